@@ -1,0 +1,103 @@
+#include "platform/user_interface.h"
+
+#include "platform/scripted_user_interface.h"
+
+namespace kw::platform {
+namespace {
+
+int DefaultButton(unsigned style) {
+  switch (style & 0xF) {
+    case MB_YESNO:
+    case MB_YESNOCANCEL:
+      return IDYES;
+    default:
+      return IDOK;
+  }
+}
+
+class HeadlessUserInterface : public IUserInterface {
+ public:
+  int ShowMessageBox(const MessageBoxRequest& request) override { return DefaultButton(request.style); }
+  bool OpenAddress(const std::string&, const std::string&) override { return false; }
+  void Beep(unsigned) override {}
+  bool PlaySoundFile(const std::string&) override { return false; }
+  bool SetClipboardText(const std::string& text) override {
+    clipboard_ = text;
+    return true;
+  }
+  std::string GetClipboardText() override { return clipboard_; }
+  std::optional<std::string> BrowseForFolder(const std::string&, const std::string&) override { return {}; }
+  std::optional<std::string> PromptText(const std::string&, const std::string&, const std::string&) override {
+    return {};
+  }
+
+ private:
+  std::string clipboard_;
+};
+
+HeadlessUserInterface& Headless() {
+  static HeadlessUserInterface headless;
+  return headless;
+}
+
+IUserInterface* g_current = nullptr;
+
+}  // namespace
+
+IUserInterface& UserInterface() { return g_current ? *g_current : Headless(); }
+
+IUserInterface* SetUserInterface(IUserInterface* ui) {
+  IUserInterface* previous = g_current;
+  g_current = ui;
+  return previous;
+}
+
+ScriptedUserInterface::ScriptedUserInterface() { previous_ = SetUserInterface(this); }
+ScriptedUserInterface::~ScriptedUserInterface() { SetUserInterface(previous_); }
+
+int ScriptedUserInterface::ShowMessageBox(const MessageBoxRequest& request) {
+  boxes.push_back(request);
+  if (boxAnswers.empty()) return DefaultButton(request.style);
+  int answer = boxAnswers.front();
+  boxAnswers.pop_front();
+  return answer;
+}
+
+bool ScriptedUserInterface::OpenAddress(const std::string& verb, const std::string& address) {
+  openedAddresses.emplace_back(verb, address);
+  return openAddressSucceeds;
+}
+
+void ScriptedUserInterface::Beep(unsigned sound) { beeps.push_back(sound); }
+
+bool ScriptedUserInterface::PlaySoundFile(const std::string& path) {
+  soundsPlayed.push_back(path);
+  return true;
+}
+
+bool ScriptedUserInterface::SetClipboardText(const std::string& text) {
+  clipboard = text;
+  return true;
+}
+
+std::string ScriptedUserInterface::GetClipboardText() { return clipboard; }
+
+std::optional<std::string> ScriptedUserInterface::BrowseForFolder(const std::string& title,
+                                                                  const std::string&) {
+  prompts.push_back(title);
+  if (textAnswers.empty()) return {};
+  auto answer = textAnswers.front();
+  textAnswers.pop_front();
+  return answer;
+}
+
+std::optional<std::string> ScriptedUserInterface::PromptText(const std::string& title, const std::string&,
+                                                             const std::string&) {
+  prompts.push_back(title);
+  if (textAnswers.empty()) return {};
+  auto answer = textAnswers.front();
+  textAnswers.pop_front();
+  return answer;
+}
+
+}  // namespace kw::platform

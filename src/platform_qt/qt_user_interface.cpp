@@ -1,0 +1,111 @@
+#include "platform_qt/qt_user_interface.h"
+
+#include <QAbstractButton>
+#include <QApplication>
+#include <QClipboard>
+#include <QDesktopServices>
+#include <QFileDialog>
+#include <QFileInfo>
+#include <QInputDialog>
+#include <QMessageBox>
+#include <QPushButton>
+#include <QUrl>
+#include <QWidget>
+
+namespace kw::platform {
+namespace {
+
+QString ToQ(const std::string& s) { return QString::fromUtf8(s.data(), static_cast<qsizetype>(s.size())); }
+std::string FromQ(const QString& s) { return s.toUtf8().toStdString(); }
+
+}  // namespace
+
+int QtUserInterface::ShowMessageBox(const MessageBoxRequest& request) {
+  QMessageBox box(static_cast<QWidget*>(request.owner));
+  box.setWindowTitle(ToQ(request.caption));
+  box.setText(ToQ(request.text));
+  box.setObjectName("MessageBox");
+  switch (request.style & 0xF0) {
+    case MB_ICONERROR: box.setIcon(QMessageBox::Critical); break;
+    case MB_ICONQUESTION: box.setIcon(QMessageBox::Question); break;
+    case MB_ICONEXCLAMATION: box.setIcon(QMessageBox::Warning); break;
+    case MB_ICONINFORMATION: box.setIcon(QMessageBox::Information); break;
+    default: break;
+  }
+  QAbstractButton* yes = nullptr;
+  QAbstractButton* no = nullptr;
+  QAbstractButton* cancel = nullptr;
+  QAbstractButton* ok = nullptr;
+  switch (request.style & 0xF) {
+    case MB_YESNO:
+    case MB_YESNOCANCEL:
+      yes = box.addButton(QMessageBox::Yes);
+      no = box.addButton(QMessageBox::No);
+      if (!request.yesCaption.empty()) yes->setText(ToQ(request.yesCaption));
+      if (!request.noCaption.empty()) no->setText(ToQ(request.noCaption));
+      if ((request.style & 0xF) == MB_YESNOCANCEL) cancel = box.addButton(QMessageBox::Cancel);
+      break;
+    case MB_OKCANCEL:
+      ok = box.addButton(QMessageBox::Ok);
+      cancel = box.addButton(QMessageBox::Cancel);
+      break;
+    default:
+      ok = box.addButton(QMessageBox::Ok);
+      break;
+  }
+  QAbstractButton* help = nullptr;
+  if ((request.style & MB_HELP) && request.helpContextId != 0) help = box.addButton(QMessageBox::Help);
+  for (;;) {
+    box.exec();
+    QAbstractButton* clicked = box.clickedButton();
+    if (clicked && clicked == help) continue;  // the Help button's handler runs through the engine
+    if (clicked == yes) return IDYES;
+    if (clicked == no) return IDNO;
+    if (clicked == ok) return IDOK;
+    if (clicked == cancel || clicked == nullptr) return cancel ? IDCANCEL : (yes ? IDNO : IDOK);
+    return IDCANCEL;
+  }
+}
+
+bool QtUserInterface::OpenAddress(const std::string&, const std::string& address) {
+  QUrl url = QUrl::fromUserInput(ToQ(address));
+  return QDesktopServices::openUrl(url);
+}
+
+void QtUserInterface::Beep(unsigned) { QApplication::beep(); }
+
+bool QtUserInterface::PlaySoundFile(const std::string& path) {
+  if (!QFileInfo::exists(ToQ(path))) return false;
+  QApplication::beep();
+  return true;
+}
+
+bool QtUserInterface::SetClipboardText(const std::string& text) {
+  QClipboard* clipboard = QApplication::clipboard();
+  if (!clipboard) return false;
+  clipboard->setText(ToQ(text));
+  return true;
+}
+
+std::string QtUserInterface::GetClipboardText() {
+  QClipboard* clipboard = QApplication::clipboard();
+  return clipboard ? FromQ(clipboard->text()) : std::string();
+}
+
+std::optional<std::string> QtUserInterface::BrowseForFolder(const std::string& title,
+                                                            const std::string& startFolder) {
+  QString folder = QFileDialog::getExistingDirectory(QApplication::activeWindow(), ToQ(title), ToQ(startFolder));
+  if (folder.isEmpty()) return {};
+  return FromQ(folder);
+}
+
+std::optional<std::string> QtUserInterface::PromptText(const std::string& title, const std::string& label,
+                                                       const std::string& initial) {
+  bool ok = false;
+  QString text = QInputDialog::getText(QApplication::activeWindow(), ToQ(title), ToQ(label), QLineEdit::Normal,
+                                       ToQ(initial), &ok);
+  if (!ok) return {};
+  return FromQ(text);
+}
+
+}  // namespace kw::platform
