@@ -15,7 +15,9 @@ TEST(DefaultMessages, TableHasTheDocumentedCountsPerSeverity) {
   std::map<int, int> counts;
   for (size_t i = 0; i < kDefaultMessageCount; ++i) {
     ++counts[kDefaultMessages[i].severity];
-    if (i > 0) EXPECT_LT(kDefaultMessages[i - 1].id, kDefaultMessages[i].id);
+    if (i > 0) {
+      EXPECT_LT(kDefaultMessages[i - 1].id, kDefaultMessages[i].id);
+    }
   }
   const std::map<int, int> expected = {{1, 1},    {2, 17},   {8, 1},  {9, 274}, {10, 82},
                                        {11, 134}, {13, 4},   {14, 4}, {16, 1},  {17, 7}};
