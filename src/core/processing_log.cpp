@@ -31,7 +31,7 @@ std::string TypeName(int32_t typeId) {
 }  // namespace
 
 std::string LogName::Text() const {
-  if (!isResource_) return text_;
+  if (!isResource_) return std::string(text_);
   return resource_ == 0 ? std::string() : LoadResourceString(resource_);
 }
 

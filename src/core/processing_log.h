@@ -5,6 +5,7 @@
 
 #include <cstdint>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "core/text_catalogue.h"
@@ -38,6 +39,8 @@ struct StringResourceId {
 };
 
 // A name argument of the log: a text, or a string-table entry. Null or id 0 is the empty text.
+// It refers to the caller's text (nothing is copied until a line is made), so it is meant to be
+// passed straight to the log, not kept.
 class LogName {
  public:
   LogName(const char* text) : text_(text ? text : "") {}
@@ -48,7 +51,7 @@ class LogName {
   std::string Text() const;
 
  private:
-  std::string text_;
+  std::string_view text_;
   uint32_t resource_ = 0;
   bool isResource_ = false;
 };

@@ -25,10 +25,18 @@ int FormatInto(char* buf, int capacity, const char* format, va_list args) {
 bool IsAsciiLower(unsigned char c) { return c >= 'a' && c <= 'z'; }
 bool IsAsciiUpper(unsigned char c) { return c >= 'A' && c <= 'Z'; }
 
-bool IsLocaleSpace(char c) {
-  static const auto mask = std::ctype_base::space | std::ctype_base::blank;
-  return std::use_facet<std::ctype<char>>(std::locale()).is(mask, c);
-}
+// White space as the global locale classifies it: space or blank.
+class LocaleSpace {
+ public:
+  LocaleSpace() : ctype_(std::use_facet<std::ctype<char>>(locale_)) {}
+  bool operator()(char c) const {
+    return ctype_.is(std::ctype_base::space | std::ctype_base::blank, c);
+  }
+
+ private:
+  std::locale locale_;
+  const std::ctype<char>& ctype_;
+};
 
 constexpr char kNumericWhitespace[] = " \t\n\r\f\v";
 
@@ -155,15 +163,17 @@ void MakeUpperLocale(std::string& s) {
 }
 
 std::string& TrimLeftWhitespace(std::string& s) {
+  const LocaleSpace isSpace;
   size_t i = 0;
-  while (i < s.size() && IsLocaleSpace(s[i])) ++i;
+  while (i < s.size() && isSpace(s[i])) ++i;
   s.erase(0, i);
   return s;
 }
 
 std::string& TrimRightWhitespace(std::string& s) {
+  const LocaleSpace isSpace;
   size_t n = s.size();
-  while (n > 0 && IsLocaleSpace(s[n - 1])) --n;
+  while (n > 0 && isSpace(s[n - 1])) --n;
   s.resize(n);
   return s;
 }
