@@ -5,6 +5,7 @@
 #include <QMainWindow>
 #include <QStatusBar>
 
+#include "core/message_boxes.h"
 #include "kestrova_version.h"
 #include "platform/user_interface.h"
 #include "platform_qt/qt_user_interface.h"
@@ -29,6 +30,7 @@ int RunKestrova(int argc, char** argv) {
   QApplication::setApplicationVersion(KESTROVA_VERSION_STRING);
   platform::QtUserInterface ui;
   platform::SetUserInterface(&ui);
+  platform::SetMessageBoxHelpHandler([](unsigned id) { MessageBoxHelpCallback(id); });
   QMainWindow* window = CreateMainWindow();
   window->show();
   int rc = QApplication::exec();

@@ -41,6 +41,7 @@ HeadlessUserInterface& Headless() {
 }
 
 IUserInterface* g_current = nullptr;
+MessageBoxHelpHandler g_helpHandler = nullptr;
 
 }  // namespace
 
@@ -50,6 +51,16 @@ IUserInterface* SetUserInterface(IUserInterface* ui) {
   IUserInterface* previous = g_current;
   g_current = ui;
   return previous;
+}
+
+MessageBoxHelpHandler SetMessageBoxHelpHandler(MessageBoxHelpHandler handler) {
+  MessageBoxHelpHandler previous = g_helpHandler;
+  g_helpHandler = handler;
+  return previous;
+}
+
+void InvokeMessageBoxHelp(unsigned helpContextId) {
+  if (g_helpHandler && helpContextId != 0) g_helpHandler(helpContextId);
 }
 
 ScriptedUserInterface::ScriptedUserInterface() { previous_ = SetUserInterface(this); }

@@ -58,6 +58,12 @@ class IUserInterface {
                                                 const std::string& initial) = 0;
 };
 
+// What the Help button of a message box does: the program installs a handler that opens the
+// help page of the box's help context id. Without one, Help does nothing.
+using MessageBoxHelpHandler = void (*)(unsigned helpContextId);
+MessageBoxHelpHandler SetMessageBoxHelpHandler(MessageBoxHelpHandler handler);
+void InvokeMessageBoxHelp(unsigned helpContextId);
+
 // The process-wide implementation. Never null: without an installed one, a headless
 // implementation answers every box with its default button and shows nothing.
 IUserInterface& UserInterface();

@@ -58,7 +58,10 @@ int QtUserInterface::ShowMessageBox(const MessageBoxRequest& request) {
   for (;;) {
     box.exec();
     QAbstractButton* clicked = box.clickedButton();
-    if (clicked && clicked == help) continue;  // the Help button's handler runs through the engine
+    if (clicked && clicked == help) {
+      InvokeMessageBoxHelp(request.helpContextId);
+      continue;
+    }
     if (clicked == yes) return IDYES;
     if (clicked == no) return IDNO;
     if (clicked == ok) return IDOK;
