@@ -6,6 +6,7 @@
 #include <map>
 #include <numbers>
 
+#include "core/strings.h"
 #include "expression/data_references.h"
 #include "expression/value_operations.h"
 
@@ -24,20 +25,17 @@ bool IsNameCharacter(char c) {
 
 bool IsComparisonCharacter(char c) { return c == '<' || c == '>' || c == '=' || c == '|' || c == '&'; }
 
-std::string UpperTrimmed(const std::string& s) {
-  size_t b = 0, e = s.size();
-  while (b < e && IsWhitespace(s[b])) ++b;
-  while (e > b && IsWhitespace(s[e - 1])) --e;
-  std::string out = s.substr(b, e - b);
-  for (char& c : out) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
-  return out;
+std::string UpperTrimmed(std::string s) {
+  MakeUpperLocale(s);
+  TrimLeftWhitespace(s);
+  TrimRightWhitespace(s);
+  return s;
 }
 
-std::string Trimmed(const std::string& s) {
-  size_t b = 0, e = s.size();
-  while (b < e && IsWhitespace(s[b])) ++b;
-  while (e > b && IsWhitespace(s[e - 1])) --e;
-  return s.substr(b, e - b);
+std::string Trimmed(std::string s) {
+  TrimLeftWhitespace(s);
+  TrimRightWhitespace(s);
+  return s;
 }
 
 // Reserved words and aliases, by their upper-case spelling, to the node's operator name.

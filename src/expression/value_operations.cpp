@@ -1,7 +1,8 @@
 #include "expression/value_operations.h"
 
+#include "core/strings.h"
+
 #include <algorithm>
-#include <cctype>
 #include <cmath>
 #include <cstdint>
 #include <functional>
@@ -19,15 +20,6 @@ double SampleAt(const CValueData& v, size_t component, size_t sample) {
 }
 
 CValueData EmptyText() { return CValueData(CValueData::kText); }
-
-bool EqualNoCase(const std::string& a, const std::string& b) {
-  if (a.size() != b.size()) return false;
-  for (size_t i = 0; i < a.size(); ++i) {
-    if (std::toupper(static_cast<unsigned char>(a[i])) != std::toupper(static_cast<unsigned char>(b[i])))
-      return false;
-  }
-  return true;
-}
 
 // x truncated toward zero to a 32-bit integer; empty when it does not fit.
 std::optional<int32_t> TruncateToInt32(double x) {
@@ -290,7 +282,7 @@ CValueData ValueGreater(const CValueData& l, const CValueData& r) {
 CValueData ValueEqual(const CValueData& l, const CValueData& r) {
   return Combine(
       l, r, [](double a, double b) { return std::fabs(a - b) < kExpressionEpsilon ? 1.0 : 0.0; },
-      [](const std::string& a, const std::string& b) { return TextNumber(EqualNoCase(a, b)); });
+      [](const std::string& a, const std::string& b) { return TextNumber(CompareNoCase(a, b) == 0); });
 }
 
 CValueData ValueAdd(const CValueData& l, const CValueData& r) {

@@ -1,0 +1,85 @@
+#include "expression/named_metrics.h"
+
+#include <gtest/gtest.h>
+
+TEST(NamedMetricList, EvaluatesItemsLikeASpreadsheet) {
+  CNamedMetricList list;
+  list.SetItemExpression("", "", "MASS", "70", true, false);
+  list.SetItemExpression("", "", "LEG", "MASS/10", false, true);
+  EXPECT_DOUBLE_EQ(list.GetItemValue("LEG"), 7.0);
+  list.SetItemText("", "", "MASS", "80");
+  EXPECT_DOUBLE_EQ(list.GetItemValue("MASS"), 80.0);
+  EXPECT_DOUBLE_EQ(list.GetItemValue("LEG"), 7.0);
+  EXPECT_TRUE(list.items[0].locked);  // SetItemText keeps the flags of an existing item
+  EXPECT_TRUE(list.EvaluateAll("", ""));
+  EXPECT_DOUBLE_EQ(list.GetItemValue("LEG"), 8.0);
+  EXPECT_FALSE(list.EvaluateAll("", ""));
+}
+
+TEST(NamedMetricList, GrowingItemsStopAfterOneHundredPasses) {
+  CNamedMetricList list;
+  list.SetItemExpression("", "", "A", "1", false, false);
+  list.SetItemExpression("", "", "B", "A+1", false, false);
+  list.SetItemText("", "", "A", "B+1");
+  EXPECT_FALSE(list.EvaluateAll("", ""));
+  EXPECT_GT(list.GetItemValue("A"), 100.0);
+  EXPECT_FALSE(CNamedMetricList().EvaluateAll("", ""));
+}
+
+TEST(NamedMetricList, NamesSpacesTextsAndSinglePrecision) {
+  CNamedMetricList list;
+  list.SetItemExpression("", "", "SubjectMass", "60", false, false);
+  EXPECT_EQ(list.FindItem("Subject Mass"), 0);
+  EXPECT_EQ(list.FindItem("subjectmass"), 0);
+  list.SetItemText("", "", "Side Name", "'LEFT");
+  list.SetItemText("", "", "Side Name", "'LEFT");
+  EXPECT_EQ(list.items.size(), 3u);  // the stored name keeps its space, so each call appends
+  list.SetItemText("", "", "SIDE", "'LEFT");
+  CValueData side = list.GetItemValueData("SIDE");
+  ASSERT_TRUE(side.IsText());
+  EXPECT_EQ(side.text, "LEFT");
+  list.SetItemText("", "", "X", "1.1");
+  EXPECT_EQ(list.GetItemValue("X"), 1.100000023841858);
+  EXPECT_EQ(list.GetItemValue("NONE"), kMissingValue);
+  list.RemoveItem("X");
+  EXPECT_EQ(list.FindItem("X"), -1);
+}
+
+TEST(NamedMetricList, EvaluationEntryPoints) {
+  CNamedMetricList list;
+  list.SetItemExpression("", "", "Mass", "70", false, false);
+  bool flag = false;
+  EXPECT_DOUBLE_EQ(EvaluateExpressionToFloat(&list, "mass*2", "", &flag), 140.0);
+  EXPECT_TRUE(flag);
+  CValueData empty = EvaluateExpressionWithValues("", "", &list, "", &flag);
+  EXPECT_EQ(empty.First(), kMissingValue);
+  EXPECT_TRUE(flag);
+  CValueData unknown = EvaluateExpressionFromNames(&list, "HEIGHT", "", "", &flag);
+  EXPECT_TRUE(unknown.IsText());
+  EXPECT_FALSE(flag);
+  EXPECT_DOUBLE_EQ(list.EvaluateItemValue("Mass"), 70.0);
+  EXPECT_EQ(list.EvaluateItemData("none").First(), kMissingValue);
+}
+
+TEST(NamedMetricNames, LegacyRewrites) {
+  struct Case {
+    const char* in;
+    const char* segment;
+    const char* legacy;
+  } cases[] = {
+      {"RTH (2)_Seg_Length", "RTH_2_Seg_Length", "RTH_2_Seg_Length"},
+      {"RTH (2)_Seg_Length*2", "RTH_2_Seg_Length*2", "RTH_2_Seg_Length*2"},
+      {"A (B)", "A (B)", "A_B"},
+      {"X(9)_DISTAL_RADIUS", "X_9_DISTAL_RADIUS", "X_9_DISTAL_RADIUS"},
+  };
+  for (const auto& c : cases) {
+    std::string a = c.in, b = c.in;
+    ConvertSegmentParameterNames(a);
+    ConvertLegacyParameterNames(b);
+    EXPECT_EQ(a, c.segment);
+    EXPECT_EQ(b, c.legacy);
+  }
+  std::string text = "A B C";
+  EXPECT_EQ(EraseAllChars(' ', text), 2);
+  EXPECT_EQ(text, "ABC");
+}
