@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <fstream>
 
 #include "core/scratch_folder.h"
 
@@ -138,6 +139,12 @@ TEST(IniFile, UnopenableFilesGiveTheMessageAndLeaveTheObjectAlone) {
   EXPECT_FALSE(ini.Write(folder.File("no/such/dir.ini"), messages));
   EXPECT_EQ(messages.at(0), "Error! Unable to open the ini file ; " + folder.File("no/such/dir.ini"));
   EXPECT_EQ(ini.GetString("s", "k", ""), "v");
+
+  if (std::ifstream("/dev/full")) {  // opens, but every write fails
+    messages.clear();
+    EXPECT_FALSE(ini.Write("/dev/full", messages));
+    EXPECT_EQ(messages.at(0), "Error! Unable to write the ini file ; /dev/full");
+  }
 
   folder.Write("empty.ini", "");
   messages.clear();
