@@ -158,6 +158,12 @@ TEST(XmlOpenMvnx, SetsTheEncodingAndReturnsTheTopNode) {
   EXPECT_EQ(top.ChildCount("subject"), 1);
   EXPECT_EQ(GetGlobalCharEncoding(), XML_ENCODING_BIG5);
   EXPECT_TRUE(ui.boxes.empty());
+
+  // Later writes follow the guessed encoding: no byte-order mark, a single-byte declaration.
+  TempFile out("mvnx_out");
+  EXPECT_EQ(top.WriteToFile(out.path()), XML_NO_ERROR);
+  EXPECT_EQ(out.Read(),
+            "<?xml version=\"1.0\" encoding=\"ISO-8859-1\"?>\n<mvnx version=\"4\">\n\t<subject/>\n</mvnx>\n");
 }
 
 // A faulty file is reported and the caller gets the empty node; the process goes on.
