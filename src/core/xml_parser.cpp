@@ -115,7 +115,7 @@ class XmlParser {
       : text_(text.substr(0, std::min(text.size(), text.find('\0')))),
         lengths_(XmlCharLengthTable()) {}
 
-  // Parses the document node's content; returns the error code.
+  // Parses the document node's content; code() then tells the outcome.
   void ParseDocument(XmlNodeData* document) { ParseElement(document, 0); }
 
   int code() const { return code_; }
@@ -453,10 +453,7 @@ bool XmlParser::ReadClear(XmlNodeData* node, const Token& token) {
   bool truncated = false;
   if (token.clear == kDoctype) {
     // An internal subset ('<' before '>') ends at "]>".
-    bool t1 = false, t2 = false;
-    const std::size_t lt = Find(start, "<", t1);
-    const std::size_t gt = Find(start, ">", t2);
-    if (lt < gt) close = "]>";
+    if (Find(start, "<", truncated) < Find(start, ">", truncated)) close = "]>";
   }
   const std::size_t end = Find(start, close, truncated);
   if (end == std::string_view::npos) {
