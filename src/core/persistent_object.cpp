@@ -1,20 +1,15 @@
 #include "core/persistent_object.h"
 
-#include <cctype>
 #include <fstream>
 #include <initializer_list>
 
+#include "core/message_boxes.h"
 #include "core/raw_stream.h"
-#include "platform/user_interface.h"
+#include "core/strings.h"
 
 namespace kw {
 
-void ShowPersistenceMessage(const std::string& text) {
-  platform::MessageBoxRequest request;
-  request.text = text;
-  request.style = platform::MB_OK;
-  platform::UserInterface().ShowMessageBox(request);
-}
+void ShowPersistenceMessage(const std::string& text) { ShowMessageBox(text, nullptr, 0, platform::MB_OK); }
 
 }  // namespace kw
 
@@ -26,13 +21,8 @@ bool IsMagicByte(std::size_t index, char byte) { return byte == kArchiveMagic[in
 
 bool EndsWithNoCase(const std::string& path, std::initializer_list<const char*> endings) {
   for (std::string_view ending : endings) {
-    if (path.size() < ending.size()) continue;
-    bool equal = true;
-    for (std::size_t i = 0; i < ending.size() && equal; ++i) {
-      equal = std::toupper(static_cast<unsigned char>(path[path.size() - ending.size() + i])) ==
-              std::toupper(static_cast<unsigned char>(ending[i]));
-    }
-    if (equal) return true;
+    if (path.size() >= ending.size() && CompareNoCase(path.substr(path.size() - ending.size()), std::string(ending)) == 0)
+      return true;
   }
   return false;
 }
