@@ -217,7 +217,9 @@ TEST(CRawStream, CountsAreBoundedByTheBytesLeft) {
     in.OpenMemory(Hex(c.bytes));
     std::int32_t count = -5;
     EXPECT_EQ(in.ReadCount(count, c.elementSize), c.ok) << c.bytes;
-    if (!c.ok) EXPECT_EQ(count, -5);
+    if (!c.ok) {
+      EXPECT_EQ(count, -5);
+    }
   }
 }
 

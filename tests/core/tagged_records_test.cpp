@@ -98,7 +98,9 @@ TEST(ArchiveRecords, ReadsOnlyWhenTheVersionReachesTheTag) {
     EXPECT_EQ(ArchiveReadIntRecord(c.version, in.ar, c.tag, value), c.found);
     EXPECT_EQ(value, c.found ? 5 : -1);
     EXPECT_EQ(in.file.GetPosition(), c.found ? 10u : 0u);
-    if (!c.found) EXPECT_FALSE(ArchiveReadBoolRecord(c.version, in.ar, c.tag, flag));
+    if (!c.found) {
+      EXPECT_FALSE(ArchiveReadBoolRecord(c.version, in.ar, c.tag, flag));
+    }
   }
 }
 
