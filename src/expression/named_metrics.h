@@ -6,7 +6,11 @@
 #include <string>
 #include <vector>
 
+#include "core/persistent_object.h"
 #include "expression/value_data.h"
+
+class CArchive;
+class CRawStream;
 
 struct CNamedMetric {
   std::string name;
@@ -23,10 +27,14 @@ struct CNamedMetric {
   CNamedMetric& operator=(CNamedMetric&&) noexcept = default;
 };
 
-class CNamedMetricList {
+class CNamedMetricList : public KWSerializeObject {
  public:
   std::vector<CNamedMetric> items;
-  int fileVersion = 0;  // the version of the file the list was read from
+
+  // Writes or reads the list in the archive flavour (archive exceptions on damaged data).
+  void Serialize(CArchive& ar);
+  // The raw flavour; false when the stream failed.
+  bool SerializeRaw(CRawStream& stream);
 
   // Index of the first item named like name with its spaces removed (letter case ignored); -1 if none.
   int FindItem(const std::string& name) const;
@@ -47,6 +55,10 @@ class CNamedMetricList {
   bool EvaluateAll(const std::string& fileName, const std::string& modelName);
 
  private:
+  template <typename Records>
+  void WriteRecords(Records& out) const;
+  template <typename Records>
+  void ReadRecords(Records& in);
   void Evaluate(const std::string& fileName, const std::string& modelName, const std::string& name,
                 bool numberShortcut);
 };

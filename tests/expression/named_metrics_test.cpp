@@ -83,3 +83,99 @@ TEST(NamedMetricNames, LegacyRewrites) {
   EXPECT_EQ(EraseAllChars(' ', text), 2);
   EXPECT_EQ(text, "ABC");
 }
+
+#include "core/raw_stream.h"
+#include "platform/archive.h"
+#include "platform/scripted_user_interface.h"
+
+namespace {
+
+CNamedMetricList SampleList() {
+  CNamedMetricList list;
+  list.SetItemExpression("", "", "Mass", "70", true, false);
+  list.SetItemExpression("", "", "Side", "'LEFT", false, true);
+  list.items.back().auxText = "note";
+  list.items.emplace_back();
+  list.items.back().name = "NoValue";
+  return list;
+}
+
+void ExpectLoaded(const CNamedMetricList& list) {
+  ASSERT_EQ(list.items.size(), 3u);
+  EXPECT_EQ(list.items[0].name, "Mass");
+  EXPECT_EQ(list.items[0].expression, "70");
+  EXPECT_TRUE(list.items[0].locked);
+  EXPECT_DOUBLE_EQ(list.items[0].value->First(), 70.0);
+  EXPECT_EQ(list.items[1].auxText, "note");
+  EXPECT_TRUE(list.items[1].renamable);
+  EXPECT_EQ(list.items[1].value->First(), kMissingValue);  // text values are not stored
+  EXPECT_EQ(list.items[2].value->First(), kMissingValue);
+}
+
+}  // namespace
+
+TEST(NamedMetricListStorage, RoundTripsInBothFlavours) {
+  CNamedMetricList list = SampleList();
+  {
+    KWSerializeDocument document;
+    CMemFile file;
+    CArchive out(&file, CArchive::store, &document);
+    list.Serialize(out);
+    out.Flush();
+    CMemFile in(file.Bytes());
+    CArchive load(&in, CArchive::load, &document);
+    CNamedMetricList read;
+    read.Serialize(load);
+    ExpectLoaded(read);
+  }
+  CRawStream raw;
+  raw.OpenMemoryForWriting();
+  ASSERT_TRUE(list.SerializeRaw(raw));
+  CRawStream rawIn;
+  rawIn.OpenMemory(raw.WrittenBytes());
+  CNamedMetricList read;
+  ASSERT_TRUE(read.SerializeRaw(rawIn));
+  ExpectLoaded(read);
+}
+
+TEST(NamedMetricListStorage, RenamesLegacyNamesAndDropsDuplicates) {
+  CNamedMetricList list;
+  list.items.resize(3);
+  list.items[0].name = "Subject Mass";
+  list.items[0].expression = "RTH (2)_Seg_Length*2";
+  list.items[1].name = "Mass";
+  list.items[1].locked = true;
+  list.items[2].name = "RTH (2)_Seg_Length";
+  list.items[0].locked = true;
+  CRawStream raw;
+  raw.OpenMemoryForWriting();
+  list.SerializeRaw(raw);
+  kw::platform::ScriptedUserInterface ui;
+  CRawStream in;
+  in.OpenMemory(raw.WrittenBytes());
+  CNamedMetricList read;
+  read.SerializeRaw(in);
+  ASSERT_EQ(read.items.size(), 2u);
+  EXPECT_EQ(read.items[0].name, "Mass");
+  EXPECT_FALSE(read.items[0].locked);
+  EXPECT_EQ(read.items[0].expression, "RTH_2_Seg_Length*2");
+  EXPECT_EQ(read.items[1].name, "RTH_2_Seg_Length");
+  ASSERT_EQ(ui.boxes.size(), 1u);
+  EXPECT_NE(ui.boxes[0].text.find("Metric item Mass was renamed"), std::string::npos);
+}
+
+TEST(NamedMetricListStorage, DamagedCountsReadNothing) {
+  CRawStream raw;
+  raw.OpenMemoryForWriting();
+  CNamedMetricList empty;
+  empty.SerializeRaw(raw);
+  std::string bytes = raw.WrittenBytes();
+  // Make the stored count huge: the last four bytes are the count's value.
+  bytes[bytes.size() - 1] = 0x7f;
+  kw::platform::ScriptedUserInterface ui;
+  CRawStream in;
+  in.OpenMemory(bytes);
+  CNamedMetricList read;
+  read.SerializeRaw(in);
+  EXPECT_TRUE(read.items.empty());
+}
