@@ -783,7 +783,8 @@ bool Lsodi::CheckInputs(int* neq, double* y, double* t, double* tout, int itol, 
     if (istate == 3 && (meth != meth_ || maxord < maxord_ || hmxi != hmxi_))
         jstart_ = -1;
     n_ = n;
-    nyh_ = n;
+    if (istate <= 1)
+        nyh_ = n;  // the history keeps the layout of the first call
     meth_ = meth;
     miter_ = miter;
     ml_ = ml;
@@ -842,7 +843,7 @@ void Lsodi::lsodi(int* neq, double* y, double* ydoti, double* t, double* tout, i
         return illegal();
 
     const int n = n_;
-    const int lenyh = (maxord_ + 1) * n;
+    const int lenyh = (maxord_ + 1) * nyh_;
     double* ewt = yh + lenyh;
     double* savr = ewt + n;
     double* acor = savr + n;
