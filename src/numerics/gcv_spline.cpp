@@ -454,7 +454,7 @@ bool ValidFitInput(int m, int n, const double* x, const double* w)
 {
     if (m < 1 || m > kMaxOrder / 2 || n < 2 * m || !x || !w)
         return false;
-    if (!(w[0] > 0.0))
+    if (!(w[0] > 0.0) || !std::isfinite(x[0]) || !std::isfinite(x[n - 1]))
         return false;
     for (int i = 1; i < n; ++i)
         if (!(w[i] > 0.0) || !(x[i] > x[i - 1]))

@@ -103,6 +103,21 @@ TEST(Lsodi, MatchesTheAnalyticSolutionFrameByFrame)
     EXPECT_GE(call.iwork[13], 2);   // the order rose above 1
 }
 
+TEST(Lsodi, BandedModeAcceptsItsShorterWorkArray)
+{
+    DecayChain system;
+    Call call({1.0, 0.0});
+    call.mf = 25;
+    call.iwork[0] = 1;  // ml
+    call.iwork[1] = 1;  // mu
+    call.rwork.resize(20 + 6 * 2 + 3 * 2 + (2 * 1 + 1 + 1) * 2 + 2);
+    call.lrw = static_cast<int>(call.rwork.size());
+    call.Run(system, 2.0);
+    ASSERT_EQ(call.istate, 2);
+    EXPECT_NEAR(call.y[0], std::exp(-2.0), 2e-7);
+    EXPECT_EQ(call.iwork[16], call.lrw);  // length used
+}
+
 TEST(Lsodi, StiffProblemWithEachMethod)
 {
     struct Case {
