@@ -872,7 +872,6 @@ void Lsodi::lsodi(int* neq, double* y, double* ydoti, double* t, double* tout, i
         }
         *istate = 2;
         illin_ = 0;
-        rwork[10] = hu_;
         OutputCounters(rwork, iwork);
     };
     auto fail = [&](int code, bool residualAtEnd) {

@@ -48,7 +48,7 @@ private:
     double elco_[13][12] = {};
     double tesco_[3][12] = {};
     double el_[13] = {};
-    // Step state (the published common area).
+    // Step state, kept per object.
     double ccmax_ = 0.3, conit_ = 0.0, crate_ = 0.7, el0_ = 1.0, h_ = 0.0, hmin_ = 0.0, hmxi_ = 0.0, hu_ = 0.0;
     double hold_ = 0.0, rc_ = 0.0, rmax_ = 1e4, tn_ = 0.0, tolsf_ = 0.0;
     const double uround_ = 2e-16;
