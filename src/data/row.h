@@ -75,7 +75,7 @@ class CRow {
   int32_t AddNoiseToComponent(float amplitude, int32_t component);
   void SubtractSignal(const CRow& other);
   bool CanCombineWith(const CRow& other) const;
-  static void GetCombinedShape(CRow& result, const CRow& second, const CRow& first, int32_t& frames,
+  static void GetCombinedShape(CRow& result, const CRow& second, CRow& first, int32_t& frames,
                                bool& firstByComponent, bool& secondByComponent, bool& firstByFrame,
                                bool& secondByFrame);
 
@@ -157,3 +157,8 @@ class CRow {
   LinkModelSignalDefinition modelSignalDefinition;
   std::vector<CProcessingStep> history;
 };
+
+namespace kw::data {
+// Seeds the generator of CRow::AddNoiseToComponent (integers 0 … 32767).
+void SeedRowNoise(uint32_t seed);
+}  // namespace kw::data
