@@ -95,7 +95,9 @@ std::vector<uint8_t> WriteArchive(CDataTable& table, KWSerializeDocument* docume
 void ReadArchive(CDataTable& table, std::vector<uint8_t> bytes, KWSerializeDocument* document = nullptr) {
   CMemFile file(std::move(bytes));
   CArchive ar(&file, CArchive::load, document);
-  if (document != nullptr) ASSERT_TRUE(document->SerializeVersion(document->m_FileVersion, ar));
+  if (document != nullptr) {
+    ASSERT_TRUE(document->SerializeVersion(document->m_FileVersion, ar));
+  }
   table.SerializeTable(ar);
 }
 
