@@ -547,34 +547,58 @@ void CDataTable::SerializeNormalData(const std::string& folderName, CArchive& ar
 
 // --- Deferred load ---
 
+namespace {
+
+// Reads the signal data record at the file's position into the row, archive flavour.
+bool ReadDeferredArchive(CDiskFile& file, int32_t version, CRow& row, CDataTable& table) {
+  KWSerializeDocument document;  // carries the file's version for this archive only
+  document.m_FileVersion = version;
+  try {
+    CArchive ar(&file, CArchive::load, &document);
+    CDataTable::SerializeSignal(ar, row, table);
+  } catch (const CArchiveException&) {
+    return false;
+  }
+  return true;
+}
+
+// The same for a raw-flavour file: the rest of the file is read from the position.
+bool ReadDeferredRaw(CDiskFile& file, int32_t version, CRow& row, CDataTable& table) {
+  std::string rest(static_cast<size_t>(file.GetLength() - file.GetPosition()), '\0');
+  if (file.Read(rest.data(), rest.size()) != rest.size()) return false;
+  KWSerializeDocument owner;
+  CRawStream stream;
+  stream.OpenMemory(std::move(rest));
+  stream.SetHeaderRead(&owner, version);
+  CDataTable::SerializeSignalRaw(table, stream, row);
+  return !stream.Failed();
+}
+
+}  // namespace
+
 bool CRow::LoadDeferredData(CDataTable& table) {
   if (!deferred || deferredLoaded) return false;
   CDiskFile file;
   if (!file.Open(workspacePath, CDiskFile::modeRead)) return false;
   char magic[kw::kMagicLength] = {};
   int32_t stored = 0;
-  if (file.Read(magic, sizeof magic) != sizeof magic ||
-      std::string_view(magic, sizeof magic) != kw::kArchiveMagic || file.Read(&stored, sizeof stored) != sizeof stored)
-    return false;
+  if (file.Read(magic, sizeof magic) != sizeof magic || file.Read(&stored, sizeof stored) != sizeof stored) return false;
+  const std::string_view kind(magic, sizeof magic);
+  const bool raw = kind == kw::kRawMagic;
+  if (!raw && kind != kw::kArchiveMagic) return false;
   // The record must start past the header and inside the file.
   const uint64_t headerEnd = kw::kMagicLength + sizeof stored;
   if (deferredOffset < static_cast<int32_t>(headerEnd) || static_cast<uint64_t>(deferredOffset) >= file.GetLength() ||
       !file.Seek(static_cast<uint64_t>(deferredOffset)))
     return false;
-  // The archive's own document carries the file's version, so the workspace document's and the
-  // table's versions stay as they are; the record is read into a copy and kept only when whole.
-  KWSerializeDocument document;
-  document.m_FileVersion = kw::RemapFileVersion(stored);
+  // The record is read into a copy, kept only when whole; the table's (and the workspace
+  // document's) file version stays as it is.
+  const int32_t version = kw::RemapFileVersion(stored);
   const int32_t tableVersion = table.m_FileVersion;
   CRow loaded(*this);
-  try {
-    CArchive ar(&file, CArchive::load, &document);
-    CDataTable::SerializeSignal(ar, loaded, table);
-  } catch (const CArchiveException&) {
-    table.m_FileVersion = tableVersion;
-    return false;
-  }
+  const bool read = raw ? ReadDeferredRaw(file, version, loaded, table) : ReadDeferredArchive(file, version, loaded, table);
   table.m_FileVersion = tableVersion;
+  if (!read) return false;
   loaded.rate = rate;  // the rate known before the load wins over the stored one
   loaded.deferredLoaded = true;
   *this = std::move(loaded);

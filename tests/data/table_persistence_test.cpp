@@ -349,12 +349,22 @@ TEST_F(TablePersistence, HugeCountsFailWithoutAllocating) {
 
 namespace {
 
-// A workspace file on disk for the deferred loads.
-class DeferredRows : public TablePersistence {
+// A workspace file on disk for the deferred loads, in either flavour (true: raw).
+class DeferredRows : public TablePersistence, public ::testing::WithParamInterface<bool> {
  protected:
   void SetUp() override {
-    path = (std::filesystem::temp_directory_path() / ("kestrova_deferred_" + std::to_string(::getpid()) + ".kwo")).string();
+    const bool raw = GetParam();
+    path = (std::filesystem::temp_directory_path() /
+            ("kestrova_deferred_" + std::to_string(::getpid()) + (raw ? ".kwz" : ".kwo")))
+               .string();
     Fill(source);
+    if (raw) {
+      CRawStream stream;
+      stream.Open(path, CRawStream::modeWrite);
+      source.SerializeTableRaw(stream);
+      stream.Close();
+      return;
+    }
     KWSerializeDocument document;
     const auto bytes = WriteArchive(source, &document);
     std::FILE* f = std::fopen(path.c_str(), "wb");
@@ -382,7 +392,7 @@ class DeferredRows : public TablePersistence {
 
 }  // namespace
 
-TEST_F(DeferredRows, LoadOnFirstLookupAndReadBackEqual) {
+TEST_P(DeferredRows, LoadOnFirstLookupAndReadBackEqual) {
   CDataTable table;
   table.m_FileVersion = 20000101;
   AddDeferred(table);
@@ -400,7 +410,7 @@ TEST_F(DeferredRows, LoadOnFirstLookupAndReadBackEqual) {
 }
 
 // Mend: a deferred load checks the file's magic and the offset it seeks to.
-TEST_F(DeferredRows, BadMagicOrOffsetLeavesTheRowUnloaded) {
+TEST_P(DeferredRows, BadMagicOrOffsetLeavesTheRowUnloaded) {
   CDataTable table;
   AddDeferred(table);
   int32_t entry = 0;
@@ -427,7 +437,7 @@ TEST_F(DeferredRows, BadMagicOrOffsetLeavesTheRowUnloaded) {
 
 // Mend: reading a table into one that holds deferred rows never loads them in the middle of
 // the read; the rows take the data read.
-TEST_F(DeferredRows, ReadingATableNeverTriggersADeferredLoad) {
+TEST_P(DeferredRows, ReadingATableNeverTriggersADeferredLoad) {
   CDataTable table;
   table.m_FileVersion = kw::kCurrentFileVersion;
   AddDeferred(table);
@@ -442,6 +452,9 @@ TEST_F(DeferredRows, ReadingATableNeverTriggersADeferredLoad) {
   }
   EXPECT_TRUE(table.LoadDeferredOnLookup);
 }
+
+INSTANTIATE_TEST_SUITE_P(BothFlavours, DeferredRows, ::testing::Bool(),
+                         [](const ::testing::TestParamInfo<bool>& info) { return info.param ? "Raw" : "Archive"; });
 
 TEST_F(TablePersistence, NormalDatabaseFile) {
   CDataTable table;
