@@ -1,0 +1,46 @@
+#include <benchmark/benchmark.h>
+
+#include <string>
+
+#include "core/processing_log.h"
+#include "core/strings.h"
+
+namespace {
+
+void BM_FormatStringShortLine(benchmark::State& state) {
+  std::string out;
+  for (auto _ : state) {
+    FormatString(out, "%s::%s::%s %d %f", "MARKER", "ORIGINAL", "LHEE", 42, 1.5);
+    benchmark::DoNotOptimize(out.data());
+  }
+}
+BENCHMARK(BM_FormatStringShortLine);
+
+void BM_FormatStringLongLine(benchmark::State& state) {
+  const std::string text(static_cast<size_t>(state.range(0)), 'x');
+  std::string out;
+  for (auto _ : state) {
+    FormatString(out, "%s", text.c_str());
+    benchmark::DoNotOptimize(out.data());
+  }
+}
+BENCHMARK(BM_FormatStringLongLine)->Arg(2048)->Arg(10000)->Arg(50000);
+
+void BM_LogCatalogueMessage(benchmark::State& state) {
+  CreateTextCatalogue();
+  CProcessingLog log;
+  log.minimumSeverity = static_cast<int32_t>(state.range(0));
+  for (auto _ : state) {
+    log.AddMessageNameInt(24036, "LON", 12);
+    if (log.entries.size() > 4096) log.entries.clear();
+  }
+}
+BENCHMARK(BM_LogCatalogueMessage)->Arg(0)->Arg(1);
+
+void BM_CompareNoCase(benchmark::State& state) {
+  const std::string a = "LeftHeelMarkerTrajectory", b = "LEFTHEELMARKERTRAJECTORZ";
+  for (auto _ : state) benchmark::DoNotOptimize(CompareNoCase(a, b));
+}
+BENCHMARK(BM_CompareNoCase);
+
+}  // namespace

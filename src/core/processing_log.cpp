@@ -1,0 +1,215 @@
+#include "core/processing_log.h"
+
+#include "core/string_table.h"
+#include "core/strings.h"
+
+namespace {
+
+SignalPathNames g_signalPathNames;
+
+std::string Number(int32_t n) {
+  std::string s;
+  return FormatString(s, "%d", n);
+}
+
+std::string Number(float v) {
+  std::string s;
+  return FormatString(s, "%f", static_cast<double>(v));
+}
+
+std::string FolderName(bool processed, const std::string& folder) {
+  if (g_signalPathNames.folderNameFromFlag) return g_signalPathNames.folderNameFromFlag(processed, folder);
+  if (!processed) return "ORIGINAL";
+  if (folder.empty() || CompareNoCase(folder, "TRUE") == 0) return "PROCESSED";
+  return folder;
+}
+
+std::string TypeName(int32_t typeId) {
+  return g_signalPathNames.signalTypeName ? g_signalPathNames.signalTypeName(typeId) : std::string();
+}
+
+}  // namespace
+
+std::string LogName::Text() const {
+  if (!isResource_) return std::string(text_);
+  return resource_ == 0 ? std::string() : LoadResourceString(resource_);
+}
+
+void SetSignalPathNames(const SignalPathNames& names) { g_signalPathNames = names; }
+
+CProcessingLog::CProcessingLog() : catalogue(g_pTextCatalogue) {}
+
+CProcessingLog::~CProcessingLog() { catalogue = nullptr; }
+
+CTextCatalogue& CProcessingLog::Catalogue() {
+  // A log made before the catalogue exists takes the process-wide one when it is first needed.
+  if (!catalogue) catalogue = &CreateTextCatalogue();
+  return *catalogue;
+}
+
+bool CProcessingLog::AddEntry(const std::string& text, int32_t severity) {
+  if (minimumSeverity != 0 && severity >= minimumSeverity) entries.push_back({text, severity});
+  return true;
+}
+
+bool CProcessingLog::AddCatalogueText(int32_t id, const std::string& text) {
+  return AddEntry(text, Catalogue().GetSeverity(id));
+}
+
+bool CProcessingLog::AddMessage(int32_t id) {
+  if (IsOff()) return true;
+  return AddCatalogueText(id, Catalogue().GetText(id));
+}
+
+bool CProcessingLog::AddMessageArg(int32_t id, const std::string& t1) {
+  if (IsOff()) return true;
+  return AddCatalogueText(id, Catalogue().FormatText1(id, t1));
+}
+
+bool CProcessingLog::AddMessageArgs(int32_t id, const std::string& t1, const std::string& t2) {
+  if (IsOff()) return true;
+  return AddCatalogueText(id, Catalogue().FormatText2(id, t1, t2));
+}
+
+bool CProcessingLog::AddMessageFloat(int32_t id, float v) {
+  if (IsOff()) return true;
+  return AddCatalogueText(id, Catalogue().FormatText1(id, Number(v)));
+}
+
+bool CProcessingLog::AddMessageFloats(int32_t id, float v1, float v2) {
+  if (IsOff()) return true;
+  return AddCatalogueText(id, Catalogue().FormatText2(id, Number(v1), Number(v2)));
+}
+
+bool CProcessingLog::AddMessageInt(int32_t id, int32_t n) {
+  if (IsOff()) return true;
+  return AddCatalogueText(id, Catalogue().FormatText1(id, Number(n)));
+}
+
+bool CProcessingLog::AddMessageInts(int32_t id, int32_t n1, int32_t n2) {
+  if (IsOff()) return true;
+  return AddCatalogueText(id, Catalogue().FormatText2(id, Number(n1), Number(n2)));
+}
+
+bool CProcessingLog::AddMessageArgInt(int32_t id, const std::string& t1, int32_t n) {
+  if (IsOff()) return true;
+  return AddCatalogueText(id, Catalogue().FormatText2(id, t1, Number(n)));
+}
+
+bool CProcessingLog::AddMessageBool(int32_t id, bool b) {
+  if (IsOff()) return true;
+  return AddCatalogueText(id, Catalogue().FormatText1(id, b ? "TRUE" : "FALSE"));
+}
+
+bool CProcessingLog::AddMessageName(int32_t id, const LogName& r1) {
+  if (IsOff()) return true;
+  return AddCatalogueText(id, Catalogue().FormatText1(id, r1.Text()));
+}
+
+bool CProcessingLog::AddMessageNames(int32_t id, const LogName& r1, const LogName& r2) {
+  if (IsOff()) return true;
+  return AddCatalogueText(id, Catalogue().FormatText2(id, r1.Text(), r2.Text()));
+}
+
+bool CProcessingLog::AddMessageNameArg(int32_t id, const LogName& r1, const std::string& t2) {
+  if (IsOff()) return true;
+  return AddCatalogueText(id, Catalogue().FormatText2(id, r1.Text(), t2));
+}
+
+bool CProcessingLog::AddMessageNameFloat(int32_t id, const LogName& r1, float v) {
+  if (IsOff()) return true;
+  return AddCatalogueText(id, Catalogue().FormatText2(id, r1.Text(), Number(v)));
+}
+
+bool CProcessingLog::AddMessageNameInt(int32_t id, const LogName& r1, int32_t n) {
+  if (IsOff()) return true;
+  return AddCatalogueText(id, Catalogue().FormatText2(id, r1.Text(), Number(n)));
+}
+
+bool CProcessingLog::AddSegmentOrientation(const std::string& t1, const std::string& t2,
+                                           const std::string& t3) {
+  if (IsOff()) return true;
+  return AddCatalogueText(24159, Catalogue().FormatSegmentOrientationText(t1, t2, t3));
+}
+
+bool CProcessingLog::AddEventTimeInvalid(const std::string& t1, float v) {
+  if (IsOff()) return true;
+  return AddCatalogueText(24037, Catalogue().FormatText2(24037, t1, Number(v)));
+}
+
+bool CProcessingLog::AddMetricFrameTime(int32_t n, float v) {
+  if (IsOff()) return true;
+  return AddCatalogueText(24266, Catalogue().FormatText2(24266, Number(n), Number(v)));
+}
+
+bool CProcessingLog::AddRemoveAssignment(const LogName& r1, const LogName& r2, int32_t n1,
+                                         int32_t n2) {
+  if (IsOff()) return true;
+  const std::string text =
+      Catalogue().FormatRemoveAssignmentText(r1.Text(), r2.Text(), Number(n1), Number(n2));
+  return AddCatalogueText(25114, text);
+}
+
+bool CProcessingLog::AddText(const char* s, int32_t severity) {
+  if (IsOff()) return true;
+  std::string line;
+  return AddEntry(FormatString(line, "%s", s ? s : ""), severity);
+}
+
+bool CProcessingLog::AddString(const std::string& s, int32_t severity) {
+  return AddText(s.c_str(), severity);
+}
+
+bool CProcessingLog::AddTextPair(const char* s1, const std::string& s2, int32_t severity) {
+  if (IsOff()) return true;
+  std::string line;
+  return AddEntry(FormatString(line, "%s %s", s1 ? s1 : "", s2.c_str()), severity);
+}
+
+bool CProcessingLog::AddTextTriple(const char* s1, const std::string& s2, const char* s3) {
+  if (IsOff()) return true;
+  std::string line;
+  return AddEntry(FormatString(line, "%s %s %s", s1 ? s1 : "", s2.c_str(), s3 ? s3 : ""),
+                  LOG_INFORMATION);
+}
+
+bool CProcessingLog::AddTextInt(const char* s, int32_t n, int32_t severity) {
+  if (IsOff()) return true;
+  std::string line;
+  return AddEntry(FormatString(line, "%s %d", s ? s : "", n), severity);
+}
+
+bool CProcessingLog::AddTextFloat(const char* s, float v, int32_t severity) {
+  if (IsOff()) return true;
+  std::string line;
+  return AddEntry(FormatString(line, "%s %f", s ? s : "", static_cast<double>(v)), severity);
+}
+
+bool CProcessingLog::AddTextFloats(const char* s, float v1, float v2) {
+  if (IsOff()) return true;
+  std::string line;
+  return AddEntry(FormatString(line, "%s %f %f", s ? s : "", static_cast<double>(v1),
+                               static_cast<double>(v2)),
+                  LOG_INFORMATION);
+}
+
+std::string CProcessingLog::FormatSignalPath(const std::string& type, const std::string& folder,
+                                             const std::string& name) const {
+  std::string path;
+  if (IsOff()) return path;
+  return FormatString(path, "%s::%s::%s", type.c_str(), folder.c_str(), name.c_str());
+}
+
+std::string CProcessingLog::FormatSignalPath4(const std::string& a, const std::string& b,
+                                              const std::string& c, const std::string& d) const {
+  std::string path;
+  if (IsOff()) return path;
+  return FormatString(path, "%s::%s::%s::%s", a.c_str(), b.c_str(), c.c_str(), d.c_str());
+}
+
+std::string CProcessingLog::FormatSignalPathFromIds(int32_t typeId, bool processed,
+                                                    const std::string& folder,
+                                                    const std::string& name) const {
+  if (IsOff()) return std::string();
+  return FormatSignalPath(TypeName(typeId), FolderName(processed, folder), name);
+}

@@ -1,0 +1,126 @@
+// The processing log: the ordered lines, each with a severity code, that pipeline commands,
+// the runner and model computations write. A log with minimum severity 0 is switched off:
+// it stores nothing and does no formatting.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "core/text_catalogue.h"
+
+// Severity codes of log lines and catalogue messages.
+enum LogSeverity : int32_t {
+  LOG_NOT_STORED = 0,
+  LOG_PLAIN = 1,
+  LOG_SEPARATOR = 2,
+  LOG_COMMAND_TEXT = 3,
+  LOG_COMMAND_NAME = 4,
+  LOG_META_COMMAND_NAME = 5,
+  LOG_FILE = 8,
+  LOG_INFORMATION = 9,
+  LOG_WARNING = 10,
+  LOG_ERROR = 11,
+  LOG_LANDMARK = 13,
+  LOG_SEGMENT = 14,
+  LOG_SEGMENT_FAILURE = 16,
+  LOG_SIGNAL = 17,
+};
+
+struct CProcessingLogEntry {
+  std::string text;
+  int32_t severity = 0;
+};
+
+// A resource id of the program's string table (see string_table.h), for name arguments.
+struct StringResourceId {
+  uint32_t id = 0;
+};
+
+// A name argument of the log: a text, or a string-table entry. Null or id 0 is the empty text.
+// It refers to the caller's text (nothing is copied until a line is made), so it is meant to be
+// passed straight to the log, not kept.
+class LogName {
+ public:
+  LogName(const char* text) : text_(text ? text : "") {}
+  LogName(const std::string& text) : text_(text) {}
+  LogName(StringResourceId resource) : resource_(resource.id), isResource_(true) {}
+  LogName(std::nullptr_t) {}
+
+  std::string Text() const;
+
+ private:
+  std::string_view text_;
+  uint32_t resource_ = 0;
+  bool isResource_ = false;
+};
+
+// The two names a signal path needs from the signal data model; the data layer installs them.
+struct SignalPathNames {
+  std::string (*signalTypeName)(int32_t typeId) = nullptr;                     // "" when unknown
+  std::string (*folderNameFromFlag)(bool processed, const std::string& folder) = nullptr;
+};
+// Installs the names (null members fall back: no type names, the ORIGINAL/PROCESSED rule).
+void SetSignalPathNames(const SignalPathNames& names);
+
+class CProcessingLog {
+ public:
+  CProcessingLog();
+  ~CProcessingLog();
+  CProcessingLog(const CProcessingLog&) = default;
+  CProcessingLog& operator=(const CProcessingLog&) = default;
+
+  std::vector<CProcessingLogEntry> entries;
+  int32_t minimumSeverity = 1;  // 0 switches the log off
+  int32_t secondFlag = 1;       // kept for callers; the log never reads it
+  CTextCatalogue* catalogue = nullptr;
+
+  bool IsOff() const { return minimumSeverity == 0; }
+
+  // Stores a copy of text when the log is on and severity >= minimumSeverity. Returns true.
+  bool AddEntry(const std::string& text, int32_t severity);
+
+  // Catalogue messages: the id's text with its placeholders filled, at the id's severity.
+  bool AddMessage(int32_t id);
+  bool AddMessageArg(int32_t id, const std::string& t1);
+  bool AddMessageArgs(int32_t id, const std::string& t1, const std::string& t2);
+  bool AddMessageFloat(int32_t id, float v);
+  bool AddMessageFloats(int32_t id, float v1, float v2);
+  bool AddMessageInt(int32_t id, int32_t n);
+  bool AddMessageInts(int32_t id, int32_t n1, int32_t n2);
+  bool AddMessageArgInt(int32_t id, const std::string& t1, int32_t n);
+  bool AddMessageBool(int32_t id, bool b);
+  bool AddMessageName(int32_t id, const LogName& r1);
+  bool AddMessageNames(int32_t id, const LogName& r1, const LogName& r2);
+  bool AddMessageNameArg(int32_t id, const LogName& r1, const std::string& t2);
+  bool AddMessageNameFloat(int32_t id, const LogName& r1, float v);
+  bool AddMessageNameInt(int32_t id, const LogName& r1, int32_t n);
+
+  // Catalogue messages with a fixed id.
+  bool AddSegmentOrientation(const std::string& t1, const std::string& t2, const std::string& t3);
+  bool AddEventTimeInvalid(const std::string& t1, float v);
+  bool AddMetricFrameTime(int32_t n, float v);
+  bool AddRemoveAssignment(const LogName& r1, const LogName& r2, int32_t n1, int32_t n2);
+
+  // Free text (cut to kFormatStringLimit characters).
+  bool AddText(const char* s, int32_t severity);
+  bool AddString(const std::string& s, int32_t severity);
+  bool AddTextPair(const char* s1, const std::string& s2, int32_t severity);
+  bool AddTextTriple(const char* s1, const std::string& s2, const char* s3);  // severity 9
+  bool AddTextInt(const char* s, int32_t n, int32_t severity);
+  bool AddTextFloat(const char* s, float v, int32_t severity);
+  bool AddTextFloats(const char* s, float v1, float v2);  // severity 9
+
+  // "type::folder::name" paths for log lines; empty when the log is off.
+  std::string FormatSignalPath(const std::string& type, const std::string& folder,
+                               const std::string& name) const;
+  std::string FormatSignalPath4(const std::string& a, const std::string& b, const std::string& c,
+                                const std::string& d) const;
+  std::string FormatSignalPathFromIds(int32_t typeId, bool processed, const std::string& folder,
+                                      const std::string& name) const;
+
+ private:
+  bool AddCatalogueText(int32_t id, const std::string& text);
+  CTextCatalogue& Catalogue();
+};

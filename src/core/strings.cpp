@@ -1,0 +1,238 @@
+#include "core/strings.h"
+
+#include <cstdio>
+#include <cstring>
+#include <locale>
+#include <vector>
+
+namespace {
+
+// Capacity of FormatStringV's attempt k (1-based): 2048, 6144, 12288, 20480, 30720, 43008.
+constexpr int kFormatAttempts = 6;
+constexpr int AttemptCapacity(int k) { return k <= 1 ? 2048 : AttemptCapacity(k - 1) + 2048 * k; }
+static_assert(AttemptCapacity(kFormatAttempts) == kFormatStringLimit);
+
+// Formats into buf (capacity characters plus a NUL). Returns the full length of the text, or
+// -1 on a formatting error.
+int FormatInto(char* buf, int capacity, const char* format, va_list args) {
+  va_list copy;
+  va_copy(copy, args);
+  const int n = std::vsnprintf(buf, static_cast<size_t>(capacity) + 1, format, copy);
+  va_end(copy);
+  return n;
+}
+
+bool IsAsciiLower(unsigned char c) { return c >= 'a' && c <= 'z'; }
+bool IsAsciiUpper(unsigned char c) { return c >= 'A' && c <= 'Z'; }
+
+// White space as the global locale classifies it: space or blank.
+class LocaleSpace {
+ public:
+  LocaleSpace() : ctype_(std::use_facet<std::ctype<char>>(locale_)) {}
+  bool operator()(char c) const {
+    return ctype_.is(std::ctype_base::space | std::ctype_base::blank, c);
+  }
+
+ private:
+  std::locale locale_;
+  const std::ctype<char>& ctype_;
+};
+
+constexpr char kNumericWhitespace[] = " \t\n\r\f\v";
+
+}  // namespace
+
+std::string& FormatStringV(std::string& out, const char* format, va_list args) {
+  if (!format) {
+    out.clear();
+    return out;
+  }
+  // The common case formats on the stack; the arguments may alias out, so out is assigned last.
+  char first[AttemptCapacity(1) + 1];
+  const int n = FormatInto(first, AttemptCapacity(1), format, args);
+  if (n < 0) {
+    out.clear();
+    return out;
+  }
+  if (n <= AttemptCapacity(1)) {
+    out.assign(first, static_cast<size_t>(n));
+    return out;
+  }
+  // Longer text: the capacity of the first attempt that holds it, else the last one (cut).
+  int capacity = AttemptCapacity(kFormatAttempts);
+  for (int k = 2; k <= kFormatAttempts; ++k) {
+    if (n <= AttemptCapacity(k)) {
+      capacity = AttemptCapacity(k);
+      break;
+    }
+  }
+  std::vector<char> buf(static_cast<size_t>(capacity) + 1);
+  FormatInto(buf.data(), capacity, format, args);
+  out.assign(buf.data(), static_cast<size_t>(n < capacity ? n : capacity));
+  return out;
+}
+
+std::string& FormatString(std::string& out, const char* format, ...) {
+  va_list args;
+  va_start(args, format);
+  FormatStringV(out, format, args);
+  va_end(args);
+  return out;
+}
+
+std::string FormatStdStringV(const char* format, va_list args) {
+  if (!format) return std::string();
+  size_t size = 1024;
+  for (;;) {
+    std::vector<char> buf(size + 1, '\0');
+    va_list copy;
+    va_copy(copy, args);
+    const int n = std::vsnprintf(buf.data(), size, format, copy);
+    va_end(copy);
+    if (n < 0) return std::string();
+    if (static_cast<size_t>(n) < size) return std::string(buf.data());  // up to the first NUL
+    size *= 2;
+  }
+}
+
+std::string FormatStdString(const char* format, ...) {
+  va_list args;
+  va_start(args, format);
+  std::string result = FormatStdStringV(format, args);
+  va_end(args);
+  return result;
+}
+
+std::string& FormatFloat(std::string& out, float value, const char* format) {
+  return FormatDouble(out, static_cast<double>(value), format);
+}
+
+std::string& FormatDouble(std::string& out, double value, const char* format) {
+#if defined(__GNUC__) || defined(__clang__)
+#pragma GCC diagnostic push
+#pragma GCC diagnostic ignored "-Wformat-nonliteral"
+#endif
+  return FormatString(out, format, value);
+#if defined(__GNUC__) || defined(__clang__)
+#pragma GCC diagnostic pop
+#endif
+}
+
+int CompareUpperCopies(std::string a, std::string b) {
+  MakeUpper(a);
+  MakeUpper(b);
+  const size_t common = a.size() < b.size() ? a.size() : b.size();
+  for (size_t i = 0; i < common; ++i) {
+    const auto x = static_cast<unsigned char>(a[i]);
+    const auto y = static_cast<unsigned char>(b[i]);
+    if (x != y) return x < y ? -1 : 1;
+  }
+  if (a.size() == b.size()) return 0;
+  return a.size() < b.size() ? -1 : 1;
+}
+
+int CompareNoCase(std::string a, std::string b) { return CompareUpperCopies(std::move(a), std::move(b)); }
+
+std::string StringMid(const std::string& s, int first, int count) {
+  const long long length = static_cast<long long>(s.size());
+  long long f = first < 0 ? 0 : first;
+  long long c = count < 0 ? 0 : count;
+  if (f + c > length) c = length - f;
+  if (f >= length || c <= 0) return std::string();
+  return s.substr(static_cast<size_t>(f), static_cast<size_t>(c));
+}
+
+std::string StringMidFrom(const std::string& s, int first) {
+  const long long count = static_cast<long long>(s.size()) - first;
+  return StringMid(s, first, count > 0x7fffffff ? 0x7fffffff : static_cast<int>(count));
+}
+
+void MakeUpper(std::string& s) {
+  for (char& c : s)
+    if (IsAsciiLower(static_cast<unsigned char>(c))) c = static_cast<char>(c - 'a' + 'A');
+}
+
+void MakeLower(std::string& s) {
+  for (char& c : s)
+    if (IsAsciiUpper(static_cast<unsigned char>(c))) c = static_cast<char>(c - 'A' + 'a');
+}
+
+void MakeUpperLocale(std::string& s) {
+  const auto& ctype = std::use_facet<std::ctype<char>>(std::locale());
+  ctype.toupper(s.data(), s.data() + s.size());
+}
+
+std::string& TrimLeftWhitespace(std::string& s) {
+  const LocaleSpace isSpace;
+  size_t i = 0;
+  while (i < s.size() && isSpace(s[i])) ++i;
+  s.erase(0, i);
+  return s;
+}
+
+std::string& TrimRightWhitespace(std::string& s) {
+  const LocaleSpace isSpace;
+  size_t n = s.size();
+  while (n > 0 && isSpace(s[n - 1])) --n;
+  s.resize(n);
+  return s;
+}
+
+std::string& TrimLeftChars(std::string& s, const std::string& set) {
+  const size_t pos = s.find_first_not_of(set);
+  if (pos != std::string::npos) s.erase(0, pos);
+  return s;
+}
+
+std::string& TrimRightChars(std::string& s, const std::string& set) {
+  while (!s.empty() && s.back() == '\0') s.pop_back();
+  const size_t pos = s.find_last_not_of(set);
+  if (pos != std::string::npos) s.resize(pos + 1);
+  return s;
+}
+
+int ReplaceAll(std::string& s, const char* search, const char* replacement) {
+  if (!search || !*search || s.empty()) return 0;
+  const size_t searchLength = std::strlen(search);
+  const char* with = replacement ? replacement : "";
+  const size_t withLength = std::strlen(with);
+  if (withLength > searchLength) {
+    size_t matches = 0;
+    for (size_t p = s.find(search); p != std::string::npos; p = s.find(search, p + searchLength))
+      ++matches;
+    s.reserve(s.size() + matches * (withLength - searchLength));
+  }
+  int count = 0;
+  size_t pos = 0;
+  while (pos < s.size()) {
+    const size_t found = s.find(search, pos, searchLength);
+    if (found == std::string::npos) break;
+    s.replace(found, searchLength, with, withLength);
+    pos = found + withLength;
+    ++count;
+  }
+  return count;
+}
+
+int ReplaceAllRescan(std::string search, std::string replacement, std::string& s) {
+  // An empty search text, or a replacement holding the search text, would never end.
+  if (search.empty() || replacement.find(search) != std::string::npos) return 0;
+  int count = 0;
+  for (size_t p = s.find(search); p != std::string::npos; p = s.find(search)) {
+    s.replace(p, search.size(), replacement);
+    ++count;
+  }
+  return count;
+}
+
+bool IsNumericString(std::string& s) {
+  TrimLeftChars(s, kNumericWhitespace);
+  TrimRightChars(s, kNumericWhitespace);
+  if (s.empty()) return false;
+  auto isDigit = [](char c) { return c >= '0' && c <= '9'; };
+  auto isLater = [&](char c) { return isDigit(c) || c == '.' || c == '-' || c == 'e' || c == 'E'; };
+  if (!isLater(s[0]) && s[0] != '+') return false;
+  for (size_t i = 1; i < s.size(); ++i)
+    if (!isLater(s[i])) return false;
+  return true;
+}

@@ -1,0 +1,68 @@
+// Text operations on the standard byte string: printf-style formatting, case-insensitive
+// comparison, clamped substrings, case conversion, trimming, replacement and a numeric test.
+// Text is one byte per character; positions and lengths are signed 32-bit counts of bytes.
+#pragma once
+
+#include <cstdarg>
+#include <string>
+
+#if defined(__GNUC__) || defined(__clang__)
+#define KW_PRINTF_FORMAT(fmt, first) __attribute__((format(printf, fmt, first)))
+#else
+#define KW_PRINTF_FORMAT(fmt, first)
+#endif
+
+// The program's string class: the standard string with nothing of its own.
+using CStdStr = std::string;
+
+// Longest text FormatString keeps; longer results are cut to this many characters.
+inline constexpr int kFormatStringLimit = 43008;
+
+// Replaces out with the formatted text (cut to kFormatStringLimit characters) and returns out.
+// The arguments may refer to out itself.
+std::string& FormatString(std::string& out, const char* format, ...) KW_PRINTF_FORMAT(2, 3);
+std::string& FormatStringV(std::string& out, const char* format, va_list args);
+// Returns the formatted text, without a length limit; a null format gives the empty string.
+std::string FormatStdString(const char* format, ...) KW_PRINTF_FORMAT(1, 2);
+std::string FormatStdStringV(const char* format, va_list args);
+// FormatString of one value (a float is widened to double) with a format taking one number.
+std::string& FormatFloat(std::string& out, float value, const char* format);
+std::string& FormatDouble(std::string& out, double value, const char* format);
+
+// -1, 0 or 1: byte-wise comparison (unsigned bytes) of upper-cased copies; a proper prefix
+// orders first.
+int CompareNoCase(std::string a, std::string b);
+// Upper-cases both copies with MakeUpper and compares them as CompareNoCase describes.
+int CompareUpperCopies(std::string a, std::string b);
+
+// Substring of at most count characters from first; negative values count as 0 and the range
+// is clamped to the string.
+std::string StringMid(const std::string& s, int first, int count);
+std::string StringMidFrom(const std::string& s, int first);
+
+// In place: a-z to A-Z (MakeUpper) or A-Z to a-z (MakeLower); every other byte is kept.
+void MakeUpper(std::string& s);
+void MakeLower(std::string& s);
+// In place, through the upper-case conversion of the global locale.
+void MakeUpperLocale(std::string& s);
+
+// Remove leading / trailing white space as the global locale classifies it (space or blank).
+std::string& TrimLeftWhitespace(std::string& s);
+std::string& TrimRightWhitespace(std::string& s);
+// Remove leading / trailing members of set; a string made only of members is left unchanged.
+// TrimRightChars first removes trailing NUL bytes.
+std::string& TrimLeftChars(std::string& s, const std::string& set);
+std::string& TrimRightChars(std::string& s, const std::string& set);
+
+// Replaces every occurrence of search (left to right, inserted text not searched again);
+// a null replacement counts as empty. Returns the number of replacements.
+int ReplaceAll(std::string& s, const char* search, const char* replacement);
+// Replaces the first occurrence of search, searching again from the start after each
+// replacement, until none is left; returns the count. replacement must not contain search
+// (a replacement that does would never end, so it is refused and 0 returned).
+int ReplaceAllRescan(std::string search, std::string replacement, std::string& s);
+
+// Trims space, tab, line feed, carriage return, form feed and vertical tab from both ends of s
+// (in place), then tells whether the rest is numeric text: a first character among 0-9 + - . e E,
+// then only 0-9 . - e E.
+bool IsNumericString(std::string& s);

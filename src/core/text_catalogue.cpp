@@ -1,0 +1,125 @@
+#include "core/text_catalogue.h"
+
+#include "core/default_messages.h"
+#include "core/strings.h"
+
+CTextCatalogue* g_pTextCatalogue = nullptr;
+
+namespace {
+
+// Replaces the placeholders "%1", "%2", ... of text in order by the given arguments.
+std::string FillPlaceholders(std::string text, std::initializer_list<const std::string*> args) {
+  char placeholder[] = "%1";
+  for (const std::string* arg : args) {
+    ReplaceAll(text, placeholder, arg->c_str());
+    ++placeholder[1];
+  }
+  return text;
+}
+
+// Printf-style fill of a text whose placeholders became "%s": the arguments go to the "%s" in
+// text order. Any other percent sign is printed as it stands, so it can never read an argument.
+std::string FormatRewritten(const std::string& rewritten, const std::string& t1,
+                            const std::string* t2) {
+  std::string format;
+  format.reserve(rewritten.size() + 8);
+  int conversions = 0;
+  for (size_t i = 0; i < rewritten.size(); ++i) {
+    if (rewritten[i] == '%' && i + 1 < rewritten.size() && rewritten[i + 1] == 's') {
+      format += "%s";
+      ++conversions;
+      ++i;
+    } else if (rewritten[i] == '%') {
+      format += "%%";
+    } else {
+      format += rewritten[i];
+    }
+  }
+  const int expected = t2 ? 2 : 1;
+  if (conversions != expected) return rewritten;
+#if defined(__GNUC__) || defined(__clang__)
+#pragma GCC diagnostic push
+#pragma GCC diagnostic ignored "-Wformat-nonliteral"
+#pragma GCC diagnostic ignored "-Wformat-security"
+#endif
+  return t2 ? FormatStdString(format.c_str(), t1.c_str(), t2->c_str())
+            : FormatStdString(format.c_str(), t1.c_str());
+#if defined(__GNUC__) || defined(__clang__)
+#pragma GCC diagnostic pop
+#endif
+}
+
+}  // namespace
+
+CTextCatalogue::CTextCatalogue() {
+  for (size_t i = 0; i < kDefaultMessageCount; ++i) {
+    const DefaultMessage& m = kDefaultMessages[i];
+    texts[m.id] = m.text;
+    severities[m.id] = m.severity;
+  }
+}
+
+std::string CTextCatalogue::GetText(int32_t id) { return texts[id]; }
+
+std::string CTextCatalogue::LoadText(int32_t id) { return GetText(id); }
+
+int32_t CTextCatalogue::GetSeverity(int32_t id) { return severities[id]; }
+
+std::string CTextCatalogue::FormatText1(int32_t id, const std::string& t1) {
+  return FillPlaceholders(GetText(id), {&t1});
+}
+
+std::string CTextCatalogue::FormatText2(int32_t id, const std::string& t1, const std::string& t2) {
+  return FillPlaceholders(GetText(id), {&t1, &t2});
+}
+
+std::string CTextCatalogue::FormatSegmentOrientationText(const std::string& t1,
+                                                         const std::string& t2,
+                                                         const std::string& t3) {
+  return FillPlaceholders(GetText(24159), {&t1, &t2, &t3});
+}
+
+std::string CTextCatalogue::FormatRemoveAssignmentText(const std::string& t1,
+                                                       const std::string& t2,
+                                                       const std::string& t3,
+                                                       const std::string& t4) {
+  return FillPlaceholders(GetText(25114), {&t1, &t2, &t3, &t4});
+}
+
+std::string CTextCatalogue::FormatPrintf(int32_t id, const std::string& t1) {
+  std::string text = GetMessageText(id);
+  if (ReplaceAllRescan("%1", "%s", text) != 1) return text;
+  return FormatRewritten(text, t1, nullptr);
+}
+
+std::string CTextCatalogue::FormatPrintf2(const std::string& t1, const std::string& t2,
+                                          int32_t id) {
+  std::string text = GetMessageText(id);
+  const int ones = ReplaceAllRescan("%1", "%s", text);
+  const int twos = ReplaceAllRescan("%2", "%s", text);
+  if (ones != 1 || twos != 1) return text;
+  return FormatRewritten(text, t1, &t2);
+}
+
+CTextCatalogue& CreateTextCatalogue() {
+  if (!g_pTextCatalogue) g_pTextCatalogue = new CTextCatalogue();
+  return *g_pTextCatalogue;
+}
+
+std::string GetMessageText(int32_t id) {
+  return g_pTextCatalogue ? g_pTextCatalogue->GetText(id) : std::string();
+}
+
+std::string FormatMessageText1(int32_t id, const std::string& t1) {
+  return g_pTextCatalogue ? g_pTextCatalogue->FormatText1(id, t1) : std::string();
+}
+
+std::string FormatMessageText2(int32_t id, const std::string& t1, const std::string& t2) {
+  return g_pTextCatalogue ? g_pTextCatalogue->FormatText2(id, t1, t2) : std::string();
+}
+
+std::string FormatTrackingErrorText(const std::string& t1, const std::string& t2,
+                                    const std::string& t3) {
+  if (!g_pTextCatalogue) return std::string();
+  return FillPlaceholders(g_pTextCatalogue->GetText(24087), {&t1, &t2, &t3});
+}

@@ -1,0 +1,57 @@
+#include "core/default_messages.h"
+
+#include <gtest/gtest.h>
+
+#include <map>
+#include <regex>
+#include <string>
+
+#include "core/text_catalogue.h"
+
+namespace {
+
+TEST(DefaultMessages, TableHasTheDocumentedCountsPerSeverity) {
+  ASSERT_EQ(kDefaultMessageCount, 525u);
+  std::map<int, int> counts;
+  for (size_t i = 0; i < kDefaultMessageCount; ++i) {
+    ++counts[kDefaultMessages[i].severity];
+    if (i > 0) {
+      EXPECT_LT(kDefaultMessages[i - 1].id, kDefaultMessages[i].id);
+    }
+  }
+  const std::map<int, int> expected = {{1, 1},    {2, 17},   {8, 1},  {9, 274}, {10, 82},
+                                       {11, 134}, {13, 4},   {14, 4}, {16, 1},  {17, 7}};
+  EXPECT_EQ(counts, expected);
+}
+
+TEST(DefaultMessages, CatalogueHoldsEveryRow) {
+  CTextCatalogue catalogue;
+  EXPECT_EQ(catalogue.texts.size(), 525u);
+  EXPECT_EQ(catalogue.severities.size(), 525u);
+  EXPECT_EQ(catalogue.texts.at(14202), "");
+  EXPECT_EQ(catalogue.severities.at(14202), 2);
+  EXPECT_EQ(catalogue.texts.at(14201), "\\");
+  EXPECT_EQ(catalogue.texts.at(24033), "\tPipeline Parameter : ");
+  EXPECT_EQ(catalogue.texts.at(24126), catalogue.texts.at(24251));
+  EXPECT_NE(catalogue.severities.at(24126), catalogue.severities.at(24251));
+  EXPECT_EQ(catalogue.texts.at(17100), "open");
+  EXPECT_EQ(catalogue.texts.at(17101), kMakerWebSite);
+  EXPECT_EQ(catalogue.texts.at(17102), "cgi-bin/help_idx2url.cgi");
+}
+
+TEST(DefaultMessages, OnlyPlaceholderPercentSignsAndDeploymentAddressesInside) {
+  const std::regex strayPercent("%([^1-4]|$)");
+  for (size_t i = 0; i < kDefaultMessageCount; ++i)
+    EXPECT_FALSE(std::regex_search(kDefaultMessages[i].text, strayPercent)) << kDefaultMessages[i].id;
+  CTextCatalogue catalogue;
+  const std::string site = kMakerWebSite;
+  ASSERT_FALSE(site.empty());
+  EXPECT_EQ(site.back(), '/');
+  EXPECT_NE(catalogue.texts.at(13101).find("visit " + site + " for further"), std::string::npos);
+  EXPECT_NE(catalogue.texts.at(22000).find(std::string("(see ") + kC3DFormatWebSite + ")."),
+            std::string::npos);
+  EXPECT_EQ(catalogue.texts.at(26012),
+            std::string("Command documentation missing. Please notify ") + kSupportEmail + ".");
+}
+
+}  // namespace

@@ -1,0 +1,180 @@
+#include "core/processing_log.h"
+
+#include <gtest/gtest.h>
+
+#include <map>
+
+#include "core/string_table.h"
+
+namespace {
+
+class FakeStringTable : public IStringTable {
+ public:
+  std::map<uint32_t, std::string> entries;
+  bool Lookup(uint32_t id, std::string& text) const override {
+    auto it = entries.find(id);
+    if (it == entries.end()) return false;
+    text = it->second;
+    return true;
+  }
+};
+
+class ProcessingLogTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    previousTable_ = SetStringTable(&table);
+    table.entries[103] = "RHEEL";
+  }
+  void TearDown() override { SetStringTable(previousTable_); }
+
+  const CProcessingLogEntry& Last() const { return log.entries.back(); }
+
+  FakeStringTable table;
+  CTextCatalogue& catalogue_ = CreateTextCatalogue();  // before the log, which copies it
+  CProcessingLog log;
+
+ private:
+  IStringTable* previousTable_ = nullptr;
+};
+
+TEST_F(ProcessingLogTest, StartsEmptyOverTheProcessWideCatalogue) {
+  EXPECT_TRUE(log.entries.empty());
+  EXPECT_EQ(log.minimumSeverity, 1);
+  EXPECT_EQ(log.secondFlag, 1);
+  EXPECT_EQ(log.catalogue, g_pTextCatalogue);
+}
+
+TEST_F(ProcessingLogTest, AbsentIdStoresNothingAndGrowsTheCatalogue) {
+  EXPECT_TRUE(log.AddMessage(24029));
+  EXPECT_EQ(Last().severity, 9);
+  constexpr int32_t absent = 987654;
+  EXPECT_TRUE(log.AddMessage(absent));
+  EXPECT_EQ(log.entries.size(), 1u);
+  EXPECT_EQ(g_pTextCatalogue->texts.at(absent), "");
+  EXPECT_EQ(g_pTextCatalogue->severities.at(absent), 0);
+}
+
+TEST_F(ProcessingLogTest, MinimumSeverityFiltersLines) {
+  log.minimumSeverity = 10;
+  for (int32_t severity : {1, 2, 9, 10, 11, 13, 14, 16, 17}) log.AddString("line", severity);
+  std::vector<int32_t> kept;
+  for (const auto& e : log.entries) kept.push_back(e.severity);
+  EXPECT_EQ(kept, (std::vector<int32_t>{10, 11, 13, 14, 16, 17}));
+}
+
+TEST_F(ProcessingLogTest, SwitchedOffLogStoresNothingAndFormatsNothing) {
+  log.minimumSeverity = 0;
+  const size_t catalogueSize = g_pTextCatalogue->texts.size();
+  EXPECT_TRUE(log.AddEntry("x", 11));
+  EXPECT_TRUE(log.AddMessage(876543));  // no lookup: the catalogue does not grow
+  EXPECT_TRUE(log.AddMessageNameInt(24036, "E", 3));
+  EXPECT_TRUE(log.AddTextFloats("a", 1, 2));
+  EXPECT_TRUE(log.AddRemoveAssignment("S", "F", 1, 2));
+  EXPECT_TRUE(log.entries.empty());
+  EXPECT_EQ(g_pTextCatalogue->texts.size(), catalogueSize);
+  EXPECT_EQ(log.FormatSignalPath("MARKER", "ORIGINAL", "LHEE"), "");
+  EXPECT_EQ(log.FormatSignalPathFromIds(1, false, "", "LHEE"), "");
+}
+
+TEST_F(ProcessingLogTest, CatalogueMessagesFillTheirArguments) {
+  struct Case { bool (*add)(CProcessingLog&); std::string text; int32_t severity; };
+  const Case cases[] = {
+      {[](CProcessingLog& l) { return l.AddMessageFloat(24219, 6.0f); },
+       "\tCutoff Frequency =\t6.000000", 9},
+      {[](CProcessingLog& l) { return l.AddMessageBool(14203, true); }, "TRUE", 9},
+      {[](CProcessingLog& l) { return l.AddMessageBool(14203, false); }, "FALSE", 9},
+      {[](CProcessingLog& l) { return l.AddMessageArg(24000, "walk.c3d"); },
+       "\tFile:      \twalk.c3d", 8},
+      {[](CProcessingLog& l) { return l.AddMessageArgs(14204, "a", "b"); }, "a b", 9},
+      {[](CProcessingLog& l) { return l.AddMessageFloats(24029, 0.5f, -1.25f); },
+       "\tRange :\t0.500000 to -1.250000", 9},
+      {[](CProcessingLog& l) { return l.AddMessageInt(14203, -7); }, "-7", 9},
+      {[](CProcessingLog& l) { return l.AddMessageInts(24029, 10, 20); }, "\tRange :\t10 to 20", 9},
+      {[](CProcessingLog& l) { return l.AddMessageArgInt(14204, "n", 5); }, "n 5", 9},
+      {[](CProcessingLog& l) { return l.AddMessageName(14203, StringResourceId{103}); }, "RHEEL", 9},
+      {[](CProcessingLog& l) { return l.AddMessageName(14203, nullptr); }, "", 9},
+      {[](CProcessingLog& l) { return l.AddMessageName(14203, StringResourceId{104}); }, "", 9},
+      {[](CProcessingLog& l) { return l.AddMessageNames(14204, StringResourceId{103}, "x"); },
+       "RHEEL x", 9},
+      {[](CProcessingLog& l) { return l.AddMessageNameArg(14204, "n", "t"); }, "n t", 9},
+      {[](CProcessingLog& l) { return l.AddMessageNameFloat(14204, "n", 2.5f); }, "n 2.500000", 9},
+      {[](CProcessingLog& l) { return l.AddMessageNameInt(24036, "LON", 12); },
+       "\t\tInfo! Event_Label was not created because LON already had a label at frame= 12", 9},
+      {[](CProcessingLog& l) { return l.AddSegmentOrientation("A", "B", "C"); },
+       "\tSegment Orientation\t\tA\t\t\tB::C", 9},
+      {[](CProcessingLog& l) { return l.AddEventTimeInvalid("LON", 1.5f); },
+       "\t\tWarning! Event_Label LON was not created because the specified time 1.500000 isn't "
+       "valid.", 10},
+      {[](CProcessingLog& l) { return l.AddMetricFrameTime(3, 0.25f); },
+       "\t\tMetric Frame : 3\tMetric Time : 0.250000", 9},
+      {[](CProcessingLog& l) { return l.AddRemoveAssignment("Thigh", "FP1", 1, 99); },
+       "\tSegment:\tThigh\tForce:\tFP1\tRemove Assignment for Frames: 1 to 99", 9},
+  };
+  for (const Case& c : cases) {
+    log.entries.clear();
+    EXPECT_TRUE(c.add(log));
+    ASSERT_EQ(log.entries.size(), 1u) << c.text;
+    EXPECT_EQ(Last().text, c.text);
+    EXPECT_EQ(Last().severity, c.severity) << c.text;
+  }
+}
+
+TEST_F(ProcessingLogTest, FreeTextLines) {
+  log.AddText("plain", 1);
+  log.AddText(nullptr, 1);
+  log.AddTextPair("Signal", "LHEE", 10);
+  log.AddTextTriple("a", "b", "c");
+  log.AddTextInt("Frames", 120, 11);
+  log.AddTextFloat("Rate", 100.0f, 2);
+  log.AddTextFloats("XY", 1.0f, -2.0f);
+  const std::vector<std::pair<std::string, int32_t>> expected = {
+      {"plain", 1}, {"", 1}, {"Signal LHEE", 10}, {"a b c", 9}, {"Frames 120", 11},
+      {"Rate 100.000000", 2}, {"XY 1.000000 -2.000000", 9}};
+  ASSERT_EQ(log.entries.size(), expected.size());
+  for (size_t i = 0; i < expected.size(); ++i) {
+    EXPECT_EQ(log.entries[i].text, expected[i].first);
+    EXPECT_EQ(log.entries[i].severity, expected[i].second);
+  }
+}
+
+TEST_F(ProcessingLogTest, FreeTextIsCutButEntriesAreNot) {
+  const std::string longText(50000, 'w');
+  log.AddText(longText.c_str(), 9);
+  log.AddEntry(longText, 9);
+  log.AddMessageArg(14203, longText);
+  EXPECT_EQ(log.entries[0].text.size(), 43008u);
+  EXPECT_EQ(log.entries[1].text.size(), 50000u);
+  EXPECT_EQ(log.entries[2].text.size(), 50000u);
+}
+
+TEST_F(ProcessingLogTest, SignalPaths) {
+  EXPECT_EQ(log.FormatSignalPath("MARKER", "ORIGINAL", "LHEE"), "MARKER::ORIGINAL::LHEE");
+  EXPECT_EQ(log.FormatSignalPath4("a", "b", "c", "d"), "a::b::c::d");
+  EXPECT_EQ(log.FormatSignalPathFromIds(1, false, "MINE", "LHEE"), "::ORIGINAL::LHEE");
+  EXPECT_EQ(log.FormatSignalPathFromIds(1, true, "true", "LHEE"), "::PROCESSED::LHEE");
+  EXPECT_EQ(log.FormatSignalPathFromIds(1, true, "MINE", "LHEE"), "::MINE::LHEE");
+
+  SignalPathNames names;
+  names.signalTypeName = [](int32_t id) { return std::string(id == 1 ? "TARGET" : ""); };
+  SetSignalPathNames(names);
+  EXPECT_EQ(log.FormatSignalPathFromIds(1, false, "", "LHEE"), "TARGET::ORIGINAL::LHEE");
+  SetSignalPathNames({});
+}
+
+TEST(ProcessingLogWithout, LogMadeBeforeTheCatalogueTakesItWhenNeeded) {
+  CTextCatalogue* saved = g_pTextCatalogue;
+  g_pTextCatalogue = nullptr;
+  {
+    CProcessingLog log;
+    EXPECT_EQ(log.catalogue, nullptr);
+    log.AddMessage(24029);
+    ASSERT_EQ(log.entries.size(), 1u);
+    EXPECT_EQ(log.entries[0].text, "\tRange :\t%1 to %2");
+  }
+  if (saved) {
+    delete g_pTextCatalogue;  // the one made above
+    g_pTextCatalogue = saved;
+  }
+}
+
+}  // namespace

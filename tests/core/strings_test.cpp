@@ -1,0 +1,152 @@
+#include "core/strings.h"
+
+#include <gtest/gtest.h>
+
+#include <clocale>
+#include <string>
+
+namespace {
+
+std::string Repeat(char c, size_t n) { return std::string(n, c); }
+
+TEST(FormatString, KeepsTextsUpToTheLimitAndCutsLongerOnes) {
+  std::string out = "old";
+  EXPECT_EQ(FormatString(out, "%d-%s", 42, "x"), "42-x");
+  for (size_t n : {size_t{0}, size_t{2048}, size_t{2049}, size_t{3000}, size_t{43008}}) {
+    const std::string text = Repeat('a', n);
+    EXPECT_EQ(FormatString(out, "%s", text.c_str()), text) << n;
+  }
+  const std::string longText = Repeat('b', 50000);
+  FormatString(out, "%s", longText.c_str());
+  EXPECT_EQ(out, Repeat('b', 43008));
+}
+
+TEST(FormatString, ArgumentMayBeTheOutputItself) {
+  std::string out = "abc";
+  EXPECT_EQ(FormatString(out, "%s/%s", out.c_str(), out.c_str()), "abc/abc");
+  out = Repeat('z', 3000);
+  FormatString(out, "<%s>", out.c_str());
+  EXPECT_EQ(out, "<" + Repeat('z', 3000) + ">");
+}
+
+TEST(FormatString, FloatAndDoubleUseTheGivenFormat) {
+  std::string out;
+  EXPECT_EQ(FormatFloat(out, 1.5f, "%.2f"), "1.50");
+  EXPECT_EQ(FormatDouble(out, 0.1, "%.17g"), "0.10000000000000001");
+  EXPECT_EQ(FormatFloat(out, 0.1f, "%.17g"), "0.10000000149011612");  // widened, not rounded
+}
+
+TEST(FormatStdString, HasNoLimitAndNullFormatGivesEmpty) {
+  EXPECT_EQ(FormatStdString(nullptr), "");
+  for (size_t n : {size_t{1023}, size_t{1024}, size_t{5000}, size_t{100000}}) {
+    const std::string text = Repeat('q', n);
+    EXPECT_EQ(FormatStdString("%s", text.c_str()), text) << n;
+  }
+  EXPECT_EQ(FormatStdString("a%cb", 0), "a");  // the text up to its first NUL
+}
+
+TEST(CompareNoCase, OrdersUpperCasedBytesUnsigned) {
+  struct Case { const char* a; const char* b; int expected; };
+  const Case cases[] = {
+      {"abc", "ABD", -1}, {"Ab", "aB", 0}, {"ab", "abc", -1}, {"abc", "ab", 1},
+      {"_", "a", 1},  // 'A' (0x41) < '_' (0x5F)
+      {"\x80", "z", 1}, {"z", "\xff", -1}, {"", "", 0}, {"", "a", -1},
+  };
+  for (const Case& c : cases) {
+    EXPECT_EQ(CompareNoCase(c.a, c.b), c.expected) << c.a << " vs " << c.b;
+    EXPECT_EQ(CompareUpperCopies(c.a, c.b), c.expected);
+  }
+}
+
+TEST(StringMid, ClampsPositionsAndCounts) {
+  struct Case { int first; int count; const char* expected; };
+  const Case cases[] = {{-2, 3, "abc"}, {4, 10, "ef"}, {6, 1, ""}, {7, 1, ""}, {2, -1, ""},
+                        {0, 6, "abcdef"}, {1, 2, "bc"}, {0x7fffffff, 0x7fffffff, ""}};
+  for (const Case& c : cases)
+    EXPECT_EQ(StringMid("abcdef", c.first, c.count), c.expected) << c.first << "," << c.count;
+  EXPECT_EQ(StringMidFrom("abcdef", 2), "cdef");
+  EXPECT_EQ(StringMidFrom("abcdef", -3), "abcdef");
+  EXPECT_EQ(StringMidFrom("abcdef", 9), "");
+}
+
+TEST(CaseConversion, TouchesOnlyAsciiLetters) {
+  std::string s = "aZ_1\xe9\x80z";
+  MakeUpper(s);
+  EXPECT_EQ(s, "AZ_1\xe9\x80Z");
+  MakeLower(s);
+  EXPECT_EQ(s, "az_1\xe9\x80z");
+  MakeUpperLocale(s);  // the default "C" global locale
+  EXPECT_EQ(s, "AZ_1\xe9\x80Z");
+}
+
+TEST(Trim, WhitespaceTrimsEmptyAStringOfSpacesButSetTrimsDoNot) {
+  std::string s = " \t\r\n\v\f x y \n";
+  EXPECT_EQ(TrimLeftWhitespace(s), "x y \n");
+  EXPECT_EQ(TrimRightWhitespace(s), "x y");
+  s = "   ";
+  EXPECT_EQ(TrimLeftWhitespace(s), "");
+  s = "   ";
+  EXPECT_EQ(TrimRightWhitespace(s), "");
+  s = "xxx";
+  EXPECT_EQ(TrimLeftChars(s, "x"), "xxx");
+  EXPECT_EQ(TrimRightChars(s, "x"), "xxx");
+  s = "xxabxx";
+  EXPECT_EQ(TrimLeftChars(s, "x"), "abxx");
+  EXPECT_EQ(TrimRightChars(s, "x"), "ab");
+}
+
+TEST(Trim, RightCharsRemovesOnlyTrailingNulsFirst) {
+  using namespace std::string_literals;
+  struct Case { std::string in; std::string expected; };
+  const Case cases[] = {{"ab\0\0"s, "ab"}, {"ab \0"s, "ab"}, {"ab\0 "s, "ab\0"s}, {"\0\0"s, ""}};
+  for (Case c : cases) {
+    TrimRightChars(c.in, " ");
+    EXPECT_EQ(c.in, c.expected);
+  }
+}
+
+TEST(ReplaceAll, ReplacesWithoutRescanningInsertedText) {
+  struct Case { const char* in; const char* search; const char* with; const char* out; int count; };
+  const Case cases[] = {
+      {"aaa", "a", "aa", "aaaaaa", 3}, {"aaa", "", "b", "aaa", 0}, {"aaa", nullptr, "b", "aaa", 0},
+      {"aaa", "a", nullptr, "", 3},    {"", "a", "b", "", 0},     {"abcabc", "bc", "X", "aXaX", 2},
+      {"%1 and %1", "%1", "%1%1", "%1%1 and %1%1", 2},           {"aaaa", "aa", "b", "bb", 2},
+  };
+  for (const Case& c : cases) {
+    std::string s = c.in;
+    EXPECT_EQ(ReplaceAll(s, c.search, c.with), c.count) << c.in;
+    EXPECT_EQ(s, c.out) << c.in;
+  }
+}
+
+TEST(ReplaceAllRescan, SearchesFromTheStartAfterEachReplacement) {
+  std::string s = "%%11 %1";
+  EXPECT_EQ(ReplaceAllRescan("%1", "%s", s), 2);
+  EXPECT_EQ(s, "%%s1 %s");
+  s = "aab";
+  EXPECT_EQ(ReplaceAllRescan("ab", "b", s), 2);  // "aab" -> "ab" -> "b"
+  EXPECT_EQ(s, "b");
+}
+
+TEST(ReplaceAllRescan, RefusesReplacementsThatWouldNeverEnd) {
+  std::string s = "a%1b";
+  EXPECT_EQ(ReplaceAllRescan("%1", "x%1", s), 0);
+  EXPECT_EQ(ReplaceAllRescan("", "x", s), 0);
+  EXPECT_EQ(s, "a%1b");
+}
+
+TEST(IsNumericString, AcceptsLooseNumbersAndTrimsTheCallersString) {
+  std::string s = " 12.5 \r\n";
+  EXPECT_TRUE(IsNumericString(s));
+  EXPECT_EQ(s, "12.5");
+  for (const char* yes : {"1e5", "+", "e", "1-2-", "-.5", "E", "007"}) {
+    std::string t = yes;
+    EXPECT_TRUE(IsNumericString(t)) << yes;
+  }
+  for (const char* no : {"1+2", "12a", "1,5", "", "   ", "x1", "1 2"}) {
+    std::string t = no;
+    EXPECT_FALSE(IsNumericString(t)) << '\'' << no << '\'';
+  }
+}
+
+}  // namespace
