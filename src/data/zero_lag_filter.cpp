@@ -52,7 +52,7 @@ struct Lanes<8> {
 // seed the state: forwards y[0] = x[0] and y[1] = (x[0] + 2 x[1] + x[2]) / 4; backwards both are kept.
 // Vector values never cross a function boundary, so no vector calling convention is involved.
 template <int K>
-void RecursivePass(float* buffer, int total, const SecondOrderCoefficients& c, bool forward)
+void RecursivePass(float* buffer, int total, const ::SecondOrderCoefficients& c, bool forward)
 {
     using Vd = typename Lanes<K>::Vd;
     using Vf = typename Lanes<K>::Vf;

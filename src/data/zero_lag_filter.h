@@ -6,19 +6,12 @@
 #include <cstddef>
 #include <span>
 
+#include "numerics/filter_design.h"
+
 namespace kw::data {
 
-// y[i] = a0*x[i] + a1*x[i-1] + a2*x[i-2] + b1*y[i-1] + b2*y[i-2]
-struct SecondOrderCoefficients {
-    double a0 = 0.0;
-    double a1 = 0.0;
-    double a2 = 0.0;
-    double b1 = 0.0;
-    double b2 = 0.0;
-};
-
 struct ZeroLagSettings {
-    SecondOrderCoefficients coefficients;
+    ::SecondOrderCoefficients coefficients; // y[i] = a0 x[i] + a1 x[i-1] + a2 x[i-2] + b1 y[i-1] + b2 y[i-2]
     int reflected = 6;       // points reflected at each end (>= 0)
     int bufferSize = 6;      // total points added at each end
     int passes = 1;          // forward-and-backward runs over the extended buffer
