@@ -17,6 +17,7 @@
 #include "data/zero_lag_filter.h"
 #include "numerics/filter_design.h"
 #include "numerics/fourier.h"
+#include "numerics/statistics.h"
 
 using namespace kw::data;
 using namespace kw::data::rowops;
@@ -302,7 +303,7 @@ void MovingWindow(CRow& result, const CRow& source, int32_t window, WindowStatis
                     value = std::sqrt(sum / static_cast<float>(window));
                     break;
                 case WindowStatistic::Median:
-                    std::nth_element(scratch.begin(), scratch.begin() + half, scratch.end());
+                    HeapSortFloats(scratch.data(), static_cast<int>(scratch.size()));
                     value = scratch[static_cast<std::size_t>(half)];
                     break;
                 }

@@ -25,9 +25,12 @@ inline std::ptrdiff_t ElementIndex(const CRow& row, int32_t frame, int32_t compo
     return index < static_cast<std::ptrdiff_t>(row.samples.size()) ? index : -1;
 }
 
-// Writes a value when the element exists (never grows the samples).
+// Writes a value when the element exists (never grows the samples). The component must lie within
+// the frame, so that a write never lands in the next frame.
 inline void StoreIfPresent(CRow& row, int32_t frame, int32_t component, float value)
 {
+    if (component >= row.componentsStored)
+        return;
     const std::ptrdiff_t index = ElementIndex(row, frame, component);
     if (index >= 0)
         row.samples[static_cast<std::size_t>(index)] = value;
