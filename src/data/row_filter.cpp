@@ -52,14 +52,19 @@ std::vector<FrameRun> FindValidRuns(const CRow& row, int32_t component)
 {
     std::vector<FrameRun> runs;
     const int32_t frames = row.GetFrameCount();
+    if (frames <= 0 || component < 0 || component >= row.componentsStored)
+        return runs;
+    const std::size_t stride = static_cast<std::size_t>(row.componentsStored);
+    const float* values = row.samples.data() + component;
+    auto missing = [&](int32_t frame) { return values[static_cast<std::size_t>(frame - 1) * stride] == kMissing; };
     int32_t frame = 1;
     while (frame <= frames) {
-        while (frame <= frames && row.GetValue(frame, component) == kMissing)
+        while (frame <= frames && missing(frame))
             ++frame;
         if (frame > frames)
             break;
         FrameRun run{frame, frame};
-        while (run.last + 1 <= frames && row.GetValue(run.last + 1, component) != kMissing)
+        while (run.last < frames && !missing(run.last + 1))
             ++run.last;
         runs.push_back(run);
         frame = run.last + 1;
