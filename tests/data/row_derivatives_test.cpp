@@ -72,8 +72,9 @@ TEST(RowDerivatives, MissingNeighboursAndShortRows)
     for (int f = 2; f <= 9; ++f) {
         EXPECT_EQ(first.GetValue(f, 0) == m, f == 4 || f == 6) << f;
         EXPECT_EQ(second.GetValue(f, 0) == m, f >= 4 && f <= 6) << f;
-        if (first.GetValue(f, 0) != m)
+        if (first.GetValue(f, 0) != m) {
             EXPECT_NEAR(first.GetValue(f, 0), 2.0f, 1e-4);
+        }
     }
     CRow zeroRate;
     SetRateStep(zeroRate, 0.0f);

@@ -149,9 +149,8 @@ TEST(RowGaps, PolynomialReplacementChecksItsRange)
             EXPECT_EQ(log.entries[0].severity, 11);
         } else {
             EXPECT_TRUE(log.entries.empty());
-            if (c.last >= c.first)
-                for (int f = c.first; f <= c.last; ++f)
-                    EXPECT_NEAR(row.GetValue(f, 0), Quadratic(f), 2e-3) << f;
+            for (int f = c.first; f <= c.last; ++f)
+                EXPECT_NEAR(row.GetValue(f, 0), Quadratic(f), 2e-3) << f;
         }
     }
 }

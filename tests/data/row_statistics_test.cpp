@@ -58,7 +58,7 @@ TEST(RowStatistics, MeanAndStdDevSignals)
 {
     const CRow a = Row({{1}, {m}, {m}, {4}}, 100.0f);
     const CRow b = Row({{3}, {5}, {m}, {4}}, 100.0f);
-    const CRow* rows[] = {&a, &b};
+    const CRow* const rows[] = {&a, &b};
     CRow mean, sd;
     mean.componentsStored = mean.componentsUsed = 1;
     sd.componentsStored = sd.componentsUsed = 1;
@@ -73,8 +73,8 @@ TEST(RowStatistics, MeanAndStdDevSignals)
 
     const CRow c = Row({{1}}, 200.0f);
     const CRow z = Row({{1}}, 0.0f);
-    const CRow* mixed[] = {&a, &b, &c};
-    const CRow* withZero[] = {&a, &b, &z};
+    const CRow* const mixed[] = {&a, &b, &c};
+    const CRow* const withZero[] = {&a, &b, &z};
     ComputeMeanSignal(mixed, mean);
     EXPECT_NEAR(mean.rate, 133.33f, 0.01f);
     ComputeMeanAndStdDevSignal(withZero, sd, mean);
@@ -85,7 +85,7 @@ TEST(RowStatistics, PooledStatisticsOverWholeRows)
 {
     const CRow a = Row({{1, 10}, {5, m}, {3, 30}});
     const CRow b = Row({{7, m}, {m, m}});
-    const CRow* rows[] = {&a, &b};
+    const CRow* const rows[] = {&a, &b};
     struct Case {
         void (*op)(const std::string&, ConstRowList, CRow&, const std::string&);
         std::vector<float> expected;
@@ -99,19 +99,19 @@ TEST(RowStatistics, PooledStatisticsOverWholeRows)
     };
     for (const Case& c : cases) {
         CRow result;
-        c.op("", rows, result, "");
+        c.op("", ConstRowList(rows), result, "");
         ASSERT_EQ(result.samples.size(), c.expected.size());
         EXPECT_EQ(result.componentsStored, 2);
         for (std::size_t i = 0; i < c.expected.size(); ++i)
             EXPECT_NEAR(result.samples[i], c.expected[i], 1e-5);
     }
     const CRow single = Row({{1, 5}, {2, m}});
-    const CRow* one[] = {&single};
+    const CRow* const one[] = {&single};
     CRow sd;
     ComputeWindowStdDev("", one, sd, "");
     EXPECT_EQ(sd.samples[1], m);
     const CRow empty = Row({{m}});
-    const CRow* none[] = {&empty};
+    const CRow* const none[] = {&empty};
     CRow max;
     ComputeWindowMaximum("", none, max, "");
     EXPECT_TRUE(max.samples.empty());
@@ -139,14 +139,14 @@ TEST(RowStatistics, EventWindowsSelectFrames)
     CRow sum;
     ComputeWindowSum("FS", "FO", sum, row);
     EXPECT_EQ(sum.samples, (std::vector<float>{9, 30, -9, -30, 3, 3}));
-    const CRow* rows[] = {&row};
+    const CRow* const rows[] = {&row};
     CRow max;
     ComputeWindowMaximum("FS", rows, max, "FO");
     EXPECT_EQ(max.samples, (std::vector<float>{9, -2, 1}));
     // With both texts set, a row whose file is not open contributes nothing.
     CRow closed = row;
     closed.fileName = "C:\\other.c3d";
-    const CRow* closedRows[] = {&closed};
+    const CRow* const closedRows[] = {&closed};
     std::vector<SignalStatistics> statistics;
     EXPECT_FALSE(CollectWindowStatistics(statistics, closedRows, "FS", "FO"));
 }
