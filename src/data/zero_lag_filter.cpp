@@ -50,7 +50,8 @@ struct Lanes<8> {
 
 // Runs the recursion over the K lanes from one end of the buffer to the other. The first two elements
 // seed the state: forwards y[0] = x[0] and y[1] = (x[0] + 2 x[1] + x[2]) / 4; backwards both are kept.
-// Vector values never cross a function boundary, so no vector calling convention is involved.
+// Products and sums are double; every output is stored as float and fed back as stored. Vector values
+// never cross a function boundary, so no vector calling convention is involved.
 template <int K>
 void RecursivePass(float* buffer, int total, const ::SecondOrderCoefficients& c, bool forward)
 {
@@ -67,18 +68,19 @@ void RecursivePass(float* buffer, int total, const ::SecondOrderCoefficients& c,
         y1 = (e0 + 2.0f * e1 + e2) * 0.25f;
         std::memcpy(row + step, &y1, sizeof y1);
     }
-    Vd xPrev2, xPrev1, yPrev1;
-    if constexpr (K == 1) {
-        xPrev2 = e0;
-        xPrev1 = e1;
-        yPrev1 = y1;
-    } else {
-        xPrev2 = __builtin_convertvector(e0, Vd);
-        xPrev1 = __builtin_convertvector(e1, Vd);
-        yPrev1 = __builtin_convertvector(y1, Vd);
-    }
-    Vd yPrev2 = xPrev2;
+    // Transposed form: z1 and z2 carry the parts of the next two outputs that are already known.
     const double a0 = c.a0, a1 = c.a1, a2 = c.a2, b1 = c.b1, b2 = c.b2;
+    Vd z1, z2;
+    if constexpr (K == 1) {
+        z1 = a1 * double(e1) + a2 * double(e0) + b1 * double(y1) + b2 * double(e0);
+        z2 = a2 * double(e1) + b2 * double(y1);
+    } else {
+        const Vd d0 = __builtin_convertvector(e0, Vd);
+        const Vd d1 = __builtin_convertvector(e1, Vd);
+        const Vd dy = __builtin_convertvector(y1, Vd);
+        z1 = a1 * d1 + a2 * d0 + b1 * dy + b2 * d0;
+        z2 = a2 * d1 + b2 * dy;
+    }
     row += 2 * step;
     for (int i = 2; i < total; ++i, row += step) {
         Vf xf;
@@ -87,18 +89,16 @@ void RecursivePass(float* buffer, int total, const ::SecondOrderCoefficients& c,
         Vf y;
         if constexpr (K == 1) {
             x = xf;
-            y = static_cast<float>(a0 * x + a1 * xPrev1 + a2 * xPrev2 + b2 * yPrev2 + b1 * yPrev1);
+            y = static_cast<float>(a0 * x + z1);
             yd = y;
         } else {
             x = __builtin_convertvector(xf, Vd);
-            y = __builtin_convertvector(a0 * x + a1 * xPrev1 + a2 * xPrev2 + b2 * yPrev2 + b1 * yPrev1, Vf);
+            y = __builtin_convertvector(a0 * x + z1, Vf);
             yd = __builtin_convertvector(y, Vd);
         }
         std::memcpy(row, &y, sizeof y);
-        xPrev2 = xPrev1;
-        xPrev1 = x;
-        yPrev2 = yPrev1;
-        yPrev1 = yd;
+        z1 = a1 * x + z2 + b1 * yd;
+        z2 = a2 * x + b2 * yd;
     }
 }
 
