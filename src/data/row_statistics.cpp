@@ -201,6 +201,8 @@ void ComputeMeanSignal(ConstRowList rows, CRow& result)
         return;
     const int32_t frames = rows[0]->GetFrameCount();
     const int32_t components = rows[0]->componentsUsed;
+    if (result.componentsStored <= 0)
+        result.componentsStored = result.componentsUsed = components;
     PrepareFrameResult(result, frames);
     for (int32_t f = 1; f <= frames; ++f) {
         for (int32_t c = 0; c < components; ++c) {
@@ -226,6 +228,8 @@ void ComputeMeanAndStdDevSignal(ConstRowList rows, CRow& stdDevResult, const CRo
     const int32_t frames = rows[0]->GetFrameCount();
     const int32_t components = rows[0]->componentsUsed;
     const CRow mean = meanRow; // the result may be the mean row
+    if (stdDevResult.componentsStored <= 0)
+        stdDevResult.componentsStored = stdDevResult.componentsUsed = components;
     PrepareFrameResult(stdDevResult, frames);
     for (int32_t f = 1; f <= frames; ++f) {
         for (int32_t c = 0; c < components; ++c) {
