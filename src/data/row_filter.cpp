@@ -48,6 +48,30 @@ struct FrameRun {
     int32_t Length() const { return last - first + 1; }
 };
 
+// The first index from i on (below n) whose sample is missing (wantMissing) or valid (otherwise).
+std::size_t ScanSamples(const float* values, std::size_t stride, std::size_t i, std::size_t n, bool wantMissing)
+{
+    if (stride == 1 && wantMissing) {
+        // Skip whole blocks of 16 without a marker, four lanes at a time.
+        typedef float Lanes4 __attribute__((vector_size(16)));
+        typedef int32_t Mask4 __attribute__((vector_size(16)));
+        while (i + 16 <= n) {
+            Mask4 any = {0, 0, 0, 0};
+            for (std::size_t k = 0; k < 16; k += 4) {
+                Lanes4 v;
+                std::memcpy(&v, values + i + k, sizeof v);
+                any |= v == kMissing;
+            }
+            if (any[0] | any[1] | any[2] | any[3])
+                break;
+            i += 16;
+        }
+    }
+    while (i < n && (values[i * stride] == kMissing) != wantMissing)
+        ++i;
+    return i;
+}
+
 std::vector<FrameRun> FindValidRuns(const CRow& row, int32_t component)
 {
     std::vector<FrameRun> runs;
@@ -56,18 +80,15 @@ std::vector<FrameRun> FindValidRuns(const CRow& row, int32_t component)
         return runs;
     const std::size_t stride = static_cast<std::size_t>(row.componentsStored);
     const float* values = row.samples.data() + component;
-    auto missing = [&](int32_t frame) { return values[static_cast<std::size_t>(frame - 1) * stride] == kMissing; };
-    int32_t frame = 1;
-    while (frame <= frames) {
-        while (frame <= frames && missing(frame))
-            ++frame;
-        if (frame > frames)
+    const std::size_t n = static_cast<std::size_t>(frames);
+    std::size_t i = 0;
+    while (i < n) {
+        const std::size_t first = ScanSamples(values, stride, i, n, false);
+        if (first >= n)
             break;
-        FrameRun run{frame, frame};
-        while (run.last < frames && !missing(run.last + 1))
-            ++run.last;
-        runs.push_back(run);
-        frame = run.last + 1;
+        const std::size_t end = ScanSamples(values, stride, first, n, true);
+        runs.push_back(FrameRun{static_cast<int32_t>(first + 1), static_cast<int32_t>(end)});
+        i = end;
     }
     return runs;
 }
