@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstdlib>
+#include <filesystem>
 #include <fstream>
 #include <iterator>
 #include <memory>
@@ -135,8 +136,11 @@ void SplitNormalDataPath(const std::string& path, std::string& name, std::string
 
 void ImportNormalDataFile(const std::string& path)
 {
+    std::error_code error;
+    if (!g_pDataTable || !std::filesystem::is_regular_file(path, error))
+        return;
     std::ifstream file(path, std::ios::binary);
-    if (!file || !g_pDataTable)
+    if (!file)
         return;
     const std::string text{std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>()};
     NormalDataTable table;

@@ -130,6 +130,7 @@ TEST_F(NormalDataImport, MissingFileChangesNothing)
 {
     const int modified = workspace_.modifiedCount;
     ImportNormalDataFile((dir_ / "absent.p2d").string());
+    ImportNormalDataFile(dir_.string());
     EXPECT_EQ(workspace_.modifiedCount, modified);
     EXPECT_EQ(table_.FindSignal("GLOBAL", "absent.p2d", SignalTypes::P2D, true, dir_.string()), nullptr);
 }
