@@ -86,7 +86,7 @@ void SymmetricEigen3(const double* s, double* v, double* lambda) {
     double theta = OffDiagonalScale(a);
     const double epsilon = (theta > 0.0 && theta < 1e-9) ? theta / 100000.0 : 1e-11;
     static constexpr int kPairs[6][2] = {{0, 1}, {0, 2}, {1, 0}, {1, 2}, {2, 0}, {2, 1}};
-    while (theta >= epsilon) {
+    while (theta >= epsilon && std::isfinite(theta)) {
         for (const auto& pair : kPairs) {
             const double akl = a[3 * pair[0] + pair[1]];
             if (theta * theta < akl * akl) JacobiRotate(a, vv, pair[0], pair[1]);
@@ -138,7 +138,8 @@ float FitRigidBody(int n, const float* measured, const float* model, float* rota
     divisor[a] = sigma[a];
     divisor[b] = sigma[b];
     divisor[weakest] = sigma[a] * sigma[b];
-    if (divisor[0] == 0.0 || divisor[1] == 0.0 || divisor[2] == 0.0) return kMissing;
+    for (double v : divisor)
+        if (v == 0.0 || !std::isfinite(v)) return kMissing;  // degenerate, or not a number in the input
     for (int r = 0; r < 3; ++r)
         for (int c = 0; c < 3; ++c) w[3 * r + c] /= divisor[c];
 

@@ -99,6 +99,25 @@ TEST(DelaunayMeasure, InteriorPointsDoNotChangeTheHull) {
     EXPECT_EQ(simplices.size(), 18u);
 }
 
+TEST(DelaunayMeasure, CosphericalPointsFillTheInscribedPolyhedron) {
+    // 400 points spread evenly over a sphere of radius 50: every point is on one sphere, the case the
+    // jitter exists for. The inscribed polyhedron holds just under the ball's volume.
+    std::vector<float> sphere;
+    const int n = 400;
+    const double golden = 3.14159265358979 * (3.0 - std::sqrt(5.0));
+    for (int i = 0; i < n; ++i) {
+        const double z = 1.0 - 2.0 * (i + 0.5) / n, r = std::sqrt(1.0 - z * z), phi = golden * i;
+        sphere.insert(sphere.end(), {float(50 * r * std::cos(phi)), float(50 * r * std::sin(phi)), float(50 * z)});
+    }
+    std::vector<float> spheres;
+    std::vector<int32_t> simplices;
+    const double ball = 4.0 / 3.0 * 3.14159265358979 * 50 * 50 * 50;
+    const float volume = DelaunayMeasure(spheres, simplices, 3, n, sphere.data());
+    EXPECT_GT(volume, 0.98 * ball);
+    EXPECT_LT(volume, ball);
+    for (size_t i = 0; i < simplices.size(); i += 4) EXPECT_GT(Orientation3(sphere, &simplices[i]), 0.0);
+}
+
 TEST(DelaunayMeasure, ThresholdDimensionAndDeterminism) {
     // Edges of 0.01: the determinant 1e-6 is below the absolute threshold of 1e-5.
     const std::vector<float> tiny = {0, 0, 0, 0.01f, 0, 0, 0, 0.01f, 0, 0, 0, 0.01f};

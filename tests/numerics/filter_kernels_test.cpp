@@ -183,6 +183,32 @@ TEST(FFT, TransformsAndRefusesBadSizes)
     EXPECT_NEAR(im[13], 8.0f, 1e-5f);
 }
 
+TEST(FFT, MatchesTheDirectTransform)
+{
+    const int n = 64;
+    std::vector<float> xr(n), xi(n);
+    for (int i = 0; i < n; ++i) {
+        xr[static_cast<std::size_t>(i)] = static_cast<float>(std::sin(0.7 * i) + 0.1 * (i % 5));
+        xi[static_cast<std::size_t>(i)] = static_cast<float>(std::cos(1.3 * i * i));
+    }
+    for (bool inverse : {false, true}) {
+        std::vector<float> re, im;
+        ASSERT_TRUE(FFT(&xr, n, inverse, &xi, &re, &im));
+        const double sign = inverse ? 1.0 : -1.0;
+        for (int k = 0; k < n; ++k) {
+            double sr = 0.0, si = 0.0;
+            for (int j = 0; j < n; ++j) {
+                const double a = sign * 2.0 * std::numbers::pi * k * j / n;
+                sr += xr[static_cast<std::size_t>(j)] * std::cos(a) - xi[static_cast<std::size_t>(j)] * std::sin(a);
+                si += xr[static_cast<std::size_t>(j)] * std::sin(a) + xi[static_cast<std::size_t>(j)] * std::cos(a);
+            }
+            const double scale = inverse ? 1.0 / n : 1.0;
+            EXPECT_NEAR(re[static_cast<std::size_t>(k)], sr * scale, 2e-4) << k;
+            EXPECT_NEAR(im[static_cast<std::size_t>(k)], si * scale, 2e-4) << k;
+        }
+    }
+}
+
 TEST(FourierSeries, CoefficientsAndRebuild)
 {
     std::vector<float> a, b;

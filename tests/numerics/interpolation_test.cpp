@@ -74,6 +74,14 @@ TEST(SolvePolynomialSystem, PivotSearchStopsAtFirstSmallerRow) {
     EXPECT_NEAR(x[1], 1.0f, 1e-5f);
     EXPECT_NEAR(x[2], -1.0f, 1e-5f);
 
+    // A zero at the pivot position ends the search at once: the swap to a usable row never happens.
+    // Normal equations (the only callers) have positive pivots, so this cannot arise there.
+    const float p0[2] = {0, 1}, p1[2] = {1, 0}, b2[2] = {3, 4};
+    const float* swapped[2] = {p0, p1};
+    float unsolved[2] = {-1, -1};
+    SolvePolynomialSystem(unsolved, 1, swapped, b2);
+    EXPECT_EQ(unsolved[0], -1.0f);
+
     const float zero[3] = {0, 0, 0};
     const float* withZeroRow[3] = {r0, zero, r2};
     float kept[3] = {4, 5, 6};

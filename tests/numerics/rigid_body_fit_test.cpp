@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <array>
 #include <cmath>
+#include <limits>
 #include <vector>
 
 #include "numerics/rigid_body_fit.h"
@@ -111,6 +112,15 @@ TEST(FitRigidBody, DegenerateInputsLeaveOutputsUntouched) {
     EXPECT_EQ(FitRigidBody(1, one.data(), one.data(), r.data(), t.data()), -999999.0f);
     for (float v : r) EXPECT_EQ(v, 7.0f);
     for (float v : t) EXPECT_EQ(v, 7.0f);
+
+    // Non-finite coordinates end the eigen iteration and count as degenerate.
+    const std::vector<float> clean = {0, 0, 0, 1, 0, 0, 0, 1, 0, 0, 0, 1};
+    for (float v : {std::numeric_limits<float>::infinity(), std::numeric_limits<float>::quiet_NaN()}) {
+        std::vector<float> bad = clean;
+        bad[4] = v;
+        EXPECT_EQ(FitRigidBody(4, bad.data(), clean.data(), r.data(), t.data()), -999999.0f);
+    }
+    for (float v : r) EXPECT_EQ(v, 7.0f);
 
     EXPECT_EQ(FitRigidBodyVectors(std::vector<float>(9), std::vector<float>(12), r.data(), t.data()), -999999.0f);
     std::vector<float> model = {0, 0, 0, 1, 0, 0, 0, 1, 0, 99};

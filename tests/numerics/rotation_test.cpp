@@ -56,6 +56,13 @@ TEST(RotationBuilders, KnownMatrices) {
 
     AnglesToRotationMatrix(m.data(), Vector3(10, 20, 30));
     ExpectSameMatrix(m, Compose({0, 1, 2}, {10, 20, 30}), 1e-6f, "Rx Ry Rz");
+    // By hand: R(0,0) = cos20 cos30, R(0,1) = -cos20 sin30, R(0,2) = sin20, R(1,2) = -sin10 cos20,
+    // R(2,2) = cos10 cos20.
+    EXPECT_NEAR(m[0], 0.8137977f, 1e-6f);
+    EXPECT_NEAR(m[3], -0.4698463f, 1e-6f);
+    EXPECT_NEAR(m[6], 0.3420201f, 1e-6f);
+    EXPECT_NEAR(m[7], -0.1631759f, 1e-6f);
+    EXPECT_NEAR(m[8], 0.9254166f, 1e-6f);
     AnglesToRotationMatrixYXZ(m.data(), Vector3(10, 20, 30));
     ExpectSameMatrix(m, Compose({1, 0, 2}, {20, 10, 30}), 1e-6f, "Ry Rx Rz");
 }
