@@ -66,6 +66,7 @@ TEST(RowButterworthFilter, MatchesIndependentZeroLagReference)
         {"low-pass, one pass", kLowPassOnePass, 6.0f, 6, 6, 1, kFilterModeLowPass},
         {"low-pass, two passes", kLowPassTwoPasses, 6.0f, 6, 10, 2, kFilterModeLowPass},
         {"high-pass, one pass", kHighPassOnePass, 10.0f, 4, 8, 1, kFilterModeHighPass},
+        {"no reflection: the ends repeat", kLowPassNoReflection, 6.0f, 0, 6, 1, kFilterModeLowPass},
     };
     std::vector<float> input(std::begin(kReferenceInput), std::end(kReferenceInput));
     for (const ReferenceCase& c : cases) {
@@ -81,6 +82,14 @@ TEST(RowButterworthFilter, MatchesIndependentZeroLagReference)
         for (int32_t f = 1; f <= result.GetFrameCount(); ++f)
             EXPECT_NEAR(result.GetValue(f, 0), c.expected[f - 1], 2e-5) << "frame " << f;
     }
+
+    const CRow four = MakeRow(SignalTypes::ANALOG, std::vector<float>(input.begin(), input.begin() + 4));
+    CRow result;
+    result.history.push_back(FilterStep(6.0f, 100.0f));
+    CProcessingLog log;
+    ASSERT_EQ(result.ButterworthFilter(nullptr, four, kFilterKindButterworth, kFilterModeLowPass, log), 0);
+    for (int32_t f = 1; f <= 4; ++f)
+        EXPECT_NEAR(result.GetValue(f, 0), kLowPassFourFrames[f - 1], 2e-5) << "frame " << f;
 }
 
 // With n passes the filter has its -3 dB point at the cut-off asked for.
