@@ -245,8 +245,8 @@ void FftFilterRun(std::vector<float>& values, float cutoff, float rate, bool low
         real[static_cast<std::size_t>(pad + length - 1 + k)] =
             2.0f * dl - real[static_cast<std::size_t>(pad + length - 1 - k)];
     }
-    std::vector<float> specRe, specIm;
-    FFT(&real, n, false, nullptr, &specRe, &specIm);
+    std::vector<float> spectrumRe, spectrumIm;
+    FFT(&real, n, false, nullptr, &spectrumRe, &spectrumIm);
 
     int32_t first = n; // first bin whose frequency reaches the cut-off
     for (int32_t l = 0; l < n; ++l) {
@@ -262,12 +262,12 @@ void FftFilterRun(std::vector<float>& values, float cutoff, float rate, bool low
     for (int32_t l = 0; l < n; ++l) {
         const bool low = l < first || l >= n - first + 1;
         if (low != lowPass) {
-            specRe[static_cast<std::size_t>(l)] = 0.0f;
-            specIm[static_cast<std::size_t>(l)] = 0.0f;
+            spectrumRe[static_cast<std::size_t>(l)] = 0.0f;
+            spectrumIm[static_cast<std::size_t>(l)] = 0.0f;
         }
     }
     std::vector<float> outRe, outIm;
-    FFT(&specRe, n, true, &specIm, &outRe, &outIm);
+    FFT(&spectrumRe, n, true, &spectrumIm, &outRe, &outIm);
     for (int32_t i = 0; i < length; ++i)
         values[static_cast<std::size_t>(i)] =
             outRe[static_cast<std::size_t>(pad + i)] + static_cast<float>(i) * slope + offset;
