@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "force/force_structures.h"
+#include "force/segment_force_assignment.h"
 
 inline constexpr float kForceMissing = -999999.0f;
 
