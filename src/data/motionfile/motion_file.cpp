@@ -37,7 +37,7 @@ std::string& TrimTrailingBlanks(std::string& text) {
 ZIdCapDataFile::ZIdCapDataFile() {
   m_PointLabels.assign(1, "ORIGIN");
   m_FileName.clear();
-  m_ForceItems.minimumForce = kw::motionfile::DefaultMinimumForce();
+  m_ForceItems.threshold = kw::motionfile::DefaultMinimumForce();
   m_SignalNameMap.rehash(17);
 }
 

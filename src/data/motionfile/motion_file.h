@@ -13,7 +13,7 @@
 
 #include "core/persistent_object.h"
 #include "data/motionfile/draw_sink.h"
-#include "data/motionfile/force_slot.h"
+#include "force/force_items.h"
 #include "data/motionfile/frame_records.h"
 #include "data/workspace_services.h"
 
