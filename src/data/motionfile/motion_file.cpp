@@ -47,7 +47,7 @@ ZIdCapDataFile::~ZIdCapDataFile() {
 }
 
 void ZIdCapDataFile::RemoveOwnRows() {
-  if (m_pDataTable == nullptr) return;
+  if (m_pDataTable == nullptr || !m_RowOwnership.owns) return;
   int32_t index = 0;
   if (!m_pDataTable->FindFileEntry(m_FileName, index)) return;
   DataTableFileEntry& entry = *m_pDataTable->FileEntries[static_cast<size_t>(index)];

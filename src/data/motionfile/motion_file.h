@@ -40,6 +40,18 @@ struct ImuRotationBlock {
   int32_t lastFrame = 0;
 };
 
+// Whether a motion file removes its rows from the signal table when destroyed: the file built by
+// its creator does, copies (which share the path and rows) do not.
+struct SignalRowOwnership {
+  SignalRowOwnership() = default;
+  SignalRowOwnership(const SignalRowOwnership&) : owns(false) {}
+  SignalRowOwnership& operator=(const SignalRowOwnership&) {
+    owns = false;
+    return *this;
+  }
+  bool owns = true;
+};
+
 class ZIdCapDataFile : public KWObject, public KWSerializeObject, public IMotionFileInfo {
  public:
   KW_DECLARE_DYNCREATE(ZIdCapDataFile);
@@ -364,6 +376,8 @@ class ZIdCapDataFile : public KWObject, public KWSerializeObject, public IMotion
   int32_t m_InverseKinematicsFirst = 0;
   int32_t m_InverseKinematicsSecond = 0;
   ImuRotationBlock m_ImuRotations;
+
+  SignalRowOwnership m_RowOwnership;  // copies made by copy construction or assignment own no rows
 
   // Rows cached by GetTargetsAtNextFrame, one per point label.
   int32_t m_LastTargetFrame = -1;

@@ -187,3 +187,18 @@ TEST(MotionFile, EmgRate) {
   file.m_PointRate = 100.0f;
   EXPECT_EQ(file.GetEmgRate(), 1000.0f);
 }
+
+TEST(MotionFile, CopiesDoNotRemoveTheRows) {
+  MotionFileFixture f("C:\\copy.c3d");
+  f.AddTarget("LHEE", {{1, 2, 3, 0}});
+  {
+    ZIdCapDataFile copy(*f.file);
+    EXPECT_EQ(copy.GetTargetSample(1, 1, 2, false), 3.0f);
+    ZIdCapDataFile assigned;
+    assigned = *f.file;
+  }
+  EXPECT_NE(f.table.FindSignal("C:\\copy.c3d", "LHEE", SignalTypes::TARGET, false, ""), nullptr);
+  f.file.reset();
+  int32_t index = 0;
+  EXPECT_FALSE(f.table.FindFileEntry("C:\\copy.c3d", index));
+}
