@@ -1,0 +1,137 @@
+// The binary stream of the raw workspace flavour (".kwz"): raw little-endian values, its own string
+// encoding, a tracked position checked before every read, and the tagged-record layer on top.
+//
+// Reads never throw. The first read that fails shows one message box and marks the stream failed;
+// every later read does nothing and returns false, so a damaged file gives one message, and callers
+// check Failed() after reading an object.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <initializer_list>
+#include <iosfwd>
+#include <memory>
+#include <string>
+
+#include "core/record_format.h"
+
+class KWSerializeObject;
+
+class CRawStream {
+ public:
+  enum Mode : std::int32_t { modeRead = 0, modeWrite = 1, modeReadWrite = 2, modeClosed = 3 };
+
+  CRawStream();
+  ~CRawStream();
+  CRawStream(const CRawStream&) = delete;
+  CRawStream& operator=(const CRawStream&) = delete;
+
+  // Opens the path in mode 0 (read), 1 (write: created or truncated) or 2 (both). A file that
+  // cannot be read shows "ERROR - Attempting to read past EOF." and leaves the stream failed.
+  void Open(const std::string& path, std::int32_t mode);
+  // Mode 0 over the given bytes, or mode 1 into memory (see WrittenBytes); the path stays empty.
+  void OpenMemory(std::string bytes);
+  void OpenMemoryForWriting();
+  // What a stream opened with OpenMemoryForWriting holds so far.
+  std::string WrittenBytes() const;
+  void Close();
+
+  bool IsStoring() const { return m_mode == modeWrite || m_mode == modeReadWrite; }
+  std::string GetPath() const { return m_path; }
+  std::string GetFileName() const { return m_fileName; }
+  std::int32_t GetMode() const { return m_mode; }
+  std::int32_t GetPosition() const { return m_position; }
+  std::int32_t GetSize() const { return m_size; }
+  // Bytes between the tracked position and the end of the file read (0 when outside).
+  std::int32_t BytesLeft() const;
+  // Flushes the output stream; true when it has not failed.
+  bool Flush();
+
+  // True once a read has failed since Open: nothing more is read from the stream.
+  bool Failed() const { return m_failed; }
+  // Marks the stream failed, showing the text unless a failure was already shown; returns false.
+  bool Fail(const std::string& text);
+
+  // Per-stream state of the version header.
+  bool IsHeaderDone() const { return m_headerRead; }
+  void SetHeaderWritten();
+  void SetHeaderRead(KWSerializeObject* owner, std::int32_t version);
+  KWSerializeObject* GetOwner() const { return m_owner; }
+  // The version of the header read from this stream.
+  std::int32_t GetHeaderVersion() const { return m_headerVersion; }
+
+  bool WriteChar(char value);
+  bool WriteShort(std::int16_t value);
+  bool WriteInt(std::int32_t value);
+  bool WriteFloat(float value);
+  bool WriteDouble(double value);
+  // '[' for every 90 bytes beyond the first 90, the remainder byte, 's', then the bytes as they are.
+  bool WriteString(std::string text);
+
+  bool ReadChar(char& value);
+  bool ReadByte(std::uint8_t& value);
+  bool ReadShort(std::int16_t& value);
+  bool ReadInt(std::int32_t& value);
+  bool ReadFloat(float& value);
+  bool ReadDouble(double& value);
+  // The string encoding; a length beyond the bytes left fails before anything is read.
+  bool ReadString(std::string& value);
+  // Reads an int32 count of elements of elementSize bytes each; fails (with the past-end message)
+  // when it is negative or more elements than the bytes left can hold.
+  bool ReadCount(std::int32_t& count, std::size_t elementSize);
+
+  // Tagged records: tag, int16 type code, value.
+  bool WriteBoolRecord(std::int32_t tag, bool value);
+  bool WriteIntRecord(std::int32_t tag, std::int32_t value);
+  bool WriteFloatRecord(std::int32_t tag, float value);
+  bool WriteCharRecord(std::int32_t tag, char value);
+  bool WriteStringRecord(std::int32_t tag, const std::string& text);  // every byte
+  bool WriteCStringRecord(std::int32_t tag, const std::string& text);  // up to the first NUL
+  bool WriteRectRecord(std::int32_t tag, std::int32_t left, std::int32_t top, std::int32_t right,
+                       std::int32_t bottom);
+  bool WriteBytesRecord(std::int32_t count, const void* bytes);  // tag 20060208
+
+  // Readers: nothing is read when the version is older than the tag or the tag is 99991231;
+  // otherwise records are skipped up to the one with the tag. The target changes only when that
+  // record has an accepted code; the result tells whether it did.
+  bool ReadBoolRecord(std::int32_t version, std::int32_t tag, bool& target);    // codes 1, 9
+  bool ReadIntRecord(std::int32_t version, std::int32_t tag, std::int32_t& target);  // codes 9, 1
+  bool ReadShortRecord(std::int32_t version, std::int32_t tag, std::int16_t& target);
+  bool ReadFloatRecord(std::int32_t version, std::int32_t tag, float& target);
+  bool ReadDoubleRecord(std::int32_t version, std::int32_t tag, double& target);
+  bool ReadCharRecord(std::int32_t version, std::int32_t tag, char& target);
+  bool ReadStringRecord(std::int32_t version, std::int32_t tag, std::string& target);
+  // Code 7 in the rectangle form ('R' and four int32); a string under that tag is skipped.
+  bool ReadRectRecord(std::int32_t version, std::int32_t tag, CRect& target);
+
+  // Steps over one value of the code; an unknown code fails the stream with
+  // "Fatal Read Error - Unknown Data Type". A code-7 value in the rectangle form is passed as one.
+  bool SkipValue(std::int16_t code);
+
+ private:
+  void Reset();
+  void MeasureInput();
+  bool Put(const void* data, std::size_t count);
+  bool CheckPosition();
+  bool Take(void* buffer, std::size_t count);
+  bool ReadValue(void* buffer, std::size_t count);
+  bool Peek(std::int32_t offset, void* buffer, std::size_t count);
+  bool SkipBytes(std::int32_t count);
+  bool RecordStartsAt(std::int32_t offset);
+  bool RectAhead();
+  bool FindRecord(std::int32_t version, std::int32_t tag, std::initializer_list<std::int16_t> accepted);
+  std::int32_t OutputPosition() const;
+  std::int32_t InputPosition() const;
+
+  bool m_headerRead = false;
+  std::string m_path;
+  std::string m_fileName;
+  std::unique_ptr<std::ostream> m_out;
+  std::unique_ptr<std::istream> m_in;
+  std::int32_t m_mode = modeClosed;
+  std::int32_t m_position = 0;
+  std::int32_t m_size = 0;
+  KWSerializeObject* m_owner = nullptr;
+  std::int32_t m_headerVersion = 0;
+  bool m_failed = false;
+};

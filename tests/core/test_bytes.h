@@ -1,0 +1,42 @@
+// Byte strings written by hand in tests: Hex("0A 2F 31 01") and text pieces joined with +.
+#pragma once
+
+#include <cstdint>
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <string>
+
+namespace kw::test {
+
+inline std::string Hex(const std::string& text) {
+  std::string bytes;
+  for (std::size_t i = 0; i + 1 < text.size();) {
+    if (text[i] == ' ') {
+      ++i;
+      continue;
+    }
+    bytes.push_back(static_cast<char>(std::stoi(text.substr(i, 2), nullptr, 16)));
+    i += 2;
+  }
+  return bytes;
+}
+
+// A file in the temporary folder, removed when the object goes.
+class TempFile {
+ public:
+  explicit TempFile(const std::string& name) : m_path((std::filesystem::temp_directory_path() / name).string()) {}
+  ~TempFile() { std::remove(m_path.c_str()); }
+  const std::string& Path() const { return m_path; }
+  void Write(const std::string& bytes) const { std::ofstream(m_path, std::ios::binary) << bytes; }
+  std::string Read() const {
+    std::ifstream in(m_path, std::ios::binary);
+    return std::string(std::istreambuf_iterator<char>(in), {});
+  }
+
+ private:
+  std::string m_path;
+};
+
+}  // namespace kw::test
