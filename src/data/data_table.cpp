@@ -76,6 +76,8 @@ int CompareRowIdentity(const CRow& a, const CRow& b) {
   return CompareIdentity(a.processed, a.signalName, a.folder, b.processed, b.signalName, b.folder);
 }
 
+KW_IMPLEMENT_SERIAL(CDataTable, KWObject, 1)
+
 CDataTable::CDataTable() { FileEntries.push_back(std::make_unique<DataTableFileEntry>("GLOBAL")); }
 
 CDataTable::~CDataTable() {
@@ -123,7 +125,7 @@ bool CDataTable::AddSignal(CRow* row) {
 }
 
 CRow* CDataTable::LoadIfDeferred(CRow* row) {
-  if (row != nullptr && LoadDeferredOnLookup && row->deferred && row->samples.empty()) row->LoadDeferredData();
+  if (row != nullptr && LoadDeferredOnLookup && row->deferred && row->samples.empty()) row->LoadDeferredData(*this);
   return row;
 }
 

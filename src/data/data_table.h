@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "core/persistent_object.h"
 #include "data/row.h"
 #include "data/signal_types.h"
 
@@ -31,10 +32,14 @@ class DataTableFileEntry {
 // The order of rows within a slot: processed flag, then name, then folder (lower-case folding).
 int CompareRowIdentity(const CRow& a, const CRow& b);
 
-class CDataTable {
+// Created by class name ("CDataTable", schema 1); written and read through SerializeTable and
+// SerializeTableRaw, not through its Serialize slot.
+class CDataTable : public KWObject, public KWSerializeObject {
+  KW_DECLARE_DYNCREATE(CDataTable);
+
  public:
   CDataTable();
-  virtual ~CDataTable();
+  ~CDataTable() override;
   CDataTable(const CDataTable&) = delete;
   CDataTable& operator=(const CDataTable&) = delete;
 
@@ -79,6 +84,17 @@ class CDataTable {
   // --- Signal index ---
   void BuildSignalIndex();
 
+  // --- Persistence ---
+  void Serialize(CArchive&) override {}
+  // The table record: row count, then per row its identity and signal data record.
+  void SerializeTable(CArchive& ar);
+  void SerializeTableRaw(CRawStream& stream);
+  // The signal data record of one row, judged by the version of the table given.
+  static void SerializeSignal(CArchive& ar, CRow& row, CDataTable& versionHolder);
+  static void SerializeSignalRaw(CDataTable& versionHolder, CRawStream& stream, CRow& row);
+  // The normal database file (".knd"): the rows of one folder of one slot of GLOBAL.
+  void SerializeNormalData(const std::string& folder, CArchive& ar, SignalType type);
+
   // --- Fields ---
   std::string TimeSignalName = "TIME";
   std::string AnalogTimeSignalName = "ANALOGTIME";
@@ -93,7 +109,6 @@ class CDataTable {
   int32_t UseProcessedForces = 0;
   int32_t ResultsWindowMode = 1;
   int32_t ModelResultsWindowMode = 1;
-  int32_t fileVersion = 0;
   std::vector<std::unique_ptr<DataTableFileEntry>> FileEntries;
 
   // When false, lookups hand out deferred rows without loading them (used while a table is read).

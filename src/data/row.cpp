@@ -16,6 +16,8 @@ bool IsMissingOrNan(float v) { return v == kMissing || std::isnan(v); }
 
 }  // namespace
 
+KW_IMPLEMENT_SERIAL(CRow, CObject, 1)
+
 std::string ProcessingHistoryText(const std::vector<CProcessingStep>& history) {
   std::string text;
   for (const CProcessingStep& step : history) text += step.scriptText + "\n";

@@ -6,9 +6,12 @@
 #include <string>
 #include <vector>
 
+#include "core/persistent_object.h"
 #include "data/link_model_signal_definition.h"
 #include "data/signal_types.h"
 
+class CArchive;
+class CRawStream;
 class CDataTable;
 class CProcessingLog;
 class IMotionFileInfo;
@@ -35,15 +38,24 @@ struct CProcessingStep {
 // The lines that the processing-history page shows: each step's script text followed by "\n".
 std::string ProcessingHistoryText(const std::vector<CProcessingStep>& history);
 
-class CRow {
+// Created by class name ("CRow", schema 1). Its own serialisation stores the file version header
+// operation and the samples; the rest of a row is written by the signal table.
+class CRow : public KWObject, public KWSerializeObject {
+  KW_DECLARE_DYNCREATE(CRow);
+
  public:
   CRow() = default;
   // processed: non-zero means true. A name starting with "GLOBAL::" (any case) makes a GLOBAL row.
   CRow(const std::string& fileName, const std::string& signalName, const std::string& folder,
        SignalType type, int32_t processed);
-  virtual ~CRow() = default;
+  ~CRow() override = default;
   CRow(const CRow&) = default;
   CRow& operator=(const CRow&) = default;
+
+  // The samples: an int32 count, then the floats. Reading a count of 0 leaves the samples as
+  // they are; a count beyond the bytes left fails (end of file) before anything is allocated.
+  void Serialize(CArchive& ar) override;
+  bool SerializeRaw(CRawStream& stream) override;
 
   // --- Samples and summaries ---
   // Frame is 1-based; −999999 outside the samples.
@@ -96,8 +108,10 @@ class CRow {
   IMotionFileInfo* FindOwningFile() const;
 
   // --- Deferred data ---
-  // Reads deferred samples from the workspace file; false when they cannot be read.
-  bool LoadDeferredData();
+  // Reads the deferred signal data record from the workspace file (once); false when the file
+  // cannot be opened, is not an archive-flavour workspace, or the record cannot be read, in which
+  // case the row is unchanged and stays not loaded. The table's file version is kept.
+  bool LoadDeferredData(CDataTable& table);
 
   // --- Filtering (row_filter.cpp) ---
   int ButterworthFilter(const double* coefficients, const CRow& source, int32_t kind, int32_t mode,
@@ -137,7 +151,7 @@ class CRow {
   std::string signalName;  // trimmed, case kept
   std::string folder;      // empty for ORIGINAL and PROCESSED, else the user folder
   SignalType type = 0;
-  int32_t fileVersion = 0;  // YYYYMMDD of the format the row was read with
+  // (The file version of the format the row was read with is KWSerializeObject::m_FileVersion.)
 
   // --- Data ---
   std::vector<float> samples;  // frame-major

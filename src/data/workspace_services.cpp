@@ -28,6 +28,12 @@ class NullWorkspace final : public IWorkspaceServices {
   int32_t GetSelectedCount() const override { return 0; }
   std::string GetSelectedName(int32_t) const override { return {}; }
   void SetModifiedFlag(bool) override {}
+  WorkspaceClashState& ClashState() override { return clash_; }
+  bool FindClash(std::string&) override { return true; }
+  std::optional<std::string> AskClashAction(const std::string&) override { return std::nullopt; }
+
+ private:
+  WorkspaceClashState clash_;
 };
 
 NullWorkspace g_nullWorkspace;

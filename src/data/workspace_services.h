@@ -4,6 +4,7 @@
 #pragma once
 
 #include <cstdint>
+#include <optional>
 #include <string>
 
 // The fields of a motion file that the signal table and the time conversions read.
@@ -46,6 +47,15 @@ class IMotionFileInfo {
   float GetAnalogRate() const;
 };
 
+// The clash state of the workspace object list while a workspace is read.
+struct WorkspaceClashState {
+  enum Action : int32_t { ask = 0, appendSuffix = 1, ignore = 2 };
+  std::string suffix;
+  int32_t action = ask;
+  bool found = false;
+  IMotionFileInfo* foundFile = nullptr;
+};
+
 class IWorkspaceServices {
  public:
   virtual ~IWorkspaceServices() = default;
@@ -67,6 +77,14 @@ class IWorkspaceServices {
 
   // Marks the workspace document modified.
   virtual void SetModifiedFlag(bool modified) = 0;
+
+  // --- Name clashes while a workspace is read ---
+  virtual WorkspaceClashState& ClashState() = 0;
+  // The object list's clash check of a motion-file name (changed in place): false means the
+  // file is to be ignored.
+  virtual bool FindClash(std::string& name) = 0;
+  // Asks how to resolve a clash of the file name: the suffix to append, or nothing to ignore.
+  virtual std::optional<std::string> AskClashAction(const std::string& fileName) = 0;
 };
 
 namespace kw::data {

@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <random>
 
+#include "core/strings.h"
 #include "data/table_search.h"
 #include "data/text_fold.h"
 #include "fake_workspace.h"
@@ -387,4 +388,15 @@ TEST(DataTable, RemoveSignalFromSelection) {
   EXPECT_EQ(table.FindSignal("GLOBAL", "VFP", SignalTypes::FORCE, true, ""), nullptr);
   EXPECT_NE(table.FindSignal("text.txt", "VFP", SignalTypes::FORCE, true, ""), nullptr);
   EXPECT_FALSE(table.RemoveSignalFromSelection("VFP", SignalTypes::FORCE, true, "PROCESSED"));
+}
+
+// The table's allocation-free folding agrees with the core's CompareNoCase.
+TEST(DataTable, UpperFoldingAgreesWithCompareNoCase) {
+  std::mt19937 random(17);
+  auto sign = [](int v) { return (v > 0) - (v < 0); };
+  for (int i = 0; i < 2000; ++i) {
+    std::string a = RandomName(random), b = RandomName(random);
+    if (i % 3 == 0) a.push_back(static_cast<char>(0x80 + i % 100));
+    EXPECT_EQ(sign(kw::data::CompareUpperFold(a, b)), sign(CompareNoCase(a, b))) << a << " " << b;
+  }
 }

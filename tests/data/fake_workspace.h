@@ -109,6 +109,24 @@ class FakeWorkspace : public IWorkspaceServices {
   void SetModifiedFlag(bool modified) override {
     if (modified) ++modifiedCount;
   }
+  WorkspaceClashState& ClashState() override { return clash; }
+  bool FindClash(std::string& name) override {
+    ++findClashCount;
+    if (clash.action == WorkspaceClashState::ignore) {
+      name = "Ignore File !!!!";
+      return false;
+    }
+    return true;
+  }
+  std::optional<std::string> AskClashAction(const std::string& fileName) override {
+    asked.push_back(fileName);
+    return clashAnswer;
+  }
+
+  WorkspaceClashState clash;
+  int findClashCount = 0;
+  std::vector<std::string> asked;
+  std::optional<std::string> clashAnswer;
 
  private:
   std::vector<std::pair<std::string, std::unique_ptr<FakeMotionFile>>> files_;
