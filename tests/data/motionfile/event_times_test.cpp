@@ -186,3 +186,11 @@ TEST(Events, TimeInRange) {
   EXPECT_FALSE(f.file->FindEventTimeInRange("HS", 1.0f, 2.0f, false, t));
   EXPECT_FALSE(f.file->FindEventTimeInRange("TO", 0.0f, 9.0f, true, t));
 }
+
+TEST(FrameTimes, HugeValuesSaturate) {
+  MotionFileFixture f("C:\\t.c3d", 100, 100.0f);
+  EXPECT_EQ(f.file->TimeToFrame(1e30f, false), INT32_MAX);
+  EXPECT_EQ(f.file->TimeTextToFrame("1e30", 100.0f), INT32_MAX);
+  EXPECT_EQ(f.file->FrameTextToFrame("-1e30", 100.0f), INT32_MIN);
+  EXPECT_EQ(f.file->EventTextToFrame("99999999999999"), INT32_MAX);
+}
