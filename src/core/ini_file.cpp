@@ -1,0 +1,257 @@
+#include "core/ini_file.h"
+
+#include <cstdio>
+#include <fstream>
+#include <iterator>
+#include <utility>
+
+#include "core/number_text.h"
+#include "core/strings.h"
+
+CIniFile* g_pSegmentNamesIni = nullptr;
+CIniFile* g_pCustomTextIni = nullptr;
+
+namespace {
+
+const char kBlanks[] = " \t\n\r\f\v";
+
+std::string Trimmed(const std::string& text) {
+  size_t first = text.find_first_not_of(kBlanks);
+  if (first == std::string::npos) return {};
+  size_t last = text.find_last_not_of(kBlanks);
+  return text.substr(first, last - first + 1);
+}
+
+std::string TrimmedRight(const std::string& text) {
+  size_t last = text.find_last_not_of(kBlanks);
+  return last == std::string::npos ? std::string() : text.substr(0, last + 1);
+}
+
+// One line from content starting at pos: up to a line feed, a zero byte or the end, none of
+// which is kept. Tabs and 0xFF bytes are dropped; a carriage return is kept (and trimmed later).
+std::string NextLine(const std::string& content, size_t& pos) {
+  std::string line;
+  while (pos < content.size()) {
+    char c = content[pos++];
+    if (c == '\n' || c == '\0') break;
+    if (c == '\t' || static_cast<unsigned char>(c) == 0xFF) continue;
+    line += c;
+  }
+  return line;
+}
+
+// The index in list of name: binary search with clamped bounds when sorted, the first equal
+// entry otherwise; -1 when absent.
+int FindInList(const std::vector<std::string>& list, const std::string& name, bool sorted) {
+  const int count = static_cast<int>(list.size());
+  if (!sorted) {
+    for (int i = 0; i < count; ++i) {
+      if (CompareNoCase(list[i], name) == 0) return i;
+    }
+    return -1;
+  }
+  if (count == 0) return -1;
+  int low = 0;
+  int high = count - 1;
+  int middle = (low + high) / 2;
+  while (low < high) {
+    int order = CompareNoCase(list[middle], name);
+    if (order == 0) return middle;
+    if (order < 0) {
+      low = middle + 1;
+      if (low > count - 1) low = count - 1;
+    } else {
+      high = middle - 1;
+      if (high < 0) high = 0;
+    }
+    middle = (low + high) / 2;
+  }
+  return CompareNoCase(list[middle], name) == 0 ? middle : -1;
+}
+
+// Exchange sort of names by CompareNoCase, applying every swap to the parallel lists as well.
+template <typename... Parallel>
+void ExchangeSort(std::vector<std::string>& names, Parallel&... parallel) {
+  for (size_t i = 0; i + 1 < names.size(); ++i) {
+    for (size_t j = i + 1; j < names.size(); ++j) {
+      if (CompareNoCase(names[i], names[j]) > 0) {
+        std::swap(names[i], names[j]);
+        (std::swap(parallel[i], parallel[j]), ...);
+      }
+    }
+  }
+}
+
+std::string OpenFailure(const std::string& path) { return "Error! Unable to open the ini file ; " + path; }
+
+}  // namespace
+
+CIniFile::CIniFile(bool sorted) : sorted_(sorted) {}
+
+CIniFile::CIniFile(const std::string& path, bool sorted, std::vector<std::string>& messages) : sorted_(sorted) {
+  Read(path, messages);
+}
+
+CIniFile::~CIniFile() = default;
+
+bool CIniFile::Read(const std::string& path, std::vector<std::string>& messages) {
+  std::ifstream in(path, std::ios::binary);
+  if (!in) {
+    messages.push_back(OpenFailure(path));
+    return false;
+  }
+  std::string content((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  ParseText(content, messages);
+  return true;
+}
+
+void CIniFile::ParseText(const std::string& content, std::vector<std::string>& messages) {
+  int current = -1;
+  bool sawSection = false;
+  size_t pos = 0;
+  while (pos < content.size()) {
+    std::string line = Trimmed(NextLine(content, pos));
+    if (line.empty() || line[0] == ';') continue;
+    if (line[0] == '[') {
+      if (line.back() != ']' || line.size() < 2) continue;
+      sawSection = true;
+      std::string name = Trimmed(line.substr(1, line.size() - 2));
+      // A repeated header continues the section of that name.
+      int existing = FindInList(sectionNames_, name, false);
+      current = existing >= 0 ? existing : AddSection(name);
+      continue;
+    }
+    size_t equals = line.find('=');
+    if (equals == std::string::npos || equals == 0) continue;
+    if (current < 0 || current >= GetSectionCount()) continue;
+    keyLists_[current].push_back(TrimmedRight(line.substr(0, equals)));
+    valueLists_[current].push_back(Trimmed(line.substr(equals + 1)));
+  }
+  if (!sawSection) messages.push_back("There were no Sections in the Ini file");
+  Sort();
+}
+
+std::string CIniFile::ToText() const {
+  std::string text;
+  for (const std::string& line : headerLines) text += line + "\r\n";
+  for (size_t s = 0; s < sectionNames_.size(); ++s) {
+    text += "[" + sectionNames_[s] + "]\r\n";
+    for (size_t k = 0; k < keyLists_[s].size(); ++k) text += keyLists_[s][k] + "=" + valueLists_[s][k] + "\r\n";
+  }
+  return text;
+}
+
+bool CIniFile::Write(const std::string& path, std::vector<std::string>& messages) const {
+  std::ofstream out(path, std::ios::binary | std::ios::trunc);
+  if (!out) {
+    messages.push_back(OpenFailure(path));
+    return false;
+  }
+  const std::string text = ToText();
+  out.write(text.data(), static_cast<std::streamsize>(text.size()));
+  out.close();
+  if (!out) {
+    messages.push_back("Error! Unable to write the ini file ; " + path);
+    return false;
+  }
+  return true;
+}
+
+std::string CIniFile::GetSectionName(int i) const {
+  return i >= 0 && i < GetSectionCount() ? sectionNames_[i] : std::string();
+}
+
+int CIniFile::FindSection(const std::string& name) const { return FindInList(sectionNames_, name, sorted_); }
+
+int CIniFile::FindKey(int section, const std::string& key) const {
+  return FindInList(keyLists_[section], key, sorted_);
+}
+
+int CIniFile::AddSection(const std::string& name) {
+  sectionNames_.push_back(name);
+  keyLists_.resize(sectionNames_.size());
+  valueLists_.resize(sectionNames_.size());
+  return GetSectionCount() - 1;
+}
+
+int CIniFile::GetKeyCount(const std::string& section) const {
+  int s = FindSection(section);
+  return s < 0 ? 0 : static_cast<int>(keyLists_[s].size());
+}
+
+std::string CIniFile::GetKeyName(int section, int key) const {
+  if (section < 0 || section >= GetSectionCount()) return {};
+  const std::vector<std::string>& keys = keyLists_[section];
+  return key >= 0 && key < static_cast<int>(keys.size()) ? keys[key] : std::string();
+}
+
+std::string CIniFile::GetValue(int section, int key) const {
+  if (section < 0 || section >= GetSectionCount()) return {};
+  const std::vector<std::string>& values = valueLists_[section];
+  return key >= 0 && key < static_cast<int>(values.size()) ? values[key] : std::string();
+}
+
+std::string CIniFile::GetString(const std::string& section, const std::string& key,
+                                const std::string& defaultValue) const {
+  int s = FindSection(section);
+  if (s < 0) return defaultValue;
+  int k = FindKey(s, key);
+  return k < 0 ? defaultValue : valueLists_[s][k];
+}
+
+int CIniFile::GetInt(const std::string& section, const std::string& key, int defaultValue) const {
+  std::string text;
+  FormatString(text, "%d", defaultValue);
+  return kw::core::ParseIntPrefix(GetString(section, key, text));
+}
+
+float CIniFile::GetFloat(const std::string& section, const std::string& key, float defaultValue) const {
+  std::string text;
+  FormatString(text, "%f", static_cast<double>(defaultValue));
+  return kw::core::DoubleToFloat(kw::core::ParseDoublePrefix(GetString(section, key, text)));
+}
+
+void CIniFile::SetString(const std::string& section, const std::string& key, const std::string& value) {
+  int s = FindSection(section);
+  if (s < 0) {
+    s = AddSection(section);
+    keyLists_[s].push_back(key);
+    valueLists_[s].push_back(value);
+  } else if (int k = FindKey(s, key); k >= 0) {
+    valueLists_[s][k] = value;
+  } else {
+    keyLists_[s].push_back(key);
+    valueLists_[s].push_back(value);
+  }
+  Sort();
+}
+
+void CIniFile::SetFloat(const std::string& section, const std::string& key, float value) {
+  std::string text;
+  FormatString(text, "%f", static_cast<double>(value));
+  SetString(section, key, text);
+}
+
+void CIniFile::Sort() {
+  if (!sorted_) return;
+  ExchangeSort(sectionNames_, keyLists_, valueLists_);
+  for (size_t s = 0; s < sectionNames_.size(); ++s) {
+    if (keyLists_[s].size() > 1) ExchangeSort(keyLists_[s], valueLists_[s]);
+  }
+}
+
+std::string GetSegmentNamesKey(const std::string& section, const std::string& value, const std::string& defaultKey) {
+  if (g_pSegmentNamesIni == nullptr) return defaultKey;
+  const CIniFile& ini = *g_pSegmentNamesIni;
+  int s = ini.FindSection(section);
+  if (s < 0) return defaultKey;
+  std::string found;
+  int matches = 0;
+  for (int k = 0; k < ini.GetKeyCount(section); ++k) {
+    if (CompareNoCase(ini.GetValue(s, k), value) == 0) {
+      found = ini.GetKeyName(s, k);
+      ++matches;
+    }
+  }
+  return matches == 1 ? found : defaultKey;
+}

@@ -1,0 +1,77 @@
+// One INI file held in memory: an ordered list of sections, each with an ordered list of key and
+// value pairs, looked up without regard to letter case, changed in memory and written back whole.
+#pragma once
+
+#include <string>
+#include <vector>
+
+class CIniFile {
+ public:
+  // An empty object with the sorted flag; nothing is read.
+  explicit CIniFile(bool sorted = false);
+  // Reads path into a new object; the messages list receives the reason when it can't be read.
+  CIniFile(const std::string& path, bool sorted, std::vector<std::string>& messages);
+  ~CIniFile();
+
+  // Adds the sections and keys of the file at path to this object. False when the file can't be
+  // opened (the message "Error! Unable to open the ini file ; <path>" is appended); a file
+  // without sections appends "There were no Sections in the Ini file" and gives true.
+  bool Read(const std::string& path, std::vector<std::string>& messages);
+  // Replaces the file at path with the whole object (lines end with "\r\n"). False when the file
+  // can't be opened or written, with the message appended.
+  bool Write(const std::string& path, std::vector<std::string>& messages) const;
+
+  // Read's parsing of the bytes of a file; adds what content holds to this object.
+  void ParseText(const std::string& content, std::vector<std::string>& messages);
+  // The bytes Write puts into the file.
+  std::string ToText() const;
+
+  bool IsSorted() const { return sorted_; }
+  int GetSectionCount() const { return static_cast<int>(sectionNames_.size()); }
+  // Name of section i in list order; empty when i is out of range.
+  std::string GetSectionName(int i) const;
+  const std::vector<std::string>& SectionNames() const { return sectionNames_; }
+
+  // Index of the section, or -1.
+  int FindSection(const std::string& name) const;
+  // Number of keys of the section; 0 when the section is missing.
+  int GetKeyCount(const std::string& section) const;
+  // Text of key k of section s; empty when either index is out of range.
+  std::string GetKeyName(int section, int key) const;
+  // Value of key k of section s; empty when either index is out of range.
+  std::string GetValue(int section, int key) const;
+
+  std::string GetString(const std::string& section, const std::string& key, const std::string& defaultValue) const;
+  int GetInt(const std::string& section, const std::string& key, int defaultValue) const;
+  // The default passes through "%f", so it comes back rounded to six decimal places.
+  float GetFloat(const std::string& section, const std::string& key, float defaultValue) const;
+
+  // Replaces the value of the key, or adds the key (and the section) when missing; then Sort.
+  void SetString(const std::string& section, const std::string& key, const std::string& value);
+  void SetFloat(const std::string& section, const std::string& key, float value);
+
+  // Puts sections and keys in order (CompareNoCase) when the sorted flag is set.
+  void Sort();
+
+  // Lines Write puts before the first section (comments such as "; Mass is measured in kg").
+  // Read never fills them.
+  std::vector<std::string> headerLines;
+
+ private:
+  int FindKey(int section, const std::string& key) const;
+  int AddSection(const std::string& name);
+
+  bool sorted_ = false;
+  std::vector<std::string> sectionNames_;
+  std::vector<std::vector<std::string>> keyLists_;
+  std::vector<std::vector<std::string>> valueLists_;
+};
+
+// Process-wide INI files of the workspace document: "segment_names.ini" and "custom_text.ini"
+// from the configuration folder, both sorted. Null until the document creates them.
+extern CIniFile* g_pSegmentNamesIni;
+extern CIniFile* g_pCustomTextIni;
+
+// The key of g_pSegmentNamesIni in section whose value equals value (CompareNoCase) when exactly
+// one key has it; defaultKey otherwise (also when the section or the object is missing).
+std::string GetSegmentNamesKey(const std::string& section, const std::string& value, const std::string& defaultKey);

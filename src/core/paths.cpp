@@ -1,0 +1,168 @@
+#include "core/paths.h"
+
+#include <ctime>
+#include <filesystem>
+#include <system_error>
+#include <vector>
+
+#include "core/number_text.h"
+#include "core/strings.h"
+#include "platform/special_folders.h"
+#include "platform/user_interface.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+const size_t kBrowserStartFolderLimit = 259;
+
+// Position of the last '\', or without one of the last '/'; npos when there is neither.
+size_t LastSeparator(const std::string& path) {
+  size_t backslash = path.rfind('\\');
+  return backslash != std::string::npos ? backslash : path.rfind('/');
+}
+
+bool IsDriveName(const std::string& path) {
+  return path.size() == 2 && path[1] == ':' &&
+         ((path[0] >= 'A' && path[0] <= 'Z') || (path[0] >= 'a' && path[0] <= 'z'));
+}
+
+void RemoveTreeBelow(const fs::path& folder) {
+  std::error_code error;
+  std::vector<fs::directory_entry> entries;
+  for (fs::directory_iterator it(folder, error), end; !error && it != end; it.increment(error)) entries.push_back(*it);
+  for (const fs::directory_entry& entry : entries) {
+    fs::file_status status = entry.symlink_status(error);
+    if (!error && fs::is_directory(status)) RemoveTreeBelow(entry.path());
+    fs::remove(entry.path(), error);  // a link is removed itself, never its target
+  }
+}
+
+bool IsLeapYear(int year) { return (year % 4 == 0 && year % 100 != 0) || year % 400 == 0; }
+
+int DaysInMonth(int year, int month) {
+  static const int kDays[12] = {31, 28, 31, 30, 31, 30, 31, 31, 30, 31, 30, 31};
+  return month == 2 && IsLeapYear(year) ? 29 : kDays[month - 1];
+}
+
+std::string TwoDigits(int value) { return FormatStdString(value > 9 ? "%d" : "0%d", value); }
+
+}  // namespace
+
+std::string NativePath(const std::string& path) {
+  std::string native = path;
+  for (char& c : native) {
+    if (c == '\\') c = '/';
+  }
+  return native;
+}
+
+std::string FolderOfPath(const std::string& path) {
+  size_t separator = LastSeparator(path);
+  if (separator == std::string::npos) return {};
+  if (separator == 0) return path.substr(0, 1);
+  std::string folder = path.substr(0, separator);
+  if (folder.back() == ':') folder += '\\';
+  return folder;
+}
+
+bool PathFolderExists(const std::string& path) {
+  if (path.empty()) return false;
+  std::error_code error;
+  return fs::is_directory(NativePath(path), error);
+}
+
+bool EndsWithSeparator(const std::string& path) {
+  size_t separator = LastSeparator(path);
+  return separator != std::string::npos && separator + 1 == path.size();
+}
+
+int CheckPathFolder(const std::string& filePath) {
+  if (LastSeparator(filePath) == std::string::npos) return 0;
+  return PathFolderExists(FolderOfPath(filePath)) ? 1 : -1;
+}
+
+bool DeleteFolderTree(const std::string& folder) {
+  std::string native = NativePath(folder);
+  while (native.size() > 1 && native.back() == '/') native.pop_back();
+  if (native.empty() || IsDriveName(native)) return false;
+  std::error_code error;
+  fs::path path(native);
+  fs::path resolved = fs::weakly_canonical(fs::absolute(path, error), error);
+  if (error || resolved == resolved.root_path()) return false;
+  fs::file_status status = fs::symlink_status(path, error);
+  if (error || !fs::is_directory(status)) return false;
+  RemoveTreeBelow(path);
+  fs::remove(path, error);
+  return !fs::exists(fs::symlink_status(path, error));
+}
+
+std::string BrowseForFolder(const std::string& startFolder) {
+  const std::string offered = startFolder.size() > kBrowserStartFolderLimit ? std::string() : NativePath(startFolder);
+  std::optional<std::string> chosen = kw::platform::UserInterface().BrowseForFolder("Select a directory", offered);
+  if (!chosen || chosen->empty()) return startFolder;
+  std::string result = *chosen;
+  if (result.back() != '/') result += '/';
+  return result;
+}
+
+CDateTime CDateTime::FromFields(int year, int month, int day, int hour, int minute, int second) {
+  CDateTime value;
+  value.year = year;
+  value.month = month;
+  value.day = day;
+  value.hour = hour;
+  value.minute = minute;
+  value.second = second;
+  value.valid = year >= 100 && year <= 9999 && month >= 1 && month <= 12 && day >= 1 &&
+                day <= DaysInMonth(year, month) && hour >= 0 && hour <= 23 && minute >= 0 && minute <= 59 &&
+                second >= 0 && second <= 59;
+  return value;
+}
+
+CDateTime CDateTime::CurrentLocalTime() {
+  std::time_t now = std::time(nullptr);
+  std::tm local{};
+  if (localtime_r(&now, &local) == nullptr) return CDateTime{};
+  return FromFields(local.tm_year + 1900, local.tm_mon + 1, local.tm_mday, local.tm_hour, local.tm_min,
+                    local.tm_sec > 59 ? 59 : local.tm_sec);
+}
+
+int32_t DateToNumber(const CDateTime& date) {
+  int year = date.valid ? date.year : -1;
+  int month = date.valid ? date.month : -1;
+  int day = date.valid ? date.day : -1;
+  if (month <= 0 || month > 12) month = 12;
+  if (day <= 0 || day > 31) day = 25;
+  std::string text = year < 100 ? std::string("0") : FormatStdString("%d", year);
+  text += TwoDigits(month) + TwoDigits(day);
+  return kw::core::ParseIntPrefix(text);
+}
+
+int32_t TimeToNumber(const CDateTime& time) {
+  int hour = time.valid ? time.hour : -1;
+  int minute = time.valid ? time.minute : -1;
+  int second = time.valid ? time.second : -1;
+  return kw::core::ParseIntPrefix(TwoDigits(hour) + TwoDigits(minute) + TwoDigits(second));
+}
+
+bool GetFileVersion(const std::string& path, CFileVersion& version) {
+  version.valid = false;
+  if (path.empty()) return false;
+  const std::string program = kw::platform::ExecutablePath();
+  std::error_code error;
+  if (program.empty() || !fs::equivalent(NativePath(path), program, error) || error) return false;
+  const kw::platform::ProgramVersion running = kw::platform::RunningProgramVersion();
+  version.major = running.major;
+  version.minor = running.minor;
+  version.build = running.patch;
+  version.revision = running.build;
+  version.valid = true;
+  return true;
+}
+
+bool FileVersionToString(std::string& text, const CFileVersion& version) {
+  if (!version.valid) return false;
+  FormatString(text, "%i.%i.%i.%i", version.major, version.minor, version.build, version.revision);
+  return true;
+}

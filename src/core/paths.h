@@ -1,0 +1,63 @@
+// Paths held as strings, folders of the file system, dates as compact numbers and file versions.
+// Stored paths may use '\' (as written on other systems) or '/' as separator; functions that
+// touch the file system read either.
+#pragma once
+
+#include <cstdint>
+#include <string>
+
+// The path with every '\' turned into '/', as the file system here expects it.
+std::string NativePath(const std::string& path);
+
+// The text before the last '\' (or, without one, before the last '/'); "X:" becomes "X:\" and
+// a path whose only separator leads it gives that separator (the root). Empty without a separator.
+std::string FolderOfPath(const std::string& path);
+// True when path names an existing folder; false for an empty path.
+bool PathFolderExists(const std::string& path);
+// True when the path's last '\' (or, without one, its last '/') is its last character.
+bool EndsWithSeparator(const std::string& path);
+// 0 when filePath holds no separator, 1 when its folder exists, -1 when it does not.
+int CheckPathFolder(const std::string& filePath);
+// Deletes every file and sub-folder below folder, then folder itself. Refuses an empty path, a
+// root and a folder that is a symbolic link; links inside the tree are removed, never followed.
+// True when the folder is gone; what could not be deleted stays.
+bool DeleteFolderTree(const std::string& folder);
+// Lets the user pick a folder ("Select a directory"), starting at startFolder; the chosen folder
+// with a separator appended, or startFolder unchanged when the user cancels. A start folder
+// longer than 259 characters is not offered to the browser.
+std::string BrowseForFolder(const std::string& startFolder);
+
+// A calendar date and time with a validity status.
+struct CDateTime {
+  bool valid = false;
+  int year = 0;
+  int month = 0;
+  int day = 0;
+  int hour = 0;
+  int minute = 0;
+  int second = 0;
+
+  // A valid value when the fields form a date of the years 100 to 9999 and a time of day;
+  // an invalid one otherwise.
+  static CDateTime FromFields(int year, int month, int day, int hour = 0, int minute = 0, int second = 0);
+  static CDateTime CurrentLocalTime();
+};
+
+// YYYYMMDD of the date; an invalid date gives 1225.
+int32_t DateToNumber(const CDateTime& date);
+// HHMMSS of the time; an invalid date-time gives 0.
+int32_t TimeToNumber(const CDateTime& time);
+
+struct CFileVersion {
+  uint16_t major = 0;
+  uint16_t minor = 0;
+  uint16_t build = 0;
+  uint16_t revision = 0;
+  bool valid = false;
+};
+
+// True with the four numbers (and the valid flag) set when the file has version information:
+// this is so for the running program's own executable; other files have none here.
+bool GetFileVersion(const std::string& path, CFileVersion& version);
+// With the valid flag: text = "major.minor.build.revision" and true; else false, text unchanged.
+bool FileVersionToString(std::string& text, const CFileVersion& version);

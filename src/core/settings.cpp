@@ -1,0 +1,163 @@
+#include "core/settings.h"
+
+#include <unistd.h>
+
+#include <cstdio>
+#include <filesystem>
+#include <system_error>
+#include <vector>
+
+#include "core/ini_file.h"
+#include "core/number_text.h"
+#include "core/strings.h"
+#include "platform/special_folders.h"
+
+namespace kw::core {
+namespace {
+
+std::string& OverriddenPath() {
+  static std::string path;
+  return path;
+}
+
+bool& ApplicationPresent() {
+  static bool present = true;
+  return present;
+}
+
+bool NeedsEscape(const std::string& text, size_t i, bool isKey) {
+  const unsigned char c = static_cast<unsigned char>(text[i]);
+  if (c == '%' || c < 0x20 || c == 0x7F || c == 0xFF) return true;
+  if (c == ' ' && (i == 0 || i + 1 == text.size())) return true;
+  if (isKey && (c == '=' || (i == 0 && (c == ';' || c == '[')))) return true;
+  return false;
+}
+
+int HexValue(char c) {
+  if (c >= '0' && c <= '9') return c - '0';
+  if (c >= 'A' && c <= 'F') return c - 'A' + 10;
+  if (c >= 'a' && c <= 'f') return c - 'a' + 10;
+  return -1;
+}
+
+CIniFile LoadSettings() {
+  std::vector<std::string> messages;
+  return CIniFile(SettingsFilePath(), false, messages);
+}
+
+// Replaces the settings file by way of a temporary file, so that a failed write leaves the old
+// file whole.
+bool SaveSettings(const CIniFile& ini) {
+  const std::string path = SettingsFilePath();
+  std::error_code error;
+  std::filesystem::path folder = std::filesystem::path(path).parent_path();
+  if (!folder.empty()) std::filesystem::create_directories(folder, error);
+  const std::string temporary = path + ".tmp" + std::to_string(getpid());
+  std::vector<std::string> messages;
+  if (!ini.Write(temporary, messages)) {
+    std::filesystem::remove(temporary, error);
+    return false;
+  }
+  std::filesystem::rename(temporary, path, error);
+  if (error) {
+    std::filesystem::remove(temporary, error);
+    return false;
+  }
+  return true;
+}
+
+bool StoreText(const std::string& section, const std::string& key, const std::string& value) {
+  if (!SettingsApplicationPresent()) return false;
+  CIniFile ini = LoadSettings();
+  ini.SetString(EncodeSettingsText(section, true), EncodeSettingsText(key, true), EncodeSettingsText(value, false));
+  return SaveSettings(ini);
+}
+
+// The stored text of section and key (the first key of that name); false when absent.
+bool LoadText(const std::string& section, const std::string& key, std::string& value) {
+  CIniFile ini = LoadSettings();
+  const std::string encodedSection = EncodeSettingsText(section, true);
+  const int s = ini.FindSection(encodedSection);
+  const std::string encodedKey = EncodeSettingsText(key, true);
+  for (int k = 0; k < ini.GetKeyCount(encodedSection); ++k) {
+    if (CompareNoCase(ini.GetKeyName(s, k), encodedKey) == 0) {
+      value = DecodeSettingsText(ini.GetValue(s, k));
+      return true;
+    }
+  }
+  return false;
+}
+
+}  // namespace
+
+std::string EncodeSettingsText(const std::string& text, bool isKey) {
+  std::string encoded;
+  for (size_t i = 0; i < text.size(); ++i) {
+    if (NeedsEscape(text, i, isKey)) {
+      char buffer[4];
+      std::snprintf(buffer, sizeof buffer, "%%%02X", static_cast<unsigned char>(text[i]));
+      encoded += buffer;
+    } else {
+      encoded += text[i];
+    }
+  }
+  return encoded;
+}
+
+std::string DecodeSettingsText(const std::string& text) {
+  std::string decoded;
+  for (size_t i = 0; i < text.size(); ++i) {
+    if (text[i] == '%' && i + 2 < text.size()) {
+      int high = HexValue(text[i + 1]);
+      int low = HexValue(text[i + 2]);
+      if (high >= 0 && low >= 0) {
+        decoded += static_cast<char>(high * 16 + low);
+        i += 2;
+        continue;
+      }
+    }
+    decoded += text[i];
+  }
+  return decoded;
+}
+
+void SetSettingsFilePath(const std::string& path) { OverriddenPath() = path; }
+
+std::string DefaultSettingsFilePath() { return kw::platform::UserConfigFolder() + "Kestrova.ini"; }
+
+std::string SettingsFilePath() { return OverriddenPath().empty() ? DefaultSettingsFilePath() : OverriddenPath(); }
+
+void SetSettingsApplicationPresent(bool present) { ApplicationPresent() = present; }
+
+bool SettingsApplicationPresent() { return ApplicationPresent(); }
+
+}  // namespace kw::core
+
+std::string GetProfileStdString(const std::string& section, const std::string& key) {
+  std::string value;
+  if (kw::core::SettingsApplicationPresent()) kw::core::LoadText(section, key, value);
+  return value;
+}
+
+std::string GetProfileStdStringDefault(const std::string& section, const std::string& key,
+                                       const std::string& defaultValue) {
+  std::string value = GetProfileStdString(section, key);
+  return value.empty() ? defaultValue : value;
+}
+
+int GetProfileIntStd(const std::string& section, const std::string& key, int defaultValue) {
+  if (!kw::core::SettingsApplicationPresent()) return kw::core::kNoApplicationProfileInt;
+  std::string text;
+  if (!kw::core::LoadText(section, key, text)) return defaultValue;
+  bool found = false;
+  int value = kw::core::ParseIntPrefix(text, &found);
+  return found ? value : defaultValue;
+}
+
+bool WriteProfileStdString(const std::string& section, const std::string& key, const std::string& value) {
+  return kw::core::StoreText(section, key, value);
+}
+
+bool WriteProfileIntStd(const std::string& section, const std::string& key, int value) {
+  return kw::core::StoreText(section, key, std::to_string(value));
+}

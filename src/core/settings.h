@@ -1,0 +1,43 @@
+// The application's settings ("Recent Folder", "GUI_Properties", "Settings", ...) by section and
+// key. They live in an INI file of our own, by default "<user config folder>/Kestrova.ini"
+// ($XDG_CONFIG_HOME/Kestrova or ~/.config/Kestrova). Every call reads the file and every change
+// rewrites it at once, so nothing is cached between calls.
+#pragma once
+
+#include <string>
+
+// The stored text; empty when missing or when there is no application object.
+std::string GetProfileStdString(const std::string& section, const std::string& key);
+// The stored text; defaultValue when it is empty (missing or stored empty) or when there is no
+// application object.
+std::string GetProfileStdStringDefault(const std::string& section, const std::string& key,
+                                       const std::string& defaultValue);
+// The stored integer; defaultValue when missing or not a number; -9999999 when there is no
+// application object.
+int GetProfileIntStd(const std::string& section, const std::string& key, int defaultValue);
+// True when the value was stored; false when the settings file can't be written or there is no
+// application object.
+bool WriteProfileStdString(const std::string& section, const std::string& key, const std::string& value);
+bool WriteProfileIntStd(const std::string& section, const std::string& key, int value);
+
+namespace kw::core {
+
+// The result of GetProfileIntStd without an application object.
+inline constexpr int kNoApplicationProfileInt = -9999999;
+
+// The settings file; an empty path restores the default.
+void SetSettingsFilePath(const std::string& path);
+std::string SettingsFilePath();
+std::string DefaultSettingsFilePath();
+
+// Whether an application object exists. Without one every settings call answers as above and
+// touches no file. Set by default.
+void SetSettingsApplicationPresent(bool present);
+bool SettingsApplicationPresent();
+
+// How texts are kept in the settings file so that any text reads back unchanged: '%', control
+// characters, 0xFF, '=' (in keys) and blanks at either end are written as %XX. Exposed for tests.
+std::string EncodeSettingsText(const std::string& text, bool isKey);
+std::string DecodeSettingsText(const std::string& text);
+
+}  // namespace kw::core

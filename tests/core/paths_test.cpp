@@ -1,0 +1,122 @@
+#include "core/paths.h"
+
+#include <unistd.h>
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+
+#include "core/scratch_folder.h"
+#include "platform/scripted_user_interface.h"
+#include "platform/special_folders.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+TEST(Paths, FolderOfPathAndSeparators) {
+  EXPECT_EQ(FolderOfPath("D:\\data\\trial.c3d"), "D:\\data");
+  EXPECT_EQ(FolderOfPath("D:\\trial.c3d"), "D:\\");
+  EXPECT_EQ(FolderOfPath("trial.c3d"), "");
+  EXPECT_EQ(FolderOfPath("D:/data/trial.c3d"), "D:/data");
+  EXPECT_EQ(FolderOfPath("/home/u/data\\trial.c3d"), "/home/u/data");
+  EXPECT_EQ(FolderOfPath("/trial.c3d"), "/");
+
+  EXPECT_TRUE(EndsWithSeparator("D:\\data\\"));
+  EXPECT_FALSE(EndsWithSeparator("D:\\data\\image.png"));
+  EXPECT_FALSE(EndsWithSeparator("image.png"));
+  EXPECT_TRUE(EndsWithSeparator("/home/u/"));
+  EXPECT_FALSE(EndsWithSeparator("D:\\data/"));  // the last backslash decides
+  EXPECT_EQ(NativePath("C:\\a\\b/c"), "C:/a/b/c");
+}
+
+TEST(Paths, FolderExistenceWithEitherSeparator) {
+  ScratchFolder folder;
+  fs::create_directories(folder.File("data/sub"));
+  folder.Write("data/trial.c3d", "x");
+  std::string windowsStyle = folder.path() + "\\data\\";
+  EXPECT_TRUE(PathFolderExists(folder.File("data")));
+  EXPECT_TRUE(PathFolderExists(folder.File("data/")));
+  EXPECT_TRUE(PathFolderExists(windowsStyle));
+  EXPECT_TRUE(PathFolderExists("/"));
+  EXPECT_FALSE(PathFolderExists(folder.File("data/trial.c3d")));
+  EXPECT_FALSE(PathFolderExists(""));
+  EXPECT_FALSE(PathFolderExists(folder.File("absent")));
+
+  EXPECT_EQ(CheckPathFolder("trial.c3d"), 0);
+  EXPECT_EQ(CheckPathFolder(windowsStyle + "trial.c3d"), 1);
+  EXPECT_EQ(CheckPathFolder(folder.File("absent/trial.c3d")), -1);
+}
+
+TEST(DeleteFolderTree, DeletesTheTreeButNeverFollowsLinks) {
+  ScratchFolder folder;
+  fs::create_directories(folder.File("tree/a/b"));
+  folder.Write("tree/top.txt", "1");
+  folder.Write("tree/a/b/deep.txt", "2");
+  fs::create_directories(folder.File("outside"));
+  folder.Write("outside/keep.txt", "3");
+  fs::create_directory_symlink(folder.File("outside"), folder.File("tree/a/link"));
+  fs::create_symlink(folder.File("outside/keep.txt"), folder.File("tree/filelink"));
+
+  EXPECT_TRUE(DeleteFolderTree(folder.path() + "\\tree\\"));
+  EXPECT_FALSE(fs::exists(folder.File("tree")));
+  EXPECT_TRUE(fs::exists(folder.File("outside/keep.txt")));
+}
+
+TEST(DeleteFolderTree, RefusesEmptyPathsRootsAndLinkedFolders) {
+  ScratchFolder folder;
+  fs::create_directories(folder.File("real"));
+  folder.Write("real/keep.txt", "x");
+  fs::create_directory_symlink(folder.File("real"), folder.File("alias"));
+  for (const std::string& path : {std::string(), std::string("/"), std::string("//"), std::string("\\"),
+                                  std::string("C:\\"), std::string("/tmp/.."), folder.File("alias"),
+                                  folder.File("alias/"), folder.File("real/keep.txt")}) {
+    EXPECT_FALSE(DeleteFolderTree(path)) << path;
+  }
+  EXPECT_TRUE(fs::exists(folder.File("real/keep.txt")));
+  EXPECT_TRUE(fs::is_symlink(folder.File("alias")));
+}
+
+TEST(BrowseForFolder, ChosenFolderGetsASeparatorAndCancelKeepsTheStart) {
+  kw::platform::ScriptedUserInterface ui;
+  ui.textAnswers = {std::string("/home/u/data"), std::nullopt};
+  EXPECT_EQ(BrowseForFolder("C:\\start"), "/home/u/data/");
+  EXPECT_EQ(BrowseForFolder("C:\\start"), "C:\\start");
+  ASSERT_EQ(ui.prompts.size(), 2u);
+  EXPECT_EQ(ui.prompts[0], "Select a directory");
+  const std::string longStart(300, 'x');
+  EXPECT_EQ(BrowseForFolder(longStart), longStart);
+}
+
+TEST(DateNumbers, DatesAndTimesAsDigits) {
+  EXPECT_EQ(DateToNumber(CDateTime::FromFields(2013, 5, 30)), 20130530);
+  EXPECT_EQ(DateToNumber(CDateTime::FromFields(2024, 12, 1)), 20241201);
+  EXPECT_EQ(DateToNumber(CDateTime{}), 1225);
+  EXPECT_EQ(DateToNumber(CDateTime::FromFields(2013, 2, 30)), 1225);  // no such day: invalid
+  EXPECT_EQ(TimeToNumber(CDateTime::FromFields(2013, 5, 30, 9, 5, 7)), 90507);
+  EXPECT_EQ(TimeToNumber(CDateTime::FromFields(2013, 5, 30, 23, 59, 58)), 235958);
+  EXPECT_EQ(TimeToNumber(CDateTime{}), 0);
+  CDateTime now = CDateTime::CurrentLocalTime();
+  EXPECT_TRUE(now.valid);
+  EXPECT_GT(DateToNumber(now), 20000000);
+}
+
+TEST(FileVersion, OwnExecutableHasTheBuildVersionOthersHaveNone) {
+  CFileVersion version;
+  ASSERT_TRUE(GetFileVersion(kw::platform::ExecutablePath(), version));
+  const kw::platform::ProgramVersion running = kw::platform::RunningProgramVersion();
+  EXPECT_TRUE(version.valid);
+  EXPECT_EQ(version.major, running.major);
+  EXPECT_EQ(version.build, running.patch);
+  EXPECT_FALSE(GetFileVersion("", version));
+  EXPECT_FALSE(version.valid);
+  EXPECT_FALSE(GetFileVersion("/bin/sh", version));
+
+  std::string text = "unchanged";
+  EXPECT_FALSE(FileVersionToString(text, CFileVersion{2, 1, 3, 4, false}));
+  EXPECT_EQ(text, "unchanged");
+  EXPECT_TRUE(FileVersionToString(text, CFileVersion{2, 1, 3, 4, true}));
+  EXPECT_EQ(text, "2.1.3.4");
+}
+
+}  // namespace

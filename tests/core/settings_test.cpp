@@ -1,0 +1,81 @@
+#include "core/settings.h"
+
+#include <gtest/gtest.h>
+
+#include "core/scratch_folder.h"
+
+namespace {
+
+class Settings : public ::testing::Test {
+ protected:
+  void SetUp() override { kw::core::SetSettingsFilePath(folder.File("config/Kestrova.ini")); }
+  void TearDown() override {
+    kw::core::SetSettingsFilePath("");
+    kw::core::SetSettingsApplicationPresent(true);
+  }
+  ScratchFolder folder;
+};
+
+TEST_F(Settings, MissingAndEmptyValuesAndDefaults) {
+  EXPECT_EQ(GetProfileStdString("Recent Folder", "FilePath"), "");
+  EXPECT_EQ(GetProfileStdStringDefault("Recent Folder", "FilePath", "/data/"), "/data/");
+  EXPECT_EQ(GetProfileIntStd("GUI_Properties", "ShowGrid", 3), 3);
+  ASSERT_TRUE(WriteProfileStdString("Recent Folder", "FilePath", ""));
+  EXPECT_EQ(GetProfileStdStringDefault("Recent Folder", "FilePath", "/data/"), "/data/");
+}
+
+TEST_F(Settings, ValuesAreSavedAtOnceAndReadBackWithoutCaching) {
+  ASSERT_TRUE(WriteProfileStdString("Recent Folder", "ModelPath", "C:\\Kestrova\\models\\"));
+  ASSERT_TRUE(WriteProfileIntStd("laboratory", "Gravity", -3));
+  EXPECT_EQ(folder.ReadBytes("config/Kestrova.ini"),
+            "[Recent Folder]\r\nModelPath=C:\\Kestrova\\models\\\r\n[laboratory]\r\nGravity=-3\r\n");
+  EXPECT_EQ(GetProfileStdString("recent folder", "MODELPATH"), "C:\\Kestrova\\models\\");
+  EXPECT_EQ(GetProfileIntStd("laboratory", "Gravity", 0), -3);
+  ASSERT_TRUE(WriteProfileIntStd("laboratory", "Gravity", 2));
+  EXPECT_EQ(GetProfileIntStd("laboratory", "Gravity", 0), 2);
+
+  // A change made to the file outside this process is seen by the next call.
+  folder.Write("config/Kestrova.ini", "[Settings]\nUnits=mm\nCount=twelve\n");
+  EXPECT_EQ(GetProfileStdString("Settings", "Units"), "mm");
+  EXPECT_EQ(GetProfileStdString("Recent Folder", "ModelPath"), "");
+  EXPECT_EQ(GetProfileIntStd("Settings", "Count", 9), 9);
+}
+
+TEST_F(Settings, AnyTextReadsBackUnchanged) {
+  const std::string texts[] = {" padded ", "tab\there", "two\r\nlines", "100% sure", "a=b;c", "\xFF\xE9\x01", ""};
+  for (const std::string& text : texts) {
+    ASSERT_TRUE(WriteProfileStdString("RegInfo", "Address", text));
+    EXPECT_EQ(GetProfileStdString("RegInfo", "Address"), text);
+  }
+  ASSERT_TRUE(WriteProfileStdString("Odd [section]", "key=with;equals", "v"));
+  EXPECT_EQ(GetProfileStdString("Odd [section]", "key=with;equals"), "v");
+  EXPECT_EQ(GetProfileStdString("Odd [section]", "key"), "");
+}
+
+TEST_F(Settings, WithoutAnApplicationObjectNothingIsTouched) {
+  ASSERT_TRUE(WriteProfileStdString("Settings", "Units", "mm"));
+  kw::core::SetSettingsApplicationPresent(false);
+  EXPECT_EQ(GetProfileStdString("Settings", "Units"), "");
+  EXPECT_EQ(GetProfileStdStringDefault("Settings", "Units", "cm"), "cm");
+  EXPECT_EQ(GetProfileIntStd("Settings", "Units", 4), -9999999);
+  EXPECT_FALSE(WriteProfileStdString("Settings", "Units", "m"));
+  EXPECT_FALSE(WriteProfileIntStd("Settings", "Count", 1));
+  kw::core::SetSettingsApplicationPresent(true);
+  EXPECT_EQ(GetProfileStdString("Settings", "Units"), "mm");
+}
+
+TEST_F(Settings, AFileThatCannotBeWrittenIsReportedAndLeftWhole) {
+  ASSERT_TRUE(WriteProfileStdString("Settings", "Units", "mm"));
+  kw::core::SetSettingsFilePath(folder.File("config/Kestrova.ini/inside.ini"));  // parent is a file
+  EXPECT_FALSE(WriteProfileStdString("Settings", "Units", "m"));
+  kw::core::SetSettingsFilePath(folder.File("config/Kestrova.ini"));
+  EXPECT_EQ(GetProfileStdString("Settings", "Units"), "mm");
+}
+
+TEST(SettingsPath, DefaultsToTheUserConfigFolder) {
+  std::string path = kw::core::DefaultSettingsFilePath();
+  EXPECT_NE(path.find("/Kestrova/Kestrova.ini"), std::string::npos) << path;
+  EXPECT_EQ(kw::core::SettingsFilePath(), path);
+}
+
+}  // namespace
