@@ -6,10 +6,10 @@
 
 #include "core/strings.h"
 #include "data/data_table.h"
-#include "data/motionfile/floor_geometry.h"
 #include "data/motionfile/motion_file.h"
 #include "data/motionfile/motion_file_services.h"
 #include "data/row.h"
+#include "numerics/geometry.h"
 
 namespace {
 constexpr float kMissing = -999999.0f;
@@ -326,13 +326,22 @@ int VerticalAxis(const float vertical[3]) {
   return 2;
 }
 
-// The highest accepted hit of the vertical line through a point on a quadrilateral, above floor.
+// Raises the floor to the hit of the vertical line through a point on a quadrilateral, when the hit
+// lies inside it and above the floor.
 void RaiseFloor(const float corners[4][3], const float point[3], const float up[3], int axis, float& floor) {
-  float planePoint[3];
-  float normal[3];
-  QuadPlane(corners, planePoint, normal);
-  float hit[3];
-  if (IntersectLinePlane(planePoint, normal, point, up, corners, hit) != 0 && hit[axis] > floor) floor = hit[axis];
+  const Vector3 c[4] = {Vector3(corners[0][0], corners[0][1], corners[0][2]),
+                        Vector3(corners[1][0], corners[1][1], corners[1][2]),
+                        Vector3(corners[2][0], corners[2][1], corners[2][2]),
+                        Vector3(corners[3][0], corners[3][1], corners[3][2])};
+  const Vector3 u = c[1] - c[0];
+  const Vector3 v = c[2] - c[0];
+  Vector3 normal(u.y * v.z - u.z * v.y, u.z * v.x - u.x * v.z, u.x * v.y - u.y * v.x);
+  Vector3 direction(up[0], up[1], up[2]);
+  const Vector3 p(point[0], point[1], point[2]);
+  Vector3 hit;
+  if (IntersectLinePlane(&c[0], &c[1], p, direction, c[0], normal, hit, &c[2], &c[3]) == 0) return;
+  const float height = axis == 0 ? hit.x : (axis == 1 ? hit.y : hit.z);
+  if (height > floor) floor = height;
 }
 }  // namespace
 
