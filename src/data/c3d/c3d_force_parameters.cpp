@@ -7,6 +7,7 @@
 #include "core/message_boxes.h"
 #include "core/settings.h"
 #include "core/strings.h"
+#include "data/c3d/c3d_parameters.h"
 
 namespace {
 
@@ -674,4 +675,77 @@ bool WriteForceStructureParameters(IC3DForceParameterStore& store, const CForceS
     WriteNumbers(store, kStructureGroup, "CORNERS", Kind::Float, {3, 4, totalSurfaces}, corners,
                  "ForceStructure Corners");
     return true;
+}
+
+// ---------------------------------------------------------------------------------------------
+// C3D parameter section access
+
+bool C3DForceParameterAccess::Read(const std::string& group, const std::string& name, ForceParameterData& out) {
+    out = ForceParameterData();
+    if (store_.FindParameter(name, group) == nullptr) return false;
+    const C3DLastFoundParameter found = store_.LastFound();
+    for (int i = 0; i < found.storedDimensionCount && static_cast<size_t>(i) < found.dimensions.size(); ++i)
+        out.dims.push_back(found.dimensions[static_cast<size_t>(i)]);
+    switch (found.type) {
+    case -1: {
+        out.kind = Kind::Char;
+        std::vector<std::string> texts;
+        if (!store_.GetParameterStrings(name, group, texts)) return false;
+        if (!texts.empty()) out.text = texts.front();
+        return true;
+    }
+    case 1:
+        out.kind = Kind::Byte;
+        break;
+    case 2:
+        out.kind = Kind::Int16;
+        break;
+    case 4:
+        out.kind = Kind::Float;
+        break;
+    default:
+        return false;
+    }
+    return store_.GetParameterFloats(name, group, out.values);
+}
+
+void C3DForceParameterAccess::Delete(const std::string& group, const std::string& name) {
+    store_.DeleteParameter(name, group);
+}
+
+void C3DForceParameterAccess::Write(const std::string& group, const std::string& name, const ForceParameterData& data,
+                                    const std::string& description) {
+    store_.DeleteParameter(name, group);
+    std::vector<int> dims(data.dims.begin(), data.dims.end());
+    size_t count = 1;
+    for (int d : dims) count *= static_cast<size_t>(std::clamp(d, 0, 255));
+    switch (data.kind) {
+    case Kind::Char: {
+        if (dims.empty()) dims.push_back(static_cast<int>(data.text.size()));
+        count = 1;
+        for (int d : dims) count *= static_cast<size_t>(std::clamp(d, 0, 255));
+        std::string bytes = data.text;
+        bytes.resize(count, ' ');
+        store_.WriteCharParameter(name, group, dims, bytes.data(), description.c_str(), false);
+        return;
+    }
+    case Kind::Byte: {
+        std::vector<char> bytes(std::max<size_t>(count, 1), 0);
+        for (size_t i = 0; i < count && i < data.values.size(); ++i)
+            bytes[i] = static_cast<char>(static_cast<int8_t>(ToInt16(data.values[i])));
+        store_.WriteCharParameter(name, group, dims, bytes.data(), description.c_str(), true);
+        return;
+    }
+    case Kind::Int16: {
+        std::vector<int16_t> values(std::max<size_t>(count, 1), 0);
+        for (size_t i = 0; i < count && i < data.values.size(); ++i) values[i] = ToInt16(data.values[i]);
+        store_.WriteIntParameter(name, group, dims, values.data(), description.c_str());
+        return;
+    }
+    case Kind::Float: {
+        std::vector<float> values = Padded(data.values, std::max<size_t>(count, 1));
+        store_.WriteFloatParameter(name, group, dims, values.data(), description.c_str());
+        return;
+    }
+    }
 }

@@ -10,6 +10,8 @@
 
 #include "force/force_items.h"
 
+class C3DParameterStore;
+
 // C3D parameter kinds.
 enum class C3DForceParameterKind : int32_t { Char = -1, Byte = 1, Int16 = 2, Float = 4 };
 
@@ -31,6 +33,19 @@ public:
     // Deletes any parameter of that name, then writes the new one.
     virtual void Write(const std::string& group, const std::string& name, const ForceParameterData& data,
                        const std::string& description) = 0;
+};
+
+// The force parameters of a C3D parameter section.
+class C3DForceParameterAccess : public IC3DForceParameterStore {
+public:
+    explicit C3DForceParameterAccess(C3DParameterStore& store) : store_(store) {}
+    bool Read(const std::string& group, const std::string& name, ForceParameterData& out) override;
+    void Delete(const std::string& group, const std::string& name) override;
+    void Write(const std::string& group, const std::string& name, const ForceParameterData& data,
+               const std::string& description) override;
+
+private:
+    C3DParameterStore& store_;
 };
 
 // What the force parameters need of the file besides its store.

@@ -407,3 +407,57 @@ TEST_F(C3DForceParameters, StructureValuesStayWithinTheirParameters) {
     EXPECT_FLOAT_EQ(s.items[0].surfaces[0].corners[2][2], 1.0f);
     EXPECT_EQ(s.items[0].surfaces[1].corners[0][0], 0.0f);
 }
+
+#include "data/c3d/c3d_parameters.h"
+
+TEST_F(C3DForceParameters, ThroughAC3DParameterSection) {
+    C3DParameterStore section;
+    section.CreateParameterSection(2, 1);
+    C3DForceParameterAccess access(section);
+    items.used = 1;
+    items.EnsureItems();
+    items.items[0].type = 4;
+    items.items[0].channels[0] = 3;
+    items.items[0].origin[2] = -0.04f;
+    items.items[0].corners[0][0] = 0.2f;
+    items.items[0].zeroRange[1] = 10;
+    for (int i = 0; i < 12; ++i) items.items[0].calMatrix[13 * i] = 1.0f;
+    items.defaultZeroRange[0] = 1;
+    items.defaultZeroRange[1] = 10;
+    items.matricesByColumn = true;
+    UpdateForcePlatformParameters(access, items, file);
+
+    int used = 0;
+    ASSERT_TRUE(section.GetParameterInt("USED", "FORCE_PLATFORM", used));
+    EXPECT_EQ(used, 1);
+    std::string order;
+    ASSERT_TRUE(section.GetParameterString("MATRIX_STORE", "FORCE_PLATFORM", order));
+    EXPECT_EQ(order, "BYCOLUMN");
+    std::vector<float> origin;
+    ASSERT_TRUE(section.GetParameterFloats("ORIGIN", "FORCE_PLATFORM", origin));
+    EXPECT_NEAR(origin[2], -40.0f, 1e-3f);
+
+    CForceItems back;
+    C3DForceFileContext context;
+    ReadForcePlatformParameters(access, back, context);
+    ASSERT_EQ(back.used, 1);
+    EXPECT_EQ(back.items[0].type, 4);
+    EXPECT_EQ(back.items[0].channels[0], 3);
+    EXPECT_NEAR(back.items[0].origin[2], -0.04f, 1e-6f);
+    EXPECT_NEAR(back.items[0].corners[0][0], 0.2f, 1e-6f);
+    EXPECT_EQ(back.items[0].zeroRange[1], 10);
+    EXPECT_TRUE(back.matricesByColumn);
+    EXPECT_FLOAT_EQ(back.items[0].calMatrix[13 * 5], 1.0f);  // moment rows unscaled on write, scaled on read
+
+    CForceStructureItems structures;
+    structures.items.resize(1);
+    structures.items[0].inputPlatforms = {1};
+    structures.items[0].surfaces.resize(1);
+    structures.items[0].combineForces = true;
+    EXPECT_TRUE(WriteForceStructureParameters(access, structures, file));
+    CForceStructureItems readBack;
+    ReadForceStructureParameters(access, readBack, file);
+    ASSERT_EQ(readBack.items.size(), 1u);
+    EXPECT_TRUE(readBack.items[0].combineForces);
+    EXPECT_EQ(readBack.items[0].inputPlatforms, (std::vector<int32_t>{1}));
+}
