@@ -7,6 +7,7 @@
 #include "core/message_boxes.h"
 #include "core/settings.h"
 #include "core/strings.h"
+#include "data/c3d/c3d_file.h"
 #include "data/c3d/c3d_parameters.h"
 
 namespace {
@@ -748,4 +749,119 @@ void C3DForceParameterAccess::Write(const std::string& group, const std::string&
         return;
     }
     }
+}
+
+// ---------------------------------------------------------------------------------------------
+// C3D files
+
+C3DForceFileContext ForceFileContext(const C3DFile& file) {
+    C3DForceFileContext context;
+    context.lengthFactor = file.m_PointUnitFactor;
+    context.manufacturerCompany = file.GetCompany();
+    context.manufacturerSoftware = file.GetSoftware();
+    context.storageText = file.m_CalMatrixStorage;
+    return context;
+}
+
+namespace {
+
+// Runs an operation with the file's store and context and keeps the storage text it sets.
+template <typename Operation>
+void WithFile(C3DFile& file, Operation operation) {
+    C3DForceParameterAccess access(file);
+    C3DForceFileContext context = ForceFileContext(file);
+    operation(access, context);
+    file.m_CalMatrixStorage = context.storageText;
+}
+
+}  // namespace
+
+void C3DFile::ReadForcePlatformParameters() {
+    WithFile(*this, [this](IC3DForceParameterStore& s, C3DForceFileContext& c) {
+        ::ReadForcePlatformParameters(s, m_ForceItems, c);
+    });
+}
+
+void C3DFile::ReadForceStructureParameters() {
+    WithFile(*this, [this](IC3DForceParameterStore& s, C3DForceFileContext& c) {
+        ::ReadForceStructureParameters(s, m_ForceStructureItems, c);
+    });
+}
+
+void C3DFile::WriteForceStructureParameters() {
+    WithFile(*this, [this](IC3DForceParameterStore& s, C3DForceFileContext& c) {
+        ::WriteForceStructureParameters(s, m_ForceStructureItems, c);
+    });
+}
+
+void C3DFile::SetCalMatrixStorage(const std::string& storage) {
+    WithFile(*this, [&storage](IC3DForceParameterStore& s, C3DForceFileContext& c) {
+        ::SetCalMatrixStorage(s, c, storage);
+    });
+}
+
+void UpdateForcePlatformParameters(C3DFile& file) {
+    WithFile(file, [&file](IC3DForceParameterStore& s, C3DForceFileContext& c) {
+        UpdateForcePlatformParameters(s, file.m_ForceItems, c);
+    });
+}
+
+void SetForcePlatformUsed(C3DFile& file, int count) {
+    C3DForceParameterAccess access(file);
+    SetForcePlatformUsed(access, file.m_ForceItems, count);
+}
+
+void SetForcePlatformTypes(C3DFile& file, const std::vector<int>& types) {
+    C3DForceParameterAccess access(file);
+    SetForcePlatformTypes(access, file.m_ForceItems, types);
+}
+
+void SetForcePlatformZero(C3DFile& file, const std::vector<int>& range) {
+    C3DForceParameterAccess access(file);
+    SetForcePlatformZero(access, file.m_ForceItems, range);
+}
+
+void SetForcePlatformZeros(C3DFile& file, const std::vector<int>& ranges) {
+    C3DForceParameterAccess access(file);
+    SetForcePlatformZeros(access, file.m_ForceItems, ranges);
+}
+
+void SetForcePlatformChannels(C3DFile& file, const std::vector<int>& channels) {
+    C3DForceParameterAccess access(file);
+    SetForcePlatformChannels(access, file.m_ForceItems, channels);
+}
+
+void SetForcePlatformOrigins(C3DFile& file, const std::vector<float>& origins) {
+    C3DForceParameterAccess access(file);
+    SetForcePlatformOrigins(access, file.m_ForceItems, origins);
+}
+
+void SetForcePlatformCorners(C3DFile& file, const std::vector<float>& corners) {
+    C3DForceParameterAccess access(file);
+    SetForcePlatformCorners(access, file.m_ForceItems, corners);
+}
+
+void WriteForcePlatformCornersFromItems(C3DFile& file) {
+    C3DForceParameterAccess access(file);
+    WriteForcePlatformCornersFromItems(access, file.m_ForceItems, ForceFileContext(file));
+}
+
+void SetForcePlatformCalMatrices(C3DFile& file, const std::vector<float>& values) {
+    C3DForceParameterAccess access(file);
+    SetForcePlatformCalMatrices(access, file.m_ForceItems, values);
+}
+
+void SetForcePlatformCopPolynomials(C3DFile& file, const std::vector<float>& values) {
+    C3DForceParameterAccess access(file);
+    SetForcePlatformCopPolynomials(access, file.m_ForceItems, values);
+}
+
+void SetForcePlatformCopTranslations(C3DFile& file, const std::vector<float>& values) {
+    C3DForceParameterAccess access(file);
+    SetForcePlatformCopTranslations(access, file.m_ForceItems, values);
+}
+
+void SetForcePlatformCopRotations(C3DFile& file, const std::vector<float>& values) {
+    C3DForceParameterAccess access(file);
+    SetForcePlatformCopRotations(access, file.m_ForceItems, values);
 }

@@ -93,3 +93,23 @@ bool WriteForceStructureParameters(IC3DForceParameterStore& store, const CForceS
 int ForcePlatformParameterChannelCount(const CForceItems& items);
 int ForcePlatformParameterMatrixRows(const CForceItems& items);
 int ForcePlatformParameterMatrixColumns(const CForceItems& items);
+
+// The same operations on a C3D file: its parameter section, force items, length factor,
+// manufacturer and storage text (C3DFile::ReadForcePlatformParameters,
+// C3DFile::ReadForceStructureParameters, C3DFile::WriteForceStructureParameters and
+// C3DFile::SetCalMatrixStorage are members).
+class C3DFile;
+C3DForceFileContext ForceFileContext(const C3DFile& file);
+void UpdateForcePlatformParameters(C3DFile& file);
+void SetForcePlatformUsed(C3DFile& file, int count);
+void SetForcePlatformTypes(C3DFile& file, const std::vector<int>& types);
+void SetForcePlatformZero(C3DFile& file, const std::vector<int>& range);
+void SetForcePlatformZeros(C3DFile& file, const std::vector<int>& ranges);
+void SetForcePlatformChannels(C3DFile& file, const std::vector<int>& channels);
+void SetForcePlatformOrigins(C3DFile& file, const std::vector<float>& origins);
+void SetForcePlatformCorners(C3DFile& file, const std::vector<float>& corners);
+void WriteForcePlatformCornersFromItems(C3DFile& file);
+void SetForcePlatformCalMatrices(C3DFile& file, const std::vector<float>& values);
+void SetForcePlatformCopPolynomials(C3DFile& file, const std::vector<float>& values);
+void SetForcePlatformCopTranslations(C3DFile& file, const std::vector<float>& values);
+void SetForcePlatformCopRotations(C3DFile& file, const std::vector<float>& values);
