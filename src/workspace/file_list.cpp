@@ -8,6 +8,7 @@
 #include "data/data_table.h"
 #include "data/motionfile/motion_file.h"
 #include "expression/named_metrics.h"
+#include "workspace/name_clash.h"
 #include "workspace/object_list.h"
 #include "workspace/workspace_model.h"
 
@@ -546,8 +547,10 @@ void CWorkspaceFileList::SetModifiedFlag(bool modified) {
 
 WorkspaceClashState& CWorkspaceFileList::ClashState() { return objectList.clash; }
 
-bool CWorkspaceFileList::FindClash(std::string& name) { return document.findClash ? document.findClash(name) : true; }
+bool CWorkspaceFileList::FindClash(std::string& name) {
+  return document.findClash ? document.findClash(name) : CClashActionDlg::FindClash(objectList, name, false);
+}
 
 std::optional<std::string> CWorkspaceFileList::AskClashAction(const std::string& fileName) {
-  return document.askClashAction ? document.askClashAction(fileName) : std::nullopt;
+  return document.askClashAction ? document.askClashAction(fileName) : CClashActionDlg::AskClashAction(fileName);
 }

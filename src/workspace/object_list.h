@@ -10,6 +10,8 @@
 #include "core/persistent_object.h"
 #include "data/workspace_services.h"
 
+class CArchive;
+class CRawStream;
 class ZIdCapDataFile;
 
 class CObjList : public KWSerializeObject {
@@ -37,6 +39,14 @@ class CObjList : public KWSerializeObject {
   void RemoveAt(int32_t index);
   // Deletes every item, from the last to the first.
   void DeleteAll();
+
+  // The object block of a workspace file (both flavours). modelRenamed comes back true when a
+  // model read took a name other than the one its calibration file's rename gave it.
+  void SerializeObjects(CArchive& ar, bool& modelRenamed);
+  void SerializeObjectsRaw(CRawStream& stream, bool& modelRenamed);
+  // The item block of a report template.
+  void SerializeTemplateItems(CArchive& ar);
+  void SerializeTemplateItemsRaw(CRawStream& stream);
 
   // The motion files of the list in list order (calibration files included).
   std::vector<ZIdCapDataFile*> MotionFiles() const;

@@ -41,6 +41,9 @@ class IWorkspaceLinkModel {
   // Loads a model definition file; the result of the load.
   virtual bool LoadModelFile(const std::string& /*path*/, bool /*append*/, int32_t /*mode*/) { return false; }
 
+  // After a workspace was read: segment lengths as metrics, property expressions, inertia.
+  virtual void UpdateSegmentsAfterRead() {}
+
   // Landmark names for C3D export.
   virtual std::vector<std::string> AllLandmarkNames() const { return {}; }
   virtual std::vector<std::string> DigitizingLandmarkNames() const { return {}; }
