@@ -46,7 +46,16 @@ class FakeModel : public KWObject, public IWorkspaceLinkModel {
 };
 
 struct WorkspaceFixture {
-  WorkspaceFixture() {
+  WorkspaceFixture() { Create(); }
+  // Empties the workspace as a new document would: the old list deletes the signal table.
+  void ResetWorkspace() {
+    kw::data::SetWorkspace(previousServices);
+    files.reset();
+    models.reset();
+    objects.reset();
+    Create();
+  }
+  void Create() {
     objects = std::make_unique<CObjList>();
     models = std::make_unique<CWorkspaceModelList>(*objects);
     files = std::make_unique<CWorkspaceFileList>(*objects, *models);
