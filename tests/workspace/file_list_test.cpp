@@ -18,7 +18,7 @@ TEST(SortedNameSearch, AgreesWithLowerBoundOnEveryProbe) {
     for (const std::string& name : alphabet) {
       if (random() % 2) list.push_back(name);
     }
-    for (const std::string& probe : {"", "a", "A", "bb", "c", "dd", "L", "m", "zz", "0"}) {
+    for (const char* probe : {"", "a", "A", "bb", "c", "dd", "L", "m", "zz", "0"}) {
       int32_t index = -5;
       const bool found = FindSortedNoCase(list, probe, index);
       const auto it = std::lower_bound(list.begin(), list.end(), std::string(probe),
