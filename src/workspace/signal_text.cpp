@@ -12,6 +12,7 @@
 #include "core/processing_log.h"
 #include "core/strings.h"
 #include "core/text_lines.h"
+#include "data/c3d/c3d_file.h"
 #include "data/data_table.h"
 #include "data/motionfile/motion_file.h"
 #include "platform/user_interface.h"
@@ -77,14 +78,55 @@ CRow* DefaultCreateEmptyTarget(ZIdCapDataFile& file, const std::string& name) {
   return added;
 }
 
+CRow* FindOwnRow(ZIdCapDataFile& file, const std::string& name, SignalType type) {
+  return g_pDataTable != nullptr ? g_pDataTable->FindSignal(file.GetFileName(), name, type, false, "") : nullptr;
+}
+
+// The header bytes of a C3D file, when it holds the first 24.
+uint8_t* C3DHeader(C3DFile& c3d) { return c3d.HeaderBytes().size() >= 24 ? c3d.HeaderBytes().data() : nullptr; }
+
 SignalTextFileOps DefaultOps() {
   SignalTextFileOps ops;
-  ops.addAnalogChannel = DefaultAddAnalogChannel;
-  ops.createEmptyTarget = DefaultCreateEmptyTarget;
-  ops.setPointRate = [](ZIdCapDataFile& file, float rate) { file.m_PointRate = rate; };
-  ops.setAnalogRate = [](ZIdCapDataFile& file, float rate) { file.m_AnalogRate = rate; };
-  ops.setSamplesPerFrame = [](ZIdCapDataFile& file, uint16_t spf) { file.m_AnalogSamplesPerFrame = spf; };
-  ops.updateParameterGroups = [](ZIdCapDataFile&) {};
+  ops.addAnalogChannel = [](ZIdCapDataFile& file, const std::string& name) -> CRow* {
+    if (auto* c3d = dynamic_cast<C3DFile*>(&file)) {
+      c3d->AddAnalogChannel(name, "", "", 1.0f);
+      return FindOwnRow(file, name, ANALOG);
+    }
+    return DefaultAddAnalogChannel(file, name);
+  };
+  ops.createEmptyTarget = [](ZIdCapDataFile& file, const std::string& name) -> CRow* {
+    if (auto* c3d = dynamic_cast<C3DFile*>(&file)) {
+      c3d->CreateEmptyTarget(false, name, "");
+      return FindOwnRow(file, name, TARGET);
+    }
+    return DefaultCreateEmptyTarget(file, name);
+  };
+  ops.setPointRate = [](ZIdCapDataFile& file, float rate) {
+    file.m_PointRate = rate;
+    auto* c3d = dynamic_cast<C3DFile*>(&file);
+    if (c3d == nullptr) return;
+    if (uint8_t* header = C3DHeader(*c3d)) c3d->WriteFloat(header + 20, rate);
+    c3d->DeleteParameter("RATE", "POINT");
+    c3d->WriteFloatScalar("RATE", "POINT", rate, "Point Rate");
+  };
+  ops.setAnalogRate = [](ZIdCapDataFile& file, float rate) {
+    file.m_AnalogRate = rate;
+    if (auto* c3d = dynamic_cast<C3DFile*>(&file)) {
+      c3d->DeleteParameter("RATE", "ANALOG");
+      c3d->WriteFloatScalar("RATE", "ANALOG", rate, "Analog Rate");
+    }
+  };
+  ops.setSamplesPerFrame = [](ZIdCapDataFile& file, uint16_t spf) {
+    file.m_AnalogSamplesPerFrame = spf;
+    auto* c3d = dynamic_cast<C3DFile*>(&file);
+    if (c3d == nullptr) return;
+    if (uint8_t* header = C3DHeader(*c3d)) c3d->WriteWord(header + 18, spf);
+    c3d->DeleteParameter("RATIO", "ANALOG");
+    c3d->WriteIntScalar("RATIO", "ANALOG", static_cast<int16_t>(spf), "Analog to Point Ratio");
+  };
+  ops.updateParameterGroups = [](ZIdCapDataFile& file) {
+    if (auto* c3d = dynamic_cast<C3DFile*>(&file)) c3d->UpdateParameterGroups();
+  };
   return ops;
 }
 
