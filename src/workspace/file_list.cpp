@@ -77,6 +77,11 @@ void SortNamesNoCase(std::vector<std::string>& list) {
   }
 }
 
+std::string JoinLibraryName(const std::string& workspaceName, const std::string& name) {
+  if (workspaceName.empty() || workspaceName.back() == '\\' || workspaceName.back() == '/') return workspaceName + name;
+  return workspaceName + '\\' + name;
+}
+
 bool IsLibraryFile(const ZIdCapDataFile* file) { return file != nullptr && file->m_FromWorkspaceLibrary; }
 
 // ---------------------------------------------------------------------------------------------
@@ -260,10 +265,12 @@ std::string CWorkspaceFileList::GetLibraryFileEntryName(int32_t i, int32_t j) co
   const auto& workspaces = LibraryWorkspaces();
   std::string fileName;
   if (i >= 0 && static_cast<size_t>(i) < workspaces.size()) fileName = ItemAt(workspaces[static_cast<size_t>(i)].fileNames, j);
-  return GetEachWorkspaceName(i) + fileName;
+  return JoinLibraryName(GetEachWorkspaceName(i), fileName);
 }
 
-std::string CWorkspaceFileList::GetLibraryGlobalName(int32_t i) const { return GetLibraryWorkspaceName(i) + "GLOBAL"; }
+std::string CWorkspaceFileList::GetLibraryGlobalName(int32_t i) const {
+  return JoinLibraryName(GetLibraryWorkspaceName(i), "GLOBAL");
+}
 
 // ---------------------------------------------------------------------------------------------
 // Changes

@@ -171,6 +171,10 @@ void InsertStringAt(std::vector<std::string>& list, int32_t position, const std:
 // Sorts ascending, ignoring case (letters folded to lower case).
 void SortNamesNoCase(std::vector<std::string>& list);
 
+// A library workspace's name followed by a file name (or "GLOBAL"): directly when the workspace
+// name ends with a separator ('\\' or '/'), else with a '\\' between.
+std::string JoinLibraryName(const std::string& workspaceName, const std::string& name);
+
 // True for a motion file taken from a workspace library.
 bool IsLibraryFile(const ZIdCapDataFile* file);
 

@@ -105,7 +105,7 @@ struct IndexReader {
     int32_t offset = 0;
     io.ReadLong(version, kTag, offset);
     io.ReadString(version, kTag, file);
-    file = prefix + file;
+    file = JoinLibraryName(prefix, file);
     io.ReadInt(version, kTag, type);
     io.ReadString(version, kTag, folder);
     io.ReadString(version, kTag, name);
@@ -242,7 +242,7 @@ struct IndexReader {
     int16_t blocks = 0;
     io.ReadLong(version, kTag, offset);
     io.ReadString(version, kTag, path);
-    path = prefix + path;
+    path = JoinLibraryName(prefix, path);
     io.ReadLong(version, kTag, frames);
     io.ReadFloat(version, kTag, pointRate);
     io.ReadFloat(version, kTag, analogRate);

@@ -203,6 +203,9 @@ TEST_F(FileListTest, LibraryViewsJoinWorkspaceNames) {
   EXPECT_EQ(files->GetLoadedFile(0, 0)->GetFileName(), "Run\\walk.kwo\\t1.c3d");
   files->SetSelection("ALL_FILES", false);
   EXPECT_EQ(files->GetEachWorkspaceName(0), "");
+  EXPECT_EQ(JoinLibraryName("Run/walk.kwo/", "t.c3d"), "Run/walk.kwo/t.c3d");
+  EXPECT_EQ(JoinLibraryName("D:\\Lib\\a.kwo", "GLOBAL"), "D:\\Lib\\a.kwo\\GLOBAL");
+  EXPECT_EQ(JoinLibraryName("", "GLOBAL"), "GLOBAL");
   EXPECT_EQ(files->GetSelectionCount(7), 0);  // the number of selected names: none
 }
 
