@@ -3,7 +3,9 @@
 #include <filesystem>
 
 #include "data/c3d/c3d_file.h"
+#include "core/processing_log.h"
 #include "workspace/c3d_export.h"
+#include "workspace/signal_text.h"
 #include "workspace_fixture.h"
 
 namespace fs = std::filesystem;
@@ -84,6 +86,26 @@ TEST_F(C3DExportTest, CalibrationFileWithLandmarksIsExportedThroughATemporaryFil
   EXPECT_EQ(model->assigned, (std::vector<std::string>{output}));
   EXPECT_EQ(objects->GetSize(), items);  // the temporary file is closed again
   EXPECT_TRUE(fs::exists(output));
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(C3DExportTest, SignalTextAddsAnAnalogChannelToAC3DFile) {
+  if (!fs::exists(kSample)) GTEST_SKIP() << "sample C3D file not available";
+  C3DFile* file = Open("walk.c3d");
+  const uint16_t channels = file->m_AnalogUsed;
+  const std::string text = "\twalk.c3d\n\tNEWCH\n\tANALOG\n\tORIGINAL\nFRAME\t0\n1\t0.25\n2\t0.5\n";
+  CProcessingLog log;
+  ASSERT_TRUE(ImportTabDelimitedText(text, log));
+  CRow* row = g_pDataTable->FindSignal("walk.c3d", "NEWCH", SignalTypes::ANALOG, false, "");
+  ASSERT_NE(row, nullptr);
+  EXPECT_EQ(file->m_AnalogUsed, channels + 1);
+  EXPECT_EQ(file->GetAnalogLabel(channels), "NEWCH");
+  EXPECT_EQ(row->samples.size(),
+            static_cast<size_t>(file->m_AnalogSamplesPerFrame) * static_cast<size_t>(file->m_FrameCount));
+  EXPECT_EQ(row->samples[1], 0.5f);
 }
 
 }  // namespace
