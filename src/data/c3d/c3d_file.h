@@ -54,6 +54,16 @@ struct C3DSaveSettings {
   std::vector<std::string> headerEventDefinitions;
 };
 
+// The EVENT group's companions of one event (kept when the file has all five of them).
+struct EventDetail {
+  std::string label;
+  std::string context;
+  std::string description;
+  std::string subject;
+  int32_t iconId = 0;
+  char genericFlag = '0';
+};
+
 class C3DFile : public ZIdCapDataFile, public C3DParameterStore {
  public:
   KW_DECLARE_DYNCREATE(C3DFile);
@@ -251,6 +261,9 @@ class C3DFile : public ZIdCapDataFile, public C3DParameterStore {
   int32_t m_OriginalFirstFrame = 1;
   float m_TimeOffset = 0.0f;
   std::array<int, 3> m_ManufacturerVersion{};
+  // Event details by EVENT_LABEL signal name and event time.
+  std::vector<std::pair<std::pair<std::string, float>, EventDetail>> m_EventDetails;
+  const EventDetail* FindEventDetail(const std::string& name, float time) const;
 
  protected:
   bool IsParameterSectionReadOnly() const override { return m_FromWorkspaceLibrary; }

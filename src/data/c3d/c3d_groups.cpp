@@ -23,6 +23,11 @@ std::string TrimBoth(std::string t) {
   return t;
 }
 
+int WidestOf(const std::vector<std::string>& texts, std::size_t minimum) {
+  for (const auto& t : texts) minimum = std::max(minimum, t.size());
+  return static_cast<int>(std::min<std::size_t>(minimum, 255));
+}
+
 std::vector<CRow*> FileRows(CDataTable* table, const std::string& file, SignalType type) {
   std::vector<CRow*> rows;
   int32_t entry = -1;
@@ -195,6 +200,7 @@ void C3DFile::UpdateEmgGroup() {
 void C3DFile::WriteEventGroup() {
   std::vector<std::string> labels;
   std::vector<float> times;
+  std::vector<EventDetail> details;
   std::size_t width = 4;
   for (CRow* row : FileRows(m_pDataTable, m_FileName, SignalTypes::EVENT_LABEL)) {
     if (row->processed || !row->folder.empty()) continue;
@@ -204,18 +210,22 @@ void C3DFile::WriteEventGroup() {
     for (std::size_t i = 0; i < row->samples.size(); i += stride) {
       labels.push_back(name);
       times.push_back(row->samples[i]);
+      const EventDetail* d = FindEventDetail(row->signalName, row->samples[i]);
+      details.push_back(d ? *d : EventDetail{});
     }
   }
   const int n = static_cast<int>(std::min<std::size_t>(labels.size(), 255));
   labels.resize(n);
   times.resize(n);
+  details.resize(n);
   WriteIntScalar("USED", "EVENT", static_cast<int16_t>(n), "Number of Event Labels");
-  for (const char* p : {"DESCRIPTIONS", "CONTEXTS", "ICON_IDS", "SUBJECTS", "GENERIC_FLAGS"}) DeleteParameter(p, "EVENT");
   if (n == 0) {
-    for (const char* p : {"LABELS", "TIMES"}) DeleteParameter(p, "EVENT");
+    for (const char* p : {"LABELS", "DESCRIPTIONS", "TIMES", "GENERIC_FLAGS", "CONTEXTS", "ICON_IDS", "SUBJECTS"})
+      DeleteParameter(p, "EVENT");
     return;
   }
-  WriteTextListParameter("LABELS", "EVENT", labels, static_cast<int>(std::min<std::size_t>(width, 255)), "Event Labels");
+  const int w = static_cast<int>(std::min<std::size_t>(width, 255));
+  WriteTextListParameter("LABELS", "EVENT", labels, w, "Event Labels");
   std::vector<float> pairs;
   for (float t : times) {
     pairs.push_back(0.0f);
@@ -223,6 +233,38 @@ void C3DFile::WriteEventGroup() {
   }
   const int dims[2] = {2, n};
   WriteFloatParameter("TIMES", "EVENT", dims, pairs.data(), "Event Label Times");
+  if (!m_EventShift) {
+    for (const char* p : {"DESCRIPTIONS", "CONTEXTS", "ICON_IDS", "SUBJECTS", "GENERIC_FLAGS"}) DeleteParameter(p, "EVENT");
+    return;
+  }
+  std::vector<std::string> bare, contexts, descriptions, subjects;
+  std::vector<uint8_t> flags;
+  std::vector<int16_t> icons;
+  for (int i = 0; i < n; ++i) {
+    const EventDetail& d = details[i];
+    std::string label = labels[i];
+    // The label without its context (a context that is not in the name leaves the name whole).
+    if (!d.context.empty()) {
+      const auto at = label.find(d.context);
+      if (at != std::string::npos) {
+        label = label.substr(at + d.context.size());
+        TrimLeftWhitespace(label);
+      }
+    }
+    bare.push_back(label);
+    contexts.push_back(TrimBoth(d.context));
+    descriptions.push_back(TrimBoth(d.description));
+    subjects.push_back(TrimBoth(d.subject));
+    flags.push_back(static_cast<uint8_t>(d.genericFlag ? d.genericFlag : ' '));
+    icons.push_back(static_cast<int16_t>(d.iconId & 0xFFFF));
+  }
+  WriteTextListParameter("LABELS", "EVENT", bare, w, "Event Labels");
+  WriteTextListParameter("CONTEXTS", "EVENT", contexts, WidestOf(contexts, 4), "Event Contexts");
+  WriteTextListParameter("DESCRIPTIONS", "EVENT", descriptions, WidestOf(descriptions, 4), "Event Descriptions");
+  WriteTextListParameter("SUBJECTS", "EVENT", subjects, WidestOf(subjects, 4), "Event Subjects");
+  const int fd[1] = {n};
+  WriteCharParameter("GENERIC_FLAGS", "EVENT", fd, reinterpret_cast<const char*>(flags.data()), "Event Generic Flags", true);
+  WriteIntListParameter("ICON_IDS", "EVENT", n, icons.data(), "Event Icon Ids");
 }
 
 void C3DFile::UpdateHeaderEvents() {

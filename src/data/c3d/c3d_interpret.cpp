@@ -428,7 +428,14 @@ void C3DFile::ReadPressureParameters() {
   ReadGroupLabels("PRESSURE", m_PressureLabels, m_PressureDescriptions, m_PressureLabelRecordSizes);
 }
 
+const EventDetail* C3DFile::FindEventDetail(const std::string& name, float time) const {
+  for (const auto& [key, detail] : m_EventDetails)
+    if (key.second == time && key.first == name) return &detail;
+  return nullptr;
+}
+
 void C3DFile::ReadEventGroup() {
+  m_EventDetails.clear();
   int used = 0;
   if (!GetParameterInt("USED", "EVENT", used) && !GetParameterInt("USED", "EVENTS", used)) return;
   if (used < 1) return;
@@ -487,7 +494,18 @@ void C3DFile::ReadEventGroup() {
       if (m_pDataTable->AddSignal(row)) created.release();
       else continue;
     }
-    if (i < times.size()) InsertEventTime(row->samples, times[i]);
+    if (i < times.size() && InsertEventTime(row->samples, times[i]) &&
+        (i < flags.size() || i < contexts.size() || i < descriptions.size() || i < subjects.size() ||
+         i < icons.size())) {
+      EventDetail d;
+      d.label = label;
+      if (i < contexts.size()) d.context = Trimmed(contexts[i]);
+      if (i < descriptions.size()) d.description = descriptions[i];
+      if (i < subjects.size()) d.subject = subjects[i];
+      if (i < icons.size()) d.iconId = icons[i];
+      if (i < flags.size()) d.genericFlag = static_cast<char>(flags[i]);
+      m_EventDetails.push_back({{name, times[i]}, d});
+    }
   }
   if (m_PointDisplayModes.size() < static_cast<std::size_t>(m_PointsUsed) + 1)
     m_PointDisplayModes.resize(static_cast<std::size_t>(m_PointsUsed) + 1, 0);

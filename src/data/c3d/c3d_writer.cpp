@@ -20,9 +20,10 @@ int LeadingInteger(const std::string& text) {
   return static_cast<int>(std::clamp<long>(v, -2147483647L, 2147483647L));
 }
 
+// Integer data are rounded to the nearest count, so that reading and saving again never drifts.
 int16_t TruncateToShort(float v) {
   if (!std::isfinite(v)) return 0;
-  const double t = std::trunc(static_cast<double>(v));
+  const double t = std::round(static_cast<double>(v));
   return static_cast<int16_t>(static_cast<int32_t>(std::clamp(t, -2147483648.0, 2147483647.0)) & 0xFFFF);
 }
 

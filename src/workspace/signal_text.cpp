@@ -1,0 +1,795 @@
+#include "workspace/signal_text.h"
+
+#include <algorithm>
+#include <cmath>
+#include <fstream>
+#include <iterator>
+#include <memory>
+#include <set>
+#include <sstream>
+
+#include "core/number_text.h"
+#include "core/processing_log.h"
+#include "core/strings.h"
+#include "core/text_lines.h"
+#include "data/c3d/c3d_file.h"
+#include "data/data_table.h"
+#include "data/motionfile/motion_file.h"
+#include "platform/user_interface.h"
+#include "workspace/file_list.h"
+#include "workspace/model_signals.h"
+
+namespace {
+constexpr float kMissing = -999999.0f;
+constexpr int32_t kMessageInvalid = 24261;
+constexpr int32_t kMessageImported = 24262;
+constexpr int32_t kRateScanLines = 100;
+// Bounds on what a text file can make the reader allocate.
+constexpr double kMaximumSamples = 50.0e6;
+constexpr int32_t kMaximumComponent = 99;
+constexpr std::streamsize kMaximumFileBytes = std::streamsize(1) << 30;
+// Rates the rate scan accepts (Hz).
+constexpr double kMaximumRate = 1.0e7;
+
+bool EqualNoCase(const std::string& a, const std::string& b) { return CompareNoCase(a, b) == 0; }
+
+using namespace SignalTypes;
+
+// ---------------------------------------------------------------------------------------------
+// Default file operations: the in-memory part only.
+
+CRow* AddRowToTable(std::unique_ptr<CRow> row) {
+  if (g_pDataTable == nullptr) return nullptr;
+  CRow* raw = row.get();
+  if (!g_pDataTable->AddSignal(raw)) return nullptr;
+  (void)row.release();
+  return raw;
+}
+
+CRow* DefaultAddAnalogChannel(ZIdCapDataFile& file, const std::string& name) {
+  auto row = std::make_unique<CRow>(file.GetFileName(), name, "", ANALOG, 0);
+  row->componentsStored = row->componentsUsed = 1;
+  row->rate = file.GetAnalogRate();
+  row->pointRate = file.GetPointRate();
+  CRow* added = AddRowToTable(std::move(row));
+  if (added != nullptr) {
+    file.m_AnalogLabels.push_back(name);
+    ++file.m_AnalogUsed;
+  }
+  return added;
+}
+
+CRow* DefaultCreateEmptyTarget(ZIdCapDataFile& file, const std::string& name) {
+  auto row = std::make_unique<CRow>(file.GetFileName(), name, "", TARGET, 0);
+  row->componentsStored = 5;
+  row->componentsUsed = 3;
+  row->rate = row->pointRate = file.GetPointRate();
+  const size_t frames = static_cast<size_t>(std::max(file.m_FrameCount, 0));
+  row->samples.assign(frames * 5, kMissing);
+  for (size_t f = 0; f < frames; ++f) {
+    row->samples[f * 5 + 3] = -1.0f;
+    row->samples[f * 5 + 4] = 0.0f;
+  }
+  CRow* added = AddRowToTable(std::move(row));
+  if (added != nullptr) {
+    file.m_PointLabels.push_back(name);
+    ++file.m_PointsUsed;
+  }
+  return added;
+}
+
+CRow* FindOwnRow(ZIdCapDataFile& file, const std::string& name, SignalType type) {
+  return g_pDataTable != nullptr ? g_pDataTable->FindSignal(file.GetFileName(), name, type, false, "") : nullptr;
+}
+
+// The header bytes of a C3D file, when it holds the first 24.
+uint8_t* C3DHeader(C3DFile& c3d) { return c3d.HeaderBytes().size() >= 24 ? c3d.HeaderBytes().data() : nullptr; }
+
+SignalTextFileOps DefaultOps() {
+  SignalTextFileOps ops;
+  ops.addAnalogChannel = [](ZIdCapDataFile& file, const std::string& name) -> CRow* {
+    if (auto* c3d = dynamic_cast<C3DFile*>(&file)) {
+      c3d->AddAnalogChannel(name, "", "", 1.0f);
+      return FindOwnRow(file, name, ANALOG);
+    }
+    return DefaultAddAnalogChannel(file, name);
+  };
+  ops.createEmptyTarget = [](ZIdCapDataFile& file, const std::string& name) -> CRow* {
+    if (auto* c3d = dynamic_cast<C3DFile*>(&file)) {
+      c3d->CreateEmptyTarget(false, name, "");
+      return FindOwnRow(file, name, TARGET);
+    }
+    return DefaultCreateEmptyTarget(file, name);
+  };
+  ops.setPointRate = [](ZIdCapDataFile& file, float rate) {
+    file.m_PointRate = rate;
+    auto* c3d = dynamic_cast<C3DFile*>(&file);
+    if (c3d == nullptr) return;
+    if (uint8_t* header = C3DHeader(*c3d)) c3d->WriteFloat(header + 20, rate);
+    c3d->DeleteParameter("RATE", "POINT");
+    c3d->WriteFloatScalar("RATE", "POINT", rate, "Point Rate");
+  };
+  ops.setAnalogRate = [](ZIdCapDataFile& file, float rate) {
+    file.m_AnalogRate = rate;
+    if (auto* c3d = dynamic_cast<C3DFile*>(&file)) {
+      c3d->DeleteParameter("RATE", "ANALOG");
+      c3d->WriteFloatScalar("RATE", "ANALOG", rate, "Analog Rate");
+    }
+  };
+  ops.setSamplesPerFrame = [](ZIdCapDataFile& file, uint16_t spf) {
+    file.m_AnalogSamplesPerFrame = spf;
+    auto* c3d = dynamic_cast<C3DFile*>(&file);
+    if (c3d == nullptr) return;
+    if (uint8_t* header = C3DHeader(*c3d)) c3d->WriteWord(header + 18, spf);
+    c3d->DeleteParameter("RATIO", "ANALOG");
+    c3d->WriteIntScalar("RATIO", "ANALOG", static_cast<int16_t>(spf), "Analog to Point Ratio");
+  };
+  ops.updateParameterGroups = [](ZIdCapDataFile& file) {
+    if (auto* c3d = dynamic_cast<C3DFile*>(&file)) c3d->UpdateParameterGroups();
+  };
+  return ops;
+}
+
+// ---------------------------------------------------------------------------------------------
+// Lines and cells
+
+// The next line that is not empty after trimming; false at the end of the text.
+bool NextLine(std::istream& in, std::string& line, bool commasToTabs, bool spacesToTabs) {
+  while (in) {
+    line = ReadTextLine(in, commasToTabs, spacesToTabs);
+    if (!line.empty()) return true;
+  }
+  return false;
+}
+
+bool NextDataLine(std::istream& in, std::string& line) { return NextLine(in, line, true, true); }
+
+std::string Cell(const std::string& line, int32_t index) { return GetLineField(line, index, true); }
+
+std::string StripQuotes(std::string text) {
+  while (!text.empty() && text.front() == '"') text.erase(text.begin());
+  while (!text.empty() && text.back() == '"') text.pop_back();
+  return text;
+}
+
+float CellValue(const std::string& cell) {
+  if (cell.empty()) return kMissing;
+  return kw::core::DoubleToFloat(kw::core::ParseDoublePrefix(cell));
+}
+
+// Round half away from zero, for finite values in int32 range.
+int64_t RoundHalfAway(double value) { return static_cast<int64_t>(value < 0 ? value - 0.5 : value + 0.5); }
+
+// round(rate / point rate) × count; false when it is not a usable size.
+bool RatioSize(double rate, double pointRate, double count, size_t& size) {
+  if (!(pointRate > 0.0) || !std::isfinite(rate)) return false;
+  const double ratio = rate / pointRate;
+  if (!std::isfinite(ratio) || ratio < 0.0 || ratio > kMaximumSamples) return false;
+  const double total = static_cast<double>(RoundHalfAway(ratio)) * count;
+  if (!(total >= 0.0) || total > kMaximumSamples) return false;
+  size = static_cast<size_t>(total);
+  return true;
+}
+
+void Resize(CRow& row, size_t size) { row.samples.resize(size, kMissing); }
+
+// ---------------------------------------------------------------------------------------------
+// Columns
+
+struct Column {
+  std::string fileCell;  // as written (quotes removed)
+  std::string fileKey;   // the registered name, or "GLOBAL"
+  std::string name;
+  std::string typeText;
+  std::string folder;
+  std::string componentText;
+  SignalType type = 0;
+  int32_t component = -1;
+  bool importable = true;
+  float pointRate = -1.0f;
+  float analogRate = -1.0f;
+  float derivedRate = -1.0f;
+  ZIdCapDataFile* file = nullptr;  // the open motion file, null for GLOBAL and unknown files
+  bool global = false;
+  CRow* signal = nullptr;
+
+  bool IsOriginal() const { return EqualNoCase(folder, "ORIGINAL"); }
+  bool IsTimeColumn() const {
+    return type == FRAME_NUMBERS && IsOriginal() && file != nullptr &&
+           (EqualNoCase(name, "TIME") || EqualNoCase(name, "ANALOGTIME") || EqualNoCase(name, "DERIVEDTIME"));
+  }
+};
+
+bool TypeAllows(const Column& c) {
+  const int32_t k = c.component;
+  switch (c.type) {
+    case TARGET: return k <= 4;
+    case ANALOG: case EMG: return k <= 1;
+    case FORCE: case COFP: case FREEMOMENT: return k <= 3 && !c.IsOriginal();
+    case LINK_MODEL_BASED: return k <= 9 && !c.IsOriginal();
+    case P2D: case DERIVED: case METRIC: case EVENT_LABEL: return k <= kMaximumComponent;
+    case ROTATION: return k <= 9;
+    case PRESSURE: return k <= 99;
+    default: return false;
+  }
+}
+
+class Importer {
+ public:
+  Importer(const std::string& text, CProcessingLog& log) : text_(text), log_(log) {}
+
+  bool Run() {
+    if (!ReadHeader()) {
+      kw::platform::MessageBoxRequest box;
+      box.text = kSignalTextHeaderError;
+      box.style = kw::platform::MB_ICONERROR;
+      kw::platform::UserInterface().ShowMessageBox(box);
+      return false;
+    }
+    ReadTimeColumnRates();
+    ReconcileImportRates();
+    FindSignals();
+    ReadData();
+    FinalSizes();
+    RebuildTimeBase();
+    return true;
+  }
+
+ private:
+  std::istringstream Open() const { return std::istringstream(text_); }
+
+  bool ReadHeader() {
+    std::istringstream in = Open();
+    std::string lines[5];
+    NextLine(in, lines[0], false, false);
+    for (int i = 1; i < 5; ++i) NextLine(in, lines[i], false, true);
+    const int32_t n = CountLineFields(true, lines[0]);
+    for (int i = 1; i < 4; ++i) {
+      if (CountLineFields(true, lines[i]) != n) return false;
+    }
+    if (CountLineFields(true, lines[4]) != n + 1) return false;
+    CWorkspaceFileList* files = g_pWorkspaceFileList;
+    columns_.resize(static_cast<size_t>(n));
+    for (int32_t i = 0; i < n; ++i) {
+      Column& c = columns_[static_cast<size_t>(i)];
+      c.fileCell = StripQuotes(Cell(lines[0], i));
+      c.name = Cell(lines[1], i);
+      c.typeText = Cell(lines[2], i);
+      c.folder = Cell(lines[3], i);
+      c.componentText = Cell(lines[4], i + 1);
+      c.type = SignalTypeFromName(c.typeText);
+      c.component = ComponentIndexFromLetter(c.componentText);
+      c.global = EqualNoCase(c.fileCell, "GLOBAL");
+      c.file = (!c.global && files != nullptr) ? files->FindFile(c.fileCell) : nullptr;
+      c.fileKey = c.global ? "GLOBAL" : (c.file != nullptr ? c.file->GetFileName() : c.fileCell);
+    }
+    dataStart_ = static_cast<std::streamoff>(in.tellg());
+    if (dataStart_ < 0) dataStart_ = static_cast<std::streamoff>(text_.size());
+    return true;
+  }
+
+  std::istringstream OpenData() const {
+    std::istringstream in = Open();
+    in.seekg(dataStart_);
+    return in;
+  }
+
+  // Rates from the first data lines of the time columns of open motion files.
+  void ReadTimeColumnRates() {
+    std::vector<std::vector<float>> values(columns_.size());
+    std::istringstream in = OpenData();
+    std::string line;
+    for (int32_t n = 0; n < kRateScanLines && NextDataLine(in, line); ++n) {
+      for (size_t i = 0; i < columns_.size(); ++i) {
+        if (!columns_[i].IsTimeColumn()) continue;
+        const std::string cell = Cell(line, static_cast<int32_t>(i) + 1);
+        values[i].push_back(cell.empty() ? 0.0f : CellValue(cell));
+      }
+    }
+    for (size_t i = 0; i < columns_.size(); ++i) {
+      Column& c = columns_[i];
+      if (!c.IsTimeColumn() || values[i].size() < 2) continue;
+      float sum = 0.0f;
+      for (size_t k = 1; k < values[i].size(); ++k) sum += values[i][k] - values[i][k - 1];
+      if (!std::isfinite(sum) || !(sum > 0.0f)) continue;  // equal, falling or missing times give no rate
+      const double rate = static_cast<double>(values[i].size() - 1) / sum;
+      if (!std::isfinite(rate) || rate > kMaximumRate) continue;
+      const float rounded = static_cast<float>(RoundHalfAway(rate));
+      if (EqualNoCase(c.name, "TIME")) c.pointRate = rounded;
+      if (EqualNoCase(c.name, "ANALOGTIME")) c.analogRate = rounded;
+      if (EqualNoCase(c.name, "DERIVEDTIME")) c.derivedRate = rounded;
+    }
+  }
+
+  struct FileRates {
+    std::string key;
+    ZIdCapDataFile* file = nullptr;
+    float point = -1.0f;
+    float analog = -1.0f;
+    float derived = -1.0f;
+  };
+
+  void ReconcileImportRates() {
+    bool any = false;
+    for (Column& c : columns_) {
+      c.importable = c.file != nullptr || c.global;
+      any = any || c.importable;
+    }
+    if (!any) return;
+    any = false;
+    for (Column& c : columns_) {
+      if (c.importable) c.importable = c.component >= 0 && TypeAllows(c);
+      any = any || c.importable;
+    }
+    if (!any) return;
+    std::vector<FileRates> rates;
+    for (const Column& c : columns_) {
+      if (!c.importable) continue;
+      if (std::none_of(rates.begin(), rates.end(), [&](const FileRates& r) { return r.key == c.fileKey; })) {
+        rates.push_back({c.fileKey, c.file});
+      }
+    }
+    for (const Column& c : columns_) {
+      if (!c.importable && c.type != FRAME_NUMBERS) continue;
+      for (FileRates& r : rates) {
+        if (r.key != c.fileKey) continue;
+        if (c.pointRate > 0) r.point = c.pointRate;
+        if (c.analogRate > 0) r.analog = c.analogRate;
+        if (c.derivedRate > 0) r.derived = c.derivedRate;
+      }
+    }
+    for (const FileRates& r : rates) {
+      if (r.file != nullptr) ApplyFileRates(r);
+    }
+  }
+
+  void UpdateSamplesPerFrame(ZIdCapDataFile& file) {
+    const double ratio = static_cast<double>(file.GetAnalogRate()) / file.GetPointRate();
+    if (!std::isfinite(ratio) || ratio < 0.0 || ratio > 65535.0) return;
+    ops_.setSamplesPerFrame(file, static_cast<uint16_t>(RoundHalfAway(ratio)));
+  }
+
+  void ApplyFileRates(const FileRates& r) {
+    ZIdCapDataFile& file = *r.file;
+    auto columnsOfFile = [&](auto&& action) {
+      for (Column& c : columns_) {
+        if (c.file == r.file) action(c);
+      }
+    };
+    if (r.point > 0) {
+      if (file.m_PointsUsed > 0) {
+        if (file.GetPointRate() != r.point) {
+          columnsOfFile([](Column& c) {
+            if (c.type == TARGET && c.IsOriginal()) c.importable = false;
+          });
+        }
+      } else {
+        ops_.setPointRate(file, r.point);
+        UpdateSamplesPerFrame(file);
+      }
+    }
+    if (r.analog > 0) {
+      columnsOfFile([&](Column& c) { c.analogRate = r.analog; });
+      if (file.m_AnalogUsed > 0) {
+        if (file.GetAnalogRate() != r.analog) {
+          columnsOfFile([](Column& c) {
+            if (c.type == ANALOG && c.IsOriginal()) c.importable = false;
+          });
+        }
+      } else {
+        ops_.setAnalogRate(file, r.analog);
+        UpdateSamplesPerFrame(file);
+      }
+    }
+    columnsOfFile([&](Column& c) { c.derivedRate = r.derived; });
+  }
+
+  std::string SignalPath(const Column& c) const {
+    return log_.FormatSignalPath4(c.typeText, c.folder, c.name, c.componentText);
+  }
+
+  void Refuse(Column& c) {
+    c.signal = nullptr;
+    log_.AddMessageArgs(kMessageInvalid, c.fileCell, SignalPath(c));
+  }
+
+  CRow* Lookup(const Column& c) const {
+    if (g_pDataTable == nullptr) return nullptr;
+    return g_pDataTable->FindSignal(c.fileKey, c.name, c.type, IsProcessedFolderName(c.folder),
+                                    NormalizeFolderName(c.folder));
+  }
+
+  CRow* Create(const Column& c) {
+    const bool original = !IsProcessedFolderName(c.folder);
+    if (original && c.type == ANALOG) return c.file != nullptr ? ops_.addAnalogChannel(*c.file, c.name) : nullptr;
+    if (original && c.type == TARGET) return c.file != nullptr ? ops_.createEmptyTarget(*c.file, c.name) : nullptr;
+    auto row = std::make_unique<CRow>(c.fileKey, c.name, NormalizeFolderName(c.folder), c.type, original ? 0 : 1);
+    row->componentsStored = row->componentsUsed = c.type == TARGET ? 5 : 1;
+    if (c.type == TARGET) row->componentsUsed = 3;
+    return AddRowToTable(std::move(row));
+  }
+
+  bool Shape(const Column& c, CRow& row) {
+    ZIdCapDataFile* file = c.file;
+    const double frames = file != nullptr ? std::max(file->m_FrameCount, 0) : 0;
+    const double spf = file != nullptr ? file->m_AnalogSamplesPerFrame : 0;
+    switch (c.type) {
+      case METRIC: case P2D: case DERIVED: case LINK_MODEL_BASED: case EMG: case ROTATION: case PRESSURE: {
+        if (c.component >= row.componentsUsed) row.componentsUsed = row.componentsStored = c.component + 1;
+        if (row.componentsStored <= 0) row.componentsStored = row.componentsUsed = 1;
+        const double stride = row.componentsStored;
+        if (c.type == METRIC || c.type == P2D) {
+          const double size = file != nullptr ? frames * stride : row.componentsUsed;
+          if (size > kMaximumSamples) return false;
+          Resize(row, static_cast<size_t>(size));
+        } else if (c.type == DERIVED && file != nullptr) {
+          Resize(row, static_cast<size_t>(stride));
+        } else if (c.type == LINK_MODEL_BASED && file != nullptr) {
+          if (frames * stride > kMaximumSamples) return false;
+          row.rate = row.pointRate = file->GetPointRate();
+          Resize(row, static_cast<size_t>(frames * stride));
+        }
+        return true;
+      }
+      case ANALOG: {
+        row.componentsStored = row.componentsUsed = 1;
+        if (file == nullptr) return true;
+        const bool ownRate = row.processed && c.analogRate > 0;
+        row.rate = ownRate ? c.analogRate : file->GetAnalogRate();
+        row.pointRate = file->GetPointRate();
+        size_t size = 0;
+        if (ownRate) {
+          if (!RatioSize(row.rate, row.pointRate, frames, size)) return false;
+        } else {
+          if (spf * frames > kMaximumSamples) return false;
+          size = static_cast<size_t>(spf * frames);
+        }
+        Resize(row, size);
+        return true;
+      }
+      case FORCE: case COFP: case FREEMOMENT:
+        row.componentsStored = row.componentsUsed = 3;
+        if (file != nullptr) {
+          row.rate = c.analogRate > 0 ? c.analogRate : file->GetAnalogRate();
+          row.pointRate = file->GetPointRate();
+        }
+        return true;
+      case TARGET:
+        if (row.componentsStored != 5) {
+          row.componentsStored = 5;
+          row.componentsUsed = std::max(row.componentsUsed, 3);
+        }
+        return true;
+      default:
+        return true;
+    }
+  }
+
+  void FindSignals() {
+    std::set<CRow*> used;
+    for (Column& c : columns_) {
+      if (!c.importable) {
+        if (c.type != FRAME_NUMBERS) Refuse(c);
+        continue;
+      }
+      CRow* row = Lookup(c);
+      if (row != nullptr) {
+        if (used.count(row) == 0 && c.type != EVENT_LABEL) row->samples.clear();
+      } else if (Create(c) != nullptr) {
+        row = Lookup(c);
+      }
+      if (row == nullptr || !Shape(c, *row)) {
+        Refuse(c);
+        continue;
+      }
+      c.signal = row;
+      used.insert(row);
+    }
+  }
+
+  static void PutOrAppend(CRow& row, int64_t index, float value) {
+    if (index < 0) return;
+    if (index < static_cast<int64_t>(row.samples.size())) {
+      row.samples[static_cast<size_t>(index)] = value;
+    } else if (row.samples.size() < kMaximumSamples) {
+      row.samples.push_back(value);
+    }
+  }
+
+  static void SetBounded(CRow& row, int32_t frame, int32_t component, float value) {
+    const double index = (static_cast<double>(frame) - 1) * row.componentsStored + component;
+    if (index >= kMaximumSamples) return;
+    row.SetValue(frame, component, value);
+  }
+
+  void Place(const Column& c, int32_t n, float v) {
+    CRow& row = *c.signal;
+    const bool missing = v == kMissing;
+    switch (c.type) {
+      case EVENT_LABEL:
+        if (!missing && v >= 0 && c.file != nullptr) {
+          const double p = c.file->GetPointRate();
+          const double t = static_cast<double>(v) * p;
+          if (std::isfinite(t) && t < 2.0e9) InsertEventTime(*c.file, row, static_cast<float>(RoundHalfAway(t) / p));
+        }
+        return;
+      case TARGET:
+        SetBounded(row, n, c.component, v);
+        if (c.component <= 2) {
+          SetBounded(row, n, 3, missing ? -1.0f : 0.0f);
+          SetBounded(row, n, 4, 0.0f);
+        }
+        return;
+      case ANALOG:
+        if (static_cast<int64_t>(row.samples.size()) >= n) row.samples[static_cast<size_t>(n - 1)] = v;
+        return;
+      case FORCE: case COFP: case FREEMOMENT: case DERIVED:
+        PutOrAppend(row, 3 * (static_cast<int64_t>(n) - 1) + c.component, v);
+        return;
+      case METRIC:
+        PutOrAppend(row, (static_cast<int64_t>(n) - 1) * row.componentsStored + c.component, v);
+        return;
+      default:
+        SetBounded(row, n, c.component, v);
+        return;
+    }
+  }
+
+  void ReadData() {
+    std::istringstream in = OpenData();
+    std::string line;
+    for (int32_t n = 1; NextDataLine(in, line) && n < INT32_MAX; ++n) {
+      for (size_t i = 0; i < columns_.size(); ++i) {
+        const Column& c = columns_[i];
+        if (c.signal == nullptr) continue;
+        if (n == 1) {
+          log_.AddMessageArg(kMessageImported,
+                             log_.FormatSignalPath4(SignalTypeName(c.type), c.folder, c.name,
+                                                    ComponentName(c.component, c.type)));
+        }
+        Place(c, n, CellValue(Cell(line, static_cast<int32_t>(i) + 1)));
+      }
+    }
+  }
+
+  // Cuts the row after its last frame in which a used component holds a value.
+  static void CutAfterLastValue(CRow& row) {
+    const int32_t stride = std::max(row.componentsStored, 1);
+    const int32_t used = std::clamp(row.componentsUsed, 0, stride);
+    size_t frames = row.samples.size() / static_cast<size_t>(stride);
+    while (frames > 0) {
+      bool value = false;
+      for (int32_t k = 0; k < used && !value; ++k) value = row.samples[(frames - 1) * stride + k] != kMissing;
+      if (value) break;
+      --frames;
+    }
+    row.samples.resize(frames * static_cast<size_t>(used));
+  }
+
+  static void SetSize(CRow& row, double size) {
+    if (size >= 0 && size <= kMaximumSamples) Resize(row, static_cast<size_t>(size));
+  }
+
+  void FinalSize(const Column& c, CRow& row) {
+    if (c.file == nullptr) {
+      if (c.global && (c.type == METRIC || c.type == P2D)) CutAfterLastValue(row);
+      return;
+    }
+    const ZIdCapDataFile& file = *c.file;
+    const double frames = std::max(file.m_FrameCount, 0);
+    const double spf = file.m_AnalogSamplesPerFrame;
+    const double stride = row.componentsStored;
+    switch (c.type) {
+      case TARGET: SetSize(row, frames * 5); return;
+      case LINK_MODEL_BASED: SetSize(row, frames * stride); return;
+      case FORCE: case COFP: case FREEMOMENT: SetSize(row, frames * spf * 3); return;
+      case ANALOG: {
+        if (!row.processed) {
+          SetSize(row, spf * frames);
+          return;
+        }
+        size_t size = 0;
+        if (RatioSize(row.rate, row.pointRate, frames, size)) Resize(row, size);
+        return;
+      }
+      case METRIC: case P2D:
+        SetSize(row, frames * stride);
+        CutAfterLastValue(row);
+        return;
+      case DERIVED: {
+        CutAfterLastValue(row);
+        const double used = std::max(row.componentsUsed, 1);
+        row.componentsStored = static_cast<int32_t>(used);
+        const double cutFrames = row.samples.size() / used;
+        row.pointRate = file.GetPointRate();
+        size_t size = 0;
+        if (c.derivedRate > 0) {
+          row.rate = c.derivedRate;
+          if (RatioSize(c.derivedRate, row.pointRate, frames * used, size)) Resize(row, size);
+        } else if (cutFrames > frames) {
+          row.rate = file.GetAnalogRate();
+          SetSize(row, frames * spf * used);
+        } else {
+          row.rate = file.GetPointRate();
+          SetSize(row, frames * used);
+        }
+        return;
+      }
+      default:
+        return;
+    }
+  }
+
+  void FinalSizes() {
+    std::set<CRow*> done;
+    for (const Column& c : columns_) {
+      if (c.signal == nullptr || !done.insert(c.signal).second) continue;
+      FinalSize(c, *c.signal);
+    }
+  }
+
+  static void FillTimeRow(ZIdCapDataFile& file, const std::string& name, float rate, float pointRate,
+                          std::vector<float> samples) {
+    CRow* row = g_pDataTable->FindSignal(file.GetFileName(), name, FRAME_NUMBERS, false, "");
+    if (row == nullptr) {
+      row = AddRowToTable(std::make_unique<CRow>(file.GetFileName(), name, "", FRAME_NUMBERS, 0));
+      if (row == nullptr) return;
+    }
+    row->rate = rate;
+    row->pointRate = pointRate;
+    row->componentsStored = row->componentsUsed = 1;
+    row->samples = std::move(samples);
+  }
+
+  void RebuildTimeBase() {
+    if (g_pDataTable == nullptr || g_pWorkspaceFileList == nullptr) return;
+    std::set<ZIdCapDataFile*> done;
+    for (const Column& c : columns_) {
+      ZIdCapDataFile* file = g_pWorkspaceFileList->FindFileNoLoad(c.fileCell);
+      if (file == nullptr || !done.insert(file).second) continue;
+      const float p = file->GetPointRate();
+      const size_t frames = static_cast<size_t>(std::max(file->m_FrameCount, 0));
+      const size_t spf = file->m_AnalogSamplesPerFrame;
+      std::vector<float> time(frames), counts(frames), analog(frames * spf);
+      for (size_t k = 0; k < frames; ++k) {
+        time[k] = static_cast<float>(k / static_cast<double>(p));
+        counts[k] = static_cast<float>(k + 1);
+      }
+      for (size_t q = 0; q < analog.size(); ++q) analog[q] = static_cast<float>(q / (static_cast<double>(p) * spf));
+      FillTimeRow(*file, g_pDataTable->TimeSignalName, p, p, std::move(time));
+      FillTimeRow(*file, "FRAMES", p, p, std::move(counts));
+      FillTimeRow(*file, g_pDataTable->AnalogTimeSignalName, file->GetAnalogRate(), p, std::move(analog));
+      ops_.updateParameterGroups(*file);
+    }
+  }
+
+  const std::string& text_;
+  CProcessingLog& log_;
+  SignalTextFileOps& ops_ = kw::workspace::SignalTextOps();
+  std::vector<Column> columns_;
+  std::streamoff dataStart_ = 0;
+};
+
+// ---------------------------------------------------------------------------------------------
+// Writer
+
+struct OutputColumn {
+  const CRow* row = nullptr;
+  int32_t component = 0;
+  size_t step = 1;
+  size_t length = 0;
+  float At(size_t r) const {  // r from 1
+    const size_t index = (r - 1) * step + static_cast<size_t>(component);
+    return index < row->samples.size() ? row->samples[index] : kMissing;
+  }
+};
+
+std::optional<std::string> AskPath(const char* title) {
+  std::optional<std::string> chosen = kw::platform::UserInterface().PromptText(title, kSignalTextFilter, "");
+  if (!chosen || chosen->empty()) return std::nullopt;
+  return chosen;
+}
+}  // namespace
+
+namespace kw::workspace {
+SignalTextFileOps& SignalTextOps() {
+  static SignalTextFileOps ops = DefaultOps();
+  return ops;
+}
+void ResetSignalTextOps() { SignalTextOps() = DefaultOps(); }
+}  // namespace kw::workspace
+
+bool InsertEventTime(const ZIdCapDataFile& file, CRow& events, float time) {
+  const double rate = file.GetPointRate();
+  if (!(time >= 0.0f) || time > file.m_FrameCount / rate) return false;
+  const double halfFrame = 1.0 / (2.0 * rate);
+  for (float existing : events.samples) {
+    if (std::fabs(existing - time) < halfFrame) return false;
+  }
+  events.componentsStored = events.componentsUsed = 1;
+  events.samples.insert(std::upper_bound(events.samples.begin(), events.samples.end(), time), time);
+  return true;
+}
+
+bool ImportTabDelimitedText(const std::string& text, CProcessingLog& log) { return Importer(text, log).Run(); }
+
+bool ImportTabDelimitedSignals(std::string& path, CProcessingLog& log) {
+  if (path.empty()) {
+    std::optional<std::string> chosen = AskPath("Open");
+    if (!chosen) return false;
+    path = *chosen;
+  }
+  std::ifstream in(path, std::ios::binary);
+  if (!in) return false;
+  std::string text;
+  char buffer[65536];
+  while (in.read(buffer, sizeof buffer) || in.gcount() > 0) {
+    text.append(buffer, static_cast<size_t>(in.gcount()));
+    if (static_cast<std::streamsize>(text.size()) > kMaximumFileBytes) return false;
+  }
+  return ImportTabDelimitedText(text, log);
+}
+
+std::string FormatTabDelimitedSignals(const std::vector<std::string>& names, const std::vector<std::string>& types,
+                                      const std::vector<std::string>& folders) {
+  std::string lines[5] = {"", "", "", "", "FRAME"};
+  std::vector<OutputColumn> columns;
+  CWorkspaceFileList* files = g_pWorkspaceFileList;
+  const size_t count = std::min({names.size(), types.size(), folders.size()});
+  for (int32_t i = 0; files != nullptr && g_pDataTable != nullptr && i < files->GetSelectedCount(); ++i) {
+    ZIdCapDataFile* file = files->FindFile(files->GetSelectedName(i));
+    if (file == nullptr) continue;
+    const size_t spf = std::max<size_t>(file->m_AnalogSamplesPerFrame, 1);
+    for (size_t k = 0; k < count; ++k) {
+      const CRow* row = g_pDataTable->FindSignal(file->GetFileName(), names[k], SignalTypeFromName(types[k]),
+                                                 IsProcessedFolderName(folders[k]), NormalizeFolderName(folders[k]));
+      if (row == nullptr || row->componentsStored <= 0) continue;
+      const size_t stride = static_cast<size_t>(row->componentsStored);
+      const size_t frames = row->samples.size() / stride;
+      const bool analogRate = row->IsLengthConsistent();
+      for (int32_t c = 0; c < row->componentsUsed; ++c) {
+        for (std::string& line : lines) line += '\t';
+        lines[0] += file->GetFileName();
+        lines[1] += names[k];
+        lines[2] += types[k];
+        lines[3] += folders[k];
+        if (c < 3) lines[4] += static_cast<char>('X' + c);
+        OutputColumn column{row, c, analogRate ? spf * stride : stride, analogRate ? frames / spf : frames};
+        columns.push_back(column);
+      }
+    }
+  }
+  std::string out;
+  for (const std::string& line : lines) out += line + "\n";
+  size_t longest = 0;
+  for (const OutputColumn& column : columns) longest = std::max(longest, column.length);
+  for (size_t r = 1; r <= longest; ++r) {
+    out += FormatStdString("%d", static_cast<int>(r));
+    for (const OutputColumn& column : columns) {
+      const float value = r <= column.length ? column.At(r) : kMissing;
+      out += value == kMissing ? std::string("\t") : FormatStdString("\t%f", static_cast<double>(value));
+    }
+    out += "\n";
+  }
+  return out;
+}
+
+bool ExportTabDelimitedSignals(std::string& path, const std::vector<std::string>& names,
+                               const std::vector<std::string>& types, const std::vector<std::string>& folders) {
+  if (path.empty()) {
+    std::optional<std::string> chosen = AskPath("Save As");
+    if (!chosen) return false;
+    path = *chosen;
+  }
+  const std::string text = FormatTabDelimitedSignals(names, types, folders);
+  std::ofstream out(path, std::ios::binary | std::ios::trunc);
+  if (out) out.write(text.data(), static_cast<std::streamsize>(text.size()));
+  if (!out) {
+    kw::platform::MessageBoxRequest box;
+    box.text = "Error! The file could not be written: " + path;
+    box.style = kw::platform::MB_ICONERROR;
+    kw::platform::UserInterface().ShowMessageBox(box);
+    return false;
+  }
+  return true;
+}
