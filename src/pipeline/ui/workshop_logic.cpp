@@ -158,9 +158,8 @@ std::string AvailableHelpText(const CCommandCatalogue& catalogue, const std::str
 
 ControlStates ComputeControlStates(const ControlInput& in) {
   ControlStates s;
-  s.add = in.availableCommandSelected;
+  s.add = in.availableCommandSelected || in.pipelineItems > 0;
   if (in.pipelineItems <= 0) {
-    s.add = false;
     s.editNotepadVisible = false;
     s.focusAvailableTree = true;
     return s;

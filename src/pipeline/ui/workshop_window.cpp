@@ -370,12 +370,15 @@ void CPipelineProcessingDlg::LeaveSubCommand() {
 
 QTreeWidgetItem* CPipelineProcessingDlg::selCmdWithIdx(int index) {
   QTreeWidgetItem* item = cmdTree_->topLevelItem(index);
-  QSignalBlocker block(cmdTree_);
-  cmdTree_->clearSelection();
-  if (item) {
-    cmdTree_->setCurrentItem(item);
-    item->setSelected(true);
+  {
+    QSignalBlocker block(cmdTree_);
+    cmdTree_->clearSelection();
+    if (item) {
+      cmdTree_->setCurrentItem(item);
+      item->setSelected(true);
+    }
   }
+  if (!editInProgress_) cmdPreviewAndHelpCtrlsUpdate();
   return item;
 }
 
@@ -620,6 +623,12 @@ void CPipelineProcessingDlg::ShowResults(const CProcessingLog& log, bool always)
     results_->show();
     results_->raise();
   }
+}
+
+void CPipelineProcessingDlg::RefreshResultsAfterResume(const CProcessingLog& log) {
+  results_->Clear();
+  results_->AddMessages(log);
+  results_->update();
 }
 
 void CPipelineProcessingDlg::PlayCompletionSound() {

@@ -70,6 +70,8 @@ class CPipelineProcessingDlg : public QDialog {
   void CopyPipelineCommandText();
   void PasteFromClipboard();
   void CreateMetaCommandFromSelection();
+  // After a breakpoint window resumed a run: the results window shows the continued log.
+  void RefreshResultsAfterResume(const CProcessingLog& log);
 
   // State, for the program and for tests.
   CPipeline& ShownPipelineObject() const;

@@ -131,7 +131,7 @@ TEST_F(WorkshopLogicTest, ControlStates) {
     EXPECT_EQ(s.importSignals, c.importSignals);
     EXPECT_EQ(s.spin, c.spin);
     EXPECT_EQ(s.execute, c.execute);
-    EXPECT_EQ(s.add, c.in.pipelineItems > 0 && c.in.availableCommandSelected);
+    EXPECT_EQ(s.add, c.in.pipelineItems > 0 || c.in.availableCommandSelected);
   }
 }
 
