@@ -317,10 +317,32 @@ TEST_F(WorkshopWindowTest, SoundSettingsAndChoice) {
   EXPECT_EQ(ui.soundsPlayed, std::vector<std::string>{"tada"});
 }
 
+namespace {
+
+// A command with the three signal parameters, for Import Selected Signals.
+class SignalTestCommand : public CCommandBase {
+ public:
+  SignalTestCommand() {
+    SetNames({"Test_Signal_Command"});
+    AddAliasedParameter(g_SignalNamesAliases, "", PARAM_TEXT, false);
+    AddAliasedParameter(g_SignalTypesAliases, "", PARAM_TEXT, false);
+    AddAliasedParameter(g_SignalFolderAliases, "", PARAM_TEXT, true);
+  }
+  std::unique_ptr<CCommandBase> CreateInstance() const override { return std::make_unique<SignalTestCommand>(); }
+  bool CheckParameters(CCommandProperties&, CProcessingLog&) override { return true; }
+  bool Execute(CProcessingLog&, bool) override { return true; }
+  bool AcceptsBothFolders() const override { return true; }
+};
+
+}  // namespace
+
 TEST_F(WorkshopWindowTest, ImportSelectedSignalsGivesLaterCommandsTheProcessedFolder) {
-  mainPipeline.LoadScriptText("**__Add_a_Comment__**\n;\n**__Add_a_Comment__**\n;\n");
+  catalogue.RegisterCommand(std::make_unique<SignalTestCommand>());
+  mainPipeline.LoadScriptText("Test_Signal_Command\n;\nTest_Signal_Command\n;\n**__Add_a_Comment__**\n;\n");
+  std::vector<bool> askedBoth;
   Shell().collectSelectedSignals = [] { return true; };
-  Shell().selectedSignalsForCommand = [](SelectedSignals& out, bool, bool) {
+  Shell().selectedSignalsForCommand = [&askedBoth](SelectedSignals& out, bool, bool both) {
+    askedBoth.push_back(both);
     out = {{"LKNEE", "RKNEE"}, {"LINK_MODEL_BASED", "LINK_MODEL_BASED"}, {"ORIGINAL", "ORIGINAL"}};
     return true;
   };
@@ -329,8 +351,21 @@ TEST_F(WorkshopWindowTest, ImportSelectedSignalsGivesLaterCommandsTheProcessedFo
   window->PipelineTree()->topLevelItem(1)->setSelected(true);
   ASSERT_TRUE(ButtonAt("5136")->isEnabled());
   ButtonAt("5136")->click();
-  // The comment declares none of the signal parameters, so nothing is stored, and the text stays.
-  EXPECT_EQ(mainPipeline.Commands[0]->GetScriptText(), "**__Add_a_Comment__**\n! /COMMENT=\n;");
+  EXPECT_EQ(askedBoth, (std::vector<bool>{true, true}));
+  for (int i : {0, 1}) {
+    EXPECT_EQ(mainPipeline.Commands[i]->GetValue("SIGNAL_NAMES"), "LKNEE+RKNEE");
+    EXPECT_EQ(mainPipeline.Commands[i]->GetValue("SIGNAL_TYPES"), "LINK_MODEL_BASED+LINK_MODEL_BASED");
+  }
+  EXPECT_EQ(mainPipeline.Commands[0]->GetValue("SIGNAL_FOLDER"), "ORIGINAL+ORIGINAL");
+  EXPECT_EQ(mainPipeline.Commands[1]->GetValue("SIGNAL_FOLDER"), "PROCESSED+PROCESSED");
+  EXPECT_NE(mainPipeline.Commands[1]->GetScriptText().find("/SIGNAL_FOLDER=PROCESSED+PROCESSED"), std::string::npos);
+
+  // A refusal of the data tree leaves the command alone.
+  Shell().selectedSignalsForCommand = [](SelectedSignals&, bool, bool) { return false; };
+  window->selCmdWithIdx(2);
+  const std::string before = mainPipeline.Commands[2]->GetScriptText();
+  ButtonAt("5136")->click();
+  EXPECT_EQ(mainPipeline.Commands[2]->GetScriptText(), before);
 }
 
 TEST_F(WorkshopWindowTest, BreakpointWindowResumesTheRunAfterTheBreakpoint) {
