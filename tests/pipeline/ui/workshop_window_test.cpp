@@ -397,3 +397,79 @@ TEST_F(WorkshopWindowTest, BreakpointWindowResumesTheRunAfterTheBreakpoint) {
   pause->findChild<QPushButton*>("1")->click();
   EXPECT_EQ(window->ResultsWindow()->Text().find("other"), std::string::npos);
 }
+
+namespace {
+
+// A meta-command prototype: its file is supplied by the test's loader.
+class MetaTestCommand : public CCommandBase {
+ public:
+  MetaTestCommand() {
+    SetNames({"My_Meta"});
+    Description = "A meta-command.";
+  }
+  std::unique_ptr<CCommandBase> CreateInstance() const override { return std::make_unique<MetaTestCommand>(); }
+  bool CheckParameters(CCommandProperties&, CProcessingLog&) override { return true; }
+  bool Execute(CProcessingLog&, bool) override { return true; }
+  std::string GetCategory() const override { return "Meta_Commands"; }
+};
+
+}  // namespace
+
+TEST_F(WorkshopWindowTest, MetaCommandsShowTheirSubCommandsAndOpenTheirFileInAnEditor) {
+  catalogue.RegisterCommand(std::make_unique<MetaTestCommand>());
+  window->metaCommandLoader = [](const std::string& name) -> std::unique_ptr<CPipeline> {
+    if (name != "My_Meta") return nullptr;
+    auto file = std::make_unique<CPipeline>();
+    file->LoadScriptText("**__Add_a_Comment__**\n/COMMENT=inside\n;\nFor_Each\n/ITERATION_PARAMETER_NAME=X\n;\n");
+    return file;
+  };
+  std::vector<std::pair<std::string, std::string>> editors;
+  window->startEditor = [&editors](const std::string& program, const std::string& path) {
+    editors.emplace_back(program, path);
+    return true;
+  };
+  mainPipeline.LoadScriptText("**__Add_a_Comment__**\n;\nMy_Meta\n;\n");
+  window->FillPipelineTree();
+  QTreeWidgetItem* meta = window->PipelineTree()->topLevelItem(1);
+  ASSERT_EQ(meta->childCount(), 2);
+  EXPECT_TRUE(meta->isSelected());  // the meta-command's item, not a sub-command
+  EXPECT_EQ(LabelText("5126"), "2 of 3 comma&nds in Main pipeline:");
+
+  // A sub-command: its text from the file, Edit w/Notepad instead of Edit and Text.
+  window->PipelineTree()->setCurrentItem(meta->child(0));
+  EXPECT_EQ(Find<QTextEdit>("5134")->toPlainText(), "**__Add_a_Comment__**\n/COMMENT=inside\n;");
+  EXPECT_FALSE(ButtonAt("5138")->isVisible());
+  EXPECT_FALSE(ButtonAt("5140")->isVisible());
+  EXPECT_TRUE(ButtonAt("5139")->isVisible());
+  EXPECT_TRUE(ButtonAt("5139")->isEnabled());
+  EXPECT_FALSE(ButtonAt("5136")->isEnabled());
+  ButtonAt("5139")->click();
+  ASSERT_EQ(editors.size(), 1u);
+  EXPECT_EQ(editors[0].first, "");
+  EXPECT_EQ(editors[0].second, MetaCommandPath("My_Meta"));
+
+  // Adding while a sub-command is current inserts after its meta-command.
+  AddCommand("End_For_Each");
+  EXPECT_EQ(CommandNames(mainPipeline), (std::vector<std::string>{kComment, "My_Meta", "End_For_Each"}));
+  EXPECT_EQ(window->PipelineTree()->topLevelItem(1)->childCount(), 2);
+}
+
+TEST_F(WorkshopWindowTest, RecentScriptRunsInTheMainPipelineAndClearParametersAsksFirst) {
+  const std::string path = scratch.Write("recent.kss", "**__Add_a_Comment__**\r\n/COMMENT=from recent\r\n;\r\n");
+  recalc.LoadScriptText("**__Add_a_Comment__**\n;\n");
+  Find<QRadioButton>("5102")->click();
+  window->RunScriptInWorkshop(path);
+  EXPECT_EQ(window->Shown(), ShownPipeline::Main);
+  EXPECT_EQ(mainPipeline.Commands.size(), 1u);
+  EXPECT_EQ(GetProfileStdString("Recent Script Files", "File1"), path);
+  EXPECT_NE(window->ResultsWindow()->Text().find("from recent"), std::string::npos);
+
+  mainPipeline.Parameters.AddParameter("KEEP", PARAM_TEXT, "v", true);
+  ui.boxAnswers = {kw::platform::IDNO};
+  ButtonAt("5109")->click();
+  EXPECT_EQ(ui.boxes.back().text, "Remove all pipeline parameters, and reinit the pipeline commands?");
+  EXPECT_NE(mainPipeline.Parameters.Find("KEEP"), nullptr);
+  ui.boxAnswers = {kw::platform::IDYES};
+  ButtonAt("5109")->click();
+  EXPECT_EQ(mainPipeline.Parameters.Find("KEEP"), nullptr);
+}
