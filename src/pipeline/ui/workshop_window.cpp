@@ -769,8 +769,10 @@ void CPipelineProcessingDlg::OnChooseSound() {
   const size_t slash = sound_.find_last_of("/\\");
   request.startFolder = sound_.empty() ? kw::platform::ExecutableFolder()
                                        : (slash == std::string::npos ? std::string() : sound_.substr(0, slash));
+  // Cancel keeps the sound the user had chosen.
   const std::string path = ChooseFile(request);
-  sound_ = path.empty() ? "tada" : path;
+  if (path.empty()) return;
+  sound_ = path;
   WriteProfileStdString("GUI_Properties", "PipelineSoundFile", sound_);
 }
 

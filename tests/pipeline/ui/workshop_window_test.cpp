@@ -305,16 +305,27 @@ TEST_F(WorkshopWindowTest, SoundSettingsAndChoice) {
   EXPECT_EQ(window->Sound(), "/sounds/done.wav");
   EXPECT_EQ(fileRequests.back().filter, "WAV File (*.wav)|*.wav|All Files (*.*)|*.*||");
   fileAnswers = {""};
-  ButtonAt("5180")->click();  // Cancel
+  ButtonAt("5180")->click();  // Cancel keeps the chosen sound
   EXPECT_EQ(fileRequests.back().startFolder, "/sounds");
-  EXPECT_EQ(window->Sound(), "tada");
-  EXPECT_EQ(GetProfileStdString("GUI_Properties", "PipelineSoundFile"), "tada");
+  EXPECT_EQ(window->Sound(), "/sounds/done.wav");
+  EXPECT_EQ(GetProfileStdString("GUI_Properties", "PipelineSoundFile"), "/sounds/done.wav");
+  WriteProfileStdString("GUI_Properties", "PipelineSoundFile", "");
+  CPipelineProcessingDlg fresh(mainPipeline, recalc, catalogue);
+  EXPECT_EQ(fresh.Sound(), "tada");  // an empty setting gives the default sound
+  fresh.fileDialog = window->fileDialog;
+  fileAnswers = {"/sounds/new.wav"};
+  fresh.OnChooseSound();
+  fileAnswers = {""};
+  fresh.OnChooseSound();
+  EXPECT_EQ(fresh.Sound(), "/sounds/new.wav");
+  window->OnChooseSound();
+  EXPECT_EQ(window->Sound(), "/sounds/done.wav");
 
   Find<QCheckBox>("1942")->setChecked(true);
   mainPipeline.LoadScriptText("**__Add_a_Comment__**\n/COMMENT=x\n;\n");
   window->FillPipelineTree();
   ButtonAt("5112")->click();
-  EXPECT_EQ(ui.soundsPlayed, std::vector<std::string>{"tada"});
+  EXPECT_EQ(ui.soundsPlayed, std::vector<std::string>{"/sounds/done.wav"});
 }
 
 namespace {
