@@ -1,6 +1,9 @@
 #include "pipeline/ui/workshop_window.h"
 
 #include <QCheckBox>
+#include <QLineEdit>
+#include <filesystem>
+#include <fstream>
 #include <QLabel>
 #include <QPlainTextEdit>
 #include <QPushButton>
@@ -9,6 +12,7 @@
 #include <QToolButton>
 #include <QTreeWidget>
 
+#include "pipeline/ui/meta_command_file.h"
 #include "pipeline/ui/pause_dialog.h"
 #include "pipeline/ui/qt_pipeline_interaction.h"
 #include "pipeline/ui/shell_hooks.h"
@@ -483,4 +487,35 @@ TEST_F(WorkshopWindowTest, RecentScriptRunsInTheMainPipelineAndClearParametersAs
   ui.boxAnswers = {kw::platform::IDYES};
   ButtonAt("5109")->click();
   EXPECT_EQ(mainPipeline.Parameters.Find("KEEP"), nullptr);
+}
+
+TEST_F(WorkshopWindowTest, SelectedCommandsBecomeANewMetaCommand) {
+  std::filesystem::create_directories(MetaCommandFolder());
+  mainPipeline.LoadScriptText("**__Add_a_Comment__**\n/COMMENT=one\n;\nFor_Each\n/ITERATION_PARAMETER_NAME=X\n;\n"
+                              "**__Add_a_Comment__**\n/COMMENT=three\n;\n");
+  window->FillPipelineTree();
+  window->selCmdWithIdx(0);
+  window->PipelineTree()->topLevelItem(2)->setSelected(true);
+  OnNextModal([](QWidget* modal) {
+    ASSERT_EQ(modal->objectName(), "443");
+    modal->findChild<QLineEdit*>("446")->setText("Two_Comments");
+    modal->findChild<QPushButton*>("445")->click();
+    modal->findChild<QPushButton*>("2")->click();
+  });
+  window->CreateMetaCommandFromSelection();
+  const std::vector<const CCommandBase*> chosen = {mainPipeline.Commands[0].get(), mainPipeline.Commands[2].get()};
+  std::ifstream in(MetaCommandPath("Two_Comments"), std::ios::binary);
+  const std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  EXPECT_EQ(bytes, MetaCommandFileBytes("Two_Comments", MetaCommandBody(chosen)));
+  EXPECT_EQ(ui.boxes.back().text, "New meta-command was saved.");
+}
+
+TEST_F(WorkshopWindowTest, AvailableTreeCopiesTheDefaultCommandText) {
+  PickAvailable("End_For_Each");
+  window->CopyAvailableCommandText();
+  EXPECT_EQ(ui.clipboard, "End_For_Each\r\n/ITERATION_PARAMETER_NAME=\r\n;");
+  ui.clipboard.clear();
+  PickAvailable("Pipeline Control");
+  window->CopyAvailableCommandText();  // a category: nothing
+  EXPECT_EQ(ui.clipboard, "");
 }
