@@ -2,7 +2,10 @@
 
 #include <filesystem>
 
+#include <QListWidget>
+
 #include "pipeline/scripted_interaction.h"
+#include "pipeline/ui/script_list_widget.h"
 #include "pipeline/ui/ui_fixture.h"
 
 namespace {
@@ -103,4 +106,20 @@ TEST_F(ScriptListsTest, RunAndTextOfAListedScript) {
   EXPECT_EQ(interaction.results.size(), 1u);
   EXPECT_EQ(GetScriptFileText(folder + "hello.kss"),
             "**__Add_a_Comment__**\n/COMMENT=hello from script\n;\n\n**__Add_a_Comment__**\n;\n\n");
+}
+
+TEST_F(ScriptListsTest, ListWidgetShowsHeadingsAndEntriesInListOrder) {
+  ScriptList list;
+  AddScriptListEntry(list, {"One", "p1", "A"});
+  AddScriptListEntry(list, {"Two", "p2", "B"});
+  AddScriptListEntry(list, {"Three", "p3", "a"});  // the same category, any case
+  FillScriptListBox(list);
+  QListWidget widget;
+  kw::pipeline::ui::FillCategorisedListWidget(&widget, list.listBox);
+  ASSERT_EQ(widget.count(), 5);
+  EXPECT_EQ(widget.item(0)->text(), "A");
+  EXPECT_FALSE(widget.item(0)->flags() & Qt::ItemIsSelectable);
+  EXPECT_EQ(widget.item(2)->text(), "     Three");
+  EXPECT_EQ(GetScriptEntryForListItem(list.categories, list.entries, list.listBox, 2).path, "p3");
+  EXPECT_EQ(GetScriptEntryForListItem(list.categories, list.entries, list.listBox, 4).path, "p2");
 }
