@@ -491,6 +491,8 @@ void CPipelineProcessingDlg::OnRemove() {
   LeaveSubCommand();
   RemoveCommands(ShownPipelineObject(), SelectedPositions());
   FillPipelineTree();
+  // Nothing stays selected, so a second "<<" cannot remove a command the user did not pick.
+  SelectPositions({});
 }
 
 void CPipelineProcessingDlg::OnMove(bool up) {

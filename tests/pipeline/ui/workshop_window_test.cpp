@@ -137,6 +137,8 @@ TEST_F(WorkshopWindowTest, AddMoveEditRunAndSaveAPipeline) {
   EXPECT_EQ(CommandNames(mainPipeline), (std::vector<std::string>{kComment, "Halt_Pipeline_On_Error", kSetParameter}));
   ButtonAt("5124")->click();  // removes the new, selected command
   EXPECT_EQ(CommandNames(mainPipeline), (std::vector<std::string>{kComment, kSetParameter}));
+  EXPECT_TRUE(window->SelectedPositions().empty());
+  EXPECT_FALSE(ButtonAt("5124")->isEnabled());
 
   // Edit the parameter command in the text editor and the comment in its own editor.
   window->selCmdWithIdx(1);
