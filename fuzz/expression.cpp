@@ -1,0 +1,19 @@
+// Parses and evaluates arbitrary expression texts, with one named value.
+#include <cstddef>
+#include <cstdint>
+#include <string>
+
+#include "expression/expression.h"
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+  std::string text(reinterpret_cast<const char*>(data), size);
+  CDataValue mass(CValueData::Number(70.0));
+  CNamedValueMap map{{"MASS", &mass}};
+  CExpression expression;
+  expression.namedValues = &map;
+  expression.Parse(text);
+  CValueData result;
+  bool flag = true;
+  expression.EvaluateTree(result, &flag, "", "", 0, 0);
+  return 0;
+}

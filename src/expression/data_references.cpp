@@ -1,0 +1,28 @@
+#include "expression/data_references.h"
+
+namespace {
+IDataReferenceResolver* g_resolver = nullptr;
+}
+
+IDataReferenceResolver* SetDataReferenceResolver(IDataReferenceResolver* resolver) {
+  IDataReferenceResolver* previous = g_resolver;
+  g_resolver = resolver;
+  return previous;
+}
+
+bool ResolveDataReference(CValueData& result, const std::string& modelName, const std::string& fileName,
+                          const std::string& text, int mode) {
+  return g_resolver && g_resolver->ResolveDataReference(result, modelName, fileName, text, mode);
+}
+
+CValueData ValueSegmentForce(const CValueData& argument, const std::string& fileName) {
+  return g_resolver ? g_resolver->SegmentForce(argument, fileName) : CValueData();
+}
+
+CValueData ValueSegmentCop(const CValueData& argument, const std::string& fileName) {
+  return g_resolver ? g_resolver->SegmentCop(argument, fileName) : CValueData();
+}
+
+CValueData ValueSegmentFreeMoment(const CValueData& argument, const std::string& fileName) {
+  return g_resolver ? g_resolver->SegmentFreeMoment(argument, fileName) : CValueData();
+}

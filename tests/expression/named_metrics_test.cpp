@@ -1,0 +1,181 @@
+#include "expression/named_metrics.h"
+
+#include <gtest/gtest.h>
+
+TEST(NamedMetricList, EvaluatesItemsLikeASpreadsheet) {
+  CNamedMetricList list;
+  list.SetItemExpression("", "", "MASS", "70", true, false);
+  list.SetItemExpression("", "", "LEG", "MASS/10", false, true);
+  EXPECT_DOUBLE_EQ(list.GetItemValue("LEG"), 7.0);
+  list.SetItemText("", "", "MASS", "80");
+  EXPECT_DOUBLE_EQ(list.GetItemValue("MASS"), 80.0);
+  EXPECT_DOUBLE_EQ(list.GetItemValue("LEG"), 7.0);
+  EXPECT_TRUE(list.items[0].locked);  // SetItemText keeps the flags of an existing item
+  EXPECT_TRUE(list.EvaluateAll("", ""));
+  EXPECT_DOUBLE_EQ(list.GetItemValue("LEG"), 8.0);
+  EXPECT_FALSE(list.EvaluateAll("", ""));
+}
+
+TEST(NamedMetricList, GrowingItemsStopAfterOneHundredPasses) {
+  CNamedMetricList list;
+  list.SetItemExpression("", "", "A", "1", false, false);
+  list.SetItemExpression("", "", "B", "A+1", false, false);
+  list.SetItemText("", "", "A", "B+1");
+  EXPECT_FALSE(list.EvaluateAll("", ""));
+  EXPECT_GT(list.GetItemValue("A"), 100.0);
+  EXPECT_FALSE(CNamedMetricList().EvaluateAll("", ""));
+}
+
+TEST(NamedMetricList, NamesSpacesTextsAndSinglePrecision) {
+  CNamedMetricList list;
+  list.SetItemExpression("", "", "SubjectMass", "60", false, false);
+  EXPECT_EQ(list.FindItem("Subject Mass"), 0);
+  EXPECT_EQ(list.FindItem("subjectmass"), 0);
+  list.SetItemText("", "", "Side Name", "'LEFT");
+  list.SetItemText("", "", "Side Name", "'LEFT");
+  EXPECT_EQ(list.items.size(), 3u);  // the stored name keeps its space, so each call appends
+  list.SetItemText("", "", "SIDE", "'LEFT");
+  CValueData side = list.GetItemValueData("SIDE");
+  ASSERT_TRUE(side.IsText());
+  EXPECT_EQ(side.text, "LEFT");
+  list.SetItemText("", "", "X", "1.1");
+  EXPECT_EQ(list.GetItemValue("X"), 1.100000023841858);
+  EXPECT_EQ(list.GetItemValue("NONE"), kMissingValue);
+  list.RemoveItem("X");
+  EXPECT_EQ(list.FindItem("X"), -1);
+}
+
+TEST(NamedMetricList, EvaluationEntryPoints) {
+  CNamedMetricList list;
+  list.SetItemExpression("", "", "Mass", "70", false, false);
+  bool flag = false;
+  EXPECT_DOUBLE_EQ(EvaluateExpressionToFloat(&list, "mass*2", "", &flag), 140.0);
+  EXPECT_TRUE(flag);
+  CValueData empty = EvaluateExpressionWithValues("", "", &list, "", &flag);
+  EXPECT_EQ(empty.First(), kMissingValue);
+  EXPECT_TRUE(flag);
+  CValueData unknown = EvaluateExpressionFromNames(&list, "HEIGHT", "", "", &flag);
+  EXPECT_TRUE(unknown.IsText());
+  EXPECT_FALSE(flag);
+  EXPECT_DOUBLE_EQ(list.EvaluateItemValue("Mass"), 70.0);
+  EXPECT_EQ(list.EvaluateItemData("none").First(), kMissingValue);
+}
+
+TEST(NamedMetricNames, LegacyRewrites) {
+  struct Case {
+    const char* in;
+    const char* segment;
+    const char* legacy;
+  } cases[] = {
+      {"RTH (2)_Seg_Length", "RTH_2_Seg_Length", "RTH_2_Seg_Length"},
+      {"RTH (2)_Seg_Length*2", "RTH_2_Seg_Length*2", "RTH_2_Seg_Length*2"},
+      {"A (B)", "A (B)", "A_B"},
+      {"X(9)_DISTAL_RADIUS", "X_9_DISTAL_RADIUS", "X_9_DISTAL_RADIUS"},
+  };
+  for (const auto& c : cases) {
+    std::string a = c.in, b = c.in;
+    ConvertSegmentParameterNames(a);
+    ConvertLegacyParameterNames(b);
+    EXPECT_EQ(a, c.segment);
+    EXPECT_EQ(b, c.legacy);
+  }
+  std::string text = "A B C";
+  EXPECT_EQ(EraseAllChars(' ', text), 2);
+  EXPECT_EQ(text, "ABC");
+}
+
+#include "core/raw_stream.h"
+#include "platform/archive.h"
+#include "platform/scripted_user_interface.h"
+
+namespace {
+
+CNamedMetricList SampleList() {
+  CNamedMetricList list;
+  list.SetItemExpression("", "", "Mass", "70", true, false);
+  list.SetItemExpression("", "", "Side", "'LEFT", false, true);
+  list.items.back().auxText = "note";
+  list.items.emplace_back();
+  list.items.back().name = "NoValue";
+  return list;
+}
+
+void ExpectLoaded(const CNamedMetricList& list) {
+  ASSERT_EQ(list.items.size(), 3u);
+  EXPECT_EQ(list.items[0].name, "Mass");
+  EXPECT_EQ(list.items[0].expression, "70");
+  EXPECT_TRUE(list.items[0].locked);
+  EXPECT_DOUBLE_EQ(list.items[0].value->First(), 70.0);
+  EXPECT_EQ(list.items[1].auxText, "note");
+  EXPECT_TRUE(list.items[1].renamable);
+  EXPECT_EQ(list.items[1].value->First(), kMissingValue);  // text values are not stored
+  EXPECT_EQ(list.items[2].value->First(), kMissingValue);
+}
+
+}  // namespace
+
+TEST(NamedMetricListStorage, RoundTripsInBothFlavours) {
+  CNamedMetricList list = SampleList();
+  {
+    KWSerializeDocument document;
+    CMemFile file;
+    CArchive out(&file, CArchive::store, &document);
+    list.Serialize(out);
+    out.Flush();
+    CMemFile in(file.Bytes());
+    CArchive load(&in, CArchive::load, &document);
+    CNamedMetricList read;
+    read.Serialize(load);
+    ExpectLoaded(read);
+  }
+  CRawStream raw;
+  raw.OpenMemoryForWriting();
+  ASSERT_TRUE(list.SerializeRaw(raw));
+  CRawStream rawIn;
+  rawIn.OpenMemory(raw.WrittenBytes());
+  CNamedMetricList read;
+  ASSERT_TRUE(read.SerializeRaw(rawIn));
+  ExpectLoaded(read);
+}
+
+TEST(NamedMetricListStorage, RenamesLegacyNamesAndDropsDuplicates) {
+  CNamedMetricList list;
+  list.items.resize(3);
+  list.items[0].name = "Subject Mass";
+  list.items[0].expression = "RTH (2)_Seg_Length*2";
+  list.items[1].name = "Mass";
+  list.items[1].locked = true;
+  list.items[2].name = "RTH (2)_Seg_Length";
+  list.items[0].locked = true;
+  CRawStream raw;
+  raw.OpenMemoryForWriting();
+  list.SerializeRaw(raw);
+  kw::platform::ScriptedUserInterface ui;
+  CRawStream in;
+  in.OpenMemory(raw.WrittenBytes());
+  CNamedMetricList read;
+  read.SerializeRaw(in);
+  ASSERT_EQ(read.items.size(), 2u);
+  EXPECT_EQ(read.items[0].name, "Mass");
+  EXPECT_FALSE(read.items[0].locked);
+  EXPECT_EQ(read.items[0].expression, "RTH_2_Seg_Length*2");
+  EXPECT_EQ(read.items[1].name, "RTH_2_Seg_Length");
+  ASSERT_EQ(ui.boxes.size(), 1u);
+  EXPECT_NE(ui.boxes[0].text.find("Metric item Mass was renamed"), std::string::npos);
+}
+
+TEST(NamedMetricListStorage, DamagedCountsReadNothing) {
+  CRawStream raw;
+  raw.OpenMemoryForWriting();
+  CNamedMetricList empty;
+  empty.SerializeRaw(raw);
+  std::string bytes = raw.WrittenBytes();
+  // Make the stored count huge: the last four bytes are the count's value.
+  bytes[bytes.size() - 1] = 0x7f;
+  kw::platform::ScriptedUserInterface ui;
+  CRawStream in;
+  in.OpenMemory(bytes);
+  CNamedMetricList read;
+  read.SerializeRaw(in);
+  EXPECT_TRUE(read.items.empty());
+}
