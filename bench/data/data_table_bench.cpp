@@ -45,7 +45,7 @@ BENCHMARK(BM_AddSignals)->Arg(1000);
 void BM_WriteAndReadTable(benchmark::State& state) {
   CDataTable table;
   for (int i = 0; i < 200; ++i) {
-    auto* row = new CRow("walk.c3d", "S" + std::to_string(i), "", SignalTypes::TARGET, 0);
+    auto* row = new CRow("walk.c3d", std::string("S").append(std::to_string(i)), "", SignalTypes::TARGET, 0);
     row->samples.assign(5 * 1000, 1.0f);
     table.AddSignal(row);
   }

@@ -251,7 +251,7 @@ std::unique_ptr<ExpressionNode> CExpression::ParseNot() {
   auto operand = ParseNot();
   if (!operand) return nullptr;
   auto node = std::make_unique<ExpressionNode>();
-  node->op = "!";
+  node->op = std::string(1, '!');
   node->depth = 1 + operand->depth;
   node->right = std::move(operand);
   if (node->depth > kMaxExpressionDepth) return nullptr;
@@ -292,7 +292,7 @@ std::unique_ptr<ExpressionNode> CExpression::ParsePrimary() {
     if (!inner || Current() != '|') return nullptr;
     ++position_;
     auto node = std::make_unique<ExpressionNode>();
-    node->op = "|";
+    node->op = std::string(1, '|');
     node->depth = 1 + inner->depth;
     node->left = std::move(inner);
     return node;

@@ -83,6 +83,8 @@ public:
     CForceItems& operator=(const CForceItems& other);
 
     void ComputeGeometry();
+    // The platform-to-laboratory frames of every platform (the same as ComputeGeometry).
+    void ComputePlatformFrames() { ComputeGeometry(); }
     void ComputeZeroOffsets(const float* const* channelData, int channelCount, int totalSamples,
                             int samplesPerFrame, const std::vector<float>& baselines);
     // Grows the item list to `used` platforms.

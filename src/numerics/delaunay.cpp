@@ -153,7 +153,7 @@ private:
             return;
         }
         for (int c = 0; c < d_; ++c) {
-            double column[kMaxDimension][kMaxDimension];
+            double column[kMaxDimension][kMaxDimension] = {};
             for (int k = 0; k < d_; ++k)
                 for (int j = 0; j < d_; ++j) column[k][j] = (j == c) ? rhs[k] : a[k][j];
             s.centre[c] = Determinant(d_, column) / det;

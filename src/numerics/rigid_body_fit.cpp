@@ -28,16 +28,21 @@ void JacobiRotate(double* a, double* v, int k, int l) {
     const double c = std::sqrt(std::fabs(o) / (2.0 * w) + 0.5);
     const double denominator = 2.0 * c * std::fabs(o) * w;
     const double s = (denominator != 0.0) ? -o * akl / denominator : c;
-    Mat3 p = {1, 0, 0, 0, 1, 0, 0, 0, 1};
-    p[3 * k + k] = c;
-    p[3 * l + l] = c;
-    p[3 * k + l] = s;
-    p[3 * l + k] = -s;
-    Mat3 pt, ap;
-    Transpose(p, pt);
-    Multiply(a, p, ap);
-    Multiply(pt, ap, a);
-    Multiply(v, p, v);
+    // A = P^T A P and V = V P, where P is the identity but for P(k,k) = P(l,l) = c, P(k,l) = s and
+    // P(l,k) = -s: only rows and columns k and l change.
+    for (int r = 0; r < 3; ++r) {
+        const double ark = a[3 * r + k], arl = a[3 * r + l];
+        a[3 * r + k] = ark * c - arl * s;
+        a[3 * r + l] = ark * s + arl * c;
+        const double vrk = v[3 * r + k], vrl = v[3 * r + l];
+        v[3 * r + k] = vrk * c - vrl * s;
+        v[3 * r + l] = vrk * s + vrl * c;
+    }
+    for (int j = 0; j < 3; ++j) {
+        const double akj = a[3 * k + j], alj = a[3 * l + j];
+        a[3 * k + j] = c * akj - s * alj;
+        a[3 * l + j] = s * akj + c * alj;
+    }
 }
 
 double OffDiagonalScale(const double* a) {

@@ -169,6 +169,18 @@ TEST_F(TablePersistence, RawFlavourRoundTrip) {
   ExpectSameTables(table, read);
 }
 
+TEST_F(TablePersistence, RowsAndTablesAreCreatedByClassName) {
+  std::unique_ptr<CObject> row(CRuntimeClass::CreateObject("CRow"));
+  ASSERT_NE(dynamic_cast<CRow*>(row.get()), nullptr);
+  EXPECT_EQ(RUNTIME_CLASS(CRow)->m_wSchema, 1u);
+  EXPECT_EQ(RUNTIME_CLASS(CRow)->m_pBaseClass, RUNTIME_CLASS(CObject));
+  std::unique_ptr<CObject> table(CRuntimeClass::CreateObject("CDataTable"));
+  auto* created = dynamic_cast<CDataTable*>(table.get());
+  ASSERT_NE(created, nullptr);
+  EXPECT_EQ(created->FileEntries.size(), 1u);
+  EXPECT_FALSE(created->SerializeRaw(*std::make_unique<CRawStream>()));
+}
+
 TEST_F(TablePersistence, EmptyTableWritesOnlyTheCount) {
   CDataTable table;
   const auto bytes = WriteArchive(table);
@@ -404,7 +416,7 @@ TEST_P(DeferredRows, LoadOnFirstLookupAndReadBackEqual) {
     ExpectSameRow(*row, *original);
   }
   EXPECT_EQ(table.m_FileVersion, 20000101);
-  // Written again, the loaded rows are not deferred rows of the new file.
+  // Deferred rows, loaded or not, are left to the workspace library's writer: the table writes none.
   const auto bytes = WriteArchive(table);
   EXPECT_EQ(bytes.size(), 10u);
 }

@@ -1,5 +1,7 @@
 // Frames, times, frame and time texts and event-bounded windows of a motion file.
+#include <algorithm>
 #include <cmath>
+#include <cstdint>
 #include <cstdlib>
 
 #include "core/strings.h"
@@ -35,6 +37,9 @@ bool EvaluateSingleNumber(const std::string& text, const std::string& path, doub
   return evaluate(text, path, value);
 }
 
+// The frame after a rounded sample index; saturates instead of overflowing.
+int32_t NextFrame(int32_t rounded) { return rounded == INT32_MAX ? INT32_MAX : rounded + 1; }
+
 int32_t TruncateToInt(double value) {
   if (!(std::fabs(value) < 2147483647.0)) return value < 0 ? INT32_MIN : INT32_MAX;
   return static_cast<int32_t>(value);
@@ -43,7 +48,7 @@ int32_t TruncateToInt(double value) {
 
 int32_t ZIdCapDataFile::TimeToFrame(float time, bool analog) const {
   const float rate = analog ? GetAnalogRate() : GetPointRate();
-  return RoundHalfAway(rate * time) + 1;
+  return NextFrame(RoundHalfAway(rate * time));
 }
 
 bool ZIdCapDataFile::FindEventTimes(const std::string& name, std::vector<float>& times) {
@@ -59,7 +64,7 @@ bool ZIdCapDataFile::FindEventTimes(const std::string& name, std::vector<float>&
 int32_t ZIdCapDataFile::EventTextToFrame(const std::string& text) {
   if (m_pDataTable == nullptr) return -999999;
   std::vector<float> times;
-  if (FindEventTimes(text, times) && !times.empty()) return RoundHalfAway(times.front() * GetPointRate()) + 1;
+  if (FindEventTimes(text, times) && !times.empty()) return NextFrame(RoundHalfAway(times.front() * GetPointRate()));
   std::string trimmed;
   if (IsNumber(text, trimmed)) return LeadingInteger(trimmed);
   return -999999;
@@ -83,7 +88,8 @@ float ZIdCapDataFile::FrameTextToTime(const std::string& text, float rate) {
 int32_t ZIdCapDataFile::FrameTextToFrame(const std::string& text, float rate) {
   if (!(rate > 0.0f)) return -999999;
   if (IsEof(text)) {
-    if (rate == GetAnalogRate()) return m_FrameCount * m_AnalogSamplesPerFrame;
+    if (rate == GetAnalogRate())
+      return static_cast<int32_t>(std::min<int64_t>(int64_t{m_FrameCount} * m_AnalogSamplesPerFrame, INT32_MAX));
     return m_FrameCount;
   }
   std::string trimmed;
@@ -96,7 +102,7 @@ int32_t ZIdCapDataFile::FrameTextToFrame(const std::string& text, float rate) {
 
 float ZIdCapDataFile::TimeTextToTime(const std::string& text, float limit) {
   if (limit < 0.0f && limit != kMissing) return kMissing;
-  if (IsEof(text)) return static_cast<float>(m_FrameCount - 1) / GetPointRate();
+  if (IsEof(text)) return static_cast<float>(static_cast<int64_t>(m_FrameCount) - 1) / GetPointRate();
   std::string trimmed;
   if (IsNumber(text, trimmed)) return std::strtof(trimmed.c_str(), nullptr);
   double value = 0.0;
@@ -109,12 +115,12 @@ int32_t ZIdCapDataFile::TimeTextToFrame(const std::string& text, float rate) {
   if (rate < 0.0f) return -999999;
   if (IsEof(text)) return m_FrameCount;
   std::string trimmed;
-  if (IsNumber(text, trimmed)) return RoundHalfAway(rate * std::strtof(trimmed.c_str(), nullptr)) + 1;
+  if (IsNumber(text, trimmed)) return NextFrame(RoundHalfAway(rate * std::strtof(trimmed.c_str(), nullptr)));
   double value = 0.0;
   if (!EvaluateSingleNumber(text, m_FileName, value)) return -999999;
   if (value == kMissing) return -999999;
   // An expression of exactly 0 seconds is frame 1, like the number 0.
-  return RoundHalfAway(rate * static_cast<float>(value)) + 1;
+  return NextFrame(RoundHalfAway(rate * static_cast<float>(value)));
 }
 
 bool ZIdCapDataFile::GetEventBoundedTimes(const std::string& startName, const std::string& endName, float& start,

@@ -47,7 +47,7 @@ ZIdCapDataFile::~ZIdCapDataFile() {
 }
 
 void ZIdCapDataFile::RemoveOwnRows() {
-  if (m_pDataTable == nullptr) return;
+  if (m_pDataTable == nullptr || !m_RowOwnership.owns) return;
   int32_t index = 0;
   if (!m_pDataTable->FindFileEntry(m_FileName, index)) return;
   DataTableFileEntry& entry = *m_pDataTable->FileEntries[static_cast<size_t>(index)];
@@ -126,6 +126,32 @@ void ZIdCapDataFile::SetModelName(const std::string& name) {
 
 void ZIdCapDataFile::SetCalibrationFileName(const std::string& path) {
   if (path != m_CalibrationFileName) m_CalibrationFileName = path;
+}
+
+float ZIdCapDataFile::GetEmgRate() const {
+  if (m_PointRate != 0.0f && m_EmgRatio != 0) return static_cast<float>(m_EmgRatio) * m_PointRate;
+  return m_EmgRate;
+}
+
+float ZIdCapDataFile::GetLabelUnitsFactor(const std::string& label) const {
+  std::string name = label;
+  TrimRightWhitespace(name);
+  const struct {
+    const std::vector<std::string>& labels;
+    float factor;
+  } groups[] = {{m_AngleLabels, m_AngleUnitFactor},   {m_AngVelLabels, m_AngleUnitFactor},
+                {m_ForceLabels, m_ForceUnitFactor},   {m_GrfLabels, m_ForceUnitFactor},
+                {m_CopLabels, m_PointUnitFactor},     {m_MomentLabels, m_MomentUnitFactor},
+                {m_FreeMomentLabels, m_MomentUnitFactor}, {m_PowerLabels, m_PowerUnitFactor}};
+  for (const auto& group : groups) {
+    for (const std::string& entry : group.labels) {
+      if (CompareNoCase(entry, name) == 0) return group.factor;
+    }
+  }
+  for (const std::string& entry : m_UnconvertedPointNames) {
+    if (entry == name) return 1.0f;
+  }
+  return m_PointUnitFactor;
 }
 
 std::string ZIdCapDataFile::GetTargetName(int32_t i) const {

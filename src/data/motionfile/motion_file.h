@@ -40,6 +40,18 @@ struct ImuRotationBlock {
   int32_t lastFrame = 0;
 };
 
+// Whether a motion file removes its rows from the signal table when destroyed: the file built by
+// its creator does, copies (which share the path and rows) do not.
+struct SignalRowOwnership {
+  SignalRowOwnership() = default;
+  SignalRowOwnership(const SignalRowOwnership&) : owns(false) {}
+  SignalRowOwnership& operator=(const SignalRowOwnership&) {
+    owns = false;
+    return *this;
+  }
+  bool owns = true;
+};
+
 class ZIdCapDataFile : public KWObject, public KWSerializeObject, public IMotionFileInfo {
  public:
   KW_DECLARE_DYNCREATE(ZIdCapDataFile);
@@ -69,6 +81,8 @@ class ZIdCapDataFile : public KWObject, public KWSerializeObject, public IMotion
   void SetModelName(const std::string& name);
   std::string GetCalibrationFileName() const { return m_CalibrationFileName; }
   void SetCalibrationFileName(const std::string& path);
+  // EMG ratio × point rate when both are non-zero, else the stored EMG rate.
+  float GetEmgRate() const;
   std::string GetVideoFileName() const { return m_VideoFileName; }
   void SetVideoFileName(const std::string& path) { m_VideoFileName = path; }
 
@@ -82,6 +96,15 @@ class ZIdCapDataFile : public KWObject, public KWSerializeObject, public IMotion
   int32_t FindTargetNumber(const std::string& name) const;
   // Index in the point labels of the first trimmed label equal to the name ignoring case; -1 when none.
   int32_t FindTargetIndex(const std::string& name) const;
+
+  // The factor that converts a point label's stored values: the angle, force, point, moment or
+  // power factor of the first POINT type list (ANGLES, ANGVELS, FORCES, GRFS, COPS, MOMENTS,
+  // FREEMOMENTS, POWERS) that holds the label (trailing white space removed, letter case ignored);
+  // 1.0 for an unconverted name (exact); the point unit factor otherwise.
+  float GetLabelUnitsFactor(const std::string& label) const;
+  // Replace the analog scale and offset lists (no parameter is written).
+  void SetAnalogScaleList(const std::vector<float>& scales) { m_AnalogScales = scales; }
+  void SetAnalogOffsetList(const std::vector<int32_t>& offsets) { m_AnalogOffsets = offsets; }
 
   // --- Tags and file sets ---
   // A copy of tag i; empty outside the list.
@@ -353,6 +376,8 @@ class ZIdCapDataFile : public KWObject, public KWSerializeObject, public IMotion
   int32_t m_InverseKinematicsFirst = 0;
   int32_t m_InverseKinematicsSecond = 0;
   ImuRotationBlock m_ImuRotations;
+
+  SignalRowOwnership m_RowOwnership;  // copies made by copy construction or assignment own no rows
 
   // Rows cached by GetTargetsAtNextFrame, one per point label.
   int32_t m_LastTargetFrame = -1;

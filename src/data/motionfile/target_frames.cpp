@@ -89,7 +89,7 @@ void ZIdCapDataFile::GetTargetsAtNextFrameOfFile(std::vector<TargetDataV2>& out,
 
 void ZIdCapDataFile::GetAnalogsAtFrame(std::vector<AnalogDataV2>& out, int32_t entryIndex, int32_t frame,
                                        bool processed) {
-  if (m_pDataTable == nullptr) return;
+  if (m_pDataTable == nullptr || frame < 1 || frame > m_FrameCount) return;
   const int32_t last = std::min<int32_t>(m_AnalogUsed, static_cast<int32_t>(m_AnalogLabels.size()) - 1);
   for (int32_t j = 0; j <= last; ++j) {
     const std::string& label = m_AnalogLabels[static_cast<size_t>(j)];

@@ -155,3 +155,50 @@ TEST(MotionFile, DestructorRemovesOnlyItsOwnRows) {
   library.reset();
   EXPECT_FALSE(f.table.FindFileEntry("C:\\shared.c3d", index));
 }
+
+TEST(MotionFile, LabelUnitsFactor) {
+  ZIdCapDataFile file;
+  file.m_PointUnitFactor = 0.001f;
+  file.m_AngleUnitFactor = 57.29578f;
+  file.m_ForceUnitFactor = 2.0f;
+  file.m_MomentUnitFactor = 0.01f;
+  file.m_PowerUnitFactor = 1000.0f;
+  file.m_AngleLabels = {"LKneeAngles"};
+  file.m_GrfLabels = {"LGRF"};
+  file.m_CopLabels = {"LCOP"};
+  file.m_FreeMomentLabels = {"LFM"};
+  file.m_PowerLabels = {"LKneePower", "LFM"};
+  file.m_UnconvertedPointNames = {"RAW"};
+  EXPECT_FLOAT_EQ(file.GetLabelUnitsFactor("lkneeangles  "), 57.29578f);
+  EXPECT_FLOAT_EQ(file.GetLabelUnitsFactor("LGRF"), 2.0f);
+  EXPECT_FLOAT_EQ(file.GetLabelUnitsFactor("LCOP"), 0.001f);
+  EXPECT_FLOAT_EQ(file.GetLabelUnitsFactor("LFM"), 0.01f) << "the first list decides";
+  EXPECT_FLOAT_EQ(file.GetLabelUnitsFactor("LKNEEPOWER"), 1000.0f);
+  EXPECT_FLOAT_EQ(file.GetLabelUnitsFactor("RAW"), 1.0f);
+  EXPECT_FLOAT_EQ(file.GetLabelUnitsFactor("raw"), 0.001f) << "unconverted names compare exactly";
+  EXPECT_FLOAT_EQ(file.GetLabelUnitsFactor("LHEE"), 0.001f);
+}
+
+TEST(MotionFile, EmgRate) {
+  ZIdCapDataFile file;
+  file.m_EmgRate = 2000.0f;
+  file.m_EmgRatio = 10;
+  EXPECT_EQ(file.GetEmgRate(), 2000.0f);
+  file.m_PointRate = 100.0f;
+  EXPECT_EQ(file.GetEmgRate(), 1000.0f);
+}
+
+TEST(MotionFile, CopiesDoNotRemoveTheRows) {
+  MotionFileFixture f("C:\\copy.c3d");
+  f.AddTarget("LHEE", {{1, 2, 3, 0}});
+  {
+    ZIdCapDataFile copy(*f.file);
+    EXPECT_EQ(copy.GetTargetSample(1, 1, 2, false), 3.0f);
+    ZIdCapDataFile assigned;
+    assigned = *f.file;
+  }
+  EXPECT_NE(f.table.FindSignal("C:\\copy.c3d", "LHEE", SignalTypes::TARGET, false, ""), nullptr);
+  f.file.reset();
+  int32_t index = 0;
+  EXPECT_FALSE(f.table.FindFileEntry("C:\\copy.c3d", index));
+}

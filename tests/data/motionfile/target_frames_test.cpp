@@ -161,3 +161,16 @@ TEST(KineticKinematicSample, CreatesOneComponentRow) {
   f.file->SetKineticKinematicSample(&slot, 0, "Thigh", "SegResidual", 9.0f);
   EXPECT_EQ(slot->samples.size(), 6u);
 }
+
+TEST(AnalogFrames, FramesOutsideTheFileGiveNoRecords) {
+  MotionFileFixture f("C:\\t.c3d", 2);
+  f.file->m_AnalogLabels = {"FX1"};
+  f.file->m_AnalogUsed = 1;
+  f.file->m_AnalogSamplesPerFrame = 1;
+  f.AddRow("FX1", SignalTypes::ANALOG, false, {1, 2});
+  for (int frame : {0, -3, 3}) {
+    std::vector<AnalogDataV2> out;
+    f.file->GetAnalogsAtFrame(out, EntryOf(f), frame, false);
+    EXPECT_TRUE(out.empty()) << frame;
+  }
+}
