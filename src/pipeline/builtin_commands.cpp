@@ -24,6 +24,7 @@ void AddBuiltInCommandFactories() {
   Add<CCommandCallScript>();
   Add<CCommandPipelineBreakpoint>();
   Add<CCommandCreateGlobalParameter>();
+  Add<CCommandCreateGlobalFolderParameter>();
   Add<CCommandCreateGlobalParameterFromExpression>();
   Add<CCommandSaveGlobalParameter>();
   Add<CCommandComment>();
