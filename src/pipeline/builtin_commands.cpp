@@ -2,6 +2,7 @@
 #include "pipeline/call_exe.h"
 #include "pipeline/command_catalogue.h"
 #include "pipeline/flow_commands.h"
+#include "pipeline/list_commands.h"
 #include "pipeline/parameter_commands.h"
 #include "pipeline/prompt_commands.h"
 
@@ -27,6 +28,9 @@ void AddBuiltInCommandFactories() {
   Add<CCommandCreateGlobalFolderParameter>();
   Add<CCommandCreateGlobalParameterFromExpression>();
   Add<CCommandSaveGlobalParameter>();
+  Add<CCommandCreateGlobalParameterSetToKWOFiles>();
+  Add<CCommandCreateGlobalParameterSetToSignalNames>();
+  Add<CCommandCreateGlobalParameterSetToTagValue>();
   Add<CCommandComment>();
   Add<CCommandPromptGlobalParameter>();
   Add<CCommandPromptMultipleGlobalParameter>();

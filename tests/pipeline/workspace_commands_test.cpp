@@ -13,8 +13,8 @@ using Names = std::vector<std::string>;
 class WorkspaceCommandsTest : public PipelineTest {
  protected:
   WorkspaceCommandsTest() {
-    g_pDataTable = new CDataTable;
     workspace.ResetWorkspace();
+    g_pDataTable = new CDataTable;  // the object list deletes it
   }
   std::string Folder(const std::string& name) {
     std::filesystem::create_directories(scratch.File(name));
@@ -113,4 +113,82 @@ TEST_F(WorkspaceCommandsTest, ExpressionIsEvaluatedInTheSelectedFile) {
   RunText("Set_Pipeline_Parameter_From_Expression\n/PARAMETER_NAME=N\n/EXPRESSION=2*3+0.4\n;\n");
   EXPECT_TRUE(Logged("\tFile:      \t/data/a.c3d"));
   EXPECT_EQ(pipeline.Parameters.GetValue("N"), "6");
+}
+
+TEST_F(WorkspaceCommandsTest, ListOfFilesWalksFoldersLevelByLevel) {
+  const std::string data = Folder("data");
+  Folder("data/sub");
+  Folder("data/sub/deeper.kwo");  // a folder is never a result
+  scratch.Write("data/b.kwo", "");
+  scratch.Write("data/a.kwo", "");
+  scratch.Write("data/notes.txt", "");
+  scratch.Write("data/sub/c.KWO", "");
+  std::filesystem::create_directory_symlink(data, scratch.File("data/sub/loop"));  // not followed
+  const std::string command =
+      "Set_Pipeline_Parameter_To_List_Of_Files\n/PARAMETER_NAME=FILES\n/FOLDER=" + data + "\n/SEARCH_SUBFOLDERS=%s\n;\n";
+  auto run = [&](const char* sub) {
+    std::string text = command;
+    ReplaceAll(text, "%s", sub);
+    RunText(text);
+  };
+  run("FALSE");
+  EXPECT_EQ(pipeline.Parameters.GetValue("FILES"), data + "/a.kwo+" + data + "/b.kwo");
+  EXPECT_TRUE(Logged("\tFILES=\t" + data + "/a.kwo"));
+  run("TRUE");
+  EXPECT_EQ(pipeline.Parameters.GetValue("FILES"), data + "/a.kwo+" + data + "/b.kwo+" + data + "/sub/c.KWO");
+
+  log.entries.clear();
+  RunText("Set_Pipeline_Parameter_To_List_Of_Files\n/PARAMETER_NAME=FILES\n/FOLDER=" + scratch.File("none") + "\n;\n");
+  EXPECT_TRUE(Logged("\tNo Files Were Found"));
+  EXPECT_EQ(pipeline.Parameters.Find("FILES"), nullptr);
+
+  // An empty mask or folder refuses to walk (an empty folder would be the file system's root).
+  for (const std::string& text :
+       {"Set_Pipeline_Parameter_To_List_Of_Files\n/PARAMETER_NAME=F\n/FOLDER=" + data + "\n/FILE_MASK= \n;\n",
+        std::string("Set_Pipeline_Parameter_To_List_Of_Files\n/PARAMETER_NAME=F\n/SEARCH_SUBFOLDERS=TRUE\n;\n")}) {
+    log.entries.clear();
+    RunText(text);
+    EXPECT_EQ(ErrorCount(), 1) << text;
+    EXPECT_TRUE(Logged("\t###\tRunning Command or Plugin failed###")) << text;
+  }
+}
+
+TEST_F(WorkspaceCommandsTest, ListOfSignalNamesAcrossTheSelectedFiles) {
+  workspace.Add("/data/a.c3d");
+  workspace.Add("/data/b.c3d");
+  const SignalType target = SignalTypeFromName("TARGET");
+  for (auto [file, signal, processed] : std::vector<std::tuple<std::string, std::string, int>>{
+           {"/data/a.c3d", "LASI", 0}, {"/data/a.c3d", "RASI", 0}, {"/data/b.c3d", "LASI", 0},
+           {"/data/b.c3d", "LKNE", 0}, {"/data/b.c3d", "RFIN", 1}}) {
+    g_pDataTable->AddSignal(new CRow(file, signal, "", target, processed));
+  }
+  workspace.files->SetSelection("ALL_FILES", false);
+  RunText("Set_Pipeline_Parameter_To_List_Of_Signal_Names\n/PARAMETER_NAME=S\n/SIGNAL_TYPE=TARGET+ANALOG\n"
+          "/SIGNAL_FOLDER=original\n;\n");
+  EXPECT_EQ(pipeline.Parameters.GetValue("S"), "LASI+RASI+LKNE");
+  EXPECT_TRUE(Logged("\tWarning! Only one SIGNAL_TYPE can be specified; using the first SIGNAL_TYPE"));
+
+  RunText("Set_Pipeline_Parameter_To_List_Of_Signal_Names\n/PARAMETER_NAME=S\n/SIGNAL_TYPE=TARGET\n"
+          "/SIGNAL_FOLDER=PROCESSED\n;\n");
+  EXPECT_EQ(pipeline.Parameters.GetValue("S"), "RFIN");
+  log.entries.clear();
+  RunText("Set_Pipeline_Parameter_To_List_Of_Signal_Names\n/PARAMETER_NAME=S\n;\n");
+  EXPECT_TRUE(Logged("\tWarning! Command Aborted. SIGNAL_TYPE was not specified"));
+  EXPECT_TRUE(Logged("\t###\tRunning Command or Plugin failed###"));
+}
+
+TEST_F(WorkspaceCommandsTest, ListOfTaggedFiles) {
+  workspace.Add("/data/b.c3d", {"Left"});
+  workspace.Add("/data/a.c3d");
+  workspace.Add("/lib/c.c3d", {}, true);
+  const std::string command = "Set_Pipeline_Parameter_To_List_Of_Tagged_Files\n/PARAMETER_NAME=T\n/TAG_NAME=";
+  RunText(command + "ALL_FILES\n/USE_SHORT_FILENAMES=TRUE\n;\n");
+  EXPECT_EQ(pipeline.Parameters.GetValue("T"), "a.c3d+b.c3d");
+  RunText(command + "left\n;\n");
+  EXPECT_EQ(pipeline.Parameters.GetValue("T"), "/data/b.c3d");
+  RunText(command + "nothing\n;\n");
+  EXPECT_EQ(pipeline.Parameters.GetValue("T"), "");
+  workspace.files->SetSelection("GLOBAL", false);
+  RunText(command + "\n/GET_CURRENT_SELECTED_FILES=TRUE\n;\n");
+  EXPECT_EQ(pipeline.Parameters.GetValue("T"), "GLOBAL");
 }
