@@ -273,3 +273,121 @@ void GetComponentSequence(CCommandProperties& properties, std::vector<ComponentL
     sequence.push_back(list);
   }
 }
+
+namespace {
+
+// The signal model's view of a parameter block.
+class PropertiesView : public ICommandProperties {
+ public:
+  explicit PropertiesView(CCommandProperties& properties) : properties_(properties) {}
+  std::string GetValue(const std::string& name) const override { return properties_.GetValue(name); }
+  bool SetValue(const std::string& value, const std::string& name) override { return properties_.SetValue(name, value); }
+
+ private:
+  CCommandProperties& properties_;
+};
+
+// Entry i when i is below the length, entry 0 of a one-entry list, else null.
+template <typename T>
+const T* Contributed(const std::vector<T>& list, size_t i) {
+  if (i < list.size()) return &list[i];
+  if (list.size() == 1) return &list[0];
+  return nullptr;
+}
+
+}  // namespace
+
+void CCommandBase::AddSignalParameters(CCommandProperties& properties, const std::string& scriptText,
+                                       std::vector<CSignalOutputSpec>& selections) {
+  CCommandProperties copy;
+  CCommandProperties::CopyParameters(copy.Parameters, properties.Parameters);
+  std::string text = scriptText;
+  ParseCommandText(text, copy);
+  const std::vector<std::string> types = List(copy, "SIGNAL_TYPE");
+  const std::vector<std::string> folders = List(copy, "SIGNAL_FOLDER");
+  const std::vector<std::string> names = List(copy, "SIGNAL_NAME");
+  const std::vector<std::string> components = List(copy, "SIGNAL_COMPONENTS");
+  const std::vector<std::string> normalization = List(copy, "NORMALIZE_POINTS");
+  const std::vector<std::string> precision = List(copy, "SIGNAL_PRECISION");
+  const std::vector<std::string> startLabels = List(copy, "START_LABEL");
+  const std::vector<std::string> endLabels = List(copy, "END_LABEL");
+
+  std::vector<ComponentList> sequence;
+  GetComponentSequence(properties, sequence);
+  std::vector<EventSequenceFilter> events;
+  PropertiesView view(properties);
+  ReadEventSequenceParameters(events, view);
+  if (sequence.empty() && !components.empty()) {
+    for (size_t i = 0; i < names.size(); ++i) {
+      ComponentList list;
+      list.SetNames({components.size() == 1 ? components[0] : (i < components.size() ? components[i] : std::string())});
+      sequence.push_back(list);
+    }
+  }
+
+  const bool noSequenceGiven = sequence.empty();
+  selections.clear();
+  if (types.empty()) return;
+  const size_t n = std::max({types.size(), names.size(), folders.size(), components.size(), normalization.size(),
+                             precision.size(), events.size()});
+  selections.assign(n, CSignalOutputSpec());
+  for (size_t i = 0; i < n; ++i) {
+    CSignalOutputSpec& record = selections[i];
+    const std::string* type = Contributed(types, i);
+    record.type = type ? SignalTypeFromName(*type) : -1;
+    if (const std::string* folder = Contributed(folders, i)) record.folder = CanonicalFolderName(*folder);
+    if (i < names.size()) record.name = names[i];
+    if (noSequenceGiven) {
+      record.components.SetNames({"ALL"});
+    } else if (const ComponentList* list = Contributed(sequence, i)) {
+      record.components.SetNames(list->names);
+    }
+    if (const std::string* points = Contributed(normalization, i)) record.normalizationPoints = *points;
+    if (const std::string* digits = Contributed(precision, i)) record.precision = *digits;
+    if (const EventSequenceFilter* filter = Contributed(events, i)) {
+      record.eventSequence = filter->eventSequence;
+      record.excludedEvents = filter->excludedEvents;
+    }
+  }
+  for (size_t i = 0; i < n; ++i) {
+    CSignalOutputSpec& record = selections[i];
+    if (!record.eventSequence.empty()) continue;
+    if (startLabels.size() == 1 && endLabels.size() == 1) {
+      record.eventSequence = {startLabels[0], endLabels[0]};
+    } else if (i < startLabels.size() && i < endLabels.size()) {
+      record.eventSequence = {startLabels[i], endLabels[i]};
+    }
+  }
+}
+
+void ExpandSignalSelections(CCommandProperties& properties, const std::string& scriptText,
+                            std::vector<CSignalOutputSpec>& selections) {
+  std::vector<CSignalOutputSpec> records;
+  CCommandBase::AddSignalParameters(properties, scriptText, records);
+  selections.clear();
+  auto present = [&](const std::string& name, const std::string& folder, SignalType type) {
+    for (const CSignalOutputSpec& s : selections) {
+      if (s.type == type && s.folder == folder && EqualsNoCase(s.name, name)) return true;
+    }
+    return false;
+  };
+  for (const CSignalOutputSpec& record : records) {
+    if (!record.name.empty()) {
+      selections.push_back(record);
+      continue;
+    }
+    if (record.type < 0 || !g_pDataTable) continue;
+    const bool wanted = IsProcessedFolderName(record.folder);
+    for (const auto& entry : g_pDataTable->FileEntries) {
+      const DataTableFileEntry::RowList* rows = entry->Slot(record.type);
+      if (!rows) continue;
+      for (const auto& row : *rows) {
+        if (row->processed != wanted || FolderNameFromFlag(row->processed, row->folder) != record.folder) continue;
+        if (present(row->signalName, record.folder, record.type)) continue;
+        CSignalOutputSpec expanded = record;
+        expanded.name = row->signalName;
+        selections.push_back(expanded);
+      }
+    }
+  }
+}

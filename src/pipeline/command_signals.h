@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "data/signal_selection.h"
 #include "data/signal_types.h"
 #include "pipeline/command_base.h"
 
@@ -55,6 +56,11 @@ void ResolveSignalSelectionWithComponentSequence(CCommandProperties& properties,
 void GetSignalSelectionLists(const CCommandProperties& properties, const std::string& scriptText,
                              std::vector<std::string>& names, std::vector<std::string>& types,
                              std::vector<std::string>& folders);
+
+// The selections of the script text with every empty name expanded into the matching signals of
+// all files; records with an empty name and no type are dropped.
+void ExpandSignalSelections(CCommandProperties& properties, const std::string& scriptText,
+                            std::vector<CSignalOutputSpec>& selections);
 
 // "COMPONENT_SEQUENCE" as one component list per group ("++" is rewritten as ", " and stored
 // back); empty when no group names a component.

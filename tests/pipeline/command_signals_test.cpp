@@ -150,3 +150,32 @@ TEST_F(CommandSignalsTest, ListsOfAScriptTextLeaveThePropertiesAlone) {
   EXPECT_EQ(CanonicalFolderName("true"), "PROCESSED");
   EXPECT_EQ(CanonicalFolderName("Mine"), "Mine");
 }
+
+TEST_F(CommandSignalsTest, SignalParametersOfAScriptTextBecomeSelections) {
+  CCommandProperties p = Lists("", "", "");
+  p.AddParameter("EVENT_SEQUENCE", PARAM_TEXT, "", true);
+  p.AddParameter("EXCLUDE_EVENTS", PARAM_TEXT, "", true);
+  p.AddParameter("START_LABEL", PARAM_TEXT, "", true);
+  p.AddParameter("END_LABEL", PARAM_TEXT, "", true);
+  std::vector<CSignalOutputSpec> selections;
+  CCommandBase::AddSignalParameters(
+      p, "Cmd\n/SIGNAL_TYPES=TARGET\n/SIGNAL_FOLDER=FALSE\n/SIGNAL_NAMES=A+B+C\n/START_LABEL=LHS\n/END_LABEL=LTO\n;",
+      selections);
+  ASSERT_EQ(selections.size(), 3u);
+  for (const CSignalOutputSpec& s : selections) {
+    EXPECT_EQ(s.type, SignalTypeFromName("TARGET"));
+    EXPECT_EQ(s.folder, "ORIGINAL");
+    EXPECT_EQ(s.components.names, Names{"ALL"});
+    EXPECT_EQ(s.eventSequence, (Names{"LHS", "LTO"}));
+  }
+  EXPECT_EQ(selections[2].name, "C");
+  EXPECT_EQ(p.GetValue("SIGNAL_NAMES"), "");  // the block itself is not parsed
+
+  CCommandBase::AddSignalParameters(p, "Cmd\n/SIGNAL_NAMES=A\n;", selections);
+  EXPECT_TRUE(selections.empty());
+
+  ExpandSignalSelections(p, "Cmd\n/SIGNAL_TYPES=ANALOG+TARGET\n/SIGNAL_FOLDER=ORIGINAL\n/SIGNAL_NAMES=\n;", selections);
+  Names expanded;
+  for (const CSignalOutputSpec& s : selections) expanded.push_back(s.name);
+  EXPECT_EQ(expanded, (Names{"EMG1", "EMG2", "EMG3", "EMG7"}));
+}
