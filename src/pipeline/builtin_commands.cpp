@@ -1,6 +1,7 @@
 // The command classes of the pipeline engine itself, given to the catalogue by script name.
 #include "pipeline/call_exe.h"
 #include "pipeline/command_catalogue.h"
+#include "pipeline/data_value_command.h"
 #include "pipeline/flow_commands.h"
 #include "pipeline/list_commands.h"
 #include "pipeline/parameter_commands.h"
@@ -28,6 +29,7 @@ void AddBuiltInCommandFactories() {
   Add<CCommandCreateGlobalFolderParameter>();
   Add<CCommandCreateGlobalParameterFromExpression>();
   Add<CCommandSaveGlobalParameter>();
+  Add<CCommandCreateGlobalParameterFromData>();
   Add<CCommandCreateGlobalParameterSetToKWOFiles>();
   Add<CCommandCreateGlobalParameterSetToSignalNames>();
   Add<CCommandCreateGlobalParameterSetToTagValue>();
