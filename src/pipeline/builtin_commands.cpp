@@ -1,7 +1,9 @@
 // The command classes of the pipeline engine itself, given to the catalogue by script name.
 #include "pipeline/call_exe.h"
 #include "pipeline/command_catalogue.h"
+#include "pipeline/data_value_command.h"
 #include "pipeline/flow_commands.h"
+#include "pipeline/list_commands.h"
 #include "pipeline/parameter_commands.h"
 #include "pipeline/prompt_commands.h"
 
@@ -24,8 +26,13 @@ void AddBuiltInCommandFactories() {
   Add<CCommandCallScript>();
   Add<CCommandPipelineBreakpoint>();
   Add<CCommandCreateGlobalParameter>();
+  Add<CCommandCreateGlobalFolderParameter>();
   Add<CCommandCreateGlobalParameterFromExpression>();
   Add<CCommandSaveGlobalParameter>();
+  Add<CCommandCreateGlobalParameterFromData>();
+  Add<CCommandCreateGlobalParameterSetToKWOFiles>();
+  Add<CCommandCreateGlobalParameterSetToSignalNames>();
+  Add<CCommandCreateGlobalParameterSetToTagValue>();
   Add<CCommandComment>();
   Add<CCommandPromptGlobalParameter>();
   Add<CCommandPromptMultipleGlobalParameter>();

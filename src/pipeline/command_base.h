@@ -11,6 +11,7 @@
 #include "pipeline/command_properties.h"
 
 class CPipeline;
+struct CSignalOutputSpec;
 
 class CCommandBase : public CCommandProperties {
  public:
@@ -50,6 +51,11 @@ class CCommandBase : public CCommandProperties {
 
   // The text generated from the parameters (ignores the cached text).
   std::string GeneratedScriptText() const;
+
+  // The signal selection written in a script text, one record per selected signal, read against
+  // a copy of the block (the block only takes the rewritten sequence parameters).
+  static void AddSignalParameters(CCommandProperties& properties, const std::string& scriptText,
+                                  std::vector<CSignalOutputSpec>& selections);
 };
 
 // Copies names, description, plug-in flag, parameter records (merged) and cached text.

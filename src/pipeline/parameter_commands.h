@@ -22,6 +22,10 @@ struct ExpressionContext {
 };
 void SetExpressionContext(ExpressionContext context);
 
+// The path of the open workspace document (for the "*.kwo" motion-file value of the folder
+// command); installed by the document. Without it the path is empty.
+void SetWorkspaceDocumentPath(std::function<std::string()> path);
+
 // Adds (or updates) the parameter name = value in the command's own list and brings its cached
 // text in line.
 void StorePipelineParameter(CCommandBase& command, const std::string& name, const std::string& value,
@@ -40,6 +44,18 @@ class CCommandCreateGlobalParameter : public CCommandBase {
   bool CheckParameters(CCommandProperties& properties, CProcessingLog& log) override;
   bool Execute(CProcessingLog& log, bool haltOnError) override;
   std::string GetCategory() const override { return "Pipeline Control"; }
+};
+
+class CCommandCreateGlobalFolderParameter : public CCommandBase {
+ public:
+  CCommandCreateGlobalFolderParameter();
+  std::unique_ptr<CCommandBase> CreateInstance() const override;
+  bool CheckParameters(CCommandProperties& properties, CProcessingLog& log) override;
+  bool Execute(CProcessingLog& log, bool haltOnError) override;
+  std::string GetCategory() const override { return "Pipeline Control"; }
+
+ private:
+  std::string WorkingFolder(CProcessingLog& log) const;
 };
 
 class CCommandCreateGlobalParameterFromExpression : public CCommandBase {

@@ -51,7 +51,7 @@ bool CCommandPromptGlobalParameter::Execute(CProcessingLog& log, bool) {
   const kw::pipeline::ValuePromptAnswer answer = kw::pipeline::PipelineInteraction().PromptValue(prompt);
   std::string value;
   if (prompt.isBoolean) {
-    value = answer.ok && answer.radio == 0 ? "1" : "0";
+    value.assign(1, answer.ok && answer.radio == 0 ? '1' : '0');
   } else if (answer.ok) {
     value = answer.text;
   }

@@ -40,7 +40,12 @@ ValuePromptAnswer ScriptedPipelineInteraction::PromptValue(const ValuePrompt& pr
 
 std::optional<std::vector<PromptRow>> ScriptedPipelineInteraction::PromptValues(const std::vector<PromptRow>& rows) {
   valuesPrompts.push_back(rows);
-  return Next<std::optional<std::vector<PromptRow>>>(valuesAnswers, std::nullopt);
+  std::optional<std::vector<PromptRow>> answer;
+  if (!valuesAnswers.empty()) {
+    answer.swap(valuesAnswers.front());
+    valuesAnswers.pop_front();
+  }
+  return answer;
 }
 
 void ScriptedPipelineInteraction::ShowBreakpoint(std::unique_ptr<CPipelineResumePoint> point) {
