@@ -170,7 +170,7 @@ TEST(RowButterworthFilter, RefusesBadSettingsWithAnErrorLine)
                   c.expected);
         if (c.expected == 1) {
             ASSERT_EQ(log.entries.size(), 1u);
-            EXPECT_EQ(log.entries[0].severity, 9);
+            EXPECT_EQ(log.entries[0].severity, LOG_ERROR);  // an "Error!" line counts as an error
             EXPECT_NE(log.entries[0].text.find("Error!"), std::string::npos);
             EXPECT_EQ(Component(result, 0), std::vector<float>(50, kMissing));
         }

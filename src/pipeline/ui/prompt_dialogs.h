@@ -1,0 +1,55 @@
+// The dialogs of the prompt commands: one value (341, "Set pipeline parameter") and several
+// named values (348, "Set the pipeline parameters"), and the parameter editor of the multiple
+// prompt, which opens the definition dialog 349.
+#pragma once
+
+#include <QDialog>
+#include <string>
+#include <vector>
+
+#include "pipeline/interaction.h"
+
+class QComboBox;
+class QLabel;
+class QRadioButton;
+class QTreeWidget;
+class CCommandPromptMultipleGlobalParameter;
+
+class CCommandPromptGlobalParameterDlg : public QDialog {
+  Q_OBJECT
+ public:
+  CCommandPromptGlobalParameterDlg(const kw::pipeline::ValuePrompt& prompt, QWidget* parent = nullptr);
+  // The answer as the dialog stands (ok tells how it was closed).
+  kw::pipeline::ValuePromptAnswer Answer() const;
+
+  QLabel* promptText;
+  QRadioButton* trueButton;
+  QRadioButton* falseButton;
+  QComboBox* values;
+};
+
+class CCommandPromptMultipleGlobalParameterDlg : public QDialog {
+  Q_OBJECT
+ public:
+  CCommandPromptMultipleGlobalParameterDlg(const std::vector<kw::pipeline::PromptRow>& rows,
+                                           QWidget* parent = nullptr);
+  std::vector<kw::pipeline::PromptRow> rows;
+
+  void OnModifySelectedItem();
+  QTreeWidget* list() const { return list_; }
+
+ protected:
+  void accept() override;
+
+ private:
+  int SelectedRow() const;
+  QTreeWidget* list_;
+};
+
+namespace kw::pipeline::ui {
+
+// The parameter editor of Prompt_For_Multiple_Pipeline_Parameter_Values: the definition dialog
+// with the command's lists; OK writes the rows back and refreshes the script text. True after OK.
+bool EditMultiplePromptDefinitions(CCommandPromptMultipleGlobalParameter& command, QWidget* parent = nullptr);
+
+}  // namespace kw::pipeline::ui

@@ -1,0 +1,83 @@
+#include "pipeline/ui/qt_pipeline_interaction.h"
+
+#include <QApplication>
+#include <QFileDialog>
+
+#include "core/message_boxes.h"
+#include "pipeline/prompt_commands.h"
+#include "pipeline/ui/pause_dialog.h"
+#include "pipeline/ui/prompt_dialogs.h"
+#include "pipeline/ui/text_dialogs.h"
+#include "pipeline/ui/workshop_logic.h"
+
+namespace kw::pipeline::ui {
+
+QtPipelineInteraction::QtPipelineInteraction() : previous_(SetPipelineInteraction(this)) {}
+
+QtPipelineInteraction::~QtPipelineInteraction() { SetPipelineInteraction(previous_); }
+
+QWidget* QtPipelineInteraction::Parent() const { return owner ? owner.data() : QApplication::activeWindow(); }
+
+std::optional<std::string> QtPipelineInteraction::EditText(const std::string& caption, const std::string& text) {
+  CEditTextDlg dialog(Parent());
+  if (!caption.empty()) dialog.setWindowTitle(ToQt(caption));
+  dialog.SetText(text);
+  if (dialog.exec() != QDialog::Accepted) return std::nullopt;
+  return dialog.Text();
+}
+
+void QtPipelineInteraction::ShowResults(const std::string& title, const CProcessingLog& log) {
+  CProcessingResultsDlg dialog(Parent());
+  dialog.setWindowTitle(ToQt(title));
+  dialog.AddMessages(log);
+  dialog.exec();
+}
+
+std::vector<std::string> QtPipelineInteraction::ChooseOpenFiles(const std::string& title, const std::string& filter,
+                                                                bool singleFile, const std::string& startFolder) {
+  const QString qtFilter = ToQt(QtStyleFilter(filter));
+  std::vector<std::string> paths;
+  if (singleFile) {
+    const QString path = QFileDialog::getOpenFileName(Parent(), ToQt(title), ToQt(startFolder), qtFilter);
+    if (!path.isEmpty()) paths.push_back(FromQt(path));
+  } else {
+    for (const QString& path : QFileDialog::getOpenFileNames(Parent(), ToQt(title), ToQt(startFolder), qtFilter)) {
+      paths.push_back(FromQt(path));
+    }
+  }
+  return paths;
+}
+
+ValuePromptAnswer QtPipelineInteraction::PromptValue(const ValuePrompt& prompt) {
+  CCommandPromptGlobalParameterDlg dialog(prompt, Parent());
+  dialog.exec();
+  return dialog.Answer();
+}
+
+std::optional<std::vector<PromptRow>> QtPipelineInteraction::PromptValues(const std::vector<PromptRow>& rows) {
+  CCommandPromptMultipleGlobalParameterDlg dialog(rows, Parent());
+  if (dialog.exec() != QDialog::Accepted) return std::nullopt;
+  return dialog.rows;
+}
+
+void QtPipelineInteraction::ShowBreakpoint(std::unique_ptr<CPipelineResumePoint> point) {
+  auto* window = new CPipelinePauseDlg(std::move(point), resultsRefresher, owner ? owner.data() : nullptr);
+  window->show();
+}
+
+bool QtPipelineInteraction::ConfirmExternalProgram(const std::string& commandLine, PipelineOrigin) {
+  const std::string text =
+      "The pipeline wants to start this program:\n\n" + commandLine + "\n\nDo you want to run it?";
+  return ShowMessageBox(text, nullptr, 0, kw::platform::MB_YESNO | kw::platform::MB_ICONEXCLAMATION) ==
+         kw::platform::IDYES;
+}
+
+void EditCommandParameters(CCommandBase& command, QWidget* parent) {
+  if (auto* prompt = dynamic_cast<CCommandPromptMultipleGlobalParameter*>(&command)) {
+    EditMultiplePromptDefinitions(*prompt, parent);
+    return;
+  }
+  command.EditParameters();
+}
+
+}  // namespace kw::pipeline::ui

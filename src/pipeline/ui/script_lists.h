@@ -1,0 +1,68 @@
+// Named scripts grouped by category: the popup-command file, the scan of the scripts-and-wizards
+// folder, the categorised list that shows them and the mapping of a list position back to a
+// script. Free of widgets; a list widget shows CCategorisedList's items as they are.
+#pragma once
+
+#include <string>
+#include <vector>
+
+struct ScriptListEntry {
+  std::string name;
+  std::string path;
+  std::string category;
+};
+
+// The items of a categorised list box: a heading per category, in order of first use, with the
+// items of that category below it.
+class CCategorisedList {
+ public:
+  struct Item {
+    std::string text;
+    bool heading = false;
+    std::string category;
+  };
+  void Clear() { items_.clear(); }
+  // Adds text at the end of its category's group; a new category gets a heading at the end.
+  void AddItem(const std::string& category, const std::string& text);
+  const std::vector<Item>& Items() const { return items_; }
+
+ private:
+  std::vector<Item> items_;
+};
+
+// A popup script window's lists: entries, categories (position 0 a placeholder) and the list box.
+struct ScriptList {
+  std::vector<ScriptListEntry> entries;
+  std::vector<std::string> categories;
+  CCategorisedList listBox;
+};
+
+// "Recent Folder" "ScriptsAndWizardsPath"; when empty, the common data folder's "Scripts/",
+// written back when it exists, else empty (the current folder).
+std::string ScriptsAndWizardsFolder();
+
+// Reads a popup-command file (a relative name is taken in the scripts-and-wizards folder).
+// False when it cannot be opened; the lists are emptied either way, the list box refilled only
+// after a successful read.
+bool LoadPopupCommandFile(ScriptList& list, const std::string& fileName);
+// Appends the scripts of the scripts-and-wizards folder and of its sub-folders (one level).
+void ScanScriptFolders(ScriptList& list);
+// The same over a given folder (ending with a separator, or empty for the current folder).
+void ScanScriptFoldersIn(ScriptList& list, const std::string& folder);
+void AddScriptListEntry(ScriptList& list, const ScriptListEntry& entry);
+void FillScriptListBox(ScriptList& list);
+std::string GetScriptListEntryName(const ScriptList& list, int index);
+std::string GetScriptListEntryCategory(const ScriptList& list, int index);
+std::string GetScriptEntryName(int index, const std::vector<ScriptListEntry>& entries);
+std::string GetScriptEntryCategory(int index, const std::vector<ScriptListEntry>& entries);
+// The entry shown at a list position; three empty texts for a heading or no match. The entry's
+// category is the name of the heading it stands under.
+ScriptListEntry GetScriptEntryForListItem(const std::vector<std::string>& categories,
+                                          const std::vector<ScriptListEntry>& entries,
+                                          const CCategorisedList& listBox, int position);
+// The listed name of a script file: its TEXT_DESCRIPTION, else the file name without extension.
+std::string ScriptDisplayName(const std::string& path, const std::string& fileName);
+// Runs the script in a temporary pipeline with a new log; shows "Processing Results" when asked.
+bool RunScriptFileWithResults(const ScriptListEntry& entry, bool showResults, bool haltOnError);
+// Each command's text followed by "\n\n".
+std::string GetScriptFileText(const std::string& path);
