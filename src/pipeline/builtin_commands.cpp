@@ -3,6 +3,7 @@
 #include "pipeline/command_catalogue.h"
 #include "pipeline/data_value_command.h"
 #include "pipeline/flow_commands.h"
+#include "pipeline/housekeeping_commands.h"
 #include "pipeline/list_commands.h"
 #include "pipeline/parameter_commands.h"
 #include "pipeline/prompt_commands.h"
@@ -37,6 +38,9 @@ void AddBuiltInCommandFactories() {
   Add<CCommandPromptGlobalParameter>();
   Add<CCommandPromptMultipleGlobalParameter>();
   Add<CCommandCallEXE>();
+  Add<CCommandAppendReportTemplate>();
+  Add<CCommandClearRecalcPipeline>();
+  Add<CCommandRemoveHistory>();
 }
 
 }  // namespace kw::pipeline

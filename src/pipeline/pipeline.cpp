@@ -53,6 +53,12 @@ bool CPipeline::AddCommand(std::unique_ptr<CCommandBase>& command, CProcessingLo
   return true;
 }
 
+void CPipeline::AppendCommand(std::unique_ptr<CCommandBase> command) {
+  if (!command) return;
+  Commands.push_back(std::move(command));
+  CommandsChanged();
+}
+
 void CPipeline::DeleteCommands() {
   if (executing_ > 0) {
     for (auto& command : Commands) retired_.push_back(std::move(command));

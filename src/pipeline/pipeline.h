@@ -32,6 +32,8 @@ class CPipeline {
 
   // Appends the command (taken); false when refused, the command then stays with the caller.
   bool AddCommand(std::unique_ptr<CCommandBase>& command, CProcessingLog& log);
+  // Appends without the recalc duplicate test (the workspace reader has its own).
+  void AppendCommand(std::unique_ptr<CCommandBase> command);
   void DeleteCommands();
   // Changes whenever the command list is replaced or extended.
   unsigned long long CommandsGeneration() const { return generation_; }
