@@ -1,0 +1,27 @@
+// What the main frame needs of the workspace document. The document is built in its own
+// library; until it is installed the frame runs without one and its commands say so.
+#pragma once
+
+#include <string>
+#include <vector>
+
+namespace kw::app {
+
+class CommandTarget;
+
+class IFrameDocument {
+ public:
+  virtual ~IFrameDocument() = default;
+  // Opens a file into the workspace (workspace files, C3D and other motion files); the
+  // document reports its own failures.
+  virtual bool OnOpenDocument(const std::string& path) = 0;
+  // The names of the current file selection, in list order.
+  virtual std::vector<std::string> SelectedFileNames() const = 0;
+  // The names of the workspace's link models.
+  virtual std::vector<std::string> ModelNames() const { return {}; }
+  virtual bool IsReadOnly() const { return false; }
+  // The document's own command handlers; null when it has none.
+  virtual const CommandTarget* Commands() const { return nullptr; }
+};
+
+}  // namespace kw::app
