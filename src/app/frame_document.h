@@ -2,8 +2,11 @@
 // library; until it is installed the frame runs without one and its commands say so.
 #pragma once
 
+#include <optional>
 #include <string>
 #include <vector>
+
+#include "app/bar_rules.h"
 
 namespace kw::app {
 
@@ -20,6 +23,12 @@ class IFrameDocument {
   // The names of the workspace's link models.
   virtual std::vector<std::string> ModelNames() const { return {}; }
   virtual bool IsReadOnly() const { return false; }
+  // The file list's state for the active-file bar, and the choice made there.
+  virtual FileBarInput FileBarState() const { return {}; }
+  virtual void SetSelection(const std::string& /*selectionText*/) {}
+  // The active motion file's frames; nothing without an active file.
+  virtual std::optional<AnimationFrames> ActiveFileFrames() const { return std::nullopt; }
+  virtual void SetActiveFileFrames(const AnimationFrames& /*frames*/) {}
   // The document's own command handlers; null when it has none.
   virtual const CommandTarget* Commands() const { return nullptr; }
 };

@@ -3,6 +3,7 @@
 #include <QAction>
 #include <QApplication>
 #include <QCloseEvent>
+#include <QDockWidget>
 #include <QHBoxLayout>
 #include <QHeaderView>
 #include <QKeyEvent>
@@ -16,6 +17,7 @@
 #include <QToolBar>
 
 #include "app/about_dialogs.h"
+#include "app/dialog_bars.h"
 #include "app/application_modes.h"
 #include "app/frame_document.h"
 #include "app/language_modules.h"
@@ -114,6 +116,8 @@ CMainFrame::~CMainFrame() {
 
 void CMainFrame::SetDocument(IFrameDocument* document) {
   document_ = document;
+  if (fileBar_) fileBar_->SetDocument(document);
+  if (animationBar_) animationBar_->SetDocument(document);
   router_.SetTarget(CommandRouter::kDocument, document_ ? document_->Commands() : nullptr);
   UpdateCommandUi();
 }
@@ -147,6 +151,7 @@ bool CMainFrame::OnCreate() {
   addToolBar(Qt::TopToolBarArea, modeTabBar_);
   modeTabBar_->InitTabs(hasDataCapturePlugin_);
   CreateClientArea();
+  CreateDialogBars();
   CSplashWnd::ShowSplashScreen(this, [this] { return isVisible(); });
   qApp->installEventFilter(this);
   created_ = true;
@@ -314,6 +319,26 @@ void CMainFrame::CreateClientArea() {
   setCentralWidget(client_);
 }
 
+void CMainFrame::CreateDialogBars() {
+  fileBar_ = new CKestrovaFileDlgBar(this);
+  fileBar_->SetDocument(document_);
+  addToolBar(Qt::TopToolBarArea, fileBar_);
+  bars_[kFileBar] = fileBar_;
+  pageBar_ = new CPageDialogBar(this);
+  addToolBar(Qt::TopToolBarArea, pageBar_);
+  bars_[kPageBar] = pageBar_;
+  animationBar_ = new CAnimationControlDlgBar(this);
+  animationBar_->SetDocument(document_);
+  auto* dock = new QDockWidget(this);
+  dock->setObjectName("DOCK_459");
+  dock->setTitleBarWidget(new QWidget(dock));
+  dock->setFeatures(QDockWidget::NoDockWidgetFeatures);
+  dock->setWidget(animationBar_);
+  addDockWidget(Qt::BottomDockWidgetArea, dock);
+  dock->hide();
+  bars_[kAnimationBar] = dock;
+}
+
 void CMainFrame::InstallBar(BarSlot slot, QWidget* bar) {
   bars_[slot] = bar;
   if (created_) ApplyModePanes(mode_);
@@ -328,6 +353,8 @@ void CMainFrame::ApplyModePanes(int mode) {
                                      panes.dataTree};
   for (int i = 0; i < kBarSlotCount; ++i)
     if (bars_[i]) bars_[i]->setVisible(shown[i]);
+  if (panes.fileBar && fileBar_) fileBar_->UpdateFileList();
+  if (panes.animationBar && animationBar_) animationBar_->ResetForActiveFile();
   for (int role = 1; role < static_cast<int>(toolBars_.size()); ++role) ActiveToolBar(role)->hide();
   if (toolBarsShown_) {
     if (mode == MODE_EVENT_PROCESSING) ActiveToolBar(1)->show();
@@ -450,7 +477,10 @@ void CMainFrame::RegisterFrameCommands() {
        }, check(toolBarsShown_));
   t.On(ID_VIEW_STATUS_BAR, [this](int) { statusBar()->setVisible(!statusBar()->isVisible()); },
        [this](int, CommandUpdate& u) { u.SetCheck(statusBar()->isVisible()); });
-  t.On(ID_LONG_FILENAMES, [this](int) { FlipSetting(longFilenames_, "LongFilename"); }, check(longFilenames_));
+  t.On(ID_LONG_FILENAMES, [this](int) {
+         FlipSetting(longFilenames_, "LongFilename");
+         if (fileBar_) fileBar_->UpdateFileList();
+       }, check(longFilenames_));
   t.On(ID_LARGE_TOOLBAR, [this](int) {
          largeIcons_ = !largeIcons_;
          WriteProfileStdString("GUI_Properties", "Large_Toolbar_Icons", largeIcons_ ? "TRUE" : "FALSE");

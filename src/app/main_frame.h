@@ -14,7 +14,10 @@
 
 #include "app/command_router.h"
 
+class CAnimationControlDlgBar;
+class CKestrovaFileDlgBar;
 class CModeTabBar;
+class CPageDialogBar;
 class CParameterValuesModelessDlg;
 class CProcessingResultsModelessDlg;
 class QAction;
@@ -68,6 +71,9 @@ class CMainFrame : public QMainWindow {
   CProcessingResultsModelessDlg* ActiveFiles() const { return activeFiles_; }
   CParameterValuesModelessDlg* ParameterValues() const { return parameterValues_; }
   CModeTabBar* ModeTabBar() const { return modeTabBar_; }
+  CKestrovaFileDlgBar* FileBar() const { return fileBar_; }
+  CPageDialogBar* PageBar() const { return pageBar_; }
+  CAnimationControlDlgBar* AnimationBar() const { return animationBar_; }
   QWidget* View3d() const { return view3d_; }
   QWidget* View2d() const { return view2d_; }
   QWidget* WorkspaceStatus() const { return workspaceStatus_; }
@@ -91,6 +97,7 @@ class CMainFrame : public QMainWindow {
   void CreateStatusBar();
   void CreateClientArea();
   void CreateModelessWindows();
+  void CreateDialogBars();
   void RegisterFrameCommands();
   void RegisterApplicationCommands();
   void RegisterDocumentShellCommands();
@@ -120,6 +127,9 @@ class CMainFrame : public QMainWindow {
   std::vector<QLabel*> statusPanes_;
 
   CModeTabBar* modeTabBar_ = nullptr;
+  CKestrovaFileDlgBar* fileBar_ = nullptr;
+  CPageDialogBar* pageBar_ = nullptr;
+  CAnimationControlDlgBar* animationBar_ = nullptr;
   QWidget* client_ = nullptr;
   QSplitter* mainSplitter_ = nullptr;
   QSplitter* nestedSplitter_ = nullptr;
