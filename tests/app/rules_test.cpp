@@ -63,8 +63,9 @@ TEST(MainMenu, EveryKeyShownInAMenuTextReachesThatItem) {
   EXPECT_EQ(MenuKeyText("&Processing Results\tF12"), "F12");
   for (const MenuItem& item : MenuItems()) {
     if (item.id == ID_WORKSHOP || item.id == ID_VIEW_PARAMETER_VALUES || item.id == ID_FILE_SAVE_AS ||
-        item.id == ID_EDIT_SELECT_ALL)
+        item.id == ID_EDIT_SELECT_ALL) {
       EXPECT_EQ(MenuKeyText(item.text), "") << item.text;
+    }
   }
 }
 
