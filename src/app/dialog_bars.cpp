@@ -99,7 +99,9 @@ CKestrovaFileDlgBar::CKestrovaFileDlgBar(QWidget* parent) : QToolBar(parent) {
 }
 
 void CKestrovaFileDlgBar::UpdateFileList() {
-  entries_ = BuildFileBarEntries(document_ ? document_->FileBarState() : FileBarInput{});
+  FileBarInput input = document_ ? document_->FileBarState() : FileBarInput{};
+  input.longFilenames = longFilenames;
+  entries_ = BuildFileBarEntries(input);
   filling_ = true;
   list_->clear();
   for (const std::string& text : entries_.texts) list_->addItem(Q(text));

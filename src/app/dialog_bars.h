@@ -45,6 +45,7 @@ class CKestrovaFileDlgBar : public QToolBar {
   QComboBox* List() const { return list_; }
   const kw::app::FileBarEntries& Entries() const { return entries_; }
   std::function<void()> refreshModelessWindows;
+  bool longFilenames = false;
 
  private:
   kw::app::IFrameDocument* document_ = nullptr;

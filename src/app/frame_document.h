@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "app/bar_rules.h"
+#include "app/workspace_status_rows.h"
 
 namespace kw::app {
 
@@ -29,6 +30,12 @@ class IFrameDocument {
   // The active motion file's frames; nothing without an active file.
   virtual std::optional<AnimationFrames> ActiveFileFrames() const { return std::nullopt; }
   virtual void SetActiveFileFrames(const AnimationFrames& /*frames*/) {}
+  // The workspace as the status table lists it, and the table's clicks.
+  virtual StatusInput WorkspaceStatus() const { return {}; }
+  virtual void ToggleSelected(const std::string& /*fullPath*/) {}
+  virtual void ToggleTag(const std::string& /*fullPath*/, const std::string& /*tag*/) {}
+  // The number of report pages (the report view's per-page entries), 0 without a report view.
+  virtual int ReportPageEntries() const { return 0; }
   // The document's own command handlers; null when it has none.
   virtual const CommandTarget* Commands() const { return nullptr; }
 };

@@ -17,6 +17,7 @@
 #include <QToolBar>
 
 #include "app/about_dialogs.h"
+#include "app/workspace_status_bar.h"
 #include "app/dialog_bars.h"
 #include "app/application_modes.h"
 #include "app/frame_document.h"
@@ -118,8 +119,21 @@ void CMainFrame::SetDocument(IFrameDocument* document) {
   document_ = document;
   if (fileBar_) fileBar_->SetDocument(document);
   if (animationBar_) animationBar_->SetDocument(document);
+  if (statusBar_) statusBar_->SetDocument(document);
   router_.SetTarget(CommandRouter::kDocument, document_ ? document_->Commands() : nullptr);
   UpdateCommandUi();
+}
+
+void CMainFrame::SetLongFilenames(bool on) {
+  longFilenames_ = on;
+  if (statusBar_) {
+    statusBar_->longFilenames = on;
+    if (statusBar_->isVisible()) statusBar_->UpdateStatus();
+  }
+  if (fileBar_) {
+    fileBar_->longFilenames = on;
+    if (fileBar_->isVisible()) fileBar_->UpdateFileList();
+  }
 }
 
 void CMainFrame::CreateModelessWindows() {
@@ -293,10 +307,15 @@ void CMainFrame::CreateClientArea() {
   client_->setObjectName("ClientArea");
   auto* layout = new QHBoxLayout(client_);
   layout->setContentsMargins(0, 0, 0, 0);
-  auto* status = new QTableWidget(client_);
-  status->setObjectName(Q(DialogName(319)));
-  status->horizontalHeader()->setStretchLastSection(true);
+  auto* status = new CWorkspaceStatusDlgBar(client_);
+  status->SetDocument(document_);
+  status->longFilenames = longFilenames_;
+  status->switchToMode = [this](int mode) { SwitchToMode(mode, false); };
+  status->refreshFileBar = [this] {
+    if (fileBar_) fileBar_->UpdateFileList();
+  };
   workspaceStatus_ = status;
+  statusBar_ = status;
   layout->addWidget(workspaceStatus_, 1);
   mainSplitter_ = new QSplitter(Qt::Horizontal, client_);
   mainSplitter_->setObjectName(Q(ControlName(59648)));
@@ -353,6 +372,10 @@ void CMainFrame::ApplyModePanes(int mode) {
                                      panes.dataTree};
   for (int i = 0; i < kBarSlotCount; ++i)
     if (bars_[i]) bars_[i]->setVisible(shown[i]);
+  if (panes.workspaceStatus && statusBar_) {
+    statusBar_->longFilenames = longFilenames_;
+    statusBar_->UpdateStatus();
+  }
   if (panes.fileBar && fileBar_) fileBar_->UpdateFileList();
   if (panes.animationBar && animationBar_) animationBar_->ResetForActiveFile();
   for (int role = 1; role < static_cast<int>(toolBars_.size()); ++role) ActiveToolBar(role)->hide();
@@ -479,7 +502,9 @@ void CMainFrame::RegisterFrameCommands() {
        [this](int, CommandUpdate& u) { u.SetCheck(statusBar()->isVisible()); });
   t.On(ID_LONG_FILENAMES, [this](int) {
          FlipSetting(longFilenames_, "LongFilename");
+         SetLongFilenames(longFilenames_);
          if (fileBar_) fileBar_->UpdateFileList();
+         if (statusBar_) statusBar_->UpdateStatus();
        }, check(longFilenames_));
   t.On(ID_LARGE_TOOLBAR, [this](int) {
          largeIcons_ = !largeIcons_;

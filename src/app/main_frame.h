@@ -18,6 +18,7 @@ class CAnimationControlDlgBar;
 class CKestrovaFileDlgBar;
 class CModeTabBar;
 class CPageDialogBar;
+class CWorkspaceStatusDlgBar;
 class CParameterValuesModelessDlg;
 class CProcessingResultsModelessDlg;
 class QAction;
@@ -77,11 +78,12 @@ class CMainFrame : public QMainWindow {
   QWidget* View3d() const { return view3d_; }
   QWidget* View2d() const { return view2d_; }
   QWidget* WorkspaceStatus() const { return workspaceStatus_; }
+  CWorkspaceStatusDlgBar* WorkspaceStatusBar() const { return statusBar_; }
   QSplitter* MainSplitter() const { return mainSplitter_; }
   QToolBar* ActiveToolBar(int role) const;
 
   bool LongFilenames() const { return longFilenames_; }
-  void SetLongFilenames(bool on) { longFilenames_ = on; }
+  void SetLongFilenames(bool on);
   bool LargeIcons() const { return largeIcons_; }
 
   // The text shown for a command whose handler is not built yet.
@@ -130,6 +132,7 @@ class CMainFrame : public QMainWindow {
   CKestrovaFileDlgBar* fileBar_ = nullptr;
   CPageDialogBar* pageBar_ = nullptr;
   CAnimationControlDlgBar* animationBar_ = nullptr;
+  CWorkspaceStatusDlgBar* statusBar_ = nullptr;
   QWidget* client_ = nullptr;
   QSplitter* mainSplitter_ = nullptr;
   QSplitter* nestedSplitter_ = nullptr;
