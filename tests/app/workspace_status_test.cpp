@@ -65,8 +65,8 @@ TEST(WorkspaceStatusRows, GroupColumnsBlankRepeatsAndSortingKeepsGlobalFirst) {
   for (bool descending : {false, true}) {
     std::vector<StatusRow> sorted = SortStatusRows(rows, kStatusFileColumn, descending, false);
     EXPECT_EQ(sorted[0].record, 0);
-    if (!descending) EXPECT_EQ(sorted[1].fileText, "");  // the model-only row has no file text
-    if (descending) EXPECT_EQ(sorted[1].fileText, "z.c3d");
+    // Ascending, the model-only row (no file text) comes next; descending, the last name.
+    EXPECT_EQ(sorted[1].fileText, descending ? "z.c3d" : "");
   }
   std::vector<StatusRow> active = SortStatusRows(rows, kStatusActiveColumn, false, false);
   EXPECT_EQ(active[1].fileText, "b.c3d");
