@@ -101,3 +101,22 @@ AnimationFrames ResetFrames(AnimationFrames* file) {
 }
 
 }  // namespace kw::app
+
+namespace kw::app {
+
+bool IsLibraryIndexPath(const std::string& path) {
+  return path.size() >= 4 && CompareNoCase(path.substr(path.size() - 4), ".kwx") == 0;
+}
+
+SplitterPanes AnimationSplitterPanes(int height, bool sliderVisible, int sliderHeight, bool sliderHasControl) {
+  SplitterPanes panes;
+  panes.viewBottom = height;
+  if (sliderVisible && sliderHeight > 0 && sliderHasControl) {
+    panes.sliderPlaced = true;
+    panes.sliderTop = height - sliderHeight;
+    panes.viewBottom = height - sliderHeight;
+  }
+  return panes;
+}
+
+}  // namespace kw::app

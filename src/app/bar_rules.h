@@ -62,3 +62,20 @@ struct AnimationFrames {
 AnimationFrames ResetFrames(AnimationFrames* activeFile);
 
 }  // namespace kw::app
+
+namespace kw::app {
+
+// Whether a chosen path names a library index file: at least four characters ending in ".kwx",
+// ignoring case.
+bool IsLibraryIndexPath(const std::string& path);
+
+// The animation splitter's panes: the 3D view over the slider pane. With a visible slider pane
+// of height h hosting a control the slider takes the bottom h pixels; else the 3D view takes all.
+struct SplitterPanes {
+  int viewBottom = 0;
+  bool sliderPlaced = false;
+  int sliderTop = 0;
+};
+SplitterPanes AnimationSplitterPanes(int height, bool sliderVisible, int sliderHeight, bool sliderHasControl);
+
+}  // namespace kw::app

@@ -36,6 +36,10 @@ class IFrameDocument {
   virtual void ToggleTag(const std::string& /*fullPath*/, const std::string& /*tag*/) {}
   // The number of report pages (the report view's per-page entries), 0 without a report view.
   virtual int ReportPageEntries() const { return 0; }
+  // The workspace library's folder ("" when none) and the loading of one of its index files in
+  // place of the library entry loaded before.
+  virtual std::string WorkspaceLibraryFolder() const { return {}; }
+  virtual void LoadLibraryIndex(const std::string& /*indexPath*/) {}
   // The document's own command handlers; null when it has none.
   virtual const CommandTarget* Commands() const { return nullptr; }
 };

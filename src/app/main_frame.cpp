@@ -17,6 +17,7 @@
 #include <QToolBar>
 
 #include "app/about_dialogs.h"
+#include "app/browse_windows.h"
 #include "app/workspace_status_bar.h"
 #include "app/dialog_bars.h"
 #include "app/application_modes.h"
@@ -146,8 +147,13 @@ void CMainFrame::CreateModelessWindows() {
   activeFiles_ = new CProcessingResultsModelessDlg("ActiveFiles", this);
   activeFiles_->SetTitle("Active Files");
   activeFiles_->SetCountersShown(false);
-  for (QWidget* window : std::initializer_list<QWidget*>{pipelineResults_, buildModelResults_,
-                                                         parameterValues_, activeFiles_}) {
+  quickBrowse_ = new CQuickBrowseDlg(this);
+  quickBrowse_->loadLibraryIndex = [this](const std::string& path) {
+    if (document_) document_->LoadLibraryIndex(path);
+  };
+  statusWindow_ = new CStatusDlg(this);
+  for (QWidget* window : std::initializer_list<QWidget*>{pipelineResults_, buildModelResults_, parameterValues_,
+                                                         activeFiles_, quickBrowse_, statusWindow_}) {
     window->setWindowFlag(Qt::Tool, true);
     window->hide();
   }
@@ -322,6 +328,7 @@ void CMainFrame::CreateClientArea() {
   layout->addWidget(mainSplitter_, 1);
   nestedSplitter_ = new QSplitter(Qt::Vertical, mainSplitter_);
   nestedSplitter_->setObjectName("AnimationSplitter");
+  nestedSplitter_->setHandleWidth(0);  // the split cannot be dragged
   view3d_ = View3dFactory() ? View3dFactory()(nestedSplitter_)
                             : Placeholder(nestedSplitter_, "View3d", "3D animation view");
   if (!view3d_->objectName().size()) view3d_->setObjectName("View3d");
@@ -330,6 +337,7 @@ void CMainFrame::CreateClientArea() {
   sliderView_->hide();
   nestedSplitter_->addWidget(view3d_);
   nestedSplitter_->addWidget(sliderView_);
+  nestedSplitter_->handle(1)->setEnabled(false);
   view2d_ = View2dFactory() ? View2dFactory()(mainSplitter_)
                             : Placeholder(mainSplitter_, "View2d", "Graph and report view");
   if (!view2d_->objectName().size()) view2d_->setObjectName("View2d");
@@ -569,6 +577,13 @@ void CMainFrame::RegisterDocumentShellCommands() {
     CCheckForUpdatesDlg dialog(this);
     dialog.exec();
   });
+  t.On(33241, [this](int) {
+    if (!quickBrowseReady_) {
+      quickBrowse_->InitTree(document_ ? document_->WorkspaceLibraryFolder() : std::string());
+      quickBrowseReady_ = true;
+    }
+    ShowModeless(quickBrowse_);
+  });
   t.On(ID_VIEW_BUILD_MODEL_RESULTS, [this](int) { ShowModeless(buildModelResults_); });
   t.On(ID_VIEW_ACTIVE_FILES, [this](int) {
     activeFiles_->Clear();
@@ -594,8 +609,8 @@ void CMainFrame::RegisterFallbackCommands() {
 
 void CMainFrame::closeEvent(QCloseEvent* event) {
   CSplashWnd::Close();
-  for (QWidget* window : std::initializer_list<QWidget*>{pipelineResults_, buildModelResults_,
-                                                         parameterValues_, activeFiles_})
+  for (QWidget* window : std::initializer_list<QWidget*>{pipelineResults_, buildModelResults_, parameterValues_,
+                                                         activeFiles_, quickBrowse_, statusWindow_})
     window->hide();
   event->accept();
 }

@@ -18,6 +18,8 @@ class CAnimationControlDlgBar;
 class CKestrovaFileDlgBar;
 class CModeTabBar;
 class CPageDialogBar;
+class CQuickBrowseDlg;
+class CStatusDlg;
 class CWorkspaceStatusDlgBar;
 class CParameterValuesModelessDlg;
 class CProcessingResultsModelessDlg;
@@ -71,6 +73,8 @@ class CMainFrame : public QMainWindow {
   CProcessingResultsModelessDlg* BuildModelResults() const { return buildModelResults_; }
   CProcessingResultsModelessDlg* ActiveFiles() const { return activeFiles_; }
   CParameterValuesModelessDlg* ParameterValues() const { return parameterValues_; }
+  CQuickBrowseDlg* QuickBrowse() const { return quickBrowse_; }
+  CStatusDlg* StatusWindow() const { return statusWindow_; }
   CModeTabBar* ModeTabBar() const { return modeTabBar_; }
   CKestrovaFileDlgBar* FileBar() const { return fileBar_; }
   CPageDialogBar* PageBar() const { return pageBar_; }
@@ -146,6 +150,9 @@ class CMainFrame : public QMainWindow {
   CProcessingResultsModelessDlg* buildModelResults_ = nullptr;
   CProcessingResultsModelessDlg* activeFiles_ = nullptr;
   CParameterValuesModelessDlg* parameterValues_ = nullptr;
+  CQuickBrowseDlg* quickBrowse_ = nullptr;
+  CStatusDlg* statusWindow_ = nullptr;
+  bool quickBrowseReady_ = false;
 
   int mode_ = 7;
   int switchCount_ = 0;
