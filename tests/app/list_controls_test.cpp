@@ -68,3 +68,57 @@ TEST(ListControls, WizardPageClosesItsSheet) {
   sheet.Tabs()->removeTab(0);
   page.setParent(nullptr);
 }
+
+#include "app/editable_list.h"
+
+TEST(ListRules, InPlaceEditorsAndBevels) {
+  EXPECT_TRUE(InPlaceEditAccepts("", 'x'));
+  EXPECT_TRUE(InPlaceEditAccepts("0123456789", '5'));
+  EXPECT_FALSE(InPlaceEditAccepts("0123456789", 'x'));
+  EXPECT_TRUE(InPlaceEditAccepts("0123456789", 22));
+  EXPECT_FALSE(InPlaceEditPasteAllowed("0123456789", "12a"));
+  EXPECT_TRUE(InPlaceEditPasteAllowed("0123456789", "123"));
+  InPlaceComboSetUp setUp = SetUpInPlaceCombo({"int", "float"}, "string", -1);
+  EXPECT_EQ(setUp.entries, (std::vector<std::string>{"string", "int", "float"}));
+  EXPECT_EQ(SetUpInPlaceCombo({"int", "float"}, "x", 1).initialText, "float");
+  EXPECT_EQ(InPlaceComboHeight(20, 3), 260);
+  EXPECT_EQ(InPlaceComboHeight(20, 12), 220);
+  EXPECT_EQ(BevelRingGreys(1, 0).light, 255);
+  EXPECT_EQ(BevelRingGreys(2, 0).light, 255);
+  EXPECT_EQ(BevelRingGreys(2, 1).light, 223);
+  EXPECT_EQ(BevelRingGreys(2, 1).dark, 85);
+}
+
+TEST(ListControls, EditableListReadOnlyColumnsAndEditNotice) {
+  CComboListCtrl list;
+  list.setColumnCount(3);
+  list.setRowCount(1);
+  list.setItem(0, 0, new QTableWidgetItem("::A"));
+  list.setItem(0, 2, new QTableWidgetItem("1"));
+  list.SetReadOnlyColumn(0);
+  std::vector<std::string> edits;
+  list.cellEdited = [&](int, int column, const std::string& text) { edits.push_back(std::to_string(column) + "=" + text); };
+  list.show();
+  list.setCurrentCell(0, 0);
+  list.editItem(list.item(0, 0));
+  EXPECT_EQ(list.findChild<QLineEdit*>(), nullptr);  // read-only: no editor
+  list.setCurrentCell(0, 2);
+  list.editItem(list.item(0, 2));
+  auto* editor = list.findChild<QLineEdit*>();
+  ASSERT_NE(editor, nullptr);
+  editor->setText("2");
+  QKeyEvent escape(QEvent::KeyPress, Qt::Key_Escape, Qt::NoModifier);
+  QApplication::sendEvent(editor, &escape);
+  QApplication::processEvents();
+  ASSERT_EQ(edits.size(), 1u);
+  EXPECT_EQ(edits[0], "2=1");  // Escape puts the former text back, the owner still hears of it
+}
+
+TEST(ListControls, ColorButtonPaintsOffscreen) {
+  CColorButton button("Collect");
+  button.faceColour = QColor(220, 220, 185);
+  button.resize(80, 24);
+  QImage image(button.size(), QImage::Format_ARGB32);
+  button.render(&image);
+  EXPECT_EQ(image.pixelColor(40, 5), QColor(220, 220, 185));
+}
