@@ -46,31 +46,31 @@ int WorkspaceColumnList::Move(int index, int delta) {
 namespace {
 QPushButton* MakeButton(QWidget* parent, int id, const char* text) {
   auto* button = new QPushButton(QString::fromUtf8(text), parent);
-  button->setObjectName(QStringLiteral("ctl_%1").arg(id));
+  button->setObjectName(QStringLiteral("IDC_%1").arg(id));
   button->setAutoDefault(false);
   return button;
 }
 }  // namespace
 
 CAddModifyWorkspaceColumnsDlg::CAddModifyWorkspaceColumnsDlg(QWidget* parent) : QDialog(parent) {
-  setObjectName("dlg_376");
+  setObjectName("IDD_376");
   setWindowTitle("Add/Modify Columns");
 
   list_ = new QTreeWidget(this);
-  list_->setObjectName("ctl_1909");
+  list_->setObjectName("IDC_1909");
   list_->setRootIsDecorated(false);
   list_->setSelectionBehavior(QAbstractItemView::SelectRows);
   list_->setSelectionMode(QAbstractItemView::SingleSelection);
   list_->header()->setSectionsMovable(true);
 
   auto* up = new QToolButton(this);
-  up->setObjectName("ctl_1912_up");
+  up->setObjectName("IDC_1912_up");
   up->setArrowType(Qt::UpArrow);
   auto* down = new QToolButton(this);
-  down->setObjectName("ctl_1912_down");
+  down->setObjectName("IDC_1912_down");
   down->setArrowType(Qt::DownArrow);
   auto* upDown = new QWidget(this);
-  upDown->setObjectName("ctl_1912");
+  upDown->setObjectName("IDC_1912");
   auto* upDownLayout = new QVBoxLayout(upDown);
   upDownLayout->setContentsMargins(0, 0, 0, 0);
   upDownLayout->addWidget(up);
@@ -79,9 +79,9 @@ CAddModifyWorkspaceColumnsDlg::CAddModifyWorkspaceColumnsDlg(QWidget* parent) : 
   down->setParent(upDown);
 
   dataEdit_ = new QLineEdit(this);
-  dataEdit_->setObjectName("ctl_1746");
+  dataEdit_->setObjectName("IDC_1746");
   headerEdit_ = new QLineEdit(this);
-  headerEdit_->setObjectName("ctl_1911");
+  headerEdit_->setObjectName("IDC_1911");
 
   auto* add = MakeButton(this, 1306, "Add Column");
   add->setDefault(true);

@@ -212,10 +212,10 @@ using kw::app::FileTagsSession;
 
 CEditFileTagsDlg::CEditFileTagsDlg(kw::app::IFileTagsWorkspace& workspace, QWidget* parent)
     : QDialog(parent), workspace_(workspace) {
-  setObjectName("dlg_204");
+  setObjectName("IDD_204");
   setWindowTitle("Edit File Tags");
   rows_ = new QTreeWidget(this);
-  rows_->setObjectName("ctl_1078");
+  rows_->setObjectName("IDC_1078");
   rows_->setColumnCount(1);
   rows_->setHeaderLabels({"Tags"});
   rows_->setHeaderHidden(true);
@@ -224,26 +224,26 @@ CEditFileTagsDlg::CEditFileTagsDlg(kw::app::IFileTagsWorkspace& workspace, QWidg
   rows_->setEditTriggers(QAbstractItemView::EditKeyPressed | QAbstractItemView::DoubleClicked);
   rows_->installEventFilter(this);
   items_ = new QListWidget(this);
-  items_->setObjectName("ctl_1079");
+  items_->setObjectName("IDC_1079");
   items_->setSelectionMode(QAbstractItemView::ExtendedSelection);
   rowsLabel_ = new QLabel(this);
-  rowsLabel_->setObjectName("ctl_1177");
+  rowsLabel_->setObjectName("IDC_1177");
   itemsLabel_ = new QLabel(this);
-  itemsLabel_->setObjectName("ctl_1178");
+  itemsLabel_->setObjectName("IDC_1178");
   newTag_ = new QLineEdit(this);
-  newTag_->setObjectName("ctl_1094");
+  newTag_->setObjectName("IDC_1094");
   auto* create = new QPushButton("Create New Tag", this);
-  create->setObjectName("ctl_1093");
+  create->setObjectName("IDC_1093");
   create->setAutoDefault(false);
   byFiles_ = new QRadioButton("Files", this);
-  byFiles_->setObjectName("ctl_1180");
+  byFiles_->setObjectName("IDC_1180");
   byTags_ = new QRadioButton("Tags", this);
-  byTags_->setObjectName("ctl_1179");
+  byTags_->setObjectName("IDC_1179");
   auto* ok = new QPushButton("OK", this);
-  ok->setObjectName("ctl_1");
+  ok->setObjectName("IDC_1");
   ok->setDefault(true);
   auto* cancel = new QPushButton("Cancel", this);
-  cancel->setObjectName("ctl_2");
+  cancel->setObjectName("IDC_2");
   cancel->setAutoDefault(false);
 
   auto* layout = new QVBoxLayout(this);

@@ -40,8 +40,8 @@ bool IsInside(const fs::path& inner, const fs::path& outer) {
 
 }  // namespace
 
-const std::vector<MenuItem>& ContextMenuItems() {
-  static const std::vector<MenuItem> items = {
+const std::vector<ContextMenuItem>& ContextMenuItems() {
+  static const std::vector<ContextMenuItem> items = {
       {kOpen, "&Open"}, {kRename, "&Rename"}, {kDelete, "&Delete"}, {kProperties, "&Properties"},
       {kCreateFolder, "&Create Folder"}};
   return items;
@@ -237,10 +237,10 @@ void FolderWatcher::Run(std::string folder, bool includeFiles, std::set<std::str
 QMenu* BuildContextMenu(QWidget* parent, const AllowFlags& allow, const CommandContext& context,
                         std::function<void(int)> run) {
   auto* menu = new QMenu(parent);
-  menu->setObjectName("menu_114");
+  menu->setObjectName("IDR_114");
   for (const auto& item : ContextMenuItems()) {
     QAction* action = menu->addAction(QString::fromUtf8(item.text));
-    action->setObjectName(QStringLiteral("cmd_%1").arg(item.command));
+    action->setObjectName(QStringLiteral("ID_%1").arg(item.command));
     action->setData(item.command);
     action->setEnabled(IsCommandEnabled(item.command, allow, context));
     const int command = item.command;

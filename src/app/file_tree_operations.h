@@ -46,12 +46,12 @@ enum Command : int {
   kCreateFolder = 32835,
 };
 
-struct MenuItem {
+struct ContextMenuItem {
   int command;
   const char* text;
 };
 // The context menu's items in order.
-const std::vector<MenuItem>& ContextMenuItems();
+const std::vector<ContextMenuItem>& ContextMenuItems();
 
 // Whether a command is enabled for the selected entry (null: nothing selected).
 struct CommandContext {

@@ -111,7 +111,7 @@ int AddSorted(QComboBox* combo, const QString& text) {
 
 QToolButton* PictureButton(QWidget* parent, int id, const char* text) {
   auto* button = new QToolButton(parent);
-  button->setObjectName(QStringLiteral("ctl_%1").arg(id));
+  button->setObjectName(QStringLiteral("IDC_%1").arg(id));
   button->setText(QString::fromUtf8(text));
   button->setCheckable(true);
   return button;
@@ -119,7 +119,7 @@ QToolButton* PictureButton(QWidget* parent, int id, const char* text) {
 
 }  // namespace
 
-CFontCombo::CFontCombo(QWidget* parent) : QComboBox(parent) { setObjectName("ctl_5233"); }
+CFontCombo::CFontCombo(QWidget* parent) : QComboBox(parent) { setObjectName("IDC_5233"); }
 
 void CFontCombo::Enumerate() {
   faceNames = QFontDatabase::families();
@@ -128,18 +128,18 @@ void CFontCombo::Enumerate() {
 }
 
 CFontControlsDialog::CFontControlsDialog(int templateNumber, QWidget* parent) : QDialog(parent) {
-  setObjectName(QStringLiteral("dlg_%1").arg(templateNumber));
+  setObjectName(QStringLiteral("IDD_%1").arg(templateNumber));
   face_ = new CFontCombo(this);
   size_ = new QComboBox(this);
-  size_->setObjectName("ctl_5237");
+  size_->setObjectName("IDC_5237");
   size_->setEditable(true);
   size_->setInsertPolicy(QComboBox::NoInsert);
   colour_ = new QComboBox(this);
-  colour_->setObjectName("ctl_5246");
+  colour_->setObjectName("IDC_5246");
   above_ = new QRadioButton("Display Text Above Image", this);
-  above_->setObjectName("ctl_5231");
+  above_->setObjectName("IDC_5231");
   below_ = new QRadioButton("Display Text Below Image", this);
-  below_->setObjectName("ctl_5232");
+  below_->setObjectName("IDC_5232");
   align_[0] = PictureButton(this, 5235, "Left");
   align_[1] = PictureButton(this, 5236, "Centre");
   align_[2] = PictureButton(this, 1027, "Right");
@@ -152,7 +152,7 @@ CFontControlsDialog::CFontControlsDialog(int templateNumber, QWidget* parent) : 
   italic_ = PictureButton(this, 5239, "I");
   underline_ = PictureButton(this, 5240, "U");
   auto* custom = new QPushButton("Custom", this);
-  custom->setObjectName("ctl_5245");
+  custom->setObjectName("IDC_5245");
   custom->setAutoDefault(false);
 
   auto* grid = new QGridLayout(this);

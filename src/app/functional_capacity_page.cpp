@@ -103,7 +103,7 @@ using namespace kw::app;
 namespace {
 QPushButton* Button(QWidget* parent, int id, const char* text) {
   auto* button = new QPushButton(QString::fromUtf8(text), parent);
-  button->setObjectName(QStringLiteral("ctl_%1").arg(id));
+  button->setObjectName(QStringLiteral("IDC_%1").arg(id));
   return button;
 }
 QString Q(const std::string& text) { return QString::fromStdString(text); }
@@ -111,13 +111,13 @@ QString Q(const std::string& text) { return QString::fromStdString(text); }
 
 CFunctionalCapacityPP::CFunctionalCapacityPP(IFunctionalCapacityWorkspace& workspace, QWidget* parent)
     : QWidget(parent), workspace_(workspace) {
-  setObjectName("dlg_420");
+  setObjectName("IDD_420");
   setWindowTitle("Functional Capacity (Lift Test)");
   steps_ = new QTreeWidget(this);
-  steps_->setObjectName("ctl_2139");
+  steps_->setObjectName("IDC_2139");
   steps_->setHeaderHidden(true);
   trials_ = new QTreeWidget(this);
-  trials_->setObjectName("ctl_2144");
+  trials_->setObjectName("IDC_2144");
   trials_->setRootIsDecorated(false);
   trials_->setSelectionMode(QAbstractItemView::SingleSelection);
   trials_->setSelectionBehavior(QAbstractItemView::SelectRows);
@@ -129,9 +129,9 @@ CFunctionalCapacityPP::CFunctionalCapacityPP(IFunctionalCapacityWorkspace& works
   trials_->setHeaderLabels(headers);
   for (int i = 0; i < 7; ++i) trials_->setColumnWidth(i, columns[i].second);
   dataFolder_ = new QLineEdit(this);
-  dataFolder_->setObjectName("ctl_2143");
+  dataFolder_->setObjectName("IDC_2143");
   models_ = new QListWidget(this);
-  models_->setObjectName("ctl_2141");
+  models_->setObjectName("IDC_2141");
 
   auto* grid = new QGridLayout(this);
   grid->addWidget(new QLabel("Existing Models in Workspace", this), 0, 0);

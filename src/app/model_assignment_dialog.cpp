@@ -182,20 +182,20 @@ using kw::app::ModelAssignmentSession;
 CAssignModelsToMotionFilesDlg::CAssignModelsToMotionFilesDlg(kw::app::IModelAssignmentWorkspace& workspace,
                                                              QWidget* parent)
     : QDialog(parent), workspace_(workspace), session_(workspace) {
-  setObjectName("dlg_236");
+  setObjectName("IDD_236");
   setWindowTitle("Assign Models to Motion Data");
   models_ = new QComboBox(this);
-  models_->setObjectName("ctl_1225");
+  models_->setObjectName("IDC_1225");
   files_ = new QListWidget(this);
-  files_->setObjectName("ctl_1100");
+  files_->setObjectName("IDC_1100");
   auto* remove = new QPushButton("Delete Selected Model", this);
-  remove->setObjectName("ctl_1226");
+  remove->setObjectName("IDC_1226");
   remove->setAutoDefault(false);
   auto* ok = new QPushButton("OK", this);
-  ok->setObjectName("ctl_1");
+  ok->setObjectName("IDC_1");
   ok->setDefault(true);
   auto* cancel = new QPushButton("Cancel", this);
-  cancel->setObjectName("ctl_2");
+  cancel->setObjectName("IDC_2");
   cancel->setAutoDefault(false);
 
   auto* layout = new QVBoxLayout(this);

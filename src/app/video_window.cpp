@@ -25,7 +25,7 @@ void Tell(const std::string& text) {
 }  // namespace
 
 CVideoPlayDlg::CVideoPlayDlg(QWidget* parent) : QDialog(parent) {
-  setObjectName("dlg_261");
+  setObjectName("IDD_261");
   setWindowTitle("Video");
   setModal(false);
   auto* buttons = new QHBoxLayout;
@@ -35,7 +35,7 @@ CVideoPlayDlg::CVideoPlayDlg(QWidget* parent) : QDialog(parent) {
   const float values[] = {0.25f, 0.5f, 1.0f, 2.0f, -1.0f};
   for (int i = 0; i < 5; ++i) {
     auto* radio = new QRadioButton(QString::fromUtf8(scales[i].second), this);
-    radio->setObjectName(QStringLiteral("ctl_%1").arg(scales[i].first));
+    radio->setObjectName(QStringLiteral("IDC_%1").arg(scales[i].first));
     group->addButton(radio);
     buttons->addWidget(radio);
     const float value = values[i];
@@ -46,7 +46,7 @@ CVideoPlayDlg::CVideoPlayDlg(QWidget* parent) : QDialog(parent) {
   strip->setLayout(buttons);
   strip->setGeometry(0, 0, 400, kTopStrip);
   videoArea_ = this;
-  findChild<QRadioButton*>("ctl_1686")->setChecked(true);
+  findChild<QRadioButton*>("IDC_1686")->setChecked(true);
   playState = kNoClip;
   playerFactory = [] { return kw::app::MakeMediaPlayer(); };
 }

@@ -20,13 +20,13 @@ QHBoxLayout* OkCancelRow(QDialog* dialog, bool withCancel = true) {
   auto* row = new QHBoxLayout;
   row->addStretch();
   auto* ok = new QPushButton("OK", dialog);
-  ok->setObjectName("ctl_1");
+  ok->setObjectName("IDC_1");
   ok->setDefault(true);
   QObject::connect(ok, &QPushButton::clicked, dialog, &QDialog::accept);
   row->addWidget(ok);
   if (withCancel) {
     auto* cancel = new QPushButton("Cancel", dialog);
-    cancel->setObjectName("ctl_2");
+    cancel->setObjectName("IDC_2");
     cancel->setAutoDefault(false);
     QObject::connect(cancel, &QPushButton::clicked, dialog, &QDialog::reject);
     row->addWidget(cancel);
@@ -36,21 +36,21 @@ QHBoxLayout* OkCancelRow(QDialog* dialog, bool withCancel = true) {
 
 QRadioButton* Radio(QWidget* parent, int id, const char* text) {
   auto* radio = new QRadioButton(QString::fromUtf8(text), parent);
-  radio->setObjectName(QStringLiteral("ctl_%1").arg(id));
+  radio->setObjectName(QStringLiteral("IDC_%1").arg(id));
   return radio;
 }
 
 }  // namespace
 
 CClashActionDlg::CClashActionDlg(QWidget* parent) : QDialog(parent) {
-  setObjectName("dlg_233");
+  setObjectName("IDD_233");
   setWindowTitle("Filename Clash");
   suffixLabel_ = new QLabel("Filename Suffix", this);
-  suffixLabel_->setObjectName("ctl_1218");
+  suffixLabel_->setObjectName("IDC_1218");
   name_ = new QLabel(this);
-  name_->setObjectName("ctl_1217");
+  name_->setObjectName("IDC_1217");
   suffixEdit_ = new QLineEdit(this);
-  suffixEdit_->setObjectName("ctl_1214");
+  suffixEdit_->setObjectName("IDC_1214");
   ignore_ = Radio(this, 1216, "Ignore Duplicate Files");
   append_ = Radio(this, 1215, "Append Suffix ");
   auto* layout = new QVBoxLayout(this);
@@ -96,7 +96,7 @@ void CClashActionDlg::accept() {
 }
 
 CFilesAlreadyOpen::CFilesAlreadyOpen(QWidget* parent) : QDialog(parent) {
-  setObjectName("dlg_260");
+  setObjectName("IDD_260");
   setWindowTitle("Files Already Open...");
   auto* layout = new QVBoxLayout(this);
   layout->addWidget(new QLabel(
@@ -121,17 +121,17 @@ void CFilesAlreadyOpen::Choose(bool close, bool mergeFiles, bool insertFiles) {
 
 int CFilesAlreadyOpen::exec() {
   Choose(false, false, true);
-  findChild<QRadioButton*>("ctl_1363")->setChecked(true);
+  findChild<QRadioButton*>("IDC_1363")->setChecked(true);
   return QDialog::exec();
 }
 
 CSelectFilesFromWorkspaceDlg::CSelectFilesFromWorkspaceDlg(std::vector<kw::app::WorkspaceFileChoice> files,
                                                            bool longFileNames, QWidget* parent)
     : QDialog(parent), files_(std::move(files)), longFileNames_(longFileNames) {
-  setObjectName("dlg_423");
+  setObjectName("IDD_423");
   setWindowTitle("Select Motion Files from Current Workspace (KWO)");
   list_ = new QListWidget(this);
-  list_->setObjectName("ctl_2155");
+  list_->setObjectName("IDC_2155");
   list_->setSelectionMode(QAbstractItemView::MultiSelection);
   auto* layout = new QVBoxLayout(this);
   layout->addWidget(list_);
@@ -166,11 +166,11 @@ void CSelectFilesFromWorkspaceDlg::accept() {
 }
 
 CDlgAboutOGL::CDlgAboutOGL(const kw::app::OpenGLStrings& strings, QWidget* parent) : QDialog(parent) {
-  setObjectName("dlg_99");
+  setObjectName("IDD_99");
   setWindowTitle("About OpenGL");
   auto* layout = new QGridLayout(this);
   auto* picture = new QLabel(this);
-  picture->setObjectName("ctl_2200");
+  picture->setObjectName("IDC_2200");
   layout->addWidget(picture, 0, 0, 4, 1);
   const std::pair<const char*, const std::string*> rows[] = {
       {"Vender:", &strings.vendor},
@@ -180,11 +180,11 @@ CDlgAboutOGL::CDlgAboutOGL(const kw::app::OpenGLStrings& strings, QWidget* paren
   for (int i = 0; i < 4; ++i) {
     layout->addWidget(new QLabel(rows[i].first, this), i, 1);
     auto* value = new QLabel(Q(*rows[i].second), this);
-    value->setObjectName(QStringLiteral("ctl_%1").arg(2201 + i));
+    value->setObjectName(QStringLiteral("IDC_%1").arg(2201 + i));
     layout->addWidget(value, i, 2);
   }
   auto* close = new QPushButton("OK", this);
-  close->setObjectName("ctl_1");
+  close->setObjectName("IDC_1");
   connect(close, &QPushButton::clicked, this, &CDlgAboutOGL::reject);
   layout->addWidget(close, 4, 2);
 }

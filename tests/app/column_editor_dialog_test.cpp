@@ -39,7 +39,7 @@ class ColumnEditorDialog : public ::testing::Test {
     dialog.headerTexts = {"Name", "Step"};
     dialog.dataTexts = {"PARAMETER::SUBJECT::NAME", "METRIC::PROCESSED::STEP_LENGTH"};
   }
-  QTreeWidget* List() { return Find<QTreeWidget>(dialog, "ctl_1909"); }
+  QTreeWidget* List() { return Find<QTreeWidget>(dialog, "IDC_1909"); }
   void Select(int row) {
     List()->setCurrentItem(List()->topLevelItem(row));
     List()->topLevelItem(row)->setSelected(true);
@@ -55,11 +55,11 @@ TEST_F(ColumnEditorDialog, ShowsItsCaptionsAndRowsAndAddsAnEmptyColumn) {
     EXPECT_EQ(List()->headerItem()->text(1), "Data / Expression");
     ASSERT_EQ(List()->topLevelItemCount(), 2);
     EXPECT_EQ(List()->topLevelItem(1)->text(1), "METRIC::PROCESSED::STEP_LENGTH");
-    EXPECT_TRUE(Find<QPushButton>(dialog, "ctl_1306")->isDefault());
-    EXPECT_EQ(Find<QPushButton>(dialog, "ctl_1306")->text(), "Add Column");
-    Click(dialog, "ctl_1306");  // both edits empty
+    EXPECT_TRUE(Find<QPushButton>(dialog, "IDC_1306")->isDefault());
+    EXPECT_EQ(Find<QPushButton>(dialog, "IDC_1306")->text(), "Add Column");
+    Click(dialog, "IDC_1306");  // both edits empty
     EXPECT_EQ(List()->topLevelItemCount(), 3);
-    Click(dialog, "ctl_1");
+    Click(dialog, "IDC_1");
   });
   EXPECT_EQ(result, QDialog::Accepted);
   EXPECT_EQ(dialog.headerTexts, (std::vector<std::string>{"Name", "Step", ""}));
@@ -68,25 +68,25 @@ TEST_F(ColumnEditorDialog, ShowsItsCaptionsAndRowsAndAddsAnEmptyColumn) {
 
 TEST_F(ColumnEditorDialog, ClickModifyMoveAndRemoveFollowTheSelection) {
   RunModal(dialog, [&] {
-    Click(dialog, "ctl_1033");  // no selection: nothing removed
-    Click(dialog, "ctl_1034");
+    Click(dialog, "IDC_1033");  // no selection: nothing removed
+    Click(dialog, "IDC_1034");
     EXPECT_EQ(List()->topLevelItemCount(), 2);
     Select(1);
     emit List()->itemClicked(List()->topLevelItem(1), 0);
-    EXPECT_EQ(Find<QLineEdit>(dialog, "ctl_1911")->text(), "Step");
-    EXPECT_EQ(Find<QLineEdit>(dialog, "ctl_1746")->text(), "METRIC::PROCESSED::STEP_LENGTH");
-    Find<QLineEdit>(dialog, "ctl_1911")->setText("Stride");
-    Click(dialog, "ctl_1034");
+    EXPECT_EQ(Find<QLineEdit>(dialog, "IDC_1911")->text(), "Step");
+    EXPECT_EQ(Find<QLineEdit>(dialog, "IDC_1746")->text(), "METRIC::PROCESSED::STEP_LENGTH");
+    Find<QLineEdit>(dialog, "IDC_1911")->setText("Stride");
+    Click(dialog, "IDC_1034");
     EXPECT_EQ(List()->topLevelItem(1)->text(0), "Stride");
-    Click(dialog, "ctl_1912_up");
+    Click(dialog, "IDC_1912_up");
     EXPECT_EQ(List()->topLevelItem(0)->text(0), "Stride");
     ASSERT_EQ(List()->selectedItems().size(), 1);
     EXPECT_EQ(List()->selectedItems().front(), List()->topLevelItem(0));
-    Click(dialog, "ctl_1912_up");  // already first
+    Click(dialog, "IDC_1912_up");  // already first
     EXPECT_EQ(List()->topLevelItem(0)->text(0), "Stride");
-    Click(dialog, "ctl_1033");
+    Click(dialog, "IDC_1033");
     EXPECT_EQ(List()->topLevelItemCount(), 1);
-    Click(dialog, "ctl_1");
+    Click(dialog, "IDC_1");
   });
   EXPECT_EQ(dialog.headerTexts, (std::vector<std::string>{"Name"}));
   EXPECT_EQ(dialog.dataTexts, (std::vector<std::string>{"PARAMETER::SUBJECT::NAME"}));
@@ -94,9 +94,9 @@ TEST_F(ColumnEditorDialog, ClickModifyMoveAndRemoveFollowTheSelection) {
 
 TEST_F(ColumnEditorDialog, CancelLeavesTheColumnsAsTheyWere) {
   const int result = RunModal(dialog, [&] {
-    Click(dialog, "ctl_1306");
+    Click(dialog, "IDC_1306");
     Select(0);
-    Click(dialog, "ctl_1033");
+    Click(dialog, "IDC_1033");
     dialog.reject();  // Esc or the close box
   });
   EXPECT_EQ(result, QDialog::Rejected);

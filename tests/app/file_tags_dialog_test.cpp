@@ -108,14 +108,14 @@ TEST(FileTagsDialog, OkWritesTheChangesAndRebuildsGraphs) {
   CEditFileTagsDlg dialog(ws);
   const int result = RunModal(dialog, [&] {
     EXPECT_EQ(dialog.windowTitle(), "Edit File Tags");
-    EXPECT_EQ(Find<QLabel>(dialog, "ctl_1177")->text(), "Select a tag to view or modify");
-    EXPECT_TRUE(Find<QRadioButton>(dialog, "ctl_1179")->isChecked());
-    auto* items = Find<QListWidget>(dialog, "ctl_1079");
+    EXPECT_EQ(Find<QLabel>(dialog, "IDC_1177")->text(), "Select a tag to view or modify");
+    EXPECT_TRUE(Find<QRadioButton>(dialog, "IDC_1179")->isChecked());
+    auto* items = Find<QListWidget>(dialog, "IDC_1079");
     ASSERT_EQ(items->count(), 3);
     EXPECT_TRUE(items->item(1)->isSelected());
     items->item(0)->setSelected(true);  // tag "run" with FTW
     items->item(1)->setSelected(false);  // walk1 loses FTW
-    Click(dialog, "ctl_1");
+    Click(dialog, "IDC_1");
   });
   EXPECT_EQ(result, QDialog::Accepted);
   EXPECT_EQ(ws.files[0].tags, (std::vector<std::string>{"Left"}));
@@ -126,7 +126,7 @@ TEST(FileTagsDialog, OkWritesTheChangesAndRebuildsGraphs) {
 TEST(FileTagsDialog, OkWithoutChangesLeavesGraphsButRefreshesViews) {
   FakeTags ws;
   CEditFileTagsDlg dialog(ws);
-  RunModal(dialog, [&] { Click(dialog, "ctl_1"); });
+  RunModal(dialog, [&] { Click(dialog, "IDC_1"); });
   EXPECT_EQ(ws.calls, (std::vector<std::string>{"refresh views"}));
 }
 
@@ -135,15 +135,15 @@ TEST(FileTagsDialog, CancelLeavesEveryFileTagAsItWas) {
   const auto before = ws.files;
   CEditFileTagsDlg dialog(ws);
   const int result = RunModal(dialog, [&] {
-    auto* rows = Find<QTreeWidget>(dialog, "ctl_1078");
+    auto* rows = Find<QTreeWidget>(dialog, "IDC_1078");
     rows->setCurrentItem(rows->topLevelItem(0));
     QKeyEvent press(QEvent::KeyPress, Qt::Key_Delete, Qt::NoModifier);
     QApplication::sendEvent(rows, &press);
     EXPECT_EQ(rows->topLevelItemCount(), 1);
-    Find<QLineEdit>(dialog, "ctl_1094")->setText("NEW");
-    Click(dialog, "ctl_1093");
-    Find<QListWidget>(dialog, "ctl_1079")->item(0)->setSelected(true);
-    Click(dialog, "ctl_2");
+    Find<QLineEdit>(dialog, "IDC_1094")->setText("NEW");
+    Click(dialog, "IDC_1093");
+    Find<QListWidget>(dialog, "IDC_1079")->item(0)->setSelected(true);
+    Click(dialog, "IDC_2");
   });
   EXPECT_EQ(result, QDialog::Rejected);
   EXPECT_TRUE(ws.calls.empty());
@@ -156,14 +156,14 @@ TEST(FileTagsDialog, ATagGivenToNoFileIsGoneNextTime) {
   {
     CEditFileTagsDlg dialog(ws);
     RunModal(dialog, [&] {
-      Find<QLineEdit>(dialog, "ctl_1094")->setText("UNUSED");
-      Click(dialog, "ctl_1093");
-      EXPECT_EQ(Find<QTreeWidget>(dialog, "ctl_1078")->topLevelItemCount(), 3);
-      Click(dialog, "ctl_1");
+      Find<QLineEdit>(dialog, "IDC_1094")->setText("UNUSED");
+      Click(dialog, "IDC_1093");
+      EXPECT_EQ(Find<QTreeWidget>(dialog, "IDC_1078")->topLevelItemCount(), 3);
+      Click(dialog, "IDC_1");
     });
   }
   CEditFileTagsDlg again(ws);
-  RunModal(again, [&] { EXPECT_EQ(Find<QTreeWidget>(again, "ctl_1078")->topLevelItemCount(), 2); });
+  RunModal(again, [&] { EXPECT_EQ(Find<QTreeWidget>(again, "IDC_1078")->topLevelItemCount(), 2); });
 }
 
 }  // namespace

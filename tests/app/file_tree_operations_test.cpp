@@ -166,9 +166,9 @@ TEST(FileTreeCommands, MenuItemsFollowTheAllowFlagsAndTheSelection) {
   ASSERT_EQ(menu->actions().size(), 5);
   EXPECT_EQ(menu->actions()[0]->text(), "&Open");
   EXPECT_EQ(menu->actions()[4]->text(), "&Create Folder");
-  EXPECT_TRUE(menu->findChild<QAction*>("cmd_32782")->isEnabled());
-  EXPECT_FALSE(menu->findChild<QAction*>("cmd_32784")->isEnabled());
-  EXPECT_FALSE(menu->findChild<QAction*>("cmd_32783")->isEnabled());
+  EXPECT_TRUE(menu->findChild<QAction*>("ID_32782")->isEnabled());
+  EXPECT_FALSE(menu->findChild<QAction*>("ID_32784")->isEnabled());
+  EXPECT_FALSE(menu->findChild<QAction*>("ID_32783")->isEnabled());
   allow.rename = allow.remove = allow.newFolder = true;
   EXPECT_TRUE(IsCommandEnabled(kRename, allow, context));
   EXPECT_FALSE(IsCommandEnabled(kCreateFolder, allow, context));

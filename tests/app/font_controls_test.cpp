@@ -43,33 +43,33 @@ TEST(FontControlsDialog, ControlsEditTheFont) {
   dialog.font.colour = MakeFontColour(10, 20, 30);
   dialog.font.alignment = 2;
   RunModal(dialog, [&] {
-    EXPECT_EQ(dialog.objectName(), "dlg_469");
-    auto* colours = Find<QComboBox>(dialog, "ctl_5246");
+    EXPECT_EQ(dialog.objectName(), "IDD_469");
+    auto* colours = Find<QComboBox>(dialog, "IDC_5246");
     EXPECT_EQ(colours->count(), 17);
     EXPECT_EQ(colours->currentText(), "# A141E");
-    EXPECT_TRUE(Find<QToolButton>(dialog, "ctl_1027")->isChecked());
-    EXPECT_TRUE(Find<QRadioButton>(dialog, "ctl_5231")->isChecked());
-    EXPECT_EQ(Find<QComboBox>(dialog, "ctl_5237")->currentText(), "14");
+    EXPECT_TRUE(Find<QToolButton>(dialog, "IDC_1027")->isChecked());
+    EXPECT_TRUE(Find<QRadioButton>(dialog, "IDC_5231")->isChecked());
+    EXPECT_EQ(Find<QComboBox>(dialog, "IDC_5237")->currentText(), "14");
 
     emit colours->activated(colours->findText("Red"));
     EXPECT_EQ(dialog.font.colour, MakeFontColour(255, 0, 0));
     emit colours->activated(colours->findText("# A141E"));
     EXPECT_EQ(dialog.font.colour, MakeFontColour(10, 20, 30));
 
-    auto* sizes = Find<QComboBox>(dialog, "ctl_5237");
+    auto* sizes = Find<QComboBox>(dialog, "IDC_5237");
     emit sizes->activated(sizes->findText("72"));
     EXPECT_EQ(dialog.font.size, 72);
     sizes->setEditText("30");  // typed text does not change the size
     EXPECT_EQ(dialog.font.size, 72);
 
-    Click(dialog, "ctl_5238");
-    Click(dialog, "ctl_5238");
+    Click(dialog, "IDC_5238");
+    Click(dialog, "IDC_5238");
     EXPECT_FALSE(dialog.font.bold);
-    Click(dialog, "ctl_5239");
+    Click(dialog, "IDC_5239");
     EXPECT_TRUE(dialog.font.italic);
-    Click(dialog, "ctl_5236");
+    Click(dialog, "IDC_5236");
     EXPECT_EQ(dialog.font.alignment, 1);
-    Click(dialog, "ctl_5232");
+    Click(dialog, "IDC_5232");
     EXPECT_FALSE(dialog.font.captionAbove);
 
     dialog.font.size = -2;
@@ -92,9 +92,9 @@ TEST(FontControlsDialog, CustomColourAddsItsNameAndKeepsCustomColoursForTheRun) 
       colourDialog->setCurrentColor(QColor(0x12, 0x34, 0x56));
       colourDialog->accept();
     });
-    Click(dialog, "ctl_5245");
+    Click(dialog, "IDC_5245");
     EXPECT_EQ(dialog.font.colour, MakeFontColour(0x12, 0x34, 0x56));
-    EXPECT_EQ(Find<QComboBox>(dialog, "ctl_5246")->currentText(), "#123456");
+    EXPECT_EQ(Find<QComboBox>(dialog, "IDC_5246")->currentText(), "#123456");
     QTimer::singleShot(0, [] {
       auto* colourDialog = qobject_cast<QColorDialog*>(QApplication::activeModalWidget());
       ASSERT_NE(colourDialog, nullptr);
@@ -102,7 +102,7 @@ TEST(FontControlsDialog, CustomColourAddsItsNameAndKeepsCustomColoursForTheRun) 
       EXPECT_EQ(QColorDialog::customColor(0), QColor(1, 2, 3));
       colourDialog->reject();
     });
-    Click(dialog, "ctl_5245");
+    Click(dialog, "IDC_5245");
     EXPECT_EQ(dialog.font.colour, MakeFontColour(0x12, 0x34, 0x56));
   });
 }

@@ -45,8 +45,8 @@ class FakeLab : public IFunctionalCapacityWorkspace {
 
 class FunctionalCapacity : public ::testing::Test {
  protected:
-  QTreeWidget* Trials() { return Find<QTreeWidget>(page, "ctl_2144"); }
-  QTreeWidget* Steps() { return Find<QTreeWidget>(page, "ctl_2139"); }
+  QTreeWidget* Trials() { return Find<QTreeWidget>(page, "IDC_2144"); }
+  QTreeWidget* Steps() { return Find<QTreeWidget>(page, "IDC_2139"); }
   FakeLab lab;
   CFunctionalCapacityPP page{lab};
 };
@@ -63,7 +63,7 @@ TEST_F(FunctionalCapacity, OneModelListsItsTrialsWithTagsAndEvents) {
   EXPECT_EQ(lift1->text(3), "");
   EXPECT_EQ(lift1->text(6), "YES");
   Trials()->setCurrentItem(Trials()->topLevelItem(0));
-  Click(page, "ctl_1035");  // re-tag KTW
+  Click(page, "IDC_1035");  // re-tag KTW
   EXPECT_EQ(lab.files[0].tags, (std::vector<std::string>{"KTW"}));
   EXPECT_EQ(Trials()->topLevelItem(0)->text(1), "KTW");
 }
@@ -100,14 +100,14 @@ TEST_F(FunctionalCapacity, ExecutingAStepMovesTheSelectionToTheNextRow) {
   EXPECT_EQ(processing->child(1)->text(0), "     Events");
   Steps()->expandAll();
   Steps()->setCurrentItem(processing->child(1));
-  Click(page, "ctl_2140");
+  Click(page, "IDC_2140");
   EXPECT_NE(std::find(lab.calls.begin(), lab.calls.end(), "run events.kss"), lab.calls.end());
   EXPECT_EQ(Steps()->currentItem(), Steps()->topLevelItem(1));  // the header below
   EXPECT_FALSE(page.ExecuteSelectedStep());                     // a header runs nothing
   Steps()->setCurrentItem(Steps()->topLevelItem(1)->child(0));
   EXPECT_FALSE(page.ExecuteSelectedStep());                     // no script file
   Steps()->setCurrentItem(processing->child(0));
-  Click(page, "ctl_1033");
+  Click(page, "IDC_1033");
   ASSERT_EQ(lab.texts.size(), 1u);
   EXPECT_EQ(lab.texts[0].second, "Lowpass_Filter\n/CUTOFF=6\n;\n\n");
 }
@@ -116,7 +116,7 @@ TEST_F(FunctionalCapacity, WithSeveralModelsTheChosenOneIsListed) {
   lab.models.push_back({"C:\\other\\static.c3d", "static.c3d", {}, {}});
   page.OnSetActive();
   EXPECT_EQ(Trials()->topLevelItemCount(), 0);
-  Find<QListWidget>(page, "ctl_2141")->setCurrentRow(1);
+  Find<QListWidget>(page, "IDC_2141")->setCurrentRow(1);
   ASSERT_EQ(lab.texts.size(), 1u);
   EXPECT_EQ(lab.texts[0].first, "Standing Trial Summary - static.c3d");
   EXPECT_NE(std::find(lab.calls.begin(), lab.calls.end(), "mode 2"), lab.calls.end());

@@ -156,7 +156,9 @@ TEST_F(MiniGraphTest, OneFrameLinePlotDrawsWithoutDividingByZero) {
   EXPECT_TRUE(canvas.HasText(" 3.50"));
   EXPECT_TRUE(canvas.HasText(" 1.50"));
   for (const auto& r : canvas.calls) {
-    if (r.kind == "dotted") EXPECT_EQ(r.a, 55);
+    if (r.kind == "dotted") {
+      EXPECT_EQ(r.a, 55);
+    }
   }
   RecordingCanvas bars;
   graphs.SetSignal(kFile, "ONE", SignalTypes::ANALOG, false, "", 2, 1);  // empty range

@@ -99,12 +99,12 @@ TEST_F(ModelAssignment, OkAppliesTheMarksAndUncheckingClearsModelAndCalibration)
   CAssignModelsToMotionFilesDlg dialog(ws);
   const int result = RunModal(dialog, [&] {
     EXPECT_EQ(dialog.windowTitle(), "Assign Models to Motion Data");
-    auto* list = Find<QListWidget>(dialog, "ctl_1100");
+    auto* list = Find<QListWidget>(dialog, "IDC_1100");
     ASSERT_EQ(list->count(), 2);
     EXPECT_EQ(list->item(0)->text(), "walk1.c3d");
     list->item(0)->setCheckState(Qt::Unchecked);
     list->item(1)->setCheckState(Qt::Checked);
-    Click(dialog, "ctl_1");
+    Click(dialog, "IDC_1");
   });
   EXPECT_EQ(result, QDialog::Accepted);
   EXPECT_EQ(ws.files[0].assignedModelName, "");
@@ -127,15 +127,15 @@ TEST_F(ModelAssignment, CancelLeavesEveryAssignmentAsItWas) {
   CAssignModelsToMotionFilesDlg dialog(ws);
   const auto before = ws.files;
   const int result = RunModal(dialog, [&] {
-    auto* list = Find<QListWidget>(dialog, "ctl_1100");
+    auto* list = Find<QListWidget>(dialog, "IDC_1100");
     list->item(0)->setCheckState(Qt::Unchecked);
-    Find<QComboBox>(dialog, "ctl_1225")->setCurrentIndex(1);  // marks of the first model kept aside
+    Find<QComboBox>(dialog, "IDC_1225")->setCurrentIndex(1);  // marks of the first model kept aside
     EXPECT_EQ(list->item(0)->checkState(), Qt::Unchecked);
     list->item(1)->setCheckState(Qt::Checked);
-    Find<QComboBox>(dialog, "ctl_1225")->setCurrentIndex(0);
+    Find<QComboBox>(dialog, "IDC_1225")->setCurrentIndex(0);
     EXPECT_EQ(list->item(0)->checkState(), Qt::Unchecked);  // the pending mark is shown again
     EXPECT_EQ(list->item(1)->checkState(), Qt::Unchecked);  // walk2 goes to the second model
-    Click(dialog, "ctl_2");
+    Click(dialog, "IDC_2");
   });
   EXPECT_EQ(result, QDialog::Rejected);
   EXPECT_TRUE(ws.calls.empty());

@@ -66,12 +66,12 @@ TEST_F(VideoWindow, OpensAClipRunsItAndSizesTheWindowByScale) {
   EXPECT_TRUE(window.isVisible());
   EXPECT_EQ(log.video, QRect(0, 40, 640, 480));
   EXPECT_EQ(window.size(), QSize(640, 520));
-  Click(window, "ctl_1684");  // 25 %
+  Click(window, "IDC_1684");  // 25 %
   EXPECT_EQ(log.video, QRect(0, 40, 160, 120));
   EXPECT_EQ(window.width(), 250);
   window.resize(600, 600);  // a fixed scale snaps back
   EXPECT_EQ(window.size(), QSize(250, 160));
-  Click(window, "ctl_1688");  // Custom: the video follows the window
+  Click(window, "IDC_1688");  // Custom: the video follows the window
   window.resize(700, 500);
   EXPECT_EQ(log.video, QRect(0, 46, 700, 500));
 }

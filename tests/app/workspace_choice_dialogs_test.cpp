@@ -22,11 +22,11 @@ TEST(ClashActionDialog, AcceptedUntouchedIgnoresDuplicatesAndLeavesTheSuffix) {
   dialog.fileName = "walk1.c3d";
   const int result = RunModal(dialog, [&] {
     EXPECT_EQ(dialog.windowTitle(), "Filename Clash");
-    EXPECT_EQ(Find<QLabel>(dialog, "ctl_1217")->text(), "walk1.c3d");
-    EXPECT_EQ(Find<QLineEdit>(dialog, "ctl_1214")->text(), "Copy");
-    EXPECT_TRUE(Find<QLineEdit>(dialog, "ctl_1214")->isHidden());
-    EXPECT_TRUE(Find<QRadioButton>(dialog, "ctl_1216")->isChecked());
-    Click(dialog, "ctl_1");
+    EXPECT_EQ(Find<QLabel>(dialog, "IDC_1217")->text(), "walk1.c3d");
+    EXPECT_EQ(Find<QLineEdit>(dialog, "IDC_1214")->text(), "Copy");
+    EXPECT_TRUE(Find<QLineEdit>(dialog, "IDC_1214")->isHidden());
+    EXPECT_TRUE(Find<QRadioButton>(dialog, "IDC_1216")->isChecked());
+    Click(dialog, "IDC_1");
   });
   QApplication::restoreOverrideCursor();
   EXPECT_EQ(result, QDialog::Accepted);
@@ -38,15 +38,15 @@ TEST(ClashActionDialog, AnEmptySuffixKeepsTheDialogOpen) {
   kw::platform::ScriptedUserInterface ui;
   CClashActionDlg dialog;
   RunModal(dialog, [&] {
-    Click(dialog, "ctl_1215");
-    EXPECT_FALSE(Find<QLineEdit>(dialog, "ctl_1214")->isHidden());
-    Find<QLineEdit>(dialog, "ctl_1214")->clear();
-    Click(dialog, "ctl_1");
+    Click(dialog, "IDC_1215");
+    EXPECT_FALSE(Find<QLineEdit>(dialog, "IDC_1214")->isHidden());
+    Find<QLineEdit>(dialog, "IDC_1214")->clear();
+    Click(dialog, "IDC_1");
     EXPECT_TRUE(dialog.isVisible());
     ASSERT_EQ(ui.boxes.size(), 1u);
     EXPECT_EQ(ui.boxes[0].text, "You must specify a suffix to append to filenames!!!");
-    Find<QLineEdit>(dialog, "ctl_1214")->setText("B");
-    Click(dialog, "ctl_1");
+    Find<QLineEdit>(dialog, "IDC_1214")->setText("B");
+    Click(dialog, "IDC_1");
     EXPECT_FALSE(dialog.isVisible());
   });
   QApplication::restoreOverrideCursor();
@@ -59,9 +59,9 @@ TEST(FilesAlreadyOpenDialog, ExactlyOneChoiceHolds) {
   CFilesAlreadyOpen dialog;
   RunModal(dialog, [&] {
     EXPECT_TRUE(dialog.insert);
-    EXPECT_TRUE(Find<QRadioButton>(dialog, "ctl_1363")->isChecked());
-    Click(dialog, "ctl_1362");
-    Click(dialog, "ctl_1");
+    EXPECT_TRUE(Find<QRadioButton>(dialog, "IDC_1363")->isChecked());
+    Click(dialog, "IDC_1362");
+    Click(dialog, "IDC_1");
   });
   EXPECT_FALSE(dialog.closeFirst);
   EXPECT_TRUE(dialog.merge);
@@ -76,13 +76,13 @@ TEST(SelectFilesDialog, ListsNeitherCalibrationNorLibraryFilesAndNeedsASelection
                                       false);
   const int result = RunModal(dialog, [&] {
     EXPECT_EQ(dialog.windowTitle(), "Select Motion Files from Current Workspace (KWO)");
-    auto* list = Find<QListWidget>(dialog, "ctl_2155");
+    auto* list = Find<QListWidget>(dialog, "IDC_2155");
     ASSERT_EQ(list->count(), 1);
     EXPECT_EQ(list->item(0)->text(), "walk.c3d");
-    Click(dialog, "ctl_1");
+    Click(dialog, "IDC_1");
     EXPECT_TRUE(dialog.isVisible());
     list->item(0)->setSelected(true);
-    Click(dialog, "ctl_1");
+    Click(dialog, "IDC_1");
   });
   EXPECT_EQ(result, QDialog::Accepted);
   EXPECT_EQ(dialog.chosenNames, (std::vector<std::string>{"C:\\d\\walk.c3d"}));
@@ -95,8 +95,8 @@ TEST(AboutOpenGLDialog, ShowsTheStringsAndEndsWithZero) {
   CDlgAboutOGL dialog(strings);
   const int result = RunModal(dialog, [&] {
     EXPECT_EQ(dialog.windowTitle(), "About OpenGL");
-    EXPECT_EQ(Find<QLabel>(dialog, "ctl_2201")->text(), "Mesa");
-    EXPECT_EQ(Find<QLabel>(dialog, "ctl_2204")->text(), "Some GLU Version");
+    EXPECT_EQ(Find<QLabel>(dialog, "IDC_2201")->text(), "Mesa");
+    EXPECT_EQ(Find<QLabel>(dialog, "IDC_2204")->text(), "Some GLU Version");
     dialog.reject();
   });
   EXPECT_EQ(result, 0);
