@@ -271,3 +271,275 @@ bool WatcherBridge::Start(const std::string& folder, bool includeFiles) {
 void WatcherBridge::Stop() { watcher_.Stop(); }
 
 }  // namespace kw::app::filetree
+
+// ---- The operations attached to a file tree control ----
+
+#include <QApplication>
+#include <QContextMenuEvent>
+#include <QDropEvent>
+#include <QFile>
+#include <QFileSystemModel>
+#include <QKeyEvent>
+#include <QLineEdit>
+#include <QMimeData>
+#include <QUrl>
+
+#include "app/browse_windows.h"
+#include "platform/user_interface.h"
+
+namespace kw::app::filetree {
+
+namespace {
+QString Q(const std::string& text) { return QString::fromStdString(text); }
+bool EditorOpen(const CFileTreeCtrl* tree) {
+  for (const QLineEdit* edit : tree->viewport()->findChildren<QLineEdit*>())
+    if (!edit->isHidden()) return true;
+  return false;
+}
+}  // namespace
+
+FileTreeOperations::FileTreeOperations(CFileTreeCtrl* tree)
+    : QObject(tree), tree_(tree), watcher_([this] { Refresh(); }) {
+  watcher_.SetAutoRefresh(false);
+  shell.moveToTrash = [](const std::string& path) { return QFile::moveToTrash(Q(path)); };
+  tree_->installEventFilter(this);
+  tree_->viewport()->installEventFilter(this);
+  tree_->setContextMenuPolicy(Qt::CustomContextMenu);
+  tree_->setDragDropMode(QAbstractItemView::DragDrop);
+  tree_->setAcceptDrops(true);
+  connect(tree_, &QWidget::customContextMenuRequested, this, [this](const QPoint& at) {
+    tree_->setCurrentIndex(tree_->indexAt(at));
+    QMenu* menu = ContextMenu(tree_);
+    menu->setAttribute(Qt::WA_DeleteOnClose);
+    menu->popup(tree_->viewport()->mapToGlobal(at));
+  });
+  if (QItemSelectionModel* selection = tree_->selectionModel()) {
+    connect(selection, &QItemSelectionModel::currentChanged, this,
+            [this](const QModelIndex& current, const QModelIndex& previous) {
+              auto* model = qobject_cast<QFileSystemModel*>(tree_->model());
+              if (!model) return;
+              OnSelectionChanged(previous.isValid() ? model->filePath(previous).toStdString() : std::string(),
+                                 current.isValid() ? model->filePath(current).toStdString() : std::string());
+            });
+  }
+  if (auto* model = qobject_cast<QFileSystemModel*>(tree_->model())) model->setReadOnly(true);
+}
+
+FileTreeOperations::~FileTreeOperations() { watcher_.Stop(); }
+
+template <class F>
+auto FileTreeOperations::Unwatched(F&& change) {
+  const bool running = watcher_.Watcher().Running();
+  const std::string folder = watcher_.Watcher().Folder();
+  watcher_.Stop();
+  auto result = change();
+  if (running) watcher_.Start(folder, showFiles);
+  return result;
+}
+
+std::string FileTreeOperations::Selected() const { return tree_->GetSelectedItemPath(); }
+
+void FileTreeOperations::Select(const std::string& path) {
+  if (!tree_->SelectPath(path, false)) tree_->clearSelection();
+}
+
+Entry FileTreeOperations::EntryOf(const std::string& path) const {
+  Entry entry{path, EntryKind::Folder};
+  std::error_code error;
+  const auto status = std::filesystem::symlink_status(path, error);
+  if (!error && !std::filesystem::is_directory(status)) entry.kind = EntryKind::File;
+  if (path == "/" || (path.size() == 3 && path[1] == ':')) entry.kind = EntryKind::Drive;
+  return entry;
+}
+
+CommandContext FileTreeOperations::Context(Entry& entry) const {
+  CommandContext context;
+  const std::string path = Selected();
+  if (!path.empty()) {
+    entry = EntryOf(path);
+    context.selected = &entry;
+    context.selectedHasParent = tree_->currentIndex().parent().isValid() &&
+                                tree_->currentIndex().parent() != tree_->rootIndex();
+    std::error_code error;
+    context.selectedIsExistingFolder = std::filesystem::is_directory(path, error);
+  }
+  context.canGoBack = history.CanGoBack();
+  context.canGoForward = history.CanGoForward();
+  return context;
+}
+
+QMenu* FileTreeOperations::ContextMenu(QWidget* parent) {
+  Entry entry;
+  return BuildContextMenu(parent, allow, Context(entry), [this](int command) { Run(command); });
+}
+
+bool FileTreeOperations::Run(int command) {
+  Entry entry;
+  const CommandContext context = Context(entry);
+  if (!IsCommandEnabled(command, allow, context)) return false;
+  const std::string path = Selected();
+  switch (command) {
+    case kOpen: return OpenEntry(path);
+    case kProperties: return ShowProperties(path);
+    case kRename: return BeginRename();
+    case kDelete: return DeleteEntry(!(QApplication::keyboardModifiers() & Qt::ShiftModifier));
+    case kCreateFolder: return !CreateFolder().empty();
+    case kSelectParent: return SelectParent();
+    case kRefresh: Refresh(); return true;
+    case kBack: return GoBack();
+    case kForward: return GoForward();
+    default: return false;
+  }
+}
+
+bool FileTreeOperations::OpenEntry(const std::string& path) {
+  return allow.open && !path.empty() && kw::platform::UserInterface().OpenAddress("open", path);
+}
+
+bool FileTreeOperations::ShowProperties(const std::string& path) {
+  return allow.properties && !path.empty() && kw::platform::UserInterface().OpenAddress("properties", path);
+}
+
+bool FileTreeOperations::BeginRename() {
+  const std::string path = Selected();
+  const Entry entry = EntryOf(path);
+  if (!allow.rename || path.empty() || (entry.kind != EntryKind::File && entry.kind != EntryKind::Folder)) return false;
+  auto* model = qobject_cast<QFileSystemModel*>(tree_->model());
+  if (!model) return false;
+  model->setReadOnly(false);
+  tree_->edit(tree_->currentIndex());
+  return EditorOpen(tree_);
+}
+
+bool FileTreeOperations::DeleteEntry(bool toTrash) {
+  const QModelIndex index = tree_->currentIndex();
+  auto* model = qobject_cast<QFileSystemModel*>(tree_->model());
+  if (!allow.remove || !index.isValid() || !model) return false;
+  const std::string path = model->filePath(index).toStdString();
+  const Entry entry = EntryOf(path);
+  if (entry.kind != EntryKind::File && entry.kind != EntryKind::Folder) return false;
+  const QModelIndex previous = index.sibling(index.row() - 1, 0);
+  const QModelIndex next = index.sibling(index.row() + 1, 0);
+  const std::string parent = model->filePath(index.parent()).toStdString();
+  const std::string after = previous.isValid() ? model->filePath(previous).toStdString()
+                            : next.isValid()   ? model->filePath(next).toStdString()
+                                               : parent;
+  const bool removed = Unwatched([&] { return shell.Delete(path, toTrash); });
+  if (!removed) return false;
+  history.Forget(path);
+  Select(after);
+  return true;
+}
+
+std::string FileTreeOperations::CreateFolder(const std::string& name) {
+  const std::string parent = Selected();
+  std::error_code error;
+  if (!allow.newFolder || parent.empty() || !std::filesystem::is_directory(parent, error)) return {};
+  const std::string path = name.empty() ? MakeNewFolderPath(parent) : name;
+  if (!Unwatched([&] { return shell.CreateFolder(path); })) return {};
+  tree_->expand(tree_->currentIndex());
+  tree_->SelectPath(path, false);
+  BeginRename();
+  return path;
+}
+
+bool FileTreeOperations::SelectParent() {
+  const QModelIndex parent = tree_->currentIndex().parent();
+  if (!parent.isValid() || parent == tree_->rootIndex()) return false;
+  tree_->setCurrentIndex(parent);
+  return true;
+}
+
+bool FileTreeOperations::GoBack() {
+  // Entries whose files went away are dropped: a step never selects something gone.
+  history.ForgetIf([](const std::string& p) {
+    std::error_code error;
+    return !std::filesystem::exists(std::filesystem::symlink_status(p, error));
+  });
+  return history.GoBack(Selected(), [this](const std::string& p) { Select(p); });
+}
+
+bool FileTreeOperations::GoForward() {
+  history.ForgetIf([](const std::string& p) {
+    std::error_code error;
+    return !std::filesystem::exists(std::filesystem::symlink_status(p, error));
+  });
+  return history.GoForward(Selected(), [this](const std::string& p) { Select(p); });
+}
+
+void FileTreeOperations::Refresh() {
+  const std::string selected = Selected();
+  tree_->Refresh();
+  if (!selected.empty()) tree_->SelectPath(selected, false);
+}
+
+bool FileTreeOperations::DropOnto(const std::string& draggedPath, const std::string& targetPath, bool copy) {
+  if (!allow.dragAndDrop) return false;
+  const Entry dragged = EntryOf(draggedPath);
+  if (dragged.kind != EntryKind::File && dragged.kind != EntryKind::Folder) return false;
+  if (!IsValidDropTarget(EntryOf(targetPath), dragged)) return false;
+  const bool done = Unwatched([&] { return shell.Transfer(draggedPath, targetPath, copy); });
+  if (done && !copy) history.Forget(draggedPath);
+  return done;
+}
+
+void FileTreeOperations::SetAutoRefresh(bool on) {
+  autoRefresh_ = on;
+  watcher_.SetAutoRefresh(on);
+  WatchSelection();
+}
+
+void FileTreeOperations::WatchSelection() {
+  auto* model = qobject_cast<QFileSystemModel*>(tree_->model());
+  const std::string root = model ? model->rootPath().toStdString() : std::string();
+  const std::string path = Selected();
+  if (autoRefresh_ && CanWatchFolder(path, root))
+    watcher_.Start(path, showFiles);
+  else
+    watcher_.Stop();
+}
+
+void FileTreeOperations::OnSelectionChanged(const std::string& previous, const std::string& current) {
+  (void)current;
+  if (!previous.empty()) history.Selected(previous);
+  WatchSelection();
+}
+
+bool FileTreeOperations::eventFilter(QObject* watched, QEvent* event) {
+  if (watched == tree_ && event->type() == QEvent::KeyPress) {
+    if (EditorOpen(tree_)) return false;  // keys go to the label editor
+    auto* key = static_cast<QKeyEvent*>(event);
+    if (key->key() == Qt::Key_F10 && (key->modifiers() & Qt::ShiftModifier)) {
+      const QRect rect = tree_->visualRect(tree_->currentIndex());
+      emit tree_->customContextMenuRequested(rect.center());
+      return true;
+    }
+    const int command = CommandForKey(key->key(), key->modifiers() & Qt::ShiftModifier,
+                                      key->modifiers() & Qt::AltModifier);
+    if (command == 0) return false;
+    Run(command);
+    return true;
+  }
+  if (watched == tree_->viewport() && (event->type() == QEvent::DragEnter || event->type() == QEvent::DragMove ||
+                                       event->type() == QEvent::Drop)) {
+    auto* drop = static_cast<QDropEvent*>(event);
+    auto* model = qobject_cast<QFileSystemModel*>(tree_->model());
+    const QList<QUrl> urls = drop->mimeData() ? drop->mimeData()->urls() : QList<QUrl>();
+    const QModelIndex target = tree_->indexAt(drop->position().toPoint());
+    const std::string targetPath = model && target.isValid() ? model->filePath(target).toStdString() : std::string();
+    const std::string dragged = urls.size() == 1 ? urls.front().toLocalFile().toStdString() : std::string();
+    const bool valid = allow.dragAndDrop && !dragged.empty() && IsValidDropTarget(EntryOf(targetPath), EntryOf(dragged));
+    const bool copy = drop->modifiers() & Qt::ControlModifier;
+    if (!valid) {
+      drop->ignore();
+      return true;
+    }
+    drop->setDropAction(copy ? Qt::CopyAction : Qt::MoveAction);
+    if (event->type() == QEvent::Drop) DropOnto(dragged, targetPath, copy);
+    drop->accept();
+    return true;
+  }
+  return QObject::eventFilter(watched, event);
+}
+
+}  // namespace kw::app::filetree

@@ -129,6 +129,11 @@ class SelectionHistory {
     back_.clear();
     forward_.clear();
   }
+  template <class Pred>
+  void ForgetIf(Pred&& pred) {
+    std::erase_if(back_, pred);
+    std::erase_if(forward_, pred);
+  }
 
  private:
   template <class Select>
@@ -188,6 +193,7 @@ class FolderWatcher {
 // The Qt side: the context menu (menu 114) and a watcher whose changes arrive on the UI thread.
 #include <QObject>
 
+class CFileTreeCtrl;
 class QMenu;
 class QWidget;
 
@@ -211,6 +217,57 @@ class WatcherBridge : public QObject {
  private:
   std::function<void()> refresh_;
   FolderWatcher watcher_;
+};
+
+// The operations, keys, context menu, history, drag and drop and folder watcher of a file tree
+// control, attached once the control's tree is initialised. Nothing is allowed beyond open and
+// properties until the owner sets the allow flags.
+class FileTreeOperations : public QObject {
+ public:
+  explicit FileTreeOperations(CFileTreeCtrl* tree);
+  ~FileTreeOperations() override;
+
+  AllowFlags allow;
+  bool showFiles = true;
+  // Watch the selected folder and rebuild the tree on a change.
+  void SetAutoRefresh(bool on);
+  bool AutoRefresh() const { return autoRefresh_; }
+  FileShell shell;
+  SelectionHistory<std::string> history;
+
+  bool Run(int command);
+  bool OpenEntry(const std::string& path);
+  bool ShowProperties(const std::string& path);
+  bool BeginRename();
+  bool DeleteEntry(bool toTrash);
+  // The new folder's path, or empty when it could not be made.
+  std::string CreateFolder(const std::string& name = {});
+  bool GoBack();
+  bool GoForward();
+  bool SelectParent();
+  void Refresh();
+  // Copies or moves the dragged entry into the folder; false when refused or failed.
+  bool DropOnto(const std::string& draggedPath, const std::string& targetPath, bool copy);
+  QMenu* ContextMenu(QWidget* parent);
+  Entry EntryOf(const std::string& path) const;
+  WatcherBridge& Watcher() { return watcher_; }
+
+ protected:
+  bool eventFilter(QObject* watched, QEvent* event) override;
+
+ private:
+  void OnSelectionChanged(const std::string& previous, const std::string& current);
+  void WatchSelection();
+  CommandContext Context(Entry& entry) const;
+  std::string Selected() const;
+  void Select(const std::string& path);
+  // Stops the watcher around a change made here and restarts it on the same folder.
+  template <class F>
+  auto Unwatched(F&& change);
+
+  CFileTreeCtrl* tree_;
+  WatcherBridge watcher_;
+  bool autoRefresh_ = false;
 };
 
 }  // namespace kw::app::filetree

@@ -7,6 +7,8 @@
 #include <QElapsedTimer>
 #include <QMenu>
 #include <QThread>
+#include <QApplication>
+#include <QKeyEvent>
 
 #include <atomic>
 #include <filesystem>
@@ -206,6 +208,109 @@ TEST(FileTreeHistory, BackAndForwardWithALimitAndForgottenItems) {
   EXPECT_EQ(selected, 3);
   history.Forget(4);
   EXPECT_FALSE(history.CanGoForward());
+}
+
+}  // namespace
+
+#include <QFileSystemModel>
+
+#include "app/browse_windows.h"
+
+namespace {
+
+class TreeOperations : public TempTree {
+ protected:
+  void SetUp() override {
+    TempTree::SetUp();
+    std::ofstream(root / "a" / "sub" / "only.txt") << "x";
+    tree.SetRootFolder(root.string());
+    tree.InitializeTree();
+    ops = std::make_unique<FileTreeOperations>(&tree);
+  }
+  void TearDown() override {
+    ops.reset();
+    TempTree::TearDown();
+  }
+  void Select(const std::string& relative) { ASSERT_TRUE(tree.SelectPath(P(relative), false)) << relative; }
+  CFileTreeCtrl tree;
+  std::unique_ptr<FileTreeOperations> ops;
+};
+
+TEST_F(TreeOperations, NewFolderTakesTheNextFreeNameAndIsSelected) {
+  fs::create_directory(root / "b" / "New Folder");
+  fs::create_directory(root / "b" / "New Folder (2)");
+  Select("b");
+  EXPECT_TRUE(ops->CreateFolder().empty());  // not allowed by default
+  ops->allow.newFolder = true;
+  EXPECT_EQ(ops->CreateFolder(), P("b/New Folder (3)"));
+  EXPECT_TRUE(fs::is_directory(root / "b" / "New Folder (3)"));
+  EXPECT_EQ(tree.GetSelectedItemPath(), P("b/New Folder (3)"));
+}
+
+TEST_F(TreeOperations, DeletingTheOnlyChildSelectsItsFolder) {
+  Select("a/sub/only.txt");
+  EXPECT_FALSE(ops->Run(kDelete));  // not allowed by default
+  ops->allow.remove = true;
+  EXPECT_TRUE(ops->DeleteEntry(false));
+  EXPECT_FALSE(fs::exists(root / "a" / "sub" / "only.txt"));
+  EXPECT_EQ(tree.GetSelectedItemPath(), P("a/sub"));
+}
+
+TEST_F(TreeOperations, DropsFollowTheRulesAndCopyKeepsTheSource) {
+  EXPECT_FALSE(ops->DropOnto(P("a/file.txt"), P("b"), true));  // drag and drop not allowed
+  ops->allow.dragAndDrop = true;
+  EXPECT_FALSE(ops->DropOnto(P("a"), P("a/sub"), false));
+  EXPECT_FALSE(ops->DropOnto(P("a"), P(""), false));          // its parent
+  EXPECT_FALSE(ops->DropOnto(P("a/sub"), P("a/file.txt"), false));
+  EXPECT_TRUE(ops->DropOnto(P("a/file.txt"), P("b"), true));
+  EXPECT_TRUE(fs::exists(root / "a" / "file.txt"));
+  EXPECT_TRUE(fs::exists(root / "b" / "file.txt"));
+  EXPECT_TRUE(ops->DropOnto(P("a/sub"), P("b"), false));
+  EXPECT_FALSE(fs::exists(root / "a" / "sub"));
+  EXPECT_TRUE(fs::exists(root / "b" / "sub" / "only.txt"));
+}
+
+TEST_F(TreeOperations, KeysStepThroughTheHistoryAndRespectTheAllowFlags) {
+  Select("a");
+  Select("b");
+  Select("a/file.txt");
+  QKeyEvent back(QEvent::KeyPress, Qt::Key_Left, Qt::AltModifier);
+  QApplication::sendEvent(&tree, &back);
+  EXPECT_EQ(tree.GetSelectedItemPath(), P("b"));
+  QApplication::sendEvent(&tree, &back);
+  EXPECT_EQ(tree.GetSelectedItemPath(), P("a"));
+  QKeyEvent forward(QEvent::KeyPress, Qt::Key_Right, Qt::AltModifier);
+  QApplication::sendEvent(&tree, &forward);
+  EXPECT_EQ(tree.GetSelectedItemPath(), P("b"));
+  fs::remove_all(root / "a");  // a history entry that went away is skipped
+  QApplication::sendEvent(&tree, &back);
+  EXPECT_EQ(tree.GetSelectedItemPath(), P("b"));
+  QKeyEvent rename(QEvent::KeyPress, Qt::Key_F2, Qt::NoModifier);
+  QApplication::sendEvent(&tree, &rename);
+  EXPECT_FALSE(ops->BeginRename());
+  std::unique_ptr<QMenu> menu(ops->ContextMenu(nullptr));
+  EXPECT_TRUE(menu->findChild<QAction*>("ID_32782")->isEnabled());
+  EXPECT_FALSE(menu->findChild<QAction*>("ID_32784")->isEnabled());
+  EXPECT_FALSE(menu->findChild<QAction*>("ID_32835")->isEnabled());
+}
+
+TEST_F(TreeOperations, AutoRefreshWatchesTheSelectedFolderAndKeepsTheSelection) {
+  Select("b");
+  EXPECT_FALSE(ops->Watcher().Watcher().Running());  // auto refresh is off by default
+  ops->SetAutoRefresh(true);
+  ASSERT_TRUE(ops->Watcher().Watcher().Running());
+  EXPECT_EQ(ops->Watcher().Watcher().Folder(), P("b") + "/");
+  fs::create_directory(root / "b" / "fresh");
+  QElapsedTimer timer;
+  timer.start();
+  while (timer.elapsed() < 400) QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
+  EXPECT_EQ(tree.GetSelectedItemPath(), P("b"));
+  Select("a/file.txt");  // a file cannot be watched
+  EXPECT_FALSE(ops->Watcher().Watcher().Running());
+  Select("a");
+  EXPECT_TRUE(ops->Watcher().Watcher().Running());
+  ops->SetAutoRefresh(false);
+  EXPECT_FALSE(ops->Watcher().Watcher().Running());
 }
 
 }  // namespace
