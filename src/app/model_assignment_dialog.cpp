@@ -219,8 +219,12 @@ CAssignModelsToMotionFilesDlg::CAssignModelsToMotionFilesDlg(kw::app::IModelAssi
     if (!filling_) OnModelSelected(index);
   });
   auto* help = new QShortcut(QKeySequence(Qt::Key_F1), this);
-  connect(help, &QShortcut::activated, this,
-          [this] { workspace_.OpenHelpTopic("/associatingstaticwithmovement.htm"); });
+  connect(help, &QShortcut::activated, this, [this] { OnHelp(); });
+}
+
+bool CAssignModelsToMotionFilesDlg::OnHelp() {
+  workspace_.OpenHelpTopic("/associatingstaticwithmovement.htm");
+  return true;
 }
 
 bool CAssignModelsToMotionFilesDlg::OnInitDialog() {

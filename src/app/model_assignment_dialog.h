@@ -128,6 +128,8 @@ class CAssignModelsToMotionFilesDlg : public QDialog {
   void reject() override;
 
   kw::app::ModelAssignmentSession& Session() { return session_; }
+  // The help request (F1): the topic on assigning static trials to movement trials.
+  bool OnHelp();
 
  private:
   bool OnInitDialog();

@@ -157,6 +157,12 @@ TEST_F(ModelAssignment, ClosingAModelWithFilesIsRefusedAndTheLastCloseEndsTheDia
   EXPECT_EQ(ws.calls.back(), "mode 1");
 }
 
+TEST_F(ModelAssignment, HelpOpensTheAssignmentTopic) {
+  CAssignModelsToMotionFilesDlg dialog(ws);
+  EXPECT_TRUE(dialog.OnHelp());
+  EXPECT_EQ(ws.calls, (std::vector<std::string>{"help /associatingstaticwithmovement.htm"}));
+}
+
 TEST_F(ModelAssignment, NoModelsOrNoFilesCancelTheDialog) {
   ws.models.clear();
   CAssignModelsToMotionFilesDlg none(ws);
