@@ -1,27 +1,106 @@
 #include "app/kestrova_application.h"
 
 #include <QApplication>
-#include <QLabel>
-#include <QMainWindow>
-#include <QStatusBar>
+#include <QDir>
 
+#include "app/frame_document.h"
+#include "app/main_frame.h"
+#include "app/main_menu.h"
+#include "app/splash_window.h"
+#include "core/exec_image_version.h"
 #include "core/message_boxes.h"
+#include "core/settings.h"
+#include "core/strings.h"
+#include "core/text_catalogue.h"
 #include "kestrova_version.h"
 #include "platform/user_interface.h"
 #include "platform_qt/qt_user_interface.h"
 
 namespace kw::app {
 
+CKestrovaApp* g_pKestrovaApp = nullptr;
+
+namespace {
+std::string ExecutableFolder() {
+  if (!QCoreApplication::instance()) return QDir::currentPath().toStdString();
+  return QCoreApplication::applicationDirPath().toStdString();
+}
+}  // namespace
+
+CKestrovaApp::CKestrovaApp() {
+  if (!g_pKestrovaApp) g_pKestrovaApp = this;
+}
+
+CKestrovaApp::~CKestrovaApp() {
+  frame_.reset();
+  if (g_pKestrovaApp == this) g_pKestrovaApp = nullptr;
+}
+
+bool CKestrovaApp::InitInstance(const std::vector<std::string>& args, const Options& options) {
+  trace_.clear();
+  document_ = options.document;
+  const std::string programFolder = options.programFolder.empty() ? ExecutableFolder() : options.programFolder;
+  CreateExecImageVersion();
+  CreateTextCatalogue();
+  Step("version");
+  Step("settings");  // the settings file of core/settings.h
+  const std::string locales = programFolder + "/" + kLocalesFolder;
+  languages_.BuildLanguageList(locales);
+  Step("language list");
+  languages_.LoadLanguageModule(locales);
+  Step("language module");
+  commandLine_ = ParseCommandLine(args);
+  CSplashWnd::showSplash = commandLine_.showSplash && options.showWindow;
+  Step("command line");
+  helpPath_ = programFolder + "/Kestrova.chm::index.htm";
+  Step("help path");
+  EnsureModelPathSetting(programFolder);
+  Step("model path");
+  frame_ = std::make_unique<CMainFrame>(document_, &languages_);
+  if (!frame_->OnCreate()) {
+    frame_.reset();
+    return false;
+  }
+  Step("main frame");
+  OpenCommandLineFiles();
+  Step("command-line files");
+  if (options.showWindow) frame_->show();
+  Step("show");
+  frame_->BuildLanguageMenu();
+  Step("language menu");
+  frame_->SetLongFilenames(ReadLongFilenamesSwitch());
+  frame_->UpdateCommandUi();
+  Step("long filenames");
+  Step("graph view flags");  // "ViewFrameLine" and "ViewColorMappedLine" go to the graph view
+  return true;
+}
+
+void CKestrovaApp::OpenCommandLineFiles() {
+  for (const std::string& error : commandLine_.errors)
+    ShowMessageBox(error, nullptr, 0, kw::platform::MB_OK | kw::platform::MB_ICONERROR);
+  for (std::string file : commandLine_.files) {
+    TrimRightWhitespace(file);
+    if (document_) {
+      document_->OnOpenDocument(file);
+    } else {
+      ShowMessageBox("\"" + file + "\" was not opened: opening files is not available yet.", nullptr, 0,
+                     kw::platform::MB_OK | kw::platform::MB_ICONINFORMATION);
+    }
+  }
+}
+
+int CKestrovaApp::ExitInstance() {
+  languages_.ExitInstance();
+  frame_.reset();
+  return 0;
+}
+
 QMainWindow* CreateMainWindow() {
-  auto* window = new QMainWindow;
-  window->setObjectName("IDR_MAINFRAME");
-  window->setWindowTitle(KESTROVA_APP_TITLE);
-  auto* centre = new QLabel(window);
-  centre->setObjectName("Workspace");
-  window->setCentralWidget(centre);
-  window->statusBar()->showMessage("Ready");
-  window->resize(1024, 768);
-  return window;
+  CreateExecImageVersion();
+  CreateTextCatalogue();
+  auto* frame = new CMainFrame(nullptr, nullptr);
+  frame->OnCreate();
+  return frame;
 }
 
 int RunKestrova(int argc, char** argv) {
@@ -31,10 +110,15 @@ int RunKestrova(int argc, char** argv) {
   platform::QtUserInterface ui;
   platform::SetUserInterface(&ui);
   platform::SetMessageBoxHelpHandler([](unsigned id) { MessageBoxHelpCallback(id); });
-  QMainWindow* window = CreateMainWindow();
-  window->show();
-  int rc = QApplication::exec();
-  delete window;
+  std::vector<std::string> args(argv, argv + argc);
+  int rc = 1;
+  {
+    CKestrovaApp kestrova;
+    if (kestrova.InitInstance(args, CKestrovaApp::Options{})) {
+      rc = QApplication::exec();
+      kestrova.ExitInstance();
+    }
+  }
   platform::SetUserInterface(nullptr);
   return rc;
 }

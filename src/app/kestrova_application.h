@@ -1,11 +1,64 @@
-// Program start-up: the Qt application, the platform layer and the main window.
+// Program start-up and shutdown: the application object runs the start-up steps in order
+// (version object, settings, languages, command line, help path, model folder, main frame,
+// command-line files, show, language menu, display switches) and the exit steps.
 #pragma once
 
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "app/language_modules.h"
+#include "app/startup_rules.h"
+
+class CMainFrame;
 class QMainWindow;
 
 namespace kw::app {
 
-// Builds the main window (not shown). The caller owns it.
+class IFrameDocument;
+
+class CKestrovaApp {
+ public:
+  struct Options {
+    bool showWindow = true;
+    IFrameDocument* document = nullptr;  // the workspace document, when one is built
+    std::string programFolder;           // empty: the executable's folder
+  };
+
+  CKestrovaApp();
+  ~CKestrovaApp();
+  CKestrovaApp(const CKestrovaApp&) = delete;
+  CKestrovaApp& operator=(const CKestrovaApp&) = delete;
+
+  // False when the main frame can't be created (nothing is shown then).
+  bool InitInstance(const std::vector<std::string>& args, const Options& options);
+  int ExitInstance();
+
+  CMainFrame* MainFrame() const { return frame_.get(); }
+  LanguageModules& Languages() { return languages_; }
+  const CommandLine& ParsedCommandLine() const { return commandLine_; }
+  const std::string& HelpPath() const { return helpPath_; }
+  const std::string& LaboratoryName() const { return laboratoryName_; }
+  // The steps start-up ran, in order (names as in the code below).
+  const std::vector<std::string>& StartupTrace() const { return trace_; }
+
+ private:
+  void Step(const char* name) { trace_.emplace_back(name); }
+  void OpenCommandLineFiles();
+
+  std::string laboratoryName_ = "Brevant";
+  LanguageModules languages_;
+  CommandLine commandLine_;
+  std::string helpPath_;
+  std::unique_ptr<CMainFrame> frame_;
+  IFrameDocument* document_ = nullptr;
+  std::vector<std::string> trace_;
+};
+
+// The process-wide application object; null while none exists.
+extern CKestrovaApp* g_pKestrovaApp;
+
+// Builds the main window (not shown); the caller owns it.
 QMainWindow* CreateMainWindow();
 
 // Runs the program; returns the exit code.

@@ -1,0 +1,122 @@
+#include "app/bar_rules.h"
+
+#include <algorithm>
+
+#include "app/program_version.h"
+#include "core/strings.h"
+
+namespace kw::app {
+
+FileBarEntries BuildFileBarEntries(const FileBarInput& in) {
+  FileBarEntries out;
+  auto add = [&](const std::string& text, const std::string& selection) {
+    out.texts.push_back(text);
+    out.selections.push_back(selection);
+    return static_cast<int>(out.texts.size()) - 1;
+  };
+  auto find = [&](const std::string& text) {
+    auto it = std::find(out.texts.begin(), out.texts.end(), text);
+    return it == out.texts.end() ? -1 : static_cast<int>(it - out.texts.begin());
+  };
+  for (const FileBarInput::File& file : in.files) {
+    int index = add(in.longFilenames ? file.fullPath : file.shortName, file.fullPath);
+    if (CompareNoCase(file.fullPath, in.selectionText) == 0) out.selected = index;
+  }
+  const bool multiple = in.selectionText == "MULTIPLE_SELECTION";
+  add("GLOBAL", "GLOBAL");
+  if (!in.files.empty()) {
+    add("ALL_FILES", "ALL_FILES");
+    if (multiple) add("MULTIPLE_SELECTION", "MULTIPLE_SELECTION");
+  }
+  add("EACH_KWO_WORKSPACE", "EACH_KWO_WORKSPACE");
+  add("ALL_KWO_GLOBALS", "ALL_KWO_GLOBALS");
+  if (!in.files.empty() && in.allFiles) out.selected = find("ALL_FILES");
+  else if (in.global) out.selected = find("GLOBAL");
+  else if (in.eachWorkspace) out.selected = find("EACH_KWO_WORKSPACE");
+  else if (in.allWorkspaceGlobals) out.selected = find("ALL_KWO_GLOBALS");
+  else if (!in.files.empty() && multiple) out.selected = find("MULTIPLE_SELECTION");
+  for (const std::string& tag : in.tags) {
+    int index = add(tag, tag);
+    if (CompareNoCase(tag, in.selectionText) == 0) out.selected = index;
+  }
+  return out;
+}
+
+std::optional<int> FileBarSpinTarget(int current, int delta, int count) {
+  const int target = current + delta;
+  if (target < 0 || target > count - 1) return std::nullopt;
+  return target;
+}
+
+int ClampReportPage(int page, int pageEntries) {
+  if (page <= 0) page = 1;
+  if (pageEntries >= 1 && page > pageEntries - 1) page = pageEntries - 1;
+  return page <= 0 ? 1 : page;
+}
+
+int TypedReportPage(const std::string& text, int pageEntries) {
+  int page = LeadingInteger(text);
+  if (page <= 0) return 1;
+  if (pageEntries >= 1 && page > pageEntries - 1) page = pageEntries < 2 ? 1 : pageEntries - 1;
+  return page;
+}
+
+int ZoomPercent(int selectedEntry, const std::string& text) {
+  if (selectedEntry >= 0 && selectedEntry < 5) return kZoomPercents[selectedEntry];
+  return std::clamp(LeadingInteger(text), 30, 400);
+}
+
+std::optional<int> TypedZoomPercent(const std::string& text) {
+  std::string number = text;
+  size_t percent = text.find('%', 1);
+  if (percent != std::string::npos) number = text.substr(0, text.find('%'));
+  int value = LeadingInteger(number);
+  if (value < 26 || value > 400) return std::nullopt;
+  return value;
+}
+
+int ZoomEntryOf(int percent) {
+  for (int i = 0; i < 5; ++i)
+    if (kZoomPercents[i] == percent) return i;
+  return -1;
+}
+
+float SpeedFactor(int position) {
+  static const float factors[] = {0.25f, 0.5f, 1.0f, 2.0f, 3.0f, 5.0f};
+  return position >= 0 && position <= 5 ? factors[position] : 2.0f;
+}
+
+AnimationFrames ResetFrames(AnimationFrames* file) {
+  if (!file) return AnimationFrames{1, 1, 1, 1};
+  if (file->last == 0) {
+    file->first = 1;
+    file->last = file->count;
+    file->current = 1;
+  }
+  if (file->first == 0) {
+    file->first = 1;
+    file->last = file->count;
+  }
+  return *file;
+}
+
+}  // namespace kw::app
+
+namespace kw::app {
+
+bool IsLibraryIndexPath(const std::string& path) {
+  return path.size() >= 4 && CompareNoCase(path.substr(path.size() - 4), ".kwx") == 0;
+}
+
+SplitterPanes AnimationSplitterPanes(int height, bool sliderVisible, int sliderHeight, bool sliderHasControl) {
+  SplitterPanes panes;
+  panes.viewBottom = height;
+  if (sliderVisible && sliderHeight > 0 && sliderHasControl) {
+    panes.sliderPlaced = true;
+    panes.sliderTop = height - sliderHeight;
+    panes.viewBottom = height - sliderHeight;
+  }
+  return panes;
+}
+
+}  // namespace kw::app

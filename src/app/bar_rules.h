@@ -1,0 +1,81 @@
+// The decisions of the active-file bar, the report page bar and the animation control bar,
+// without the bars.
+#pragma once
+
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace kw::app {
+
+// What the active-file bar reads of the workspace file list.
+struct FileBarInput {
+  struct File {
+    std::string shortName;
+    std::string fullPath;
+  };
+  std::vector<File> files;        // in the order of the sorted name list
+  std::vector<std::string> tags;  // sorted, without duplicates
+  std::string selectionText;
+  bool allFiles = false;
+  bool global = false;
+  bool eachWorkspace = false;
+  bool allWorkspaceGlobals = false;
+  bool longFilenames = false;
+};
+
+struct FileBarEntries {
+  std::vector<std::string> texts;       // what the list shows
+  std::vector<std::string> selections;  // the selection text each entry stands for
+  int selected = -1;                    // -1: no entry selected
+};
+
+FileBarEntries BuildFileBarEntries(const FileBarInput& input);
+// The entry a spin step of delta (+1 towards the last entry) reaches, or nothing outside the list.
+std::optional<int> FileBarSpinTarget(int current, int delta, int count);
+
+// Report page bar.
+inline constexpr int kZoomPercents[] = {100, 75, 50, 40, 30};
+// The page number within 1 .. entries - 1 (no upper limit with no entries).
+int ClampReportPage(int page, int pageEntries);
+// The page a typed text shows (the typed-box rule: fewer than two entries gives 1).
+int TypedReportPage(const std::string& text, int pageEntries);
+// The zoom of the bar: the selected entry's, else the typed number limited to 30..400.
+int ZoomPercent(int selectedEntry, const std::string& text);
+// The zoom a finished typed text sets: a number of 26..400 (before any "%"), else nothing.
+std::optional<int> TypedZoomPercent(const std::string& text);
+// The list entry of a percentage, -1 for a percentage the list lacks.
+int ZoomEntryOf(int percent);
+
+// Animation control bar.
+float SpeedFactor(int position);
+inline constexpr int kNormalSpeedPosition = 2;
+
+struct AnimationFrames {
+  int first = 0;
+  int last = 0;
+  int current = 0;
+  int count = 0;
+};
+// The frames a reset shows for the active file (nothing: no active file, all 1); the file's
+// own first and last frames are fixed when they are unset.
+AnimationFrames ResetFrames(AnimationFrames* activeFile);
+
+}  // namespace kw::app
+
+namespace kw::app {
+
+// Whether a chosen path names a library index file: at least four characters ending in ".kwx",
+// ignoring case.
+bool IsLibraryIndexPath(const std::string& path);
+
+// The animation splitter's panes: the 3D view over the slider pane. With a visible slider pane
+// of height h hosting a control the slider takes the bottom h pixels; else the 3D view takes all.
+struct SplitterPanes {
+  int viewBottom = 0;
+  bool sliderPlaced = false;
+  int sliderTop = 0;
+};
+SplitterPanes AnimationSplitterPanes(int height, bool sliderVisible, int sliderHeight, bool sliderHasControl);
+
+}  // namespace kw::app

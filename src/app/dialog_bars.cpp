@@ -1,0 +1,310 @@
+#include "app/dialog_bars.h"
+
+#include <QAbstractItemView>
+#include <QAbstractSpinBox>
+#include <QComboBox>
+#include <QIntValidator>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QResizeEvent>
+#include <QSlider>
+#include <QSpinBox>
+#include <QStyle>
+
+#include "app/frame_document.h"
+#include "app/object_names.h"
+#include "app/program_version.h"
+
+using namespace kw::app;
+
+namespace {
+
+QString Q(const std::string& text) { return QString::fromStdString(text); }
+
+template <typename T>
+T* Named(T* widget, int id) {
+  widget->setObjectName(Q(ControlName(id)));
+  return widget;
+}
+
+ItemRect RectOf(const QWidget* widget) {
+  const QRect g = widget->geometry();
+  return ItemRect{g.left(), g.top(), g.left() + g.width(), g.top() + g.height()};
+}
+
+// Dialog units of the bar templates ("MS Sans Serif" 8) in pixels.
+QRect DialogUnits(int x, int y, int w, int h) { return QRect(x * 3 / 2, y * 13 / 8, w * 3 / 2, h * 13 / 8); }
+
+// The active-file bar's spin: its up arrow moves towards the first entry.
+class FileSpin : public QSpinBox {
+ public:
+  FileSpin(CKestrovaFileDlgBar* bar, QWidget* parent) : QSpinBox(parent), bar_(bar) {}
+  void stepBy(int steps) override { bar_->OnDeltaposFileSpin(-steps); }
+
+ protected:
+  StepEnabled stepEnabled() const override { return StepUpEnabled | StepDownEnabled; }
+
+ private:
+  CKestrovaFileDlgBar* bar_;
+};
+
+// The page bar's spin: each step asks the bar for the next or previous page.
+class PageSpin : public QSpinBox {
+ public:
+  PageSpin(CPageDialogBar* bar, QWidget* parent) : QSpinBox(parent), bar_(bar) {}
+  void stepBy(int steps) override { bar_->OnDeltaposPageSpin(-steps); }
+
+ protected:
+  StepEnabled stepEnabled() const override { return StepUpEnabled | StepDownEnabled; }
+
+ private:
+  CPageDialogBar* bar_;
+};
+
+}  // namespace
+
+void CWidgetItemResizer::AddItem(QWidget* parent, QWidget* control, int flags) {
+  items_.AddItem(control, flags, RectOf(control), parent->width(), parent->height());
+}
+
+void CWidgetItemResizer::ResizeItems(QWidget* parent) {
+  const auto& items = items_.Items();
+  std::vector<ItemPlacement> places = items_.ResizeItems(
+      parent->width(), parent->height(), parent->isMinimized(),
+      [](void* handle) { return RectOf(static_cast<QWidget*>(handle)); });
+  for (size_t i = 0; i < places.size(); ++i) {
+    auto* widget = static_cast<QWidget*>(items[i].handle);
+    const ItemRect& r = places[i].rect;
+    widget->setGeometry(r.left, r.top, r.Width(), r.Height());
+    if (items[i].flags & RESIZE_HIDE) widget->setVisible(places[i].visible);
+  }
+}
+
+// Active-file bar ---------------------------------------------------------------------------
+
+CKestrovaFileDlgBar::CKestrovaFileDlgBar(QWidget* parent) : QToolBar(parent) {
+  setObjectName(Q(DialogName(213)));
+  list_ = Named(new QComboBox(this), 1028);
+  list_->setMinimumWidth(300);
+  list_->view()->setMinimumWidth(500);
+  spin_ = Named(new FileSpin(this, this), 1066);
+  spin_->setRange(0, 0);
+  spin_->setButtonSymbols(QAbstractSpinBox::UpDownArrows);
+  spin_->setMaximumWidth(24);
+  addWidget(list_);
+  addWidget(spin_);
+  connect(list_, &QComboBox::activated, this, [this](int index) { OnSelchangeFile(index); });
+}
+
+void CKestrovaFileDlgBar::UpdateFileList() {
+  FileBarInput input = document_ ? document_->FileBarState() : FileBarInput{};
+  input.longFilenames = longFilenames;
+  entries_ = BuildFileBarEntries(input);
+  filling_ = true;
+  list_->clear();
+  for (const std::string& text : entries_.texts) list_->addItem(Q(text));
+  list_->setCurrentIndex(entries_.selected);
+  spin_->setRange(0, std::max(static_cast<int>(entries_.texts.size()) - 1, 0));
+  filling_ = false;
+  if (refreshModelessWindows) refreshModelessWindows();
+}
+
+void CKestrovaFileDlgBar::OnSelchangeFile(int index) {
+  if (filling_ || index < 0 || index >= static_cast<int>(entries_.selections.size())) return;
+  entries_.selected = index;
+  list_->setCurrentIndex(index);
+  if (document_) document_->SetSelection(entries_.selections[static_cast<size_t>(index)]);
+  if (refreshModelessWindows) refreshModelessWindows();
+}
+
+void CKestrovaFileDlgBar::OnDeltaposFileSpin(int delta) {
+  std::optional<int> target =
+      FileBarSpinTarget(list_->currentIndex(), delta, static_cast<int>(entries_.texts.size()));
+  if (target) OnSelchangeFile(*target);
+}
+
+// Report page bar ---------------------------------------------------------------------------
+
+CPageDialogBar::CPageDialogBar(QWidget* parent) : QToolBar(parent) {
+  setObjectName(Q(DialogName(112)));
+  addWidget(Named(new QLabel("Page:", this), 1076));
+  page_ = Named(new QLineEdit(this), 1063);
+  page_->setValidator(new QIntValidator(0, 2147483647, page_));
+  page_->setAlignment(Qt::AlignCenter);
+  page_->setMaximumWidth(48);
+  addWidget(page_);
+  auto* spin = Named(new PageSpin(this, this), 1051);
+  spin->setMaximumWidth(20);
+  addWidget(spin);
+  addWidget(Named(new QLabel("Size:", this), 1077));
+  zoom_ = Named(new QComboBox(this), 1054);
+  zoom_->setEditable(true);
+  zoom_->setInsertPolicy(QComboBox::NoInsert);
+  for (int percent : kZoomPercents) zoom_->addItem(QString("%1%").arg(percent));
+  zoom_->setCurrentIndex(2);
+  addWidget(zoom_);
+  connect(page_, &QLineEdit::textEdited, this, [this] { OnChangePageNumber(); });
+  connect(zoom_, &QComboBox::activated, this, [this](int index) {
+    if (setReportZoom && index >= 0 && index < 5) setReportZoom(kZoomPercents[index]);
+  });
+  connect(zoom_->lineEdit(), &QLineEdit::editingFinished, this, [this] { OnZoomTextDone(); });
+  ApplyPage();
+}
+
+void CPageDialogBar::ApplyPage() {
+  pageNumber = ClampReportPage(pageNumber, reportPageEntries ? reportPageEntries() : 0);
+  writing_ = true;
+  page_->setText(QString::number(pageNumber));
+  writing_ = false;
+  if (reportPageEntries && showReportPage) showReportPage(pageNumber);
+}
+
+void CPageDialogBar::OnDeltaposPageSpin(int delta) {
+  pageNumber -= delta;
+  if (pageNumber <= 0) pageNumber = 1;
+  ApplyPage();
+}
+
+void CPageDialogBar::OnChangePageNumber() {
+  if (writing_) return;
+  pageNumber = LeadingInteger(page_->text().toStdString());
+  if (!reportPageEntries) return;
+  pageNumber = TypedReportPage(page_->text().toStdString(), reportPageEntries());
+  if (page_->text() != QString::number(pageNumber)) {
+    writing_ = true;
+    page_->setText(QString::number(pageNumber));
+    writing_ = false;
+  }
+  if (showReportPage) showReportPage(pageNumber);
+}
+
+int CPageDialogBar::GetZoomPercent() const {
+  const int index = zoom_->currentIndex();
+  const bool listed = index >= 0 && zoom_->currentText() == zoom_->itemText(index);
+  return ZoomPercent(listed ? index : -1, zoom_->currentText().toStdString());
+}
+
+void CPageDialogBar::ShowZoomPercent(int percent) {
+  const int entry = ZoomEntryOf(percent);
+  if (entry >= 0) {
+    zoom_->setCurrentIndex(entry);
+  } else {
+    zoom_->setCurrentIndex(-1);
+    zoom_->setEditText(QString::number(percent));
+  }
+}
+
+void CPageDialogBar::OnZoomTextDone() {
+  std::optional<int> percent = TypedZoomPercent(zoom_->currentText().toStdString());
+  if (percent && setReportZoom) setReportZoom(*percent);
+}
+
+// Animation control bar ---------------------------------------------------------------------
+
+CAnimationControlDlgBar::CAnimationControlDlgBar(QWidget* parent) : QWidget(parent) {
+  setObjectName(Q(DialogName(459)));
+  setToolTip("3D Animation Control");
+  resize(DialogUnits(0, 0, 578, 30).size());
+  auto edit = [this](int id, QRect at, const char* tip) {
+    auto* box = Named(new QLineEdit(this), id);
+    box->setValidator(new QIntValidator(0, 2147483647, box));
+    box->setGeometry(at);
+    box->setToolTip(tip);
+    return box;
+  };
+  auto button = [this](int id, const char* text, QRect at, QStyle::StandardPixmap icon, const char* tip) {
+    auto* b = Named(new QPushButton(this), id);
+    b->setIcon(style()->standardIcon(icon));
+    b->setAccessibleName(text);
+    b->setGeometry(at);
+    b->setToolTip(tip);
+    return b;
+  };
+  auto label = [this](int id, QRect at, Qt::Alignment alignment) {
+    auto* l = Named(new QLabel(this), id);
+    l->setGeometry(at);
+    l->setAlignment(alignment);
+    return l;
+  };
+  first_ = edit(1076, DialogUnits(3, 2, 24, 13), "Begin frame for starting animation");
+  time_ = Named(new QSlider(Qt::Horizontal, this), 1086);
+  time_->setGeometry(DialogUnits(30, 0, 488, 15));
+  time_->setTickPosition(QSlider::TicksAbove);
+  last_ = edit(1075, DialogUnits(522, 2, 24, 13), "End frame for ending animation");
+  endTime_ = label(5176, DialogUnits(551, 5, 21, 8), Qt::AlignRight);
+  speed_ = Named(new QSlider(Qt::Horizontal, this), 1101);
+  speed_->setGeometry(DialogUnits(1, 16, 76, 12));
+  speed_->setTickPosition(QSlider::TicksBothSides);
+  speed_->setToolTip("Animation Speed");
+  speedText_ = label(5178, DialogUnits(81, 19, 19, 8), Qt::AlignLeft);
+  QPushButton* toFirst = button(1099, "fast rew", DialogUnits(190, 17, 34, 11), QStyle::SP_MediaSkipBackward,
+                                "Jump to the first animation frame");
+  QPushButton* back = button(1094, "step rewind", DialogUnits(224, 17, 34, 11), QStyle::SP_MediaSeekBackward,
+                             "Step Reverse");
+  QPushButton* play = button(1093, "play/pause", DialogUnits(264, 17, 34, 11), QStyle::SP_MediaPlay,
+                             "Play/Pause Animation");
+  QPushButton* forward = button(1098, "step forward", DialogUnits(306, 17, 34, 11),
+                                QStyle::SP_MediaSeekForward, "Step Forward");
+  QPushButton* toLast = button(1095, "fforward", DialogUnits(340, 17, 34, 11), QStyle::SP_MediaSkipForward,
+                               "Jump to the last animation frame");
+  current_ = edit(1074, DialogUnits(375, 16, 24, 13), "Current frame to render animation");
+  currentTime_ = label(5175, DialogUnits(404, 18, 23, 8), Qt::AlignLeft);
+  everyFrameButton_ = Named(new QRadioButton("Draw Every Frame", this), 1644);
+  everyFrameButton_->setGeometry(DialogUnits(440, 19, 72, 10));
+  everyFrameButton_->setToolTip("Animate every captured frame (may run slower than capture speed)");
+  captureRateButton_ = Named(new QRadioButton("Capture Rate", this), 1645);
+  captureRateButton_->setGeometry(DialogUnits(517, 19, 59, 10));
+  captureRateButton_->setToolTip("Animate at capture speed (may skip frames)");
+  connect(captureRateButton_, &QRadioButton::clicked, this, [this] { captureRate_ = true; });
+  connect(everyFrameButton_, &QRadioButton::clicked, this, [this] { captureRate_ = false; });
+  resizer_.AddItem(this, time_, 7);
+  resizer_.AddItem(this, speed_, 5);
+  resizer_.AddItem(this, first_, 13);
+  resizer_.AddItem(this, last_, 14);
+  resizer_.AddItem(this, current_, 5);
+  for (QWidget* b : {static_cast<QWidget*>(back), static_cast<QWidget*>(toFirst), static_cast<QWidget*>(play),
+                     static_cast<QWidget*>(forward), static_cast<QWidget*>(toLast)})
+    resizer_.AddItem(this, b, 5);
+  resizer_.AddItem(this, captureRateButton_, 6);
+  resizer_.AddItem(this, everyFrameButton_, 6);
+  resizer_.AddItem(this, endTime_, 6);
+  setMinimumHeight(height());
+  InitControls();
+}
+
+void CAnimationControlDlgBar::InitControls() {
+  shownPlayState = 0;
+  captureRateButton_->setChecked(captureRate_);
+  everyFrameButton_->setChecked(!captureRate_);
+  currentTime_->clear();
+  speedText_->clear();
+  endTime_->clear();
+  ready_ = false;
+  speed_->setRange(0, 5);
+  speed_->setValue(kNormalSpeedPosition);
+}
+
+void CAnimationControlDlgBar::ResetForActiveFile() {
+  std::optional<AnimationFrames> file = document_ ? document_->ActiveFileFrames() : std::nullopt;
+  AnimationFrames frames = ResetFrames(file ? &*file : nullptr);
+  if (file && document_) document_->SetActiveFileFrames(*file);
+  time_->setRange(1, file ? std::max(frames.count, 1) : 1);
+  time_->setValue(frames.current);
+  first_->setText(QString::number(frames.first));
+  current_->setText(QString::number(frames.current));
+  last_->setText(QString::number(frames.last));
+  speed_->setRange(0, 5);
+  speed_->setValue(kNormalSpeedPosition);
+  captureRateButton_->setChecked(captureRate_);
+  everyFrameButton_->setChecked(!captureRate_);
+  ready_ = true;
+}
+
+float CAnimationControlDlgBar::GetSpeedFactor() const { return SpeedFactor(speed_->value()); }
+
+void CAnimationControlDlgBar::resizeEvent(QResizeEvent* event) {
+  QWidget::resizeEvent(event);
+  resizer_.ResizeItems(this);
+}

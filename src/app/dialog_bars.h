@@ -1,0 +1,118 @@
+// The dialog bars of the main frame's lower edge: the active-file bar (213), the report page
+// bar (112) and the animation control bar (459), plus the Qt side of the item resizer.
+#pragma once
+
+#include <QToolBar>
+
+#include <functional>
+#include <vector>
+
+#include "app/bar_rules.h"
+#include "app/dlg_item_resizer.h"
+
+class QComboBox;
+class QLabel;
+class QLineEdit;
+class QPushButton;
+class QRadioButton;
+class QSlider;
+class QSpinBox;
+
+namespace kw::app {
+class IFrameDocument;
+}
+
+// Ties child widgets of a parent to its edges (flags of CDlgItemResizer).
+class CWidgetItemResizer {
+ public:
+  void AddItem(QWidget* parent, QWidget* control, int flags);
+  void ResizeItems(QWidget* parent);
+  const kw::app::CDlgItemResizer& Items() const { return items_; }
+
+ private:
+  kw::app::CDlgItemResizer items_;
+};
+
+class CKestrovaFileDlgBar : public QToolBar {
+  Q_OBJECT
+ public:
+  explicit CKestrovaFileDlgBar(QWidget* parent = nullptr);
+  void SetDocument(kw::app::IFrameDocument* document) { document_ = document; }
+  void UpdateFileList();
+  void OnSelchangeFile(int index);
+  // A spin step: +1 moves towards the last entry.
+  void OnDeltaposFileSpin(int delta);
+  QComboBox* List() const { return list_; }
+  const kw::app::FileBarEntries& Entries() const { return entries_; }
+  std::function<void()> refreshModelessWindows;
+  bool longFilenames = false;
+
+ private:
+  kw::app::IFrameDocument* document_ = nullptr;
+  kw::app::FileBarEntries entries_;
+  QComboBox* list_ = nullptr;
+  QSpinBox* spin_ = nullptr;
+  bool filling_ = false;
+};
+
+class CPageDialogBar : public QToolBar {
+  Q_OBJECT
+ public:
+  explicit CPageDialogBar(QWidget* parent = nullptr);
+  void ApplyPage();
+  void OnDeltaposPageSpin(int delta);
+  void OnChangePageNumber();
+  int GetZoomPercent() const;
+  void ShowZoomPercent(int percent);
+  void OnZoomTextDone();
+
+  int pageNumber = 1;
+  // The report view's per-page entry count; empty while there is no report view.
+  std::function<int()> reportPageEntries;
+  // Applies a page and a zoom to the report view.
+  std::function<void(int page)> showReportPage;
+  std::function<void(int percent)> setReportZoom;
+
+  QLineEdit* PageBox() const { return page_; }
+  QComboBox* Zoom() const { return zoom_; }
+
+ private:
+  QLineEdit* page_ = nullptr;
+  QComboBox* zoom_ = nullptr;
+  bool writing_ = false;
+};
+
+class CAnimationControlDlgBar : public QWidget {
+  Q_OBJECT
+ public:
+  explicit CAnimationControlDlgBar(QWidget* parent = nullptr);
+  void SetDocument(kw::app::IFrameDocument* document) { document_ = document; }
+  void InitControls();
+  void ResetForActiveFile();
+  float GetSpeedFactor() const;
+  bool Ready() const { return ready_; }
+  bool CaptureRate() const { return captureRate_; }
+  void SetCaptureRate(bool on) { captureRate_ = on; }
+
+  int stepDirection = 0;
+  int shownPlayState = 0;
+
+ protected:
+  void resizeEvent(QResizeEvent* event) override;
+
+ private:
+  kw::app::IFrameDocument* document_ = nullptr;
+  CWidgetItemResizer resizer_;
+  QSlider* time_ = nullptr;
+  QSlider* speed_ = nullptr;
+  QLineEdit* first_ = nullptr;
+  QLineEdit* last_ = nullptr;
+  QLineEdit* current_ = nullptr;
+  QLabel* speedText_ = nullptr;
+  QLabel* currentTime_ = nullptr;
+  QLabel* endTime_ = nullptr;
+  QRadioButton* captureRateButton_ = nullptr;
+  QRadioButton* everyFrameButton_ = nullptr;
+  bool ready_ = false;
+  bool captureRate_ = true;
+};

@@ -1,0 +1,616 @@
+#include "app/main_frame.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QCloseEvent>
+#include <QDockWidget>
+#include <QHBoxLayout>
+#include <QHeaderView>
+#include <QKeyEvent>
+#include <QKeySequence>
+#include <QLabel>
+#include <QMenu>
+#include <QMenuBar>
+#include <QSplitter>
+#include <QStatusBar>
+#include <QTableWidget>
+#include <QToolBar>
+
+#include "app/about_dialogs.h"
+#include "app/browse_windows.h"
+#include "app/workspace_status_bar.h"
+#include "app/dialog_bars.h"
+#include "app/application_modes.h"
+#include "app/frame_document.h"
+#include "app/language_modules.h"
+#include "app/main_menu.h"
+#include "app/mode_tab_bar.h"
+#include "app/object_names.h"
+#include "app/parameter_values_window.h"
+#include "app/results_windows.h"
+#include "app/splash_window.h"
+#include "app/startup_rules.h"
+#include "core/message_boxes.h"
+#include "core/settings.h"
+#include "kestrova_version.h"
+
+using namespace kw::app;
+
+CMainFrame* g_pMainFrame = nullptr;
+
+namespace {
+
+CMainFrame::ViewFactory& View3dFactory() {
+  static CMainFrame::ViewFactory factory;
+  return factory;
+}
+CMainFrame::ViewFactory& View2dFactory() {
+  static CMainFrame::ViewFactory factory;
+  return factory;
+}
+
+QString Q(const std::string& text) { return QString::fromStdString(text); }
+
+QWidget* Placeholder(QWidget* parent, const char* name, const char* text) {
+  auto* label = new QLabel(QString::fromUtf8(text), parent);
+  label->setObjectName(name);
+  label->setAlignment(Qt::AlignCenter);
+  label->setFrameShape(QFrame::StyledPanel);
+  label->setMinimumSize(40, 40);
+  return label;
+}
+
+struct ToolBarSpec {
+  int small;
+  int large;
+  std::vector<int> smallButtons;
+  std::vector<int> largeButtons;
+};
+
+// Roles: main, events and display, report, model builder, real time, calibration tester.
+const std::array<ToolBarSpec, 6>& ToolBarSpecs() {
+  static const std::array<ToolBarSpec, 6> specs = {{
+      {151, 169, {57600, 57601, 57603, 57607, 0, 32839, 0, 32941}, {}},
+      {147, 168, {32917, 33060, 0, 1643, 1640, 1641, 1642, 0, 32821, 32822, 32897, 32966},
+       {32917, 33060, 0, 32832, 1640, 1641, 32870, 0, 32821, 32822, 32897, 32966}},
+      {149, 173, {32776, 32777, 32855, 0, 32917, 33060}, {32776, 32777, 32855, 0, 32818, 32819, 0, 32917, 33060}},
+      {148, 175, {32919, 32921, 32920, 32922, 0, 32832, 32870, 32822, 32897, 32966, 0, 32814, 32994, 32844}, {}},
+      {154, 174, {32832, 32870, 32822, 32897, 32966, 0, 33024, 33056, 0, 33053}, {}},
+      {153, 156, {33009, 33013, 33012, 32776, 32777, 0, 33034, 33035, 33033, 33055},
+       {33009, 33013, 33012, 32776, 32777, 0, 33034, 33035, 33055, 33033}},
+  }};
+  return specs;
+}
+
+constexpr unsigned kInfoBox = kw::platform::MB_OK | kw::platform::MB_ICONINFORMATION;
+
+}  // namespace
+
+void CMainFrame::SetView3dFactory(ViewFactory factory) { View3dFactory() = std::move(factory); }
+void CMainFrame::SetView2dFactory(ViewFactory factory) { View2dFactory() = std::move(factory); }
+
+CMainFrame::CMainFrame(IFrameDocument* document, LanguageModules* languages, QWidget* parent)
+    : QMainWindow(parent), document_(document), languages_(languages) {
+  g_pMainFrame = this;
+  setObjectName(kMainFrameName);
+  setWindowTitle(KESTROVA_APP_TITLE);
+  compatibleAscii_ = GetProfileIntStd("GUI_Properties", "UseCompatibleAscii", 0) > 0;
+  europeanDates_ = GetProfileIntStd("GUI_Properties", "UseEuropean", 0) > 0;
+  biomechanicsConventions_ = GetProfileIntStd("GUI_Properties", "UseBiomechanicsConventions", 0) > 0;
+  largeIcons_ = ReadLargeToolbarIcons();
+  router_.SetTarget(CommandRouter::kDocument, document_ ? document_->Commands() : nullptr);
+  router_.SetTarget(CommandRouter::kFrame, &frameTarget_);
+  router_.SetTarget(CommandRouter::kApplication, &applicationTarget_);
+  router_.SetTarget(CommandRouter::kDocumentShell, &documentShellTarget_);
+  router_.SetTarget(CommandRouter::kFallback, &fallbackTarget_);
+  RegisterFrameCommands();
+  RegisterApplicationCommands();
+  RegisterDocumentShellCommands();
+  RegisterFallbackCommands();
+  CreateModelessWindows();
+}
+
+CMainFrame::~CMainFrame() {
+  qApp->removeEventFilter(this);
+  CSplashWnd::Close();
+  if (g_pMainFrame == this) g_pMainFrame = nullptr;
+}
+
+void CMainFrame::SetDocument(IFrameDocument* document) {
+  document_ = document;
+  if (fileBar_) fileBar_->SetDocument(document);
+  if (animationBar_) animationBar_->SetDocument(document);
+  if (statusBar_) statusBar_->SetDocument(document);
+  router_.SetTarget(CommandRouter::kDocument, document_ ? document_->Commands() : nullptr);
+  UpdateCommandUi();
+}
+
+void CMainFrame::SetLongFilenames(bool on) {
+  longFilenames_ = on;
+  if (statusBar_) {
+    statusBar_->longFilenames = on;
+    if (statusBar_->isVisible()) statusBar_->UpdateStatus();
+  }
+  if (fileBar_) {
+    fileBar_->longFilenames = on;
+    if (fileBar_->isVisible()) fileBar_->UpdateFileList();
+  }
+}
+
+void CMainFrame::CreateModelessWindows() {
+  pipelineResults_ = new CProcessingResultsModelessDlg("PipelineResults", this);
+  pipelineResults_->SetTitle("Pipeline Processing Results");
+  buildModelResults_ = new CProcessingResultsModelessDlg("BuildModelResults", this);
+  buildModelResults_->SetTitle("Build Model Results");
+  buildModelResults_->SetCountersShown(true);
+  parameterValues_ = new CParameterValuesModelessDlg(this);
+  activeFiles_ = new CProcessingResultsModelessDlg("ActiveFiles", this);
+  activeFiles_->SetTitle("Active Files");
+  activeFiles_->SetCountersShown(false);
+  quickBrowse_ = new CQuickBrowseDlg(this);
+  quickBrowse_->loadLibraryIndex = [this](const std::string& path) {
+    if (document_) document_->LoadLibraryIndex(path);
+  };
+  statusWindow_ = new CStatusDlg(this);
+  for (QWidget* window : std::initializer_list<QWidget*>{pipelineResults_, buildModelResults_, parameterValues_,
+                                                         activeFiles_, quickBrowse_, statusWindow_}) {
+    window->setWindowFlag(Qt::Tool, true);
+    window->hide();
+  }
+}
+
+bool CMainFrame::OnCreate() {
+  if (created_) return true;
+  CreateActions();
+  BuildMenus();
+  CreateStatusBar();
+  BuildToolBars();
+  modeTabBar_ = new CModeTabBar(this);
+  modeTabBar_->switchToMode = [this](int mode) { SwitchToMode(mode, false); };
+  addToolBarBreak(Qt::TopToolBarArea);
+  addToolBar(Qt::TopToolBarArea, modeTabBar_);
+  modeTabBar_->InitTabs(hasDataCapturePlugin_);
+  CreateClientArea();
+  CreateDialogBars();
+  CSplashWnd::ShowSplashScreen(this, [this] { return isVisible(); });
+  qApp->installEventFilter(this);
+  created_ = true;
+  SwitchToMode(mode_, true);
+  resize(1024, 768);
+  return true;
+}
+
+QAction* CMainFrame::EnsureAction(int id, const QString& text) {
+  auto it = actions_.find(id);
+  if (it != actions_.end()) return it->second;
+  auto* action = new QAction(text, this);
+  action->setObjectName(Q(CommandName(id)));
+  action->setData(id);
+  action->setStatusTip(Q(CommandPrompt(id)));
+  connect(action, &QAction::triggered, this, [this, id] {
+    router_.Dispatch(id);
+    UpdateCommandUi();
+  });
+  actions_[id] = action;
+  return action;
+}
+
+void CMainFrame::CreateActions() {
+  for (const MenuItem& item : MenuItems())
+    if (item.id != 0) EnsureAction(item.id, Q(item.text));
+  for (const KeyCommand& command : KeyOnlyCommands()) {
+    std::string prompt = CommandPrompt(command.id);
+    EnsureAction(command.id, Q(prompt.empty() ? "Command " + std::to_string(command.id) : prompt));
+  }
+}
+
+void CMainFrame::BuildMenus() {
+  for (const std::string& popup : MenuPopups()) {
+    QMenu* menu = menuBar()->addMenu(Q(popup));
+    menu->setObjectName(Q("MENU_" + MenuPlainText(popup)));
+    menus_[popup] = menu;
+  }
+  for (const MenuItem& item : MenuItems()) {
+    // Create the popup chain of the item.
+    QMenu* menu = nullptr;
+    std::string path;
+    size_t start = 0;
+    while (start <= item.popup.size()) {
+      size_t slash = item.popup.find('/', start);
+      std::string level = item.popup.substr(start, slash == std::string::npos ? std::string::npos : slash - start);
+      path = path.empty() ? level : path + "/" + level;
+      auto found = menus_.find(path);
+      if (found == menus_.end()) {
+        QMenu* sub = menu->addMenu(Q(level));
+        sub->setObjectName(Q("MENU_" + MenuPlainText(level)));
+        found = menus_.emplace(path, sub).first;
+      }
+      menu = found->second;
+      if (slash == std::string::npos) break;
+      start = slash + 1;
+    }
+    if (item.id == 0)
+      menu->addSeparator();
+    else
+      menu->addAction(actions_.at(item.id));
+  }
+  languageMenu_ = menus_.at("&Help/&Language (Region)");
+  for (auto& [path, menu] : menus_)
+    connect(menu, &QMenu::aboutToShow, this, [this] { UpdateCommandUi(); });
+}
+
+void CMainFrame::BuildLanguageMenu() {
+  if (!languageMenu_ || !languages_) return;
+  languageMenu_->clear();
+  const std::string setting = GetLocaleModuleSetting();
+  for (const CLocale& locale : languages_->List()) {
+    QAction* action = new QAction(Q(locale.displayName), languageMenu_);
+    action->setObjectName(Q(CommandName(locale.commandId)));
+    action->setData(locale.commandId);
+    action->setCheckable(true);
+    action->setChecked(locale.moduleName == setting);
+    action->setStatusTip("Uses this language.");
+    const int id = locale.commandId;
+    connect(action, &QAction::triggered, this, [this, id] { router_.Dispatch(id); });
+    if (!router_.State(id).handled) action->setEnabled(false);
+    languageMenu_->addAction(action);
+  }
+}
+
+void CMainFrame::CreateStatusBar() {
+  QStatusBar* bar = statusBar();
+  bar->setObjectName(Q(ControlName(ID_VIEW_STATUS_BAR)));
+  const char* panes[] = {"CAP", "NUM", "SCRL"};
+  for (const char* text : panes) {
+    auto* label = new QLabel(text, bar);
+    label->setEnabled(false);
+    bar->addPermanentWidget(label);
+    statusPanes_.push_back(label);
+  }
+  auto* wide = new QLabel(QString(69, ' '), bar);
+  bar->addPermanentWidget(wide);
+  statusPanes_.push_back(wide);
+  bar->showMessage("Ready");
+}
+
+void CMainFrame::BuildToolBars() {
+  const bool first = toolBars_[0].small == nullptr;
+  if (first) {
+    for (size_t role = 0; role < ToolBarSpecs().size(); ++role) {
+      const ToolBarSpec& spec = ToolBarSpecs()[role];
+      auto make = [&](int resource, const std::vector<int>& buttons, int iconSize) {
+        auto* bar = new QToolBar(this);
+        bar->setObjectName(Q(ToolBarName(resource)));
+        bar->setIconSize(QSize(iconSize, iconSize));
+        for (int id : buttons) {
+          if (id == 0) bar->addSeparator();
+          else bar->addAction(actions_.count(id) ? actions_.at(id) : EnsureAction(id, QString::number(id)));
+        }
+        addToolBar(Qt::TopToolBarArea, bar);
+        bar->hide();
+        return bar;
+      };
+      toolBars_[role].small = make(spec.small, spec.smallButtons, 16);
+      toolBars_[role].large =
+          make(spec.large, spec.largeButtons.empty() ? spec.smallButtons : spec.largeButtons, 32);
+    }
+  }
+  for (ToolBarPair& pair : toolBars_) {
+    pair.small->hide();
+    pair.large->hide();
+  }
+  if (toolBarsShown_) ActiveToolBar(0)->show();
+  if (!first && created_) SwitchToMode(mode_, true);
+}
+
+QToolBar* CMainFrame::ActiveToolBar(int role) const {
+  if (role < 0 || role >= static_cast<int>(toolBars_.size())) return nullptr;
+  return largeIcons_ ? toolBars_[role].large : toolBars_[role].small;
+}
+
+void CMainFrame::CreateClientArea() {
+  client_ = new QWidget(this);
+  client_->setObjectName("ClientArea");
+  auto* layout = new QHBoxLayout(client_);
+  layout->setContentsMargins(0, 0, 0, 0);
+  auto* status = new CWorkspaceStatusDlgBar(client_);
+  status->SetDocument(document_);
+  status->longFilenames = longFilenames_;
+  status->switchToMode = [this](int mode) { SwitchToMode(mode, false); };
+  status->refreshFileBar = [this] {
+    if (fileBar_) fileBar_->UpdateFileList();
+  };
+  workspaceStatus_ = status;
+  statusBar_ = status;
+  layout->addWidget(workspaceStatus_, 1);
+  mainSplitter_ = new QSplitter(Qt::Horizontal, client_);
+  mainSplitter_->setObjectName(Q(ControlName(59648)));
+  layout->addWidget(mainSplitter_, 1);
+  nestedSplitter_ = new QSplitter(Qt::Vertical, mainSplitter_);
+  nestedSplitter_->setObjectName("AnimationSplitter");
+  nestedSplitter_->setHandleWidth(0);  // the split cannot be dragged
+  view3d_ = View3dFactory() ? View3dFactory()(nestedSplitter_)
+                            : Placeholder(nestedSplitter_, "View3d", "3D animation view");
+  if (!view3d_->objectName().size()) view3d_->setObjectName("View3d");
+  sliderView_ = new QWidget(nestedSplitter_);
+  sliderView_->setObjectName("SliderView");
+  sliderView_->hide();
+  nestedSplitter_->addWidget(view3d_);
+  nestedSplitter_->addWidget(sliderView_);
+  nestedSplitter_->handle(1)->setEnabled(false);
+  view2d_ = View2dFactory() ? View2dFactory()(mainSplitter_)
+                            : Placeholder(mainSplitter_, "View2d", "Graph and report view");
+  if (!view2d_->objectName().size()) view2d_->setObjectName("View2d");
+  mainSplitter_->addWidget(nestedSplitter_);
+  mainSplitter_->addWidget(view2d_);
+  setCentralWidget(client_);
+}
+
+void CMainFrame::CreateDialogBars() {
+  fileBar_ = new CKestrovaFileDlgBar(this);
+  fileBar_->SetDocument(document_);
+  addToolBar(Qt::TopToolBarArea, fileBar_);
+  bars_[kFileBar] = fileBar_;
+  pageBar_ = new CPageDialogBar(this);
+  addToolBar(Qt::TopToolBarArea, pageBar_);
+  bars_[kPageBar] = pageBar_;
+  animationBar_ = new CAnimationControlDlgBar(this);
+  animationBar_->SetDocument(document_);
+  auto* dock = new QDockWidget(this);
+  dock->setObjectName("DOCK_459");
+  dock->setTitleBarWidget(new QWidget(dock));
+  dock->setFeatures(QDockWidget::NoDockWidgetFeatures);
+  dock->setWidget(animationBar_);
+  addDockWidget(Qt::BottomDockWidgetArea, dock);
+  dock->hide();
+  bars_[kAnimationBar] = dock;
+}
+
+void CMainFrame::InstallBar(BarSlot slot, QWidget* bar) {
+  bars_[slot] = bar;
+  if (created_) ApplyModePanes(mode_);
+}
+
+void CMainFrame::ApplyModePanes(int mode) {
+  const ModePanes panes = PanesForMode(mode, false);
+  mainSplitter_->setVisible(panes.mainSplitter);
+  workspaceStatus_->setVisible(panes.workspaceStatus);
+  view2d_->setVisible(panes.view2d);
+  const bool shown[kBarSlotCount] = {panes.fileBar, panes.modelBar, panes.pageBar, panes.animationBar,
+                                     panes.dataTree};
+  for (int i = 0; i < kBarSlotCount; ++i)
+    if (bars_[i]) bars_[i]->setVisible(shown[i]);
+  if (panes.workspaceStatus && statusBar_) {
+    statusBar_->longFilenames = longFilenames_;
+    statusBar_->UpdateStatus();
+  }
+  if (panes.fileBar && fileBar_) fileBar_->UpdateFileList();
+  if (panes.animationBar && animationBar_) animationBar_->ResetForActiveFile();
+  for (int role = 1; role < static_cast<int>(toolBars_.size()); ++role) ActiveToolBar(role)->hide();
+  if (toolBarsShown_) {
+    if (mode == MODE_EVENT_PROCESSING) ActiveToolBar(1)->show();
+    if (mode == MODE_REPORT) ActiveToolBar(2)->show();
+    if (mode == MODE_REALTIME) ActiveToolBar(4)->show();
+    if (mode == MODE_QUORVIN || mode == MODE_TARVEL) ActiveToolBar(5)->show();
+  }
+  const int width = std::max(mainSplitter_->width(), 2);
+  if (panes.fullWidth3d) {
+    mainSplitter_->setSizes({2560, 0});
+  } else if (mode == MODE_EVENT_PROCESSING || mode == MODE_QUORVIN || mode == MODE_TARVEL) {
+    if (mode == MODE_EVENT_PROCESSING && eventSplitWidth_ < 0) eventSplitWidth_ = width / 2;
+    const int first = mode == MODE_EVENT_PROCESSING ? eventSplitWidth_ : width / 2;
+    mainSplitter_->setSizes({first, std::max(width - first, 0)});
+  }
+}
+
+void CMainFrame::SwitchToMode(int mode, bool force) {
+  if (mode == mode_ && !force) return;
+  if (!created_) {
+    mode_ = mode;
+    return;
+  }
+  if (mode_ == MODE_EVENT_PROCESSING && mode != mode_) {
+    QList<int> sizes = mainSplitter_->sizes();
+    if (!sizes.isEmpty() && mainSplitter_->isVisible()) eventSplitWidth_ = sizes.front();
+  }
+  ++switchCount_;
+  modeTabBar_->SelectMode(mode);
+  mode_ = mode;
+  ApplyModePanes(mode);
+  UpdateCommandUi();
+}
+
+QAction* CMainFrame::Action(int id) const {
+  auto it = actions_.find(id);
+  return it == actions_.end() ? nullptr : it->second;
+}
+
+void CMainFrame::UpdateCommandUi() {
+  for (auto& [id, action] : actions_) {
+    CommandState state = router_.State(id);
+    action->setEnabled(state.enabled);
+    if (state.checkable) {
+      action->setCheckable(true);
+      action->setChecked(state.checked);
+    }
+  }
+}
+
+bool CMainFrame::TranslateAccelerator(int key, Qt::KeyboardModifiers modifiers) {
+  if (key == 0 || key == Qt::Key_unknown || key == Qt::Key_Shift || key == Qt::Key_Control ||
+      key == Qt::Key_Alt || key == Qt::Key_Meta)
+    return false;
+  const QString pressed =
+      QKeySequence(QKeyCombination(modifiers, Qt::Key(key))).toString(QKeySequence::PortableText);
+  for (const Accelerator& accelerator : Accelerators()) {
+    const QString bound = QKeySequence::fromString(Q(accelerator.key), QKeySequence::PortableText)
+                              .toString(QKeySequence::PortableText);
+    if (bound != pressed) continue;
+    UpdateCommandUi();
+    router_.Dispatch(accelerator.id);
+    UpdateCommandUi();
+    return true;
+  }
+  return false;
+}
+
+bool CMainFrame::eventFilter(QObject* watched, QEvent* event) {
+  if (event->type() != QEvent::KeyPress && event->type() != QEvent::ShortcutOverride) return false;
+  auto* widget = qobject_cast<QWidget*>(watched);
+  if (!widget || widget->window() != this || QApplication::activeModalWidget()) return false;
+  auto* key = static_cast<QKeyEvent*>(event);
+  if (event->type() == QEvent::ShortcutOverride) {
+    // Keys of the key table go before menu mnemonics and widget shortcuts.
+    if (TranslateAccelerator(key->key(), key->modifiers())) {
+      key->accept();
+      return true;
+    }
+    return false;
+  }
+  return TranslateAccelerator(key->key(), key->modifiers());
+}
+
+void CMainFrame::ShowModeless(QWidget* window) {
+  if (!window->isVisible()) window->show();
+  window->raise();
+  window->activateWindow();
+}
+
+void CMainFrame::FlipSetting(bool& flag, const char* key) {
+  flag = !flag;
+  WriteProfileIntStd("GUI_Properties", key, flag ? 1 : 0);
+}
+
+std::string CMainFrame::NotAvailableText(int id) {
+  std::string title = CommandTitle(id);
+  if (title.empty()) title = CommandPrompt(id);
+  if (title.empty()) return "This command is not available yet.";
+  return "\"" + title + "\" is not available yet.";
+}
+
+void CMainFrame::RegisterFrameCommands() {
+  CommandTarget& t = frameTarget_;
+  auto check = [](const bool& flag) {
+    return [&flag](int, CommandUpdate& u) { u.SetCheck(flag); };
+  };
+  t.On(ID_VIEW_PROCESSING_RESULTS, [this](int) { ShowModeless(pipelineResults_); });
+  t.On(ID_VIEW_PARAMETER_VALUES, [this](int) { ShowModeless(parameterValues_); });
+  t.On(ID_VIEW_TOOLBAR, [this](int) {
+         toolBarsShown_ = !toolBarsShown_;
+         if (!toolBarsShown_) {
+           for (ToolBarPair& pair : toolBars_) {
+             pair.small->hide();
+             pair.large->hide();
+           }
+         } else {
+           BuildToolBars();
+         }
+       }, check(toolBarsShown_));
+  t.On(ID_VIEW_STATUS_BAR, [this](int) { statusBar()->setVisible(!statusBar()->isVisible()); },
+       [this](int, CommandUpdate& u) { u.SetCheck(statusBar()->isVisible()); });
+  t.On(ID_LONG_FILENAMES, [this](int) {
+         FlipSetting(longFilenames_, "LongFilename");
+         SetLongFilenames(longFilenames_);
+         if (fileBar_) fileBar_->UpdateFileList();
+         if (statusBar_) statusBar_->UpdateStatus();
+       }, check(longFilenames_));
+  t.On(ID_LARGE_TOOLBAR, [this](int) {
+         largeIcons_ = !largeIcons_;
+         WriteProfileStdString("GUI_Properties", "Large_Toolbar_Icons", largeIcons_ ? "TRUE" : "FALSE");
+         BuildToolBars();
+       }, check(largeIcons_));
+  t.On(ID_USE_EUROPEAN_DATES, [this](int) { FlipSetting(europeanDates_, "UseEuropean"); }, check(europeanDates_));
+  t.On(ID_USE_COMPATIBLE_ASCII, [this](int) { FlipSetting(compatibleAscii_, "UseCompatibleAscii"); },
+       check(compatibleAscii_));
+  t.On(ID_USE_BIOMECHANICS_CONVENTIONS,
+       [this](int) { FlipSetting(biomechanicsConventions_, "UseBiomechanicsConventions"); },
+       check(biomechanicsConventions_));
+  // Without the graph view only the stored value changes.
+  t.On(ID_VIEW_FRAME_LINE, [](int) {
+    WriteProfileIntStd("GUI_Properties", "ViewFrameLine",
+                       GetProfileIntStd("GUI_Properties", "ViewFrameLine", 0) ? 0 : 1);
+  });
+  t.On(ID_VIEW_COLOR_MAPPED_LINES, [](int) {
+    WriteProfileIntStd("GUI_Properties", "ViewColorMappedLine",
+                       GetProfileIntStd("GUI_Properties", "ViewColorMappedLine", 0) ? 0 : 1);
+  });
+  auto disabled = [](int, CommandUpdate& u) { u.enabled = false; };
+  for (int id : {int(ID_EDIT_CUT), int(ID_EDIT_COPY), int(ID_EDIT_PASTE), int(ID_EDIT_CLEAR), int(ID_EDIT_SELECT_ALL),
+                 int(ID_SWITCH_SIMULATION), 32881})
+    t.OnUpdate(id, disabled);
+  t.OnUpdate(ID_SWITCH_REALTIME, [this](int, CommandUpdate& u) {
+    u.enabled = hasDataCapturePlugin_ && mode_ != MODE_REALTIME;
+  });
+  // Commands that hold no action.
+  for (int id : {1079, 1642, 1643, 33021, 33049})
+    t.OnUpdate(id, nullptr);
+  t.OnUpdate(33052, [](int, CommandUpdate& u) {
+    u.SetCheck(GetProfileIntStd("GUI_Properties", "ViewFunctionalCapacity", 1) != 0);
+  });
+  t.OnRange(ID_LANGUAGE_FIRST, ID_LANGUAGE_LAST_ROUTED, [this](int id) {
+    if (languages_) languages_->OnLanguage(id);
+  });
+}
+
+void CMainFrame::RegisterApplicationCommands() {
+  applicationTarget_.On(ID_APP_ABOUT, [this](int) {
+    CBrevantAboutDlg about(this);
+    about.exec();
+  });
+  applicationTarget_.On(ID_APP_EXIT, [this](int) { close(); });
+}
+
+void CMainFrame::RegisterDocumentShellCommands() {
+  CommandTarget& t = documentShellTarget_;
+  auto modeKey = [this, &t](int id, int mode) {
+    t.On(id, [this, mode](int) { SwitchToMode(mode, false); },
+         [this, mode](int, CommandUpdate& u) { u.enabled = mode_ != mode; });
+  };
+  modeKey(ID_SWITCH_EVENT_PROCESSING, MODE_EVENT_PROCESSING);
+  modeKey(ID_SWITCH_MODEL_BUILDER, MODE_MODEL_BUILDER);
+  modeKey(ID_SWITCH_REPORT_KEY, MODE_REPORT);
+  modeKey(ID_SWITCH_KINARM, MODE_KINARM);
+  t.On(ID_SWITCH_REPORT, [this](int) { SwitchToMode(MODE_REPORT, false); });
+  t.On(ID_SWITCH_REALTIME, [this](int) { SwitchToMode(MODE_REALTIME, false); });
+  t.OnUpdate(ID_PIPELINE_PROCESSING, [](int, CommandUpdate& u) { u.SetCheck(false); });
+  t.On(ID_CHECK_FOR_UPDATES, [this](int) {
+    CCheckForUpdatesDlg dialog(this);
+    dialog.exec();
+  });
+  t.On(33241, [this](int) {
+    if (!quickBrowseReady_) {
+      quickBrowse_->InitTree(document_ ? document_->WorkspaceLibraryFolder() : std::string());
+      quickBrowseReady_ = true;
+    }
+    ShowModeless(quickBrowse_);
+  });
+  t.On(ID_VIEW_BUILD_MODEL_RESULTS, [this](int) { ShowModeless(buildModelResults_); });
+  t.On(ID_VIEW_ACTIVE_FILES, [this](int) {
+    activeFiles_->Clear();
+    if (document_) activeFiles_->AppendNames(document_->SelectedFileNames());
+    activeFiles_->SetTitle("Active Motion Files");
+    if (activeFiles_->isVisible()) activeFiles_->Refresh();
+    ShowModeless(activeFiles_);
+  });
+  auto readOnly = [this](int, CommandUpdate& u) { u.enabled = !(document_ && document_->IsReadOnly()); };
+  for (int id : {int(ID_FILE_OPEN), int(ID_FILE_SAVE), int(ID_FILE_SAVE_AS)})
+    t.On(id, [](int id) { ShowMessageBox(NotAvailableText(id), nullptr, 0, kInfoBox); }, readOnly);
+}
+
+void CMainFrame::RegisterFallbackCommands() {
+  auto notAvailable = [](int id) { ShowMessageBox(NotAvailableText(id), nullptr, 0, kInfoBox); };
+  auto add = [&](int id, CommandOwner owner) {
+    if (owner == CommandOwner::kNone || id == ID_FILE_MRU_FIRST || id == ID_RECENT_SCRIPT_FIRST) return;
+    fallbackTarget_.On(id, notAvailable);
+  };
+  for (const MenuItem& item : MenuItems()) add(item.id, item.owner);
+  for (const KeyCommand& command : KeyOnlyCommands()) add(command.id, command.owner);
+}
+
+void CMainFrame::closeEvent(QCloseEvent* event) {
+  CSplashWnd::Close();
+  for (QWidget* window : std::initializer_list<QWidget*>{pipelineResults_, buildModelResults_, parameterValues_,
+                                                         activeFiles_, quickBrowse_, statusWindow_})
+    window->hide();
+  event->accept();
+}

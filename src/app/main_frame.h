@@ -1,0 +1,170 @@
+// The main window: menu, key table, tool bars, mode tabs, status bar, the client area with the
+// 3D and 2D view slots, the workspace status pane and the long-lived results and parameter
+// windows. Command decisions go through the CommandRouter; mode layouts come from PanesForMode.
+#pragma once
+
+#include <QMainWindow>
+
+#include <array>
+#include <functional>
+#include <map>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "app/command_router.h"
+
+class CAnimationControlDlgBar;
+class CKestrovaFileDlgBar;
+class CModeTabBar;
+class CPageDialogBar;
+class CQuickBrowseDlg;
+class CStatusDlg;
+class CWorkspaceStatusDlgBar;
+class CParameterValuesModelessDlg;
+class CProcessingResultsModelessDlg;
+class QAction;
+class QLabel;
+class QMenu;
+class QSplitter;
+class QToolBar;
+
+namespace kw::app {
+class IFrameDocument;
+class LanguageModules;
+}  // namespace kw::app
+
+class CMainFrame : public QMainWindow {
+  Q_OBJECT
+ public:
+  // Windows of later subsystems that the frame places when they exist; null until then.
+  enum BarSlot { kFileBar = 0, kModelBar, kPageBar, kAnimationBar, kDataTreeBar, kBarSlotCount };
+
+  // Makes the window that stands where a later subsystem's view goes.
+  using ViewFactory = std::function<QWidget*(QWidget* parent)>;
+  static void SetView3dFactory(ViewFactory factory);
+  static void SetView2dFactory(ViewFactory factory);
+
+  CMainFrame(kw::app::IFrameDocument* document, kw::app::LanguageModules* languages,
+             QWidget* parent = nullptr);
+  ~CMainFrame() override;
+
+  // Creates the bars, panes and windows; false when one that start-up needs fails.
+  bool OnCreate();
+  void BuildToolBars();
+  void BuildLanguageMenu();
+  void SwitchToMode(int mode, bool force);
+  void UpdateCommandUi();
+
+  int CurrentMode() const { return mode_; }
+  int ModeSwitchCount() const { return switchCount_; }
+  kw::app::CommandRouter& Router() { return router_; }
+  QAction* Action(int id) const;
+  // Handles a key of the key table; false when the key is not in it.
+  bool TranslateAccelerator(int key, Qt::KeyboardModifiers modifiers);
+
+  void InstallBar(BarSlot slot, QWidget* bar);
+  QWidget* Bar(BarSlot slot) const { return bars_[slot]; }
+  void SetDocument(kw::app::IFrameDocument* document);
+  kw::app::IFrameDocument* Document() const { return document_; }
+  void SetHasDataCapturePlugin(bool on) { hasDataCapturePlugin_ = on; }
+
+  CProcessingResultsModelessDlg* PipelineResults() const { return pipelineResults_; }
+  CProcessingResultsModelessDlg* BuildModelResults() const { return buildModelResults_; }
+  CProcessingResultsModelessDlg* ActiveFiles() const { return activeFiles_; }
+  CParameterValuesModelessDlg* ParameterValues() const { return parameterValues_; }
+  CQuickBrowseDlg* QuickBrowse() const { return quickBrowse_; }
+  CStatusDlg* StatusWindow() const { return statusWindow_; }
+  CModeTabBar* ModeTabBar() const { return modeTabBar_; }
+  CKestrovaFileDlgBar* FileBar() const { return fileBar_; }
+  CPageDialogBar* PageBar() const { return pageBar_; }
+  CAnimationControlDlgBar* AnimationBar() const { return animationBar_; }
+  QWidget* View3d() const { return view3d_; }
+  QWidget* View2d() const { return view2d_; }
+  QWidget* WorkspaceStatus() const { return workspaceStatus_; }
+  CWorkspaceStatusDlgBar* WorkspaceStatusBar() const { return statusBar_; }
+  QSplitter* MainSplitter() const { return mainSplitter_; }
+  QToolBar* ActiveToolBar(int role) const;
+
+  bool LongFilenames() const { return longFilenames_; }
+  void SetLongFilenames(bool on);
+  bool LargeIcons() const { return largeIcons_; }
+
+  // The text shown for a command whose handler is not built yet.
+  static std::string NotAvailableText(int id);
+
+ protected:
+  void closeEvent(QCloseEvent* event) override;
+  bool eventFilter(QObject* watched, QEvent* event) override;
+
+ private:
+  void CreateActions();
+  void BuildMenus();
+  void CreateStatusBar();
+  void CreateClientArea();
+  void CreateModelessWindows();
+  void CreateDialogBars();
+  void RegisterFrameCommands();
+  void RegisterApplicationCommands();
+  void RegisterDocumentShellCommands();
+  void RegisterFallbackCommands();
+  void ShowModeless(QWidget* window);
+  void FlipSetting(bool& flag, const char* key);
+  QAction* EnsureAction(int id, const QString& text);
+  void ApplyModePanes(int mode);
+
+  kw::app::IFrameDocument* document_ = nullptr;
+  kw::app::LanguageModules* languages_ = nullptr;
+  kw::app::CommandRouter router_;
+  kw::app::CommandTarget frameTarget_{"frame"};
+  kw::app::CommandTarget applicationTarget_{"application"};
+  kw::app::CommandTarget documentShellTarget_{"document"};
+  kw::app::CommandTarget fallbackTarget_{"not available"};
+
+  std::map<int, QAction*> actions_;
+  std::map<std::string, QMenu*> menus_;
+  QMenu* languageMenu_ = nullptr;
+  struct ToolBarPair {
+    QToolBar* small = nullptr;
+    QToolBar* large = nullptr;
+  };
+  std::array<ToolBarPair, 6> toolBars_{};
+  bool toolBarsShown_ = true;
+  std::vector<QLabel*> statusPanes_;
+
+  CModeTabBar* modeTabBar_ = nullptr;
+  CKestrovaFileDlgBar* fileBar_ = nullptr;
+  CPageDialogBar* pageBar_ = nullptr;
+  CAnimationControlDlgBar* animationBar_ = nullptr;
+  CWorkspaceStatusDlgBar* statusBar_ = nullptr;
+  QWidget* client_ = nullptr;
+  QSplitter* mainSplitter_ = nullptr;
+  QSplitter* nestedSplitter_ = nullptr;
+  QWidget* view3d_ = nullptr;
+  QWidget* sliderView_ = nullptr;
+  QWidget* view2d_ = nullptr;
+  QWidget* workspaceStatus_ = nullptr;
+  std::array<QWidget*, kBarSlotCount> bars_{};
+
+  CProcessingResultsModelessDlg* pipelineResults_ = nullptr;
+  CProcessingResultsModelessDlg* buildModelResults_ = nullptr;
+  CProcessingResultsModelessDlg* activeFiles_ = nullptr;
+  CParameterValuesModelessDlg* parameterValues_ = nullptr;
+  CQuickBrowseDlg* quickBrowse_ = nullptr;
+  CStatusDlg* statusWindow_ = nullptr;
+  bool quickBrowseReady_ = false;
+
+  int mode_ = 7;
+  int switchCount_ = 0;
+  int eventSplitWidth_ = -1;
+  bool hasDataCapturePlugin_ = false;
+  bool longFilenames_ = false;
+  bool largeIcons_ = true;
+  bool europeanDates_ = false;
+  bool biomechanicsConventions_ = false;
+  bool compatibleAscii_ = false;
+  bool created_ = false;
+};
+
+// The process-wide main frame; null while none exists.
+extern CMainFrame* g_pMainFrame;

@@ -1,0 +1,74 @@
+#include "app/mode_tab_bar.h"
+
+#include <QStyle>
+#include <QTabBar>
+
+#include "app/object_names.h"
+
+namespace {
+QIcon TabIcon(const QWidget* widget, int resource) {
+  switch (resource) {
+    case 309: return widget->style()->standardIcon(QStyle::SP_DirIcon);
+    case 283: return widget->style()->standardIcon(QStyle::SP_FileDialogDetailedView);
+    case 284: return widget->style()->standardIcon(QStyle::SP_ComputerIcon);
+    case 285: return widget->style()->standardIcon(QStyle::SP_FileDialogContentsView);
+    case 286: return widget->style()->standardIcon(QStyle::SP_MediaPlay);
+    case 287: return widget->style()->standardIcon(QStyle::SP_DriveNetIcon);
+    default: return widget->style()->standardIcon(QStyle::SP_FileIcon);
+  }
+}
+}  // namespace
+
+CModeTabBar::CModeTabBar(QWidget* parent) : QToolBar(parent) {
+  setObjectName(QString::fromStdString(kw::app::DialogName(317)));
+  setMovable(false);
+  setFloatable(false);
+  setAllowedAreas(Qt::TopToolBarArea);
+  tabs_ = new QTabBar(this);
+  tabs_->setObjectName(QString::fromStdString(kw::app::ControlName(1639)));
+  tabs_->setIconSize(QSize(16, 16));
+  tabs_->setExpanding(false);
+  addWidget(tabs_);
+  connect(tabs_, &QTabBar::tabBarClicked, this, [this](int index) { OnTabClicked(index); });
+}
+
+void CModeTabBar::InitTabs(bool hasDataCapturePlugin) {
+  table_.InitTabs(hasDataCapturePlugin);
+  QSignalBlocker block(tabs_);
+  while (tabs_->count() > 0) tabs_->removeTab(0);
+  for (const kw::app::ModeTab& tab : table_.Tabs())
+    tabs_->addTab(TabIcon(this, tab.icon), QString::fromStdString(tab.label));
+}
+
+void CModeTabBar::SelectMode(int mode) {
+  selected_ = table_.TabOfMode(mode);
+  QSignalBlocker block(tabs_);
+  if (selected_ >= 0) tabs_->setCurrentIndex(selected_);
+}
+
+void CModeTabBar::AppendModeTab(int mode, const std::string& label, int icon) {
+  if (table_.TabOfMode(mode) != -1) return;
+  int index = table_.AppendTab(mode, label, icon);
+  QSignalBlocker block(tabs_);
+  tabs_->insertTab(index, TabIcon(this, icon), QString::fromStdString(label));
+}
+
+void CModeTabBar::RemoveModeTab(int mode) {
+  int index = table_.RemoveTab(mode);
+  if (index < 0) return;
+  QSignalBlocker block(tabs_);
+  tabs_->removeTab(index);
+  if (selected_ == index) selected_ = -1;
+  else if (selected_ > index) --selected_;
+}
+
+void CModeTabBar::SetModeLabel(int mode, const std::string& label) {
+  table_.SetLabel(mode, label);
+  int index = table_.TabOfMode(mode);
+  if (index >= 0) tabs_->setTabText(index, QString::fromStdString(label));
+}
+
+void CModeTabBar::OnTabClicked(int index) {
+  for (int mode = 0; mode < kw::app::kModeTableSize; ++mode)
+    if (index >= 0 && table_.TabOfMode(mode) == index && switchToMode) switchToMode(mode);
+}

@@ -1,0 +1,62 @@
+#include "app/startup_rules.h"
+
+#include "core/paths.h"
+#include "core/settings.h"
+#include "core/strings.h"
+#include "core/text_catalogue.h"
+
+namespace kw::app {
+
+namespace {
+bool IsSplashOffSwitch(const std::string& arg) {
+  return CompareNoCase(arg, "/nologo") == 0 || CompareNoCase(arg, "-nologo") == 0;
+}
+}  // namespace
+
+CommandLine ParseCommandLine(const std::vector<std::string>& args) {
+  CommandLine result;
+  for (size_t i = 1; i < args.size(); ++i) {
+    const std::string& arg = args[i];
+    if (arg == "/s" || arg == "-s") {
+      if (i + 1 < args.size())
+        ++i;  // the script name is not used
+      else
+        result.errors.push_back(FormatMessageText1(21031, arg));
+      continue;
+    }
+    if (IsSplashOffSwitch(arg)) {
+      result.showSplash = false;
+      continue;
+    }
+    std::string file = arg;
+    TrimRightWhitespace(file);
+    result.files.push_back(file);
+  }
+  return result;
+}
+
+std::string DefaultModelPath(const std::string& programFolder) {
+  std::string base = programFolder;
+  while (base.size() > 1 && base.back() == '/') base.pop_back();
+  size_t slash = base.rfind('/');
+  std::string last = slash == std::string::npos ? base : base.substr(slash + 1);
+  if ((last == "Debug" || last == "Release") && slash != std::string::npos) base = base.substr(0, slash);
+  return base + "/models/";
+}
+
+std::string EnsureModelPathSetting(const std::string& programFolder) {
+  std::string current = GetProfileStdString("Recent Folder", "ModelPath");
+  if (PathFolderExists(current)) return current;
+  std::string value = DefaultModelPath(programFolder);
+  WriteProfileStdString("Recent Folder", "ModelPath", value);
+  return value;
+}
+
+bool ReadLongFilenamesSwitch() { return GetProfileIntStd("GUI_Properties", "LongFilename", 0) > 0; }
+
+bool ReadLargeToolbarIcons() {
+  std::string text = GetProfileStdString("GUI_Properties", "Large_Toolbar_Icons");
+  return text.empty() || CompareNoCase(text, "TRUE") == 0;
+}
+
+}  // namespace kw::app

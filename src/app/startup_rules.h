@@ -1,0 +1,31 @@
+// The start-up decisions that need no window: the program's pass over the command line, the
+// splash switch, the default model folder and the display switches read at start-up.
+#pragma once
+
+#include <string>
+#include <vector>
+
+namespace kw::app {
+
+struct CommandLine {
+  std::vector<std::string> files;   // to open, in order, trailing white space removed
+  std::vector<std::string> errors;  // message 21031 texts for "/s" or "-s" without a script name
+  bool showSplash = true;
+};
+
+// args[0] is the program. "/s" or "-s" (exactly) takes the next argument as a script name,
+// which is not used; "/nologo" and "-nologo" (any case) turn the splash off and are not files.
+CommandLine ParseCommandLine(const std::vector<std::string>& args);
+
+// The default of "Recent Folder" "ModelPath": the program folder (its parent when the folder is
+// named exactly "Debug" or "Release") followed by "/models/".
+std::string DefaultModelPath(const std::string& programFolder);
+// Writes the default when the setting names no existing folder. Returns the value in effect.
+std::string EnsureModelPathSetting(const std::string& programFolder);
+
+// "GUI_Properties" "LongFilename" (default 0) as the long-file-names switch.
+bool ReadLongFilenamesSwitch();
+// "GUI_Properties" "Large_Toolbar_Icons": on unless a non-empty text other than "TRUE" (any case).
+bool ReadLargeToolbarIcons();
+
+}  // namespace kw::app

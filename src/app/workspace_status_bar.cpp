@@ -1,0 +1,149 @@
+#include "app/workspace_status_bar.h"
+
+#include <QHBoxLayout>
+#include <QHeaderView>
+#include <QLabel>
+#include <QPushButton>
+#include <QStyle>
+#include <QTableWidget>
+#include <QVBoxLayout>
+
+#include "app/frame_document.h"
+#include "app/object_names.h"
+
+using namespace kw::app;
+
+namespace {
+QString Q(const std::string& text) { return QString::fromStdString(text); }
+template <typename T>
+T* Named(T* widget, int id) {
+  widget->setObjectName(Q(ControlName(id)));
+  return widget;
+}
+constexpr int kRecordRole = Qt::UserRole + 1;
+}  // namespace
+
+CWorkspaceStatusDlgBar::CWorkspaceStatusDlgBar(QWidget* parent) : QWidget(parent) {
+  setObjectName(Q(DialogName(319)));
+  auto* layout = new QVBoxLayout(this);
+  layout->setContentsMargins(2, 2, 2, 2);
+  auto* top = new QHBoxLayout;
+  top->addWidget(new QLabel("Report Pages :", this));
+  pages_ = Named(new QLabel("0", this), 1653);
+  top->addWidget(pages_);
+  top->addStretch();
+  auto* columns = Named(new QPushButton("Modify Data Columns", this), 1907);
+  top->addWidget(columns);
+  auto* addTag = Named(new QPushButton("Add New File Tag", this), 1652);
+  addTag->hide();
+  top->addWidget(addTag);
+  layout->addLayout(top);
+  table_ = Named(new QTableWidget(this), 1665);
+  table_->setSelectionBehavior(QAbstractItemView::SelectRows);
+  table_->setSelectionMode(QAbstractItemView::SingleSelection);
+  table_->setEditTriggers(QAbstractItemView::NoEditTriggers);
+  table_->verticalHeader()->hide();
+  table_->setShowGrid(true);
+  layout->addWidget(table_, 1);
+  connect(table_, &QTableWidget::cellClicked, this, [this](int r, int c) { OnClickTable(r, c); });
+  connect(table_, &QTableWidget::cellDoubleClicked, this, [this](int r, int c) { OnDblclkTable(r, c); });
+  connect(table_->horizontalHeader(), &QHeaderView::sectionClicked, this,
+          [this](int c) { OnHeaderItemClick(c); });
+}
+
+void CWorkspaceStatusDlgBar::UpdateStatus() {
+  if (busy_) return;
+  const int entries = document_ ? document_->ReportPageEntries() : 0;
+  pages_->setText(QString::number(entries > 0 ? entries - 1 : 0));
+  FillTable();
+}
+
+void CWorkspaceStatusDlgBar::FillTable() {
+  if (busy_) return;
+  StatusInput input = document_ ? document_->WorkspaceStatus() : StatusInput{};
+  input.longFilenames = longFilenames;
+  rows_ = BuildStatusRows(input, sortColumn_);
+  tags_ = input.tags;
+  std::vector<StatusRow> shown = SortStatusRows(rows_, sortColumn_, descending_, longFilenames);
+  table_->setUpdatesEnabled(false);
+  table_->clear();
+  QStringList headings = {"Motion Files", "Models/Calibration Files", "KWO Workspace", "Active"};
+  for (const std::string& tag : tags_) headings << Q(tag);
+  table_->setColumnCount(headings.size());
+  table_->setHorizontalHeaderLabels(headings);
+  table_->setRowCount(static_cast<int>(shown.size()));
+  for (int c = 0; c < 3; ++c) table_->setColumnWidth(c, 200);
+  table_->setColumnWidth(3, 74);
+  for (int t = 0; t < static_cast<int>(tags_.size()); ++t)
+    table_->setColumnWidth(4 + t, 10 * static_cast<int>(tags_[t].size()) + 14);
+  QHeaderView* header = table_->horizontalHeader();
+  header->moveSection(header->visualIndex(kStatusWorkspaceColumn), 0);
+  header->moveSection(header->visualIndex(kStatusModelColumn), 1);
+  header->setSortIndicatorShown(true);
+  header->setSortIndicator(sortColumn_, descending_ ? Qt::DescendingOrder : Qt::AscendingOrder);
+  for (int r = 0; r < static_cast<int>(shown.size()); ++r) {
+    const StatusRow& row = shown[r];
+    const QColor background(row.colour.red, row.colour.green, row.colour.blue);
+    auto cell = [&](int column, const std::string& text) {
+      auto* item = new QTableWidgetItem(Q(text));
+      item->setData(kRecordRole, row.record);
+      item->setBackground(background);
+      table_->setItem(r, column, item);
+      return item;
+    };
+    cell(kStatusFileColumn, row.fileText);
+    cell(kStatusModelColumn, row.modelText);
+    cell(kStatusWorkspaceColumn, row.workspaceText);
+    QTableWidgetItem* active = cell(kStatusActiveColumn, row.hasFile ? (row.selected ? "Yes" : "No") : "");
+    active->setTextAlignment(Qt::AlignCenter);
+    for (size_t t = 0; t < tags_.size(); ++t) {
+      QTableWidgetItem* tag = cell(4 + static_cast<int>(t), row.hasFile ? (row.tagBits[t] ? "x" : "-") : "");
+      tag->setTextAlignment(Qt::AlignCenter);
+    }
+  }
+  table_->setUpdatesEnabled(true);
+}
+
+const StatusRow* CWorkspaceStatusDlgBar::RowAt(int tableRow) const {
+  QTableWidgetItem* item = table_->item(tableRow, 0);
+  if (!item) return nullptr;
+  const int record = item->data(kRecordRole).toInt();
+  return record >= 0 && record < static_cast<int>(rows_.size()) ? &rows_[static_cast<size_t>(record)] : nullptr;
+}
+
+void CWorkspaceStatusDlgBar::OnClickTable(int tableRow, int column) {
+  const StatusRow* row = RowAt(tableRow);
+  if (!row) return;
+  busy_ = true;
+  const std::string path = row->fileFullPath;
+  if (column == kStatusActiveColumn) {
+    if (document_) document_->ToggleSelected(path);
+    if (refreshFileBar) refreshFileBar();
+  } else if (column >= 4 && row->hasFile && column - 4 < static_cast<int>(tags_.size())) {
+    if (document_) document_->ToggleTag(path, tags_[static_cast<size_t>(column - 4)]);
+    if (refreshFileBar) refreshFileBar();
+  }
+  busy_ = false;
+  FillTable();
+  table_->scrollToItem(table_->item(std::min(tableRow + 1, table_->rowCount() - 1), 0));
+}
+
+void CWorkspaceStatusDlgBar::OnDblclkTable(int tableRow, int column) {
+  const StatusRow* row = RowAt(tableRow);
+  if (!row) return;
+  if (column == kStatusFileColumn && (row->hasFile || row->record == 0)) {
+    const std::string selection = row->fileFullPath;
+    if (switchToMode) switchToMode(1);
+    if (document_) document_->SetSelection(selection);
+    if (refreshFileBar) refreshFileBar();
+  } else if (column == kStatusModelColumn && !row->modelName.empty()) {
+    if (document_) document_->SetSelection("ALL_FILES");
+    if (switchToMode) switchToMode(2);
+  }
+}
+
+void CWorkspaceStatusDlgBar::OnHeaderItemClick(int column) {
+  descending_ = column == sortColumn_ ? !descending_ : false;
+  sortColumn_ = column;
+  FillTable();
+}

@@ -1,0 +1,208 @@
+// The item resizer, the active-file bar, the report page bar and the animation control bar.
+#include <QComboBox>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QSlider>
+#include <gtest/gtest.h>
+
+#include "app/bar_rules.h"
+#include "app/dialog_bars.h"
+#include "app/dlg_item_resizer.h"
+#include "app/frame_document.h"
+#include "app_test_support.h"
+
+using namespace kw::app;
+
+TEST(DlgItemResizer, EdgesMoveAndStretch) {
+  const ItemRect reg{10, 10, 50, 30};
+  const ItemRect moved{20, 20, 70, 45};  // moved and resized by someone since
+  struct Case {
+    int flags;
+    ItemRect expected;
+  } cases[] = {
+      {5, {10, 10, 60, 35}},    // left+top: registered place, current size
+      {6, {100, 10, 150, 35}},  // follows the right edge (+100)
+      {7, {10, 10, 150, 35}},   // stretches horizontally
+      {10, {100, 55, 150, 80}}, // follows the lower-right corner (+100, +50)
+      {15, {10, 10, 150, 80}},
+      {13, {10, 10, 60, 80}},
+  };
+  for (const Case& c : cases)
+    EXPECT_EQ(PlaceItem(c.flags, reg, moved, 300, 150, 200, 100).rect, c.expected) << c.flags;
+  // Shrinking moves right-tied items left by the difference.
+  EXPECT_EQ(PlaceItem(6, reg, reg, 180, 100, 200, 100).rect, (ItemRect{-10, 10, 30, 30}));
+  // The hide flag: out of the client it disappears, back when it fits again.
+  EXPECT_FALSE(PlaceItem(6 | 16, reg, reg, 180, 100, 200, 100).visible);
+  EXPECT_TRUE(PlaceItem(6 | 16, reg, reg, 220, 100, 200, 100).visible);
+}
+
+TEST(DlgItemResizer, FlagsZeroAndMinimised) {
+  CDlgItemResizer resizer;
+  int a = 0, b = 0;
+  resizer.AddItem(&a, 0, ItemRect{0, 0, 1, 1}, 200, 100);
+  EXPECT_TRUE(resizer.Items().empty());
+  EXPECT_FALSE(resizer.HasReference());
+  resizer.AddItem(&b, 7, ItemRect{0, 0, 10, 10}, 200, 100);
+  auto current = [](void*) { return ItemRect{0, 0, 10, 10}; };
+  EXPECT_TRUE(resizer.ResizeItems(50, 50, true, current).empty());
+  auto places = resizer.ResizeItems(300, 100, false, current);
+  ASSERT_EQ(places.size(), 1u);
+  EXPECT_EQ(places[0].rect.right, 110);
+}
+
+TEST(FileBarEntries, OrderSelectionAndKeywords) {
+  FileBarInput in;
+  EXPECT_EQ(BuildFileBarEntries(in).texts,
+            (std::vector<std::string>{"GLOBAL", "EACH_KWO_WORKSPACE", "ALL_KWO_GLOBALS"}));
+  in.files = {{"walk.c3d", "/a/walk.c3d"}, {"walk.c3d", "/b/walk.c3d"}};
+  in.tags = {"/b/walk.c3d", "Left"};
+  in.selectionText = "/B/WALK.C3D";
+  FileBarEntries entries = BuildFileBarEntries(in);
+  EXPECT_EQ(entries.texts, (std::vector<std::string>{"walk.c3d", "walk.c3d", "GLOBAL", "ALL_FILES",
+                                                     "EACH_KWO_WORKSPACE", "ALL_KWO_GLOBALS",
+                                                     "/b/walk.c3d", "Left"}));
+  EXPECT_EQ(entries.selections[1], "/b/walk.c3d");
+  EXPECT_EQ(entries.selected, 6);  // the tag with the same text wins
+  in.tags.clear();
+  EXPECT_EQ(BuildFileBarEntries(in).selected, 1);
+  in.selectionText = "MULTIPLE_SELECTION";
+  entries = BuildFileBarEntries(in);
+  EXPECT_EQ(entries.texts[4], "MULTIPLE_SELECTION");
+  EXPECT_EQ(entries.selected, 4);
+  in.allFiles = true;
+  EXPECT_EQ(BuildFileBarEntries(in).selected, 3);
+  in.longFilenames = true;
+  EXPECT_EQ(BuildFileBarEntries(in).texts[0], "/a/walk.c3d");
+  EXPECT_FALSE(FileBarSpinTarget(0, -1, 5));
+  EXPECT_FALSE(FileBarSpinTarget(4, 1, 5));
+  EXPECT_EQ(FileBarSpinTarget(2, 1, 5).value_or(-1), 3);
+}
+
+TEST(ReportPageRules, PagesAndZoom) {
+  EXPECT_EQ(ClampReportPage(9, 5), 4);
+  EXPECT_EQ(ClampReportPage(0, 5), 1);
+  EXPECT_EQ(ClampReportPage(9, 0), 9);
+  EXPECT_EQ(TypedReportPage("9", 5), 4);
+  EXPECT_EQ(TypedReportPage("3", 1), 1);
+  EXPECT_EQ(TypedReportPage("", 5), 1);
+  EXPECT_EQ(TypedZoomPercent("250%").value_or(0), 250);
+  EXPECT_FALSE(TypedZoomPercent("25"));
+  EXPECT_FALSE(TypedZoomPercent("401"));
+  EXPECT_EQ(ZoomPercent(-1, "20"), 30);
+  EXPECT_EQ(ZoomPercent(-1, "500"), 400);
+  EXPECT_EQ(ZoomPercent(1, ""), 75);
+  EXPECT_EQ(ZoomEntryOf(60), -1);
+}
+
+TEST(AnimationRules, SpeedsAndReset) {
+  const float factors[] = {0.25f, 0.5f, 1.0f, 2.0f, 3.0f, 5.0f};
+  for (int i = 0; i < 6; ++i) EXPECT_EQ(SpeedFactor(i), factors[i]);
+  EXPECT_EQ(SpeedFactor(6), 2.0f);
+  AnimationFrames none = ResetFrames(nullptr);
+  EXPECT_EQ(none.first, 1);
+  EXPECT_EQ(none.last, 1);
+  AnimationFrames file{0, 50, 7, 120};
+  AnimationFrames shown = ResetFrames(&file);
+  EXPECT_EQ(shown.first, 1);
+  EXPECT_EQ(shown.last, 120);
+  EXPECT_EQ(file.last, 120);  // written back
+  EXPECT_EQ(shown.current, 7);
+}
+
+namespace {
+class BarDocument : public IFrameDocument {
+ public:
+  bool OnOpenDocument(const std::string&) override { return true; }
+  std::vector<std::string> SelectedFileNames() const override { return {}; }
+  FileBarInput FileBarState() const override { return state; }
+  void SetSelection(const std::string& text) override {
+    chosen.push_back(text);
+    state.selectionText = text;
+  }
+  std::optional<AnimationFrames> ActiveFileFrames() const override { return frames; }
+  void SetActiveFileFrames(const AnimationFrames& f) override { frames = f; }
+  FileBarInput state;
+  std::vector<std::string> chosen;
+  std::optional<AnimationFrames> frames;
+};
+}  // namespace
+
+TEST(FileBar, ChoosingAndSpinning) {
+  ScratchSettings settings;
+  BarDocument document;
+  document.state.files = {{"a.c3d", "/x/a.c3d"}, {"b.c3d", "/x/b.c3d"}};
+  document.state.selectionText = "/x/a.c3d";
+  CKestrovaFileDlgBar bar;
+  bar.SetDocument(&document);
+  int refreshes = 0;
+  bar.refreshModelessWindows = [&] { ++refreshes; };
+  bar.UpdateFileList();
+  EXPECT_EQ(bar.objectName(), "IDD_213");
+  EXPECT_EQ(bar.List()->count(), 6);
+  EXPECT_EQ(bar.List()->currentIndex(), 0);
+  bar.OnDeltaposFileSpin(-1);  // up on the first entry: nothing
+  EXPECT_TRUE(document.chosen.empty());
+  bar.OnDeltaposFileSpin(1);
+  EXPECT_EQ(document.chosen, (std::vector<std::string>{"/x/b.c3d"}));
+  bar.OnSelchangeFile(3);
+  EXPECT_EQ(document.chosen.back(), "ALL_FILES");
+  EXPECT_EQ(refreshes, 3);
+}
+
+TEST(PageBar, TypedPagesAndZoomTexts) {
+  CPageDialogBar bar;
+  EXPECT_EQ(bar.GetZoomPercent(), 50);
+  int shownPage = 0, zoom = 0;
+  bar.reportPageEntries = [] { return 5; };
+  bar.showReportPage = [&](int page) { shownPage = page; };
+  bar.setReportZoom = [&](int percent) { zoom = percent; };
+  bar.PageBox()->setText("9");
+  bar.OnChangePageNumber();
+  EXPECT_EQ(bar.PageBox()->text(), "4");
+  EXPECT_EQ(shownPage, 4);
+  bar.PageBox()->setText("");
+  bar.OnChangePageNumber();
+  EXPECT_EQ(bar.PageBox()->text(), "1");
+  bar.OnDeltaposPageSpin(-1);
+  EXPECT_EQ(bar.pageNumber, 2);
+  bar.ShowZoomPercent(60);
+  EXPECT_EQ(bar.Zoom()->currentText(), "60");
+  EXPECT_EQ(bar.GetZoomPercent(), 60);
+  bar.Zoom()->setEditText("250%");
+  bar.OnZoomTextDone();
+  EXPECT_EQ(zoom, 250);
+  bar.Zoom()->setEditText("25");
+  bar.OnZoomTextDone();
+  EXPECT_EQ(zoom, 250);
+  bar.ShowZoomPercent(75);
+  EXPECT_EQ(bar.GetZoomPercent(), 75);
+}
+
+TEST(AnimationBar, ResetAndResize) {
+  BarDocument document;
+  CAnimationControlDlgBar bar;
+  bar.SetDocument(&document);
+  EXPECT_FALSE(bar.Ready());
+  bar.ResetForActiveFile();
+  EXPECT_TRUE(bar.Ready());
+  EXPECT_EQ(bar.findChild<QLineEdit*>("IDC_1074")->text(), "1");
+  EXPECT_EQ(bar.GetSpeedFactor(), 1.0f);
+  document.frames = AnimationFrames{0, 0, 0, 300};
+  bar.findChild<QSlider*>("IDC_1101")->setValue(5);
+  bar.ResetForActiveFile();
+  EXPECT_EQ(bar.findChild<QLineEdit*>("IDC_1075")->text(), "300");
+  EXPECT_EQ(document.frames->last, 300);
+  EXPECT_EQ(bar.GetSpeedFactor(), 1.0f);
+  EXPECT_EQ(bar.findChild<QPushButton*>("IDC_1093")->toolTip(), "Play/Pause Animation");
+  auto* slider = bar.findChild<QSlider*>("IDC_1086");
+  auto* play = bar.findChild<QPushButton*>("IDC_1093");
+  auto* last = bar.findChild<QLineEdit*>("IDC_1075");
+  bar.show();
+  const int sliderWidth = slider->width();
+  const QPoint playAt = play->pos();
+  const int lastRight = bar.width() - last->geometry().right();
+  bar.resize(bar.width() + 200, bar.height());
+  EXPECT_EQ(slider->width(), sliderWidth + 200);
+  EXPECT_EQ(play->pos(), playAt);
+  EXPECT_EQ(bar.width() - last->geometry().right(), lastRight);
+}

@@ -1,0 +1,147 @@
+#include "app/video_window.h"
+
+#include <gtest/gtest.h>
+
+#include <QRadioButton>
+
+#include <fstream>
+
+#include "app_dialogs_test_support.h"
+#include "platform/scripted_user_interface.h"
+
+namespace {
+
+using kw::app::IVideoPlayer;
+using kw::app::test::Click;
+
+struct PlayerLog {
+  std::vector<std::string> calls;
+  QRect video;
+  bool visible = false;
+};
+
+class FakePlayer : public IVideoPlayer {
+ public:
+  FakePlayer(PlayerLog& log, bool opens, bool hasVideo) : log_(log), opens_(opens), hasVideo_(hasVideo) {}
+  bool Open(const std::string& path, QWidget*) override {
+    log_.calls.push_back("open " + path);
+    return opens_;
+  }
+  bool HasVideo() override { return hasVideo_; }
+  QSize NativeSize() override { return QSize(640, 480); }
+  bool Run() override { return Log("run"); }
+  bool Pause() override { return Log("pause"); }
+  bool Stop() override { return Log("stop"); }
+  bool StopWhenReady() override { return Log("stop-when-ready"); }
+  bool WaitForState(int) override { return true; }
+  bool SeekSeconds(double s) override { return Log("seek " + std::to_string(static_cast<int>(s * 1000))); }
+  bool SetRate(double r) override { return r > 0 && Log("rate"); }
+  void SetVideoGeometry(const QRect& rect) override { log_.video = rect; }
+  void SetVideoVisible(bool visible) override { log_.visible = visible; }
+  bool TakeCompletionEvent() override { return false; }
+
+ private:
+  bool Log(const std::string& call) {
+    log_.calls.push_back(call);
+    return true;
+  }
+  PlayerLog& log_;
+  bool opens_, hasVideo_;
+};
+
+class VideoWindow : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    window.playerFactory = [this] { return std::make_unique<FakePlayer>(log, opens, hasVideo); };
+  }
+  PlayerLog log;
+  bool opens = true, hasVideo = true;
+  kw::platform::ScriptedUserInterface ui;
+  CVideoPlayDlg window;
+};
+
+TEST_F(VideoWindow, OpensAClipRunsItAndSizesTheWindowByScale) {
+  window.SetVideoFile("C:\\v\\walk.avi");
+  EXPECT_EQ(window.playState, CVideoPlayDlg::kRunning);
+  EXPECT_TRUE(window.isVisible());
+  EXPECT_EQ(log.video, QRect(0, 40, 640, 480));
+  EXPECT_EQ(window.size(), QSize(640, 520));
+  Click(window, "IDC_1684");  // 25 %
+  EXPECT_EQ(log.video, QRect(0, 40, 160, 120));
+  EXPECT_EQ(window.width(), 250);
+  window.resize(600, 600);  // a fixed scale snaps back
+  EXPECT_EQ(window.size(), QSize(250, 160));
+  Click(window, "IDC_1688");  // Custom: the video follows the window
+  window.resize(700, 500);
+  EXPECT_EQ(log.video, QRect(0, 46, 700, 500));
+}
+
+TEST_F(VideoWindow, TheSameNameInAnyCaseChangesNothingAndAnEmptyNameHides) {
+  window.SetVideoFile("C:\\v\\walk.avi");
+  const auto calls = log.calls.size();
+  window.SetVideoFile("c:\\V\\WALK.AVI");
+  EXPECT_EQ(log.calls.size(), calls);
+  window.SetVideoFile("");
+  EXPECT_FALSE(window.isVisible());
+  ASSERT_GT(log.calls.size(), calls);
+  EXPECT_EQ(log.calls[calls], "stop");  // stopped and rewound, not closed
+  EXPECT_EQ(window.playState, CVideoPlayDlg::kStopped);
+  EXPECT_NE(window.Player(), nullptr);
+}
+
+TEST_F(VideoWindow, AFileThatCannotBeOpenedShowsAMessageAndClosesTheClip) {
+  opens = false;
+  window.SetVideoFile("/tmp/broken.avi");
+  ASSERT_EQ(ui.boxes.size(), 1u);
+  EXPECT_EQ(ui.boxes[0].text, "Cannot open video file /tmp/broken.avi!");
+  EXPECT_EQ(window.playState, CVideoPlayDlg::kNoClip);
+  EXPECT_FALSE(window.isVisible());
+  EXPECT_EQ(window.Player(), nullptr);
+}
+
+TEST_F(VideoWindow, AudioOnlyOpensWithoutSizing) {
+  hasVideo = false;
+  window.resize(333, 222);
+  window.SetVideoFile("a.wav");
+  EXPECT_EQ(window.playState, CVideoPlayDlg::kRunning);
+  EXPECT_EQ(window.size(), QSize(333, 222));
+}
+
+TEST_F(VideoWindow, ClosingHidesUntilTheMenuCommandShowsItAgain) {
+  window.SetVideoFile("one.avi");
+  window.close();
+  EXPECT_FALSE(window.shown);
+  window.SetVideoFile("two.avi");
+  EXPECT_FALSE(window.isVisible());
+  window.ToggleShown();
+  EXPECT_TRUE(window.isVisible());
+}
+
+TEST_F(VideoWindow, SeekingAndPlayingFollowTheAnimation) {
+  window.SetVideoFile("one.avi");
+  log.calls.clear();
+  window.SeekPaused(1500);
+  EXPECT_EQ(window.playState, CVideoPlayDlg::kPaused);
+  EXPECT_EQ(log.calls, (std::vector<std::string>{"pause", "seek 1500", "stop-when-ready"}));
+  window.PlayFrom(250);
+  EXPECT_EQ(window.playState, CVideoPlayDlg::kRunning);
+  window.SetPlaybackRate(-1.0);
+  EXPECT_EQ(window.rate, 1.0);
+  window.SetPlaybackRate(0.5);
+  EXPECT_EQ(window.rate, 0.5);
+  window.TogglePause();
+  EXPECT_EQ(window.playState, CVideoPlayDlg::kPaused);
+}
+
+TEST(VideoWindowMediaPlayer, AFileThatIsNoVideoFailsWithAMessageAndTheProcessGoesOn) {
+  kw::platform::ScriptedUserInterface ui;
+  const std::string path = ::testing::TempDir() + "not_a_video.avi";
+  std::ofstream(path) << "plain text";
+  CVideoPlayDlg window;
+  window.SetVideoFile(path);
+  ASSERT_EQ(ui.boxes.size(), 1u);
+  EXPECT_EQ(ui.boxes[0].text, "Cannot open video file " + path + "!");
+  EXPECT_EQ(window.playState, CVideoPlayDlg::kNoClip);
+}
+
+}  // namespace
