@@ -1,0 +1,71 @@
+// Set_Camera_Perspective: places the 3D view's camera (view centre, zoom, pan, tilt) and chooses
+// a stationary camera or one that follows a segment's centre of gravity. The camera values live
+// in CView3dCamera until the 3D view takes them; the main frame's camera perspective window and
+// the command's dialog editor are reached through the interfaces below.
+#pragma once
+
+#include <array>
+#include <functional>
+#include <memory>
+#include <string>
+
+#include "pipeline/command_base.h"
+
+// The 3D view's camera state. Pan and tilt are kept in units of mouse movement (the angle
+// divided by the mouse sensitivity).
+struct CView3dCamera {
+  std::array<float, 3> centre{0.0f, 0.0f, 0.0f};
+  float zoom = 2.0f;
+  float pan = 0.0f;
+  float tilt = 0.0f;
+  bool trackSegment = false;
+  // The next draw rebuilds the orientation from pan and tilt and clears this.
+  bool rebuildOrientation = false;
+};
+
+// The process-wide camera (the 3D view's); null while none exists.
+extern CView3dCamera* g_pView3dCamera;
+
+// "Settings" "mouseSensitivity"; 1 when missing, not a number, zero or negative.
+float MouseSensitivity();
+
+// Sets the camera from the values a user or a script gives: pan and tilt are divided by the
+// mouse sensitivity, and the orientation is rebuilt on the next draw.
+void ApplyCameraValues(CView3dCamera& camera, const std::array<float, 6>& values);
+
+// The main frame's camera perspective window.
+class ICameraPerspectiveWindow {
+ public:
+  virtual ~ICameraPerspectiveWindow() = default;
+  // Checks "Move Camera to Track Segment CG" when tracking, else "Use Stationary Camera".
+  virtual void SetTrackingChoice(bool tracking) = 0;
+  // Refills the segment list from the current model and the camera boxes from the view.
+  virtual void RefreshControls() = 0;
+  virtual void SelectSegment(const std::string& segmentName) = 0;
+};
+// Installs the window; returns the previous one. Null: the command changes only the camera.
+ICameraPerspectiveWindow* SetCameraPerspectiveWindow(ICameraPerspectiveWindow* window);
+
+// What the camera perspective dialog edits.
+struct CameraPerspectiveValues {
+  bool tracking = false;
+  std::string segment;
+  std::array<float, 6> camera{};  // x, y, z centre, zoom, pan, tilt
+};
+// Runs the dialog in its pipeline-command mode on the values; true (values updated) on OK.
+using CameraPerspectiveEditor = std::function<bool(CameraPerspectiveValues& values)>;
+// Installs the editor; returns the previous one. Without one EditParameters changes nothing.
+CameraPerspectiveEditor SetCameraPerspectiveEditor(CameraPerspectiveEditor editor);
+
+class CCommandSetCameraPerspective : public CCommandBase {
+ public:
+  CCommandSetCameraPerspective();
+  std::unique_ptr<CCommandBase> CreateInstance() const override;
+  bool CheckParameters(CCommandProperties&, CProcessingLog&) override { return true; }
+  void EditParameters() override;
+  bool Execute(CProcessingLog& log, bool haltOnError) override;
+
+  // The dialog's values from the parameters, and the parameters (and script text) from them.
+  CameraPerspectiveValues EditorValues() const;
+  void TakeEditorValues(const CameraPerspectiveValues& values);
+};

@@ -1,0 +1,157 @@
+#include "app/camera_perspective_dialog.h"
+
+#include <QApplication>
+#include <QDoubleValidator>
+#include <QGridLayout>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QVBoxLayout>
+
+#include "app/model_combo_boxes.h"
+#include "app/object_names.h"
+#include "core/strings.h"
+
+using kw::app::ControlName;
+
+namespace {
+const char* const kValueLabels[6] = {"X Center", "Y Center", "Z Center", "Zoom", "Pan", "Tilt"};
+
+QString Name(int id) { return QString::fromStdString(ControlName(id)); }
+
+float ReadValue(const QLineEdit* edit) {
+  return static_cast<float>(kw::pipeline::ReadLeadingDouble(edit->text().toStdString()));
+}
+}  // namespace
+
+CSetSegmentPerspectiveDlg::CSetSegmentPerspectiveDlg(kw::app::IModelPickerSource* segments, QWidget* parent)
+    : QDialog(parent) {
+  setObjectName(QString::fromStdString(kw::app::DialogName(253)));
+  auto* layout = new QVBoxLayout(this);
+  stationary_ = new QRadioButton("Use Stationary Camera", this);
+  stationary_->setObjectName(Name(kw::app::kIdcStationaryCamera));
+  trackSegment_ = new QRadioButton("Move Camera to Track Segment CG", this);
+  trackSegment_->setObjectName(Name(kw::app::kIdcTrackSegment));
+  layout->addWidget(stationary_);
+  layout->addWidget(trackSegment_);
+  segments_ = new CSegmentComboBox(segments, this);
+  segments_->setObjectName(Name(kw::app::kIdcCameraSegment));
+  layout->addWidget(segments_);
+  auto* grid = new QGridLayout;
+  for (int i = 0; i < 6; ++i) {
+    grid->addWidget(new QLabel(kValueLabels[i], this), i, 0);
+    edits_[static_cast<size_t>(i)] = new QLineEdit(this);
+    edits_[static_cast<size_t>(i)]->setObjectName(Name(kw::app::kIdcCameraFirstValue + i));
+    edits_[static_cast<size_t>(i)]->setValidator(new QDoubleValidator(edits_[static_cast<size_t>(i)]));
+    grid->addWidget(edits_[static_cast<size_t>(i)], i, 1);
+  }
+  layout->addLayout(grid);
+  auto* buttons = new QHBoxLayout;
+  ok_ = new QPushButton("OK", this);
+  ok_->setObjectName(Name(kw::app::kIdOk));
+  save_ = new QPushButton(this);
+  save_->setObjectName(Name(kw::app::kIdcCameraSave));
+  close_ = new QPushButton(this);
+  close_->setObjectName(Name(kw::app::kIdCancel));
+  buttons->addStretch();
+  buttons->addWidget(ok_);
+  buttons->addWidget(save_);
+  buttons->addWidget(close_);
+  layout->addLayout(buttons);
+  connect(ok_, &QPushButton::clicked, this, &QDialog::accept);
+  connect(save_, &QPushButton::clicked, this, &CSetSegmentPerspectiveDlg::OnSave);
+  connect(close_, &QPushButton::clicked, this, &QDialog::reject);
+  SetPipelineCommandMode(false);
+}
+
+void CSetSegmentPerspectiveDlg::SetPipelineCommandMode(bool on) {
+  pipelineMode_ = on;
+  setWindowTitle(on ? "Set Camera Perspective Pipeline Command Dialog" : "Set Camera Perspective in 3D Viewer");
+  save_->setText(on ? "Save Dialog Data To The Pipeline Command" : "Save Current Camera Settings");
+  close_->setText(on ? "Cancel" : "Close");
+  ok_->setVisible(on);
+  ok_->setDefault(on);
+}
+
+void CSetSegmentPerspectiveDlg::ShowValues() {
+  segments_->Fill();
+  segments_->SelectSegment(segmentName_);
+  SetTrackingChoice(tracking);
+  for (size_t i = 0; i < 6; ++i)
+    edits_[i]->setText(QString::fromStdString(FormatStdString("%0.3f", static_cast<double>(camera[i]))));
+}
+
+void CSetSegmentPerspectiveDlg::SetTrackingChoice(bool on) {
+  trackSegment_->setChecked(on);
+  stationary_->setChecked(!on);
+}
+
+void CSetSegmentPerspectiveDlg::RefreshControls() {
+  if (const CView3dCamera* view = g_pView3dCamera) {
+    const float sensitivity = MouseSensitivity();
+    camera = {view->centre[0], view->centre[1], view->centre[2], view->zoom, view->pan * sensitivity,
+              view->tilt * sensitivity};
+    tracking = view->trackSegment;
+  }
+  ShowValues();
+}
+
+void CSetSegmentPerspectiveDlg::SelectSegment(const std::string& segmentName) {
+  segmentName_ = segmentName;
+  segments_->SelectSegment(segmentName);
+}
+
+void CSetSegmentPerspectiveDlg::ReadControls() {
+  tracking = trackSegment_->isChecked();
+  std::string segment;
+  if (segments_->GetSelection(segment) >= 0) segmentName_ = segment;
+  for (size_t i = 0; i < 6; ++i) camera[i] = ReadValue(edits_[i]);
+}
+
+void CSetSegmentPerspectiveDlg::ApplyToView() {
+  if (CView3dCamera* view = g_pView3dCamera) {
+    view->trackSegment = tracking;
+    ApplyCameraValues(*view, camera);
+  }
+}
+
+void CSetSegmentPerspectiveDlg::OnSave() {
+  if (pipelineMode_) {
+    accept();
+    return;
+  }
+  ReadControls();
+  ApplyToView();
+}
+
+void CSetSegmentPerspectiveDlg::accept() {
+  ReadControls();
+  ApplyToView();
+  QDialog::accept();
+}
+
+namespace kw::app {
+
+bool EditCameraPerspective(CameraPerspectiveValues& values, IModelPickerSource* segments, QWidget* parent) {
+  CSetSegmentPerspectiveDlg dialog(segments, parent);
+  dialog.tracking = values.tracking;
+  dialog.SetSegmentName(values.segment);
+  dialog.camera = values.camera;
+  dialog.SetPipelineCommandMode(true);
+  dialog.ShowValues();
+  if (dialog.exec() != QDialog::Accepted) return false;
+  values.tracking = dialog.tracking;
+  values.segment = dialog.GetSegmentName();
+  values.camera = dialog.camera;
+  return true;
+}
+
+void InstallCameraPerspectiveEditor(IModelPickerSource* segments) {
+  SetCameraPerspectiveEditor([segments](CameraPerspectiveValues& values) {
+    return EditCameraPerspective(values, segments, QApplication::activeWindow());
+  });
+}
+
+}  // namespace kw::app
