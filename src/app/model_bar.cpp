@@ -4,6 +4,7 @@
 #include <QComboBox>
 #include <QSpinBox>
 
+#include "app/main_frame.h"
 #include "app/object_names.h"
 
 namespace {
@@ -67,4 +68,13 @@ void CKestrovaModelDlgBar::ShowList() {
   spin_->setRange(0, list_.SpinLowest());
   spin_->setValue(list_.SpinPosition());
   filling_ = false;
+}
+
+CKestrovaModelDlgBar* CreateModelBar(CMainFrame& frame, kw::app::IModelBarHost* host) {
+  auto* bar = new CKestrovaModelDlgBar(host, &frame);
+  bar->setMovable(false);
+  frame.addToolBar(Qt::BottomToolBarArea, bar);
+  frame.InstallBar(CMainFrame::kModelBar, bar);
+  bar->UpdateModelList(5);
+  return bar;
 }

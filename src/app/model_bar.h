@@ -9,6 +9,7 @@
 
 #include "app/model_bar_list.h"
 
+class CMainFrame;
 class QComboBox;
 class QSpinBox;
 
@@ -37,3 +38,7 @@ class CKestrovaModelDlgBar : public QToolBar {
   QSpinBox* spin_ = nullptr;
   bool filling_ = false;
 };
+
+// Creates the bar as a band along the main window's lower edge and gives it the frame's model-bar
+// slot, which shows it with the panes of the model-builder and real-time modes.
+CKestrovaModelDlgBar* CreateModelBar(CMainFrame& frame, kw::app::IModelBarHost* host);

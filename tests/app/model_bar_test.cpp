@@ -6,6 +6,7 @@
 #include <QSpinBox>
 
 #include "app/model_bar.h"
+#include "app/main_frame.h"
 #include "app/model_bar_list.h"
 #include "app_test_support.h"
 #include "workspace/open_close.h"
@@ -180,6 +181,20 @@ TEST_F(ModelBarTest, BarWidgetsShowTheList) {
   EXPECT_EQ(widget.SelectedModelName(), "/m/a");
   emit combo->activated(1);
   EXPECT_EQ(widget.SelectedModelName(), "/m/b");
+}
+
+TEST_F(ModelBarTest, TheFrameShowsTheBarInTheModelBuilderAndRealTimeModes) {
+  workspace.AddModel("/m/a");
+  CMainFrame frame(nullptr, nullptr);
+  ASSERT_TRUE(frame.OnCreate());
+  CKestrovaModelDlgBar* created = CreateModelBar(frame, &host);
+  EXPECT_EQ(frame.Bar(CMainFrame::kModelBar), created);
+  EXPECT_EQ(created->SelectedModelName(), "/m/a");
+  frame.show();
+  for (const auto& [mode, shown] : std::vector<std::pair<int, bool>>{{2, true}, {7, false}, {4, true}, {3, false}}) {
+    frame.SwitchToMode(mode, true);
+    EXPECT_EQ(created->isVisible(), shown) << mode;
+  }
 }
 
 }  // namespace
