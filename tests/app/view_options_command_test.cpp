@@ -103,7 +103,9 @@ TEST_F(ViewOptionsTest, EveryStoredOptionWritesItsKey) {
     const CViewDisplayOptions restarted;
     for (int i = 0; i < VIEW_OPTION_COUNT; ++i) {
       const auto option = static_cast<ViewOption>(i);
-      if (ViewOptionKey(option)) EXPECT_EQ(restarted.Get(option), expected == "1") << i;
+      if (ViewOptionKey(option)) {
+        EXPECT_EQ(restarted.Get(option), expected == "1") << i;
+      }
     }
   }
 }
