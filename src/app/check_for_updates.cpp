@@ -94,3 +94,19 @@ void CUpdateAnswerRequest::Finish(bool answered, const QByteArray& answer) {
   pending_ = false;
   emit Finished(answered, answer);
 }
+
+namespace kw::app {
+
+CUpdateAnswerRequest* StartUpdateCheck(QObject* owner,
+                                       std::function<void(bool answered, const std::string& answer)> done) {
+  auto* request = new CUpdateAnswerRequest(owner);
+  QObject::connect(request, &CUpdateAnswerRequest::Finished, request,
+                   [done = std::move(done)](bool answered, const QByteArray& answer) {
+                     if (done) done(answered, answer.toStdString());
+                   });
+  const ProductVersion version = ParseProductVersion(ProductVersionText());
+  request->Start(UpdateCheckUrl(UpdateCheckHost(), kReleaseLabel, version.Major()), kUpdateTimeoutMs);
+  return request;
+}
+
+}  // namespace kw::app

@@ -7,6 +7,7 @@
 #include <QObject>
 #include <QUrl>
 
+#include <functional>
 #include <string>
 
 class QNetworkAccessManager;
@@ -51,3 +52,11 @@ class CUpdateAnswerRequest : public QObject {
   int attempts_ = 0;
   bool pending_ = false;
 };
+
+namespace kw::app {
+// The whole check: the request to the host of the "Settings" "UpdateCheckHost" setting for the
+// running major version, with the standard timeout. done runs once from the event loop; with the
+// check off (no valid host) it gets no answer. The request belongs to owner.
+CUpdateAnswerRequest* StartUpdateCheck(QObject* owner,
+                                       std::function<void(bool answered, const std::string& answer)> done);
+}  // namespace kw::app

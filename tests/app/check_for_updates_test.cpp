@@ -182,6 +182,20 @@ TEST_F(UpdateRequestTest, NoHostFinishesWithoutAnswerFromTheEventLoop) {
   EXPECT_EQ(request.Attempts(), 0);
 }
 
+TEST_F(UpdateRequestTest, TheWholeCheckIsOffByDefault) {
+  QObject owner;
+  Outcome outcome;
+  CUpdateAnswerRequest* started = StartUpdateCheck(&owner, [&](bool answered, const std::string& answer) {
+    outcome = {true, answered, answer};
+  });
+  ASSERT_NE(started, nullptr);
+  EXPECT_FALSE(outcome.finished);  // never from inside the call
+  ASSERT_TRUE(WaitFor([&] { return outcome.finished; }));
+  EXPECT_FALSE(outcome.answered);
+  EXPECT_EQ(started->Attempts(), 0);
+  EXPECT_EQ(LatestVersionText(outcome.answered, outcome.answer), "Unavailable\n\nReleased: [Unavailable]");
+}
+
 // The dialog with the check off, and with a host that does not answer in TLS.
 TEST_F(UpdateRequestTest, DialogShowsUnavailableWhenOffOrFailingAndNeverWaits) {
   {
