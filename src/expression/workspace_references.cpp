@@ -4,6 +4,7 @@
 
 #include "core/ini_file.h"
 #include "core/strings.h"
+#include "data/c3d/c3d_file.h"
 #include "data/data_table.h"
 #include "data/motionfile/motion_file.h"
 #include "data/motionfile/motion_file_services.h"
@@ -295,8 +296,54 @@ bool SignalReference(const std::string& fileName, const Reference& ref, CValueDa
   return true;
 }
 
-// C3D parameters of the file: filled in with the C3D parameter store.
-bool ParameterReference(const std::string&, const Reference&, CValueData&) { return false; }
+// A C3D parameter of the file: texts, or numbers shaped by the parameter's dimensions.
+bool ParameterReference(const std::string& fileName, const Reference& ref, CValueData& value) {
+  auto* file = dynamic_cast<C3DFile*>(kw::data::FindOpenMotionFile(fileName));
+  if (!file || !file->HasParameterSection()) return false;
+  const uint8_t* data = file->FindParameter(ref.name, ref.folder);
+  if (!data) return false;
+  const C3DLastFoundParameter& found = file->LastFound();
+  const int dims = found.storedDimensionCount;
+  const int d0 = dims >= 1 ? found.dimensions[0] : 1;
+  const int d1 = dims >= 2 ? found.dimensions[1] : 1;
+  if (found.type == -1) {
+    if (dims == 1 || (dims == 2 && d1 == 1)) {
+      value = CValueData::Text(std::string(reinterpret_cast<const char*>(data), static_cast<size_t>(d0)));
+      return true;
+    }
+    value = CValueData::Text("");
+    return false;
+  }
+  if (found.type != 1 && found.type != 2 && found.type != 4) return false;
+  if (dims > 2) return false;
+  auto element = [&](size_t index) -> double {
+    if (index >= found.valueCount) return kMissingValue;
+    if (found.type == 1) return data[index];
+    if (found.type == 2) return static_cast<int16_t>(file->ReadWord(data + 2 * index));
+    return file->ReadFloat(data + 4 * index);
+  };
+  if (ref.hasRest && !ref.dataRate && found.type != 1) {
+    if (dims != 2) return false;
+    int c = SignalComponent(ref.comp);
+    SetNumber(value, {{c < d0 ? element(static_cast<size_t>(c)) : kMissingValue}});
+    return true;
+  }
+  std::vector<std::vector<double>> components;
+  if (dims == 0) {
+    components.push_back({element(0)});
+  } else if (dims == 1) {
+    components.emplace_back();
+    for (int i = 0; i < d0; ++i) components[0].push_back(element(static_cast<size_t>(i)));
+  } else {
+    components.assign(static_cast<size_t>(std::max(d0, 0)), {});
+    for (int i = 0; i < d0; ++i)
+      for (int j = 0; j < d1; ++j)
+        components[static_cast<size_t>(i)].push_back(element(static_cast<size_t>(i) + static_cast<size_t>(j) * d0));
+    if (components.empty()) components.push_back({kMissingValue});
+  }
+  SetNumber(value, std::move(components));
+  return true;
+}
 
 // FORCE, COFP or FREEMOMENT (quantity 0, 1, 2) applied to a segment over the file's analog samples.
 CValueData SegmentQuantity(const CValueData& argument, const std::string& fileName, int quantity) {

@@ -244,3 +244,45 @@ TEST_F(WorkspaceReferences, MotionFilesEvaluateFrameTextsAsExpressions) {
   EXPECT_FALSE(kw::motionfile::ExpressionEvaluator()("TARGET::ORIGINAL::LHEE", kTrial, value));
   kw::motionfile::SetExpressionEvaluator({});
 }
+
+#include "data/c3d/c3d_file.h"
+
+TEST_F(WorkspaceReferences, ParametersOfTheFile) {
+  C3DFile c3d;
+  c3d.m_pDataTable = &table;
+  c3d.m_FileName = "C:\\trials\\param.c3d";
+  workspace.files.insert(workspace.files.begin(), {c3d.m_FileName, &c3d});
+  c3d.CreateParameterSection(4, 1);
+  ASSERT_TRUE(c3d.WriteFloatScalar("RATE", "POINT", 120.0f, "rate"));
+  const int originDims[] = {3, 2};
+  const float origin[] = {1, 2, 3, 4, 5, 6};
+  ASSERT_TRUE(c3d.WriteFloatParameter("ORIGIN", "FORCE_PLATFORM", originDims, origin, "origins"));
+  const int cornerDims[] = {3, 4, 1};
+  const float corners[12] = {};
+  ASSERT_TRUE(c3d.WriteFloatParameter("CORNERS", "FORCE_PLATFORM", cornerDims, corners, "corners"));
+  const int scaleDims[] = {2};
+  const float scale[] = {0.5f, 0.25f};
+  ASSERT_TRUE(c3d.WriteFloatParameter("SCALE", "ANALOG", scaleDims, scale, "scales"));
+  ASSERT_TRUE(c3d.WriteTextListParameter("LABELS", "POINT", {"LHEE", "RHEE"}, 4, "labels"));
+  ASSERT_TRUE(c3d.WriteTextParameter("UNITS", "POINT", "mm", "units"));
+  const std::string file = c3d.m_FileName;
+  bool ok = false;
+  EXPECT_EQ(Resolve("PARAMETER::POINT::RATE", file, 1, &ok).First(), 120.0);
+  EXPECT_TRUE(ok);
+  CValueData origins = Resolve("PARAMETER::FORCE_PLATFORM::ORIGIN", file, 1, &ok);
+  EXPECT_EQ(origins.values, (std::vector<std::vector<double>>{{1, 4}, {2, 5}, {3, 6}}));
+  EXPECT_EQ(Resolve("PARAMETERS::FORCE_PLATFORM::ORIGIN::Z", file, 1, &ok).First(), 3.0);
+  Resolve("PARAMETER::FORCE_PLATFORM::CORNERS", file, 1, &ok);
+  EXPECT_FALSE(ok);
+  Resolve("PARAMETER::ANALOG::SCALE::2", file, 1, &ok);
+  EXPECT_FALSE(ok);
+  EXPECT_EQ(Resolve("PARAMETER::ANALOG::SCALE", file, 1, &ok).values[0], (std::vector<double>{0.5, 0.25}));
+  Resolve("PARAMETER::POINT::LABELS", file, 1, &ok);
+  EXPECT_FALSE(ok);
+  CValueData units = Resolve("PARAMETER::POINT::UNITS", file, 1, &ok);
+  EXPECT_TRUE(ok);
+  EXPECT_EQ(units.text, "mm");
+  Resolve("PARAMETER::POINT::NONE", file, 1, &ok);
+  EXPECT_FALSE(ok);
+  workspace.files.erase(workspace.files.begin());
+}
