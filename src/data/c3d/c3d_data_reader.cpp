@@ -56,26 +56,42 @@ std::string C3DFile::UniqueSignalName(const std::string& label, int type, const 
   int32_t entry = -1;
   if (!m_pDataTable || !m_pDataTable->FindFileEntry(m_FileName, entry)) return cleaned;
   std::string name = cleaned;
-  for (int n = 2; m_pDataTable->FindSignalInFile(entry, type, name, false, "") && n < 1000000; ++n)
-    name = FormatStdString("%s_%d", cleaned.c_str(), n);
+  // The next suffix to try for a label, so that many equal labels do not retry every number.
+  std::string key = std::to_string(type) + ":" + cleaned;
+  MakeUpper(key);
+  int& next = m_NextSuffix[key];
+  if (next < 2) next = 2;
+  if (!m_pDataTable->FindSignalInFile(entry, type, name, false, "")) return name;
+  for (;; ++next) {
+    name = FormatStdString("%s_%d", cleaned.c_str(), next);
+    if (!m_pDataTable->FindSignalInFile(entry, type, name, false, "")) break;
+  }
+  ++next;
   return name;
 }
 
-void C3DFile::LimitFramesToFile() {
+bool C3DFile::LimitFramesToFile() {
   const int word = m_PointScale >= 0.0f ? 2 : 4;
   const uint64_t perFrame =
       (4ull * m_PointsUsed + static_cast<uint64_t>(m_AnalogUsed) * m_AnalogSamplesPerFrame) * word;
-  if (m_FrameCount <= 0) return;
+  if (m_FrameCount <= 0) return true;
   uint64_t limit = kMaxFramesWithoutData;
   if (perFrame > 0) {
     const uint64_t offset = m_HeaderCopy.dataStart > 0 ? (m_HeaderCopy.dataStart - 1ull) * c3d::kBlockSize : 0;
     const uint64_t available = m_InputSize > offset ? m_InputSize - offset : 0;
+    if (available < perFrame) {
+      ReportReadError(FormatStdString("the data section cannot hold one frame of %d points and %d analog channels",
+                                      static_cast<int>(m_PointsUsed), static_cast<int>(m_AnalogUsed)));
+      return false;
+    }
+    // A last frame cut short is read with zeros for its missing values.
     limit = (available + perFrame - 1) / perFrame;
   }
-  if (static_cast<uint64_t>(m_FrameCount) <= limit) return;
+  if (static_cast<uint64_t>(m_FrameCount) <= limit) return true;
   ReportReadError(FormatStdString("the file declares %d frames but holds only %d", m_FrameCount,
                                   static_cast<int>(limit)));
   SetFrameRange(1, static_cast<int>(limit));
+  return true;
 }
 
 void C3DFile::ReadPointAndAnalogData(int dataStart) {

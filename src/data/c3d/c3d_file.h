@@ -8,6 +8,7 @@
 #include <fstream>
 #include <memory>
 #include <string>
+#include <unordered_map>
 #include <vector>
 
 #include "data/c3d/c3d_export_options.h"
@@ -143,8 +144,8 @@ class C3DFile : public ZIdCapDataFile, public C3DParameterStore {
   // The unit factor of a point label: angle, force, moment, power or length factor by the
   // quantity lists; 1.0 for names that are never converted.
   float GetLabelUnitsFactor(const std::string& label) const;
-  // Frames the file can actually hold at the data start; limits the frame count to it.
-  void LimitFramesToFile();
+  // Limits the frame count to the frames the data section holds; false when it cannot hold one.
+  bool LimitFramesToFile();
   uint8_t* FindParameterByName(const std::string& parameter, const std::string& group) {
     return FindParameter(parameter, group);
   }
@@ -313,6 +314,7 @@ class C3DFile : public ZIdCapDataFile, public C3DParameterStore {
   std::vector<uint8_t> m_ParameterBackup;
   int m_ParameterBackupBlocks = 0;
   bool m_HasBackup = false;
+  std::unordered_map<std::string, int> m_NextSuffix;  // UniqueSignalName
   std::vector<float> m_PointFactors;  // per output point, during a save
   std::string m_ReadError;
   std::ifstream m_Input;

@@ -2,6 +2,8 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdlib>
+#include <unordered_map>
+#include <unordered_set>
 
 #include "core/strings.h"
 #include "data/c3d/c3d_file.h"
@@ -60,6 +62,11 @@ void C3DFile::UpdatePointGroup(bool selectByState) {
   out.clear();
   std::vector<std::string> descriptions;
   std::vector<int32_t> modes;
+  // The first point whose trimmed stored label is a name ("_*P%d" for a point without a label).
+  std::unordered_map<std::string, int> pointByLabel;
+  for (int i = m_PointsUsed; i >= 1; --i)
+    pointByLabel[i < static_cast<int>(m_PointLabels.size()) ? TrimBoth(m_PointLabels[i]) : FormatStdString("_*P%d", i)] = i;
+  std::unordered_set<std::string> listed;
   for (CRow* row : FileRows(m_pDataTable, m_FileName, SignalTypes::TARGET)) {
     if (!row->folder.empty()) continue;
     if (selectByState) {
@@ -67,19 +74,15 @@ void C3DFile::UpdatePointGroup(bool selectByState) {
       if (!m_Save.keepEmptyPoints && !row->HasValidTargetData()) continue;
     }
     const std::string& name = row->signalName;
-    if (std::find(out.begin(), out.end(), name) != out.end()) continue;
+    if (!listed.insert(name).second) continue;
     out.push_back(name);
     m_PointLabelLength = std::max<int32_t>(m_PointLabelLength, static_cast<int32_t>(name.size()));
     std::string description = name;
     int mode = 0;
-    for (int i = 1; i <= m_PointsUsed; ++i) {
-      const std::string stored =
-          i < static_cast<int>(m_PointLabels.size()) ? m_PointLabels[i] : FormatStdString("_*P%d", i);
-      if (TrimBoth(stored) == name) {
-        description = i < static_cast<int>(m_PointDescriptions.size()) ? m_PointDescriptions[i] : name;
-        mode = i < static_cast<int>(m_PointDisplayModes.size()) ? m_PointDisplayModes[i] : 0;
-        break;
-      }
+    if (const auto it = pointByLabel.find(name); it != pointByLabel.end()) {
+      const int i = it->second;
+      description = i < static_cast<int>(m_PointDescriptions.size()) ? m_PointDescriptions[i] : name;
+      mode = i < static_cast<int>(m_PointDisplayModes.size()) ? m_PointDisplayModes[i] : 0;
     }
     descriptions.push_back(description);
     modes.push_back(mode);
