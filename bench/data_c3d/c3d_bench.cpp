@@ -2,12 +2,14 @@
 // channels and frames). Reports MB/s; the read benchmark also reports the peak memory of a child
 // process that only reads the file, against the file's size.
 #include <benchmark/benchmark.h>
+#include <spawn.h>
 #include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
 #include <cstdlib>
 #include <filesystem>
+#include <fstream>
 #include <memory>
 #include <string>
 
@@ -24,16 +26,24 @@ namespace {
 constexpr int kPoints = 120;
 constexpr int kChannels = 64;
 constexpr int kSamplesPerFrame = 10;
-constexpr int kFrames = 20000;
+constexpr int kFrames = 22000;
 
 // When started with KESTROVA_C3D_BENCH_READ set, the process reads that file and exits before main.
 const bool kReadOnlyChild = [] {
   const char* path = std::getenv("KESTROVA_C3D_BENCH_READ");
   if (!path) return false;
   static kw::platform::ScriptedUserInterface ui;
-  CDataTable table;
-  C3DFile file(path, &table);
-  _exit(file.m_FrameCount > 0 ? 0 : 1);
+  long peakKb = 0;
+  {
+    CDataTable table;
+    C3DFile file(path, &table);
+    // VmHWM: the peak resident size of this process image (reset by exec).
+    std::ifstream status("/proc/self/status");
+    for (std::string line; std::getline(status, line);)
+      if (line.rfind("VmHWM:", 0) == 0) peakKb = std::strtol(line.c_str() + 6, nullptr, 10);
+  }
+  std::ofstream(std::string(path) + ".peak") << peakKb;
+  _exit(0);
 }();
 
 struct Generated {
@@ -89,20 +99,19 @@ void BM_ReadC3D(benchmark::State& state) {
   }
   state.SetBytesProcessed(static_cast<int64_t>(state.iterations() * g.bytes));
   // Peak memory of a fresh process that does nothing but read the file (see ReadOnlyChild).
-  const pid_t child = fork();
-  if (child == 0) {
-    setenv("KESTROVA_C3D_BENCH_READ", g.path.c_str(), 1);
-    execl("/proc/self/exe", "c3d_read_child", static_cast<char*>(nullptr));
-    _exit(2);
-  }
-  struct rusage usage {};
+  // posix_spawn shares no pages with this process, so the child's peak is its own.
+  const std::string variable = "KESTROVA_C3D_BENCH_READ=" + g.path;
+  char* const argv[] = {const_cast<char*>("c3d_read_child"), nullptr};
+  char* const envp[] = {const_cast<char*>(variable.c_str()), nullptr};
+  pid_t child = 0;
+  if (posix_spawn(&child, "/proc/self/exe", nullptr, nullptr, argv, envp) != 0) return;
   int status = 0;
-  wait4(child, &status, 0, &usage);
-  struct rusage self {};
-  getrusage(RUSAGE_SELF, &self);
+  waitpid(child, &status, 0);
+  double peakKb = 0;
+  std::ifstream(g.path + ".peak") >> peakKb;
   state.counters["file_MB"] = static_cast<double>(g.bytes) / 1e6;
-  state.counters["child_peak_MB"] = static_cast<double>(usage.ru_maxrss) / 1024.0;
-  state.counters["peak_over_file"] = static_cast<double>(usage.ru_maxrss) * 1024.0 / static_cast<double>(g.bytes);
+  state.counters["read_peak_MB"] = peakKb * 1024.0 / 1e6;
+  state.counters["peak_over_file"] = peakKb * 1024.0 / static_cast<double>(g.bytes);
 }
 BENCHMARK(BM_ReadC3D)->Unit(benchmark::kMillisecond)->Iterations(3);
 
