@@ -79,6 +79,13 @@ class C3DFile : public ZIdCapDataFile, public C3DParameterStore {
   static std::unique_ptr<C3DFile> CreateEmpty(const std::string& path, CDataTable* table, int parameterBlocks);
 
   bool IsC3DFile() const override { return true; }
+  // Workspace storage: the full walk, or the reference walk for workspace-library files.
+  void Serialize(CArchive& ar) override;
+  bool SerializeRaw(CRawStream& stream) override;
+  bool m_ReferenceFlag = false;
+  std::string m_LibrarySource;
+  int32_t m_WorkspacePosition = 0;
+  std::array<int32_t, 3> m_Reserved{};
   bool AddTag(const std::string& tag) override;
   bool RemoveTag(const std::string& tag) override;
 
@@ -270,6 +277,10 @@ class C3DFile : public ZIdCapDataFile, public C3DParameterStore {
   bool IsParameterSectionReadOnly() const override { return m_FromWorkspaceLibrary; }
 
  private:
+  template <typename R>
+  void SerializeFullWalk(R& records);
+  template <typename R>
+  void SerializeReferenceWalk(R& records);
   void InitialiseMembers();
   void ReportReadError(const std::string& what);
   bool OpenInput(const std::string& path);
