@@ -338,3 +338,27 @@ TEST(C3DReaderMends, TruncatedAndOversizedDataAreBounded) {
   Trial refused = Read(manyPath);
   EXPECT_EQ(refused.file->m_PointsUsed, 3);  // POINT:USED wins over the header word
 }
+
+TEST(C3DWriter, FrameRangeTexts) {
+  kw::platform::ScriptedUserInterface ui;
+  struct Case {
+    const char* first;
+    const char* last;
+    int frames;
+  };
+  // 100 frames: "10".."3" saves 10 and 11; "150" saves frame 100 alone (not 100 and 101).
+  for (Case c : {Case{"0", "EOF", 100}, Case{"-5", "eof", 100}, Case{"abc", "EOF", 100}, Case{"10", "3", 2},
+                 Case{"150", "3", 1}, Case{"11", "20", 10}}) {
+    Trial t = MakeTrial(1, 1, 100, 2, -1.0f);
+    t.file->UpdateParameterGroups();
+    t.file->SetSaveFirstFrameText(c.first);
+    t.file->SetSaveLastFrameText(c.last);
+    const fs::path path = TempPath("range.c3d");
+    t.file->SaveC3D(path.string());
+    EXPECT_EQ(t.file->GetSaveFirstFrameText(), "1");
+    EXPECT_EQ(t.file->GetSaveLastFrameText(), "EOF");
+    EXPECT_EQ(t.file->m_FrameCount, 100);
+    Trial back = Read(path);
+    EXPECT_EQ(back.file->m_FrameCount, c.frames) << c.first << " " << c.last;
+  }
+}
