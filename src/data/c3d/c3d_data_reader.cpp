@@ -221,9 +221,16 @@ void C3DFile::ReadRotationData() {
   const std::size_t frames = static_cast<std::size_t>(std::max(m_FrameCount, 0));
   const std::size_t perFrame = static_cast<std::size_t>(m_RotationsUsed) * 17 * word;
   const uint64_t offset = (m_RotationDataStart - 1ull) * c3d::kBlockSize;
-  if (offset >= m_InputSize) return;
+  if (offset >= m_InputSize) {
+    if (frames > 0) ReportReadError("a data section starts beyond the end of the file");
+    return;
+  }
   const std::size_t limit = static_cast<std::size_t>((m_InputSize - offset + perFrame - 1) / perFrame);
-  const std::size_t readFrames = std::min(frames, limit);
+  if (limit < frames) {
+    ReportReadError("the ROTATION data section is shorter than its frames");
+    return;
+  }
+  const std::size_t readFrames = frames;
   std::vector<uint8_t> buffer(readFrames * perFrame);
   ReadInput(offset, buffer.data(), buffer.size());
   if (m_RotationLabels.size() < m_RotationsUsed) m_RotationLabels.resize(m_RotationsUsed);
@@ -255,9 +262,16 @@ void C3DFile::ReadEmgData() {
   const std::size_t ratio = static_cast<std::size_t>(m_EmgRatio);
   const std::size_t perFrame = static_cast<std::size_t>(m_EmgUsed) * ratio * word;
   const uint64_t offset = (m_EmgDataStart - 1ull) * c3d::kBlockSize;
-  if (offset >= m_InputSize) return;
+  if (offset >= m_InputSize) {
+    if (frames > 0) ReportReadError("a data section starts beyond the end of the file");
+    return;
+  }
   const std::size_t limit = static_cast<std::size_t>((m_InputSize - offset + perFrame - 1) / perFrame);
-  const std::size_t readFrames = std::min(frames, limit);
+  if (limit < frames) {
+    ReportReadError("the EMG data section is shorter than its frames");
+    return;
+  }
+  const std::size_t readFrames = frames;
   std::vector<uint8_t> buffer(readFrames * perFrame);
   ReadInput(offset, buffer.data(), buffer.size());
   const bool isUnsigned = CompareNoCase(m_AnalogFormat, "UNSIGNED") == 0;
@@ -290,9 +304,16 @@ void C3DFile::ReadPressureData() {
   const std::size_t frames = static_cast<std::size_t>(std::max(m_FrameCount, 0));
   const std::size_t perFrame = static_cast<std::size_t>(m_PressureUsed) * 16 * word;
   const uint64_t offset = (m_PressureDataStart - 1ull) * c3d::kBlockSize;
-  if (offset >= m_InputSize) return;
+  if (offset >= m_InputSize) {
+    if (frames > 0) ReportReadError("a data section starts beyond the end of the file");
+    return;
+  }
   const std::size_t limit = static_cast<std::size_t>((m_InputSize - offset + perFrame - 1) / perFrame);
-  const std::size_t readFrames = std::min(frames, limit);
+  if (limit < frames) {
+    ReportReadError("the PRESSURE data section is shorter than its frames");
+    return;
+  }
+  const std::size_t readFrames = frames;
   std::vector<uint8_t> buffer(readFrames * perFrame);
   ReadInput(offset, buffer.data(), buffer.size());
   const std::size_t values = static_cast<std::size_t>(std::clamp(m_PressureValuesPerSample, 1, 16));
