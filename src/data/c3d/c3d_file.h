@@ -9,6 +9,7 @@
 #include <memory>
 #include <string>
 #include <unordered_map>
+#include <unordered_set>
 #include <vector>
 
 #include "data/c3d/c3d_export_options.h"
@@ -326,6 +327,8 @@ class C3DFile : public ZIdCapDataFile, public C3DParameterStore {
   int m_ParameterBackupBlocks = 0;
   bool m_HasBackup = false;
   std::unordered_map<std::string, int> m_NextSuffix;  // UniqueSignalName
+  std::unordered_set<std::string> m_PendingNames;     // names given to rows not yet in the table
+  void AddRowsInOrder(std::vector<std::unique_ptr<CRow>>& rows);
   std::vector<float> m_PointFactors;  // per output point, during a save
   std::string m_ReadError;
   std::ifstream m_Input;
