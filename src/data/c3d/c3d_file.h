@@ -238,6 +238,8 @@ class C3DFile : public ZIdCapDataFile, public C3DParameterStore {
   void RenameAnalogLabel(const std::string& oldLabel, const std::string& newLabel) override;
   void SetPointDescription(const std::string& label, const std::string& description);
   void RemoveAnalogChannel(const std::string& label);
+  void SetObjectHeightOnForcePlatforms(int axis, float height);
+  void CorrectForcePlatformOrigins();
 
   // --- Writing ---
   void SaveC3D(const std::string& path);

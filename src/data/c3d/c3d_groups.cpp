@@ -387,3 +387,25 @@ void C3DFile::RenameAnalogLabel(const std::string& oldLabel, const std::string& 
   m_AnalogLabelRecordSizes[1] = static_cast<int32_t>(w);
   WriteTextListParameter("LABELS", "ANALOG", labels, static_cast<int>(w), "Analog labels");
 }
+
+void C3DFile::SetObjectHeightOnForcePlatforms(int axis, float height) {
+  // The interpretation lowers every origin by the stored object height; the corners are raised.
+  m_ForceItems.originZOffset = height;
+  InterpretParameters(nullptr);
+  const int a = std::clamp(axis, 0, 2);
+  for (auto& item : m_ForceItems.items)
+    for (auto& corner : item.corners) corner[a] += height;
+  m_ForceItems.ComputePlatformFrames();
+  ComputeForcePlatformSignals();
+}
+
+void C3DFile::CorrectForcePlatformOrigins() {
+  // The interpretation lowers each origin by the object height already; lowering it again here
+  // would count the height twice, so only the corners are raised.
+  InterpretParameters(nullptr);
+  const auto height = static_cast<float>(m_ForceItems.originZOffset);
+  for (auto& item : m_ForceItems.items)
+    for (auto& corner : item.corners) corner[2] += height;
+  m_ForceItems.ComputePlatformFrames();
+  ComputeForcePlatformSignals();
+}

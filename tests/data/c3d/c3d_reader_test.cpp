@@ -219,3 +219,15 @@ TEST_F(C3DReaderSamples, SavedSamplesReadBackWithTheirDataAndParameters) {
     }
   }
 }
+
+TEST_F(C3DReaderSamples, ObjectHeightLowersOriginsOnceAndRaisesCorners) {
+  Opened o = Open(kData / "c3d.org/sample01/Eb015pr.c3d");
+  ASSERT_GT(o.file->m_ForceItems.items.size(), 0u);
+  const CForceItem before = o.file->m_ForceItems.items[0];
+  o.file->SetObjectHeightOnForcePlatforms(2, 0.05f);
+  const CForceItem& after = o.file->m_ForceItems.items[0];
+  EXPECT_NEAR(after.origin[2], before.origin[2] - 0.05f, 1e-6);
+  EXPECT_NEAR(after.corners[0][2], before.corners[0][2] + 0.05f, 1e-6);
+  o.file->CorrectForcePlatformOrigins();
+  EXPECT_NEAR(o.file->m_ForceItems.items[0].origin[2], before.origin[2] - 0.05f, 1e-6);
+}
