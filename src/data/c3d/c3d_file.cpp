@@ -94,7 +94,11 @@ C3DFile::C3DFile(const std::string& path, CDataTable* table, const std::string& 
     return;
   }
   if (m_AnalogRateWarning) ShowInfoMessage(21041);
-  LimitFramesToFile();
+  if (!LimitFramesToFile()) {
+    m_ParameterStatus = -1;
+    m_Input.close();
+    return;
+  }
 
   if (m_HeaderCopy.analogChannels != m_AnalogUsed) m_HeaderCopy.analogChannels = m_AnalogUsed;
   if (m_HeaderCopy.scale != m_PointScale) m_HeaderCopy.scale = m_PointScale;
@@ -369,7 +373,7 @@ void C3DFile::ChangePointRate(float newRate) {
   if (!(newRate > 0.0f) || !std::isfinite(newRate)) return;
   FreeSegmentPoseBuffers();
   const float oldRate = m_PointRate > 0.0f ? m_PointRate : 1.0f;
-  const int frames = static_cast<int>(static_cast<double>(m_FrameCount) * (newRate / oldRate));
+  const int frames = static_cast<int>(std::clamp(static_cast<double>(m_FrameCount) * (newRate / oldRate), 0.0, 1.0e8));
   if (m_pDataTable) {
     for (std::size_t p = 1; p < m_PointLabels.size(); ++p) {
       CRow* old = FindOwnSignal(SignalTypes::TARGET, m_PointLabels[p], false);

@@ -8,6 +8,8 @@
 #include <fstream>
 #include <memory>
 #include <string>
+#include <unordered_map>
+#include <unordered_set>
 #include <vector>
 
 #include "data/c3d/c3d_export_options.h"
@@ -78,6 +80,13 @@ class C3DFile : public ZIdCapDataFile, public C3DParameterStore {
   static std::unique_ptr<C3DFile> CreateEmpty(const std::string& path, CDataTable* table, int parameterBlocks);
 
   bool IsC3DFile() const override { return true; }
+  // Workspace storage: the full walk, or the reference walk for workspace-library files.
+  void Serialize(CArchive& ar) override;
+  bool SerializeRaw(CRawStream& stream) override;
+  bool m_ReferenceFlag = false;
+  std::string m_LibrarySource;
+  int32_t m_WorkspacePosition = 0;
+  std::array<int32_t, 3> m_Reserved{};
   bool AddTag(const std::string& tag) override;
   bool RemoveTag(const std::string& tag) override;
 
@@ -143,8 +152,8 @@ class C3DFile : public ZIdCapDataFile, public C3DParameterStore {
   // The unit factor of a point label: angle, force, moment, power or length factor by the
   // quantity lists; 1.0 for names that are never converted.
   float GetLabelUnitsFactor(const std::string& label) const;
-  // Frames the file can actually hold at the data start; limits the frame count to it.
-  void LimitFramesToFile();
+  // Limits the frame count to the frames the data section holds; false when it cannot hold one.
+  bool LimitFramesToFile();
   uint8_t* FindParameterByName(const std::string& parameter, const std::string& group) {
     return FindParameter(parameter, group);
   }
@@ -229,6 +238,8 @@ class C3DFile : public ZIdCapDataFile, public C3DParameterStore {
   void RenameAnalogLabel(const std::string& oldLabel, const std::string& newLabel) override;
   void SetPointDescription(const std::string& label, const std::string& description);
   void RemoveAnalogChannel(const std::string& label);
+  void SetObjectHeightOnForcePlatforms(int axis, float height);
+  void CorrectForcePlatformOrigins();
 
   // --- Writing ---
   void SaveC3D(const std::string& path);
@@ -269,6 +280,10 @@ class C3DFile : public ZIdCapDataFile, public C3DParameterStore {
   bool IsParameterSectionReadOnly() const override { return m_FromWorkspaceLibrary; }
 
  private:
+  template <typename R>
+  void SerializeFullWalk(R& records);
+  template <typename R>
+  void SerializeReferenceWalk(R& records);
   void InitialiseMembers();
   void ReportReadError(const std::string& what);
   bool OpenInput(const std::string& path);
@@ -313,6 +328,9 @@ class C3DFile : public ZIdCapDataFile, public C3DParameterStore {
   std::vector<uint8_t> m_ParameterBackup;
   int m_ParameterBackupBlocks = 0;
   bool m_HasBackup = false;
+  std::unordered_map<std::string, int> m_NextSuffix;  // UniqueSignalName
+  std::unordered_set<std::string> m_PendingNames;     // names given to rows not yet in the table
+  void AddRowsInOrder(std::vector<std::unique_ptr<CRow>>& rows);
   std::vector<float> m_PointFactors;  // per output point, during a save
   std::string m_ReadError;
   std::ifstream m_Input;

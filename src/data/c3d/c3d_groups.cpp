@@ -2,6 +2,8 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdlib>
+#include <unordered_map>
+#include <unordered_set>
 
 #include "core/strings.h"
 #include "data/c3d/c3d_file.h"
@@ -60,6 +62,11 @@ void C3DFile::UpdatePointGroup(bool selectByState) {
   out.clear();
   std::vector<std::string> descriptions;
   std::vector<int32_t> modes;
+  // The first point whose trimmed stored label is a name ("_*P%d" for a point without a label).
+  std::unordered_map<std::string, int> pointByLabel;
+  for (int i = m_PointsUsed; i >= 1; --i)
+    pointByLabel[i < static_cast<int>(m_PointLabels.size()) ? TrimBoth(m_PointLabels[i]) : FormatStdString("_*P%d", i)] = i;
+  std::unordered_set<std::string> listed;
   for (CRow* row : FileRows(m_pDataTable, m_FileName, SignalTypes::TARGET)) {
     if (!row->folder.empty()) continue;
     if (selectByState) {
@@ -67,19 +74,15 @@ void C3DFile::UpdatePointGroup(bool selectByState) {
       if (!m_Save.keepEmptyPoints && !row->HasValidTargetData()) continue;
     }
     const std::string& name = row->signalName;
-    if (std::find(out.begin(), out.end(), name) != out.end()) continue;
+    if (!listed.insert(name).second) continue;
     out.push_back(name);
     m_PointLabelLength = std::max<int32_t>(m_PointLabelLength, static_cast<int32_t>(name.size()));
     std::string description = name;
     int mode = 0;
-    for (int i = 1; i <= m_PointsUsed; ++i) {
-      const std::string stored =
-          i < static_cast<int>(m_PointLabels.size()) ? m_PointLabels[i] : FormatStdString("_*P%d", i);
-      if (TrimBoth(stored) == name) {
-        description = i < static_cast<int>(m_PointDescriptions.size()) ? m_PointDescriptions[i] : name;
-        mode = i < static_cast<int>(m_PointDisplayModes.size()) ? m_PointDisplayModes[i] : 0;
-        break;
-      }
+    if (const auto it = pointByLabel.find(name); it != pointByLabel.end()) {
+      const int i = it->second;
+      description = i < static_cast<int>(m_PointDescriptions.size()) ? m_PointDescriptions[i] : name;
+      mode = i < static_cast<int>(m_PointDisplayModes.size()) ? m_PointDisplayModes[i] : 0;
     }
     descriptions.push_back(description);
     modes.push_back(mode);
@@ -383,4 +386,26 @@ void C3DFile::RenameAnalogLabel(const std::string& oldLabel, const std::string& 
   if (m_Save.fourCharacterLabels) w = 4;
   m_AnalogLabelRecordSizes[1] = static_cast<int32_t>(w);
   WriteTextListParameter("LABELS", "ANALOG", labels, static_cast<int>(w), "Analog labels");
+}
+
+void C3DFile::SetObjectHeightOnForcePlatforms(int axis, float height) {
+  // The interpretation lowers every origin by the stored object height; the corners are raised.
+  m_ForceItems.originZOffset = height;
+  InterpretParameters(nullptr);
+  const int a = std::clamp(axis, 0, 2);
+  for (auto& item : m_ForceItems.items)
+    for (auto& corner : item.corners) corner[a] += height;
+  m_ForceItems.ComputePlatformFrames();
+  ComputeForcePlatformSignals();
+}
+
+void C3DFile::CorrectForcePlatformOrigins() {
+  // The interpretation lowers each origin by the object height already; lowering it again here
+  // would count the height twice, so only the corners are raised.
+  InterpretParameters(nullptr);
+  const auto height = static_cast<float>(m_ForceItems.originZOffset);
+  for (auto& item : m_ForceItems.items)
+    for (auto& corner : item.corners) corner[2] += height;
+  m_ForceItems.ComputePlatformFrames();
+  ComputeForcePlatformSignals();
 }

@@ -37,7 +37,12 @@ std::string DefaultPointName(int i) {
   return FormatStdString("P%d", i);
 }
 
-int RoundHalf(double x) { return static_cast<int>(x >= 0 ? x + 0.5 : x - 0.5); }
+// Rounds half away from zero; values beyond the int range (and NaN) give the nearest limit or 0.
+int RoundHalf(double x) {
+  if (!std::isfinite(x)) return 0;
+  const double r = x >= 0 ? x + 0.5 : x - 0.5;
+  return static_cast<int>(std::clamp(r, -2147483647.0, 2147483647.0));
+}
 
 }  // namespace
 

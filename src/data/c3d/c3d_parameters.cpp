@@ -469,6 +469,18 @@ bool C3DParameterStore::GetParameterValues(std::string_view group, std::string_v
   return taken;
 }
 
+namespace {
+
+// One zero block more for the end mark; false when the section already has 255 blocks.
+bool AddEndBlock(std::vector<uint8_t>& s, int& blocks) {
+  if (blocks >= C3DParameterStore::kMaxBlocks) return false;
+  s.resize(s.size() + c3d::kBlockSize, 0);
+  blocks = static_cast<int>(s.size() / c3d::kBlockSize);
+  return true;
+}
+
+}  // namespace
+
 void C3DParameterStore::RepairParameterSection(int dataStartBlock, int firstParameterBlock,
                                                const std::function<bool(int)>& reread) {
   if (!HasParameterSection()) return;
@@ -512,10 +524,8 @@ void C3DParameterStore::RepairParameterSection(int dataStartBlock, int firstPara
     }
     // 2. The next record lies beyond the section.
     if (N >= s.size()) {
-      if (E != SIZE_MAX && E == s.size()) {
+      if (E != SIZE_MAX && E == s.size() && AddEndBlock(s, m_ParameterBlocks)) {
         // The record fills the section exactly: one zero block gives room for the end mark.
-        s.resize(s.size() + c3d::kBlockSize, 0);
-        m_ParameterBlocks = static_cast<int>(s.size() / c3d::kBlockSize);
         WriteWord(&s[P], static_cast<uint16_t>(E - P));
         s[E] = 0;
         return;
@@ -535,17 +545,15 @@ void C3DParameterStore::RepairParameterSection(int dataStartBlock, int firstPara
         s[E + 1] = 0;
       } else if (E < s.size()) {
         s[E] = 0;
-      } else {
-        s.resize(s.size() + c3d::kBlockSize, 0);
-        m_ParameterBlocks = static_cast<int>(s.size() / c3d::kBlockSize);
+      } else if (!AddEndBlock(s, m_ParameterBlocks)) {
+        s[r.position] = 0;  // no room for an end mark after this record: it is dropped
       }
       return;
     }
     // 4 and 5. The record ends the section exactly, or the next record's name length is 0.
     if (E == s.size()) {
-      s.resize(s.size() + c3d::kBlockSize, 0);
-      m_ParameterBlocks = static_cast<int>(s.size() / c3d::kBlockSize);
-      WriteWord(&s[P], static_cast<uint16_t>(E - P));
+      if (AddEndBlock(s, m_ParameterBlocks)) WriteWord(&s[P], static_cast<uint16_t>(E - P));
+      else s[r.position] = 0;
       return;
     }
     if (s[E] == 0) {

@@ -69,8 +69,8 @@ void C3DFile::SaveC3D(const std::string& path) {
   int last = frames;
   if (CompareNoCase(TrimBothCopy(m_Save.lastFrameText), "EOF") != 0) {
     last = std::min(LeadingInteger(m_Save.lastFrameText), frames);
-    // A last frame below the first saves the first frame alone (never a frame past the data).
-    if (last < first) last = first;
+    // A last frame below the first saves two frames from the first, never a frame past the data.
+    if (last < first) last = std::min(first + 1, frames);
   }
   SetFrameRange(first, last);
   m_HeaderCopy.firstParameterBlock = 2;

@@ -41,7 +41,7 @@ Opened Open(const fs::path& path) {
   return o;
 }
 
-[[maybe_unused]] CRow* Target(Opened& o, const std::string& name) {
+CRow* Target(Opened& o, const std::string& name) {
   return o.table->FindSignal(o.file->m_FileName, name, SignalTypes::TARGET, false, "");
 }
 
@@ -61,10 +61,19 @@ TEST_F(C3DReaderSamples, EverySampleOpensOrIsRefusedWithAMessage) {
     Opened o = Open(path);
     const C3DFile& f = *o.file;
     const bool ok = f.m_OpenStatus == 0 && f.m_HeaderStatus == 0 && f.m_ParameterStatus == 0;
-    std::printf("%-60s ok=%d points=%d analog=%d rate=%g spf=%d frames=%d fp=%d err=%s\n",
-                path.filename().string().c_str(), ok, f.m_PointsUsed, f.m_AnalogUsed, f.m_PointRate,
-                f.m_AnalogSamplesPerFrame, f.m_FrameCount, f.m_ForceItems.used, f.GetReadError().c_str());
-    if (!ok) EXPECT_FALSE(f.GetReadError().empty());
+    if (!ok) {
+      EXPECT_FALSE(f.GetReadError().empty());
+      continue;
+    }
+    // Every opened trial has frames and at least points or analog channels, each row sized to them.
+    EXPECT_GT(f.m_FrameCount, 0);
+    EXPECT_GT(f.m_PointsUsed + f.m_AnalogUsed, 0);
+    EXPECT_GT(f.m_PointRate, 0.0f);
+    for (int p = 1; p <= f.m_PointsUsed; ++p) {
+      const CRow* row = Target(o, f.GetTargetName(p));
+      ASSERT_NE(row, nullptr) << f.GetTargetName(p);
+      EXPECT_EQ(row->samples.size(), static_cast<std::size_t>(f.m_FrameCount) * 5);
+    }
   }
 }
 
@@ -209,4 +218,16 @@ TEST_F(C3DReaderSamples, SavedSamplesReadBackWithTheirDataAndParameters) {
       EXPECT_TRUE(after.FindParameter(group, p.name, r)) << group << ":" << p.name;
     }
   }
+}
+
+TEST_F(C3DReaderSamples, ObjectHeightLowersOriginsOnceAndRaisesCorners) {
+  Opened o = Open(kData / "c3d.org/sample01/Eb015pr.c3d");
+  ASSERT_GT(o.file->m_ForceItems.items.size(), 0u);
+  const CForceItem before = o.file->m_ForceItems.items[0];
+  o.file->SetObjectHeightOnForcePlatforms(2, 0.05f);
+  const CForceItem& after = o.file->m_ForceItems.items[0];
+  EXPECT_NEAR(after.origin[2], before.origin[2] - 0.05f, 1e-6);
+  EXPECT_NEAR(after.corners[0][2], before.corners[0][2] + 0.05f, 1e-6);
+  o.file->CorrectForcePlatformOrigins();
+  EXPECT_NEAR(o.file->m_ForceItems.items[0].origin[2], before.origin[2] - 0.05f, 1e-6);
 }
