@@ -184,6 +184,7 @@ QAction* CMainFrame::EnsureAction(int id, const QString& text) {
   auto it = actions_.find(id);
   if (it != actions_.end()) return it->second;
   auto* action = new QAction(text, this);
+  action->setIconText(Q(MenuPlainText(text.toStdString())));
   action->setObjectName(Q(CommandName(id)));
   action->setData(id);
   action->setStatusTip(Q(CommandPrompt(id)));
@@ -199,8 +200,8 @@ void CMainFrame::CreateActions() {
   for (const MenuItem& item : MenuItems())
     if (item.id != 0) EnsureAction(item.id, Q(item.text));
   for (const KeyCommand& command : KeyOnlyCommands()) {
-    std::string prompt = CommandPrompt(command.id);
-    EnsureAction(command.id, Q(prompt.empty() ? "Command " + std::to_string(command.id) : prompt));
+    std::string title = KeyCommandTitle(command.id);
+    EnsureAction(command.id, Q(title.empty() ? "Command " + std::to_string(command.id) : title));
   }
 }
 
@@ -483,7 +484,7 @@ void CMainFrame::FlipSetting(bool& flag, const char* key) {
 
 std::string CMainFrame::NotAvailableText(int id) {
   std::string title = CommandTitle(id);
-  if (title.empty()) title = CommandPrompt(id);
+  if (title.empty()) title = KeyCommandTitle(id);
   if (title.empty()) return "This command is not available yet.";
   return "\"" + title + "\" is not available yet.";
 }
