@@ -1,12 +1,15 @@
 #include "expression/data_references.h"
 
+#include "expression/workspace_references.h"
+
 namespace {
-IDataReferenceResolver* g_resolver = nullptr;
+CWorkspaceReferenceResolver g_workspaceResolver;
+IDataReferenceResolver* g_resolver = &g_workspaceResolver;
 }
 
 IDataReferenceResolver* SetDataReferenceResolver(IDataReferenceResolver* resolver) {
   IDataReferenceResolver* previous = g_resolver;
-  g_resolver = resolver;
+  g_resolver = resolver ? resolver : &g_workspaceResolver;
   return previous;
 }
 

@@ -1,6 +1,5 @@
 // Resolution of names that are no named value: references to signals, parameters, models and
-// segment forces of the workspace. The layers that hold that data install a resolver; without
-// one, nothing resolves.
+// segment forces of the workspace. The workspace resolver answers unless another is installed.
 #pragma once
 
 #include <string>
@@ -19,7 +18,8 @@ class IDataReferenceResolver {
   virtual CValueData SegmentFreeMoment(const CValueData& argument, const std::string& fileName) = 0;
 };
 
-// Installs the process-wide resolver (not owned) and returns the previous one.
+// Installs the process-wide resolver (not owned) and returns the previous one; nullptr restores
+// the workspace resolver.
 IDataReferenceResolver* SetDataReferenceResolver(IDataReferenceResolver* resolver);
 
 bool ResolveDataReference(CValueData& result, const std::string& modelName, const std::string& fileName,

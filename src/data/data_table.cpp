@@ -1,0 +1,353 @@
+#include "data/data_table.h"
+
+#include <utility>
+
+#include "data/table_search.h"
+#include "data/text_fold.h"
+#include "data/workspace_services.h"
+
+using kw::data::CompareLowerFold;
+using kw::data::CompareUpperFold;
+using kw::data::EqualsNoCase;
+using kw::data::kMissing;
+using kw::data::SortedSearch;
+using kw::data::TrimWhitespace;
+using kw::data::Workspace;
+
+CDataTable* g_pDataTable = nullptr;
+
+namespace {
+
+constexpr std::string_view kGlobalPrefix = "GLOBAL::";
+
+int CompareIdentity(bool processedA, std::string_view nameA, std::string_view folderA, bool processedB,
+                    std::string_view nameB, std::string_view folderB) {
+  if (processedA != processedB) return processedA ? 1 : -1;
+  const int byName = CompareLowerFold(nameA, nameB);
+  return byName != 0 ? byName : CompareLowerFold(folderA, folderB);
+}
+
+// Searches a slot for an identity.
+bool SearchSlot(const DataTableFileEntry::RowList& slot, bool processed, std::string_view name,
+                std::string_view folder, int32_t& position) {
+  return SortedSearch(
+      static_cast<int64_t>(slot.size()),
+      [&](int64_t i) {
+        const CRow& row = *slot[static_cast<size_t>(i)];
+        return CompareIdentity(row.processed, row.signalName, row.folder, processed, name, folder);
+      },
+      position);
+}
+
+bool HasGlobalPrefix(std::string_view name) {
+  return name.size() >= kGlobalPrefix.size() && EqualsNoCase(name.substr(0, kGlobalPrefix.size()), kGlobalPrefix);
+}
+
+bool IsDefaultFolderWord(std::string_view word) {
+  return EqualsNoCase(word, "ORIGINAL") || EqualsNoCase(word, "PROCESSED") || EqualsNoCase(word, "FALSE") ||
+         EqualsNoCase(word, "TRUE");
+}
+
+bool IsForcePlatformType(SignalType type) {
+  return type == SignalTypes::FORCE || type == SignalTypes::COFP || type == SignalTypes::FREEMOMENT;
+}
+
+void AppendUnique(std::vector<std::string>& names, const std::string& name) {
+  if (name.empty()) return;
+  for (const std::string& existing : names) {
+    if (EqualsNoCase(existing, name)) return;
+  }
+  names.push_back(name);
+}
+
+}  // namespace
+
+DataTableFileEntry::DataTableFileEntry(std::string fileName) : FileName(std::move(fileName)) {}
+
+DataTableFileEntry::RowList* DataTableFileEntry::Slot(SignalType type) {
+  return IsStorageSlot(type) ? &TypeSlots[static_cast<size_t>(type)] : nullptr;
+}
+
+const DataTableFileEntry::RowList* DataTableFileEntry::Slot(SignalType type) const {
+  return IsStorageSlot(type) ? &TypeSlots[static_cast<size_t>(type)] : nullptr;
+}
+
+int CompareRowIdentity(const CRow& a, const CRow& b) {
+  return CompareIdentity(a.processed, a.signalName, a.folder, b.processed, b.signalName, b.folder);
+}
+
+KW_IMPLEMENT_SERIAL(CDataTable, KWObject, 1)
+
+CDataTable::CDataTable() { FileEntries.push_back(std::make_unique<DataTableFileEntry>("GLOBAL")); }
+
+CDataTable::~CDataTable() {
+  if (g_pDataTable == this) g_pDataTable = nullptr;
+}
+
+bool CDataTable::FindFileEntry(const std::string& fileName, int32_t& index) {
+  const int64_t n = static_cast<int64_t>(FileEntries.size());
+  bool found = false;
+  if (LastEntryIndex >= 0 && LastEntryIndex < n &&
+      CompareUpperFold(FileEntries[static_cast<size_t>(LastEntryIndex)]->FileName, fileName) == 0) {
+    index = LastEntryIndex;
+    found = true;
+  } else {
+    found = SortedSearch(
+        n, [&](int64_t i) { return CompareUpperFold(FileEntries[static_cast<size_t>(i)]->FileName, fileName); },
+        index);
+  }
+  LastEntryIndex = index;
+  return found;
+}
+
+void CDataTable::AddFileEntry(const std::string& fileName) {
+  int32_t index = 0;
+  if (FindFileEntry(fileName, index)) return;
+  FileEntries.insert(FileEntries.begin() + index, std::make_unique<DataTableFileEntry>(fileName));
+  IndexValid = false;
+}
+
+bool CDataTable::AddSignal(CRow* row) {
+  if (row == nullptr) return false;
+  int32_t entryIndex = 0;
+  if (!FindFileEntry(row->fileName, entryIndex)) {
+    FileEntries.insert(FileEntries.begin() + entryIndex, std::make_unique<DataTableFileEntry>(row->fileName));
+    IndexValid = false;
+  }
+  DataTableFileEntry::RowList* slot = FileEntries[static_cast<size_t>(entryIndex)]->Slot(row->type);
+  if (slot == nullptr) return false;
+  Workspace().SetModifiedFlag(true);
+  int32_t position = 0;
+  if (SearchSlot(*slot, row->processed, row->signalName, row->folder, position)) return false;
+  slot->insert(slot->begin() + position, std::unique_ptr<CRow>(row));
+  IndexValid = false;
+  return true;
+}
+
+CRow* CDataTable::LoadIfDeferred(CRow* row) {
+  if (row != nullptr && LoadDeferredOnLookup && row->deferred && row->samples.empty()) row->LoadDeferredData(*this);
+  return row;
+}
+
+CRow* CDataTable::GetSignalAt(int32_t entryIndex, SignalType type, int32_t rowIndex) {
+  if (static_cast<uint32_t>(entryIndex) >= FileEntries.size()) return nullptr;
+  DataTableFileEntry::RowList* slot = FileEntries[static_cast<size_t>(entryIndex)]->Slot(type);
+  if (slot == nullptr || static_cast<uint32_t>(rowIndex) >= slot->size()) return nullptr;
+  return LoadIfDeferred((*slot)[static_cast<size_t>(rowIndex)].get());
+}
+
+CRow* CDataTable::FindSignalInFile(int32_t entryIndex, SignalType type, const std::string& signalName,
+                                   bool processed, const std::string& folder) {
+  if (entryIndex < 0 || static_cast<size_t>(entryIndex) >= FileEntries.size() || signalName.empty()) return nullptr;
+  DataTableFileEntry::RowList* slot = FileEntries[static_cast<size_t>(entryIndex)]->Slot(type);
+  if (slot == nullptr || slot->empty()) return nullptr;
+  const std::string name = TrimWhitespace(signalName);
+  const std::string folderKey = TrimWhitespace((!folder.empty() && IsDefaultFolderWord(folder)) ? "" : folder);
+  int32_t position = 0;
+  if (!SearchSlot(*slot, processed, name, folderKey, position)) return nullptr;
+  return LoadIfDeferred((*slot)[static_cast<size_t>(position)].get());
+}
+
+CRow* CDataTable::FindSignal(const std::string& fileName, const std::string& signalName, SignalType type,
+                             bool processed, const std::string& folder) {
+  if (fileName.empty() || signalName.empty() || type < 0) return nullptr;
+  int32_t entryIndex = 0;
+  if (HasGlobalPrefix(signalName)) {
+    if (!FindFileEntry("GLOBAL", entryIndex)) return nullptr;
+    return FindSignalInFile(entryIndex, type, signalName.substr(kGlobalPrefix.size()), processed, folder);
+  }
+  if (!FindFileEntry(fileName, entryIndex)) return nullptr;
+  return FindSignalInFile(entryIndex, type, signalName, processed, folder);
+}
+
+float CDataTable::GetSignalSample(const std::string& fileName, const std::string& signalName, SignalType type,
+                                  bool processed, const std::string& folder, int32_t frame, int32_t subFramesPerFrame,
+                                  int32_t subFrame, int32_t component, CRow*& row) {
+  row = FindSignal(fileName, signalName, type, processed, folder);
+  if (row == nullptr && processed) row = FindSignal(fileName, signalName, type, false, folder);
+  if (row == nullptr) return kMissing;
+  const int64_t index =
+      ((static_cast<int64_t>(frame) - 1) * subFramesPerFrame + subFrame) * row->componentsStored + component;
+  if (index < 0 || index >= static_cast<int64_t>(row->samples.size())) return kMissing;
+  return row->samples[static_cast<size_t>(index)];
+}
+
+int32_t CDataTable::FindRowPosition(const DataTableFileEntry& entry, const CRow& row) const {
+  const DataTableFileEntry::RowList* slot = entry.Slot(row.type);
+  if (slot == nullptr) return -1;
+  int32_t position = 0;
+  SearchSlot(*slot, row.processed, row.signalName, row.folder, position);
+  if (position >= 0 && static_cast<size_t>(position) < slot->size() &&
+      (*slot)[static_cast<size_t>(position)].get() == &row)
+    return position;
+  return -1;
+}
+
+void CDataTable::RenameSignal(const std::string& newName, CRow* row) {
+  if (row == nullptr || EqualsNoCase(row->signalName, newName)) return;
+  const std::string trimmed = TrimWhitespace(newName);
+  const std::string oldName = row->signalName;
+  int32_t entryIndex = 0;
+  const bool hasEntry = FindFileEntry(row->fileName, entryIndex);
+  DataTableFileEntry* entry = hasEntry ? FileEntries[static_cast<size_t>(entryIndex)].get() : nullptr;
+  const int32_t position = entry != nullptr ? FindRowPosition(*entry, *row) : -1;
+  if (position >= 0) {
+    DataTableFileEntry::RowList& slot = *entry->Slot(row->type);
+    int32_t clash = 0;
+    if (SearchSlot(slot, row->processed, trimmed, row->folder, clash) &&
+        slot[static_cast<size_t>(clash)].get() != row)
+      return;  // a different signal holds the new identity: the row stays as it is
+    std::unique_ptr<CRow> owned = std::move(slot[static_cast<size_t>(position)]);
+    slot.erase(slot.begin() + position);
+    owned->signalName = trimmed;
+    AddSignal(owned.release());
+  } else {
+    row->signalName = trimmed;
+  }
+  if (row->processed || (row->type != SignalTypes::TARGET && row->type != SignalTypes::ANALOG)) return;
+  IWorkspaceServices& workspace = Workspace();
+  IMotionFileInfo* file = workspace.FindFile(row->fileName);
+  if (file == nullptr || !file->IsC3DFile()) file = workspace.FindCalibrationFileByPath(row->fileName);
+  if (file == nullptr || !file->IsC3DFile()) return;
+  if (row->type == SignalTypes::TARGET)
+    file->RenamePointLabel(oldName, trimmed);
+  else
+    file->RenameAnalogLabel(oldName, trimmed);
+}
+
+void CDataTable::MoveSignalToType(CRow* row, SignalType newType) {
+  if (row == nullptr || row->type == newType) return;
+  int32_t entryIndex = 0;
+  DataTableFileEntry* entry =
+      FindFileEntry(row->fileName, entryIndex) ? FileEntries[static_cast<size_t>(entryIndex)].get() : nullptr;
+  const int32_t position = entry != nullptr ? FindRowPosition(*entry, *row) : -1;
+  if (position < 0) {
+    row->type = newType;
+    return;
+  }
+  DataTableFileEntry::RowList* target = entry->Slot(newType);
+  int32_t clash = 0;
+  if (target == nullptr || SearchSlot(*target, row->processed, row->signalName, row->folder, clash))
+    return;  // no slot for the type, or its identity is taken there: the row stays where it is
+  DataTableFileEntry::RowList& slot = *entry->Slot(row->type);
+  std::unique_ptr<CRow> owned = std::move(slot[static_cast<size_t>(position)]);
+  slot.erase(slot.begin() + position);
+  owned->type = newType;
+  AddSignal(owned.release());
+}
+
+void CDataTable::RenameFileEntry(const std::string& oldName, const std::string& newName) {
+  int32_t oldIndex = 0;
+  if (!FindFileEntry(oldName, oldIndex)) return;
+  std::unique_ptr<DataTableFileEntry> entry = std::move(FileEntries[static_cast<size_t>(oldIndex)]);
+  FileEntries.erase(FileEntries.begin() + oldIndex);
+  LastEntryIndex = -1;
+  IndexValid = false;
+  int32_t newIndex = 0;
+  if (!FindFileEntry(newName, newIndex)) {
+    entry->FileName = newName;
+    for (auto& slot : entry->TypeSlots)
+      for (auto& row : slot) row->fileName = newName;
+    FileEntries.insert(FileEntries.begin() + newIndex, std::move(entry));
+    LastEntryIndex = newIndex;
+    return;
+  }
+  // An entry of the new name exists: its rows are joined by the renamed ones. A row whose identity
+  // is held there already stays behind in the old entry, which is kept only while it holds rows.
+  DataTableFileEntry& target = *FileEntries[static_cast<size_t>(newIndex)];
+  bool leftBehind = false;
+  for (SignalType type = SignalTypes::FIRST_SLOT; type <= SignalTypes::LAST_SLOT; ++type) {
+    DataTableFileEntry::RowList& from = *entry->Slot(type);
+    DataTableFileEntry::RowList& to = *target.Slot(type);
+    DataTableFileEntry::RowList kept;
+    for (auto& row : from) {
+      int32_t position = 0;
+      if (SearchSlot(to, row->processed, row->signalName, row->folder, position)) {
+        kept.push_back(std::move(row));
+        continue;
+      }
+      row->fileName = target.FileName;
+      to.insert(to.begin() + position, std::move(row));
+    }
+    leftBehind = leftBehind || !kept.empty();
+    from = std::move(kept);
+  }
+  if (leftBehind) {
+    int32_t index = 0;
+    FindFileEntry(entry->FileName, index);
+    FileEntries.insert(FileEntries.begin() + index, std::move(entry));
+  }
+  LastEntryIndex = -1;
+  Workspace().SetModifiedFlag(true);
+}
+
+void CDataTable::DeleteSignalAt(int32_t rowIndex, int32_t entryIndex, SignalType type) {
+  if (entryIndex < 0 || static_cast<size_t>(entryIndex) >= FileEntries.size()) return;
+  Workspace().SetModifiedFlag(true);
+  DataTableFileEntry::RowList* slot = FileEntries[static_cast<size_t>(entryIndex)]->Slot(type);
+  if (slot == nullptr || rowIndex < 0 || static_cast<size_t>(rowIndex) >= slot->size()) return;
+  slot->erase(slot->begin() + rowIndex);
+  IndexValid = false;
+}
+
+void CDataTable::DeleteSignal(const std::string& signalName, SignalType type, const std::string& fileName,
+                              bool processed, const std::string& folder) {
+  if (fileName.empty() || signalName.empty() || type < 0) return;
+  const std::string folderKey = IsDefaultFolderWord(folder) ? std::string() : folder;
+  int32_t entryIndex = 0;
+  if (!FindFileEntry(fileName, entryIndex)) return;
+  const DataTableFileEntry::RowList* slot = FileEntries[static_cast<size_t>(entryIndex)]->Slot(type);
+  if (slot == nullptr) return;
+  for (size_t i = 0; i < slot->size(); ++i) {
+    const CRow& row = *(*slot)[i];
+    if (row.processed == processed && EqualsNoCase(row.signalName, signalName) && EqualsNoCase(row.folder, folderKey)) {
+      DeleteSignalAt(static_cast<int32_t>(i), entryIndex, type);
+      return;
+    }
+  }
+}
+
+void CDataTable::DeleteTypeInFile(const std::string& fileName, SignalType type) {
+  int32_t entryIndex = 0;
+  if (!FindFileEntry(fileName, entryIndex)) return;
+  DataTableFileEntry::RowList* slot = FileEntries[static_cast<size_t>(entryIndex)]->Slot(type);
+  if (slot == nullptr) return;
+  while (!slot->empty()) slot->pop_back();
+  IndexValid = false;
+}
+
+bool CDataTable::RemoveSignalFromSelection(const std::string& signalName, SignalType type, bool processed,
+                                           const std::string& folder) {
+  IWorkspaceServices& workspace = Workspace();
+  std::vector<std::string> names;
+  const int32_t selected = workspace.GetSelectedCount();
+  for (int32_t i = 0; i < selected; ++i) {
+    const std::string name = workspace.GetSelectedName(i);
+    if (name.empty()) continue;
+    if (EqualsNoCase(name, "GLOBAL")) {
+      AppendUnique(names, name);
+      continue;
+    }
+    const IMotionFileInfo* file = workspace.FindFile(name);
+    if (file == nullptr || !file->IsC3DFile()) continue;
+    AppendUnique(names, name);
+    AppendUnique(names, file->GetModelName());
+  }
+  bool removed = false;
+  for (const std::string& name : names) {
+    if (FindSignal(name, signalName, type, processed, folder) == nullptr) continue;
+    DeleteSignal(signalName, type, name, processed, folder);
+    if (IsForcePlatformType(type)) {
+      IMotionFileInfo* file = workspace.FindFile(name);
+      if (file != nullptr && file->IsIndexed() && !file->IsLoaded()) workspace.LoadIndexedMotionFile(*file);
+      if (file != nullptr && CompareLowerFold(file->VirtualForcePlatformName(), signalName) == 0) {
+        file->SetHasVirtualForcePlatform(false);
+        for (SignalType other : {SignalTypes::FORCE, SignalTypes::COFP, SignalTypes::FREEMOMENT}) {
+          if (other != type) DeleteSignal(signalName, other, name, processed, folder);
+        }
+      }
+    }
+    if (FindSignal(name, signalName, type, processed, folder) == nullptr) removed = true;
+  }
+  return removed;
+}

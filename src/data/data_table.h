@@ -1,0 +1,124 @@
+// The workspace signal table (CDataTable): one DataTableFileEntry per motion file (and GLOBAL),
+// each with the rows of the type slots 1 to 26 kept sorted for binary search.
+#pragma once
+
+#include <array>
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "core/persistent_object.h"
+#include "data/row.h"
+#include "data/signal_types.h"
+
+class DataTableFileEntry {
+ public:
+  explicit DataTableFileEntry(std::string fileName);
+  ~DataTableFileEntry() = default;
+  DataTableFileEntry(const DataTableFileEntry&) = delete;
+  DataTableFileEntry& operator=(const DataTableFileEntry&) = delete;
+
+  using RowList = std::vector<std::unique_ptr<CRow>>;
+  // The rows of a slot, or null for a type that is not a storage slot.
+  RowList* Slot(SignalType type);
+  const RowList* Slot(SignalType type) const;
+
+  // Index = type id; index 0 is unused.
+  std::array<RowList, SignalTypes::LAST_SLOT + 1> TypeSlots;
+  std::string FileName;
+};
+
+// The order of rows within a slot: processed flag, then name, then folder (lower-case folding).
+int CompareRowIdentity(const CRow& a, const CRow& b);
+
+// Created by class name ("CDataTable", schema 1); written and read through SerializeTable and
+// SerializeTableRaw, not through its Serialize slot.
+class CDataTable : public KWObject, public KWSerializeObject {
+  KW_DECLARE_DYNCREATE(CDataTable);
+
+ public:
+  CDataTable();
+  ~CDataTable() override;
+  CDataTable(const CDataTable&) = delete;
+  CDataTable& operator=(const CDataTable&) = delete;
+
+  // --- File entries ---
+  // True with the entry's index, or false with its insertion point.
+  bool FindFileEntry(const std::string& fileName, int32_t& index);
+  void AddFileEntry(const std::string& fileName);
+  // Renames the entry and its rows' file names; when an entry named newName exists already,
+  // the rows are merged into it (rows whose identity clashes stay in the old entry).
+  void RenameFileEntry(const std::string& oldName, const std::string& newName);
+
+  // --- Rows ---
+  // Takes the row and returns true, or refuses a duplicate identity or a type without a slot
+  // (returns false; the row stays the caller's).
+  bool AddSignal(CRow* row);
+  CRow* GetSignalAt(int32_t entryIndex, SignalType type, int32_t rowIndex);
+  CRow* FindSignalInFile(int32_t entryIndex, SignalType type, const std::string& signalName, bool processed,
+                         const std::string& folder);
+  CRow* FindSignal(const std::string& fileName, const std::string& signalName, SignalType type, bool processed,
+                   const std::string& folder);
+  float GetSignalSample(const std::string& fileName, const std::string& signalName, SignalType type,
+                        bool processed, const std::string& folder, int32_t frame, int32_t subFramesPerFrame,
+                        int32_t subFrame, int32_t component, CRow*& row);
+  // Leaves the row unchanged when a different row of the new identity exists.
+  void RenameSignal(const std::string& newName, CRow* row);
+  // Leaves the row in place when the new type has no slot or holds its identity already.
+  void MoveSignalToType(CRow* row, SignalType newType);
+  void DeleteSignalAt(int32_t rowIndex, int32_t entryIndex, SignalType type);
+  void DeleteSignal(const std::string& signalName, SignalType type, const std::string& fileName, bool processed,
+                    const std::string& folder);
+  void DeleteTypeInFile(const std::string& fileName, SignalType type);
+  bool RemoveSignalFromSelection(const std::string& signalName, SignalType type, bool processed,
+                                 const std::string& folder);
+
+  // --- Folders ---
+  bool RenameFolder(const std::string& oldFolder, const std::string& newFolder, const std::string& fileName,
+                    SignalType type);
+  bool CopyFolder(const std::string& sourceFolder, SignalType type, const std::string& fileName,
+                  const std::string& destinationFolder, bool overwrite);
+  bool DeleteFolder(const std::string& folder, SignalType type, const std::string& fileName);
+
+  // --- Signal index ---
+  void BuildSignalIndex();
+
+  // --- Persistence ---
+  void Serialize(CArchive&) override {}
+  // The table record: row count, then per row its identity and signal data record.
+  void SerializeTable(CArchive& ar);
+  void SerializeTableRaw(CRawStream& stream);
+  // The signal data record of one row, judged by the version of the table given.
+  static void SerializeSignal(CArchive& ar, CRow& row, CDataTable& versionHolder);
+  static void SerializeSignalRaw(CDataTable& versionHolder, CRawStream& stream, CRow& row);
+  // The normal database file (".knd"): the rows of one folder of one slot of GLOBAL.
+  void SerializeNormalData(const std::string& folder, CArchive& ar, SignalType type);
+
+  // --- Fields ---
+  std::string TimeSignalName = "TIME";
+  std::string AnalogTimeSignalName = "ANALOGTIME";
+  std::vector<std::string> IndexTypeNames;
+  std::vector<int32_t> IndexTypeIds;
+  std::vector<std::vector<std::string>> IndexFolders;                   // by type id 0 … 26
+  std::vector<std::vector<std::vector<std::string>>> IndexSignalNames;  // by type id, parallel to IndexFolders
+  bool IndexValid = false;
+  int32_t LastEntryIndex = -1;
+  int32_t UseProcessedTargets = 1;
+  int32_t UseProcessedAnalogs = 0;
+  int32_t UseProcessedForces = 0;
+  int32_t ResultsWindowMode = 1;
+  int32_t ModelResultsWindowMode = 1;
+  std::vector<std::unique_ptr<DataTableFileEntry>> FileEntries;
+
+  // When false, lookups hand out deferred rows without loading them (used while a table is read).
+  bool LoadDeferredOnLookup = true;
+
+ private:
+  CRow* LoadIfDeferred(CRow* row);
+  // The position of this very row in its slot, or −1.
+  int32_t FindRowPosition(const DataTableFileEntry& entry, const CRow& row) const;
+};
+
+// The process-wide signal table (null until the document creates it).
+extern CDataTable* g_pDataTable;

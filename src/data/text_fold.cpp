@@ -1,0 +1,60 @@
+#include "data/text_fold.h"
+
+#include <climits>
+#include <cstdlib>
+
+namespace kw::data {
+namespace {
+
+unsigned char FoldUpper(unsigned char c) { return (c >= 'a' && c <= 'z') ? static_cast<unsigned char>(c - 32) : c; }
+unsigned char FoldLower(unsigned char c) { return (c >= 'A' && c <= 'Z') ? static_cast<unsigned char>(c + 32) : c; }
+
+template <unsigned char (*Fold)(unsigned char)>
+int CompareFolded(std::string_view a, std::string_view b) {
+  const size_t n = a.size() < b.size() ? a.size() : b.size();
+  for (size_t i = 0; i < n; ++i) {
+    const unsigned char x = Fold(static_cast<unsigned char>(a[i]));
+    const unsigned char y = Fold(static_cast<unsigned char>(b[i]));
+    if (x != y) return x < y ? -1 : 1;
+  }
+  if (a.size() == b.size()) return 0;
+  return a.size() < b.size() ? -1 : 1;
+}
+
+}  // namespace
+
+int CompareUpperFold(std::string_view a, std::string_view b) { return CompareFolded<FoldUpper>(a, b); }
+int CompareLowerFold(std::string_view a, std::string_view b) { return CompareFolded<FoldLower>(a, b); }
+
+bool IsWhitespace(char c) { return c == ' ' || (c >= '\t' && c <= '\r'); }
+
+std::string TrimWhitespace(std::string_view text) {
+  size_t begin = 0;
+  size_t end = text.size();
+  while (begin < end && IsWhitespace(text[begin])) ++begin;
+  while (end > begin && IsWhitespace(text[end - 1])) --end;
+  return std::string(text.substr(begin, end - begin));
+}
+
+std::string ToUpper(std::string_view text) {
+  std::string out(text);
+  for (char& c : out) c = static_cast<char>(FoldUpper(static_cast<unsigned char>(c)));
+  return out;
+}
+
+int ParseLeadingInt(std::string_view text) {
+  size_t i = 0;
+  while (i < text.size() && IsWhitespace(text[i])) ++i;
+  bool negative = false;
+  if (i < text.size() && (text[i] == '+' || text[i] == '-')) negative = text[i++] == '-';
+  long long value = 0;
+  for (; i < text.size() && text[i] >= '0' && text[i] <= '9'; ++i) {
+    value = value * 10 + (text[i] - '0');
+    if (value > static_cast<long long>(INT_MAX) + 1) value = static_cast<long long>(INT_MAX) + 1;
+  }
+  if (negative) value = -value;
+  if (value > INT_MAX) value = INT_MAX;
+  return static_cast<int>(value);
+}
+
+}  // namespace kw::data

@@ -1,0 +1,393 @@
+#include "pipeline/command_signals.h"
+
+#include <algorithm>
+
+#include "core/strings.h"
+#include "data/data_table.h"
+#include "pipeline/command_catalogue.h"
+#include "workspace/file_list.h"
+
+using kw::pipeline::EqualsNoCase;
+
+namespace kw::pipeline {
+
+namespace {
+IDataTreeSignals* g_dataTree = nullptr;
+}
+
+IDataTreeSignals* SetDataTreeSignals(IDataTreeSignals* tree) {
+  IDataTreeSignals* previous = g_dataTree;
+  g_dataTree = tree;
+  return previous;
+}
+
+}  // namespace kw::pipeline
+
+namespace {
+
+std::vector<std::string> List(const CCommandProperties& properties, const std::string& name) {
+  std::vector<std::string> items;
+  properties.GetListValue(name, items);
+  return items;
+}
+
+// Entry i of a list by the pairing rule; null when the list gives nothing for i.
+const std::string* Paired(const std::vector<std::string>& list, size_t i) {
+  if (list.size() == 1) return &list[0];
+  if (i < list.size()) return &list[i];
+  return nullptr;
+}
+
+bool AlreadyResolved(const ResolvedSignals& out, const std::string& name, const std::string& folder, SignalType type) {
+  for (size_t k = 0; k < out.size(); ++k) {
+    if (out.types[k] == type && EqualsNoCase(out.names[k], name) && EqualsNoCase(out.folders[k], folder)) return true;
+  }
+  return false;
+}
+
+enum class Variant { Plain, Components, Sequence };
+
+// The selected files, or every file entry of the table for the variants.
+bool FileIsSearched(const std::string& fileName, Variant variant) {
+  if (variant != Variant::Plain) return true;
+  if (!g_pWorkspaceFileList) return false;
+  for (int32_t i = 0; i < g_pWorkspaceFileList->GetSelectedCount(); ++i) {
+    if (EqualsNoCase(g_pWorkspaceFileList->GetSelectedName(i), fileName)) return true;
+  }
+  return false;
+}
+
+void Append(ResolvedSignals& out, Variant variant, const std::string& name, SignalType type, bool processed,
+            const std::string& folder, const std::string& component, const ComponentList& components) {
+  out.names.push_back(name);
+  out.types.push_back(type);
+  out.processed.push_back(processed);
+  out.folders.push_back(folder);
+  if (variant == Variant::Components) out.components.push_back(component);
+  if (variant == Variant::Sequence) out.componentLists.push_back(components);
+}
+
+void Resolve(CCommandProperties& properties, CProcessingLog* log, ResolvedSignals& out, Variant variant) {
+  out = ResolvedSignals();
+  const std::vector<std::string> names = List(properties, "SIGNAL_NAME");
+  const std::vector<std::string> types = List(properties, "SIGNAL_TYPE");
+  const std::vector<std::string> folders = List(properties, "SIGNAL_FOLDER");
+  const std::vector<std::string> components = List(properties, "SIGNAL_COMPONENTS");
+  std::vector<ComponentList> sequence;
+  if (variant == Variant::Sequence) GetComponentSequence(properties, sequence);
+  size_t n = std::max({names.size(), types.size(), folders.size()});
+  if (variant == Variant::Components) n = std::max(n, components.size());
+  if (variant == Variant::Sequence) n = std::max(n, sequence.size());
+
+  for (size_t i = 0; i < n; ++i) {
+    const std::string* folderText = Paired(folders, i);
+    const bool processed = folderText ? IsProcessedFolderName(*folderText) : false;
+    const std::string folder = folderText ? NormalizeFolderName(*folderText) : std::string();
+    const std::string* typeText = Paired(types, i);
+    const SignalType type = typeText ? SignalTypeFromName(*typeText) : -1;
+    const std::string* componentText = Paired(components, i);
+    const std::string component = componentText ? *componentText : std::string();
+    ComponentList componentList;
+    if (sequence.size() == 1) componentList = sequence[0];
+    else if (i < sequence.size()) componentList = sequence[i];
+
+    const std::string* nameText = Paired(names, i);
+    if (names.size() == 1 || (i < names.size() && !names[i].empty())) {
+      Append(out, variant, *nameText, type, processed, folder, component, componentList);
+      continue;
+    }
+    // An empty name stands for every signal of the type and folder. Only ids with a storage
+    // slot have rows; others expand to nothing.
+    if (type < 0 || !g_pDataTable) continue;
+    for (const auto& entry : g_pDataTable->FileEntries) {
+      if (!FileIsSearched(entry->FileName, variant)) continue;
+      const DataTableFileEntry::RowList* rows = entry->Slot(type);
+      if (!rows) continue;
+      for (const auto& row : *rows) {
+        if (row->processed != processed || row->folder != folder) continue;
+        if (AlreadyResolved(out, row->signalName, folder, type)) continue;
+        Append(out, variant, row->signalName, type, processed, folder, component, componentList);
+      }
+    }
+  }
+
+  if (variant == Variant::Plain && out.names.empty() && out.types.empty() && out.folders.empty()) {
+    log->AddText("\tINFO: Signal Names not specified, checked tree signals will be used instead (if any).",
+                 LOG_INFORMATION);
+    if (kw::pipeline::g_dataTree) {
+      std::vector<bool> flags;
+      std::vector<std::string> treeFolders;
+      kw::pipeline::g_dataTree->GetCheckedSignals(out.names, out.types, flags, treeFolders);
+      out.processed = flags;
+      out.folders = treeFolders;
+    }
+  }
+
+  std::vector<std::string> typeNames, folderNames;
+  for (size_t k = 0; k < out.size(); ++k) {
+    typeNames.push_back(SignalTypeName(out.types[k]));
+    folderNames.push_back(FolderNameFromFlag(out.processed[k], out.folders[k]));
+  }
+  properties.SetListValue("SIGNAL_NAME", out.names);
+  properties.SetListValue("SIGNAL_TYPE", typeNames);
+  properties.SetListValue("SIGNAL_FOLDER", folderNames);
+  if (variant == Variant::Components) properties.SetListValue("SIGNAL_COMPONENTS", out.components);
+}
+
+bool IsOriginalOrProcessed(const std::string& folder) {
+  return EqualsNoCase(folder, "ORIGINAL") || EqualsNoCase(folder, "PROCESSED");
+}
+
+bool CheckLists(CCommandProperties& properties, CProcessingLog& log, bool skipConflictTest, bool withComponents) {
+  const std::vector<std::string> names = List(properties, "SIGNAL_NAME");
+  const std::vector<std::string> types = List(properties, "SIGNAL_TYPE");
+  const std::vector<std::string> folders = List(properties, "SIGNAL_FOLDER");
+  const std::vector<std::string> components = List(properties, "SIGNAL_COMPONENTS");
+  bool ok = true;
+  if (types.empty()) {
+    log.AddMessage(25062);
+    ok = false;
+  }
+  if (folders.empty()) {
+    log.AddMessage(24239);
+    ok = false;
+  }
+  if (!ok) return false;
+  size_t n = std::max({names.size(), types.size(), folders.size()});
+  if (withComponents) n = std::max(n, components.size());
+  if (names.size() != 0 && names.size() != 1 && names.size() != n) {
+    log.AddMessage(24240);
+    ok = false;
+  }
+  if (types.size() != 1 && types.size() != n) {
+    log.AddMessage(24241);
+    ok = false;
+  }
+  if (folders.size() != 1 && folders.size() != n) {
+    log.AddMessage(24242);
+    ok = false;
+  }
+  if (withComponents && components.size() > 1 && components.size() != n) {
+    log.AddMessage(24244);
+    ok = false;
+  }
+  if (ok && !skipConflictTest && !CheckDuplicateNamesAcrossFolders(names, types, folders)) {
+    log.AddMessage(24243);
+    ok = false;
+  }
+  return ok;
+}
+
+}  // namespace
+
+std::string CanonicalFolderName(const std::string& folder) {
+  if (EqualsNoCase(folder, "FALSE")) return "ORIGINAL";
+  if (EqualsNoCase(folder, "TRUE")) return "PROCESSED";
+  return folder;
+}
+
+bool CheckSignalParameters(CCommandProperties& properties, CProcessingLog& log, bool skipConflictTest) {
+  return CheckLists(properties, log, skipConflictTest, false);
+}
+
+bool CheckSignalParametersWithComponents(CCommandProperties& properties, CProcessingLog& log, bool skipConflictTest) {
+  return CheckLists(properties, log, skipConflictTest, true);
+}
+
+bool CheckDuplicateNamesAcrossFolders(const std::vector<std::string>& names, const std::vector<std::string>& types,
+                                      const std::vector<std::string>& folders) {
+  if (types.size() == 1 || folders.size() == 1) return true;
+  const size_t count = names.empty() ? types.size() : names.size();
+  for (size_t i = 0; i < count; ++i) {
+    for (size_t j = i + 1; j < count; ++j) {
+      // The folder list is expected to be as long as the list iterated; a shorter one has no conflict.
+      if (i >= types.size() || j >= types.size() || j >= folders.size()) continue;
+      const bool sameType = names.empty() ? EqualsNoCase(types[i], types[j]) : types[i] == types[j];
+      const bool sameName = names.empty() || EqualsNoCase(names[i], names[j]);
+      if (sameType && sameName && !EqualsNoCase(folders[i], folders[j]) && IsOriginalOrProcessed(folders[i]) &&
+          IsOriginalOrProcessed(folders[j])) {
+        return false;
+      }
+    }
+  }
+  return true;
+}
+
+void ResolveSignalSelection(CCommandProperties& properties, CProcessingLog& log, ResolvedSignals& out) {
+  Resolve(properties, &log, out, Variant::Plain);
+}
+
+void ResolveSignalSelectionWithComponents(CCommandProperties& properties, ResolvedSignals& out) {
+  Resolve(properties, nullptr, out, Variant::Components);
+}
+
+void ResolveSignalSelectionWithComponentSequence(CCommandProperties& properties, ResolvedSignals& out) {
+  Resolve(properties, nullptr, out, Variant::Sequence);
+}
+
+void GetSignalSelectionLists(const CCommandProperties& properties, const std::string& scriptText,
+                             std::vector<std::string>& names, std::vector<std::string>& types,
+                             std::vector<std::string>& folders) {
+  CCommandProperties copy;
+  CCommandProperties::CopyParameters(copy.Parameters, properties.Parameters);
+  std::string text = scriptText;
+  ParseCommandText(text, copy);
+  const std::vector<std::string> nameList = List(copy, "SIGNAL_NAME");
+  const std::vector<std::string> typeList = List(copy, "SIGNAL_TYPE");
+  const std::vector<std::string> folderList = List(copy, "SIGNAL_FOLDER");
+  const size_t n = std::max({nameList.size(), typeList.size(), folderList.size()});
+  names.clear();
+  types.clear();
+  folders.clear();
+  auto pick = [](const std::vector<std::string>& list, size_t i, bool& repeated) -> const std::string& {
+    repeated = i >= list.size() && list.size() != 1;
+    if (i < list.size()) return list[i];
+    return list.size() == 1 ? list[0] : list.back();
+  };
+  for (size_t i = 0; i < n; ++i) {
+    bool repeated = false;
+    if (!nameList.empty()) names.push_back(pick(nameList, i, repeated));
+    if (!typeList.empty()) types.push_back(pick(typeList, i, repeated));
+    if (!folderList.empty()) {
+      const std::string& folder = pick(folderList, i, repeated);
+      folders.push_back(repeated ? folder : CanonicalFolderName(folder));
+    }
+  }
+}
+
+void GetComponentSequence(CCommandProperties& properties, std::vector<ComponentList>& sequence) {
+  sequence.clear();
+  std::string value = properties.GetValue("COMPONENT_SEQUENCE");
+  ReplaceAll(value, "++", ", ");
+  properties.SetValue("COMPONENT_SEQUENCE", value);
+  std::vector<std::vector<std::string>> groups;
+  properties.GetNestedListValue("COMPONENT_SEQUENCE", groups);
+  bool any = false;
+  for (const auto& group : groups) {
+    for (const std::string& item : group) any = any || !item.empty();
+  }
+  if (!any) return;
+  for (const auto& group : groups) {
+    ComponentList list;
+    list.SetNames(group);
+    sequence.push_back(list);
+  }
+}
+
+namespace {
+
+// The signal model's view of a parameter block.
+class PropertiesView : public ICommandProperties {
+ public:
+  explicit PropertiesView(CCommandProperties& properties) : properties_(properties) {}
+  std::string GetValue(const std::string& name) const override { return properties_.GetValue(name); }
+  bool SetValue(const std::string& value, const std::string& name) override { return properties_.SetValue(name, value); }
+
+ private:
+  CCommandProperties& properties_;
+};
+
+// Entry i when i is below the length, entry 0 of a one-entry list, else null.
+template <typename T>
+const T* Contributed(const std::vector<T>& list, size_t i) {
+  if (i < list.size()) return &list[i];
+  if (list.size() == 1) return &list[0];
+  return nullptr;
+}
+
+}  // namespace
+
+void CCommandBase::AddSignalParameters(CCommandProperties& properties, const std::string& scriptText,
+                                       std::vector<CSignalOutputSpec>& selections) {
+  CCommandProperties copy;
+  CCommandProperties::CopyParameters(copy.Parameters, properties.Parameters);
+  std::string text = scriptText;
+  ParseCommandText(text, copy);
+  const std::vector<std::string> types = List(copy, "SIGNAL_TYPE");
+  const std::vector<std::string> folders = List(copy, "SIGNAL_FOLDER");
+  const std::vector<std::string> names = List(copy, "SIGNAL_NAME");
+  const std::vector<std::string> components = List(copy, "SIGNAL_COMPONENTS");
+  const std::vector<std::string> normalization = List(copy, "NORMALIZE_POINTS");
+  const std::vector<std::string> precision = List(copy, "SIGNAL_PRECISION");
+  const std::vector<std::string> startLabels = List(copy, "START_LABEL");
+  const std::vector<std::string> endLabels = List(copy, "END_LABEL");
+
+  std::vector<ComponentList> sequence;
+  GetComponentSequence(properties, sequence);
+  std::vector<EventSequenceFilter> events;
+  PropertiesView view(properties);
+  ReadEventSequenceParameters(events, view);
+  if (sequence.empty() && !components.empty()) {
+    for (size_t i = 0; i < names.size(); ++i) {
+      ComponentList list;
+      list.SetNames({components.size() == 1 ? components[0] : (i < components.size() ? components[i] : std::string())});
+      sequence.push_back(list);
+    }
+  }
+
+  const bool noSequenceGiven = sequence.empty();
+  selections.clear();
+  if (types.empty()) return;
+  const size_t n = std::max({types.size(), names.size(), folders.size(), components.size(), normalization.size(),
+                             precision.size(), events.size()});
+  selections.assign(n, CSignalOutputSpec());
+  for (size_t i = 0; i < n; ++i) {
+    CSignalOutputSpec& record = selections[i];
+    const std::string* type = Contributed(types, i);
+    record.type = type ? SignalTypeFromName(*type) : -1;
+    if (const std::string* folder = Contributed(folders, i)) record.folder = CanonicalFolderName(*folder);
+    if (i < names.size()) record.name = names[i];
+    if (noSequenceGiven) {
+      record.components.SetNames({"ALL"});
+    } else if (const ComponentList* list = Contributed(sequence, i)) {
+      record.components.SetNames(list->names);
+    }
+    if (const std::string* points = Contributed(normalization, i)) record.normalizationPoints = *points;
+    if (const std::string* digits = Contributed(precision, i)) record.precision = *digits;
+    if (const EventSequenceFilter* filter = Contributed(events, i)) {
+      record.eventSequence = filter->eventSequence;
+      record.excludedEvents = filter->excludedEvents;
+    }
+  }
+  for (size_t i = 0; i < n; ++i) {
+    CSignalOutputSpec& record = selections[i];
+    if (!record.eventSequence.empty()) continue;
+    if (startLabels.size() == 1 && endLabels.size() == 1) {
+      record.eventSequence = {startLabels[0], endLabels[0]};
+    } else if (i < startLabels.size() && i < endLabels.size()) {
+      record.eventSequence = {startLabels[i], endLabels[i]};
+    }
+  }
+}
+
+void ExpandSignalSelections(CCommandProperties& properties, const std::string& scriptText,
+                            std::vector<CSignalOutputSpec>& selections) {
+  std::vector<CSignalOutputSpec> records;
+  CCommandBase::AddSignalParameters(properties, scriptText, records);
+  selections.clear();
+  auto present = [&](const std::string& name, const std::string& folder, SignalType type) {
+    for (const CSignalOutputSpec& s : selections) {
+      if (s.type == type && s.folder == folder && EqualsNoCase(s.name, name)) return true;
+    }
+    return false;
+  };
+  for (const CSignalOutputSpec& record : records) {
+    if (!record.name.empty()) {
+      selections.push_back(record);
+      continue;
+    }
+    if (record.type < 0 || !g_pDataTable) continue;
+    const bool wanted = IsProcessedFolderName(record.folder);
+    for (const auto& entry : g_pDataTable->FileEntries) {
+      const DataTableFileEntry::RowList* rows = entry->Slot(record.type);
+      if (!rows) continue;
+      for (const auto& row : *rows) {
+        if (row->processed != wanted || FolderNameFromFlag(row->processed, row->folder) != record.folder) continue;
+        if (present(row->signalName, record.folder, record.type)) continue;
+        CSignalOutputSpec expanded = record;
+        expanded.name = row->signalName;
+        selections.push_back(expanded);
+      }
+    }
+  }
+}

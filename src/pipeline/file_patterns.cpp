@@ -1,0 +1,175 @@
+#include "pipeline/file_patterns.h"
+
+#include <algorithm>
+#include <filesystem>
+
+#include "core/paths.h"
+#include "core/strings.h"
+#include "pipeline/command_properties.h"
+#include "workspace/file_list.h"
+#include "workspace/object_list.h"
+#include "workspace/workspace_model.h"
+
+namespace fs = std::filesystem;
+
+namespace kw::pipeline {
+
+namespace {
+
+std::string Lower(std::string s) {
+  MakeLower(s);
+  return s;
+}
+
+std::string TrimBlanks(const std::string& s) {
+  const size_t first = s.find_first_not_of(" \t\n\r\f\v");
+  if (first == std::string::npos) return {};
+  return s.substr(first, s.find_last_not_of(" \t\n\r\f\v") - first + 1);
+}
+
+// The pieces between '*' characters (runs collapsed); the last piece is kept even when empty.
+std::vector<std::string> PatternPieces(const std::string& pattern) {
+  std::vector<std::string> pieces;
+  std::string current;
+  bool afterStar = false;
+  for (size_t i = 0; i < pattern.size(); ++i) {
+    if (pattern[i] == '*') {
+      if (!afterStar && (!current.empty() || !pieces.empty())) pieces.push_back(current);
+      current.clear();
+      afterStar = true;
+    } else {
+      current += pattern[i];
+      afterStar = false;
+    }
+  }
+  pieces.push_back(current);
+  return pieces;
+}
+
+bool PathMatchesPieces(const std::string& path, const std::vector<std::string>& pieces) {
+  const std::string lower = Lower(path);
+  for (const std::string& piece : pieces) {
+    if (!piece.empty() && lower.find(Lower(piece)) == std::string::npos) return false;
+  }
+  const std::string last = Lower(pieces.back());
+  if (last.empty()) return true;
+  const size_t at = lower.find(last);
+  return at != std::string::npos && at + last.size() == lower.size();
+}
+
+}  // namespace
+
+bool WildcardMatch(const std::string& pattern, const std::string& name) {
+  // Iterative match with backtracking to the last '*'.
+  size_t p = 0, n = 0, star = std::string::npos, mark = 0;
+  while (n < name.size()) {
+    if (p < pattern.size() && (pattern[p] == '?' || std::tolower(static_cast<unsigned char>(pattern[p])) ==
+                                                        std::tolower(static_cast<unsigned char>(name[n])))) {
+      ++p;
+      ++n;
+    } else if (p < pattern.size() && pattern[p] == '*') {
+      star = p++;
+      mark = n;
+    } else if (star != std::string::npos) {
+      p = star + 1;
+      n = ++mark;
+    } else {
+      return false;
+    }
+  }
+  while (p < pattern.size() && pattern[p] == '*') ++p;
+  return p == pattern.size();
+}
+
+void ExpandFileNamePatterns(const std::string& value, bool motionFiles, bool calibrationFiles,
+                            const std::string& filterExpression, std::vector<std::string>& names,
+                            CWorkspaceFileList* files) {
+  names.clear();
+  if (!files) files = g_pWorkspaceFileList;
+  if (!files || value.empty()) return;
+  if (EqualsNoCase(value, "ALL_FILES")) {
+    if (motionFiles) {
+      for (int32_t i = 0; i < files->GetRegisteredFileCount(); ++i) names.push_back(files->sortedNames[static_cast<size_t>(i)]);
+    }
+    if (calibrationFiles) {
+      for (IWorkspaceLinkModel* model : CWorkspaceModelList::Models(files->objectList)) {
+        if (model) names.push_back(model->GetName());
+      }
+    }
+  } else if (files->IsKnownTag(value)) {
+    if (motionFiles) {
+      for (const std::string& name : files->sortedNames) {
+        const ZIdCapDataFile* file = files->FindFileNoLoad(name);
+        if (file && file->IsInFileSet(value)) names.push_back(name);
+      }
+    }
+  } else if (value.find('*') != std::string::npos) {
+    const std::vector<std::string> pieces = PatternPieces(value);
+    for (int32_t i = 0; i < files->GetMotionFileCount(); ++i) {
+      const ZIdCapDataFile* file = files->GetMotionFileAt(i);
+      if (!file || !PathMatchesPieces(file->GetFileName(), pieces)) continue;
+      const bool calibration = IsCalibrationFile(file);
+      if ((calibration && calibrationFiles) || (!calibration && motionFiles)) names.push_back(file->GetFileName());
+    }
+  } else {
+    if (motionFiles && files->FindFile(value)) names.push_back(value);
+    if (calibrationFiles && files->FindCalibrationFileByPath(value)) names.push_back(value);
+  }
+  if (filterExpression.empty()) return;
+  std::vector<std::string> kept;
+  for (const std::string& name : names) {
+    if (files->NamedFilePassesFilter(name, filterExpression)) kept.push_back(name);
+  }
+  names = kept;
+}
+
+void ExpandFileNamePatternList(const std::vector<std::string>& values, bool motionFiles, bool calibrationFiles,
+                               const std::string& filterExpression, std::vector<std::string>& names,
+                               CWorkspaceFileList* files) {
+  for (const std::string& value : values) {
+    std::vector<std::string> expanded;
+    ExpandFileNamePatterns(value, motionFiles, calibrationFiles, filterExpression, expanded, files);
+    MergeUniqueFileNames(names, expanded);
+  }
+}
+
+void MergeUniqueFileNames(std::vector<std::string>& destination, const std::vector<std::string>& source) {
+  for (const std::string& name : source) {
+    const std::string trimmed = TrimBlanks(name);
+    const bool present = std::any_of(destination.begin(), destination.end(),
+                                     [&](const std::string& d) { return EqualsNoCase(TrimBlanks(d), trimmed); });
+    if (!present) destination.push_back(name);
+  }
+}
+
+void ListMatchingFiles(const std::string& pattern, std::vector<std::string>& paths) {
+  paths.clear();
+  const std::string native = NativePath(pattern);
+  const size_t slash = native.find_last_of('/');
+  const std::string folder = slash == std::string::npos ? "." : (slash == 0 ? "/" : native.substr(0, slash));
+  const std::string namePattern = slash == std::string::npos ? native : native.substr(slash + 1);
+  const std::string prefix = slash == std::string::npos ? std::string() : native.substr(0, slash + 1);
+  std::vector<std::string> found;
+  std::error_code error;
+  for (fs::directory_iterator it(folder, error), end; !error && it != end; it.increment(error)) {
+    const std::string name = it->path().filename().string();
+    if (WildcardMatch(namePattern, name)) found.push_back(prefix + name);
+  }
+  std::sort(found.begin(), found.end());
+  paths = found;
+}
+
+void ListMatchingFolders(std::string path, std::vector<std::string>& folders) {
+  if (path.empty()) return;
+  if (path.size() > 1 && (path.back() == '\\' || path.back() == '/')) path.pop_back();
+  folders.clear();
+  std::vector<std::string> entries;
+  ListMatchingFiles(path, entries);
+  for (const std::string& entry : entries) {
+    std::error_code error;
+    // Symbolic links are not followed.
+    if (fs::is_directory(fs::symlink_status(entry, error))) folders.push_back(entry + "/");
+  }
+}
+
+}  // namespace kw::pipeline

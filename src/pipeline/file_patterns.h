@@ -1,0 +1,31 @@
+// File-name values of command parameters ("ALL_FILES", a tag, a pattern with '*', a full path)
+// turned into the names of open files, and files and folders on disk listed for a path pattern.
+#pragma once
+
+#include <string>
+#include <vector>
+
+class CWorkspaceFileList;
+
+namespace kw::pipeline {
+
+// Names for one value, against files (null: the process-wide file list; none gives nothing).
+void ExpandFileNamePatterns(const std::string& value, bool motionFiles, bool calibrationFiles,
+                            const std::string& filterExpression, std::vector<std::string>& names,
+                            CWorkspaceFileList* files = nullptr);
+void ExpandFileNamePatternList(const std::vector<std::string>& values, bool motionFiles, bool calibrationFiles,
+                               const std::string& filterExpression, std::vector<std::string>& names,
+                               CWorkspaceFileList* files = nullptr);
+// Appends each source name not yet present (blanks trimmed, case ignored).
+void MergeUniqueFileNames(std::vector<std::string>& destination, const std::vector<std::string>& source);
+
+// Entries of the folder of pattern whose names match its last part ('*' and '?' wildcards),
+// in name order. Folders are listed too; "." and ".." never are.
+void ListMatchingFiles(const std::string& pattern, std::vector<std::string>& paths);
+// The matching folders, each with a trailing separator. An empty path leaves paths untouched.
+void ListMatchingFolders(std::string path, std::vector<std::string>& folders);
+
+// Wildcard match of a whole name, case ignored.
+bool WildcardMatch(const std::string& pattern, const std::string& name);
+
+}  // namespace kw::pipeline

@@ -1,0 +1,73 @@
+#include "pipeline/meta_command_file.h"
+
+#include <filesystem>
+#include <fstream>
+
+#include "core/message_boxes.h"
+#include "core/paths.h"
+#include "core/strings.h"
+#include "pipeline/command_base.h"
+#include "pipeline/pipeline.h"
+
+namespace kw::pipeline {
+
+bool IsValidMetaCommandName(const std::string& name) {
+  std::string trimmed = name;
+  TrimLeftWhitespace(trimmed);
+  TrimRightWhitespace(trimmed);
+  if (trimmed.empty() || name.find("..") != std::string::npos) return false;
+  for (unsigned char c : name) {
+    if (c == '/' || c == '\\' || c == ':' || c < 0x20 || c == 0x7F) return false;
+  }
+  return true;
+}
+
+std::string MetaCommandBody(const std::vector<const CCommandBase*>& commands) {
+  const std::string rule = "! ----------------------------------------\r\n";
+  std::string body;
+  for (const CCommandBase* command : commands) {
+    std::string text = command->GetScriptText();
+    ReplaceAll(text, "\n", "\r\n");
+    body += rule + "! " + command->ScriptName() + "\r\n" + rule + "\r\n" + text + "\r\n\r\n";
+  }
+  return body;
+}
+
+std::string MetaCommandFileBytes(const std::string& name, const std::string& body) {
+  std::string text = "! BEGIN_META\r\n";
+  text += "! META_CMD_NAME=" + name + "\r\n";
+  text += "! META_PARAM=    MODEL_NAME  :    string ::yes\r\n";
+  text += "! END_META\r\n";
+  text += "\r\n\r\n";
+  text += body;
+  ReplaceAll(text, "\n", "\r\n");
+  return text;
+}
+
+MetaCommandSave SaveMetaCommandFile(const std::string& folder, const std::string& name, const std::string& body) {
+  if (!IsValidMetaCommandName(name)) {
+    ShowMessageBox(FormatStdString("\"%s\" cannot be used as a meta-command name: it may not hold \"/\", \"\\\", "
+                                   "\":\" or \"..\".",
+                                   name.c_str()),
+                   nullptr, 0, kw::platform::MB_OK | kw::platform::MB_ICONEXCLAMATION);
+    return MetaCommandSave::InvalidName;
+  }
+  const std::string path = NativePath(JoinPath(folder, name + ".ksm"));
+  std::error_code error;
+  if (std::filesystem::exists(path, error)) {
+    const int answer = ShowMessageBox(
+        FormatStdString("The meta-command file %s exists already.\nDo you want to replace it?", path.c_str()), nullptr, 0,
+        kw::platform::MB_YESNO | kw::platform::MB_ICONQUESTION);
+    if (answer != kw::platform::IDYES) return MetaCommandSave::KeptExisting;
+  }
+  std::ofstream file(path, std::ios::binary | std::ios::trunc);
+  if (file) file << MetaCommandFileBytes(name, body);
+  if (!file || !file.flush()) {
+    ShowInfoMessage(26017);
+    return MetaCommandSave::NotSaved;
+  }
+  ShowInfoMessage(26016);
+  return MetaCommandSave::Saved;
+}
+
+}  // namespace kw::pipeline

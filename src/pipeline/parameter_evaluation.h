@@ -1,0 +1,57 @@
+// Parameter texts read as numbers, components, signals and processing ranges in the context of
+// one motion file: a plain number, or an expression evaluated in that file; explicit frame
+// ranges and event-sequence ranges.
+#pragma once
+
+#include <functional>
+#include <memory>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "core/processing_log.h"
+
+class CRow;
+
+struct EventRangeRequest {
+  std::string FileName;
+  float Rate = 0.0f;
+  std::string StartText;
+  std::string EndText;
+  std::vector<float>* EndTimes = nullptr;
+  bool AllowOverlap = false;
+  std::vector<std::string> Sequence;
+  std::vector<std::string> Exclusions;
+};
+
+struct SequenceRangeRequest {
+  int32_t Instance = 0;
+  float MinTime = -1.0f;
+  float MaxTime = -1.0f;
+  std::vector<std::string> Sequence;
+  std::vector<std::string> Exclusions;
+};
+
+namespace kw::pipeline {
+
+// The next instance of an event sequence in a file after (start, end) (both -1 for the first);
+// false when there is none. The event commands install theirs; the default knows only the
+// sequence BOF, EOF (the whole file).
+using EventSequenceFinder = std::function<bool(const std::string& file, const std::vector<std::string>& sequence,
+                                               const std::vector<std::string>& exclusions, float& start, float& end)>;
+void SetEventSequenceFinder(EventSequenceFinder finder);
+
+}  // namespace kw::pipeline
+
+bool ComputeEventFrameRanges(EventRangeRequest request, CProcessingLog& log, std::vector<float>& starts);
+bool ListEventSequenceRanges(SequenceRangeRequest request, const std::string& fileName,
+                             std::vector<std::pair<float, float>>& ranges);
+int ComponentListSelects(const std::vector<std::string>& components, int index);
+int EvaluateIntParameter(std::string text, const std::string& fileName, CProcessingLog& log);
+double EvaluateRealParameter(std::string text, const std::string& fileName, CProcessingLog& log);
+int EvaluateComponentParameter(std::string text, const CRow* signal, CProcessingLog& log);
+bool ExtractComponentSamples(std::vector<std::vector<float>>& samples, const CRow& signal,
+                             const std::vector<int>& components, float startTime, float endTime);
+// A number comes back as the result; an expression is evaluated into a new signal (owned by the
+// caller) and 0 is returned.
+int EvaluateSignalParameter(std::string text, const std::string& fileName, std::unique_ptr<CRow>& signal);

@@ -1,0 +1,38 @@
+// Per-file lookups of resolved signals, the in-place result rule (results go to PROCESSED under
+// the source's name), event and metric companion rows, fixed-flag file-name expansions and
+// frame texts.
+#pragma once
+
+#include <string>
+#include <vector>
+
+#include "core/processing_log.h"
+#include "pipeline/command_signals.h"
+
+class CRow;
+
+// The signal k of the resolved lists in selected file a ("GLOBAL::" names the GLOBAL entry).
+CRow* FindSelectedFileSignal(int32_t fileIndex, size_t k, const ResolvedSignals& signals);
+// The same in entry j of library workspace i.
+CRow* FindSelectionEntrySignal(int32_t workspace, int32_t entry, size_t k, const ResolvedSignals& signals);
+// name loses its "GLOBAL::" prefix when it has one.
+CRow* FindSelectionEntrySignalByName(int32_t workspace, int32_t entry, std::string& name, SignalType type,
+                                     bool processed, const std::string& folder);
+// source and its PROCESSED twin (the source itself when it is PROCESSED; created when missing).
+void FindOrCreateResultSignal(int32_t fileIndex, size_t k, const ResolvedSignals& signals, CRow*& source,
+                              CRow*& result);
+void FindSignalAndEventLabel(int32_t fileIndex, size_t k, const std::string& eventName, const ResolvedSignals& signals,
+                             CRow*& source, CRow*& event);
+void FindSignalAndMetric(int32_t fileIndex, size_t k, const std::string& metricName, const ResolvedSignals& signals,
+                         CRow*& source, CRow*& metric);
+
+void ExpandFileNamesMotion(const std::string& value, std::vector<std::string>& names);
+void ExpandFileNamesModels(const std::string& value, std::vector<std::string>& names);
+void ExpandFileNameListMotion(const std::vector<std::string>& values, std::vector<std::string>& names);
+void ExpandFileNameListModels(const std::vector<std::string>& values, std::vector<std::string>& names);
+void ExpandFileNameListBoth(const std::vector<std::string>& values, std::vector<std::string>& names);
+void ListMatchingFileList(const std::vector<std::string>& patterns, std::vector<std::string>& paths);
+
+// "EOF" gives the file's last frame; another text is evaluated in the file and truncated. No
+// usable number gives 0 (with message 25089 for "no data" and 0).
+int FrameFromValueText(const std::string& text, const std::string& fileName, CProcessingLog& log);

@@ -1,0 +1,246 @@
+#include "expression/workspace_references.h"
+
+#include <gtest/gtest.h>
+
+#include <memory>
+
+#include "core/strings.h"
+#include "data/data_table.h"
+#include "data/motionfile/motion_file.h"
+#include "data/motionfile/motion_file_services.h"
+#include "data/row.h"
+#include "data/workspace_services.h"
+#include "expression/expression.h"
+#include "expression/named_metrics.h"
+
+namespace {
+
+constexpr const char* kTrial = "C:\\trials\\walk01.c3d";
+constexpr const char* kStatic = "C:\\trials\\static.c3d";
+
+// A workspace of motion files held by name.
+class OneFileWorkspace : public IWorkspaceServices {
+ public:
+  OneFileWorkspace() { previous_ = kw::data::SetWorkspace(this); }
+  ~OneFileWorkspace() override { kw::data::SetWorkspace(previous_); }
+  std::vector<std::pair<std::string, ZIdCapDataFile*>> files;  // sorted by name
+
+  bool FindSortedName(const std::string& name, int32_t& index) const override {
+    for (size_t i = 0; i < files.size(); ++i) {
+      if (CompareNoCase(files[i].first, name) == 0) {
+        index = static_cast<int32_t>(i);
+        return true;
+      }
+    }
+    index = 0;
+    return false;
+  }
+  IMotionFileInfo* GetFileAt(int32_t index) const override { return files[static_cast<size_t>(index)].second; }
+  IMotionFileInfo* FindFile(const std::string& name) override { return kw::data::FindOpenMotionFile(name); }
+  IMotionFileInfo* FindCalibrationFileByPath(const std::string& path) override { return FindFile(path); }
+  void LoadIndexedMotionFile(IMotionFileInfo&) override {}
+  int32_t GetSelectedCount() const override { return 0; }
+  std::string GetSelectedName(int32_t) const override { return {}; }
+  void SetModifiedFlag(bool) override {}
+  WorkspaceClashState& ClashState() override { return clash_; }
+  bool FindClash(std::string&) override { return true; }
+  std::optional<std::string> AskClashAction(const std::string&) override { return {}; }
+
+ private:
+  IWorkspaceServices* previous_ = nullptr;
+  WorkspaceClashState clash_;
+};
+
+class FakeModel : public IExpressionLinkModel {
+ public:
+  std::string Name() const override { return kStatic; }
+  bool GetStaticLandmarkLocation(const std::string& name, Vector3d& location) override {
+    if (name != "LEFT KNEE") return false;
+    location = Vector3d(0.1, 0.2, 0.5);
+    return true;
+  }
+  bool GetStaticItemLocationAnyKind(const std::string& name, Vector3d& location) override {
+    if (name == "LASI") {
+      location = Vector3d(1.0, 2.0, 3.0);
+      return true;
+    }
+    return GetStaticLandmarkLocation(name, location);
+  }
+  CNamedMetricList* MetricList() override { return &metrics; }
+  bool FindBodySegment(const std::string& name, ExpressionSegmentProperties& p) override {
+    if (name != "RIGHT THIGH") return false;
+    p.length = 0.42;
+    p.centreOfMass = Vector3d(0.0, 0.1, 0.2);
+    return true;
+  }
+  int FindSegmentIndex(const std::string& name) override { return name == "RIGHT FOOT" ? 3 : -1; }
+  std::vector<std::string> LandmarkNames() override { return {"LEFT KNEE"}; }
+  int CalibrationStartFrame() override { return 1; }
+  int CalibrationEndFrame() override { return 2; }
+  CNamedMetricList metrics;
+};
+
+class FakeModels : public IExpressionModels {
+ public:
+  FakeModels() { previous_ = kw::expression::SetExpressionModels(this); }
+  ~FakeModels() override { kw::expression::SetExpressionModels(previous_); }
+  IExpressionLinkModel* ActiveModel() override { return &model; }
+  IExpressionLinkModel* FindModel(const std::string& name) override {
+    return name.empty() || CompareNoCase(name, kStatic) == 0 ? &model : nullptr;
+  }
+  FakeModel model;
+
+ private:
+  IExpressionModels* previous_ = nullptr;
+};
+
+class WorkspaceReferences : public ::testing::Test {
+ protected:
+  WorkspaceReferences() {
+    previousTable_ = g_pDataTable;
+    g_pDataTable = &table;
+    trial.m_pDataTable = &table;
+    trial.m_FileName = kTrial;
+    trial.m_FrameCount = 3;
+    trial.m_PointRate = 100.0f;
+    trial.m_Tags = {"Walk1"};
+    staticTrial.m_pDataTable = &table;
+    staticTrial.m_FileName = kStatic;
+    staticTrial.m_FrameCount = 2;
+    staticTrial.m_PointRate = 100.0f;
+    staticTrial.m_AnalogSamplesPerFrame = 2;
+    workspace.files = {{kStatic, &staticTrial}, {kTrial, &trial}};
+    AddRow(kTrial, "LHEE", SignalTypes::TARGET, false, {1, 2, 3, 0, 0, 4, 5, 6, 0, 0, 7, 8, 9, 0, 0}, 100.0f);
+    AddRow(kTrial, "LHEE", SignalTypes::TARGET, true, {1, 1, 1, 0, 0}, 100.0f, "SMOOTH");
+    AddRow("GLOBAL", "FRAMES", SignalTypes::FRAME_NUMBERS, false, {1, 2, 3}, 100.0f);
+    AddRow(kStatic, "FP1", SignalTypes::FORCE, false, {1, 2, 3, 3, 4, 5, -999999, 6, 7, 9, 8, 9}, 200.0f);
+  }
+  ~WorkspaceReferences() override { g_pDataTable = previousTable_; }
+
+  void AddRow(const std::string& file, const std::string& name, SignalType type, bool processed,
+              std::vector<float> samples, float rate, const std::string& folder = "") {
+    auto* row = new CRow(file, name, folder, type, processed ? 1 : 0);
+    row->samples = std::move(samples);
+    row->rate = rate;
+    ASSERT_TRUE(table.AddSignal(row));
+  }
+
+  CValueData Resolve(const std::string& text, const std::string& file = kTrial, int mode = 1, bool* ok = nullptr) {
+    CValueData value;
+    bool resolved = resolver.ResolveDataReference(value, "", file, text, mode);
+    if (ok) *ok = resolved;
+    return value;
+  }
+
+  CDataTable table;
+  ZIdCapDataFile trial, staticTrial;
+  OneFileWorkspace workspace;
+  FakeModels models;
+  CWorkspaceReferenceResolver resolver;
+
+ private:
+  CDataTable* previousTable_ = nullptr;
+};
+
+}  // namespace
+
+TEST_F(WorkspaceReferences, SignalsComponentsAndRates) {
+  CValueData whole = Resolve("TARGET::ORIGINAL::LHEE");
+  ASSERT_EQ(whole.values.size(), 3u);
+  EXPECT_EQ(whole.values[2], (std::vector<double>{3, 6, 9}));
+  EXPECT_EQ(whole.rate, 100.0f);
+  for (const char* z : {"TARGET::ORIGINAL::LHEE::Z", "TARGET::ORIGINAL::LHEE::3", "  TARGET::ORIGINAL::LHEE::z "}) {
+    CValueData v = Resolve(z);
+    ASSERT_EQ(v.values.size(), 1u) << z;
+    EXPECT_EQ(v.values[0], (std::vector<double>{3, 6, 9})) << z;
+  }
+  EXPECT_EQ(Resolve("TARGET::ORIGINAL::LHEE::0").values[0], (std::vector<double>{1, 4, 7}));
+  EXPECT_EQ(Resolve("TARGET::ORIGINAL::LHEE::1").values[0], (std::vector<double>{1, 4, 7}));
+  EXPECT_EQ(Resolve("TARGET::ORIGINAL::LHEE::DATA_RATE").First(), 100.0);
+  EXPECT_EQ(Resolve("TARGET::SMOOTH::LHEE").values[0], (std::vector<double>{1}));
+  EXPECT_EQ(Resolve("TARGET::ORIGINAL::lhee").values[0], (std::vector<double>{1, 4, 7}));  // stored spelling
+  bool ok = true;
+  Resolve("TARGET::ORIGINAL::LHEE::9", kTrial, 1, &ok);
+  EXPECT_FALSE(ok);
+  Resolve("TARGET::ORIGINAL::", kTrial, 1, &ok);
+  EXPECT_FALSE(ok);
+  Resolve("TARGET::LHEE", kTrial, 1, &ok);
+  EXPECT_FALSE(ok);
+}
+
+TEST_F(WorkspaceReferences, GlobalEntryAndFileSets) {
+  std::string file = kTrial;
+  CValueData frames = Resolve("GLOBAL::FRAME_NUMBERS::ORIGINAL::FRAMES", file);
+  EXPECT_EQ(frames.values[0], (std::vector<double>{1, 2, 3}));
+  EXPECT_EQ(file, kTrial);
+  EXPECT_EQ(Resolve("Walk1").First(), 1.0);
+  EXPECT_EQ(Resolve("ALL_FILES").First(), 1.0);
+  EXPECT_EQ(Resolve("GLOBAL").First(), 0.0);
+  EXPECT_EQ(Resolve("Run2").First(), 0.0);
+  bool ok = true;
+  Resolve("Walk1", kTrial, 0, &ok);
+  EXPECT_FALSE(ok);
+}
+
+TEST_F(WorkspaceReferences, StaticItemsAndModelReferences) {
+  CValueData lasi = Resolve("LASI", "");
+  EXPECT_EQ(lasi.values, (std::vector<std::vector<double>>{{1}, {2}, {3}}));
+  EXPECT_EQ(Resolve("LASI::Y", "").First(), 2.0);
+  EXPECT_EQ(Resolve("LASI::1", "").First(), 2.0);
+  EXPECT_EQ(Resolve("LASI::3", "").First(), kMissingValue);
+  EXPECT_DOUBLE_EQ(Resolve("MODEL::SEGMENT::RIGHT THIGH::LENGTH").First(), 0.42);
+  EXPECT_EQ(Resolve("MODEL::SEGMENT::RIGHT THIGH::CG").values.size(), 3u);
+  bool ok = true;
+  Resolve("MODEL::SEGMENT::RIGHT THIGH::COLOR", kTrial, 1, &ok);
+  EXPECT_FALSE(ok);
+  Resolve("MODEL::SEGMENT::RIGHT THIGH::CG::2", kTrial, 1, &ok);
+  EXPECT_FALSE(ok);
+  models.model.metrics.SetItemExpression("", "", "MASS", "70", false, false);
+  EXPECT_EQ(Resolve("MODEL::METRIC::MASS").First(), 70.0);
+  EXPECT_EQ(Resolve("MODEL::LANDMARK::LEFT KNEE::Z").First(), 0.5);
+  // Mean over the calibration frames (analog samples 1 to 4), the missing sample left out.
+  CValueData force = Resolve("MODEL::FORCE::FP1", kTrial, 1, &ok);
+  EXPECT_TRUE(ok);
+  ASSERT_EQ(force.values.size(), 3u);
+  EXPECT_FLOAT_EQ(force.values[0][0], (1 + 3 + 9) / 3.0f);
+  EXPECT_FLOAT_EQ(force.values[1][0], (2 + 4 + 6 + 8) / 4.0f);
+}
+
+TEST_F(WorkspaceReferences, EvaluatesReferencesInsideExpressions) {
+  CNamedValueMap map;
+  CExpression e;
+  e.namedValues = &map;
+  e.Parse("MEAN(TARGET::ORIGINAL::LHEE::X) + TARGET::ORIGINAL::LHEE[2, 3]");
+  CValueData result;
+  bool flag = true;
+  EXPECT_EQ(e.EvaluateTree(result, &flag, kTrial, "", 0, 0), 0);
+  EXPECT_DOUBLE_EQ(result.First(), 4.0 + 6.0);
+  std::string none;
+  EXPECT_FALSE(FindUniqueSignalName(none, kTrial, SignalTypes::TARGET, "none"));
+  std::string landmark;
+  trial.m_ModelName = kStatic;
+  EXPECT_TRUE(FindUniqueSignalName(landmark, kTrial, SignalTypes::LANDMARK, "leftknee"));
+  EXPECT_EQ(landmark, "LEFT KNEE");
+}
+
+TEST_F(WorkspaceReferences, SegmentForceWithoutAssignmentsIsMissing) {
+  trial.m_ModelName = kStatic;
+  trial.m_AnalogSamplesPerFrame = 10;
+  CValueData force = resolver.SegmentForce(CValueData::Text("RIGHT FOOT"), kTrial);
+  ASSERT_EQ(force.values.size(), 3u);
+  EXPECT_EQ(force.values[0].size(), 30u);
+  EXPECT_EQ(force.rate, 1000.0f);
+  EXPECT_EQ(force.values[2][29], kMissingValue);
+  EXPECT_EQ(resolver.SegmentForce(CValueData::Number(1), kTrial).First(), kMissingValue);
+  EXPECT_EQ(resolver.SegmentForce(CValueData::Text("HEAD"), kTrial).First(), kMissingValue);
+}
+
+TEST_F(WorkspaceReferences, MotionFilesEvaluateFrameTextsAsExpressions) {
+  kw::expression::InstallMotionFileExpressions();
+  double value = 0;
+  ASSERT_TRUE(kw::motionfile::ExpressionEvaluator());
+  EXPECT_TRUE(kw::motionfile::ExpressionEvaluator()("TARGET::ORIGINAL::LHEE[2,1] * 2", kTrial, value));
+  EXPECT_DOUBLE_EQ(value, 8.0);
+  EXPECT_FALSE(kw::motionfile::ExpressionEvaluator()("TARGET::ORIGINAL::LHEE", kTrial, value));
+  kw::motionfile::SetExpressionEvaluator({});
+}
