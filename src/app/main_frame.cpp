@@ -111,6 +111,7 @@ CMainFrame::CMainFrame(IFrameDocument* document, LanguageModules* languages, QWi
 }
 
 CMainFrame::~CMainFrame() {
+  if (ShellModes() == this) SetShellModes(nullptr);
   qApp->removeEventFilter(this);
   CSplashWnd::Close();
   if (g_pMainFrame == this) g_pMainFrame = nullptr;
@@ -174,6 +175,7 @@ bool CMainFrame::OnCreate() {
   CreateDialogBars();
   CSplashWnd::ShowSplashScreen(this, [this] { return isVisible(); });
   qApp->installEventFilter(this);
+  SetShellModes(this);
   created_ = true;
   SwitchToMode(mode_, true);
   resize(1024, 768);
@@ -419,6 +421,27 @@ void CMainFrame::SwitchToMode(int mode, bool force) {
   mode_ = mode;
   ApplyModePanes(mode);
   UpdateCommandUi();
+}
+
+void CMainFrame::SwitchToReportMode(bool /*showAnimation*/) {
+  // Without the Edit Report window the report-mode command only switches the mode.
+  SwitchToMode(MODE_REPORT, false);
+}
+
+void CMainFrame::ShowReportPage(int page) {
+  if (!pageBar_) return;
+  pageBar_->pageNumber = page;
+  pageBar_->ApplyPage();
+}
+
+void CMainFrame::ShowPostProcessing(int page) {
+  // The post-processing sheet belongs to the model builder; until it exists only the page is kept.
+  postProcessingPage_ = page;
+}
+
+void CMainFrame::RequestExit() {
+  // Through the window's own close order, after the running pipeline has finished its message.
+  QMetaObject::invokeMethod(this, &QWidget::close, Qt::QueuedConnection);
 }
 
 QAction* CMainFrame::Action(int id) const {

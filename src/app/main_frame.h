@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "app/command_router.h"
+#include "app/mode_commands.h"
 
 class CAnimationControlDlgBar;
 class CKestrovaFileDlgBar;
@@ -34,7 +35,7 @@ class IFrameDocument;
 class LanguageModules;
 }  // namespace kw::app
 
-class CMainFrame : public QMainWindow {
+class CMainFrame : public QMainWindow, public kw::app::IShellModes {
   Q_OBJECT
  public:
   // Windows of later subsystems that the frame places when they exist; null until then.
@@ -53,7 +54,12 @@ class CMainFrame : public QMainWindow {
   bool OnCreate();
   void BuildToolBars();
   void BuildLanguageMenu();
-  void SwitchToMode(int mode, bool force);
+  void SwitchToMode(int mode, bool force) override;
+  void SwitchToReportMode(bool showAnimation) override;
+  void ShowReportPage(int page) override;
+  void ShowPostProcessing(int page) override;
+  void RequestExit() override;
+  int PostProcessingPage() const { return postProcessingPage_; }
   void UpdateCommandUi();
 
   int CurrentMode() const { return mode_; }
@@ -155,6 +161,7 @@ class CMainFrame : public QMainWindow {
   bool quickBrowseReady_ = false;
 
   int mode_ = 7;
+  int postProcessingPage_ = 0;
   int switchCount_ = 0;
   int eventSplitWidth_ = -1;
   bool hasDataCapturePlugin_ = false;

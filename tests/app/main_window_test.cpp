@@ -82,7 +82,7 @@ TEST_F(MainWindowTest, StartUpRunsItsStepsInOrderAndOpensFilesBeforeShowing) {
   Start({"kestrova", "-nologo", "first.c3d", "/s", "script.kss", "second.kwo"});
   EXPECT_EQ(app.StartupTrace(),
             (std::vector<std::string>{"version", "settings", "language list", "language module",
-                                      "command line", "help path", "model path", "main frame",
+                                      "command line", "help path", "model path", "command factories", "main frame",
                                       "command-line files", "show", "language menu", "long filenames",
                                       "graph view flags"}));
   EXPECT_EQ(document.opened, (std::vector<std::string>{"first.c3d", "second.kwo"}));
