@@ -7,6 +7,7 @@
 #include "app/main_frame.h"
 #include "app/main_menu.h"
 #include "app/mode_commands.h"
+#include "app/view_commands.h"
 #include "app/splash_window.h"
 #include "core/exec_image_version.h"
 #include "core/message_boxes.h"
@@ -58,6 +59,7 @@ bool CKestrovaApp::InitInstance(const std::vector<std::string>& args, const Opti
   EnsureModelPathSetting(programFolder);
   Step("model path");
   RegisterModeCommandFactories();
+  RegisterViewCommandFactories();
   Step("command factories");
   frame_ = std::make_unique<CMainFrame>(document_, &languages_);
   if (!frame_->OnCreate()) {

@@ -94,3 +94,38 @@ TEST_F(ModeCommandsTest, ExitGoesThroughTheWindowsCloseOnceTheMessageIsDone) {
   QApplication::processEvents();
   EXPECT_FALSE(frame->isVisible());
 }
+
+#include "app/view_commands.h"
+#include "data/data_table.h"
+
+TEST(ViewCommands, ResultsModesProcessedAnalogsAndFavourites) {
+  ScratchSettings settings;
+  RegisterViewCommandFactories();
+  CCommandCatalogue catalogue;
+  RegisterAllCommands(catalogue);
+  CDataTable table;
+  CDataTable* previous = g_pDataTable;
+  g_pDataTable = &table;
+  CProcessingLog log;
+  auto run = [&](const std::string& text) {
+    std::string copy = text;
+    const CCommandBase* prototype = catalogue.FindPrototype(copy.substr(0, copy.find(' ')));
+    EXPECT_NE(prototype, nullptr) << text;
+    if (!prototype) return false;
+    std::unique_ptr<CCommandBase> command = prototype->CreateInstance();
+    ParseCommandText(copy, *command);
+    return command->Execute(log, false);
+  };
+  EXPECT_TRUE(run("Set_View_Processing_Results /VIEW_PROCESSING_RESULTS=5 /VIEW_BUILDMODEL_RESULTS=;"));
+  EXPECT_EQ(table.ResultsWindowMode, 5);
+  EXPECT_EQ(table.ModelResultsWindowMode, 0);
+  ASSERT_EQ(log.entries.size(), 1u);
+  EXPECT_EQ(log.entries[0].text, "\tWarning! VIEW_PROCESSING_RESULTS is out of range");
+  EXPECT_TRUE(run("Set_Use_Processed_Analog /USE_PROCESSED=TRUE;"));
+  EXPECT_EQ(table.UseProcessedAnalogs, 1);
+  EXPECT_TRUE(run("Show_Hide_Popup_Wizard /SHOW_WINDOW=no;"));
+  std::unique_ptr<CCommandBase> wizard = catalogue.FindPrototype("Show_Hide_Popup_Wizard")->CreateInstance();
+  EXPECT_EQ(wizard->ScriptName(), "Show_Hide_Pipeline_Favorites");
+  EXPECT_EQ(wizard->GetCategory(), "Pipeline Control");
+  g_pDataTable = previous;
+}
