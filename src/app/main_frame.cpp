@@ -460,22 +460,34 @@ void CMainFrame::UpdateCommandUi() {
   }
 }
 
-bool CMainFrame::TranslateAccelerator(int key, Qt::KeyboardModifiers modifiers) {
+namespace {
+// The command the key table binds to a key, 0 for none.
+int AcceleratorCommand(int key, Qt::KeyboardModifiers modifiers) {
   if (key == 0 || key == Qt::Key_unknown || key == Qt::Key_Shift || key == Qt::Key_Control ||
       key == Qt::Key_Alt || key == Qt::Key_Meta)
-    return false;
+    return 0;
   const QString pressed =
       QKeySequence(QKeyCombination(modifiers, Qt::Key(key))).toString(QKeySequence::PortableText);
   for (const Accelerator& accelerator : Accelerators()) {
     const QString bound = QKeySequence::fromString(Q(accelerator.key), QKeySequence::PortableText)
                               .toString(QKeySequence::PortableText);
-    if (bound != pressed) continue;
-    UpdateCommandUi();
-    router_.Dispatch(accelerator.id);
-    UpdateCommandUi();
-    return true;
+    if (bound == pressed) return accelerator.id;
   }
-  return false;
+  return 0;
+}
+}  // namespace
+
+bool CMainFrame::IsAccelerator(int key, Qt::KeyboardModifiers modifiers) const {
+  return AcceleratorCommand(key, modifiers) != 0;
+}
+
+bool CMainFrame::TranslateAccelerator(int key, Qt::KeyboardModifiers modifiers) {
+  const int id = AcceleratorCommand(key, modifiers);
+  if (id == 0) return false;
+  UpdateCommandUi();
+  router_.Dispatch(id);
+  UpdateCommandUi();
+  return true;
 }
 
 bool CMainFrame::eventFilter(QObject* watched, QEvent* event) {
@@ -484,8 +496,9 @@ bool CMainFrame::eventFilter(QObject* watched, QEvent* event) {
   if (!widget || widget->window() != this || QApplication::activeModalWidget()) return false;
   auto* key = static_cast<QKeyEvent*>(event);
   if (event->type() == QEvent::ShortcutOverride) {
-    // Keys of the key table go before menu mnemonics and widget shortcuts.
-    if (TranslateAccelerator(key->key(), key->modifiers())) {
+    // Keys of the key table go before menu mnemonics and widget shortcuts: claiming the key here
+    // makes it arrive as the key press below.
+    if (IsAccelerator(key->key(), key->modifiers())) {
       key->accept();
       return true;
     }

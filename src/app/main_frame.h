@@ -68,6 +68,7 @@ class CMainFrame : public QMainWindow, public kw::app::IShellModes {
   QAction* Action(int id) const;
   // Handles a key of the key table; false when the key is not in it.
   bool TranslateAccelerator(int key, Qt::KeyboardModifiers modifiers);
+  bool IsAccelerator(int key, Qt::KeyboardModifiers modifiers) const;
 
   void InstallBar(BarSlot slot, QWidget* bar);
   QWidget* Bar(BarSlot slot) const { return bars_[slot]; }

@@ -33,10 +33,12 @@ using namespace kw::app;
 
 namespace {
 
-// A key press as the window system delivers it: the shortcut check, then the press.
+// A key press as the window system delivers it: the shortcut check, then the press (shortcuts
+// would run in between only for a key nobody claimed).
 void KeyClick(QWidget* widget, int key, Qt::KeyboardModifiers modifiers = Qt::NoModifier) {
   QKeyEvent override(QEvent::ShortcutOverride, key, modifiers);
-  if (QApplication::sendEvent(widget, &override) && override.isAccepted()) return;
+  override.ignore();
+  QApplication::sendEvent(widget, &override);
   QKeyEvent press(QEvent::KeyPress, key, modifiers);
   QApplication::sendEvent(widget, &press);
   QKeyEvent release(QEvent::KeyRelease, key, modifiers);
