@@ -380,7 +380,7 @@ void CMainFrame::ApplyModePanes(int mode) {
   workspaceStatus_->setVisible(panes.workspaceStatus);
   view2d_->setVisible(panes.view2d);
   const bool shown[kBarSlotCount] = {panes.fileBar, panes.modelBar, panes.pageBar, panes.animationBar,
-                                     panes.dataTree};
+                                     panes.dataTree, mode == MODE_REALTIME, mode == MODE_SIMULATION};
   for (int i = 0; i < kBarSlotCount; ++i)
     if (bars_[i]) bars_[i]->setVisible(shown[i]);
   if (panes.workspaceStatus && statusBar_) {

@@ -39,7 +39,22 @@ class CMainFrame : public QMainWindow, public kw::app::IShellModes {
   Q_OBJECT
  public:
   // Windows of later subsystems that the frame places when they exist; null until then.
-  enum BarSlot { kFileBar = 0, kModelBar, kPageBar, kAnimationBar, kDataTreeBar, kBarSlotCount };
+  // The mode switch shows the first six by the mode; the others belong to their subsystems and
+  // are only hidden by it (the model builder shows its own).
+  enum BarSlot {
+    kFileBar = 0,
+    kModelBar,
+    kPageBar,
+    kAnimationBar,
+    kDataTreeBar,
+    kRealTimeBar,
+    kSimulationBar,
+    kHybridModelBar,
+    kTargetTreeBar,
+    kSegmentBar,
+    kTargetAssignmentBar,
+    kBarSlotCount
+  };
 
   // Makes the window that stands where a later subsystem's view goes.
   using ViewFactory = std::function<QWidget*(QWidget* parent)>;
