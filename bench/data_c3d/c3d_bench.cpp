@@ -79,7 +79,8 @@ Generated& Fixture() {
     }
     for (int c = 0; c < kChannels; ++c) {
       f.AddAnalogChannel("A" + std::to_string(c), "", "V", 0.01f);
-      CRow* row = out.table->FindSignal(f.m_FileName, "A" + std::to_string(c), SignalTypes::ANALOG, false, "");
+      CRow* row =
+          out.table->FindSignal(f.m_FileName, "A" + std::to_string(c), SignalTypes::ANALOG, false, "");
       for (std::size_t i = 0; i < row->samples.size(); ++i) row->samples[i] = static_cast<float>(i % 100);
     }
     f.UpdateParameterGroups();

@@ -35,7 +35,9 @@ class OneFileWorkspace : public IWorkspaceServices {
     index = 0;
     return false;
   }
-  IMotionFileInfo* GetFileAt(int32_t index) const override { return files[static_cast<size_t>(index)].second; }
+  IMotionFileInfo* GetFileAt(int32_t index) const override {
+    return files[static_cast<size_t>(index)].second;
+  }
   IMotionFileInfo* FindFile(const std::string& name) override { return kw::data::FindOpenMotionFile(name); }
   IMotionFileInfo* FindCalibrationFileByPath(const std::string& path) override { return FindFile(path); }
   void LoadIndexedMotionFile(IMotionFileInfo&) override {}
@@ -125,7 +127,8 @@ class WorkspaceReferences : public ::testing::Test {
     ASSERT_TRUE(table.AddSignal(row));
   }
 
-  CValueData Resolve(const std::string& text, const std::string& file = kTrial, int mode = 1, bool* ok = nullptr) {
+  CValueData Resolve(const std::string& text, const std::string& file = kTrial, int mode = 1,
+                     bool* ok = nullptr) {
     CValueData value;
     bool resolved = resolver.ResolveDataReference(value, "", file, text, mode);
     if (ok) *ok = resolved;
@@ -149,7 +152,8 @@ TEST_F(WorkspaceReferences, SignalsComponentsAndRates) {
   ASSERT_EQ(whole.values.size(), 3u);
   EXPECT_EQ(whole.values[2], (std::vector<double>{3, 6, 9}));
   EXPECT_EQ(whole.rate, 100.0f);
-  for (const char* z : {"TARGET::ORIGINAL::LHEE::Z", "TARGET::ORIGINAL::LHEE::3", "  TARGET::ORIGINAL::LHEE::z "}) {
+  for (const char* z :
+       {"TARGET::ORIGINAL::LHEE::Z", "TARGET::ORIGINAL::LHEE::3", "  TARGET::ORIGINAL::LHEE::z "}) {
     CValueData v = Resolve(z);
     ASSERT_EQ(v.values.size(), 1u) << z;
     EXPECT_EQ(v.values[0], (std::vector<double>{3, 6, 9})) << z;

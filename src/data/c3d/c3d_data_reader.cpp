@@ -59,7 +59,8 @@ std::string C3DFile::UniqueSignalName(const std::string& label, int type, const 
   const auto taken = [&](const std::string& n) {
     std::string key = std::to_string(type) + ":" + n;
     MakeUpper(key);
-    return m_PendingNames.count(key) > 0 || m_pDataTable->FindSignalInFile(entry, type, n, false, "") != nullptr;
+    return m_PendingNames.count(key) > 0 ||
+           m_pDataTable->FindSignalInFile(entry, type, n, false, "") != nullptr;
   };
   const auto take = [&](const std::string& n) {
     std::string key = std::to_string(type) + ":" + n;
@@ -89,11 +90,13 @@ bool C3DFile::LimitFramesToFile() {
   if (m_FrameCount <= 0) return true;
   uint64_t limit = kMaxFramesWithoutData;
   if (perFrame > 0) {
-    const uint64_t offset = m_HeaderCopy.dataStart > 0 ? (m_HeaderCopy.dataStart - 1ull) * c3d::kBlockSize : 0;
+    const uint64_t offset =
+        m_HeaderCopy.dataStart > 0 ? (m_HeaderCopy.dataStart - 1ull) * c3d::kBlockSize : 0;
     const uint64_t available = m_InputSize > offset ? m_InputSize - offset : 0;
     if (available < perFrame) {
-      ReportReadError(FormatStdString("the data section cannot hold one frame of %d points and %d analog channels",
-                                      static_cast<int>(m_PointsUsed), static_cast<int>(m_AnalogUsed)));
+      ReportReadError(
+          FormatStdString("the data section cannot hold one frame of %d points and %d analog channels",
+                          static_cast<int>(m_PointsUsed), static_cast<int>(m_AnalogUsed)));
       return false;
     }
     // A last frame cut short is read with zeros for its missing values.
@@ -128,7 +131,8 @@ void C3DFile::ReadPointAndAnalogData(int dataStart) {
   const int channels = m_AnalogUsed;
   const int spf = std::max<int>(m_AnalogSamplesPerFrame, channels > 0 ? 1 : 0);
   const std::size_t frames = static_cast<std::size_t>(std::max(m_FrameCount, 0));
-  const std::size_t perFrame = (4 * static_cast<std::size_t>(points) + static_cast<std::size_t>(channels) * spf) * word;
+  const std::size_t perFrame =
+      (4 * static_cast<std::size_t>(points) + static_cast<std::size_t>(channels) * spf) * word;
   const float pointRate = GetPointRate();
   const float scale = m_PointScale;
   const bool isUnsigned = CompareNoCase(m_AnalogFormat, "UNSIGNED") == 0;
@@ -236,9 +240,15 @@ void C3DFile::ReadPointAndAnalogData(int dataStart) {
       const std::size_t count = std::min(chunkFrames, frames - f);
       ReadInput(offset + f * perFrame, buffer.data(), count * perFrame);
       switch (m_InputProcessor) {
-        case c3d::kDec: decode.template operator()<c3d::kDec>(f, count); break;
-        case c3d::kMips: decode.template operator()<c3d::kMips>(f, count); break;
-        default: decode.template operator()<c3d::kIntel>(f, count); break;
+        case c3d::kDec:
+          decode.template operator()<c3d::kDec>(f, count);
+          break;
+        case c3d::kMips:
+          decode.template operator()<c3d::kMips>(f, count);
+          break;
+        default:
+          decode.template operator()<c3d::kIntel>(f, count);
+          break;
       }
     }
   }
@@ -278,7 +288,8 @@ void C3DFile::ReadRotationData() {
     for (std::size_t f = 0; f < readFrames; ++f)
       for (int i = 0; i < 17; ++i) {
         const uint8_t* q = buffer.data() + f * perFrame + (static_cast<std::size_t>(r) * 17 + i) * word;
-        float v = isFloat ? ReadFloat(q) : static_cast<float>(static_cast<int16_t>(ReadWord(q))) * m_PointScale;
+        float v =
+            isFloat ? ReadFloat(q) : static_cast<float>(static_cast<int16_t>(ReadWord(q))) * m_PointScale;
         if (i != 3) v *= factor;
         row->samples[f * 17 + i] = v;
       }
@@ -321,8 +332,11 @@ void C3DFile::ReadEmgData() {
       for (std::size_t s = 0; s < ratio; ++s) {
         const uint8_t* q = buffer.data() + f * perFrame + (s * m_EmgUsed + c) * word;
         float v = 0.0f;
-        if (isFloat) v = ReadFloat(q);
-        else v = isUnsigned ? static_cast<float>(ReadWord(q)) : static_cast<float>(static_cast<int16_t>(ReadWord(q)));
+        if (isFloat)
+          v = ReadFloat(q);
+        else
+          v = isUnsigned ? static_cast<float>(ReadWord(q))
+                         : static_cast<float>(static_cast<int16_t>(ReadWord(q)));
         row->samples[f * ratio + s] = v;
       }
     if (name != label) label = name;
@@ -362,7 +376,8 @@ void C3DFile::ReadPressureData() {
     for (std::size_t f = 0; f < readFrames; ++f)
       for (std::size_t v = 0; v < values; ++v) {
         const uint8_t* q = buffer.data() + f * perFrame + (static_cast<std::size_t>(k) * 16 + v) * word;
-        const float x = isFloat ? ReadFloat(q) : static_cast<float>(static_cast<int16_t>(ReadWord(q))) * m_PointScale;
+        const float x =
+            isFloat ? ReadFloat(q) : static_cast<float>(static_cast<int16_t>(ReadWord(q))) * m_PointScale;
         row->samples[f * values + v] = x * factor;
       }
     if (name != label) label = name;

@@ -77,7 +77,8 @@ class C3DFile : public ZIdCapDataFile, public C3DParameterStore {
   ~C3DFile() override;
 
   // The empty-file constructor used by importers: a valid empty float Intel trial.
-  static std::unique_ptr<C3DFile> CreateEmpty(const std::string& path, CDataTable* table, int parameterBlocks);
+  static std::unique_ptr<C3DFile> CreateEmpty(const std::string& path, CDataTable* table,
+                                              int parameterBlocks);
 
   bool IsC3DFile() const override { return true; }
   // Workspace storage: the full walk, or the reference walk for workspace-library files.
@@ -190,13 +191,14 @@ class C3DFile : public ZIdCapDataFile, public C3DParameterStore {
   void SetCollectionDate(int year, int month, int day);
   void GetCollectionDate(int& year, int& month, int& day);
   void WriteTagsParameter();
-  void WriteIntScalarParameter(const std::string& group, const std::string& name, const std::string& description,
-                               int16_t value);
-  void WriteByteListParameter(const std::vector<uint8_t>& bytes, const std::string& group, const std::string& name,
-                              const std::string& description);
+  void WriteIntScalarParameter(const std::string& group, const std::string& name,
+                               const std::string& description, int16_t value);
+  void WriteByteListParameter(const std::vector<uint8_t>& bytes, const std::string& group,
+                              const std::string& name, const std::string& description);
   void WriteStringArrayParameter(const std::vector<std::string>& texts, const std::string& group,
                                  const std::string& name, const std::string& description);
-  bool ReadStringArrayParameter(std::vector<std::string>& out, const std::string& group, const std::string& name);
+  bool ReadStringArrayParameter(std::vector<std::string>& out, const std::string& group,
+                                const std::string& name);
   int CreateEmptyTarget(bool processed, const std::string& name, const std::string& description);
   struct AnalogChannelRecord {
     std::string label;
@@ -208,7 +210,8 @@ class C3DFile : public ZIdCapDataFile, public C3DParameterStore {
   int AddAnalogChannel(const AnalogChannelRecord& record);
   int AddAnalogChannel(const std::string& label, const std::string& description, const std::string& units,
                        float scale);
-  void ScaleAnalogFromCounts(float gen, const std::vector<float>& scales, const std::vector<int32_t>& offsets);
+  void ScaleAnalogFromCounts(float gen, const std::vector<float>& scales,
+                             const std::vector<int32_t>& offsets);
   void ScaleAnalogNegated(float gen, const std::vector<float>& scales);
   void ScaleAnalog(float gen, const std::vector<float>& scales);
 
@@ -222,7 +225,8 @@ class C3DFile : public ZIdCapDataFile, public C3DParameterStore {
   void ReadPointNameList(std::vector<std::string>& out, const std::string& name);
   void AddPointTypeNames(const std::string& type, const std::vector<std::string>& names);
   void MarkTypeGroupPoints();
-  bool ReadStringListParameter(std::vector<std::string>& out, const std::string& group, const std::string& name);
+  bool ReadStringListParameter(std::vector<std::string>& out, const std::string& group,
+                               const std::string& name);
   bool ReadIntListParameter(std::vector<int16_t>& out, const std::string& group, const std::string& name);
   bool ReadByteListParameter(std::vector<uint8_t>& out, const std::string& group, const std::string& name);
   bool InsertEventTime(std::vector<float>& times, float t) const;
@@ -298,8 +302,8 @@ class C3DFile : public ZIdCapDataFile, public C3DParameterStore {
   std::string UniqueSignalName(const std::string& label, int type, const std::string& fallback);
   void ReadPointLabelLists();
   void ReadEventGroup();
-  void ReadGroupLabels(const char* group, std::vector<std::string>& labels, std::vector<std::string>& descriptions,
-                       std::array<int32_t, 3>& sizes);
+  void ReadGroupLabels(const char* group, std::vector<std::string>& labels,
+                       std::vector<std::string>& descriptions, std::array<int32_t, 3>& sizes);
   CRow* FindOwnSignal(int type, const std::string& name, bool processed);
   // Writing steps.
   void WriteHeader(std::ofstream& out);

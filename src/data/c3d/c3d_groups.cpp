@@ -65,7 +65,8 @@ void C3DFile::UpdatePointGroup(bool selectByState) {
   // The first point whose trimmed stored label is a name ("_*P%d" for a point without a label).
   std::unordered_map<std::string, int> pointByLabel;
   for (int i = m_PointsUsed; i >= 1; --i)
-    pointByLabel[i < static_cast<int>(m_PointLabels.size()) ? TrimBoth(m_PointLabels[i]) : FormatStdString("_*P%d", i)] = i;
+    pointByLabel[i < static_cast<int>(m_PointLabels.size()) ? TrimBoth(m_PointLabels[i])
+                                                            : FormatStdString("_*P%d", i)] = i;
   std::unordered_set<std::string> listed;
   for (CRow* row : FileRows(m_pDataTable, m_FileName, SignalTypes::TARGET)) {
     if (!row->folder.empty()) continue;
@@ -109,7 +110,8 @@ void C3DFile::UpdatePointGroup(bool selectByState) {
       if (scale == 0.0f) scale = -1.0f;
       SetPointScale(scale);
     }
-    if (m_PointDisplayModes.size() < static_cast<std::size_t>(count) + 1) m_PointDisplayModes.resize(count + 1, 0);
+    if (m_PointDisplayModes.size() < static_cast<std::size_t>(count) + 1)
+      m_PointDisplayModes.resize(count + 1, 0);
     for (int k = 1; k <= count; ++k) m_PointDisplayModes[k] = modes[k - 1];
   }
   WritePointLabels(out);
@@ -123,8 +125,8 @@ void C3DFile::UpdateAnalogGroup() {
   m_HeaderCopy.analogPerFrame = n * m_AnalogSamplesPerFrame;
   WriteHeaderWord(c3d::header::kAnalogPerFrame, static_cast<uint16_t>(m_HeaderCopy.analogPerFrame));
   if (n == 0) {
-    for (const char* p : {"LABELS", "DESCRIPTION", "DESCRIPTIONS", "RATE", "RATIO", "GEN_SCALE", "SCALE", "GAIN",
-                          "OFFSET", "BASELINES", "UNITS", "FORMAT"})
+    for (const char* p : {"LABELS", "DESCRIPTION", "DESCRIPTIONS", "RATE", "RATIO", "GEN_SCALE", "SCALE",
+                          "GAIN", "OFFSET", "BASELINES", "UNITS", "FORMAT"})
       DeleteParameter(p, "ANALOG");
     return;
   }
@@ -147,7 +149,8 @@ void C3DFile::UpdateAnalogGroup() {
   std::vector<float> scales(m_AnalogScales);
   scales.resize(n, 1.0f);
   const int dims[1] = {n};
-  WriteFloatParameter("SCALE", "ANALOG", dims, scales.data(), m_Save.writeProcessed ? "Analog scale" : "Analog Scale");
+  WriteFloatParameter("SCALE", "ANALOG", dims, scales.data(),
+                      m_Save.writeProcessed ? "Analog scale" : "Analog Scale");
   if (!m_Save.writeProcessed) {
     std::vector<int32_t> offsets(m_AnalogOffsets);
     offsets.resize(n, 0);
@@ -209,7 +212,8 @@ void C3DFile::WriteEventGroup() {
     if (row->processed || !row->folder.empty()) continue;
     const std::string name = TrimBoth(row->signalName);
     width = std::max(width, name.size());
-    const std::size_t stride = row->componentsStored > 0 ? static_cast<std::size_t>(row->componentsStored) : 1;
+    const std::size_t stride =
+        row->componentsStored > 0 ? static_cast<std::size_t>(row->componentsStored) : 1;
     for (std::size_t i = 0; i < row->samples.size(); i += stride) {
       labels.push_back(name);
       times.push_back(row->samples[i]);
@@ -223,7 +227,8 @@ void C3DFile::WriteEventGroup() {
   details.resize(n);
   WriteIntScalar("USED", "EVENT", static_cast<int16_t>(n), "Number of Event Labels");
   if (n == 0) {
-    for (const char* p : {"LABELS", "DESCRIPTIONS", "TIMES", "GENERIC_FLAGS", "CONTEXTS", "ICON_IDS", "SUBJECTS"})
+    for (const char* p :
+         {"LABELS", "DESCRIPTIONS", "TIMES", "GENERIC_FLAGS", "CONTEXTS", "ICON_IDS", "SUBJECTS"})
       DeleteParameter(p, "EVENT");
     return;
   }
@@ -237,7 +242,8 @@ void C3DFile::WriteEventGroup() {
   const int dims[2] = {2, n};
   WriteFloatParameter("TIMES", "EVENT", dims, pairs.data(), "Event Label Times");
   if (!m_EventShift) {
-    for (const char* p : {"DESCRIPTIONS", "CONTEXTS", "ICON_IDS", "SUBJECTS", "GENERIC_FLAGS"}) DeleteParameter(p, "EVENT");
+    for (const char* p : {"DESCRIPTIONS", "CONTEXTS", "ICON_IDS", "SUBJECTS", "GENERIC_FLAGS"})
+      DeleteParameter(p, "EVENT");
     return;
   }
   std::vector<std::string> bare, contexts, descriptions, subjects;
@@ -263,10 +269,12 @@ void C3DFile::WriteEventGroup() {
   }
   WriteTextListParameter("LABELS", "EVENT", bare, w, "Event Labels");
   WriteTextListParameter("CONTEXTS", "EVENT", contexts, WidestOf(contexts, 4), "Event Contexts");
-  WriteTextListParameter("DESCRIPTIONS", "EVENT", descriptions, WidestOf(descriptions, 4), "Event Descriptions");
+  WriteTextListParameter("DESCRIPTIONS", "EVENT", descriptions, WidestOf(descriptions, 4),
+                         "Event Descriptions");
   WriteTextListParameter("SUBJECTS", "EVENT", subjects, WidestOf(subjects, 4), "Event Subjects");
   const int fd[1] = {n};
-  WriteCharParameter("GENERIC_FLAGS", "EVENT", fd, reinterpret_cast<const char*>(flags.data()), "Event Generic Flags", true);
+  WriteCharParameter("GENERIC_FLAGS", "EVENT", fd, reinterpret_cast<const char*>(flags.data()),
+                     "Event Generic Flags", true);
   WriteIntListParameter("ICON_IDS", "EVENT", n, icons.data(), "Event Icon Ids");
 }
 
@@ -276,7 +284,8 @@ void C3DFile::UpdateHeaderEvents() {
   const float rate = GetPointRate();
   int count = 0;
   for (CRow* row : FileRows(m_pDataTable, m_FileName, SignalTypes::EVENT_LABEL)) {
-    const std::size_t stride = row->componentsStored > 0 ? static_cast<std::size_t>(row->componentsStored) : 1;
+    const std::size_t stride =
+        row->componentsStored > 0 ? static_cast<std::size_t>(row->componentsStored) : 1;
     for (std::size_t i = 0; i < row->samples.size(); i += stride) {
       const float t = row->samples[i];
       for (const auto& def : m_Save.headerEventDefinitions) {
@@ -337,7 +346,8 @@ void C3DFile::RenamePointLabel(const std::string& oldLabel, const std::string& n
 
 void C3DFile::SetPointDescription(const std::string& label, const std::string& description) {
   const int position = FindTargetIndex(label);
-  if (position > 0 && position < static_cast<int>(m_PointDescriptions.size())) m_PointDescriptions[position] = description;
+  if (position > 0 && position < static_cast<int>(m_PointDescriptions.size()))
+    m_PointDescriptions[position] = description;
   std::vector<std::string> list;
   std::size_t w = 0;
   for (int i = 1; i <= m_PointsUsed && i < static_cast<int>(m_PointDescriptions.size()); ++i) {

@@ -22,13 +22,27 @@ class ArchiveRecords {
   void Flush() { ar_.Flush(); }
   int32_t Position() const { return ar_.GetFile() ? static_cast<int32_t>(ar_.GetFile()->GetPosition()) : 0; }
   int32_t BytesLeft() const { return static_cast<int32_t>(std::min<uint64_t>(ar_.BytesLeft(), 0x7FFFFFFF)); }
-  void Bool(int32_t tag, bool& v) { Storing() ? ArchiveWriteBoolRecord(ar_, v, tag) : (void)ArchiveReadBoolRecord(version_, ar_, tag, v); }
-  void Int(int32_t tag, int32_t& v) { Storing() ? ArchiveWriteIntRecord(ar_, v, tag) : (void)ArchiveReadIntRecord(version_, ar_, tag, v); }
-  void Long(int32_t tag, int32_t& v) { Storing() ? ArchiveWriteLongRecord(ar_, v, tag) : (void)ArchiveReadLongRecord(version_, ar_, tag, v); }
-  void Short(int32_t tag, int16_t& v) { Storing() ? ArchiveWriteShortRecord(ar_, v, tag) : (void)ArchiveReadShortRecord(version_, ar_, tag, v); }
-  void Float(int32_t tag, float& v) { Storing() ? ArchiveWriteFloatRecord(ar_, v, tag) : (void)ArchiveReadFloatRecord(version_, ar_, tag, v); }
-  void Char(int32_t tag, char& v) { Storing() ? ArchiveWriteCharRecord(ar_, v, tag) : (void)ArchiveReadCharRecord(version_, ar_, tag, v); }
-  void String(int32_t tag, std::string& v) { Storing() ? ArchiveWriteStringRecord(ar_, v, tag) : (void)ArchiveReadStringRecord(version_, ar_, tag, v); }
+  void Bool(int32_t tag, bool& v) {
+    Storing() ? ArchiveWriteBoolRecord(ar_, v, tag) : (void)ArchiveReadBoolRecord(version_, ar_, tag, v);
+  }
+  void Int(int32_t tag, int32_t& v) {
+    Storing() ? ArchiveWriteIntRecord(ar_, v, tag) : (void)ArchiveReadIntRecord(version_, ar_, tag, v);
+  }
+  void Long(int32_t tag, int32_t& v) {
+    Storing() ? ArchiveWriteLongRecord(ar_, v, tag) : (void)ArchiveReadLongRecord(version_, ar_, tag, v);
+  }
+  void Short(int32_t tag, int16_t& v) {
+    Storing() ? ArchiveWriteShortRecord(ar_, v, tag) : (void)ArchiveReadShortRecord(version_, ar_, tag, v);
+  }
+  void Float(int32_t tag, float& v) {
+    Storing() ? ArchiveWriteFloatRecord(ar_, v, tag) : (void)ArchiveReadFloatRecord(version_, ar_, tag, v);
+  }
+  void Char(int32_t tag, char& v) {
+    Storing() ? ArchiveWriteCharRecord(ar_, v, tag) : (void)ArchiveReadCharRecord(version_, ar_, tag, v);
+  }
+  void String(int32_t tag, std::string& v) {
+    Storing() ? ArchiveWriteStringRecord(ar_, v, tag) : (void)ArchiveReadStringRecord(version_, ar_, tag, v);
+  }
 
  private:
   CArchive& ar_;
@@ -43,8 +57,12 @@ class RawRecords {
   void Flush() { s_.Flush(); }
   int32_t Position() const { return s_.GetPosition(); }
   int32_t BytesLeft() const { return s_.BytesLeft(); }
-  void Bool(int32_t tag, bool& v) { Storing() ? (void)s_.WriteBoolRecord(tag, v) : (void)s_.ReadBoolRecord(version_, tag, v); }
-  void Int(int32_t tag, int32_t& v) { Storing() ? (void)s_.WriteIntRecord(tag, v) : (void)s_.ReadIntRecord(version_, tag, v); }
+  void Bool(int32_t tag, bool& v) {
+    Storing() ? (void)s_.WriteBoolRecord(tag, v) : (void)s_.ReadBoolRecord(version_, tag, v);
+  }
+  void Int(int32_t tag, int32_t& v) {
+    Storing() ? (void)s_.WriteIntRecord(tag, v) : (void)s_.ReadIntRecord(version_, tag, v);
+  }
   void Long(int32_t tag, int32_t& v) { Int(tag, v); }
   void Short(int32_t tag, int16_t& v) {
     if (Storing()) {
@@ -55,9 +73,15 @@ class RawRecords {
       s_.ReadShortRecord(version_, tag, v);
     }
   }
-  void Float(int32_t tag, float& v) { Storing() ? (void)s_.WriteFloatRecord(tag, v) : (void)s_.ReadFloatRecord(version_, tag, v); }
-  void Char(int32_t tag, char& v) { Storing() ? (void)s_.WriteCharRecord(tag, v) : (void)s_.ReadCharRecord(version_, tag, v); }
-  void String(int32_t tag, std::string& v) { Storing() ? (void)s_.WriteStringRecord(tag, v) : (void)s_.ReadStringRecord(version_, tag, v); }
+  void Float(int32_t tag, float& v) {
+    Storing() ? (void)s_.WriteFloatRecord(tag, v) : (void)s_.ReadFloatRecord(version_, tag, v);
+  }
+  void Char(int32_t tag, char& v) {
+    Storing() ? (void)s_.WriteCharRecord(tag, v) : (void)s_.ReadCharRecord(version_, tag, v);
+  }
+  void String(int32_t tag, std::string& v) {
+    Storing() ? (void)s_.WriteStringRecord(tag, v) : (void)s_.ReadStringRecord(version_, tag, v);
+  }
 
  private:
   CRawStream& s_;
@@ -210,7 +234,8 @@ void C3DFile::SerializeFullWalk(R& r) {
   for (int32_t i = 0; i < count; ++i) {
     if (!loading) {
       const int index = FindTargetIndex(GetTargetName(i));
-      modes[i] = index >= 0 && index < static_cast<int>(m_PointDisplayModes.size()) ? m_PointDisplayModes[index] : 0;
+      modes[i] =
+          index >= 0 && index < static_cast<int>(m_PointDisplayModes.size()) ? m_PointDisplayModes[index] : 0;
     }
     r.Int(20020208, modes[i]);
   }
@@ -287,8 +312,10 @@ bool C3DFile::SerializeRaw(CRawStream& stream) {
     return true;
   }
   m_ReferenceFlag = false;
-  if (m_FileVersion >= kReferenceTag) r.Bool(kReferenceTag, m_ReferenceFlag);
-  else ShowMessageBox("Read Error.", nullptr, 0, kw::platform::MB_OK);
+  if (m_FileVersion >= kReferenceTag)
+    r.Bool(kReferenceTag, m_ReferenceFlag);
+  else
+    ShowMessageBox("Read Error.", nullptr, 0, kw::platform::MB_OK);
   m_ReferenceFlag ? SerializeReferenceWalk(r) : SerializeFullWalk(r);
   return true;
 }

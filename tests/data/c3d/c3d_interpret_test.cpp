@@ -29,11 +29,16 @@ TEST(C3DInterpretation, UnitFactors) {
     float expected;
   };
   const Case cases[] = {
-      {"UNITS", "MM  ", &C3DFile::m_PointUnitFactor, 0.001f},    {"UNITS", "Meters", &C3DFile::m_PointUnitFactor, 1.0f},
-      {"UNITS", "cm", &C3DFile::m_PointUnitFactor, 0.01f},       {"UNITS", "inch", &C3DFile::m_PointUnitFactor, 0.001f},
-      {"ANGLE_UNITS", "rad", &C3DFile::m_AngleUnitFactor, 1.0f}, {"POWER_UNITS", "kW", &C3DFile::m_PowerUnitFactor, 1000.0f},
-      {"POWER_UNITS", "MW", &C3DFile::m_PowerUnitFactor, 0.001f}, {"POWER_UNITS", "hp", &C3DFile::m_PowerUnitFactor, 1.0f},
-      {"MOMENT_UNITS", "Nmm", &C3DFile::m_MomentUnitFactor, 0.001f}, {"MOMENT_UNITS", "Ncm", &C3DFile::m_MomentUnitFactor, 0.01f},
+      {"UNITS", "MM  ", &C3DFile::m_PointUnitFactor, 0.001f},
+      {"UNITS", "Meters", &C3DFile::m_PointUnitFactor, 1.0f},
+      {"UNITS", "cm", &C3DFile::m_PointUnitFactor, 0.01f},
+      {"UNITS", "inch", &C3DFile::m_PointUnitFactor, 0.001f},
+      {"ANGLE_UNITS", "rad", &C3DFile::m_AngleUnitFactor, 1.0f},
+      {"POWER_UNITS", "kW", &C3DFile::m_PowerUnitFactor, 1000.0f},
+      {"POWER_UNITS", "MW", &C3DFile::m_PowerUnitFactor, 0.001f},
+      {"POWER_UNITS", "hp", &C3DFile::m_PowerUnitFactor, 1.0f},
+      {"MOMENT_UNITS", "Nmm", &C3DFile::m_MomentUnitFactor, 0.001f},
+      {"MOMENT_UNITS", "Ncm", &C3DFile::m_MomentUnitFactor, 0.01f},
   };
   for (const auto& c : cases) {
     auto f = Empty(table);

@@ -84,7 +84,8 @@ namespace {
 double MaxDifference(Opened& a, Opened& b, bool analog) {
   const SignalType type = analog ? SignalTypes::ANALOG : SignalTypes::TARGET;
   int32_t ea = -1, eb = -1;
-  if (!a.table->FindFileEntry(a.file->m_FileName, ea) || !b.table->FindFileEntry(b.file->m_FileName, eb)) return -1;
+  if (!a.table->FindFileEntry(a.file->m_FileName, ea) || !b.table->FindFileEntry(b.file->m_FileName, eb))
+    return -1;
   const auto& rows = *a.table->FileEntries[ea]->Slot(type);
   if (rows.size() != b.table->FileEntries[eb]->Slot(type)->size()) return -1;
   double worst = 0.0;
@@ -111,8 +112,12 @@ TEST_F(C3DReaderSamples, TheSixVariantsOfOneTrialGiveTheSameValues) {
     double pointTolerance;  // metres: integer files are rounded to the point scale
   };
   const Set sets[] = {
-      {"c3d.org/sample01", {"Eb015pr.c3d", "Eb015pi.c3d", "Eb015sr.c3d", "Eb015si.c3d", "Eb015vr.c3d", "Eb015vi.c3d"}, 1e-6},
-      {"c3d.org/sample02", {"pc_real.c3d", "pc_int.c3d", "sgi_real.c3d", "sgi_int.c3d", "dec_real.c3d", "dec_int.c3d"}, 1e-6},
+      {"c3d.org/sample01",
+       {"Eb015pr.c3d", "Eb015pi.c3d", "Eb015sr.c3d", "Eb015si.c3d", "Eb015vr.c3d", "Eb015vi.c3d"},
+       1e-6},
+      {"c3d.org/sample02",
+       {"pc_real.c3d", "pc_int.c3d", "sgi_real.c3d", "sgi_int.c3d", "dec_real.c3d", "dec_int.c3d"},
+       1e-6},
   };
   for (const auto& set : sets) {
     Opened reference = Open(kData / set.folder / set.files[0]);
@@ -173,8 +178,9 @@ TEST_F(C3DReaderSamples, BrokenFilesAreRefusedWithAClearMessage) {
   EXPECT_NE(empty.file->GetReadError().find("Error!"), std::string::npos);
   Opened missing = Open(kData / "no-such-file.c3d");
   EXPECT_EQ(missing.file->m_OpenStatus, -1);
-  EXPECT_EQ(missing.table->FindSignal(missing.file->m_FileName, "FRAMES", SignalTypes::FRAME_NUMBERS, false, ""),
-            nullptr);
+  EXPECT_EQ(
+      missing.table->FindSignal(missing.file->m_FileName, "FRAMES", SignalTypes::FRAME_NUMBERS, false, ""),
+      nullptr);
   // The damaged parameter section is repaired: the file opens with its points.
   Opened bad = Open(kData / "c3d.org/sample18/bad_parameter_section.c3d");
   EXPECT_EQ(bad.file->m_ParameterStatus, 0);
@@ -211,8 +217,9 @@ TEST_F(C3DReaderSamples, SavedSamplesReadBackWithTheirDataAndParameters) {
       std::string group;
       for (const auto& g : before.m_Groups)
         if (g.id == p.groupId) group = g.name;
-      if (group.empty() || p.name == "LONG_FRAMES" || p.name == "ORIGINAL_FIRST_FRAME" || p.name == "DESCRIPTION" ||
-          p.name == "OFFSETS" || p.name == "GAITWAY_MIDLINE" || p.name == "UNIT" || group == "EVENT")
+      if (group.empty() || p.name == "LONG_FRAMES" || p.name == "ORIGINAL_FIRST_FRAME" ||
+          p.name == "DESCRIPTION" || p.name == "OFFSETS" || p.name == "GAITWAY_MIDLINE" || p.name == "UNIT" ||
+          group == "EVENT")
         continue;
       C3DParameterRecord r;
       EXPECT_TRUE(after.FindParameter(group, p.name, r)) << group << ":" << p.name;

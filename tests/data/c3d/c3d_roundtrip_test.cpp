@@ -1,18 +1,18 @@
 #include <gtest/gtest.h>
 
-#include <cmath>
 #include <algorithm>
+#include <cmath>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
 #include <memory>
 
+#include "core/text_catalogue.h"
 #include "data/c3d/c3d_file.h"
 #include "data/data_table.h"
 #include "data/row.h"
 #include "data/signal_types.h"
-#include "core/text_catalogue.h"
 #include "platform/scripted_user_interface.h"
 
 namespace fs = std::filesystem;
@@ -30,11 +30,16 @@ struct Trial {
   std::unique_ptr<C3DFile> file;
 };
 
-float PointValue(int p, int f, int c) { return 0.01f * static_cast<float>(p + 1) + 0.001f * f + 0.1f * c; }
-float AnalogValue(int c, int s) { return static_cast<float>((c + 1) * 10 + (s % 50)) * 0.01f; }
+float PointValue(int p, int f, int c) {
+  return 0.01f * static_cast<float>(p + 1) + 0.001f * f + 0.1f * c;
+}
+float AnalogValue(int c, int s) {
+  return static_cast<float>((c + 1) * 10 + (s % 50)) * 0.01f;
+}
 
 // A trial built the way importers build theirs: an empty file filled through the editing calls.
-Trial MakeTrial(int points, int channels, int frames, int spf, float scale, const std::string& labelPrefix = "M") {
+Trial MakeTrial(int points, int channels, int frames, int spf, float scale,
+                const std::string& labelPrefix = "M") {
   Trial t;
   t.file = C3DFile::CreateEmpty("memory.c3d", t.table.get(), 5);
   C3DFile& f = *t.file;
@@ -57,8 +62,10 @@ Trial MakeTrial(int points, int channels, int frames, int spf, float scale, cons
   }
   for (int c = 0; c < channels; ++c) {
     f.AddAnalogChannel("A" + std::to_string(c + 1), "", "V", 0.01f);
-    CRow* row = t.table->FindSignal(f.m_FileName, "A" + std::to_string(c + 1), SignalTypes::ANALOG, false, "");
-    for (std::size_t i = 0; i < row->samples.size(); ++i) row->samples[i] = AnalogValue(c, static_cast<int>(i));
+    CRow* row =
+        t.table->FindSignal(f.m_FileName, "A" + std::to_string(c + 1), SignalTypes::ANALOG, false, "");
+    for (std::size_t i = 0; i < row->samples.size(); ++i)
+      row->samples[i] = AnalogValue(c, static_cast<int>(i));
   }
   return t;
 }
@@ -192,7 +199,8 @@ TEST(C3DRoundTrip, MoreThan65535FramesAndMoreThan255Labels) {
     Trial back = Read(path);
     ASSERT_EQ(back.file->m_PointsUsed, 300);
     // Points are listed in signal-table order; every label comes back.
-    for (const char* name : {"Marker1", "Marker256", "Marker300"}) EXPECT_GT(back.file->FindTargetNumber(name), 0) << name;
+    for (const char* name : {"Marker1", "Marker256", "Marker300"})
+      EXPECT_GT(back.file->FindTargetNumber(name), 0) << name;
     ExpectSameSignals(t, back, 1e-6f, 1e-6f);
   }
 }
@@ -294,7 +302,8 @@ TEST(C3DReaderMends, NonMultipleAnalogRatesKeepTheHeaderLayout) {
   CRow* a2 = back.table->FindSignal(back.file->m_FileName, "A2", SignalTypes::ANALOG, false, "");
   ASSERT_NE(a2, nullptr);
   ASSERT_EQ(a2->samples.size(), 160u);
-  for (std::size_t i = 0; i < a2->samples.size(); ++i) ASSERT_NEAR(a2->samples[i], AnalogValue(1, static_cast<int>(i)), 1e-5);
+  for (std::size_t i = 0; i < a2->samples.size(); ++i)
+    ASSERT_NEAR(a2->samples[i], AnalogValue(1, static_cast<int>(i)), 1e-5);
 }
 
 TEST(C3DReaderMends, UnitsWithALeadingBlankKeepTheirMeaning) {
