@@ -1,0 +1,360 @@
+#include "workspace/open_close.h"
+
+#include <memory>
+
+#include "core/processing_log.h"
+#include "core/string_table.h"
+#include "data/data_table.h"
+#include "data/motionfile/motion_file.h"
+#include "workspace/file_list.h"
+#include "workspace/name_clash.h"
+#include "workspace/object_list.h"
+#include "workspace/object_records.h"
+#include "workspace/workspace_history.h"
+#include "workspace/workspace_model.h"
+
+namespace kw::workspace {
+namespace {
+IWorkspaceViews& NoViews() {
+  static IWorkspaceViews views;
+  return views;
+}
+IWorkspaceViews* g_views = nullptr;
+}  // namespace
+
+IWorkspaceViews& Views() { return g_views != nullptr ? *g_views : NoViews(); }
+
+IWorkspaceViews* SetViews(IWorkspaceViews* views) {
+  IWorkspaceViews* previous = g_views;
+  g_views = views;
+  return previous;
+}
+
+WorkspaceReaders& Readers() {
+  static WorkspaceReaders readers;
+  return readers;
+}
+}  // namespace kw::workspace
+
+using kw::workspace::Readers;
+using kw::workspace::Views;
+
+namespace {
+constexpr int32_t kFrameCountAfterClear = 10000;
+
+CWorkspaceFileList* Files() { return g_pWorkspaceFileList; }
+CWorkspaceModelList* Models() { return g_pWorkspaceModelList; }
+
+IWorkspaceLinkModel* FindModel(const std::string& name) {
+  return Models() != nullptr ? Models()->FindWorkspaceModel(name) : nullptr;
+}
+
+void SetModified(bool modified) {
+  if (Files() != nullptr) Files()->SetModifiedFlag(modified);
+}
+
+void BuildSignalIndex() {
+  if (g_pDataTable != nullptr) g_pDataTable->BuildSignalIndex();
+}
+
+void Calibrate(IWorkspaceLinkModel& model, ZIdCapDataFile& file) {
+  model.CalibrateFromStaticTrial(file);
+  model.SetCalibrated(true);
+}
+
+void RefreshAfterClose() {
+  IWorkspaceViews& views = Views();
+  views.UpdateFileList();
+  views.RefillTrialLists();
+  views.FillDataTree();
+  views.GraphSelectedSignals();
+  views.RefreshAllEvents();
+}
+}  // namespace
+
+void OpenFileIntoWorkspace(const std::string& path) {
+  CWorkspaceFileList* files = Files();
+  if (files == nullptr) return;
+  IWorkspaceViews& views = Views();
+  views.ShowWaitCursor(true);
+  views.SetStatusText("Reading Objects From: " + path);
+  const bool held = !files->objectList.IsEmpty();
+  WorkspaceReaders& readers = Readers();
+  if (readers.setClearBeforeReading) readers.setClearBeforeReading(!held && g_pDataTable == nullptr);
+  if (readers.openFileByExtension) readers.openFileByExtension(path);
+  if (!kw::workspace::IsReadingLibrary()) {
+    if (files->FindFile(path) != nullptr) files->SetSelection(path, false);
+    CompleteOpenFiles();
+  }
+  if (readers.setClearBeforeReading) readers.setClearBeforeReading(true);
+  SetModified(held);
+  views.ShowWaitCursor(false);
+}
+
+void CompleteOpenFiles() {
+  CWorkspaceFileList* files = Files();
+  if (files == nullptr) return;
+  IWorkspaceViews& views = Views();
+  views.ShowWaitCursor(true);
+  CObjList& list = files->objectList;
+  IWorkspaceLinkModel* defaultModel = FindModel("Default");
+
+  for (int32_t i = 0; i < list.GetSize(); ++i) {
+    KWObject* item = list.GetAt(i);
+    if (auto* file = dynamic_cast<ZIdCapDataFile*>(item)) {
+      if (IsLibraryFile(file)) continue;
+      if (Readers().prepareForcePlatforms) {
+        IWorkspaceLinkModel* own = CWorkspaceModelList::FindModelByName(file->GetModelName(), list);
+        Readers().prepareForcePlatforms(*file, own != nullptr ? own->LaboratoryVerticalAxis() : 2);
+      }
+      if (IsCalibrationFile(file) && defaultModel != nullptr) {
+        defaultModel->SetName(file->GetFileName());
+        defaultModel->SetCalibrationFilePath(file->GetFileName());
+        file->SetModelName(defaultModel->GetName());
+        Calibrate(*defaultModel, *file);
+      }
+    } else if (auto* model = dynamic_cast<IWorkspaceLinkModel*>(item)) {
+      if (model->HasStaticBase() && model->GetCalibrationFilePath() != model->GetName()) {
+        model->SetName(model->GetCalibrationFilePath());
+      }
+    }
+  }
+
+  for (int32_t i = 0; i < list.GetSize(); ++i) {
+    KWObject* item = list.GetAt(i);
+    if (auto* file = dynamic_cast<ZIdCapDataFile*>(item)) {
+      if (!IsCalibrationFile(file) && defaultModel != nullptr &&
+          CWorkspaceModelList::FindModelByName(file->GetModelName(), list) == nullptr) {
+        defaultModel->AssignToMotionFile(*file);
+      }
+    } else if (auto* model = dynamic_cast<IWorkspaceLinkModel*>(item); model != nullptr && !model->IsCalibrated()) {
+      if (ZIdCapDataFile* calibration = files->FindCalibrationFileByPath(model->GetName())) {
+        Calibrate(*model, *calibration);
+      }
+    }
+  }
+
+  views.RefreshSegmentLists();
+  views.UpdateFileList();
+  views.RefillTrialLists();
+  views.RefreshReportItemList();
+  views.RefreshAllEvents();
+  BuildSignalIndex();
+  views.FillDataTree();
+  views.UpdateWorkspaceStatus();
+  views.SwitchToMode(views.CurrentMode(), 1);
+  views.ShowWaitCursor(false);
+}
+
+void RebuildWorkspaceModels(CProcessingLog& log) {
+  CWorkspaceFileList* files = Files();
+  if (files == nullptr) return;
+  CObjList& list = files->objectList;
+  for (int32_t i = 0; i < list.GetSize(); ++i) {
+    KWObject* item = list.GetAt(i);
+    if (auto* file = dynamic_cast<ZIdCapDataFile*>(item)) {
+      if (!IsCalibrationFile(file)) continue;
+      IWorkspaceLinkModel* model = FindModel(file->GetModelName());
+      if (Models() != nullptr) Models()->currentModel = model;
+      if (model == nullptr) continue;
+      if (!model->IsCalibrated()) Calibrate(*model, *file);
+      model->BuildModel(log);
+      model->RecomputeAssignedFiles(log);
+    } else if (auto* model = dynamic_cast<IWorkspaceLinkModel*>(item); model != nullptr && !model->HasStaticBase()) {
+      model->BuildModel(log);
+      model->RecomputeAssignedFiles(log);
+    }
+  }
+}
+
+bool OpenCalibrationFile(IWorkspaceLinkModel& model, const std::string& path, std::string& inOutPath) {
+  CWorkspaceFileList* files = Files();
+  if (files == nullptr) return false;
+  std::string readPath = path.empty() ? inOutPath : path;
+  files->objectList.clashMode = WorkspaceClashState::ask;
+  if (!CClashActionDlg::FindClash(files->objectList, readPath, false)) return false;
+  bool read = false;
+  ZIdCapDataFile* file = Readers().readC3DFile ? Readers().readC3DFile(readPath) : nullptr;
+  if (file != nullptr) {
+    SetCalibrationFileFlag(file, true);
+    files->objectList.Add(file);
+    model.SetName(readPath);
+    file->SetModelName(model.GetName());
+    Calibrate(model, *file);
+    model.SetCalibrationFilePath(readPath);
+    Views().RefreshSegmentLists();
+    Views().RebuildTargetTree();
+    read = true;
+  }
+  Views().SetStatusText("Ready");
+  Views().ShowWaitCursor(false);
+  inOutPath = readPath;
+  SetModified(true);
+  return read;
+}
+
+namespace {
+bool LoadModelDefinition(const std::string& path, IWorkspaceLinkModel& model, bool append) {
+  CProcessingLog log;
+  const bool result = model.LoadModelFile(path, append, 1);
+  model.RecomputeAssignedFiles(log);
+  Views().RefreshHybridPostProcessingPages(model);
+  SetModified(true);
+  return result;
+}
+}  // namespace
+
+bool OpenModelFile(const std::string& path, IWorkspaceLinkModel& model) { return LoadModelDefinition(path, model, false); }
+
+void AppendModelFile(const std::string& path, IWorkspaceLinkModel& model) { LoadModelDefinition(path, model, true); }
+
+IWorkspaceLinkModel* GetCurrentModel() {
+  CWorkspaceFileList* files = Files();
+  CWorkspaceModelList* models = Models();
+  if (files == nullptr || models == nullptr) return nullptr;
+  IWorkspaceViews& views = Views();
+  IWorkspaceLinkModel* model = nullptr;
+  const int32_t mode = views.CurrentMode();
+  if (mode == kModelBuilderMode || mode == kRealTimeMode) {
+    std::string entry;
+    model = views.SelectedModelEntry(entry) ? FindModel(entry) : models->currentModel;
+  } else if (files->activeFile != nullptr) {
+    model = FindModel(files->activeFile->GetModelName());
+  }
+  models->currentModel = model;
+  if (model != nullptr) {
+    model->ClearFlags();
+    files->activeCalibrationFile =
+        model->HasStaticBase() ? files->FindCalibrationFileByPath(model->GetCalibrationFilePath()) : nullptr;
+    views.SetLaboratoryAxes(*model);
+  }
+  views.EnableModelTemplateMenuItems(model != nullptr && model->IsTemplateModel());
+  return model;
+}
+
+void CloseMotionFileByName(uint32_t stringResource) { CloseMotionFileByName(LoadResourceString(stringResource)); }
+
+void CloseMotionFileByName(const std::string& name) {
+  CWorkspaceFileList* files = Files();
+  if (files == nullptr) return;
+  bool wasActive = false;
+  if (ZIdCapDataFile* file = files->FindFile(name)) {
+    wasActive = file == files->activeFile;
+    files->RemoveFile(name);
+    if (wasActive) files->SetActiveFile(nullptr);
+  }
+  BuildSignalIndex();
+  if (wasActive) Views().SetVideoFile("");
+  RefreshAfterClose();
+}
+
+bool RemoveFileFromWorkspace(uint32_t stringResource) {
+  return RemoveFileFromWorkspace(LoadResourceString(stringResource));
+}
+
+bool RemoveFileFromWorkspace(const std::string& name) {
+  CWorkspaceFileList* files = Files();
+  if (files == nullptr) return false;
+  CObjList& list = files->objectList;
+  for (ZIdCapDataFile* file : list.MotionFiles()) {
+    if (!IsCalibrationFile(file) && file->GetModelName() == name) return false;
+  }
+  IWorkspaceLinkModel* model = FindModel(name);
+  std::string calibrationPath;
+  bool removeCalibration = false;
+  if (model != nullptr && model->HasStaticBase()) {
+    calibrationPath = name;
+    removeCalibration = true;
+  }
+  if (Views().CurrentMode() == kModelBuilderMode) Views().ShowModelBuilderDialogs(false);
+  files->activeCalibrationFile = nullptr;
+  if (Models() != nullptr) Models()->currentModel = nullptr;
+  for (int32_t i = list.GetSize(); i-- > 0;) {
+    KWObject* item = list.GetAt(i);
+    auto* file = dynamic_cast<ZIdCapDataFile*>(item);
+    auto* itemModel = dynamic_cast<IWorkspaceLinkModel*>(item);
+    const bool calibrationMatch =
+        file != nullptr && removeCalibration && IsCalibrationFile(file) && file->GetFileName() == calibrationPath;
+    const bool modelMatch = itemModel != nullptr && itemModel->GetName() == name;
+    if (calibrationMatch || modelMatch) {
+      if (file == files->activeFile) files->activeFile = nullptr;
+      list.RemoveAt(i);
+    }
+    Views().RefreshReportItemList();
+  }
+  SetModified(true);
+  return true;
+}
+
+void CloseSelectedFiles() {
+  CWorkspaceFileList* files = Files();
+  if (files == nullptr) return;
+  IWorkspaceViews& views = Views();
+  for (int32_t i = files->GetSelectedCount(); i-- > 0;) {
+    const std::string name = files->GetSelectedName(i);
+    ZIdCapDataFile* file = files->FindFile(name);
+    if (file == nullptr) continue;
+    const bool wasActive = file == files->activeFile;
+    if (file->IsInFileSet("Quorvin") || file->IsInFileSet("Kinarm")) {
+      const std::string modelName = file->GetModelName();
+      file->SetCalibrationFileName("");
+      file->SetModelName("");
+      RemoveFileFromWorkspace(modelName);
+    }
+    files->RemoveFile(name);
+    if (wasActive) views.SetVideoFile("");
+  }
+  GetCurrentModel();
+  if (files->GetRegisteredFileCount() == files->GetSelectedCount() + 1) {
+    std::string first = files->GetMotionFileNameAt(0);
+    if (first == files->GetSelectionText()) first = files->GetMotionFileNameAt(1);
+    files->SetSelection(first, false);
+  } else {
+    files->SetSelection("ALL_FILES", false);
+  }
+  views.UpdateFileList();
+  views.RefillTrialLists();
+  BuildSignalIndex();
+  views.FillDataTree();
+  views.GraphSelectedSignals();
+  views.RefreshAllEvents();
+  views.UpdateWorkspaceStatus();
+  views.RefreshReportItemList();
+  if (files->objectList.IsEmpty()) {
+    views.StartNewDocument();
+    views.SwitchToMode(kWorkspaceStatusMode, 0);
+    views.ClearGraphSelection();
+    SetModified(false);
+  } else {
+    SetModified(true);
+  }
+}
+
+void ClearWorkspaceObjects() {
+  CWorkspaceFileList* files = Files();
+  if (files == nullptr) return;
+  WorkspaceHistory().Clear();
+  files->SetActiveFile(nullptr);
+  files->activeCalibrationFile = nullptr;
+  if (Models() != nullptr) Models()->currentModel = nullptr;
+  files->SetSelection("ALL_FILES", false);
+  files->ApplySelectionFilter("");
+  if (Readers().unloadLibraryFiles) Readers().unloadLibraryFiles();
+  files->objectList.DeleteAll();
+  if (g_pDataTable != nullptr) {
+    for (auto& entry : g_pDataTable->FileEntries) {
+      for (SignalType type = SignalTypes::FIRST_SLOT; type <= SignalTypes::LAST_SLOT; ++type) {
+        if (DataTableFileEntry::RowList* slot = entry->Slot(type)) {
+          while (!slot->empty()) slot->pop_back();
+        }
+      }
+    }
+    auto frames = std::make_unique<CRow>("GLOBAL", "FRAMES", "", SignalTypes::FRAME_NUMBERS, 0);
+    frames->componentsStored = 1;
+    frames->componentsUsed = 1;
+    frames->samples.resize(kFrameCountAfterClear);
+    for (int32_t i = 0; i < kFrameCountAfterClear; ++i) frames->samples[static_cast<size_t>(i)] = static_cast<float>(i + 1);
+    if (g_pDataTable->AddSignal(frames.get())) (void)frames.release();
+  }
+  files->RebuildSelection(false, false);
+}

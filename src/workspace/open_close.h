@@ -1,0 +1,81 @@
+// Motion files, calibration files and link models entering and leaving the workspace: the order
+// of the steps around the file registry. Views, readers and settings are reached through the
+// hooks below, so the steps run headless too.
+#pragma once
+
+#include <cstdint>
+#include <functional>
+#include <string>
+
+class CProcessingLog;
+class IWorkspaceLinkModel;
+class ZIdCapDataFile;
+
+// The views and bars refreshed by the steps; every operation defaults to nothing.
+class IWorkspaceViews {
+ public:
+  virtual ~IWorkspaceViews() = default;
+  virtual void ShowWaitCursor(bool /*on*/) {}
+  virtual void SetStatusText(const std::string& /*text*/) {}
+  virtual void RefreshSegmentLists() {}
+  virtual void RebuildTargetTree() {}
+  virtual void UpdateFileList() {}
+  virtual void RefillTrialLists() {}  // the calibration-tester and platform-locator pages that exist
+  virtual void RefreshReportItemList() {}
+  virtual void RefreshAllEvents() {}
+  virtual void FillDataTree() {}
+  virtual void GraphSelectedSignals() {}
+  virtual void ClearGraphSelection() {}
+  virtual void UpdateWorkspaceStatus() {}
+  virtual void SetVideoFile(const std::string& /*name*/) {}
+  virtual void ShowModelBuilderDialogs(bool /*show*/) {}
+  virtual void RefreshHybridPostProcessingPages(IWorkspaceLinkModel& /*model*/) {}
+  // The entry selected in the model window; nothing while the window is hidden.
+  virtual bool SelectedModelEntry(std::string& /*name*/) const { return false; }
+  virtual void EnableModelTemplateMenuItems(bool /*enabled*/) {}
+  virtual void SetLaboratoryAxes(IWorkspaceLinkModel& /*model*/) {}
+  // The application mode (1 to 10) and its switch.
+  virtual int32_t CurrentMode() const { return 1; }
+  virtual void SwitchToMode(int32_t /*mode*/, int32_t /*flag*/) {}
+  // A new, untitled document with the main splitter shown.
+  virtual void StartNewDocument() {}
+};
+
+// Readers and settings the steps use; empty entries do nothing.
+struct WorkspaceReaders {
+  // Reads a file by its extension (a workspace merges its items, a motion file is added).
+  std::function<void(const std::string& path)> openFileByExtension;
+  // Reads a C3D file as a new motion file with the workspace signal table; null when unreadable.
+  std::function<ZIdCapDataFile*(const std::string& path)> readC3DFile;
+  // Force-platform follow-ups of an opened C3D file (origin correction, object height).
+  std::function<void(ZIdCapDataFile& file, int32_t verticalAxis)> prepareForcePlatforms;
+  // The workspace reader's clear-before-reading flag.
+  std::function<void(bool)> setClearBeforeReading;
+  // Closes the files of the workspace library.
+  std::function<void()> unloadLibraryFiles;
+};
+
+namespace kw::workspace {
+// The installed views (never null; a view that refreshes nothing until one is installed).
+IWorkspaceViews& Views();
+IWorkspaceViews* SetViews(IWorkspaceViews* views);
+WorkspaceReaders& Readers();
+}  // namespace kw::workspace
+
+inline constexpr int32_t kModelBuilderMode = 2;
+inline constexpr int32_t kRealTimeMode = 4;
+inline constexpr int32_t kWorkspaceStatusMode = 7;
+
+void OpenFileIntoWorkspace(const std::string& path);
+void CompleteOpenFiles();
+void RebuildWorkspaceModels(CProcessingLog& log);
+bool OpenCalibrationFile(IWorkspaceLinkModel& model, const std::string& path, std::string& inOutPath);
+bool OpenModelFile(const std::string& path, IWorkspaceLinkModel& model);
+void AppendModelFile(const std::string& path, IWorkspaceLinkModel& model);
+IWorkspaceLinkModel* GetCurrentModel();
+void CloseMotionFileByName(const std::string& name);
+void CloseMotionFileByName(uint32_t stringResource);
+bool RemoveFileFromWorkspace(const std::string& name);
+bool RemoveFileFromWorkspace(uint32_t stringResource);
+void CloseSelectedFiles();
+void ClearWorkspaceObjects();

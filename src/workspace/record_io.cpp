@@ -1,0 +1,131 @@
+#include "workspace/record_io.h"
+
+#include <algorithm>
+
+#include "core/persistent_object.h"
+#include "core/raw_stream.h"
+#include "core/record_format.h"
+#include "core/tagged_records.h"
+#include "platform/archive.h"
+
+// ---------------------------------------------------------------------------------------------
+// Archive flavour
+
+bool ArchiveRecordIo::IsStoring() const { return ar_.IsStoring(); }
+uint64_t ArchiveRecordIo::BytesLeft() const { return ar_.BytesLeft(); }
+void ArchiveRecordIo::Fail() {
+  throw CArchiveException(CArchiveException::endOfFile, ar_.GetFile() != nullptr ? ar_.GetFile()->GetFilePath() : "");
+}
+std::string ArchiveRecordIo::Path() const { return ar_.GetFile() != nullptr ? ar_.GetFile()->GetFilePath() : ""; }
+
+void ArchiveRecordIo::WriteInt(int32_t tag, int32_t value) { ArchiveWriteIntRecord(ar_, value, tag); }
+void ArchiveRecordIo::WriteLong(int32_t tag, int32_t value) { ArchiveWriteLongRecord(ar_, value, tag); }
+void ArchiveRecordIo::WriteShort(int32_t tag, int16_t value) { ArchiveWriteShortRecord(ar_, value, tag); }
+void ArchiveRecordIo::WriteFloat(int32_t tag, float value) { ArchiveWriteFloatRecord(ar_, value, tag); }
+void ArchiveRecordIo::WriteBool(int32_t tag, bool value) { ArchiveWriteBoolRecord(ar_, value, tag); }
+void ArchiveRecordIo::WriteChar(int32_t tag, char value) { ArchiveWriteCharRecord(ar_, value, tag); }
+void ArchiveRecordIo::WriteString(int32_t tag, const std::string& text) { ArchiveWriteStringRecord(ar_, text, tag); }
+
+bool ArchiveRecordIo::ReadInt(int32_t version, int32_t tag, int32_t& value) {
+  return ArchiveReadIntRecord(version, ar_, tag, value);
+}
+bool ArchiveRecordIo::ReadLong(int32_t version, int32_t tag, int32_t& value) {
+  return ArchiveReadLongRecord(version, ar_, tag, value);
+}
+bool ArchiveRecordIo::ReadShort(int32_t version, int32_t tag, int16_t& value) {
+  return ArchiveReadShortRecord(version, ar_, tag, value);
+}
+bool ArchiveRecordIo::ReadFloat(int32_t version, int32_t tag, float& value) {
+  return ArchiveReadFloatRecord(version, ar_, tag, value);
+}
+bool ArchiveRecordIo::ReadBool(int32_t version, int32_t tag, bool& value) {
+  return ArchiveReadBoolRecord(version, ar_, tag, value);
+}
+bool ArchiveRecordIo::ReadChar(int32_t version, int32_t tag, char& value) {
+  return ArchiveReadCharRecord(version, ar_, tag, value);
+}
+bool ArchiveRecordIo::ReadString(int32_t version, int32_t tag, std::string& value) {
+  return ArchiveReadStringRecord(version, ar_, tag, value);
+}
+void ArchiveRecordIo::SerializeItem(KWObject& item) { item.Serialize(ar_); }
+bool ArchiveRecordIo::SerializeVersion(KWSerializeObject& object) {
+  return object.SerializeVersion(object.m_FileVersion, ar_);
+}
+
+// ---------------------------------------------------------------------------------------------
+// Raw flavour
+
+namespace {
+void WriteHeader(CRawStream& stream, int32_t tag, int16_t code) {
+  stream.WriteInt(tag);
+  stream.WriteShort(code);
+}
+
+// Finds the record of the tag with the code: records of other tags are skipped by their code; the
+// tag met with another code is skipped and ends the search.
+bool FindRawRecord(CRawStream& stream, int32_t version, int32_t tag, int16_t accepted) {
+  if (version < tag || tag == kw::kUntaggedRecord) return false;
+  while (!stream.Failed()) {
+    int32_t foundTag = 0;
+    int16_t code = 0;
+    if (!stream.ReadInt(foundTag) || !stream.ReadShort(code)) return false;
+    if (foundTag == tag && code == accepted) return true;
+    if (!stream.SkipValue(code) || foundTag == tag) return false;
+  }
+  return false;
+}
+}  // namespace
+
+bool RawRecordIo::IsStoring() const { return stream_.IsStoring(); }
+bool RawRecordIo::Failed() const { return stream_.Failed(); }
+uint64_t RawRecordIo::BytesLeft() const {
+  return stream_.Failed() ? 0 : static_cast<uint64_t>(std::max<int32_t>(stream_.BytesLeft(), 0));
+}
+void RawRecordIo::Fail() { stream_.Fail(kw::kTextPastEnd); }
+std::string RawRecordIo::Path() const { return stream_.GetPath(); }
+
+void RawRecordIo::WriteInt(int32_t tag, int32_t value) { stream_.WriteIntRecord(tag, value); }
+void RawRecordIo::WriteLong(int32_t tag, int32_t value) {
+  WriteHeader(stream_, tag, kw::kRecordLong);
+  stream_.WriteInt(value);
+}
+void RawRecordIo::WriteShort(int32_t tag, int16_t value) {
+  WriteHeader(stream_, tag, kw::kRecordShort);
+  stream_.WriteShort(value);
+}
+void RawRecordIo::WriteFloat(int32_t tag, float value) { stream_.WriteFloatRecord(tag, value); }
+void RawRecordIo::WriteBool(int32_t tag, bool value) { stream_.WriteBoolRecord(tag, value); }
+void RawRecordIo::WriteChar(int32_t tag, char value) { stream_.WriteCharRecord(tag, value); }
+void RawRecordIo::WriteString(int32_t tag, const std::string& text) { stream_.WriteStringRecord(tag, text); }
+
+bool RawRecordIo::ReadInt(int32_t version, int32_t tag, int32_t& value) {
+  return stream_.ReadIntRecord(version, tag, value);
+}
+bool RawRecordIo::ReadLong(int32_t version, int32_t tag, int32_t& value) {
+  int32_t read = 0;
+  if (!FindRawRecord(stream_, version, tag, kw::kRecordLong) || !stream_.ReadInt(read)) return false;
+  value = read;
+  return true;
+}
+bool RawRecordIo::ReadShort(int32_t version, int32_t tag, int16_t& value) {
+  int16_t read = 0;
+  if (!FindRawRecord(stream_, version, tag, kw::kRecordShort) || !stream_.ReadShort(read)) return false;
+  value = read;
+  return true;
+}
+bool RawRecordIo::ReadFloat(int32_t version, int32_t tag, float& value) {
+  return stream_.ReadFloatRecord(version, tag, value);
+}
+bool RawRecordIo::ReadBool(int32_t version, int32_t tag, bool& value) {
+  return stream_.ReadBoolRecord(version, tag, value);
+}
+bool RawRecordIo::ReadChar(int32_t version, int32_t tag, char& value) {
+  return stream_.ReadCharRecord(version, tag, value);
+}
+bool RawRecordIo::ReadString(int32_t version, int32_t tag, std::string& value) {
+  return stream_.ReadStringRecord(version, tag, value);
+}
+void RawRecordIo::SerializeItem(KWObject& item) { item.SerializeRaw(stream_); }
+bool RawRecordIo::SerializeVersion(KWSerializeObject& object) {
+  return object.SerializeVersionRaw(object.m_FileVersion, stream_);
+}

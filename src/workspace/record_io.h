@@ -1,0 +1,113 @@
+// One interface over the two workspace flavours (framework archive and raw stream) for the
+// workspace blocks, so that each block is written and read by one piece of code.
+//
+// Archive failures raise CArchiveException, as the framework does; a raw stream stops at its
+// first failed read (Failed()). Fail() ends a read in the flavour's own way.
+#pragma once
+
+#include <cstdint>
+#include <string>
+
+class CArchive;
+class CRawStream;
+class KWObject;
+class KWSerializeObject;
+
+class RecordIo {
+ public:
+  virtual ~RecordIo() = default;
+  virtual bool IsStoring() const = 0;
+  // True once a raw read has failed; an archive raises instead.
+  virtual bool Failed() const = 0;
+  // Bytes between the read position and the end.
+  virtual uint64_t BytesLeft() const = 0;
+  // Ends the read: the raw stream is marked failed (past-end message), an archive raises endOfFile.
+  virtual void Fail() = 0;
+  // The path of the file under the archive or stream.
+  virtual std::string Path() const = 0;
+
+  // Tagged records (tag, int16 type code, value).
+  virtual void WriteInt(int32_t tag, int32_t value) = 0;     // code 9
+  virtual void WriteLong(int32_t tag, int32_t value) = 0;    // code 3
+  virtual void WriteShort(int32_t tag, int16_t value) = 0;   // code 2
+  virtual void WriteFloat(int32_t tag, float value) = 0;     // code 4
+  virtual void WriteBool(int32_t tag, bool value) = 0;       // code 1
+  virtual void WriteChar(int32_t tag, char value) = 0;       // code 6
+  virtual void WriteString(int32_t tag, const std::string& text) = 0;  // code 7
+
+  // Readers: nothing is read when the version is older than the tag; records of other tags are
+  // skipped; the target changes only when the record is found with an accepted code.
+  virtual bool ReadInt(int32_t version, int32_t tag, int32_t& value) = 0;  // 9 or 1
+  virtual bool ReadLong(int32_t version, int32_t tag, int32_t& value) = 0;  // 3
+  virtual bool ReadShort(int32_t version, int32_t tag, int16_t& value) = 0;
+  virtual bool ReadFloat(int32_t version, int32_t tag, float& value) = 0;
+  virtual bool ReadBool(int32_t version, int32_t tag, bool& value) = 0;  // 1 or 9
+  virtual bool ReadChar(int32_t version, int32_t tag, char& value) = 0;
+  virtual bool ReadString(int32_t version, int32_t tag, std::string& value) = 0;
+
+  // The item's own serialiser of this flavour.
+  virtual void SerializeItem(KWObject& item) = 0;
+  // The version header of an object that is not the document (writes nothing; reading takes the
+  // document's version). False on a wrong header.
+  virtual bool SerializeVersion(KWSerializeObject& object) = 0;
+};
+
+class ArchiveRecordIo : public RecordIo {
+ public:
+  explicit ArchiveRecordIo(CArchive& ar) : ar_(ar) {}
+  bool IsStoring() const override;
+  bool Failed() const override { return false; }
+  uint64_t BytesLeft() const override;
+  void Fail() override;
+  std::string Path() const override;
+  void WriteInt(int32_t tag, int32_t value) override;
+  void WriteLong(int32_t tag, int32_t value) override;
+  void WriteShort(int32_t tag, int16_t value) override;
+  void WriteFloat(int32_t tag, float value) override;
+  void WriteBool(int32_t tag, bool value) override;
+  void WriteChar(int32_t tag, char value) override;
+  void WriteString(int32_t tag, const std::string& text) override;
+  bool ReadInt(int32_t version, int32_t tag, int32_t& value) override;
+  bool ReadLong(int32_t version, int32_t tag, int32_t& value) override;
+  bool ReadShort(int32_t version, int32_t tag, int16_t& value) override;
+  bool ReadFloat(int32_t version, int32_t tag, float& value) override;
+  bool ReadBool(int32_t version, int32_t tag, bool& value) override;
+  bool ReadChar(int32_t version, int32_t tag, char& value) override;
+  bool ReadString(int32_t version, int32_t tag, std::string& value) override;
+  void SerializeItem(KWObject& item) override;
+  bool SerializeVersion(KWSerializeObject& object) override;
+  CArchive& Archive() { return ar_; }
+
+ private:
+  CArchive& ar_;
+};
+
+class RawRecordIo : public RecordIo {
+ public:
+  explicit RawRecordIo(CRawStream& stream) : stream_(stream) {}
+  bool IsStoring() const override;
+  bool Failed() const override;
+  uint64_t BytesLeft() const override;
+  void Fail() override;
+  std::string Path() const override;
+  void WriteInt(int32_t tag, int32_t value) override;
+  void WriteLong(int32_t tag, int32_t value) override;
+  void WriteShort(int32_t tag, int16_t value) override;
+  void WriteFloat(int32_t tag, float value) override;
+  void WriteBool(int32_t tag, bool value) override;
+  void WriteChar(int32_t tag, char value) override;
+  void WriteString(int32_t tag, const std::string& text) override;
+  bool ReadInt(int32_t version, int32_t tag, int32_t& value) override;
+  bool ReadLong(int32_t version, int32_t tag, int32_t& value) override;
+  bool ReadShort(int32_t version, int32_t tag, int16_t& value) override;
+  bool ReadFloat(int32_t version, int32_t tag, float& value) override;
+  bool ReadBool(int32_t version, int32_t tag, bool& value) override;
+  bool ReadChar(int32_t version, int32_t tag, char& value) override;
+  bool ReadString(int32_t version, int32_t tag, std::string& value) override;
+  void SerializeItem(KWObject& item) override;
+  bool SerializeVersion(KWSerializeObject& object) override;
+  CRawStream& Stream() { return stream_; }
+
+ private:
+  CRawStream& stream_;
+};
