@@ -47,7 +47,13 @@ CTextCatalogue& CProcessingLog::Catalogue() {
   return *catalogue;
 }
 
+bool CProcessingLog::IsErrorText(const std::string& text) {
+  const size_t start = text.find_first_not_of(" \t");
+  return start != std::string::npos && text.compare(start, 6, "Error!") == 0;
+}
+
 bool CProcessingLog::AddEntry(const std::string& text, int32_t severity) {
+  if (IsErrorText(text)) severity = LOG_ERROR;
   if (minimumSeverity != 0 && severity >= minimumSeverity) entries.push_back({text, severity});
   return true;
 }

@@ -79,7 +79,12 @@ class CProcessingLog {
   bool IsOff() const { return minimumSeverity == 0; }
 
   // Stores a copy of text when the log is on and severity >= minimumSeverity. Returns true.
+  // A text that IsErrorText accepts is stored as an error (LOG_ERROR), whatever severity the
+  // caller gave, so that halt-on-error and the error counts see it.
   bool AddEntry(const std::string& text, int32_t severity);
+
+  // True when text begins with "Error!" after any leading tabs and blanks.
+  static bool IsErrorText(const std::string& text);
 
   // Catalogue messages: the id's text with its placeholders filled, at the id's severity.
   bool AddMessage(int32_t id);

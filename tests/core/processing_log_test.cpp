@@ -62,6 +62,26 @@ TEST_F(ProcessingLogTest, MinimumSeverityFiltersLines) {
   EXPECT_EQ(kept, (std::vector<int32_t>{10, 11, 13, 14, 16, 17}));
 }
 
+TEST_F(ProcessingLogTest, ErrorTextIsStoredAsAnErrorWhateverItsSeverity) {
+  // Call sites log some "Error!" lines as information; they must still count as errors.
+  log.AddMessageArg(24230, "RESULT");  // catalogue severity 9, text "\tError! ..."
+  log.AddString(" \t Error! spaced", 2);
+  log.AddString("Error! plain", 17);
+  log.AddString("\tInfo! Error! not at the start", 9);
+  log.AddString("\terror! lower case", 9);
+  std::vector<int32_t> severities;
+  for (const auto& e : log.entries) severities.push_back(e.severity);
+  EXPECT_EQ(severities, (std::vector<int32_t>{11, 11, 11, 9, 9}));
+  // An error passes a minimum severity that would drop its call site's severity.
+  log.entries.clear();
+  log.minimumSeverity = 10;
+  log.AddString("\tError! kept", 9);
+  ASSERT_EQ(log.entries.size(), 1u);
+  EXPECT_TRUE(CProcessingLog::IsErrorText("\t\tError!"));
+  EXPECT_FALSE(CProcessingLog::IsErrorText(""));
+  EXPECT_FALSE(CProcessingLog::IsErrorText("\tError"));
+}
+
 TEST_F(ProcessingLogTest, SwitchedOffLogStoresNothingAndFormatsNothing) {
   log.minimumSeverity = 0;
   const size_t catalogueSize = g_pTextCatalogue->texts.size();

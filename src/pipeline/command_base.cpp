@@ -1,0 +1,206 @@
+#include "pipeline/command_base.h"
+
+#include <algorithm>
+
+#include "core/settings.h"
+#include "core/strings.h"
+#include "pipeline/interaction.h"
+
+using kw::pipeline::EqualsNoCase;
+
+bool CCommandBase::Run(CProcessingLog& log, bool haltOnError, CPipeline* pipeline) {
+  Pipeline = pipeline;
+  return Execute(log, haltOnError);
+}
+
+std::string CCommandBase::GeneratedScriptText() const {
+  std::string text = ScriptName() + "\n";
+  for (const CCommandParameter& p : Parameters) {
+    if (p.IsOptional && p.Value == p.DefaultValue) {
+      text += "! /" + p.CanonicalName() + "=" + p.DefaultValue + "\n";
+    } else {
+      text += "/" + p.CanonicalName() + "=" + p.Value + "\n";
+    }
+  }
+  if (!Parameters.empty()) text.pop_back();
+  text += "\n;";
+  return text;
+}
+
+std::string CCommandBase::GetScriptText() const {
+  if (!CachedScriptText.empty()) return CachedScriptText;
+  return GeneratedScriptText();
+}
+
+void CCommandBase::RefreshScriptText() {
+  if (KeepsTextVerbatim()) return;
+  std::string text = GetScriptText();
+  kw::pipeline::EraseAllChars(text, ';');
+  std::string prefix;
+  size_t start = 0;
+  while (true) {
+    const size_t end = text.find('\n', start);
+    if (end == std::string::npos) break;
+    std::string line = text.substr(start, end - start);
+    TrimRightWhitespace(line);
+    if (!line.empty() && line.find('!') == std::string::npos) break;
+    prefix += line + "\n";
+    start = end + 1;
+  }
+  CachedScriptText.clear();
+  CachedScriptText = prefix + GeneratedScriptText();
+}
+
+void CopyCommandProperties(const CCommandBase& source, CCommandBase& target) {
+  target.Names = source.Names;
+  target.Description = source.Description;
+  target.IsPluginCommand = source.IsPluginCommand;
+  target.Parameters.clear();
+  for (const CCommandParameter& p : source.Parameters) target.MergeParameter(p);
+  target.CachedScriptText = source.CachedScriptText;
+}
+
+void RemoveComments(std::string& text) {
+  size_t bang = text.find('!');
+  while (bang != std::string::npos) {
+    const size_t end = text.find('\n', bang);
+    text.erase(bang, end == std::string::npos ? std::string::npos : end - bang);
+    bang = text.find('!', bang);
+  }
+}
+
+namespace {
+
+// Position of the "/" of the first name of p found in upper (as "/NAME " or "/NAME="), and the
+// name that matched; npos when none.
+size_t FindParameterStart(const std::string& upper, const CCommandParameter& p, std::string& matched) {
+  for (const std::string& name : p.Names) {
+    std::string key = "/" + name;
+    MakeUpperLocale(key);
+    matched = name;
+    size_t at = upper.find(key + " ");
+    if (at == std::string::npos) at = upper.find(key + "=");
+    if (at != std::string::npos) return at;
+  }
+  return std::string::npos;
+}
+
+// End of the value that starts at the "/" at a; npos when it has none.
+size_t ValueEnd(const std::string& text, size_t a) {
+  const size_t slash = text.find('/', a + 1);
+  const size_t lineEnd = text.find('\n', a + 1);
+  if (slash != std::string::npos) {
+    return (lineEnd != std::string::npos && slash < lineEnd) ? lineEnd : slash;
+  }
+  return text.find(';', a);
+}
+
+std::string Trim(std::string s) {
+  TrimLeftWhitespace(s);
+  TrimRightWhitespace(s);
+  return s;
+}
+
+}  // namespace
+
+void ParseCommandText(std::string& text, CCommandProperties& properties) {
+  RemoveComments(text);
+  std::string upper = text;
+  MakeUpperLocale(upper);
+  // Index loop: SetValue below writes into the same list.
+  for (size_t i = 0; i < properties.Parameters.size(); ++i) {
+    const CCommandParameter& p = properties.Parameters[i];
+    std::string value = p.DefaultValue;
+    std::string matched;
+    const size_t a = FindParameterStart(upper, p, matched);
+    const size_t end = a == std::string::npos ? std::string::npos : ValueEnd(text, a);
+    if (end != std::string::npos) {
+      const std::string item = text.substr(a, end - a);
+      const size_t equals = item.find('=');
+      if (equals != std::string::npos) {
+        value = Trim(item.substr(equals + 1));
+        if (!value.empty() && value.front() == '"' && value.back() == '"' && !EqualsNoCase(matched, "EXPRESSION")) {
+          const size_t first = value.find_first_not_of('"');
+          value = first == std::string::npos ? std::string() : value.substr(first, value.find_last_not_of('"') - first + 1);
+          value = Trim(value);
+        }
+      }
+    }
+    properties.SetValue(matched, value);
+  }
+}
+
+void CheckRequiredParameters(bool& ok, CProcessingLog& log, const CCommandProperties& properties,
+                             const CCommandBase& command) {
+  for (size_t i = 0; i < properties.Parameters.size(); ++i) {
+    const CCommandParameter& p = properties.Parameters[i];
+    if (p.IsOptional || p.Value != p.DefaultValue) continue;
+    ok = false;
+    if (log.IsOff()) continue;
+    const std::string name = i < command.Parameters.size() ? command.Parameters[i].CanonicalName() : p.CanonicalName();
+    log.AddString(FormatStdString("\tError! Parameter %s is not specified, and it is a required parameter!", name.c_str()),
+                  LOG_ERROR);
+  }
+}
+
+void CCommandBase::EditParameters() { EditParametersAsText(); }
+
+void CCommandBase::EditParametersAsText() {
+  CProcessingLog log;
+  std::string text = GetScriptText();
+  const std::string caption = FormatStdString("%s - Command Editor", ScriptName().c_str());
+  while (true) {
+    std::optional<std::string> edited = kw::pipeline::PipelineInteraction().EditText(caption, text);
+    if (!edited) return;
+    text = *edited;
+    RefreshScriptText();
+    CCommandProperties scratch;
+    CCommandProperties::CopyParameters(scratch.Parameters, Parameters);
+    std::string copy = text;
+    ParseCommandText(copy, scratch);
+    if (CheckParameters(scratch, log)) {
+      CachedScriptText = text;
+      std::string own = text;
+      ParseCommandText(own, *this);
+      return;
+    }
+    kw::pipeline::PipelineInteraction().ShowResults("Pipeline Command Validation Results", log);
+    log.entries.clear();
+  }
+}
+
+void GetFileNamesOrPrompt(std::vector<std::string>& paths, const std::string& title,
+                          const std::string& filter, bool singleFile, std::string startFolder) {
+  paths.clear();
+  if (startFolder.empty()) startFolder = GetProfileStdString("Recent Folder", "FilePath");
+  for (std::string path : kw::pipeline::PipelineInteraction().ChooseOpenFiles(title, filter, singleFile, startFolder)) {
+    path = Trim(path);
+    if (!path.empty()) paths.push_back(path);
+  }
+  std::sort(paths.begin(), paths.end());
+}
+
+CCommandUnknown::CCommandUnknown() {
+  SetNames({"Unknown"});
+  Description = "Unrecognized/unsupported command!";
+}
+
+std::unique_ptr<CCommandBase> CCommandUnknown::CreateInstance() const {
+  return std::make_unique<CCommandUnknown>();
+}
+
+bool CCommandUnknown::CheckParameters(CCommandProperties&, CProcessingLog& log) {
+  // The end mark "EXIT;" of a script is expected, not an unrecognised command.
+  if (EqualsNoCase(Trim(UnrecognisedText), "EXIT;")) return true;
+  if (!kw::pipeline::StartsWithNoCase(UnrecognisedText, "HYBRID_DIGITIZING_WAND")) {
+    log.AddString("\tError! Unrecognized command will be ignored!", LOG_INFORMATION);
+  }
+  return true;
+}
+
+bool CCommandUnknown::Execute(CProcessingLog& log, bool) { return CheckParameters(*this, log); }
+
+void CCommandUnknown::EditParameters() {
+  std::optional<std::string> edited = kw::pipeline::PipelineInteraction().EditText("", UnrecognisedText);
+  if (edited) UnrecognisedText = *edited;
+}

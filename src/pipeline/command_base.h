@@ -1,0 +1,84 @@
+// The base of every pipeline command, the script text of one command (writing, parsing, the
+// cached text that keeps a user's layout), the required-parameter check, the default text
+// editor and the placeholder for a command name that is not registered.
+#pragma once
+
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "core/processing_log.h"
+#include "pipeline/command_properties.h"
+
+class CPipeline;
+
+class CCommandBase : public CCommandProperties {
+ public:
+  CCommandBase() = default;
+  virtual ~CCommandBase() = default;
+  CCommandBase(const CCommandBase&) = delete;
+  CCommandBase& operator=(const CCommandBase&) = delete;
+
+  CPipeline* Pipeline = nullptr;  // the pipeline running the command (not owned)
+  bool IsRealTimeDisplay = false;
+  bool InRecalcPipeline = false;
+  bool InOrdinaryPipelines = true;
+  bool IsRealTimeCapable = false;
+  bool IsHidden = false;
+
+  virtual void EditParameters();
+  virtual void EditParametersDialog() { EditParameters(); }
+  virtual bool AcceptsEventSignals() const { return false; }
+  virtual bool AcceptsBothFolders() const { return false; }
+  virtual bool CheckParameters(CCommandProperties& properties, CProcessingLog& log) = 0;
+  virtual std::unique_ptr<CCommandBase> CreateInstance() const = 0;
+  virtual void ResetForRun() {}
+  virtual bool Run(CProcessingLog& log, bool haltOnError, CPipeline* pipeline);
+  virtual bool Execute(CProcessingLog& log, bool haltOnError) = 0;
+  virtual std::string GetCategory() const { return "Other"; }
+  virtual void PrepareRealTime() {}
+  virtual std::string GetReservedText() const { return {}; }
+  virtual std::string GetScriptText() const;
+  virtual std::string GetListLabel() const { return {}; }
+  // True for commands whose text is kept exactly as read (no regeneration from parameters).
+  virtual bool KeepsTextVerbatim() const { return false; }
+
+  // Regenerates the command part of the cached text, keeping its leading comment lines.
+  void RefreshScriptText();
+  // The base editor, whatever the command's own EditParameters does.
+  void EditParametersAsText();
+
+  // The text generated from the parameters (ignores the cached text).
+  std::string GeneratedScriptText() const;
+};
+
+// Copies names, description, plug-in flag, parameter records (merged) and cached text.
+void CopyCommandProperties(const CCommandBase& source, CCommandBase& target);
+
+// Reads text (comments removed in place) into the block's parameter values.
+void ParseCommandText(std::string& text, CCommandProperties& properties);
+// Removes every "!" comment up to, not including, its line feed.
+void RemoveComments(std::string& text);
+
+// Clears ok and logs an error for each required parameter of the block left at its default.
+void CheckRequiredParameters(bool& ok, CProcessingLog& log, const CCommandProperties& properties,
+                             const CCommandBase& command);
+
+// Lets the user choose files (sorted by bytes); paths the system could not represent are dropped
+// with a message box. An empty start folder reads "Recent Folder" "FilePath".
+void GetFileNamesOrPrompt(std::vector<std::string>& paths, const std::string& title,
+                          const std::string& filter, bool singleFile, std::string startFolder);
+
+// A command text whose name is not registered: written back as it was read, reported when run.
+class CCommandUnknown : public CCommandBase {
+ public:
+  CCommandUnknown();
+  std::string UnrecognisedText;
+
+  std::unique_ptr<CCommandBase> CreateInstance() const override;
+  bool CheckParameters(CCommandProperties& properties, CProcessingLog& log) override;
+  bool Execute(CProcessingLog& log, bool haltOnError) override;
+  void EditParameters() override;
+  std::string GetScriptText() const override { return UnrecognisedText; }
+  bool KeepsTextVerbatim() const override { return true; }
+};

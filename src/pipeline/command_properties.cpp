@@ -1,0 +1,331 @@
+#include "pipeline/command_properties.h"
+
+#include <cctype>
+#include <climits>
+#include <cstdlib>
+#include <stdexcept>
+
+#include "core/strings.h"
+
+namespace kw::pipeline {
+
+namespace {
+
+char Upper(char c) { return static_cast<char>(std::toupper(static_cast<unsigned char>(c))); }
+
+std::string Trimmed(std::string s) {
+  TrimLeftWhitespace(s);
+  TrimRightWhitespace(s);
+  return s;
+}
+
+}  // namespace
+
+bool EqualsNoCase(const std::string& a, const std::string& b) {
+  if (a.size() != b.size()) return false;
+  for (size_t i = 0; i < a.size(); ++i) {
+    if (Upper(a[i]) != Upper(b[i])) return false;
+  }
+  return true;
+}
+
+bool StartsWithNoCase(const std::string& text, const std::string& prefix) {
+  return text.size() >= prefix.size() && EqualsNoCase(text.substr(0, prefix.size()), prefix);
+}
+
+int ReadLeadingInt(const std::string& text) {
+  const long long n = std::strtoll(text.c_str(), nullptr, 10);
+  if (n > INT_MAX) return INT_MAX;
+  if (n < INT_MIN) return INT_MIN;
+  return static_cast<int>(n);
+}
+
+double ReadLeadingDouble(const std::string& text) { return std::strtod(text.c_str(), nullptr); }
+
+bool IsTrueText(const std::string& text) {
+  return EqualsNoCase(text, "TRUE") || EqualsNoCase(text, "YES") || text == "1";
+}
+
+std::vector<std::string> SplitPlusList(const std::string& value) {
+  std::vector<std::string> items;
+  if (value.empty()) return items;
+  size_t start = 0;
+  while (true) {
+    const size_t cut = value.find('+', start);
+    items.push_back(Trimmed(value.substr(start, cut == std::string::npos ? std::string::npos : cut - start)));
+    if (cut == std::string::npos) break;
+    start = cut + 1;
+  }
+  return items;
+}
+
+std::string JoinList(const std::vector<std::string>& items, const char* separator) {
+  std::string joined;
+  for (size_t i = 0; i < items.size(); ++i) {
+    if (i > 0) joined += separator;
+    joined += items[i];
+  }
+  return joined;
+}
+
+int EraseAllChars(std::string& s, char c) {
+  const size_t before = s.size();
+  std::erase(s, c);
+  return static_cast<int>(before - s.size());
+}
+
+}  // namespace kw::pipeline
+
+using kw::pipeline::EqualsNoCase;
+
+void CCommandParameter::Init(const std::vector<std::string>& names, int32_t typeCode,
+                             const std::string& defaultValue, bool optional) {
+  Names = names;
+  TypeCode = typeCode;
+  DefaultValue = defaultValue;
+  Value = defaultValue;
+  IsOptional = optional;
+}
+
+bool CCommandParameter::HasName(const std::string& name) const {
+  for (const std::string& own : Names) {
+    if (EqualsNoCase(own, name)) return true;
+  }
+  return false;
+}
+
+const std::string& CCommandParameter::CanonicalName() const {
+  static const std::string kEmpty;
+  return Names.empty() ? kEmpty : Names.front();
+}
+
+void CCommandProperties::SetNames(const std::vector<std::string>& names) { Names = names; }
+
+const std::string& CCommandProperties::ScriptName() const {
+  static const std::string kEmpty;
+  return Names.empty() ? kEmpty : Names.front();
+}
+
+void CCommandProperties::AddParameter(const std::string& name, int32_t typeCode,
+                                      const std::string& defaultValue, bool optional) {
+  CCommandParameter record;
+  record.Init({name}, typeCode, defaultValue, optional);
+  MergeParameter(record);
+}
+
+void CCommandProperties::AddAliasedParameter(const std::vector<std::string>& names,
+                                             const std::string& defaultValue, int32_t typeCode,
+                                             bool optional) {
+  CCommandParameter record;
+  record.Init(names, typeCode, defaultValue, optional);
+  MergeParameter(record);
+}
+
+void CCommandProperties::MergeParameter(const CCommandParameter& record) {
+  bool shared = false;
+  for (size_t i = 0; i < Parameters.size(); ++i) {
+    bool sharesName = false;
+    for (const std::string& name : record.Names) sharesName = sharesName || Parameters[i].HasName(name);
+    if (!sharesName) continue;
+    shared = true;
+    for (const std::string& name : record.Names) {
+      if (!Parameters[i].HasName(name)) Parameters[i].Names.push_back(name);
+    }
+    if (Parameters[i].DefaultValue != record.DefaultValue) Parameters[i].DefaultValue = record.DefaultValue;
+    const std::string first = Parameters[i].CanonicalName();
+    SetValue(first, record.Value);
+  }
+  if (!shared) Parameters.push_back(record);
+}
+
+void CCommandProperties::CopyParameters(std::vector<CCommandParameter>& destination,
+                                        const std::vector<CCommandParameter>& source) {
+  destination = source;
+}
+
+const CCommandParameter* CCommandProperties::Find(const std::string& name) const {
+  for (const CCommandParameter& p : Parameters) {
+    if (p.HasName(name)) return &p;
+  }
+  return nullptr;
+}
+
+std::string CCommandProperties::GetValue(const std::string& name) const {
+  const CCommandParameter* p = Find(name);
+  return p ? p->Value : std::string();
+}
+
+std::string CCommandProperties::GetParameterValueAt(size_t index) const {
+  return index < Parameters.size() ? Parameters[index].Value : std::string();
+}
+
+std::string CCommandProperties::GetDefaultValue(size_t index) const {
+  return index < Parameters.size() ? Parameters[index].DefaultValue : std::string();
+}
+
+CCommandParameter CCommandProperties::GetParameterAt(size_t index) const { return Parameters.at(index); }
+
+int CCommandProperties::GetIntValue(const std::string& name) const {
+  return kw::pipeline::ReadLeadingInt(GetValue(name));
+}
+
+float CCommandProperties::GetDoubleValue(const std::string& name) const {
+  return static_cast<float>(kw::pipeline::ReadLeadingDouble(GetValue(name)));
+}
+
+bool CCommandProperties::GetBoolValue(const std::string& name) const {
+  return kw::pipeline::IsTrueText(GetValue(name));
+}
+
+bool CCommandProperties::GetListValue(const std::string& name, std::vector<std::string>& items) const {
+  items = kw::pipeline::SplitPlusList(GetValue(name));
+  return !items.empty();
+}
+
+void CCommandProperties::GetTrimmedListValue(const std::string& name, std::vector<std::string>& items) const {
+  items.clear();
+  const std::string value = GetValue(name);
+  if (value.empty()) return;
+  size_t start = 0;
+  while (true) {
+    const size_t cut = value.find('+', start);
+    std::string item = value.substr(start, cut == std::string::npos ? std::string::npos : cut - start);
+    const size_t first = item.find_first_not_of(" \t\n\r\f\v");
+    const size_t last = item.find_last_not_of(" \t\n\r\f\v");
+    items.push_back(first == std::string::npos ? std::string() : item.substr(first, last - first + 1));
+    if (cut == std::string::npos) break;
+    start = cut + 1;
+  }
+}
+
+void CCommandProperties::GetIntListValue(const std::string& name, std::vector<int>& items) const {
+  items.clear();
+  for (const std::string& item : kw::pipeline::SplitPlusList(GetValue(name))) {
+    if (!item.empty()) items.push_back(kw::pipeline::ReadLeadingInt(item));
+  }
+}
+
+void CCommandProperties::GetDoubleListValue(const std::string& name, std::vector<float>& items) const {
+  items.clear();
+  const std::string value = GetValue(name);
+  std::string item;
+  auto flush = [&] {
+    std::string trimmed = item;
+    TrimLeftWhitespace(trimmed);
+    TrimRightWhitespace(trimmed);
+    if (!trimmed.empty()) items.push_back(static_cast<float>(kw::pipeline::ReadLeadingDouble(trimmed)));
+    item.clear();
+  };
+  for (size_t i = 0; i < value.size(); ++i) {
+    // A '+' after an exponent letter belongs to the number.
+    if (value[i] == '+' && !(i > 0 && (value[i - 1] == 'e' || value[i - 1] == 'E'))) {
+      flush();
+    } else {
+      item += value[i];
+    }
+  }
+  flush();
+}
+
+void CCommandProperties::GetBoolListValue(const std::string& name, std::vector<bool>& items) const {
+  items.clear();
+  const std::string value = GetValue(name);
+  size_t start = 0;
+  while (start <= value.size() && !value.empty()) {
+    const size_t cut = value.find('+', start);
+    const std::string item = value.substr(start, cut == std::string::npos ? std::string::npos : cut - start);
+    if (cut == std::string::npos) {
+      if (!item.empty()) items.push_back(EqualsNoCase(item, "TRUE"));
+      break;
+    }
+    items.push_back(EqualsNoCase(item, "TRUE"));
+    start = cut + 1;
+  }
+}
+
+void CCommandProperties::GetNestedListValue(const std::string& name,
+                                            std::vector<std::vector<std::string>>& groups) const {
+  groups.clear();
+  const std::string value = GetValue(name);
+  if (value.empty()) return;
+  size_t start = 0;
+  while (true) {
+    const size_t cut = value.find(',', start);
+    std::string piece = value.substr(start, cut == std::string::npos ? std::string::npos : cut - start);
+    TrimLeftWhitespace(piece);
+    TrimRightWhitespace(piece);
+    groups.push_back(kw::pipeline::SplitPlusList(piece));
+    if (cut == std::string::npos) break;
+    start = cut + 1;
+  }
+}
+
+bool CCommandProperties::SetValue(const std::string& name, const std::string& value) {
+  for (CCommandParameter& p : Parameters) {
+    if (p.HasName(name)) p.Value = value;
+  }
+  return true;
+}
+
+bool CCommandProperties::SetValueLower(const std::string& name, const std::string& value) {
+  std::string lowerName = name;
+  MakeLower(lowerName);
+  for (CCommandParameter& p : Parameters) {
+    for (std::string own : p.Names) {
+      MakeLower(own);
+      if (own == lowerName) {
+        p.Value = value;
+        break;
+      }
+    }
+  }
+  return true;
+}
+
+void CCommandProperties::SetListValue(const std::string& name, const std::vector<std::string>& items) {
+  SetValue(name, kw::pipeline::JoinList(items, "+"));
+}
+
+namespace {
+
+std::vector<std::string> IntTexts(const std::vector<int>& items) {
+  std::vector<std::string> texts;
+  for (int n : items) texts.push_back(FormatStdString("%d", n));
+  return texts;
+}
+
+}  // namespace
+
+void CCommandProperties::SetIntListValue(const std::string& name, const std::vector<int>& items) {
+  SetListValue(name, IntTexts(items));
+}
+
+void CCommandProperties::SetIntListValueLower(const std::string& name, const std::vector<int>& items) {
+  SetValueLower(name, kw::pipeline::JoinList(IntTexts(items), "+"));
+}
+
+void CCommandProperties::SetDoubleListValue(const std::string& name, const std::vector<float>& items) {
+  std::vector<std::string> texts;
+  for (float v : items) texts.push_back(FormatStdString("%.6g", static_cast<double>(v)));
+  SetListValue(name, texts);
+}
+
+void CCommandProperties::SetBoolListValue(const std::string& name, const std::vector<bool>& items) {
+  std::vector<std::string> texts;
+  for (bool b : items) texts.push_back(b ? "TRUE" : "FALSE");
+  SetListValue(name, texts);
+}
+
+void CCommandProperties::SetNestedListValue(const std::string& name,
+                                            const std::vector<std::vector<std::string>>& groups) {
+  std::vector<std::string> texts;
+  for (const auto& group : groups) texts.push_back(kw::pipeline::JoinList(group, "+"));
+  SetValue(name, kw::pipeline::JoinList(texts, ", "));
+}
+
+int ComponentIndexFromName(const std::string& text) {
+  if (EqualsNoCase(text, "X")) return 0;
+  if (EqualsNoCase(text, "Y")) return 1;
+  if (EqualsNoCase(text, "Z")) return 2;
+  return kw::pipeline::ReadLeadingInt(text);
+}

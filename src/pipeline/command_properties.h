@@ -1,0 +1,112 @@
+// The parameter model of pipeline commands: named text values with defaults, aliases and an
+// optional flag, read and written as text, numbers, switches and '+'-lists. The same block holds
+// a running pipeline's parameters.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+// Parameter type codes (stored and copied; values are always handled as text).
+enum CommandParameterType : int32_t {
+  PARAM_INT = 0,
+  PARAM_REAL = 1,
+  PARAM_TEXT = 2,
+  PARAM_SWITCH = 3,
+};
+
+class CCommandParameter {
+ public:
+  // Names[0] is the canonical name written into script text; the others are aliases.
+  std::vector<std::string> Names;
+  int32_t TypeCode = PARAM_TEXT;
+  std::string DefaultValue;
+  std::string Value;
+  bool IsOptional = false;
+
+  void Init(const std::vector<std::string>& names, int32_t typeCode, const std::string& defaultValue,
+            bool optional);
+  bool HasName(const std::string& name) const;  // case-insensitive
+  const std::string& CanonicalName() const;
+};
+
+class CCommandProperties {
+ public:
+  std::vector<CCommandParameter> Parameters;
+  std::vector<std::string> Names;
+  std::string Description;
+  bool IsPluginCommand = false;
+  int32_t PluginType = -1;
+  std::string CachedScriptText;
+
+  // Declaration.
+  void SetNames(const std::vector<std::string>& names);
+  void AddParameter(const std::string& name, int32_t typeCode, const std::string& defaultValue,
+                    bool optional);
+  void AddAliasedParameter(const std::vector<std::string>& names, const std::string& defaultValue,
+                           int32_t typeCode, bool optional);
+  // Adds the record, or merges it into every record that shares a name with it: those gain its
+  // new names, its default (when different) and its current value, and keep place, type and flag.
+  void MergeParameter(const CCommandParameter& record);
+  static void CopyParameters(std::vector<CCommandParameter>& destination,
+                             const std::vector<CCommandParameter>& source);
+
+  const std::string& ScriptName() const;  // Names[0], empty when there is none
+
+  // Reading (names compared without regard to case; a missing parameter reads as empty text).
+  const CCommandParameter* Find(const std::string& name) const;
+  std::string GetValue(const std::string& name) const;
+  std::string GetValueCopy(const std::string& name) const { return GetValue(name); }
+  std::string FindParameter(const std::string& name) const { return GetValue(name); }
+  std::string GetParameterValueAt(size_t index) const;
+  std::string GetDefaultValue(size_t index) const;
+  // Throws std::out_of_range past the end.
+  CCommandParameter GetParameterAt(size_t index) const;
+  int GetIntValue(const std::string& name) const;
+  float GetDoubleValue(const std::string& name) const;
+  bool GetBoolValue(const std::string& name) const;
+  bool GetListValue(const std::string& name, std::vector<std::string>& items) const;
+  void GetTrimmedListValue(const std::string& name, std::vector<std::string>& items) const;
+  void GetIntListValue(const std::string& name, std::vector<int>& items) const;
+  void GetDoubleListValue(const std::string& name, std::vector<float>& items) const;
+  void GetNumberListValue(const std::string& name, std::vector<float>& items) const {
+    GetDoubleListValue(name, items);
+  }
+  void GetBoolListValue(const std::string& name, std::vector<bool>& items) const;
+  void GetNestedListValue(const std::string& name, std::vector<std::vector<std::string>>& groups) const;
+
+  // Writing (never touches CachedScriptText).
+  bool SetValue(const std::string& name, const std::string& value);
+  bool SetValueLower(const std::string& name, const std::string& value);
+  void SetListValue(const std::string& name, const std::vector<std::string>& items);
+  void SetIntListValue(const std::string& name, const std::vector<int>& items);
+  void SetIntListValueLower(const std::string& name, const std::vector<int>& items);
+  void SetDoubleListValue(const std::string& name, const std::vector<float>& items);
+  void SetBoolListValue(const std::string& name, const std::vector<bool>& items);
+  void SetNestedListValue(const std::string& name, const std::vector<std::vector<std::string>>& groups);
+
+  void SetCachedScriptText(const std::string& text) { CachedScriptText = text; }
+  const std::string& GetCachedScriptText() const { return CachedScriptText; }
+};
+
+// Value helpers shared by the parameter model and the runner.
+namespace kw::pipeline {
+
+bool EqualsNoCase(const std::string& a, const std::string& b);
+bool StartsWithNoCase(const std::string& text, const std::string& prefix);
+// Leading decimal integer (blanks skipped, 0 without digits, clamped to the int range).
+int ReadLeadingInt(const std::string& text);
+// Leading decimal real number (0 without one).
+double ReadLeadingDouble(const std::string& text);
+// "TRUE", "YES" or "1" in any case.
+bool IsTrueText(const std::string& text);
+// '+'-list: items cut at every '+' and trimmed; empty items kept; empty text gives no items.
+std::vector<std::string> SplitPlusList(const std::string& value);
+std::string JoinList(const std::vector<std::string>& items, const char* separator);
+// Removes every c from s; returns how many were removed.
+int EraseAllChars(std::string& s, char c);
+
+}  // namespace kw::pipeline
+
+// "X" 0, "Y" 1, "Z" 2 (any case), else the text read as an integer.
+int ComponentIndexFromName(const std::string& text);

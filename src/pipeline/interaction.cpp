@@ -1,0 +1,62 @@
+#include "pipeline/interaction.h"
+
+#include "pipeline/pipeline.h"
+#include "pipeline/process_runner.h"
+
+namespace kw::pipeline {
+
+namespace {
+
+NullPipelineInteraction g_nullInteraction;
+IPipelineInteraction* g_interaction = nullptr;
+IRunObserver g_nullObserver;
+IRunObserver* g_observer = nullptr;
+SystemProcessRunner g_systemRunner;
+IProcessRunner* g_runner = nullptr;
+
+}  // namespace
+
+IPipelineInteraction& PipelineInteraction() { return g_interaction ? *g_interaction : g_nullInteraction; }
+
+IPipelineInteraction* SetPipelineInteraction(IPipelineInteraction* interaction) {
+  IPipelineInteraction* previous = g_interaction;
+  g_interaction = interaction;
+  return previous;
+}
+
+IRunObserver& RunObserver() { return g_observer ? *g_observer : g_nullObserver; }
+
+IRunObserver* SetRunObserver(IRunObserver* observer) {
+  IRunObserver* previous = g_observer;
+  g_observer = observer;
+  return previous;
+}
+
+IProcessRunner& ProcessRunner() { return g_runner ? *g_runner : g_systemRunner; }
+
+IProcessRunner* SetProcessRunner(IProcessRunner* runner) {
+  IProcessRunner* previous = g_runner;
+  g_runner = runner;
+  return previous;
+}
+
+CPipelineResumePoint::CPipelineResumePoint(CPipeline& pipeline, unsigned resumeIndex, const CProcessingLog& log,
+                                           std::string message)
+    : pipeline_(&pipeline),
+      alive_(pipeline.AliveToken()),
+      generation_(pipeline.CommandsGeneration()),
+      resumeIndex_(resumeIndex),
+      log_(log),
+      message_(std::move(message)) {}
+
+bool CPipelineResumePoint::CanResume() const {
+  return !alive_.expired() && pipeline_->CommandsGeneration() == generation_;
+}
+
+bool CPipelineResumePoint::Resume() {
+  if (!CanResume()) return false;
+  pipeline_->RunFrom(resumeIndex_, log_);
+  return true;
+}
+
+}  // namespace kw::pipeline

@@ -1,0 +1,146 @@
+// What the pipeline engine needs from a user while it loads and runs scripts, beyond the message
+// boxes, folder browser and sounds of kw::platform::UserInterface(): the text editor, the results
+// window, file choosers, the value prompts, the breakpoint window, the confirmation before an
+// outside program starts, the run observer (parameter-values window, repaint, data-tree step)
+// and the process runner. The program installs its windows; without them the null versions
+// answer as a cancelled dialog would and show nothing.
+#pragma once
+
+#include <functional>
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "core/processing_log.h"
+
+class CPipeline;
+
+namespace kw::pipeline {
+
+// Where a pipeline's commands came from; decides whether outside programs may start unasked.
+enum class PipelineOrigin {
+  User,               // typed, opened or pasted by the user
+  WorkspaceFile,      // the recalc pipeline of a workspace file
+  Library,            // a workspace library
+  MetaCommandFolder,  // a meta-command file of the plug-in folder
+};
+
+// The single-value prompt (dialog "Set pipeline parameter").
+struct ValuePrompt {
+  std::string prompt;
+  std::vector<std::string> suggestions;  // the drop-down values, first preselected
+  bool isBoolean = false;                // TRUE/FALSE buttons instead of the drop-down
+};
+struct ValuePromptAnswer {
+  bool ok = false;
+  std::string text;  // the drop-down text (not boolean)
+  int radio = -1;    // boolean: -1 none, 0 TRUE, 1 FALSE
+};
+
+// One row of the multiple-value prompt (dialog "Set the pipeline parameters").
+struct PromptRow {
+  std::string name;
+  std::string type;
+  std::string value;
+};
+
+// A stopped pipeline that a breakpoint window may resume. It refers to the pipeline without
+// owning it: Resume does nothing once the pipeline is gone or its commands were replaced.
+class CPipelineResumePoint {
+ public:
+  CPipelineResumePoint(CPipeline& pipeline, unsigned resumeIndex, const CProcessingLog& log,
+                       std::string message);
+  const std::string& Message() const { return message_; }
+  unsigned ResumeIndex() const { return resumeIndex_; }
+  // The window's own copy of the log, continued by Resume.
+  CProcessingLog& Log() { return log_; }
+  // True when the pipeline still exists with the commands it had at the breakpoint.
+  bool CanResume() const;
+  // Continues the pipeline at the command after the breakpoint; false when it cannot.
+  bool Resume();
+
+ private:
+  CPipeline* pipeline_;
+  std::weak_ptr<const int> alive_;
+  unsigned long long generation_;
+  unsigned resumeIndex_;
+  CProcessingLog log_;
+  std::string message_;
+};
+
+class IPipelineInteraction {
+ public:
+  virtual ~IPipelineInteraction() = default;
+  // The command text editor: the edited text, nullopt on Cancel.
+  virtual std::optional<std::string> EditText(const std::string& caption, const std::string& text) = 0;
+  // The modal processing-results window with the log's lines.
+  virtual void ShowResults(const std::string& title, const CProcessingLog& log) = 0;
+  // The file-open dialog: chosen paths, empty on Cancel.
+  virtual std::vector<std::string> ChooseOpenFiles(const std::string& title, const std::string& filter,
+                                                   bool singleFile, const std::string& startFolder) = 0;
+  virtual ValuePromptAnswer PromptValue(const ValuePrompt& prompt) = 0;
+  // The edited rows, nullopt on Cancel.
+  virtual std::optional<std::vector<PromptRow>> PromptValues(const std::vector<PromptRow>& rows) = 0;
+  // Shows a breakpoint window; the window owns the resume point until it closes.
+  virtual void ShowBreakpoint(std::unique_ptr<CPipelineResumePoint> point) = 0;
+  // Asked before a pipeline that did not come from the user starts an outside program.
+  virtual bool ConfirmExternalProgram(const std::string& commandLine, PipelineOrigin origin) = 0;
+};
+
+// Follows a run: the parameter-values window, the Workshop repaint and the data-tree step.
+class IRunObserver {
+ public:
+  virtual ~IRunObserver() = default;
+  virtual void AddCommandRow(const std::string& /*commandName*/) {}
+  virtual void SetParameterValue(const std::string& /*value*/, const std::string& /*parameterName*/) {}
+  // Wait cursor and repaint of the Workshop between commands.
+  virtual void Update() {}
+  // After every command of Run (the data tree's pending folders).
+  virtual void AfterCommand() {}
+};
+
+struct ProcessResult {
+  bool started = false;
+  bool cancelled = false;
+  bool signalled = false;  // ended by a signal (number in exitCode)
+  int exitCode = 0;
+  std::string error;       // why it did not start
+};
+
+// Starts a program without a shell and waits for it.
+class IProcessRunner {
+ public:
+  virtual ~IProcessRunner() = default;
+  // arguments[0] is the program. cancelled is polled while waiting; true stops the child.
+  virtual ProcessResult Run(const std::vector<std::string>& arguments, bool showWindow,
+                            const std::function<bool()>& cancelled) = 0;
+};
+
+// The null versions: every dialog cancelled, nothing shown, outside programs refused.
+class NullPipelineInteraction : public IPipelineInteraction {
+ public:
+  std::optional<std::string> EditText(const std::string&, const std::string&) override { return std::nullopt; }
+  void ShowResults(const std::string&, const CProcessingLog&) override {}
+  std::vector<std::string> ChooseOpenFiles(const std::string&, const std::string&, bool,
+                                           const std::string&) override {
+    return {};
+  }
+  ValuePromptAnswer PromptValue(const ValuePrompt&) override { return {}; }
+  std::optional<std::vector<PromptRow>> PromptValues(const std::vector<PromptRow>&) override {
+    return std::nullopt;
+  }
+  void ShowBreakpoint(std::unique_ptr<CPipelineResumePoint>) override {}
+  bool ConfirmExternalProgram(const std::string&, PipelineOrigin) override { return false; }
+};
+
+// The process-wide implementations; never null. Set* installs one (not owned) and returns the
+// previous one; nullptr restores the null (or, for the runner, the system) version.
+IPipelineInteraction& PipelineInteraction();
+IPipelineInteraction* SetPipelineInteraction(IPipelineInteraction* interaction);
+IRunObserver& RunObserver();
+IRunObserver* SetRunObserver(IRunObserver* observer);
+IProcessRunner& ProcessRunner();
+IProcessRunner* SetProcessRunner(IProcessRunner* runner);
+
+}  // namespace kw::pipeline

@@ -1,0 +1,243 @@
+#include "pipeline/parameter_commands.h"
+
+#include <cmath>
+#include <climits>
+#include <cstdlib>
+
+#include "core/strings.h"
+#include "pipeline/pipeline.h"
+
+using kw::pipeline::EqualsNoCase;
+
+namespace kw::pipeline {
+
+namespace {
+
+ExpressionContext& Context() {
+  static ExpressionContext context;
+  return context;
+}
+
+// The nearest integer, halves away from zero, within the int range.
+int RoundToInt(double x) {
+  const double r = x >= 0 ? std::floor(x + 0.5) : std::ceil(x - 0.5);
+  if (!(r > INT_MIN)) return INT_MIN;  // also NaN
+  if (r >= INT_MAX) return INT_MAX;
+  return static_cast<int>(r);
+}
+
+std::string NumberText(double x, bool asInteger) {
+  return asInteger ? FormatStdString("%d", RoundToInt(x)) : FormatStdString("%f", x);
+}
+
+}  // namespace
+
+void SetExpressionContext(ExpressionContext context) { Context() = std::move(context); }
+
+void StorePipelineParameter(CCommandBase& command, const std::string& name, const std::string& value,
+                            int32_t typeCode) {
+  command.AddParameter(name, typeCode, value, true);
+  command.RefreshScriptText();
+  std::string text = command.GetScriptText();
+  ParseCommandText(text, command);
+}
+
+int ReplaceAllNoCase(std::string& text, const std::string& search, const std::string& replacement) {
+  if (search.empty()) return 0;
+  std::string upperText = text;
+  std::string upperSearch = search;
+  MakeUpper(upperText);
+  MakeUpper(upperSearch);
+  std::string result;
+  int count = 0;
+  size_t start = 0;
+  while (true) {
+    const size_t at = upperText.find(upperSearch, start);
+    if (at == std::string::npos) break;
+    result += text.substr(start, at - start) + replacement;
+    start = at + search.size();
+    ++count;
+  }
+  result += text.substr(start);
+  text = result;
+  return count;
+}
+
+}  // namespace kw::pipeline
+
+using kw::pipeline::StorePipelineParameter;
+
+namespace {
+
+bool RequiredOnly(CCommandProperties& properties, CProcessingLog& log, const CCommandBase& command) {
+  bool ok = true;
+  CheckRequiredParameters(ok, log, properties, command);
+  return ok;
+}
+
+}  // namespace
+
+// ---- Set_Pipeline_Parameter ----
+
+CCommandCreateGlobalParameter::CCommandCreateGlobalParameter() {
+  SetNames({"Set_Pipeline_Parameter", "Create_Global_Parameter"});
+  Description =
+      "Create a pipeline parameter with the specified parameter value.  Multiple values may be appended, separated "
+      "by an ampersand (&&) .";
+  AddParameter("PARAMETER_NAME", PARAM_TEXT, "", false);
+  AddParameter("PARAMETER_VALUE", PARAM_TEXT, "", false);
+  AddParameter("PARAMETER_VALUE_SEARCH_FOR", PARAM_TEXT, "", true);
+  AddParameter("PARAMETER_VALUE_REPLACE_WITH", PARAM_TEXT, "", true);
+  AddParameter("PARAMETER_VALUE_PREFIX", PARAM_TEXT, "", true);
+  AddParameter("PARAMETER_VALUE_APPEND", PARAM_TEXT, "", true);
+}
+
+std::unique_ptr<CCommandBase> CCommandCreateGlobalParameter::CreateInstance() const {
+  return std::make_unique<CCommandCreateGlobalParameter>();
+}
+
+bool CCommandCreateGlobalParameter::CheckParameters(CCommandProperties& properties, CProcessingLog& log) {
+  return RequiredOnly(properties, log, *this);
+}
+
+bool CCommandCreateGlobalParameter::Execute(CProcessingLog& log, bool) {
+  if (!CheckParameters(*this, log)) return true;
+  const std::string name = GetValue("PARAMETER_NAME");
+  std::string value = GetValue("PARAMETER_VALUE");
+  ReplaceAll(value, "&", "");
+
+  std::vector<std::string> search;
+  if (GetValue("PARAMETER_VALUE_SEARCH_FOR") == "\\+") {
+    search = {"+"};
+  } else {
+    GetListValue("PARAMETER_VALUE_SEARCH_FOR", search);
+  }
+  std::erase(search, std::string());
+  std::vector<std::string> replace;
+  GetListValue("PARAMETER_VALUE_REPLACE_WITH", replace);
+  replace.resize(search.size());
+  const std::string prefix = GetValue("PARAMETER_VALUE_PREFIX");
+  const std::string append = GetValue("PARAMETER_VALUE_APPEND");
+
+  std::string working = value;
+  kw::pipeline::EraseAllChars(working, '"');
+  for (size_t i = 0; i < search.size(); ++i) {
+    if (i == 0 && search[0] == "+") {
+      if (!working.empty()) working.erase(0, 1);
+    } else {
+      kw::pipeline::ReplaceAllNoCase(working, search[i], replace[i]);
+    }
+  }
+  SetValue("PARAMETER_VALUE", working);
+  std::vector<std::string> items;
+  GetListValue("PARAMETER_VALUE", items);
+  for (std::string& item : items) item = prefix + item + append;
+  const std::string final = kw::pipeline::JoinList(items, "+");
+
+  log.AddMessage(24033);
+  log.AddMessageArgs(24032, name, final);
+  StorePipelineParameter(*this, name, final);
+  return true;
+}
+
+// ---- Set_Pipeline_Parameter_From_Expression ----
+
+CCommandCreateGlobalParameterFromExpression::CCommandCreateGlobalParameterFromExpression() {
+  SetNames({"Set_Pipeline_Parameter_From_Expression"});
+  Description = "Creates a pipeline parameter from an expression.";
+  AddParameter("PARAMETER_NAME", PARAM_TEXT, "", false);
+  AddParameter("EXPRESSION", PARAM_TEXT, "", false);
+  AddParameter("AS_INTEGER", PARAM_SWITCH, "TRUE", true);
+}
+
+std::unique_ptr<CCommandBase> CCommandCreateGlobalParameterFromExpression::CreateInstance() const {
+  return std::make_unique<CCommandCreateGlobalParameterFromExpression>();
+}
+
+bool CCommandCreateGlobalParameterFromExpression::CheckParameters(CCommandProperties& properties,
+                                                                  CProcessingLog& log) {
+  return RequiredOnly(properties, log, *this);
+}
+
+bool CCommandCreateGlobalParameterFromExpression::Execute(CProcessingLog& log, bool) {
+  const std::string name = GetValue("PARAMETER_NAME");
+  std::string expression = GetValue("EXPRESSION");
+  const bool asInteger = GetBoolValue("AS_INTEGER");
+
+  if (IsNumericString(expression)) {
+    // A parameter without a name could never be referenced.
+    if (name.empty()) {
+      CheckParameters(*this, log);
+      return true;
+    }
+    const std::string value = kw::pipeline::NumberText(std::atof(expression.c_str()), asInteger);
+    log.AddMessageArgs(24032, name, value);
+    StorePipelineParameter(*this, name, value);
+    return true;
+  }
+
+  const auto& context = kw::pipeline::Context();
+  const std::vector<std::string> files = context.selectedFiles ? context.selectedFiles() : std::vector<std::string>();
+  if (files.empty()) {
+    log.AddMessageArg(25002, "\tWarning! ");
+    return true;
+  }
+  if (files.size() > 1) log.AddMessageInt(25097, static_cast<int32_t>(files.size()));
+  log.AddMessageArg(24000, files.front());
+  if (!CheckParameters(*this, log)) return true;
+  log.AddMessageArgs(24011, name, expression);
+  std::string value;
+  if (context.evaluate) {
+    if (const auto samples = context.evaluate(expression, files.front())) {
+      std::vector<std::string> texts;
+      for (float sample : *samples) texts.push_back(kw::pipeline::NumberText(sample, asInteger));
+      value = kw::pipeline::JoinList(texts, "+");
+    }
+  }
+  log.AddMessageArgs(24032, name, value);
+  StorePipelineParameter(*this, name, value);
+  return true;
+}
+
+// ---- Save_Global_Parameter ----
+
+CCommandSaveGlobalParameter::CCommandSaveGlobalParameter() {
+  SetNames({"Save_Global_Parameter"});
+  Description = "Saves the current value of a pipeline parameter.";
+  AddParameter("PARAMETER_NAME", PARAM_TEXT, "", false);
+  AddParameter("PARAMETER_VALUE", PARAM_TEXT, "", false);
+  AddParameter("OPTIONAL_PATH", PARAM_TEXT, "", true);
+  IsHidden = true;
+}
+
+std::unique_ptr<CCommandBase> CCommandSaveGlobalParameter::CreateInstance() const {
+  return std::make_unique<CCommandSaveGlobalParameter>();
+}
+
+bool CCommandSaveGlobalParameter::CheckParameters(CCommandProperties& properties, CProcessingLog& log) {
+  return RequiredOnly(properties, log, *this);
+}
+
+bool CCommandSaveGlobalParameter::Execute(CProcessingLog& log, bool) {
+  if (!CheckParameters(*this, log)) return true;
+  const std::string name = GetValue("PARAMETER_NAME");
+  const std::string value = GetValue("PARAMETER_VALUE");
+  StorePipelineParameter(*this, name, kw::pipeline::JoinPath(GetValue("OPTIONAL_PATH"), value));
+  log.AddString(FormatStdString("::%s = %s", name.c_str(), value.c_str()), LOG_INFORMATION);
+  return true;
+}
+
+// ---- **__Add_a_Comment__** ----
+
+CCommandComment::CCommandComment() {
+  SetNames({"**__Add_a_Comment__**"});
+  Description = "An empty command that can be used to insert a comment";
+  AddParameter("COMMENT", PARAM_TEXT, "", true);
+}
+
+std::unique_ptr<CCommandBase> CCommandComment::CreateInstance() const { return std::make_unique<CCommandComment>(); }
+
+bool CCommandComment::Execute(CProcessingLog& log, bool) {
+  log.AddString(GetValue("COMMENT"), LOG_SEPARATOR);
+  return true;
+}

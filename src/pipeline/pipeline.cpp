@@ -1,0 +1,294 @@
+#include "pipeline/pipeline.h"
+
+#include <algorithm>
+#include <filesystem>
+
+#include "core/paths.h"
+#include "core/strings.h"
+#include "pipeline/command_catalogue.h"
+
+using kw::pipeline::EqualsNoCase;
+using kw::pipeline::RunObserver;
+using kw::pipeline::StartsWithNoCase;
+
+namespace {
+
+// Commands removed while the pipeline runs stay alive until the outermost run ends, so that a
+// command that empties its own pipeline is not destroyed under its own feet.
+thread_local int g_runDepth = 0;
+constexpr int kMaxRunDepth = 64;
+
+void AddEscape(CCommandProperties& block, const char* name, const char* value) {
+  block.AddParameter(name, PARAM_TEXT, value, true);
+}
+
+// The runner's per-run depth counter.
+class RunDepth {
+ public:
+  RunDepth() { ++g_runDepth; }
+  ~RunDepth() { --g_runDepth; }
+  bool TooDeep() const { return g_runDepth > kMaxRunDepth; }
+};
+
+}  // namespace
+
+CPipeline::CPipeline() : alive_(std::make_shared<const int>(0)) {}
+
+CPipeline::~CPipeline() = default;
+
+bool CPipeline::AddCommand(std::unique_ptr<CCommandBase>& command, CProcessingLog& log) {
+  if (!command) return false;
+  if (IsRecalcPipeline && EqualsNoCase(command->ScriptName(), "Compute_Model_Based_Data")) {
+    const std::string result = command->GetValue("RESULT_NAME");
+    for (const auto& existing : Commands) {
+      if (EqualsNoCase(existing->ScriptName(), "Compute_Model_Based_Data") &&
+          EqualsNoCase(existing->GetValue("RESULT_NAME"), result)) {
+        log.AddMessageArg(24230, result);
+        return false;
+      }
+    }
+  }
+  Commands.push_back(std::move(command));
+  CommandsChanged();
+  return true;
+}
+
+void CPipeline::DeleteCommands() {
+  if (executing_ > 0) {
+    for (auto& command : Commands) retired_.push_back(std::move(command));
+  }
+  Commands.clear();
+  CommandsChanged();
+}
+
+std::string CPipeline::GetScriptText() const {
+  std::string text;
+  for (const auto& command : Commands) text += command->GetScriptText() + "\n\n";
+  return text;
+}
+
+void CPipeline::ResetForRun() {
+  LogPosition = 0;
+  Parameters.Parameters.clear();
+  AddEscape(Parameters, "AMP", "&");
+  AddEscape(Parameters, "COLON", ":");
+  AddEscape(Parameters, "SEMICOLON", ";");
+  AddEscape(Parameters, "PLUS", "+");
+  for (const auto& command : Commands) command->ResetForRun();
+  NextIndex = 0;
+}
+
+void SubstitutePipelineParameters(const CCommandProperties& block, CCommandBase& command) {
+  bool anySubstituted = false;
+  for (CCommandParameter& parameter : command.Parameters) {
+    std::vector<std::string> items = kw::pipeline::SplitPlusList(parameter.Value);
+    bool marked = false;
+    for (std::string& item : items) {
+      std::string rebuilt;
+      size_t start = 0;
+      while (true) {
+        const size_t amp = item.find('&', start);
+        const std::string piece = item.substr(start, amp == std::string::npos ? std::string::npos : amp - start);
+        if (piece.compare(0, 2, "::") == 0) {
+          rebuilt += block.GetValue(piece.substr(2));
+          marked = true;
+        } else {
+          rebuilt += piece;
+        }
+        if (amp == std::string::npos) break;
+        start = amp + 1;
+      }
+      if (marked) item = rebuilt;
+    }
+    if (marked) {
+      parameter.Value = kw::pipeline::JoinList(items, "+");
+      anySubstituted = true;
+    }
+  }
+  // The values stand as substituted; the text is regenerated to show them. It is not parsed
+  // back, which would cut escaped ";" and "!" out of the values again.
+  if (anySubstituted) command.RefreshScriptText();
+}
+
+void CPipeline::RunCommand(CProcessingLog& log, unsigned index, bool halt) {
+  log.AddMessage(14202);
+  log.AddMessage(24108);
+  if (index >= Commands.size()) {
+    log.AddMessage(24137);
+    return;
+  }
+  CCommandBase* command = Commands[index].get();
+  const std::string saved = command->GetScriptText();
+  SubstitutePipelineParameters(Parameters, *command);
+  const std::string category = command->GetCategory();
+  log.AddMessage(14202);
+  const std::string name = command->ScriptName();
+  if (EqualsNoCase(category, "meta_commands")) {
+    log.AddString(name, LOG_META_COMMAND_NAME);
+  } else if (name != "For_Each" && name != "End_For_Each") {
+    log.AddString(name, LOG_COMMAND_NAME);
+  }
+  log.AddString(command->GetScriptText(), LOG_COMMAND_TEXT);
+  if (RealTime) {
+    command->PrepareRealTime();
+  } else {
+    if (RecordParameterValues) RunObserver().AddCommandRow(name);
+    ++executing_;
+    const bool ok = command->Run(log, halt, this);
+    --executing_;
+    if (!ok) log.AddMessage(24138);
+  }
+  // A command that removed or replaced the pipeline's commands is kept in retired_ until here.
+  if (index >= Commands.size() || Commands[index].get() != command) {
+    log.AddMessage(24137);
+    if (executing_ == 0) retired_.clear();
+    return;
+  }
+  for (const CCommandParameter& parameter : command->Parameters) {
+    Parameters.MergeParameter(parameter);
+    if (RecordParameterValues) RunObserver().SetParameterValue(parameter.Value, parameter.CanonicalName());
+  }
+  command->CachedScriptText = saved;
+  std::string text = saved;
+  ParseCommandText(text, *command);
+}
+
+bool CPipeline::IsFinished(CProcessingLog& log, bool halt) {
+  if (NextIndex >= Commands.size()) return true;
+  if (!halt) return false;
+  bool error = false;
+  for (size_t i = std::min<size_t>(LogPosition, log.entries.size()); i < log.entries.size(); ++i) {
+    if (log.entries[i].severity == LOG_ERROR) error = true;
+  }
+  LogPosition = static_cast<unsigned>(log.entries.size());
+  if (!error) return false;
+  if (!log.IsOff()) log.AddString("\nThe pipeline has exited on the first error message\n", LOG_INFORMATION);
+  return true;
+}
+
+void CPipeline::Run(const CCommandProperties* extra, CProcessingLog& log, bool halt, bool update) {
+  RunDepth depth;
+  if (depth.TooDeep()) {
+    log.AddString("\tError! Pipelines are nested too deeply; the nested run was stopped.", LOG_ERROR);
+    return;
+  }
+  ResetForRun();
+  if (extra) {
+    for (const CCommandParameter& parameter : extra->Parameters) Parameters.MergeParameter(parameter);
+  }
+  HaltOnError = halt;
+  if (IsFinished(log, halt)) return;
+  while (true) {
+    if (update) RunObserver().Update();
+    const std::string text = Commands[NextIndex]->GetScriptText();
+    if (StartsWithNoCase(text, "return")) {
+      if (!log.IsOff()) {
+        log.AddString("Return\n;\n", LOG_INFORMATION);
+        log.AddString("\tReturn directly from Meta-Command\n", LOG_INFORMATION);
+      }
+      if (update) RunObserver().Update();
+      return;
+    }
+    if (StartsWithNoCase(text, "break")) {
+      log.AddMessage(24108);
+      if (!log.IsOff()) {
+        log.AddString("\nBreak\n;\n", LOG_SEPARATOR);
+        log.AddString("\tEnd Pipeline Processing\n", LOG_INFORMATION);
+      }
+      if (update) RunObserver().Update();
+      return;
+    }
+    RunCommand(log, NextIndex, HaltOnError);
+    NextIndex += 1;
+    RunObserver().AfterCommand();
+    if (IsFinished(log, HaltOnError)) return;
+  }
+}
+
+void CPipeline::RunFrom(unsigned index, CProcessingLog& log) {
+  if (index >= Commands.size()) return;
+  RunDepth depth;
+  if (depth.TooDeep()) return;
+  NextIndex = index;
+  while (!IsFinished(log, HaltOnError)) {
+    RunObserver().Update();
+    RunCommand(log, NextIndex, HaltOnError);
+    NextIndex += 1;
+  }
+}
+
+void CPipeline::RunScriptFile(const std::string& path, CProcessingLog& log, bool halt) {
+  DeleteCommands();
+  LoadScriptFile(path);
+  Run(nullptr, log, halt, false);
+}
+
+void CPipeline::JumpBackToForEach(CProcessingLog& log, const std::string& iterationName) {
+  for (size_t i = std::min<size_t>(NextIndex, Commands.size()); i-- > 0;) {
+    const CCommandBase& command = *Commands[i];
+    if (EqualsNoCase(command.ScriptName(), "FOR_EACH") &&
+        EqualsNoCase(command.GetValue("ITERATION_PARAMETER_NAME"), iterationName)) {
+      // The increment after the End_For_Each makes the For_Each run next (wraps for 0).
+      NextIndex = static_cast<unsigned>(i) - 1u;
+      return;
+    }
+  }
+  log.AddMessageArg(24200, iterationName);
+}
+
+void CPipeline::SkipToEndForEach(CProcessingLog& log, const std::string& iterationName) {
+  for (size_t i = NextIndex; i < Commands.size(); ++i) {
+    const CCommandBase& command = *Commands[i];
+    if (command.ScriptName() == "End_For_Each" &&
+        EqualsNoCase(command.GetValue("ITERATION_PARAMETER_NAME"), iterationName)) {
+      NextIndex = static_cast<unsigned>(i);
+      return;
+    }
+  }
+  log.AddMessageArg(24200, iterationName);
+}
+
+namespace kw::pipeline {
+
+namespace {
+
+thread_local std::vector<std::string> g_runningScripts;
+
+std::string ScriptKey(const std::string& path) {
+  std::string key = std::filesystem::path(NativePath(path)).lexically_normal().string();
+  MakeUpper(key);
+  return key;
+}
+
+}  // namespace
+
+ScriptRunGuard::ScriptRunGuard(const std::string& path) {
+  const std::string key = ScriptKey(path);
+  if (std::find(g_runningScripts.begin(), g_runningScripts.end(), key) != g_runningScripts.end()) {
+    reason_ = FormatStdString("\tError! The script %s is already running; a script cannot call itself.", path.c_str());
+  } else if (g_runningScripts.size() >= static_cast<size_t>(kMaxScriptDepth)) {
+    reason_ = FormatStdString("\tError! Scripts are nested more than %d deep; %s was not run.", kMaxScriptDepth,
+                              path.c_str());
+  } else {
+    key_ = key;
+    g_runningScripts.push_back(key);
+  }
+}
+
+ScriptRunGuard::~ScriptRunGuard() {
+  if (!Refused() && !g_runningScripts.empty()) g_runningScripts.pop_back();
+}
+
+std::string JoinPath(const std::string& folder, const std::string& file) {
+  if (folder.empty()) return file;
+  const char last = folder.back();
+  if (last == '/' || last == '\\') return folder + file;
+  return folder + "/" + file;
+}
+
+bool IsAbsoluteScriptPath(const std::string& path) {
+  return (!path.empty() && path[0] == '/') || path.find(":\\") != std::string::npos ||
+         path.find("\\\\") != std::string::npos;
+}
+
+}  // namespace kw::pipeline

@@ -1,0 +1,33 @@
+// Commands that ask the user, during a run, for pipeline parameter values.
+#pragma once
+
+#include "pipeline/command_base.h"
+
+// The type code of a prompted parameter: "int" 0, "float" 1, "boolean" 3, else text (any case).
+int32_t PromptTypeCode(const std::string& typeWord);
+
+class CCommandPromptGlobalParameter : public CCommandBase {
+ public:
+  CCommandPromptGlobalParameter();
+  std::unique_ptr<CCommandBase> CreateInstance() const override;
+  bool CheckParameters(CCommandProperties& properties, CProcessingLog& log) override;
+  bool Execute(CProcessingLog& log, bool haltOnError) override;
+  std::string GetCategory() const override { return "Pipeline Control"; }
+};
+
+class CCommandPromptMultipleGlobalParameter : public CCommandBase {
+ public:
+  CCommandPromptMultipleGlobalParameter();
+  std::vector<std::string> ParameterNames;
+  std::vector<std::string> TypeWords;
+  std::vector<std::string> Values;
+  size_t EntryCount = 0;
+
+  std::unique_ptr<CCommandBase> CreateInstance() const override;
+  bool CheckParameters(CCommandProperties& properties, CProcessingLog& log) override;
+  bool Execute(CProcessingLog& log, bool haltOnError) override;
+  std::string GetCategory() const override { return "Pipeline Control"; }
+
+ private:
+  void ReadLists(const CCommandProperties& properties);
+};

@@ -1,0 +1,153 @@
+// Cutting script files and texts into command texts and making commands from them.
+#include <fstream>
+#include <sstream>
+
+#include "core/message_boxes.h"
+#include "core/paths.h"
+#include "core/strings.h"
+#include "pipeline/command_catalogue.h"
+#include "pipeline/pipeline.h"
+
+using kw::pipeline::EqualsNoCase;
+
+namespace {
+
+std::string Trim(std::string s) {
+  TrimLeftWhitespace(s);
+  TrimRightWhitespace(s);
+  return s;
+}
+
+bool IsBlank(const std::string& s) { return s.find_first_not_of(" \t\n\r\f\v") == std::string::npos; }
+
+void NormaliseScriptText(std::string& text) {
+  kw::pipeline::EraseAllChars(text, '\r');
+  for (char& c : text) {
+    if (c == '\t') c = ' ';
+  }
+}
+
+bool HasErrorLine(const CProcessingLog& log) {
+  for (const CProcessingLogEntry& entry : log.entries) {
+    std::string upper = entry.text;
+    MakeUpper(upper);
+    if (upper.find("ERROR!") != std::string::npos) return true;
+  }
+  return false;
+}
+
+}  // namespace
+
+std::string CommandNameOfText(const std::string& text) {
+  std::string name = text.substr(0, text.find('\n'));
+  name = name.substr(0, name.find(';'));
+  name = name.substr(0, name.find('/'));
+  return Trim(name);
+}
+
+std::unique_ptr<CCommandBase> CreateCommandFromText(std::string& text) {
+  const std::string source = text;
+  RemoveComments(text);
+  while (!text.empty() && (text[0] == '\n' || text[0] == ' ')) {
+    text.erase(0, text.find_first_not_of('\n'));
+    text.erase(0, text.find_first_not_of(' '));
+  }
+  const std::string name = CommandNameOfText(text);
+  const CCommandBase* prototype = g_pCommandCatalogue ? g_pCommandCatalogue->FindPrototype(name) : nullptr;
+  if (prototype) {
+    std::unique_ptr<CCommandBase> command = prototype->CreateInstance();
+    if (!EqualsNoCase(source, name)) command->SetCachedScriptText(source);
+    std::string copy = text;
+    ParseCommandText(copy, *command);
+    return command;
+  }
+  auto unknown = std::make_unique<CCommandUnknown>();
+  unknown->SetNames({name});
+  unknown->UnrecognisedText = text;
+  return unknown;
+}
+
+namespace {
+
+// Cuts the normalised text into chunks and appends their commands to the pipeline. A file chunk
+// ends at the line break after its ";", a text chunk one character after it. Chunks holding only
+// ";", blanks or comments are kept back and put in front of the next command's text.
+void LoadChunks(CPipeline& pipeline, const std::string& text, size_t firstSemicolon, bool fromFile) {
+  CProcessingLog loadLog;
+  std::string pending;
+  size_t start = 0;
+  size_t end = firstSemicolon;
+  while (true) {
+    size_t chunkEnd;
+    if (fromFile) {
+      chunkEnd = text.find('\n', end);
+    } else {
+      chunkEnd = end + 1 < text.size() ? end + 1 : end;
+    }
+    const std::string chunk = text.substr(start, chunkEnd == std::string::npos ? std::string::npos : chunkEnd - start + 1);
+    const std::string trimmed = Trim(chunk);
+    std::string stripped = trimmed;
+    std::unique_ptr<CCommandBase> command;
+    if (!trimmed.empty() && trimmed != ";") command = CreateCommandFromText(stripped);
+    TrimRightWhitespace(stripped);
+    if (!command || stripped.empty() || stripped == ";") {
+      pending += chunk;
+    } else {
+      CCommandBase* added = command.get();
+      if (pipeline.AddCommand(command, loadLog)) added->SetCachedScriptText(pending + added->GetCachedScriptText());
+      pending.clear();
+    }
+    if (EqualsNoCase(stripped, "EXIT;")) break;  // start stays at this chunk
+    if (chunkEnd == std::string::npos) {
+      start = text.size();
+      break;
+    }
+    start = chunkEnd + 1;
+    end = text.find(';', start);
+    if (end == std::string::npos) break;
+  }
+  if (start < text.size() && !pipeline.Commands.empty()) {
+    const std::string rest = text.substr(start);
+    // Trailing comments stay with the last command; trailing blank lines are not kept, so a
+    // script written back reads the same again.
+    if (!IsBlank(rest)) {
+      CCommandBase& last = *pipeline.Commands.back();
+      last.SetCachedScriptText(last.GetCachedScriptText() + rest);
+    }
+  }
+  if (HasErrorLine(loadLog)) kw::pipeline::PipelineInteraction().ShowResults("Parse Script Results", loadLog);
+}
+
+}  // namespace
+
+int CPipeline::LoadScriptFile(const std::string& path) {
+  std::ifstream file(NativePath(path), std::ios::binary);
+  if (!file) {
+    ShowInfoMessageArg(25033, nullptr, path);
+    return 0;
+  }
+  std::string text;
+  std::string line;
+  while (std::getline(file, line)) text += line + "\n";
+  NormaliseScriptText(text);
+  const size_t semicolon = text.size() > 1 ? text.find(';', 1) : std::string::npos;
+  if (semicolon == std::string::npos) {
+    ShowInfoMessage(21048);
+    return 0;
+  }
+  LoadChunks(*this, text, semicolon, true);
+  return static_cast<int>(Commands.size());
+}
+
+void CPipeline::LoadScriptText(std::string text) {
+  NormaliseScriptText(text);
+  TrimRightWhitespace(text);
+  const size_t semicolon = text.size() > 1 ? text.find(';', 1) : std::string::npos;
+  if (semicolon == std::string::npos) {
+    if (!text.empty() && !Commands.empty()) {
+      Commands.back()->SetCachedScriptText(Commands.back()->GetCachedScriptText() + text);
+    }
+    return;
+  }
+  LoadChunks(*this, text, semicolon, false);
+}

@@ -1,0 +1,100 @@
+#include <gtest/gtest.h>
+
+#include "pipeline/command_catalogue.h"
+#include "pipeline/command_properties.h"
+
+namespace {
+
+CCommandProperties Block(const std::string& name, const std::string& value) {
+  CCommandProperties block;
+  block.AddParameter(name, PARAM_TEXT, "", true);
+  block.SetValue(name, value);
+  return block;
+}
+
+}  // namespace
+
+TEST(CommandProperties, SecondDeclarationMergesIntoTheFirstRecord) {
+  CCommandProperties p;
+  p.AddAliasedParameter(g_SignalNamesAliases, "A", PARAM_TEXT, false);
+  p.AddParameter("OTHER", PARAM_INT, "0", true);
+  p.AddParameter("signal_name", PARAM_REAL, "B", true);
+  ASSERT_EQ(p.Parameters.size(), 2u);
+  const CCommandParameter& merged = p.Parameters[0];
+  EXPECT_EQ(merged.Names, g_SignalNamesAliases);  // "signal_name" is already there, ignoring case
+  EXPECT_EQ(merged.DefaultValue, "B");
+  EXPECT_EQ(merged.Value, "B");
+  EXPECT_EQ(merged.TypeCode, PARAM_TEXT);
+  EXPECT_FALSE(merged.IsOptional);
+  EXPECT_EQ(p.GetValue("SignalName"), "B");
+  EXPECT_EQ(p.GetValue("missing"), "");
+  EXPECT_THROW(p.GetParameterAt(2), std::out_of_range);
+}
+
+TEST(CommandProperties, ScalarReadersAreLenient) {
+  struct Case { const char* value; int asInt; float asFloat; bool asBool; };
+  const Case cases[] = {
+      {"  42abc", 42, 42.0f, false}, {"yes", 0, 0.0f, true}, {"TRUE", 0, 0.0f, true}, {"1", 1, 1.0f, true},
+      {"T", 0, 0.0f, false},         {"", 0, 0.0f, false},   {"-2.5", -2, -2.5f, false},
+      {"99999999999", 2147483647, 99999999999.0f, false},
+  };
+  for (const Case& c : cases) {
+    const CCommandProperties p = Block("V", c.value);
+    EXPECT_EQ(p.GetIntValue("v"), c.asInt) << c.value;
+    EXPECT_FLOAT_EQ(p.GetDoubleValue("v"), c.asFloat) << c.value;
+    EXPECT_EQ(p.GetBoolValue("v"), c.asBool) << c.value;
+  }
+}
+
+TEST(CommandProperties, PlusListsKeepEmptyItemsAndNumberListsKeepExponents) {
+  std::vector<std::string> items;
+  EXPECT_FALSE(Block("L", "").GetListValue("L", items));
+  EXPECT_TRUE(items.empty());
+  Block("L", " A +  B ").GetListValue("L", items);
+  EXPECT_EQ(items, (std::vector<std::string>{"A", "B"}));
+  Block("L", "A++B").GetListValue("L", items);
+  EXPECT_EQ(items, (std::vector<std::string>{"A", "", "B"}));
+  Block("L", "A+").GetListValue("L", items);
+  EXPECT_EQ(items, (std::vector<std::string>{"A", ""}));
+
+  std::vector<int> ints;
+  Block("L", "1++2").GetIntListValue("L", ints);
+  EXPECT_EQ(ints, (std::vector<int>{1, 2}));
+  std::vector<float> reals;
+  Block("L", "1e+2+3").GetDoubleListValue("L", reals);
+  EXPECT_EQ(reals, (std::vector<float>{100.0f, 3.0f}));
+  Block("L", "1.5E+3+2").GetNumberListValue("L", reals);
+  EXPECT_EQ(reals, (std::vector<float>{1500.0f, 2.0f}));
+  std::vector<bool> bools;
+  Block("L", "+TRUE+").GetBoolListValue("L", bools);
+  EXPECT_EQ(bools, (std::vector<bool>{false, true}));
+
+  std::vector<std::vector<std::string>> groups;
+  Block("L", "X+Y, Z").GetNestedListValue("L", groups);
+  EXPECT_EQ(groups, (std::vector<std::vector<std::string>>{{"X", "Y"}, {"Z"}}));
+  Block("L", "X,").GetNestedListValue("L", groups);
+  EXPECT_EQ(groups, (std::vector<std::vector<std::string>>{{"X"}, {}}));
+}
+
+TEST(CommandProperties, ListWritersJoinWithPlus) {
+  CCommandProperties p = Block("L", "");
+  p.SetDoubleListValue("L", {0.1f, 2.0f});
+  EXPECT_EQ(p.GetValue("L"), "0.1+2");
+  p.SetIntListValue("l", {1, -2});
+  EXPECT_EQ(p.GetValue("L"), "1+-2");
+  p.SetBoolListValue("L", {true, false});
+  EXPECT_EQ(p.GetValue("L"), "TRUE+FALSE");
+  p.SetNestedListValue("L", {{"X", "Y"}, {"Z"}});
+  EXPECT_EQ(p.GetValue("L"), "X+Y, Z");
+  p.SetListValue("L", {});
+  EXPECT_EQ(p.GetValue("L"), "");
+  EXPECT_TRUE(p.SetValue("absent", "x"));  // an unknown name is no error
+}
+
+TEST(CommandProperties, ComponentNames) {
+  EXPECT_EQ(ComponentIndexFromName("x"), 0);
+  EXPECT_EQ(ComponentIndexFromName("Y"), 1);
+  EXPECT_EQ(ComponentIndexFromName("z"), 2);
+  EXPECT_EQ(ComponentIndexFromName("7"), 7);
+  EXPECT_EQ(ComponentIndexFromName("R"), 0);
+}

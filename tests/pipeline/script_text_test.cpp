@@ -1,0 +1,152 @@
+#include <gtest/gtest.h>
+
+#include "pipeline/command_catalogue.h"
+#include "pipeline/scripted_interaction.h"
+
+namespace {
+
+class TestCommand : public CCommandBase {
+ public:
+  TestCommand() {
+    SetNames({"Test_Command"});
+    AddAliasedParameter(g_SignalNamesAliases, "", PARAM_TEXT, false);
+    AddParameter("FOLDER", PARAM_TEXT, "ORIGINAL", true);
+    AddParameter("EXPRESSION", PARAM_TEXT, "", true);
+    AddParameter("PATH", PARAM_TEXT, "", true);
+  }
+  std::unique_ptr<CCommandBase> CreateInstance() const override { return std::make_unique<TestCommand>(); }
+  bool CheckParameters(CCommandProperties& p, CProcessingLog& log) override {
+    bool ok = true;
+    CheckRequiredParameters(ok, log, p, *this);
+    return ok;
+  }
+  bool Execute(CProcessingLog&, bool) override { return true; }
+};
+
+class Bare : public TestCommand {
+ public:
+  Bare() {
+    Parameters.clear();
+    SetNames({"Bare"});
+  }
+};
+
+std::string Parse(TestCommand& c, std::string text) {
+  ParseCommandText(text, c);
+  return text;
+}
+
+}  // namespace
+
+TEST(ScriptText, GeneratedTextCommentsOptionalDefaults) {
+  TestCommand c;
+  EXPECT_EQ(c.GetScriptText(), "Test_Command\n/SIGNAL_NAMES=\n! /FOLDER=ORIGINAL\n! /EXPRESSION=\n! /PATH=\n;");
+  c.SetValue("signalname", "LHEE+RHEE");
+  c.SetValue("FOLDER", "PROCESSED");
+  EXPECT_EQ(c.GetScriptText(),
+            "Test_Command\n/SIGNAL_NAMES=LHEE+RHEE\n/FOLDER=PROCESSED\n! /EXPRESSION=\n! /PATH=\n;");
+  EXPECT_EQ(Bare().GetScriptText(), "Bare\n\n;");
+}
+
+TEST(ScriptText, ParsingFollowsTheValueRules) {
+  struct Case {
+    const char* text;
+    const char* names;
+    const char* path;
+    const char* expression;
+  };
+  const Case cases[] = {
+      {"Test_Command\n/ Signal_Name  =  LHEE \n;", "", "", ""},  // "/ Signal_Name" is no parameter
+      {"Test_Command\n/Signal_Name  =  LHEE \n;", "LHEE", "", ""},
+      {"Test_Command\n/SIGNAL_NAME=A\n/SIGNAL_NAMES=B\n;", "B", "", ""},  // names are tried in order
+      {"Test_Command\n/PATH=C:/data/x.c3d\n/SIGNAL_NAMES=A\n;", "A", "C:/data/x.c3d", ""},
+      {"Test_Command /SIGNAL_NAMES=A /PATH=C:/x;", "A", "C:", ""},  // one line: a "/" ends a value
+      {"Test_Command\n/PATH=\"D:\\a b\\\"\n/EXPRESSION=\"x\"\n;", "", "D:\\a b\\", "\"x\""},
+      {"Test_Command\n/SIGNAL_NAMES=A!B\n! /PATH=ignored\n;", "A", "", ""},
+      {"Test_Command\n/SIGNAL_NAMES value\n;", "", "", ""},  // no "=": keeps the default
+  };
+  for (const Case& c : cases) {
+    TestCommand command;
+    command.SetValue("PATH", "stale");  // a parameter not mentioned returns to its default
+    Parse(command, c.text);
+    EXPECT_EQ(command.GetValue("SIGNAL_NAMES"), c.names) << c.text;
+    EXPECT_EQ(command.GetValue("PATH"), c.path) << c.text;
+    EXPECT_EQ(command.GetValue("EXPRESSION"), c.expression) << c.text;
+    EXPECT_EQ(command.GetValue("FOLDER"), "ORIGINAL") << c.text;
+  }
+}
+
+TEST(ScriptText, GeneratedTextParsesBackToTheSameValues) {
+  TestCommand source;
+  source.SetValue("SIGNAL_NAMES", "L HEE+R/HEE");
+  source.SetValue("PATH", "/home/user/data/trial 1.c3d");
+  source.SetValue("EXPRESSION", "\"q\"");
+  TestCommand copy;
+  Parse(copy, source.GetScriptText());
+  for (size_t i = 0; i < source.Parameters.size(); ++i) {
+    EXPECT_EQ(copy.Parameters[i].Value, source.Parameters[i].Value) << source.Parameters[i].CanonicalName();
+  }
+  EXPECT_EQ(copy.GetScriptText(), source.GetScriptText());
+}
+
+TEST(ScriptText, CachedTextStaysUntilRefreshedAndKeepsLeadingComments) {
+  TestCommand c;
+  c.SetCachedScriptText("! my note   \n\nTest_Command\n/SIGNAL_NAMES=A\n! between\n/FOLDER=X\n;");
+  c.SetValue("SIGNAL_NAMES", "B");
+  EXPECT_EQ(c.GetScriptText(), "! my note   \n\nTest_Command\n/SIGNAL_NAMES=A\n! between\n/FOLDER=X\n;");
+  c.RefreshScriptText();
+  EXPECT_EQ(c.GetScriptText(), "! my note\n\nTest_Command\n/SIGNAL_NAMES=B\n! /FOLDER=ORIGINAL\n! /EXPRESSION=\n! /PATH=\n;");
+}
+
+TEST(ScriptText, RequiredParametersAtTheirDefaultAreReported) {
+  TestCommand c;
+  CProcessingLog log;
+  bool ok = true;
+  CheckRequiredParameters(ok, log, c, c);
+  EXPECT_FALSE(ok);
+  ASSERT_EQ(log.entries.size(), 1u);
+  EXPECT_EQ(log.entries[0].text, "\tError! Parameter SIGNAL_NAMES is not specified, and it is a required parameter!");
+  EXPECT_EQ(log.entries[0].severity, LOG_ERROR);
+}
+
+TEST(ScriptText, EditorRefusesAnInvalidTextThenAcceptsTheCorrection) {
+  kw::pipeline::ScriptedPipelineInteraction ui;
+  ui.editAnswers = {std::string("Test_Command\n! /SIGNAL_NAMES=\n;"), std::string("Test_Command\n/SIGNAL_NAMES=A ! kept\n;")};
+  TestCommand c;
+  c.EditParameters();
+  EXPECT_EQ(ui.editCaptions, (std::vector<std::string>{"Test_Command - Command Editor", "Test_Command - Command Editor"}));
+  ASSERT_EQ(ui.results.size(), 1u);
+  EXPECT_EQ(ui.results[0].title, "Pipeline Command Validation Results");
+  ASSERT_EQ(ui.results[0].log.entries.size(), 1u);
+  EXPECT_EQ(c.GetValue("SIGNAL_NAMES"), "A");
+  EXPECT_EQ(c.GetScriptText(), "Test_Command\n/SIGNAL_NAMES=A ! kept\n;");
+
+  ui.editAnswers = {std::nullopt};  // Cancel changes nothing
+  c.EditParameters();
+  EXPECT_EQ(c.GetValue("SIGNAL_NAMES"), "A");
+}
+
+TEST(ScriptText, UnknownCommandWritesItsTextBackAndReportsItselfWhenRun) {
+  CCommandUnknown unknown;
+  unknown.UnrecognisedText = "Lost_Command\n/X=1\n;";
+  EXPECT_EQ(unknown.GetScriptText(), "Lost_Command\n/X=1\n;");
+  unknown.RefreshScriptText();
+  EXPECT_EQ(unknown.GetScriptText(), "Lost_Command\n/X=1\n;");
+  CProcessingLog log;
+  EXPECT_TRUE(unknown.Execute(log, true));
+  ASSERT_EQ(log.entries.size(), 1u);
+  EXPECT_EQ(log.entries[0].text, "\tError! Unrecognized command will be ignored!");
+  unknown.UnrecognisedText = "hybrid_digitizing_wand\n;";
+  unknown.Execute(log, true);
+  unknown.UnrecognisedText = "exit;";
+  unknown.Execute(log, true);
+  EXPECT_EQ(log.entries.size(), 1u);
+}
+
+TEST(ScriptText, FileChooserSortsAndDropsBlankNames) {
+  kw::pipeline::ScriptedPipelineInteraction ui;
+  ui.fileAnswers = {{"/b/z.c3d", " /a/y.c3d ", "", "/b/a.c3d"}};
+  std::vector<std::string> paths;
+  GetFileNamesOrPrompt(paths, "Open", "C3D (*.c3d)|*.c3d", false, "/start");
+  EXPECT_EQ(paths, (std::vector<std::string>{"/a/y.c3d", "/b/a.c3d", "/b/z.c3d"}));
+}
