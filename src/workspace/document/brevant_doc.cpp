@@ -177,7 +177,7 @@ class ScratchWorkspace {
         savedHistory_(WorkspaceHistory()),
         savedQuiet_(g_bQuietLoad) {
     g_pDataTable = new CDataTable;
-    g_pObjList = &objects_;
+    g_pObjList = objects_.get();
     g_pWorkspaceFileList = files_.get();
     g_pWorkspaceModelList = models_.get();
     g_pRecalcPipeline = &recalc_;
@@ -189,8 +189,7 @@ class ScratchWorkspace {
   ~ScratchWorkspace() {
     files_.reset();
     models_.reset();
-    objects_.DeleteAll();
-    delete g_pDataTable;
+    objects_.reset();  // deletes the scratch table with itself
     g_pDataTable = savedTable_;
     g_pObjList = savedObjects_;
     g_pWorkspaceFileList = savedFiles_;
@@ -217,9 +216,9 @@ class ScratchWorkspace {
   IWorkspaceServices* savedServices_ = nullptr;
   IWorkspaceViews* savedViews_ = nullptr;
 
-  CObjList objects_;
-  std::unique_ptr<CWorkspaceModelList> models_ = std::make_unique<CWorkspaceModelList>(objects_);
-  std::unique_ptr<CWorkspaceFileList> files_ = std::make_unique<CWorkspaceFileList>(objects_, *models_);
+  std::unique_ptr<CObjList> objects_ = std::make_unique<CObjList>();
+  std::unique_ptr<CWorkspaceModelList> models_ = std::make_unique<CWorkspaceModelList>(*objects_);
+  std::unique_ptr<CWorkspaceFileList> files_ = std::make_unique<CWorkspaceFileList>(*objects_, *models_);
   CPipeline recalc_;
   CReport report_;
   IWorkspaceViews views_;
@@ -719,6 +718,9 @@ bool CBrevantDoc::WriteFile(const std::string& path, const std::string& tempPath
     ok = stream.Flush() && ok;
     stream.Close();
     ok = ok && PatchRecordedPath(tempPath, tempPath, path);
+    for (std::string& recorded : WorkspaceHistory().paths) {
+      if (recorded == tempPath) recorded = path;
+    }
     if (!ok) failure = FileFailure(SaveLoadFailure::generic, path);
     if (!ok) return false;
   } else {

@@ -14,6 +14,7 @@
 #include "workspace/document/kestrova_doc.h"
 #include "workspace/file_list.h"
 #include "workspace/object_list.h"
+#include "workspace/workspace_history.h"
 
 class ScriptedDialogs : public IDocumentDialogs {
  public:
@@ -59,6 +60,7 @@ struct DocumentFixture {
     kw::core::SetSettingsApplicationPresent(true);
     kw::core::SetSettingsFilePath(temp.Path("settings.ini"));
     WriteProfileStdString("Recent Folder", "ConfigurationPath", temp.Folder());
+    WorkspaceHistory().Clear();
     document = std::make_unique<CKestrovaDoc>();
     document->SetDialogs(&dialogs);
   }
