@@ -19,6 +19,7 @@
 #include "workspace/document/brevant_doc.h"
 #include "workspace/document/document_globals.h"
 #include "workspace/object_list.h"
+#include "workspace/object_records.h"
 #include "workspace/open_close.h"
 #include "workspace/record_io.h"
 #include "workspace/workspace_model.h"
@@ -158,7 +159,7 @@ void ReadIndexRecords(RecordIo& io, WorkspaceIndex& index) {
 }
 
 ZIdCapDataFile* NewLibraryFile() {
-  if (const CRuntimeClass* c3d = CRuntimeClass::FromName("C3DFile")) {
+  if (const CRuntimeClass* c3d = kw::workspace::ItemClass(kw::workspace::kC3DFile)) {
     std::unique_ptr<CObject> object(c3d->CreateObject());
     if (auto* file = dynamic_cast<ZIdCapDataFile*>(object.get())) {
       (void)object.release();

@@ -15,6 +15,7 @@
 #include "workspace/file_list.h"
 #include "workspace/object_list.h"
 #include "workspace/workspace_history.h"
+#include "stored_trial.h"
 
 class ScriptedDialogs : public IDocumentDialogs {
  public:
@@ -68,7 +69,7 @@ struct DocumentFixture {
 
   // A motion file with hand-made rows: a 3-component target signal and a 1-component analog one.
   ZIdCapDataFile* AddTrial(const std::string& name, int32_t frames, std::vector<std::string> tags = {}) {
-    auto* file = new ZIdCapDataFile;
+    auto* file = new StoredTrial;
     file->m_FileName = name;
     file->m_pDataTable = g_pDataTable;
     file->m_FrameCount = frames;
