@@ -146,11 +146,12 @@ void CKestrovaDoc::ClearWorkspace() {
   UpdateModelessDialogs();
 }
 
-void CKestrovaDoc::OnFileNew() {
-  if (IsWorkspaceEmpty() && GetPathName().empty()) return;
-  if (!AskYesNo("Are you sure you want to close all open files?")) return;
-  if (!SaveModified()) return;
+bool CKestrovaDoc::OnFileNew() {
+  if (IsWorkspaceEmpty() && GetPathName().empty()) return true;
+  if (!AskYesNo("Are you sure you want to close all open files?")) return true;
+  if (!SaveModified()) return false;
   ClearWorkspace();
+  return true;
 }
 
 // ============================== Open, close, save ==============================
@@ -167,7 +168,7 @@ void CKestrovaDoc::OnFileOpen(bool readOnly) {
   if (wasEmpty) {
     g_bClearBeforeLoad = true;
   } else {
-    OnFileNew();
+    if (!OnFileNew()) return;  // the save question was cancelled
     cleared = m_ObjList.IsEmpty();
     g_bClearBeforeLoad = cleared;
   }

@@ -73,7 +73,8 @@ class CKestrovaDoc : public CBrevantDoc {
   void UpdateModelessDialogs();
 
   // --- File commands ---
-  void OnFileNew();
+  // False when the user cancelled the save question (nothing changed).
+  bool OnFileNew();
   // The open road of File > Open/Add; readOnly for File > Open Read Only.
   void OnFileOpen(bool readOnly = false);
   void OnFileClose();
