@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cctype>
+#include <cmath>
 #include <deque>
 #include <filesystem>
 #include <memory>
@@ -31,6 +32,8 @@ namespace {
 constexpr uint64_t kStringRecordBytes = 7;   // tag, code, one-byte length
 constexpr uint64_t kNumberRecordBytes = 10;  // tag, code, 32-bit value
 constexpr size_t kParameterBlockBytes = 512;
+// The most time-row samples an indexed file may ask for when its workspace file is missing.
+constexpr double kMaximumIndexedSamples = 16.0 * 1024 * 1024;
 
 std::string Lower(std::string text) {
   for (char& c : text) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
@@ -414,7 +417,22 @@ bool CKWOLibrary::LoadIndex(const std::string& indexPath) {
   const bool loadOnLookup = table->LoadDeferredOnLookup;
   table->LoadDeferredOnLookup = false;
   for (const IndexedSignal& s : index.signals) AddIndexedSignal(s, relative, workspacePath);
-  for (const IndexedMotionFile& f : index.files) AddIndexedFile(f, relative, workspacePath);
+  // The time rows of an indexed file are built from its frame count and rates; they cannot be
+  // longer than the samples its workspace file could hold.
+  std::error_code error;
+  const uintmax_t workspaceBytes = fs::file_size(workspacePath, error);
+  const double limit = error ? static_cast<double>(kMaximumIndexedSamples)
+                             : std::min<double>(static_cast<double>(workspaceBytes) / 4.0, kMaximumIndexedSamples);
+  bool refused = false;
+  for (const IndexedMotionFile& f : index.files) {
+    const double ratio = f.pointRate != 0.0f ? static_cast<double>(f.analogRate) / f.pointRate : 1.0;
+    if (f.frames < 0 || f.frames > limit || !(std::abs(ratio) * f.frames <= limit)) {
+      refused = true;
+      continue;
+    }
+    AddIndexedFile(f, relative, workspacePath);
+  }
+  if (refused) ShowLibraryMessage("The index " + indexPath + " does not match its workspace file.");
   table->LoadDeferredOnLookup = loadOnLookup;
   table->IndexValid = false;
   return true;

@@ -204,3 +204,32 @@ TEST(WorkspaceLibrary, EmptyLibraryPathOnlyUnloads) {
   EXPECT_TRUE(g_pWorkspaceLibrary->workspaces.empty());
   EXPECT_TRUE(CKWOLibrary::WalkLibrary("", ".kwo").empty());
 }
+
+// An index whose frame count no workspace file could back is refused, not allocated.
+TEST(WorkspaceLibrary, ImplausibleFrameCountIsRefused) {
+  DocumentFixture f;
+  WorkspaceIndex index;
+  index.version = kw::kCurrentFileVersion;
+  IndexedMotionFile file;
+  file.name = "huge.c3d";
+  file.frames = 0x23000400;
+  file.pointRate = 100.0f;
+  file.analogRate = 1000.0f;
+  index.files.push_back(file);
+  const std::string path = f.temp.Path("huge.kwo.kwx");
+  {
+    CDiskFile disk;
+    ASSERT_TRUE(disk.Open(path, CDiskFile::modeCreate));
+    CKWO_Index_Doc document;
+    CArchive ar(&disk, CArchive::store, &document);
+    document.SerializeVersion(document.m_FileVersion, ar);
+    ArchiveRecordIo io(ar);
+    SerializeIndexRecords(io, index);
+    ar.Flush();
+  }
+  EXPECT_TRUE(g_pWorkspaceLibrary->LoadIndex(path));
+  EXPECT_EQ(g_pWorkspaceFileList->GetRegisteredFileCount(), 0);
+  ASSERT_FALSE(f.ui.boxes.empty());
+  EXPECT_NE(f.ui.boxes.back().text.find("does not match its workspace file"), std::string::npos);
+  g_pWorkspaceLibrary->workspaces.clear();
+}
