@@ -640,7 +640,13 @@ void CBrevantDoc::UpgradeSignalRates() {
 
 bool CBrevantDoc::ReadFileInto(const std::string& path, bool raw, SaveLoadFailure& failure) {
   if (raw) {
-    m_RawStream.Open(path, CRawStream::modeRead);
+    if (m_bValidating) {
+      // A checking read needs no path: it reads the bytes from memory.
+      std::ifstream in(path, std::ios::binary);
+      m_RawStream.OpenMemory(std::string((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>()));
+    } else {
+      m_RawStream.Open(path, CRawStream::modeRead);
+    }
     const bool ok = !m_RawStream.Failed() && SerializeRaw(m_RawStream) && !m_RawStream.Failed();
     m_RawStream.Close();
     if (!ok) failure = FileFailure(SaveLoadFailure::generic, path);
