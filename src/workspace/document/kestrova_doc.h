@@ -87,6 +87,13 @@ class CKestrovaDoc : public CBrevantDoc {
   void OnReportZoomIn();
   void OnReportZoomOut();
 
+  // --- Workspace library commands ---
+  void OnCatalogKwoFiles();
+  void OnCreateKwzLibrary();
+  void OnBrowseKwoLibrary();
+  void OnSetKwoLibraryPath();
+  void OnUnloadKwoLibrary();
+
   // --- Fields added to the workspace document ---
   float m_LastVirtualTargetOffset[3] = {0.0f, 0.0f, 0.0f};
   int32_t m_RememberedFirstColumnWidth = -1;

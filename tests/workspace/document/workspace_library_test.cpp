@@ -3,6 +3,7 @@
 #include <fstream>
 
 #include "document_fixture.h"
+#include "core/settings.h"
 #include "platform/archive.h"
 #include "workspace/document/workspace_library.h"
 #include "workspace/record_io.h"
@@ -232,4 +233,47 @@ TEST(WorkspaceLibrary, ImplausibleFrameCountIsRefused) {
   ASSERT_FALSE(f.ui.boxes.empty());
   EXPECT_NE(f.ui.boxes.back().text.find("does not match its workspace file"), std::string::npos);
   g_pWorkspaceLibrary->workspaces.clear();
+}
+
+TEST(LibraryCommands, BrowseAndUnloadThroughTheMenu) {
+  LibraryFixture f;
+  f.ui.boxAnswers = {kw::platform::IDYES};
+  f.document->OnBrowseKwoLibrary();
+  EXPECT_EQ(f.ui.boxes.back().text, "Do you want to browse the KWO Library catalog?");
+  EXPECT_EQ(g_pWorkspaceFileList->GetRegisteredFileCount(), 2);
+  EXPECT_EQ(g_pWorkspaceFileList->GetSelectionText(), "ALL_FILES");
+  f.ui.boxAnswers = {kw::platform::IDYES};
+  f.document->OnUnloadKwoLibrary();
+  EXPECT_EQ(g_pWorkspaceFileList->GetRegisteredFileCount(), 0);
+  EXPECT_TRUE(g_pWorkspaceLibrary->workspaces.empty());
+  EXPECT_EQ(g_pWorkspaceFileList->GetSelectionText(), "ALL_FILES");
+}
+
+TEST(LibraryCommands, CopyRefusesNestedFoldersAndCancelChangesNothing) {
+  LibraryFixture f;
+  WriteProfileStdString("Recent Folder", "KWOLibraryPath", f.library);
+  f.ui.textAnswers = {f.library, f.library + "sub"};
+  f.document->OnCreateKwzLibrary();
+  EXPECT_EQ(f.ui.boxes.back().text,
+            "You cannot copy libraries within each other!  Select unique folder locations to copy from and to.");
+  f.ui.textAnswers = {f.library, std::nullopt};
+  f.document->OnCreateKwzLibrary();
+  EXPECT_EQ(f.ui.boxes.back().text, "You must select where to copy from and where to copy to!");
+  EXPECT_EQ(GetProfileStdString("Recent Folder", "KWOLibraryPath"), f.library);
+
+  const std::string copy = f.temp.Folder() + "kwz";
+  f.ui.textAnswers = {f.library, copy};
+  f.document->OnCreateKwzLibrary();
+  EXPECT_EQ(GetProfileStdString("Recent Folder", "KWOLibraryPath"), copy + "/");
+  EXPECT_TRUE(std::filesystem::exists(copy + "/sub/walks.kwz.kwx"));
+}
+
+TEST(LibraryCommands, CatalogueWritesEveryIndexQuietly) {
+  LibraryFixture f;
+  std::filesystem::remove(f.workspace + ".kwx");
+  f.ui.boxes.clear();
+  f.document->OnCatalogKwoFiles();
+  EXPECT_TRUE(std::filesystem::exists(f.workspace + ".kwx"));
+  EXPECT_TRUE(f.ui.boxes.empty());
+  EXPECT_TRUE(f.document->IsWorkspaceEmpty());
 }
