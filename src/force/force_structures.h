@@ -23,9 +23,9 @@ public:
     bool ComputeNormal();
 
     float corners[4][3] = {};  // laboratory coordinates, metres
-    float normal[3] = {};
+    float normal[3] = {0.0f, 0.0f, 1.0f};
     float center[3] = {};
-    float rotation[9] = {};  // row-major, columns are the surface axes
+    float rotation[9] = {1, 0, 0, 0, 1, 0, 0, 0, 1};  // row-major, columns are the surface axes
 };
 
 bool ComputePlateRotationFromCorners(CStructureSurface& surface);

@@ -220,7 +220,7 @@ void AccumulatePlatformForceIntoSlots(const std::string& folder, ZIdCapDataFile&
         int surface = 0;
         if (structure > 0) {
             const float s = ReadSample(sourceCop, t, 3);
-            if (s < 0.0f) continue;  // no surface carries the force (or no sample)
+            if (!(s >= 0.0f) || s > 1.0e6f) continue;  // no surface carries the force (or no sample)
             surface = static_cast<int>(s);
         } else if (platform == 0) {
             continue;

@@ -189,3 +189,18 @@ TEST_F(ForceSignals, NoPlatformsKeepsStructureSignals) {
     file.ComputeForcePlatformSignals();
     EXPECT_NE(Row("FS1_1", SignalTypes::FORCE), nullptr);
 }
+
+TEST_F(ForceSignals, ShortAnalogRowsReadAsZerosBeyondTheirEnd) {
+    AddType2Channels("A");
+    CRow* fz = table.FindSignal(kPath, "A2", SignalTypes::ANALOG, false, "");
+    ASSERT_NE(fz, nullptr);
+    fz->samples.resize(5);  // the first half frame only
+    AddType2Platform(1);
+    file.m_ForceItems.items[0].zeroRange[0] = 1;
+    file.m_ForceItems.items[0].zeroRange[1] = 3;  // averages over all 30 samples, 25 of them absent
+    file.ComputeForcePlatformSignals();
+    EXPECT_NEAR(file.m_ForceItems.items[0].zeroOffsets[2], -500.0f * 5 / 30, 1e-3f);
+    CRow* force = Row("FP1", SignalTypes::FORCE);
+    EXPECT_EQ(force->GetFrameCount(), 30);
+    EXPECT_EQ(force->GetValue(30, 0), 0.0f);  // unloaded once the vertical channel ends
+}

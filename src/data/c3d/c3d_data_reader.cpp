@@ -1,0 +1,338 @@
+// The data sections of a C3D file into signal rows.
+#include <algorithm>
+#include <cmath>
+
+#include "core/strings.h"
+#include "data/c3d/c3d_file.h"
+#include "data/data_table.h"
+#include "data/row.h"
+#include "data/signal_types.h"
+
+namespace {
+
+constexpr std::size_t kChunkBytes = 8u << 20;
+constexpr int kMaxFramesWithoutData = 1 << 20;
+
+std::string CleanLabel(std::string label) {
+  ReplaceAll(label, " (", "_");
+  ReplaceAll(label, "(", "_");
+  ReplaceAll(label, ")", "");
+  TrimRightWhitespace(label);
+  return label;
+}
+
+bool InList(const std::vector<std::string>& list, const std::string& label) {
+  for (const auto& e : list)
+    if (CompareNoCase(e, label) == 0) return true;
+  return false;
+}
+
+template <int Kind>
+inline float WordValue(const uint8_t* p, bool isFloat, bool isUnsigned) {
+  if (isFloat) return c3d::ReadFloatAs(Kind, p);
+  const uint16_t w = c3d::ReadWordAs(Kind, p);
+  return isUnsigned ? static_cast<float>(w) : static_cast<float>(static_cast<int16_t>(w));
+}
+
+}  // namespace
+
+float C3DFile::GetLabelUnitsFactor(const std::string& name) const {
+  std::string label = name;
+  TrimRightWhitespace(label);
+  if (InList(m_AngleLabels, label) || InList(m_AngVelLabels, label)) return m_AngleUnitFactor;
+  if (InList(m_ForceLabels, label) || InList(m_GrfLabels, label)) return m_ForceUnitFactor;
+  if (InList(m_CopLabels, label)) return m_PointUnitFactor;
+  if (InList(m_MomentLabels, label) || InList(m_FreeMomentLabels, label)) return m_MomentUnitFactor;
+  if (InList(m_PowerLabels, label)) return m_PowerUnitFactor;
+  for (const auto& e : m_UnconvertedPointNames)
+    if (e == label) return 1.0f;
+  return m_PointUnitFactor;
+}
+
+std::string C3DFile::UniqueSignalName(const std::string& label, int type, const std::string& fallback) {
+  std::string cleaned = CleanLabel(label);
+  if (cleaned.empty()) cleaned = fallback;
+  if (cleaned.empty()) return cleaned;
+  int32_t entry = -1;
+  if (!m_pDataTable || !m_pDataTable->FindFileEntry(m_FileName, entry)) return cleaned;
+  std::string name = cleaned;
+  // The next suffix to try for a label, so that many equal labels do not retry every number.
+  std::string key = std::to_string(type) + ":" + cleaned;
+  MakeUpper(key);
+  int& next = m_NextSuffix[key];
+  if (next < 2) next = 2;
+  if (!m_pDataTable->FindSignalInFile(entry, type, name, false, "")) return name;
+  for (;; ++next) {
+    name = FormatStdString("%s_%d", cleaned.c_str(), next);
+    if (!m_pDataTable->FindSignalInFile(entry, type, name, false, "")) break;
+  }
+  ++next;
+  return name;
+}
+
+bool C3DFile::LimitFramesToFile() {
+  const int word = m_PointScale >= 0.0f ? 2 : 4;
+  const uint64_t perFrame =
+      (4ull * m_PointsUsed + static_cast<uint64_t>(m_AnalogUsed) * m_AnalogSamplesPerFrame) * word;
+  if (m_FrameCount <= 0) return true;
+  uint64_t limit = kMaxFramesWithoutData;
+  if (perFrame > 0) {
+    const uint64_t offset = m_HeaderCopy.dataStart > 0 ? (m_HeaderCopy.dataStart - 1ull) * c3d::kBlockSize : 0;
+    const uint64_t available = m_InputSize > offset ? m_InputSize - offset : 0;
+    if (available < perFrame) {
+      ReportReadError(FormatStdString("the data section cannot hold one frame of %d points and %d analog channels",
+                                      static_cast<int>(m_PointsUsed), static_cast<int>(m_AnalogUsed)));
+      return false;
+    }
+    // A last frame cut short is read with zeros for its missing values.
+    limit = (available + perFrame - 1) / perFrame;
+  }
+  if (static_cast<uint64_t>(m_FrameCount) <= limit) return true;
+  ReportReadError(FormatStdString("the file declares %d frames but holds only %d", m_FrameCount,
+                                  static_cast<int>(limit)));
+  SetFrameRange(1, static_cast<int>(limit));
+  return true;
+}
+
+void C3DFile::ReadPointAndAnalogData(int dataStart) {
+  if (!m_pDataTable) return;
+  int32_t entry = -1;
+  if (!m_pDataTable->FindFileEntry(m_FileName, entry)) m_pDataTable->AddFileEntry(m_FileName);
+  const bool isFloat = m_PointScale < 0.0f;
+  const std::size_t word = isFloat ? 4 : 2;
+  const int points = m_PointsUsed;
+  const int channels = m_AnalogUsed;
+  const int spf = std::max<int>(m_AnalogSamplesPerFrame, channels > 0 ? 1 : 0);
+  const std::size_t frames = static_cast<std::size_t>(std::max(m_FrameCount, 0));
+  const std::size_t perFrame = (4 * static_cast<std::size_t>(points) + static_cast<std::size_t>(channels) * spf) * word;
+  const float pointRate = GetPointRate();
+  const float scale = m_PointScale;
+  const bool isUnsigned = CompareNoCase(m_AnalogFormat, "UNSIGNED") == 0;
+
+  // Rows, sized once.
+  std::vector<std::unique_ptr<CRow>> pointRows(static_cast<std::size_t>(points));
+  std::vector<float> factors(static_cast<std::size_t>(points), 1.0f);
+  if (m_PointLabels.size() < static_cast<std::size_t>(points) + 1) m_PointLabels.resize(points + 1);
+  for (int p = 0; p < points; ++p) {
+    std::string& label = m_PointLabels[p + 1];
+    factors[p] = GetLabelUnitsFactor(CleanLabel(label));
+    const std::string name = UniqueSignalName(label, SignalTypes::TARGET, FormatStdString("P%d", p + 1));
+    auto row = std::make_unique<CRow>(m_FileName, name, "", SignalTypes::TARGET, 0);
+    row->componentsStored = row->componentsUsed = 5;
+    row->rate = row->pointRate = pointRate;
+    row->samples.assign(frames * 5, 0.0f);
+    if (name != label) label = name;
+    // Added at once so that a second point of the same label gets a new name.
+    if (m_pDataTable->AddSignal(row.get())) pointRows[p] = std::move(row);
+    else row.reset();
+  }
+  std::vector<CRow*> analogRows(static_cast<std::size_t>(channels), nullptr);
+  bool renamedAnalog = false;
+  if (m_AnalogLabels.size() < static_cast<std::size_t>(channels)) m_AnalogLabels.resize(channels);
+  m_AnalogScales.resize(std::max<std::size_t>(m_AnalogScales.size(), channels), 1.0f);
+  m_AnalogOffsets.resize(std::max<std::size_t>(m_AnalogOffsets.size(), channels), 0);
+  for (int c = 0; c < channels; ++c) {
+    std::string& label = m_AnalogLabels[c];
+    const std::string name = UniqueSignalName(label, SignalTypes::ANALOG, "-");
+    auto row = std::make_unique<CRow>(m_FileName, name, "", SignalTypes::ANALOG, 0);
+    row->componentsStored = row->componentsUsed = 1;
+    row->rate = GetAnalogRate();
+    row->pointRate = pointRate;
+    row->samples.assign(frames * static_cast<std::size_t>(spf), 0.0f);
+    if (name != label) {
+      label = name;
+      renamedAnalog = true;
+    }
+    if (m_pDataTable->AddSignal(row.get())) analogRows[c] = row.release();
+  }
+
+  if (perFrame > 0 && frames > 0 && dataStart > 0) {
+    const uint64_t offset = (static_cast<uint64_t>(dataStart) - 1) * c3d::kBlockSize;
+    const std::size_t chunkFrames = std::max<std::size_t>(1, kChunkBytes / perFrame);
+    std::vector<uint8_t> buffer(std::min(chunkFrames, frames) * perFrame);
+    const float genScale = m_AnalogGenScale;
+    std::vector<float> gains(static_cast<std::size_t>(channels));
+    std::vector<float> offsets(static_cast<std::size_t>(channels));
+    for (int c = 0; c < channels; ++c) {
+      gains[c] = genScale * m_AnalogScales[c];
+      offsets[c] = static_cast<float>(m_AnalogOffsets[c]);
+    }
+    const bool repairCounts = m_AnalogRepairMode == 1;
+    auto decode = [&]<int Kind>(std::size_t firstFrame, std::size_t count) {
+      for (std::size_t k = 0; k < count; ++k) {
+        const std::size_t f = firstFrame + k;
+        const uint8_t* rec = buffer.data() + k * perFrame;
+        for (int p = 0; p < points; ++p) {
+          CRow* row = pointRows[p].get();
+          if (!row) continue;
+          const uint8_t* q = rec + static_cast<std::size_t>(p) * 4 * word;
+          float* out = row->samples.data() + f * 5;
+          const float residual = c3d::DecodeResidual(Kind, q + 3 * word, scale);
+          out[3] = residual;
+          out[4] = c3d::DecodeCameraMask(Kind, q + 3 * word, scale);
+          if (residual < 0.0f) {
+            out[0] = out[1] = out[2] = c3d::kMissing;
+            continue;
+          }
+          const float factor = factors[p];
+          for (int i = 0; i < 3; ++i) {
+            const float v = isFloat ? c3d::ReadFloatAs(Kind, q + i * word)
+                                    : static_cast<float>(c3d::ReadShortAs(Kind, q + i * word)) * scale;
+            out[i] = v * factor;
+          }
+        }
+        const uint8_t* a = rec + 4 * static_cast<std::size_t>(points) * word;
+        for (int s = 0; s < spf; ++s)
+          for (int c = 0; c < channels; ++c) {
+            CRow* row = analogRows[c];
+            const uint8_t* q = a + (static_cast<std::size_t>(s) * channels + c) * word;
+            float value = 0.0f;
+            if (repairCounts) {
+              value = static_cast<float>(c3d::ReadShortAs(Kind, q)) * gains[c];
+            } else {
+              float count = WordValue<Kind>(q, isFloat, isUnsigned);
+              if (std::isnan(count)) count = 0.0f;
+              value = (count - offsets[c]) * gains[c];
+            }
+            if (row) row->samples[f * spf + s] = value;
+          }
+      }
+    };
+    for (std::size_t f = 0; f < frames; f += chunkFrames) {
+      const std::size_t count = std::min(chunkFrames, frames - f);
+      ReadInput(offset + f * perFrame, buffer.data(), count * perFrame);
+      switch (m_InputProcessor) {
+        case c3d::kDec: decode.template operator()<c3d::kDec>(f, count); break;
+        case c3d::kMips: decode.template operator()<c3d::kMips>(f, count); break;
+        default: decode.template operator()<c3d::kIntel>(f, count); break;
+      }
+    }
+  }
+  for (auto& r : pointRows) r.release();  // owned by the table
+  UpdatePointGroup(false);
+  if (renamedAnalog) UpdateAnalogGroup();
+  if (m_ForceItems.used > 0) ComputeForcePlatformSignals();
+}
+
+void C3DFile::ReadRotationData() {
+  if (m_RotationsUsed == 0 || !m_pDataTable || m_RotationDataStart == 0) return;
+  const bool isFloat = m_PointScale < 0.0f;
+  const std::size_t word = isFloat ? 4 : 2;
+  const std::size_t frames = static_cast<std::size_t>(std::max(m_FrameCount, 0));
+  const std::size_t perFrame = static_cast<std::size_t>(m_RotationsUsed) * 17 * word;
+  const uint64_t offset = (m_RotationDataStart - 1ull) * c3d::kBlockSize;
+  if (offset >= m_InputSize) {
+    if (frames > 0) ReportReadError("a data section starts beyond the end of the file");
+    return;
+  }
+  const std::size_t limit = static_cast<std::size_t>((m_InputSize - offset + perFrame - 1) / perFrame);
+  if (limit < frames) {
+    ReportReadError("the ROTATION data section is shorter than its frames");
+    return;
+  }
+  const std::size_t readFrames = frames;
+  std::vector<uint8_t> buffer(readFrames * perFrame);
+  ReadInput(offset, buffer.data(), buffer.size());
+  if (m_RotationLabels.size() < m_RotationsUsed) m_RotationLabels.resize(m_RotationsUsed);
+  for (int r = 0; r < m_RotationsUsed; ++r) {
+    std::string& label = m_RotationLabels[r];
+    const float factor = GetLabelUnitsFactor(CleanLabel(label));
+    const std::string name = UniqueSignalName(label, SignalTypes::ROTATION, FormatStdString("R%d", r + 1));
+    auto row = std::make_unique<CRow>(m_FileName, name, "", SignalTypes::ROTATION, 0);
+    row->componentsStored = row->componentsUsed = 17;
+    row->rate = row->pointRate = GetPointRate();
+    row->samples.assign(frames * 17, 0.0f);
+    for (std::size_t f = 0; f < readFrames; ++f)
+      for (int i = 0; i < 17; ++i) {
+        const uint8_t* q = buffer.data() + f * perFrame + (static_cast<std::size_t>(r) * 17 + i) * word;
+        float v = isFloat ? ReadFloat(q) : static_cast<float>(static_cast<int16_t>(ReadWord(q))) * m_PointScale;
+        if (i != 3) v *= factor;
+        row->samples[f * 17 + i] = v;
+      }
+    if (name != label) label = name;
+    if (m_pDataTable->AddSignal(row.get())) row.release();
+  }
+}
+
+void C3DFile::ReadEmgData() {
+  if (m_EmgUsed == 0 || !m_pDataTable || m_EmgDataStart == 0 || m_EmgRatio <= 0) return;
+  const bool isFloat = m_PointScale < 0.0f;
+  const std::size_t word = isFloat ? 4 : 2;
+  const std::size_t frames = static_cast<std::size_t>(std::max(m_FrameCount, 0));
+  const std::size_t ratio = static_cast<std::size_t>(m_EmgRatio);
+  const std::size_t perFrame = static_cast<std::size_t>(m_EmgUsed) * ratio * word;
+  const uint64_t offset = (m_EmgDataStart - 1ull) * c3d::kBlockSize;
+  if (offset >= m_InputSize) {
+    if (frames > 0) ReportReadError("a data section starts beyond the end of the file");
+    return;
+  }
+  const std::size_t limit = static_cast<std::size_t>((m_InputSize - offset + perFrame - 1) / perFrame);
+  if (limit < frames) {
+    ReportReadError("the EMG data section is shorter than its frames");
+    return;
+  }
+  const std::size_t readFrames = frames;
+  std::vector<uint8_t> buffer(readFrames * perFrame);
+  ReadInput(offset, buffer.data(), buffer.size());
+  const bool isUnsigned = CompareNoCase(m_AnalogFormat, "UNSIGNED") == 0;
+  if (m_EmgLabels.size() < m_EmgUsed) m_EmgLabels.resize(m_EmgUsed);
+  for (int c = 0; c < m_EmgUsed; ++c) {
+    std::string& label = m_EmgLabels[c];
+    const std::string name = UniqueSignalName(label, SignalTypes::EMG, FormatStdString("EMG%d", c + 1));
+    auto row = std::make_unique<CRow>(m_FileName, name, "", SignalTypes::EMG, 0);
+    row->componentsStored = row->componentsUsed = 1;
+    row->rate = GetEmgRate();
+    row->pointRate = GetPointRate();
+    row->samples.assign(frames * ratio, 0.0f);
+    for (std::size_t f = 0; f < readFrames; ++f)
+      for (std::size_t s = 0; s < ratio; ++s) {
+        const uint8_t* q = buffer.data() + f * perFrame + (s * m_EmgUsed + c) * word;
+        float v = 0.0f;
+        if (isFloat) v = ReadFloat(q);
+        else v = isUnsigned ? static_cast<float>(ReadWord(q)) : static_cast<float>(static_cast<int16_t>(ReadWord(q)));
+        row->samples[f * ratio + s] = v;
+      }
+    if (name != label) label = name;
+    if (m_pDataTable->AddSignal(row.get())) row.release();
+  }
+}
+
+void C3DFile::ReadPressureData() {
+  if (m_PressureUsed == 0 || !m_pDataTable || m_PressureDataStart == 0) return;
+  const bool isFloat = m_PointScale < 0.0f;
+  const std::size_t word = isFloat ? 4 : 2;
+  const std::size_t frames = static_cast<std::size_t>(std::max(m_FrameCount, 0));
+  const std::size_t perFrame = static_cast<std::size_t>(m_PressureUsed) * 16 * word;
+  const uint64_t offset = (m_PressureDataStart - 1ull) * c3d::kBlockSize;
+  if (offset >= m_InputSize) {
+    if (frames > 0) ReportReadError("a data section starts beyond the end of the file");
+    return;
+  }
+  const std::size_t limit = static_cast<std::size_t>((m_InputSize - offset + perFrame - 1) / perFrame);
+  if (limit < frames) {
+    ReportReadError("the PRESSURE data section is shorter than its frames");
+    return;
+  }
+  const std::size_t readFrames = frames;
+  std::vector<uint8_t> buffer(readFrames * perFrame);
+  ReadInput(offset, buffer.data(), buffer.size());
+  const std::size_t values = static_cast<std::size_t>(std::clamp(m_PressureValuesPerSample, 1, 16));
+  if (m_PressureLabels.size() < m_PressureUsed) m_PressureLabels.resize(m_PressureUsed);
+  for (int k = 0; k < m_PressureUsed; ++k) {
+    std::string& label = m_PressureLabels[k];
+    const float factor = GetLabelUnitsFactor(CleanLabel(label));
+    const std::string name = UniqueSignalName(label, SignalTypes::PRESSURE, FormatStdString("S%d", k + 1));
+    auto row = std::make_unique<CRow>(m_FileName, name, "", SignalTypes::PRESSURE, 0);
+    row->componentsStored = row->componentsUsed = static_cast<int32_t>(values);
+    row->rate = row->pointRate = GetPointRate();
+    row->samples.assign(frames * values, 0.0f);
+    for (std::size_t f = 0; f < readFrames; ++f)
+      for (std::size_t v = 0; v < values; ++v) {
+        const uint8_t* q = buffer.data() + f * perFrame + (static_cast<std::size_t>(k) * 16 + v) * word;
+        const float x = isFloat ? ReadFloat(q) : static_cast<float>(static_cast<int16_t>(ReadWord(q))) * m_PointScale;
+        row->samples[f * values + v] = x * factor;
+      }
+    if (name != label) label = name;
+    if (m_pDataTable->AddSignal(row.get())) row.release();
+  }
+}

@@ -1,0 +1,448 @@
+#include "data/c3d/c3d_file.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstring>
+
+#include "core/message_boxes.h"
+#include "core/processing_log.h"
+#include "core/settings.h"
+#include "core/strings.h"
+#include "data/data_table.h"
+#include "data/row.h"
+#include "data/signal_types.h"
+
+KW_IMPLEMENT_DYNCREATE(C3DFile, ZIdCapDataFile)
+
+CProcessingLog* C3DFile::s_pReadLog = nullptr;
+
+void C3DFile::InitialiseMembers() {
+  m_PointUnitFactor = 0.001f;
+  m_AngleUnitFactor = 57.29578f;
+  m_ForceUnitFactor = 1.0f;
+  m_PowerUnitFactor = 0.001f;
+  m_MomentUnitFactor = 0.001f;
+  m_FileFormatCode = 0;
+}
+
+C3DFile::C3DFile() { InitialiseMembers(); }
+
+C3DFile::C3DFile(CDataTable* table) {
+  InitialiseMembers();
+  m_pDataTable = table;
+}
+
+C3DFile::~C3DFile() = default;
+
+void C3DFile::ReportReadError(const std::string& what) {
+  const std::string text = "Error! C3D file " + m_FileName + ": " + what;
+  if (m_ReadError.empty()) m_ReadError = text;
+  if (s_pReadLog) s_pReadLog->AddString(text, LOG_ERROR);
+}
+
+bool C3DFile::OpenInput(const std::string& path) {
+  m_Input.open(path, std::ios::binary);
+  if (!m_Input) return false;
+  m_Input.seekg(0, std::ios::end);
+  const auto end = m_Input.tellg();
+  m_InputSize = end > 0 ? static_cast<uint64_t>(end) : 0;
+  m_Input.seekg(0);
+  return true;
+}
+
+bool C3DFile::ReadInput(uint64_t offset, uint8_t* out, std::size_t count) {
+  std::memset(out, 0, count);
+  if (offset >= m_InputSize) return false;
+  const std::size_t available = static_cast<std::size_t>(std::min<uint64_t>(count, m_InputSize - offset));
+  m_Input.clear();
+  m_Input.seekg(static_cast<std::streamoff>(offset));
+  m_Input.read(reinterpret_cast<char*>(out), static_cast<std::streamsize>(available));
+  return true;
+}
+
+C3DFile::C3DFile(const std::string& path, CDataTable* table, const std::string& name, int analogRepairMode) {
+  InitialiseMembers();
+  const std::string storage = GetProfileStdStringDefault("ForcePlatform", "CalMatrixStore", "BYROW");
+  SetCalMatrixStorage(CompareNoCase(storage, "BYCOLUMN") == 0 ? "BYCOLUMN" : "BYROW");
+  m_pDataTable = table;
+  m_AnalogRepairMode = analogRepairMode;
+  m_FileName = name.empty() ? path : name;
+  if (!OpenInput(path)) {
+    m_OpenStatus = -1;
+    return;
+  }
+  m_RotationsUsed = 0;
+  m_EmgUsed = 0;
+  m_PressureUsed = 0;
+  m_EmgRatio = 1;
+  m_AnalogLabelRecordSizes = {0, 4, 0, 4, 0, 4};
+  m_RotationLabelRecordSizes = {0, 4, 4};
+
+  if (ReadHeader() != 0) {
+    m_Input.close();
+    return;
+  }
+  if (m_HeaderCopy.firstParameterBlock == 0) {
+    m_ParameterStatus = -1;
+    ReportReadError("the header names no parameter section");
+    m_Input.close();
+    return;
+  }
+  int dataStart = 0;
+  if (ReadParameterSection(dataStart) != 0) {
+    m_Input.close();
+    return;
+  }
+  if (m_AnalogRateWarning) ShowInfoMessage(21041);
+  if (!LimitFramesToFile()) {
+    m_ParameterStatus = -1;
+    m_Input.close();
+    return;
+  }
+
+  if (m_HeaderCopy.analogChannels != m_AnalogUsed) m_HeaderCopy.analogChannels = m_AnalogUsed;
+  if (m_HeaderCopy.scale != m_PointScale) m_HeaderCopy.scale = m_PointScale;
+  if (m_PointDataStart != m_HeaderCopy.dataStart) m_PointDataStart = static_cast<uint16_t>(m_HeaderCopy.dataStart);
+
+  AddFrameSignals();
+  if (m_HeaderCopy.dataStart > 0) ReadPointAndAnalogData(dataStart);
+  ReadRotationData();
+  ReadEmgData();
+  ReadPressureData();
+  m_Input.close();
+  m_Input.clear();
+
+  if (m_ForceItems.used == 0 || m_ForceItems.items.empty()) {
+    WriteIntScalar("USED", "FORCE_PLATFORM", 0, "Force Platform's Used");
+    m_ForceItems.used = 0;
+    m_ForceItems.items.clear();
+  }
+  ReadTargetTable();
+  if (m_OriginalFirstFrame > 1)
+    WriteIntScalar("ORIGINAL_FIRST_FRAME", "KESTROVA", static_cast<int16_t>(m_OriginalFirstFrame & 0xFFFF),
+                   "The original FIRST_FRAME from the header");
+}
+
+int C3DFile::ReadHeader() {
+  m_Header.assign(c3d::kBlockSize, 0);
+  if (m_InputSize < c3d::kBlockSize) {
+    m_Header.clear();
+    m_HeaderStatus = -3;
+    ReportReadError(m_InputSize == 0 ? "the file is empty" : "the file is shorter than a C3D header");
+    return m_HeaderStatus;
+  }
+  ReadInput(0, m_Header.data(), c3d::kBlockSize);
+  if (m_Header[c3d::header::kKeyByte] != c3d::kKey) {
+    m_HeaderStatus = -3;
+    ReportReadError("the header does not carry the C3D key");
+    return m_HeaderStatus;
+  }
+  const int first = m_Header[c3d::header::kFirstParameterBlock];
+  uint8_t processor = 0;
+  if (first > 0) {
+    const uint64_t at = static_cast<uint64_t>(first - 1) * c3d::kBlockSize + 3;
+    if (!ReadInput(at, &processor, 1)) processor = 0;
+  }
+  SetProcessors(processor - c3d::kProcessorByteBase, processor - c3d::kProcessorByteBase);
+  if (first == 0) SetProcessors(c3d::kIntel, c3d::kIntel);
+  InterpretHeader(true);
+  return m_HeaderStatus;
+}
+
+void C3DFile::InterpretHeader(bool makeEventSignals) {
+  if (m_Header.size() < c3d::kBlockSize) return;
+  m_OutputProcessor = m_InputProcessor;
+  if (m_InputProcessor < 1 || m_InputProcessor > 3) {
+    if (AskYesNoMessage(nullptr, 21042) != kw::platform::IDYES) {
+      m_HeaderStatus = -2;
+      return;
+    }
+    SetProcessors(c3d::kIntel, c3d::kIntel);
+  }
+  namespace h = c3d::header;
+  const uint8_t* b = m_Header.data();
+  C3DHeaderCopy& c = m_HeaderCopy;
+  c.firstParameterBlock = b[h::kFirstParameterBlock];
+  c.points = ReadWord(b + h::kPoints);
+  c.analogPerFrame = ReadWord(b + h::kAnalogPerFrame);
+  c.firstFrame = ReadWord(b + h::kFirstFrame);
+  c.lastFrame = ReadWord(b + h::kLastFrame);
+  c.maxGap = ReadWord(b + h::kMaxGap);
+  c.scale = ReadFloat(b + h::kScale);
+  if (!std::isfinite(c.scale)) c.scale = -1.0f;
+  c.dataStart = ReadWord(b + h::kDataStart);
+  c.samplesPerFrame = ReadWord(b + h::kSamplesPerFrame);
+  c.rate = ReadFloat(b + h::kRate);
+  if (!std::isfinite(c.rate) || c.rate < 0.0f) c.rate = 0.0f;
+  m_OriginalFirstFrame = c.firstFrame;
+  m_TimeOffset = 0.0f;
+  if (c.firstFrame > 1) {
+    m_FramesRenumbered = true;
+    c.lastFrame = std::max(c.lastFrame - c.firstFrame + 1, 0);
+    if (c.rate > 0.0f) m_TimeOffset = static_cast<float>(c.firstFrame - 1) / c.rate;
+    c.firstFrame = 1;
+  }
+  if (m_OriginalFirstFrame < 1) m_OriginalFirstFrame = 1;
+  c.eventCount = 0;
+  if (ReadWord(b + h::kEventsValid) == c3d::kEventsValidMark)
+    c.eventCount = std::clamp<int>(ReadWord(b + h::kEventCount), 0, c3d::kMaxHeaderEvents);
+  for (int i = 0; i < c.eventCount; ++i) {
+    float t = ReadFloat(b + h::kEventTimes + 4 * i);
+    if (m_EventShift && m_FramesRenumbered) t -= m_TimeOffset;
+    m_HeaderEventTimes[i] = t;
+    m_HeaderEventFlags[i] = b[h::kEventFlags + i];
+    for (int k = 0; k < 4; ++k) {
+      const auto ch = static_cast<unsigned char>(b[h::kEventLabels + 4 * i + k]);
+      m_HeaderEventLabels[4 * i + k] = (std::isalnum(ch) || ch == ' ') ? static_cast<char>(ch) : ' ';
+    }
+  }
+  if (makeEventSignals) MakeHeaderEventSignals();
+  c.analogChannels = c.samplesPerFrame != 0 ? c.analogPerFrame / c.samplesPerFrame : 0;
+}
+
+float C3DFile::GetHeaderEventTime(int i) const {
+  return i >= 0 && i < m_HeaderCopy.eventCount ? m_HeaderEventTimes[i] : c3d::kMissing;
+}
+
+std::string C3DFile::GetHeaderEventLabel(int i) const {
+  if (i < 0 || i >= m_HeaderCopy.eventCount) return {};
+  return std::string(&m_HeaderEventLabels[4 * i], 4);
+}
+
+CRow* C3DFile::FindOwnSignal(int type, const std::string& name, bool processed) {
+  if (!m_pDataTable) return nullptr;
+  return m_pDataTable->FindSignal(m_FileName, name, type, processed, "");
+}
+
+void C3DFile::MakeHeaderEventSignals() {
+  if (!m_pDataTable) return;
+  for (int i = 0; i < m_HeaderCopy.eventCount; ++i) {
+    std::string label = GetHeaderEventLabel(i);
+    std::string trimmed = label;
+    TrimLeftWhitespace(TrimRightWhitespace(trimmed));
+    if (trimmed.empty()) continue;
+    const float t = m_HeaderEventTimes[i];
+    CRow* row = FindOwnSignal(SignalTypes::EVENT_LABEL, trimmed, false);
+    if (!row) {
+      auto created = std::make_unique<CRow>(m_FileName, label, "", SignalTypes::EVENT_LABEL, 0);
+      created->componentsStored = created->componentsUsed = 1;
+      created->rate = created->pointRate = GetPointRate();
+      created->samples.push_back(t);
+      if (m_pDataTable->AddSignal(created.get())) created.release();
+      continue;
+    }
+    auto& s = row->samples;
+    if (std::find(s.begin(), s.end(), t) != s.end()) continue;
+    s.insert(std::upper_bound(s.begin(), s.end(), t), t);
+  }
+}
+
+bool C3DFile::RereadParameterBlocks(int blocks) {
+  if (blocks < 1 || blocks > kMaxBlocks || m_HeaderCopy.firstParameterBlock < 1) return false;
+  const uint64_t start = static_cast<uint64_t>(m_HeaderCopy.firstParameterBlock - 1) * c3d::kBlockSize;
+  const uint64_t bytes = static_cast<uint64_t>(blocks) * c3d::kBlockSize;
+  // Never take more than the file holds.
+  if (start + bytes > m_InputSize) return false;
+  std::vector<uint8_t> section(bytes);
+  ReadInput(start, section.data(), section.size());
+  SetParameterSection(std::move(section));
+  return true;
+}
+
+int C3DFile::ReadParameterSection(int& dataStart) {
+  const uint64_t start = static_cast<uint64_t>(m_HeaderCopy.firstParameterBlock - 1) * c3d::kBlockSize;
+  if (start + 4 > m_InputSize) {
+    m_ParameterStatus = -1;
+    ReportReadError("the parameter section lies beyond the end of the file");
+    return m_ParameterStatus;
+  }
+  uint8_t count = 0;
+  ReadInput(start + 2, &count, 1);
+  const int blocks = count == 0 ? 1 : count;
+  std::vector<uint8_t> section(static_cast<std::size_t>(blocks) * c3d::kBlockSize);
+  ReadInput(start, section.data(), section.size());
+  SetParameterSection(std::move(section));
+  const auto reread = [this](int n) { return RereadParameterBlocks(n); };
+  RepairParameterSection(m_HeaderCopy.dataStart, m_HeaderCopy.firstParameterBlock, reread);
+  int needed = 0;
+  if (!FindEndOfRecords(needed)) RepairParameterSection(m_HeaderCopy.dataStart, m_HeaderCopy.firstParameterBlock, reread);
+  if (!FindEndOfRecords(needed)) {
+    // Still no end: the records are cut where the walk fails so that new records can follow.
+    ReportReadError("the parameter section is damaged beyond repair");
+    m_ParameterStatus = -1;
+    return m_ParameterStatus;
+  }
+  m_ParameterSection[2] = static_cast<uint8_t>(m_ParameterBlocks);
+  m_ParameterBlockCount = static_cast<int16_t>(m_ParameterBlocks);
+
+  InterpretParameters(&dataStart);
+  m_PointDisplayModes.assign(static_cast<std::size_t>(m_PointsUsed) + 1, 0);
+  m_ForcePlatformDrawn.assign(m_ForceItems.items.size(), true);
+  MarkTypeGroupPoints();
+  return 0;
+}
+
+void C3DFile::AddFrameSignals() {
+  if (!m_pDataTable) return;
+  const float rate = GetPointRate();
+  const int frames = std::max(m_FrameCount, 0);
+  const int spf = std::max<int>(m_AnalogSamplesPerFrame, 1);
+  auto add = [&](const std::string& name, std::vector<float> samples, float rowRate) {
+    auto row = std::make_unique<CRow>(m_FileName, name, "", SignalTypes::FRAME_NUMBERS, 0);
+    row->componentsStored = row->componentsUsed = 1;
+    row->samples = std::move(samples);
+    row->rate = rowRate;
+    row->pointRate = rate;
+    if (m_pDataTable->AddSignal(row.get())) row.release();
+  };
+  std::vector<float> v(static_cast<std::size_t>(frames));
+  for (int i = 0; i < frames; ++i) v[i] = static_cast<float>(i + 1);
+  add("FRAMES", v, rate);
+  for (int i = 0; i < frames; ++i) v[i] = static_cast<float>(i) / rate;
+  add(m_pDataTable->TimeSignalName, v, rate);
+  std::vector<float> a(static_cast<std::size_t>(frames) * spf);
+  for (int f = 0; f < frames; ++f)
+    for (int s = 0; s < spf; ++s)
+      a[static_cast<std::size_t>(f) * spf + s] =
+          static_cast<float>(f) / rate + static_cast<float>(s) / (static_cast<float>(spf) * rate);
+  add(m_pDataTable->AnalogTimeSignalName, std::move(a), GetAnalogRate());
+}
+
+std::unique_ptr<C3DFile> C3DFile::CreateEmpty(const std::string& path, CDataTable* table, int parameterBlocks) {
+  auto file = std::make_unique<C3DFile>(table);
+  C3DFile& f = *file;
+  f.m_FileName = path;
+  f.m_HeaderCopy.maxGap = 10;
+  f.m_HeaderCopy.firstFrame = 1;
+  f.m_OriginalFirstFrame = 1;
+  const int blocks = std::clamp(parameterBlocks, 1, kMaxBlocks);
+  f.m_Header.assign(c3d::kBlockSize, 0);
+  f.m_Header[0] = 2;
+  f.m_Header[1] = c3d::kKey;
+  c3d::WriteWordAs(c3d::kIntel, &f.m_Header[c3d::header::kMaxGap], 10);
+  f.CreateParameterSection(blocks, c3d::kIntel);
+  f.SetProcessors(c3d::kIntel, c3d::kIntel);
+  f.m_HeaderCopy.firstParameterBlock = 2;
+  f.SetDataStart(blocks + 2);
+  f.SetPointScale(-1.0f);
+  f.m_PointLabelLength = f.m_PointDescriptionLength = 4;
+  f.m_AnalogLabelRecordSizes = {0, 4, 0, 4, 0, 4};
+  f.SetPointUsed(0);
+  f.SetAnalogUsed(0);
+  f.SetFrameRange(0, 0);
+  f.SetAnalogGenScale(1.0f);
+  f.SetPointRate(1.0f);
+  f.SetAnalogToPointRatio(1);
+  f.WriteIntScalar("USED", "FORCE_STRUCTURE", 0, "Force Structures Used");
+  f.WriteIntScalar("USED", "FORCE_PLATFORM", 0, "Force Platform's Used");
+  f.m_ForceItems.used = 0;
+  f.m_ForceItems.items.clear();
+  f.m_PointLabels = {"ORIGIN"};
+  f.m_PointDescriptions = {"ORIGIN"};
+  return file;
+}
+
+namespace {
+
+// Linear resampling of a frame-major row to a new frame count; gaps (-999999) stay gaps.
+void ResampleRow(const CRow& source, CRow& target, int frames) {
+  const int comps = std::max(source.componentsStored, 1);
+  const int oldFrames = static_cast<int>(source.samples.size() / static_cast<std::size_t>(comps));
+  target.componentsStored = source.componentsStored;
+  target.componentsUsed = source.componentsUsed;
+  target.samples.assign(static_cast<std::size_t>(std::max(frames, 0)) * comps, c3d::kMissing);
+  if (oldFrames == 0) return;
+  for (int f = 0; f < frames; ++f) {
+    const double x = frames > 1 ? static_cast<double>(f) * (oldFrames - 1) / (frames - 1) : 0.0;
+    const int i = std::min(static_cast<int>(x), oldFrames - 1);
+    const int j = std::min(i + 1, oldFrames - 1);
+    const double w = x - i;
+    for (int c = 0; c < comps; ++c) {
+      const float a = source.samples[static_cast<std::size_t>(i) * comps + c];
+      const float b = source.samples[static_cast<std::size_t>(j) * comps + c];
+      float v = c3d::kMissing;
+      if (a != c3d::kMissing && b != c3d::kMissing) v = static_cast<float>(a + (b - a) * w);
+      target.samples[static_cast<std::size_t>(f) * comps + c] = v;
+    }
+  }
+}
+
+}  // namespace
+
+void C3DFile::ChangePointRate(float newRate) {
+  if (!(newRate > 0.0f) || !std::isfinite(newRate)) return;
+  FreeSegmentPoseBuffers();
+  const float oldRate = m_PointRate > 0.0f ? m_PointRate : 1.0f;
+  const int frames = static_cast<int>(std::clamp(static_cast<double>(m_FrameCount) * (newRate / oldRate), 0.0, 1.0e8));
+  if (m_pDataTable) {
+    for (std::size_t p = 1; p < m_PointLabels.size(); ++p) {
+      CRow* old = FindOwnSignal(SignalTypes::TARGET, m_PointLabels[p], false);
+      if (!old) continue;
+      auto row = std::make_unique<CRow>(m_FileName, old->signalName, "", SignalTypes::TARGET, 0);
+      ResampleRow(*old, *row, frames);
+      old->DeleteFromTable(*m_pDataTable);
+      row->rate = row->pointRate = newRate;
+      if (m_pDataTable->AddSignal(row.get())) row.release();
+    }
+  }
+  SetPointRate(newRate);
+  SetFrameRange(1, frames);
+  SetAnalogToPointRatio(1);
+  if (m_pDataTable) {
+    m_pDataTable->RenameFolder("PROCESSED", "OLD_PROCESSED", m_FileName, SignalTypes::TARGET);
+    CRow* time = FindOwnSignal(SignalTypes::FRAME_NUMBERS, m_pDataTable->TimeSignalName, false);
+    CRow* analogTime = FindOwnSignal(SignalTypes::FRAME_NUMBERS, m_pDataTable->AnalogTimeSignalName, false);
+    if (time && analogTime) time->CopyAttributes(*analogTime);
+    if (CRow* fr = FindOwnSignal(SignalTypes::FRAME_NUMBERS, "FRAMES", false)) {
+      fr->rate = fr->pointRate = newRate;
+      fr->componentsStored = fr->componentsUsed = 1;
+      fr->samples.resize(static_cast<std::size_t>(std::max(frames, 0)));
+      for (int i = 0; i < frames; ++i) fr->samples[i] = static_cast<float>(i + 1);
+    }
+  }
+}
+
+// --- Accessors ---
+
+namespace {
+std::string At(const std::vector<std::string>& list, int i) {
+  return i >= 0 && i < static_cast<int>(list.size()) ? list[i] : std::string();
+}
+}  // namespace
+
+std::string C3DFile::GetAnalogDescription(int i) const { return At(m_AnalogDescriptions, i); }
+std::string C3DFile::GetAnalogUnits(int i) const { return At(m_AnalogUnits, i); }
+std::string C3DFile::GetRotationLabel(int i) const { return At(m_RotationLabels, i); }
+std::string C3DFile::GetEmgLabel(int i) const { return At(m_EmgLabels, i); }
+std::string C3DFile::GetEmgDescription(int i) const { return At(m_EmgDescriptions, i); }
+std::string C3DFile::GetEmgUnits(int i) const { return At(m_EmgUnits, i); }
+std::string C3DFile::GetPressureLabel(int i) const { return At(m_PressureLabels, i); }
+
+float C3DFile::GetEmgRate() const {
+  if (m_PointRate != 0.0f && m_EmgRatio != 0) return static_cast<float>(m_EmgRatio) * m_PointRate;
+  return m_EmgRate;
+}
+
+std::vector<std::string> C3DFile::GetManufacturerVersionTexts() const {
+  std::vector<std::string> out;
+  for (int v : m_ManufacturerVersion) out.push_back(FormatStdString("%d", v & 0xFFFF));
+  return out;
+}
+
+bool C3DFile::GetParameterValues(C3DFile* file, const std::string& group, const std::string& parameter,
+                                 std::vector<float>& floats, std::vector<std::string>& texts, int& rowWidth) {
+  floats.clear();
+  texts.clear();
+  rowWidth = 0;
+  if (!file) return false;
+  return file->C3DParameterStore::GetParameterValues(group, parameter, floats, texts, rowWidth);
+}
+
+// Force-platform parameter code lives in c3d_force_parameters.cpp; until it is there the
+// force-platform groups are left as they are.
+#if !__has_include("data/c3d/c3d_force_parameters.h")
+void C3DFile::ReadForcePlatformParameters() {}
+void C3DFile::ReadForceStructureParameters() {}
+void C3DFile::WriteForceStructureParameters() {}
+void C3DFile::SetCalMatrixStorage(const std::string& storage) { m_CalMatrixStorage = storage; }
+#endif

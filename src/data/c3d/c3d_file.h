@@ -1,0 +1,333 @@
+// C3DFile: the motion file read from (and written to) a C3D file. It keeps the file's 512-byte
+// header and raw parameter section in the file's own processor format, interprets the parameter
+// groups into the motion-file model, turns the data section into signals and writes it all back.
+#pragma once
+
+#include <array>
+#include <cstdint>
+#include <fstream>
+#include <memory>
+#include <string>
+#include <unordered_map>
+#include <vector>
+
+#include "data/c3d/c3d_export_options.h"
+#include "data/c3d/c3d_layout.h"
+#include "data/c3d/c3d_manufacturer.h"
+#include "data/c3d/c3d_parameters.h"
+#include "data/motionfile/motion_file.h"
+
+class CDataTable;
+class CRow;
+
+// The header words the reader keeps (Part of the raw header, parsed).
+struct C3DHeaderCopy {
+  int firstParameterBlock = 0;
+  int points = 0;
+  int analogPerFrame = 0;
+  int analogChannels = 0;
+  int firstFrame = 0;
+  int lastFrame = 0;
+  int maxGap = 0;
+  float scale = 0.0f;
+  int dataStart = 0;
+  int samplesPerFrame = 0;
+  float rate = 0.0f;
+  int eventCount = 0;
+};
+
+// What the next save does (set by callers and the export options).
+struct C3DSaveSettings {
+  std::string savePath;
+  std::string firstFrameText = "1";
+  std::string lastFrameText = "EOF";
+  bool writeProcessed = false;
+  bool floatFormat = false;
+  bool keepEmptyPoints = true;
+  bool landmarksAsPoints = false;
+  std::vector<std::string> landmarkPoints;
+  std::vector<std::string> temporaryPoints;
+  std::vector<std::string> outputPoints;
+  bool sixteenBlocks = false;
+  bool omitHeaderEvents = true;
+  bool fourCharacterLabels = false;
+  // Header event definitions: label, TAB, frame (TAB, time ...).
+  std::vector<std::string> headerEventDefinitions;
+};
+
+// The EVENT group's companions of one event (kept when the file has all five of them).
+struct EventDetail {
+  std::string label;
+  std::string context;
+  std::string description;
+  std::string subject;
+  int32_t iconId = 0;
+  char genericFlag = '0';
+};
+
+class C3DFile : public ZIdCapDataFile, public C3DParameterStore {
+ public:
+  KW_DECLARE_DYNCREATE(C3DFile);
+
+  C3DFile();
+  explicit C3DFile(CDataTable* table);
+  // Reads the file at path; the identity is name, or path when name is empty.
+  C3DFile(const std::string& path, CDataTable* table, const std::string& name = "", int analogRepairMode = 0);
+  ~C3DFile() override;
+
+  // The empty-file constructor used by importers: a valid empty float Intel trial.
+  static std::unique_ptr<C3DFile> CreateEmpty(const std::string& path, CDataTable* table, int parameterBlocks);
+
+  bool IsC3DFile() const override { return true; }
+  // Workspace storage: the full walk, or the reference walk for workspace-library files.
+  void Serialize(CArchive& ar) override;
+  bool SerializeRaw(CRawStream& stream) override;
+  bool m_ReferenceFlag = false;
+  std::string m_LibrarySource;
+  int32_t m_WorkspacePosition = 0;
+  std::array<int32_t, 3> m_Reserved{};
+  bool AddTag(const std::string& tag) override;
+  bool RemoveTag(const std::string& tag) override;
+
+  // --- Reading steps ---
+  int ReadHeader();
+  void InterpretHeader(bool makeEventSignals);
+  int ReadParameterSection(int& dataStart);
+  void ChangePointRate(float newRate);
+
+  // --- Statuses ---
+  int32_t m_OpenStatus = 0;
+  int16_t m_HeaderStatus = 0;
+  int32_t m_ParameterStatus = 0;
+  bool HasHeader() const { return !m_Header.empty(); }
+  // The first problem found in the file, as logged ("Error! ..."); empty when none.
+  const std::string& GetReadError() const { return m_ReadError; }
+  // Where read problems are logged as well (not owned; null: kept in GetReadError only).
+  static CProcessingLog* s_pReadLog;
+
+  // --- Header ---
+  std::vector<uint8_t>& HeaderBytes() { return m_Header; }
+  const C3DHeaderCopy& Header() const { return m_HeaderCopy; }
+  int GetOriginalFirstFrame() const { return m_OriginalFirstFrame; }
+  float GetTimeOffset() const { return m_TimeOffset; }
+  int GetHeaderEventCount() const { return m_HeaderCopy.eventCount; }
+  float GetHeaderEventTime(int i) const;
+  std::string GetHeaderEventLabel(int i) const;
+
+  // --- Text accessors ---
+  std::string GetAnalogDescription(int i) const;
+  std::string GetAnalogUnits(int i) const;
+  std::string GetRotationLabel(int i) const;
+  std::string GetEmgLabel(int i) const;
+  std::string GetEmgDescription(int i) const;
+  std::string GetEmgUnits(int i) const;
+  std::string GetPressureLabel(int i) const;
+  float GetEmgRate() const;
+  void SetAnalogScaleList(const std::vector<float>& scales) { m_AnalogScales = scales; }
+  void SetAnalogOffsetList(const std::vector<int32_t>& offsets) { m_AnalogOffsets = offsets; }
+
+  // --- Manufacturer ---
+  void SetCompany(const std::string& t) { m_Company = t; }
+  std::string GetCompany() const { return m_Company; }
+  void SetSoftware(const std::string& t) { m_Software = t; }
+  std::string GetSoftware() const { return m_Software; }
+  void SetVersionLabel(const std::string& t) { m_VersionLabel = t; }
+  std::string GetVersionLabel() const { return m_VersionLabel; }
+  std::vector<std::string> GetManufacturerVersionTexts() const;
+  const std::vector<C3DManufacturerRecord>& GetFileRevisions() const { return m_FileRevisions; }
+
+  // Lookup for commands and importers.
+  static bool GetParameterValues(C3DFile* file, const std::string& group, const std::string& parameter,
+                                 std::vector<float>& floats, std::vector<std::string>& texts, int& rowWidth);
+
+  // --- Interpretation ---
+  void InterpretParameters(int* dataStart);
+  void ReadAnalogParameters();
+  void ReadRotationParameters();
+  void ReadEmgParameters();
+  void ReadPressureParameters();
+  void ReadTargetTable();
+  void ReadLabelListParameter(const uint8_t* data, std::vector<std::string>& out);
+  // The unit factor of a point label: angle, force, moment, power or length factor by the
+  // quantity lists; 1.0 for names that are never converted.
+  float GetLabelUnitsFactor(const std::string& label) const;
+  // Limits the frame count to the frames the data section holds; false when it cannot hold one.
+  bool LimitFramesToFile();
+  uint8_t* FindParameterByName(const std::string& parameter, const std::string& group) {
+    return FindParameter(parameter, group);
+  }
+
+  // --- Force platforms (defined with the force-platform parameter code) ---
+  void ReadForcePlatformParameters();
+  void ReadForceStructureParameters();
+  void WriteForceStructureParameters();
+  void SetCalMatrixStorage(const std::string& storage);
+
+  // --- Data section ---
+  void ReadPointAndAnalogData(int dataStart);
+  void ReadRotationData();
+  void ReadEmgData();
+  void ReadPressureData();
+
+  // --- Editing ---
+  void SetPointUsed(int count);
+  void SetPointRate(float rate);
+  void SetPointScale(float scale);
+  void SetDataStart(int block) override;
+  void SetPointUnits(const std::string& units);
+  void SetFrameRange(int first, int last);
+  void SetAnalogUsed(int count);
+  void SetAnalogRate(float rate);
+  void SetAnalogToPointRatio(int samplesPerFrame);
+  void SetAnalogGenScale(float scale);
+  void SetAnalogScales(const std::vector<float>& scales);
+  void SetAnalogOffsets(const std::vector<int32_t>& offsets);
+  void SetEmgOffsets(const std::vector<int32_t>& offsets);
+  void SetAnalogFormat(const std::string& format);
+  void SetAnalogLabels(const std::vector<std::string>& labels);
+  void SetAnalogUnits(const std::vector<std::string>& units);
+  void SetCollectionDate(int year, int month, int day);
+  void GetCollectionDate(int& year, int& month, int& day);
+  void WriteTagsParameter();
+  void WriteIntScalarParameter(const std::string& group, const std::string& name, const std::string& description,
+                               int16_t value);
+  void WriteByteListParameter(const std::vector<uint8_t>& bytes, const std::string& group, const std::string& name,
+                              const std::string& description);
+  void WriteStringArrayParameter(const std::vector<std::string>& texts, const std::string& group,
+                                 const std::string& name, const std::string& description);
+  bool ReadStringArrayParameter(std::vector<std::string>& out, const std::string& group, const std::string& name);
+  int CreateEmptyTarget(bool processed, const std::string& name, const std::string& description);
+  struct AnalogChannelRecord {
+    std::string label;
+    float scale = 1.0f;
+    uint16_t offset = 0;
+    std::string description;
+    std::string units;
+  };
+  int AddAnalogChannel(const AnalogChannelRecord& record);
+  int AddAnalogChannel(const std::string& label, const std::string& description, const std::string& units,
+                       float scale);
+  void ScaleAnalogFromCounts(float gen, const std::vector<float>& scales, const std::vector<int32_t>& offsets);
+  void ScaleAnalogNegated(float gen, const std::vector<float>& scales);
+  void ScaleAnalog(float gen, const std::vector<float>& scales);
+
+  // --- Label groups, type groups, list readers ---
+  void WritePointLabels(const std::vector<std::string>& labels);
+  void WritePointLabelGroups(int width, int count, const std::string& block);
+  void WritePointDescriptions(const std::vector<std::string>& descriptions);
+  void WritePointDescriptionGroups(int width, int count, const std::string& block);
+  void CleanPointUnits();
+  void ReadTypeGroups(std::vector<std::vector<std::string>>& out);
+  void ReadPointNameList(std::vector<std::string>& out, const std::string& name);
+  void AddPointTypeNames(const std::string& type, const std::vector<std::string>& names);
+  void MarkTypeGroupPoints();
+  bool ReadStringListParameter(std::vector<std::string>& out, const std::string& group, const std::string& name);
+  bool ReadIntListParameter(std::vector<int16_t>& out, const std::string& group, const std::string& name);
+  bool ReadByteListParameter(std::vector<uint8_t>& out, const std::string& group, const std::string& name);
+  bool InsertEventTime(std::vector<float>& times, float t) const;
+
+  // --- Group regeneration ---
+  void UpdateParameterGroups();
+  void UpdatePointGroup(bool selectByState);
+  void UpdateAnalogGroup();
+  void UpdateEmgGroup();
+  void WriteEventGroup();
+  void UpdateHeaderEvents();
+  void RenamePointLabel(const std::string& oldLabel, const std::string& newLabel) override;
+  void RenameAnalogLabel(const std::string& oldLabel, const std::string& newLabel) override;
+  void SetPointDescription(const std::string& label, const std::string& description);
+  void RemoveAnalogChannel(const std::string& label);
+
+  // --- Writing ---
+  void SaveC3D(const std::string& path);
+  void SaveC3DWithPointOrder(const std::string& path, const std::vector<int>& labelPositions);
+  void SetSaveFirstFrameText(const std::string& t) { m_Save.firstFrameText = t; }
+  void SetSaveLastFrameText(const std::string& t) { m_Save.lastFrameText = t; }
+  std::string GetSaveFirstFrameText() const { return m_Save.firstFrameText; }
+  std::string GetSaveLastFrameText() const { return m_Save.lastFrameText; }
+  void BackupHeaderAndParameters();
+  void RestoreHeaderAndParameters();
+  // Applies export options to the save settings and the output processor for one save.
+  void ApplyExportOptions(const C3DExportOptions& options);
+  // Saves with the options and leaves the file as it was (header, section, processor codes).
+  void ExportC3D(const C3DExportOptions& options, const std::string& path);
+
+  C3DSaveSettings m_Save;
+
+  // --- Analog interpretation state ---
+  std::string m_AnalogFormat;
+  int32_t m_AnalogBits = 12;
+  bool m_AnalogRateWarning = false;
+  int32_t m_AnalogRepairMode = 0;
+  std::string m_EmgFormat;
+  float m_EmgGenScale = 1.0f;
+  std::string m_CalMatrixStorage = "BYROW";
+  int32_t m_PressureValuesPerSample = 1;
+  bool m_EventShift = false;
+  bool m_BkinFile = false;
+  bool m_FramesRenumbered = false;
+  int32_t m_OriginalFirstFrame = 1;
+  float m_TimeOffset = 0.0f;
+  std::array<int, 3> m_ManufacturerVersion{};
+  // Event details by EVENT_LABEL signal name and event time.
+  std::vector<std::pair<std::pair<std::string, float>, EventDetail>> m_EventDetails;
+  const EventDetail* FindEventDetail(const std::string& name, float time) const;
+
+ protected:
+  bool IsParameterSectionReadOnly() const override { return m_FromWorkspaceLibrary; }
+
+ private:
+  template <typename R>
+  void SerializeFullWalk(R& records);
+  template <typename R>
+  void SerializeReferenceWalk(R& records);
+  void InitialiseMembers();
+  void ReportReadError(const std::string& what);
+  bool OpenInput(const std::string& path);
+  // Reads count bytes at offset from the input; bytes past the end of the file are 0. False when
+  // nothing of the range lies inside the file.
+  bool ReadInput(uint64_t offset, uint8_t* out, std::size_t count);
+  bool RereadParameterBlocks(int blocks);
+  void AddFrameSignals();
+  void MakeHeaderEventSignals();
+  void WriteHeaderWord(std::size_t byte, uint16_t value);
+  void WriteHeaderFloat(std::size_t byte, float value);
+  std::string UniqueSignalName(const std::string& label, int type, const std::string& fallback);
+  void ReadPointLabelLists();
+  void ReadEventGroup();
+  void ReadGroupLabels(const char* group, std::vector<std::string>& labels, std::vector<std::string>& descriptions,
+                       std::array<int32_t, 3>& sizes);
+  CRow* FindOwnSignal(int type, const std::string& name, bool processed);
+  // Writing steps.
+  void WriteHeader(std::ofstream& out);
+  void WriteParameterSection(std::ofstream& out);
+  int64_t WriteDataSection(std::ofstream& out, int first, int last);
+  void BuildFrameRecord(int frame, std::vector<uint8_t>& record, std::vector<CRow*>& points,
+                        std::vector<CRow*>& analogs);
+  void WriteRotationSection(std::ofstream& out, int64_t position, int first, int last);
+  void AddLandmarkPoints();
+  void RemoveLandmarkPoints();
+  void RestoreOriginalNumbering();
+  void RebaseEventsToRange();
+  void LimitParameterBlocks();
+  static std::string TrimBothCopy(std::string text);
+
+  std::vector<uint8_t> m_Header;
+  C3DHeaderCopy m_HeaderCopy;
+  std::array<float, c3d::kMaxHeaderEvents> m_HeaderEventTimes{};
+  std::array<uint8_t, c3d::kMaxHeaderEvents> m_HeaderEventFlags{};
+  std::array<char, 4 * c3d::kMaxHeaderEvents> m_HeaderEventLabels{};
+  std::string m_Company;
+  std::string m_Software;
+  std::string m_VersionLabel;
+  std::vector<C3DManufacturerRecord> m_FileRevisions;
+  std::vector<uint8_t> m_HeaderBackup;
+  std::vector<uint8_t> m_ParameterBackup;
+  int m_ParameterBackupBlocks = 0;
+  bool m_HasBackup = false;
+  std::unordered_map<std::string, int> m_NextSuffix;  // UniqueSignalName
+  std::vector<float> m_PointFactors;  // per output point, during a save
+  std::string m_ReadError;
+  std::ifstream m_Input;
+  uint64_t m_InputSize = 0;
+};

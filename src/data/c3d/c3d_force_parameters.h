@@ -1,0 +1,115 @@
+// The FORCE_PLATFORM and FORCE_STRUCTURE parameter groups of a C3D file and the force items
+// they fill: the readers, one writer per FORCE_PLATFORM parameter, the whole-group rebuild
+// and the FORCE_STRUCTURE writer. They work on a small parameter-store interface so that
+// the C3D file (or a test) supplies the storage.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "force/force_items.h"
+
+class C3DParameterStore;
+
+// C3D parameter kinds.
+enum class C3DForceParameterKind : int32_t { Char = -1, Byte = 1, Int16 = 2, Float = 4 };
+
+// One parameter's dimensions (first varying fastest) and values. Numeric kinds fill values;
+// characters fill text.
+struct ForceParameterData {
+    C3DForceParameterKind kind = C3DForceParameterKind::Int16;
+    std::vector<int32_t> dims;
+    std::vector<float> values;
+    std::string text;
+};
+
+class IC3DForceParameterStore {
+public:
+    virtual ~IC3DForceParameterStore() = default;
+    // False when the parameter is absent.
+    virtual bool Read(const std::string& group, const std::string& name, ForceParameterData& out) = 0;
+    virtual void Delete(const std::string& group, const std::string& name) = 0;
+    // Deletes any parameter of that name, then writes the new one.
+    virtual void Write(const std::string& group, const std::string& name, const ForceParameterData& data,
+                       const std::string& description) = 0;
+};
+
+// The force parameters of a C3D parameter section.
+class C3DForceParameterAccess : public IC3DForceParameterStore {
+public:
+    explicit C3DForceParameterAccess(C3DParameterStore& store) : store_(store) {}
+    bool Read(const std::string& group, const std::string& name, ForceParameterData& out) override;
+    void Delete(const std::string& group, const std::string& name) override;
+    void Write(const std::string& group, const std::string& name, const ForceParameterData& data,
+               const std::string& description) override;
+
+private:
+    C3DParameterStore& store_;
+};
+
+// What the force parameters need of the file besides its store.
+struct C3DForceFileContext {
+    float lengthFactor = 0.001f;  // metres per POINT unit
+    std::string manufacturerCompany;
+    std::string manufacturerSoftware;
+    std::string storageText = "BYROW";  // the file's calibration-matrix storage text
+};
+
+// Readers.
+void ReadForcePlatformParameters(IC3DForceParameterStore& store, CForceItems& items, C3DForceFileContext& file);
+void ReadForceStructureParameters(IC3DForceParameterStore& store, CForceStructureItems& structures,
+                                  const C3DForceFileContext& file);
+
+// Writers of FORCE_PLATFORM (each deletes the parameter first).
+void SetForcePlatformUsed(IC3DForceParameterStore& store, CForceItems& items, int count);
+void SetForcePlatformTypes(IC3DForceParameterStore& store, CForceItems& items, const std::vector<int>& types);
+void SetForcePlatformZero(IC3DForceParameterStore& store, CForceItems& items, const std::vector<int>& range);
+void SetForcePlatformZeros(IC3DForceParameterStore& store, CForceItems& items, const std::vector<int>& ranges);
+void SetForcePlatformChannels(IC3DForceParameterStore& store, CForceItems& items, const std::vector<int>& channels);
+void SetForcePlatformOrigins(IC3DForceParameterStore& store, const CForceItems& items,
+                             const std::vector<float>& origins);
+void SetForcePlatformCorners(IC3DForceParameterStore& store, const CForceItems& items,
+                             const std::vector<float>& corners);
+void WriteForcePlatformCornersFromItems(IC3DForceParameterStore& store, const CForceItems& items,
+                                        const C3DForceFileContext& file);
+void SetForcePlatformCalMatrices(IC3DForceParameterStore& store, const CForceItems& items,
+                                 const std::vector<float>& values);
+void SetCalMatrixStorage(IC3DForceParameterStore& store, C3DForceFileContext& file, const std::string& text);
+void SetForcePlatformCopPolynomials(IC3DForceParameterStore& store, CForceItems& items,
+                                    const std::vector<float>& values);
+void SetForcePlatformCopTranslations(IC3DForceParameterStore& store, CForceItems& items,
+                                     const std::vector<float>& values);
+void SetForcePlatformCopRotations(IC3DForceParameterStore& store, CForceItems& items,
+                                  const std::vector<float>& values);
+
+// Rebuilds FORCE_PLATFORM from the items (metres to file units), then reads it back.
+void UpdateForcePlatformParameters(IC3DForceParameterStore& store, CForceItems& items, C3DForceFileContext& file);
+// Rewrites FORCE_STRUCTURE from the structures; returns true.
+bool WriteForceStructureParameters(IC3DForceParameterStore& store, const CForceStructureItems& structures,
+                                   const C3DForceFileContext& file);
+
+// Sizes over all platforms: channels m, matrix rows R and columns K (at least 6 each).
+int ForcePlatformParameterChannelCount(const CForceItems& items);
+int ForcePlatformParameterMatrixRows(const CForceItems& items);
+int ForcePlatformParameterMatrixColumns(const CForceItems& items);
+
+// The same operations on a C3D file: its parameter section, force items, length factor,
+// manufacturer and storage text (C3DFile::ReadForcePlatformParameters,
+// C3DFile::ReadForceStructureParameters, C3DFile::WriteForceStructureParameters and
+// C3DFile::SetCalMatrixStorage are members).
+class C3DFile;
+C3DForceFileContext ForceFileContext(const C3DFile& file);
+void UpdateForcePlatformParameters(C3DFile& file);
+void SetForcePlatformUsed(C3DFile& file, int count);
+void SetForcePlatformTypes(C3DFile& file, const std::vector<int>& types);
+void SetForcePlatformZero(C3DFile& file, const std::vector<int>& range);
+void SetForcePlatformZeros(C3DFile& file, const std::vector<int>& ranges);
+void SetForcePlatformChannels(C3DFile& file, const std::vector<int>& channels);
+void SetForcePlatformOrigins(C3DFile& file, const std::vector<float>& origins);
+void SetForcePlatformCorners(C3DFile& file, const std::vector<float>& corners);
+void WriteForcePlatformCornersFromItems(C3DFile& file);
+void SetForcePlatformCalMatrices(C3DFile& file, const std::vector<float>& values);
+void SetForcePlatformCopPolynomials(C3DFile& file, const std::vector<float>& values);
+void SetForcePlatformCopTranslations(C3DFile& file, const std::vector<float>& values);
+void SetForcePlatformCopRotations(C3DFile& file, const std::vector<float>& values);

@@ -1,0 +1,389 @@
+// Regeneration of the POINT, ANALOG, EMG and EVENT groups and the header events from the model.
+#include <algorithm>
+#include <cmath>
+#include <cstdlib>
+#include <unordered_map>
+#include <unordered_set>
+
+#include "core/strings.h"
+#include "data/c3d/c3d_file.h"
+#include "data/data_table.h"
+#include "data/row.h"
+#include "data/signal_types.h"
+#include "numerics/interpolation.h"
+
+namespace {
+
+std::string TrimRight(std::string t) {
+  TrimRightWhitespace(t);
+  return t;
+}
+
+std::string TrimBoth(std::string t) {
+  TrimRightWhitespace(t);
+  TrimLeftWhitespace(t);
+  return t;
+}
+
+int WidestOf(const std::vector<std::string>& texts, std::size_t minimum) {
+  for (const auto& t : texts) minimum = std::max(minimum, t.size());
+  return static_cast<int>(std::min<std::size_t>(minimum, 255));
+}
+
+std::vector<CRow*> FileRows(CDataTable* table, const std::string& file, SignalType type) {
+  std::vector<CRow*> rows;
+  int32_t entry = -1;
+  if (!table || !table->FindFileEntry(file, entry)) return rows;
+  const auto* slot = table->FileEntries[static_cast<std::size_t>(entry)]->Slot(type);
+  if (!slot) return rows;
+  for (const auto& r : *slot) rows.push_back(r.get());
+  return rows;
+}
+
+}  // namespace
+
+void C3DFile::UpdateParameterGroups() {
+  WriteIntScalar("USED", "FORCE_PLATFORM", static_cast<int16_t>(m_ForceItems.used), "Force Platform's Used");
+  DeleteParameter("GAITWAY_MIDLINE", "FORCE_PLATFORM");
+  WriteForceStructureParameters();
+  UpdatePointGroup(true);
+  CleanPointUnits();
+  UpdateAnalogGroup();
+  UpdateEmgGroup();
+  WriteEventGroup();
+  UpdateHeaderEvents();
+  // Force items are rebuilt by the interpretation; keep the computed ones.
+  InterpretParameters(nullptr);
+  if (m_Save.sixteenBlocks) LimitParameterBlocks();
+}
+
+void C3DFile::UpdatePointGroup(bool selectByState) {
+  auto& out = m_Save.outputPoints;
+  out.clear();
+  std::vector<std::string> descriptions;
+  std::vector<int32_t> modes;
+  // The first point whose trimmed stored label is a name ("_*P%d" for a point without a label).
+  std::unordered_map<std::string, int> pointByLabel;
+  for (int i = m_PointsUsed; i >= 1; --i)
+    pointByLabel[i < static_cast<int>(m_PointLabels.size()) ? TrimBoth(m_PointLabels[i]) : FormatStdString("_*P%d", i)] = i;
+  std::unordered_set<std::string> listed;
+  for (CRow* row : FileRows(m_pDataTable, m_FileName, SignalTypes::TARGET)) {
+    if (!row->folder.empty()) continue;
+    if (selectByState) {
+      if (row->processed != m_Save.writeProcessed) continue;
+      if (!m_Save.keepEmptyPoints && !row->HasValidTargetData()) continue;
+    }
+    const std::string& name = row->signalName;
+    if (!listed.insert(name).second) continue;
+    out.push_back(name);
+    m_PointLabelLength = std::max<int32_t>(m_PointLabelLength, static_cast<int32_t>(name.size()));
+    std::string description = name;
+    int mode = 0;
+    if (const auto it = pointByLabel.find(name); it != pointByLabel.end()) {
+      const int i = it->second;
+      description = i < static_cast<int>(m_PointDescriptions.size()) ? m_PointDescriptions[i] : name;
+      mode = i < static_cast<int>(m_PointDisplayModes.size()) ? m_PointDisplayModes[i] : 0;
+    }
+    descriptions.push_back(description);
+    modes.push_back(mode);
+  }
+  if (!m_Save.keepEmptyPoints) {
+    for (std::size_t i = out.size(); i-- > 0;) {
+      std::string t = out[i];
+      TrimLeftWhitespace(t);
+      if (!t.empty() && t[0] == '*') {
+        out.erase(out.begin() + static_cast<std::ptrdiff_t>(i));
+        descriptions.erase(descriptions.begin() + static_cast<std::ptrdiff_t>(i));
+        modes.erase(modes.begin() + static_cast<std::ptrdiff_t>(i));
+      }
+    }
+  }
+  const int count = static_cast<int>(out.size());
+  m_PointsUsed = static_cast<uint16_t>(count);
+  m_HeaderCopy.points = count;
+  WriteHeaderWord(c3d::header::kPoints, static_cast<uint16_t>(count));
+  WriteIntScalar("USED", "POINT", static_cast<int16_t>(count), "Number of Points Used");
+  if (count > 0) {
+    if (m_Save.writeProcessed || m_Save.floatFormat) {
+      float scale = -std::fabs(m_HeaderCopy.scale);
+      if (scale == 0.0f) scale = -1.0f;
+      SetPointScale(scale);
+    }
+    if (m_PointDisplayModes.size() < static_cast<std::size_t>(count) + 1) m_PointDisplayModes.resize(count + 1, 0);
+    for (int k = 1; k <= count; ++k) m_PointDisplayModes[k] = modes[k - 1];
+  }
+  WritePointLabels(out);
+  WritePointDescriptions(descriptions);
+}
+
+void C3DFile::UpdateAnalogGroup() {
+  const int n = m_AnalogUsed;
+  WriteIntScalar("USED", "ANALOG", static_cast<int16_t>(n), "Number of Analog Channels");
+  m_HeaderCopy.analogChannels = n;
+  m_HeaderCopy.analogPerFrame = n * m_AnalogSamplesPerFrame;
+  WriteHeaderWord(c3d::header::kAnalogPerFrame, static_cast<uint16_t>(m_HeaderCopy.analogPerFrame));
+  if (n == 0) {
+    for (const char* p : {"LABELS", "DESCRIPTION", "DESCRIPTIONS", "RATE", "RATIO", "GEN_SCALE", "SCALE", "GAIN",
+                          "OFFSET", "BASELINES", "UNITS", "FORMAT"})
+      DeleteParameter(p, "ANALOG");
+    return;
+  }
+  std::vector<std::string> labels, descriptions, units;
+  std::size_t w = static_cast<std::size_t>(std::max(m_AnalogLabelRecordSizes[1], 1));
+  for (int c = 0; c < n; ++c) {
+    labels.push_back(TrimRight(GetAnalogLabel(c)));
+    w = std::max(w, labels.back().size());
+    descriptions.push_back(TrimRight(GetAnalogDescription(c)));
+    units.push_back(TrimRight(GetAnalogUnits(c)));
+  }
+  if (m_Save.fourCharacterLabels) w = 4;
+  w = std::min<std::size_t>(w, 255);
+  m_AnalogLabelRecordSizes[1] = static_cast<int32_t>(w);
+  WriteTextListParameter("LABELS", "ANALOG", labels, static_cast<int>(w), "Analog labels");
+  DeleteParameter("DESCRIPTION", "ANALOG");
+  const int d = std::clamp(m_AnalogLabelRecordSizes[3], 1, 255);
+  WriteTextListParameter("DESCRIPTIONS", "ANALOG", descriptions, d, "Analog descriptions");
+  WriteFloatScalar("GEN_SCALE", "ANALOG", m_AnalogGenScale, "Analog Gen Scale");
+  std::vector<float> scales(m_AnalogScales);
+  scales.resize(n, 1.0f);
+  const int dims[1] = {n};
+  WriteFloatParameter("SCALE", "ANALOG", dims, scales.data(), m_Save.writeProcessed ? "Analog scale" : "Analog Scale");
+  if (!m_Save.writeProcessed) {
+    std::vector<int32_t> offsets(m_AnalogOffsets);
+    offsets.resize(n, 0);
+    SetAnalogOffsets(offsets);
+    std::vector<float> baselines(m_AnalogBaselines);
+    baselines.resize(n, 0.0f);
+    WriteFloatParameter("BASELINES", "ANALOG", dims, baselines.data(), "Analog Baseline");
+  }
+  std::size_t u = 4;
+  for (const auto& t : units) u = std::max(u, t.size());
+  u = std::min<std::size_t>(u, 255);
+  m_AnalogLabelRecordSizes[5] = static_cast<int32_t>(u);
+  DeleteParameter("UNIT", "ANALOG");
+  WriteTextListParameter("UNITS", "ANALOG", units, static_cast<int>(u), "Analog Units");
+  if (!m_AnalogFormat.empty()) {
+    const int fd[1] = {static_cast<int>(m_AnalogFormat.size())};
+    WriteCharParameter("FORMAT", "ANALOG", fd, m_AnalogFormat.data(), "Analog Format", false);
+  }
+}
+
+void C3DFile::UpdateEmgGroup() {
+  const int n = m_EmgUsed;
+  if (n == 0) return;
+  WriteIntScalar("USED", "EMG", static_cast<int16_t>(n), "Number of EMG Channels");
+  std::vector<std::string> labels, descriptions, units;
+  for (int c = 0; c < n; ++c) {
+    labels.push_back(TrimRight(GetEmgLabel(c)));
+    descriptions.push_back(TrimRight(GetEmgDescription(c)));
+    units.push_back(TrimRight(GetEmgUnits(c)));
+  }
+  WriteTextListParameter("LABELS", "EMG", labels, m_Save.fourCharacterLabels ? 4 : 0, "EMG labels");
+  WriteTextListParameter("DESCRIPTIONS", "EMG", descriptions, 0, "EMG descriptions");
+  WriteFloatScalar("GEN_SCALE", "EMG", m_EmgGenScale, "EMG Gen Scale");
+  std::vector<float> scales(m_EmgScales);
+  scales.resize(n, 1.0f);
+  const int dims[1] = {n};
+  WriteFloatParameter("SCALE", "EMG", dims, scales.data(), m_Save.writeProcessed ? "EMG scale" : "EMG Scale");
+  if (!m_Save.writeProcessed) {
+    std::vector<int32_t> offsets(m_EmgOffsets);
+    offsets.resize(n, 0);
+    SetEmgOffsets(offsets);
+    std::vector<float> baselines(m_EmgBaselines);
+    baselines.resize(n, 0.0f);
+    WriteFloatParameter("BASELINES", "EMG", dims, baselines.data(), "EMG Baseline");
+  }
+  WriteTextListParameter("UNITS", "EMG", units, 0, "EMG Units");
+  if (!m_EmgFormat.empty()) {
+    const int fd[1] = {static_cast<int>(m_EmgFormat.size())};
+    WriteCharParameter("FORMAT", "EMG", fd, m_EmgFormat.data(), "EMG Format", false);
+  }
+}
+
+void C3DFile::WriteEventGroup() {
+  std::vector<std::string> labels;
+  std::vector<float> times;
+  std::vector<EventDetail> details;
+  std::size_t width = 4;
+  for (CRow* row : FileRows(m_pDataTable, m_FileName, SignalTypes::EVENT_LABEL)) {
+    if (row->processed || !row->folder.empty()) continue;
+    const std::string name = TrimBoth(row->signalName);
+    width = std::max(width, name.size());
+    const std::size_t stride = row->componentsStored > 0 ? static_cast<std::size_t>(row->componentsStored) : 1;
+    for (std::size_t i = 0; i < row->samples.size(); i += stride) {
+      labels.push_back(name);
+      times.push_back(row->samples[i]);
+      const EventDetail* d = FindEventDetail(row->signalName, row->samples[i]);
+      details.push_back(d ? *d : EventDetail{});
+    }
+  }
+  const int n = static_cast<int>(std::min<std::size_t>(labels.size(), 255));
+  labels.resize(n);
+  times.resize(n);
+  details.resize(n);
+  WriteIntScalar("USED", "EVENT", static_cast<int16_t>(n), "Number of Event Labels");
+  if (n == 0) {
+    for (const char* p : {"LABELS", "DESCRIPTIONS", "TIMES", "GENERIC_FLAGS", "CONTEXTS", "ICON_IDS", "SUBJECTS"})
+      DeleteParameter(p, "EVENT");
+    return;
+  }
+  const int w = static_cast<int>(std::min<std::size_t>(width, 255));
+  WriteTextListParameter("LABELS", "EVENT", labels, w, "Event Labels");
+  std::vector<float> pairs;
+  for (float t : times) {
+    pairs.push_back(0.0f);
+    pairs.push_back(t);
+  }
+  const int dims[2] = {2, n};
+  WriteFloatParameter("TIMES", "EVENT", dims, pairs.data(), "Event Label Times");
+  if (!m_EventShift) {
+    for (const char* p : {"DESCRIPTIONS", "CONTEXTS", "ICON_IDS", "SUBJECTS", "GENERIC_FLAGS"}) DeleteParameter(p, "EVENT");
+    return;
+  }
+  std::vector<std::string> bare, contexts, descriptions, subjects;
+  std::vector<uint8_t> flags;
+  std::vector<int16_t> icons;
+  for (int i = 0; i < n; ++i) {
+    const EventDetail& d = details[i];
+    std::string label = labels[i];
+    // The label without its context (a context that is not in the name leaves the name whole).
+    if (!d.context.empty()) {
+      const auto at = label.find(d.context);
+      if (at != std::string::npos) {
+        label = label.substr(at + d.context.size());
+        TrimLeftWhitespace(label);
+      }
+    }
+    bare.push_back(label);
+    contexts.push_back(TrimBoth(d.context));
+    descriptions.push_back(TrimBoth(d.description));
+    subjects.push_back(TrimBoth(d.subject));
+    flags.push_back(static_cast<uint8_t>(d.genericFlag ? d.genericFlag : ' '));
+    icons.push_back(static_cast<int16_t>(d.iconId & 0xFFFF));
+  }
+  WriteTextListParameter("LABELS", "EVENT", bare, w, "Event Labels");
+  WriteTextListParameter("CONTEXTS", "EVENT", contexts, WidestOf(contexts, 4), "Event Contexts");
+  WriteTextListParameter("DESCRIPTIONS", "EVENT", descriptions, WidestOf(descriptions, 4), "Event Descriptions");
+  WriteTextListParameter("SUBJECTS", "EVENT", subjects, WidestOf(subjects, 4), "Event Subjects");
+  const int fd[1] = {n};
+  WriteCharParameter("GENERIC_FLAGS", "EVENT", fd, reinterpret_cast<const char*>(flags.data()), "Event Generic Flags", true);
+  WriteIntListParameter("ICON_IDS", "EVENT", n, icons.data(), "Event Icon Ids");
+}
+
+void C3DFile::UpdateHeaderEvents() {
+  m_HeaderCopy.eventCount = 0;
+  if (m_Save.omitHeaderEvents) return;
+  const float rate = GetPointRate();
+  int count = 0;
+  for (CRow* row : FileRows(m_pDataTable, m_FileName, SignalTypes::EVENT_LABEL)) {
+    const std::size_t stride = row->componentsStored > 0 ? static_cast<std::size_t>(row->componentsStored) : 1;
+    for (std::size_t i = 0; i < row->samples.size(); i += stride) {
+      const float t = row->samples[i];
+      for (const auto& def : m_Save.headerEventDefinitions) {
+        if (count >= c3d::kMaxHeaderEvents) break;
+        const auto tab = def.find('\t');
+        if (tab == std::string::npos) continue;
+        const std::string label = def.substr(0, tab);
+        const int frame = std::atoi(def.c_str() + tab + 1);
+        if (row->signalName != label || RoundHalfAway(t * rate) + 1 != frame) continue;
+        m_HeaderEventTimes[count] = t;
+        m_HeaderEventFlags[count] = 1;
+        for (int k = 0; k < 4; ++k) {
+          const char ch = k < static_cast<int>(row->signalName.size()) ? row->signalName[k] : ' ';
+          m_HeaderEventLabels[4 * count + k] = ch == '\0' ? ' ' : ch;
+        }
+        ++count;
+      }
+    }
+  }
+  m_HeaderCopy.eventCount = count;
+}
+
+void C3DFile::RenamePointLabel(const std::string& oldLabel, const std::string& newLabel) {
+  const std::string from = TrimBoth(oldLabel);
+  const std::string to = TrimBoth(newLabel);
+  std::vector<std::string> labels;
+  std::size_t w = 0;
+  for (int i = 1; i <= m_PointsUsed && i < static_cast<int>(m_PointLabels.size()); ++i) {
+    if (TrimBoth(m_PointLabels[i]) == from) m_PointLabels[i] = to;
+    labels.push_back(m_PointLabels[i]);
+    w = std::max(w, m_PointLabels[i].size());
+  }
+  std::string block;
+  for (auto& l : labels) {
+    l.resize(w, ' ');
+    block += l;
+  }
+  WritePointLabelGroups(static_cast<int>(w), static_cast<int>(labels.size()), block);
+  std::vector<std::vector<std::string>> groups;
+  ReadTypeGroups(groups);
+  for (const auto& g : groups) {
+    if (g.empty()) continue;
+    std::vector<std::string> names;
+    ReadPointNameList(names, g[0]);
+    bool changed = false;
+    for (auto& n : names)
+      if (n == from) {
+        n = to;
+        changed = true;
+      }
+    if (!changed) continue;
+    DeleteParameter(g[0], "POINT");
+    std::string type = g[0];
+    if (!type.empty() && type.back() == 'S') type.pop_back();
+    AddPointTypeNames(type, names);
+  }
+}
+
+void C3DFile::SetPointDescription(const std::string& label, const std::string& description) {
+  const int position = FindTargetIndex(label);
+  if (position > 0 && position < static_cast<int>(m_PointDescriptions.size())) m_PointDescriptions[position] = description;
+  std::vector<std::string> list;
+  std::size_t w = 0;
+  for (int i = 1; i <= m_PointsUsed && i < static_cast<int>(m_PointDescriptions.size()); ++i) {
+    list.push_back(m_PointDescriptions[i]);
+    w = std::max(w, list.back().size());
+  }
+  std::string block;
+  for (auto& d : list) {
+    d.resize(w, ' ');
+    block += d;
+  }
+  WritePointDescriptionGroups(static_cast<int>(w), static_cast<int>(list.size()), block);
+}
+
+void C3DFile::RemoveAnalogChannel(const std::string& label) {
+  int c = -1;
+  for (int i = 0; i < m_AnalogUsed; ++i)
+    if (TrimRight(GetAnalogLabel(i)) == label) {
+      c = i;
+      break;
+    }
+  if (c < 0) return;
+  auto erase = [c](auto& list) {
+    if (c < static_cast<int>(list.size())) list.erase(list.begin() + c);
+  };
+  erase(m_AnalogLabels);
+  erase(m_AnalogDescriptions);
+  erase(m_AnalogUnits);
+  erase(m_AnalogScales);
+  erase(m_AnalogOffsets);
+  erase(m_AnalogBaselines);
+  --m_AnalogUsed;
+  UpdateAnalogGroup();
+}
+
+void C3DFile::RenameAnalogLabel(const std::string& oldLabel, const std::string& newLabel) {
+  const std::string from = TrimBoth(oldLabel);
+  const std::string to = TrimBoth(newLabel);
+  std::size_t w = 0;
+  std::vector<std::string> labels;
+  for (int i = 0; i < m_AnalogUsed && i < static_cast<int>(m_AnalogLabels.size()); ++i) {
+    if (TrimBoth(m_AnalogLabels[i]) == from) m_AnalogLabels[i] = to;
+    labels.push_back(m_AnalogLabels[i]);
+    w = std::max(w, labels.back().size());
+  }
+  if (m_Save.fourCharacterLabels) w = 4;
+  m_AnalogLabelRecordSizes[1] = static_cast<int32_t>(w);
+  WriteTextListParameter("LABELS", "ANALOG", labels, static_cast<int>(w), "Analog labels");
+}

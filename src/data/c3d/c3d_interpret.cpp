@@ -1,0 +1,550 @@
+// Interpretation of the parameter groups into the motion-file model.
+#include <algorithm>
+#include <cmath>
+#include <cstdlib>
+#include <cstring>
+
+#include "core/strings.h"
+#include "data/c3d/c3d_file.h"
+#include "data/data_table.h"
+#include "data/row.h"
+#include "data/signal_types.h"
+
+namespace {
+
+constexpr uint16_t kMaxFrameWordCount = 65535;
+
+std::string UpToNul(std::string text) {
+  const auto nul = text.find('\0');
+  if (nul != std::string::npos) text.erase(nul);
+  return text;
+}
+
+std::string Trimmed(std::string text) {
+  TrimRightWhitespace(text);
+  TrimLeftWhitespace(text);
+  return text;
+}
+
+std::string Lower(std::string text) {
+  MakeLower(text);
+  return text;
+}
+
+std::string DefaultPointName(int i) {
+  if (i < 10) return FormatStdString("P00%d", i);
+  if (i < 100) return FormatStdString("P0%d", i);
+  return FormatStdString("P%d", i);
+}
+
+// Rounds half away from zero; values beyond the int range (and NaN) give the nearest limit or 0.
+int RoundHalf(double x) {
+  if (!std::isfinite(x)) return 0;
+  const double r = x >= 0 ? x + 0.5 : x - 0.5;
+  return static_cast<int>(std::clamp(r, -2147483647.0, 2147483647.0));
+}
+
+}  // namespace
+
+// Rows of a character parameter: first-dimension characters each, second-dimension rows.
+static std::vector<std::string> CharRows(const uint8_t* data, const C3DLastFoundParameter& lf) {
+  std::vector<std::string> rows;
+  if (!data || lf.type != -1) return rows;
+  const std::size_t w = static_cast<std::size_t>(lf.dimensions[0]);
+  if (w == 0) return rows;
+  const std::size_t n = lf.valueCount / w;
+  for (std::size_t i = 0; i < n; ++i) rows.emplace_back(reinterpret_cast<const char*>(data + i * w), w);
+  return rows;
+}
+
+void C3DFile::ReadLabelListParameter(const uint8_t* data, std::vector<std::string>& out) {
+  out.clear();
+  for (auto& row : CharRows(data, m_LastFound)) out.push_back(Trimmed(UpToNul(row)));
+}
+
+static float LengthFactor(const std::string& units, float current) {
+  const std::string u = Lower(Trimmed(UpToNul(units)));
+  (void)current;
+  if (u == "m" || u == "mete" || u == "meter" || u == "meters") return 1.0f;
+  if (u == "cm") return 0.01f;
+  return 0.001f;
+}
+
+static float PowerFactor(const std::string& units) {
+  const std::string u = Lower(Trimmed(UpToNul(units)));
+  if (u == "w" || u == "watts") return 1.0f;
+  if (u == "cw" || u == "centiwatts") return 0.01f;
+  if (u == "mw" || u == "milliwatts") return 0.001f;
+  if (u == "kw" || u == "kilowatts") return 1000.0f;
+  return 1.0f;
+}
+
+static float MomentFactor(const std::string& units) {
+  const std::string u = Lower(Trimmed(UpToNul(units)));
+  if (u == "nm") return 1.0f;
+  if (u == "ncm") return 0.01f;
+  if (u == "nmm") return 0.001f;
+  return 1.0f;
+}
+
+void C3DFile::ReadPointLabelLists() {
+  const int count = m_HeaderCopy.points;
+  m_PointLabels.assign(static_cast<std::size_t>(count) + 1, std::string());
+  m_PointDescriptions.assign(static_cast<std::size_t>(count) + 1, std::string());
+  m_PointLabels[0] = m_PointDescriptions[0] = "ORIGIN";
+  m_PointLabelCount = m_PointDescriptionCount = 0;
+  m_PointLabelLength = m_PointDescriptionLength = 4;
+  int nextLabel = 1;
+  int nextDescription = 1;
+  auto take = [&](const char* base, int n, std::vector<std::string>& list, int& next, int& total, int& longest) {
+    const std::string name = n == 1 ? std::string(base) : FormatStdString("%s%d", base, n);
+    const uint8_t* p = FindParameter(name, "POINT");
+    if (!p) return false;
+    if (m_LastFound.type != -1) return true;
+    total += m_LastFound.dimensions[1];
+    longest = std::max(longest, m_LastFound.dimensions[0]);
+    for (auto& row : CharRows(p, m_LastFound)) {
+      std::string text = UpToNul(row);
+      TrimRightWhitespace(text);
+      TrimLeftWhitespace(text);
+      if (text.empty()) text = DefaultPointName(next);
+      if (next >= static_cast<int>(list.size())) list.resize(static_cast<std::size_t>(next) + 1);
+      list[next++] = text;
+    }
+    return true;
+  };
+  // Chains end at the first number with neither parameter; 65535 points need at most 258 chunks.
+  for (int n = 1; n <= 300; ++n) {
+    const bool a = take("LABELS", n, m_PointLabels, nextLabel, m_PointLabelCount, m_PointLabelLength);
+    const bool b =
+        take("DESCRIPTIONS", n, m_PointDescriptions, nextDescription, m_PointDescriptionCount, m_PointDescriptionLength);
+    if (!a && !b) break;
+  }
+  for (int i = nextLabel; i <= count; ++i) m_PointLabels[i] = DefaultPointName(i);
+  for (int i = nextDescription; i <= count; ++i) m_PointDescriptions[i] = DefaultPointName(i);
+}
+
+void C3DFile::InterpretParameters(int* dataStart) {
+  // 1. MANUFACTURER
+  std::string text;
+  if (GetParameterString("COMPANY", "MANUFACTURER", text)) m_Company = Trimmed(UpToNul(text));
+  if (GetParameterString("SOFTWARE", "MANUFACTURER", text)) m_Software = Trimmed(UpToNul(text));
+  std::vector<int> ints;
+  if (GetParameterInts("VERSION", "MANUFACTURER", ints))
+    for (int i = 0; i < 3; ++i) m_ManufacturerVersion[i] = i < static_cast<int>(ints.size()) ? (ints[i] & 0xFFFF) : 0;
+  if (GetParameterString("VERSION_LABEL", "MANUFACTURER", text)) m_VersionLabel = Trimmed(UpToNul(text));
+  if (const uint8_t* p = FindParameter("FILE_REVISIONS", "MANUFACTURER"); p && m_LastFound.type == -1) {
+    m_FileRevisions.clear();
+    const std::size_t w = m_LastFound.dimensions[0];
+    const std::size_t fields = m_LastFound.dimensions[1];
+    const std::size_t revisions = m_LastFound.storedDimensionCount >= 3 ? static_cast<std::size_t>(m_LastFound.dimensions[2]) : 1;
+    C3DManufacturerRecord own;
+    for (std::size_t r = 0; r < revisions && w * fields * (r + 1) <= m_LastFound.valueCount; ++r) {
+      C3DManufacturerRecord rec = own;
+      rec.texts.clear();
+      for (std::size_t k = 0; k < fields; ++k)
+        rec.texts.push_back(UpToNul(std::string(reinterpret_cast<const char*>(p + (r * fields + k) * w), w)));
+      m_FileRevisions.push_back(rec);
+    }
+  }
+  // 2-4. POINT:USED, UNITS, RATE
+  int value = 0;
+  float fvalue = 0.0f;
+  m_PointsUsed = static_cast<uint16_t>(GetParameterInt("USED", "POINT", value) ? value & 0xFFFF : m_HeaderCopy.points);
+  if (GetParameterString("UNITS", "POINT", text)) m_PointUnitFactor = LengthFactor(text, m_PointUnitFactor);
+  if (GetParameterFloat("RATE", "POINT", fvalue) && std::isfinite(fvalue) && fvalue >= 0.0f) {
+    m_PointRate = fvalue;
+    m_HeaderCopy.rate = fvalue;
+  } else {
+    m_PointRate = m_HeaderCopy.rate;
+  }
+  // 5. Data start: the header wins.
+  m_PointDataStart = static_cast<uint16_t>(m_HeaderCopy.dataStart);
+  if (GetParameterInt("DATA_START", "POINT", value) && (value & 0xFFFF) != m_HeaderCopy.dataStart) {
+    if (m_Header.size() >= c3d::kBlockSize)
+      c3d::WriteWordAs(m_InputProcessor, &m_Header[c3d::header::kDataStart], static_cast<uint16_t>(m_HeaderCopy.dataStart));
+    WriteIntScalar("DATA_START", "POINT", static_cast<int16_t>(m_HeaderCopy.dataStart), "Point Data Start");
+  }
+  if (dataStart) *dataStart = m_HeaderCopy.dataStart;
+  // 6. Frames
+  const int headerCount = std::max(m_HeaderCopy.lastFrame - m_HeaderCopy.firstFrame + 1, 0);
+  int frames = headerCount;
+  if (GetParameterInt("FRAMES", "POINT", value)) {
+    frames = value & 0xFFFF;
+    if (headerCount < frames) {
+      SetFrameRange(1, headerCount);
+      frames = headerCount;
+    }
+  }
+  // 7. TRIAL fields (base 65535)
+  int start = 0;
+  int end = 0;
+  if (GetParameterInts("ACTUAL_START_FIELD", "TRIAL", ints) && !ints.empty())
+    start = (ints[0] & 0xFFFF) + (ints.size() > 1 ? (ints[1] & 0xFFFF) * 65535 : 0);
+  if (GetParameterInts("ACTUAL_END_FIELD", "TRIAL", ints) && !ints.empty())
+    end = (ints[0] & 0xFFFF) + (ints.size() > 1 ? (ints[1] & 0xFFFF) * 65535 : 0);
+  if (m_FramesRenumbered) {
+    start = m_OriginalFirstFrame;
+    if (start >= 2)
+      WriteIntScalar("ORIGINAL_FIRST_FRAME", "KESTROVA", static_cast<int16_t>(start & 0xFFFF),
+                     "The original FIRST_FRAME from the header");
+  }
+  // 8. Long files
+  if (frames == kMaxFrameWordCount) {
+    if (GetParameterFloat("LONG_FRAMES", "POINT", fvalue) && std::isfinite(fvalue) && fvalue >= 1.0f &&
+        fvalue < 2.0e9f)
+      frames = static_cast<int>(fvalue);
+    else if (end - start + 1 >= 65536)
+      frames = end - start + 1;
+  } else {
+    DeleteParameter("LONG_FRAMES", "POINT");
+  }
+  // 9.
+  SetFrameRange(1, frames);
+  // 10.
+  if (GetParameterInt("ORIGINAL_FIRST_FRAME", "KESTROVA", value)) {
+    m_OriginalFirstFrame = static_cast<int16_t>(value);
+    if (m_OriginalFirstFrame < 1) m_OriginalFirstFrame = 1;
+    m_TimeOffset = m_HeaderCopy.rate > 0.0f ? static_cast<float>(m_OriginalFirstFrame - 1) / m_HeaderCopy.rate : 0.0f;
+  }
+  // 11. Scale
+  if (GetParameterFloat("SCALE", "POINT", fvalue) && std::isfinite(fvalue)) {
+    m_PointScale = fvalue;
+    m_HeaderCopy.scale = fvalue;
+  } else {
+    m_PointScale = m_HeaderCopy.scale;
+  }
+  // 12. Point count check
+  if (FindParameter("LABELS", "POINT") && m_HeaderCopy.points != m_PointsUsed) {
+    const int labelRows = m_LastFound.dimensions[1];
+    if (m_HeaderCopy.points != labelRows) {
+      m_HeaderCopy.points = m_PointsUsed;
+    } else {
+      m_PointsUsed = static_cast<uint16_t>(m_HeaderCopy.points);
+      WriteIntScalar("USED", "POINT", static_cast<int16_t>(m_PointsUsed), "Number of Points Used");
+    }
+  }
+  // 13-16. Labels and descriptions
+  m_HeaderCopy.points = m_PointsUsed;
+  ReadPointLabelLists();
+  {
+    std::vector<std::string> labels(m_PointLabels.begin(), m_PointLabels.end());
+    std::vector<std::string> descriptions(m_PointDescriptions.begin(), m_PointDescriptions.end());
+    WritePointLabels(labels);
+    WritePointDescriptions(descriptions);
+  }
+  // 17. Quantity lists
+  struct ListName {
+    const char* name;
+    const char* alternative;
+    std::vector<std::string>* list;
+  };
+  const ListName lists[] = {{"ANGLES", "ANGLE", &m_AngleLabels},   {"ANGVELS", nullptr, &m_AngVelLabels},
+                            {"MOMENTS", "MOMENT", &m_MomentLabels}, {"FORCES", "FORCE", &m_ForceLabels},
+                            {"POWERS", "POWER", &m_PowerLabels},    {"GRFS", "GRF", &m_GrfLabels},
+                            {"COPS", "COP", &m_CopLabels},          {"FREEMOMENTS", "FREEMOMENT", &m_FreeMomentLabels}};
+  for (const auto& l : lists) {
+    l.list->clear();
+    const uint8_t* p = FindParameter(l.name, "POINT");
+    if (!p && l.alternative) p = FindParameter(l.alternative, "POINT");
+    if (p) ReadLabelListParameter(p, *l.list);
+  }
+  // 18. Units
+  if (GetParameterString("ANGLE_UNITS", "POINT", text)) m_AngleUnitFactor = 1.0f;
+  if (GetParameterString("FORCE_UNITS", "POINT", text)) m_ForceUnitFactor = 1.0f;
+  if (GetParameterString("POWER_UNITS", "POINT", text)) m_PowerUnitFactor = PowerFactor(text);
+  if (GetParameterString("MOMENT_UNITS", "POINT", text)) m_MomentUnitFactor = MomentFactor(text);
+  // 19. Group readers
+  ReadAnalogParameters();
+  ReadRotationParameters();
+  ReadEmgParameters();
+  ReadPressureParameters();
+  ReadForcePlatformParameters();
+  ReadForceStructureParameters();
+  // 20. Tags
+  std::vector<std::string> rows;
+  if (GetParameterStrings("TAGS", "KESTROVA", rows))
+    for (auto& r : rows) ZIdCapDataFile::AddTag(Trimmed(r));
+  // 21. Events
+  ReadEventGroup();
+}
+
+void C3DFile::ReadAnalogParameters() {
+  int value = 0;
+  float fvalue = 0.0f;
+  m_AnalogUsed = static_cast<uint16_t>(GetParameterInt("USED", "ANALOG", value) ? std::max(value, 0)
+                                                                                 : m_HeaderCopy.analogChannels);
+  if (m_AnalogUsed == 0) return;
+  const float pointRate = m_PointRate;
+  if (GetParameterFloat("RATE", "ANALOG", fvalue) && std::isfinite(fvalue) && fvalue >= 0.0f)
+    m_AnalogRate = fvalue;
+  else
+    m_AnalogRate = static_cast<float>(m_HeaderCopy.samplesPerFrame) * pointRate;
+  // Samples per point frame.
+  if (!(pointRate > 0.0f)) {
+    m_AnalogSamplesPerFrame = 1;
+  } else {
+    const int headerSpf = m_HeaderCopy.samplesPerFrame;
+    m_AnalogRateWarning = RoundHalf(static_cast<double>(headerSpf) * pointRate) != RoundHalf(m_AnalogRate);
+    const int ra = RoundHalf(m_AnalogRate);
+    const int rp = RoundHalf(pointRate);
+    if (rp > 0 && ra % rp == 0 && ra / rp <= 65535) {
+      const int quotient = ra / rp;
+      m_AnalogSamplesPerFrame = static_cast<uint16_t>(quotient);
+      SetAnalogToPointRatio(quotient);
+      m_AnalogRateWarning = false;
+    } else if (headerSpf > 0) {
+      // The data are laid out by the header's samples per frame; a computed value would misalign
+      // every frame after the first.
+      m_AnalogSamplesPerFrame = static_cast<uint16_t>(headerSpf);
+    } else {
+      const double spf = std::trunc((static_cast<double>(m_AnalogRate) + 0.001) / pointRate) + (m_AnalogRateWarning ? 1 : 0);
+      m_AnalogSamplesPerFrame = static_cast<uint16_t>(std::clamp(spf, 1.0, 65535.0));
+    }
+  }
+  m_AnalogGenScale = GetParameterFloat("GEN_SCALE", "ANALOG", fvalue) && std::isfinite(fvalue) ? fvalue : 1.0f;
+  GetParameterFloats("SCALE", "ANALOG", m_AnalogScales);
+  m_AnalogScales.resize(m_AnalogUsed, 1.0f);
+  std::string text;
+  m_AnalogFormat.clear();
+  if (GetParameterString("FORMAT", "ANALOG", text)) m_AnalogFormat = Trimmed(text);
+  if (CompareNoCase(m_Company, "Motion Lab Systems") == 0 && m_AnalogFormat.empty()) m_AnalogFormat = "SIGNED";
+  m_AnalogBits = GetParameterInt("BITS", "ANALOG", value) ? value : 12;
+  m_AnalogOffsets.assign(m_AnalogUsed, 0);
+  std::vector<int> raw;
+  if (m_AnalogFormat.empty()) {
+    int first = 0;
+    if (FindParameter("OFFSET", "ANALOG") && m_LastFound.type == 2 && m_LastFound.valueCount > 0 &&
+        GetParameterInts("OFFSET", "ANALOG", raw))
+      first = raw[0] & 0xFFFF;
+    const bool isUnsigned = (m_AnalogBits == 12 && first >= 2000) || (m_AnalogBits == 16 && first >= 32700);
+    SetAnalogFormat(isUnsigned ? "UNSIGNED" : "SIGNED");
+  }
+  const bool unsignedFormat = CompareNoCase(m_AnalogFormat, "UNSIGNED") == 0;
+  auto readOffsets = [&](const char* name) {
+    const uint8_t* p = FindParameter(name, "ANALOG");
+    if (!p) return false;
+    const std::size_t n = std::min<std::size_t>(m_LastFound.valueCount, m_AnalogUsed);
+    for (std::size_t i = 0; i < n; ++i) {
+      if (m_LastFound.type == 4) {
+        const float v = ReadFloat(p + 4 * i);
+        m_AnalogOffsets[i] = std::isfinite(v) && std::fabs(v) < 2.0e9f ? static_cast<int32_t>(v) : 0;
+      } else if (m_LastFound.type == 2) {
+        const uint16_t w = ReadWord(p + 2 * i);
+        m_AnalogOffsets[i] = unsignedFormat ? static_cast<int32_t>(w) : static_cast<int16_t>(w);
+      }
+    }
+    return true;
+  };
+  if (!readOffsets("OFFSET") && readOffsets("OFFSETS")) {
+    DeleteParameter("OFFSETS", "ANALOG");
+    SetAnalogOffsets(m_AnalogOffsets);
+  }
+  if (m_AnalogRepairMode == 1 || m_AnalogRepairMode == 2) {
+    std::fill(m_AnalogOffsets.begin(), m_AnalogOffsets.end(), 0);
+    SetAnalogOffsets(m_AnalogOffsets);
+    WriteIntScalar("BITS", "ANALOG", 16, "Number of Analog Bits");
+    m_AnalogBits = 16;
+    SetAnalogFormat("SIGNED");
+  }
+  // Labels, descriptions, units.
+  auto rows = [&](const char* name, const char* alternative, std::vector<std::string>& out, int32_t* sizes) {
+    const uint8_t* p = FindParameter(name, "ANALOG");
+    if (!p && alternative) p = FindParameter(alternative, "ANALOG");
+    if (!p || m_LastFound.type != -1) return false;
+    out.clear();
+    for (auto& r : CharRows(p, m_LastFound)) {
+      r.erase(std::remove(r.begin(), r.end(), '\0'), r.end());
+      out.push_back(r);
+    }
+    sizes[0] = m_LastFound.dimensions[1];
+    sizes[1] = m_LastFound.dimensions[0];
+    return true;
+  };
+  rows("LABELS", "LABEL", m_AnalogLabels, &m_AnalogLabelRecordSizes[0]);
+  rows("UNITS", nullptr, m_AnalogUnits, &m_AnalogLabelRecordSizes[4]);
+  if (!rows("DESCRIPTIONS", "DESCRIPTION", m_AnalogDescriptions, &m_AnalogLabelRecordSizes[2]))
+    m_AnalogDescriptions.assign(m_AnalogLabels.size(), std::string());
+  m_AnalogBaselines.assign(m_AnalogUsed, 0.0f);
+  std::vector<float> baselines;
+  if (GetParameterFloats("BASELINES", "ANALOG", baselines)) {
+    if (baselines.size() > m_AnalogBaselines.size()) m_AnalogBaselines.resize(baselines.size(), 0.0f);
+    std::copy(baselines.begin(), baselines.end(), m_AnalogBaselines.begin());
+  }
+}
+
+void C3DFile::ReadGroupLabels(const char* group, std::vector<std::string>& labels,
+                              std::vector<std::string>& descriptions, std::array<int32_t, 3>& sizes) {
+  auto rows = [&](const char* name, const char* alternative, std::vector<std::string>& out, int widthSlot) {
+    const uint8_t* p = FindParameter(name, group);
+    if (!p && alternative) p = FindParameter(alternative, group);
+    if (!p || m_LastFound.type != -1) return;
+    out.clear();
+    for (auto& r : CharRows(p, m_LastFound)) {
+      r.erase(std::remove(r.begin(), r.end(), '\0'), r.end());
+      out.push_back(r);
+    }
+    if (widthSlot == 1) sizes[0] = m_LastFound.dimensions[1];
+    sizes[widthSlot] = m_LastFound.dimensions[0];
+  };
+  rows("LABELS", "LABEL", labels, 1);
+  rows("DESCRIPTIONS", "DESCRIPTION", descriptions, 2);
+}
+
+void C3DFile::ReadRotationParameters() {
+  int value = 0;
+  float fvalue = 0.0f;
+  if (!GetParameterInt("DATA_START", "ROTATION", value)) return;
+  m_RotationDataStart = static_cast<uint16_t>(value);
+  m_RotationsUsed = static_cast<uint16_t>(GetParameterInt("USED", "ROTATION", value) ? std::max(value, 0)
+                                                                                      : m_HeaderCopy.analogChannels);
+  if (m_RotationsUsed == 0) return;
+  m_RotationRate = GetParameterFloat("RATE", "ROTATION", fvalue) ? fvalue : m_PointRate;
+  ReadGroupLabels("ROTATION", m_RotationLabels, m_RotationDescriptions, m_RotationLabelRecordSizes);
+}
+
+void C3DFile::ReadEmgParameters() {
+  int value = 0;
+  float fvalue = 0.0f;
+  if (!GetParameterInt("DATA_START", "EMG", value)) return;
+  m_EmgDataStart = static_cast<uint16_t>(value);
+  m_EmgUsed = static_cast<uint16_t>(GetParameterInt("USED", "EMG", value) ? std::max(value, 0)
+                                                                            : m_HeaderCopy.analogChannels);
+  if (m_EmgUsed == 0) return;
+  m_EmgRate = GetParameterFloat("RATE", "EMG", fvalue) && std::isfinite(fvalue) ? fvalue : m_AnalogRate;
+  if (GetParameterInt("RATIO", "EMG", value) && value > 0) {
+    m_EmgRatio = value;
+  } else {
+    const float rate = m_PointRate > 0.0f ? m_PointRate : 1.0f;
+    m_EmgRatio = std::clamp(RoundHalf(static_cast<double>(m_EmgRate) / rate), 0, 65535);
+  }
+  ReadGroupLabels("EMG", m_EmgLabels, m_EmgDescriptions, m_EmgLabelRecordSizes);
+}
+
+void C3DFile::ReadPressureParameters() {
+  int value = 0;
+  float fvalue = 0.0f;
+  if (!GetParameterInt("DATA_START", "PRESSURE", value)) return;
+  m_PressureDataStart = static_cast<uint16_t>(value);
+  m_PressureUsed =
+      static_cast<uint16_t>(GetParameterInt("USED", "PRESSURE", value) ? std::max(value, 0) : m_PointsUsed);
+  if (m_PressureUsed == 0) return;
+  m_PressureRate = GetParameterFloat("RATE", "PRESSURE", fvalue) ? fvalue : m_PointRate;
+  ReadGroupLabels("PRESSURE", m_PressureLabels, m_PressureDescriptions, m_PressureLabelRecordSizes);
+}
+
+const EventDetail* C3DFile::FindEventDetail(const std::string& name, float time) const {
+  for (const auto& [key, detail] : m_EventDetails)
+    if (key.second == time && key.first == name) return &detail;
+  return nullptr;
+}
+
+void C3DFile::ReadEventGroup() {
+  m_EventDetails.clear();
+  int used = 0;
+  if (!GetParameterInt("USED", "EVENT", used) && !GetParameterInt("USED", "EVENTS", used)) return;
+  if (used < 1) return;
+  std::vector<std::string> labels;
+  if (!ReadStringListParameter(labels, "EVENT", "LABELS") || labels.empty())
+    ReadStringListParameter(labels, "EVENTS", "LABELS");
+  if (labels.empty()) return;
+  std::vector<std::string> contexts, subjects, descriptions;
+  std::vector<int16_t> icons;
+  std::vector<uint8_t> flags;
+  ReadStringListParameter(contexts, "EVENT", "CONTEXTS");
+  ReadStringListParameter(subjects, "EVENT", "SUBJECTS");
+  ReadStringListParameter(descriptions, "EVENT", "DESCRIPTIONS");
+  ReadIntListParameter(icons, "EVENT", "ICON_IDS");
+  ReadByteListParameter(flags, "EVENT", "GENERIC_FLAGS");
+  if (!contexts.empty() && !subjects.empty() && !descriptions.empty() && !icons.empty() && !flags.empty())
+    m_EventShift = true;
+  std::vector<float> times;
+  const uint8_t* p = FindParameter("TIMES", "EVENT");
+  if (!p) p = FindParameter("TIMES", "EVENTS");
+  if (p && m_LastFound.type == 4) {
+    // Pairs (minutes, seconds), consecutive events a first dimension apart.
+    const std::size_t step = static_cast<std::size_t>(std::max(m_LastFound.dimensions[0], 1));
+    for (std::size_t i = 0; i < m_LastFound.valueCount; i += step) {
+      // Pairs (minutes, seconds); a one-dimensional list holds plain seconds.
+      float t = ReadFloat(p + 4 * i);
+      if (step >= 2) t = t * 60.0f + ReadFloat(p + 4 * (i + 1));
+      if (!std::isfinite(t)) continue;
+      if (m_EventShift && m_FramesRenumbered) t -= m_TimeOffset;
+      times.push_back(t);
+    }
+  }
+  if (m_EventShift && m_FramesRenumbered) {
+    SetFrameRange(m_HeaderCopy.firstFrame, m_HeaderCopy.lastFrame);
+    m_FramesRenumbered = false;
+    std::vector<float> pairs;
+    for (float t : times) {
+      pairs.push_back(0.0f);
+      pairs.push_back(t);
+    }
+    const int dims[2] = {2, static_cast<int>(times.size())};
+    WriteFloatParameter("TIMES", "EVENT", dims, pairs.data(), "Event Label Times");
+  }
+  if (m_FromWorkspaceLibrary || !m_pDataTable) return;
+  for (std::size_t i = 0; i < labels.size(); ++i) {
+    const std::string label = Trimmed(labels[i]);
+    std::string name = label;
+    if (i < contexts.size() && !Trimmed(contexts[i]).empty()) name = Trimmed(contexts[i]) + " " + label;
+    if (name.empty()) continue;
+    CRow* row = FindOwnSignal(SignalTypes::EVENT_LABEL, name, false);
+    if (!row) {
+      auto created = std::make_unique<CRow>(m_FileName, name, "", SignalTypes::EVENT_LABEL, 0);
+      created->componentsStored = created->componentsUsed = 1;
+      created->rate = created->pointRate = GetPointRate();
+      row = created.get();
+      if (m_pDataTable->AddSignal(row)) created.release();
+      else continue;
+    }
+    if (i < times.size() && InsertEventTime(row->samples, times[i]) &&
+        (i < flags.size() || i < contexts.size() || i < descriptions.size() || i < subjects.size() ||
+         i < icons.size())) {
+      EventDetail d;
+      d.label = label;
+      if (i < contexts.size()) d.context = Trimmed(contexts[i]);
+      if (i < descriptions.size()) d.description = descriptions[i];
+      if (i < subjects.size()) d.subject = subjects[i];
+      if (i < icons.size()) d.iconId = icons[i];
+      if (i < flags.size()) d.genericFlag = static_cast<char>(flags[i]);
+      m_EventDetails.push_back({{name, times[i]}, d});
+    }
+  }
+  if (m_PointDisplayModes.size() < static_cast<std::size_t>(m_PointsUsed) + 1)
+    m_PointDisplayModes.resize(static_cast<std::size_t>(m_PointsUsed) + 1, 0);
+  if (!m_ForcePlatformDrawn.empty()) m_ForcePlatformDrawn.resize(m_ForceItems.items.size(), true);
+}
+
+void C3DFile::ReadTargetTable() {
+  std::string text;
+  if (GetParameterString("SOFTWARE_VERSION", "MANUFACTURER", text) && text.size() >= 17 &&
+      CompareNoCase(text.substr(0, 17), "BKIN Technologies") == 0)
+    m_BkinFile = true;
+  std::vector<std::string> rows;
+  if (!GetParameterStrings("TARGET_TABLE", "TRIAL", rows) || rows.size() < 2) return;
+  auto split = [](std::string row) {
+    TrimRightWhitespace(row);
+    std::vector<std::string> pieces;
+    std::size_t start = 0;
+    for (;;) {
+      const auto blank = row.find(' ', start);
+      pieces.push_back(row.substr(start, blank == std::string::npos ? std::string::npos : blank - start));
+      if (blank == std::string::npos) break;
+      start = blank + 1;
+    }
+    return pieces;
+  };
+  const auto columns = split(rows[0]);
+  for (std::size_t c = 0; c < columns.size(); ++c) {
+    if (columns[c].empty()) continue;
+    std::vector<float> values;
+    for (std::size_t r = 1; r < rows.size(); ++r) {
+      const auto pieces = split(rows[r]);
+      values.push_back(c < pieces.size() ? std::strtof(pieces[c].c_str(), nullptr) : 0.0f);
+    }
+    const int dims[1] = {static_cast<int>(values.size())};
+    WriteFloatParameter(columns[c], "TARGET_TABLE", dims, values.data(), "Target");
+  }
+}

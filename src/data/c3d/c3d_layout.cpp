@@ -1,0 +1,187 @@
+#include "data/c3d/c3d_layout.h"
+
+#include <bit>
+#include <algorithm>
+#include <cmath>
+#include <limits>
+
+namespace c3d {
+
+uint16_t ReadWordAs(int kind, const uint8_t* p) {
+  if (IsBigEndian(kind)) return static_cast<uint16_t>((p[0] << 8) | p[1]);
+  return static_cast<uint16_t>(p[0] | (p[1] << 8));
+}
+
+void WriteWordAs(int kind, uint8_t* p, uint16_t value) {
+  if (IsBigEndian(kind)) {
+    p[0] = static_cast<uint8_t>(value >> 8);
+    p[1] = static_cast<uint8_t>(value);
+  } else {
+    p[0] = static_cast<uint8_t>(value);
+    p[1] = static_cast<uint8_t>(value >> 8);
+  }
+}
+
+float ReadFloatAs(int kind, const uint8_t* p) {
+  uint32_t bits = 0;
+  if (kind == kDec) {
+    if ((p[0] | p[1] | p[2] | p[3]) == 0) return 0.0f;
+    bits = static_cast<uint32_t>(p[2]) | (static_cast<uint32_t>(p[3]) << 8) | (static_cast<uint32_t>(p[0]) << 16) |
+           (static_cast<uint32_t>(static_cast<uint8_t>(p[1] - 1)) << 24);
+  } else if (kind == kMips) {
+    bits = (static_cast<uint32_t>(p[0]) << 24) | (static_cast<uint32_t>(p[1]) << 16) |
+           (static_cast<uint32_t>(p[2]) << 8) | p[3];
+  } else {
+    bits = p[0] | (static_cast<uint32_t>(p[1]) << 8) | (static_cast<uint32_t>(p[2]) << 16) |
+           (static_cast<uint32_t>(p[3]) << 24);
+  }
+  return std::bit_cast<float>(bits);
+}
+
+void WriteFloatAs(int kind, uint8_t* p, float value) {
+  const uint32_t bits = std::bit_cast<uint32_t>(value);
+  if (kind == kDec) {
+    if (bits == 0) {
+      p[0] = p[1] = p[2] = p[3] = 0;
+      return;
+    }
+    p[0] = static_cast<uint8_t>(bits >> 16);
+    p[1] = static_cast<uint8_t>((bits >> 24) + 1);
+    p[2] = static_cast<uint8_t>(bits);
+    p[3] = static_cast<uint8_t>(bits >> 8);
+  } else if (kind == kMips) {
+    p[0] = static_cast<uint8_t>(bits >> 24);
+    p[1] = static_cast<uint8_t>(bits >> 16);
+    p[2] = static_cast<uint8_t>(bits >> 8);
+    p[3] = static_cast<uint8_t>(bits);
+  } else {
+    p[0] = static_cast<uint8_t>(bits);
+    p[1] = static_cast<uint8_t>(bits >> 8);
+    p[2] = static_cast<uint8_t>(bits >> 16);
+    p[3] = static_cast<uint8_t>(bits >> 24);
+  }
+}
+
+namespace {
+
+// Float truncated toward zero into 32 bits; values outside the range (and NaN) give a value whose
+// low 16 bits are negative, so the point counts as invalid.
+int32_t TruncateFourthValue(float v) {
+  if (!(std::fabs(v) < 2147483520.0f)) return -1;
+  return static_cast<int32_t>(v);
+}
+
+}  // namespace
+
+float DecodeResidual(int kind, const uint8_t* p, float scale) {
+  if (scale >= 0.0f) {
+    const int16_t word = ReadShortAs(kind, p);
+    if (word < 0) return -1.0f;
+    return static_cast<float>(word & 0xFF) * scale;
+  }
+  const int32_t v = TruncateFourthValue(ReadFloatAs(kind, p));
+  if (static_cast<int16_t>(static_cast<uint16_t>(v & 0xFFFF)) < 0) return -1.0f;
+  return static_cast<float>(v & 0xFF) * std::fabs(scale);
+}
+
+float DecodeCameraMask(int kind, const uint8_t* p, float scale) {
+  if (scale >= 0.0f) {
+    const uint16_t word = ReadWordAs(kind, p);
+    return static_cast<float>(word >> 8);
+  }
+  const int32_t v = TruncateFourthValue(ReadFloatAs(kind, p));
+  if (static_cast<int16_t>(static_cast<uint16_t>(v & 0xFFFF)) < 0) return 0.0f;
+  return static_cast<float>((v >> 8) & 0xFF);
+}
+
+void EncodeFourthValue(int kind, uint8_t* p, float scale, float residual, float mask) {
+  const bool invalid = residual < 0.0f || !std::isfinite(residual);
+  int32_t m = 0;
+  if (std::isfinite(mask) && mask > 0.0f && mask < 256.0f) m = static_cast<int32_t>(mask);
+  if (scale >= 0.0f) {
+    if (invalid) {
+      WriteWordAs(kind, p, 0xFFFF);
+      return;
+    }
+    float r = scale > 0.0f ? residual / scale : 0.0f;
+    int32_t rb = static_cast<int32_t>(std::lround(std::fmin(r, 255.0f)));
+    if (rb < 0) rb = 0;
+    // The high byte holds the camera mask; a mask of 128 or more would make the word negative.
+    WriteWordAs(kind, p, static_cast<uint16_t>(((m & 0x7F) << 8) | (rb & 0xFF)));
+    return;
+  }
+  if (invalid) {
+    WriteFloatAs(kind, p, 65535.0f);
+    return;
+  }
+  const float r = residual / std::fabs(scale);
+  int32_t rb = static_cast<int32_t>(std::fmin(r + 0.5f, 255.0f));
+  if (rb < 0) rb = 0;
+  WriteFloatAs(kind, p, static_cast<float>(((m & 0x7F) << 8) + rb));
+}
+
+int ValueSize(int type) {
+  switch (type) {
+    case -1:
+    case 1: return 1;
+    case 2: return 2;
+    case 4: return 4;
+    default: return 0;
+  }
+}
+
+bool ParseRecord(std::span<const uint8_t> section, int kind, std::size_t pos, RecordView& out) {
+  const std::size_t size = section.size();
+  if (pos + 2 > size) return false;
+  const auto nameLength = static_cast<int8_t>(section[pos]);
+  if (nameLength == 0) return false;
+  out = RecordView{};
+  out.position = pos;
+  out.nameSize = nameLength < 0 ? -static_cast<int>(nameLength) : nameLength;
+  out.locked = nameLength < 0;
+  out.id = static_cast<int8_t>(section[pos + 1]);
+  out.offsetPos = pos + 2 + static_cast<std::size_t>(out.nameSize);
+  if (out.offsetPos + 2 > size) return false;
+  out.offset = ReadWordAs(kind, &section[out.offsetPos]);
+  if (out.id <= 0) return true;
+  // Parameter body: type, dimension count, dimensions, data.
+  const std::size_t typePos = out.offsetPos + 2;
+  if (typePos + 2 > size) return true;
+  out.type = static_cast<int8_t>(section[typePos]);
+  out.dimCount = section[typePos + 1];
+  out.dimsPos = typePos + 2;
+  if (out.dimsPos + static_cast<std::size_t>(out.dimCount) > size) return true;
+  std::size_t count = 1;
+  // A product beyond the section can never fit; capping it keeps the multiplication from overflowing.
+  for (int i = 0; i < out.dimCount; ++i) count = std::min<std::size_t>(count * section[out.dimsPos + i], size + 1);
+  out.dataPos = out.dimsPos + static_cast<std::size_t>(out.dimCount);
+  const int valueSize = ValueSize(out.type);
+  if (valueSize == 0) return true;
+  out.valueCount = count;
+  out.dataBytes = count * static_cast<std::size_t>(valueSize);
+  out.bodyFits = out.dataPos <= size && out.dataBytes <= size - out.dataPos;
+  return true;
+}
+
+void ConvertParameterSection(std::span<uint8_t> section, int inKind, int outKind) {
+  if (section.size() < 4) return;
+  section[3] = static_cast<uint8_t>(kProcessorByteBase + outKind);
+  const bool swapWords = IsBigEndian(inKind) != IsBigEndian(outKind);
+  std::size_t pos = 4;
+  RecordView r;
+  while (pos < section.size() && ParseRecord(section, inKind, pos, r)) {
+    WriteWordAs(outKind, &section[r.offsetPos], r.offset);
+    if (r.IsParameter() && r.bodyFits) {
+      uint8_t* data = &section[r.dataPos];
+      if (r.type == 2 && swapWords) {
+        for (std::size_t i = 0; i < r.valueCount; ++i) std::swap(data[2 * i], data[2 * i + 1]);
+      } else if (r.type == 4 && inKind != outKind) {
+        for (std::size_t i = 0; i < r.valueCount; ++i) WriteFloatAs(outKind, data + 4 * i, ReadFloatAs(inKind, data + 4 * i));
+      }
+    }
+    if (r.offset == 0) break;
+    pos = r.Next();
+  }
+}
+
+}  // namespace c3d

@@ -1,0 +1,92 @@
+// Byte layout of a C3D file: 512-byte blocks, the header words, the three processor kinds with their
+// 16-bit and float encodings, the fourth word of a point and the conversion of a parameter section
+// between processor kinds.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <span>
+
+namespace c3d {
+
+inline constexpr std::size_t kBlockSize = 512;
+inline constexpr uint8_t kKey = 0x50;
+inline constexpr int kMaxHeaderEvents = 18;
+inline constexpr int kEventsValidMark = 12345;
+inline constexpr float kMissing = -999999.0f;
+
+// Processor kinds as stored in parameter byte 3 (83 + kind).
+enum Processor : int { kIntel = 1, kDec = 2, kMips = 3 };
+inline constexpr int kProcessorByteBase = 83;
+
+// Header byte offsets.
+namespace header {
+inline constexpr std::size_t kFirstParameterBlock = 0;
+inline constexpr std::size_t kKeyByte = 1;
+inline constexpr std::size_t kPoints = 2;           // word 2
+inline constexpr std::size_t kAnalogPerFrame = 4;   // word 3
+inline constexpr std::size_t kFirstFrame = 6;       // word 4
+inline constexpr std::size_t kLastFrame = 8;        // word 5
+inline constexpr std::size_t kMaxGap = 10;          // word 6
+inline constexpr std::size_t kScale = 12;           // words 7-8
+inline constexpr std::size_t kDataStart = 16;       // word 9
+inline constexpr std::size_t kSamplesPerFrame = 18; // word 10
+inline constexpr std::size_t kRate = 20;            // words 11-12
+inline constexpr std::size_t kEventsValid = 298;    // word 150
+inline constexpr std::size_t kEventCount = 300;     // word 151
+inline constexpr std::size_t kEventTimes = 304;     // 18 floats
+inline constexpr std::size_t kEventFlags = 376;     // 18 bytes
+inline constexpr std::size_t kEventLabels = 396;    // 18 x 4 characters
+}  // namespace header
+
+// Kinds other than DEC and MIPS are Intel.
+inline bool IsBigEndian(int kind) { return kind == kMips; }
+
+uint16_t ReadWordAs(int kind, const uint8_t* p);
+void WriteWordAs(int kind, uint8_t* p, uint16_t value);
+inline int16_t ReadShortAs(int kind, const uint8_t* p) { return static_cast<int16_t>(ReadWordAs(kind, p)); }
+inline void WriteShortAs(int kind, uint8_t* p, int16_t v) { WriteWordAs(kind, p, static_cast<uint16_t>(v)); }
+float ReadFloatAs(int kind, const uint8_t* p);
+void WriteFloatAs(int kind, uint8_t* p, float value);
+
+// Residual and camera mask of a point whose fourth value starts at p; integer data when scale >= 0.
+// The residual is -1 for a point that is not valid in its frame.
+float DecodeResidual(int kind, const uint8_t* p, float scale);
+float DecodeCameraMask(int kind, const uint8_t* p, float scale);
+// The fourth value of a point as the writer stores it: invalid points (residual -1) are always
+// written invalid (a negative word, or 65535.0 / -1.0 in float data).
+void EncodeFourthValue(int kind, uint8_t* p, float scale, float residual, float mask);
+
+// The parameter record walk of a section, bounded by its size. Every field reached through it lies
+// inside the section; a record whose fixed fields do not fit ends the walk.
+struct RecordView {
+  std::size_t position = 0;    // name-length byte
+  int nameSize = 0;            // |name length|
+  bool locked = false;
+  int id = 0;                  // negative for a group
+  std::size_t offsetPos = 0;   // position of the offset word
+  uint16_t offset = 0;
+  // Parameter fields (valid when IsParameter() and bodyFits).
+  int type = 0;
+  int dimCount = 0;
+  std::size_t dimsPos = 0;
+  std::size_t dataPos = 0;
+  std::size_t dataBytes = 0;   // product of dimensions times the value size
+  std::size_t valueCount = 0;
+  bool bodyFits = false;       // type, dimensions and data lie inside the section
+  bool IsGroup() const { return id < 0; }
+  bool IsParameter() const { return id > 0; }
+  std::size_t Next() const { return offsetPos + offset; }
+};
+
+// Size in bytes of one value of a parameter type (-1, 1, 2, 4); 0 for an unknown type.
+int ValueSize(int type);
+
+// Parses the record at pos; false when its name-length byte is 0 or its fixed fields leave the section.
+bool ParseRecord(std::span<const uint8_t> section, int kind, std::size_t pos, RecordView& out);
+
+// Re-encodes a parameter section from the input to the output kind in place (byte 3, offsets,
+// 16-bit and float values).
+void ConvertParameterSection(std::span<uint8_t> section, int inKind, int outKind);
+
+}  // namespace c3d

@@ -1,0 +1,647 @@
+#include "data/c3d/c3d_parameters.h"
+
+#include <algorithm>
+#include <cctype>
+#include <cstring>
+
+using c3d::RecordView;
+
+namespace {
+
+constexpr std::size_t kFirstRecord = 4;
+
+std::string TrimLower(std::string_view text) {
+  std::size_t a = 0;
+  std::size_t b = text.size();
+  while (a < b && std::isspace(static_cast<unsigned char>(text[a]))) ++a;
+  while (b > a && (std::isspace(static_cast<unsigned char>(text[b - 1])) || text[b - 1] == '\0')) --b;
+  std::string out(text.substr(a, b - a));
+  for (char& c : out) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+  return out;
+}
+
+bool EqualUpper(std::string_view a, std::string_view b) {
+  if (a.size() != b.size()) return false;
+  for (std::size_t i = 0; i < a.size(); ++i)
+    if (std::toupper(static_cast<unsigned char>(a[i])) != std::toupper(static_cast<unsigned char>(b[i]))) return false;
+  return true;
+}
+
+std::string_view NameOf(std::span<const uint8_t> s, const RecordView& r) {
+  return {reinterpret_cast<const char*>(s.data() + r.position + 2), static_cast<std::size_t>(r.nameSize)};
+}
+
+// Visits the records from byte 4; the visitor returns false to stop.
+template <typename Visit>
+void WalkRecords(std::span<const uint8_t> s, int kind, Visit&& visit) {
+  std::size_t pos = kFirstRecord;
+  RecordView r;
+  while (pos < s.size() && c3d::ParseRecord(s, kind, pos, r)) {
+    if (!visit(r)) return;
+    if (r.offset == 0 || r.Next() >= s.size()) return;
+    pos = r.Next();
+  }
+}
+
+std::string TrimBoth(std::string text) {
+  const char* ws = " \t\n\r\f\v";
+  const auto a = text.find_first_not_of(ws);
+  if (a == std::string::npos) return {};
+  const auto b = text.find_last_not_of(ws);
+  return text.substr(a, b - a + 1);
+}
+
+}  // namespace
+
+void C3DParameterStore::SetParameterSection(std::vector<uint8_t> bytes) {
+  m_ParameterSection = std::move(bytes);
+  m_ParameterBlocks = static_cast<int>(m_ParameterSection.size() / c3d::kBlockSize);
+}
+
+void C3DParameterStore::CreateParameterSection(int blocks, int kind) {
+  blocks = std::clamp(blocks, 1, kMaxBlocks);
+  m_ParameterSection.assign(static_cast<std::size_t>(blocks) * c3d::kBlockSize, 0);
+  m_ParameterSection[0] = 1;
+  m_ParameterSection[1] = c3d::kKey;
+  m_ParameterSection[2] = static_cast<uint8_t>(blocks);
+  m_ParameterSection[3] = static_cast<uint8_t>(c3d::kProcessorByteBase + kind);
+  m_ParameterBlocks = blocks;
+}
+
+void C3DParameterStore::ClearParameterSection() {
+  m_ParameterSection.clear();
+  m_ParameterBlocks = 0;
+}
+
+void C3DParameterStore::SetDataStart(int block) {
+  m_SectionDataStart = block;
+  WriteIntScalar("DATA_START", "POINT", static_cast<int16_t>(block), "Point Data Start");
+}
+
+int C3DParameterStore::FindGroupId(std::string_view group) const {
+  if (group.empty() || !HasParameterSection()) return 0;
+  int id = 0;
+  WalkRecords(Bytes(), m_InputProcessor, [&](const RecordView& r) {
+    if (r.IsGroup() && EqualUpper(NameOf(Bytes(), r), group)) {
+      id = -r.id;
+      return false;
+    }
+    return true;
+  });
+  return id;
+}
+
+bool C3DParameterStore::FindRecord(std::string_view parameter, std::string_view group, RecordView& out) const {
+  if (!HasParameterSection()) return false;
+  const int id = FindGroupId(group);
+  if (id == 0) return false;
+  const std::string wanted = TrimLower(parameter);
+  bool found = false;
+  WalkRecords(Bytes(), m_InputProcessor, [&](const RecordView& r) {
+    if (r.id == id && TrimLower(NameOf(Bytes(), r)) == wanted) {
+      out = r;
+      found = true;
+      return false;
+    }
+    return true;
+  });
+  return found;
+}
+
+uint8_t* C3DParameterStore::FindParameter(std::string_view parameter, std::string_view group) {
+  RecordView r;
+  // A parameter whose data does not lie inside the section is never handed out.
+  if (!FindRecord(parameter, group, r) || !r.bodyFits) return nullptr;
+  m_LastFound.type = r.type;
+  m_LastFound.storedDimensionCount = r.dimCount;
+  m_LastFound.dimensionCount = std::max(r.dimCount, 2);
+  m_LastFound.dimensions.assign(static_cast<std::size_t>(m_LastFound.dimensionCount), 1);
+  for (int i = 0; i < r.dimCount; ++i) m_LastFound.dimensions[i] = m_ParameterSection[r.dimsPos + i];
+  m_LastFound.valueCount = r.valueCount;
+  return m_ParameterSection.data() + r.dataPos;
+}
+
+uint8_t* C3DParameterStore::FindParameterRecord(std::string_view parameter, std::string_view group) {
+  RecordView r;
+  if (!FindRecord(parameter, group, r)) return nullptr;
+  return m_ParameterSection.data() + r.position;
+}
+
+uint8_t* C3DParameterStore::FindEndOfRecords(int& blocksNeeded) {
+  blocksNeeded = 0;
+  const std::size_t size = m_ParameterSection.size();
+  std::size_t pos = kFirstRecord;
+  RecordView r;
+  while (pos < size) {
+    if (m_ParameterSection[pos] == 0) return m_ParameterSection.data() + pos;
+    if (!c3d::ParseRecord(Bytes(), m_InputProcessor, pos, r) || r.offset == 0) return nullptr;
+    if (r.Next() >= size) {
+      // A record that ends exactly at the end of the section leaves no room for the end mark.
+      if (r.Next() == size) blocksNeeded = 1;
+      return nullptr;
+    }
+    pos = r.Next();
+  }
+  if (size > 0) blocksNeeded = static_cast<int>((pos - size) / c3d::kBlockSize + 1);
+  return nullptr;
+}
+
+bool C3DParameterStore::GrowParameterSection(int blocks) {
+  if (blocks <= 0 || !HasParameterSection()) return false;
+  if (m_ParameterBlocks + blocks > kMaxBlocks) return false;
+  const std::size_t oldSize = m_ParameterSection.size();
+  m_ParameterBlocks += blocks;
+  m_SectionDataStart = m_ParameterBlocks + 2;
+  m_ParameterSection.resize(static_cast<std::size_t>(m_ParameterBlocks) * c3d::kBlockSize, 0);
+  m_ParameterSection[oldSize] = 0;
+  m_ParameterSection[2] = static_cast<uint8_t>(m_ParameterBlocks);
+  return true;
+}
+
+uint8_t* C3DParameterStore::FindEndGrowing(bool& grew) {
+  for (int attempt = 0; attempt < kGrowAttempts; ++attempt) {
+    int needed = 0;
+    if (uint8_t* end = FindEndOfRecords(needed)) return end;
+    if (needed <= 0 || !GrowParameterSection(needed)) return nullptr;
+    grew = true;
+  }
+  return nullptr;
+}
+
+uint8_t* C3DParameterStore::EnsureRoom(uint8_t* end, std::size_t bytes, bool& grew) {
+  const std::size_t endPos = static_cast<std::size_t>(end - m_ParameterSection.data());
+  const std::size_t recordEnd = endPos + bytes + 1;  // and the zero byte after it
+  if (recordEnd <= m_ParameterSection.size()) return end;
+  const auto blocks = static_cast<int>((recordEnd - m_ParameterSection.size()) / c3d::kBlockSize + 1);
+  if (!GrowParameterSection(blocks)) return nullptr;
+  grew = true;
+  return m_ParameterSection.data() + endPos;
+}
+
+int C3DParameterStore::CreateGroup(std::string_view group, const char* description) {
+  if (IsParameterSectionReadOnly() || !HasParameterSection() || group.empty()) return 0;
+  if (!description) description = "no_description";
+  const std::string_view name = group.substr(0, 127);
+  const std::string_view desc = std::string_view(description).substr(0, 255);
+  bool used[128] = {};
+  WalkRecords(Bytes(), m_InputProcessor, [&](const RecordView& r) {
+    if (r.IsGroup() && -r.id < 128) used[-r.id] = true;
+    return true;
+  });
+  int id = 0;
+  for (int i = 1; i <= 99 && id == 0; ++i)
+    if (!used[i]) id = i;
+  if (id == 0) return 0;
+  bool grew = false;
+  uint8_t* end = FindEndGrowing(grew);
+  if (end) end = EnsureRoom(end, name.size() + desc.size() + 5, grew);
+  if (!end) return 0;
+  uint8_t* p = end;
+  *p++ = static_cast<uint8_t>(name.size());
+  *p++ = static_cast<uint8_t>(static_cast<int8_t>(-id));
+  std::memcpy(p, name.data(), name.size());
+  p += name.size();
+  WriteWord(p, static_cast<uint16_t>(desc.size() + 3));
+  p += 2;
+  *p++ = static_cast<uint8_t>(desc.size());
+  std::memcpy(p, desc.data(), desc.size());
+  p += desc.size();
+  *p = 0;
+  if (grew) SetDataStart(m_ParameterBlocks + 2);
+  return id;
+}
+
+bool C3DParameterStore::DeleteParameter(std::string_view parameter, std::string_view group) {
+  if (IsParameterSectionReadOnly() || !HasParameterSection()) return false;
+  RecordView r;
+  if (!FindRecord(parameter, group, r)) return false;
+  int needed = 0;
+  const uint8_t* endMark = FindEndOfRecords(needed);
+  const std::size_t usedEnd =
+      endMark ? static_cast<std::size_t>(endMark - m_ParameterSection.data()) : m_ParameterSection.size();
+  const std::size_t recordSize = static_cast<std::size_t>(r.nameSize) + 2 + r.offset;
+  // A damaged offset (0, or past the used bytes) would move bytes by a nonsense amount: the record
+  // and everything after it are dropped instead.
+  if (r.offset == 0 || r.position + recordSize > usedEnd) {
+    m_ParameterSection[r.position] = 0;
+    return true;
+  }
+  auto first = m_ParameterSection.begin() + static_cast<std::ptrdiff_t>(r.position);
+  std::copy(first + static_cast<std::ptrdiff_t>(recordSize), m_ParameterSection.begin() + static_cast<std::ptrdiff_t>(usedEnd), first);
+  m_ParameterSection[usedEnd - recordSize] = 0;
+  return true;
+}
+
+uint8_t* C3DParameterStore::WriteRecord(std::string_view parameter, std::string_view group, int type,
+                                        std::span<const int> dimensions, const void* values,
+                                        const char* description) {
+  if (IsParameterSectionReadOnly() || !HasParameterSection() || parameter.empty()) return nullptr;
+  if (dimensions.size() > 255) return nullptr;
+  while (FindParameterRecord(parameter, group) && DeleteParameter(parameter, group)) {
+  }
+  int id = FindGroupId(group);
+  if (id == 0) id = CreateGroup(group, "no_description");
+  if (id == 0) return nullptr;
+
+  std::vector<uint8_t> dims;
+  for (int d : dimensions) dims.push_back(static_cast<uint8_t>(std::clamp(d, 0, 255)));
+  if (dims.empty() && (type == -1 || type == 1)) dims.push_back(1);
+  std::size_t count = 1;
+  for (uint8_t d : dims) count *= d;
+  const int valueSize = c3d::ValueSize(type);
+  const std::size_t dataBytes = count * static_cast<std::size_t>(valueSize);
+  const std::string_view name = parameter.substr(0, 127);
+  const std::string_view desc = std::string_view(description ? description : "").substr(0, 255);
+  const std::size_t offset = dims.size() + dataBytes + desc.size() + 5;
+  if (offset > 0xFFFF) return nullptr;  // the offset word cannot reach past this record
+  const std::size_t recordSize = name.size() + dims.size() + dataBytes + desc.size() + 7;
+
+  bool grew = false;
+  uint8_t* end = FindEndGrowing(grew);
+  if (end) end = EnsureRoom(end, recordSize, grew);
+  if (!end) return nullptr;
+  uint8_t* p = end;
+  *p++ = static_cast<uint8_t>(name.size());
+  *p++ = static_cast<uint8_t>(id);
+  std::memcpy(p, name.data(), name.size());
+  p += name.size();
+  WriteWord(p, static_cast<uint16_t>(offset));
+  p += 2;
+  *p++ = static_cast<uint8_t>(static_cast<int8_t>(type));
+  *p++ = static_cast<uint8_t>(dims.size());
+  for (uint8_t d : dims) *p++ = d;
+  if (type == 2) {
+    const auto* v = static_cast<const int16_t*>(values);
+    for (std::size_t i = 0; i < count; ++i, p += 2) WriteWord(p, static_cast<uint16_t>(v ? v[i] : 0));
+  } else if (type == 4) {
+    const auto* v = static_cast<const float*>(values);
+    for (std::size_t i = 0; i < count; ++i, p += 4) WriteFloat(p, v ? v[i] : 0.0f);
+  } else {
+    if (values && count) std::memcpy(p, values, count);
+    else std::memset(p, ' ', count);
+    p += count;
+  }
+  *p++ = static_cast<uint8_t>(desc.size());
+  std::memcpy(p, desc.data(), desc.size());
+  p += desc.size();
+  *p = 0;
+  const std::size_t recordPos = static_cast<std::size_t>(end - m_ParameterSection.data());
+  if (grew) SetDataStart(m_ParameterBlocks + 2);
+  return m_ParameterSection.data() + recordPos;
+}
+
+uint8_t* C3DParameterStore::WriteCharParameter(std::string_view parameter, std::string_view group,
+                                               std::span<const int> dimensions, const char* bytes,
+                                               const char* description, bool byteFlag) {
+  return WriteRecord(parameter, group, byteFlag ? 1 : -1, dimensions, bytes, description);
+}
+
+uint8_t* C3DParameterStore::WriteIntParameter(std::string_view parameter, std::string_view group,
+                                              std::span<const int> dimensions, const int16_t* values,
+                                              const char* description) {
+  return WriteRecord(parameter, group, 2, dimensions, values, description);
+}
+
+uint8_t* C3DParameterStore::WriteIntListParameter(std::string_view parameter, std::string_view group, int count,
+                                                  const int16_t* values, const char* description) {
+  const int dims[1] = {count};
+  return WriteRecord(parameter, group, 2, dims, values, description);
+}
+
+uint8_t* C3DParameterStore::WriteFloatParameter(std::string_view parameter, std::string_view group,
+                                                std::span<const int> dimensions, const float* values,
+                                                const char* description) {
+  return WriteRecord(parameter, group, 4, dimensions, values, description);
+}
+
+uint8_t* C3DParameterStore::WriteIntScalar(std::string_view parameter, std::string_view group, int16_t value,
+                                           const char* description) {
+  return WriteIntParameter(parameter, group, {}, &value, description);
+}
+
+uint8_t* C3DParameterStore::WriteFloatScalar(std::string_view parameter, std::string_view group, float value,
+                                             const char* description) {
+  return WriteFloatParameter(parameter, group, {}, &value, description);
+}
+
+uint8_t* C3DParameterStore::WriteTextParameter(std::string_view parameter, std::string_view group,
+                                               const std::string& text, const char* description) {
+  const std::string stored = text.empty() ? std::string(" ") : text.substr(0, 255);
+  const int dims[1] = {static_cast<int>(stored.size())};
+  return WriteCharParameter(parameter, group, dims, stored.data(), description, false);
+}
+
+uint8_t* C3DParameterStore::WriteTextListParameter(std::string_view parameter, std::string_view group,
+                                                   const std::vector<std::string>& texts, int width,
+                                                   const char* description) {
+  if (width <= 0)
+    for (const auto& t : texts) width = std::max(width, static_cast<int>(t.size()));
+  width = std::clamp(width, 1, 255);
+  const int count = std::min(static_cast<int>(texts.size()), 255);
+  std::string bytes(static_cast<std::size_t>(width) * static_cast<std::size_t>(count), ' ');
+  for (int i = 0; i < count; ++i)
+    bytes.replace(static_cast<std::size_t>(i) * width, std::min<std::size_t>(texts[i].size(), width), texts[i], 0,
+                  std::min<std::size_t>(texts[i].size(), width));
+  if (count == 0) {
+    const int dims[2] = {width, 0};
+    return WriteCharParameter(parameter, group, dims, nullptr, description, false);
+  }
+  const int dims[2] = {width, count};
+  return WriteCharParameter(parameter, group, dims, bytes.data(), description, false);
+}
+
+bool C3DParameterStore::GetParameterInts(std::string_view parameter, std::string_view group, std::vector<int>& out) {
+  out.clear();
+  const uint8_t* p = FindParameter(parameter, group);
+  if (!p) return false;
+  const std::size_t n = m_LastFound.valueCount;
+  switch (m_LastFound.type) {
+    case 2:
+      for (std::size_t i = 0; i < n; ++i) out.push_back(static_cast<int16_t>(ReadWord(p + 2 * i)));
+      return true;
+    case 1:
+      for (std::size_t i = 0; i < n; ++i) out.push_back(static_cast<int8_t>(p[i]));
+      return true;
+    case 4:
+      for (std::size_t i = 0; i < n; ++i) {
+        const float v = ReadFloat(p + 4 * i);
+        out.push_back(v > -2.1e9f && v < 2.1e9f ? static_cast<int>(v) : 0);
+      }
+      return true;
+    default: return false;
+  }
+}
+
+bool C3DParameterStore::GetParameterFloats(std::string_view parameter, std::string_view group,
+                                           std::vector<float>& out) {
+  out.clear();
+  const uint8_t* p = FindParameter(parameter, group);
+  if (!p) return false;
+  const std::size_t n = m_LastFound.valueCount;
+  switch (m_LastFound.type) {
+    case 4:
+      for (std::size_t i = 0; i < n; ++i) out.push_back(ReadFloat(p + 4 * i));
+      return true;
+    case 2:
+      for (std::size_t i = 0; i < n; ++i) out.push_back(static_cast<int16_t>(ReadWord(p + 2 * i)));
+      return true;
+    case 1:
+      for (std::size_t i = 0; i < n; ++i) out.push_back(static_cast<int8_t>(p[i]));
+      return true;
+    default: return false;
+  }
+}
+
+bool C3DParameterStore::GetParameterStrings(std::string_view parameter, std::string_view group,
+                                            std::vector<std::string>& out) {
+  out.clear();
+  const uint8_t* p = FindParameter(parameter, group);
+  if (!p || m_LastFound.type != -1) return false;
+  const std::size_t width = static_cast<std::size_t>(m_LastFound.dimensions[0]);
+  if (width == 0) return true;
+  const std::size_t count = m_LastFound.valueCount / width;
+  for (std::size_t i = 0; i < count; ++i) {
+    std::string text(reinterpret_cast<const char*>(p + i * width), width);
+    const auto last = text.find_last_not_of(std::string(" \0\t\r\n", 5));
+    text.erase(last == std::string::npos ? 0 : last + 1);
+    out.push_back(std::move(text));
+  }
+  return true;
+}
+
+bool C3DParameterStore::GetParameterString(std::string_view parameter, std::string_view group, std::string& out) {
+  std::vector<std::string> texts;
+  out.clear();
+  if (!GetParameterStrings(parameter, group, texts)) return false;
+  if (!texts.empty()) out = texts[0];
+  return true;
+}
+
+bool C3DParameterStore::GetParameterInt(std::string_view parameter, std::string_view group, int& out) {
+  std::vector<int> v;
+  if (!GetParameterInts(parameter, group, v) || v.empty()) return false;
+  out = v[0];
+  return true;
+}
+
+bool C3DParameterStore::GetParameterFloat(std::string_view parameter, std::string_view group, float& out) {
+  std::vector<float> v;
+  if (!GetParameterFloats(parameter, group, v) || v.empty()) return false;
+  out = v[0];
+  return true;
+}
+
+bool C3DParameterStore::GetParameterValues(std::string_view group, std::string_view parameter,
+                                           std::vector<float>& floats, std::vector<std::string>& texts,
+                                           int& rowWidth) const {
+  floats.clear();
+  texts.clear();
+  rowWidth = 0;
+  if (!HasParameterSection()) return false;
+  int currentGroup = 0;
+  bool taken = false;
+  const auto s = Bytes();
+  WalkRecords(s, m_InputProcessor, [&](const RecordView& r) {
+    const std::string_view name = NameOf(s, r);
+    if (r.IsGroup()) {
+      if (EqualUpper(name, group)) currentGroup = -r.id;
+      return true;
+    }
+    if (!r.bodyFits) return true;
+    const int width = r.dimCount == 2 ? s[r.dimsPos] : 1;
+    if (r.id != currentGroup || TrimLower(name) != TrimLower(parameter)) return true;
+    rowWidth = width;
+    const uint8_t* p = s.data() + r.dataPos;
+    if (r.type == 2) {
+      for (std::size_t i = 0; i < r.valueCount; ++i) floats.push_back(static_cast<int16_t>(ReadWord(p + 2 * i)));
+      taken = r.valueCount > 0;
+    } else if (r.type == 4) {
+      for (std::size_t i = 0; i < r.valueCount; ++i) floats.push_back(ReadFloat(p + 4 * i));
+      taken = r.valueCount > 0;
+    } else if (r.type == -1 && r.valueCount > 0) {
+      const std::size_t w = r.dimCount >= 1 && s[r.dimsPos] > 0 ? s[r.dimsPos] : r.valueCount;
+      for (std::size_t i = 0; i + w <= r.valueCount; i += w)
+        texts.push_back(TrimBoth(std::string(reinterpret_cast<const char*>(p + i), w)));
+      taken = true;
+    }
+    return false;
+  });
+  return taken;
+}
+
+namespace {
+
+// One zero block more for the end mark; false when the section already has 255 blocks.
+bool AddEndBlock(std::vector<uint8_t>& s, int& blocks) {
+  if (blocks >= C3DParameterStore::kMaxBlocks) return false;
+  s.resize(s.size() + c3d::kBlockSize, 0);
+  blocks = static_cast<int>(s.size() / c3d::kBlockSize);
+  return true;
+}
+
+}  // namespace
+
+void C3DParameterStore::RepairParameterSection(int dataStartBlock, int firstParameterBlock,
+                                               const std::function<bool(int)>& reread) {
+  if (!HasParameterSection()) return;
+  std::size_t pos = kFirstRecord;
+  bool rereadDone = false;
+  for (;;) {
+    auto& s = m_ParameterSection;
+    if (pos >= s.size()) return;
+    RecordView r;
+    if (!c3d::ParseRecord(s, m_InputProcessor, pos, r)) {
+      if (s[pos] != 0) s[pos] = 0;  // a record whose name or offset leaves the section is dropped
+      return;
+    }
+    const std::size_t P = r.offsetPos;
+    std::size_t N = r.Next();
+    // dataEnd: where the description length byte lies; E: where the next record should start.
+    std::size_t dataEnd = P + 2;
+    if (r.IsParameter()) dataEnd = (c3d::ValueSize(r.type) && r.bodyFits) ? r.dataPos + r.dataBytes : SIZE_MAX;
+    std::size_t E = N;
+    if (dataEnd != SIZE_MAX && (r.IsGroup() || c3d::ValueSize(r.type))) E = dataEnd < s.size() ? dataEnd + 1 + s[dataEnd] : SIZE_MAX;
+
+    auto cutAfterData = [&]() {
+      if (dataEnd != SIZE_MAX && dataEnd + 2 <= s.size()) {
+        s[dataEnd] = 0;
+        WriteWord(&s[P], static_cast<uint16_t>(dataEnd + 1 - P));
+        s[dataEnd + 1] = 0;
+      } else {
+        s[r.position] = 0;
+      }
+    };
+
+    // 1. The section may be longer than its block count says: take the blocks before the data.
+    const int wantedBlocks = dataStartBlock - firstParameterBlock;
+    if (N >= s.size() && !rereadDone && wantedBlocks > m_ParameterBlocks && wantedBlocks <= kMaxBlocks &&
+        N < static_cast<std::size_t>(wantedBlocks) * c3d::kBlockSize) {
+      rereadDone = true;
+      if (reread && reread(wantedBlocks)) {
+        m_ParameterBlocks = static_cast<int>(m_ParameterSection.size() / c3d::kBlockSize);
+        continue;  // parse the same record again in the longer section
+      }
+    }
+    // 2. The next record lies beyond the section.
+    if (N >= s.size()) {
+      if (E != SIZE_MAX && E == s.size() && AddEndBlock(s, m_ParameterBlocks)) {
+        // The record fills the section exactly: one zero block gives room for the end mark.
+        WriteWord(&s[P], static_cast<uint16_t>(E - P));
+        s[E] = 0;
+        return;
+      }
+      cutAfterData();
+      return;
+    }
+    // 3. An offset that points into the record (an offset of 0 included).
+    if (E == SIZE_MAX || E > s.size()) {
+      cutAfterData();
+      return;
+    }
+    if (N < E) {
+      WriteWord(&s[P], static_cast<uint16_t>(E - P));
+      if (E + 2 <= s.size()) {
+        s[E] = 0;
+        s[E + 1] = 0;
+      } else if (E < s.size()) {
+        s[E] = 0;
+      } else if (!AddEndBlock(s, m_ParameterBlocks)) {
+        s[r.position] = 0;  // no room for an end mark after this record: it is dropped
+      }
+      return;
+    }
+    // 4 and 5. The record ends the section exactly, or the next record's name length is 0.
+    if (E == s.size()) {
+      if (AddEndBlock(s, m_ParameterBlocks)) WriteWord(&s[P], static_cast<uint16_t>(E - P));
+      else s[r.position] = 0;
+      return;
+    }
+    if (s[E] == 0) {
+      if (N != E) WriteWord(&s[P], static_cast<uint16_t>(E - P));
+      return;
+    }
+    pos = N;
+  }
+}
+
+// ---------------------------------------------------------------------------------------------
+// Parsed copy
+
+void C3DParameterSection::Clear() {
+  m_Groups.clear();
+  m_Parameters.clear();
+}
+
+void C3DParameterSection::Parse(std::span<const uint8_t> section) {
+  Clear();
+  if (section.size() < kFirstRecord) return;
+  const int kind = section[3] - c3d::kProcessorByteBase;
+  WalkRecords(section, kind, [&](const RecordView& r) {
+    const std::string name(NameOf(section, r));
+    if (r.IsGroup()) {
+      C3DGroupRecord g;
+      g.id = -r.id;
+      g.name = name;
+      g.locked = r.locked;
+      const std::size_t d = r.offsetPos + 2;
+      if (d < section.size() && d + 1 + section[d] <= section.size())
+        g.description.assign(reinterpret_cast<const char*>(&section[d + 1]), section[d]);
+      m_Groups.push_back(std::move(g));
+      return true;
+    }
+    C3DParameterRecord p;
+    p.locked = r.locked;
+    p.groupId = r.id;
+    p.name = name;
+    p.offsetPosition = static_cast<int>(r.offsetPos);
+    if (r.dimsPos != 0 && r.dimsPos + r.dimCount <= section.size()) {
+      p.type = r.type;
+      for (int i = 0; i < r.dimCount; ++i) p.dimensions.push_back(section[r.dimsPos + i]);
+    }
+    if (r.bodyFits) {
+      p.valueCount = static_cast<int>(r.valueCount);
+      const uint8_t* v = section.data() + r.dataPos;
+      for (std::size_t i = 0; i < r.valueCount; ++i) {
+        if (r.type == 2) p.shortValues.push_back(c3d::ReadShortAs(kind, v + 2 * i));
+        else if (r.type == 4) p.floatValues.push_back(c3d::ReadFloatAs(kind, v + 4 * i));
+        else if (r.type == 1) p.byteValues.push_back(v[i]);
+        else p.charValues.push_back(static_cast<char>(v[i]));
+      }
+      const std::size_t d = r.dataPos + r.dataBytes;
+      if (d < section.size() && d + 1 + section[d] <= std::min(section.size(), r.Next()))
+        p.description.assign(reinterpret_cast<const char*>(&section[d + 1]), section[d]);
+    }
+    m_Parameters.push_back(std::move(p));
+    return true;
+  });
+}
+
+int C3DParameterSection::FindGroupId(const std::string& name) const {
+  const std::string wanted = TrimLower(name);
+  for (const auto& g : m_Groups)
+    if (TrimLower(g.name) == wanted) return g.id;
+  return -1;
+}
+
+bool C3DParameterSection::FindGroup(const std::string& name, C3DGroupRecord& out) const {
+  const std::string wanted = TrimLower(name);
+  for (const auto& g : m_Groups)
+    if (TrimLower(g.name) == wanted) {
+      out = g;
+      return true;
+    }
+  return false;
+}
+
+bool C3DParameterSection::FindParameter(const std::string& group, const std::string& parameter,
+                                        C3DParameterRecord& out) const {
+  const int id = FindGroupId(group);
+  if (id < 0) return false;
+  const std::string wanted = TrimLower(parameter);
+  for (const auto& p : m_Parameters)
+    if (p.groupId == id && TrimLower(p.name) == wanted) {
+      out = p;
+      return true;
+    }
+  return false;
+}

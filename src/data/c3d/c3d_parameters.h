@@ -1,0 +1,168 @@
+// The raw parameter section of a C3D file and the primitives that find, delete and write parameters
+// in its bytes, plus a parsed read-only copy of a section for listing. Every walk is bounded by the
+// section: a record whose fields or data leave the section is never returned.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <functional>
+#include <span>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "data/c3d/c3d_layout.h"
+
+// The type and dimensions of the parameter found last by FindParameter.
+struct C3DLastFoundParameter {
+  int type = 0;
+  int storedDimensionCount = 0;
+  int dimensionCount = 2;       // the stored count, at least 2
+  std::vector<int> dimensions;  // at least two entries; 1 beyond the stored count
+  std::size_t valueCount = 0;   // product of the stored dimensions (1 for a scalar)
+};
+
+class C3DParameterStore {
+ public:
+  C3DParameterStore() = default;
+  virtual ~C3DParameterStore() = default;
+  C3DParameterStore(const C3DParameterStore&) = default;
+  C3DParameterStore& operator=(const C3DParameterStore&) = default;
+
+  static constexpr int kMaxBlocks = 255;
+  static constexpr int kGrowAttempts = 1000;
+
+  // --- The section ---
+  bool HasParameterSection() const { return !m_ParameterSection.empty(); }
+  std::vector<uint8_t>& ParameterBytes() { return m_ParameterSection; }
+  const std::vector<uint8_t>& ParameterBytes() const { return m_ParameterSection; }
+  int GetParameterBlockCount() const { return m_ParameterBlocks; }
+  // Replaces the section by the given bytes (a whole number of blocks; the count comes from the size).
+  void SetParameterSection(std::vector<uint8_t> bytes);
+  // A zero-filled section of the given blocks with bytes 1, 0x50, blocks, 83 + kind.
+  void CreateParameterSection(int blocks, int kind);
+  void ClearParameterSection();
+
+  int GetInputProcessor() const { return m_InputProcessor; }
+  int GetOutputProcessor() const { return m_OutputProcessor; }
+  void SetProcessors(int input, int output) {
+    m_InputProcessor = input;
+    m_OutputProcessor = output;
+  }
+
+  // --- Number access at an address inside the section, header or data ---
+  float ReadFloat(const uint8_t* p) const { return c3d::ReadFloatAs(m_InputProcessor, p); }
+  void WriteFloat(uint8_t* p, float value) const { c3d::WriteFloatAs(m_OutputProcessor, p, value); }
+  uint16_t ReadWord(const uint8_t* p) const { return c3d::ReadWordAs(m_InputProcessor, p); }
+  void WriteWord(uint8_t* p, uint16_t value) const { c3d::WriteWordAs(m_OutputProcessor, p, value); }
+
+  // --- Primitives ---
+  // Data address of the parameter, or null; sets the last-found parameter.
+  uint8_t* FindParameter(std::string_view parameter, std::string_view group);
+  // Address of the record's name-length byte, or null.
+  uint8_t* FindParameterRecord(std::string_view parameter, std::string_view group);
+  const C3DLastFoundParameter& LastFound() const { return m_LastFound; }
+  // 1..127, or 0 when absent or the name is empty.
+  int FindGroupId(std::string_view group) const;
+  int CreateGroup(std::string_view group, const char* description);
+  // Address of the zero name length ending the records, or null with the blocks needed (0: the
+  // walk stopped for another reason).
+  uint8_t* FindEndOfRecords(int& blocksNeeded);
+  // False when the section would exceed 255 blocks.
+  bool GrowParameterSection(int blocks);
+  bool DeleteParameter(std::string_view parameter, std::string_view group);
+
+  uint8_t* WriteCharParameter(std::string_view parameter, std::string_view group, std::span<const int> dimensions,
+                              const char* bytes, const char* description, bool byteFlag);
+  uint8_t* WriteIntParameter(std::string_view parameter, std::string_view group, std::span<const int> dimensions,
+                             const int16_t* values, const char* description);
+  uint8_t* WriteIntListParameter(std::string_view parameter, std::string_view group, int count,
+                                 const int16_t* values, const char* description);
+  uint8_t* WriteFloatParameter(std::string_view parameter, std::string_view group, std::span<const int> dimensions,
+                               const float* values, const char* description);
+
+  // Convenience writers built on the primitives.
+  uint8_t* WriteIntScalar(std::string_view parameter, std::string_view group, int16_t value, const char* description);
+  uint8_t* WriteFloatScalar(std::string_view parameter, std::string_view group, float value, const char* description);
+  // A {length} character parameter holding the text (an empty text is stored as one blank).
+  uint8_t* WriteTextParameter(std::string_view parameter, std::string_view group, const std::string& text,
+                              const char* description);
+  // A {width, count} character parameter; each text blank-padded or cut to width (width 0: the longest).
+  uint8_t* WriteTextListParameter(std::string_view parameter, std::string_view group,
+                                  const std::vector<std::string>& texts, int width, const char* description);
+
+  // Bounded typed readers of a parameter's values (they use FindParameter). Integer, byte and float
+  // parameters convert to the asked type; false when the parameter is absent or of another kind.
+  bool GetParameterInts(std::string_view parameter, std::string_view group, std::vector<int>& out);
+  bool GetParameterFloats(std::string_view parameter, std::string_view group, std::vector<float>& out);
+  // Character parameters: texts of first-dimension length, trailing blanks and NULs removed
+  // (leading blanks kept).
+  bool GetParameterStrings(std::string_view parameter, std::string_view group, std::vector<std::string>& out);
+  bool GetParameterString(std::string_view parameter, std::string_view group, std::string& out);
+  bool GetParameterInt(std::string_view parameter, std::string_view group, int& out);
+  bool GetParameterFloat(std::string_view parameter, std::string_view group, float& out);
+
+  // Lookup for commands and importers (floats from 16-bit and float values, trimmed texts).
+  bool GetParameterValues(std::string_view group, std::string_view parameter, std::vector<float>& floats,
+                          std::vector<std::string>& texts, int& rowWidth) const;
+
+  // Repairs a section just read. reread(blocks) replaces the section by that many blocks read
+  // again from the file and returns false when the file cannot give them.
+  void RepairParameterSection(int dataStartBlock, int firstParameterBlock, const std::function<bool(int)>& reread);
+
+ protected:
+  // A library file's section is read-only.
+  virtual bool IsParameterSectionReadOnly() const { return false; }
+  // Called when a write grew the section; the file moves its data start there.
+  virtual void SetDataStart(int block);
+
+  std::vector<uint8_t> m_ParameterSection;
+  int m_ParameterBlocks = 0;
+  int m_InputProcessor = c3d::kIntel;
+  int m_OutputProcessor = c3d::kIntel;
+  int m_SectionDataStart = 0;
+  C3DLastFoundParameter m_LastFound;
+
+ private:
+  std::span<const uint8_t> Bytes() const { return m_ParameterSection; }
+  bool FindRecord(std::string_view parameter, std::string_view group, c3d::RecordView& out) const;
+  uint8_t* FindEndGrowing(bool& grew);
+  uint8_t* EnsureRoom(uint8_t* end, std::size_t bytes, bool& grew);
+  uint8_t* WriteRecord(std::string_view parameter, std::string_view group, int type, std::span<const int> dimensions,
+                       const void* values, const char* description);
+};
+
+// Parsed, read-only copy of a parameter section.
+struct C3DGroupRecord {
+  int id = 0;
+  std::string name;
+  std::string description;
+  bool locked = false;
+};
+
+struct C3DParameterRecord {
+  bool locked = false;
+  int groupId = 0;
+  std::string name;
+  std::string description;
+  int type = 0;
+  int valueCount = 0;
+  std::vector<int> dimensions;
+  std::vector<int16_t> shortValues;
+  std::vector<uint8_t> byteValues;
+  std::vector<char> charValues;
+  std::vector<float> floatValues;
+  int offsetPosition = 0;
+};
+
+class C3DParameterSection {
+ public:
+  void Parse(std::span<const uint8_t> section);
+  void Clear();
+  int FindGroupId(const std::string& name) const;
+  bool FindGroup(const std::string& name, C3DGroupRecord& out) const;
+  bool FindParameter(const std::string& group, const std::string& parameter, C3DParameterRecord& out) const;
+
+  std::vector<C3DGroupRecord> m_Groups;
+  std::vector<C3DParameterRecord> m_Parameters;
+};

@@ -1,0 +1,455 @@
+// Writing a C3D file: header, parameter section and data section from the file's signals.
+#include <algorithm>
+#include <cmath>
+#include <cstdlib>
+#include <cstring>
+
+#include "core/message_boxes.h"
+#include "core/strings.h"
+#include "data/c3d/c3d_file.h"
+#include "data/data_table.h"
+#include "data/row.h"
+#include "data/signal_types.h"
+
+namespace h = c3d::header;
+
+namespace {
+
+int LeadingInteger(const std::string& text) {
+  const long v = std::strtol(text.c_str(), nullptr, 10);
+  return static_cast<int>(std::clamp<long>(v, -2147483647L, 2147483647L));
+}
+
+// Integer data are rounded to the nearest count, so that reading and saving again never drifts.
+int16_t TruncateToShort(float v) {
+  if (!std::isfinite(v)) return 0;
+  const double t = std::round(static_cast<double>(v));
+  return static_cast<int16_t>(static_cast<int32_t>(std::clamp(t, -2147483648.0, 2147483647.0)) & 0xFFFF);
+}
+
+float Sample(const CRow* row, std::size_t index) {
+  return row && index < row->samples.size() ? row->samples[index] : c3d::kMissing;
+}
+
+std::vector<CRow*> FileRows(CDataTable* table, const std::string& file, SignalType type) {
+  std::vector<CRow*> rows;
+  int32_t entry = -1;
+  if (!table || !table->FindFileEntry(file, entry)) return rows;
+  const auto* slot = table->FileEntries[static_cast<std::size_t>(entry)]->Slot(type);
+  if (!slot) return rows;
+  for (const auto& r : *slot) rows.push_back(r.get());
+  return rows;
+}
+
+}  // namespace
+
+void C3DFile::BackupHeaderAndParameters() {
+  m_HeaderBackup = m_Header;
+  m_ParameterBackup = m_ParameterSection;
+  m_ParameterBackupBlocks = m_ParameterBlocks;
+  m_HasBackup = true;
+}
+
+void C3DFile::RestoreHeaderAndParameters() {
+  if (!m_HasBackup) return;
+  m_Header = std::move(m_HeaderBackup);
+  m_ParameterSection = std::move(m_ParameterBackup);
+  m_ParameterBlocks = m_ParameterBackupBlocks;
+  m_HeaderBackup.clear();
+  m_ParameterBackup.clear();
+  m_HasBackup = false;
+}
+
+void C3DFile::SaveC3D(const std::string& path) {
+  m_Save.savePath = path;
+  std::ofstream out(path, std::ios::binary | std::ios::trunc);
+  const int frames = std::max(m_FrameCount, 0);
+  int first = std::clamp(LeadingInteger(m_Save.firstFrameText), 1, std::max(frames, 1));
+  if (frames == 0) first = 0;
+  int last = frames;
+  if (CompareNoCase(TrimBothCopy(m_Save.lastFrameText), "EOF") != 0) {
+    last = std::min(LeadingInteger(m_Save.lastFrameText), frames);
+    // A last frame below the first saves two frames from the first, never a frame past the data.
+    if (last < first) last = std::min(first + 1, frames);
+  }
+  SetFrameRange(first, last);
+  m_HeaderCopy.firstParameterBlock = 2;
+  SetDataStart(m_ParameterBlocks + 2);
+  if (m_Save.landmarksAsPoints) AddLandmarkPoints();
+  if (first <= 1) RestoreOriginalNumbering();
+  else RebaseEventsToRange();
+  WriteHeader(out);
+  WriteParameterSection(out);
+  const int64_t position = WriteDataSection(out, std::max(first, 1), last);
+  WriteRotationSection(out, position, std::max(first, 1), last);
+  if (m_Save.landmarksAsPoints) RemoveLandmarkPoints();
+  SetFrameRange(1, frames);
+  m_Save.firstFrameText = "1";
+  m_Save.lastFrameText = "EOF";
+  out.close();
+}
+
+std::string C3DFile::TrimBothCopy(std::string text) {
+  TrimRightWhitespace(text);
+  TrimLeftWhitespace(text);
+  return text;
+}
+
+void C3DFile::RestoreOriginalNumbering() {
+  const float rate = m_PointRate > 0.0f ? m_PointRate : 1.0f;
+  // A file that no reader numbered (created empty or by an importer) starts at frame 1.
+  const int o = std::max(m_OriginalFirstFrame, 1);
+  m_HeaderCopy.firstFrame += o - 1;
+  m_HeaderCopy.lastFrame += o - 1;
+  const float offset = static_cast<float>(o - 1) / rate;
+  std::vector<float> times;
+  std::vector<float> values;
+  if (GetParameterFloats("TIMES", "EVENT", values) || GetParameterFloats("TIMES", "EVENTS", values)) {
+    const std::size_t step = static_cast<std::size_t>(std::max(m_LastFound.dimensions[0], 1));
+    for (std::size_t i = 0; i < values.size(); i += step) {
+      const float t = step >= 2 && i + 1 < values.size() ? 60.0f * values[i] + values[i + 1] : values[i];
+      times.push_back(t + offset);
+    }
+  }
+  const int savedOutput = m_OutputProcessor;
+  m_OutputProcessor = m_InputProcessor;
+  if (!times.empty() || FindParameter("TIMES", "EVENT")) {
+    std::vector<float> pairs;
+    for (float t : times) {
+      pairs.push_back(0.0f);
+      pairs.push_back(t);
+    }
+    DeleteParameter("TIMES", "EVENT");
+    const int dims[2] = {2, static_cast<int>(times.size())};
+    WriteFloatParameter("TIMES", "EVENT", dims, pairs.data(), "Event Label Times");
+  }
+  DeleteParameter("ACTUAL_START_FIELD", "TRIAL");
+  DeleteParameter("ACTUAL_END_FIELD", "TRIAL");
+  DeleteParameter("ORIGINAL_FIRST_FRAME", "KESTROVA");
+  const int lastFrame = std::max(m_HeaderCopy.lastFrame, 0);
+  const int16_t startField[2] = {static_cast<int16_t>(m_HeaderCopy.firstFrame & 0xFFFF), 0};
+  const int16_t endField[2] = {static_cast<int16_t>(lastFrame % 65535), static_cast<int16_t>(lastFrame / 65535)};
+  WriteIntListParameter("ACTUAL_START_FIELD", "TRIAL", 2, startField, "Vicon Start Field");
+  WriteIntListParameter("ACTUAL_END_FIELD", "TRIAL", 2, endField, "Vicon End Field");
+  m_OutputProcessor = savedOutput;
+}
+
+void C3DFile::RebaseEventsToRange() {
+  m_OriginalFirstFrame = 1;
+  const float rate = m_PointRate > 0.0f ? m_PointRate : 1.0f;
+  const float start = m_HeaderCopy.firstFrame >= 1 ? static_cast<float>(m_HeaderCopy.firstFrame - 1) / rate : c3d::kMissing;
+  const float end = m_HeaderCopy.lastFrame >= 1 ? static_cast<float>(m_HeaderCopy.lastFrame - 1) / rate : c3d::kMissing;
+  std::vector<std::pair<CRow*, std::vector<float>>> saved;
+  for (CRow* row : FileRows(m_pDataTable, m_FileName, SignalTypes::EVENT_LABEL)) {
+    saved.emplace_back(row, row->samples);
+    auto& s = row->samples;
+    std::vector<float> kept;
+    for (float t : s)
+      if (t >= start && t <= end) kept.push_back(t - start);
+    s = kept;
+  }
+  const int savedOutput = m_OutputProcessor;
+  m_OutputProcessor = m_InputProcessor;
+  WriteEventGroup();
+  m_OutputProcessor = savedOutput;
+  // The signals keep their own times.
+  for (auto& [row, samples] : saved) row->samples = std::move(samples);
+}
+
+void C3DFile::WriteHeader(std::ofstream& out) {
+  if (m_Header.size() < c3d::kBlockSize) m_Header.assign(c3d::kBlockSize, 0), m_Header[1] = c3d::kKey;
+  C3DHeaderCopy& c = m_HeaderCopy;
+  if (c.firstParameterBlock < 2) c.firstParameterBlock = 2;
+  uint8_t* b = m_Header.data();
+  b[h::kFirstParameterBlock] = static_cast<uint8_t>(c.firstParameterBlock);
+  WriteWord(b + h::kPoints, static_cast<uint16_t>(c.points));
+  WriteWord(b + h::kAnalogPerFrame, static_cast<uint16_t>(c.analogPerFrame));
+  WriteWord(b + h::kFirstFrame, static_cast<uint16_t>(c.firstFrame & 0xFFFF));
+  WriteWord(b + h::kLastFrame, c.lastFrame > 65535 ? 0xFFFF : static_cast<uint16_t>(std::max(c.lastFrame, 0)));
+  WriteWord(b + h::kMaxGap, static_cast<uint16_t>(c.maxGap));
+  WriteFloat(b + h::kScale, m_PointScale);
+  WriteWord(b + h::kDataStart, static_cast<uint16_t>(m_PointDataStart));
+  WriteWord(b + h::kSamplesPerFrame, m_AnalogSamplesPerFrame);
+  WriteFloat(b + h::kRate, m_PointRate);
+  const int events = std::clamp(c.eventCount, 0, c3d::kMaxHeaderEvents);
+  WriteWord(b + h::kEventsValid, c3d::kEventsValidMark);
+  WriteWord(b + h::kEventCount, static_cast<uint16_t>(events));
+  for (int i = 0; i < events; ++i) {
+    WriteFloat(b + h::kEventTimes + 4 * i, m_HeaderEventTimes[i]);
+    b[h::kEventFlags + i] = m_HeaderEventFlags[i];
+  }
+  std::memcpy(b + h::kEventLabels, m_HeaderEventLabels.data(), 4 * static_cast<std::size_t>(events));
+  out.seekp(0);
+  out.write(reinterpret_cast<const char*>(b), c3d::kBlockSize);
+}
+
+void C3DFile::WriteParameterSection(std::ofstream& out) {
+  if (!HasParameterSection()) CreateParameterSection(1, m_InputProcessor);
+  m_ParameterSection[0] = 1;
+  m_ParameterSection[1] = c3d::kKey;
+  m_ParameterSection[2] = static_cast<uint8_t>(m_ParameterBlocks);
+  c3d::ConvertParameterSection(m_ParameterSection, m_InputProcessor, m_OutputProcessor);
+  out.seekp(static_cast<std::streamoff>(m_HeaderCopy.firstParameterBlock - 1) * 512);
+  out.write(reinterpret_cast<const char*>(m_ParameterSection.data()),
+            static_cast<std::streamsize>(m_ParameterSection.size()));
+  c3d::ConvertParameterSection(m_ParameterSection, m_OutputProcessor, m_InputProcessor);
+}
+
+void C3DFile::BuildFrameRecord(int frame, std::vector<uint8_t>& record, std::vector<CRow*>& points,
+                               std::vector<CRow*>& analogs) {
+  const bool isFloat = m_PointScale < 0.0f;
+  const std::size_t word = isFloat ? 4 : 2;
+  const float scale = m_PointScale;
+  const int kind = m_OutputProcessor;
+  const std::size_t f = static_cast<std::size_t>(frame - 1);
+  uint8_t* p = record.data();
+  for (std::size_t i = 0; i < points.size(); ++i, p += 4 * word) {
+    const CRow* row = points[i];
+    const std::size_t stride = row && row->componentsStored > 0 ? static_cast<std::size_t>(row->componentsStored) : 5;
+    const float r = Sample(row, f * stride + 3);
+    const float m = Sample(row, f * stride + 4);
+    const float factor = m_PointFactors[i];
+    for (int k = 0; k < 3; ++k) {
+      float v = 0.0f;
+      if (r >= 0.0f) v = Sample(row, f * stride + k) / factor;
+      if (isFloat) c3d::WriteFloatAs(kind, p + k * word, v);
+      else c3d::WriteShortAs(kind, p + k * word, TruncateToShort(scale != 0.0f ? v / scale : 0.0f));
+    }
+    c3d::EncodeFourthValue(kind, p + 3 * word, scale, r < 0.0f ? -1.0f : r, m);
+  }
+  const int channels = static_cast<int>(analogs.size());
+  const int spf = std::max<int>(m_AnalogSamplesPerFrame, 1);
+  for (int s = 0; s < spf && channels > 0; ++s)
+    for (int c = 0; c < channels; ++c, p += word) {
+      const CRow* row = analogs[c];
+      const float v = Sample(row, f * spf + s);
+      const float gain = (c < static_cast<int>(m_AnalogScales.size()) ? m_AnalogScales[c] : 1.0f) * m_AnalogGenScale;
+      const float offset = c < static_cast<int>(m_AnalogOffsets.size()) ? static_cast<float>(m_AnalogOffsets[c]) : 0.0f;
+      const float count = (gain != 0.0f ? v / gain : 0.0f) + offset;
+      if (isFloat) c3d::WriteFloatAs(kind, p, count);
+      else c3d::WriteShortAs(kind, p, TruncateToShort(count));
+    }
+}
+
+int64_t C3DFile::WriteDataSection(std::ofstream& out, int first, int last) {
+  out.seekp(static_cast<std::streamoff>(std::max<int>(m_PointDataStart, 1) - 1) * 512);
+  const std::size_t word = m_PointScale < 0.0f ? 4 : 2;
+  const int spf = std::max<int>(m_AnalogSamplesPerFrame, 1);
+  const std::size_t n = (4 * static_cast<std::size_t>(m_PointsUsed) + static_cast<std::size_t>(m_AnalogUsed) * spf) * word;
+  if (n > 0 && last >= first) {
+    const bool processed = m_Save.writeProcessed;
+    std::vector<CRow*> points;
+    m_PointFactors.clear();
+    for (int p = 0; p < m_PointsUsed; ++p) {
+      const std::string label = p < static_cast<int>(m_Save.outputPoints.size()) ? m_Save.outputPoints[p]
+                                                                                 : GetTargetName(p + 1);
+      CRow* row = m_pDataTable ? m_pDataTable->FindSignal(m_FileName, label, SignalTypes::TARGET, processed, "") : nullptr;
+      if (!row && m_pDataTable) row = m_pDataTable->FindSignal(m_FileName, label, SignalTypes::TARGET, !processed, "");
+      points.push_back(row);
+      float factor = GetLabelUnitsFactor(label);
+      if (!(factor != 0.0f) || !std::isfinite(factor)) factor = 1.0f;
+      m_PointFactors.push_back(factor);
+    }
+    std::vector<CRow*> analogs;
+    for (int c = 0; c < m_AnalogUsed; ++c) {
+      std::string label = GetAnalogLabel(c);
+      TrimRightWhitespace(label);
+      CRow* row = m_pDataTable ? m_pDataTable->FindSignal(m_FileName, label, SignalTypes::ANALOG, processed, "") : nullptr;
+      if (!row && processed && m_pDataTable)
+        row = m_pDataTable->FindSignal(m_FileName, label, SignalTypes::ANALOG, false, "");
+      analogs.push_back(row);
+    }
+    // Frames are built into one buffer of many records and written together.
+    const std::size_t perChunk = std::max<std::size_t>(1, (4u << 20) / n);
+    std::vector<uint8_t> buffer(std::min<std::size_t>(perChunk, static_cast<std::size_t>(last - first + 1)) * n);
+    std::vector<uint8_t> record(n);
+    std::size_t used = 0;
+    for (int frame = first; frame <= last; ++frame) {
+      BuildFrameRecord(frame, record, points, analogs);
+      std::memcpy(buffer.data() + used, record.data(), n);
+      used += n;
+      if (used == buffer.size()) {
+        out.write(reinterpret_cast<const char*>(buffer.data()), static_cast<std::streamsize>(used));
+        used = 0;
+      }
+    }
+    if (used) out.write(reinterpret_cast<const char*>(buffer.data()), static_cast<std::streamsize>(used));
+  }
+  if (!out) return -1;
+  return static_cast<int64_t>(out.tellp());
+}
+
+void C3DFile::WriteRotationSection(std::ofstream& out, int64_t position, int first, int last) {
+  if (m_RotationsUsed == 0) return;
+  const int block = position >= 0 ? static_cast<int>(position / 512 + 1) : 0;
+  // Records begin at the start of the block that ROTATION:DATA_START names.
+  const int64_t start = position >= 0 ? static_cast<int64_t>(block - 1) * 512 + (position % 512 ? 512 : 0) : 0;
+  const int startBlock = static_cast<int>(start / 512 + 1);
+  DeleteParameter("DATA_START", "ROTATION");
+  WriteIntScalar("DATA_START", "ROTATION", static_cast<int16_t>(startBlock), "Rotation Data Start");
+  // The parameter is part of the section already written: write the section again.
+  WriteParameterSection(out);
+  if (position < 0) return;
+  const bool isFloat = m_PointScale < 0.0f;
+  const std::size_t word = isFloat ? 4 : 2;
+  const std::size_t n = static_cast<std::size_t>(m_RotationsUsed) * 17 * word;
+  std::vector<CRow*> rows;
+  for (int i = 0; i < m_RotationsUsed; ++i)
+    rows.push_back(m_pDataTable ? m_pDataTable->FindSignal(m_FileName, GetRotationLabel(i), SignalTypes::ROTATION,
+                                                           m_Save.writeProcessed, "")
+                                : nullptr);
+  std::vector<uint8_t> record(n);
+  out.seekp(static_cast<std::streamoff>(start));
+  for (int frame = first; frame <= last; ++frame) {
+    uint8_t* p = record.data();
+    for (int i = 0; i < m_RotationsUsed; ++i)
+      for (int k = 0; k < 17; ++k, p += word) {
+        const float v = Sample(rows[i], static_cast<std::size_t>(frame - 1) * 17 + k);
+        if (isFloat) c3d::WriteFloatAs(m_OutputProcessor, p, v);
+        else c3d::WriteShortAs(m_OutputProcessor, p, TruncateToShort(m_PointScale != 0.0f ? v / m_PointScale : 0.0f));
+      }
+    out.write(reinterpret_cast<const char*>(record.data()), static_cast<std::streamsize>(n));
+  }
+}
+
+void C3DFile::AddLandmarkPoints() {
+  m_Save.temporaryPoints.clear();
+  const auto landmarks = FileRows(m_pDataTable, m_FileName, SignalTypes::LANDMARK);
+  if (landmarks.empty()) {
+    UpdateParameterGroups();
+    return;
+  }
+  for (CRow* lm : landmarks) {
+    if (lm->processed) continue;
+    const bool listed = std::any_of(m_Save.landmarkPoints.begin(), m_Save.landmarkPoints.end(),
+                                    [&](const std::string& n) { return CompareNoCase(n, lm->signalName) == 0; });
+    if (!listed) continue;
+    if (m_pDataTable->FindSignal(m_FileName, lm->signalName, SignalTypes::TARGET, m_Save.writeProcessed, "")) continue;
+    const std::string name = lm->signalName;
+    const std::vector<float> samples = lm->samples;
+    const std::size_t stride = lm->componentsStored > 0 ? static_cast<std::size_t>(lm->componentsStored) : 3;
+    m_Save.temporaryPoints.push_back(name);
+    CreateEmptyTarget(m_Save.writeProcessed, name, "Created by Brevant's Kestrova");
+    CRow* target = m_pDataTable->FindSignal(m_FileName, name, SignalTypes::TARGET, m_Save.writeProcessed, "");
+    if (!target) continue;
+    for (int f = 0; f < m_FrameCount; ++f)
+      for (int c = 0; c < 3; ++c) {
+        const std::size_t at = static_cast<std::size_t>(f) * stride + c;
+        const float v = at < samples.size() ? samples[at] : c3d::kMissing;
+        const std::size_t t = static_cast<std::size_t>(f) * 5;
+        if (target->samples.size() < t + 5) target->samples.resize(t + 5, 0.0f);
+        target->samples[t + c] = v;
+        if (v != c3d::kMissing) target->samples[t + 3] = target->samples[t + 4] = 0.0f;
+      }
+  }
+  UpdateParameterGroups();
+}
+
+void C3DFile::RemoveLandmarkPoints() {
+  for (const auto& name : m_Save.temporaryPoints)
+    if (m_pDataTable) m_pDataTable->DeleteSignal(name, SignalTypes::TARGET, m_FileName, m_Save.writeProcessed, "");
+  UpdateParameterGroups();
+}
+
+void C3DFile::LimitParameterBlocks() {
+  int needed = 0;
+  const uint8_t* end = FindEndOfRecords(needed);
+  if (!end) return;
+  auto blocksFor = [&](const uint8_t* e) {
+    return static_cast<int>((e - m_ParameterSection.data()) / 512 + 1);
+  };
+  int blocks = blocksFor(end);
+  if (blocks > 16) {
+    for (const char* g : {"POINT", "ANALOG"})
+      for (const char* p : {"DESCRIPTION", "DESCRIPTIONS"}) DeleteParameter(p, g);
+    end = FindEndOfRecords(needed);
+    if (!end) return;
+    blocks = blocksFor(end);
+  }
+  if (blocks > 16) {
+    ShowMessageBox(FormatStdString("There are %d parameter blocks being truncated to 16 parameter blocks\n"
+                                   "Unexpected errors may occur",
+                                   blocks),
+                   nullptr, 0, kw::platform::MB_OK);
+    blocks = 16;
+  }
+  m_ParameterBlocks = blocks;
+  m_ParameterSection.resize(static_cast<std::size_t>(blocks) * 512);
+  m_ParameterSection[2] = static_cast<uint8_t>(blocks);
+  // Cut at the last record that fits whole, so the section still ends with a zero name length.
+  {
+    std::size_t pos = 4;
+    c3d::RecordView r;
+    std::size_t lastGood = 4;
+    while (pos < m_ParameterSection.size() && c3d::ParseRecord(m_ParameterSection, m_InputProcessor, pos, r)) {
+      if (r.offset == 0 || r.Next() >= m_ParameterSection.size()) break;
+      pos = r.Next();
+      lastGood = pos;
+    }
+    if (lastGood < m_ParameterSection.size()) m_ParameterSection[lastGood] = 0;
+  }
+  const int dataStart = blocks + std::max(m_HeaderCopy.firstParameterBlock, 2);
+  m_HeaderCopy.dataStart = dataStart;
+  m_PointDataStart = static_cast<uint16_t>(dataStart);
+  WriteHeaderWord(h::kDataStart, static_cast<uint16_t>(dataStart));
+  DeleteParameter("DATA_START", "POINT");
+  WriteIntScalar("DATA_START", "POINT", static_cast<int16_t>(dataStart), "Data Start");
+}
+
+void C3DFile::SaveC3DWithPointOrder(const std::string& path, const std::vector<int>& labelPositions) {
+  m_Save.savePath = path;
+  std::ofstream out(path, std::ios::binary | std::ios::trunc);
+  m_HeaderCopy.firstParameterBlock = 2;
+  UpdateAnalogGroup();
+  CleanPointUnits();
+  std::size_t width = m_Save.fourCharacterLabels ? 4 : static_cast<std::size_t>(std::max(m_PointLabelLength, 1));
+  std::string block;
+  std::vector<std::string> chosen;
+  for (int i = 0; i < m_PointsUsed && i < static_cast<int>(labelPositions.size()); ++i) {
+    std::string label = GetTargetName(labelPositions[i]);  // empty outside the list
+    TrimRightWhitespace(label);
+    chosen.push_back(label);
+    std::string slot = label.substr(0, width);
+    slot.resize(width, ' ');
+    block += slot;
+  }
+  WritePointLabelGroups(static_cast<int>(width), static_cast<int>(chosen.size()), block);
+  if (m_Save.sixteenBlocks) LimitParameterBlocks();
+  WriteHeader(out);
+  WriteParameterSection(out);
+  m_Save.outputPoints.clear();
+  for (const auto& label : chosen)
+    if (m_pDataTable && m_pDataTable->FindSignal(m_FileName, label, SignalTypes::TARGET, false, ""))
+      m_Save.outputPoints.push_back(label);
+  WriteDataSection(out, 1, m_FrameCount);
+  out.close();
+}
+
+void C3DFile::ApplyExportOptions(const C3DExportOptions& o) {
+  m_Save.writeProcessed = o.exportProcessedData;
+  m_Save.fourCharacterLabels = o.truncatePointLabels;
+  m_Save.sixteenBlocks = o.truncateParameterSection;
+  m_Save.keepEmptyPoints = o.exportJunkTargets || m_Save.keepEmptyPoints;
+  m_Save.omitHeaderEvents = !o.exportOldEventLabels;
+  m_Save.headerEventDefinitions = o.eventLabels;
+  if (!o.startFrame.empty()) m_Save.firstFrameText = o.startFrame;
+  if (!o.endFrame.empty()) m_Save.lastFrameText = o.endFrame;
+  if (!o.keepProcessorType && o.processorType >= 1 && o.processorType <= 3) m_OutputProcessor = o.processorType;
+}
+
+void C3DFile::ExportC3D(const C3DExportOptions& options, const std::string& path) {
+  const C3DSaveSettings saved = m_Save;
+  const int savedOutput = m_OutputProcessor;
+  BackupHeaderAndParameters();
+  ApplyExportOptions(options);
+  const int output = m_OutputProcessor;
+  m_OutputProcessor = m_InputProcessor;  // edits stay in the file's own format
+  UpdateParameterGroups();
+  m_OutputProcessor = output;
+  // The header is built anew in the output kind; the section is converted by the writer.
+  SaveC3D(path);
+  RestoreHeaderAndParameters();
+  m_OutputProcessor = savedOutput;
+  m_Save = saved;
+  InterpretParameters(nullptr);
+}

@@ -1,0 +1,184 @@
+#include "data/c3d/c3d_parameters.h"
+
+#include <gtest/gtest.h>
+
+#include <cstring>
+
+namespace {
+
+class Store : public C3DParameterStore {
+ public:
+  bool readOnly = false;
+  int dataStart = 0;
+  bool IsParameterSectionReadOnly() const override { return readOnly; }
+  void SetDataStart(int block) override {
+    dataStart = block;
+    C3DParameterStore::SetDataStart(block);
+  }
+};
+
+}  // namespace
+
+TEST(C3DParameterStore, FindWriteAndDelete) {
+  for (int kind : {c3d::kIntel, c3d::kDec, c3d::kMips}) {
+    Store s;
+    s.CreateParameterSection(1, kind);
+    s.SetProcessors(kind, kind);
+    const char labels[] = "LHEE RHEE ";
+    const int dims[2] = {5, 2};
+    ASSERT_NE(s.WriteCharParameter("LABELS ", "POINT", dims, labels, "Labels", false), nullptr);
+    ASSERT_NE(s.WriteFloatScalar("RATE", "POINT", 120.0f, "Point Rate"), nullptr);
+    ASSERT_NE(s.WriteIntScalar("USED", "POINT", 2, "Point Used"), nullptr);
+    ASSERT_NE(s.WriteIntScalar("USED", "POINT", 3, "Point Used"), nullptr);  // replaces, never duplicates
+    EXPECT_EQ(s.FindGroupId("point"), 1);
+    EXPECT_EQ(s.FindGroupId("POINT "), 0);  // group names are not trimmed
+
+    // Trimmed, case-insensitive parameter names; a scalar reports {1, 1}.
+    ASSERT_NE(s.FindParameter("labels", "POINT"), nullptr);
+    EXPECT_EQ(s.LastFound().type, -1);
+    EXPECT_EQ(s.LastFound().dimensions, (std::vector<int>{5, 2}));
+    ASSERT_NE(s.FindParameter("used", "POINT"), nullptr);
+    EXPECT_EQ(s.LastFound().dimensions, (std::vector<int>{1, 1}));
+    int used = 0;
+    ASSERT_TRUE(s.GetParameterInt("USED", "POINT", used));
+    EXPECT_EQ(used, 3);
+    float rate = 0;
+    ASSERT_TRUE(s.GetParameterFloat("RATE", "POINT", rate));
+    EXPECT_EQ(rate, 120.0f);
+
+    C3DParameterSection parsed;
+    parsed.Parse(s.ParameterBytes());
+    int count = 0;
+    for (const auto& p : parsed.m_Parameters) count += p.name == "USED";
+    EXPECT_EQ(count, 1);
+    C3DParameterRecord rec;
+    ASSERT_TRUE(parsed.FindParameter("point", "rate", rec));
+    EXPECT_EQ(rec.floatValues, (std::vector<float>{120.0f}));
+    EXPECT_EQ(rec.description, "Point Rate");
+
+    std::vector<float> floats;
+    std::vector<std::string> texts;
+    int width = 0;
+    ASSERT_TRUE(s.GetParameterValues("POINT", "LABELS", floats, texts, width));
+    EXPECT_EQ(texts, (std::vector<std::string>{"LHEE", "RHEE"}));
+    EXPECT_EQ(width, 5);
+
+    // Deleting the first record moves the rest down.
+    ASSERT_TRUE(s.DeleteParameter("LABELS", "POINT"));
+    EXPECT_EQ(s.FindParameter("LABELS", "POINT"), nullptr);
+    EXPECT_NE(s.FindParameter("RATE", "POINT"), nullptr);
+    int needed = 0;
+    EXPECT_NE(s.FindEndOfRecords(needed), nullptr);
+  }
+}
+
+TEST(C3DParameterStore, NewGroupsAndCharScalars) {
+  Store s;
+  s.CreateParameterSection(1, c3d::kIntel);
+  ASSERT_NE(s.WriteCharParameter("X", "A", {}, "Q", nullptr, false), nullptr);
+  ASSERT_NE(s.FindParameter("X", "A"), nullptr);
+  EXPECT_EQ(s.LastFound().storedDimensionCount, 1);
+  EXPECT_EQ(s.CreateGroup("B", nullptr), 2);
+  C3DParameterSection parsed;
+  parsed.Parse(s.ParameterBytes());
+  C3DGroupRecord g;
+  ASSERT_TRUE(parsed.FindGroup("A", g));
+  EXPECT_EQ(g.description, "no_description");
+  // A byte parameter is not taken by GetParameterValues.
+  ASSERT_NE(s.WriteCharParameter("Y", "A", {}, "\x05", nullptr, true), nullptr);
+  std::vector<float> f;
+  std::vector<std::string> t;
+  int w = 0;
+  EXPECT_FALSE(s.GetParameterValues("A", "Y", f, t, w));
+}
+
+TEST(C3DParameterStore, GrowthMovesTheDataStart) {
+  Store s;
+  s.CreateParameterSection(1, c3d::kIntel);
+  std::vector<float> big(200 * 2, 1.5f);
+  const int dims[2] = {200, 2};
+  ASSERT_NE(s.WriteFloatParameter("BIG", "G", dims, big.data(), nullptr), nullptr);
+  EXPECT_EQ(s.GetParameterBlockCount(), 4);
+  EXPECT_EQ(s.ParameterBytes()[2], 4);
+  EXPECT_EQ(s.dataStart, 6);
+  int ds = 0;
+  ASSERT_TRUE(s.GetParameterInt("DATA_START", "POINT", ds));
+  EXPECT_EQ(ds, 6);
+  ASSERT_NE(s.FindParameter("BIG", "G"), nullptr);
+  EXPECT_EQ(s.LastFound().dimensions[0], 200);
+  // A dimension above 255 is written as 255.
+  std::vector<int16_t> many(300 * 2, 7);
+  const int dims2[2] = {300, 2};
+  ASSERT_NE(s.WriteIntParameter("MANY", "G", dims2, many.data(), nullptr), nullptr);
+  std::vector<int> values;
+  ASSERT_TRUE(s.GetParameterInts("MANY", "G", values));
+  EXPECT_EQ(values.size(), 510u);
+  // A record whose offset word cannot hold its size is refused (255 x 255 16-bit values).
+  std::vector<int16_t> huge(255 * 255, 1);
+  const int dims3[2] = {255, 255};
+  EXPECT_EQ(s.WriteIntParameter("HUGE", "G", dims3, huge.data(), nullptr), nullptr);
+}
+
+TEST(C3DParameterStore, LibrarySectionIsReadOnly) {
+  Store s;
+  s.CreateParameterSection(1, c3d::kIntel);
+  s.WriteIntScalar("USED", "POINT", 1, nullptr);
+  s.readOnly = true;
+  EXPECT_EQ(s.WriteIntScalar("USED", "POINT", 2, nullptr), nullptr);
+  EXPECT_FALSE(s.DeleteParameter("USED", "POINT"));
+  EXPECT_EQ(s.CreateGroup("X", nullptr), 0);
+  int used = 0;
+  EXPECT_TRUE(s.GetParameterInt("USED", "POINT", used));
+  EXPECT_EQ(used, 1);
+}
+
+TEST(C3DParameterStore, RepairLetsADamagedSectionTakeNewRecords) {
+  struct Case {
+    const char* name;
+    uint16_t lastOffset;
+  };
+  // The last record's offset: 0, pointing into the record, past the section.
+  for (Case c : {Case{"zero", 0}, Case{"inside", 2}, Case{"beyond", 5000}}) {
+    Store s;
+    s.CreateParameterSection(1, c3d::kIntel);
+    s.WriteIntScalar("A", "G", 1, "d");
+    s.WriteIntScalar("B", "G", 2, "d");
+    uint8_t* rec = s.FindParameterRecord("B", "G");
+    ASSERT_NE(rec, nullptr);
+    c3d::WriteWordAs(c3d::kIntel, rec + 3, c.lastOffset);
+    rec[12] = 'x';  // garbage where the end mark was
+    s.RepairParameterSection(3, 2, nullptr);
+    int needed = 0;
+    EXPECT_NE(s.FindEndOfRecords(needed), nullptr) << c.name;
+    ASSERT_NE(s.WriteIntScalar("C", "G", 3, nullptr), nullptr) << c.name;
+    int v = 0;
+    EXPECT_TRUE(s.GetParameterInt("B", "G", v)) << c.name;
+    EXPECT_EQ(v, 2);
+    EXPECT_TRUE(s.GetParameterInt("C", "G", v)) << c.name;
+  }
+}
+
+TEST(C3DParameterStore, GarbageSectionsNeverReadOutside) {
+  // Pseudo-random sections: every primitive must stay inside the buffer (the sanitizers check).
+  uint32_t seed = 12345;
+  for (int round = 0; round < 300; ++round) {
+    Store s;
+    std::vector<uint8_t> bytes(512);
+    for (auto& b : bytes) {
+      seed = seed * 1103515245u + 12345u;
+      b = static_cast<uint8_t>(seed >> 16);
+    }
+    bytes[4] = static_cast<uint8_t>(1 + round % 5);
+    s.SetParameterSection(bytes);
+    s.RepairParameterSection(3, 2, nullptr);
+    std::vector<float> f;
+    std::vector<std::string> t;
+    int w;
+    s.GetParameterValues("POINT", "LABELS", f, t, w);
+    s.FindParameter("LABELS", "POINT");
+    s.WriteIntScalar("USED", "POINT", 1, nullptr);
+    C3DParameterSection parsed;
+    parsed.Parse(s.ParameterBytes());
+    c3d::ConvertParameterSection(s.ParameterBytes(), 1, 3);
+  }
+}

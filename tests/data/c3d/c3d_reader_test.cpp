@@ -1,0 +1,221 @@
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cmath>
+#include <filesystem>
+#include <fstream>
+#include <memory>
+
+#include "data/c3d/c3d_file.h"
+#include "data/data_table.h"
+#include "data/row.h"
+#include "data/signal_types.h"
+#include "platform/scripted_user_interface.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+const fs::path kData = fs::path(KESTROVA_TESTDATA) / "c3d";
+
+std::vector<fs::path> AllSampleFiles() {
+  std::vector<fs::path> files;
+  if (!fs::exists(kData)) return files;
+  for (const auto& e : fs::recursive_directory_iterator(kData)) {
+    std::string ext = e.path().extension().string();
+    std::transform(ext.begin(), ext.end(), ext.begin(), ::tolower);
+    if (e.is_regular_file() && ext == ".c3d") files.push_back(e.path());
+  }
+  std::sort(files.begin(), files.end());
+  return files;
+}
+
+struct Opened {
+  std::unique_ptr<CDataTable> table = std::make_unique<CDataTable>();
+  std::unique_ptr<C3DFile> file;
+};
+
+Opened Open(const fs::path& path) {
+  Opened o;
+  o.file = std::make_unique<C3DFile>(path.string(), o.table.get());
+  return o;
+}
+
+CRow* Target(Opened& o, const std::string& name) {
+  return o.table->FindSignal(o.file->m_FileName, name, SignalTypes::TARGET, false, "");
+}
+
+}  // namespace
+
+class C3DReaderSamples : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    if (!fs::exists(kData)) GTEST_SKIP() << "no C3D test data at " << kData;
+  }
+  kw::platform::ScriptedUserInterface ui;
+};
+
+TEST_F(C3DReaderSamples, EverySampleOpensOrIsRefusedWithAMessage) {
+  for (const auto& path : AllSampleFiles()) {
+    SCOPED_TRACE(path.string());
+    Opened o = Open(path);
+    const C3DFile& f = *o.file;
+    const bool ok = f.m_OpenStatus == 0 && f.m_HeaderStatus == 0 && f.m_ParameterStatus == 0;
+    if (!ok) {
+      EXPECT_FALSE(f.GetReadError().empty());
+      continue;
+    }
+    // Every opened trial has frames and at least points or analog channels, each row sized to them.
+    EXPECT_GT(f.m_FrameCount, 0);
+    EXPECT_GT(f.m_PointsUsed + f.m_AnalogUsed, 0);
+    EXPECT_GT(f.m_PointRate, 0.0f);
+    for (int p = 1; p <= f.m_PointsUsed; ++p) {
+      const CRow* row = Target(o, f.GetTargetName(p));
+      ASSERT_NE(row, nullptr) << f.GetTargetName(p);
+      EXPECT_EQ(row->samples.size(), static_cast<std::size_t>(f.m_FrameCount) * 5);
+    }
+  }
+}
+
+namespace {
+
+// Largest difference between the TARGET X, Y, Z and ANALOG samples of two opened files (matched by
+// signal name); -1 when their shapes differ.
+double MaxDifference(Opened& a, Opened& b, bool analog) {
+  const SignalType type = analog ? SignalTypes::ANALOG : SignalTypes::TARGET;
+  int32_t ea = -1, eb = -1;
+  if (!a.table->FindFileEntry(a.file->m_FileName, ea) || !b.table->FindFileEntry(b.file->m_FileName, eb)) return -1;
+  const auto& rows = *a.table->FileEntries[ea]->Slot(type);
+  if (rows.size() != b.table->FileEntries[eb]->Slot(type)->size()) return -1;
+  double worst = 0.0;
+  for (const auto& ra : rows) {
+    const CRow* rb = b.table->FindSignalInFile(eb, type, ra->signalName, false, "");
+    if (!rb || rb->samples.size() != ra->samples.size()) return -1;
+    for (std::size_t i = 0; i < ra->samples.size(); ++i) {
+      if (!analog && i % 5 >= 3) continue;
+      const float x = ra->samples[i];
+      const float y = rb->samples[i];
+      if ((x == -999999.0f) != (y == -999999.0f)) return -1;
+      worst = std::max(worst, static_cast<double>(std::fabs(x - y)));
+    }
+  }
+  return worst;
+}
+
+}  // namespace
+
+TEST_F(C3DReaderSamples, TheSixVariantsOfOneTrialGiveTheSameValues) {
+  struct Set {
+    const char* folder;
+    std::vector<const char*> files;
+    double pointTolerance;  // metres: integer files are rounded to the point scale
+  };
+  const Set sets[] = {
+      {"c3d.org/sample01", {"Eb015pr.c3d", "Eb015pi.c3d", "Eb015sr.c3d", "Eb015si.c3d", "Eb015vr.c3d", "Eb015vi.c3d"}, 1e-6},
+      {"c3d.org/sample02", {"pc_real.c3d", "pc_int.c3d", "sgi_real.c3d", "sgi_int.c3d", "dec_real.c3d", "dec_int.c3d"}, 1e-6},
+  };
+  for (const auto& set : sets) {
+    Opened reference = Open(kData / set.folder / set.files[0]);
+    ASSERT_EQ(reference.file->m_HeaderStatus, 0);
+    EXPECT_GT(reference.file->m_FrameCount, 0);
+    for (std::size_t i = 1; i < set.files.size(); ++i) {
+      SCOPED_TRACE(set.files[i]);
+      Opened other = Open(kData / set.folder / set.files[i]);
+      EXPECT_EQ(other.file->m_PointsUsed, reference.file->m_PointsUsed);
+      EXPECT_EQ(other.file->m_AnalogUsed, reference.file->m_AnalogUsed);
+      EXPECT_EQ(other.file->m_FrameCount, reference.file->m_FrameCount);
+      EXPECT_FLOAT_EQ(other.file->m_PointRate, reference.file->m_PointRate);
+      EXPECT_EQ(other.file->m_AnalogSamplesPerFrame, reference.file->m_AnalogSamplesPerFrame);
+      const double points = MaxDifference(reference, other, false);
+      EXPECT_GE(points, 0.0);
+      // Integer files are quantised to the point scale.
+      const double step = std::fabs(other.file->m_PointScale) * other.file->m_PointUnitFactor;
+      EXPECT_LE(points, std::max(set.pointTolerance, 1.01 * step));
+      const double analog = MaxDifference(reference, other, true);
+      EXPECT_GE(analog, 0.0);
+      EXPECT_LE(analog, 1e-3);
+    }
+  }
+}
+
+TEST_F(C3DReaderSamples, SampleValuesAndRanges) {
+  Opened o = Open(kData / "c3d.org/sample01/Eb015pr.c3d");
+  const C3DFile& f = *o.file;
+  EXPECT_EQ(f.m_PointsUsed, 26);
+  EXPECT_EQ(f.m_AnalogUsed, 16);
+  EXPECT_FLOAT_EQ(f.m_PointRate, 50.0f);
+  EXPECT_EQ(f.m_AnalogSamplesPerFrame, 4);
+  EXPECT_FLOAT_EQ(f.GetAnalogRate(), 200.0f);
+  EXPECT_EQ(f.m_FrameCount, 450);
+  // Frames renumbered from 1; the source's first frame is kept.
+  CRow* frames = o.table->FindSignal(f.m_FileName, "FRAMES", SignalTypes::FRAME_NUMBERS, false, "");
+  ASSERT_NE(frames, nullptr);
+  EXPECT_EQ(frames->samples.size(), 450u);
+  EXPECT_EQ(frames->samples.front(), 1.0f);
+  CRow* analogTime = o.table->FindSignal(f.m_FileName, "ANALOGTIME", SignalTypes::FRAME_NUMBERS, false, "");
+  ASSERT_NE(analogTime, nullptr);
+  EXPECT_EQ(analogTime->samples.size(), 1800u);
+  EXPECT_NEAR(analogTime->samples[1], 0.005f, 1e-6);
+  // Every point row has five values per frame and the analog rows four samples per frame.
+  int32_t entry = -1;
+  ASSERT_TRUE(o.table->FindFileEntry(f.m_FileName, entry));
+  const auto& targets = *o.table->FileEntries[entry]->Slot(SignalTypes::TARGET);
+  EXPECT_EQ(targets.size(), 26u);
+  for (const auto& t : targets) EXPECT_EQ(t->samples.size(), 450u * 5);
+  const auto& analogs = *o.table->FileEntries[entry]->Slot(SignalTypes::ANALOG);
+  EXPECT_EQ(analogs.size(), 16u);
+  for (const auto& a : analogs) EXPECT_EQ(a->samples.size(), 1800u);
+}
+
+TEST_F(C3DReaderSamples, BrokenFilesAreRefusedWithAClearMessage) {
+  Opened empty = Open(kData / "btkdata/others/Empty.c3d");
+  EXPECT_EQ(empty.file->m_HeaderStatus, -3);
+  EXPECT_NE(empty.file->GetReadError().find("Error!"), std::string::npos);
+  Opened missing = Open(kData / "no-such-file.c3d");
+  EXPECT_EQ(missing.file->m_OpenStatus, -1);
+  EXPECT_EQ(missing.table->FindSignal(missing.file->m_FileName, "FRAMES", SignalTypes::FRAME_NUMBERS, false, ""),
+            nullptr);
+  // The damaged parameter section is repaired: the file opens with its points.
+  Opened bad = Open(kData / "c3d.org/sample18/bad_parameter_section.c3d");
+  EXPECT_EQ(bad.file->m_ParameterStatus, 0);
+  EXPECT_GT(bad.file->m_PointsUsed, 0);
+}
+
+TEST_F(C3DReaderSamples, SavedSamplesReadBackWithTheirDataAndParameters) {
+  const fs::path dir = fs::temp_directory_path() / "kestrova_c3d_tests";
+  fs::create_directories(dir);
+  for (const auto& path : AllSampleFiles()) {
+    Opened o = Open(path);
+    if (o.file->m_HeaderStatus != 0 || o.file->m_ParameterStatus != 0 || o.file->m_OpenStatus != 0) continue;
+    SCOPED_TRACE(path.string());
+    C3DParameterSection before;
+    before.Parse(o.file->ParameterBytes());
+    o.file->UpdateParameterGroups();
+    const fs::path saved = dir / ("saved_" + path.filename().string());
+    o.file->SaveC3D(saved.string());
+    Opened back = Open(saved);
+    ASSERT_EQ(back.file->m_HeaderStatus, 0);
+    EXPECT_EQ(back.file->m_PointsUsed, o.file->m_PointsUsed);
+    EXPECT_EQ(back.file->m_AnalogUsed, o.file->m_AnalogUsed);
+    EXPECT_EQ(back.file->m_FrameCount, o.file->m_FrameCount);
+    EXPECT_EQ(back.file->GetInputProcessor(), o.file->GetInputProcessor());
+    const double points = MaxDifference(o, back, false);
+    const double step = std::fabs(o.file->m_PointScale) * o.file->m_PointUnitFactor;
+    EXPECT_GE(points, 0.0);
+    EXPECT_LE(points, o.file->m_PointScale < 0 ? 1e-4 : 0.51 * step + 1e-6);
+    EXPECT_GE(MaxDifference(o, back, true), 0.0);
+    // Every parameter of the source is still there (the frame bookkeeping aside).
+    C3DParameterSection after;
+    after.Parse(back.file->ParameterBytes());
+    for (const auto& p : before.m_Parameters) {
+      std::string group;
+      for (const auto& g : before.m_Groups)
+        if (g.id == p.groupId) group = g.name;
+      if (group.empty() || p.name == "LONG_FRAMES" || p.name == "ORIGINAL_FIRST_FRAME" || p.name == "DESCRIPTION" ||
+          p.name == "OFFSETS" || p.name == "GAITWAY_MIDLINE" || p.name == "UNIT" || group == "EVENT")
+        continue;
+      C3DParameterRecord r;
+      EXPECT_TRUE(after.FindParameter(group, p.name, r)) << group << ":" << p.name;
+    }
+  }
+}

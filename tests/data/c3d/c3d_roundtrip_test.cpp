@@ -1,0 +1,364 @@
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <algorithm>
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <memory>
+
+#include "data/c3d/c3d_file.h"
+#include "data/data_table.h"
+#include "data/row.h"
+#include "data/signal_types.h"
+#include "core/text_catalogue.h"
+#include "platform/scripted_user_interface.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+fs::path TempPath(const std::string& name) {
+  const fs::path dir = fs::temp_directory_path() / "kestrova_c3d_tests";
+  fs::create_directories(dir);
+  return dir / name;
+}
+
+struct Trial {
+  std::unique_ptr<CDataTable> table = std::make_unique<CDataTable>();
+  std::unique_ptr<C3DFile> file;
+};
+
+float PointValue(int p, int f, int c) { return 0.01f * static_cast<float>(p + 1) + 0.001f * f + 0.1f * c; }
+float AnalogValue(int c, int s) { return static_cast<float>((c + 1) * 10 + (s % 50)) * 0.01f; }
+
+// A trial built the way importers build theirs: an empty file filled through the editing calls.
+Trial MakeTrial(int points, int channels, int frames, int spf, float scale, const std::string& labelPrefix = "M") {
+  Trial t;
+  t.file = C3DFile::CreateEmpty("memory.c3d", t.table.get(), 5);
+  C3DFile& f = *t.file;
+  t.table->AddFileEntry(f.m_FileName);
+  f.SetPointRate(100.0f);
+  f.SetAnalogToPointRatio(spf);
+  f.SetFrameRange(1, frames);
+  f.SetPointScale(scale);
+  for (int p = 0; p < points; ++p) {
+    const std::string name = labelPrefix + std::to_string(p + 1);
+    f.CreateEmptyTarget(false, name, "");
+    CRow* row = t.table->FindSignal(f.m_FileName, name, SignalTypes::TARGET, false, "");
+    for (int fr = 0; fr < frames; ++fr) {
+      float* s = &row->samples[static_cast<std::size_t>(fr) * 5];
+      if ((fr + p) % 7 == 3) continue;  // a gap: stays missing with residual -1
+      for (int c = 0; c < 3; ++c) s[c] = PointValue(p, fr, c);
+      s[3] = 0.5f;
+      s[4] = 3.0f;
+    }
+  }
+  for (int c = 0; c < channels; ++c) {
+    f.AddAnalogChannel("A" + std::to_string(c + 1), "", "V", 0.01f);
+    CRow* row = t.table->FindSignal(f.m_FileName, "A" + std::to_string(c + 1), SignalTypes::ANALOG, false, "");
+    for (std::size_t i = 0; i < row->samples.size(); ++i) row->samples[i] = AnalogValue(c, static_cast<int>(i));
+  }
+  return t;
+}
+
+Trial Read(const fs::path& path) {
+  Trial t;
+  t.file = std::make_unique<C3DFile>(path.string(), t.table.get());
+  return t;
+}
+
+void ExpectSameSignals(Trial& a, Trial& b, float pointTolerance, float analogTolerance) {
+  for (int type : {SignalTypes::TARGET, SignalTypes::ANALOG}) {
+    int32_t ea = -1, eb = -1;
+    ASSERT_TRUE(a.table->FindFileEntry(a.file->m_FileName, ea));
+    ASSERT_TRUE(b.table->FindFileEntry(b.file->m_FileName, eb));
+    const auto& rows = *a.table->FileEntries[ea]->Slot(type);
+    ASSERT_EQ(rows.size(), b.table->FileEntries[eb]->Slot(type)->size());
+    for (const auto& ra : rows) {
+      if (ra->processed) continue;
+      const CRow* rb = b.table->FindSignalInFile(eb, type, ra->signalName, false, "");
+      ASSERT_NE(rb, nullptr) << ra->signalName;
+      ASSERT_EQ(rb->samples.size(), ra->samples.size()) << ra->signalName;
+      for (std::size_t i = 0; i < ra->samples.size(); ++i) {
+        if (type == SignalTypes::TARGET && i % 5 == 4) continue;  // camera mask
+        const float tol = type == SignalTypes::TARGET ? pointTolerance : analogTolerance;
+        if (type == SignalTypes::TARGET && i % 5 == 3) {
+          EXPECT_EQ(ra->samples[i] < 0, rb->samples[i] < 0) << ra->signalName << " frame " << i / 5;
+          continue;
+        }
+        ASSERT_NEAR(ra->samples[i], rb->samples[i], tol) << ra->signalName << " sample " << i;
+      }
+    }
+  }
+}
+
+}  // namespace
+
+TEST(C3DRoundTrip, EveryProcessorFormatReadsBackTheSameData) {
+  kw::platform::ScriptedUserInterface ui;
+  for (float scale : {-0.1f, 0.1f}) {
+    for (int kind : {1, 2, 3}) {
+      SCOPED_TRACE("scale " + std::to_string(scale) + " kind " + std::to_string(kind));
+      Trial t = MakeTrial(4, 3, 30, 5, scale);
+      const fs::path path = TempPath("roundtrip_" + std::to_string(kind) + (scale < 0 ? "f" : "i") + ".c3d");
+      C3DExportOptions options;
+      options.keepProcessorType = false;
+      options.processorType = kind;
+      t.file->ExportC3D(options, path.string());
+      // The export leaves the file in its own format.
+      EXPECT_EQ(t.file->GetOutputProcessor(), 1);
+      EXPECT_EQ(t.file->ParameterBytes()[3], 84);
+      Trial back = Read(path);
+      ASSERT_EQ(back.file->m_HeaderStatus, 0);
+      EXPECT_EQ(back.file->GetInputProcessor(), kind);
+      EXPECT_EQ(back.file->m_PointsUsed, 4);
+      EXPECT_EQ(back.file->m_AnalogUsed, 3);
+      EXPECT_EQ(back.file->m_FrameCount, 30);
+      EXPECT_EQ(back.file->m_AnalogSamplesPerFrame, 5);
+      EXPECT_FLOAT_EQ(back.file->m_PointRate, 100.0f);
+      ExpectSameSignals(t, back, scale < 0 ? 1e-6f : 0.51e-4f, scale < 0 ? 1e-5f : 0.0051f);
+
+      // Save again from what was read, and read once more: same data, parameters kept.
+      const fs::path again = TempPath("roundtrip_again_" + std::to_string(kind) + ".c3d");
+      back.file->UpdateParameterGroups();
+      back.file->SaveC3D(again.string());
+      Trial third = Read(again);
+      ExpectSameSignals(back, third, 1e-6f, 1e-5f);
+      EXPECT_EQ(third.file->GetInputProcessor(), kind);
+    }
+  }
+}
+
+TEST(C3DRoundTrip, UnknownParametersSurviveASave) {
+  kw::platform::ScriptedUserInterface ui;
+  Trial t = MakeTrial(2, 1, 10, 1, -1.0f);
+  const float values[3] = {1.5f, 2.5f, 3.5f};
+  const int dims[1] = {3};
+  t.file->WriteFloatParameter("CUSTOM", "SUBJECTS", dims, values, "kept");
+  t.file->UpdateParameterGroups();
+  const fs::path path = TempPath("custom.c3d");
+  t.file->SaveC3D(path.string());
+  Trial back = Read(path);
+  std::vector<float> read;
+  ASSERT_TRUE(back.file->GetParameterFloats("CUSTOM", "SUBJECTS", read));
+  EXPECT_EQ(read, (std::vector<float>{1.5f, 2.5f, 3.5f}));
+}
+
+TEST(C3DRoundTrip, EventsOfAnImportedFileAreNotShifted) {
+  kw::platform::ScriptedUserInterface ui;
+  Trial t = MakeTrial(1, 0, 100, 1, -1.0f);
+  auto row = std::make_unique<CRow>(t.file->m_FileName, "LHS", "", SignalTypes::EVENT_LABEL, 0);
+  row->componentsStored = row->componentsUsed = 1;
+  row->samples = {0.5f, 0.75f};
+  ASSERT_TRUE(t.table->AddSignal(row.release()));
+  t.file->UpdateParameterGroups();
+  const fs::path path = TempPath("events.c3d");
+  t.file->SaveC3D(path.string());
+  Trial back = Read(path);
+  EXPECT_EQ(back.file->Header().firstFrame, 1);
+  CRow* events = back.table->FindSignal(back.file->m_FileName, "LHS", SignalTypes::EVENT_LABEL, false, "");
+  ASSERT_NE(events, nullptr);
+  ASSERT_EQ(events->samples.size(), 2u);
+  EXPECT_NEAR(events->samples[0], 0.5f, 1e-6);
+  EXPECT_NEAR(events->samples[1], 0.75f, 1e-6);
+}
+
+TEST(C3DRoundTrip, MoreThan65535FramesAndMoreThan255Labels) {
+  kw::platform::ScriptedUserInterface ui;
+  {
+    Trial t = MakeTrial(1, 0, 70000, 1, -1.0f);
+    t.file->UpdateParameterGroups();
+    const fs::path path = TempPath("long.c3d");
+    t.file->SaveC3D(path.string());
+    Trial back = Read(path);
+    EXPECT_EQ(back.file->m_FrameCount, 70000);
+    std::vector<uint8_t>& h = back.file->HeaderBytes();
+    EXPECT_EQ(h[8], 0xFF);
+    EXPECT_EQ(h[9], 0xFF);
+    float longFrames = 0;
+    ASSERT_TRUE(back.file->GetParameterFloat("LONG_FRAMES", "POINT", longFrames));
+    EXPECT_EQ(longFrames, 70000.0f);
+    ExpectSameSignals(t, back, 1e-5f, 1e-5f);
+  }
+  {
+    Trial t = MakeTrial(300, 0, 3, 1, -1.0f, "Marker");
+    t.file->UpdateParameterGroups();
+    ASSERT_NE(t.file->FindParameter("LABELS2", "POINT"), nullptr);
+    EXPECT_EQ(t.file->LastFound().dimensions[1], 45);
+    const fs::path path = TempPath("labels.c3d");
+    t.file->SaveC3D(path.string());
+    Trial back = Read(path);
+    ASSERT_EQ(back.file->m_PointsUsed, 300);
+    // Points are listed in signal-table order; every label comes back.
+    for (const char* name : {"Marker1", "Marker256", "Marker300"}) EXPECT_GT(back.file->FindTargetNumber(name), 0) << name;
+    ExpectSameSignals(t, back, 1e-6f, 1e-6f);
+  }
+}
+
+TEST(C3DRoundTrip, InvalidIntegerPointsStayInvalid) {
+  kw::platform::ScriptedUserInterface ui;
+  // A point scale above 2 used to round the fourth word of a gap to 0: a valid point at the origin.
+  Trial t = MakeTrial(2, 0, 10, 1, 3.0f);
+  t.file->UpdateParameterGroups();
+  const fs::path path = TempPath("gaps.c3d");
+  t.file->SaveC3D(path.string());
+  Trial back = Read(path);
+  CRow* row = back.table->FindSignal(back.file->m_FileName, "M1", SignalTypes::TARGET, false, "");
+  ASSERT_NE(row, nullptr);
+  EXPECT_LT(row->samples[3 * 5 + 3], 0.0f);  // frame 4 of point 1 is a gap
+  EXPECT_EQ(row->samples[3 * 5 + 0], -999999.0f);
+}
+
+namespace {
+
+std::vector<uint8_t> FileBytes(const fs::path& path) {
+  std::ifstream in(path, std::ios::binary);
+  return std::vector<uint8_t>(std::istreambuf_iterator<char>(in), {});
+}
+
+void WriteBytes(const fs::path& path, const std::vector<uint8_t>& bytes) {
+  std::ofstream out(path, std::ios::binary | std::ios::trunc);
+  out.write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
+}
+
+fs::path SavedTrial(const std::string& name, int points, int channels, int frames, int spf, float scale) {
+  Trial t = MakeTrial(points, channels, frames, spf, scale);
+  t.file->UpdateParameterGroups();
+  const fs::path path = TempPath(name);
+  t.file->SaveC3D(path.string());
+  return path;
+}
+
+}  // namespace
+
+TEST(C3DReaderMends, HeaderEventsAreClampedToTheEighteenTheHeaderHolds) {
+  kw::platform::ScriptedUserInterface ui;
+  const fs::path path = SavedTrial("events18.c3d", 1, 0, 100, 1, -1.0f);
+  auto bytes = FileBytes(path);
+  c3d::WriteWordAs(1, &bytes[c3d::header::kEventCount], 500);
+  for (int i = 0; i < 18; ++i) {
+    c3d::WriteFloatAs(1, &bytes[c3d::header::kEventTimes + 4 * i], 0.1f * i);
+    std::memcpy(&bytes[c3d::header::kEventLabels + 4 * i], i % 2 ? "R*S " : "LHS ", 4);
+  }
+  WriteBytes(path, bytes);
+  Trial back = Read(path);
+  EXPECT_EQ(back.file->GetHeaderEventCount(), 18);
+  EXPECT_EQ(back.file->GetHeaderEventLabel(1), "R S ");  // an asterisk becomes a blank
+  CRow* lhs = back.table->FindSignal(back.file->m_FileName, "LHS", SignalTypes::EVENT_LABEL, false, "");
+  ASSERT_NE(lhs, nullptr);
+  EXPECT_EQ(lhs->samples.size(), 9u);
+  EXPECT_TRUE(std::is_sorted(lhs->samples.begin(), lhs->samples.end()));
+}
+
+TEST(C3DReaderMends, AnUnknownProcessorIsAskedThroughTheUserInterface) {
+  CreateTextCatalogue();
+  const fs::path path = SavedTrial("processor.c3d", 2, 1, 5, 1, -1.0f);
+  auto bytes = FileBytes(path);
+  bytes[512 + 3] = 99;
+  WriteBytes(path, bytes);
+  {
+    kw::platform::ScriptedUserInterface ui;
+    ui.boxAnswers.push_back(kw::platform::IDNO);
+    Trial refused = Read(path);
+    EXPECT_EQ(refused.file->m_HeaderStatus, -2);
+    ASSERT_EQ(ui.boxes.size(), 1u);
+    EXPECT_NE(ui.boxes[0].text.find("C3D file endian is not set to PC, VAX or SGI!"), std::string::npos);
+  }
+  {
+    kw::platform::ScriptedUserInterface ui;
+    ui.boxAnswers.push_back(kw::platform::IDYES);
+    Trial read = Read(path);
+    EXPECT_EQ(read.file->m_HeaderStatus, 0);
+    EXPECT_EQ(read.file->GetInputProcessor(), 1);
+    EXPECT_EQ(read.file->m_PointsUsed, 2);
+  }
+}
+
+TEST(C3DReaderMends, NonMultipleAnalogRatesKeepTheHeaderLayout) {
+  CreateTextCatalogue();
+  kw::platform::ScriptedUserInterface ui;
+  // 120 Hz points, 8 analog samples per frame in the header, ANALOG:RATE 1000: the computed value
+  // would be 9 and misalign every frame after the first.
+  Trial t = MakeTrial(1, 2, 20, 8, -1.0f);
+  t.file->SetPointRate(120.0f);
+  t.file->UpdateParameterGroups();
+  t.file->SetAnalogRate(1000.0f);
+  const fs::path path = TempPath("rates.c3d");
+  t.file->SaveC3D(path.string());
+  Trial back = Read(path);
+  EXPECT_EQ(back.file->m_AnalogSamplesPerFrame, 8);
+  ASSERT_FALSE(ui.boxes.empty());  // 21041: the rates disagree
+  EXPECT_NE(ui.boxes.back().text.find("ANALOG rate"), std::string::npos);
+  CRow* a2 = back.table->FindSignal(back.file->m_FileName, "A2", SignalTypes::ANALOG, false, "");
+  ASSERT_NE(a2, nullptr);
+  ASSERT_EQ(a2->samples.size(), 160u);
+  for (std::size_t i = 0; i < a2->samples.size(); ++i) ASSERT_NEAR(a2->samples[i], AnalogValue(1, static_cast<int>(i)), 1e-5);
+}
+
+TEST(C3DReaderMends, UnitsWithALeadingBlankKeepTheirMeaning) {
+  kw::platform::ScriptedUserInterface ui;
+  Trial t = MakeTrial(1, 0, 5, 1, -1.0f);
+  t.file->SetPointUnits(" m");
+  t.file->CleanPointUnits();
+  std::string units;
+  ASSERT_TRUE(t.file->GetParameterString("UNITS", "POINT", units));
+  EXPECT_EQ(units, "m");
+  const fs::path path = TempPath("units.c3d");
+  t.file->UpdateParameterGroups();
+  t.file->SaveC3D(path.string());
+  Trial back = Read(path);
+  EXPECT_FLOAT_EQ(back.file->m_PointUnitFactor, 1.0f);
+}
+
+TEST(C3DReaderMends, TruncatedAndOversizedDataAreBounded) {
+  kw::platform::ScriptedUserInterface ui;
+  const fs::path path = SavedTrial("truncated.c3d", 3, 2, 50, 4, -1.0f);
+  auto bytes = FileBytes(path);
+  // Cut the file in the middle of frame 21 (the data start at block 7).
+  const std::size_t perFrame = (3 * 4 + 2 * 4) * 4;
+  bytes.resize(6 * 512 + 20 * perFrame + perFrame / 2);
+  WriteBytes(path, bytes);
+  Trial back = Read(path);
+  EXPECT_EQ(back.file->m_FrameCount, 21);
+  EXPECT_NE(back.file->GetReadError().find("Error!"), std::string::npos);
+  // A frame count far beyond the file: no giant allocation, the frames the file holds.
+  auto huge = FileBytes(SavedTrial("huge.c3d", 3, 2, 50, 4, -1.0f));
+  c3d::WriteWordAs(1, &huge[c3d::header::kLastFrame], 0xFFFF);
+  const fs::path hugePath = TempPath("huge_patched.c3d");
+  WriteBytes(hugePath, huge);
+  Trial big = Read(hugePath);
+  EXPECT_LE(big.file->m_FrameCount, 50);
+  // A header point count that disagrees with POINT:USED and the labels gives way to POINT:USED.
+  auto many = FileBytes(SavedTrial("many.c3d", 3, 0, 2, 1, -1.0f));
+  c3d::WriteWordAs(1, &many[c3d::header::kPoints], 60000);
+  const fs::path manyPath = TempPath("many_patched.c3d");
+  WriteBytes(manyPath, many);
+  Trial refused = Read(manyPath);
+  EXPECT_EQ(refused.file->m_PointsUsed, 3);  // POINT:USED wins over the header word
+}
+
+TEST(C3DWriter, FrameRangeTexts) {
+  kw::platform::ScriptedUserInterface ui;
+  struct Case {
+    const char* first;
+    const char* last;
+    int frames;
+  };
+  // 100 frames: "10".."3" saves 10 and 11; "150" saves frame 100 alone (not 100 and 101).
+  for (Case c : {Case{"0", "EOF", 100}, Case{"-5", "eof", 100}, Case{"abc", "EOF", 100}, Case{"10", "3", 2},
+                 Case{"150", "3", 1}, Case{"11", "20", 10}}) {
+    Trial t = MakeTrial(1, 1, 100, 2, -1.0f);
+    t.file->UpdateParameterGroups();
+    t.file->SetSaveFirstFrameText(c.first);
+    t.file->SetSaveLastFrameText(c.last);
+    const fs::path path = TempPath("range.c3d");
+    t.file->SaveC3D(path.string());
+    EXPECT_EQ(t.file->GetSaveFirstFrameText(), "1");
+    EXPECT_EQ(t.file->GetSaveLastFrameText(), "EOF");
+    EXPECT_EQ(t.file->m_FrameCount, 100);
+    Trial back = Read(path);
+    EXPECT_EQ(back.file->m_FrameCount, c.frames) << c.first << " " << c.last;
+  }
+}
