@@ -12,6 +12,7 @@
 #include "core/raw_stream.h"
 #include "core/settings.h"
 #include "core/tagged_records.h"
+#include "data/c3d/c3d_file.h"
 #include "data/data_table.h"
 #include "data/motionfile/motion_file.h"
 #include "platform/archive.h"
@@ -232,6 +233,7 @@ void SetIndexedState(ZIdCapDataFile& file, const IndexedMotionFile& entry, const
   file.m_FromWorkspaceLibrary = true;
   file.m_WrittenWithWorkspace = false;
   file.m_LibraryState = 0;
+  if (auto* c3d = dynamic_cast<C3DFile*>(&file)) c3d->m_ReferenceFlag = false;
   file.m_StoredRecordPosition = entry.position;
   file.m_LibraryWorkspacePath = workspacePath;
   file.m_FrameCount = entry.frames;
@@ -258,6 +260,18 @@ class DeferredArchive {
 };
 
 bool IsRawWorkspaceFile(const std::string& path) { return EndsWithNoCase(path, ".kwz"); }
+
+// Where the file's object began when the workspace was last read or written.
+int32_t WrittenPosition(const ZIdCapDataFile& file) {
+  if (const auto* c3d = dynamic_cast<const C3DFile*>(&file)) return c3d->m_WorkspacePosition;
+  return file.m_StoredRecordPosition;
+}
+
+// True for a file stored as a reference to a library file.
+bool IsReference(const ZIdCapDataFile& file) {
+  if (const auto* c3d = dynamic_cast<const C3DFile*>(&file)) return c3d->m_ReferenceFlag;
+  return file.m_LibraryState == kLibraryReferenceState;
+}
 }  // namespace
 
 // ============================== Index records ==============================
@@ -295,9 +309,9 @@ WorkspaceIndex BuildWorkspaceIndex() {
   for (int32_t i = 0; i < files->GetRegisteredFileCount(); ++i) {
     ZIdCapDataFile* file = files->GetMotionFileAt(i);
     if (file == nullptr || (file->m_FromWorkspaceLibrary && !file->m_WrittenWithWorkspace)) continue;
-    const bool bare = file->m_FromWorkspaceLibrary || file->m_LibraryState == kLibraryReferenceState;
+    const bool bare = file->m_FromWorkspaceLibrary || IsReference(*file);
     IndexedMotionFile f;
-    f.position = file->m_StoredRecordPosition;
+    f.position = WrittenPosition(*file);
     f.name = file->GetFileName();
     f.frames = file->m_FrameCount;
     f.pointRate = file->GetPointRate();
@@ -477,7 +491,7 @@ void CKWOLibrary::AddIndexedFile(const IndexedMotionFile& entry, const std::stri
     SetIndexedState(*file, entry, workspacePath);
     BuildTimeRows(*file, entry);
     files->AddFileToWorkspace(file);
-  } else if (file->m_LibraryState == kLibraryReferenceState) {
+  } else if (IsReference(*file)) {
     SetIndexedState(*file, entry, workspacePath);
     BuildTimeRows(*file, entry);
   } else {
