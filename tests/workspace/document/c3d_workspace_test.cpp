@@ -37,7 +37,7 @@ class C3DWorkspace : public ::testing::TestWithParam<const char*> {
     }
   }
 
-  void OpenTrials(DocumentFixture& f) {
+  void OpenTrials() {
     std::vector<std::string> tags = {"Walk", "Walk", "Static"};
     for (size_t i = 0; i < kTrials.size(); ++i) {
       auto* file = new C3DFile((kSamples / kTrials[i]).string(), g_pDataTable);
@@ -53,7 +53,7 @@ class C3DWorkspace : public ::testing::TestWithParam<const char*> {
 
 TEST_P(C3DWorkspace, SavesAndReloadsEqual) {
   DocumentFixture f;
-  OpenTrials(f);
+  OpenTrials();
   const std::vector<RowKey> before = TableRows();
   const int32_t selected = g_pWorkspaceFileList->GetSelectedCount();
   ASSERT_EQ(selected, 2);
@@ -73,7 +73,7 @@ TEST_P(C3DWorkspace, SavesAndReloadsEqual) {
 TEST_P(C3DWorkspace, LibraryLoadsATrialOnFirstUse) {
   if (std::string(GetParam()) == ".kwz") GTEST_SKIP() << "deferred motion-file loads read archive-flavour libraries";
   DocumentFixture f;
-  OpenTrials(f);
+  OpenTrials();
   const std::string name = (kSamples / kTrials[1]).string();
   int32_t entry = 0;
   ASSERT_TRUE(g_pDataTable->FindFileEntry(name, entry));
