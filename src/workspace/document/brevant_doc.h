@@ -39,6 +39,14 @@ struct SaveLoadFailure {
   std::string systemMessage;  // the system's own text for a file failure, when it has one
 };
 
+// What the minimum force platform value dialog shows, and what it gives back on OK.
+struct MinimumForceDialog {
+  std::string defaultValue;  // the stored default ("ForcePlatform" "FPMin")
+  std::string currentText;   // the selected files' common minimum, or why there is none
+  float newMinimum = 0.0f;   // the edit's start value (the answer's value on OK)
+  bool makeDefault = true;
+};
+
 // The windows the document asks things of; every answer defaults to "cancelled" or nothing. The
 // main frame installs its own; tests answer by script.
 class IDocumentDialogs {
@@ -53,6 +61,21 @@ class IDocumentDialogs {
   virtual std::optional<std::string> ChooseNormalDataFile() { return std::nullopt; }
   // The model-assignment dialog after a read whose model assignments need review.
   virtual void ShowModelAssignment() {}
+  // The small value dialogs of the Force menu; nothing when cancelled.
+  virtual std::optional<double> ChooseNumber(const std::string& caption, const std::string& label, double initial) {
+    (void)caption;
+    (void)label;
+    (void)initial;
+    return std::nullopt;
+  }
+  virtual std::optional<bool> ChooseCorrectOrigin(bool current) {
+    (void)current;
+    return std::nullopt;
+  }
+  virtual bool ChooseMinimumForce(MinimumForceDialog& dialog) {
+    (void)dialog;
+    return false;
+  }
   // The files chosen in File > Open/Add (caption, kind flags, start folder); empty when cancelled.
   virtual std::vector<std::string> ChooseMotionFiles(const std::string& caption, int32_t kindFlags,
                                                      const std::string& startFolder) {

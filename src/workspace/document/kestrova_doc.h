@@ -94,6 +94,13 @@ class CKestrovaDoc : public CBrevantDoc {
   void OnSetKwoLibraryPath();
   void OnUnloadKwoLibrary();
 
+  // --- Force-platform and laboratory settings ---
+  void OnUseCorrectPlatformOrigin();
+  void OnModifyObjectHeightOnPlatforms();
+  void OnModifyMinimumPlatformValue();
+  void OnModifyCopDistanceToSegment();
+  void OnViewSegmentForceAssignments();
+
   // --- Fields added to the workspace document ---
   float m_LastVirtualTargetOffset[3] = {0.0f, 0.0f, 0.0f};
   int32_t m_RememberedFirstColumnWidth = -1;

@@ -205,3 +205,76 @@ TEST(DocumentCommands, HelpZoomAndSplit) {
   EXPECT_EQ(EventProcessingSplit(400, 300, 201), 450);
   EXPECT_EQ(EventProcessingSplit(-400, 0, 0), 0);
 }
+
+namespace {
+class ForceDialogs : public ScriptedDialogs {
+ public:
+  std::optional<double> ChooseNumber(const std::string& caption, const std::string&, double initial) override {
+    captionsShown.push_back(caption);
+    initials.push_back(initial);
+    return number;
+  }
+  bool ChooseMinimumForce(MinimumForceDialog& dialog) override {
+    shown = dialog;
+    if (!minimum) return false;
+    dialog.newMinimum = *minimum;
+    dialog.makeDefault = makeDefault;
+    return true;
+  }
+  std::optional<double> number;
+  std::optional<float> minimum;
+  bool makeDefault = true;
+  MinimumForceDialog shown;
+  std::vector<std::string> captionsShown;
+  std::vector<double> initials;
+};
+}  // namespace
+
+TEST(ForceSettings, MinimumValueShowsVaryingValuesAndAppliesToTheSelection) {
+  DocumentFixture f;
+  ForceDialogs dialogs;
+  f.document->SetDialogs(&dialogs);
+  f.document->OnModifyMinimumPlatformValue();
+  EXPECT_EQ(dialogs.shown.currentText, "No active files");
+
+  std::vector<ZIdCapDataFile*> files = {f.AddTrial("/d/a.c3d", 5), f.AddTrial("/d/b.c3d", 5), f.AddTrial("/d/c.c3d", 5)};
+  files[0]->m_ForceItems.threshold = 10.0f;
+  files[1]->m_ForceItems.threshold = 10.0f;
+  files[2]->m_ForceItems.threshold = 20.0f;
+  g_pWorkspaceFileList->SetSelection("ALL_FILES", false);
+  dialogs.minimum = 15.0f;
+  dialogs.makeDefault = false;
+  f.document->OnModifyMinimumPlatformValue();
+  EXPECT_EQ(dialogs.shown.currentText, "Varying Values for active files");
+  EXPECT_FLOAT_EQ(dialogs.shown.newMinimum, 0.0f);
+  for (ZIdCapDataFile* file : files) EXPECT_FLOAT_EQ(file->m_ForceItems.threshold, 15.0f);
+  EXPECT_EQ(GetProfileStdString("ForcePlatform", "FPMin"), "");
+
+  dialogs.minimum = 12.0f;
+  dialogs.makeDefault = true;
+  f.document->OnModifyMinimumPlatformValue();
+  EXPECT_EQ(dialogs.shown.currentText, "15.000");
+  EXPECT_EQ(GetProfileStdString("ForcePlatform", "FPMin"), "12.000000");
+}
+
+TEST(ForceSettings, HeightInMillimetresAndCancelledDistanceChangesNothing) {
+  DocumentFixture f;
+  ForceDialogs dialogs;
+  f.document->SetDialogs(&dialogs);
+  dialogs.number = 35.0;
+  f.document->OnModifyObjectHeightOnPlatforms();
+  EXPECT_EQ(GetProfileStdString("dimensions", "fpOffset"), "35.000000");
+  EXPECT_DOUBLE_EQ(GetDisplaySettings().objectHeightOnForcePlatforms, 0.035);
+
+  dialogs.number.reset();
+  f.document->OnModifyCopDistanceToSegment();
+  EXPECT_DOUBLE_EQ(dialogs.initials.back(), 0.2);
+  EXPECT_EQ(GetProfileStdString("ForcePlatform", "Segment_Distance"), "");
+  dialogs.number = 0.3;
+  f.document->OnModifyCopDistanceToSegment();
+  EXPECT_EQ(GetProfileStdString("ForcePlatform", "Segment_Distance"), "0.300000");
+
+  f.document->OnViewSegmentForceAssignments();
+  EXPECT_EQ(f.ui.boxes.back().text,
+            "You must have an active motion capture file and link model to view force platform assignments!");
+}
