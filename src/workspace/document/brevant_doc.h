@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "core/persistent_object.h"
+#include "data/c3d/c3d_export_options.h"
 #include "core/raw_stream.h"
 #include "workspace/object_list.h"
 
@@ -74,6 +75,12 @@ class IDocumentDialogs {
   }
   virtual bool ChooseMinimumForce(MinimumForceDialog& dialog) {
     (void)dialog;
+    return false;
+  }
+  // The "Export C3D File" dialog (its file combo lists the workspace's motion files); false when
+  // cancelled.
+  virtual bool ChooseC3DExport(C3DExportOptions& options) {
+    (void)options;
     return false;
   }
   // The files chosen in File > Open/Add (caption, kind flags, start folder); empty when cancelled.

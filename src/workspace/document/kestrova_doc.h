@@ -101,6 +101,11 @@ class CKestrovaDoc : public CBrevantDoc {
   void OnModifyCopDistanceToSegment();
   void OnViewSegmentForceAssignments();
 
+  // --- Export ---
+  // Writes one motion file as C3D with the dialog's options; the workspace's file is left as it
+  // was. False when cancelled or nothing was written.
+  bool OnExportC3DFile();
+
   // --- Fields added to the workspace document ---
   float m_LastVirtualTargetOffset[3] = {0.0f, 0.0f, 0.0f};
   int32_t m_RememberedFirstColumnWidth = -1;

@@ -2,6 +2,7 @@
 // flavours and read back, and indexed as a library whose trials load on first use.
 #include <gtest/gtest.h>
 
+#include <fstream>
 #include <tuple>
 
 #include "data/c3d/c3d_file.h"
@@ -105,3 +106,39 @@ TEST_P(C3DWorkspace, LibraryLoadsATrialOnFirstUse) {
 }
 
 INSTANTIATE_TEST_SUITE_P(BothFlavours, C3DWorkspace, ::testing::Values(".kwo", ".kwz"));
+
+namespace {
+class ExportDialogs : public ScriptedDialogs {
+ public:
+  bool ChooseC3DExport(C3DExportOptions& chosen) override {
+    if (!options) return false;
+    chosen = *options;
+    return true;
+  }
+  std::optional<C3DExportOptions> options;
+};
+}  // namespace
+
+TEST_P(C3DWorkspace, ExportWritesTheTrialAndLeavesItsSignals) {
+  if (std::string(GetParam()) == ".kwz") GTEST_SKIP() << "one flavour is enough";
+  DocumentFixture f;
+  ExportDialogs dialogs;
+  f.document->SetDialogs(&dialogs);
+  OpenTrials();
+  const std::vector<RowKey> before = TableRows();
+  EXPECT_FALSE(f.document->OnExportC3DFile());  // cancelled
+
+  C3DExportOptions options;
+  options.sourceFileName = (kSamples / kTrials[1]).string();
+  options.newFileName = f.temp.Path("exported.c3d");
+  options.exportProcessedData = true;
+  dialogs.options = options;
+  ASSERT_TRUE(f.document->OnExportC3DFile());
+  ASSERT_TRUE(fs::exists(options.newFileName));
+  CDataTable table;
+  C3DFile exported(options.newFileName, &table);
+  EXPECT_EQ(exported.m_OpenStatus, 0);
+
+  // The trial's signals are as they were.
+  EXPECT_EQ(TableRows(), before);
+}
