@@ -278,3 +278,41 @@ TEST(ForceSettings, HeightInMillimetresAndCancelledDistanceChangesNothing) {
   EXPECT_EQ(f.ui.boxes.back().text,
             "You must have an active motion capture file and link model to view force platform assignments!");
 }
+
+TEST(FileOpen, ReadOnlyAsksTwiceOverFilesAndBlocksSavingUntilCleared) {
+  StoredTrialClass storedTrials;
+  DocumentFixture f;
+  f.AddTrial("/d/x.c3d", 5);
+  const std::string path = f.temp.Path("x.kwo");
+  ASSERT_TRUE(f.document->SaveWorkspaceFile(path));
+  f.dialogs.motionFiles = {path};
+
+  f.ui.boxAnswers = {IDNO};
+  f.document->OnFileOpen(true);
+  EXPECT_EQ(f.ui.boxes.size(), 1u);
+  EXPECT_FALSE(g_bReadOnlyWorkspace);
+
+  f.ui.boxes.clear();
+  f.ui.boxAnswers = {IDYES, IDYES};
+  f.document->OnFileOpen(true);
+  EXPECT_EQ(f.ui.boxes.size(), 2u);
+  EXPECT_EQ(f.ui.boxes[0].text,
+            "Opening files for read only requires closing all open files.\n\nDo you want to close all open files?");
+  EXPECT_EQ(f.dialogs.kindFlags.back(), 26623);
+  EXPECT_TRUE(g_bReadOnlyWorkspace);
+  EXPECT_FALSE(f.document->OnFileSave());
+  EXPECT_EQ(g_pWorkspaceFileList->GetRegisteredFileCount(), 1);
+
+  f.ui.boxAnswers = {IDYES};
+  f.document->OnFileNew();
+  EXPECT_FALSE(g_bReadOnlyWorkspace);
+}
+
+TEST(DocumentCommands, HelpOpensTheModesTopicBesideTheProgram) {
+  DocumentFixture f;
+  CKestrovaDoc::programFolder = "/opt/kestrova/";
+  g_ApplicationMode = kModeReport;
+  f.document->OnHelpContents(false);
+  ASSERT_EQ(f.ui.openedAddresses.size(), 1u);
+  EXPECT_EQ(f.ui.openedAddresses[0].second, "/opt/kestrova/Help/Kestrova.chm::/report.htm");
+}
