@@ -135,6 +135,14 @@ void CRawStream::SetHeaderRead(KWSerializeObject* owner, std::int32_t version) {
   m_headerVersion = version;
 }
 
+// Moves the tracked position on by count bytes just read or written (saturating like ToPosition),
+// so no stream position has to be asked of the file for every value.
+void CRawStream::Advance(std::size_t count) {
+  if (m_position < 0) return;
+  std::int64_t next = static_cast<std::int64_t>(m_position) + static_cast<std::int64_t>(count);
+  m_position = ToPosition(next);
+}
+
 std::int32_t CRawStream::OutputPosition() const {
   return m_out ? ToPosition(m_out->tellp()) : -1;
 }
@@ -149,7 +157,7 @@ bool CRawStream::Put(const void* data, std::size_t count) {
   if (!m_out) return false;
   m_out->write(static_cast<const char*>(data), static_cast<std::streamsize>(count));
   if (!*m_out) return false;
-  m_position = OutputPosition();
+  Advance(count);
   return true;
 }
 
@@ -173,7 +181,7 @@ bool CRawStream::WriteFloat(float value) {
   unsigned char bytes[4];
   ToLittleEndian(value, bytes);
   bool written = Put(bytes, sizeof bytes);
-  m_position = OutputPosition();  // -1 after a failed write
+  if (!written) m_position = OutputPosition();  // -1 after a failed write
   return written;
 }
 
@@ -193,8 +201,12 @@ bool CRawStream::WriteString(std::string text) {
   if (!*m_out) return false;
   m_out->put('s');
   m_out->write(text.data(), static_cast<std::streamsize>(n));
-  m_position = OutputPosition();
-  return static_cast<bool>(*m_out);
+  if (!*m_out) {
+    m_position = OutputPosition();
+    return false;
+  }
+  Advance(prefix.size() + 1 + n);
+  return true;
 }
 
 // --- reads
@@ -223,7 +235,7 @@ bool CRawStream::Take(void* buffer, std::size_t count) {
     m_in->seekg(m_position);
     return false;
   }
-  m_position = InputPosition();
+  Advance(count);
   return true;
 }
 

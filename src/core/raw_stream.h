@@ -120,6 +120,7 @@ class CRawStream {
   bool RecordStartsAt(std::int32_t offset);
   bool RectAhead();
   bool FindRecord(std::int32_t version, std::int32_t tag, std::initializer_list<std::int16_t> accepted);
+  void Advance(std::size_t count);
   std::int32_t OutputPosition() const;
   std::int32_t InputPosition() const;
 
