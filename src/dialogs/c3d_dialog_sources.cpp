@@ -47,16 +47,15 @@ std::vector<std::string> WorkspaceExportFileSource::ListedFileNames() {
   return names;
 }
 
-std::optional<ExportSourceFile> WorkspaceExportFileSource::FindListedFile(const std::string& listedName) {
-  for (const ZIdCapDataFile* file : objects_.MotionFiles()) {
-    if (ListedName(*file, longFilenames_) != listedName) continue;
-    ExportSourceFile found;
-    found.listedName = listedName;
-    found.fullPath = file->GetFileName();
-    if (const auto* c3d = dynamic_cast<const C3DFile*>(file)) found.processorType = c3d->GetInputProcessor();
-    found.pointRate = file->GetPointRate();
-    found.events = EventSignalsOf(*file);
-    return found;
-  }
-  return std::nullopt;
+std::optional<ExportSourceFile> WorkspaceExportFileSource::ListedFile(int index) {
+  const std::vector<ZIdCapDataFile*> motionFiles = objects_.MotionFiles();
+  if (index < 0 || index >= static_cast<int>(motionFiles.size())) return std::nullopt;
+  const ZIdCapDataFile& file = *motionFiles[static_cast<std::size_t>(index)];
+  ExportSourceFile found;
+  found.listedName = ListedName(file, longFilenames_);
+  found.fullPath = file.GetFileName();
+  if (const auto* c3d = dynamic_cast<const C3DFile*>(&file)) found.processorType = c3d->GetInputProcessor();
+  found.pointRate = file.GetPointRate();
+  found.events = EventSignalsOf(file);
+  return found;
 }

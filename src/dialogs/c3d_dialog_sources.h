@@ -41,7 +41,7 @@ class WorkspaceExportFileSource : public IExportFileSource {
  public:
   WorkspaceExportFileSource(CObjList& objects, bool longFilenames) : objects_(objects), longFilenames_(longFilenames) {}
   std::vector<std::string> ListedFileNames() override;
-  std::optional<ExportSourceFile> FindListedFile(const std::string& listedName) override;
+  std::optional<ExportSourceFile> ListedFile(int index) override;
 
  private:
   CObjList& objects_;

@@ -30,8 +30,9 @@ class IExportFileSource {
   virtual ~IExportFileSource() = default;
   // The entries of the file combo, in list order.
   virtual std::vector<std::string> ListedFileNames() = 0;
-  // The first file listed under that name; nothing when none is.
-  virtual std::optional<ExportSourceFile> FindListedFile(const std::string& listedName) = 0;
+  // The file of entry `index` of ListedFileNames; nothing outside the list. By position, so that
+  // two files listed under one short name stay apart.
+  virtual std::optional<ExportSourceFile> ListedFile(int index) = 0;
 };
 
 // The endian combo's entries and the index of a processor type (-1 for an unknown type).

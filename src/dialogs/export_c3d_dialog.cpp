@@ -118,7 +118,7 @@ void CExportC3DFileDlg::OnFileChanged() {
   chosenFullPath_.clear();
   events_->clear();
   if (file_->currentIndex() < 0) return;
-  const std::optional<ExportSourceFile> file = files_.FindListedFile(file_->currentText().toStdString());
+  const std::optional<ExportSourceFile> file = files_.ListedFile(file_->currentIndex());
   if (!file) return;
   const int endian = EndianIndexOfProcessor(file->processorType);
   if (endian >= 0) endian_->setCurrentIndex(endian);

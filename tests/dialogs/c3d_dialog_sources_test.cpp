@@ -60,7 +60,7 @@ TEST_F(DialogSourcesTest, ExportSourceListsFilesAndDescribesTheChosenOne) {
 
   WorkspaceExportFileSource shortNames(objects, false);
   EXPECT_EQ(shortNames.ListedFileNames(), (Texts{"walk.c3d", "imported.trc"}));
-  const std::optional<ExportSourceFile> found = shortNames.FindListedFile("walk.c3d");
+  const std::optional<ExportSourceFile> found = shortNames.ListedFile(0);
   ASSERT_TRUE(found);
   EXPECT_EQ(found->fullPath, "/data/trials/walk.c3d");
   EXPECT_EQ(found->processorType, 3);
@@ -69,15 +69,25 @@ TEST_F(DialogSourcesTest, ExportSourceListsFilesAndDescribesTheChosenOne) {
   EXPECT_EQ(ExportEventEntries(*found),
             (Texts{"LHS\t101\t1.000000", "RHS\t51\t0.500000", "RHS\t151\t1.500000"}));
 
-  const std::optional<ExportSourceFile> plain = shortNames.FindListedFile("imported.trc");
+  const std::optional<ExportSourceFile> plain = shortNames.ListedFile(1);
   ASSERT_TRUE(plain);
   EXPECT_EQ(plain->processorType, 0);  // no parameter section: the endian choice stays
   EXPECT_TRUE(plain->events.empty());
-  EXPECT_FALSE(shortNames.FindListedFile("/data/trials/walk.c3d"));
+  EXPECT_FALSE(shortNames.ListedFile(2));
+  EXPECT_FALSE(shortNames.ListedFile(-1));
 
   WorkspaceExportFileSource longNames(objects, true);
   EXPECT_EQ(longNames.ListedFileNames(), (Texts{"/data/trials/walk.c3d", "/data/trials/imported.trc"}));
-  EXPECT_TRUE(longNames.FindListedFile("/data/trials/walk.c3d"));
+  EXPECT_EQ(longNames.ListedFile(0)->listedName, "/data/trials/walk.c3d");
+}
+
+TEST_F(DialogSourcesTest, FilesSharingAShortNameStayApart) {
+  AddC3D("/data/monday/walk.c3d", 1);
+  AddC3D("/data/tuesday/walk.c3d", 3);
+  WorkspaceExportFileSource source(objects, false);
+  EXPECT_EQ(source.ListedFileNames(), (Texts{"walk.c3d", "walk.c3d"}));
+  EXPECT_EQ(source.ListedFile(1)->fullPath, "/data/tuesday/walk.c3d");
+  EXPECT_EQ(source.ListedFile(1)->processorType, 3);
 }
 
 TEST_F(DialogSourcesTest, ManufacturerSelectionSkipsFilesThatAreNotC3D) {

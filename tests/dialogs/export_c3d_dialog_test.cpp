@@ -21,10 +21,9 @@ class FakeFiles : public IExportFileSource {
     for (const ExportSourceFile& file : files) names.push_back(file.listedName);
     return names;
   }
-  std::optional<ExportSourceFile> FindListedFile(const std::string& listedName) override {
-    for (const ExportSourceFile& file : files)
-      if (file.listedName == listedName) return file;
-    return std::nullopt;
+  std::optional<ExportSourceFile> ListedFile(int index) override {
+    if (index < 0 || index >= static_cast<int>(files.size())) return std::nullopt;
+    return files[static_cast<std::size_t>(index)];
   }
   std::vector<ExportSourceFile> files;
 };
@@ -169,6 +168,20 @@ TEST_F(ExportC3DFileDialogTest, ExportFillsTheOptions) {
   EXPECT_EQ(o.eventLabels, (Texts{"HS\t301\t3.000000", "HS\t501\t5.000000"}));  // list order
   EXPECT_EQ(o.startFrame, "5");
   EXPECT_EQ(o.endFrame, "EOF");
+}
+
+TEST_F(ExportC3DFileDialogTest, TheChosenEntryDecidesAmongFilesOfOneShortName) {
+  source.files = {File("walk.c3d", 1, 3), File("walk.c3d", 3, 1)};
+  source.files[0].fullPath = "/monday/walk.c3d";
+  source.files[1].fullPath = "/tuesday/walk.c3d";
+  CExportC3DFileDlg dialog(source);
+  dialog.OnInitDialog();
+  FileCombo(dialog).setCurrentIndex(1);
+  EXPECT_EQ(Endian(dialog), "SGI");
+  EXPECT_EQ(Events(dialog).topLevelItemCount(), 1);
+  dialog.OnExport();
+  EXPECT_EQ(dialog.result(), QDialog::Accepted);
+  EXPECT_EQ(dialog.options.sourceFileName, "/tuesday/walk.c3d");
 }
 
 TEST_F(ExportC3DFileDialogTest, CancelLeavesTheOptionsAsConstructed) {
