@@ -50,7 +50,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     CArchive ar(&file, CArchive::load, &document);
     try {
       Reader reader;
-      if (document.SerializeVersion(document.m_FileVersion, ar) && reader.SerializeVersion(reader.m_FileVersion, ar))
+      if (document.SerializeVersion(document.m_FileVersion, ar) &&
+          reader.SerializeVersion(reader.m_FileVersion, ar))
         ReadRecords(ar, reader.m_FileVersion);
     } catch (const CArchiveException&) {
     }

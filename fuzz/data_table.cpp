@@ -1,5 +1,7 @@
 // Reads arbitrary bytes as the signal table's part of a workspace file (archive and raw flavour)
 // and as a normal database file. The first byte picks the reader.
+#include "data/data_table.h"
+
 #include <cstddef>
 #include <cstdint>
 #include <string>
@@ -7,7 +9,6 @@
 
 #include "core/persistent_object.h"
 #include "core/raw_stream.h"
-#include "data/data_table.h"
 
 namespace {
 
@@ -50,10 +51,18 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   ++data;
   --size;
   switch (mode) {
-    case 0: ReadArchiveTable(data, size, true); break;
-    case 1: ReadArchiveTable(data, size, false); break;
-    case 2: ReadRawTable(data, size); break;
-    default: ReadNormalData(data, size); break;
+    case 0:
+      ReadArchiveTable(data, size, true);
+      break;
+    case 1:
+      ReadArchiveTable(data, size, false);
+      break;
+    case 2:
+      ReadRawTable(data, size);
+      break;
+    default:
+      ReadNormalData(data, size);
+      break;
   }
   return 0;
 }

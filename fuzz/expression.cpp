@@ -1,9 +1,9 @@
 // Parses and evaluates arbitrary expression texts, with one named value.
+#include "expression/expression.h"
+
 #include <cstddef>
 #include <cstdint>
 #include <string>
-
-#include "expression/expression.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   std::string text(reinterpret_cast<const char*>(data), size);

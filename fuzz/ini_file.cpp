@@ -1,12 +1,12 @@
 // Parses arbitrary bytes as an INI file (sorted and unsorted), queries every section and key,
 // changes a value and writes the object back; the written text must read back to itself.
+#include "core/ini_file.h"
+
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>
 #include <string>
 #include <vector>
-
-#include "core/ini_file.h"
 
 namespace {
 

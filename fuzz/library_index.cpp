@@ -1,11 +1,12 @@
 // A workspace library index read from arbitrary bytes into a workspace, in the flavour the first
 // byte picks.
+#include "workspace/library_index.h"
+
 #include <cstddef>
 #include <cstdint>
 #include <string>
 #include <vector>
 
-#include "workspace/library_index.h"
 #include "workspace_fuzz_support.h"
 
 namespace fuzzing {

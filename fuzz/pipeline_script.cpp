@@ -54,9 +54,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   fromText.LoadScriptText(text);
   Exercise(fromText);
 
-  {
-    std::ofstream(setup.path, std::ios::binary) << text;
-  }
+  { std::ofstream(setup.path, std::ios::binary) << text; }
   CPipeline fromFile;
   fromFile.LoadScriptFile(setup.path);
   Exercise(fromFile);

@@ -1,11 +1,12 @@
 // Reads a raw-flavour header and then tagged records of every kind from arbitrary bytes. A damaged
 // stream must show at most one message box, however many reads follow.
+#include "core/raw_stream.h"
+
 #include <cstdint>
 #include <cstdlib>
 #include <string>
 
 #include "core/persistent_object.h"
-#include "core/raw_stream.h"
 #include "platform/scripted_user_interface.h"
 
 namespace {

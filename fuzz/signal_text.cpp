@@ -1,11 +1,12 @@
 // The tab-delimited signal text read from arbitrary bytes into a workspace with one open motion
 // file and GLOBAL.
+#include "workspace/signal_text.h"
+
 #include <cstddef>
 #include <cstdint>
 #include <string>
 
 #include "core/processing_log.h"
-#include "workspace/signal_text.h"
 #include "workspace_fuzz_support.h"
 
 namespace fuzzing {

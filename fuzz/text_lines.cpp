@@ -1,10 +1,10 @@
 // Reads arbitrary bytes line by line and runs every field function on each line.
+#include "core/text_lines.h"
+
 #include <cstddef>
 #include <cstdint>
 #include <sstream>
 #include <string>
-
-#include "core/text_lines.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   if (size == 0) return 0;

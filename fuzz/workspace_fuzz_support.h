@@ -44,7 +44,9 @@ class FuzzModel : public KWObject, public IWorkspaceLinkModel {
   std::string GetName() const override { return name_; }
   void SetName(const std::string& name) override { name_ = name; }
   bool HasStaticBase() const override { return true; }
-  void Serialize(CArchive& ar) override { ArchiveReadStringRecord(kw::kCurrentFileVersion, ar, kItemTag, name_); }
+  void Serialize(CArchive& ar) override {
+    ArchiveReadStringRecord(kw::kCurrentFileVersion, ar, kItemTag, name_);
+  }
   bool SerializeRaw(CRawStream& stream) override {
     return stream.ReadStringRecord(kw::kCurrentFileVersion, kItemTag, name_);
   }

@@ -1,4 +1,6 @@
 // Parses arbitrary bytes, writes the tree back when it parsed and parses the result again.
+#include "core/xml_parser.h"
+
 #include <cstddef>
 #include <cstdint>
 #include <string>
@@ -6,7 +8,6 @@
 
 #include "core/xml_encoding.h"
 #include "core/xml_node.h"
-#include "core/xml_parser.h"
 #include "core/xml_writer.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {

@@ -23,7 +23,8 @@ void BM_FindSignal(benchmark::State& state) {
     }
   size_t i = 0;
   for (auto _ : state) {
-    benchmark::DoNotOptimize(table.FindSignal("file7.c3d", names[i % names.size()], SignalTypes::TARGET, false, ""));
+    benchmark::DoNotOptimize(
+        table.FindSignal("file7.c3d", names[i % names.size()], SignalTypes::TARGET, false, ""));
     ++i;
   }
 }

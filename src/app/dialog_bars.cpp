@@ -257,6 +257,13 @@ CAnimationControlDlgBar::CAnimationControlDlgBar(QWidget* parent) : QWidget(pare
   captureRateButton_ = Named(new QRadioButton("Capture Rate", this), 1645);
   captureRateButton_->setGeometry(DialogUnits(517, 19, 59, 10));
   captureRateButton_->setToolTip("Animate at capture speed (may skip frames)");
+  // The template's radio widths are too narrow for most fonts: keep their right edges.
+  const int right = captureRateButton_->geometry().right();
+  captureRateButton_->setGeometry(right - captureRateButton_->sizeHint().width(), captureRateButton_->y(),
+                                  captureRateButton_->sizeHint().width(), captureRateButton_->height());
+  const int everyRight = captureRateButton_->x() - 6;
+  everyFrameButton_->setGeometry(everyRight - everyFrameButton_->sizeHint().width(), everyFrameButton_->y(),
+                                 everyFrameButton_->sizeHint().width(), everyFrameButton_->height());
   connect(captureRateButton_, &QRadioButton::clicked, this, [this] { captureRate_ = true; });
   connect(everyFrameButton_, &QRadioButton::clicked, this, [this] { captureRate_ = false; });
   resizer_.AddItem(this, time_, 7);

@@ -6,6 +6,8 @@
 #include "app/frame_document.h"
 #include "app/main_frame.h"
 #include "app/main_menu.h"
+#include "app/mode_commands.h"
+#include "app/view_commands.h"
 #include "app/splash_window.h"
 #include "core/exec_image_version.h"
 #include "core/message_boxes.h"
@@ -56,6 +58,9 @@ bool CKestrovaApp::InitInstance(const std::vector<std::string>& args, const Opti
   Step("help path");
   EnsureModelPathSetting(programFolder);
   Step("model path");
+  RegisterModeCommandFactories();
+  RegisterViewCommandFactories();
+  Step("command factories");
   frame_ = std::make_unique<CMainFrame>(document_, &languages_);
   if (!frame_->OnCreate()) {
     frame_.reset();

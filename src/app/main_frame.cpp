@@ -111,6 +111,7 @@ CMainFrame::CMainFrame(IFrameDocument* document, LanguageModules* languages, QWi
 }
 
 CMainFrame::~CMainFrame() {
+  if (ShellModes() == this) SetShellModes(nullptr);
   qApp->removeEventFilter(this);
   CSplashWnd::Close();
   if (g_pMainFrame == this) g_pMainFrame = nullptr;
@@ -174,6 +175,7 @@ bool CMainFrame::OnCreate() {
   CreateDialogBars();
   CSplashWnd::ShowSplashScreen(this, [this] { return isVisible(); });
   qApp->installEventFilter(this);
+  SetShellModes(this);
   created_ = true;
   SwitchToMode(mode_, true);
   resize(1024, 768);
@@ -184,6 +186,7 @@ QAction* CMainFrame::EnsureAction(int id, const QString& text) {
   auto it = actions_.find(id);
   if (it != actions_.end()) return it->second;
   auto* action = new QAction(text, this);
+  action->setIconText(Q(MenuPlainText(text.toStdString())));
   action->setObjectName(Q(CommandName(id)));
   action->setData(id);
   action->setStatusTip(Q(CommandPrompt(id)));
@@ -199,8 +202,8 @@ void CMainFrame::CreateActions() {
   for (const MenuItem& item : MenuItems())
     if (item.id != 0) EnsureAction(item.id, Q(item.text));
   for (const KeyCommand& command : KeyOnlyCommands()) {
-    std::string prompt = CommandPrompt(command.id);
-    EnsureAction(command.id, Q(prompt.empty() ? "Command " + std::to_string(command.id) : prompt));
+    std::string title = KeyCommandTitle(command.id);
+    EnsureAction(command.id, Q(title.empty() ? "Command " + std::to_string(command.id) : title));
   }
 }
 
@@ -377,7 +380,7 @@ void CMainFrame::ApplyModePanes(int mode) {
   workspaceStatus_->setVisible(panes.workspaceStatus);
   view2d_->setVisible(panes.view2d);
   const bool shown[kBarSlotCount] = {panes.fileBar, panes.modelBar, panes.pageBar, panes.animationBar,
-                                     panes.dataTree};
+                                     panes.dataTree, mode == MODE_REALTIME, mode == MODE_SIMULATION};
   for (int i = 0; i < kBarSlotCount; ++i)
     if (bars_[i]) bars_[i]->setVisible(shown[i]);
   if (panes.workspaceStatus && statusBar_) {
@@ -420,6 +423,27 @@ void CMainFrame::SwitchToMode(int mode, bool force) {
   UpdateCommandUi();
 }
 
+void CMainFrame::SwitchToReportMode(bool /*showAnimation*/) {
+  // Without the Edit Report window the report-mode command only switches the mode.
+  SwitchToMode(MODE_REPORT, false);
+}
+
+void CMainFrame::ShowReportPage(int page) {
+  if (!pageBar_) return;
+  pageBar_->pageNumber = page;
+  pageBar_->ApplyPage();
+}
+
+void CMainFrame::ShowPostProcessing(int page) {
+  // The post-processing sheet belongs to the model builder; until it exists only the page is kept.
+  postProcessingPage_ = page;
+}
+
+void CMainFrame::RequestExit() {
+  // Through the window's own close order, after the running pipeline has finished its message.
+  QMetaObject::invokeMethod(this, &QWidget::close, Qt::QueuedConnection);
+}
+
 QAction* CMainFrame::Action(int id) const {
   auto it = actions_.find(id);
   return it == actions_.end() ? nullptr : it->second;
@@ -436,22 +460,34 @@ void CMainFrame::UpdateCommandUi() {
   }
 }
 
-bool CMainFrame::TranslateAccelerator(int key, Qt::KeyboardModifiers modifiers) {
+namespace {
+// The command the key table binds to a key, 0 for none.
+int AcceleratorCommand(int key, Qt::KeyboardModifiers modifiers) {
   if (key == 0 || key == Qt::Key_unknown || key == Qt::Key_Shift || key == Qt::Key_Control ||
       key == Qt::Key_Alt || key == Qt::Key_Meta)
-    return false;
+    return 0;
   const QString pressed =
       QKeySequence(QKeyCombination(modifiers, Qt::Key(key))).toString(QKeySequence::PortableText);
   for (const Accelerator& accelerator : Accelerators()) {
     const QString bound = QKeySequence::fromString(Q(accelerator.key), QKeySequence::PortableText)
                               .toString(QKeySequence::PortableText);
-    if (bound != pressed) continue;
-    UpdateCommandUi();
-    router_.Dispatch(accelerator.id);
-    UpdateCommandUi();
-    return true;
+    if (bound == pressed) return accelerator.id;
   }
-  return false;
+  return 0;
+}
+}  // namespace
+
+bool CMainFrame::IsAccelerator(int key, Qt::KeyboardModifiers modifiers) const {
+  return AcceleratorCommand(key, modifiers) != 0;
+}
+
+bool CMainFrame::TranslateAccelerator(int key, Qt::KeyboardModifiers modifiers) {
+  const int id = AcceleratorCommand(key, modifiers);
+  if (id == 0) return false;
+  UpdateCommandUi();
+  router_.Dispatch(id);
+  UpdateCommandUi();
+  return true;
 }
 
 bool CMainFrame::eventFilter(QObject* watched, QEvent* event) {
@@ -460,8 +496,9 @@ bool CMainFrame::eventFilter(QObject* watched, QEvent* event) {
   if (!widget || widget->window() != this || QApplication::activeModalWidget()) return false;
   auto* key = static_cast<QKeyEvent*>(event);
   if (event->type() == QEvent::ShortcutOverride) {
-    // Keys of the key table go before menu mnemonics and widget shortcuts.
-    if (TranslateAccelerator(key->key(), key->modifiers())) {
+    // Keys of the key table go before menu mnemonics and widget shortcuts: claiming the key here
+    // makes it arrive as the key press below.
+    if (IsAccelerator(key->key(), key->modifiers())) {
       key->accept();
       return true;
     }
@@ -483,7 +520,7 @@ void CMainFrame::FlipSetting(bool& flag, const char* key) {
 
 std::string CMainFrame::NotAvailableText(int id) {
   std::string title = CommandTitle(id);
-  if (title.empty()) title = CommandPrompt(id);
+  if (title.empty()) title = KeyCommandTitle(id);
   if (title.empty()) return "This command is not available yet.";
   return "\"" + title + "\" is not available yet.";
 }

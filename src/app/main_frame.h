@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "app/command_router.h"
+#include "app/mode_commands.h"
 
 class CAnimationControlDlgBar;
 class CKestrovaFileDlgBar;
@@ -34,11 +35,26 @@ class IFrameDocument;
 class LanguageModules;
 }  // namespace kw::app
 
-class CMainFrame : public QMainWindow {
+class CMainFrame : public QMainWindow, public kw::app::IShellModes {
   Q_OBJECT
  public:
   // Windows of later subsystems that the frame places when they exist; null until then.
-  enum BarSlot { kFileBar = 0, kModelBar, kPageBar, kAnimationBar, kDataTreeBar, kBarSlotCount };
+  // The mode switch shows the first six by the mode; the others belong to their subsystems and
+  // are only hidden by it (the model builder shows its own).
+  enum BarSlot {
+    kFileBar = 0,
+    kModelBar,
+    kPageBar,
+    kAnimationBar,
+    kDataTreeBar,
+    kRealTimeBar,
+    kSimulationBar,
+    kHybridModelBar,
+    kTargetTreeBar,
+    kSegmentBar,
+    kTargetAssignmentBar,
+    kBarSlotCount
+  };
 
   // Makes the window that stands where a later subsystem's view goes.
   using ViewFactory = std::function<QWidget*(QWidget* parent)>;
@@ -53,7 +69,12 @@ class CMainFrame : public QMainWindow {
   bool OnCreate();
   void BuildToolBars();
   void BuildLanguageMenu();
-  void SwitchToMode(int mode, bool force);
+  void SwitchToMode(int mode, bool force) override;
+  void SwitchToReportMode(bool showAnimation) override;
+  void ShowReportPage(int page) override;
+  void ShowPostProcessing(int page) override;
+  void RequestExit() override;
+  int PostProcessingPage() const { return postProcessingPage_; }
   void UpdateCommandUi();
 
   int CurrentMode() const { return mode_; }
@@ -62,6 +83,7 @@ class CMainFrame : public QMainWindow {
   QAction* Action(int id) const;
   // Handles a key of the key table; false when the key is not in it.
   bool TranslateAccelerator(int key, Qt::KeyboardModifiers modifiers);
+  bool IsAccelerator(int key, Qt::KeyboardModifiers modifiers) const;
 
   void InstallBar(BarSlot slot, QWidget* bar);
   QWidget* Bar(BarSlot slot) const { return bars_[slot]; }
@@ -155,6 +177,7 @@ class CMainFrame : public QMainWindow {
   bool quickBrowseReady_ = false;
 
   int mode_ = 7;
+  int postProcessingPage_ = 0;
   int switchCount_ = 0;
   int eventSplitWidth_ = -1;
   bool hasDataCapturePlugin_ = false;

@@ -234,6 +234,24 @@ std::string CommandTitle(int id) {
   return {};
 }
 
+std::string KeyCommandTitle(int id) {
+  static const std::map<int, std::string> titles = {
+      {32816, "Event Processing Mode"}, {32837, "Model Builder Mode"}, {32817, "Report Mode"},
+      {32852, "KINARM Mode"},           {32949, "Real Time Mode"},     {32848, "Simulation Mode"},
+      {32941, "Pipeline Processing"},   {32822, "View Segments"},      {32821, "View Targets"},
+      {32897, "View Segment Geometry"}, {32867, "View Segment Axes"},  {32966, "View Segment Lines"},
+      {32776, "Zoom In"},               {32777, "Zoom Out"},           {32855, "Edit Report"},
+      {32917, "Edit Events"},           {33060, "Create Event"},       {32919, "Frontal View"},
+      {32920, "Perspective View"},      {32921, "Sagittal View"},      {32922, "Animation View"},
+      {32832, "Reset Camera"},          {32870, "Target Labels"},      {32839, "Recalc"},
+      {32836, "View Target Tree"},      {33043, "Real Time View"},     {33044, "Model Animation View"},
+      {33048, "Post Processing View"},  {1640, "Longer Force Vectors"}, {1641, "Shorter Force Vectors"},
+      {32987, "Embed Segment Graphics"},
+  };
+  auto it = titles.find(id);
+  return it == titles.end() ? CommandPrompt(id) : it->second;
+}
+
 std::string CommandPrompt(int id) {
   static const std::map<int, std::string> prompts = {
       {57600, "Empty the current workspace and create a new workspace"},

@@ -103,6 +103,8 @@ std::string MenuPlainText(const std::string& text);
 CommandOwner OwnerOf(int id);
 // The text of the first menu item with id (key name and '&' removed); empty when none.
 std::string CommandTitle(int id);
+// The title of a command reached by keys and tool-bar buttons only, empty when it has none.
+std::string KeyCommandTitle(int id);
 // The status-bar prompt of a command, empty when it has none.
 std::string CommandPrompt(int id);
 

@@ -14,8 +14,7 @@ CExecImageVersion::CExecImageVersion()
       minor(KESTROVA_VERSION_MINOR),
       patch(KESTROVA_VERSION_PATCH),
       build(KESTROVA_VERSION_BUILD) {
-  if (executableFileName.size() < kExecutableNameField)
-    executableFileName.resize(kExecutableNameField, '\0');
+  if (executableFileName.size() < kExecutableNameField) executableFileName.resize(kExecutableNameField, '\0');
 }
 
 std::string CExecImageVersion::GetExecutableName() const {

@@ -1,6 +1,7 @@
 #include "core/htr_hierarchy.h"
 
-CHtrHierarchyRecord::CHtrHierarchyRecord() : matrix{{{1.0f, 0.0f, 0.0f}, {0.0f, 1.0f, 0.0f}, {0.0f, 0.0f, 1.0f}}} {}
+CHtrHierarchyRecord::CHtrHierarchyRecord()
+    : matrix{{{1.0f, 0.0f, 0.0f}, {0.0f, 1.0f, 0.0f}, {0.0f, 0.0f, 1.0f}}} {}
 
 HtrVector HtrTransform(const HtrVector& v, const HtrMatrix& a, const HtrMatrix& b, const HtrVector& p,
                        const HtrVector& q) {

@@ -82,13 +82,16 @@ void ExchangeSort(std::vector<std::string>& names, Parallel&... parallel) {
   }
 }
 
-std::string OpenFailure(const std::string& path) { return "Error! Unable to open the ini file ; " + path; }
+std::string OpenFailure(const std::string& path) {
+  return "Error! Unable to open the ini file ; " + path;
+}
 
 }  // namespace
 
 CIniFile::CIniFile(bool sorted) : sorted_(sorted) {}
 
-CIniFile::CIniFile(const std::string& path, bool sorted, std::vector<std::string>& messages) : sorted_(sorted) {
+CIniFile::CIniFile(const std::string& path, bool sorted, std::vector<std::string>& messages)
+    : sorted_(sorted) {
   Read(path, messages);
 }
 
@@ -136,7 +139,8 @@ std::string CIniFile::ToText() const {
   for (const std::string& line : headerLines) text += line + "\r\n";
   for (size_t s = 0; s < sectionNames_.size(); ++s) {
     text += "[" + sectionNames_[s] + "]\r\n";
-    for (size_t k = 0; k < keyLists_[s].size(); ++k) text += keyLists_[s][k] + "=" + valueLists_[s][k] + "\r\n";
+    for (size_t k = 0; k < keyLists_[s].size(); ++k)
+      text += keyLists_[s][k] + "=" + valueLists_[s][k] + "\r\n";
   }
   return text;
 }
@@ -161,7 +165,9 @@ std::string CIniFile::GetSectionName(int i) const {
   return i >= 0 && i < GetSectionCount() ? sectionNames_[i] : std::string();
 }
 
-int CIniFile::FindSection(const std::string& name) const { return FindInList(sectionNames_, name, sorted_); }
+int CIniFile::FindSection(const std::string& name) const {
+  return FindInList(sectionNames_, name, sorted_);
+}
 
 int CIniFile::FindKey(int section, const std::string& key) const {
   return FindInList(keyLists_[section], key, sorted_);
@@ -240,7 +246,8 @@ void CIniFile::Sort() {
   }
 }
 
-std::string GetSegmentNamesKey(const std::string& section, const std::string& value, const std::string& defaultKey) {
+std::string GetSegmentNamesKey(const std::string& section, const std::string& value,
+                               const std::string& defaultKey) {
   if (g_pSegmentNamesIni == nullptr) return defaultKey;
   const CIniFile& ini = *g_pSegmentNamesIni;
   int s = ini.FindSection(section);

@@ -41,7 +41,8 @@ class CIniFile {
   // Value of key k of section s; empty when either index is out of range.
   std::string GetValue(int section, int key) const;
 
-  std::string GetString(const std::string& section, const std::string& key, const std::string& defaultValue) const;
+  std::string GetString(const std::string& section, const std::string& key,
+                        const std::string& defaultValue) const;
   int GetInt(const std::string& section, const std::string& key, int defaultValue) const;
   // The default passes through "%f", so it comes back rounded to six decimal places.
   float GetFloat(const std::string& section, const std::string& key, float defaultValue) const;
@@ -74,4 +75,5 @@ extern CIniFile* g_pCustomTextIni;
 
 // The key of g_pSegmentNamesIni in section whose value equals value (CompareNoCase) when exactly
 // one key has it; defaultKey otherwise (also when the section or the object is missing).
-std::string GetSegmentNamesKey(const std::string& section, const std::string& value, const std::string& defaultKey);
+std::string GetSegmentNamesKey(const std::string& section, const std::string& value,
+                               const std::string& defaultKey);

@@ -23,8 +23,8 @@ unsigned HelpContext(int32_t id, unsigned flags) {
   return flags == kMessageHelpFlag ? static_cast<unsigned>(id) : 0;
 }
 
-ui::MessageBoxRequest MakeRequest(const std::string& text, WindowHandle owner,
-                                  unsigned helpContextId, unsigned style) {
+ui::MessageBoxRequest MakeRequest(const std::string& text, WindowHandle owner, unsigned helpContextId,
+                                  unsigned style) {
   ui::MessageBoxRequest request;
   request.owner = owner;
   request.text = text;
@@ -36,8 +36,7 @@ ui::MessageBoxRequest MakeRequest(const std::string& text, WindowHandle owner,
 
 }  // namespace
 
-int ShowMessageBox(const std::string& text, WindowHandle owner, unsigned helpContextId,
-                   unsigned style) {
+int ShowMessageBox(const std::string& text, WindowHandle owner, unsigned helpContextId, unsigned style) {
   return ui::UserInterface().ShowMessageBox(MakeRequest(text, owner, helpContextId, style));
 }
 
@@ -65,15 +64,13 @@ int AskYesNoMessage(WindowHandle owner, int32_t id) {
 }
 
 int AskYesNoMessageArg(int32_t id, WindowHandle owner, const std::string& t1, unsigned flags) {
-  return ShowMessageBox(CTextCatalogue::FormatPrintf(id, t1), owner, HelpContext(id, flags),
-                        kQuestionStyle);
+  return ShowMessageBox(CTextCatalogue::FormatPrintf(id, t1), owner, HelpContext(id, flags), kQuestionStyle);
 }
 
-int AskYesNoCancelCustom(WindowHandle owner, const std::string& yesCaption,
-                         const std::string& noCaption, unsigned flags) {
-  ui::MessageBoxRequest request =
-      MakeRequest(GetMessageText(kReplaceOrAppendMessage), owner,
-                  HelpContext(kReplaceOrAppendMessage, flags), kThreeWayStyle);
+int AskYesNoCancelCustom(WindowHandle owner, const std::string& yesCaption, const std::string& noCaption,
+                         unsigned flags) {
+  ui::MessageBoxRequest request = MakeRequest(GetMessageText(kReplaceOrAppendMessage), owner,
+                                              HelpContext(kReplaceOrAppendMessage, flags), kThreeWayStyle);
   request.yesCaption = yesCaption;
   request.noCaption = noCaption;
   return ui::UserInterface().ShowMessageBox(request);
@@ -87,7 +84,6 @@ std::string MessageHelpAddress(unsigned contextId) {
 
 void MessageBoxHelpCallback(unsigned contextId) {
   if (contextId == 0) return;
-  if (!ui::UserInterface().OpenAddress(GetMessageText(kHelpVerbMessage),
-                                       MessageHelpAddress(contextId)))
+  if (!ui::UserInterface().OpenAddress(GetMessageText(kHelpVerbMessage), MessageHelpAddress(contextId)))
     ui::UserInterface().Beep(ui::BEEP_ERROR);
 }

@@ -22,11 +22,10 @@ int ShowQuorvinErrorMessage(WindowHandle owner, const std::string& t1, const std
 int AskYesNoMessage(WindowHandle owner, int32_t id);
 int AskYesNoMessageArg(int32_t id, WindowHandle owner, const std::string& t1, unsigned flags = 0);
 // Message 26004 as a Yes/No/Cancel box whose Yes and No buttons read yesCaption and noCaption.
-int AskYesNoCancelCustom(WindowHandle owner, const std::string& yesCaption,
-                         const std::string& noCaption, unsigned flags = 0);
+int AskYesNoCancelCustom(WindowHandle owner, const std::string& yesCaption, const std::string& noCaption,
+                         unsigned flags = 0);
 // Shows text modally; MB_HELP is added to style when helpContextId is not 0.
-int ShowMessageBox(const std::string& text, WindowHandle owner, unsigned helpContextId,
-                   unsigned style);
+int ShowMessageBox(const std::string& text, WindowHandle owner, unsigned helpContextId, unsigned style);
 
 // The Help button of a box: opens the help site's page for contextId (nothing for 0);
 // beeps the error sound when the address cannot be opened.

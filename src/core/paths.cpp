@@ -30,7 +30,8 @@ bool IsDriveName(const std::string& path) {
 void RemoveTreeBelow(const fs::path& folder) {
   std::error_code error;
   std::vector<fs::directory_entry> entries;
-  for (fs::directory_iterator it(folder, error), end; !error && it != end; it.increment(error)) entries.push_back(*it);
+  for (fs::directory_iterator it(folder, error), end; !error && it != end; it.increment(error))
+    entries.push_back(*it);
   for (const fs::directory_entry& entry : entries) {
     fs::file_status status = entry.symlink_status(error);
     if (!error && fs::is_directory(status)) RemoveTreeBelow(entry.path());
@@ -38,14 +39,18 @@ void RemoveTreeBelow(const fs::path& folder) {
   }
 }
 
-bool IsLeapYear(int year) { return (year % 4 == 0 && year % 100 != 0) || year % 400 == 0; }
+bool IsLeapYear(int year) {
+  return (year % 4 == 0 && year % 100 != 0) || year % 400 == 0;
+}
 
 int DaysInMonth(int year, int month) {
   static const int kDays[12] = {31, 28, 31, 30, 31, 30, 31, 31, 30, 31, 30, 31};
   return month == 2 && IsLeapYear(year) ? 29 : kDays[month - 1];
 }
 
-std::string TwoDigits(int value) { return FormatStdString(value > 9 ? "%d" : "0%d", value); }
+std::string TwoDigits(int value) {
+  return FormatStdString(value > 9 ? "%d" : "0%d", value);
+}
 
 }  // namespace
 
@@ -98,8 +103,10 @@ bool DeleteFolderTree(const std::string& folder) {
 }
 
 std::string BrowseForFolder(const std::string& startFolder) {
-  const std::string offered = startFolder.size() > kBrowserStartFolderLimit ? std::string() : NativePath(startFolder);
-  std::optional<std::string> chosen = kw::platform::UserInterface().BrowseForFolder("Select a directory", offered);
+  const std::string offered =
+      startFolder.size() > kBrowserStartFolderLimit ? std::string() : NativePath(startFolder);
+  std::optional<std::string> chosen =
+      kw::platform::UserInterface().BrowseForFolder("Select a directory", offered);
   if (!chosen || chosen->empty()) return startFolder;
   std::string result = *chosen;
   if (result.back() != '/') result += '/';

@@ -9,7 +9,9 @@
 
 namespace kw {
 
-void ShowPersistenceMessage(const std::string& text) { ShowMessageBox(text, nullptr, 0, platform::MB_OK); }
+void ShowPersistenceMessage(const std::string& text) {
+  ShowMessageBox(text, nullptr, 0, platform::MB_OK);
+}
 
 }  // namespace kw
 
@@ -17,11 +19,14 @@ using namespace kw;
 
 namespace {
 
-bool IsMagicByte(std::size_t index, char byte) { return byte == kArchiveMagic[index] || byte == kRawMagic[index]; }
+bool IsMagicByte(std::size_t index, char byte) {
+  return byte == kArchiveMagic[index] || byte == kRawMagic[index];
+}
 
 bool EndsWithNoCase(const std::string& path, std::initializer_list<const char*> endings) {
   for (std::string_view ending : endings) {
-    if (path.size() >= ending.size() && CompareNoCase(path.substr(path.size() - ending.size()), std::string(ending)) == 0)
+    if (path.size() >= ending.size() &&
+        CompareNoCase(path.substr(path.size() - ending.size()), std::string(ending)) == 0)
       return true;
   }
   return false;
@@ -42,7 +47,9 @@ KW_IMPLEMENT_DYNAMIC(KWSerializeDocument, CDocument)
 
 void KWObject::Serialize(CArchive&) {}
 
-bool KWObject::SerializeRaw(CRawStream&) { return false; }
+bool KWObject::SerializeRaw(CRawStream&) {
+  return false;
+}
 
 bool KWSerializeObject::SerializeVersion(std::int32_t& version, CArchive& ar) {
   auto* document = dynamic_cast<KWSerializeDocument*>(ar.m_pDocument);

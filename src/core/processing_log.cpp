@@ -35,11 +35,15 @@ std::string LogName::Text() const {
   return resource_ == 0 ? std::string() : LoadResourceString(resource_);
 }
 
-void SetSignalPathNames(const SignalPathNames& names) { g_signalPathNames = names; }
+void SetSignalPathNames(const SignalPathNames& names) {
+  g_signalPathNames = names;
+}
 
 CProcessingLog::CProcessingLog() : catalogue(g_pTextCatalogue) {}
 
-CProcessingLog::~CProcessingLog() { catalogue = nullptr; }
+CProcessingLog::~CProcessingLog() {
+  catalogue = nullptr;
+}
 
 CTextCatalogue& CProcessingLog::Catalogue() {
   // A log made before the catalogue exists takes the process-wide one when it is first needed.
@@ -148,8 +152,7 @@ bool CProcessingLog::AddMetricFrameTime(int32_t n, float v) {
   return AddCatalogueText(24266, Catalogue().FormatText2(24266, Number(n), Number(v)));
 }
 
-bool CProcessingLog::AddRemoveAssignment(const LogName& r1, const LogName& r2, int32_t n1,
-                                         int32_t n2) {
+bool CProcessingLog::AddRemoveAssignment(const LogName& r1, const LogName& r2, int32_t n1, int32_t n2) {
   if (IsOff()) return true;
   const std::string text =
       Catalogue().FormatRemoveAssignmentText(r1.Text(), r2.Text(), Number(n1), Number(n2));
@@ -175,8 +178,7 @@ bool CProcessingLog::AddTextPair(const char* s1, const std::string& s2, int32_t 
 bool CProcessingLog::AddTextTriple(const char* s1, const std::string& s2, const char* s3) {
   if (IsOff()) return true;
   std::string line;
-  return AddEntry(FormatString(line, "%s %s %s", s1 ? s1 : "", s2.c_str(), s3 ? s3 : ""),
-                  LOG_INFORMATION);
+  return AddEntry(FormatString(line, "%s %s %s", s1 ? s1 : "", s2.c_str(), s3 ? s3 : ""), LOG_INFORMATION);
 }
 
 bool CProcessingLog::AddTextInt(const char* s, int32_t n, int32_t severity) {
@@ -194,9 +196,9 @@ bool CProcessingLog::AddTextFloat(const char* s, float v, int32_t severity) {
 bool CProcessingLog::AddTextFloats(const char* s, float v1, float v2) {
   if (IsOff()) return true;
   std::string line;
-  return AddEntry(FormatString(line, "%s %f %f", s ? s : "", static_cast<double>(v1),
-                               static_cast<double>(v2)),
-                  LOG_INFORMATION);
+  return AddEntry(
+      FormatString(line, "%s %f %f", s ? s : "", static_cast<double>(v1), static_cast<double>(v2)),
+      LOG_INFORMATION);
 }
 
 std::string CProcessingLog::FormatSignalPath(const std::string& type, const std::string& folder,
@@ -213,8 +215,7 @@ std::string CProcessingLog::FormatSignalPath4(const std::string& a, const std::s
   return FormatString(path, "%s::%s::%s::%s", a.c_str(), b.c_str(), c.c_str(), d.c_str());
 }
 
-std::string CProcessingLog::FormatSignalPathFromIds(int32_t typeId, bool processed,
-                                                    const std::string& folder,
+std::string CProcessingLog::FormatSignalPathFromIds(int32_t typeId, bool processed, const std::string& folder,
                                                     const std::string& name) const {
   if (IsOff()) return std::string();
   return FormatSignalPath(TypeName(typeId), FolderName(processed, folder), name);

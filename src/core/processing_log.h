@@ -58,7 +58,7 @@ class LogName {
 
 // The two names a signal path needs from the signal data model; the data layer installs them.
 struct SignalPathNames {
-  std::string (*signalTypeName)(int32_t typeId) = nullptr;                     // "" when unknown
+  std::string (*signalTypeName)(int32_t typeId) = nullptr;  // "" when unknown
   std::string (*folderNameFromFlag)(bool processed, const std::string& folder) = nullptr;
 };
 // Installs the names (null members fall back: no type names, the ORIGINAL/PROCESSED rule).

@@ -57,7 +57,8 @@ bool CRawStream::WriteBytesRecord(std::int32_t count, const void* bytes) {
 // Scans forward to the record with the tag. True when it has an accepted code (its value is next);
 // false when the version predates the tag, the record has another code (its value skipped), or
 // the stream has failed.
-bool CRawStream::FindRecord(std::int32_t version, std::int32_t tag, std::initializer_list<std::int16_t> accepted) {
+bool CRawStream::FindRecord(std::int32_t version, std::int32_t tag,
+                            std::initializer_list<std::int16_t> accepted) {
   if (version < tag || tag == kUntaggedRecord) return false;
   for (;;) {
     std::int32_t foundTag = 0;

@@ -12,13 +12,13 @@ constexpr std::int32_t kStringRun = 90;  // bytes stood for by each '[' of the s
 std::int32_t ToPosition(std::streamoff offset) {
   if (offset < 0) return -1;
   return offset > std::numeric_limits<std::int32_t>::max() ? std::numeric_limits<std::int32_t>::max()
-                                                             : static_cast<std::int32_t>(offset);
+                                                           : static_cast<std::int32_t>(offset);
 }
 
 template <typename T>
 T FromLittleEndian(const unsigned char* bytes) {
-  using U = std::make_unsigned_t<std::conditional_t<std::is_floating_point_v<T>,
-                                                    std::conditional_t<sizeof(T) == 4, std::int32_t, std::int64_t>, T>>;
+  using U = std::make_unsigned_t<std::conditional_t<
+      std::is_floating_point_v<T>, std::conditional_t<sizeof(T) == 4, std::int32_t, std::int64_t>, T>>;
   U value = 0;
   for (std::size_t i = 0; i < sizeof(T); ++i) value |= static_cast<U>(static_cast<U>(bytes[i]) << (8 * i));
   return std::bit_cast<T>(value);
@@ -26,8 +26,8 @@ T FromLittleEndian(const unsigned char* bytes) {
 
 template <typename T>
 void ToLittleEndian(T value, unsigned char* bytes) {
-  using U = std::make_unsigned_t<std::conditional_t<std::is_floating_point_v<T>,
-                                                    std::conditional_t<sizeof(T) == 4, std::int32_t, std::int64_t>, T>>;
+  using U = std::make_unsigned_t<std::conditional_t<
+      std::is_floating_point_v<T>, std::conditional_t<sizeof(T) == 4, std::int32_t, std::int64_t>, T>>;
   U bits = std::bit_cast<U>(value);
   for (std::size_t i = 0; i < sizeof(T); ++i) bytes[i] = static_cast<unsigned char>(bits >> (8 * i));
 }
@@ -36,7 +36,9 @@ void ToLittleEndian(T value, unsigned char* bytes) {
 
 CRawStream::CRawStream() = default;
 
-CRawStream::~CRawStream() { Close(); }
+CRawStream::~CRawStream() {
+  Close();
+}
 
 void CRawStream::Reset() {
   m_headerRead = false;
@@ -123,7 +125,9 @@ bool CRawStream::Fail(const std::string& text) {
   return false;
 }
 
-void CRawStream::SetHeaderWritten() { m_headerRead = true; }
+void CRawStream::SetHeaderWritten() {
+  m_headerRead = true;
+}
 
 void CRawStream::SetHeaderRead(KWSerializeObject* owner, std::int32_t version) {
   m_headerRead = true;
@@ -131,9 +135,21 @@ void CRawStream::SetHeaderRead(KWSerializeObject* owner, std::int32_t version) {
   m_headerVersion = version;
 }
 
-std::int32_t CRawStream::OutputPosition() const { return m_out ? ToPosition(m_out->tellp()) : -1; }
+// Moves the tracked position on by count bytes just read or written (saturating like ToPosition),
+// so no stream position has to be asked of the file for every value.
+void CRawStream::Advance(std::size_t count) {
+  if (m_position < 0) return;
+  std::int64_t next = static_cast<std::int64_t>(m_position) + static_cast<std::int64_t>(count);
+  m_position = ToPosition(next);
+}
 
-std::int32_t CRawStream::InputPosition() const { return m_in ? ToPosition(m_in->tellg()) : -1; }
+std::int32_t CRawStream::OutputPosition() const {
+  return m_out ? ToPosition(m_out->tellp()) : -1;
+}
+
+std::int32_t CRawStream::InputPosition() const {
+  return m_in ? ToPosition(m_in->tellg()) : -1;
+}
 
 // --- writes
 
@@ -141,11 +157,13 @@ bool CRawStream::Put(const void* data, std::size_t count) {
   if (!m_out) return false;
   m_out->write(static_cast<const char*>(data), static_cast<std::streamsize>(count));
   if (!*m_out) return false;
-  m_position = OutputPosition();
+  Advance(count);
   return true;
 }
 
-bool CRawStream::WriteChar(char value) { return Put(&value, 1); }
+bool CRawStream::WriteChar(char value) {
+  return Put(&value, 1);
+}
 
 bool CRawStream::WriteShort(std::int16_t value) {
   unsigned char bytes[2];
@@ -163,7 +181,7 @@ bool CRawStream::WriteFloat(float value) {
   unsigned char bytes[4];
   ToLittleEndian(value, bytes);
   bool written = Put(bytes, sizeof bytes);
-  m_position = OutputPosition();  // -1 after a failed write
+  if (!written) m_position = OutputPosition();  // -1 after a failed write
   return written;
 }
 
@@ -183,8 +201,12 @@ bool CRawStream::WriteString(std::string text) {
   if (!*m_out) return false;
   m_out->put('s');
   m_out->write(text.data(), static_cast<std::streamsize>(n));
-  m_position = OutputPosition();
-  return static_cast<bool>(*m_out);
+  if (!*m_out) {
+    m_position = OutputPosition();
+    return false;
+  }
+  Advance(prefix.size() + 1 + n);
+  return true;
 }
 
 // --- reads
@@ -213,7 +235,7 @@ bool CRawStream::Take(void* buffer, std::size_t count) {
     m_in->seekg(m_position);
     return false;
   }
-  m_position = InputPosition();
+  Advance(count);
   return true;
 }
 
@@ -222,9 +244,13 @@ bool CRawStream::ReadValue(void* buffer, std::size_t count) {
   return Take(buffer, count) || Fail(kw::kTextPastEnd);
 }
 
-bool CRawStream::ReadChar(char& value) { return ReadValue(&value, 1); }
+bool CRawStream::ReadChar(char& value) {
+  return ReadValue(&value, 1);
+}
 
-bool CRawStream::ReadByte(std::uint8_t& value) { return ReadValue(&value, 1); }
+bool CRawStream::ReadByte(std::uint8_t& value) {
+  return ReadValue(&value, 1);
+}
 
 bool CRawStream::ReadShort(std::int16_t& value) {
   unsigned char bytes[2];
@@ -281,7 +307,8 @@ bool CRawStream::ReadString(std::string& value) {
 bool CRawStream::ReadCount(std::int32_t& count, std::size_t elementSize) {
   std::int32_t n = 0;
   if (!ReadInt(n)) return false;
-  if (n < 0 || (elementSize && static_cast<std::uint64_t>(n) * elementSize > static_cast<std::uint64_t>(BytesLeft())))
+  if (n < 0 ||
+      (elementSize && static_cast<std::uint64_t>(n) * elementSize > static_cast<std::uint64_t>(BytesLeft())))
     return Fail(kw::kTextPastEnd);
   count = n;
   return true;

@@ -85,7 +85,7 @@ class CRawStream {
   bool WriteIntRecord(std::int32_t tag, std::int32_t value);
   bool WriteFloatRecord(std::int32_t tag, float value);
   bool WriteCharRecord(std::int32_t tag, char value);
-  bool WriteStringRecord(std::int32_t tag, const std::string& text);  // every byte
+  bool WriteStringRecord(std::int32_t tag, const std::string& text);   // every byte
   bool WriteCStringRecord(std::int32_t tag, const std::string& text);  // up to the first NUL
   bool WriteRectRecord(std::int32_t tag, std::int32_t left, std::int32_t top, std::int32_t right,
                        std::int32_t bottom);
@@ -94,7 +94,7 @@ class CRawStream {
   // Readers: nothing is read when the version is older than the tag or the tag is 99991231;
   // otherwise records are skipped up to the one with the tag. The target changes only when that
   // record has an accepted code; the result tells whether it did.
-  bool ReadBoolRecord(std::int32_t version, std::int32_t tag, bool& target);    // codes 1, 9
+  bool ReadBoolRecord(std::int32_t version, std::int32_t tag, bool& target);         // codes 1, 9
   bool ReadIntRecord(std::int32_t version, std::int32_t tag, std::int32_t& target);  // codes 9, 1
   bool ReadShortRecord(std::int32_t version, std::int32_t tag, std::int16_t& target);
   bool ReadFloatRecord(std::int32_t version, std::int32_t tag, float& target);
@@ -120,6 +120,7 @@ class CRawStream {
   bool RecordStartsAt(std::int32_t offset);
   bool RectAhead();
   bool FindRecord(std::int32_t version, std::int32_t tag, std::initializer_list<std::int16_t> accepted);
+  void Advance(std::size_t count);
   std::int32_t OutputPosition() const;
   std::int32_t InputPosition() const;
 

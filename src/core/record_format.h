@@ -42,7 +42,8 @@ inline constexpr char kRawRectMarker = 'R';
 
 // Message texts of the persistence layer.
 inline constexpr const char* kTextPastEnd = "ERROR - Attempting to read past EOF.";
-inline constexpr const char* kTextBeforeStart = "ERROR - Attempting to read before the beginning of the file.";
+inline constexpr const char* kTextBeforeStart =
+    "ERROR - Attempting to read before the beginning of the file.";
 inline constexpr const char* kTextBadStringMarker = "Read Error l300KWAr.";
 inline constexpr const char* kTextNotWorkspaceFile = "This is not a Brevant Formatted File";
 inline constexpr const char* kTextNotWorkspaceFileRaw = "Error, This is not a Brevant Formatted File.";

@@ -69,7 +69,8 @@ bool SaveSettings(const CIniFile& ini) {
 bool StoreText(const std::string& section, const std::string& key, const std::string& value) {
   if (!SettingsApplicationPresent()) return false;
   CIniFile ini = LoadSettings();
-  ini.SetString(EncodeSettingsText(section, true), EncodeSettingsText(key, true), EncodeSettingsText(value, false));
+  ini.SetString(EncodeSettingsText(section, true), EncodeSettingsText(key, true),
+                EncodeSettingsText(value, false));
   return SaveSettings(ini);
 }
 
@@ -121,15 +122,25 @@ std::string DecodeSettingsText(const std::string& text) {
   return decoded;
 }
 
-void SetSettingsFilePath(const std::string& path) { OverriddenPath() = path; }
+void SetSettingsFilePath(const std::string& path) {
+  OverriddenPath() = path;
+}
 
-std::string DefaultSettingsFilePath() { return kw::platform::UserConfigFolder() + "Kestrova.ini"; }
+std::string DefaultSettingsFilePath() {
+  return kw::platform::UserConfigFolder() + "Kestrova.ini";
+}
 
-std::string SettingsFilePath() { return OverriddenPath().empty() ? DefaultSettingsFilePath() : OverriddenPath(); }
+std::string SettingsFilePath() {
+  return OverriddenPath().empty() ? DefaultSettingsFilePath() : OverriddenPath();
+}
 
-void SetSettingsApplicationPresent(bool present) { ApplicationPresent() = present; }
+void SetSettingsApplicationPresent(bool present) {
+  ApplicationPresent() = present;
+}
 
-bool SettingsApplicationPresent() { return ApplicationPresent(); }
+bool SettingsApplicationPresent() {
+  return ApplicationPresent();
+}
 
 }  // namespace kw::core
 

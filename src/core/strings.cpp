@@ -9,7 +9,9 @@ namespace {
 
 // Capacity of FormatStringV's attempt k (1-based): 2048, 6144, 12288, 20480, 30720, 43008.
 constexpr int kFormatAttempts = 6;
-constexpr int AttemptCapacity(int k) { return k <= 1 ? 2048 : AttemptCapacity(k - 1) + 2048 * k; }
+constexpr int AttemptCapacity(int k) {
+  return k <= 1 ? 2048 : AttemptCapacity(k - 1) + 2048 * k;
+}
 static_assert(AttemptCapacity(kFormatAttempts) == kFormatStringLimit);
 
 // Formats into buf (capacity characters plus a NUL). Returns the full length of the text, or
@@ -22,16 +24,18 @@ int FormatInto(char* buf, int capacity, const char* format, va_list args) {
   return n;
 }
 
-bool IsAsciiLower(unsigned char c) { return c >= 'a' && c <= 'z'; }
-bool IsAsciiUpper(unsigned char c) { return c >= 'A' && c <= 'Z'; }
+bool IsAsciiLower(unsigned char c) {
+  return c >= 'a' && c <= 'z';
+}
+bool IsAsciiUpper(unsigned char c) {
+  return c >= 'A' && c <= 'Z';
+}
 
 // White space as the global locale classifies it: space or blank.
 class LocaleSpace {
  public:
   LocaleSpace() : ctype_(std::use_facet<std::ctype<char>>(locale_)) {}
-  bool operator()(char c) const {
-    return ctype_.is(std::ctype_base::space | std::ctype_base::blank, c);
-  }
+  bool operator()(char c) const { return ctype_.is(std::ctype_base::space | std::ctype_base::blank, c); }
 
  private:
   std::locale locale_;
@@ -131,7 +135,9 @@ int CompareUpperCopies(std::string a, std::string b) {
   return a.size() < b.size() ? -1 : 1;
 }
 
-int CompareNoCase(std::string a, std::string b) { return CompareUpperCopies(std::move(a), std::move(b)); }
+int CompareNoCase(std::string a, std::string b) {
+  return CompareUpperCopies(std::move(a), std::move(b));
+}
 
 std::string StringMid(const std::string& s, int first, int count) {
   const long long length = static_cast<long long>(s.size());
@@ -198,8 +204,7 @@ int ReplaceAll(std::string& s, const char* search, const char* replacement) {
   const size_t withLength = std::strlen(with);
   if (withLength > searchLength) {
     size_t matches = 0;
-    for (size_t p = s.find(search); p != std::string::npos; p = s.find(search, p + searchLength))
-      ++matches;
+    for (size_t p = s.find(search); p != std::string::npos; p = s.find(search, p + searchLength)) ++matches;
     s.reserve(s.size() + matches * (withLength - searchLength));
   }
   int count = 0;

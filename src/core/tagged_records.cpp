@@ -7,10 +7,13 @@ using namespace kw;
 
 namespace {
 
-void WriteHeader(CArchive& ar, std::int32_t tag, RecordType code) { ar << tag << static_cast<std::int16_t>(code); }
+void WriteHeader(CArchive& ar, std::int32_t tag, RecordType code) {
+  ar << tag << static_cast<std::int16_t>(code);
+}
 
 // Scans forward to the record with the tag; true when its code is accepted (its value is next).
-bool FindRecord(std::int32_t version, CArchive& ar, std::int32_t tag, std::initializer_list<std::int16_t> accepted) {
+bool FindRecord(std::int32_t version, CArchive& ar, std::int32_t tag,
+                std::initializer_list<std::int16_t> accepted) {
   if (version < tag || tag == kUntaggedRecord) return false;
   for (;;) {
     std::int32_t foundTag = 0;
@@ -23,8 +26,8 @@ bool FindRecord(std::int32_t version, CArchive& ar, std::int32_t tag, std::initi
 }
 
 template <typename T>
-bool ReadPlainRecord(std::int32_t version, CArchive& ar, std::int32_t tag, std::initializer_list<std::int16_t> codes,
-                     T& target) {
+bool ReadPlainRecord(std::int32_t version, CArchive& ar, std::int32_t tag,
+                     std::initializer_list<std::int16_t> codes, T& target) {
   if (!FindRecord(version, ar, tag, codes)) return false;
   T value{};
   ar >> value;
@@ -34,9 +37,13 @@ bool ReadPlainRecord(std::int32_t version, CArchive& ar, std::int32_t tag, std::
 
 }  // namespace
 
-void ArchiveWriteStdString(CArchive& ar, const std::string& text) { ar.WriteString(text.substr(0, text.find('\0'))); }
+void ArchiveWriteStdString(CArchive& ar, const std::string& text) {
+  ar.WriteString(text.substr(0, text.find('\0')));
+}
 
-void ArchiveReadStdString(CArchive& ar, std::string& text) { ar.ReadString(text); }
+void ArchiveReadStdString(CArchive& ar, std::string& text) {
+  ar.ReadString(text);
+}
 
 std::string ArchiveReadStdString(CArchive& ar) {
   std::string text;

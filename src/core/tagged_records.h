@@ -15,22 +15,23 @@ void ArchiveReadStdString(CArchive& ar, std::string& text);
 std::string ArchiveReadStdString(CArchive& ar);
 
 // Writers take the value before the tag.
-void ArchiveWriteBoolRecord(CArchive& ar, bool value, std::int32_t tag);              // code 1
-void ArchiveWriteShortRecord(CArchive& ar, std::int16_t value, std::int32_t tag);     // code 2
-void ArchiveWriteLongRecord(CArchive& ar, std::int32_t value, std::int32_t tag);      // code 3
-void ArchiveWriteIntRecord(CArchive& ar, std::int32_t value, std::int32_t tag);       // code 9
-void ArchiveWriteFloatRecord(CArchive& ar, float value, std::int32_t tag);            // code 4
-void ArchiveWriteDoubleRecord(CArchive& ar, double value, std::int32_t tag);          // code 5
-void ArchiveWriteCharRecord(CArchive& ar, char value, std::int32_t tag);              // code 6
+void ArchiveWriteBoolRecord(CArchive& ar, bool value, std::int32_t tag);                 // code 1
+void ArchiveWriteShortRecord(CArchive& ar, std::int16_t value, std::int32_t tag);        // code 2
+void ArchiveWriteLongRecord(CArchive& ar, std::int32_t value, std::int32_t tag);         // code 3
+void ArchiveWriteIntRecord(CArchive& ar, std::int32_t value, std::int32_t tag);          // code 9
+void ArchiveWriteFloatRecord(CArchive& ar, float value, std::int32_t tag);               // code 4
+void ArchiveWriteDoubleRecord(CArchive& ar, double value, std::int32_t tag);             // code 5
+void ArchiveWriteCharRecord(CArchive& ar, char value, std::int32_t tag);                 // code 6
 void ArchiveWriteStringRecord(CArchive& ar, const std::string& text, std::int32_t tag);  // code 7
-void ArchiveWriteRectRecord(CArchive& ar, const CRect& rect, std::int32_t tag);       // code 7, 16 bytes
-void ArchiveWriteBytesRecord(CArchive& ar, const void* bytes, std::int32_t count);    // code 10, tag 20060208
+void ArchiveWriteRectRecord(CArchive& ar, const CRect& rect, std::int32_t tag);          // code 7, 16 bytes
+void ArchiveWriteBytesRecord(CArchive& ar, const void* bytes, std::int32_t count);  // code 10, tag 20060208
 
 // Readers: nothing is read when the version is older than the tag or the tag is 99991231;
 // otherwise records are skipped up to the one with the tag. The target changes only when that
 // record has an accepted code; the result tells whether it did.
 bool ArchiveReadBoolRecord(std::int32_t version, CArchive& ar, std::int32_t tag, bool& target);  // 1, 9
-bool ArchiveReadIntRecord(std::int32_t version, CArchive& ar, std::int32_t tag, std::int32_t& target);  // 9, 1
+bool ArchiveReadIntRecord(std::int32_t version, CArchive& ar, std::int32_t tag,
+                          std::int32_t& target);  // 9, 1
 bool ArchiveReadLongRecord(std::int32_t version, CArchive& ar, std::int32_t tag, std::int32_t& target);  // 3
 bool ArchiveReadShortRecord(std::int32_t version, CArchive& ar, std::int32_t tag, std::int16_t& target);
 bool ArchiveReadFloatRecord(std::int32_t version, CArchive& ar, std::int32_t tag, float& target);

@@ -19,8 +19,7 @@ std::string FillPlaceholders(std::string text, std::initializer_list<const std::
 
 // Printf-style fill of a text whose placeholders became "%s": the arguments go to the "%s" in
 // text order. Any other percent sign is printed as it stands, so it can never read an argument.
-std::string FormatRewritten(const std::string& rewritten, const std::string& t1,
-                            const std::string* t2) {
+std::string FormatRewritten(const std::string& rewritten, const std::string& t1, const std::string* t2) {
   std::string format;
   format.reserve(rewritten.size() + 8);
   int conversions = 0;
@@ -59,11 +58,17 @@ CTextCatalogue::CTextCatalogue() {
   }
 }
 
-std::string CTextCatalogue::GetText(int32_t id) { return texts[id]; }
+std::string CTextCatalogue::GetText(int32_t id) {
+  return texts[id];
+}
 
-std::string CTextCatalogue::LoadText(int32_t id) { return GetText(id); }
+std::string CTextCatalogue::LoadText(int32_t id) {
+  return GetText(id);
+}
 
-int32_t CTextCatalogue::GetSeverity(int32_t id) { return severities[id]; }
+int32_t CTextCatalogue::GetSeverity(int32_t id) {
+  return severities[id];
+}
 
 std::string CTextCatalogue::FormatText1(int32_t id, const std::string& t1) {
   return FillPlaceholders(GetText(id), {&t1});
@@ -73,16 +78,13 @@ std::string CTextCatalogue::FormatText2(int32_t id, const std::string& t1, const
   return FillPlaceholders(GetText(id), {&t1, &t2});
 }
 
-std::string CTextCatalogue::FormatSegmentOrientationText(const std::string& t1,
-                                                         const std::string& t2,
+std::string CTextCatalogue::FormatSegmentOrientationText(const std::string& t1, const std::string& t2,
                                                          const std::string& t3) {
   return FillPlaceholders(GetText(24159), {&t1, &t2, &t3});
 }
 
-std::string CTextCatalogue::FormatRemoveAssignmentText(const std::string& t1,
-                                                       const std::string& t2,
-                                                       const std::string& t3,
-                                                       const std::string& t4) {
+std::string CTextCatalogue::FormatRemoveAssignmentText(const std::string& t1, const std::string& t2,
+                                                       const std::string& t3, const std::string& t4) {
   return FillPlaceholders(GetText(25114), {&t1, &t2, &t3, &t4});
 }
 
@@ -92,8 +94,7 @@ std::string CTextCatalogue::FormatPrintf(int32_t id, const std::string& t1) {
   return FormatRewritten(text, t1, nullptr);
 }
 
-std::string CTextCatalogue::FormatPrintf2(const std::string& t1, const std::string& t2,
-                                          int32_t id) {
+std::string CTextCatalogue::FormatPrintf2(const std::string& t1, const std::string& t2, int32_t id) {
   std::string text = GetMessageText(id);
   const int ones = ReplaceAllRescan("%1", "%s", text);
   const int twos = ReplaceAllRescan("%2", "%s", text);
@@ -118,8 +119,7 @@ std::string FormatMessageText2(int32_t id, const std::string& t1, const std::str
   return g_pTextCatalogue ? g_pTextCatalogue->FormatText2(id, t1, t2) : std::string();
 }
 
-std::string FormatTrackingErrorText(const std::string& t1, const std::string& t2,
-                                    const std::string& t3) {
+std::string FormatTrackingErrorText(const std::string& t1, const std::string& t2, const std::string& t3) {
   if (!g_pTextCatalogue) return std::string();
   return FillPlaceholders(g_pTextCatalogue->GetText(24087), {&t1, &t2, &t3});
 }

@@ -27,8 +27,8 @@ class CTextCatalogue {
   std::string FormatSegmentOrientationText(const std::string& t1, const std::string& t2,
                                            const std::string& t3);
   // Message 25114 with "%1".."%4" filled.
-  std::string FormatRemoveAssignmentText(const std::string& t1, const std::string& t2,
-                                         const std::string& t3, const std::string& t4);
+  std::string FormatRemoveAssignmentText(const std::string& t1, const std::string& t2, const std::string& t3,
+                                         const std::string& t4);
 
   // Printf-style fill on the catalogue of g_pTextCatalogue: each "%1" (and "%2") becomes "%s";
   // when each occurs exactly once the arguments fill them in text order, otherwise the
@@ -47,5 +47,4 @@ std::string GetMessageText(int32_t id);
 std::string FormatMessageText1(int32_t id, const std::string& t1);
 std::string FormatMessageText2(int32_t id, const std::string& t1, const std::string& t2);
 // Message 24087 with "%1".."%3" filled.
-std::string FormatTrackingErrorText(const std::string& t1, const std::string& t2,
-                                    const std::string& t3);
+std::string FormatTrackingErrorText(const std::string& t1, const std::string& t2, const std::string& t3);

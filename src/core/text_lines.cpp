@@ -155,12 +155,17 @@ void ColonsToTabs(std::string& line) {
   Trim(line);
 }
 
-void SpaceRunsToTabs(std::string& line) { SpaceRunsTo(line, '\t'); }
+void SpaceRunsToTabs(std::string& line) {
+  SpaceRunsTo(line, '\t');
+}
 
-void SpaceRunsToUnderscores(std::string& text) { SpaceRunsTo(text, '_'); }
+void SpaceRunsToUnderscores(std::string& text) {
+  SpaceRunsTo(text, '_');
+}
 
 std::string GetEqualsField(const std::string& text, int n) {
-  return FieldOf(text, n, [](char c) { return c == '='; }, '=');
+  return FieldOf(
+      text, n, [](char c) { return c == '='; }, '=');
 }
 
 int32_t HexStringToInt(const std::string& text) {

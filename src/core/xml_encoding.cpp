@@ -63,9 +63,13 @@ constexpr LengthTable kBig5 = MakeBig5Table();
 
 int g_encoding = XML_ENCODING_UTF8;
 
-bool IsBlank(unsigned char c) { return c == ' ' || c == '\t' || c == '\n' || c == '\r'; }
+bool IsBlank(unsigned char c) {
+  return c == ' ' || c == '\t' || c == '\n' || c == '\r';
+}
 
-unsigned char LowerAscii(unsigned char c) { return (c >= 'A' && c <= 'Z') ? c + ('a' - 'A') : c; }
+unsigned char LowerAscii(unsigned char c) {
+  return (c >= 'A' && c <= 'Z') ? c + ('a' - 'A') : c;
+}
 
 bool StartsWithNoCase(const unsigned char* p, std::size_t available, const char* word) {
   const std::size_t n = std::strlen(word);
@@ -120,10 +124,10 @@ int EncodingFromDeclaration(const unsigned char* b, std::size_t count, int walkR
 }
 
 // Windows-1252 bytes 0x80-0x9F by Unicode code point (0 where the byte is unassigned).
-constexpr char16_t kCp1252High[32] = {
-    0x20AC, 0x0081, 0x201A, 0x0192, 0x201E, 0x2026, 0x2020, 0x2021, 0x02C6, 0x2030, 0x0160,
-    0x2039, 0x0152, 0x008D, 0x017D, 0x008F, 0x0090, 0x2018, 0x2019, 0x201C, 0x201D, 0x2022,
-    0x2013, 0x2014, 0x02DC, 0x2122, 0x0161, 0x203A, 0x0153, 0x009D, 0x017E, 0x0178};
+constexpr char16_t kCp1252High[32] = {0x20AC, 0x0081, 0x201A, 0x0192, 0x201E, 0x2026, 0x2020, 0x2021,
+                                      0x02C6, 0x2030, 0x0160, 0x2039, 0x0152, 0x008D, 0x017D, 0x008F,
+                                      0x0090, 0x2018, 0x2019, 0x201C, 0x201D, 0x2022, 0x2013, 0x2014,
+                                      0x02DC, 0x2122, 0x0161, 0x203A, 0x0153, 0x009D, 0x017E, 0x0178};
 
 char ToCp1252(char32_t c) {
   if (c < 0x80 || (c >= 0xA0 && c <= 0xFF)) return static_cast<char>(c);
@@ -158,20 +162,29 @@ bool SetGlobalCharEncoding(int encoding) {
   return true;
 }
 
-int GetGlobalCharEncoding() { return g_encoding; }
+int GetGlobalCharEncoding() {
+  return g_encoding;
+}
 
 const std::uint8_t* XmlCharLengthTable(int encoding) {
   switch (encoding) {
-    case XML_ENCODING_SINGLE_BYTE: return kSingleByte.data();
-    case XML_ENCODING_SHIFT_JIS: return kShiftJis.data();
-    case XML_ENCODING_GB2312: return kGb2312.data();
+    case XML_ENCODING_SINGLE_BYTE:
+      return kSingleByte.data();
+    case XML_ENCODING_SHIFT_JIS:
+      return kShiftJis.data();
+    case XML_ENCODING_GB2312:
+      return kGb2312.data();
     case XML_ENCODING_BIG5:
-    case XML_ENCODING_GBK: return kBig5.data();
-    default: return kUtf8.data();
+    case XML_ENCODING_GBK:
+      return kBig5.data();
+    default:
+      return kUtf8.data();
   }
 }
 
-const std::uint8_t* XmlCharLengthTable() { return XmlCharLengthTable(g_encoding); }
+const std::uint8_t* XmlCharLengthTable() {
+  return XmlCharLengthTable(g_encoding);
+}
 
 int GuessCharEncoding(const void* bytes, std::size_t count) {
   if (bytes == nullptr || count < 25 || LooksLikeUtf16(bytes, count)) return XML_ENCODING_NONE;
@@ -208,8 +221,7 @@ bool LooksLikeUtf16(const void* bytes, std::size_t count, bool* bigEndian) {
   return found;
 }
 
-bool ConvertUtf16ToProcessEncoding(const void* bytes, std::size_t count, bool bigEndian,
-                                   std::string& out) {
+bool ConvertUtf16ToProcessEncoding(const void* bytes, std::size_t count, bool bigEndian, std::string& out) {
   out.clear();
   const auto* b = static_cast<const unsigned char*>(bytes);
   const bool toUtf8 = g_encoding == XML_ENCODING_UTF8;

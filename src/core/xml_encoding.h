@@ -39,5 +39,4 @@ bool LooksLikeUtf16(const void* bytes, std::size_t count, bool* bigEndian = null
 // that is UTF-8, else Windows-1252 (characters it lacks become '?'). The conversion stops at a
 // zero character; an odd last byte counts as a character of its own. False for an unpaired
 // surrogate.
-bool ConvertUtf16ToProcessEncoding(const void* bytes, std::size_t count, bool bigEndian,
-                                   std::string& out);
+bool ConvertUtf16ToProcessEncoding(const void* bytes, std::size_t count, bool bigEndian, std::string& out);

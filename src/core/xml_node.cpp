@@ -31,7 +31,9 @@ const char* const kErrorTexts[] = {
     "Error: Truncated multi-byte character",
 };
 
-char LowerAscii(char c) { return (c >= 'A' && c <= 'Z') ? static_cast<char>(c + ('a' - 'A')) : c; }
+char LowerAscii(char c) {
+  return (c >= 'A' && c <= 'Z') ? static_cast<char>(c + ('a' - 'A')) : c;
+}
 
 bool NameIs(const XmlNodeData* node, const char* name) {
   return node->name && name != nullptr && XmlNamesEqual(*node->name, name);
@@ -108,7 +110,9 @@ XmlNode::XmlNode(XmlNodeData* data, bool addReference) : data_(data) {
   if (addReference) AddReference(data_);
 }
 
-XmlNode::XmlNode(const XmlNode& other) : data_(other.data_) { AddReference(data_); }
+XmlNode::XmlNode(const XmlNode& other) : data_(other.data_) {
+  AddReference(data_);
+}
 
 XmlNode::XmlNode(XmlNode&& other) noexcept : data_(std::exchange(other.data_, nullptr)) {}
 
@@ -125,7 +129,9 @@ XmlNode& XmlNode::operator=(XmlNode&& other) noexcept {
   return *this;
 }
 
-XmlNode::~XmlNode() { Release(data_); }
+XmlNode::~XmlNode() {
+  Release(data_);
+}
 
 void XmlNode::AddReference(XmlNodeData* data) {
   if (data != nullptr) ++data->refCount;
@@ -149,16 +155,26 @@ const char* XmlNode::GetName() const {
   return (data_ != nullptr && data_->name) ? data_->name->c_str() : nullptr;
 }
 
-bool XmlNode::IsDeclaration() const { return data_ != nullptr && data_->isDeclaration; }
+bool XmlNode::IsDeclaration() const {
+  return data_ != nullptr && data_->isDeclaration;
+}
 
 XmlNode XmlNode::GetParentNode() const {
   return data_ != nullptr ? XmlNode(data_->parent, true) : XmlNode();
 }
 
-int XmlNode::ChildNodeCount() const { return data_ ? static_cast<int>(data_->children.size()) : 0; }
-int XmlNode::TextCount() const { return data_ ? static_cast<int>(data_->texts.size()) : 0; }
-int XmlNode::ClearCount() const { return data_ ? static_cast<int>(data_->clears.size()) : 0; }
-int XmlNode::AttributeCount() const { return data_ ? static_cast<int>(data_->attributes.size()) : 0; }
+int XmlNode::ChildNodeCount() const {
+  return data_ ? static_cast<int>(data_->children.size()) : 0;
+}
+int XmlNode::TextCount() const {
+  return data_ ? static_cast<int>(data_->texts.size()) : 0;
+}
+int XmlNode::ClearCount() const {
+  return data_ ? static_cast<int>(data_->clears.size()) : 0;
+}
+int XmlNode::AttributeCount() const {
+  return data_ ? static_cast<int>(data_->attributes.size()) : 0;
+}
 
 XmlNode XmlNode::GetChildNode(int index) const {
   if (index < 0 || index >= ChildNodeCount()) return XmlNode();

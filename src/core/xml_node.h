@@ -86,8 +86,7 @@ class XmlNode {
   ~XmlNode();
 
   // Parsing. The text ends at its first zero byte; it is not kept.
-  static XmlNode ParseString(const char* text, const char* firstTag = nullptr,
-                             XmlResults* results = nullptr);
+  static XmlNode ParseString(const char* text, const char* firstTag = nullptr, XmlResults* results = nullptr);
   static XmlNode ParseString(std::string_view text, const char* firstTag = nullptr,
                              XmlResults* results = nullptr);
   static XmlNode ParseFile(const std::string& path, const char* firstTag = nullptr,
@@ -112,9 +111,9 @@ class XmlNode {
   // The (n+1)-th child named name, or the last one for n < 0.
   XmlNode GetChildNode(const char* name, int n) const;
   int ChildCount(const char* name) const;
-  const char* GetText(int index) const;               // null when out of range
+  const char* GetText(int index) const;                 // null when out of range
   const XmlAttribute* GetAttributeAt(int index) const;  // null when out of range
-  const XmlClear* GetClear(int index) const;          // null when out of range
+  const XmlClear* GetClear(int index) const;            // null when out of range
   // The value of the first attribute at or after *position named name (ignoring case); null
   // when there is none or it has no value. *position then becomes the index after it.
   const char* GetAttribute(const char* name, int* position = nullptr) const;

@@ -31,7 +31,9 @@ struct Entity {
 constexpr Entity kEntities[] = {
     {"&amp;", '&'}, {"&lt;", '<'}, {"&gt;", '>'}, {"&quot;", '"'}, {"&apos;", '\''}};
 
-bool IsBlank(char c) { return c == ' ' || c == '\t' || c == '\n' || c == '\r'; }
+bool IsBlank(char c) {
+  return c == ' ' || c == '\t' || c == '\n' || c == '\r';
+}
 
 int HexDigit(char c) {
   if (c >= '0' && c <= '9') return c - '0';
@@ -112,8 +114,7 @@ namespace kw::xml {
 class XmlParser {
  public:
   explicit XmlParser(std::string_view text)
-      : text_(text.substr(0, std::min(text.size(), text.find('\0')))),
-        lengths_(XmlCharLengthTable()) {}
+      : text_(text.substr(0, std::min(text.size(), text.find('\0')))), lengths_(XmlCharLengthTable()) {}
 
   // Parses the document node's content; code() then tells the outcome.
   void ParseDocument(XmlNodeData* document) { ParseElement(document, 0); }
@@ -126,8 +127,17 @@ class XmlParser {
 
  private:
   enum class TokenKind {
-    kEnd, kTruncated, kPlain, kQuoted, kShortClose, kTagOpen, kEndTagOpen, kDeclarationOpen,
-    kClear, kEquals, kTagEnd,
+    kEnd,
+    kTruncated,
+    kPlain,
+    kQuoted,
+    kShortClose,
+    kTagOpen,
+    kEndTagOpen,
+    kDeclarationOpen,
+    kClear,
+    kEquals,
+    kTagEnd,
   };
   struct Token {
     TokenKind kind;
@@ -143,7 +153,9 @@ class XmlParser {
     return length <= text_.size() - p ? length : 0;
   }
   bool At(std::size_t p, char c) const { return p < text_.size() && text_[p] == c; }
-  std::string_view Slice(std::size_t begin, std::size_t end) const { return text_.substr(begin, end - begin); }
+  std::string_view Slice(std::size_t begin, std::size_t end) const {
+    return text_.substr(begin, end - begin);
+  }
 
   Token NextToken();
   Token QuotedOrPlain(std::size_t p);
@@ -300,8 +312,8 @@ XmlParser::Outcome XmlParser::ParseElement(XmlNodeData* node, int depth) {
           Fail(XML_ERROR_NESTING_TOO_DEEP, token.begin);
           return Outcome::kStopped;
         }
-        XmlNodeData* child = kw::xml::AppendChildData(
-            node, std::string(Slice(name.begin, name.end)), token.kind == TokenKind::kDeclarationOpen);
+        XmlNodeData* child = kw::xml::AppendChildData(node, std::string(Slice(name.begin, name.end)),
+                                                      token.kind == TokenKind::kDeclarationOpen);
         if (ParseElement(child, depth + 1) == Outcome::kStopped) return Outcome::kStopped;
         if (pendingEndTag_) {
           if (!node->name) {
@@ -581,8 +593,8 @@ XmlNode OpenMvnxXmlFile(const std::string& path, XmlResults* results) {
   const bool firstTagMissing = outcome.error == XML_ERROR_FIRST_TAG_NOT_FOUND;
   char line[64];
   std::snprintf(line, sizeof line, "At line %i, column %i.\n", outcome.line, outcome.column);
-  std::string text = "XML Parsing error inside file '" + path + "'.\n" + XmlErrorText(outcome.error) +
-                     "\n" + line;
+  std::string text =
+      "XML Parsing error inside file '" + path + "'.\n" + XmlErrorText(outcome.error) + "\n" + line;
   if (firstTagMissing) text += std::string("First Tag should be '") + kFirstTag + "'.\n";
   kw::platform::MessageBoxRequest request;
   request.text = std::move(text);

@@ -11,12 +11,18 @@ namespace {
 
 const char* EntityFor(char c) {
   switch (c) {
-    case '&': return "&amp;";
-    case '<': return "&lt;";
-    case '>': return "&gt;";
-    case '"': return "&quot;";
-    case '\'': return "&apos;";
-    default: return nullptr;
+    case '&':
+      return "&amp;";
+    case '<':
+      return "&lt;";
+    case '>':
+      return "&gt;";
+    case '"':
+      return "&quot;";
+    case '\'':
+      return "&apos;";
+    default:
+      return nullptr;
   }
 }
 
@@ -117,8 +123,8 @@ void WriteContent(const XmlNodeData& node, int level, bool inlineText, Output& o
 void WriteNode(const XmlNodeData& node, int level, Output& out) {
   const bool named = node.name.has_value();
   const bool hasContent = !node.order.empty();
-  const bool inlineText = named && !node.isDeclaration && node.children.empty() &&
-                          node.clears.empty() && node.texts.size() == 1;
+  const bool inlineText =
+      named && !node.isDeclaration && node.children.empty() && node.clears.empty() && node.texts.size() == 1;
   if (named) {
     WriteOpeningTag(node, level, hasContent, inlineText, out);
     if (!hasContent && !node.isDeclaration) return;
@@ -140,9 +146,12 @@ bool NeedsDeclaration(const XmlNode& node) {
 
 const char* DeclaredEncoding() {
   switch (GetGlobalCharEncoding()) {
-    case XML_ENCODING_UTF8: return "utf-8";
-    case XML_ENCODING_SHIFT_JIS: return "SHIFT-JIS";
-    default: return "ISO-8859-1";
+    case XML_ENCODING_UTF8:
+      return "utf-8";
+    case XML_ENCODING_SHIFT_JIS:
+      return "SHIFT-JIS";
+    default:
+      return "ISO-8859-1";
   }
 }
 

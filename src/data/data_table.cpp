@@ -40,7 +40,8 @@ bool SearchSlot(const DataTableFileEntry::RowList& slot, bool processed, std::st
 }
 
 bool HasGlobalPrefix(std::string_view name) {
-  return name.size() >= kGlobalPrefix.size() && EqualsNoCase(name.substr(0, kGlobalPrefix.size()), kGlobalPrefix);
+  return name.size() >= kGlobalPrefix.size() &&
+         EqualsNoCase(name.substr(0, kGlobalPrefix.size()), kGlobalPrefix);
 }
 
 bool IsDefaultFolderWord(std::string_view word) {
@@ -78,7 +79,9 @@ int CompareRowIdentity(const CRow& a, const CRow& b) {
 
 KW_IMPLEMENT_SERIAL(CDataTable, KWObject, 1)
 
-CDataTable::CDataTable() { FileEntries.push_back(std::make_unique<DataTableFileEntry>("GLOBAL")); }
+CDataTable::CDataTable() {
+  FileEntries.push_back(std::make_unique<DataTableFileEntry>("GLOBAL"));
+}
 
 CDataTable::~CDataTable() {
   if (g_pDataTable == this) g_pDataTable = nullptr;
@@ -93,7 +96,8 @@ bool CDataTable::FindFileEntry(const std::string& fileName, int32_t& index) {
     found = true;
   } else {
     found = SortedSearch(
-        n, [&](int64_t i) { return CompareUpperFold(FileEntries[static_cast<size_t>(i)]->FileName, fileName); },
+        n,
+        [&](int64_t i) { return CompareUpperFold(FileEntries[static_cast<size_t>(i)]->FileName, fileName); },
         index);
   }
   LastEntryIndex = index;
@@ -125,7 +129,8 @@ bool CDataTable::AddSignal(CRow* row) {
 }
 
 CRow* CDataTable::LoadIfDeferred(CRow* row) {
-  if (row != nullptr && LoadDeferredOnLookup && row->deferred && row->samples.empty()) row->LoadDeferredData(*this);
+  if (row != nullptr && LoadDeferredOnLookup && row->deferred && row->samples.empty())
+    row->LoadDeferredData(*this);
   return row;
 }
 
@@ -138,11 +143,13 @@ CRow* CDataTable::GetSignalAt(int32_t entryIndex, SignalType type, int32_t rowIn
 
 CRow* CDataTable::FindSignalInFile(int32_t entryIndex, SignalType type, const std::string& signalName,
                                    bool processed, const std::string& folder) {
-  if (entryIndex < 0 || static_cast<size_t>(entryIndex) >= FileEntries.size() || signalName.empty()) return nullptr;
+  if (entryIndex < 0 || static_cast<size_t>(entryIndex) >= FileEntries.size() || signalName.empty())
+    return nullptr;
   DataTableFileEntry::RowList* slot = FileEntries[static_cast<size_t>(entryIndex)]->Slot(type);
   if (slot == nullptr || slot->empty()) return nullptr;
   const std::string name = TrimWhitespace(signalName);
-  const std::string folderKey = TrimWhitespace((!folder.empty() && IsDefaultFolderWord(folder)) ? "" : folder);
+  const std::string folderKey =
+      TrimWhitespace((!folder.empty() && IsDefaultFolderWord(folder)) ? "" : folder);
   int32_t position = 0;
   if (!SearchSlot(*slot, processed, name, folderKey, position)) return nullptr;
   return LoadIfDeferred((*slot)[static_cast<size_t>(position)].get());
@@ -161,8 +168,9 @@ CRow* CDataTable::FindSignal(const std::string& fileName, const std::string& sig
 }
 
 float CDataTable::GetSignalSample(const std::string& fileName, const std::string& signalName, SignalType type,
-                                  bool processed, const std::string& folder, int32_t frame, int32_t subFramesPerFrame,
-                                  int32_t subFrame, int32_t component, CRow*& row) {
+                                  bool processed, const std::string& folder, int32_t frame,
+                                  int32_t subFramesPerFrame, int32_t subFrame, int32_t component,
+                                  CRow*& row) {
   row = FindSignal(fileName, signalName, type, processed, folder);
   if (row == nullptr && processed) row = FindSignal(fileName, signalName, type, false, folder);
   if (row == nullptr) return kMissing;
@@ -300,7 +308,8 @@ void CDataTable::DeleteSignal(const std::string& signalName, SignalType type, co
   if (slot == nullptr) return;
   for (size_t i = 0; i < slot->size(); ++i) {
     const CRow& row = *(*slot)[i];
-    if (row.processed == processed && EqualsNoCase(row.signalName, signalName) && EqualsNoCase(row.folder, folderKey)) {
+    if (row.processed == processed && EqualsNoCase(row.signalName, signalName) &&
+        EqualsNoCase(row.folder, folderKey)) {
       DeleteSignalAt(static_cast<int32_t>(i), entryIndex, type);
       return;
     }

@@ -58,8 +58,8 @@ class CDataTable : public KWObject, public KWSerializeObject {
   CRow* GetSignalAt(int32_t entryIndex, SignalType type, int32_t rowIndex);
   CRow* FindSignalInFile(int32_t entryIndex, SignalType type, const std::string& signalName, bool processed,
                          const std::string& folder);
-  CRow* FindSignal(const std::string& fileName, const std::string& signalName, SignalType type, bool processed,
-                   const std::string& folder);
+  CRow* FindSignal(const std::string& fileName, const std::string& signalName, SignalType type,
+                   bool processed, const std::string& folder);
   float GetSignalSample(const std::string& fileName, const std::string& signalName, SignalType type,
                         bool processed, const std::string& folder, int32_t frame, int32_t subFramesPerFrame,
                         int32_t subFrame, int32_t component, CRow*& row);
@@ -68,8 +68,8 @@ class CDataTable : public KWObject, public KWSerializeObject {
   // Leaves the row in place when the new type has no slot or holds its identity already.
   void MoveSignalToType(CRow* row, SignalType newType);
   void DeleteSignalAt(int32_t rowIndex, int32_t entryIndex, SignalType type);
-  void DeleteSignal(const std::string& signalName, SignalType type, const std::string& fileName, bool processed,
-                    const std::string& folder);
+  void DeleteSignal(const std::string& signalName, SignalType type, const std::string& fileName,
+                    bool processed, const std::string& folder);
   void DeleteTypeInFile(const std::string& fileName, SignalType type);
   bool RemoveSignalFromSelection(const std::string& signalName, SignalType type, bool processed,
                                  const std::string& folder);
@@ -100,8 +100,9 @@ class CDataTable : public KWObject, public KWSerializeObject {
   std::string AnalogTimeSignalName = "ANALOGTIME";
   std::vector<std::string> IndexTypeNames;
   std::vector<int32_t> IndexTypeIds;
-  std::vector<std::vector<std::string>> IndexFolders;                   // by type id 0 … 26
-  std::vector<std::vector<std::vector<std::string>>> IndexSignalNames;  // by type id, parallel to IndexFolders
+  std::vector<std::vector<std::string>> IndexFolders;  // by type id 0 … 26
+  std::vector<std::vector<std::vector<std::string>>>
+      IndexSignalNames;  // by type id, parallel to IndexFolders
   bool IndexValid = false;
   int32_t LastEntryIndex = -1;
   int32_t UseProcessedTargets = 1;

@@ -24,8 +24,8 @@ void ShowRefusal(const char* text) {
 
 }  // namespace
 
-bool CDataTable::RenameFolder(const std::string& oldFolder, const std::string& newFolder, const std::string& fileName,
-                              SignalType type) {
+bool CDataTable::RenameFolder(const std::string& oldFolder, const std::string& newFolder,
+                              const std::string& fileName, SignalType type) {
   int32_t entryIndex = 0;
   if (!FindFileEntry(fileName, entryIndex) || !IsStorageSlot(type)) return false;
   DataTableFileEntry& entry = *FileEntries[static_cast<size_t>(entryIndex)];
@@ -82,7 +82,8 @@ bool CDataTable::CopyFolder(const std::string& sourceFolder, SignalType type, co
             FindSignal(entryName, row->signalName, type, destinationProcessed, destinationText) != nullptr)
           noted.push_back(row->signalName);
       }
-      for (const std::string& name : noted) DeleteSignal(name, type, entryName, destinationProcessed, destinationText);
+      for (const std::string& name : noted)
+        DeleteSignal(name, type, entryName, destinationProcessed, destinationText);
     }
     // Copies are gathered first: adding them reorders the slot.
     std::vector<CRow*> copies;
@@ -91,7 +92,8 @@ bool CDataTable::CopyFolder(const std::string& sourceFolder, SignalType type, co
     for (size_t i = slot.size(); i-- > 0;) {
       const CRow& row = *slot[i];
       if (!InFolder(row, sourceFolder)) continue;
-      if (FindSignal(entryName, row.signalName, type, destinationProcessed, destinationText) != nullptr) continue;
+      if (FindSignal(entryName, row.signalName, type, destinationProcessed, destinationText) != nullptr)
+        continue;
       CRow* copy = new CRow(row.fileName, row.signalName, destinationText, row.type, 1);
       copy->signalName = row.signalName;  // a GLOBAL:: prefix in a name is not read again
       copy->fileName = row.fileName;

@@ -17,178 +17,155 @@ namespace {
 
 IImporterFactory* g_importerFactory = nullptr;
 
-bool IsWhiteSpace(char c)
-{
-    return c == ' ' || c == '\t' || c == '\n' || c == '\v' || c == '\f' || c == '\r';
+bool IsWhiteSpace(char c) {
+  return c == ' ' || c == '\t' || c == '\n' || c == '\v' || c == '\f' || c == '\r';
 }
 
 // Decimal integer with optional leading white space and sign; no digits gives 0, overflow saturates.
-int64_t WordToInteger(const std::string& word)
-{
-    return std::strtoll(word.c_str(), nullptr, 10);
+int64_t WordToInteger(const std::string& word) {
+  return std::strtoll(word.c_str(), nullptr, 10);
 }
 
 // Reads a word as a number the way "%f" does; false leaves `value` as it was.
-bool WordToFloat(const std::string& word, float& value)
-{
-    const char* begin = word.c_str();
-    char* end = nullptr;
-    const float parsed = std::strtof(begin, &end);
-    if (end == begin)
-        return false;
-    value = parsed;
-    return true;
+bool WordToFloat(const std::string& word, float& value) {
+  const char* begin = word.c_str();
+  char* end = nullptr;
+  const float parsed = std::strtof(begin, &end);
+  if (end == begin) return false;
+  value = parsed;
+  return true;
 }
 
 // The next line of the text (without its line break and a carriage return before it); false at the end.
-bool NextLine(std::string_view text, std::size_t& position, std::string& line)
-{
-    if (position >= text.size())
-        return false;
-    const std::size_t end = text.find('\n', position);
-    const std::size_t stop = end == std::string_view::npos ? text.size() : end;
-    line.assign(text.substr(position, stop - position));
-    if (!line.empty() && line.back() == '\r')
-        line.pop_back();
-    position = end == std::string_view::npos ? text.size() : end + 1;
-    return true;
+bool NextLine(std::string_view text, std::size_t& position, std::string& line) {
+  if (position >= text.size()) return false;
+  const std::size_t end = text.find('\n', position);
+  const std::size_t stop = end == std::string_view::npos ? text.size() : end;
+  line.assign(text.substr(position, stop - position));
+  if (!line.empty() && line.back() == '\r') line.pop_back();
+  position = end == std::string_view::npos ? text.size() : end + 1;
+  return true;
 }
 
-} // namespace
+}  // namespace
 
-std::string GetNthWord(const std::string& line, int32_t n)
-{
-    if (n < 0)
-        return std::string();
-    bool inSpace = true;
-    int32_t counter = -1;
-    std::size_t start = 0;
-    for (std::size_t i = 0; i < line.size() && counter < n; ++i) {
-        if (IsWhiteSpace(line[i])) {
-            inSpace = true;
-        } else if (inSpace) {
-            ++counter;
-            inSpace = false;
-            start = i;
-        }
+std::string GetNthWord(const std::string& line, int32_t n) {
+  if (n < 0) return std::string();
+  bool inSpace = true;
+  int32_t counter = -1;
+  std::size_t start = 0;
+  for (std::size_t i = 0; i < line.size() && counter < n; ++i) {
+    if (IsWhiteSpace(line[i])) {
+      inSpace = true;
+    } else if (inSpace) {
+      ++counter;
+      inSpace = false;
+      start = i;
     }
-    if (counter != n)
-        return std::string();
-    const std::size_t blank = line.find(' ', start);
-    return line.substr(start, blank == std::string::npos ? std::string::npos : blank - start);
+  }
+  if (counter != n) return std::string();
+  const std::size_t blank = line.find(' ', start);
+  return line.substr(start, blank == std::string::npos ? std::string::npos : blank - start);
 }
 
-bool ParseNormalData(std::string_view text, NormalDataTable& table)
-{
-    std::size_t position = 0;
-    std::string header;
-    while (NextLine(text, position, header) && header.empty()) {
+bool ParseNormalData(std::string_view text, NormalDataTable& table) {
+  std::size_t position = 0;
+  std::string header;
+  while (NextLine(text, position, header) && header.empty()) {
+  }
+  const int64_t rows = std::max<int64_t>(WordToInteger(GetNthWord(header, 0)), 0);
+  const int64_t columns = std::max<int64_t>(WordToInteger(GetNthWord(header, 1)), 0);
+  if (columns > kNormalDataMaxColumns) return false;
+
+  // Only lines present in the text become frames, so the header cannot ask for more than it holds.
+  int64_t linesLeft = std::count(text.begin() + static_cast<std::ptrdiff_t>(position), text.end(), '\n');
+  if (position < text.size() && text.back() != '\n') ++linesLeft;
+  const int64_t frames = std::min(rows, linesLeft);
+  if (frames * (columns + 1) > kNormalDataMaxFloats) return false;
+
+  NormalDataTable result;
+  result.floatsPerFrame = static_cast<int32_t>(columns) + 1;
+  result.samples.reserve(static_cast<std::size_t>(frames * (columns + 1)));
+  float lastNumber = 0.0f;
+  std::string line;
+  for (int64_t r = 0; r < frames && NextLine(text, position, line); ++r) {
+    WordToFloat(GetNthWord(line, 0), lastNumber);
+    result.samples.push_back(lastNumber);
+    for (int32_t c = 1; c <= columns; ++c) {
+      const std::string word = GetNthWord(line, c);
+      if (word.empty()) {
+        result.samples.push_back(kw::data::kMissing);
+        continue;
+      }
+      WordToFloat(word, lastNumber);
+      result.samples.push_back(lastNumber);
     }
-    const int64_t rows = std::max<int64_t>(WordToInteger(GetNthWord(header, 0)), 0);
-    const int64_t columns = std::max<int64_t>(WordToInteger(GetNthWord(header, 1)), 0);
-    if (columns > kNormalDataMaxColumns)
-        return false;
-
-    // Only lines present in the text become frames, so the header cannot ask for more than it holds.
-    int64_t linesLeft = std::count(text.begin() + static_cast<std::ptrdiff_t>(position), text.end(), '\n');
-    if (position < text.size() && text.back() != '\n')
-        ++linesLeft;
-    const int64_t frames = std::min(rows, linesLeft);
-    if (frames * (columns + 1) > kNormalDataMaxFloats)
-        return false;
-
-    NormalDataTable result;
-    result.floatsPerFrame = static_cast<int32_t>(columns) + 1;
-    result.samples.reserve(static_cast<std::size_t>(frames * (columns + 1)));
-    float lastNumber = 0.0f;
-    std::string line;
-    for (int64_t r = 0; r < frames && NextLine(text, position, line); ++r) {
-        WordToFloat(GetNthWord(line, 0), lastNumber);
-        result.samples.push_back(lastNumber);
-        for (int32_t c = 1; c <= columns; ++c) {
-            const std::string word = GetNthWord(line, c);
-            if (word.empty()) {
-                result.samples.push_back(kw::data::kMissing);
-                continue;
-            }
-            WordToFloat(word, lastNumber);
-            result.samples.push_back(lastNumber);
-        }
-        ++result.frames;
-    }
-    table = std::move(result);
-    return true;
+    ++result.frames;
+  }
+  table = std::move(result);
+  return true;
 }
 
-void SplitNormalDataPath(const std::string& path, std::string& name, std::string& folder, bool& processed)
-{
-    const std::size_t separator = path.find_last_of("/\\");
-    if (separator == std::string::npos) {
-        name = path;
-        folder.clear();
-        processed = false;
-        return;
-    }
-    name = path.substr(separator + 1);
-    folder = path.substr(0, separator);
-    processed = true;
+void SplitNormalDataPath(const std::string& path, std::string& name, std::string& folder, bool& processed) {
+  const std::size_t separator = path.find_last_of("/\\");
+  if (separator == std::string::npos) {
+    name = path;
+    folder.clear();
+    processed = false;
+    return;
+  }
+  name = path.substr(separator + 1);
+  folder = path.substr(0, separator);
+  processed = true;
 }
 
-void ImportNormalDataFile(const std::string& path)
-{
-    std::error_code error;
-    if (!g_pDataTable || !std::filesystem::is_regular_file(path, error))
-        return;
-    std::ifstream file(path, std::ios::binary);
-    if (!file)
-        return;
-    const std::string text{std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>()};
-    NormalDataTable table;
-    if (file.bad() || !ParseNormalData(text, table))
-        return;
+void ImportNormalDataFile(const std::string& path) {
+  std::error_code error;
+  if (!g_pDataTable || !std::filesystem::is_regular_file(path, error)) return;
+  std::ifstream file(path, std::ios::binary);
+  if (!file) return;
+  const std::string text{std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>()};
+  NormalDataTable table;
+  if (file.bad() || !ParseNormalData(text, table)) return;
 
-    std::string name, folder;
-    bool processed = false;
-    SplitNormalDataPath(path, name, folder, processed);
-    auto row = std::make_unique<CRow>("GLOBAL", name, folder, SignalTypes::P2D, processed ? 1 : 0);
-    row->componentsStored = row->componentsUsed = table.floatsPerFrame;
-    row->samples = std::move(table.samples);
-    CRow* existing =
-        g_pDataTable->FindSignal(row->fileName, row->signalName, SignalTypes::P2D, row->processed, row->folder);
-    if (existing && CompareRowIdentity(*existing, *row) == 0) {
-        // Opening the file again refreshes the signal it made before.
-        existing->componentsStored = row->componentsStored;
-        existing->componentsUsed = row->componentsUsed;
-        existing->samples = std::move(row->samples);
-    } else if (g_pDataTable->AddSignal(row.get())) {
-        row.release();
-    } // a refused row is deleted here; nothing stays outside the table
-    kw::data::Workspace().SetModifiedFlag(true);
+  std::string name, folder;
+  bool processed = false;
+  SplitNormalDataPath(path, name, folder, processed);
+  auto row = std::make_unique<CRow>("GLOBAL", name, folder, SignalTypes::P2D, processed ? 1 : 0);
+  row->componentsStored = row->componentsUsed = table.floatsPerFrame;
+  row->samples = std::move(table.samples);
+  CRow* existing =
+      g_pDataTable->FindSignal(row->fileName, row->signalName, SignalTypes::P2D, row->processed, row->folder);
+  if (existing && CompareRowIdentity(*existing, *row) == 0) {
+    // Opening the file again refreshes the signal it made before.
+    existing->componentsStored = row->componentsStored;
+    existing->componentsUsed = row->componentsUsed;
+    existing->samples = std::move(row->samples);
+  } else if (g_pDataTable->AddSignal(row.get())) {
+    row.release();
+  }  // a refused row is deleted here; nothing stays outside the table
+  kw::data::Workspace().SetModifiedFlag(true);
 }
 
-IImporterFactory* kw::data::SetImporterFactory(IImporterFactory* factory)
-{
-    return std::exchange(g_importerFactory, factory);
+IImporterFactory* kw::data::SetImporterFactory(IImporterFactory* factory) {
+  return std::exchange(g_importerFactory, factory);
 }
 
-bool ImportGcdFile(const std::string& path)
-{
-    if (g_importerFactory && g_pDataTable) {
-        if (std::unique_ptr<CGcdFile> reader = g_importerFactory->MakeGcdFile(*g_pDataTable, path))
-            reader->Read();
-    }
-    kw::data::Workspace().SetModifiedFlag(true);
-    return true;
+bool ImportGcdFile(const std::string& path) {
+  if (g_importerFactory && g_pDataTable) {
+    if (std::unique_ptr<CGcdFile> reader = g_importerFactory->MakeGcdFile(*g_pDataTable, path))
+      reader->Read();
+  }
+  kw::data::Workspace().SetModifiedFlag(true);
+  return true;
 }
 
-bool ImportPbrFile(const std::string& path)
-{
-    if (g_importerFactory && g_pDataTable) {
-        std::unique_ptr<CRuntechBasedC3DFile> reader =
-            g_importerFactory->MakeRuntechBasedC3DFile(*g_pDataTable, path, kw::data::kPbrImporter);
-        if (reader && reader->Parse())
-            reader->ReadData();
-    }
-    kw::data::Workspace().SetModifiedFlag(true);
-    return true;
+bool ImportPbrFile(const std::string& path) {
+  if (g_importerFactory && g_pDataTable) {
+    std::unique_ptr<CRuntechBasedC3DFile> reader =
+        g_importerFactory->MakeRuntechBasedC3DFile(*g_pDataTable, path, kw::data::kPbrImporter);
+    if (reader && reader->Parse()) reader->ReadData();
+  }
+  kw::data::Workspace().SetModifiedFlag(true);
+  return true;
 }

@@ -17,9 +17,9 @@ std::string GetNthWord(const std::string& line, int32_t n);
 
 // The values of a normal-data text: one frame per data line, the abscissa followed by the values.
 struct NormalDataTable {
-    int32_t frames = 0;
-    int32_t floatsPerFrame = 1; // number of value columns + 1
-    std::vector<float> samples;
+  int32_t frames = 0;
+  int32_t floatsPerFrame = 1;  // number of value columns + 1
+  std::vector<float> samples;
 };
 
 // Largest accepted number of value columns and of floats in one file.
@@ -42,33 +42,34 @@ void ImportNormalDataFile(const std::string& path);
 // ---- GCD and PBR readers (implemented by the importers) ----
 
 class CGcdFile {
-public:
-    virtual ~CGcdFile() = default;
-    // Adds the file's signals to the table it was made for.
-    virtual bool Read() = 0;
+ public:
+  virtual ~CGcdFile() = default;
+  // Adds the file's signals to the table it was made for.
+  virtual bool Read() = 0;
 };
 
 class CRuntechBasedC3DFile {
-public:
-    virtual ~CRuntechBasedC3DFile() = default;
-    virtual bool Parse() = 0;
-    // Run only after a successful Parse.
-    virtual bool ReadData() = 0;
+ public:
+  virtual ~CRuntechBasedC3DFile() = default;
+  virtual bool Parse() = 0;
+  // Run only after a successful Parse.
+  virtual bool ReadData() = 0;
 };
 
 class IImporterFactory {
-public:
-    virtual ~IImporterFactory() = default;
-    virtual std::unique_ptr<CGcdFile> MakeGcdFile(CDataTable& table, const std::string& path) = 0;
-    virtual std::unique_ptr<CRuntechBasedC3DFile> MakeRuntechBasedC3DFile(CDataTable& table, const std::string& path,
-                                                                           int32_t importer) = 0;
+ public:
+  virtual ~IImporterFactory() = default;
+  virtual std::unique_ptr<CGcdFile> MakeGcdFile(CDataTable& table, const std::string& path) = 0;
+  virtual std::unique_ptr<CRuntechBasedC3DFile> MakeRuntechBasedC3DFile(CDataTable& table,
+                                                                        const std::string& path,
+                                                                        int32_t importer) = 0;
 };
 
 namespace kw::data {
 inline constexpr int32_t kPbrImporter = 6;
 // Installs the factory (not owned) and returns the previous one; without one the readers do nothing.
 IImporterFactory* SetImporterFactory(IImporterFactory* factory);
-} // namespace kw::data
+}  // namespace kw::data
 
 bool ImportGcdFile(const std::string& path);
 bool ImportPbrFile(const std::string& path);

@@ -12,7 +12,9 @@ namespace {
 
 constexpr float kNoMinimum = 1e8f;
 
-bool IsMissingOrNan(float v) { return v == kMissing || std::isnan(v); }
+bool IsMissingOrNan(float v) {
+  return v == kMissing || std::isnan(v);
+}
 
 }  // namespace
 

@@ -20,17 +20,17 @@ class IMotionFileInfo;
 // operations read from the last entry.
 struct CProcessingStep {
   std::string name = "Process";
-  int32_t maximumGap = 10;        // MAXIMUM_GAP
-  int32_t numFitPoints = 3;       // NUM_FIT
-  int32_t polynomialOrder = 3;    // POLYNOMIAL_ORDER
-  float cutoffFrequency = 6.0f;   // FREQUENCY_CUTOFF (Hz)
-  int32_t reflectedPoints = 6;    // NUM_REFLECTED
+  int32_t maximumGap = 10;          // MAXIMUM_GAP
+  int32_t numFitPoints = 3;         // NUM_FIT
+  int32_t polynomialOrder = 3;      // POLYNOMIAL_ORDER
+  float cutoffFrequency = 6.0f;     // FREQUENCY_CUTOFF (Hz)
+  int32_t reflectedPoints = 6;      // NUM_REFLECTED
   int32_t bidirectionalPasses = 1;  // NUM_BIDIRECTIONAL_PASSES
-  int32_t totalBufferSize = 6;    // TOTAL_BUFFER_SIZE
-  float samplingRate = 0.0f;      // Hz at which the row was processed
-  int32_t startFrame = 0;         // START_FRAME
-  int32_t endFrame = 0;           // END_FRAME
-  std::string scriptText;         // the command's pipeline-script text
+  int32_t totalBufferSize = 6;      // TOTAL_BUFFER_SIZE
+  float samplingRate = 0.0f;        // Hz at which the row was processed
+  int32_t startFrame = 0;           // START_FRAME
+  int32_t endFrame = 0;             // END_FRAME
+  std::string scriptText;           // the command's pipeline-script text
 
   bool operator==(const CProcessingStep&) const = default;
 };
@@ -46,8 +46,8 @@ class CRow : public KWObject, public KWSerializeObject {
  public:
   CRow() = default;
   // processed: non-zero means true. A name starting with "GLOBAL::" (any case) makes a GLOBAL row.
-  CRow(const std::string& fileName, const std::string& signalName, const std::string& folder,
-       SignalType type, int32_t processed);
+  CRow(const std::string& fileName, const std::string& signalName, const std::string& folder, SignalType type,
+       int32_t processed);
   ~CRow() override = default;
   CRow(const CRow&) = default;
   CRow& operator=(const CRow&) = default;
@@ -157,8 +157,8 @@ class CRow : public KWObject, public KWSerializeObject {
   std::vector<float> samples;  // frame-major
   int32_t componentsStored = 0;
   int32_t componentsUsed = 0;
-  float rate = 0.0f;           // Hz; 0 means the owning file's point rate
-  float pointRate = 0.0f;      // the file's point rate when the row was made
+  float rate = 0.0f;       // Hz; 0 means the owning file's point rate
+  float pointRate = 0.0f;  // the file's point rate when the row was made
   float reservedRate = 0.0f;
 
   // --- Deferred load ---

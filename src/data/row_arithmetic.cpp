@@ -34,7 +34,9 @@ void RepackUsedComponents(CRow& row, int32_t component, const std::function<floa
 }  // namespace
 
 namespace kw::data {
-void SeedRowNoise(uint32_t seed) { g_noiseState = seed; }
+void SeedRowNoise(uint32_t seed) {
+  g_noiseState = seed;
+}
 }  // namespace kw::data
 
 void CRow::AddConstantToComponent(float constant, int32_t component) {
@@ -58,7 +60,8 @@ int32_t CRow::AddNoiseToComponent(float amplitude, int32_t component) {
 }
 
 bool CRow::CanCombineWith(const CRow& other) const {
-  if (componentsUsed != other.componentsUsed && componentsUsed != 1 && other.componentsUsed != 1) return false;
+  if (componentsUsed != other.componentsUsed && componentsUsed != 1 && other.componentsUsed != 1)
+    return false;
   const int32_t mine = GetFrameCount();
   const int32_t theirs = other.GetFrameCount();
   return mine == theirs || mine == 1 || theirs == 1;
@@ -106,7 +109,8 @@ void CRow::SubtractSignal(const CRow& other) {
   bool mineByComponent = false, otherByComponent = false, mineByFrame = false, otherByFrame = false;
   const CRow otherCopy = (&other == this) ? other : CRow();
   const CRow& second = (&other == this) ? otherCopy : other;
-  GetCombinedShape(result, second, *this, frames, mineByComponent, otherByComponent, mineByFrame, otherByFrame);
+  GetCombinedShape(result, second, *this, frames, mineByComponent, otherByComponent, mineByFrame,
+                   otherByFrame);
   const int32_t used = result.componentsUsed;
   result.samples.reserve(static_cast<size_t>(frames) * static_cast<size_t>(std::max(used, 0)));
   for (int32_t j = 1; j <= frames; ++j) {

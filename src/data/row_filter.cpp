@@ -28,440 +28,401 @@ constexpr int32_t kSeverityInfo = 9;
 constexpr int32_t kSeveritySignal = 17;
 
 void LogFormatted(CProcessingLog& log, int32_t severity, const char* format, const std::string& a,
-                  const std::string& b = std::string())
-{
-    if (log.IsOff())
-        return;
-    log.AddString(FormatStdString(format, a.c_str(), b.c_str()), severity);
+                  const std::string& b = std::string()) {
+  if (log.IsOff()) return;
+  log.AddString(FormatStdString(format, a.c_str(), b.c_str()), severity);
 }
 
-void LogFilterWarning(CProcessingLog& log, const CRow& source)
-{
-    LogFormatted(log, kSeveritySignal, "\t\t\tFILTER WARNING! Couldn't process %s in file %s.", source.signalName,
-                 source.fileName);
+void LogFilterWarning(CProcessingLog& log, const CRow& source) {
+  LogFormatted(log, kSeveritySignal, "\t\t\tFILTER WARNING! Couldn't process %s in file %s.",
+               source.signalName, source.fileName);
 }
 
 // A maximal stretch of frames [first, last] (1-based) of one component whose samples are not missing.
 struct FrameRun {
-    int32_t first = 0;
-    int32_t last = 0;
-    int32_t Length() const { return last - first + 1; }
+  int32_t first = 0;
+  int32_t last = 0;
+  int32_t Length() const { return last - first + 1; }
 };
 
 // The first index from i on (below n) whose sample is missing (wantMissing) or valid (otherwise).
-std::size_t ScanSamples(const float* values, std::size_t stride, std::size_t i, std::size_t n, bool wantMissing)
-{
-    if (stride == 1 && wantMissing) {
-        // Skip whole blocks of 16 without a marker, four lanes at a time.
-        typedef float Lanes4 __attribute__((vector_size(16)));
-        typedef int32_t Mask4 __attribute__((vector_size(16)));
-        while (i + 16 <= n) {
-            Mask4 any = {0, 0, 0, 0};
-            for (std::size_t k = 0; k < 16; k += 4) {
-                Lanes4 v;
-                std::memcpy(&v, values + i + k, sizeof v);
-                any |= v == kMissing;
-            }
-            if (any[0] | any[1] | any[2] | any[3])
-                break;
-            i += 16;
-        }
+std::size_t ScanSamples(const float* values, std::size_t stride, std::size_t i, std::size_t n,
+                        bool wantMissing) {
+  if (stride == 1 && wantMissing) {
+    // Skip whole blocks of 16 without a marker, four lanes at a time.
+    typedef float Lanes4 __attribute__((vector_size(16)));
+    typedef int32_t Mask4 __attribute__((vector_size(16)));
+    while (i + 16 <= n) {
+      Mask4 any = {0, 0, 0, 0};
+      for (std::size_t k = 0; k < 16; k += 4) {
+        Lanes4 v;
+        std::memcpy(&v, values + i + k, sizeof v);
+        any |= v == kMissing;
+      }
+      if (any[0] | any[1] | any[2] | any[3]) break;
+      i += 16;
     }
-    while (i < n && (values[i * stride] == kMissing) != wantMissing)
-        ++i;
-    return i;
+  }
+  while (i < n && (values[i * stride] == kMissing) != wantMissing) ++i;
+  return i;
 }
 
-std::vector<FrameRun> FindValidRuns(const CRow& row, int32_t component)
-{
-    std::vector<FrameRun> runs;
-    const int32_t frames = row.GetFrameCount();
-    if (frames <= 0 || component < 0 || component >= row.componentsStored)
-        return runs;
-    const std::size_t stride = static_cast<std::size_t>(row.componentsStored);
-    const float* values = row.samples.data() + component;
-    const std::size_t n = static_cast<std::size_t>(frames);
-    std::size_t i = 0;
-    while (i < n) {
-        const std::size_t first = ScanSamples(values, stride, i, n, false);
-        if (first >= n)
-            break;
-        const std::size_t end = ScanSamples(values, stride, first, n, true);
-        runs.push_back(FrameRun{static_cast<int32_t>(first + 1), static_cast<int32_t>(end)});
-        i = end;
-    }
-    return runs;
+std::vector<FrameRun> FindValidRuns(const CRow& row, int32_t component) {
+  std::vector<FrameRun> runs;
+  const int32_t frames = row.GetFrameCount();
+  if (frames <= 0 || component < 0 || component >= row.componentsStored) return runs;
+  const std::size_t stride = static_cast<std::size_t>(row.componentsStored);
+  const float* values = row.samples.data() + component;
+  const std::size_t n = static_cast<std::size_t>(frames);
+  std::size_t i = 0;
+  while (i < n) {
+    const std::size_t first = ScanSamples(values, stride, i, n, false);
+    if (first >= n) break;
+    const std::size_t end = ScanSamples(values, stride, first, n, true);
+    runs.push_back(FrameRun{static_cast<int32_t>(first + 1), static_cast<int32_t>(end)});
+    i = end;
+  }
+  return runs;
 }
 
 // Result preparation of the Butterworth and FFT filters: a separate result becomes an all-missing copy
 // of the source's shape (TARGET residuals -1, fifth floats 0).
-void PrepareResult(CRow& result, const CRow& source, bool copyComponentCounts)
-{
-    if (&result == &source)
-        return;
-    result.samples.assign(source.samples.size(), kMissing);
-    if (copyComponentCounts) {
-        result.componentsStored = source.componentsStored;
-        result.componentsUsed = source.componentsUsed;
-        result.reservedRate = source.reservedRate;
-    }
-    result.rate = source.rate;
-    if (IsTarget(result))
-        for (int32_t frame = 1; frame <= result.GetFrameCount(); ++frame)
-            SetTargetFrameState(result, frame, false);
+void PrepareResult(CRow& result, const CRow& source, bool copyComponentCounts) {
+  if (&result == &source) return;
+  result.samples.assign(source.samples.size(), kMissing);
+  if (copyComponentCounts) {
+    result.componentsStored = source.componentsStored;
+    result.componentsUsed = source.componentsUsed;
+    result.reservedRate = source.reservedRate;
+  }
+  result.rate = source.rate;
+  if (IsTarget(result))
+    for (int32_t frame = 1; frame <= result.GetFrameCount(); ++frame)
+      SetTargetFrameState(result, frame, false);
 }
 
-bool HasAnyValidSample(const CRow& row)
-{
-    const int32_t components = ProcessedComponents(row);
-    const int32_t frames = row.GetFrameCount();
-    for (int32_t c = 0; c < components; ++c)
-        for (int32_t f = 1; f <= frames; ++f)
-            if (row.GetValue(f, c) != kMissing)
-                return true;
-    return false;
-}
-
-void SetAllUsedMissing(CRow& result, const CRow& source)
-{
-    const int32_t frames = source.GetFrameCount();
+bool HasAnyValidSample(const CRow& row) {
+  const int32_t components = ProcessedComponents(row);
+  const int32_t frames = row.GetFrameCount();
+  for (int32_t c = 0; c < components; ++c)
     for (int32_t f = 1; f <= frames; ++f)
-        for (int32_t c = 0; c < result.componentsUsed; ++c)
-            SetFrameMissing(result, f, c);
+      if (row.GetValue(f, c) != kMissing) return true;
+  return false;
+}
+
+void SetAllUsedMissing(CRow& result, const CRow& source) {
+  const int32_t frames = source.GetFrameCount();
+  for (int32_t f = 1; f <= frames; ++f)
+    for (int32_t c = 0; c < result.componentsUsed; ++c) SetFrameMissing(result, f, c);
 }
 
 // ---- Zero-lag second-order filter ----
 
 // What one row contributes to a batch: its kernel settings and the runs to filter.
 struct ButterworthPlan {
-    ZeroLagSettings settings;
-    std::vector<StridedRun> runs;
+  ZeroLagSettings settings;
+  std::vector<StridedRun> runs;
 };
 
 // Validates, designs and prepares one row; fills the plan with its runs. Returns 1 on an error,
 // 0 otherwise. Frames outside the filtered runs are set missing as the filter defines.
 int PlanButterworth(CRow& result, const CRow& source, const double* coefficients, int32_t kind, int32_t mode,
-                    CProcessingLog& log, ButterworthPlan& plan)
-{
-    const CProcessingStep step = LastStep(result);
-    PrepareResult(result, source, true);
-    if (step.reflectedPoints < 0) {
-        LogFormatted(log, kSeverityInfo, "\tError! Not enough points are reflected for %s", source.signalName);
-        return 1;
-    }
-    const bool lowPass = mode != kFilterModeHighPass;
-    const float cutoff = step.cutoffFrequency;
-    const float rate = step.samplingRate;
-    SecondOrderCoefficients c;
-    double maximum = 0.0;
-    bool designed = true;
-    if (coefficients) {
-        c = {coefficients[0], coefficients[1], coefficients[2], coefficients[3], coefficients[4]};
-        maximum = static_cast<float>(rate * 0.5f * std::pow(std::sqrt(2.0f) - 1.0f, 0.25f));
-    } else {
-        maximum = 0.98 * PassCorrectionFactor(step.bidirectionalPasses, kind) * rate / 2.0;
-        designed = DesignSecondOrderFilter(step.bidirectionalPasses, kind, rate, mode, cutoff, c.a0, c.a1, c.a2,
-                                           c.b1, c.b2);
-    }
-    if (cutoff > maximum || !designed) {
-        if (!log.IsOff())
-            log.AddString(FormatStdString("\tError! maximum filter cutoff allowed for %s is less than %f",
-                                          source.signalName.c_str(), maximum),
-                          kSeverityInfo);
-        return 1;
-    }
-    plan.settings.coefficients = c;
-    plan.settings.reflected = step.reflectedPoints;
-    plan.settings.bufferSize = step.totalBufferSize;
-    // The cut-off correction of a designed filter assumes this many forward-and-backward runs.
-    plan.settings.passes = coefficients ? 1 : std::max(step.bidirectionalPasses, 1);
-    plan.settings.removeTrend = lowPass;
+                    CProcessingLog& log, ButterworthPlan& plan) {
+  const CProcessingStep step = LastStep(result);
+  PrepareResult(result, source, true);
+  if (step.reflectedPoints < 0) {
+    LogFormatted(log, kSeverityInfo, "\tError! Not enough points are reflected for %s", source.signalName);
+    return 1;
+  }
+  const bool lowPass = mode != kFilterModeHighPass;
+  const float cutoff = step.cutoffFrequency;
+  const float rate = step.samplingRate;
+  SecondOrderCoefficients c;
+  double maximum = 0.0;
+  bool designed = true;
+  if (coefficients) {
+    c = {coefficients[0], coefficients[1], coefficients[2], coefficients[3], coefficients[4]};
+    maximum = static_cast<float>(rate * 0.5f * std::pow(std::sqrt(2.0f) - 1.0f, 0.25f));
+  } else {
+    maximum = 0.98 * PassCorrectionFactor(step.bidirectionalPasses, kind) * rate / 2.0;
+    designed = DesignSecondOrderFilter(step.bidirectionalPasses, kind, rate, mode, cutoff, c.a0, c.a1, c.a2,
+                                       c.b1, c.b2);
+  }
+  if (cutoff > maximum || !designed) {
+    if (!log.IsOff())
+      log.AddString(FormatStdString("\tError! maximum filter cutoff allowed for %s is less than %f",
+                                    source.signalName.c_str(), maximum),
+                    kSeverityInfo);
+    return 1;
+  }
+  plan.settings.coefficients = c;
+  plan.settings.reflected = step.reflectedPoints;
+  plan.settings.bufferSize = step.totalBufferSize;
+  // The cut-off correction of a designed filter assumes this many forward-and-backward runs.
+  plan.settings.passes = coefficients ? 1 : std::max(step.bidirectionalPasses, 1);
+  plan.settings.removeTrend = lowPass;
 
-    const int32_t components = ProcessedComponents(source);
-    for (int32_t comp = 0; comp < components; ++comp) {
-        int32_t nextUnwritten = 1;
-        for (const FrameRun& run : FindValidRuns(source, comp)) {
-            if (run.Length() < 4)
-                continue;
-            for (int32_t f = nextUnwritten; f < run.first; ++f)
-                SetFrameMissing(result, f, comp);
-            for (int32_t f = run.first; f <= run.last; ++f)
-                SetTargetFrameState(result, f, true);
-            const std::size_t offset = static_cast<std::size_t>(run.first - 1) * source.componentsStored + comp;
-            plan.runs.push_back(StridedRun{source.samples.data() + offset, result.samples.data() + offset,
-                                           source.componentsStored, run.Length()});
-            nextUnwritten = run.last + 1;
-        }
+  const int32_t components = ProcessedComponents(source);
+  for (int32_t comp = 0; comp < components; ++comp) {
+    int32_t nextUnwritten = 1;
+    for (const FrameRun& run : FindValidRuns(source, comp)) {
+      if (run.Length() < 4) continue;
+      for (int32_t f = nextUnwritten; f < run.first; ++f) SetFrameMissing(result, f, comp);
+      for (int32_t f = run.first; f <= run.last; ++f) SetTargetFrameState(result, f, true);
+      const std::size_t offset = static_cast<std::size_t>(run.first - 1) * source.componentsStored + comp;
+      plan.runs.push_back(StridedRun{source.samples.data() + offset, result.samples.data() + offset,
+                                     source.componentsStored, run.Length()});
+      nextUnwritten = run.last + 1;
     }
-    return 0;
+  }
+  return 0;
 }
 
-void FinishButterworth(CRow& result, const CRow& source, bool filteredAny, CProcessingLog& log)
-{
-    if (!HasAnyValidSample(source))
-        SetAllUsedMissing(result, source);
-    if (!filteredAny)
-        LogFilterWarning(log, source);
+void FinishButterworth(CRow& result, const CRow& source, bool filteredAny, CProcessingLog& log) {
+  if (!HasAnyValidSample(source)) SetAllUsedMissing(result, source);
+  if (!filteredAny) LogFilterWarning(log, source);
 }
 
 using SettingsKey = std::tuple<double, double, double, double, double, int, int, int, bool>;
 
-SettingsKey KeyOf(const ZeroLagSettings& s)
-{
-    const SecondOrderCoefficients& c = s.coefficients;
-    return {c.a0, c.a1, c.a2, c.b1, c.b2, s.reflected, s.bufferSize, s.passes, s.removeTrend};
+SettingsKey KeyOf(const ZeroLagSettings& s) {
+  const SecondOrderCoefficients& c = s.coefficients;
+  return {c.a0, c.a1, c.a2, c.b1, c.b2, s.reflected, s.bufferSize, s.passes, s.removeTrend};
 }
 
 // ---- FFT filter ----
 
-int32_t SmallestPowerOfTwo(int32_t atLeast)
-{
-    int32_t v = 2;
-    while (v < atLeast)
-        v *= 2;
-    return v;
+int32_t SmallestPowerOfTwo(int32_t atLeast) {
+  int32_t v = 2;
+  while (v < atLeast) v *= 2;
+  return v;
 }
 
 // Filters one run (L >= 3) of values in place.
-void FftFilterRun(std::vector<float>& values, float cutoff, float rate, bool lowPass)
-{
-    const int32_t length = static_cast<int32_t>(values.size());
-    const int32_t n = 2 * SmallestPowerOfTwo(length);
-    float slope = 0.0f;
-    float offset = 0.0f;
-    if (lowPass) {
-        slope = (values.back() - values.front()) / static_cast<float>(length - 1);
-        offset = values.front();
-    }
-    const int32_t pad = (n - length) / 2;
-    std::vector<float> real(static_cast<std::size_t>(n), 0.0f);
-    for (int32_t i = 0; i < length; ++i)
-        real[static_cast<std::size_t>(pad + i)] = values[static_cast<std::size_t>(i)] - static_cast<float>(i) * slope - offset;
-    const int32_t reflected = std::min({pad, length - 1, 1000});
-    const float d0 = real[static_cast<std::size_t>(pad)];
-    const float dl = real[static_cast<std::size_t>(pad + length - 1)];
-    for (int32_t k = 1; k <= reflected; ++k) {
-        real[static_cast<std::size_t>(pad - k)] = 2.0f * d0 - real[static_cast<std::size_t>(pad + k)];
-        real[static_cast<std::size_t>(pad + length - 1 + k)] =
-            2.0f * dl - real[static_cast<std::size_t>(pad + length - 1 - k)];
-    }
-    std::vector<float> spectrumRe, spectrumIm;
-    FFT(&real, n, false, nullptr, &spectrumRe, &spectrumIm);
+void FftFilterRun(std::vector<float>& values, float cutoff, float rate, bool lowPass) {
+  const int32_t length = static_cast<int32_t>(values.size());
+  const int32_t n = 2 * SmallestPowerOfTwo(length);
+  float slope = 0.0f;
+  float offset = 0.0f;
+  if (lowPass) {
+    slope = (values.back() - values.front()) / static_cast<float>(length - 1);
+    offset = values.front();
+  }
+  const int32_t pad = (n - length) / 2;
+  std::vector<float> real(static_cast<std::size_t>(n), 0.0f);
+  for (int32_t i = 0; i < length; ++i)
+    real[static_cast<std::size_t>(pad + i)] =
+        values[static_cast<std::size_t>(i)] - static_cast<float>(i) * slope - offset;
+  const int32_t reflected = std::min({pad, length - 1, 1000});
+  const float d0 = real[static_cast<std::size_t>(pad)];
+  const float dl = real[static_cast<std::size_t>(pad + length - 1)];
+  for (int32_t k = 1; k <= reflected; ++k) {
+    real[static_cast<std::size_t>(pad - k)] = 2.0f * d0 - real[static_cast<std::size_t>(pad + k)];
+    real[static_cast<std::size_t>(pad + length - 1 + k)] =
+        2.0f * dl - real[static_cast<std::size_t>(pad + length - 1 - k)];
+  }
+  std::vector<float> spectrumRe, spectrumIm;
+  FFT(&real, n, false, nullptr, &spectrumRe, &spectrumIm);
 
-    int32_t first = n; // first bin whose frequency reaches the cut-off
-    for (int32_t l = 0; l < n; ++l) {
-        const float frequency = l <= n / 2 ? static_cast<float>(l) * rate / static_cast<float>(n)
-                                           : -static_cast<float>(n - l) * rate / static_cast<float>(n);
-        if (frequency >= cutoff) {
-            first = l;
-            break;
-        }
+  int32_t first = n;  // first bin whose frequency reaches the cut-off
+  for (int32_t l = 0; l < n; ++l) {
+    const float frequency = l <= n / 2 ? static_cast<float>(l) * rate / static_cast<float>(n)
+                                       : -static_cast<float>(n - l) * rate / static_cast<float>(n);
+    if (frequency >= cutoff) {
+      first = l;
+      break;
     }
-    // Bins below the cut-off and their conjugate mirrors (l >= n - F + 1) form the low band; the
-    // high-pass keeps exactly the others, so both results stay real.
-    for (int32_t l = 0; l < n; ++l) {
-        const bool low = l < first || l >= n - first + 1;
-        if (low != lowPass) {
-            spectrumRe[static_cast<std::size_t>(l)] = 0.0f;
-            spectrumIm[static_cast<std::size_t>(l)] = 0.0f;
-        }
+  }
+  // Bins below the cut-off and their conjugate mirrors (l >= n - F + 1) form the low band; the
+  // high-pass keeps exactly the others, so both results stay real.
+  for (int32_t l = 0; l < n; ++l) {
+    const bool low = l < first || l >= n - first + 1;
+    if (low != lowPass) {
+      spectrumRe[static_cast<std::size_t>(l)] = 0.0f;
+      spectrumIm[static_cast<std::size_t>(l)] = 0.0f;
     }
-    std::vector<float> outRe, outIm;
-    FFT(&spectrumRe, n, true, &spectrumIm, &outRe, &outIm);
-    for (int32_t i = 0; i < length; ++i)
-        values[static_cast<std::size_t>(i)] =
-            outRe[static_cast<std::size_t>(pad + i)] + static_cast<float>(i) * slope + offset;
+  }
+  std::vector<float> outRe, outIm;
+  FFT(&spectrumRe, n, true, &spectrumIm, &outRe, &outIm);
+  for (int32_t i = 0; i < length; ++i)
+    values[static_cast<std::size_t>(i)] =
+        outRe[static_cast<std::size_t>(pad + i)] + static_cast<float>(i) * slope + offset;
 }
 
 // ---- Moving windows ----
 
 enum class WindowStatistic { Average, Rms, Median };
 
-void MovingWindow(CRow& result, const CRow& source, int32_t window, WindowStatistic statistic)
-{
-    if (window < 1)
-        return;
-    const std::vector<float> values = source.samples;
-    const int32_t stored = source.componentsStored;
-    const int32_t used = std::min(source.componentsUsed, stored);
-    if (&result != &source) {
-        result.samples.resize(values.size());
-        result.rate = source.rate;
-    }
-    std::fill(result.samples.begin(), result.samples.end(), 0.0f);
-    result.componentsStored = stored;
-    result.componentsUsed = source.componentsUsed;
-    result.reservedRate = source.reservedRate;
+void MovingWindow(CRow& result, const CRow& source, int32_t window, WindowStatistic statistic) {
+  if (window < 1) return;
+  const std::vector<float> values = source.samples;
+  const int32_t stored = source.componentsStored;
+  const int32_t used = std::min(source.componentsUsed, stored);
+  if (&result != &source) {
+    result.samples.resize(values.size());
+    result.rate = source.rate;
+  }
+  std::fill(result.samples.begin(), result.samples.end(), 0.0f);
+  result.componentsStored = stored;
+  result.componentsUsed = source.componentsUsed;
+  result.reservedRate = source.reservedRate;
 
-    const int32_t frames = stored > 0 ? static_cast<int32_t>(values.size() / static_cast<std::size_t>(stored)) : 0;
-    const int32_t half = window / 2;
-    const float edge = result.type == SignalTypes::ANALOG ? 0.0f : kMissing;
-    auto read = [&](int32_t frame, int32_t comp) {
-        return values[static_cast<std::size_t>(frame - 1) * static_cast<std::size_t>(stored) + static_cast<std::size_t>(comp)];
-    };
-    std::vector<float> scratch(static_cast<std::size_t>(2 * half + 1));
-    for (int32_t comp = 0; comp < used; ++comp) {
-        for (int32_t k = 0; k < half && k < frames; ++k) {
-            for (const int32_t f : {k + 1, frames - k}) {
-                StoreIfPresent(result, f, comp, edge);
-                SetTargetFrameState(result, f, false);
-            }
-        }
-        for (int32_t centre = half + 1; centre <= frames - half; ++centre) {
-            bool missing = false;
-            float sum = 0.0f;
-            for (int32_t j = 0; j <= 2 * half; ++j) {
-                const float v = read(centre - half + j, comp);
-                if (v == kMissing) {
-                    missing = true;
-                    break;
-                }
-                scratch[static_cast<std::size_t>(j)] = v;
-                sum += statistic == WindowStatistic::Rms ? v * v : v;
-            }
-            float value = kMissing;
-            if (!missing) {
-                switch (statistic) {
-                case WindowStatistic::Average:
-                    value = sum / static_cast<float>(window);
-                    break;
-                case WindowStatistic::Rms:
-                    value = std::sqrt(sum / static_cast<float>(window));
-                    break;
-                case WindowStatistic::Median:
-                    HeapSortFloats(scratch.data(), static_cast<int>(scratch.size()));
-                    value = scratch[static_cast<std::size_t>(half)];
-                    break;
-                }
-            }
-            StoreIfPresent(result, centre, comp, value);
-            if (missing)
-                SetTargetFrameState(result, centre, false);
-        }
+  const int32_t frames =
+      stored > 0 ? static_cast<int32_t>(values.size() / static_cast<std::size_t>(stored)) : 0;
+  const int32_t half = window / 2;
+  const float edge = result.type == SignalTypes::ANALOG ? 0.0f : kMissing;
+  auto read = [&](int32_t frame, int32_t comp) {
+    return values[static_cast<std::size_t>(frame - 1) * static_cast<std::size_t>(stored) +
+                  static_cast<std::size_t>(comp)];
+  };
+  std::vector<float> scratch(static_cast<std::size_t>(2 * half + 1));
+  for (int32_t comp = 0; comp < used; ++comp) {
+    for (int32_t k = 0; k < half && k < frames; ++k) {
+      for (const int32_t f : {k + 1, frames - k}) {
+        StoreIfPresent(result, f, comp, edge);
+        SetTargetFrameState(result, f, false);
+      }
     }
+    for (int32_t centre = half + 1; centre <= frames - half; ++centre) {
+      bool missing = false;
+      float sum = 0.0f;
+      for (int32_t j = 0; j <= 2 * half; ++j) {
+        const float v = read(centre - half + j, comp);
+        if (v == kMissing) {
+          missing = true;
+          break;
+        }
+        scratch[static_cast<std::size_t>(j)] = v;
+        sum += statistic == WindowStatistic::Rms ? v * v : v;
+      }
+      float value = kMissing;
+      if (!missing) {
+        switch (statistic) {
+          case WindowStatistic::Average:
+            value = sum / static_cast<float>(window);
+            break;
+          case WindowStatistic::Rms:
+            value = std::sqrt(sum / static_cast<float>(window));
+            break;
+          case WindowStatistic::Median:
+            HeapSortFloats(scratch.data(), static_cast<int>(scratch.size()));
+            value = scratch[static_cast<std::size_t>(half)];
+            break;
+        }
+      }
+      StoreIfPresent(result, centre, comp, value);
+      if (missing) SetTargetFrameState(result, centre, false);
+    }
+  }
 }
 
-} // namespace
+}  // namespace
 
 int32_t ButterworthFilterRows(std::span<const RowFilterJob> jobs, const double* coefficients, int32_t kind,
-                              int32_t mode, CProcessingLog& log)
-{
-    std::vector<ButterworthPlan> plans(jobs.size());
-    std::vector<int> status(jobs.size(), 1);
-    std::map<SettingsKey, std::pair<ZeroLagSettings, std::vector<StridedRun>>> groups;
-    for (std::size_t j = 0; j < jobs.size(); ++j) {
-        if (!jobs[j].result || !jobs[j].source)
-            continue;
-        status[j] = PlanButterworth(*jobs[j].result, *jobs[j].source, coefficients, kind, mode, log, plans[j]);
-        if (status[j] == 0) {
-            auto& [settings, runs] = groups[KeyOf(plans[j].settings)];
-            settings = plans[j].settings;
-            runs.insert(runs.end(), plans[j].runs.begin(), plans[j].runs.end());
-        }
+                              int32_t mode, CProcessingLog& log) {
+  std::vector<ButterworthPlan> plans(jobs.size());
+  std::vector<int> status(jobs.size(), 1);
+  std::map<SettingsKey, std::pair<ZeroLagSettings, std::vector<StridedRun>>> groups;
+  for (std::size_t j = 0; j < jobs.size(); ++j) {
+    if (!jobs[j].result || !jobs[j].source) continue;
+    status[j] = PlanButterworth(*jobs[j].result, *jobs[j].source, coefficients, kind, mode, log, plans[j]);
+    if (status[j] == 0) {
+      auto& [settings, runs] = groups[KeyOf(plans[j].settings)];
+      settings = plans[j].settings;
+      runs.insert(runs.end(), plans[j].runs.begin(), plans[j].runs.end());
     }
-    for (const auto& [key, group] : groups)
-        ZeroLagFilterRuns(group.second, group.first);
-    int32_t errors = 0;
-    for (std::size_t j = 0; j < jobs.size(); ++j) {
-        if (status[j] != 0) {
-            ++errors;
-            continue;
-        }
-        FinishButterworth(*jobs[j].result, *jobs[j].source, !plans[j].runs.empty(), log);
+  }
+  for (const auto& [key, group] : groups) ZeroLagFilterRuns(group.second, group.first);
+  int32_t errors = 0;
+  for (std::size_t j = 0; j < jobs.size(); ++j) {
+    if (status[j] != 0) {
+      ++errors;
+      continue;
     }
-    return errors;
+    FinishButterworth(*jobs[j].result, *jobs[j].source, !plans[j].runs.empty(), log);
+  }
+  return errors;
 }
 
 int CRow::ButterworthFilter(const double* coefficients, const CRow& source, int32_t kind, int32_t mode,
-                            CProcessingLog& log)
-{
-    const RowFilterJob job{this, &source};
-    return ButterworthFilterRows(std::span<const RowFilterJob>(&job, 1), coefficients, kind, mode, log) ? 1 : 0;
+                            CProcessingLog& log) {
+  const RowFilterJob job{this, &source};
+  return ButterworthFilterRows(std::span<const RowFilterJob>(&job, 1), coefficients, kind, mode, log) ? 1 : 0;
 }
 
-int CRow::FftFilter(const CRow& source, int32_t mode, CProcessingLog& log)
-{
-    const CProcessingStep step = LastStep(*this);
-    PrepareResult(*this, source, true);
-    const bool lowPass = mode != kFilterModeHighPass;
-    const int32_t components = ProcessedComponents(source);
-    const std::size_t stride = static_cast<std::size_t>(std::max(source.componentsStored, 1));
-    bool lastComponentValid = false;
-    std::vector<float> values;
-    for (int32_t comp = 0; comp < components; ++comp) {
-        const std::vector<FrameRun> runs = FindValidRuns(source, comp);
-        lastComponentValid = !runs.empty();
-        for (const FrameRun& run : runs) {
-            if (run.Length() < 3)
-                continue;
-            values.resize(static_cast<std::size_t>(run.Length()));
-            const std::size_t base = static_cast<std::size_t>(run.first - 1) * stride + static_cast<std::size_t>(comp);
-            for (std::size_t i = 0; i < values.size(); ++i)
-                values[i] = source.samples[base + i * stride];
-            FftFilterRun(values, step.cutoffFrequency, step.samplingRate, lowPass);
-            for (std::size_t i = 0; i < values.size(); ++i)
-                samples[base + i * stride] = values[i];
-            for (int32_t f = run.first; f <= run.last; ++f)
-                SetTargetFrameState(*this, f, true);
-        }
+int CRow::FftFilter(const CRow& source, int32_t mode, CProcessingLog& log) {
+  const CProcessingStep step = LastStep(*this);
+  PrepareResult(*this, source, true);
+  const bool lowPass = mode != kFilterModeHighPass;
+  const int32_t components = ProcessedComponents(source);
+  const std::size_t stride = static_cast<std::size_t>(std::max(source.componentsStored, 1));
+  bool lastComponentValid = false;
+  std::vector<float> values;
+  for (int32_t comp = 0; comp < components; ++comp) {
+    const std::vector<FrameRun> runs = FindValidRuns(source, comp);
+    lastComponentValid = !runs.empty();
+    for (const FrameRun& run : runs) {
+      if (run.Length() < 3) continue;
+      values.resize(static_cast<std::size_t>(run.Length()));
+      const std::size_t base =
+          static_cast<std::size_t>(run.first - 1) * stride + static_cast<std::size_t>(comp);
+      for (std::size_t i = 0; i < values.size(); ++i) values[i] = source.samples[base + i * stride];
+      FftFilterRun(values, step.cutoffFrequency, step.samplingRate, lowPass);
+      for (std::size_t i = 0; i < values.size(); ++i) samples[base + i * stride] = values[i];
+      for (int32_t f = run.first; f <= run.last; ++f) SetTargetFrameState(*this, f, true);
     }
-    if (!lastComponentValid)
-        LogFilterWarning(log, source);
-    if (!HasAnyValidSample(source))
-        SetAllUsedMissing(*this, source);
-    return 0;
+  }
+  if (!lastComponentValid) LogFilterWarning(log, source);
+  if (!HasAnyValidSample(source)) SetAllUsedMissing(*this, source);
+  return 0;
 }
 
 void CRow::RemoveSlope(CProcessingLog& log, const CRow& source, const float* p1, const float* p2,
-                       int32_t horizontal, int32_t vertical)
-{
-    PrepareResult(*this, source, false);
-    auto missingPoint = [&](const float* p) {
-        return !p || p[0] == kMissing || p[1] == kMissing || p[horizontal] == kMissing || p[vertical] == kMissing;
-    };
-    const bool axesValid = horizontal >= 0 && horizontal <= 2 && vertical >= 0 && vertical <= 2;
-    if (!axesValid || missingPoint(p1) || missingPoint(p2)) {
-        LogFormatted(log, kSeverityInfo, "WARNING! Couldn't process %s in file %s.", source.signalName,
-                     source.fileName);
-        return;
+                       int32_t horizontal, int32_t vertical) {
+  PrepareResult(*this, source, false);
+  auto missingPoint = [&](const float* p) {
+    return !p || p[0] == kMissing || p[1] == kMissing || p[horizontal] == kMissing || p[vertical] == kMissing;
+  };
+  const bool axesValid = horizontal >= 0 && horizontal <= 2 && vertical >= 0 && vertical <= 2;
+  if (!axesValid || missingPoint(p1) || missingPoint(p2)) {
+    LogFormatted(log, kSeverityInfo, "WARNING! Couldn't process %s in file %s.", source.signalName,
+                 source.fileName);
+    return;
+  }
+  const float dh = p2[horizontal] - p1[horizontal];
+  const float theta = dh == 0.0f ? 1.5707964f : std::atan((p2[vertical] - p1[vertical]) / dh);
+  const float cosTheta = std::cos(theta);
+  const float sinTheta = std::sin(theta);
+  const int32_t frames = GetFrameCount();
+  if (frames == 0) {
+    SetAllUsedMissing(*this, source);
+    return;
+  }
+  for (int32_t f = 1; f <= frames; ++f) {
+    const float h = source.GetValue(f, horizontal);
+    const float v = source.GetValue(f, vertical);
+    if (h == kMissing || v == kMissing) {
+      // Missing positions stay missing rather than being rotated as numbers.
+      SetFrameMissing(*this, f, horizontal);
+      SetFrameMissing(*this, f, vertical);
+      continue;
     }
-    const float dh = p2[horizontal] - p1[horizontal];
-    const float theta = dh == 0.0f ? 1.5707964f : std::atan((p2[vertical] - p1[vertical]) / dh);
-    const float cosTheta = std::cos(theta);
-    const float sinTheta = std::sin(theta);
-    const int32_t frames = GetFrameCount();
-    if (frames == 0) {
-        SetAllUsedMissing(*this, source);
-        return;
-    }
-    for (int32_t f = 1; f <= frames; ++f) {
-        const float h = source.GetValue(f, horizontal);
-        const float v = source.GetValue(f, vertical);
-        if (h == kMissing || v == kMissing) {
-            // Missing positions stay missing rather than being rotated as numbers.
-            SetFrameMissing(*this, f, horizontal);
-            SetFrameMissing(*this, f, vertical);
-            continue;
-        }
-        const float dx = h - p1[horizontal];
-        const float dy = v - p1[vertical];
-        SetValue(f, horizontal, cosTheta * dx + p1[horizontal] + sinTheta * dy);
-        SetValue(f, vertical, p1[vertical] - sinTheta * dx + cosTheta * dy);
-        SetTargetFrameState(*this, f, true);
-    }
+    const float dx = h - p1[horizontal];
+    const float dy = v - p1[vertical];
+    SetValue(f, horizontal, cosTheta * dx + p1[horizontal] + sinTheta * dy);
+    SetValue(f, vertical, p1[vertical] - sinTheta * dx + cosTheta * dy);
+    SetTargetFrameState(*this, f, true);
+  }
 }
 
-void CRow::MovingAverage(const CRow& source, int32_t window)
-{
-    MovingWindow(*this, source, window, WindowStatistic::Average);
+void CRow::MovingAverage(const CRow& source, int32_t window) {
+  MovingWindow(*this, source, window, WindowStatistic::Average);
 }
 
-void CRow::MovingRms(const CRow& source, int32_t window)
-{
-    MovingWindow(*this, source, window, WindowStatistic::Rms);
+void CRow::MovingRms(const CRow& source, int32_t window) {
+  MovingWindow(*this, source, window, WindowStatistic::Rms);
 }
 
-void CRow::MovingMedian(const CRow& source, int32_t window)
-{
-    MovingWindow(*this, source, window, WindowStatistic::Median);
+void CRow::MovingMedian(const CRow& source, int32_t window) {
+  MovingWindow(*this, source, window, WindowStatistic::Median);
 }

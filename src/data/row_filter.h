@@ -10,8 +10,8 @@ class CProcessingLog;
 class CRow;
 
 struct RowFilterJob {
-    CRow* result = nullptr;        // settings come from its last history entry
-    const CRow* source = nullptr;  // may be the result itself
+  CRow* result = nullptr;        // settings come from its last history entry
+  const CRow* source = nullptr;  // may be the result itself
 };
 
 // CRow::ButterworthFilter for every job, with the runs of all rows that share their settings filtered

@@ -13,56 +13,47 @@ namespace kw::data::rowops {
 inline constexpr int kResidualComponent = 3;
 inline constexpr int kTargetExtraComponent = 4;
 
-inline bool IsTarget(const CRow& row) { return row.type == SignalTypes::TARGET; }
+inline bool IsTarget(const CRow& row) {
+  return row.type == SignalTypes::TARGET;
+}
 
 // Element index of (frame, component), or -1 when it lies outside the samples.
-inline std::ptrdiff_t ElementIndex(const CRow& row, int32_t frame, int32_t component)
-{
-    if (frame < 1 || component < 0 || row.componentsStored <= 0)
-        return -1;
-    const std::ptrdiff_t index =
-        static_cast<std::ptrdiff_t>(frame - 1) * row.componentsStored + component;
-    return index < static_cast<std::ptrdiff_t>(row.samples.size()) ? index : -1;
+inline std::ptrdiff_t ElementIndex(const CRow& row, int32_t frame, int32_t component) {
+  if (frame < 1 || component < 0 || row.componentsStored <= 0) return -1;
+  const std::ptrdiff_t index = static_cast<std::ptrdiff_t>(frame - 1) * row.componentsStored + component;
+  return index < static_cast<std::ptrdiff_t>(row.samples.size()) ? index : -1;
 }
 
 // Writes a value when the element exists (never grows the samples). The component must lie within
 // the frame, so that a write never lands in the next frame.
-inline void StoreIfPresent(CRow& row, int32_t frame, int32_t component, float value)
-{
-    if (component >= row.componentsStored)
-        return;
-    const std::ptrdiff_t index = ElementIndex(row, frame, component);
-    if (index >= 0)
-        row.samples[static_cast<std::size_t>(index)] = value;
+inline void StoreIfPresent(CRow& row, int32_t frame, int32_t component, float value) {
+  if (component >= row.componentsStored) return;
+  const std::ptrdiff_t index = ElementIndex(row, frame, component);
+  if (index >= 0) row.samples[static_cast<std::size_t>(index)] = value;
 }
 
 // Marks the residual of a TARGET frame: 0 for a frame holding a computed position, -1 for a missing
 // one; the fifth float becomes 0 either way. Other rows are left alone.
-inline void SetTargetFrameState(CRow& row, int32_t frame, bool valid)
-{
-    if (!IsTarget(row))
-        return;
-    StoreIfPresent(row, frame, kResidualComponent, valid ? 0.0f : -1.0f);
-    StoreIfPresent(row, frame, kTargetExtraComponent, 0.0f);
+inline void SetTargetFrameState(CRow& row, int32_t frame, bool valid) {
+  if (!IsTarget(row)) return;
+  StoreIfPresent(row, frame, kResidualComponent, valid ? 0.0f : -1.0f);
+  StoreIfPresent(row, frame, kTargetExtraComponent, 0.0f);
 }
 
 // Sets one component of a frame missing (TARGET rows also get residual -1).
-inline void SetFrameMissing(CRow& row, int32_t frame, int32_t component)
-{
-    StoreIfPresent(row, frame, component, kMissing);
-    SetTargetFrameState(row, frame, false);
+inline void SetFrameMissing(CRow& row, int32_t frame, int32_t component) {
+  StoreIfPresent(row, frame, component, kMissing);
+  SetTargetFrameState(row, frame, false);
 }
 
 // The components a row operation processes: the used ones, never more than are stored.
-inline int32_t ProcessedComponents(const CRow& row)
-{
-    return row.componentsUsed < row.componentsStored ? row.componentsUsed : row.componentsStored;
+inline int32_t ProcessedComponents(const CRow& row) {
+  return row.componentsUsed < row.componentsStored ? row.componentsUsed : row.componentsStored;
 }
 
 // The settings step of a row: its last history entry, or a default step when it has none.
-inline CProcessingStep LastStep(const CRow& row)
-{
-    return row.history.empty() ? CProcessingStep{} : row.history.back();
+inline CProcessingStep LastStep(const CRow& row) {
+  return row.history.empty() ? CProcessingStep{} : row.history.back();
 }
 
-} // namespace kw::data::rowops
+}  // namespace kw::data::rowops

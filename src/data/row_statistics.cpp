@@ -23,294 +23,269 @@ IEventWindowSearch* g_eventWindowSearch = nullptr;
 constexpr int kMaximumWindows = 1000000;
 
 struct FrameWindow {
-    int32_t first;
-    int32_t last;
+  int32_t first;
+  int32_t last;
 };
 
 // The rate at which a row's frames advance: the analog rate for a row at its file's analog rate,
 // else the point rate.
-float WindowRate(const CRow& row)
-{
-    if (row.IsLengthConsistent()) {
-        const float analog = row.GetFileAnalogRate();
-        if (analog > 0.0f)
-            return analog;
-    }
-    return row.GetFilePointRate();
+float WindowRate(const CRow& row) {
+  if (row.IsLengthConsistent()) {
+    const float analog = row.GetFileAnalogRate();
+    if (analog > 0.0f) return analog;
+  }
+  return row.GetFilePointRate();
 }
 
-int32_t TimeToWindowFrame(float rate, float time)
-{
-    const float product = rate * time;
-    return 1 + RoundHalfAway(product);
+int32_t TimeToWindowFrame(float rate, float time) {
+  const float product = rate * time;
+  return 1 + RoundHalfAway(product);
 }
 
 // The windows of a row. Empty texts give the whole row; otherwise a row at neither rate of its file
 // takes integer texts as its frames, and every other row the event windows of its open file.
-std::vector<FrameWindow> RowWindows(const CRow& row, const std::string& startText, const std::string& endText)
-{
-    std::vector<FrameWindow> windows;
-    if (startText.empty() || endText.empty()) {
-        windows.push_back({1, row.GetFrameCount()});
-        return windows;
-    }
-    if (!row.IsPointRateSignal() && !row.IsLengthConsistent()) {
-        const int first = std::atoi(startText.c_str());
-        const int last = std::atoi(endText.c_str());
-        if (first != 0 || last != 0) {
-            windows.push_back({first, last});
-            return windows;
-        }
-    }
-    IMotionFileInfo* file = FindOpenMotionFile(row.fileName);
-    if (!file || !g_eventWindowSearch)
-        return windows;
-    const float rate = WindowRate(row);
-    float start = -1.0f;
-    float end = -1.0f;
-    while (static_cast<int>(windows.size()) < kMaximumWindows) {
-        const float previousStart = start;
-        const float previousEnd = end;
-        if (!g_eventWindowSearch->GetEventBoundedTimes(endText, start, *file, startText, end))
-            break;
-        if (start == previousStart && end == previousEnd)
-            break;
-        windows.push_back({TimeToWindowFrame(rate, start), TimeToWindowFrame(rate, end)});
-    }
+std::vector<FrameWindow> RowWindows(const CRow& row, const std::string& startText,
+                                    const std::string& endText) {
+  std::vector<FrameWindow> windows;
+  if (startText.empty() || endText.empty()) {
+    windows.push_back({1, row.GetFrameCount()});
     return windows;
-}
-
-float RateOfRows(ConstRowList rows)
-{
-    float sum = 0.0f;
-    for (const CRow* row : rows) {
-        if (row->rate == 0.0f)
-            return 0.0f;
-        sum += row->rate;
+  }
+  if (!row.IsPointRateSignal() && !row.IsLengthConsistent()) {
+    const int first = std::atoi(startText.c_str());
+    const int last = std::atoi(endText.c_str());
+    if (first != 0 || last != 0) {
+      windows.push_back({first, last});
+      return windows;
     }
-    return sum / static_cast<float>(rows.size());
+  }
+  IMotionFileInfo* file = FindOpenMotionFile(row.fileName);
+  if (!file || !g_eventWindowSearch) return windows;
+  const float rate = WindowRate(row);
+  float start = -1.0f;
+  float end = -1.0f;
+  while (static_cast<int>(windows.size()) < kMaximumWindows) {
+    const float previousStart = start;
+    const float previousEnd = end;
+    if (!g_eventWindowSearch->GetEventBoundedTimes(endText, start, *file, startText, end)) break;
+    if (start == previousStart && end == previousEnd) break;
+    windows.push_back({TimeToWindowFrame(rate, start), TimeToWindowFrame(rate, end)});
+  }
+  return windows;
 }
 
-void PrepareFrameResult(CRow& result, int32_t frames)
-{
-    result.samples.assign(static_cast<std::size_t>(frames) * static_cast<std::size_t>(std::max(result.componentsStored, 0)),
-                          kMissing);
+float RateOfRows(ConstRowList rows) {
+  float sum = 0.0f;
+  for (const CRow* row : rows) {
+    if (row->rate == 0.0f) return 0.0f;
+    sum += row->rate;
+  }
+  return sum / static_cast<float>(rows.size());
+}
+
+void PrepareFrameResult(CRow& result, int32_t frames) {
+  result.samples.assign(
+      static_cast<std::size_t>(frames) * static_cast<std::size_t>(std::max(result.componentsStored, 0)),
+      kMissing);
 }
 
 enum class Pooled { Maximum, Minimum, Mean, Median, StdDev };
 
 void ComputePooled(Pooled statistic, const std::string& startText, ConstRowList rows, CRow& result,
-                   const std::string& endText)
-{
-    std::vector<SignalStatistics> statistics;
-    CollectWindowStatistics(statistics, rows, startText, endText);
-    result.samples.clear();
-    result.componentsStored = result.componentsUsed = static_cast<int32_t>(statistics.size());
-    const bool any = std::any_of(statistics.begin(), statistics.end(), [](const SignalStatistics& s) { return s.count > 0; });
-    if (!any)
-        return;
-    for (SignalStatistics& s : statistics) {
-        double value = kMissing;
-        switch (statistic) {
-        case Pooled::Maximum:
-            value = s.count > 0 ? s.maximum : kMissing;
-            break;
-        case Pooled::Minimum:
-            value = s.count > 0 ? s.minimum : kMissing;
-            break;
-        case Pooled::Mean:
-            s.Compute();
-            value = s.count > 0 ? s.mean : kMissing;
-            break;
-        case Pooled::Median:
-            value = s.GetMedian();
-            break;
-        case Pooled::StdDev:
-            s.Compute();
-            value = s.count >= 2 ? s.standardDeviation : kMissing;
-            break;
-        }
-        result.samples.push_back(static_cast<float>(value));
+                   const std::string& endText) {
+  std::vector<SignalStatistics> statistics;
+  CollectWindowStatistics(statistics, rows, startText, endText);
+  result.samples.clear();
+  result.componentsStored = result.componentsUsed = static_cast<int32_t>(statistics.size());
+  const bool any = std::any_of(statistics.begin(), statistics.end(),
+                               [](const SignalStatistics& s) { return s.count > 0; });
+  if (!any) return;
+  for (SignalStatistics& s : statistics) {
+    double value = kMissing;
+    switch (statistic) {
+      case Pooled::Maximum:
+        value = s.count > 0 ? s.maximum : kMissing;
+        break;
+      case Pooled::Minimum:
+        value = s.count > 0 ? s.minimum : kMissing;
+        break;
+      case Pooled::Mean:
+        s.Compute();
+        value = s.count > 0 ? s.mean : kMissing;
+        break;
+      case Pooled::Median:
+        value = s.GetMedian();
+        break;
+      case Pooled::StdDev:
+        s.Compute();
+        value = s.count >= 2 ? s.standardDeviation : kMissing;
+        break;
     }
+    result.samples.push_back(static_cast<float>(value));
+  }
 }
 
 enum class PerWindow { Rms, Sum, Integral };
 
 // Sampling rate of the integral; 0 when the row's file is not open.
-float IntegralRate(const CRow& row)
-{
-    if (!FindOpenMotionFile(row.fileName))
-        return 0.0f;
-    return WindowRate(row);
+float IntegralRate(const CRow& row) {
+  if (!FindOpenMotionFile(row.fileName)) return 0.0f;
+  return WindowRate(row);
 }
 
-void ComputePerWindow(PerWindow statistic, const std::string& startText, const std::string& endText, CRow& result,
-                      const CRow& sourceRow)
-{
-    const CRow source = sourceRow; // the result may be the source
-    result.samples.clear();
-    result.componentsStored = result.componentsUsed = source.componentsUsed;
-    const float rate = statistic == PerWindow::Integral ? IntegralRate(source) : 1.0f;
-    if (rate <= 0.0f)
-        return;
-    const std::vector<FrameWindow> windows = RowWindows(source, startText, endText);
-    for (int32_t c = 0; c < source.componentsUsed; ++c) {
-        for (const FrameWindow& w : windows) {
-            float sum = 0.0f;
-            int32_t n = 0;
-            const int32_t first = std::max(w.first, 1);
-            const int32_t last = std::min(w.last, source.GetFrameCount());
-            for (int32_t f = first; f <= last; ++f) {
-                const float v = source.GetValue(f, c);
-                if (statistic == PerWindow::Integral) {
-                    if (f == first)
-                        continue;
-                    const float before = source.GetValue(f - 1, c);
-                    if (v == kMissing || before == kMissing)
-                        continue;
-                    sum += (before + v) * 0.5f;
-                } else {
-                    if (v == kMissing)
-                        continue;
-                    sum += statistic == PerWindow::Rms ? v * v : v;
-                }
-                ++n;
-            }
-            if (n == 0)
-                continue;
-            float value = sum;
-            if (statistic == PerWindow::Rms)
-                value = std::sqrt(sum / static_cast<float>(n));
-            else if (statistic == PerWindow::Integral)
-                value = sum / rate;
-            result.samples.push_back(value);
+void ComputePerWindow(PerWindow statistic, const std::string& startText, const std::string& endText,
+                      CRow& result, const CRow& sourceRow) {
+  const CRow source = sourceRow;  // the result may be the source
+  result.samples.clear();
+  result.componentsStored = result.componentsUsed = source.componentsUsed;
+  const float rate = statistic == PerWindow::Integral ? IntegralRate(source) : 1.0f;
+  if (rate <= 0.0f) return;
+  const std::vector<FrameWindow> windows = RowWindows(source, startText, endText);
+  for (int32_t c = 0; c < source.componentsUsed; ++c) {
+    for (const FrameWindow& w : windows) {
+      float sum = 0.0f;
+      int32_t n = 0;
+      const int32_t first = std::max(w.first, 1);
+      const int32_t last = std::min(w.last, source.GetFrameCount());
+      for (int32_t f = first; f <= last; ++f) {
+        const float v = source.GetValue(f, c);
+        if (statistic == PerWindow::Integral) {
+          if (f == first) continue;
+          const float before = source.GetValue(f - 1, c);
+          if (v == kMissing || before == kMissing) continue;
+          sum += (before + v) * 0.5f;
+        } else {
+          if (v == kMissing) continue;
+          sum += statistic == PerWindow::Rms ? v * v : v;
         }
+        ++n;
+      }
+      if (n == 0) continue;
+      float value = sum;
+      if (statistic == PerWindow::Rms)
+        value = std::sqrt(sum / static_cast<float>(n));
+      else if (statistic == PerWindow::Integral)
+        value = sum / rate;
+      result.samples.push_back(value);
     }
+  }
 }
 
-} // namespace
+}  // namespace
 
-IEventWindowSearch* kw::data::SetEventWindowSearch(IEventWindowSearch* search)
-{
-    return std::exchange(g_eventWindowSearch, search);
+IEventWindowSearch* kw::data::SetEventWindowSearch(IEventWindowSearch* search) {
+  return std::exchange(g_eventWindowSearch, search);
 }
 
-void ComputeMeanSignal(ConstRowList rows, CRow& result)
-{
-    if (rows.empty())
-        return;
-    const int32_t frames = rows[0]->GetFrameCount();
-    const int32_t components = rows[0]->componentsUsed;
-    if (result.componentsStored <= 0)
-        result.componentsStored = result.componentsUsed = components;
-    PrepareFrameResult(result, frames);
-    for (int32_t f = 1; f <= frames; ++f) {
-        for (int32_t c = 0; c < components; ++c) {
-            float sum = 0.0f;
-            int32_t k = 0;
-            for (const CRow* row : rows) {
-                const float v = row->GetValue(f, c);
-                if (v != kMissing) {
-                    sum += v;
-                    ++k;
-                }
-            }
-            result.SetValue(f, c, k > 0 ? sum / static_cast<float>(k) : kMissing);
+void ComputeMeanSignal(ConstRowList rows, CRow& result) {
+  if (rows.empty()) return;
+  const int32_t frames = rows[0]->GetFrameCount();
+  const int32_t components = rows[0]->componentsUsed;
+  if (result.componentsStored <= 0) result.componentsStored = result.componentsUsed = components;
+  PrepareFrameResult(result, frames);
+  for (int32_t f = 1; f <= frames; ++f) {
+    for (int32_t c = 0; c < components; ++c) {
+      float sum = 0.0f;
+      int32_t k = 0;
+      for (const CRow* row : rows) {
+        const float v = row->GetValue(f, c);
+        if (v != kMissing) {
+          sum += v;
+          ++k;
         }
+      }
+      result.SetValue(f, c, k > 0 ? sum / static_cast<float>(k) : kMissing);
     }
-    result.rate = RateOfRows(rows);
+  }
+  result.rate = RateOfRows(rows);
 }
 
-void ComputeMeanAndStdDevSignal(ConstRowList rows, CRow& stdDevResult, const CRow& meanRow)
-{
-    if (rows.empty())
-        return;
-    const int32_t frames = rows[0]->GetFrameCount();
-    const int32_t components = rows[0]->componentsUsed;
-    const CRow mean = meanRow; // the result may be the mean row
-    if (stdDevResult.componentsStored <= 0)
-        stdDevResult.componentsStored = stdDevResult.componentsUsed = components;
-    PrepareFrameResult(stdDevResult, frames);
-    for (int32_t f = 1; f <= frames; ++f) {
-        for (int32_t c = 0; c < components; ++c) {
-            const float centre = mean.GetValue(f, c);
-            float sum = 0.0f;
-            int32_t k = 0;
-            for (const CRow* row : rows) {
-                const float v = row->GetValue(f, c);
-                if (v != kMissing) {
-                    const float d = v - centre;
-                    sum += d * d;
-                    ++k;
-                }
-            }
-            float value = kMissing;
-            if (k >= 2)
-                value = std::fabs(sum) < 1e-15f ? 0.0f : std::sqrt(sum / static_cast<float>(k - 1));
-            stdDevResult.SetValue(f, c, value);
+void ComputeMeanAndStdDevSignal(ConstRowList rows, CRow& stdDevResult, const CRow& meanRow) {
+  if (rows.empty()) return;
+  const int32_t frames = rows[0]->GetFrameCount();
+  const int32_t components = rows[0]->componentsUsed;
+  const CRow mean = meanRow;  // the result may be the mean row
+  if (stdDevResult.componentsStored <= 0)
+    stdDevResult.componentsStored = stdDevResult.componentsUsed = components;
+  PrepareFrameResult(stdDevResult, frames);
+  for (int32_t f = 1; f <= frames; ++f) {
+    for (int32_t c = 0; c < components; ++c) {
+      const float centre = mean.GetValue(f, c);
+      float sum = 0.0f;
+      int32_t k = 0;
+      for (const CRow* row : rows) {
+        const float v = row->GetValue(f, c);
+        if (v != kMissing) {
+          const float d = v - centre;
+          sum += d * d;
+          ++k;
         }
+      }
+      float value = kMissing;
+      if (k >= 2) value = std::fabs(sum) < 1e-15f ? 0.0f : std::sqrt(sum / static_cast<float>(k - 1));
+      stdDevResult.SetValue(f, c, value);
     }
-    stdDevResult.rate = RateOfRows(rows);
+  }
+  stdDevResult.rate = RateOfRows(rows);
 }
 
-bool CollectWindowStatistics(std::vector<SignalStatistics>& statistics, ConstRowList rows, const std::string& startText,
-                             const std::string& endText)
-{
-    bool found = false;
-    for (const CRow* row : rows) {
-        if (statistics.size() < static_cast<std::size_t>(std::max(row->componentsUsed, 0)))
-            statistics.resize(static_cast<std::size_t>(row->componentsUsed));
-        const std::vector<FrameWindow> windows = RowWindows(*row, startText, endText);
-        found = found || !windows.empty();
-        for (int32_t c = 0; c < row->componentsUsed; ++c)
-            for (const FrameWindow& w : windows)
-                for (int32_t f = std::max(w.first, 1); f <= std::min(w.last, row->GetFrameCount()); ++f) {
-                    const float v = row->GetValue(f, c);
-                    if (v != kMissing) {
-                        statistics[static_cast<std::size_t>(c)].AddValue(v);
-                        found = true;
-                    }
-                }
-    }
-    return found;
+bool CollectWindowStatistics(std::vector<SignalStatistics>& statistics, ConstRowList rows,
+                             const std::string& startText, const std::string& endText) {
+  bool found = false;
+  for (const CRow* row : rows) {
+    if (statistics.size() < static_cast<std::size_t>(std::max(row->componentsUsed, 0)))
+      statistics.resize(static_cast<std::size_t>(row->componentsUsed));
+    const std::vector<FrameWindow> windows = RowWindows(*row, startText, endText);
+    found = found || !windows.empty();
+    for (int32_t c = 0; c < row->componentsUsed; ++c)
+      for (const FrameWindow& w : windows)
+        for (int32_t f = std::max(w.first, 1); f <= std::min(w.last, row->GetFrameCount()); ++f) {
+          const float v = row->GetValue(f, c);
+          if (v != kMissing) {
+            statistics[static_cast<std::size_t>(c)].AddValue(v);
+            found = true;
+          }
+        }
+  }
+  return found;
 }
 
-void ComputeWindowMaximum(const std::string& startText, ConstRowList rows, CRow& result, const std::string& endText)
-{
-    ComputePooled(Pooled::Maximum, startText, rows, result, endText);
+void ComputeWindowMaximum(const std::string& startText, ConstRowList rows, CRow& result,
+                          const std::string& endText) {
+  ComputePooled(Pooled::Maximum, startText, rows, result, endText);
 }
 
-void ComputeWindowMinimum(const std::string& startText, ConstRowList rows, CRow& result, const std::string& endText)
-{
-    ComputePooled(Pooled::Minimum, startText, rows, result, endText);
+void ComputeWindowMinimum(const std::string& startText, ConstRowList rows, CRow& result,
+                          const std::string& endText) {
+  ComputePooled(Pooled::Minimum, startText, rows, result, endText);
 }
 
-void ComputeWindowMean(const std::string& startText, ConstRowList rows, CRow& result, const std::string& endText)
-{
-    ComputePooled(Pooled::Mean, startText, rows, result, endText);
+void ComputeWindowMean(const std::string& startText, ConstRowList rows, CRow& result,
+                       const std::string& endText) {
+  ComputePooled(Pooled::Mean, startText, rows, result, endText);
 }
 
-void ComputeWindowMedian(const std::string& startText, ConstRowList rows, CRow& result, const std::string& endText)
-{
-    ComputePooled(Pooled::Median, startText, rows, result, endText);
+void ComputeWindowMedian(const std::string& startText, ConstRowList rows, CRow& result,
+                         const std::string& endText) {
+  ComputePooled(Pooled::Median, startText, rows, result, endText);
 }
 
-void ComputeWindowStdDev(const std::string& startText, ConstRowList rows, CRow& result, const std::string& endText)
-{
-    ComputePooled(Pooled::StdDev, startText, rows, result, endText);
+void ComputeWindowStdDev(const std::string& startText, ConstRowList rows, CRow& result,
+                         const std::string& endText) {
+  ComputePooled(Pooled::StdDev, startText, rows, result, endText);
 }
 
-void ComputeWindowRms(const std::string& startText, const std::string& endText, CRow& result, const CRow& source)
-{
-    ComputePerWindow(PerWindow::Rms, startText, endText, result, source);
+void ComputeWindowRms(const std::string& startText, const std::string& endText, CRow& result,
+                      const CRow& source) {
+  ComputePerWindow(PerWindow::Rms, startText, endText, result, source);
 }
 
-void ComputeWindowSum(const std::string& startText, const std::string& endText, CRow& result, const CRow& source)
-{
-    ComputePerWindow(PerWindow::Sum, startText, endText, result, source);
+void ComputeWindowSum(const std::string& startText, const std::string& endText, CRow& result,
+                      const CRow& source) {
+  ComputePerWindow(PerWindow::Sum, startText, endText, result, source);
 }
 
-void ComputeWindowIntegral(const std::string& endText, CRow& result, const CRow& source, const std::string& startText)
-{
-    ComputePerWindow(PerWindow::Integral, startText, endText, result, source);
+void ComputeWindowIntegral(const std::string& endText, CRow& result, const CRow& source,
+                           const std::string& startText) {
+  ComputePerWindow(PerWindow::Integral, startText, endText, result, source);
 }

@@ -16,16 +16,16 @@ class IMotionFileInfo;
 // yields the next window, from an occurrence of the start event to the following end event; the times
 // it returns are passed to the next call (both -1 at first).
 class IEventWindowSearch {
-public:
-    virtual ~IEventWindowSearch() = default;
-    virtual bool GetEventBoundedTimes(const std::string& endEvent, float& startTime, IMotionFileInfo& file,
-                                      const std::string& startEvent, float& endTime) = 0;
+ public:
+  virtual ~IEventWindowSearch() = default;
+  virtual bool GetEventBoundedTimes(const std::string& endEvent, float& startTime, IMotionFileInfo& file,
+                                    const std::string& startEvent, float& endTime) = 0;
 };
 
 namespace kw::data {
 // Installs the search (not owned) and returns the previous one; without one no event window is found.
 IEventWindowSearch* SetEventWindowSearch(IEventWindowSearch* search);
-} // namespace kw::data
+}  // namespace kw::data
 
 using ConstRowList = std::span<const CRow* const>;
 
@@ -35,15 +35,23 @@ void ComputeMeanSignal(ConstRowList rows, CRow& result);
 void ComputeMeanAndStdDevSignal(ConstRowList rows, CRow& stdDevResult, const CRow& meanRow);
 
 // Pools the valid samples of every row inside its windows into one accumulator per component.
-bool CollectWindowStatistics(std::vector<SignalStatistics>& statistics, ConstRowList rows, const std::string& startText,
-                             const std::string& endText);
-void ComputeWindowMaximum(const std::string& startText, ConstRowList rows, CRow& result, const std::string& endText);
-void ComputeWindowMinimum(const std::string& startText, ConstRowList rows, CRow& result, const std::string& endText);
-void ComputeWindowMean(const std::string& startText, ConstRowList rows, CRow& result, const std::string& endText);
-void ComputeWindowMedian(const std::string& startText, ConstRowList rows, CRow& result, const std::string& endText);
-void ComputeWindowStdDev(const std::string& startText, ConstRowList rows, CRow& result, const std::string& endText);
+bool CollectWindowStatistics(std::vector<SignalStatistics>& statistics, ConstRowList rows,
+                             const std::string& startText, const std::string& endText);
+void ComputeWindowMaximum(const std::string& startText, ConstRowList rows, CRow& result,
+                          const std::string& endText);
+void ComputeWindowMinimum(const std::string& startText, ConstRowList rows, CRow& result,
+                          const std::string& endText);
+void ComputeWindowMean(const std::string& startText, ConstRowList rows, CRow& result,
+                       const std::string& endText);
+void ComputeWindowMedian(const std::string& startText, ConstRowList rows, CRow& result,
+                         const std::string& endText);
+void ComputeWindowStdDev(const std::string& startText, ConstRowList rows, CRow& result,
+                         const std::string& endText);
 
 // One value per component and window, grouped by component.
-void ComputeWindowRms(const std::string& startText, const std::string& endText, CRow& result, const CRow& source);
-void ComputeWindowSum(const std::string& startText, const std::string& endText, CRow& result, const CRow& source);
-void ComputeWindowIntegral(const std::string& endText, CRow& result, const CRow& source, const std::string& startText);
+void ComputeWindowRms(const std::string& startText, const std::string& endText, CRow& result,
+                      const CRow& source);
+void ComputeWindowSum(const std::string& startText, const std::string& endText, CRow& result,
+                      const CRow& source);
+void ComputeWindowIntegral(const std::string& endText, CRow& result, const CRow& source,
+                           const std::string& startText);

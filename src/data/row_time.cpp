@@ -18,7 +18,9 @@ int64_t RoundHalfAway(float v) {
   return static_cast<int64_t>(v >= 0.0f ? v + 0.5f : v - 0.5f);
 }
 
-int64_t Clamp(int64_t v, int64_t low, int64_t high) { return v < low ? low : (v > high ? high : v); }
+int64_t Clamp(int64_t v, int64_t low, int64_t high) {
+  return v < low ? low : (v > high ? high : v);
+}
 
 // The shared rate test: the samples per point frame of the rate tested, for step 3 signed and
 // for step 5 unsigned (the analog ratio is a 16-bit value read both ways).
@@ -48,7 +50,9 @@ ConversionRate RateOf(const CRow& row, const IMotionFileInfo& file) {
 
 }  // namespace
 
-IMotionFileInfo* CRow::FindOwningFile() const { return kw::data::FindOpenMotionFile(fileName); }
+IMotionFileInfo* CRow::FindOwningFile() const {
+  return kw::data::FindOpenMotionFile(fileName);
+}
 
 bool CRow::IsPointRateSignal() const {
   if (const IMotionFileInfo* file = FindOwningFile()) {
@@ -75,8 +79,8 @@ bool CRow::IsPointRateSignal() const {
 bool CRow::IsLengthConsistent() const {
   const IMotionFileInfo* file = FindOwningFile();
   if (file == nullptr) return false;
-  const bool analogType = type == SignalTypes::ANALOG || type == SignalTypes::FORCE || type == SignalTypes::COFP ||
-                          type == SignalTypes::FREEMOMENT;
+  const bool analogType = type == SignalTypes::ANALOG || type == SignalTypes::FORCE ||
+                          type == SignalTypes::COFP || type == SignalTypes::FREEMOMENT;
   const int16_t ratio = file->AnalogSamplesPerFrame();
   return LengthMatchesRate(*this, file, analogType, ratio, static_cast<uint16_t>(ratio));
 }
@@ -126,7 +130,8 @@ int32_t CRow::TimeToFrame(float time) const {
   return static_cast<int32_t>(Clamp(RoundHalfAway(product) + 1, 1, conversion.bound));
 }
 
-int32_t CRow::TimeToBracketingFrames(float time, int32_t& lowerFrame, int32_t& upperFrame, float& fraction) const {
+int32_t CRow::TimeToBracketingFrames(float time, int32_t& lowerFrame, int32_t& upperFrame,
+                                     float& fraction) const {
   const IMotionFileInfo* file = FindOwningFile();
   if (file == nullptr) return kMissingFrame;
   const ConversionRate conversion = RateOf(*this, *file);

@@ -8,10 +8,22 @@ using kw::data::CompareUpperFold;
 namespace {
 
 constexpr SignalType kIndexedTypes[] = {
-    SignalTypes::EVENT_LABEL, SignalTypes::TARGET,   SignalTypes::ANALOG,     SignalTypes::FORCE,
-    SignalTypes::COFP,        SignalTypes::FREEMOMENT, SignalTypes::LANDMARK, SignalTypes::LINK_MODEL_BASED,
-    SignalTypes::KINETIC_KINEMATIC, SignalTypes::DERIVED, SignalTypes::IAA,   SignalTypes::METRIC,
-    SignalTypes::P2D,         SignalTypes::FRAME_NUMBERS, SignalTypes::ROTATION, SignalTypes::EMG,
+    SignalTypes::EVENT_LABEL,
+    SignalTypes::TARGET,
+    SignalTypes::ANALOG,
+    SignalTypes::FORCE,
+    SignalTypes::COFP,
+    SignalTypes::FREEMOMENT,
+    SignalTypes::LANDMARK,
+    SignalTypes::LINK_MODEL_BASED,
+    SignalTypes::KINETIC_KINEMATIC,
+    SignalTypes::DERIVED,
+    SignalTypes::IAA,
+    SignalTypes::METRIC,
+    SignalTypes::P2D,
+    SignalTypes::FRAME_NUMBERS,
+    SignalTypes::ROTATION,
+    SignalTypes::EMG,
     SignalTypes::PRESSURE,
 };
 
@@ -22,7 +34,8 @@ bool IsIndexedType(SignalType type) {
   return false;
 }
 
-void IndexRow(const CRow& row, std::vector<std::string>& folders, std::vector<std::vector<std::string>>& names) {
+void IndexRow(const CRow& row, std::vector<std::string>& folders,
+              std::vector<std::vector<std::string>>& names) {
   const std::string display = FolderNameFromFlag(row.processed, row.folder);
   size_t k = 0;
   while (k < folders.size() && CompareUpperFold(folders[k], display) != 0) ++k;
@@ -34,7 +47,8 @@ void IndexRow(const CRow& row, std::vector<std::string>& folders, std::vector<st
   int32_t position = 0;
   if (kw::data::SortedSearch(
           static_cast<int64_t>(list.size()),
-          [&](int64_t i) { return CompareUpperFold(list[static_cast<size_t>(i)], row.signalName); }, position))
+          [&](int64_t i) { return CompareUpperFold(list[static_cast<size_t>(i)], row.signalName); },
+          position))
     return;
   list.insert(list.begin() + position, row.signalName);
 }

@@ -20,7 +20,8 @@ std::vector<std::string> SplitTrimmed(const std::string& text, char separator) {
   size_t start = 0;
   while (true) {
     const size_t end = text.find(separator, start);
-    parts.push_back(TrimWhitespace(std::string_view(text).substr(start, end == std::string::npos ? end : end - start)));
+    parts.push_back(
+        TrimWhitespace(std::string_view(text).substr(start, end == std::string::npos ? end : end - start)));
     if (end == std::string::npos) break;
     start = end + 1;
   }

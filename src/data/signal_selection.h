@@ -28,7 +28,7 @@ struct CSignalOutputSpec {
 
   SignalType type = -1;
   std::string folder;
-  std::string name;                        // empty: every signal of the type and folder
+  std::string name;  // empty: every signal of the type and folder
   std::string normalizationPoints = "101";
   std::string precision;
   ComponentList components;

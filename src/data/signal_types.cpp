@@ -114,7 +114,9 @@ SignalType SignalTypeFromName(const std::string& name) {
   return 0;
 }
 
-bool IsStorageSlot(SignalType id) { return id >= SignalTypes::FIRST_SLOT && id <= SignalTypes::LAST_SLOT; }
+bool IsStorageSlot(SignalType id) {
+  return id >= SignalTypes::FIRST_SLOT && id <= SignalTypes::LAST_SLOT;
+}
 
 int32_t FloatsStoredForType(SignalType id) {
   if (id == SignalTypes::TARGET) return 5;
@@ -166,7 +168,9 @@ std::string FolderNameFromFlag(bool processed, const std::string& folder) {
   return folder;
 }
 
-ComponentList::ComponentList(const ComponentList& other) : names(other.names) { ParseIndices(); }
+ComponentList::ComponentList(const ComponentList& other) : names(other.names) {
+  ParseIndices();
+}
 
 ComponentList& ComponentList::operator=(const ComponentList& other) {
   if (this != &other) SetNames(other.names);
@@ -175,7 +179,8 @@ ComponentList& ComponentList::operator=(const ComponentList& other) {
 
 bool ComponentList::ParseIndices() {
   indices.clear();
-  static const std::pair<const char*, int32_t> kWords[] = {{"ALL", -1}, {"X", 0}, {"Y", 1}, {"Z", 2}, {"R", 3}};
+  static const std::pair<const char*, int32_t> kWords[] = {
+      {"ALL", -1}, {"X", 0}, {"Y", 1}, {"Z", 2}, {"R", 3}};
   for (const std::string& name : names) {
     bool matched = false;
     for (const auto& [word, index] : kWords) {
@@ -229,6 +234,7 @@ void AppendFormattedText(std::string& text, const char* format, ...) {
   const int written = std::vsnprintf(buffer, sizeof buffer, format, args);
   va_end(args);
   if (written <= 0) return;
-  const size_t length = static_cast<size_t>(written) < sizeof buffer ? static_cast<size_t>(written) : sizeof buffer - 1;
+  const size_t length =
+      static_cast<size_t>(written) < sizeof buffer ? static_cast<size_t>(written) : sizeof buffer - 1;
   text.append(buffer, length);
 }

@@ -19,7 +19,7 @@ using kw::data::Workspace;
 namespace {
 
 // Tags of the table's records.
-constexpr int32_t kTagBase = 20000522;        // count, type, name lengths and characters, definition
+constexpr int32_t kTagBase = 20000522;  // count, type, name lengths and characters, definition
 constexpr int32_t kTagProcessed = 20000711;
 constexpr int32_t kTagFolder = 20021125;
 constexpr int32_t kTagComponents = 20000727;
@@ -90,20 +90,26 @@ class ArchiveIo final : public RecordIo {
   explicit ArchiveIo(CArchive& ar) : ar_(ar) {}
   bool IsStoring() const override { return ar_.IsStoring(); }
   bool Failed() const override { return false; }
-  bool Header(KWSerializeObject& object) override { return object.SerializeVersion(object.m_FileVersion, ar_); }
+  bool Header(KWSerializeObject& object) override {
+    return object.SerializeVersion(object.m_FileVersion, ar_);
+  }
   int32_t Position() override {
     if (ar_.IsStoring()) ar_.Flush();
     return static_cast<int32_t>(ar_.GetFile()->GetPosition());
   }
   uint64_t BytesLeft() const override { return ar_.BytesLeft(); }
-  void FailSize() override { throw CArchiveException(CArchiveException::endOfFile, ar_.GetFile()->GetFilePath()); }
+  void FailSize() override {
+    throw CArchiveException(CArchiveException::endOfFile, ar_.GetFile()->GetFilePath());
+  }
   void Samples(CRow& row) override { row.Serialize(ar_); }
 
   void WriteInt(int32_t tag, int32_t value) override { ArchiveWriteIntRecord(ar_, value, tag); }
   void WriteBool(int32_t tag, bool value) override { ArchiveWriteBoolRecord(ar_, value, tag); }
   void WriteFloat(int32_t tag, float value) override { ArchiveWriteFloatRecord(ar_, value, tag); }
   void WriteChar(int32_t tag, char value) override { ArchiveWriteCharRecord(ar_, value, tag); }
-  void WriteString(int32_t tag, const std::string& text) override { ArchiveWriteStringRecord(ar_, text, tag); }
+  void WriteString(int32_t tag, const std::string& text) override {
+    ArchiveWriteStringRecord(ar_, text, tag);
+  }
 
   bool ReadInt(int32_t version, int32_t tag, int32_t& target) override {
     return ArchiveReadIntRecord(version, ar_, tag, target);
@@ -163,7 +169,8 @@ class RawIo final : public RecordIo {
   }
   void ReadChars(int32_t version, std::string& text, int32_t count) override {
     std::string buffer(static_cast<size_t>(count), '\0');
-    for (int32_t i = 0; i < count && !stream_.Failed(); ++i) stream_.ReadCharRecord(version, kw::kCharacterTag, buffer[static_cast<size_t>(i)]);
+    for (int32_t i = 0; i < count && !stream_.Failed(); ++i)
+      stream_.ReadCharRecord(version, kw::kCharacterTag, buffer[static_cast<size_t>(i)]);
     text += buffer.c_str();
   }
 
@@ -240,10 +247,10 @@ CRow* TakeRow(CDataTable& table, const RowIdentity& identity) {
     return row;
   }
   auto row = identity.type > SignalTypes::LAST_SLOT
-                 ? std::make_unique<CRow>(identity.fileName, identity.signalName, SignalTypeName(identity.type),
-                                          SignalTypes::TARGET, 1)
-                 : std::make_unique<CRow>(identity.fileName, identity.signalName, identity.folder, identity.type,
-                                          identity.processed ? 1 : 0);
+                 ? std::make_unique<CRow>(identity.fileName, identity.signalName,
+                                          SignalTypeName(identity.type), SignalTypes::TARGET, 1)
+                 : std::make_unique<CRow>(identity.fileName, identity.signalName, identity.folder,
+                                          identity.type, identity.processed ? 1 : 0);
   if (!table.AddSignal(row.get())) return nullptr;
   return row.release();
 }
@@ -253,8 +260,8 @@ CRow* TakeRow(CDataTable& table, const RowIdentity& identity) {
 std::string BuiltScriptText(const CProcessingStep& step) {
   std::string text;
   if (step.name == "Interpolate") {
-    AppendFormattedText(text, "Interpolate\n/MAXIMUM_GAP=%d\n/NUM_FIT=%d\n/POLYNOMIAL_ORDER=%d\n;", step.maximumGap,
-                        step.numFitPoints, step.polynomialOrder);
+    AppendFormattedText(text, "Interpolate\n/MAXIMUM_GAP=%d\n/NUM_FIT=%d\n/POLYNOMIAL_ORDER=%d\n;",
+                        step.maximumGap, step.numFitPoints, step.polynomialOrder);
   } else if (step.name == "Replace") {
     AppendFormattedText(text, "Replace\n/NUM_FIT=%d\n/POLYNOMIAL_ORDER=%d\n/START_FRAME=%d\n/END_FRAME=%d\n;",
                         step.numFitPoints, step.polynomialOrder, step.startFrame, step.endFrame);
@@ -362,7 +369,9 @@ void SignalData(RecordIo& io, CRow& row, CDataTable& versionHolder) {
 
 // --- Table record ---
 
-bool IsWrittenSlot(SignalType slot) { return slot != SignalTypes::KINETIC_KINEMATIC; }
+bool IsWrittenSlot(SignalType slot) {
+  return slot != SignalTypes::KINETIC_KINEMATIC;
+}
 
 void WriteTable(RecordIo& io, CDataTable& table) {
   if (!io.Header(table)) return;
@@ -436,8 +445,9 @@ void ReadRows(RecordIo& io, CDataTable& table, int32_t version, int32_t count, b
       row = TakeRow(table, identity);
     }
     if (row == nullptr) {  // ignored, or an identity the table cannot hold: read and drop
-      scratch = std::make_unique<CRow>(fileName ? identity.fileName : std::string("Ignore File !!!!"),
-                                       identity.signalName, identity.folder, identity.type, identity.processed);
+      scratch =
+          std::make_unique<CRow>(fileName ? identity.fileName : std::string("Ignore File !!!!"),
+                                 identity.signalName, identity.folder, identity.type, identity.processed);
       row = scratch.get();
     }
     if (workspaceFile) row->savedOffset = io.Position();
@@ -521,13 +531,15 @@ void CDataTable::SerializeNormalData(const std::string& folderName, CArchive& ar
   ArchiveIo io(ar);
   if (ar.IsStoring()) {
     int32_t entryIndex = 0;
-    const DataTableFileEntry::RowList* slot =
-        FindFileEntry("GLOBAL", entryIndex) ? FileEntries[static_cast<size_t>(entryIndex)]->Slot(type) : nullptr;
+    const DataTableFileEntry::RowList* slot = FindFileEntry("GLOBAL", entryIndex)
+                                                  ? FileEntries[static_cast<size_t>(entryIndex)]->Slot(type)
+                                                  : nullptr;
     ar << kw::kCurrentFileVersion;
     std::vector<CRow*> rows;
     if (slot != nullptr)
       for (const auto& row : *slot)
-        if (EqualsNoCase(FolderNameFromFlag(row->processed, row->folder), folderName)) rows.push_back(row.get());
+        if (EqualsNoCase(FolderNameFromFlag(row->processed, row->folder), folderName))
+          rows.push_back(row.get());
     io.WriteInt(kTagNormalCount, static_cast<int32_t>(rows.size()));
     for (CRow* row : rows) {
       WriteIdentity(io, *row, type);
@@ -539,7 +551,8 @@ void CDataTable::SerializeNormalData(const std::string& folderName, CArchive& ar
   int32_t stored = 0;
   ar >> stored;
   m_FileVersion = kw::RemapFileVersion(stored);
-  if (auto* document = dynamic_cast<KWSerializeDocument*>(ar.m_pDocument)) document->m_FileVersion = m_FileVersion;
+  if (auto* document = dynamic_cast<KWSerializeDocument*>(ar.m_pDocument))
+    document->m_FileVersion = m_FileVersion;
   int32_t count = 0;
   if (!io.ReadBoundedCount(m_FileVersion, kTagNormalCount, kSmallestRow, count)) return;
   ReadRows(io, *this, m_FileVersion, count, false);
@@ -582,13 +595,15 @@ bool CRow::LoadDeferredData(CDataTable& table) {
   if (!file.Open(workspacePath, CDiskFile::modeRead)) return false;
   char magic[kw::kMagicLength] = {};
   int32_t stored = 0;
-  if (file.Read(magic, sizeof magic) != sizeof magic || file.Read(&stored, sizeof stored) != sizeof stored) return false;
+  if (file.Read(magic, sizeof magic) != sizeof magic || file.Read(&stored, sizeof stored) != sizeof stored)
+    return false;
   const std::string_view kind(magic, sizeof magic);
   const bool raw = kind == kw::kRawMagic;
   if (!raw && kind != kw::kArchiveMagic) return false;
   // The record must start past the header and inside the file.
   const uint64_t headerEnd = kw::kMagicLength + sizeof stored;
-  if (deferredOffset < static_cast<int32_t>(headerEnd) || static_cast<uint64_t>(deferredOffset) >= file.GetLength() ||
+  if (deferredOffset < static_cast<int32_t>(headerEnd) ||
+      static_cast<uint64_t>(deferredOffset) >= file.GetLength() ||
       !file.Seek(static_cast<uint64_t>(deferredOffset)))
     return false;
   // The record is read into a copy, kept only when whole; the table's (and the workspace
@@ -596,7 +611,8 @@ bool CRow::LoadDeferredData(CDataTable& table) {
   const int32_t version = kw::RemapFileVersion(stored);
   const int32_t tableVersion = table.m_FileVersion;
   CRow loaded(*this);
-  const bool read = raw ? ReadDeferredRaw(file, version, loaded, table) : ReadDeferredArchive(file, version, loaded, table);
+  const bool read =
+      raw ? ReadDeferredRaw(file, version, loaded, table) : ReadDeferredArchive(file, version, loaded, table);
   table.m_FileVersion = tableVersion;
   if (!read) return false;
   loaded.rate = rate;  // the rate known before the load wins over the stored one

@@ -6,8 +6,12 @@
 namespace kw::data {
 namespace {
 
-unsigned char FoldUpper(unsigned char c) { return (c >= 'a' && c <= 'z') ? static_cast<unsigned char>(c - 32) : c; }
-unsigned char FoldLower(unsigned char c) { return (c >= 'A' && c <= 'Z') ? static_cast<unsigned char>(c + 32) : c; }
+unsigned char FoldUpper(unsigned char c) {
+  return (c >= 'a' && c <= 'z') ? static_cast<unsigned char>(c - 32) : c;
+}
+unsigned char FoldLower(unsigned char c) {
+  return (c >= 'A' && c <= 'Z') ? static_cast<unsigned char>(c + 32) : c;
+}
 
 template <unsigned char (*Fold)(unsigned char)>
 int CompareFolded(std::string_view a, std::string_view b) {
@@ -23,10 +27,16 @@ int CompareFolded(std::string_view a, std::string_view b) {
 
 }  // namespace
 
-int CompareUpperFold(std::string_view a, std::string_view b) { return CompareFolded<FoldUpper>(a, b); }
-int CompareLowerFold(std::string_view a, std::string_view b) { return CompareFolded<FoldLower>(a, b); }
+int CompareUpperFold(std::string_view a, std::string_view b) {
+  return CompareFolded<FoldUpper>(a, b);
+}
+int CompareLowerFold(std::string_view a, std::string_view b) {
+  return CompareFolded<FoldLower>(a, b);
+}
 
-bool IsWhitespace(char c) { return c == ' ' || (c >= '\t' && c <= '\r'); }
+bool IsWhitespace(char c) {
+  return c == ' ' || (c >= '\t' && c <= '\r');
+}
 
 std::string TrimWhitespace(std::string_view text) {
   size_t begin = 0;

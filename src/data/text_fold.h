@@ -13,7 +13,9 @@ namespace kw::data {
 int CompareUpperFold(std::string_view a, std::string_view b);
 // Lower-case folding (signal names and folders): <0, 0 or >0.
 int CompareLowerFold(std::string_view a, std::string_view b);
-inline bool EqualsNoCase(std::string_view a, std::string_view b) { return CompareUpperFold(a, b) == 0; }
+inline bool EqualsNoCase(std::string_view a, std::string_view b) {
+  return CompareUpperFold(a, b) == 0;
+}
 
 // True for blank, tab, line feed, vertical tab, form feed and carriage return.
 bool IsWhitespace(char c);

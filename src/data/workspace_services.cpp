@@ -41,7 +41,9 @@ IWorkspaceServices* g_workspace = nullptr;
 
 }  // namespace
 
-IWorkspaceServices& Workspace() { return g_workspace != nullptr ? *g_workspace : g_nullWorkspace; }
+IWorkspaceServices& Workspace() {
+  return g_workspace != nullptr ? *g_workspace : g_nullWorkspace;
+}
 
 IWorkspaceServices* SetWorkspace(IWorkspaceServices* services) {
   IWorkspaceServices* previous = g_workspace;

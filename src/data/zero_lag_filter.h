@@ -11,20 +11,20 @@
 namespace kw::data {
 
 struct ZeroLagSettings {
-    ::SecondOrderCoefficients coefficients; // y[i] = a0 x[i] + a1 x[i-1] + a2 x[i-2] + b1 y[i-1] + b2 y[i-2]
-    int reflected = 6;       // points reflected at each end (>= 0)
-    int bufferSize = 6;      // total points added at each end
-    int passes = 1;          // forward-and-backward runs over the extended buffer
-    bool removeTrend = true; // low-pass: filter the run without the line through its end points
+  ::SecondOrderCoefficients coefficients;  // y[i] = a0 x[i] + a1 x[i-1] + a2 x[i-2] + b1 y[i-1] + b2 y[i-2]
+  int reflected = 6;                       // points reflected at each end (>= 0)
+  int bufferSize = 6;                      // total points added at each end
+  int passes = 1;                          // forward-and-backward runs over the extended buffer
+  bool removeTrend = true;                 // low-pass: filter the run without the line through its end points
 };
 
 // One run of `length` samples read from source[0], source[stride], ... and written to target with the
 // same stride. Source and target may be the same memory.
 struct StridedRun {
-    const float* source = nullptr;
-    float* target = nullptr;
-    std::ptrdiff_t stride = 1;
-    int length = 0;
+  const float* source = nullptr;
+  float* target = nullptr;
+  std::ptrdiff_t stride = 1;
+  int length = 0;
 };
 
 // Filters every run (each of at least 4 samples) with the same settings. Runs of equal length are
@@ -34,4 +34,4 @@ void ZeroLagFilterRuns(std::span<const StridedRun> runs, const ZeroLagSettings& 
 // Convenience for one contiguous run, filtered in place.
 void ZeroLagFilterRun(std::span<float> values, const ZeroLagSettings& settings);
 
-} // namespace kw::data
+}  // namespace kw::data

@@ -5,7 +5,7 @@
 namespace {
 CWorkspaceReferenceResolver g_workspaceResolver;
 IDataReferenceResolver* g_resolver = &g_workspaceResolver;
-}
+}  // namespace
 
 IDataReferenceResolver* SetDataReferenceResolver(IDataReferenceResolver* resolver) {
   IDataReferenceResolver* previous = g_resolver;

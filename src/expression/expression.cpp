@@ -15,7 +15,9 @@ namespace {
 int g_lastError = 0;
 int g_evaluationNesting = 0;
 
-bool IsWhitespace(char c) { return c == ' ' || c == '\t' || c == '\n'; }
+bool IsWhitespace(char c) {
+  return c == ' ' || c == '\t' || c == '\n';
+}
 
 bool IsNameCharacter(char c) {
   unsigned char u = static_cast<unsigned char>(c);
@@ -23,7 +25,9 @@ bool IsNameCharacter(char c) {
          c == '\\' || c == '.' || c == '@';
 }
 
-bool IsComparisonCharacter(char c) { return c == '<' || c == '>' || c == '=' || c == '|' || c == '&'; }
+bool IsComparisonCharacter(char c) {
+  return c == '<' || c == '>' || c == '=' || c == '|' || c == '&';
+}
 
 std::string UpperTrimmed(std::string s) {
   MakeUpperLocale(s);
@@ -42,10 +46,17 @@ std::string Trimmed(std::string s) {
 const std::map<std::string, std::string>& ReservedWords() {
   static const std::map<std::string, std::string> words = [] {
     std::map<std::string, std::string> w;
-    for (const char* name :
-         {"PI", "NAN", "DATA_NOT_FOUND", "ISNAN", "INT", "ROUND", "SIN", "COS", "EXP", "SQRT", "LOG", "LOG10",
-          "TAN", "CTAN", "ASIN", "ACOS", "ATAN", "ATAN2", "DISTANCE", "ADD", "RESOLVE_DISCONTINUITY", "ABS",
-          "NOT", "INTEGRATE", "MEAN", "MEDIAN", "STDDEV", "VECTOR", "UNIT_VECTOR", "LIST", "FMOD"})
+    for (const char* name : {"PI",       "NAN",         "DATA_NOT_FOUND",
+                             "ISNAN",    "INT",         "ROUND",
+                             "SIN",      "COS",         "EXP",
+                             "SQRT",     "LOG",         "LOG10",
+                             "TAN",      "CTAN",        "ASIN",
+                             "ACOS",     "ATAN",        "ATAN2",
+                             "DISTANCE", "ADD",         "RESOLVE_DISCONTINUITY",
+                             "ABS",      "NOT",         "INTEGRATE",
+                             "MEAN",     "MEDIAN",      "STDDEV",
+                             "VECTOR",   "UNIT_VECTOR", "LIST",
+                             "FMOD"})
       w[name] = name;
     for (const char* a : {"DOT", "DOT_PRODUCT"}) w[a] = "DOT";
     for (const char* a : {"LENGTH", "LEN", "MAG", "MAGNITUDE"}) w[a] = "LENGTH";
@@ -106,9 +117,9 @@ using BinaryOperation = CValueData (*)(const CValueData&, const CValueData&);
 
 const std::map<char, BinaryOperation>& BinaryOperations() {
   static const std::map<char, BinaryOperation> operations = {
-      {'+', ValueAdd},  {'-', ValueSubtract}, {'*', ValueMultiply}, {'/', ValueDivide},
-      {'^', ValuePower}, {',', ValueAppend},  {'<', ValueLess},     {'>', ValueGreater},
-      {'=', ValueEqual}, {'&', ValueAnd},     {'|', ValueOr},
+      {'+', ValueAdd},   {'-', ValueSubtract}, {'*', ValueMultiply}, {'/', ValueDivide},
+      {'^', ValuePower}, {',', ValueAppend},   {'<', ValueLess},     {'>', ValueGreater},
+      {'=', ValueEqual}, {'&', ValueAnd},      {'|', ValueOr},
   };
   return operations;
 }
@@ -124,11 +135,15 @@ class NestingGuard {
   int& nesting_;
 };
 
-int Height(const std::unique_ptr<ExpressionNode>& n) { return n ? n->depth : 0; }
+int Height(const std::unique_ptr<ExpressionNode>& n) {
+  return n ? n->depth : 0;
+}
 
 }  // namespace
 
-int LastExpressionError() { return g_lastError; }
+int LastExpressionError() {
+  return g_lastError;
+}
 
 std::unique_ptr<ExpressionNode> ExpressionNode::Clone() const {
   auto copy = std::make_unique<ExpressionNode>();
@@ -471,7 +486,9 @@ void CExpValue::SetExpression(const CExpression& expression) {
   expression_ = std::move(copy);
 }
 
-int CExpValue::Reparse() { return expression_ ? expression_->BuildTree() : 0; }
+int CExpValue::Reparse() {
+  return expression_ ? expression_->BuildTree() : 0;
+}
 
 CValueData CExpValue::Evaluate(bool* flag, const std::string& fileName, const std::string& modelName, int c,
                                int d) {

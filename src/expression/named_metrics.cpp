@@ -18,8 +18,8 @@ std::string Upper(std::string s) {
 }
 
 // Evaluates text with the given named values; the result is a copy by copy construction.
-CValueData EvaluateWithMap(const std::string& text, CNamedValueMap& map, bool* flag, const std::string& fileName,
-                           const std::string& modelName) {
+CValueData EvaluateWithMap(const std::string& text, CNamedValueMap& map, bool* flag,
+                           const std::string& fileName, const std::string& modelName) {
   CExpression expression;
   expression.namedValues = &map;
   expression.Parse(Upper(text));
@@ -236,7 +236,8 @@ double EvaluateExpressionToFloat(const CNamedMetricList* list, const std::string
 }
 
 CValueData EvaluateExpressionFromNames(const CNamedMetricList* list, const std::string& text,
-                                       const std::string& fileName, const std::string& modelName, bool* flag) {
+                                       const std::string& fileName, const std::string& modelName,
+                                       bool* flag) {
   return EvaluateExpressionWithValues(fileName, modelName, list, text, flag);
 }
 

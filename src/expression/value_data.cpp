@@ -54,7 +54,9 @@ double CValueData::First() const {
   return values[0][0];
 }
 
-CValueData CValue::NewValue(bool*, const std::string&, const std::string&, int) { return CValueData(); }
+CValueData CValue::NewValue(bool*, const std::string&, const std::string&, int) {
+  return CValueData();
+}
 
 void CDataValue::SetValue(const CValueData& value) {
   auto fresh = std::make_unique<CValueData>();

@@ -1,7 +1,5 @@
 #include "expression/value_operations.h"
 
-#include "core/strings.h"
-
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
@@ -9,9 +7,13 @@
 #include <limits>
 #include <optional>
 
+#include "core/strings.h"
+
 namespace {
 
-bool IsMissing(double v) { return v == kMissingValue; }
+bool IsMissing(double v) {
+  return v == kMissingValue;
+}
 
 // A sample of a value, the missing value outside it.
 double SampleAt(const CValueData& v, size_t component, size_t sample) {
@@ -19,7 +21,9 @@ double SampleAt(const CValueData& v, size_t component, size_t sample) {
   return v.values[component][sample];
 }
 
-CValueData EmptyText() { return CValueData(CValueData::kText); }
+CValueData EmptyText() {
+  return CValueData(CValueData::kText);
+}
 
 // x truncated toward zero to a 32-bit integer; empty when it does not fit.
 std::optional<int32_t> TruncateToInt32(double x) {
@@ -58,9 +62,15 @@ CValueData Combine(const CValueData& left, const CValueData& right, const Sample
   return result;
 }
 
-CValueData TextNumber(bool value) { return CValueData::Number(value ? 1.0 : 0.0, -1.0f); }
-CValueData Concatenated(const std::string& l, const std::string& r) { return CValueData::Text(l + r); }
-CValueData NoText(const std::string&, const std::string&) { return EmptyText(); }
+CValueData TextNumber(bool value) {
+  return CValueData::Number(value ? 1.0 : 0.0, -1.0f);
+}
+CValueData Concatenated(const std::string& l, const std::string& r) {
+  return CValueData::Text(l + r);
+}
+CValueData NoText(const std::string&, const std::string&) {
+  return EmptyText();
+}
 
 CValueData PerSample(const CValueData& x, const std::function<double(double)>& rule) {
   if (x.IsText()) return EmptyText();
@@ -196,7 +206,8 @@ bool DotCrossShape(const CValueData& list, const CValueData*& a, const CValueDat
   if (!args) return false;
   a = args->p;
   b = args->q;
-  if (a->IsText() || b->IsText() || a->values.size() != b->values.size() || a->values.size() < 3) return false;
+  if (a->IsText() || b->IsText() || a->values.size() != b->values.size() || a->values.size() < 3)
+    return false;
   size_t la = a->Length(), lb = b->Length();
   if (la == 0 || lb == 0) return false;
   if (la != lb && la != 1 && lb != 1) return false;
@@ -302,15 +313,18 @@ CValueData ValueDivide(const CValueData& l, const CValueData& r) {
 }
 
 CValueData ValuePower(const CValueData& l, const CValueData& r) {
-  return Combine(l, r, [](double a, double b) { return std::pow(a, b); }, NoText);
+  return Combine(
+      l, r, [](double a, double b) { return std::pow(a, b); }, NoText);
 }
 
 CValueData ValueOr(const CValueData& l, const CValueData& r) {
-  return Combine(l, r, [](double a, double b) { return (a != 0.0 || b != 0.0) ? 1.0 : 0.0; }, Concatenated);
+  return Combine(
+      l, r, [](double a, double b) { return (a != 0.0 || b != 0.0) ? 1.0 : 0.0; }, Concatenated);
 }
 
 CValueData ValueAnd(const CValueData& l, const CValueData& r) {
-  return Combine(l, r, [](double a, double b) { return (a != 0.0 && b != 0.0) ? 1.0 : 0.0; }, Concatenated);
+  return Combine(
+      l, r, [](double a, double b) { return (a != 0.0 && b != 0.0) ? 1.0 : 0.0; }, Concatenated);
 }
 
 CValueData ValueNot(const CValueData& x) {
@@ -360,13 +374,27 @@ CValueData ValueIndex(const CValueData& index, const CValueData& x) {
   return result;
 }
 
-CValueData ValueSin(const CValueData& x) { return PerSample(x, [](double s) { return std::sin(s); }); }
-CValueData ValueCos(const CValueData& x) { return PerSample(x, [](double s) { return std::cos(s); }); }
-CValueData ValueTan(const CValueData& x) { return PerSample(x, [](double s) { return std::tan(s); }); }
-CValueData ValueCtan(const CValueData& x) { return PerSample(x, [](double s) { return 1.0 / std::tan(s); }); }
-CValueData ValueAtan(const CValueData& x) { return PerSample(x, [](double s) { return std::atan(s); }); }
-CValueData ValueExp(const CValueData& x) { return PerSample(x, [](double s) { return std::exp(s); }); }
-CValueData ValueAbs(const CValueData& x) { return PerSample(x, [](double s) { return std::fabs(s); }); }
+CValueData ValueSin(const CValueData& x) {
+  return PerSample(x, [](double s) { return std::sin(s); });
+}
+CValueData ValueCos(const CValueData& x) {
+  return PerSample(x, [](double s) { return std::cos(s); });
+}
+CValueData ValueTan(const CValueData& x) {
+  return PerSample(x, [](double s) { return std::tan(s); });
+}
+CValueData ValueCtan(const CValueData& x) {
+  return PerSample(x, [](double s) { return 1.0 / std::tan(s); });
+}
+CValueData ValueAtan(const CValueData& x) {
+  return PerSample(x, [](double s) { return std::atan(s); });
+}
+CValueData ValueExp(const CValueData& x) {
+  return PerSample(x, [](double s) { return std::exp(s); });
+}
+CValueData ValueAbs(const CValueData& x) {
+  return PerSample(x, [](double s) { return std::fabs(s); });
+}
 
 CValueData ValueAsin(const CValueData& x) {
   return PerSample(x, [](double s) { return (s < -1.0 || s > 1.0) ? kMissingValue : std::asin(s); });
@@ -420,15 +448,13 @@ CValueData ValueAddArguments(const CValueData& list) {
 }
 
 CValueData ValueAtan2(const CValueData& list) {
-  return TwoArgumentSamples(list, 1, [](const float* p, const float* q) {
-    return static_cast<double>(std::atan2(p[0], q[0]));
-  });
+  return TwoArgumentSamples(
+      list, 1, [](const float* p, const float* q) { return static_cast<double>(std::atan2(p[0], q[0])); });
 }
 
 CValueData ValueFmod(const CValueData& list) {
-  return TwoArgumentSamples(list, 1, [](const float* p, const float* q) {
-    return static_cast<double>(std::fmod(p[0], q[0]));
-  });
+  return TwoArgumentSamples(
+      list, 1, [](const float* p, const float* q) { return static_cast<double>(std::fmod(p[0], q[0])); });
 }
 
 CValueData ValueDistance(const CValueData& list) {
@@ -493,7 +519,8 @@ CValueData ValueConcatenate(const CValueData& list) {
   for (const CValueData* a : args) {
     for (size_t c = 0; c < components; ++c) {
       const auto& source = a->values[c];
-      for (size_t j = 0; j < source.size() && offset + j < total; ++j) result.values[c][offset + j] = source[j];
+      for (size_t j = 0; j < source.size() && offset + j < total; ++j)
+        result.values[c][offset + j] = source[j];
     }
     offset += a->values.empty() ? 0 : a->values.back().size();
   }
@@ -575,8 +602,10 @@ SampleRanges RangeFramesFromTimes(const CValueData& signal, const CValueData* st
     if (ends.noRanges) return ranges;
   }
   if (startValue && !endValue) {
-    for (size_t k = 0; k + 1 < starts.times.size(); ++k) ends.times.push_back(starts.times[k + 1] - 1.0f / rs);
-    if (!starts.times.empty()) ends.times.push_back(static_cast<float>(static_cast<double>(length) - 1.0) / rs);
+    for (size_t k = 0; k + 1 < starts.times.size(); ++k)
+      ends.times.push_back(starts.times[k + 1] - 1.0f / rs);
+    if (!starts.times.empty())
+      ends.times.push_back(static_cast<float>(static_cast<double>(length) - 1.0) / rs);
     endRate = rs;
   } else if (endValue && !startValue) {
     if (!ends.times.empty()) starts.times.push_back(0.0f);

@@ -4,14 +4,15 @@
 
 #include "core/ini_file.h"
 #include "core/strings.h"
+#include "data/c3d/c3d_file.h"
 #include "data/data_table.h"
 #include "data/motionfile/motion_file.h"
 #include "data/motionfile/motion_file_services.h"
 #include "data/row.h"
 #include "data/signal_types.h"
 #include "data/workspace_services.h"
-#include "force/segment_force_assignment.h"
 #include "expression/named_metrics.h"
+#include "force/segment_force_assignment.h"
 
 namespace {
 
@@ -24,7 +25,9 @@ std::string Trimmed(std::string s) {
   return s;
 }
 
-bool Is(const std::string& a, const char* b) { return CompareNoCase(a, b) == 0; }
+bool Is(const std::string& a, const char* b) {
+  return CompareNoCase(a, b) == 0;
+}
 
 ZIdCapDataFile* OpenFile(const std::string& name) {
   return dynamic_cast<ZIdCapDataFile*>(kw::data::FindOpenMotionFile(name));
@@ -128,13 +131,13 @@ bool SegmentProperty(const std::string& property, const ExpressionSegmentPropert
     one(p.izz);
   } else if (any({"SEG_MASS", "MASS", "SEGMENT_MASS"})) {
     one(p.mass);
-  } else if (any({"SEG_PROX_RAD", "SEGMENT_PROX_RAD", "SEG_PROXIMAL_RAD", "SEG_PROX_RADIUS", "SEGMENT_PROX_RADIUS",
-                  "SEGMENT_PROXIMAL_RAD", "SEG_PROXIMAL_RADIUS", "SEGMENT_PROXIMAL_RADIUS", "PROXIMAL_RADIUS",
-                  "PROX_RADIUS", "PROX_RAD", "PROXIMAL_RAD"})) {
+  } else if (any({"SEG_PROX_RAD", "SEGMENT_PROX_RAD", "SEG_PROXIMAL_RAD", "SEG_PROX_RADIUS",
+                  "SEGMENT_PROX_RADIUS", "SEGMENT_PROXIMAL_RAD", "SEG_PROXIMAL_RADIUS",
+                  "SEGMENT_PROXIMAL_RADIUS", "PROXIMAL_RADIUS", "PROX_RADIUS", "PROX_RAD", "PROXIMAL_RAD"})) {
     one(p.proximalRadius);
-  } else if (any({"SEG_DIST_RAD", "SEGMENT_DIST_RAD", "SEG_DISTAL_RAD", "SEG_DIST_RADIUS", "SEGMENT_DIST_RADIUS",
-                  "SEGMENT_DISTAL_RAD", "SEG_DISTAL_RADIUS", "SEGMENT_DISTAL_RADIUS", "DISTAL_RADIUS", "DIST_RADIUS",
-                  "DIST_RAD", "DISTAL_RAD"})) {
+  } else if (any({"SEG_DIST_RAD", "SEGMENT_DIST_RAD", "SEG_DISTAL_RAD", "SEG_DIST_RADIUS",
+                  "SEGMENT_DIST_RADIUS", "SEGMENT_DISTAL_RAD", "SEG_DISTAL_RADIUS", "SEGMENT_DISTAL_RADIUS",
+                  "DISTAL_RADIUS", "DIST_RADIUS", "DIST_RAD", "DISTAL_RAD"})) {
     one(p.distalRadius);
   } else if (any({"ORIGIN", "SEG_ORIGIN", "SEGMENT_ORIGIN"})) {
     SetLocation(value, p.origin, nullptr);
@@ -147,7 +150,8 @@ bool SegmentProperty(const std::string& property, const ExpressionSegmentPropert
 // Mean over the model's calibration frames of a force-platform signal of its static trial.
 bool StaticForceMean(IExpressionLinkModel& model, const Reference& ref, CValueData& value) {
   if (!g_pDataTable) return false;
-  CRow* row = g_pDataTable->FindSignal(model.Name(), ref.name, SignalTypeFromName(ref.type), false, "ORIGINAL");
+  CRow* row =
+      g_pDataTable->FindSignal(model.Name(), ref.name, SignalTypeFromName(ref.type), false, "ORIGINAL");
   if (!row) return false;
   auto* file = dynamic_cast<ZIdCapDataFile*>(kw::data::Workspace().FindCalibrationFileByPath(model.Name()));
   if (!file) return false;
@@ -231,7 +235,8 @@ bool RealTimeReference(const Reference& ref, CValueData& value) {
     SelectVector(value, Vector3d(v, kMissingValue, kMissingValue), ref.hasRest && !ref.dataRate, ref.comp);
     return true;
   }
-  if (original && (type == SignalTypes::FORCE || type == SignalTypes::COFP || type == SignalTypes::FREEMOMENT)) {
+  if (original &&
+      (type == SignalTypes::FORCE || type == SignalTypes::COFP || type == SignalTypes::FREEMOMENT)) {
     int structure = 0, index = 0;
     char last = ref.name.back();
     int channel = (last >= '0' && last <= '9') ? last - '0' : 0;
@@ -248,7 +253,8 @@ bool RealTimeReference(const Reference& ref, CValueData& value) {
     return true;
   }
   if (!g_pDataTable) return false;
-  CRow* row = g_pDataTable->FindSignal("REAL_TIME", ref.name, type, IsProcessedFolderName(ref.folder), ref.folder);
+  CRow* row =
+      g_pDataTable->FindSignal("REAL_TIME", ref.name, type, IsProcessedFolderName(ref.folder), ref.folder);
   if (!row) return false;
   int frame = g_realTime->CurrentFrame();
   Vector3d v(row->GetValue(frame, 0), row->GetValue(frame, 1), row->GetValue(frame, 2));
@@ -295,8 +301,55 @@ bool SignalReference(const std::string& fileName, const Reference& ref, CValueDa
   return true;
 }
 
-// C3D parameters of the file: filled in with the C3D parameter store.
-bool ParameterReference(const std::string&, const Reference&, CValueData&) { return false; }
+// A C3D parameter of the file: texts, or numbers shaped by the parameter's dimensions.
+bool ParameterReference(const std::string& fileName, const Reference& ref, CValueData& value) {
+  auto* file = dynamic_cast<C3DFile*>(kw::data::FindOpenMotionFile(fileName));
+  if (!file || !file->HasParameterSection()) return false;
+  const uint8_t* data = file->FindParameter(ref.name, ref.folder);
+  if (!data) return false;
+  const C3DLastFoundParameter& found = file->LastFound();
+  const int dims = found.storedDimensionCount;
+  const int d0 = dims >= 1 ? found.dimensions[0] : 1;
+  const int d1 = dims >= 2 ? found.dimensions[1] : 1;
+  if (found.type == -1) {
+    if (dims == 1 || (dims == 2 && d1 == 1)) {
+      value = CValueData::Text(std::string(reinterpret_cast<const char*>(data), static_cast<size_t>(d0)));
+      return true;
+    }
+    value = CValueData::Text("");
+    return false;
+  }
+  if (found.type != 1 && found.type != 2 && found.type != 4) return false;
+  if (dims > 2) return false;
+  auto element = [&](size_t index) -> double {
+    if (index >= found.valueCount) return kMissingValue;
+    if (found.type == 1) return data[index];
+    if (found.type == 2) return static_cast<int16_t>(file->ReadWord(data + 2 * index));
+    return file->ReadFloat(data + 4 * index);
+  };
+  if (ref.hasRest && !ref.dataRate && found.type != 1) {
+    if (dims != 2) return false;
+    int c = SignalComponent(ref.comp);
+    SetNumber(value, {{c < d0 ? element(static_cast<size_t>(c)) : kMissingValue}});
+    return true;
+  }
+  std::vector<std::vector<double>> components;
+  if (dims == 0) {
+    components.push_back({element(0)});
+  } else if (dims == 1) {
+    components.emplace_back();
+    for (int i = 0; i < d0; ++i) components[0].push_back(element(static_cast<size_t>(i)));
+  } else {
+    components.assign(static_cast<size_t>(std::max(d0, 0)), {});
+    for (int i = 0; i < d0; ++i)
+      for (int j = 0; j < d1; ++j)
+        components[static_cast<size_t>(i)].push_back(
+            element(static_cast<size_t>(i) + static_cast<size_t>(j) * d0));
+    if (components.empty()) components.push_back({kMissingValue});
+  }
+  SetNumber(value, std::move(components));
+  return true;
+}
 
 // FORCE, COFP or FREEMOMENT (quantity 0, 1, 2) applied to a segment over the file's analog samples.
 CValueData SegmentQuantity(const CValueData& argument, const std::string& fileName, int quantity) {
@@ -319,12 +372,13 @@ CValueData SegmentQuantity(const CValueData& argument, const std::string& fileNa
       if (assignment.segmentIndex != segment || frame < assignment.firstFrame || frame > assignment.lastFrame)
         continue;
       for (int k = 0; k < 3; ++k) {
-        float v = quantity == 0   ? file->GetForceSample(frame, assignment.structureNumber, assignment.platformNumber,
-                                                         k, sub, 1, caches[a])
-                  : quantity == 1 ? file->GetCopSample(frame, assignment.structureNumber, assignment.platformNumber,
-                                                       k, sub, 1, caches[a])
-                                  : file->GetFreeMomentSample(frame, assignment.structureNumber,
-                                                              assignment.platformNumber, k, sub, 1, caches[a]);
+        float v = quantity == 0 ? file->GetForceSample(frame, assignment.structureNumber,
+                                                       assignment.platformNumber, k, sub, 1, caches[a])
+                  : quantity == 1
+                      ? file->GetCopSample(frame, assignment.structureNumber, assignment.platformNumber, k,
+                                           sub, 1, caches[a])
+                      : file->GetFreeMomentSample(frame, assignment.structureNumber,
+                                                  assignment.platformNumber, k, sub, 1, caches[a]);
         result.values[static_cast<size_t>(k)][static_cast<size_t>(c)] = v;
       }
     }
@@ -349,18 +403,20 @@ IExpressionRealTime* SetExpressionRealTime(IExpressionRealTime* realTime) {
 }
 
 void InstallMotionFileExpressions() {
-  kw::motionfile::SetExpressionEvaluator([](const std::string& text, const std::string& filePath, double& value) {
-    bool flag = true;
-    CValueData result = EvaluateExpressionWithValues(filePath, "", nullptr, text, &flag);
-    if (result.IsText() || result.values.size() != 1 || result.values[0].size() != 1) return false;
-    value = result.values[0][0];
-    return true;
-  });
+  kw::motionfile::SetExpressionEvaluator(
+      [](const std::string& text, const std::string& filePath, double& value) {
+        bool flag = true;
+        CValueData result = EvaluateExpressionWithValues(filePath, "", nullptr, text, &flag);
+        if (result.IsText() || result.values.size() != 1 || result.values[0].size() != 1) return false;
+        value = result.values[0][0];
+        return true;
+      });
 }
 
 }  // namespace kw::expression
 
-bool FindUniqueSignalName(std::string& name, const std::string& fileName, int type, const std::string& wanted) {
+bool FindUniqueSignalName(std::string& name, const std::string& fileName, int type,
+                          const std::string& wanted) {
   if (type == SignalTypes::TARGET) {
     if (!g_pDataTable) return false;
     int32_t entry = 0;
@@ -394,7 +450,8 @@ bool FindUniqueSignalName(std::string& name, const std::string& fileName, int ty
   return false;
 }
 
-CValueData CWorkspaceReferenceResolver::SegmentForce(const CValueData& argument, const std::string& fileName) {
+CValueData CWorkspaceReferenceResolver::SegmentForce(const CValueData& argument,
+                                                     const std::string& fileName) {
   return SegmentQuantity(argument, fileName, 0);
 }
 
@@ -408,8 +465,8 @@ CValueData CWorkspaceReferenceResolver::SegmentFreeMoment(const CValueData& argu
 }
 
 bool CWorkspaceReferenceResolver::ResolveDataReference(CValueData& value, const std::string& modelName,
-                                                       const std::string& fileNameIn, const std::string& textIn,
-                                                       int mode) {
+                                                       const std::string& fileNameIn,
+                                                       const std::string& textIn, int mode) {
   std::string text = Trimmed(textIn);
   std::string fileName = fileNameIn;
   if (text.compare(0, 8, "GLOBAL::") == 0) {
@@ -422,7 +479,8 @@ bool CWorkspaceReferenceResolver::ResolveDataReference(CValueData& value, const 
       std::string item = text.substr(0, split);
       std::string comp = split == std::string::npos ? std::string() : text.substr(split + 2);
       Vector3d location;
-      if (model->GetStaticLandmarkLocation(item, location) || model->GetStaticItemLocationAnyKind(item, location)) {
+      if (model->GetStaticLandmarkLocation(item, location) ||
+          model->GetStaticItemLocationAnyKind(item, location)) {
         SetLocation(value, location, split == std::string::npos ? nullptr : &comp);
         return true;
       }
@@ -438,7 +496,8 @@ bool CWorkspaceReferenceResolver::ResolveDataReference(CValueData& value, const 
   if (!SplitReference(text, ref)) return false;
   value.values.assign(1, std::vector<double>{kMissingValue});
   if (Is(ref.type, "MODEL")) return ModelReference(modelName, ref, value);
-  if (Is(ref.type, "PARAMETER") || Is(ref.type, "PARAMETERS")) return ParameterReference(fileName, ref, value);
+  if (Is(ref.type, "PARAMETER") || Is(ref.type, "PARAMETERS"))
+    return ParameterReference(fileName, ref, value);
   if (fileName == "REAL_TIME") return RealTimeReference(ref, value);
   return SignalReference(fileName, ref, value);
 }

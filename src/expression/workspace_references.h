@@ -83,4 +83,5 @@ class CWorkspaceReferenceResolver : public IDataReferenceResolver {
 
 // The stored spelling of the only TARGET signal of the file (or LANDMARK of its model) whose name
 // equals wanted ignoring case (landmark names compared without blanks).
-bool FindUniqueSignalName(std::string& name, const std::string& fileName, int type, const std::string& wanted);
+bool FindUniqueSignalName(std::string& name, const std::string& fileName, int type,
+                          const std::string& wanted);

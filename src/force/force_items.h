@@ -16,22 +16,22 @@ inline constexpr float kForceMissing = -999999.0f;
 
 // Platform parameter record; the layout is fixed (also the plug-in table element).
 struct CForce_Item_Parameters {
-    CForce_Item_Parameters();
-    CForce_Item_Parameters(const CForce_Item_Parameters&) = default;
-    CForce_Item_Parameters& operator=(const CForce_Item_Parameters&) = default;
+  CForce_Item_Parameters();
+  CForce_Item_Parameters(const CForce_Item_Parameters&) = default;
+  CForce_Item_Parameters& operator=(const CForce_Item_Parameters&) = default;
 
-    // Back to the cleared state: type -1, channels 0, scales 1, everything else 0.
-    void Clear();
+  // Back to the cleared state: type -1, channels 0, scales 1, everything else 0.
+  void Clear();
 
-    int16_t type;                 // platform type, -1 when cleared
-    int16_t channels[12];         // 1-based analog channel numbers, 0 = none
-    int16_t padding;              // keeps the record layout
-    float channelScales[12];      // per-channel multipliers (real time only)
-    float origin[3];              // (a, b, c), platform axes, metres
-    float corners[4][3];          // laboratory coordinates, metres
-    float calMatrix[144];         // row-major, stride 12
-    int16_t zeroRange[2];         // 1-based first and last frame; (0, 0) = none
-    float zeroOffsets[12];        // subtracted from each raw channel value
+  int16_t type;             // platform type, -1 when cleared
+  int16_t channels[12];     // 1-based analog channel numbers, 0 = none
+  int16_t padding;          // keeps the record layout
+  float channelScales[12];  // per-channel multipliers (real time only)
+  float origin[3];          // (a, b, c), platform axes, metres
+  float corners[4][3];      // laboratory coordinates, metres
+  float calMatrix[144];     // row-major, stride 12
+  int16_t zeroRange[2];     // 1-based first and last frame; (0, 0) = none
+  float zeroOffsets[12];    // subtracted from each raw channel value
 };
 
 static_assert(sizeof(CForce_Item_Parameters) == 764);
@@ -47,60 +47,60 @@ std::array<unsigned char, 764> ForceItemParametersToBytes(const CForce_Item_Para
 bool ForceItemParametersFromBytes(const unsigned char* data, std::size_t size, CForce_Item_Parameters& p);
 
 class CForceItem : public CForce_Item_Parameters {
-public:
-    CForceItem();
-    CForceItem(const CForceItem&) = default;
-    virtual ~CForceItem() = default;
-    // Copies everything except the use-for-kinetics flag, which keeps the target's value.
-    CForceItem& operator=(const CForceItem& other);
+ public:
+  CForceItem();
+  CForceItem(const CForceItem&) = default;
+  virtual ~CForceItem() = default;
+  // Copies everything except the use-for-kinetics flag, which keeps the target's value.
+  CForceItem& operator=(const CForceItem& other);
 
-    void ComputeGeometry();
-    void RotateToLab(float v[3]) const;
-    std::array<float, 3> GetPlateCenter() const;
-    int GetDominantNormalAxis() const;
+  void ComputeGeometry();
+  void RotateToLab(float v[3]) const;
+  std::array<float, 3> GetPlateCenter() const;
+  int GetDominantNormalAxis() const;
 
-    // channelData[ch - 1] points at totalSamples floats of analog channel ch, or is null.
-    void ComputeZeroOffsets(const float* const* channelData, int channelCount, int totalSamples,
-                            int samplesPerFrame);
-    void SetZerosFromBaselines(const std::vector<float>& baselines, int channelCount);
+  // channelData[ch - 1] points at totalSamples floats of analog channel ch, or is null.
+  void ComputeZeroOffsets(const float* const* channelData, int channelCount, int totalSamples,
+                          int samplesPerFrame);
+  void SetZerosFromBaselines(const std::vector<float>& baselines, int channelCount);
 
-    bool useForKinetics = true;
-    float up[3] = {0.0f, 0.0f, 1.0f};
-    float rotation[9] = {};      // row-major, columns are the plate axes in the laboratory
-    float rotationCopy[9] = {};  // second copy written by ComputeGeometry
-    float translation[3] = {};   // laboratory position of the plate reference point
-    float copPolynomial[12] = {};  // FPCOPPOLY, 2 rows of 6
-    float copTranslation[3] = {};  // FPCOPTRANS
-    float copRotation[3] = {};     // FPCOPROT, degrees
+  bool useForKinetics = true;
+  float up[3] = {0.0f, 0.0f, 1.0f};
+  float rotation[9] = {};        // row-major, columns are the plate axes in the laboratory
+  float rotationCopy[9] = {};    // second copy written by ComputeGeometry
+  float translation[3] = {};     // laboratory position of the plate reference point
+  float copPolynomial[12] = {};  // FPCOPPOLY, 2 rows of 6
+  float copTranslation[3] = {};  // FPCOPTRANS
+  float copRotation[3] = {};     // FPCOPROT, degrees
 };
 
 class CForceItems {
-public:
-    CForceItems() = default;
-    CForceItems(const CForceItems&) = default;
-    virtual ~CForceItems() = default;
-    // Copies all but the threshold and the origin-z offset, which keep the target's values.
-    CForceItems& operator=(const CForceItems& other);
+ public:
+  CForceItems() = default;
+  CForceItems(const CForceItems&) = default;
+  virtual ~CForceItems() = default;
+  // Copies all but the threshold and the origin-z offset, which keep the target's values.
+  CForceItems& operator=(const CForceItems& other);
 
-    void ComputeGeometry();
-    // The platform-to-laboratory frames of every platform (the same as ComputeGeometry).
-    void ComputePlatformFrames() { ComputeGeometry(); }
-    void ComputeZeroOffsets(const float* const* channelData, int channelCount, int totalSamples,
-                            int samplesPerFrame, const std::vector<float>& baselines);
-    // Grows the item list to `used` platforms.
-    void EnsureItems();
+  void ComputeGeometry();
+  // The platform-to-laboratory frames of every platform (the same as ComputeGeometry).
+  void ComputePlatformFrames() { ComputeGeometry(); }
+  void ComputeZeroOffsets(const float* const* channelData, int channelCount, int totalSamples,
+                          int samplesPerFrame, const std::vector<float>& baselines);
+  // Grows the item list to `used` platforms.
+  void EnsureItems();
 
-    // 1-based platform lookup; null when out of range.
-    CForceItem* GetPlatform(int number);
-    const CForceItem* GetPlatform(int number) const;
+  // 1-based platform lookup; null when out of range.
+  CForceItem* GetPlatform(int number);
+  const CForceItem* GetPlatform(int number) const;
 
-    uint16_t used = 0;
-    float threshold = 20.0f;
-    int16_t defaultZeroRange[2] = {1, 10};
-    unsigned char flags[2] = {0, 0};
-    double originZOffset = 0.0;  // the object height, subtracted from each origin's c
-    std::vector<CForceItem> items;
-    bool matricesByColumn = false;
+  uint16_t used = 0;
+  float threshold = 20.0f;
+  int16_t defaultZeroRange[2] = {1, 10};
+  unsigned char flags[2] = {0, 0};
+  double originZOffset = 0.0;  // the object height, subtracted from each origin's c
+  std::vector<CForceItem> items;
+  bool matricesByColumn = false;
 };
 
 // Platform-type vocabulary.
@@ -126,7 +126,7 @@ void ScaleCalMatrixMomentElements(int rows, int columns, float* matrix, float fa
                                   const std::string& order);
 void ScaleMomentCalMatrixElements(int rows, int columns, float* matrix, float factor,
                                   const std::string& order, int type);
-void GetCalMatrixDisplayValues(int type, int rows, int columns, std::vector<float>& list,
-                               const float* matrix, float factor, const std::string& order);
+void GetCalMatrixDisplayValues(int type, int rows, int columns, std::vector<float>& list, const float* matrix,
+                               float factor, const std::string& order);
 int GetCopPolynomialRowLength(int n, int type);
 void GetCopPolynomialValues(std::vector<float>& list, int type, int n, const float* coefficients);

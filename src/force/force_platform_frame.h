@@ -7,5 +7,5 @@
 // raw: the platform's 12 channel values in channel-list order (unused entries hold 0).
 // lengthFactor: metres per length unit of the length channels (types 1 and 2).
 // A type that computes nothing leaves the three outputs as the caller set them.
-void ComputeForcePlatformFrame(const CForceItem& platform, const float raw[12], float lengthFactor, float threshold,
-                               float force[3], float cop[3], float freeMoment[3]);
+void ComputeForcePlatformFrame(const CForceItem& platform, const float raw[12], float lengthFactor,
+                               float threshold, float force[3], float cop[3], float freeMoment[3]);

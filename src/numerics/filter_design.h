@@ -10,7 +10,7 @@ inline constexpr int kFilterModeHighPass = 9;
 
 // Coefficients of y[i] = a0 x[i] + a1 x[i-1] + a2 x[i-2] + b1 y[i-1] + b2 y[i-2].
 struct SecondOrderCoefficients {
-    double a0 = 0.0, a1 = 0.0, a2 = 0.0, b1 = 0.0, b2 = 0.0;
+  double a0 = 0.0, a1 = 0.0, a2 = 0.0, b1 = 0.0, b2 = 0.0;
 };
 
 // Designs a second-order low- or high-pass corrected for `passes` forward-and-backward passes.

@@ -19,12 +19,12 @@ bool GcvSplineFit(int m, std::vector<double>& work, int n, const double* x, cons
 
 // The j-th derivative of the fitted spline at t (0.0 for j >= 2M). interval is a starting guess for the
 // index l with x[l] <= t < x[l + 1] and receives the interval found.
-double GcvSplineEvaluate(int j, int m, int n, double t, const double* x, const std::vector<double>& coefficients,
-                         int& interval);
+double GcvSplineEvaluate(int j, int m, int n, double t, const double* x,
+                         const std::vector<double>& coefficients, int& interval);
 
 // Fits y(x) with unit weights and writes derivative order d (0 <= d <= M) at the sample times, or with
 // resample on the grid x[0], x[0] + step, ... <= x[n - 1] (the output then holds just the grid values).
 // Mode 4 or more (or below 1): false with an output of n zeros. Invalid input (bad d or M, unequal
 // lengths, too few samples, times not increasing, step <= 0): false with the output untouched.
-bool GcvSplineSmooth(int d, int m, int mode, float& val, const std::vector<float>& x, const std::vector<float>& y,
-                     std::vector<float>& output, bool resample, float step);
+bool GcvSplineSmooth(int d, int m, int mode, float& val, const std::vector<float>& x,
+                     const std::vector<float>& y, std::vector<float>& output, bool resample, float step);

@@ -23,7 +23,8 @@ int IntersectLinePlane(const Vector3* corner1, const Vector3* corner2, const Vec
 
 // Sum of the angles C_i X C_(i+1) over the four edges (radians): about 2 pi inside a convex
 // quadrilateral, less outside; exactly 2 pi for a point on a corner.
-float PolygonAngleSum(const Vector3& x, const Vector3& c1, const Vector3& c2, const Vector3& c3, const Vector3& c4);
+float PolygonAngleSum(const Vector3& x, const Vector3& c1, const Vector3& c2, const Vector3& c3,
+                      const Vector3& c4);
 
 // |n . (b - a)| / (n . n): the distance of b from the plane through a when n is a unit vector.
 float PointPlaneDistance(const Vector3& a, const Vector3& b, const Vector3& normal);

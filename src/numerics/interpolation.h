@@ -25,7 +25,8 @@ void SolvePolynomialSystem(float* solution, int16_t m, const float* const* rows,
 bool ResampleByFactor(const std::vector<float>& input, float factor, std::vector<float>& output);
 
 // Second derivatives of the interpolating cubic spline; a slope above 9.9e29 gives a natural end.
-void SplineSecondDerivatives(const float* y, const float* x, int n, float firstSlope, float lastSlope, float* y2);
+void SplineSecondDerivatives(const float* y, const float* x, int n, float firstSlope, float lastSlope,
+                             float* y2);
 
 // Spline value at `value`; -999999 for a zero-width interval (or fewer than two points).
 float SplineInterpolate(int n, const float* y2, const float* x, const float* y, float value);

@@ -9,9 +9,9 @@
 // Symmetric 3x3 eigen problem in single precision. On input `matrix` holds the symmetric matrix; on
 // output its columns are the eigenvectors and `diagonal` the eigenvalues.
 struct EigenSystem3 {
-    float matrix[3][3] = {};
-    float diagonal[3] = {};
-    float subdiagonal[3] = {};
+  float matrix[3][3] = {};
+  float diagonal[3] = {};
+  float subdiagonal[3] = {};
 };
 
 // Plane (a, b, c, d) with a x + b y + c z + d = 0 and (a, b, c) a unit normal, through the points none

@@ -13,22 +13,23 @@
 float FitRigidBody(int n, const float* measured, const float* model, float* rotation, float* translation);
 
 // The fit over two float arrays of equal length (n = length / 3); -999999 when the lengths differ.
-float FitRigidBodyVectors(const std::vector<float>& model, const std::vector<float>& measured, float* rotation,
-                          float* translation);
+float FitRigidBodyVectors(const std::vector<float>& model, const std::vector<float>& measured,
+                          float* rotation, float* translation);
 
 // Places model point m2 so that the model triangle has the measured angle at p0 and the measured
 // length |p2 - p0|, then fits the three pairs. Typical arguments: normal axis 1, sine axis 0, cosine
 // axis 2, flag true, sign factor 1, multipliers 1.
-float FitThreePointModel(float* translation, float* rotation, int normalAxis, const Vector3& p0, const Vector3& p1,
-                         const Vector3& p2, const Vector3& m0, const Vector3& m1, Vector3& m2, int sineAxis,
-                         int cosineAxis, bool flag, float signFactor, int sineMultiplier, int cosineMultiplier);
+float FitThreePointModel(float* translation, float* rotation, int normalAxis, const Vector3& p0,
+                         const Vector3& p1, const Vector3& p2, const Vector3& m0, const Vector3& m1,
+                         Vector3& m2, int sineAxis, int cosineAxis, bool flag, float signFactor,
+                         int sineMultiplier, int cosineMultiplier);
 
 // Model points 0 and 1 lie at heights model[0][k] and model[1][k] above the plane of axes i and j;
 // point 2 is placed in that plane from the measured distances |p2 - p0| and |p2 - p1|, then the three
 // pairs are fitted. -999999 when no placement satisfies the measured distances.
 float FitThreePointModelByDistances(float* translation, float* rotation, int heightAxis, int sineAxis,
-                                    int cosineAxis, const Vector3* measured, Vector3* model, bool flag, int sineSign,
-                                    int cosineSign);
+                                    int cosineAxis, const Vector3* measured, Vector3* model, bool flag,
+                                    int sineSign, int cosineSign);
 
 // Eigen-decomposition of a symmetric 3x3 matrix (element (r, c) at 3r + c) by cyclic Jacobi
 // rotations. The columns of v are the eigenvectors; eigenvalues come in diagonal order, negative

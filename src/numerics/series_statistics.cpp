@@ -17,93 +17,79 @@ constexpr float kF2Beyond[4] = {3.23f, 3.15f, 3.07f, 3.00f};
 
 }  // namespace
 
-bool SeriesMean(const std::vector<std::vector<float>>& series, std::vector<float>& out)
-{
-    if (series.empty())
-        return false;
-    const std::size_t length = series.front().size();
+bool SeriesMean(const std::vector<std::vector<float>>& series, std::vector<float>& out) {
+  if (series.empty()) return false;
+  const std::size_t length = series.front().size();
+  for (const auto& s : series)
+    if (s.size() != length) return false;
+  out.resize(length);
+  for (std::size_t i = 0; i < length; ++i) {
+    float sum = 0.0f;
+    int count = 0;
     for (const auto& s : series)
-        if (s.size() != length)
-            return false;
-    out.resize(length);
-    for (std::size_t i = 0; i < length; ++i) {
-        float sum = 0.0f;
-        int count = 0;
-        for (const auto& s : series)
-            if (s[i] != kMissing) {
-                sum += s[i];
-                ++count;
-            }
-        out[i] = count > 0 ? sum / static_cast<float>(count) : kMissing;
-    }
-    return true;
+      if (s[i] != kMissing) {
+        sum += s[i];
+        ++count;
+      }
+    out[i] = count > 0 ? sum / static_cast<float>(count) : kMissing;
+  }
+  return true;
 }
 
-bool SeriesStdDev(const std::vector<std::vector<float>>& series, std::vector<float>& out)
-{
-    std::vector<float> mean;
-    if (!SeriesMean(series, mean))
-        return false;
-    if (series.size() == 1) {
-        out.clear();
-        return false;
-    }
-    out.resize(mean.size());
-    for (std::size_t i = 0; i < mean.size(); ++i) {
-        float sum = 0.0f;
-        int count = 0;
-        if (mean[i] != kMissing)
-            for (const auto& s : series)
-                if (s[i] != kMissing) {
-                    const float d = s[i] - mean[i];
-                    sum += d * d;
-                    ++count;
-                }
-        out[i] = count > 1 ? std::sqrt(sum / static_cast<float>(count - 1)) : kMissing;
-    }
-    return true;
-}
-
-float ValueListMean(const std::vector<float>& values)
-{
+bool SeriesStdDev(const std::vector<std::vector<float>>& series, std::vector<float>& out) {
+  std::vector<float> mean;
+  if (!SeriesMean(series, mean)) return false;
+  if (series.size() == 1) {
+    out.clear();
+    return false;
+  }
+  out.resize(mean.size());
+  for (std::size_t i = 0; i < mean.size(); ++i) {
     float sum = 0.0f;
     int count = 0;
-    for (float v : values)
-        if (v != kMissing) {
-            sum += v;
-            ++count;
+    if (mean[i] != kMissing)
+      for (const auto& s : series)
+        if (s[i] != kMissing) {
+          const float d = s[i] - mean[i];
+          sum += d * d;
+          ++count;
         }
-    return count > 0 ? sum / static_cast<float>(count) : kMissing;
+    out[i] = count > 1 ? std::sqrt(sum / static_cast<float>(count - 1)) : kMissing;
+  }
+  return true;
 }
 
-float ValueListStdDev(const std::vector<float>& values)
-{
-    const float mean = ValueListMean(values);
-    if (mean == kMissing)
-        return kMissing;
-    float sum = 0.0f;
-    int count = 0;
-    for (float v : values)
-        if (v != kMissing) {
-            sum += (v - mean) * (v - mean);
-            ++count;
-        }
-    return count >= 2 ? std::sqrt(sum / static_cast<float>(count - 1)) : kMissing;
+float ValueListMean(const std::vector<float>& values) {
+  float sum = 0.0f;
+  int count = 0;
+  for (float v : values)
+    if (v != kMissing) {
+      sum += v;
+      ++count;
+    }
+  return count > 0 ? sum / static_cast<float>(count) : kMissing;
 }
 
-float FCriticalValue(int nu, int d, float alpha)
-{
-    if (std::fabs(alpha - 0.05f) > 1e-6f || nu < 1 || (d != 1 && d != 2))
-        return kMissing;
-    const float* table = d == 1 ? kF1 : kF2;
-    const float* beyond = d == 1 ? kF1Beyond : kF2Beyond;
-    if (nu <= 30)
-        return table[nu - 1];
-    if (nu < 40)
-        return beyond[0];
-    if (nu < 60)
-        return beyond[1];
-    if (nu < 120)
-        return beyond[2];
-    return beyond[3];
+float ValueListStdDev(const std::vector<float>& values) {
+  const float mean = ValueListMean(values);
+  if (mean == kMissing) return kMissing;
+  float sum = 0.0f;
+  int count = 0;
+  for (float v : values)
+    if (v != kMissing) {
+      sum += (v - mean) * (v - mean);
+      ++count;
+    }
+  return count >= 2 ? std::sqrt(sum / static_cast<float>(count - 1)) : kMissing;
+}
+
+float FCriticalValue(int nu, int d, float alpha) {
+  if (std::fabs(alpha - 0.05f) > 1e-6f || nu < 1 || (d != 1 && d != 2)) return kMissing;
+  const float* table = d == 1 ? kF1 : kF2;
+  const float* beyond = d == 1 ? kF1Beyond : kF2Beyond;
+  if (nu <= 30) return table[nu - 1];
+  if (nu < 40) return beyond[0];
+  if (nu < 60) return beyond[1];
+  if (nu < 120) return beyond[2];
+  return beyond[3];
 }

@@ -8,9 +8,9 @@
 #include "numerics/vector3.h"
 
 struct Matrix4x4 {
-    float m[16] = {};
-    float& operator[](int i) { return m[i]; }
-    float operator[](int i) const { return m[i]; }
+  float m[16] = {};
+  float& operator[](int i) { return m[i]; }
+  float operator[](int i) const { return m[i]; }
 };
 
 void MultiplyMatrix3x3(const float* a, const float* b, float* result);

@@ -13,7 +13,7 @@ using FloatTable = std::vector<std::vector<float>>;
 void MeanAndVariance(float& variance, const float* values, int n, float& mean);
 
 // Over the elements other than -999999; -999999 for an empty vector.
-float MeanOfValid(const std::vector<float>& values);        // -999999 also when none is valid
+float MeanOfValid(const std::vector<float>& values);          // -999999 also when none is valid
 float SumOfSquaresOfValid(const std::vector<float>& values);  // 0 when none is valid
 float SumOfAbsOfValid(const std::vector<float>& values);      // 0 when none is valid
 float MaxOfValid(const std::vector<float>& values);           // -1e9 when none qualifies
@@ -23,10 +23,10 @@ float MinOfValid(const std::vector<float>& values);           // 1e9 for an empt
 float MaxOfStrided(int n, const float* base, int stride);
 float MinOfStrided(int n, const float* base, int stride);
 // Only elements whose key k lies in [low - 0.05 * low, high + 0.05 * high] count.
-float MaxOfStridedInWindow(int n, const float* keys, int keyStride, const float* values, int valueStride, float low,
-                           float high);
-float MinOfStridedInWindow(int n, const float* keys, int keyStride, const float* values, int valueStride, float low,
-                           float high);
+float MaxOfStridedInWindow(int n, const float* keys, int keyStride, const float* values, int valueStride,
+                           float low, float high);
+float MinOfStridedInWindow(int n, const float* keys, int keyStride, const float* values, int valueStride,
+                           float low, float high);
 // Fills scratch with the extreme of every row and returns the extreme of those.
 float MaxOfRows(std::vector<float>& scratch, const FloatTable& table);
 float MinOfRows(std::vector<float>& scratch, const FloatTable& table);

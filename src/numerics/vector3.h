@@ -7,31 +7,31 @@
 #include <vector>
 
 struct Vector3 {
-    float x = 0.0f;
-    float y = 0.0f;
-    float z = 0.0f;
+  float x = 0.0f;
+  float y = 0.0f;
+  float z = 0.0f;
 
-    constexpr Vector3() = default;
-    constexpr Vector3(float x_, float y_, float z_) : x(x_), y(y_), z(z_) {}
+  constexpr Vector3() = default;
+  constexpr Vector3(float x_, float y_, float z_) : x(x_), y(y_), z(z_) {}
 
-    float* data() { return &x; }
-    const float* data() const { return &x; }
-    float& operator[](int i) { return data()[i]; }
-    float operator[](int i) const { return data()[i]; }
+  float* data() { return &x; }
+  const float* data() const { return &x; }
+  float& operator[](int i) { return data()[i]; }
+  float operator[](int i) const { return data()[i]; }
 };
 
 struct Vector3d {
-    double x = 0.0;
-    double y = 0.0;
-    double z = 0.0;
+  double x = 0.0;
+  double y = 0.0;
+  double z = 0.0;
 
-    constexpr Vector3d() = default;
-    constexpr Vector3d(double x_, double y_, double z_) : x(x_), y(y_), z(z_) {}
+  constexpr Vector3d() = default;
+  constexpr Vector3d(double x_, double y_, double z_) : x(x_), y(y_), z(z_) {}
 
-    double* data() { return &x; }
-    const double* data() const { return &x; }
-    double& operator[](int i) { return data()[i]; }
-    double operator[](int i) const { return data()[i]; }
+  double* data() { return &x; }
+  const double* data() const { return &x; }
+  double& operator[](int i) { return data()[i]; }
+  double operator[](int i) const { return data()[i]; }
 };
 
 static_assert(sizeof(Vector3) == 3 * sizeof(float), "Vector3 must be three packed floats");
@@ -53,19 +53,43 @@ Vector3d Vector3dScale(const Vector3d& v, double s);
 Vector3d Vector3dScale(double s, const Vector3d& v);
 Vector3d Vector3dDivide(const Vector3d& v, double s);
 
-inline Vector3 operator+(const Vector3& a, const Vector3& b) { return Vector3Add(a, b); }
-inline Vector3 operator-(const Vector3& a, const Vector3& b) { return Vector3Subtract(a, b); }
-inline Vector3 operator-(const Vector3& a) { return Vector3Negate(a); }
-inline Vector3 operator*(const Vector3& v, float s) { return Vector3Scale(v, s); }
-inline Vector3 operator*(float s, const Vector3& v) { return Vector3Scale(s, v); }
-inline Vector3 operator/(const Vector3& v, float s) { return Vector3Divide(v, s); }
+inline Vector3 operator+(const Vector3& a, const Vector3& b) {
+  return Vector3Add(a, b);
+}
+inline Vector3 operator-(const Vector3& a, const Vector3& b) {
+  return Vector3Subtract(a, b);
+}
+inline Vector3 operator-(const Vector3& a) {
+  return Vector3Negate(a);
+}
+inline Vector3 operator*(const Vector3& v, float s) {
+  return Vector3Scale(v, s);
+}
+inline Vector3 operator*(float s, const Vector3& v) {
+  return Vector3Scale(s, v);
+}
+inline Vector3 operator/(const Vector3& v, float s) {
+  return Vector3Divide(v, s);
+}
 
-inline Vector3d operator+(const Vector3d& a, const Vector3d& b) { return Vector3dAdd(a, b); }
-inline Vector3d operator-(const Vector3d& a, const Vector3d& b) { return Vector3dSubtract(a, b); }
-inline Vector3d operator-(const Vector3d& a) { return Vector3d(-a.x, -a.y, -a.z); }
-inline Vector3d operator*(const Vector3d& v, double s) { return Vector3dScale(v, s); }
-inline Vector3d operator*(double s, const Vector3d& v) { return Vector3dScale(s, v); }
-inline Vector3d operator/(const Vector3d& v, double s) { return Vector3dDivide(v, s); }
+inline Vector3d operator+(const Vector3d& a, const Vector3d& b) {
+  return Vector3dAdd(a, b);
+}
+inline Vector3d operator-(const Vector3d& a, const Vector3d& b) {
+  return Vector3dSubtract(a, b);
+}
+inline Vector3d operator-(const Vector3d& a) {
+  return Vector3d(-a.x, -a.y, -a.z);
+}
+inline Vector3d operator*(const Vector3d& v, double s) {
+  return Vector3dScale(v, s);
+}
+inline Vector3d operator*(double s, const Vector3d& v) {
+  return Vector3dScale(s, v);
+}
+inline Vector3d operator/(const Vector3d& v, double s) {
+  return Vector3dDivide(v, s);
+}
 
 // Functions on plain float 3-arrays.
 float DotProduct3(const float* a, const float* b);
@@ -82,11 +106,21 @@ void NormalizeVector3(float* v);
 float NormalizeVector3Length(float* v);
 void NormalizeVector3d(Vector3d& v);
 
-inline float DotProduct3(const Vector3& a, const Vector3& b) { return DotProduct3(a.data(), b.data()); }
-inline void CrossProduct3(const Vector3& a, const Vector3& b, Vector3& result) {
-    CrossProduct3(a.data(), b.data(), result.data());
+inline float DotProduct3(const Vector3& a, const Vector3& b) {
+  return DotProduct3(a.data(), b.data());
 }
-inline float Vector3Norm(const Vector3& v) { return Vector3Norm(v.data()); }
-inline float Distance3(const Vector3& a, const Vector3& b) { return Distance3(a.data(), b.data()); }
-inline void NormalizeVector3(Vector3& v) { NormalizeVector3(v.data()); }
-inline float NormalizeVector3Length(Vector3& v) { return NormalizeVector3Length(v.data()); }
+inline void CrossProduct3(const Vector3& a, const Vector3& b, Vector3& result) {
+  CrossProduct3(a.data(), b.data(), result.data());
+}
+inline float Vector3Norm(const Vector3& v) {
+  return Vector3Norm(v.data());
+}
+inline float Distance3(const Vector3& a, const Vector3& b) {
+  return Distance3(a.data(), b.data());
+}
+inline void NormalizeVector3(Vector3& v) {
+  NormalizeVector3(v.data());
+}
+inline float NormalizeVector3Length(Vector3& v) {
+  return NormalizeVector3Length(v.data());
+}

@@ -9,23 +9,31 @@ namespace {
 
 const char* CauseText(CArchiveException::Cause cause) {
   switch (cause) {
-    case CArchiveException::none: return "no error";
-    case CArchiveException::generic: return "archive error";
-    case CArchiveException::readOnly: return "write into a loading archive";
-    case CArchiveException::endOfFile: return "end of file reached unexpectedly";
-    case CArchiveException::writeOnly: return "read from a storing archive";
-    case CArchiveException::badIndex: return "bad index";
-    case CArchiveException::badClass: return "bad class";
-    case CArchiveException::badSchema: return "bad schema";
+    case CArchiveException::none:
+      return "no error";
+    case CArchiveException::generic:
+      return "archive error";
+    case CArchiveException::readOnly:
+      return "write into a loading archive";
+    case CArchiveException::endOfFile:
+      return "end of file reached unexpectedly";
+    case CArchiveException::writeOnly:
+      return "read from a storing archive";
+    case CArchiveException::badIndex:
+      return "bad index";
+    case CArchiveException::badClass:
+      return "bad class";
+    case CArchiveException::badSchema:
+      return "bad schema";
   }
   return "archive error";
 }
 
 // Windows-1252 characters 0x80 to 0x9F; 0 where the code page has none.
-constexpr char16_t kCp1252High[32] = {
-    0x20AC, 0,      0x201A, 0x0192, 0x201E, 0x2026, 0x2020, 0x2021, 0x02C6, 0x2030, 0x0160,
-    0x2039, 0x0152, 0,      0x017D, 0,      0,      0x2018, 0x2019, 0x201C, 0x201D, 0x2022,
-    0x2013, 0x2014, 0x02DC, 0x2122, 0x0161, 0x203A, 0x0153, 0,      0x017E, 0x0178};
+constexpr char16_t kCp1252High[32] = {0x20AC, 0,      0x201A, 0x0192, 0x201E, 0x2026, 0x2020, 0x2021,
+                                      0x02C6, 0x2030, 0x0160, 0x2039, 0x0152, 0,      0x017D, 0,
+                                      0,      0x2018, 0x2019, 0x201C, 0x201D, 0x2022, 0x2013, 0x2014,
+                                      0x02DC, 0x2122, 0x0161, 0x203A, 0x0153, 0,      0x017E, 0x0178};
 
 char ToCodePage(char16_t unit) {
   if (unit < 0x80 || (unit >= 0xA0 && unit <= 0xFF)) return static_cast<char>(unit);
@@ -86,7 +94,9 @@ bool CMemFile::Seek(std::uint64_t position) {
 
 // --- CDiskFile
 
-CDiskFile::~CDiskFile() { Close(); }
+CDiskFile::~CDiskFile() {
+  Close();
+}
 
 bool CDiskFile::Open(const std::string& path, OpenMode mode) {
   Close();
@@ -135,7 +145,9 @@ bool CDiskFile::Seek(std::uint64_t position) {
   return true;
 }
 
-bool CDiskFile::Flush() { return m_file && std::fflush(m_file) == 0; }
+bool CDiskFile::Flush() {
+  return m_file && std::fflush(m_file) == 0;
+}
 
 // --- CDocument
 
@@ -151,7 +163,8 @@ CArchive::~CArchive() {
 }
 
 void CArchive::Flush() {
-  if (m_file && IsStoring() && !m_file->Flush()) throw CArchiveException(CArchiveException::generic, FileName());
+  if (m_file && IsStoring() && !m_file->Flush())
+    throw CArchiveException(CArchiveException::generic, FileName());
 }
 
 void CArchive::Close() {
@@ -159,7 +172,9 @@ void CArchive::Close() {
   m_file = nullptr;
 }
 
-std::string CArchive::FileName() const { return m_file ? m_file->GetFilePath() : std::string(); }
+std::string CArchive::FileName() const {
+  return m_file ? m_file->GetFilePath() : std::string();
+}
 
 std::uint64_t CArchive::BytesLeft() const {
   if (!m_file || IsStoring()) return 0;
@@ -193,7 +208,8 @@ void CArchive::ReadExact(void* buffer, std::size_t count) {
 void CArchive::Skip(std::uint64_t count) {
   CheckLoading();
   CheckLength(count);
-  if (!m_file->Seek(m_file->GetPosition() + count)) throw CArchiveException(CArchiveException::generic, FileName());
+  if (!m_file->Seek(m_file->GetPosition() + count))
+    throw CArchiveException(CArchiveException::generic, FileName());
 }
 
 void CArchive::Write(const void* data, std::size_t count) {
@@ -216,8 +232,12 @@ std::uint64_t CArchive::ReadLittleEndian(int bytes) {
   return value;
 }
 
-CArchive& CArchive::operator<<(float value) { return WriteLittleEndian(std::bit_cast<std::uint32_t>(value), 4); }
-CArchive& CArchive::operator<<(double value) { return WriteLittleEndian(std::bit_cast<std::uint64_t>(value), 8); }
+CArchive& CArchive::operator<<(float value) {
+  return WriteLittleEndian(std::bit_cast<std::uint32_t>(value), 4);
+}
+CArchive& CArchive::operator<<(double value) {
+  return WriteLittleEndian(std::bit_cast<std::uint64_t>(value), 8);
+}
 
 CArchive& CArchive::operator>>(std::int8_t& value) {
   value = static_cast<std::int8_t>(ReadLittleEndian(1));
@@ -275,8 +295,10 @@ void CArchive::WriteString(const std::string& text) {
   } else if (n < 0xFFFE) {
     *this << static_cast<std::uint8_t>(0xFF) << static_cast<std::uint16_t>(n);
   } else {
-    if (n > std::numeric_limits<std::uint32_t>::max()) throw CArchiveException(CArchiveException::generic, FileName());
-    *this << static_cast<std::uint8_t>(0xFF) << static_cast<std::uint16_t>(0xFFFF) << static_cast<std::uint32_t>(n);
+    if (n > std::numeric_limits<std::uint32_t>::max())
+      throw CArchiveException(CArchiveException::generic, FileName());
+    *this << static_cast<std::uint8_t>(0xFF) << static_cast<std::uint16_t>(0xFFFF)
+          << static_cast<std::uint32_t>(n);
   }
   Write(text.data(), text.size());
 }

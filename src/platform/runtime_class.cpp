@@ -19,7 +19,9 @@ CRuntimeClass::CRuntimeClass(const char* className, unsigned schema, Factory fac
   Registry().emplace(className, this);
 }
 
-CObject* CRuntimeClass::CreateObject() const { return m_pfnCreateObject ? m_pfnCreateObject() : nullptr; }
+CObject* CRuntimeClass::CreateObject() const {
+  return m_pfnCreateObject ? m_pfnCreateObject() : nullptr;
+}
 
 bool CRuntimeClass::IsDerivedFrom(const CRuntimeClass* baseClass) const {
   for (const CRuntimeClass* c = this; c; c = c->m_pBaseClass) {
@@ -41,7 +43,9 @@ CObject* CRuntimeClass::CreateObject(std::string_view className) {
 
 const CRuntimeClass CObject::classCObject("CObject", 0xFFFF, nullptr, nullptr);
 
-const CRuntimeClass* CObject::GetRuntimeClass() const { return &classCObject; }
+const CRuntimeClass* CObject::GetRuntimeClass() const {
+  return &classCObject;
+}
 
 void CObject::Serialize(CArchive&) {}
 

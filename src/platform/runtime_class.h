@@ -17,8 +17,8 @@ struct CRuntimeClass {
   CRuntimeClass& operator=(const CRuntimeClass&) = delete;
 
   const char* m_lpszClassName;
-  unsigned m_wSchema;             // 0xFFFF when the class keeps no schema of its own
-  Factory m_pfnCreateObject;      // null for classes that cannot be created by name
+  unsigned m_wSchema;         // 0xFFFF when the class keeps no schema of its own
+  Factory m_pfnCreateObject;  // null for classes that cannot be created by name
   const CRuntimeClass* m_pBaseClass;
 
   // A new object of the class (owned by the caller), or null when it cannot be created by name.
@@ -47,9 +47,9 @@ class CObject {
 #define RUNTIME_CLASS(class_name) (&class_name::class##class_name)
 
 // In a class body: the runtime class of a class that cannot be created by name.
-#define KW_DECLARE_DYNAMIC(class_name)                 \
- public:                                               \
-  static const CRuntimeClass class##class_name;        \
+#define KW_DECLARE_DYNAMIC(class_name)          \
+ public:                                        \
+  static const CRuntimeClass class##class_name; \
   const CRuntimeClass* GetRuntimeClass() const override
 
 // In a class body: the runtime class of a class created by name (it needs a default constructor).
@@ -58,16 +58,21 @@ class CObject {
   static CObject* CreateObject()
 
 // In one source file, at global scope or in the class's namespace.
-#define KW_IMPLEMENT_RUNTIMECLASS(class_name, base_class_name, schema, factory)                        \
-  const CRuntimeClass class_name::class##class_name(#class_name, schema, factory,                    \
-                                                    RUNTIME_CLASS(base_class_name));                 \
-  const CRuntimeClass* class_name::GetRuntimeClass() const { return RUNTIME_CLASS(class_name); }
+#define KW_IMPLEMENT_RUNTIMECLASS(class_name, base_class_name, schema, factory)      \
+  const CRuntimeClass class_name::class##class_name(#class_name, schema, factory,    \
+                                                    RUNTIME_CLASS(base_class_name)); \
+  const CRuntimeClass* class_name::GetRuntimeClass() const {                         \
+    return RUNTIME_CLASS(class_name);                                                \
+  }
 
 #define KW_IMPLEMENT_DYNAMIC(class_name, base_class_name) \
   KW_IMPLEMENT_RUNTIMECLASS(class_name, base_class_name, 0xFFFF, nullptr)
 
-#define KW_IMPLEMENT_SERIAL(class_name, base_class_name, schema)                      \
-  CObject* class_name::CreateObject() { return new class_name; }                      \
+#define KW_IMPLEMENT_SERIAL(class_name, base_class_name, schema) \
+  CObject* class_name::CreateObject() {                          \
+    return new class_name;                                       \
+  }                                                              \
   KW_IMPLEMENT_RUNTIMECLASS(class_name, base_class_name, schema, &class_name::CreateObject)
 
-#define KW_IMPLEMENT_DYNCREATE(class_name, base_class_name) KW_IMPLEMENT_SERIAL(class_name, base_class_name, 0xFFFF)
+#define KW_IMPLEMENT_DYNCREATE(class_name, base_class_name) \
+  KW_IMPLEMENT_SERIAL(class_name, base_class_name, 0xFFFF)

@@ -56,9 +56,13 @@ std::string CommonAppDataFolder() {
   return LocalAppDataFolder() + kProductFolder + "/";
 }
 
-std::string LocalAppDataFolder() { return XdgFolder("XDG_DATA_HOME", ".local/share"); }
+std::string LocalAppDataFolder() {
+  return XdgFolder("XDG_DATA_HOME", ".local/share");
+}
 
-std::string UserConfigFolder() { return XdgFolder("XDG_CONFIG_HOME", ".config") + kProductFolder + "/"; }
+std::string UserConfigFolder() {
+  return XdgFolder("XDG_CONFIG_HOME", ".config") + kProductFolder + "/";
+}
 
 std::string ExecutablePath() {
   std::error_code error;
@@ -84,13 +88,17 @@ std::string InstallFolder() {
   return folder;
 }
 
-std::string InstallSubfolder(const std::string& name) { return WithSlash(InstallFolder() + name); }
+std::string InstallSubfolder(const std::string& name) {
+  return WithSlash(InstallFolder() + name);
+}
 
 ProgramVersion RunningProgramVersion() {
   return ProgramVersion{KESTROVA_VERSION_MAJOR, KESTROVA_VERSION_MINOR, KESTROVA_VERSION_PATCH,
                         KESTROVA_VERSION_BUILD};
 }
 
-std::string ApplicationTitle() { return KESTROVA_APP_TITLE; }
+std::string ApplicationTitle() {
+  return KESTROVA_APP_TITLE;
+}
 
 }  // namespace kw::platform

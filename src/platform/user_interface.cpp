@@ -45,7 +45,9 @@ MessageBoxHelpHandler g_helpHandler = nullptr;
 
 }  // namespace
 
-IUserInterface& UserInterface() { return g_current ? *g_current : Headless(); }
+IUserInterface& UserInterface() {
+  return g_current ? *g_current : Headless();
+}
 
 IUserInterface* SetUserInterface(IUserInterface* ui) {
   IUserInterface* previous = g_current;
@@ -63,8 +65,12 @@ void InvokeMessageBoxHelp(unsigned helpContextId) {
   if (g_helpHandler && helpContextId != 0) g_helpHandler(helpContextId);
 }
 
-ScriptedUserInterface::ScriptedUserInterface() { previous_ = SetUserInterface(this); }
-ScriptedUserInterface::~ScriptedUserInterface() { SetUserInterface(previous_); }
+ScriptedUserInterface::ScriptedUserInterface() {
+  previous_ = SetUserInterface(this);
+}
+ScriptedUserInterface::~ScriptedUserInterface() {
+  SetUserInterface(previous_);
+}
 
 int ScriptedUserInterface::ShowMessageBox(const MessageBoxRequest& request) {
   boxes.push_back(request);
@@ -79,7 +85,9 @@ bool ScriptedUserInterface::OpenAddress(const std::string& verb, const std::stri
   return openAddressSucceeds;
 }
 
-void ScriptedUserInterface::Beep(unsigned sound) { beeps.push_back(sound); }
+void ScriptedUserInterface::Beep(unsigned sound) {
+  beeps.push_back(sound);
+}
 
 bool ScriptedUserInterface::PlaySoundFile(const std::string& path) {
   soundsPlayed.push_back(path);
@@ -91,7 +99,9 @@ bool ScriptedUserInterface::SetClipboardText(const std::string& text) {
   return true;
 }
 
-std::string ScriptedUserInterface::GetClipboardText() { return clipboard; }
+std::string ScriptedUserInterface::GetClipboardText() {
+  return clipboard;
+}
 
 std::optional<std::string> ScriptedUserInterface::BrowseForFolder(const std::string& title,
                                                                   const std::string&) {

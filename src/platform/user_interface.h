@@ -24,7 +24,13 @@ enum : unsigned {
 enum : int { IDOK = 1, IDCANCEL = 2, IDYES = 6, IDNO = 7 };
 
 // System sounds for Beep.
-enum : unsigned { BEEP_DEFAULT = 0, BEEP_ERROR = 0x10, BEEP_QUESTION = 0x20, BEEP_WARNING = 0x30, BEEP_INFORMATION = 0x40 };
+enum : unsigned {
+  BEEP_DEFAULT = 0,
+  BEEP_ERROR = 0x10,
+  BEEP_QUESTION = 0x20,
+  BEEP_WARNING = 0x30,
+  BEEP_INFORMATION = 0x40
+};
 
 using WindowHandle = void*;
 
@@ -32,9 +38,9 @@ struct MessageBoxRequest {
   WindowHandle owner = nullptr;
   std::string text;
   std::string caption;
-  unsigned style = MB_OK;        // button and icon bits, MB_HELP when help is offered
-  unsigned helpContextId = 0;    // the message id the Help button opens, 0 for none
-  std::string yesCaption;        // replacement labels for the Yes and No buttons (empty: standard)
+  unsigned style = MB_OK;      // button and icon bits, MB_HELP when help is offered
+  unsigned helpContextId = 0;  // the message id the Help button opens, 0 for none
+  std::string yesCaption;      // replacement labels for the Yes and No buttons (empty: standard)
   std::string noCaption;
 };
 

@@ -67,3 +67,21 @@ TEST(MainFrameLayout, AnimationSplitCannotBeDragged) {
   EXPECT_NE(frame->StatusWindow(), nullptr);
   EXPECT_FALSE(frame->QuickBrowse()->isVisible());
 }
+
+TEST(MainFrameLayout, SlotsOfLaterSubsystemsFollowTheModes) {
+  ScratchSettings settings;
+  kw::platform::ScriptedUserInterface ui;
+  std::unique_ptr<QMainWindow> window(CreateMainWindow());
+  auto* frame = static_cast<CMainFrame*>(window.get());
+  frame->show();
+  auto* realTime = new QLabel("real time", frame);
+  auto* segment = new QLabel("segments", frame);
+  frame->InstallBar(CMainFrame::kRealTimeBar, realTime);
+  frame->InstallBar(CMainFrame::kSegmentBar, segment);
+  EXPECT_EQ(frame->Bar(CMainFrame::kDataTreeBar), nullptr);  // empty until its subsystem fills it
+  frame->SwitchToMode(4, false);
+  EXPECT_TRUE(realTime->isVisible());
+  EXPECT_FALSE(segment->isVisible());
+  frame->SwitchToMode(7, false);
+  EXPECT_FALSE(realTime->isVisible());
+}

@@ -33,10 +33,12 @@ using namespace kw::app;
 
 namespace {
 
-// A key press as the window system delivers it: the shortcut check, then the press.
+// A key press as the window system delivers it: the shortcut check, then the press (shortcuts
+// would run in between only for a key nobody claimed).
 void KeyClick(QWidget* widget, int key, Qt::KeyboardModifiers modifiers = Qt::NoModifier) {
   QKeyEvent override(QEvent::ShortcutOverride, key, modifiers);
-  if (QApplication::sendEvent(widget, &override) && override.isAccepted()) return;
+  override.ignore();
+  QApplication::sendEvent(widget, &override);
   QKeyEvent press(QEvent::KeyPress, key, modifiers);
   QApplication::sendEvent(widget, &press);
   QKeyEvent release(QEvent::KeyRelease, key, modifiers);
@@ -82,7 +84,7 @@ TEST_F(MainWindowTest, StartUpRunsItsStepsInOrderAndOpensFilesBeforeShowing) {
   Start({"kestrova", "-nologo", "first.c3d", "/s", "script.kss", "second.kwo"});
   EXPECT_EQ(app.StartupTrace(),
             (std::vector<std::string>{"version", "settings", "language list", "language module",
-                                      "command line", "help path", "model path", "main frame",
+                                      "command line", "help path", "model path", "command factories", "main frame",
                                       "command-line files", "show", "language menu", "long filenames",
                                       "graph view flags"}));
   EXPECT_EQ(document.opened, (std::vector<std::string>{"first.c3d", "second.kwo"}));

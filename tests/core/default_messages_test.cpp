@@ -19,8 +19,8 @@ TEST(DefaultMessages, TableHasTheDocumentedCountsPerSeverity) {
       EXPECT_LT(kDefaultMessages[i - 1].id, kDefaultMessages[i].id);
     }
   }
-  const std::map<int, int> expected = {{1, 1},    {2, 17},   {8, 1},  {9, 274}, {10, 82},
-                                       {11, 134}, {13, 4},   {14, 4}, {16, 1},  {17, 7}};
+  const std::map<int, int> expected = {{1, 1},    {2, 17}, {8, 1},  {9, 274}, {10, 82},
+                                       {11, 134}, {13, 4}, {14, 4}, {16, 1},  {17, 7}};
   EXPECT_EQ(counts, expected);
 }
 

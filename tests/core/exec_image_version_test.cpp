@@ -14,10 +14,9 @@ TEST(ExecImageVersion, NameIsTheTitleWithExePaddedTo28AndVersionFromTheBuild) {
   EXPECT_EQ(version.executableFileName.size(), 28u);
   const size_t n = version.GetExecutableName().size();
   EXPECT_EQ(version.executableFileName.substr(n), std::string(28 - n, '\0'));
-  EXPECT_EQ(version.GetVersionText(), std::to_string(KESTROVA_VERSION_MAJOR) + "." +
-                                          std::to_string(KESTROVA_VERSION_MINOR) + "." +
-                                          std::to_string(KESTROVA_VERSION_PATCH) + "." +
-                                          std::to_string(KESTROVA_VERSION_BUILD));
+  EXPECT_EQ(version.GetVersionText(),
+            std::to_string(KESTROVA_VERSION_MAJOR) + "." + std::to_string(KESTROVA_VERSION_MINOR) + "." +
+                std::to_string(KESTROVA_VERSION_PATCH) + "." + std::to_string(KESTROVA_VERSION_BUILD));
 }
 
 }  // namespace

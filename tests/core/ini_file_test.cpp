@@ -50,7 +50,9 @@ TEST(IniFile, ReadsKeysSectionsAndCommentsByTheLineRules) {
 }
 
 TEST(IniFile, DropsTabsAndFFBytesAndStopsLinesAtZeroBytes) {
-  const char bytes[] = "[s]\na\tb=1\xFF" "2\nc=3\0d=4\n";
+  const char bytes[] =
+      "[s]\na\tb=1\xFF"
+      "2\nc=3\0d=4\n";
   CIniFile ini = Parse(std::string(bytes, sizeof bytes - 1), false);
   EXPECT_EQ(ini.GetString("s", "ab", ""), "12");
   EXPECT_EQ(ini.GetString("s", "c", ""), "3");
@@ -119,7 +121,8 @@ TEST(IniFile, WritesHeaderSectionsAndKeysWithCrLfAndReadsThemBack) {
   ini.SetString("Jigs", "Jig1", "a b");
   ini.SetString("Empty", "k", "");
   ASSERT_TRUE(ini.Write(folder.File("out.ini"), messages));
-  EXPECT_EQ(folder.ReadBytes("out.ini"), "; Mass is measured in kg\r\n[Jigs]\r\nJig1=a b\r\n[Empty]\r\nk=\r\n");
+  EXPECT_EQ(folder.ReadBytes("out.ini"),
+            "; Mass is measured in kg\r\n[Jigs]\r\nJig1=a b\r\n[Empty]\r\nk=\r\n");
 
   CIniFile back(folder.File("out.ini"), false, messages);
   EXPECT_TRUE(messages.empty());

@@ -20,14 +20,19 @@ class MessageBoxesTest : public ::testing::Test {
 TEST_F(MessageBoxesTest, WrappersShowCatalogueTextsWithTheirStyles) {
   int owner = 0;
   WindowHandle window = &owner;
-  struct Case { int (*show)(WindowHandle); std::string text; unsigned style; WindowHandle owner; };
+  struct Case {
+    int (*show)(WindowHandle);
+    std::string text;
+    unsigned style;
+    WindowHandle owner;
+  };
   const Case cases[] = {
       {[](WindowHandle) { return ShowInfoMessage(26004); }, GetMessageText(26004), 0x40, nullptr},
       {[](WindowHandle) { return ShowErrorMessage(26004); }, GetMessageText(26004), 0x10, nullptr},
       {[](WindowHandle w) { return ShowInfoMessageArg(25000, w, "FP1", 0); },
        "FP1 - FP_ZERO should be empty or it should have two values!", 0x40, window},
-      {[](WindowHandle w) { return ShowQuorvinErrorMessage(w, "Mass", "x", 0); },
-       "Quorvin Error! Mass = x", 0x40, window},
+      {[](WindowHandle w) { return ShowQuorvinErrorMessage(w, "Mass", "x", 0); }, "Quorvin Error! Mass = x",
+       0x40, window},
       {[](WindowHandle w) { return AskYesNoMessage(w, 26004); }, GetMessageText(26004), 0x34, window},
       {[](WindowHandle w) { return AskYesNoMessageArg(25000, w, "FP2", 0); },
        "FP2 - FP_ZERO should be empty or it should have two values!", 0x34, window},
@@ -43,7 +48,11 @@ TEST_F(MessageBoxesTest, WrappersShowCatalogueTextsWithTheirStyles) {
 }
 
 TEST_F(MessageBoxesTest, HelpButtonOnlyForExactlyTheHelpFlag) {
-  struct Case { unsigned flags; unsigned helpId; unsigned style; };
+  struct Case {
+    unsigned flags;
+    unsigned helpId;
+    unsigned style;
+  };
   for (const Case& c : {Case{0x4000, 25000, 0x4040}, Case{0x4001, 0, 0x40}, Case{0, 0, 0x40}}) {
     ShowInfoMessageArg(25000, nullptr, "x", c.flags);
     EXPECT_EQ(Shown().helpContextId, c.helpId) << c.flags;
@@ -74,8 +83,7 @@ TEST_F(MessageBoxesTest, HelpCallbackOpensTheMessagePage) {
   MessageBoxHelpCallback(25000);
   ASSERT_EQ(ui.openedAddresses.size(), 1u);
   EXPECT_EQ(ui.openedAddresses[0].first, "open");
-  EXPECT_EQ(ui.openedAddresses[0].second,
-            std::string(kMakerWebSite) + "cgi-bin/help_idx2url.cgi?25000");
+  EXPECT_EQ(ui.openedAddresses[0].second, std::string(kMakerWebSite) + "cgi-bin/help_idx2url.cgi?25000");
   EXPECT_TRUE(ui.beeps.empty());
 
   MessageBoxHelpCallback(0);

@@ -1,8 +1,7 @@
 #include "core/paths.h"
 
-#include <unistd.h>
-
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include <filesystem>
 
@@ -68,9 +67,9 @@ TEST(DeleteFolderTree, RefusesEmptyPathsRootsAndLinkedFolders) {
   fs::create_directories(folder.File("real"));
   folder.Write("real/keep.txt", "x");
   fs::create_directory_symlink(folder.File("real"), folder.File("alias"));
-  for (const std::string& path : {std::string(), std::string("/"), std::string("//"), std::string("\\"),
-                                  std::string("C:\\"), std::string("/tmp/.."), folder.File("alias"),
-                                  folder.File("alias/"), folder.File("real/keep.txt")}) {
+  for (const std::string& path :
+       {std::string(), std::string("/"), std::string("//"), std::string("\\"), std::string("C:\\"),
+        std::string("/tmp/.."), folder.File("alias"), folder.File("alias/"), folder.File("real/keep.txt")}) {
     EXPECT_FALSE(DeleteFolderTree(path)) << path;
   }
   EXPECT_TRUE(fs::exists(folder.File("real/keep.txt")));

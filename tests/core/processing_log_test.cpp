@@ -97,14 +97,16 @@ TEST_F(ProcessingLogTest, SwitchedOffLogStoresNothingAndFormatsNothing) {
 }
 
 TEST_F(ProcessingLogTest, CatalogueMessagesFillTheirArguments) {
-  struct Case { bool (*add)(CProcessingLog&); std::string text; int32_t severity; };
+  struct Case {
+    bool (*add)(CProcessingLog&);
+    std::string text;
+    int32_t severity;
+  };
   const Case cases[] = {
-      {[](CProcessingLog& l) { return l.AddMessageFloat(24219, 6.0f); },
-       "\tCutoff Frequency =\t6.000000", 9},
+      {[](CProcessingLog& l) { return l.AddMessageFloat(24219, 6.0f); }, "\tCutoff Frequency =\t6.000000", 9},
       {[](CProcessingLog& l) { return l.AddMessageBool(14203, true); }, "TRUE", 9},
       {[](CProcessingLog& l) { return l.AddMessageBool(14203, false); }, "FALSE", 9},
-      {[](CProcessingLog& l) { return l.AddMessageArg(24000, "walk.c3d"); },
-       "\tFile:      \twalk.c3d", 8},
+      {[](CProcessingLog& l) { return l.AddMessageArg(24000, "walk.c3d"); }, "\tFile:      \twalk.c3d", 8},
       {[](CProcessingLog& l) { return l.AddMessageArgs(14204, "a", "b"); }, "a b", 9},
       {[](CProcessingLog& l) { return l.AddMessageFloats(24029, 0.5f, -1.25f); },
        "\tRange :\t0.500000 to -1.250000", 9},
@@ -114,8 +116,7 @@ TEST_F(ProcessingLogTest, CatalogueMessagesFillTheirArguments) {
       {[](CProcessingLog& l) { return l.AddMessageName(14203, StringResourceId{103}); }, "RHEEL", 9},
       {[](CProcessingLog& l) { return l.AddMessageName(14203, nullptr); }, "", 9},
       {[](CProcessingLog& l) { return l.AddMessageName(14203, StringResourceId{104}); }, "", 9},
-      {[](CProcessingLog& l) { return l.AddMessageNames(14204, StringResourceId{103}, "x"); },
-       "RHEEL x", 9},
+      {[](CProcessingLog& l) { return l.AddMessageNames(14204, StringResourceId{103}, "x"); }, "RHEEL x", 9},
       {[](CProcessingLog& l) { return l.AddMessageNameArg(14204, "n", "t"); }, "n t", 9},
       {[](CProcessingLog& l) { return l.AddMessageNameFloat(14204, "n", 2.5f); }, "n 2.500000", 9},
       {[](CProcessingLog& l) { return l.AddMessageNameInt(24036, "LON", 12); },
@@ -124,7 +125,8 @@ TEST_F(ProcessingLogTest, CatalogueMessagesFillTheirArguments) {
        "\tSegment Orientation\t\tA\t\t\tB::C", 9},
       {[](CProcessingLog& l) { return l.AddEventTimeInvalid("LON", 1.5f); },
        "\t\tWarning! Event_Label LON was not created because the specified time 1.500000 isn't "
-       "valid.", 10},
+       "valid.",
+       10},
       {[](CProcessingLog& l) { return l.AddMetricFrameTime(3, 0.25f); },
        "\t\tMetric Frame : 3\tMetric Time : 0.250000", 9},
       {[](CProcessingLog& l) { return l.AddRemoveAssignment("Thigh", "FP1", 1, 99); },
@@ -147,9 +149,13 @@ TEST_F(ProcessingLogTest, FreeTextLines) {
   log.AddTextInt("Frames", 120, 11);
   log.AddTextFloat("Rate", 100.0f, 2);
   log.AddTextFloats("XY", 1.0f, -2.0f);
-  const std::vector<std::pair<std::string, int32_t>> expected = {
-      {"plain", 1}, {"", 1}, {"Signal LHEE", 10}, {"a b c", 9}, {"Frames 120", 11},
-      {"Rate 100.000000", 2}, {"XY 1.000000 -2.000000", 9}};
+  const std::vector<std::pair<std::string, int32_t>> expected = {{"plain", 1},
+                                                                 {"", 1},
+                                                                 {"Signal LHEE", 10},
+                                                                 {"a b c", 9},
+                                                                 {"Frames 120", 11},
+                                                                 {"Rate 100.000000", 2},
+                                                                 {"XY 1.000000 -2.000000", 9}};
   ASSERT_EQ(log.entries.size(), expected.size());
   for (size_t i = 0; i < expected.size(); ++i) {
     EXPECT_EQ(log.entries[i].text, expected[i].first);

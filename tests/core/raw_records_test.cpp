@@ -14,8 +14,12 @@ std::string I32(std::int32_t v) {
   for (int i = 0; i < 4; ++i) b.push_back(static_cast<char>(static_cast<std::uint32_t>(v) >> (8 * i)));
   return b;
 }
-std::string I16(std::int16_t v) { return I32(v).substr(0, 2); }
-std::string Rec(std::int32_t tag, std::int16_t code, const std::string& value) { return I32(tag) + I16(code) + value; }
+std::string I16(std::int16_t v) {
+  return I32(v).substr(0, 2);
+}
+std::string Rec(std::int32_t tag, std::int16_t code, const std::string& value) {
+  return I32(tag) + I16(code) + value;
+}
 
 constexpr std::int32_t kTag = 20050823;
 constexpr std::int32_t kOther = 20000522;
@@ -52,8 +56,8 @@ TEST(CRawStreamRecords, ReadsARecordOnlyWhenTheVersionReachesItsTag) {
     std::int32_t tag;
     bool found;
   };
-  const Case cases[] = {{kTag, kTag, true}, {kTag + 1, kTag, true}, {kTag - 1, kTag, false},
-                        {99991231, 99991231, false}};
+  const Case cases[] = {
+      {kTag, kTag, true}, {kTag + 1, kTag, true}, {kTag - 1, kTag, false}, {99991231, 99991231, false}};
   for (const Case& c : cases) {
     CRawStream in;
     in.OpenMemory(file);
@@ -94,7 +98,7 @@ TEST(CRawStreamRecords, SkipsRecordsOfOtherFieldsByEveryCode) {
       {5, Hex("000000000000F03F")},
       {6, "c"},
       {7, Hex("5B 01 73") + std::string(91, 's')},
-      {7, Hex("52 73") + std::string(82, 'R')},           // an 82-byte string that opens like a rectangle
+      {7, Hex("52 73") + std::string(82, 'R')},            // an 82-byte string that opens like a rectangle
       {7, Hex("52 73000000 01000000 02000000 03000000")},  // a rectangle whose left edge ends in 's'
       {7, Hex("52 10000000 20000000 30000000 40000000")},
       {8, Hex("52 01000000 02000000 03000000 04000000")},
@@ -128,7 +132,8 @@ TEST(CRawStreamRecords, TheSoughtTagWithAnotherCodeIsSkippedAndEndsTheScan) {
 TEST(CRawStreamRecords, ReadsEveryValueType) {
   CRawStream in;
   in.OpenMemory(Rec(kTag, 2, I16(-3)) + Rec(kTag, 5, Hex("00000000000002C0")) + Rec(kTag, 6, "q") +
-                Rec(kTag, 7, Hex("03 73") + "abc") + Rec(kTag, 7, Hex("52 01000000 02000000 03000000 04000000")) +
+                Rec(kTag, 7, Hex("03 73") + "abc") +
+                Rec(kTag, 7, Hex("52 01000000 02000000 03000000 04000000")) +
                 Rec(kTag, 7, Hex("01 73") + "z") + Rec(kOther, 9, I32(6)));
   std::int16_t s = 0;
   double d = 0;
@@ -159,11 +164,14 @@ TEST(CRawStreamRecords, ABadFileStopsTheScanWithOneMessage) {
     std::string message;
   };
   const Case cases[] = {
-      {Rec(kOther, 11, I32(0)) + Rec(kOther, 12, "") + Rec(kTag, 9, I32(1)), "Fatal Read Error - Unknown Data Type"},
-      {Rec(kOther, 9, I32(1)) + Rec(kOther, 9, I32(2)), "ERROR - Attempting to read past EOF."},  // tag absent
+      {Rec(kOther, 11, I32(0)) + Rec(kOther, 12, "") + Rec(kTag, 9, I32(1)),
+       "Fatal Read Error - Unknown Data Type"},
+      {Rec(kOther, 9, I32(1)) + Rec(kOther, 9, I32(2)),
+       "ERROR - Attempting to read past EOF."},  // tag absent
       {Rec(kOther, 10, I32(0x7FFFFFFF)) + Rec(kTag, 9, I32(1)), "ERROR - Attempting to read past EOF."},
       {Rec(kOther, 10, I32(-4)) + Rec(kTag, 9, I32(1)), "ERROR - Attempting to read past EOF."},
-      {Rec(kOther, 7, Hex("5B5B5B5B5B 20 73")) + Rec(kTag, 9, I32(1)), "ERROR - Attempting to read past EOF."},
+      {Rec(kOther, 7, Hex("5B5B5B5B5B 20 73")) + Rec(kTag, 9, I32(1)),
+       "ERROR - Attempting to read past EOF."},
   };
   for (const Case& c : cases) {
     kw::platform::ScriptedUserInterface ui;

@@ -56,7 +56,7 @@ TEST(CRawStream, StringEncodingRunsOfNinetyThenRemainderThenMarker) {
     std::size_t length;
     std::string prefix;
   };
-  const Case cases[] = {{0, "00 73"},  {1, "01 73"},     {90, "5A 73"},    {91, "5B 01 73"},
+  const Case cases[] = {{0, "00 73"},      {1, "01 73"},         {90, "5A 73"},       {91, "5B 01 73"},
                         {180, "5B 5A 73"}, {181, "5B 5B 01 73"}, {200, "5B 5B 14 73"}};
   kw::platform::ScriptedUserInterface ui;
   for (const Case& c : cases) {
@@ -183,10 +183,10 @@ TEST(CRawStream, CorruptStringsFailWithOneMessageAndLeaveTheTarget) {
   const Case cases[] = {
       {"5B5B5B5B 05 73 414243", "ERROR - Attempting to read past EOF."},  // 365 bytes announced, 3 there
       {"7F 73 41", "ERROR - Attempting to read past EOF."},
-      {"5B5B5B", "ERROR - Attempting to read past EOF."},                 // ends inside the '[' run
-      {"03", "ERROR - Attempting to read past EOF."},                     // ends before the marker
-      {"03 74 414243", "Read Error l300KWAr."},                           // wrong marker
-      {"80 73", "Read Error l300KWAr."},                                  // negative length
+      {"5B5B5B", "ERROR - Attempting to read past EOF."},  // ends inside the '[' run
+      {"03", "ERROR - Attempting to read past EOF."},      // ends before the marker
+      {"03 74 414243", "Read Error l300KWAr."},            // wrong marker
+      {"80 73", "Read Error l300KWAr."},                   // negative length
   };
   for (const Case& c : cases) {
     kw::platform::ScriptedUserInterface ui;

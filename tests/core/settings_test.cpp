@@ -42,7 +42,8 @@ TEST_F(Settings, ValuesAreSavedAtOnceAndReadBackWithoutCaching) {
 }
 
 TEST_F(Settings, AnyTextReadsBackUnchanged) {
-  const std::string texts[] = {" padded ", "tab\there", "two\r\nlines", "100% sure", "a=b;c", "\xFF\xE9\x01", ""};
+  const std::string texts[] = {" padded ",     "tab\there", "two\r\nlines", "100% sure", "a=b;c",
+                               "\xFF\xE9\x01", ""};
   for (const std::string& text : texts) {
     ASSERT_TRUE(WriteProfileStdString("RegInfo", "Address", text));
     EXPECT_EQ(GetProfileStdString("RegInfo", "Address"), text);

@@ -7,7 +7,9 @@
 
 namespace {
 
-std::string Repeat(char c, size_t n) { return std::string(n, c); }
+std::string Repeat(char c, size_t n) {
+  return std::string(n, c);
+}
 
 TEST(FormatString, KeepsTextsUpToTheLimitAndCutsLongerOnes) {
   std::string out = "old";
@@ -46,11 +48,15 @@ TEST(FormatStdString, HasNoLimitAndNullFormatGivesEmpty) {
 }
 
 TEST(CompareNoCase, OrdersUpperCasedBytesUnsigned) {
-  struct Case { const char* a; const char* b; int expected; };
+  struct Case {
+    const char* a;
+    const char* b;
+    int expected;
+  };
   const Case cases[] = {
-      {"abc", "ABD", -1}, {"Ab", "aB", 0}, {"ab", "abc", -1}, {"abc", "ab", 1},
+      {"abc", "ABD", -1}, {"Ab", "aB", 0},   {"ab", "abc", -1}, {"abc", "ab", 1},
       {"_", "a", 1},  // 'A' (0x41) < '_' (0x5F)
-      {"\x80", "z", 1}, {"z", "\xff", -1}, {"", "", 0}, {"", "a", -1},
+      {"\x80", "z", 1},   {"z", "\xff", -1}, {"", "", 0},       {"", "a", -1},
   };
   for (const Case& c : cases) {
     EXPECT_EQ(CompareNoCase(c.a, c.b), c.expected) << c.a << " vs " << c.b;
@@ -59,9 +65,13 @@ TEST(CompareNoCase, OrdersUpperCasedBytesUnsigned) {
 }
 
 TEST(StringMid, ClampsPositionsAndCounts) {
-  struct Case { int first; int count; const char* expected; };
-  const Case cases[] = {{-2, 3, "abc"}, {4, 10, "ef"}, {6, 1, ""}, {7, 1, ""}, {2, -1, ""},
-                        {0, 6, "abcdef"}, {1, 2, "bc"}, {0x7fffffff, 0x7fffffff, ""}};
+  struct Case {
+    int first;
+    int count;
+    const char* expected;
+  };
+  const Case cases[] = {{-2, 3, "abc"}, {4, 10, "ef"},    {6, 1, ""},   {7, 1, ""},
+                        {2, -1, ""},    {0, 6, "abcdef"}, {1, 2, "bc"}, {0x7fffffff, 0x7fffffff, ""}};
   for (const Case& c : cases)
     EXPECT_EQ(StringMid("abcdef", c.first, c.count), c.expected) << c.first << "," << c.count;
   EXPECT_EQ(StringMidFrom("abcdef", 2), "cdef");
@@ -97,7 +107,10 @@ TEST(Trim, WhitespaceTrimsEmptyAStringOfSpacesButSetTrimsDoNot) {
 
 TEST(Trim, RightCharsRemovesOnlyTrailingNulsFirst) {
   using namespace std::string_literals;
-  struct Case { std::string in; std::string expected; };
+  struct Case {
+    std::string in;
+    std::string expected;
+  };
   const Case cases[] = {{"ab\0\0"s, "ab"}, {"ab \0"s, "ab"}, {"ab\0 "s, "ab\0"s}, {"\0\0"s, ""}};
   for (Case c : cases) {
     TrimRightChars(c.in, " ");
@@ -106,11 +119,22 @@ TEST(Trim, RightCharsRemovesOnlyTrailingNulsFirst) {
 }
 
 TEST(ReplaceAll, ReplacesWithoutRescanningInsertedText) {
-  struct Case { const char* in; const char* search; const char* with; const char* out; int count; };
+  struct Case {
+    const char* in;
+    const char* search;
+    const char* with;
+    const char* out;
+    int count;
+  };
   const Case cases[] = {
-      {"aaa", "a", "aa", "aaaaaa", 3}, {"aaa", "", "b", "aaa", 0}, {"aaa", nullptr, "b", "aaa", 0},
-      {"aaa", "a", nullptr, "", 3},    {"", "a", "b", "", 0},     {"abcabc", "bc", "X", "aXaX", 2},
-      {"%1 and %1", "%1", "%1%1", "%1%1 and %1%1", 2},           {"aaaa", "aa", "b", "bb", 2},
+      {"aaa", "a", "aa", "aaaaaa", 3},
+      {"aaa", "", "b", "aaa", 0},
+      {"aaa", nullptr, "b", "aaa", 0},
+      {"aaa", "a", nullptr, "", 3},
+      {"", "a", "b", "", 0},
+      {"abcabc", "bc", "X", "aXaX", 2},
+      {"%1 and %1", "%1", "%1%1", "%1%1 and %1%1", 2},
+      {"aaaa", "aa", "b", "bb", 2},
   };
   for (const Case& c : cases) {
     std::string s = c.in;

@@ -14,8 +14,12 @@ std::string I32(std::int32_t v) {
   for (int i = 0; i < 4; ++i) b.push_back(static_cast<char>(static_cast<std::uint32_t>(v) >> (8 * i)));
   return b;
 }
-std::string I16(std::int16_t v) { return I32(v).substr(0, 2); }
-std::string Rec(std::int32_t tag, std::int16_t code, const std::string& value) { return I32(tag) + I16(code) + value; }
+std::string I16(std::int16_t v) {
+  return I32(v).substr(0, 2);
+}
+std::string Rec(std::int32_t tag, std::int16_t code, const std::string& value) {
+  return I32(tag) + I16(code) + value;
+}
 
 constexpr std::int32_t kTag = 20050823;
 constexpr std::int32_t kOther = 20000522;
@@ -75,7 +79,8 @@ TEST(ArchiveRecords, WritersTakeTheValueBeforeTheTag) {
 
 TEST(ArchiveRecords, StringRecordUsesTheFrameworkFormUpToTheFirstNul) {
   std::string long_text(300, 'k');
-  std::string bytes = Stored([](CArchive& ar) { ArchiveWriteStringRecord(ar, std::string(300, 'k'), 20021204); });
+  std::string bytes =
+      Stored([](CArchive& ar) { ArchiveWriteStringRecord(ar, std::string(300, 'k'), 20021204); });
   EXPECT_EQ(bytes, Hex("D47F3101 0700 FF 2C01") + long_text);
   Loading in(bytes);
   std::string text;
@@ -123,10 +128,16 @@ TEST(ArchiveRecords, AcceptedCodesPerReader) {
 
 TEST(ArchiveRecords, SkipsRecordsOfOtherFieldsByEveryCode) {
   const std::pair<std::int16_t, std::string> values[] = {
-      {1, I32(1)},       {2, I16(7)},  {3, I32(3)},
-      {4, Hex("0000803F")}, {5, Hex("000000000000F03F")}, {6, "c"},
+      {1, I32(1)},
+      {2, I16(7)},
+      {3, I32(3)},
+      {4, Hex("0000803F")},
+      {5, Hex("000000000000F03F")},
+      {6, "c"},
       {7, Hex("FF 0001") + std::string(256, 'x')},
-      {8, std::string(16, '\x01')}, {9, I32(9)},  {10, I32(3) + "abc"},
+      {8, std::string(16, '\x01')},
+      {9, I32(9)},
+      {10, I32(3) + "abc"},
   };
   for (const auto& [code, value] : values) {
     Loading in(Rec(kOther, code, value) + Rec(kTag, 4, Hex("0000C03F")));
@@ -180,7 +191,8 @@ TEST(ArchiveRecords, DamagedDataRaisesTheArchiveException) {
     ArchiveReadIntRecord(kTag, ar, kTag, value);
   };
   EXPECT_EQ(CauseOf(Rec(kOther, 9, I32(1)), readInt), CArchiveException::endOfFile);  // tag absent
-  EXPECT_EQ(CauseOf(Rec(kOther, 10, I32(0x7FFFFFFF)) + Rec(kTag, 9, I32(1)), readInt), CArchiveException::endOfFile);
+  EXPECT_EQ(CauseOf(Rec(kOther, 10, I32(0x7FFFFFFF)) + Rec(kTag, 9, I32(1)), readInt),
+            CArchiveException::endOfFile);
   EXPECT_EQ(CauseOf(Rec(kOther, 10, I32(-1)) + Rec(kTag, 9, I32(1)), readInt), CArchiveException::generic);
   EXPECT_EQ(CauseOf(Rec(kOther, 7, Hex("FF FFFF 00000080")) + Rec(kTag, 9, I32(1)), readInt),
             CArchiveException::endOfFile);
@@ -200,8 +212,9 @@ TEST(ArchiveRecords, DamagedDataRaisesTheArchiveException) {
 }
 
 TEST(ArchiveRecords, CountsAreBoundedByTheBytesLeft) {
-  EXPECT_EQ(CauseOf(I32(2) + std::string(8, '\0'), [](CArchive& ar) { EXPECT_EQ(ArchiveReadCount(ar, 4), 2); }),
-            CArchiveException::none);
+  EXPECT_EQ(
+      CauseOf(I32(2) + std::string(8, '\0'), [](CArchive& ar) { EXPECT_EQ(ArchiveReadCount(ar, 4), 2); }),
+      CArchiveException::none);
   EXPECT_EQ(CauseOf(I32(3) + std::string(8, '\0'), [](CArchive& ar) { ArchiveReadCount(ar, 4); }),
             CArchiveException::endOfFile);
   EXPECT_EQ(CauseOf(I32(-2), [](CArchive& ar) { ArchiveReadCount(ar, 0); }), CArchiveException::generic);

@@ -26,7 +26,8 @@ inline std::string Hex(const std::string& text) {
 // A file in the temporary folder, removed when the object goes.
 class TempFile {
  public:
-  explicit TempFile(const std::string& name) : m_path((std::filesystem::temp_directory_path() / name).string()) {}
+  explicit TempFile(const std::string& name)
+      : m_path((std::filesystem::temp_directory_path() / name).string()) {}
   ~TempFile() { std::remove(m_path.c_str()); }
   const std::string& Path() const { return m_path; }
   void Write(const std::string& bytes) const { std::ofstream(m_path, std::ios::binary) << bytes; }

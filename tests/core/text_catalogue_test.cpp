@@ -39,8 +39,7 @@ TEST_F(TextCatalogueTest, ReplacementFillInPlaceholderOrder) {
   EXPECT_EQ(catalogue.FormatText1(14203, "%1%1"), "%1%1");
   EXPECT_EQ(catalogue.FormatText2(14204, "a%2", "b"), "ab b");
   EXPECT_EQ(catalogue.FormatText1(14204, "x"), "x %2");
-  EXPECT_EQ(catalogue.FormatSegmentOrientationText("A", "B", "C"),
-            "\tSegment Orientation\t\tA\t\t\tB::C");
+  EXPECT_EQ(catalogue.FormatSegmentOrientationText("A", "B", "C"), "\tSegment Orientation\t\tA\t\t\tB::C");
   EXPECT_EQ(catalogue.FormatRemoveAssignmentText("S", "F", "1", "9"),
             "\tSegment:\tS\tForce:\tF\tRemove Assignment for Frames: 1 to 9");
 }

@@ -35,8 +35,15 @@ TEST(ReadTextLine, LineEndsAndEmptyLines) {
 }
 
 TEST(ReadTextLine, KeepsBytesOfLatin1AndUtf8Text) {
-  EXPECT_EQ(AllLines("Temp \xB0" "C\tCaf\xC3\xA9\nnext"), (Lines{"Temp \xB0" "C\tCaf\xC3\xA9", "next"}));
-  EXPECT_EQ(AllLines("a\xE9" "b"), (Lines{"a\xE9" "b"}));
+  EXPECT_EQ(AllLines("Temp \xB0"
+                     "C\tCaf\xC3\xA9\nnext"),
+            (Lines{"Temp \xB0"
+                   "C\tCaf\xC3\xA9",
+                   "next"}));
+  EXPECT_EQ(AllLines("a\xE9"
+                     "b"),
+            (Lines{"a\xE9"
+                   "b"}));
 }
 
 TEST(ReadTextLine, KeepsZeroBytesInsideAndConvertsSeparatorsWhenAsked) {
@@ -53,11 +60,11 @@ TEST(GetLineField, FieldsBySeparatorRules) {
     bool tabsOnly;
     const char* field;
   } cases[] = {
-      {"a  b", 1, false, "b"},        {"a  b", 0, false, "a"},       {"a\t\tb", 1, false, ""},
-      {"a\t\tb", 2, false, "b"},      {"a b c", 1, true, ""},   {"a b c", 0, true, "a b c"},
-      {"a\t b", 1, true, ""},         {"a\t b", 1, false, "b"},      {"a\tb\tc", 2, true, "c"},
-      {" x\ty ", 1, true, "y"},       {"a\tb", 5, false, ""},        {"a\tb", -1, false, ""},
-      {"", 0, false, ""},             {"\ta", 0, true, ""},          {"\ta", 1, true, "a"},
+      {"a  b", 1, false, "b"},   {"a  b", 0, false, "a"},  {"a\t\tb", 1, false, ""},
+      {"a\t\tb", 2, false, "b"}, {"a b c", 1, true, ""},   {"a b c", 0, true, "a b c"},
+      {"a\t b", 1, true, ""},    {"a\t b", 1, false, "b"}, {"a\tb\tc", 2, true, "c"},
+      {" x\ty ", 1, true, "y"},  {"a\tb", 5, false, ""},   {"a\tb", -1, false, ""},
+      {"", 0, false, ""},        {"\ta", 0, true, ""},     {"\ta", 1, true, "a"},
   };
   for (const Case& c : cases) {
     EXPECT_EQ(GetLineField(c.line, c.n, c.tabsOnly), c.field) << '"' << c.line << "\" n=" << c.n;
@@ -154,7 +161,7 @@ TEST(HtrHierarchy, RecordDefaultsAndTransform) {
   // A: 90 degrees about Z; B: 90 degrees about X (B transposed turns back).
   HtrMatrix a{{{0, -1, 0}, {1, 0, 0}, {0, 0, 1}}};
   HtrMatrix b{{{1, 0, 0}, {0, 0, -1}, {0, 1, 0}}};
-  HtrVector v{1, 2, 3};  // transpose(B) * v = (1, 3, -2)
+  HtrVector v{1, 2, 3};                                               // transpose(B) * v = (1, 3, -2)
   HtrVector result = HtrTransform(v, a, b, {10, 20, 30}, {1, 1, 1});  // + (9, 19, 29) = (10, 22, 27)
   EXPECT_EQ(result, (HtrVector{-22, 10, 27}));
 }

@@ -1,8 +1,9 @@
+#include "core/xml_encoding.h"
+
 #include <gtest/gtest.h>
 
 #include <string>
 
-#include "core/xml_encoding.h"
 #include "core/xml_node.h"
 #include "core/xml_parser.h"
 #include "platform/scripted_user_interface.h"
@@ -36,11 +37,15 @@ TEST(XmlEncoding, LengthTables) {
   EXPECT_EQ(XmlCharLengthTable()[0xA1], 2);
 }
 
-int Guess(const std::string& bytes) { return GuessCharEncoding(bytes.data(), bytes.size()); }
+int Guess(const std::string& bytes) {
+  return GuessCharEncoding(bytes.data(), bytes.size());
+}
 
 TEST(XmlEncoding, GuessFromFirstBytes) {
   const std::string pad = "<data>padding padding</data>";
-  auto declared = [&](const std::string& name) { return "<?xml version=\"1.0\" encoding=\"" + name + "\"?>" + pad; };
+  auto declared = [&](const std::string& name) {
+    return "<?xml version=\"1.0\" encoding=\"" + name + "\"?>" + pad;
+  };
   EXPECT_EQ(Guess(std::string(24, 'a')), 0);
   EXPECT_EQ(Guess(pad), 1);
   EXPECT_EQ(Guess("\xEF\xBB\xBF" + pad + "\xE9 "), 1);
@@ -95,13 +100,20 @@ TEST(XmlEncoding, Utf16Conversion) {
     ASSERT_TRUE(ConvertUtf16ToProcessEncoding(le.data(), le.size(), false, out));
     EXPECT_EQ(out, "\xE9\x80?");
   }
-  const std::string be("\x00" "A\x00\x00\x00" "B", 6);
+  const std::string be(
+      "\x00"
+      "A\x00\x00\x00"
+      "B",
+      6);
   ASSERT_TRUE(ConvertUtf16ToProcessEncoding(be.data(), be.size(), true, out));
   EXPECT_EQ(out, "A");  // stops at the zero character
   ASSERT_TRUE(ConvertUtf16ToProcessEncoding("a\0b", 3, false, out));
   EXPECT_EQ(out, "ab");  // an odd last byte is a character of its own
   EXPECT_FALSE(ConvertUtf16ToProcessEncoding("\x00\xDC", 2, false, out));
-  EXPECT_FALSE(ConvertUtf16ToProcessEncoding("\x00\xD8" "a\0", 4, false, out));
+  EXPECT_FALSE(
+      ConvertUtf16ToProcessEncoding("\x00\xD8"
+                                    "a\0",
+                                    4, false, out));
   EXPECT_FALSE(ConvertUtf16ToProcessEncoding("\x00\xD8", 2, false, out));
 }
 
@@ -176,16 +188,17 @@ TEST(XmlOpenMvnx, ReportsErrorsAndReturns) {
   EXPECT_TRUE(OpenMvnxXmlFile(file.path(), &results).IsEmpty());
   EXPECT_EQ(results.error, XML_ERROR_FILE_NOT_FOUND);
   ASSERT_EQ(ui.boxes.size(), 1u);
-  EXPECT_EQ(ui.boxes[0].text,
-            "XML Parsing error inside file '" + file.path() + "'.\nError: File not found\nAt line 0, column 0.\n");
+  EXPECT_EQ(ui.boxes[0].text, "XML Parsing error inside file '" + file.path() +
+                                  "'.\nError: File not found\nAt line 0, column 0.\n");
   EXPECT_EQ(ui.boxes[0].caption, "XML Parsing error");
   EXPECT_EQ(ui.boxes[0].style, kw::platform::MB_OK | kw::platform::MB_ICONERROR);
 
   file.Write("<?xml version=\"1.0\"?>\n<other/>");
   EXPECT_TRUE(OpenMvnxXmlFile(file.path(), &results).IsEmpty());
   ASSERT_EQ(ui.boxes.size(), 2u);
-  EXPECT_EQ(ui.boxes[1].text, "XML Parsing error inside file '" + file.path() +
-                                  "'.\nError: First Tag not found\nAt line 0, column 0.\nFirst Tag should be 'mvnx'.\n");
+  EXPECT_EQ(ui.boxes[1].text,
+            "XML Parsing error inside file '" + file.path() +
+                "'.\nError: First Tag not found\nAt line 0, column 0.\nFirst Tag should be 'mvnx'.\n");
 
   file.Write("<mvnx>\n<subject>\n</mvnx>");  // a warning is reported too
   EXPECT_TRUE(OpenMvnxXmlFile(file.path(), &results).IsEmpty());

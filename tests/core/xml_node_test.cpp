@@ -1,6 +1,7 @@
+#include "core/xml_node.h"
+
 #include <gtest/gtest.h>
 
-#include "core/xml_node.h"
 #include "xml_test_support.h"
 
 namespace {

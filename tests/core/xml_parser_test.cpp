@@ -1,10 +1,11 @@
+#include "core/xml_parser.h"
+
 #include <gtest/gtest.h>
 
 #include <string>
 #include <vector>
 
 #include "core/xml_node.h"
-#include "core/xml_parser.h"
 #include "xml_test_support.h"
 
 namespace {

@@ -34,13 +34,17 @@ inline std::string Dump(const XmlNode& node) {
       if (i) out += ",";
       const int index = d.order[i] / 4;
       switch (d.order[i] % 4) {
-        case XML_CONTENT_TEXT: out += "\"" + d.texts[index] + "\""; break;
+        case XML_CONTENT_TEXT:
+          out += "\"" + d.texts[index] + "\"";
+          break;
         case XML_CONTENT_CLEAR: {
           const XmlClear& c = d.clears[index];
           out += c.openTag + c.value.value_or("") + c.closeTag;
           break;
         }
-        default: out += Dump(node.GetChildNode(index)); break;
+        default:
+          out += Dump(node.GetChildNode(index));
+          break;
       }
     }
     out += "}";
@@ -60,7 +64,8 @@ class TempFile {
   explicit TempFile(const std::string& stem) {
     static std::atomic<int> counter{0};
     path_ = (std::filesystem::temp_directory_path() /
-             ("kw_xml_" + stem + "_" + std::to_string(std::random_device{}()) + "_" + std::to_string(counter++) + ".xml"))
+             ("kw_xml_" + stem + "_" + std::to_string(std::random_device{}()) + "_" +
+              std::to_string(counter++) + ".xml"))
                 .string();
     std::filesystem::remove(path_);
   }

@@ -1,3 +1,5 @@
+#include "core/xml_writer.h"
+
 #include <gtest/gtest.h>
 
 #include <filesystem>
@@ -6,7 +8,6 @@
 #include "core/xml_encoding.h"
 #include "core/xml_node.h"
 #include "core/xml_parser.h"
-#include "core/xml_writer.h"
 #include "xml_test_support.h"
 
 namespace {

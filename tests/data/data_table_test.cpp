@@ -60,7 +60,9 @@ TEST(SortedSearch, MatchesLowerBoundForEverySize) {
       int32_t position = -1;
       const bool found = kw::data::SortedSearch(
           static_cast<int64_t>(items.size()),
-          [&](int64_t i) { return items[static_cast<size_t>(i)] < key ? -1 : (items[static_cast<size_t>(i)] > key); },
+          [&](int64_t i) {
+            return items[static_cast<size_t>(i)] < key ? -1 : (items[static_cast<size_t>(i)] > key);
+          },
           position);
       const auto bound = std::lower_bound(items.begin(), items.end(), key);
       EXPECT_EQ(position, bound - items.begin()) << "n=" << n << " key=" << key;
@@ -93,11 +95,12 @@ TEST(DataTable, SlotsAreSortedAndSearchedLikeAReference) {
     std::sort(reference.begin(), reference.end(),
               [](const CRow& a, const CRow& b) { return CompareRowIdentity(a, b) < 0; });
     std::vector<std::string> expected;
-    for (const CRow& r : reference) expected.push_back((r.processed ? "P:" : "O:") + r.signalName + "/" + r.folder);
+    for (const CRow& r : reference)
+      expected.push_back((r.processed ? "P:" : "O:") + r.signalName + "/" + r.folder);
     EXPECT_EQ(SlotNames(table, kFile, SignalTypes::ANALOG), expected) << count;
     for (const CRow& r : reference) {
-      const CRow* found = table.FindSignal(kFile, kw::data::ToUpper(r.signalName), SignalTypes::ANALOG, r.processed,
-                                           r.folder);
+      const CRow* found = table.FindSignal(kFile, kw::data::ToUpper(r.signalName), SignalTypes::ANALOG,
+                                           r.processed, r.folder);
       ASSERT_NE(found, nullptr) << r.signalName;
       EXPECT_EQ(CompareRowIdentity(*found, r), 0);
     }
@@ -106,7 +109,8 @@ TEST(DataTable, SlotsAreSortedAndSearchedLikeAReference) {
       const bool exists = std::any_of(reference.begin(), reference.end(), [&](const CRow& r) {
         return !r.processed && kw::data::CompareLowerFold(r.signalName, name) == 0;
       });
-      EXPECT_EQ(table.FindSignal(kFile, name, SignalTypes::ANALOG, false, "ORIGINAL") != nullptr, exists) << name;
+      EXPECT_EQ(table.FindSignal(kFile, name, SignalTypes::ANALOG, false, "ORIGINAL") != nullptr, exists)
+          << name;
     }
   }
 }
@@ -119,7 +123,8 @@ TEST(DataTable, FileEntriesSortByUpperCaseFolding) {
   for (int i = 0; i < 200; ++i) {
     const std::string name = RandomName(random);
     table.AddFileEntry(name);
-    if (std::none_of(names.begin(), names.end(), [&](const std::string& n) { return kw::data::EqualsNoCase(n, name); }))
+    if (std::none_of(names.begin(), names.end(),
+                     [&](const std::string& n) { return kw::data::EqualsNoCase(n, name); }))
       names.push_back(name);
   }
   std::sort(names.begin(), names.end(),
@@ -155,7 +160,8 @@ TEST(DataTable, NewTableAndGlobalNames) {
   EXPECT_EQ(table.ResultsWindowMode, 1);
 
   CRow* frames = Add(table, NewRow("GLOBAL", "FRAMES", SignalTypes::FRAME_NUMBERS));
-  EXPECT_EQ(table.FindSignal("anything.c3d", "GLOBAL::FRAMES", SignalTypes::FRAME_NUMBERS, false, ""), frames);
+  EXPECT_EQ(table.FindSignal("anything.c3d", "GLOBAL::FRAMES", SignalTypes::FRAME_NUMBERS, false, ""),
+            frames);
   CRow* x = Add(table, NewRow(kFile, "GLOBAL::x", SignalTypes::METRIC, true));
   for (const char* name : {"global::x", "GLOBAL::x", "GLOBAL:: x "})
     EXPECT_EQ(table.FindSignal(kFile, name, SignalTypes::METRIC, true, "PROCESSED"), x) << name;
@@ -205,8 +211,10 @@ TEST(DataTable, GetSignalSampleFallsBackToTheUnprocessedRow) {
   CRow* found = nullptr;
   EXPECT_EQ(table.GetSignalSample(kFile, "EMG1", SignalTypes::ANALOG, true, "", 3, 10, 4, 0, found), 24.0f);
   EXPECT_EQ(found, analog);
-  EXPECT_EQ(table.GetSignalSample(kFile, "EMG1", SignalTypes::ANALOG, true, "", 5, 10, 0, 0, found), kMissing);
-  EXPECT_EQ(table.GetSignalSample(kFile, "EMG1", SignalTypes::ANALOG, false, "", 0, 10, 0, 0, found), kMissing);
+  EXPECT_EQ(table.GetSignalSample(kFile, "EMG1", SignalTypes::ANALOG, true, "", 5, 10, 0, 0, found),
+            kMissing);
+  EXPECT_EQ(table.GetSignalSample(kFile, "EMG1", SignalTypes::ANALOG, false, "", 0, 10, 0, 0, found),
+            kMissing);
   EXPECT_EQ(table.GetSignalSample(kFile, "NONE", SignalTypes::ANALOG, true, "", 1, 1, 0, 0, found), kMissing);
   EXPECT_EQ(found, nullptr);
 }

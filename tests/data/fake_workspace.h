@@ -48,8 +48,12 @@ class FakeMotionFile : public IMotionFileInfo {
   bool IsLibraryEntry() const override { return libraryEntry; }
   void SetWrittenWithWorkspace(bool written) override { writtenWithWorkspace = written; }
   bool IsC3DFile() const override { return c3d; }
-  void RenamePointLabel(const std::string& from, const std::string& to) override { pointRenames.emplace_back(from, to); }
-  void RenameAnalogLabel(const std::string& from, const std::string& to) override { analogRenames.emplace_back(from, to); }
+  void RenamePointLabel(const std::string& from, const std::string& to) override {
+    pointRenames.emplace_back(from, to);
+  }
+  void RenameAnalogLabel(const std::string& from, const std::string& to) override {
+    analogRenames.emplace_back(from, to);
+  }
 };
 
 // Installs itself as the workspace for its lifetime.
@@ -89,8 +93,9 @@ class FakeWorkspace : public IWorkspaceServices {
     return false;
   }
   IMotionFileInfo* GetFileAt(int32_t index) const override {
-    return index >= 0 && static_cast<size_t>(index) < files_.size() ? files_[static_cast<size_t>(index)].second.get()
-                                                                    : nullptr;
+    return index >= 0 && static_cast<size_t>(index) < files_.size()
+               ? files_[static_cast<size_t>(index)].second.get()
+               : nullptr;
   }
   IMotionFileInfo* FindFile(const std::string& name) override {
     int32_t index = 0;

@@ -24,7 +24,8 @@ class Folders : public ::testing::Test {
     int32_t entry = 0;
     if (!table.FindFileEntry(kFile, entry)) return names;
     for (const auto& row : *table.FileEntries[static_cast<size_t>(entry)]->Slot(type))
-      if (kw::data::EqualsNoCase(FolderNameFromFlag(row->processed, row->folder), folder)) names.push_back(row->signalName);
+      if (kw::data::EqualsNoCase(FolderNameFromFlag(row->processed, row->folder), folder))
+        names.push_back(row->signalName);
     return names;
   }
   FakeWorkspace workspace;
@@ -77,7 +78,8 @@ TEST_F(Folders, CopyWithAndWithoutOverwrite) {
   EXPECT_EQ(copy->fileName, kFile);
   copy->samples = {9.0f};
   EXPECT_TRUE(table.CopyFolder("ORIGINAL", SignalTypes::TARGET, kFile, "Copy", false));
-  EXPECT_EQ(table.FindSignal(kFile, "RKNE", SignalTypes::TARGET, true, "Copy")->samples, (std::vector<float>{9.0f}));
+  EXPECT_EQ(table.FindSignal(kFile, "RKNE", SignalTypes::TARGET, true, "Copy")->samples,
+            (std::vector<float>{9.0f}));
   EXPECT_TRUE(table.CopyFolder("ORIGINAL", SignalTypes::TARGET, kFile, "Copy", true));
   EXPECT_EQ(table.FindSignal(kFile, "RKNE", SignalTypes::TARGET, true, "Copy")->samples, source->samples);
   EXPECT_TRUE(table.CopyFolder("Copy", SignalTypes::TARGET, kFile, "PROCESSED", false));

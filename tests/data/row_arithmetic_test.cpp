@@ -61,7 +61,8 @@ TEST(RowArithmetic, SubtractBroadcastsByComponentAndFrame) {
   xyz.SubtractSignal(single);
   ASSERT_EQ(xyz.GetFrameCount(), 10);
   for (int f = 1; f <= 10; ++f)
-    for (int c = 0; c < 3; ++c) EXPECT_EQ(xyz.GetValue(f, c), expected.GetValue(f, c) - single.GetValue(f, 0));
+    for (int c = 0; c < 3; ++c)
+      EXPECT_EQ(xyz.GetValue(f, c), expected.GetValue(f, c) - single.GetValue(f, 0));
 
   CRow many = MakeRow(SignalTypes::FORCE, 3, 100, 0.0f);
   many.rate = 100.0f;

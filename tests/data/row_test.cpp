@@ -25,9 +25,14 @@ TEST(Row, ComponentCountsFollowTheType) {
     SignalType type;
     int stored, used;
   };
-  const Case cases[] = {{SignalTypes::TARGET, 5, 3}, {SignalTypes::ROTATION, 17, 17}, {SignalTypes::IAA, 3, 3},
-                        {SignalTypes::FORCE, 3, 3},  {SignalTypes::ANALOG, 1, 1},     {0, 1, 1},
-                        {50, 1, 1},                  {17, 1, 1}};
+  const Case cases[] = {{SignalTypes::TARGET, 5, 3},
+                        {SignalTypes::ROTATION, 17, 17},
+                        {SignalTypes::IAA, 3, 3},
+                        {SignalTypes::FORCE, 3, 3},
+                        {SignalTypes::ANALOG, 1, 1},
+                        {0, 1, 1},
+                        {50, 1, 1},
+                        {17, 1, 1}};
   for (const Case& c : cases) {
     const CRow row("f", "s", "", c.type, 0);
     EXPECT_EQ(row.componentsStored, c.stored) << c.type;

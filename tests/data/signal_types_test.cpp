@@ -52,8 +52,12 @@ TEST(SignalTypes, FolderWords) {
     bool processed;
     const char* normalized;
   };
-  const Case cases[] = {{"ORIGINAL", false, ""}, {"false", false, ""},       {"processed", true, ""},
-                        {"True", true, ""},      {"", true, ""},             {"Filtered", true, "Filtered"},
+  const Case cases[] = {{"ORIGINAL", false, ""},
+                        {"false", false, ""},
+                        {"processed", true, ""},
+                        {"True", true, ""},
+                        {"", true, ""},
+                        {"Filtered", true, "Filtered"},
                         {" ORIGINAL", true, " ORIGINAL"}};
   for (const Case& c : cases) {
     EXPECT_EQ(IsProcessedFolderName(c.word), c.processed) << c.word;

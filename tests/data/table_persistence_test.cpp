@@ -1,5 +1,4 @@
 #include <gtest/gtest.h>
-
 #include <unistd.h>
 
 #include <cstdio>
@@ -20,11 +19,12 @@ namespace {
 
 constexpr const char* kWalk = "C:\\data\\walk.c3d";
 
-CRow* Add(CDataTable& table, const std::string& file, const std::string& name, SignalType type, bool processed,
-          const std::string& folder = "") {
+CRow* Add(CDataTable& table, const std::string& file, const std::string& name, SignalType type,
+          bool processed, const std::string& folder = "") {
   auto* row = new CRow(file, name, folder, type, processed ? 1 : 0);
   const int frames = 3;
-  for (int i = 0; i < frames * row->componentsStored; ++i) row->samples.push_back(static_cast<float>(i) * 0.5f + type);
+  for (int i = 0; i < frames * row->componentsStored; ++i)
+    row->samples.push_back(static_cast<float>(i) * 0.5f + type);
   row->rate = 100.0f * type;
   row->pointRate = 100.0f;
   row->reservedRate = 2.5f;
@@ -115,7 +115,8 @@ void ReadRaw(CDataTable& table, std::string bytes) {
 }
 
 // Appends an archive-flavour row identity.
-void WriteIdentity(CArchive& ar, SignalType type, bool processed, const std::string& name, const std::string& file) {
+void WriteIdentity(CArchive& ar, SignalType type, bool processed, const std::string& name,
+                   const std::string& file) {
   ArchiveWriteIntRecord(ar, type, 20000522);
   ArchiveWriteBoolRecord(ar, processed, 20000711);
   for (const std::string* text : {&name, &file}) {
@@ -184,7 +185,8 @@ TEST_F(TablePersistence, RowsAndTablesAreCreatedByClassName) {
 TEST_F(TablePersistence, EmptyTableWritesOnlyTheCount) {
   CDataTable table;
   const auto bytes = WriteArchive(table);
-  EXPECT_EQ(bytes, (std::vector<uint8_t>{0x0A, 0x2F, 0x31, 0x01, 9, 0, 0, 0, 0, 0}));  // tag 20000522, code 9, 0
+  EXPECT_EQ(bytes,
+            (std::vector<uint8_t>{0x0A, 0x2F, 0x31, 0x01, 9, 0, 0, 0, 0, 0}));  // tag 20000522, code 9, 0
 }
 
 TEST_F(TablePersistence, GlobalNormalRowsAreWrittenAsDefault) {
@@ -245,7 +247,8 @@ TEST_F(TablePersistence, OldFilesBuildScriptTextsAndReadDefinitionsOfEveryRow) {
   EXPECT_EQ(row->modelSignalDefinition.text3, "three");
   EXPECT_EQ(row->modelSignalDefinition.value8, 5);
   EXPECT_EQ(row->modelSignalDefinition.value9, 0);
-  EXPECT_EQ(row->modelSignalDefinition.secondGroup, (std::array<int32_t, 3>{0, 1, 2}));  // not read before 20021030
+  EXPECT_EQ(row->modelSignalDefinition.secondGroup,
+            (std::array<int32_t, 3>{0, 1, 2}));  // not read before 20021030
   EXPECT_EQ(row->samples, (std::vector<float>{1.0f, 2.0f}));
   EXPECT_EQ(row->reservedRate, 0.0f);
 }
@@ -409,8 +412,8 @@ TEST_P(DeferredRows, LoadOnFirstLookupAndReadBackEqual) {
   table.m_FileVersion = 20000101;
   AddDeferred(table);
   for (const CRow* original : Rows(source)) {
-    CRow* row = table.FindSignal(original->fileName, original->signalName, original->type, original->processed,
-                                 original->folder);
+    CRow* row = table.FindSignal(original->fileName, original->signalName, original->type,
+                                 original->processed, original->folder);
     ASSERT_NE(row, nullptr);
     EXPECT_TRUE(row->deferredLoaded);
     ExpectSameRow(*row, *original);
@@ -440,7 +443,8 @@ TEST_P(DeferredRows, BadMagicOrOffsetLeavesTheRowUnloaded) {
     std::fputc('X', f);
     std::fclose(f);
   }
-  row->deferredOffset = source.FindSignal(kWalk, row->signalName, row->type, row->processed, row->folder)->savedOffset;
+  row->deferredOffset =
+      source.FindSignal(kWalk, row->signalName, row->type, row->processed, row->folder)->savedOffset;
   EXPECT_FALSE(row->LoadDeferredData(table));
   row->workspacePath = path + ".missing";
   EXPECT_FALSE(row->LoadDeferredData(table));
@@ -466,7 +470,9 @@ TEST_P(DeferredRows, ReadingATableNeverTriggersADeferredLoad) {
 }
 
 INSTANTIATE_TEST_SUITE_P(BothFlavours, DeferredRows, ::testing::Bool(),
-                         [](const ::testing::TestParamInfo<bool>& info) { return info.param ? "Raw" : "Archive"; });
+                         [](const ::testing::TestParamInfo<bool>& info) {
+                           return info.param ? "Raw" : "Archive";
+                         });
 
 TEST_F(TablePersistence, NormalDatabaseFile) {
   CDataTable table;

@@ -97,8 +97,8 @@ TEST(ExpressionParser, ReportsTheStopPositionOfFailures) {
     const char* text;
     int position;
   } cases[] = {
-      {"", 2},       {"|A|", 4}, {"A != B", 3}, {"A[2]^2", 5}, {"2E", 4},
-      {"(1", 4},     {"1)", 3},  {"\"abc", 1},  {"A +", 4},
+      {"", 2},   {"|A|", 4}, {"A != B", 3}, {"A[2]^2", 5}, {"2E", 4},
+      {"(1", 4}, {"1)", 3},  {"\"abc", 1},  {"A +", 4},
   };
   for (const auto& c : cases) {
     CExpression e;
@@ -309,8 +309,8 @@ TEST(ExpressionEvaluator, ResolvesDataReferencesThroughTheInstalledResolver) {
 
 class SelfReferencingResolver : public IDataReferenceResolver {
  public:
-  bool ResolveDataReference(CValueData& result, const std::string&, const std::string&, const std::string& text,
-                            int) override {
+  bool ResolveDataReference(CValueData& result, const std::string&, const std::string&,
+                            const std::string& text, int) override {
     CExpression inner;
     inner.Parse(text);  // evaluates the same name again
     bool flag = true;
@@ -411,8 +411,8 @@ TEST(ExpressionOperations, IndexesSamplesAndComponents) {
 }
 
 TEST(ExpressionFunctions, VectorListDotCrossLength) {
-  CValueData v = ValueVector(ValueAppend(ValueAppend(CValueData::Number(1), CValueData::Number(2)),
-                                         CValueData::Number(3)));
+  CValueData v = ValueVector(
+      ValueAppend(ValueAppend(CValueData::Number(1), CValueData::Number(2)), CValueData::Number(3)));
   EXPECT_EQ(v.values, (std::vector<std::vector<double>>{{1}, {2}, {3}}));
   EXPECT_EQ(v.rate, 1.0f);
   CValueData s = Signal({Ramp(100)}, 100.0f);
@@ -432,8 +432,8 @@ TEST(ExpressionFunctions, VectorListDotCrossLength) {
   EXPECT_EQ(ValueDot(ValueAppend(x, y)).rate, 10.0f);
   EXPECT_EQ(ValueLength(Signal({{3}, {4}, {0}}, 1.0f)).First(), 5.0);
   EXPECT_EQ(ValueLength(ValueAppend(x, y)).First(), kMissingValue);
-  CValueData u = ValueUnitVector(ValueAppend(ValueAppend(CValueData::Number(3), CValueData::Number(0)),
-                                             CValueData::Number(4)));
+  CValueData u = ValueUnitVector(
+      ValueAppend(ValueAppend(CValueData::Number(3), CValueData::Number(0)), CValueData::Number(4)));
   EXPECT_DOUBLE_EQ(u.values[0][0], 0.6);
   EXPECT_DOUBLE_EQ(u.values[2][0], 0.8);
 }
@@ -469,9 +469,9 @@ TEST(ExpressionFunctions, IntegrateAndResolveDiscontinuity) {
   CValueData angles = Signal({{170, 179, -179, -170}}, 1.0f);
   EXPECT_EQ(ValueResolveDiscontinuity(ValueAppend(angles, CValueData::Number(360))).values[0],
             (std::vector<double>{170, 179, 181, 190}));
-  CValueData withReference =
-      ValueAppend(ValueAppend(angles, CValueData::Number(360)), CValueData::Number(2));
-  EXPECT_EQ(ValueResolveDiscontinuity(withReference).values[0], (std::vector<double>{-190, -181, -179, -170}));
+  CValueData withReference = ValueAppend(ValueAppend(angles, CValueData::Number(360)), CValueData::Number(2));
+  EXPECT_EQ(ValueResolveDiscontinuity(withReference).values[0],
+            (std::vector<double>{-190, -181, -179, -170}));
   CValueData single = Signal({{42}}, 1.0f);
   EXPECT_EQ(ValueResolveDiscontinuity(single).values[0], (std::vector<double>{42}));
   EXPECT_EQ(ValueIntegrate(single).values[0], (std::vector<double>{kMissingValue}));

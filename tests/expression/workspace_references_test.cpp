@@ -35,7 +35,9 @@ class OneFileWorkspace : public IWorkspaceServices {
     index = 0;
     return false;
   }
-  IMotionFileInfo* GetFileAt(int32_t index) const override { return files[static_cast<size_t>(index)].second; }
+  IMotionFileInfo* GetFileAt(int32_t index) const override {
+    return files[static_cast<size_t>(index)].second;
+  }
   IMotionFileInfo* FindFile(const std::string& name) override { return kw::data::FindOpenMotionFile(name); }
   IMotionFileInfo* FindCalibrationFileByPath(const std::string& path) override { return FindFile(path); }
   void LoadIndexedMotionFile(IMotionFileInfo&) override {}
@@ -125,7 +127,8 @@ class WorkspaceReferences : public ::testing::Test {
     ASSERT_TRUE(table.AddSignal(row));
   }
 
-  CValueData Resolve(const std::string& text, const std::string& file = kTrial, int mode = 1, bool* ok = nullptr) {
+  CValueData Resolve(const std::string& text, const std::string& file = kTrial, int mode = 1,
+                     bool* ok = nullptr) {
     CValueData value;
     bool resolved = resolver.ResolveDataReference(value, "", file, text, mode);
     if (ok) *ok = resolved;
@@ -149,7 +152,8 @@ TEST_F(WorkspaceReferences, SignalsComponentsAndRates) {
   ASSERT_EQ(whole.values.size(), 3u);
   EXPECT_EQ(whole.values[2], (std::vector<double>{3, 6, 9}));
   EXPECT_EQ(whole.rate, 100.0f);
-  for (const char* z : {"TARGET::ORIGINAL::LHEE::Z", "TARGET::ORIGINAL::LHEE::3", "  TARGET::ORIGINAL::LHEE::z "}) {
+  for (const char* z :
+       {"TARGET::ORIGINAL::LHEE::Z", "TARGET::ORIGINAL::LHEE::3", "  TARGET::ORIGINAL::LHEE::z "}) {
     CValueData v = Resolve(z);
     ASSERT_EQ(v.values.size(), 1u) << z;
     EXPECT_EQ(v.values[0], (std::vector<double>{3, 6, 9})) << z;
@@ -243,4 +247,46 @@ TEST_F(WorkspaceReferences, MotionFilesEvaluateFrameTextsAsExpressions) {
   EXPECT_DOUBLE_EQ(value, 8.0);
   EXPECT_FALSE(kw::motionfile::ExpressionEvaluator()("TARGET::ORIGINAL::LHEE", kTrial, value));
   kw::motionfile::SetExpressionEvaluator({});
+}
+
+#include "data/c3d/c3d_file.h"
+
+TEST_F(WorkspaceReferences, ParametersOfTheFile) {
+  C3DFile c3d;
+  c3d.m_pDataTable = &table;
+  c3d.m_FileName = "C:\\trials\\param.c3d";
+  workspace.files.insert(workspace.files.begin(), {c3d.m_FileName, &c3d});
+  c3d.CreateParameterSection(4, 1);
+  ASSERT_TRUE(c3d.WriteFloatScalar("RATE", "POINT", 120.0f, "rate"));
+  const int originDims[] = {3, 2};
+  const float origin[] = {1, 2, 3, 4, 5, 6};
+  ASSERT_TRUE(c3d.WriteFloatParameter("ORIGIN", "FORCE_PLATFORM", originDims, origin, "origins"));
+  const int cornerDims[] = {3, 4, 1};
+  const float corners[12] = {};
+  ASSERT_TRUE(c3d.WriteFloatParameter("CORNERS", "FORCE_PLATFORM", cornerDims, corners, "corners"));
+  const int scaleDims[] = {2};
+  const float scale[] = {0.5f, 0.25f};
+  ASSERT_TRUE(c3d.WriteFloatParameter("SCALE", "ANALOG", scaleDims, scale, "scales"));
+  ASSERT_TRUE(c3d.WriteTextListParameter("LABELS", "POINT", {"LHEE", "RHEE"}, 4, "labels"));
+  ASSERT_TRUE(c3d.WriteTextParameter("UNITS", "POINT", "mm", "units"));
+  const std::string file = c3d.m_FileName;
+  bool ok = false;
+  EXPECT_EQ(Resolve("PARAMETER::POINT::RATE", file, 1, &ok).First(), 120.0);
+  EXPECT_TRUE(ok);
+  CValueData origins = Resolve("PARAMETER::FORCE_PLATFORM::ORIGIN", file, 1, &ok);
+  EXPECT_EQ(origins.values, (std::vector<std::vector<double>>{{1, 4}, {2, 5}, {3, 6}}));
+  EXPECT_EQ(Resolve("PARAMETERS::FORCE_PLATFORM::ORIGIN::Z", file, 1, &ok).First(), 3.0);
+  Resolve("PARAMETER::FORCE_PLATFORM::CORNERS", file, 1, &ok);
+  EXPECT_FALSE(ok);
+  Resolve("PARAMETER::ANALOG::SCALE::2", file, 1, &ok);
+  EXPECT_FALSE(ok);
+  EXPECT_EQ(Resolve("PARAMETER::ANALOG::SCALE", file, 1, &ok).values[0], (std::vector<double>{0.5, 0.25}));
+  Resolve("PARAMETER::POINT::LABELS", file, 1, &ok);
+  EXPECT_FALSE(ok);
+  CValueData units = Resolve("PARAMETER::POINT::UNITS", file, 1, &ok);
+  EXPECT_TRUE(ok);
+  EXPECT_EQ(units.text, "mm");
+  Resolve("PARAMETER::POINT::NONE", file, 1, &ok);
+  EXPECT_FALSE(ok);
+  workspace.files.erase(workspace.files.begin());
 }

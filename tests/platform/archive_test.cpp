@@ -51,8 +51,8 @@ CArchiveException::Cause CauseOfLoading(const Bytes& bytes, void (*read)(CArchiv
 
 TEST(CArchive, WritesLittleEndianValuesAndReadsThemBack) {
   Bytes bytes = Stored([](CArchive& ar) {
-    ar << std::int16_t{-2} << std::int32_t{0x01020304} << std::uint16_t{0xABCD} << 1.5f << -2.25 << true << false
-       << std::int8_t{-1} << std::int64_t{-3};
+    ar << std::int16_t{-2} << std::int32_t{0x01020304} << std::uint16_t{0xABCD} << 1.5f << -2.25 << true
+       << false << std::int8_t{-1} << std::int64_t{-3};
   });
   EXPECT_EQ(bytes, Hex("FEFF 04030201 CDAB 0000C03F 00000000000002C0 01 00 FF FDFFFFFFFFFFFFFF"));
 
@@ -84,8 +84,12 @@ TEST(CArchive, StringLengthPrefixesFollowTheFrameworkForm) {
     std::size_t length;
     std::string prefix;
   };
-  const Case cases[] = {{0, "00"},           {1, "01"},           {254, "FE"},
-                        {255, "FF FF00"},    {65533, "FF FDFF"},  {65534, "FF FFFF FEFF0000"},
+  const Case cases[] = {{0, "00"},
+                        {1, "01"},
+                        {254, "FE"},
+                        {255, "FF FF00"},
+                        {65533, "FF FDFF"},
+                        {65534, "FF FFFF FEFF0000"},
                         {70000, "FF FFFF 70110100"}};
   for (const Case& c : cases) {
     std::string text(c.length, 'x');
@@ -106,10 +110,10 @@ TEST(CArchive, WideStringsAreReadAsSingleByteText) {
     std::string text;
   };
   const Case cases[] = {
-      {"FF FEFF 03 4100 E900 AC20", "A\xE9\x80"},      // Latin-1 and the euro sign of the code page
-      {"FF FEFF 02 2D4E 3DD8", "??"},                  // no single-byte form; a lone surrogate
-      {"FF FEFF 01 3DD8 00DE", "?"},                   // a surrogate pair is one character
-      {"FF FEFF FF 0300 6100 6200 6300", "abc"},       // the long prefix after the wide mark
+      {"FF FEFF 03 4100 E900 AC20", "A\xE9\x80"},  // Latin-1 and the euro sign of the code page
+      {"FF FEFF 02 2D4E 3DD8", "??"},              // no single-byte form; a lone surrogate
+      {"FF FEFF 01 3DD8 00DE", "?"},               // a surrogate pair is one character
+      {"FF FEFF FF 0300 6100 6200 6300", "abc"},   // the long prefix after the wide mark
       {"FF FEFF 00", ""},
   };
   for (const Case& c : cases) {
@@ -141,7 +145,8 @@ TEST(CArchive, ShortReadsAndWrongDirectionsRaiseTheirCauses) {
                              ar >> value;
                            }),
             CArchiveException::endOfFile);
-  EXPECT_EQ(CauseOfLoading(Hex("01"), [](CArchive& ar) { ar << std::int32_t{1}; }), CArchiveException::readOnly);
+  EXPECT_EQ(CauseOfLoading(Hex("01"), [](CArchive& ar) { ar << std::int32_t{1}; }),
+            CArchiveException::readOnly);
   EXPECT_EQ(CauseOfLoading(Hex("0102"), [](CArchive& ar) { ar.Skip(3); }), CArchiveException::endOfFile);
 
   CMemFile file;

@@ -55,27 +55,70 @@ std::string C3DFile::UniqueSignalName(const std::string& label, int type, const 
   if (cleaned.empty()) return cleaned;
   int32_t entry = -1;
   if (!m_pDataTable || !m_pDataTable->FindFileEntry(m_FileName, entry)) return cleaned;
+  // Names given in this pass count as taken before their rows reach the table.
+  const auto taken = [&](const std::string& n) {
+    std::string key = std::to_string(type) + ":" + n;
+    MakeUpper(key);
+    return m_PendingNames.count(key) > 0 ||
+           m_pDataTable->FindSignalInFile(entry, type, n, false, "") != nullptr;
+  };
+  const auto take = [&](const std::string& n) {
+    std::string key = std::to_string(type) + ":" + n;
+    MakeUpper(key);
+    m_PendingNames.insert(key);
+    return n;
+  };
   std::string name = cleaned;
-  for (int n = 2; m_pDataTable->FindSignalInFile(entry, type, name, false, "") && n < 1000000; ++n)
-    name = FormatStdString("%s_%d", cleaned.c_str(), n);
-  return name;
+  // The next suffix to try for a label, so that many equal labels do not retry every number.
+  std::string key = std::to_string(type) + ":" + cleaned;
+  MakeUpper(key);
+  int& next = m_NextSuffix[key];
+  if (next < 2) next = 2;
+  if (!taken(name)) return take(name);
+  for (;; ++next) {
+    name = FormatStdString("%s_%d", cleaned.c_str(), next);
+    if (!taken(name)) break;
+  }
+  ++next;
+  return take(name);
 }
 
-void C3DFile::LimitFramesToFile() {
+bool C3DFile::LimitFramesToFile() {
   const int word = m_PointScale >= 0.0f ? 2 : 4;
   const uint64_t perFrame =
       (4ull * m_PointsUsed + static_cast<uint64_t>(m_AnalogUsed) * m_AnalogSamplesPerFrame) * word;
-  if (m_FrameCount <= 0) return;
+  if (m_FrameCount <= 0) return true;
   uint64_t limit = kMaxFramesWithoutData;
   if (perFrame > 0) {
-    const uint64_t offset = m_HeaderCopy.dataStart > 0 ? (m_HeaderCopy.dataStart - 1ull) * c3d::kBlockSize : 0;
+    const uint64_t offset =
+        m_HeaderCopy.dataStart > 0 ? (m_HeaderCopy.dataStart - 1ull) * c3d::kBlockSize : 0;
     const uint64_t available = m_InputSize > offset ? m_InputSize - offset : 0;
+    if (available < perFrame) {
+      ReportReadError(
+          FormatStdString("the data section cannot hold one frame of %d points and %d analog channels",
+                          static_cast<int>(m_PointsUsed), static_cast<int>(m_AnalogUsed)));
+      return false;
+    }
+    // A last frame cut short is read with zeros for its missing values.
     limit = (available + perFrame - 1) / perFrame;
   }
-  if (static_cast<uint64_t>(m_FrameCount) <= limit) return;
+  if (static_cast<uint64_t>(m_FrameCount) <= limit) return true;
   ReportReadError(FormatStdString("the file declares %d frames but holds only %d", m_FrameCount,
                                   static_cast<int>(limit)));
   SetFrameRange(1, static_cast<int>(limit));
+  return true;
+}
+
+// Adds the rows in the table's own order, so that each insertion lands at the end of its slot.
+// Rows the table takes leave the list (their pointers stay valid); refused rows stay in it.
+void C3DFile::AddRowsInOrder(std::vector<std::unique_ptr<CRow>>& rows) {
+  std::vector<std::unique_ptr<CRow>*> order;
+  for (auto& r : rows)
+    if (r) order.push_back(&r);
+  std::stable_sort(order.begin(), order.end(),
+                   [](const auto* a, const auto* b) { return CompareRowIdentity(**a, **b) < 0; });
+  for (auto* r : order)
+    if (m_pDataTable->AddSignal(r->get())) r->release();
 }
 
 void C3DFile::ReadPointAndAnalogData(int dataStart) {
@@ -88,7 +131,8 @@ void C3DFile::ReadPointAndAnalogData(int dataStart) {
   const int channels = m_AnalogUsed;
   const int spf = std::max<int>(m_AnalogSamplesPerFrame, channels > 0 ? 1 : 0);
   const std::size_t frames = static_cast<std::size_t>(std::max(m_FrameCount, 0));
-  const std::size_t perFrame = (4 * static_cast<std::size_t>(points) + static_cast<std::size_t>(channels) * spf) * word;
+  const std::size_t perFrame =
+      (4 * static_cast<std::size_t>(points) + static_cast<std::size_t>(channels) * spf) * word;
   const float pointRate = GetPointRate();
   const float scale = m_PointScale;
   const bool isUnsigned = CompareNoCase(m_AnalogFormat, "UNSIGNED") == 0;
@@ -106,11 +150,10 @@ void C3DFile::ReadPointAndAnalogData(int dataStart) {
     row->rate = row->pointRate = pointRate;
     row->samples.assign(frames * 5, 0.0f);
     if (name != label) label = name;
-    // Added at once so that a second point of the same label gets a new name.
-    if (m_pDataTable->AddSignal(row.get())) pointRows[p] = std::move(row);
-    else row.reset();
+    pointRows[p] = std::move(row);
   }
   std::vector<CRow*> analogRows(static_cast<std::size_t>(channels), nullptr);
+  std::vector<std::unique_ptr<CRow>> analogOwned(static_cast<std::size_t>(channels));
   bool renamedAnalog = false;
   if (m_AnalogLabels.size() < static_cast<std::size_t>(channels)) m_AnalogLabels.resize(channels);
   m_AnalogScales.resize(std::max<std::size_t>(m_AnalogScales.size(), channels), 1.0f);
@@ -127,8 +170,19 @@ void C3DFile::ReadPointAndAnalogData(int dataStart) {
       label = name;
       renamedAnalog = true;
     }
-    if (m_pDataTable->AddSignal(row.get())) analogRows[c] = row.release();
+    analogOwned[c] = std::move(row);
+    analogRows[c] = analogOwned[c].get();
   }
+  m_PendingNames.clear();
+  std::vector<CRow*> pointPtrs(static_cast<std::size_t>(points), nullptr);
+  for (int p = 0; p < points; ++p) pointPtrs[p] = pointRows[p].get();
+  AddRowsInOrder(pointRows);
+  AddRowsInOrder(analogOwned);
+  // Rows the table refused are still owned here: nothing is decoded into them.
+  for (int p = 0; p < points; ++p)
+    if (pointRows[p]) pointPtrs[p] = nullptr;
+  for (int c = 0; c < channels; ++c)
+    if (analogOwned[c]) analogRows[c] = nullptr;
 
   if (perFrame > 0 && frames > 0 && dataStart > 0) {
     const uint64_t offset = (static_cast<uint64_t>(dataStart) - 1) * c3d::kBlockSize;
@@ -147,7 +201,7 @@ void C3DFile::ReadPointAndAnalogData(int dataStart) {
         const std::size_t f = firstFrame + k;
         const uint8_t* rec = buffer.data() + k * perFrame;
         for (int p = 0; p < points; ++p) {
-          CRow* row = pointRows[p].get();
+          CRow* row = pointPtrs[p];
           if (!row) continue;
           const uint8_t* q = rec + static_cast<std::size_t>(p) * 4 * word;
           float* out = row->samples.data() + f * 5;
@@ -186,13 +240,18 @@ void C3DFile::ReadPointAndAnalogData(int dataStart) {
       const std::size_t count = std::min(chunkFrames, frames - f);
       ReadInput(offset + f * perFrame, buffer.data(), count * perFrame);
       switch (m_InputProcessor) {
-        case c3d::kDec: decode.template operator()<c3d::kDec>(f, count); break;
-        case c3d::kMips: decode.template operator()<c3d::kMips>(f, count); break;
-        default: decode.template operator()<c3d::kIntel>(f, count); break;
+        case c3d::kDec:
+          decode.template operator()<c3d::kDec>(f, count);
+          break;
+        case c3d::kMips:
+          decode.template operator()<c3d::kMips>(f, count);
+          break;
+        default:
+          decode.template operator()<c3d::kIntel>(f, count);
+          break;
       }
     }
   }
-  for (auto& r : pointRows) r.release();  // owned by the table
   UpdatePointGroup(false);
   if (renamedAnalog) UpdateAnalogGroup();
   if (m_ForceItems.used > 0) ComputeForcePlatformSignals();
@@ -205,9 +264,16 @@ void C3DFile::ReadRotationData() {
   const std::size_t frames = static_cast<std::size_t>(std::max(m_FrameCount, 0));
   const std::size_t perFrame = static_cast<std::size_t>(m_RotationsUsed) * 17 * word;
   const uint64_t offset = (m_RotationDataStart - 1ull) * c3d::kBlockSize;
-  if (offset >= m_InputSize) return;
+  if (offset >= m_InputSize) {
+    if (frames > 0) ReportReadError("a data section starts beyond the end of the file");
+    return;
+  }
   const std::size_t limit = static_cast<std::size_t>((m_InputSize - offset + perFrame - 1) / perFrame);
-  const std::size_t readFrames = std::min(frames, limit);
+  if (limit < frames) {
+    ReportReadError("the ROTATION data section is shorter than its frames");
+    return;
+  }
+  const std::size_t readFrames = frames;
   std::vector<uint8_t> buffer(readFrames * perFrame);
   ReadInput(offset, buffer.data(), buffer.size());
   if (m_RotationLabels.size() < m_RotationsUsed) m_RotationLabels.resize(m_RotationsUsed);
@@ -222,7 +288,8 @@ void C3DFile::ReadRotationData() {
     for (std::size_t f = 0; f < readFrames; ++f)
       for (int i = 0; i < 17; ++i) {
         const uint8_t* q = buffer.data() + f * perFrame + (static_cast<std::size_t>(r) * 17 + i) * word;
-        float v = isFloat ? ReadFloat(q) : static_cast<float>(static_cast<int16_t>(ReadWord(q))) * m_PointScale;
+        float v =
+            isFloat ? ReadFloat(q) : static_cast<float>(static_cast<int16_t>(ReadWord(q))) * m_PointScale;
         if (i != 3) v *= factor;
         row->samples[f * 17 + i] = v;
       }
@@ -239,9 +306,16 @@ void C3DFile::ReadEmgData() {
   const std::size_t ratio = static_cast<std::size_t>(m_EmgRatio);
   const std::size_t perFrame = static_cast<std::size_t>(m_EmgUsed) * ratio * word;
   const uint64_t offset = (m_EmgDataStart - 1ull) * c3d::kBlockSize;
-  if (offset >= m_InputSize) return;
+  if (offset >= m_InputSize) {
+    if (frames > 0) ReportReadError("a data section starts beyond the end of the file");
+    return;
+  }
   const std::size_t limit = static_cast<std::size_t>((m_InputSize - offset + perFrame - 1) / perFrame);
-  const std::size_t readFrames = std::min(frames, limit);
+  if (limit < frames) {
+    ReportReadError("the EMG data section is shorter than its frames");
+    return;
+  }
+  const std::size_t readFrames = frames;
   std::vector<uint8_t> buffer(readFrames * perFrame);
   ReadInput(offset, buffer.data(), buffer.size());
   const bool isUnsigned = CompareNoCase(m_AnalogFormat, "UNSIGNED") == 0;
@@ -258,8 +332,11 @@ void C3DFile::ReadEmgData() {
       for (std::size_t s = 0; s < ratio; ++s) {
         const uint8_t* q = buffer.data() + f * perFrame + (s * m_EmgUsed + c) * word;
         float v = 0.0f;
-        if (isFloat) v = ReadFloat(q);
-        else v = isUnsigned ? static_cast<float>(ReadWord(q)) : static_cast<float>(static_cast<int16_t>(ReadWord(q)));
+        if (isFloat)
+          v = ReadFloat(q);
+        else
+          v = isUnsigned ? static_cast<float>(ReadWord(q))
+                         : static_cast<float>(static_cast<int16_t>(ReadWord(q)));
         row->samples[f * ratio + s] = v;
       }
     if (name != label) label = name;
@@ -274,9 +351,16 @@ void C3DFile::ReadPressureData() {
   const std::size_t frames = static_cast<std::size_t>(std::max(m_FrameCount, 0));
   const std::size_t perFrame = static_cast<std::size_t>(m_PressureUsed) * 16 * word;
   const uint64_t offset = (m_PressureDataStart - 1ull) * c3d::kBlockSize;
-  if (offset >= m_InputSize) return;
+  if (offset >= m_InputSize) {
+    if (frames > 0) ReportReadError("a data section starts beyond the end of the file");
+    return;
+  }
   const std::size_t limit = static_cast<std::size_t>((m_InputSize - offset + perFrame - 1) / perFrame);
-  const std::size_t readFrames = std::min(frames, limit);
+  if (limit < frames) {
+    ReportReadError("the PRESSURE data section is shorter than its frames");
+    return;
+  }
+  const std::size_t readFrames = frames;
   std::vector<uint8_t> buffer(readFrames * perFrame);
   ReadInput(offset, buffer.data(), buffer.size());
   const std::size_t values = static_cast<std::size_t>(std::clamp(m_PressureValuesPerSample, 1, 16));
@@ -292,7 +376,8 @@ void C3DFile::ReadPressureData() {
     for (std::size_t f = 0; f < readFrames; ++f)
       for (std::size_t v = 0; v < values; ++v) {
         const uint8_t* q = buffer.data() + f * perFrame + (static_cast<std::size_t>(k) * 16 + v) * word;
-        const float x = isFloat ? ReadFloat(q) : static_cast<float>(static_cast<int16_t>(ReadWord(q))) * m_PointScale;
+        const float x =
+            isFloat ? ReadFloat(q) : static_cast<float>(static_cast<int16_t>(ReadWord(q))) * m_PointScale;
         row->samples[f * values + v] = x * factor;
       }
     if (name != label) label = name;

@@ -208,7 +208,8 @@ void C3DFile::WriteIntScalarParameter(const std::string& group, const std::strin
 void C3DFile::WriteByteListParameter(const std::vector<uint8_t>& bytes, const std::string& group,
                                      const std::string& name, const std::string& description) {
   const int dims[1] = {static_cast<int>(bytes.size())};
-  WriteCharParameter(name, group, dims, reinterpret_cast<const char*>(bytes.data()), description.c_str(), true);
+  WriteCharParameter(name, group, dims, reinterpret_cast<const char*>(bytes.data()), description.c_str(),
+                     true);
 }
 
 void C3DFile::WriteStringArrayParameter(const std::vector<std::string>& texts, const std::string& group,
@@ -292,8 +293,8 @@ int C3DFile::AddAnalogChannel(const AnalogChannelRecord& record) {
   return n;
 }
 
-int C3DFile::AddAnalogChannel(const std::string& label, const std::string& description, const std::string& units,
-                              float scale) {
+int C3DFile::AddAnalogChannel(const std::string& label, const std::string& description,
+                              const std::string& units, float scale) {
   AnalogChannelRecord r;
   r.label = label;
   r.description = description;
@@ -314,12 +315,16 @@ void ForEachAnalogRow(C3DFile& f, F&& apply) {
     for (float& v : row->samples) v = apply(c, v);
   }
 }
-float At(const std::vector<float>& v, int c, float d) { return c < static_cast<int>(v.size()) ? v[c] : d; }
+float At(const std::vector<float>& v, int c, float d) {
+  return c < static_cast<int>(v.size()) ? v[c] : d;
+}
 }  // namespace
 
-void C3DFile::ScaleAnalogFromCounts(float gen, const std::vector<float>& scales, const std::vector<int32_t>& offsets) {
+void C3DFile::ScaleAnalogFromCounts(float gen, const std::vector<float>& scales,
+                                    const std::vector<int32_t>& offsets) {
   ForEachAnalogRow(*this, [&](int c, float v) {
-    const auto u = static_cast<uint16_t>(std::isfinite(v) && std::fabs(v) < 2.0e9f ? static_cast<int32_t>(v) : 0);
+    const auto u =
+        static_cast<uint16_t>(std::isfinite(v) && std::fabs(v) < 2.0e9f ? static_cast<int32_t>(v) : 0);
     const int o = c < static_cast<int>(offsets.size()) ? offsets[c] : 0;
     return -(static_cast<float>(u) - static_cast<float>(o)) * gen * At(scales, c, 1.0f);
   });
@@ -357,7 +362,8 @@ static void WriteChain(C3DFile& f, const char* base, const char* description, in
     const int chunk = std::min(255, count - k * 255);
     const std::string name = k == 0 ? std::string(base) : FormatStdString("%s%d", base, k + 1);
     const std::size_t from = static_cast<std::size_t>(k) * 255 * w;
-    std::string part = from < block.size() ? block.substr(from, static_cast<std::size_t>(chunk) * w) : std::string();
+    std::string part =
+        from < block.size() ? block.substr(from, static_cast<std::size_t>(chunk) * w) : std::string();
     part.resize(static_cast<std::size_t>(chunk) * w, ' ');
     for (int j = 0; j < chunk; ++j) list.push_back(part.substr(static_cast<std::size_t>(j) * w, w));
     f.DeleteParameter(name, "POINT");
@@ -489,7 +495,8 @@ void C3DFile::MarkTypeGroupPoints() {
       for (const auto& n : names) {
         const int index = FindTargetIndex(n);
         if (index <= 0) continue;
-        if (m_PointDisplayModes.size() <= static_cast<std::size_t>(index)) m_PointDisplayModes.resize(index + 1, 0);
+        if (m_PointDisplayModes.size() <= static_cast<std::size_t>(index))
+          m_PointDisplayModes.resize(index + 1, 0);
         m_PointDisplayModes[index] = 3;
       }
     }
@@ -510,16 +517,19 @@ bool C3DFile::ReadStringListParameter(std::vector<std::string>& out, const std::
   return true;
 }
 
-bool C3DFile::ReadIntListParameter(std::vector<int16_t>& out, const std::string& group, const std::string& name) {
+bool C3DFile::ReadIntListParameter(std::vector<int16_t>& out, const std::string& group,
+                                   const std::string& name) {
   out.clear();
   const uint8_t* p = FindParameter(name, group);
   if (!p) return false;
   if (m_LastFound.type == 2)
-    for (std::size_t i = 0; i < m_LastFound.valueCount; ++i) out.push_back(static_cast<int16_t>(ReadWord(p + 2 * i)));
+    for (std::size_t i = 0; i < m_LastFound.valueCount; ++i)
+      out.push_back(static_cast<int16_t>(ReadWord(p + 2 * i)));
   return true;
 }
 
-bool C3DFile::ReadByteListParameter(std::vector<uint8_t>& out, const std::string& group, const std::string& name) {
+bool C3DFile::ReadByteListParameter(std::vector<uint8_t>& out, const std::string& group,
+                                    const std::string& name) {
   out.clear();
   const uint8_t* p = FindParameter(name, group);
   if (!p) return false;

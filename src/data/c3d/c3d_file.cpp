@@ -25,7 +25,9 @@ void C3DFile::InitialiseMembers() {
   m_FileFormatCode = 0;
 }
 
-C3DFile::C3DFile() { InitialiseMembers(); }
+C3DFile::C3DFile() {
+  InitialiseMembers();
+}
 
 C3DFile::C3DFile(CDataTable* table) {
   InitialiseMembers();
@@ -94,11 +96,16 @@ C3DFile::C3DFile(const std::string& path, CDataTable* table, const std::string& 
     return;
   }
   if (m_AnalogRateWarning) ShowInfoMessage(21041);
-  LimitFramesToFile();
+  if (!LimitFramesToFile()) {
+    m_ParameterStatus = -1;
+    m_Input.close();
+    return;
+  }
 
   if (m_HeaderCopy.analogChannels != m_AnalogUsed) m_HeaderCopy.analogChannels = m_AnalogUsed;
   if (m_HeaderCopy.scale != m_PointScale) m_HeaderCopy.scale = m_PointScale;
-  if (m_PointDataStart != m_HeaderCopy.dataStart) m_PointDataStart = static_cast<uint16_t>(m_HeaderCopy.dataStart);
+  if (m_PointDataStart != m_HeaderCopy.dataStart)
+    m_PointDataStart = static_cast<uint16_t>(m_HeaderCopy.dataStart);
 
   AddFrameSignals();
   if (m_HeaderCopy.dataStart > 0) ReadPointAndAnalogData(dataStart);
@@ -261,7 +268,8 @@ int C3DFile::ReadParameterSection(int& dataStart) {
   const auto reread = [this](int n) { return RereadParameterBlocks(n); };
   RepairParameterSection(m_HeaderCopy.dataStart, m_HeaderCopy.firstParameterBlock, reread);
   int needed = 0;
-  if (!FindEndOfRecords(needed)) RepairParameterSection(m_HeaderCopy.dataStart, m_HeaderCopy.firstParameterBlock, reread);
+  if (!FindEndOfRecords(needed))
+    RepairParameterSection(m_HeaderCopy.dataStart, m_HeaderCopy.firstParameterBlock, reread);
   if (!FindEndOfRecords(needed)) {
     // Still no end: the records are cut where the walk fails so that new records can follow.
     ReportReadError("the parameter section is damaged beyond repair");
@@ -304,7 +312,8 @@ void C3DFile::AddFrameSignals() {
   add(m_pDataTable->AnalogTimeSignalName, std::move(a), GetAnalogRate());
 }
 
-std::unique_ptr<C3DFile> C3DFile::CreateEmpty(const std::string& path, CDataTable* table, int parameterBlocks) {
+std::unique_ptr<C3DFile> C3DFile::CreateEmpty(const std::string& path, CDataTable* table,
+                                              int parameterBlocks) {
   auto file = std::make_unique<C3DFile>(table);
   C3DFile& f = *file;
   f.m_FileName = path;
@@ -369,7 +378,8 @@ void C3DFile::ChangePointRate(float newRate) {
   if (!(newRate > 0.0f) || !std::isfinite(newRate)) return;
   FreeSegmentPoseBuffers();
   const float oldRate = m_PointRate > 0.0f ? m_PointRate : 1.0f;
-  const int frames = static_cast<int>(static_cast<double>(m_FrameCount) * (newRate / oldRate));
+  const int frames =
+      static_cast<int>(std::clamp(static_cast<double>(m_FrameCount) * (newRate / oldRate), 0.0, 1.0e8));
   if (m_pDataTable) {
     for (std::size_t p = 1; p < m_PointLabels.size(); ++p) {
       CRow* old = FindOwnSignal(SignalTypes::TARGET, m_PointLabels[p], false);
@@ -406,13 +416,27 @@ std::string At(const std::vector<std::string>& list, int i) {
 }
 }  // namespace
 
-std::string C3DFile::GetAnalogDescription(int i) const { return At(m_AnalogDescriptions, i); }
-std::string C3DFile::GetAnalogUnits(int i) const { return At(m_AnalogUnits, i); }
-std::string C3DFile::GetRotationLabel(int i) const { return At(m_RotationLabels, i); }
-std::string C3DFile::GetEmgLabel(int i) const { return At(m_EmgLabels, i); }
-std::string C3DFile::GetEmgDescription(int i) const { return At(m_EmgDescriptions, i); }
-std::string C3DFile::GetEmgUnits(int i) const { return At(m_EmgUnits, i); }
-std::string C3DFile::GetPressureLabel(int i) const { return At(m_PressureLabels, i); }
+std::string C3DFile::GetAnalogDescription(int i) const {
+  return At(m_AnalogDescriptions, i);
+}
+std::string C3DFile::GetAnalogUnits(int i) const {
+  return At(m_AnalogUnits, i);
+}
+std::string C3DFile::GetRotationLabel(int i) const {
+  return At(m_RotationLabels, i);
+}
+std::string C3DFile::GetEmgLabel(int i) const {
+  return At(m_EmgLabels, i);
+}
+std::string C3DFile::GetEmgDescription(int i) const {
+  return At(m_EmgDescriptions, i);
+}
+std::string C3DFile::GetEmgUnits(int i) const {
+  return At(m_EmgUnits, i);
+}
+std::string C3DFile::GetPressureLabel(int i) const {
+  return At(m_PressureLabels, i);
+}
 
 float C3DFile::GetEmgRate() const {
   if (m_PointRate != 0.0f && m_EmgRatio != 0) return static_cast<float>(m_EmgRatio) * m_PointRate;
@@ -440,5 +464,7 @@ bool C3DFile::GetParameterValues(C3DFile* file, const std::string& group, const 
 void C3DFile::ReadForcePlatformParameters() {}
 void C3DFile::ReadForceStructureParameters() {}
 void C3DFile::WriteForceStructureParameters() {}
-void C3DFile::SetCalMatrixStorage(const std::string& storage) { m_CalMatrixStorage = storage; }
+void C3DFile::SetCalMatrixStorage(const std::string& storage) {
+  m_CalMatrixStorage = storage;
+}
 #endif

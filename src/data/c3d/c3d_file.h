@@ -8,6 +8,8 @@
 #include <fstream>
 #include <memory>
 #include <string>
+#include <unordered_map>
+#include <unordered_set>
 #include <vector>
 
 #include "data/c3d/c3d_export_options.h"
@@ -75,9 +77,17 @@ class C3DFile : public ZIdCapDataFile, public C3DParameterStore {
   ~C3DFile() override;
 
   // The empty-file constructor used by importers: a valid empty float Intel trial.
-  static std::unique_ptr<C3DFile> CreateEmpty(const std::string& path, CDataTable* table, int parameterBlocks);
+  static std::unique_ptr<C3DFile> CreateEmpty(const std::string& path, CDataTable* table,
+                                              int parameterBlocks);
 
   bool IsC3DFile() const override { return true; }
+  // Workspace storage: the full walk, or the reference walk for workspace-library files.
+  void Serialize(CArchive& ar) override;
+  bool SerializeRaw(CRawStream& stream) override;
+  bool m_ReferenceFlag = false;
+  std::string m_LibrarySource;
+  int32_t m_WorkspacePosition = 0;
+  std::array<int32_t, 3> m_Reserved{};
   bool AddTag(const std::string& tag) override;
   bool RemoveTag(const std::string& tag) override;
 
@@ -143,8 +153,8 @@ class C3DFile : public ZIdCapDataFile, public C3DParameterStore {
   // The unit factor of a point label: angle, force, moment, power or length factor by the
   // quantity lists; 1.0 for names that are never converted.
   float GetLabelUnitsFactor(const std::string& label) const;
-  // Frames the file can actually hold at the data start; limits the frame count to it.
-  void LimitFramesToFile();
+  // Limits the frame count to the frames the data section holds; false when it cannot hold one.
+  bool LimitFramesToFile();
   uint8_t* FindParameterByName(const std::string& parameter, const std::string& group) {
     return FindParameter(parameter, group);
   }
@@ -181,13 +191,14 @@ class C3DFile : public ZIdCapDataFile, public C3DParameterStore {
   void SetCollectionDate(int year, int month, int day);
   void GetCollectionDate(int& year, int& month, int& day);
   void WriteTagsParameter();
-  void WriteIntScalarParameter(const std::string& group, const std::string& name, const std::string& description,
-                               int16_t value);
-  void WriteByteListParameter(const std::vector<uint8_t>& bytes, const std::string& group, const std::string& name,
-                              const std::string& description);
+  void WriteIntScalarParameter(const std::string& group, const std::string& name,
+                               const std::string& description, int16_t value);
+  void WriteByteListParameter(const std::vector<uint8_t>& bytes, const std::string& group,
+                              const std::string& name, const std::string& description);
   void WriteStringArrayParameter(const std::vector<std::string>& texts, const std::string& group,
                                  const std::string& name, const std::string& description);
-  bool ReadStringArrayParameter(std::vector<std::string>& out, const std::string& group, const std::string& name);
+  bool ReadStringArrayParameter(std::vector<std::string>& out, const std::string& group,
+                                const std::string& name);
   int CreateEmptyTarget(bool processed, const std::string& name, const std::string& description);
   struct AnalogChannelRecord {
     std::string label;
@@ -199,7 +210,8 @@ class C3DFile : public ZIdCapDataFile, public C3DParameterStore {
   int AddAnalogChannel(const AnalogChannelRecord& record);
   int AddAnalogChannel(const std::string& label, const std::string& description, const std::string& units,
                        float scale);
-  void ScaleAnalogFromCounts(float gen, const std::vector<float>& scales, const std::vector<int32_t>& offsets);
+  void ScaleAnalogFromCounts(float gen, const std::vector<float>& scales,
+                             const std::vector<int32_t>& offsets);
   void ScaleAnalogNegated(float gen, const std::vector<float>& scales);
   void ScaleAnalog(float gen, const std::vector<float>& scales);
 
@@ -213,7 +225,8 @@ class C3DFile : public ZIdCapDataFile, public C3DParameterStore {
   void ReadPointNameList(std::vector<std::string>& out, const std::string& name);
   void AddPointTypeNames(const std::string& type, const std::vector<std::string>& names);
   void MarkTypeGroupPoints();
-  bool ReadStringListParameter(std::vector<std::string>& out, const std::string& group, const std::string& name);
+  bool ReadStringListParameter(std::vector<std::string>& out, const std::string& group,
+                               const std::string& name);
   bool ReadIntListParameter(std::vector<int16_t>& out, const std::string& group, const std::string& name);
   bool ReadByteListParameter(std::vector<uint8_t>& out, const std::string& group, const std::string& name);
   bool InsertEventTime(std::vector<float>& times, float t) const;
@@ -229,6 +242,8 @@ class C3DFile : public ZIdCapDataFile, public C3DParameterStore {
   void RenameAnalogLabel(const std::string& oldLabel, const std::string& newLabel) override;
   void SetPointDescription(const std::string& label, const std::string& description);
   void RemoveAnalogChannel(const std::string& label);
+  void SetObjectHeightOnForcePlatforms(int axis, float height);
+  void CorrectForcePlatformOrigins();
 
   // --- Writing ---
   void SaveC3D(const std::string& path);
@@ -269,6 +284,10 @@ class C3DFile : public ZIdCapDataFile, public C3DParameterStore {
   bool IsParameterSectionReadOnly() const override { return m_FromWorkspaceLibrary; }
 
  private:
+  template <typename R>
+  void SerializeFullWalk(R& records);
+  template <typename R>
+  void SerializeReferenceWalk(R& records);
   void InitialiseMembers();
   void ReportReadError(const std::string& what);
   bool OpenInput(const std::string& path);
@@ -283,8 +302,8 @@ class C3DFile : public ZIdCapDataFile, public C3DParameterStore {
   std::string UniqueSignalName(const std::string& label, int type, const std::string& fallback);
   void ReadPointLabelLists();
   void ReadEventGroup();
-  void ReadGroupLabels(const char* group, std::vector<std::string>& labels, std::vector<std::string>& descriptions,
-                       std::array<int32_t, 3>& sizes);
+  void ReadGroupLabels(const char* group, std::vector<std::string>& labels,
+                       std::vector<std::string>& descriptions, std::array<int32_t, 3>& sizes);
   CRow* FindOwnSignal(int type, const std::string& name, bool processed);
   // Writing steps.
   void WriteHeader(std::ofstream& out);
@@ -313,6 +332,9 @@ class C3DFile : public ZIdCapDataFile, public C3DParameterStore {
   std::vector<uint8_t> m_ParameterBackup;
   int m_ParameterBackupBlocks = 0;
   bool m_HasBackup = false;
+  std::unordered_map<std::string, int> m_NextSuffix;  // UniqueSignalName
+  std::unordered_set<std::string> m_PendingNames;     // names given to rows not yet in the table
+  void AddRowsInOrder(std::vector<std::unique_ptr<CRow>>& rows);
   std::vector<float> m_PointFactors;  // per output point, during a save
   std::string m_ReadError;
   std::ifstream m_Input;

@@ -21,287 +21,299 @@ constexpr int32_t kTypes1321Retired = 20002;
 using Kind = C3DForceParameterKind;
 
 std::string Trim(std::string s) {
-    const char* blanks = " \t\r\n\f\v";
-    const size_t first = s.find_first_not_of(blanks);
-    if (first == std::string::npos) return "";
-    const size_t last = s.find_last_not_of(blanks);
-    return s.substr(first, last - first + 1);
+  const char* blanks = " \t\r\n\f\v";
+  const size_t first = s.find_first_not_of(blanks);
+  if (first == std::string::npos) return "";
+  const size_t last = s.find_last_not_of(blanks);
+  return s.substr(first, last - first + 1);
 }
 
-bool EqualNoCase(const std::string& a, const std::string& b) { return CompareNoCase(a, b) == 0; }
+bool EqualNoCase(const std::string& a, const std::string& b) {
+  return CompareNoCase(a, b) == 0;
+}
 
 bool PrefixNoCase(const std::string& text, const std::string& prefix) {
-    return text.size() >= prefix.size() && EqualNoCase(text.substr(0, prefix.size()), prefix);
+  return text.size() >= prefix.size() && EqualNoCase(text.substr(0, prefix.size()), prefix);
 }
 
 int16_t ToInt16(float v) {
-    if (!(v == v)) return 0;
-    if (v >= 32767.0f) return 32767;
-    if (v <= -32768.0f) return -32768;
-    return static_cast<int16_t>(v);
+  if (!(v == v)) return 0;
+  if (v >= 32767.0f) return 32767;
+  if (v <= -32768.0f) return -32768;
+  return static_cast<int16_t>(v);
 }
 
 int Dim(const ForceParameterData& d, size_t i) {
-    return i < d.dims.size() ? std::max(d.dims[i], 0) : 1;
+  return i < d.dims.size() ? std::max(d.dims[i], 0) : 1;
 }
 
 // Value at index, or false when the parameter holds no such value.
 bool ValueAt(const ForceParameterData& d, size_t index, float& out) {
-    if (index >= d.values.size()) return false;
-    out = d.values[index];
-    return true;
+  if (index >= d.values.size()) return false;
+  out = d.values[index];
+  return true;
 }
 
-float SafeFactor(float factor) { return factor != 0.0f && std::isfinite(factor) ? factor : 1.0f; }
+float SafeFactor(float factor) {
+  return factor != 0.0f && std::isfinite(factor) ? factor : 1.0f;
+}
 
 ForceParameterData Numbers(Kind kind, std::vector<int32_t> dims, std::vector<float> values) {
-    ForceParameterData d;
-    d.kind = kind;
-    d.dims = std::move(dims);
-    d.values = std::move(values);
-    return d;
+  ForceParameterData d;
+  d.kind = kind;
+  d.dims = std::move(dims);
+  d.values = std::move(values);
+  return d;
 }
 
 std::vector<float> Padded(const std::vector<float>& values, size_t count) {
-    std::vector<float> out(count, 0.0f);
-    std::copy_n(values.begin(), std::min(count, values.size()), out.begin());
-    return out;
+  std::vector<float> out(count, 0.0f);
+  std::copy_n(values.begin(), std::min(count, values.size()), out.begin());
+  return out;
 }
 
-int ItemCount(const CForceItems& items) { return std::min<int>(items.used, static_cast<int>(items.items.size())); }
+int ItemCount(const CForceItems& items) {
+  return std::min<int>(items.used, static_cast<int>(items.items.size()));
+}
 
 int TypeChannels(int type) {
-    const int n = ForcePlatformTypeChannelCount(type);
-    return n > 0 && static_cast<uint16_t>(type) != 666 ? n : 6;
+  const int n = ForcePlatformTypeChannelCount(type);
+  return n > 0 && static_cast<uint16_t>(type) != 666 ? n : 6;
 }
 
 int TypeRows(int type) {
-    const int n = ForcePlatformTypeMatrixRows(type);
-    return n > 0 ? n : 6;
+  const int n = ForcePlatformTypeMatrixRows(type);
+  return n > 0 ? n : 6;
 }
 
 int TypeColumns(int type) {
-    const int n = ForcePlatformTypeMatrixColumns(type);
-    return n > 0 ? n : 6;
+  const int n = ForcePlatformTypeMatrixColumns(type);
+  return n > 0 ? n : 6;
 }
 
 bool AnyType(const CForceItems& items, bool (*test)(int)) {
-    for (int p = 0; p < ItemCount(items); ++p)
-        if (test(items.items[static_cast<size_t>(p)].type)) return true;
-    return false;
+  for (int p = 0; p < ItemCount(items); ++p)
+    if (test(items.items[static_cast<size_t>(p)].type)) return true;
+  return false;
 }
 
-bool IsType7(int type) { return type == 7; }
-bool HasMatrixType(int type) { return type >= 4; }
-bool IsMatrixFreeType(int type) { return type >= 1 && type <= 3; }
+bool IsType7(int type) {
+  return type == 7;
+}
+bool HasMatrixType(int type) {
+  return type >= 4;
+}
+bool IsMatrixFreeType(int type) {
+  return type >= 1 && type <= 3;
+}
 
 void SetIdentity(float* matrix) {
-    std::fill(matrix, matrix + 144, 0.0f);
-    for (int i = 0; i < 12; ++i) matrix[13 * i] = 1.0f;
+  std::fill(matrix, matrix + 144, 0.0f);
+  for (int i = 0; i < 12; ++i) matrix[13 * i] = 1.0f;
 }
 
 // Step 3: TYPE with the retired types mapped to current ones.
 void ReadTypes(IC3DForceParameterStore& store, CForceItems& items) {
-    ForceParameterData d;
-    if (!store.Read(kPlatformGroup, "TYPE", d)) return;
-    bool replaced = false;
-    const size_t count = std::min(d.values.size(), static_cast<size_t>(ItemCount(items)));
-    for (size_t i = 0; i < count; ++i) {
-        int type = ToInt16(d.values[i]);
-        int32_t message = 0;
-        if (type == 11 || type == 12) {
-            type = 3;
-            message = kTypes1112Retired;
-        } else if (type == 13 || type == 21) {
-            type = 4;
-            message = kTypes1321Retired;
-        }
-        if (message != 0) {
-            ShowInfoMessageArg(message, nullptr, FormatStdString("FP%d", static_cast<int>(i) + 1));
-            replaced = true;
-        }
-        items.items[i].type = static_cast<int16_t>(type);
+  ForceParameterData d;
+  if (!store.Read(kPlatformGroup, "TYPE", d)) return;
+  bool replaced = false;
+  const size_t count = std::min(d.values.size(), static_cast<size_t>(ItemCount(items)));
+  for (size_t i = 0; i < count; ++i) {
+    int type = ToInt16(d.values[i]);
+    int32_t message = 0;
+    if (type == 11 || type == 12) {
+      type = 3;
+      message = kTypes1112Retired;
+    } else if (type == 13 || type == 21) {
+      type = 4;
+      message = kTypes1321Retired;
     }
-    if (!replaced) return;
-    std::vector<int> types;
-    for (int p = 0; p < ItemCount(items); ++p) types.push_back(items.items[static_cast<size_t>(p)].type);
-    SetForcePlatformTypes(store, items, types);
+    if (message != 0) {
+      ShowInfoMessageArg(message, nullptr, FormatStdString("FP%d", static_cast<int>(i) + 1));
+      replaced = true;
+    }
+    items.items[i].type = static_cast<int16_t>(type);
+  }
+  if (!replaced) return;
+  std::vector<int> types;
+  for (int p = 0; p < ItemCount(items); ++p) types.push_back(items.items[static_cast<size_t>(p)].type);
+  SetForcePlatformTypes(store, items, types);
 }
 
 void ReadChannels(IC3DForceParameterStore& store, CForceItems& items) {
-    ForceParameterData d;
-    if (!store.Read(kPlatformGroup, "CHANNEL", d)) return;
-    const int m = ForcePlatformParameterChannelCount(items);
-    const size_t column = static_cast<size_t>(Dim(d, 0));
-    const size_t take = std::min(static_cast<size_t>(m), column);
-    for (int p = 0; p < ItemCount(items); ++p) {
-        CForceItem& item = items.items[static_cast<size_t>(p)];
-        for (size_t k = 0; k < take; ++k) {
-            float v = 0.0f;
-            if (!ValueAt(d, static_cast<size_t>(p) * column + k, v)) break;
-            const int16_t channel = ToInt16(v);
-            item.channels[k] = channel < 0 ? 0 : channel;
-        }
+  ForceParameterData d;
+  if (!store.Read(kPlatformGroup, "CHANNEL", d)) return;
+  const int m = ForcePlatformParameterChannelCount(items);
+  const size_t column = static_cast<size_t>(Dim(d, 0));
+  const size_t take = std::min(static_cast<size_t>(m), column);
+  for (int p = 0; p < ItemCount(items); ++p) {
+    CForceItem& item = items.items[static_cast<size_t>(p)];
+    for (size_t k = 0; k < take; ++k) {
+      float v = 0.0f;
+      if (!ValueAt(d, static_cast<size_t>(p) * column + k, v)) break;
+      const int16_t channel = ToInt16(v);
+      item.channels[k] = channel < 0 ? 0 : channel;
     }
+  }
 }
 
 void ReadZeroRanges(IC3DForceParameterStore& store, CForceItems& items) {
-    ForceParameterData d;
-    items.defaultZeroRange[0] = items.defaultZeroRange[1] = 0;
-    if (store.Read(kPlatformGroup, "ZERO", d)) {
-        float v = 0.0f;
-        if (ValueAt(d, 0, v)) items.defaultZeroRange[0] = ToInt16(v);
-        if (ValueAt(d, 1, v)) items.defaultZeroRange[1] = ToInt16(v);
-    }
-    if (store.Read(kPlatformGroup, "ZEROS", d)) {
-        for (int p = 0; p < ItemCount(items); ++p) {
-            float v = 0.0f;
-            CForceItem& item = items.items[static_cast<size_t>(p)];
-            if (ValueAt(d, 2 * static_cast<size_t>(p), v)) item.zeroRange[0] = ToInt16(v);
-            if (ValueAt(d, 2 * static_cast<size_t>(p) + 1, v)) item.zeroRange[1] = ToInt16(v);
-        }
-        return;
-    }
-    std::vector<int> ranges;
+  ForceParameterData d;
+  items.defaultZeroRange[0] = items.defaultZeroRange[1] = 0;
+  if (store.Read(kPlatformGroup, "ZERO", d)) {
+    float v = 0.0f;
+    if (ValueAt(d, 0, v)) items.defaultZeroRange[0] = ToInt16(v);
+    if (ValueAt(d, 1, v)) items.defaultZeroRange[1] = ToInt16(v);
+  }
+  if (store.Read(kPlatformGroup, "ZEROS", d)) {
     for (int p = 0; p < ItemCount(items); ++p) {
-        ranges.push_back(items.defaultZeroRange[0]);
-        ranges.push_back(items.defaultZeroRange[1]);
+      float v = 0.0f;
+      CForceItem& item = items.items[static_cast<size_t>(p)];
+      if (ValueAt(d, 2 * static_cast<size_t>(p), v)) item.zeroRange[0] = ToInt16(v);
+      if (ValueAt(d, 2 * static_cast<size_t>(p) + 1, v)) item.zeroRange[1] = ToInt16(v);
     }
-    SetForcePlatformZeros(store, items, ranges);
+    return;
+  }
+  std::vector<int> ranges;
+  for (int p = 0; p < ItemCount(items); ++p) {
+    ranges.push_back(items.defaultZeroRange[0]);
+    ranges.push_back(items.defaultZeroRange[1]);
+  }
+  SetForcePlatformZeros(store, items, ranges);
 }
 
 bool CheckOriginSigns() {
-    const std::string setting = Trim(GetProfileStdStringDefault("laboratory", "checkFpOffset", "true"));
-    return !EqualNoCase(setting, "false");
+  const std::string setting = Trim(GetProfileStdStringDefault("laboratory", "checkFpOffset", "true"));
+  return !EqualNoCase(setting, "false");
 }
 
 void ReadOrigins(IC3DForceParameterStore& store, CForceItems& items, float factor) {
-    ForceParameterData d;
-    if (!store.Read(kPlatformGroup, "ORIGIN", d)) return;
-    const bool checkSigns = CheckOriginSigns();
-    for (int p = 0; p < ItemCount(items); ++p) {
-        CForceItem& item = items.items[static_cast<size_t>(p)];
-        float o[3];
-        bool complete = true;
-        for (int r = 0; r < 3; ++r) complete = complete && ValueAt(d, 3 * static_cast<size_t>(p) + r, o[r]);
-        if (!complete) break;
-        for (int r = 0; r < 3; ++r) item.origin[r] = o[r] * factor;
-        if (checkSigns && item.origin[2] > 0.0f) {
-            if (item.type == 2 || item.type == 4) {
-                for (float& v : item.origin) v = -v;
-            } else if (item.type == 3 || item.type == 7) {
-                item.origin[2] = -item.origin[2];
-            }
-        }
-        item.origin[2] = static_cast<float>(item.origin[2] - items.originZOffset);
+  ForceParameterData d;
+  if (!store.Read(kPlatformGroup, "ORIGIN", d)) return;
+  const bool checkSigns = CheckOriginSigns();
+  for (int p = 0; p < ItemCount(items); ++p) {
+    CForceItem& item = items.items[static_cast<size_t>(p)];
+    float o[3];
+    bool complete = true;
+    for (int r = 0; r < 3; ++r) complete = complete && ValueAt(d, 3 * static_cast<size_t>(p) + r, o[r]);
+    if (!complete) break;
+    for (int r = 0; r < 3; ++r) item.origin[r] = o[r] * factor;
+    if (checkSigns && item.origin[2] > 0.0f) {
+      if (item.type == 2 || item.type == 4) {
+        for (float& v : item.origin) v = -v;
+      } else if (item.type == 3 || item.type == 7) {
+        item.origin[2] = -item.origin[2];
+      }
     }
+    item.origin[2] = static_cast<float>(item.origin[2] - items.originZOffset);
+  }
 }
 
 void ReadCorners(IC3DForceParameterStore& store, CForceItems& items, float factor) {
-    ForceParameterData d;
-    if (!store.Read(kPlatformGroup, "CORNERS", d)) return;
-    for (int p = 0; p < ItemCount(items); ++p) {
-        float c[12];
-        bool complete = true;
-        for (int k = 0; k < 12; ++k) complete = complete && ValueAt(d, 12 * static_cast<size_t>(p) + k, c[k]);
-        if (!complete) break;
-        CForceItem& item = items.items[static_cast<size_t>(p)];
-        for (int k = 0; k < 12; ++k) item.corners[k / 3][k % 3] = c[k] * factor;
-    }
+  ForceParameterData d;
+  if (!store.Read(kPlatformGroup, "CORNERS", d)) return;
+  for (int p = 0; p < ItemCount(items); ++p) {
+    float c[12];
+    bool complete = true;
+    for (int k = 0; k < 12; ++k) complete = complete && ValueAt(d, 12 * static_cast<size_t>(p) + k, c[k]);
+    if (!complete) break;
+    CForceItem& item = items.items[static_cast<size_t>(p)];
+    for (int k = 0; k < 12; ++k) item.corners[k / 3][k % 3] = c[k] * factor;
+  }
 }
 
 // Step 11: the storage order, from MATRIX_STORE or from the setting and the manufacturer.
 void ReadStorageOrder(IC3DForceParameterStore& store, CForceItems& items, C3DForceFileContext& file) {
-    ForceParameterData d;
-    if (store.Read(kPlatformGroup, "MATRIX_STORE", d)) {
-        const size_t width = static_cast<size_t>(Dim(d, 0));
-        const std::string text = Trim(d.text.substr(0, std::min(width, d.text.size())));
-        SetCalMatrixStorage(store, file, EqualNoCase(text, "BYCOLUMN") ? "BYCOLUMN" : "BYROW");
-        return;
-    }
-    bool allMatrixFree = true;
-    for (int p = 0; p < ItemCount(items); ++p)
-        allMatrixFree = allMatrixFree && IsMatrixFreeType(items.items[static_cast<size_t>(p)].type);
-    if (allMatrixFree) {
-        store.Delete(kPlatformGroup, "MATRIX_STORE");
-        return;
-    }
-    const std::string setting = GetProfileStdStringDefault("ForcePlatform", "CalMatrixStore", "BYROW");
-    std::string order = EqualNoCase(setting, "BYCOLUMN") ? "BYCOLUMN" : "BYROW";
-    const std::string& company = file.manufacturerCompany;
-    if (PrefixNoCase(company, "Motion Analysis Corp")) {
-        if (EqualNoCase(file.manufacturerSoftware, "CORTEX")) order = "BYCOLUMN";
-    } else if (EqualNoCase(company, "Motion Lab Systems")) {
-        order = "BYCOLUMN";
-    } else if (PrefixNoCase(company, "qualisys")) {
-        order = AnyType(items, [](int t) { return t == 5; }) ? "BYROW" : "BYCOLUMN";
-    }
-    SetCalMatrixStorage(store, file, order);
+  ForceParameterData d;
+  if (store.Read(kPlatformGroup, "MATRIX_STORE", d)) {
+    const size_t width = static_cast<size_t>(Dim(d, 0));
+    const std::string text = Trim(d.text.substr(0, std::min(width, d.text.size())));
+    SetCalMatrixStorage(store, file, EqualNoCase(text, "BYCOLUMN") ? "BYCOLUMN" : "BYROW");
+    return;
+  }
+  bool allMatrixFree = true;
+  for (int p = 0; p < ItemCount(items); ++p)
+    allMatrixFree = allMatrixFree && IsMatrixFreeType(items.items[static_cast<size_t>(p)].type);
+  if (allMatrixFree) {
+    store.Delete(kPlatformGroup, "MATRIX_STORE");
+    return;
+  }
+  const std::string setting = GetProfileStdStringDefault("ForcePlatform", "CalMatrixStore", "BYROW");
+  std::string order = EqualNoCase(setting, "BYCOLUMN") ? "BYCOLUMN" : "BYROW";
+  const std::string& company = file.manufacturerCompany;
+  if (PrefixNoCase(company, "Motion Analysis Corp")) {
+    if (EqualNoCase(file.manufacturerSoftware, "CORTEX")) order = "BYCOLUMN";
+  } else if (EqualNoCase(company, "Motion Lab Systems")) {
+    order = "BYCOLUMN";
+  } else if (PrefixNoCase(company, "qualisys")) {
+    order = AnyType(items, [](int t) { return t == 5; }) ? "BYROW" : "BYCOLUMN";
+  }
+  SetCalMatrixStorage(store, file, order);
 }
 
 // Step 12: CAL_MATRIX, never outside the 12 x 12 matrices.
 void ReadCalMatrices(IC3DForceParameterStore& store, CForceItems& items, const C3DForceFileContext& file,
                      float factor) {
-    ForceParameterData d;
-    if (!store.Read(kPlatformGroup, "CAL_MATRIX", d)) return;
-    const size_t d1 = static_cast<size_t>(Dim(d, 0)), d2 = static_cast<size_t>(Dim(d, 1));
-    const size_t d3 = static_cast<size_t>(Dim(d, 2));
-    const size_t rows = std::min(d1, d2), columns = std::max(d1, d2);
-    const bool byColumn = IsColumnOrder(file.storageText);
-    items.matricesByColumn = byColumn;
-    const size_t platforms = std::min(d3, static_cast<size_t>(ItemCount(items)));
-    const size_t perPlatform = rows * columns;
-    for (size_t p = 0; p < platforms; ++p) {
-        CForceItem& item = items.items[p];
-        const size_t base = p * perPlatform;
-        for (size_t r = 0; r < rows && r < 12; ++r) {
-            for (size_t c = 0; c < columns && c < 12; ++c) {
-                const size_t index = base + (byColumn ? c * rows + r : r * columns + c);
-                float v = 0.0f;
-                if (ValueAt(d, index, v)) item.calMatrix[12 * r + c] = v;
-            }
-        }
-        ScaleMomentCalMatrixElements(static_cast<int>(std::min<size_t>(rows, 12)),
-                                     static_cast<int>(std::min<size_t>(columns, 12)), item.calMatrix, factor,
-                                     file.storageText, item.type);
+  ForceParameterData d;
+  if (!store.Read(kPlatformGroup, "CAL_MATRIX", d)) return;
+  const size_t d1 = static_cast<size_t>(Dim(d, 0)), d2 = static_cast<size_t>(Dim(d, 1));
+  const size_t d3 = static_cast<size_t>(Dim(d, 2));
+  const size_t rows = std::min(d1, d2), columns = std::max(d1, d2);
+  const bool byColumn = IsColumnOrder(file.storageText);
+  items.matricesByColumn = byColumn;
+  const size_t platforms = std::min(d3, static_cast<size_t>(ItemCount(items)));
+  const size_t perPlatform = rows * columns;
+  for (size_t p = 0; p < platforms; ++p) {
+    CForceItem& item = items.items[p];
+    const size_t base = p * perPlatform;
+    for (size_t r = 0; r < rows && r < 12; ++r) {
+      for (size_t c = 0; c < columns && c < 12; ++c) {
+        const size_t index = base + (byColumn ? c * rows + r : r * columns + c);
+        float v = 0.0f;
+        if (ValueAt(d, index, v)) item.calMatrix[12 * r + c] = v;
+      }
     }
+    ScaleMomentCalMatrixElements(static_cast<int>(std::min<size_t>(rows, 12)),
+                                 static_cast<int>(std::min<size_t>(columns, 12)), item.calMatrix, factor,
+                                 file.storageText, item.type);
+  }
 }
 
 void ReadTriples(IC3DForceParameterStore& store, CForceItems& items, const char* name, bool translation) {
-    ForceParameterData d;
-    if (!store.Read(kPlatformGroup, name, d)) return;
-    for (int p = 0; p < ItemCount(items); ++p) {
-        CForceItem& item = items.items[static_cast<size_t>(p)];
-        float* target = translation ? item.copTranslation : item.copRotation;
-        for (int r = 0; r < 3; ++r) ValueAt(d, 3 * static_cast<size_t>(p) + r, target[r]);
-    }
+  ForceParameterData d;
+  if (!store.Read(kPlatformGroup, name, d)) return;
+  for (int p = 0; p < ItemCount(items); ++p) {
+    CForceItem& item = items.items[static_cast<size_t>(p)];
+    float* target = translation ? item.copTranslation : item.copRotation;
+    for (int r = 0; r < 3; ++r) ValueAt(d, 3 * static_cast<size_t>(p) + r, target[r]);
+  }
 }
 
 // Step 13: the Kistler COP correction, read without a unit factor.
 void ReadCopCorrection(IC3DForceParameterStore& store, CForceItems& items) {
-    ForceParameterData d;
-    if (store.Read(kPlatformGroup, "FPCOPPOLY", d)) {
-        const bool perPlatform = AnyType(items, IsType7);
-        for (int p = 0; p < ItemCount(items); ++p) {
-            CForceItem& item = items.items[static_cast<size_t>(p)];
-            for (int k = 0; k < 12; ++k) {
-                const size_t index = perPlatform ? 12 * static_cast<size_t>(p) + k : static_cast<size_t>(k % 6);
-                ValueAt(d, index, item.copPolynomial[k]);
-            }
-        }
+  ForceParameterData d;
+  if (store.Read(kPlatformGroup, "FPCOPPOLY", d)) {
+    const bool perPlatform = AnyType(items, IsType7);
+    for (int p = 0; p < ItemCount(items); ++p) {
+      CForceItem& item = items.items[static_cast<size_t>(p)];
+      for (int k = 0; k < 12; ++k) {
+        const size_t index = perPlatform ? 12 * static_cast<size_t>(p) + k : static_cast<size_t>(k % 6);
+        ValueAt(d, index, item.copPolynomial[k]);
+      }
     }
-    ReadTriples(store, items, "FPCOPTRANS", true);
-    ReadTriples(store, items, "FPCOPROT", false);
+  }
+  ReadTriples(store, items, "FPCOPTRANS", true);
+  ReadTriples(store, items, "FPCOPROT", false);
 }
 
 void WriteNumbers(IC3DForceParameterStore& store, const char* group, const char* name, Kind kind,
                   std::vector<int32_t> dims, std::vector<float> values, const char* description) {
-    store.Write(group, name, Numbers(kind, std::move(dims), std::move(values)), description);
+  store.Write(group, name, Numbers(kind, std::move(dims), std::move(values)), description);
 }
 
 template <typename T>
 std::vector<float> AsFloats(const std::vector<T>& values) {
-    return std::vector<float>(values.begin(), values.end());
+  return std::vector<float>(values.begin(), values.end());
 }
 
 }  // namespace
@@ -310,457 +322,476 @@ std::vector<float> AsFloats(const std::vector<T>& values) {
 // Sizes
 
 int ForcePlatformParameterChannelCount(const CForceItems& items) {
-    int m = 6;
-    for (int p = 0; p < ItemCount(items); ++p) m = std::max(m, TypeChannels(items.items[static_cast<size_t>(p)].type));
-    return m;
+  int m = 6;
+  for (int p = 0; p < ItemCount(items); ++p)
+    m = std::max(m, TypeChannels(items.items[static_cast<size_t>(p)].type));
+  return m;
 }
 
 int ForcePlatformParameterMatrixRows(const CForceItems& items) {
-    int r = 6;
-    for (int p = 0; p < ItemCount(items); ++p) r = std::max(r, TypeRows(items.items[static_cast<size_t>(p)].type));
-    return r;
+  int r = 6;
+  for (int p = 0; p < ItemCount(items); ++p)
+    r = std::max(r, TypeRows(items.items[static_cast<size_t>(p)].type));
+  return r;
 }
 
 int ForcePlatformParameterMatrixColumns(const CForceItems& items) {
-    int k = 6;
-    for (int p = 0; p < ItemCount(items); ++p) k = std::max(k, TypeColumns(items.items[static_cast<size_t>(p)].type));
-    return k;
+  int k = 6;
+  for (int p = 0; p < ItemCount(items); ++p)
+    k = std::max(k, TypeColumns(items.items[static_cast<size_t>(p)].type));
+  return k;
 }
 
 // ---------------------------------------------------------------------------------------------
 // Readers
 
-void ReadForcePlatformParameters(IC3DForceParameterStore& store, CForceItems& items, C3DForceFileContext& file) {
-    const float factor = SafeFactor(file.lengthFactor);
-    ForceParameterData d;
-    int count = 0;
-    if (store.Read(kPlatformGroup, "USED", d) && !d.values.empty()) count = std::max<int>(ToInt16(d.values[0]), 0);
-    items.used = static_cast<uint16_t>(count);
-    if (count == 0) {
-        items.items.clear();
-        for (const char* name : {"TYPE", "CHANNEL", "ZERO", "ZEROS", "BASELINE", "ORIGIN", "CORNERS", "MATRIX_STORE",
-                                 "CAL_MATRIX", "FPPCSCOORDINATES", "FPCOPPOLY", "FPCOPTRANS", "FPCOPROT"})
-            store.Delete(kPlatformGroup, name);
-        return;
-    }
-    items.items.resize(static_cast<size_t>(count));
+void ReadForcePlatformParameters(IC3DForceParameterStore& store, CForceItems& items,
+                                 C3DForceFileContext& file) {
+  const float factor = SafeFactor(file.lengthFactor);
+  ForceParameterData d;
+  int count = 0;
+  if (store.Read(kPlatformGroup, "USED", d) && !d.values.empty())
+    count = std::max<int>(ToInt16(d.values[0]), 0);
+  items.used = static_cast<uint16_t>(count);
+  if (count == 0) {
+    items.items.clear();
+    for (const char* name :
+         {"TYPE", "CHANNEL", "ZERO", "ZEROS", "BASELINE", "ORIGIN", "CORNERS", "MATRIX_STORE", "CAL_MATRIX",
+          "FPPCSCOORDINATES", "FPCOPPOLY", "FPCOPTRANS", "FPCOPROT"})
+      store.Delete(kPlatformGroup, name);
+    return;
+  }
+  items.items.resize(static_cast<size_t>(count));
 
-    ReadTypes(store, items);
-    ReadChannels(store, items);
-    ReadZeroRanges(store, items);
-    ReadOrigins(store, items, factor);
-    ReadCorners(store, items, factor);
-    items.ComputePlatformFrames();
-    for (CForceItem& item : items.items) SetIdentity(item.calMatrix);
-    ReadStorageOrder(store, items, file);
-    ReadCalMatrices(store, items, file, factor);
-    ReadCopCorrection(store, items);
+  ReadTypes(store, items);
+  ReadChannels(store, items);
+  ReadZeroRanges(store, items);
+  ReadOrigins(store, items, factor);
+  ReadCorners(store, items, factor);
+  items.ComputePlatformFrames();
+  for (CForceItem& item : items.items) SetIdentity(item.calMatrix);
+  ReadStorageOrder(store, items, file);
+  ReadCalMatrices(store, items, file, factor);
+  ReadCopCorrection(store, items);
 }
 
 void ReadForceStructureParameters(IC3DForceParameterStore& store, CForceStructureItems& structures,
                                   const C3DForceFileContext& file) {
-    const float factor = SafeFactor(file.lengthFactor);
-    ForceParameterData d;
-    if (!store.Read(kStructureGroup, "USED", d) || d.values.empty()) return;
-    const int n = ToInt16(d.values[0]);
-    if (n <= 0) return;
-    structures.items.resize(static_cast<size_t>(n));
-    auto& list = structures.items;
+  const float factor = SafeFactor(file.lengthFactor);
+  ForceParameterData d;
+  if (!store.Read(kStructureGroup, "USED", d) || d.values.empty()) return;
+  const int n = ToInt16(d.values[0]);
+  if (n <= 0) return;
+  structures.items.resize(static_cast<size_t>(n));
+  auto& list = structures.items;
 
-    const bool hasType = store.Read(kStructureGroup, "TYPE", d);
-    for (size_t k = 0; k < list.size(); ++k) {
+  const bool hasType = store.Read(kStructureGroup, "TYPE", d);
+  for (size_t k = 0; k < list.size(); ++k) {
+    float v = 0.0f;
+    list[k].type = hasType && k < static_cast<size_t>(Dim(d, 0)) && ValueAt(d, k, v) ? ToInt16(v) : 0;
+  }
+  if (store.Read(kStructureGroup, "NUM_FP_IN", d))
+    for (size_t j = 0; j < list.size(); ++j) {
+      float v = 0.0f;
+      if (ValueAt(d, j, v))
+        list[j].inputPlatforms.resize(static_cast<size_t>(std::max<int>(ToInt16(v), 0)), 0);
+    }
+  if (store.Read(kStructureGroup, "FP_INDEX", d)) {
+    const size_t width = static_cast<size_t>(Dim(d, 0));
+    for (size_t j = 0; j < list.size(); ++j)
+      for (size_t k = 0; k < list[j].inputPlatforms.size() && k < width; ++k) {
         float v = 0.0f;
-        list[k].type = hasType && k < static_cast<size_t>(Dim(d, 0)) && ValueAt(d, k, v) ? ToInt16(v) : 0;
+        if (ValueAt(d, j * width + k, v)) list[j].inputPlatforms[k] = ToInt16(v);
+      }
+  }
+  if (store.Read(kStructureGroup, "SPEED_VALUES", d))
+    for (size_t j = 0; j < list.size(); ++j) ValueAt(d, j, list[j].speedValue);
+  if (store.Read(kStructureGroup, "COMBINE_FORCES", d))
+    for (size_t j = 0; j < list.size(); ++j) {
+      float v = 0.0f;
+      if (ValueAt(d, j, v)) list[j].combineForces = v != 0.0f;
     }
-    if (store.Read(kStructureGroup, "NUM_FP_IN", d))
-        for (size_t j = 0; j < list.size(); ++j) {
-            float v = 0.0f;
-            if (ValueAt(d, j, v)) list[j].inputPlatforms.resize(static_cast<size_t>(std::max<int>(ToInt16(v), 0)), 0);
-        }
-    if (store.Read(kStructureGroup, "FP_INDEX", d)) {
-        const size_t width = static_cast<size_t>(Dim(d, 0));
-        for (size_t j = 0; j < list.size(); ++j)
-            for (size_t k = 0; k < list[j].inputPlatforms.size() && k < width; ++k) {
-                float v = 0.0f;
-                if (ValueAt(d, j * width + k, v)) list[j].inputPlatforms[k] = ToInt16(v);
-            }
+  if (store.Read(kStructureGroup, "USE_FOR_KINETICS", d))
+    for (size_t j = 0; j < list.size(); ++j) {
+      float v = 0.0f;
+      if (ValueAt(d, j, v)) list[j].useForKinetics = v != 0.0f;
     }
-    if (store.Read(kStructureGroup, "SPEED_VALUES", d))
-        for (size_t j = 0; j < list.size(); ++j) ValueAt(d, j, list[j].speedValue);
-    if (store.Read(kStructureGroup, "COMBINE_FORCES", d))
-        for (size_t j = 0; j < list.size(); ++j) {
-            float v = 0.0f;
-            if (ValueAt(d, j, v)) list[j].combineForces = v != 0.0f;
-        }
-    if (store.Read(kStructureGroup, "USE_FOR_KINETICS", d))
-        for (size_t j = 0; j < list.size(); ++j) {
-            float v = 0.0f;
-            if (ValueAt(d, j, v)) list[j].useForKinetics = v != 0.0f;
-        }
-    if (store.Read(kStructureGroup, "NUM_SURFACES", d))
-        for (size_t j = 0; j < list.size(); ++j) {
-            float v = 0.0f;
-            if (ValueAt(d, j, v)) list[j].surfaces.resize(static_cast<size_t>(std::max<int>(ToInt16(v), 0)));
-        }
-    if (store.Read(kStructureGroup, "CORNERS", d)) {
-        size_t next = 0;
-        for (auto& structure : list)
-            for (auto& surface : structure.surfaces)
-                for (int k = 0; k < 12; ++k, ++next) {
-                    float v = 0.0f;
-                    if (ValueAt(d, next, v)) surface.corners[k / 3][k % 3] = v * factor;
-                }
+  if (store.Read(kStructureGroup, "NUM_SURFACES", d))
+    for (size_t j = 0; j < list.size(); ++j) {
+      float v = 0.0f;
+      if (ValueAt(d, j, v)) list[j].surfaces.resize(static_cast<size_t>(std::max<int>(ToInt16(v), 0)));
     }
+  if (store.Read(kStructureGroup, "CORNERS", d)) {
+    size_t next = 0;
+    for (auto& structure : list)
+      for (auto& surface : structure.surfaces)
+        for (int k = 0; k < 12; ++k, ++next) {
+          float v = 0.0f;
+          if (ValueAt(d, next, v)) surface.corners[k / 3][k % 3] = v * factor;
+        }
+  }
 }
 
 // ---------------------------------------------------------------------------------------------
 // FORCE_PLATFORM writers
 
 void SetForcePlatformUsed(IC3DForceParameterStore& store, CForceItems& items, int count) {
-    count = std::clamp(count, 0, 32767);
-    WriteNumbers(store, kPlatformGroup, "USED", Kind::Int16, {}, {static_cast<float>(count)}, "Force Platform's Used");
-    items.used = static_cast<uint16_t>(count);
-    items.items.resize(static_cast<size_t>(count));
+  count = std::clamp(count, 0, 32767);
+  WriteNumbers(store, kPlatformGroup, "USED", Kind::Int16, {}, {static_cast<float>(count)},
+               "Force Platform's Used");
+  items.used = static_cast<uint16_t>(count);
+  items.items.resize(static_cast<size_t>(count));
 }
 
-void SetForcePlatformTypes(IC3DForceParameterStore& store, CForceItems& items, const std::vector<int>& types) {
-    WriteNumbers(store, kPlatformGroup, "TYPE", Kind::Int16, {static_cast<int32_t>(types.size())}, AsFloats(types),
-                 "Force Platform Type");
-    for (size_t i = 0; i < types.size() && i < items.items.size(); ++i)
-        items.items[i].type = static_cast<int16_t>(ToInt16(static_cast<float>(types[i])));
+void SetForcePlatformTypes(IC3DForceParameterStore& store, CForceItems& items,
+                           const std::vector<int>& types) {
+  WriteNumbers(store, kPlatformGroup, "TYPE", Kind::Int16, {static_cast<int32_t>(types.size())},
+               AsFloats(types), "Force Platform Type");
+  for (size_t i = 0; i < types.size() && i < items.items.size(); ++i)
+    items.items[i].type = static_cast<int16_t>(ToInt16(static_cast<float>(types[i])));
 }
 
 void SetForcePlatformZero(IC3DForceParameterStore& store, CForceItems& items, const std::vector<int>& range) {
-    WriteNumbers(store, kPlatformGroup, "ZERO", Kind::Int16, {static_cast<int32_t>(range.size())}, AsFloats(range),
-                 "Force Platform zeroing range");
-    for (size_t i = 0; i < 2 && i < range.size(); ++i)
-        items.defaultZeroRange[i] = ToInt16(static_cast<float>(range[i]));
+  WriteNumbers(store, kPlatformGroup, "ZERO", Kind::Int16, {static_cast<int32_t>(range.size())},
+               AsFloats(range), "Force Platform zeroing range");
+  for (size_t i = 0; i < 2 && i < range.size(); ++i)
+    items.defaultZeroRange[i] = ToInt16(static_cast<float>(range[i]));
 }
 
-void SetForcePlatformZeros(IC3DForceParameterStore& store, CForceItems& items, const std::vector<int>& ranges) {
-    store.Delete(kPlatformGroup, "ZEROS");
-    const int n = ItemCount(items);
-    if (ranges.empty() || n == 0) return;
-    WriteNumbers(store, kPlatformGroup, "ZEROS", Kind::Int16, {n, static_cast<int32_t>(ranges.size()) / n},
-                 AsFloats(ranges), "Force Platform zeroing range");
-    for (int p = 0; p < n; ++p) {
-        const size_t i = 2 * static_cast<size_t>(p);
-        if (i + 1 >= ranges.size()) break;
-        items.items[static_cast<size_t>(p)].zeroRange[0] = ToInt16(static_cast<float>(ranges[i]));
-        items.items[static_cast<size_t>(p)].zeroRange[1] = ToInt16(static_cast<float>(ranges[i + 1]));
+void SetForcePlatformZeros(IC3DForceParameterStore& store, CForceItems& items,
+                           const std::vector<int>& ranges) {
+  store.Delete(kPlatformGroup, "ZEROS");
+  const int n = ItemCount(items);
+  if (ranges.empty() || n == 0) return;
+  WriteNumbers(store, kPlatformGroup, "ZEROS", Kind::Int16, {n, static_cast<int32_t>(ranges.size()) / n},
+               AsFloats(ranges), "Force Platform zeroing range");
+  for (int p = 0; p < n; ++p) {
+    const size_t i = 2 * static_cast<size_t>(p);
+    if (i + 1 >= ranges.size()) break;
+    items.items[static_cast<size_t>(p)].zeroRange[0] = ToInt16(static_cast<float>(ranges[i]));
+    items.items[static_cast<size_t>(p)].zeroRange[1] = ToInt16(static_cast<float>(ranges[i + 1]));
+  }
+}
+
+void SetForcePlatformChannels(IC3DForceParameterStore& store, CForceItems& items,
+                              const std::vector<int>& channels) {
+  const int m = ForcePlatformParameterChannelCount(items);
+  const int n = ItemCount(items);
+  WriteNumbers(store, kPlatformGroup, "CHANNEL", Kind::Int16, {m, n},
+               Padded(AsFloats(channels), static_cast<size_t>(m) * static_cast<size_t>(n)),
+               "Force Platform channels");
+  for (int p = 0; p < n; ++p)
+    for (int k = 0; k < m; ++k) {
+      const size_t i = static_cast<size_t>(p) * static_cast<size_t>(m) + static_cast<size_t>(k);
+      if (i < channels.size())
+        items.items[static_cast<size_t>(p)].channels[k] = ToInt16(static_cast<float>(channels[i]));
     }
-}
-
-void SetForcePlatformChannels(IC3DForceParameterStore& store, CForceItems& items, const std::vector<int>& channels) {
-    const int m = ForcePlatformParameterChannelCount(items);
-    const int n = ItemCount(items);
-    WriteNumbers(store, kPlatformGroup, "CHANNEL", Kind::Int16, {m, n},
-                 Padded(AsFloats(channels), static_cast<size_t>(m) * static_cast<size_t>(n)), "Force Platform channels");
-    for (int p = 0; p < n; ++p)
-        for (int k = 0; k < m; ++k) {
-            const size_t i = static_cast<size_t>(p) * static_cast<size_t>(m) + static_cast<size_t>(k);
-            if (i < channels.size())
-                items.items[static_cast<size_t>(p)].channels[k] = ToInt16(static_cast<float>(channels[i]));
-        }
 }
 
 void SetForcePlatformOrigins(IC3DForceParameterStore& store, const CForceItems& items,
                              const std::vector<float>& origins) {
-    const int n = ItemCount(items);
-    WriteNumbers(store, kPlatformGroup, "ORIGIN", Kind::Float, {3, n}, Padded(origins, 3 * static_cast<size_t>(n)),
-                 "Force Platform origin");
+  const int n = ItemCount(items);
+  WriteNumbers(store, kPlatformGroup, "ORIGIN", Kind::Float, {3, n},
+               Padded(origins, 3 * static_cast<size_t>(n)), "Force Platform origin");
 }
 
 void SetForcePlatformCorners(IC3DForceParameterStore& store, const CForceItems& items,
                              const std::vector<float>& corners) {
-    const int n = ItemCount(items);
-    WriteNumbers(store, kPlatformGroup, "CORNERS", Kind::Float, {3, 4, n},
-                 Padded(corners, 12 * static_cast<size_t>(n)), "Force Platform Corners");
+  const int n = ItemCount(items);
+  WriteNumbers(store, kPlatformGroup, "CORNERS", Kind::Float, {3, 4, n},
+               Padded(corners, 12 * static_cast<size_t>(n)), "Force Platform Corners");
 }
 
 void WriteForcePlatformCornersFromItems(IC3DForceParameterStore& store, const CForceItems& items,
                                         const C3DForceFileContext& file) {
-    const float factor = SafeFactor(file.lengthFactor);
-    std::vector<float> corners;
-    for (int p = 0; p < ItemCount(items); ++p)
-        for (const auto& corner : items.items[static_cast<size_t>(p)].corners)
-            for (float v : corner) corners.push_back(v / factor);
-    SetForcePlatformCorners(store, items, corners);
+  const float factor = SafeFactor(file.lengthFactor);
+  std::vector<float> corners;
+  for (int p = 0; p < ItemCount(items); ++p)
+    for (const auto& corner : items.items[static_cast<size_t>(p)].corners)
+      for (float v : corner) corners.push_back(v / factor);
+  SetForcePlatformCorners(store, items, corners);
 }
 
 void SetForcePlatformCalMatrices(IC3DForceParameterStore& store, const CForceItems& items,
                                  const std::vector<float>& values) {
-    const int r = ForcePlatformParameterMatrixRows(items), k = ForcePlatformParameterMatrixColumns(items);
-    const int n = ItemCount(items);
-    store.Delete(kPlatformGroup, "CAL_MATRIX");
-    if (!AnyType(items, HasMatrixType)) return;
-    WriteNumbers(store, kPlatformGroup, "CAL_MATRIX", Kind::Float, {r, k, n},
-                 Padded(values, static_cast<size_t>(n) * static_cast<size_t>(r) * static_cast<size_t>(k)),
-                 "Force Platform Cal Matrix");
+  const int r = ForcePlatformParameterMatrixRows(items), k = ForcePlatformParameterMatrixColumns(items);
+  const int n = ItemCount(items);
+  store.Delete(kPlatformGroup, "CAL_MATRIX");
+  if (!AnyType(items, HasMatrixType)) return;
+  WriteNumbers(store, kPlatformGroup, "CAL_MATRIX", Kind::Float, {r, k, n},
+               Padded(values, static_cast<size_t>(n) * static_cast<size_t>(r) * static_cast<size_t>(k)),
+               "Force Platform Cal Matrix");
 }
 
 void SetCalMatrixStorage(IC3DForceParameterStore& store, C3DForceFileContext& file, const std::string& text) {
-    file.storageText = text;
-    ForceParameterData d;
-    d.kind = Kind::Char;
-    d.dims = {8};
-    d.text = std::string(8, ' ');
-    d.text.replace(0, std::min<size_t>(8, text.size()), text.substr(0, 8));
-    store.Write(kPlatformGroup, "MATRIX_STORE", d, "CalMatrix Array Storage");
+  file.storageText = text;
+  ForceParameterData d;
+  d.kind = Kind::Char;
+  d.dims = {8};
+  d.text = std::string(8, ' ');
+  d.text.replace(0, std::min<size_t>(8, text.size()), text.substr(0, 8));
+  store.Write(kPlatformGroup, "MATRIX_STORE", d, "CalMatrix Array Storage");
 }
 
 void SetForcePlatformCopPolynomials(IC3DForceParameterStore& store, CForceItems& items,
                                     const std::vector<float>& values) {
-    store.Delete(kPlatformGroup, "FPCOPPOLY");
-    if (values.empty()) return;
-    const int b = AnyType(items, IsType7) ? 6 : 0;
-    const int n = ItemCount(items);
-    std::vector<float> written;
-    for (int p = 0; p < n; ++p)
-        for (int row = 0; row < 2; ++row)
-            for (int i = 0; i < b; ++i) {
-                const size_t index = static_cast<size_t>(b) * static_cast<size_t>(row + 2 * p) + static_cast<size_t>(i);
-                const float v = index < values.size() ? values[index] : 0.0f;
-                items.items[static_cast<size_t>(p)].copPolynomial[6 * row + i] = v;
-                written.push_back(v);
-            }
-    WriteNumbers(store, kPlatformGroup, "FPCOPPOLY", Kind::Float, {b, 2, n}, written, "Kistler COP Polynomial");
+  store.Delete(kPlatformGroup, "FPCOPPOLY");
+  if (values.empty()) return;
+  const int b = AnyType(items, IsType7) ? 6 : 0;
+  const int n = ItemCount(items);
+  std::vector<float> written;
+  for (int p = 0; p < n; ++p)
+    for (int row = 0; row < 2; ++row)
+      for (int i = 0; i < b; ++i) {
+        const size_t index =
+            static_cast<size_t>(b) * static_cast<size_t>(row + 2 * p) + static_cast<size_t>(i);
+        const float v = index < values.size() ? values[index] : 0.0f;
+        items.items[static_cast<size_t>(p)].copPolynomial[6 * row + i] = v;
+        written.push_back(v);
+      }
+  WriteNumbers(store, kPlatformGroup, "FPCOPPOLY", Kind::Float, {b, 2, n}, written, "Kistler COP Polynomial");
 }
 
 namespace {
 
 void SetCopTriples(IC3DForceParameterStore& store, CForceItems& items, const std::vector<float>& values,
                    const char* name, const char* description, bool translation) {
-    store.Delete(kPlatformGroup, name);
-    if (values.empty()) return;
-    const int n = ItemCount(items);
-    WriteNumbers(store, kPlatformGroup, name, Kind::Float, {3, n}, Padded(values, 3 * static_cast<size_t>(n)),
-                 description);
-    for (int p = 0; p < n; ++p) {
-        CForceItem& item = items.items[static_cast<size_t>(p)];
-        float* target = translation ? item.copTranslation : item.copRotation;
-        for (int r = 0; r < 3; ++r) {
-            const size_t i = 3 * static_cast<size_t>(p) + static_cast<size_t>(r);
-            if (i < values.size()) target[r] = values[i];
-        }
+  store.Delete(kPlatformGroup, name);
+  if (values.empty()) return;
+  const int n = ItemCount(items);
+  WriteNumbers(store, kPlatformGroup, name, Kind::Float, {3, n}, Padded(values, 3 * static_cast<size_t>(n)),
+               description);
+  for (int p = 0; p < n; ++p) {
+    CForceItem& item = items.items[static_cast<size_t>(p)];
+    float* target = translation ? item.copTranslation : item.copRotation;
+    for (int r = 0; r < 3; ++r) {
+      const size_t i = 3 * static_cast<size_t>(p) + static_cast<size_t>(r);
+      if (i < values.size()) target[r] = values[i];
     }
+  }
 }
 
 }  // namespace
 
 void SetForcePlatformCopTranslations(IC3DForceParameterStore& store, CForceItems& items,
                                      const std::vector<float>& values) {
-    SetCopTriples(store, items, values, "FPCOPTRANS", "Kistler COP Translation", true);
+  SetCopTriples(store, items, values, "FPCOPTRANS", "Kistler COP Translation", true);
 }
 
 void SetForcePlatformCopRotations(IC3DForceParameterStore& store, CForceItems& items,
                                   const std::vector<float>& values) {
-    SetCopTriples(store, items, values, "FPCOPROT", "Kistler COP Rotation", false);
+  SetCopTriples(store, items, values, "FPCOPROT", "Kistler COP Rotation", false);
 }
 
-void UpdateForcePlatformParameters(IC3DForceParameterStore& store, CForceItems& items, C3DForceFileContext& file) {
-    const float factor = SafeFactor(file.lengthFactor);
-    SetForcePlatformUsed(store, items, items.used);
-    const int n = ItemCount(items);
-    const auto& list = items.items;
+void UpdateForcePlatformParameters(IC3DForceParameterStore& store, CForceItems& items,
+                                   C3DForceFileContext& file) {
+  const float factor = SafeFactor(file.lengthFactor);
+  SetForcePlatformUsed(store, items, items.used);
+  const int n = ItemCount(items);
+  const auto& list = items.items;
 
-    SetForcePlatformZero(store, items, {items.defaultZeroRange[0], items.defaultZeroRange[1]});
-    std::vector<int> types, zeros, channels;
-    std::vector<float> origins, corners, matrices, polynomials, translations, rotations;
+  SetForcePlatformZero(store, items, {items.defaultZeroRange[0], items.defaultZeroRange[1]});
+  std::vector<int> types, zeros, channels;
+  std::vector<float> origins, corners, matrices, polynomials, translations, rotations;
+  for (int p = 0; p < n; ++p) {
+    types.push_back(list[static_cast<size_t>(p)].type);
+    zeros.push_back(list[static_cast<size_t>(p)].zeroRange[0]);
+    zeros.push_back(list[static_cast<size_t>(p)].zeroRange[1]);
+  }
+  SetForcePlatformTypes(store, items, types);
+  SetForcePlatformZeros(store, items, zeros);
+
+  // The reader lowers each origin by the object height; the file keeps it unlowered.
+  for (int p = 0; p < n; ++p) {
+    const CForceItem& item = list[static_cast<size_t>(p)];
+    origins.push_back(item.origin[0] / factor);
+    origins.push_back(item.origin[1] / factor);
+    origins.push_back(static_cast<float>((item.origin[2] + items.originZOffset) / factor));
+  }
+  SetForcePlatformOrigins(store, items, origins);
+
+  const int m = ForcePlatformParameterChannelCount(items);
+  for (int p = 0; p < n; ++p) {
+    const CForceItem& item = list[static_cast<size_t>(p)];
+    const int own = TypeChannels(item.type);
+    for (int k = 0; k < m; ++k) channels.push_back(k < own && k < 12 ? item.channels[k] : 0);
+  }
+  SetForcePlatformChannels(store, items, channels);
+
+  for (int p = 0; p < n; ++p)
+    for (const auto& corner : list[static_cast<size_t>(p)].corners)
+      for (float v : corner) corners.push_back(v / factor);
+  SetForcePlatformCorners(store, items, corners);
+
+  const std::string order = items.matricesByColumn ? "BYCOLUMN" : "BYROW";
+  SetCalMatrixStorage(store, file, order);
+
+  const int rows = ForcePlatformParameterMatrixRows(items),
+            columns = ForcePlatformParameterMatrixColumns(items);
+  const bool byColumn = IsColumnOrder(order);
+  for (int p = 0; p < n; ++p) {
+    const CForceItem& item = list[static_cast<size_t>(p)];
+    const int outer = byColumn ? columns : rows, inner = byColumn ? rows : columns;
+    for (int i = 0; i < outer; ++i)
+      for (int j = 0; j < inner; ++j) {
+        const int r = byColumn ? j : i, c = byColumn ? i : j;
+        float v = item.calMatrix[12 * r + c];
+        if (IsMomentCalMatrixElement(item.type, r, c, order)) v /= factor;
+        matrices.push_back(v);
+      }
+  }
+  SetForcePlatformCalMatrices(store, items, matrices);
+
+  // The COP correction is stored as read: no unit conversion.
+  if (AnyType(items, IsType7)) {
     for (int p = 0; p < n; ++p) {
-        types.push_back(list[static_cast<size_t>(p)].type);
-        zeros.push_back(list[static_cast<size_t>(p)].zeroRange[0]);
-        zeros.push_back(list[static_cast<size_t>(p)].zeroRange[1]);
+      const CForceItem& item = list[static_cast<size_t>(p)];
+      polynomials.insert(polynomials.end(), std::begin(item.copPolynomial), std::end(item.copPolynomial));
+      translations.insert(translations.end(), std::begin(item.copTranslation), std::end(item.copTranslation));
+      rotations.insert(rotations.end(), std::begin(item.copRotation), std::end(item.copRotation));
     }
-    SetForcePlatformTypes(store, items, types);
-    SetForcePlatformZeros(store, items, zeros);
+  }
+  SetForcePlatformCopPolynomials(store, items, polynomials);
+  SetForcePlatformCopTranslations(store, items, translations);
+  SetForcePlatformCopRotations(store, items, rotations);
 
-    // The reader lowers each origin by the object height; the file keeps it unlowered.
-    for (int p = 0; p < n; ++p) {
-        const CForceItem& item = list[static_cast<size_t>(p)];
-        origins.push_back(item.origin[0] / factor);
-        origins.push_back(item.origin[1] / factor);
-        origins.push_back(static_cast<float>((item.origin[2] + items.originZOffset) / factor));
-    }
-    SetForcePlatformOrigins(store, items, origins);
-
-    const int m = ForcePlatformParameterChannelCount(items);
-    for (int p = 0; p < n; ++p) {
-        const CForceItem& item = list[static_cast<size_t>(p)];
-        const int own = TypeChannels(item.type);
-        for (int k = 0; k < m; ++k) channels.push_back(k < own && k < 12 ? item.channels[k] : 0);
-    }
-    SetForcePlatformChannels(store, items, channels);
-
-    for (int p = 0; p < n; ++p)
-        for (const auto& corner : list[static_cast<size_t>(p)].corners)
-            for (float v : corner) corners.push_back(v / factor);
-    SetForcePlatformCorners(store, items, corners);
-
-    const std::string order = items.matricesByColumn ? "BYCOLUMN" : "BYROW";
-    SetCalMatrixStorage(store, file, order);
-
-    const int rows = ForcePlatformParameterMatrixRows(items), columns = ForcePlatformParameterMatrixColumns(items);
-    const bool byColumn = IsColumnOrder(order);
-    for (int p = 0; p < n; ++p) {
-        const CForceItem& item = list[static_cast<size_t>(p)];
-        const int outer = byColumn ? columns : rows, inner = byColumn ? rows : columns;
-        for (int i = 0; i < outer; ++i)
-            for (int j = 0; j < inner; ++j) {
-                const int r = byColumn ? j : i, c = byColumn ? i : j;
-                float v = item.calMatrix[12 * r + c];
-                if (IsMomentCalMatrixElement(item.type, r, c, order)) v /= factor;
-                matrices.push_back(v);
-            }
-    }
-    SetForcePlatformCalMatrices(store, items, matrices);
-
-    // The COP correction is stored as read: no unit conversion.
-    if (AnyType(items, IsType7)) {
-        for (int p = 0; p < n; ++p) {
-            const CForceItem& item = list[static_cast<size_t>(p)];
-            polynomials.insert(polynomials.end(), std::begin(item.copPolynomial), std::end(item.copPolynomial));
-            translations.insert(translations.end(), std::begin(item.copTranslation), std::end(item.copTranslation));
-            rotations.insert(rotations.end(), std::begin(item.copRotation), std::end(item.copRotation));
-        }
-    }
-    SetForcePlatformCopPolynomials(store, items, polynomials);
-    SetForcePlatformCopTranslations(store, items, translations);
-    SetForcePlatformCopRotations(store, items, rotations);
-
-    ReadForcePlatformParameters(store, items, file);
+  ReadForcePlatformParameters(store, items, file);
 }
 
 bool WriteForceStructureParameters(IC3DForceParameterStore& store, const CForceStructureItems& structures,
                                    const C3DForceFileContext& file) {
-    const float factor = SafeFactor(file.lengthFactor);
-    const auto& list = structures.items;
-    const int s = static_cast<int>(std::min<size_t>(list.size(), 32767));
-    WriteNumbers(store, kStructureGroup, "USED", Kind::Int16, {}, {static_cast<float>(s)}, "Force Structures Used");
-    for (const char* name : {"TYPE", "NUM_FP_IN", "FP_INDEX", "COMBINE_FORCES", "USE_FOR_KINETICS", "SPEED_VALUES",
-                             "NUM_SURFACES", "CORNERS"})
-        store.Delete(kStructureGroup, name);
-    if (s < 1) return true;
+  const float factor = SafeFactor(file.lengthFactor);
+  const auto& list = structures.items;
+  const int s = static_cast<int>(std::min<size_t>(list.size(), 32767));
+  WriteNumbers(store, kStructureGroup, "USED", Kind::Int16, {}, {static_cast<float>(s)},
+               "Force Structures Used");
+  for (const char* name : {"TYPE", "NUM_FP_IN", "FP_INDEX", "COMBINE_FORCES", "USE_FOR_KINETICS",
+                           "SPEED_VALUES", "NUM_SURFACES", "CORNERS"})
+    store.Delete(kStructureGroup, name);
+  if (s < 1) return true;
 
-    std::vector<float> types, inputs, indices, combine, kinetics, speeds, surfaces, corners;
-    size_t width = 0;
-    for (int j = 0; j < s; ++j) width = std::max(width, list[static_cast<size_t>(j)].inputPlatforms.size());
-    int totalSurfaces = 0;
-    for (int j = 0; j < s; ++j) {
-        const CForceStructureItem& item = list[static_cast<size_t>(j)];
-        types.push_back(item.type);
-        inputs.push_back(static_cast<float>(item.inputPlatforms.size()));
-        for (size_t k = 0; k < width; ++k)
-            indices.push_back(k < item.inputPlatforms.size() ? static_cast<float>(ToInt16(static_cast<float>(
-                                                                   item.inputPlatforms[k])))
-                                                             : 0.0f);
-        combine.push_back(item.combineForces ? 1.0f : 0.0f);
-        kinetics.push_back(item.useForKinetics ? 1.0f : 0.0f);
-        speeds.push_back(item.speedValue);
-        surfaces.push_back(static_cast<float>(item.surfaces.size()));
-        for (const auto& surface : item.surfaces) {
-            ++totalSurfaces;
-            for (const auto& corner : surface.corners)
-                for (float v : corner) corners.push_back(v / factor);
-        }
+  std::vector<float> types, inputs, indices, combine, kinetics, speeds, surfaces, corners;
+  size_t width = 0;
+  for (int j = 0; j < s; ++j) width = std::max(width, list[static_cast<size_t>(j)].inputPlatforms.size());
+  int totalSurfaces = 0;
+  for (int j = 0; j < s; ++j) {
+    const CForceStructureItem& item = list[static_cast<size_t>(j)];
+    types.push_back(item.type);
+    inputs.push_back(static_cast<float>(item.inputPlatforms.size()));
+    for (size_t k = 0; k < width; ++k)
+      indices.push_back(k < item.inputPlatforms.size()
+                            ? static_cast<float>(ToInt16(static_cast<float>(item.inputPlatforms[k])))
+                            : 0.0f);
+    combine.push_back(item.combineForces ? 1.0f : 0.0f);
+    kinetics.push_back(item.useForKinetics ? 1.0f : 0.0f);
+    speeds.push_back(item.speedValue);
+    surfaces.push_back(static_cast<float>(item.surfaces.size()));
+    for (const auto& surface : item.surfaces) {
+      ++totalSurfaces;
+      for (const auto& corner : surface.corners)
+        for (float v : corner) corners.push_back(v / factor);
     }
-    WriteNumbers(store, kStructureGroup, "TYPE", Kind::Int16, {s}, types, "ForceStructure Type");
-    WriteNumbers(store, kStructureGroup, "NUM_FP_IN", Kind::Int16, {s}, inputs, "ForceStructure Forces In");
-    WriteNumbers(store, kStructureGroup, "FP_INDEX", Kind::Int16, {static_cast<int32_t>(width), s}, indices,
-                 "ForceStructure channels");
-    WriteNumbers(store, kStructureGroup, "COMBINE_FORCES", Kind::Byte, {s}, combine, "Force Structure Combine Forces");
-    WriteNumbers(store, kStructureGroup, "USE_FOR_KINETICS", Kind::Byte, {s}, kinetics,
-                 "Force Structure Use For Kinetics");
-    WriteNumbers(store, kStructureGroup, "SPEED_VALUES", Kind::Float, {s}, speeds, "ForceStructure Speed Values");
-    WriteNumbers(store, kStructureGroup, "NUM_SURFACES", Kind::Int16, {s}, surfaces, "ForceStructure Surfaces");
-    WriteNumbers(store, kStructureGroup, "CORNERS", Kind::Float, {3, 4, totalSurfaces}, corners,
-                 "ForceStructure Corners");
-    return true;
+  }
+  WriteNumbers(store, kStructureGroup, "TYPE", Kind::Int16, {s}, types, "ForceStructure Type");
+  WriteNumbers(store, kStructureGroup, "NUM_FP_IN", Kind::Int16, {s}, inputs, "ForceStructure Forces In");
+  WriteNumbers(store, kStructureGroup, "FP_INDEX", Kind::Int16, {static_cast<int32_t>(width), s}, indices,
+               "ForceStructure channels");
+  WriteNumbers(store, kStructureGroup, "COMBINE_FORCES", Kind::Byte, {s}, combine,
+               "Force Structure Combine Forces");
+  WriteNumbers(store, kStructureGroup, "USE_FOR_KINETICS", Kind::Byte, {s}, kinetics,
+               "Force Structure Use For Kinetics");
+  WriteNumbers(store, kStructureGroup, "SPEED_VALUES", Kind::Float, {s}, speeds,
+               "ForceStructure Speed Values");
+  WriteNumbers(store, kStructureGroup, "NUM_SURFACES", Kind::Int16, {s}, surfaces, "ForceStructure Surfaces");
+  WriteNumbers(store, kStructureGroup, "CORNERS", Kind::Float, {3, 4, totalSurfaces}, corners,
+               "ForceStructure Corners");
+  return true;
 }
 
 // ---------------------------------------------------------------------------------------------
 // C3D parameter section access
 
-bool C3DForceParameterAccess::Read(const std::string& group, const std::string& name, ForceParameterData& out) {
-    out = ForceParameterData();
-    if (store_.FindParameter(name, group) == nullptr) return false;
-    const C3DLastFoundParameter found = store_.LastFound();
-    for (int i = 0; i < found.storedDimensionCount && static_cast<size_t>(i) < found.dimensions.size(); ++i)
-        out.dims.push_back(found.dimensions[static_cast<size_t>(i)]);
-    switch (found.type) {
+bool C3DForceParameterAccess::Read(const std::string& group, const std::string& name,
+                                   ForceParameterData& out) {
+  out = ForceParameterData();
+  if (store_.FindParameter(name, group) == nullptr) return false;
+  const C3DLastFoundParameter found = store_.LastFound();
+  for (int i = 0; i < found.storedDimensionCount && static_cast<size_t>(i) < found.dimensions.size(); ++i)
+    out.dims.push_back(found.dimensions[static_cast<size_t>(i)]);
+  switch (found.type) {
     case -1: {
-        out.kind = Kind::Char;
-        std::vector<std::string> texts;
-        if (!store_.GetParameterStrings(name, group, texts)) return false;
-        if (!texts.empty()) out.text = texts.front();
-        return true;
+      out.kind = Kind::Char;
+      std::vector<std::string> texts;
+      if (!store_.GetParameterStrings(name, group, texts)) return false;
+      if (!texts.empty()) out.text = texts.front();
+      return true;
     }
     case 1:
-        out.kind = Kind::Byte;
-        break;
+      out.kind = Kind::Byte;
+      break;
     case 2:
-        out.kind = Kind::Int16;
-        break;
+      out.kind = Kind::Int16;
+      break;
     case 4:
-        out.kind = Kind::Float;
-        break;
+      out.kind = Kind::Float;
+      break;
     default:
-        return false;
-    }
-    return store_.GetParameterFloats(name, group, out.values);
+      return false;
+  }
+  return store_.GetParameterFloats(name, group, out.values);
 }
 
 void C3DForceParameterAccess::Delete(const std::string& group, const std::string& name) {
-    store_.DeleteParameter(name, group);
+  store_.DeleteParameter(name, group);
 }
 
-void C3DForceParameterAccess::Write(const std::string& group, const std::string& name, const ForceParameterData& data,
-                                    const std::string& description) {
-    store_.DeleteParameter(name, group);
-    std::vector<int> dims(data.dims.begin(), data.dims.end());
-    size_t count = 1;
-    for (int d : dims) count *= static_cast<size_t>(std::clamp(d, 0, 255));
-    switch (data.kind) {
+void C3DForceParameterAccess::Write(const std::string& group, const std::string& name,
+                                    const ForceParameterData& data, const std::string& description) {
+  store_.DeleteParameter(name, group);
+  std::vector<int> dims(data.dims.begin(), data.dims.end());
+  size_t count = 1;
+  for (int d : dims) count *= static_cast<size_t>(std::clamp(d, 0, 255));
+  switch (data.kind) {
     case Kind::Char: {
-        if (dims.empty()) dims.push_back(static_cast<int>(data.text.size()));
-        count = 1;
-        for (int d : dims) count *= static_cast<size_t>(std::clamp(d, 0, 255));
-        std::string bytes = data.text;
-        bytes.resize(count, ' ');
-        store_.WriteCharParameter(name, group, dims, bytes.data(), description.c_str(), false);
-        return;
+      if (dims.empty()) dims.push_back(static_cast<int>(data.text.size()));
+      count = 1;
+      for (int d : dims) count *= static_cast<size_t>(std::clamp(d, 0, 255));
+      std::string bytes = data.text;
+      bytes.resize(count, ' ');
+      store_.WriteCharParameter(name, group, dims, bytes.data(), description.c_str(), false);
+      return;
     }
     case Kind::Byte: {
-        std::vector<char> bytes(std::max<size_t>(count, 1), 0);
-        for (size_t i = 0; i < count && i < data.values.size(); ++i)
-            bytes[i] = static_cast<char>(static_cast<int8_t>(ToInt16(data.values[i])));
-        store_.WriteCharParameter(name, group, dims, bytes.data(), description.c_str(), true);
-        return;
+      std::vector<char> bytes(std::max<size_t>(count, 1), 0);
+      for (size_t i = 0; i < count && i < data.values.size(); ++i)
+        bytes[i] = static_cast<char>(static_cast<int8_t>(ToInt16(data.values[i])));
+      store_.WriteCharParameter(name, group, dims, bytes.data(), description.c_str(), true);
+      return;
     }
     case Kind::Int16: {
-        std::vector<int16_t> values(std::max<size_t>(count, 1), 0);
-        for (size_t i = 0; i < count && i < data.values.size(); ++i) values[i] = ToInt16(data.values[i]);
-        store_.WriteIntParameter(name, group, dims, values.data(), description.c_str());
-        return;
+      std::vector<int16_t> values(std::max<size_t>(count, 1), 0);
+      for (size_t i = 0; i < count && i < data.values.size(); ++i) values[i] = ToInt16(data.values[i]);
+      store_.WriteIntParameter(name, group, dims, values.data(), description.c_str());
+      return;
     }
     case Kind::Float: {
-        std::vector<float> values = Padded(data.values, std::max<size_t>(count, 1));
-        store_.WriteFloatParameter(name, group, dims, values.data(), description.c_str());
-        return;
+      std::vector<float> values = Padded(data.values, std::max<size_t>(count, 1));
+      store_.WriteFloatParameter(name, group, dims, values.data(), description.c_str());
+      return;
     }
-    }
+  }
 }
 
 // ---------------------------------------------------------------------------------------------
 // C3D files
 
 C3DForceFileContext ForceFileContext(const C3DFile& file) {
-    C3DForceFileContext context;
-    context.lengthFactor = file.m_PointUnitFactor;
-    context.manufacturerCompany = file.GetCompany();
-    context.manufacturerSoftware = file.GetSoftware();
-    context.storageText = file.m_CalMatrixStorage;
-    return context;
+  C3DForceFileContext context;
+  context.lengthFactor = file.m_PointUnitFactor;
+  context.manufacturerCompany = file.GetCompany();
+  context.manufacturerSoftware = file.GetSoftware();
+  context.storageText = file.m_CalMatrixStorage;
+  return context;
 }
 
 namespace {
@@ -768,100 +799,100 @@ namespace {
 // Runs an operation with the file's store and context and keeps the storage text it sets.
 template <typename Operation>
 void WithFile(C3DFile& file, Operation operation) {
-    C3DForceParameterAccess access(file);
-    C3DForceFileContext context = ForceFileContext(file);
-    operation(access, context);
-    file.m_CalMatrixStorage = context.storageText;
+  C3DForceParameterAccess access(file);
+  C3DForceFileContext context = ForceFileContext(file);
+  operation(access, context);
+  file.m_CalMatrixStorage = context.storageText;
 }
 
 }  // namespace
 
 void C3DFile::ReadForcePlatformParameters() {
-    WithFile(*this, [this](IC3DForceParameterStore& s, C3DForceFileContext& c) {
-        ::ReadForcePlatformParameters(s, m_ForceItems, c);
-    });
+  WithFile(*this, [this](IC3DForceParameterStore& s, C3DForceFileContext& c) {
+    ::ReadForcePlatformParameters(s, m_ForceItems, c);
+  });
 }
 
 void C3DFile::ReadForceStructureParameters() {
-    WithFile(*this, [this](IC3DForceParameterStore& s, C3DForceFileContext& c) {
-        ::ReadForceStructureParameters(s, m_ForceStructureItems, c);
-    });
+  WithFile(*this, [this](IC3DForceParameterStore& s, C3DForceFileContext& c) {
+    ::ReadForceStructureParameters(s, m_ForceStructureItems, c);
+  });
 }
 
 void C3DFile::WriteForceStructureParameters() {
-    WithFile(*this, [this](IC3DForceParameterStore& s, C3DForceFileContext& c) {
-        ::WriteForceStructureParameters(s, m_ForceStructureItems, c);
-    });
+  WithFile(*this, [this](IC3DForceParameterStore& s, C3DForceFileContext& c) {
+    ::WriteForceStructureParameters(s, m_ForceStructureItems, c);
+  });
 }
 
 void C3DFile::SetCalMatrixStorage(const std::string& storage) {
-    WithFile(*this, [&storage](IC3DForceParameterStore& s, C3DForceFileContext& c) {
-        ::SetCalMatrixStorage(s, c, storage);
-    });
+  WithFile(*this, [&storage](IC3DForceParameterStore& s, C3DForceFileContext& c) {
+    ::SetCalMatrixStorage(s, c, storage);
+  });
 }
 
 void UpdateForcePlatformParameters(C3DFile& file) {
-    WithFile(file, [&file](IC3DForceParameterStore& s, C3DForceFileContext& c) {
-        UpdateForcePlatformParameters(s, file.m_ForceItems, c);
-    });
+  WithFile(file, [&file](IC3DForceParameterStore& s, C3DForceFileContext& c) {
+    UpdateForcePlatformParameters(s, file.m_ForceItems, c);
+  });
 }
 
 void SetForcePlatformUsed(C3DFile& file, int count) {
-    C3DForceParameterAccess access(file);
-    SetForcePlatformUsed(access, file.m_ForceItems, count);
+  C3DForceParameterAccess access(file);
+  SetForcePlatformUsed(access, file.m_ForceItems, count);
 }
 
 void SetForcePlatformTypes(C3DFile& file, const std::vector<int>& types) {
-    C3DForceParameterAccess access(file);
-    SetForcePlatformTypes(access, file.m_ForceItems, types);
+  C3DForceParameterAccess access(file);
+  SetForcePlatformTypes(access, file.m_ForceItems, types);
 }
 
 void SetForcePlatformZero(C3DFile& file, const std::vector<int>& range) {
-    C3DForceParameterAccess access(file);
-    SetForcePlatformZero(access, file.m_ForceItems, range);
+  C3DForceParameterAccess access(file);
+  SetForcePlatformZero(access, file.m_ForceItems, range);
 }
 
 void SetForcePlatformZeros(C3DFile& file, const std::vector<int>& ranges) {
-    C3DForceParameterAccess access(file);
-    SetForcePlatformZeros(access, file.m_ForceItems, ranges);
+  C3DForceParameterAccess access(file);
+  SetForcePlatformZeros(access, file.m_ForceItems, ranges);
 }
 
 void SetForcePlatformChannels(C3DFile& file, const std::vector<int>& channels) {
-    C3DForceParameterAccess access(file);
-    SetForcePlatformChannels(access, file.m_ForceItems, channels);
+  C3DForceParameterAccess access(file);
+  SetForcePlatformChannels(access, file.m_ForceItems, channels);
 }
 
 void SetForcePlatformOrigins(C3DFile& file, const std::vector<float>& origins) {
-    C3DForceParameterAccess access(file);
-    SetForcePlatformOrigins(access, file.m_ForceItems, origins);
+  C3DForceParameterAccess access(file);
+  SetForcePlatformOrigins(access, file.m_ForceItems, origins);
 }
 
 void SetForcePlatformCorners(C3DFile& file, const std::vector<float>& corners) {
-    C3DForceParameterAccess access(file);
-    SetForcePlatformCorners(access, file.m_ForceItems, corners);
+  C3DForceParameterAccess access(file);
+  SetForcePlatformCorners(access, file.m_ForceItems, corners);
 }
 
 void WriteForcePlatformCornersFromItems(C3DFile& file) {
-    C3DForceParameterAccess access(file);
-    WriteForcePlatformCornersFromItems(access, file.m_ForceItems, ForceFileContext(file));
+  C3DForceParameterAccess access(file);
+  WriteForcePlatformCornersFromItems(access, file.m_ForceItems, ForceFileContext(file));
 }
 
 void SetForcePlatformCalMatrices(C3DFile& file, const std::vector<float>& values) {
-    C3DForceParameterAccess access(file);
-    SetForcePlatformCalMatrices(access, file.m_ForceItems, values);
+  C3DForceParameterAccess access(file);
+  SetForcePlatformCalMatrices(access, file.m_ForceItems, values);
 }
 
 void SetForcePlatformCopPolynomials(C3DFile& file, const std::vector<float>& values) {
-    C3DForceParameterAccess access(file);
-    SetForcePlatformCopPolynomials(access, file.m_ForceItems, values);
+  C3DForceParameterAccess access(file);
+  SetForcePlatformCopPolynomials(access, file.m_ForceItems, values);
 }
 
 void SetForcePlatformCopTranslations(C3DFile& file, const std::vector<float>& values) {
-    C3DForceParameterAccess access(file);
-    SetForcePlatformCopTranslations(access, file.m_ForceItems, values);
+  C3DForceParameterAccess access(file);
+  SetForcePlatformCopTranslations(access, file.m_ForceItems, values);
 }
 
 void SetForcePlatformCopRotations(C3DFile& file, const std::vector<float>& values) {
-    C3DForceParameterAccess access(file);
-    SetForcePlatformCopRotations(access, file.m_ForceItems, values);
+  C3DForceParameterAccess access(file);
+  SetForcePlatformCopRotations(access, file.m_ForceItems, values);
 }

@@ -18,46 +18,47 @@ enum class C3DForceParameterKind : int32_t { Char = -1, Byte = 1, Int16 = 2, Flo
 // One parameter's dimensions (first varying fastest) and values. Numeric kinds fill values;
 // characters fill text.
 struct ForceParameterData {
-    C3DForceParameterKind kind = C3DForceParameterKind::Int16;
-    std::vector<int32_t> dims;
-    std::vector<float> values;
-    std::string text;
+  C3DForceParameterKind kind = C3DForceParameterKind::Int16;
+  std::vector<int32_t> dims;
+  std::vector<float> values;
+  std::string text;
 };
 
 class IC3DForceParameterStore {
-public:
-    virtual ~IC3DForceParameterStore() = default;
-    // False when the parameter is absent.
-    virtual bool Read(const std::string& group, const std::string& name, ForceParameterData& out) = 0;
-    virtual void Delete(const std::string& group, const std::string& name) = 0;
-    // Deletes any parameter of that name, then writes the new one.
-    virtual void Write(const std::string& group, const std::string& name, const ForceParameterData& data,
-                       const std::string& description) = 0;
+ public:
+  virtual ~IC3DForceParameterStore() = default;
+  // False when the parameter is absent.
+  virtual bool Read(const std::string& group, const std::string& name, ForceParameterData& out) = 0;
+  virtual void Delete(const std::string& group, const std::string& name) = 0;
+  // Deletes any parameter of that name, then writes the new one.
+  virtual void Write(const std::string& group, const std::string& name, const ForceParameterData& data,
+                     const std::string& description) = 0;
 };
 
 // The force parameters of a C3D parameter section.
 class C3DForceParameterAccess : public IC3DForceParameterStore {
-public:
-    explicit C3DForceParameterAccess(C3DParameterStore& store) : store_(store) {}
-    bool Read(const std::string& group, const std::string& name, ForceParameterData& out) override;
-    void Delete(const std::string& group, const std::string& name) override;
-    void Write(const std::string& group, const std::string& name, const ForceParameterData& data,
-               const std::string& description) override;
+ public:
+  explicit C3DForceParameterAccess(C3DParameterStore& store) : store_(store) {}
+  bool Read(const std::string& group, const std::string& name, ForceParameterData& out) override;
+  void Delete(const std::string& group, const std::string& name) override;
+  void Write(const std::string& group, const std::string& name, const ForceParameterData& data,
+             const std::string& description) override;
 
-private:
-    C3DParameterStore& store_;
+ private:
+  C3DParameterStore& store_;
 };
 
 // What the force parameters need of the file besides its store.
 struct C3DForceFileContext {
-    float lengthFactor = 0.001f;  // metres per POINT unit
-    std::string manufacturerCompany;
-    std::string manufacturerSoftware;
-    std::string storageText = "BYROW";  // the file's calibration-matrix storage text
+  float lengthFactor = 0.001f;  // metres per POINT unit
+  std::string manufacturerCompany;
+  std::string manufacturerSoftware;
+  std::string storageText = "BYROW";  // the file's calibration-matrix storage text
 };
 
 // Readers.
-void ReadForcePlatformParameters(IC3DForceParameterStore& store, CForceItems& items, C3DForceFileContext& file);
+void ReadForcePlatformParameters(IC3DForceParameterStore& store, CForceItems& items,
+                                 C3DForceFileContext& file);
 void ReadForceStructureParameters(IC3DForceParameterStore& store, CForceStructureItems& structures,
                                   const C3DForceFileContext& file);
 
@@ -65,8 +66,10 @@ void ReadForceStructureParameters(IC3DForceParameterStore& store, CForceStructur
 void SetForcePlatformUsed(IC3DForceParameterStore& store, CForceItems& items, int count);
 void SetForcePlatformTypes(IC3DForceParameterStore& store, CForceItems& items, const std::vector<int>& types);
 void SetForcePlatformZero(IC3DForceParameterStore& store, CForceItems& items, const std::vector<int>& range);
-void SetForcePlatformZeros(IC3DForceParameterStore& store, CForceItems& items, const std::vector<int>& ranges);
-void SetForcePlatformChannels(IC3DForceParameterStore& store, CForceItems& items, const std::vector<int>& channels);
+void SetForcePlatformZeros(IC3DForceParameterStore& store, CForceItems& items,
+                           const std::vector<int>& ranges);
+void SetForcePlatformChannels(IC3DForceParameterStore& store, CForceItems& items,
+                              const std::vector<int>& channels);
 void SetForcePlatformOrigins(IC3DForceParameterStore& store, const CForceItems& items,
                              const std::vector<float>& origins);
 void SetForcePlatformCorners(IC3DForceParameterStore& store, const CForceItems& items,
@@ -84,7 +87,8 @@ void SetForcePlatformCopRotations(IC3DForceParameterStore& store, CForceItems& i
                                   const std::vector<float>& values);
 
 // Rebuilds FORCE_PLATFORM from the items (metres to file units), then reads it back.
-void UpdateForcePlatformParameters(IC3DForceParameterStore& store, CForceItems& items, C3DForceFileContext& file);
+void UpdateForcePlatformParameters(IC3DForceParameterStore& store, CForceItems& items,
+                                   C3DForceFileContext& file);
 // Rewrites FORCE_STRUCTURE from the structures; returns true.
 bool WriteForceStructureParameters(IC3DForceParameterStore& store, const CForceStructureItems& structures,
                                    const C3DForceFileContext& file);

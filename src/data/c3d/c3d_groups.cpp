@@ -2,6 +2,8 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdlib>
+#include <unordered_map>
+#include <unordered_set>
 
 #include "core/strings.h"
 #include "data/c3d/c3d_file.h"
@@ -60,6 +62,12 @@ void C3DFile::UpdatePointGroup(bool selectByState) {
   out.clear();
   std::vector<std::string> descriptions;
   std::vector<int32_t> modes;
+  // The first point whose trimmed stored label is a name ("_*P%d" for a point without a label).
+  std::unordered_map<std::string, int> pointByLabel;
+  for (int i = m_PointsUsed; i >= 1; --i)
+    pointByLabel[i < static_cast<int>(m_PointLabels.size()) ? TrimBoth(m_PointLabels[i])
+                                                            : FormatStdString("_*P%d", i)] = i;
+  std::unordered_set<std::string> listed;
   for (CRow* row : FileRows(m_pDataTable, m_FileName, SignalTypes::TARGET)) {
     if (!row->folder.empty()) continue;
     if (selectByState) {
@@ -67,19 +75,15 @@ void C3DFile::UpdatePointGroup(bool selectByState) {
       if (!m_Save.keepEmptyPoints && !row->HasValidTargetData()) continue;
     }
     const std::string& name = row->signalName;
-    if (std::find(out.begin(), out.end(), name) != out.end()) continue;
+    if (!listed.insert(name).second) continue;
     out.push_back(name);
     m_PointLabelLength = std::max<int32_t>(m_PointLabelLength, static_cast<int32_t>(name.size()));
     std::string description = name;
     int mode = 0;
-    for (int i = 1; i <= m_PointsUsed; ++i) {
-      const std::string stored =
-          i < static_cast<int>(m_PointLabels.size()) ? m_PointLabels[i] : FormatStdString("_*P%d", i);
-      if (TrimBoth(stored) == name) {
-        description = i < static_cast<int>(m_PointDescriptions.size()) ? m_PointDescriptions[i] : name;
-        mode = i < static_cast<int>(m_PointDisplayModes.size()) ? m_PointDisplayModes[i] : 0;
-        break;
-      }
+    if (const auto it = pointByLabel.find(name); it != pointByLabel.end()) {
+      const int i = it->second;
+      description = i < static_cast<int>(m_PointDescriptions.size()) ? m_PointDescriptions[i] : name;
+      mode = i < static_cast<int>(m_PointDisplayModes.size()) ? m_PointDisplayModes[i] : 0;
     }
     descriptions.push_back(description);
     modes.push_back(mode);
@@ -106,7 +110,8 @@ void C3DFile::UpdatePointGroup(bool selectByState) {
       if (scale == 0.0f) scale = -1.0f;
       SetPointScale(scale);
     }
-    if (m_PointDisplayModes.size() < static_cast<std::size_t>(count) + 1) m_PointDisplayModes.resize(count + 1, 0);
+    if (m_PointDisplayModes.size() < static_cast<std::size_t>(count) + 1)
+      m_PointDisplayModes.resize(count + 1, 0);
     for (int k = 1; k <= count; ++k) m_PointDisplayModes[k] = modes[k - 1];
   }
   WritePointLabels(out);
@@ -120,8 +125,8 @@ void C3DFile::UpdateAnalogGroup() {
   m_HeaderCopy.analogPerFrame = n * m_AnalogSamplesPerFrame;
   WriteHeaderWord(c3d::header::kAnalogPerFrame, static_cast<uint16_t>(m_HeaderCopy.analogPerFrame));
   if (n == 0) {
-    for (const char* p : {"LABELS", "DESCRIPTION", "DESCRIPTIONS", "RATE", "RATIO", "GEN_SCALE", "SCALE", "GAIN",
-                          "OFFSET", "BASELINES", "UNITS", "FORMAT"})
+    for (const char* p : {"LABELS", "DESCRIPTION", "DESCRIPTIONS", "RATE", "RATIO", "GEN_SCALE", "SCALE",
+                          "GAIN", "OFFSET", "BASELINES", "UNITS", "FORMAT"})
       DeleteParameter(p, "ANALOG");
     return;
   }
@@ -144,7 +149,8 @@ void C3DFile::UpdateAnalogGroup() {
   std::vector<float> scales(m_AnalogScales);
   scales.resize(n, 1.0f);
   const int dims[1] = {n};
-  WriteFloatParameter("SCALE", "ANALOG", dims, scales.data(), m_Save.writeProcessed ? "Analog scale" : "Analog Scale");
+  WriteFloatParameter("SCALE", "ANALOG", dims, scales.data(),
+                      m_Save.writeProcessed ? "Analog scale" : "Analog Scale");
   if (!m_Save.writeProcessed) {
     std::vector<int32_t> offsets(m_AnalogOffsets);
     offsets.resize(n, 0);
@@ -206,7 +212,8 @@ void C3DFile::WriteEventGroup() {
     if (row->processed || !row->folder.empty()) continue;
     const std::string name = TrimBoth(row->signalName);
     width = std::max(width, name.size());
-    const std::size_t stride = row->componentsStored > 0 ? static_cast<std::size_t>(row->componentsStored) : 1;
+    const std::size_t stride =
+        row->componentsStored > 0 ? static_cast<std::size_t>(row->componentsStored) : 1;
     for (std::size_t i = 0; i < row->samples.size(); i += stride) {
       labels.push_back(name);
       times.push_back(row->samples[i]);
@@ -220,7 +227,8 @@ void C3DFile::WriteEventGroup() {
   details.resize(n);
   WriteIntScalar("USED", "EVENT", static_cast<int16_t>(n), "Number of Event Labels");
   if (n == 0) {
-    for (const char* p : {"LABELS", "DESCRIPTIONS", "TIMES", "GENERIC_FLAGS", "CONTEXTS", "ICON_IDS", "SUBJECTS"})
+    for (const char* p :
+         {"LABELS", "DESCRIPTIONS", "TIMES", "GENERIC_FLAGS", "CONTEXTS", "ICON_IDS", "SUBJECTS"})
       DeleteParameter(p, "EVENT");
     return;
   }
@@ -234,7 +242,8 @@ void C3DFile::WriteEventGroup() {
   const int dims[2] = {2, n};
   WriteFloatParameter("TIMES", "EVENT", dims, pairs.data(), "Event Label Times");
   if (!m_EventShift) {
-    for (const char* p : {"DESCRIPTIONS", "CONTEXTS", "ICON_IDS", "SUBJECTS", "GENERIC_FLAGS"}) DeleteParameter(p, "EVENT");
+    for (const char* p : {"DESCRIPTIONS", "CONTEXTS", "ICON_IDS", "SUBJECTS", "GENERIC_FLAGS"})
+      DeleteParameter(p, "EVENT");
     return;
   }
   std::vector<std::string> bare, contexts, descriptions, subjects;
@@ -260,10 +269,12 @@ void C3DFile::WriteEventGroup() {
   }
   WriteTextListParameter("LABELS", "EVENT", bare, w, "Event Labels");
   WriteTextListParameter("CONTEXTS", "EVENT", contexts, WidestOf(contexts, 4), "Event Contexts");
-  WriteTextListParameter("DESCRIPTIONS", "EVENT", descriptions, WidestOf(descriptions, 4), "Event Descriptions");
+  WriteTextListParameter("DESCRIPTIONS", "EVENT", descriptions, WidestOf(descriptions, 4),
+                         "Event Descriptions");
   WriteTextListParameter("SUBJECTS", "EVENT", subjects, WidestOf(subjects, 4), "Event Subjects");
   const int fd[1] = {n};
-  WriteCharParameter("GENERIC_FLAGS", "EVENT", fd, reinterpret_cast<const char*>(flags.data()), "Event Generic Flags", true);
+  WriteCharParameter("GENERIC_FLAGS", "EVENT", fd, reinterpret_cast<const char*>(flags.data()),
+                     "Event Generic Flags", true);
   WriteIntListParameter("ICON_IDS", "EVENT", n, icons.data(), "Event Icon Ids");
 }
 
@@ -273,7 +284,8 @@ void C3DFile::UpdateHeaderEvents() {
   const float rate = GetPointRate();
   int count = 0;
   for (CRow* row : FileRows(m_pDataTable, m_FileName, SignalTypes::EVENT_LABEL)) {
-    const std::size_t stride = row->componentsStored > 0 ? static_cast<std::size_t>(row->componentsStored) : 1;
+    const std::size_t stride =
+        row->componentsStored > 0 ? static_cast<std::size_t>(row->componentsStored) : 1;
     for (std::size_t i = 0; i < row->samples.size(); i += stride) {
       const float t = row->samples[i];
       for (const auto& def : m_Save.headerEventDefinitions) {
@@ -334,7 +346,8 @@ void C3DFile::RenamePointLabel(const std::string& oldLabel, const std::string& n
 
 void C3DFile::SetPointDescription(const std::string& label, const std::string& description) {
   const int position = FindTargetIndex(label);
-  if (position > 0 && position < static_cast<int>(m_PointDescriptions.size())) m_PointDescriptions[position] = description;
+  if (position > 0 && position < static_cast<int>(m_PointDescriptions.size()))
+    m_PointDescriptions[position] = description;
   std::vector<std::string> list;
   std::size_t w = 0;
   for (int i = 1; i <= m_PointsUsed && i < static_cast<int>(m_PointDescriptions.size()); ++i) {
@@ -383,4 +396,26 @@ void C3DFile::RenameAnalogLabel(const std::string& oldLabel, const std::string& 
   if (m_Save.fourCharacterLabels) w = 4;
   m_AnalogLabelRecordSizes[1] = static_cast<int32_t>(w);
   WriteTextListParameter("LABELS", "ANALOG", labels, static_cast<int>(w), "Analog labels");
+}
+
+void C3DFile::SetObjectHeightOnForcePlatforms(int axis, float height) {
+  // The interpretation lowers every origin by the stored object height; the corners are raised.
+  m_ForceItems.originZOffset = height;
+  InterpretParameters(nullptr);
+  const int a = std::clamp(axis, 0, 2);
+  for (auto& item : m_ForceItems.items)
+    for (auto& corner : item.corners) corner[a] += height;
+  m_ForceItems.ComputePlatformFrames();
+  ComputeForcePlatformSignals();
+}
+
+void C3DFile::CorrectForcePlatformOrigins() {
+  // The interpretation lowers each origin by the object height already; lowering it again here
+  // would count the height twice, so only the corners are raised.
+  InterpretParameters(nullptr);
+  const auto height = static_cast<float>(m_ForceItems.originZOffset);
+  for (auto& item : m_ForceItems.items)
+    for (auto& corner : item.corners) corner[2] += height;
+  m_ForceItems.ComputePlatformFrames();
+  ComputeForcePlatformSignals();
 }

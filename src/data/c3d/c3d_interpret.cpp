@@ -37,7 +37,12 @@ std::string DefaultPointName(int i) {
   return FormatStdString("P%d", i);
 }
 
-int RoundHalf(double x) { return static_cast<int>(x >= 0 ? x + 0.5 : x - 0.5); }
+// Rounds half away from zero; values beyond the int range (and NaN) give the nearest limit or 0.
+int RoundHalf(double x) {
+  if (!std::isfinite(x)) return 0;
+  const double r = x >= 0 ? x + 0.5 : x - 0.5;
+  return static_cast<int>(std::clamp(r, -2147483647.0, 2147483647.0));
+}
 
 }  // namespace
 
@@ -91,7 +96,8 @@ void C3DFile::ReadPointLabelLists() {
   m_PointLabelLength = m_PointDescriptionLength = 4;
   int nextLabel = 1;
   int nextDescription = 1;
-  auto take = [&](const char* base, int n, std::vector<std::string>& list, int& next, int& total, int& longest) {
+  auto take = [&](const char* base, int n, std::vector<std::string>& list, int& next, int& total,
+                  int& longest) {
     const std::string name = n == 1 ? std::string(base) : FormatStdString("%s%d", base, n);
     const uint8_t* p = FindParameter(name, "POINT");
     if (!p) return false;
@@ -111,8 +117,8 @@ void C3DFile::ReadPointLabelLists() {
   // Chains end at the first number with neither parameter; 65535 points need at most 258 chunks.
   for (int n = 1; n <= 300; ++n) {
     const bool a = take("LABELS", n, m_PointLabels, nextLabel, m_PointLabelCount, m_PointLabelLength);
-    const bool b =
-        take("DESCRIPTIONS", n, m_PointDescriptions, nextDescription, m_PointDescriptionCount, m_PointDescriptionLength);
+    const bool b = take("DESCRIPTIONS", n, m_PointDescriptions, nextDescription, m_PointDescriptionCount,
+                        m_PointDescriptionLength);
     if (!a && !b) break;
   }
   for (int i = nextLabel; i <= count; ++i) m_PointLabels[i] = DefaultPointName(i);
@@ -126,13 +132,15 @@ void C3DFile::InterpretParameters(int* dataStart) {
   if (GetParameterString("SOFTWARE", "MANUFACTURER", text)) m_Software = Trimmed(UpToNul(text));
   std::vector<int> ints;
   if (GetParameterInts("VERSION", "MANUFACTURER", ints))
-    for (int i = 0; i < 3; ++i) m_ManufacturerVersion[i] = i < static_cast<int>(ints.size()) ? (ints[i] & 0xFFFF) : 0;
+    for (int i = 0; i < 3; ++i)
+      m_ManufacturerVersion[i] = i < static_cast<int>(ints.size()) ? (ints[i] & 0xFFFF) : 0;
   if (GetParameterString("VERSION_LABEL", "MANUFACTURER", text)) m_VersionLabel = Trimmed(UpToNul(text));
   if (const uint8_t* p = FindParameter("FILE_REVISIONS", "MANUFACTURER"); p && m_LastFound.type == -1) {
     m_FileRevisions.clear();
     const std::size_t w = m_LastFound.dimensions[0];
     const std::size_t fields = m_LastFound.dimensions[1];
-    const std::size_t revisions = m_LastFound.storedDimensionCount >= 3 ? static_cast<std::size_t>(m_LastFound.dimensions[2]) : 1;
+    const std::size_t revisions =
+        m_LastFound.storedDimensionCount >= 3 ? static_cast<std::size_t>(m_LastFound.dimensions[2]) : 1;
     C3DManufacturerRecord own;
     for (std::size_t r = 0; r < revisions && w * fields * (r + 1) <= m_LastFound.valueCount; ++r) {
       C3DManufacturerRecord rec = own;
@@ -145,7 +153,8 @@ void C3DFile::InterpretParameters(int* dataStart) {
   // 2-4. POINT:USED, UNITS, RATE
   int value = 0;
   float fvalue = 0.0f;
-  m_PointsUsed = static_cast<uint16_t>(GetParameterInt("USED", "POINT", value) ? value & 0xFFFF : m_HeaderCopy.points);
+  m_PointsUsed =
+      static_cast<uint16_t>(GetParameterInt("USED", "POINT", value) ? value & 0xFFFF : m_HeaderCopy.points);
   if (GetParameterString("UNITS", "POINT", text)) m_PointUnitFactor = LengthFactor(text, m_PointUnitFactor);
   if (GetParameterFloat("RATE", "POINT", fvalue) && std::isfinite(fvalue) && fvalue >= 0.0f) {
     m_PointRate = fvalue;
@@ -157,7 +166,8 @@ void C3DFile::InterpretParameters(int* dataStart) {
   m_PointDataStart = static_cast<uint16_t>(m_HeaderCopy.dataStart);
   if (GetParameterInt("DATA_START", "POINT", value) && (value & 0xFFFF) != m_HeaderCopy.dataStart) {
     if (m_Header.size() >= c3d::kBlockSize)
-      c3d::WriteWordAs(m_InputProcessor, &m_Header[c3d::header::kDataStart], static_cast<uint16_t>(m_HeaderCopy.dataStart));
+      c3d::WriteWordAs(m_InputProcessor, &m_Header[c3d::header::kDataStart],
+                       static_cast<uint16_t>(m_HeaderCopy.dataStart));
     WriteIntScalar("DATA_START", "POINT", static_cast<int16_t>(m_HeaderCopy.dataStart), "Point Data Start");
   }
   if (dataStart) *dataStart = m_HeaderCopy.dataStart;
@@ -200,7 +210,8 @@ void C3DFile::InterpretParameters(int* dataStart) {
   if (GetParameterInt("ORIGINAL_FIRST_FRAME", "KESTROVA", value)) {
     m_OriginalFirstFrame = static_cast<int16_t>(value);
     if (m_OriginalFirstFrame < 1) m_OriginalFirstFrame = 1;
-    m_TimeOffset = m_HeaderCopy.rate > 0.0f ? static_cast<float>(m_OriginalFirstFrame - 1) / m_HeaderCopy.rate : 0.0f;
+    m_TimeOffset =
+        m_HeaderCopy.rate > 0.0f ? static_cast<float>(m_OriginalFirstFrame - 1) / m_HeaderCopy.rate : 0.0f;
   }
   // 11. Scale
   if (GetParameterFloat("SCALE", "POINT", fvalue) && std::isfinite(fvalue)) {
@@ -234,10 +245,11 @@ void C3DFile::InterpretParameters(int* dataStart) {
     const char* alternative;
     std::vector<std::string>* list;
   };
-  const ListName lists[] = {{"ANGLES", "ANGLE", &m_AngleLabels},   {"ANGVELS", nullptr, &m_AngVelLabels},
-                            {"MOMENTS", "MOMENT", &m_MomentLabels}, {"FORCES", "FORCE", &m_ForceLabels},
-                            {"POWERS", "POWER", &m_PowerLabels},    {"GRFS", "GRF", &m_GrfLabels},
-                            {"COPS", "COP", &m_CopLabels},          {"FREEMOMENTS", "FREEMOMENT", &m_FreeMomentLabels}};
+  const ListName lists[] = {
+      {"ANGLES", "ANGLE", &m_AngleLabels},    {"ANGVELS", nullptr, &m_AngVelLabels},
+      {"MOMENTS", "MOMENT", &m_MomentLabels}, {"FORCES", "FORCE", &m_ForceLabels},
+      {"POWERS", "POWER", &m_PowerLabels},    {"GRFS", "GRF", &m_GrfLabels},
+      {"COPS", "COP", &m_CopLabels},          {"FREEMOMENTS", "FREEMOMENT", &m_FreeMomentLabels}};
   for (const auto& l : lists) {
     l.list->clear();
     const uint8_t* p = FindParameter(l.name, "POINT");
@@ -267,8 +279,8 @@ void C3DFile::InterpretParameters(int* dataStart) {
 void C3DFile::ReadAnalogParameters() {
   int value = 0;
   float fvalue = 0.0f;
-  m_AnalogUsed = static_cast<uint16_t>(GetParameterInt("USED", "ANALOG", value) ? std::max(value, 0)
-                                                                                 : m_HeaderCopy.analogChannels);
+  m_AnalogUsed = static_cast<uint16_t>(
+      GetParameterInt("USED", "ANALOG", value) ? std::max(value, 0) : m_HeaderCopy.analogChannels);
   if (m_AnalogUsed == 0) return;
   const float pointRate = m_PointRate;
   if (GetParameterFloat("RATE", "ANALOG", fvalue) && std::isfinite(fvalue) && fvalue >= 0.0f)
@@ -293,17 +305,20 @@ void C3DFile::ReadAnalogParameters() {
       // every frame after the first.
       m_AnalogSamplesPerFrame = static_cast<uint16_t>(headerSpf);
     } else {
-      const double spf = std::trunc((static_cast<double>(m_AnalogRate) + 0.001) / pointRate) + (m_AnalogRateWarning ? 1 : 0);
+      const double spf =
+          std::trunc((static_cast<double>(m_AnalogRate) + 0.001) / pointRate) + (m_AnalogRateWarning ? 1 : 0);
       m_AnalogSamplesPerFrame = static_cast<uint16_t>(std::clamp(spf, 1.0, 65535.0));
     }
   }
-  m_AnalogGenScale = GetParameterFloat("GEN_SCALE", "ANALOG", fvalue) && std::isfinite(fvalue) ? fvalue : 1.0f;
+  m_AnalogGenScale =
+      GetParameterFloat("GEN_SCALE", "ANALOG", fvalue) && std::isfinite(fvalue) ? fvalue : 1.0f;
   GetParameterFloats("SCALE", "ANALOG", m_AnalogScales);
   m_AnalogScales.resize(m_AnalogUsed, 1.0f);
   std::string text;
   m_AnalogFormat.clear();
   if (GetParameterString("FORMAT", "ANALOG", text)) m_AnalogFormat = Trimmed(text);
-  if (CompareNoCase(m_Company, "Motion Lab Systems") == 0 && m_AnalogFormat.empty()) m_AnalogFormat = "SIGNED";
+  if (CompareNoCase(m_Company, "Motion Lab Systems") == 0 && m_AnalogFormat.empty())
+    m_AnalogFormat = "SIGNED";
   m_AnalogBits = GetParameterInt("BITS", "ANALOG", value) ? value : 12;
   m_AnalogOffsets.assign(m_AnalogUsed, 0);
   std::vector<int> raw;
@@ -391,8 +406,8 @@ void C3DFile::ReadRotationParameters() {
   float fvalue = 0.0f;
   if (!GetParameterInt("DATA_START", "ROTATION", value)) return;
   m_RotationDataStart = static_cast<uint16_t>(value);
-  m_RotationsUsed = static_cast<uint16_t>(GetParameterInt("USED", "ROTATION", value) ? std::max(value, 0)
-                                                                                      : m_HeaderCopy.analogChannels);
+  m_RotationsUsed = static_cast<uint16_t>(
+      GetParameterInt("USED", "ROTATION", value) ? std::max(value, 0) : m_HeaderCopy.analogChannels);
   if (m_RotationsUsed == 0) return;
   m_RotationRate = GetParameterFloat("RATE", "ROTATION", fvalue) ? fvalue : m_PointRate;
   ReadGroupLabels("ROTATION", m_RotationLabels, m_RotationDescriptions, m_RotationLabelRecordSizes);
@@ -404,7 +419,7 @@ void C3DFile::ReadEmgParameters() {
   if (!GetParameterInt("DATA_START", "EMG", value)) return;
   m_EmgDataStart = static_cast<uint16_t>(value);
   m_EmgUsed = static_cast<uint16_t>(GetParameterInt("USED", "EMG", value) ? std::max(value, 0)
-                                                                            : m_HeaderCopy.analogChannels);
+                                                                          : m_HeaderCopy.analogChannels);
   if (m_EmgUsed == 0) return;
   m_EmgRate = GetParameterFloat("RATE", "EMG", fvalue) && std::isfinite(fvalue) ? fvalue : m_AnalogRate;
   if (GetParameterInt("RATIO", "EMG", value) && value > 0) {
@@ -491,8 +506,10 @@ void C3DFile::ReadEventGroup() {
       created->componentsStored = created->componentsUsed = 1;
       created->rate = created->pointRate = GetPointRate();
       row = created.get();
-      if (m_pDataTable->AddSignal(row)) created.release();
-      else continue;
+      if (m_pDataTable->AddSignal(row))
+        created.release();
+      else
+        continue;
     }
     if (i < times.size() && InsertEventTime(row->samples, times[i]) &&
         (i < flags.size() || i < contexts.size() || i < descriptions.size() || i < subjects.size() ||

@@ -1,7 +1,7 @@
 #include "data/c3d/c3d_layout.h"
 
-#include <bit>
 #include <algorithm>
+#include <bit>
 #include <cmath>
 #include <limits>
 
@@ -26,7 +26,8 @@ float ReadFloatAs(int kind, const uint8_t* p) {
   uint32_t bits = 0;
   if (kind == kDec) {
     if ((p[0] | p[1] | p[2] | p[3]) == 0) return 0.0f;
-    bits = static_cast<uint32_t>(p[2]) | (static_cast<uint32_t>(p[3]) << 8) | (static_cast<uint32_t>(p[0]) << 16) |
+    bits = static_cast<uint32_t>(p[2]) | (static_cast<uint32_t>(p[3]) << 8) |
+           (static_cast<uint32_t>(p[0]) << 16) |
            (static_cast<uint32_t>(static_cast<uint8_t>(p[1] - 1)) << 24);
   } else if (kind == kMips) {
     bits = (static_cast<uint32_t>(p[0]) << 24) | (static_cast<uint32_t>(p[1]) << 16) |
@@ -123,10 +124,14 @@ void EncodeFourthValue(int kind, uint8_t* p, float scale, float residual, float 
 int ValueSize(int type) {
   switch (type) {
     case -1:
-    case 1: return 1;
-    case 2: return 2;
-    case 4: return 4;
-    default: return 0;
+    case 1:
+      return 1;
+    case 2:
+      return 2;
+    case 4:
+      return 4;
+    default:
+      return 0;
   }
 }
 
@@ -153,7 +158,8 @@ bool ParseRecord(std::span<const uint8_t> section, int kind, std::size_t pos, Re
   if (out.dimsPos + static_cast<std::size_t>(out.dimCount) > size) return true;
   std::size_t count = 1;
   // A product beyond the section can never fit; capping it keeps the multiplication from overflowing.
-  for (int i = 0; i < out.dimCount; ++i) count = std::min<std::size_t>(count * section[out.dimsPos + i], size + 1);
+  for (int i = 0; i < out.dimCount; ++i)
+    count = std::min<std::size_t>(count * section[out.dimsPos + i], size + 1);
   out.dataPos = out.dimsPos + static_cast<std::size_t>(out.dimCount);
   const int valueSize = ValueSize(out.type);
   if (valueSize == 0) return true;
@@ -176,7 +182,8 @@ void ConvertParameterSection(std::span<uint8_t> section, int inKind, int outKind
       if (r.type == 2 && swapWords) {
         for (std::size_t i = 0; i < r.valueCount; ++i) std::swap(data[2 * i], data[2 * i + 1]);
       } else if (r.type == 4 && inKind != outKind) {
-        for (std::size_t i = 0; i < r.valueCount; ++i) WriteFloatAs(outKind, data + 4 * i, ReadFloatAs(inKind, data + 4 * i));
+        for (std::size_t i = 0; i < r.valueCount; ++i)
+          WriteFloatAs(outKind, data + 4 * i, ReadFloatAs(inKind, data + 4 * i));
       }
     }
     if (r.offset == 0) break;

@@ -23,29 +23,35 @@ inline constexpr int kProcessorByteBase = 83;
 namespace header {
 inline constexpr std::size_t kFirstParameterBlock = 0;
 inline constexpr std::size_t kKeyByte = 1;
-inline constexpr std::size_t kPoints = 2;           // word 2
-inline constexpr std::size_t kAnalogPerFrame = 4;   // word 3
-inline constexpr std::size_t kFirstFrame = 6;       // word 4
-inline constexpr std::size_t kLastFrame = 8;        // word 5
-inline constexpr std::size_t kMaxGap = 10;          // word 6
-inline constexpr std::size_t kScale = 12;           // words 7-8
-inline constexpr std::size_t kDataStart = 16;       // word 9
-inline constexpr std::size_t kSamplesPerFrame = 18; // word 10
-inline constexpr std::size_t kRate = 20;            // words 11-12
-inline constexpr std::size_t kEventsValid = 298;    // word 150
-inline constexpr std::size_t kEventCount = 300;     // word 151
-inline constexpr std::size_t kEventTimes = 304;     // 18 floats
-inline constexpr std::size_t kEventFlags = 376;     // 18 bytes
-inline constexpr std::size_t kEventLabels = 396;    // 18 x 4 characters
+inline constexpr std::size_t kPoints = 2;            // word 2
+inline constexpr std::size_t kAnalogPerFrame = 4;    // word 3
+inline constexpr std::size_t kFirstFrame = 6;        // word 4
+inline constexpr std::size_t kLastFrame = 8;         // word 5
+inline constexpr std::size_t kMaxGap = 10;           // word 6
+inline constexpr std::size_t kScale = 12;            // words 7-8
+inline constexpr std::size_t kDataStart = 16;        // word 9
+inline constexpr std::size_t kSamplesPerFrame = 18;  // word 10
+inline constexpr std::size_t kRate = 20;             // words 11-12
+inline constexpr std::size_t kEventsValid = 298;     // word 150
+inline constexpr std::size_t kEventCount = 300;      // word 151
+inline constexpr std::size_t kEventTimes = 304;      // 18 floats
+inline constexpr std::size_t kEventFlags = 376;      // 18 bytes
+inline constexpr std::size_t kEventLabels = 396;     // 18 x 4 characters
 }  // namespace header
 
 // Kinds other than DEC and MIPS are Intel.
-inline bool IsBigEndian(int kind) { return kind == kMips; }
+inline bool IsBigEndian(int kind) {
+  return kind == kMips;
+}
 
 uint16_t ReadWordAs(int kind, const uint8_t* p);
 void WriteWordAs(int kind, uint8_t* p, uint16_t value);
-inline int16_t ReadShortAs(int kind, const uint8_t* p) { return static_cast<int16_t>(ReadWordAs(kind, p)); }
-inline void WriteShortAs(int kind, uint8_t* p, int16_t v) { WriteWordAs(kind, p, static_cast<uint16_t>(v)); }
+inline int16_t ReadShortAs(int kind, const uint8_t* p) {
+  return static_cast<int16_t>(ReadWordAs(kind, p));
+}
+inline void WriteShortAs(int kind, uint8_t* p, int16_t v) {
+  WriteWordAs(kind, p, static_cast<uint16_t>(v));
+}
 float ReadFloatAs(int kind, const uint8_t* p);
 void WriteFloatAs(int kind, uint8_t* p, float value);
 
@@ -60,20 +66,20 @@ void EncodeFourthValue(int kind, uint8_t* p, float scale, float residual, float 
 // The parameter record walk of a section, bounded by its size. Every field reached through it lies
 // inside the section; a record whose fixed fields do not fit ends the walk.
 struct RecordView {
-  std::size_t position = 0;    // name-length byte
-  int nameSize = 0;            // |name length|
+  std::size_t position = 0;  // name-length byte
+  int nameSize = 0;          // |name length|
   bool locked = false;
-  int id = 0;                  // negative for a group
-  std::size_t offsetPos = 0;   // position of the offset word
+  int id = 0;                 // negative for a group
+  std::size_t offsetPos = 0;  // position of the offset word
   uint16_t offset = 0;
   // Parameter fields (valid when IsParameter() and bodyFits).
   int type = 0;
   int dimCount = 0;
   std::size_t dimsPos = 0;
   std::size_t dataPos = 0;
-  std::size_t dataBytes = 0;   // product of dimensions times the value size
+  std::size_t dataBytes = 0;  // product of dimensions times the value size
   std::size_t valueCount = 0;
-  bool bodyFits = false;       // type, dimensions and data lie inside the section
+  bool bodyFits = false;  // type, dimensions and data lie inside the section
   bool IsGroup() const { return id < 0; }
   bool IsParameter() const { return id > 0; }
   std::size_t Next() const { return offsetPos + offset; }

@@ -20,7 +20,8 @@ void C3DManufacturerRecord::MakeOwnStamp() {
   }
   // Product version: first number + third / 100 + build / 10000.
   const CExecImageVersion& v = CreateExecImageVersion();
-  version = static_cast<float>(v.major) + static_cast<float>(v.patch) / 100.0f + static_cast<float>(v.build) / 10000.0f;
+  version = static_cast<float>(v.major) + static_cast<float>(v.patch) / 100.0f +
+            static_cast<float>(v.build) / 10000.0f;
   texts = {company, FormatStdString("%s : %f", software.c_str(), static_cast<double>(version)),
            FormatStdString("%d : %d", date, time)};
 }
@@ -28,7 +29,9 @@ void C3DManufacturerRecord::MakeOwnStamp() {
 void C3DVendorTable::AddOwnVendor() {
   vendors.push_back({"BREVANT", {{"Kestrova", {"1.XX", "2.XX", "3.XX", "4.XX"}}}});
 }
-void C3DVendorTable::AddCodamotionVendor() { vendors.push_back({"Codamotion", {{"Codamotion", {}}}}); }
+void C3DVendorTable::AddCodamotionVendor() {
+  vendors.push_back({"Codamotion", {{"Codamotion", {}}}});
+}
 void C3DVendorTable::AddMotionAnalysisVendor() {
   vendors.push_back({"Motion Analysis Corp.", {{"EVa RealTime", {}}, {"Cortex", {}}}});
 }

@@ -38,7 +38,8 @@ class C3DVendorTable {
   int FindVendor(const std::string& name) const;
   int FindSoftware(int vendor, const std::string& name) const;
   int FindVersion(int vendor, int software, const std::string& label) const;
-  bool IsKnown(const std::string& company, const std::string& software, const std::string& versionLabel) const;
+  bool IsKnown(const std::string& company, const std::string& software,
+               const std::string& versionLabel) const;
 
   std::vector<C3DVendorRecord> vendors;
 };

@@ -23,7 +23,8 @@ std::string TrimLower(std::string_view text) {
 bool EqualUpper(std::string_view a, std::string_view b) {
   if (a.size() != b.size()) return false;
   for (std::size_t i = 0; i < a.size(); ++i)
-    if (std::toupper(static_cast<unsigned char>(a[i])) != std::toupper(static_cast<unsigned char>(b[i]))) return false;
+    if (std::toupper(static_cast<unsigned char>(a[i])) != std::toupper(static_cast<unsigned char>(b[i])))
+      return false;
   return true;
 }
 
@@ -91,7 +92,8 @@ int C3DParameterStore::FindGroupId(std::string_view group) const {
   return id;
 }
 
-bool C3DParameterStore::FindRecord(std::string_view parameter, std::string_view group, RecordView& out) const {
+bool C3DParameterStore::FindRecord(std::string_view parameter, std::string_view group,
+                                   RecordView& out) const {
   if (!HasParameterSection()) return false;
   const int id = FindGroupId(group);
   if (id == 0) return false;
@@ -227,7 +229,8 @@ bool C3DParameterStore::DeleteParameter(std::string_view parameter, std::string_
     return true;
   }
   auto first = m_ParameterSection.begin() + static_cast<std::ptrdiff_t>(r.position);
-  std::copy(first + static_cast<std::ptrdiff_t>(recordSize), m_ParameterSection.begin() + static_cast<std::ptrdiff_t>(usedEnd), first);
+  std::copy(first + static_cast<std::ptrdiff_t>(recordSize),
+            m_ParameterSection.begin() + static_cast<std::ptrdiff_t>(usedEnd), first);
   m_ParameterSection[usedEnd - recordSize] = 0;
   return true;
 }
@@ -277,8 +280,10 @@ uint8_t* C3DParameterStore::WriteRecord(std::string_view parameter, std::string_
     const auto* v = static_cast<const float*>(values);
     for (std::size_t i = 0; i < count; ++i, p += 4) WriteFloat(p, v ? v[i] : 0.0f);
   } else {
-    if (values && count) std::memcpy(p, values, count);
-    else std::memset(p, ' ', count);
+    if (values && count)
+      std::memcpy(p, values, count);
+    else
+      std::memset(p, ' ', count);
     p += count;
   }
   *p++ = static_cast<uint8_t>(desc.size());
@@ -302,8 +307,8 @@ uint8_t* C3DParameterStore::WriteIntParameter(std::string_view parameter, std::s
   return WriteRecord(parameter, group, 2, dimensions, values, description);
 }
 
-uint8_t* C3DParameterStore::WriteIntListParameter(std::string_view parameter, std::string_view group, int count,
-                                                  const int16_t* values, const char* description) {
+uint8_t* C3DParameterStore::WriteIntListParameter(std::string_view parameter, std::string_view group,
+                                                  int count, const int16_t* values, const char* description) {
   const int dims[1] = {count};
   return WriteRecord(parameter, group, 2, dims, values, description);
 }
@@ -340,8 +345,8 @@ uint8_t* C3DParameterStore::WriteTextListParameter(std::string_view parameter, s
   const int count = std::min(static_cast<int>(texts.size()), 255);
   std::string bytes(static_cast<std::size_t>(width) * static_cast<std::size_t>(count), ' ');
   for (int i = 0; i < count; ++i)
-    bytes.replace(static_cast<std::size_t>(i) * width, std::min<std::size_t>(texts[i].size(), width), texts[i], 0,
-                  std::min<std::size_t>(texts[i].size(), width));
+    bytes.replace(static_cast<std::size_t>(i) * width, std::min<std::size_t>(texts[i].size(), width),
+                  texts[i], 0, std::min<std::size_t>(texts[i].size(), width));
   if (count == 0) {
     const int dims[2] = {width, 0};
     return WriteCharParameter(parameter, group, dims, nullptr, description, false);
@@ -350,7 +355,8 @@ uint8_t* C3DParameterStore::WriteTextListParameter(std::string_view parameter, s
   return WriteCharParameter(parameter, group, dims, bytes.data(), description, false);
 }
 
-bool C3DParameterStore::GetParameterInts(std::string_view parameter, std::string_view group, std::vector<int>& out) {
+bool C3DParameterStore::GetParameterInts(std::string_view parameter, std::string_view group,
+                                         std::vector<int>& out) {
   out.clear();
   const uint8_t* p = FindParameter(parameter, group);
   if (!p) return false;
@@ -368,7 +374,8 @@ bool C3DParameterStore::GetParameterInts(std::string_view parameter, std::string
         out.push_back(v > -2.1e9f && v < 2.1e9f ? static_cast<int>(v) : 0);
       }
       return true;
-    default: return false;
+    default:
+      return false;
   }
 }
 
@@ -388,7 +395,8 @@ bool C3DParameterStore::GetParameterFloats(std::string_view parameter, std::stri
     case 1:
       for (std::size_t i = 0; i < n; ++i) out.push_back(static_cast<int8_t>(p[i]));
       return true;
-    default: return false;
+    default:
+      return false;
   }
 }
 
@@ -409,7 +417,8 @@ bool C3DParameterStore::GetParameterStrings(std::string_view parameter, std::str
   return true;
 }
 
-bool C3DParameterStore::GetParameterString(std::string_view parameter, std::string_view group, std::string& out) {
+bool C3DParameterStore::GetParameterString(std::string_view parameter, std::string_view group,
+                                           std::string& out) {
   std::vector<std::string> texts;
   out.clear();
   if (!GetParameterStrings(parameter, group, texts)) return false;
@@ -453,7 +462,8 @@ bool C3DParameterStore::GetParameterValues(std::string_view group, std::string_v
     rowWidth = width;
     const uint8_t* p = s.data() + r.dataPos;
     if (r.type == 2) {
-      for (std::size_t i = 0; i < r.valueCount; ++i) floats.push_back(static_cast<int16_t>(ReadWord(p + 2 * i)));
+      for (std::size_t i = 0; i < r.valueCount; ++i)
+        floats.push_back(static_cast<int16_t>(ReadWord(p + 2 * i)));
       taken = r.valueCount > 0;
     } else if (r.type == 4) {
       for (std::size_t i = 0; i < r.valueCount; ++i) floats.push_back(ReadFloat(p + 4 * i));
@@ -468,6 +478,18 @@ bool C3DParameterStore::GetParameterValues(std::string_view group, std::string_v
   });
   return taken;
 }
+
+namespace {
+
+// One zero block more for the end mark; false when the section already has 255 blocks.
+bool AddEndBlock(std::vector<uint8_t>& s, int& blocks) {
+  if (blocks >= C3DParameterStore::kMaxBlocks) return false;
+  s.resize(s.size() + c3d::kBlockSize, 0);
+  blocks = static_cast<int>(s.size() / c3d::kBlockSize);
+  return true;
+}
+
+}  // namespace
 
 void C3DParameterStore::RepairParameterSection(int dataStartBlock, int firstParameterBlock,
                                                const std::function<bool(int)>& reread) {
@@ -486,9 +508,11 @@ void C3DParameterStore::RepairParameterSection(int dataStartBlock, int firstPara
     std::size_t N = r.Next();
     // dataEnd: where the description length byte lies; E: where the next record should start.
     std::size_t dataEnd = P + 2;
-    if (r.IsParameter()) dataEnd = (c3d::ValueSize(r.type) && r.bodyFits) ? r.dataPos + r.dataBytes : SIZE_MAX;
+    if (r.IsParameter())
+      dataEnd = (c3d::ValueSize(r.type) && r.bodyFits) ? r.dataPos + r.dataBytes : SIZE_MAX;
     std::size_t E = N;
-    if (dataEnd != SIZE_MAX && (r.IsGroup() || c3d::ValueSize(r.type))) E = dataEnd < s.size() ? dataEnd + 1 + s[dataEnd] : SIZE_MAX;
+    if (dataEnd != SIZE_MAX && (r.IsGroup() || c3d::ValueSize(r.type)))
+      E = dataEnd < s.size() ? dataEnd + 1 + s[dataEnd] : SIZE_MAX;
 
     auto cutAfterData = [&]() {
       if (dataEnd != SIZE_MAX && dataEnd + 2 <= s.size()) {
@@ -512,10 +536,8 @@ void C3DParameterStore::RepairParameterSection(int dataStartBlock, int firstPara
     }
     // 2. The next record lies beyond the section.
     if (N >= s.size()) {
-      if (E != SIZE_MAX && E == s.size()) {
+      if (E != SIZE_MAX && E == s.size() && AddEndBlock(s, m_ParameterBlocks)) {
         // The record fills the section exactly: one zero block gives room for the end mark.
-        s.resize(s.size() + c3d::kBlockSize, 0);
-        m_ParameterBlocks = static_cast<int>(s.size() / c3d::kBlockSize);
         WriteWord(&s[P], static_cast<uint16_t>(E - P));
         s[E] = 0;
         return;
@@ -535,17 +557,17 @@ void C3DParameterStore::RepairParameterSection(int dataStartBlock, int firstPara
         s[E + 1] = 0;
       } else if (E < s.size()) {
         s[E] = 0;
-      } else {
-        s.resize(s.size() + c3d::kBlockSize, 0);
-        m_ParameterBlocks = static_cast<int>(s.size() / c3d::kBlockSize);
+      } else if (!AddEndBlock(s, m_ParameterBlocks)) {
+        s[r.position] = 0;  // no room for an end mark after this record: it is dropped
       }
       return;
     }
     // 4 and 5. The record ends the section exactly, or the next record's name length is 0.
     if (E == s.size()) {
-      s.resize(s.size() + c3d::kBlockSize, 0);
-      m_ParameterBlocks = static_cast<int>(s.size() / c3d::kBlockSize);
-      WriteWord(&s[P], static_cast<uint16_t>(E - P));
+      if (AddEndBlock(s, m_ParameterBlocks))
+        WriteWord(&s[P], static_cast<uint16_t>(E - P));
+      else
+        s[r.position] = 0;
       return;
     }
     if (s[E] == 0) {
@@ -594,10 +616,14 @@ void C3DParameterSection::Parse(std::span<const uint8_t> section) {
       p.valueCount = static_cast<int>(r.valueCount);
       const uint8_t* v = section.data() + r.dataPos;
       for (std::size_t i = 0; i < r.valueCount; ++i) {
-        if (r.type == 2) p.shortValues.push_back(c3d::ReadShortAs(kind, v + 2 * i));
-        else if (r.type == 4) p.floatValues.push_back(c3d::ReadFloatAs(kind, v + 4 * i));
-        else if (r.type == 1) p.byteValues.push_back(v[i]);
-        else p.charValues.push_back(static_cast<char>(v[i]));
+        if (r.type == 2)
+          p.shortValues.push_back(c3d::ReadShortAs(kind, v + 2 * i));
+        else if (r.type == 4)
+          p.floatValues.push_back(c3d::ReadFloatAs(kind, v + 4 * i));
+        else if (r.type == 1)
+          p.byteValues.push_back(v[i]);
+        else
+          p.charValues.push_back(static_cast<char>(v[i]));
       }
       const std::size_t d = r.dataPos + r.dataBytes;
       if (d < section.size() && d + 1 + section[d] <= std::min(section.size(), r.Next()))

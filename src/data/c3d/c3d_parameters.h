@@ -72,18 +72,21 @@ class C3DParameterStore {
   bool GrowParameterSection(int blocks);
   bool DeleteParameter(std::string_view parameter, std::string_view group);
 
-  uint8_t* WriteCharParameter(std::string_view parameter, std::string_view group, std::span<const int> dimensions,
-                              const char* bytes, const char* description, bool byteFlag);
-  uint8_t* WriteIntParameter(std::string_view parameter, std::string_view group, std::span<const int> dimensions,
-                             const int16_t* values, const char* description);
+  uint8_t* WriteCharParameter(std::string_view parameter, std::string_view group,
+                              std::span<const int> dimensions, const char* bytes, const char* description,
+                              bool byteFlag);
+  uint8_t* WriteIntParameter(std::string_view parameter, std::string_view group,
+                             std::span<const int> dimensions, const int16_t* values, const char* description);
   uint8_t* WriteIntListParameter(std::string_view parameter, std::string_view group, int count,
                                  const int16_t* values, const char* description);
-  uint8_t* WriteFloatParameter(std::string_view parameter, std::string_view group, std::span<const int> dimensions,
-                               const float* values, const char* description);
+  uint8_t* WriteFloatParameter(std::string_view parameter, std::string_view group,
+                               std::span<const int> dimensions, const float* values, const char* description);
 
   // Convenience writers built on the primitives.
-  uint8_t* WriteIntScalar(std::string_view parameter, std::string_view group, int16_t value, const char* description);
-  uint8_t* WriteFloatScalar(std::string_view parameter, std::string_view group, float value, const char* description);
+  uint8_t* WriteIntScalar(std::string_view parameter, std::string_view group, int16_t value,
+                          const char* description);
+  uint8_t* WriteFloatScalar(std::string_view parameter, std::string_view group, float value,
+                            const char* description);
   // A {length} character parameter holding the text (an empty text is stored as one blank).
   uint8_t* WriteTextParameter(std::string_view parameter, std::string_view group, const std::string& text,
                               const char* description);
@@ -108,7 +111,8 @@ class C3DParameterStore {
 
   // Repairs a section just read. reread(blocks) replaces the section by that many blocks read
   // again from the file and returns false when the file cannot give them.
-  void RepairParameterSection(int dataStartBlock, int firstParameterBlock, const std::function<bool(int)>& reread);
+  void RepairParameterSection(int dataStartBlock, int firstParameterBlock,
+                              const std::function<bool(int)>& reread);
 
  protected:
   // A library file's section is read-only.
@@ -128,8 +132,8 @@ class C3DParameterStore {
   bool FindRecord(std::string_view parameter, std::string_view group, c3d::RecordView& out) const;
   uint8_t* FindEndGrowing(bool& grew);
   uint8_t* EnsureRoom(uint8_t* end, std::size_t bytes, bool& grew);
-  uint8_t* WriteRecord(std::string_view parameter, std::string_view group, int type, std::span<const int> dimensions,
-                       const void* values, const char* description);
+  uint8_t* WriteRecord(std::string_view parameter, std::string_view group, int type,
+                       std::span<const int> dimensions, const void* values, const char* description);
 };
 
 // Parsed, read-only copy of a parameter section.

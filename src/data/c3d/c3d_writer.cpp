@@ -69,15 +69,17 @@ void C3DFile::SaveC3D(const std::string& path) {
   int last = frames;
   if (CompareNoCase(TrimBothCopy(m_Save.lastFrameText), "EOF") != 0) {
     last = std::min(LeadingInteger(m_Save.lastFrameText), frames);
-    // A last frame below the first saves the first frame alone (never a frame past the data).
-    if (last < first) last = first;
+    // A last frame below the first saves two frames from the first, never a frame past the data.
+    if (last < first) last = std::min(first + 1, frames);
   }
   SetFrameRange(first, last);
   m_HeaderCopy.firstParameterBlock = 2;
   SetDataStart(m_ParameterBlocks + 2);
   if (m_Save.landmarksAsPoints) AddLandmarkPoints();
-  if (first <= 1) RestoreOriginalNumbering();
-  else RebaseEventsToRange();
+  if (first <= 1)
+    RestoreOriginalNumbering();
+  else
+    RebaseEventsToRange();
   WriteHeader(out);
   WriteParameterSection(out);
   const int64_t position = WriteDataSection(out, std::max(first, 1), last);
@@ -128,7 +130,8 @@ void C3DFile::RestoreOriginalNumbering() {
   DeleteParameter("ORIGINAL_FIRST_FRAME", "KESTROVA");
   const int lastFrame = std::max(m_HeaderCopy.lastFrame, 0);
   const int16_t startField[2] = {static_cast<int16_t>(m_HeaderCopy.firstFrame & 0xFFFF), 0};
-  const int16_t endField[2] = {static_cast<int16_t>(lastFrame % 65535), static_cast<int16_t>(lastFrame / 65535)};
+  const int16_t endField[2] = {static_cast<int16_t>(lastFrame % 65535),
+                               static_cast<int16_t>(lastFrame / 65535)};
   WriteIntListParameter("ACTUAL_START_FIELD", "TRIAL", 2, startField, "Vicon Start Field");
   WriteIntListParameter("ACTUAL_END_FIELD", "TRIAL", 2, endField, "Vicon End Field");
   m_OutputProcessor = savedOutput;
@@ -137,8 +140,10 @@ void C3DFile::RestoreOriginalNumbering() {
 void C3DFile::RebaseEventsToRange() {
   m_OriginalFirstFrame = 1;
   const float rate = m_PointRate > 0.0f ? m_PointRate : 1.0f;
-  const float start = m_HeaderCopy.firstFrame >= 1 ? static_cast<float>(m_HeaderCopy.firstFrame - 1) / rate : c3d::kMissing;
-  const float end = m_HeaderCopy.lastFrame >= 1 ? static_cast<float>(m_HeaderCopy.lastFrame - 1) / rate : c3d::kMissing;
+  const float start =
+      m_HeaderCopy.firstFrame >= 1 ? static_cast<float>(m_HeaderCopy.firstFrame - 1) / rate : c3d::kMissing;
+  const float end =
+      m_HeaderCopy.lastFrame >= 1 ? static_cast<float>(m_HeaderCopy.lastFrame - 1) / rate : c3d::kMissing;
   std::vector<std::pair<CRow*, std::vector<float>>> saved;
   for (CRow* row : FileRows(m_pDataTable, m_FileName, SignalTypes::EVENT_LABEL)) {
     saved.emplace_back(row, row->samples);
@@ -165,7 +170,8 @@ void C3DFile::WriteHeader(std::ofstream& out) {
   WriteWord(b + h::kPoints, static_cast<uint16_t>(c.points));
   WriteWord(b + h::kAnalogPerFrame, static_cast<uint16_t>(c.analogPerFrame));
   WriteWord(b + h::kFirstFrame, static_cast<uint16_t>(c.firstFrame & 0xFFFF));
-  WriteWord(b + h::kLastFrame, c.lastFrame > 65535 ? 0xFFFF : static_cast<uint16_t>(std::max(c.lastFrame, 0)));
+  WriteWord(b + h::kLastFrame,
+            c.lastFrame > 65535 ? 0xFFFF : static_cast<uint16_t>(std::max(c.lastFrame, 0)));
   WriteWord(b + h::kMaxGap, static_cast<uint16_t>(c.maxGap));
   WriteFloat(b + h::kScale, m_PointScale);
   WriteWord(b + h::kDataStart, static_cast<uint16_t>(m_PointDataStart));
@@ -205,15 +211,18 @@ void C3DFile::BuildFrameRecord(int frame, std::vector<uint8_t>& record, std::vec
   uint8_t* p = record.data();
   for (std::size_t i = 0; i < points.size(); ++i, p += 4 * word) {
     const CRow* row = points[i];
-    const std::size_t stride = row && row->componentsStored > 0 ? static_cast<std::size_t>(row->componentsStored) : 5;
+    const std::size_t stride =
+        row && row->componentsStored > 0 ? static_cast<std::size_t>(row->componentsStored) : 5;
     const float r = Sample(row, f * stride + 3);
     const float m = Sample(row, f * stride + 4);
     const float factor = m_PointFactors[i];
     for (int k = 0; k < 3; ++k) {
       float v = 0.0f;
       if (r >= 0.0f) v = Sample(row, f * stride + k) / factor;
-      if (isFloat) c3d::WriteFloatAs(kind, p + k * word, v);
-      else c3d::WriteShortAs(kind, p + k * word, TruncateToShort(scale != 0.0f ? v / scale : 0.0f));
+      if (isFloat)
+        c3d::WriteFloatAs(kind, p + k * word, v);
+      else
+        c3d::WriteShortAs(kind, p + k * word, TruncateToShort(scale != 0.0f ? v / scale : 0.0f));
     }
     c3d::EncodeFourthValue(kind, p + 3 * word, scale, r < 0.0f ? -1.0f : r, m);
   }
@@ -223,11 +232,15 @@ void C3DFile::BuildFrameRecord(int frame, std::vector<uint8_t>& record, std::vec
     for (int c = 0; c < channels; ++c, p += word) {
       const CRow* row = analogs[c];
       const float v = Sample(row, f * spf + s);
-      const float gain = (c < static_cast<int>(m_AnalogScales.size()) ? m_AnalogScales[c] : 1.0f) * m_AnalogGenScale;
-      const float offset = c < static_cast<int>(m_AnalogOffsets.size()) ? static_cast<float>(m_AnalogOffsets[c]) : 0.0f;
+      const float gain =
+          (c < static_cast<int>(m_AnalogScales.size()) ? m_AnalogScales[c] : 1.0f) * m_AnalogGenScale;
+      const float offset =
+          c < static_cast<int>(m_AnalogOffsets.size()) ? static_cast<float>(m_AnalogOffsets[c]) : 0.0f;
       const float count = (gain != 0.0f ? v / gain : 0.0f) + offset;
-      if (isFloat) c3d::WriteFloatAs(kind, p, count);
-      else c3d::WriteShortAs(kind, p, TruncateToShort(count));
+      if (isFloat)
+        c3d::WriteFloatAs(kind, p, count);
+      else
+        c3d::WriteShortAs(kind, p, TruncateToShort(count));
     }
 }
 
@@ -235,16 +248,20 @@ int64_t C3DFile::WriteDataSection(std::ofstream& out, int first, int last) {
   out.seekp(static_cast<std::streamoff>(std::max<int>(m_PointDataStart, 1) - 1) * 512);
   const std::size_t word = m_PointScale < 0.0f ? 4 : 2;
   const int spf = std::max<int>(m_AnalogSamplesPerFrame, 1);
-  const std::size_t n = (4 * static_cast<std::size_t>(m_PointsUsed) + static_cast<std::size_t>(m_AnalogUsed) * spf) * word;
+  const std::size_t n =
+      (4 * static_cast<std::size_t>(m_PointsUsed) + static_cast<std::size_t>(m_AnalogUsed) * spf) * word;
   if (n > 0 && last >= first) {
     const bool processed = m_Save.writeProcessed;
     std::vector<CRow*> points;
     m_PointFactors.clear();
     for (int p = 0; p < m_PointsUsed; ++p) {
-      const std::string label = p < static_cast<int>(m_Save.outputPoints.size()) ? m_Save.outputPoints[p]
-                                                                                 : GetTargetName(p + 1);
-      CRow* row = m_pDataTable ? m_pDataTable->FindSignal(m_FileName, label, SignalTypes::TARGET, processed, "") : nullptr;
-      if (!row && m_pDataTable) row = m_pDataTable->FindSignal(m_FileName, label, SignalTypes::TARGET, !processed, "");
+      const std::string label =
+          p < static_cast<int>(m_Save.outputPoints.size()) ? m_Save.outputPoints[p] : GetTargetName(p + 1);
+      CRow* row = m_pDataTable
+                      ? m_pDataTable->FindSignal(m_FileName, label, SignalTypes::TARGET, processed, "")
+                      : nullptr;
+      if (!row && m_pDataTable)
+        row = m_pDataTable->FindSignal(m_FileName, label, SignalTypes::TARGET, !processed, "");
       points.push_back(row);
       float factor = GetLabelUnitsFactor(label);
       if (!(factor != 0.0f) || !std::isfinite(factor)) factor = 1.0f;
@@ -254,14 +271,17 @@ int64_t C3DFile::WriteDataSection(std::ofstream& out, int first, int last) {
     for (int c = 0; c < m_AnalogUsed; ++c) {
       std::string label = GetAnalogLabel(c);
       TrimRightWhitespace(label);
-      CRow* row = m_pDataTable ? m_pDataTable->FindSignal(m_FileName, label, SignalTypes::ANALOG, processed, "") : nullptr;
+      CRow* row = m_pDataTable
+                      ? m_pDataTable->FindSignal(m_FileName, label, SignalTypes::ANALOG, processed, "")
+                      : nullptr;
       if (!row && processed && m_pDataTable)
         row = m_pDataTable->FindSignal(m_FileName, label, SignalTypes::ANALOG, false, "");
       analogs.push_back(row);
     }
     // Frames are built into one buffer of many records and written together.
     const std::size_t perChunk = std::max<std::size_t>(1, (4u << 20) / n);
-    std::vector<uint8_t> buffer(std::min<std::size_t>(perChunk, static_cast<std::size_t>(last - first + 1)) * n);
+    std::vector<uint8_t> buffer(std::min<std::size_t>(perChunk, static_cast<std::size_t>(last - first + 1)) *
+                                n);
     std::vector<uint8_t> record(n);
     std::size_t used = 0;
     for (int frame = first; frame <= last; ++frame) {
@@ -283,7 +303,8 @@ void C3DFile::WriteRotationSection(std::ofstream& out, int64_t position, int fir
   if (m_RotationsUsed == 0) return;
   const int block = position >= 0 ? static_cast<int>(position / 512 + 1) : 0;
   // Records begin at the start of the block that ROTATION:DATA_START names.
-  const int64_t start = position >= 0 ? static_cast<int64_t>(block - 1) * 512 + (position % 512 ? 512 : 0) : 0;
+  const int64_t start =
+      position >= 0 ? static_cast<int64_t>(block - 1) * 512 + (position % 512 ? 512 : 0) : 0;
   const int startBlock = static_cast<int>(start / 512 + 1);
   DeleteParameter("DATA_START", "ROTATION");
   WriteIntScalar("DATA_START", "ROTATION", static_cast<int16_t>(startBlock), "Rotation Data Start");
@@ -295,8 +316,8 @@ void C3DFile::WriteRotationSection(std::ofstream& out, int64_t position, int fir
   const std::size_t n = static_cast<std::size_t>(m_RotationsUsed) * 17 * word;
   std::vector<CRow*> rows;
   for (int i = 0; i < m_RotationsUsed; ++i)
-    rows.push_back(m_pDataTable ? m_pDataTable->FindSignal(m_FileName, GetRotationLabel(i), SignalTypes::ROTATION,
-                                                           m_Save.writeProcessed, "")
+    rows.push_back(m_pDataTable ? m_pDataTable->FindSignal(m_FileName, GetRotationLabel(i),
+                                                           SignalTypes::ROTATION, m_Save.writeProcessed, "")
                                 : nullptr);
   std::vector<uint8_t> record(n);
   out.seekp(static_cast<std::streamoff>(start));
@@ -305,8 +326,11 @@ void C3DFile::WriteRotationSection(std::ofstream& out, int64_t position, int fir
     for (int i = 0; i < m_RotationsUsed; ++i)
       for (int k = 0; k < 17; ++k, p += word) {
         const float v = Sample(rows[i], static_cast<std::size_t>(frame - 1) * 17 + k);
-        if (isFloat) c3d::WriteFloatAs(m_OutputProcessor, p, v);
-        else c3d::WriteShortAs(m_OutputProcessor, p, TruncateToShort(m_PointScale != 0.0f ? v / m_PointScale : 0.0f));
+        if (isFloat)
+          c3d::WriteFloatAs(m_OutputProcessor, p, v);
+        else
+          c3d::WriteShortAs(m_OutputProcessor, p,
+                            TruncateToShort(m_PointScale != 0.0f ? v / m_PointScale : 0.0f));
       }
     out.write(reinterpret_cast<const char*>(record.data()), static_cast<std::streamsize>(n));
   }
@@ -321,10 +345,12 @@ void C3DFile::AddLandmarkPoints() {
   }
   for (CRow* lm : landmarks) {
     if (lm->processed) continue;
-    const bool listed = std::any_of(m_Save.landmarkPoints.begin(), m_Save.landmarkPoints.end(),
-                                    [&](const std::string& n) { return CompareNoCase(n, lm->signalName) == 0; });
+    const bool listed =
+        std::any_of(m_Save.landmarkPoints.begin(), m_Save.landmarkPoints.end(),
+                    [&](const std::string& n) { return CompareNoCase(n, lm->signalName) == 0; });
     if (!listed) continue;
-    if (m_pDataTable->FindSignal(m_FileName, lm->signalName, SignalTypes::TARGET, m_Save.writeProcessed, "")) continue;
+    if (m_pDataTable->FindSignal(m_FileName, lm->signalName, SignalTypes::TARGET, m_Save.writeProcessed, ""))
+      continue;
     const std::string name = lm->signalName;
     const std::vector<float> samples = lm->samples;
     const std::size_t stride = lm->componentsStored > 0 ? static_cast<std::size_t>(lm->componentsStored) : 3;
@@ -347,7 +373,8 @@ void C3DFile::AddLandmarkPoints() {
 
 void C3DFile::RemoveLandmarkPoints() {
   for (const auto& name : m_Save.temporaryPoints)
-    if (m_pDataTable) m_pDataTable->DeleteSignal(name, SignalTypes::TARGET, m_FileName, m_Save.writeProcessed, "");
+    if (m_pDataTable)
+      m_pDataTable->DeleteSignal(name, SignalTypes::TARGET, m_FileName, m_Save.writeProcessed, "");
   UpdateParameterGroups();
 }
 
@@ -381,7 +408,8 @@ void C3DFile::LimitParameterBlocks() {
     std::size_t pos = 4;
     c3d::RecordView r;
     std::size_t lastGood = 4;
-    while (pos < m_ParameterSection.size() && c3d::ParseRecord(m_ParameterSection, m_InputProcessor, pos, r)) {
+    while (pos < m_ParameterSection.size() &&
+           c3d::ParseRecord(m_ParameterSection, m_InputProcessor, pos, r)) {
       if (r.offset == 0 || r.Next() >= m_ParameterSection.size()) break;
       pos = r.Next();
       lastGood = pos;
@@ -402,7 +430,8 @@ void C3DFile::SaveC3DWithPointOrder(const std::string& path, const std::vector<i
   m_HeaderCopy.firstParameterBlock = 2;
   UpdateAnalogGroup();
   CleanPointUnits();
-  std::size_t width = m_Save.fourCharacterLabels ? 4 : static_cast<std::size_t>(std::max(m_PointLabelLength, 1));
+  std::size_t width =
+      m_Save.fourCharacterLabels ? 4 : static_cast<std::size_t>(std::max(m_PointLabelLength, 1));
   std::string block;
   std::vector<std::string> chosen;
   for (int i = 0; i < m_PointsUsed && i < static_cast<int>(labelPositions.size()); ++i) {
@@ -434,7 +463,8 @@ void C3DFile::ApplyExportOptions(const C3DExportOptions& o) {
   m_Save.headerEventDefinitions = o.eventLabels;
   if (!o.startFrame.empty()) m_Save.firstFrameText = o.startFrame;
   if (!o.endFrame.empty()) m_Save.lastFrameText = o.endFrame;
-  if (!o.keepProcessorType && o.processorType >= 1 && o.processorType <= 3) m_OutputProcessor = o.processorType;
+  if (!o.keepProcessorType && o.processorType >= 1 && o.processorType <= 3)
+    m_OutputProcessor = o.processorType;
 }
 
 void C3DFile::ExportC3D(const C3DExportOptions& options, const std::string& path) {

@@ -14,7 +14,9 @@
 namespace {
 constexpr float kMissing = -999999.0f;
 
-bool IsEof(const std::string& text) { return CompareNoCase(text, "EOF") == 0; }
+bool IsEof(const std::string& text) {
+  return CompareNoCase(text, "EOF") == 0;
+}
 
 // The text is numeric after trimming; the trimmed copy is given back.
 bool IsNumber(const std::string& text, std::string& trimmed) {
@@ -38,7 +40,9 @@ bool EvaluateSingleNumber(const std::string& text, const std::string& path, doub
 }
 
 // The frame after a rounded sample index; saturates instead of overflowing.
-int32_t NextFrame(int32_t rounded) { return rounded == INT32_MAX ? INT32_MAX : rounded + 1; }
+int32_t NextFrame(int32_t rounded) {
+  return rounded == INT32_MAX ? INT32_MAX : rounded + 1;
+}
 
 int32_t TruncateToInt(double value) {
   if (!(std::fabs(value) < 2147483647.0)) return value < 0 ? INT32_MIN : INT32_MAX;
@@ -64,7 +68,8 @@ bool ZIdCapDataFile::FindEventTimes(const std::string& name, std::vector<float>&
 int32_t ZIdCapDataFile::EventTextToFrame(const std::string& text) {
   if (m_pDataTable == nullptr) return -999999;
   std::vector<float> times;
-  if (FindEventTimes(text, times) && !times.empty()) return NextFrame(RoundHalfAway(times.front() * GetPointRate()));
+  if (FindEventTimes(text, times) && !times.empty())
+    return NextFrame(RoundHalfAway(times.front() * GetPointRate()));
   std::string trimmed;
   if (IsNumber(text, trimmed)) return LeadingInteger(trimmed);
   return -999999;
@@ -89,7 +94,8 @@ int32_t ZIdCapDataFile::FrameTextToFrame(const std::string& text, float rate) {
   if (!(rate > 0.0f)) return -999999;
   if (IsEof(text)) {
     if (rate == GetAnalogRate())
-      return static_cast<int32_t>(std::min<int64_t>(int64_t{m_FrameCount} * m_AnalogSamplesPerFrame, INT32_MAX));
+      return static_cast<int32_t>(
+          std::min<int64_t>(int64_t{m_FrameCount} * m_AnalogSamplesPerFrame, INT32_MAX));
     return m_FrameCount;
   }
   std::string trimmed;
@@ -123,8 +129,8 @@ int32_t ZIdCapDataFile::TimeTextToFrame(const std::string& text, float rate) {
   return NextFrame(RoundHalfAway(rate * static_cast<float>(value)));
 }
 
-bool ZIdCapDataFile::GetEventBoundedTimes(const std::string& startName, const std::string& endName, float& start,
-                                          float& end) {
+bool ZIdCapDataFile::GetEventBoundedTimes(const std::string& startName, const std::string& endName,
+                                          float& start, float& end) {
   if (m_pDataTable == nullptr) return false;
   std::vector<float> starts;
   std::vector<float> ends;
@@ -175,10 +181,13 @@ bool ZIdCapDataFile::GetEventBoundedTimes(const std::string& startName, const st
   return false;
 }
 
-bool ZIdCapDataFile::GetEventSequenceTimes(const std::string& startName, const std::vector<std::string>& intermediates,
-                                           const std::string& endName, const std::vector<std::string>& exclusions,
-                                           float& start, float& end) {
-  if (intermediates.empty() && exclusions.empty()) return GetEventBoundedTimes(startName, endName, start, end);
+bool ZIdCapDataFile::GetEventSequenceTimes(const std::string& startName,
+                                           const std::vector<std::string>& intermediates,
+                                           const std::string& endName,
+                                           const std::vector<std::string>& exclusions, float& start,
+                                           float& end) {
+  if (intermediates.empty() && exclusions.empty())
+    return GetEventBoundedTimes(startName, endName, start, end);
   if (startName.empty() || endName.empty()) return false;
   std::vector<std::string> names;
   names.push_back(startName);
@@ -194,7 +203,8 @@ bool ZIdCapDataFile::FindEventSequenceTimes(float& start, float& end, const std:
   return search(0, start, names, m_FileName, exclusions, end, endOfFileTime);
 }
 
-bool ZIdCapDataFile::FindEventTimeInRange(const std::string& name, float from, float to, bool inclusive, float& time) {
+bool ZIdCapDataFile::FindEventTimeInRange(const std::string& name, float from, float to, bool inclusive,
+                                          float& time) {
   if (m_pDataTable == nullptr) return false;
   std::vector<float> times;
   if (!FindEventTimes(name, times)) return false;

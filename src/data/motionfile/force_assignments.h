@@ -18,17 +18,19 @@ using ForceSlotKeys = std::vector<std::vector<std::array<float, 3>>>;
 void FindPlatformSignalsOfAssignment(const ZIdCapDataFile& file, CSegmentForceAssignment& assignment);
 
 // Adds samples first..last (1-based) of a platform or structure source into the slots.
-void AccumulatePlatformForceIntoSlots(const std::string& folder, ZIdCapDataFile& file, std::vector<CRow*>& forceRows,
-                                      std::vector<CRow*>& copRows, std::vector<CRow*>& freeMomentRows,
-                                      ForceSlotKeys& keys, const CRow* sourceForce, const CRow* sourceCop,
-                                      const CRow* sourceFreeMoment, int structure, int platform, int firstSample,
-                                      int lastSample);
+void AccumulatePlatformForceIntoSlots(const std::string& folder, ZIdCapDataFile& file,
+                                      std::vector<CRow*>& forceRows, std::vector<CRow*>& copRows,
+                                      std::vector<CRow*>& freeMomentRows, ForceSlotKeys& keys,
+                                      const CRow* sourceForce, const CRow* sourceCop,
+                                      const CRow* sourceFreeMoment, int structure, int platform,
+                                      int firstSample, int lastSample);
 
 // Copies a custom force over frames first..last into the first free slot of matching rates.
 void CopyCustomForceIntoSlot(bool skip, const std::string& folder, ZIdCapDataFile& file,
                              std::vector<CRow*>& forceRows, std::vector<CRow*>& copRows,
-                             std::vector<CRow*>& freeMomentRows, const CRow* sourceForce, const CRow* sourceCop,
-                             const CRow* sourceFreeMoment, int firstSlotIndex, int firstFrame, int lastFrame);
+                             std::vector<CRow*>& freeMomentRows, const CRow* sourceForce,
+                             const CRow* sourceCop, const CRow* sourceFreeMoment, int firstSlotIndex,
+                             int firstFrame, int lastFrame);
 
 // "FALSE" becomes "ORIGINAL", "TRUE" becomes "PROCESSED" (any case); other texts unchanged.
 std::string CanonicalForceFolderName(const std::string& folder);

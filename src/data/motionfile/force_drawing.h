@@ -11,16 +11,16 @@ class ZIdCapDataFile;
 
 // The view options these operations read.
 struct ForceViewOptions {
-    bool groundReactionVectors = true;  // VIEW_GRF
-    bool structureVectors = true;       // VIEW_FORCE_STRUCTURE_VECTOR
+  bool groundReactionVectors = true;  // VIEW_GRF
+  bool structureVectors = true;       // VIEW_FORCE_STRUCTURE_VECTOR
 };
 
-void DrawForcePlatforms(ZIdCapDataFile& file, IForceDrawSink& sink, const ForceViewOptions& view, int32_t frame,
-                        float scale, float arrowSize1, float arrowSize2, int flag);
+void DrawForcePlatforms(ZIdCapDataFile& file, IForceDrawSink& sink, const ForceViewOptions& view,
+                        int32_t frame, float scale, float arrowSize1, float arrowSize2, int flag);
 void DrawForceButterfly(ZIdCapDataFile& file, IForceDrawSink& sink, float scale);
-void DrawCustomForces(ZIdCapDataFile& file, IForceDrawSink& sink, int32_t frame, float scale, float arrowSize1,
-                      float arrowSize2);
+void DrawCustomForces(ZIdCapDataFile& file, IForceDrawSink& sink, int32_t frame, float scale,
+                      float arrowSize1, float arrowSize2);
 void DrawQuorvinDeviceForces(ZIdCapDataFile& file, IForceDrawSink& sink, int32_t frame, float scale,
                              float arrowSize1, float arrowSize2);
-void DrawForceStructures(ZIdCapDataFile& file, IForceDrawSink& sink, const ForceViewOptions& view, int32_t frame,
-                         float scale, float arrowSize1, float arrowSize2, int flag);
+void DrawForceStructures(ZIdCapDataFile& file, IForceDrawSink& sink, const ForceViewOptions& view,
+                         int32_t frame, float scale, float arrowSize1, float arrowSize2, int flag);

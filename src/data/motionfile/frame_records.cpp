@@ -15,9 +15,13 @@ void KWDataV2::SetName(const std::string& text) {
   name[length] = '\0';
 }
 
-TargetDataV2::TargetDataV2() { ++g_targetRecords; }
+TargetDataV2::TargetDataV2() {
+  ++g_targetRecords;
+}
 
-int64_t kw::motionfile::TargetRecordsConstructed() { return g_targetRecords; }
+int64_t kw::motionfile::TargetRecordsConstructed() {
+  return g_targetRecords;
+}
 
 void InsertSortedTargetData(std::vector<TargetDataV2>& list, const TargetDataV2& record) {
   TargetDataV2 copy = record;
@@ -25,8 +29,9 @@ void InsertSortedTargetData(std::vector<TargetDataV2>& list, const TargetDataV2&
   TrimLeftWhitespace(key);
   TrimRightWhitespace(key);
   copy.SetName(key);
-  auto position = std::lower_bound(list.begin(), list.end(), key,
-                                   [](const TargetDataV2& item, const std::string& k) { return item.GetName() < k; });
+  auto position =
+      std::lower_bound(list.begin(), list.end(), key,
+                       [](const TargetDataV2& item, const std::string& k) { return item.GetName() < k; });
   if (position != list.end() && position->GetName() == key) {
     *position = copy;
     return;

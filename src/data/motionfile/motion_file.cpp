@@ -15,7 +15,8 @@ namespace {
 bool EqualsClassicNoCase(const std::string& a, const std::string& b) {
   if (a.size() != b.size()) return false;
   for (size_t i = 0; i < a.size(); ++i) {
-    if (std::toupper(static_cast<unsigned char>(a[i])) != std::toupper(static_cast<unsigned char>(b[i]))) return false;
+    if (std::toupper(static_cast<unsigned char>(a[i])) != std::toupper(static_cast<unsigned char>(b[i])))
+      return false;
   }
   return true;
 }
@@ -56,7 +57,8 @@ void ZIdCapDataFile::RemoveOwnRows() {
     if (type == SignalTypes::FRAME_NUMBERS) continue;
     DataTableFileEntry::RowList& slot = *entry.Slot(type);
     for (size_t i = slot.size(); i-- > 0;) {
-      if (slot[i]->deferred == m_FromWorkspaceLibrary) slot.erase(slot.begin() + static_cast<std::ptrdiff_t>(i));
+      if (slot[i]->deferred == m_FromWorkspaceLibrary)
+        slot.erase(slot.begin() + static_cast<std::ptrdiff_t>(i));
     }
     if (!slot.empty()) othersLeft = true;
   }
@@ -113,7 +115,9 @@ void ZIdCapDataFile::SetFileName(const std::string& newPath) {
   if (newPath != m_FileName) m_FileName = newPath;
 }
 
-float ZIdCapDataFile::GetPointRate() const { return m_PointRate == 0.0f ? 1.0f : m_PointRate; }
+float ZIdCapDataFile::GetPointRate() const {
+  return m_PointRate == 0.0f ? 1.0f : m_PointRate;
+}
 
 float ZIdCapDataFile::GetAnalogRate() const {
   if (m_PointRate != 0.0f && m_AnalogSamplesPerFrame != 0) return m_PointRate * m_AnalogSamplesPerFrame;
@@ -139,9 +143,9 @@ float ZIdCapDataFile::GetLabelUnitsFactor(const std::string& label) const {
   const struct {
     const std::vector<std::string>& labels;
     float factor;
-  } groups[] = {{m_AngleLabels, m_AngleUnitFactor},   {m_AngVelLabels, m_AngleUnitFactor},
-                {m_ForceLabels, m_ForceUnitFactor},   {m_GrfLabels, m_ForceUnitFactor},
-                {m_CopLabels, m_PointUnitFactor},     {m_MomentLabels, m_MomentUnitFactor},
+  } groups[] = {{m_AngleLabels, m_AngleUnitFactor},       {m_AngVelLabels, m_AngleUnitFactor},
+                {m_ForceLabels, m_ForceUnitFactor},       {m_GrfLabels, m_ForceUnitFactor},
+                {m_CopLabels, m_PointUnitFactor},         {m_MomentLabels, m_MomentUnitFactor},
                 {m_FreeMomentLabels, m_MomentUnitFactor}, {m_PowerLabels, m_PowerUnitFactor}};
   for (const auto& group : groups) {
     for (const std::string& entry : group.labels) {
@@ -193,9 +197,13 @@ int32_t ZIdCapDataFile::EmgSamplesPerFrame() const {
   return SamplesPerFrame(m_EmgRate, GetPointRate());
 }
 
-int32_t ZIdCapDataFile::RotationSamplesPerFrame() const { return SamplesPerFrame(m_RotationRate, GetPointRate()); }
+int32_t ZIdCapDataFile::RotationSamplesPerFrame() const {
+  return SamplesPerFrame(m_RotationRate, GetPointRate());
+}
 
-int32_t ZIdCapDataFile::PressureSamplesPerFrame() const { return SamplesPerFrame(m_PressureRate, GetPointRate()); }
+int32_t ZIdCapDataFile::PressureSamplesPerFrame() const {
+  return SamplesPerFrame(m_PressureRate, GetPointRate());
+}
 
 void ZIdCapDataFile::RenamePointLabel(const std::string& /*oldLabel*/, const std::string& /*newLabel*/) {}
 void ZIdCapDataFile::RenameAnalogLabel(const std::string& /*oldLabel*/, const std::string& /*newLabel*/) {}

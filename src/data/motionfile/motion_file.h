@@ -13,9 +13,9 @@
 
 #include "core/persistent_object.h"
 #include "data/motionfile/draw_sink.h"
-#include "force/force_items.h"
 #include "data/motionfile/frame_records.h"
 #include "data/workspace_services.h"
+#include "force/force_items.h"
 
 class CDataTable;
 class CRawStream;
@@ -112,12 +112,12 @@ class ZIdCapDataFile : public KWObject, public KWSerializeObject, public IMotion
   bool IsInFileSet(const std::string& fileSet) const;
 
   // --- Segment signals (processed KINETIC_KINEMATIC rows, folder = segment) ---
-  void GetSegmentSignalVector(const std::string& quantity, const std::string& segment, int32_t frame, CRow** slot,
-                              float out[3]);
+  void GetSegmentSignalVector(const std::string& quantity, const std::string& segment, int32_t frame,
+                              CRow** slot, float out[3]);
   void GetSegmentSignalVectorAt(const std::string& quantity, const std::string& segment, int32_t frame,
                                 int32_t entryIndex, CRow** slot, float out[3]);
-  void SetSegmentSignalVector(const std::string& quantity, const std::string& segment, int32_t frame, CRow** slot,
-                              const float values[3]);
+  void SetSegmentSignalVector(const std::string& quantity, const std::string& segment, int32_t frame,
+                              CRow** slot, const float values[3]);
 
   void GetProxEndForce(const std::string& seg, int32_t frame, CRow** slot, float out[3]);
   void GetProxEndTorque(const std::string& seg, int32_t frame, CRow** slot, float out[3]);
@@ -159,11 +159,11 @@ class ZIdCapDataFile : public KWObject, public KWSerializeObject, public IMotion
   float GetAnalogSample(int32_t channel, int32_t frame, int32_t subFrame, bool processedFirst);
 
   // --- Drawing of points and centre of mass ---
-  void DrawTargets(IDrawSink& sink, IView3dState& view, RenderMode mode, int32_t frame, bool labels1, bool labels2,
-                   float size, const TrailOptions& trail, bool colourByResidual);
+  void DrawTargets(IDrawSink& sink, IView3dState& view, RenderMode mode, int32_t frame, bool labels1,
+                   bool labels2, float size, const TrailOptions& trail, bool colourByResidual);
   void DrawCenterOfMass(IDrawSink& sink, int32_t frame, float size, bool label, const TrailOptions& trail);
-  void DrawCenterOfMassProjection(IDrawSink& sink, const IView3dState& view, int32_t frame, const float vertical[3],
-                                  const TrailOptions& trail);
+  void DrawCenterOfMassProjection(IDrawSink& sink, const IView3dState& view, int32_t frame,
+                                  const float vertical[3], const TrailOptions& trail);
 
   // --- Events, times and frames ---
   int32_t TimeToFrame(float time, bool analog) const;
@@ -172,10 +172,11 @@ class ZIdCapDataFile : public KWObject, public KWSerializeObject, public IMotion
   int32_t FrameTextToFrame(const std::string& text, float rate);
   float TimeTextToTime(const std::string& text, float limit);
   int32_t TimeTextToFrame(const std::string& text, float rate);
-  bool GetEventBoundedTimes(const std::string& startName, const std::string& endName, float& start, float& end);
+  bool GetEventBoundedTimes(const std::string& startName, const std::string& endName, float& start,
+                            float& end);
   bool GetEventSequenceTimes(const std::string& startName, const std::vector<std::string>& intermediates,
-                             const std::string& endName, const std::vector<std::string>& exclusions, float& start,
-                             float& end);
+                             const std::string& endName, const std::vector<std::string>& exclusions,
+                             float& start, float& end);
   bool FindEventSequenceTimes(float& start, float& end, const std::vector<std::string>& names,
                               const std::vector<std::string>& exclusions, float endOfFileTime);
   bool FindEventTimeInRange(const std::string& name, float from, float to, bool inclusive, float& time);
@@ -197,13 +198,14 @@ class ZIdCapDataFile : public KWObject, public KWSerializeObject, public IMotion
 
   // --- Target and analog frame records ---
   void GetTargetsAtFrame(std::vector<TargetDataV2>& out, int32_t entryIndex, int32_t frame, bool processed);
-  void GetTargetsAtNextFrame(std::vector<TargetDataV2>& out, int32_t entryIndex, int32_t frame, bool processed);
+  void GetTargetsAtNextFrame(std::vector<TargetDataV2>& out, int32_t entryIndex, int32_t frame,
+                             bool processed);
   void GetTargetsAtNextFrameOfFile(std::vector<TargetDataV2>& out, int32_t frame, bool processed);
   void GetAnalogsAtFrame(std::vector<AnalogDataV2>& out, int32_t entryIndex, int32_t frame, bool processed);
   void SetPointDisplayMode(const std::string& label, int32_t mode);
   int32_t GetPointDisplayMode(const std::string& label) const;
-  void SetKineticKinematicSample(CRow** slot, int32_t frame, const std::string& folder, const std::string& name,
-                                 float value);
+  void SetKineticKinematicSample(CRow** slot, int32_t frame, const std::string& folder,
+                                 const std::string& name, float value);
 
   // --- Force-platform signals, assignments and drawing (defined with the force code) ---
   void ComputeForcePlatformSignals();
@@ -212,8 +214,8 @@ class ZIdCapDataFile : public KWObject, public KWSerializeObject, public IMotion
                        int32_t processed, CRow*& rowCache);
   float GetCopSample(int32_t frame, int32_t structure, int32_t number, int32_t component, int32_t subFrame,
                      int32_t processed, CRow*& rowCache);
-  float GetFreeMomentSample(int32_t frame, int32_t structure, int32_t number, int32_t component, int32_t subFrame,
-                            int32_t processed, CRow*& rowCache);
+  float GetFreeMomentSample(int32_t frame, int32_t structure, int32_t number, int32_t component,
+                            int32_t subFrame, int32_t processed, CRow*& rowCache);
   float GetNamedForceSample(const std::string& name, int32_t frame, int32_t component);
   float GetNamedCopSample(const std::string& name, int32_t frame, int32_t component);
   bool AddSegmentForceAssignment(const CSegmentForceAssignment& assignment, CProcessingLog& log,
@@ -385,8 +387,8 @@ class ZIdCapDataFile : public KWObject, public KWSerializeObject, public IMotion
 
  private:
   CRow* FindTargetRow(int32_t entryIndex, const std::string& label, bool processed);
-  void AppendTargetRecord(std::vector<TargetDataV2>& out, const CRow& row, const std::string& label, int32_t frame,
-                          bool& stop);
+  void AppendTargetRecord(std::vector<TargetDataV2>& out, const CRow& row, const std::string& label,
+                          int32_t frame, bool& stop);
   bool FindEventTimes(const std::string& name, std::vector<float>& times);
   void RemoveOwnRows();
 };

@@ -17,14 +17,30 @@ EventSequenceSearch& SearchSlot() {
 }
 }  // namespace
 
-IMotionLinkModel* ActiveLinkModel() { return g_activeModel; }
-IMotionLinkModel* SetActiveLinkModel(IMotionLinkModel* model) { return std::exchange(g_activeModel, model); }
+IMotionLinkModel* ActiveLinkModel() {
+  return g_activeModel;
+}
+IMotionLinkModel* SetActiveLinkModel(IMotionLinkModel* model) {
+  return std::exchange(g_activeModel, model);
+}
 
-void SetExpressionEvaluator(MotionExpressionEvaluator evaluator) { EvaluatorSlot() = std::move(evaluator); }
-const MotionExpressionEvaluator& ExpressionEvaluator() { return EvaluatorSlot(); }
-void SetEventSequenceSearch(EventSequenceSearch search) { SearchSlot() = std::move(search); }
-const EventSequenceSearch& EventSequenceSearcher() { return SearchSlot(); }
+void SetExpressionEvaluator(MotionExpressionEvaluator evaluator) {
+  EvaluatorSlot() = std::move(evaluator);
+}
+const MotionExpressionEvaluator& ExpressionEvaluator() {
+  return EvaluatorSlot();
+}
+void SetEventSequenceSearch(EventSequenceSearch search) {
+  SearchSlot() = std::move(search);
+}
+const EventSequenceSearch& EventSequenceSearcher() {
+  return SearchSlot();
+}
 
-float DefaultMinimumForce() { return g_defaultMinimumForce; }
-void SetDefaultMinimumForce(float newtons) { g_defaultMinimumForce = newtons; }
+float DefaultMinimumForce() {
+  return g_defaultMinimumForce;
+}
+void SetDefaultMinimumForce(float newtons) {
+  g_defaultMinimumForce = newtons;
+}
 }  // namespace kw::motionfile

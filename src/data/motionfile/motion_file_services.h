@@ -15,7 +15,8 @@ class IMotionLinkModel {
   // 0-based index of the segment whose trimmed name equals the name ignoring case; -1 when none.
   virtual int32_t FindSegmentIndex(const std::string& segmentName) const = 0;
   // The tracking-target names of a segment; false when there is no such segment.
-  virtual bool GetSegmentTrackingTargets(const std::string& segmentName, std::vector<std::string>& targets) const = 0;
+  virtual bool GetSegmentTrackingTargets(const std::string& segmentName,
+                                         std::vector<std::string>& targets) const = 0;
   // The segment names of each inverse-kinematics link, in link order.
   virtual std::vector<std::vector<std::string>> GetInverseKinematicsLinks() const = 0;
   // The segment value by which the LSK offsets are scaled; false when there is no such segment.
@@ -24,13 +25,14 @@ class IMotionLinkModel {
 
 // Evaluates an expression text for a motion file (by path) with no named values. True when the
 // result is numeric with exactly one component holding exactly one number, given in value.
-using MotionExpressionEvaluator = std::function<bool(const std::string& text, const std::string& filePath, double& value)>;
+using MotionExpressionEvaluator =
+    std::function<bool(const std::string& text, const std::string& filePath, double& value)>;
 
 // Searches the next instance of an event sequence in a motion file (mode 0): on true start and end
 // are the instance's first and last event times.
-using EventSequenceSearch =
-    std::function<bool(int32_t mode, float& start, const std::vector<std::string>& names, const std::string& filePath,
-                       const std::vector<std::string>& exclusions, float& end, float endOfFileTime)>;
+using EventSequenceSearch = std::function<bool(
+    int32_t mode, float& start, const std::vector<std::string>& names, const std::string& filePath,
+    const std::vector<std::string>& exclusions, float& end, float endOfFileTime)>;
 
 namespace kw::motionfile {
 // The active link model (not owned; null when none).

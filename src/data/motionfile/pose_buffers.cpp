@@ -71,9 +71,10 @@ void ZIdCapDataFile::FreeSegmentPoseBuffers() {
 
 namespace {
 // Index of (frame, segment) in the blocks, or -1 outside them.
-std::ptrdiff_t PoseCell(int32_t frame, int32_t segment, int32_t frames, int32_t segmentsUsed, int32_t capacity,
-                        bool allocated) {
-  if (!allocated || frame < 0 || frame > frames || segment < 0 || segment >= segmentsUsed || segment >= capacity)
+std::ptrdiff_t PoseCell(int32_t frame, int32_t segment, int32_t frames, int32_t segmentsUsed,
+                        int32_t capacity, bool allocated) {
+  if (!allocated || frame < 0 || frame > frames || segment < 0 || segment >= segmentsUsed ||
+      segment >= capacity)
     return -1;
   return static_cast<std::ptrdiff_t>(frame) * capacity + segment;
 }
@@ -109,7 +110,8 @@ void ZIdCapDataFile::ClearInverseKinematicsSignals() {
   if (table == nullptr) return;
   int32_t entryIndex = 0;
   if (!table->FindFileEntry(m_FileName, entryIndex)) return;
-  const DataTableFileEntry::RowList& slot = *table->FileEntries[static_cast<size_t>(entryIndex)]->Slot(SignalTypes::DERIVED);
+  const DataTableFileEntry::RowList& slot =
+      *table->FileEntries[static_cast<size_t>(entryIndex)]->Slot(SignalTypes::DERIVED);
   for (size_t i = slot.size(); i-- > 0;) {
     if (CompareNoCase(slot[i]->folder, kInverseKinematicsFolder) == 0)
       table->DeleteSignalAt(static_cast<int32_t>(i), entryIndex, SignalTypes::DERIVED);
@@ -131,7 +133,8 @@ float ZIdCapDataFile::FitInverseKinematicsPolynomial(const std::string& name, in
   if (row == nullptr) return kMissing;
   const bool lskY = CompareNoCase(name, "LSK_Y") == 0;
   if (lskY || CompareNoCase(name, "LSK_Z") == 0) {
-    CRow* rotation = table->FindSignal(m_FileName, "LSK_ROT1", SignalTypes::P2D, true, kInverseKinematicsFolder);
+    CRow* rotation =
+        table->FindSignal(m_FileName, "LSK_ROT1", SignalTypes::P2D, true, kInverseKinematicsFolder);
     IMotionLinkModel* model = kw::motionfile::ActiveLinkModel();
     float scale = 0.0f;
     if (rotation == nullptr || model == nullptr || !model->GetSegmentLskScale("LSK", scale)) return kMissing;

@@ -22,15 +22,15 @@ void ReadVector(const CRow* row, int32_t frame, float out[3]) {
 }
 }  // namespace
 
-void ZIdCapDataFile::GetSegmentSignalVector(const std::string& quantity, const std::string& segment, int32_t frame,
-                                            CRow** slot, float out[3]) {
+void ZIdCapDataFile::GetSegmentSignalVector(const std::string& quantity, const std::string& segment,
+                                            int32_t frame, CRow** slot, float out[3]) {
   if (m_pDataTable != nullptr && *slot == nullptr)
     *slot = m_pDataTable->FindSignal(m_FileName, quantity, SignalTypes::KINETIC_KINEMATIC, true, segment);
   ReadVector(*slot, frame, out);
 }
 
-void ZIdCapDataFile::GetSegmentSignalVectorAt(const std::string& quantity, const std::string& segment, int32_t frame,
-                                              int32_t entryIndex, CRow** slot, float out[3]) {
+void ZIdCapDataFile::GetSegmentSignalVectorAt(const std::string& quantity, const std::string& segment,
+                                              int32_t frame, int32_t entryIndex, CRow** slot, float out[3]) {
   if (*slot != nullptr) {
     const CRow& row = **slot;
     const int64_t base = (static_cast<int64_t>(frame) - 1) * row.componentsStored;
@@ -42,12 +42,13 @@ void ZIdCapDataFile::GetSegmentSignalVectorAt(const std::string& quantity, const
     return;
   }
   if (m_pDataTable != nullptr)
-    *slot = m_pDataTable->FindSignalInFile(entryIndex, SignalTypes::KINETIC_KINEMATIC, quantity, true, segment);
+    *slot =
+        m_pDataTable->FindSignalInFile(entryIndex, SignalTypes::KINETIC_KINEMATIC, quantity, true, segment);
   ReadVector(*slot, frame, out);
 }
 
-void ZIdCapDataFile::SetSegmentSignalVector(const std::string& quantity, const std::string& segment, int32_t frame,
-                                            CRow** slot, const float values[3]) {
+void ZIdCapDataFile::SetSegmentSignalVector(const std::string& quantity, const std::string& segment,
+                                            int32_t frame, CRow** slot, const float values[3]) {
   if (m_pDataTable == nullptr || frame < 1) return;
   if (*slot == nullptr)
     *slot = m_pDataTable->FindSignal(m_FileName, quantity, SignalTypes::KINETIC_KINEMATIC, true, segment);
@@ -69,17 +70,18 @@ void ZIdCapDataFile::SetSegmentSignalVector(const std::string& quantity, const s
   for (int c = 0; c < 3; ++c) row.samples[base + static_cast<size_t>(c)] = values[c];
 }
 
-#define KW_SEGMENT_GET(Function, Quantity)                                                             \
+#define KW_SEGMENT_GET(Function, Quantity)                                                          \
   void ZIdCapDataFile::Function(const std::string& seg, int32_t frame, CRow** slot, float out[3]) { \
-    GetSegmentSignalVector(Quantity, seg, frame, slot, out);                                          \
+    GetSegmentSignalVector(Quantity, seg, frame, slot, out);                                        \
   }
-#define KW_SEGMENT_GET_AT(Function, Quantity)                                                                     \
-  void ZIdCapDataFile::Function(const std::string& seg, int32_t frame, int32_t entry, CRow** slot, float out[3]) { \
-    GetSegmentSignalVectorAt(Quantity, seg, frame, entry, slot, out);                                            \
+#define KW_SEGMENT_GET_AT(Function, Quantity)                                                      \
+  void ZIdCapDataFile::Function(const std::string& seg, int32_t frame, int32_t entry, CRow** slot, \
+                                float out[3]) {                                                    \
+    GetSegmentSignalVectorAt(Quantity, seg, frame, entry, slot, out);                              \
   }
-#define KW_SEGMENT_SET(Function, Quantity)                                                                   \
+#define KW_SEGMENT_SET(Function, Quantity)                                                              \
   void ZIdCapDataFile::Function(const std::string& seg, int32_t frame, CRow** slot, const float v[3]) { \
-    SetSegmentSignalVector(Quantity, seg, frame, slot, v);                                                  \
+    SetSegmentSignalVector(Quantity, seg, frame, slot, v);                                              \
   }
 
 KW_SEGMENT_GET(GetProxEndForce, "ProxEndForce")
@@ -138,7 +140,8 @@ float ZIdCapDataFile::GetTargetSampleByName(const std::string& name, int32_t fra
   if (m_pDataTable == nullptr || frame < 1 || name.empty() || component < 0 || component > 4) return kMissing;
   if (name == "ORIGIN") return 0.0f;
   CRow* row = nullptr;
-  return m_pDataTable->GetSignalSample(m_FileName, name, SignalTypes::TARGET, true, "", frame, 1, 0, component, row);
+  return m_pDataTable->GetSignalSample(m_FileName, name, SignalTypes::TARGET, true, "", frame, 1, 0,
+                                       component, row);
 }
 
 float ZIdCapDataFile::GetLandmarkSample(const std::string& name, int32_t frame, int32_t component,
@@ -146,8 +149,8 @@ float ZIdCapDataFile::GetLandmarkSample(const std::string& name, int32_t frame, 
   if (m_pDataTable == nullptr || frame < 1 || name.empty() || component < 0 || component > 4) return kMissing;
   if (name == "ORIGIN") return 0.0f;
   CRow* row = nullptr;
-  return m_pDataTable->GetSignalSample(m_FileName, name, SignalTypes::LANDMARK, processedFirst, "", frame, 1, 0,
-                                       component, row);
+  return m_pDataTable->GetSignalSample(m_FileName, name, SignalTypes::LANDMARK, processedFirst, "", frame, 1,
+                                       0, component, row);
 }
 
 float ZIdCapDataFile::GetAnalogSample(int32_t channel, int32_t frame, int32_t subFrame, bool processedFirst) {

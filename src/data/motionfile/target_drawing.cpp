@@ -42,12 +42,16 @@ PointSample ReadPoint(const CRow& row, int32_t frame) {
           SampleOrMissing(row, base + 3)};
 }
 
-bool Drawable(float residual) { return residual != kMissing && residual >= 0.0f; }
+bool Drawable(float residual) {
+  return residual != kMissing && residual >= 0.0f;
+}
 }  // namespace
 
 namespace kw::motionfile {
 
-DrawMaterial DefaultPointMaterial() { return DrawMaterial{}; }
+DrawMaterial DefaultPointMaterial() {
+  return DrawMaterial{};
+}
 
 DrawMaterial GapFilledPointMaterial() {
   DrawMaterial m;
@@ -109,10 +113,14 @@ void TrailColour(float residual, bool colourByResidual, float rgb[3]) {
 
 float PointRadius(int32_t displayMode, float size) {
   switch (displayMode) {
-    case 1: return size * 0.5f;
-    case 2: return size * 2.0f;
-    case 3: return 0.0f;
-    default: return size;
+    case 1:
+      return size * 0.5f;
+    case 2:
+      return size * 2.0f;
+    case 3:
+      return 0.0f;
+    default:
+      return size;
   }
 }
 
@@ -130,7 +138,8 @@ void TrailRange(const TrailOptions& trail, int32_t frame, int32_t frames, int32_
     last = frames;
     return;
   }
-  first = static_cast<int32_t>(std::clamp<int64_t>(static_cast<int64_t>(frame) - trail.framesBefore, 1, INT32_MAX));
+  first = static_cast<int32_t>(
+      std::clamp<int64_t>(static_cast<int64_t>(frame) - trail.framesBefore, 1, INT32_MAX));
   last = static_cast<int32_t>(std::min<int64_t>(frames, static_cast<int64_t>(frame) + trail.framesAfter));
 }
 
@@ -191,7 +200,8 @@ void DrawPointTrail(IDrawSink& sink, const CRow& row, int32_t first, int32_t las
 
 // A line strip through the centre of mass at each frame of the range, split at missing frames.
 template <typename VertexOf>
-void DrawCenterOfMassStrip(IDrawSink& sink, ZIdCapDataFile& file, int32_t first, int32_t last, VertexOf vertexOf) {
+void DrawCenterOfMassStrip(IDrawSink& sink, ZIdCapDataFile& file, int32_t first, int32_t last,
+                           VertexOf vertexOf) {
   CRow* slot = nullptr;
   bool open = false;
   for (int32_t f = first; f <= last; ++f) {
@@ -220,8 +230,9 @@ void DrawCenterOfMassStrip(IDrawSink& sink, ZIdCapDataFile& file, int32_t first,
 }
 }  // namespace
 
-void ZIdCapDataFile::DrawTargets(IDrawSink& sink, IView3dState& view, RenderMode mode, int32_t frame, bool labels1,
-                                 bool labels2, float size, const TrailOptions& trail, bool colourByResidual) {
+void ZIdCapDataFile::DrawTargets(IDrawSink& sink, IView3dState& view, RenderMode mode, int32_t frame,
+                                 bool labels1, bool labels2, float size, const TrailOptions& trail,
+                                 bool colourByResidual) {
   if (m_pDataTable == nullptr || frame < 1 || frame > m_FrameCount) return;
   sink.SetLighting(true);
   sink.SetBackFaceCulling(true);
@@ -360,7 +371,8 @@ void ZIdCapDataFile::DrawCenterOfMassProjection(IDrawSink& sink, const IView3dSt
     float floor = 0.0f;
     for (const CForceItem& platform : m_ForceItems.items) RaiseFloor(platform.corners, m, up, axis, floor);
     for (const CForceStructureItem& structure : m_ForceStructureItems.items) {
-      for (const CStructureSurface& surface : structure.surfaces) RaiseFloor(surface.corners, m, up, axis, floor);
+      for (const CStructureSurface& surface : structure.surfaces)
+        RaiseFloor(surface.corners, m, up, axis, floor);
     }
     float centre[3] = {m[0], m[1], m[2]};
     centre[axis] = floor;

@@ -18,8 +18,8 @@ CRow* ZIdCapDataFile::FindTargetRow(int32_t entryIndex, const std::string& label
   return row;
 }
 
-void ZIdCapDataFile::AppendTargetRecord(std::vector<TargetDataV2>& out, const CRow& row, const std::string& label,
-                                        int32_t frame, bool& stop) {
+void ZIdCapDataFile::AppendTargetRecord(std::vector<TargetDataV2>& out, const CRow& row,
+                                        const std::string& label, int32_t frame, bool& stop) {
   const int64_t k = (static_cast<int64_t>(frame) - 1) * row.componentsStored + 3;
   if (row.componentsStored < 4 || k >= static_cast<int64_t>(row.samples.size())) {
     stop = true;
@@ -80,7 +80,8 @@ void ZIdCapDataFile::GetTargetsAtNextFrame(std::vector<TargetDataV2>& out, int32
   }
 }
 
-void ZIdCapDataFile::GetTargetsAtNextFrameOfFile(std::vector<TargetDataV2>& out, int32_t frame, bool processed) {
+void ZIdCapDataFile::GetTargetsAtNextFrameOfFile(std::vector<TargetDataV2>& out, int32_t frame,
+                                                 bool processed) {
   if (m_pDataTable == nullptr) return;
   int32_t entryIndex = 0;
   if (!m_pDataTable->FindFileEntry(m_FileName, entryIndex)) return;
@@ -96,12 +97,13 @@ void ZIdCapDataFile::GetAnalogsAtFrame(std::vector<AnalogDataV2>& out, int32_t e
     if (label.empty()) continue;
     CRow* row = nullptr;
     if (processed) row = m_pDataTable->FindSignalInFile(entryIndex, SignalTypes::ANALOG, label, true, "");
-    if (row == nullptr) row = m_pDataTable->FindSignalInFile(entryIndex, SignalTypes::ANALOG, label, false, "");
+    if (row == nullptr)
+      row = m_pDataTable->FindSignalInFile(entryIndex, SignalTypes::ANALOG, label, false, "");
     if (row == nullptr) continue;
     AnalogDataV2 record;
     record.SetName(label);
-    const int64_t index =
-        (static_cast<int64_t>(frame) - 1) * m_AnalogSamplesPerFrame * static_cast<int64_t>(row->componentsStored);
+    const int64_t index = (static_cast<int64_t>(frame) - 1) * m_AnalogSamplesPerFrame *
+                          static_cast<int64_t>(row->componentsStored);
     record.value = (index < 0 || index >= static_cast<int64_t>(row->samples.size()))
                        ? kMissing
                        : row->samples[static_cast<size_t>(index)];
@@ -113,7 +115,8 @@ void ZIdCapDataFile::GetAnalogsAtFrame(std::vector<AnalogDataV2>& out, int32_t e
 void ZIdCapDataFile::SetPointDisplayMode(const std::string& label, int32_t mode) {
   const int32_t i = FindTargetIndex(label);
   if (i < 0) return;
-  if (m_PointDisplayModes.size() < static_cast<size_t>(i) + 1) m_PointDisplayModes.resize(static_cast<size_t>(i) + 1, 0);
+  if (m_PointDisplayModes.size() < static_cast<size_t>(i) + 1)
+    m_PointDisplayModes.resize(static_cast<size_t>(i) + 1, 0);
   m_PointDisplayModes[static_cast<size_t>(i)] = mode;
 }
 

@@ -41,7 +41,7 @@ Opened Open(const fs::path& path) {
   return o;
 }
 
-[[maybe_unused]] CRow* Target(Opened& o, const std::string& name) {
+CRow* Target(Opened& o, const std::string& name) {
   return o.table->FindSignal(o.file->m_FileName, name, SignalTypes::TARGET, false, "");
 }
 
@@ -61,10 +61,19 @@ TEST_F(C3DReaderSamples, EverySampleOpensOrIsRefusedWithAMessage) {
     Opened o = Open(path);
     const C3DFile& f = *o.file;
     const bool ok = f.m_OpenStatus == 0 && f.m_HeaderStatus == 0 && f.m_ParameterStatus == 0;
-    std::printf("%-60s ok=%d points=%d analog=%d rate=%g spf=%d frames=%d fp=%d err=%s\n",
-                path.filename().string().c_str(), ok, f.m_PointsUsed, f.m_AnalogUsed, f.m_PointRate,
-                f.m_AnalogSamplesPerFrame, f.m_FrameCount, f.m_ForceItems.used, f.GetReadError().c_str());
-    if (!ok) EXPECT_FALSE(f.GetReadError().empty());
+    if (!ok) {
+      EXPECT_FALSE(f.GetReadError().empty());
+      continue;
+    }
+    // Every opened trial has frames and at least points or analog channels, each row sized to them.
+    EXPECT_GT(f.m_FrameCount, 0);
+    EXPECT_GT(f.m_PointsUsed + f.m_AnalogUsed, 0);
+    EXPECT_GT(f.m_PointRate, 0.0f);
+    for (int p = 1; p <= f.m_PointsUsed; ++p) {
+      const CRow* row = Target(o, f.GetTargetName(p));
+      ASSERT_NE(row, nullptr) << f.GetTargetName(p);
+      EXPECT_EQ(row->samples.size(), static_cast<std::size_t>(f.m_FrameCount) * 5);
+    }
   }
 }
 
@@ -75,7 +84,8 @@ namespace {
 double MaxDifference(Opened& a, Opened& b, bool analog) {
   const SignalType type = analog ? SignalTypes::ANALOG : SignalTypes::TARGET;
   int32_t ea = -1, eb = -1;
-  if (!a.table->FindFileEntry(a.file->m_FileName, ea) || !b.table->FindFileEntry(b.file->m_FileName, eb)) return -1;
+  if (!a.table->FindFileEntry(a.file->m_FileName, ea) || !b.table->FindFileEntry(b.file->m_FileName, eb))
+    return -1;
   const auto& rows = *a.table->FileEntries[ea]->Slot(type);
   if (rows.size() != b.table->FileEntries[eb]->Slot(type)->size()) return -1;
   double worst = 0.0;
@@ -102,8 +112,12 @@ TEST_F(C3DReaderSamples, TheSixVariantsOfOneTrialGiveTheSameValues) {
     double pointTolerance;  // metres: integer files are rounded to the point scale
   };
   const Set sets[] = {
-      {"c3d.org/sample01", {"Eb015pr.c3d", "Eb015pi.c3d", "Eb015sr.c3d", "Eb015si.c3d", "Eb015vr.c3d", "Eb015vi.c3d"}, 1e-6},
-      {"c3d.org/sample02", {"pc_real.c3d", "pc_int.c3d", "sgi_real.c3d", "sgi_int.c3d", "dec_real.c3d", "dec_int.c3d"}, 1e-6},
+      {"c3d.org/sample01",
+       {"Eb015pr.c3d", "Eb015pi.c3d", "Eb015sr.c3d", "Eb015si.c3d", "Eb015vr.c3d", "Eb015vi.c3d"},
+       1e-6},
+      {"c3d.org/sample02",
+       {"pc_real.c3d", "pc_int.c3d", "sgi_real.c3d", "sgi_int.c3d", "dec_real.c3d", "dec_int.c3d"},
+       1e-6},
   };
   for (const auto& set : sets) {
     Opened reference = Open(kData / set.folder / set.files[0]);
@@ -164,8 +178,9 @@ TEST_F(C3DReaderSamples, BrokenFilesAreRefusedWithAClearMessage) {
   EXPECT_NE(empty.file->GetReadError().find("Error!"), std::string::npos);
   Opened missing = Open(kData / "no-such-file.c3d");
   EXPECT_EQ(missing.file->m_OpenStatus, -1);
-  EXPECT_EQ(missing.table->FindSignal(missing.file->m_FileName, "FRAMES", SignalTypes::FRAME_NUMBERS, false, ""),
-            nullptr);
+  EXPECT_EQ(
+      missing.table->FindSignal(missing.file->m_FileName, "FRAMES", SignalTypes::FRAME_NUMBERS, false, ""),
+      nullptr);
   // The damaged parameter section is repaired: the file opens with its points.
   Opened bad = Open(kData / "c3d.org/sample18/bad_parameter_section.c3d");
   EXPECT_EQ(bad.file->m_ParameterStatus, 0);
@@ -202,11 +217,24 @@ TEST_F(C3DReaderSamples, SavedSamplesReadBackWithTheirDataAndParameters) {
       std::string group;
       for (const auto& g : before.m_Groups)
         if (g.id == p.groupId) group = g.name;
-      if (group.empty() || p.name == "LONG_FRAMES" || p.name == "ORIGINAL_FIRST_FRAME" || p.name == "DESCRIPTION" ||
-          p.name == "OFFSETS" || p.name == "GAITWAY_MIDLINE" || p.name == "UNIT" || group == "EVENT")
+      if (group.empty() || p.name == "LONG_FRAMES" || p.name == "ORIGINAL_FIRST_FRAME" ||
+          p.name == "DESCRIPTION" || p.name == "OFFSETS" || p.name == "GAITWAY_MIDLINE" || p.name == "UNIT" ||
+          group == "EVENT")
         continue;
       C3DParameterRecord r;
       EXPECT_TRUE(after.FindParameter(group, p.name, r)) << group << ":" << p.name;
     }
   }
+}
+
+TEST_F(C3DReaderSamples, ObjectHeightLowersOriginsOnceAndRaisesCorners) {
+  Opened o = Open(kData / "c3d.org/sample01/Eb015pr.c3d");
+  ASSERT_GT(o.file->m_ForceItems.items.size(), 0u);
+  const CForceItem before = o.file->m_ForceItems.items[0];
+  o.file->SetObjectHeightOnForcePlatforms(2, 0.05f);
+  const CForceItem& after = o.file->m_ForceItems.items[0];
+  EXPECT_NEAR(after.origin[2], before.origin[2] - 0.05f, 1e-6);
+  EXPECT_NEAR(after.corners[0][2], before.corners[0][2] + 0.05f, 1e-6);
+  o.file->CorrectForcePlatformOrigins();
+  EXPECT_NEAR(o.file->m_ForceItems.items[0].origin[2], before.origin[2] - 0.05f, 1e-6);
 }

@@ -1,9 +1,14 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
+#include <cstring>
 #include <filesystem>
+#include <fstream>
+#include <iterator>
 #include <memory>
 
+#include "core/text_catalogue.h"
 #include "data/c3d/c3d_file.h"
 #include "data/data_table.h"
 #include "data/row.h"
@@ -25,11 +30,16 @@ struct Trial {
   std::unique_ptr<C3DFile> file;
 };
 
-float PointValue(int p, int f, int c) { return 0.01f * static_cast<float>(p + 1) + 0.001f * f + 0.1f * c; }
-float AnalogValue(int c, int s) { return static_cast<float>((c + 1) * 10 + (s % 50)) * 0.01f; }
+float PointValue(int p, int f, int c) {
+  return 0.01f * static_cast<float>(p + 1) + 0.001f * f + 0.1f * c;
+}
+float AnalogValue(int c, int s) {
+  return static_cast<float>((c + 1) * 10 + (s % 50)) * 0.01f;
+}
 
 // A trial built the way importers build theirs: an empty file filled through the editing calls.
-Trial MakeTrial(int points, int channels, int frames, int spf, float scale, const std::string& labelPrefix = "M") {
+Trial MakeTrial(int points, int channels, int frames, int spf, float scale,
+                const std::string& labelPrefix = "M") {
   Trial t;
   t.file = C3DFile::CreateEmpty("memory.c3d", t.table.get(), 5);
   C3DFile& f = *t.file;
@@ -52,8 +62,10 @@ Trial MakeTrial(int points, int channels, int frames, int spf, float scale, cons
   }
   for (int c = 0; c < channels; ++c) {
     f.AddAnalogChannel("A" + std::to_string(c + 1), "", "V", 0.01f);
-    CRow* row = t.table->FindSignal(f.m_FileName, "A" + std::to_string(c + 1), SignalTypes::ANALOG, false, "");
-    for (std::size_t i = 0; i < row->samples.size(); ++i) row->samples[i] = AnalogValue(c, static_cast<int>(i));
+    CRow* row =
+        t.table->FindSignal(f.m_FileName, "A" + std::to_string(c + 1), SignalTypes::ANALOG, false, "");
+    for (std::size_t i = 0; i < row->samples.size(); ++i)
+      row->samples[i] = AnalogValue(c, static_cast<int>(i));
   }
   return t;
 }
@@ -187,7 +199,8 @@ TEST(C3DRoundTrip, MoreThan65535FramesAndMoreThan255Labels) {
     Trial back = Read(path);
     ASSERT_EQ(back.file->m_PointsUsed, 300);
     // Points are listed in signal-table order; every label comes back.
-    for (const char* name : {"Marker1", "Marker256", "Marker300"}) EXPECT_GT(back.file->FindTargetNumber(name), 0) << name;
+    for (const char* name : {"Marker1", "Marker256", "Marker300"})
+      EXPECT_GT(back.file->FindTargetNumber(name), 0) << name;
     ExpectSameSignals(t, back, 1e-6f, 1e-6f);
   }
 }
@@ -204,4 +217,157 @@ TEST(C3DRoundTrip, InvalidIntegerPointsStayInvalid) {
   ASSERT_NE(row, nullptr);
   EXPECT_LT(row->samples[3 * 5 + 3], 0.0f);  // frame 4 of point 1 is a gap
   EXPECT_EQ(row->samples[3 * 5 + 0], -999999.0f);
+}
+
+namespace {
+
+std::vector<uint8_t> FileBytes(const fs::path& path) {
+  std::ifstream in(path, std::ios::binary);
+  return std::vector<uint8_t>(std::istreambuf_iterator<char>(in), {});
+}
+
+void WriteBytes(const fs::path& path, const std::vector<uint8_t>& bytes) {
+  std::ofstream out(path, std::ios::binary | std::ios::trunc);
+  out.write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
+}
+
+fs::path SavedTrial(const std::string& name, int points, int channels, int frames, int spf, float scale) {
+  Trial t = MakeTrial(points, channels, frames, spf, scale);
+  t.file->UpdateParameterGroups();
+  const fs::path path = TempPath(name);
+  t.file->SaveC3D(path.string());
+  return path;
+}
+
+}  // namespace
+
+TEST(C3DReaderMends, HeaderEventsAreClampedToTheEighteenTheHeaderHolds) {
+  kw::platform::ScriptedUserInterface ui;
+  const fs::path path = SavedTrial("events18.c3d", 1, 0, 100, 1, -1.0f);
+  auto bytes = FileBytes(path);
+  c3d::WriteWordAs(1, &bytes[c3d::header::kEventCount], 500);
+  for (int i = 0; i < 18; ++i) {
+    c3d::WriteFloatAs(1, &bytes[c3d::header::kEventTimes + 4 * i], 0.1f * i);
+    std::memcpy(&bytes[c3d::header::kEventLabels + 4 * i], i % 2 ? "R*S " : "LHS ", 4);
+  }
+  WriteBytes(path, bytes);
+  Trial back = Read(path);
+  EXPECT_EQ(back.file->GetHeaderEventCount(), 18);
+  EXPECT_EQ(back.file->GetHeaderEventLabel(1), "R S ");  // an asterisk becomes a blank
+  CRow* lhs = back.table->FindSignal(back.file->m_FileName, "LHS", SignalTypes::EVENT_LABEL, false, "");
+  ASSERT_NE(lhs, nullptr);
+  EXPECT_EQ(lhs->samples.size(), 9u);
+  EXPECT_TRUE(std::is_sorted(lhs->samples.begin(), lhs->samples.end()));
+}
+
+TEST(C3DReaderMends, AnUnknownProcessorIsAskedThroughTheUserInterface) {
+  CreateTextCatalogue();
+  const fs::path path = SavedTrial("processor.c3d", 2, 1, 5, 1, -1.0f);
+  auto bytes = FileBytes(path);
+  bytes[512 + 3] = 99;
+  WriteBytes(path, bytes);
+  {
+    kw::platform::ScriptedUserInterface ui;
+    ui.boxAnswers.push_back(kw::platform::IDNO);
+    Trial refused = Read(path);
+    EXPECT_EQ(refused.file->m_HeaderStatus, -2);
+    ASSERT_EQ(ui.boxes.size(), 1u);
+    EXPECT_NE(ui.boxes[0].text.find("C3D file endian is not set to PC, VAX or SGI!"), std::string::npos);
+  }
+  {
+    kw::platform::ScriptedUserInterface ui;
+    ui.boxAnswers.push_back(kw::platform::IDYES);
+    Trial read = Read(path);
+    EXPECT_EQ(read.file->m_HeaderStatus, 0);
+    EXPECT_EQ(read.file->GetInputProcessor(), 1);
+    EXPECT_EQ(read.file->m_PointsUsed, 2);
+  }
+}
+
+TEST(C3DReaderMends, NonMultipleAnalogRatesKeepTheHeaderLayout) {
+  CreateTextCatalogue();
+  kw::platform::ScriptedUserInterface ui;
+  // 120 Hz points, 8 analog samples per frame in the header, ANALOG:RATE 1000: the computed value
+  // would be 9 and misalign every frame after the first.
+  Trial t = MakeTrial(1, 2, 20, 8, -1.0f);
+  t.file->SetPointRate(120.0f);
+  t.file->UpdateParameterGroups();
+  t.file->SetAnalogRate(1000.0f);
+  const fs::path path = TempPath("rates.c3d");
+  t.file->SaveC3D(path.string());
+  Trial back = Read(path);
+  EXPECT_EQ(back.file->m_AnalogSamplesPerFrame, 8);
+  ASSERT_FALSE(ui.boxes.empty());  // 21041: the rates disagree
+  EXPECT_NE(ui.boxes.back().text.find("ANALOG rate"), std::string::npos);
+  CRow* a2 = back.table->FindSignal(back.file->m_FileName, "A2", SignalTypes::ANALOG, false, "");
+  ASSERT_NE(a2, nullptr);
+  ASSERT_EQ(a2->samples.size(), 160u);
+  for (std::size_t i = 0; i < a2->samples.size(); ++i)
+    ASSERT_NEAR(a2->samples[i], AnalogValue(1, static_cast<int>(i)), 1e-5);
+}
+
+TEST(C3DReaderMends, UnitsWithALeadingBlankKeepTheirMeaning) {
+  kw::platform::ScriptedUserInterface ui;
+  Trial t = MakeTrial(1, 0, 5, 1, -1.0f);
+  t.file->SetPointUnits(" m");
+  t.file->CleanPointUnits();
+  std::string units;
+  ASSERT_TRUE(t.file->GetParameterString("UNITS", "POINT", units));
+  EXPECT_EQ(units, "m");
+  const fs::path path = TempPath("units.c3d");
+  t.file->UpdateParameterGroups();
+  t.file->SaveC3D(path.string());
+  Trial back = Read(path);
+  EXPECT_FLOAT_EQ(back.file->m_PointUnitFactor, 1.0f);
+}
+
+TEST(C3DReaderMends, TruncatedAndOversizedDataAreBounded) {
+  kw::platform::ScriptedUserInterface ui;
+  const fs::path path = SavedTrial("truncated.c3d", 3, 2, 50, 4, -1.0f);
+  auto bytes = FileBytes(path);
+  // Cut the file in the middle of frame 21 (the data start at block 7).
+  const std::size_t perFrame = (3 * 4 + 2 * 4) * 4;
+  bytes.resize(6 * 512 + 20 * perFrame + perFrame / 2);
+  WriteBytes(path, bytes);
+  Trial back = Read(path);
+  EXPECT_EQ(back.file->m_FrameCount, 21);
+  EXPECT_NE(back.file->GetReadError().find("Error!"), std::string::npos);
+  // A frame count far beyond the file: no giant allocation, the frames the file holds.
+  auto huge = FileBytes(SavedTrial("huge.c3d", 3, 2, 50, 4, -1.0f));
+  c3d::WriteWordAs(1, &huge[c3d::header::kLastFrame], 0xFFFF);
+  const fs::path hugePath = TempPath("huge_patched.c3d");
+  WriteBytes(hugePath, huge);
+  Trial big = Read(hugePath);
+  EXPECT_LE(big.file->m_FrameCount, 50);
+  // A header point count that disagrees with POINT:USED and the labels gives way to POINT:USED.
+  auto many = FileBytes(SavedTrial("many.c3d", 3, 0, 2, 1, -1.0f));
+  c3d::WriteWordAs(1, &many[c3d::header::kPoints], 60000);
+  const fs::path manyPath = TempPath("many_patched.c3d");
+  WriteBytes(manyPath, many);
+  Trial refused = Read(manyPath);
+  EXPECT_EQ(refused.file->m_PointsUsed, 3);  // POINT:USED wins over the header word
+}
+
+TEST(C3DWriter, FrameRangeTexts) {
+  kw::platform::ScriptedUserInterface ui;
+  struct Case {
+    const char* first;
+    const char* last;
+    int frames;
+  };
+  // 100 frames: "10".."3" saves 10 and 11; "150" saves frame 100 alone (not 100 and 101).
+  for (Case c : {Case{"0", "EOF", 100}, Case{"-5", "eof", 100}, Case{"abc", "EOF", 100}, Case{"10", "3", 2},
+                 Case{"150", "3", 1}, Case{"11", "20", 10}}) {
+    Trial t = MakeTrial(1, 1, 100, 2, -1.0f);
+    t.file->UpdateParameterGroups();
+    t.file->SetSaveFirstFrameText(c.first);
+    t.file->SetSaveLastFrameText(c.last);
+    const fs::path path = TempPath("range.c3d");
+    t.file->SaveC3D(path.string());
+    EXPECT_EQ(t.file->GetSaveFirstFrameText(), "1");
+    EXPECT_EQ(t.file->GetSaveLastFrameText(), "EOF");
+    EXPECT_EQ(t.file->m_FrameCount, 100);
+    Trial back = Read(path);
+    EXPECT_EQ(back.file->m_FrameCount, c.frames) << c.first << " " << c.last;
+  }
 }

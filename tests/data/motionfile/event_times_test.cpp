@@ -11,12 +11,18 @@ class ScopedEvaluator {
  public:
   ScopedEvaluator() {
     kw::motionfile::SetExpressionEvaluator([](const std::string& text, const std::string&, double& value) {
-      if (text == "10+2") value = 12.0;
-      else if (text == "ZERO") value = 0.0;
-      else if (text == "HALF") value = 0.5;
-      else if (text == "MISSING") value = -999999.0;
-      else if (text == "NEG") value = -7.9;
-      else return false;
+      if (text == "10+2")
+        value = 12.0;
+      else if (text == "ZERO")
+        value = 0.0;
+      else if (text == "HALF")
+        value = 0.5;
+      else if (text == "MISSING")
+        value = -999999.0;
+      else if (text == "NEG")
+        value = -7.9;
+      else
+        return false;
       return true;
     });
   }
@@ -154,9 +160,9 @@ TEST(Events, BoundedTimesFromFrameNumbers) {
 TEST(Events, SequencesGoThroughTheSearch) {
   MotionFileFixture f;
   std::vector<std::string> seen;
-  kw::motionfile::SetEventSequenceSearch([&](int32_t mode, float& start, const std::vector<std::string>& names,
-                                             const std::string& path, const std::vector<std::string>&, float& end,
-                                             float eof) {
+  kw::motionfile::SetEventSequenceSearch([&](int32_t mode, float& start,
+                                             const std::vector<std::string>& names, const std::string& path,
+                                             const std::vector<std::string>&, float& end, float eof) {
     EXPECT_EQ(mode, 0);
     EXPECT_EQ(path, "C:\\trials\\walk01.c3d");
     EXPECT_EQ(eof, -1.0f);

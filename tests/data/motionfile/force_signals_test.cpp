@@ -14,193 +14,195 @@ constexpr float kMissing = -999999.0f;
 const char* const kPath = "C:/trials/walk.c3d";
 
 class ForceSignals : public ::testing::Test {
-protected:
-    void SetUp() override {
-        table.AddFileEntry(kPath);
-        file.m_pDataTable = &table;
-        file.m_FileName = kPath;
-        file.m_PointRate = 100.0f;
-        file.m_FrameCount = 3;
-        file.m_AnalogSamplesPerFrame = 10;
-        file.m_AnalogRate = 1000.0f;
-        file.m_PointUnitFactor = 0.001f;
+ protected:
+  void SetUp() override {
+    table.AddFileEntry(kPath);
+    file.m_pDataTable = &table;
+    file.m_FileName = kPath;
+    file.m_PointRate = 100.0f;
+    file.m_FrameCount = 3;
+    file.m_AnalogSamplesPerFrame = 10;
+    file.m_AnalogRate = 1000.0f;
+    file.m_PointUnitFactor = 0.001f;
+  }
+
+  // Analog channel with a constant value at a rate.
+  void AddChannel(const std::string& label, float value, float rate = 1000.0f, bool processed = false) {
+    if (!processed) {
+      file.m_AnalogLabels.push_back(label);
+      file.m_AnalogUsed = static_cast<uint16_t>(file.m_AnalogLabels.size());
     }
+    auto row = std::make_unique<CRow>(kPath, label, "", SignalTypes::ANALOG, processed ? 1 : 0);
+    row->componentsStored = row->componentsUsed = 1;
+    row->rate = rate;
+    row->samples.assign(30, value);
+    ASSERT_TRUE(table.AddSignal(row.get()));
+    row.release();
+  }
 
-    // Analog channel with a constant value at a rate.
-    void AddChannel(const std::string& label, float value, float rate = 1000.0f, bool processed = false) {
-        if (!processed) {
-            file.m_AnalogLabels.push_back(label);
-            file.m_AnalogUsed = static_cast<uint16_t>(file.m_AnalogLabels.size());
-        }
-        auto row = std::make_unique<CRow>(kPath, label, "", SignalTypes::ANALOG, processed ? 1 : 0);
-        row->componentsStored = row->componentsUsed = 1;
-        row->rate = rate;
-        row->samples.assign(30, value);
-        ASSERT_TRUE(table.AddSignal(row.get()));
-        row.release();
-    }
+  // A type-2 floor platform reading channels first..first+5.
+  void AddType2Platform(int firstChannel) {
+    CForceItem item;
+    item.type = 2;
+    for (int k = 0; k < 6; ++k) item.channels[k] = static_cast<int16_t>(firstChannel + k);
+    item.origin[2] = -0.04f;
+    const float c[4][3] = {{0.2f, -0.3f, 0}, {-0.2f, -0.3f, 0}, {-0.2f, 0.3f, 0}, {0.2f, 0.3f, 0}};
+    for (int i = 0; i < 4; ++i)
+      for (int r = 0; r < 3; ++r) item.corners[i][r] = c[i][r];
+    item.zeroRange[0] = item.zeroRange[1] = 0;
+    file.m_ForceItems.items.push_back(item);
+    file.m_ForceItems.used = static_cast<uint16_t>(file.m_ForceItems.items.size());
+  }
 
-    // A type-2 floor platform reading channels first..first+5.
-    void AddType2Platform(int firstChannel) {
-        CForceItem item;
-        item.type = 2;
-        for (int k = 0; k < 6; ++k) item.channels[k] = static_cast<int16_t>(firstChannel + k);
-        item.origin[2] = -0.04f;
-        const float c[4][3] = {{0.2f, -0.3f, 0}, {-0.2f, -0.3f, 0}, {-0.2f, 0.3f, 0}, {0.2f, 0.3f, 0}};
-        for (int i = 0; i < 4; ++i)
-            for (int r = 0; r < 3; ++r) item.corners[i][r] = c[i][r];
-        item.zeroRange[0] = item.zeroRange[1] = 0;
-        file.m_ForceItems.items.push_back(item);
-        file.m_ForceItems.used = static_cast<uint16_t>(file.m_ForceItems.items.size());
-    }
+  void AddType2Channels(const std::string& stem) {
+    const float values[6] = {10, 20, -500, 5, -10, 2};  // moments in N mm
+    for (int k = 0; k < 6; ++k) AddChannel(stem + std::to_string(k), values[k]);
+  }
 
-    void AddType2Channels(const std::string& stem) {
-        const float values[6] = {10, 20, -500, 5, -10, 2};  // moments in N mm
-        for (int k = 0; k < 6; ++k) AddChannel(stem + std::to_string(k), values[k]);
-    }
+  CRow* Row(const std::string& name, SignalType type) {
+    return table.FindSignal(kPath, name, type, false, "");
+  }
 
-    CRow* Row(const std::string& name, SignalType type) { return table.FindSignal(kPath, name, type, false, ""); }
-
-    CDataTable table;
-    ZIdCapDataFile file;
+  CDataTable table;
+  ZIdCapDataFile file;
 };
 
 }  // namespace
 
 TEST(ForceSignalNames, Patterns) {
-    EXPECT_EQ(ForcePlatformSignalName(12), "FP12");
-    EXPECT_EQ(ForceStructureSignalName(2, 3), "FS2_3");
-    EXPECT_EQ(ForcePlatformRatio(1000.0f, 120.0f), 8);
-    EXPECT_LT(ForcePlatformRatio(kMissing, 100.0f), 1);
+  EXPECT_EQ(ForcePlatformSignalName(12), "FP12");
+  EXPECT_EQ(ForceStructureSignalName(2, 3), "FS2_3");
+  EXPECT_EQ(ForcePlatformRatio(1000.0f, 120.0f), 8);
+  EXPECT_LT(ForcePlatformRatio(kMissing, 100.0f), 1);
 }
 
 TEST_F(ForceSignals, PlatformSignalsFromAnalogChannels) {
-    AddType2Channels("A");
-    AddType2Platform(1);
-    file.ComputeForcePlatformSignals();
-    CRow* force = Row("FP1", SignalTypes::FORCE);
-    CRow* cop = Row("FP1", SignalTypes::COFP);
-    CRow* moment = Row("FP1", SignalTypes::FREEMOMENT);
-    ASSERT_TRUE(force && cop && moment);
-    EXPECT_EQ(force->rate, 1000.0f);
-    EXPECT_EQ(force->pointRate, 100.0f);
-    ASSERT_EQ(force->GetFrameCount(), 30);
-    EXPECT_NEAR(force->GetValue(30, 2), 500.0f, 1e-3f);
-    EXPECT_NEAR(force->GetValue(1, 1), -20.0f, 1e-4f);
-    EXPECT_NEAR(cop->GetValue(7, 0), 0.00078f, 1e-7f);
-    EXPECT_NEAR(cop->GetValue(7, 1), -0.00159f, 1e-7f);
-    EXPECT_NEAR(moment->GetValue(7, 2), -0.0023f, 1e-7f);
+  AddType2Channels("A");
+  AddType2Platform(1);
+  file.ComputeForcePlatformSignals();
+  CRow* force = Row("FP1", SignalTypes::FORCE);
+  CRow* cop = Row("FP1", SignalTypes::COFP);
+  CRow* moment = Row("FP1", SignalTypes::FREEMOMENT);
+  ASSERT_TRUE(force && cop && moment);
+  EXPECT_EQ(force->rate, 1000.0f);
+  EXPECT_EQ(force->pointRate, 100.0f);
+  ASSERT_EQ(force->GetFrameCount(), 30);
+  EXPECT_NEAR(force->GetValue(30, 2), 500.0f, 1e-3f);
+  EXPECT_NEAR(force->GetValue(1, 1), -20.0f, 1e-4f);
+  EXPECT_NEAR(cop->GetValue(7, 0), 0.00078f, 1e-7f);
+  EXPECT_NEAR(cop->GetValue(7, 1), -0.00159f, 1e-7f);
+  EXPECT_NEAR(moment->GetValue(7, 2), -0.0023f, 1e-7f);
 
-    // A rebuild refills the same rows.
-    file.ComputeForcePlatformSignals();
-    EXPECT_EQ(Row("FP1", SignalTypes::FORCE), force);
+  // A rebuild refills the same rows.
+  file.ComputeForcePlatformSignals();
+  EXPECT_EQ(Row("FP1", SignalTypes::FORCE), force);
 
-    CRow* cache = nullptr;
-    EXPECT_NEAR(file.GetForceSample(3, 0, 1, 2, 9, 0, cache), 500.0f, 1e-3f);
-    EXPECT_EQ(cache, force);
-    EXPECT_NEAR(file.GetForceSample(2, 0, 1, 0, 0, 0, cache), 10.0f, 1e-4f);
-    EXPECT_EQ(file.GetForceSample(1, 0, 1, 3, 0, 0, cache), kMissing);  // three components stored
-    EXPECT_NEAR(file.GetNamedCopSample("FP1", 1, 0), 0.00078f, 1e-7f);
+  CRow* cache = nullptr;
+  EXPECT_NEAR(file.GetForceSample(3, 0, 1, 2, 9, 0, cache), 500.0f, 1e-3f);
+  EXPECT_EQ(cache, force);
+  EXPECT_NEAR(file.GetForceSample(2, 0, 1, 0, 0, 0, cache), 10.0f, 1e-4f);
+  EXPECT_EQ(file.GetForceSample(1, 0, 1, 3, 0, 0, cache), kMissing);  // three components stored
+  EXPECT_NEAR(file.GetNamedCopSample("FP1", 1, 0), 0.00078f, 1e-7f);
 }
 
 TEST_F(ForceSignals, InvalidAddressesLeaveTheCache) {
-    AddType2Channels("A");
-    AddType2Platform(1);
-    file.ComputeForcePlatformSignals();
-    CRow* cache = nullptr;
-    EXPECT_EQ(file.GetForceSample(1, 0, 1, 4, 0, 0, cache), kMissing);
-    EXPECT_EQ(file.GetForceSample(0, 0, 1, 0, 0, 0, cache), kMissing);
-    EXPECT_EQ(file.GetCopSample(1, 0, 1, 0, -1, 0, cache), kMissing);
-    EXPECT_EQ(file.GetFreeMomentSample(1, 0, 0, 0, 0, 0, cache), kMissing);
-    EXPECT_EQ(cache, nullptr);
-    EXPECT_EQ(file.GetNamedForceSample("", 1, 0), kMissing);
+  AddType2Channels("A");
+  AddType2Platform(1);
+  file.ComputeForcePlatformSignals();
+  CRow* cache = nullptr;
+  EXPECT_EQ(file.GetForceSample(1, 0, 1, 4, 0, 0, cache), kMissing);
+  EXPECT_EQ(file.GetForceSample(0, 0, 1, 0, 0, 0, cache), kMissing);
+  EXPECT_EQ(file.GetCopSample(1, 0, 1, 0, -1, 0, cache), kMissing);
+  EXPECT_EQ(file.GetFreeMomentSample(1, 0, 0, 0, 0, 0, cache), kMissing);
+  EXPECT_EQ(cache, nullptr);
+  EXPECT_EQ(file.GetNamedForceSample("", 1, 0), kMissing);
 }
 
 TEST_F(ForceSignals, RateMismatchAndMissingChannels) {
-    AddType2Channels("A");
-    AddChannel("FAST", 1.0f, 2000.0f);
-    AddType2Platform(1);
-    AddType2Platform(1);
-    file.m_ForceItems.items[1].channels[3] = 7;  // the 2000 Hz channel
-    AddType2Platform(1);
-    file.m_ForceItems.items[2].channels[0] = 40;  // beyond the analog channels: first rate unknown
-    file.ComputeForcePlatformSignals();
-    EXPECT_EQ(Row("FP2", SignalTypes::FORCE)->rate, kMissing);
-    EXPECT_TRUE(Row("FP2", SignalTypes::FORCE)->samples.empty());
-    EXPECT_EQ(Row("FP3", SignalTypes::FORCE)->rate, kMissing);
-    EXPECT_TRUE(Row("FP3", SignalTypes::COFP)->samples.empty());
+  AddType2Channels("A");
+  AddChannel("FAST", 1.0f, 2000.0f);
+  AddType2Platform(1);
+  AddType2Platform(1);
+  file.m_ForceItems.items[1].channels[3] = 7;  // the 2000 Hz channel
+  AddType2Platform(1);
+  file.m_ForceItems.items[2].channels[0] = 40;  // beyond the analog channels: first rate unknown
+  file.ComputeForcePlatformSignals();
+  EXPECT_EQ(Row("FP2", SignalTypes::FORCE)->rate, kMissing);
+  EXPECT_TRUE(Row("FP2", SignalTypes::FORCE)->samples.empty());
+  EXPECT_EQ(Row("FP3", SignalTypes::FORCE)->rate, kMissing);
+  EXPECT_TRUE(Row("FP3", SignalTypes::COFP)->samples.empty());
 }
 
 TEST_F(ForceSignals, RatioOfNonMultipleRates) {
-    file.m_PointRate = 120.0f;
-    file.m_AnalogSamplesPerFrame = 9;
-    AddType2Channels("A");
-    AddType2Platform(1);
-    file.ComputeForcePlatformSignals();
-    EXPECT_EQ(Row("FP1", SignalTypes::FORCE)->GetFrameCount(), 24);  // round(1000 / 120) = 8 per frame
+  file.m_PointRate = 120.0f;
+  file.m_AnalogSamplesPerFrame = 9;
+  AddType2Channels("A");
+  AddType2Platform(1);
+  file.ComputeForcePlatformSignals();
+  EXPECT_EQ(Row("FP1", SignalTypes::FORCE)->GetFrameCount(), 24);  // round(1000 / 120) = 8 per frame
 }
 
 TEST_F(ForceSignals, ProcessedAnalogPreferredWhenAsked) {
-    AddType2Channels("A");
-    AddChannel("A2", -1000.0f, 1000.0f, true);  // processed Fz
-    AddType2Platform(1);
-    table.UseProcessedAnalogs = 1;
-    file.ComputeForcePlatformSignals();
-    EXPECT_NEAR(Row("FP1", SignalTypes::FORCE)->GetValue(1, 2), 1000.0f, 1e-3f);
-    table.UseProcessedAnalogs = 0;
-    file.ComputeForcePlatformSignals();
-    EXPECT_NEAR(Row("FP1", SignalTypes::FORCE)->GetValue(1, 2), 500.0f, 1e-3f);
+  AddType2Channels("A");
+  AddChannel("A2", -1000.0f, 1000.0f, true);  // processed Fz
+  AddType2Platform(1);
+  table.UseProcessedAnalogs = 1;
+  file.ComputeForcePlatformSignals();
+  EXPECT_NEAR(Row("FP1", SignalTypes::FORCE)->GetValue(1, 2), 1000.0f, 1e-3f);
+  table.UseProcessedAnalogs = 0;
+  file.ComputeForcePlatformSignals();
+  EXPECT_NEAR(Row("FP1", SignalTypes::FORCE)->GetValue(1, 2), 500.0f, 1e-3f);
 }
 
 TEST_F(ForceSignals, StructureOutputs) {
-    AddType2Channels("A");
-    AddType2Platform(1);
-    CForceStructureItem structure;
-    structure.inputPlatforms = {1};
-    CStructureSurface top;
-    const float c[4][3] = {{1, 1, 0.3f}, {-1, 1, 0.3f}, {-1, -1, 0.3f}, {1, -1, 0.3f}};
-    for (int i = 0; i < 4; ++i)
-        for (int r = 0; r < 3; ++r) top.corners[i][r] = c[i][r];
-    structure.surfaces = {top};
-    file.m_ForceStructureItems.items = {structure};
-    file.ComputeForcePlatformSignals();
+  AddType2Channels("A");
+  AddType2Platform(1);
+  CForceStructureItem structure;
+  structure.inputPlatforms = {1};
+  CStructureSurface top;
+  const float c[4][3] = {{1, 1, 0.3f}, {-1, 1, 0.3f}, {-1, -1, 0.3f}, {1, -1, 0.3f}};
+  for (int i = 0; i < 4; ++i)
+    for (int r = 0; r < 3; ++r) top.corners[i][r] = c[i][r];
+  structure.surfaces = {top};
+  file.m_ForceStructureItems.items = {structure};
+  file.ComputeForcePlatformSignals();
 
-    CRow* cop = Row("FS1_1", SignalTypes::COFP);
-    ASSERT_NE(cop, nullptr);
-    EXPECT_EQ(cop->componentsStored, 4);
-    EXPECT_EQ(cop->GetFrameCount(), 30);
-    EXPECT_NEAR(cop->GetValue(5, 2), 0.3f, 1e-5f);
-    EXPECT_EQ(cop->GetValue(5, 3), 0.0f);  // surface index
-    EXPECT_NEAR(Row("FS1_1", SignalTypes::FORCE)->GetValue(5, 2), 500.0f, 1e-3f);
-    EXPECT_FALSE(file.m_ForceItems.items[0].useForKinetics);
+  CRow* cop = Row("FS1_1", SignalTypes::COFP);
+  ASSERT_NE(cop, nullptr);
+  EXPECT_EQ(cop->componentsStored, 4);
+  EXPECT_EQ(cop->GetFrameCount(), 30);
+  EXPECT_NEAR(cop->GetValue(5, 2), 0.3f, 1e-5f);
+  EXPECT_EQ(cop->GetValue(5, 3), 0.0f);  // surface index
+  EXPECT_NEAR(Row("FS1_1", SignalTypes::FORCE)->GetValue(5, 2), 500.0f, 1e-3f);
+  EXPECT_FALSE(file.m_ForceItems.items[0].useForKinetics);
 
-    // A missing input platform: every output sample is missing.
-    file.m_ForceStructureItems.items[0].inputPlatforms = {3};
-    file.ComputeForcePlatformSignals();
-    EXPECT_EQ(Row("FS1_1", SignalTypes::FORCE), nullptr);
-    EXPECT_EQ(Row("FS1_3", SignalTypes::FORCE)->GetValue(30, 0), kMissing);
-    EXPECT_TRUE(file.m_ForceItems.items[0].useForKinetics);
+  // A missing input platform: every output sample is missing.
+  file.m_ForceStructureItems.items[0].inputPlatforms = {3};
+  file.ComputeForcePlatformSignals();
+  EXPECT_EQ(Row("FS1_1", SignalTypes::FORCE), nullptr);
+  EXPECT_EQ(Row("FS1_3", SignalTypes::FORCE)->GetValue(30, 0), kMissing);
+  EXPECT_TRUE(file.m_ForceItems.items[0].useForKinetics);
 }
 
 TEST_F(ForceSignals, NoPlatformsKeepsStructureSignals) {
-    auto row = std::make_unique<CRow>(kPath, "FS1_1", "", SignalTypes::FORCE, 0);
-    ASSERT_TRUE(table.AddSignal(row.get()));
-    row.release();
-    file.ComputeForcePlatformSignals();
-    EXPECT_NE(Row("FS1_1", SignalTypes::FORCE), nullptr);
+  auto row = std::make_unique<CRow>(kPath, "FS1_1", "", SignalTypes::FORCE, 0);
+  ASSERT_TRUE(table.AddSignal(row.get()));
+  row.release();
+  file.ComputeForcePlatformSignals();
+  EXPECT_NE(Row("FS1_1", SignalTypes::FORCE), nullptr);
 }
 
 TEST_F(ForceSignals, ShortAnalogRowsReadAsZerosBeyondTheirEnd) {
-    AddType2Channels("A");
-    CRow* fz = table.FindSignal(kPath, "A2", SignalTypes::ANALOG, false, "");
-    ASSERT_NE(fz, nullptr);
-    fz->samples.resize(5);  // the first half frame only
-    AddType2Platform(1);
-    file.m_ForceItems.items[0].zeroRange[0] = 1;
-    file.m_ForceItems.items[0].zeroRange[1] = 3;  // averages over all 30 samples, 25 of them absent
-    file.ComputeForcePlatformSignals();
-    EXPECT_NEAR(file.m_ForceItems.items[0].zeroOffsets[2], -500.0f * 5 / 30, 1e-3f);
-    CRow* force = Row("FP1", SignalTypes::FORCE);
-    EXPECT_EQ(force->GetFrameCount(), 30);
-    EXPECT_EQ(force->GetValue(30, 0), 0.0f);  // unloaded once the vertical channel ends
+  AddType2Channels("A");
+  CRow* fz = table.FindSignal(kPath, "A2", SignalTypes::ANALOG, false, "");
+  ASSERT_NE(fz, nullptr);
+  fz->samples.resize(5);  // the first half frame only
+  AddType2Platform(1);
+  file.m_ForceItems.items[0].zeroRange[0] = 1;
+  file.m_ForceItems.items[0].zeroRange[1] = 3;  // averages over all 30 samples, 25 of them absent
+  file.ComputeForcePlatformSignals();
+  EXPECT_NEAR(file.m_ForceItems.items[0].zeroOffsets[2], -500.0f * 5 / 30, 1e-3f);
+  CRow* force = Row("FP1", SignalTypes::FORCE);
+  EXPECT_EQ(force->GetFrameCount(), 30);
+  EXPECT_EQ(force->GetValue(30, 0), 0.0f);  // unloaded once the vertical channel ends
 }

@@ -33,7 +33,8 @@ class MotionFileFixture {
   }
 
   // Adds a point label and its TARGET row: one (x, y, z, residual, mask) per frame.
-  CRow* AddTarget(const std::string& label, const std::vector<std::array<float, 4>>& frames, bool processed = false) {
+  CRow* AddTarget(const std::string& label, const std::vector<std::array<float, 4>>& frames,
+                  bool processed = false) {
     if (!processed) {
       file->m_PointLabels.push_back(label);
       file->m_PointsUsed = static_cast<uint16_t>(file->m_PointLabels.size() - 1);

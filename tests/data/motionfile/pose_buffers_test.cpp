@@ -108,7 +108,9 @@ namespace {
 class LskModel : public IMotionLinkModel {
  public:
   int32_t FindSegmentIndex(const std::string&) const override { return 0; }
-  bool GetSegmentTrackingTargets(const std::string&, std::vector<std::string>&) const override { return false; }
+  bool GetSegmentTrackingTargets(const std::string&, std::vector<std::string>&) const override {
+    return false;
+  }
   std::vector<std::vector<std::string>> GetInverseKinematicsLinks() const override { return {}; }
   bool GetSegmentLskScale(const std::string& name, float& value) const override {
     value = 0.396f;

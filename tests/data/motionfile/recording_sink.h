@@ -22,10 +22,16 @@ class RecordingSink : public IDrawSink {
   void PushMatrix() override { Add("push"), ++depth; }
   void PopMatrix() override { Add("pop"), --depth; }
   void Translate(float x, float y, float z) override { Add(FormatStdString("translate %g %g %g", x, y, z)); }
-  void Rotate(float a, float x, float y, float z) override { Add(FormatStdString("rotate %g %g %g %g", a, x, y, z)); }
+  void Rotate(float a, float x, float y, float z) override {
+    Add(FormatStdString("rotate %g %g %g %g", a, x, y, z));
+  }
   void LoadName(uint32_t name) override { Add(FormatStdString("name %u", name)); }
-  void Sphere(float r, int slices, int stacks) override { Add(FormatStdString("sphere %g %d %d", r, slices, stacks)); }
-  void Cylinder(float b, float t, float h, int, int) override { Add(FormatStdString("cylinder %g %g %g", b, t, h)); }
+  void Sphere(float r, int slices, int stacks) override {
+    Add(FormatStdString("sphere %g %d %d", r, slices, stacks));
+  }
+  void Cylinder(float b, float t, float h, int, int) override {
+    Add(FormatStdString("cylinder %g %g %g", b, t, h));
+  }
   void Begin(DrawPrimitive p) override { Add(FormatStdString("begin %d", static_cast<int>(p))); }
   void Vertex(float x, float y, float z) override { Add(FormatStdString("vertex %g %g %g", x, y, z)); }
   void End() override { Add("end"); }

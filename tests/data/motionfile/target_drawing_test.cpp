@@ -33,7 +33,8 @@ TEST(DrawingDecisions, ResidualColours) {
 TEST(DrawingDecisions, AxisLengths) {
   const struct {
     float zoom, length;
-  } cases[] = {{1.0f, 0.5f}, {0.1f, 1.5f}, {100.0f, 0.03f}, {1000.0f, 0.015f}, {0.3f, 0.5f}, {6.0f, 0.5f}, {0.0f, 7.5f}};
+  } cases[] = {{1.0f, 0.5f}, {0.1f, 1.5f}, {100.0f, 0.03f}, {1000.0f, 0.015f},
+               {0.3f, 0.5f}, {6.0f, 0.5f}, {0.0f, 7.5f}};
   for (const auto& c : cases) EXPECT_FLOAT_EQ(LabelledAxisLength(c.zoom), c.length) << c.zoom;
   RecordingSink sink;
   DrawLabelledAxes(sink, 1.0f);
@@ -115,7 +116,8 @@ TEST(DrawTargets, FramesOutsideTheFileDrawNothing) {
 
 TEST(DrawTargets, TrailsSplitAtMissingFrames) {
   MotionFileFixture f("C:\\t.c3d", 6);
-  f.AddTarget("A", {{1, 0, 0, 0.5f}, {2, 0, 0, 0.5f}, {3, 0, 0, -1}, {4, 0, 0, 0.5f}, {5, 0, 0, 0}, {6, 0, 0, 1}});
+  f.AddTarget("A",
+              {{1, 0, 0, 0.5f}, {2, 0, 0, 0.5f}, {3, 0, 0, -1}, {4, 0, 0, 0.5f}, {5, 0, 0, 0}, {6, 0, 0, 1}});
   RecordingSink sink;
   FakeView view;
   f.file->DrawTargets(sink, view, RenderMode::Normal, 1, false, false, 0.01f, {true, true, 0, 0}, false);
@@ -132,7 +134,9 @@ class TrackingModel : public IMotionLinkModel {
     targets = {"LTHI"};
     return name == "Thigh";
   }
-  std::vector<std::vector<std::string>> GetInverseKinematicsLinks() const override { return {{"Pelvis", "Thigh"}}; }
+  std::vector<std::vector<std::string>> GetInverseKinematicsLinks() const override {
+    return {{"Pelvis", "Thigh"}};
+  }
   bool GetSegmentLskScale(const std::string&, float&) const override { return false; }
 };
 }  // namespace

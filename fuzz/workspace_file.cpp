@@ -1,0 +1,43 @@
+// Opens arbitrary bytes as a workspace file of either flavour (and, for odd sizes, as a report
+// template) into one document. A damaged file must be refused without changing the workspace.
+#include <cstdint>
+#include <cstdio>
+#include <memory>
+#include <string>
+#include <unistd.h>
+
+#include "data/data_table.h"
+#include "workspace/document/document_globals.h"
+#include "workspace/document/kestrova_doc.h"
+#include "workspace/file_list.h"
+
+namespace {
+CKestrovaDoc& Document() {
+  static std::unique_ptr<CKestrovaDoc> document = [] {
+    g_bQuietLoad = true;
+    return std::make_unique<CKestrovaDoc>();
+  }();
+  return *document;
+}
+
+std::string TempPath(bool raw) {
+  return "/tmp/kestrova_fuzz_workspace_" + std::to_string(::getpid()) + (raw ? ".kwz" : ".kwo");
+}
+}  // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+  CKestrovaDoc& document = Document();
+  const bool raw = size >= 10 && std::string(reinterpret_cast<const char*>(data), 10) == "BREVANTKWZ";
+  const std::string path = TempPath(raw);
+  if (std::FILE* file = std::fopen(path.c_str(), "wb")) {
+    if (size > 0) std::fwrite(data, 1, size, file);
+    std::fclose(file);
+  }
+  document.m_bReportTemplate = (size % 2) == 1;
+  const int32_t before = g_pWorkspaceFileList->GetRegisteredFileCount();
+  if (!document.OnOpenDocument(path) && g_pWorkspaceFileList->GetRegisteredFileCount() != before) __builtin_trap();
+  document.m_bReportTemplate = false;
+  document.ClearWorkspace();
+  std::remove(path.c_str());
+  return 0;
+}

@@ -1,0 +1,26 @@
+// Places a dialog's controls at the positions of its dialog template, in dialog units scaled by
+// the dialog font, and names dialogs and controls by their resource and control ids.
+#pragma once
+
+#include <QString>
+
+class QWidget;
+
+QString DialogObjectName(int resource);     // "IDD_<resource>"
+QString ControlObjectName(int controlId);   // "IDC_<id>"; "IDC_STATIC" for a label without an id
+inline constexpr int kStaticControlId = -1;
+
+class DialogTemplateLayout {
+ public:
+  // Sizes the dialog to width x height dialog units.
+  DialogTemplateLayout(QWidget& dialog, int width, int height);
+  // Names the control and puts it at (x, y), w x h dialog units. Combo boxes keep their own
+  // height (the template's height is that of the dropped-down list).
+  void Place(QWidget& control, int controlId, int x, int y, int w, int h) const;
+
+ private:
+  int ToPixelsX(int units) const;
+  int ToPixelsY(int units) const;
+  int charWidth_;
+  int charHeight_;
+};

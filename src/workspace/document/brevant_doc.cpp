@@ -1,0 +1,821 @@
+#include "workspace/document/brevant_doc.h"
+
+#include <cctype>
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <new>
+#include <system_error>
+
+#include "core/exec_image_version.h"
+#include "core/ini_file.h"
+#include "core/message_boxes.h"
+#include "core/text_catalogue.h"
+#include "data/data_table.h"
+#include "data/motionfile/motion_file.h"
+#include "pipeline/command_catalogue.h"
+#include "pipeline/pipeline.h"
+#include "platform/archive.h"
+#include "platform/user_interface.h"
+#include "workspace/document/display_settings.h"
+#include "workspace/document/document_globals.h"
+#include "workspace/document/recalc_script.h"
+#include "workspace/document/report_section.h"
+#include "workspace/document/workspace_library.h"
+#include "workspace/file_list.h"
+#include "workspace/object_records.h"
+#include "workspace/open_close.h"
+#include "workspace/record_io.h"
+#include "workspace/workspace_history.h"
+
+CObjList* g_pObjList = nullptr;
+CPipeline* g_pMainPipeline = nullptr;
+CPipeline* g_pRecalcPipeline = nullptr;
+CKWOLibrary* g_pWorkspaceLibrary = nullptr;
+CKestrovaDoc* g_pDocument = nullptr;
+bool g_bClearBeforeLoad = true;
+bool g_bQuietLoad = false;
+bool g_bAppendingReportTemplate = false;
+bool g_bEmbedSegmentGraphics = true;
+bool g_bAutoKinarmSegments = false;
+bool g_bReadOnlyWorkspace = false;
+
+using namespace kw::document;
+using kw::platform::IUserInterface;
+using kw::platform::MessageBoxRequest;
+
+namespace {
+// Objects that live as long as the process once a document made them; a later document's
+// constructor replaces the ones it always makes anew.
+struct ProcessObjects {
+  std::unique_ptr<CExecImageVersion> execImageVersion;
+  std::unique_ptr<CTextCatalogue> textCatalogue;
+  std::unique_ptr<CKWOLibrary> library;
+  std::unique_ptr<CCommandCatalogue> commandCatalogue;
+  std::unique_ptr<CPipeline> recalcPipeline;
+  std::unique_ptr<CReport> report;
+};
+ProcessObjects& Process() {
+  static ProcessObjects objects;
+  return objects;
+}
+
+IDocumentDialogs& NoDialogs() {
+  static IDocumentDialogs dialogs;
+  return dialogs;
+}
+
+bool EndsWithNoCase(const std::string& text, const std::string& suffix) {
+  if (text.size() < suffix.size()) return false;
+  for (size_t i = 0; i < suffix.size(); ++i) {
+    const auto a = static_cast<unsigned char>(text[text.size() - suffix.size() + i]);
+    const auto b = static_cast<unsigned char>(suffix[i]);
+    if (std::tolower(a) != std::tolower(b)) return false;
+  }
+  return true;
+}
+
+std::string NameWithoutFolder(const std::string& path) {
+  const size_t slash = path.find_last_of("\\/");
+  return slash == std::string::npos ? path : path.substr(slash + 1);
+}
+
+std::string ReplaceAll(std::string text, const std::string& find, const std::string& replacement) {
+  for (size_t at = text.find(find); at != std::string::npos; at = text.find(find, at + replacement.size())) {
+    text.replace(at, find.size(), replacement);
+  }
+  return text;
+}
+
+SaveLoadFailure ArchiveFailure(const CArchiveException& e) {
+  SaveLoadFailure failure;
+  failure.kind = SaveLoadFailure::archive;
+  failure.cause = e.m_cause;
+  failure.fileName = e.m_strFileName;
+  return failure;
+}
+
+SaveLoadFailure FileFailure(int32_t cause, const std::string& path, const std::string& systemMessage = {}) {
+  SaveLoadFailure failure;
+  failure.kind = SaveLoadFailure::file;
+  failure.cause = cause;
+  failure.fileName = path;
+  failure.systemMessage = systemMessage;
+  return failure;
+}
+
+int32_t FileCauseOf(const std::error_code& error) {
+  if (error == std::errc::no_such_file_or_directory) return SaveLoadFailure::fileNotFound;
+  if (error == std::errc::permission_denied || error == std::errc::read_only_file_system) {
+    return SaveLoadFailure::accessDenied;
+  }
+  if (error == std::errc::no_space_on_device) return SaveLoadFailure::diskFull;
+  return SaveLoadFailure::generic;
+}
+
+// An archive file on disk that names another path: a save writes a temporary file, while the
+// records that store the file's path must name the target.
+class NamedDiskFile : public CFile {
+ public:
+  NamedDiskFile(std::string shownPath) : shownPath_(std::move(shownPath)) {}
+  bool Open(const std::string& path, CDiskFile::OpenMode mode) { return file_.Open(path, mode); }
+  void Close() { file_.Close(); }
+  std::size_t Read(void* buffer, std::size_t count) override { return file_.Read(buffer, count); }
+  bool Write(const void* data, std::size_t count) override { return file_.Write(data, count); }
+  std::uint64_t GetPosition() const override { return file_.GetPosition(); }
+  std::uint64_t GetLength() const override { return file_.GetLength(); }
+  bool Seek(std::uint64_t position) override { return file_.Seek(position); }
+  bool Flush() override { return file_.Flush(); }
+  std::string GetFilePath() const override { return shownPath_; }
+
+ private:
+  CDiskFile file_;
+  std::string shownPath_;
+};
+
+// Records the boxes of a checking read and answers each with its most cautious button.
+class CapturingUserInterface : public IUserInterface {
+ public:
+  CapturingUserInterface() : previous_(kw::platform::SetUserInterface(this)) {}
+  ~CapturingUserInterface() override { kw::platform::SetUserInterface(previous_); }
+  CapturingUserInterface(const CapturingUserInterface&) = delete;
+  CapturingUserInterface& operator=(const CapturingUserInterface&) = delete;
+
+  int ShowMessageBox(const MessageBoxRequest& request) override {
+    requests.push_back(request);
+    const unsigned buttons = request.style & 0xF;
+    if (buttons == kw::platform::MB_YESNO) return kw::platform::IDNO;
+    if (buttons == kw::platform::MB_YESNOCANCEL || buttons == kw::platform::MB_OKCANCEL) return kw::platform::IDCANCEL;
+    return kw::platform::IDOK;
+  }
+  bool OpenAddress(const std::string&, const std::string&) override { return false; }
+  void Beep(unsigned) override {}
+  bool PlaySoundFile(const std::string&) override { return false; }
+  bool SetClipboardText(const std::string&) override { return false; }
+  std::string GetClipboardText() override { return {}; }
+  std::optional<std::string> BrowseForFolder(const std::string&, const std::string&) override { return std::nullopt; }
+  std::optional<std::string> PromptText(const std::string&, const std::string&, const std::string&) override {
+    return std::nullopt;
+  }
+
+  std::vector<MessageBoxRequest> requests;
+
+ private:
+  IUserInterface* previous_;
+};
+
+// A workspace of its own, published in place of the document's for a checking read.
+class ScratchWorkspace {
+ public:
+  ScratchWorkspace()
+      : savedTable_(g_pDataTable),
+        savedObjects_(g_pObjList),
+        savedFiles_(g_pWorkspaceFileList),
+        savedModels_(g_pWorkspaceModelList),
+        savedRecalc_(g_pRecalcPipeline),
+        savedReport_(g_pReport),
+        savedHistory_(WorkspaceHistory()),
+        savedQuiet_(g_bQuietLoad) {
+    g_pDataTable = new CDataTable;
+    g_pObjList = objects_.get();
+    g_pWorkspaceFileList = files_.get();
+    g_pWorkspaceModelList = models_.get();
+    g_pRecalcPipeline = &recalc_;
+    g_pReport = &report_;
+    g_bQuietLoad = true;
+    savedServices_ = kw::data::SetWorkspace(files_.get());
+    savedViews_ = kw::workspace::SetViews(&views_);
+  }
+  ~ScratchWorkspace() {
+    files_.reset();
+    models_.reset();
+    objects_.reset();  // deletes the scratch table with itself
+    g_pDataTable = savedTable_;
+    g_pObjList = savedObjects_;
+    g_pWorkspaceFileList = savedFiles_;
+    g_pWorkspaceModelList = savedModels_;
+    g_pRecalcPipeline = savedRecalc_;
+    g_pReport = savedReport_;
+    WorkspaceHistory() = savedHistory_;
+    g_bQuietLoad = savedQuiet_;
+    kw::data::SetWorkspace(savedServices_);
+    kw::workspace::SetViews(savedViews_);
+  }
+  ScratchWorkspace(const ScratchWorkspace&) = delete;
+  ScratchWorkspace& operator=(const ScratchWorkspace&) = delete;
+
+ private:
+  CDataTable* savedTable_;
+  CObjList* savedObjects_;
+  CWorkspaceFileList* savedFiles_;
+  CWorkspaceModelList* savedModels_;
+  CPipeline* savedRecalc_;
+  CReport* savedReport_;
+  CWorkspaceHistory savedHistory_;
+  bool savedQuiet_;
+  IWorkspaceServices* savedServices_ = nullptr;
+  IWorkspaceViews* savedViews_ = nullptr;
+
+  std::unique_ptr<CObjList> objects_ = std::make_unique<CObjList>();
+  std::unique_ptr<CWorkspaceModelList> models_ = std::make_unique<CWorkspaceModelList>(*objects_);
+  std::unique_ptr<CWorkspaceFileList> files_ = std::make_unique<CWorkspaceFileList>(*objects_, *models_);
+  CPipeline recalc_;
+  CReport report_;
+  IWorkspaceViews views_;
+};
+
+void RemoveTemplateHistoryEntries(CWorkspaceHistory& history) {
+  for (size_t i = history.paths.size(); i-- > 0;) {
+    if (!EndsWithNoCase(history.paths[i], ".rgt")) continue;
+    auto erase = [i](auto& list) {
+      if (i < list.size()) list.erase(list.begin() + static_cast<std::ptrdiff_t>(i));
+    };
+    erase(history.paths);
+    erase(history.kinds);
+    erase(history.dates);
+    erase(history.times);
+    erase(history.versions);
+  }
+}
+
+// The raw flavour records the stream's own path in the history; a save through a temporary file
+// of the same length puts the target's path back in its place.
+bool PatchRecordedPath(const std::string& file, const std::string& written, const std::string& wanted) {
+  if (written.size() != wanted.size() || written == wanted) return true;
+  std::fstream stream(file, std::ios::binary | std::ios::in | std::ios::out);
+  if (!stream) return false;
+  std::string bytes((std::istreambuf_iterator<char>(stream)), std::istreambuf_iterator<char>());
+  for (size_t at = bytes.find(written); at != std::string::npos; at = bytes.find(written, at + written.size())) {
+    stream.clear();
+    stream.seekp(static_cast<std::streamoff>(at));
+    stream.write(wanted.data(), static_cast<std::streamsize>(wanted.size()));
+  }
+  stream.flush();
+  return static_cast<bool>(stream);
+}
+}  // namespace
+
+namespace kw::document {
+
+int ShowDocumentMessage(const std::string& text, unsigned style) { return ShowMessageBox(text, nullptr, 0, style); }
+
+int AskSaveChanges(const std::string& title) {
+  MessageBoxRequest request;
+  request.text = "Save changes to " + (title.empty() ? std::string("Untitled") : title) + "?";
+  request.caption = "Kestrova";
+  request.style = kw::platform::MB_YESNOCANCEL | kw::platform::MB_ICONEXCLAMATION;
+  request.yesCaption = "Save";
+  request.noCaption = "Don't Save";
+  return kw::platform::UserInterface().ShowMessageBox(request);
+}
+
+std::string TemporarySavePath(const std::string& path) {
+  const size_t slash = path.find_last_of("\\/");
+  const size_t nameStart = slash == std::string::npos ? 0 : slash + 1;
+  if (path.size() <= nameStart) return path + "~";
+  const std::string marks = "~#_%@=+";
+  for (char mark : marks) {
+    std::string candidate = path;
+    candidate[nameStart] = mark;  // the first letter of the name, so the extension stays readable
+    std::error_code error;
+    if (candidate != path && !std::filesystem::exists(candidate, error)) return candidate;
+  }
+  return path + ".saving~";
+}
+
+}  // namespace kw::document
+
+// ============================== Construction ==============================
+
+CBrevantDoc::CBrevantDoc() {
+  ProcessObjects& process = Process();
+  if (g_pExecImageVersion == nullptr) {
+    process.execImageVersion = std::make_unique<CExecImageVersion>();
+    g_pExecImageVersion = process.execImageVersion.get();
+  }
+  process.textCatalogue = std::make_unique<CTextCatalogue>();
+  g_pTextCatalogue = process.textCatalogue.get();
+  g_pObjList = &m_ObjList;
+
+  m_pDataTable = new (std::nothrow) CDataTable;
+  g_pDataTable = m_pDataTable;
+  m_bSceneReady = false;
+
+  m_pModelList = std::make_unique<CWorkspaceModelList>(m_ObjList);
+  m_pFileList = std::make_unique<CWorkspaceFileList>(m_ObjList, *m_pModelList);
+  g_pWorkspaceFileList = m_pFileList.get();
+  g_pWorkspaceModelList = m_pModelList.get();
+  m_previousServices = kw::data::SetWorkspace(m_pFileList.get());
+
+  if (g_pWorkspaceLibrary == nullptr) {
+    process.library = std::make_unique<CKWOLibrary>();
+    g_pWorkspaceLibrary = process.library.get();
+  }
+
+  process.commandCatalogue = std::make_unique<CCommandCatalogue>();
+  m_pCommandCatalogue = process.commandCatalogue.get();
+
+  m_pMainPipeline = std::make_unique<CPipeline>();
+  g_pMainPipeline = m_pMainPipeline.get();
+  process.recalcPipeline = std::make_unique<CPipeline>();
+  m_pRecalcPipeline = process.recalcPipeline.get();
+  m_pRecalcPipeline->IsRecalcPipeline = true;
+  g_pRecalcPipeline = m_pRecalcPipeline;
+
+  if (g_pReport == nullptr) {
+    process.report = std::make_unique<CReport>();
+    g_pReport = process.report.get();
+  }
+
+  m_bReportTemplate = false;
+  g_bEmbedSegmentGraphics = true;
+  m_pActiveSimulation = nullptr;
+  m_pWalkerSimulation = nullptr;
+  g_bClearBeforeLoad = true;
+  g_bAutoKinarmSegments = false;
+
+  ReadDisplaySettings();
+  OpenConfigurationIniFiles(GetDisplaySettings().configurationFolder);
+
+  // The registry's links back to the document and its library.
+  WorkspaceDocumentLinks& links = m_pFileList->document;
+  links.setModified = [this](bool modified) { SetModifiedFlag(modified); };
+  links.loadIndexedMotionFile = [](ZIdCapDataFile& file) { LoadIndexedMotionFile(file); };
+  links.loadIndexedModel = [](IWorkspaceLinkModel& model) { LoadIndexedModel(&model); };
+  links.libraryWorkspaces = &g_pWorkspaceLibrary->workspaces;
+  WorkspaceReaders& readers = kw::workspace::Readers();
+  readers.setClearBeforeReading = [](bool clear) { g_bClearBeforeLoad = clear; };
+  readers.unloadLibraryFiles = [] {
+    if (g_pWorkspaceLibrary != nullptr) g_pWorkspaceLibrary->UnloadLibraryFiles();
+  };
+}
+
+CBrevantDoc::~CBrevantDoc() {
+  WorkspaceReaders& readers = kw::workspace::Readers();
+  readers.setClearBeforeReading = nullptr;
+  readers.unloadLibraryFiles = nullptr;
+  kw::data::SetWorkspace(m_previousServices);
+  m_pDataTable = nullptr;  // the object list deletes the table with itself
+  m_pFileList.reset();
+  g_pWorkspaceFileList = nullptr;
+  m_pModelList.reset();
+  g_pWorkspaceModelList = nullptr;
+  m_pMainPipeline.reset();
+  g_pMainPipeline = nullptr;
+  m_pRecalcPipeline = nullptr;
+  delete g_pCustomTextIni;
+  g_pCustomTextIni = nullptr;
+  m_ObjList.DeleteAll();
+  if (g_pObjList == &m_ObjList) g_pObjList = nullptr;
+}
+
+IDocumentDialogs& CBrevantDoc::Dialogs() { return m_pDialogs != nullptr ? *m_pDialogs : NoDialogs(); }
+
+void CBrevantDoc::SetPathName(const std::string& path, bool /*addToRecentList*/) {
+  m_strPathName = path;
+  m_strTitle = NameWithoutFolder(path);
+}
+
+void CBrevantDoc::DeleteContents() {
+  m_strPathName.clear();
+  m_bModified = false;
+}
+
+// ============================== Workspace ==============================
+
+void CBrevantDoc::ClearWorkspace() {
+  ClearWorkspaceObjects();
+  m_pActiveSimulation = nullptr;
+  m_pWalkerSimulation = nullptr;
+  if (g_pReport != nullptr) {
+    g_pReport->ClearItemReferences();
+    for (std::string& text : g_pReport->reportTexts) text.clear();
+  }
+  DeleteContents();
+  if (m_pRecalcPipeline != nullptr) m_pRecalcPipeline->DeleteCommands();
+  m_InsertedNormalData.clear();
+  SetModifiedFlag(false);
+}
+
+bool CBrevantDoc::IsWorkspaceEmpty() const {
+  if (!m_ObjList.IsEmpty()) return false;
+  if (g_pDataTable == nullptr) return true;
+  for (const auto& entry : g_pDataTable->FileEntries) {
+    for (SignalType type = SignalTypes::FIRST_SLOT; type <= SignalTypes::LAST_SLOT; ++type) {
+      if (type == SignalTypes::FRAME_NUMBERS) continue;
+      const DataTableFileEntry::RowList* slot = entry->Slot(type);
+      if (slot != nullptr && !slot->empty()) return false;
+    }
+  }
+  return true;
+}
+
+KWObject* CBrevantDoc::FindSimulationByName(const std::string& name) const {
+  for (int32_t i = 0; i < m_ObjList.GetSize(); ++i) {
+    KWObject* item = m_ObjList.GetAt(i);
+    auto* simulation = dynamic_cast<IWorkspaceSimulation*>(item);
+    if (simulation == nullptr) continue;
+    const std::string own = simulation->GetSimulationName();
+    if (own.size() != name.size()) continue;
+    bool equal = true;
+    for (size_t k = 0; k < own.size() && equal; ++k) {
+      equal = std::tolower(static_cast<unsigned char>(own[k])) == std::tolower(static_cast<unsigned char>(name[k]));
+    }
+    if (equal) return item;
+  }
+  return nullptr;
+}
+
+// ============================== The record walk ==============================
+
+void CBrevantDoc::Serialize(CArchive& ar) {
+  ArchiveRecordIo io(ar);
+  SerializeWalk(io, &ar, nullptr);
+}
+
+bool CBrevantDoc::SerializeRaw(CRawStream& stream) {
+  RawRecordIo io(stream);
+  SerializeWalk(io, nullptr, &stream);
+  return !stream.Failed();
+}
+
+bool CBrevantDoc::ReadHeader(RecordIo& io, CArchive* ar, CRawStream* stream) {
+  if (ar != nullptr) {
+    if (!SerializeVersion(m_FileVersion, *ar)) throw CArchiveException(CArchiveException::badIndex, io.Path());
+  } else if (!SerializeVersionRaw(m_FileVersion, *stream)) {
+    return false;
+  }
+  if (!io.IsStoring() && m_FileVersion > kw::kCurrentFileVersion && !g_bQuietLoad) {
+    ShowDocumentMessage(kTextNewerVersion, kw::platform::MB_ICONEXCLAMATION);
+  }
+  return true;
+}
+
+void CBrevantDoc::SerializeWalk(RecordIo& io, CArchive* ar, CRawStream* stream) {
+  const bool storing = io.IsStoring();
+  if (!ReadHeader(io, ar, stream)) return;
+
+  CWorkspaceHistory scratchHistory;
+  CWorkspaceHistory& history = m_bReportTemplate ? scratchHistory : WorkspaceHistory();
+  history.SerializeRecords(io);
+  scratchHistory.Clear();
+  if (io.Failed()) return;
+
+  const int32_t expected = m_bReportTemplate ? 1 : 0;
+  if (storing) {
+    io.WriteInt(kKindTag, expected);
+  } else {
+    int32_t kind = expected;
+    io.ReadInt(m_FileVersion, kKindTag, kind);
+    if (io.Failed()) return;
+    if (kind != expected) {
+      if (kind == 1) ShowDocumentMessage(kTextUseTemplateOpen, kw::platform::MB_ICONEXCLAMATION);
+      if (kind == 0) ShowDocumentMessage(kTextUseWorkspaceOpen, kw::platform::MB_ICONEXCLAMATION);
+      if (ar != nullptr) throw CArchiveException(CArchiveException::badIndex, io.Path());
+      stream->Fail(kTextBadFormat);
+      return;
+    }
+  }
+
+  if (m_bReportTemplate) {
+    SerializeTemplateBranch(io, ar, stream);
+  } else {
+    SerializeWorkspaceBranch(io, ar, stream);
+  }
+}
+
+void CBrevantDoc::SerializeWorkspaceBranch(RecordIo& io, CArchive* ar, CRawStream* stream) {
+  const bool storing = io.IsStoring();
+  if (!storing && g_bClearBeforeLoad && !m_bValidating) {
+    const CWorkspaceHistory kept = WorkspaceHistory();
+    ClearWorkspace();
+    WorkspaceHistory() = kept;
+  }
+  if (!storing) RemoveTemplateHistoryEntries(WorkspaceHistory());
+
+  CDataTable* table = g_pDataTable;
+  if (table == nullptr) {
+    io.Fail();
+    return;
+  }
+  if (storing) {
+    io.WriteInt(kProcessedTargetsTag, table->UseProcessedTargets);
+    io.WriteInt(kProcessedAnalogsTag, table->UseProcessedAnalogs);
+    io.WriteInt(kProcessedForcesTag, table->UseProcessedForces);
+  } else {
+    io.ReadInt(m_FileVersion, kProcessedTargetsTag, table->UseProcessedTargets);
+    io.ReadInt(m_FileVersion, kProcessedAnalogsTag, table->UseProcessedAnalogs);
+    io.ReadInt(m_FileVersion, kProcessedForcesTag, table->UseProcessedForces);
+  }
+  if (io.Failed()) return;
+
+  CObjList& objects = g_pObjList != nullptr ? *g_pObjList : m_ObjList;
+  objects.clash = WorkspaceClashState{};
+  if (ar != nullptr) {
+    table->SerializeTable(*ar);
+  } else {
+    table->SerializeTableRaw(*stream);
+  }
+  if (io.Failed()) return;
+
+  if (g_pReport == nullptr) {
+    Process().report = std::make_unique<CReport>();
+    g_pReport = Process().report.get();
+  }
+  g_pReport->SerializeRecords(io);
+  if (io.Failed()) return;
+
+  bool modelRenamed = false;
+  if (ar != nullptr) {
+    objects.SerializeObjects(*ar, modelRenamed);
+  } else {
+    objects.SerializeObjectsRaw(*stream, modelRenamed);
+  }
+  if (io.Failed()) return;
+
+  if (g_pRecalcPipeline != nullptr) {
+    SerializeRecalcScriptRecords(io, *g_pRecalcPipeline, m_FileVersion, ar != nullptr);
+  }
+  if (!storing && modelRenamed && !g_bQuietLoad && !m_bValidating && !io.Failed()) Dialogs().ShowModelAssignment();
+}
+
+void CBrevantDoc::SerializeTemplateBranch(RecordIo& io, CArchive* ar, CRawStream* stream) {
+  const bool storing = io.IsStoring();
+  CObjList& objects = g_pObjList != nullptr ? *g_pObjList : m_ObjList;
+  if (!storing && !g_bAppendingReportTemplate && !m_bValidating) {
+    if (g_pRecalcPipeline != nullptr) g_pRecalcPipeline->DeleteCommands();
+    for (int32_t i = objects.GetSize() - 1; i >= 0; --i) {
+      if (kw::workspace::ClassCodeOf(objects.GetAt(i)) == kw::workspace::kReportGraph2D) objects.RemoveAt(i);
+    }
+  }
+  if (g_pReport == nullptr) {
+    Process().report = std::make_unique<CReport>();
+    g_pReport = Process().report.get();
+  }
+  g_pReport->SerializeRecords(io);
+  if (io.Failed()) return;
+
+  if (storing) {
+    io.WriteInt(kNormalDataTag, static_cast<int32_t>(m_InsertedNormalData.size()));
+    for (const std::string& name : m_InsertedNormalData) io.WriteString(kNormalDataTag, name);
+  } else {
+    int32_t count = 0;
+    io.ReadInt(m_FileVersion, kNormalDataTag, count);
+    if (count < 0 || static_cast<uint64_t>(count) > io.BytesLeft() / 7) {
+      io.Fail();
+      return;
+    }
+    InsertNormalData(io, count);
+  }
+  if (io.Failed()) return;
+
+  if (ar != nullptr) {
+    objects.SerializeTemplateItems(*ar);
+  } else {
+    objects.SerializeTemplateItemsRaw(*stream);
+  }
+  if (!storing && !io.Failed()) {
+    for (int32_t i = 0; i < objects.GetSize(); ++i) {
+      if (auto* item = dynamic_cast<IWorkspaceReportItem*>(objects.GetAt(i))) item->RefreshData();
+    }
+  }
+}
+
+void CBrevantDoc::InsertNormalData(RecordIo& io, int32_t count) {
+  if (count == 0) return;
+  const int32_t templateVersion = m_FileVersion;
+  std::vector<std::string> names;
+  for (int32_t i = 0; i < count && !io.Failed(); ++i) {
+    std::string name;
+    io.ReadString(templateVersion, kNormalDataTag, name);
+    names.push_back(name);
+  }
+  if (io.Failed() || m_bValidating || g_bQuietLoad) return;
+
+  const bool clearBefore = g_bClearBeforeLoad;
+  g_bClearBeforeLoad = false;
+  m_bReportTemplate = false;
+  for (const std::string& name : names) {
+    if (OnOpenDocument(name)) {
+      m_InsertedNormalData.push_back(name);
+      continue;
+    }
+    const std::string question = "Inserted normal data:\n\n" + name +
+                                 "\n\nis not found.\n\nWould you like to browse and select the normal data KWO "
+                                 "file to insert?";
+    if (ShowDocumentMessage(question, kw::platform::MB_YESNO | kw::platform::MB_ICONEXCLAMATION) !=
+        kw::platform::IDYES) {
+      continue;
+    }
+    const std::optional<std::string> chosen = Dialogs().ChooseNormalDataFile();
+    if (chosen && OnOpenDocument(*chosen)) m_InsertedNormalData.push_back(*chosen);
+  }
+  m_FileVersion = templateVersion;
+  g_bClearBeforeLoad = clearBefore;
+  m_bReportTemplate = true;
+}
+
+void CBrevantDoc::UpgradeSignalRates() {
+  CDataTable* table = g_pDataTable;
+  if (table == nullptr) return;
+  for (ZIdCapDataFile* file : (g_pObjList != nullptr ? *g_pObjList : m_ObjList).MotionFiles()) {
+    if (file == nullptr || file->m_FromWorkspaceLibrary) continue;
+    int32_t entryIndex = 0;
+    if (!table->FindFileEntry(file->GetFileName(), entryIndex)) continue;
+    DataTableFileEntry& entry = *table->FileEntries[static_cast<size_t>(entryIndex)];
+    for (SignalType type = SignalTypes::FIRST_SLOT; type <= SignalTypes::LAST_SLOT; ++type) {
+      DataTableFileEntry::RowList* slot = entry.Slot(type);
+      if (slot == nullptr) continue;
+      for (auto& row : *slot) {
+        if (!row || row->rate != 0.0f) continue;
+        if (row->IsPointRateSignal()) row->rate = file->GetPointRate();
+        if (row->IsLengthConsistent()) row->rate = file->GetAnalogRate();
+        row->pointRate = file->GetPointRate();
+      }
+    }
+  }
+}
+
+// ============================== Opening ==============================
+
+bool CBrevantDoc::ReadFileInto(const std::string& path, bool raw, SaveLoadFailure& failure) {
+  if (raw) {
+    if (m_bValidating) {
+      // A checking read needs no path: it reads the bytes from memory.
+      std::ifstream in(path, std::ios::binary);
+      m_RawStream.OpenMemory(std::string((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>()));
+    } else {
+      m_RawStream.Open(path, CRawStream::modeRead);
+    }
+    const bool ok = !m_RawStream.Failed() && SerializeRaw(m_RawStream) && !m_RawStream.Failed();
+    m_RawStream.Close();
+    if (!ok) failure = FileFailure(SaveLoadFailure::generic, path);
+    return ok;
+  }
+  CDiskFile file;
+  if (!file.Open(path, CDiskFile::modeRead)) {
+    std::error_code error;
+    failure = FileFailure(std::filesystem::exists(path, error) ? SaveLoadFailure::accessDenied
+                                                               : SaveLoadFailure::fileNotFound,
+                          path);
+    return false;
+  }
+  if (file.GetLength() == 0) return true;
+  try {
+    CArchive ar(&file, CArchive::load, this);
+    Serialize(ar);
+  } catch (const CArchiveException& e) {
+    failure = ArchiveFailure(e);
+    return false;
+  } catch (const std::bad_alloc&) {
+    failure = ArchiveFailure(CArchiveException(CArchiveException::endOfFile, path));
+    return false;
+  }
+  return true;
+}
+
+bool CBrevantDoc::ValidateFile(const std::string& path, bool raw, SaveLoadFailure& failure,
+                               std::vector<std::string>& messages) {
+  CapturingUserInterface capture;
+  const int32_t version = m_FileVersion;
+  const bool clearBefore = g_bClearBeforeLoad;
+  bool ok = false;
+  {
+    ScratchWorkspace scratch;
+    m_bValidating = true;
+    ok = ReadFileInto(path, raw, failure);
+    m_bValidating = false;
+  }
+  m_FileVersion = version;
+  g_bClearBeforeLoad = clearBefore;
+  for (const MessageBoxRequest& request : capture.requests) messages.push_back(request.text);
+  return ok;
+}
+
+bool CBrevantDoc::OnOpenDocument(const std::string& path) {
+  if (!IsWorkspaceFile(path)) {
+    ShowDocumentMessage(kTextNotWorkspace, kw::platform::MB_ICONEXCLAMATION);
+    return false;
+  }
+  const bool raw = IsCompressedWorkspaceFile(path);
+  SaveLoadFailure failure;
+  std::vector<std::string> messages;
+  if (!m_bValidating && !ValidateFile(path, raw, failure, messages)) {
+    // The workspace stays as it was; the user sees what the read would have shown.
+    for (const std::string& text : messages) ShowDocumentMessage(text, kw::platform::MB_ICONEXCLAMATION);
+    if (!raw) ReportSaveLoadException(path, failure, false, "Failed to open document.");
+    return false;
+  }
+  if (!ReadFileInto(path, raw, failure)) {
+    if (!raw) ReportSaveLoadException(path, failure, false, "Failed to open document.");
+    return false;
+  }
+  if (!raw) SetModifiedFlag(false);
+  return true;
+}
+
+// ============================== Saving ==============================
+
+bool CBrevantDoc::WriteFile(const std::string& path, const std::string& tempPath, bool raw, SaveLoadFailure& failure) {
+  if (raw) {
+    CRawStream stream;
+    stream.Open(tempPath, CRawStream::modeWrite);
+    bool ok = SerializeRaw(stream);
+    ok = stream.Flush() && ok;
+    stream.Close();
+    ok = ok && PatchRecordedPath(tempPath, tempPath, path);
+    for (std::string& recorded : WorkspaceHistory().paths) {
+      if (recorded == tempPath) recorded = path;
+    }
+    if (!ok) failure = FileFailure(SaveLoadFailure::generic, path);
+    if (!ok) return false;
+  } else {
+    NamedDiskFile file(path);
+    if (!file.Open(tempPath, CDiskFile::modeCreate)) {
+      failure = FileFailure(SaveLoadFailure::accessDenied, path);
+      return false;
+    }
+    try {
+      CArchive ar(&file, CArchive::store, this);
+      Serialize(ar);
+      ar.Flush();
+      if (!file.Flush()) throw CArchiveException(CArchiveException::generic, path);
+    } catch (const CArchiveException& e) {
+      file.Close();
+      failure = ArchiveFailure(e);
+      return false;
+    }
+    file.Close();
+  }
+  // The write must have reached the disk whole before it replaces the old file.
+  std::FILE* check = std::fopen(tempPath.c_str(), "rb");
+  if (check == nullptr) {
+    failure = FileFailure(SaveLoadFailure::generic, path);
+    return false;
+  }
+  std::fclose(check);
+  return true;
+}
+
+bool CBrevantDoc::SaveWorkspaceFile(const std::string& path) {
+  const bool raw = EndsWithNoCase(path, ".kwz");
+  const std::string tempPath = TemporarySavePath(path);
+  SaveLoadFailure failure;
+  std::error_code error;
+  if (!WriteFile(path, tempPath, raw, failure)) {
+    std::filesystem::remove(tempPath, error);
+    ReportSaveLoadException(path, failure, true, "Failed to save document.");
+    return false;
+  }
+  std::filesystem::rename(tempPath, path, error);
+  if (error) {
+    std::filesystem::remove(tempPath, error);
+    ReportSaveLoadException(path, FileFailure(FileCauseOf(error), path), true, "Failed to save document.");
+    return false;
+  }
+  SetModifiedFlag(false);
+  if (!m_bReportTemplate && g_pWorkspaceLibrary != nullptr) g_pWorkspaceLibrary->UpdateIndex(path);
+  return true;
+}
+
+// ============================== Failures ==============================
+
+void CBrevantDoc::ReportSaveLoadException(const std::string& path, const SaveLoadFailure& failure, bool saving,
+                                          const std::string& defaultMessage) {
+  if (failure.kind == SaveLoadFailure::userCancelled) return;
+  std::string message = defaultMessage;
+  std::string fileName = failure.fileName.empty() ? path : failure.fileName;
+  if (failure.kind == SaveLoadFailure::archive) {
+    switch (failure.cause) {
+      case CArchiveException::endOfFile:
+        message = kTextEndOfFile;
+        break;
+      case CArchiveException::badIndex:
+      case CArchiveException::badClass:
+      case CArchiveException::badSchema:
+        message = kTextBadFormat;
+        break;
+      default:
+        break;
+    }
+  } else if (!failure.systemMessage.empty()) {
+    message = failure.systemMessage.substr(0, 255);
+  } else {
+    switch (failure.cause) {
+      case SaveLoadFailure::fileNotFound:
+      case SaveLoadFailure::badPath:
+        message = "%1\nCannot find this file.\nVerify that the correct path and file name are given.";
+        break;
+      case SaveLoadFailure::diskFull:
+        message = "Destination disk drive is full.";
+        break;
+      case SaveLoadFailure::accessDenied:
+        message = saving ? "Unable to write to %1, it is read-only or opened by someone else."
+                         : "Unable to read from %1, it is opened by someone else.";
+        break;
+      default:
+        break;
+    }
+  }
+  ShowDocumentMessage(ReplaceAll(message, "%1", NameWithoutFolder(fileName)), kw::platform::MB_ICONEXCLAMATION);
+}

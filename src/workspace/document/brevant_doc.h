@@ -1,0 +1,201 @@
+// The workspace document: it creates and publishes the singletons of the workspace layer (signal
+// table, file and model lists, library, command catalogue, pipelines, message catalogue, report,
+// configuration INI files), clears the workspace, and reads and writes the workspace file in its
+// two flavours (archive ".kwo", raw ".kwz") and report templates.
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "core/persistent_object.h"
+#include "data/c3d/c3d_export_options.h"
+#include "core/raw_stream.h"
+#include "workspace/object_list.h"
+
+class CArchive;
+class CCommandCatalogue;
+class CDataTable;
+class CPipeline;
+class CWorkspaceFileList;
+class CWorkspaceModelList;
+class RecordIo;
+
+// A simulation of the workspace object list, as the document sees it.
+class IWorkspaceSimulation {
+ public:
+  virtual ~IWorkspaceSimulation() = default;
+  virtual std::string GetSimulationName() const = 0;
+};
+
+// What went wrong in a read or write, for ReportSaveLoadException.
+struct SaveLoadFailure {
+  enum Kind { archive, file, userCancelled };
+  enum FileCause { generic = 1, fileNotFound = 2, badPath = 3, accessDenied = 5, diskFull = 14 };
+  Kind kind = archive;
+  int32_t cause = 0;          // CArchiveException::Cause or FileCause
+  std::string fileName;       // the file the failure names (may be empty)
+  std::string systemMessage;  // the system's own text for a file failure, when it has one
+};
+
+// What the minimum force platform value dialog shows, and what it gives back on OK.
+struct MinimumForceDialog {
+  std::string defaultValue;  // the stored default ("ForcePlatform" "FPMin")
+  std::string currentText;   // the selected files' common minimum, or why there is none
+  float newMinimum = 0.0f;   // the edit's start value (the answer's value on OK)
+  bool makeDefault = true;
+};
+
+// The windows the document asks things of; every answer defaults to "cancelled" or nothing. The
+// main frame installs its own; tests answer by script.
+class IDocumentDialogs {
+ public:
+  virtual ~IDocumentDialogs() = default;
+  // The path to save the workspace under (default extension ".kwo"); nothing when cancelled.
+  virtual std::optional<std::string> ChooseSavePath(const std::string& proposedPath) {
+    (void)proposedPath;
+    return std::nullopt;
+  }
+  // A normal-data workspace to insert in place of one that was not found; nothing when cancelled.
+  virtual std::optional<std::string> ChooseNormalDataFile() { return std::nullopt; }
+  // The model-assignment dialog after a read whose model assignments need review.
+  virtual void ShowModelAssignment() {}
+  // The small value dialogs of the Force menu; nothing when cancelled.
+  virtual std::optional<double> ChooseNumber(const std::string& caption, const std::string& label, double initial) {
+    (void)caption;
+    (void)label;
+    (void)initial;
+    return std::nullopt;
+  }
+  virtual std::optional<bool> ChooseCorrectOrigin(bool current) {
+    (void)current;
+    return std::nullopt;
+  }
+  virtual bool ChooseMinimumForce(MinimumForceDialog& dialog) {
+    (void)dialog;
+    return false;
+  }
+  // The "Export C3D File" dialog (its file combo lists the workspace's motion files); false when
+  // cancelled.
+  virtual bool ChooseC3DExport(C3DExportOptions& options) {
+    (void)options;
+    return false;
+  }
+  // The files chosen in File > Open/Add (caption, kind flags, start folder); empty when cancelled.
+  virtual std::vector<std::string> ChooseMotionFiles(const std::string& caption, int32_t kindFlags,
+                                                     const std::string& startFolder) {
+    (void)caption;
+    (void)kindFlags;
+    (void)startFolder;
+    return {};
+  }
+};
+
+class CBrevantDoc : public KWSerializeDocument {
+ public:
+  CBrevantDoc();
+  ~CBrevantDoc() override;
+  CBrevantDoc(const CBrevantDoc&) = delete;
+  CBrevantDoc& operator=(const CBrevantDoc&) = delete;
+
+  // --- The framework document's state ---
+  const std::string& GetPathName() const { return m_strPathName; }
+  virtual void SetPathName(const std::string& path, bool addToRecentList);
+  const std::string& GetTitle() const { return m_strTitle; }
+  void SetTitle(const std::string& title) { m_strTitle = title; }
+  bool IsModified() const { return m_bModified; }
+  void SetModifiedFlag(bool modified = true) { m_bModified = modified; }
+  // The framework's new-document reset: contents and path cleared, not modified.
+  void DeleteContents();
+
+  // --- Workspace ---
+  virtual void ClearWorkspace();
+  // True when the object list is empty and no row lies outside the FRAME_NUMBERS slot.
+  bool IsWorkspaceEmpty() const;
+  KWObject* FindSimulationByName(const std::string& name) const;
+
+  // --- Workspace file (both flavours) ---
+  virtual void Serialize(CArchive& ar) override;
+  // True when the walk has run (a failed read returns false).
+  virtual bool SerializeRaw(CRawStream& stream);
+  // Opens a workspace or report template of either flavour. A damaged file changes nothing: it is
+  // read into a scratch workspace first and only read into this one when that read succeeded.
+  virtual bool OnOpenDocument(const std::string& path);
+  // Writes the workspace (or report template) to path: into a temporary file beside it that
+  // replaces the target only when the whole write succeeded; then the library index is updated.
+  // Failures are reported and leave the old file as it was.
+  bool SaveWorkspaceFile(const std::string& path);
+  void UpgradeSignalRates();
+  void ReportSaveLoadException(const std::string& path, const SaveLoadFailure& failure, bool saving,
+                               const std::string& defaultMessage);
+
+  // --- Members, in declaration order ---
+  CObjList m_ObjList;
+  CDataTable* m_pDataTable = nullptr;
+  std::unique_ptr<CWorkspaceModelList> m_pModelList;
+  std::unique_ptr<CWorkspaceFileList> m_pFileList;
+  CCommandCatalogue* m_pCommandCatalogue = nullptr;
+  std::unique_ptr<CPipeline> m_pMainPipeline;
+  CPipeline* m_pRecalcPipeline = nullptr;
+  bool m_bReportTemplate = false;
+  KWObject* m_pActiveSimulation = nullptr;
+  KWObject* m_pWalkerSimulation = nullptr;
+  bool m_bSceneReady = false;
+  std::vector<std::string> m_InsertedNormalData;
+  CRawStream m_RawStream;
+
+  // The dialogs of the document (never null; nothing answers until one is installed).
+  IDocumentDialogs& Dialogs();
+  void SetDialogs(IDocumentDialogs* dialogs) { m_pDialogs = dialogs; }
+
+ protected:
+  // True while a file is read into a scratch workspace to check it.
+  bool m_bValidating = false;
+
+ private:
+  void SerializeWalk(RecordIo& io, CArchive* ar, CRawStream* stream);
+  bool ReadHeader(RecordIo& io, CArchive* ar, CRawStream* stream);
+  void SerializeWorkspaceBranch(RecordIo& io, CArchive* ar, CRawStream* stream);
+  void SerializeTemplateBranch(RecordIo& io, CArchive* ar, CRawStream* stream);
+  void InsertNormalData(RecordIo& io, int32_t count);
+  bool ReadFileInto(const std::string& path, bool raw, SaveLoadFailure& failure);
+  bool ValidateFile(const std::string& path, bool raw, SaveLoadFailure& failure, std::vector<std::string>& messages);
+  bool WriteFile(const std::string& path, const std::string& tempPath, bool raw, SaveLoadFailure& failure);
+
+  std::string m_strPathName;
+  std::string m_strTitle;
+  bool m_bModified = false;
+  IDocumentDialogs* m_pDialogs = nullptr;
+  IWorkspaceServices* m_previousServices = nullptr;
+};
+
+namespace kw::document {
+// The texts of the workspace file's messages.
+inline constexpr const char* kTextNotWorkspace = "This is not a Brevant Formatted File";
+inline constexpr const char* kTextEndOfFile = "End of File reached Unexpectedly";
+inline constexpr const char* kTextBadFormat = "Unexpected file format.";
+inline constexpr const char* kTextNewerVersion =
+    "Warning!   The file being opened was saved with a newer version of Kestrova!\n\nSome data saved in the "
+    "file may not be available, and resaving the file may result in some information being lost.";
+inline constexpr const char* kTextUseTemplateOpen =
+    "ERROR! - To open a report template, use Open Report Template from the File menu.";
+inline constexpr const char* kTextUseWorkspaceOpen = "ERROR! - To open a KWO file, use Open from the File menu.";
+
+// The version records of the document walk.
+inline constexpr int32_t kKindTag = 20030825;
+inline constexpr int32_t kProcessedTargetsTag = 20020403;
+inline constexpr int32_t kProcessedAnalogsTag = 20040503;
+inline constexpr int32_t kProcessedForcesTag = 20121016;
+inline constexpr int32_t kNormalDataTag = 20000814;
+inline constexpr int32_t kRateUpgradeVersion = 20050823;
+
+// Shows a message box with the document's caption; returns the button.
+int ShowDocumentMessage(const std::string& text, unsigned style);
+// "Save changes to <title>?" with Save, Don't Save and Cancel: IDYES, IDNO or IDCANCEL.
+int AskSaveChanges(const std::string& title);
+// The temporary file a save writes before it replaces path: beside it, with a name as long as
+// the target's, not naming an existing file.
+std::string TemporarySavePath(const std::string& path);
+}  // namespace kw::document

@@ -1,0 +1,110 @@
+#include "workspace/document/display_settings.h"
+
+#include <cstdio>
+#include <cstdlib>
+#include <vector>
+
+#include "core/ini_file.h"
+#include "core/settings.h"
+#include <cctype>
+#include "platform/special_folders.h"
+
+namespace {
+constexpr const char* kGui = "GUI_Properties";
+constexpr const char* kRecentFolder = "Recent Folder";
+
+float TextToFloat(const std::string& text) { return static_cast<float>(std::atof(text.c_str())); }
+
+std::string FormatF(double value) {
+  char buffer[64];
+  std::snprintf(buffer, sizeof buffer, "%f", value);
+  return buffer;
+}
+
+bool EqualsNoCase(const std::string& a, const std::string& b) {
+  if (a.size() != b.size()) return false;
+  for (size_t i = 0; i < a.size(); ++i) {
+    if (std::tolower(static_cast<unsigned char>(a[i])) != std::tolower(static_cast<unsigned char>(b[i]))) return false;
+  }
+  return true;
+}
+}  // namespace
+
+DisplaySettings& GetDisplaySettings() {
+  static DisplaySettings settings;
+  return settings;
+}
+
+bool CheckFpOffsetFromText(const std::string& text) { return text.empty() || !EqualsNoCase(text, "false"); }
+
+double FpOffsetMetresFromText(const std::string& text) {
+  if (text.empty()) return 0.0;
+  return std::atof(text.c_str()) / 1000.0;
+}
+
+std::string CalMatrixStoreFromText(const std::string& text) {
+  return EqualsNoCase(text, "BYCOLUMN") ? "BYCOLUMN" : "BYROW";
+}
+
+std::string ResolveConfigurationFolder() {
+  std::string folder = GetProfileStdStringDefault(kRecentFolder, "ConfigurationPath", "");
+  if (!folder.empty()) return folder;
+  folder = kw::platform::CommonAppDataFolder() + "config/";
+  WriteProfileStdString(kRecentFolder, "ConfigurationPath", folder);
+  return folder;
+}
+
+void OpenConfigurationIniFiles(const std::string& folder) {
+  std::vector<std::string> messages;
+  auto open = [&](const char* name) {
+    auto* ini = new CIniFile(true);
+    ini->Read(folder + name, messages);
+    return ini;
+  };
+  delete g_pSegmentNamesIni;
+  g_pSegmentNamesIni = open("segment_names.ini");
+  delete g_pCustomTextIni;
+  g_pCustomTextIni = open("custom_text.ini");
+}
+
+void ReadDisplaySettings() {
+  DisplaySettings& s = GetDisplaySettings();
+  s.useEuropeanDates = GetProfileIntStd(kGui, "UseEuropean", 0) != 0;
+  s.checkForcePlatformOffset = CheckFpOffsetFromText(GetProfileStdStringDefault("laboratory", "checkFpOffset", "true"));
+  s.useBiomechanicsConventions = GetProfileIntStd(kGui, "UseBiomechanicsConventions", 1) != 0;
+  s.objectHeightOnForcePlatforms = FpOffsetMetresFromText(GetProfileStdStringDefault("dimensions", "fpOffset", ""));
+  s.minimumForcePlatformValue = TextToFloat(GetProfileStdStringDefault("ForcePlatform", "FPMin", "20.0"));
+  s.segmentDistance = TextToFloat(GetProfileStdStringDefault("ForcePlatform", "Segment_Distance", "20.0"));
+  s.calMatrixStore = CalMatrixStoreFromText(GetProfileStdStringDefault("ForcePlatform", "CalMatrixStore", "BYROW"));
+  s.configurationFolder = ResolveConfigurationFolder();
+}
+
+void SetUseEuropeanDates(bool on) {
+  WriteProfileIntStd(kGui, "UseEuropean", on ? 1 : 0);
+  GetDisplaySettings().useEuropeanDates = on;
+}
+
+void SetUseBiomechanicsConventions(bool on) {
+  WriteProfileIntStd(kGui, "UseBiomechanicsConventions", on ? 1 : 0);
+  GetDisplaySettings().useBiomechanicsConventions = on;
+}
+
+void SetCheckForcePlatformOffset(bool on) {
+  WriteProfileStdString("laboratory", "checkFpOffset", on ? "true" : "false");
+  GetDisplaySettings().checkForcePlatformOffset = on;
+}
+
+void SetObjectHeightOnForcePlatforms(double metres) {
+  WriteProfileStdString("dimensions", "fpOffset", FormatF(metres * 1000.0));
+  GetDisplaySettings().objectHeightOnForcePlatforms = metres;
+}
+
+void SetMinimumForcePlatformValue(float value) {
+  WriteProfileStdString("ForcePlatform", "FPMin", FormatF(value));
+  GetDisplaySettings().minimumForcePlatformValue = value;
+}
+
+void SetSegmentDistance(float value) {
+  WriteProfileStdString("ForcePlatform", "Segment_Distance", FormatF(value));
+  GetDisplaySettings().segmentDistance = value;
+}

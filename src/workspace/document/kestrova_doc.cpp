@@ -1,0 +1,280 @@
+#include "workspace/document/kestrova_doc.h"
+
+#include <filesystem>
+#include <memory>
+#include <system_error>
+
+#include "core/settings.h"
+#include "data/data_table.h"
+#include "data/motionfile/motion_file.h"
+#include "platform/archive.h"
+#include "platform/user_interface.h"
+#include "workspace/document/document_globals.h"
+#include "workspace/document/mode_frame.h"
+#include "workspace/file_list.h"
+#include "workspace/open_close.h"
+
+using kw::document::Frame;
+using kw::document::ShowDocumentMessage;
+
+int32_t g_ApplicationMode = kModeWorkspace;
+std::string CKestrovaDoc::laboratoryDisplayName;
+std::string CKestrovaDoc::programFolder;
+
+namespace {
+constexpr int32_t kGlobalFrameCount = 10000;
+constexpr int32_t kOpenKinds = 1671;
+constexpr int32_t kOpenReadOnlyKinds = 26623;
+
+bool AskYesNo(const std::string& text) {
+  return ShowDocumentMessage(text, kw::platform::MB_YESNO | kw::platform::MB_ICONEXCLAMATION) == kw::platform::IDYES;
+}
+
+bool HasWorkspaceExtension(const std::string& path) {
+  auto lower = path;
+  for (char& c : lower) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+  return lower.size() > 4 && (lower.ends_with(".kwo") || lower.ends_with(".kwz"));
+}
+
+// The file dispatcher used until the importers install their own: workspace files go to the
+// document, C3D files to the installed C3D reader.
+void OpenByExtension(CKestrovaDoc& document, const std::string& path) {
+  if (IsWorkspaceFile(path)) {
+    if (document.CBrevantDoc::OnOpenDocument(path)) document.SetPathName(path, true);
+    return;
+  }
+  WorkspaceReaders& readers = kw::workspace::Readers();
+  if (readers.readC3DFile) {
+    if (ZIdCapDataFile* file = readers.readC3DFile(path)) {
+      if (g_pWorkspaceFileList != nullptr) g_pWorkspaceFileList->AddFileToWorkspace(file);
+      return;
+    }
+  }
+  ShowDocumentMessage("Unable to open " + path, kw::platform::MB_ICONEXCLAMATION);
+}
+}  // namespace
+
+// ============================== Construction ==============================
+
+CKestrovaDoc::CKestrovaDoc() {
+  g_pDocument = this;
+  if (g_pDataTable != nullptr) {
+    auto frames = std::make_unique<CRow>("GLOBAL", "FRAMES", "", SignalTypes::FRAME_NUMBERS, 0);
+    frames->componentsStored = 1;
+    frames->componentsUsed = 1;
+    frames->samples.resize(kGlobalFrameCount);
+    for (int32_t i = 0; i < kGlobalFrameCount; ++i) frames->samples[static_cast<size_t>(i)] = static_cast<float>(i + 1);
+    if (g_pDataTable->AddSignal(frames.get())) (void)frames.release();
+  }
+  g_ApplicationMode = kModeWorkspace;
+  g_bReadOnlyWorkspace = false;
+  kw::workspace::Readers().openFileByExtension = [this](const std::string& path) { OpenByExtension(*this, path); };
+}
+
+CKestrovaDoc::~CKestrovaDoc() {
+  kw::workspace::Readers().openFileByExtension = nullptr;
+  if (g_pDocument == this) g_pDocument = nullptr;
+}
+
+bool CKestrovaDoc::OnNewDocument() {
+  DeleteContents();
+  SetTitle("Kestrova (" + laboratoryDisplayName + ")");
+  return true;
+}
+
+bool CKestrovaDoc::OpenFromCommandLine(const std::string& path) {
+  OpenFileIntoWorkspace(path);
+  return true;
+}
+
+void CKestrovaDoc::SetPathName(const std::string& path, bool addToRecentList) {
+  CBrevantDoc::SetPathName(path, addToRecentList);
+}
+
+// ============================== Serialisation wrappers ==============================
+
+void CKestrovaDoc::Serialize(CArchive& ar) {
+  m_bSceneReady = false;
+  CBrevantDoc::Serialize(ar);
+  if (ar.IsLoading() && m_FileVersion < kw::document::kRateUpgradeVersion) UpgradeSignalRates();
+  AfterSerialize(ar.IsLoading());
+}
+
+bool CKestrovaDoc::SerializeRaw(CRawStream& stream) {
+  m_bSceneReady = false;
+  const bool ran = CBrevantDoc::SerializeRaw(stream);
+  if (ran && !stream.IsStoring() && m_FileVersion < kw::document::kRateUpgradeVersion) UpgradeSignalRates();
+  AfterSerialize(!stream.IsStoring());
+  return ran;
+}
+
+void CKestrovaDoc::AfterSerialize(bool /*loading*/) {
+  m_bSceneReady = true;
+  if (m_bValidating || g_pWorkspaceFileList == nullptr || g_pWorkspaceFileList->GetActiveFile() == nullptr) return;
+  IModeFrame& frame = Frame();
+  frame.SetViewFrames(1, g_pWorkspaceFileList->GetActiveFile()->m_FrameCount, 1, 0);
+  frame.ResetAnimationControls();
+}
+
+// ============================== Clearing and closing ==============================
+
+bool CKestrovaDoc::SaveModified() {
+  if (!IsModified()) return true;
+  const int answer = kw::document::AskSaveChanges(GetTitle());
+  if (answer == kw::platform::IDCANCEL) return false;
+  if (answer == kw::platform::IDNO) return true;
+  return OnFileSave();
+}
+
+void CKestrovaDoc::ClearWorkspace() {
+  m_bSceneReady = false;
+  SwitchToMode(kModeWorkspace, false);
+  CBrevantDoc::ClearWorkspace();
+  g_bReadOnlyWorkspace = false;
+  IModeFrame& frame = Frame();
+  frame.UpdateFileList();
+  if (g_pWorkspaceFileList != nullptr) g_pWorkspaceFileList->RebuildSelection(false, false);
+  kw::workspace::Views().FillDataTree();
+  kw::workspace::Views().ClearGraphSelection();
+  if (frame.Exists(FrameWindow::EditReportWindow)) frame.RefreshEditReportItems();
+  frame.UpdateWorkspaceStatus();
+  frame.Show(FrameWindow::MainSplitter, true);
+  SetTitle("Untitled");
+  CompleteOpenFiles();
+  SetModifiedFlag(false);
+  frame.RefreshPostProcessingPages();
+  UpdateModelessDialogs();
+}
+
+bool CKestrovaDoc::OnFileNew() {
+  if (IsWorkspaceEmpty() && GetPathName().empty()) return true;
+  if (!AskYesNo("Are you sure you want to close all open files?")) return true;
+  if (!SaveModified()) return false;
+  ClearWorkspace();
+  return true;
+}
+
+// ============================== Open, close, save ==============================
+
+void CKestrovaDoc::OnFileOpen(bool readOnly) {
+  if (g_bReadOnlyWorkspace) return;
+  const bool wasEmpty = IsWorkspaceEmpty();
+  if (readOnly && !wasEmpty &&
+      !AskYesNo("Opening files for read only requires closing all open files.\n\nDo you want to close all open "
+                "files?")) {
+    return;
+  }
+  bool cleared = false;
+  if (wasEmpty) {
+    g_bClearBeforeLoad = true;
+  } else {
+    if (!OnFileNew()) return;  // the save question was cancelled
+    cleared = m_ObjList.IsEmpty();
+    g_bClearBeforeLoad = cleared;
+  }
+
+  const std::string start = GetProfileStdString("Recent Folder", "FilePath");
+  const std::vector<std::string> paths =
+      Dialogs().ChooseMotionFiles("Open Motion Trials", readOnly ? kOpenReadOnlyKinds : kOpenKinds, start);
+  for (const std::string& path : paths) {
+    if (kw::workspace::Readers().openFileByExtension) kw::workspace::Readers().openFileByExtension(path);
+  }
+  if (!paths.empty()) {
+    WriteProfileStdString("Recent Folder", "FilePath", std::filesystem::path(paths.front()).parent_path().string() + "/");
+  }
+  if (readOnly) g_bReadOnlyWorkspace = true;
+  g_bClearBeforeLoad = true;
+
+  CWorkspaceFileList* files = g_pWorkspaceFileList;
+  if (files != nullptr && files->GetActiveFile() != nullptr) {
+    files->SetSelection(files->GetActiveFile()->GetFileName(), false);
+    files->RebuildSelection(false, false);
+  }
+  if (paths.empty()) return;
+  CompleteOpenFiles();
+  // Files added to files that stayed open make the workspace differ from any file on disk.
+  SetModifiedFlag(wasEmpty || !cleared);
+}
+
+void CKestrovaDoc::OnFileClose() {
+  if (IsWorkspaceEmpty() && GetPathName().empty()) return;
+  if (!AskYesNo("Are you sure you want to close the selected file(s)?  (Unsaved information in those files will be "
+                "lost)")) {
+    return;
+  }
+  CloseSelectedFiles();
+  if (!GetPathName().empty()) SetModifiedFlag(true);
+}
+
+bool CKestrovaDoc::OnFileSave() {
+  if (g_bReadOnlyWorkspace) return false;
+  if (GetPathName().empty() || !HasWorkspaceExtension(GetPathName())) return OnFileSaveAs();
+  return SaveWorkspaceFile(GetPathName());
+}
+
+bool CKestrovaDoc::OnFileSaveAs() {
+  if (g_bReadOnlyWorkspace) return false;
+  const std::string proposed = GetPathName().empty() ? std::string("Untitled.kwo") : GetPathName();
+  std::optional<std::string> chosen = Dialogs().ChooseSavePath(proposed);
+  if (!chosen || chosen->empty()) return false;
+  std::string path = *chosen;
+  if (!HasWorkspaceExtension(path)) path += ".kwo";
+  std::error_code error;
+  if (path != GetPathName() && std::filesystem::exists(path, error) &&
+      !AskYesNo(path + " already exists.\nDo you want to replace it?")) {
+    return false;
+  }
+  if (!SaveWorkspaceFile(path)) return false;
+  SetPathName(path, true);
+  return true;
+}
+
+// ============================== Help and report zoom ==============================
+
+std::string HelpTopicForMode(int32_t mode, bool editEventsVisible) {
+  if (mode == kModeEventProcessing && editEventsVisible) return "\\Help\\Kestrova.chm::/editeventlabels.htm";
+  if (mode == kModeModelBuilder) return "\\Help\\Kestrova.chm::/modelbuilderoverview.htm";
+  if (mode == kModeReport) return "\\Help\\Kestrova.chm::/report.htm";
+  return "\\Help\\Kestrova.chm::index.htm";
+}
+
+void CKestrovaDoc::OnHelpContents(bool editEventsVisible) {
+  std::string topic = HelpTopicForMode(g_ApplicationMode, editEventsVisible);
+  for (char& c : topic) {
+    if (c == '\\') c = '/';
+  }
+  std::string folder = programFolder;
+  while (!folder.empty() && (folder.back() == '/' || folder.back() == '\\')) folder.pop_back();
+  kw::platform::UserInterface().OpenAddress("open", folder + topic);
+}
+
+int32_t ReportZoomIn(int32_t z) {
+  if (z >= 100) return z;
+  if (z < 30) return 30;
+  if (z < 40) return 40;
+  if (z < 50) return 50;
+  if (z < 75) return 75;
+  return 100;
+}
+
+int32_t ReportZoomOut(int32_t z) {
+  if (z <= 25) return z;
+  if (z > 100) return 100;
+  if (z > 75) return 75;
+  if (z > 50) return 50;
+  if (z > 40) return 40;
+  if (z > 30) return 30;
+  return z;
+}
+
+void CKestrovaDoc::OnReportZoomIn() {
+  if (m_ReportZoom >= 100) return;
+  m_ReportZoom = ReportZoomIn(m_ReportZoom);
+  Frame().Set2dZoom(m_ReportZoom);
+}
+
+void CKestrovaDoc::OnReportZoomOut() {
+  if (m_ReportZoom <= 25) return;
+  m_ReportZoom = ReportZoomOut(m_ReportZoom);
+  Frame().Set2dZoom(m_ReportZoom);
+}

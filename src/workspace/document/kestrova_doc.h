@@ -1,0 +1,125 @@
+// The application's document: the workspace document plus the GLOBAL::FRAMES signal, the start
+// mode, the serialisation wrappers that keep the windows in step, the mode switch, the refresh of
+// the modeless windows and the document's menu commands.
+#pragma once
+
+#include <cstdint>
+#include <string>
+
+#include "workspace/document/brevant_doc.h"
+
+// Application modes.
+enum ApplicationMode : int32_t {
+  kModeEventProcessing = 1,
+  kModeModelBuilder = 2,
+  kModeReport = 3,
+  kModeRealTime = 4,
+  kModeKinarm = 5,
+  kModeSimulation = 6,
+  kModeWorkspace = 7,
+  kModeQuorvin = 8,
+  kModeTarvel = 9,
+  kModePca = 10,
+};
+
+// The current application mode (7 after the document is constructed).
+extern int32_t g_ApplicationMode;
+
+// The split of the main splitter in modes 1, 8 and 9: half of the data tree bar's width plus both
+// column widths (truncated), never negative.
+int32_t EventProcessingSplit(int32_t c0, int32_t c1, int32_t dataTreeWidth);
+// The report zoom ladders; the result equals the input when the command does nothing.
+int32_t ReportZoomIn(int32_t percent);
+int32_t ReportZoomOut(int32_t percent);
+// The help topic of a mode (the Edit Events window matters in mode 1).
+std::string HelpTopicForMode(int32_t mode, bool editEventsVisible);
+
+class CKestrovaDoc : public CBrevantDoc {
+ public:
+  CKestrovaDoc();
+  ~CKestrovaDoc() override;
+
+  // --- Framework overrides ---
+  void Serialize(CArchive& ar) override;
+  bool SerializeRaw(CRawStream& stream) override;
+  void SetPathName(const std::string& path, bool addToRecentList) override;
+  bool OnNewDocument();
+  // The framework's open of a path (recent files, command line): the file dispatcher.
+  bool OpenFromCommandLine(const std::string& path);
+  // Asks to save a modified workspace first: true when the caller may go on (saved, or the user
+  // chose not to save), false on Cancel or a failed save.
+  bool SaveModified();
+  void ClearWorkspace() override;
+
+  // --- Modes ---
+  void SwitchToMode(int32_t mode, bool force);
+  void ShowEventProcessingPanes(bool show);
+  void ShowModelBuilderPanes(bool show);
+  void ShowReportPanes(bool show);
+  void ShowRealTimePanes(bool show);
+  void ShowKinarmPanes(bool show);
+  void ShowSimulationPanes(bool show);
+  void ShowWorkspacePanes(bool show);
+  void ShowQuorvinPanes(bool show);
+  void ShowTarvelPanes(bool show);
+  void ShowPcaPanes(bool show);
+  void OnSwitchToEventProcessingMode() { SwitchToMode(kModeEventProcessing, false); }
+  void OnSwitchToReportModeKey() { SwitchToMode(kModeReport, false); }
+  void OnSwitchToReportMode();
+  // Makes the file named by the selection the active file (none for a keyword).
+  void SetActiveFileFromSelection();
+
+  // --- Refresh of the modeless windows ---
+  void UpdateModelessDialogs();
+
+  // --- File commands ---
+  // False when the user cancelled the save question (nothing changed).
+  bool OnFileNew();
+  // The open road of File > Open/Add; readOnly for File > Open Read Only.
+  void OnFileOpen(bool readOnly = false);
+  void OnFileClose();
+  // Save and Save As; false when cancelled or failed.
+  bool OnFileSave();
+  bool OnFileSaveAs();
+  // Closing the main window and Exit_Workspace: true when the application may close.
+  bool CanCloseFrame() { return SaveModified(); }
+  void OnHelpContents(bool editEventsVisible);
+  void OnReportZoomIn();
+  void OnReportZoomOut();
+
+  // --- Workspace library commands ---
+  void OnCatalogKwoFiles();
+  void OnCreateKwzLibrary();
+  void OnBrowseKwoLibrary();
+  void OnSetKwoLibraryPath();
+  void OnUnloadKwoLibrary();
+
+  // --- Force-platform and laboratory settings ---
+  void OnUseCorrectPlatformOrigin();
+  void OnModifyObjectHeightOnPlatforms();
+  void OnModifyMinimumPlatformValue();
+  void OnModifyCopDistanceToSegment();
+  void OnViewSegmentForceAssignments();
+
+  // --- Export ---
+  // Writes one motion file as C3D with the dialog's options; the workspace's file is left as it
+  // was. False when cancelled or nothing was written.
+  bool OnExportC3DFile();
+
+  // --- Fields added to the workspace document ---
+  float m_LastVirtualTargetOffset[3] = {0.0f, 0.0f, 0.0f};
+  int32_t m_RememberedFirstColumnWidth = -1;
+  bool m_EventProcessingLayout = false;
+  int32_t m_ReportZoom = 100;
+  // The laboratory display name of the application (shown in a new workspace's title).
+  static std::string laboratoryDisplayName;
+  // The help file's folder (the program's folder).
+  static std::string programFolder;
+
+ private:
+  void AfterSerialize(bool loading);
+  void ShowFullWidth3dView();
+  void ApplyEventProcessingSplit();
+  void UpdateReportViewerTab();
+  void ChooseTaggedActiveFile(const std::string& tag);
+};

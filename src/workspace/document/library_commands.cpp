@@ -1,0 +1,95 @@
+// The "KWO Library" menu: the library folder, the catalogue, the compressed copy, browsing and
+// unloading the library's indexes.
+#include <optional>
+#include <string>
+
+#include "core/settings.h"
+#include "platform/user_interface.h"
+#include "workspace/document/document_globals.h"
+#include "workspace/document/kestrova_doc.h"
+#include "workspace/document/mode_frame.h"
+#include "workspace/document/workspace_library.h"
+#include "workspace/file_list.h"
+#include "workspace/open_close.h"
+
+using kw::document::Frame;
+using kw::document::ShowDocumentMessage;
+
+namespace {
+constexpr const char* kRecentFolder = "Recent Folder";
+constexpr const char* kLibraryKey = "KWOLibraryPath";
+
+// The folder chosen in a browser, ending with a separator; empty when cancelled.
+std::string ChooseFolder(const std::string& title, const std::string& start) {
+  std::optional<std::string> chosen = kw::platform::UserInterface().BrowseForFolder(title, start);
+  if (!chosen || chosen->empty()) return {};
+  std::string folder = *chosen;
+  if (folder.back() != '/' && folder.back() != '\\') folder += '/';
+  return folder;
+}
+
+void UseLibraryPath(const std::string& folder) {
+  WriteProfileStdString(kRecentFolder, kLibraryKey, folder);
+  if (g_pWorkspaceLibrary != nullptr) g_pWorkspaceLibrary->SetLibraryPath(folder);
+}
+
+bool AskYesNo(const std::string& text) {
+  return ShowDocumentMessage(text, kw::platform::MB_YESNO | kw::platform::MB_ICONEXCLAMATION) == kw::platform::IDYES;
+}
+}  // namespace
+
+void CKestrovaDoc::OnCatalogKwoFiles() {
+  if (g_pWorkspaceLibrary != nullptr) g_pWorkspaceLibrary->CatalogFiles(*this);
+}
+
+void CKestrovaDoc::OnSetKwoLibraryPath() {
+  const std::string folder = ChooseFolder("Select the location of the KWO Library directory",
+                                          GetProfileStdString(kRecentFolder, kLibraryKey));
+  if (!folder.empty()) UseLibraryPath(folder);
+}
+
+void CKestrovaDoc::OnCreateKwzLibrary() {
+  const std::string source = ChooseFolder("Select the location of the KWO/KWZ Library directory to copy",
+                                          GetProfileStdString(kRecentFolder, kLibraryKey));
+  const std::string destination =
+      source.empty() ? std::string()
+                     : ChooseFolder("Select the location and name of the new folder to copy KWZ library into", "");
+  if (source.empty() || destination.empty()) {
+    ShowDocumentMessage("You must select where to copy from and where to copy to!", kw::platform::MB_OK);
+    return;
+  }
+  if (source.find(destination) != std::string::npos || destination.find(source) != std::string::npos) {
+    ShowDocumentMessage(
+        "You cannot copy libraries within each other!  Select unique folder locations to copy from and to.",
+        kw::platform::MB_OK);
+    return;
+  }
+  UseLibraryPath(destination);
+  if (g_pWorkspaceLibrary != nullptr) g_pWorkspaceLibrary->CopyToKwzLibrary(*this, source, destination);
+}
+
+void CKestrovaDoc::OnBrowseKwoLibrary() {
+  if (!AskYesNo("Do you want to browse the KWO Library catalog?")) return;
+  CWorkspaceFileList* files = g_pWorkspaceFileList;
+  if (files == nullptr || g_pWorkspaceLibrary == nullptr) return;
+  kw::workspace::Views().ShowWaitCursor(true);
+  files->SetSelection("ALL_FILES", false);
+  g_pWorkspaceLibrary->LoadAllIndexes();
+  Frame().UpdateFileList();
+  files->SetSelection("ALL_FILES", false);
+  UpdateModelessDialogs();
+  kw::workspace::Views().ShowWaitCursor(false);
+}
+
+void CKestrovaDoc::OnUnloadKwoLibrary() {
+  if (!AskYesNo("Do you want to unload (remove) all the KWO DB Indices?")) return;
+  CWorkspaceFileList* files = g_pWorkspaceFileList;
+  if (files == nullptr || g_pWorkspaceLibrary == nullptr) return;
+  kw::workspace::Views().ShowWaitCursor(true);
+  files->SetSelection("EACH_KWO_WORKSPACE", false);
+  g_pWorkspaceLibrary->UnloadLibraryFiles();
+  Frame().UpdateFileList();
+  files->SetSelection("ALL_FILES", false);
+  UpdateModelessDialogs();
+  kw::workspace::Views().ShowWaitCursor(false);
+}

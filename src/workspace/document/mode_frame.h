@@ -1,0 +1,127 @@
+// What the application modes and the modeless-window refresh ask of the main frame. The main frame
+// implements this over its bars, panes and views; every operation defaults to nothing, so a window
+// that does not exist is simply skipped. Tests record the calls.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+class ZIdCapDataFile;
+class IWorkspaceLinkModel;
+
+// Windows that the modes show and hide.
+enum class FrameWindow {
+  View2d,
+  ActiveFileBar,
+  DataTreeBar,
+  EventToolbar,
+  AnimationControlBar,
+  AnimationSplitter,
+  MainSplitter,
+  ModelBar,
+  ModelBuilderToolbar,
+  SegmentBar,
+  TargetAssignmentBar,
+  ReportPageBar,
+  ReportToolbar,
+  RealTimeToolbar,
+  RealTimeBar,
+  WorkspaceStatusBar,
+  SimulationSliderBar,
+  SimulationPluginsBar,
+  TesterToolbar,
+  PcaSheet,
+  QuorvinSheet,
+  ParameterDataWindow,
+  DataViewSheet,
+  EditReportWindow,
+  EditEventsBar,
+};
+
+class IModeFrame {
+ public:
+  virtual ~IModeFrame() = default;
+
+  // --- Windows ---
+  virtual bool Exists(FrameWindow /*window*/) const { return false; }
+  virtual bool IsVisible(FrameWindow /*window*/) const { return false; }
+  virtual void Show(FrameWindow /*window*/, bool /*show*/) {}
+
+  // --- Docking, timer, tabs, layout ---
+  virtual void DockBars() {}
+  virtual void RestartViewTimer(int32_t /*milliseconds*/) {}
+  // Selects the mode's tab (none when the mode has no tab).
+  virtual void SelectModeTab(int32_t /*mode*/) {}
+  virtual void ClearSliderControlWindow() {}
+  virtual void SetSimulationSliderAsControlWindow() {}
+  virtual void ResizeAnimationView() {}
+  virtual void RecalcLayout() {}
+  virtual void SetViewType(int32_t /*type*/) {}
+  virtual void SetPendingViewType(int32_t /*type*/) {}
+  virtual void MaximizeRebarBand(int32_t /*band*/) {}
+  virtual void UpdateMainToolbarState() {}
+  virtual void ActivateQuorvinComputePage() {}
+  // Main splitter columns; SetColumns(c0, c1) gives the first column c0 and the second c1.
+  virtual void GetSplitterColumns(int32_t& c0, int32_t& c1) const {
+    c0 = 0;
+    c1 = 0;
+  }
+  virtual int32_t DataTreeBarWidth() const { return 0; }
+  virtual void SetSplitterColumns(int32_t /*c0*/, int32_t /*c1*/) {}
+
+  // --- 2D view ---
+  virtual void Set2dPage(int32_t /*page*/) {}
+  virtual void Set2dZoom(int32_t /*percent*/) {}
+  virtual void Set2dGraphMode(bool /*on*/) {}
+  virtual void Recompute2dLayout() {}
+  virtual int32_t ReportPageBarZoom() const { return 100; }
+  virtual int32_t RememberedReportPage() const { return 1; }
+  virtual void SetLandscapePagesForMode(int32_t /*mode*/) {}
+
+  // --- Content refreshes ---
+  virtual void RefreshEditEvents() {}
+  virtual void FillDataTree() {}
+  virtual void GraphSelectedSignals() {}
+  virtual void RefreshDataPages() {}
+  virtual void UpdateFileList() {}
+  virtual void UpdateModelList() {}
+  virtual std::string SelectedModelName() const { return {}; }
+  virtual void UpdateWorkspaceStatus() {}
+  virtual void RefreshRealTimeBars() {}
+  virtual void RefillSimulationPlugins() {}
+  virtual void RefreshTesterPages(int32_t /*mode*/, ZIdCapDataFile* /*file*/) {}
+  virtual void ClearBuildModelResults() {}
+  virtual void AppendBuildModelResults(IWorkspaceLinkModel& /*model*/) {}
+  virtual void ApplyModelBuilderViewType() {}
+  virtual void RefreshEditReportItems() {}
+
+  // --- The modeless-window refresh ---
+  // The 3D view's frame counters (first, last, current, stepped) and its laboratory axes.
+  virtual void SetViewFrames(int32_t /*first*/, int32_t /*last*/, int32_t /*current*/, int32_t /*stepped*/) {}
+  virtual void SetLaboratoryAxesFromModel(IWorkspaceLinkModel& /*model*/) {}
+  virtual int32_t AnimationSliderPosition() const { return 0; }
+  virtual void ResetAnimationControls() {}
+  virtual void SetAnimationSliderPosition(int32_t /*position*/) {}
+  virtual bool SliderPaneHasControlWindow() const { return false; }
+  virtual void ResetSliderControlWindow() {}
+  virtual void SetVideoFile(const std::string& /*name*/) {}
+  virtual void RefreshActiveFileWindows() {}  // segment bar, target tree, camera perspective
+  virtual void RefillRecalcPipelineTree() {}  // when the workshop shows the recalc pipeline
+  virtual bool IsActiveFilesWindowVisible() const { return false; }
+  virtual void ShowActiveFileNames(const std::vector<std::string>& /*names*/) {}
+  virtual void RefreshPostProcessingPages() {}
+  // The mode tab bar: the tab index per mode id (-1 without a tab), and its two changes.
+  virtual std::vector<int32_t>& ModeTabs() {
+    static std::vector<int32_t> none;
+    return none;
+  }
+  virtual void InsertTab(int32_t /*position*/, const std::string& /*text*/, int32_t /*icon*/) {}
+  virtual void DeleteTab(int32_t /*position*/) {}
+};
+
+namespace kw::document {
+// The installed frame (never null: a frame without windows until the main frame installs one).
+IModeFrame& Frame();
+IModeFrame* SetFrame(IModeFrame* frame);
+}  // namespace kw::document

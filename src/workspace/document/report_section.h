@@ -1,0 +1,55 @@
+// The report section of a workspace file and of a report template: the page counts and titles,
+// the page tag line, the page-number options and the per-mode page rectangles. The report view
+// derives from CReport; the document creates a stand-alone one while there is no view.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "core/persistent_object.h"
+
+class CArchive;
+class CRawStream;
+class RecordIo;
+
+struct ReportPageRect {
+  int32_t left = 0;
+  int32_t top = 0;
+  int32_t right = 0;
+  int32_t bottom = 0;
+  bool operator==(const ReportPageRect&) const = default;
+};
+
+class CReport : public KWSerializeObject {
+ public:
+  CReport() = default;
+  virtual ~CReport() = default;
+
+  void Serialize(CArchive& ar);
+  void SerializeRaw(CRawStream& stream);
+  void SerializeRecords(RecordIo& io);
+
+  // Empties the lists the workspace clearing resets (the page lists back to their placeholder).
+  void ClearItemReferences();
+
+  std::vector<int32_t> pageItemCounts;
+  std::vector<std::string> pageTitles;
+  std::string pageTagLine2;
+  std::string pageTagLine3;
+  std::string pageTagLine4;
+  bool omitFooterOnFirstPage = false;
+  bool showPageNumbers = false;
+  int32_t pageNumberPosition = 0;
+  int32_t pageNumberAlignment = 0;
+  int32_t pageNumberFormat = 0;
+  std::string reportTexts[4];
+  std::vector<ReportPageRect> modePageRects;
+  std::vector<bool> modeLandscape;
+  std::vector<bool> modePortrait;
+};
+
+// The current report (null until the document or the report view creates one).
+extern CReport* g_pReport;
+// The highest page number of the existing report items while a template is appended, else 0.
+extern int32_t g_reportPageOffset;

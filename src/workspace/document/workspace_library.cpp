@@ -1,0 +1,721 @@
+#include "workspace/document/workspace_library.h"
+
+#include <algorithm>
+#include <cctype>
+#include <cmath>
+#include <deque>
+#include <filesystem>
+#include <memory>
+#include <set>
+#include <system_error>
+
+#include "core/raw_stream.h"
+#include "core/settings.h"
+#include "core/tagged_records.h"
+#include "data/c3d/c3d_file.h"
+#include "data/data_table.h"
+#include "data/motionfile/motion_file.h"
+#include "platform/archive.h"
+#include "platform/runtime_class.h"
+#include "platform/user_interface.h"
+#include "workspace/document/brevant_doc.h"
+#include "workspace/document/document_globals.h"
+#include "workspace/object_list.h"
+#include "workspace/object_records.h"
+#include "workspace/open_close.h"
+#include "workspace/record_io.h"
+#include "workspace/workspace_model.h"
+
+namespace fs = std::filesystem;
+using kw::document::ShowDocumentMessage;
+
+namespace {
+constexpr uint64_t kStringRecordBytes = 7;   // tag, code, one-byte length
+constexpr uint64_t kNumberRecordBytes = 10;  // tag, code, 32-bit value
+constexpr size_t kParameterBlockBytes = 512;
+// The most time-row samples an indexed file may ask for when its workspace file is missing.
+constexpr double kMaximumIndexedSamples = 16.0 * 1024 * 1024;
+
+std::string Lower(std::string text) {
+  for (char& c : text) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+  return text;
+}
+
+bool EqualsNoCase(const std::string& a, const std::string& b) { return a.size() == b.size() && Lower(a) == Lower(b); }
+
+bool EndsWithNoCase(const std::string& text, const std::string& suffix) {
+  return text.size() >= suffix.size() && EqualsNoCase(text.substr(text.size() - suffix.size()), suffix);
+}
+
+std::string ReplaceExact(std::string text, const std::string& find, const std::string& replacement) {
+  if (find.empty()) return text;
+  for (size_t at = text.find(find); at != std::string::npos; at = text.find(find, at + replacement.size())) {
+    text.replace(at, find.size(), replacement);
+  }
+  return text;
+}
+
+bool FitsCount(RecordIo& io, int32_t count, uint64_t bytesPerEntry) {
+  if (count < 0 || static_cast<uint64_t>(count) > io.BytesLeft() / bytesPerEntry) {
+    io.Fail();
+    return false;
+  }
+  return true;
+}
+
+void WriteIndexRecords(RecordIo& io, const WorkspaceIndex& index) {
+  for (const IndexedSignal& s : index.signals) {
+    io.WriteInt(kIndexTag, 1);
+    io.WriteLong(kIndexTag, s.position);
+    io.WriteString(kIndexTag, s.fileName);
+    io.WriteInt(kIndexTag, s.type);
+    io.WriteString(kIndexTag, s.folder);
+    io.WriteString(kIndexTag, s.name);
+    io.WriteFloat(kIndexTag, s.rate);
+  }
+  for (const IndexedMotionFile& f : index.files) {
+    io.WriteInt(kIndexTag, 2);
+    io.WriteLong(kIndexTag, f.position);
+    io.WriteString(kIndexTag, f.name);
+    io.WriteLong(kIndexTag, f.frames);
+    io.WriteFloat(kIndexTag, f.pointRate);
+    io.WriteFloat(kIndexTag, f.analogRate);
+    io.WriteBool(kIndexTag, f.calibration);
+    io.WriteShort(kIndexTag, f.parameterBlocks);
+    io.WriteLong(kIndexTag, f.parameterPosition);
+    io.WriteInt(kIndexTag, static_cast<int32_t>(f.parameters.size()));
+    for (const auto& [key, value] : f.parameters) {
+      const size_t split = key.find("::");
+      io.WriteString(kIndexTag, split == std::string::npos ? key : key.substr(split + 2));
+      io.WriteString(kIndexTag, split == std::string::npos ? std::string() : key.substr(0, split));
+      io.WriteLong(kIndexTag, value);
+    }
+    io.WriteInt(kIndexTag, static_cast<int32_t>(f.tags.size()));
+    for (const std::string& tag : f.tags) io.WriteString(kIndexTag, tag);
+  }
+  io.WriteInt(kIndexTag, kIndexEndKind);
+}
+
+bool ReadSignalEntry(RecordIo& io, int32_t version, IndexedSignal& s) {
+  io.ReadString(version, kIndexTag, s.fileName);
+  io.ReadInt(version, kIndexTag, s.type);
+  io.ReadString(version, kIndexTag, s.folder);
+  io.ReadString(version, kIndexTag, s.name);
+  io.ReadFloat(version, kIndexTag, s.rate);
+  return !io.Failed();
+}
+
+bool ReadFileEntry(RecordIo& io, int32_t version, IndexedMotionFile& f) {
+  io.ReadString(version, kIndexTag, f.name);
+  io.ReadLong(version, kIndexTag, f.frames);
+  io.ReadFloat(version, kIndexTag, f.pointRate);
+  io.ReadFloat(version, kIndexTag, f.analogRate);
+  io.ReadBool(version, kIndexTag, f.calibration);
+  io.ReadShort(version, kIndexTag, f.parameterBlocks);
+  io.ReadLong(version, kIndexTag, f.parameterPosition);
+  int32_t count = 0;
+  io.ReadInt(version, kIndexTag, count);
+  if (io.Failed() || !FitsCount(io, count, 2 * kStringRecordBytes + kNumberRecordBytes)) return false;
+  for (int32_t i = 0; i < count && !io.Failed(); ++i) {
+    std::string name;
+    std::string group;
+    int32_t value = 0;
+    io.ReadString(version, kIndexTag, name);
+    io.ReadString(version, kIndexTag, group);
+    io.ReadLong(version, kIndexTag, value);
+    f.parameters[group + "::" + name] = value;
+  }
+  int32_t tags = 0;
+  io.ReadInt(version, kIndexTag, tags);
+  if (io.Failed() || !FitsCount(io, tags, kStringRecordBytes)) return false;
+  for (int32_t i = 0; i < tags && !io.Failed(); ++i) {
+    std::string tag;
+    io.ReadString(version, kIndexTag, tag);
+    f.tags.push_back(tag);
+  }
+  return !io.Failed();
+}
+
+void ReadIndexRecords(RecordIo& io, WorkspaceIndex& index) {
+  const int32_t version = index.version;
+  if (version < kIndexTag) return;
+  while (!io.Failed() && io.BytesLeft() > 0) {
+    const uint64_t before = io.BytesLeft();
+    int32_t kind = kIndexEndKind;
+    if (!io.ReadInt(version, kIndexTag, kind) || kind == kIndexEndKind) return;
+    int32_t position = 0;
+    io.ReadLong(version, kIndexTag, position);
+    if (kind == 1) {
+      IndexedSignal s;
+      s.position = position;
+      if (!ReadSignalEntry(io, version, s)) return;
+      index.signals.push_back(std::move(s));
+    } else if (kind == 2) {
+      IndexedMotionFile f;
+      f.position = position;
+      if (!ReadFileEntry(io, version, f)) return;
+      index.files.push_back(std::move(f));
+    } else {
+      return;  // an entry of an unknown kind: its layout cannot be passed over
+    }
+    if (io.BytesLeft() >= before) return;
+  }
+}
+
+ZIdCapDataFile* NewLibraryFile() {
+  if (const CRuntimeClass* c3d = kw::workspace::ItemClass(kw::workspace::kC3DFile)) {
+    std::unique_ptr<CObject> object(c3d->CreateObject());
+    if (auto* file = dynamic_cast<ZIdCapDataFile*>(object.get())) {
+      (void)object.release();
+      return file;
+    }
+  }
+  return new ZIdCapDataFile;
+}
+
+CRow* TimeRow(CDataTable& table, const std::string& file, const std::string& name) {
+  CRow* row = table.FindSignal(file, name, SignalTypes::FRAME_NUMBERS, false, "");
+  if (row != nullptr) return row;
+  auto created = std::make_unique<CRow>(file, name, "", SignalTypes::FRAME_NUMBERS, 0);
+  CRow* raw = created.get();
+  if (!table.AddSignal(raw)) return nullptr;
+  (void)created.release();
+  return raw;
+}
+
+// FRAMES, TIME and ANALOGTIME of an indexed file, built from its rates alone.
+void BuildTimeRows(ZIdCapDataFile& file, const IndexedMotionFile& entry) {
+  CDataTable* table = g_pDataTable;
+  if (table == nullptr) return;
+  float p = entry.pointRate;
+  float analog = entry.analogRate;
+  if (p == 0.0f) p = analog;
+  if (p == 0.0f) {
+    p = 1.0f;
+    analog = 1.0f;
+  }
+  const float r = entry.pointRate != 0.0f ? entry.analogRate / entry.pointRate : 1.0f;
+  file.m_AnalogSamplesPerFrame = static_cast<uint16_t>(std::clamp(r, 0.0f, 65535.0f));
+  const int32_t frames = std::max(entry.frames, 0);
+  auto fill = [&](CRow* row, float rate) {
+    if (row == nullptr) return;
+    row->componentsStored = 1;
+    row->componentsUsed = 1;
+    row->rate = rate;
+    row->pointRate = p;
+    row->samples.clear();
+  };
+  CRow* frameRow = TimeRow(*table, file.GetFileName(), "FRAMES");
+  fill(frameRow, p);
+  CRow* timeRow = TimeRow(*table, file.GetFileName(), table->TimeSignalName);
+  fill(timeRow, p);
+  for (int32_t i = 1; i <= frames; ++i) {
+    if (frameRow != nullptr) frameRow->samples.push_back(static_cast<float>(i));
+    if (timeRow != nullptr) timeRow->samples.push_back(static_cast<float>(i - 1) / p);
+  }
+  CRow* analogRow = TimeRow(*table, file.GetFileName(), table->AnalogTimeSignalName);
+  fill(analogRow, analog);
+  if (analogRow == nullptr || !(r > 0.0f) || r > 1.0e6f) return;
+  std::vector<float>& values = analogRow->samples;
+  values.assign(static_cast<size_t>(std::max(0.0, static_cast<double>(frames) * analog / p)), 0.0f);
+  for (int32_t k = 0; k < frames; ++k) {
+    for (int32_t j = 0; static_cast<float>(j) < r; ++j) {
+      const auto at = static_cast<size_t>(r * static_cast<float>(k) + static_cast<float>(j));
+      if (at >= values.size()) values.resize(at + 1, 0.0f);
+      values[at] = static_cast<float>(k) / p + static_cast<float>(j) / (r * p);
+    }
+  }
+}
+
+void SetIndexedState(ZIdCapDataFile& file, const IndexedMotionFile& entry, const std::string& workspacePath) {
+  file.m_DataLoaded = false;
+  file.m_RawDataLoaded = false;
+  file.m_FromWorkspaceLibrary = true;
+  file.m_WrittenWithWorkspace = false;
+  file.m_LibraryState = 0;
+  if (auto* c3d = dynamic_cast<C3DFile*>(&file)) c3d->m_ReferenceFlag = false;
+  file.m_StoredRecordPosition = entry.position;
+  file.m_LibraryWorkspacePath = workspacePath;
+  file.m_FrameCount = entry.frames;
+  file.m_PointRate = entry.pointRate;
+  file.m_AnalogRate = entry.analogRate;
+  SetCalibrationFileFlag(&file, entry.calibration);
+}
+
+void ShowLibraryMessage(const std::string& text) { ShowDocumentMessage(text, kw::platform::MB_ICONEXCLAMATION); }
+
+// Opens an archive of a workspace file at its version for a deferred read.
+class DeferredArchive {
+ public:
+  explicit DeferredArchive(const std::string& path) {
+    if (!file_.Open(path, CDiskFile::modeRead)) return;
+    archive_ = std::make_unique<CArchive>(&file_, CArchive::load, &document_);
+  }
+  CArchive* Archive() { return archive_.get(); }
+
+ private:
+  CKWO_Index_Doc document_;
+  CDiskFile file_;
+  std::unique_ptr<CArchive> archive_;
+};
+
+bool IsRawWorkspaceFile(const std::string& path) { return EndsWithNoCase(path, ".kwz"); }
+
+// Where the file's object began when the workspace was last read or written.
+int32_t WrittenPosition(const ZIdCapDataFile& file) {
+  if (const auto* c3d = dynamic_cast<const C3DFile*>(&file)) return c3d->m_WorkspacePosition;
+  return file.m_StoredRecordPosition;
+}
+
+// True for a file stored as a reference to a library file.
+bool IsReference(const ZIdCapDataFile& file) {
+  if (const auto* c3d = dynamic_cast<const C3DFile*>(&file)) return c3d->m_ReferenceFlag;
+  return file.m_LibraryState == kLibraryReferenceState;
+}
+}  // namespace
+
+// ============================== Index records ==============================
+
+void SerializeIndexRecords(RecordIo& io, WorkspaceIndex& index) {
+  if (io.IsStoring()) {
+    WriteIndexRecords(io, index);
+  } else {
+    ReadIndexRecords(io, index);
+  }
+}
+
+WorkspaceIndex BuildWorkspaceIndex() {
+  WorkspaceIndex index;
+  index.version = kw::kCurrentFileVersion;
+  CDataTable* table = g_pDataTable;
+  CWorkspaceFileList* files = g_pWorkspaceFileList;
+  if (table == nullptr || files == nullptr) return index;
+  for (const auto& entry : table->FileEntries) {
+    int32_t at = 0;
+    const bool registered = files->FindSortedName(entry->FileName, at) && files->GetMotionFileAt(at) != nullptr;
+    if (!registered && entry->FileName != "GLOBAL") continue;
+    for (SignalType type = SignalTypes::FIRST_SLOT; type <= SignalTypes::LAST_SLOT; ++type) {
+      if (type == SignalTypes::KINETIC_KINEMATIC) continue;
+      const DataTableFileEntry::RowList* slot = entry->Slot(type);
+      if (slot == nullptr) continue;
+      for (const auto& row : *slot) {
+        if (!row || (row->deferred && !row->deferredLoaded) || row->savedOffset == 0) continue;
+        if (row->type == SignalTypes::FRAME_NUMBERS) continue;
+        index.signals.push_back({row->savedOffset, row->fileName, row->type,
+                                 FolderNameFromFlag(row->processed, row->folder), row->signalName, row->rate});
+      }
+    }
+  }
+  for (int32_t i = 0; i < files->GetRegisteredFileCount(); ++i) {
+    ZIdCapDataFile* file = files->GetMotionFileAt(i);
+    if (file == nullptr || (file->m_FromWorkspaceLibrary && !file->m_WrittenWithWorkspace)) continue;
+    const bool bare = file->m_FromWorkspaceLibrary || IsReference(*file);
+    IndexedMotionFile f;
+    f.position = WrittenPosition(*file);
+    f.name = file->GetFileName();
+    f.frames = file->m_FrameCount;
+    f.pointRate = file->GetPointRate();
+    f.analogRate = file->GetAnalogRate();
+    f.calibration = IsCalibrationFile(file);
+    if (!bare) {
+      f.parameterBlocks = file->m_ParameterBlockCount;
+      f.parameterPosition = file->m_ParameterRecordsPosition;
+      for (const auto& [key, value] : file->m_SignalNameMap) f.parameters[key] = static_cast<int32_t>(value);
+    }
+    f.tags = file->m_Tags;
+    index.files.push_back(std::move(f));
+  }
+  return index;
+}
+
+// ============================== Library ==============================
+
+CKWOLibrary::CKWOLibrary() : libraryPath(GetProfileStdString("Recent Folder", "KWOLibraryPath")) {}
+
+std::string CKWOLibrary::RelativeName(const std::string& workspacePath) const {
+  return ReplaceExact(workspacePath, libraryPath, "") + "\\";
+}
+
+bool CKWOLibrary::UpdateIndex(const std::string& workspacePath) {
+  const std::string indexPath = workspacePath + ".kwx";
+  std::error_code error;
+  const uintmax_t size = fs::file_size(workspacePath, error);
+  if (!error && size > kLargestIndexedWorkspace) {
+    fs::remove(indexPath, error);
+    ShowLibraryMessage("The index of " + workspacePath +
+                       " was not written: the workspace file is too large for the positions an index can hold.");
+    return false;
+  }
+  WorkspaceIndex index = BuildWorkspaceIndex();
+  const std::string tempPath = kw::document::TemporarySavePath(indexPath);
+  bool ok = false;
+  CKWO_Index_Doc document;
+  if (IsRawWorkspaceFile(workspacePath)) {
+    CRawStream stream;
+    stream.Open(tempPath, CRawStream::modeWrite);
+    if (document.SerializeVersionRaw(document.m_FileVersion, stream)) {
+      RawRecordIo io(stream);
+      SerializeIndexRecords(io, index);
+      ok = stream.Flush();
+    }
+    stream.Close();
+  } else {
+    CDiskFile file;
+    if (file.Open(tempPath, CDiskFile::modeCreate)) {
+      try {
+        CArchive ar(&file, CArchive::store, &document);
+        document.SerializeVersion(document.m_FileVersion, ar);
+        ArchiveRecordIo io(ar);
+        SerializeIndexRecords(io, index);
+        ar.Flush();
+        ok = file.Flush();
+      } catch (const CArchiveException&) {
+        ok = false;
+      }
+      file.Close();
+    }
+  }
+  if (ok) fs::rename(tempPath, indexPath, error);
+  if (!ok || error) {
+    fs::remove(tempPath, error);
+    ShowLibraryMessage("Unable to write to " + indexPath + ", it is read-only or opened by someone else.");
+    return false;
+  }
+  return true;
+}
+
+bool CKWOLibrary::LoadIndex(const std::string& indexPath) {
+  CDiskFile probe;
+  if (!probe.Open(indexPath, CDiskFile::modeRead)) {
+    ShowLibraryMessage("Unable to read from " + indexPath + ", it is opened by someone else.");
+    return false;
+  }
+  std::string magic(10, '\0');
+  magic.resize(probe.Read(magic.data(), magic.size()));
+  probe.Close();
+
+  const std::string workspacePath = ReplaceExact(indexPath, ".kwx", "");
+  const std::string relative = RelativeName(workspacePath);
+  workspaces.push_back({relative, {}});
+
+  WorkspaceIndex index;
+  CKWO_Index_Doc document;
+  bool headerOk = false;
+  if (magic == "BREVANTKWZ") {
+    CRawStream stream;
+    stream.Open(indexPath, CRawStream::modeRead);
+    headerOk = document.SerializeVersionRaw(index.version, stream);
+    if (headerOk) {
+      RawRecordIo io(stream);
+      SerializeIndexRecords(io, index);
+    }
+  } else {
+    CDiskFile file;
+    if (!file.Open(indexPath, CDiskFile::modeRead)) return false;
+    try {
+      CArchive ar(&file, CArchive::load, &document);
+      headerOk = document.SerializeVersion(document.m_FileVersion, ar);
+      index.version = document.m_FileVersion;
+      if (headerOk) {
+        ArchiveRecordIo io(ar);
+        SerializeIndexRecords(io, index);
+      }
+    } catch (const CArchiveException&) {
+      // A damaged index: what was read before the damage is used.
+    }
+  }
+  if (!headerOk) return false;
+
+  CDataTable* table = g_pDataTable;
+  if (table == nullptr) return true;
+  const bool loadOnLookup = table->LoadDeferredOnLookup;
+  table->LoadDeferredOnLookup = false;
+  for (const IndexedSignal& s : index.signals) AddIndexedSignal(s, relative, workspacePath);
+  // The time rows of an indexed file are built from its frame count and rates; they cannot be
+  // longer than the samples its workspace file could hold.
+  std::error_code error;
+  const uintmax_t workspaceBytes = fs::file_size(workspacePath, error);
+  const double limit = error ? static_cast<double>(kMaximumIndexedSamples)
+                             : std::min<double>(static_cast<double>(workspaceBytes) / 4.0, kMaximumIndexedSamples);
+  bool refused = false;
+  for (const IndexedMotionFile& f : index.files) {
+    const double ratio = f.pointRate != 0.0f ? static_cast<double>(f.analogRate) / f.pointRate : 1.0;
+    if (f.frames < 0 || f.frames > limit || !(std::abs(ratio) * f.frames <= limit)) {
+      refused = true;
+      continue;
+    }
+    AddIndexedFile(f, relative, workspacePath);
+  }
+  if (refused) ShowLibraryMessage("The index " + indexPath + " does not match its workspace file.");
+  table->LoadDeferredOnLookup = loadOnLookup;
+  table->IndexValid = false;
+  return true;
+}
+
+void CKWOLibrary::AddIndexedSignal(const IndexedSignal& entry, const std::string& relative,
+                                   const std::string& workspacePath) {
+  CDataTable& table = *g_pDataTable;
+  if (entry.type < SignalTypes::FIRST_SLOT || entry.type > SignalTypes::LAST_SLOT) return;
+  const std::string fileName = relative + entry.fileName;
+  const bool processed = IsProcessedFolderName(entry.folder);
+  const std::string folder = NormalizeFolderName(entry.folder);
+  const auto type = static_cast<SignalType>(entry.type);
+  auto mark = [&](CRow& row) {
+    row.deferred = true;
+    row.deferredLoaded = false;
+    row.deferredOffset = entry.position;
+    row.workspacePath = workspacePath;
+    row.rate = entry.rate;
+  };
+  if (CRow* row = table.FindSignal(fileName, entry.name, type, processed, folder)) {
+    mark(*row);
+    return;
+  }
+  if (entry.position == 0) return;
+  auto row = std::make_unique<CRow>(fileName, entry.name, folder, type, processed ? 1 : 0);
+  mark(*row);
+  if (table.AddSignal(row.get())) (void)row.release();
+}
+
+void CKWOLibrary::AddIndexedFile(const IndexedMotionFile& entry, const std::string& relative,
+                                 const std::string& workspacePath) {
+  CWorkspaceFileList* files = g_pWorkspaceFileList;
+  if (files == nullptr) return;
+  const std::string fullName = relative + entry.name;
+  int32_t at = 0;
+  ZIdCapDataFile* file = files->FindSortedName(fullName, at) ? files->GetMotionFileAt(at) : nullptr;
+  if (file == nullptr) {
+    file = NewLibraryFile();
+    file->m_pDataTable = g_pDataTable;
+    file->m_FileName = fullName;
+    SetIndexedState(*file, entry, workspacePath);
+    BuildTimeRows(*file, entry);
+    files->AddFileToWorkspace(file);
+  } else if (IsReference(*file)) {
+    SetIndexedState(*file, entry, workspacePath);
+    BuildTimeRows(*file, entry);
+  } else {
+    return;  // opened in the ordinary way: left as it is
+  }
+  workspaces.back().fileNames.push_back(entry.name);
+  for (const std::string& tag : entry.tags) file->AddTag(tag);
+  for (const auto& [key, value] : entry.parameters) file->m_SignalNameMap[key] = static_cast<uint32_t>(value);
+  file->m_ParameterRecordsPosition = entry.parameterPosition;
+  file->m_ParameterBlockCount = entry.parameterBlocks;
+  files->RebuildTagList();
+}
+
+std::vector<std::string> CKWOLibrary::WalkLibrary(const std::string& root, const std::string& suffix,
+                                                  std::vector<std::string>* folders) {
+  std::vector<std::string> found;
+  if (root.empty()) return found;
+  std::deque<std::string> queue{root};
+  std::set<std::string> visited;
+  while (!queue.empty()) {
+    std::string folder = queue.front();
+    queue.pop_front();
+    std::error_code error;
+    if (!fs::is_directory(fs::symlink_status(folder, error)) && folder != root) continue;
+    if (!fs::is_directory(folder, error)) continue;
+    const std::string canonical = fs::weakly_canonical(folder, error).string();
+    if (!visited.insert(error ? folder : canonical).second) continue;
+    if (folder.back() != '/' && folder.back() != '\\') folder += '/';
+    if (folders != nullptr) folders->push_back(folder);
+    std::vector<fs::directory_entry> entries;
+    for (fs::directory_iterator it(folder, error), end; !error && it != end; it.increment(error)) entries.push_back(*it);
+    std::sort(entries.begin(), entries.end(),
+              [](const fs::directory_entry& a, const fs::directory_entry& b) { return a.path() < b.path(); });
+    for (const fs::directory_entry& entry : entries) {
+      std::error_code statusError;
+      if (entry.is_symlink(statusError)) continue;  // never followed
+      const std::string name = entry.path().filename().string();
+      if (entry.is_directory(statusError)) {
+        queue.push_back(folder + name + "/");
+      } else if (EndsWithNoCase(name, suffix)) {
+        found.push_back(folder + name);
+      }
+    }
+  }
+  return found;
+}
+
+void CKWOLibrary::LoadAllIndexes() {
+  UnloadLibraryFiles();
+  for (const std::string& index : WalkLibrary(libraryPath, ".kwo.kwx")) LoadIndex(index);
+}
+
+void CKWOLibrary::CatalogFiles(CBrevantDoc& document) {
+  for (const std::string& path : WalkLibrary(libraryPath, ".kwo")) {
+    document.ClearWorkspace();
+    g_bQuietLoad = true;
+    const bool read = document.OnOpenDocument(path);
+    g_bQuietLoad = false;
+    if (read) UpdateIndex(path);
+  }
+  document.ClearWorkspace();
+}
+
+void CKWOLibrary::CopyToKwzLibrary(CBrevantDoc& document, const std::string& source, const std::string& destination) {
+  std::vector<std::string> folders;
+  const std::vector<std::string> workspaceFiles = WalkLibrary(source, ".kwo", &folders);
+  for (const std::string& folder : folders) {
+    std::error_code error;
+    fs::create_directories(ReplaceNoCase(folder, source, destination), error);
+  }
+  for (const std::string& path : workspaceFiles) {
+    document.ClearWorkspace();
+    if (!document.OnOpenDocument(path)) continue;
+    document.SaveWorkspaceFile(ReplaceNoCase(ReplaceNoCase(path, ".kwo", ".kwz"), source, destination));
+  }
+  document.ClearWorkspace();
+}
+
+void CKWOLibrary::UnloadLibraryFiles() {
+  CWorkspaceFileList* files = g_pWorkspaceFileList;
+  if (files == nullptr) return;
+  for (int32_t i = files->GetSelectedCount() - 1; i >= 0; --i) {
+    int32_t at = 0;
+    if (!files->FindSortedName(files->GetSelectedName(i), at)) continue;
+    if (ZIdCapDataFile* file = files->GetMotionFileAt(at)) UnloadLibraryFile(*file);
+  }
+  if (g_pWorkspaceModelList == nullptr) return;
+  std::vector<IWorkspaceLinkModel*> models = CWorkspaceModelList::Models(g_pWorkspaceModelList->objectList);
+  for (size_t i = models.size(); i-- > 0;) {
+    auto* library = dynamic_cast<ILibraryModel*>(models[i]);
+    if (library != nullptr && library->IsFromLibrary()) RemoveFileFromWorkspace(models[i]->GetName());
+  }
+}
+
+void CKWOLibrary::UnloadLibraryFile(ZIdCapDataFile& file) {
+  if (!file.m_FromWorkspaceLibrary) return;
+  CWorkspaceFileList* files = g_pWorkspaceFileList;
+  if (files == nullptr) return;
+  const std::string name = file.GetFileName();
+  const std::string relative = RelativeName(file.m_LibraryWorkspacePath);
+  const bool wasSelection = EqualsNoCase(files->GetSelectionText(), name);
+  files->DeselectName(name);
+  files->RemoveFile(name);
+  if (wasSelection) files->SetSelection("ALL_FILES", false);
+  const std::string shortName = ReplaceExact(name, relative, "");
+
+  for (size_t w = workspaces.size(); w-- > 0;) {
+    LibraryWorkspace& workspace = workspaces[w];
+    if (!EqualsNoCase(workspace.relativeName, relative)) continue;
+    auto held = std::find_if(workspace.fileNames.begin(), workspace.fileNames.end(),
+                             [&](const std::string& n) { return EqualsNoCase(n, shortName); });
+    if (held == workspace.fileNames.end()) continue;
+    workspace.fileNames.erase(held);
+    if (workspace.fileNames.empty()) {
+      workspaces.erase(workspaces.begin() + static_cast<std::ptrdiff_t>(w));
+      CDataTable* table = g_pDataTable;
+      if (table == nullptr) return;
+      for (size_t e = table->FileEntries.size(); e-- > 0;) {
+        DataTableFileEntry& entry = *table->FileEntries[e];
+        if (!EqualsNoCase(entry.FileName, relative + "GLOBAL")) continue;
+        bool allDeferred = true;
+        for (SignalType type = SignalTypes::FIRST_SLOT; type <= SignalTypes::LAST_SLOT; ++type) {
+          DataTableFileEntry::RowList* slot = entry.Slot(type);
+          if (slot == nullptr) continue;
+          for (size_t r = slot->size(); r-- > 0;) {
+            if ((*slot)[r]->deferred && !(*slot)[r]->deferredLoaded) {
+              slot->erase(slot->begin() + static_cast<std::ptrdiff_t>(r));
+            } else {
+              allDeferred = false;
+            }
+          }
+        }
+        if (allDeferred) table->FileEntries.erase(table->FileEntries.begin() + static_cast<std::ptrdiff_t>(e));
+        table->IndexValid = false;
+        table->LastEntryIndex = -1;
+        break;
+      }
+    }
+    return;
+  }
+}
+
+// ============================== Deferred loads ==============================
+
+void ReadIndexedVersion(CArchive& ar) {
+  if (!ar.IsLoading()) throw CArchiveException(CArchiveException::writeOnly);
+  CFile* file = ar.GetFile();
+  if (file == nullptr || !file->Seek(10)) throw CArchiveException(CArchiveException::endOfFile);
+  int32_t stored = 0;
+  ar >> stored;
+  const int32_t version = stored == 200100914 ? 20100914 : stored;
+  if (auto* document = dynamic_cast<KWSerializeObject*>(ar.m_pDocument)) document->m_FileVersion = version;
+}
+
+void LoadIndexedMotionFile(ZIdCapDataFile& file) {
+  if (file.m_DataLoaded || IsRawWorkspaceFile(file.m_LibraryWorkspacePath)) return;
+  DeferredArchive deferred(file.m_LibraryWorkspacePath);
+  CArchive* ar = deferred.Archive();
+  if (ar == nullptr) return;
+  try {
+    ReadIndexedVersion(*ar);
+    if (!ar->GetFile()->Seek(static_cast<uint64_t>(std::max(file.m_StoredRecordPosition, 0)))) return;
+    file.Serialize(*ar);
+  } catch (const CArchiveException& e) {
+    ShowLibraryMessage(e.m_cause == CArchiveException::endOfFile ? kw::document::kTextEndOfFile
+                                                                  : kw::document::kTextBadFormat);
+    return;
+  }
+  file.m_DataLoaded = true;
+  file.m_RawDataLoaded = true;
+  file.SetModelName("");
+  file.SetCalibrationFileName("");
+}
+
+void LoadIndexedModel(IWorkspaceLinkModel* model) {
+  if (model == nullptr || model->IsLoaded()) return;
+  auto* library = dynamic_cast<ILibraryModel*>(model);
+  if (library == nullptr || IsRawWorkspaceFile(library->LibraryWorkspacePath())) return;
+  DeferredArchive deferred(library->LibraryWorkspacePath());
+  CArchive* ar = deferred.Archive();
+  if (ar == nullptr) return;
+  try {
+    ReadIndexedVersion(*ar);
+    if (!ar->GetFile()->Seek(static_cast<uint64_t>(std::max(library->DeferredPosition(), 0)))) return;
+    library->Serialize(*ar);
+  } catch (const CArchiveException& e) {
+    ShowLibraryMessage(e.m_cause == CArchiveException::endOfFile ? kw::document::kTextEndOfFile
+                                                                  : kw::document::kTextBadFormat);
+    return;
+  }
+  library->SetLoaded(true);
+}
+
+bool LoadIndexedC3DData(ZIdCapDataFile& file, std::vector<char>& blocks) {
+  DeferredArchive deferred(file.m_LibraryWorkspacePath);
+  CArchive* ar = deferred.Archive();
+  if (ar == nullptr || file.m_ParameterBlockCount < 0) return false;
+  try {
+    ReadIndexedVersion(*ar);
+    if (!ar->GetFile()->Seek(static_cast<uint64_t>(std::max(file.m_ParameterRecordsPosition, 0)))) return false;
+    const size_t bytes = static_cast<size_t>(file.m_ParameterBlockCount) * kParameterBlockBytes;
+    if (bytes > ar->BytesLeft()) throw CArchiveException(CArchiveException::endOfFile);
+    std::vector<char> read(bytes);
+    auto* document = dynamic_cast<KWSerializeObject*>(ar->m_pDocument);
+    file.m_FileVersion = document != nullptr ? document->m_FileVersion : file.m_FileVersion;
+    ArchiveReadCharArrayRecords(file.m_FileVersion, *ar, read.data(), static_cast<int32_t>(bytes));
+    blocks = std::move(read);
+  } catch (const CArchiveException&) {
+    return false;
+  }
+  file.m_RawDataLoaded = true;
+  return true;
+}
+
+std::string ReplaceNoCase(const std::string& text, const std::string& find, const std::string& replacement) {
+  if (find.empty()) return text;
+  const std::string lowerFind = Lower(find);
+  std::string result = text;
+  std::string lowered = Lower(result);
+  size_t at = lowered.find(lowerFind);
+  while (at != std::string::npos) {
+    result.replace(at, find.size(), replacement);
+    lowered.replace(at, find.size(), Lower(replacement));
+    at = lowered.find(lowerFind, at + replacement.size());
+  }
+  return result;
+}

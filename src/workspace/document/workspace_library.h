@@ -1,0 +1,127 @@
+// The workspace library: a folder tree of workspace files, each with an index file beside it
+// (name + ".kwx") that lists its motion files and stored signals with their positions in the
+// workspace file. Loading a library reads only the indexes; an indexed file or signal is read from
+// its workspace file the first time something needs it.
+#pragma once
+
+#include <cstdint>
+#include <map>
+#include <string>
+#include <vector>
+
+#include "core/persistent_object.h"
+#include "workspace/file_list.h"
+
+class CArchive;
+class CBrevantDoc;
+class IWorkspaceLinkModel;
+class RecordIo;
+class ZIdCapDataFile;
+
+// The library state of a link model; the model classes implement it beside IWorkspaceLinkModel.
+class ILibraryModel {
+ public:
+  virtual ~ILibraryModel() = default;
+  virtual bool IsFromLibrary() const = 0;
+  virtual std::string LibraryWorkspacePath() const = 0;
+  virtual int32_t DeferredPosition() const = 0;
+  virtual void SetLoaded(bool loaded) = 0;
+  virtual void Serialize(CArchive& ar) = 0;
+};
+
+// The document of an index file while it is written or read (it holds the header's version).
+class CKWO_Index_Doc : public KWSerializeDocument {};
+
+// One motion file of an index.
+struct IndexedMotionFile {
+  int32_t position = 0;
+  std::string name;
+  int32_t frames = 0;
+  float pointRate = 1.0f;
+  float analogRate = 0.0f;
+  bool calibration = false;
+  int16_t parameterBlocks = 0;
+  int32_t parameterPosition = 0;
+  std::map<std::string, int32_t> parameters;  // "GROUP::NAME" -> position in the parameter blocks
+  std::vector<std::string> tags;
+};
+
+// One stored signal of an index.
+struct IndexedSignal {
+  int32_t position = 0;
+  std::string fileName;
+  int32_t type = 0;
+  std::string folder;  // "ORIGINAL", "PROCESSED" or the folder's own text
+  std::string name;
+  float rate = 0.0f;
+};
+
+struct WorkspaceIndex {
+  int32_t version = 0;
+  std::vector<IndexedSignal> signals;
+  std::vector<IndexedMotionFile> files;
+};
+
+inline constexpr int32_t kIndexTag = 20061024;
+inline constexpr int32_t kIndexEndKind = 99999;
+// Index positions are 32-bit: a larger workspace file cannot be indexed.
+inline constexpr uint64_t kLargestIndexedWorkspace = 0x7FFFFFFF;
+
+// The records of an index after its header (both flavours). Reading bounds every count by the
+// bytes left and stops at the end record, at the end of the data or at the first failed read.
+void SerializeIndexRecords(RecordIo& io, WorkspaceIndex& index);
+// What the index of the current workspace lists (the positions the serialisers recorded).
+WorkspaceIndex BuildWorkspaceIndex();
+
+class CKWOLibrary {
+ public:
+  // Empty list; the library path from "Recent Folder" "KWOLibraryPath".
+  CKWOLibrary();
+
+  // Writes the index beside the workspace file just written or read (raw flavour for ".kwz").
+  // False, with a message, when it cannot be written or the workspace is too large for its
+  // offsets (a stale index is then removed).
+  bool UpdateIndex(const std::string& workspacePath);
+  // Brings one index's items into the workspace (either flavour of index). False when the index
+  // cannot be opened or is not an index.
+  bool LoadIndex(const std::string& indexPath);
+  // Unloads the library files, then loads every "*.kwo.kwx" under the library path.
+  void LoadAllIndexes();
+  // Reads every ".kwo" under the library path into the document and writes its index.
+  void CatalogFiles(CBrevantDoc& document);
+  // Copies every ".kwo" under source as a ".kwz" (with its index) under destination.
+  void CopyToKwzLibrary(CBrevantDoc& document, const std::string& source, const std::string& destination);
+  // Closes the selected library files and the library models.
+  void UnloadLibraryFiles();
+  void UnloadLibraryFile(ZIdCapDataFile& file);
+  void SetLibraryPath(const std::string& folder) { libraryPath = folder; }
+
+  // The workspace files (or index files) under root matching the suffix, breadth first, each
+  // folder's entries in name order. Symbolic links are not followed and no folder is entered twice.
+  static std::vector<std::string> WalkLibrary(const std::string& root, const std::string& suffix,
+                                              std::vector<std::string>* folders = nullptr);
+
+  std::vector<LibraryWorkspace> workspaces;
+  std::string libraryPath;
+
+ private:
+  std::string RelativeName(const std::string& workspacePath) const;
+  void AddIndexedFile(const IndexedMotionFile& entry, const std::string& relative, const std::string& workspacePath);
+  void AddIndexedSignal(const IndexedSignal& entry, const std::string& relative, const std::string& workspacePath);
+};
+
+// The deferred loads. A file or model whose workspace file cannot be opened stays unloaded and
+// nothing is reported; a damaged one is reported and stays unloaded.
+void LoadIndexedMotionFile(ZIdCapDataFile& file);
+void LoadIndexedModel(IWorkspaceLinkModel* model);
+// Reads the file's raw C3D parameter blocks (block count x 512 bytes) from its workspace file.
+bool LoadIndexedC3DData(ZIdCapDataFile& file, std::vector<char>& blocks);
+// Reads a workspace file's version for a deferred load into the archive's document.
+void ReadIndexedVersion(CArchive& ar);
+
+// Every occurrence of find (ASCII case ignored) replaced, left to right, not searching the
+// inserted text again.
+std::string ReplaceNoCase(const std::string& text, const std::string& find, const std::string& replacement);
+
+// Set on a motion file read from a workspace that stored it as a reference to a library file.
+inline constexpr int32_t kLibraryReferenceState = 1;

@@ -1,0 +1,169 @@
+#include <gtest/gtest.h>
+
+#include <map>
+#include <set>
+
+#include "document_fixture.h"
+#include "workspace/document/mode_frame.h"
+#include "workspace/object_records.h"
+
+namespace {
+// A main frame that records what the modes and the refresh do.
+class RecordingFrame : public IModeFrame {
+ public:
+  RecordingFrame() : previous_(kw::document::SetFrame(this)) {}
+  ~RecordingFrame() override { kw::document::SetFrame(previous_); }
+
+  bool Exists(FrameWindow window) const override { return !missing.count(window); }
+  bool IsVisible(FrameWindow window) const override {
+    auto it = visible.find(window);
+    return it != visible.end() && it->second;
+  }
+  void Show(FrameWindow window, bool show) override { visible[window] = show; }
+  void DockBars() override { ++docks; }
+  void RestartViewTimer(int32_t ms) override { timers.push_back(ms); }
+  void SelectModeTab(int32_t mode) override { tabSelected = mode; }
+  void GetSplitterColumns(int32_t& a, int32_t& b) const override {
+    a = c0;
+    b = c1;
+  }
+  int32_t DataTreeBarWidth() const override { return treeWidth; }
+  void SetSplitterColumns(int32_t a, int32_t b) override {
+    c0 = a;
+    c1 = b;
+  }
+  void SetViewFrames(int32_t first, int32_t last, int32_t current, int32_t) override {
+    frames = {first, last, current};
+  }
+  int32_t AnimationSliderPosition() const override { return slider; }
+  void ResetAnimationControls() override { slider = 0; }
+  void SetAnimationSliderPosition(int32_t p) override { slider = p; }
+  void SetVideoFile(const std::string& name) override { video = name; }
+  void FillDataTree() override { ++treeFills; }
+  std::vector<int32_t>& ModeTabs() override { return tabs; }
+  void InsertTab(int32_t at, const std::string& text, int32_t) override { tabTexts.insert(tabTexts.begin() + at, text); }
+  void DeleteTab(int32_t at) override { tabTexts.erase(tabTexts.begin() + at); }
+
+  std::set<FrameWindow> missing;
+  std::map<FrameWindow, bool> visible;
+  int docks = 0;
+  std::vector<int32_t> timers;
+  int32_t tabSelected = -1;
+  int32_t c0 = 500, c1 = 700, treeWidth = 200;
+  std::vector<int32_t> frames;
+  int32_t slider = 0;
+  std::string video = "unset";
+  int treeFills = 0;
+  std::vector<int32_t> tabs = {-1, 1, 2, -1, 3, 4, 5, 0, -1, -1, 6};
+  std::vector<std::string> tabTexts = {"Workspace", "Events", "Models", "Real-Time", "Old KINARM", "Simulation", "PCA"};
+
+ private:
+  IModeFrame* previous_;
+};
+
+class ReportItem : public KWObject, public IWorkspaceReportItem {
+ public:
+  void SerializeTemplate(CArchive&) override {}
+  void SerializeTemplateRaw(CRawStream&) override {}
+};
+}  // namespace
+
+TEST(ApplicationModes, SameModeOnlyRedocks) {
+  DocumentFixture f;
+  RecordingFrame frame;
+  f.document->SwitchToMode(kModeWorkspace, false);
+  EXPECT_EQ(frame.docks, 1);
+  EXPECT_TRUE(frame.timers.empty());
+  EXPECT_EQ(frame.tabSelected, -1);
+  f.document->SwitchToMode(kModeWorkspace, true);
+  EXPECT_EQ(frame.timers, std::vector<int32_t>{2});
+  EXPECT_EQ(frame.tabSelected, kModeWorkspace);
+  EXPECT_TRUE(frame.IsVisible(FrameWindow::WorkspaceStatusBar));
+  EXPECT_FALSE(frame.IsVisible(FrameWindow::MainSplitter));
+  EXPECT_FALSE(frame.IsVisible(FrameWindow::EditEventsBar));
+}
+
+TEST(ApplicationModes, ActiveFileFollowsTheSelection) {
+  DocumentFixture f;
+  RecordingFrame frame;
+  ZIdCapDataFile* walk = f.AddTrial("/data/walk.c3d", 30);
+  g_pWorkspaceFileList->SetSelection("/data/walk.c3d", false);
+  f.document->SwitchToMode(kModeEventProcessing, false);
+  EXPECT_EQ(g_pWorkspaceFileList->GetActiveFile(), walk);
+  f.document->SwitchToMode(kModeModelBuilder, false);
+  EXPECT_EQ(g_pWorkspaceFileList->GetActiveFile(), nullptr);
+  g_pWorkspaceFileList->SetSelection("ALL_FILES", false);
+  f.document->SwitchToMode(kModeReport, false);
+  EXPECT_EQ(g_pWorkspaceFileList->GetActiveFile(), nullptr);
+}
+
+TEST(ApplicationModes, EventProcessingSplitIsRememberedAcrossVisits) {
+  DocumentFixture f;
+  RecordingFrame frame;
+  f.document->SwitchToMode(kModeEventProcessing, false);
+  EXPECT_EQ(frame.c0, 700);  // (200 + 500 + 700) / 2
+  frame.c0 = 333;            // the user drags the splitter
+  f.document->SwitchToMode(kModeRealTime, false);
+  EXPECT_EQ(frame.c0, 2560);
+  EXPECT_EQ(frame.c1, 0);
+  f.document->SwitchToMode(kModeEventProcessing, false);
+  EXPECT_EQ(frame.c0, 333);
+}
+
+TEST(ApplicationModes, SimulationTimerAndTaggedTesterFile) {
+  DocumentFixture f;
+  RecordingFrame frame;
+  f.document->SwitchToMode(kModeSimulation, false);
+  EXPECT_EQ(frame.timers, (std::vector<int32_t>{2, 15}));
+  ZIdCapDataFile* rod = f.AddTrial("/data/rod.c3d", 10, {"Quorvin"});
+  f.AddTrial("/data/other.c3d", 10, {"Tarvel"});
+  f.AddTrial("/data/other2.c3d", 10, {"Tarvel"});
+  f.document->SwitchToMode(kModeQuorvin, false);
+  EXPECT_EQ(g_pWorkspaceFileList->GetActiveFile(), rod);
+  EXPECT_EQ(g_pWorkspaceFileList->GetSelectionText(), "/data/rod.c3d");
+  g_pWorkspaceFileList->SetSelection("ALL_FILES", false);
+  f.document->SwitchToMode(kModeTarvel, false);
+  EXPECT_EQ(g_pWorkspaceFileList->GetActiveFile(), nullptr);  // two tagged files: none chosen
+}
+
+TEST(ModelessRefresh, FramesSliderVideoAndSceneFlag) {
+  DocumentFixture f;
+  RecordingFrame frame;
+  f.document->UpdateModelessDialogs();
+  EXPECT_EQ(frame.frames, (std::vector<int32_t>{1, 1, 1}));
+  EXPECT_EQ(frame.video, "");
+  EXPECT_FALSE(f.document->m_bSceneReady);
+  EXPECT_EQ(frame.treeFills, 0);  // hidden data tree is not refilled
+
+  ZIdCapDataFile* walk = f.AddTrial("/data/walk.c3d", 30);
+  walk->SetVideoFileName("walk.avi");
+  g_pWorkspaceFileList->SetActiveFile(walk);
+  frame.slider = 17;
+  frame.Show(FrameWindow::DataTreeBar, true);
+  f.document->UpdateModelessDialogs();
+  EXPECT_EQ(frame.frames, (std::vector<int32_t>{1, 30, 17}));
+  EXPECT_EQ(frame.slider, 17);
+  EXPECT_EQ(frame.video, "walk.avi");
+  EXPECT_TRUE(f.document->m_bSceneReady);
+  EXPECT_EQ(frame.treeFills, 1);
+}
+
+TEST(ModelessRefresh, ReportViewerTabFollowsTheReportItems) {
+  DocumentFixture f;
+  RecordingFrame frame;
+  f.document->m_ObjList.Add(new ReportItem);
+  f.document->UpdateModelessDialogs();
+  EXPECT_EQ(frame.tabs[kModeReport], 7);
+  EXPECT_EQ(frame.tabTexts.back(), "Report Viewer");
+  f.document->UpdateModelessDialogs();
+  EXPECT_EQ(frame.tabTexts.size(), 8u);
+
+  frame.tabs[kModeReport] = 2;  // a tab in the middle of the row
+  frame.tabs[kModeModelBuilder] = 7;
+  f.document->m_ObjList.DeleteAll();
+  f.document->UpdateModelessDialogs();
+  EXPECT_EQ(frame.tabs[kModeReport], -1);
+  EXPECT_EQ(frame.tabs[kModeModelBuilder], 6);
+  EXPECT_EQ(frame.tabs[kModeRealTime], 2);
+  EXPECT_EQ(frame.tabTexts.size(), 7u);
+}

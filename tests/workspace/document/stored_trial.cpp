@@ -1,0 +1,3 @@
+#include "stored_trial.h"
+
+KW_IMPLEMENT_DYNCREATE(StoredTrial, ZIdCapDataFile)

@@ -1,0 +1,279 @@
+#include <gtest/gtest.h>
+
+#include <fstream>
+
+#include "document_fixture.h"
+#include "core/settings.h"
+#include "platform/archive.h"
+#include "workspace/document/workspace_library.h"
+#include "workspace/record_io.h"
+
+namespace {
+std::vector<float> Samples(const std::string& file, const std::string& name, SignalType type, bool processed,
+                           const std::string& folder) {
+  CRow* row = g_pDataTable->FindSignal(file, name, type, processed, folder);
+  return row != nullptr ? row->samples : std::vector<float>{};
+}
+
+struct LibraryFixture : DocumentFixture {
+  LibraryFixture() {
+    std::filesystem::create_directories(temp.Path("lib/sub"));
+    library = temp.Folder() + "lib/";
+    workspace = library + "sub/walks.kwo";
+    ZIdCapDataFile* walk = AddTrial("/data/walk01.c3d", 50, {"Walk"});
+    walk->m_WorkspaceNote = "first walk";
+    walk->m_SignalNameMap["POINT::RATE"] = 12;
+    AddTrial("/data/walk02.c3d", 40, {"Walk", "Slow"});
+    AddRow("GLOBAL", "MEAN_KNEE", SignalTypes::METRIC, 3, 101, 0.25f, true, "Means");
+    globalSamples = Samples("GLOBAL", "MEAN_KNEE", SignalTypes::METRIC, true, "Means");
+    EXPECT_TRUE(document->SaveWorkspaceFile(workspace));
+    document->ClearWorkspace();
+    g_pWorkspaceLibrary->SetLibraryPath(library);
+  }
+  ~LibraryFixture() {
+    g_pWorkspaceLibrary->workspaces.clear();
+    g_pWorkspaceLibrary->SetLibraryPath("");
+  }
+  std::string Name(const std::string& file) const { return "sub/walks.kwo\\" + file; }
+
+  StoredTrialClass storedTrials;
+  std::string library;
+  std::string workspace;
+  std::vector<float> globalSamples;
+};
+}  // namespace
+
+TEST(WorkspaceLibrary, IndexIsBrowsedAndFilesLoadOnFirstUse) {
+  LibraryFixture f;
+  ASSERT_TRUE(std::filesystem::exists(f.workspace + ".kwx"));
+  std::filesystem::create_directory_symlink(f.library, f.library + "sub/loop");  // a loop the walk must not follow
+
+  g_pWorkspaceLibrary->LoadAllIndexes();
+  ASSERT_EQ(g_pWorkspaceLibrary->workspaces.size(), 1u);
+  EXPECT_EQ(g_pWorkspaceLibrary->workspaces[0].relativeName, "sub/walks.kwo\\");
+  ASSERT_EQ(g_pWorkspaceFileList->GetRegisteredFileCount(), 2);
+
+  ZIdCapDataFile* walk = g_pWorkspaceFileList->FindFileNoLoad(f.Name("/data/walk01.c3d"));
+  ASSERT_NE(walk, nullptr);
+  EXPECT_TRUE(walk->m_FromWorkspaceLibrary);
+  EXPECT_FALSE(walk->m_DataLoaded);
+  EXPECT_EQ(walk->m_Tags, std::vector<std::string>{"Walk"});
+  EXPECT_EQ(walk->m_SignalNameMap.at("POINT::RATE"), 12u);
+  EXPECT_EQ(walk->m_FrameCount, 50);
+  EXPECT_EQ(walk->m_AnalogSamplesPerFrame, 10);
+  EXPECT_TRUE(walk->m_WorkspaceNote.empty());
+  EXPECT_EQ(Samples(walk->GetFileName(), "FRAMES", SignalTypes::FRAME_NUMBERS, false, "").size(), 50u);
+  const std::vector<float> time = Samples(walk->GetFileName(), "TIME", SignalTypes::FRAME_NUMBERS, false, "");
+  ASSERT_EQ(time.size(), 50u);
+  EXPECT_FLOAT_EQ(time[1], 0.01f);
+  const std::vector<float> analogTime = Samples(walk->GetFileName(), "ANALOGTIME", SignalTypes::FRAME_NUMBERS, false, "");
+  ASSERT_EQ(analogTime.size(), 500u);
+  EXPECT_FLOAT_EQ(analogTime[11], 0.011f);
+  g_pWorkspaceFileList->SetSelection("Slow", false);
+  EXPECT_EQ(g_pWorkspaceFileList->GetSelectedCount(), 1);
+
+  // First use reads the file from its workspace file.
+  ASSERT_EQ(g_pWorkspaceFileList->FindFile(f.Name("/data/walk01.c3d")), walk);
+  EXPECT_TRUE(walk->m_DataLoaded);
+  EXPECT_EQ(walk->m_WorkspaceNote, "first walk");
+  EXPECT_EQ(walk->GetFileName(), f.Name("/data/walk01.c3d"));
+
+  // The library's global signal is deferred until it is looked up.
+  CRow* global = nullptr;
+  for (const auto& entry : g_pDataTable->FileEntries) {
+    if (entry->FileName == "sub/walks.kwo\\GLOBAL") global = entry->Slot(SignalTypes::METRIC)->at(0).get();
+  }
+  ASSERT_NE(global, nullptr);
+  EXPECT_TRUE(global->deferred);
+  EXPECT_TRUE(global->samples.empty());
+  EXPECT_EQ(Samples("sub/walks.kwo\\GLOBAL", "MEAN_KNEE", SignalTypes::METRIC, true, "Means"), f.globalSamples);
+}
+
+TEST(WorkspaceLibrary, UnloadingTheLastFileForgetsTheWorkspace) {
+  LibraryFixture f;
+  ASSERT_TRUE(g_pWorkspaceLibrary->LoadIndex(f.workspace + ".kwx"));
+  ASSERT_EQ(g_pWorkspaceFileList->GetRegisteredFileCount(), 2);
+  g_pWorkspaceLibrary->UnloadLibraryFile(*g_pWorkspaceFileList->FindFileNoLoad(f.Name("/data/walk01.c3d")));
+  ASSERT_EQ(g_pWorkspaceLibrary->workspaces.size(), 1u);
+  int32_t at = 0;
+  EXPECT_TRUE(g_pDataTable->FindFileEntry("sub/walks.kwo\\GLOBAL", at));
+  g_pWorkspaceLibrary->UnloadLibraryFile(*g_pWorkspaceFileList->FindFileNoLoad(f.Name("/data/walk02.c3d")));
+  EXPECT_TRUE(g_pWorkspaceLibrary->workspaces.empty());
+  EXPECT_FALSE(g_pDataTable->FindFileEntry("sub/walks.kwo\\GLOBAL", at));
+  EXPECT_EQ(g_pWorkspaceFileList->GetRegisteredFileCount(), 0);
+}
+
+TEST(WorkspaceLibrary, FileOpenedNormallyIsLeftAlone) {
+  LibraryFixture f;
+  ZIdCapDataFile* own = f.AddTrial(f.Name("/data/walk01.c3d"), 7);
+  ASSERT_TRUE(g_pWorkspaceLibrary->LoadIndex(f.workspace + ".kwx"));
+  EXPECT_FALSE(own->m_FromWorkspaceLibrary);
+  EXPECT_EQ(own->m_FrameCount, 7);
+  EXPECT_EQ(g_pWorkspaceFileList->GetRegisteredFileCount(), 2);
+}
+
+TEST(WorkspaceLibrary, MovedWorkspaceLeavesTheFileUnloadedSilently) {
+  LibraryFixture f;
+  ASSERT_TRUE(g_pWorkspaceLibrary->LoadIndex(f.workspace + ".kwx"));
+  std::filesystem::rename(f.workspace, f.workspace + ".moved");
+  f.ui.boxes.clear();
+  ZIdCapDataFile* walk = g_pWorkspaceFileList->FindFile(f.Name("/data/walk01.c3d"));
+  ASSERT_NE(walk, nullptr);
+  EXPECT_FALSE(walk->m_DataLoaded);
+  EXPECT_TRUE(f.ui.boxes.empty());
+}
+
+TEST(WorkspaceLibrary, RawFlavourLibraryCopy) {
+  LibraryFixture f;
+  const std::string copy = f.temp.Folder() + "copy/";
+  g_pWorkspaceLibrary->CopyToKwzLibrary(*f.document, f.library, copy);
+  ASSERT_TRUE(std::filesystem::exists(copy + "sub/walks.kwz"));
+  ASSERT_TRUE(std::filesystem::exists(copy + "sub/walks.kwz.kwx"));
+  g_pWorkspaceLibrary->SetLibraryPath(copy);
+  ASSERT_TRUE(g_pWorkspaceLibrary->LoadIndex(copy + "sub/walks.kwz.kwx"));
+  EXPECT_EQ(g_pWorkspaceFileList->GetRegisteredFileCount(), 2);
+  EXPECT_NE(g_pWorkspaceFileList->FindFileNoLoad("sub/walks.kwz\\/data/walk02.c3d"), nullptr);
+}
+
+// Positions are 32-bit: a workspace beyond that gets no index, and a stale one is removed.
+TEST(WorkspaceLibrary, OversizedWorkspaceIsNotIndexed) {
+  DocumentFixture f;
+  const std::string big = f.temp.Path("big.kwo");
+  { std::ofstream(big) << "x"; }
+  std::filesystem::resize_file(big, kLargestIndexedWorkspace + 16);  // sparse
+  { std::ofstream(big + ".kwx") << "stale"; }
+  EXPECT_FALSE(g_pWorkspaceLibrary->UpdateIndex(big));
+  EXPECT_FALSE(std::filesystem::exists(big + ".kwx"));
+  ASSERT_EQ(f.ui.boxes.size(), 1u);
+  EXPECT_NE(f.ui.boxes[0].text.find("too large"), std::string::npos);
+}
+
+TEST(WorkspaceLibrary, IndexRecordsRoundTripAndBoundCounts) {
+  WorkspaceIndex index;
+  index.version = kw::kCurrentFileVersion;
+  index.signals.push_back({120, "GLOBAL", 3, "PROCESSED", "MEAN", 100.0f});
+  IndexedMotionFile file;
+  file.position = 64;
+  file.name = "walk.c3d";
+  file.frames = 10;
+  file.parameters["POINT::RATE"] = 40;
+  file.tags = {"A", "B"};
+  index.files.push_back(file);
+  CMemFile memory;
+  {
+    CArchive ar(&memory, CArchive::store);
+    ArchiveRecordIo io(ar);
+    SerializeIndexRecords(io, index);
+  }
+  CMemFile input(memory.Bytes());
+  CArchive ar(&input, CArchive::load);
+  ArchiveRecordIo io(ar);
+  WorkspaceIndex read;
+  read.version = kw::kCurrentFileVersion;
+  SerializeIndexRecords(io, read);
+  ASSERT_EQ(read.files.size(), 1u);
+  EXPECT_EQ(read.files[0].parameters.at("POINT::RATE"), 40);
+  EXPECT_EQ(read.files[0].tags, file.tags);
+  ASSERT_EQ(read.signals.size(), 1u);
+  EXPECT_EQ(read.signals[0].folder, "PROCESSED");
+
+  // A cut index ends the read; the entry cut in half is not taken.
+  std::vector<uint8_t> bytes = memory.Bytes();
+  CMemFile truncated(std::vector<uint8_t>(bytes.begin(), bytes.begin() + static_cast<std::ptrdiff_t>(bytes.size() / 2)));
+  CArchive half(&truncated, CArchive::load);
+  ArchiveRecordIo halfIo(half);
+  WorkspaceIndex partial;
+  partial.version = kw::kCurrentFileVersion;
+  try {
+    SerializeIndexRecords(halfIo, partial);
+  } catch (const CArchiveException&) {
+  }
+  EXPECT_TRUE(partial.files.empty());
+}
+
+TEST(WorkspaceLibrary, ReplaceNoCase) {
+  EXPECT_EQ(ReplaceNoCase("D:\\LIB\\a.KWO", "d:\\lib\\", "E:\\Copy\\"), "E:\\Copy\\a.KWO");
+  EXPECT_EQ(ReplaceNoCase("aXa", "a", "aa"), "aaXaa");
+  EXPECT_EQ(ReplaceNoCase("walk.KWO", ".kwo", ".kwz"), "walk.kwz");
+  EXPECT_EQ(ReplaceNoCase("abc", "", "x"), "abc");
+}
+
+TEST(WorkspaceLibrary, EmptyLibraryPathOnlyUnloads) {
+  DocumentFixture f;
+  g_pWorkspaceLibrary->SetLibraryPath("");
+  g_pWorkspaceLibrary->LoadAllIndexes();
+  EXPECT_TRUE(g_pWorkspaceLibrary->workspaces.empty());
+  EXPECT_TRUE(CKWOLibrary::WalkLibrary("", ".kwo").empty());
+}
+
+// An index whose frame count no workspace file could back is refused, not allocated.
+TEST(WorkspaceLibrary, ImplausibleFrameCountIsRefused) {
+  DocumentFixture f;
+  WorkspaceIndex index;
+  index.version = kw::kCurrentFileVersion;
+  IndexedMotionFile file;
+  file.name = "huge.c3d";
+  file.frames = 0x23000400;
+  file.pointRate = 100.0f;
+  file.analogRate = 1000.0f;
+  index.files.push_back(file);
+  const std::string path = f.temp.Path("huge.kwo.kwx");
+  {
+    CDiskFile disk;
+    ASSERT_TRUE(disk.Open(path, CDiskFile::modeCreate));
+    CKWO_Index_Doc document;
+    CArchive ar(&disk, CArchive::store, &document);
+    document.SerializeVersion(document.m_FileVersion, ar);
+    ArchiveRecordIo io(ar);
+    SerializeIndexRecords(io, index);
+    ar.Flush();
+  }
+  EXPECT_TRUE(g_pWorkspaceLibrary->LoadIndex(path));
+  EXPECT_EQ(g_pWorkspaceFileList->GetRegisteredFileCount(), 0);
+  ASSERT_FALSE(f.ui.boxes.empty());
+  EXPECT_NE(f.ui.boxes.back().text.find("does not match its workspace file"), std::string::npos);
+  g_pWorkspaceLibrary->workspaces.clear();
+}
+
+TEST(LibraryCommands, BrowseAndUnloadThroughTheMenu) {
+  LibraryFixture f;
+  f.ui.boxAnswers = {kw::platform::IDYES};
+  f.document->OnBrowseKwoLibrary();
+  EXPECT_EQ(f.ui.boxes.back().text, "Do you want to browse the KWO Library catalog?");
+  EXPECT_EQ(g_pWorkspaceFileList->GetRegisteredFileCount(), 2);
+  EXPECT_EQ(g_pWorkspaceFileList->GetSelectionText(), "ALL_FILES");
+  f.ui.boxAnswers = {kw::platform::IDYES};
+  f.document->OnUnloadKwoLibrary();
+  EXPECT_EQ(g_pWorkspaceFileList->GetRegisteredFileCount(), 0);
+  EXPECT_TRUE(g_pWorkspaceLibrary->workspaces.empty());
+  EXPECT_EQ(g_pWorkspaceFileList->GetSelectionText(), "ALL_FILES");
+}
+
+TEST(LibraryCommands, CopyRefusesNestedFoldersAndCancelChangesNothing) {
+  LibraryFixture f;
+  WriteProfileStdString("Recent Folder", "KWOLibraryPath", f.library);
+  f.ui.textAnswers = {f.library, f.library + "sub"};
+  f.document->OnCreateKwzLibrary();
+  EXPECT_EQ(f.ui.boxes.back().text,
+            "You cannot copy libraries within each other!  Select unique folder locations to copy from and to.");
+  f.ui.textAnswers = {f.library, std::nullopt};
+  f.document->OnCreateKwzLibrary();
+  EXPECT_EQ(f.ui.boxes.back().text, "You must select where to copy from and where to copy to!");
+  EXPECT_EQ(GetProfileStdString("Recent Folder", "KWOLibraryPath"), f.library);
+
+  const std::string copy = f.temp.Folder() + "kwz";
+  f.ui.textAnswers = {f.library, copy};
+  f.document->OnCreateKwzLibrary();
+  EXPECT_EQ(GetProfileStdString("Recent Folder", "KWOLibraryPath"), copy + "/");
+  EXPECT_TRUE(std::filesystem::exists(copy + "/sub/walks.kwz.kwx"));
+}
+
+TEST(LibraryCommands, CatalogueWritesEveryIndexQuietly) {
+  LibraryFixture f;
+  std::filesystem::remove(f.workspace + ".kwx");
+  f.ui.boxes.clear();
+  f.document->OnCatalogKwoFiles();
+  EXPECT_TRUE(std::filesystem::exists(f.workspace + ".kwx"));
+  EXPECT_TRUE(f.ui.boxes.empty());
+  EXPECT_TRUE(f.document->IsWorkspaceEmpty());
+}
