@@ -1,12 +1,11 @@
 #include "app/about_dialogs.h"
 
+#include "app/check_for_updates.h"
+
 #include <QGridLayout>
 #include <QGroupBox>
 #include <QHBoxLayout>
 #include <QLabel>
-#include <QNetworkAccessManager>
-#include <QNetworkReply>
-#include <QNetworkRequest>
 #include <QPushButton>
 #include <QShowEvent>
 #include <QStyle>
@@ -87,31 +86,13 @@ void CCheckForUpdatesDlg::showEvent(QShowEvent* event) {
 }
 
 void CCheckForUpdatesDlg::StartCheck() {
-  const std::string host = kw::app::UpdateCheckHost();
-  if (!kw::app::IsValidUpdateHost(host)) {
+  if (!kw::app::IsValidUpdateHost(kw::app::UpdateCheckHost())) {
     ShowAnswer(false, std::string());
     return;
   }
   available_->setText("Checking...");
   pending_ = true;
-  network_ = new QNetworkAccessManager(this);
-  QUrl url;
-  url.setScheme("https");
-  url.setHost(QString::fromStdString(host));
-  url.setPort(kw::app::kUpdatePort);
-  const kw::app::ProductVersion version = kw::app::ParseProductVersion(kw::app::ProductVersionText());
-  url.setPath("/php/checkup.php");
-  url.setQuery(QString("prod=%1&ver=%2").arg(kw::app::kReleaseLabel).arg(version.Major()));
-  QNetworkRequest request(url);
-  request.setHeader(QNetworkRequest::UserAgentHeader,
-                    QString::fromStdString(kw::app::ApplicationName() + " update check"));
-  request.setTransferTimeout(kw::app::kUpdateTimeoutMs);
-  QNetworkReply* reply = network_->get(request);
-  connect(reply, &QNetworkReply::finished, this, [this, reply] {
-    reply->deleteLater();
-    const bool ok = reply->error() == QNetworkReply::NoError;
-    ShowAnswer(ok, ok ? reply->read(kw::app::kUpdateAnswerLimit).toStdString() : std::string());
-  });
+  kw::app::StartUpdateCheck(this, [this](bool answered, const std::string& answer) { ShowAnswer(answered, answer); });
 }
 
 void CCheckForUpdatesDlg::ShowAnswer(bool answered, const std::string& answer) {

@@ -7,7 +7,6 @@
 #include <string>
 
 class QLabel;
-class QNetworkAccessManager;
 
 class CBrevantAboutDlg : public QDialog {
   Q_OBJECT
@@ -39,7 +38,6 @@ class CCheckForUpdatesDlg : public QDialog {
 
   QLabel* installed_ = nullptr;
   QLabel* available_ = nullptr;
-  QNetworkAccessManager* network_ = nullptr;
   bool started_ = false;
   bool pending_ = false;
 };
