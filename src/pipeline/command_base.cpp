@@ -143,6 +143,12 @@ void CheckRequiredParameters(bool& ok, CProcessingLog& log, const CCommandProper
   }
 }
 
+bool RequiredParametersGiven(CProcessingLog& log, const CCommandProperties& properties, const CCommandBase& command) {
+  bool ok = true;
+  CheckRequiredParameters(ok, log, properties, command);
+  return ok;
+}
+
 void CCommandBase::EditParameters() { EditParametersAsText(); }
 
 void CCommandBase::EditParametersAsText() {
