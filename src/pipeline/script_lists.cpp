@@ -12,15 +12,10 @@
 
 namespace fs = std::filesystem;
 using kw::pipeline::EqualsNoCase;
+using kw::pipeline::Trimmed;
 using kw::pipeline::JoinPath;
 
 namespace {
-
-std::string Trim(std::string s) {
-  TrimLeftWhitespace(s);
-  TrimRightWhitespace(s);
-  return s;
-}
 
 // Script files ("*.kss", case ignored) of a folder, in name order.
 std::vector<std::string> ScriptFiles(const std::string& folder) {
@@ -82,11 +77,11 @@ bool LoadPopupCommandFile(ScriptList& list, const std::string& fileName) {
   std::string category = "Default";
   std::string line;
   while (std::getline(file, line)) {
-    line = Trim(line);
+    line = Trimmed(line);
     if (line.empty() || line[0] == '!') continue;
     const size_t equals = line.find('=');
     if (equals == std::string::npos || equals == 0) continue;
-    const std::string key = Trim(line.substr(0, equals));
+    const std::string key = Trimmed(line.substr(0, equals));
     std::string value = line.substr(equals + 1);
     TrimLeftWhitespace(value);
     if (EqualsNoCase(key, "Category")) {

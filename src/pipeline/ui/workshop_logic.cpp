@@ -279,12 +279,6 @@ bool SavePipelineScript(const CPipeline& pipeline, const std::string& path) {
   return static_cast<bool>(out);
 }
 
-std::string Trimmed(std::string text) {
-  TrimLeftWhitespace(text);
-  TrimRightWhitespace(text);
-  return text;
-}
-
 std::string FolderWithSeparator(const std::string& path) {
   const size_t last = path.find_last_of("/\\");
   return last == std::string::npos ? std::string() : path.substr(0, last + 1);

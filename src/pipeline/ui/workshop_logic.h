@@ -102,9 +102,6 @@ std::string TextModeBytes(const std::string& text);
 // cannot be written.
 bool SavePipelineScript(const CPipeline& pipeline, const std::string& path);
 
-// The text without white space at either end.
-std::string Trimmed(std::string text);
-
 // The folder part of a path up to and including its last separator.
 std::string FolderWithSeparator(const std::string& path);
 
