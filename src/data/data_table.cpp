@@ -73,6 +73,16 @@ const DataTableFileEntry::RowList* DataTableFileEntry::Slot(SignalType type) con
   return IsStorageSlot(type) ? &TypeSlots[static_cast<size_t>(type)] : nullptr;
 }
 
+std::vector<CRow*> FileRows(CDataTable* table, const std::string& fileName, SignalType type) {
+  std::vector<CRow*> rows;
+  int32_t entry = -1;
+  if (!table || !table->FindFileEntry(fileName, entry)) return rows;
+  const DataTableFileEntry::RowList* slot = table->FileEntries[static_cast<size_t>(entry)]->Slot(type);
+  if (!slot) return rows;
+  for (const auto& row : *slot) rows.push_back(row.get());
+  return rows;
+}
+
 int CompareRowIdentity(const CRow& a, const CRow& b) {
   return CompareIdentity(a.processed, a.signalName, a.folder, b.processed, b.signalName, b.folder);
 }

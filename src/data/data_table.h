@@ -123,3 +123,7 @@ class CDataTable : public KWObject, public KWSerializeObject {
 
 // The process-wide signal table (null until the document creates it).
 extern CDataTable* g_pDataTable;
+
+// The rows of a file's slot of a type, in slot order; none for a null table, a file without an
+// entry or a type without a slot.
+std::vector<CRow*> FileRows(CDataTable* table, const std::string& fileName, SignalType type);

@@ -7,6 +7,7 @@
 #include "pipeline/interaction.h"
 
 using kw::pipeline::EqualsNoCase;
+using kw::pipeline::Trimmed;
 
 bool CCommandBase::Run(CProcessingLog& log, bool haltOnError, CPipeline* pipeline) {
   Pipeline = pipeline;
@@ -95,12 +96,6 @@ size_t ValueEnd(const std::string& text, size_t a) {
   return text.find(';', a);
 }
 
-std::string Trim(std::string s) {
-  TrimLeftWhitespace(s);
-  TrimRightWhitespace(s);
-  return s;
-}
-
 }  // namespace
 
 void ParseCommandText(std::string& text, CCommandProperties& properties) {
@@ -118,11 +113,11 @@ void ParseCommandText(std::string& text, CCommandProperties& properties) {
       const std::string item = text.substr(a, end - a);
       const size_t equals = item.find('=');
       if (equals != std::string::npos) {
-        value = Trim(item.substr(equals + 1));
+        value = Trimmed(item.substr(equals + 1));
         if (!value.empty() && value.front() == '"' && value.back() == '"' && !EqualsNoCase(matched, "EXPRESSION")) {
           const size_t first = value.find_first_not_of('"');
           value = first == std::string::npos ? std::string() : value.substr(first, value.find_last_not_of('"') - first + 1);
-          value = Trim(value);
+          value = Trimmed(value);
         }
       }
     }
@@ -141,6 +136,12 @@ void CheckRequiredParameters(bool& ok, CProcessingLog& log, const CCommandProper
     log.AddString(FormatStdString("\tError! Parameter %s is not specified, and it is a required parameter!", name.c_str()),
                   LOG_ERROR);
   }
+}
+
+bool RequiredParametersGiven(CProcessingLog& log, const CCommandProperties& properties, const CCommandBase& command) {
+  bool ok = true;
+  CheckRequiredParameters(ok, log, properties, command);
+  return ok;
 }
 
 void CCommandBase::EditParameters() { EditParametersAsText(); }
@@ -174,7 +175,7 @@ void GetFileNamesOrPrompt(std::vector<std::string>& paths, const std::string& ti
   paths.clear();
   if (startFolder.empty()) startFolder = GetProfileStdString("Recent Folder", "FilePath");
   for (std::string path : kw::pipeline::PipelineInteraction().ChooseOpenFiles(title, filter, singleFile, startFolder)) {
-    path = Trim(path);
+    path = Trimmed(path);
     if (!path.empty()) paths.push_back(path);
   }
   std::sort(paths.begin(), paths.end());
@@ -191,7 +192,7 @@ std::unique_ptr<CCommandBase> CCommandUnknown::CreateInstance() const {
 
 bool CCommandUnknown::CheckParameters(CCommandProperties&, CProcessingLog& log) {
   // The end mark "EXIT;" of a script is expected, not an unrecognised command.
-  if (EqualsNoCase(Trim(UnrecognisedText), "EXIT;")) return true;
+  if (EqualsNoCase(Trimmed(UnrecognisedText), "EXIT;")) return true;
   if (!kw::pipeline::StartsWithNoCase(UnrecognisedText, "HYBRID_DIGITIZING_WAND")) {
     log.AddString("\tError! Unrecognized command will be ignored!", LOG_INFORMATION);
   }

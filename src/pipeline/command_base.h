@@ -69,6 +69,8 @@ void RemoveComments(std::string& text);
 // Clears ok and logs an error for each required parameter of the block left at its default.
 void CheckRequiredParameters(bool& ok, CProcessingLog& log, const CCommandProperties& properties,
                              const CCommandBase& command);
+// The same as a result: true when every required parameter is specified.
+bool RequiredParametersGiven(CProcessingLog& log, const CCommandProperties& properties, const CCommandBase& command);
 
 // Lets the user choose files (sorted by bytes); paths the system could not represent are dropped
 // with a message box. An empty start folder reads "Recent Folder" "FilePath".

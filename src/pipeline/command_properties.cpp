@@ -13,13 +13,13 @@ namespace {
 
 char Upper(char c) { return static_cast<char>(std::toupper(static_cast<unsigned char>(c))); }
 
+}  // namespace
+
 std::string Trimmed(std::string s) {
   TrimLeftWhitespace(s);
   TrimRightWhitespace(s);
   return s;
 }
-
-}  // namespace
 
 bool EqualsNoCase(const std::string& a, const std::string& b) {
   if (a.size() != b.size()) return false;

@@ -94,6 +94,8 @@ namespace kw::pipeline {
 
 bool EqualsNoCase(const std::string& a, const std::string& b);
 bool StartsWithNoCase(const std::string& text, const std::string& prefix);
+// The text without white space at either end.
+std::string Trimmed(std::string text);
 // Leading decimal integer (blanks skipped, 0 without digits, clamped to the int range).
 int ReadLeadingInt(const std::string& text);
 // Leading decimal real number (0 without one).

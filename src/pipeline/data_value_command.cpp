@@ -53,9 +53,7 @@ std::unique_ptr<CCommandBase> CCommandCreateGlobalParameterFromData::CreateInsta
 }
 
 bool CCommandCreateGlobalParameterFromData::CheckParameters(CCommandProperties& properties, CProcessingLog& log) {
-  bool ok = true;
-  CheckRequiredParameters(ok, log, properties, *this);
-  return ok;
+  return RequiredParametersGiven(log, properties, *this);
 }
 
 void CCommandCreateGlobalParameterFromData::StoreEmpty(CProcessingLog& log, const std::string& name,

@@ -7,16 +7,6 @@
 
 using kw::pipeline::EqualsNoCase;
 
-namespace {
-
-bool RequiredOnly(CCommandProperties& properties, CProcessingLog& log, const CCommandBase& command) {
-  bool ok = true;
-  CheckRequiredParameters(ok, log, properties, command);
-  return ok;
-}
-
-}  // namespace
-
 // ---- For_Each ----
 
 CCommandForEach::CCommandForEach() {
@@ -29,7 +19,7 @@ CCommandForEach::CCommandForEach() {
 std::unique_ptr<CCommandBase> CCommandForEach::CreateInstance() const { return std::make_unique<CCommandForEach>(); }
 
 bool CCommandForEach::CheckParameters(CCommandProperties& properties, CProcessingLog& log) {
-  return RequiredOnly(properties, log, *this);
+  return RequiredParametersGiven(log, properties, *this);
 }
 
 // True when another For_Each of the same name starts before this loop's End_For_Each: such
@@ -103,7 +93,7 @@ std::unique_ptr<CCommandBase> CCommandEndForEach::CreateInstance() const {
 }
 
 bool CCommandEndForEach::CheckParameters(CCommandProperties& properties, CProcessingLog& log) {
-  return RequiredOnly(properties, log, *this);
+  return RequiredParametersGiven(log, properties, *this);
 }
 
 bool CCommandEndForEach::Execute(CProcessingLog& log, bool) {
@@ -143,7 +133,7 @@ std::unique_ptr<CCommandBase> CCommandPipelineHaltOnError::CreateInstance() cons
 }
 
 bool CCommandPipelineHaltOnError::CheckParameters(CCommandProperties& properties, CProcessingLog& log) {
-  return RequiredOnly(properties, log, *this);
+  return RequiredParametersGiven(log, properties, *this);
 }
 
 bool CCommandPipelineHaltOnError::Execute(CProcessingLog& log, bool) {
@@ -165,7 +155,7 @@ std::unique_ptr<CCommandBase> CCommandCallScript::CreateInstance() const {
 }
 
 bool CCommandCallScript::CheckParameters(CCommandProperties& properties, CProcessingLog& log) {
-  return RequiredOnly(properties, log, *this);
+  return RequiredParametersGiven(log, properties, *this);
 }
 
 std::string CCommandCallScript::ScriptFilePath() const {
@@ -221,7 +211,7 @@ std::unique_ptr<CCommandBase> CCommandPipelineBreakpoint::CreateInstance() const
 }
 
 bool CCommandPipelineBreakpoint::CheckParameters(CCommandProperties& properties, CProcessingLog& log) {
-  return RequiredOnly(properties, log, *this);
+  return RequiredParametersGiven(log, properties, *this);
 }
 
 bool CCommandPipelineBreakpoint::Execute(CProcessingLog& log, bool) {

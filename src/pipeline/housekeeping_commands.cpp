@@ -32,9 +32,7 @@ std::unique_ptr<CCommandBase> CCommandAppendReportTemplate::CreateInstance() con
 }
 
 bool CCommandAppendReportTemplate::CheckParameters(CCommandProperties& properties, CProcessingLog& log) {
-  bool ok = true;
-  CheckRequiredParameters(ok, log, properties, *this);
-  return ok;
+  return RequiredParametersGiven(log, properties, *this);
 }
 
 std::string CCommandAppendReportTemplate::TemplatePath(const std::string& value) {

@@ -12,14 +12,13 @@
 namespace kw::pipeline {
 
 bool IsValidMetaCommandName(const std::string& name) {
-  std::string trimmed = name;
-  TrimLeftWhitespace(trimmed);
-  TrimRightWhitespace(trimmed);
-  if (trimmed.empty() || name.find("..") != std::string::npos) return false;
+  if (name.find("..") != std::string::npos) return false;
+  bool meaningful = false;
   for (unsigned char c : name) {
     if (c == '/' || c == '\\' || c == ':' || c < 0x20 || c == 0x7F) return false;
+    meaningful = meaningful || (c != '.' && c != ' ');
   }
-  return true;
+  return meaningful;
 }
 
 std::string MetaCommandBody(const std::vector<const CCommandBase*>& commands) {
@@ -47,7 +46,7 @@ std::string MetaCommandFileBytes(const std::string& name, const std::string& bod
 MetaCommandSave SaveMetaCommandFile(const std::string& folder, const std::string& name, const std::string& body) {
   if (!IsValidMetaCommandName(name)) {
     ShowMessageBox(FormatStdString("\"%s\" cannot be used as a meta-command name: it may not hold \"/\", \"\\\", "
-                                   "\":\" or \"..\".",
+                                   "\":\" or \"..\", nor be only dots and blanks.",
                                    name.c_str()),
                    nullptr, 0, kw::platform::MB_OK | kw::platform::MB_ICONEXCLAMATION);
     return MetaCommandSave::InvalidName;

@@ -9,8 +9,8 @@ class CCommandBase;
 
 namespace kw::pipeline {
 
-// A name usable as a file name in the meta-command folder: not empty, no path separator, no
-// "..", no drive colon and no control character.
+// A name usable as a file name in the meta-command folder: no path separator, no "..", no drive
+// colon, no control character, and not empty or only dots and blanks.
 bool IsValidMetaCommandName(const std::string& name);
 
 // The body the Workshop builds from the chosen commands (lines end in "\r\n").

@@ -99,16 +99,6 @@ int ReplaceAllNoCase(std::string& text, const std::string& search, const std::st
 
 using kw::pipeline::StorePipelineParameter;
 
-namespace {
-
-bool RequiredOnly(CCommandProperties& properties, CProcessingLog& log, const CCommandBase& command) {
-  bool ok = true;
-  CheckRequiredParameters(ok, log, properties, command);
-  return ok;
-}
-
-}  // namespace
-
 // ---- Set_Pipeline_Parameter ----
 
 CCommandCreateGlobalParameter::CCommandCreateGlobalParameter() {
@@ -129,7 +119,7 @@ std::unique_ptr<CCommandBase> CCommandCreateGlobalParameter::CreateInstance() co
 }
 
 bool CCommandCreateGlobalParameter::CheckParameters(CCommandProperties& properties, CProcessingLog& log) {
-  return RequiredOnly(properties, log, *this);
+  return RequiredParametersGiven(log, properties, *this);
 }
 
 bool CCommandCreateGlobalParameter::Execute(CProcessingLog& log, bool) {
@@ -216,7 +206,7 @@ std::unique_ptr<CCommandBase> CCommandCreateGlobalFolderParameter::CreateInstanc
 }
 
 bool CCommandCreateGlobalFolderParameter::CheckParameters(CCommandProperties& properties, CProcessingLog& log) {
-  bool ok = RequiredOnly(properties, log, *this);
+  bool ok = RequiredParametersGiven(log, properties, *this);
   std::vector<std::string> search, replace;
   properties.GetListValue("PARAMETER_VALUE_SEARCH_FOR", search);
   properties.GetListValue("PARAMETER_VALUE_REPLACE_WITH", replace);
@@ -309,7 +299,7 @@ std::unique_ptr<CCommandBase> CCommandCreateGlobalParameterFromExpression::Creat
 
 bool CCommandCreateGlobalParameterFromExpression::CheckParameters(CCommandProperties& properties,
                                                                   CProcessingLog& log) {
-  return RequiredOnly(properties, log, *this);
+  return RequiredParametersGiven(log, properties, *this);
 }
 
 bool CCommandCreateGlobalParameterFromExpression::Execute(CProcessingLog& log, bool) {
@@ -370,7 +360,7 @@ std::unique_ptr<CCommandBase> CCommandSaveGlobalParameter::CreateInstance() cons
 }
 
 bool CCommandSaveGlobalParameter::CheckParameters(CCommandProperties& properties, CProcessingLog& log) {
-  return RequiredOnly(properties, log, *this);
+  return RequiredParametersGiven(log, properties, *this);
 }
 
 bool CCommandSaveGlobalParameter::Execute(CProcessingLog& log, bool) {

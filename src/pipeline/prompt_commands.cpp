@@ -35,9 +35,7 @@ std::unique_ptr<CCommandBase> CCommandPromptGlobalParameter::CreateInstance() co
 }
 
 bool CCommandPromptGlobalParameter::CheckParameters(CCommandProperties& properties, CProcessingLog& log) {
-  bool ok = true;
-  CheckRequiredParameters(ok, log, properties, *this);
-  return ok;
+  return RequiredParametersGiven(log, properties, *this);
 }
 
 bool CCommandPromptGlobalParameter::Execute(CProcessingLog& log, bool) {

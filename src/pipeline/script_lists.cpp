@@ -12,39 +12,18 @@
 
 namespace fs = std::filesystem;
 using kw::pipeline::EqualsNoCase;
-using kw::pipeline::StartsWithNoCase;
+using kw::pipeline::Trimmed;
+using kw::pipeline::JoinPath;
 
 namespace {
 
-std::string Trim(std::string s) {
-  TrimLeftWhitespace(s);
-  TrimRightWhitespace(s);
-  return s;
-}
-
-// The file name without its extension, or the text after "! TEXT_DESCRIPTION=" of the first
-// command.
-std::string ScriptDisplayName(const std::string& path, const std::string& fileName) {
-  std::string name = fileName.size() > 4 ? fileName.substr(0, fileName.size() - 4) : std::string();
-  CPipeline pipeline;
-  pipeline.LoadScriptFile(path);
-  if (!pipeline.Commands.empty()) {
-    const std::string text = pipeline.Commands.front()->GetScriptText();
-    if (StartsWithNoCase(text, "! TEXT_DESCRIPTION=")) {
-      const size_t equals = text.find('=');
-      name = text.substr(equals + 1, text.find('\n', equals) - equals - 1);
-    }
-  }
-  return name;
-}
-
-// Script files ("*.kss") of a folder, in name order.
+// Script files ("*.kss", case ignored) of a folder, in name order.
 std::vector<std::string> ScriptFiles(const std::string& folder) {
   std::vector<std::string> paths, files;
   kw::pipeline::ListMatchingFiles(folder + "*.kss", paths);
   for (const std::string& path : paths) {
     std::error_code error;
-    if (!fs::is_directory(fs::status(NativePath(path), error))) files.push_back(path);
+    if (fs::is_regular_file(fs::status(path, error))) files.push_back(path);
   }
   return files;
 }
@@ -54,12 +33,29 @@ void AddFolderScripts(ScriptList& list, const std::string& folder, const std::st
   if (files.empty()) return;
   list.categories.push_back(category);
   for (const std::string& path : files) {
-    const std::string fileName = fs::path(path).filename().string();
-    list.entries.push_back({ScriptDisplayName(path, fileName), path, category});
+    AddScriptListEntry(list, {ScriptDisplayName(path, fs::path(path).filename().string()), path, category});
   }
 }
 
 }  // namespace
+
+void CCategorisedList::AddItem(const std::string& category, const std::string& text) {
+  size_t heading = items_.size();  // the category's heading
+  size_t end = items_.size();      // the end of its group
+  for (size_t i = 0; i < items_.size(); ++i) {
+    if (!items_[i].heading) continue;
+    if (heading < items_.size()) {
+      end = i;
+      break;
+    }
+    if (EqualsNoCase(items_[i].category, category)) heading = i;
+  }
+  if (heading == items_.size()) {
+    items_.push_back({category, true, category});
+    end = items_.size();
+  }
+  items_.insert(items_.begin() + static_cast<long>(end), Item{text, false, items_[heading].category});
+}
 
 std::string ScriptsAndWizardsFolder() {
   std::string folder = GetProfileStdString("Recent Folder", "ScriptsAndWizardsPath");
@@ -72,64 +68,51 @@ std::string ScriptsAndWizardsFolder() {
 
 bool LoadPopupCommandFile(ScriptList& list, const std::string& fileName) {
   list.entries.clear();
-  list.categories = {"DefaultCategory"};
+  list.categories.assign(1, "DefaultCategory");
   std::string folder = GetProfileStdString("Recent Folder", "ScriptsAndWizardsPath");
   TrimLeftWhitespace(folder);
-  std::ifstream file(NativePath(kw::pipeline::JoinPath(folder, fileName)), std::ios::binary);
+  const std::string path = kw::pipeline::IsAbsoluteScriptPath(fileName) ? fileName : JoinPath(folder, fileName);
+  std::ifstream file(NativePath(path), std::ios::binary);
   if (!file) return false;
   std::string category = "Default";
   std::string line;
   while (std::getline(file, line)) {
-    line = Trim(line);
+    line = Trimmed(line);
     if (line.empty() || line[0] == '!') continue;
     const size_t equals = line.find('=');
     if (equals == std::string::npos || equals == 0) continue;
-    const std::string key = Trim(line.substr(0, equals));
+    const std::string key = Trimmed(line.substr(0, equals));
     std::string value = line.substr(equals + 1);
     TrimLeftWhitespace(value);
     if (EqualsNoCase(key, "Category")) {
       category = value;
       list.categories.push_back(value);
     } else {
-      list.entries.push_back({key, kw::pipeline::JoinPath(folder, value), category});
+      list.entries.push_back({key, JoinPath(folder, value), category});
     }
   }
   FillScriptListBox(list);
   return true;
 }
 
-void ScanScriptFolders(ScriptList& list, const std::string& folder) {
-  if (!folder.empty()) {
-    const std::string base = kw::pipeline::JoinPath(folder, "");
-    AddFolderScripts(list, base, "Kestrova Script Folder");
-    std::vector<std::string> entries;
-    kw::pipeline::ListMatchingFiles(base + "*", entries);
-    for (const std::string& entry : entries) {
-      std::error_code error;
-      if (!fs::is_directory(fs::symlink_status(NativePath(entry), error))) continue;
-      AddFolderScripts(list, entry + "/", fs::path(entry).filename().string());
-    }
+void ScanScriptFoldersIn(ScriptList& list, const std::string& folder) {
+  const std::string base = JoinPath(folder, "");
+  AddFolderScripts(list, base, "Kestrova Script Folder");
+  std::vector<std::string> subFolders;  // each with a trailing separator; links not followed
+  kw::pipeline::ListMatchingFolders(base + "*", subFolders);
+  for (const std::string& sub : subFolders) {
+    AddFolderScripts(list, sub, fs::path(sub.substr(0, sub.size() - 1)).filename().string());
   }
   FillScriptListBox(list);
 }
 
+void ScanScriptFolders(ScriptList& list) { ScanScriptFoldersIn(list, ScriptsAndWizardsFolder()); }
+
 void AddScriptListEntry(ScriptList& list, const ScriptListEntry& entry) { list.entries.push_back(entry); }
 
 void FillScriptListBox(ScriptList& list) {
-  // Headings in order of first use, entries under their heading in entry order.
-  list.items.clear();
-  std::vector<std::string> headings;
-  for (const ScriptListEntry& entry : list.entries) {
-    bool known = false;
-    for (const std::string& heading : headings) known = known || EqualsNoCase(heading, entry.category);
-    if (!known) headings.push_back(entry.category);
-  }
-  for (const std::string& heading : headings) {
-    list.items.push_back({true, heading, heading});
-    for (const ScriptListEntry& entry : list.entries) {
-      if (EqualsNoCase(entry.category, heading)) list.items.push_back({false, "     " + entry.name, heading});
-    }
-  }
+  list.listBox.Clear();
+  for (const ScriptListEntry& entry : list.entries) list.listBox.AddItem(entry.category, "     " + entry.name);
 }
 
 std::string GetScriptEntryName(int index, const std::vector<ScriptListEntry>& entries) {
@@ -140,17 +123,36 @@ std::string GetScriptEntryCategory(int index, const std::vector<ScriptListEntry>
   return index >= 0 && static_cast<size_t>(index) < entries.size() ? entries[static_cast<size_t>(index)].category : "";
 }
 
-ScriptListEntry GetScriptEntryForListItem(const ScriptList& list, int position) {
-  if (position < 0 || static_cast<size_t>(position) >= list.items.size()) return {};
+std::string GetScriptListEntryName(const ScriptList& list, int index) { return GetScriptEntryName(index, list.entries); }
+
+std::string GetScriptListEntryCategory(const ScriptList& list, int index) {
+  return GetScriptEntryCategory(index, list.entries);
+}
+
+ScriptListEntry GetScriptEntryForListItem(const std::vector<std::string>& /*categories*/,
+                                          const std::vector<ScriptListEntry>& entries,
+                                          const CCategorisedList& listBox, int position) {
+  const auto& items = listBox.Items();
+  if (position < 0 || static_cast<size_t>(position) >= items.size()) return {};
   int within = -1;
-  for (int i = 0; i <= position; ++i) within = list.items[static_cast<size_t>(i)].heading ? -1 : within + 1;
+  for (int i = 0; i <= position; ++i) within = items[static_cast<size_t>(i)].heading ? -1 : within + 1;
   if (within < 0) return {};
-  // The heading's own category, so entries before the first "Category" line map correctly too.
-  const std::string& category = list.items[static_cast<size_t>(position)].category;
-  for (const ScriptListEntry& entry : list.entries) {
+  const std::string& category = items[static_cast<size_t>(position)].category;
+  for (const ScriptListEntry& entry : entries) {
     if (EqualsNoCase(entry.category, category) && within-- == 0) return entry;
   }
   return {};
+}
+
+std::string ScriptDisplayName(const std::string& path, const std::string& fileName) {
+  std::string name = fileName.size() >= 4 ? fileName.substr(0, fileName.size() - 4) : std::string();
+  CPipeline pipeline;
+  if (pipeline.LoadScriptFile(path) <= 0 || pipeline.Commands.empty()) return name;
+  const std::string text = pipeline.Commands.front()->GetScriptText();
+  if (!kw::pipeline::StartsWithNoCase(text, "! TEXT_DESCRIPTION=")) return name;
+  const size_t equals = text.find('=');
+  const size_t end = text.find('\n', equals);
+  return text.substr(equals + 1, end == std::string::npos ? std::string::npos : end - equals - 1);
 }
 
 bool RunScriptFileWithResults(const ScriptListEntry& entry, bool showResults, bool haltOnError) {

@@ -9,14 +9,9 @@
 #include "pipeline/pipeline.h"
 
 using kw::pipeline::EqualsNoCase;
+using kw::pipeline::Trimmed;
 
 namespace {
-
-std::string Trim(std::string s) {
-  TrimLeftWhitespace(s);
-  TrimRightWhitespace(s);
-  return s;
-}
 
 bool IsBlank(const std::string& s) { return s.find_first_not_of(" \t\n\r\f\v") == std::string::npos; }
 
@@ -42,7 +37,7 @@ std::string CommandNameOfText(const std::string& text) {
   std::string name = text.substr(0, text.find('\n'));
   name = name.substr(0, name.find(';'));
   name = name.substr(0, name.find('/'));
-  return Trim(name);
+  return Trimmed(name);
 }
 
 std::unique_ptr<CCommandBase> CreateCommandFromText(std::string& text) {
@@ -85,7 +80,7 @@ void LoadChunks(CPipeline& pipeline, const std::string& text, size_t firstSemico
       chunkEnd = end + 1 < text.size() ? end + 1 : end;
     }
     const std::string chunk = text.substr(start, chunkEnd == std::string::npos ? std::string::npos : chunkEnd - start + 1);
-    const std::string trimmed = Trim(chunk);
+    const std::string trimmed = Trimmed(chunk);
     std::string stripped = trimmed;
     std::unique_ptr<CCommandBase> command;
     if (!trimmed.empty() && trimmed != ";") command = CreateCommandFromText(stripped);

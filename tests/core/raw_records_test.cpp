@@ -5,21 +5,11 @@
 #include "platform/scripted_user_interface.h"
 
 using kw::test::Hex;
+using kw::test::I16;
+using kw::test::I32;
+using kw::test::Rec;
 
 namespace {
-
-// Little-endian int32 and int16 as bytes, for building record streams by hand.
-std::string I32(std::int32_t v) {
-  std::string b;
-  for (int i = 0; i < 4; ++i) b.push_back(static_cast<char>(static_cast<std::uint32_t>(v) >> (8 * i)));
-  return b;
-}
-std::string I16(std::int16_t v) {
-  return I32(v).substr(0, 2);
-}
-std::string Rec(std::int32_t tag, std::int16_t code, const std::string& value) {
-  return I32(tag) + I16(code) + value;
-}
 
 constexpr std::int32_t kTag = 20050823;
 constexpr std::int32_t kOther = 20000522;

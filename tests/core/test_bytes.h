@@ -23,6 +23,18 @@ inline std::string Hex(const std::string& text) {
   return bytes;
 }
 
+// Little-endian int32 and int16 as bytes, and a tagged record (tag, type code, value bytes), for
+// building record streams by hand.
+inline std::string I32(std::int32_t v) {
+  std::string b;
+  for (int i = 0; i < 4; ++i) b.push_back(static_cast<char>(static_cast<std::uint32_t>(v) >> (8 * i)));
+  return b;
+}
+inline std::string I16(std::int16_t v) { return I32(v).substr(0, 2); }
+inline std::string Rec(std::int32_t tag, std::int16_t code, const std::string& value) {
+  return I32(tag) + I16(code) + value;
+}
+
 // A file in the temporary folder, removed when the object goes.
 class TempFile {
  public:

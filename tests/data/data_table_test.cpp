@@ -232,6 +232,18 @@ TEST(DataTable, GetSignalAtChecksEveryIndex) {
   EXPECT_EQ(table.GetSignalAt(0, 99, 0), nullptr);
 }
 
+TEST(DataTable, FileRowsListASlotInOrderAndNothingWithoutOne) {
+  FakeWorkspace workspace;
+  CDataTable table;
+  CRow* b = Add(table, NewRow(kFile, "b", SignalTypes::TARGET));
+  CRow* a = Add(table, NewRow(kFile, "a", SignalTypes::TARGET));
+  Add(table, NewRow(kFile, "c", SignalTypes::ANALOG));
+  EXPECT_EQ(FileRows(&table, kFile, SignalTypes::TARGET), (std::vector<CRow*>{a, b}));
+  EXPECT_TRUE(FileRows(&table, "C:\\data\\other.c3d", SignalTypes::TARGET).empty());
+  EXPECT_TRUE(FileRows(&table, kFile, 0).empty());
+  EXPECT_TRUE(FileRows(nullptr, kFile, SignalTypes::TARGET).empty());
+}
+
 TEST(DataTable, RenameSignal) {
   FakeWorkspace workspace;
   FakeMotionFile& file = workspace.Open(kFile);

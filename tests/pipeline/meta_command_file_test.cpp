@@ -1,49 +1,81 @@
 #include <gtest/gtest.h>
 
+#include <filesystem>
+
 #include "pipeline/meta_command_file.h"
 #include "pipeline/parameter_commands.h"
 #include "pipeline_fixture.h"
 
+using kw::pipeline::MetaCommandSave;
+using kw::pipeline::SaveMetaCommandFile;
 using MetaCommandFileTest = PipelineTest;
 
-TEST_F(MetaCommandFileTest, FileHoldsTheHeaderAndTheBodyWithTextModeLineEnds) {
-  CCommandComment comment;
-  const std::string body = kw::pipeline::MetaCommandBody({&comment});
-  EXPECT_EQ(body,
-            "! ----------------------------------------\r\n! **__Add_a_Comment__**\r\n"
-            "! ----------------------------------------\r\n\r\n**__Add_a_Comment__**\r\n! /COMMENT=\r\n;\r\n\r\n");
-  EXPECT_EQ(kw::pipeline::SaveMetaCommandFile(scratch.path(), "Gait_Steps", body), kw::pipeline::MetaCommandSave::Saved);
-  const std::string bytes = scratch.ReadBytes("Gait_Steps.ksm");
-  EXPECT_EQ(bytes.substr(0, 52), "! BEGIN_META\r\r\n! META_CMD_NAME=Gait_Steps\r\r\n! META_P");
-  EXPECT_EQ(bytes.find("\r\n"), bytes.find("\r\r\n") + 1);  // every line ends in CR CR LF
-  EXPECT_EQ(ui.boxes.back().text, "New meta-command was saved.");
+TEST_F(MetaCommandFileTest, BodyHoldsACommentBlockAndTheTextOfEachCommand) {
+  CCommandComment empty;
+  CPipeline p;
+  p.LoadScriptText("**__Add_a_Comment__**\n/COMMENT=a\n;\n");
+  const std::string rule = "! ----------------------------------------";
+  EXPECT_EQ(kw::pipeline::MetaCommandBody({&empty, p.Commands[0].get()}),
+            rule + "\r\n! **__Add_a_Comment__**\r\n" + rule + "\r\n\r\n**__Add_a_Comment__**\r\n! /COMMENT=\r\n;\r\n\r\n" +
+                rule + "\r\n! **__Add_a_Comment__**\r\n" + rule + "\r\n\r\n**__Add_a_Comment__**\r\n/COMMENT=a\r\n;\r\n\r\n");
+  EXPECT_EQ(kw::pipeline::MetaCommandBody({}), "");
+}
 
-  // The loader reads the file back: the header is comment, the command follows.
-  CPipeline loaded;
-  EXPECT_EQ(loaded.LoadScriptFile(scratch.File("Gait_Steps.ksm")), 1);
-  EXPECT_EQ(loaded.Commands[0]->ScriptName(), "**__Add_a_Comment__**");
+TEST_F(MetaCommandFileTest, FileHoldsTheHeaderTwoEmptyLinesAndTheBodyWithTextModeLineEnds) {
+  CPipeline p;
+  p.LoadScriptText("**__Add_a_Comment__**\n/COMMENT=a\n;\n");
+  const std::string body = kw::pipeline::MetaCommandBody({p.Commands[0].get()});
+  ASSERT_EQ(SaveMetaCommandFile(scratch.path(), "One", body), MetaCommandSave::Saved);
+  EXPECT_EQ(ui.boxes.back().text, "New meta-command was saved.");
+  const std::string bytes = scratch.ReadBytes("One.ksm");
+  const std::string rule = "! ----------------------------------------";
+  EXPECT_EQ(bytes,
+            "! BEGIN_META\r\r\n! META_CMD_NAME=One\r\r\n! META_PARAM=    MODEL_NAME  :    string ::yes\r\r\n"
+            "! END_META\r\r\n\r\r\n\r\r\n" +
+                rule + "\r\r\n! **__Add_a_Comment__**\r\r\n" + rule + "\r\r\n\r\r\n**__Add_a_Comment__**\r\r\n/COMMENT=a\r\r\n;"
+                "\r\r\n\r\r\n");
+  EXPECT_EQ(bytes, kw::pipeline::MetaCommandFileBytes("One", body));
+  // Every line ends in CR CR LF.
+  for (size_t at = bytes.find('\n'); at != std::string::npos; at = bytes.find('\n', at + 1)) {
+    ASSERT_GE(at, 2u);
+    EXPECT_EQ(bytes.substr(at - 2, 2), "\r\r");
+  }
+  // The loader reads the file back: the header is comment, the body's command follows.
+  CPipeline back;
+  EXPECT_EQ(back.LoadScriptFile(scratch.File("One.ksm")), 1);
+  EXPECT_EQ(back.Commands[0]->GetValue("COMMENT"), "a");
 }
 
 TEST_F(MetaCommandFileTest, NamesThatLeaveTheFolderAreRefused) {
-  for (const char* name : {"../escape", "sub/name", "a\\b", "C:x", "", "  ", "x..y", "tab\tname"}) {
-    EXPECT_FALSE(kw::pipeline::IsValidMetaCommandName(name)) << name;
-    EXPECT_EQ(kw::pipeline::SaveMetaCommandFile(scratch.path(), name, ""), kw::pipeline::MetaCommandSave::InvalidName);
+  struct Case {
+    const char* name;
+    bool valid;
+  } cases[] = {
+      {"Lower_Body", true}, {"Gait Steps-2_b", true}, {"v1.2", true},      {"", false},         {"  ", false},
+      {"../escape", false}, {"sub/name", false},      {"a\\b", false},     {"C:x", false},      {"..", false},
+      {"x..y", false},      {"...", false},           {" . ", false},      {"tab\tname", false},
+  };
+  for (const Case& c : cases) {
+    EXPECT_EQ(kw::pipeline::IsValidMetaCommandName(c.name), c.valid) << c.name;
+    if (c.valid) continue;
+    const size_t shown = ui.boxes.size();
+    EXPECT_EQ(SaveMetaCommandFile(scratch.path(), c.name, ""), MetaCommandSave::InvalidName) << c.name;
+    ASSERT_EQ(ui.boxes.size(), shown + 1);
+    EXPECT_NE(ui.boxes.back().text.find("cannot be used as a meta-command name"), std::string::npos);
   }
-  EXPECT_TRUE(kw::pipeline::IsValidMetaCommandName("Gait Steps-2_b"));
   EXPECT_FALSE(std::filesystem::exists(scratch.path() + "/../escape.ksm"));
 }
 
 TEST_F(MetaCommandFileTest, AnExistingFileIsReplacedOnlyWhenTheUserAgrees) {
   scratch.Write("Same.ksm", "old");
   ui.boxAnswers = {kw::platform::IDNO};
-  EXPECT_EQ(kw::pipeline::SaveMetaCommandFile(scratch.path(), "Same", "new\r\n"),
-            kw::pipeline::MetaCommandSave::KeptExisting);
+  EXPECT_EQ(SaveMetaCommandFile(scratch.path(), "Same", "new\r\n"), MetaCommandSave::KeptExisting);
+  EXPECT_NE(ui.boxes.back().text.find("exists already"), std::string::npos);
   EXPECT_EQ(scratch.ReadBytes("Same.ksm"), "old");
   ui.boxAnswers = {kw::platform::IDYES};
-  EXPECT_EQ(kw::pipeline::SaveMetaCommandFile(scratch.path(), "Same", "new\r\n"), kw::pipeline::MetaCommandSave::Saved);
-  EXPECT_NE(scratch.ReadBytes("Same.ksm").find("new\r\r\n"), std::string::npos);
+  EXPECT_EQ(SaveMetaCommandFile(scratch.path(), "Same", "new\r\n"), MetaCommandSave::Saved);
+  EXPECT_EQ(scratch.ReadBytes("Same.ksm"), kw::pipeline::MetaCommandFileBytes("Same", "new\r\n"));
 
-  EXPECT_EQ(kw::pipeline::SaveMetaCommandFile(scratch.File("no such folder"), "X", ""),
-            kw::pipeline::MetaCommandSave::NotSaved);
+  EXPECT_EQ(SaveMetaCommandFile(scratch.File("no such folder"), "X", ""), MetaCommandSave::NotSaved);
   EXPECT_EQ(ui.boxes.back().text, "New meta-command was not saved.  Check the destination location.");
 }

@@ -4,6 +4,7 @@
 
 #include "data/c3d/c3d_file.h"
 #include "core/processing_log.h"
+#include "core/scratch_folder.h"
 #include "workspace/c3d_export.h"
 #include "workspace/signal_text.h"
 #include "workspace_fixture.h"
@@ -17,10 +18,6 @@ const fs::path kSample = fs::path(KESTROVA_TESTDATA) / "c3d" / "c3d.org" / "samp
 class C3DExportTest : public ::testing::Test, public WorkspaceFixture {
  protected:
   C3DExportTest() { g_pDataTable = new CDataTable; }
-  ~C3DExportTest() override {
-    std::error_code error;
-    fs::remove(output, error);
-  }
   C3DFile* Open(const std::string& name, bool calibration = false) {
     auto* file = new C3DFile(kSample.string(), g_pDataTable, name);
     if (calibration) SetCalibrationFileFlag(file, true);
@@ -33,7 +30,8 @@ class C3DExportTest : public ::testing::Test, public WorkspaceFixture {
     options.newFileName = output;
     return options;
   }
-  std::string output = (fs::path(::testing::TempDir()) / "kw_export_test.c3d").string();
+  ScratchFolder scratch;  // a folder of its own, so tests running side by side do not share the file
+  std::string output = scratch.File("kw_export_test.c3d");
 };
 
 TEST_F(C3DExportTest, UnknownFileWritesNothing) {

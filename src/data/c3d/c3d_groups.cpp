@@ -30,16 +30,6 @@ int WidestOf(const std::vector<std::string>& texts, std::size_t minimum) {
   return static_cast<int>(std::min<std::size_t>(minimum, 255));
 }
 
-std::vector<CRow*> FileRows(CDataTable* table, const std::string& file, SignalType type) {
-  std::vector<CRow*> rows;
-  int32_t entry = -1;
-  if (!table || !table->FindFileEntry(file, entry)) return rows;
-  const auto* slot = table->FileEntries[static_cast<std::size_t>(entry)]->Slot(type);
-  if (!slot) return rows;
-  for (const auto& r : *slot) rows.push_back(r.get());
-  return rows;
-}
-
 }  // namespace
 
 void C3DFile::UpdateParameterGroups() {

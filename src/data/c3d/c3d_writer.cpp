@@ -31,16 +31,6 @@ float Sample(const CRow* row, std::size_t index) {
   return row && index < row->samples.size() ? row->samples[index] : c3d::kMissing;
 }
 
-std::vector<CRow*> FileRows(CDataTable* table, const std::string& file, SignalType type) {
-  std::vector<CRow*> rows;
-  int32_t entry = -1;
-  if (!table || !table->FindFileEntry(file, entry)) return rows;
-  const auto* slot = table->FileEntries[static_cast<std::size_t>(entry)]->Slot(type);
-  if (!slot) return rows;
-  for (const auto& r : *slot) rows.push_back(r.get());
-  return rows;
-}
-
 }  // namespace
 
 void C3DFile::BackupHeaderAndParameters() {

@@ -5,23 +5,13 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QVBoxLayout>
-#include <filesystem>
 
-#include "core/message_boxes.h"
-#include "core/paths.h"
-#include "core/text_catalogue.h"
-#include "pipeline/ui/meta_command_file.h"
+#include "pipeline/meta_command_file.h"
 #include "pipeline/ui/text_dialogs.h"
+#include "platform/user_interface.h"
 
 using kw::pipeline::ui::FromQt;
 using kw::pipeline::ui::ToQt;
-
-namespace {
-
-constexpr int kSavedMessage = 26016;
-constexpr int kNotSavedMessage = 26017;
-
-}  // namespace
 
 CNewMetaCmdDlg::CNewMetaCmdDlg(std::string body, std::string folder, QWidget* parent)
     : QDialog(parent), body_(std::move(body)), folder_(std::move(folder)) {
@@ -58,22 +48,6 @@ CNewMetaCmdDlg::CNewMetaCmdDlg(std::string body, std::string folder, QWidget* pa
   name_->setFocus();
 }
 
-void CNewMetaCmdDlg::OnSave() {
-  const std::string name = FromQt(name_->text());
-  if (!kw::pipeline::ui::IsSafeMetaCommandName(name)) {
-    ShowMessageBox("A meta-command name may not contain '/', '\\' or \"..\", nor be only dots and blanks.", nullptr,
-                   0, kw::platform::MB_OK | kw::platform::MB_ICONEXCLAMATION);
-    return;
-  }
-  const std::string path = folder_ + name + ".ksm";
-  std::error_code error;
-  if (std::filesystem::exists(NativePath(path), error) &&
-      ShowMessageBox("The meta-command file " + path + " already exists.\nDo you want to replace it?", nullptr, 0,
-                     kw::platform::MB_YESNO | kw::platform::MB_ICONQUESTION) != kw::platform::IDYES) {
-    return;
-  }
-  const auto result = kw::pipeline::ui::WriteMetaCommandFile(folder_, name, body_);
-  ShowInfoMessage(result == kw::pipeline::ui::MetaCommandSaveResult::Saved ? kSavedMessage : kNotSavedMessage);
-}
+void CNewMetaCmdDlg::OnSave() { kw::pipeline::SaveMetaCommandFile(folder_, FromQt(name_->text()), body_); }
 
 void CNewMetaCmdDlg::OnOpenPluginFolder() { kw::platform::UserInterface().OpenAddress("open", folder_); }

@@ -2,7 +2,7 @@
 // entries below them. The row of an item is its position in CCategorisedList::Items().
 #pragma once
 
-#include "pipeline/ui/script_lists.h"
+#include "pipeline/script_lists.h"
 
 class QListWidget;
 

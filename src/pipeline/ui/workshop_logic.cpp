@@ -271,30 +271,12 @@ std::string TextModeBytes(const std::string& text) {
   return bytes;
 }
 
-std::string MetaCommandBody(const std::vector<const CCommandBase*>& commands) {
-  const std::string rule = "! ----------------------------------------";
-  std::string body;
-  for (const CCommandBase* command : commands) {
-    body += rule + "\r\n";
-    body += "! " + command->ScriptName() + "\r\n";
-    body += rule + "\r\n" + "\r\n";
-    body += TextModeBytes(command->GetScriptText()) + "\r\n" + "\r\n";
-  }
-  return body;
-}
-
 bool SavePipelineScript(const CPipeline& pipeline, const std::string& path) {
   std::ofstream out(path, std::ios::binary | std::ios::trunc);
   if (!out) return false;
   for (const auto& command : pipeline.Commands) out << TextModeBytes(command->GetScriptText() + "\n\n");
   out.close();
   return static_cast<bool>(out);
-}
-
-std::string Trimmed(std::string text) {
-  TrimLeftWhitespace(text);
-  TrimRightWhitespace(text);
-  return text;
 }
 
 std::string FolderWithSeparator(const std::string& path) {

@@ -96,17 +96,11 @@ std::vector<std::string> UpdateRecentList(std::vector<std::string> list, const s
 void AddRecentScriptFile(const std::string& path);
 std::vector<std::string> ReadRecentScriptFiles();
 
-// The body of a new meta-command made of the commands (lines end in "\r\n").
-std::string MetaCommandBody(const std::vector<const CCommandBase*>& commands);
-
 // The text form stored by a text-mode write: every "\n" becomes "\r\n".
 std::string TextModeBytes(const std::string& text);
 // Writes each command's script text followed by "\n\n", in text mode; false when the file
 // cannot be written.
 bool SavePipelineScript(const CPipeline& pipeline, const std::string& path);
-
-// The text without white space at either end.
-std::string Trimmed(std::string text);
 
 // The folder part of a path up to and including its last separator.
 std::string FolderWithSeparator(const std::string& path);

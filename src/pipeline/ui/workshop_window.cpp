@@ -22,6 +22,7 @@
 #include "core/settings.h"
 #include "core/strings.h"
 #include "core/text_catalogue.h"
+#include "pipeline/meta_command_file.h"
 #include "pipeline/ui/new_meta_command_dialog.h"
 #include "pipeline/ui/qt_pipeline_interaction.h"
 #include "pipeline/ui/shell_hooks.h"
@@ -724,7 +725,7 @@ void CPipelineProcessingDlg::CreateMetaCommandFromSelection() {
   LeaveSubCommand();
   std::vector<const CCommandBase*> commands;
   for (int position : SelectedPositions()) commands.push_back(ShownPipelineObject().Commands[position].get());
-  CNewMetaCmdDlg dialog(MetaCommandBody(commands), MetaCommandFolder(), this);
+  CNewMetaCmdDlg dialog(kw::pipeline::MetaCommandBody(commands), MetaCommandFolder(), this);
   dialog.exec();
 }
 

@@ -217,13 +217,6 @@ TEST_F(WorkshopLogicTest, SavedScriptIsTextModeAndReadsBack) {
   EXPECT_FALSE(SavePipelineScript(pipeline, scratch.File("missing/folder/x.kss")));
 }
 
-TEST_F(WorkshopLogicTest, MetaCommandBodyBlocks) {
-  Load("**__Add_a_Comment__**\n/COMMENT=a\n;\n");
-  const std::string rule = "! ----------------------------------------";
-  EXPECT_EQ(MetaCommandBody({pipeline.Commands[0].get()}),
-            rule + "\r\n! **__Add_a_Comment__**\r\n" + rule + "\r\n\r\n**__Add_a_Comment__**\r\n/COMMENT=a\r\n;\r\n\r\n");
-}
-
 TEST(WorkshopFilters, MfcFilterBecomesQtFilter) {
   EXPECT_EQ(QtStyleFilter("Script File (*.kss)|*.kss|Script Text File (*.txt)|*.txt|All Files (*.*)|*.*||"),
             "Script File (*.kss);;Script Text File (*.txt);;All Files (*.*)");

@@ -12,7 +12,7 @@
 #include <QToolButton>
 #include <QTreeWidget>
 
-#include "pipeline/ui/meta_command_file.h"
+#include "pipeline/meta_command_file.h"
 #include "pipeline/ui/pause_dialog.h"
 #include "pipeline/ui/qt_pipeline_interaction.h"
 #include "pipeline/ui/shell_hooks.h"
@@ -508,7 +508,7 @@ TEST_F(WorkshopWindowTest, SelectedCommandsBecomeANewMetaCommand) {
   const std::vector<const CCommandBase*> chosen = {mainPipeline.Commands[0].get(), mainPipeline.Commands[2].get()};
   std::ifstream in(MetaCommandPath("Two_Comments"), std::ios::binary);
   const std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-  EXPECT_EQ(bytes, MetaCommandFileBytes("Two_Comments", MetaCommandBody(chosen)));
+  EXPECT_EQ(bytes, kw::pipeline::MetaCommandFileBytes("Two_Comments", kw::pipeline::MetaCommandBody(chosen)));
   EXPECT_EQ(ui.boxes.back().text, "New meta-command was saved.");
 }
 
