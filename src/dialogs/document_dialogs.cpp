@@ -4,6 +4,8 @@
 #include <memory>
 
 #include "dialogs/force_setting_dialogs.h"
+#include "dialogs/orientation_dialog.h"
+#include "dialogs/workspace_history_dialog.h"
 
 QWidget* QtDocumentDialogs::Parent() const { return parent_ != nullptr ? parent_ : QApplication::activeWindow(); }
 
@@ -35,4 +37,14 @@ bool QtDocumentDialogs::ChooseMinimumForce(MinimumForceDialog& values) {
   if (dialog.exec() != QDialog::Accepted) return false;
   values = dialog.values;
   return true;
+}
+
+bool QtDocumentDialogs::ModifyLabCoordinateSystem(kw::dialogs::ILaboratoryAxesTarget& axes) {
+  COrientationDLG dialog(axes, Parent());
+  return dialog.exec() == QDialog::Accepted;
+}
+
+void QtDocumentDialogs::ViewWorkspaceHistory(const CWorkspaceHistory& history) {
+  CWorkspaceHistoryDlg dialog(history, Parent());
+  dialog.exec();
 }

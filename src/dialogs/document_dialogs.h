@@ -2,8 +2,10 @@
 // Answers this class does not give keep the "cancelled" defaults of IDocumentDialogs.
 #pragma once
 
+#include "dialogs/laboratory_orientation.h"
 #include "workspace/document/brevant_doc.h"
 
+class CWorkspaceHistory;
 class QWidget;
 
 class QtDocumentDialogs : public IDocumentDialogs {
@@ -16,6 +18,12 @@ class QtDocumentDialogs : public IDocumentDialogs {
   std::optional<double> ChooseNumber(const std::string& caption, const std::string& label, double initial) override;
   std::optional<bool> ChooseCorrectOrigin(bool current) override;
   bool ChooseMinimumForce(MinimumForceDialog& dialog) override;
+
+  // Settings > Modify Lab Coordinate System: the laboratory orientation dialog over the axes;
+  // true when OK applied a new orientation (the caller then redraws the views).
+  bool ModifyLabCoordinateSystem(kw::dialogs::ILaboratoryAxesTarget& axes);
+  // File > View Workspace History.
+  void ViewWorkspaceHistory(const CWorkspaceHistory& history);
 
  protected:
   QWidget* Parent() const;

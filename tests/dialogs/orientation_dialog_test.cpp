@@ -6,6 +6,7 @@
 #include <QRadioButton>
 
 #include "dialog_test_support.h"
+#include "dialogs/document_dialogs.h"
 #include "dialogs/orientation_dialog.h"
 #include "platform/scripted_user_interface.h"
 #include "settings_fixture.h"
@@ -113,6 +114,24 @@ TEST(OrientationDialog, OkAppliesAndStoresTheDefaultsThatTheNextRunMarks) {
   ASSERT_EQ(axes.applied.size(), 2u);
   EXPECT_FALSE(axes.applied[1].makeDefault);
   EXPECT_EQ(GetProfileStdString("laboratory", "AP_X"), "1");
+}
+
+TEST(OrientationDialog, DocumentDialogsRunItAndReportCancel) {
+  TemporarySettings settings;
+  FakeAxes axes;
+  QtDocumentDialogs dialogs;
+  for (const char* button : {"IDC_2", "IDC_1"}) {
+    QTimer::singleShot(0, [button] {
+      QWidget* modal = QApplication::activeModalWidget();
+      ASSERT_NE(modal, nullptr);
+      EXPECT_EQ(modal->objectName(), "IDD_199");
+      Control<QAbstractButton>(*modal, button)->click();
+    });
+    EXPECT_EQ(dialogs.ModifyLabCoordinateSystem(axes), button == std::string("IDC_1")) << button;
+  }
+  ASSERT_EQ(axes.applied.size(), 1u);  // OK with the start axes applies them unchanged
+  EXPECT_EQ(axes.applied[0].anteriorPosterior, (AxisVector{0, 1, 0}));
+  EXPECT_EQ(axes.applied[0].axial, (AxisVector{0, 0, 1}));
 }
 
 }  // namespace
