@@ -65,6 +65,12 @@ AxisButtons ButtonsCheckedBy(const AxisVector& vector) {
   return checked;
 }
 
+std::string LaboratoryHelpAddress(const std::string& helpFilePath) {
+  const size_t last = helpFilePath.find_last_of("/\\");
+  const std::string folder = last == std::string::npos ? std::string() : helpFilePath.substr(0, last);
+  return folder + "/Help/Kestrova.chm::/laboratorycoordsystem.htm";
+}
+
 LaboratoryDefaults ReadLaboratoryDefaults() {
   LaboratoryDefaults defaults;
   for (size_t i = 0; i < 3; ++i) defaults.gravity[i] = ReadSetting(kGravityKeys[i]);

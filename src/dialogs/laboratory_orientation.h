@@ -55,6 +55,10 @@ std::optional<LaboratoryOrientation> AcceptLaboratoryOrientation(const AxisVecto
                                                                  const AxisButtons& axialChecked, bool makeDefault,
                                                                  std::string& error);
 
+// The help topic of the dialog: the help file path up to its last separator, then
+// "Help/Kestrova.chm::/laboratorycoordsystem.htm".
+std::string LaboratoryHelpAddress(const std::string& helpFilePath);
+
 // Where the accepted orientation goes: the 3D view, the laboratory axes and the active link model.
 class ILaboratoryAxesTarget {
  public:

@@ -2,6 +2,7 @@
 
 #include <QButtonGroup>
 #include <QCheckBox>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QPushButton>
 #include <QRadioButton>
@@ -10,6 +11,8 @@
 
 #include "core/message_boxes.h"
 #include "dialogs/dialog_template.h"
+#include "platform/user_interface.h"
+#include "workspace/document/kestrova_doc.h"
 
 using namespace kw::dialogs;
 
@@ -22,7 +25,7 @@ constexpr int kAxialLabelFirstId = 1594;
 }  // namespace
 
 COrientationDLG::COrientationDLG(ILaboratoryAxesTarget& target, QWidget* parent)
-    : CInitDialog(parent), target_(target) {
+    : CInitDialog(parent), helpFilePath(CKestrovaDoc::programFolder + "/Kestrova.chm"), target_(target) {
   setObjectName(DialogObjectName(199));
   setWindowTitle(kLaboratoryOrientationTitle);
   const DialogTemplateLayout layout(*this, 200, 150);
@@ -85,4 +88,17 @@ void COrientationDLG::OnOK() {
   if (orientation->makeDefault) WriteLaboratoryDefaults(orientation->anteriorPosterior, orientation->axial);
   target_.ApplyOrientation(*orientation);
   accept();
+}
+
+void COrientationDLG::OnHelp() {
+  kw::platform::UserInterface().OpenAddress("open", LaboratoryHelpAddress(helpFilePath));
+}
+
+void COrientationDLG::keyPressEvent(QKeyEvent* event) {
+  if (event->key() == Qt::Key_F1) {
+    OnHelp();
+    event->accept();
+    return;
+  }
+  CInitDialog::keyPressEvent(event);
 }

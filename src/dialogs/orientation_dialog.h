@@ -4,12 +4,14 @@
 #pragma once
 
 #include <array>
+#include <string>
 
 #include "dialogs/init_dialog.h"
 #include "dialogs/laboratory_orientation.h"
 
 class QButtonGroup;
 class QCheckBox;
+class QKeyEvent;
 class QLabel;
 class QRadioButton;
 
@@ -17,9 +19,15 @@ class COrientationDLG : public CInitDialog {
  public:
   explicit COrientationDLG(kw::dialogs::ILaboratoryAxesTarget& target, QWidget* parent = nullptr);
   void OnOK() override;
+  // F1: opens the dialog's help topic.
+  void OnHelp();
+
+  // The program's help file path (its folder holds the Help folder).
+  std::string helpFilePath;
 
  protected:
   void OnInitDialog() override;
+  void keyPressEvent(QKeyEvent* event) override;
 
  private:
   kw::dialogs::AxisButtons Checked(const std::array<QRadioButton*, 6>& buttons) const;

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <QCheckBox>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QPushButton>
 #include <QRadioButton>
@@ -114,6 +115,22 @@ TEST(OrientationDialog, OkAppliesAndStoresTheDefaultsThatTheNextRunMarks) {
   ASSERT_EQ(axes.applied.size(), 2u);
   EXPECT_FALSE(axes.applied[1].makeDefault);
   EXPECT_EQ(GetProfileStdString("laboratory", "AP_X"), "1");
+}
+
+TEST(OrientationDialog, F1OpensTheLaboratoryTopicBesideTheHelpFile) {
+  EXPECT_EQ(LaboratoryHelpAddress("/opt/kestrova/Kestrova.chm"), "/opt/kestrova/Help/Kestrova.chm::/laboratorycoordsystem.htm");
+  EXPECT_EQ(LaboratoryHelpAddress("C:\\Kestrova\\Kestrova.chm"), "C:\\Kestrova/Help/Kestrova.chm::/laboratorycoordsystem.htm");
+  kw::platform::ScriptedUserInterface ui;
+  FakeAxes axes;
+  COrientationDLG dialog(axes);
+  dialog.helpFilePath = "/opt/kestrova/Kestrova.chm";
+  RunModal(dialog, [](QDialog& d) {
+    QKeyEvent f1(QEvent::KeyPress, Qt::Key_F1, Qt::NoModifier);
+    QApplication::sendEvent(&d, &f1);
+    d.reject();
+  });
+  ASSERT_EQ(ui.openedAddresses.size(), 1u);
+  EXPECT_EQ(ui.openedAddresses[0].second, "/opt/kestrova/Help/Kestrova.chm::/laboratorycoordsystem.htm");
 }
 
 TEST(OrientationDialog, DocumentDialogsRunItAndReportCancel) {
