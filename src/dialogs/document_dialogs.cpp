@@ -7,7 +7,9 @@
 #include "dialogs/orientation_dialog.h"
 #include "dialogs/workspace_history_dialog.h"
 
-QWidget* QtDocumentDialogs::Parent() const { return parent_ != nullptr ? parent_ : QApplication::activeWindow(); }
+QWidget* QtDocumentDialogs::Parent() const {
+  return parent_ != nullptr ? parent_ : QApplication::activeWindow();
+}
 
 std::optional<double> QtDocumentDialogs::ChooseNumber(const std::string& caption, const std::string& label,
                                                       double initial) {

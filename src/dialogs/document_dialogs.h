@@ -15,7 +15,8 @@ class QtDocumentDialogs : public IDocumentDialogs {
 
   // The object-height (208) and centre-of-pressure distance (230) dialogs by their captions;
   // any other caption gets a plain one-value dialog.
-  std::optional<double> ChooseNumber(const std::string& caption, const std::string& label, double initial) override;
+  std::optional<double> ChooseNumber(const std::string& caption, const std::string& label,
+                                     double initial) override;
   std::optional<bool> ChooseCorrectOrigin(bool current) override;
   bool ChooseMinimumForce(MinimumForceDialog& dialog) override;
 

@@ -1,11 +1,10 @@
 #include "dialogs/force_setting_dialogs.h"
 
-#include <cmath>
-
 #include <QCheckBox>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <cmath>
 
 #include "core/message_boxes.h"
 #include "dialogs/dialog_template.h"
@@ -18,7 +17,9 @@ constexpr int kNoteId = 1001;
 constexpr int kNewMinimumId = 1375;
 constexpr int kMakeDefaultId = 1377;
 
-QString ToQt(const std::string& text) { return QString::fromStdString(text); }
+QString ToQt(const std::string& text) {
+  return QString::fromStdString(text);
+}
 
 QLabel* MakeLabel(QWidget& parent, const DialogTemplateLayout& layout, int id, int x, int y, int w, int h,
                   const std::string& text) {
@@ -43,13 +44,16 @@ CRidureMetricsCorrectionDlg::CRidureMetricsCorrectionDlg(QWidget* parent) : CIni
   setObjectName(DialogObjectName(205));
   setWindowTitle(kCorrectOriginCaption);
   const DialogTemplateLayout layout(*this, 260, 62);
-  check_ = new QCheckBox("Perform automatic correction (Always use a -VE FORCE_PLATFORM:ORIGIN z-value.)", this);
+  check_ =
+      new QCheckBox("Perform automatic correction (Always use a -VE FORCE_PLATFORM:ORIGIN z-value.)", this);
   layout.Place(*check_, 1110, 7, 10, 246, 20);
   layout.Place(*MakeOkButton(), 1, 142, 40, 50, 14);
   layout.Place(*MakeCancelButton(), 2, 203, 40, 50, 14);
 }
 
-void CRidureMetricsCorrectionDlg::OnInitDialog() { check_->setChecked(correctOrigin); }
+void CRidureMetricsCorrectionDlg::OnInitDialog() {
+  check_->setChecked(correctOrigin);
+}
 
 void CRidureMetricsCorrectionDlg::OnOK() {
   correctOrigin = check_->isChecked();
@@ -76,7 +80,9 @@ QLabel* CSingleValueDlg::AddNote(const std::string& text) {
   return MakeLabel(*this, layout, kNoteId, 7, 30, 236, 36, text);
 }
 
-void CSingleValueDlg::OnInitDialog() { edit_->setText(ToQt(kw::dialogs::FormatDialogNumber(value))); }
+void CSingleValueDlg::OnInitDialog() {
+  edit_->setText(ToQt(kw::dialogs::FormatDialogNumber(value)));
+}
 
 void CSingleValueDlg::OnOK() {
   const std::optional<double> number = ReadNumber(*edit_);
@@ -85,7 +91,8 @@ void CSingleValueDlg::OnOK() {
   accept();
 }
 
-CfpOffset::CfpOffset(QWidget* parent) : CSingleValueDlg(208, kObjectHeightCaption, "Vertical Height (mm)", parent) {}
+CfpOffset::CfpOffset(QWidget* parent)
+    : CSingleValueDlg(208, kObjectHeightCaption, "Vertical Height (mm)", parent) {}
 
 CFP_COFP_DISTANCE::CFP_COFP_DISTANCE(QWidget* parent)
     : CSingleValueDlg(230, kCopDistanceCaption, "Distance (m)", parent) {

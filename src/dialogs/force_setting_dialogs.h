@@ -13,8 +13,10 @@ class QLabel;
 class QLineEdit;
 
 inline constexpr const char* kCorrectOriginCaption = "Use correct FORCE_PLATFORM:ORIGIN vector";
-inline constexpr const char* kObjectHeightCaption = "Set the Vertical Height of Objects on the Force platform";
-inline constexpr const char* kCopDistanceCaption = "Set the distance of FP Center of Force Presure to nearest segment";
+inline constexpr const char* kObjectHeightCaption =
+    "Set the Vertical Height of Objects on the Force platform";
+inline constexpr const char* kCopDistanceCaption =
+    "Set the distance of FP Center of Force Presure to nearest segment";
 inline constexpr const char* kMinimumForceCaption = "Modify Minimum Force Platform Value";
 
 class CRidureMetricsCorrectionDlg : public CInitDialog {
@@ -33,7 +35,8 @@ class CRidureMetricsCorrectionDlg : public CInitDialog {
 // A dialog with one labelled number edit (id 1000); OK refuses text that is not a number.
 class CSingleValueDlg : public CInitDialog {
  public:
-  CSingleValueDlg(int resource, const std::string& caption, const std::string& label, QWidget* parent = nullptr);
+  CSingleValueDlg(int resource, const std::string& caption, const std::string& label,
+                  QWidget* parent = nullptr);
   double value = 0.0;
   void OnOK() override;
 

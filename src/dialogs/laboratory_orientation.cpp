@@ -42,7 +42,9 @@ AxisVector FirstChecked(const AxisButtons& checked, const AxisVector& fallback) 
   return fallback;
 }
 
-float Dot(const AxisVector& a, const AxisVector& b) { return a[0] * b[0] + a[1] * b[1] + a[2] * b[2]; }
+float Dot(const AxisVector& a, const AxisVector& b) {
+  return a[0] * b[0] + a[1] * b[1] + a[2] * b[2];
+}
 
 AxisVector Cross(const AxisVector& a, const AxisVector& b) {
   return {a[1] * b[2] - a[2] * b[1], a[2] * b[0] - a[0] * b[2], a[0] * b[1] - a[1] * b[0]};
@@ -83,7 +85,8 @@ void WriteLaboratoryDefaults(const AxisVector& anteriorPosterior, const AxisVect
   for (size_t i = 0; i < 3; ++i) WriteSetting(kGravityKeys[i], -axial[i]);
 }
 
-LaboratoryOrientationStart StartLaboratoryOrientation(const AxisVector& anteriorPosterior, const AxisVector& vertical,
+LaboratoryOrientationStart StartLaboratoryOrientation(const AxisVector& anteriorPosterior,
+                                                      const AxisVector& vertical,
                                                       const LaboratoryDefaults& defaults) {
   LaboratoryOrientationStart start;
   start.apChecked = ButtonsCheckedBy(anteriorPosterior);
@@ -97,8 +100,8 @@ LaboratoryOrientationStart StartLaboratoryOrientation(const AxisVector& anterior
 std::optional<LaboratoryOrientation> AcceptLaboratoryOrientation(const AxisVector& startAnteriorPosterior,
                                                                  const AxisVector& startAxial,
                                                                  const AxisButtons& apChecked,
-                                                                 const AxisButtons& axialChecked, bool makeDefault,
-                                                                 std::string& error) {
+                                                                 const AxisButtons& axialChecked,
+                                                                 bool makeDefault, std::string& error) {
   LaboratoryOrientation result;
   result.makeDefault = makeDefault;
   result.anteriorPosterior = FirstChecked(apChecked, startAnteriorPosterior);
@@ -113,7 +116,8 @@ std::optional<LaboratoryOrientation> AcceptLaboratoryOrientation(const AxisVecto
   const AxisVector& t = result.third;
   const AxisVector& a = result.anteriorPosterior;
   const AxisVector& z = result.axial;
-  result.matrix = {t[0], a[0], z[0], 0.0f, t[1], a[1], z[1], 0.0f, t[2], a[2], z[2], 0.0f, 0.0f, 0.0f, 0.0f, 1.0f};
+  result.matrix = {t[0], a[0], z[0], 0.0f, t[1], a[1], z[1], 0.0f,
+                   t[2], a[2], z[2], 0.0f, 0.0f, 0.0f, 0.0f, 1.0f};
   return result;
 }
 

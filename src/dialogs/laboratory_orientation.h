@@ -37,14 +37,15 @@ struct LaboratoryOrientationStart {
 };
 // Buttons checked from the laboratory's axes; "Default" beside the axial button pointing against
 // the stored gravity and the A/P button of the stored A/P axis (exact values +-1 only).
-LaboratoryOrientationStart StartLaboratoryOrientation(const AxisVector& anteriorPosterior, const AxisVector& vertical,
+LaboratoryOrientationStart StartLaboratoryOrientation(const AxisVector& anteriorPosterior,
+                                                      const AxisVector& vertical,
                                                       const LaboratoryDefaults& defaults);
 
 struct LaboratoryOrientation {
   AxisVector anteriorPosterior{};
   AxisVector axial{};
-  AxisVector third{};                // A/P x axial, the medio-lateral axis
-  std::array<float, 16> matrix{};    // columns third, A/P, axial of a 4 x 4 column-major matrix
+  AxisVector third{};              // A/P x axial, the medio-lateral axis
+  std::array<float, 16> matrix{};  // columns third, A/P, axial of a 4 x 4 column-major matrix
   bool makeDefault = false;
 };
 // OK: each vector is that of the first checked button in the order +X, +Y, +Z, -X, -Y, -Z, or the
@@ -52,8 +53,8 @@ struct LaboratoryOrientation {
 std::optional<LaboratoryOrientation> AcceptLaboratoryOrientation(const AxisVector& startAnteriorPosterior,
                                                                  const AxisVector& startAxial,
                                                                  const AxisButtons& apChecked,
-                                                                 const AxisButtons& axialChecked, bool makeDefault,
-                                                                 std::string& error);
+                                                                 const AxisButtons& axialChecked,
+                                                                 bool makeDefault, std::string& error);
 
 // The help topic of the dialog: the help file path up to its last separator, then
 // "Help/Kestrova.chm::/laboratorycoordsystem.htm".

@@ -6,7 +6,6 @@
 #include <QLabel>
 #include <QPushButton>
 #include <QRadioButton>
-
 #include <string>
 
 #include "core/message_boxes.h"
@@ -79,8 +78,9 @@ AxisButtons COrientationDLG::Checked(const std::array<QRadioButton*, 6>& buttons
 
 void COrientationDLG::OnOK() {
   std::string error;
-  const std::optional<LaboratoryOrientation> orientation = AcceptLaboratoryOrientation(
-      anteriorPosterior_, axial_, Checked(apButtons_), Checked(axialButtons_), makeDefault_->isChecked(), error);
+  const std::optional<LaboratoryOrientation> orientation =
+      AcceptLaboratoryOrientation(anteriorPosterior_, axial_, Checked(apButtons_), Checked(axialButtons_),
+                                  makeDefault_->isChecked(), error);
   if (!orientation) {
     ShowMessageBox(error, nullptr, 0, kw::platform::MB_OK);
     return;

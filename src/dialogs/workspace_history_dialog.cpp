@@ -8,7 +8,8 @@
 #include "dialogs/dialog_template.h"
 #include "dialogs/workspace_history_log.h"
 
-CWorkspaceHistoryDlg::CWorkspaceHistoryDlg(const CWorkspaceHistory& history, QWidget* parent) : QDialog(parent) {
+CWorkspaceHistoryDlg::CWorkspaceHistoryDlg(const CWorkspaceHistory& history, QWidget* parent)
+    : QDialog(parent) {
   setObjectName(DialogObjectName(168));
   setWindowTitle(kWorkspaceHistoryTitle);
   setModal(true);
@@ -36,4 +37,6 @@ void CWorkspaceHistoryDlg::ShowLog(const CProcessingLog& log) {
   text_->setPlainText(lines.join('\n'));
 }
 
-QString CWorkspaceHistoryDlg::Text() const { return text_->toPlainText(); }
+QString CWorkspaceHistoryDlg::Text() const {
+  return text_->toPlainText();
+}

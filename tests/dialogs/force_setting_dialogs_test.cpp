@@ -1,3 +1,5 @@
+#include "dialogs/force_setting_dialogs.h"
+
 #include <gtest/gtest.h>
 
 #include <QApplication>
@@ -11,7 +13,6 @@
 
 #include "dialog_test_support.h"
 #include "dialogs/document_dialogs.h"
-#include "dialogs/force_setting_dialogs.h"
 #include "platform/scripted_user_interface.h"
 #include "settings_fixture.h"
 #include "workspace/document/display_settings.h"
@@ -50,9 +51,15 @@ void WithDialog(const std::function<void()>& command, const std::function<void(Q
   EXPECT_TRUE(driven);
 }
 
-void Click(QWidget& dialog, const char* name) { Control<QAbstractButton>(dialog, name)->click(); }
-void Type(QWidget& dialog, const char* name, const char* text) { Control<QLineEdit>(dialog, name)->setText(text); }
-QString Text(QWidget& dialog, const char* name) { return Control<QLineEdit>(dialog, name)->text(); }
+void Click(QWidget& dialog, const char* name) {
+  Control<QAbstractButton>(dialog, name)->click();
+}
+void Type(QWidget& dialog, const char* name, const char* text) {
+  Control<QLineEdit>(dialog, name)->setText(text);
+}
+QString Text(QWidget& dialog, const char* name) {
+  return Control<QLineEdit>(dialog, name)->text();
+}
 
 TEST(ForceSettingDialogs, CorrectOriginCheckBoxAndCancel) {
   QtDialogsFixture f;
@@ -118,7 +125,8 @@ TEST(ForceSettingDialogs, CopDistanceStartsAtTheDefaultAndCancelKeepsTheSetting)
   WithDialog([&] { f.document->OnModifyCopDistanceToSegment(); },
              [](QDialog& d) {
                EXPECT_EQ(d.objectName(), "IDD_230");
-               EXPECT_EQ(d.windowTitle(), "Set the distance of FP Center of Force Presure to nearest segment");
+               EXPECT_EQ(d.windowTitle(),
+                         "Set the distance of FP Center of Force Presure to nearest segment");
                EXPECT_EQ(d.findChild<QLabel*>("IDC_STATIC")->text(), "Distance (m)");
                EXPECT_TRUE(Control<QLabel>(d, "IDC_1001")->text().contains("Segment_to_COFP_Distance"));
                EXPECT_EQ(Text(d, "IDC_1000"), "0.2");

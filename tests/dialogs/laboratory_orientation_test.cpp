@@ -1,6 +1,7 @@
+#include "dialogs/laboratory_orientation.h"
+
 #include <gtest/gtest.h>
 
-#include "dialogs/laboratory_orientation.h"
 #include "settings_fixture.h"
 
 using namespace kw::dialogs;
@@ -85,7 +86,8 @@ TEST(LaboratoryOrientation, DefaultsRoundTripAndMarkTheButtons) {
   WriteProfileStdString("laboratory", "AP_Y", "0.5");
   WriteProfileStdString("laboratory", "AP_Z", "");
   WriteProfileStdString("laboratory", "gravityZ", "1");
-  const LaboratoryOrientationStart partial = StartLaboratoryOrientation({0, 1, 0}, {0, 0, 1}, ReadLaboratoryDefaults());
+  const LaboratoryOrientationStart partial =
+      StartLaboratoryOrientation({0, 1, 0}, {0, 0, 1}, ReadLaboratoryDefaults());
   EXPECT_EQ(partial.apDefault, Only(-1));
   EXPECT_EQ(partial.axialDefault[PX], true);
   EXPECT_EQ(partial.axialDefault[MZ], true);

@@ -1,3 +1,5 @@
+#include "dialogs/orientation_dialog.h"
+
 #include <gtest/gtest.h>
 
 #include <QCheckBox>
@@ -8,7 +10,6 @@
 
 #include "dialog_test_support.h"
 #include "dialogs/document_dialogs.h"
-#include "dialogs/orientation_dialog.h"
 #include "platform/scripted_user_interface.h"
 #include "settings_fixture.h"
 
@@ -33,13 +34,15 @@ QString LabelText(QWidget& dialog, int id) {
   return Control<QLabel>(dialog, ("IDC_" + std::to_string(id)).c_str())->text();
 }
 
-void Click(QWidget& dialog, const char* name) { Control<QAbstractButton>(dialog, name)->click(); }
+void Click(QWidget& dialog, const char* name) {
+  Control<QAbstractButton>(dialog, name)->click();
+}
 
 TEST(OrientationDialog, LaboratoryModeStartsFromTheAxesAndMarksTheDefaults) {
   TemporarySettings settings;
-  WriteProfileStdString("laboratory", "gravityX", "1");   // marks axial -X
-  WriteProfileStdString("laboratory", "AP_Y", "-1");      // marks A/P -Y
-  WriteProfileStdString("laboratory", "AP_Z", "0.5");     // marks nothing
+  WriteProfileStdString("laboratory", "gravityX", "1");  // marks axial -X
+  WriteProfileStdString("laboratory", "AP_Y", "-1");     // marks A/P -Y
+  WriteProfileStdString("laboratory", "AP_Z", "0.5");    // marks nothing
   FakeAxes axes;
   axes.ap = {-1, 0, 0};
   COrientationDLG dialog(axes);
@@ -118,8 +121,10 @@ TEST(OrientationDialog, OkAppliesAndStoresTheDefaultsThatTheNextRunMarks) {
 }
 
 TEST(OrientationDialog, F1OpensTheLaboratoryTopicBesideTheHelpFile) {
-  EXPECT_EQ(LaboratoryHelpAddress("/opt/kestrova/Kestrova.chm"), "/opt/kestrova/Help/Kestrova.chm::/laboratorycoordsystem.htm");
-  EXPECT_EQ(LaboratoryHelpAddress("C:\\Kestrova\\Kestrova.chm"), "C:\\Kestrova/Help/Kestrova.chm::/laboratorycoordsystem.htm");
+  EXPECT_EQ(LaboratoryHelpAddress("/opt/kestrova/Kestrova.chm"),
+            "/opt/kestrova/Help/Kestrova.chm::/laboratorycoordsystem.htm");
+  EXPECT_EQ(LaboratoryHelpAddress("C:\\Kestrova\\Kestrova.chm"),
+            "C:\\Kestrova/Help/Kestrova.chm::/laboratorycoordsystem.htm");
   kw::platform::ScriptedUserInterface ui;
   FakeAxes axes;
   COrientationDLG dialog(axes);

@@ -1,9 +1,10 @@
+#include "dialogs/workspace_history_log.h"
+
 #include <gtest/gtest.h>
 
 #include <string>
 #include <vector>
 
-#include "dialogs/workspace_history_log.h"
 #include "workspace/workspace_history.h"
 
 namespace {
@@ -19,7 +20,8 @@ std::vector<std::string> Lines(const CProcessingLog& log) {
   return lines;
 }
 
-void Add(CWorkspaceHistory& history, int16_t kind, int32_t date, int32_t time, float version, const std::string& path) {
+void Add(CWorkspaceHistory& history, int16_t kind, int32_t date, int32_t time, float version,
+         const std::string& path) {
   history.kinds.push_back(kind);
   history.dates.push_back(date);
   history.times.push_back(time);
@@ -40,13 +42,28 @@ TEST(WorkspaceHistoryLog, OneBlockPerEntryAndNoActionLineForAnUnknownKind) {
   Add(history, CWorkspaceHistory::kindSave, 20260102, 0, 7.0f, "/data/walk.kwo");
   Add(history, CWorkspaceHistory::kindInsert, 20260103, 235959, 6.125f, "C:\\old\\Error! name.kwo");
   Add(history, 9, 1, 2, 5.5f, "");
-  const std::vector<std::string> expected = {
-      kSeparator, kSeparator, "--     K W O    F I L E     H I S T O R Y",
-      kSeparator, "Open", "\tDate: 20260101\tTime: 93015", "\tKestrova Version: 7.05", "\tKWO: /data/walk.kwo",
-      kSeparator, "Save", "\tDate: 20260102\tTime: 0", "\tKestrova Version: 7", "\tKWO: /data/walk.kwo",
-      kSeparator, "Insert", "\tDate: 20260103\tTime: 235959", "\tKestrova Version: 6.125",
-      "\tKWO: C:\\old\\Error! name.kwo",
-      kSeparator, "\tDate: 1\tTime: 2", "\tKestrova Version: 5.5", "\tKWO: "};
+  const std::vector<std::string> expected = {kSeparator,
+                                             kSeparator,
+                                             "--     K W O    F I L E     H I S T O R Y",
+                                             kSeparator,
+                                             "Open",
+                                             "\tDate: 20260101\tTime: 93015",
+                                             "\tKestrova Version: 7.05",
+                                             "\tKWO: /data/walk.kwo",
+                                             kSeparator,
+                                             "Save",
+                                             "\tDate: 20260102\tTime: 0",
+                                             "\tKestrova Version: 7",
+                                             "\tKWO: /data/walk.kwo",
+                                             kSeparator,
+                                             "Insert",
+                                             "\tDate: 20260103\tTime: 235959",
+                                             "\tKestrova Version: 6.125",
+                                             "\tKWO: C:\\old\\Error! name.kwo",
+                                             kSeparator,
+                                             "\tDate: 1\tTime: 2",
+                                             "\tKestrova Version: 5.5",
+                                             "\tKWO: "};
   EXPECT_EQ(Lines(BuildWorkspaceHistoryLog(history)), expected);
 }
 
