@@ -7,7 +7,6 @@
 #include <cmath>
 
 #include "core/message_boxes.h"
-#include "dialogs/dialog_template.h"
 #include "dialogs/value_text.h"
 
 namespace {
@@ -29,9 +28,10 @@ QLabel* MakeLabel(QWidget& parent, const DialogTemplateLayout& layout, int id, i
   return label;
 }
 
-// The number in the edit, or a message and nothing.
-std::optional<double> ReadNumber(const QLineEdit& edit) {
+// The number in the edit (within a float's range when asFloat), or a message and nothing.
+std::optional<double> ReadNumber(const QLineEdit& edit, bool asFloat) {
   std::optional<double> value = kw::dialogs::ParseDialogNumber(edit.text().toStdString());
+  if (value && asFloat && !std::isfinite(static_cast<float>(*value))) value.reset();
   if (!value) ShowMessageBox(kw::dialogs::kEnterNumber, nullptr, 0, kw::platform::MB_OK);
   return value;
 }
@@ -64,20 +64,18 @@ void CRidureMetricsCorrectionDlg::OnOK() {
 
 CSingleValueDlg::CSingleValueDlg(int resource, const std::string& caption, const std::string& label,
                                  QWidget* parent)
-    : CInitDialog(parent) {
+    : CInitDialog(parent), layout_(*this, 250, 90) {
   setObjectName(DialogObjectName(resource));
   setWindowTitle(ToQt(caption));
-  const DialogTemplateLayout layout(*this, 250, 90);
-  MakeLabel(*this, layout, kStaticControlId, 7, 12, 80, 10, label);
+  MakeLabel(*this, layout_, kStaticControlId, 7, 12, 80, 10, label);
   edit_ = new QLineEdit(this);
-  layout.Place(*edit_, kValueEditId, 90, 10, 80, 13);
-  layout.Place(*MakeOkButton(), 1, 132, 70, 50, 14);
-  layout.Place(*MakeCancelButton(), 2, 193, 70, 50, 14);
+  layout_.Place(*edit_, kValueEditId, 90, 10, 80, 13);
+  layout_.Place(*MakeOkButton(), 1, 132, 70, 50, 14);
+  layout_.Place(*MakeCancelButton(), 2, 193, 70, 50, 14);
 }
 
 QLabel* CSingleValueDlg::AddNote(const std::string& text) {
-  const DialogTemplateLayout layout(*this, 250, 90);
-  return MakeLabel(*this, layout, kNoteId, 7, 30, 236, 36, text);
+  return MakeLabel(*this, layout_, kNoteId, 7, 30, 236, 36, text);
 }
 
 void CSingleValueDlg::OnInitDialog() {
@@ -85,7 +83,7 @@ void CSingleValueDlg::OnInitDialog() {
 }
 
 void CSingleValueDlg::OnOK() {
-  const std::optional<double> number = ReadNumber(*edit_);
+  const std::optional<double> number = ReadNumber(*edit_, false);
   if (!number) return;
   value = *number;
   accept();
@@ -128,11 +126,7 @@ void CFPMinValue::OnInitDialog() {
 }
 
 void CFPMinValue::OnOK() {
-  std::optional<double> number = ReadNumber(*newMinimum_);
-  if (number && !std::isfinite(static_cast<float>(*number))) {
-    ShowMessageBox(kw::dialogs::kEnterNumber, nullptr, 0, kw::platform::MB_OK);
-    number.reset();
-  }
+  const std::optional<double> number = ReadNumber(*newMinimum_, true);
   if (!number) return;
   values.newMinimum = static_cast<float>(*number);
   values.makeDefault = makeDefault_->isChecked();

@@ -5,6 +5,7 @@
 
 #include <string>
 
+#include "dialogs/dialog_template.h"
 #include "dialogs/init_dialog.h"
 #include "workspace/document/brevant_doc.h"
 
@@ -45,6 +46,7 @@ class CSingleValueDlg : public CInitDialog {
   QLabel* AddNote(const std::string& text);
 
  private:
+  DialogTemplateLayout layout_;
   QLineEdit* edit_;
 };
 
