@@ -121,7 +121,7 @@ CFPMinValue::CFPMinValue(QWidget* parent) : CInitDialog(parent) {
 void CFPMinValue::OnInitDialog() {
   defaultValue_->setText(ToQt(values.defaultValue));
   currentValue_->setText(ToQt(values.currentText));
-  newMinimum_->setText(ToQt(kw::dialogs::FormatDialogNumber(values.newMinimum)));
+  newMinimum_->setText(ToQt(kw::dialogs::FormatDialogFloat(values.newMinimum)));
   makeDefault_->setChecked(values.makeDefault);
 }
 

@@ -15,7 +15,13 @@ bool IsBlank(char c) {
 
 std::string FormatDialogNumber(double value) {
   char buffer[64];
-  std::snprintf(buffer, sizeof buffer, "%g", value);
+  std::snprintf(buffer, sizeof buffer, "%.15g", value);
+  return buffer;
+}
+
+std::string FormatDialogFloat(float value) {
+  char buffer[64];
+  std::snprintf(buffer, sizeof buffer, "%g", static_cast<double>(value));
   return buffer;
 }
 
