@@ -1,0 +1,104 @@
+#include "dialogs/orientation_dialog.h"
+
+#include <QButtonGroup>
+#include <QCheckBox>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QPushButton>
+#include <QRadioButton>
+#include <string>
+
+#include "core/message_boxes.h"
+#include "dialogs/dialog_template.h"
+#include "platform/user_interface.h"
+#include "workspace/document/kestrova_doc.h"
+
+using namespace kw::dialogs;
+
+namespace {
+const char* const kAxisTexts[6] = {"+X", "-X", "+Y", "-Y", "+Z", "-Z"};
+const int kApIds[6] = {1078, 1079, 1080, 1081, 1082, 1084};
+const int kAxialIds[6] = {1083, 1085, 1086, 1087, 1088, 1089};
+constexpr int kApLabelFirstId = 1588;
+constexpr int kAxialLabelFirstId = 1594;
+}  // namespace
+
+COrientationDLG::COrientationDLG(ILaboratoryAxesTarget& target, QWidget* parent)
+    : CInitDialog(parent), helpFilePath(CKestrovaDoc::programFolder + "/Kestrova.chm"), target_(target) {
+  setObjectName(DialogObjectName(199));
+  setWindowTitle(kLaboratoryOrientationTitle);
+  const DialogTemplateLayout layout(*this, 200, 150);
+  auto* apHeading = new QLabel("A/P Axis", this);
+  layout.Place(*apHeading, kStaticControlId, 14, 7, 60, 10);
+  auto* axialHeading = new QLabel("Axial Axis", this);
+  layout.Place(*axialHeading, 1191, 104, 7, 80, 10);
+  auto* apGroup = new QButtonGroup(this);
+  auto* axialGroup = new QButtonGroup(this);
+  for (int i = 0; i < 6; ++i) {
+    const int y = 20 + 14 * i;
+    apButtons_[static_cast<size_t>(i)] = new QRadioButton(kAxisTexts[i], this);
+    layout.Place(*apButtons_[static_cast<size_t>(i)], kApIds[i], 14, y, 30, 10);
+    apGroup->addButton(apButtons_[static_cast<size_t>(i)]);
+    apLabels_[static_cast<size_t>(i)] = new QLabel("Default", this);
+    layout.Place(*apLabels_[static_cast<size_t>(i)], kApLabelFirstId + i, 48, y, 40, 10);
+    axialButtons_[static_cast<size_t>(i)] = new QRadioButton(kAxisTexts[i], this);
+    layout.Place(*axialButtons_[static_cast<size_t>(i)], kAxialIds[i], 104, y, 30, 10);
+    axialGroup->addButton(axialButtons_[static_cast<size_t>(i)]);
+    axialLabels_[static_cast<size_t>(i)] = new QLabel("Default", this);
+    layout.Place(*axialLabels_[static_cast<size_t>(i)], kAxialLabelFirstId + i, 138, y, 40, 10);
+  }
+  makeDefault_ = new QCheckBox("Make current settings the default orientation", this);
+  layout.Place(*makeDefault_, 1008, 14, 108, 180, 10);
+  layout.Place(*MakeOkButton(), 1, 84, 128, 50, 14);
+  // The segment mode's OK button; this dialog only runs in laboratory mode.
+  auto* segmentOk = new QPushButton("OK", this);
+  layout.Place(*segmentOk, 3, 84, 128, 50, 14);
+  segmentOk->hide();
+  layout.Place(*MakeCancelButton(), 2, 143, 128, 50, 14);
+}
+
+void COrientationDLG::OnInitDialog() {
+  anteriorPosterior_ = target_.AnteriorPosterior();
+  axial_ = target_.Vertical();
+  const LaboratoryOrientationStart start =
+      StartLaboratoryOrientation(anteriorPosterior_, axial_, ReadLaboratoryDefaults());
+  for (size_t i = 0; i < 6; ++i) {
+    apButtons_[i]->setChecked(start.apChecked[i]);
+    axialButtons_[i]->setChecked(start.axialChecked[i]);
+    apLabels_[i]->setText(start.apDefault[i] ? "default" : "");
+    axialLabels_[i]->setText(start.axialDefault[i] ? "default" : "");
+  }
+}
+
+AxisButtons COrientationDLG::Checked(const std::array<QRadioButton*, 6>& buttons) const {
+  AxisButtons checked{};
+  for (size_t i = 0; i < 6; ++i) checked[i] = buttons[i]->isChecked();
+  return checked;
+}
+
+void COrientationDLG::OnOK() {
+  std::string error;
+  const std::optional<LaboratoryOrientation> orientation =
+      AcceptLaboratoryOrientation(anteriorPosterior_, axial_, Checked(apButtons_), Checked(axialButtons_),
+                                  makeDefault_->isChecked(), error);
+  if (!orientation) {
+    ShowMessageBox(error, nullptr, 0, kw::platform::MB_OK);
+    return;
+  }
+  if (orientation->makeDefault) WriteLaboratoryDefaults(orientation->anteriorPosterior, orientation->axial);
+  target_.ApplyOrientation(*orientation);
+  accept();
+}
+
+void COrientationDLG::OnHelp() {
+  kw::platform::UserInterface().OpenAddress("open", LaboratoryHelpAddress(helpFilePath));
+}
+
+void COrientationDLG::keyPressEvent(QKeyEvent* event) {
+  if (event->key() == Qt::Key_F1) {
+    OnHelp();
+    event->accept();
+    return;
+  }
+  CInitDialog::keyPressEvent(event);
+}
