@@ -293,6 +293,9 @@ ProgramSession::ProgramSession()
       interaction_(std::make_unique<kw::pipeline::ui::QtPipelineInteraction>()) {
   document_->SetDialogs(dialogs_.get());
   InstallEngineHooks();
+  // The framework's new-document command: an empty, unmodified workspace.
+  if (CKestrovaDoc::laboratoryDisplayName.empty()) CKestrovaDoc::laboratoryDisplayName = "Brevant";
+  document_->OnNewDocument();
 }
 
 ProgramSession::~ProgramSession() {
