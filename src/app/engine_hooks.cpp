@@ -47,19 +47,22 @@ C3DFile* FindWorkspaceC3DFile(const std::string& name) {
   return dynamic_cast<C3DFile*>(g_pWorkspaceFileList->FindFile(name));
 }
 
-// The previous dispatcher of the document (workspace files), kept while ours is installed.
-std::function<void(const std::string&)>& DocumentDispatcher() {
-  static std::function<void(const std::string&)> dispatcher;
-  return dispatcher;
+// Workspace files go to the current document, which reports its own failures.
+void OpenWorkspaceFile(const std::string& path) {
+  if (g_pDocument == nullptr) {
+    ReportUnreadable(path, "There is no workspace document to open it into.");
+    return;
+  }
+  if (g_pDocument->CBrevantDoc::OnOpenDocument(path)) g_pDocument->SetPathName(path, true);
 }
 
 void OpenByExtension(const std::string& path) {
-  if (IsWorkspaceFile(path) || !HasC3DExtension(path)) {
-    if (IsWorkspaceFile(path) && DocumentDispatcher()) {
-      DocumentDispatcher()(path);
-    } else {
-      ReportUnreadable(path, "Only workspace files (.kwo, .kwz) and C3D files (.c3d) can be opened.");
-    }
+  if (IsWorkspaceFile(path)) {
+    OpenWorkspaceFile(path);
+    return;
+  }
+  if (!HasC3DExtension(path)) {
+    ReportUnreadable(path, "Only workspace files (.kwo, .kwz) and C3D files (.c3d) can be opened.");
     return;
   }
   if (ZIdCapDataFile* file = ReadC3DIntoWorkspace(path)) {
@@ -105,7 +108,6 @@ ZIdCapDataFile* ReadC3DIntoWorkspace(const std::string& path) {
 void InstallEngineHooks() {
   WorkspaceReaders& readers = kw::workspace::Readers();
   readers.readC3DFile = [](const std::string& path) { return ReadC3DIntoWorkspace(path); };
-  if (readers.openFileByExtension && !DocumentDispatcher()) DocumentDispatcher() = readers.openFileByExtension;
   readers.openFileByExtension = [](const std::string& path) { OpenByExtension(path); };
 
   kw::workspace::SignalTextOps().updateParameterGroups = [](ZIdCapDataFile& file) {
@@ -144,8 +146,7 @@ void InstallEngineHooks() {
 void RemoveEngineHooks() {
   WorkspaceReaders& readers = kw::workspace::Readers();
   readers.readC3DFile = nullptr;
-  readers.openFileByExtension = DocumentDispatcher();
-  DocumentDispatcher() = nullptr;
+  readers.openFileByExtension = nullptr;
   kw::workspace::ResetSignalTextOps();
   kw::pipeline::SetSignalExchange({});
   kw::pipeline::SetC3DParameterReader(nullptr);

@@ -37,7 +37,8 @@ const std::string kSample = KESTROVA_SAMPLE_TRIAL;
 class ScriptedDocumentDialogs : public IDocumentDialogs {
  public:
   std::vector<std::string> motionFiles;
-  std::optional<std::string> ChooseSavePath(const std::string&) override { return std::nullopt; }
+  std::optional<std::string> savePath;
+  std::optional<std::string> ChooseSavePath(const std::string&) override { return savePath; }
   std::vector<std::string> ChooseMotionFiles(const std::string&, int32_t, const std::string&) override {
     return motionFiles;
   }
@@ -61,11 +62,11 @@ class ProgramTest : public ShellTest {
     args.insert(args.end(), files.begin(), files.end());
     CKestrovaApp::Options options;
     options.showWindow = false;
-    options.document = &session.Adapter();
+    options.document = &session->Adapter();
     options.programFolder = settings.folder.path();
     options.frameCreated = [this](CMainFrame& created) {
-      session.AttachFrame(created);
-      session.SetDialogs(&dialogs);
+      session->AttachFrame(created);
+      session->SetDialogs(&dialogs);
       visibleAtOpen = created.isVisible();
     };
     ASSERT_TRUE(app.InitInstance(args, options));
@@ -89,7 +90,7 @@ class ProgramTest : public ShellTest {
 
   ScriptedDocumentDialogs dialogs;
   CatalogueHandOver catalogue;
-  ProgramSession session;
+  std::unique_ptr<ProgramSession> session = std::make_unique<ProgramSession>();
   CKestrovaApp app;
   CMainFrame* frame = nullptr;
   bool visibleAtOpen = true;
@@ -154,18 +155,27 @@ TEST_F(ProgramTest, UnreadableFilesSayWhyAndLeaveTheWorkspaceAsItWas) {
   const std::string text = settings.folder.File("notes.txt");
   std::ofstream(text) << "hello";
   Start({kSample});
-  session.Document().SetModifiedFlag(false);
+  session->Document().SetModifiedFlag(false);
   const size_t entries = g_pDataTable->FileEntries.size();
   for (const std::string& path : {broken, missing, text}) {
     ui.boxes.clear();
-    EXPECT_FALSE(session.Adapter().OnOpenDocument(path)) << path;
+    EXPECT_FALSE(session->Adapter().OnOpenDocument(path)) << path;
     ASSERT_EQ(ui.boxes.size(), 1u) << path;
     EXPECT_EQ(ui.boxes[0].text.rfind("Unable to open " + path, 0), 0u) << ui.boxes[0].text;
     EXPECT_GT(ui.boxes[0].text.size(), ("Unable to open " + path).size()) << "no reason given";
     EXPECT_EQ(FileCount(), 1) << path;
     EXPECT_EQ(g_pDataTable->FileEntries.size(), entries) << path;
-    EXPECT_FALSE(session.Document().IsModified()) << path;
+    EXPECT_FALSE(session->Document().IsModified()) << path;
   }
+  EXPECT_NE(Signal(kSample, "HEAD", SignalTypes::TARGET), nullptr);
+
+  // The same trial again: the name clash is asked about; dropping the duplicate keeps the first.
+  ui.boxes.clear();
+  ui.prompts.clear();
+  EXPECT_FALSE(session->Adapter().OnOpenDocument(kSample));
+  EXPECT_FALSE(ui.prompts.empty());
+  EXPECT_EQ(FileCount(), 1);
+  EXPECT_EQ(g_pDataTable->FileEntries.size(), entries);
   EXPECT_NE(Signal(kSample, "HEAD", SignalTypes::TARGET), nullptr);
 }
 
@@ -176,15 +186,15 @@ TEST_F(ProgramTest, FileOpenMenuAddsTrialsAndWorkshopOpensFromPipelineMenu) {
   dialogs.motionFiles = {kSample};
   ASSERT_TRUE(frame->Router().Dispatch(kw::app::ID_FILE_OPEN));
   EXPECT_EQ(FileCount(), 1);
-  EXPECT_TRUE(session.Document().IsModified());
+  EXPECT_TRUE(session->Document().IsModified());
 
   EXPECT_EQ(frame->Router().HandlerName(kw::app::kCmdPipelineWorkshop), "workspace document");
   ASSERT_TRUE(frame->Router().Dispatch(kw::app::kCmdPipelineWorkshop));
-  CPipelineProcessingDlg* workshop = session.Adapter().Workshop();
+  CPipelineProcessingDlg* workshop = session->Adapter().Workshop();
   ASSERT_NE(workshop, nullptr);
   EXPECT_TRUE(workshop->isVisible());
   ASSERT_TRUE(frame->Router().Dispatch(kw::app::kCmdPipelineWorkshop));
-  EXPECT_EQ(session.Adapter().Workshop(), workshop);  // one workshop, raised again
+  EXPECT_EQ(session->Adapter().Workshop(), workshop);  // one workshop, raised again
   workshop->hide();
 }
 
@@ -192,7 +202,7 @@ TEST_F(ProgramTest, ClosingAModifiedWorkspaceAsksToSaveFirst) {
   if (!HaveSample()) GTEST_SKIP() << "the build wrote no sample trial at " << kSample;
   Start({kSample});
   frame->show();
-  session.Document().SetModifiedFlag(true);
+  session->Document().SetModifiedFlag(true);
   ui.boxes.clear();
   ui.boxAnswers = {kw::platform::IDCANCEL};
   EXPECT_FALSE(frame->close());
@@ -210,11 +220,38 @@ TEST_F(ProgramTest, ClosingAModifiedWorkspaceAsksToSaveFirst) {
 }
 
 TEST_F(ProgramTest, UnmodifiedWorkspaceClosesWithoutAQuestion) {
-  EXPECT_FALSE(session.Document().IsModified());
+  EXPECT_FALSE(session->Document().IsModified());
   Start();
-  EXPECT_FALSE(session.Document().IsModified());
+  EXPECT_FALSE(session->Document().IsModified());
   frame->show();
   ui.boxes.clear();
   EXPECT_TRUE(frame->close());
   EXPECT_TRUE(ui.boxes.empty());
+}
+
+TEST_F(ProgramTest, SavedWorkspaceClosesQuietlyAndOpensFromTheCommandLine) {
+  if (!HaveSample()) GTEST_SKIP() << "the build wrote no sample trial at " << kSample;
+  const std::string saved = settings.folder.File("walk.kwo");
+  Start({kSample});
+  session->Document().SetModifiedFlag(true);
+  dialogs.savePath = saved;
+  ASSERT_TRUE(frame->Router().Dispatch(kw::app::ID_FILE_SAVE_AS));
+  ASSERT_TRUE(fs::exists(saved));
+  EXPECT_EQ(session->Document().GetPathName(), saved);
+  EXPECT_FALSE(session->Document().IsModified());
+  frame->show();
+  ui.boxes.clear();
+  EXPECT_TRUE(frame->close());
+  EXPECT_TRUE(ui.boxes.empty());
+  app.ExitInstance();
+
+  // A new start (one document at a time) with the workspace file on its command line.
+  session.reset();
+  session = std::make_unique<ProgramSession>();
+  Start({saved});
+  EXPECT_TRUE(ui.boxes.empty()) << ui.boxes[0].text;
+  EXPECT_EQ(session->Document().GetPathName(), saved);
+  EXPECT_FALSE(session->Document().IsModified());
+  ASSERT_EQ(FileCount(), 1);
+  EXPECT_NE(Signal(kSample, "PELVIS", SignalTypes::TARGET), nullptr);
 }
