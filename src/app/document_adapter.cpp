@@ -5,7 +5,6 @@
 #include <QFileDialog>
 #include <QSplitter>
 #include <QStatusBar>
-
 #include <filesystem>
 
 #include "app/dialog_bars.h"
@@ -29,9 +28,13 @@ namespace kw::app {
 
 namespace {
 
-QString ToQt(const std::string& text) { return QString::fromStdString(text); }
+QString ToQt(const std::string& text) {
+  return QString::fromStdString(text);
+}
 
-std::string ShortName(const std::string& path) { return std::filesystem::path(path).filename().string(); }
+std::string ShortName(const std::string& path) {
+  return std::filesystem::path(path).filename().string();
+}
 
 // The frame's side of the document's modes: the bars the workspace needs refreshed.
 class FrameModes : public IModeFrame {
@@ -59,10 +62,14 @@ class FrameModes : public IModeFrame {
  private:
   QWidget* Widget(FrameWindow window) const {
     switch (window) {
-      case FrameWindow::WorkspaceStatusBar: return frame_.WorkspaceStatusBar();
-      case FrameWindow::MainSplitter: return frame_.MainSplitter();
-      case FrameWindow::View2d: return frame_.View2d();
-      default: return nullptr;
+      case FrameWindow::WorkspaceStatusBar:
+        return frame_.WorkspaceStatusBar();
+      case FrameWindow::MainSplitter:
+        return frame_.MainSplitter();
+      case FrameWindow::View2d:
+        return frame_.View2d();
+      default:
+        return nullptr;
     }
   }
   CMainFrame& frame_;
@@ -100,8 +107,9 @@ class FrameViews : public IWorkspaceViews {
 class QtDocumentDialogs : public IDocumentDialogs {
  public:
   std::optional<std::string> ChooseSavePath(const std::string& proposedPath) override {
-    const QString path = QFileDialog::getSaveFileName(QApplication::activeWindow(), "Save Workspace As",
-                                                      ToQt(proposedPath), "Workspace Files (*.kwo);;All Files (*)");
+    const QString path =
+        QFileDialog::getSaveFileName(QApplication::activeWindow(), "Save Workspace As", ToQt(proposedPath),
+                                     "Workspace Files (*.kwo);;All Files (*)");
     if (path.isEmpty()) return std::nullopt;
     return path.toStdString();
   }
@@ -130,11 +138,17 @@ class QtDocumentDialogs : public IDocumentDialogs {
 
 // ============================== DocumentAdapter ==============================
 
-DocumentAdapter::DocumentAdapter(CKestrovaDoc& document) : document_(document) { RegisterCommands(); }
+DocumentAdapter::DocumentAdapter(CKestrovaDoc& document) : document_(document) {
+  RegisterCommands();
+}
 
-DocumentAdapter::~DocumentAdapter() { delete workshop_.data(); }
+DocumentAdapter::~DocumentAdapter() {
+  delete workshop_.data();
+}
 
-CPipelineProcessingDlg* DocumentAdapter::Workshop() const { return workshop_.data(); }
+CPipelineProcessingDlg* DocumentAdapter::Workshop() const {
+  return workshop_.data();
+}
 
 void DocumentAdapter::RegisterCommands() {
   CommandTarget& t = commands_;
@@ -143,26 +157,38 @@ void DocumentAdapter::RegisterCommands() {
     document_.OnFileNew();
     RefreshFrame();
   });
-  t.On(ID_FILE_OPEN, [this](int) {
-         document_.OnFileOpen(false);
-         RefreshFrame();
-       }, notReadOnly);
-  t.On(kCmdOpenReadOnly, [this](int) {
-         document_.OnFileOpen(true);
-         RefreshFrame();
-       }, notReadOnly);
+  t.On(
+      ID_FILE_OPEN,
+      [this](int) {
+        document_.OnFileOpen(false);
+        RefreshFrame();
+      },
+      notReadOnly);
+  t.On(
+      kCmdOpenReadOnly,
+      [this](int) {
+        document_.OnFileOpen(true);
+        RefreshFrame();
+      },
+      notReadOnly);
   t.On(ID_FILE_CLOSE, [this](int) {
     document_.OnFileClose();
     RefreshFrame();
   });
-  t.On(ID_FILE_SAVE, [this](int) {
-         document_.OnFileSave();
-         RefreshFrame();
-       }, notReadOnly);
-  t.On(ID_FILE_SAVE_AS, [this](int) {
-         document_.OnFileSaveAs();
-         RefreshFrame();
-       }, notReadOnly);
+  t.On(
+      ID_FILE_SAVE,
+      [this](int) {
+        document_.OnFileSave();
+        RefreshFrame();
+      },
+      notReadOnly);
+  t.On(
+      ID_FILE_SAVE_AS,
+      [this](int) {
+        document_.OnFileSaveAs();
+        RefreshFrame();
+      },
+      notReadOnly);
   t.On(kCmdExportC3DFile, [this](int) { document_.OnExportC3DFile(); });
   t.On(kCmdPipelineWorkshop, [this](int) { OpenWorkshop(); });
 }
@@ -170,7 +196,8 @@ void DocumentAdapter::RegisterCommands() {
 void DocumentAdapter::OpenWorkshop() {
   if (g_pMainPipeline == nullptr || g_pRecalcPipeline == nullptr || g_pCommandCatalogue == nullptr) return;
   if (!workshop_) {
-    workshop_ = new CPipelineProcessingDlg(*g_pMainPipeline, *g_pRecalcPipeline, *g_pCommandCatalogue, frame_);
+    workshop_ =
+        new CPipelineProcessingDlg(*g_pMainPipeline, *g_pRecalcPipeline, *g_pCommandCatalogue, frame_);
     workshop_->setModal(false);
   }
   workshop_->show();
@@ -185,7 +212,9 @@ void DocumentAdapter::RefreshFrame() {
   frame_->UpdateCommandUi();
 }
 
-bool DocumentAdapter::LongFilenames() const { return frame_ != nullptr && frame_->LongFilenames(); }
+bool DocumentAdapter::LongFilenames() const {
+  return frame_ != nullptr && frame_->LongFilenames();
+}
 
 bool DocumentAdapter::OnOpenDocument(const std::string& path) {
   CWorkspaceFileList* files = g_pWorkspaceFileList;
@@ -193,8 +222,8 @@ bool DocumentAdapter::OnOpenDocument(const std::string& path) {
   const bool wasModified = document_.IsModified();
   const std::string oldPath = document_.GetPathName();
   document_.OpenFromCommandLine(path);
-  const bool opened = (files != nullptr && files->GetRegisteredFileCount() != before) ||
-                      document_.GetPathName() != oldPath;
+  const bool opened =
+      (files != nullptr && files->GetRegisteredFileCount() != before) || document_.GetPathName() != oldPath;
   // A file that failed to open leaves the workspace as it was, its modified state included.
   if (!opened) document_.SetModifiedFlag(wasModified);
   RefreshFrame();
@@ -212,11 +241,14 @@ std::vector<std::string> DocumentAdapter::SelectedFileNames() const {
 std::vector<std::string> DocumentAdapter::ModelNames() const {
   std::vector<std::string> names;
   if (g_pObjList == nullptr) return names;
-  for (IWorkspaceLinkModel* model : CWorkspaceModelList::Models(*g_pObjList)) names.push_back(model->GetName());
+  for (IWorkspaceLinkModel* model : CWorkspaceModelList::Models(*g_pObjList))
+    names.push_back(model->GetName());
   return names;
 }
 
-bool DocumentAdapter::IsReadOnly() const { return g_bReadOnlyWorkspace; }
+bool DocumentAdapter::IsReadOnly() const {
+  return g_bReadOnlyWorkspace;
+}
 
 FileBarInput DocumentAdapter::FileBarState() const {
   FileBarInput input;
@@ -236,7 +268,8 @@ void DocumentAdapter::SetSelection(const std::string& selectionText) {
   files->RebuildSelection(false, false);
   document_.SetActiveFileFromSelection();
   document_.UpdateModelessDialogs();
-  if (frame_ != nullptr && frame_->WorkspaceStatusBar() != nullptr) frame_->WorkspaceStatusBar()->UpdateStatus();
+  if (frame_ != nullptr && frame_->WorkspaceStatusBar() != nullptr)
+    frame_->WorkspaceStatusBar()->UpdateStatus();
 }
 
 StatusInput DocumentAdapter::WorkspaceStatus() const {
@@ -315,7 +348,8 @@ void ProgramSession::AttachFrame(CMainFrame& frame) {
   views_ = std::make_unique<FrameViews>(frame);
   previousViews_ = kw::workspace::SetViews(views_.get());
   // The mode and view command factories are registered by now.
-  if (g_pCommandCatalogue != nullptr && g_pCommandCatalogue->Prototypes.empty()) RegisterAllCommands(*g_pCommandCatalogue);
+  if (g_pCommandCatalogue != nullptr && g_pCommandCatalogue->Prototypes.empty())
+    RegisterAllCommands(*g_pCommandCatalogue);
 }
 
 void ProgramSession::SetDialogs(IDocumentDialogs* dialogs) {

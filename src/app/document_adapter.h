@@ -4,7 +4,6 @@
 #pragma once
 
 #include <QPointer>
-
 #include <memory>
 #include <string>
 #include <vector>

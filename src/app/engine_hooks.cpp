@@ -97,7 +97,8 @@ ZIdCapDataFile* ReadC3DIntoWorkspace(const std::string& path) {
   }
   auto file = std::make_unique<C3DFile>(path, g_pDataTable, name);
   if (!ReadSucceeded(*file)) {
-    const std::string reason = file->GetReadError().empty() ? "The file is not a readable C3D file." : file->GetReadError();
+    const std::string reason =
+        file->GetReadError().empty() ? "The file is not a readable C3D file." : file->GetReadError();
     file.reset();  // takes its signals out of the table again
     ReportUnreadable(path, reason);
     return nullptr;
@@ -134,7 +135,8 @@ void InstallEngineHooks() {
   services.recalcPipeline = g_pRecalcPipeline;
   services.clearHistory = [] { WorkspaceHistory().Clear(); };
   kw::pipeline::SetDocumentServices(std::move(services));
-  kw::pipeline::SetWorkspaceDocumentPath([] { return g_pDocument != nullptr ? g_pDocument->GetPathName() : std::string(); });
+  kw::pipeline::SetWorkspaceDocumentPath(
+      [] { return g_pDocument != nullptr ? g_pDocument->GetPathName() : std::string(); });
 
   static bool expressionsInstalled = false;
   if (!expressionsInstalled) {

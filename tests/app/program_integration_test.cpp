@@ -3,8 +3,9 @@
 #include <gtest/gtest.h>
 
 #include <QAction>
+#include <QComboBox>
+#include <QLineEdit>
 #include <QTableWidget>
-
 #include <filesystem>
 #include <fstream>
 
@@ -15,9 +16,12 @@
 #include "app/workspace_status_bar.h"
 #include "app_test_support.h"
 #include "core/text_catalogue.h"
+#include "data/c3d/c3d_file.h"
 #include "data/data_table.h"
 #include "data/row.h"
 #include "data/signal_types.h"
+#include "dialogs/dialog_template.h"
+#include "dialogs/export_c3d_dialog.h"
 #include "pipeline/command_catalogue.h"
 #include "pipeline/ui/workshop_window.h"
 #include "workspace/document/brevant_doc.h"
@@ -83,7 +87,8 @@ class ProgramTest : public ShellTest {
     std::vector<std::string> names;
     QTableWidget* table = frame->WorkspaceStatusBar()->Table();
     for (int r = 0; r < table->rowCount(); ++r) {
-      if (QTableWidgetItem* item = table->item(r, kw::app::kStatusFileColumn)) names.push_back(item->text().toStdString());
+      if (QTableWidgetItem* item = table->item(r, kw::app::kStatusFileColumn))
+        names.push_back(item->text().toStdString());
     }
     return names;
   }
@@ -96,7 +101,9 @@ class ProgramTest : public ShellTest {
   bool visibleAtOpen = true;
 };
 
-bool HaveSample() { return fs::exists(kSample); }
+bool HaveSample() {
+  return fs::exists(kSample);
+}
 
 }  // namespace
 
@@ -254,4 +261,38 @@ TEST_F(ProgramTest, SavedWorkspaceClosesQuietlyAndOpensFromTheCommandLine) {
   EXPECT_FALSE(session->Document().IsModified());
   ASSERT_EQ(FileCount(), 1);
   EXPECT_NE(Signal(kSample, "PELVIS", SignalTypes::TARGET), nullptr);
+}
+
+TEST_F(ProgramTest, ExportC3DMenuWritesTheChosenTrialAndLeavesTheWorkspaceAsItWas) {
+  if (!HaveSample()) GTEST_SKIP() << "the build wrote no sample trial at " << kSample;
+  Start({kSample});
+  session->SetDialogs(nullptr);  // the program's own dialogs
+  const std::string exported = settings.folder.File("exported.c3d");
+  bool shown = false;
+  OnNextModal([&](QWidget* modal) {
+    auto* dialog = qobject_cast<CExportC3DFileDlg*>(modal);
+    if (dialog == nullptr) {
+      modal->close();
+      return;
+    }
+    shown = true;
+    auto* combo = dialog->findChild<QComboBox*>();
+    auto* name = dialog->findChild<QLineEdit*>(ControlObjectName(1085));
+    if (combo != nullptr && name != nullptr) {
+      combo->setCurrentIndex(0);
+      name->setText(QString::fromStdString(exported));
+      dialog->OnExport();
+    }
+    if (dialog->isVisible()) dialog->reject();
+  });
+  ASSERT_TRUE(frame->Router().Dispatch(kw::app::kCmdExportC3DFile));
+  EXPECT_TRUE(shown);
+  ASSERT_TRUE(fs::exists(exported));
+  EXPECT_EQ(FileCount(), 1);
+  CDataTable table;
+  C3DFile back(exported, &table);
+  EXPECT_EQ(back.m_OpenStatus, 0);
+  EXPECT_EQ(back.m_FrameCount, 200);
+  EXPECT_NE(table.FindSignal(back.m_FileName, "RANKLE", SignalTypes::TARGET, false, ""), nullptr);
+  EXPECT_NE(table.FindSignal(back.m_FileName, "FP1", SignalTypes::FORCE, false, ""), nullptr);
 }

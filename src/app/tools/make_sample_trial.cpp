@@ -54,13 +54,16 @@ const Marker kMarkers[] = {
 float VerticalLoad(float s) {
   if (s <= 0.0f || s >= 1.0f) return 0.0f;
   const float humps = std::sin(std::numbers::pi_v<float> * s);
-  const float valley = 0.25f * std::sin(std::numbers::pi_v<float> * s) * std::sin(std::numbers::pi_v<float> * s) *
+  const float valley = 0.25f * std::sin(std::numbers::pi_v<float> * s) *
+                       std::sin(std::numbers::pi_v<float> * s) *
                        std::cos(2.0f * std::numbers::pi_v<float> * s);
   return kBodyWeight * (1.1f * humps - valley);
 }
 
 // The stance phase (0..1) at a time, outside the stance below 0 or above 1.
-float StancePhase(float t) { return (t - kStanceStart) / (kStanceEnd - kStanceStart); }
+float StancePhase(float t) {
+  return (t - kStanceStart) / (kStanceEnd - kStanceStart);
+}
 
 // Platform-frame channels of the reaction on the subject: x along the laboratory x, y against
 // laboratory y, z downwards (the corner order below), so the upward support is -z.
@@ -73,7 +76,8 @@ PlateSample PlateAt(float t) {
   const float load = VerticalLoad(s);
   if (load <= 0.0f) return {0, 0, 0, 0, 0, 0};
   const float fz = -load;
-  const float fx = -0.2f * kBodyWeight * std::sin(2.0f * std::numbers::pi_v<float> * s);  // braking, then push-off
+  const float fx =
+      -0.2f * kBodyWeight * std::sin(2.0f * std::numbers::pi_v<float> * s);  // braking, then push-off
   const float fy = 0.03f * kBodyWeight * std::sin(std::numbers::pi_v<float> * s);
   // The centre of pressure rolls from heel to toe along the plate's x, a little to the side.
   const float copX = -120.0f + 240.0f * s;
@@ -88,7 +92,8 @@ void FillMarker(CRow& row, const Marker& marker) {
     float* s = &row.samples[static_cast<std::size_t>(f) * 5];
     s[0] = 100.0f + kWalkSpeed * t;
     s[1] = marker.lateral;
-    s[2] = marker.height + marker.swing * (0.5f + 0.5f * std::sin(2.0f * std::numbers::pi_v<float> * t + marker.phase));
+    s[2] = marker.height +
+           marker.swing * (0.5f + 0.5f * std::sin(2.0f * std::numbers::pi_v<float> * t + marker.phase));
     s[3] = 0.5f;  // residual
     s[4] = 3.0f;  // cameras
   }
@@ -133,8 +138,8 @@ bool Build(const std::string& path) {
     const char* units;
     float scale;
   };
-  const Channel channels[] = {{"Fx1", "N", 0.25f},     {"Fy1", "N", 0.25f},     {"Fz1", "N", 0.25f},
-                              {"Mx1", "Nmm", 10.0f},   {"My1", "Nmm", 10.0f},   {"Mz1", "Nmm", 10.0f},
+  const Channel channels[] = {{"Fx1", "N", 0.25f},        {"Fy1", "N", 0.25f},       {"Fz1", "N", 0.25f},
+                              {"Mx1", "Nmm", 10.0f},      {"My1", "Nmm", 10.0f},     {"Mz1", "Nmm", 10.0f},
                               {"EMG_LGAS", "V", 0.0001f}, {"EMG_LTIB", "V", 0.0001f}};
   std::vector<CRow*> rows;
   for (const Channel& channel : channels) {
@@ -153,7 +158,8 @@ bool Build(const std::string& path) {
     const float s = StancePhase(t);
     const float burstA = s > 0.4f && s < 0.9f ? 1.0f : 0.1f;
     const float burstB = s < 0.2f || s > 1.0f ? 1.0f : 0.1f;
-    const float carrier = std::sin(2.0f * std::numbers::pi_v<float> * 87.0f * t) * std::sin(2.0f * std::numbers::pi_v<float> * 31.0f * t);
+    const float carrier = std::sin(2.0f * std::numbers::pi_v<float> * 87.0f * t) *
+                          std::sin(2.0f * std::numbers::pi_v<float> * 31.0f * t);
     rows[6]->samples[i] = 0.4f * burstA * carrier;
     rows[7]->samples[i] = 0.3f * burstB * carrier;
   }
@@ -169,7 +175,8 @@ bool Check(const std::string& path) {
   CDataTable table;
   C3DFile file(path, &table);
   if (file.m_OpenStatus != 0 || file.m_HeaderStatus != 0 || file.m_ParameterStatus != 0) {
-    std::fprintf(stderr, "kestrova_make_sample: %s does not read back: %s\n", path.c_str(), file.GetReadError().c_str());
+    std::fprintf(stderr, "kestrova_make_sample: %s does not read back: %s\n", path.c_str(),
+                 file.GetReadError().c_str());
     return false;
   }
   for (const Marker& marker : kMarkers) {
@@ -193,7 +200,8 @@ bool Check(const std::string& path) {
     if (v != -999999.0f && v > peak) peak = v;
   }
   if (peak < 0.5f * kBodyWeight) {
-    std::fprintf(stderr, "kestrova_make_sample: vertical force peak %g is too small\n", static_cast<double>(peak));
+    std::fprintf(stderr, "kestrova_make_sample: vertical force peak %g is too small\n",
+                 static_cast<double>(peak));
     return false;
   }
   std::printf("kestrova_make_sample: wrote %s (%d frames, peak vertical force %.0f N)\n", path.c_str(),
