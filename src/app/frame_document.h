@@ -42,6 +42,9 @@ class IFrameDocument {
   virtual void LoadLibraryIndex(const std::string& /*indexPath*/) {}
   // The document's own command handlers; null when it has none.
   virtual const CommandTarget* Commands() const { return nullptr; }
+  // Asked before the main window closes (a modified workspace asks to be saved first): false
+  // keeps the window open.
+  virtual bool CanCloseFrame() { return true; }
 };
 
 }  // namespace kw::app

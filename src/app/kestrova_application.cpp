@@ -3,6 +3,7 @@
 #include <QApplication>
 #include <QDir>
 
+#include "app/document_adapter.h"
 #include "app/frame_document.h"
 #include "app/main_frame.h"
 #include "app/main_menu.h"
@@ -67,6 +68,7 @@ bool CKestrovaApp::InitInstance(const std::vector<std::string>& args, const Opti
     return false;
   }
   Step("main frame");
+  if (options.frameCreated) options.frameCreated(*frame_);
   OpenCommandLineFiles();
   Step("command-line files");
   if (options.showWindow) frame_->show();
@@ -118,8 +120,12 @@ int RunKestrova(int argc, char** argv) {
   std::vector<std::string> args(argv, argv + argc);
   int rc = 1;
   {
+    ProgramSession session;
     CKestrovaApp kestrova;
-    if (kestrova.InitInstance(args, CKestrovaApp::Options{})) {
+    CKestrovaApp::Options options;
+    options.document = &session.Adapter();
+    options.frameCreated = [&session](CMainFrame& frame) { session.AttachFrame(frame); };
+    if (kestrova.InitInstance(args, options)) {
       rc = QApplication::exec();
       kestrova.ExitInstance();
     }

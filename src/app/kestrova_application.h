@@ -3,6 +3,7 @@
 // command-line files, show, language menu, display switches) and the exit steps.
 #pragma once
 
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -23,6 +24,8 @@ class CKestrovaApp {
     bool showWindow = true;
     IFrameDocument* document = nullptr;  // the workspace document, when one is built
     std::string programFolder;           // empty: the executable's folder
+    // Runs once the main frame exists, before the command-line files are opened.
+    std::function<void(CMainFrame&)> frameCreated;
   };
 
   CKestrovaApp();

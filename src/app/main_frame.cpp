@@ -645,6 +645,10 @@ void CMainFrame::RegisterFallbackCommands() {
 }
 
 void CMainFrame::closeEvent(QCloseEvent* event) {
+  if (document_ && !document_->CanCloseFrame()) {
+    event->ignore();
+    return;
+  }
   CSplashWnd::Close();
   for (QWidget* window : std::initializer_list<QWidget*>{pipelineResults_, buildModelResults_, parameterValues_,
                                                          activeFiles_, quickBrowse_, statusWindow_})

@@ -7,6 +7,8 @@
 
 #include "pipeline/ui/text_dialogs.h"
 
+using kw::pipeline::ui::CInputNameAndStringDlg;
+
 using kw::pipeline::ui::FromQt;
 using kw::pipeline::ui::ToQt;
 

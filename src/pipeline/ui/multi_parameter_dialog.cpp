@@ -10,6 +10,8 @@
 #include "pipeline/ui/text_dialogs.h"
 #include "platform/user_interface.h"
 
+using kw::pipeline::ui::CInputNameTypeValue;
+
 using kw::pipeline::ui::FromQt;
 using kw::pipeline::ui::ToQt;
 

@@ -13,6 +13,8 @@
 #include "pipeline/ui/multi_parameter_dialog.h"
 #include "pipeline/ui/text_dialogs.h"
 
+using kw::pipeline::ui::CInputNameTypeValue;
+
 using kw::pipeline::PromptRow;
 using kw::pipeline::ui::FromQt;
 using kw::pipeline::ui::ToQt;

@@ -10,6 +10,9 @@
 #include "pipeline/ui/text_dialogs.h"
 #include "pipeline/ui/workshop_logic.h"
 
+using kw::pipeline::ui::CEditTextDlg;
+using kw::pipeline::ui::CProcessingResultsDlg;
+
 namespace kw::pipeline::ui {
 
 QtPipelineInteraction::QtPipelineInteraction() : previous_(SetPipelineInteraction(this)) {}

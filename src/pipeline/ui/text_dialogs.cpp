@@ -49,11 +49,6 @@ bool RunNameTypeValueInput(CInputNameTypeValue& dialog, bool checkName) {
   return false;
 }
 
-}  // namespace kw::pipeline::ui
-
-using kw::pipeline::ui::FromQt;
-using kw::pipeline::ui::ToQt;
-using kw::pipeline::ui::OkCancelRow;
 
 CEditTextDlg::CEditTextDlg(QWidget* parent) : QDialog(parent) {
   setObjectName("CEditTextDlg");
@@ -171,3 +166,5 @@ void CInputNameTypeValue::SetValues(const std::string& nameText, const std::stri
 std::string CInputNameTypeValue::Name() const { return FromQt(name->text()); }
 std::string CInputNameTypeValue::Type() const { return FromQt(type->currentText()); }
 std::string CInputNameTypeValue::Value() const { return FromQt(value->text()); }
+
+}  // namespace kw::pipeline::ui

@@ -14,6 +14,10 @@ class QLineEdit;
 class QPlainTextEdit;
 class QPushButton;
 
+// The pipeline's own dialog classes live in this namespace: the main window has dialogs of the
+// same names.
+namespace kw::pipeline::ui {
+
 // The plain script-text editor of a command.
 class CEditTextDlg : public QDialog {
   Q_OBJECT
@@ -73,8 +77,6 @@ class CInputNameTypeValue : public QDialog {
   QLabel* typeLabel_;
   QLabel* valueLabel_;
 };
-
-namespace kw::pipeline::ui {
 
 // Shows the dialog until OK with a name (trimmed) without an inner blank, or Cancel; a name
 // with a blank gets the message "A data item name may not contain a space!". With checkName

@@ -30,6 +30,8 @@
 #include "platform/special_folders.h"
 #include "platform/user_interface.h"
 
+using kw::pipeline::ui::CProcessingResultsDlg;
+
 using namespace kw::pipeline::ui;
 using kw::pipeline::EqualsNoCase;
 using kw::pipeline::JoinList;

@@ -18,7 +18,9 @@ class QTextEdit;
 class QToolButton;
 class QTreeWidget;
 class QTreeWidgetItem;
+namespace kw::pipeline::ui {
 class CProcessingResultsDlg;
+}
 
 // A file dialog the workshop shows; the chosen path, empty on Cancel.
 struct WorkshopFileRequest {
@@ -78,7 +80,7 @@ class CPipelineProcessingDlg : public QDialog {
   kw::pipeline::ui::ShownPipeline Shown() const { return shown_; }
   bool PlaySound() const { return playSound_; }
   const std::string& Sound() const { return sound_; }
-  CProcessingResultsDlg* ResultsWindow() const { return results_; }
+  kw::pipeline::ui::CProcessingResultsDlg* ResultsWindow() const { return results_; }
   QTreeWidget* AvailableTree() const { return availTree_; }
   QTreeWidget* PipelineTree() const { return cmdTree_; }
   // Selects the top-level pipeline item at the position (only it); null when there is none.
@@ -148,5 +150,5 @@ class CPipelineProcessingDlg : public QDialog {
   QPushButton* text_;
   QPushButton* notepad_;
   QLabel* cmdHelp_;
-  CProcessingResultsDlg* results_;
+  kw::pipeline::ui::CProcessingResultsDlg* results_;
 };

@@ -16,6 +16,10 @@
 #include "pipeline/ui/text_dialogs.h"
 #include "pipeline/ui/ui_fixture.h"
 
+using kw::pipeline::ui::CInputNameAndStringDlg;
+using kw::pipeline::ui::CInputNameTypeValue;
+using kw::pipeline::ui::CProcessingResultsDlg;
+
 using namespace kw::pipeline::ui;
 
 namespace {

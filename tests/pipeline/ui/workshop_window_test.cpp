@@ -19,6 +19,8 @@
 #include "pipeline/ui/text_dialogs.h"
 #include "pipeline/ui/ui_fixture.h"
 
+using kw::pipeline::ui::CEditTextDlg;
+
 using namespace kw::pipeline::ui;
 
 namespace {

@@ -1,0 +1,359 @@
+#include "app/document_adapter.h"
+
+#include <QApplication>
+#include <QCursor>
+#include <QFileDialog>
+#include <QSplitter>
+#include <QStatusBar>
+#include <filesystem>
+
+#include "app/dialog_bars.h"
+#include "app/engine_hooks.h"
+#include "app/main_frame.h"
+#include "app/main_menu.h"
+#include "app/workspace_status_bar.h"
+#include "dialogs/c3d_dialog_sources.h"
+#include "dialogs/export_c3d_dialog.h"
+#include "pipeline/command_catalogue.h"
+#include "pipeline/ui/qt_pipeline_interaction.h"
+#include "pipeline/ui/workshop_window.h"
+#include "workspace/document/document_globals.h"
+#include "workspace/document/kestrova_doc.h"
+#include "workspace/document/mode_frame.h"
+#include "workspace/file_list.h"
+#include "workspace/open_close.h"
+#include "workspace/workspace_model.h"
+
+namespace kw::app {
+
+namespace {
+
+QString ToQt(const std::string& text) {
+  return QString::fromStdString(text);
+}
+
+std::string ShortName(const std::string& path) {
+  return std::filesystem::path(path).filename().string();
+}
+
+// The frame's side of the document's modes: the bars the workspace needs refreshed.
+class FrameModes : public IModeFrame {
+ public:
+  explicit FrameModes(CMainFrame& frame) : frame_(frame) {}
+  bool Exists(FrameWindow window) const override { return Widget(window) != nullptr; }
+  bool IsVisible(FrameWindow window) const override {
+    QWidget* widget = Widget(window);
+    return widget != nullptr && widget->isVisible();
+  }
+  void Show(FrameWindow window, bool show) override {
+    if (QWidget* widget = Widget(window)) widget->setVisible(show);
+  }
+  void UpdateFileList() override {
+    if (frame_.FileBar() != nullptr) frame_.FileBar()->UpdateFileList();
+  }
+  void UpdateWorkspaceStatus() override {
+    if (frame_.WorkspaceStatusBar() != nullptr) frame_.WorkspaceStatusBar()->UpdateStatus();
+  }
+  void UpdateMainToolbarState() override { frame_.UpdateCommandUi(); }
+  void SelectModeTab(int32_t mode) override {
+    if (mode != frame_.CurrentMode()) frame_.SwitchToMode(mode, false);
+  }
+
+ private:
+  QWidget* Widget(FrameWindow window) const {
+    switch (window) {
+      case FrameWindow::WorkspaceStatusBar:
+        return frame_.WorkspaceStatusBar();
+      case FrameWindow::MainSplitter:
+        return frame_.MainSplitter();
+      case FrameWindow::View2d:
+        return frame_.View2d();
+      default:
+        return nullptr;
+    }
+  }
+  CMainFrame& frame_;
+};
+
+// The views the workspace's open and close steps refresh.
+class FrameViews : public IWorkspaceViews {
+ public:
+  explicit FrameViews(CMainFrame& frame) : frame_(frame) {}
+  void ShowWaitCursor(bool on) override {
+    if (on) {
+      QApplication::setOverrideCursor(QCursor(Qt::WaitCursor));
+      ++waits_;
+    } else if (waits_ > 0) {
+      QApplication::restoreOverrideCursor();
+      --waits_;
+    }
+  }
+  void SetStatusText(const std::string& text) override { frame_.statusBar()->showMessage(ToQt(text), 5000); }
+  void UpdateFileList() override {
+    if (frame_.FileBar() != nullptr) frame_.FileBar()->UpdateFileList();
+  }
+  void UpdateWorkspaceStatus() override {
+    if (frame_.WorkspaceStatusBar() != nullptr) frame_.WorkspaceStatusBar()->UpdateStatus();
+  }
+  int32_t CurrentMode() const override { return frame_.CurrentMode(); }
+  void SwitchToMode(int32_t mode, int32_t flag) override { frame_.SwitchToMode(mode, flag != 0); }
+
+ private:
+  CMainFrame& frame_;
+  int waits_ = 0;
+};
+
+// The document's questions as Qt file dialogs and the export dialog.
+class QtDocumentDialogs : public IDocumentDialogs {
+ public:
+  std::optional<std::string> ChooseSavePath(const std::string& proposedPath) override {
+    const QString path =
+        QFileDialog::getSaveFileName(QApplication::activeWindow(), "Save Workspace As", ToQt(proposedPath),
+                                     "Workspace Files (*.kwo);;All Files (*)");
+    if (path.isEmpty()) return std::nullopt;
+    return path.toStdString();
+  }
+  bool ChooseC3DExport(C3DExportOptions& options) override {
+    if (g_pObjList == nullptr) return false;
+    const bool longNames = g_pMainFrame != nullptr && g_pMainFrame->LongFilenames();
+    WorkspaceExportFileSource source(*g_pObjList, longNames);
+    CExportC3DFileDlg dialog(source, QApplication::activeWindow());
+    if (dialog.exec() != QDialog::Accepted) return false;
+    options = dialog.options;
+    return true;
+  }
+  std::vector<std::string> ChooseMotionFiles(const std::string& caption, int32_t /*kindFlags*/,
+                                             const std::string& startFolder) override {
+    std::vector<std::string> paths;
+    const QStringList chosen = QFileDialog::getOpenFileNames(
+        QApplication::activeWindow(), ToQt(caption), ToQt(startFolder),
+        "Motion and Workspace Files (*.c3d *.C3D *.kwo *.kwz);;C3D Files (*.c3d *.C3D);;"
+        "Workspace Files (*.kwo *.kwz);;All Files (*)");
+    for (const QString& path : chosen) paths.push_back(path.toStdString());
+    return paths;
+  }
+};
+
+}  // namespace
+
+// ============================== DocumentAdapter ==============================
+
+DocumentAdapter::DocumentAdapter(CKestrovaDoc& document) : document_(document) {
+  RegisterCommands();
+}
+
+DocumentAdapter::~DocumentAdapter() {
+  delete workshop_.data();
+}
+
+CPipelineProcessingDlg* DocumentAdapter::Workshop() const {
+  return workshop_.data();
+}
+
+void DocumentAdapter::RegisterCommands() {
+  CommandTarget& t = commands_;
+  auto notReadOnly = [](int, CommandUpdate& u) { u.enabled = !g_bReadOnlyWorkspace; };
+  t.On(ID_FILE_NEW, [this](int) {
+    document_.OnFileNew();
+    RefreshFrame();
+  });
+  t.On(
+      ID_FILE_OPEN,
+      [this](int) {
+        document_.OnFileOpen(false);
+        RefreshFrame();
+      },
+      notReadOnly);
+  t.On(
+      kCmdOpenReadOnly,
+      [this](int) {
+        document_.OnFileOpen(true);
+        RefreshFrame();
+      },
+      notReadOnly);
+  t.On(ID_FILE_CLOSE, [this](int) {
+    document_.OnFileClose();
+    RefreshFrame();
+  });
+  t.On(
+      ID_FILE_SAVE,
+      [this](int) {
+        document_.OnFileSave();
+        RefreshFrame();
+      },
+      notReadOnly);
+  t.On(
+      ID_FILE_SAVE_AS,
+      [this](int) {
+        document_.OnFileSaveAs();
+        RefreshFrame();
+      },
+      notReadOnly);
+  t.On(kCmdExportC3DFile, [this](int) { document_.OnExportC3DFile(); });
+  t.On(kCmdPipelineWorkshop, [this](int) { OpenWorkshop(); });
+}
+
+void DocumentAdapter::OpenWorkshop() {
+  if (g_pMainPipeline == nullptr || g_pRecalcPipeline == nullptr || g_pCommandCatalogue == nullptr) return;
+  if (!workshop_) {
+    workshop_ =
+        new CPipelineProcessingDlg(*g_pMainPipeline, *g_pRecalcPipeline, *g_pCommandCatalogue, frame_);
+    workshop_->setModal(false);
+  }
+  workshop_->show();
+  workshop_->raise();
+  workshop_->activateWindow();
+}
+
+void DocumentAdapter::RefreshFrame() {
+  if (frame_ == nullptr) return;
+  if (frame_->FileBar() != nullptr) frame_->FileBar()->UpdateFileList();
+  if (frame_->WorkspaceStatusBar() != nullptr) frame_->WorkspaceStatusBar()->UpdateStatus();
+  frame_->UpdateCommandUi();
+}
+
+bool DocumentAdapter::LongFilenames() const {
+  return frame_ != nullptr && frame_->LongFilenames();
+}
+
+bool DocumentAdapter::OnOpenDocument(const std::string& path) {
+  CWorkspaceFileList* files = g_pWorkspaceFileList;
+  const int32_t before = files != nullptr ? files->GetRegisteredFileCount() : 0;
+  const bool wasModified = document_.IsModified();
+  const std::string oldPath = document_.GetPathName();
+  document_.OpenFromCommandLine(path);
+  const bool opened =
+      (files != nullptr && files->GetRegisteredFileCount() != before) || document_.GetPathName() != oldPath;
+  // A file that failed to open leaves the workspace as it was, its modified state included.
+  if (!opened) document_.SetModifiedFlag(wasModified);
+  RefreshFrame();
+  return opened;
+}
+
+std::vector<std::string> DocumentAdapter::SelectedFileNames() const {
+  std::vector<std::string> names;
+  if (CWorkspaceFileList* files = g_pWorkspaceFileList) {
+    for (int32_t i = 0; i < files->GetSelectedCount(); ++i) names.push_back(files->GetSelectedName(i));
+  }
+  return names;
+}
+
+std::vector<std::string> DocumentAdapter::ModelNames() const {
+  std::vector<std::string> names;
+  if (g_pObjList == nullptr) return names;
+  for (IWorkspaceLinkModel* model : CWorkspaceModelList::Models(*g_pObjList))
+    names.push_back(model->GetName());
+  return names;
+}
+
+bool DocumentAdapter::IsReadOnly() const {
+  return g_bReadOnlyWorkspace;
+}
+
+FileBarInput DocumentAdapter::FileBarState() const {
+  FileBarInput input;
+  input.longFilenames = LongFilenames();
+  CWorkspaceFileList* files = g_pWorkspaceFileList;
+  if (files == nullptr) return input;
+  for (const std::string& name : files->sortedNames) input.files.push_back({ShortName(name), name});
+  for (int32_t i = 0; i < files->GetTagCount(); ++i) input.tags.push_back(files->GetTagNameAt(i));
+  input.selectionText = files->GetSelectionText();
+  return input;
+}
+
+void DocumentAdapter::SetSelection(const std::string& selectionText) {
+  CWorkspaceFileList* files = g_pWorkspaceFileList;
+  if (files == nullptr) return;
+  files->SetSelection(selectionText, false);
+  files->RebuildSelection(false, false);
+  document_.SetActiveFileFromSelection();
+  document_.UpdateModelessDialogs();
+  if (frame_ != nullptr && frame_->WorkspaceStatusBar() != nullptr)
+    frame_->WorkspaceStatusBar()->UpdateStatus();
+}
+
+StatusInput DocumentAdapter::WorkspaceStatus() const {
+  StatusInput input;
+  input.longFilenames = LongFilenames();
+  input.workspacePath = document_.GetPathName();
+  CWorkspaceFileList* files = g_pWorkspaceFileList;
+  if (files == nullptr) return input;
+  for (ZIdCapDataFile* file : files->sortedFiles) {
+    if (file == nullptr) continue;
+    StatusInput::File row;
+    row.fullPath = file->GetFileName();
+    row.shortName = ShortName(row.fullPath);
+    row.modelName = file->GetModelName();
+    row.modelFound = !row.modelName.empty() &&
+                     CWorkspaceModelList::FindModelByName(row.modelName, files->objectList) != nullptr;
+    row.selected = files->IsFileSelected(file);
+    row.tags = file->m_Tags;
+    input.files.push_back(std::move(row));
+  }
+  for (IWorkspaceLinkModel* model : CWorkspaceModelList::Models(files->objectList))
+    input.models.push_back({model->GetName(), ""});
+  for (int32_t i = 0; i < files->GetTagCount(); ++i) input.tags.push_back(files->GetTagNameAt(i));
+  return input;
+}
+
+void DocumentAdapter::ToggleSelected(const std::string& fullPath) {
+  CWorkspaceFileList* files = g_pWorkspaceFileList;
+  if (files == nullptr) return;
+  ZIdCapDataFile* file = files->FindFileNoLoad(fullPath);
+  if (file == nullptr) return;
+  if (files->IsFileSelected(file)) {
+    files->DeselectName(fullPath);
+  } else {
+    std::vector<std::string> names = SelectedFileNames();
+    names.push_back(fullPath);
+    files->SelectFiles("", names);
+  }
+  document_.SetActiveFileFromSelection();
+  document_.UpdateModelessDialogs();
+}
+
+bool DocumentAdapter::CanCloseFrame() {
+  if (workshop_ && workshop_->isVisible()) workshop_->hide();
+  return document_.CanCloseFrame();
+}
+
+// ============================== ProgramSession ==============================
+
+ProgramSession::ProgramSession()
+    : document_(std::make_unique<CKestrovaDoc>()),
+      adapter_(std::make_unique<DocumentAdapter>(*document_)),
+      dialogs_(std::make_unique<QtDocumentDialogs>()),
+      interaction_(std::make_unique<kw::pipeline::ui::QtPipelineInteraction>()) {
+  document_->SetDialogs(dialogs_.get());
+  InstallEngineHooks();
+  // The framework's new-document command: an empty, unmodified workspace.
+  if (CKestrovaDoc::laboratoryDisplayName.empty()) CKestrovaDoc::laboratoryDisplayName = "Brevant";
+  document_->OnNewDocument();
+}
+
+ProgramSession::~ProgramSession() {
+  adapter_.reset();  // the workshop goes before the pipelines it shows
+  if (modes_) kw::document::SetFrame(previousModes_);
+  if (views_) kw::workspace::SetViews(previousViews_);
+  RemoveEngineHooks();
+  interaction_.reset();
+  document_.reset();
+}
+
+void ProgramSession::AttachFrame(CMainFrame& frame) {
+  adapter_->SetFrame(&frame);
+  interaction_->owner = &frame;
+  modes_ = std::make_unique<FrameModes>(frame);
+  previousModes_ = kw::document::SetFrame(modes_.get());
+  views_ = std::make_unique<FrameViews>(frame);
+  previousViews_ = kw::workspace::SetViews(views_.get());
+  // The mode and view command factories are registered by now.
+  if (g_pCommandCatalogue != nullptr && g_pCommandCatalogue->Prototypes.empty())
+    RegisterAllCommands(*g_pCommandCatalogue);
+}
+
+void ProgramSession::SetDialogs(IDocumentDialogs* dialogs) {
+  document_->SetDialogs(dialogs != nullptr ? dialogs : dialogs_.get());
+}
+
+}  // namespace kw::app

@@ -1,0 +1,97 @@
+// The program's workspace document and its wiring: the IFrameDocument adapter the main frame
+// talks to, the frame's side of the document's modes and views, the Qt dialogs of the document,
+// the document's menu commands and the pipeline workshop.
+#pragma once
+
+#include <QPointer>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "app/command_router.h"
+#include "app/frame_document.h"
+
+class CKestrovaDoc;
+class CMainFrame;
+class CPipelineProcessingDlg;
+class IDocumentDialogs;
+class IModeFrame;
+class IWorkspaceViews;
+
+namespace kw::pipeline::ui {
+class QtPipelineInteraction;
+}
+
+namespace kw::app {
+
+// The document's menu commands the adapter handles.
+inline constexpr int kCmdExportC3DFile = 32824;
+inline constexpr int kCmdOpenReadOnly = 33240;
+inline constexpr int kCmdPipelineWorkshop = 32807;
+
+class DocumentAdapter : public IFrameDocument {
+ public:
+  explicit DocumentAdapter(CKestrovaDoc& document);
+  ~DocumentAdapter() override;
+  DocumentAdapter(const DocumentAdapter&) = delete;
+  DocumentAdapter& operator=(const DocumentAdapter&) = delete;
+
+  // The frame whose bars are refreshed after each command (may be null).
+  void SetFrame(CMainFrame* frame) { frame_ = frame; }
+  CKestrovaDoc& Document() { return document_; }
+  // The workshop window, once the Pipeline menu opened it.
+  CPipelineProcessingDlg* Workshop() const;
+  void OpenWorkshop();
+  // Refreshes the file bar, workspace status bar and the menu state.
+  void RefreshFrame();
+
+  bool OnOpenDocument(const std::string& path) override;
+  std::vector<std::string> SelectedFileNames() const override;
+  std::vector<std::string> ModelNames() const override;
+  bool IsReadOnly() const override;
+  FileBarInput FileBarState() const override;
+  void SetSelection(const std::string& selectionText) override;
+  StatusInput WorkspaceStatus() const override;
+  void ToggleSelected(const std::string& fullPath) override;
+  const CommandTarget* Commands() const override { return &commands_; }
+  bool CanCloseFrame() override;
+
+ private:
+  void RegisterCommands();
+  bool LongFilenames() const;
+
+  CKestrovaDoc& document_;
+  CMainFrame* frame_ = nullptr;
+  CommandTarget commands_{"workspace document"};
+  QPointer<CPipelineProcessingDlg> workshop_;
+};
+
+// Everything the program builds around the main frame: the document, its adapter, the Qt
+// dialogs, the frame's modes and views, the engine hooks and the pipeline interaction. Built
+// before start-up; AttachFrame runs once the main frame exists, before the command-line files
+// are opened.
+class ProgramSession {
+ public:
+  ProgramSession();
+  ~ProgramSession();
+  ProgramSession(const ProgramSession&) = delete;
+  ProgramSession& operator=(const ProgramSession&) = delete;
+
+  void AttachFrame(CMainFrame& frame);
+  DocumentAdapter& Adapter() { return *adapter_; }
+  CKestrovaDoc& Document() { return *document_; }
+  // Replaces the document's dialogs (tests); null restores the Qt ones.
+  void SetDialogs(IDocumentDialogs* dialogs);
+
+ private:
+  std::unique_ptr<CKestrovaDoc> document_;
+  std::unique_ptr<DocumentAdapter> adapter_;
+  std::unique_ptr<IDocumentDialogs> dialogs_;
+  std::unique_ptr<IModeFrame> modes_;
+  std::unique_ptr<IWorkspaceViews> views_;
+  std::unique_ptr<kw::pipeline::ui::QtPipelineInteraction> interaction_;
+  IModeFrame* previousModes_ = nullptr;
+  IWorkspaceViews* previousViews_ = nullptr;
+};
+
+}  // namespace kw::app

@@ -1,0 +1,159 @@
+#include "app/engine_hooks.h"
+
+#include <filesystem>
+#include <memory>
+
+#include "core/message_boxes.h"
+#include "core/persistent_object.h"
+#include "core/strings.h"
+#include "data/c3d/c3d_file.h"
+#include "data/data_table.h"
+#include "expression/workspace_references.h"
+#include "pipeline/call_exe.h"
+#include "pipeline/data_value_command.h"
+#include "pipeline/housekeeping_commands.h"
+#include "pipeline/parameter_commands.h"
+#include "platform/user_interface.h"
+#include "workspace/document/document_globals.h"
+#include "workspace/document/kestrova_doc.h"
+#include "workspace/file_list.h"
+#include "workspace/name_clash.h"
+#include "workspace/open_close.h"
+#include "workspace/signal_text.h"
+#include "workspace/workspace_history.h"
+
+namespace kw::app {
+
+namespace {
+
+bool ReadSucceeded(const C3DFile& file) {
+  return file.m_OpenStatus == 0 && file.m_HeaderStatus == 0 && file.m_ParameterStatus == 0 &&
+         file.GetReadError().empty();
+}
+
+void ReportUnreadable(const std::string& path, const std::string& reason) {
+  std::string text = "Unable to open " + path;
+  if (!reason.empty()) text += "\n\n" + reason;
+  ShowMessageBox(text, nullptr, 0, kw::platform::MB_OK | kw::platform::MB_ICONEXCLAMATION);
+}
+
+bool HasC3DExtension(const std::string& path) {
+  std::string extension = std::filesystem::path(path).extension().string();
+  return CompareNoCase(extension, ".c3d") == 0;
+}
+
+C3DFile* FindWorkspaceC3DFile(const std::string& name) {
+  if (g_pWorkspaceFileList == nullptr) return nullptr;
+  return dynamic_cast<C3DFile*>(g_pWorkspaceFileList->FindFile(name));
+}
+
+// Workspace files go to the current document, which reports its own failures.
+void OpenWorkspaceFile(const std::string& path) {
+  if (g_pDocument == nullptr) {
+    ReportUnreadable(path, "There is no workspace document to open it into.");
+    return;
+  }
+  if (g_pDocument->CBrevantDoc::OnOpenDocument(path)) g_pDocument->SetPathName(path, true);
+}
+
+void OpenByExtension(const std::string& path) {
+  if (IsWorkspaceFile(path)) {
+    OpenWorkspaceFile(path);
+    return;
+  }
+  if (!HasC3DExtension(path)) {
+    ReportUnreadable(path, "Only workspace files (.kwo, .kwz) and C3D files (.c3d) can be opened.");
+    return;
+  }
+  if (ZIdCapDataFile* file = ReadC3DIntoWorkspace(path)) {
+    if (g_pWorkspaceFileList != nullptr) g_pWorkspaceFileList->AddFileToWorkspace(file);
+  }
+}
+
+bool ReadC3DParameter(const std::string& fileName, const std::string& group, const std::string& name,
+                      std::vector<float>& numbers, std::vector<std::string>& texts) {
+  C3DFile* file = FindWorkspaceC3DFile(fileName);
+  if (file == nullptr) return false;
+  int rowWidth = 0;
+  return C3DFile::GetParameterValues(file, group, name, numbers, texts, rowWidth);
+}
+
+}  // namespace
+
+ZIdCapDataFile* ReadC3DIntoWorkspace(const std::string& path) {
+  if (g_pDataTable == nullptr || g_pWorkspaceFileList == nullptr) {
+    ReportUnreadable(path, "There is no workspace to open it into.");
+    return nullptr;
+  }
+  std::error_code error;
+  if (!std::filesystem::is_regular_file(path, error)) {
+    ReportUnreadable(path, "The file does not exist or is not a regular file.");
+    return nullptr;
+  }
+  std::string name = path;
+  if (g_pWorkspaceFileList->FindFile(name) != nullptr) {
+    g_pWorkspaceFileList->objectList.clashMode = WorkspaceClashState::ask;
+    if (!CClashActionDlg::FindClash(g_pWorkspaceFileList->objectList, name, false)) return nullptr;
+  }
+  auto file = std::make_unique<C3DFile>(path, g_pDataTable, name);
+  if (!ReadSucceeded(*file)) {
+    const std::string reason =
+        file->GetReadError().empty() ? "The file is not a readable C3D file." : file->GetReadError();
+    file.reset();  // takes its signals out of the table again
+    ReportUnreadable(path, reason);
+    return nullptr;
+  }
+  return file.release();
+}
+
+void InstallEngineHooks() {
+  WorkspaceReaders& readers = kw::workspace::Readers();
+  readers.readC3DFile = [](const std::string& path) { return ReadC3DIntoWorkspace(path); };
+  readers.openFileByExtension = [](const std::string& path) { OpenByExtension(path); };
+
+  kw::workspace::SignalTextOps().updateParameterGroups = [](ZIdCapDataFile& file) {
+    if (auto* c3d = dynamic_cast<C3DFile*>(&file)) c3d->UpdateParameterGroups();
+  };
+
+  kw::pipeline::SignalExchange exchange;
+  exchange.exportSignals = [](const std::string& file, const std::vector<std::string>& names,
+                              const std::vector<std::string>& types, const std::vector<std::string>& folders,
+                              CProcessingLog&) {
+    if (file.empty()) return false;  // never falls back to asking for a path
+    std::string path = file;
+    return ExportTabDelimitedSignals(path, names, types, folders);
+  };
+  exchange.importSignals = [](const std::string& file, CProcessingLog& log) {
+    if (file.empty()) return false;
+    std::string path = file;
+    return ImportTabDelimitedSignals(path, log);
+  };
+  kw::pipeline::SetSignalExchange(std::move(exchange));
+  kw::pipeline::SetC3DParameterReader(ReadC3DParameter);
+
+  kw::pipeline::DocumentServices services;
+  services.recalcPipeline = g_pRecalcPipeline;
+  services.clearHistory = [] { WorkspaceHistory().Clear(); };
+  kw::pipeline::SetDocumentServices(std::move(services));
+  kw::pipeline::SetWorkspaceDocumentPath(
+      [] { return g_pDocument != nullptr ? g_pDocument->GetPathName() : std::string(); });
+
+  static bool expressionsInstalled = false;
+  if (!expressionsInstalled) {
+    kw::expression::InstallMotionFileExpressions();
+    expressionsInstalled = true;
+  }
+}
+
+void RemoveEngineHooks() {
+  WorkspaceReaders& readers = kw::workspace::Readers();
+  readers.readC3DFile = nullptr;
+  readers.openFileByExtension = nullptr;
+  kw::workspace::ResetSignalTextOps();
+  kw::pipeline::SetSignalExchange({});
+  kw::pipeline::SetC3DParameterReader(nullptr);
+  kw::pipeline::SetDocumentServices({});
+  kw::pipeline::SetWorkspaceDocumentPath(nullptr);
+}
+
+}  // namespace kw::app

@@ -1,0 +1,23 @@
+// The engine's hooks that the program fills at start-up: the C3D reader of the workspace, the
+// pipeline's views of the signal text, C3D parameters and the document, and the expression
+// language's motion-file texts. Plain functions over the engine; nothing here shows a window
+// except through the platform user interface.
+#pragma once
+
+#include <string>
+
+class ZIdCapDataFile;
+
+namespace kw::app {
+
+// Reads a C3D file as a new motion file of the workspace signal table. A file that cannot be
+// read is reported ("Unable to open ...", with the reader's reason) and leaves the signal table
+// as it was; null then. A name already in the workspace goes through the clash question; null
+// when the user chose to drop the file.
+ZIdCapDataFile* ReadC3DIntoWorkspace(const std::string& path);
+
+// Installs every engine hook (idempotent); RemoveEngineHooks restores the empty hooks.
+void InstallEngineHooks();
+void RemoveEngineHooks();
+
+}  // namespace kw::app

@@ -1,0 +1,298 @@
+// The program as a whole: start-up with the workspace document, the command-line files, the
+// synthetic sample trial, the workshop and the save question on close.
+#include <gtest/gtest.h>
+
+#include <QAction>
+#include <QComboBox>
+#include <QLineEdit>
+#include <QTableWidget>
+#include <filesystem>
+#include <fstream>
+
+#include "app/document_adapter.h"
+#include "app/kestrova_application.h"
+#include "app/main_frame.h"
+#include "app/main_menu.h"
+#include "app/workspace_status_bar.h"
+#include "app_test_support.h"
+#include "core/text_catalogue.h"
+#include "data/c3d/c3d_file.h"
+#include "data/data_table.h"
+#include "data/row.h"
+#include "data/signal_types.h"
+#include "dialogs/dialog_template.h"
+#include "dialogs/export_c3d_dialog.h"
+#include "pipeline/command_catalogue.h"
+#include "pipeline/ui/workshop_window.h"
+#include "workspace/document/brevant_doc.h"
+#include "workspace/document/document_globals.h"
+#include "workspace/document/kestrova_doc.h"
+#include "workspace/file_list.h"
+
+using kw::app::CKestrovaApp;
+using kw::app::ProgramSession;
+namespace fs = std::filesystem;
+
+namespace {
+
+const std::string kSample = KESTROVA_SAMPLE_TRIAL;
+
+// The document's file dialogs answered by the test.
+class ScriptedDocumentDialogs : public IDocumentDialogs {
+ public:
+  std::vector<std::string> motionFiles;
+  std::optional<std::string> savePath;
+  std::optional<std::string> ChooseSavePath(const std::string&) override { return savePath; }
+  std::vector<std::string> ChooseMotionFiles(const std::string&, int32_t, const std::string&) override {
+    return motionFiles;
+  }
+};
+
+// The first document replaces the message catalogue the settings fixture made, which nothing
+// owns; it is kept here and freed. Later documents replace their predecessor's own catalogue.
+struct CatalogueHandOver {
+  CatalogueHandOver() {
+    static bool documentMade = false;
+    if (!documentMade) kept.reset(g_pTextCatalogue);
+    documentMade = true;
+  }
+  std::unique_ptr<CTextCatalogue> kept;
+};
+
+class ProgramTest : public ShellTest {
+ protected:
+  void Start(const std::vector<std::string>& files = {}) {
+    std::vector<std::string> args = {"kestrova", "-nologo"};
+    args.insert(args.end(), files.begin(), files.end());
+    CKestrovaApp::Options options;
+    options.showWindow = false;
+    options.document = &session->Adapter();
+    options.programFolder = settings.folder.path();
+    options.frameCreated = [this](CMainFrame& created) {
+      session->AttachFrame(created);
+      session->SetDialogs(&dialogs);
+      visibleAtOpen = created.isVisible();
+    };
+    ASSERT_TRUE(app.InitInstance(args, options));
+    frame = app.MainFrame();
+    ASSERT_NE(frame, nullptr);
+  }
+  void TearDown() override { app.ExitInstance(); }
+
+  int FileCount() const { return g_pWorkspaceFileList ? g_pWorkspaceFileList->GetRegisteredFileCount() : -1; }
+  CRow* Signal(const std::string& file, const std::string& name, SignalType type) {
+    return g_pDataTable->FindSignal(file, name, type, false, "");
+  }
+  std::vector<std::string> StatusMotionFiles() {
+    std::vector<std::string> names;
+    QTableWidget* table = frame->WorkspaceStatusBar()->Table();
+    for (int r = 0; r < table->rowCount(); ++r) {
+      if (QTableWidgetItem* item = table->item(r, kw::app::kStatusFileColumn))
+        names.push_back(item->text().toStdString());
+    }
+    return names;
+  }
+
+  ScriptedDocumentDialogs dialogs;
+  CatalogueHandOver catalogue;
+  std::unique_ptr<ProgramSession> session = std::make_unique<ProgramSession>();
+  CKestrovaApp app;
+  CMainFrame* frame = nullptr;
+  bool visibleAtOpen = true;
+};
+
+bool HaveSample() {
+  return fs::exists(kSample);
+}
+
+}  // namespace
+
+TEST_F(ProgramTest, CommandLineTrialIsInTheWorkspaceBeforeTheWindowShows) {
+  if (!HaveSample()) GTEST_SKIP() << "the build wrote no sample trial at " << kSample;
+  Start({kSample});
+  EXPECT_FALSE(visibleAtOpen);
+  EXPECT_FALSE(frame->isVisible());
+  ASSERT_EQ(FileCount(), 1);
+  EXPECT_EQ(g_pWorkspaceFileList->sortedNames[0], kSample);
+  EXPECT_TRUE(ui.boxes.empty()) << ui.boxes[0].text;
+  // The workspace status bar lists it.
+  const std::vector<std::string> listed = StatusMotionFiles();
+  EXPECT_NE(std::find(listed.begin(), listed.end(), "sample_walk.c3d"), listed.end());
+  // The catalogue holds the commands the workshop offers.
+  ASSERT_NE(g_pCommandCatalogue, nullptr);
+  EXPECT_NE(g_pCommandCatalogue->FindPrototype("Switch_to_Report_Mode"), nullptr);
+}
+
+TEST_F(ProgramTest, SampleTrialHasMarkersChannelsAndForcePlatformSignals) {
+  if (!HaveSample()) GTEST_SKIP() << "the build wrote no sample trial at " << kSample;
+  Start({kSample});
+  for (const char* marker : {"HEAD", "PELVIS", "LANKLE", "RANKLE"}) {
+    CRow* row = Signal(kSample, marker, SignalTypes::TARGET);
+    ASSERT_NE(row, nullptr) << marker;
+    EXPECT_EQ(row->GetFrameCount(), 200) << marker;
+  }
+  // The pelvis walks 1.2 m/s along x: 100 mm at frame 1, 100 + 1200 * 1.99 at frame 200.
+  CRow* pelvis = Signal(kSample, "PELVIS", SignalTypes::TARGET);
+  EXPECT_NEAR(pelvis->GetValue(1, 0), 100.0f, 0.5f);
+  EXPECT_NEAR(pelvis->GetValue(200, 0), 100.0f + 1200.0f * 1.99f, 0.5f);
+  for (const char* channel : {"Fx1", "Fy1", "Fz1", "Mx1", "My1", "Mz1", "EMG_LGAS", "EMG_LTIB"})
+    EXPECT_NE(Signal(kSample, channel, SignalTypes::ANALOG), nullptr) << channel;
+  CRow* force = Signal(kSample, "FP1", SignalTypes::FORCE);
+  CRow* cop = Signal(kSample, "FP1", SignalTypes::COFP);
+  ASSERT_NE(force, nullptr);
+  ASSERT_NE(cop, nullptr);
+  // Mid-stance (0.95 s, analog sample 951): body weight upwards, the centre of pressure on the
+  // plate (x 0.5..1.1 m, y 0..0.4 m); off the plate no force.
+  EXPECT_GT(force->GetValue(951, 2), 500.0f);
+  EXPECT_LT(force->GetValue(951, 2), 1000.0f);
+  EXPECT_GT(cop->GetValue(951, 0), 0.5f);
+  EXPECT_LT(cop->GetValue(951, 0), 1.1f);
+  EXPECT_NEAR(cop->GetValue(951, 1), 0.23f, 0.01f);
+  EXPECT_FLOAT_EQ(force->GetValue(100, 2), 0.0f);
+}
+
+TEST_F(ProgramTest, UnreadableFilesSayWhyAndLeaveTheWorkspaceAsItWas) {
+  if (!HaveSample()) GTEST_SKIP() << "the build wrote no sample trial at " << kSample;
+  const std::string broken = settings.folder.File("broken.c3d");
+  {
+    std::ofstream out(broken, std::ios::binary);
+    out << std::string(700, '\x7f');
+  }
+  const std::string missing = settings.folder.File("missing.c3d");
+  const std::string text = settings.folder.File("notes.txt");
+  std::ofstream(text) << "hello";
+  Start({kSample});
+  session->Document().SetModifiedFlag(false);
+  const size_t entries = g_pDataTable->FileEntries.size();
+  for (const std::string& path : {broken, missing, text}) {
+    ui.boxes.clear();
+    EXPECT_FALSE(session->Adapter().OnOpenDocument(path)) << path;
+    ASSERT_EQ(ui.boxes.size(), 1u) << path;
+    EXPECT_EQ(ui.boxes[0].text.rfind("Unable to open " + path, 0), 0u) << ui.boxes[0].text;
+    EXPECT_GT(ui.boxes[0].text.size(), ("Unable to open " + path).size()) << "no reason given";
+    EXPECT_EQ(FileCount(), 1) << path;
+    EXPECT_EQ(g_pDataTable->FileEntries.size(), entries) << path;
+    EXPECT_FALSE(session->Document().IsModified()) << path;
+  }
+  EXPECT_NE(Signal(kSample, "HEAD", SignalTypes::TARGET), nullptr);
+
+  // The same trial again: the name clash is asked about; dropping the duplicate keeps the first.
+  ui.boxes.clear();
+  ui.prompts.clear();
+  EXPECT_FALSE(session->Adapter().OnOpenDocument(kSample));
+  EXPECT_FALSE(ui.prompts.empty());
+  EXPECT_EQ(FileCount(), 1);
+  EXPECT_EQ(g_pDataTable->FileEntries.size(), entries);
+  EXPECT_NE(Signal(kSample, "HEAD", SignalTypes::TARGET), nullptr);
+}
+
+TEST_F(ProgramTest, FileOpenMenuAddsTrialsAndWorkshopOpensFromPipelineMenu) {
+  if (!HaveSample()) GTEST_SKIP() << "the build wrote no sample trial at " << kSample;
+  Start();
+  EXPECT_EQ(FileCount(), 0);
+  dialogs.motionFiles = {kSample};
+  ASSERT_TRUE(frame->Router().Dispatch(kw::app::ID_FILE_OPEN));
+  EXPECT_EQ(FileCount(), 1);
+  EXPECT_TRUE(session->Document().IsModified());
+
+  EXPECT_EQ(frame->Router().HandlerName(kw::app::kCmdPipelineWorkshop), "workspace document");
+  ASSERT_TRUE(frame->Router().Dispatch(kw::app::kCmdPipelineWorkshop));
+  CPipelineProcessingDlg* workshop = session->Adapter().Workshop();
+  ASSERT_NE(workshop, nullptr);
+  EXPECT_TRUE(workshop->isVisible());
+  ASSERT_TRUE(frame->Router().Dispatch(kw::app::kCmdPipelineWorkshop));
+  EXPECT_EQ(session->Adapter().Workshop(), workshop);  // one workshop, raised again
+  workshop->hide();
+}
+
+TEST_F(ProgramTest, ClosingAModifiedWorkspaceAsksToSaveFirst) {
+  if (!HaveSample()) GTEST_SKIP() << "the build wrote no sample trial at " << kSample;
+  Start({kSample});
+  frame->show();
+  session->Document().SetModifiedFlag(true);
+  ui.boxes.clear();
+  ui.boxAnswers = {kw::platform::IDCANCEL};
+  EXPECT_FALSE(frame->close());
+  EXPECT_TRUE(frame->isVisible());
+  ASSERT_EQ(ui.boxes.size(), 1u);
+  EXPECT_EQ(ui.boxes[0].yesCaption, "Save");
+  EXPECT_EQ(ui.boxes[0].noCaption, "Don't Save");
+  EXPECT_EQ(FileCount(), 1);
+  // Save with the save dialog cancelled: nothing is lost, the window stays.
+  ui.boxAnswers = {kw::platform::IDYES};
+  EXPECT_FALSE(frame->close());
+  EXPECT_TRUE(frame->isVisible());
+  ui.boxAnswers = {kw::platform::IDNO};
+  EXPECT_TRUE(frame->close());
+}
+
+TEST_F(ProgramTest, UnmodifiedWorkspaceClosesWithoutAQuestion) {
+  EXPECT_FALSE(session->Document().IsModified());
+  Start();
+  EXPECT_FALSE(session->Document().IsModified());
+  frame->show();
+  ui.boxes.clear();
+  EXPECT_TRUE(frame->close());
+  EXPECT_TRUE(ui.boxes.empty());
+}
+
+TEST_F(ProgramTest, SavedWorkspaceClosesQuietlyAndOpensFromTheCommandLine) {
+  if (!HaveSample()) GTEST_SKIP() << "the build wrote no sample trial at " << kSample;
+  const std::string saved = settings.folder.File("walk.kwo");
+  Start({kSample});
+  session->Document().SetModifiedFlag(true);
+  dialogs.savePath = saved;
+  ASSERT_TRUE(frame->Router().Dispatch(kw::app::ID_FILE_SAVE_AS));
+  ASSERT_TRUE(fs::exists(saved));
+  EXPECT_EQ(session->Document().GetPathName(), saved);
+  EXPECT_FALSE(session->Document().IsModified());
+  frame->show();
+  ui.boxes.clear();
+  EXPECT_TRUE(frame->close());
+  EXPECT_TRUE(ui.boxes.empty());
+  app.ExitInstance();
+
+  // A new start (one document at a time) with the workspace file on its command line.
+  session.reset();
+  session = std::make_unique<ProgramSession>();
+  Start({saved});
+  EXPECT_TRUE(ui.boxes.empty()) << ui.boxes[0].text;
+  EXPECT_EQ(session->Document().GetPathName(), saved);
+  EXPECT_FALSE(session->Document().IsModified());
+  ASSERT_EQ(FileCount(), 1);
+  EXPECT_NE(Signal(kSample, "PELVIS", SignalTypes::TARGET), nullptr);
+}
+
+TEST_F(ProgramTest, ExportC3DMenuWritesTheChosenTrialAndLeavesTheWorkspaceAsItWas) {
+  if (!HaveSample()) GTEST_SKIP() << "the build wrote no sample trial at " << kSample;
+  Start({kSample});
+  session->SetDialogs(nullptr);  // the program's own dialogs
+  const std::string exported = settings.folder.File("exported.c3d");
+  bool shown = false;
+  OnNextModal([&](QWidget* modal) {
+    auto* dialog = qobject_cast<CExportC3DFileDlg*>(modal);
+    if (dialog == nullptr) {
+      modal->close();
+      return;
+    }
+    shown = true;
+    auto* combo = dialog->findChild<QComboBox*>();
+    auto* name = dialog->findChild<QLineEdit*>(ControlObjectName(1085));
+    if (combo != nullptr && name != nullptr) {
+      combo->setCurrentIndex(0);
+      name->setText(QString::fromStdString(exported));
+      dialog->OnExport();
+    }
+    if (dialog->isVisible()) dialog->reject();
+  });
+  ASSERT_TRUE(frame->Router().Dispatch(kw::app::kCmdExportC3DFile));
+  EXPECT_TRUE(shown);
+  ASSERT_TRUE(fs::exists(exported));
+  EXPECT_EQ(FileCount(), 1);
+  CDataTable table;
+  C3DFile back(exported, &table);
+  EXPECT_EQ(back.m_OpenStatus, 0);
+  EXPECT_EQ(back.m_FrameCount, 200);
+  EXPECT_NE(table.FindSignal(back.m_FileName, "RANKLE", SignalTypes::TARGET, false, ""), nullptr);
+  EXPECT_NE(table.FindSignal(back.m_FileName, "FP1", SignalTypes::FORCE, false, ""), nullptr);
+}
