@@ -1,5 +1,8 @@
 #include "app/document_adapter.h"
 
+#include "app/graphical_state_commands.h"
+#include "dialogs/document_dialogs.h"
+
 #include <QApplication>
 #include <QCursor>
 #include <QFileDialog>
@@ -9,10 +12,12 @@
 
 #include "app/dialog_bars.h"
 #include "app/engine_hooks.h"
+#include "app/graphical_state_commands.h"
 #include "app/main_frame.h"
 #include "app/main_menu.h"
 #include "app/workspace_status_bar.h"
 #include "dialogs/c3d_dialog_sources.h"
+#include "dialogs/document_dialogs.h"
 #include "dialogs/export_c3d_dialog.h"
 #include "pipeline/command_catalogue.h"
 #include "pipeline/ui/qt_pipeline_interaction.h"
@@ -103,8 +108,9 @@ class FrameViews : public IWorkspaceViews {
   int waits_ = 0;
 };
 
-// The document's questions as Qt file dialogs and the export dialog.
-class QtDocumentDialogs : public IDocumentDialogs {
+// The document's questions: the file dialogs and the export dialog here, the force-platform and
+// laboratory dialogs from the dialogs library.
+class ProgramDocumentDialogs : public QtDocumentDialogs {
  public:
   std::optional<std::string> ChooseSavePath(const std::string& proposedPath) override {
     const QString path =
@@ -322,7 +328,7 @@ bool DocumentAdapter::CanCloseFrame() {
 ProgramSession::ProgramSession()
     : document_(std::make_unique<CKestrovaDoc>()),
       adapter_(std::make_unique<DocumentAdapter>(*document_)),
-      dialogs_(std::make_unique<QtDocumentDialogs>()),
+      dialogs_(std::make_unique<ProgramDocumentDialogs>()),
       interaction_(std::make_unique<kw::pipeline::ui::QtPipelineInteraction>()) {
   document_->SetDialogs(dialogs_.get());
   InstallEngineHooks();
@@ -348,8 +354,10 @@ void ProgramSession::AttachFrame(CMainFrame& frame) {
   views_ = std::make_unique<FrameViews>(frame);
   previousViews_ = kw::workspace::SetViews(views_.get());
   // The mode and view command factories are registered by now.
-  if (g_pCommandCatalogue != nullptr && g_pCommandCatalogue->Prototypes.empty())
+  if (g_pCommandCatalogue != nullptr && g_pCommandCatalogue->Prototypes.empty()) {
+    RegisterGraphicalStateCommandFactories();
     RegisterAllCommands(*g_pCommandCatalogue);
+  }
 }
 
 void ProgramSession::SetDialogs(IDocumentDialogs* dialogs) {
