@@ -3,7 +3,7 @@
 #include <memory>
 
 #include "app/animation_draw_size_command.h"
-#include "app/camera_perspective_command.h"
+#include "app/camera_view_command.h"
 #include "app/default_folders_command.h"
 #include "app/view_options_command.h"
 #include "pipeline/command_catalogue.h"

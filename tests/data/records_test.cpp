@@ -2,7 +2,7 @@
 
 #include <map>
 
-#include "data/event_search_spec.h"
+#include "data/event_search_settings.h"
 #include "data/signal_selection.h"
 #include "data/signal_statistics.h"
 

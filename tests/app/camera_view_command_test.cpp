@@ -7,8 +7,8 @@
 #include <QPushButton>
 #include <QRadioButton>
 
-#include "app/camera_perspective_command.h"
-#include "app/camera_perspective_dialog.h"
+#include "app/camera_view_command.h"
+#include "app/camera_view_dialog.h"
 #include "app_dialogs_test_support.h"
 #include "graphical_state_fixture.h"
 

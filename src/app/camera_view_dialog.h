@@ -7,7 +7,7 @@
 #include <array>
 #include <string>
 
-#include "app/camera_perspective_command.h"
+#include "app/camera_view_command.h"
 
 class CSegmentComboBox;
 class QLineEdit;

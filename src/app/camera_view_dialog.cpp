@@ -1,4 +1,4 @@
-#include "app/camera_perspective_dialog.h"
+#include "app/camera_view_dialog.h"
 
 #include <QApplication>
 #include <QDoubleValidator>

@@ -1,4 +1,4 @@
-#include "app/camera_perspective_command.h"
+#include "app/camera_view_command.h"
 
 #include <cmath>
 #include <cstdlib>
