@@ -11,6 +11,7 @@
 
 class CArchive;
 class CRawStream;
+class RecordIo;
 
 struct CNamedMetric {
   std::string name;
@@ -55,10 +56,8 @@ class CNamedMetricList : public KWSerializeObject {
   bool EvaluateAll(const std::string& fileName, const std::string& modelName);
 
  private:
-  template <typename Records>
-  void WriteRecords(Records& out) const;
-  template <typename Records>
-  void ReadRecords(Records& in);
+  void WriteRecords(RecordIo& out) const;
+  void ReadRecords(RecordIo& in);
   void Evaluate(const std::string& fileName, const std::string& modelName, const std::string& name,
                 bool numberShortcut);
 };

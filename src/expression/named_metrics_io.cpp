@@ -2,9 +2,9 @@
 #include <cstdint>
 
 #include "core/message_boxes.h"
+#include "core/record_io.h"
 #include "core/raw_stream.h"
 #include "core/strings.h"
-#include "core/tagged_records.h"
 #include "expression/named_metrics.h"
 #include "platform/archive.h"
 
@@ -15,38 +15,6 @@ constexpr std::int32_t kAuxTextTag = 20110330;
 // Smallest stored item: six records of at least six bytes each.
 constexpr std::uint64_t kMinimumItemBytes = 36;
 
-struct ArchiveRecords {
-  CArchive& ar;
-  std::int32_t version;
-  void Int(std::int32_t tag, std::int32_t v) { ArchiveWriteIntRecord(ar, v, tag); }
-  void String(std::int32_t tag, const std::string& v) { ArchiveWriteStringRecord(ar, v, tag); }
-  void Float(std::int32_t tag, float v) { ArchiveWriteFloatRecord(ar, v, tag); }
-  void Bool(std::int32_t tag, bool v) { ArchiveWriteBoolRecord(ar, v, tag); }
-  bool ReadInt(std::int32_t tag, std::int32_t& v) { return ArchiveReadIntRecord(version, ar, tag, v); }
-  bool ReadString(std::int32_t tag, std::string& v) { return ArchiveReadStringRecord(version, ar, tag, v); }
-  bool ReadFloat(std::int32_t tag, float& v) { return ArchiveReadFloatRecord(version, ar, tag, v); }
-  bool ReadBool(std::int32_t tag, bool& v) { return ArchiveReadBoolRecord(version, ar, tag, v); }
-  std::uint64_t BytesLeft() const { return ar.BytesLeft(); }
-  bool Failed() const { return false; }
-};
-
-struct RawRecords {
-  CRawStream& stream;
-  std::int32_t version;
-  void Int(std::int32_t tag, std::int32_t v) { stream.WriteIntRecord(tag, v); }
-  void String(std::int32_t tag, const std::string& v) { stream.WriteStringRecord(tag, v); }
-  void Float(std::int32_t tag, float v) { stream.WriteFloatRecord(tag, v); }
-  void Bool(std::int32_t tag, bool v) { stream.WriteBoolRecord(tag, v); }
-  bool ReadInt(std::int32_t tag, std::int32_t& v) { return stream.ReadIntRecord(version, tag, v); }
-  bool ReadString(std::int32_t tag, std::string& v) { return stream.ReadStringRecord(version, tag, v); }
-  bool ReadFloat(std::int32_t tag, float& v) { return stream.ReadFloatRecord(version, tag, v); }
-  bool ReadBool(std::int32_t tag, bool& v) { return stream.ReadBoolRecord(version, tag, v); }
-  std::uint64_t BytesLeft() const {
-    return stream.BytesLeft() > 0 ? static_cast<std::uint64_t>(stream.BytesLeft()) : 0;
-  }
-  bool Failed() const { return stream.Failed(); }
-};
-
 float StoredValue(const CNamedMetric& item) {
   if (!item.value || item.value->values.empty() || item.value->values[0].empty()) return -999999.0f;
   return static_cast<float>(item.value->values[0][0]);
@@ -54,23 +22,21 @@ float StoredValue(const CNamedMetric& item) {
 
 }  // namespace
 
-template <typename Records>
-void CNamedMetricList::WriteRecords(Records& out) const {
-  out.Int(kListTag, static_cast<std::int32_t>(items.size()));
+void CNamedMetricList::WriteRecords(RecordIo& out) const {
+  out.WriteInt(kListTag, static_cast<std::int32_t>(items.size()));
   for (const auto& item : items) {
-    out.String(kListTag, item.name);
-    out.String(kListTag, item.expression);
-    out.String(kAuxTextTag, item.auxText);
-    out.Float(kListTag, StoredValue(item));
-    out.Bool(kListTag, item.locked);
-    out.Bool(kListTag, item.renamable);
+    out.WriteString(kListTag, item.name);
+    out.WriteString(kListTag, item.expression);
+    out.WriteString(kAuxTextTag, item.auxText);
+    out.WriteFloat(kListTag, StoredValue(item));
+    out.WriteBool(kListTag, item.locked);
+    out.WriteBool(kListTag, item.renamable);
   }
 }
 
-template <typename Records>
-void CNamedMetricList::ReadRecords(Records& in) {
+void CNamedMetricList::ReadRecords(RecordIo& in) {
   std::int32_t count = 0;
-  if (m_FileVersion >= kListTag) in.ReadInt(kListTag, count);
+  if (m_FileVersion >= kListTag) in.ReadInt(m_FileVersion, kListTag, count);
   if (count < 0 || static_cast<std::uint64_t>(count) > in.BytesLeft() / kMinimumItemBytes) count = 0;
   items.clear();
   items.reserve(static_cast<size_t>(count));
@@ -78,7 +44,7 @@ void CNamedMetricList::ReadRecords(Records& in) {
     CNamedMetric item;
     float value = -999999.0f;
     if (m_FileVersion >= kListTag) {
-      in.ReadString(kListTag, item.name);
+      in.ReadString(m_FileVersion, kListTag, item.name);
       if (item.name == "Subject Mass") item.name = "Mass";
       if (item.name == "Subject Height") item.name = "Height";
       EraseAllChars(' ', item.name);
@@ -98,14 +64,14 @@ void CNamedMetricList::ReadRecords(Records& in) {
       }
     }
     if (m_FileVersion >= kListTag) {
-      in.ReadString(kListTag, item.expression);
+      in.ReadString(m_FileVersion, kListTag, item.expression);
       ConvertSegmentParameterNames(item.expression);
     }
-    if (m_FileVersion >= kAuxTextTag) in.ReadString(kAuxTextTag, item.auxText);
+    if (m_FileVersion >= kAuxTextTag) in.ReadString(m_FileVersion, kAuxTextTag, item.auxText);
     if (m_FileVersion >= kListTag) {
-      in.ReadFloat(kListTag, value);
-      in.ReadBool(kListTag, item.locked);
-      in.ReadBool(kListTag, item.renamable);
+      in.ReadFloat(m_FileVersion, kListTag, value);
+      in.ReadBool(m_FileVersion, kListTag, item.locked);
+      in.ReadBool(m_FileVersion, kListTag, item.renamable);
     }
     item.value = std::make_unique<CValueData>(CValueData::Number(static_cast<double>(value)));
     if (earlier) {
@@ -118,7 +84,7 @@ void CNamedMetricList::ReadRecords(Records& in) {
 
 void CNamedMetricList::Serialize(CArchive& ar) {
   if (!SerializeVersion(m_FileVersion, ar)) return;
-  ArchiveRecords records{ar, m_FileVersion};
+  ArchiveRecordIo records(ar);
   if (ar.IsStoring()) {
     WriteRecords(records);
   } else {
@@ -128,7 +94,7 @@ void CNamedMetricList::Serialize(CArchive& ar) {
 
 bool CNamedMetricList::SerializeRaw(CRawStream& stream) {
   if (!SerializeVersionRaw(m_FileVersion, stream)) return false;
-  RawRecords records{stream, m_FileVersion};
+  RawRecordIo records(stream);
   if (stream.IsStoring()) {
     WriteRecords(records);
   } else {

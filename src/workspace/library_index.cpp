@@ -18,7 +18,7 @@
 #include "workspace/file_list.h"
 #include "workspace/object_list.h"
 #include "workspace/object_records.h"
-#include "workspace/record_io.h"
+#include "core/record_io.h"
 
 namespace {
 constexpr int32_t kTag = CKWO_Index_Doc::kTag;

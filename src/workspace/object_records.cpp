@@ -14,7 +14,7 @@
 #include "workspace/name_clash.h"
 #include "workspace/object_list.h"
 #include "workspace/open_close.h"
-#include "workspace/record_io.h"
+#include "core/record_io.h"
 #include "workspace/workspace_model.h"
 
 namespace kw::workspace {

@@ -5,7 +5,7 @@
 #include "core/exec_image_version.h"
 #include "core/raw_stream.h"
 #include "platform/archive.h"
-#include "workspace/record_io.h"
+#include "core/record_io.h"
 
 namespace {
 std::optional<std::tm> SystemLocalTime() {

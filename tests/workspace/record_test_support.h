@@ -7,7 +7,7 @@
 
 #include "core/raw_stream.h"
 #include "platform/archive.h"
-#include "workspace/record_io.h"
+#include "core/record_io.h"
 
 enum class Flavour { archive, raw };
 

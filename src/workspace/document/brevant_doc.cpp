@@ -25,7 +25,7 @@
 #include "workspace/file_list.h"
 #include "workspace/object_records.h"
 #include "workspace/open_close.h"
-#include "workspace/record_io.h"
+#include "core/record_io.h"
 #include "workspace/workspace_history.h"
 
 CObjList* g_pObjList = nullptr;

@@ -10,7 +10,7 @@
 #include "pipeline/pipeline.h"
 #include "platform/archive.h"
 #include "workspace/document/document_globals.h"
-#include "workspace/record_io.h"
+#include "core/record_io.h"
 
 namespace {
 // The smallest text record: tag, type code and an empty text.

@@ -4,7 +4,7 @@
 #include "platform/archive.h"
 #include "workspace/object_list.h"
 #include "workspace/object_records.h"
-#include "workspace/record_io.h"
+#include "core/record_io.h"
 
 CReport* g_pReport = nullptr;
 int32_t g_reportPageOffset = 0;

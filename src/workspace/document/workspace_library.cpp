@@ -23,7 +23,7 @@
 #include "workspace/object_list.h"
 #include "workspace/object_records.h"
 #include "workspace/open_close.h"
-#include "workspace/record_io.h"
+#include "core/record_io.h"
 #include "workspace/workspace_model.h"
 
 namespace fs = std::filesystem;

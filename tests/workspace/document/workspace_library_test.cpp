@@ -6,7 +6,7 @@
 #include "core/settings.h"
 #include "platform/archive.h"
 #include "workspace/document/workspace_library.h"
-#include "workspace/record_io.h"
+#include "core/record_io.h"
 
 namespace {
 std::vector<float> Samples(const std::string& file, const std::string& name, SignalType type, bool processed,

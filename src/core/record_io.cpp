@@ -1,4 +1,4 @@
-#include "workspace/record_io.h"
+#include "core/record_io.h"
 
 #include <algorithm>
 
