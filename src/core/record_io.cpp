@@ -51,6 +51,15 @@ void ArchiveRecordIo::SerializeItem(KWObject& item) { item.Serialize(ar_); }
 bool ArchiveRecordIo::SerializeVersion(KWSerializeObject& object) {
   return object.SerializeVersion(object.m_FileVersion, ar_);
 }
+int32_t ArchiveRecordIo::Position() {
+  if (ar_.IsStoring()) ar_.Flush();
+  return static_cast<int32_t>(ar_.GetFile()->GetPosition());
+}
+void ArchiveRecordIo::ReadChars(int32_t version, std::string& text, int32_t count) {
+  std::string buffer(static_cast<size_t>(count), '\0');
+  ArchiveReadCharArrayRecords(version, ar_, buffer.data(), count);
+  text += buffer.c_str();
+}
 
 // ---------------------------------------------------------------------------------------------
 // Raw flavour
@@ -128,4 +137,26 @@ bool RawRecordIo::ReadString(int32_t version, int32_t tag, std::string& value) {
 void RawRecordIo::SerializeItem(KWObject& item) { item.SerializeRaw(stream_); }
 bool RawRecordIo::SerializeVersion(KWSerializeObject& object) {
   return object.SerializeVersionRaw(object.m_FileVersion, stream_);
+}
+int32_t RawRecordIo::Position() {
+  if (stream_.IsStoring()) stream_.Flush();
+  return stream_.GetPosition();
+}
+void RawRecordIo::ReadChars(int32_t version, std::string& text, int32_t count) {
+  std::string buffer(static_cast<size_t>(count), '\0');
+  for (int32_t i = 0; i < count && !stream_.Failed(); ++i)
+    stream_.ReadCharRecord(version, kw::kCharacterTag, buffer[static_cast<size_t>(i)]);
+  text += buffer.c_str();
+}
+
+bool RecordIo::ReadBoundedCount(int32_t version, int32_t tag, uint64_t itemBytes, int32_t& count) {
+  count = 0;
+  ReadInt(version, tag, count);
+  if (Failed()) return false;
+  if (count < 0 || static_cast<uint64_t>(count) > BytesLeft() / itemBytes) {
+    count = 0;
+    Fail();
+    return false;
+  }
+  return true;
 }

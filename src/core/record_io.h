@@ -50,6 +50,14 @@ class RecordIo {
   // The version header of an object that is not the document (writes nothing; reading takes the
   // document's version). False on a wrong header.
   virtual bool SerializeVersion(KWSerializeObject& object) = 0;
+  // Flushes when storing; the position of the next record.
+  virtual int32_t Position() = 0;
+  // Appends count character records (up to the first NUL) to text.
+  virtual void ReadChars(int32_t version, std::string& text, int32_t count) = 0;
+
+  // Reads a count whose items take at least itemBytes each; false (and failed) when it is
+  // negative or the bytes left cannot hold it.
+  bool ReadBoundedCount(int32_t version, int32_t tag, uint64_t itemBytes, int32_t& count);
 };
 
 class ArchiveRecordIo : public RecordIo {
@@ -76,6 +84,8 @@ class ArchiveRecordIo : public RecordIo {
   bool ReadString(int32_t version, int32_t tag, std::string& value) override;
   void SerializeItem(KWObject& item) override;
   bool SerializeVersion(KWSerializeObject& object) override;
+  int32_t Position() override;
+  void ReadChars(int32_t version, std::string& text, int32_t count) override;
   CArchive& Archive() { return ar_; }
 
  private:
@@ -106,6 +116,8 @@ class RawRecordIo : public RecordIo {
   bool ReadString(int32_t version, int32_t tag, std::string& value) override;
   void SerializeItem(KWObject& item) override;
   bool SerializeVersion(KWSerializeObject& object) override;
+  int32_t Position() override;
+  void ReadChars(int32_t version, std::string& text, int32_t count) override;
   CRawStream& Stream() { return stream_; }
 
  private:

@@ -8,6 +8,7 @@
 #include <optional>
 
 #include "core/raw_stream.h"
+#include "core/record_io.h"
 #include "core/tagged_records.h"
 #include "data/data_table.h"
 #include "data/text_fold.h"
@@ -41,142 +42,6 @@ constexpr int32_t kVersionDefinitionGroups = 20021030;
 constexpr uint64_t kSmallestRecord = 7;
 // A row identity starts with its type record (tag, code, int32).
 constexpr uint64_t kSmallestRow = 10;
-
-// One flavour of the workspace file seen as tagged records. Archive reads raise
-// CArchiveException; raw reads mark the stream failed and the reader stops.
-class RecordIo {
- public:
-  virtual ~RecordIo() = default;
-  virtual bool IsStoring() const = 0;
-  virtual bool Failed() const = 0;
-  // The header operation on an object's file version; false when the header is wrong.
-  virtual bool Header(KWSerializeObject& object) = 0;
-  // Flushes when storing; the position of the next record.
-  virtual int32_t Position() = 0;
-  virtual uint64_t BytesLeft() const = 0;
-  // A count or length that the bytes left cannot hold.
-  virtual void FailSize() = 0;
-  virtual void Samples(CRow& row) = 0;
-
-  virtual void WriteInt(int32_t tag, int32_t value) = 0;
-  virtual void WriteBool(int32_t tag, bool value) = 0;
-  virtual void WriteFloat(int32_t tag, float value) = 0;
-  virtual void WriteChar(int32_t tag, char value) = 0;
-  virtual void WriteString(int32_t tag, const std::string& text) = 0;
-
-  virtual bool ReadInt(int32_t version, int32_t tag, int32_t& target) = 0;
-  virtual bool ReadBool(int32_t version, int32_t tag, bool& target) = 0;
-  virtual bool ReadFloat(int32_t version, int32_t tag, float& target) = 0;
-  virtual bool ReadString(int32_t version, int32_t tag, std::string& target) = 0;
-  virtual void ReadChars(int32_t version, std::string& text, int32_t count) = 0;
-
-  // Reads a count whose items take at least itemBytes each; false (and failed) when it is
-  // negative or the bytes left cannot hold it.
-  bool ReadBoundedCount(int32_t version, int32_t tag, uint64_t itemBytes, int32_t& count) {
-    count = 0;
-    ReadInt(version, tag, count);
-    if (Failed()) return false;
-    if (count < 0 || static_cast<uint64_t>(count) > BytesLeft() / itemBytes) {
-      count = 0;
-      FailSize();
-      return false;
-    }
-    return true;
-  }
-};
-
-class ArchiveIo final : public RecordIo {
- public:
-  explicit ArchiveIo(CArchive& ar) : ar_(ar) {}
-  bool IsStoring() const override { return ar_.IsStoring(); }
-  bool Failed() const override { return false; }
-  bool Header(KWSerializeObject& object) override {
-    return object.SerializeVersion(object.m_FileVersion, ar_);
-  }
-  int32_t Position() override {
-    if (ar_.IsStoring()) ar_.Flush();
-    return static_cast<int32_t>(ar_.GetFile()->GetPosition());
-  }
-  uint64_t BytesLeft() const override { return ar_.BytesLeft(); }
-  void FailSize() override {
-    throw CArchiveException(CArchiveException::endOfFile, ar_.GetFile()->GetFilePath());
-  }
-  void Samples(CRow& row) override { row.Serialize(ar_); }
-
-  void WriteInt(int32_t tag, int32_t value) override { ArchiveWriteIntRecord(ar_, value, tag); }
-  void WriteBool(int32_t tag, bool value) override { ArchiveWriteBoolRecord(ar_, value, tag); }
-  void WriteFloat(int32_t tag, float value) override { ArchiveWriteFloatRecord(ar_, value, tag); }
-  void WriteChar(int32_t tag, char value) override { ArchiveWriteCharRecord(ar_, value, tag); }
-  void WriteString(int32_t tag, const std::string& text) override {
-    ArchiveWriteStringRecord(ar_, text, tag);
-  }
-
-  bool ReadInt(int32_t version, int32_t tag, int32_t& target) override {
-    return ArchiveReadIntRecord(version, ar_, tag, target);
-  }
-  bool ReadBool(int32_t version, int32_t tag, bool& target) override {
-    return ArchiveReadBoolRecord(version, ar_, tag, target);
-  }
-  bool ReadFloat(int32_t version, int32_t tag, float& target) override {
-    return ArchiveReadFloatRecord(version, ar_, tag, target);
-  }
-  bool ReadString(int32_t version, int32_t tag, std::string& target) override {
-    return ArchiveReadStringRecord(version, ar_, tag, target);
-  }
-  void ReadChars(int32_t version, std::string& text, int32_t count) override {
-    std::string buffer(static_cast<size_t>(count), '\0');
-    ArchiveReadCharArrayRecords(version, ar_, buffer.data(), count);
-    text += buffer.c_str();
-  }
-
- private:
-  CArchive& ar_;
-};
-
-class RawIo final : public RecordIo {
- public:
-  explicit RawIo(CRawStream& stream) : stream_(stream) {}
-  bool IsStoring() const override { return stream_.IsStoring(); }
-  bool Failed() const override { return stream_.Failed(); }
-  bool Header(KWSerializeObject& object) override {
-    return object.SerializeVersionRaw(object.m_FileVersion, stream_);
-  }
-  int32_t Position() override {
-    if (stream_.IsStoring()) stream_.Flush();
-    return stream_.GetPosition();
-  }
-  uint64_t BytesLeft() const override { return static_cast<uint64_t>(std::max(stream_.BytesLeft(), 0)); }
-  void FailSize() override { stream_.Fail(kw::kTextPastEnd); }
-  void Samples(CRow& row) override { row.SerializeRaw(stream_); }
-
-  void WriteInt(int32_t tag, int32_t value) override { stream_.WriteIntRecord(tag, value); }
-  void WriteBool(int32_t tag, bool value) override { stream_.WriteBoolRecord(tag, value); }
-  void WriteFloat(int32_t tag, float value) override { stream_.WriteFloatRecord(tag, value); }
-  void WriteChar(int32_t tag, char value) override { stream_.WriteCharRecord(tag, value); }
-  void WriteString(int32_t tag, const std::string& text) override { stream_.WriteStringRecord(tag, text); }
-
-  bool ReadInt(int32_t version, int32_t tag, int32_t& target) override {
-    return stream_.ReadIntRecord(version, tag, target);
-  }
-  bool ReadBool(int32_t version, int32_t tag, bool& target) override {
-    return stream_.ReadBoolRecord(version, tag, target);
-  }
-  bool ReadFloat(int32_t version, int32_t tag, float& target) override {
-    return stream_.ReadFloatRecord(version, tag, target);
-  }
-  bool ReadString(int32_t version, int32_t tag, std::string& target) override {
-    return stream_.ReadStringRecord(version, tag, target);
-  }
-  void ReadChars(int32_t version, std::string& text, int32_t count) override {
-    std::string buffer(static_cast<size_t>(count), '\0');
-    for (int32_t i = 0; i < count && !stream_.Failed(); ++i)
-      stream_.ReadCharRecord(version, kw::kCharacterTag, buffer[static_cast<size_t>(i)]);
-    text += buffer.c_str();
-  }
-
- private:
-  CRawStream& stream_;
-};
 
 // Lookups hand out deferred rows unloaded while a table is read.
 class DeferredLoadPause {
@@ -338,7 +203,7 @@ CProcessingStep ReadStep(RecordIo& io, int32_t v) {
 }
 
 void SignalData(RecordIo& io, CRow& row, CDataTable& versionHolder) {
-  if (!io.Header(versionHolder)) return;
+  if (!io.SerializeVersion(versionHolder)) return;
   const bool definition = row.type == SignalTypes::LINK_MODEL_BASED;
   if (io.IsStoring()) {
     io.WriteInt(kTagComponents, row.componentsUsed);
@@ -349,7 +214,7 @@ void SignalData(RecordIo& io, CRow& row, CDataTable& versionHolder) {
     if (definition) WriteDefinition(io, row.modelSignalDefinition);
     io.WriteInt(kTagHistory, static_cast<int32_t>(row.history.size()));
     for (const CProcessingStep& step : row.history) WriteStep(io, step);
-    io.Samples(row);
+    io.SerializeItem(row);
     return;
   }
   const int32_t v = versionHolder.m_FileVersion;
@@ -364,7 +229,7 @@ void SignalData(RecordIo& io, CRow& row, CDataTable& versionHolder) {
   int32_t steps = 0;
   if (!io.ReadBoundedCount(v, kTagHistory, kSmallestRow, steps)) return;
   for (int32_t i = 0; i < steps && !io.Failed(); ++i) row.history.push_back(ReadStep(io, v));
-  if (!io.Failed()) io.Samples(row);
+  if (!io.Failed()) io.SerializeItem(row);
 }
 
 // --- Table record ---
@@ -374,7 +239,7 @@ bool IsWrittenSlot(SignalType slot) {
 }
 
 void WriteTable(RecordIo& io, CDataTable& table) {
-  if (!io.Header(table)) return;
+  if (!io.SerializeVersion(table)) return;
   int32_t count = 0;
   for (const auto& entry : table.FileEntries)
     for (SignalType slot = SignalTypes::FIRST_SLOT; slot <= SignalTypes::LAST_SLOT; ++slot)
@@ -457,7 +322,7 @@ void ReadRows(RecordIo& io, CDataTable& table, int32_t version, int32_t count, b
 
 void ReadTable(RecordIo& io, CDataTable& table) {
   DeferredLoadPause pause(table);
-  if (!io.Header(table)) return;
+  if (!io.SerializeVersion(table)) return;
   int32_t count = 0;
   if (!io.ReadBoundedCount(table.m_FileVersion, kTagBase, kSmallestRow, count)) return;
   ReadRows(io, table, table.m_FileVersion, count, true);
@@ -502,7 +367,7 @@ bool CRow::SerializeRaw(CRawStream& stream) {
 // --- CDataTable ---
 
 void CDataTable::SerializeTable(CArchive& ar) {
-  ArchiveIo io(ar);
+  ArchiveRecordIo io(ar);
   if (ar.IsStoring())
     WriteTable(io, *this);
   else
@@ -510,7 +375,7 @@ void CDataTable::SerializeTable(CArchive& ar) {
 }
 
 void CDataTable::SerializeTableRaw(CRawStream& stream) {
-  RawIo io(stream);
+  RawRecordIo io(stream);
   if (stream.IsStoring())
     WriteTable(io, *this);
   else
@@ -518,17 +383,17 @@ void CDataTable::SerializeTableRaw(CRawStream& stream) {
 }
 
 void CDataTable::SerializeSignal(CArchive& ar, CRow& row, CDataTable& versionHolder) {
-  ArchiveIo io(ar);
+  ArchiveRecordIo io(ar);
   SignalData(io, row, versionHolder);
 }
 
 void CDataTable::SerializeSignalRaw(CDataTable& versionHolder, CRawStream& stream, CRow& row) {
-  RawIo io(stream);
+  RawRecordIo io(stream);
   SignalData(io, row, versionHolder);
 }
 
 void CDataTable::SerializeNormalData(const std::string& folderName, CArchive& ar, SignalType type) {
-  ArchiveIo io(ar);
+  ArchiveRecordIo io(ar);
   if (ar.IsStoring()) {
     int32_t entryIndex = 0;
     const DataTableFileEntry::RowList* slot = FindFileEntry("GLOBAL", entryIndex)
