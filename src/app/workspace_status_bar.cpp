@@ -8,6 +8,7 @@
 #include <QTableWidget>
 #include <QVBoxLayout>
 
+#include "app/drawn_icons.h"
 #include "app/frame_document.h"
 #include "app/object_names.h"
 
@@ -91,14 +92,19 @@ void CWorkspaceStatusDlgBar::FillTable() {
       table_->setItem(r, column, item);
       return item;
     };
-    cell(kStatusFileColumn, row.fileText);
+    QTableWidgetItem* file = cell(kStatusFileColumn, row.fileText);
+    if (row.record != 0) file->setIcon(StatusTableIcon(row.image));
     cell(kStatusModelColumn, row.modelText);
-    cell(kStatusWorkspaceColumn, row.workspaceText);
+    QTableWidgetItem* workspace = cell(kStatusWorkspaceColumn, row.workspaceText);
+    if (row.record == 0 && (sortColumn_ == kStatusModelColumn || sortColumn_ == kStatusWorkspaceColumn))
+      workspace->setIcon(StatusTableIcon(6));
     QTableWidgetItem* active = cell(kStatusActiveColumn, row.hasFile ? (row.selected ? "Yes" : "No") : "");
     active->setTextAlignment(Qt::AlignCenter);
+    if (row.hasFile) active->setIcon(StatusTableIcon(row.selected ? 9 : 8));
     for (size_t t = 0; t < tags_.size(); ++t) {
       QTableWidgetItem* tag = cell(4 + static_cast<int>(t), row.hasFile ? (row.tagBits[t] ? "x" : "-") : "");
       tag->setTextAlignment(Qt::AlignCenter);
+      if (row.hasFile) tag->setIcon(StatusTableIcon(row.tagBits[t] ? 5 : 4));
     }
   }
   table_->setUpdatesEnabled(true);
