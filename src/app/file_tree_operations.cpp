@@ -2,10 +2,10 @@
 
 #include <QMenu>
 #include <QMetaObject>
-
 #include <algorithm>
 #include <filesystem>
 #include <set>
+#include <utility>
 
 namespace fs = std::filesystem;
 
@@ -407,9 +407,9 @@ bool FileTreeOperations::BeginRename() {
   const Entry entry = tree_->EntryOf(item);
   if (!allow.rename || !item || (entry.kind != EntryKind::File && entry.kind != EntryKind::Folder))
     return false;
-  renaming_ = item;
   renameText_ = item->text(0);
   item->setFlags(item->flags() | Qt::ItemIsEditable);
+  renaming_ = QPersistentModelIndex(tree_->indexFromItem(item));
   tree_->editItem(item, 0);
   if (!EditorOpen(tree_)) {
     EndRename();
@@ -419,8 +419,9 @@ bool FileTreeOperations::BeginRename() {
 }
 
 void FileTreeOperations::OnLabelEdited(QTreeWidgetItem* item) {
-  if (!item || item != renaming_ || applyingRename_) return;
+  if (!item || !renaming_.isValid() || item != tree_->itemFromIndex(renaming_) || applyingRename_) return;
   const QString typed = item->text(0);
+  EndRename();  // one commit per edit: the editor may commit again as it closes
   applyingRename_ = true;
   item->setText(0, renameText_);  // the text changes only when the rename is done
   applyingRename_ = false;
@@ -432,12 +433,16 @@ void FileTreeOperations::OnLabelEdited(QTreeWidgetItem* item) {
   const RenameTarget target =
       MakeRenameTarget(entry.path, parentPath, typed.toStdString(), entry.extensionHidden);
   if (!Unwatched([&] { return shell.Rename(entry.path, target.path); })) return;
+  applyingRename_ = true;
   tree_->ReplaceEntry(item, target.path, target.name);
+  applyingRename_ = false;
 }
 
 void FileTreeOperations::EndRename() {
-  if (renaming_) renaming_->setFlags(renaming_->flags() & ~Qt::ItemIsEditable);
-  renaming_ = nullptr;
+  // The item may have left the tree while its editor was open.
+  const QPersistentModelIndex index = std::exchange(renaming_, QPersistentModelIndex());
+  if (QTreeWidgetItem* item = index.isValid() ? tree_->itemFromIndex(index) : nullptr)
+    item->setFlags(item->flags() & ~Qt::ItemIsEditable);
 }
 
 bool FileTreeOperations::DeleteEntry(bool toTrash) {

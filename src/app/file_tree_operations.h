@@ -125,6 +125,7 @@ class FolderWatcher {
 
 // The Qt side: the context menu (menu 114) and a watcher whose changes arrive on the UI thread.
 #include <QObject>
+#include <QPersistentModelIndex>
 #include <QString>
 
 class CFileTreeCtrl;
@@ -203,7 +204,7 @@ class FileTreeOperations : public QObject {
   CFileTreeCtrl* tree_;
   WatcherBridge watcher_;
   bool autoRefresh_ = false;
-  QTreeWidgetItem* renaming_ = nullptr;
+  QPersistentModelIndex renaming_;
   QString renameText_;
   bool applyingRename_ = false;
 };
