@@ -244,26 +244,25 @@ void CFileTreeCtrl::RemoveItem(QTreeWidgetItem* item) {
   if (parent && parent->childCount() == 0) SetClaimsChildren(parent, false);
 }
 
-void CFileTreeCtrl::ResetChildren(QTreeWidgetItem* item) {
-  if (!item) return;
+void CFileTreeCtrl::SelectOutOfChildren(QTreeWidgetItem* item) {
   QTreeWidgetItem* current = currentItem();
   for (QTreeWidgetItem* p = current ? current->parent() : nullptr; p; p = p->parent())
     if (p == item) {
-      setCurrentItem(item);  // the selection moves out of the children that go
-      break;
+      setCurrentItem(item);
+      return;
     }
+}
+
+void CFileTreeCtrl::ResetChildren(QTreeWidgetItem* item) {
+  if (!item) return;
+  SelectOutOfChildren(item);
   const bool wasExpanded = item->isExpanded();
   item->setExpanded(false);
   if (!wasExpanded) OnItemCollapsed(item);
 }
 
 void CFileTreeCtrl::OnItemCollapsed(QTreeWidgetItem* item) {
-  QTreeWidgetItem* current = currentItem();
-  for (QTreeWidgetItem* p = current ? current->parent() : nullptr; p; p = p->parent())
-    if (p == item) {
-      setCurrentItem(item);
-      break;
-    }
+  SelectOutOfChildren(item);
   const bool claims = ClaimsChildren(item);
   qDeleteAll(item->takeChildren());
   SetClaimsChildren(item, claims);

@@ -112,6 +112,8 @@ class CFileTreeCtrl : public QTreeWidget {
   void InsertDrives(QTreeWidgetItem* parent);
   void OnCurrentItemChanged(QTreeWidgetItem* current, QTreeWidgetItem* previous);
   void OnItemCollapsed(QTreeWidgetItem* item);
+  // Before an item's children go: a selection among them moves to the item.
+  void SelectOutOfChildren(QTreeWidgetItem* item);
   // The item of path; with read, folders on the way are read and expanded.
   QTreeWidgetItem* WalkTo(const std::string& path, bool read);
   bool Step(bool back);

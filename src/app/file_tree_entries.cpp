@@ -1,27 +1,16 @@
 #include "app/file_tree_entries.h"
 
 #include <algorithm>
-#include <cctype>
 #include <filesystem>
+
+#include "core/strings.h"
+#include "pipeline/file_patterns.h"
 
 namespace fs = std::filesystem;
 
 namespace kw::app::filetree {
 
 namespace {
-
-char Lower(char c) {
-  return static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
-}
-
-int CompareNoCase(const std::string& a, const std::string& b) {
-  const size_t n = std::min(a.size(), b.size());
-  for (size_t i = 0; i < n; ++i) {
-    const char x = Lower(a[i]), y = Lower(b[i]);
-    if (x != y) return static_cast<unsigned char>(x) < static_cast<unsigned char>(y) ? -1 : 1;
-  }
-  return a.size() == b.size() ? 0 : (a.size() < b.size() ? -1 : 1);
-}
 
 bool Hidden(const std::string& name, uint32_t hiddenAttributes) {
   return (hiddenAttributes & kAttributeHidden) && !name.empty() && name.front() == '.';
@@ -79,25 +68,8 @@ int Rank(const Entry& e) {
 }  // namespace
 
 bool MatchesPattern(const std::string& name, const std::string& pattern) {
-  if (pattern == "*.*" || pattern == "*") return true;
-  // Iterative wildcard match with one back-track point: linear in practice, never recursive.
-  size_t n = 0, p = 0, starP = std::string::npos, starN = 0;
-  while (n < name.size()) {
-    if (p < pattern.size() && (pattern[p] == '?' || Lower(pattern[p]) == Lower(name[n]))) {
-      ++n;
-      ++p;
-    } else if (p < pattern.size() && pattern[p] == '*') {
-      starP = p++;
-      starN = n;
-    } else if (starP != std::string::npos) {
-      p = starP + 1;
-      n = ++starN;
-    } else {
-      return false;
-    }
-  }
-  while (p < pattern.size() && pattern[p] == '*') ++p;
-  return p == pattern.size();
+  // "*.*" names every file, also those without an extension.
+  return pattern == "*.*" || kw::pipeline::WildcardMatch(pattern, name);
 }
 
 std::vector<Entry> ListFolder(const std::string& folder, const ListingOptions& options) {
