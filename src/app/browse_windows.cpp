@@ -216,11 +216,11 @@ void CFileTreeCtrl::PopulateItem(QTreeWidgetItem* item) {
     if (item == networkItem_) {
       servers_ = networkSource ? networkSource() : std::vector<kw::platform::NetworkServer>{};
       for (const Entry& server : kw::app::filetree::NetworkServers(servers_))
-        InsertEntry(item, server, false);
+        if (AcceptNetworkEntry(server)) InsertEntry(item, server, false);
     } else {
       // A share is not probed for contents: a server that stopped answering must not stall the tree.
       for (const Entry& share : kw::app::filetree::NetworkShares(servers_, entry.name))
-        InsertEntry(item, share, false);
+        if (AcceptNetworkEntry(share)) InsertEntry(item, share, false);
     }
     if (item->childCount() == 0) SetClaimsChildren(item, false);
     return;
@@ -366,6 +366,8 @@ void CFileTreeCtrl::ReplaceEntry(QTreeWidgetItem* item, const std::string& path,
   item->setText(0, Q(kw::app::filetree::EntryText(entry->entry, extensionDisplay, extensionHidden)));
   entry->entry.extensionHidden = extensionHidden;
 }
+
+bool CFileTreeCtrl::AcceptNetworkEntry(const Entry&) const { return true; }
 
 QStringList CFileTreeCtrl::mimeTypes() const {
   return {QStringLiteral("text/uri-list")};

@@ -97,6 +97,8 @@ class CFileTreeCtrl : public QTreeWidget {
   std::function<void(const std::string& path)> onSelectionChanged;
 
  protected:
+  // Whether a server or share of the network node is listed; every one is.
+  virtual bool AcceptNetworkEntry(const Entry& entry) const;
   // Dragged entries travel as the addresses of their files.
   QStringList mimeTypes() const override;
   QMimeData* mimeData(const QList<QTreeWidgetItem*>& items) const override;

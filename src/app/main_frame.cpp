@@ -309,6 +309,7 @@ int CMainFrame::BuildToolBars() {
           // One icon holds both sizes; each bar takes the one of its size. Menus stay text only.
           action->setIcon(ToolBarIcon(id));
           action->setIconVisibleInMenu(false);
+          action->setToolTip(action->iconText());  // the title without its key
         }
         bar->addAction(action);
       }

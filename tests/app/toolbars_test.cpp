@@ -65,6 +65,9 @@ TEST_F(ToolBarTest, EveryButtonOfBothSetsHasItsOwnImageAtItsSize) {
       ASSERT_FALSE(action->icon().isNull()) << id;
       EXPECT_FALSE(action->isIconVisibleInMenu()) << id;
       EXPECT_FALSE(action->toolTip().isEmpty()) << id;
+      EXPECT_FALSE(action->toolTip().contains('\t')) << id;
+      // Only the two buttons that hold no action have no title of their own.
+      EXPECT_EQ(action->toolTip().startsWith("Command "), id == 1642 || id == 1643) << id;
       const QPixmap shown = action->icon().pixmap(bar->iconSize());
       EXPECT_EQ(shown.size(), bar->iconSize()) << id;
       EXPECT_GT(Inked(shown), 10) << id;
