@@ -66,7 +66,10 @@ CWorkspaceStatusDlgBar::CWorkspaceStatusDlgBar(QWidget* parent) : QWidget(parent
   layout->addWidget(scriptsGroup_);
   scriptsGroup_->hide();
   connect(execute_, &QPushButton::clicked, this, [this] { OnExecute(); });
-  connect(scripts_, &QListWidget::itemDoubleClicked, this, [this] { OnExecute(); });
+  connect(scripts_, &QListWidget::itemDoubleClicked, this, [this](QListWidgetItem* item) {
+    scripts_->setCurrentItem(item);
+    OnExecute();
+  });
   connect(table_, &QTableWidget::cellClicked, this, [this](int r, int c) { OnClickTable(r, c); });
   connect(table_, &QTableWidget::cellDoubleClicked, this, [this](int r, int c) { OnDblclkTable(r, c); });
   connect(table_->horizontalHeader(), &QHeaderView::sectionClicked, this,
@@ -89,7 +92,11 @@ void CWorkspaceStatusDlgBar::UpdateStatus() {
 void CWorkspaceStatusDlgBar::FillScriptsList() {
   scriptsFolder_ = ScriptsAndWizardsFolder();
   scripts_->clear();
-  for (const std::string& name : StatusScriptNames(scriptsFolder_)) scripts_->addItem(Q(name));
+  for (const StatusScript& script : StatusScripts(scriptsFolder_)) {
+    auto* item = new QListWidgetItem(Q(script.name));
+    item->setData(Qt::UserRole, Q(script.fileName));
+    scripts_->addItem(item);
+  }
 }
 
 void CWorkspaceStatusDlgBar::SetDataColumns(std::vector<std::string> expressions,
@@ -111,7 +118,8 @@ void CWorkspaceStatusDlgBar::OnModifyDataColumns() {
 void CWorkspaceStatusDlgBar::OnExecute() {
   QListWidgetItem* item = scripts_->currentItem();
   if (item == nullptr || document_ == nullptr) return;
-  document_->RunScriptFileInWorkshop(StatusScriptPath(scriptsFolder_, item->text().toStdString()));
+  document_->RunScriptFileInWorkshop(
+      StatusScriptPath(scriptsFolder_, item->data(Qt::UserRole).toString().toStdString()));
 }
 
 void CWorkspaceStatusDlgBar::OnAddNewFileTag() {

@@ -246,17 +246,17 @@ std::vector<StatusRow> SortStatusRows(std::vector<StatusRow> rows, int column, b
   return rows;
 }
 
-std::vector<std::string> StatusScriptNames(const std::string& folder) {
-  std::vector<std::string> names;
+std::vector<StatusScript> StatusScripts(const std::string& folder) {
+  std::vector<StatusScript> scripts;
   for (const std::string& path : ScriptFilesInFolder(kw::pipeline::JoinPath(folder, ""))) {
-    const std::string name = NameWithoutFolder(path);
-    names.push_back(name.substr(0, name.size() - 4));
+    const std::string fileName = NameWithoutFolder(path);
+    scripts.push_back({fileName.substr(0, fileName.size() - 4), fileName});
   }
-  return names;
+  return scripts;
 }
 
-std::string StatusScriptPath(const std::string& folder, const std::string& name) {
-  return kw::pipeline::JoinPath(folder, name + ".kss");
+std::string StatusScriptPath(const std::string& folder, const std::string& fileName) {
+  return kw::pipeline::JoinPath(folder, fileName);
 }
 
 int InsertStatusTag(std::vector<std::string>& tags, const std::string& tag) {

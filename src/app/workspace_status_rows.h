@@ -108,12 +108,17 @@ int CompareStatusRows(const StatusRow& a, const StatusRow& b, int column, bool d
 std::vector<StatusRow> SortStatusRows(std::vector<StatusRow> rows, int column, bool descending,
                                       bool longFilenames, int dataColumns = 0);
 
-// The hidden controls' rules. The scripts listed for a scripts folder ("" for the current
-// folder): the names of its "*.kss" files without the extension.
-std::vector<std::string> StatusScriptNames(const std::string& folder);
-// The script file of a listed name: folder, a separator unless it ends in one, name, ".kss"; a
-// bare name + ".kss" (the current folder) when the folder is empty.
-std::string StatusScriptPath(const std::string& folder, const std::string& name);
+// The hidden controls' rules. A script of the scripts folder: its listed name (the file name
+// without its extension) and the file name as found on disk (the extension's case as written).
+struct StatusScript {
+  std::string name;
+  std::string fileName;
+};
+// The "*.kss" files (case ignored) directly in a scripts folder ("" for the current folder).
+std::vector<StatusScript> StatusScripts(const std::string& folder);
+// The path of a script file: folder, a separator unless it ends in one, the file name; the bare
+// file name (the current folder) when the folder is empty.
+std::string StatusScriptPath(const std::string& folder, const std::string& fileName);
 // Inserts a new tag into the tag list before the first tag that sorts after it (case ignored);
 // returns its position, or -1 for an empty tag or one already listed (nothing changes then).
 int InsertStatusTag(std::vector<std::string>& tags, const std::string& tag);
