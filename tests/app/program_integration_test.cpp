@@ -296,3 +296,35 @@ TEST_F(ProgramTest, ExportC3DMenuWritesTheChosenTrialAndLeavesTheWorkspaceAsItWa
   EXPECT_NE(table.FindSignal(back.m_FileName, "RANKLE", SignalTypes::TARGET, false, ""), nullptr);
   EXPECT_NE(table.FindSignal(back.m_FileName, "FP1", SignalTypes::FORCE, false, ""), nullptr);
 }
+
+TEST_F(ProgramTest, OpenedFilesJoinTheRecentFileListAndAMissingOneLeavesIt) {
+  if (!HaveSample()) GTEST_SKIP() << "the build wrote no sample trial at " << kSample;
+  const std::string missing = settings.folder.File("gone.c3d");
+  WriteProfileStdString("Recent File List", "File1", missing);
+  Start({kSample});
+  EXPECT_EQ(app.RecentFiles().Entries(), (std::vector<std::string>{kSample, missing}));
+  frame->Router().Dispatch(kw::app::ID_FILE_MRU_FIRST + 1);
+  ASSERT_EQ(ui.boxes.size(), 1u);
+  EXPECT_NE(ui.boxes[0].text.find("Unable to open " + missing), std::string::npos) << ui.boxes[0].text;
+  EXPECT_EQ(app.RecentFiles().Entries(), (std::vector<std::string>{kSample}));
+  EXPECT_EQ(FileCount(), 1);
+}
+
+TEST_F(ProgramTest, StatusDataColumnsAreEvaluatedForEachFile) {
+  if (!HaveSample()) GTEST_SKIP() << "the build wrote no sample trial at " << kSample;
+  Start({kSample});
+  const kw::app::StatusDataValue six = session->Adapter().EvaluateDataColumn(kSample, "", "2*3");
+  EXPECT_FALSE(six.isText);
+  EXPECT_DOUBLE_EQ(six.number, 6.0);
+  CWorkspaceStatusDlgBar* bar = frame->WorkspaceStatusBar();
+  bar->SetDataColumns({"2*3", "\"walk\""}, {"Six", "Text"});
+  bar->FillTable();
+  QTableWidget* table = bar->Table();
+  int row = -1;
+  for (int r = 0; r < table->rowCount(); ++r)
+    if (table->item(r, kw::app::kStatusFileColumn)->text() == "sample_walk.c3d") row = r;
+  ASSERT_GE(row, 0);
+  EXPECT_EQ(table->item(row, 4)->text(), "6");
+  EXPECT_EQ(table->item(row, 5)->text(), "WALK");  // expressions are read upper-cased
+  EXPECT_EQ(table->item(0, 4)->text(), "");        // the GLOBAL row has no data
+}
