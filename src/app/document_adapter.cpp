@@ -319,6 +319,21 @@ void DocumentAdapter::ToggleSelected(const std::string& fullPath) {
   document_.UpdateModelessDialogs();
 }
 
+void DocumentAdapter::ToggleTag(const std::string& fullPath, const std::string& tag) {
+  CWorkspaceFileList* files = g_pWorkspaceFileList;
+  if (files == nullptr) return;
+  ZIdCapDataFile* file = files->FindFileNoLoad(fullPath);
+  if (file == nullptr || tag.empty()) return;
+  if (file->IsInFileSet(tag))
+    file->RemoveTag(tag);
+  else
+    file->AddTag(tag);
+  document_.SetModifiedFlag(true);
+  files->AddFileTags(file);
+  if (frame_ != nullptr && frame_->FileBar() != nullptr) frame_->FileBar()->UpdateFileList();
+  files->RebuildSelection(false, false);
+}
+
 StatusDataValue DocumentAdapter::EvaluateDataColumn(const std::string& fileFullPath,
                                                     const std::string& modelName,
                                                     const std::string& expression) const {

@@ -328,3 +328,27 @@ TEST_F(ProgramTest, StatusDataColumnsAreEvaluatedForEachFile) {
   EXPECT_EQ(table->item(row, 5)->text(), "WALK");  // expressions are read upper-cased
   EXPECT_EQ(table->item(0, 4)->text(), "");        // the GLOBAL row has no data
 }
+
+TEST_F(ProgramTest, NewFileTagColumnTagsTheClickedFile) {
+  if (!HaveSample()) GTEST_SKIP() << "the build wrote no sample trial at " << kSample;
+  Start({kSample});
+  CWorkspaceStatusDlgBar* bar = frame->WorkspaceStatusBar();
+  ui.textAnswers.push_back(std::string("Left"));
+  bar->OnAddNewFileTag();
+  QTableWidget* table = bar->Table();
+  int row = -1;
+  for (int r = 0; r < table->rowCount(); ++r)
+    if (table->item(r, kw::app::kStatusFileColumn)->text() == "sample_walk.c3d") row = r;
+  ASSERT_GE(row, 0);
+  ASSERT_EQ(table->columnCount(), 5);
+  bar->OnClickTable(row, 4);
+  ZIdCapDataFile* file = g_pWorkspaceFileList->FindFileNoLoad(kSample);
+  ASSERT_NE(file, nullptr);
+  EXPECT_TRUE(file->IsInFileSet("Left"));
+  EXPECT_EQ(g_pWorkspaceFileList->tagNames, (std::vector<std::string>{"Left"}));
+  EXPECT_TRUE(g_pDocument->IsModified());
+  EXPECT_EQ(table->horizontalHeaderItem(4)->text(), "Left");  // refilled from the workspace's tags
+  EXPECT_EQ(table->item(row, 4)->text(), "x");
+  bar->OnClickTable(row, 4);
+  EXPECT_FALSE(file->IsInFileSet("Left"));
+}

@@ -150,12 +150,6 @@ StatusDataValue FakeDataColumn(const std::string& file, const std::string& model
   }
   return value;
 }
-std::vector<std::string> DataRows(const std::vector<StatusRow>& rows) {
-  std::vector<std::string> names;
-  for (const StatusRow& r : rows)
-    names.push_back(r.hasFile || r.record == 0 ? r.fileText : "[" + r.modelName + "]");
-  return names;
-}
 }  // namespace
 
 TEST(WorkspaceStatusRows, DataColumnTextsAndLayout) {
@@ -200,7 +194,7 @@ TEST(WorkspaceStatusRows, DataAndTagColumnsSort) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(testing::Message() << "column " << c.column << (c.descending ? " descending" : ""));
-    EXPECT_EQ(DataRows(SortStatusRows(rows, c.column, c.descending, false, 2)), c.order);
+    EXPECT_EQ(Files(SortStatusRows(rows, c.column, c.descending, false, 2)), c.order);
   }
 }
 
