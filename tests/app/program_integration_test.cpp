@@ -93,6 +93,14 @@ class ProgramTest : public ShellTest {
     return names;
   }
 
+  // The status table's row of a motion file, -1 when it is not listed.
+  int StatusRowOf(const QString& file) {
+    QTableWidget* table = frame->WorkspaceStatusBar()->Table();
+    for (int r = 0; r < table->rowCount(); ++r)
+      if (table->item(r, kw::app::kStatusFileColumn)->text() == file) return r;
+    return -1;
+  }
+
   ScriptedDocumentDialogs dialogs;
   CatalogueHandOver catalogue;
   std::unique_ptr<ProgramSession> session = std::make_unique<ProgramSession>();
@@ -320,9 +328,7 @@ TEST_F(ProgramTest, StatusDataColumnsAreEvaluatedForEachFile) {
   bar->SetDataColumns({"2*3", "\"walk\""}, {"Six", "Text"});
   bar->FillTable();
   QTableWidget* table = bar->Table();
-  int row = -1;
-  for (int r = 0; r < table->rowCount(); ++r)
-    if (table->item(r, kw::app::kStatusFileColumn)->text() == "sample_walk.c3d") row = r;
+  const int row = StatusRowOf("sample_walk.c3d");
   ASSERT_GE(row, 0);
   EXPECT_EQ(table->item(row, 4)->text(), "6");
   EXPECT_EQ(table->item(row, 5)->text(), "WALK");  // expressions are read upper-cased
@@ -336,9 +342,7 @@ TEST_F(ProgramTest, NewFileTagColumnTagsTheClickedFile) {
   ui.textAnswers.push_back(std::string("Left"));
   bar->OnAddNewFileTag();
   QTableWidget* table = bar->Table();
-  int row = -1;
-  for (int r = 0; r < table->rowCount(); ++r)
-    if (table->item(r, kw::app::kStatusFileColumn)->text() == "sample_walk.c3d") row = r;
+  const int row = StatusRowOf("sample_walk.c3d");
   ASSERT_GE(row, 0);
   ASSERT_EQ(table->columnCount(), 5);
   bar->OnClickTable(row, 4);
