@@ -19,6 +19,7 @@
 #include "dialogs/c3d_dialog_sources.h"
 #include "dialogs/document_dialogs.h"
 #include "dialogs/export_c3d_dialog.h"
+#include "expression/named_metrics.h"
 #include "pipeline/command_catalogue.h"
 #include "pipeline/ui/qt_pipeline_interaction.h"
 #include "pipeline/ui/workshop_window.h"
@@ -316,6 +317,40 @@ void DocumentAdapter::ToggleSelected(const std::string& fullPath) {
   }
   document_.SetActiveFileFromSelection();
   document_.UpdateModelessDialogs();
+}
+
+void DocumentAdapter::ToggleTag(const std::string& fullPath, const std::string& tag) {
+  CWorkspaceFileList* files = g_pWorkspaceFileList;
+  if (files == nullptr) return;
+  ZIdCapDataFile* file = files->FindFileNoLoad(fullPath);
+  if (file == nullptr || tag.empty()) return;
+  if (file->IsInFileSet(tag))
+    file->RemoveTag(tag);
+  else
+    file->AddTag(tag);
+  document_.SetModifiedFlag(true);
+  files->AddFileTags(file);
+  if (frame_ != nullptr && frame_->FileBar() != nullptr) frame_->FileBar()->UpdateFileList();
+  files->RebuildSelection(false, false);
+}
+
+StatusDataValue DocumentAdapter::EvaluateDataColumn(const std::string& fileFullPath,
+                                                    const std::string& modelName,
+                                                    const std::string& expression) const {
+  bool flag = false;
+  const CValueData result = EvaluateExpressionWithValues(fileFullPath, modelName, nullptr, expression, &flag);
+  StatusDataValue value;
+  value.isText = result.IsText();
+  if (value.isText)
+    value.text = result.text;
+  else
+    value.number = result.First();
+  return value;
+}
+
+void DocumentAdapter::RunScriptFileInWorkshop(const std::string& path) {
+  OpenWorkshop();
+  if (workshop_) workshop_->RunScriptInWorkshop(path);
 }
 
 bool DocumentAdapter::CanCloseFrame() {

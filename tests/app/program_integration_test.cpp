@@ -93,6 +93,14 @@ class ProgramTest : public ShellTest {
     return names;
   }
 
+  // The status table's row of a motion file, -1 when it is not listed.
+  int StatusRowOf(const QString& file) {
+    QTableWidget* table = frame->WorkspaceStatusBar()->Table();
+    for (int r = 0; r < table->rowCount(); ++r)
+      if (table->item(r, kw::app::kStatusFileColumn)->text() == file) return r;
+    return -1;
+  }
+
   ScriptedDocumentDialogs dialogs;
   CatalogueHandOver catalogue;
   std::unique_ptr<ProgramSession> session = std::make_unique<ProgramSession>();
@@ -295,4 +303,56 @@ TEST_F(ProgramTest, ExportC3DMenuWritesTheChosenTrialAndLeavesTheWorkspaceAsItWa
   EXPECT_EQ(back.m_FrameCount, 200);
   EXPECT_NE(table.FindSignal(back.m_FileName, "RANKLE", SignalTypes::TARGET, false, ""), nullptr);
   EXPECT_NE(table.FindSignal(back.m_FileName, "FP1", SignalTypes::FORCE, false, ""), nullptr);
+}
+
+TEST_F(ProgramTest, OpenedFilesJoinTheRecentFileListAndAMissingOneLeavesIt) {
+  if (!HaveSample()) GTEST_SKIP() << "the build wrote no sample trial at " << kSample;
+  const std::string missing = settings.folder.File("gone.c3d");
+  WriteProfileStdString("Recent File List", "File1", missing);
+  Start({kSample});
+  EXPECT_EQ(app.RecentFiles().Entries(), (std::vector<std::string>{kSample, missing}));
+  frame->Router().Dispatch(kw::app::ID_FILE_MRU_FIRST + 1);
+  ASSERT_EQ(ui.boxes.size(), 1u);
+  EXPECT_NE(ui.boxes[0].text.find("Unable to open " + missing), std::string::npos) << ui.boxes[0].text;
+  EXPECT_EQ(app.RecentFiles().Entries(), (std::vector<std::string>{kSample}));
+  EXPECT_EQ(FileCount(), 1);
+}
+
+TEST_F(ProgramTest, StatusDataColumnsAreEvaluatedForEachFile) {
+  if (!HaveSample()) GTEST_SKIP() << "the build wrote no sample trial at " << kSample;
+  Start({kSample});
+  const kw::app::StatusDataValue six = session->Adapter().EvaluateDataColumn(kSample, "", "2*3");
+  EXPECT_FALSE(six.isText);
+  EXPECT_DOUBLE_EQ(six.number, 6.0);
+  CWorkspaceStatusDlgBar* bar = frame->WorkspaceStatusBar();
+  bar->SetDataColumns({"2*3", "\"walk\""}, {"Six", "Text"});
+  bar->FillTable();
+  QTableWidget* table = bar->Table();
+  const int row = StatusRowOf("sample_walk.c3d");
+  ASSERT_GE(row, 0);
+  EXPECT_EQ(table->item(row, 4)->text(), "6");
+  EXPECT_EQ(table->item(row, 5)->text(), "WALK");  // expressions are read upper-cased
+  EXPECT_EQ(table->item(0, 4)->text(), "");        // the GLOBAL row has no data
+}
+
+TEST_F(ProgramTest, NewFileTagColumnTagsTheClickedFile) {
+  if (!HaveSample()) GTEST_SKIP() << "the build wrote no sample trial at " << kSample;
+  Start({kSample});
+  CWorkspaceStatusDlgBar* bar = frame->WorkspaceStatusBar();
+  ui.textAnswers.push_back(std::string("Left"));
+  bar->OnAddNewFileTag();
+  QTableWidget* table = bar->Table();
+  const int row = StatusRowOf("sample_walk.c3d");
+  ASSERT_GE(row, 0);
+  ASSERT_EQ(table->columnCount(), 5);
+  bar->OnClickTable(row, 4);
+  ZIdCapDataFile* file = g_pWorkspaceFileList->FindFileNoLoad(kSample);
+  ASSERT_NE(file, nullptr);
+  EXPECT_TRUE(file->IsInFileSet("Left"));
+  EXPECT_EQ(g_pWorkspaceFileList->tagNames, (std::vector<std::string>{"Left"}));
+  EXPECT_TRUE(g_pDocument->IsModified());
+  EXPECT_EQ(table->horizontalHeaderItem(4)->text(), "Left");  // refilled from the workspace's tags
+  EXPECT_EQ(table->item(row, 4)->text(), "x");
+  bar->OnClickTable(row, 4);
+  EXPECT_FALSE(file->IsInFileSet("Left"));
 }
