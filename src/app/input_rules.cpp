@@ -4,6 +4,7 @@
 #include <cctype>
 
 #include "app/program_version.h"
+#include "core/paths.h"
 #include "core/strings.h"
 
 namespace kw::app {
@@ -54,8 +55,7 @@ std::string ComposeMetricName(const std::string& typed, bool addAsSuffix, const 
 }
 
 std::string FolderWithSeparator(const std::string& path) {
-  size_t slash = path.find_last_of("/\\");
-  return slash == std::string::npos ? std::string() : path.substr(0, slash + 1);
+  return ::FolderWithSeparator(path);
 }
 
 }  // namespace kw::app

@@ -173,3 +173,8 @@ bool FileVersionToString(std::string& text, const CFileVersion& version) {
   FormatString(text, "%i.%i.%i.%i", version.major, version.minor, version.build, version.revision);
   return true;
 }
+
+std::string FolderWithSeparator(const std::string& path) {
+  const size_t slash = path.find_last_of("/\\");
+  return slash == std::string::npos ? std::string() : path.substr(0, slash + 1);
+}
