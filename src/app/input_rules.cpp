@@ -4,7 +4,6 @@
 #include <cctype>
 
 #include "app/program_version.h"
-#include "core/paths.h"
 #include "core/strings.h"
 
 namespace kw::app {
@@ -52,10 +51,6 @@ std::string RemoveCarriageReturns(const std::string& text) {
 
 std::string ComposeMetricName(const std::string& typed, bool addAsSuffix, const std::string& signalName) {
   return addAsSuffix ? signalName + typed : typed;
-}
-
-std::string FolderWithSeparator(const std::string& path) {
-  return ::FolderWithSeparator(path);
 }
 
 }  // namespace kw::app

@@ -15,6 +15,10 @@ std::string FolderOfPath(const std::string& path);
 // The folder part of a path, up to and including its last separator ('\' or '/'); empty
 // without a separator.
 std::string FolderWithSeparator(const std::string& path);
+// A file dialog's filter written "Text|patterns|Text|patterns||" as "Text (patterns);;Text
+// (patterns)": a bracketed part at the end of a text is replaced by the patterns, which are
+// separated by blanks instead of ';'.
+std::string DialogFilterList(const std::string& filter);
 // True when path names an existing folder; false for an empty path.
 bool PathFolderExists(const std::string& path);
 // True when the path's last '\' (or, without one, its last '/') is its last character.
