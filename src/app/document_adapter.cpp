@@ -103,6 +103,9 @@ class FrameViews : public IWorkspaceViews {
   }
   int32_t CurrentMode() const override { return frame_.CurrentMode(); }
   void SwitchToMode(int32_t mode, int32_t flag) override { frame_.SwitchToMode(mode, flag != 0); }
+  void RefreshHybridPostProcessingPages(IWorkspaceLinkModel& model) override {
+    if (g_pDocument != nullptr) g_pDocument->RefreshModelPostProcessingPages(model);
+  }
 
  private:
   CMainFrame& frame_;

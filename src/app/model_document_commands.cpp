@@ -4,6 +4,9 @@
 
 #include "app/command_router.h"
 #include "app/input_dialogs.h"
+#include "app/model_assignment_dialog.h"
+#include "app/workspace_model_assignment.h"
+#include "workspace/document/document_globals.h"
 #include "workspace/document/kestrova_doc.h"
 #include "workspace/workspace_model.h"
 
@@ -71,6 +74,13 @@ std::string ModelDocumentDialogs::InputString(const std::string& prompt, const s
   dialog.value = initial;
   dialog.exec();
   return dialog.value;
+}
+
+void ModelDocumentDialogs::ShowModelAssignment() {
+  if (g_pDocument == nullptr) return;
+  WorkspaceModelAssignment workspace(*g_pDocument);
+  CAssignModelsToMotionFilesDlg dialog(workspace, Parent());
+  dialog.exec();
 }
 
 }  // namespace kw::app

@@ -53,6 +53,8 @@ class ModelDocumentDialogs : public QtDocumentDialogs {
   std::optional<ModelCalibrationChoice> EnterModelNameAndCalibration(
       const std::vector<std::string>& modelNames) override;
   std::string InputString(const std::string& prompt, const std::string& initial) override;
+  // "Assign Models to Motion Data" over the open workspace.
+  void ShowModelAssignment() override;
 };
 
 }  // namespace kw::app

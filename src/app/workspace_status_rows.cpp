@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "core/paths.h"
 #include "core/strings.h"
 
 namespace kw::app {
@@ -29,11 +30,6 @@ bool CandidateAfter(const Candidate& a, const Candidate& b) {
   if (aFile != bFile) return aFile;
   if (aFile) return a.file->fullPath > b.file->fullPath;
   return false;
-}
-
-std::string NameWithoutFolder(const std::string& path) {
-  size_t slash = path.find_last_of("/\\");
-  return slash == std::string::npos ? path : path.substr(slash + 1);
 }
 
 const TextColour kGlobalShade{255, 255, 128};

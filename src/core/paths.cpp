@@ -209,3 +209,8 @@ std::string DialogFilterList(const std::string& filter) {
   }
   return result;
 }
+
+std::string NameWithoutFolder(const std::string& path) {
+  const size_t slash = path.find_last_of("/\\");
+  return slash == std::string::npos ? path : path.substr(slash + 1);
+}

@@ -19,6 +19,8 @@ std::string FolderWithSeparator(const std::string& path);
 // (patterns)": a bracketed part at the end of a text is replaced by the patterns, which are
 // separated by blanks instead of ';'.
 std::string DialogFilterList(const std::string& filter);
+// The text after the path's last separator ('\' or '/'); the whole path without one.
+std::string NameWithoutFolder(const std::string& path);
 // True when path names an existing folder; false for an empty path.
 bool PathFolderExists(const std::string& path);
 // True when the path's last '\' (or, without one, its last '/') is its last character.

@@ -14,6 +14,7 @@
 #include "app/main_frame.h"
 #include "app/main_menu.h"
 #include "app/model_document_commands.h"
+#include "app/workspace_model_assignment.h"
 #include "app/workspace_status_bar.h"
 #include "app_test_support.h"
 #include "core/text_catalogue.h"
@@ -59,8 +60,12 @@ class KindModel : public KWObject, public IWorkspaceLinkModel {
   std::string GetName() const override { return name; }
   void SetName(const std::string& text) override { name = text; }
   LinkModelKind Kind() const override { return kind; }
+  bool HasStaticBase() const override { return true; }
+  std::string GetCalibrationFilePath() const override { return name; }
+  void AssignToMotionFile(ZIdCapDataFile&) override { ++assigned; }
   LinkModelKind kind;
   std::string name = "model";
+  int assigned = 0;
 };
 
 // The first document replaces the message catalogue the settings fixture made, which nothing
@@ -359,4 +364,34 @@ TEST_F(ProgramTest, LiveModelNamePromptKeepsTheProposalWhenClosedWithoutOk) {
     QMetaObject::invokeMethod(modal, "accept");
   });
   EXPECT_EQ(dialogs.InputString("Enter a name for the new model:", "Capture_20260105_093007.c3d"), "");
+}
+
+TEST_F(ProgramTest, ModelAssignmentWorksOnTheOpenWorkspace) {
+  if (!HaveSample()) GTEST_SKIP() << "the build wrote no sample trial at " << kSample;
+  Start({kSample});
+  auto* model = new KindModel(LinkModelKind::Hybrid);
+  model->name = "/trials/static.c3d";
+  session->Document().m_ObjList.Add(model);
+  kw::app::WorkspaceModelAssignment workspace(session->Document());
+  kw::app::ModelAssignmentSession assignment(workspace);
+  ASSERT_TRUE(assignment.Fill());
+  ASSERT_EQ(assignment.ListedFiles(), std::vector<std::string>{kSample});
+  assignment.SetCheck(0, true);
+  assignment.Apply();
+  ZIdCapDataFile* trial = g_pWorkspaceFileList->FindFile(kSample);
+  ASSERT_NE(trial, nullptr);
+  EXPECT_EQ(trial->GetModelName(), "/trials/static.c3d");
+  EXPECT_EQ(trial->GetCalibrationFileName(), "/trials/static.c3d");
+  EXPECT_EQ(model->assigned, 1);
+
+  // Closing the model is refused while the trial is assigned to it.
+  ui.boxes.clear();
+  EXPECT_EQ(assignment.DeleteModel(0), kw::app::ModelAssignmentSession::DeleteResult::Refused);
+  ASSERT_EQ(ui.boxes.size(), 1u);
+  EXPECT_EQ(ui.boxes[0].text, "You cannot close a model with motion files assigned to it.");
+  EXPECT_EQ(CWorkspaceModelList::GetModelCount(session->Document().m_ObjList), 1);
+  assignment.SetCheck(0, false);
+  EXPECT_EQ(assignment.DeleteModel(0), kw::app::ModelAssignmentSession::DeleteResult::NoModelsLeft);
+  EXPECT_EQ(trial->GetModelName(), "");
+  EXPECT_EQ(CWorkspaceModelList::GetModelCount(session->Document().m_ObjList), 0);
 }
