@@ -56,22 +56,6 @@ struct ModelDialogsFixture {
   MassModel* model = new MassModel;
 };
 
-void WithDialog(const std::function<void()>& command, const std::function<void(QDialog&)>& drive) {
-  bool driven = false;
-  QTimer::singleShot(0, [&] {
-    auto* dialog = qobject_cast<QDialog*>(QApplication::activeModalWidget());
-    ASSERT_NE(dialog, nullptr);
-    driven = true;
-    drive(*dialog);
-    if (dialog->isVisible()) {
-      ADD_FAILURE() << "the dialog was left open";
-      dialog->reject();
-    }
-  });
-  command();
-  EXPECT_TRUE(driven);
-}
-
 void Click(QWidget& dialog, const char* name) {
   Control<QAbstractButton>(dialog, name)->click();
 }
