@@ -12,6 +12,10 @@ ILinkModelFactory* ModelFactory() {
   return g_factory;
 }
 
+bool CanCreateModel(LinkModelKind kind) {
+  return g_factory != nullptr && g_factory->Makes(kind);
+}
+
 ILinkModelFactory* SetModelFactory(ILinkModelFactory* factory) {
   ILinkModelFactory* previous = g_factory;
   g_factory = factory;

@@ -16,6 +16,8 @@ class ILinkModelFactory {
   // with its three segments); null for a kind this factory does not make. The object is a
   // workspace item that is also an IWorkspaceLinkModel.
   virtual std::unique_ptr<KWObject> Create(LinkModelKind kind) = 0;
+  // Whether Create makes models of the kind (asked before the user is asked anything).
+  virtual bool Makes(LinkModelKind /*kind*/) const { return true; }
   // A new hybrid model that took over the old six-degree-of-freedom model; null when the
   // conversion failed.
   virtual std::unique_ptr<KWObject> ConvertToHybrid(IWorkspaceLinkModel& old) = 0;
@@ -24,6 +26,8 @@ class ILinkModelFactory {
 namespace kw::workspace {
 // The registered factory, or null.
 ILinkModelFactory* ModelFactory();
+// True when a registered factory makes models of the kind.
+bool CanCreateModel(LinkModelKind kind);
 // Registers factory (not owned; null removes it) and returns the previous one.
 ILinkModelFactory* SetModelFactory(ILinkModelFactory* factory);
 // The link model of a workspace item, or null when the item is none.

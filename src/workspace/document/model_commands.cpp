@@ -82,6 +82,13 @@ void RememberFolderOf(const char* key, const std::string& path) {
   WriteProfileStdString(kRecentFolder, key, FolderWithSeparator(path));
 }
 
+// True when models of the kind can be made; otherwise the user is told so.
+bool ModelKindAvailable(LinkModelKind kind) {
+  if (kw::workspace::CanCreateModel(kind)) return true;
+  TellNotAvailable(KindText(kind));
+  return false;
+}
+
 // A new model of the kind from the registered factory; null, after telling the user, when the
 // kind cannot be made here.
 std::unique_ptr<KWObject> CreateModel(LinkModelKind kind) {
@@ -166,6 +173,7 @@ void CreateCalibratedModel(CKestrovaDoc& document, LinkModelKind kind, const std
 
 // The legacy models made from a name only.
 void CreateNamedModel(CKestrovaDoc& document, LinkModelKind kind, bool showPanes) {
+  if (!ModelKindAvailable(kind)) return;
   const std::optional<std::string> name = document.Dialogs().EnterModelName(ModelNames(document.m_ObjList));
   if (!name || name->empty()) return;
   std::unique_ptr<KWObject> item = CreateModel(kind);
@@ -182,7 +190,8 @@ void CreateNamedModel(CKestrovaDoc& document, LinkModelKind kind, bool showPanes
 }
 
 // The name and trial of the models made with the name-and-calibration dialog.
-std::optional<ModelCalibrationChoice> AskNameAndCalibration(CKestrovaDoc& document) {
+std::optional<ModelCalibrationChoice> AskNameAndCalibration(CKestrovaDoc& document, LinkModelKind kind) {
+  if (!ModelKindAvailable(kind)) return std::nullopt;
   std::optional<ModelCalibrationChoice> choice =
       document.Dialogs().EnterModelNameAndCalibration(ModelNames(document.m_ObjList));
   if (!choice || choice->modelName.empty() || choice->calibrationFile.empty()) return std::nullopt;
@@ -467,6 +476,7 @@ std::string CKestrovaDoc::SelectCalibrationFileForNewModel() {
 }
 
 void CKestrovaDoc::OnCreateHybridModel() {
+  if (!ModelKindAvailable(LinkModelKind::Hybrid)) return;
   const std::string path = SelectCalibrationFileForNewModel();
   if (path.empty()) return;
   CalibratedModelSteps steps;
@@ -476,6 +486,7 @@ void CKestrovaDoc::OnCreateHybridModel() {
 }
 
 void CKestrovaDoc::OnCreateHybridKinarmModel() {
+  if (!ModelKindAvailable(LinkModelKind::HybridKinarm)) return;
   const std::string path = SelectCalibrationFileForNewModel();
   if (path.empty()) return;
   CalibratedModelSteps steps;
@@ -486,7 +497,7 @@ void CKestrovaDoc::OnCreateHybridKinarmModel() {
 }
 
 void CKestrovaDoc::OnCreate6DofModel() {
-  const std::optional<ModelCalibrationChoice> choice = AskNameAndCalibration(*this);
+  const std::optional<ModelCalibrationChoice> choice = AskNameAndCalibration(*this, LinkModelKind::KSX);
   if (!choice) return;
   CalibratedModelSteps steps;
   steps.serializedSetting = 'v';
@@ -494,7 +505,7 @@ void CKestrovaDoc::OnCreate6DofModel() {
 }
 
 void CKestrovaDoc::OnCreate2DModel() {
-  const std::optional<ModelCalibrationChoice> choice = AskNameAndCalibration(*this);
+  const std::optional<ModelCalibrationChoice> choice = AskNameAndCalibration(*this, LinkModelKind::K2D);
   if (!choice) return;
   CalibratedModelSteps steps;
   steps.serializedSetting = 'v';
@@ -502,7 +513,7 @@ void CKestrovaDoc::OnCreate2DModel() {
 }
 
 void CKestrovaDoc::OnCreateVcmModel() {
-  const std::optional<ModelCalibrationChoice> choice = AskNameAndCalibration(*this);
+  const std::optional<ModelCalibrationChoice> choice = AskNameAndCalibration(*this, LinkModelKind::VCM);
   if (!choice) return;
   CalibratedModelSteps steps;
   steps.currentBeforeRead = true;
@@ -530,7 +541,7 @@ void CKestrovaDoc::OnModelFromRealTimeStream() {
     return;
   }
   CWorkspaceFileList* files = g_pWorkspaceFileList;
-  if (files == nullptr) return;
+  if (files == nullptr || !ModelKindAvailable(LinkModelKind::Hybrid)) return;
   const CDateTime now = CDateTime::CurrentLocalTime();
   const std::string proposed = LiveCaptureModelName(DateToNumber(now), TimeToNumber(now));
   const std::string name = Dialogs().InputString("Enter a name for the new model:", proposed);

@@ -46,6 +46,7 @@ class FakeModel : public KWObject, public IWorkspaceLinkModel {
   void ShowHideModelBuilderDialogs(bool show) override { builderWindows.push_back(show); }
   void SetSerializedSetting(char c) override { setting = c; }
   void RunSetUpSteps() override { ++setUps; }
+  int32_t FunctionalJointCount() const override { return joints; }
 
   LinkModelKind kind;
   std::string name;
@@ -55,6 +56,7 @@ class FakeModel : public KWObject, public IWorkspaceLinkModel {
   int calibrations = 0;
   int massSets = 0;
   int setUps = 0;
+  int32_t joints = 0;
   double mass = -999999.0;
   double height = 0.0;
   int32_t start = 0;
@@ -71,9 +73,9 @@ class FakeFactory : public ILinkModelFactory {
   ~FakeFactory() override { kw::workspace::SetModelFactory(previous_); }
   std::unique_ptr<KWObject> Create(LinkModelKind kind) override {
     created.push_back(kind);
-    if (unavailable.count(kind) != 0) return nullptr;
     return std::make_unique<FakeModel>(kind);
   }
+  bool Makes(LinkModelKind kind) const override { return unavailable.count(kind) == 0; }
   std::unique_ptr<KWObject> ConvertToHybrid(IWorkspaceLinkModel& old) override {
     if (!convertSucceeds) return nullptr;
     auto hybrid = std::make_unique<FakeModel>(LinkModelKind::Hybrid);
@@ -104,6 +106,11 @@ class FakeWindows : public IModelWindows {
   bool TargetTreeRebuildPending() const override { return pending; }
   void SetTargetTreeRebuildPending(bool on) override { pending = on; }
   void SyncTargetTree() override { calls.push_back("sync"); }
+  void RefreshDigitizeTrialFrames() override { calls.push_back("trial frames"); }
+  int32_t FunctionalJointListSelection() const override { return jointSelection; }
+  void SelectFunctionalJoint(int32_t index) override { calls.push_back("joint " + std::to_string(index)); }
+  void RefillFunctionalJointLists() override { calls.push_back("refill"); }
+  void EmptyFunctionalJointLists() override { calls.push_back("empty"); }
   bool HasLiveStream() const override { return true; }
   void CaptureStaticTrial(const std::string& name) override {
     calls.push_back("capture " + name);
@@ -116,6 +123,7 @@ class FakeWindows : public IModelWindows {
   std::set<ModelWindow> visible;
   bool pending = true;
   bool captureSucceeds = true;
+  int32_t jointSelection = -1;
   std::vector<std::string> calls;
 
  private:
@@ -447,6 +455,33 @@ TEST(ModelManagement, TargetTreeRebuildsOnceThenSynchronises) {
   EXPECT_EQ(windows.calls, std::vector<std::string>{"sync"});
 }
 
+TEST(ModelManagement, PostProcessingPagesAfterATemplateRead) {
+  ModelFixture f;
+  FakeWindows windows;
+  FakeModel classic(LinkModelKind::KSX);
+  windows.visible = {ModelWindow::DigitizeLandmarksPage, ModelWindow::FunctionalJointsPage};
+  f.document->RefreshModelPostProcessingPages(classic);
+  EXPECT_TRUE(windows.calls.empty());
+
+  FakeModel read(LinkModelKind::Hybrid);
+  f.document->RefreshModelPostProcessingPages(read);
+  EXPECT_EQ(windows.calls, (std::vector<std::string>{"trial frames", "empty"}));
+
+  FakeModel* current = f.MakeCurrent(LinkModelKind::Hybrid, "m");
+  current->mass = 0.0;
+  current->joints = 2;
+  const std::vector<std::pair<int32_t, std::string>> selections = {
+      {1, "joint 1"}, {2, "joint -1"}, {-1, "joint -1"}};
+  for (const auto& [selection, shown] : selections) {
+    windows.calls.clear();
+    windows.jointSelection = selection;
+    f.document->RefreshModelPostProcessingPages(read);
+    EXPECT_EQ(windows.calls, (std::vector<std::string>{"trial frames", shown, "refill"})) << selection;
+  }
+  EXPECT_DOUBLE_EQ(current->mass, 1.0);
+  EXPECT_DOUBLE_EQ(current->height, 1.0);
+}
+
 TEST(ModelManagement, DefaultModelsFolderKeepsATrailingSeparator) {
   ModelFixture f;
   f.ui.textAnswers = {std::nullopt, std::string("/data/models")};
@@ -472,6 +507,7 @@ TEST(ModelCreation, WithoutAFactoryNothingIsCreated) {
   f.modelDialogs.openPath = "/t/static.c3d";
   f.document->OnCreateHybridModel();
   EXPECT_EQ(f.LastBox(), "\"Hybrid Model\" is not available yet.");
+  EXPECT_TRUE(f.modelDialogs.opened.empty());  // said before anything is asked
   EXPECT_TRUE(f.document->m_ObjList.IsEmpty());
   f.modelDialogs.modelName = "arm";
   f.document->OnCreateArmModel();
@@ -593,6 +629,14 @@ TEST(ModelCreation, NamedLegacyModels) {
   EXPECT_EQ(f.modelDialogs.assignments, 1);
   EXPECT_TRUE(f.document->IsModified());
   EXPECT_TRUE(f.views.statuses.empty());
+
+  // A kind the registered factory does not make is refused before the name is asked.
+  factory.unavailable = {LinkModelKind::Arm};
+  f.modelDialogs.namesShown.clear();
+  f.document->OnCreateArmModel();
+  EXPECT_EQ(f.LastBox(), "\"2D Arm Model\" is not available yet.");
+  EXPECT_TRUE(f.modelDialogs.namesShown.empty());
+  EXPECT_EQ(f.LastModel(), jump);
 }
 
 TEST(ModelCreation, LiveStreamNamePrompt) {
