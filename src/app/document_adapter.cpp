@@ -15,6 +15,7 @@
 #include "app/graphical_state_commands.h"
 #include "app/main_frame.h"
 #include "app/main_menu.h"
+#include "app/model_document_commands.h"
 #include "app/workspace_status_bar.h"
 #include "dialogs/c3d_dialog_sources.h"
 #include "dialogs/document_dialogs.h"
@@ -103,6 +104,9 @@ class FrameViews : public IWorkspaceViews {
   }
   int32_t CurrentMode() const override { return frame_.CurrentMode(); }
   void SwitchToMode(int32_t mode, int32_t flag) override { frame_.SwitchToMode(mode, flag != 0); }
+  void RefreshHybridPostProcessingPages(IWorkspaceLinkModel& model) override {
+    if (g_pDocument != nullptr) g_pDocument->RefreshModelPostProcessingPages(model);
+  }
 
  private:
   CMainFrame& frame_;
@@ -111,7 +115,7 @@ class FrameViews : public IWorkspaceViews {
 
 // The document's questions: the file dialogs and the export dialog here, the force-platform and
 // laboratory dialogs from the dialogs library.
-class ProgramDocumentDialogs : public QtDocumentDialogs {
+class ProgramDocumentDialogs : public ModelDocumentDialogs {
  public:
   std::optional<std::string> ChooseSavePath(const std::string& proposedPath) override {
     const QString path =
@@ -198,6 +202,7 @@ void DocumentAdapter::RegisterCommands() {
       notReadOnly);
   t.On(kCmdExportC3DFile, [this](int) { document_.OnExportC3DFile(); });
   t.On(kCmdPipelineWorkshop, [this](int) { OpenWorkshop(); });
+  RegisterModelDocumentCommands(t, document_, [this] { RefreshFrame(); });
 }
 
 void DocumentAdapter::OpenWorkshop() {

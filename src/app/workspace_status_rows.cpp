@@ -4,6 +4,7 @@
 #include <cstdio>
 #include <cstdlib>
 
+#include "core/paths.h"
 #include "core/strings.h"
 #include "pipeline/pipeline.h"
 #include "pipeline/script_lists.h"
@@ -33,11 +34,6 @@ bool CandidateAfter(const Candidate& a, const Candidate& b) {
   if (aFile != bFile) return aFile;
   if (aFile) return a.file->fullPath > b.file->fullPath;
   return false;
-}
-
-std::string NameWithoutFolder(const std::string& path) {
-  size_t slash = path.find_last_of("/\\");
-  return slash == std::string::npos ? path : path.substr(slash + 1);
 }
 
 const TextColour kGlobalShade{255, 255, 128};
