@@ -150,29 +150,8 @@ void CFileTreeCtrl::InsertDrives(QTreeWidgetItem* parent) {
 
 QTreeWidgetItem* CFileTreeCtrl::InsertEntry(QTreeWidgetItem* parent, const Entry& entry, bool probeChildren) {
   auto* item = new FileTreeItem(entry);
-  bool extensionHidden = false;
-  item->setText(0, Q(kw::app::filetree::EntryText(entry, extensionDisplay, extensionHidden)));
-  item->entry.extensionHidden = extensionHidden;
-  switch (entry.kind) {
-    case EntryKind::File:
-      item->setIcon(0, fileIcon_);
-      break;
-    case EntryKind::Drive:
-      item->setIcon(0, driveIcon_);
-      break;
-    case EntryKind::Computer:
-      item->setIcon(0, computerIcon_);
-      break;
-    case EntryKind::Profile:
-      item->setIcon(0, homeIcon_);
-      break;
-    case EntryKind::Network:
-      item->setIcon(0, entry.isServerOrShare && !entry.isShare ? computerIcon_ : networkIcon_);
-      break;
-    default:
-      item->setIcon(0, folderIcon_);
-      break;
-  }
+  ShowEntryText(item);
+  item->setIcon(0, IconOf(entry));
   if (entry.kind == EntryKind::File || entry.kind == EntryKind::Folder) {
     // The text colour of entries the file system stores compressed or encrypted; a selected
     // item is drawn in the selection's colours.
@@ -362,9 +341,32 @@ void CFileTreeCtrl::ReplaceEntry(QTreeWidgetItem* item, const std::string& path,
   ResetChildren(item);
   entry->entry.path = path;
   entry->entry.name = name;
+  ShowEntryText(item);
+}
+
+void CFileTreeCtrl::ShowEntryText(QTreeWidgetItem* item) {
+  FileTreeItem* entry = AsEntry(item);
+  if (!entry) return;
   bool extensionHidden = false;
   item->setText(0, Q(kw::app::filetree::EntryText(entry->entry, extensionDisplay, extensionHidden)));
   entry->entry.extensionHidden = extensionHidden;
+}
+
+const QIcon& CFileTreeCtrl::IconOf(const Entry& entry) const {
+  switch (entry.kind) {
+    case EntryKind::File:
+      return fileIcon_;
+    case EntryKind::Drive:
+      return driveIcon_;
+    case EntryKind::Computer:
+      return computerIcon_;
+    case EntryKind::Profile:
+      return homeIcon_;
+    case EntryKind::Network:
+      return entry.isServerOrShare && !entry.isShare ? computerIcon_ : networkIcon_;
+    default:
+      return folderIcon_;
+  }
 }
 
 bool CFileTreeCtrl::AcceptNetworkEntry(const Entry&) const { return true; }

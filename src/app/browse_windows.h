@@ -114,6 +114,9 @@ class CFileTreeCtrl : public QTreeWidget {
   void InsertDrives(QTreeWidgetItem* parent);
   void OnCurrentItemChanged(QTreeWidgetItem* current, QTreeWidgetItem* previous);
   void OnItemCollapsed(QTreeWidgetItem* item);
+  // The text of an item's entry by the extension display; the icon of an entry by its kind.
+  void ShowEntryText(QTreeWidgetItem* item);
+  const QIcon& IconOf(const Entry& entry) const;
   // Before an item's children go: a selection among them moves to the item.
   void SelectOutOfChildren(QTreeWidgetItem* item);
   // The item of path; with read, folders on the way are read and expanded.
