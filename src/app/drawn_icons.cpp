@@ -552,18 +552,4 @@ QIcon StatusTableIcon(int index) {
   return icons[static_cast<size_t>(index)];
 }
 
-QIcon SortHeaderIcon(bool descending) {
-  return QIcon(Draw(
-      QSize(16, 16),
-      [descending](QPainter& p) {
-        Pen(p, kInk, 0.8);
-        p.setBrush(kGrey);
-        if (descending)
-          p.drawPolygon(QPolygonF() << QPointF(3, 5) << QPointF(13, 5) << QPointF(8, 11));
-        else
-          p.drawPolygon(QPolygonF() << QPointF(3, 11) << QPointF(13, 11) << QPointF(8, 5));
-      },
-      false));
-}
-
 }  // namespace kw::app

@@ -1,5 +1,5 @@
 // Images drawn in code: the tool-bar buttons (a small 16 x 15 set and a large 32 x 32 set with
-// hot images) and the images of the workspace status table and its sort header.
+// hot images) and the images of the workspace status table.
 #pragma once
 
 #include <QIcon>
@@ -28,7 +28,5 @@ QIcon ToolBarIcon(int command);
 //   8 "Active" cell, not selected                       9 "Active" cell, selected
 QIcon StatusTableIcon(int index);
 inline constexpr int kStatusTableIconCount = 10;
-// The image shown in the header of the sort column.
-QIcon SortHeaderIcon(bool descending);
 
 }  // namespace kw::app

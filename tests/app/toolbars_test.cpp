@@ -198,7 +198,6 @@ TEST(WorkspaceStatusImages, CellsShowSelectionTagAndGroupImages) {
   bar.OnHeaderItemClick(kStatusFileColumn);
   EXPECT_TRUE(table->item(0, kStatusWorkspaceColumn)->icon().isNull());
   EXPECT_TRUE(StatusTableIcon(kStatusTableIconCount).isNull());
-  EXPECT_NE(SortHeaderIcon(true).pixmap(16, 16).toImage(), SortHeaderIcon(false).pixmap(16, 16).toImage());
 }
 
 }  // namespace
