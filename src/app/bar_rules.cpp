@@ -119,4 +119,22 @@ SplitterPanes AnimationSplitterPanes(int height, bool sliderVisible, int sliderH
   return panes;
 }
 
+AnimationViewLayout LayoutAnimationView(int mode, int width, int height, bool sliderVisible,
+                                        int sliderHeight) {
+  AnimationViewLayout layout;
+  if (mode == 7 || mode == 1 || mode == 3 || mode == 8 || mode == 9) return layout;
+  layout.apply = true;
+  layout.viewRight = width;
+  if (sliderVisible && mode != 4) {
+    layout.sliderShown = true;
+    layout.sliderTop = height - sliderHeight;
+    layout.sliderBottom = height;
+    layout.viewBottom = height - sliderHeight;
+  } else {
+    layout.viewBottom = height;
+    layout.setViewport = true;
+  }
+  return layout;
+}
+
 }  // namespace kw::app

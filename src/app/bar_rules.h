@@ -78,4 +78,18 @@ struct SplitterPanes {
 };
 SplitterPanes AnimationSplitterPanes(int height, bool sliderVisible, int sliderHeight, bool sliderHasControl);
 
+// How the frame lays out the 3D view and the slider view in a nested splitter of w x h: nothing
+// in the workspace mode and in the modes whose panes the splitters share (1, 3, 8, 9); the slider
+// at the bottom while it is visible (never in real time); else the 3D view takes it all and its
+// viewport is set to the whole area. Both views run from x = 1 to w.
+struct AnimationViewLayout {
+  bool apply = false;
+  bool sliderShown = false;
+  int viewLeft = 1, viewTop = 0, viewRight = 0, viewBottom = 0;
+  int sliderTop = 0, sliderBottom = 0;
+  bool setViewport = false;  // viewport 0, 0, w, h
+};
+AnimationViewLayout LayoutAnimationView(int mode, int width, int height, bool sliderVisible,
+                                        int sliderHeight);
+
 }  // namespace kw::app

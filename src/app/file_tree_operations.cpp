@@ -2,10 +2,10 @@
 
 #include <QMenu>
 #include <QMetaObject>
-
 #include <algorithm>
 #include <filesystem>
 #include <set>
+#include <utility>
 
 namespace fs = std::filesystem;
 
@@ -278,7 +278,6 @@ void WatcherBridge::Stop() { watcher_.Stop(); }
 #include <QContextMenuEvent>
 #include <QDropEvent>
 #include <QFile>
-#include <QFileSystemModel>
 #include <QKeyEvent>
 #include <QLineEdit>
 #include <QMimeData>
@@ -307,22 +306,25 @@ FileTreeOperations::FileTreeOperations(CFileTreeCtrl* tree)
   tree_->setContextMenuPolicy(Qt::CustomContextMenu);
   tree_->setDragDropMode(QAbstractItemView::DragDrop);
   tree_->setAcceptDrops(true);
+  tree_->setEditTriggers(QAbstractItemView::NoEditTriggers);
   connect(tree_, &QWidget::customContextMenuRequested, this, [this](const QPoint& at) {
-    tree_->setCurrentIndex(tree_->indexAt(at));
+    QTreeWidgetItem* item = tree_->itemAt(at);
+    if (item)
+      tree_->setCurrentItem(item);
+    else
+      tree_->clearSelection();
     QMenu* menu = ContextMenu(tree_);
     menu->setAttribute(Qt::WA_DeleteOnClose);
     menu->popup(tree_->viewport()->mapToGlobal(at));
   });
-  if (QItemSelectionModel* selection = tree_->selectionModel()) {
-    connect(selection, &QItemSelectionModel::currentChanged, this,
-            [this](const QModelIndex& current, const QModelIndex& previous) {
-              auto* model = qobject_cast<QFileSystemModel*>(tree_->model());
-              if (!model) return;
-              OnSelectionChanged(previous.isValid() ? model->filePath(previous).toStdString() : std::string(),
-                                 current.isValid() ? model->filePath(current).toStdString() : std::string());
-            });
-  }
-  if (auto* model = qobject_cast<QFileSystemModel*>(tree_->model())) model->setReadOnly(true);
+  connect(tree_, &CFileTreeCtrl::SelectionMoved, this, [this] { WatchSelection(); });
+  connect(tree_, &QTreeWidget::itemChanged, this,
+          [this](QTreeWidgetItem* item, int) { OnLabelEdited(item); });
+  connect(tree_->itemDelegate(), &QAbstractItemDelegate::closeEditor, this, [this] { EndRename(); });
+  connect(tree_, &QTreeWidget::itemDoubleClicked, this, [this](QTreeWidgetItem* item, int) {
+    // A file or an empty folder opens; other items expand and collapse.
+    if (item == tree_->currentItem() && !tree_->ClaimsChildren(item)) OpenEntry(tree_->GetItemPath(item));
+  });
 }
 
 FileTreeOperations::~FileTreeOperations() { watcher_.Stop(); }
@@ -339,32 +341,32 @@ auto FileTreeOperations::Unwatched(F&& change) {
 
 std::string FileTreeOperations::Selected() const { return tree_->GetSelectedItemPath(); }
 
-void FileTreeOperations::Select(const std::string& path) {
-  if (!tree_->SelectPath(path, false)) tree_->clearSelection();
-}
-
 Entry FileTreeOperations::EntryOf(const std::string& path) const {
+  if (QTreeWidgetItem* item = tree_->FindItemForPath(path)) {
+    Entry entry = tree_->EntryOf(item);
+    if (entry.path == path) return entry;
+  }
   Entry entry{path, EntryKind::Folder};
   std::error_code error;
   const auto status = std::filesystem::symlink_status(path, error);
   if (!error && !std::filesystem::is_directory(status)) entry.kind = EntryKind::File;
-  if (path == "/" || (path.size() == 3 && path[1] == ':')) entry.kind = EntryKind::Drive;
+  if (path == "/") entry.kind = EntryKind::Drive;
   return entry;
 }
 
 CommandContext FileTreeOperations::Context(Entry& entry) const {
   CommandContext context;
-  const std::string path = Selected();
-  if (!path.empty()) {
-    entry = EntryOf(path);
+  QTreeWidgetItem* item = tree_->currentItem();
+  if (item && item->isSelected()) {
+    entry = tree_->EntryOf(item);
     context.selected = &entry;
-    context.selectedHasParent = tree_->currentIndex().parent().isValid() &&
-                                tree_->currentIndex().parent() != tree_->rootIndex();
+    context.selectedHasParent = item->parent() != nullptr;
     std::error_code error;
-    context.selectedIsExistingFolder = std::filesystem::is_directory(path, error);
+    context.selectedIsExistingFolder = !entry.path.empty() && entry.kind != EntryKind::File &&
+                                       std::filesystem::is_directory(entry.path, error);
   }
-  context.canGoBack = history.CanGoBack();
-  context.canGoForward = history.CanGoForward();
+  context.canGoBack = tree_->CanGoBack();
+  context.canGoForward = tree_->CanGoForward();
   return context;
 }
 
@@ -377,7 +379,7 @@ bool FileTreeOperations::Run(int command) {
   Entry entry;
   const CommandContext context = Context(entry);
   if (!IsCommandEnabled(command, allow, context)) return false;
-  const std::string path = Selected();
+  const std::string path = entry.path;
   switch (command) {
     case kOpen: return OpenEntry(path);
     case kProperties: return ShowProperties(path);
@@ -401,76 +403,110 @@ bool FileTreeOperations::ShowProperties(const std::string& path) {
 }
 
 bool FileTreeOperations::BeginRename() {
-  const std::string path = Selected();
-  const Entry entry = EntryOf(path);
-  if (!allow.rename || path.empty() || (entry.kind != EntryKind::File && entry.kind != EntryKind::Folder)) return false;
-  auto* model = qobject_cast<QFileSystemModel*>(tree_->model());
-  if (!model) return false;
-  model->setReadOnly(false);
-  tree_->edit(tree_->currentIndex());
-  return EditorOpen(tree_);
+  QTreeWidgetItem* item = tree_->currentItem();
+  const Entry entry = tree_->EntryOf(item);
+  if (!allow.rename || !item || (entry.kind != EntryKind::File && entry.kind != EntryKind::Folder))
+    return false;
+  renameText_ = item->text(0);
+  item->setFlags(item->flags() | Qt::ItemIsEditable);
+  renaming_ = QPersistentModelIndex(tree_->indexFromItem(item));
+  tree_->editItem(item, 0);
+  if (!EditorOpen(tree_)) {
+    EndRename();
+    return false;
+  }
+  return true;
+}
+
+void FileTreeOperations::OnLabelEdited(QTreeWidgetItem* item) {
+  if (!item || !renaming_.isValid() || item != tree_->itemFromIndex(renaming_) || applyingRename_) return;
+  const QString typed = item->text(0);
+  EndRename();  // one commit per edit: the editor may commit again as it closes
+  applyingRename_ = true;
+  item->setText(0, renameText_);  // the text changes only when the rename is done
+  applyingRename_ = false;
+  if (typed.isEmpty() || typed == renameText_ || typed.contains('/')) return;
+  const Entry entry = tree_->EntryOf(item);
+  const std::string parent = tree_->GetItemPath(item->parent());
+  const std::string parentPath =
+      parent.empty() ? std::filesystem::path(entry.path).parent_path().string() : parent;
+  const RenameTarget target =
+      MakeRenameTarget(entry.path, parentPath, typed.toStdString(), entry.extensionHidden);
+  if (!Unwatched([&] { return shell.Rename(entry.path, target.path); })) return;
+  applyingRename_ = true;
+  tree_->ReplaceEntry(item, target.path, target.name);
+  applyingRename_ = false;
+}
+
+void FileTreeOperations::EndRename() {
+  // The item may have left the tree while its editor was open.
+  const QPersistentModelIndex index = std::exchange(renaming_, QPersistentModelIndex());
+  if (QTreeWidgetItem* item = index.isValid() ? tree_->itemFromIndex(index) : nullptr)
+    item->setFlags(item->flags() & ~Qt::ItemIsEditable);
 }
 
 bool FileTreeOperations::DeleteEntry(bool toTrash) {
-  const QModelIndex index = tree_->currentIndex();
-  auto* model = qobject_cast<QFileSystemModel*>(tree_->model());
-  if (!allow.remove || !index.isValid() || !model) return false;
-  const std::string path = model->filePath(index).toStdString();
-  const Entry entry = EntryOf(path);
-  if (entry.kind != EntryKind::File && entry.kind != EntryKind::Folder) return false;
-  const QModelIndex previous = index.sibling(index.row() - 1, 0);
-  const QModelIndex next = index.sibling(index.row() + 1, 0);
-  const std::string parent = model->filePath(index.parent()).toStdString();
-  const std::string after = previous.isValid() ? model->filePath(previous).toStdString()
-                            : next.isValid()   ? model->filePath(next).toStdString()
-                                               : parent;
-  const bool removed = Unwatched([&] { return shell.Delete(path, toTrash); });
+  QTreeWidgetItem* item = tree_->currentItem();
+  const Entry entry = tree_->EntryOf(item);
+  if (!allow.remove || !item || (entry.kind != EntryKind::File && entry.kind != EntryKind::Folder))
+    return false;
+  const bool removed = Unwatched([&] { return shell.Delete(entry.path, toTrash); });
   if (!removed) return false;
-  history.Forget(path);
-  Select(after);
+  QTreeWidgetItem* parent = item->parent();
+  const int index = parent ? parent->indexOfChild(item) : tree_->indexOfTopLevelItem(item);
+  auto sibling = [&](int at) -> QTreeWidgetItem* {
+    if (at < 0) return nullptr;
+    return parent ? parent->child(at) : tree_->topLevelItem(at);
+  };
+  QTreeWidgetItem* previous = sibling(index - 1);
+  QTreeWidgetItem* next = sibling(index + 1);
+  QTreeWidgetItem* after = previous ? previous : next ? next : parent;
+  tree_->setCurrentItem(after);
+  tree_->RemoveItem(item);
   return true;
 }
 
 std::string FileTreeOperations::CreateFolder(const std::string& name) {
-  const std::string parent = Selected();
+  QTreeWidgetItem* item = tree_->currentItem();
+  const Entry entry = tree_->EntryOf(item);
   std::error_code error;
-  if (!allow.newFolder || parent.empty() || !std::filesystem::is_directory(parent, error)) return {};
-  const std::string path = name.empty() ? MakeNewFolderPath(parent) : name;
+  if (!allow.newFolder || !item || entry.path.empty() || entry.kind == EntryKind::File ||
+      (entry.kind == EntryKind::Network && !entry.isShare) ||
+      !std::filesystem::is_directory(entry.path, error))
+    return {};
+  const std::string path = name.empty() ? MakeNewFolderPath(entry.path) : name;
   if (!Unwatched([&] { return shell.CreateFolder(path); })) return {};
-  tree_->expand(tree_->currentIndex());
-  tree_->SelectPath(path, false);
+  // Reading the folder may already list the new one.
+  if (item->childCount() == 0 && tree_->ClaimsChildren(item)) tree_->PopulateItem(item);
+  item->setExpanded(true);
+  const std::string folderName = std::filesystem::path(path).filename().string();
+  QTreeWidgetItem* created = tree_->FindChildByName(item, folderName);
+  if (!created) {
+    created = tree_->InsertEntry(item, MakeEntry(path, folderName, EntryKind::Folder), true);
+    tree_->SetClaimsChildren(item, true);
+  }
+  tree_->setCurrentItem(created);
   BeginRename();
   return path;
 }
 
 bool FileTreeOperations::SelectParent() {
-  const QModelIndex parent = tree_->currentIndex().parent();
-  if (!parent.isValid() || parent == tree_->rootIndex()) return false;
-  tree_->setCurrentIndex(parent);
+  QTreeWidgetItem* item = tree_->currentItem();
+  if (!item || !item->parent()) return false;
+  tree_->setCurrentItem(item->parent());
   return true;
 }
 
 bool FileTreeOperations::GoBack() {
-  // Entries whose files went away are dropped: a step never selects something gone.
-  history.ForgetIf([](const std::string& p) {
-    std::error_code error;
-    return !std::filesystem::exists(std::filesystem::symlink_status(p, error));
-  });
-  return history.GoBack(Selected(), [this](const std::string& p) { Select(p); });
+  return tree_->GoBack();
 }
 
 bool FileTreeOperations::GoForward() {
-  history.ForgetIf([](const std::string& p) {
-    std::error_code error;
-    return !std::filesystem::exists(std::filesystem::symlink_status(p, error));
-  });
-  return history.GoForward(Selected(), [this](const std::string& p) { Select(p); });
+  return tree_->GoForward();
 }
 
 void FileTreeOperations::Refresh() {
-  const std::string selected = Selected();
   tree_->Refresh();
-  if (!selected.empty()) tree_->SelectPath(selected, false);
 }
 
 bool FileTreeOperations::DropOnto(const std::string& draggedPath, const std::string& targetPath, bool copy) {
@@ -479,8 +515,19 @@ bool FileTreeOperations::DropOnto(const std::string& draggedPath, const std::str
   if (dragged.kind != EntryKind::File && dragged.kind != EntryKind::Folder) return false;
   if (!IsValidDropTarget(EntryOf(targetPath), dragged)) return false;
   const bool done = Unwatched([&] { return shell.Transfer(draggedPath, targetPath, copy); });
-  if (done && !copy) history.Forget(draggedPath);
-  return done;
+  if (!done) return false;
+  QTreeWidgetItem* source = tree_->FindItemForPath(draggedPath);
+  const std::string name = std::filesystem::path(draggedPath).filename().string();
+  if (QTreeWidgetItem* target = tree_->FindItemForPath(targetPath);
+      target && !tree_->FindChildByName(target, name)) {
+    // Its contents are read again at its next expansion.
+    tree_->ResetChildren(target);
+    tree_->SetClaimsChildren(target, true);
+    tree_->setCurrentItem(target);
+    source = tree_->FindItemForPath(draggedPath);
+  }
+  if (!copy && source) tree_->RemoveItem(source);
+  return true;
 }
 
 void FileTreeOperations::SetAutoRefresh(bool on) {
@@ -490,19 +537,11 @@ void FileTreeOperations::SetAutoRefresh(bool on) {
 }
 
 void FileTreeOperations::WatchSelection() {
-  auto* model = qobject_cast<QFileSystemModel*>(tree_->model());
-  const std::string root = model ? model->rootPath().toStdString() : std::string();
   const std::string path = Selected();
-  if (autoRefresh_ && CanWatchFolder(path, root))
+  if (autoRefresh_ && CanWatchFolder(path, tree_->RootFolder()))
     watcher_.Start(path, showFiles);
   else
     watcher_.Stop();
-}
-
-void FileTreeOperations::OnSelectionChanged(const std::string& previous, const std::string& current) {
-  (void)current;
-  if (!previous.empty()) history.Selected(previous);
-  WatchSelection();
 }
 
 bool FileTreeOperations::eventFilter(QObject* watched, QEvent* event) {
@@ -510,7 +549,7 @@ bool FileTreeOperations::eventFilter(QObject* watched, QEvent* event) {
     if (EditorOpen(tree_)) return false;  // keys go to the label editor
     auto* key = static_cast<QKeyEvent*>(event);
     if (key->key() == Qt::Key_F10 && (key->modifiers() & Qt::ShiftModifier)) {
-      const QRect rect = tree_->visualRect(tree_->currentIndex());
+      const QRect rect = tree_->visualItemRect(tree_->currentItem());
       emit tree_->customContextMenuRequested(rect.center());
       return true;
     }
@@ -523,10 +562,8 @@ bool FileTreeOperations::eventFilter(QObject* watched, QEvent* event) {
   if (watched == tree_->viewport() && (event->type() == QEvent::DragEnter || event->type() == QEvent::DragMove ||
                                        event->type() == QEvent::Drop)) {
     auto* drop = static_cast<QDropEvent*>(event);
-    auto* model = qobject_cast<QFileSystemModel*>(tree_->model());
     const QList<QUrl> urls = drop->mimeData() ? drop->mimeData()->urls() : QList<QUrl>();
-    const QModelIndex target = tree_->indexAt(drop->position().toPoint());
-    const std::string targetPath = model && target.isValid() ? model->filePath(target).toStdString() : std::string();
+    const std::string targetPath = tree_->GetItemPath(tree_->itemAt(drop->position().toPoint()));
     const std::string dragged = urls.size() == 1 ? urls.front().toLocalFile().toStdString() : std::string();
     const bool valid = allow.dragAndDrop && !dragged.empty() && IsValidDropTarget(EntryOf(targetPath), EntryOf(dragged));
     const bool copy = drop->modifiers() & Qt::ControlModifier;

@@ -15,19 +15,9 @@
 #include <thread>
 #include <vector>
 
+#include "app/file_tree_entries.h"
+
 namespace kw::app::filetree {
-
-// Kinds of tree entries.
-enum class EntryKind : uint8_t {
-  Desktop = 0, Network = 1, Documents = 2, Computer = 3, Profile = 4, File = 5, Folder = 6, Drive = 7,
-};
-
-struct Entry {
-  std::string path;
-  EntryKind kind = EntryKind::Folder;
-  bool isServerOrShare = false;  // for network entries
-  bool extensionHidden = false;
-};
 
 struct AllowFlags {
   bool dragAndDrop = false, rename = false, open = true, properties = true, remove = false, newFolder = false;
@@ -95,63 +85,6 @@ class FileShell {
   std::function<bool(const std::string&)> moveToTrash;
 };
 
-// Back and forward steps through earlier selections (item handles of the tree).
-template <class Item>
-class SelectionHistory {
- public:
-  int Limit() const { return limit_; }
-  void SetLimit(int limit) {
-    limit_ = limit < 0 ? 0 : limit;
-    while (static_cast<int>(back_.size()) > limit_) back_.pop_back();
-    while (static_cast<int>(forward_.size()) > limit_) forward_.pop_back();
-  }
-  bool Navigating() const { return navigating_; }
-  // The selection moved away from previous (not during a history step).
-  void Selected(Item previous) {
-    if (navigating_) return;
-    if (limit_ == 0) return;
-    if (static_cast<int>(back_.size()) >= limit_) back_.erase(back_.begin());
-    back_.push_back(previous);
-  }
-  bool CanGoBack() const { return !back_.empty(); }
-  bool CanGoForward() const { return !forward_.empty(); }
-  // Takes the step; select(item) selects it with the navigating flag set.
-  template <class Select>
-  bool GoBack(Item current, Select&& select) { return Step(back_, forward_, current, select); }
-  template <class Select>
-  bool GoForward(Item current, Select&& select) { return Step(forward_, back_, current, select); }
-  // Forgets an item that left the tree.
-  void Forget(Item item) {
-    std::erase(back_, item);
-    std::erase(forward_, item);
-  }
-  void Clear() {
-    back_.clear();
-    forward_.clear();
-  }
-  template <class Pred>
-  void ForgetIf(Pred&& pred) {
-    std::erase_if(back_, pred);
-    std::erase_if(forward_, pred);
-  }
-
- private:
-  template <class Select>
-  bool Step(std::vector<Item>& from, std::vector<Item>& to, Item current, Select& select) {
-    if (from.empty()) return false;
-    Item item = from.back();
-    from.pop_back();
-    navigating_ = true;
-    select(item);
-    navigating_ = false;
-    to.push_back(current);
-    return true;
-  }
-  std::vector<Item> back_, forward_;
-  int limit_ = 20;
-  bool navigating_ = false;
-};
-
 // Whether the folder can be watched: an existing folder that is not a symbolic link and, when a
 // tree root is given, lies inside it once links are resolved.
 bool CanWatchFolder(const std::string& path, const std::string& treeRoot = {});
@@ -192,9 +125,12 @@ class FolderWatcher {
 
 // The Qt side: the context menu (menu 114) and a watcher whose changes arrive on the UI thread.
 #include <QObject>
+#include <QPersistentModelIndex>
+#include <QString>
 
 class CFileTreeCtrl;
 class QMenu;
+class QTreeWidgetItem;
 class QWidget;
 
 namespace kw::app::filetree {
@@ -233,7 +169,6 @@ class FileTreeOperations : public QObject {
   void SetAutoRefresh(bool on);
   bool AutoRefresh() const { return autoRefresh_; }
   FileShell shell;
-  SelectionHistory<std::string> history;
 
   bool Run(int command);
   bool OpenEntry(const std::string& path);
@@ -256,11 +191,12 @@ class FileTreeOperations : public QObject {
   bool eventFilter(QObject* watched, QEvent* event) override;
 
  private:
-  void OnSelectionChanged(const std::string& previous, const std::string& current);
   void WatchSelection();
   CommandContext Context(Entry& entry) const;
   std::string Selected() const;
-  void Select(const std::string& path);
+  // The label editor's text renames the entry; a failed rename keeps the old text.
+  void OnLabelEdited(QTreeWidgetItem* item);
+  void EndRename();
   // Stops the watcher around a change made here and restarts it on the same folder.
   template <class F>
   auto Unwatched(F&& change);
@@ -268,6 +204,9 @@ class FileTreeOperations : public QObject {
   CFileTreeCtrl* tree_;
   WatcherBridge watcher_;
   bool autoRefresh_ = false;
+  QPersistentModelIndex renaming_;
+  QString renameText_;
+  bool applyingRename_ = false;
 };
 
 }  // namespace kw::app::filetree

@@ -17,10 +17,11 @@
 #include <QToolBar>
 
 #include "app/about_dialogs.h"
-#include "app/browse_windows.h"
-#include "app/workspace_status_bar.h"
-#include "app/dialog_bars.h"
 #include "app/application_modes.h"
+#include "app/bar_rules.h"
+#include "app/browse_windows.h"
+#include "app/dialog_bars.h"
+#include "app/drawn_icons.h"
 #include "app/frame_document.h"
 #include "app/language_modules.h"
 #include "app/main_menu.h"
@@ -32,6 +33,7 @@
 #include "app/results_windows.h"
 #include "app/splash_window.h"
 #include "app/startup_rules.h"
+#include "app/workspace_status_bar.h"
 #include "core/message_boxes.h"
 #include "core/settings.h"
 #include "kestrova_version.h"
@@ -173,7 +175,7 @@ bool CMainFrame::OnCreate() {
   addToolBarBreak(Qt::TopToolBarArea);
   addToolBar(Qt::TopToolBarArea, modeTabBar_);
   modeTabBar_->InitTabs(hasDataCapturePlugin_);
-  CreateClientArea();
+  if (!OnCreateClient()) return false;
   CreateDialogBars();
   CSplashWnd::ShowSplashScreen(this, [this] { return isVisible(); });
   qApp->installEventFilter(this);
@@ -181,6 +183,7 @@ bool CMainFrame::OnCreate() {
   created_ = true;
   SwitchToMode(mode_, true);
   resize(1024, 768);
+  ResizeAnimationView();
   return true;
 }
 
@@ -283,42 +286,80 @@ void CMainFrame::CreateStatusBar() {
   bar->showMessage("Ready");
 }
 
-void CMainFrame::BuildToolBars() {
-  const bool first = toolBars_[0].small == nullptr;
-  if (first) {
-    for (size_t role = 0; role < ToolBarSpecs().size(); ++role) {
-      const ToolBarSpec& spec = ToolBarSpecs()[role];
-      auto make = [&](int resource, const std::vector<int>& buttons, int iconSize) {
-        auto* bar = new QToolBar(this);
-        bar->setObjectName(Q(ToolBarName(resource)));
-        bar->setIconSize(QSize(iconSize, iconSize));
-        for (int id : buttons) {
-          if (id == 0) bar->addSeparator();
-          else bar->addAction(actions_.count(id) ? actions_.at(id) : EnsureAction(id, QString::number(id)));
-        }
-        addToolBar(Qt::TopToolBarArea, bar);
-        bar->hide();
-        return bar;
-      };
-      toolBars_[role].small = make(spec.small, spec.smallButtons, 16);
-      toolBars_[role].large =
-          make(spec.large, spec.largeButtons.empty() ? spec.smallButtons : spec.largeButtons, 32);
+int CMainFrame::BuildToolBars() {
+  if (toolBars_[0].small) {
+    // Every call after the first: show the bars of the selected size.
+    ActiveToolBar(0, !largeIcons_)->hide();
+    for (ToolBarPair& pair : toolBars_) {
+      pair.small->hide();
+      pair.large->hide();
     }
+    if (toolBarsShown_) ActiveToolBar(0)->show();
+    if (created_) SwitchToMode(mode_, true);
+    if (toolBarsShown_) ActiveToolBar(0)->show();
+    return 0;
+  }
+  for (size_t role = 0; role < ToolBarSpecs().size(); ++role) {
+    const ToolBarSpec& spec = ToolBarSpecs()[role];
+    auto make = [&](int resource, const std::vector<int>& buttons, QSize iconSize) {
+      auto* bar = new QToolBar(this);
+      bar->setObjectName(Q(ToolBarName(resource)));
+      bar->setIconSize(iconSize);
+      bar->setToolButtonStyle(Qt::ToolButtonIconOnly);
+      for (int id : buttons) {
+        if (id == 0) {
+          bar->addSeparator();
+          continue;
+        }
+        QAction* action = actions_.count(id) ? actions_.at(id) : EnsureAction(id, QString::number(id));
+        if (action->icon().isNull()) {
+          // One icon holds both sizes; each bar takes the one of its size. Menus stay text only.
+          action->setIcon(ToolBarIcon(id));
+          action->setIconVisibleInMenu(false);
+          action->setToolTip(action->iconText());  // the title without its key
+        }
+        bar->addAction(action);
+      }
+      addToolBar(Qt::TopToolBarArea, bar);
+      bar->hide();
+      return bar;
+    };
+    toolBars_[role].small = make(spec.small, spec.smallButtons, kSmallToolButtonSize);
+    toolBars_[role].large = make(
+        spec.large, spec.largeButtons.empty() ? spec.smallButtons : spec.largeButtons, kLargeToolButtonSize);
   }
   for (ToolBarPair& pair : toolBars_) {
     pair.small->hide();
     pair.large->hide();
   }
   if (toolBarsShown_) ActiveToolBar(0)->show();
-  if (!first && created_) SwitchToMode(mode_, true);
+  return 0;
+}
+
+void CMainFrame::RequestToolBarRebuild() {
+  toolBarRebuildPending_ = true;
+}
+
+void CMainFrame::OnUpdateFileNew() {
+  if (toolBarRebuildGuard_) return;
+  toolBarRebuildGuard_ = true;
+  if (toolBarRebuildPending_) {
+    toolBarRebuildPending_ = false;
+    BuildToolBars();
+  }
+  toolBarRebuildGuard_ = false;
 }
 
 QToolBar* CMainFrame::ActiveToolBar(int role) const {
-  if (role < 0 || role >= static_cast<int>(toolBars_.size())) return nullptr;
-  return largeIcons_ ? toolBars_[role].large : toolBars_[role].small;
+  return ActiveToolBar(role, largeIcons_);
 }
 
-void CMainFrame::CreateClientArea() {
+QToolBar* CMainFrame::ActiveToolBar(int role, bool large) const {
+  if (role < 0 || role >= static_cast<int>(toolBars_.size())) return nullptr;
+  return large ? toolBars_[role].large : toolBars_[role].small;
+}
+
+bool CMainFrame::OnCreateClient() {
   client_ = new QWidget(this);
   client_->setObjectName("ClientArea");
   auto* layout = new QHBoxLayout(client_);
@@ -341,6 +382,7 @@ void CMainFrame::CreateClientArea() {
   nestedSplitter_->setHandleWidth(0);  // the split cannot be dragged
   view3d_ = View3dFactory() ? View3dFactory()(nestedSplitter_)
                             : Placeholder(nestedSplitter_, "View3d", "3D animation view");
+  if (!view3d_) return false;
   if (!view3d_->objectName().size()) view3d_->setObjectName("View3d");
   sliderView_ = new QWidget(nestedSplitter_);
   sliderView_->setObjectName("SliderView");
@@ -350,10 +392,37 @@ void CMainFrame::CreateClientArea() {
   nestedSplitter_->handle(1)->setEnabled(false);
   view2d_ = View2dFactory() ? View2dFactory()(mainSplitter_)
                             : Placeholder(mainSplitter_, "View2d", "Graph and report view");
+  if (!view2d_) return false;
   if (!view2d_->objectName().size()) view2d_->setObjectName("View2d");
   mainSplitter_->addWidget(nestedSplitter_);
   mainSplitter_->addWidget(view2d_);
+  // Both columns start at half the client width.
+  const int half = std::max(width() / 2, 0);
+  mainSplitter_->setSizes({half, half});
+  nestedSplitter_->setSizes({std::max(height(), 0), 0});
   setCentralWidget(client_);
+  view2d_->setFocus();
+  return true;
+}
+
+void CMainFrame::ResizeAnimationView() {
+  if (!sliderView_ || !view3d_ || !nestedSplitter_ || mode_ == MODE_WORKSPACE) return;
+  const int w = nestedSplitter_->width();
+  const int h = nestedSplitter_->height();
+  const AnimationViewLayout layout =
+      LayoutAnimationView(mode_, w, h, sliderView_->isVisibleTo(nestedSplitter_), sliderHeight_);
+  if (!layout.apply) return;
+  sliderView_->setVisible(layout.sliderShown);
+  if (layout.sliderShown)
+    nestedSplitter_->setSizes({layout.viewBottom - layout.viewTop, layout.sliderBottom - layout.sliderTop});
+  else
+    nestedSplitter_->setSizes({h, 0});
+  // The 3D view sets its own viewport from its size once its subsystem exists.
+  viewport_.width = w;
+  viewport_.height = h;
+  viewport_.splitterVisible = nestedSplitter_->isVisible();
+  viewport_.sliderView = sliderView_;
+  viewport_.sliderHeight = sliderHeight_;
 }
 
 void CMainFrame::CreateDialogBars() {
@@ -427,6 +496,7 @@ void CMainFrame::SwitchToMode(int mode, bool force) {
   modeTabBar_->SelectMode(mode);
   mode_ = mode;
   ApplyModePanes(mode);
+  ResizeAnimationView();
   UpdateCommandUi();
 }
 
@@ -457,6 +527,7 @@ QAction* CMainFrame::Action(int id) const {
 }
 
 void CMainFrame::UpdateCommandUi() {
+  OnUpdateFileNew();
   for (auto& [id, action] : actions_) {
     CommandState state = router_.State(id);
     action->setEnabled(state.enabled);
@@ -498,6 +569,10 @@ bool CMainFrame::TranslateAccelerator(int key, Qt::KeyboardModifiers modifiers) 
 }
 
 bool CMainFrame::eventFilter(QObject* watched, QEvent* event) {
+  if (watched == nestedSplitter_ && event->type() == QEvent::Resize) {
+    ResizeAnimationView();
+    return false;
+  }
   if (event->type() != QEvent::KeyPress && event->type() != QEvent::ShortcutOverride) return false;
   auto* widget = qobject_cast<QWidget*>(watched);
   if (!widget || widget->window() != this || QApplication::activeModalWidget()) return false;

@@ -68,7 +68,13 @@ class CMainFrame : public QMainWindow, public kw::app::IShellModes {
 
   // Creates the bars, panes and windows; false when one that start-up needs fails.
   bool OnCreate();
-  void BuildToolBars();
+  // Creates the tool bars on the first call; later calls show the set of the selected icon size.
+  // 0 on success.
+  int BuildToolBars();
+  // Asks for the tool bars to be shown again at the next command update (after a print preview
+  // has rearranged the bars); OnUpdateFileNew runs it once.
+  void RequestToolBarRebuild();
+  void OnUpdateFileNew();
   void BuildLanguageMenu();
   void SwitchToMode(int mode, bool force) override;
   void SwitchToReportMode(bool showAnimation) override;
@@ -111,7 +117,24 @@ class CMainFrame : public QMainWindow, public kw::app::IShellModes {
   QWidget* WorkspaceStatus() const { return workspaceStatus_; }
   CWorkspaceStatusDlgBar* WorkspaceStatusBar() const { return statusBar_; }
   QSplitter* MainSplitter() const { return mainSplitter_; }
+  QSplitter* AnimationSplitter() const { return nestedSplitter_; }
+  QWidget* SliderView() const { return sliderView_; }
+
+  // What the last layout of the 3D view and the slider view recorded; 0 before the first.
+  struct AnimationViewport {
+    int width = 0;
+    int height = 0;
+    QWidget* sliderView = nullptr;
+    bool splitterVisible = false;
+    int sliderHeight = 0;
+  };
+  // Lays out the 3D view and the slider view in the left column for the current mode.
+  void ResizeAnimationView();
+  const AnimationViewport& Viewport() const { return viewport_; }
+  // The height the slider view takes while it is shown (0 until its subsystem sets one).
+  void SetSliderHeight(int height) { sliderHeight_ = height < 0 ? 0 : height; }
   QToolBar* ActiveToolBar(int role) const;
+  QToolBar* ActiveToolBar(int role, bool large) const;
 
   bool LongFilenames() const { return longFilenames_; }
   void SetLongFilenames(bool on);
@@ -128,7 +151,8 @@ class CMainFrame : public QMainWindow, public kw::app::IShellModes {
   void CreateActions();
   void BuildMenus();
   void CreateStatusBar();
-  void CreateClientArea();
+  // The client area: false when a view cannot be made.
+  bool OnCreateClient();
   void CreateModelessWindows();
   void CreateDialogBars();
   void RegisterFrameCommands();
@@ -159,6 +183,8 @@ class CMainFrame : public QMainWindow, public kw::app::IShellModes {
   };
   std::array<ToolBarPair, 6> toolBars_{};
   bool toolBarsShown_ = true;
+  bool toolBarRebuildPending_ = false;
+  bool toolBarRebuildGuard_ = false;
   std::vector<QLabel*> statusPanes_;
 
   CModeTabBar* modeTabBar_ = nullptr;
@@ -172,6 +198,8 @@ class CMainFrame : public QMainWindow, public kw::app::IShellModes {
   QWidget* view3d_ = nullptr;
   QWidget* sliderView_ = nullptr;
   QWidget* view2d_ = nullptr;
+  int sliderHeight_ = 0;
+  AnimationViewport viewport_;
   QWidget* workspaceStatus_ = nullptr;
   std::array<QWidget*, kBarSlotCount> bars_{};
 

@@ -247,6 +247,12 @@ std::string KeyCommandTitle(int id) {
       {32836, "View Target Tree"},      {33043, "Real Time View"},     {33044, "Model Animation View"},
       {33048, "Post Processing View"},  {1640, "Longer Force Vectors"}, {1641, "Shorter Force Vectors"},
       {32987, "Embed Segment Graphics"},
+      // Tool-bar buttons without a menu item, by their tool tips.
+      {33009, "View Quorvin Report Summary Page 1"}, {33013, "View Quorvin Report Graphs Page 2"},
+      {33012, "View Quorvin Report Graphs Page 3"},  {33053, "Toggle View RT Full Screen"},
+      {33024, "Force Platform Parameters"},          {33035, "Modify Force Platform Parameters"},
+      {33033, "Force Platform Locator"},             {33034, "Modify Quorvin Rod Dimensions"},
+      {33056, "Force Structure Parameters"},
   };
   auto it = titles.find(id);
   return it == titles.end() ? CommandPrompt(id) : it->second;

@@ -13,6 +13,7 @@
 #include <optional>
 
 #include "app/column_editor_dialog.h"
+#include "app/drawn_icons.h"
 #include "app/frame_document.h"
 #include "app/object_names.h"
 #include "pipeline/script_lists.h"
@@ -142,6 +143,7 @@ void CWorkspaceStatusDlgBar::SetTagCell(int tableRow, int column, const StatusRo
   item->setData(kRecordRole, row.record);
   item->setBackground(QColor(row.colour.red, row.colour.green, row.colour.blue));
   item->setTextAlignment(Qt::AlignCenter);
+  if (row.hasFile) item->setIcon(StatusTableIcon(carried ? 5 : 4));
   table_->setItem(tableRow, column, item);
 }
 
@@ -192,11 +194,15 @@ void CWorkspaceStatusDlgBar::FillTable() {
       table_->setItem(r, column, item);
       return item;
     };
-    cell(kStatusFileColumn, row.fileText);
+    QTableWidgetItem* file = cell(kStatusFileColumn, row.fileText);
+    if (row.record != 0) file->setIcon(StatusTableIcon(row.image));
     cell(kStatusModelColumn, row.modelText);
-    cell(kStatusWorkspaceColumn, row.workspaceText);
+    QTableWidgetItem* workspace = cell(kStatusWorkspaceColumn, row.workspaceText);
+    if (row.record == 0 && (sortColumn_ == kStatusModelColumn || sortColumn_ == kStatusWorkspaceColumn))
+      workspace->setIcon(StatusTableIcon(6));
     QTableWidgetItem* active = cell(kStatusActiveColumn, row.hasFile ? (row.selected ? "Yes" : "No") : "");
     active->setTextAlignment(Qt::AlignCenter);
+    if (row.hasFile) active->setIcon(StatusTableIcon(row.selected ? 9 : 8));
     for (int d = 0; d < columns.dataColumns; ++d)
       cell(4 + d, static_cast<size_t>(d) < row.dataTexts.size() ? row.dataTexts[static_cast<size_t>(d)] : "");
     for (size_t t = 0; t < tags_.size(); ++t)
