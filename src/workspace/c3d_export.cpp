@@ -55,6 +55,8 @@ struct WrittenState {
     restored.writeProcessed = save.writeProcessed;
     restored.sixteenBlocks = save.sixteenBlocks;
     restored.keepEmptyPoints = save.keepEmptyPoints;
+    restored.landmarksAsPoints = save.landmarksAsPoints;
+    restored.landmarkPoints = save.landmarkPoints;
     file.m_Save = restored;
     file.m_PointsUsed = points;
     file.m_PointDataStart = dataStart;

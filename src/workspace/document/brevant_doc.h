@@ -91,6 +91,23 @@ class IDocumentDialogs {
     (void)startFolder;
     return {};
   }
+
+  // --- The small input prompts; each answer stands however the prompt is closed ---
+  // A line of text (the text dialog), starting with initial.
+  virtual std::string AskText(const std::string& prompt, const std::string& initial) {
+    (void)prompt;
+    return initial;
+  }
+  // A whole number (the integer dialog), starting with initial.
+  virtual int32_t AskInteger(const std::string& prompt, int32_t initial) {
+    (void)prompt;
+    return initial;
+  }
+  // A check box (the boolean dialog), starting with initial.
+  virtual bool AskBoolean(const std::string& prompt, bool initial) {
+    (void)prompt;
+    return initial;
+  }
 };
 
 class CBrevantDoc : public KWSerializeDocument {

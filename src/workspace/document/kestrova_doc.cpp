@@ -138,11 +138,13 @@ void CKestrovaDoc::ClearWorkspace() {
   kw::workspace::Views().ClearGraphSelection();
   if (frame.Exists(FrameWindow::EditReportWindow)) frame.RefreshEditReportItems();
   frame.UpdateWorkspaceStatus();
+  frame.UpdateAllViews();
   frame.Show(FrameWindow::MainSplitter, true);
   SetTitle("Untitled");
   CompleteOpenFiles();
   SetModifiedFlag(false);
-  frame.RefreshPostProcessingPages();
+  frame.ResetDigitizingPointerPage();
+  frame.ResetQuorvinPages();
   UpdateModelessDialogs();
 }
 
@@ -270,11 +272,18 @@ int32_t ReportZoomOut(int32_t z) {
 void CKestrovaDoc::OnReportZoomIn() {
   if (m_ReportZoom >= 100) return;
   m_ReportZoom = ReportZoomIn(m_ReportZoom);
-  Frame().Set2dZoom(m_ReportZoom);
+  ShowReportZoom();
 }
 
 void CKestrovaDoc::OnReportZoomOut() {
   if (m_ReportZoom <= 25) return;
   m_ReportZoom = ReportZoomOut(m_ReportZoom);
-  Frame().Set2dZoom(m_ReportZoom);
+  ShowReportZoom();
+}
+
+void CKestrovaDoc::ShowReportZoom() {
+  IModeFrame& frame = Frame();
+  frame.ShowReportZoom(m_ReportZoom);
+  frame.Set2dZoom(m_ReportZoom);
+  frame.UpdateAllViews();
 }

@@ -15,18 +15,19 @@
 using kw::document::Frame;
 using kw::document::ShowDocumentMessage;
 
-namespace {
-constexpr const char* kRecentFolder = "Recent Folder";
-constexpr const char* kLibraryKey = "KWOLibraryPath";
+using kw::document::ChooseFolder;
 
-// The folder chosen in a browser, ending with a separator; empty when cancelled.
-std::string ChooseFolder(const std::string& title, const std::string& start) {
+std::string kw::document::ChooseFolder(const std::string& title, const std::string& start) {
   std::optional<std::string> chosen = kw::platform::UserInterface().BrowseForFolder(title, start);
   if (!chosen || chosen->empty()) return {};
   std::string folder = *chosen;
   if (folder.back() != '/' && folder.back() != '\\') folder += '/';
   return folder;
 }
+
+namespace {
+constexpr const char* kRecentFolder = "Recent Folder";
+constexpr const char* kLibraryKey = "KWOLibraryPath";
 
 void UseLibraryPath(const std::string& folder) {
   WriteProfileStdString(kRecentFolder, kLibraryKey, folder);
