@@ -107,6 +107,8 @@ class CMainFrame : public QMainWindow, public kw::app::IShellModes {
   CWorkspaceStatusDlgBar* WorkspaceStatusBar() const { return statusBar_; }
   QSplitter* MainSplitter() const { return mainSplitter_; }
   QToolBar* ActiveToolBar(int role) const;
+  // The Active Files window emptied, given the names and the title, and shown.
+  void ShowActiveFiles(const std::vector<std::string>& names, const std::string& title);
 
   bool LongFilenames() const { return longFilenames_; }
   void SetLongFilenames(bool on);
