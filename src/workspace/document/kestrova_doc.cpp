@@ -119,7 +119,8 @@ void CKestrovaDoc::AfterSerialize(bool /*loading*/) {
 // ============================== Clearing and closing ==============================
 
 bool CKestrovaDoc::SaveModified() {
-  if (!IsModified()) return true;
+  // A workspace opened read only cannot be saved: there is nothing to ask.
+  if (!IsModified() || g_bReadOnlyWorkspace) return true;
   const int answer = kw::document::AskSaveChanges(GetTitle());
   if (answer == kw::platform::IDCANCEL) return false;
   if (answer == kw::platform::IDNO) return true;

@@ -63,7 +63,7 @@ class CKestrovaDoc : public CBrevantDoc {
   // The framework's open of a path (recent files, command line): the file dispatcher.
   bool OpenFromCommandLine(const std::string& path);
   // Asks to save a modified workspace first: true when the caller may go on (saved, or the user
-  // chose not to save), false on Cancel or a failed save.
+  // chose not to save), false on Cancel or a failed save. A read-only workspace asks nothing.
   bool SaveModified();
   void ClearWorkspace() override;
 
