@@ -120,28 +120,28 @@ void DocumentWindowFrame::RefillPipelineTree() {
 
 // ============================== Input prompts ==============================
 
-std::string AskTextInDialog(const std::string& prompt, const std::string& initial) {
-  CInputStringDlg dialog(QApplication::activeWindow());
+namespace {
+// Runs the prompt dialog from initial; its value stands however it is closed.
+template <typename Dialog, typename Value>
+Value AskInDialog(const std::string& prompt, const Value& initial) {
+  Dialog dialog(QApplication::activeWindow());
   dialog.prompt = prompt;
   dialog.value = initial;
   dialog.exec();
   return dialog.value;
+}
+}  // namespace
+
+std::string AskTextInDialog(const std::string& prompt, const std::string& initial) {
+  return AskInDialog<CInputStringDlg>(prompt, initial);
 }
 
 int32_t AskIntegerInDialog(const std::string& prompt, int32_t initial) {
-  CInputIntegerDlg dialog(QApplication::activeWindow());
-  dialog.prompt = prompt;
-  dialog.value = initial;
-  dialog.exec();
-  return dialog.value;
+  return AskInDialog<CInputIntegerDlg>(prompt, initial);
 }
 
 bool AskBooleanInDialog(const std::string& prompt, bool initial) {
-  CInputBooleanDlg dialog(QApplication::activeWindow());
-  dialog.prompt = prompt;
-  dialog.value = initial ? 1 : 0;
-  dialog.exec();
-  return dialog.value != 0;
+  return AskInDialog<CInputBooleanDlg>(prompt, initial ? 1 : 0) != 0;
 }
 
 }  // namespace kw::app

@@ -118,33 +118,7 @@ class ExportDialogs : public ScriptedDialogs {
   }
   std::optional<C3DExportOptions> options;
 };
-}  // namespace
 
-TEST_P(C3DWorkspace, ExportWritesTheTrialAndLeavesItsSignals) {
-  if (std::string(GetParam()) == ".kwz") GTEST_SKIP() << "one flavour is enough";
-  DocumentFixture f;
-  ExportDialogs dialogs;
-  f.document->SetDialogs(&dialogs);
-  OpenTrials();
-  const std::vector<RowKey> before = TableRows();
-  EXPECT_FALSE(f.document->OnExportC3DFile());  // cancelled
-
-  C3DExportOptions options;
-  options.sourceFileName = (kSamples / kTrials[1]).string();
-  options.newFileName = f.temp.Path("exported.c3d");
-  options.exportProcessedData = true;
-  dialogs.options = options;
-  ASSERT_TRUE(f.document->OnExportC3DFile());
-  ASSERT_TRUE(fs::exists(options.newFileName));
-  CDataTable table;
-  C3DFile exported(options.newFileName, &table);
-  EXPECT_EQ(exported.m_OpenStatus, 0);
-
-  // The trial's signals are as they were.
-  EXPECT_EQ(TableRows(), before);
-}
-
-namespace {
 std::string FileBytes(const std::string& path) {
   std::ifstream in(path, std::ios::binary);
   return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
@@ -165,24 +139,56 @@ struct FixedSaveTime {
   ~FixedSaveTime() { CWorkspaceHistory::localTime = previous; }
   std::function<std::optional<std::tm>()> previous;
 };
-}  // namespace
 
-TEST_P(C3DWorkspace, ExportWithoutLandmarksLeavesTheSavedWorkspaceByteIdentical) {
+// The trials open in a document whose export dialog answers with dialogs.options.
+class C3DExport : public C3DWorkspace {
+ protected:
+  void SetUp() override {
+    C3DWorkspace::SetUp();
+    if (IsSkipped()) return;
+    f.document->SetDialogs(&dialogs);
+    OpenTrials();
+  }
+  // The saved workspace's bytes. The file names itself and lists its saves: one path, an empty
+  // history, one time of day.
+  std::string SavedBytes() {
+    WorkspaceHistory().Clear();
+    EXPECT_TRUE(f.document->SaveWorkspaceFile(savePath));
+    return FileBytes(savePath);
+  }
   DocumentFixture f;
   ExportDialogs dialogs;
-  f.document->SetDialogs(&dialogs);
-  OpenTrials();
-  // The workspace file names itself and lists its saves: one path, an empty history.
-  const std::string path = f.temp.Path(std::string("trials") + GetParam());
   FixedSaveTime fixedTime;
-  auto save = [&] {
-    WorkspaceHistory().Clear();
-    EXPECT_TRUE(f.document->SaveWorkspaceFile(path));
-    return FileBytes(path);
-  };
-  const std::string before = save();
+  std::string savePath = f.temp.Path(std::string("trials") + GetParam());
+};
+}  // namespace
+
+INSTANTIATE_TEST_SUITE_P(BothFlavours, C3DExport, ::testing::Values(".kwo", ".kwz"));
+
+TEST_P(C3DExport, ExportWritesTheTrialAndLeavesItsSignals) {
+  if (std::string(GetParam()) == ".kwz") GTEST_SKIP() << "one flavour is enough";
+  const std::vector<RowKey> before = TableRows();
+  EXPECT_FALSE(f.document->OnExportC3DFile());  // cancelled
+
+  C3DExportOptions options;
+  options.sourceFileName = (kSamples / kTrials[1]).string();
+  options.newFileName = f.temp.Path("exported.c3d");
+  options.exportProcessedData = true;
+  dialogs.options = options;
+  ASSERT_TRUE(f.document->OnExportC3DFile());
+  ASSERT_TRUE(fs::exists(options.newFileName));
+  CDataTable table;
+  C3DFile exported(options.newFileName, &table);
+  EXPECT_EQ(exported.m_OpenStatus, 0);
+
+  // The trial's signals are as they were.
+  EXPECT_EQ(TableRows(), before);
+}
+
+TEST_P(C3DExport, ExportWithoutLandmarksLeavesTheSavedWorkspaceByteIdentical) {
+  const std::string before = SavedBytes();
   ASSERT_FALSE(before.empty());
-  ASSERT_TRUE(before == save()) << "saving twice gives different files";
+  ASSERT_TRUE(before == SavedBytes()) << "saving twice gives different files";
 
   C3DExportOptions options;
   options.sourceFileName = (kSamples / kTrials[1]).string();
@@ -197,7 +203,7 @@ TEST_P(C3DWorkspace, ExportWithoutLandmarksLeavesTheSavedWorkspaceByteIdentical)
   dialogs.options = options;
   ASSERT_TRUE(f.document->OnExportC3DFile());
   ASSERT_TRUE(fs::exists(options.newFileName));
-  EXPECT_TRUE(before == save()) << "the saved workspace changed after the export";
+  EXPECT_TRUE(before == SavedBytes()) << "the saved workspace changed after the export";
 }
 
 namespace {
@@ -215,12 +221,8 @@ bool HasLabel(const C3DFile& file, const std::string& label) {
 }
 }  // namespace
 
-TEST_P(C3DWorkspace, LandmarkOptionsWriteTheModelsLandmarksAsTargets) {
+TEST_P(C3DExport, LandmarkOptionsWriteTheModelsLandmarksAsTargets) {
   if (std::string(GetParam()) == ".kwz") GTEST_SKIP() << "one flavour is enough";
-  DocumentFixture f;
-  ExportDialogs dialogs;
-  f.document->SetDialogs(&dialogs);
-  OpenTrials();
   const std::string trial = (kSamples / kTrials[1]).string();
   auto* file = dynamic_cast<C3DFile*>(g_pWorkspaceFileList->FindFile(trial));
   ASSERT_NE(file, nullptr);
@@ -229,14 +231,7 @@ TEST_P(C3DWorkspace, LandmarkOptionsWriteTheModelsLandmarksAsTargets) {
   for (const char* name : {"RKNEE_JC", "RHIP_JC", "PELVIS_O"})
     DocumentFixture::AddRow(trial, name, SignalTypes::LANDMARK, 3, file->m_FrameCount, 1.0f);
   const uint16_t points = file->m_PointsUsed;
-  const std::string path = f.temp.Path("trials.kwo");
-  FixedSaveTime fixedTime;
-  auto save = [&] {
-    WorkspaceHistory().Clear();
-    EXPECT_TRUE(f.document->SaveWorkspaceFile(path));
-    return FileBytes(path);
-  };
-  const std::string before = save();
+  const std::string before = SavedBytes();
 
   struct Case {
     bool all, digitizing, functional;
@@ -267,5 +262,5 @@ TEST_P(C3DWorkspace, LandmarkOptionsWriteTheModelsLandmarksAsTargets) {
     EXPECT_FALSE(HasLabel(*file, "RKNEE_JC"));
     EXPECT_EQ(g_pWorkspaceFileList->GetRegisteredFileCount(), 3);
   }
-  EXPECT_TRUE(before == save()) << "the saved workspace changed after the landmark exports";
+  EXPECT_TRUE(before == SavedBytes()) << "the saved workspace changed after the landmark exports";
 }
