@@ -16,10 +16,12 @@
 #include "app/graphical_state_commands.h"
 #include "app/main_frame.h"
 #include "app/main_menu.h"
+#include "app/model_document_commands.h"
 #include "app/workspace_status_bar.h"
 #include "dialogs/c3d_dialog_sources.h"
 #include "dialogs/document_dialogs.h"
 #include "dialogs/export_c3d_dialog.h"
+#include "expression/named_metrics.h"
 #include "pipeline/command_catalogue.h"
 #include "pipeline/ui/qt_pipeline_interaction.h"
 #include "pipeline/ui/workshop_window.h"
@@ -104,6 +106,9 @@ class FrameViews : public IWorkspaceViews {
   }
   int32_t CurrentMode() const override { return frame_.CurrentMode(); }
   void SwitchToMode(int32_t mode, int32_t flag) override { frame_.SwitchToMode(mode, flag != 0); }
+  void RefreshHybridPostProcessingPages(IWorkspaceLinkModel& model) override {
+    if (g_pDocument != nullptr) g_pDocument->RefreshModelPostProcessingPages(model);
+  }
 
  private:
   CMainFrame& frame_;
@@ -112,7 +117,7 @@ class FrameViews : public IWorkspaceViews {
 
 // The document's questions: the file dialogs and the export dialog here, the force-platform and
 // laboratory dialogs from the dialogs library.
-class ProgramDocumentDialogs : public QtDocumentDialogs {
+class ProgramDocumentDialogs : public ModelDocumentDialogs {
  public:
   std::optional<std::string> ChooseSavePath(const std::string& proposedPath) override {
     const QString path =
@@ -139,9 +144,6 @@ class ProgramDocumentDialogs : public QtDocumentDialogs {
         "Workspace Files (*.kwo *.kwz);;All Files (*)");
     for (const QString& path : chosen) paths.push_back(path.toStdString());
     return paths;
-  }
-  std::string AskText(const std::string& prompt, const std::string& initial) override {
-    return AskTextInDialog(prompt, initial);
   }
   int32_t AskInteger(const std::string& prompt, int32_t initial) override {
     return AskIntegerInDialog(prompt, initial);
@@ -209,6 +211,7 @@ void DocumentAdapter::RegisterCommands() {
   t.On(kCmdExportC3DFile, [this](int) { document_.OnExportC3DFile(); });
   t.On(kCmdPipelineWorkshop, [this](int) { OpenWorkshop(); });
   RegisterDocumentWindowCommands(t, document_);
+  RegisterModelDocumentCommands(t, document_, [this] { RefreshFrame(); });
 }
 
 void DocumentAdapter::OpenWorkshop() {
@@ -328,6 +331,40 @@ void DocumentAdapter::ToggleSelected(const std::string& fullPath) {
   }
   document_.SetActiveFileFromSelection();
   document_.UpdateModelessDialogs();
+}
+
+void DocumentAdapter::ToggleTag(const std::string& fullPath, const std::string& tag) {
+  CWorkspaceFileList* files = g_pWorkspaceFileList;
+  if (files == nullptr) return;
+  ZIdCapDataFile* file = files->FindFileNoLoad(fullPath);
+  if (file == nullptr || tag.empty()) return;
+  if (file->IsInFileSet(tag))
+    file->RemoveTag(tag);
+  else
+    file->AddTag(tag);
+  document_.SetModifiedFlag(true);
+  files->AddFileTags(file);
+  if (frame_ != nullptr && frame_->FileBar() != nullptr) frame_->FileBar()->UpdateFileList();
+  files->RebuildSelection(false, false);
+}
+
+StatusDataValue DocumentAdapter::EvaluateDataColumn(const std::string& fileFullPath,
+                                                    const std::string& modelName,
+                                                    const std::string& expression) const {
+  bool flag = false;
+  const CValueData result = EvaluateExpressionWithValues(fileFullPath, modelName, nullptr, expression, &flag);
+  StatusDataValue value;
+  value.isText = result.IsText();
+  if (value.isText)
+    value.text = result.text;
+  else
+    value.number = result.First();
+  return value;
+}
+
+void DocumentAdapter::RunScriptFileInWorkshop(const std::string& path) {
+  OpenWorkshop();
+  if (workshop_) workshop_->RunScriptInWorkshop(path);
 }
 
 bool DocumentAdapter::CanCloseFrame() {

@@ -53,6 +53,10 @@ class DocumentAdapter : public IFrameDocument {
   void SetSelection(const std::string& selectionText) override;
   StatusInput WorkspaceStatus() const override;
   void ToggleSelected(const std::string& fullPath) override;
+  void ToggleTag(const std::string& fullPath, const std::string& tag) override;
+  StatusDataValue EvaluateDataColumn(const std::string& fileFullPath, const std::string& modelName,
+                                     const std::string& expression) const override;
+  void RunScriptFileInWorkshop(const std::string& path) override;
   const CommandTarget* Commands() const override { return &commands_; }
   bool CanCloseFrame() override;
 

@@ -132,10 +132,6 @@ Value AskInDialog(const std::string& prompt, const Value& initial) {
 }
 }  // namespace
 
-std::string AskTextInDialog(const std::string& prompt, const std::string& initial) {
-  return AskInDialog<CInputStringDlg>(prompt, initial);
-}
-
 int32_t AskIntegerInDialog(const std::string& prompt, int32_t initial) {
   return AskInDialog<CInputIntegerDlg>(prompt, initial);
 }

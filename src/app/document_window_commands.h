@@ -1,7 +1,6 @@
 // The main window's side of the document's window, view, report-script and OpenSim export
 // commands: their entries in the document's command map, the frame windows they reach, the 3D
-// view state the tool-bar commands change, and the three input prompts of the normal-database
-// script.
+// view state the tool-bar commands change, and two input prompts of the normal-database script.
 #pragma once
 
 #include <QPointer>
@@ -55,9 +54,8 @@ class DocumentWindowFrame : public IModeFrame {
   CView3dCamera* previousCamera_ = nullptr;
 };
 
-// The prompts of the input dialogs (text, integer, check box); each answer stands however the
-// dialog is closed.
-std::string AskTextInDialog(const std::string& prompt, const std::string& initial);
+// The integer and check-box prompts of the input dialogs; each answer stands however the dialog
+// is closed.
 int32_t AskIntegerInDialog(const std::string& prompt, int32_t initial);
 bool AskBooleanInDialog(const std::string& prompt, bool initial);
 

@@ -3,6 +3,7 @@
 #include <filesystem>
 #include <memory>
 
+#include "app/recent_file_list.h"
 #include "core/message_boxes.h"
 #include "core/persistent_object.h"
 #include "core/strings.h"
@@ -53,7 +54,10 @@ void OpenWorkspaceFile(const std::string& path) {
     ReportUnreadable(path, "There is no workspace document to open it into.");
     return;
   }
-  if (g_pDocument->CBrevantDoc::OnOpenDocument(path)) g_pDocument->SetPathName(path, true);
+  if (g_pDocument->CBrevantDoc::OnOpenDocument(path)) {
+    g_pDocument->SetPathName(path, true);
+    AddToRecentFileList(path);
+  }
 }
 
 void OpenByExtension(const std::string& path) {
@@ -67,6 +71,7 @@ void OpenByExtension(const std::string& path) {
   }
   if (ZIdCapDataFile* file = ReadC3DIntoWorkspace(path)) {
     if (g_pWorkspaceFileList != nullptr) g_pWorkspaceFileList->AddFileToWorkspace(file);
+    AddToRecentFileList(path);
   }
 }
 

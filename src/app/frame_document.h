@@ -34,6 +34,15 @@ class IFrameDocument {
   virtual StatusInput WorkspaceStatus() const { return {}; }
   virtual void ToggleSelected(const std::string& /*fullPath*/) {}
   virtual void ToggleTag(const std::string& /*fullPath*/, const std::string& /*tag*/) {}
+  // The value of a status-table data column: the expression evaluated with a motion file and a
+  // model ("" for none); the missing value without an expression language.
+  virtual StatusDataValue EvaluateDataColumn(const std::string& /*fileFullPath*/,
+                                             const std::string& /*modelName*/,
+                                             const std::string& /*expression*/) const {
+    return {};
+  }
+  // Runs a script file in the pipeline workshop, which opens when needed.
+  virtual void RunScriptFileInWorkshop(const std::string& /*path*/) {}
   // The number of report pages (the report view's per-page entries), 0 without a report view.
   virtual int ReportPageEntries() const { return 0; }
   // The workspace library's folder ("" when none) and the loading of one of its index files in

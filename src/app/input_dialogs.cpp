@@ -17,6 +17,7 @@
 #include "app/input_rules.h"
 #include "app/object_names.h"
 #include "core/message_boxes.h"
+#include "core/paths.h"
 #include "core/settings.h"
 
 using kw::app::ControlName;
@@ -193,7 +194,7 @@ void CEnterModelNameAndCalibration::OnBrowse() {
   if (path.empty()) return;
   browsed_ = path;
   path_->setText(Q(path));
-  WriteProfileStdString("Recent Folder", "FilePath", kw::app::FolderWithSeparator(path));
+  WriteProfileStdString("Recent Folder", "FilePath", FolderWithSeparator(path));
 }
 std::string CEnterModelNameAndCalibration::Check() {
   return kw::app::CheckCalibrationModel(browsed_, modelNames_);

@@ -53,9 +53,4 @@ std::string ComposeMetricName(const std::string& typed, bool addAsSuffix, const 
   return addAsSuffix ? signalName + typed : typed;
 }
 
-std::string FolderWithSeparator(const std::string& path) {
-  size_t slash = path.find_last_of("/\\");
-  return slash == std::string::npos ? std::string() : path.substr(0, slash + 1);
-}
-
 }  // namespace kw::app

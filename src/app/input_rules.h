@@ -21,7 +21,5 @@ std::string CheckCalibrationModel(const std::string& calibrationFile,
 std::string RemoveCarriageReturns(const std::string& text);
 // The metric name: the signal name directly followed by the typed text when asked for.
 std::string ComposeMetricName(const std::string& typed, bool addAsSuffix, const std::string& signalName);
-// The folder part of a chosen path, up to and including its last separator.
-std::string FolderWithSeparator(const std::string& path);
 
 }  // namespace kw::app

@@ -36,6 +36,7 @@ CKestrovaApp::CKestrovaApp() {
 
 CKestrovaApp::~CKestrovaApp() {
   frame_.reset();
+  if (InstalledRecentFileList() == &recentFiles_) SetRecentFileList(nullptr);
   if (g_pKestrovaApp == this) g_pKestrovaApp = nullptr;
 }
 
@@ -46,7 +47,9 @@ bool CKestrovaApp::InitInstance(const std::vector<std::string>& args, const Opti
   CreateExecImageVersion();
   CreateTextCatalogue();
   Step("version");
-  Step("settings");  // the settings file of core/settings.h
+  recentFiles_.ReadList();
+  SetRecentFileList(&recentFiles_);
+  Step("settings");  // the settings file of core/settings.h, the recent-file list
   const std::string locales = programFolder + "/" + kLocalesFolder;
   languages_.BuildLanguageList(locales);
   Step("language list");
@@ -67,6 +70,7 @@ bool CKestrovaApp::InitInstance(const std::vector<std::string>& args, const Opti
     frame_.reset();
     return false;
   }
+  frame_->SetRecentFiles(&recentFiles_);
   Step("main frame");
   if (options.frameCreated) options.frameCreated(*frame_);
   OpenCommandLineFiles();
@@ -99,6 +103,10 @@ void CKestrovaApp::OpenCommandLineFiles() {
 int CKestrovaApp::ExitInstance() {
   languages_.ExitInstance();
   frame_.reset();
+  if (InstalledRecentFileList() == &recentFiles_) {
+    recentFiles_.WriteList();
+    SetRecentFileList(nullptr);
+  }
   return 0;
 }
 

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "app/language_modules.h"
+#include "app/recent_file_list.h"
 #include "app/startup_rules.h"
 
 class CMainFrame;
@@ -39,6 +40,7 @@ class CKestrovaApp {
 
   CMainFrame* MainFrame() const { return frame_.get(); }
   LanguageModules& Languages() { return languages_; }
+  RecentFileList& RecentFiles() { return recentFiles_; }
   const CommandLine& ParsedCommandLine() const { return commandLine_; }
   const std::string& HelpPath() const { return helpPath_; }
   const std::string& LaboratoryName() const { return laboratoryName_; }
@@ -51,6 +53,7 @@ class CKestrovaApp {
 
   std::string laboratoryName_ = "Brevant";
   LanguageModules languages_;
+  RecentFileList recentFiles_;  // read at start-up, written at exit
   CommandLine commandLine_;
   std::string helpPath_;
   std::unique_ptr<CMainFrame> frame_;

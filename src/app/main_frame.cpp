@@ -27,6 +27,8 @@
 #include "app/mode_tab_bar.h"
 #include "app/object_names.h"
 #include "app/parameter_values_window.h"
+#include "app/recent_file_list.h"
+#include "app/recent_file_menu.h"
 #include "app/results_windows.h"
 #include "app/splash_window.h"
 #include "app/startup_rules.h"
@@ -238,6 +240,11 @@ void CMainFrame::BuildMenus() {
       menu->addAction(actions_.at(item.id));
   }
   languageMenu_ = menus_.at("&Help/&Language (Region)");
+  QMenu* fileMenu = menus_.at("&File");
+  recentFileActions_ = InsertRecentFileActions(
+      *fileMenu, *actions_.at(ID_FILE_MRU_FIRST), ID_FILE_MRU_FIRST, 4,
+      [this](int id) { return EnsureAction(id, Q(CommandTitle(ID_FILE_MRU_FIRST))); });
+  connect(fileMenu, &QMenu::aboutToShow, this, [this] { UpdateRecentFileMenu(); });
   for (auto& [path, menu] : menus_)
     connect(menu, &QMenu::aboutToShow, this, [this] { UpdateCommandUi(); });
 }
@@ -603,6 +610,25 @@ void CMainFrame::RegisterApplicationCommands() {
     about.exec();
   });
   applicationTarget_.On(ID_APP_EXIT, [this](int) { close(); });
+  applicationTarget_.OnRange(
+      ID_FILE_MRU_FIRST, ID_FILE_MRU_LAST,
+      [this](int id) {
+        if (recentFiles_) OpenRecentFile(*recentFiles_, document_, id - ID_FILE_MRU_FIRST);
+        UpdateRecentFileMenu();
+      },
+      [this](int id, CommandUpdate& u) {
+        u.enabled = recentFiles_ && id - ID_FILE_MRU_FIRST < recentFiles_->Count();
+      });
+}
+
+void CMainFrame::SetRecentFiles(RecentFileList* list) {
+  recentFiles_ = list;
+  UpdateRecentFileMenu();
+}
+
+void CMainFrame::UpdateRecentFileMenu() {
+  ShowRecentFiles(recentFileActions_, recentFiles_, Q(CommandTitle(ID_FILE_MRU_FIRST)));
+  UpdateCommandUi();
 }
 
 void CMainFrame::RegisterDocumentShellCommands() {

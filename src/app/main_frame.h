@@ -33,6 +33,7 @@ class QToolBar;
 namespace kw::app {
 class IFrameDocument;
 class LanguageModules;
+class RecentFileList;
 }  // namespace kw::app
 
 class CMainFrame : public QMainWindow, public kw::app::IShellModes {
@@ -90,6 +91,10 @@ class CMainFrame : public QMainWindow, public kw::app::IShellModes {
   void SetDocument(kw::app::IFrameDocument* document);
   kw::app::IFrameDocument* Document() const { return document_; }
   void SetHasDataCapturePlugin(bool on) { hasDataCapturePlugin_ = on; }
+  // The recent-file list the File menu shows and opens from (not owned; null: none).
+  void SetRecentFiles(kw::app::RecentFileList* list);
+  kw::app::RecentFileList* RecentFiles() const { return recentFiles_; }
+  void UpdateRecentFileMenu();
 
   CProcessingResultsModelessDlg* PipelineResults() const { return pipelineResults_; }
   CProcessingResultsModelessDlg* BuildModelResults() const { return buildModelResults_; }
@@ -139,6 +144,8 @@ class CMainFrame : public QMainWindow, public kw::app::IShellModes {
 
   kw::app::IFrameDocument* document_ = nullptr;
   kw::app::LanguageModules* languages_ = nullptr;
+  kw::app::RecentFileList* recentFiles_ = nullptr;
+  std::vector<QAction*> recentFileActions_;
   kw::app::CommandRouter router_;
   kw::app::CommandTarget frameTarget_{"frame"};
   kw::app::CommandTarget applicationTarget_{"application"};

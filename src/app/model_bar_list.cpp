@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "app/bar_rules.h"
+#include "core/paths.h"
 #include "core/settings.h"
 #include "core/strings.h"
 #include "workspace/file_list.h"
@@ -29,11 +30,6 @@ bool LongFilenames() {
 IWorkspaceLinkModel* FindModel(const std::string& name) {
   if (name.empty() || g_pWorkspaceModelList == nullptr) return nullptr;
   return g_pWorkspaceModelList->FindWorkspaceModel(name);
-}
-
-std::string NameWithoutFolder(const std::string& path) {
-  const size_t slash = path.find_last_of("/\\");
-  return slash == std::string::npos ? path : path.substr(slash + 1);
 }
 
 }  // namespace

@@ -10,6 +10,7 @@
 #include "app/input_rules.h"
 #include "app/object_names.h"
 #include "core/message_boxes.h"
+#include "core/paths.h"
 #include "core/settings.h"
 
 using kw::app::ControlName;
@@ -112,5 +113,5 @@ void CParameterValuesModelessDlg::OnSaveListAs() {
     ShowMessageBox(error, nullptr, 0, kw::platform::MB_OK | kw::platform::MB_ICONERROR);
     return;
   }
-  WriteProfileStdString("Recent Folder", "FilePath", kw::app::FolderWithSeparator(path));
+  WriteProfileStdString("Recent Folder", "FilePath", FolderWithSeparator(path));
 }

@@ -1,20 +1,29 @@
 #include "app/workspace_status_bar.h"
 
+#include <QDialog>
+#include <QGroupBox>
 #include <QHBoxLayout>
 #include <QHeaderView>
 #include <QLabel>
+#include <QListWidget>
 #include <QPushButton>
 #include <QStyle>
 #include <QTableWidget>
 #include <QVBoxLayout>
+#include <optional>
 
+#include "app/column_editor_dialog.h"
 #include "app/frame_document.h"
 #include "app/object_names.h"
+#include "pipeline/script_lists.h"
+#include "platform/user_interface.h"
 
 using namespace kw::app;
 
 namespace {
-QString Q(const std::string& text) { return QString::fromStdString(text); }
+QString Q(const std::string& text) {
+  return QString::fromStdString(text);
+}
 template <typename T>
 T* Named(T* widget, int id) {
   widget->setObjectName(Q(ControlName(id)));
@@ -34,10 +43,12 @@ CWorkspaceStatusDlgBar::CWorkspaceStatusDlgBar(QWidget* parent) : QWidget(parent
   top->addStretch();
   auto* columns = Named(new QPushButton("Modify Data Columns", this), 1907);
   top->addWidget(columns);
-  auto* addTag = Named(new QPushButton("Add New File Tag", this), 1652);
-  addTag->hide();
-  top->addWidget(addTag);
+  addTag_ = Named(new QPushButton("Add New File Tag", this), 1652);
+  addTag_->hide();
+  top->addWidget(addTag_);
   layout->addLayout(top);
+  connect(columns, &QPushButton::clicked, this, [this] { OnModifyDataColumns(); });
+  connect(addTag_, &QPushButton::clicked, this, [this] { OnAddNewFileTag(); });
   table_ = Named(new QTableWidget(this), 1665);
   table_->setSelectionBehavior(QAbstractItemView::SelectRows);
   table_->setSelectionMode(QAbstractItemView::SingleSelection);
@@ -45,6 +56,20 @@ CWorkspaceStatusDlgBar::CWorkspaceStatusDlgBar(QWidget* parent) : QWidget(parent
   table_->verticalHeader()->hide();
   table_->setShowGrid(true);
   layout->addWidget(table_, 1);
+  scriptsGroup_ = Named(new QGroupBox("Pipeline Processes / Wizards", this), 1997);
+  auto* scriptsLayout = new QVBoxLayout(scriptsGroup_);
+  scripts_ = Named(new QListWidget(scriptsGroup_), 1660);
+  scripts_->setSortingEnabled(true);
+  scriptsLayout->addWidget(scripts_);
+  execute_ = Named(new QPushButton("Execute", scriptsGroup_), 1659);
+  scriptsLayout->addWidget(execute_);
+  layout->addWidget(scriptsGroup_);
+  scriptsGroup_->hide();
+  connect(execute_, &QPushButton::clicked, this, [this] { OnExecute(); });
+  connect(scripts_, &QListWidget::itemDoubleClicked, this, [this](QListWidgetItem* item) {
+    scripts_->setCurrentItem(item);
+    OnExecute();
+  });
   connect(table_, &QTableWidget::cellClicked, this, [this](int r, int c) { OnClickTable(r, c); });
   connect(table_, &QTableWidget::cellDoubleClicked, this, [this](int r, int c) { OnDblclkTable(r, c); });
   connect(table_->horizontalHeader(), &QHeaderView::sectionClicked, this,
@@ -53,9 +78,71 @@ CWorkspaceStatusDlgBar::CWorkspaceStatusDlgBar(QWidget* parent) : QWidget(parent
 
 void CWorkspaceStatusDlgBar::UpdateStatus() {
   if (busy_) return;
+  addTag_->hide();
+  execute_->hide();
+  scripts_->hide();
+  scriptsGroup_->hide();
   const int entries = document_ ? document_->ReportPageEntries() : 0;
   pages_->setText(QString::number(entries > 0 ? entries - 1 : 0));
   FillTable();
+  FillScriptsList();
+  update();
+}
+
+void CWorkspaceStatusDlgBar::FillScriptsList() {
+  scriptsFolder_ = ScriptsAndWizardsFolder();
+  scripts_->clear();
+  for (const StatusScript& script : StatusScripts(scriptsFolder_)) {
+    auto* item = new QListWidgetItem(Q(script.name));
+    item->setData(Qt::UserRole, Q(script.fileName));
+    scripts_->addItem(item);
+  }
+}
+
+void CWorkspaceStatusDlgBar::SetDataColumns(std::vector<std::string> expressions,
+                                            std::vector<std::string> titles) {
+  titles.resize(expressions.size());
+  dataExpressions_ = std::move(expressions);
+  dataTitles_ = std::move(titles);
+}
+
+void CWorkspaceStatusDlgBar::OnModifyDataColumns() {
+  CAddModifyWorkspaceColumnsDlg dialog(this);
+  dialog.dataTexts = dataExpressions_;
+  dialog.headerTexts = dataTitles_;
+  if (dialog.exec() != QDialog::Accepted) return;
+  SetDataColumns(dialog.dataTexts, dialog.headerTexts);
+  FillTable();
+}
+
+void CWorkspaceStatusDlgBar::OnExecute() {
+  QListWidgetItem* item = scripts_->currentItem();
+  if (item == nullptr || document_ == nullptr) return;
+  document_->RunScriptFileInWorkshop(
+      StatusScriptPath(scriptsFolder_, item->data(Qt::UserRole).toString().toStdString()));
+}
+
+void CWorkspaceStatusDlgBar::OnAddNewFileTag() {
+  std::optional<std::string> tag =
+      kw::platform::UserInterface().PromptText("Add New File Tag", "Enter the new file tag :", "");
+  if (!tag) return;
+  const int position = InsertStatusTag(tags_, *tag);
+  if (position < 0) return;
+  InsertStatusTagBit(rows_, position);
+  const int column = Columns().FirstTag() + position;
+  table_->insertColumn(column);
+  table_->setHorizontalHeaderItem(column, new QTableWidgetItem(Q(*tag)));
+  table_->setColumnWidth(column, StatusNewTagWidth(*tag));
+  for (int r = 0; r < table_->rowCount(); ++r)
+    if (const StatusRow* row = RowAt(r)) SetTagCell(r, column, *row, false);
+}
+
+void CWorkspaceStatusDlgBar::SetTagCell(int tableRow, int column, const StatusRow& row, bool carried) {
+  auto* item = new QTableWidgetItem(row.hasFile ? (carried ? "x" : "-") : "");
+  item->setData(kRecordRole, row.record);
+  item->setBackground(QColor(row.colour.red, row.colour.green, row.colour.blue));
+  item->setTextAlignment(Qt::AlignCenter);
+  table_->setItem(tableRow, column, item);
 }
 
 void CWorkspaceStatusDlgBar::FillTable() {
@@ -64,18 +151,32 @@ void CWorkspaceStatusDlgBar::FillTable() {
   input.longFilenames = longFilenames;
   rows_ = BuildStatusRows(input, sortColumn_);
   tags_ = input.tags;
-  std::vector<StatusRow> shown = SortStatusRows(rows_, sortColumn_, descending_, longFilenames);
+  if (document_) {
+    ComputeDataColumns(
+        rows_, dataExpressions_,
+        [this](const std::string& file, const std::string& model, const std::string& expression) {
+          return document_->EvaluateDataColumn(file, model, expression);
+        });
+  } else {
+    ComputeDataColumns(rows_, dataExpressions_, nullptr);
+  }
+  const StatusColumnLayout columns = Columns();
+  std::vector<StatusRow> shown =
+      SortStatusRows(rows_, sortColumn_, descending_, longFilenames, columns.dataColumns);
   table_->setUpdatesEnabled(false);
   table_->clear();
   QStringList headings = {"Motion Files", "Models/Calibration Files", "KWO Workspace", "Active"};
+  for (const std::string& title : dataTitles_) headings << Q(title);
   for (const std::string& tag : tags_) headings << Q(tag);
   table_->setColumnCount(headings.size());
   table_->setHorizontalHeaderLabels(headings);
   table_->setRowCount(static_cast<int>(shown.size()));
   for (int c = 0; c < 3; ++c) table_->setColumnWidth(c, 200);
-  table_->setColumnWidth(3, 74);
+  table_->setColumnWidth(kStatusActiveColumn, 74);
+  for (int d = 0; d < columns.dataColumns; ++d)
+    table_->setColumnWidth(4 + d, StatusTitleWidth(dataTitles_[static_cast<size_t>(d)]));
   for (int t = 0; t < static_cast<int>(tags_.size()); ++t)
-    table_->setColumnWidth(4 + t, 10 * static_cast<int>(tags_[t].size()) + 14);
+    table_->setColumnWidth(columns.FirstTag() + t, StatusTitleWidth(tags_[static_cast<size_t>(t)]));
   QHeaderView* header = table_->horizontalHeader();
   header->moveSection(header->visualIndex(kStatusWorkspaceColumn), 0);
   header->moveSection(header->visualIndex(kStatusModelColumn), 1);
@@ -96,10 +197,10 @@ void CWorkspaceStatusDlgBar::FillTable() {
     cell(kStatusWorkspaceColumn, row.workspaceText);
     QTableWidgetItem* active = cell(kStatusActiveColumn, row.hasFile ? (row.selected ? "Yes" : "No") : "");
     active->setTextAlignment(Qt::AlignCenter);
-    for (size_t t = 0; t < tags_.size(); ++t) {
-      QTableWidgetItem* tag = cell(4 + static_cast<int>(t), row.hasFile ? (row.tagBits[t] ? "x" : "-") : "");
-      tag->setTextAlignment(Qt::AlignCenter);
-    }
+    for (int d = 0; d < columns.dataColumns; ++d)
+      cell(4 + d, static_cast<size_t>(d) < row.dataTexts.size() ? row.dataTexts[static_cast<size_t>(d)] : "");
+    for (size_t t = 0; t < tags_.size(); ++t)
+      SetTagCell(r, columns.FirstTag() + static_cast<int>(t), row, t < row.tagBits.size() && row.tagBits[t]);
   }
   table_->setUpdatesEnabled(true);
 }
@@ -108,7 +209,8 @@ const StatusRow* CWorkspaceStatusDlgBar::RowAt(int tableRow) const {
   QTableWidgetItem* item = table_->item(tableRow, 0);
   if (!item) return nullptr;
   const int record = item->data(kRecordRole).toInt();
-  return record >= 0 && record < static_cast<int>(rows_.size()) ? &rows_[static_cast<size_t>(record)] : nullptr;
+  return record >= 0 && record < static_cast<int>(rows_.size()) ? &rows_[static_cast<size_t>(record)]
+                                                                : nullptr;
 }
 
 void CWorkspaceStatusDlgBar::OnClickTable(int tableRow, int column) {
@@ -119,8 +221,9 @@ void CWorkspaceStatusDlgBar::OnClickTable(int tableRow, int column) {
   if (column == kStatusActiveColumn) {
     if (document_) document_->ToggleSelected(path);
     if (refreshFileBar) refreshFileBar();
-  } else if (column >= 4 && row->hasFile && column - 4 < static_cast<int>(tags_.size())) {
-    if (document_) document_->ToggleTag(path, tags_[static_cast<size_t>(column - 4)]);
+  } else if (const int tag = column - Columns().FirstTag();
+             tag >= 0 && row->hasFile && tag < static_cast<int>(tags_.size())) {
+    if (document_) document_->ToggleTag(path, tags_[static_cast<size_t>(tag)]);
     if (refreshFileBar) refreshFileBar();
   }
   busy_ = false;

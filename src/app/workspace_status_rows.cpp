@@ -1,8 +1,13 @@
 #include "app/workspace_status_rows.h"
 
 #include <algorithm>
+#include <cstdio>
+#include <cstdlib>
 
+#include "core/paths.h"
 #include "core/strings.h"
+#include "pipeline/pipeline.h"
+#include "pipeline/script_lists.h"
 
 namespace kw::app {
 
@@ -10,8 +15,8 @@ namespace {
 
 struct Candidate {
   const StatusInput::File* file = nullptr;
-  std::string modelName;   // the file's assigned model name, "" for a model-only candidate
-  std::string linkModel;   // the link model's name, "" when none
+  std::string modelName;  // the file's assigned model name, "" for a model-only candidate
+  std::string linkModel;  // the link model's name, "" when none
   bool hasModel = false;
   std::string libraryPath;
   bool fileFromLibrary = false;
@@ -31,18 +36,16 @@ bool CandidateAfter(const Candidate& a, const Candidate& b) {
   return false;
 }
 
-std::string NameWithoutFolder(const std::string& path) {
-  size_t slash = path.find_last_of("/\\");
-  return slash == std::string::npos ? path : path.substr(slash + 1);
-}
-
 const TextColour kGlobalShade{255, 255, 128};
 const TextColour kFileShades[2] = {{255, 255, 255}, {246, 246, 246}};
-const TextColour kModelGroupShades[2][2] = {{{255, 238, 229}, {246, 229, 216}}, {{229, 238, 255}, {216, 229, 238}}};
+const TextColour kModelGroupShades[2][2] = {{{255, 238, 229}, {246, 229, 216}},
+                                            {{229, 238, 255}, {216, 229, 238}}};
 const TextColour kModelShades[2] = {{238, 255, 238}, {229, 238, 229}};
 const TextColour kLibraryShades[2] = {{246, 234, 255}, {229, 219, 246}};
 
-bool IsGroupColumn(int column) { return column == kStatusModelColumn || column == kStatusWorkspaceColumn; }
+bool IsGroupColumn(int column) {
+  return column == kStatusModelColumn || column == kStatusWorkspaceColumn;
+}
 
 }  // namespace
 
@@ -94,8 +97,9 @@ std::vector<StatusRow> BuildStatusRows(const StatusInput& in, int sortColumn) {
     std::string previousModel;
     std::string lastWorkspace = in.workspacePath;
     for (const Candidate& c : candidates) {
-      const bool fromThisPass = library ? ((c.file && c.fileFromLibrary) || (c.hasModel && c.modelFromLibrary))
-                                        : ((c.file && !c.fileFromLibrary) || (c.hasModel && !c.modelFromLibrary));
+      const bool fromThisPass = library
+                                    ? ((c.file && c.fileFromLibrary) || (c.hasModel && c.modelFromLibrary))
+                                    : ((c.file && !c.fileFromLibrary) || (c.hasModel && !c.modelFromLibrary));
       if (!fromThisPass) continue;
       StatusRow row;
       row.record = static_cast<int>(rows.size());
@@ -117,7 +121,8 @@ std::vector<StatusRow> BuildStatusRows(const StatusInput& in, int sortColumn) {
         row.fileText = in.longFilenames ? c.file->fullPath : c.file->shortName;
         row.selected = c.file->selected;
         for (const std::string& tag : in.tags)
-          row.tagBits.push_back(std::find(c.file->tags.begin(), c.file->tags.end(), tag) != c.file->tags.end());
+          row.tagBits.push_back(std::find(c.file->tags.begin(), c.file->tags.end(), tag) !=
+                                c.file->tags.end());
       } else {
         row.tagBits.assign(in.tags.size(), false);
       }
@@ -156,15 +161,50 @@ std::vector<StatusRow> BuildStatusRows(const StatusInput& in, int sortColumn) {
 namespace {
 std::string GroupKey(const StatusRow& row) {
   std::string group;
-  if (!row.hasFile) group = "b";
-  else if (row.fromLibrary) group = "z";
-  else group = row.modelName.empty() ? "a" : "c";
+  if (!row.hasFile)
+    group = "b";
+  else if (row.fromLibrary)
+    group = "z";
+  else
+    group = row.modelName.empty() ? "a" : "c";
   return group + row.libraryPath + row.modelName + row.fileText;
 }
 }  // namespace
 
-int CompareStatusRows(const StatusRow& a, const StatusRow& b, int column, bool descending, bool) {
+std::string StatusDataText(const StatusDataValue& value) {
+  if (value.isText) return value.text;
+  if (value.number == kStatusMissingValue) return {};
+  char text[64];
+  std::snprintf(text, sizeof text, "%.6g", value.number);
+  return text;
+}
+
+void ComputeDataColumns(std::vector<StatusRow>& rows, const std::vector<std::string>& expressions,
+                        const StatusDataEvaluator& evaluate) {
+  for (StatusRow& row : rows) {
+    row.dataTexts.assign(expressions.size(), std::string());
+    row.dataTextBits.assign(expressions.size(), false);
+    if (row.record == 0 || !evaluate) continue;
+    const std::string file = row.hasFile ? row.fileFullPath : std::string();
+    for (size_t i = 0; i < expressions.size(); ++i) {
+      const StatusDataValue value = evaluate(file, row.modelName, expressions[i]);
+      row.dataTexts[i] = StatusDataText(value);
+      row.dataTextBits[i] = value.isText;
+    }
+  }
+}
+
+namespace {
+// A shown data text read back as a number; an empty text is the missing value.
+double DataNumber(const std::string& text) {
+  return text.empty() ? kStatusMissingValue : std::strtod(text.c_str(), nullptr);
+}
+}  // namespace
+
+int CompareStatusRows(const StatusRow& a, const StatusRow& b, int column, bool descending, bool,
+                      int dataColumns) {
   if (a.record == 0 || b.record == 0) return a.record == b.record ? 0 : (a.record == 0 ? -1 : 1);
+  const StatusColumnLayout layout{dataColumns};
   int result = 0;
   if (column == kStatusFileColumn) {
     result = CompareNoCase(a.hasFile ? a.fileText : "", b.hasFile ? b.fileText : "");
@@ -173,8 +213,19 @@ int CompareStatusRows(const StatusRow& a, const StatusRow& b, int column, bool d
   } else if (column == kStatusActiveColumn) {
     if (a.selected == b.selected) return 0;
     return descending ? (a.selected ? 1 : -1) : (a.selected ? -1 : 1);
+  } else if (layout.IsData(column)) {
+    const size_t data = static_cast<size_t>(column - 4);
+    auto text = [&](const StatusRow& r) {
+      return data < r.dataTexts.size() ? r.dataTexts[data] : std::string();
+    };
+    if (data < a.dataTextBits.size() && a.dataTextBits[data]) {
+      result = CompareNoCase(text(a), text(b));
+    } else {
+      const double x = DataNumber(text(a)), y = DataNumber(text(b));
+      result = x > y ? 1 : (x < y ? -1 : 0);
+    }
   } else {
-    const size_t tag = static_cast<size_t>(column - 4);
+    const size_t tag = static_cast<size_t>(column - layout.FirstTag());
     auto key = [&](const StatusRow& r) {
       return tag < r.tagBits.size() ? std::string(r.tagBits[tag] ? "a" : "b") : std::string();
     };
@@ -183,11 +234,38 @@ int CompareStatusRows(const StatusRow& a, const StatusRow& b, int column, bool d
   return descending ? -result : result;
 }
 
-std::vector<StatusRow> SortStatusRows(std::vector<StatusRow> rows, int column, bool descending, bool longFilenames) {
+std::vector<StatusRow> SortStatusRows(std::vector<StatusRow> rows, int column, bool descending,
+                                      bool longFilenames, int dataColumns) {
   std::stable_sort(rows.begin(), rows.end(), [&](const StatusRow& a, const StatusRow& b) {
-    return CompareStatusRows(a, b, column, descending, longFilenames) < 0;
+    return CompareStatusRows(a, b, column, descending, longFilenames, dataColumns) < 0;
   });
   return rows;
+}
+
+std::vector<StatusScript> StatusScripts(const std::string& folder) {
+  std::vector<StatusScript> scripts;
+  for (const std::string& path : ScriptFilesInFolder(kw::pipeline::JoinPath(folder, ""))) {
+    const std::string fileName = NameWithoutFolder(path);
+    scripts.push_back({fileName.substr(0, fileName.size() - 4), fileName});
+  }
+  return scripts;
+}
+
+std::string StatusScriptPath(const std::string& folder, const std::string& fileName) {
+  return kw::pipeline::JoinPath(folder, fileName);
+}
+
+int InsertStatusTag(std::vector<std::string>& tags, const std::string& tag) {
+  if (tag.empty() || std::find(tags.begin(), tags.end(), tag) != tags.end()) return -1;
+  auto at =
+      std::find_if(tags.begin(), tags.end(), [&](const std::string& t) { return CompareNoCase(t, tag) > 0; });
+  return static_cast<int>(tags.insert(at, tag) - tags.begin());
+}
+
+void InsertStatusTagBit(std::vector<StatusRow>& rows, int position) {
+  for (StatusRow& row : rows)
+    if (position >= 0 && static_cast<size_t>(position) <= row.tagBits.size())
+      row.tagBits.insert(row.tagBits.begin() + position, false);
 }
 
 }  // namespace kw::app

@@ -1,5 +1,6 @@
 #include "core/paths.h"
 
+#include <algorithm>
 #include <ctime>
 #include <filesystem>
 #include <system_error>
@@ -172,4 +173,44 @@ bool FileVersionToString(std::string& text, const CFileVersion& version) {
   if (!version.valid) return false;
   FormatString(text, "%i.%i.%i.%i", version.major, version.minor, version.build, version.revision);
   return true;
+}
+
+std::string FolderWithSeparator(const std::string& path) {
+  const size_t slash = path.find_last_of("/\\");
+  return slash == std::string::npos ? std::string() : path.substr(0, slash + 1);
+}
+
+std::string DialogFilterList(const std::string& filter) {
+  std::vector<std::string> parts;
+  std::string current;
+  for (char c : filter) {
+    if (c == '|') {
+      parts.push_back(current);
+      current.clear();
+    } else {
+      current += c;
+    }
+  }
+  if (!current.empty()) parts.push_back(current);
+  std::string result;
+  for (size_t i = 0; i + 1 < parts.size(); i += 2) {
+    if (parts[i].empty()) break;
+    std::string description = parts[i];
+    const size_t open = description.rfind('(');
+    if (open != std::string::npos && description.back() == ')') {
+      description = description.substr(0, open);
+      TrimLeftWhitespace(TrimRightWhitespace(description));
+    }
+    std::string patterns = parts[i + 1];
+    std::replace(patterns.begin(), patterns.end(), ';', ' ');
+    TrimRightWhitespace(patterns);
+    if (!result.empty()) result += ";;";
+    result += description + " (" + patterns + ")";
+  }
+  return result;
+}
+
+std::string NameWithoutFolder(const std::string& path) {
+  const size_t slash = path.find_last_of("/\\");
+  return slash == std::string::npos ? path : path.substr(slash + 1);
 }

@@ -12,6 +12,15 @@ std::string NativePath(const std::string& path);
 // The text before the last '\' (or, without one, before the last '/'); "X:" becomes "X:\" and
 // a path whose only separator leads it gives that separator (the root). Empty without a separator.
 std::string FolderOfPath(const std::string& path);
+// The folder part of a path, up to and including its last separator ('\' or '/'); empty
+// without a separator.
+std::string FolderWithSeparator(const std::string& path);
+// A file dialog's filter written "Text|patterns|Text|patterns||" as "Text (patterns);;Text
+// (patterns)": a bracketed part at the end of a text is replaced by the patterns, which are
+// separated by blanks instead of ';'.
+std::string DialogFilterList(const std::string& filter);
+// The text after the path's last separator ('\' or '/'); the whole path without one.
+std::string NameWithoutFolder(const std::string& path);
 // True when path names an existing folder; false for an empty path.
 bool PathFolderExists(const std::string& path);
 // True when the path's last '\' (or, without one, its last '/') is its last character.

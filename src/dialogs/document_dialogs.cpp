@@ -1,11 +1,16 @@
 #include "dialogs/document_dialogs.h"
 
 #include <QApplication>
+#include <QFileDialog>
 #include <memory>
 
+#include "core/message_boxes.h"
+#include "core/paths.h"
 #include "dialogs/force_setting_dialogs.h"
+#include "dialogs/model_dialogs.h"
 #include "dialogs/orientation_dialog.h"
 #include "dialogs/workspace_history_dialog.h"
+#include "workspace/document/model_dialog_rules.h"
 
 QWidget* QtDocumentDialogs::Parent() const {
   return parent_ != nullptr ? parent_ : QApplication::activeWindow();
@@ -48,5 +53,40 @@ bool QtDocumentDialogs::ModifyLabCoordinateSystem(kw::dialogs::ILaboratoryAxesTa
 
 void QtDocumentDialogs::ViewWorkspaceHistory(const CWorkspaceHistory& history) {
   CWorkspaceHistoryDlg dialog(history, Parent());
+  dialog.exec();
+}
+
+namespace {
+std::optional<std::string> RunModelFileDialog(QWidget* parent, const ModelFileDialogRequest& request, bool save) {
+  QFileDialog dialog(parent, QString::fromStdString(request.title), QString::fromStdString(request.startFolder),
+                     QString::fromStdString(DialogFilterList(request.filter)));
+  dialog.setAcceptMode(save ? QFileDialog::AcceptSave : QFileDialog::AcceptOpen);
+  dialog.setFileMode(save ? QFileDialog::AnyFile : QFileDialog::ExistingFile);
+  if (!request.defaultExtension.empty()) dialog.setDefaultSuffix(QString::fromStdString(request.defaultExtension));
+  if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty()) return std::nullopt;
+  return dialog.selectedFiles().front().toStdString();
+}
+}  // namespace
+
+std::optional<std::string> QtDocumentDialogs::ChooseModelFileToOpen(const ModelFileDialogRequest& request) {
+  return RunModelFileDialog(Parent(), request, false);
+}
+
+std::optional<std::string> QtDocumentDialogs::ChooseModelFileToSave(const ModelFileDialogRequest& request) {
+  return RunModelFileDialog(Parent(), request, true);
+}
+
+bool QtDocumentDialogs::ModifySubjectMass(IWorkspaceLinkModel& model) {
+  CTotalMassDialog dialog(model, Parent());
+  return dialog.exec() == QDialog::Accepted;
+}
+
+void QtDocumentDialogs::ModifyCalibrationFrameRange() {
+  IWorkspaceLinkModel* model = kw::document::CalibrationIntervalModel();
+  if (model == nullptr) {
+    ShowMessageBox(kw::document::kTextNoCalibrationRangeModel, nullptr, 0, kw::platform::MB_OK);
+    return;
+  }
+  CSubjectCalDialog dialog(*model, Parent());
   dialog.exec();
 }

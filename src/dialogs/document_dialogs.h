@@ -20,6 +20,12 @@ class QtDocumentDialogs : public IDocumentDialogs {
   std::optional<bool> ChooseCorrectOrigin(bool current) override;
   bool ChooseMinimumForce(MinimumForceDialog& dialog) override;
 
+  // The model commands' file dialogs and the model dialogs 212 and 153.
+  std::optional<std::string> ChooseModelFileToOpen(const ModelFileDialogRequest& request) override;
+  std::optional<std::string> ChooseModelFileToSave(const ModelFileDialogRequest& request) override;
+  bool ModifySubjectMass(IWorkspaceLinkModel& model) override;
+  void ModifyCalibrationFrameRange() override;
+
   // Settings > Modify Lab Coordinate System: the laboratory orientation dialog over the axes;
   // true when OK applied a new orientation (the caller then redraws the views).
   bool ModifyLabCoordinateSystem(kw::dialogs::ILaboratoryAxesTarget& axes);

@@ -15,10 +15,7 @@ using kw::pipeline::EqualsNoCase;
 using kw::pipeline::Trimmed;
 using kw::pipeline::JoinPath;
 
-namespace {
-
-// Script files ("*.kss", case ignored) of a folder, in name order.
-std::vector<std::string> ScriptFiles(const std::string& folder) {
+std::vector<std::string> ScriptFilesInFolder(const std::string& folder) {
   std::vector<std::string> paths, files;
   kw::pipeline::ListMatchingFiles(folder + "*.kss", paths);
   for (const std::string& path : paths) {
@@ -28,8 +25,10 @@ std::vector<std::string> ScriptFiles(const std::string& folder) {
   return files;
 }
 
+namespace {
+
 void AddFolderScripts(ScriptList& list, const std::string& folder, const std::string& category) {
-  const std::vector<std::string> files = ScriptFiles(folder);
+  const std::vector<std::string> files = ScriptFilesInFolder(folder);
   if (files.empty()) return;
   list.categories.push_back(category);
   for (const std::string& path : files) {

@@ -43,6 +43,10 @@ struct ScriptList {
 // written back when it exists, else empty (the current folder).
 std::string ScriptsAndWizardsFolder();
 
+// The script files ("*.kss", case ignored) directly in folder, in name order; folder is taken as
+// a prefix ("" for the current folder, else ending in a separator).
+std::vector<std::string> ScriptFilesInFolder(const std::string& folder);
+
 // Reads a popup-command file (a relative name is taken in the scripts-and-wizards folder).
 // False when it cannot be opened; the lists are emptied either way, the list box refilled only
 // after a successful read.

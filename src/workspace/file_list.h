@@ -114,6 +114,8 @@ class CWorkspaceFileList : public IWorkspaceServices {
   void ApplySelectionFilter(std::string expression);
   void RebuildSelection(bool selectionOnly, bool keepSelected);
   void RebuildTagList();
+  // Adds the file's tags that the tag list lacks, in sorted place.
+  void AddFileTags(const ZIdCapDataFile* file);
   void SetActiveFile(ZIdCapDataFile* file);
   ZIdCapDataFile* GetActiveFile() const { return activeFile; }
 
@@ -157,7 +159,6 @@ class CWorkspaceFileList : public IWorkspaceServices {
  private:
   void ClearModes();
   void MarkSignalIndexStale() const;
-  void AddFileTags(const ZIdCapDataFile* file);
   void InsertSelectedName(const std::string& name);
   ZIdCapDataFile* LoadIfIndexed(ZIdCapDataFile* file);
   const std::vector<LibraryWorkspace>& LibraryWorkspaces() const;

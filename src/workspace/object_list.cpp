@@ -67,6 +67,13 @@ std::unique_ptr<KWObject> CObjList::ReleaseAt(int32_t index) {
   return item;
 }
 
+std::unique_ptr<KWObject> CObjList::ReplaceAt(int32_t index, std::unique_ptr<KWObject> item) {
+  if (index < 0 || index >= GetSize() || item == nullptr) return nullptr;
+  std::swap(items_[static_cast<size_t>(index)], item);
+  if (existingFile == item.get()) existingFile = nullptr;
+  return item;
+}
+
 bool CObjList::RemoveAndDelete(KWObject* item) {
   if (item == nullptr) return false;
   std::unique_ptr<KWObject> owned;

@@ -33,6 +33,9 @@ class CObjList : public KWSerializeObject {
   int32_t IndexOf(const KWObject* item) const;
   // Takes the item at the index out of the list without deleting it (null outside the list).
   std::unique_ptr<KWObject> ReleaseAt(int32_t index);
+  // Puts item in the place of the item at the index and hands that one back (null, changing
+  // nothing, outside the list or for a null item).
+  std::unique_ptr<KWObject> ReplaceAt(int32_t index, std::unique_ptr<KWObject> item);
   // Removes every occurrence of the item and deletes it once; false when it is not in the list.
   bool RemoveAndDelete(KWObject* item);
   // Deletes the item at the index.

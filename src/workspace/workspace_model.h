@@ -8,6 +8,8 @@
 #include <string>
 #include <vector>
 
+#include "workspace/link_model_kind.h"
+
 class CProcessingLog;
 class ZIdCapDataFile;
 
@@ -42,6 +44,29 @@ class IWorkspaceLinkModel {
   virtual void AssignToMotionFile(ZIdCapDataFile& /*file*/) {}
   // Loads a model definition file; the result of the load.
   virtual bool LoadModelFile(const std::string& /*path*/, bool /*append*/, int32_t /*mode*/) { return false; }
+
+  // --- What the document's model commands need ---
+  virtual LinkModelKind Kind() const { return LinkModelKind::Other; }
+  // Writes the model as a template file; the result of the write.
+  virtual bool SaveModelFile(const std::string& /*path*/, CProcessingLog& /*log*/) { return false; }
+  // The subject's mass (kg) and height (m); setting the mass rescales the segment masses.
+  virtual double GetSubjectMass() const { return 0.0; }
+  virtual void SetSubjectMass(double /*mass*/) {}
+  virtual double GetSubjectHeight() const { return 0.0; }
+  virtual void SetSubjectHeight(double /*height*/) {}
+  // The frames of the static trial the model is calibrated from.
+  virtual int32_t GetCalibrationStartFrame() const { return 0; }
+  virtual int32_t GetCalibrationEndFrame() const { return 0; }
+  virtual void SetCalibrationStartFrame(int32_t /*frame*/) {}
+  virtual void SetCalibrationEndFrame(int32_t /*frame*/) {}
+  // Shows or hides the model's own model-builder windows.
+  virtual void ShowHideModelBuilderDialogs(bool /*show*/) {}
+  // The one-character setting the six-degree-of-freedom and 2D models write with themselves.
+  virtual void SetSerializedSetting(char /*setting*/) {}
+  // The conventional gait model's own steps once its calibration was read.
+  virtual void RunSetUpSteps() {}
+  // The number of functional joints (the post-processing page selects among them).
+  virtual int32_t FunctionalJointCount() const { return 0; }
 
   // After a workspace was read: segment lengths as metrics, property expressions, inertia.
   virtual void UpdateSegmentsAfterRead() {}

@@ -1,4 +1,4 @@
-// The input prompts of the document's commands: the answer given, or the starting value however
+// The integer and check-box prompts of the document's commands: the answer given, or the starting value however
 // the dialog is closed.
 #include "app/document_window_commands.h"
 
@@ -32,15 +32,6 @@ TEST_F(DocumentPromptsTest, AnswersOrTheStartingValues) {
     Control<QPushButton>(m, 2)->click();  // the hidden Cancel: what Escape does
   });
   EXPECT_EQ(AskIntegerInDialog("points", 101), 101);
-
-  OnNextModal([](QWidget* m) {
-    EXPECT_EQ(m->windowTitle(), "Enter the folder name that you want the results to go into.");
-    EXPECT_EQ(Control<QLineEdit>(m, 1634)->text(), "PROCESSED");
-    Control<QLineEdit>(m, 1634)->setText("NORMALS");
-    Control<QPushButton>(m, 1)->click();
-  });
-  EXPECT_EQ(AskTextInDialog("Enter the folder name that you want the results to go into.", "PROCESSED"),
-            "NORMALS");
 
   OnNextModal([](QWidget* m) {
     EXPECT_FALSE(Control<QCheckBox>(m, 2073)->isChecked());

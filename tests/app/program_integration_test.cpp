@@ -14,6 +14,8 @@
 #include "app/kestrova_application.h"
 #include "app/main_frame.h"
 #include "app/main_menu.h"
+#include "app/model_document_commands.h"
+#include "app/workspace_model_assignment.h"
 #include "app/workspace_status_bar.h"
 #include "app_test_support.h"
 #include "core/text_catalogue.h"
@@ -31,6 +33,7 @@
 #include "workspace/document/normal_database_script.h"
 #include "workspace/document/view_state.h"
 #include "workspace/file_list.h"
+#include "workspace/workspace_model.h"
 
 using kw::app::CKestrovaApp;
 using kw::app::ProgramSession;
@@ -49,6 +52,23 @@ class ScriptedDocumentDialogs : public IDocumentDialogs {
   std::vector<std::string> ChooseMotionFiles(const std::string&, int32_t, const std::string&) override {
     return motionFiles;
   }
+  std::optional<std::string> modelFile;
+  std::optional<std::string> ChooseModelFileToOpen(const ModelFileDialogRequest&) override { return modelFile; }
+};
+
+// A link model of a kind, as the model layers will add them.
+class KindModel : public KWObject, public IWorkspaceLinkModel {
+ public:
+  explicit KindModel(LinkModelKind k) : kind(k) {}
+  std::string GetName() const override { return name; }
+  void SetName(const std::string& text) override { name = text; }
+  LinkModelKind Kind() const override { return kind; }
+  bool HasStaticBase() const override { return true; }
+  std::string GetCalibrationFilePath() const override { return name; }
+  void AssignToMotionFile(ZIdCapDataFile&) override { ++assigned; }
+  LinkModelKind kind;
+  std::string name = "model";
+  int assigned = 0;
 };
 
 // The first document replaces the message catalogue the settings fixture made, which nothing
@@ -94,6 +114,14 @@ class ProgramTest : public ShellTest {
         names.push_back(item->text().toStdString());
     }
     return names;
+  }
+
+  // The status table's row of a motion file, -1 when it is not listed.
+  int StatusRowOf(const QString& file) {
+    QTableWidget* table = frame->WorkspaceStatusBar()->Table();
+    for (int r = 0; r < table->rowCount(); ++r)
+      if (table->item(r, kw::app::kStatusFileColumn)->text() == file) return r;
+    return -1;
   }
 
   ScriptedDocumentDialogs dialogs;
@@ -298,6 +326,137 @@ TEST_F(ProgramTest, ExportC3DMenuWritesTheChosenTrialAndLeavesTheWorkspaceAsItWa
   EXPECT_EQ(back.m_FrameCount, 200);
   EXPECT_NE(table.FindSignal(back.m_FileName, "RANKLE", SignalTypes::TARGET, false, ""), nullptr);
   EXPECT_NE(table.FindSignal(back.m_FileName, "FP1", SignalTypes::FORCE, false, ""), nullptr);
+}
+
+TEST_F(ProgramTest, OpenedFilesJoinTheRecentFileListAndAMissingOneLeavesIt) {
+  if (!HaveSample()) GTEST_SKIP() << "the build wrote no sample trial at " << kSample;
+  const std::string missing = settings.folder.File("gone.c3d");
+  WriteProfileStdString("Recent File List", "File1", missing);
+  Start({kSample});
+  EXPECT_EQ(app.RecentFiles().Entries(), (std::vector<std::string>{kSample, missing}));
+  frame->Router().Dispatch(kw::app::ID_FILE_MRU_FIRST + 1);
+  ASSERT_EQ(ui.boxes.size(), 1u);
+  EXPECT_NE(ui.boxes[0].text.find("Unable to open " + missing), std::string::npos) << ui.boxes[0].text;
+  EXPECT_EQ(app.RecentFiles().Entries(), (std::vector<std::string>{kSample}));
+  EXPECT_EQ(FileCount(), 1);
+}
+
+TEST_F(ProgramTest, StatusDataColumnsAreEvaluatedForEachFile) {
+  if (!HaveSample()) GTEST_SKIP() << "the build wrote no sample trial at " << kSample;
+  Start({kSample});
+  const kw::app::StatusDataValue six = session->Adapter().EvaluateDataColumn(kSample, "", "2*3");
+  EXPECT_FALSE(six.isText);
+  EXPECT_DOUBLE_EQ(six.number, 6.0);
+  CWorkspaceStatusDlgBar* bar = frame->WorkspaceStatusBar();
+  bar->SetDataColumns({"2*3", "\"walk\""}, {"Six", "Text"});
+  bar->FillTable();
+  QTableWidget* table = bar->Table();
+  const int row = StatusRowOf("sample_walk.c3d");
+  ASSERT_GE(row, 0);
+  EXPECT_EQ(table->item(row, 4)->text(), "6");
+  EXPECT_EQ(table->item(row, 5)->text(), "WALK");  // expressions are read upper-cased
+  EXPECT_EQ(table->item(0, 4)->text(), "");        // the GLOBAL row has no data
+}
+
+TEST_F(ProgramTest, NewFileTagColumnTagsTheClickedFile) {
+  if (!HaveSample()) GTEST_SKIP() << "the build wrote no sample trial at " << kSample;
+  Start({kSample});
+  CWorkspaceStatusDlgBar* bar = frame->WorkspaceStatusBar();
+  ui.textAnswers.push_back(std::string("Left"));
+  bar->OnAddNewFileTag();
+  QTableWidget* table = bar->Table();
+  const int row = StatusRowOf("sample_walk.c3d");
+  ASSERT_GE(row, 0);
+  ASSERT_EQ(table->columnCount(), 5);
+  bar->OnClickTable(row, 4);
+  ZIdCapDataFile* file = g_pWorkspaceFileList->FindFileNoLoad(kSample);
+  ASSERT_NE(file, nullptr);
+  EXPECT_TRUE(file->IsInFileSet("Left"));
+  EXPECT_EQ(g_pWorkspaceFileList->tagNames, (std::vector<std::string>{"Left"}));
+  EXPECT_TRUE(g_pDocument->IsModified());
+  EXPECT_EQ(table->horizontalHeaderItem(4)->text(), "Left");  // refilled from the workspace's tags
+  EXPECT_EQ(table->item(row, 4)->text(), "x");
+  bar->OnClickTable(row, 4);
+  EXPECT_FALSE(file->IsInFileSet("Left"));
+}
+
+TEST_F(ProgramTest, ModelMenuGoesToTheDocumentWithItsEnablingRules) {
+  Start();
+  const kw::app::CommandRouter& router = frame->Router();
+  for (int id : {kw::app::kCmdAppendModelTemplate, kw::app::kCmdCloseModel, kw::app::kCmdCreateHybridModel,
+                 kw::app::kCmdCreateArmModel, kw::app::kCmdConvertToHybridModel})
+    EXPECT_EQ(router.HandlerName(id), "workspace document") << id;
+  EXPECT_FALSE(router.State(kw::app::kCmdAppendModelTemplate).enabled);
+  EXPECT_FALSE(router.State(kw::app::kCmdCloseModel).enabled);
+  EXPECT_TRUE(router.State(kw::app::kCmdApplyModelTemplate).enabled);
+
+  auto* classic = new KindModel(LinkModelKind::KSX);
+  session->Document().m_ObjList.Add(classic);
+  g_pWorkspaceModelList->currentModel = classic;
+  EXPECT_FALSE(router.State(kw::app::kCmdAppendModelTemplate).enabled);
+  EXPECT_TRUE(router.State(kw::app::kCmdCloseModel).enabled);
+  auto* hybrid = new KindModel(LinkModelKind::Hybrid);
+  session->Document().m_ObjList.Add(hybrid);
+  g_pWorkspaceModelList->currentModel = hybrid;
+  EXPECT_TRUE(router.State(kw::app::kCmdAppendModelTemplate).enabled);
+  g_pWorkspaceModelList->currentModel = nullptr;
+
+  // No model layer is registered yet: creating says so and adds nothing.
+  const int32_t items = session->Document().m_ObjList.GetSize();
+  dialogs.modelFile = settings.folder.File("static.c3d");
+  ui.boxes.clear();
+  ASSERT_TRUE(router.Dispatch(kw::app::kCmdCreateHybridModel));
+  ASSERT_EQ(ui.boxes.size(), 1u);
+  EXPECT_EQ(ui.boxes[0].text, "\"Hybrid Model\" is not available yet.");
+  EXPECT_EQ(session->Document().m_ObjList.GetSize(), items);
+}
+
+TEST_F(ProgramTest, LiveModelNamePromptKeepsTheProposalWhenClosedWithoutOk) {
+  kw::app::ModelDocumentDialogs dialogs;
+  OnNextModal([](QWidget* modal) {
+    EXPECT_EQ(modal->objectName(), "IDD_315");
+    EXPECT_EQ(modal->windowTitle(), "Enter a name for the new model:");
+    modal->close();  // Escape or the window's close button
+  });
+  EXPECT_EQ(dialogs.InputString("Enter a name for the new model:", "Capture_20260105_093007.c3d"),
+            "Capture_20260105_093007.c3d");
+  OnNextModal([](QWidget* modal) {
+    auto* edit = modal->findChild<QLineEdit*>("IDC_1634");
+    ASSERT_NE(edit, nullptr);
+    edit->clear();
+    QMetaObject::invokeMethod(modal, "accept");
+  });
+  EXPECT_EQ(dialogs.InputString("Enter a name for the new model:", "Capture_20260105_093007.c3d"), "");
+}
+
+TEST_F(ProgramTest, ModelAssignmentWorksOnTheOpenWorkspace) {
+  if (!HaveSample()) GTEST_SKIP() << "the build wrote no sample trial at " << kSample;
+  Start({kSample});
+  auto* model = new KindModel(LinkModelKind::Hybrid);
+  model->name = "/trials/static.c3d";
+  session->Document().m_ObjList.Add(model);
+  kw::app::WorkspaceModelAssignment workspace(session->Document());
+  kw::app::ModelAssignmentSession assignment(workspace);
+  ASSERT_TRUE(assignment.Fill());
+  ASSERT_EQ(assignment.ListedFiles(), std::vector<std::string>{kSample});
+  assignment.SetCheck(0, true);
+  assignment.Apply();
+  ZIdCapDataFile* trial = g_pWorkspaceFileList->FindFile(kSample);
+  ASSERT_NE(trial, nullptr);
+  EXPECT_EQ(trial->GetModelName(), "/trials/static.c3d");
+  EXPECT_EQ(trial->GetCalibrationFileName(), "/trials/static.c3d");
+  EXPECT_EQ(model->assigned, 1);
+
+  // Closing the model is refused while the trial is assigned to it.
+  ui.boxes.clear();
+  EXPECT_EQ(assignment.DeleteModel(0), kw::app::ModelAssignmentSession::DeleteResult::Refused);
+  ASSERT_EQ(ui.boxes.size(), 1u);
+  EXPECT_EQ(ui.boxes[0].text, "You cannot close a model with motion files assigned to it.");
+  EXPECT_EQ(CWorkspaceModelList::GetModelCount(session->Document().m_ObjList), 1);
+  assignment.SetCheck(0, false);
+  EXPECT_EQ(assignment.DeleteModel(0), kw::app::ModelAssignmentSession::DeleteResult::NoModelsLeft);
+  EXPECT_EQ(trial->GetModelName(), "");
+  EXPECT_EQ(CWorkspaceModelList::GetModelCount(session->Document().m_ObjList), 0);
 }
 
 namespace {

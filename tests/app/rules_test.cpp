@@ -4,6 +4,7 @@
 #include "app/application_modes.h"
 #include "app/command_router.h"
 #include "app/input_rules.h"
+#include "core/paths.h"
 #include "app/main_menu.h"
 #include "app/startup_rules.h"
 #include "app_test_support.h"

@@ -29,6 +29,24 @@ TEST(Paths, FolderOfPathAndSeparators) {
   EXPECT_EQ(NativePath("C:\\a\\b/c"), "C:/a/b/c");
 }
 
+TEST(Paths, FolderAndNameParts) {
+  EXPECT_EQ(FolderWithSeparator("D:\\Models\\legs.mod"), "D:\\Models\\");
+  EXPECT_EQ(FolderWithSeparator("/models/legs/lower.mod"), "/models/legs/");
+  EXPECT_EQ(FolderWithSeparator("lower.mod"), "");
+  EXPECT_EQ(NameWithoutFolder("D:\\Models/legs.mod"), "legs.mod");
+  EXPECT_EQ(NameWithoutFolder("legs.mod"), "legs.mod");
+  EXPECT_EQ(NameWithoutFolder("/models/"), "");
+}
+
+TEST(Paths, DialogFilterList) {
+  EXPECT_EQ(DialogFilterList("Model File (*.mod, *.bsp)|*.mod;*.bsp|All Files (*.*)|*.*||"),
+            "Model File (*.mod *.bsp);;All Files (*.*)");
+  EXPECT_EQ(DialogFilterList(
+                "Model File (*.mdh)|*.mdh|KDP Digitizing Points File (*.kdp)|*.kdp;|All Files (*.*)|*.*||"),
+            "Model File (*.mdh);;KDP Digitizing Points File (*.kdp);;All Files (*.*)");
+  EXPECT_EQ(DialogFilterList(""), "");
+}
+
 TEST(Paths, FolderExistenceWithEitherSeparator) {
   ScratchFolder folder;
   fs::create_directories(folder.File("data/sub"));

@@ -32,3 +32,20 @@ inline int RunModal(QDialog& dialog, const std::function<void(QDialog&)>& drive)
   EXPECT_TRUE(driven);
   return result;
 }
+
+// Runs command, answering the modal dialog it opens with drive (which must close it).
+inline void WithDialog(const std::function<void()>& command, const std::function<void(QDialog&)>& drive) {
+  bool driven = false;
+  QTimer::singleShot(0, [&] {
+    auto* dialog = qobject_cast<QDialog*>(QApplication::activeModalWidget());
+    ASSERT_NE(dialog, nullptr);
+    driven = true;
+    drive(*dialog);
+    if (dialog->isVisible()) {
+      ADD_FAILURE() << "the dialog was left open";
+      dialog->reject();
+    }
+  });
+  command();
+  EXPECT_TRUE(driven);
+}

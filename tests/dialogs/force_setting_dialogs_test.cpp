@@ -34,23 +34,6 @@ struct QtDialogsFixture {
   std::unique_ptr<CKestrovaDoc> document;
 };
 
-// Runs command, answering the modal dialog it opens with drive (which must close it).
-void WithDialog(const std::function<void()>& command, const std::function<void(QDialog&)>& drive) {
-  bool driven = false;
-  QTimer::singleShot(0, [&] {
-    auto* dialog = qobject_cast<QDialog*>(QApplication::activeModalWidget());
-    ASSERT_NE(dialog, nullptr);
-    driven = true;
-    drive(*dialog);
-    if (dialog->isVisible()) {
-      ADD_FAILURE() << "the dialog was left open";
-      dialog->reject();
-    }
-  });
-  command();
-  EXPECT_TRUE(driven);
-}
-
 void Click(QWidget& dialog, const char* name) {
   Control<QAbstractButton>(dialog, name)->click();
 }

@@ -4,6 +4,7 @@
 #include <fstream>
 #include <set>
 
+#include "core/paths.h"
 #include "core/settings.h"
 #include "core/strings.h"
 #include "core/text_catalogue.h"
@@ -279,35 +280,6 @@ bool SavePipelineScript(const CPipeline& pipeline, const std::string& path) {
   return static_cast<bool>(out);
 }
 
-std::string FolderWithSeparator(const std::string& path) {
-  const size_t last = path.find_last_of("/\\");
-  return last == std::string::npos ? std::string() : path.substr(0, last + 1);
-}
-
-std::string QtStyleFilter(const std::string& filter) {
-  std::vector<std::string> parts;
-  std::string current;
-  for (char c : filter) {
-    if (c == '|') {
-      parts.push_back(current);
-      current.clear();
-    } else {
-      current += c;
-    }
-  }
-  if (!current.empty()) parts.push_back(current);
-  std::string result;
-  for (size_t i = 0; i + 1 < parts.size(); i += 2) {
-    if (parts[i].empty()) break;
-    std::string description = parts[i];
-    const size_t open = description.rfind('(');
-    if (open != std::string::npos && description.back() == ')') description = Trimmed(description.substr(0, open));
-    std::string patterns = parts[i + 1];
-    std::replace(patterns.begin(), patterns.end(), ';', ' ');
-    if (!result.empty()) result += ";;";
-    result += description + " (" + patterns + ")";
-  }
-  return result;
-}
+std::string QtStyleFilter(const std::string& filter) { return DialogFilterList(filter); }
 
 }  // namespace kw::pipeline::ui

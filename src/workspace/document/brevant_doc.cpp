@@ -10,6 +10,7 @@
 #include "core/exec_image_version.h"
 #include "core/ini_file.h"
 #include "core/message_boxes.h"
+#include "core/paths.h"
 #include "core/text_catalogue.h"
 #include "data/data_table.h"
 #include "data/motionfile/motion_file.h"
@@ -73,11 +74,6 @@ bool EndsWithNoCase(const std::string& text, const std::string& suffix) {
     if (std::tolower(a) != std::tolower(b)) return false;
   }
   return true;
-}
-
-std::string NameWithoutFolder(const std::string& path) {
-  const size_t slash = path.find_last_of("\\/");
-  return slash == std::string::npos ? path : path.substr(slash + 1);
 }
 
 std::string ReplaceAll(std::string text, const std::string& find, const std::string& replacement) {

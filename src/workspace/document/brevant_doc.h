@@ -48,6 +48,23 @@ struct MinimumForceDialog {
   bool makeDefault = true;
 };
 
+// A file dialog of the model commands. The filter is written "Text|patterns|...|" with patterns
+// separated by ';'; the dialogs hide the read-only box, ask before overwriting and can be resized.
+struct ModelFileDialogRequest {
+  std::string title;  // empty: the dialog's own title
+  std::string filter;
+  std::string defaultExtension;  // without the dot; empty for none
+  std::string startFolder;       // the folder the dialog opens in
+};
+
+// What the name-and-calibration dialog (237) gives back on OK.
+struct ModelCalibrationChoice {
+  std::string modelName;  // the calibration file's path
+  std::string calibrationFile;
+};
+
+class IWorkspaceLinkModel;
+
 // The windows the document asks things of; every answer defaults to "cancelled" or nothing. The
 // main frame installs its own; tests answer by script.
 class IDocumentDialogs {
@@ -92,12 +109,47 @@ class IDocumentDialogs {
     return {};
   }
 
-  // --- The small input prompts; each answer stands however the prompt is closed ---
-  // A line of text (the text dialog), starting with initial.
-  virtual std::string AskText(const std::string& prompt, const std::string& initial) {
-    (void)prompt;
-    return initial;
+  // --- Model commands ---
+  // The chosen file; nothing when cancelled.
+  virtual std::optional<std::string> ChooseModelFileToOpen(const ModelFileDialogRequest& request) {
+    (void)request;
+    return std::nullopt;
   }
+  virtual std::optional<std::string> ChooseModelFileToSave(const ModelFileDialogRequest& request) {
+    (void)request;
+    return std::nullopt;
+  }
+  // "Enter Model Name" (235), checked against the names of the workspace's models; nothing
+  // when cancelled.
+  virtual std::optional<std::string> EnterModelName(const std::vector<std::string>& modelNames) {
+    (void)modelNames;
+    return std::nullopt;
+  }
+  // "Enter C3D Calibration File" (237); nothing when cancelled.
+  virtual std::optional<ModelCalibrationChoice> EnterModelNameAndCalibration(
+      const std::vector<std::string>& modelNames) {
+    (void)modelNames;
+    return std::nullopt;
+  }
+  // The text prompt (315) without a Cancel button: the text it holds however it was closed
+  // (closing it without OK keeps the initial text).
+  virtual std::string InputString(const std::string& prompt, const std::string& initial) {
+    (void)prompt;
+    (void)initial;
+    return {};
+  }
+  // "Enter Body Mass and Height" over the model; true when OK changed them.
+  virtual bool ModifySubjectMass(IWorkspaceLinkModel& model) {
+    (void)model;
+    return false;
+  }
+  // "Subject Calibration Interval": sets the model's calibration frames and recalibrates it.
+  virtual void ModifyCalibrationFrameRange() {}
+  // The model-based data dialog, run from the menu (it computes the data itself on OK); false
+  // when there is no such dialog.
+  virtual bool RunComputeModelBasedData() { return false; }
+
+  // --- The small input prompts; each answer stands however the prompt is closed ---
   // A whole number (the integer dialog), starting with initial.
   virtual int32_t AskInteger(const std::string& prompt, int32_t initial) {
     (void)prompt;

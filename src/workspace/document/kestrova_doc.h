@@ -7,6 +7,9 @@
 #include <string>
 
 #include "workspace/document/brevant_doc.h"
+#include "workspace/link_model_kind.h"
+
+class IWorkspaceLinkModel;
 
 // Application modes.
 enum ApplicationMode : int32_t {
@@ -43,9 +46,6 @@ inline constexpr int32_t kSharedEmptyCommandIds[] = {
 inline constexpr const char* kTutorialsHostSection = "Settings";
 inline constexpr const char* kTutorialsHostKey = "TutorialsHost";
 inline constexpr const char* kTutorialsPage = "/support/tutorials.htm";
-// The folder chosen in a folder browser starting at start, ending with a separator; empty when
-// cancelled.
-std::string ChooseFolder(const std::string& title, const std::string& start);
 // A host name of letters, digits, '-' and '.', 1 to 253 characters (no scheme, port or path).
 bool IsPlainHostName(const std::string& host);
 }  // namespace kw::document
@@ -151,6 +151,37 @@ class CKestrovaDoc : public CBrevantDoc {
   void OnExportOpenSimMotionNoCleanUp();
   // ============ End of window, view, report-script and OpenSim export commands ============
 
+  // ===================== Model commands (model_commands.cpp) =====================
+  // Model menu, on the model list's current model.
+  void OnAppendModelTemplate();
+  void OnApplyModelTemplate();
+  void OnSaveModelTemplate();
+  void OnCloseModel();
+  void OnAssignModelToMotionFiles();
+  void OnComputeModelBasedData();
+  void OnConvertToHybridModel();
+  void OnModifySubjectMassAndHeight();
+  void OnModifyCalibrationFrameRange();
+  void OnEditMuscles();
+  void OnToggleTargetTree();
+  void OnSetDefaultModelsFolder();
+  void OnShowStaticModelSheet();
+  // After a template was read into the model: the model-builder post-processing pages.
+  void RefreshModelPostProcessingPages(IWorkspaceLinkModel& model);
+  // Model > Create.
+  // The calibration trial of a new model: the chosen path, or empty when nothing usable was chosen.
+  std::string SelectCalibrationFileForNewModel();
+  void OnCreateHybridModel();
+  void OnCreateHybridKinarmModel();
+  void OnModelFromRealTimeStream();
+  void OnCreate6DofModel();
+  void OnCreate2DModel();
+  void OnCreateVcmModel();
+  void OnCreateKinArmModel();
+  void OnCreateJumpModel();
+  void OnCreateArmModel();
+  // ================================================================================
+
   // --- Fields added to the workspace document ---
   float m_LastVirtualTargetOffset[3] = {0.0f, 0.0f, 0.0f};
   int32_t m_RememberedFirstColumnWidth = -1;
@@ -169,3 +200,12 @@ class CKestrovaDoc : public CBrevantDoc {
   void ChooseTaggedActiveFile(const std::string& tag);
   void ShowReportZoom();
 };
+
+// ===================== Model commands (model_commands.cpp) =====================
+// The model list's current model (null when none).
+IWorkspaceLinkModel* CurrentLinkModel();
+// The template file filter for a model kind (append: the extended filter of Append for hybrids).
+std::string ModelTemplateFilter(LinkModelKind kind, bool append);
+// The name proposed for a model captured from the live stream: "Capture_<YYYYMMDD>_<HHMMSS>.c3d".
+std::string LiveCaptureModelName(int32_t date, int32_t time);
+// ================================================================================

@@ -3,27 +3,20 @@
 #include <optional>
 #include <string>
 
+#include "core/paths.h"
 #include "core/settings.h"
 #include "platform/user_interface.h"
 #include "workspace/document/document_globals.h"
+#include "workspace/document/folder_choice.h"
 #include "workspace/document/kestrova_doc.h"
 #include "workspace/document/mode_frame.h"
 #include "workspace/document/workspace_library.h"
 #include "workspace/file_list.h"
 #include "workspace/open_close.h"
 
+using kw::document::ChooseFolder;
 using kw::document::Frame;
 using kw::document::ShowDocumentMessage;
-
-using kw::document::ChooseFolder;
-
-std::string kw::document::ChooseFolder(const std::string& title, const std::string& start) {
-  std::optional<std::string> chosen = kw::platform::UserInterface().BrowseForFolder(title, start);
-  if (!chosen || chosen->empty()) return {};
-  std::string folder = *chosen;
-  if (folder.back() != '/' && folder.back() != '\\') folder += '/';
-  return folder;
-}
 
 namespace {
 constexpr const char* kRecentFolder = "Recent Folder";
@@ -38,6 +31,14 @@ bool AskYesNo(const std::string& text) {
   return ShowDocumentMessage(text, kw::platform::MB_YESNO | kw::platform::MB_ICONEXCLAMATION) == kw::platform::IDYES;
 }
 }  // namespace
+
+std::string kw::document::ChooseFolder(const std::string& title, const std::string& start) {
+  std::optional<std::string> chosen = kw::platform::UserInterface().BrowseForFolder(title, NativePath(start));
+  if (!chosen || chosen->empty()) return {};
+  std::string folder = *chosen;
+  if (folder.back() != '/' && folder.back() != '\\') folder += '/';
+  return folder;
+}
 
 void CKestrovaDoc::OnCatalogKwoFiles() {
   if (g_pWorkspaceLibrary != nullptr) g_pWorkspaceLibrary->CatalogFiles(*this);

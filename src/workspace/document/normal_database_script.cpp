@@ -80,7 +80,7 @@ std::unique_ptr<CCommandBase> MakeNormalMeanCommand(const GraphedSeries& series,
 void CKestrovaDoc::OnCreateNormalDatabaseScript() {
   kw::document::NormalDatabaseChoices choices;
   choices.resultFolder =
-      Dialogs().AskText("Enter the folder name that you want the results to go into.", choices.resultFolder);
+      Dialogs().InputString("Enter the folder name that you want the results to go into.", choices.resultFolder);
   choices.normalizePoints = Dialogs().AskInteger("Enter the number of points that you want to normalize to.",
                                                  choices.normalizePoints);
   choices.onlyGraphedMeans =

@@ -5,6 +5,7 @@
 #include "core/settings.h"
 #include "core/strings.h"
 #include "platform/user_interface.h"
+#include "workspace/document/folder_choice.h"
 #include "workspace/document/kestrova_doc.h"
 #include "workspace/document/mode_frame.h"
 #include "workspace/document/view_state.h"

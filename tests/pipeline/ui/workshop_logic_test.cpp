@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "core/paths.h"
 #include "core/text_catalogue.h"
 #include "pipeline/ui/ui_fixture.h"
 

@@ -11,7 +11,7 @@
 namespace {
 class PromptDialogs : public ScriptedDialogs {
  public:
-  std::string AskText(const std::string& prompt, const std::string& initial) override {
+  std::string InputString(const std::string& prompt, const std::string& initial) override {
     prompts.push_back(prompt + " [" + initial + "]");
     return folder;
   }

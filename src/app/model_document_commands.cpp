@@ -1,0 +1,86 @@
+#include "app/model_document_commands.h"
+
+#include <functional>
+
+#include "app/command_router.h"
+#include "app/input_dialogs.h"
+#include "app/model_assignment_dialog.h"
+#include "app/workspace_model_assignment.h"
+#include "workspace/document/document_globals.h"
+#include "workspace/document/kestrova_doc.h"
+#include "workspace/workspace_model.h"
+
+namespace kw::app {
+
+void RegisterModelDocumentCommands(CommandTarget& target, CKestrovaDoc& document,
+                                   std::function<void()> afterCommand) {
+  auto on = [&](int id, void (CKestrovaDoc::*handler)(), UpdateHandler update = nullptr) {
+    target.On(
+        id,
+        [&document, handler, afterCommand](int) {
+          (document.*handler)();
+          if (afterCommand) afterCommand();
+        },
+        std::move(update));
+  };
+  auto hybridModel = [](int, CommandUpdate& u) {
+    IWorkspaceLinkModel* model = CurrentLinkModel();
+    u.enabled = model != nullptr && IsHybridKind(model->Kind());
+  };
+  auto anyModel = [](int, CommandUpdate& u) { u.enabled = CurrentLinkModel() != nullptr; };
+
+  on(kCmdAppendModelTemplate, &CKestrovaDoc::OnAppendModelTemplate, hybridModel);
+  on(kCmdApplyModelTemplate, &CKestrovaDoc::OnApplyModelTemplate);
+  on(kCmdSaveModelTemplate, &CKestrovaDoc::OnSaveModelTemplate);
+  on(kCmdSaveTheModel, &CKestrovaDoc::OnSaveModelTemplate);
+  on(kCmdCloseModel, &CKestrovaDoc::OnCloseModel, anyModel);
+  on(kCmdAssignModelToMotionFiles, &CKestrovaDoc::OnAssignModelToMotionFiles);
+  on(kCmdComputeModelBasedData, &CKestrovaDoc::OnComputeModelBasedData);
+  on(kCmdConvertToHybridModel, &CKestrovaDoc::OnConvertToHybridModel);
+  on(kCmdModifySubjectMassAndHeight, &CKestrovaDoc::OnModifySubjectMassAndHeight);
+  on(kCmdModifyCalibrationFrameRange, &CKestrovaDoc::OnModifyCalibrationFrameRange);
+  on(kCmdEditMuscles, &CKestrovaDoc::OnEditMuscles);
+  on(kCmdEditLines, &CKestrovaDoc::OnEditMuscles);
+  on(kCmdViewTargetTree, &CKestrovaDoc::OnToggleTargetTree);
+  on(kCmdSetDefaultModelsFolder, &CKestrovaDoc::OnSetDefaultModelsFolder);
+  on(kCmdShowStaticModelSheet, &CKestrovaDoc::OnShowStaticModelSheet);
+  on(kCmdCreateHybridModel, &CKestrovaDoc::OnCreateHybridModel);
+  on(kCmdCreateHybridKinarmModel, &CKestrovaDoc::OnCreateHybridKinarmModel);
+  on(kCmdModelFromRealTimeStream, &CKestrovaDoc::OnModelFromRealTimeStream);
+  on(kCmdCreate6DofModel, &CKestrovaDoc::OnCreate6DofModel);
+  on(kCmdCreate2DModel, &CKestrovaDoc::OnCreate2DModel);
+  on(kCmdCreateVcmModel, &CKestrovaDoc::OnCreateVcmModel);
+  on(kCmdCreateKinArmModel, &CKestrovaDoc::OnCreateKinArmModel);
+  on(kCmdCreateJumpModel, &CKestrovaDoc::OnCreateJumpModel);
+  on(kCmdCreateArmModel, &CKestrovaDoc::OnCreateArmModel);
+}
+
+std::optional<std::string> ModelDocumentDialogs::EnterModelName(const std::vector<std::string>& modelNames) {
+  CEnterModelName dialog(modelNames, Parent());
+  if (dialog.exec() != QDialog::Accepted) return std::nullopt;
+  return dialog.modelName;
+}
+
+std::optional<ModelCalibrationChoice> ModelDocumentDialogs::EnterModelNameAndCalibration(
+    const std::vector<std::string>& modelNames) {
+  CEnterModelNameAndCalibration dialog(modelNames, Parent());
+  if (dialog.exec() != QDialog::Accepted) return std::nullopt;
+  return ModelCalibrationChoice{dialog.modelName, dialog.calibrationFile};
+}
+
+std::string ModelDocumentDialogs::InputString(const std::string& prompt, const std::string& initial) {
+  CInputStringDlg dialog(Parent());
+  dialog.prompt = prompt;
+  dialog.value = initial;
+  dialog.exec();
+  return dialog.value;
+}
+
+void ModelDocumentDialogs::ShowModelAssignment() {
+  if (g_pDocument == nullptr) return;
+  WorkspaceModelAssignment workspace(*g_pDocument);
+  CAssignModelsToMotionFilesDlg dialog(workspace, Parent());
+  dialog.exec();
+}
+
+}  // namespace kw::app

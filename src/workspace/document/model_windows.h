@@ -1,0 +1,60 @@
+// The windows of the model builder that the document's model commands reach: the target tree,
+// the muscle editor, the model sheets, the digitizing and functional-joint pages and the live
+// stream. Every operation defaults to nothing and every window to "does not exist", so a window
+// that is not there is skipped; the windows' owners install their own, tests record the calls.
+#pragma once
+
+#include <cstdint>
+#include <string>
+
+class IWorkspaceLinkModel;
+
+enum class ModelWindow {
+  TargetTreeBar,
+  MuscleEditor,                // "Add/Modify Muscles"
+  ModelSheet,                  // "Model": static-model method and snapshot pages
+  RealTimeModelBuildingSheet,  // "Real Time Model Building"
+  DigitizeLandmarksPage,
+  FunctionalJointsPage,
+  RealTimeFunctionalJointsPage,
+  RealTimeDigitizingPointerPage,
+};
+
+class IModelWindows {
+ public:
+  virtual ~IModelWindows() = default;
+  virtual bool Exists(ModelWindow /*window*/) const { return false; }
+  virtual bool IsVisible(ModelWindow /*window*/) const { return false; }
+  virtual void Show(ModelWindow /*window*/, bool /*show*/) {}
+
+  // Target tree: the bar's rebuild-pending flag and the sync with the current model (the full
+  // rebuild goes through IWorkspaceViews::RebuildTargetTree).
+  virtual bool TargetTreeRebuildPending() const { return true; }
+  virtual void SetTargetTreeRebuildPending(bool /*pending*/) {}
+  virtual void SyncTargetTree() {}
+  // Refills the muscle editor for the model (null: none).
+  virtual void RefillMuscleEditor(IWorkspaceLinkModel* /*model*/) {}
+  // "Model" sheet: every page removed, the static-model method page added and made active.
+  virtual void ShowStaticModelMethodPage() {}
+  // The real-time pages refreshed after a template was applied.
+  virtual void RefreshRealTimePage(ModelWindow /*page*/) {}
+  // "Digitize Landmarks": the trial frames.
+  virtual void RefreshDigitizeTrialFrames() {}
+  // "Functional Joints": the list selection, the joint shown (-1 none) and the lists.
+  virtual int32_t FunctionalJointListSelection() const { return -1; }
+  virtual void SelectFunctionalJoint(int32_t /*index*/) {}
+  virtual void RefillFunctionalJointLists() {}
+  virtual void EmptyFunctionalJointLists() {}
+  // The model bar's selected name.
+  virtual void SetModelBarSelection(const std::string& /*name*/) {}
+  // The live stream: whether one can be captured, and the capture of a static trial as a new
+  // motion file of the name in the workspace.
+  virtual bool HasLiveStream() const { return false; }
+  virtual void CaptureStaticTrial(const std::string& /*name*/) {}
+};
+
+namespace kw::document {
+// The installed windows (never null: windows that do not exist until their owner installs some).
+IModelWindows& ModelWindows();
+IModelWindows* SetModelWindows(IModelWindows* windows);
+}  // namespace kw::document

@@ -1,0 +1,125 @@
+#include "dialogs/model_dialogs.h"
+
+#include <gtest/gtest.h>
+
+#include <QAbstractButton>
+#include <QLabel>
+#include <QLineEdit>
+#include <memory>
+
+#include "core/processing_log.h"
+#include "dialog_test_support.h"
+#include "dialogs/document_dialogs.h"
+#include "platform/scripted_user_interface.h"
+#include "settings_fixture.h"
+#include "workspace/document/kestrova_doc.h"
+#include "workspace/file_list.h"
+#include "workspace/workspace_history.h"
+#include "workspace/workspace_model.h"
+
+namespace {
+
+class MassModel : public KWObject, public IWorkspaceLinkModel {
+ public:
+  std::string GetName() const override { return "model"; }
+  void SetName(const std::string&) override {}
+  double GetSubjectMass() const override { return mass; }
+  void SetSubjectMass(double value) override { mass = value; }
+  double GetSubjectHeight() const override { return height; }
+  void SetSubjectHeight(double value) override { height = value; }
+  int32_t GetCalibrationStartFrame() const override { return start; }
+  int32_t GetCalibrationEndFrame() const override { return end; }
+  void SetCalibrationStartFrame(int32_t frame) override { start = frame; }
+  void SetCalibrationEndFrame(int32_t frame) override { end = frame; }
+  void BuildModel(CProcessingLog&) override { ++builds; }
+  double mass = -999999.0;
+  double height = 0.0;
+  int32_t start = 5;
+  int32_t end = 120;
+  int builds = 0;
+};
+
+struct ModelDialogsFixture {
+  ModelDialogsFixture() {
+    WorkspaceHistory().Clear();
+    document = std::make_unique<CKestrovaDoc>();
+    document->SetDialogs(&dialogs);
+  }
+  void MakeModelCurrent() {
+    document->m_ObjList.Add(model);
+    g_pWorkspaceModelList->currentModel = model;
+  }
+  TemporarySettings settings;
+  kw::platform::ScriptedUserInterface ui;
+  QtDocumentDialogs dialogs;
+  std::unique_ptr<CKestrovaDoc> document;
+  MassModel* model = new MassModel;
+};
+
+void Click(QWidget& dialog, const char* name) {
+  Control<QAbstractButton>(dialog, name)->click();
+}
+QLineEdit* Edit(QWidget& dialog, const char* name) {
+  return Control<QLineEdit>(dialog, name);
+}
+
+}  // namespace
+
+TEST(ModelDialogs, BodyMassRefusesAnEmptyMassAndDefaultsTheHeight) {
+  ModelDialogsFixture f;
+  f.MakeModelCurrent();
+  WithDialog([&] { f.document->OnModifySubjectMassAndHeight(); },
+             [&](QDialog& d) {
+               EXPECT_EQ(d.objectName(), "IDD_212");
+               EXPECT_EQ(d.windowTitle(), "Enter Body Mass and Height");
+               EXPECT_EQ(Control<QLabel>(d, "IDC_1011")->text(), "Total Body Mass (kgs):");
+               EXPECT_EQ(Edit(d, "IDC_1012")->text(), "-999999.000");
+               EXPECT_EQ(Edit(d, "IDC_1014")->text(), "0.000");
+               Edit(d, "IDC_1012")->clear();
+               Click(d, "IDC_1");
+               EXPECT_TRUE(d.isVisible());
+               Edit(d, "IDC_1012")->setText("72.5");
+               Edit(d, "IDC_1014")->clear();
+               Click(d, "IDC_1");
+             });
+  ASSERT_EQ(f.ui.boxes.size(), 1u);
+  EXPECT_EQ(f.ui.boxes[0].text, "Program requires total body bass to continue");
+  EXPECT_DOUBLE_EQ(f.model->mass, 72.5);
+  EXPECT_DOUBLE_EQ(f.model->height, 1.0);
+  EXPECT_EQ(f.model->builds, 1);
+
+  WithDialog([&] { f.document->OnModifySubjectMassAndHeight(); },
+             [&](QDialog& d) {
+               Edit(d, "IDC_1012")->setText("90");
+               Click(d, "IDC_2");
+             });
+  EXPECT_DOUBLE_EQ(f.model->mass, 72.5);
+  EXPECT_EQ(f.model->builds, 1);
+}
+
+TEST(ModelDialogs, CalibrationIntervalNeedsAModelAndBothFrames) {
+  ModelDialogsFixture f;
+  f.document->OnModifyCalibrationFrameRange();
+  ASSERT_EQ(f.ui.boxes.size(), 1u);
+  EXPECT_EQ(f.ui.boxes[0].text, "There needs to be an active link model to set the calibration range!");
+  f.MakeModelCurrent();
+  WithDialog([&] { f.document->OnModifyCalibrationFrameRange(); },
+             [&](QDialog& d) {
+               EXPECT_EQ(d.objectName(), "IDD_153");
+               EXPECT_EQ(d.windowTitle(), "Subject Calibration Interval");
+               EXPECT_EQ(Control<QLabel>(d, "IDC_1089")->text(), "Start:");
+               EXPECT_EQ(Control<QLabel>(d, "IDC_1090")->text(), "End:");
+               EXPECT_EQ(Edit(d, "IDC_1074")->text(), "    5");
+               EXPECT_EQ(Edit(d, "IDC_1091")->text(), "  120");
+               Edit(d, "IDC_1074")->setText("10");
+               Edit(d, "IDC_1091")->clear();
+               Click(d, "IDC_1");
+               EXPECT_TRUE(d.isVisible());
+               EXPECT_EQ(f.model->start, 10);  // stored before the end frame was refused
+               Edit(d, "IDC_1091")->setText("80");
+               Click(d, "IDC_1");
+             });
+  EXPECT_EQ(f.ui.boxes.back().text, "Program requires a end frame to continue");
+  EXPECT_EQ(f.model->end, 80);
+  EXPECT_EQ(f.model->builds, 0);  // no active file: nothing recalibrated
+}
