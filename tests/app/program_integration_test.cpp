@@ -14,6 +14,7 @@
 #include "app/kestrova_application.h"
 #include "app/main_frame.h"
 #include "app/main_menu.h"
+#include "app/results_windows.h"
 #include "app/model_document_commands.h"
 #include "app/workspace_model_assignment.h"
 #include "app/workspace_status_bar.h"
@@ -508,6 +509,16 @@ TEST_F(ProgramTest, WindowAndViewCommandsReachTheirWindowsOrSayTheyAreNotAvailab
   }
   EXPECT_EQ(ui.boxes.size(), 1u);
   EXPECT_FALSE(session->Document().IsModified());
+
+  // The document's own commands: Active Files, the OpenSim export's refusal, Save As.
+  ASSERT_TRUE(router.Dispatch(kw::app::ID_VIEW_ACTIVE_FILES));
+  EXPECT_TRUE(frame->ActiveFiles()->isVisible());
+  EXPECT_EQ(frame->ActiveFiles()->windowTitle(), "Active Motion Files");
+  frame->ActiveFiles()->hide();
+  ASSERT_TRUE(router.Dispatch(33087));
+  ASSERT_EQ(ui.boxes.size(), 2u);
+  EXPECT_EQ(ui.boxes.back().text, "No Action Taken! There are no active files.");
+  EXPECT_EQ(router.HandlerName(kw::app::ID_FILE_SAVE_AS), "workspace document");
 }
 
 TEST_F(ProgramTest, NormalDatabaseScriptShowsItsCommandsInTheWorkshop) {
