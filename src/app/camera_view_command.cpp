@@ -7,8 +7,6 @@
 #include "core/settings.h"
 #include "core/strings.h"
 
-CView3dCamera* g_pView3dCamera = nullptr;
-
 namespace {
 
 const char* const kCameraParameters[6] = {"CAMERA_X_CENTER", "CAMERA_Y_CENTER", "CAMERA_Z_CENTER",

@@ -10,21 +10,7 @@
 #include <string>
 
 #include "pipeline/command_base.h"
-
-// The 3D view's camera state. Pan and tilt are kept in units of mouse movement (the angle
-// divided by the mouse sensitivity).
-struct CView3dCamera {
-  std::array<float, 3> centre{0.0f, 0.0f, 0.0f};
-  float zoom = 2.0f;
-  float pan = 0.0f;
-  float tilt = 0.0f;
-  bool trackSegment = false;
-  // The next draw rebuilds the orientation from pan and tilt and clears this.
-  bool rebuildOrientation = false;
-};
-
-// The process-wide camera (the 3D view's); null while none exists.
-extern CView3dCamera* g_pView3dCamera;
+#include "workspace/document/view_state.h"
 
 // "Settings" "mouseSensitivity"; 1 when missing, not a number, zero or negative.
 float MouseSensitivity();

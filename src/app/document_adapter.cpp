@@ -11,6 +11,7 @@
 #include <filesystem>
 
 #include "app/dialog_bars.h"
+#include "app/document_window_commands.h"
 #include "app/engine_hooks.h"
 #include "app/graphical_state_commands.h"
 #include "app/main_frame.h"
@@ -44,9 +45,10 @@ std::string ShortName(const std::string& path) {
 }
 
 // The frame's side of the document's modes: the bars the workspace needs refreshed.
-class FrameModes : public IModeFrame {
+class FrameModes : public DocumentWindowFrame {
  public:
-  explicit FrameModes(CMainFrame& frame) : frame_(frame) {}
+  FrameModes(CMainFrame& frame, std::function<CPipelineProcessingDlg*()> workshop)
+      : DocumentWindowFrame(frame, std::move(workshop)), frame_(frame) {}
   bool Exists(FrameWindow window) const override { return Widget(window) != nullptr; }
   bool IsVisible(FrameWindow window) const override {
     QWidget* widget = Widget(window);
@@ -76,7 +78,7 @@ class FrameModes : public IModeFrame {
       case FrameWindow::View2d:
         return frame_.View2d();
       default:
-        return nullptr;
+        return CommandWindow(window);
     }
   }
   CMainFrame& frame_;
@@ -143,6 +145,12 @@ class ProgramDocumentDialogs : public ModelDocumentDialogs {
     for (const QString& path : chosen) paths.push_back(path.toStdString());
     return paths;
   }
+  int32_t AskInteger(const std::string& prompt, int32_t initial) override {
+    return AskIntegerInDialog(prompt, initial);
+  }
+  bool AskBoolean(const std::string& prompt, bool initial) override {
+    return AskBooleanInDialog(prompt, initial);
+  }
 };
 
 }  // namespace
@@ -202,6 +210,7 @@ void DocumentAdapter::RegisterCommands() {
       notReadOnly);
   t.On(kCmdExportC3DFile, [this](int) { document_.OnExportC3DFile(); });
   t.On(kCmdPipelineWorkshop, [this](int) { OpenWorkshop(); });
+  RegisterDocumentWindowCommands(t, document_);
   RegisterModelDocumentCommands(t, document_, [this] { RefreshFrame(); });
 }
 
@@ -389,7 +398,7 @@ ProgramSession::~ProgramSession() {
 void ProgramSession::AttachFrame(CMainFrame& frame) {
   adapter_->SetFrame(&frame);
   interaction_->owner = &frame;
-  modes_ = std::make_unique<FrameModes>(frame);
+  modes_ = std::make_unique<FrameModes>(frame, [this] { return adapter_->Workshop(); });
   previousModes_ = kw::document::SetFrame(modes_.get());
   views_ = std::make_unique<FrameViews>(frame);
   previousViews_ = kw::workspace::SetViews(views_.get());

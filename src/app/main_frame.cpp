@@ -595,6 +595,14 @@ void CMainFrame::ShowModeless(QWidget* window) {
   window->activateWindow();
 }
 
+void CMainFrame::ShowActiveFiles(const std::vector<std::string>& names, const std::string& title) {
+  activeFiles_->Clear();
+  activeFiles_->AppendNames(names);
+  activeFiles_->SetTitle(title);
+  if (activeFiles_->isVisible()) activeFiles_->Refresh();
+  ShowModeless(activeFiles_);
+}
+
 void CMainFrame::FlipSetting(bool& flag, const char* key) {
   flag = !flag;
   WriteProfileIntStd("GUI_Properties", key, flag ? 1 : 0);
@@ -724,11 +732,8 @@ void CMainFrame::RegisterDocumentShellCommands() {
   });
   t.On(ID_VIEW_BUILD_MODEL_RESULTS, [this](int) { ShowModeless(buildModelResults_); });
   t.On(ID_VIEW_ACTIVE_FILES, [this](int) {
-    activeFiles_->Clear();
-    if (document_) activeFiles_->AppendNames(document_->SelectedFileNames());
-    activeFiles_->SetTitle("Active Motion Files");
-    if (activeFiles_->isVisible()) activeFiles_->Refresh();
-    ShowModeless(activeFiles_);
+    ShowActiveFiles(document_ ? document_->SelectedFileNames() : std::vector<std::string>(),
+                    "Active Motion Files");
   });
   auto readOnly = [this](int, CommandUpdate& u) { u.enabled = !(document_ && document_->IsReadOnly()); };
   for (int id : {int(ID_FILE_OPEN), int(ID_FILE_SAVE), int(ID_FILE_SAVE_AS)})

@@ -135,6 +135,8 @@ class CMainFrame : public QMainWindow, public kw::app::IShellModes {
   void SetSliderHeight(int height) { sliderHeight_ = height < 0 ? 0 : height; }
   QToolBar* ActiveToolBar(int role) const;
   QToolBar* ActiveToolBar(int role, bool large) const;
+  // The Active Files window emptied, given the names and the title, and shown.
+  void ShowActiveFiles(const std::vector<std::string>& names, const std::string& title);
 
   bool LongFilenames() const { return longFilenames_; }
   void SetLongFilenames(bool on);

@@ -5,6 +5,7 @@
 #include "app/program_version.h"
 #include "core/settings.h"
 #include "core/strings.h"
+#include "workspace/document/kestrova_doc.h"
 
 namespace kw::app {
 
@@ -86,12 +87,6 @@ std::string UpdateCheckHost() {
 
 namespace kw::app {
 bool IsValidUpdateHost(const std::string& host) {
-  if (host.empty() || host.size() > 253 || host.front() == '.' || host.front() == '-') return false;
-  for (char c : host) {
-    bool ok = (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') ||
-              c == '-' || c == '.';
-    if (!ok) return false;
-  }
-  return true;
+  return kw::document::IsPlainHostName(host);
 }
 }  // namespace kw::app

@@ -40,13 +40,18 @@ void SetLandmarks(C3DFile& file, const C3DExportOptions& options) {
 }
 // What the writer changes in the file object and the export must put back.
 struct WrittenState {
-  explicit WrittenState(const C3DFile& file)
+  explicit WrittenState(C3DFile& file)
       : points(file.m_PointsUsed),
         dataStart(file.m_PointDataStart),
         scale(file.m_PointScale),
         inputProcessor(file.GetInputProcessor()),
         outputProcessor(file.GetOutputProcessor()),
-        save(file.m_Save) {}
+        save(file.m_Save),
+        header(file.HeaderBytes()),
+        parameters(file.ParameterBytes()),
+        labels(file.m_PointLabels),
+        descriptions(file.m_PointDescriptions),
+        displayModes(file.m_PointDisplayModes) {}
 
   void Restore(C3DFile& file) const {
     file.SetProcessors(inputProcessor, outputProcessor);
@@ -55,23 +60,18 @@ struct WrittenState {
     restored.writeProcessed = save.writeProcessed;
     restored.sixteenBlocks = save.sixteenBlocks;
     restored.keepEmptyPoints = save.keepEmptyPoints;
+    restored.landmarksAsPoints = save.landmarksAsPoints;
+    restored.landmarkPoints = save.landmarkPoints;
     file.m_Save = restored;
     file.m_PointsUsed = points;
     file.m_PointDataStart = dataStart;
     file.m_PointScale = scale;
-    std::vector<uint8_t>& header = file.HeaderBytes();
-    if (header.size() >= 18) {
-      file.WriteWord(header.data() + 2, points);
-      file.WriteFloat(header.data() + 12, scale);
-      file.WriteWord(header.data() + 16, dataStart);
-    }
-    file.DeleteParameter("USED", "POINT");
-    file.WriteIntScalar("USED", "POINT", static_cast<int16_t>(points), "Point Used");
-    file.DeleteParameter("DATA_START", "POINT");
-    file.WriteIntScalar("DATA_START", "POINT", static_cast<int16_t>(dataStart), "Point Data Start");
-    file.DeleteParameter("SCALE", "POINT");
-    file.WriteFloatScalar("SCALE", "POINT", scale, "Point Scale");
-    file.UpdatePointGroup(false);
+    file.HeaderBytes() = header;
+    file.ParameterBytes() = parameters;
+    // Landmarks written as targets were points of the file during the save.
+    file.m_PointLabels = labels;
+    file.m_PointDescriptions = descriptions;
+    file.m_PointDisplayModes = displayModes;
   }
 
   uint16_t points;
@@ -80,6 +80,11 @@ struct WrittenState {
   int inputProcessor;
   int outputProcessor;
   C3DSaveSettings save;
+  std::vector<uint8_t> header;
+  std::vector<uint8_t> parameters;
+  std::vector<std::string> labels;
+  std::vector<std::string> descriptions;
+  std::vector<int32_t> displayModes;
 };
 }  // namespace
 

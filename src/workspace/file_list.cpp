@@ -14,6 +14,7 @@
 
 CWorkspaceFileList* g_pWorkspaceFileList = nullptr;
 CWorkspaceModelList* g_pWorkspaceModelList = nullptr;
+IWorkspaceLinkModel* g_pOpenSimExportModel = nullptr;
 
 namespace {
 constexpr double kMissing = -999999.0;

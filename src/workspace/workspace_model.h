@@ -2,7 +2,9 @@
 // KWObject; the workspace finds them in the object list with a dynamic_cast.
 #pragma once
 
+#include <array>
 #include <cstdint>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -73,4 +75,35 @@ class IWorkspaceLinkModel {
   virtual std::vector<std::string> AllLandmarkNames() const { return {}; }
   virtual std::vector<std::string> DigitizingLandmarkNames() const { return {}; }
   virtual std::vector<std::string> FunctionalLandmarkNames() const { return {}; }
+
+  // --- The OpenSim export ---
+  // A new hybrid model copied from this one; null when the model cannot be copied.
+  virtual std::unique_ptr<IWorkspaceLinkModel> CopyToNewHybridModel() const { return nullptr; }
+  // The pose method (2: inverse kinematics).
+  virtual int32_t GetPoseMethod() const { return 0; }
+  virtual void SetPoseMethod(int32_t /*method*/) {}
+  // The default inverse-kinematics link over the standard segments, its segments' default
+  // degrees of freedom, and the rebuilt linkages.
+  virtual void CreateDefaultIKLinks(const std::string& /*name*/) {}
+  virtual void AssignDefaultIKDegreesOfFreedom() {}
+  virtual void UpdateIKProperties(CProcessingLog& /*log*/) {}
+  // The inverse-kinematics flag, cleared before an export.
+  virtual void ClearIKFlag() {}
+  // While set, the inverse kinematics writes the OpenSim files.
+  virtual bool IsOpenSimExport() const { return false; }
+  virtual void SetOpenSimExport(bool /*on*/) {}
+  // The rotation of the body segment of that name (nine values, column by column); false when
+  // the model has no such segment.
+  virtual bool FindBodySegmentRotation(const std::string& /*name*/,
+                                       std::array<float, 9>& /*rotation*/) const {
+    return false;
+  }
+  // The feet's angles in the laboratory orientation (degrees).
+  virtual void SetFootAngles(float /*right*/, float /*left*/) {}
+  virtual void AdjustPelvisAndFeetForExport() {}
+  // The model's pose for one motion file (with the inverse kinematics when the pose method is 2).
+  virtual void ComputePoseForFile(ZIdCapDataFile& /*file*/) {}
 };
+
+// The model whose OpenSim files are being written; null while no export runs.
+extern IWorkspaceLinkModel* g_pOpenSimExportModel;

@@ -6,6 +6,7 @@
 #include <QComboBox>
 #include <QLineEdit>
 #include <QTableWidget>
+#include <QTreeWidget>
 #include <filesystem>
 #include <fstream>
 
@@ -13,6 +14,7 @@
 #include "app/kestrova_application.h"
 #include "app/main_frame.h"
 #include "app/main_menu.h"
+#include "app/results_windows.h"
 #include "app/model_document_commands.h"
 #include "app/workspace_model_assignment.h"
 #include "app/workspace_status_bar.h"
@@ -29,6 +31,8 @@
 #include "workspace/document/brevant_doc.h"
 #include "workspace/document/document_globals.h"
 #include "workspace/document/kestrova_doc.h"
+#include "workspace/document/normal_database_script.h"
+#include "workspace/document/view_state.h"
 #include "workspace/file_list.h"
 #include "workspace/workspace_model.h"
 
@@ -454,4 +458,79 @@ TEST_F(ProgramTest, ModelAssignmentWorksOnTheOpenWorkspace) {
   EXPECT_EQ(assignment.DeleteModel(0), kw::app::ModelAssignmentSession::DeleteResult::NoModelsLeft);
   EXPECT_EQ(trial->GetModelName(), "");
   EXPECT_EQ(CWorkspaceModelList::GetModelCount(session->Document().m_ObjList), 0);
+}
+
+namespace {
+class OneGraph : public IReportGraphSource {
+ public:
+  OneGraph() : previous_(kw::document::SetReportGraphs(this)) {}
+  ~OneGraph() override { kw::document::SetReportGraphs(previous_); }
+  std::vector<GraphedSignals> CollectedGraphs() const override {
+    GraphedSeries series;
+    series.signalName = "RKneeAngle";
+    series.signalType = SignalTypes::JOINT_ANGLE;
+    series.startEvent = "RHS";
+    series.endEvent = "RHS2";
+    return {GraphedSignals{{series}}};
+  }
+
+ private:
+  IReportGraphSource* previous_;
+};
+}  // namespace
+
+TEST_F(ProgramTest, WindowAndViewCommandsReachTheirWindowsOrSayTheyAreNotAvailable) {
+  Start();
+  kw::app::CommandRouter& router = frame->Router();
+  EXPECT_EQ(router.HandlerName(32935), "workspace document");
+  ASSERT_TRUE(router.Dispatch(32935));
+  auto* camera = frame->findChild<QDialog*>("IDD_253");
+  ASSERT_NE(camera, nullptr);
+  EXPECT_TRUE(camera->isVisible());
+  EXPECT_EQ(camera->windowTitle(), "Set Camera Perspective in 3D Viewer");
+  camera->hide();
+
+  ASSERT_TRUE(router.Dispatch(33080));  // the program options sheet is not built yet
+  ASSERT_EQ(ui.boxes.size(), 1u);
+  EXPECT_EQ(ui.boxes.back().text, "\"Preferences\" is not available yet.");
+
+  ASSERT_NE(g_pView3dState, nullptr);
+  g_pView3dState->camera.zoom = 5.0f;
+  g_pView3dState->camera.pan = 40.0f;
+  ASSERT_TRUE(router.Dispatch(32832));
+  EXPECT_EQ(g_pView3dState->camera.zoom, 2.0f);
+  EXPECT_EQ(g_pView3dState->camera.pan, 0.0f);
+  ASSERT_TRUE(router.Dispatch(32870));
+  EXPECT_EQ(g_pView3dState->targetLabels, (std::array<bool, 2>{true, false}));
+
+  for (int id : {1246, 2065, 33243}) {
+    EXPECT_EQ(router.HandlerName(id), "workspace document") << id;
+    EXPECT_TRUE(router.Dispatch(id)) << id;
+  }
+  EXPECT_EQ(ui.boxes.size(), 1u);
+  EXPECT_FALSE(session->Document().IsModified());
+
+  // The document's own commands: Active Files, the OpenSim export's refusal, Save As.
+  ASSERT_TRUE(router.Dispatch(kw::app::ID_VIEW_ACTIVE_FILES));
+  EXPECT_TRUE(frame->ActiveFiles()->isVisible());
+  EXPECT_EQ(frame->ActiveFiles()->windowTitle(), "Active Motion Files");
+  frame->ActiveFiles()->hide();
+  ASSERT_TRUE(router.Dispatch(33087));
+  ASSERT_EQ(ui.boxes.size(), 2u);
+  EXPECT_EQ(ui.boxes.back().text, "No Action Taken! There are no active files.");
+  EXPECT_EQ(router.HandlerName(kw::app::ID_FILE_SAVE_AS), "workspace document");
+}
+
+TEST_F(ProgramTest, NormalDatabaseScriptShowsItsCommandsInTheWorkshop) {
+  Start();
+  ASSERT_TRUE(frame->Router().Dispatch(kw::app::kCmdPipelineWorkshop));
+  CPipelineProcessingDlg* workshop = session->Adapter().Workshop();
+  ASSERT_NE(workshop, nullptr);
+  const int before = workshop->PipelineTree()->topLevelItemCount();
+  OneGraph graph;
+  ASSERT_TRUE(frame->Router().Dispatch(33031));
+  ASSERT_EQ(g_pMainPipeline->Commands.size(), 1u);
+  EXPECT_EQ(g_pMainPipeline->Commands[0]->GetValue("RESULT_NAME"), "RKneeAngle_0_RHS_RHS2");
+  EXPECT_EQ(workshop->PipelineTree()->topLevelItemCount(), before + 1);
+  workshop->hide();
 }

@@ -460,6 +460,9 @@ void C3DFile::ApplyExportOptions(const C3DExportOptions& o) {
 void C3DFile::ExportC3D(const C3DExportOptions& options, const std::string& path) {
   const C3DSaveSettings saved = m_Save;
   const int savedOutput = m_OutputProcessor;
+  const std::vector<uint8_t> header = m_Header;
+  const std::vector<uint8_t> section = m_ParameterSection;
+  const int blocks = m_ParameterBlocks;
   BackupHeaderAndParameters();
   ApplyExportOptions(options);
   const int output = m_OutputProcessor;
@@ -472,4 +475,8 @@ void C3DFile::ExportC3D(const C3DExportOptions& options, const std::string& path
   m_OutputProcessor = savedOutput;
   m_Save = saved;
   InterpretParameters(nullptr);
+  // Interpreting writes some parameters anew (in a new place); the file keeps its own bytes.
+  m_Header = header;
+  m_ParameterSection = section;
+  m_ParameterBlocks = blocks;
 }

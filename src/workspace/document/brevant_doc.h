@@ -148,6 +148,18 @@ class IDocumentDialogs {
   // The model-based data dialog, run from the menu (it computes the data itself on OK); false
   // when there is no such dialog.
   virtual bool RunComputeModelBasedData() { return false; }
+
+  // --- The small input prompts; each answer stands however the prompt is closed ---
+  // A whole number (the integer dialog), starting with initial.
+  virtual int32_t AskInteger(const std::string& prompt, int32_t initial) {
+    (void)prompt;
+    return initial;
+  }
+  // A check box (the boolean dialog), starting with initial.
+  virtual bool AskBoolean(const std::string& prompt, bool initial) {
+    (void)prompt;
+    return initial;
+  }
 };
 
 class CBrevantDoc : public KWSerializeDocument {

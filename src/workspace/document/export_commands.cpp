@@ -1,9 +1,11 @@
-// File > Export: the C3D export of one motion file of the workspace.
+// File > Export: the C3D export of one motion file of the workspace, with the model's landmarks
+// as targets when asked.
 #include <string>
 
 #include "core/settings.h"
 #include "data/c3d/c3d_file.h"
 #include "platform/user_interface.h"
+#include "workspace/c3d_export.h"
 #include "workspace/document/kestrova_doc.h"
 #include "workspace/document/workspace_library.h"
 
@@ -30,10 +32,8 @@ bool CKestrovaDoc::OnExportC3DFile() {
     return false;
   }
   if (file->m_FromWorkspaceLibrary) LoadIndexedMotionFile(*file);
-  if (options.exportAllLandmarks || options.exportDigitizingLandmarks || options.exportFunctionalLandmarks) {
-    // Landmarks are written as targets by the model layer; without a model the targets are exported alone.
-    options.exportAllLandmarks = options.exportDigitizingLandmarks = options.exportFunctionalLandmarks = false;
-  }
-  file->ExportC3D(options, options.newFileName);
-  return true;
+  // The export finds the file by its full name; with a landmark option the file's model writes
+  // its landmarks as targets.
+  options.sourceFileName = file->GetFileName();
+  return ExportMotionFileToC3D(options);
 }

@@ -119,7 +119,8 @@ void CKestrovaDoc::AfterSerialize(bool /*loading*/) {
 // ============================== Clearing and closing ==============================
 
 bool CKestrovaDoc::SaveModified() {
-  if (!IsModified()) return true;
+  // A workspace opened read only cannot be saved: there is nothing to ask.
+  if (!IsModified() || g_bReadOnlyWorkspace) return true;
   const int answer = kw::document::AskSaveChanges(GetTitle());
   if (answer == kw::platform::IDCANCEL) return false;
   if (answer == kw::platform::IDNO) return true;
@@ -138,11 +139,13 @@ void CKestrovaDoc::ClearWorkspace() {
   kw::workspace::Views().ClearGraphSelection();
   if (frame.Exists(FrameWindow::EditReportWindow)) frame.RefreshEditReportItems();
   frame.UpdateWorkspaceStatus();
+  frame.UpdateAllViews();
   frame.Show(FrameWindow::MainSplitter, true);
   SetTitle("Untitled");
   CompleteOpenFiles();
   SetModifiedFlag(false);
-  frame.RefreshPostProcessingPages();
+  frame.ResetDigitizingPointerPage();
+  frame.ResetQuorvinPages();
   UpdateModelessDialogs();
 }
 
@@ -270,11 +273,18 @@ int32_t ReportZoomOut(int32_t z) {
 void CKestrovaDoc::OnReportZoomIn() {
   if (m_ReportZoom >= 100) return;
   m_ReportZoom = ReportZoomIn(m_ReportZoom);
-  Frame().Set2dZoom(m_ReportZoom);
+  ShowReportZoom();
 }
 
 void CKestrovaDoc::OnReportZoomOut() {
   if (m_ReportZoom <= 25) return;
   m_ReportZoom = ReportZoomOut(m_ReportZoom);
-  Frame().Set2dZoom(m_ReportZoom);
+  ShowReportZoom();
+}
+
+void CKestrovaDoc::ShowReportZoom() {
+  IModeFrame& frame = Frame();
+  frame.ShowReportZoom(m_ReportZoom);
+  frame.Set2dZoom(m_ReportZoom);
+  frame.UpdateAllViews();
 }

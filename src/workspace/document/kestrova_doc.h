@@ -37,6 +37,19 @@ int32_t ReportZoomOut(int32_t percent);
 // The help topic of a mode (the Edit Events window matters in mode 1).
 std::string HelpTopicForMode(int32_t mode, bool editEventsVisible);
 
+namespace kw::document {
+// The ids of controls of other windows that reach the document and do nothing there.
+inline constexpr int32_t kSharedEmptyCommandIds[] = {
+    33243, 1246, 1256, 1588, 1072, 1244, 1074,  1174, 1175, 1176, 1177, 1297, 1136, 1665, 1699, 1033, 1705,
+    1888,  1713, 1718, 1719, 1762, 1763, 32997, 1785, 1306, 1035, 1355, 1359, 1079, 1358, 2066, 2065};
+// The tutorials page's web host ("Settings" "TutorialsHost") and its page.
+inline constexpr const char* kTutorialsHostSection = "Settings";
+inline constexpr const char* kTutorialsHostKey = "TutorialsHost";
+inline constexpr const char* kTutorialsPage = "/support/tutorials.htm";
+// A host name of letters, digits, '-' and '.', 1 to 253 characters (no scheme, port or path).
+bool IsPlainHostName(const std::string& host);
+}  // namespace kw::document
+
 class CKestrovaDoc : public CBrevantDoc {
  public:
   CKestrovaDoc();
@@ -50,7 +63,7 @@ class CKestrovaDoc : public CBrevantDoc {
   // The framework's open of a path (recent files, command line): the file dispatcher.
   bool OpenFromCommandLine(const std::string& path);
   // Asks to save a modified workspace first: true when the caller may go on (saved, or the user
-  // chose not to save), false on Cancel or a failed save.
+  // chose not to save), false on Cancel or a failed save. A read-only workspace asks nothing.
   bool SaveModified();
   void ClearWorkspace() override;
 
@@ -109,6 +122,35 @@ class CKestrovaDoc : public CBrevantDoc {
   // was. False when cancelled or nothing was written.
   bool OnExportC3DFile();
 
+  // ============ Window, view, report-script and OpenSim export commands ============
+  // Windows of the main frame.
+  void OnToggleEditEvents();
+  void OnHideEditEvents();
+  void OnToggleCreateEvent();
+  void OnSetCameraPerspective();
+  void OnSynchronizedMotionFiles();
+  void OnSynchronizedVideoFiles();
+  void OnViewActiveFiles();
+  void OnPreferences();
+  void OnToggleRealTimeFullScreen();
+  // The 3D view.
+  void OnResetCamera();
+  void OnToggleTargetLabels();
+  void OnIncreaseForceVectorSize();
+  void OnDecreaseForceVectorSize();
+  // The calibration tester's report pages 1 to 3.
+  void OnQuorvinReportPage(int32_t page);
+  void OnSetPluginPath();
+  void OnHelpTutorials();
+  // The handler of the ids that reach the document and do nothing there.
+  void OnSharedEmptyCommand() {}
+  // KWO Library > Create Normal Database Script for Graphed Report Means.
+  void OnCreateNormalDatabaseScript();
+  // File > Export > Export OpenSim Motion File, with and without the clean-up.
+  void OnExportOpenSimMotion();
+  void OnExportOpenSimMotionNoCleanUp();
+  // ============ End of window, view, report-script and OpenSim export commands ============
+
   // ===================== Model commands (model_commands.cpp) =====================
   // Model menu, on the model list's current model.
   void OnAppendModelTemplate();
@@ -156,6 +198,7 @@ class CKestrovaDoc : public CBrevantDoc {
   void ApplyEventProcessingSplit();
   void UpdateReportViewerTab();
   void ChooseTaggedActiveFile(const std::string& tag);
+  void ShowReportZoom();
 };
 
 // ===================== Model commands (model_commands.cpp) =====================

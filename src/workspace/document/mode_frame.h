@@ -37,6 +37,14 @@ enum class FrameWindow {
   DataViewSheet,
   EditReportWindow,
   EditEventsBar,
+  // The windows of the document's window commands.
+  CreateEventWindow,
+  CameraPerspectiveWindow,
+  SynchronizedMotionFilesWindow,
+  ActiveFilesWindow,
+  OptionsSheet,
+  RealTimeBasicBar,
+  RealTimeBiofeedbackBar,
 };
 
 class IModeFrame {
@@ -118,6 +126,33 @@ class IModeFrame {
   }
   virtual void InsertTab(int32_t /*position*/, const std::string& /*text*/, int32_t /*icon*/) {}
   virtual void DeleteTab(int32_t /*position*/) {}
+
+  // --- The document's window, view and workspace commands ---
+  // The Edit Events window: 0 and 1 hide it; 3 shows it when an open file has event labels and
+  // otherwise shows the frame's message.
+  virtual void ShowEditEventsBar(int32_t /*how*/) {}
+  // Refills the camera perspective window (caption, segment list, camera values).
+  virtual void RefreshCameraPerspectiveWindow() {}
+  virtual void RefreshSynchronizedMotionFilesWindow() {}
+  // The modal video files dialog; it does its own work.
+  virtual void RunSynchronizedVideoFilesDialog() {}
+  // The Active Files window: emptied, given the names and the title, shown.
+  virtual void ShowActiveFilesWindow(const std::vector<std::string>& /*names*/,
+                                     const std::string& /*title*/) {}
+  // Redraws every view of the document.
+  virtual void UpdateAllViews() {}
+  // The 2D view: the layout-dirty flag set, the page laid out, the whole view redrawn.
+  virtual void Layout2dPage(int32_t /*page*/) {}
+  // The report page bar's zoom box.
+  virtual void ShowReportZoom(int32_t /*percent*/) {}
+  // The digitizing-pointer post-processing page: remembered trial and model names emptied, page
+  // refreshed.
+  virtual void ResetDigitizingPointerPage() {}
+  // The calibration tester's dimensions page refreshed; the compute-dimensions page's three
+  // readiness flags cleared and the page refreshed.
+  virtual void ResetQuorvinPages() {}
+  // The workshop's pipeline tree refilled from the main pipeline.
+  virtual void RefillPipelineTree() {}
 };
 
 namespace kw::document {

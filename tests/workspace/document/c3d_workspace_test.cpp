@@ -8,6 +8,7 @@
 #include "data/c3d/c3d_file.h"
 #include "document_fixture.h"
 #include "workspace/document/workspace_library.h"
+#include "workspace/workspace_model.h"
 
 namespace {
 namespace fs = std::filesystem;
@@ -117,14 +118,55 @@ class ExportDialogs : public ScriptedDialogs {
   }
   std::optional<C3DExportOptions> options;
 };
-}  // namespace
 
-TEST_P(C3DWorkspace, ExportWritesTheTrialAndLeavesItsSignals) {
-  if (std::string(GetParam()) == ".kwz") GTEST_SKIP() << "one flavour is enough";
+std::string FileBytes(const std::string& path) {
+  std::ifstream in(path, std::ios::binary);
+  return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+}
+
+// Saves list themselves in the file's history with the time of day: one fixed time.
+struct FixedSaveTime {
+  FixedSaveTime() : previous(CWorkspaceHistory::localTime) {
+    CWorkspaceHistory::localTime = [] {
+      std::tm time{};
+      time.tm_year = 126;
+      time.tm_mon = 11;
+      time.tm_mday = 17;
+      time.tm_hour = 1;
+      return std::optional<std::tm>(time);
+    };
+  }
+  ~FixedSaveTime() { CWorkspaceHistory::localTime = previous; }
+  std::function<std::optional<std::tm>()> previous;
+};
+
+// The trials open in a document whose export dialog answers with dialogs.options.
+class C3DExport : public C3DWorkspace {
+ protected:
+  void SetUp() override {
+    C3DWorkspace::SetUp();
+    if (IsSkipped()) return;
+    f.document->SetDialogs(&dialogs);
+    OpenTrials();
+  }
+  // The saved workspace's bytes. The file names itself and lists its saves: one path, an empty
+  // history, one time of day.
+  std::string SavedBytes() {
+    WorkspaceHistory().Clear();
+    EXPECT_TRUE(f.document->SaveWorkspaceFile(savePath));
+    return FileBytes(savePath);
+  }
   DocumentFixture f;
   ExportDialogs dialogs;
-  f.document->SetDialogs(&dialogs);
-  OpenTrials();
+  FixedSaveTime fixedTime;
+  std::string savePath = f.temp.Path(std::string("trials") + GetParam());
+};
+}  // namespace
+
+INSTANTIATE_TEST_SUITE_P(BothFlavours, C3DExport, ::testing::Values(".kwo", ".kwz"));
+
+TEST_P(C3DExport, ExportWritesTheTrialAndLeavesItsSignals) {
+  if (std::string(GetParam()) == ".kwz") GTEST_SKIP() << "one flavour is enough";
   const std::vector<RowKey> before = TableRows();
   EXPECT_FALSE(f.document->OnExportC3DFile());  // cancelled
 
@@ -141,4 +183,84 @@ TEST_P(C3DWorkspace, ExportWritesTheTrialAndLeavesItsSignals) {
 
   // The trial's signals are as they were.
   EXPECT_EQ(TableRows(), before);
+}
+
+TEST_P(C3DExport, ExportWithoutLandmarksLeavesTheSavedWorkspaceByteIdentical) {
+  const std::string before = SavedBytes();
+  ASSERT_FALSE(before.empty());
+  ASSERT_TRUE(before == SavedBytes()) << "saving twice gives different files";
+
+  C3DExportOptions options;
+  options.sourceFileName = (kSamples / kTrials[1]).string();
+  options.newFileName = f.temp.Path("exported.c3d");
+  options.exportProcessedData = true;
+  options.truncatePointLabels = true;
+  options.truncateParameterSection = true;
+  options.keepProcessorType = false;
+  options.processorType = 3;
+  options.startFrame = "2";
+  options.endFrame = "5";
+  dialogs.options = options;
+  ASSERT_TRUE(f.document->OnExportC3DFile());
+  ASSERT_TRUE(fs::exists(options.newFileName));
+  EXPECT_TRUE(before == SavedBytes()) << "the saved workspace changed after the export";
+}
+
+namespace {
+class LandmarkModel : public KWObject, public IWorkspaceLinkModel {
+ public:
+  std::string GetName() const override { return "landmark model"; }
+  void SetName(const std::string&) override {}
+  std::vector<std::string> AllLandmarkNames() const override { return {"RKNEE_JC", "RHIP_JC", "PELVIS_O"}; }
+  std::vector<std::string> DigitizingLandmarkNames() const override { return {"RKNEE_JC"}; }
+  std::vector<std::string> FunctionalLandmarkNames() const override { return {"RHIP_JC"}; }
+};
+
+bool HasLabel(const C3DFile& file, const std::string& label) {
+  return std::find(file.m_PointLabels.begin(), file.m_PointLabels.end(), label) != file.m_PointLabels.end();
+}
+}  // namespace
+
+TEST_P(C3DExport, LandmarkOptionsWriteTheModelsLandmarksAsTargets) {
+  if (std::string(GetParam()) == ".kwz") GTEST_SKIP() << "one flavour is enough";
+  const std::string trial = (kSamples / kTrials[1]).string();
+  auto* file = dynamic_cast<C3DFile*>(g_pWorkspaceFileList->FindFile(trial));
+  ASSERT_NE(file, nullptr);
+  g_pObjList->Add(new LandmarkModel);
+  file->SetModelName("landmark model");
+  for (const char* name : {"RKNEE_JC", "RHIP_JC", "PELVIS_O"})
+    DocumentFixture::AddRow(trial, name, SignalTypes::LANDMARK, 3, file->m_FrameCount, 1.0f);
+  const uint16_t points = file->m_PointsUsed;
+  const std::string before = SavedBytes();
+
+  struct Case {
+    bool all, digitizing, functional;
+    std::vector<bool> written;  // RKNEE_JC, RHIP_JC, PELVIS_O
+  };
+  const std::vector<Case> cases = {{true, false, false, {true, true, true}},
+                                   {false, true, false, {true, false, false}},
+                                   {false, true, true, {true, true, false}},
+                                   {false, false, false, {false, false, false}}};
+  int n = 0;
+  for (const Case& c : cases) {
+    C3DExportOptions options;
+    options.sourceFileName = trial;
+    options.newFileName = f.temp.Path("landmarks" + std::to_string(n++) + ".c3d");
+    options.exportAllLandmarks = c.all;
+    options.exportDigitizingLandmarks = c.digitizing;
+    options.exportFunctionalLandmarks = c.functional;
+    dialogs.options = options;
+    ASSERT_TRUE(f.document->OnExportC3DFile());
+    CDataTable table;
+    C3DFile exported(options.newFileName, &table);
+    ASSERT_EQ(exported.m_OpenStatus, 0);
+    EXPECT_EQ(HasLabel(exported, "RKNEE_JC"), c.written[0]) << n;
+    EXPECT_EQ(HasLabel(exported, "RHIP_JC"), c.written[1]) << n;
+    EXPECT_EQ(HasLabel(exported, "PELVIS_O"), c.written[2]) << n;
+    // The workspace's trial is as it was.
+    EXPECT_EQ(file->m_PointsUsed, points);
+    EXPECT_FALSE(HasLabel(*file, "RKNEE_JC"));
+    EXPECT_EQ(g_pWorkspaceFileList->GetRegisteredFileCount(), 3);
+  }
+  EXPECT_TRUE(before == SavedBytes()) << "the saved workspace changed after the landmark exports";
 }

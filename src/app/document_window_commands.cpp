@@ -1,0 +1,143 @@
+#include "app/document_window_commands.h"
+
+#include <QApplication>
+#include <QDialog>
+
+#include "app/camera_view_dialog.h"
+#include "app/command_router.h"
+#include "app/dialog_bars.h"
+#include "app/input_dialogs.h"
+#include "app/main_frame.h"
+#include "app/results_windows.h"
+#include "core/message_boxes.h"
+#include "pipeline/ui/workshop_window.h"
+#include "workspace/document/kestrova_doc.h"
+
+namespace kw::app {
+
+namespace {
+void ShowNotAvailable(int id) {
+  ShowMessageBox(CMainFrame::NotAvailableText(id), nullptr, 0,
+                 kw::platform::MB_OK | kw::platform::MB_ICONINFORMATION);
+}
+}  // namespace
+
+void RegisterDocumentWindowCommands(CommandTarget& t, CKestrovaDoc& doc) {
+  // A command on a frame window: it runs when the frame has the window, otherwise it says so.
+  auto onWindow = [&t](int id, FrameWindow window, std::function<void()> run) {
+    t.On(id, [window, run](int command) {
+      if (kw::document::Frame().Exists(window)) {
+        run();
+      } else {
+        ShowNotAvailable(command);
+      }
+    });
+  };
+  onWindow(32917, FrameWindow::EditEventsBar, [&doc] { doc.OnToggleEditEvents(); });
+  onWindow(32916, FrameWindow::EditEventsBar, [&doc] { doc.OnHideEditEvents(); });
+  onWindow(33060, FrameWindow::CreateEventWindow, [&doc] { doc.OnToggleCreateEvent(); });
+  onWindow(32935, FrameWindow::CameraPerspectiveWindow, [&doc] { doc.OnSetCameraPerspective(); });
+  onWindow(33025, FrameWindow::SynchronizedMotionFilesWindow, [&doc] { doc.OnSynchronizedMotionFiles(); });
+  onWindow(33071, FrameWindow::ActiveFilesWindow, [&doc] { doc.OnViewActiveFiles(); });
+  onWindow(33080, FrameWindow::OptionsSheet, [&doc] { doc.OnPreferences(); });
+  t.On(33053, [&doc](int) { doc.OnToggleRealTimeFullScreen(); });
+
+  t.On(32832, [&doc](int) { doc.OnResetCamera(); });
+  t.On(32870, [&doc](int) { doc.OnToggleTargetLabels(); });
+  t.On(32831, [&doc](int) { doc.OnIncreaseForceVectorSize(); });
+  t.On(32830, [&doc](int) { doc.OnDecreaseForceVectorSize(); });
+
+  t.On(32776, [&doc](int) { doc.OnReportZoomIn(); });
+  t.On(32777, [&doc](int) { doc.OnReportZoomOut(); });
+  t.On(33009, [&doc](int) { doc.OnQuorvinReportPage(1); });
+  t.On(33013, [&doc](int) { doc.OnQuorvinReportPage(2); });
+  t.On(33012, [&doc](int) { doc.OnQuorvinReportPage(3); });
+
+  t.On(32942, [&doc](int) { doc.OnSetPluginPath(); });
+  t.On(32979, [&doc](int) { doc.OnHelpTutorials(); });
+  t.On(33031, [&doc](int) { doc.OnCreateNormalDatabaseScript(); });
+  t.On(33087, [&doc](int) { doc.OnExportOpenSimMotion(); });
+  t.On(33232, [&doc](int) { doc.OnExportOpenSimMotionNoCleanUp(); });
+
+  for (int32_t id : kw::document::kSharedEmptyCommandIds)
+    t.On(id, [&doc](int) { doc.OnSharedEmptyCommand(); });
+}
+
+// ============================== DocumentWindowFrame ==============================
+
+DocumentWindowFrame::DocumentWindowFrame(CMainFrame& frame, std::function<CPipelineProcessingDlg*()> workshop)
+    : frame_(frame), workshop_(std::move(workshop)) {
+  camera_ = new CSetSegmentPerspectiveDlg(nullptr, &frame);
+  camera_->setModal(false);
+  camera_->setWindowFlag(Qt::Tool, true);
+  ICameraPerspectiveWindow* window = camera_.data();
+  QObject::connect(camera_.data(), &QObject::destroyed, [window] {
+    ICameraPerspectiveWindow* installed = SetCameraPerspectiveWindow(nullptr);
+    if (installed != window) SetCameraPerspectiveWindow(installed);
+  });
+  previousView_ = g_pView3dState;
+  previousCamera_ = g_pView3dCamera;
+  g_pView3dState = &view_;
+  g_pView3dCamera = &view_.camera;
+}
+
+DocumentWindowFrame::~DocumentWindowFrame() {
+  if (g_pView3dState == &view_) g_pView3dState = previousView_;
+  if (g_pView3dCamera == &view_.camera) g_pView3dCamera = previousCamera_;
+  delete camera_.data();
+}
+
+QWidget* DocumentWindowFrame::CommandWindow(FrameWindow window) const {
+  switch (window) {
+    case FrameWindow::ActiveFilesWindow:
+      return frame_.ActiveFiles();
+    case FrameWindow::CameraPerspectiveWindow:
+      return camera_.data();
+    default:
+      return nullptr;
+  }
+}
+
+void DocumentWindowFrame::RefreshCameraPerspectiveWindow() {
+  if (!camera_) return;
+  SetCameraPerspectiveWindow(camera_.data());
+  camera_->SetPipelineCommandMode(false);
+  camera_->RefreshControls();
+}
+
+void DocumentWindowFrame::ShowActiveFilesWindow(const std::vector<std::string>& names,
+                                                const std::string& title) {
+  frame_.ShowActiveFiles(names, title);
+}
+
+void DocumentWindowFrame::ShowReportZoom(int32_t percent) {
+  if (CPageDialogBar* bar = frame_.PageBar()) bar->ShowZoomPercent(percent);
+}
+
+void DocumentWindowFrame::RefillPipelineTree() {
+  if (CPipelineProcessingDlg* workshop = workshop_ ? workshop_() : nullptr) workshop->FillPipelineTree();
+}
+
+// ============================== Input prompts ==============================
+
+namespace {
+// Runs the prompt dialog from initial; its value stands however it is closed.
+template <typename Dialog, typename Value>
+Value AskInDialog(const std::string& prompt, const Value& initial) {
+  Dialog dialog(QApplication::activeWindow());
+  dialog.prompt = prompt;
+  dialog.value = initial;
+  dialog.exec();
+  return dialog.value;
+}
+}  // namespace
+
+int32_t AskIntegerInDialog(const std::string& prompt, int32_t initial) {
+  return AskInDialog<CInputIntegerDlg>(prompt, initial);
+}
+
+bool AskBooleanInDialog(const std::string& prompt, bool initial) {
+  return AskInDialog<CInputBooleanDlg>(prompt, initial ? 1 : 0) != 0;
+}
+
+}  // namespace kw::app

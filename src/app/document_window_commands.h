@@ -1,0 +1,62 @@
+// The main window's side of the document's window, view, report-script and OpenSim export
+// commands: their entries in the document's command map, the frame windows they reach, the 3D
+// view state the tool-bar commands change, and two input prompts of the normal-database script.
+#pragma once
+
+#include <QPointer>
+#include <functional>
+#include <memory>
+#include <string>
+
+#include "workspace/document/mode_frame.h"
+#include "workspace/document/view_state.h"
+
+class CKestrovaDoc;
+class CMainFrame;
+class CPipelineProcessingDlg;
+class CSetSegmentPerspectiveDlg;
+class QWidget;
+
+namespace kw::app {
+
+class CommandTarget;
+
+// Adds the commands to the document's map. Commands whose window the frame does not have yet
+// say that they are not available.
+void RegisterDocumentWindowCommands(CommandTarget& target, CKestrovaDoc& document);
+
+// The windows of those commands on the main frame, the workshop's pipeline tree, and the 3D view
+// state (published while this object lives).
+class DocumentWindowFrame : public IModeFrame {
+ public:
+  DocumentWindowFrame(CMainFrame& frame, std::function<CPipelineProcessingDlg*()> workshop);
+  ~DocumentWindowFrame() override;
+  DocumentWindowFrame(const DocumentWindowFrame&) = delete;
+  DocumentWindowFrame& operator=(const DocumentWindowFrame&) = delete;
+
+  void RefreshCameraPerspectiveWindow() override;
+  void ShowActiveFilesWindow(const std::vector<std::string>& names, const std::string& title) override;
+  void ShowReportZoom(int32_t percent) override;
+  void RefillPipelineTree() override;
+
+  CView3dState& ViewState() { return view_; }
+
+ protected:
+  // The window of these commands, null when the frame has none.
+  QWidget* CommandWindow(FrameWindow window) const;
+
+ private:
+  CMainFrame& frame_;
+  std::function<CPipelineProcessingDlg*()> workshop_;
+  QPointer<CSetSegmentPerspectiveDlg> camera_;
+  CView3dState view_;
+  CView3dState* previousView_ = nullptr;
+  CView3dCamera* previousCamera_ = nullptr;
+};
+
+// The integer and check-box prompts of the input dialogs; each answer stands however the dialog
+// is closed.
+int32_t AskIntegerInDialog(const std::string& prompt, int32_t initial);
+bool AskBooleanInDialog(const std::string& prompt, bool initial);
+
+}  // namespace kw::app

@@ -1,0 +1,33 @@
+#include "workspace/document/view_state.h"
+
+CView3dCamera* g_pView3dCamera = nullptr;
+CView3dState* g_pView3dState = nullptr;
+
+void ResetCamera(CView3dCamera& camera) {
+  camera.centre = {0.0f, 0.0f, 0.0f};
+  camera.zoom = 2.0f;
+  camera.pan = 0.0f;
+  camera.tilt = 0.0f;
+}
+
+namespace kw::document {
+
+void StepTargetLabels(std::array<bool, 2>& labels) {
+  if (labels[0]) {
+    labels = {false, true};
+  } else if (labels[1]) {
+    labels = {false, false};
+  } else {
+    labels = {true, false};
+  }
+}
+
+void ResetViewCamera(CView3dState& view) {
+  CView3dCamera& camera = view.camera;
+  ResetCamera(camera);
+  camera.orientation.clear();
+  camera.rebuildOrientation = true;
+  if (view.setupProjection) view.setupProjection(camera, false);
+}
+
+}  // namespace kw::document

@@ -1,0 +1,49 @@
+// The 3D view's state that the document's commands and the pipeline's camera command change and
+// the 3D view reads on its next timer tick: the camera, the orientation matrix with its rebuild
+// flag, the two target-label flags and the force-vector draw length.
+#pragma once
+
+#include <array>
+#include <functional>
+#include <vector>
+
+// The 3D view's camera. Pan and tilt are kept in units of mouse movement (the angle divided by the
+// mouse sensitivity).
+struct CView3dCamera {
+  std::array<float, 3> centre{0.0f, 0.0f, 0.0f};
+  float zoom = 2.0f;
+  float pan = 0.0f;
+  float tilt = 0.0f;
+  bool trackSegment = false;
+  // The next draw rebuilds the orientation from pan and tilt and clears this.
+  bool rebuildOrientation = false;
+  // The stored orientation matrix: 16 floats once the projection built it, empty when freed.
+  std::vector<float> orientation;
+};
+
+// Back to the initial camera of the view: zoom 2, pan 0, tilt 0, centre at the origin.
+void ResetCamera(CView3dCamera& camera);
+
+struct CView3dState {
+  CView3dCamera camera;
+  // (off, off) -> (on, off) -> (off, on) -> (off, off).
+  std::array<bool, 2> targetLabels{false, false};
+  float forceVectorLength = 1.0f;
+  // The view's projection set-up (picking or drawing); with the rebuild flag set it builds a new
+  // orientation matrix. Installed by the view; without one the next draw does it.
+  std::function<void(CView3dCamera& camera, bool picking)> setupProjection;
+};
+
+// The process-wide camera and view state (the 3D view's); null while none exists.
+extern CView3dCamera* g_pView3dCamera;
+extern CView3dState* g_pView3dState;
+
+namespace kw::document {
+// The next of the three target-label states.
+void StepTargetLabels(std::array<bool, 2>& labels);
+// The camera reset of the tool bars: centre and camera reset, the orientation freed and rebuilt
+// by the projection set-up for drawing.
+void ResetViewCamera(CView3dState& view);
+inline constexpr float kForceVectorGrowth = 1.2f;
+inline constexpr float kForceVectorShrink = 0.8f;
+}  // namespace kw::document
