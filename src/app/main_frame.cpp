@@ -37,6 +37,7 @@
 #include "core/message_boxes.h"
 #include "core/settings.h"
 #include "kestrova_version.h"
+#include "workspace/document/view_state.h"
 
 using namespace kw::app;
 
@@ -641,6 +642,8 @@ void CMainFrame::RegisterFrameCommands() {
          if (fileBar_) fileBar_->UpdateFileList();
          if (statusBar_) statusBar_->UpdateStatus();
        }, check(longFilenames_));
+  t.On(ID_LONGER_FORCE_VECTORS, [](int) { kw::document::ScaleForceVectors(kw::document::kForceVectorGrowth); });
+  t.On(ID_SHORTER_FORCE_VECTORS, [](int) { kw::document::ScaleForceVectors(kw::document::kForceVectorShrink); });
   t.On(ID_LARGE_TOOLBAR, [this](int) {
          largeIcons_ = !largeIcons_;
          WriteProfileStdString("GUI_Properties", "Large_Toolbar_Icons", largeIcons_ ? "TRUE" : "FALSE");

@@ -63,6 +63,8 @@ enum CommandId : int {
   ID_LANGUAGE_PLACEHOLDER = 33061,
   ID_COPY_WINDOW = 33079,
   ID_EXPORT_OPENSIM_FROM_TREE = 33235,
+  ID_LONGER_FORCE_VECTORS = 1640,
+  ID_SHORTER_FORCE_VECTORS = 1641,
 };
 
 // Who handles a command in the finished program; the shell routes ids whose handler is not

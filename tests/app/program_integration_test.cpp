@@ -502,6 +502,12 @@ TEST_F(ProgramTest, WindowAndViewCommandsReachTheirWindowsOrSayTheyAreNotAvailab
   EXPECT_EQ(g_pView3dState->camera.pan, 0.0f);
   ASSERT_TRUE(router.Dispatch(32870));
   EXPECT_EQ(g_pView3dState->targetLabels, (std::array<bool, 2>{true, false}));
+  // The tool bar's force-vector buttons are the frame's and scale the same length.
+  g_pView3dState->forceVectorLength = 100.0f;
+  ASSERT_TRUE(router.Dispatch(kw::app::ID_LONGER_FORCE_VECTORS));
+  EXPECT_FLOAT_EQ(g_pView3dState->forceVectorLength, 120.0f);
+  ASSERT_TRUE(router.Dispatch(kw::app::ID_SHORTER_FORCE_VECTORS));
+  EXPECT_FLOAT_EQ(g_pView3dState->forceVectorLength, 96.0f);
 
   for (int id : {1246, 2065, 33243}) {
     EXPECT_EQ(router.HandlerName(id), "workspace document") << id;

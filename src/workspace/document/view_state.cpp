@@ -22,6 +22,10 @@ void StepTargetLabels(std::array<bool, 2>& labels) {
   }
 }
 
+void ScaleForceVectors(float factor) {
+  if (g_pView3dState != nullptr) g_pView3dState->forceVectorLength *= factor;
+}
+
 void ResetViewCamera(CView3dState& view) {
   CView3dCamera& camera = view.camera;
   ResetCamera(camera);

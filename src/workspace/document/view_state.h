@@ -46,4 +46,6 @@ void StepTargetLabels(std::array<bool, 2>& labels);
 void ResetViewCamera(CView3dState& view);
 inline constexpr float kForceVectorGrowth = 1.2f;
 inline constexpr float kForceVectorShrink = 0.8f;
+// Multiplies the 3D view's force-vector draw length; nothing without a view.
+void ScaleForceVectors(float factor);
 }  // namespace kw::document

@@ -92,11 +92,11 @@ void CKestrovaDoc::OnToggleTargetLabels() {
 }
 
 void CKestrovaDoc::OnIncreaseForceVectorSize() {
-  if (g_pView3dState != nullptr) g_pView3dState->forceVectorLength *= kw::document::kForceVectorGrowth;
+  kw::document::ScaleForceVectors(kw::document::kForceVectorGrowth);
 }
 
 void CKestrovaDoc::OnDecreaseForceVectorSize() {
-  if (g_pView3dState != nullptr) g_pView3dState->forceVectorLength *= kw::document::kForceVectorShrink;
+  kw::document::ScaleForceVectors(kw::document::kForceVectorShrink);
 }
 
 // ============================== The report view ==============================
