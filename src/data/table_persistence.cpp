@@ -351,15 +351,13 @@ bool CRow::SerializeRaw(CRawStream& stream) {
   SerializeVersionRaw(m_FileVersion, stream);
   if (stream.IsStoring()) {
     stream.WriteInt(static_cast<int32_t>(samples.size()));
-    for (float v : samples) stream.WriteFloat(v);
+    stream.WriteFloats(samples.data(), samples.size());
     return true;
   }
   int32_t count = 0;
   if (!stream.ReadCount(count, sizeof(float)) || count == 0) return true;
-  std::vector<float> values(static_cast<size_t>(count));
-  for (float& v : values) {
-    if (!stream.ReadFloat(v)) return true;  // the row keeps its samples
-  }
+  std::vector<float> values;
+  if (!stream.ReadFloats(values, static_cast<size_t>(count))) return true;  // the row keeps its samples
   samples = std::move(values);
   return true;
 }
