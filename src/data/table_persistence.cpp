@@ -438,14 +438,13 @@ bool ReadDeferredArchive(CDiskFile& file, int32_t version, CRow& row, CDataTable
   return true;
 }
 
-// The same for a raw-flavour file: the rest of the file is read from the position.
-bool ReadDeferredRaw(CDiskFile& file, int32_t version, CRow& row, CDataTable& table) {
-  std::string rest(static_cast<size_t>(file.GetLength() - file.GetPosition()), '\0');
-  if (file.Read(rest.data(), rest.size()) != rest.size()) return false;
+// The same for a raw-flavour file, opened at the position.
+bool ReadDeferredRaw(const std::string& path, int32_t offset, int32_t version, CRow& row, CDataTable& table) {
   KWSerializeDocument owner;
   CRawStream stream;
-  stream.OpenMemory(std::move(rest));
+  stream.Open(path, CRawStream::modeRead);
   stream.SetHeaderRead(&owner, version);
+  if (!stream.Seek(offset)) return false;
   CDataTable::SerializeSignalRaw(table, stream, row);
   return !stream.Failed();
 }
@@ -474,8 +473,8 @@ bool CRow::LoadDeferredData(CDataTable& table) {
   const int32_t version = kw::RemapFileVersion(stored);
   const int32_t tableVersion = table.m_FileVersion;
   CRow loaded(*this);
-  const bool read =
-      raw ? ReadDeferredRaw(file, version, loaded, table) : ReadDeferredArchive(file, version, loaded, table);
+  const bool read = raw ? ReadDeferredRaw(workspacePath, deferredOffset, version, loaded, table)
+                        : ReadDeferredArchive(file, version, loaded, table);
   table.m_FileVersion = tableVersion;
   if (!read) return false;
   loaded.rate = rate;  // the rate known before the load wins over the stored one
