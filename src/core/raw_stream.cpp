@@ -11,7 +11,7 @@
 namespace {
 
 constexpr std::int32_t kStringRun = 90;       // bytes stood for by each '[' of the string encoding
-constexpr std::size_t kBlockBytes = 1 << 16;  // the read block and the write buffer
+constexpr std::size_t kBlockBytes = 1 << 15;  // the read block and the write buffer
 
 std::int32_t ToPosition(std::int64_t offset) {
   if (offset < 0) return -1;
@@ -56,7 +56,6 @@ void CRawStream::Reset() {
   m_inFile.reset();
   m_fromMemory = false;
   m_memory.clear();
-  std::string().swap(m_block);
   m_window = nullptr;
   m_windowStart = 0;
   m_windowLength = 0;
