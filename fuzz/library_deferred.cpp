@@ -12,24 +12,13 @@
 
 #include "data/c3d/c3d_file.h"
 #include "data/data_table.h"
+#include "document_fuzz_support.h"
 #include "platform/scripted_user_interface.h"
-#include "workspace/document/document_globals.h"
-#include "workspace/document/kestrova_doc.h"
 #include "workspace/document/workspace_library.h"
-
-namespace {
-CKestrovaDoc& Document() {
-  static std::unique_ptr<CKestrovaDoc> document = [] {
-    g_bQuietLoad = true;
-    return std::make_unique<CKestrovaDoc>();
-  }();
-  return *document;
-}
-}  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   if (size < 5) return 0;
-  Document();
+  fuzzing::QuietDocument();
   const bool raw = (data[0] & 1) != 0;
   const int32_t position =
       static_cast<int32_t>(static_cast<uint32_t>(data[1]) | static_cast<uint32_t>(data[2]) << 8 |
@@ -58,7 +47,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         blocks.size() != static_cast<size_t>(file.m_ParameterBlockCount) * 512)
       __builtin_trap();
   }
-  Document().ClearWorkspace();
+  fuzzing::QuietDocument().ClearWorkspace();
   std::remove(path.c_str());
   return 0;
 }
