@@ -202,6 +202,21 @@ CProcessingStep ReadStep(RecordIo& io, int32_t v) {
   return step;
 }
 
+// Steps over the samples of a row as CRow::Serialize and CRow::SerializeRaw store them (version
+// header, count, floats), failing as they do when the bytes left cannot hold the count.
+void SkipSamples(RecordIo& io, CRow& row) {
+  if (!io.SerializeVersion(row)) return;
+  if (auto* raw = dynamic_cast<RawRecordIo*>(&io)) {
+    CRawStream& stream = raw->Stream();
+    int32_t count = 0;
+    if (stream.ReadCount(count, sizeof(float)))
+      stream.Seek(static_cast<int32_t>(stream.GetPosition() + static_cast<int64_t>(count) * sizeof(float)));
+  } else if (auto* archive = dynamic_cast<ArchiveRecordIo*>(&io)) {
+    CArchive& ar = archive->Archive();
+    ar.Skip(static_cast<uint64_t>(ArchiveReadCount(ar, sizeof(float))) * sizeof(float));
+  }
+}
+
 void SignalData(RecordIo& io, CRow& row, CDataTable& versionHolder) {
   if (!io.SerializeVersion(versionHolder)) return;
   const bool definition = row.type == SignalTypes::LINK_MODEL_BASED;
@@ -229,7 +244,12 @@ void SignalData(RecordIo& io, CRow& row, CDataTable& versionHolder) {
   int32_t steps = 0;
   if (!io.ReadBoundedCount(v, kTagHistory, kSmallestRow, steps)) return;
   for (int32_t i = 0; i < steps && !io.Failed(); ++i) row.history.push_back(ReadStep(io, v));
-  if (!io.Failed()) io.SerializeItem(row);
+  if (io.Failed()) return;
+  if (versionHolder.CheckOnly) {
+    SkipSamples(io, row);
+  } else {
+    io.SerializeItem(row);
+  }
 }
 
 // --- Table record ---

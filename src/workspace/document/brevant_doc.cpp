@@ -176,6 +176,7 @@ class ScratchWorkspace {
         savedHistory_(WorkspaceHistory()),
         savedQuiet_(g_bQuietLoad) {
     g_pDataTable = new CDataTable;
+    g_pDataTable->CheckOnly = true;  // the samples are checked, not kept
     g_pObjList = objects_.get();
     g_pWorkspaceFileList = files_.get();
     g_pWorkspaceModelList = models_.get();
