@@ -1,24 +1,17 @@
 // Opens arbitrary bytes as a workspace file of either flavour (and, for odd sizes, as a report
 // template) into one document. A damaged file must be refused without changing the workspace.
+#include <unistd.h>
+
 #include <cstdint>
 #include <cstdio>
 #include <memory>
 #include <string>
-#include <unistd.h>
 
 #include "data/data_table.h"
-#include "workspace/document/document_globals.h"
-#include "workspace/document/kestrova_doc.h"
+#include "document_fuzz_support.h"
 #include "workspace/file_list.h"
 
 namespace {
-CKestrovaDoc& Document() {
-  static std::unique_ptr<CKestrovaDoc> document = [] {
-    g_bQuietLoad = true;
-    return std::make_unique<CKestrovaDoc>();
-  }();
-  return *document;
-}
 
 std::string TempPath(bool raw) {
   return "/tmp/kestrova_fuzz_workspace_" + std::to_string(::getpid()) + (raw ? ".kwz" : ".kwo");
@@ -26,7 +19,7 @@ std::string TempPath(bool raw) {
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
-  CKestrovaDoc& document = Document();
+  CKestrovaDoc& document = fuzzing::QuietDocument();
   const bool raw = size >= 10 && std::string(reinterpret_cast<const char*>(data), 10) == "BREVANTKWZ";
   const std::string path = TempPath(raw);
   if (std::FILE* file = std::fopen(path.c_str(), "wb")) {

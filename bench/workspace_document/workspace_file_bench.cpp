@@ -1,17 +1,18 @@
 // Saving and loading a workspace of 50 trials (synthetic rows: 40 markers of 3 components at
 // 1000 frames and 16 analog channels at 10000 samples each), in both flavours, from a warm cache.
 #include <benchmark/benchmark.h>
+#include <unistd.h>
 
 #include <filesystem>
 #include <memory>
 #include <string>
-#include <unistd.h>
 
 #include "data/data_table.h"
 #include "data/motionfile/motion_file.h"
 #include "workspace/document/document_globals.h"
 #include "workspace/document/kestrova_doc.h"
 #include "workspace/file_list.h"
+#include "workspace/workspace_history.h"
 
 namespace {
 constexpr int kTrials = 50;
@@ -52,6 +53,9 @@ void FillWorkspace() {
 struct Workspace {
   Workspace(const char* extension) {
     g_bQuietLoad = true;
+    // The history is process-wide and every load adds to it: each benchmark starts without one, so
+    // that a run does not read and write the entries of all the runs before it.
+    WorkspaceHistory().Clear();
     document = std::make_unique<CKestrovaDoc>();
     FillWorkspace();
     path = (std::filesystem::temp_directory_path() / ("kestrova_bench_" + std::to_string(::getpid()) + extension)).string();

@@ -47,11 +47,7 @@ bool CRawStream::WriteRectRecord(std::int32_t tag, std::int32_t left, std::int32
 bool CRawStream::WriteBytesRecord(std::int32_t count, const void* bytes) {
   if (count < 0 || (count > 0 && !bytes)) return false;
   if (!Header(*this, kByteArrayTag, kRecordBytes) || !WriteInt(count)) return false;
-  const char* data = static_cast<const char*>(bytes);
-  for (std::int32_t i = 0; i < count; ++i) {
-    if (!WriteChar(data[i])) return false;
-  }
-  return true;
+  return count == 0 || Put(bytes, static_cast<std::size_t>(count));
 }
 
 // Scans forward to the record with the tag. True when it has an accepted code (its value is next);

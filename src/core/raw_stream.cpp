@@ -1,15 +1,19 @@
 #include "core/raw_stream.h"
 
+#include <algorithm>
 #include <bit>
-#include <fstream>
+#include <cstring>
 #include <limits>
-#include <sstream>
+#include <vector>
+
+#include "platform/archive.h"
 
 namespace {
 
-constexpr std::int32_t kStringRun = 90;  // bytes stood for by each '[' of the string encoding
+constexpr std::int32_t kStringRun = 90;       // bytes stood for by each '[' of the string encoding
+constexpr std::size_t kBlockBytes = 1 << 15;  // the read block and the write buffer
 
-std::int32_t ToPosition(std::streamoff offset) {
+std::int32_t ToPosition(std::int64_t offset) {
   if (offset < 0) return -1;
   return offset > std::numeric_limits<std::int32_t>::max() ? std::numeric_limits<std::int32_t>::max()
                                                            : static_cast<std::int32_t>(offset);
@@ -44,8 +48,17 @@ void CRawStream::Reset() {
   m_headerRead = false;
   m_path.clear();
   m_fileName.clear();
-  m_out.reset();
-  m_in.reset();
+  m_outFile.reset();
+  m_toMemory = false;
+  m_outFailed = false;
+  m_outBuffer.clear();
+  m_written.clear();
+  m_inFile.reset();
+  m_fromMemory = false;
+  m_memory.clear();
+  m_window = nullptr;
+  m_windowStart = 0;
+  m_windowLength = 0;
   m_mode = modeClosed;
   m_position = 0;
   m_size = 0;
@@ -55,16 +68,20 @@ void CRawStream::Reset() {
 }
 
 void CRawStream::Close() {
-  if (m_out && IsStoring()) m_out->flush();
+  if (IsStoring()) Flush();
   Reset();
 }
 
+// Takes the size of the input (-1 when a file could not be opened for reading).
 void CRawStream::MeasureInput() {
   m_size = 0;
-  if (m_in) {
-    m_in->seekg(0, std::ios::end);
-    m_size = ToPosition(m_in->tellg());
-    m_in->seekg(0, std::ios::beg);
+  if (m_fromMemory) {
+    m_size = ToPosition(static_cast<std::int64_t>(m_memory.size()));
+    m_window = m_memory.data();
+    m_windowStart = 0;
+    m_windowLength = static_cast<std::size_t>(m_size);
+  } else if (m_inFile) {
+    m_size = m_inFile->IsOpen() ? ToPosition(static_cast<std::int64_t>(m_inFile->GetLength())) : -1;
   }
   m_position = 0;
   if (m_size < 0) {
@@ -74,19 +91,24 @@ void CRawStream::MeasureInput() {
   m_owner = nullptr;
 }
 
-void CRawStream::Open(const std::string& path, std::int32_t mode) {
-  Close();
+void CRawStream::SetPath(const std::string& path) {
   m_path = path;
   std::size_t slash = path.find_last_of('\\');
   m_fileName = slash == std::string::npos ? path : path.substr(slash + 1);
+}
+
+void CRawStream::Open(const std::string& path, std::int32_t mode) {
+  Close();
+  SetPath(path);
   m_mode = mode;
   if (mode == modeWrite || mode == modeReadWrite) {
-    m_out = std::make_unique<std::ofstream>(path, std::ios::binary | std::ios::out | std::ios::trunc);
+    m_outFile = std::make_unique<CDiskFile>();
+    if (!m_outFile->Open(path, CDiskFile::modeCreate)) m_outFile.reset();
+    m_outBuffer.reserve(kBlockBytes);
   }
   if (mode == modeRead || mode == modeReadWrite) {
-    auto in = std::make_unique<std::ifstream>(path, std::ios::binary | std::ios::in);
-    in->unsetf(std::ios::skipws);
-    m_in = std::move(in);
+    m_inFile = std::make_unique<CDiskFile>();
+    m_inFile->Open(path, CDiskFile::modeRead);
   }
   MeasureInput();
 }
@@ -94,29 +116,44 @@ void CRawStream::Open(const std::string& path, std::int32_t mode) {
 void CRawStream::OpenMemory(std::string bytes) {
   Close();
   m_mode = modeRead;
-  m_in = std::make_unique<std::istringstream>(std::move(bytes), std::ios::binary | std::ios::in);
+  m_fromMemory = true;
+  m_memory = std::move(bytes);
   MeasureInput();
 }
 
 void CRawStream::OpenMemoryForWriting() {
   Close();
   m_mode = modeWrite;
-  m_out = std::make_unique<std::ostringstream>(std::ios::binary | std::ios::out);
+  m_toMemory = true;
 }
 
 std::string CRawStream::WrittenBytes() const {
-  auto* memory = dynamic_cast<std::ostringstream*>(m_out.get());
-  return memory ? memory->str() : std::string();
+  return m_toMemory ? m_written : std::string();
 }
 
 std::int32_t CRawStream::BytesLeft() const {
   return m_position >= 0 && m_position <= m_size ? m_size - m_position : 0;
 }
 
+bool CRawStream::FlushBuffer() {
+  if (m_outBuffer.empty()) return !m_outFailed;
+  if (!m_outFailed && !m_outFile->Write(m_outBuffer.data(), m_outBuffer.size())) m_outFailed = true;
+  m_outBuffer.clear();
+  return !m_outFailed;
+}
+
 bool CRawStream::Flush() {
-  if (!m_out) return false;
-  m_out->flush();
-  return static_cast<bool>(*m_out);
+  if (m_toMemory) return true;
+  if (!m_outFile) return false;
+  return FlushBuffer() && m_outFile->Flush();
+}
+
+bool CRawStream::Seek(std::int32_t offset) {
+  if (m_failed) return false;
+  if (IsStoring() || (!m_inFile && !m_fromMemory) || offset < 0 || offset > m_size)
+    return Fail(kw::kTextPastEnd);
+  m_position = offset;
+  return true;
 }
 
 bool CRawStream::Fail(const std::string& text) {
@@ -135,28 +172,40 @@ void CRawStream::SetHeaderRead(KWSerializeObject* owner, std::int32_t version) {
   m_headerVersion = version;
 }
 
-// Moves the tracked position on by count bytes just read or written (saturating like ToPosition),
-// so no stream position has to be asked of the file for every value.
+// Moves the tracked position on by count bytes just read or written (saturating like ToPosition).
 void CRawStream::Advance(std::size_t count) {
   if (m_position < 0) return;
   std::int64_t next = static_cast<std::int64_t>(m_position) + static_cast<std::int64_t>(count);
   m_position = ToPosition(next);
 }
 
+// -1 once the output has failed or when there is none.
 std::int32_t CRawStream::OutputPosition() const {
-  return m_out ? ToPosition(m_out->tellp()) : -1;
+  return (m_toMemory || m_outFile) && !m_outFailed ? m_position : -1;
 }
 
+// -1 when there is no input or its file could not be opened.
 std::int32_t CRawStream::InputPosition() const {
-  return m_in ? ToPosition(m_in->tellg()) : -1;
+  return m_fromMemory || (m_inFile && m_inFile->IsOpen()) ? m_position : -1;
 }
 
 // --- writes
 
 bool CRawStream::Put(const void* data, std::size_t count) {
-  if (!m_out) return false;
-  m_out->write(static_cast<const char*>(data), static_cast<std::streamsize>(count));
-  if (!*m_out) return false;
+  if (m_toMemory) {
+    m_written.append(static_cast<const char*>(data), count);
+  } else {
+    if (!m_outFile || m_outFailed) return false;
+    if (m_outBuffer.size() + count > kBlockBytes && !FlushBuffer()) return false;
+    if (count >= kBlockBytes) {
+      if (!m_outFile->Write(data, count)) {
+        m_outFailed = true;
+        return false;
+      }
+    } else {
+      m_outBuffer.append(static_cast<const char*>(data), count);
+    }
+  }
   Advance(count);
   return true;
 }
@@ -185,6 +234,20 @@ bool CRawStream::WriteFloat(float value) {
   return written;
 }
 
+bool CRawStream::WriteFloats(const float* values, std::size_t count) {
+  if constexpr (std::endian::native == std::endian::little) {
+    if (count == 0) return OutputPosition() >= 0;
+    bool written = Put(values, count * sizeof(float));
+    if (!written) m_position = OutputPosition();
+    return written;
+  } else {
+    for (std::size_t i = 0; i < count; ++i) {
+      if (!WriteFloat(values[i])) return false;
+    }
+    return true;
+  }
+}
+
 bool CRawStream::WriteDouble(double value) {
   unsigned char bytes[8];
   ToLittleEndian(value, bytes);
@@ -192,20 +255,17 @@ bool CRawStream::WriteDouble(double value) {
 }
 
 bool CRawStream::WriteString(std::string text) {
-  if (!m_out) return false;
+  if (OutputPosition() < 0) return false;
   std::size_t n = text.size();
   std::size_t runs = n > kStringRun ? (n - kStringRun - 1) / kStringRun + 1 : 0;
-  std::string prefix(runs, '[');
-  prefix.push_back(static_cast<char>(n - kStringRun * runs));
-  m_out->write(prefix.data(), static_cast<std::streamsize>(prefix.size()));
-  if (!*m_out) return false;
-  m_out->put('s');
-  m_out->write(text.data(), static_cast<std::streamsize>(n));
-  if (!*m_out) {
+  std::string encoded(runs, '[');
+  encoded.push_back(static_cast<char>(n - kStringRun * runs));
+  encoded.push_back('s');
+  encoded += text;
+  if (!Put(encoded.data(), encoded.size())) {
     m_position = OutputPosition();
     return false;
   }
-  Advance(prefix.size() + 1 + n);
   return true;
 }
 
@@ -224,17 +284,54 @@ bool CRawStream::CheckPosition() {
   return true;
 }
 
-// Reads count bytes at the tracked position when that many are left; no message.
-bool CRawStream::Take(void* buffer, std::size_t count) {
-  if (m_failed || !m_in || m_position < 0 || m_position > m_size) return false;
-  if (count > static_cast<std::size_t>(m_size - m_position)) return false;
-  if (count == 0) return true;
-  m_in->read(static_cast<char*>(buffer), static_cast<std::streamsize>(count));
-  if (!*m_in) {
-    m_in->clear();
-    m_in->seekg(m_position);
+// Makes the window hold the input from offset on: at least `wanted` bytes (at most a block) and as
+// many more as a block holds. A file is read on from where the window ends when the offset lies
+// in it, so reading in order never seeks. False when the input does not hold the bytes wanted.
+bool CRawStream::Load(std::int32_t offset, std::size_t wanted) {
+  const std::int64_t from = offset;
+  if (m_window != nullptr && from >= m_windowStart &&
+      static_cast<std::uint64_t>(from - m_windowStart) + wanted <= m_windowLength)
+    return true;
+  if (!m_inFile || !m_inFile->IsOpen() || wanted > kBlockBytes) return false;
+  m_block.resize(kBlockBytes);
+  const std::int64_t windowEnd = m_windowStart + static_cast<std::int64_t>(m_windowLength);
+  std::size_t kept = 0;
+  if (m_window != nullptr && from >= m_windowStart && from < windowEnd &&
+      m_inFile->GetPosition() == static_cast<std::uint64_t>(windowEnd)) {
+    kept = static_cast<std::size_t>(windowEnd - from);
+    std::memmove(m_block.data(), m_block.data() + (from - m_windowStart), kept);
+  } else if (m_inFile->GetPosition() != static_cast<std::uint64_t>(from) &&
+             !m_inFile->Seek(static_cast<std::uint64_t>(from))) {
+    m_window = nullptr;
     return false;
   }
+  m_window = m_block.data();
+  m_windowStart = from;
+  m_windowLength = kept + m_inFile->Read(m_block.data() + kept, m_block.size() - kept);
+  return m_windowLength >= wanted;
+}
+
+// Copies count bytes of the input from offset (offset + count within the size), through the
+// window, or straight from the file for more than a block. The position does not change.
+bool CRawStream::Fetch(std::int32_t offset, void* buffer, std::size_t count) {
+  if (count == 0) return true;
+  if (count > kBlockBytes && !m_fromMemory) {
+    if (!m_inFile || !m_inFile->IsOpen()) return false;
+    if (m_inFile->GetPosition() != static_cast<std::uint64_t>(offset) &&
+        !m_inFile->Seek(static_cast<std::uint64_t>(offset)))
+      return false;
+    return m_inFile->Read(buffer, count) == count;
+  }
+  if (!Load(offset, count)) return false;
+  std::memcpy(buffer, m_window + (offset - m_windowStart), count);
+  return true;
+}
+
+// Reads count bytes at the tracked position when that many are left; no message.
+bool CRawStream::Take(void* buffer, std::size_t count) {
+  if (m_failed || (!m_inFile && !m_fromMemory) || m_position < 0 || m_position > m_size) return false;
+  if (count > static_cast<std::size_t>(m_size - m_position)) return false;
+  if (!Fetch(m_position, buffer, count)) return false;
   Advance(count);
   return true;
 }
@@ -274,6 +371,32 @@ bool CRawStream::ReadFloat(float& value) {
     return false;
   }
   value = FromLittleEndian<float>(bytes);
+  return true;
+}
+
+bool CRawStream::ReadFloats(std::vector<float>& values, std::size_t count) {
+  if (!CheckPosition()) return false;
+  if (count > static_cast<std::size_t>(BytesLeft()) / sizeof(float)) return Fail(kw::kTextPastEnd);
+  values.clear();
+  values.reserve(count);
+  // Taken from the window a block at a time, each piece while it is in the cache.
+  while (values.size() < count) {
+    if (!Load(m_position, sizeof(float))) return Fail(kw::kTextPastEnd);
+    const std::size_t inWindow =
+        (m_windowLength - static_cast<std::size_t>(m_position - m_windowStart)) / sizeof(float);
+    const std::size_t take = std::min(count - values.size(), inWindow);
+    const char* bytes = m_window + (m_position - m_windowStart);
+    const std::size_t at = values.size();
+    values.resize(at + take);
+    if constexpr (std::endian::native == std::endian::little) {
+      std::memcpy(values.data() + at, bytes, take * sizeof(float));
+    } else {
+      for (std::size_t i = 0; i < take; ++i)
+        values[at + i] =
+            FromLittleEndian<float>(reinterpret_cast<const unsigned char*>(bytes) + sizeof(float) * i);
+    }
+    Advance(take * sizeof(float));
+  }
   return true;
 }
 
@@ -317,21 +440,15 @@ bool CRawStream::ReadCount(std::int32_t& count, std::size_t elementSize) {
 // --- looking ahead without moving
 
 bool CRawStream::Peek(std::int32_t offset, void* buffer, std::size_t count) {
-  if (m_failed || !m_in || offset < 0 || offset > m_size) return false;
+  if (m_failed || (!m_inFile && !m_fromMemory) || offset < 0 || offset > m_size) return false;
   if (count > static_cast<std::size_t>(m_size - offset)) return false;
-  m_in->seekg(offset);
-  m_in->read(static_cast<char*>(buffer), static_cast<std::streamsize>(count));
-  bool ok = static_cast<bool>(*m_in);
-  m_in->clear();
-  m_in->seekg(m_position);
-  return ok;
+  return Fetch(offset, buffer, count);
 }
 
 bool CRawStream::SkipBytes(std::int32_t count) {
   if (!CheckPosition()) return false;
-  if (!m_in || count < 0 || count > m_size - m_position) return Fail(kw::kTextPastEnd);
+  if ((!m_inFile && !m_fromMemory) || count < 0 || count > m_size - m_position) return Fail(kw::kTextPastEnd);
   m_position += count;
-  m_in->seekg(m_position);
   return true;
 }
 

@@ -1,5 +1,7 @@
 // The binary stream of the raw workspace flavour (".kwz"): raw little-endian values, its own string
 // encoding, a tracked position checked before every read, and the tagged-record layer on top.
+// Reads and writes go through a block buffer of the stream's own; arrays stored contiguously are
+// read and written in one piece.
 //
 // Reads never throw. The first read that fails shows one message box and marks the stream failed;
 // every later read does nothing and returns false, so a damaged file gives one message, and callers
@@ -9,12 +11,13 @@
 #include <cstddef>
 #include <cstdint>
 #include <initializer_list>
-#include <iosfwd>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "core/record_format.h"
 
+class CDiskFile;
 class KWSerializeObject;
 
 class CRawStream {
@@ -37,6 +40,9 @@ class CRawStream {
   void Close();
 
   bool IsStoring() const { return m_mode == modeWrite || m_mode == modeReadWrite; }
+  // Names an open stream after the file it is written for when it writes a temporary file first,
+  // so that what records the stream's path (GetPath, GetFileName) records the final one.
+  void SetPath(const std::string& path);
   std::string GetPath() const { return m_path; }
   std::string GetFileName() const { return m_fileName; }
   std::int32_t GetMode() const { return m_mode; }
@@ -44,8 +50,12 @@ class CRawStream {
   std::int32_t GetSize() const { return m_size; }
   // Bytes between the tracked position and the end of the file read (0 when outside).
   std::int32_t BytesLeft() const;
-  // Flushes the output stream; true when it has not failed.
+  // Writes what is buffered to the file; true when no write has failed.
   bool Flush();
+  // Moves the read position of a reading stream to the offset, which must lie within the file
+  // (the end included); otherwise the stream fails with the past-end message. The version header
+  // of a stream moved past it is taken with SetHeaderRead.
+  bool Seek(std::int32_t offset);
 
   // True once a read has failed since Open: nothing more is read from the stream.
   bool Failed() const { return m_failed; }
@@ -67,6 +77,8 @@ class CRawStream {
   bool WriteDouble(double value);
   // '[' for every 90 bytes beyond the first 90, the remainder byte, 's', then the bytes as they are.
   bool WriteString(std::string text);
+  // count floats, one after the other, as WriteFloat writes each.
+  bool WriteFloats(const float* values, std::size_t count);
 
   bool ReadChar(char& value);
   bool ReadByte(std::uint8_t& value);
@@ -79,6 +91,10 @@ class CRawStream {
   // Reads an int32 count of elements of elementSize bytes each; fails (with the past-end message)
   // when it is negative or more elements than the bytes left can hold.
   bool ReadCount(std::int32_t& count, std::size_t elementSize);
+  // Replaces values with count floats stored one after the other; fails (past-end message),
+  // reading nothing, when the bytes left cannot hold them. After a failed read of the file the
+  // values are not to be used.
+  bool ReadFloats(std::vector<float>& values, std::size_t count);
 
   // Tagged records: tag, int16 type code, value.
   bool WriteBoolRecord(std::int32_t tag, bool value);
@@ -112,7 +128,10 @@ class CRawStream {
   void Reset();
   void MeasureInput();
   bool Put(const void* data, std::size_t count);
+  bool FlushBuffer();
   bool CheckPosition();
+  bool Load(std::int32_t offset, std::size_t wanted);
+  bool Fetch(std::int32_t offset, void* buffer, std::size_t count);
   bool Take(void* buffer, std::size_t count);
   bool ReadValue(void* buffer, std::size_t count);
   bool Peek(std::int32_t offset, void* buffer, std::size_t count);
@@ -127,8 +146,21 @@ class CRawStream {
   bool m_headerRead = false;
   std::string m_path;
   std::string m_fileName;
-  std::unique_ptr<std::ostream> m_out;
-  std::unique_ptr<std::istream> m_in;
+  // Output: a file (through m_outBuffer) or memory (m_written). m_outFailed once a write failed.
+  std::unique_ptr<CDiskFile> m_outFile;
+  bool m_toMemory = false;
+  bool m_outFailed = false;
+  std::string m_outBuffer;
+  std::string m_written;
+  // Input: a file read a block at a time into m_block, or memory (m_memory). m_window holds the
+  // bytes of the file from m_windowStart on.
+  std::unique_ptr<CDiskFile> m_inFile;
+  bool m_fromMemory = false;
+  std::string m_memory;
+  std::string m_block;
+  const char* m_window = nullptr;
+  std::int64_t m_windowStart = 0;
+  std::size_t m_windowLength = 0;
   std::int32_t m_mode = modeClosed;
   std::int32_t m_position = 0;
   std::int32_t m_size = 0;

@@ -139,7 +139,6 @@ bool RawRecordIo::SerializeVersion(KWSerializeObject& object) {
   return object.SerializeVersionRaw(object.m_FileVersion, stream_);
 }
 int32_t RawRecordIo::Position() {
-  if (stream_.IsStoring()) stream_.Flush();
   return stream_.GetPosition();
 }
 void RawRecordIo::ReadChars(int32_t version, std::string& text, int32_t count) {

@@ -50,7 +50,7 @@ class RecordIo {
   // The version header of an object that is not the document (writes nothing; reading takes the
   // document's version). False on a wrong header.
   virtual bool SerializeVersion(KWSerializeObject& object) = 0;
-  // Flushes when storing; the position of the next record.
+  // The position of the next record (an archive flushes first when storing).
   virtual int32_t Position() = 0;
   // Appends count character records (up to the first NUL) to text.
   virtual void ReadChars(int32_t version, std::string& text, int32_t count) = 0;

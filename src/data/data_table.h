@@ -114,6 +114,9 @@ class CDataTable : public KWObject, public KWSerializeObject {
 
   // When false, lookups hand out deferred rows without loading them (used while a table is read).
   bool LoadDeferredOnLookup = true;
+  // A table that only checks a file: the rows read into it step over their samples (each count
+  // still checked against the bytes left) instead of holding a copy of them.
+  bool CheckOnly = false;
 
  private:
   CRow* LoadIfDeferred(CRow* row);

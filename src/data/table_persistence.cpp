@@ -202,6 +202,21 @@ CProcessingStep ReadStep(RecordIo& io, int32_t v) {
   return step;
 }
 
+// Steps over the samples of a row as CRow::Serialize and CRow::SerializeRaw store them (version
+// header, count, floats), failing as they do when the bytes left cannot hold the count.
+void SkipSamples(RecordIo& io, CRow& row) {
+  if (!io.SerializeVersion(row)) return;
+  if (auto* raw = dynamic_cast<RawRecordIo*>(&io)) {
+    CRawStream& stream = raw->Stream();
+    int32_t count = 0;
+    if (stream.ReadCount(count, sizeof(float)))
+      stream.Seek(static_cast<int32_t>(stream.GetPosition() + static_cast<int64_t>(count) * sizeof(float)));
+  } else if (auto* archive = dynamic_cast<ArchiveRecordIo*>(&io)) {
+    CArchive& ar = archive->Archive();
+    ar.Skip(static_cast<uint64_t>(ArchiveReadCount(ar, sizeof(float))) * sizeof(float));
+  }
+}
+
 void SignalData(RecordIo& io, CRow& row, CDataTable& versionHolder) {
   if (!io.SerializeVersion(versionHolder)) return;
   const bool definition = row.type == SignalTypes::LINK_MODEL_BASED;
@@ -229,7 +244,12 @@ void SignalData(RecordIo& io, CRow& row, CDataTable& versionHolder) {
   int32_t steps = 0;
   if (!io.ReadBoundedCount(v, kTagHistory, kSmallestRow, steps)) return;
   for (int32_t i = 0; i < steps && !io.Failed(); ++i) row.history.push_back(ReadStep(io, v));
-  if (!io.Failed()) io.SerializeItem(row);
+  if (io.Failed()) return;
+  if (versionHolder.CheckOnly) {
+    SkipSamples(io, row);
+  } else {
+    io.SerializeItem(row);
+  }
 }
 
 // --- Table record ---
@@ -351,15 +371,13 @@ bool CRow::SerializeRaw(CRawStream& stream) {
   SerializeVersionRaw(m_FileVersion, stream);
   if (stream.IsStoring()) {
     stream.WriteInt(static_cast<int32_t>(samples.size()));
-    for (float v : samples) stream.WriteFloat(v);
+    stream.WriteFloats(samples.data(), samples.size());
     return true;
   }
   int32_t count = 0;
   if (!stream.ReadCount(count, sizeof(float)) || count == 0) return true;
-  std::vector<float> values(static_cast<size_t>(count));
-  for (float& v : values) {
-    if (!stream.ReadFloat(v)) return true;  // the row keeps its samples
-  }
+  std::vector<float> values;
+  if (!stream.ReadFloats(values, static_cast<size_t>(count))) return true;  // the row keeps its samples
   samples = std::move(values);
   return true;
 }
@@ -440,14 +458,13 @@ bool ReadDeferredArchive(CDiskFile& file, int32_t version, CRow& row, CDataTable
   return true;
 }
 
-// The same for a raw-flavour file: the rest of the file is read from the position.
-bool ReadDeferredRaw(CDiskFile& file, int32_t version, CRow& row, CDataTable& table) {
-  std::string rest(static_cast<size_t>(file.GetLength() - file.GetPosition()), '\0');
-  if (file.Read(rest.data(), rest.size()) != rest.size()) return false;
+// The same for a raw-flavour file, opened at the position.
+bool ReadDeferredRaw(const std::string& path, int32_t offset, int32_t version, CRow& row, CDataTable& table) {
   KWSerializeDocument owner;
   CRawStream stream;
-  stream.OpenMemory(std::move(rest));
+  stream.Open(path, CRawStream::modeRead);
   stream.SetHeaderRead(&owner, version);
+  if (!stream.Seek(offset)) return false;
   CDataTable::SerializeSignalRaw(table, stream, row);
   return !stream.Failed();
 }
@@ -476,8 +493,8 @@ bool CRow::LoadDeferredData(CDataTable& table) {
   const int32_t version = kw::RemapFileVersion(stored);
   const int32_t tableVersion = table.m_FileVersion;
   CRow loaded(*this);
-  const bool read =
-      raw ? ReadDeferredRaw(file, version, loaded, table) : ReadDeferredArchive(file, version, loaded, table);
+  const bool read = raw ? ReadDeferredRaw(workspacePath, deferredOffset, version, loaded, table)
+                        : ReadDeferredArchive(file, version, loaded, table);
   table.m_FileVersion = tableVersion;
   if (!read) return false;
   loaded.rate = rate;  // the rate known before the load wins over the stored one

@@ -233,4 +233,121 @@ TEST(CRawStream, WritesOnAReadingStreamFail) {
   EXPECT_FALSE(in.WriteString("a"));
 }
 
+// More bytes than one read block, so the values, the strings and the sample arrays cross block
+// edges; the file and the memory streams must read what the one-value writers wrote.
+TEST(CRawStream, ReadsAcrossBlockEdgesFromFileAndMemory) {
+  std::vector<float> samples(100003);
+  for (std::size_t i = 0; i < samples.size(); ++i) samples[i] = static_cast<float>(i) * 0.25f - 7.0f;
+  const std::string text(300, 'q');
+  auto write = [&](CRawStream& out, bool arrays) {
+    for (int round = 0; round < 3; ++round) {
+      out.WriteChar('x');  // the arrays start at every byte alignment
+      out.WriteString(text);
+      out.WriteInt(static_cast<std::int32_t>(samples.size()));
+      if (arrays) {
+        out.WriteFloats(samples.data(), samples.size());
+      } else {
+        for (float v : samples) out.WriteFloat(v);
+      }
+      out.WriteDouble(1.0 / 3.0);
+    }
+  };
+  CRawStream oneByOne;
+  oneByOne.OpenMemoryForWriting();
+  write(oneByOne, false);
+  const std::string expected = oneByOne.WrittenBytes();
+
+  TempFile file("kestrova_raw_stream_blocks.kwz");
+  CRawStream out;
+  out.Open(file.Path(), CRawStream::modeWrite);
+  write(out, true);
+  EXPECT_EQ(out.GetPosition(), static_cast<std::int32_t>(expected.size()));
+  out.Close();
+  ASSERT_EQ(file.Read(), expected);
+
+  for (bool fromFile : {true, false}) {
+    kw::platform::ScriptedUserInterface ui;
+    CRawStream in;
+    fromFile ? in.Open(file.Path(), CRawStream::modeRead) : in.OpenMemory(expected);
+    for (int round = 0; round < 3; ++round) {
+      char c = 0;
+      std::string back;
+      std::int32_t count = 0;
+      std::vector<float> values;
+      double d = 0;
+      ASSERT_TRUE(in.ReadChar(c) && in.ReadString(back) && in.ReadCount(count, sizeof(float)));
+      ASSERT_TRUE(in.ReadFloats(values, static_cast<std::size_t>(count)));
+      ASSERT_TRUE(in.ReadDouble(d));
+      EXPECT_EQ(back, text);
+      EXPECT_EQ(values, samples) << fromFile << round;
+      EXPECT_EQ(d, 1.0 / 3.0);
+    }
+    EXPECT_EQ(in.BytesLeft(), 0);
+    EXPECT_TRUE(ui.boxes.empty());
+  }
+}
+
+TEST(CRawStream, ArraysAreBoundedByTheBytesLeft) {
+  kw::platform::ScriptedUserInterface ui;
+  CRawStream in;
+  in.OpenMemory(Hex("0000803F 00000040 0000"));
+  std::vector<float> values{9.0f};
+  EXPECT_FALSE(in.ReadFloats(values, 3));
+  EXPECT_EQ(values, std::vector<float>{9.0f});
+  EXPECT_EQ(in.GetPosition(), 0);
+  EXPECT_FALSE(in.ReadFloats(values, 1));  // nothing more is read
+  EXPECT_EQ(BoxTexts(ui), std::vector<std::string>{"ERROR - Attempting to read past EOF."});
+
+  in.OpenMemory(Hex("0000803F 00000040"));
+  EXPECT_TRUE(in.ReadFloats(values, 2));
+  EXPECT_EQ(values, (std::vector<float>{1.0f, 2.0f}));
+  EXPECT_TRUE(in.ReadFloats(values, 0));
+  EXPECT_TRUE(values.empty());
+}
+
+TEST(CRawStream, SeekStaysInsideTheFile) {
+  TempFile file("kestrova_raw_stream_seek.kwz");
+  file.Write(Hex("01000000 02000000 03000000"));
+  struct Case {
+    std::int32_t offset;
+    bool ok;
+  };
+  const Case cases[] = {{8, true}, {0, true}, {12, true}, {13, false}, {-1, false}};
+  for (const Case& c : cases) {
+    kw::platform::ScriptedUserInterface ui;
+    CRawStream in;
+    in.Open(file.Path(), CRawStream::modeRead);
+    std::int32_t value = 0;
+    ASSERT_TRUE(in.ReadInt(value));  // the block holds the start of the file
+    EXPECT_EQ(in.Seek(c.offset), c.ok) << c.offset;
+    if (c.ok) {
+      EXPECT_EQ(in.GetPosition(), c.offset);
+      if (c.offset < 12) {
+        EXPECT_TRUE(in.ReadInt(value));
+        EXPECT_EQ(value, c.offset / 4 + 1);
+      }
+      EXPECT_TRUE(ui.boxes.empty());
+    } else {
+      EXPECT_TRUE(in.Failed());
+      EXPECT_EQ(in.GetPosition(), 4);
+      EXPECT_EQ(BoxTexts(ui), std::vector<std::string>{"ERROR - Attempting to read past EOF."});
+    }
+  }
+  CRawStream out;
+  out.OpenMemoryForWriting();
+  kw::platform::ScriptedUserInterface ui;
+  EXPECT_FALSE(out.Seek(0));  // only a reading stream moves
+}
+
+TEST(CRawStream, APathSetAfterOpeningNamesTheStream) {
+  TempFile file("kestrova_raw_stream_named.kwz");
+  CRawStream out;
+  out.Open(file.Path(), CRawStream::modeWrite);
+  out.SetPath("D:\\work\\walk.kwz");
+  EXPECT_EQ(out.GetPath(), "D:\\work\\walk.kwz");
+  EXPECT_EQ(out.GetFileName(), "walk.kwz");
+  EXPECT_TRUE(out.WriteInt(5) && out.Flush());
+  EXPECT_EQ(file.Read(), Hex("05000000"));  // the bytes still go to the file opened
+}
+
 }  // namespace

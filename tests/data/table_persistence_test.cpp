@@ -170,6 +170,41 @@ TEST_F(TablePersistence, RawFlavourRoundTrip) {
   ExpectSameTables(table, read);
 }
 
+// A table that only checks a file reads every row but steps over the samples; a sample count
+// beyond the bytes left still fails the read, in both flavours.
+TEST_F(TablePersistence, CheckingTableStepsOverSamplesAndStillRefusesDamage) {
+  CDataTable table;
+  Fill(table);
+  Add(table, "z.c3d", "LAST", SignalTypes::TARGET, false);  // written last: the cuts fall in its samples
+  const std::string raw = WriteRaw(table);
+  KWSerializeDocument document;
+  const auto archive = WriteArchive(table, &document);
+  for (bool flavourRaw : {true, false}) {
+    SCOPED_TRACE(flavourRaw);
+    CDataTable checked;
+    checked.CheckOnly = true;
+    KWSerializeDocument readDocument;
+    flavourRaw ? ReadRaw(checked, raw) : ReadArchive(checked, archive, &readDocument);
+    ASSERT_EQ(Rows(checked).size(), Rows(table).size());
+    for (const CRow* row : Rows(checked)) EXPECT_TRUE(row->samples.empty()) << row->signalName;
+    const CRow* last = Rows(table).back();
+    EXPECT_NE(checked.FindSignal(last->fileName, last->signalName, last->type, last->processed, last->folder),
+              nullptr);
+
+    kw::platform::ScriptedUserInterface ui;
+    CDataTable cut;
+    cut.CheckOnly = true;
+    if (flavourRaw) {
+      ReadRaw(cut, raw.substr(0, raw.size() - 6));
+      EXPECT_EQ(ui.boxes.size(), 1u);
+    } else {
+      KWSerializeDocument cutDocument;
+      const std::vector<uint8_t> shorter(archive.begin(), archive.end() - 6);
+      EXPECT_THROW(ReadArchive(cut, shorter, &cutDocument), CArchiveException);
+    }
+  }
+}
+
 TEST_F(TablePersistence, RowsAndTablesAreCreatedByClassName) {
   std::unique_ptr<CObject> row(CRuntimeClass::CreateObject("CRow"));
   ASSERT_NE(dynamic_cast<CRow*>(row.get()), nullptr);

@@ -3,7 +3,6 @@
 #include <cctype>
 #include <cstdio>
 #include <filesystem>
-#include <fstream>
 #include <new>
 #include <system_error>
 
@@ -11,6 +10,7 @@
 #include "core/ini_file.h"
 #include "core/message_boxes.h"
 #include "core/paths.h"
+#include "core/record_io.h"
 #include "core/text_catalogue.h"
 #include "data/data_table.h"
 #include "data/motionfile/motion_file.h"
@@ -26,7 +26,6 @@
 #include "workspace/file_list.h"
 #include "workspace/object_records.h"
 #include "workspace/open_close.h"
-#include "core/record_io.h"
 #include "workspace/workspace_history.h"
 
 CObjList* g_pObjList = nullptr;
@@ -173,6 +172,7 @@ class ScratchWorkspace {
         savedHistory_(WorkspaceHistory()),
         savedQuiet_(g_bQuietLoad) {
     g_pDataTable = new CDataTable;
+    g_pDataTable->CheckOnly = true;  // the samples are checked, not kept
     g_pObjList = objects_.get();
     g_pWorkspaceFileList = files_.get();
     g_pWorkspaceModelList = models_.get();
@@ -234,21 +234,6 @@ void RemoveTemplateHistoryEntries(CWorkspaceHistory& history) {
   }
 }
 
-// The raw flavour records the stream's own path in the history; a save through a temporary file
-// of the same length puts the target's path back in its place.
-bool PatchRecordedPath(const std::string& file, const std::string& written, const std::string& wanted) {
-  if (written.size() != wanted.size() || written == wanted) return true;
-  std::fstream stream(file, std::ios::binary | std::ios::in | std::ios::out);
-  if (!stream) return false;
-  std::string bytes((std::istreambuf_iterator<char>(stream)), std::istreambuf_iterator<char>());
-  for (size_t at = bytes.find(written); at != std::string::npos; at = bytes.find(written, at + written.size())) {
-    stream.clear();
-    stream.seekp(static_cast<std::streamoff>(at));
-    stream.write(wanted.data(), static_cast<std::streamsize>(wanted.size()));
-  }
-  stream.flush();
-  return static_cast<bool>(stream);
-}
 }  // namespace
 
 namespace kw::document {
@@ -636,13 +621,7 @@ void CBrevantDoc::UpgradeSignalRates() {
 
 bool CBrevantDoc::ReadFileInto(const std::string& path, bool raw, SaveLoadFailure& failure) {
   if (raw) {
-    if (m_bValidating) {
-      // A checking read needs no path: it reads the bytes from memory.
-      std::ifstream in(path, std::ios::binary);
-      m_RawStream.OpenMemory(std::string((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>()));
-    } else {
-      m_RawStream.Open(path, CRawStream::modeRead);
-    }
+    m_RawStream.Open(path, CRawStream::modeRead);
     const bool ok = !m_RawStream.Failed() && SerializeRaw(m_RawStream) && !m_RawStream.Failed();
     m_RawStream.Close();
     if (!ok) failure = FileFailure(SaveLoadFailure::generic, path);
@@ -716,13 +695,10 @@ bool CBrevantDoc::WriteFile(const std::string& path, const std::string& tempPath
   if (raw) {
     CRawStream stream;
     stream.Open(tempPath, CRawStream::modeWrite);
+    stream.SetPath(path);  // the history records the path the file is saved under
     bool ok = SerializeRaw(stream);
     ok = stream.Flush() && ok;
     stream.Close();
-    ok = ok && PatchRecordedPath(tempPath, tempPath, path);
-    for (std::string& recorded : WorkspaceHistory().paths) {
-      if (recorded == tempPath) recorded = path;
-    }
     if (!ok) failure = FileFailure(SaveLoadFailure::generic, path);
     if (!ok) return false;
   } else {

@@ -5,11 +5,13 @@
 #include <cmath>
 #include <deque>
 #include <filesystem>
+#include <functional>
 #include <memory>
 #include <set>
 #include <system_error>
 
 #include "core/raw_stream.h"
+#include "core/record_io.h"
 #include "core/settings.h"
 #include "core/tagged_records.h"
 #include "data/c3d/c3d_file.h"
@@ -23,7 +25,6 @@
 #include "workspace/object_list.h"
 #include "workspace/object_records.h"
 #include "workspace/open_close.h"
-#include "core/record_io.h"
 #include "workspace/workspace_model.h"
 
 namespace fs = std::filesystem;
@@ -243,21 +244,6 @@ void SetIndexedState(ZIdCapDataFile& file, const IndexedMotionFile& entry, const
 }
 
 void ShowLibraryMessage(const std::string& text) { ShowDocumentMessage(text, kw::platform::MB_ICONEXCLAMATION); }
-
-// Opens an archive of a workspace file at its version for a deferred read.
-class DeferredArchive {
- public:
-  explicit DeferredArchive(const std::string& path) {
-    if (!file_.Open(path, CDiskFile::modeRead)) return;
-    archive_ = std::make_unique<CArchive>(&file_, CArchive::load, &document_);
-  }
-  CArchive* Archive() { return archive_.get(); }
-
- private:
-  CKWO_Index_Doc document_;
-  CDiskFile file_;
-  std::unique_ptr<CArchive> archive_;
-};
 
 bool IsRawWorkspaceFile(const std::string& path) { return EndsWithNoCase(path, ".kwz"); }
 
@@ -646,20 +632,54 @@ void ReadIndexedVersion(CArchive& ar) {
   if (auto* document = dynamic_cast<KWSerializeObject*>(ar.m_pDocument)) document->m_FileVersion = version;
 }
 
-void LoadIndexedMotionFile(ZIdCapDataFile& file) {
-  if (file.m_DataLoaded || IsRawWorkspaceFile(file.m_LibraryWorkspacePath)) return;
-  DeferredArchive deferred(file.m_LibraryWorkspacePath);
-  CArchive* ar = deferred.Archive();
-  if (ar == nullptr) return;
-  try {
-    ReadIndexedVersion(*ar);
-    if (!ar->GetFile()->Seek(static_cast<uint64_t>(std::max(file.m_StoredRecordPosition, 0)))) return;
-    file.Serialize(*ar);
-  } catch (const CArchiveException& e) {
-    ShowLibraryMessage(e.m_cause == CArchiveException::endOfFile ? kw::document::kTextEndOfFile
-                                                                  : kw::document::kTextBadFormat);
-    return;
+namespace {
+// The stored record of a deferred read, in the flavour of its workspace file.
+using DeferredRecord = std::function<bool(RecordIo& io, CArchive* ar, CRawStream* stream, int32_t version)>;
+
+// Reads the record at the position of a workspace file of either flavour, at the version of the
+// file's header. False, showing nothing, when the file cannot be opened (a later call tries
+// again); false, with one message, when the position lies outside the file's records or the
+// record is damaged (an archive's message only when `report`).
+bool ReadDeferredRecord(const std::string& path, int32_t position, bool report, const DeferredRecord& read) {
+  CDiskFile file;
+  if (!file.Open(path, CDiskFile::modeRead)) return false;
+  constexpr int32_t kHeaderBytes = static_cast<int32_t>(kw::kMagicLength) + 4;
+  const bool inside = position >= kHeaderBytes && static_cast<uint64_t>(position) < file.GetLength();
+  CKWO_Index_Doc document;
+  if (IsRawWorkspaceFile(path)) {
+    file.Close();
+    CRawStream stream;
+    stream.Open(path, CRawStream::modeRead);
+    RawRecordIo io(stream);
+    if (!document.SerializeVersionRaw(document.m_FileVersion, stream)) return false;
+    if (!inside) io.Fail();
+    if (!stream.Seek(position)) return false;
+    return read(io, nullptr, &stream, document.m_FileVersion) && !stream.Failed();
   }
+  try {
+    CArchive ar(&file, CArchive::load, &document);
+    ReadIndexedVersion(ar);
+    ArchiveRecordIo io(ar);
+    if (!inside || !file.Seek(static_cast<uint64_t>(position))) io.Fail();
+    return read(io, &ar, nullptr, document.m_FileVersion);
+  } catch (const CArchiveException& e) {
+    if (report)
+      ShowLibraryMessage(e.m_cause == CArchiveException::endOfFile ? kw::document::kTextEndOfFile
+                                                                   : kw::document::kTextBadFormat);
+    return false;
+  }
+}
+}  // namespace
+
+void LoadIndexedMotionFile(ZIdCapDataFile& file) {
+  if (file.m_DataLoaded) return;
+  const bool read = ReadDeferredRecord(file.m_LibraryWorkspacePath, file.m_StoredRecordPosition, true,
+                                       [&](RecordIo&, CArchive* ar, CRawStream* stream, int32_t) {
+                                         if (ar == nullptr) return file.SerializeRaw(*stream);
+                                         file.Serialize(*ar);
+                                         return true;
+                                       });
+  if (!read) return;
   file.m_DataLoaded = true;
   file.m_RawDataLoaded = true;
   file.SetModelName("");
@@ -669,39 +689,31 @@ void LoadIndexedMotionFile(ZIdCapDataFile& file) {
 void LoadIndexedModel(IWorkspaceLinkModel* model) {
   if (model == nullptr || model->IsLoaded()) return;
   auto* library = dynamic_cast<ILibraryModel*>(model);
-  if (library == nullptr || IsRawWorkspaceFile(library->LibraryWorkspacePath())) return;
-  DeferredArchive deferred(library->LibraryWorkspacePath());
-  CArchive* ar = deferred.Archive();
-  if (ar == nullptr) return;
-  try {
-    ReadIndexedVersion(*ar);
-    if (!ar->GetFile()->Seek(static_cast<uint64_t>(std::max(library->DeferredPosition(), 0)))) return;
-    library->Serialize(*ar);
-  } catch (const CArchiveException& e) {
-    ShowLibraryMessage(e.m_cause == CArchiveException::endOfFile ? kw::document::kTextEndOfFile
-                                                                  : kw::document::kTextBadFormat);
-    return;
-  }
-  library->SetLoaded(true);
+  if (library == nullptr) return;
+  const bool read = ReadDeferredRecord(library->LibraryWorkspacePath(), library->DeferredPosition(), true,
+                                       [&](RecordIo&, CArchive* ar, CRawStream* stream, int32_t) {
+                                         if (ar == nullptr) return library->SerializeRaw(*stream);
+                                         library->Serialize(*ar);
+                                         return true;
+                                       });
+  if (read) library->SetLoaded(true);
 }
 
 bool LoadIndexedC3DData(ZIdCapDataFile& file, std::vector<char>& blocks) {
-  DeferredArchive deferred(file.m_LibraryWorkspacePath);
-  CArchive* ar = deferred.Archive();
-  if (ar == nullptr || file.m_ParameterBlockCount < 0) return false;
-  try {
-    ReadIndexedVersion(*ar);
-    if (!ar->GetFile()->Seek(static_cast<uint64_t>(std::max(file.m_ParameterRecordsPosition, 0)))) return false;
-    const size_t bytes = static_cast<size_t>(file.m_ParameterBlockCount) * kParameterBlockBytes;
-    if (bytes > ar->BytesLeft()) throw CArchiveException(CArchiveException::endOfFile);
-    std::vector<char> read(bytes);
-    auto* document = dynamic_cast<KWSerializeObject*>(ar->m_pDocument);
-    file.m_FileVersion = document != nullptr ? document->m_FileVersion : file.m_FileVersion;
-    ArchiveReadCharArrayRecords(file.m_FileVersion, *ar, read.data(), static_cast<int32_t>(bytes));
-    blocks = std::move(read);
-  } catch (const CArchiveException&) {
-    return false;
-  }
+  if (file.m_ParameterBlockCount < 0) return false;
+  constexpr uint64_t kCharacterRecordBytes = 7;  // tag, code, one byte
+  const size_t bytes = static_cast<size_t>(file.m_ParameterBlockCount) * kParameterBlockBytes;
+  std::vector<char> read(bytes);
+  const bool ok = ReadDeferredRecord(file.m_LibraryWorkspacePath, file.m_ParameterRecordsPosition, false,
+                                     [&](RecordIo& io, CArchive*, CRawStream*, int32_t version) {
+                                       file.m_FileVersion = version;
+                                       if (bytes > io.BytesLeft() / kCharacterRecordBytes) io.Fail();
+                                       for (size_t i = 0; i < bytes && !io.Failed(); ++i)
+                                         io.ReadChar(version, kw::kCharacterTag, read[i]);
+                                       return !io.Failed();
+                                     });
+  if (!ok) return false;
+  blocks = std::move(read);
   file.m_RawDataLoaded = true;
   return true;
 }

@@ -14,6 +14,7 @@
 
 class CArchive;
 class CBrevantDoc;
+class CRawStream;
 class IWorkspaceLinkModel;
 class RecordIo;
 class ZIdCapDataFile;
@@ -27,6 +28,8 @@ class ILibraryModel {
   virtual int32_t DeferredPosition() const = 0;
   virtual void SetLoaded(bool loaded) = 0;
   virtual void Serialize(CArchive& ar) = 0;
+  // The raw flavour (".kwz" library workspaces); false when the model cannot be read from it.
+  virtual bool SerializeRaw(CRawStream& stream) = 0;
 };
 
 // The document of an index file while it is written or read (it holds the header's version).
@@ -110,8 +113,9 @@ class CKWOLibrary {
   void AddIndexedSignal(const IndexedSignal& entry, const std::string& relative, const std::string& workspacePath);
 };
 
-// The deferred loads. A file or model whose workspace file cannot be opened stays unloaded and
-// nothing is reported; a damaged one is reported and stays unloaded.
+// The deferred loads, from library workspaces of either flavour. A file or model whose workspace
+// file cannot be opened stays unloaded and nothing is reported; one whose stored position lies
+// outside its workspace file, or whose record is damaged, is reported and stays unloaded.
 void LoadIndexedMotionFile(ZIdCapDataFile& file);
 void LoadIndexedModel(IWorkspaceLinkModel* model);
 // Reads the file's raw C3D parameter blocks (block count x 512 bytes) from its workspace file.

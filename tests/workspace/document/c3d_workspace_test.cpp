@@ -73,7 +73,7 @@ TEST_P(C3DWorkspace, SavesAndReloadsEqual) {
 }
 
 TEST_P(C3DWorkspace, LibraryLoadsATrialOnFirstUse) {
-  if (std::string(GetParam()) == ".kwz") GTEST_SKIP() << "deferred motion-file loads read archive-flavour libraries";
+  const std::string extension = GetParam();
   DocumentFixture f;
   OpenTrials();
   const std::string name = (kSamples / kTrials[1]).string();
@@ -85,12 +85,17 @@ TEST_P(C3DWorkspace, LibraryLoadsATrialOnFirstUse) {
   const std::vector<float> samples = targets.front()->samples;
   const int32_t frames = g_pWorkspaceFileList->FindFile(name)->m_FrameCount;
   std::filesystem::create_directories(f.temp.Path("lib"));
-  ASSERT_TRUE(f.document->SaveWorkspaceFile(f.temp.Path("lib/trials.kwo")));
+  const std::string workspace = f.temp.Path("lib/trials" + extension);
+  ASSERT_TRUE(f.document->SaveWorkspaceFile(workspace));
   f.document->ClearWorkspace();
 
   g_pWorkspaceLibrary->SetLibraryPath(f.temp.Folder() + "lib/");
-  g_pWorkspaceLibrary->LoadAllIndexes();
-  const std::string libraryName = "trials.kwo\\" + name;
+  if (extension == ".kwo") {
+    g_pWorkspaceLibrary->LoadAllIndexes();
+  } else {
+    ASSERT_TRUE(g_pWorkspaceLibrary->LoadIndex(workspace + ".kwx"));  // the walk takes ".kwo" indexes only
+  }
+  const std::string libraryName = "trials" + extension + "\\" + name;
   ZIdCapDataFile* indexed = g_pWorkspaceFileList->FindFileNoLoad(libraryName);
   ASSERT_NE(indexed, nullptr);
   EXPECT_FALSE(indexed->m_DataLoaded);

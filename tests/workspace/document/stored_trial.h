@@ -54,7 +54,9 @@ class StoredTrial : public ZIdCapDataFile {
       stream.WriteStringRecord(kStoredTrialTag, m_WorkspaceNote);
       return true;
     }
-    stream.ReadStringRecord(v, kStoredTrialTag, m_FileName);
+    std::string name;
+    stream.ReadStringRecord(v, kStoredTrialTag, name);
+    if (!m_FromWorkspaceLibrary) m_FileName = name;  // an indexed file keeps its library name
     stream.ReadIntRecord(v, kStoredTrialTag, m_FrameCount);
     stream.ReadFloatRecord(v, kStoredTrialTag, m_PointRate);
     stream.ReadFloatRecord(v, kStoredTrialTag, m_AnalogRate);

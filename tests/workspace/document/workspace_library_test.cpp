@@ -16,10 +16,10 @@ std::vector<float> Samples(const std::string& file, const std::string& name, Sig
 }
 
 struct LibraryFixture : DocumentFixture {
-  LibraryFixture() {
+  explicit LibraryFixture(const std::string& extension = ".kwo") : relative("sub/walks" + extension + "\\") {
     std::filesystem::create_directories(temp.Path("lib/sub"));
     library = temp.Folder() + "lib/";
-    workspace = library + "sub/walks.kwo";
+    workspace = library + "sub/walks" + extension;
     ZIdCapDataFile* walk = AddTrial("/data/walk01.c3d", 50, {"Walk"});
     walk->m_WorkspaceNote = "first walk";
     walk->m_SignalNameMap["POINT::RATE"] = 12;
@@ -34,23 +34,32 @@ struct LibraryFixture : DocumentFixture {
     g_pWorkspaceLibrary->workspaces.clear();
     g_pWorkspaceLibrary->SetLibraryPath("");
   }
-  std::string Name(const std::string& file) const { return "sub/walks.kwo\\" + file; }
+  std::string Name(const std::string& file) const { return relative + file; }
 
   StoredTrialClass storedTrials;
+  std::string relative;  // the workspace's name in the library
   std::string library;
   std::string workspace;
   std::vector<float> globalSamples;
 };
 }  // namespace
 
-TEST(WorkspaceLibrary, IndexIsBrowsedAndFilesLoadOnFirstUse) {
-  LibraryFixture f;
-  ASSERT_TRUE(std::filesystem::exists(f.workspace + ".kwx"));
-  std::filesystem::create_directory_symlink(f.library, f.library + "sub/loop");  // a loop the walk must not follow
+class LibraryFlavour : public ::testing::TestWithParam<const char*> {};
 
-  g_pWorkspaceLibrary->LoadAllIndexes();
+// Both flavours of library workspace: the index is browsed without reading the workspace file,
+// and a trial and a global signal are read from it, at their stored positions, on first use.
+TEST_P(LibraryFlavour, IndexIsBrowsedAndFilesLoadOnFirstUse) {
+  LibraryFixture f(GetParam());
+  ASSERT_TRUE(std::filesystem::exists(f.workspace + ".kwx"));
+  if (std::string(GetParam()) == ".kwo") {
+    std::filesystem::create_directory_symlink(f.library,
+                                              f.library + "sub/loop");  // a loop the walk must not follow
+    g_pWorkspaceLibrary->LoadAllIndexes();
+  } else {
+    ASSERT_TRUE(g_pWorkspaceLibrary->LoadIndex(f.workspace + ".kwx"));  // the walk takes ".kwo" indexes only
+  }
   ASSERT_EQ(g_pWorkspaceLibrary->workspaces.size(), 1u);
-  EXPECT_EQ(g_pWorkspaceLibrary->workspaces[0].relativeName, "sub/walks.kwo\\");
+  EXPECT_EQ(g_pWorkspaceLibrary->workspaces[0].relativeName, f.relative);
   ASSERT_EQ(g_pWorkspaceFileList->GetRegisteredFileCount(), 2);
 
   ZIdCapDataFile* walk = g_pWorkspaceFileList->FindFileNoLoad(f.Name("/data/walk01.c3d"));
@@ -77,17 +86,43 @@ TEST(WorkspaceLibrary, IndexIsBrowsedAndFilesLoadOnFirstUse) {
   EXPECT_TRUE(walk->m_DataLoaded);
   EXPECT_EQ(walk->m_WorkspaceNote, "first walk");
   EXPECT_EQ(walk->GetFileName(), f.Name("/data/walk01.c3d"));
+  ZIdCapDataFile* slow = g_pWorkspaceFileList->FindFile(f.Name("/data/walk02.c3d"));
+  ASSERT_NE(slow, nullptr);
+  EXPECT_TRUE(slow->m_DataLoaded);
+  EXPECT_EQ(slow->m_FrameCount, 40);
+  EXPECT_TRUE(f.ui.boxes.empty()) << f.ui.boxes.front().text;
 
   // The library's global signal is deferred until it is looked up.
   CRow* global = nullptr;
   for (const auto& entry : g_pDataTable->FileEntries) {
-    if (entry->FileName == "sub/walks.kwo\\GLOBAL") global = entry->Slot(SignalTypes::METRIC)->at(0).get();
+    if (entry->FileName == f.relative + "GLOBAL") global = entry->Slot(SignalTypes::METRIC)->at(0).get();
   }
   ASSERT_NE(global, nullptr);
   EXPECT_TRUE(global->deferred);
   EXPECT_TRUE(global->samples.empty());
-  EXPECT_EQ(Samples("sub/walks.kwo\\GLOBAL", "MEAN_KNEE", SignalTypes::METRIC, true, "Means"), f.globalSamples);
+  EXPECT_EQ(Samples(f.relative + "GLOBAL", "MEAN_KNEE", SignalTypes::METRIC, true, "Means"), f.globalSamples);
 }
+
+// A stored position is checked against the workspace file before the read moves there.
+TEST_P(LibraryFlavour, PositionOutsideTheWorkspaceFileIsReportedOnce) {
+  LibraryFixture f(GetParam());
+  ASSERT_TRUE(g_pWorkspaceLibrary->LoadIndex(f.workspace + ".kwx"));
+  const auto size = static_cast<int32_t>(std::filesystem::file_size(f.workspace));
+  for (int32_t position : {4, size, size + 1000, -8}) {
+    ZIdCapDataFile* walk = g_pWorkspaceFileList->FindFileNoLoad(f.Name("/data/walk01.c3d"));
+    ASSERT_NE(walk, nullptr);
+    walk->m_StoredRecordPosition = position;
+    f.ui.boxes.clear();
+    LoadIndexedMotionFile(*walk);
+    EXPECT_FALSE(walk->m_DataLoaded) << position;
+    EXPECT_TRUE(walk->m_WorkspaceNote.empty());
+    ASSERT_EQ(f.ui.boxes.size(), 1u) << position;
+    EXPECT_EQ(f.ui.boxes[0].text, std::string(GetParam()) == ".kwz" ? "ERROR - Attempting to read past EOF."
+                                                                    : "End of File reached Unexpectedly");
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(BothFlavours, LibraryFlavour, ::testing::Values(".kwo", ".kwz"));
 
 TEST(WorkspaceLibrary, UnloadingTheLastFileForgetsTheWorkspace) {
   LibraryFixture f;
@@ -112,8 +147,8 @@ TEST(WorkspaceLibrary, FileOpenedNormallyIsLeftAlone) {
   EXPECT_EQ(g_pWorkspaceFileList->GetRegisteredFileCount(), 2);
 }
 
-TEST(WorkspaceLibrary, MovedWorkspaceLeavesTheFileUnloadedSilently) {
-  LibraryFixture f;
+TEST_P(LibraryFlavour, MovedWorkspaceLeavesTheFileUnloadedSilently) {
+  LibraryFixture f(GetParam());
   ASSERT_TRUE(g_pWorkspaceLibrary->LoadIndex(f.workspace + ".kwx"));
   std::filesystem::rename(f.workspace, f.workspace + ".moved");
   f.ui.boxes.clear();
