@@ -11,7 +11,14 @@ namespace {
 void WriteDefinition(CCommandBase& command, const LinkModelSignalDefinition& definition,
                      const std::string& signalName) {
   kw::pipeline::SetParametersFromDefinition(command, definition, signalName);
-  if (!command.GetCachedScriptText().empty()) command.RefreshScriptText();
+  if (command.GetCachedScriptText().empty()) return;
+  // A command that keeps its text as read (the placeholder of a class not built yet) would
+  // write the old values back: its text is generated from the new parameters instead.
+  if (command.KeepsTextVerbatim()) {
+    command.SetCachedScriptText("");
+  } else {
+    command.RefreshScriptText();
+  }
 }
 
 bool IsModelCommand(const CCommandBase& command) {
