@@ -2,6 +2,7 @@
 // recalc pipeline kept in step with the model-based signals when the workspace is saved.
 #include <gtest/gtest.h>
 
+#include "core/ini_file.h"
 #include "document_fixture.h"
 #include "pipeline/command_catalogue.h"
 #include "pipeline/model_signal_command.h"
@@ -77,6 +78,25 @@ TEST(ModelSignalParameters, WritesEveryParameterInDeclaredOrder) {
   EXPECT_EQ(command->Parameters.size(), expected.size());
   EXPECT_EQ(command->GetValue("FUNCTION"), "");  // id 0 has no name
   EXPECT_EQ(command->GetValue("RESULT_NAME"), "OTHER");
+}
+
+TEST(ModelSignalParameters, SegmentsTakeTheOneKeyOfTheirDisplayName) {
+  RecalcFixture fixture;
+  CIniFile ini{true};
+  std::vector<std::string> messages;
+  ini.ParseText("[Segment Names]\r\nRTH=Right Thigh\r\nLFT=Foot\r\nRFT=Foot\r\n", messages);
+  CIniFile* previous = g_pSegmentNamesIni;
+  g_pSegmentNamesIni = &ini;
+  std::unique_ptr<CCommandBase> command = fixture.NewModelCommand();
+  LinkModelSignalDefinition definition;
+  definition.text1 = "right thigh";  // one key: replaced
+  definition.text2 = "Foot";         // two keys: kept
+  definition.text3 = "LAB";          // no key: kept
+  kw::pipeline::SetParametersFromDefinition(*command, definition, "S");
+  g_pSegmentNamesIni = previous;
+  EXPECT_EQ(command->GetValue("SEGMENT"), "RTH");
+  EXPECT_EQ(command->GetValue("REFERENCE_SEGMENT"), "Foot");
+  EXPECT_EQ(command->GetValue("RESOLUTION_COORDINATE_SYSTEM"), "LAB");
 }
 
 TEST(ModelSignalParameters, RotationWordsNormalisationAndFunction) {
