@@ -3,6 +3,7 @@
 #include "core/ini_file.h"
 #include "data/signal_types.h"
 #include "pipeline/command_base.h"
+#include "workspace/model_signals.h"
 
 namespace kw::pipeline {
 namespace {
@@ -79,19 +80,6 @@ std::array<std::string, 3> RotationSequenceAxes(const std::string& word) {
   return {"X", "Y", "Z"};
 }
 
-std::string NormalizationMethodName(int32_t code) {
-  switch (code) {
-    case 1:
-      return "NORMALIZE_TO_LOCAL_METRIC";
-    case 2:
-      return "NORMALIZE_TO_GLOBAL_METRIC";
-    case 3:
-      return "NORMALIZE_TO_STANDING_POSTURE";
-    default:
-      return "DEFAULT_NORMALIZATION";
-  }
-}
-
 void SetParametersFromDefinition(CCommandBase& command, const LinkModelSignalDefinition& definition,
                                  const std::string& resultName) {
   DeclareModelSignalParameters(command);
@@ -106,7 +94,7 @@ void SetParametersFromDefinition(CCommandBase& command, const LinkModelSignalDef
   command.SetValue("AXIS3", axes[2]);
   command.SetValue("Normalization", BoolWord(definition.value8));
   command.SetValue("NORMALIZATION_METHOD",
-                   definition.value8 != 0 ? NormalizationMethodName(definition.value9) : std::string());
+                   definition.value8 != 0 ? ::NormalizationMethodName(definition.value9) : std::string());
   command.SetValue("NORMALIZATION_METRIC", definition.text10);
   command.SetValue("FUNCTION", SignalTypeName(definition.value0));
   command.SetValueLower("SEGMENT", SegmentKey(definition.text1));

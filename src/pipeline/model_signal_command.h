@@ -19,9 +19,6 @@ void DeclareModelSignalParameters(CCommandBase& command);
 // unknown word.
 std::array<std::string, 3> RotationSequenceAxes(const std::string& word);
 
-// The normalisation method word of a code; DEFAULT_NORMALIZATION for any code but 1 to 3.
-std::string NormalizationMethodName(int32_t code);
-
 // Rewrites the command's parameters from the definition and the result name. Leaves the cached
 // script text alone.
 void SetParametersFromDefinition(CCommandBase& command, const LinkModelSignalDefinition& definition,
