@@ -95,13 +95,20 @@ void RebuildRecalcPipelineFromSignals(const CObjList* reportItems) {
   }
 }
 
+namespace {
+const char* const kNormalizationMethods[] = {"DEFAULT_NORMALIZATION", "NORMALIZE_TO_LOCAL_METRIC",
+                                             "NORMALIZE_TO_GLOBAL_METRIC", "NORMALIZE_TO_STANDING_POSTURE"};
+}
+
 int32_t NormalizationMethodFromName(const std::string& text) {
-  static const char* const kNames[] = {"DEFAULT_NORMALIZATION", "NORMALIZE_TO_LOCAL_METRIC",
-                                       "NORMALIZE_TO_GLOBAL_METRIC", "NORMALIZE_TO_STANDING_POSTURE"};
   for (int32_t i = 0; i < 4; ++i) {
-    if (EqualNoCase(text, kNames[i])) return i;
+    if (EqualNoCase(text, kNormalizationMethods[i])) return i;
   }
   return 0;
+}
+
+std::string NormalizationMethodName(int32_t code) {
+  return kNormalizationMethods[code >= 1 && code <= 3 ? code : 0];
 }
 
 std::string ComponentName(int32_t component, SignalType type) {

@@ -69,6 +69,8 @@ void RebuildRecalcPipelineFromSignals(const CObjList* reportItems);
 // 0 DEFAULT_NORMALIZATION, 1 NORMALIZE_TO_LOCAL_METRIC, 2 NORMALIZE_TO_GLOBAL_METRIC,
 // 3 NORMALIZE_TO_STANDING_POSTURE (ignoring case); 0 for any other text.
 int32_t NormalizationMethodFromName(const std::string& text);
+// The word of a method code; DEFAULT_NORMALIZATION for any code but 1 to 3.
+std::string NormalizationMethodName(int32_t code);
 // "X", "Y", "Z", "R" for components 0 to 3 of the three-dimensional types, the decimal index for
 // other types, empty for a negative index.
 std::string ComponentName(int32_t component, SignalType type);

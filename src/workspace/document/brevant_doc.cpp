@@ -20,10 +20,12 @@
 #include "platform/user_interface.h"
 #include "workspace/document/display_settings.h"
 #include "workspace/document/document_globals.h"
+#include "workspace/document/recalc_pipeline_adapter.h"
 #include "workspace/document/recalc_script.h"
 #include "workspace/document/report_section.h"
 #include "workspace/document/workspace_library.h"
 #include "workspace/file_list.h"
+#include "workspace/model_signals.h"
 #include "workspace/object_records.h"
 #include "workspace/open_close.h"
 #include "workspace/workspace_history.h"
@@ -302,6 +304,7 @@ CBrevantDoc::CBrevantDoc() {
   m_pRecalcPipeline = process.recalcPipeline.get();
   m_pRecalcPipeline->IsRecalcPipeline = true;
   g_pRecalcPipeline = m_pRecalcPipeline;
+  m_recalcInstallation = std::make_unique<kw::document::RecalcPipelineInstallation>();
 
   if (g_pReport == nullptr) {
     process.report = std::make_unique<CReport>();
@@ -343,6 +346,7 @@ CBrevantDoc::~CBrevantDoc() {
   g_pWorkspaceModelList = nullptr;
   m_pMainPipeline.reset();
   g_pMainPipeline = nullptr;
+  m_recalcInstallation.reset();
   m_pRecalcPipeline = nullptr;
   delete g_pCustomTextIni;
   g_pCustomTextIni = nullptr;
@@ -515,6 +519,8 @@ void CBrevantDoc::SerializeWorkspaceBranch(RecordIo& io, CArchive* ar, CRawStrea
   if (io.Failed()) return;
 
   if (g_pRecalcPipeline != nullptr) {
+    // Every model-based signal the recalc pipeline recreates gets its command before it is written.
+    if (storing) RebuildRecalcPipelineFromSignals(&objects);
     SerializeRecalcScriptRecords(io, *g_pRecalcPipeline, m_FileVersion, ar != nullptr);
   }
   if (!storing && modelRenamed && !g_bQuietLoad && !m_bValidating && !io.Failed()) Dialogs().ShowModelAssignment();

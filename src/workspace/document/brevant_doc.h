@@ -22,6 +22,9 @@ class CPipeline;
 class CWorkspaceFileList;
 class CWorkspaceModelList;
 class RecordIo;
+namespace kw::document {
+class RecalcPipelineInstallation;
+}
 
 // A simulation of the workspace object list, as the document sees it.
 class IWorkspaceSimulation {
@@ -238,6 +241,8 @@ class CBrevantDoc : public KWSerializeDocument {
   bool m_bModified = false;
   IDocumentDialogs* m_pDialogs = nullptr;
   IWorkspaceServices* m_previousServices = nullptr;
+  // The recalc pipeline as the model-based signal maintenance reaches it.
+  std::unique_ptr<kw::document::RecalcPipelineInstallation> m_recalcInstallation;
 };
 
 namespace kw::document {

@@ -1,0 +1,105 @@
+#include "pipeline/model_signal_command.h"
+
+#include "core/ini_file.h"
+#include "data/signal_types.h"
+#include "pipeline/command_base.h"
+#include "workspace/model_signals.h"
+
+namespace kw::pipeline {
+namespace {
+
+struct ParameterDeclaration {
+  const char* name;
+  const char* defaultValue;
+  bool optional;
+  int32_t typeCode;
+};
+
+const ParameterDeclaration kParameters[] = {
+    {"RESULT_NAME", "", false, PARAM_TEXT},
+    {"FUNCTION", "", false, PARAM_TEXT},
+    {"SEGMENT", "", false, PARAM_TEXT},
+    {"REFERENCE_SEGMENT", "LAB", true, PARAM_TEXT},
+    {"RESOLUTION_COORDINATE_SYSTEM", "LAB", true, PARAM_TEXT},
+    {"USE_CARDAN_SEQUENCE", "FALSE", true, PARAM_SWITCH},
+    {"NORMALIZATION", "FALSE", true, PARAM_SWITCH},
+    {"NORMALIZATION_METHOD", "", true, PARAM_TEXT},
+    {"NORMALIZATION_METRIC", "", true, PARAM_TEXT},
+    {"NEGATEX", "FALSE", true, PARAM_SWITCH},
+    {"NEGATEY", "FALSE", true, PARAM_SWITCH},
+    {"NEGATEZ", "FALSE", true, PARAM_SWITCH},
+    {"AXIS1", "X", true, PARAM_TEXT},
+    {"AXIS2", "Y", true, PARAM_TEXT},
+    {"AXIS3", "Z", true, PARAM_TEXT},
+};
+
+struct RotationSequence {
+  const char* word;
+  const char* axes[3];
+};
+
+const RotationSequence kSequences[] = {
+    {"XYZ", {"X", "Y", "Z"}},
+    {"YZX", {"Y", "Z", "X"}},
+    {"ZXY", {"Z", "X", "Y"}},
+    {"ZYX", {"Z", "Y", "X"}},
+    {"YXZ", {"Y", "X", "Z"}},
+    {"XZY", {"X", "Z", "Y"}},
+    {"ZYZ", {"Z", "Y", "Z"}},
+    {"ZXZ", {"Z", "X", "Z"}},
+    {"YXY", {"Y", "X", "Y"}},
+    {"YZY", {"Y", "Z", "Y"}},
+    {"MLAPAXIAL", {"ML", "AP", "AXIAL"}},
+    {"APAXIALML", {"AP", "AXIAL", "ML"}},
+    {"AXIALMLAP", {"AXIAL", "ML", "AP"}},
+    {"AXIALAPML", {"AXIAL", "AP", "ML"}},
+    {"APMLAXIAL", {"AP", "ML", "AXIAL"}},
+    {"MLAXIALAP", {"ML", "AXIAL", "AP"}},
+};
+
+const char* BoolWord(int32_t flag) {
+  return flag != 0 ? "TRUE" : "FALSE";
+}
+
+std::string SegmentKey(const std::string& text) {
+  return GetSegmentNamesKey("Segment Names", text, text);
+}
+
+}  // namespace
+
+void DeclareModelSignalParameters(CCommandBase& command) {
+  for (const ParameterDeclaration& p : kParameters) {
+    if (command.Find(p.name) == nullptr) command.AddParameter(p.name, p.typeCode, p.defaultValue, p.optional);
+  }
+}
+
+std::array<std::string, 3> RotationSequenceAxes(const std::string& word) {
+  for (const RotationSequence& sequence : kSequences) {
+    if (EqualsNoCase(word, sequence.word)) return {sequence.axes[0], sequence.axes[1], sequence.axes[2]};
+  }
+  return {"X", "Y", "Z"};
+}
+
+void SetParametersFromDefinition(CCommandBase& command, const LinkModelSignalDefinition& definition,
+                                 const std::string& resultName) {
+  DeclareModelSignalParameters(command);
+  command.SetValue("RESULT_NAME", resultName);
+  command.SetValue("NegateX", BoolWord(definition.firstGroup[0]));
+  command.SetValue("NegateY", BoolWord(definition.firstGroup[1]));
+  command.SetValue("NegateZ", BoolWord(definition.firstGroup[2]));
+  command.SetValue("USE_CARDAN_SEQUENCE", BoolWord(definition.value5));
+  const std::array<std::string, 3> axes = RotationSequenceAxes(definition.text7);
+  command.SetValue("AXIS1", axes[0]);
+  command.SetValue("AXIS2", axes[1]);
+  command.SetValue("AXIS3", axes[2]);
+  command.SetValue("Normalization", BoolWord(definition.value8));
+  command.SetValue("NORMALIZATION_METHOD",
+                   definition.value8 != 0 ? ::NormalizationMethodName(definition.value9) : std::string());
+  command.SetValue("NORMALIZATION_METRIC", definition.text10);
+  command.SetValue("FUNCTION", SignalTypeName(definition.value0));
+  command.SetValueLower("SEGMENT", SegmentKey(definition.text1));
+  command.SetValueLower("REFERENCE_SEGMENT", SegmentKey(definition.text2));
+  command.SetValueLower("RESOLUTION_COORDINATE_SYSTEM", SegmentKey(definition.text3));
+}
+
+}  // namespace kw::pipeline
