@@ -519,8 +519,9 @@ void CBrevantDoc::SerializeWorkspaceBranch(RecordIo& io, CArchive* ar, CRawStrea
   if (io.Failed()) return;
 
   if (g_pRecalcPipeline != nullptr) {
-    // Every model-based signal the recalc pipeline recreates gets its command before it is written.
-    if (storing) RebuildRecalcPipelineFromSignals(&objects);
+    // Every model-based signal the recalc pipeline recreates gets its command before it is written;
+    // files from before the recalc section get theirs from the signals they hold.
+    if (storing || m_FileVersion < kRecalcScriptTag) RebuildRecalcPipelineFromSignals(&objects);
     SerializeRecalcScriptRecords(io, *g_pRecalcPipeline, m_FileVersion, ar != nullptr);
   }
   if (!storing && modelRenamed && !g_bQuietLoad && !m_bValidating && !io.Failed()) Dialogs().ShowModelAssignment();
