@@ -29,7 +29,7 @@ struct Entry {
   EntryKind kind = EntryKind::Folder;
   bool isServerOrShare = false;  // for network entries
   bool extensionHidden = false;
-  std::string name;      // the entry's own name (file name with extension, server or share name)
+  std::string name{};    // the entry's own name (file name with extension, server or share name)
   bool isShare = false;  // a share: opens its mount point as a folder
 };
 inline Entry MakeEntry(std::string path, std::string name, EntryKind kind) {

@@ -18,7 +18,7 @@ struct CView3dCamera {
   // The next draw rebuilds the orientation from pan and tilt and clears this.
   bool rebuildOrientation = false;
   // The stored orientation matrix: 16 floats once the projection built it, empty when freed.
-  std::vector<float> orientation;
+  std::vector<float> orientation{};
 };
 
 // Back to the initial camera of the view: zoom 2, pan 0, tilt 0, centre at the origin.
