@@ -14,7 +14,7 @@
 #include "app/object_names.h"
 #include "platform/file_attributes.h"
 #include "platform/network_mounts.h"
-#include "platform/special_folders.h"
+#include "platform/program_folders.h"
 
 using kw::app::ControlName;
 

@@ -8,7 +8,7 @@
 
 #include "core/number_text.h"
 #include "core/strings.h"
-#include "platform/special_folders.h"
+#include "platform/program_folders.h"
 #include "platform/user_interface.h"
 
 namespace fs = std::filesystem;

@@ -10,7 +10,7 @@
 #include "core/ini_file.h"
 #include "core/number_text.h"
 #include "core/strings.h"
-#include "platform/special_folders.h"
+#include "platform/program_folders.h"
 
 namespace kw::core {
 namespace {

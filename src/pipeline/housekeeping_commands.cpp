@@ -3,7 +3,7 @@
 #include "core/settings.h"
 #include "core/strings.h"
 #include "pipeline/pipeline.h"
-#include "platform/special_folders.h"
+#include "platform/program_folders.h"
 
 namespace kw::pipeline {
 

@@ -8,7 +8,7 @@
 #include "core/strings.h"
 #include "pipeline/file_patterns.h"
 #include "pipeline/pipeline.h"
-#include "platform/special_folders.h"
+#include "platform/program_folders.h"
 
 namespace fs = std::filesystem;
 using kw::pipeline::EqualsNoCase;

@@ -7,7 +7,7 @@
 
 #include "core/scratch_folder.h"
 #include "platform/scripted_user_interface.h"
-#include "platform/special_folders.h"
+#include "platform/program_folders.h"
 
 namespace fs = std::filesystem;
 

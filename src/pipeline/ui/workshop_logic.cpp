@@ -8,7 +8,7 @@
 #include "core/settings.h"
 #include "core/strings.h"
 #include "core/text_catalogue.h"
-#include "platform/special_folders.h"
+#include "platform/program_folders.h"
 
 namespace kw::pipeline::ui {
 

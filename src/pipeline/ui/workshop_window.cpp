@@ -27,7 +27,7 @@
 #include "pipeline/ui/qt_pipeline_interaction.h"
 #include "pipeline/ui/shell_hooks.h"
 #include "pipeline/ui/text_dialogs.h"
-#include "platform/special_folders.h"
+#include "platform/program_folders.h"
 #include "platform/user_interface.h"
 
 using kw::pipeline::ui::CProcessingResultsDlg;

@@ -7,7 +7,7 @@
 #include "core/ini_file.h"
 #include "core/settings.h"
 #include <cctype>
-#include "platform/special_folders.h"
+#include "platform/program_folders.h"
 
 namespace {
 constexpr const char* kGui = "GUI_Properties";

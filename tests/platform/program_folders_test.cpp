@@ -1,4 +1,4 @@
-#include "platform/special_folders.h"
+#include "platform/program_folders.h"
 
 #include <gtest/gtest.h>
 
@@ -36,7 +36,7 @@ class ScopedEnvironment {
   std::optional<std::string> previous_;
 };
 
-TEST(SpecialFolders, XdgVariablesHomeAndTheDataOverride) {
+TEST(ProgramFolders, XdgVariablesHomeAndTheDataOverride) {
   ScopedEnvironment home("HOME", "/home/tester");
   ScopedEnvironment data("XDG_DATA_HOME", nullptr);
   ScopedEnvironment config("XDG_CONFIG_HOME", nullptr);
@@ -59,7 +59,7 @@ TEST(SpecialFolders, XdgVariablesHomeAndTheDataOverride) {
   EXPECT_EQ(CommonAppDataFolder(), "/opt/kestrova-data/");
 }
 
-TEST(SpecialFolders, ExecutableAndInstallFolders) {
+TEST(ProgramFolders, ExecutableAndInstallFolders) {
   const std::string exe = ExecutablePath();
   ASSERT_FALSE(exe.empty());
   const std::string folder = ExecutableFolder();
@@ -71,7 +71,7 @@ TEST(SpecialFolders, ExecutableAndInstallFolders) {
   EXPECT_EQ(InstallSubfolder("models"), install + "models/");
 }
 
-TEST(SpecialFolders, VersionComesFromTheBuild) {
+TEST(ProgramFolders, VersionComesFromTheBuild) {
   ProgramVersion version = RunningProgramVersion();
   EXPECT_EQ(version.major, KESTROVA_VERSION_MAJOR);
   EXPECT_EQ(version.minor, KESTROVA_VERSION_MINOR);

@@ -1,4 +1,4 @@
-#include "platform/special_folders.h"
+#include "platform/program_folders.h"
 
 #include <pwd.h>
 #include <unistd.h>
