@@ -52,7 +52,7 @@ TEST_F(RecalcScriptTest, ArchiveFlavourWritesTheCountAndTheTextsAndReadsEachOnce
   EXPECT_EQ(ArchiveBytes(empty), (std::vector<uint8_t>{0x5D, 0xF2, 0x31, 0x01, 9, 0, 0, 0, 0, 0}));
 
   CPipeline pipeline;
-  pipeline.LoadScriptText(std::string(kCompute) + "\n" + kComment);
+  pipeline.LoadScriptText(std::string(kCompute) + "\n" + kCommented);
   const std::vector<uint8_t> bytes = ArchiveBytes(pipeline);
   std::vector<uint8_t> expected = Record(kRecalcScriptTag, 9);
   expected.insert(expected.end(), {2, 0, 0, 0});
@@ -64,7 +64,8 @@ TEST_F(RecalcScriptTest, ArchiveFlavourWritesTheCountAndTheTextsAndReadsEachOnce
   EXPECT_EQ(std::vector<uint8_t>(bytes.begin(), bytes.begin() + static_cast<long>(expected.size())),
             expected);
 
-  // A second read of the same section adds nothing.
+  // A second read of the same section adds nothing; the comment lines of a command other than
+  // Compute_Model_Based_Data are not kept.
   CPipeline read;
   ReadArchive(bytes, read);
   ReadArchive(bytes, read);
