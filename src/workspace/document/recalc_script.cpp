@@ -1,6 +1,5 @@
 #include "workspace/document/recalc_script.h"
 
-#include <cctype>
 #include <memory>
 #include <string>
 
@@ -8,6 +7,7 @@
 #include "core/persistent_object.h"
 #include "core/raw_stream.h"
 #include "core/record_io.h"
+#include "pipeline/command_properties.h"
 #include "pipeline/pipeline.h"
 #include "platform/archive.h"
 #include "workspace/document/document_globals.h"
@@ -16,18 +16,9 @@ namespace {
 // The smallest text record: tag, type code and an empty text.
 constexpr uint64_t kMinimumTextRecordBytes = 7;
 
-bool SameTextNoCase(const std::string& a, const std::string& b) {
-  if (a.size() != b.size()) return false;
-  for (size_t i = 0; i < a.size(); ++i) {
-    if (std::tolower(static_cast<unsigned char>(a[i])) != std::tolower(static_cast<unsigned char>(b[i])))
-      return false;
-  }
-  return true;
-}
-
 bool PipelineHoldsText(const CPipeline& pipeline, const std::string& text) {
   for (const auto& command : pipeline.Commands) {
-    if (command && SameTextNoCase(command->GetCachedScriptText(), text)) return true;
+    if (command && kw::pipeline::EqualsNoCase(command->GetCachedScriptText(), text)) return true;
   }
   return false;
 }
