@@ -13,6 +13,7 @@
 #include "core/raw_stream.h"
 #include "core/record_io.h"
 #include "core/settings.h"
+#include "core/strings.h"
 #include "core/tagged_records.h"
 #include "data/c3d/c3d_file.h"
 #include "data/data_table.h"
@@ -48,11 +49,9 @@ bool EndsWithNoCase(const std::string& text, const std::string& suffix) {
   return text.size() >= suffix.size() && EqualsNoCase(text.substr(text.size() - suffix.size()), suffix);
 }
 
-std::string ReplaceExact(std::string text, const std::string& find, const std::string& replacement) {
-  if (find.empty()) return text;
-  for (size_t at = text.find(find); at != std::string::npos; at = text.find(find, at + replacement.size())) {
-    text.replace(at, find.size(), replacement);
-  }
+// Every occurrence of find taken out.
+std::string Without(std::string text, const std::string& find) {
+  ReplaceAll(text, find.c_str(), "");
   return text;
 }
 
@@ -319,7 +318,7 @@ WorkspaceIndex BuildWorkspaceIndex() {
 CKWOLibrary::CKWOLibrary() : libraryPath(GetProfileStdString("Recent Folder", "KWOLibraryPath")) {}
 
 std::string CKWOLibrary::RelativeName(const std::string& workspacePath) const {
-  return ReplaceExact(workspacePath, libraryPath, "") + "\\";
+  return Without(workspacePath, libraryPath) + "\\";
 }
 
 bool CKWOLibrary::UpdateIndex(const std::string& workspacePath) {
@@ -380,7 +379,7 @@ bool CKWOLibrary::LoadIndex(const std::string& indexPath) {
   magic.resize(probe.Read(magic.data(), magic.size()));
   probe.Close();
 
-  const std::string workspacePath = ReplaceExact(indexPath, ".kwx", "");
+  const std::string workspacePath = Without(indexPath, ".kwx");
   const std::string relative = RelativeName(workspacePath);
   workspaces.push_back({relative, {}});
 
@@ -582,7 +581,7 @@ void CKWOLibrary::UnloadLibraryFile(ZIdCapDataFile& file) {
   files->DeselectName(name);
   files->RemoveFile(name);
   if (wasSelection) files->SetSelection("ALL_FILES", false);
-  const std::string shortName = ReplaceExact(name, relative, "");
+  const std::string shortName = Without(name, relative);
 
   for (size_t w = workspaces.size(); w-- > 0;) {
     LibraryWorkspace& workspace = workspaces[w];
