@@ -1,7 +1,6 @@
 #include "workspace/document/workspace_library.h"
 
 #include <algorithm>
-#include <cctype>
 #include <cmath>
 #include <deque>
 #include <filesystem>
@@ -18,6 +17,8 @@
 #include "data/c3d/c3d_file.h"
 #include "data/data_table.h"
 #include "data/motionfile/motion_file.h"
+#include "pipeline/command_properties.h"
+#include "pipeline/parameter_commands.h"
 #include "platform/archive.h"
 #include "platform/runtime_class.h"
 #include "platform/user_interface.h"
@@ -30,6 +31,7 @@
 
 namespace fs = std::filesystem;
 using kw::document::ShowDocumentMessage;
+using kw::pipeline::EqualsNoCase;
 
 namespace {
 constexpr uint64_t kStringRecordBytes = 7;   // tag, code, one-byte length
@@ -37,13 +39,6 @@ constexpr uint64_t kNumberRecordBytes = 10;  // tag, code, 32-bit value
 constexpr size_t kParameterBlockBytes = 512;
 // The most time-row samples an indexed file may ask for when its workspace file is missing.
 constexpr double kMaximumIndexedSamples = 16.0 * 1024 * 1024;
-
-std::string Lower(std::string text) {
-  for (char& c : text) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
-  return text;
-}
-
-bool EqualsNoCase(const std::string& a, const std::string& b) { return a.size() == b.size() && Lower(a) == Lower(b); }
 
 bool EndsWithNoCase(const std::string& text, const std::string& suffix) {
   return text.size() >= suffix.size() && EqualsNoCase(text.substr(text.size() - suffix.size()), suffix);
@@ -718,15 +713,7 @@ bool LoadIndexedC3DData(ZIdCapDataFile& file, std::vector<char>& blocks) {
 }
 
 std::string ReplaceNoCase(const std::string& text, const std::string& find, const std::string& replacement) {
-  if (find.empty()) return text;
-  const std::string lowerFind = Lower(find);
   std::string result = text;
-  std::string lowered = Lower(result);
-  size_t at = lowered.find(lowerFind);
-  while (at != std::string::npos) {
-    result.replace(at, find.size(), replacement);
-    lowered.replace(at, find.size(), Lower(replacement));
-    at = lowered.find(lowerFind, at + replacement.size());
-  }
+  kw::pipeline::ReplaceAllNoCase(result, find, replacement);
   return result;
 }
