@@ -5,12 +5,13 @@
 #include <vector>
 
 #include "core/raw_stream.h"
+#include "core/record_io.h"
 #include "core/text_catalogue.h"
 #include "pipeline/command_catalogue.h"
 #include "pipeline/pipeline.h"
-#include "pipeline/recalc_script.h"
 #include "platform/archive.h"
 #include "platform/scripted_user_interface.h"
+#include "workspace/document/recalc_script.h"
 
 namespace {
 
@@ -31,15 +32,17 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   {
     CRawStream stream;
     stream.OpenMemory(std::string(reinterpret_cast<const char*>(data), size));
+    RawRecordIo io(stream);
     CPipeline recalc;
-    SerializeRecalcScriptRaw(stream, recalc, 20130530);
+    SerializeRecalcScriptRecords(io, recalc, 20130530, false);
   }
   {
     CMemFile file(data, size);
     CArchive ar(&file, CArchive::load);
+    ArchiveRecordIo io(ar);
     CPipeline recalc;
     try {
-      SerializeRecalcScript(ar, recalc, 20130530);
+      SerializeRecalcScriptRecords(io, recalc, 20130530, true);
     } catch (const CArchiveException&) {
     }
   }

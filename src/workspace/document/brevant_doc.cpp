@@ -11,6 +11,7 @@
 #include "core/message_boxes.h"
 #include "core/paths.h"
 #include "core/record_io.h"
+#include "core/strings.h"
 #include "core/text_catalogue.h"
 #include "data/data_table.h"
 #include "data/motionfile/motion_file.h"
@@ -75,13 +76,6 @@ bool EndsWithNoCase(const std::string& text, const std::string& suffix) {
     if (std::tolower(a) != std::tolower(b)) return false;
   }
   return true;
-}
-
-std::string ReplaceAll(std::string text, const std::string& find, const std::string& replacement) {
-  for (size_t at = text.find(find); at != std::string::npos; at = text.find(find, at + replacement.size())) {
-    text.replace(at, find.size(), replacement);
-  }
-  return text;
 }
 
 SaveLoadFailure ArchiveFailure(const CArchiveException& e) {
@@ -796,5 +790,6 @@ void CBrevantDoc::ReportSaveLoadException(const std::string& path, const SaveLoa
         break;
     }
   }
-  ShowDocumentMessage(ReplaceAll(message, "%1", NameWithoutFolder(fileName)), kw::platform::MB_ICONEXCLAMATION);
+  ReplaceAll(message, "%1", NameWithoutFolder(fileName).c_str());
+  ShowDocumentMessage(message, kw::platform::MB_ICONEXCLAMATION);
 }

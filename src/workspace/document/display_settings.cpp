@@ -6,7 +6,7 @@
 
 #include "core/ini_file.h"
 #include "core/settings.h"
-#include <cctype>
+#include "core/strings.h"
 #include "platform/program_folders.h"
 
 namespace {
@@ -22,11 +22,7 @@ std::string FormatF(double value) {
 }
 
 bool EqualsNoCase(const std::string& a, const std::string& b) {
-  if (a.size() != b.size()) return false;
-  for (size_t i = 0; i < a.size(); ++i) {
-    if (std::tolower(static_cast<unsigned char>(a[i])) != std::tolower(static_cast<unsigned char>(b[i]))) return false;
-  }
-  return true;
+  return CompareNoCase(a, b) == 0;
 }
 }  // namespace
 

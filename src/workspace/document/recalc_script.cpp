@@ -6,36 +6,27 @@
 #include "core/ini_file.h"
 #include "core/persistent_object.h"
 #include "core/raw_stream.h"
-#include <cctype>
+#include "core/record_io.h"
+#include "pipeline/command_properties.h"
 #include "pipeline/pipeline.h"
 #include "platform/archive.h"
 #include "workspace/document/document_globals.h"
-#include "core/record_io.h"
 
 namespace {
 // The smallest text record: tag, type code and an empty text.
 constexpr uint64_t kMinimumTextRecordBytes = 7;
 
-bool SameTextNoCase(const std::string& a, const std::string& b) {
-  if (a.size() != b.size()) return false;
-  for (size_t i = 0; i < a.size(); ++i) {
-    if (std::tolower(static_cast<unsigned char>(a[i])) != std::tolower(static_cast<unsigned char>(b[i]))) return false;
-  }
-  return true;
-}
-
 bool PipelineHoldsText(const CPipeline& pipeline, const std::string& text) {
   for (const auto& command : pipeline.Commands) {
-    if (command && SameTextNoCase(command->GetCachedScriptText(), text)) return true;
+    if (command && kw::pipeline::EqualsNoCase(command->GetCachedScriptText(), text)) return true;
   }
   return false;
 }
 
-// Segment parameters of model-based commands name segments by their display names; the stored
-// text is brought back to the segment codes.
+// The archive flavour's text as its command makes it: without its comment lines and, for a
+// model-based command, with the segment parameters' display names brought back to the segment codes.
 void MapSegmentNames(std::string& text) {
-  std::string copy = text;
-  std::unique_ptr<CCommandBase> command = CreateCommandFromText(copy);
+  std::unique_ptr<CCommandBase> command = CreateCommandFromText(text);
   if (!command || command->GetCachedScriptText().rfind("Compute_Model_Based_Data", 0) != 0) return;
   for (const char* name : {"SEGMENT", "REFERENCE_SEGMENT", "RESOLUTION_COORDINATE_SYSTEM"}) {
     const std::string value = command->GetValue(name);
@@ -47,10 +38,12 @@ void MapSegmentNames(std::string& text) {
 }
 }  // namespace
 
-void SerializeRecalcScriptRecords(RecordIo& io, CPipeline& pipeline, int32_t fileVersion, bool archiveFlavour) {
+void SerializeRecalcScriptRecords(RecordIo& io, CPipeline& pipeline, int32_t fileVersion,
+                                  bool archiveFlavour) {
   if (io.IsStoring()) {
     io.WriteInt(kRecalcScriptTag, static_cast<int32_t>(pipeline.Commands.size()));
-    for (const auto& command : pipeline.Commands) io.WriteString(kRecalcScriptTag, command ? command->GetScriptText() : "");
+    for (const auto& command : pipeline.Commands)
+      io.WriteString(kRecalcScriptTag, command ? command->GetScriptText() : "");
     return;
   }
   if (fileVersion < kRecalcScriptTag) return;
@@ -77,7 +70,8 @@ void SerializeRecalcScript(CArchive& ar) {
   if (g_pRecalcPipeline == nullptr) return;
   ArchiveRecordIo io(ar);
   auto* document = dynamic_cast<KWSerializeObject*>(ar.m_pDocument);
-  SerializeRecalcScriptRecords(io, *g_pRecalcPipeline, document ? document->m_FileVersion : kw::kCurrentFileVersion, true);
+  SerializeRecalcScriptRecords(io, *g_pRecalcPipeline,
+                               document ? document->m_FileVersion : kw::kCurrentFileVersion, true);
 }
 
 void SerializeRecalcScriptRaw(CRawStream& stream) {

@@ -1,7 +1,6 @@
 #include "workspace/document/workspace_library.h"
 
 #include <algorithm>
-#include <cctype>
 #include <cmath>
 #include <deque>
 #include <filesystem>
@@ -13,10 +12,13 @@
 #include "core/raw_stream.h"
 #include "core/record_io.h"
 #include "core/settings.h"
+#include "core/strings.h"
 #include "core/tagged_records.h"
 #include "data/c3d/c3d_file.h"
 #include "data/data_table.h"
 #include "data/motionfile/motion_file.h"
+#include "pipeline/command_properties.h"
+#include "pipeline/parameter_commands.h"
 #include "platform/archive.h"
 #include "platform/runtime_class.h"
 #include "platform/user_interface.h"
@@ -29,6 +31,7 @@
 
 namespace fs = std::filesystem;
 using kw::document::ShowDocumentMessage;
+using kw::pipeline::EqualsNoCase;
 
 namespace {
 constexpr uint64_t kStringRecordBytes = 7;   // tag, code, one-byte length
@@ -37,22 +40,13 @@ constexpr size_t kParameterBlockBytes = 512;
 // The most time-row samples an indexed file may ask for when its workspace file is missing.
 constexpr double kMaximumIndexedSamples = 16.0 * 1024 * 1024;
 
-std::string Lower(std::string text) {
-  for (char& c : text) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
-  return text;
-}
-
-bool EqualsNoCase(const std::string& a, const std::string& b) { return a.size() == b.size() && Lower(a) == Lower(b); }
-
 bool EndsWithNoCase(const std::string& text, const std::string& suffix) {
   return text.size() >= suffix.size() && EqualsNoCase(text.substr(text.size() - suffix.size()), suffix);
 }
 
-std::string ReplaceExact(std::string text, const std::string& find, const std::string& replacement) {
-  if (find.empty()) return text;
-  for (size_t at = text.find(find); at != std::string::npos; at = text.find(find, at + replacement.size())) {
-    text.replace(at, find.size(), replacement);
-  }
+// Every occurrence of find taken out.
+std::string Without(std::string text, const std::string& find) {
+  ReplaceAll(text, find.c_str(), "");
   return text;
 }
 
@@ -319,7 +313,7 @@ WorkspaceIndex BuildWorkspaceIndex() {
 CKWOLibrary::CKWOLibrary() : libraryPath(GetProfileStdString("Recent Folder", "KWOLibraryPath")) {}
 
 std::string CKWOLibrary::RelativeName(const std::string& workspacePath) const {
-  return ReplaceExact(workspacePath, libraryPath, "") + "\\";
+  return Without(workspacePath, libraryPath) + "\\";
 }
 
 bool CKWOLibrary::UpdateIndex(const std::string& workspacePath) {
@@ -380,7 +374,7 @@ bool CKWOLibrary::LoadIndex(const std::string& indexPath) {
   magic.resize(probe.Read(magic.data(), magic.size()));
   probe.Close();
 
-  const std::string workspacePath = ReplaceExact(indexPath, ".kwx", "");
+  const std::string workspacePath = Without(indexPath, ".kwx");
   const std::string relative = RelativeName(workspacePath);
   workspaces.push_back({relative, {}});
 
@@ -582,7 +576,7 @@ void CKWOLibrary::UnloadLibraryFile(ZIdCapDataFile& file) {
   files->DeselectName(name);
   files->RemoveFile(name);
   if (wasSelection) files->SetSelection("ALL_FILES", false);
-  const std::string shortName = ReplaceExact(name, relative, "");
+  const std::string shortName = Without(name, relative);
 
   for (size_t w = workspaces.size(); w-- > 0;) {
     LibraryWorkspace& workspace = workspaces[w];
@@ -719,15 +713,7 @@ bool LoadIndexedC3DData(ZIdCapDataFile& file, std::vector<char>& blocks) {
 }
 
 std::string ReplaceNoCase(const std::string& text, const std::string& find, const std::string& replacement) {
-  if (find.empty()) return text;
-  const std::string lowerFind = Lower(find);
   std::string result = text;
-  std::string lowered = Lower(result);
-  size_t at = lowered.find(lowerFind);
-  while (at != std::string::npos) {
-    result.replace(at, find.size(), replacement);
-    lowered.replace(at, find.size(), Lower(replacement));
-    at = lowered.find(lowerFind, at + replacement.size());
-  }
+  kw::pipeline::ReplaceAllNoCase(result, find, replacement);
   return result;
 }

@@ -1,12 +1,14 @@
+#include "workspace/document/workspace_library.h"
+
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <fstream>
 
-#include "document_fixture.h"
-#include "core/settings.h"
-#include "platform/archive.h"
-#include "workspace/document/workspace_library.h"
 #include "core/record_io.h"
+#include "core/settings.h"
+#include "document_fixture.h"
+#include "platform/archive.h"
 
 namespace {
 std::vector<float> Samples(const std::string& file, const std::string& name, SignalType type, bool processed,
@@ -75,7 +77,8 @@ TEST_P(LibraryFlavour, IndexIsBrowsedAndFilesLoadOnFirstUse) {
   const std::vector<float> time = Samples(walk->GetFileName(), "TIME", SignalTypes::FRAME_NUMBERS, false, "");
   ASSERT_EQ(time.size(), 50u);
   EXPECT_FLOAT_EQ(time[1], 0.01f);
-  const std::vector<float> analogTime = Samples(walk->GetFileName(), "ANALOGTIME", SignalTypes::FRAME_NUMBERS, false, "");
+  const std::vector<float> analogTime =
+      Samples(walk->GetFileName(), "ANALOGTIME", SignalTypes::FRAME_NUMBERS, false, "");
   ASSERT_EQ(analogTime.size(), 500u);
   EXPECT_FLOAT_EQ(analogTime[11], 0.011f);
   g_pWorkspaceFileList->SetSelection("Slow", false);
@@ -212,9 +215,35 @@ TEST(WorkspaceLibrary, IndexRecordsRoundTripAndBoundCounts) {
   ASSERT_EQ(read.signals.size(), 1u);
   EXPECT_EQ(read.signals[0].folder, "PROCESSED");
 
+  // A tag count no remaining bytes could hold fails the read before anything is allocated.
+  {
+    WorkspaceIndex absurd = index;
+    absurd.files[0].tags.assign(1, "A");
+    CMemFile written;
+    {
+      CArchive out(&written, CArchive::store);
+      ArchiveRecordIo outIo(out);
+      SerializeIndexRecords(outIo, absurd);
+    }
+    std::vector<uint8_t> damaged = written.Bytes();
+    const std::vector<uint8_t> one{0x60, 0x1B, 0x32, 0x01, 9,
+                                   0,    1,    0,    0,    0};  // the last count of 1: the tags
+    const auto at = std::find_end(damaged.begin(), damaged.end(), one.begin(), one.end());
+    ASSERT_NE(at, damaged.end());
+    *(at + 9) = 0x10;  // 0x10000001 tags
+    CMemFile input(damaged);
+    CArchive in(&input, CArchive::load);
+    ArchiveRecordIo inIo(in);
+    WorkspaceIndex damagedRead;
+    damagedRead.version = kw::kCurrentFileVersion;
+    EXPECT_THROW(SerializeIndexRecords(inIo, damagedRead), CArchiveException);
+    EXPECT_TRUE(damagedRead.files.empty());
+  }
+
   // A cut index ends the read; the entry cut in half is not taken.
   std::vector<uint8_t> bytes = memory.Bytes();
-  CMemFile truncated(std::vector<uint8_t>(bytes.begin(), bytes.begin() + static_cast<std::ptrdiff_t>(bytes.size() / 2)));
+  CMemFile truncated(
+      std::vector<uint8_t>(bytes.begin(), bytes.begin() + static_cast<std::ptrdiff_t>(bytes.size() / 2)));
   CArchive half(&truncated, CArchive::load);
   ArchiveRecordIo halfIo(half);
   WorkspaceIndex partial;
@@ -224,6 +253,37 @@ TEST(WorkspaceLibrary, IndexRecordsRoundTripAndBoundCounts) {
   } catch (const CArchiveException&) {
   }
   EXPECT_TRUE(partial.files.empty());
+}
+
+// Time rows, kinetic rows, rows never written and files only browsed from another library
+// workspace are not indexed; a library file written with the workspace is.
+TEST(WorkspaceLibrary, IndexListsOnlyWhatTheWorkspaceStored) {
+  DocumentFixture f;
+  f.AddTrial("/data/walk.c3d", 3);
+  f.AddRow("/data/walk.c3d", "LKNEE", SignalTypes::KINETIC_KINEMATIC, 3, 3, 1.0f)->savedOffset = 55;
+  f.AddRow("/data/walk.c3d", "MARK", SignalTypes::TARGET, 3, 3, 1.0f)->savedOffset = 1234;
+  f.AddRow("GLOBAL", "MEAN", SignalTypes::METRIC, 1, 3, 1.0f, true)->savedOffset = 2000;
+  f.AddRow("/data/other.c3d", "X", SignalTypes::TARGET, 3, 3, 1.0f)->savedOffset = 10;  // no registered file
+  ZIdCapDataFile* browsed = f.AddTrial("Other\\b.kwo\\x.c3d", 2);
+  browsed->m_FromWorkspaceLibrary = true;
+  for (const auto& entry : g_pDataTable->FileEntries) {
+    if (const auto* frames = entry->Slot(SignalTypes::FRAME_NUMBERS)) {
+      for (const auto& row : *frames) row->savedOffset = 99;
+    }
+  }
+
+  std::vector<std::string> names;
+  for (const IndexedSignal& s : BuildWorkspaceIndex().signals) names.push_back(s.fileName + ":" + s.name);
+  std::sort(names.begin(), names.end());
+  EXPECT_EQ(names, (std::vector<std::string>{"/data/walk.c3d:MARK", "GLOBAL:MEAN"}));
+  auto fileNames = [] {
+    std::vector<std::string> listed;
+    for (const IndexedMotionFile& file : BuildWorkspaceIndex().files) listed.push_back(file.name);
+    return listed;
+  };
+  EXPECT_EQ(fileNames(), std::vector<std::string>{"/data/walk.c3d"});
+  browsed->m_WrittenWithWorkspace = true;
+  EXPECT_EQ(fileNames().size(), 2u);
 }
 
 TEST(WorkspaceLibrary, ReplaceNoCase) {
@@ -289,8 +349,9 @@ TEST(LibraryCommands, CopyRefusesNestedFoldersAndCancelChangesNothing) {
   WriteProfileStdString("Recent Folder", "KWOLibraryPath", f.library);
   f.ui.textAnswers = {f.library, f.library + "sub"};
   f.document->OnCreateKwzLibrary();
-  EXPECT_EQ(f.ui.boxes.back().text,
-            "You cannot copy libraries within each other!  Select unique folder locations to copy from and to.");
+  EXPECT_EQ(
+      f.ui.boxes.back().text,
+      "You cannot copy libraries within each other!  Select unique folder locations to copy from and to.");
   f.ui.textAnswers = {f.library, std::nullopt};
   f.document->OnCreateKwzLibrary();
   EXPECT_EQ(f.ui.boxes.back().text, "You must select where to copy from and where to copy to!");
