@@ -10,7 +10,7 @@
 
 namespace {
 
-QString CatalogueText(int32_t id) { return QString::fromStdString(CreateTextCatalogue().GetText(id)); }
+QString CatalogueText(int32_t id) { return QString::fromStdString(GetMessageText(id)); }
 
 QComboBox* MakeChoiceCombo(QWidget* parent) {
   auto* combo = new QComboBox(parent);
