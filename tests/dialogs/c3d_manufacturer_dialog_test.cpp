@@ -43,7 +43,7 @@ class C3DManufacturerDialog : public ::testing::Test {
 
 TEST_F(C3DManufacturerDialog, TemplateNamesAndTexts) {
   CC3DManufacturerDlg dialog;
-  dialog.OnInitDialog();
+  dialog.InitDialog();
   EXPECT_EQ(dialog.objectName(), "IDD_436");
   EXPECT_EQ(dialog.windowTitle(), "Identify the Manufacturer of This C3D File");
   const std::pair<const char*, int> labels[] = {{"IDC_2232", 22000}, {"IDC_2233", 22001}, {"IDC_2234", 22002},
@@ -125,7 +125,7 @@ TEST_F(C3DManufacturerDialog, CurrentParametersOfTheLastC3DFileDecide) {
   selection.files = {{"Codamotion", "Codamotion", ""}, {"BREVANT", "Kestrova", "3.XX"}};
   CC3DManufacturerDlg dialog;
   dialog.selection = &selection;
-  dialog.OnInitDialog();
+  dialog.InitDialog();
   Control<QPushButton>(dialog, "IDC_2236")->click();
   EXPECT_EQ(selection.reads, 1);
   EXPECT_EQ(Control<QComboBox>(dialog, "IDC_1028")->currentText(), "BREVANT");
