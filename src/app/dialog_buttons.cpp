@@ -4,18 +4,20 @@
 #include <QHBoxLayout>
 #include <QPushButton>
 
+#include "app/object_names.h"
+
 namespace kw::app {
 
 QHBoxLayout* OkCancelRow(QDialog* dialog) {
   auto* row = new QHBoxLayout;
   row->addStretch();
   auto* ok = new QPushButton("OK", dialog);
-  ok->setObjectName("IDC_1");
+  ok->setObjectName(QString::fromStdString(ControlName(kIdOk)));
   ok->setDefault(true);
   QObject::connect(ok, &QPushButton::clicked, dialog, &QDialog::accept);
   row->addWidget(ok);
   auto* cancel = new QPushButton("Cancel", dialog);
-  cancel->setObjectName("IDC_2");
+  cancel->setObjectName(QString::fromStdString(ControlName(kIdCancel)));
   cancel->setAutoDefault(false);
   QObject::connect(cancel, &QPushButton::clicked, dialog, &QDialog::reject);
   row->addWidget(cancel);
