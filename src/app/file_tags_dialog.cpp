@@ -14,6 +14,7 @@
 
 #include <algorithm>
 
+#include "app/dialog_buttons.h"
 #include "core/strings.h"
 
 namespace kw::app {
@@ -239,12 +240,6 @@ CEditFileTagsDlg::CEditFileTagsDlg(kw::app::IFileTagsWorkspace& workspace, QWidg
   byFiles_->setObjectName("IDC_1180");
   byTags_ = new QRadioButton("Tags", this);
   byTags_->setObjectName("IDC_1179");
-  auto* ok = new QPushButton("OK", this);
-  ok->setObjectName("IDC_1");
-  ok->setDefault(true);
-  auto* cancel = new QPushButton("Cancel", this);
-  cancel->setObjectName("IDC_2");
-  cancel->setAutoDefault(false);
 
   auto* layout = new QVBoxLayout(this);
   auto* views = new QHBoxLayout;
@@ -269,14 +264,8 @@ CEditFileTagsDlg::CEditFileTagsDlg(kw::app::IFileTagsWorkspace& workspace, QWidg
       "Tags are automatically deleted when this dialog is closed if there are no files associated with the tag.", this);
   note->setWordWrap(true);
   layout->addWidget(note);
-  auto* buttons = new QHBoxLayout;
-  buttons->addStretch();
-  buttons->addWidget(ok);
-  buttons->addWidget(cancel);
-  layout->addLayout(buttons);
+  layout->addLayout(kw::app::OkCancelRow(this));
 
-  connect(ok, &QPushButton::clicked, this, &CEditFileTagsDlg::accept);
-  connect(cancel, &QPushButton::clicked, this, &CEditFileTagsDlg::reject);
   connect(create, &QPushButton::clicked, this, [this] {
     session_->CreateTag(newTag_->text().toStdString());
     newTag_->clear();

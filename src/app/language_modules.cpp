@@ -1,5 +1,6 @@
 #include "app/language_modules.h"
 
+#include <algorithm>
 #include <cctype>
 #include <filesystem>
 #include <fstream>
@@ -103,16 +104,9 @@ void LanguageModules::BuildLanguageList(const std::string& localesFolder) {
     if (display == strings->end() || display->second.empty()) continue;
     list_.push_back(CLocale{name, display->second, 0});
   }
-  // Neighbour-swap passes that swap only when the later name is strictly smaller.
-  for (bool swapped = true; swapped;) {
-    swapped = false;
-    for (size_t i = 0; i + 1 < list_.size(); ++i) {
-      if (list_[i + 1].displayName < list_[i].displayName) {
-        std::swap(list_[i], list_[i + 1]);
-        swapped = true;
-      }
-    }
-  }
+  // By display name; equal names keep their order.
+  std::stable_sort(list_.begin(), list_.end(),
+                   [](const CLocale& a, const CLocale& b) { return a.displayName < b.displayName; });
   for (size_t i = 0; i < list_.size(); ++i)
     list_[i].commandId = kFirstLanguageCommand + static_cast<int32_t>(i);
 }

@@ -44,6 +44,14 @@ std::string FileNameOnly(const std::string& path) {
 
 int Truncate(double value) { return static_cast<int>(value); }
 
+// The time axis along the slot's bottom, the value axis, and the value range beside it.
+void DrawAxes(MiniGraphCanvas& canvas, int width, int top, int bottom, float minimum, float maximum) {
+  canvas.Line(MiniGraphCanvas::Pen::Black, width, bottom, kAxisX, bottom);
+  canvas.Line(MiniGraphCanvas::Pen::Black, kAxisX, bottom, kAxisX, top);
+  canvas.Text(kLabelX, top, FormatValue(maximum), MiniGraphCanvas::Align::Left);
+  canvas.Text(kLabelX, bottom - 12, FormatValue(minimum), MiniGraphCanvas::Align::Left);
+}
+
 }  // namespace
 
 struct CMiniGraphs::Layout {
@@ -124,10 +132,7 @@ void CMiniGraphs::DrawLines(MiniGraphCanvas& canvas) const {
       minimum -= 1.0f;
       maximum += 1.0f;
     }
-    canvas.Line(Pen::Black, width, bottom, kAxisX, bottom);
-    canvas.Line(Pen::Black, kAxisX, bottom, kAxisX, top);
-    canvas.Text(kLabelX, top, FormatValue(maximum), MiniGraphCanvas::Align::Left);
-    canvas.Text(kLabelX, bottom - 12, FormatValue(minimum), MiniGraphCanvas::Align::Left);
+    DrawAxes(canvas, width, top, bottom, minimum, maximum);
     const double yscale = static_cast<double>(bottom - top) / (static_cast<double>(maximum) - minimum);
     const int middle = (firstFrame + lastFrame) / 2;
     const int xMiddle = Truncate((middle - firstFrame) * xscale + kAxisX);
@@ -184,10 +189,7 @@ void CMiniGraphs::DrawBars(MiniGraphCanvas& canvas) const {
       minimum -= 0.01f;
       maximum += 0.01f;
     }
-    canvas.Line(Pen::Black, width, bottom, kAxisX, bottom);
-    canvas.Line(Pen::Black, kAxisX, bottom, kAxisX, top);
-    canvas.Text(kLabelX, top, FormatValue(maximum), MiniGraphCanvas::Align::Left);
-    canvas.Text(kLabelX, bottom - 12, FormatValue(minimum), MiniGraphCanvas::Align::Left);
+    DrawAxes(canvas, width, top, bottom, minimum, maximum);
     canvas.Text(kNameX, bottom - (layout.slotHeight + 2) / 2, kLabels[j],
                 j == 3 ? MiniGraphCanvas::Align::Centre : MiniGraphCanvas::Align::Left);
     const double yscale = static_cast<double>(bottom - top) / (static_cast<double>(maximum) - minimum);

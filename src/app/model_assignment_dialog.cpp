@@ -9,6 +9,7 @@
 #include <QShortcut>
 #include <QVBoxLayout>
 
+#include "app/dialog_buttons.h"
 #include "core/message_boxes.h"
 #include "core/strings.h"
 
@@ -191,12 +192,6 @@ CAssignModelsToMotionFilesDlg::CAssignModelsToMotionFilesDlg(kw::app::IModelAssi
   auto* remove = new QPushButton("Delete Selected Model", this);
   remove->setObjectName("IDC_1226");
   remove->setAutoDefault(false);
-  auto* ok = new QPushButton("OK", this);
-  ok->setObjectName("IDC_1");
-  ok->setDefault(true);
-  auto* cancel = new QPushButton("Cancel", this);
-  cancel->setObjectName("IDC_2");
-  cancel->setAutoDefault(false);
 
   auto* layout = new QVBoxLayout(this);
   layout->addWidget(new QLabel("Select a model", this));
@@ -206,14 +201,8 @@ CAssignModelsToMotionFilesDlg::CAssignModelsToMotionFilesDlg(kw::app::IModelAssi
   layout->addLayout(modelRow);
   layout->addWidget(new QLabel("Check the checkbox for the trials to build with this model", this));
   layout->addWidget(files_);
-  auto* buttons = new QHBoxLayout;
-  buttons->addStretch();
-  buttons->addWidget(ok);
-  buttons->addWidget(cancel);
-  layout->addLayout(buttons);
+  layout->addLayout(kw::app::OkCancelRow(this));
 
-  connect(ok, &QPushButton::clicked, this, &CAssignModelsToMotionFilesDlg::accept);
-  connect(cancel, &QPushButton::clicked, this, &CAssignModelsToMotionFilesDlg::reject);
   connect(remove, &QPushButton::clicked, this, [this] { OnDeleteModel(); });
   connect(models_, &QComboBox::currentIndexChanged, this, [this](int index) {
     if (!filling_) OnModelSelected(index);

@@ -10,29 +10,12 @@
 #include <QRadioButton>
 #include <QVBoxLayout>
 
+#include "app/dialog_buttons.h"
 #include "core/message_boxes.h"
 
 namespace {
 
 QString Q(const std::string& text) { return QString::fromStdString(text); }
-
-QHBoxLayout* OkCancelRow(QDialog* dialog, bool withCancel = true) {
-  auto* row = new QHBoxLayout;
-  row->addStretch();
-  auto* ok = new QPushButton("OK", dialog);
-  ok->setObjectName("IDC_1");
-  ok->setDefault(true);
-  QObject::connect(ok, &QPushButton::clicked, dialog, &QDialog::accept);
-  row->addWidget(ok);
-  if (withCancel) {
-    auto* cancel = new QPushButton("Cancel", dialog);
-    cancel->setObjectName("IDC_2");
-    cancel->setAutoDefault(false);
-    QObject::connect(cancel, &QPushButton::clicked, dialog, &QDialog::reject);
-    row->addWidget(cancel);
-  }
-  return row;
-}
 
 QRadioButton* Radio(QWidget* parent, int id, const char* text) {
   auto* radio = new QRadioButton(QString::fromUtf8(text), parent);
@@ -61,7 +44,7 @@ CClashActionDlg::CClashActionDlg(QWidget* parent) : QDialog(parent) {
   suffixRow->addWidget(suffixLabel_);
   suffixRow->addWidget(suffixEdit_);
   layout->addLayout(suffixRow);
-  layout->addLayout(OkCancelRow(this));
+  layout->addLayout(kw::app::OkCancelRow(this));
   connect(ignore_, &QRadioButton::clicked, this, [this] { ShowSuffix(false); });
   connect(append_, &QRadioButton::clicked, this, [this] { ShowSuffix(true); });
 }
@@ -107,7 +90,7 @@ CFilesAlreadyOpen::CFilesAlreadyOpen(QWidget* parent) : QDialog(parent) {
                            "workspace becomes Untitled)");
   auto* insertFiles = Radio(this, 1363, "Insert new files into your currently open workspace");
   for (QRadioButton* r : {close, mergeFiles, insertFiles}) layout->addWidget(r);
-  layout->addLayout(OkCancelRow(this));
+  layout->addLayout(kw::app::OkCancelRow(this));
   connect(close, &QRadioButton::clicked, this, [this] { Choose(true, false, false); });
   connect(mergeFiles, &QRadioButton::clicked, this, [this] { Choose(false, true, false); });
   connect(insertFiles, &QRadioButton::clicked, this, [this] { Choose(false, false, true); });
@@ -135,7 +118,7 @@ CSelectFilesFromWorkspaceDlg::CSelectFilesFromWorkspaceDlg(std::vector<kw::app::
   list_->setSelectionMode(QAbstractItemView::MultiSelection);
   auto* layout = new QVBoxLayout(this);
   layout->addWidget(list_);
-  layout->addLayout(OkCancelRow(this));
+  layout->addLayout(kw::app::OkCancelRow(this));
   connect(list_, &QListWidget::itemDoubleClicked, this, [this] { accept(); });
 }
 

@@ -10,7 +10,7 @@
 
 namespace {
 
-QString CatalogueText(int32_t id) { return QString::fromStdString(CreateTextCatalogue().GetText(id)); }
+QString CatalogueText(int32_t id) { return QString::fromStdString(GetMessageText(id)); }
 
 QComboBox* MakeChoiceCombo(QWidget* parent) {
   auto* combo = new QComboBox(parent);
@@ -39,7 +39,7 @@ void ReadCombo(const QComboBox& combo, ChoiceComboState& state) {
 }  // namespace
 
 CC3DManufacturerDlg::CC3DManufacturerDlg(QWidget* parent)
-    : QDialog(parent), table_(MakeManufacturerDialogVendorTable()) {
+    : CInitDialog(parent), table_(MakeManufacturerDialogVendorTable()) {
   setObjectName(DialogObjectName(436));
   setWindowTitle("Identify the Manufacturer of This C3D File");
   const DialogTemplateLayout layout(*this, 327, 220);
@@ -85,13 +85,7 @@ CC3DManufacturerDlg::CC3DManufacturerDlg(QWidget* parent)
   connect(getCurrent_, &QPushButton::clicked, this, &CC3DManufacturerDlg::OnGetCurrentParameters);
 }
 
-void CC3DManufacturerDlg::showEvent(QShowEvent* event) {
-  if (!initialised_) OnInitDialog();
-  QDialog::showEvent(event);
-}
-
 void CC3DManufacturerDlg::OnInitDialog() {
-  initialised_ = true;
   manufacturerLabel_->setText(CatalogueText(22004));
   softwareLabel_->setText(CatalogueText(22005));
   versionTitle_->setText(CatalogueText(22009));

@@ -2,18 +2,18 @@
 // C3D file, choosing among the writers the vendor table knows.
 #pragma once
 
-#include <QDialog>
 #include <string>
 #include <vector>
 
 #include "dialogs/c3d_manufacturer_choices.h"
+#include "dialogs/init_dialog.h"
 
 class QComboBox;
 class QLabel;
 class QPushButton;
 class IManufacturerSelection;
 
-class CC3DManufacturerDlg : public QDialog {
+class CC3DManufacturerDlg : public CInitDialog {
   Q_OBJECT
 
  public:
@@ -32,18 +32,16 @@ class CC3DManufacturerDlg : public QDialog {
   // Where Get Current Parameters reads the selected files (not owned; null: the button does nothing).
   IManufacturerSelection* selection = nullptr;
 
-  // Runs when the dialog is first shown; callable directly to prepare the controls without showing.
-  void OnInitDialog();
   void OnManufacturerChanged();
   void OnSoftwareChanged();
   void OnGetCurrentParameters();
-  void OnOK();
+  void OnOK() override;
 
   // The controls' state as plain data.
   ManufacturerChoices CurrentChoices() const;
 
  protected:
-  void showEvent(QShowEvent* event) override;
+  void OnInitDialog() override;
 
  private:
   void ShowChoices(const ManufacturerChoices& choices);
@@ -54,7 +52,6 @@ class CC3DManufacturerDlg : public QDialog {
   std::string versionLabel_;
   std::vector<std::string> versions_;
   ManufacturerChoices choices_;
-  bool initialised_ = false;
 
   QLabel* comment1_;
   QLabel* comment2_;

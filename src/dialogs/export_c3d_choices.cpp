@@ -18,21 +18,6 @@ std::optional<int> FrameOfProduct(float x) {
   return static_cast<int>(frame);
 }
 
-std::vector<std::string> SplitOnBar(const std::string& text) {
-  std::vector<std::string> parts;
-  std::string part;
-  for (char c : text) {
-    if (c == '|') {
-      parts.push_back(part);
-      part.clear();
-    } else {
-      part += c;
-    }
-  }
-  parts.push_back(part);
-  return parts;
-}
-
 }  // namespace
 
 const std::vector<std::string>& EndianChoices() {
@@ -95,18 +80,3 @@ SaveFileRequest ExportBrowseRequest() {
   return request;
 }
 
-std::string QtNameFilter(const std::string& filter) {
-  const std::vector<std::string> parts = SplitOnBar(filter);
-  std::string result;
-  for (std::size_t i = 0; i + 1 < parts.size(); i += 2) {
-    const std::string& description = parts[i];
-    if (description.empty()) break;
-    std::string patterns = parts[i + 1];
-    ReplaceAll(patterns, ";", " ");
-    std::string entry = description;
-    if (description.find("(" + patterns + ")") == std::string::npos) entry += " (" + patterns + ")";
-    if (!result.empty()) result += ";;";
-    result += entry;
-  }
-  return result;
-}

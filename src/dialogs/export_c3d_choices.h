@@ -83,6 +83,3 @@ struct SaveFileRequest {
   bool overwritePrompt = true;
 };
 SaveFileRequest ExportBrowseRequest();
-// "C3D File (*.c3d)|*.c3d|All Files (*.*)|*.*||" becomes "C3D File (*.c3d);;All Files (*.*)":
-// each description is kept, with its pattern appended in parentheses when it does not show it.
-std::string QtNameFilter(const std::string& filter);

@@ -11,6 +11,7 @@
 #include <QPushButton>
 #include <QTreeWidget>
 
+#include "core/paths.h"
 #include "dialogs/dialog_template.h"
 
 namespace {
@@ -130,7 +131,7 @@ void CExportC3DFileDlg::OnFileChanged() {
 
 std::optional<std::string> CExportC3DFileDlg::ChooseSaveFile(const SaveFileRequest& request) {
   if (fileDialog) return fileDialog(request);
-  QFileDialog dialog(this, QString(), Q(request.initialName), Q(QtNameFilter(request.filter)));
+  QFileDialog dialog(this, QString(), Q(request.initialName), Q(DialogFilterList(request.filter)));
   dialog.setAcceptMode(QFileDialog::AcceptSave);
   dialog.setFileMode(QFileDialog::AnyFile);
   dialog.setDefaultSuffix(Q(request.defaultExtension));

@@ -30,16 +30,30 @@ void Pick(QComboBox& combo, int index) {
 
 bool Shown(QWidget& dialog, const char* name) { return !Control<QWidget>(dialog, name)->isHidden(); }
 
-TEST(C3DManufacturerDialog, TemplateNamesAndTexts) {
+// The dialog reads the installed message catalogue; each test installs its own.
+class C3DManufacturerDialog : public ::testing::Test {
+ protected:
+  C3DManufacturerDialog() : previous_(g_pTextCatalogue) { g_pTextCatalogue = &catalogue; }
+  ~C3DManufacturerDialog() override { g_pTextCatalogue = previous_; }
+  CTextCatalogue catalogue;
+
+ private:
+  CTextCatalogue* previous_;
+};
+
+TEST_F(C3DManufacturerDialog, TemplateNamesAndTexts) {
   CC3DManufacturerDlg dialog;
-  dialog.OnInitDialog();
+  dialog.InitDialog();
   EXPECT_EQ(dialog.objectName(), "IDD_436");
   EXPECT_EQ(dialog.windowTitle(), "Identify the Manufacturer of This C3D File");
   const std::pair<const char*, int> labels[] = {{"IDC_2232", 22000}, {"IDC_2233", 22001}, {"IDC_2234", 22002},
                                                 {"IDC_2231", 22003}, {"IDC_2235", 22004}, {"IDC_2230", 22005},
                                                 {"IDC_2237", 22007}, {"IDC_2229", 22009}};
-  for (const auto& [name, id] : labels)
-    EXPECT_EQ(Control<QLabel>(dialog, name)->text().toStdString(), CreateTextCatalogue().GetText(id)) << name;
+  for (const auto& [name, id] : labels) {
+    const std::string expected = catalogue.GetText(id);
+    EXPECT_FALSE(expected.empty()) << id;
+    EXPECT_EQ(Control<QLabel>(dialog, name)->text().toStdString(), expected) << name;
+  }
   EXPECT_EQ(Control<QPushButton>(dialog, "IDC_2236")->text(), "Get Current Parameters");
   EXPECT_EQ(Control<QPushButton>(dialog, "IDC_1")->text(), "OK");
   EXPECT_TRUE(Control<QPushButton>(dialog, "IDC_1")->isDefault());
@@ -54,7 +68,7 @@ TEST(C3DManufacturerDialog, TemplateNamesAndTexts) {
   EXPECT_EQ(Control<QComboBox>(dialog, "IDC_1028")->count(), 4);
 }
 
-TEST(C3DManufacturerDialog, OkWaitsForAKnownSoftware) {
+TEST_F(C3DManufacturerDialog, OkWaitsForAKnownSoftware) {
   CC3DManufacturerDlg dialog;
   dialog.SetCompany(kVicon);
   dialog.SetVersions({"1", "2"});
@@ -73,7 +87,7 @@ TEST(C3DManufacturerDialog, OkWaitsForAKnownSoftware) {
   EXPECT_EQ(dialog.GetVersions(), (std::vector<std::string>{"1", "2"}));
 }
 
-TEST(C3DManufacturerDialog, ChoosingAManufacturerFillsTheSoftware) {
+TEST_F(C3DManufacturerDialog, ChoosingAManufacturerFillsTheSoftware) {
   CC3DManufacturerDlg dialog;
   const int result = RunModal(dialog, [](QDialog& d) {
     Pick(*Control<QComboBox>(d, "IDC_1028"), 1);
@@ -87,7 +101,7 @@ TEST(C3DManufacturerDialog, ChoosingAManufacturerFillsTheSoftware) {
   EXPECT_EQ(dialog.GetSoftware(), "Codamotion");
 }
 
-TEST(C3DManufacturerDialog, TypedTextsAreReadOnOk) {
+TEST_F(C3DManufacturerDialog, TypedTextsAreReadOnOk) {
   CC3DManufacturerDlg dialog;
   dialog.SetCompany("BREVANT");
   dialog.SetSoftware("Kestrova");
@@ -106,12 +120,12 @@ TEST(C3DManufacturerDialog, TypedTextsAreReadOnOk) {
   EXPECT_EQ(dialog.GetVersionLabel(), "2.xx");
 }
 
-TEST(C3DManufacturerDialog, CurrentParametersOfTheLastC3DFileDecide) {
+TEST_F(C3DManufacturerDialog, CurrentParametersOfTheLastC3DFileDecide) {
   FakeSelection selection;
   selection.files = {{"Codamotion", "Codamotion", ""}, {"BREVANT", "Kestrova", "3.XX"}};
   CC3DManufacturerDlg dialog;
   dialog.selection = &selection;
-  dialog.OnInitDialog();
+  dialog.InitDialog();
   Control<QPushButton>(dialog, "IDC_2236")->click();
   EXPECT_EQ(selection.reads, 1);
   EXPECT_EQ(Control<QComboBox>(dialog, "IDC_1028")->currentText(), "BREVANT");
@@ -125,7 +139,7 @@ TEST(C3DManufacturerDialog, CurrentParametersOfTheLastC3DFileDecide) {
   EXPECT_EQ(Control<QComboBox>(dialog, "IDC_1031")->currentText(), "3.XX");
 }
 
-TEST(C3DManufacturerDialog, CancelKeepsTheTextsAsSet) {
+TEST_F(C3DManufacturerDialog, CancelKeepsTheTextsAsSet) {
   FakeSelection selection;
   selection.files = {{kVicon, "Vicon Nexus", "2.0"}};
   CC3DManufacturerDlg dialog;

@@ -3,6 +3,7 @@
 #include <cmath>
 #include <limits>
 
+#include "core/paths.h"
 #include "dialogs/export_c3d_choices.h"
 
 namespace {
@@ -99,9 +100,9 @@ TEST(ExportBrowse, RequestAndQtFilter) {
   EXPECT_EQ(request.defaultExtension, "c3d");
   EXPECT_EQ(request.initialName, "");
   EXPECT_TRUE(request.overwritePrompt);
-  EXPECT_EQ(QtNameFilter(request.filter), "C3D File (*.c3d);;SMT File (*.smt);;All Files (*.*)");
-  EXPECT_EQ(QtNameFilter("Tables|*.txt;*.csv||"), "Tables (*.txt *.csv)");
-  EXPECT_EQ(QtNameFilter(""), "");
+  EXPECT_EQ(DialogFilterList(request.filter), "C3D File (*.c3d);;SMT File (*.smt);;All Files (*.*)");
+  EXPECT_EQ(DialogFilterList("Tables|*.txt;*.csv||"), "Tables (*.txt *.csv)");
+  EXPECT_EQ(DialogFilterList(""), "");
 }
 
 }  // namespace

@@ -4,6 +4,7 @@
 #include <QFileDialog>
 
 #include "core/message_boxes.h"
+#include "core/paths.h"
 #include "pipeline/prompt_commands.h"
 #include "pipeline/ui/pause_dialog.h"
 #include "pipeline/ui/prompt_dialogs.h"
@@ -38,7 +39,7 @@ void QtPipelineInteraction::ShowResults(const std::string& title, const CProcess
 
 std::vector<std::string> QtPipelineInteraction::ChooseOpenFiles(const std::string& title, const std::string& filter,
                                                                 bool singleFile, const std::string& startFolder) {
-  const QString qtFilter = ToQt(QtStyleFilter(filter));
+  const QString qtFilter = ToQt(DialogFilterList(filter));
   std::vector<std::string> paths;
   if (singleFile) {
     const QString path = QFileDialog::getOpenFileName(Parent(), ToQt(title), ToQt(startFolder), qtFilter);

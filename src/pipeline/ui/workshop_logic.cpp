@@ -280,6 +280,4 @@ bool SavePipelineScript(const CPipeline& pipeline, const std::string& path) {
   return static_cast<bool>(out);
 }
 
-std::string QtStyleFilter(const std::string& filter) { return DialogFilterList(filter); }
-
 }  // namespace kw::pipeline::ui

@@ -102,8 +102,4 @@ std::string TextModeBytes(const std::string& text);
 // cannot be written.
 bool SavePipelineScript(const CPipeline& pipeline, const std::string& path);
 
-// Converts a filter "Name (*.x)|*.x|All Files (*.*)|*.*||" into "Name (*.x);;All Files (*.*)"
-// with the patterns of each entry.
-std::string QtStyleFilter(const std::string& filter);
-
 }  // namespace kw::pipeline::ui

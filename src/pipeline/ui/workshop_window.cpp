@@ -538,7 +538,7 @@ void CPipelineProcessingDlg::OnText() { EditSelected(true); }
 
 std::string CPipelineProcessingDlg::ChooseFile(const WorkshopFileRequest& request) {
   if (fileDialog) return fileDialog(request);
-  const QString filter = ToQt(QtStyleFilter(request.filter));
+  const QString filter = ToQt(DialogFilterList(request.filter));
   QFileDialog dialog(this, ToQt(request.title), ToQt(request.startFolder), filter);
   dialog.setAcceptMode(request.save ? QFileDialog::AcceptSave : QFileDialog::AcceptOpen);
   dialog.setFileMode(request.save ? QFileDialog::AnyFile : QFileDialog::ExistingFile);

@@ -219,11 +219,11 @@ TEST_F(WorkshopLogicTest, SavedScriptIsTextModeAndReadsBack) {
 }
 
 TEST(WorkshopFilters, MfcFilterBecomesQtFilter) {
-  EXPECT_EQ(QtStyleFilter("Script File (*.kss)|*.kss|Script Text File (*.txt)|*.txt|All Files (*.*)|*.*||"),
+  EXPECT_EQ(DialogFilterList("Script File (*.kss)|*.kss|Script Text File (*.txt)|*.txt|All Files (*.*)|*.*||"),
             "Script File (*.kss);;Script Text File (*.txt);;All Files (*.*)");
-  EXPECT_EQ(QtStyleFilter("Script and Text Script Files (*.kss, *.txt)|*.kss;*.txt||"),
+  EXPECT_EQ(DialogFilterList("Script and Text Script Files (*.kss, *.txt)|*.kss;*.txt||"),
             "Script and Text Script Files (*.kss *.txt)");
-  EXPECT_EQ(QtStyleFilter(""), "");
+  EXPECT_EQ(DialogFilterList(""), "");
   EXPECT_EQ(FolderWithSeparator("/a/b/c.kss"), "/a/b/");
   EXPECT_EQ(FolderWithSeparator("D:\\s\\a.kss"), "D:\\s\\");
   EXPECT_EQ(FolderWithSeparator("a.kss"), "");
