@@ -163,7 +163,8 @@ int CIniFile::FindSection(const std::string& name) const {
 }
 
 int CIniFile::FindKey(int section, const std::string& key) const {
-  return FindInList(keyLists_[section], key, sorted_);
+  if (section < 0 || section >= GetSectionCount()) return -1;
+  return FindInList(keyLists_[static_cast<size_t>(section)], key, sorted_);
 }
 
 int CIniFile::AddSection(const std::string& name) {
