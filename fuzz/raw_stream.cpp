@@ -31,6 +31,7 @@ void ReadRecords(CRawStream& stream, std::int32_t version) {
     CRect rect;
     stream.ReadIntRecord(version, 20000522, i);
     stream.ReadBoolRecord(version, 20000711, flag);
+    stream.ReadLongRecord(version, 20000718, i);
     stream.ReadStringRecord(version, 20021125, text);
     stream.ReadFloatRecord(version, 20050823, f);
     stream.ReadRectRecord(version, 20030402, rect);

@@ -15,13 +15,6 @@ namespace {
 
 const char kBlanks[] = " \t\n\r\f\v";
 
-std::string Trimmed(const std::string& text) {
-  size_t first = text.find_first_not_of(kBlanks);
-  if (first == std::string::npos) return {};
-  size_t last = text.find_last_not_of(kBlanks);
-  return text.substr(first, last - first + 1);
-}
-
 std::string TrimmedRight(const std::string& text) {
   size_t last = text.find_last_not_of(kBlanks);
   return last == std::string::npos ? std::string() : text.substr(0, last + 1);
@@ -113,12 +106,12 @@ void CIniFile::ParseText(const std::string& content, std::vector<std::string>& m
   bool sawSection = false;
   size_t pos = 0;
   while (pos < content.size()) {
-    std::string line = Trimmed(NextLine(content, pos));
+    std::string line = TrimmedBlanks(NextLine(content, pos));
     if (line.empty() || line[0] == ';') continue;
     if (line[0] == '[') {
       if (line.back() != ']' || line.size() < 2) continue;
       sawSection = true;
-      std::string name = Trimmed(line.substr(1, line.size() - 2));
+      std::string name = TrimmedBlanks(line.substr(1, line.size() - 2));
       // A repeated header continues the section of that name.
       int existing = FindInList(sectionNames_, name, false);
       current = existing >= 0 ? existing : AddSection(name);
@@ -128,7 +121,7 @@ void CIniFile::ParseText(const std::string& content, std::vector<std::string>& m
     if (equals == std::string::npos || equals == 0) continue;
     if (current < 0 || current >= GetSectionCount()) continue;
     keyLists_[current].push_back(TrimmedRight(line.substr(0, equals)));
-    valueLists_[current].push_back(Trimmed(line.substr(equals + 1)));
+    valueLists_[current].push_back(TrimmedBlanks(line.substr(equals + 1)));
   }
   if (!sawSection) messages.push_back("There were no Sections in the Ini file");
   Sort();
@@ -170,7 +163,8 @@ int CIniFile::FindSection(const std::string& name) const {
 }
 
 int CIniFile::FindKey(int section, const std::string& key) const {
-  return FindInList(keyLists_[section], key, sorted_);
+  if (section < 0 || section >= GetSectionCount()) return -1;
+  return FindInList(keyLists_[static_cast<size_t>(section)], key, sorted_);
 }
 
 int CIniFile::AddSection(const std::string& name) {

@@ -34,6 +34,9 @@ class CIniFile {
 
   // Index of the section, or -1.
   int FindSection(const std::string& name) const;
+  // Index in section s of the key (the first of that name when unsorted), or -1; -1 also when s is
+  // out of range.
+  int FindKey(int section, const std::string& key) const;
   // Number of keys of the section; 0 when the section is missing.
   int GetKeyCount(const std::string& section) const;
   // Text of key k of section s; empty when either index is out of range.
@@ -59,7 +62,6 @@ class CIniFile {
   std::vector<std::string> headerLines;
 
  private:
-  int FindKey(int section, const std::string& key) const;
   int AddSection(const std::string& name);
 
   bool sorted_ = false;

@@ -22,6 +22,14 @@ bool CRawStream::WriteIntRecord(std::int32_t tag, std::int32_t value) {
   return Header(*this, tag, kRecordInt) && WriteInt(value);
 }
 
+bool CRawStream::WriteLongRecord(std::int32_t tag, std::int32_t value) {
+  return Header(*this, tag, kRecordLong) && WriteInt(value);
+}
+
+bool CRawStream::WriteShortRecord(std::int32_t tag, std::int16_t value) {
+  return Header(*this, tag, kRecordShort) && WriteShort(value);
+}
+
 bool CRawStream::WriteFloatRecord(std::int32_t tag, float value) {
   return Header(*this, tag, kRecordFloat) && WriteFloat(value);
 }
@@ -75,6 +83,13 @@ bool CRawStream::ReadBoolRecord(std::int32_t version, std::int32_t tag, bool& ta
 bool CRawStream::ReadIntRecord(std::int32_t version, std::int32_t tag, std::int32_t& target) {
   std::int32_t value = 0;
   if (!FindRecord(version, tag, {kRecordInt, kRecordBool}) || !ReadInt(value)) return false;
+  target = value;
+  return true;
+}
+
+bool CRawStream::ReadLongRecord(std::int32_t version, std::int32_t tag, std::int32_t& target) {
+  std::int32_t value = 0;
+  if (!FindRecord(version, tag, {kRecordLong}) || !ReadInt(value)) return false;
   target = value;
   return true;
 }

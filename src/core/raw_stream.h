@@ -99,6 +99,8 @@ class CRawStream {
   // Tagged records: tag, int16 type code, value.
   bool WriteBoolRecord(std::int32_t tag, bool value);
   bool WriteIntRecord(std::int32_t tag, std::int32_t value);
+  bool WriteLongRecord(std::int32_t tag, std::int32_t value);
+  bool WriteShortRecord(std::int32_t tag, std::int16_t value);
   bool WriteFloatRecord(std::int32_t tag, float value);
   bool WriteCharRecord(std::int32_t tag, char value);
   bool WriteStringRecord(std::int32_t tag, const std::string& text);   // every byte
@@ -110,8 +112,9 @@ class CRawStream {
   // Readers: nothing is read when the version is older than the tag or the tag is 99991231;
   // otherwise records are skipped up to the one with the tag. The target changes only when that
   // record has an accepted code; the result tells whether it did.
-  bool ReadBoolRecord(std::int32_t version, std::int32_t tag, bool& target);         // codes 1, 9
-  bool ReadIntRecord(std::int32_t version, std::int32_t tag, std::int32_t& target);  // codes 9, 1
+  bool ReadBoolRecord(std::int32_t version, std::int32_t tag, bool& target);          // codes 1, 9
+  bool ReadIntRecord(std::int32_t version, std::int32_t tag, std::int32_t& target);   // codes 9, 1
+  bool ReadLongRecord(std::int32_t version, std::int32_t tag, std::int32_t& target);  // code 3
   bool ReadShortRecord(std::int32_t version, std::int32_t tag, std::int16_t& target);
   bool ReadFloatRecord(std::int32_t version, std::int32_t tag, float& target);
   bool ReadDoubleRecord(std::int32_t version, std::int32_t tag, double& target);

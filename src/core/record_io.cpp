@@ -64,27 +64,6 @@ void ArchiveRecordIo::ReadChars(int32_t version, std::string& text, int32_t coun
 // ---------------------------------------------------------------------------------------------
 // Raw flavour
 
-namespace {
-void WriteHeader(CRawStream& stream, int32_t tag, int16_t code) {
-  stream.WriteInt(tag);
-  stream.WriteShort(code);
-}
-
-// Finds the record of the tag with the code: records of other tags are skipped by their code; the
-// tag met with another code is skipped and ends the search.
-bool FindRawRecord(CRawStream& stream, int32_t version, int32_t tag, int16_t accepted) {
-  if (version < tag || tag == kw::kUntaggedRecord) return false;
-  while (!stream.Failed()) {
-    int32_t foundTag = 0;
-    int16_t code = 0;
-    if (!stream.ReadInt(foundTag) || !stream.ReadShort(code)) return false;
-    if (foundTag == tag && code == accepted) return true;
-    if (!stream.SkipValue(code) || foundTag == tag) return false;
-  }
-  return false;
-}
-}  // namespace
-
 bool RawRecordIo::IsStoring() const { return stream_.IsStoring(); }
 bool RawRecordIo::Failed() const { return stream_.Failed(); }
 uint64_t RawRecordIo::BytesLeft() const {
@@ -94,14 +73,8 @@ void RawRecordIo::Fail() { stream_.Fail(kw::kTextPastEnd); }
 std::string RawRecordIo::Path() const { return stream_.GetPath(); }
 
 void RawRecordIo::WriteInt(int32_t tag, int32_t value) { stream_.WriteIntRecord(tag, value); }
-void RawRecordIo::WriteLong(int32_t tag, int32_t value) {
-  WriteHeader(stream_, tag, kw::kRecordLong);
-  stream_.WriteInt(value);
-}
-void RawRecordIo::WriteShort(int32_t tag, int16_t value) {
-  WriteHeader(stream_, tag, kw::kRecordShort);
-  stream_.WriteShort(value);
-}
+void RawRecordIo::WriteLong(int32_t tag, int32_t value) { stream_.WriteLongRecord(tag, value); }
+void RawRecordIo::WriteShort(int32_t tag, int16_t value) { stream_.WriteShortRecord(tag, value); }
 void RawRecordIo::WriteFloat(int32_t tag, float value) { stream_.WriteFloatRecord(tag, value); }
 void RawRecordIo::WriteBool(int32_t tag, bool value) { stream_.WriteBoolRecord(tag, value); }
 void RawRecordIo::WriteChar(int32_t tag, char value) { stream_.WriteCharRecord(tag, value); }
@@ -111,16 +84,10 @@ bool RawRecordIo::ReadInt(int32_t version, int32_t tag, int32_t& value) {
   return stream_.ReadIntRecord(version, tag, value);
 }
 bool RawRecordIo::ReadLong(int32_t version, int32_t tag, int32_t& value) {
-  int32_t read = 0;
-  if (!FindRawRecord(stream_, version, tag, kw::kRecordLong) || !stream_.ReadInt(read)) return false;
-  value = read;
-  return true;
+  return stream_.ReadLongRecord(version, tag, value);
 }
 bool RawRecordIo::ReadShort(int32_t version, int32_t tag, int16_t& value) {
-  int16_t read = 0;
-  if (!FindRawRecord(stream_, version, tag, kw::kRecordShort) || !stream_.ReadShort(read)) return false;
-  value = read;
-  return true;
+  return stream_.ReadShortRecord(version, tag, value);
 }
 bool RawRecordIo::ReadFloat(int32_t version, int32_t tag, float& value) {
   return stream_.ReadFloatRecord(version, tag, value);

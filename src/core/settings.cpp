@@ -79,14 +79,10 @@ bool LoadText(const std::string& section, const std::string& key, std::string& v
   CIniFile ini = LoadSettings();
   const std::string encodedSection = EncodeSettingsText(section, true);
   const int s = ini.FindSection(encodedSection);
-  const std::string encodedKey = EncodeSettingsText(key, true);
-  for (int k = 0; k < ini.GetKeyCount(encodedSection); ++k) {
-    if (CompareNoCase(ini.GetKeyName(s, k), encodedKey) == 0) {
-      value = DecodeSettingsText(ini.GetValue(s, k));
-      return true;
-    }
-  }
-  return false;
+  const int k = ini.FindKey(s, EncodeSettingsText(key, true));
+  if (k < 0) return false;
+  value = DecodeSettingsText(ini.GetValue(s, k));
+  return true;
 }
 
 }  // namespace

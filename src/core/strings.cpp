@@ -42,7 +42,7 @@ class LocaleSpace {
   const std::ctype<char>& ctype_;
 };
 
-constexpr char kNumericWhitespace[] = " \t\n\r\f\v";
+constexpr char kBlanks[] = " \t\n\r\f\v";
 
 }  // namespace
 
@@ -197,6 +197,23 @@ std::string& TrimRightChars(std::string& s, const std::string& set) {
   return s;
 }
 
+std::string& TrimBlanks(std::string& s) {
+  while (!s.empty() && s.back() == '\0') s.pop_back();
+  const size_t last = s.find_last_not_of(kBlanks);
+  if (last == std::string::npos) {
+    s.clear();
+    return s;
+  }
+  s.erase(last + 1);
+  s.erase(0, s.find_first_not_of(kBlanks));
+  return s;
+}
+
+std::string TrimmedBlanks(std::string s) {
+  TrimBlanks(s);
+  return s;
+}
+
 int ReplaceAll(std::string& s, const char* search, const char* replacement) {
   if (!search || !*search || s.empty()) return 0;
   const size_t searchLength = std::strlen(search);
@@ -231,8 +248,8 @@ int ReplaceAllRescan(std::string search, std::string replacement, std::string& s
 }
 
 bool IsNumericString(std::string& s) {
-  TrimLeftChars(s, kNumericWhitespace);
-  TrimRightChars(s, kNumericWhitespace);
+  TrimLeftChars(s, kBlanks);
+  TrimRightChars(s, kBlanks);
   if (s.empty()) return false;
   auto isDigit = [](char c) { return c >= '0' && c <= '9'; };
   auto isLater = [&](char c) { return isDigit(c) || c == '.' || c == '-' || c == 'e' || c == 'E'; };

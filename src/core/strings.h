@@ -53,6 +53,10 @@ std::string& TrimRightWhitespace(std::string& s);
 // TrimRightChars first removes trailing NUL bytes.
 std::string& TrimLeftChars(std::string& s, const std::string& set);
 std::string& TrimRightChars(std::string& s, const std::string& set);
+// Removes trailing NUL bytes, then space, tab, line feed, carriage return, form feed and vertical
+// tab from both ends; a string of these only becomes empty. TrimmedBlanks returns the trimmed copy.
+std::string& TrimBlanks(std::string& s);
+std::string TrimmedBlanks(std::string s);
 
 // Replaces every occurrence of search (left to right, inserted text not searched again);
 // a null replacement counts as empty. Returns the number of replacements.

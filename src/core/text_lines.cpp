@@ -8,23 +8,6 @@ namespace {
 
 const char kBlanks[] = " \t\n\r\f\v";
 
-// Trailing zero bytes and blanks at both ends removed; a text of blanks only becomes empty.
-void Trim(std::string& text) {
-  while (!text.empty() && text.back() == '\0') text.pop_back();
-  size_t last = text.find_last_not_of(kBlanks);
-  if (last == std::string::npos) {
-    text.clear();
-    return;
-  }
-  text.erase(last + 1);
-  text.erase(0, text.find_first_not_of(kBlanks));
-}
-
-std::string Trimmed(std::string text) {
-  Trim(text);
-  return text;
-}
-
 // Walks text field by field. A character is a separator when isSeparator says so; a separator
 // followed by skipNext does not count (the following character carries the count). Calls
 // onField(index, field text) for fields 0, 1, ... until it returns false or the text ends.
@@ -55,7 +38,7 @@ std::string FieldOf(const std::string& text, int n, IsSeparator isSeparator, cha
   if (n < 0) return field;
   WalkFields(text, isSeparator, skipNext, [&](int index, const std::string& f) {
     if (index != n) return true;
-    field = Trimmed(f);
+    field = TrimmedBlanks(f);
     return false;
   });
   return field;
@@ -84,7 +67,7 @@ void SpaceRunsTo(std::string& text, char replacement) {
     result += c;
   }
   if (inRun && !result.empty()) result += replacement;
-  Trim(result);
+  TrimBlanks(result);
   text = result;
 }
 
@@ -107,7 +90,7 @@ std::string ReadTextLine(std::istream& in, bool commasToTabs, bool spacesToTabs)
     }
     line += c;
   }
-  Trim(line);
+  TrimBlanks(line);
   if (commasToTabs) CommasToTabs(line);
   if (spacesToTabs) SpaceRunsToTabs(line);
   return line;
@@ -122,7 +105,7 @@ int CountLineFields(bool tabsOnly, const std::string& line) {
   MarkEmptyFields(marked);
   int count = 0;
   WalkFields(marked, LineSeparator(tabsOnly), ' ', [&](int, const std::string& field) {
-    if (Trimmed(field).empty()) return false;
+    if (TrimmedBlanks(field).empty()) return false;
     ++count;
     return true;
   });
@@ -147,12 +130,12 @@ void MarkEmptyFields(std::string& line) {
 
 void CommasToTabs(std::string& line) {
   ReplaceChar(line, ',', '\t');
-  Trim(line);
+  TrimBlanks(line);
 }
 
 void ColonsToTabs(std::string& line) {
   ReplaceChar(line, ':', '\t');
-  Trim(line);
+  TrimBlanks(line);
 }
 
 void SpaceRunsToTabs(std::string& line) {
@@ -171,7 +154,7 @@ std::string GetEqualsField(const std::string& text, int n) {
 int32_t HexStringToInt(const std::string& text) {
   std::string digits = text;
   MakeUpper(digits);
-  Trim(digits);
+  TrimBlanks(digits);
   if (digits.compare(0, 2, "0X") == 0) digits.erase(0, 2);
   uint32_t value = 0;
   uint32_t place = 1;

@@ -216,7 +216,7 @@ XmlParser::Token XmlParser::NextToken() {
       return Plain(p);
     case '<':
       for (std::size_t i = 0; i < std::size(kClearTags); ++i) {
-        if (text_.substr(p).substr(0, kClearTags[i].open.size()) == kClearTags[i].open) {
+        if (text_.compare(p, kClearTags[i].open.size(), kClearTags[i].open) == 0) {
           Token token = single(TokenKind::kClear, kClearTags[i].open.size());
           token.clear = i;
           return token;
@@ -275,7 +275,7 @@ XmlParser::Token XmlParser::Plain(std::size_t p) {
 std::size_t XmlParser::Find(std::size_t p, std::string_view needle, bool& truncated) const {
   truncated = false;
   while (p < text_.size()) {
-    if (text_.substr(p, needle.size()) == needle) return p;
+    if (text_.compare(p, needle.size(), needle) == 0) return p;
     const std::size_t length = CharLength(p);
     if (length == 0) {
       truncated = true;

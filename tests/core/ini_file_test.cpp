@@ -73,6 +73,10 @@ TEST(IniFile, RepeatedSectionHeaderContinuesTheEarlierSection) {
   EXPECT_EQ(ini.GetKeyCount("A"), 3);
   EXPECT_EQ(ini.GetString("A", "z", ""), "3");
   EXPECT_EQ(ini.GetString("A", "x", ""), "1");  // unsorted: the first repeat
+  EXPECT_EQ(ini.FindKey(ini.FindSection("a"), "X"), 0);
+  EXPECT_EQ(ini.FindKey(ini.FindSection("A"), "y"), -1);
+  EXPECT_EQ(ini.FindKey(-1, "x"), -1);
+  EXPECT_EQ(ini.FindKey(2, "x"), -1);
   EXPECT_EQ(ini.ToText(), "[A]\r\nx=1\r\nz=3\r\nx=4\r\n[B]\r\ny=2\r\n");
 }
 

@@ -19,6 +19,8 @@ TEST(CRawStreamRecords, WritersLayOutTagCodeAndValue) {
   s.OpenMemoryForWriting();
   EXPECT_TRUE(s.WriteBoolRecord(20000711, true));
   EXPECT_TRUE(s.WriteIntRecord(20000522, -1));
+  EXPECT_TRUE(s.WriteLongRecord(20000522, 7));
+  EXPECT_TRUE(s.WriteShortRecord(20000522, -2));
   EXPECT_TRUE(s.WriteFloatRecord(20000522, 1.5f));
   EXPECT_TRUE(s.WriteCharRecord(20000522, 'x'));
   EXPECT_TRUE(s.WriteStringRecord(20021125, std::string("a\0b", 3)));
@@ -29,6 +31,8 @@ TEST(CRawStreamRecords, WritersLayOutTagCodeAndValue) {
   EXPECT_TRUE(s.WriteBytesRecord(0, nullptr));
   EXPECT_EQ(s.WrittenBytes(), Hex("C72F3101 0100 01000000"
                                   "0A2F3101 0900 FFFFFFFF"
+                                  "0A2F3101 0300 07000000"
+                                  "0A2F3101 0200 FEFF"
                                   "0A2F3101 0400 0000C03F"
                                   "0A2F3101 0600 78"
                                   "857F3101 0700 03 73 610062"
@@ -121,7 +125,7 @@ TEST(CRawStreamRecords, TheSoughtTagWithAnotherCodeIsSkippedAndEndsTheScan) {
 
 TEST(CRawStreamRecords, ReadsEveryValueType) {
   CRawStream in;
-  in.OpenMemory(Rec(kTag, 2, I16(-3)) + Rec(kTag, 5, Hex("00000000000002C0")) + Rec(kTag, 6, "q") +
+  in.OpenMemory(Rec(kTag, 3, I32(11)) + Rec(kTag, 2, I16(-3)) + Rec(kTag, 5, Hex("00000000000002C0")) + Rec(kTag, 6, "q") +
                 Rec(kTag, 7, Hex("03 73") + "abc") +
                 Rec(kTag, 7, Hex("52 01000000 02000000 03000000 04000000")) +
                 Rec(kTag, 7, Hex("01 73") + "z") + Rec(kOther, 9, I32(6)));
@@ -130,7 +134,8 @@ TEST(CRawStreamRecords, ReadsEveryValueType) {
   char c = 0;
   std::string text;
   CRect rect, untouched{9, 9, 9, 9};
-  std::int32_t last = 0;
+  std::int32_t last = 0, longValue = 0;
+  EXPECT_TRUE(in.ReadLongRecord(kTag, kTag, longValue));
   EXPECT_TRUE(in.ReadShortRecord(kTag, kTag, s));
   EXPECT_TRUE(in.ReadDoubleRecord(kTag, kTag, d));
   EXPECT_TRUE(in.ReadCharRecord(kTag, kTag, c));
@@ -138,6 +143,7 @@ TEST(CRawStreamRecords, ReadsEveryValueType) {
   EXPECT_TRUE(in.ReadRectRecord(kTag, kTag, rect));
   EXPECT_FALSE(in.ReadRectRecord(kTag, kTag, untouched));  // a string under the tag: skipped whole
   EXPECT_TRUE(in.ReadIntRecord(kTag, kOther, last));
+  EXPECT_EQ(longValue, 11);
   EXPECT_EQ(s, -3);
   EXPECT_EQ(d, -2.25);
   EXPECT_EQ(c, 'q');

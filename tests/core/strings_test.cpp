@@ -118,6 +118,24 @@ TEST(Trim, RightCharsRemovesOnlyTrailingNulsFirst) {
   }
 }
 
+TEST(Trim, BlanksTrimsBothEndsAfterTrailingNulsAndEmptiesABlankString) {
+  using namespace std::string_literals;
+  struct Case {
+    std::string in;
+    std::string expected;
+  };
+  const Case cases[] = {{" \t\r\n\v\f a b \f\v\n"s, "a b"},
+                        {"ab \0\0"s, "ab"},
+                        {"ab\0 "s, "ab\0"s},
+                        {" \0\t"s, "\0"s},
+                        {" \t\0"s, ""},
+                        {""s, ""}};
+  for (Case c : cases) {
+    EXPECT_EQ(TrimmedBlanks(c.in), c.expected);
+    EXPECT_EQ(TrimBlanks(c.in), c.expected);
+  }
+}
+
 TEST(ReplaceAll, ReplacesWithoutRescanningInsertedText) {
   struct Case {
     const char* in;
