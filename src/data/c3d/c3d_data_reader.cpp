@@ -83,10 +83,17 @@ std::string C3DFile::UniqueSignalName(const std::string& label, int type, const 
   return take(name);
 }
 
+int C3DFile::AnalogSamplesInData() const {
+  return std::max<int>(m_AnalogSamplesPerFrame, m_AnalogUsed > 0 ? 1 : 0);
+}
+
+uint64_t C3DFile::PointAndAnalogBytesPerFrame() const {
+  const uint64_t word = m_PointScale < 0.0f ? 4 : 2;
+  return (4ull * m_PointsUsed + static_cast<uint64_t>(m_AnalogUsed) * AnalogSamplesInData()) * word;
+}
+
 bool C3DFile::LimitFramesToFile() {
-  const int word = m_PointScale >= 0.0f ? 2 : 4;
-  const uint64_t perFrame =
-      (4ull * m_PointsUsed + static_cast<uint64_t>(m_AnalogUsed) * m_AnalogSamplesPerFrame) * word;
+  const uint64_t perFrame = PointAndAnalogBytesPerFrame();
   if (m_FrameCount <= 0) return true;
   uint64_t limit = kMaxFramesWithoutData;
   if (perFrame > 0) {
@@ -129,10 +136,9 @@ void C3DFile::ReadPointAndAnalogData(int dataStart) {
   const std::size_t word = isFloat ? 4 : 2;
   const int points = m_PointsUsed;
   const int channels = m_AnalogUsed;
-  const int spf = std::max<int>(m_AnalogSamplesPerFrame, channels > 0 ? 1 : 0);
+  const int spf = AnalogSamplesInData();
   const std::size_t frames = static_cast<std::size_t>(std::max(m_FrameCount, 0));
-  const std::size_t perFrame =
-      (4 * static_cast<std::size_t>(points) + static_cast<std::size_t>(channels) * spf) * word;
+  const std::size_t perFrame = static_cast<std::size_t>(PointAndAnalogBytesPerFrame());
   const float pointRate = GetPointRate();
   const float scale = m_PointScale;
   const bool isUnsigned = CompareNoCase(m_AnalogFormat, "UNSIGNED") == 0;

@@ -155,6 +155,11 @@ class C3DFile : public ZIdCapDataFile, public C3DParameterStore {
   float GetLabelUnitsFactor(const std::string& label) const;
   // Limits the frame count to the frames the data section holds; false when it cannot hold one.
   bool LimitFramesToFile();
+  // Analog samples each frame of the data section holds per channel: at least one while channels
+  // are used, whatever the rates gave.
+  int AnalogSamplesInData() const;
+  // Bytes of one frame of the point and analog data section.
+  uint64_t PointAndAnalogBytesPerFrame() const;
   uint8_t* FindParameterByName(const std::string& parameter, const std::string& group) {
     return FindParameter(parameter, group);
   }

@@ -339,6 +339,19 @@ TEST(C3DReaderMends, TruncatedAndOversizedDataAreBounded) {
   WriteBytes(hugePath, huge);
   Trial big = Read(hugePath);
   EXPECT_LE(big.file->m_FrameCount, 50);
+  // ANALOG:RATE 0 gives no samples per frame from the rates; the data still hold one per channel,
+  // and a file cut in frame 51 holds 51 frames of them.
+  Trial noRate = MakeTrial(0, 8, 2000, 1, -1.0f);
+  noRate.file->UpdateParameterGroups();
+  noRate.file->SetAnalogRate(0.0f);
+  const fs::path noRatePath = TempPath("no_analog_rate.c3d");
+  noRate.file->SaveC3D(noRatePath.string());
+  auto noRateBytes = FileBytes(noRatePath);
+  noRateBytes.resize(6 * 512 + 50 * 8 * 4 + 16);
+  WriteBytes(noRatePath, noRateBytes);
+  Trial bounded = Read(noRatePath);
+  EXPECT_EQ(bounded.file->m_AnalogSamplesPerFrame, 0);
+  EXPECT_EQ(bounded.file->m_FrameCount, 51);
   // A header point count that disagrees with POINT:USED and the labels gives way to POINT:USED.
   auto many = FileBytes(SavedTrial("many.c3d", 3, 0, 2, 1, -1.0f));
   c3d::WriteWordAs(1, &many[c3d::header::kPoints], 60000);
