@@ -172,6 +172,10 @@ class C3DFile : public ZIdCapDataFile, public C3DParameterStore {
 
   // --- Data section ---
   void ReadPointAndAnalogData(int dataStart);
+  // Reads every frame of a data section starting at a block into buffer; false, with the error
+  // reported, when the file cannot hold them.
+  bool ReadSectionFrames(uint32_t startBlock, std::size_t perFrame, const char* group,
+                         std::vector<uint8_t>& buffer);
   void ReadRotationData();
   void ReadEmgData();
   void ReadPressureData();
