@@ -17,8 +17,9 @@ const char* const kStructureGroup = "FORCE_STRUCTURE";
 
 constexpr int32_t kTypes1112Retired = 20001;
 constexpr int32_t kTypes1321Retired = 20002;
-// A parameter dimension is one byte: FP_INDEX lists at most this many input platforms per
-// structure and CORNERS holds at most this many surfaces in all.
+// A parameter dimension is one byte: TYPE and CHANNEL describe at most this many platforms,
+// FP_INDEX lists at most this many input platforms per structure and CORNERS holds at most this
+// many surfaces in all.
 constexpr int kMaxDimension = 255;
 
 using Kind = C3DForceParameterKind;
@@ -354,7 +355,7 @@ void ReadForcePlatformParameters(IC3DForceParameterStore& store, CForceItems& it
   ForceParameterData d;
   int count = 0;
   if (store.Read(kPlatformGroup, "USED", d) && !d.values.empty())
-    count = std::max<int>(ToInt16(d.values[0]), 0);
+    count = std::clamp<int>(ToInt16(d.values[0]), 0, kMaxDimension);
   items.used = static_cast<uint16_t>(count);
   if (count == 0) {
     items.items.clear();

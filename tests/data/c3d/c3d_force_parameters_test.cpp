@@ -100,6 +100,11 @@ TEST_F(C3DForceParameters, NoPlatformsRemovesTheGroup) {
   store.Put("USED", Kind::Int16, {}, {-5});  // a negative count is no platform
   ReadForcePlatformParameters(store, items, file);
   EXPECT_EQ(items.used, 0);
+  // No more platforms than TYPE and CHANNEL can describe.
+  store.Put("USED", Kind::Int16, {}, {30000});
+  ReadForcePlatformParameters(store, items, file);
+  EXPECT_EQ(items.used, 255);
+  EXPECT_EQ(items.items.size(), 255u);
 }
 
 TEST_F(C3DForceParameters, RetiredTypesAreReplacedWithAWarning) {
