@@ -549,13 +549,13 @@ void C3DFile::ReadTargetTable() {
     return pieces;
   };
   const auto columns = split(rows[0]);
+  std::vector<std::vector<std::string>> cells;
+  for (std::size_t r = 1; r < rows.size(); ++r) cells.push_back(split(rows[r]));
   for (std::size_t c = 0; c < columns.size(); ++c) {
     if (columns[c].empty()) continue;
     std::vector<float> values;
-    for (std::size_t r = 1; r < rows.size(); ++r) {
-      const auto pieces = split(rows[r]);
+    for (const auto& pieces : cells)
       values.push_back(c < pieces.size() ? std::strtof(pieces[c].c_str(), nullptr) : 0.0f);
-    }
     const int dims[1] = {static_cast<int>(values.size())};
     WriteFloatParameter(columns[c], "TARGET_TABLE", dims, values.data(), "Target");
   }
