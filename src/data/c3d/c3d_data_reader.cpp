@@ -271,8 +271,10 @@ bool C3DFile::ReadSectionFrames(uint32_t startBlock, std::size_t perFrame, const
     if (frames > 0) ReportReadError("a data section starts beyond the end of the file");
     return false;
   }
-  const uint64_t limit = (m_InputSize - offset + perFrame - 1) / perFrame;
-  if (limit < frames) {
+  // Only the last frame may be cut short, and never the only one.
+  const uint64_t available = m_InputSize - offset;
+  const uint64_t limit = (available + perFrame - 1) / perFrame;
+  if (limit < frames || (frames > 0 && available < perFrame)) {
     ReportReadError(FormatStdString("the %s data section is shorter than its frames", group));
     return false;
   }

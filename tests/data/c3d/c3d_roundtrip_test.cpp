@@ -352,6 +352,19 @@ TEST(C3DReaderMends, TruncatedAndOversizedDataAreBounded) {
   Trial bounded = Read(noRatePath);
   EXPECT_EQ(bounded.file->m_AnalogSamplesPerFrame, 0);
   EXPECT_EQ(bounded.file->m_FrameCount, 51);
+  // A section whose one frame would be far larger than the file is refused, not allocated.
+  Trial emg = MakeTrial(1, 0, 1, 1, -1.0f);
+  emg.file->UpdateParameterGroups();
+  emg.file->WriteIntScalar("DATA_START", "EMG", 7, "EMG Data Start");
+  emg.file->WriteIntScalar("USED", "EMG", 1000, "EMG Used");
+  emg.file->WriteIntScalar("RATIO", "EMG", 30000, "EMG Ratio");
+  const fs::path emgPath = TempPath("emg_frame.c3d");
+  emg.file->SaveC3D(emgPath.string());
+  Trial emgBack = Read(emgPath);
+  EXPECT_EQ(emgBack.file->m_FrameCount, 1);
+  EXPECT_EQ(emgBack.table->FindSignal(emgBack.file->m_FileName, "EMG1", SignalTypes::EMG, false, ""),
+            nullptr);
+  EXPECT_NE(emgBack.file->GetReadError().find("EMG data section"), std::string::npos);
   // A header point count that disagrees with POINT:USED and the labels gives way to POINT:USED.
   auto many = FileBytes(SavedTrial("many.c3d", 3, 0, 2, 1, -1.0f));
   c3d::WriteWordAs(1, &many[c3d::header::kPoints], 60000);
