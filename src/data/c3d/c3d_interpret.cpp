@@ -46,20 +46,9 @@ int RoundHalf(double x) {
 
 }  // namespace
 
-// Rows of a character parameter: first-dimension characters each, second-dimension rows.
-static std::vector<std::string> CharRows(const uint8_t* data, const C3DLastFoundParameter& lf) {
-  std::vector<std::string> rows;
-  if (!data || lf.type != -1) return rows;
-  const std::size_t w = static_cast<std::size_t>(lf.dimensions[0]);
-  if (w == 0) return rows;
-  const std::size_t n = lf.valueCount / w;
-  for (std::size_t i = 0; i < n; ++i) rows.emplace_back(reinterpret_cast<const char*>(data + i * w), w);
-  return rows;
-}
-
 void C3DFile::ReadLabelListParameter(const uint8_t* data, std::vector<std::string>& out) {
   out.clear();
-  for (auto& row : CharRows(data, m_LastFound)) out.push_back(Trimmed(UpToNul(row)));
+  for (auto& row : CharParameterRows(data, m_LastFound)) out.push_back(Trimmed(UpToNul(row)));
 }
 
 static float LengthFactor(const std::string& units, float current) {
@@ -104,7 +93,7 @@ void C3DFile::ReadPointLabelLists() {
     if (m_LastFound.type != -1) return true;
     total += m_LastFound.dimensions[1];
     longest = std::max(longest, m_LastFound.dimensions[0]);
-    for (auto& row : CharRows(p, m_LastFound)) {
+    for (auto& row : CharParameterRows(p, m_LastFound)) {
       std::string text = UpToNul(row);
       TrimRightWhitespace(text);
       TrimLeftWhitespace(text);
@@ -363,7 +352,7 @@ void C3DFile::ReadAnalogParameters() {
     if (!p && alternative) p = FindParameter(alternative, "ANALOG");
     if (!p || m_LastFound.type != -1) return false;
     out.clear();
-    for (auto& r : CharRows(p, m_LastFound)) {
+    for (auto& r : CharParameterRows(p, m_LastFound)) {
       r.erase(std::remove(r.begin(), r.end(), '\0'), r.end());
       out.push_back(r);
     }
@@ -390,7 +379,7 @@ void C3DFile::ReadGroupLabels(const char* group, std::vector<std::string>& label
     if (!p && alternative) p = FindParameter(alternative, group);
     if (!p || m_LastFound.type != -1) return;
     out.clear();
-    for (auto& r : CharRows(p, m_LastFound)) {
+    for (auto& r : CharParameterRows(p, m_LastFound)) {
       r.erase(std::remove(r.begin(), r.end(), '\0'), r.end());
       out.push_back(r);
     }
