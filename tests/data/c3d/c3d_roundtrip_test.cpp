@@ -7,6 +7,7 @@
 #include <fstream>
 #include <iterator>
 #include <memory>
+#include <span>
 
 #include "core/text_catalogue.h"
 #include "data/c3d/c3d_file.h"
@@ -335,10 +336,18 @@ TEST(C3DReaderMends, TruncatedAndOversizedDataAreBounded) {
   // A frame count far beyond the file: no giant allocation, the frames the file holds.
   auto huge = FileBytes(SavedTrial("huge.c3d", 3, 2, 50, 4, -1.0f));
   c3d::WriteWordAs(1, &huge[c3d::header::kLastFrame], 0xFFFF);
+  // POINT:FRAMES too, or it would win over the header by itself: its value follows the offset
+  // word, the type and the dimension count of the scalar record.
+  C3DParameterSection section;
+  section.Parse(std::span<const uint8_t>(huge).subspan(512, 5 * 512));
+  C3DParameterRecord frames;
+  ASSERT_TRUE(section.FindParameter("POINT", "FRAMES", frames));
+  c3d::WriteWordAs(1, &huge[512 + static_cast<std::size_t>(frames.offsetPosition) + 4], 30000);
   const fs::path hugePath = TempPath("huge_patched.c3d");
   WriteBytes(hugePath, huge);
   Trial big = Read(hugePath);
   EXPECT_LE(big.file->m_FrameCount, 50);
+  EXPECT_GE(big.file->m_FrameCount, 50);
   // ANALOG:RATE 0 gives no samples per frame from the rates; the data still hold one per channel,
   // and a file cut in frame 51 holds 51 frames of them.
   Trial noRate = MakeTrial(0, 8, 2000, 1, -1.0f);
