@@ -311,6 +311,10 @@ class C3DFile : public ZIdCapDataFile, public C3DParameterStore {
   std::string UniqueSignalName(const std::string& label, int type, const std::string& fallback);
   void ReadPointLabelLists();
   void ReadEventGroup();
+  // The rows of a character parameter (or of its alternative name) without their NUL characters;
+  // false, leaving out as it was, when neither is a character parameter.
+  bool ReadTextRows(const char* group, const char* name, const char* alternative,
+                    std::vector<std::string>& out);
   void ReadGroupLabels(const char* group, std::vector<std::string>& labels,
                        std::vector<std::string>& descriptions, std::array<int32_t, 3>& sizes);
   CRow* FindOwnSignal(int type, const std::string& name, bool processed);

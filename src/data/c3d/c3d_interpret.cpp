@@ -348,14 +348,7 @@ void C3DFile::ReadAnalogParameters() {
   }
   // Labels, descriptions, units.
   auto rows = [&](const char* name, const char* alternative, std::vector<std::string>& out, int32_t* sizes) {
-    const uint8_t* p = FindParameter(name, "ANALOG");
-    if (!p && alternative) p = FindParameter(alternative, "ANALOG");
-    if (!p || m_LastFound.type != -1) return false;
-    out.clear();
-    for (auto& r : CharParameterRows(p, m_LastFound)) {
-      r.erase(std::remove(r.begin(), r.end(), '\0'), r.end());
-      out.push_back(r);
-    }
+    if (!ReadTextRows("ANALOG", name, alternative, out)) return false;
     sizes[0] = m_LastFound.dimensions[1];
     sizes[1] = m_LastFound.dimensions[0];
     return true;
@@ -372,22 +365,26 @@ void C3DFile::ReadAnalogParameters() {
   }
 }
 
+bool C3DFile::ReadTextRows(const char* group, const char* name, const char* alternative,
+                           std::vector<std::string>& out) {
+  const uint8_t* p = FindParameter(name, group);
+  if (!p && alternative) p = FindParameter(alternative, group);
+  if (!p || m_LastFound.type != -1) return false;
+  out.clear();
+  for (auto& r : CharParameterRows(p, m_LastFound)) {
+    r.erase(std::remove(r.begin(), r.end(), '\0'), r.end());
+    out.push_back(r);
+  }
+  return true;
+}
+
 void C3DFile::ReadGroupLabels(const char* group, std::vector<std::string>& labels,
                               std::vector<std::string>& descriptions, std::array<int32_t, 3>& sizes) {
-  auto rows = [&](const char* name, const char* alternative, std::vector<std::string>& out, int widthSlot) {
-    const uint8_t* p = FindParameter(name, group);
-    if (!p && alternative) p = FindParameter(alternative, group);
-    if (!p || m_LastFound.type != -1) return;
-    out.clear();
-    for (auto& r : CharParameterRows(p, m_LastFound)) {
-      r.erase(std::remove(r.begin(), r.end(), '\0'), r.end());
-      out.push_back(r);
-    }
-    if (widthSlot == 1) sizes[0] = m_LastFound.dimensions[1];
-    sizes[widthSlot] = m_LastFound.dimensions[0];
-  };
-  rows("LABELS", "LABEL", labels, 1);
-  rows("DESCRIPTIONS", "DESCRIPTION", descriptions, 2);
+  if (ReadTextRows(group, "LABELS", "LABEL", labels)) {
+    sizes[0] = m_LastFound.dimensions[1];
+    sizes[1] = m_LastFound.dimensions[0];
+  }
+  if (ReadTextRows(group, "DESCRIPTIONS", "DESCRIPTION", descriptions)) sizes[2] = m_LastFound.dimensions[0];
 }
 
 void C3DFile::ReadRotationParameters() {
