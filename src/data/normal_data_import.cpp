@@ -7,6 +7,7 @@
 #include <iterator>
 #include <memory>
 #include <utility>
+#include <vector>
 
 #include "data/data_table.h"
 #include "data/row.h"
@@ -26,16 +27,6 @@ int64_t WordToInteger(const std::string& word) {
   return std::strtoll(word.c_str(), nullptr, 10);
 }
 
-// Reads a word as a number the way "%f" does; false leaves `value` as it was.
-bool WordToFloat(const std::string& word, float& value) {
-  const char* begin = word.c_str();
-  char* end = nullptr;
-  const float parsed = std::strtof(begin, &end);
-  if (end == begin) return false;
-  value = parsed;
-  return true;
-}
-
 // The next line of the text (without its line break and a carriage return before it); false at the end.
 bool NextLine(std::string_view text, std::size_t& position, std::string& line) {
   if (position >= text.size()) return false;
@@ -49,21 +40,41 @@ bool NextLine(std::string_view text, std::size_t& position, std::string& line) {
 
 }  // namespace
 
-std::string GetNthWord(const std::string& line, int32_t n) {
-  if (n < 0) return std::string();
+namespace {
+
+// Where the first `most` words of a line start: a word starts at a character that is not white
+// space and follows white space or the start of the line.
+void FindWordStarts(const std::string& line, std::size_t most, std::vector<std::size_t>& starts) {
+  starts.clear();
   bool inSpace = true;
-  int32_t counter = -1;
-  std::size_t start = 0;
-  for (std::size_t i = 0; i < line.size() && counter < n; ++i) {
+  for (std::size_t i = 0; i < line.size() && starts.size() < most; ++i) {
     if (IsWhiteSpace(line[i])) {
       inSpace = true;
     } else if (inSpace) {
-      ++counter;
       inSpace = false;
-      start = i;
+      starts.push_back(i);
     }
   }
-  if (counter != n) return std::string();
+}
+
+// Reads the number at the start of a word the way "%f" does; false leaves `value` as it was.
+bool NumberAt(const std::string& line, std::size_t start, float& value) {
+  const char* begin = line.c_str() + start;
+  char* end = nullptr;
+  const float parsed = std::strtof(begin, &end);
+  if (end == begin) return false;
+  value = parsed;
+  return true;
+}
+
+}  // namespace
+
+std::string GetNthWord(const std::string& line, int32_t n) {
+  if (n < 0) return std::string();
+  std::vector<std::size_t> starts;
+  FindWordStarts(line, static_cast<std::size_t>(n) + 1, starts);
+  if (starts.size() <= static_cast<std::size_t>(n)) return std::string();
+  const std::size_t start = starts.back();
   const std::size_t blank = line.find(' ', start);
   return line.substr(start, blank == std::string::npos ? std::string::npos : blank - start);
 }
@@ -88,16 +99,18 @@ bool ParseNormalData(std::string_view text, NormalDataTable& table) {
   result.samples.reserve(static_cast<std::size_t>(frames * (columns + 1)));
   float lastNumber = 0.0f;
   std::string line;
+  std::vector<std::size_t> starts;
+  // Each line is split once; a number ends before the blank that ends its word.
   for (int64_t r = 0; r < frames && NextLine(text, position, line); ++r) {
-    WordToFloat(GetNthWord(line, 0), lastNumber);
+    FindWordStarts(line, static_cast<std::size_t>(columns) + 1, starts);
+    if (!starts.empty()) NumberAt(line, starts[0], lastNumber);
     result.samples.push_back(lastNumber);
-    for (int32_t c = 1; c <= columns; ++c) {
-      const std::string word = GetNthWord(line, c);
-      if (word.empty()) {
+    for (std::size_t c = 1; c <= static_cast<std::size_t>(columns); ++c) {
+      if (c >= starts.size()) {
         result.samples.push_back(kw::data::kMissing);
         continue;
       }
-      WordToFloat(word, lastNumber);
+      NumberAt(line, starts[c], lastNumber);
       result.samples.push_back(lastNumber);
     }
     ++result.frames;

@@ -51,6 +51,10 @@ TEST(NormalData, ParsesHeaderAndDataLines) {
   EXPECT_EQ(table.frames, 2);
   EXPECT_EQ(table.samples, (std::vector<float>{7, 8, 8, m}));
 
+  // Tabs separate words too; a number ends at the tab inside its word.
+  ASSERT_TRUE(ParseNormalData("1 2\n5\t6 7\n", table));
+  EXPECT_EQ(table.samples, (std::vector<float>{5, 6, 7}));
+
   ASSERT_TRUE(ParseNormalData("no numbers here\n1 2\n", table));
   EXPECT_EQ(table.frames, 0);
   EXPECT_EQ(table.floatsPerFrame, 1);

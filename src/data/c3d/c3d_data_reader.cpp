@@ -83,10 +83,17 @@ std::string C3DFile::UniqueSignalName(const std::string& label, int type, const 
   return take(name);
 }
 
+int C3DFile::AnalogSamplesInData() const {
+  return std::max<int>(m_AnalogSamplesPerFrame, m_AnalogUsed > 0 ? 1 : 0);
+}
+
+uint64_t C3DFile::PointAndAnalogBytesPerFrame() const {
+  const uint64_t word = m_PointScale < 0.0f ? 4 : 2;
+  return (4ull * m_PointsUsed + static_cast<uint64_t>(m_AnalogUsed) * AnalogSamplesInData()) * word;
+}
+
 bool C3DFile::LimitFramesToFile() {
-  const int word = m_PointScale >= 0.0f ? 2 : 4;
-  const uint64_t perFrame =
-      (4ull * m_PointsUsed + static_cast<uint64_t>(m_AnalogUsed) * m_AnalogSamplesPerFrame) * word;
+  const uint64_t perFrame = PointAndAnalogBytesPerFrame();
   if (m_FrameCount <= 0) return true;
   uint64_t limit = kMaxFramesWithoutData;
   if (perFrame > 0) {
@@ -129,10 +136,9 @@ void C3DFile::ReadPointAndAnalogData(int dataStart) {
   const std::size_t word = isFloat ? 4 : 2;
   const int points = m_PointsUsed;
   const int channels = m_AnalogUsed;
-  const int spf = std::max<int>(m_AnalogSamplesPerFrame, channels > 0 ? 1 : 0);
+  const int spf = AnalogSamplesInData();
   const std::size_t frames = static_cast<std::size_t>(std::max(m_FrameCount, 0));
-  const std::size_t perFrame =
-      (4 * static_cast<std::size_t>(points) + static_cast<std::size_t>(channels) * spf) * word;
+  const std::size_t perFrame = static_cast<std::size_t>(PointAndAnalogBytesPerFrame());
   const float pointRate = GetPointRate();
   const float scale = m_PointScale;
   const bool isUnsigned = CompareNoCase(m_AnalogFormat, "UNSIGNED") == 0;
@@ -257,25 +263,34 @@ void C3DFile::ReadPointAndAnalogData(int dataStart) {
   if (m_ForceItems.used > 0) ComputeForcePlatformSignals();
 }
 
+bool C3DFile::ReadSectionFrames(uint32_t startBlock, std::size_t perFrame, const char* group,
+                                std::vector<uint8_t>& buffer) {
+  const std::size_t frames = static_cast<std::size_t>(std::max(m_FrameCount, 0));
+  const uint64_t offset = (startBlock - 1ull) * c3d::kBlockSize;
+  if (offset >= m_InputSize) {
+    if (frames > 0) ReportReadError("a data section starts beyond the end of the file");
+    return false;
+  }
+  // Only the last frame may be cut short, and never the only one.
+  const uint64_t available = m_InputSize - offset;
+  const uint64_t limit = (available + perFrame - 1) / perFrame;
+  if (limit < frames || (frames > 0 && available < perFrame)) {
+    ReportReadError(FormatStdString("the %s data section is shorter than its frames", group));
+    return false;
+  }
+  buffer.assign(frames * perFrame, 0);
+  ReadInput(offset, buffer.data(), buffer.size());
+  return true;
+}
+
 void C3DFile::ReadRotationData() {
   if (m_RotationsUsed == 0 || !m_pDataTable || m_RotationDataStart == 0) return;
   const bool isFloat = m_PointScale < 0.0f;
   const std::size_t word = isFloat ? 4 : 2;
   const std::size_t frames = static_cast<std::size_t>(std::max(m_FrameCount, 0));
   const std::size_t perFrame = static_cast<std::size_t>(m_RotationsUsed) * 17 * word;
-  const uint64_t offset = (m_RotationDataStart - 1ull) * c3d::kBlockSize;
-  if (offset >= m_InputSize) {
-    if (frames > 0) ReportReadError("a data section starts beyond the end of the file");
-    return;
-  }
-  const std::size_t limit = static_cast<std::size_t>((m_InputSize - offset + perFrame - 1) / perFrame);
-  if (limit < frames) {
-    ReportReadError("the ROTATION data section is shorter than its frames");
-    return;
-  }
-  const std::size_t readFrames = frames;
-  std::vector<uint8_t> buffer(readFrames * perFrame);
-  ReadInput(offset, buffer.data(), buffer.size());
+  std::vector<uint8_t> buffer;
+  if (!ReadSectionFrames(m_RotationDataStart, perFrame, "ROTATION", buffer)) return;
   if (m_RotationLabels.size() < m_RotationsUsed) m_RotationLabels.resize(m_RotationsUsed);
   for (int r = 0; r < m_RotationsUsed; ++r) {
     std::string& label = m_RotationLabels[r];
@@ -285,7 +300,7 @@ void C3DFile::ReadRotationData() {
     row->componentsStored = row->componentsUsed = 17;
     row->rate = row->pointRate = GetPointRate();
     row->samples.assign(frames * 17, 0.0f);
-    for (std::size_t f = 0; f < readFrames; ++f)
+    for (std::size_t f = 0; f < frames; ++f)
       for (int i = 0; i < 17; ++i) {
         const uint8_t* q = buffer.data() + f * perFrame + (static_cast<std::size_t>(r) * 17 + i) * word;
         float v =
@@ -305,19 +320,8 @@ void C3DFile::ReadEmgData() {
   const std::size_t frames = static_cast<std::size_t>(std::max(m_FrameCount, 0));
   const std::size_t ratio = static_cast<std::size_t>(m_EmgRatio);
   const std::size_t perFrame = static_cast<std::size_t>(m_EmgUsed) * ratio * word;
-  const uint64_t offset = (m_EmgDataStart - 1ull) * c3d::kBlockSize;
-  if (offset >= m_InputSize) {
-    if (frames > 0) ReportReadError("a data section starts beyond the end of the file");
-    return;
-  }
-  const std::size_t limit = static_cast<std::size_t>((m_InputSize - offset + perFrame - 1) / perFrame);
-  if (limit < frames) {
-    ReportReadError("the EMG data section is shorter than its frames");
-    return;
-  }
-  const std::size_t readFrames = frames;
-  std::vector<uint8_t> buffer(readFrames * perFrame);
-  ReadInput(offset, buffer.data(), buffer.size());
+  std::vector<uint8_t> buffer;
+  if (!ReadSectionFrames(m_EmgDataStart, perFrame, "EMG", buffer)) return;
   const bool isUnsigned = CompareNoCase(m_AnalogFormat, "UNSIGNED") == 0;
   if (m_EmgLabels.size() < m_EmgUsed) m_EmgLabels.resize(m_EmgUsed);
   for (int c = 0; c < m_EmgUsed; ++c) {
@@ -328,7 +332,7 @@ void C3DFile::ReadEmgData() {
     row->rate = GetEmgRate();
     row->pointRate = GetPointRate();
     row->samples.assign(frames * ratio, 0.0f);
-    for (std::size_t f = 0; f < readFrames; ++f)
+    for (std::size_t f = 0; f < frames; ++f)
       for (std::size_t s = 0; s < ratio; ++s) {
         const uint8_t* q = buffer.data() + f * perFrame + (s * m_EmgUsed + c) * word;
         float v = 0.0f;
@@ -350,19 +354,8 @@ void C3DFile::ReadPressureData() {
   const std::size_t word = isFloat ? 4 : 2;
   const std::size_t frames = static_cast<std::size_t>(std::max(m_FrameCount, 0));
   const std::size_t perFrame = static_cast<std::size_t>(m_PressureUsed) * 16 * word;
-  const uint64_t offset = (m_PressureDataStart - 1ull) * c3d::kBlockSize;
-  if (offset >= m_InputSize) {
-    if (frames > 0) ReportReadError("a data section starts beyond the end of the file");
-    return;
-  }
-  const std::size_t limit = static_cast<std::size_t>((m_InputSize - offset + perFrame - 1) / perFrame);
-  if (limit < frames) {
-    ReportReadError("the PRESSURE data section is shorter than its frames");
-    return;
-  }
-  const std::size_t readFrames = frames;
-  std::vector<uint8_t> buffer(readFrames * perFrame);
-  ReadInput(offset, buffer.data(), buffer.size());
+  std::vector<uint8_t> buffer;
+  if (!ReadSectionFrames(m_PressureDataStart, perFrame, "PRESSURE", buffer)) return;
   const std::size_t values = static_cast<std::size_t>(std::clamp(m_PressureValuesPerSample, 1, 16));
   if (m_PressureLabels.size() < m_PressureUsed) m_PressureLabels.resize(m_PressureUsed);
   for (int k = 0; k < m_PressureUsed; ++k) {
@@ -373,7 +366,7 @@ void C3DFile::ReadPressureData() {
     row->componentsStored = row->componentsUsed = static_cast<int32_t>(values);
     row->rate = row->pointRate = GetPointRate();
     row->samples.assign(frames * values, 0.0f);
-    for (std::size_t f = 0; f < readFrames; ++f)
+    for (std::size_t f = 0; f < frames; ++f)
       for (std::size_t v = 0; v < values; ++v) {
         const uint8_t* q = buffer.data() + f * perFrame + (static_cast<std::size_t>(k) * 16 + v) * word;
         const float x =

@@ -507,10 +507,7 @@ bool C3DFile::ReadStringListParameter(std::vector<std::string>& out, const std::
   out.clear();
   const uint8_t* p = FindParameter(name, group);
   if (!p) return false;
-  if (m_LastFound.type != -1) return true;
-  const std::size_t w = m_LastFound.dimensions[0];
-  for (std::size_t i = 0; w && (i + 1) * w <= m_LastFound.valueCount; ++i) {
-    std::string t(reinterpret_cast<const char*>(p + i * w), w);
+  for (std::string& t : CharParameterRows(p, m_LastFound)) {
     t.erase(std::remove(t.begin(), t.end(), '\0'), t.end());
     out.push_back(TrimBoth(t));
   }

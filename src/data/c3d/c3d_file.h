@@ -155,6 +155,11 @@ class C3DFile : public ZIdCapDataFile, public C3DParameterStore {
   float GetLabelUnitsFactor(const std::string& label) const;
   // Limits the frame count to the frames the data section holds; false when it cannot hold one.
   bool LimitFramesToFile();
+  // Analog samples each frame of the data section holds per channel: at least one while channels
+  // are used, whatever the rates gave.
+  int AnalogSamplesInData() const;
+  // Bytes of one frame of the point and analog data section.
+  uint64_t PointAndAnalogBytesPerFrame() const;
   uint8_t* FindParameterByName(const std::string& parameter, const std::string& group) {
     return FindParameter(parameter, group);
   }
@@ -167,6 +172,10 @@ class C3DFile : public ZIdCapDataFile, public C3DParameterStore {
 
   // --- Data section ---
   void ReadPointAndAnalogData(int dataStart);
+  // Reads every frame of a data section starting at a block into buffer; false, with the error
+  // reported, when the file cannot hold them.
+  bool ReadSectionFrames(uint32_t startBlock, std::size_t perFrame, const char* group,
+                         std::vector<uint8_t>& buffer);
   void ReadRotationData();
   void ReadEmgData();
   void ReadPressureData();
@@ -302,6 +311,10 @@ class C3DFile : public ZIdCapDataFile, public C3DParameterStore {
   std::string UniqueSignalName(const std::string& label, int type, const std::string& fallback);
   void ReadPointLabelLists();
   void ReadEventGroup();
+  // The rows of a character parameter (or of its alternative name) without their NUL characters;
+  // false, leaving out as it was, when neither is a character parameter.
+  bool ReadTextRows(const char* group, const char* name, const char* alternative,
+                    std::vector<std::string>& out);
   void ReadGroupLabels(const char* group, std::vector<std::string>& labels,
                        std::vector<std::string>& descriptions, std::array<int32_t, 3>& sizes);
   CRow* FindOwnSignal(int type, const std::string& name, bool processed);

@@ -17,6 +17,10 @@ const char* const kStructureGroup = "FORCE_STRUCTURE";
 
 constexpr int32_t kTypes1112Retired = 20001;
 constexpr int32_t kTypes1321Retired = 20002;
+// A parameter dimension is one byte: TYPE and CHANNEL describe at most this many platforms,
+// FP_INDEX lists at most this many input platforms per structure and CORNERS holds at most this
+// many surfaces in all.
+constexpr int kMaxDimension = 255;
 
 using Kind = C3DForceParameterKind;
 
@@ -351,7 +355,7 @@ void ReadForcePlatformParameters(IC3DForceParameterStore& store, CForceItems& it
   ForceParameterData d;
   int count = 0;
   if (store.Read(kPlatformGroup, "USED", d) && !d.values.empty())
-    count = std::max<int>(ToInt16(d.values[0]), 0);
+    count = std::clamp<int>(ToInt16(d.values[0]), 0, kMaxDimension);
   items.used = static_cast<uint16_t>(count);
   if (count == 0) {
     items.items.clear();
@@ -394,7 +398,7 @@ void ReadForceStructureParameters(IC3DForceParameterStore& store, CForceStructur
     for (size_t j = 0; j < list.size(); ++j) {
       float v = 0.0f;
       if (ValueAt(d, j, v))
-        list[j].inputPlatforms.resize(static_cast<size_t>(std::max<int>(ToInt16(v), 0)), 0);
+        list[j].inputPlatforms.resize(static_cast<size_t>(std::clamp<int>(ToInt16(v), 0, kMaxDimension)), 0);
     }
   if (store.Read(kStructureGroup, "FP_INDEX", d)) {
     const size_t width = static_cast<size_t>(Dim(d, 0));
@@ -416,11 +420,16 @@ void ReadForceStructureParameters(IC3DForceParameterStore& store, CForceStructur
       float v = 0.0f;
       if (ValueAt(d, j, v)) list[j].useForKinetics = v != 0.0f;
     }
-  if (store.Read(kStructureGroup, "NUM_SURFACES", d))
+  if (store.Read(kStructureGroup, "NUM_SURFACES", d)) {
+    int surfacesLeft = kMaxDimension;
     for (size_t j = 0; j < list.size(); ++j) {
       float v = 0.0f;
-      if (ValueAt(d, j, v)) list[j].surfaces.resize(static_cast<size_t>(std::max<int>(ToInt16(v), 0)));
+      if (!ValueAt(d, j, v)) continue;
+      const int surfaces = std::clamp<int>(ToInt16(v), 0, surfacesLeft);
+      list[j].surfaces.resize(static_cast<size_t>(surfaces));
+      surfacesLeft -= surfaces;
     }
+  }
   if (store.Read(kStructureGroup, "CORNERS", d)) {
     size_t next = 0;
     for (auto& structure : list)

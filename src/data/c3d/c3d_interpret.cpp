@@ -46,20 +46,9 @@ int RoundHalf(double x) {
 
 }  // namespace
 
-// Rows of a character parameter: first-dimension characters each, second-dimension rows.
-static std::vector<std::string> CharRows(const uint8_t* data, const C3DLastFoundParameter& lf) {
-  std::vector<std::string> rows;
-  if (!data || lf.type != -1) return rows;
-  const std::size_t w = static_cast<std::size_t>(lf.dimensions[0]);
-  if (w == 0) return rows;
-  const std::size_t n = lf.valueCount / w;
-  for (std::size_t i = 0; i < n; ++i) rows.emplace_back(reinterpret_cast<const char*>(data + i * w), w);
-  return rows;
-}
-
 void C3DFile::ReadLabelListParameter(const uint8_t* data, std::vector<std::string>& out) {
   out.clear();
-  for (auto& row : CharRows(data, m_LastFound)) out.push_back(Trimmed(UpToNul(row)));
+  for (auto& row : CharParameterRows(data, m_LastFound)) out.push_back(Trimmed(UpToNul(row)));
 }
 
 static float LengthFactor(const std::string& units, float current) {
@@ -104,7 +93,7 @@ void C3DFile::ReadPointLabelLists() {
     if (m_LastFound.type != -1) return true;
     total += m_LastFound.dimensions[1];
     longest = std::max(longest, m_LastFound.dimensions[0]);
-    for (auto& row : CharRows(p, m_LastFound)) {
+    for (auto& row : CharParameterRows(p, m_LastFound)) {
       std::string text = UpToNul(row);
       TrimRightWhitespace(text);
       TrimLeftWhitespace(text);
@@ -359,14 +348,7 @@ void C3DFile::ReadAnalogParameters() {
   }
   // Labels, descriptions, units.
   auto rows = [&](const char* name, const char* alternative, std::vector<std::string>& out, int32_t* sizes) {
-    const uint8_t* p = FindParameter(name, "ANALOG");
-    if (!p && alternative) p = FindParameter(alternative, "ANALOG");
-    if (!p || m_LastFound.type != -1) return false;
-    out.clear();
-    for (auto& r : CharRows(p, m_LastFound)) {
-      r.erase(std::remove(r.begin(), r.end(), '\0'), r.end());
-      out.push_back(r);
-    }
+    if (!ReadTextRows("ANALOG", name, alternative, out)) return false;
     sizes[0] = m_LastFound.dimensions[1];
     sizes[1] = m_LastFound.dimensions[0];
     return true;
@@ -383,22 +365,26 @@ void C3DFile::ReadAnalogParameters() {
   }
 }
 
+bool C3DFile::ReadTextRows(const char* group, const char* name, const char* alternative,
+                           std::vector<std::string>& out) {
+  const uint8_t* p = FindParameter(name, group);
+  if (!p && alternative) p = FindParameter(alternative, group);
+  if (!p || m_LastFound.type != -1) return false;
+  out.clear();
+  for (auto& r : CharParameterRows(p, m_LastFound)) {
+    r.erase(std::remove(r.begin(), r.end(), '\0'), r.end());
+    out.push_back(r);
+  }
+  return true;
+}
+
 void C3DFile::ReadGroupLabels(const char* group, std::vector<std::string>& labels,
                               std::vector<std::string>& descriptions, std::array<int32_t, 3>& sizes) {
-  auto rows = [&](const char* name, const char* alternative, std::vector<std::string>& out, int widthSlot) {
-    const uint8_t* p = FindParameter(name, group);
-    if (!p && alternative) p = FindParameter(alternative, group);
-    if (!p || m_LastFound.type != -1) return;
-    out.clear();
-    for (auto& r : CharRows(p, m_LastFound)) {
-      r.erase(std::remove(r.begin(), r.end(), '\0'), r.end());
-      out.push_back(r);
-    }
-    if (widthSlot == 1) sizes[0] = m_LastFound.dimensions[1];
-    sizes[widthSlot] = m_LastFound.dimensions[0];
-  };
-  rows("LABELS", "LABEL", labels, 1);
-  rows("DESCRIPTIONS", "DESCRIPTION", descriptions, 2);
+  if (ReadTextRows(group, "LABELS", "LABEL", labels)) {
+    sizes[0] = m_LastFound.dimensions[1];
+    sizes[1] = m_LastFound.dimensions[0];
+  }
+  if (ReadTextRows(group, "DESCRIPTIONS", "DESCRIPTION", descriptions)) sizes[2] = m_LastFound.dimensions[0];
 }
 
 void C3DFile::ReadRotationParameters() {
@@ -549,13 +535,13 @@ void C3DFile::ReadTargetTable() {
     return pieces;
   };
   const auto columns = split(rows[0]);
+  std::vector<std::vector<std::string>> cells;
+  for (std::size_t r = 1; r < rows.size(); ++r) cells.push_back(split(rows[r]));
   for (std::size_t c = 0; c < columns.size(); ++c) {
     if (columns[c].empty()) continue;
     std::vector<float> values;
-    for (std::size_t r = 1; r < rows.size(); ++r) {
-      const auto pieces = split(rows[r]);
+    for (const auto& pieces : cells)
       values.push_back(c < pieces.size() ? std::strtof(pieces[c].c_str(), nullptr) : 0.0f);
-    }
     const int dims[1] = {static_cast<int>(values.size())};
     WriteFloatParameter(columns[c], "TARGET_TABLE", dims, values.data(), "Target");
   }

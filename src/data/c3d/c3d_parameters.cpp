@@ -54,6 +54,17 @@ std::string TrimBoth(std::string text) {
 
 }  // namespace
 
+std::vector<std::string> CharParameterRows(const uint8_t* data, const C3DLastFoundParameter& found) {
+  std::vector<std::string> rows;
+  if (!data || found.type != -1 || found.dimensions.empty()) return rows;
+  const std::size_t width = static_cast<std::size_t>(std::max(found.dimensions[0], 0));
+  if (width == 0) return rows;
+  const std::size_t count = found.valueCount / width;
+  for (std::size_t i = 0; i < count; ++i)
+    rows.emplace_back(reinterpret_cast<const char*>(data + i * width), width);
+  return rows;
+}
+
 void C3DParameterStore::SetParameterSection(std::vector<uint8_t> bytes) {
   m_ParameterSection = std::move(bytes);
   m_ParameterBlocks = static_cast<int>(m_ParameterSection.size() / c3d::kBlockSize);
@@ -405,11 +416,7 @@ bool C3DParameterStore::GetParameterStrings(std::string_view parameter, std::str
   out.clear();
   const uint8_t* p = FindParameter(parameter, group);
   if (!p || m_LastFound.type != -1) return false;
-  const std::size_t width = static_cast<std::size_t>(m_LastFound.dimensions[0]);
-  if (width == 0) return true;
-  const std::size_t count = m_LastFound.valueCount / width;
-  for (std::size_t i = 0; i < count; ++i) {
-    std::string text(reinterpret_cast<const char*>(p + i * width), width);
+  for (std::string& text : CharParameterRows(p, m_LastFound)) {
     const auto last = text.find_last_not_of(std::string(" \0\t\r\n", 5));
     text.erase(last == std::string::npos ? 0 : last + 1);
     out.push_back(std::move(text));

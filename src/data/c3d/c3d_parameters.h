@@ -22,6 +22,10 @@ struct C3DLastFoundParameter {
   std::size_t valueCount = 0;   // product of the stored dimensions (1 for a scalar)
 };
 
+// The rows of a character parameter at data (as found last): first-dimension characters each, as
+// many whole rows as its values hold. Empty for any other type.
+std::vector<std::string> CharParameterRows(const uint8_t* data, const C3DLastFoundParameter& found);
+
 class C3DParameterStore {
  public:
   C3DParameterStore() = default;

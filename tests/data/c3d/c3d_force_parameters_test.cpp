@@ -100,6 +100,11 @@ TEST_F(C3DForceParameters, NoPlatformsRemovesTheGroup) {
   store.Put("USED", Kind::Int16, {}, {-5});  // a negative count is no platform
   ReadForcePlatformParameters(store, items, file);
   EXPECT_EQ(items.used, 0);
+  // No more platforms than TYPE and CHANNEL can describe.
+  store.Put("USED", Kind::Int16, {}, {30000});
+  ReadForcePlatformParameters(store, items, file);
+  EXPECT_EQ(items.used, 255);
+  EXPECT_EQ(items.items.size(), 255u);
 }
 
 TEST_F(C3DForceParameters, RetiredTypesAreReplacedWithAWarning) {
@@ -407,6 +412,15 @@ TEST_F(C3DForceParameters, StructureValuesStayWithinTheirParameters) {
   EXPECT_EQ(s.items[1].inputPlatforms[0], 3);
   EXPECT_FLOAT_EQ(s.items[0].surfaces[0].corners[2][2], 1.0f);
   EXPECT_EQ(s.items[0].surfaces[1].corners[0][0], 0.0f);
+  // Counts beyond what a one-byte dimension can index allocate nothing past it.
+  EXPECT_EQ(s.items[1].inputPlatforms.size(), 255u);
+  store.Put("USED", Kind::Int16, {}, {3}, "FORCE_STRUCTURE");
+  store.Put("NUM_SURFACES", Kind::Int16, {3}, {200, 30000, 30000}, "FORCE_STRUCTURE");
+  CForceStructureItems many;
+  ReadForceStructureParameters(store, many, file);
+  EXPECT_EQ(many.items[0].surfaces.size(), 200u);
+  EXPECT_EQ(many.items[1].surfaces.size(), 55u);
+  EXPECT_EQ(many.items[2].surfaces.size(), 0u);
 }
 
 #include "data/c3d/c3d_parameters.h"

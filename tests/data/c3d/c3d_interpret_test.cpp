@@ -127,3 +127,19 @@ TEST(C3DEditing, ChangePointRateResamplesThePoints) {
   EXPECT_EQ(a->samples.size(), 500u);
   EXPECT_FLOAT_EQ(a->rate, 50.0f);
 }
+
+TEST(C3DInterpretation, TargetTableColumnsBecomeParameters) {
+  kw::platform::ScriptedUserInterface ui;
+  CDataTable table;
+  auto f = Empty(table);
+  f->WriteTextListParameter("TARGET_TABLE", "TRIAL", {"X Y  Z", "1 2", "3 4 5"}, 0, "Targets");
+  f->ReadTargetTable();
+  std::vector<float> x, y, z;
+  ASSERT_TRUE(f->GetParameterFloats("X", "TARGET_TABLE", x));
+  ASSERT_TRUE(f->GetParameterFloats("Y", "TARGET_TABLE", y));
+  EXPECT_EQ(x, (std::vector<float>{1, 3}));
+  EXPECT_EQ(y, (std::vector<float>{2, 4}));
+  // "Z" is the fourth word: an empty column name before it takes no parameter.
+  ASSERT_TRUE(f->GetParameterFloats("Z", "TARGET_TABLE", z));
+  EXPECT_EQ(z, (std::vector<float>{0, 0}));
+}

@@ -7,6 +7,7 @@
 #include <fstream>
 #include <iterator>
 #include <memory>
+#include <span>
 
 #include "core/text_catalogue.h"
 #include "data/c3d/c3d_file.h"
@@ -335,10 +336,44 @@ TEST(C3DReaderMends, TruncatedAndOversizedDataAreBounded) {
   // A frame count far beyond the file: no giant allocation, the frames the file holds.
   auto huge = FileBytes(SavedTrial("huge.c3d", 3, 2, 50, 4, -1.0f));
   c3d::WriteWordAs(1, &huge[c3d::header::kLastFrame], 0xFFFF);
+  // POINT:FRAMES too, or it would win over the header by itself: its value follows the offset
+  // word, the type and the dimension count of the scalar record.
+  C3DParameterSection section;
+  section.Parse(std::span<const uint8_t>(huge).subspan(512, 5 * 512));
+  C3DParameterRecord frames;
+  ASSERT_TRUE(section.FindParameter("POINT", "FRAMES", frames));
+  c3d::WriteWordAs(1, &huge[512 + static_cast<std::size_t>(frames.offsetPosition) + 4], 30000);
   const fs::path hugePath = TempPath("huge_patched.c3d");
   WriteBytes(hugePath, huge);
   Trial big = Read(hugePath);
   EXPECT_LE(big.file->m_FrameCount, 50);
+  EXPECT_GE(big.file->m_FrameCount, 50);
+  // ANALOG:RATE 0 gives no samples per frame from the rates; the data still hold one per channel,
+  // and a file cut in frame 51 holds 51 frames of them.
+  Trial noRate = MakeTrial(0, 8, 2000, 1, -1.0f);
+  noRate.file->UpdateParameterGroups();
+  noRate.file->SetAnalogRate(0.0f);
+  const fs::path noRatePath = TempPath("no_analog_rate.c3d");
+  noRate.file->SaveC3D(noRatePath.string());
+  auto noRateBytes = FileBytes(noRatePath);
+  noRateBytes.resize(6 * 512 + 50 * 8 * 4 + 16);
+  WriteBytes(noRatePath, noRateBytes);
+  Trial bounded = Read(noRatePath);
+  EXPECT_EQ(bounded.file->m_AnalogSamplesPerFrame, 0);
+  EXPECT_EQ(bounded.file->m_FrameCount, 51);
+  // A section whose one frame would be far larger than the file is refused, not allocated.
+  Trial emg = MakeTrial(1, 0, 1, 1, -1.0f);
+  emg.file->UpdateParameterGroups();
+  emg.file->WriteIntScalar("DATA_START", "EMG", 7, "EMG Data Start");
+  emg.file->WriteIntScalar("USED", "EMG", 1000, "EMG Used");
+  emg.file->WriteIntScalar("RATIO", "EMG", 30000, "EMG Ratio");
+  const fs::path emgPath = TempPath("emg_frame.c3d");
+  emg.file->SaveC3D(emgPath.string());
+  Trial emgBack = Read(emgPath);
+  EXPECT_EQ(emgBack.file->m_FrameCount, 1);
+  EXPECT_EQ(emgBack.table->FindSignal(emgBack.file->m_FileName, "EMG1", SignalTypes::EMG, false, ""),
+            nullptr);
+  EXPECT_NE(emgBack.file->GetReadError().find("EMG data section"), std::string::npos);
   // A header point count that disagrees with POINT:USED and the labels gives way to POINT:USED.
   auto many = FileBytes(SavedTrial("many.c3d", 3, 0, 2, 1, -1.0f));
   c3d::WriteWordAs(1, &many[c3d::header::kPoints], 60000);
