@@ -9,6 +9,7 @@
 
 #include "core/ini_file.h"
 #include "core/number_text.h"
+#include "core/safe_write.h"
 #include "core/strings.h"
 #include "platform/program_folders.h"
 
@@ -52,18 +53,10 @@ bool SaveSettings(const CIniFile& ini) {
   std::error_code error;
   std::filesystem::path folder = std::filesystem::path(path).parent_path();
   if (!folder.empty()) std::filesystem::create_directories(folder, error);
-  const std::string temporary = path + ".tmp" + std::to_string(getpid());
-  std::vector<std::string> messages;
-  if (!ini.Write(temporary, messages)) {
-    std::filesystem::remove(temporary, error);
-    return false;
-  }
-  std::filesystem::rename(temporary, path, error);
-  if (error) {
-    std::filesystem::remove(temporary, error);
-    return false;
-  }
-  return true;
+  return static_cast<bool>(kw::core::SafeWriteFile(path, [&ini](const std::string& temporary) {
+    std::vector<std::string> messages;
+    return ini.Write(temporary, messages);
+  }));
 }
 
 bool StoreText(const std::string& section, const std::string& key, const std::string& value) {
