@@ -237,8 +237,9 @@ void CSegment_Base::ReloadGraphicsModel() {
   }
 }
 
-bool CSegment_Base::GetAxisOrder(int& axialIndex, int& axialSign, int& mlIndex, int& mlSign, int& apIndex,
-                                 int& apSign) {
+bool AxisOrderOf(std::array<float, 3>& axialDirection, std::array<float, 3>& mlDirection,
+                 std::array<float, 3>& apDirection, int& axialIndex, int& axialSign, int& mlIndex, int& mlSign,
+                 int& apIndex, int& apSign) {
   for (int attempt = 0; attempt < 2; ++attempt) {
     axialIndex = mlIndex = apIndex = -1;
     axialSign = mlSign = apSign = 1;
@@ -267,6 +268,11 @@ bool CSegment_Base::GetAxisOrder(int& axialIndex, int& axialSign, int& mlIndex, 
   }
   return axialIndex >= 0 && mlIndex >= 0 && apIndex >= 0 && axialIndex != mlIndex && axialIndex != apIndex &&
          mlIndex != apIndex;
+}
+
+bool CSegment_Base::GetAxisOrder(int& axialIndex, int& axialSign, int& mlIndex, int& mlSign, int& apIndex,
+                                 int& apSign) {
+  return AxisOrderOf(axialDirection, mlDirection, apDirection, axialIndex, axialSign, mlIndex, mlSign, apIndex, apSign);
 }
 
 bool ComputeShapeMoments(int32_t shape, double m, double length, double r1, double r2, double depth,

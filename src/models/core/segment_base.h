@@ -168,5 +168,11 @@ struct ShapeMoments {
 bool ComputeShapeMoments(int32_t shape, double mass, double length, double r1, double r2, double depth,
                          ShapeMoments& moments);
 
+// The axis order of three direction settings (GetAxisOrder on the given directions, which a single
+// unset one may receive the cross product of the other two).
+bool AxisOrderOf(std::array<float, 3>& axialDirection, std::array<float, 3>& mlDirection,
+                 std::array<float, 3>& apDirection, int& axialIndex, int& axialSign, int& mlIndex, int& mlSign,
+                 int& apIndex, int& apSign);
+
 // Copies a row-major 3x3 matrix.
 void CopyMatrix9(const float* from, float* to);
