@@ -341,3 +341,8 @@ CProcessingLog NewModelLog() {
 }
 
 }  // namespace kw::models
+
+float LinkModelBase::CalibrateSegment(CSegment_Base* /*segment*/, const std::vector<TargetDataV2>& /*targets*/,
+                                      float* /*originOut*/, float* /*rotationOut*/) {
+  return 0.0f;
+}
