@@ -7,6 +7,7 @@
 
 #include <set>
 
+#include "core/raw_stream.h"
 #include "models/core/model_results.h"
 
 namespace road {
@@ -210,6 +211,61 @@ TEST_F(Road, WalkingPosesExistWhereThreeTrackingMarkersAreValid) {
   EXPECT_GT(present, 0);
   // Landmarks follow the pelvic markers into the walking trial.
   EXPECT_NE(g_pDataTable->FindSignal(WalkingPath(), "R_HIP", SignalTypes::LANDMARK, false, ""), nullptr);
+}
+
+// The model's own record as bytes (raw flavour), for comparing two models.
+std::string ModelBytes(LinkModel_Hybrid& model) {
+  CRawStream stream;
+  stream.OpenMemoryForWriting();
+  model.SerializeRaw(stream);
+  return stream.WrittenBytes();
+}
+
+struct PoseSnapshot {
+  std::vector<float> residuals, rotations, origins;
+  bool operator==(const PoseSnapshot&) const = default;
+};
+
+PoseSnapshot Poses(ZIdCapDataFile& file, size_t segments) {
+  PoseSnapshot poses;
+  for (int32_t f = 1; f <= file.m_FrameCount; ++f) {
+    for (int32_t s = 0; s < static_cast<int32_t>(segments); ++s) {
+      poses.residuals.push_back(file.GetSegmentResidual(f, s));
+      if (poses.residuals.back() == -999999.0f) continue;
+      const float* r = file.GetSegmentRotation(f, s);
+      const float* o = file.GetSegmentPosition(f, s);
+      poses.rotations.insert(poses.rotations.end(), r, r + 9);
+      poses.origins.insert(poses.origins.end(), o, o + 3);
+    }
+  }
+  return poses;
+}
+
+// Saved as .kwo and as .kwz, the workspace reopens with an equal model, the same assignment and
+// the same poses. The road goes on with the workspace reopened from the .kwz file.
+TEST_F(Road, WorkspaceReopensWithEqualModelAndPoses) {
+  RoadWorkspace& w = *workspace_;
+  const std::string model = ModelBytes(Model());
+  const size_t segments = Model().segments.size();
+  const PoseSnapshot poses = Poses(*w.Walking(), segments);
+  for (const char* extension : {".kwo", ".kwz"}) {
+    SCOPED_TRACE(extension);
+    const std::string path = w.scratch.Path(std::string("road") + extension);
+    ASSERT_TRUE(w.document->SaveWorkspaceFile(path)) << (w.ui.boxes.empty() ? "" : w.ui.boxes.back().text);
+    model_ = nullptr;
+    w.document->ClearWorkspace();
+    ASSERT_TRUE(w.document->OnOpenDocument(path)) << (w.ui.boxes.empty() ? "" : w.ui.boxes.back().text);
+    model_ = dynamic_cast<LinkModel_Hybrid*>(CWorkspaceModelList::FindModelByName(StandingPath(), g_pWorkspaceFileList->objectList));
+    ASSERT_NE(model_, nullptr);
+    const std::string after = ModelBytes(Model());
+    EXPECT_TRUE(after == model);
+    ZIdCapDataFile* walking = w.Walking();
+    ASSERT_NE(walking, nullptr);
+    EXPECT_EQ(walking->GetModelName(), Model().GetName());
+    EXPECT_NE(w.Standing(), nullptr) << "the standing trial is the model's calibration file again";
+    const PoseSnapshot again = Poses(*walking, segments);
+    EXPECT_TRUE(again == poses);
+  }
 }
 
 }  // namespace

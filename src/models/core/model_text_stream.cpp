@@ -1,6 +1,7 @@
 #include "models/core/model_text_stream.h"
 
 #include <cctype>
+#include <cmath>
 #include <cstdio>
 #include <istream>
 #include <ostream>
@@ -190,7 +191,8 @@ void ModelTextStream::AppendFloat(const std::string& itemName, float value) {
   std::snprintf(buffer, sizeof buffer, "%11.6f", static_cast<double>(value));
   std::string text = buffer;
   text.erase(0, text.find_first_not_of(' '));
-  if (!IsReadableValue(text)) unreadable_ = true;  // nan, inf
+  // nan and inf would read back as 0.
+  if (!std::isfinite(value) || !IsReadableValue(text)) unreadable_ = true;
   statement_ += text;
 }
 
@@ -237,6 +239,15 @@ bool ModelTextStream::WriteLine(const std::string& text) {
   ClearStatement();
   Append(text);
   return EndStatement();
+}
+
+bool ModelTextStream::WriteEmptyLine() {
+  if (output_ == nullptr) {
+    failed_ = true;
+    return false;
+  }
+  *output_ << '\n';
+  return !output_->fail();
 }
 
 bool ModelTextStream::WriteCommandText(const std::string& scriptText) {

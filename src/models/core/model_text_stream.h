@@ -56,6 +56,8 @@ class ModelTextStream {
   bool EndStatement();
   // One whole line: ClearStatement, Append, EndStatement. A text beginning with "!" is a comment.
   bool WriteLine(const std::string& text);
+  // An empty line (no statement, no semicolon).
+  bool WriteEmptyLine();
   // A pipeline command's script text as one statement (its own lines and terminator): the text,
   // ";" unless it holds "!", a line end.
   bool WriteCommandText(const std::string& scriptText);

@@ -52,6 +52,9 @@ bool PoseAfterInverseKinematics() { return g_poseAfterInverseKinematics; }
 }  // namespace kw::models
 
 void LinkModelBase::AssignToMotionFile(ZIdCapDataFile& file) {
+  // The mark tells the workspace reader that the file has a model: its stored parameters are
+  // then taken as they are instead of being regenerated from its signals.
+  file.m_ModelAssignedMark = 1;
   if (modelName == file.GetModelName()) return;
   file.SetModelName(modelName);
   file.FreeSegmentPoseBuffers();

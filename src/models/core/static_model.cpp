@@ -122,6 +122,7 @@ void LinkModelWithStaticBase::ReportStaticSpread(CProcessingLog* log) const {
 
 void LinkModelWithStaticBase::CalibrateFromStaticTrial(ZIdCapDataFile* file, int /*option*/) {
   if (file == nullptr) return;
+  file->m_ModelAssignedMark = 1;
   isCalibrated = true;
   staticTargetNames.clear();
   staticFileNames.clear();

@@ -42,6 +42,7 @@ bool ValidSample(const CRow& row, int32_t frame, float out[3]) {
 
 void LinkModel_Hybrid::CalibrateFromStaticTrial(ZIdCapDataFile* file, int allowWarning) {
   if (file == nullptr) return;
+  file->m_ModelAssignedMark = 1;
   const std::string path = file->GetFileName();
   if (std::none_of(calibrationFiles.begin(), calibrationFiles.end(),
                    [&](const std::string& name) { return CompareNoCase(name, path) == 0; }))

@@ -7,6 +7,8 @@
 #include "data/data_table.h"
 #include "data/motionfile/motion_file.h"
 #include "models/hybrid/segment_ksx.h"
+#include "workspace/file_list.h"
+#include "workspace/object_list.h"
 #include "workspace/document/display_settings.h"
 
 KW_IMPLEMENT_DYNCREATE(LinkModel_Hybrid, LinkModelWithStaticBase)
@@ -227,6 +229,10 @@ int LinkModel_Hybrid::CountVirtualTargetUses(int targetNumber) {
     for (const SegmentProperty& property : segment->properties) {
       if (property.kind == "VIRTUAL TARGET" && EqualNoCase(property.value, name)) ++uses;
     }
+    // A segment tracked by the virtual target uses it too.
+    for (size_t k = 0; k < segment->trackingTargetNames.size() && k < segment->trackingTargetKinds.size(); ++k) {
+      if (segment->trackingTargetKinds[k] == "VIRTUAL TARGET" && EqualNoCase(segment->trackingTargetNames[k], name)) ++uses;
+    }
   }
   return uses;
 }
@@ -305,6 +311,23 @@ void LinkModel_Hybrid::UpdateSegmentsAfterRead() {
     segment->AttachToModel(this);
     segment->ComputeInertiaFromGeometry(this);
   }
+  if (isCalibrated || g_pWorkspaceFileList == nullptr) return;
+  // Poses and standing-trial positions are not stored. The standing trial read with the workspace
+  // is a motion file of the model's path: the model is calibrated from it again (its built
+  // segments are in the record) and its files are recomputed.
+  ZIdCapDataFile* calibration = g_pWorkspaceFileList->FindCalibrationFileByPath(calibrationFilePath);
+  if (calibration == nullptr) {
+    for (ZIdCapDataFile* file : g_pWorkspaceFileList->objectList.MotionFiles()) {
+      if (CompareNoCase(file->GetFileName(), calibrationFilePath) == 0) calibration = file;
+    }
+    if (calibration == nullptr) return;
+    SetCalibrationFileFlag(calibration, true);
+  }
+  const std::vector<int32_t> inUse = targetInUse;  // as read with the segments
+  CalibrateFromStaticTrial(calibration, 0);
+  if (inUse.size() == targetInUse.size()) targetInUse = inUse;
+  CProcessingLog log = kw::models::NewModelLog();
+  RecomputeAssignedFiles(log);
 }
 
 bool LinkModel_Hybrid::GetStaticLandmarkLocation(const std::string& name, Vector3d& location) {

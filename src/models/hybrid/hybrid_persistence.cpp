@@ -256,7 +256,11 @@ void LinkModel_Hybrid::SerializeModel(RecordIo& io) {
     int32_t length = 0;
     if (!io.ReadBoundedCount(v, kTag, 7, length)) return;
     std::string targetName;
-    if (length > 0) io.ReadChars(v, targetName, length);
+    for (int32_t c = 0; c < length && !io.Failed(); ++c) {
+      char character = 0;
+      io.ReadChar(v, kTag, character);
+      if (character != 0) targetName += character;
+    }
     if (targetName.size() > kVirtualTargetNameLimit) targetName.resize(kVirtualTargetNameLimit);
     int32_t parent = 0;
     io.ReadInt(v, kTag, parent);

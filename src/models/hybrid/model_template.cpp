@@ -46,8 +46,14 @@ class TemplateWriter {
  public:
   TemplateWriter(std::ostream& out, CProcessingLog& log) : text_(out), log_(log) {}
 
+  // A comment line; each line end before it is an empty line of its own.
   void Comment(const std::string& line) {
-    if (!text_.WriteLine(line)) Refuse("the comment line \"" + line + "\"");
+    size_t start = 0;
+    while (start < line.size() && line[start] == '\n') {
+      if (!text_.WriteEmptyLine()) Refuse("an empty line");
+      ++start;
+    }
+    if (!text_.WriteLine(line.substr(start))) Refuse("the comment line \"" + line + "\"");
   }
   void Command(const std::optional<std::string>& script, const std::string& what) {
     if (!script) {

@@ -298,12 +298,6 @@ bool CSegment_KSX::ComputeCalibration(CProcessingLog& log, LinkModel_Hybrid& own
     addPair(dl.point, Add(Scale(A, std::cos(thetaD) * rd - length), Scale(M, std::sin(thetaD) * rd * s)));
     addPair(dm.point, Sub(Scale(A, -length - std::cos(thetaD) * rd), Scale(M, std::sin(thetaD) * rd * s)));
   } else {
-    if (!(length > 0.0) || length == kMissing) {
-      log.AddString(FormatStdString("\tError! Segment %s: no segment length follows from its end locations and radii.",
-                                    name.c_str()),
-                    LOG_ERROR);
-      return false;
-    }
     double t = -1.0, op = 0.0, od = 0.0;
     // The end corrections: the radius and axial offset of an end seen from the other end.
     const auto correct = [&](const Point& mid, const Point& u0, const Point& v0, double c, double& radius, double& offset,
@@ -348,6 +342,14 @@ bool CSegment_KSX::ComputeCalibration(CProcessingLog& log, LinkModel_Hybrid& own
         ok = correct(dMid, pj.point, dmc, 0.0, rd, od, "proximal");
       }
       if (!ok) return false;
+    }
+    // A radius beyond the distance between the ends was reported above; any other end
+    // definition that leaves no length is reported here.
+    if (!(length > 0.0) || length == kMissing) {
+      log.AddString(FormatStdString("\tError! Segment %s: no segment length follows from its end locations and radii.",
+                                    name.c_str()),
+                    LOG_ERROR);
+      return false;
     }
     SetProximalRadius(static_cast<float>(rp));
     SetDistalRadius(static_cast<float>(rd));

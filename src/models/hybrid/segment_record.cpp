@@ -45,7 +45,11 @@ bool ReadChars(RecordIo& io, int32_t version, std::string& text) {
     return false;
   }
   text.clear();
-  if (length > 0) io.ReadChars(version, text, length);
+  for (int32_t i = 0; i < length && !io.Failed(); ++i) {
+    char character = 0;
+    io.ReadChar(version, kTag, character);
+    if (character != 0) text += character;
+  }
   return !io.Failed();
 }
 
