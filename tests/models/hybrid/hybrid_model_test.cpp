@@ -4,6 +4,7 @@
 #include <map>
 #include <string>
 
+#include "data/motionfile/recording_sink.h"
 #include "data/row.h"
 #include "hybrid_test_support.h"
 #include "models/hybrid/segment_ksx.h"
@@ -385,6 +386,38 @@ TEST_F(HybridModelTest, VirtualTargetUsesCountTrackingSegments) {
   }
   EXPECT_EQ(m.CountVirtualTargetUses(number), 2);
   EXPECT_EQ(m.CountVirtualTargetUses(1), 0);
+}
+
+TEST_F(HybridModelTest, DrawingShowsTriadsOfBuiltSegmentsAndJointSpheres) {
+  LinkModel_Hybrid& m = BuildShankModel();
+  kw::models::HybridSegmentDefinition loose = Shank();
+  loose.name = "RFT";
+  loose.trackingNames = {"T1"};  // never builds
+  loose.trackingTypes = {"TARGET"};
+  CProcessingLog log;
+  ASSERT_TRUE(kw::models::DefineHybridSegment(m, loose, log));
+  m.joints.push_back({"RANK", "RSK", "RSK"});
+  ModelDrawOptions options;
+  options.targetSize = 0.01f;
+  options.highlightedSegments = {m.FindSegmentIndex("RSK")};
+  RecordingSink sink;
+  uint32_t next = 0;
+  const uint32_t last = m.Draw(sink, RenderMode::Selection, true, false, false, 40, next, 0.02f, options);
+  EXPECT_EQ(next, 41u);
+  EXPECT_EQ(last, 41u);  // the current name plus one per joint
+  EXPECT_EQ(sink.depth, 0);
+  EXPECT_EQ(sink.Count("begin"), 3) << "one triad: the unbuilt foot draws none";
+  EXPECT_TRUE(sink.Has("width 5"));
+  const CSegment_Base* shank = m.FindBodySegment("RSK");
+  EXPECT_TRUE(sink.Has(FormatStdString("vertex %g %g %g", shank->currentOrigin[0], shank->currentOrigin[1],
+                                       shank->currentOrigin[2])));
+  EXPECT_TRUE(sink.Has("name 41"));
+  EXPECT_TRUE(sink.Has("sphere 0.02 10 10"));
+  RecordingSink plain;
+  EXPECT_EQ(m.Draw(plain, RenderMode::Normal, false, false, false, 40, next, 0.02f, ModelDrawOptions()), 40u);
+  EXPECT_EQ(plain.Count("name"), 0);
+  EXPECT_EQ(plain.Count("sphere"), 0);
+  EXPECT_TRUE(plain.Has("width 1"));
 }
 
 }  // namespace
