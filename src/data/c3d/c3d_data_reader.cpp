@@ -92,13 +92,12 @@ uint64_t C3DFile::PointAndAnalogBytesPerFrame() const {
   return (4ull * m_PointsUsed + static_cast<uint64_t>(m_AnalogUsed) * AnalogSamplesInData()) * word;
 }
 
-bool C3DFile::LimitFramesToFile() {
+bool C3DFile::LimitFramesToFile(int dataStart) {
   const uint64_t perFrame = PointAndAnalogBytesPerFrame();
   if (m_FrameCount <= 0) return true;
   uint64_t limit = kMaxFramesWithoutData;
   if (perFrame > 0) {
-    const uint64_t offset =
-        m_HeaderCopy.dataStart > 0 ? (m_HeaderCopy.dataStart - 1ull) * c3d::kBlockSize : 0;
+    const uint64_t offset = dataStart > 0 ? (dataStart - 1ull) * c3d::kBlockSize : 0;
     const uint64_t available = m_InputSize > offset ? m_InputSize - offset : 0;
     if (available < perFrame) {
       ReportReadError(
@@ -110,8 +109,9 @@ bool C3DFile::LimitFramesToFile() {
     limit = (available + perFrame - 1) / perFrame;
   }
   if (static_cast<uint64_t>(m_FrameCount) <= limit) return true;
-  ReportReadError(FormatStdString("the file declares %d frames but holds only %d", m_FrameCount,
-                                  static_cast<int>(limit)));
+  // What the file holds is read; the rest of the declared frames was never written.
+  ReportReadWarning(FormatStdString("the file declares %d frames but holds only %d; the %d frames it holds are read",
+                                    m_FrameCount, static_cast<int>(limit), static_cast<int>(limit)));
   SetFrameRange(1, static_cast<int>(limit));
   return true;
 }
@@ -224,6 +224,12 @@ void C3DFile::ReadPointAndAnalogData(int dataStart) {
                                     : static_cast<float>(c3d::ReadShortAs(Kind, q + i * word)) * scale;
             out[i] = v * factor;
           }
+          // A coordinate that is not a number is never a valid sample.
+          if (!std::isfinite(out[0]) || !std::isfinite(out[1]) || !std::isfinite(out[2])) {
+            out[0] = out[1] = out[2] = c3d::kMissing;
+            out[3] = -1.0f;
+            out[4] = 0.0f;
+          }
         }
         const uint8_t* a = rec + 4 * static_cast<std::size_t>(points) * word;
         for (int s = 0; s < spf; ++s)
@@ -234,10 +240,9 @@ void C3DFile::ReadPointAndAnalogData(int dataStart) {
             if (repairCounts) {
               value = static_cast<float>(c3d::ReadShortAs(Kind, q)) * gains[c];
             } else {
-              float count = WordValue<Kind>(q, isFloat, isUnsigned);
-              if (std::isnan(count)) count = 0.0f;
-              value = (count - offsets[c]) * gains[c];
+              value = (WordValue<Kind>(q, isFloat, isUnsigned) - offsets[c]) * gains[c];
             }
+            if (!std::isfinite(value)) value = c3d::kMissing;
             if (row) row->samples[f * spf + s] = value;
           }
       }

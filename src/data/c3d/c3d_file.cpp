@@ -42,6 +42,12 @@ void C3DFile::ReportReadError(const std::string& what) {
   if (s_pReadLog) s_pReadLog->AddString(text, LOG_ERROR);
 }
 
+void C3DFile::ReportReadWarning(const std::string& what) {
+  const std::string text = "Warning! C3D file " + m_FileName + ": " + what;
+  m_ReadWarnings.push_back(text);
+  if (s_pReadLog) s_pReadLog->AddString(text, LOG_WARNING);
+}
+
 bool C3DFile::OpenInput(const std::string& path) {
   m_Input.open(path, std::ios::binary);
   if (!m_Input) return false;
@@ -84,6 +90,9 @@ C3DFile::C3DFile(const std::string& path, CDataTable* table, const std::string& 
     m_Input.close();
     return;
   }
+  // The data are where the header says they were written; writes during the interpretation may
+  // move the data start of the next save.
+  const int fileDataStart = m_HeaderCopy.dataStart;
   if (m_HeaderCopy.firstParameterBlock == 0) {
     m_ParameterStatus = -1;
     ReportReadError("the header names no parameter section");
@@ -96,7 +105,8 @@ C3DFile::C3DFile(const std::string& path, CDataTable* table, const std::string& 
     return;
   }
   if (m_AnalogRateWarning) ShowInfoMessage(21041);
-  if (!LimitFramesToFile()) {
+  dataStart = fileDataStart;
+  if (!LimitFramesToFile(dataStart)) {
     m_ParameterStatus = -1;
     m_Input.close();
     return;
@@ -108,7 +118,7 @@ C3DFile::C3DFile(const std::string& path, CDataTable* table, const std::string& 
     m_PointDataStart = static_cast<uint16_t>(m_HeaderCopy.dataStart);
 
   AddFrameSignals();
-  if (m_HeaderCopy.dataStart > 0) ReadPointAndAnalogData(dataStart);
+  if (dataStart > 0) ReadPointAndAnalogData(dataStart);
   ReadRotationData();
   ReadEmgData();
   ReadPressureData();
@@ -349,27 +359,20 @@ std::unique_ptr<C3DFile> C3DFile::CreateEmpty(const std::string& path, CDataTabl
 
 namespace {
 
-// Linear resampling of a frame-major row to a new frame count; gaps (-999999) stay gaps.
-void ResampleRow(const CRow& source, CRow& target, int frames) {
-  const int comps = std::max(source.componentsStored, 1);
-  const int oldFrames = static_cast<int>(source.samples.size() / static_cast<std::size_t>(comps));
+// The point rows at a new frame count: spline resampling (CRow::ResampleFrom); a row or a frame
+// count too short for a spline keeps the first frame where there is one, the rest missing.
+void ResampleTarget(const CRow& source, CRow& target, int frames) {
   target.componentsStored = source.componentsStored;
   target.componentsUsed = source.componentsUsed;
+  const int oldFrames = source.GetFrameCount();
+  if (frames >= 2 && oldFrames >= 2 && target.ResampleFrom(source, frames, 1, oldFrames)) return;
+  const std::size_t comps = static_cast<std::size_t>(std::max(source.componentsStored, 1));
   target.samples.assign(static_cast<std::size_t>(std::max(frames, 0)) * comps, c3d::kMissing);
-  if (oldFrames == 0) return;
-  for (int f = 0; f < frames; ++f) {
-    const double x = frames > 1 ? static_cast<double>(f) * (oldFrames - 1) / (frames - 1) : 0.0;
-    const int i = std::min(static_cast<int>(x), oldFrames - 1);
-    const int j = std::min(i + 1, oldFrames - 1);
-    const double w = x - i;
-    for (int c = 0; c < comps; ++c) {
-      const float a = source.samples[static_cast<std::size_t>(i) * comps + c];
-      const float b = source.samples[static_cast<std::size_t>(j) * comps + c];
-      float v = c3d::kMissing;
-      if (a != c3d::kMissing && b != c3d::kMissing) v = static_cast<float>(a + (b - a) * w);
-      target.samples[static_cast<std::size_t>(f) * comps + c] = v;
-    }
-  }
+  for (int f = 0; f < frames; ++f)
+    if (comps == 5) target.samples[static_cast<std::size_t>(f) * 5 + 3] = -1.0f;
+  if (frames >= 1 && oldFrames >= 1)
+    std::copy(source.samples.begin(), source.samples.begin() + static_cast<std::ptrdiff_t>(comps),
+              target.samples.begin());
 }
 
 }  // namespace
@@ -385,7 +388,7 @@ void C3DFile::ChangePointRate(float newRate) {
       CRow* old = FindOwnSignal(SignalTypes::TARGET, m_PointLabels[p], false);
       if (!old) continue;
       auto row = std::make_unique<CRow>(m_FileName, old->signalName, "", SignalTypes::TARGET, 0);
-      ResampleRow(*old, *row, frames);
+      ResampleTarget(*old, *row, frames);
       old->DeleteFromTable(*m_pDataTable);
       row->rate = row->pointRate = newRate;
       if (m_pDataTable->AddSignal(row.get())) row.release();
@@ -396,9 +399,13 @@ void C3DFile::ChangePointRate(float newRate) {
   SetAnalogToPointRatio(1);
   if (m_pDataTable) {
     m_pDataTable->RenameFolder("PROCESSED", "OLD_PROCESSED", m_FileName, SignalTypes::TARGET);
-    CRow* time = FindOwnSignal(SignalTypes::FRAME_NUMBERS, m_pDataTable->TimeSignalName, false);
-    CRow* analogTime = FindOwnSignal(SignalTypes::FRAME_NUMBERS, m_pDataTable->AnalogTimeSignalName, false);
-    if (time && analogTime) time->CopyAttributes(*analogTime);
+    // The time base of the new frames (the analog time base when the new rate is the analog rate).
+    if (CRow* time = FindOwnSignal(SignalTypes::FRAME_NUMBERS, m_pDataTable->TimeSignalName, false)) {
+      time->rate = time->pointRate = newRate;
+      time->componentsStored = time->componentsUsed = 1;
+      time->samples.resize(static_cast<std::size_t>(std::max(frames, 0)));
+      for (int i = 0; i < frames; ++i) time->samples[i] = static_cast<float>(i) / newRate;
+    }
     if (CRow* fr = FindOwnSignal(SignalTypes::FRAME_NUMBERS, "FRAMES", false)) {
       fr->rate = fr->pointRate = newRate;
       fr->componentsStored = fr->componentsUsed = 1;

@@ -6,6 +6,7 @@
 #include <array>
 #include <cstdint>
 #include <fstream>
+#include <functional>
 #include <memory>
 #include <string>
 #include <unordered_map>
@@ -104,7 +105,10 @@ class C3DFile : public ZIdCapDataFile, public C3DParameterStore {
   bool HasHeader() const { return !m_Header.empty(); }
   // The first problem found in the file, as logged ("Error! ..."); empty when none.
   const std::string& GetReadError() const { return m_ReadError; }
-  // Where read problems are logged as well (not owned; null: kept in GetReadError only).
+  // Damage that did not stop the reading, as logged ("Warning! ..."), in the order found.
+  const std::vector<std::string>& GetReadWarnings() const { return m_ReadWarnings; }
+  // Where read problems are logged as well (not owned; null: kept in GetReadError and
+  // GetReadWarnings only).
   static CProcessingLog* s_pReadLog;
 
   // --- Header ---
@@ -153,8 +157,9 @@ class C3DFile : public ZIdCapDataFile, public C3DParameterStore {
   // The unit factor of a point label: angle, force, moment, power or length factor by the
   // quantity lists; 1.0 for names that are never converted.
   float GetLabelUnitsFactor(const std::string& label) const;
-  // Limits the frame count to the frames the data section holds; false when it cannot hold one.
-  bool LimitFramesToFile();
+  // Limits the frame count to the frames the data section starting at block dataStart holds, with
+  // a warning; false when it cannot hold one frame.
+  bool LimitFramesToFile(int dataStart);
   // Analog samples each frame of the data section holds per channel: at least one while channels
   // are used, whatever the rates gave.
   int AnalogSamplesInData() const;
@@ -239,11 +244,20 @@ class C3DFile : public ZIdCapDataFile, public C3DParameterStore {
   bool ReadIntListParameter(std::vector<int16_t>& out, const std::string& group, const std::string& name);
   bool ReadByteListParameter(std::vector<uint8_t>& out, const std::string& group, const std::string& name);
   bool InsertEventTime(std::vector<float>& times, float t) const;
+  // The times of EVENT:TIMES (else EVENTS:TIMES) in seconds, one per event of count events:
+  // (minutes, seconds) pairs a first dimension apart, or one flat list of 2 * count values; any
+  // other one-dimensional list holds seconds. A time that is not finite stays in its place as NaN.
+  bool ReadEventTimes(std::vector<float>& times, std::size_t count);
+  // EVENT:TIMES as (0, time) pairs; EVENT:USED (else EVENTS:USED), 0 when absent.
+  void WriteEventTimes(const std::vector<float>& times);
+  std::size_t EventCount();
 
   // --- Group regeneration ---
   void UpdateParameterGroups();
   void UpdatePointGroup(bool selectByState);
   void UpdateAnalogGroup();
+  // Writes ANALOG:RATE when channels are used and the section lacks it.
+  void EnsureAnalogRateParameter();
   void UpdateEmgGroup();
   void WriteEventGroup();
   void UpdateHeaderEvents();
@@ -255,8 +269,12 @@ class C3DFile : public ZIdCapDataFile, public C3DParameterStore {
   void CorrectForcePlatformOrigins();
 
   // --- Writing ---
-  void SaveC3D(const std::string& path);
-  void SaveC3DWithPointOrder(const std::string& path, const std::vector<int>& labelPositions);
+  // Saves write a unique temporary file beside the target and rename it over the target: false,
+  // with the target untouched and GetWriteError set, when any step fails.
+  bool SaveC3D(const std::string& path);
+  bool SaveC3DWithPointOrder(const std::string& path, const std::vector<int>& labelPositions);
+  // "Error! Unable to write ..." for the last save that failed; empty after one that succeeded.
+  const std::string& GetWriteError() const { return m_WriteError; }
   void SetSaveFirstFrameText(const std::string& t) { m_Save.firstFrameText = t; }
   void SetSaveLastFrameText(const std::string& t) { m_Save.lastFrameText = t; }
   std::string GetSaveFirstFrameText() const { return m_Save.firstFrameText; }
@@ -266,7 +284,7 @@ class C3DFile : public ZIdCapDataFile, public C3DParameterStore {
   // Applies export options to the save settings and the output processor for one save.
   void ApplyExportOptions(const C3DExportOptions& options);
   // Saves with the options and leaves the file as it was (header, section, processor codes).
-  void ExportC3D(const C3DExportOptions& options, const std::string& path);
+  bool ExportC3D(const C3DExportOptions& options, const std::string& path);
 
   C3DSaveSettings m_Save;
 
@@ -282,6 +300,7 @@ class C3DFile : public ZIdCapDataFile, public C3DParameterStore {
   bool m_EventShift = false;
   bool m_BkinFile = false;
   bool m_FramesRenumbered = false;
+  bool m_EventTimesMoved = false;  // the event times were moved to the numbering from frame 1
   int32_t m_OriginalFirstFrame = 1;
   float m_TimeOffset = 0.0f;
   std::array<int, 3> m_ManufacturerVersion{};
@@ -299,6 +318,7 @@ class C3DFile : public ZIdCapDataFile, public C3DParameterStore {
   void SerializeReferenceWalk(R& records);
   void InitialiseMembers();
   void ReportReadError(const std::string& what);
+  void ReportReadWarning(const std::string& what);
   bool OpenInput(const std::string& path);
   // Reads count bytes at offset from the input; bytes past the end of the file are 0. False when
   // nothing of the range lies inside the file.
@@ -319,6 +339,7 @@ class C3DFile : public ZIdCapDataFile, public C3DParameterStore {
                        std::vector<std::string>& descriptions, std::array<int32_t, 3>& sizes);
   CRow* FindOwnSignal(int type, const std::string& name, bool processed);
   // Writing steps.
+  bool WriteThroughTemporary(const std::string& path, const std::function<bool(std::ofstream&)>& write);
   void WriteHeader(std::ofstream& out);
   void WriteParameterSection(std::ofstream& out);
   int64_t WriteDataSection(std::ofstream& out, int first, int last);
@@ -350,6 +371,8 @@ class C3DFile : public ZIdCapDataFile, public C3DParameterStore {
   void AddRowsInOrder(std::vector<std::unique_ptr<CRow>>& rows);
   std::vector<float> m_PointFactors;  // per output point, during a save
   std::string m_ReadError;
+  std::string m_WriteError;
+  std::vector<std::string> m_ReadWarnings;
   std::ifstream m_Input;
   uint64_t m_InputSize = 0;
 };

@@ -111,8 +111,10 @@ void EncodeFourthValue(int kind, uint8_t* p, float scale, float residual, float 
     WriteWordAs(kind, p, static_cast<uint16_t>(((m & 0x7F) << 8) | (rb & 0xFF)));
     return;
   }
+  // The format marks an invalid float point by a negative fourth value (65535.0, which some
+  // writers use, reads as invalid here but as a valid point elsewhere).
   if (invalid) {
-    WriteFloatAs(kind, p, 65535.0f);
+    WriteFloatAs(kind, p, -1.0f);
     return;
   }
   const float r = residual / std::fabs(scale);

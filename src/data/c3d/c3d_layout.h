@@ -60,7 +60,7 @@ void WriteFloatAs(int kind, uint8_t* p, float value);
 float DecodeResidual(int kind, const uint8_t* p, float scale);
 float DecodeCameraMask(int kind, const uint8_t* p, float scale);
 // The fourth value of a point as the writer stores it: invalid points (residual -1) are always
-// written invalid (a negative word, or 65535.0 / -1.0 in float data).
+// written invalid (a negative word, or -1.0 in float data).
 void EncodeFourthValue(int kind, uint8_t* p, float scale, float residual, float mask);
 
 // The parameter record walk of a section, bounded by its size. Every field reached through it lies
