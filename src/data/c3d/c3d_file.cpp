@@ -1,6 +1,11 @@
 #include "data/c3d/c3d_file.h"
 
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include <algorithm>
+#include <cerrno>
 #include <cmath>
 #include <cstring>
 
@@ -34,7 +39,9 @@ C3DFile::C3DFile(CDataTable* table) {
   m_pDataTable = table;
 }
 
-C3DFile::~C3DFile() = default;
+C3DFile::~C3DFile() {
+  CloseInput();
+}
 
 void C3DFile::ReportReadError(const std::string& what) {
   const std::string text = "Error! C3D file " + m_FileName + ": " + what;
@@ -49,66 +56,127 @@ void C3DFile::ReportReadWarning(const std::string& what) {
 }
 
 bool C3DFile::OpenInput(const std::string& path) {
-  m_Input.open(path, std::ios::binary);
-  if (!m_Input) return false;
-  m_Input.seekg(0, std::ios::end);
-  const auto end = m_Input.tellg();
-  m_InputSize = end > 0 ? static_cast<uint64_t>(end) : 0;
-  m_Input.seekg(0);
+  m_InputBytes = {};
+  m_InputFd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+  if (m_InputFd < 0) return false;
+  struct stat info {};
+  if (::fstat(m_InputFd, &info) == 0 && S_ISREG(info.st_mode)) {
+    m_InputSize = static_cast<uint64_t>(info.st_size);
+    return true;
+  }
+  // A pipe or device is read whole into memory, bounded like any file.
+  if (::fstat(m_InputFd, &info) == 0 && S_ISDIR(info.st_mode)) {
+    CloseInput();
+    return false;
+  }
+  m_OwnedInput.clear();
+  uint8_t block[1 << 16];
+  for (;;) {
+    const ssize_t n = ::read(m_InputFd, block, sizeof block);
+    if (n < 0 && errno == EINTR) continue;
+    if (n <= 0) break;
+    m_OwnedInput.insert(m_OwnedInput.end(), block, block + n);
+  }
+  ::close(m_InputFd);
+  m_InputFd = -1;
+  m_InputBytes = m_OwnedInput;
+  m_InputSize = m_OwnedInput.size();
   return true;
+}
+
+void C3DFile::CloseInput() {
+  if (m_InputFd >= 0) ::close(m_InputFd);
+  m_InputFd = -1;
+  m_InputBytes = {};
+  m_OwnedInput.clear();
+  m_OwnedInput.shrink_to_fit();
 }
 
 bool C3DFile::ReadInput(uint64_t offset, uint8_t* out, std::size_t count) {
-  std::memset(out, 0, count);
-  if (offset >= m_InputSize) return false;
+  if (offset >= m_InputSize) {
+    std::memset(out, 0, count);
+    return false;
+  }
   const std::size_t available = static_cast<std::size_t>(std::min<uint64_t>(count, m_InputSize - offset));
-  m_Input.clear();
-  m_Input.seekg(static_cast<std::streamoff>(offset));
-  m_Input.read(reinterpret_cast<char*>(out), static_cast<std::streamsize>(available));
+  std::size_t got = 0;
+  if (!m_InputBytes.empty()) {
+    std::memcpy(out, m_InputBytes.data() + offset, available);
+    got = available;
+  } else {
+    while (got < available) {
+      const ssize_t n = ::pread(m_InputFd, out + got, available - got, static_cast<off_t>(offset + got));
+      if (n < 0 && errno == EINTR) continue;
+      if (n <= 0) break;
+      got += static_cast<std::size_t>(n);
+    }
+  }
+  // Bytes past the end of the input (or that could not be read) are 0.
+  if (got < count) std::memset(out + got, 0, count - got);
   return true;
 }
 
+const uint8_t* C3DFile::InputRange(uint64_t offset, std::size_t count, std::vector<uint8_t>& scratch) {
+  if (!m_InputBytes.empty() && offset <= m_InputSize && count <= m_InputSize - offset)
+    return m_InputBytes.data() + offset;
+  if (scratch.size() < count) scratch.resize(count);
+  ReadInput(offset, scratch.data(), count);
+  return scratch.data();
+}
+
 C3DFile::C3DFile(const std::string& path, CDataTable* table, const std::string& name, int analogRepairMode) {
+  BeginReading(table, name.empty() ? path : name, analogRepairMode);
+  if (!OpenInput(path)) {
+    m_OpenStatus = -1;
+    return;
+  }
+  ReadOpenedInput();
+}
+
+C3DFile::C3DFile(std::span<const uint8_t> bytes, CDataTable* table, const std::string& name,
+                 int analogRepairMode) {
+  BeginReading(table, name, analogRepairMode);
+  m_InputBytes = bytes;
+  m_InputSize = bytes.size();
+  // An empty buffer is an empty file.
+  ReadOpenedInput();
+}
+
+void C3DFile::BeginReading(CDataTable* table, const std::string& name, int analogRepairMode) {
   InitialiseMembers();
   const std::string storage = GetProfileStdStringDefault("ForcePlatform", "CalMatrixStore", "BYROW");
   SetCalMatrixStorage(CompareNoCase(storage, "BYCOLUMN") == 0 ? "BYCOLUMN" : "BYROW");
   m_pDataTable = table;
   m_AnalogRepairMode = analogRepairMode;
-  m_FileName = name.empty() ? path : name;
-  if (!OpenInput(path)) {
-    m_OpenStatus = -1;
-    return;
-  }
+  m_FileName = name;
+}
+
+void C3DFile::ReadOpenedInput() {
   m_RotationsUsed = 0;
   m_EmgUsed = 0;
   m_PressureUsed = 0;
   m_EmgRatio = 1;
   m_AnalogLabelRecordSizes = {0, 4, 0, 4, 0, 4};
   m_RotationLabelRecordSizes = {0, 4, 4};
+  ReadSections();
+  CloseInput();
+}
 
-  if (ReadHeader() != 0) {
-    m_Input.close();
-    return;
-  }
+void C3DFile::ReadSections() {
+  if (ReadHeader() != 0) return;
   // The data are where the header says they were written; writes during the interpretation may
   // move the data start of the next save.
   const int fileDataStart = m_HeaderCopy.dataStart;
   if (m_HeaderCopy.firstParameterBlock == 0) {
     m_ParameterStatus = -1;
     ReportReadError("the header names no parameter section");
-    m_Input.close();
     return;
   }
   int dataStart = 0;
-  if (ReadParameterSection(dataStart) != 0) {
-    m_Input.close();
-    return;
-  }
+  if (ReadParameterSection(dataStart) != 0) return;
   if (m_AnalogRateWarning) ShowInfoMessage(21041);
   dataStart = fileDataStart;
   if (!LimitFramesToFile(dataStart)) {
     m_ParameterStatus = -1;
-    m_Input.close();
     return;
   }
 
@@ -122,8 +190,7 @@ C3DFile::C3DFile(const std::string& path, CDataTable* table, const std::string& 
   ReadRotationData();
   ReadEmgData();
   ReadPressureData();
-  m_Input.close();
-  m_Input.clear();
+  CloseInput();
 
   if (m_ForceItems.used == 0 || m_ForceItems.items.empty()) {
     WriteIntScalar("USED", "FORCE_PLATFORM", 0, "Force Platform's Used");

@@ -8,6 +8,7 @@
 #include <fstream>
 #include <functional>
 #include <memory>
+#include <span>
 #include <string>
 #include <unordered_map>
 #include <unordered_set>
@@ -75,6 +76,9 @@ class C3DFile : public ZIdCapDataFile, public C3DParameterStore {
   explicit C3DFile(CDataTable* table);
   // Reads the file at path; the identity is name, or path when name is empty.
   C3DFile(const std::string& path, CDataTable* table, const std::string& name = "", int analogRepairMode = 0);
+  // Reads a C3D file held in memory (the bytes are not kept after the constructor); the identity
+  // is name. Every bound applies as for a file of that size.
+  C3DFile(std::span<const uint8_t> bytes, CDataTable* table, const std::string& name, int analogRepairMode = 0);
   ~C3DFile() override;
 
   // The empty-file constructor used by importers: a valid empty float Intel trial.
@@ -273,6 +277,8 @@ class C3DFile : public ZIdCapDataFile, public C3DParameterStore {
   // with the target untouched and GetWriteError set, when any step fails.
   bool SaveC3D(const std::string& path);
   bool SaveC3DWithPointOrder(const std::string& path, const std::vector<int>& labelPositions);
+  // What SaveC3D would write, into bytes instead of a file.
+  bool SaveC3DToBytes(std::string& bytes);
   // "Error! Unable to write ..." for the last save that failed; empty after one that succeeded.
   const std::string& GetWriteError() const { return m_WriteError; }
   void SetSaveFirstFrameText(const std::string& t) { m_Save.firstFrameText = t; }
@@ -320,6 +326,13 @@ class C3DFile : public ZIdCapDataFile, public C3DParameterStore {
   void ReportReadError(const std::string& what);
   void ReportReadWarning(const std::string& what);
   bool OpenInput(const std::string& path);
+  void CloseInput();
+  void BeginReading(CDataTable* table, const std::string& name, int analogRepairMode);
+  void ReadOpenedInput();
+  void ReadSections();
+  // count bytes of the input at offset: a pointer into a buffer input, else read into scratch
+  // (grown to count; bytes past the end are 0).
+  const uint8_t* InputRange(uint64_t offset, std::size_t count, std::vector<uint8_t>& scratch);
   // Reads count bytes at offset from the input; bytes past the end of the file are 0. False when
   // nothing of the range lies inside the file.
   bool ReadInput(uint64_t offset, uint8_t* out, std::size_t count);
@@ -339,13 +352,13 @@ class C3DFile : public ZIdCapDataFile, public C3DParameterStore {
                        std::vector<std::string>& descriptions, std::array<int32_t, 3>& sizes);
   CRow* FindOwnSignal(int type, const std::string& name, bool processed);
   // Writing steps.
-  bool WriteThroughTemporary(const std::string& path, const std::function<bool(std::ofstream&)>& write);
-  void WriteHeader(std::ofstream& out);
-  void WriteParameterSection(std::ofstream& out);
-  int64_t WriteDataSection(std::ofstream& out, int first, int last);
+  bool WriteThroughTemporary(const std::string& path, const std::function<bool(std::ostream&)>& write);
+  void WriteHeader(std::ostream& out);
+  void WriteParameterSection(std::ostream& out);
+  int64_t WriteDataSection(std::ostream& out, int first, int last);
   void BuildFrameRecord(int frame, std::vector<uint8_t>& record, std::vector<CRow*>& points,
                         std::vector<CRow*>& analogs);
-  void WriteRotationSection(std::ofstream& out, int64_t position, int first, int last);
+  void WriteRotationSection(std::ostream& out, int64_t position, int first, int last);
   void AddLandmarkPoints();
   void RemoveLandmarkPoints();
   void RestoreOriginalNumbering();
@@ -372,7 +385,10 @@ class C3DFile : public ZIdCapDataFile, public C3DParameterStore {
   std::vector<float> m_PointFactors;  // per output point, during a save
   std::string m_ReadError;
   std::string m_WriteError;
+  std::string* m_SaveBytes = nullptr;  // SaveC3DToBytes
   std::vector<std::string> m_ReadWarnings;
-  std::ifstream m_Input;
+  int m_InputFd = -1;                      // a file being read
+  std::span<const uint8_t> m_InputBytes;   // or the bytes being read
+  std::vector<uint8_t> m_OwnedInput;       // what a pipe gave
   uint64_t m_InputSize = 0;
 };

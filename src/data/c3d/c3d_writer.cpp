@@ -3,6 +3,7 @@
 #include <cmath>
 #include <cstdlib>
 #include <cstring>
+#include <sstream>
 
 #include "core/message_boxes.h"
 #include "core/safe_write.h"
@@ -52,8 +53,14 @@ void C3DFile::RestoreHeaderAndParameters() {
 }
 
 bool C3DFile::WriteThroughTemporary(const std::string& path,
-                                    const std::function<bool(std::ofstream&)>& write) {
+                                    const std::function<bool(std::ostream&)>& write) {
   m_WriteError.clear();
+  if (m_SaveBytes) {
+    std::ostringstream out(std::ios::binary);
+    if (!write(out) || !out) return false;
+    *m_SaveBytes = std::move(out).str();
+    return true;
+  }
   const kw::core::SafeWriteResult result = kw::core::SafeWriteFile(path, [&](const std::string& temporary) {
     std::ofstream out(temporary, std::ios::binary | std::ios::trunc);
     if (!out || !write(out)) return false;
@@ -62,6 +69,14 @@ bool C3DFile::WriteThroughTemporary(const std::string& path,
   });
   if (!result) m_WriteError = "Error! " + result.Describe(path);
   return result.ok;
+}
+
+bool C3DFile::SaveC3DToBytes(std::string& bytes) {
+  m_SaveBytes = &bytes;
+  const std::string savedPath = m_Save.savePath;
+  const bool ok = SaveC3D(savedPath);
+  m_SaveBytes = nullptr;
+  return ok;
 }
 
 bool C3DFile::SaveC3D(const std::string& path) {
@@ -92,7 +107,7 @@ bool C3DFile::SaveC3D(const std::string& path) {
     RestoreOriginalNumbering();
   else
     RebaseEventsToRange();
-  const bool ok = WriteThroughTemporary(path, [&](std::ofstream& out) {
+  const bool ok = WriteThroughTemporary(path, [&](std::ostream& out) {
     WriteHeader(out);
     WriteParameterSection(out);
     const int64_t position = WriteDataSection(out, std::max(first, 1), last);
@@ -185,7 +200,7 @@ void C3DFile::RebaseEventsToRange() {
   for (auto& [row, samples] : saved) row->samples = std::move(samples);
 }
 
-void C3DFile::WriteHeader(std::ofstream& out) {
+void C3DFile::WriteHeader(std::ostream& out) {
   if (m_Header.size() < c3d::kBlockSize) m_Header.assign(c3d::kBlockSize, 0), m_Header[1] = c3d::kKey;
   C3DHeaderCopy& c = m_HeaderCopy;
   if (c.firstParameterBlock < 2) c.firstParameterBlock = 2;
@@ -213,7 +228,7 @@ void C3DFile::WriteHeader(std::ofstream& out) {
   out.write(reinterpret_cast<const char*>(b), c3d::kBlockSize);
 }
 
-void C3DFile::WriteParameterSection(std::ofstream& out) {
+void C3DFile::WriteParameterSection(std::ostream& out) {
   if (!HasParameterSection()) CreateParameterSection(1, m_InputProcessor);
   m_ParameterSection[0] = 1;
   m_ParameterSection[1] = c3d::kKey;
@@ -273,7 +288,7 @@ void C3DFile::BuildFrameRecord(int frame, std::vector<uint8_t>& record, std::vec
     }
 }
 
-int64_t C3DFile::WriteDataSection(std::ofstream& out, int first, int last) {
+int64_t C3DFile::WriteDataSection(std::ostream& out, int first, int last) {
   out.seekp(static_cast<std::streamoff>(std::max<int>(m_PointDataStart, 1) - 1) * 512);
   const std::size_t word = m_PointScale < 0.0f ? 4 : 2;
   const int spf = std::max<int>(m_AnalogSamplesPerFrame, 1);
@@ -328,7 +343,7 @@ int64_t C3DFile::WriteDataSection(std::ofstream& out, int first, int last) {
   return static_cast<int64_t>(out.tellp());
 }
 
-void C3DFile::WriteRotationSection(std::ofstream& out, int64_t position, int first, int last) {
+void C3DFile::WriteRotationSection(std::ostream& out, int64_t position, int first, int last) {
   if (m_RotationsUsed == 0) return;
   const int block = position >= 0 ? static_cast<int>(position / 512 + 1) : 0;
   // Records begin at the start of the block that ROTATION:DATA_START names.
@@ -476,7 +491,7 @@ bool C3DFile::SaveC3DWithPointOrder(const std::string& path, const std::vector<i
   for (const auto& label : chosen)
     if (m_pDataTable && m_pDataTable->FindSignal(m_FileName, label, SignalTypes::TARGET, false, ""))
       m_Save.outputPoints.push_back(label);
-  return WriteThroughTemporary(path, [&](std::ofstream& out) {
+  return WriteThroughTemporary(path, [&](std::ostream& out) {
     WriteHeader(out);
     WriteParameterSection(out);
     return WriteDataSection(out, 1, m_FrameCount) >= 0 && static_cast<bool>(out);

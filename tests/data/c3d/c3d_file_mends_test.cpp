@@ -394,3 +394,43 @@ TEST(C3DPointRate, ChangePointRateResamplesThroughTheSpline) {
   ASSERT_TRUE(half.file->GetParameterInt("RATIO", "ANALOG", ratio));
   EXPECT_EQ(ratio, 1);
 }
+
+TEST(C3DBufferInput, BytesInMemoryReadAsTheFileAndClaimsStayBoundedByThem) {
+  kw::platform::ScriptedUserInterface ui;
+  const fs::path path = SavedTrial("buffer_input.c3d", 3, 2, 40, 4, 0.1f);
+  const std::vector<uint8_t> bytes = FileBytes(path);
+  Trial fromFile = Read(path);
+  Trial fromMemory;
+  fromMemory.file = std::make_unique<C3DFile>(std::span<const uint8_t>(bytes), fromMemory.table.get(), "memory.c3d");
+  EXPECT_EQ(fromMemory.file->m_HeaderStatus, 0);
+  EXPECT_EQ(fromMemory.file->m_ParameterStatus, 0);
+  EXPECT_EQ(fromMemory.file->m_FrameCount, 40);
+  for (const char* name : {"M1", "M3"}) {
+    const CRow* a = fromFile.table->FindSignal(fromFile.file->m_FileName, name, SignalTypes::TARGET, false, "");
+    const CRow* b = fromMemory.table->FindSignal("memory.c3d", name, SignalTypes::TARGET, false, "");
+    ASSERT_TRUE(a && b) << name;
+    EXPECT_EQ(a->samples, b->samples) << name;
+  }
+  // What a save writes into memory is what it writes into a file.
+  std::string written;
+  ASSERT_TRUE(fromFile.file->SaveC3DToBytes(written));
+  const fs::path again = TempPath("buffer_input_again.c3d");
+  ASSERT_TRUE(fromFile.file->SaveC3D(again.string()));
+  const std::vector<uint8_t> saved = FileBytes(again);
+  EXPECT_EQ(std::string(saved.begin(), saved.end()), written);
+
+  // A header that claims 65535 frames of nothing: the frame rows stay within the input's size.
+  Trial empty = MakeTrial(0, 0, 1, 1, -1.0f);
+  std::string header;
+  ASSERT_TRUE(empty.file->SaveC3DToBytes(header));
+  std::vector<uint8_t> claim(header.begin(), header.end());
+  c3d::WriteWordAs(1, &claim[c3d::header::kLastFrame], 0xFFFF);
+  Trial claimed;
+  claimed.file = std::make_unique<C3DFile>(std::span<const uint8_t>(claim), claimed.table.get(), "claim.c3d");
+  EXPECT_LE(static_cast<std::size_t>(claimed.file->m_FrameCount), claim.size());
+  // An empty buffer is an empty file.
+  Trial none;
+  none.file = std::make_unique<C3DFile>(std::span<const uint8_t>(), none.table.get(), "none.c3d");
+  EXPECT_EQ(none.file->m_HeaderStatus, -3);
+  EXPECT_NE(none.file->GetReadError().find("empty"), std::string::npos);
+}
