@@ -11,7 +11,34 @@ using kw::pipeline::Trimmed;
 
 bool CCommandBase::Run(CProcessingLog& log, bool haltOnError, CPipeline* pipeline) {
   Pipeline = pipeline;
-  return Execute(log, haltOnError);
+  const size_t mark = log.entries.size();
+  const bool ok = Execute(log, haltOnError);
+  if (!ok) EnsureErrorLogged(log, mark, ScriptName() + " failed.");
+  return ok;
+}
+
+bool LoggedErrorSince(const CProcessingLog& log, size_t mark) {
+  for (size_t i = mark; i < log.entries.size(); ++i) {
+    const CProcessingLogEntry& entry = log.entries[i];
+    if (entry.severity == LOG_ERROR || CProcessingLog::IsErrorText(entry.text)) return true;
+  }
+  return false;
+}
+
+void EnsureErrorLogged(CProcessingLog& log, size_t mark, const std::string& reason) {
+  if (log.IsOff() || LoggedErrorSince(log, mark)) return;
+  log.AddString("\tError! " + reason, LOG_ERROR);
+}
+
+bool ParametersAccepted(CCommandBase& command, CCommandProperties& properties, CProcessingLog& log) {
+  const size_t mark = log.entries.size();
+  if (command.CheckParameters(properties, log)) return true;
+  EnsureErrorLogged(log, mark, command.ScriptName() + ": the parameters were refused.");
+  return false;
+}
+
+bool ParametersAccepted(CCommandBase& command, CProcessingLog& log) {
+  return ParametersAccepted(command, command, log);
 }
 
 std::string CCommandBase::GeneratedScriptText() const {
@@ -159,7 +186,7 @@ void CCommandBase::EditParametersAsText() {
     CCommandProperties::CopyParameters(scratch.Parameters, Parameters);
     std::string copy = text;
     ParseCommandText(copy, scratch);
-    if (CheckParameters(scratch, log)) {
+    if (ParametersAccepted(*this, scratch, log)) {
       CachedScriptText = text;
       std::string own = text;
       ParseCommandText(own, *this);

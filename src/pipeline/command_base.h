@@ -72,6 +72,21 @@ void CheckRequiredParameters(bool& ok, CProcessingLog& log, const CCommandProper
 // The same as a result: true when every required parameter is specified.
 bool RequiredParametersGiven(CProcessingLog& log, const CCommandProperties& properties, const CCommandBase& command);
 
+// A command whose check refuses, or whose Execute fails, always leaves at least one "Error!" line
+// in the log (the line the log counts and halt-on-error stops on); what the command returns is
+// unchanged. The usual first line of Execute is
+//   if (!ParametersAccepted(*this, log)) return true;
+// CCommandBase::Run adds a line naming the command when Execute returns false without one.
+
+// True when an error line was logged at or after the entry index mark.
+bool LoggedErrorSince(const CProcessingLog& log, size_t mark);
+// Adds "\tError! " + reason unless an error line was logged at or after mark.
+void EnsureErrorLogged(CProcessingLog& log, size_t mark, const std::string& reason);
+// Runs the command's check on a block (its own by default) and returns the check's result; a
+// refusal that logged no error line adds one naming the command.
+bool ParametersAccepted(CCommandBase& command, CProcessingLog& log);
+bool ParametersAccepted(CCommandBase& command, CCommandProperties& properties, CProcessingLog& log);
+
 // Lets the user choose files (sorted by bytes); paths the system could not represent are dropped
 // with a message box. An empty start folder reads "Recent Folder" "FilePath".
 void GetFileNamesOrPrompt(std::vector<std::string>& paths, const std::string& title,

@@ -39,7 +39,7 @@ bool CCommandPromptGlobalParameter::CheckParameters(CCommandProperties& properti
 }
 
 bool CCommandPromptGlobalParameter::Execute(CProcessingLog& log, bool) {
-  if (!CheckParameters(*this, log)) return true;
+  if (!ParametersAccepted(*this, log)) return true;
   const std::string name = GetValue("PIPELINE_PARAMETER_NAME");
   const std::string type = GetValue("DATA_TYPE");
   kw::pipeline::ValuePrompt prompt;
@@ -123,7 +123,7 @@ bool CCommandPromptMultipleGlobalParameter::CheckParameters(CCommandProperties& 
 
 bool CCommandPromptMultipleGlobalParameter::Execute(CProcessingLog& log, bool) {
   ReadLists(*this);
-  if (!CheckParameters(*this, log)) return true;
+  if (!ParametersAccepted(*this, log)) return true;
   std::vector<kw::pipeline::PromptRow> rows;
   for (size_t i = 0; i < EntryCount; ++i) rows.push_back({ParameterNames[i], TypeWords[i], Values[i]});
   const auto answered = kw::pipeline::PipelineInteraction().PromptValues(rows);
