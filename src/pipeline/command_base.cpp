@@ -171,15 +171,15 @@ bool RequiredParametersGiven(CProcessingLog& log, const CCommandProperties& prop
   return ok;
 }
 
-void CCommandBase::EditParameters() { EditParametersAsText(); }
+bool CCommandBase::EditParameters() { return EditParametersAsText(); }
 
-void CCommandBase::EditParametersAsText() {
+bool CCommandBase::EditParametersAsText() {
   CProcessingLog log;
   std::string text = GetScriptText();
   const std::string caption = FormatStdString("%s - Command Editor", ScriptName().c_str());
   while (true) {
     std::optional<std::string> edited = kw::pipeline::PipelineInteraction().EditText(caption, text);
-    if (!edited) return;
+    if (!edited) return false;
     text = *edited;
     RefreshScriptText();
     CCommandProperties scratch;
@@ -190,7 +190,7 @@ void CCommandBase::EditParametersAsText() {
       CachedScriptText = text;
       std::string own = text;
       ParseCommandText(own, *this);
-      return;
+      return true;
     }
     kw::pipeline::PipelineInteraction().ShowResults("Pipeline Command Validation Results", log);
     log.entries.clear();
@@ -228,7 +228,9 @@ bool CCommandUnknown::CheckParameters(CCommandProperties&, CProcessingLog& log) 
 
 bool CCommandUnknown::Execute(CProcessingLog& log, bool) { return CheckParameters(*this, log); }
 
-void CCommandUnknown::EditParameters() {
+bool CCommandUnknown::EditParameters() {
   std::optional<std::string> edited = kw::pipeline::PipelineInteraction().EditText("", UnrecognisedText);
-  if (edited) UnrecognisedText = *edited;
+  if (!edited) return false;
+  UnrecognisedText = *edited;
+  return true;
 }

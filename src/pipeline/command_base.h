@@ -27,8 +27,11 @@ class CCommandBase : public CCommandProperties {
   bool IsRealTimeCapable = false;
   bool IsHidden = false;
 
-  virtual void EditParameters();
-  virtual void EditParametersDialog() { EditParameters(); }
+  // The command's editor: true when the user accepted (the parameters and text then hold the
+  // edits), false on Cancel or when there is nothing to edit with. Commands with a dialog of
+  // their own run it through RunCommandDialog (pipeline/command_dialogs.h).
+  virtual bool EditParameters();
+  virtual bool EditParametersDialog() { return EditParameters(); }
   virtual bool AcceptsEventSignals() const { return false; }
   virtual bool AcceptsBothFolders() const { return false; }
   virtual bool CheckParameters(CCommandProperties& properties, CProcessingLog& log) = 0;
@@ -46,8 +49,8 @@ class CCommandBase : public CCommandProperties {
 
   // Regenerates the command part of the cached text, keeping its leading comment lines.
   void RefreshScriptText();
-  // The base editor, whatever the command's own EditParameters does.
-  void EditParametersAsText();
+  // The base editor, whatever the command's own EditParameters does; true on an accepted OK.
+  bool EditParametersAsText();
 
   // The text generated from the parameters (ignores the cached text).
   std::string GeneratedScriptText() const;
@@ -101,7 +104,7 @@ class CCommandUnknown : public CCommandBase {
   std::unique_ptr<CCommandBase> CreateInstance() const override;
   bool CheckParameters(CCommandProperties& properties, CProcessingLog& log) override;
   bool Execute(CProcessingLog& log, bool haltOnError) override;
-  void EditParameters() override;
+  bool EditParameters() override;
   std::string GetScriptText() const override { return UnrecognisedText; }
   bool KeepsTextVerbatim() const override { return true; }
 };

@@ -187,14 +187,15 @@ bool CCommandCallScript::Execute(CProcessingLog& log, bool haltOnError) {
   return true;
 }
 
-void CCommandCallScript::EditParameters() {
+bool CCommandCallScript::EditParameters() {
   const std::vector<std::string> files = kw::pipeline::PipelineInteraction().ChooseOpenFiles(
       "", "Script File (*.kss)|*.kss|Script and Text Script Files (*.kss, *.txt)|*.kss;*.txt|All Files (*.*)|*.*||",
       true, "");
-  if (files.empty()) return;
+  if (files.empty()) return false;
   SetValue("SCRIPT_FILE_NAME", files.front());
   SetValue("SCRIPT_PATH", "");
   RefreshScriptText();
+  return true;
 }
 
 // ---- Pipeline_Breakpoint ----

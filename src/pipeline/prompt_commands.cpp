@@ -4,6 +4,7 @@
 
 #include "core/strings.h"
 #include "core/text_catalogue.h"
+#include "pipeline/command_dialogs.h"
 #include "pipeline/interaction.h"
 #include "pipeline/parameter_commands.h"
 
@@ -133,5 +134,23 @@ bool CCommandPromptMultipleGlobalParameter::Execute(CProcessingLog& log, bool) {
     kw::pipeline::StorePipelineParameter(*this, row.name, row.value, PromptTypeCode(row.type));
     log.AddString(FormatMessageText2(24032, row.name, row.value), LOG_INFORMATION);
   }
+  return true;
+}
+
+bool CCommandPromptMultipleGlobalParameter::EditParameters() {
+  MultiplePromptDefinitions rows;
+  GetListValue("PIPELINE_PARAMETER_NAME", rows.names);
+  GetListValue("DATATYPE", rows.types);
+  GetListValue("DEFAULT_VALUE", rows.defaultValues);
+  rows.types.resize(rows.names.size());
+  rows.defaultValues.resize(rows.names.size());
+  if (!kw::pipeline::RunCommandDialog(rows)) return false;
+  // Every row has a name; a list the dialog left shorter reads as empty entries.
+  rows.types.resize(rows.names.size());
+  rows.defaultValues.resize(rows.names.size());
+  SetListValue("PIPELINE_PARAMETER_NAME", rows.names);
+  SetListValue("DATATYPE", rows.types);
+  SetListValue("DEFAULT_VALUE", rows.defaultValues);
+  RefreshScriptText();
   return true;
 }
