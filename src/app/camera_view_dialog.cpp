@@ -13,6 +13,7 @@
 #include "app/model_combo_boxes.h"
 #include "app/object_names.h"
 #include "core/strings.h"
+#include "pipeline/command_dialogs.h"
 
 using kw::app::ControlName;
 
@@ -148,8 +149,8 @@ bool EditCameraPerspective(CameraPerspectiveValues& values, IModelPickerSource* 
   return true;
 }
 
-void InstallCameraPerspectiveEditor(IModelPickerSource* segments) {
-  SetCameraPerspectiveEditor([segments](CameraPerspectiveValues& values) {
+void InstallCameraPerspectiveDialog(IModelPickerSource* segments) {
+  kw::pipeline::SetCommandDialog<CameraPerspectiveValues>([segments](CameraPerspectiveValues& values) {
     return EditCameraPerspective(values, segments, QApplication::activeWindow());
   });
 }

@@ -69,6 +69,6 @@ class CSetSegmentPerspectiveDlg : public QDialog, public ICameraPerspectiveWindo
 namespace kw::app {
 // The editor of Set_Camera_Perspective: the dialog, modal, in its pipeline-command mode.
 bool EditCameraPerspective(CameraPerspectiveValues& values, IModelPickerSource* segments, QWidget* parent);
-// Installs that editor for the command (segments may be null).
-void InstallCameraPerspectiveEditor(IModelPickerSource* segments);
+// Installs that editor as the command's dialog (segments may be null).
+void InstallCameraPerspectiveDialog(IModelPickerSource* segments);
 }  // namespace kw::app
