@@ -227,6 +227,9 @@ TEST(C3DMissingValues, NotANumberOrInfinityReadsAsMissing) {
   std::memcpy(&bytes[data + 1 * frame + 16 + 8], &inf, 4);  // point 2, frame 2, z
   std::memcpy(&bytes[data + 0 * frame + 32], &nan, 4);      // channel 1, sample 1
   std::memcpy(&bytes[data + 0 * frame + 44], &inf, 4);      // channel 2, sample 2
+  // 65535.0 as a fourth word, as some writers mark a gap: still invalid here.
+  const float gap = 65535.0f;
+  std::memcpy(&bytes[data + 3 * frame + 16 + 12], &gap, 4);  // point 2, frame 4
   WriteBytes(path, bytes);
   Trial t = Read(path);
   CRow* m1 = t.table->FindSignal(t.file->m_FileName, "M1", SignalTypes::TARGET, false, "");
@@ -241,6 +244,7 @@ TEST(C3DMissingValues, NotANumberOrInfinityReadsAsMissing) {
   EXPECT_LT(m1->GetValue(1, 3), 0.0f);
   EXPECT_LT(m2->GetValue(2, 3), 0.0f);
   EXPECT_NEAR(m1->GetValue(2, 0), PointValue(0, 1, 0), 1e-6f);  // its neighbours stay
+  EXPECT_EQ(m2->GetValue(4, 0), c3d::kMissing);
   EXPECT_EQ(a1->samples[0], c3d::kMissing);
   EXPECT_EQ(a2->samples[1], c3d::kMissing);
   EXPECT_NEAR(a1->samples[1], AnalogValue(0, 1), 1e-5f);
