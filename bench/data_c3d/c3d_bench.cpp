@@ -197,6 +197,7 @@ ChildRun RunChild(const std::vector<std::string>& args) {
 void MeasureFreshProcess(benchmark::State& state, const std::vector<std::string>& args) {
   Generated& g = Fixture();
   long peakKb = 0;
+  double fastest = 0.0;
   for (auto _ : state) {
     const ChildRun run = RunChild(args);
     if (!run.ok) {
@@ -205,7 +206,10 @@ void MeasureFreshProcess(benchmark::State& state, const std::vector<std::string>
     }
     state.SetIterationTime(run.seconds);
     peakKb = std::max(peakKb, run.peakKb);
+    fastest = fastest == 0.0 ? run.seconds : std::min(fastest, run.seconds);
   }
+  // The fastest run says most about the reader on a machine that other work shares.
+  state.counters["fastest_ms"] = fastest * 1e3;
   state.SetBytesProcessed(static_cast<int64_t>(state.iterations() * g.bytes));
   state.counters["file_MB"] = static_cast<double>(g.bytes) / 1e6;
   state.counters["peak_MB"] = static_cast<double>(peakKb) * 1024.0 / 1e6;
