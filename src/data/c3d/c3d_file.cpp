@@ -59,28 +59,14 @@ bool C3DFile::OpenInput(const std::string& path) {
   m_InputBytes = {};
   m_InputFd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
   if (m_InputFd < 0) return false;
+  // Only a regular file has a size that bounds the reading (a pipe or a device could give
+  // bytes without end).
   struct stat info {};
-  if (::fstat(m_InputFd, &info) == 0 && S_ISREG(info.st_mode)) {
-    m_InputSize = static_cast<uint64_t>(info.st_size);
-    return true;
-  }
-  // A pipe or device is read whole into memory, bounded like any file.
-  if (::fstat(m_InputFd, &info) == 0 && S_ISDIR(info.st_mode)) {
+  if (::fstat(m_InputFd, &info) != 0 || !S_ISREG(info.st_mode)) {
     CloseInput();
     return false;
   }
-  m_OwnedInput.clear();
-  uint8_t block[1 << 16];
-  for (;;) {
-    const ssize_t n = ::read(m_InputFd, block, sizeof block);
-    if (n < 0 && errno == EINTR) continue;
-    if (n <= 0) break;
-    m_OwnedInput.insert(m_OwnedInput.end(), block, block + n);
-  }
-  ::close(m_InputFd);
-  m_InputFd = -1;
-  m_InputBytes = m_OwnedInput;
-  m_InputSize = m_OwnedInput.size();
+  m_InputSize = static_cast<uint64_t>(info.st_size);
   return true;
 }
 
@@ -88,8 +74,6 @@ void C3DFile::CloseInput() {
   if (m_InputFd >= 0) ::close(m_InputFd);
   m_InputFd = -1;
   m_InputBytes = {};
-  m_OwnedInput.clear();
-  m_OwnedInput.shrink_to_fit();
 }
 
 bool C3DFile::ReadInput(uint64_t offset, uint8_t* out, std::size_t count) {

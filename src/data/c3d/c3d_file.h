@@ -389,6 +389,5 @@ class C3DFile : public ZIdCapDataFile, public C3DParameterStore {
   std::vector<std::string> m_ReadWarnings;
   int m_InputFd = -1;                      // a file being read
   std::span<const uint8_t> m_InputBytes;   // or the bytes being read
-  std::vector<uint8_t> m_OwnedInput;       // what a pipe gave
   uint64_t m_InputSize = 0;
 };

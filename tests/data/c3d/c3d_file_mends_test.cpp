@@ -432,6 +432,12 @@ TEST(C3DBufferInput, BytesInMemoryReadAsTheFileAndClaimsStayBoundedByThem) {
   Trial claimed;
   claimed.file = std::make_unique<C3DFile>(std::span<const uint8_t>(claim), claimed.table.get(), "claim.c3d");
   EXPECT_LE(static_cast<std::size_t>(claimed.file->m_FrameCount), claim.size());
+  // A path that is not a regular file (a device without end, a folder) is not opened.
+  for (const char* path : {"/dev/zero", "/tmp"}) {
+    Trial device;
+    device.file = std::make_unique<C3DFile>(path, device.table.get());
+    EXPECT_EQ(device.file->m_OpenStatus, -1) << path;
+  }
   // An empty buffer is an empty file.
   Trial none;
   none.file = std::make_unique<C3DFile>(std::span<const uint8_t>(), none.table.get(), "none.c3d");
