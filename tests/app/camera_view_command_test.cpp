@@ -10,13 +10,13 @@
 #include "app/camera_view_command.h"
 #include "app/camera_view_dialog.h"
 #include "pipeline/scripted_interaction.h"
-#include "app_dialogs_test_support.h"
+#include "support/modal_dialog_driver.h"
 #include "graphical_state_fixture.h"
 
 namespace {
 
-using kw::app::test::Find;
-using kw::app::test::RunModal;
+using kw::test::Find;
+using kw::test::RunModal;
 
 struct CameraWindow : ICameraPerspectiveWindow {
   void SetTrackingChoice(bool on) override { tracking.push_back(on); }
