@@ -1,5 +1,5 @@
 // The hybrid model's workspace record, in both flavours: one sequence of tagged records written
-// and read by one piece of code, older formats brought up to date while they are read.
+// and read by the same walk, older formats brought up to date while they are read.
 #include <algorithm>
 
 #include "core/ini_file.h"
