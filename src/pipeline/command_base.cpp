@@ -5,6 +5,7 @@
 #include "core/settings.h"
 #include "core/strings.h"
 #include "pipeline/interaction.h"
+#include "pipeline/pipeline.h"
 
 using kw::pipeline::EqualsNoCase;
 using kw::pipeline::Trimmed;
@@ -12,6 +13,11 @@ using kw::pipeline::Trimmed;
 bool CCommandBase::Run(CProcessingLog& log, bool haltOnError, CPipeline* pipeline) {
   Pipeline = pipeline;
   return Execute(log, haltOnError);
+}
+
+kw::pipeline::PipelineOrigin CCommandBase::EffectiveOrigin() const {
+  if (Origin != kw::pipeline::PipelineOrigin::User || Pipeline == nullptr) return Origin;
+  return Pipeline->Origin;
 }
 
 std::string CCommandBase::GeneratedScriptText() const {

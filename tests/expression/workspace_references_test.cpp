@@ -35,7 +35,7 @@ class OneFileWorkspace : public IWorkspaceServices {
     index = 0;
     return false;
   }
-  IMotionFileInfo* GetFileAt(int32_t index) const override {
+  IMotionFileInfo* GetRegisteredFileAt(int32_t index) const override {
     return files[static_cast<size_t>(index)].second;
   }
   IMotionFileInfo* FindFile(const std::string& name) override { return kw::data::FindOpenMotionFile(name); }
