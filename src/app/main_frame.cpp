@@ -98,7 +98,7 @@ CMainFrame::CMainFrame(IFrameDocument* document, LanguageModules* languages, QWi
     : QMainWindow(parent), document_(document), languages_(languages) {
   g_pMainFrame = this;
   setObjectName(kMainFrameName);
-  setWindowTitle(KESTROVA_APP_TITLE);
+  UpdateWindowTitle();
   compatibleAscii_ = GetProfileIntStd("GUI_Properties", "UseCompatibleAscii", 0) > 0;
   europeanDates_ = GetProfileIntStd("GUI_Properties", "UseEuropean", 0) > 0;
   biomechanicsConventions_ = GetProfileIntStd("GUI_Properties", "UseBiomechanicsConventions", 0) > 0;
@@ -122,8 +122,16 @@ CMainFrame::~CMainFrame() {
   if (g_pMainFrame == this) g_pMainFrame = nullptr;
 }
 
+void CMainFrame::UpdateWindowTitle() {
+  const std::string title =
+      MainWindowTitle(document_ != nullptr, document_ != nullptr ? document_->WorkspaceTitle() : std::string(),
+                      document_ != nullptr && document_->IsWorkspaceModified(), KESTROVA_APP_TITLE);
+  setWindowTitle(QString::fromStdString(title));
+}
+
 void CMainFrame::SetDocument(IFrameDocument* document) {
   document_ = document;
+  UpdateWindowTitle();
   if (fileBar_) fileBar_->SetDocument(document);
   if (animationBar_) animationBar_->SetDocument(document);
   if (statusBar_) statusBar_->SetDocument(document);

@@ -179,7 +179,7 @@ void CCommandBase::EditParametersAsText() {
 void GetFileNamesOrPrompt(std::vector<std::string>& paths, const std::string& title,
                           const std::string& filter, bool singleFile, std::string startFolder) {
   paths.clear();
-  if (startFolder.empty()) startFolder = GetProfileStdString("Recent Folder", "FilePath");
+  if (startFolder.empty()) startFolder = RecentFolderOrDefault("FilePath");
   for (std::string path : kw::pipeline::PipelineInteraction().ChooseOpenFiles(title, filter, singleFile, startFolder)) {
     path = Trimmed(path);
     if (!path.empty()) paths.push_back(path);

@@ -561,5 +561,5 @@ bool CWorkspaceFileList::FindClash(std::string& name) {
 }
 
 std::optional<std::string> CWorkspaceFileList::AskClashAction(const std::string& fileName) {
-  return document.askClashAction ? document.askClashAction(fileName) : CClashActionDlg::AskClashAction(fileName);
+  return CClashActionDlg::AskClashAction(fileName);
 }

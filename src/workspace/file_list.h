@@ -29,8 +29,6 @@ struct WorkspaceDocumentLinks {
   std::function<void(IWorkspaceLinkModel&)> loadIndexedModel;
   // The clash check of the object list (name changed in place; false: ignore the file).
   std::function<bool(std::string&)> findClash;
-  // Asks how to resolve a clash: the suffix to append, or nothing to ignore the file.
-  std::function<std::optional<std::string>(const std::string&)> askClashAction;
   // The workspaces of the workspace library (null when there is none).
   const std::vector<LibraryWorkspace>* libraryWorkspaces = nullptr;
 };

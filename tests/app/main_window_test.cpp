@@ -90,7 +90,7 @@ TEST_F(MainWindowTest, StartUpRunsItsStepsInOrderAndOpensFilesBeforeShowing) {
   EXPECT_EQ(document.opened, (std::vector<std::string>{"first.c3d", "second.kwo"}));
   EXPECT_TRUE(frame->isVisible());
   EXPECT_EQ(frame->objectName(), "IDR_MAINFRAME");
-  EXPECT_EQ(frame->windowTitle(), "Kestrova");
+  EXPECT_EQ(frame->windowTitle(), "Untitled - Kestrova");
   EXPECT_EQ(GetProfileStdString("Recent Folder", "ModelPath"), settings.folder.path() + "/models/");
   EXPECT_EQ(GetProfileStdString("Locale", "Module"), "ksxenu.dll");
   EXPECT_EQ(app.HelpPath(), settings.folder.path() + "/Release/Kestrova.chm::index.htm");
@@ -178,7 +178,7 @@ TEST_F(MainWindowTest, CommandsWithoutAHandlerYetSaySo) {
   Act(32824)->trigger();
   ASSERT_EQ(ui.boxes.size(), 1u);
   EXPECT_EQ(ui.boxes[0].text, "\"Export C3D File\" is not available yet.");
-  EXPECT_EQ(ui.boxes[0].caption, "Kestrova.exe");
+  EXPECT_EQ(ui.boxes[0].caption, "Kestrova");
   KeyClick(frame, Qt::Key_F10);  // bound to nothing
   EXPECT_EQ(ui.boxes.size(), 1u);
 }

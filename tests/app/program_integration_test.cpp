@@ -28,6 +28,7 @@
 #include "dialogs/export_c3d_dialog.h"
 #include "pipeline/command_catalogue.h"
 #include "pipeline/ui/workshop_window.h"
+#include "workspace/name_clash.h"
 #include "workspace/document/brevant_doc.h"
 #include "workspace/document/document_globals.h"
 #include "workspace/document/kestrova_doc.h"
@@ -209,10 +210,10 @@ TEST_F(ProgramTest, UnreadableFilesSayWhyAndLeaveTheWorkspaceAsItWas) {
   EXPECT_NE(Signal(kSample, "HEAD", SignalTypes::TARGET), nullptr);
 
   // The same trial again: the name clash is asked about; dropping the duplicate keeps the first.
+  kw::workspace::ScriptedClashDialog clash;
   ui.boxes.clear();
-  ui.prompts.clear();
   EXPECT_FALSE(session->Adapter().OnOpenDocument(kSample));
-  EXPECT_FALSE(ui.prompts.empty());
+  EXPECT_EQ(clash.names, std::vector<std::string>{kSample});
   EXPECT_EQ(FileCount(), 1);
   EXPECT_EQ(g_pDataTable->FileEntries.size(), entries);
   EXPECT_NE(Signal(kSample, "HEAD", SignalTypes::TARGET), nullptr);
