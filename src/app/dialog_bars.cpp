@@ -95,7 +95,7 @@ CKestrovaFileDlgBar::CKestrovaFileDlgBar(QWidget* parent) : QToolBar(parent) {
   spin_ = Named(new FileSpin(this, this), 1066);
   spin_->setRange(0, 0);
   spin_->setButtonSymbols(QAbstractSpinBox::UpDownArrows);
-  spin_->setMaximumWidth(24);
+  spin_->setMinimumWidth(spin_->sizeHint().width());
   addWidget(list_);
   addWidget(spin_);
   connect(list_, &QComboBox::activated, this, [this](int index) { OnSelchangeFile(index); });
@@ -110,6 +110,8 @@ void CKestrovaFileDlgBar::UpdateFileList() {
   for (const std::string& text : entries_.texts) list_->addItem(Q(text));
   list_->setCurrentIndex(entries_.selected);
   spin_->setRange(0, std::max(static_cast<int>(entries_.texts.size()) - 1, 0));
+  // Wide enough for the largest entry number it can show.
+  spin_->setMinimumWidth(spin_->sizeHint().width());
   filling_ = false;
   if (refreshModelessWindows) refreshModelessWindows();
 }
