@@ -17,6 +17,7 @@
 #include "app/main_frame.h"
 #include "app/main_menu.h"
 #include "app/model_document_commands.h"
+#include "app/program_command_dialogs.h"
 #include "app/workspace_status_bar.h"
 #include "data/c3d/c3d_file.h"
 #include "dialogs/c3d_dialog_sources.h"
@@ -431,6 +432,7 @@ ProgramSession::ProgramSession()
   InstallEngineHooks();
   previousClashDialog_ = kw::workspace::SetClashDialog(
       [](const std::string& name) { return RunClashActionDialog(name, QApplication::activeWindow()); });
+  InstallProgramCommandDialogs();
   // The framework's new-document command: an empty, unmodified workspace.
   if (CKestrovaDoc::laboratoryDisplayName.empty()) CKestrovaDoc::laboratoryDisplayName = "Brevant";
   document_->OnNewDocument();
@@ -442,6 +444,7 @@ ProgramSession::~ProgramSession() {
   if (views_) kw::workspace::SetViews(previousViews_);
   RemoveEngineHooks();
   kw::workspace::SetClashDialog(std::move(previousClashDialog_));
+  RemoveProgramCommandDialogs();
   interaction_.reset();
   document_.reset();
 }

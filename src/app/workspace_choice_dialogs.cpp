@@ -8,7 +8,7 @@
 #include <QRadioButton>
 #include <QVBoxLayout>
 
-#include "app/dialog_buttons.h"
+#include "controls/dialog_buttons.h"
 
 namespace {
 
@@ -34,7 +34,7 @@ CFilesAlreadyOpen::CFilesAlreadyOpen(QWidget* parent) : QDialog(parent) {
                            "workspace becomes Untitled)");
   auto* insertFiles = Radio(this, 1363, "Insert new files into your currently open workspace");
   for (QRadioButton* r : {close, mergeFiles, insertFiles}) layout->addWidget(r);
-  layout->addLayout(kw::app::OkCancelRow(this));
+  layout->addLayout(kw::controls::OkCancelRow(this));
   connect(close, &QRadioButton::clicked, this, [this] { Choose(true, false, false); });
   connect(mergeFiles, &QRadioButton::clicked, this, [this] { Choose(false, true, false); });
   connect(insertFiles, &QRadioButton::clicked, this, [this] { Choose(false, false, true); });
@@ -62,7 +62,7 @@ CSelectFilesFromWorkspaceDlg::CSelectFilesFromWorkspaceDlg(std::vector<kw::app::
   list_->setSelectionMode(QAbstractItemView::MultiSelection);
   auto* layout = new QVBoxLayout(this);
   layout->addWidget(list_);
-  layout->addLayout(kw::app::OkCancelRow(this));
+  layout->addLayout(kw::controls::OkCancelRow(this));
   connect(list_, &QListWidget::itemDoubleClicked, this, [this] { accept(); });
 }
 

@@ -4,7 +4,7 @@
 #include <QMessageBox>
 #include <QPushButton>
 
-#include "app_test_support.h"
+#include "support/shell_test_support.h"
 #include "core/message_boxes.h"
 #include "platform_qt/qt_user_interface.h"
 
