@@ -184,8 +184,9 @@ bool DocumentAdapter::IsWorkspaceModified() const { return document_.IsModified(
 
 void DocumentAdapter::SetFrame(CMainFrame* frame) {
   frame_ = frame;
-  document_.titleObserver = [this] {
-    if (frame_ != nullptr) frame_->UpdateWindowTitle();
+  // The frame may go before the document (at exit): the title follows it only while it exists.
+  document_.titleObserver = [window = QPointer<CMainFrame>(frame)] {
+    if (window) window->UpdateWindowTitle();
   };
   if (frame_ != nullptr) frame_->UpdateWindowTitle();
 }
