@@ -1,0 +1,21 @@
+#include "commands/event_creation/event_creation_commands.h"
+
+#include <memory>
+
+#include "pipeline/command_catalogue.h"
+
+namespace kw::events {
+
+namespace {
+
+template <typename T>
+void Add() {
+  const T prototype;
+  SetCommandFactory(prototype.ScriptName(), [] { return std::make_unique<T>(); });
+}
+
+}  // namespace
+
+void AddEventCreationCommandFactories() {}
+
+}  // namespace kw::events
