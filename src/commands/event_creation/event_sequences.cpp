@@ -34,15 +34,34 @@ struct TimelineSource {
 struct TimelinePlan {
   std::vector<const CRow*> labelRows;  // parallel to labelNames
   std::vector<std::string> labelNames;
+  std::vector<bool> labelAscending;
   float latestLabelTime = -std::numeric_limits<float>::infinity();
   std::vector<const CRow*> exclusionRows;
   std::vector<std::string> exclusionNames;
+  std::vector<bool> exclusionAscending;
   bool front = false;  // the pseudo-event at time 0 (BOF or an empty first name)
   std::string frontLabel;
   bool back = false;  // EOF, or an empty last name, appended after the sequence's labels
   std::string backLabel;
   float backTime = 0.0f;
 };
+
+// Whether a row's times are ascending (equal neighbours allowed); a row written by the label
+// operations always is. The plain single-component case is one branch-free pass.
+bool TimesAscending(const CRow& row) {
+  const size_t stride = row.componentsStored > 0 ? static_cast<size_t>(row.componentsStored) : 1;
+  const float* t = row.samples.data();
+  const size_t n = row.samples.size();
+  if (stride == 1) {
+    size_t descents = 0;
+    for (size_t i = 1; i < n; ++i) descents += t[i] < t[i - 1] ? 1 : 0;
+    return descents == 0;
+  }
+  for (size_t i = stride; i < n; i += stride) {
+    if (t[i] < t[i - stride]) return false;
+  }
+  return true;
+}
 
 const CRow* FindLabel(const std::string& file, const std::string& name) {
   return g_pDataTable->FindSignal(file, name, SignalTypes::EVENT_LABEL, false, "");
@@ -92,15 +111,21 @@ bool MakePlan(const std::vector<std::string>& names, const std::string& fileName
     if (row == nullptr || TimeCount(*row) == 0) return false;
     plan.labelRows.push_back(row);
     plan.labelNames.push_back(s);
-    const size_t stride = row->componentsStored > 0 ? static_cast<size_t>(row->componentsStored) : 1;
-    for (size_t i = 0; i < row->samples.size(); i += stride)
-      plan.latestLabelTime = std::max(plan.latestLabelTime, row->samples[i]);
+    const bool ascending = TimesAscending(*row);
+    plan.labelAscending.push_back(ascending);
+    if (ascending) {
+      const size_t stride = row->componentsStored > 0 ? static_cast<size_t>(row->componentsStored) : 1;
+      plan.latestLabelTime = std::max(plan.latestLabelTime, row->samples[(TimeCount(*row) - 1) * stride]);
+    } else {
+      for (float t : kw::events::EventTimes(*row)) plan.latestLabelTime = std::max(plan.latestLabelTime, t);
+    }
   }
   for (const std::string& name : exclusions) {
     const CRow* row = name.empty() ? nullptr : FindLabel(fileName, name);
     if (row == nullptr) continue;
     plan.exclusionRows.push_back(row);
     plan.exclusionNames.push_back(name);
+    plan.exclusionAscending.push_back(TimesAscending(*row));
   }
   return true;
 }
@@ -160,8 +185,8 @@ bool SearchFullTimeline(const TimelinePlan& plan, const std::vector<std::string>
   return false;
 }
 
-void AddSource(std::vector<TimelineSource>& sources, const CRow& row, const std::string& label, int rank,
-               bool dedupe, float after) {
+void AddSource(std::vector<TimelineSource>& sources, const CRow& row, bool sorted, const std::string& label,
+               int rank, bool dedupe, float after) {
   TimelineSource source;
   source.label = &label;
   source.rank = rank;
@@ -169,8 +194,6 @@ void AddSource(std::vector<TimelineSource>& sources, const CRow& row, const std:
   source.stride = row.componentsStored > 0 ? static_cast<size_t>(row.componentsStored) : 1;
   source.times = row.samples.data();
   source.count = TimeCount(row);
-  bool sorted = true;
-  for (size_t i = 1; i < source.count && sorted; ++i) sorted = !(source.At(i) < source.At(i - 1));
   if (!sorted) {
     source.ownTimes = kw::events::EventTimes(row);
     std::sort(source.ownTimes.begin(), source.ownTimes.end());
@@ -197,9 +220,10 @@ bool SearchMergedTimeline(const TimelinePlan& plan, const std::vector<std::strin
   sources.reserve(plan.labelRows.size() + plan.exclusionRows.size());
   int rank = 1;
   for (size_t s = 0; s < plan.labelRows.size(); ++s)
-    AddSource(sources, *plan.labelRows[s], plan.labelNames[s], rank++, true, start);
+    AddSource(sources, *plan.labelRows[s], plan.labelAscending[s], plan.labelNames[s], rank++, true, start);
   for (size_t s = 0; s < plan.exclusionRows.size(); ++s)
-    AddSource(sources, *plan.exclusionRows[s], plan.exclusionNames[s], rank++, false, start);
+    AddSource(sources, *plan.exclusionRows[s], plan.exclusionAscending[s], plan.exclusionNames[s], rank++, false,
+              start);
   const float frontTime = 0.0f;
   bool frontPending = plan.front && frontTime > start;
   bool backPending = plan.back && plan.backTime > start;
