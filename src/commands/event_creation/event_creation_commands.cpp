@@ -2,6 +2,7 @@
 
 #include <memory>
 
+#include "commands/event_creation/event_detection.h"
 #include "pipeline/command_catalogue.h"
 
 namespace kw::events {
@@ -16,6 +17,12 @@ void Add() {
 
 }  // namespace
 
-void AddEventCreationCommandFactories() {}
+void AddEventCreationCommandFactories() {
+  Add<CCommandEventGlobalMaximum>();
+  Add<CCommandEventGlobalMinimum>();
+  Add<CCommandEventMaximum>();
+  Add<CCommandEventMinimum>();
+  Add<CCommandEventThreshold>();
+}
 
 }  // namespace kw::events

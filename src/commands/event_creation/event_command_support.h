@@ -1,0 +1,46 @@
+// What the event commands share beyond the labels and sequences: the files of the current
+// selection, the resolved signals in one file, the run's processing-history entry and the
+// per-file value texts.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "core/processing_log.h"
+#include "data/row.h"
+#include "pipeline/command_signals.h"
+
+class CCommandBase;
+class ZIdCapDataFile;
+
+namespace kw::events {
+
+constexpr float kNoData = -999999.0f;
+constexpr int32_t kNoDataInt = -999999;
+
+// The selected names in order (GetSelectedName).
+std::vector<std::string> SelectedNames();
+// The entries a selection-wide command visits: every file of every library workspace in the
+// EACH_KWO_WORKSPACE mode, otherwise the selected names.
+std::vector<std::string> SelectionEntryNames();
+// True for the selection modes GLOBAL and ALL_KWO_GLOBALS.
+bool SelectionIsGlobal();
+bool IsGlobalName(const std::string& name);
+
+// Resolved signal k of the lists in a file ("GLOBAL::" names the GLOBAL entry); null when missing.
+CRow* FindResolvedSignal(const std::string& fileName, size_t k, const ResolvedSignals& signals);
+// "type::folder::name" of resolved signal k, for log lines.
+std::string ResolvedSignalPath(const CProcessingLog& log, size_t k, const ResolvedSignals& signals);
+
+// One processing-history entry of a run: the command's script name and script text.
+CProcessingStep MakeProcessingStep(const CCommandBase& command);
+
+// A plain number, else the first value of an expression of the file; false when the expression
+// gives no number (or the missing value).
+bool EvaluateNumberOrExpression(const std::string& text, const std::string& fileName, float& value);
+
+// The time of point frame f (1-based) of a file: (f - 1) ÷ rate, in single precision.
+float FrameTime(const ZIdCapDataFile& file, int32_t frame);
+
+}  // namespace kw::events
