@@ -2,7 +2,9 @@
 
 #include <memory>
 
+#include "commands/event_creation/event_between.h"
 #include "commands/event_creation/event_detection.h"
+#include "commands/event_creation/explicit_event.h"
 #include "pipeline/command_catalogue.h"
 
 namespace kw::events {
@@ -23,6 +25,8 @@ void AddEventCreationCommandFactories() {
   Add<CCommandEventMaximum>();
   Add<CCommandEventMinimum>();
   Add<CCommandEventThreshold>();
+  Add<CCommandEventExplicit>();
+  Add<CCommandEventBetween>();
 }
 
 }  // namespace kw::events
