@@ -8,6 +8,7 @@
 #include "data/signal_types.h"
 #include "expression/named_metrics.h"
 #include "pipeline/command_base.h"
+#include "pipeline/command_catalogue.h"
 #include "workspace/file_list.h"
 
 namespace kw::events {
@@ -70,6 +71,23 @@ std::string ResolvedSignalPath(const CProcessingLog& log, size_t k, const Resolv
                                                         : (k < signals.processed.size() && signals.processed[k]);
   return log.FormatSignalPath(SignalTypeName(type ? *type : 0), FolderNameFromFlag(processed, folder ? *folder : ""),
                               signals.names[k]);
+}
+
+std::unique_ptr<CCommandBase> CreateCommandByName(const std::string& name) {
+  const CCommandBase* prototype = g_pCommandCatalogue != nullptr ? g_pCommandCatalogue->FindPrototype(name) : nullptr;
+  return prototype != nullptr ? prototype->CreateInstance() : nullptr;
+}
+
+void SetParameterBool(CCommandBase& command, const std::string& name, bool on) {
+  command.SetValue(name, on ? "TRUE" : "FALSE");
+}
+
+void SetParameterInt(CCommandBase& command, const std::string& name, int32_t value) {
+  command.SetValue(name, std::to_string(value));
+}
+
+void SetDoubleValue(CCommandBase& command, const std::string& name, double value) {
+  command.SetValue(name, FormatStdString("%.6g", value));
 }
 
 CProcessingStep MakeProcessingStep(const CCommandBase& command) {

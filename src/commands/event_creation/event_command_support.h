@@ -4,6 +4,7 @@
 #pragma once
 
 #include <cstdint>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -32,6 +33,13 @@ bool IsGlobalName(const std::string& name);
 CRow* FindResolvedSignal(const std::string& fileName, size_t k, const ResolvedSignals& signals);
 // "type::folder::name" of resolved signal k, for log lines.
 std::string ResolvedSignalPath(const CProcessingLog& log, size_t k, const ResolvedSignals& signals);
+
+// A new command of that name or alias from the catalogue; null when the catalogue has none.
+std::unique_ptr<CCommandBase> CreateCommandByName(const std::string& name);
+// Parameter setters of commands driven by other commands: "TRUE"/"FALSE", "%d", "%.6g".
+void SetParameterBool(CCommandBase& command, const std::string& name, bool on);
+void SetParameterInt(CCommandBase& command, const std::string& name, int32_t value);
+void SetDoubleValue(CCommandBase& command, const std::string& name, double value);
 
 // One processing-history entry of a run: the command's script name and script text.
 CProcessingStep MakeProcessingStep(const CCommandBase& command);

@@ -5,6 +5,8 @@
 #include "commands/event_creation/event_between.h"
 #include "commands/event_creation/event_detection.h"
 #include "commands/event_creation/explicit_event.h"
+#include "commands/event_creation/movement_events.h"
+#include "commands/event_creation/onset_event.h"
 #include "pipeline/command_catalogue.h"
 
 namespace kw::events {
@@ -27,6 +29,9 @@ void AddEventCreationCommandFactories() {
   Add<CCommandEventThreshold>();
   Add<CCommandEventExplicit>();
   Add<CCommandEventBetween>();
+  Add<CCommandEventOnset>();
+  Add<CCommandEventMovementOnset>();
+  Add<CCommandEventMovementStop>();
 }
 
 }  // namespace kw::events
