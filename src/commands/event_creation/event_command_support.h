@@ -10,6 +10,7 @@
 
 #include "core/processing_log.h"
 #include "data/row.h"
+#include "pipeline/command_catalogue.h"
 #include "pipeline/command_signals.h"
 
 class CCommandBase;
@@ -36,6 +37,13 @@ std::string ResolvedSignalPath(const CProcessingLog& log, size_t k, const Resolv
 
 // A new command of that name or alias from the catalogue; null when the catalogue has none.
 std::unique_ptr<CCommandBase> CreateCommandByName(const std::string& name);
+// Gives a command class to the catalogue under its script name.
+template <typename T>
+void AddCommandFactory() {
+  const T prototype;
+  SetCommandFactory(prototype.ScriptName(), [] { return std::make_unique<T>(); });
+}
+
 // Parameter setters of commands driven by other commands: "TRUE"/"FALSE", "%d", "%.6g".
 void SetParameterBool(CCommandBase& command, const std::string& name, bool on);
 void SetParameterInt(CCommandBase& command, const std::string& name, int32_t value);

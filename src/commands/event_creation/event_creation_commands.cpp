@@ -3,6 +3,7 @@
 #include <memory>
 
 #include "commands/event_creation/event_between.h"
+#include "commands/event_creation/event_command_support.h"
 #include "commands/event_creation/event_detection.h"
 #include "commands/event_creation/explicit_event.h"
 #include "commands/event_creation/movement_events.h"
@@ -11,27 +12,17 @@
 
 namespace kw::events {
 
-namespace {
-
-template <typename T>
-void Add() {
-  const T prototype;
-  SetCommandFactory(prototype.ScriptName(), [] { return std::make_unique<T>(); });
-}
-
-}  // namespace
-
 void AddEventCreationCommandFactories() {
-  Add<CCommandEventGlobalMaximum>();
-  Add<CCommandEventGlobalMinimum>();
-  Add<CCommandEventMaximum>();
-  Add<CCommandEventMinimum>();
-  Add<CCommandEventThreshold>();
-  Add<CCommandEventExplicit>();
-  Add<CCommandEventBetween>();
-  Add<CCommandEventOnset>();
-  Add<CCommandEventMovementOnset>();
-  Add<CCommandEventMovementStop>();
+  AddCommandFactory<CCommandEventGlobalMaximum>();
+  AddCommandFactory<CCommandEventGlobalMinimum>();
+  AddCommandFactory<CCommandEventMaximum>();
+  AddCommandFactory<CCommandEventMinimum>();
+  AddCommandFactory<CCommandEventThreshold>();
+  AddCommandFactory<CCommandEventExplicit>();
+  AddCommandFactory<CCommandEventBetween>();
+  AddCommandFactory<CCommandEventOnset>();
+  AddCommandFactory<CCommandEventMovementOnset>();
+  AddCommandFactory<CCommandEventMovementStop>();
 }
 
 }  // namespace kw::events
