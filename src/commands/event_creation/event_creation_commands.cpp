@@ -8,6 +8,8 @@
 #include "commands/event_creation/explicit_event.h"
 #include "commands/event_creation/movement_events.h"
 #include "commands/event_creation/onset_event.h"
+#include "commands/event_creation/pattern_commands.h"
+#include "commands/event_creation/target_patterns.h"
 #include "pipeline/command_catalogue.h"
 
 namespace kw::events {
@@ -23,6 +25,10 @@ void AddEventCreationCommandFactories() {
   AddCommandFactory<CCommandEventOnset>();
   AddCommandFactory<CCommandEventMovementOnset>();
   AddCommandFactory<CCommandEventMovementStop>();
+  AddCommandFactory<CCommandEventSaveTPRSignal>();
+  AddCommandFactory<CCommandEventTPRFile>();
+  // The command table lists this one under its alias.
+  SetCommandFactory("TPR_Signal", [] { return std::make_unique<CCommandEventTPRSignal>(); });
 }
 
 }  // namespace kw::events
