@@ -49,7 +49,7 @@ class EventTest : private EventFactoriesFirst, public PipelineTest {
     row->samples = times;
     return row;
   }
-  // A one-component signal (or more, frame-major) of the file.
+  // A one-component signal (or more, frame-major) of the file, in place of one of its identity.
   CRow* AddSignal(const std::string& file, const std::string& name, SignalType type, const std::vector<float>& samples,
                   int32_t components = 1, bool processed = false, const std::string& folder = "") {
     auto* row = new CRow(file, name, folder, type, processed ? 1 : 0);
@@ -59,6 +59,7 @@ class EventTest : private EventFactoriesFirst, public PipelineTest {
       row->componentsUsed = 3;
     }
     row->samples = samples;
+    g_pDataTable->DeleteSignal(row->signalName, type, file, processed, folder);
     EXPECT_TRUE(g_pDataTable->AddSignal(row));
     return row;
   }

@@ -6,6 +6,7 @@
 #include "commands/event_creation/event_command_support.h"
 #include "commands/event_creation/event_detection.h"
 #include "commands/event_creation/explicit_event.h"
+#include "commands/event_creation/gait_events.h"
 #include "commands/event_creation/movement_events.h"
 #include "commands/event_creation/onset_event.h"
 #include "commands/event_creation/pattern_commands.h"
@@ -27,6 +28,7 @@ void AddEventCreationCommandFactories() {
   AddCommandFactory<CCommandEventMovementStop>();
   AddCommandFactory<CCommandEventSaveTPRSignal>();
   AddCommandFactory<CCommandEventTPRFile>();
+  AddCommandFactory<CCommandGaitLabeling>();
   // The command table lists this one under its alias.
   SetCommandFactory("TPR_Signal", [] { return std::make_unique<CCommandEventTPRSignal>(); });
 }

@@ -22,7 +22,6 @@ class RangedSearchTest : public EventTest {
   }
   // A 100-frame signal: base everywhere, the given frames set.
   CRow* Signal(const std::vector<std::pair<int32_t, float>>& set, float base = 0.0f) {
-    if (CRow* old = g_pDataTable->FindSignal(kFile, "S", SignalTypes::DERIVED, false, "")) old->DeleteFromTable(*g_pDataTable);
     std::vector<float> samples(100, base);
     for (const auto& [frame, value] : set) samples[static_cast<size_t>(frame - 1)] = value;
     return AddSignal(kFile, "S", SignalTypes::DERIVED, samples);
