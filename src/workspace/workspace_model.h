@@ -39,6 +39,8 @@ class IWorkspaceLinkModel {
   // laboratory, LAB); -1 when none. The name of segment i; empty outside the segments.
   virtual int32_t FindSegmentIndex(const std::string& /*name*/) const { return -1; }
   virtual std::string GetSegmentName(int32_t /*index*/) const { return {}; }
+  // Removes the landmark of that name from the model's definitions; false when it has none.
+  virtual bool RemoveLandmark(const std::string& /*name*/) { return false; }
   // True for a model built from a model template (enables the template menu items).
   virtual bool IsTemplateModel() const { return false; }
 

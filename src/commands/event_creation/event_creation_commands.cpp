@@ -7,6 +7,7 @@
 #include "commands/event_creation/event_detection.h"
 #include "commands/event_creation/explicit_event.h"
 #include "commands/event_creation/gait_events.h"
+#include "commands/event_creation/gait_events_no_platform.h"
 #include "commands/event_creation/movement_events.h"
 #include "commands/event_creation/onset_event.h"
 #include "commands/event_creation/pattern_commands.h"
@@ -29,6 +30,7 @@ void AddEventCreationCommandFactories() {
   AddCommandFactory<CCommandEventSaveTPRSignal>();
   AddCommandFactory<CCommandEventTPRFile>();
   AddCommandFactory<CCommandGaitLabeling>();
+  AddCommandFactory<CCommandGaitLabelingNoForcePlatform>();
   // The command table lists this one under its alias.
   SetCommandFactory("TPR_Signal", [] { return std::make_unique<CCommandEventTPRSignal>(); });
 }

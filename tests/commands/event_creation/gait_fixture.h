@@ -28,10 +28,15 @@ class FootModel : public FakeModel {
     return index >= 0 && static_cast<size_t>(index) < segments_.size() ? segments_[static_cast<size_t>(index)] : "";
   }
   int32_t LaboratoryVerticalAxis() const override { return vertical; }
+  bool RemoveLandmark(const std::string& name) override {
+    removedLandmarks.push_back(name);
+    return true;
+  }
   double GetSubjectHeight() const override { return height; }
 
   int32_t vertical = 2;
   double height = 0.0;
+  std::vector<std::string> removedLandmarks;
 
  private:
   std::vector<std::string> segments_;
