@@ -80,6 +80,7 @@ bool CCommandEventBetween::Execute(CProcessingLog& log, bool) {
     if (label->samples.empty()) kw::events::RemoveEventLabelRow(*label);
     else if (label->samples.size() != before) label->history.push_back(step);
   }
+  kw::events::EventEditorState().Refresh();
   return true;
 }
 

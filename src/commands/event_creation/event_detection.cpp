@@ -225,6 +225,7 @@ bool CCommandEventBase::Execute(CProcessingLog& log, bool) {
                 eventInstanceText, log);
     if (label != nullptr && label->samples.empty()) kw::events::RemoveEventLabelRow(*label);
   }
+  if (mode == DetectionMode::event) kw::events::EventEditorState().Refresh();
   return true;
 }
 

@@ -104,6 +104,7 @@ bool CCommandEventExplicit::Execute(CProcessingLog& log, bool) {
     }
     if (label->samples.size() != before) label->history.push_back(step);
   }
+  kw::events::EventEditorState().Refresh();
   return true;
 }
 

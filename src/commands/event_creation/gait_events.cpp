@@ -222,6 +222,7 @@ bool CCommandGaitLabeling::Execute(CProcessingLog& log, bool) {
     g_pWorkspaceFileList->SetActiveFile(file);
     DetectForcePlatformGaitEvents(step, fileName, file->m_SegmentForceAssignments, settings, log);
   }
+  kw::events::EventEditorState().Refresh();
   return true;
 }
 

@@ -372,5 +372,6 @@ bool CCommandGaitLabelingNoForcePlatform::Execute(CProcessingLog& log, bool) {
     for (int s = 0; s < 2; ++s) removed = model->RemoveLandmark(names.heel[s]) || removed;
     if (removed) model->BuildModel(log);
   }
+  kw::events::EventEditorState().Refresh();
   return true;
 }

@@ -127,6 +127,7 @@ bool CCommandEventMovementOnset::Execute(CProcessingLog& log, bool) {
     }
     label->history = {step};
   }
+  kw::events::EventEditorState().Refresh();
   return true;
 }
 

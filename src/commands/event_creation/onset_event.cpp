@@ -208,6 +208,7 @@ bool CCommandEventOnset::Execute(CProcessingLog& log, bool) {
       removeTemporaries();
     }
   }
+  kw::events::EventEditorState().Refresh();
   return true;
 }
 

@@ -73,6 +73,7 @@ bool MatchSelectedSignals(CCommandBase& command, EventCommandSettings& settings,
     }
   }
   if (unusable) log.AddString("\tWarning! The pattern holds missing samples; nothing was matched.", LOG_WARNING);
+  kw::events::EventEditorState().Refresh();
   return true;
 }
 

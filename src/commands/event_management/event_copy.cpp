@@ -162,6 +162,7 @@ bool CCommandEventCopy::Execute(CProcessingLog& log, bool) {
     if (target->samples.empty()) kw::events::RemoveEventLabelRow(*target);
     else if (target->samples.size() != before) target->history.push_back(step);
   }
+  kw::events::EventEditorState().Refresh();
   return true;
 }
 
