@@ -206,33 +206,34 @@ bool MatchTargetPattern(CRow& label, EventCommandSettings& settings, const CRow&
       scores.resize(static_cast<size_t>(windows + 1), 0.0f);
       gaps.resize(static_cast<size_t>(windows + 1), false);
     }
+    // The component's samples in one run, and how many missing samples precede each.
+    std::vector<float> x(static_cast<size_t>(n));
+    std::vector<int32_t> missingBefore(static_cast<size_t>(n) + 1, 0);
+    for (int64_t f = 0; f < n; ++f) {
+      x[static_cast<size_t>(f)] = signal.GetValue(static_cast<int32_t>(f + 1), k);
+      missingBefore[static_cast<size_t>(f) + 1] =
+          missingBefore[static_cast<size_t>(f)] + (x[static_cast<size_t>(f)] == kNoData ? 1 : 0);
+    }
     for (int64_t i = 1; i <= windows; ++i) {
-      const float x0 = signal.GetValue(static_cast<int32_t>(i + radius), k);
-      double top = 0.0, bottom = 0.0;
-      bool gap = x0 == kNoData;
-      for (int64_t j = 0; j < width && !gap; ++j) {
-        const float x = signal.GetValue(static_cast<int32_t>(i + j), k);
-        if (x == kNoData) gap = true;
-        const double d = static_cast<double>(x) - x0;
-        top = std::max(top, d);
-        bottom = std::min(bottom, d);
-      }
-      if (gap) {
+      const auto first = static_cast<size_t>(i - 1);
+      if (missingBefore[first + static_cast<size_t>(width)] != missingBefore[first]) {
         gaps[static_cast<size_t>(i)] = true;
         continue;
       }
-      const double w = top - bottom;
+      const float* window = x.data() + first;
+      const float x0 = window[radius];
+      float highest = window[0], lowest = window[0];
+      for (int64_t j = 1; j < width; ++j) {
+        highest = std::max(highest, window[j]);
+        lowest = std::min(lowest, window[j]);
+      }
+      const double w = std::max(0.0, static_cast<double>(highest) - x0) - std::min(0.0, static_cast<double>(lowest) - x0);
       float scale = 1.0f;
       if (w > 0.0) scale = static_cast<float>(range / w);
       else if (range > 0.0) scale = upper;
       scale = std::min(upper, std::max(lower, scale));
       float sum = 0.0f;
-      for (int64_t j = 0; j < width; ++j) {
-        const float x = signal.GetValue(static_cast<int32_t>(i + j), k);
-        const double term = std::fabs(static_cast<double>(scale) * (static_cast<double>(x) - x0) -
-                                      deviations[static_cast<size_t>(j)]);
-        sum += static_cast<float>(term);
-      }
+      for (int64_t j = 0; j < width; ++j) sum += std::fabs(scale * (window[j] - x0) - deviations[static_cast<size_t>(j)]);
       scores[static_cast<size_t>(i)] += sum;
     }
   }
