@@ -23,9 +23,13 @@ bool CCommandEventBetween::CheckParameters(CCommandProperties& properties, CProc
   return RequiredParametersGiven(log, properties, *this);
 }
 
+bool CCommandEventBetween::EditParameters() {
+  return kw::events::EditThroughDialog(*this, ReadEventBetweenDialogValues(*this), ApplyEventBetweenDialogValues);
+}
+
 bool CCommandEventBetween::Execute(CProcessingLog& log, bool) {
   const CProcessingStep step = kw::events::MakeProcessingStep(*this);
-  if (!CheckParameters(*this, log)) return true;
+  if (!ParametersAccepted(*this, log)) return true;
   const std::string name = GetValue("NEW_EVENT_NAME");
   log.AddMessageArg(24149, name);
   std::string frameOffset = kw::pipeline::Trimmed(GetValue("FRAME_OFFSET"));

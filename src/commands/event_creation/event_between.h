@@ -14,6 +14,7 @@ class CCommandEventBetween : public CCommandBase {
  public:
   CCommandEventBetween();
   std::unique_ptr<CCommandBase> CreateInstance() const override { return std::make_unique<CCommandEventBetween>(); }
+  bool EditParameters() override;
   bool CheckParameters(CCommandProperties& properties, CProcessingLog& log) override;
   bool Execute(CProcessingLog& log, bool haltOnError) override;
   std::string GetCategory() const override { return "Event Creation"; }

@@ -11,6 +11,7 @@
 #include "core/processing_log.h"
 #include "data/row.h"
 #include "pipeline/command_catalogue.h"
+#include "pipeline/command_dialogs.h"
 #include "pipeline/command_signals.h"
 
 class CCommandBase;
@@ -42,6 +43,16 @@ template <typename T>
 void AddCommandFactory() {
   const T prototype;
   SetCommandFactory(prototype.ScriptName(), [] { return std::make_unique<T>(); });
+}
+
+// A command's parameter editor: its own dialog on the values when one is installed (the values go
+// back only on OK), else the script-text editor. True when the user accepted.
+template <class Model, class Command>
+bool EditThroughDialog(Command& command, Model values, void (*apply)(Command&, const Model&)) {
+  if (!kw::pipeline::HasCommandDialog<Model>()) return command.EditParametersAsText();
+  if (!kw::pipeline::RunCommandDialog(values)) return false;
+  apply(command, values);
+  return true;
 }
 
 // Parameter setters of commands driven by other commands: "TRUE"/"FALSE", "%d", "%.6g".

@@ -119,7 +119,7 @@ bool CCommandEventBase::CheckParameters(CCommandProperties& properties, CProcess
 }
 
 bool CCommandEventBase::Execute(CProcessingLog& log, bool) {
-  if (!CheckParameters(*this, log)) return false;
+  if (!ParametersAccepted(*this, log)) return false;
   if (kw::events::SelectionIsGlobal()) {
     log.AddMessage(25038);
     return false;

@@ -34,8 +34,12 @@ bool CCommandEventExplicit::CheckParameters(CCommandProperties& properties, CPro
   return RequiredParametersGiven(log, properties, *this);
 }
 
+bool CCommandEventExplicit::EditParameters() {
+  return kw::events::EditThroughDialog(*this, ReadExplicitEventDialogValues(*this), ApplyExplicitEventDialogValues);
+}
+
 bool CCommandEventExplicit::Execute(CProcessingLog& log, bool) {
-  if (!CheckParameters(*this, log)) return true;
+  if (!ParametersAccepted(*this, log)) return true;
   const std::vector<std::string> files = kw::events::SelectedNames();
   if (files.empty()) {
     log.AddMessage(21025);

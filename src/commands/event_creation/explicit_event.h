@@ -12,6 +12,7 @@ class CCommandEventExplicit : public CCommandBase {
  public:
   CCommandEventExplicit();
   std::unique_ptr<CCommandBase> CreateInstance() const override { return std::make_unique<CCommandEventExplicit>(); }
+  bool EditParameters() override;
   bool CheckParameters(CCommandProperties& properties, CProcessingLog& log) override;
   bool Execute(CProcessingLog& log, bool haltOnError) override;
   std::string GetCategory() const override { return "Event Creation"; }

@@ -204,8 +204,18 @@ bool CCommandGaitLabeling::CheckParameters(CCommandProperties& properties, CProc
       "Error! Only one gravity directional component may be selected for Automatic_Gait_Events processing!");
 }
 
+bool CCommandGaitLabeling::EditParameters() {
+  return kw::events::EditThroughDialog<GaitLabelsDialogValues, CCommandBase>(
+      *this, ReadGaitLabelsDialogValues(*this, false), ApplyGaitLabelsDialogValues);
+}
+
+bool CCommandGaitLabeling::EditParametersDialog() {
+  return kw::events::EditThroughDialog<GaitLabelsDialogValues, CCommandBase>(
+      *this, ReadGaitLabelsDialogValues(*this, true), ApplyGaitLabelsDialogValues);
+}
+
 bool CCommandGaitLabeling::Execute(CProcessingLog& log, bool) {
-  if (!CheckParameters(*this, log)) return true;
+  if (!ParametersAccepted(*this, log)) return true;
   if (kw::events::RefuseWhileEditorPending(log, false)) return false;
   EventCommandSettings settings;
   settings.commandName = ScriptName();

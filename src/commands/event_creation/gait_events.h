@@ -20,6 +20,8 @@ class CCommandGaitLabeling : public CCommandBase {
  public:
   CCommandGaitLabeling();
   std::unique_ptr<CCommandBase> CreateInstance() const override { return std::make_unique<CCommandGaitLabeling>(); }
+  bool EditParameters() override;
+  bool EditParametersDialog() override;
   bool CheckParameters(CCommandProperties& properties, CProcessingLog& log) override;
   bool Execute(CProcessingLog& log, bool haltOnError) override;
   std::string GetCategory() const override { return "Event Creation"; }

@@ -153,8 +153,13 @@ bool CCommandGaitLabelingNoForcePlatform::CheckParameters(CCommandProperties& pr
       "\tError! Only one gravity directional component may be selected for Automatic_Gait_Events processing!");
 }
 
+bool CCommandGaitLabelingNoForcePlatform::EditParameters() {
+  return kw::events::EditThroughDialog<GaitLabelsDialogValues, CCommandBase>(
+      *this, ReadGaitLabelsDialogValues(*this, false), ApplyGaitLabelsDialogValues);
+}
+
 bool CCommandGaitLabelingNoForcePlatform::Execute(CProcessingLog& log, bool) {
-  if (!CheckParameters(*this, log)) return true;
+  if (!ParametersAccepted(*this, log)) return true;
   if (kw::events::RefuseWhileEditorPending(log, false)) return false;
   const int vertical = GetBoolValue("SELECT_X") ? 0 : (GetBoolValue("SELECT_Y") ? 1 : 2);
   const float tolerance = GetDoubleValue("HS_HEIGHT_TOLERANCE");

@@ -20,6 +20,7 @@ class CCommandGaitLabelingNoForcePlatform : public CCommandBase {
   std::unique_ptr<CCommandBase> CreateInstance() const override {
     return std::make_unique<CCommandGaitLabelingNoForcePlatform>();
   }
+  bool EditParameters() override;
   bool CheckParameters(CCommandProperties& properties, CProcessingLog& log) override;
   bool Execute(CProcessingLog& log, bool haltOnError) override;
   std::string GetCategory() const override { return "Event Creation"; }

@@ -59,7 +59,7 @@ CCommandEventMovementOnset::CCommandEventMovementOnset() : CCommandEventMovement
 }
 
 bool CCommandEventMovementOnset::Execute(CProcessingLog& log, bool) {
-  if (!CheckParameters(*this, log)) return true;
+  if (!ParametersAccepted(*this, log)) return true;
   if (kw::events::RefuseWhileEditorPending(log, false)) return false;
   std::string own = GetScriptText();
   ParseCommandText(own, *this);
@@ -170,7 +170,7 @@ CCommandEventMovementStop::CCommandEventMovementStop() : CCommandEventMovementBa
 }
 
 bool CCommandEventMovementStop::Execute(CProcessingLog& log, bool) {
-  if (!CheckParameters(*this, log)) return true;
+  if (!ParametersAccepted(*this, log)) return true;
   std::string own = GetScriptText();
   ParseCommandText(own, *this);
   ResolvedSignals signals;

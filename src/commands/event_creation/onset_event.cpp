@@ -78,8 +78,12 @@ bool CCommandEventOnset::CheckParameters(CCommandProperties& properties, CProces
   return ok;
 }
 
+bool CCommandEventOnset::EditParameters() {
+  return kw::events::EditThroughDialog(*this, ReadOnsetDialogValues(*this), ApplyOnsetDialogValues);
+}
+
 bool CCommandEventOnset::Execute(CProcessingLog& log, bool) {
-  if (!CheckParameters(*this, log)) return true;
+  if (!ParametersAccepted(*this, log)) return true;
   if (kw::events::RefuseWhileEditorPending(log, false)) return false;
   std::string own = GetScriptText();
   ParseCommandText(own, *this);

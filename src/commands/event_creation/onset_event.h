@@ -11,6 +11,7 @@ class CCommandEventOnset : public CCommandBase {
  public:
   CCommandEventOnset();
   std::unique_ptr<CCommandBase> CreateInstance() const override { return std::make_unique<CCommandEventOnset>(); }
+  bool EditParameters() override;
   bool CheckParameters(CCommandProperties& properties, CProcessingLog& log) override;
   bool Execute(CProcessingLog& log, bool haltOnError) override;
   std::string GetCategory() const override { return "Event Creation"; }

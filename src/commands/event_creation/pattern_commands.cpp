@@ -103,8 +103,12 @@ bool CCommandEventTPRFile::CheckParameters(CCommandProperties& properties, CProc
   return CheckPatternParameters(properties, log, *this, "\tError! Either X, Y or Z must be selected for TPRFile processing!");
 }
 
+bool CCommandEventTPRFile::EditParameters() {
+  return kw::events::EditThroughDialog(*this, ReadTPRFileDialogValues(*this), ApplyTPRFileDialogValues);
+}
+
 bool CCommandEventTPRFile::Execute(CProcessingLog& log, bool) {
-  if (!CheckParameters(*this, log)) return true;
+  if (!ParametersAccepted(*this, log)) return true;
   if (kw::events::RefuseWhileEditorPending(log, false)) return false;
   EventCommandSettings settings;
   settings.commandName = "Event_TPR_File";
@@ -173,8 +177,12 @@ bool CCommandEventTPRSignal::CheckParameters(CCommandProperties& properties, CPr
   return ok;
 }
 
+bool CCommandEventTPRSignal::EditParameters() {
+  return kw::events::EditThroughDialog(*this, ReadTPRSignalDialogValues(*this), ApplyTPRSignalDialogValues);
+}
+
 bool CCommandEventTPRSignal::Execute(CProcessingLog& log, bool) {
-  if (!CheckParameters(*this, log)) return true;
+  if (!ParametersAccepted(*this, log)) return true;
   if (kw::events::RefuseWhileEditorPending(log, false)) return false;
   EventCommandSettings settings;
   settings.commandName = "Event_TPR_Signal";

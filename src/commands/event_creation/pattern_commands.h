@@ -11,6 +11,7 @@ class CCommandEventTPRFile : public CCommandBase {
  public:
   CCommandEventTPRFile();
   std::unique_ptr<CCommandBase> CreateInstance() const override { return std::make_unique<CCommandEventTPRFile>(); }
+  bool EditParameters() override;
   bool CheckParameters(CCommandProperties& properties, CProcessingLog& log) override;
   bool Execute(CProcessingLog& log, bool haltOnError) override;
   std::string GetCategory() const override { return "Event Creation"; }
@@ -20,6 +21,7 @@ class CCommandEventTPRSignal : public CCommandBase {
  public:
   CCommandEventTPRSignal();
   std::unique_ptr<CCommandBase> CreateInstance() const override { return std::make_unique<CCommandEventTPRSignal>(); }
+  bool EditParameters() override;
   bool CheckParameters(CCommandProperties& properties, CProcessingLog& log) override;
   bool Execute(CProcessingLog& log, bool haltOnError) override;
   std::string GetCategory() const override { return "Event Creation"; }

@@ -290,8 +290,12 @@ bool CCommandEventSaveTPRSignal::CheckParameters(CCommandProperties& properties,
   return ok;
 }
 
+bool CCommandEventSaveTPRSignal::EditParameters() {
+  return kw::events::EditThroughDialog(*this, ReadSaveTPRSignalDialogValues(*this), ApplySaveTPRSignalDialogValues);
+}
+
 bool CCommandEventSaveTPRSignal::Execute(CProcessingLog& log, bool) {
-  if (!CheckParameters(*this, log)) return true;
+  if (!ParametersAccepted(*this, log)) return true;
   const std::string fileName = GetValue("PATTERN_FILE");
   const std::string signalName = GetValue("PATTERN_SIGNAL");
   const SignalType type = SignalTypeFromName(GetValue("PATTERN_TYPE"));

@@ -42,6 +42,7 @@ class CCommandEventSaveTPRSignal : public CCommandBase {
   std::unique_ptr<CCommandBase> CreateInstance() const override {
     return std::make_unique<CCommandEventSaveTPRSignal>();
   }
+  bool EditParameters() override;
   bool CheckParameters(CCommandProperties& properties, CProcessingLog& log) override;
   bool Execute(CProcessingLog& log, bool haltOnError) override;
   std::string GetCategory() const override { return "Event Creation"; }

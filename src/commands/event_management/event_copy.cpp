@@ -57,11 +57,15 @@ bool CCommandEventCopy::CheckParameters(CCommandProperties& properties, CProcess
   return RequiredParametersGiven(log, properties, *this);
 }
 
+bool CCommandEventCopy::EditParameters() {
+  return kw::events::EditThroughDialog(*this, ReadEventCopyDialogValues(*this), ApplyEventCopyDialogValues);
+}
+
 bool CCommandEventCopy::Execute(CProcessingLog& log, bool) {
   EventCommandSettings settings;
   settings.commandName = ScriptName();
   const CProcessingStep step = kw::events::MakeProcessingStep(*this);
-  if (!CheckParameters(*this, log)) return true;
+  if (!ParametersAccepted(*this, log)) return true;
   settings.eventName = GetValue("EVENT_NAME");
   settings.newEventName = GetValue("NEW_EVENT_NAME");
   log.AddMessageArgs(24145, settings.eventName, settings.newEventName);

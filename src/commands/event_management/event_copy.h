@@ -13,6 +13,7 @@ class CCommandEventCopy : public CCommandBase {
  public:
   CCommandEventCopy();
   std::unique_ptr<CCommandBase> CreateInstance() const override { return std::make_unique<CCommandEventCopy>(); }
+  bool EditParameters() override;
   bool CheckParameters(CCommandProperties& properties, CProcessingLog& log) override;
   bool Execute(CProcessingLog& log, bool haltOnError) override;
   std::string GetCategory() const override { return "Event Management"; }

@@ -37,7 +37,7 @@ bool CCommandEventDelete::CheckParameters(CCommandProperties& properties, CProce
 }
 
 bool CCommandEventDelete::Execute(CProcessingLog& log, bool) {
-  if (!CheckParameters(*this, log)) return true;
+  if (!ParametersAccepted(*this, log)) return true;
   std::vector<std::string> names, sequence, exclusions;
   GetListValue("EVENT_NAME", names);
   GetListValue("EVENT_SEQUENCE", sequence);
@@ -131,7 +131,7 @@ bool CCommandEventModify::CheckParameters(CCommandProperties& properties, CProce
 }
 
 bool CCommandEventModify::Execute(CProcessingLog& log, bool) {
-  if (!CheckParameters(*this, log)) return true;
+  if (!ParametersAccepted(*this, log)) return true;
   const std::string name = GetValue("EVENT_NAME");
   const int32_t oldFrame = GetIntValue("OLD_FRAME");
   const int32_t newFrame = GetIntValue("NEW_FRAME");

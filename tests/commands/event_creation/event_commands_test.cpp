@@ -128,3 +128,22 @@ TEST_F(EventCommandsTest, DialogValuesGoBackIntoTheParameters) {
   EXPECT_EQ(between.GetValue("RANGE_INSTANCE"), "-1");
   EXPECT_EQ(between.GetValue("EVENT_SEQUENCE"), "RHS+LHS");
 }
+
+TEST_F(EventCommandsTest, ParameterEditorIsTheDialogWhenOneIsInstalledElseTheText) {
+  CCommandEventExplicit command;
+  // No dialog yet: the script-text editor.
+  interaction.editAnswers.push_back(std::string("Event_Explicit\n/EVENT_NAME=LHS\n/FRAME=4\n;"));
+  EXPECT_TRUE(command.EditParameters());
+  EXPECT_EQ(command.GetValue("EVENT_NAME"), "LHS");
+  {
+    kw::pipeline::ScriptedCommandDialog<ExplicitEventDialogValues> dialog;
+    dialog.Accept([](ExplicitEventDialogValues& values) { values.frameText = "9"; });
+    EXPECT_TRUE(command.EditParameters());
+    ASSERT_EQ(dialog.shown.size(), 1u);
+    EXPECT_EQ(dialog.shown[0].eventName, "LHS");
+    EXPECT_EQ(command.GetValue("FRAME"), "9");
+    dialog.Cancel([](ExplicitEventDialogValues& values) { values.frameText = "12"; });
+    EXPECT_FALSE(command.EditParameters());
+    EXPECT_EQ(command.GetValue("FRAME"), "9");
+  }
+}
