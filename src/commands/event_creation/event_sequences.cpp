@@ -3,17 +3,16 @@
 #include <algorithm>
 #include <limits>
 
+#include "commands/event_creation/event_command_support.h"
 #include "commands/event_creation/event_labels.h"
 #include "core/strings.h"
 #include "data/data_table.h"
 #include "data/motionfile/motion_file.h"
 #include "data/row.h"
-#include "expression/named_metrics.h"
 #include "numerics/interpolation.h"
 
 namespace {
 
-constexpr float kMissing = -999999.0f;
 constexpr int32_t kMissingInt = -999999;
 
 // One list of times that goes into the timeline under one name. Entries of equal time are
@@ -291,16 +290,6 @@ bool EndComesLast(const TimelinePlan& plan) {
   return !(plan.latestLabelTime > plan.backTime);
 }
 
-// The first value of an expression of the file; false when it has none.
-bool FirstExpressionValue(const std::string& text, const std::string& fileName, float& value) {
-  bool flag = true;
-  const CValueData result = EvaluateExpressionWithValues(fileName, "", nullptr, text, &flag);
-  if (result.kind != CValueData::kNumber || result.values.empty() || result.values[0].empty()) return false;
-  if (result.values[0][0] == kMissing) return false;
-  value = static_cast<float>(result.values[0][0]);
-  return true;
-}
-
 }  // namespace
 
 bool FindEventSequenceRanges(const std::vector<std::string>& names, float& start, const std::string& fileName,
@@ -359,9 +348,7 @@ int32_t EvaluateRangeOffset(ZIdCapDataFile& file, float start, float end, const 
   std::string number = text;
   const bool numeric = IsNumericString(number);
   float v = 0.0f;
-  if (numeric) {
-    v = static_cast<float>(std::atof(number.c_str()));
-  } else if (!FirstExpressionValue(text, file.GetFileName(), v)) {
+  if (!kw::events::EvaluateNumberOrExpression(text, file.GetFileName(), v)) {
     log.AddMessageArg(24146, text + " = DATA_NOT_FOUND");
     return kMissingInt;
   }
