@@ -48,6 +48,14 @@ bool SelectionIsGlobal() {
 
 bool IsGlobalName(const std::string& name) { return CompareNoCase(name, "GLOBAL") == 0; }
 
+ResolvedSignals ResolveOwnSignals(CCommandBase& command, CProcessingLog& log) {
+  std::string own = command.GetScriptText();
+  ParseCommandText(own, command);
+  ResolvedSignals signals;
+  ResolveSignalSelection(command, log, signals);
+  return signals;
+}
+
 CRow* FindResolvedSignal(const std::string& fileName, size_t k, const ResolvedSignals& signals) {
   if (g_pDataTable == nullptr || k >= signals.names.size()) return nullptr;
   std::string file = fileName;

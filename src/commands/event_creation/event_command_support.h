@@ -31,6 +31,9 @@ std::vector<std::string> SelectionEntryNames();
 bool SelectionIsGlobal();
 bool IsGlobalName(const std::string& name);
 
+// The command's own script text read back into its parameters, and its signal selection resolved.
+ResolvedSignals ResolveOwnSignals(CCommandBase& command, CProcessingLog& log);
+
 // Resolved signal k of the lists in a file ("GLOBAL::" names the GLOBAL entry); null when missing.
 CRow* FindResolvedSignal(const std::string& fileName, size_t k, const ResolvedSignals& signals);
 // "type::folder::name" of resolved signal k, for log lines.

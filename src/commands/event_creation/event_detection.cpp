@@ -128,10 +128,7 @@ bool CCommandEventBase::Execute(CProcessingLog& log, bool) {
   const DetectionMode mode = ModeOf(scriptName);
   if (mode == DetectionMode::event && kw::events::RefuseWhileEditorPending(log, false)) return false;
 
-  std::string own = GetScriptText();
-  ParseCommandText(own, *this);
-  ResolvedSignals signals;
-  ResolveSignalSelection(*this, log, signals);
+  const ResolvedSignals signals = kw::events::ResolveOwnSignals(*this, log);
   if (signals.size() == 0) {
     log.AddMessage(26013);
     return false;

@@ -61,10 +61,7 @@ CCommandEventMovementOnset::CCommandEventMovementOnset() : CCommandEventMovement
 bool CCommandEventMovementOnset::Execute(CProcessingLog& log, bool) {
   if (!ParametersAccepted(*this, log)) return true;
   if (kw::events::RefuseWhileEditorPending(log, false)) return false;
-  std::string own = GetScriptText();
-  ParseCommandText(own, *this);
-  ResolvedSignals signals;
-  ResolveSignalSelection(*this, log, signals);
+  const ResolvedSignals signals = kw::events::ResolveOwnSignals(*this, log);
 
   EventCommandSettings record;
   record.commandName = "Movement_Onset";
@@ -171,10 +168,7 @@ CCommandEventMovementStop::CCommandEventMovementStop() : CCommandEventMovementBa
 
 bool CCommandEventMovementStop::Execute(CProcessingLog& log, bool) {
   if (!ParametersAccepted(*this, log)) return true;
-  std::string own = GetScriptText();
-  ParseCommandText(own, *this);
-  ResolvedSignals signals;
-  ResolveSignalSelection(*this, log, signals);
+  const ResolvedSignals signals = kw::events::ResolveOwnSignals(*this, log);
   std::string threshold = GetValue("THRESHOLD_METRIC");
   if (threshold.empty()) threshold = GetValue("THRESHOLD_ABSOLUTE_VEL");
   if (threshold.empty()) {

@@ -85,10 +85,7 @@ bool CCommandEventOnset::EditParameters() {
 bool CCommandEventOnset::Execute(CProcessingLog& log, bool) {
   if (!ParametersAccepted(*this, log)) return true;
   if (kw::events::RefuseWhileEditorPending(log, false)) return false;
-  std::string own = GetScriptText();
-  ParseCommandText(own, *this);
-  ResolvedSignals signals;
-  ResolveSignalSelection(*this, log, signals);
+  const ResolvedSignals signals = kw::events::ResolveOwnSignals(*this, log);
 
   EventCommandSettings record;
   record.eventName = GetValue("EVENT_NAME");

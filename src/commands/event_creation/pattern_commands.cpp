@@ -47,10 +47,7 @@ bool CheckPatternParameters(CCommandProperties& properties, CProcessingLog& log,
 // pattern signal and event are used.
 bool MatchSelectedSignals(CCommandBase& command, EventCommandSettings& settings, bool patternPerFile,
                           CProcessingLog& log) {
-  std::string own = command.GetScriptText();
-  ParseCommandText(own, command);
-  ResolvedSignals signals;
-  ResolveSignalSelection(command, log, signals);
+  const ResolvedSignals signals = kw::events::ResolveOwnSignals(command, log);
   const CProcessingStep step = kw::events::MakeProcessingStep(command);
   bool unusable = false;
   for (const std::string& fileName : kw::events::SelectedNames()) {
