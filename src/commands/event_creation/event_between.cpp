@@ -81,8 +81,7 @@ bool CCommandEventBetween::Execute(CProcessingLog& log, bool) {
       if (result == -2) log.AddMessageArgInt(25041, name, n);
       else if (result == -1) log.AddMessageArgInt(24038, name, n);
     }
-    if (label->samples.empty()) kw::events::RemoveEventLabelRow(*label);
-    else if (label->samples.size() != before) label->history.push_back(step);
+    kw::events::FinishEventLabel(*label, before, step);
   }
   kw::events::EventEditorState().Refresh();
   return true;

@@ -2,6 +2,7 @@
 
 #include <cstdlib>
 
+#include "commands/event_creation/event_labels.h"
 #include "core/strings.h"
 #include "data/data_table.h"
 #include "data/motionfile/motion_file.h"
@@ -96,6 +97,11 @@ void SetParameterInt(CCommandBase& command, const std::string& name, int32_t val
 
 void SetDoubleValue(CCommandBase& command, const std::string& name, double value) {
   command.SetValue(name, FormatStdString("%.6g", value));
+}
+
+void FinishEventLabel(CRow& label, size_t before, const CProcessingStep& step) {
+  if (label.samples.empty()) RemoveEventLabelRow(label);
+  else if (label.samples.size() != before) label.history.push_back(step);
 }
 
 CProcessingStep MakeProcessingStep(const CCommandBase& command) {

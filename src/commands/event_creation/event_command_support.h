@@ -63,6 +63,10 @@ void SetParameterBool(CCommandBase& command, const std::string& name, bool on);
 void SetParameterInt(CCommandBase& command, const std::string& name, int32_t value);
 void SetDoubleValue(CCommandBase& command, const std::string& name, double value);
 
+// After a command added to a label: a label left without events is removed, one whose number of
+// events changed from `before` gets the run's history entry.
+void FinishEventLabel(CRow& label, size_t before, const CProcessingStep& step);
+
 // One processing-history entry of a run: the command's script name and script text.
 CProcessingStep MakeProcessingStep(const CCommandBase& command);
 

@@ -65,8 +65,7 @@ bool MatchSelectedSignals(CCommandBase& command, EventCommandSettings& settings,
       if (patternPerFile) settings.patternRow = nullptr;
       const bool usable = MatchTargetPattern(*label, settings, *signal);
       unusable = unusable || (!usable && !patternPerFile);
-      if (label->samples.empty()) kw::events::RemoveEventLabelRow(*label);
-      else if (label->samples.size() != before) label->history.push_back(step);
+      kw::events::FinishEventLabel(*label, before, step);
     }
   }
   if (unusable) log.AddString("\tWarning! The pattern holds missing samples; nothing was matched.", LOG_WARNING);

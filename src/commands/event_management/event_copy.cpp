@@ -163,8 +163,7 @@ bool CCommandEventCopy::Execute(CProcessingLog& log, bool) {
         else if (result == -1) log.AddMessageArgInt(24038, settings.eventName, frame);
       }
     }
-    if (target->samples.empty()) kw::events::RemoveEventLabelRow(*target);
-    else if (target->samples.size() != before) target->history.push_back(step);
+    kw::events::FinishEventLabel(*target, before, step);
   }
   kw::events::EventEditorState().Refresh();
   return true;
