@@ -158,7 +158,10 @@ bool RemoveEventTime(CRow& label, float time) {
 }
 
 bool RemoveAllEventTimes(CRow& label) {
-  for (float t : kw::events::EventTimes(label)) RemoveEventTime(label, t);
+  // One rewrite for all the times.
+  if (label.samples.empty()) return false;
+  label.samples.clear();
+  RewriteOwningFile(label);
   return false;
 }
 

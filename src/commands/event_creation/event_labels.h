@@ -67,7 +67,7 @@ bool RefuseWhileEditorPending(CProcessingLog& log, bool deleting);
 int32_t AddEventTime(CRow& label, float time, int32_t frameOffset);
 // Removes the first time equal to the given one exactly; false when there is none.
 bool RemoveEventTime(CRow& label, float time);
-// Removes every time, one by one; always false.
+// Removes every time (one rewrite of the EVENT group); always false.
 bool RemoveAllEventTimes(CRow& label);
 // Empties the label and removes it from the signal table; the row must not be used afterwards.
 void DeleteEventLabel(CRow& label);

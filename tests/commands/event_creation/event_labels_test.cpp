@@ -77,7 +77,7 @@ TEST_F(EventLabelsTest, RemoveMoveAndDelete) {
   const int64_t rewrites = kw::events::EventGroupRewriteCount();
   EXPECT_FALSE(RemoveAllEventTimes(label));
   EXPECT_TRUE(label.samples.empty());
-  EXPECT_EQ(kw::events::EventGroupRewriteCount() - rewrites, 2);  // one per time
+  EXPECT_EQ(kw::events::EventGroupRewriteCount() - rewrites, 1);  // once for all its times
   label.samples = {0.1f};
   DeleteEventLabel(label);
   EXPECT_FALSE(HasLabel(kFile, "RHS"));

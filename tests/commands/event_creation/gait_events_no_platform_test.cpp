@@ -47,6 +47,14 @@ void InstallStandIns() {
     InstallRecordingCommand(name, With({{"RESULT_TYPES"}, {"RESULT_FOLDER"}, {"RESULT_NAMES", "RESULT_NAME"},
                                         {"RESULT_SUFFIX"}}));
   InstallRecordingCommand("Remove_Signals", SignalLists(), RemoveNamedSignals);
+  // Event_Delete lives in another library: deletes the named labels.
+  InstallRecordingCommand("Event_Delete", {{"EVENT_NAME"}, {"EVENT_SEQUENCE"}, {"EXCLUDE_EVENTS"}, {"TIME"}},
+                          [](const RecordedRun& run) {
+                            for (const std::string& file : kw::events::SelectedNames())
+                              for (const std::string& name : kw::pipeline::SplitPlusList(run.Value("EVENT_NAME")))
+                                if (CRow* label = kw::events::FindEventLabel(file, name)) DeleteEventLabel(*label);
+                            return true;
+                          });
 }
 
 class GaitWithoutPlatformsTest : public GaitTest {
@@ -58,7 +66,7 @@ class GaitWithoutPlatformsTest : public GaitTest {
   }
   ~GaitWithoutPlatformsTest() override {
     for (const char* name : {"Add_Landmark", "Generate_Metric", "Lowpass_Filter", "First_Derivative",
-                             "Second_Derivative", "Remove_Signals"})
+                             "Second_Derivative", "Remove_Signals", "Event_Delete"})
       RemoveRecordingCommand(name);
   }
   std::vector<RecordedRun> RunsOf(const std::string& command) const {
@@ -81,8 +89,10 @@ TEST_F(GaitWithoutPlatformsTest, TheChainOfCommands) {
   EXPECT_EQ(order, (std::vector<std::string>{"Add_Landmark", "Add_Landmark", "Generate_Metric", "Generate_Metric",
                                              "Lowpass_Filter", "Second_Derivative", "Lowpass_Filter",
                                              "Second_Derivative", "First_Derivative", "Generate_Metric",
-                                             "Generate_Metric", "Remove_Signals", "Remove_Signals", "Remove_Signals",
-                                             "Remove_Signals", "Remove_Signals"}));
+                                             "Generate_Metric", "Event_Delete", "Event_Delete", "Remove_Signals",
+                                             "Remove_Signals", "Remove_Signals", "Remove_Signals", "Remove_Signals"}));
+  EXPECT_EQ(RunsOf("Event_Delete")[0].Value("EVENT_NAME"),
+            "RTempUp_XXX0+RTempDown_XXX0+RHMAX_XXX0+RHMIN_XXX0+RHS_XXX20+RHS_XXX30");
   const std::vector<RecordedRun> landmarks = RunsOf("Add_Landmark");
   EXPECT_EQ(landmarks[0].Value("LANDMARK_NAME"), "RTempHeel_XXX0");  // the names of the run are free
   EXPECT_EQ(landmarks[0].Value("SEGMENT_NAME"), "RFT");
