@@ -189,7 +189,15 @@ std::vector<std::string> LinkModelBase::AllLandmarkNames() const {
   return names;
 }
 
-std::string LinkModelBase::SegmentName(int32_t index) const {
+bool LinkModelBase::RemoveLandmark(const std::string& name) {
+  const size_t before = landmarks.size();
+  std::erase_if(landmarks, [&](const std::unique_ptr<CLandmarkItem>& landmark) {
+    return landmark && EqualNoCase(landmark->name, name);
+  });
+  return landmarks.size() != before;
+}
+
+std::string LinkModelBase::GetSegmentName(int32_t index) const {
   if (index < 0 || static_cast<size_t>(index) >= segments.size() || !segments[static_cast<size_t>(index)]) return {};
   return segments[static_cast<size_t>(index)]->GetName();
 }

@@ -142,7 +142,9 @@ class LinkModelBase : public KWObject, public KWSerializeObject, public IWorkspa
   // Queries of the commands.
   int32_t SegmentCount() const override { return static_cast<int32_t>(segments.size()); }
   int32_t FindSegmentIndex(const std::string& name) const override;
-  std::string SegmentName(int32_t index) const override;
+  std::string GetSegmentName(int32_t index) const override;
+  // Deletes every landmark of the name (letter case ignored); false when there is none.
+  bool RemoveLandmark(const std::string& name) override;
   bool IsSegmentKinematicOnly(int32_t index) const override;
   std::vector<std::string> SegmentTrackingTargets(const std::string& segment) const override;
   bool GetLandmarkStaticLocation(const std::string& name, std::array<float, 3>& location) const override;

@@ -105,6 +105,12 @@ void LinkModelWithStaticBase::initializeModel() {
   LinkModelBase::initializeModel();
 }
 
+bool LinkModelWithStaticBase::RemoveLandmark(const std::string& name) {
+  landmarkRowCache.clear();
+  landmarkRowCacheFile.clear();
+  return LinkModelBase::RemoveLandmark(name);
+}
+
 bool LinkModelWithStaticBase::IsStaticTargetValid(int number) const {
   return number >= 1 && static_cast<size_t>(number) < staticTargetPositions.size() &&
          staticTargetPositions[static_cast<size_t>(number)][3] > 0.0f &&

@@ -80,6 +80,9 @@ class LinkModelWithStaticBase : public LinkModelBase {
                                const float origin[3], CLandmarkItem& landmark, float location[3],
                                bool evaluateAfresh) const;
 
+  // Also forgets the landmark rows kept for the current file (their positions shift).
+  bool RemoveLandmark(const std::string& name) override;
+
   // True when the static target of that number had at least one valid frame.
   bool IsStaticTargetValid(int number) const;
 

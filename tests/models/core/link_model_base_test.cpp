@@ -85,7 +85,11 @@ TEST_F(LinkModelLookups, TrimAndMissingValuesFollowEachLookup) {
   EXPECT_EQ(model.FindSegmentIndex("RSK"), -1);
   EXPECT_EQ(model.FindLandmarkIndex("R_HIP"), 0);
   EXPECT_EQ(model.FindLandmarkIndex("L_HIP"), -999999);
-  EXPECT_EQ(model.SegmentName(7), "");
+  EXPECT_EQ(model.GetSegmentName(1), "RFT");
+  EXPECT_EQ(model.GetSegmentName(7), "");
+  ASSERT_NE(model.AddLandmark("r_hip", "RPV", {"0", "0", "0"}, false), nullptr);
+  EXPECT_TRUE(model.RemoveLandmark("R_HIP"));
+  EXPECT_FALSE(model.RemoveLandmark("R_HIP"));
   EXPECT_FALSE(model.IsSegmentKinematicOnly(-1));
 }
 
