@@ -263,15 +263,22 @@ bool ModelTextStream::WriteCommandText(const std::string& scriptText) {
 
 bool ModelTextStream::Failed() const { return failed_ || (output_ != nullptr && output_->fail()); }
 
+namespace {
+const char* const kGeometryKeywords[] = {"CONE", "CYLINDER", "SPHERE", "ELLIPSOID", "CUSTOM_SEGMENT"};
+}  // namespace
+
 int32_t ParseSegmentGeometry(const std::string& text) {
   if (text.size() < 4) return 0;
   std::string head = text.substr(0, 4);
   MakeUpper(head);
-  static const char* const kKinds[] = {"CONE", "CYLINDER", "SPHERE", "ELLIPSOID", "CUSTOM_SEGMENT"};
   for (int i = 0; i < 5; ++i) {
-    if (head == std::string(kKinds[i]).substr(0, 4)) return i + 1;
+    if (head == std::string(kGeometryKeywords[i]).substr(0, 4)) return i + 1;
   }
   return 0;
+}
+
+const char* SegmentGeometryKeyword(int32_t shape) {
+  return shape >= 1 && shape <= 5 ? kGeometryKeywords[shape - 1] : nullptr;
 }
 
 int32_t ParseTargetType(const std::string& text) {

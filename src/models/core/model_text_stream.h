@@ -78,6 +78,8 @@ class ModelTextStream {
 // Inertia shape of a keyword: the first four characters against CONE 1, CYLINDER 2, SPHERE 3,
 // ELLIPSOID 4, CUSTOM_SEGMENT 5; 0 when none matches.
 int32_t ParseSegmentGeometry(const std::string& text);
+// The keyword of an inertia shape (1 to 5); null for any other shape.
+const char* SegmentGeometryKeyword(int32_t shape);
 // Target type of a keyword: the first five characters against TRACKING 1, LAT_DIST 2, MED_DIST 3,
 // LAT_PROX 4, MED_PROX 5, and KAD exactly 6; 0 when none matches.
 int32_t ParseTargetType(const std::string& text);

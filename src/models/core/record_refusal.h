@@ -2,7 +2,9 @@
 // the flavour: an archive raises (the document then says why), a raw stream fails with the text.
 #pragma once
 
+#include <cstdint>
 #include <string>
+#include <vector>
 
 class RecordIo;
 
@@ -14,3 +16,7 @@ void FailUnexpectedFormat(RecordIo& io);
 void FailNotSupported(RecordIo& io, const std::string& what);
 // The message FailNotSupported shows.
 std::string NotSupportedText(const std::string& what);
+
+// A count and that many ints of one tag, the count bounded by the bytes left and a million;
+// false when the read failed.
+bool SerializeBoundedInts(RecordIo& io, int32_t version, int32_t tag, std::vector<int32_t>& list);

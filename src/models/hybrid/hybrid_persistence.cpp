@@ -66,26 +66,6 @@ bool SerializeStrings(RecordIo& io, int32_t version, int32_t tag, std::vector<st
   return !io.Failed();
 }
 
-bool SerializeInts(RecordIo& io, int32_t version, int32_t tag, std::vector<int32_t>& list) {
-  if (io.IsStoring()) {
-    io.WriteInt(tag, static_cast<int32_t>(list.size()));
-    for (int32_t value : list) io.WriteInt(tag, value);
-    return true;
-  }
-  int32_t count = 0;
-  if (!io.ReadBoundedCount(version, tag, 10, count)) return false;
-  if (count > kListLimit) {
-    FailUnexpectedFormat(io);
-    return false;
-  }
-  for (int32_t i = 0; i < count; ++i) {
-    int32_t value = 0;
-    io.ReadInt(version, tag, value);
-    list.push_back(value);
-  }
-  return !io.Failed();
-}
-
 const char* KindName(int32_t code) {
   switch (code) {
     case kKindHelenHayes: return "Helen Hayes";
@@ -177,8 +157,8 @@ void LinkModel_Hybrid::SerializeModel(RecordIo& io) {
         io.WriteString(kLinkTag, link->name);
         io.WriteInt(kLinkTag, 0);
         io.WriteInt(kLinkTag, 0);
-        SerializeInts(io, v, kLinkListTag, link->reservedIntsA);
-        SerializeInts(io, v, kLinkListTag, link->reservedIntsB);
+        SerializeBoundedInts(io, v, kLinkListTag, link->reservedIntsA);
+        SerializeBoundedInts(io, v, kLinkListTag, link->reservedIntsB);
         SerializeStrings(io, v, kLinkTag, link->segmentNames);
       }
       if (raw) io.WriteInt(kIK2009Tag, 2);
@@ -280,7 +260,7 @@ void LinkModel_Hybrid::SerializeModel(RecordIo& io) {
     pendingLandmarkTargets.push_back(parent);
   }
   targetInUse.clear();
-  if (!SerializeInts(io, v, kTag, targetInUse)) return;
+  if (!SerializeBoundedInts(io, v, kTag, targetInUse)) return;
   if (v < kLegacyVersion) {
     const auto expression = [&](const char* metric, const char* text, bool locked, bool renamable) {
       modelMetrics.SetItemExpression("", modelName, metric, text, locked, renamable);
@@ -400,7 +380,8 @@ void LinkModel_Hybrid::SerializeModel(RecordIo& io) {
     int32_t ignored = 0;
     io.ReadInt(v, kLinkTag, ignored);
     io.ReadInt(v, kLinkTag, ignored);
-    if (!SerializeInts(io, v, kLinkListTag, link->reservedIntsA) || !SerializeInts(io, v, kLinkListTag, link->reservedIntsB))
+    if (!SerializeBoundedInts(io, v, kLinkListTag, link->reservedIntsA) ||
+        !SerializeBoundedInts(io, v, kLinkListTag, link->reservedIntsB))
       return;
     std::vector<std::string> names;
     if (!SerializeStrings(io, v, kLinkTag, names)) return;

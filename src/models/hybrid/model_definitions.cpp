@@ -51,17 +51,6 @@ bool RefuseName(const std::string& what, const std::string& name, CProcessingLog
   return true;
 }
 
-const char* GeometryKeyword(int32_t shape) {
-  switch (shape) {
-    case kShapeCone: return "CONE";
-    case kShapeCylinder: return "CYLINDER";
-    case kShapeSphere: return "SPHERE";
-    case kShapeEllipsoid: return "ELLIPSOID";
-    case kShapeCustom: return "CUSTOM_SEGMENT";
-    default: return "";
-  }
-}
-
 }  // namespace
 
 bool IsStorableName(const std::string& name) { return name.find_first_of(std::string(";!\"\n\r\0", 6)) == std::string::npos; }
@@ -203,7 +192,7 @@ HybridSegmentDefinition DescribeHybridSegment(const LinkModel_Hybrid& model, con
   if (!segment.UsesStandardMassAndGeometry(static_cast<float>(model.GetSubjectMass()))) {
     definition.hasInertialDefinition = true;
     definition.mass = segment.massExpression;
-    definition.geometry = GeometryKeyword(segment.inertiaShape);
+    if (const char* keyword = SegmentGeometryKeyword(segment.inertiaShape)) definition.geometry = keyword;
     definition.cgAxial = segment.GetCGAxialExpression();
     definition.cgAP = segment.GetCGAPExpression();
     definition.cgML = segment.GetCGMLExpression();

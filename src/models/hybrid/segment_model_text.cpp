@@ -14,17 +14,6 @@ std::string DirectionText(const std::array<float, 3>& direction) {
   return {};
 }
 
-const char* GeometryKeyword(int32_t shape) {
-  switch (shape) {
-    case kShapeCone: return "CONE";
-    case kShapeCylinder: return "CYLINDER";
-    case kShapeSphere: return "SPHERE";
-    case kShapeEllipsoid: return "ELLIPSOID";
-    case kShapeCustom: return "CUSTOM_SEGMENT";
-    default: return nullptr;
-  }
-}
-
 }  // namespace
 
 bool CSegment_Hybrid_Base::WriteModelText(ModelTextStream& text) {
@@ -37,7 +26,7 @@ bool CSegment_Hybrid_Base::WriteModelText(ModelTextStream& text) {
     }
   } else {
     text.AppendQuoted("mass", massExpression);
-    if (const char* keyword = GeometryKeyword(inertiaShape)) text.AppendValue("geometry", keyword);
+    if (const char* keyword = SegmentGeometryKeyword(inertiaShape)) text.AppendValue("geometry", keyword);
     text.AppendQuoted("PROX_CG_AXIAL", GetCGAxialExpression());
     text.AppendQuoted("PROX_CG_ML", GetCGMLExpression());
     text.AppendQuoted("PROX_CG_AP", GetCGAPExpression());

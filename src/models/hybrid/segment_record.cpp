@@ -25,7 +25,6 @@ constexpr int32_t kEmbeddedTag = 20060112;
 constexpr int32_t kRadiusTag = 20060503;
 
 constexpr int32_t kPropertyLimit = 4096;
-constexpr int32_t kIntListLimit = 1 << 20;
 constexpr int32_t kNameLimit = 1 << 16;
 
 float StoredValue(float value) { return value == kSegmentMissing ? 0.0f : value; }
@@ -61,26 +60,6 @@ void SerializeFloats(RecordIo& io, int32_t version, int32_t tag, float* values, 
       io.ReadFloat(version, tag, values[i]);
     }
   }
-}
-
-bool SerializeIntList(RecordIo& io, int32_t version, int32_t tag, std::vector<int32_t>& list) {
-  if (io.IsStoring()) {
-    io.WriteInt(tag, static_cast<int32_t>(list.size()));
-    for (int32_t value : list) io.WriteInt(tag, value);
-    return true;
-  }
-  int32_t count = 0;
-  if (!io.ReadBoundedCount(version, tag, 10, count)) return false;
-  if (count > kIntListLimit) {
-    FailUnexpectedFormat(io);
-    return false;
-  }
-  for (int32_t i = 0; i < count; ++i) {
-    int32_t value = 0;
-    io.ReadInt(version, tag, value);
-    list.push_back(value);
-  }
-  return !io.Failed();
 }
 
 }  // namespace
@@ -251,7 +230,7 @@ void CSegment_KSX::SerializeRecord(RecordIo& io) {
   }
   SerializeFloats(io, v, kIKTag, ikJointLocation.data(), 3);
   SerializeFloats(io, v, kIKTag, ikRotationAxes.data(), 9);
-  if (!SerializeIntList(io, v, kIKTag, ikIntList)) return;
+  if (!SerializeBoundedInts(io, v, kIKTag, ikIntList)) return;
   SerializeFloats(io, v, kIKSecondTag, ikReservedVector.data(), 3);
   // Group 9: graphics.
   if (io.IsStoring()) {
@@ -267,7 +246,7 @@ void CSegment_KSX::SerializeRecord(RecordIo& io) {
       io.WriteFloat(kScaleTag, graphics->unitScale);
       io.WriteBool(kTag, graphics->secondPart);
       if (graphics->secondPart) {
-        SerializeIntList(io, v, kTag, graphics->ints);
+        SerializeBoundedInts(io, v, kTag, graphics->ints);
         io.WriteString(kTag, graphics->firstText);
         io.WriteInt(kTag, graphics->firstFlag);
         io.WriteString(kTag, graphics->secondText);
@@ -298,7 +277,7 @@ void CSegment_KSX::SerializeRecord(RecordIo& io) {
       io.ReadFloat(v, kScaleTag, placement.unitScale);
       io.ReadBool(v, kTag, placement.secondPart);
       if (placement.secondPart) {
-        if (!SerializeIntList(io, v, kTag, placement.ints)) return;
+        if (!SerializeBoundedInts(io, v, kTag, placement.ints)) return;
         io.ReadString(v, kTag, placement.firstText);
         bool flag = false;
         io.ReadBool(v, kTag, flag);
