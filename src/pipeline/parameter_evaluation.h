@@ -43,6 +43,16 @@ void SetEventSequenceFinder(EventSequenceFinder finder);
 
 }  // namespace kw::pipeline
 
+// The number-or-expression rule of command parameters: true when the whole text, blanks trimmed,
+// reads as one finite number in the C locale ("10-2" and "e1" are not numbers; they are
+// evaluated as expressions). IsNumericString itself keeps its looser test.
+bool ReadNumberText(const std::string& text, double& value);
+// The text as a number (ReadNumberText), or else evaluated as an expression for the file: the first
+// number of the first component of a numeric result. False when the expression gives no number;
+// `expression` tells which way the value was read.
+bool EvaluateNumberOrExpression(const std::string& text, const std::string& fileName, double& value,
+                                bool* expression = nullptr);
+
 bool ComputeEventFrameRanges(EventRangeRequest request, CProcessingLog& log, std::vector<float>& starts);
 bool ListEventSequenceRanges(SequenceRangeRequest request, const std::string& fileName,
                              std::vector<std::pair<float, float>>& ranges);

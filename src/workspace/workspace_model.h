@@ -103,6 +103,22 @@ class IWorkspaceLinkModel {
   virtual void AdjustPelvisAndFeetForExport() {}
   // The model's pose for one motion file (with the inverse kinematics when the pose method is 2).
   virtual void ComputePoseForFile(ZIdCapDataFile& /*file*/) {}
+
+  // --- What the signal commands need of segments and their poses ---
+  // The index of the segment of that name (blanks trimmed, any case) in the motion files' segment
+  // pose buffers; 0 is the laboratory segment; -1 when the model has no such segment.
+  virtual int32_t FindSegmentIndex(const std::string& /*name*/) const { return -1; }
+  // The names of the markers that track a segment, in the segment's order.
+  virtual std::vector<std::string> SegmentTrackingTargets(int32_t /*segment*/) const { return {}; }
+  // The pose of a segment from the marker positions of one frame (TARGET records, -999999 for a
+  // missing one): the rotation (rows = the segment's axes in laboratory coordinates) and origin,
+  // and its residual; a negative residual when no pose can be fitted (then nothing is written).
+  virtual float ComputeSegmentPoseFromTargets(int32_t /*segment*/, const std::vector<std::string>& /*names*/,
+                                              const std::vector<std::array<float, 3>>& /*positions*/,
+                                              std::array<float, 9>& /*rotation*/,
+                                              std::array<float, 3>& /*origin*/) const {
+    return -999999.0f;
+  }
 };
 
 // The model whose OpenSim files are being written; null while no export runs.

@@ -1,0 +1,27 @@
+// Evaluate_Expression: a new signal computed from an expression over the signals of each selected
+// file (SIGNAL_TYPE::SIGNAL_FOLDER::SIGNAL_NAME references), stored under a chosen name, type and
+// folder; an EVENT_LABEL result turns the returned times into event labels.
+#pragma once
+
+#include <memory>
+#include <string>
+
+#include "pipeline/command_base.h"
+
+class CRow;
+
+class CCommandEvaluateExpression : public CCommandBase {
+ public:
+  CCommandEvaluateExpression();
+  bool CheckParameters(CCommandProperties& properties, CProcessingLog& log) override;
+  std::unique_ptr<CCommandBase> CreateInstance() const override;
+  bool Execute(CProcessingLog& log, bool haltOnError) override;
+  std::string GetCategory() const override { return "Signal Math"; }
+};
+
+namespace kw::commands {
+// Adds an event at a frame of a file to an event-label row (times in seconds, ascending): 1 when
+// added, -1 when the time lies outside the file's time range, -2 when the row has an event within
+// half a frame of it.
+int32_t AddEventLabelAtFrame(const std::string& fileName, CRow& label, int32_t frame);
+}  // namespace kw::commands
