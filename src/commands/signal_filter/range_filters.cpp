@@ -1,0 +1,239 @@
+#include "commands/signal_filter/range_filters.h"
+
+#include <algorithm>
+#include <vector>
+
+#include "commands/signal_math/signal_command_support.h"
+#include "core/processing_log.h"
+#include "core/strings.h"
+#include "data/row.h"
+#include "numerics/filter_kernels.h"
+#include "numerics/gcv_spline.h"
+
+using namespace kw::commands;
+
+namespace {
+
+constexpr size_t kMinimumPiece = 10;
+
+// Calls f(t0, t1, times, values) for every piece of valid samples of component c in [start, end].
+template <typename F>
+void ForEachPiece(const CRow& source, int32_t component, float rate, float start, float end, int32_t maxGap, F f) {
+  float t0 = start;
+  std::vector<float> times, values;
+  // A piece always ends later than it starts, so the walk ends; the bound only guards it.
+  for (int32_t guard = source.GetFrameCount() + 2; guard > 0; --guard) {
+    float t1 = end;
+    int32_t longest = 0;
+    if (!CCommandSignalFilterBase::ExtractValidRange(source, component, rate, t0, t1, times, values, maxGap, longest))
+      return;
+    f(t0, t1, times, values);
+    t0 = t1;
+  }
+}
+
+// Component c missing over frames first..last (a TARGET frame then has no valid position).
+void SetMissing(CRow& result, int32_t component, int32_t first, int32_t last) {
+  for (int32_t f = std::max(first, 1); f <= last; ++f) {
+    result.SetValue(f, component, kMissing);
+    if (result.type == SignalTypes::TARGET) {
+      result.SetValue(f, 3, -1.0f);
+      result.SetValue(f, 4, 0.0f);
+    }
+  }
+}
+
+void Store(CRow& result, int32_t component, float time, float rate, float value) {
+  const int32_t frame = CCommandSignalFilterBase::FrameOfTime(time, rate);
+  if (frame < 1) return;
+  result.SetValue(frame, component, value);
+  if (result.type == SignalTypes::TARGET && value != kMissing) {
+    result.SetValue(frame, 3, 0.0f);
+    result.SetValue(frame, 4, 0.0f);
+  }
+}
+
+std::string TimesText(const char* text, float t0, float t1) {
+  return FormatStdString("%s %f and %f", text, t0, t1);
+}
+
+}  // namespace
+
+// ---- GCVSPL ----
+
+CCommandSignalGCVSPL::CCommandSignalGCVSPL() {
+  SetNames({"GCVSPL"});
+  Description =
+      "Generalized, cross-validatory spline smoothing and differentiation.\nNUM_SPLINE_ORDER :\n\t1 = linear,\t2 = "
+      "cubic,\t3 = quintic,\t4 = heptic\nERROR_VARIANCE = MSE >= 0. Recommended value - 0.0001\n\t0 = interpolating "
+      "spline\nOPTIMIZATION_MODE :\n\t1= MSE provided\n\t2= Generalized cross validation\n\t3= True predicted "
+      "mean-squared error\nDERIVATIVE_ORDER :\n\t0 = position";
+  AddParameter("NUM_SPLINE_ORDER", PARAM_TEXT, "2", true);
+  AddParameter("ERROR_VARIANCE", PARAM_TEXT, "0.01", true);
+  AddParameter("OPTIMIZATION_MODE", PARAM_TEXT, "1", true);
+  AddParameter("DERIVATIVE_ORDER", PARAM_TEXT, "0", true);
+  AddParameter("MAX_GAP", PARAM_TEXT, "0", true);
+  AddParameter("FILL_GAPS", PARAM_TEXT, "FALSE", true);
+  usesErrorVariance = perComponent = usesSplineOrder = usesMaximumGap = usesOptimizationMode = true;
+  usesDerivativeOrder = true;
+}
+
+std::unique_ptr<CCommandBase> CCommandSignalGCVSPL::CreateInstance() const {
+  return std::make_unique<CCommandSignalGCVSPL>();
+}
+
+bool CCommandSignalGCVSPL::AcceptSettings(const CGenerateSignalParameters& settings, CProcessingLog& log) {
+  bool ok = true;
+  if (settings.splineOrder < 1 || settings.splineOrder > 4) {
+    log.AddMessageInt(25119, settings.splineOrder);
+    ok = false;
+  }
+  if (settings.optimizationMode < 1 || settings.optimizationMode > 3) {
+    log.AddMessageInt(25120, settings.optimizationMode);
+    ok = false;
+  }
+  if (ok && (settings.derivativeOrder < 0 || settings.derivativeOrder > settings.splineOrder)) {
+    log.AddString(FormatStdString("\tError! Derivative_Order = %d, but the order must be from 0 to the spline order %d",
+                                  settings.derivativeOrder, settings.splineOrder),
+                  LOG_ERROR);
+    ok = false;
+  }
+  if (settings.maximumGap < 0) {
+    log.AddString(FormatStdString("\tError! MAX_GAP = %d, but it cannot be negative", settings.maximumGap), LOG_ERROR);
+    ok = false;
+  }
+  return ok;
+}
+
+void CCommandSignalGCVSPL::FilterSignal(CRow& result, const CRow& source, float startTime, float endTime,
+                                        int32_t component, const CGenerateSignalParameters& settings,
+                                        CProcessingLog& log) {
+  const float rate = EffectiveRate(source);
+  // The pieces of one call share the variance, which a fit may write back.
+  float variance = settings.errorVariance;
+  std::vector<float> smoothed;
+  ForEachPiece(source, component, rate, startTime, endTime, settings.maximumGap,
+               [&](float t0, float t1, const std::vector<float>& times, const std::vector<float>& values) {
+                 if (values.size() < kMinimumPiece) {
+                   log.AddMessageArgs(25121, FormatStdString("%f", t0), FormatStdString("%f", t1));
+                   SetMissing(result, component, CCommandSignalFilterBase::FrameOfTime(t0, rate),
+                              CCommandSignalFilterBase::FrameOfTime(t1, rate));
+                   return;
+                 }
+                 if (!GcvSplineSmooth(settings.derivativeOrder, settings.splineOrder, settings.optimizationMode,
+                                      variance, times, values, smoothed, false, 1.0f / rate)) {
+                   log.AddMessageArgs(25122, FormatStdString("%f", t0), FormatStdString("%f", t1));
+                   return;
+                 }
+                 if (settings.optimizationMode > 1) {
+                   log.AddString(FormatStdString(variance < 0.0001f ? "\tVariance = %e, variance computed by the "
+                                                                      "gcvspl algorithm"
+                                                                    : "\tVariance = %f, variance computed by the "
+                                                                      "gcvspl algorithm",
+                                                 variance),
+                                 LOG_INFORMATION);
+                 }
+                 for (size_t k = 0; k < smoothed.size() && k < times.size(); ++k)
+                   Store(result, component, times[k], rate, smoothed[k]);
+               });
+}
+
+// ---- Butterworth_Filter_Onepass ----
+
+CCommandSignalOnePassFilter::CCommandSignalOnePassFilter() {
+  SetNames({"Butterworth_Filter_Onepass"});
+  Description = "One pass second order Butterworth Filter";
+  AddParameter("CUTOFF_FREQUENCY", PARAM_TEXT, "", true);
+  AddParameter("NUM_REFLECTED_FRAMES", PARAM_TEXT, "", true);
+  AddParameter("NUM_BUFFERED_FRAMES", PARAM_TEXT, "", true);
+  usesCutoffFrequency = perComponent = usesReflectedFrames = usesBufferedFrames = true;
+}
+
+std::unique_ptr<CCommandBase> CCommandSignalOnePassFilter::CreateInstance() const {
+  return std::make_unique<CCommandSignalOnePassFilter>();
+}
+
+bool CCommandSignalOnePassFilter::AcceptSettings(const CGenerateSignalParameters& settings, CProcessingLog& log) {
+  if (!(settings.cutoffFrequency > 0.0f)) {
+    log.AddString(FormatStdString("\tError! CUTOFF_FREQUENCY = %f, but it must be greater than 0",
+                                  settings.cutoffFrequency),
+                  LOG_ERROR);
+    return false;
+  }
+  const std::pair<const char*, int32_t> counts[] = {{"NUM_REFLECTED_FRAMES", settings.reflectedFrames},
+                                                    {"NUM_BUFFERED_FRAMES", settings.bufferedFrames}};
+  for (const auto& [name, value] : counts) {
+    if (value < 0 || value > kMaximumCount) {
+      log.AddString(FormatStdString("\tError! %s = %d, but it must be from 0 to %d", name, value, kMaximumCount),
+                    LOG_ERROR);
+      return false;
+    }
+  }
+  return true;
+}
+
+void CCommandSignalOnePassFilter::FilterSignal(CRow& result, const CRow& source, float startTime, float endTime,
+                                               int32_t component, const CGenerateSignalParameters& settings,
+                                               CProcessingLog& log) {
+  const float rate = EffectiveRate(source);
+  std::vector<float> padded, filtered;
+  ForEachPiece(source, component, rate, startTime, endTime, 0,
+               [&](float t0, float t1, const std::vector<float>& times, const std::vector<float>& values) {
+                 if (values.size() < kMinimumPiece) {
+                   if (!log.IsOff())
+                     log.AddString(
+                         TimesText("\tInfo! Could not find 10 contiguous reliable frames of data between time=", t0, t1),
+                         LOG_INFORMATION);
+                   SetMissing(result, component, CCommandSignalFilterBase::FrameOfTime(t0, rate),
+                              CCommandSignalFilterBase::FrameOfTime(t1, rate));
+                   return;
+                 }
+                 // A piece reflects at most all but its end sample.
+                 const int32_t reflected =
+                     std::min(settings.reflectedFrames, static_cast<int32_t>(values.size()) - 1);
+                 padded = values;
+                 PadByReflection(padded, reflected, settings.bufferedFrames);
+                 if (!OnePassLowPass(settings.cutoffFrequency, rate, padded, filtered)) {
+                   log.AddString(TimesText("\tWarning! Could not Filter between time=", t0, t1), LOG_INFORMATION);
+                   return;
+                 }
+                 TrimBothEnds(reflected, filtered, settings.bufferedFrames);
+                 for (size_t k = 0; k < filtered.size() && k < times.size(); ++k)
+                   Store(result, component, times[k], rate, filtered[k]);
+               });
+}
+
+// ---- Teager_Kaiser_Energy ----
+
+CCommandSignalTeagerKaiserEnergy::CCommandSignalTeagerKaiserEnergy() {
+  SetNames({"Teager_Kaiser_Energy"});
+  Description = "Teager-Kaiser Energy";
+  perComponent = true;
+}
+
+std::unique_ptr<CCommandBase> CCommandSignalTeagerKaiserEnergy::CreateInstance() const {
+  return std::make_unique<CCommandSignalTeagerKaiserEnergy>();
+}
+
+void CCommandSignalTeagerKaiserEnergy::FilterSignal(CRow& result, const CRow& source, float startTime, float endTime,
+                                                    int32_t component, const CGenerateSignalParameters&,
+                                                    CProcessingLog& log) {
+  const float rate = EffectiveRate(source);
+  std::vector<float> energy;
+  ForEachPiece(source, component, rate, startTime, endTime, 0,
+               [&](float t0, float t1, const std::vector<float>& times, const std::vector<float>& values) {
+                 if (values.size() < kMinimumPiece) {
+                   if (!log.IsOff())
+                     log.AddString(
+                         TimesText("\tInfo! Could not find 10 contiguous reliable frames of data between time=", t0, t1),
+                         LOG_INFORMATION);
+                   SetMissing(result, component, CCommandSignalFilterBase::FrameOfTime(t0, rate),
+                              CCommandSignalFilterBase::FrameOfTime(t1, rate));
+                   return;
+                 }
+                 // x[i]^2 - x[i-1] x[i+1]: the end samples of each piece have no energy value.
+                 TeagerKaiserEnergy(energy, values);
+                 for (size_t k = 0; k < energy.size() && k < times.size(); ++k)
+                   Store(result, component, times[k], rate, energy[k]);
+               });
+}
