@@ -5,31 +5,23 @@
 #include "commands/signal_filter/range_filters.h"
 #include "commands/signal_filter/shift_frames.h"
 #include "commands/signal_filter/window_filters.h"
-#include "pipeline/command_catalogue.h"
+#include "commands/signal_math/signal_command_support.h"
 
 namespace kw::commands {
 
-namespace {
-template <typename T>
-void Add() {
-  const T prototype;
-  SetCommandFactory(prototype.ScriptName(), [] { return std::make_unique<T>(); });
-}
-}  // namespace
-
 void AddSignalFilterCommandFactories() {
-  Add<CCommandSignalAverageFilter>();
-  Add<CCommandSignalButterworthFilter>();
-  Add<CCommandSignalDftFilter>();
-  Add<CCommandSignalOnePassFilter>();
-  Add<CCommandSignalTeagerKaiserEnergy>();
-  Add<CCommandSignalFilter_FFT>();
-  Add<CCommandSignalGCVSPL>();
-  Add<CCommandHighpassFilter>();
-  Add<CCommandLowpassFilter>();
-  Add<CCommandSignalMovingRMS>();
-  Add<CCommandSignalMedianFilter>();
-  Add<CCommandSignalShiftFrames>();
+  AddCommandFactory<CCommandSignalAverageFilter>();
+  AddCommandFactory<CCommandSignalButterworthFilter>();
+  AddCommandFactory<CCommandSignalDftFilter>();
+  AddCommandFactory<CCommandSignalOnePassFilter>();
+  AddCommandFactory<CCommandSignalTeagerKaiserEnergy>();
+  AddCommandFactory<CCommandSignalFilter_FFT>();
+  AddCommandFactory<CCommandSignalGCVSPL>();
+  AddCommandFactory<CCommandHighpassFilter>();
+  AddCommandFactory<CCommandLowpassFilter>();
+  AddCommandFactory<CCommandSignalMovingRMS>();
+  AddCommandFactory<CCommandSignalMedianFilter>();
+  AddCommandFactory<CCommandSignalShiftFrames>();
 }
 
 }  // namespace kw::commands

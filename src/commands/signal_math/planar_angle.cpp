@@ -168,7 +168,7 @@ bool CCommandSignalMathPlanarAngle::Execute(CProcessingLog& log, bool) {
   const SignalType resultType = allMetric ? SignalTypes::METRIC : SignalTypes::DERIVED;
   const bool processed = IsProcessedFolderName(folderText);
   const std::string folder = NormalizeFolderName(folderText);
-  log.AddMessageArg(24025, log.FormatSignalPathFromIds(resultType, processed, folder, resultName));
+  log.AddMessageArg(24025, SignalPath(log, resultType, processed, folder, resultName));
 
   const size_t points = threePoint ? 3 : 4;
   CWorkspaceFileList* files = g_pWorkspaceFileList;
@@ -189,7 +189,7 @@ bool CCommandSignalMathPlanarAngle::Execute(CProcessingLog& log, bool) {
       const SignalType type = p < signals.types.size() ? signals.types[p] : signals.types.back();
       const std::string path =
           rows[p] ? RowPath(log, *rows[p])
-                  : log.FormatSignalPathFromIds(type, p < signals.processed.size() && signals.processed[p],
+                  : SignalPath(log, type, p < signals.processed.size() && signals.processed[p],
                                                 p < signals.folders.size() ? signals.folders[p] : "", name);
       if (!rows[p]) {
         log.AddMessageArg(24017, path);

@@ -84,7 +84,12 @@ std::string EntryFor(const std::vector<std::string>& list, size_t k) {
 }
 
 std::string RowPath(const CProcessingLog& log, const CRow& row) {
-  return log.FormatSignalPathFromIds(row.type, row.processed, row.folder, row.signalName);
+  return SignalPath(log, row.type, row.processed, row.folder, row.signalName);
+}
+
+std::string SignalPath(const CProcessingLog& log, SignalType type, bool processed, const std::string& folder,
+                       const std::string& name) {
+  return log.FormatSignalPath(SignalTypeName(type), FolderNameFromFlag(processed, folder), name);
 }
 
 }  // namespace kw::commands

@@ -3,6 +3,7 @@
 #pragma once
 
 #include <cstdint>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -53,7 +54,21 @@ int32_t RoundToInt(double value);
 // the end).
 std::string EntryFor(const std::vector<std::string>& list, size_t k);
 
+// Gives the command catalogue the factory of a command class under its script name.
+template <typename Command>
+void AddCommandFactory();
+
 // Path texts of log lines: "TYPE::FOLDER::NAME" with the folder as the data tree shows it.
 std::string RowPath(const CProcessingLog& log, const CRow& row);
+std::string SignalPath(const CProcessingLog& log, SignalType type, bool processed, const std::string& folder,
+                       const std::string& name);
 
 }  // namespace kw::commands
+
+#include "pipeline/command_catalogue.h"
+
+template <typename Command>
+void kw::commands::AddCommandFactory() {
+  const Command prototype;
+  SetCommandFactory(prototype.ScriptName(), [] { return std::make_unique<Command>(); });
+}

@@ -6,37 +6,29 @@
 #include "commands/signal_math/per_signal_math.h"
 #include "commands/signal_math/planar_angle.h"
 #include "commands/signal_math/two_signal_math.h"
-#include "pipeline/command_catalogue.h"
+#include "commands/signal_math/signal_command_support.h"
 
 namespace kw::commands {
 
-namespace {
-template <typename T>
-void Add() {
-  const T prototype;
-  SetCommandFactory(prototype.ScriptName(), [] { return std::make_unique<T>(); });
-}
-}  // namespace
-
 void AddSignalMathCommandFactories() {
-  Add<CCommandAddConstantToSignals>();
-  Add<CCommandSubtractConstantFromSignals>();
-  Add<CCommandMultiplySignalsByConstant>();
-  Add<CCommandDivideSignalByConstant>();
-  Add<CCommandAddRandomNoiseToSignals>();
-  Add<CCommandFirstDerivative>();
-  Add<CCommandSecondDerivative>();
-  Add<CCommandSignalMagnitude>();
-  Add<CCommandSquareRootSignal>();
-  Add<CCommandRectify>();
-  Add<CCommandAddSignals>();
-  Add<CCommandSubtractSignals>();
-  Add<CCommandMultiplySignals>();
-  Add<CCommandDivideSignals>();
-  Add<CCommandEvaluateExpression>();
-  Add<CCommandSignalIndefiniteIntegral>();
-  Add<CCommandSignalMathPlanarAngle>();
-  Add<CCommandSignalMathVolumeChestWall>();
+  AddCommandFactory<CCommandAddConstantToSignals>();
+  AddCommandFactory<CCommandSubtractConstantFromSignals>();
+  AddCommandFactory<CCommandMultiplySignalsByConstant>();
+  AddCommandFactory<CCommandDivideSignalByConstant>();
+  AddCommandFactory<CCommandAddRandomNoiseToSignals>();
+  AddCommandFactory<CCommandFirstDerivative>();
+  AddCommandFactory<CCommandSecondDerivative>();
+  AddCommandFactory<CCommandSignalMagnitude>();
+  AddCommandFactory<CCommandSquareRootSignal>();
+  AddCommandFactory<CCommandRectify>();
+  AddCommandFactory<CCommandAddSignals>();
+  AddCommandFactory<CCommandSubtractSignals>();
+  AddCommandFactory<CCommandMultiplySignals>();
+  AddCommandFactory<CCommandDivideSignals>();
+  AddCommandFactory<CCommandEvaluateExpression>();
+  AddCommandFactory<CCommandSignalIndefiniteIntegral>();
+  AddCommandFactory<CCommandSignalMathPlanarAngle>();
+  AddCommandFactory<CCommandSignalMathVolumeChestWall>();
 }
 
 }  // namespace kw::commands

@@ -120,7 +120,7 @@ bool CCommandTwoSignalMathBase::Execute(CProcessingLog& log, bool) {
   const std::string resultFolder = NormalizeFolderName(resultFolderText);
 
   if (operation_ == Operation::Subtract)
-    log.AddMessageArg(24025, log.FormatSignalPathFromIds(resultType, true, "", resultName));
+    log.AddMessageArg(24025, SignalPath(log, resultType, true, "", resultName));
   if (operation_ == Operation::Divide && resultFolderText == "ORIGINAL")
     log.AddString("\n***** Saving to an ORIGINAL folder is not allowed; result will be PROCESSED\n", LOG_INFORMATION);
 

@@ -11,7 +11,7 @@
 #include "data/motionfile/motion_file.h"
 #include "data/row.h"
 #include "numerics/interpolation.h"
-#include "pipeline/command_catalogue.h"
+#include "commands/signal_math/signal_command_support.h"
 #include "pipeline/command_signals.h"
 #include "pipeline/result_signals.h"
 #include "workspace/file_list.h"
