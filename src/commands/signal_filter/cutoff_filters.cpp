@@ -163,7 +163,8 @@ bool CCommandZeroLagFilterBase::Execute(CProcessingLog& log, bool) {
       if (!result) continue;
       TakeSourceHistory(*result, *source);
       touched.push_back(result);
-      const float rate = ProcessingRate(*result);
+      // The rate follows the source, whose length a new result does not have yet.
+      const float rate = ProcessingRate(*source);
       if (!(rate > 0.0f)) continue;
       step.samplingRate = rate;
       result->history.push_back(step);

@@ -302,10 +302,10 @@ bool CCommandSignalFilter_FFT::Execute(CProcessingLog& log, bool) {
       CRow* result = FindOrAddRow(fileName, source->signalName + suffix, source->type, true, resultFolder);
       if (!result) continue;
       TakeSourceHistory(*result, *source);
-      ZIdCapDataFile* file = OwningMotionFile(*result);
+      ZIdCapDataFile* file = OwningMotionFile(*source);
       if (!file) continue;
       float rate = file->GetPointRate();
-      if (!result->IsPointRateSignal() && result->IsLengthConsistent()) rate = file->GetAnalogRate();
+      if (!source->IsPointRateSignal() && source->IsLengthConsistent()) rate = file->GetAnalogRate();
       // The cutoff must lie inside the band the transform resolves.
       if (!(step.cutoffFrequency < rate / 2.0f)) {
         log.AddString(FormatStdString("\tError! FREQUENCY_CUTOFF = %f must be below half the sampling rate (%f) of %s",
