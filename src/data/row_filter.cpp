@@ -174,6 +174,8 @@ int PlanButterworth(CRow& result, const CRow& source, const double* coefficients
                                      source.componentsStored, run.Length()});
       nextUnwritten = run.last + 1;
     }
+    // Frames after the last filtered run are missing too (also when filtering in place).
+    for (int32_t f = nextUnwritten; f <= source.GetFrameCount(); ++f) SetFrameMissing(result, f, comp);
   }
   return 0;
 }
