@@ -99,6 +99,7 @@ bool EvaluateNumberOrExpression(const std::string& text, const std::string& file
   bool flag = true;
   const CValueData result = EvaluateExpressionWithValues(fileName, "", nullptr, text, &flag);
   if (result.kind != CValueData::kNumber || result.values.empty() || result.values[0].empty()) return false;
+  if (result.values[0][0] == kMissingValue) return false;
   value = result.values[0][0];
   return true;
 }

@@ -48,7 +48,8 @@ void SetEventSequenceFinder(EventSequenceFinder finder);
 // evaluated as expressions). IsNumericString itself keeps its looser test.
 bool ReadNumberText(const std::string& text, double& value);
 // The text as a number (ReadNumberText), or else evaluated as an expression for the file: the first
-// number of the first component of a numeric result. False when the expression gives no number;
+// number of the first component of a numeric result. False when the expression gives no number
+// (or the missing-value marker);
 // `expression` tells which way the value was read.
 bool EvaluateNumberOrExpression(const std::string& text, const std::string& fileName, double& value,
                                 bool* expression = nullptr);

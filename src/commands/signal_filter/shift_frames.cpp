@@ -74,6 +74,13 @@ bool CCommandSignalShiftFrames::Execute(CProcessingLog& log, bool) {
         log.AddMessage(25047);
         continue;
       }
+      // A shift that gives no number leaves every row as it was.
+      double shiftValue = 0;
+      if (!EvaluateNumberOrExpression(shiftText, fileName, shiftValue) || !std::isfinite(shiftValue)) {
+        log.AddString("\tError! FRAME_SHIFT = " + shiftText + " gives no number of frames; the signal is not shifted",
+                      LOG_ERROR);
+        continue;
+      }
       CRow* result = FindOrAddRow(fileName, found->signalName + suffix, found->type, true, resultFolder);
       if (!result) continue;
       // In place the source is read from a copy taken first.
@@ -91,12 +98,6 @@ bool CCommandSignalShiftFrames::Execute(CProcessingLog& log, bool) {
       log.AddMessageArg(24003, RowPath(log, source));
       log.AddMessageArg(24004, RowPath(log, *result));
 
-      double shiftValue = 0;
-      if (!EvaluateNumberOrExpression(shiftText, fileName, shiftValue) || !std::isfinite(shiftValue)) {
-        log.AddString("\tError! FRAME_SHIFT = " + shiftText + " gives no number of frames; the signal is not shifted",
-                      LOG_ERROR);
-        continue;
-      }
       const int32_t shift = RoundToInt(shiftValue);
       const std::string shiftLine = FormatStdString("\tFrame_Shift:\t%d  Frames", shift);
       log.AddString(shiftLine, LOG_INFORMATION);
