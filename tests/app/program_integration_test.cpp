@@ -10,15 +10,16 @@
 #include <filesystem>
 #include <fstream>
 
+#include "app/camera_view_command.h"
 #include "app/document_adapter.h"
 #include "app/kestrova_application.h"
 #include "app/main_frame.h"
 #include "app/main_menu.h"
-#include "app/results_windows.h"
+#include "controls/results_windows.h"
 #include "app/model_document_commands.h"
 #include "app/workspace_model_assignment.h"
 #include "app/workspace_status_bar.h"
-#include "app_test_support.h"
+#include "support/shell_test_support.h"
 #include "core/text_catalogue.h"
 #include "data/c3d/c3d_file.h"
 #include "data/data_table.h"
@@ -27,6 +28,8 @@
 #include "dialogs/dialog_template.h"
 #include "dialogs/export_c3d_dialog.h"
 #include "pipeline/command_catalogue.h"
+#include "pipeline/command_dialogs.h"
+#include "pipeline/prompt_commands.h"
 #include "pipeline/ui/workshop_window.h"
 #include "workspace/document/brevant_doc.h"
 #include "workspace/document/document_globals.h"
@@ -235,6 +238,15 @@ TEST_F(ProgramTest, FileOpenMenuAddsTrialsAndWorkshopOpensFromPipelineMenu) {
   ASSERT_TRUE(frame->Router().Dispatch(kw::app::kCmdPipelineWorkshop));
   EXPECT_EQ(session->Adapter().Workshop(), workshop);  // one workshop, raised again
   workshop->hide();
+}
+
+TEST_F(ProgramTest, TheSessionInstallsTheCommandDialogsUntilItEnds) {
+  EXPECT_TRUE(kw::pipeline::HasCommandDialog<CameraPerspectiveValues>());
+  EXPECT_TRUE(kw::pipeline::HasCommandDialog<MultiplePromptDefinitions>());
+  session.reset();
+  EXPECT_FALSE(kw::pipeline::HasCommandDialog<CameraPerspectiveValues>());
+  EXPECT_FALSE(kw::pipeline::HasCommandDialog<MultiplePromptDefinitions>());
+  session = std::make_unique<ProgramSession>();
 }
 
 TEST_F(ProgramTest, ClosingAModifiedWorkspaceAsksToSaveFirst) {

@@ -154,7 +154,7 @@ bool CCommandComputeDftCoefficients::Execute(CProcessingLog& log, bool) {
     log.AddMessageArg(25002, "Warning!");
     return false;
   }
-  if (!CheckParameters(*this, log)) return true;
+  if (!ParametersAccepted(*this, log)) return true;
   const CProcessingStep step = MakeProcessingStep(*this);
   std::string own = GetScriptText();
   ParseCommandText(own, *this);
@@ -291,7 +291,7 @@ bool CCommandComputePowerFromDftCoefficients::Execute(CProcessingLog& log, bool)
     log.AddMessageArg(25002, "Warning!");
     return false;
   }
-  if (!CheckParameters(*this, log)) return true;
+  if (!ParametersAccepted(*this, log)) return true;
   const CProcessingStep step = MakeProcessingStep(*this);
   std::string own = GetScriptText();
   ParseCommandText(own, *this);
@@ -428,7 +428,7 @@ bool CCommandConstructSignalFromDftCoefficients::Execute(CProcessingLog& log, bo
     log.AddString("\tError! Start and End Times are required but were not specified", LOG_ERROR);
     return false;
   }
-  if (!CheckParameters(*this, log)) return true;
+  if (!ParametersAccepted(*this, log)) return true;
   std::string own = GetScriptText();
   ParseCommandText(own, *this);
   ResolvedSignals signals;

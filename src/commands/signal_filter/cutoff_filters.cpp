@@ -80,7 +80,7 @@ bool CCommandZeroLagFilterBase::CheckParameters(CCommandProperties& properties, 
 }
 
 bool CCommandZeroLagFilterBase::Execute(CProcessingLog& log, bool) {
-  if (!CheckParameters(*this, log)) return true;
+  if (!ParametersAccepted(*this, log)) return true;
   CWorkspaceFileList* files = g_pWorkspaceFileList;
   if (!files || files->GetSelectedCount() == 0) {
     log.AddMessage(21025);

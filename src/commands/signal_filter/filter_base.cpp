@@ -10,6 +10,7 @@
 #include "data/row.h"
 #include "expression/named_metrics.h"
 #include "pipeline/command_catalogue.h"
+#include "pipeline/command_dialogs.h"
 #include "pipeline/command_signals.h"
 #include "pipeline/parameter_evaluation.h"
 #include "pipeline/result_signals.h"
@@ -74,6 +75,13 @@ CCommandSignalFilterBase::CCommandSignalFilterBase() {
   AddParameter("RESULT_FOLDER", PARAM_TEXT, "PROCESSED", true);
   AddParameter("EVENT_SEQUENCE", PARAM_TEXT, "", true);
   AddParameter("EXCLUDE_EVENTS", PARAM_TEXT, "", true);
+}
+
+bool CCommandSignalFilterBase::EditParameters() {
+  FilterDialogModel model = ReadFilterDialogModel(*this);
+  if (!kw::pipeline::RunCommandDialog(model)) return false;
+  WriteFilterDialogModel(*this, model);
+  return true;
 }
 
 bool CCommandSignalFilterBase::CheckParameters(CCommandProperties& properties, CProcessingLog& log) {
@@ -188,7 +196,7 @@ bool CCommandSignalFilterBase::Execute(CProcessingLog& log, bool) {
     log.AddMessage(21025);
     return true;
   }
-  if (!CheckParameters(*this, log)) return true;
+  if (!ParametersAccepted(*this, log)) return true;
   std::string own = GetScriptText();
   ParseCommandText(own, *this);
   ResolvedSignals signals;

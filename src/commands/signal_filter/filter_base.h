@@ -29,6 +29,8 @@ class CCommandSignalFilterBase : public CCommandBase {
   bool usesReflectedFrames = false;
   bool usesBufferedFrames = false;
 
+  // The filter dialog (FilterDialogModel, through the command-dialog seam); true on OK.
+  bool EditParameters() override;
   bool CheckParameters(CCommandProperties& properties, CProcessingLog& log) override;
   bool Execute(CProcessingLog& log, bool haltOnError) override;
   std::string GetCategory() const override { return "Signal Filter"; }

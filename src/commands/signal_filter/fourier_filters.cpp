@@ -112,7 +112,7 @@ bool CCommandSignalDftFilter::Execute(CProcessingLog& log, bool) {
     log.AddMessage(21025);
     return true;
   }
-  if (!CheckParameters(*this, log)) return true;
+  if (!ParametersAccepted(*this, log)) return true;
   const CProcessingStep step = MakeProcessingStep(*this);
   std::string own = GetScriptText();
   ParseCommandText(own, *this);
@@ -269,7 +269,7 @@ bool CCommandSignalFilter_FFT::CheckParameters(CCommandProperties& properties, C
 }
 
 bool CCommandSignalFilter_FFT::Execute(CProcessingLog& log, bool) {
-  if (!CheckParameters(*this, log)) return true;
+  if (!ParametersAccepted(*this, log)) return true;
   CWorkspaceFileList* files = g_pWorkspaceFileList;
   if (!files || files->GetSelectedCount() == 0) {
     log.AddMessage(21025);

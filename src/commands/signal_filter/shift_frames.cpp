@@ -37,7 +37,7 @@ bool CCommandSignalShiftFrames::CheckParameters(CCommandProperties& properties, 
 }
 
 bool CCommandSignalShiftFrames::Execute(CProcessingLog& log, bool) {
-  if (!CheckParameters(*this, log)) return true;
+  if (!ParametersAccepted(*this, log)) return true;
   CWorkspaceFileList* files = g_pWorkspaceFileList;
   if (!files || files->GetSelectedCount() == 0) {
     log.AddMessage(21025);

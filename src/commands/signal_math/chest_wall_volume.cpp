@@ -73,7 +73,7 @@ float CCommandSignalMathVolumeChestWall::Volume(int32_t frame, const std::vector
 }
 
 bool CCommandSignalMathVolumeChestWall::Execute(CProcessingLog& log, bool) {
-  if (!CheckParameters(*this, log)) return false;
+  if (!ParametersAccepted(*this, log)) return false;
   const CProcessingStep step = MakeProcessingStep(*this);
   std::string own = GetScriptText();
   ParseCommandText(own, *this);

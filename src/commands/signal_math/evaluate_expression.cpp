@@ -63,7 +63,7 @@ bool CCommandEvaluateExpression::CheckParameters(CCommandProperties& properties,
 }
 
 bool CCommandEvaluateExpression::Execute(CProcessingLog& log, bool) {
-  if (!CheckParameters(*this, log)) return true;
+  if (!ParametersAccepted(*this, log)) return true;
   const CProcessingStep step = MakeProcessingStep(*this);
   const std::string resultName = GetValue("RESULT_NAME");
   const std::string resultFolderText = GetValue("RESULT_FOLDER");

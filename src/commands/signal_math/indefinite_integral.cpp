@@ -98,7 +98,7 @@ std::unique_ptr<CCommandBase> CCommandSignalIndefiniteIntegral::CreateInstance()
 }
 
 bool CCommandSignalIndefiniteIntegral::Execute(CProcessingLog& log, bool) {
-  if (!CheckParameters(*this, log)) return true;
+  if (!ParametersAccepted(*this, log)) return true;
   const CProcessingStep step = MakeProcessingStep(*this);
   std::vector<std::string> initialItems;
   GetTrimmedListValue("INITIAL_VALUE", initialItems);

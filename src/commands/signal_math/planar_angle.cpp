@@ -136,7 +136,7 @@ bool CCommandSignalMathPlanarAngle::CheckParameters(CCommandProperties& properti
 }
 
 bool CCommandSignalMathPlanarAngle::Execute(CProcessingLog& log, bool) {
-  if (!CheckParameters(*this, log)) return false;
+  if (!ParametersAccepted(*this, log)) return false;
   const CProcessingStep step = MakeProcessingStep(*this);
   std::string own = GetScriptText();
   ParseCommandText(own, *this);

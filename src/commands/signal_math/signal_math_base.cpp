@@ -90,7 +90,7 @@ bool CCommandSignalMathBase::Execute(CProcessingLog& log, bool) {
     log.AddMessage(21025);
     return true;
   }
-  if (!CheckParameters(*this, log)) return true;
+  if (!ParametersAccepted(*this, log)) return true;
   const CProcessingStep step = MakeProcessingStep(*this);
   std::string own = GetScriptText();
   ParseCommandText(own, *this);

@@ -104,7 +104,7 @@ void CCommandTwoSignalMathBase::Combine(CRow& partial, const CRow& operand) cons
 }
 
 bool CCommandTwoSignalMathBase::Execute(CProcessingLog& log, bool) {
-  if (!CheckParameters(*this, log)) return true;
+  if (!ParametersAccepted(*this, log)) return true;
   CProcessingStep step = MakeProcessingStep(*this);
   std::string own = GetScriptText();
   ParseCommandText(own, *this);

@@ -141,7 +141,7 @@ bool CCommandTransformDataCoordinateSystem::Execute(CProcessingLog& log, bool) {
   const std::string typeText = GetValue("RESULT_TYPE");
   const std::string folderText = GetValue("RESULT_FOLDER");
   const std::string suffix = GetValue("RESULT_SUFFIX");
-  if (!CheckParameters(*this, log)) return true;
+  if (!ParametersAccepted(*this, log)) return true;
   log.AddMessageArgs(25123, from, to);
   const CProcessingStep step = MakeProcessingStep(*this);
   std::string own = GetScriptText();
@@ -278,7 +278,7 @@ bool CCommandRemoveSlope::CheckParameters(CCommandProperties& properties, CProce
 }
 
 bool CCommandRemoveSlope::Execute(CProcessingLog& log, bool) {
-  if (!CheckParameters(*this, log)) return true;
+  if (!ParametersAccepted(*this, log)) return true;
   CProcessingStep step = MakeProcessingStep(*this);
   step.name = "Remove Slope";
   const std::string startName = GetValue("START_METRIC"), endName = GetValue("END_METRIC");

@@ -34,6 +34,6 @@ class CCommandRemoveSlope : public CCommandBase {
   bool CheckParameters(CCommandProperties& properties, CProcessingLog& log) override;
   std::unique_ptr<CCommandBase> CreateInstance() const override;
   bool Execute(CProcessingLog& log, bool haltOnError) override;
-  void EditParameters() override {}
+  bool EditParameters() override { return false; }
   std::string GetCategory() const override { return "Signal Process"; }
 };

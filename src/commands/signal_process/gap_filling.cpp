@@ -67,7 +67,7 @@ bool CCommandInterpolate::CheckParameters(CCommandProperties& properties, CProce
 }
 
 bool CCommandInterpolate::Execute(CProcessingLog& log, bool) {
-  if (!CheckParameters(*this, log)) return true;
+  if (!ParametersAccepted(*this, log)) return true;
   CProcessingStep step = MakeProcessingStep(*this);
   const std::string gapText = GetValue("MAXIMUM_GAP"), fitText = GetValue("NUM_FIT"),
                     orderText = GetValue("POLYNOMIAL_ORDER");
@@ -169,7 +169,7 @@ bool CCommandReplace::CheckParameters(CCommandProperties& properties, CProcessin
 }
 
 bool CCommandReplace::Execute(CProcessingLog& log, bool) {
-  if (!CheckParameters(*this, log)) return true;
+  if (!ParametersAccepted(*this, log)) return true;
   CProcessingStep step = MakeProcessingStep(*this);
   step.numFitPoints = std::atoi(GetValue("NUM_FIT").c_str());
   step.polynomialOrder = std::atoi(GetValue("POLYNOMIAL_ORDER").c_str());

@@ -173,7 +173,7 @@ const CRow* CCommandStraightPathBase::BuildPath(int kind, int32_t fileIndex, con
 }
 
 bool CCommandStraightPathBase::Execute(CProcessingLog& log, bool) {
-  if (!CheckParameters(*this, log)) return true;
+  if (!ParametersAccepted(*this, log)) return true;
   const CProcessingStep step = MakeProcessingStep(*this);
   std::string own = GetScriptText();
   ParseCommandText(own, *this);

@@ -96,7 +96,7 @@ bool CCommandSetDataToNewValues::CheckParameters(CCommandProperties& properties,
 }
 
 bool CCommandSetDataToNewValues::Execute(CProcessingLog& log, bool) {
-  if (!CheckParameters(*this, log)) return true;
+  if (!ParametersAccepted(*this, log)) return true;
   const CProcessingStep step = MakeProcessingStep(*this);
   const std::string startText = GetValue("START_FRAME");
   std::string endText = GetValue("END_FRAME");

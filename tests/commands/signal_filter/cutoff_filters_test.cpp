@@ -51,9 +51,9 @@ TEST_F(CutoffFilterTest, RefusedSettings) {
     EXPECT_TRUE(Logged(c.message)) << c.command << " " << c.parameters;
     EXPECT_FALSE(Find(kWalk, "LHEE_lp", SignalTypes::DERIVED)) << c.command << " " << c.parameters;
   }
-  // The pass failure of Lowpass_Filter is an error, Highpass_Filter's is information.
+  // Highpass_Filter's pass line is information; the failed command still leaves one error line.
   Filter("Highpass_Filter", "/NUM_BIDIRECTIONAL_PASSES=0\n");
-  EXPECT_EQ(ErrorCount(), 0);
+  EXPECT_EQ(Lines(LOG_ERROR), std::vector<std::string>{"\tError! Highpass_Filter failed."});
   Filter("Lowpass_Filter", "/NUM_BIDIRECTIONAL_PASSES=0\n");
   EXPECT_EQ(ErrorCount(), 1);
 
