@@ -257,7 +257,9 @@ enum class WindowStatistic { Average, Rms, Median };
 
 void MovingWindow(CRow& result, const CRow& source, int32_t window, WindowStatistic statistic) {
   if (window < 1) return;
-  const std::vector<float> values = source.samples;
+  // In place the window reads a copy of the samples.
+  const std::vector<float> copy = &result == &source ? source.samples : std::vector<float>();
+  const std::vector<float>& values = &result == &source ? copy : source.samples;
   const int32_t stored = source.componentsStored;
   const int32_t used = std::min(source.componentsUsed, stored);
   if (&result != &source) {
@@ -273,11 +275,13 @@ void MovingWindow(CRow& result, const CRow& source, int32_t window, WindowStatis
       stored > 0 ? static_cast<int32_t>(values.size() / static_cast<std::size_t>(stored)) : 0;
   const int32_t half = window / 2;
   const float edge = result.type == SignalTypes::ANALOG ? 0.0f : kMissing;
-  auto read = [&](int32_t frame, int32_t comp) {
-    return values[static_cast<std::size_t>(frame - 1) * static_cast<std::size_t>(stored) +
-                  static_cast<std::size_t>(comp)];
-  };
-  std::vector<float> scratch(static_cast<std::size_t>(2 * half + 1));
+  // The windows slide: a running sum (in double) and count of missing samples for the average and
+  // RMS, a sorted copy of the window for the median.
+  const int32_t width = 2 * half + 1;
+  const std::size_t stride = static_cast<std::size_t>(stored);
+  const bool target = IsTarget(result);
+  std::vector<float> sorted;
+  sorted.reserve(static_cast<std::size_t>(width));
   for (int32_t comp = 0; comp < used; ++comp) {
     for (int32_t k = 0; k < half && k < frames; ++k) {
       for (const int32_t f : {k + 1, frames - k}) {
@@ -285,35 +289,59 @@ void MovingWindow(CRow& result, const CRow& source, int32_t window, WindowStatis
         SetTargetFrameState(result, f, false);
       }
     }
-    for (int32_t centre = half + 1; centre <= frames - half; ++centre) {
-      bool missing = false;
-      float sum = 0.0f;
-      for (int32_t j = 0; j <= 2 * half; ++j) {
-        const float v = read(centre - half + j, comp);
-        if (v == kMissing) {
-          missing = true;
-          break;
+    if (frames < width) continue;
+    const float* x = values.data() + comp;  // frame f (0-based) at x[f * stride]
+    float* out = result.samples.data() + comp;
+    int32_t missing = 0;
+    for (int32_t f = 0; f < width; ++f) missing += x[static_cast<std::size_t>(f) * stride] == kMissing;
+    if (statistic == WindowStatistic::Median) {
+      sorted.clear();
+      for (int32_t f = 0; f < width; ++f) {
+        const float v = x[static_cast<std::size_t>(f) * stride];
+        sorted.insert(std::upper_bound(sorted.begin(), sorted.end(), v), v);
+      }
+    }
+    double sum = 0.0;
+    const bool squares = statistic == WindowStatistic::Rms;
+    if (statistic != WindowStatistic::Median)
+      for (int32_t f = 0; f < width; ++f) {
+        const double v = x[static_cast<std::size_t>(f) * stride];
+        if (v != kMissing) sum += squares ? v * v : v;
+      }
+    for (int32_t centre = half; centre < frames - half; ++centre) {  // 0-based
+      if (centre > half) {
+        const float gone = x[static_cast<std::size_t>(centre - half - 1) * stride];
+        const float come = x[static_cast<std::size_t>(centre + half) * stride];
+        missing += (come == kMissing) - (gone == kMissing);
+        if (statistic == WindowStatistic::Median) {
+          // A not-a-number sample has no place in the order: it is looked for one by one.
+          auto it = std::lower_bound(sorted.begin(), sorted.end(), gone);
+          if (it == sorted.end() || !(*it == gone))
+            it = std::find_if(sorted.begin(), sorted.end(),
+                              [gone](float v) { return v == gone || (std::isnan(v) && std::isnan(gone)); });
+          if (it != sorted.end()) sorted.erase(it);
+          sorted.insert(std::upper_bound(sorted.begin(), sorted.end(), come), come);
+        } else {
+          if (gone != kMissing) sum -= squares ? static_cast<double>(gone) * gone : static_cast<double>(gone);
+          if (come != kMissing) sum += squares ? static_cast<double>(come) * come : static_cast<double>(come);
         }
-        scratch[static_cast<std::size_t>(j)] = v;
-        sum += statistic == WindowStatistic::Rms ? v * v : v;
       }
       float value = kMissing;
-      if (!missing) {
+      if (missing == 0) {
         switch (statistic) {
           case WindowStatistic::Average:
-            value = sum / static_cast<float>(window);
+            value = static_cast<float>(sum / window);
             break;
           case WindowStatistic::Rms:
-            value = std::sqrt(sum / static_cast<float>(window));
+            value = static_cast<float>(std::sqrt(std::max(sum, 0.0) / window));
             break;
           case WindowStatistic::Median:
-            HeapSortFloats(scratch.data(), static_cast<int>(scratch.size()));
-            value = scratch[static_cast<std::size_t>(half)];
+            value = sorted[static_cast<std::size_t>(half)];
             break;
         }
       }
-      StoreIfPresent(result, centre, comp, value);
-      if (missing) SetTargetFrameState(result, centre, false);
+      out[static_cast<std::size_t>(centre) * stride] = value;
+      if (missing != 0 && target) SetTargetFrameState(result, centre + 1, false);
     }
   }
 }

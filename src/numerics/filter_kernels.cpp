@@ -97,7 +97,9 @@ bool OnePassLowPass(float fc, float fs, const std::vector<float>& in, std::vecto
   if (!(fc < fs / 2.0f) ||
       !DesignSecondOrderFilterWithCorrection(1.0, kFilterKindButterworth, fs, kFilterModeLowPass, fc, c))
     return false;
-  std::vector<double> x(in.begin(), in.end()), y;
+  // Kept per thread, so that filtering many runs does not allocate for each.
+  thread_local std::vector<double> x, y;
+  x.assign(in.begin(), in.end());
   RunSecondOrderRecursion(c, x, y);
   out.assign(y.begin(), y.end());
   return true;
@@ -115,9 +117,12 @@ bool TrimBothEnds(int count, std::vector<float>& series, int minimum) {
 }
 
 bool TeagerKaiserEnergy(std::vector<float>& out, const std::vector<float>& in) {
+  if (&out == &in) {
+    const std::vector<float> copy = in;
+    return TeagerKaiserEnergy(out, copy);
+  }
   const std::size_t n = in.size();
-  std::vector<float> result(n, kMissing);
-  for (std::size_t i = 1; i + 1 < n; ++i) result[i] = in[i] * in[i] - in[i - 1] * in[i + 1];
-  out = std::move(result);
+  out.assign(n, kMissing);  // keeps the output's storage
+  for (std::size_t i = 1; i + 1 < n; ++i) out[i] = in[i] * in[i] - in[i - 1] * in[i + 1];
   return true;
 }

@@ -72,6 +72,51 @@ bool FFT(const std::vector<float>* realIn, int n, bool inverse, const std::vecto
   return true;
 }
 
+namespace {
+
+// cos and sin of i·θ_j for i = 0, 1, ... by repeated rotation: one sine and one cosine per sample,
+// whatever the number of harmonics. The arrays are kept per thread, so repeated calls reuse them.
+struct Rotations {
+  std::vector<double> stepCos, stepSin, cosines, sines, scratch;
+
+  void Start(const std::vector<double>& angles) {
+    const std::size_t n = angles.size();
+    stepCos.resize(n);
+    stepSin.resize(n);
+    cosines.assign(n, 1.0);
+    sines.assign(n, 0.0);
+    for (std::size_t j = 0; j < n; ++j) {
+      stepCos[j] = std::cos(angles[j]);
+      stepSin[j] = std::sin(angles[j]);
+    }
+  }
+  // Moves every angle on by one step (i to i + 1).
+  void Advance() {
+    const std::size_t n = cosines.size();
+    double* c = cosines.data();
+    double* s = sines.data();
+    const double* dc = stepCos.data();
+    const double* ds = stepSin.data();
+    for (std::size_t j = 0; j < n; ++j) {
+      const double cj = c[j] * dc[j] - s[j] * ds[j];
+      s[j] = s[j] * dc[j] + c[j] * ds[j];
+      c[j] = cj;
+    }
+  }
+};
+
+Rotations& ThreadRotations() {
+  thread_local Rotations rotations;
+  return rotations;
+}
+
+std::vector<double>& ThreadAngles() {
+  thread_local std::vector<double> angles;
+  return angles;
+}
+
+}  // namespace
+
 bool FourierCoefficients(std::vector<float>& sineOut, std::vector<float>& cosineOut, float f0, float highest,
                          int k, const std::vector<float>& values, const std::vector<float>& times) {
   const std::size_t n = values.size();
@@ -79,14 +124,23 @@ bool FourierCoefficients(std::vector<float>& sineOut, std::vector<float>& cosine
   sineOut.assign(static_cast<std::size_t>(k), 0.0f);
   cosineOut.assign(static_cast<std::size_t>(k), 0.0f);
   const double scale = 2.0 / static_cast<double>(n);
+  std::vector<double>& angles = ThreadAngles();
+  angles.resize(n);
+  const double omega = 2.0 * std::numbers::pi * static_cast<double>(f0);
+  for (std::size_t j = 0; j < n; ++j) angles[j] = static_cast<double>(times[j]) * omega;
+  Rotations& rotation = ThreadRotations();
+  rotation.Start(angles);
+  rotation.scratch.assign(values.begin(), values.begin() + static_cast<std::ptrdiff_t>(n));
+  const double* x = rotation.scratch.data();
   for (int i = 0; i < k; ++i) {
+    if (i > 0) rotation.Advance();
     if (!(highest >= f0 * static_cast<float>(i))) continue;
-    const float omega = f0 * (static_cast<float>(i) * 2.0f * std::numbers::pi_v<float>);
     double sumCos = 0.0, sumSin = 0.0;
+    const double* c = rotation.cosines.data();
+    const double* s = rotation.sines.data();
     for (std::size_t j = 0; j < n; ++j) {
-      const float angle = times[j] * omega;
-      sumCos += values[j] * std::cos(angle);
-      sumSin += values[j] * std::sin(angle);
+      sumCos += x[j] * c[j];
+      sumSin += x[j] * s[j];
     }
     cosineOut[static_cast<std::size_t>(i)] = static_cast<float>(scale * sumCos);
     sineOut[static_cast<std::size_t>(i)] = static_cast<float>(scale * sumSin);
@@ -112,9 +166,29 @@ bool FourierSeriesSignal(int k, float f0, float rate, float start, float end, co
   if (k < 1 || a.size() < static_cast<std::size_t>(k) || b.size() < static_cast<std::size_t>(k)) return false;
   if (!(rate > 0.0f) || !(end >= start)) return false;
   const float step = 1.0f / rate;
+  thread_local std::vector<float> times;
+  times.clear();
   for (float t = start; t <= end; t += step) {
-    out.push_back(FourierSeriesValue(b, k, f0, t, a));
+    times.push_back(t);
     if (t + step == t) break;
   }
+  // The series at every time, the harmonics advanced together by rotation.
+  std::vector<double>& angles = ThreadAngles();
+  angles.resize(times.size());
+  const double omega = 2.0 * std::numbers::pi * static_cast<double>(f0);
+  for (std::size_t j = 0; j < times.size(); ++j) angles[j] = static_cast<double>(times[j]) * omega;
+  Rotations& rotation = ThreadRotations();
+  rotation.Start(angles);
+  std::vector<double>& sums = rotation.scratch;
+  sums.assign(times.size(), static_cast<double>(a[0]));
+  for (int i = 1; i < k; ++i) {
+    rotation.Advance();
+    const double ai = a[static_cast<std::size_t>(i)], bi = b[static_cast<std::size_t>(i)];
+    const double* c = rotation.cosines.data();
+    const double* s = rotation.sines.data();
+    for (std::size_t j = 0; j < sums.size(); ++j) sums[j] += ai * c[j] + bi * s[j];
+  }
+  out.resize(times.size());
+  for (std::size_t j = 0; j < times.size(); ++j) out[j] = times[j] < 0.0f ? kMissing : static_cast<float>(sums[j]);
   return !out.empty();
 }

@@ -25,8 +25,9 @@ struct Knots {
 void BasisDerivatives(const Knots& t, int mu, double x, int maxDerivative, double out[][kMaxOrder]) {
   const int k = t.k;
   // values[o - 1][i]: B_{mu-o+1+i, o}(x) for orders o = 1..k.
-  double values[kMaxOrder][kMaxOrder] = {};
-  double left[kMaxOrder] = {}, right[kMaxOrder] = {};
+  // Every element read below is written first: no zeroing (this runs once per sample and node).
+  double values[kMaxOrder][kMaxOrder];
+  double left[kMaxOrder], right[kMaxOrder];
   values[0][0] = 1.0;
   for (int j = 1; j < k; ++j) {
     left[j] = x - t[mu + 1 - j];
@@ -39,8 +40,11 @@ void BasisDerivatives(const Knots& t, int mu, double x, int maxDerivative, doubl
     }
     values[j][j] = saved;
   }
+  // The values alone (the common case): the order-k row itself.
+  for (int i = 0; i < k; ++i) out[0][i] = values[k - 1][i];
+  if (maxDerivative == 0) return;
   auto inverse = [](double d) { return d > 0.0 ? 1.0 / d : 0.0; };
-  for (int r = 0; r <= maxDerivative; ++r) {
+  for (int r = 1; r <= maxDerivative; ++r) {
     const int order = k - r;
     double factor = 1.0;
     for (int q = k - 1; q > k - 1 - r; --q) factor *= q;
@@ -490,7 +494,8 @@ bool GcvSplineSmooth(int d, int m, int mode, float& val, const std::vector<float
   const std::vector<double> xd(x.begin(), x.end()), yd(y.begin(), y.end());
   const std::vector<double> weights(x.size(), 1.0);
   if (!ValidFitInput(m, n, xd.data(), weights.data())) return false;
-  std::vector<double> work, coefficients;
+  // Kept per thread: the work area is large, and fresh memory for every signal costs more than the fit.
+  thread_local std::vector<double> work, coefficients;
   double value = val;
   if (!GcvSplineFit(m, work, n, xd.data(), yd.data(), weights.data(), coefficients, mode, value))
     return false;

@@ -99,23 +99,26 @@ int32_t CCommandSignalFilterBase::FrameOfTime(float time, float rate) {
 
 bool CCommandSignalFilterBase::ExtractValidRange(const CRow& row, int32_t component, float rate, float& t0, float& t1,
                                                  std::vector<float>& times, std::vector<float>& values,
-                                                 int32_t maxGap, int32_t& longestGap) {
+                                                 int32_t maxGap, int32_t& longestGap, std::vector<int32_t>* frames) {
   times.clear();
   values.clear();
+  if (frames) frames->clear();
   longestGap = 0;
-  if (!(rate > 0.0f)) return false;
+  if (!(rate > 0.0f) || component < 0 || component >= row.componentsStored) return false;
   int32_t f0 = FrameOfTime(t0, rate);
   int32_t f1 = FrameOfTime(t1, rate);
   if (f0 >= f1) return false;
   f0 = std::max(f0, 1);
   f1 = std::min(f1, row.GetFrameCount());
-  auto valid = [&](int32_t f) { return row.GetValue(f, component) != kMissing; };
-  while (f0 <= f1 && !valid(f0)) ++f0;
-  while (f1 >= f0 && !valid(f1)) --f1;
+  const size_t stride = static_cast<size_t>(row.componentsStored);
+  const float* x = row.samples.data() + component;  // frame f at x[(f - 1) * stride]
+  auto value = [&](int32_t f) { return x[static_cast<size_t>(f - 1) * stride]; };
+  while (f0 <= f1 && value(f0) == kMissing) ++f0;
+  while (f1 >= f0 && value(f1) == kMissing) --f1;
   if (f0 >= f1) return false;
   int32_t run = 0;
   for (int32_t f = f0; f <= f1; ++f) {
-    if (valid(f)) {
+    if (value(f) != kMissing) {
       run = 0;
       continue;
     }
@@ -126,11 +129,14 @@ bool CCommandSignalFilterBase::ExtractValidRange(const CRow& row, int32_t compon
       break;
     }
   }
+  values.reserve(static_cast<size_t>(f1 - f0 + 1));
+  times.reserve(static_cast<size_t>(f1 - f0 + 1));
   for (int32_t f = f0; f <= f1; ++f) {
-    const float v = row.GetValue(f, component);
+    const float v = value(f);
     if (v == kMissing) continue;
     values.push_back(v);
     times.push_back(static_cast<float>(f - 1) / rate);
+    if (frames) frames->push_back(f);
   }
   t0 = static_cast<float>(f0 - 1) / rate;
   t1 = static_cast<float>(f1 - 1) / rate;

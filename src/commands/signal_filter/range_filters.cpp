@@ -20,14 +20,17 @@ constexpr size_t kMinimumPiece = 10;
 template <typename F>
 void ForEachPiece(const CRow& source, int32_t component, float rate, float start, float end, int32_t maxGap, F f) {
   float t0 = start;
-  std::vector<float> times, values;
+  // Kept per thread: the pieces of every signal reuse the same storage.
+  thread_local std::vector<float> times, values;
+  thread_local std::vector<int32_t> frames;
   // A piece always ends later than it starts, so the walk ends; the bound only guards it.
   for (int32_t guard = source.GetFrameCount() + 2; guard > 0; --guard) {
     float t1 = end;
     int32_t longest = 0;
-    if (!CCommandSignalFilterBase::ExtractValidRange(source, component, rate, t0, t1, times, values, maxGap, longest))
+    if (!CCommandSignalFilterBase::ExtractValidRange(source, component, rate, t0, t1, times, values, maxGap, longest,
+                                                     &frames))
       return;
-    f(t0, t1, times, values);
+    f(t0, t1, times, values, frames);
     t0 = t1;
   }
 }
@@ -43,11 +46,18 @@ void SetMissing(CRow& result, int32_t component, int32_t first, int32_t last) {
   }
 }
 
-void Store(CRow& result, int32_t component, float time, float rate, float value) {
-  const int32_t frame = CCommandSignalFilterBase::FrameOfTime(time, rate);
+// Writes a value at a frame; a TARGET frame holding a value is a valid position.
+void Store(CRow& result, int32_t component, int32_t frame, float value) {
   if (frame < 1) return;
+  const size_t index = static_cast<size_t>(frame - 1) * static_cast<size_t>(result.componentsStored);
+  const bool target = result.type == SignalTypes::TARGET && value != kMissing;
+  if (component < result.componentsStored && index + (target ? 4 : component) < result.samples.size()) {
+    result.samples[index + static_cast<size_t>(component)] = value;
+    if (target) result.samples[index + 3] = result.samples[index + 4] = 0.0f;
+    return;
+  }
   result.SetValue(frame, component, value);
-  if (result.type == SignalTypes::TARGET && value != kMissing) {
+  if (target) {
     result.SetValue(frame, 3, 0.0f);
     result.SetValue(frame, 4, 0.0f);
   }
@@ -111,9 +121,10 @@ void CCommandSignalGCVSPL::FilterSignal(CRow& result, const CRow& source, float 
   const float rate = EffectiveRate(source);
   // The pieces of one call share the variance, which a fit may write back.
   float variance = settings.errorVariance;
-  std::vector<float> smoothed;
+  thread_local std::vector<float> smoothed;
   ForEachPiece(source, component, rate, startTime, endTime, settings.maximumGap,
-               [&](float t0, float t1, const std::vector<float>& times, const std::vector<float>& values) {
+               [&](float t0, float t1, const std::vector<float>& times, const std::vector<float>& values,
+                   const std::vector<int32_t>& frames) {
                  if (values.size() < kMinimumPiece) {
                    log.AddMessageArgs(25121, FormatStdString("%f", t0), FormatStdString("%f", t1));
                    SetMissing(result, component, CCommandSignalFilterBase::FrameOfTime(t0, rate),
@@ -134,7 +145,7 @@ void CCommandSignalGCVSPL::FilterSignal(CRow& result, const CRow& source, float 
                                  LOG_INFORMATION);
                  }
                  for (size_t k = 0; k < smoothed.size() && k < times.size(); ++k)
-                   Store(result, component, times[k], rate, smoothed[k]);
+                   Store(result, component, frames[k], smoothed[k]);
                });
 }
 
@@ -176,9 +187,10 @@ void CCommandSignalOnePassFilter::FilterSignal(CRow& result, const CRow& source,
                                                int32_t component, const CGenerateSignalParameters& settings,
                                                CProcessingLog& log) {
   const float rate = EffectiveRate(source);
-  std::vector<float> padded, filtered;
+  thread_local std::vector<float> padded, filtered;
   ForEachPiece(source, component, rate, startTime, endTime, 0,
-               [&](float t0, float t1, const std::vector<float>& times, const std::vector<float>& values) {
+               [&](float t0, float t1, const std::vector<float>& times, const std::vector<float>& values,
+                   const std::vector<int32_t>& frames) {
                  if (values.size() < kMinimumPiece) {
                    if (!log.IsOff())
                      log.AddString(
@@ -199,7 +211,7 @@ void CCommandSignalOnePassFilter::FilterSignal(CRow& result, const CRow& source,
                  }
                  TrimBothEnds(reflected, filtered, settings.bufferedFrames);
                  for (size_t k = 0; k < filtered.size() && k < times.size(); ++k)
-                   Store(result, component, times[k], rate, filtered[k]);
+                   Store(result, component, frames[k], filtered[k]);
                });
 }
 
@@ -219,9 +231,10 @@ void CCommandSignalTeagerKaiserEnergy::FilterSignal(CRow& result, const CRow& so
                                                     int32_t component, const CGenerateSignalParameters&,
                                                     CProcessingLog& log) {
   const float rate = EffectiveRate(source);
-  std::vector<float> energy;
+  thread_local std::vector<float> energy;
   ForEachPiece(source, component, rate, startTime, endTime, 0,
-               [&](float t0, float t1, const std::vector<float>& times, const std::vector<float>& values) {
+               [&](float t0, float t1, const std::vector<float>& times, const std::vector<float>& values,
+                   const std::vector<int32_t>& frames) {
                  if (values.size() < kMinimumPiece) {
                    if (!log.IsOff())
                      log.AddString(
@@ -234,6 +247,6 @@ void CCommandSignalTeagerKaiserEnergy::FilterSignal(CRow& result, const CRow& so
                  // x[i]^2 - x[i-1] x[i+1]: the end samples of each piece have no energy value.
                  TeagerKaiserEnergy(energy, values);
                  for (size_t k = 0; k < energy.size() && k < times.size(); ++k)
-                   Store(result, component, times[k], rate, energy[k]);
+                   Store(result, component, frames[k], energy[k]);
                });
 }

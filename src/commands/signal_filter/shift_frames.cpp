@@ -1,5 +1,6 @@
 #include "commands/signal_filter/shift_frames.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstdlib>
 #include <vector>
@@ -128,14 +129,25 @@ bool CCommandSignalShiftFrames::Execute(CProcessingLog& log, bool) {
                                                        : FormatStdString("%f", replacement));
       // Only frames whose shifted place lies inside the signal are copied.
       const int64_t magnitude = std::llabs(static_cast<long long>(shift));
+      const int64_t sourceStride = source.componentsStored;
+      const int64_t sourceSize = static_cast<int64_t>(source.samples.size());
+      const float* from = source.samples.data();
+      float* to = result->samples.data();
+      if (!target && sourceStride == stride && magnitude < frames &&
+          frames * stride <= sourceSize) {
+        // Same layout: the kept frames move as one block.
+        const int64_t count = (frames - magnitude) * stride;
+        if (shift < 0) std::copy_n(from + magnitude * stride, count, to);
+        else std::copy_n(from, count, to + magnitude * stride);
+        continue;
+      }
       for (int64_t k = 0; k < frames; ++k) {
         const int64_t destination = shift < 0 ? k - magnitude : k + magnitude;
         if (destination < 0 || destination >= frames) continue;
-        for (int32_t c = 0; c < used; ++c)
-          result->samples[static_cast<size_t>(destination * stride + c)] =
-              source.GetValue(static_cast<int32_t>(k + 1), c);
-        if (target && result->samples[static_cast<size_t>(destination * stride + 2)] != kMissing)
-          result->samples[static_cast<size_t>(destination * stride + 3)] = 0.0f;
+        float* out = to + destination * stride;
+        const int64_t in = k * sourceStride;
+        for (int32_t c = 0; c < used; ++c) out[c] = in + c < sourceSize ? from[in + c] : kMissing;
+        if (target && out[2] != kMissing) out[3] = 0.0f;
       }
     }
   }
