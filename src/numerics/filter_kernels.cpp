@@ -77,7 +77,9 @@ bool PadByReflection(std::vector<float>& series, int reflect, int padding) {
   if (n == 0) return true;
   // Mirror indices beyond the data are clamped to its ends.
   auto at = [&](int i) { return series[static_cast<std::size_t>(std::clamp(i, 0, n - 1))]; };
-  std::vector<float> padded;
+  // Built beside the series and swapped in; the series' old storage serves the next call.
+  thread_local std::vector<float> padded;
+  padded.clear();
   padded.reserve(static_cast<std::size_t>(n + 2 * std::max(reflect, padding)));
   for (int k = 0; k < reflect; ++k) padded.push_back(2.0f * series[0] - at(reflect - k));
   padded.insert(padded.end(), series.begin(), series.end());
@@ -88,7 +90,7 @@ bool PadByReflection(std::vector<float>& series, int reflect, int padding) {
     padded.insert(padded.begin(), static_cast<std::size_t>(padding - reflect), front);
     padded.insert(padded.end(), static_cast<std::size_t>(padding - reflect), back);
   }
-  series = std::move(padded);
+  series.swap(padded);
   return true;
 }
 

@@ -116,27 +116,56 @@ bool CCommandSignalFilterBase::ExtractValidRange(const CRow& row, int32_t compon
   while (f0 <= f1 && value(f0) == kMissing) ++f0;
   while (f1 >= f0 && value(f1) == kMissing) --f1;
   if (f0 >= f1) return false;
-  int32_t run = 0;
-  for (int32_t f = f0; f <= f1; ++f) {
-    if (value(f) != kMissing) {
-      run = 0;
-      continue;
+  // The common case first: every sample of [f0, f1] present, found while copying them.
+  size_t count = static_cast<size_t>(f1 - f0 + 1);
+  values.resize(count);
+  const float* first = x + static_cast<size_t>(f0 - 1) * stride;
+  size_t missing = 0;
+  if (stride == 1) {
+    for (size_t k = 0; k < count; ++k) {
+      values[k] = first[k];
+      missing += first[k] == kMissing;
     }
-    ++run;
-    longestGap = std::max(longestGap, run);
-    if (run > maxGap) {
-      f1 = f;
-      break;
+  } else {
+    for (size_t k = 0; k < count; ++k) {
+      values[k] = first[k * stride];
+      missing += first[k * stride] == kMissing;
     }
   }
-  values.reserve(static_cast<size_t>(f1 - f0 + 1));
-  times.reserve(static_cast<size_t>(f1 - f0 + 1));
-  for (int32_t f = f0; f <= f1; ++f) {
-    const float v = value(f);
-    if (v == kMissing) continue;
-    values.push_back(v);
-    times.push_back(static_cast<float>(f - 1) / rate);
-    if (frames) frames->push_back(f);
+  if (missing != 0) {
+    int32_t run = 0;
+    for (int32_t f = f0; f <= f1; ++f) {
+      if (value(f) != kMissing) {
+        run = 0;
+        continue;
+      }
+      ++run;
+      longestGap = std::max(longestGap, run);
+      if (run > maxGap) {
+        f1 = f;
+        break;
+      }
+    }
+    size_t n = 0;
+    times.resize(count);
+    if (frames) frames->resize(count);
+    for (int32_t f = f0; f <= f1; ++f) {
+      const float v = value(f);
+      if (v == kMissing) continue;
+      values[n] = v;
+      times[n] = static_cast<float>(f - 1) / rate;
+      if (frames) (*frames)[n] = f;
+      ++n;
+    }
+    count = n;
+    values.resize(n);
+  }
+  times.resize(count);
+  if (frames) frames->resize(count);
+  if (missing == 0) {
+    for (size_t k = 0; k < count; ++k) times[k] = static_cast<float>(static_cast<int32_t>(k) + f0 - 1) / rate;
+    if (frames)
+      for (size_t k = 0; k < count; ++k) (*frames)[k] = f0 + static_cast<int32_t>(k);
   }
   t0 = static_cast<float>(f0 - 1) / rate;
   t1 = static_cast<float>(f1 - 1) / rate;

@@ -74,12 +74,19 @@ bool CCommandSignalDftFilter::DftFilterRange(CProcessingLog& log, const CRow& ro
   const int32_t first = row.TimeToFrame(start);
   const int32_t last = row.TimeToFrame(end);
   const float t0 = row.FrameToTime(first);
-  std::vector<float> values, times;
+  // Kept per thread: the ranges of every signal reuse the same storage.
+  thread_local std::vector<float> values, times, sine, cosine, rebuilt;
+  values.clear();
+  times.clear();
+  // The frames' times as FrameToTime gives them, the owning file looked up once: at the row's rate, or
+  // the file's point rate for a row without one (the frames from TimeToFrame are within the row).
+  const float frameRate = row.rate != 0.0f ? row.rate : row.GetFilePointRate();
+  const bool timed = t0 != kMissing && first >= 1;
   for (int32_t f = first; f < last; ++f) {
     const float x = row.GetValue(f, component);
     if (x == kMissing) continue;
     values.push_back(x);
-    times.push_back(row.FrameToTime(f) - t0);
+    times.push_back((timed ? static_cast<float>(f - 1) / frameRate : row.FrameToTime(f)) - t0);
   }
   if (values.empty()) return false;
   const float defaultFrequency = rate / static_cast<float>(values.size());
@@ -87,7 +94,6 @@ bool CCommandSignalDftFilter::DftFilterRange(CProcessingLog& log, const CRow& ro
   if (1.5f * defaultFrequency < f0 && !log.IsOff())
     log.AddString(FormatStdString("\tWarning! Base Frequency is much bigger than Default Base Frequency %f", f0),
                   LOG_INFORMATION);
-  std::vector<float> sine, cosine, rebuilt;
   if (!FourierCoefficients(sine, cosine, f0, rate * 0.5f, harmonics, values, times)) return false;
   cosine[0] *= 0.5f;  // the series' constant term is half the zero-frequency coefficient
   if (!FourierSeriesSignal(harmonics, f0, rate, 0.0f, end - start, sine, cosine, rebuilt)) return false;

@@ -63,6 +63,34 @@ void Store(CRow& result, int32_t component, int32_t frame, float value) {
   }
 }
 
+// Writes values[offset + k] at frames[k] for the first count values.
+void StoreAll(CRow& result, int32_t component, const std::vector<int32_t>& frames, const std::vector<float>& values,
+              size_t count, size_t offset = 0) {
+  const float* out = values.data() + std::min(offset, values.size());
+  count = std::min({count, frames.size(), values.size() - std::min(offset, values.size())});
+  if (count == 0) return;
+  const size_t stride = static_cast<size_t>(result.componentsStored);
+  const bool target = result.type == SignalTypes::TARGET;
+  const size_t last = static_cast<size_t>(std::max(frames[count - 1], 1)) * stride;  // frames rise
+  if (frames[0] < 1 || component >= result.componentsStored || (target && stride < 5) || last > result.samples.size()) {
+    for (size_t k = 0; k < count; ++k) Store(result, component, frames[k], out[k]);
+    return;
+  }
+  float* samples = result.samples.data();
+  if (!target && static_cast<size_t>(frames[count - 1] - frames[0]) + 1 == count) {  // one run of frames
+    float* to = samples + static_cast<size_t>(frames[0] - 1) * stride + static_cast<size_t>(component);
+    if (stride == 1) std::copy(out, out + count, to);
+    else
+      for (size_t k = 0; k < count; ++k) to[k * stride] = out[k];
+    return;
+  }
+  for (size_t k = 0; k < count; ++k) {
+    const size_t index = static_cast<size_t>(frames[k] - 1) * stride;
+    samples[index + static_cast<size_t>(component)] = out[k];
+    if (target && out[k] != kMissing) samples[index + 3] = samples[index + 4] = 0.0f;
+  }
+}
+
 std::string TimesText(const char* text, float t0, float t1) {
   return FormatStdString("%s %f and %f", text, t0, t1);
 }
@@ -144,8 +172,7 @@ void CCommandSignalGCVSPL::FilterSignal(CRow& result, const CRow& source, float 
                                                  variance),
                                  LOG_INFORMATION);
                  }
-                 for (size_t k = 0; k < smoothed.size() && k < times.size(); ++k)
-                   Store(result, component, frames[k], smoothed[k]);
+                 StoreAll(result, component, frames, smoothed, std::min(smoothed.size(), times.size()));
                });
 }
 
@@ -209,9 +236,10 @@ void CCommandSignalOnePassFilter::FilterSignal(CRow& result, const CRow& source,
                    log.AddString(TimesText("\tWarning! Could not Filter between time=", t0, t1), LOG_INFORMATION);
                    return;
                  }
-                 TrimBothEnds(reflected, filtered, settings.bufferedFrames);
-                 for (size_t k = 0; k < filtered.size() && k < times.size(); ++k)
-                   Store(result, component, frames[k], filtered[k]);
+                 // The piece without its padding (TrimBothEnds' cut, read in place).
+                 const size_t cut = static_cast<size_t>(std::max({reflected, settings.bufferedFrames, 0}));
+                 if (2 * cut >= filtered.size()) return;
+                 StoreAll(result, component, frames, filtered, std::min(filtered.size() - 2 * cut, times.size()), cut);
                });
 }
 
@@ -246,7 +274,6 @@ void CCommandSignalTeagerKaiserEnergy::FilterSignal(CRow& result, const CRow& so
                  }
                  // x[i]^2 - x[i-1] x[i+1]: the end samples of each piece have no energy value.
                  TeagerKaiserEnergy(energy, values);
-                 for (size_t k = 0; k < energy.size() && k < times.size(); ++k)
-                   Store(result, component, frames[k], energy[k]);
+                 StoreAll(result, component, frames, energy, std::min(energy.size(), times.size()));
                });
 }
