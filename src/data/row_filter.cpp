@@ -421,8 +421,18 @@ void MovingWindow(CRow& result, const CRow& source, int32_t window, WindowStatis
         if (it == sorted.end() || !(*it == gone))
           it = std::find_if(sorted.begin(), sorted.end(),
                             [gone](float v) { return v == gone || (std::isnan(v) && std::isnan(gone)); });
-        if (it != sorted.end()) sorted.erase(it);
-        sorted.insert(std::upper_bound(sorted.begin(), sorted.end(), come), come);
+        if (it == sorted.end()) it = sorted.end() - 1;  // not reached: gone is in the window
+        // The new sample takes the old one's place and moves to its own.
+        std::size_t at = static_cast<std::size_t>(it - sorted.begin());
+        sorted[at] = come;
+        while (at > 0 && come < sorted[at - 1]) {
+          sorted[at] = sorted[at - 1];
+          sorted[--at] = come;
+        }
+        while (at + 1 < sorted.size() && sorted[at + 1] < come) {
+          sorted[at] = sorted[at + 1];
+          sorted[++at] = come;
+        }
       }
       out[static_cast<std::size_t>(centre) * stride] = missing == 0 ? sorted[static_cast<std::size_t>(half)] : kMissing;
       if (missing != 0 && target) SetTargetFrameState(result, centre + 1, false);

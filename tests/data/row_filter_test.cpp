@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <limits>
 #include <numbers>
@@ -333,9 +334,9 @@ TEST(RowMovingWindows, AverageRmsAndMedian) {
   EXPECT_EQ(Component(inPlace, 0), (std::vector<float>{m, m, m, m, m, m, m, m}));
 }
 
-// The sliding sums against window-by-window sums: a long clean signal (every window slid), one with a
-// missing sample, and one whose infinite sample must not stay in the windows after it has passed.
-TEST(RowMovingWindows, SlidingSumsMatchWindowByWindowSums) {
+// The sliding windows against window-by-window results: a long clean signal (every window slid), one
+// with a missing sample, and one whose infinite sample must not stay in the sums after it has passed.
+TEST(RowMovingWindows, SlidingWindowsMatchWindowByWindowResults) {
   const float m = kMissing;
   std::vector<float> clean(41);
   for (std::size_t i = 0; i < clean.size(); ++i) clean[i] = std::sin(0.37f * static_cast<float>(i)) * 3.0f + 0.5f;
@@ -343,14 +344,16 @@ TEST(RowMovingWindows, SlidingSumsMatchWindowByWindowSums) {
   gap[20] = m;
   infinite[12] = std::numeric_limits<float>::infinity();
   const int32_t window = 7, half = 3;
+  enum Statistic { Average, Rms, Median };
   for (const auto& [name, values] : {std::pair{"clean", clean}, {"gap", gap}, {"infinite", infinite}}) {
-    for (const bool rms : {false, true})
+    for (const Statistic statistic : {Average, Rms, Median})
     for (const SignalType type : {SignalTypes::ANALOG, SignalTypes::DERIVED}) {  // one component, three
-      SCOPED_TRACE(std::string(name) + (rms ? " rms " : " average ") + std::to_string(type));
+      SCOPED_TRACE(std::string(name) + " " + std::to_string(statistic) + " " + std::to_string(type));
       const CRow source = MakeRow(type, values);
       CRow result;
       result.type = type;
-      if (rms) result.MovingRms(source, window);
+      if (statistic == Rms) result.MovingRms(source, window);
+      else if (statistic == Median) result.MovingMedian(source, window);
       else result.MovingAverage(source, window);
       const int32_t frames = static_cast<int32_t>(values.size());
       for (int32_t c = 0; c < source.componentsUsed; ++c) {
@@ -362,12 +365,18 @@ TEST(RowMovingWindows, SlidingSumsMatchWindowByWindowSums) {
             expected = m;
             double sum = 0.0;
             bool missing = false;
+            std::vector<float> sorted;
             for (int32_t j = f - half; j <= f + half; ++j) {
               const float v = source.GetValue(j + 1, c);
               missing |= v == m;
-              sum += rms ? static_cast<double>(v) * v : v;
+              sum += statistic == Rms ? static_cast<double>(v) * v : v;
+              sorted.push_back(v);
             }
-            if (!missing) expected = static_cast<float>(rms ? std::sqrt(sum / window) : sum / window);
+            std::sort(sorted.begin(), sorted.end());
+            if (!missing)
+              expected = statistic == Median ? sorted[static_cast<std::size_t>(half)]
+                                             : static_cast<float>(statistic == Rms ? std::sqrt(sum / window)
+                                                                                   : sum / window);
           }
           if (std::isinf(expected)) EXPECT_TRUE(std::isinf(got[static_cast<std::size_t>(f)])) << c << " " << f;
           else EXPECT_NEAR(got[static_cast<std::size_t>(f)], expected, 1e-5f * (1.0f + std::fabs(expected))) << c << " " << f;
