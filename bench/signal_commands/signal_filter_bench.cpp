@@ -52,8 +52,8 @@ struct Workspace {
       row->samples.resize(kFrames);
       for (int f = 0; f < kFrames; ++f) {
         const float t = static_cast<float>(f) / kRate;
-        row->samples[static_cast<size_t>(f)] =
-            std::sin(6.0f * t + static_cast<float>(s)) + 0.2f * std::sin(300.0f * t) + 0.01f * static_cast<float>(s);
+        row->samples[static_cast<size_t>(f)] = std::sin(6.0f * t + static_cast<float>(s)) +
+                                               0.2f * std::sin(300.0f * t) + 0.01f * static_cast<float>(s);
       }
       g_pDataTable->AddSignal(row);
     }
@@ -81,8 +81,10 @@ void RunCommand(benchmark::State& state, const std::string& command, const std::
   state.SetItemsProcessed(state.iterations() * kSignals * kFrames);
 }
 
-#define SIGNAL_BENCH(name, command, parameters)                                      \
-  void BM_##name(benchmark::State& state) { RunCommand(state, command, parameters); } \
+#define SIGNAL_BENCH(name, command, parameters) \
+  void BM_##name(benchmark::State& state) {     \
+    RunCommand(state, command, parameters);     \
+  }                                             \
   BENCHMARK(BM_##name)->Unit(benchmark::kMillisecond)
 
 SIGNAL_BENCH(LowpassFilter, "Lowpass_Filter", "/FREQUENCY_CUTOFF=20\n");
@@ -90,8 +92,9 @@ SIGNAL_BENCH(HighpassFilter, "Highpass_Filter", "/FREQUENCY_CUTOFF=20\n");
 SIGNAL_BENCH(ButterworthFilter, "Butterworth_Filter",
              "/A0=0.003621681514929\n/A1=0.007243363029857\n/A2=0.003621681514929\n/B1=1.822694925196308\n"
              "/B2=-0.837181651256023\n/NUM_REFLECTED=6\n/TOTAL_BUFFER_SIZE=6\n");
-SIGNAL_BENCH(OnePassFilter, "Butterworth_Filter_Onepass",
-             "/CUTOFF_FREQUENCY=20\n/NUM_REFLECTED_FRAMES=6\n/NUM_BUFFERED_FRAMES=6\n/RESULT_FOLDER=ONEPASS\n");
+SIGNAL_BENCH(
+    OnePassFilter, "Butterworth_Filter_Onepass",
+    "/CUTOFF_FREQUENCY=20\n/NUM_REFLECTED_FRAMES=6\n/NUM_BUFFERED_FRAMES=6\n/RESULT_FOLDER=ONEPASS\n");
 SIGNAL_BENCH(FftFilter, "FFT_Filter", "/FREQUENCY_CUTOFF=20\n");
 SIGNAL_BENCH(DftFilter, "DFT_Filter", "/FREQUENCY_CUTOFF=6\n/BASE_FREQUENCY=0.5\n");
 SIGNAL_BENCH(Gcvspl, "GCVSPL", "/ERROR_VARIANCE=1e-6\n/RESULT_FOLDER=SPLINE\n");

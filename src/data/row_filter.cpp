@@ -288,8 +288,8 @@ struct SlidingSum {
 // The window averages (or root mean squares) of terms t, every one present and finite, at the
 // centres [first, end), written to out[centre * stride]; t has one element past the last window.
 // Four stretches of centres slide side by side, four independent chains of additions.
-void WindowSums(const double* t, int32_t first, int32_t end, int32_t half, double inverse, bool squares, float* out,
-                std::size_t stride) {
+void WindowSums(const double* t, int32_t first, int32_t end, int32_t half, double inverse, bool squares,
+                float* out, std::size_t stride) {
   constexpr int kChains = 4;
   const int32_t length = end - first, part = length / kChains;
   int32_t start[kChains];
@@ -373,7 +373,7 @@ void MovingWindow(CRow& result, const CRow& source, int32_t window, WindowStatis
         unusual += (v == kMissing) | !(v - v == 0.0f);
         terms[static_cast<std::size_t>(f)] = squares ? static_cast<double>(v) * v : static_cast<double>(v);
       }
-      terms[static_cast<std::size_t>(frames)] = 0.0;  // read by the step past the last centre, never used
+      terms[static_cast<std::size_t>(frames)] = 0.0;    // read by the step past the last centre, never used
       const int32_t first = half, end = frames - half;  // the centres, 0-based
       if (unusual == 0) {
         WindowSums(terms.data(), first, end, half, 1.0 / window, squares, out, stride);
@@ -434,7 +434,8 @@ void MovingWindow(CRow& result, const CRow& source, int32_t window, WindowStatis
           sorted[++at] = come;
         }
       }
-      out[static_cast<std::size_t>(centre) * stride] = missing == 0 ? sorted[static_cast<std::size_t>(half)] : kMissing;
+      out[static_cast<std::size_t>(centre) * stride] =
+          missing == 0 ? sorted[static_cast<std::size_t>(half)] : kMissing;
       if (missing != 0 && target) SetTargetFrameState(result, centre + 1, false);
     }
   }

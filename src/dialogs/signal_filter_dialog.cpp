@@ -20,8 +20,12 @@ using namespace kw::dialogs;
 
 namespace {
 
-QString Name(int id) { return QString::fromStdString(ControlName(id)); }
-QString Text(const std::string& text) { return QString::fromStdString(text); }
+QString Name(int id) {
+  return QString::fromStdString(ControlName(id));
+}
+QString Text(const std::string& text) {
+  return QString::fromStdString(text);
+}
 
 // The value edits and their labels, in dialog order.
 constexpr int kEdits[6] = {1467, 1468, 1469, 1470, 1471, 1472};

@@ -4,7 +4,6 @@
 #pragma once
 
 #include <QDialog>
-
 #include <map>
 
 #include "commands/signal_filter/filter_base.h"

@@ -87,5 +87,6 @@ void RunSecondOrderRecursion(const SecondOrderCoefficients& c, const std::vector
     y2 = third;
     y1 = fourth;
   }
-  for (; i < n; ++i) y[i] = c.a0 * x[i] + c.a1 * x[i - 1] + c.a2 * x[i - 2] + c.b1 * y[i - 1] + c.b2 * y[i - 2];
+  for (; i < n; ++i)
+    y[i] = c.a0 * x[i] + c.a1 * x[i - 1] + c.a2 * x[i - 2] + c.b1 * y[i - 1] + c.b2 * y[i - 2];
 }

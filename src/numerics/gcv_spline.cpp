@@ -70,8 +70,8 @@ void ComputeDerivativeWeights(const Knots& t, int mu, int r, DerivativeWeights& 
 }
 
 // The r-th derivatives of the k B-splines from the triangle and the weights for r.
-void ApplyDerivativeWeights(const Knots& t, int mu, const double values[][kMaxOrder], const DerivativeWeights& w,
-                            double* out) {
+void ApplyDerivativeWeights(const Knots& t, int mu, const double values[][kMaxOrder],
+                            const DerivativeWeights& w, double* out) {
   const int k = t.k, r = w.r, order = k - r;
   for (int i = 0; i < k; ++i) {
     const int index = mu - k + 1 + i;

@@ -2,10 +2,10 @@
 
 #include <algorithm>
 #include <cfloat>
+#include <charconv>
 #include <climits>
 #include <cmath>
 #include <cstdlib>
-#include <charconv>
 
 #include "core/strings.h"
 #include "data/row.h"
@@ -79,7 +79,9 @@ bool EvaluateScalar(const std::string& text, const std::string& fileName, double
 
 bool ReadNumberText(const std::string& text, double& value) {
   size_t first = 0, last = text.size();
-  const auto blank = [](char c) { return c == ' ' || c == '\t' || c == '\r' || c == '\n' || c == '\f' || c == '\v'; };
+  const auto blank = [](char c) {
+    return c == ' ' || c == '\t' || c == '\r' || c == '\n' || c == '\f' || c == '\v';
+  };
   while (first < last && blank(text[first])) ++first;
   while (last > first && blank(text[last - 1])) --last;
   if (first < last && text[first] == '+') ++first;  // from_chars takes no plus sign
@@ -104,7 +106,9 @@ bool EvaluateNumberOrExpression(const std::string& text, const std::string& file
   return true;
 }
 
-void kw::pipeline::SetEventSequenceFinder(EventSequenceFinder finder) { Finder() = std::move(finder); }
+void kw::pipeline::SetEventSequenceFinder(EventSequenceFinder finder) {
+  Finder() = std::move(finder);
+}
 
 bool ComputeEventFrameRanges(EventRangeRequest request, CProcessingLog& log, std::vector<float>& starts) {
   ZIdCapDataFile* file = RegisteredFile(request.FileName);

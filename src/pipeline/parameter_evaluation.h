@@ -37,8 +37,9 @@ namespace kw::pipeline {
 // The next instance of an event sequence in a file after (start, end) (both -1 for the first);
 // false when there is none. The event commands install theirs; the default knows only the
 // sequence BOF, EOF (the whole file).
-using EventSequenceFinder = std::function<bool(const std::string& file, const std::vector<std::string>& sequence,
-                                               const std::vector<std::string>& exclusions, float& start, float& end)>;
+using EventSequenceFinder =
+    std::function<bool(const std::string& file, const std::vector<std::string>& sequence,
+                       const std::vector<std::string>& exclusions, float& start, float& end)>;
 void SetEventSequenceFinder(EventSequenceFinder finder);
 
 }  // namespace kw::pipeline

@@ -76,8 +76,8 @@ class SignalCommandTest : private SignalCommandFactories, public PipelineTest {
 
   // A row of `used` components per frame (TARGET rows store five: x, y, z, residual 0, 0).
   static CRow* AddRow(const std::string& file, const std::string& name, SignalType type,
-                      const std::vector<std::vector<float>>& frames, float rate = 0.0f, bool processed = false,
-                      const std::string& folder = "") {
+                      const std::vector<std::vector<float>>& frames, float rate = 0.0f,
+                      bool processed = false, const std::string& folder = "") {
     auto* row = new CRow(file, name, folder, type, processed ? 1 : 0);
     const int32_t used = frames.empty() ? 1 : static_cast<int32_t>(frames[0].size());
     row->componentsUsed = used;
@@ -85,7 +85,8 @@ class SignalCommandTest : private SignalCommandFactories, public PipelineTest {
     row->rate = rate;
     for (const auto& frame : frames) {
       row->samples.insert(row->samples.end(), frame.begin(), frame.end());
-      if (type == SignalTypes::TARGET) row->samples.insert(row->samples.end(), {frame[0] == kNo ? -1.0f : 0.0f, 0.0f});
+      if (type == SignalTypes::TARGET)
+        row->samples.insert(row->samples.end(), {frame[0] == kNo ? -1.0f : 0.0f, 0.0f});
     }
     EXPECT_TRUE(g_pDataTable->AddSignal(row));
     return row;
@@ -109,7 +110,8 @@ class SignalCommandTest : private SignalCommandFactories, public PipelineTest {
     return row ? row->CopyComponentToArray(component) : std::vector<float>{};
   }
   static std::vector<float> Values(const std::string& file, const std::string& name, SignalType type,
-                                   int32_t component = 0, bool processed = true, const std::string& folder = "") {
+                                   int32_t component = 0, bool processed = true,
+                                   const std::string& folder = "") {
     return Component(Find(file, name, type, processed, folder), component);
   }
 
@@ -117,11 +119,13 @@ class SignalCommandTest : private SignalCommandFactories, public PipelineTest {
 };
 
 // Element-wise closeness of two series (missing samples must match exactly).
-inline void ExpectNear(const std::vector<float>& actual, const std::vector<double>& expected, double tolerance,
-                       const char* what = "") {
+inline void ExpectNear(const std::vector<float>& actual, const std::vector<double>& expected,
+                       double tolerance, const char* what = "") {
   ASSERT_EQ(actual.size(), expected.size()) << what;
   for (size_t i = 0; i < expected.size(); ++i) {
-    if (expected[i] == kNo) EXPECT_EQ(actual[i], kNo) << what << " sample " << i;
-    else EXPECT_NEAR(actual[i], expected[i], tolerance) << what << " sample " << i;
+    if (expected[i] == kNo)
+      EXPECT_EQ(actual[i], kNo) << what << " sample " << i;
+    else
+      EXPECT_NEAR(actual[i], expected[i], tolerance) << what << " sample " << i;
   }
 }

@@ -339,7 +339,8 @@ TEST(RowMovingWindows, AverageRmsAndMedian) {
 TEST(RowMovingWindows, SlidingWindowsMatchWindowByWindowResults) {
   const float m = kMissing;
   std::vector<float> clean(41);
-  for (std::size_t i = 0; i < clean.size(); ++i) clean[i] = std::sin(0.37f * static_cast<float>(i)) * 3.0f + 0.5f;
+  for (std::size_t i = 0; i < clean.size(); ++i)
+    clean[i] = std::sin(0.37f * static_cast<float>(i)) * 3.0f + 0.5f;
   std::vector<float> gap = clean, infinite = clean;
   gap[20] = m;
   infinite[12] = std::numeric_limits<float>::infinity();
@@ -347,42 +348,48 @@ TEST(RowMovingWindows, SlidingWindowsMatchWindowByWindowResults) {
   enum Statistic { Average, Rms, Median };
   for (const auto& [name, values] : {std::pair{"clean", clean}, {"gap", gap}, {"infinite", infinite}}) {
     for (const Statistic statistic : {Average, Rms, Median})
-    for (const SignalType type : {SignalTypes::ANALOG, SignalTypes::DERIVED}) {  // one component, three
-      SCOPED_TRACE(std::string(name) + " " + std::to_string(statistic) + " " + std::to_string(type));
-      const CRow source = MakeRow(type, values);
-      CRow result;
-      result.type = type;
-      if (statistic == Rms) result.MovingRms(source, window);
-      else if (statistic == Median) result.MovingMedian(source, window);
-      else result.MovingAverage(source, window);
-      const int32_t frames = static_cast<int32_t>(values.size());
-      for (int32_t c = 0; c < source.componentsUsed; ++c) {
-        const std::vector<float> got = Component(result, c);
-        ASSERT_EQ(got.size(), values.size());
-        for (int32_t f = 0; f < frames; ++f) {
-          float expected = type == SignalTypes::ANALOG ? 0.0f : m;  // the edges
-          if (f >= half && f < frames - half) {
-            expected = m;
-            double sum = 0.0;
-            bool missing = false;
-            std::vector<float> sorted;
-            for (int32_t j = f - half; j <= f + half; ++j) {
-              const float v = source.GetValue(j + 1, c);
-              missing |= v == m;
-              sum += statistic == Rms ? static_cast<double>(v) * v : v;
-              sorted.push_back(v);
+      for (const SignalType type : {SignalTypes::ANALOG, SignalTypes::DERIVED}) {  // one component, three
+        SCOPED_TRACE(std::string(name) + " " + std::to_string(statistic) + " " + std::to_string(type));
+        const CRow source = MakeRow(type, values);
+        CRow result;
+        result.type = type;
+        if (statistic == Rms)
+          result.MovingRms(source, window);
+        else if (statistic == Median)
+          result.MovingMedian(source, window);
+        else
+          result.MovingAverage(source, window);
+        const int32_t frames = static_cast<int32_t>(values.size());
+        for (int32_t c = 0; c < source.componentsUsed; ++c) {
+          const std::vector<float> got = Component(result, c);
+          ASSERT_EQ(got.size(), values.size());
+          for (int32_t f = 0; f < frames; ++f) {
+            float expected = type == SignalTypes::ANALOG ? 0.0f : m;  // the edges
+            if (f >= half && f < frames - half) {
+              expected = m;
+              double sum = 0.0;
+              bool missing = false;
+              std::vector<float> sorted;
+              for (int32_t j = f - half; j <= f + half; ++j) {
+                const float v = source.GetValue(j + 1, c);
+                missing |= v == m;
+                sum += statistic == Rms ? static_cast<double>(v) * v : v;
+                sorted.push_back(v);
+              }
+              std::sort(sorted.begin(), sorted.end());
+              if (!missing)
+                expected = statistic == Median ? sorted[static_cast<std::size_t>(half)]
+                                               : static_cast<float>(statistic == Rms ? std::sqrt(sum / window)
+                                                                                     : sum / window);
             }
-            std::sort(sorted.begin(), sorted.end());
-            if (!missing)
-              expected = statistic == Median ? sorted[static_cast<std::size_t>(half)]
-                                             : static_cast<float>(statistic == Rms ? std::sqrt(sum / window)
-                                                                                   : sum / window);
+            if (std::isinf(expected))
+              EXPECT_TRUE(std::isinf(got[static_cast<std::size_t>(f)])) << c << " " << f;
+            else
+              EXPECT_NEAR(got[static_cast<std::size_t>(f)], expected, 1e-5f * (1.0f + std::fabs(expected)))
+                  << c << " " << f;
           }
-          if (std::isinf(expected)) EXPECT_TRUE(std::isinf(got[static_cast<std::size_t>(f)])) << c << " " << f;
-          else EXPECT_NEAR(got[static_cast<std::size_t>(f)], expected, 1e-5f * (1.0f + std::fabs(expected))) << c << " " << f;
         }
       }
-    }
   }
 }
 

@@ -1,5 +1,7 @@
 // The filter command dialog on its model: shown fields, the event lists and their buttons, OK and
 // Cancel; and the filter commands' EditParameters through the installed dialog.
+#include "dialogs/signal_filter_dialog.h"
+
 #include <gtest/gtest.h>
 
 #include <QLabel>
@@ -10,7 +12,6 @@
 
 #include "commands/signal_filter/range_filters.h"
 #include "dialog_test_support.h"
-#include "dialogs/signal_filter_dialog.h"
 #include "pipeline/command_dialogs.h"
 #include "platform/scripted_user_interface.h"
 
@@ -42,7 +43,8 @@ TEST(SignalFilterDialog, FieldsListsAndOk) {
   Control<QPushButton>(dialog, "IDC_1415")->click();  // RHS is in the sequence: refused with a message
   EXPECT_EQ(excluded->count(), 0);
   ASSERT_EQ(ui.boxes.size(), 1u);
-  EXPECT_EQ(ui.boxes[0].text, "Cannot add to exclude list, it is already in the include event sequence list!");
+  EXPECT_EQ(ui.boxes[0].text,
+            "Cannot add to exclude list, it is already in the include event sequence list!");
   defined->setCurrentRow(1);
   Control<QPushButton>(dialog, "IDC_1415")->click();
   EXPECT_EQ(excluded->count(), 1);

@@ -130,7 +130,8 @@ TEST(GcvSpline, RecoversANoisySineByCrossValidation) {
 TEST(GcvSpline, RepeatedFitsDoNotCarryState) {
   auto fit = [](int n, int m, int mode) {
     std::vector<float> x = Grid(n, 0.01f), y(x.size()), out;
-    for (std::size_t i = 0; i < x.size(); ++i) y[i] = std::sin(5.0f * x[i]) + 0.05f * static_cast<float>(i % 7);
+    for (std::size_t i = 0; i < x.size(); ++i)
+      y[i] = std::sin(5.0f * x[i]) + 0.05f * static_cast<float>(i % 7);
     float val = mode == 1 ? 1e-4f : -1.0f;
     EXPECT_TRUE(GcvSplineSmooth(1, m, mode, val, x, y, out, false, 0.0f));
     out.push_back(val);

@@ -96,9 +96,10 @@ std::string CCommandComputeDftCoefficients::ComponentSuffix(const CRow& row, int
   return FormatStdString("_%d", component + 1);
 }
 
-void CCommandComputeDftCoefficients::ComputeDftForRange(CProcessingLog& log, const CRow& row, int32_t component,
-                                                        CRow& result, float start, float end, int32_t frequencies,
-                                                        float f0, int32_t index) {
+void CCommandComputeDftCoefficients::ComputeDftForRange(CProcessingLog& log, const CRow& row,
+                                                        int32_t component, CRow& result, float start,
+                                                        float end, int32_t frequencies, float f0,
+                                                        int32_t index) {
   const int32_t frame = index + 1;
   const int32_t width = 2 * frequencies;
   // A counted range that cannot be computed is marked missing, not left as zeros.
@@ -114,7 +115,8 @@ void CCommandComputeDftCoefficients::ComputeDftForRange(CProcessingLog& log, con
     return;
   }
   if (row.GetValue(last, component) == kMissing) {
-    log.AddTextInt("\t\tWarning DFT not computed because there was no data at the End Frame= ", last, LOG_INFORMATION);
+    log.AddTextInt("\t\tWarning DFT not computed because there was no data at the End Frame= ", last,
+                   LOG_INFORMATION);
     markMissing();
     return;
   }
@@ -129,8 +131,9 @@ void CCommandComputeDftCoefficients::ComputeDftForRange(CProcessingLog& log, con
   const float defaultFrequency = rate / static_cast<float>(values.size());
   if (f0 <= 0.0f) f0 = defaultFrequency;
   if (1.5f * defaultFrequency < f0 && !log.IsOff())
-    log.AddString(FormatStdString("\tWarning! Base Frequency is much bigger than Default Base Frequency %f", f0),
-                  LOG_INFORMATION);
+    log.AddString(
+        FormatStdString("\tWarning! Base Frequency is much bigger than Default Base Frequency %f", f0),
+        LOG_INFORMATION);
   std::vector<float> sine, cosine;
   if (!FourierCoefficients(sine, cosine, f0, rate * 0.5f, frequencies, values, times)) {
     markMissing();
@@ -182,7 +185,8 @@ bool CCommandComputeDftCoefficients::Execute(CProcessingLog& log, bool) {
   const double rounded = std::trunc(number + 0.5);
   if (!(rounded > 0.0)) return false;
   if (rounded > kMaximumCount) {
-    log.AddString(FormatStdString("\tError! Processing Aborted because NUM_FREQUENCIES is greater than %d", kMaximumCount),
+    log.AddString(FormatStdString("\tError! Processing Aborted because NUM_FREQUENCIES is greater than %d",
+                                  kMaximumCount),
                   LOG_ERROR);
     return false;
   }
@@ -221,7 +225,8 @@ bool CCommandComputeDftCoefficients::Execute(CProcessingLog& log, bool) {
       request.EndTimes = &ends;
       ComputeEventFrameRanges(request, log, starts);
       if (starts.empty() || ends.empty()) {
-        log.AddString("\tWarning! No ranges of frames were found, so no Metric was created.", LOG_INFORMATION);
+        log.AddString("\tWarning! No ranges of frames were found, so no Metric was created.",
+                      LOG_INFORMATION);
         continue;
       }
       std::vector<CRow*> created;
@@ -257,7 +262,8 @@ bool CCommandComputeDftCoefficients::Execute(CProcessingLog& log, bool) {
       }
       for (CRow* result : created) {
         if (result->GetFrameCount() > 0 && result->componentsStored >= 1) continue;
-        log.AddMessageArg(25101, "METRIC::" + FolderNameFromFlag(processed, folder) + "::" + result->signalName);
+        log.AddMessageArg(25101,
+                          "METRIC::" + FolderNameFromFlag(processed, folder) + "::" + result->signalName);
         result->DeleteFromTable(*g_pDataTable);
       }
     }
@@ -279,7 +285,8 @@ std::unique_ptr<CCommandBase> CCommandComputePowerFromDftCoefficients::CreateIns
   return std::make_unique<CCommandComputePowerFromDftCoefficients>();
 }
 
-bool CCommandComputePowerFromDftCoefficients::CheckParameters(CCommandProperties& properties, CProcessingLog& log) {
+bool CCommandComputePowerFromDftCoefficients::CheckParameters(CCommandProperties& properties,
+                                                              CProcessingLog& log) {
   return CheckSelection(*this, properties, log);
 }
 
@@ -411,12 +418,14 @@ bool CCommandConstructSignalFromDftCoefficients::Execute(CProcessingLog& log, bo
   }
   const std::string rateText = GetValue("RESULT_SAMPLING_RATE");
   if (rateText.empty()) {
-    log.AddString("\tError! Processing aborted because no output Sampling Rate was specified", LOG_INFORMATION);
+    log.AddString("\tError! Processing aborted because no output Sampling Rate was specified",
+                  LOG_INFORMATION);
     return false;
   }
   const bool pointRate = EqualsNoCase(rateText, "POINT"), analogRate = EqualsNoCase(rateText, "ANALOG");
   if (pointRate) {
-    log.AddString("\tThe result will be storead at the POINT Sampling Rate of the file will be used", LOG_INFORMATION);
+    log.AddString("\tThe result will be storead at the POINT Sampling Rate of the file will be used",
+                  LOG_INFORMATION);
   } else if (analogRate) {
     log.AddString("\tThe result will be storead at the ANALOG Sampling Rate of the file will be used",
                   LOG_INFORMATION);
@@ -459,7 +468,8 @@ bool CCommandConstructSignalFromDftCoefficients::Execute(CProcessingLog& log, bo
       rate = EvaluateOutputFrequency(fileName, rateText, log);
     }
     if (!(rate > 0.0f)) {
-      log.AddString(FormatStdString("\tWarning! A sampling rate of %f is not allowed", rate), LOG_INFORMATION);
+      log.AddString(FormatStdString("\tWarning! A sampling rate of %f is not allowed", rate),
+                    LOG_INFORMATION);
       continue;
     }
     double number = 0;
@@ -472,13 +482,16 @@ bool CCommandConstructSignalFromDftCoefficients::Execute(CProcessingLog& log, bo
       continue;
     }
     if ((static_cast<double>(end) - start) * rate + 1.0 > kMaximumRebuiltSamples) {
-      log.AddString(FormatStdString("\tError! The rebuilt signal would exceed %.0f samples; the file is skipped",
-                                    kMaximumRebuiltSamples),
-                    LOG_ERROR);
+      log.AddString(
+          FormatStdString("\tError! The rebuilt signal would exceed %.0f samples; the file is skipped",
+                          kMaximumRebuiltSamples),
+          LOG_ERROR);
       continue;
     }
     const int64_t pointFrames = file ? file->PointFrames() : 0;
-    const int64_t tail = pointRate ? pointFrames : analogRate ? pointFrames * file->AnalogSamplesPerFrame() : 0;
+    const int64_t tail = pointRate    ? pointFrames
+                         : analogRate ? pointFrames * file->AnalogSamplesPerFrame()
+                                      : 0;
 
     for (size_t k = 0; k < signals.size(); ++k) {
       const CRow* found = FindSelectedFileSignal(a, k, signals);
@@ -491,14 +504,16 @@ bool CCommandConstructSignalFromDftCoefficients::Execute(CProcessingLog& log, bo
       const CRow* input = &copy;
       const int32_t width = input->componentsUsed;
       if (width < 2) {
-        log.AddString(FormatStdString("\tWarning! The input signal has %d elements, but the algorithm requires 2 or more",
-                                      width),
-                      LOG_INFORMATION);
+        log.AddString(
+            FormatStdString(
+                "\tWarning! The input signal has %d elements, but the algorithm requires 2 or more", width),
+            LOG_INFORMATION);
         continue;
       }
       const std::string name = input->signalName + suffix;
       DeleteIdentity(input->fileName, name, SignalTypes::DERIVED, processed, folder);
-      auto result = std::make_unique<CRow>(input->fileName, name, folder, SignalTypes::DERIVED, processed ? 1 : 0);
+      auto result =
+          std::make_unique<CRow>(input->fileName, name, folder, SignalTypes::DERIVED, processed ? 1 : 0);
       const int32_t rows = input->GetFrameCount();
       result->componentsStored = result->componentsUsed = std::max(rows, 1);
       result->rate = rate;
@@ -514,7 +529,8 @@ bool CCommandConstructSignalFromDftCoefficients::Execute(CProcessingLog& log, bo
         }
         std::vector<float> rebuilt;
         FourierSeriesSignal(count, f0, rate, start, end, sine, cosine, rebuilt);
-        for (size_t j = 0; j < rebuilt.size(); ++j) result->SetValue(static_cast<int32_t>(j) + 1, m, rebuilt[j]);
+        for (size_t j = 0; j < rebuilt.size(); ++j)
+          result->SetValue(static_cast<int32_t>(j) + 1, m, rebuilt[j]);
         for (int64_t j = static_cast<int64_t>(rebuilt.size()); j < tail; ++j)
           result->SetValue(static_cast<int32_t>(j) + 1, m, kMissing);
       }

@@ -24,8 +24,8 @@ class CCommandComputeDftCoefficients : public CCommandBase {
   static std::string ComponentSuffix(const CRow& row, int32_t component);
   // Writes frame index + 1 of result from one range; a range that cannot be computed gets a frame
   // of missing values.
-  static void ComputeDftForRange(CProcessingLog& log, const CRow& row, int32_t component, CRow& result, float start,
-                                 float end, int32_t frequencies, float f0, int32_t index);
+  static void ComputeDftForRange(CProcessingLog& log, const CRow& row, int32_t component, CRow& result,
+                                 float start, float end, int32_t frequencies, float f0, int32_t index);
 };
 
 class CCommandComputePowerFromDftCoefficients : public CCommandBase {

@@ -51,7 +51,8 @@ void FilterJobs(const std::vector<RowFilterJob>& jobs, const double* coefficient
     ButterworthFilterRows(jobs, coefficients, kind, mode, log);
     return;
   }
-  for (const RowFilterJob& job : jobs) job.result->ButterworthFilter(coefficients, *job.source, kind, mode, log);
+  for (const RowFilterJob& job : jobs)
+    job.result->ButterworthFilter(coefficients, *job.source, kind, mode, log);
 }
 
 }  // namespace
@@ -87,8 +88,9 @@ bool CCommandZeroLagFilterBase::Execute(CProcessingLog& log, bool) {
     return true;
   }
   CProcessingStep step = MakeProcessingStep(*this);
-  const int32_t family =
-      EqualsNoCase(GetValue("FILTER_CLASS"), "CRITICALLY_DAMPED") ? kFilterKindCriticallyDamped : kFilterKindButterworth;
+  const int32_t family = EqualsNoCase(GetValue("FILTER_CLASS"), "CRITICALLY_DAMPED")
+                             ? kFilterKindCriticallyDamped
+                             : kFilterKindButterworth;
   double coefficients[5] = {0, 0, 0, 0, 0};
   if (kind_ == Kind::Coefficients) {
     step.cutoffFrequency = 0.0f;
@@ -103,9 +105,10 @@ bool CCommandZeroLagFilterBase::Execute(CProcessingLog& log, bool) {
     // y[i] = ... + b1 y[i-1] + b2 y[i-2] is stable only inside the triangle |b2| < 1, |b1| < 1 - b2.
     const double b1 = coefficients[3], b2 = coefficients[4];
     if (!(std::fabs(b2) < 1.0) || !(std::fabs(b1) < 1.0 - b2)) {
-      log.AddString("\tError! Processing aborted because B1 and B2 give an unstable filter "
-                    "(|B2| must be below 1 and |B1| below 1 - B2)",
-                    LOG_ERROR);
+      log.AddString(
+          "\tError! Processing aborted because B1 and B2 give an unstable filter "
+          "(|B2| must be below 1 and |B1| below 1 - B2)",
+          LOG_ERROR);
       return false;
     }
   } else {
@@ -182,8 +185,11 @@ bool CCommandZeroLagFilterBase::Execute(CProcessingLog& log, bool) {
 
 CCommandLowpassFilter::CCommandLowpassFilter() : CCommandZeroLagFilterBase(Kind::Lowpass) {
   SetNames({"Lowpass_Filter"});
-  Description = std::string("Filter the points of a signal using a digital lowpass (BUTTERWORTH or CRITICALLY_DAMPED) "
-                            "filter.(2003) J EMG KIN 13:569-573. ") + kBufferText;
+  Description =
+      std::string(
+          "Filter the points of a signal using a digital lowpass (BUTTERWORTH or CRITICALLY_DAMPED) "
+          "filter.(2003) J EMG KIN 13:569-573. ") +
+      kBufferText;
 }
 std::unique_ptr<CCommandBase> CCommandLowpassFilter::CreateInstance() const {
   return std::make_unique<CCommandLowpassFilter>();
@@ -191,14 +197,17 @@ std::unique_ptr<CCommandBase> CCommandLowpassFilter::CreateInstance() const {
 
 CCommandHighpassFilter::CCommandHighpassFilter() : CCommandZeroLagFilterBase(Kind::Highpass) {
   SetNames({"Highpass_Filter"});
-  Description = std::string("Filter the points of a signal using a digital highpass (BUTTERWORTH or "
-                            "CRITICALLY_DAMPED) filter.(2003) J EMG KIN 13:569-573. ") + kBufferText;
+  Description = std::string(
+                    "Filter the points of a signal using a digital highpass (BUTTERWORTH or "
+                    "CRITICALLY_DAMPED) filter.(2003) J EMG KIN 13:569-573. ") +
+                kBufferText;
 }
 std::unique_ptr<CCommandBase> CCommandHighpassFilter::CreateInstance() const {
   return std::make_unique<CCommandHighpassFilter>();
 }
 
-CCommandSignalButterworthFilter::CCommandSignalButterworthFilter() : CCommandZeroLagFilterBase(Kind::Coefficients) {
+CCommandSignalButterworthFilter::CCommandSignalButterworthFilter()
+    : CCommandZeroLagFilterBase(Kind::Coefficients) {
   SetNames({"Butterworth_Filter"});
   Description = std::string("Filter the points of a signal using a digital lowpass (BUTTERWORTH) filter.") +
                 "Specified by the 5 filter coefficients" + kBufferText;

@@ -31,11 +31,13 @@ Outcome Read(const std::string& fileName, const std::string& text, double& value
 }
 
 // Add 0.5 and drop the fraction toward zero.
-double RoundUp(double v) { return std::trunc(v + 0.5); }
+double RoundUp(double v) {
+  return std::trunc(v + 0.5);
+}
 
 // The base and output frequencies share one rule with their own two messages.
-float EvaluateFrequency(const std::string& fileName, const std::string& text, CProcessingLog& log, int accepted,
-                        int refused) {
+float EvaluateFrequency(const std::string& fileName, const std::string& text, CProcessingLog& log,
+                        int accepted, int refused) {
   double v = 0;
   switch (Read(fileName, text, v)) {
     case Outcome::Number:
@@ -78,9 +80,10 @@ float EvaluateCutoffFrequency(const std::string& fileName, const std::string& te
       return static_cast<float>(v);
     case Outcome::Missing:
     case Outcome::Zero:
-      log.AddString(FormatStdString("\tError! Command aborted because the FREQUENCY_CUTOFF expression gave %s",
-                                    outcome == Outcome::Missing ? "DATA_NOT_FOUND" : ""),
-                    LOG_ERROR);
+      log.AddString(
+          FormatStdString("\tError! Command aborted because the FREQUENCY_CUTOFF expression gave %s",
+                          outcome == Outcome::Missing ? "DATA_NOT_FOUND" : ""),
+          LOG_ERROR);
       return kMissing;
     case Outcome::NoValue:
       if (!fileName.empty()) log.AddMessageFloat(24219, 0.0f);
@@ -89,8 +92,9 @@ float EvaluateCutoffFrequency(const std::string& fileName, const std::string& te
       const double rounded = RoundUp(v);
       // An expression gives a usable cutoff only above 0, as a plain number does.
       if (rounded <= 0.0) {
-        log.AddString(FormatStdString("\tError! Command aborted because the FREQUENCY_CUTOFF expression gave %f", v),
-                      LOG_ERROR);
+        log.AddString(
+            FormatStdString("\tError! Command aborted because the FREQUENCY_CUTOFF expression gave %f", v),
+            LOG_ERROR);
         return kMissing;
       }
       log.AddMessageFloat(24219, static_cast<float>(rounded));
@@ -147,9 +151,9 @@ int EvaluateNumFrequencies(const std::string& fileName, const std::string& text,
 }
 
 float ComputeCycleBaseFrequency(const std::string& fileName, float rate, const std::string& startText,
-                                const std::string& endText, std::vector<float>& starts, std::vector<float>& ends,
-                                const std::vector<std::string>& sequence, const std::vector<std::string>& exclusions,
-                                CProcessingLog& log) {
+                                const std::string& endText, std::vector<float>& starts,
+                                std::vector<float>& ends, const std::vector<std::string>& sequence,
+                                const std::vector<std::string>& exclusions, CProcessingLog& log) {
   int32_t index = 0;
   ZIdCapDataFile* file = g_pWorkspaceFileList && g_pWorkspaceFileList->FindSortedName(fileName, index)
                              ? g_pWorkspaceFileList->FindFile(fileName)
@@ -174,12 +178,15 @@ float ComputeCycleBaseFrequency(const std::string& fileName, float rate, const s
     const float s = starts[i], e = ends[i];
     if (!(s >= 0.0f && e > 0.0f && e <= endTime && s < e)) continue;
     const float period = e - s;
-    if (count == 0) reference = period;
-    else if (reference < 0.9 * period || reference > 1.1 * period) inconsistent = true;
+    if (count == 0)
+      reference = period;
+    else if (reference < 0.9 * period || reference > 1.1 * period)
+      inconsistent = true;
     sum += period;
     ++count;
   }
-  if (inconsistent) log.AddString("\tWarning! The Cycle Periods are inconsistent in length.", LOG_INFORMATION);
+  if (inconsistent)
+    log.AddString("\tWarning! The Cycle Periods are inconsistent in length.", LOG_INFORMATION);
   float result = kMissing;
   if (sum > 0.0f) result = 1.0f / (sum / static_cast<float>(count));
   log.AddMessageFloat(24222, result);

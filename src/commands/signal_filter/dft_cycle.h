@@ -19,8 +19,8 @@ int EvaluateNumFrequencies(const std::string& fileName, const std::string& text,
 // The inverse of the mean duration of the event-sequence ranges of a file at the rate (the ranges
 // are left in starts and ends); -999999 when no usable range exists.
 float ComputeCycleBaseFrequency(const std::string& fileName, float rate, const std::string& startText,
-                                const std::string& endText, std::vector<float>& starts, std::vector<float>& ends,
-                                const std::vector<std::string>& sequence, const std::vector<std::string>& exclusions,
-                                CProcessingLog& log);
+                                const std::string& endText, std::vector<float>& starts,
+                                std::vector<float>& ends, const std::vector<std::string>& sequence,
+                                const std::vector<std::string>& exclusions, CProcessingLog& log);
 
 }  // namespace kw::commands

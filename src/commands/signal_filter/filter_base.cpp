@@ -41,15 +41,16 @@ const FlaggedParameter kParameters[] = {
      "Num Spline Order", 1467, 5168},
     {&CCommandSignalFilterBase::usesErrorVariance, "ERROR_VARIANCE", ValueKind::Float, "Variance ",
      "MSE : Error Variance", 1468, 5169},
-    {&CCommandSignalFilterBase::usesReflectedFrames, "NUM_REFLECTED_FRAMES", ValueKind::Int, "Num Reflected Frames ",
-     "Num Reflected Frames", 1468, 5169},
-    {&CCommandSignalFilterBase::usesMaximumGap, "MAX_GAP", ValueKind::Int, "Max Gap Allowed ", "Maximum Gap Allowed",
-     1469, 5170},
-    {&CCommandSignalFilterBase::usesBufferedFrames, "NUM_BUFFERED_FRAMES", ValueKind::Int, "Num Buffered Frames ",
-     "Num Buffered Frames", 1469, 5170},
-    {&CCommandSignalFilterBase::usesFillGaps, "FILL_GAPS", ValueKind::Bool, "", "Fill Allowed Gaps", 1470, 5171},
-    {&CCommandSignalFilterBase::usesOptimizationMode, "OPTIMIZATION_MODE", ValueKind::Int, "Optimization Mode ",
-     "Optimization Mode", 1471, 5172},
+    {&CCommandSignalFilterBase::usesReflectedFrames, "NUM_REFLECTED_FRAMES", ValueKind::Int,
+     "Num Reflected Frames ", "Num Reflected Frames", 1468, 5169},
+    {&CCommandSignalFilterBase::usesMaximumGap, "MAX_GAP", ValueKind::Int, "Max Gap Allowed ",
+     "Maximum Gap Allowed", 1469, 5170},
+    {&CCommandSignalFilterBase::usesBufferedFrames, "NUM_BUFFERED_FRAMES", ValueKind::Int,
+     "Num Buffered Frames ", "Num Buffered Frames", 1469, 5170},
+    {&CCommandSignalFilterBase::usesFillGaps, "FILL_GAPS", ValueKind::Bool, "", "Fill Allowed Gaps", 1470,
+     5171},
+    {&CCommandSignalFilterBase::usesOptimizationMode, "OPTIMIZATION_MODE", ValueKind::Int,
+     "Optimization Mode ", "Optimization Mode", 1471, 5172},
     {&CCommandSignalFilterBase::usesDerivativeOrder, "DERIVATIVE_ORDER", ValueKind::Int, "Derivative Order ",
      "Derivative Order", 1472, 5173},
 };
@@ -97,9 +98,10 @@ int32_t CCommandSignalFilterBase::FrameOfTime(float time, float rate) {
   return static_cast<int32_t>(frame);
 }
 
-bool CCommandSignalFilterBase::ExtractValidRange(const CRow& row, int32_t component, float rate, float& t0, float& t1,
-                                                 std::vector<float>& times, std::vector<float>& values,
-                                                 int32_t maxGap, int32_t& longestGap, std::vector<int32_t>* frames) {
+bool CCommandSignalFilterBase::ExtractValidRange(const CRow& row, int32_t component, float rate, float& t0,
+                                                 float& t1, std::vector<float>& times,
+                                                 std::vector<float>& values, int32_t maxGap,
+                                                 int32_t& longestGap, std::vector<int32_t>* frames) {
   times.clear();
   values.clear();
   if (frames) frames->clear();
@@ -172,26 +174,28 @@ bool CCommandSignalFilterBase::ExtractValidRange(const CRow& row, int32_t compon
   return true;
 }
 
-bool CCommandSignalFilterBase::EvaluateSettings(const std::string& fileName, CGenerateSignalParameters& settings,
-                                                CProcessingLog& log) {
+bool CCommandSignalFilterBase::EvaluateSettings(const std::string& fileName,
+                                                CGenerateSignalParameters& settings, CProcessingLog& log) {
   // The order of evaluation: spline order, maximum gap, variance, mode, derivative, cutoffs,
   // reflected and buffered frames.
-  static const char* const kOrder[] = {"NUM_SPLINE_ORDER",  "MAX_GAP",          "ERROR_VARIANCE",
-                                       "OPTIMIZATION_MODE", "DERIVATIVE_ORDER", "CUTOFF_FREQUENCY",
-                                       "NUM_REFLECTED_FRAMES", "NUM_BUFFERED_FRAMES"};
+  static const char* const kOrder[] = {
+      "NUM_SPLINE_ORDER", "MAX_GAP",          "ERROR_VARIANCE",       "OPTIMIZATION_MODE",
+      "DERIVATIVE_ORDER", "CUTOFF_FREQUENCY", "NUM_REFLECTED_FRAMES", "NUM_BUFFERED_FRAMES"};
   for (const char* name : kOrder) {
     const FlaggedParameter& p = Parameter(name);
     if (!(this->*p.flag)) continue;
     std::vector<std::string> texts;
-    if (p.kind == ValueKind::FloatList) GetTrimmedListValue(p.name, texts);
-    else texts.push_back(GetValue(p.name));
+    if (p.kind == ValueKind::FloatList)
+      GetTrimmedListValue(p.name, texts);
+    else
+      texts.push_back(GetValue(p.name));
     if (std::string(p.name) == "MAX_GAP" && texts[0].empty()) continue;  // an empty MAX_GAP keeps 10
     for (const std::string& text : texts) {
       double value = 0;
       bool expression = false;
       if (!EvaluateNumberOrExpression(text, fileName, value, &expression)) {
-        log.AddString(FormatStdString("\tError! %s = %s gives no number for this file; the file is skipped", p.name,
-                                      text.c_str()),
+        log.AddString(FormatStdString("\tError! %s = %s gives no number for this file; the file is skipped",
+                                      p.name, text.c_str()),
                       LOG_ERROR);
         return false;
       }
@@ -203,18 +207,26 @@ bool CCommandSignalFilterBase::EvaluateSettings(const std::string& fileName, CGe
           log.AddMessageArgs(24012, p.logLabel, text);
       }
       int32_t integer = 0;
-      if (whole) integer = p.kind == ValueKind::IntTruncated && !expression ? kw::pipeline::ReadLeadingInt(text)
-                                                                           : RoundToInt(value);
+      if (whole)
+        integer = p.kind == ValueKind::IntTruncated && !expression ? kw::pipeline::ReadLeadingInt(text)
+                                                                   : RoundToInt(value);
       log.AddMessageArgs(24012, p.logLabel,
                          whole ? FormatStdString("%d", integer) : FormatTrimmed(static_cast<float>(value)));
       const std::string parameter = p.name;
-      if (parameter == "NUM_SPLINE_ORDER") settings.splineOrder = integer;
-      else if (parameter == "MAX_GAP") settings.maximumGap = integer;
-      else if (parameter == "OPTIMIZATION_MODE") settings.optimizationMode = integer;
-      else if (parameter == "DERIVATIVE_ORDER") settings.derivativeOrder = integer;
-      else if (parameter == "NUM_REFLECTED_FRAMES") settings.reflectedFrames = integer;
-      else if (parameter == "NUM_BUFFERED_FRAMES") settings.bufferedFrames = integer;
-      else if (parameter == "ERROR_VARIANCE") settings.errorVariance = static_cast<float>(value);
+      if (parameter == "NUM_SPLINE_ORDER")
+        settings.splineOrder = integer;
+      else if (parameter == "MAX_GAP")
+        settings.maximumGap = integer;
+      else if (parameter == "OPTIMIZATION_MODE")
+        settings.optimizationMode = integer;
+      else if (parameter == "DERIVATIVE_ORDER")
+        settings.derivativeOrder = integer;
+      else if (parameter == "NUM_REFLECTED_FRAMES")
+        settings.reflectedFrames = integer;
+      else if (parameter == "NUM_BUFFERED_FRAMES")
+        settings.bufferedFrames = integer;
+      else if (parameter == "ERROR_VARIANCE")
+        settings.errorVariance = static_cast<float>(value);
       else if (parameter == "CUTOFF_FREQUENCY") {
         settings.cutoffFrequencies.push_back(static_cast<float>(value));
         settings.cutoffFrequency = static_cast<float>(value);
@@ -243,7 +255,8 @@ bool CCommandSignalFilterBase::Execute(CProcessingLog& log, bool) {
     for (SignalType type : signals.types) {
       if (type == SignalTypes::TARGET || type == SignalTypes::ANALOG) {
         log.AddString(
-            "\tError! Processing aborted because the Result Folder cannot be ORIGINAL for TARGET and ANALOG data",
+            "\tError! Processing aborted because the Result Folder cannot be ORIGINAL for TARGET and ANALOG "
+            "data",
             LOG_ERROR);
         return false;
       }
@@ -272,14 +285,16 @@ bool CCommandSignalFilterBase::Execute(CProcessingLog& log, bool) {
     if (usesErrorVariance) {
       const float variance = settings.errorVariance;
       if (variance < 0.0f) {
-        log.AddString(FormatStdString("\tError! Processing aborted because Variance = %f is < 0", variance), LOG_ERROR);
+        log.AddString(FormatStdString("\tError! Processing aborted because Variance = %f is < 0", variance),
+                      LOG_ERROR);
         return false;
       }
-      log.AddString(FormatStdString(variance == 0.0f
-                                        ? "\tVariance = %f is = 0, so an interpolating spline is computed by the gcvspl "
-                                          "algorithm"
-                                        : "\tVariance = %f is > 0, so the variance is used by the gcvspl algorithm",
-                                    variance),
+      log.AddString(FormatStdString(
+                        variance == 0.0f
+                            ? "\tVariance = %f is = 0, so an interpolating spline is computed by the gcvspl "
+                              "algorithm"
+                            : "\tVariance = %f is > 0, so the variance is used by the gcvspl algorithm",
+                        variance),
                     LOG_INFORMATION);
     }
     if (!AcceptSettings(settings, log)) continue;
@@ -323,15 +338,18 @@ bool CCommandSignalFilterBase::Execute(CProcessingLog& log, bool) {
       result.history.push_back(MakeProcessingStep(*this));
       log.AddMessageArg(24014, RowPath(log, *source));
 
-      const std::string& componentText = k < signals.components.size() ? signals.components[k] : std::string();
+      const std::string& componentText =
+          k < signals.components.size() ? signals.components[k] : std::string();
       for (size_t r = 0; r < starts.size() && r < ends.size(); ++r) {
         log.AddMessageArgs(24068, FormatStdString("%f", starts[r]), FormatStdString("%f", ends[r]));
         if (!perComponent) {
           FilterSignal(result, *source, starts[r], ends[r], 0, settings, log);
         } else if (!componentText.empty()) {
           const int32_t c = ComponentIndexFromName(componentText);
-          if (c >= 0 && c < source->componentsUsed) FilterSignal(result, *source, starts[r], ends[r], c, settings, log);
-          else log.AddMessageArg(24042, componentText);
+          if (c >= 0 && c < source->componentsUsed)
+            FilterSignal(result, *source, starts[r], ends[r], c, settings, log);
+          else
+            log.AddMessageArg(24042, componentText);
         } else {
           for (int32_t c = 0; c < result.componentsUsed; ++c)
             FilterSignal(result, *source, starts[r], ends[r], c, settings, log);
@@ -363,7 +381,8 @@ std::string FilterDialogModel::AddToExcluded(size_t definedIndex) {
   if (definedIndex >= definedEvents.size()) return {};
   const std::string& event = definedEvents[definedIndex];
   for (const std::string& entry : sequence)
-    if (EqualsNoCase(entry, event)) return "Cannot add to exclude list, it is already in the include event sequence list!";
+    if (EqualsNoCase(entry, event))
+      return "Cannot add to exclude list, it is already in the include event sequence list!";
   for (const std::string& entry : excluded)
     if (EqualsNoCase(entry, event)) return {};
   excluded.push_back(event);
@@ -387,7 +406,8 @@ FilterDialogModel ReadFilterDialogModel(const CCommandSignalFilterBase& command)
   model.title = command.ScriptName().empty() ? "Command Signal Math Base" : command.ScriptName();
   model.resultFolder = command.GetValue("RESULT_FOLDER");
   for (const FlaggedParameter& p : kParameters) {
-    if (command.*p.flag) model.fields.push_back({p.name, p.dialogLabel, command.GetValue(p.name), p.editId, p.labelId});
+    if (command.*p.flag)
+      model.fields.push_back({p.name, p.dialogLabel, command.GetValue(p.name), p.editId, p.labelId});
   }
   command.GetListValue("EVENT_SEQUENCE", model.sequence);
   command.GetListValue("EXCLUDE_EVENTS", model.excluded);

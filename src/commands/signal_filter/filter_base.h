@@ -36,16 +36,17 @@ class CCommandSignalFilterBase : public CCommandBase {
   std::string GetCategory() const override { return "Signal Filter"; }
 
   // Filters component c of source between the two times (seconds) into result.
-  virtual void FilterSignal(CRow& result, const CRow& source, float startTime, float endTime, int32_t component,
-                            const CGenerateSignalParameters& settings, CProcessingLog& log) = 0;
+  virtual void FilterSignal(CRow& result, const CRow& source, float startTime, float endTime,
+                            int32_t component, const CGenerateSignalParameters& settings,
+                            CProcessingLog& log) = 0;
   // The evaluated settings of one file; false (after logging why) skips the file.
   virtual bool AcceptSettings(const CGenerateSignalParameters&, CProcessingLog&) { return true; }
 
   // The valid samples of component c of a row between t0 and t1 up to the first run of more than
   // maxGap missing frames: their times and values, t0 and t1 narrowed to the piece, and the longest
-  // run of missing frames inside it. False when the range holds no further piece (its first and last valid frames coincide).
-  // Walking a range piece by piece: call again with the returned t1 as the new t0.
-  // frames, when given, receives the frame (1-based) of every value.
+  // run of missing frames inside it. False when the range holds no further piece (its first and last valid
+  // frames coincide). Walking a range piece by piece: call again with the returned t1 as the new t0. frames,
+  // when given, receives the frame (1-based) of every value.
   static bool ExtractValidRange(const CRow& row, int32_t component, float rate, float& t0, float& t1,
                                 std::vector<float>& times, std::vector<float>& values, int32_t maxGap,
                                 int32_t& longestGap, std::vector<int32_t>* frames = nullptr);
@@ -54,7 +55,8 @@ class CCommandSignalFilterBase : public CCommandBase {
   static int32_t FrameOfTime(float time, float rate);
 
  private:
-  bool EvaluateSettings(const std::string& fileName, CGenerateSignalParameters& settings, CProcessingLog& log);
+  bool EvaluateSettings(const std::string& fileName, CGenerateSignalParameters& settings,
+                        CProcessingLog& log);
 };
 
 // What the filter command dialog shows and edits: the value fields the command uses (label, text),
@@ -65,7 +67,7 @@ class FilterDialogModel {
     std::string parameter;
     std::string label;
     std::string text;
-    int editId = 0;   // the dialog's edit control and its label
+    int editId = 0;  // the dialog's edit control and its label
     int labelId = 0;
   };
 

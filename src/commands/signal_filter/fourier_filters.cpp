@@ -69,8 +69,9 @@ bool CCommandSignalDftFilter::CheckParameters(CCommandProperties& properties, CP
   return ok;
 }
 
-bool CCommandSignalDftFilter::DftFilterRange(CProcessingLog& log, const CRow& row, int32_t component, CRow& result,
-                                             float start, float end, int32_t harmonics, float f0, float rate) {
+bool CCommandSignalDftFilter::DftFilterRange(CProcessingLog& log, const CRow& row, int32_t component,
+                                             CRow& result, float start, float end, int32_t harmonics,
+                                             float f0, float rate) {
   const int32_t first = row.TimeToFrame(start);
   const int32_t last = row.TimeToFrame(end);
   const float t0 = row.FrameToTime(first);
@@ -92,8 +93,9 @@ bool CCommandSignalDftFilter::DftFilterRange(CProcessingLog& log, const CRow& ro
   const float defaultFrequency = rate / static_cast<float>(values.size());
   if (f0 == kMissing) f0 = defaultFrequency;
   if (1.5f * defaultFrequency < f0 && !log.IsOff())
-    log.AddString(FormatStdString("\tWarning! Base Frequency is much bigger than Default Base Frequency %f", f0),
-                  LOG_INFORMATION);
+    log.AddString(
+        FormatStdString("\tWarning! Base Frequency is much bigger than Default Base Frequency %f", f0),
+        LOG_INFORMATION);
   if (!FourierCoefficients(sine, cosine, f0, rate * 0.5f, harmonics, values, times)) return false;
   cosine[0] *= 0.5f;  // the series' constant term is half the zero-frequency coefficient
   if (!FourierSeriesSignal(harmonics, f0, rate, 0.0f, end - start, sine, cosine, rebuilt)) return false;
@@ -167,13 +169,15 @@ bool CCommandSignalDftFilter::Execute(CProcessingLog& log, bool) {
       float f0 = base;
       std::vector<float> starts, ends;
       if (f0 == kMissing)
-        f0 = ComputeCycleBaseFrequency(fileName, rate, startText, endText, starts, ends, sequence, exclusions, log);
+        f0 = ComputeCycleBaseFrequency(fileName, rate, startText, endText, starts, ends, sequence, exclusions,
+                                       log);
       const int32_t harmonics = f0 > 0.0f ? RoundHalfAway(cutoff / f0) : 0;
       if (harmonics < 1) {
-        log.AddString(FormatStdString("\tWarning! %s was not filtered because the cutoff %f keeps no harmonic of the "
-                                      "base frequency %f",
-                                      row->signalName.c_str(), cutoff, f0),
-                      LOG_WARNING);
+        log.AddString(
+            FormatStdString("\tWarning! %s was not filtered because the cutoff %f keeps no harmonic of the "
+                            "base frequency %f",
+                            row->signalName.c_str(), cutoff, f0),
+            LOG_WARNING);
         continue;
       }
       const float adjusted = cutoff / static_cast<float>(harmonics);
@@ -194,13 +198,15 @@ bool CCommandSignalDftFilter::Execute(CProcessingLog& log, bool) {
         continue;
       }
       if (EqualsNoCase(resultFolderText, row->folder)) {
-        log.AddString(FormatStdString("\tWarning! %s was not filtered because RESULT_FOLDER is the folder it is in",
-                                      row->signalName.c_str()),
-                      LOG_WARNING);
+        log.AddString(
+            FormatStdString("\tWarning! %s was not filtered because RESULT_FOLDER is the folder it is in",
+                            row->signalName.c_str()),
+            LOG_WARNING);
         continue;
       }
       bool created = false;
-      CRow* result = FindOrAddRow(fileName, row->signalName, row->type, resultProcessed, resultFolder, &created);
+      CRow* result =
+          FindOrAddRow(fileName, row->signalName, row->type, resultProcessed, resultFolder, &created);
       if (!result) continue;
       if (result != row) {
         // The result takes the input's attributes but keeps its own samples; a new one starts missing.
@@ -239,9 +245,10 @@ bool CCommandSignalDftFilter::Execute(CProcessingLog& log, bool) {
         }
       }
       if (!filtered) {
-        log.AddString("\tWarning! No result was produced because there was no range of data with a valid DFT "
-                      "reconstruction",
-                      LOG_INFORMATION);
+        log.AddString(
+            "\tWarning! No result was produced because there was no range of data with a valid DFT "
+            "reconstruction",
+            LOG_INFORMATION);
       } else {
         result->history.push_back(step);
       }
@@ -255,7 +262,8 @@ bool CCommandSignalDftFilter::Execute(CProcessingLog& log, bool) {
 CCommandSignalFilter_FFT::CCommandSignalFilter_FFT() {
   SetNames({"FFT_Filter"});
   Description =
-      "Filter (Lowpass or Highpass) a signal using a Fast Fourier Transform.The algorithm uses the Fourier harmonic "
+      "Filter (Lowpass or Highpass) a signal using a Fast Fourier Transform.The algorithm uses the Fourier "
+      "harmonic "
       "closest to the requested cutoff frequency.";
   AddAliasedParameter(g_SignalTypesAliases, "", PARAM_TEXT, true);
   AddAliasedParameter(g_SignalNamesAliases, "", PARAM_TEXT, true);
@@ -314,9 +322,10 @@ bool CCommandSignalFilter_FFT::Execute(CProcessingLog& log, bool) {
       if (!source->IsPointRateSignal() && source->IsLengthConsistent()) rate = file->GetAnalogRate();
       // The cutoff must lie inside the band the transform resolves.
       if (!(step.cutoffFrequency < rate / 2.0f)) {
-        log.AddString(FormatStdString("\tError! FREQUENCY_CUTOFF = %f must be below half the sampling rate (%f) of %s",
-                                      step.cutoffFrequency, rate, source->signalName.c_str()),
-                      LOG_ERROR);
+        log.AddString(
+            FormatStdString("\tError! FREQUENCY_CUTOFF = %f must be below half the sampling rate (%f) of %s",
+                            step.cutoffFrequency, rate, source->signalName.c_str()),
+            LOG_ERROR);
         continue;
       }
       step.samplingRate = rate;
@@ -343,7 +352,8 @@ DftDialogValues ReadDftDialogValues(const CCommandBase& command, bool filterMode
   values.components = command.GetValue("SIGNAL_COMPONENTS");
   std::vector<std::string> items;
   command.GetListValue("SIGNAL_COMPONENTS", items);
-  for (const std::string& item : items) values.allComponents = values.allComponents || EqualsNoCase(item, "ALL_COMPONENTS");
+  for (const std::string& item : items)
+    values.allComponents = values.allComponents || EqualsNoCase(item, "ALL_COMPONENTS");
   return values;
 }
 

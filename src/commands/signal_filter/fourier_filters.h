@@ -20,8 +20,8 @@ class CCommandSignalDftFilter : public CCommandBase {
   std::string GetCategory() const override { return "Signal Filter"; }
 
   // Rebuilds component c of one range (start to end, seconds) from the first n harmonics of f0.
-  static bool DftFilterRange(CProcessingLog& log, const CRow& row, int32_t component, CRow& result, float start,
-                             float end, int32_t harmonics, float f0, float rate);
+  static bool DftFilterRange(CProcessingLog& log, const CRow& row, int32_t component, CRow& result,
+                             float start, float end, int32_t harmonics, float f0, float rate);
 };
 
 class CCommandSignalFilter_FFT : public CCommandBase {

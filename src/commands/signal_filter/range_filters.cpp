@@ -18,7 +18,8 @@ constexpr size_t kMinimumPiece = 10;
 
 // Calls f(t0, t1, times, values) for every piece of valid samples of component c in [start, end].
 template <typename F>
-void ForEachPiece(const CRow& source, int32_t component, float rate, float start, float end, int32_t maxGap, F f) {
+void ForEachPiece(const CRow& source, int32_t component, float rate, float start, float end, int32_t maxGap,
+                  F f) {
   float t0 = start;
   // Kept per thread: the pieces of every signal reuse the same storage.
   thread_local std::vector<float> times, values;
@@ -27,8 +28,8 @@ void ForEachPiece(const CRow& source, int32_t component, float rate, float start
   for (int32_t guard = source.GetFrameCount() + 2; guard > 0; --guard) {
     float t1 = end;
     int32_t longest = 0;
-    if (!CCommandSignalFilterBase::ExtractValidRange(source, component, rate, t0, t1, times, values, maxGap, longest,
-                                                     &frames))
+    if (!CCommandSignalFilterBase::ExtractValidRange(source, component, rate, t0, t1, times, values, maxGap,
+                                                     longest, &frames))
       return;
     f(t0, t1, times, values, frames);
     t0 = t1;
@@ -64,22 +65,24 @@ void Store(CRow& result, int32_t component, int32_t frame, float value) {
 }
 
 // Writes values[offset + k] at frames[k] for the first count values.
-void StoreAll(CRow& result, int32_t component, const std::vector<int32_t>& frames, const std::vector<float>& values,
-              size_t count, size_t offset = 0) {
+void StoreAll(CRow& result, int32_t component, const std::vector<int32_t>& frames,
+              const std::vector<float>& values, size_t count, size_t offset = 0) {
   const float* out = values.data() + std::min(offset, values.size());
   count = std::min({count, frames.size(), values.size() - std::min(offset, values.size())});
   if (count == 0) return;
   const size_t stride = static_cast<size_t>(result.componentsStored);
   const bool target = result.type == SignalTypes::TARGET;
   const size_t last = static_cast<size_t>(std::max(frames[count - 1], 1)) * stride;  // frames rise
-  if (frames[0] < 1 || component >= result.componentsStored || (target && stride < 5) || last > result.samples.size()) {
+  if (frames[0] < 1 || component >= result.componentsStored || (target && stride < 5) ||
+      last > result.samples.size()) {
     for (size_t k = 0; k < count; ++k) Store(result, component, frames[k], out[k]);
     return;
   }
   float* samples = result.samples.data();
   if (!target && static_cast<size_t>(frames[count - 1] - frames[0]) + 1 == count) {  // one run of frames
     float* to = samples + static_cast<size_t>(frames[0] - 1) * stride + static_cast<size_t>(component);
-    if (stride == 1) std::copy(out, out + count, to);
+    if (stride == 1)
+      std::copy(out, out + count, to);
     else
       for (size_t k = 0; k < count; ++k) to[k * stride] = out[k];
     return;
@@ -102,9 +105,12 @@ std::string TimesText(const char* text, float t0, float t1) {
 CCommandSignalGCVSPL::CCommandSignalGCVSPL() {
   SetNames({"GCVSPL"});
   Description =
-      "Generalized, cross-validatory spline smoothing and differentiation.\nNUM_SPLINE_ORDER :\n\t1 = linear,\t2 = "
-      "cubic,\t3 = quintic,\t4 = heptic\nERROR_VARIANCE = MSE >= 0. Recommended value - 0.0001\n\t0 = interpolating "
-      "spline\nOPTIMIZATION_MODE :\n\t1= MSE provided\n\t2= Generalized cross validation\n\t3= True predicted "
+      "Generalized, cross-validatory spline smoothing and differentiation.\nNUM_SPLINE_ORDER :\n\t1 = "
+      "linear,\t2 = "
+      "cubic,\t3 = quintic,\t4 = heptic\nERROR_VARIANCE = MSE >= 0. Recommended value - 0.0001\n\t0 = "
+      "interpolating "
+      "spline\nOPTIMIZATION_MODE :\n\t1= MSE provided\n\t2= Generalized cross validation\n\t3= True "
+      "predicted "
       "mean-squared error\nDERIVATIVE_ORDER :\n\t0 = position";
   AddParameter("NUM_SPLINE_ORDER", PARAM_TEXT, "2", true);
   AddParameter("ERROR_VARIANCE", PARAM_TEXT, "0.01", true);
@@ -131,13 +137,15 @@ bool CCommandSignalGCVSPL::AcceptSettings(const CGenerateSignalParameters& setti
     ok = false;
   }
   if (ok && (settings.derivativeOrder < 0 || settings.derivativeOrder > settings.splineOrder)) {
-    log.AddString(FormatStdString("\tError! Derivative_Order = %d, but the order must be from 0 to the spline order %d",
-                                  settings.derivativeOrder, settings.splineOrder),
-                  LOG_ERROR);
+    log.AddString(
+        FormatStdString("\tError! Derivative_Order = %d, but the order must be from 0 to the spline order %d",
+                        settings.derivativeOrder, settings.splineOrder),
+        LOG_ERROR);
     ok = false;
   }
   if (settings.maximumGap < 0) {
-    log.AddString(FormatStdString("\tError! MAX_GAP = %d, but it cannot be negative", settings.maximumGap), LOG_ERROR);
+    log.AddString(FormatStdString("\tError! MAX_GAP = %d, but it cannot be negative", settings.maximumGap),
+                  LOG_ERROR);
     ok = false;
   }
   return ok;
@@ -150,30 +158,31 @@ void CCommandSignalGCVSPL::FilterSignal(CRow& result, const CRow& source, float 
   // The pieces of one call share the variance, which a fit may write back.
   float variance = settings.errorVariance;
   thread_local std::vector<float> smoothed;
-  ForEachPiece(source, component, rate, startTime, endTime, settings.maximumGap,
-               [&](float t0, float t1, const std::vector<float>& times, const std::vector<float>& values,
-                   const std::vector<int32_t>& frames) {
-                 if (values.size() < kMinimumPiece) {
-                   log.AddMessageArgs(25121, FormatStdString("%f", t0), FormatStdString("%f", t1));
-                   SetMissing(result, component, CCommandSignalFilterBase::FrameOfTime(t0, rate),
-                              CCommandSignalFilterBase::FrameOfTime(t1, rate));
-                   return;
-                 }
-                 if (!GcvSplineSmooth(settings.derivativeOrder, settings.splineOrder, settings.optimizationMode,
-                                      variance, times, values, smoothed, false, 1.0f / rate)) {
-                   log.AddMessageArgs(25122, FormatStdString("%f", t0), FormatStdString("%f", t1));
-                   return;
-                 }
-                 if (settings.optimizationMode > 1) {
-                   log.AddString(FormatStdString(variance < 0.0001f ? "\tVariance = %e, variance computed by the "
-                                                                      "gcvspl algorithm"
-                                                                    : "\tVariance = %f, variance computed by the "
-                                                                      "gcvspl algorithm",
-                                                 variance),
-                                 LOG_INFORMATION);
-                 }
-                 StoreAll(result, component, frames, smoothed, std::min(smoothed.size(), times.size()));
-               });
+  ForEachPiece(
+      source, component, rate, startTime, endTime, settings.maximumGap,
+      [&](float t0, float t1, const std::vector<float>& times, const std::vector<float>& values,
+          const std::vector<int32_t>& frames) {
+        if (values.size() < kMinimumPiece) {
+          log.AddMessageArgs(25121, FormatStdString("%f", t0), FormatStdString("%f", t1));
+          SetMissing(result, component, CCommandSignalFilterBase::FrameOfTime(t0, rate),
+                     CCommandSignalFilterBase::FrameOfTime(t1, rate));
+          return;
+        }
+        if (!GcvSplineSmooth(settings.derivativeOrder, settings.splineOrder, settings.optimizationMode,
+                             variance, times, values, smoothed, false, 1.0f / rate)) {
+          log.AddMessageArgs(25122, FormatStdString("%f", t0), FormatStdString("%f", t1));
+          return;
+        }
+        if (settings.optimizationMode > 1) {
+          log.AddString(FormatStdString(variance < 0.0001f ? "\tVariance = %e, variance computed by the "
+                                                             "gcvspl algorithm"
+                                                           : "\tVariance = %f, variance computed by the "
+                                                             "gcvspl algorithm",
+                                        variance),
+                        LOG_INFORMATION);
+        }
+        StoreAll(result, component, frames, smoothed, std::min(smoothed.size(), times.size()));
+      });
 }
 
 // ---- Butterworth_Filter_Onepass ----
@@ -191,7 +200,8 @@ std::unique_ptr<CCommandBase> CCommandSignalOnePassFilter::CreateInstance() cons
   return std::make_unique<CCommandSignalOnePassFilter>();
 }
 
-bool CCommandSignalOnePassFilter::AcceptSettings(const CGenerateSignalParameters& settings, CProcessingLog& log) {
+bool CCommandSignalOnePassFilter::AcceptSettings(const CGenerateSignalParameters& settings,
+                                                 CProcessingLog& log) {
   if (!(settings.cutoffFrequency > 0.0f)) {
     log.AddString(FormatStdString("\tError! CUTOFF_FREQUENCY = %f, but it must be greater than 0",
                                   settings.cutoffFrequency),
@@ -202,45 +212,48 @@ bool CCommandSignalOnePassFilter::AcceptSettings(const CGenerateSignalParameters
                                                     {"NUM_BUFFERED_FRAMES", settings.bufferedFrames}};
   for (const auto& [name, value] : counts) {
     if (value < 0 || value > kMaximumCount) {
-      log.AddString(FormatStdString("\tError! %s = %d, but it must be from 0 to %d", name, value, kMaximumCount),
-                    LOG_ERROR);
+      log.AddString(
+          FormatStdString("\tError! %s = %d, but it must be from 0 to %d", name, value, kMaximumCount),
+          LOG_ERROR);
       return false;
     }
   }
   return true;
 }
 
-void CCommandSignalOnePassFilter::FilterSignal(CRow& result, const CRow& source, float startTime, float endTime,
-                                               int32_t component, const CGenerateSignalParameters& settings,
+void CCommandSignalOnePassFilter::FilterSignal(CRow& result, const CRow& source, float startTime,
+                                               float endTime, int32_t component,
+                                               const CGenerateSignalParameters& settings,
                                                CProcessingLog& log) {
   const float rate = EffectiveRate(source);
   thread_local std::vector<float> padded, filtered;
-  ForEachPiece(source, component, rate, startTime, endTime, 0,
-               [&](float t0, float t1, const std::vector<float>& times, const std::vector<float>& values,
-                   const std::vector<int32_t>& frames) {
-                 if (values.size() < kMinimumPiece) {
-                   if (!log.IsOff())
-                     log.AddString(
-                         TimesText("\tInfo! Could not find 10 contiguous reliable frames of data between time=", t0, t1),
-                         LOG_INFORMATION);
-                   SetMissing(result, component, CCommandSignalFilterBase::FrameOfTime(t0, rate),
-                              CCommandSignalFilterBase::FrameOfTime(t1, rate));
-                   return;
-                 }
-                 // A piece reflects at most all but its end sample.
-                 const int32_t reflected =
-                     std::min(settings.reflectedFrames, static_cast<int32_t>(values.size()) - 1);
-                 padded = values;
-                 PadByReflection(padded, reflected, settings.bufferedFrames);
-                 if (!OnePassLowPass(settings.cutoffFrequency, rate, padded, filtered)) {
-                   log.AddString(TimesText("\tWarning! Could not Filter between time=", t0, t1), LOG_INFORMATION);
-                   return;
-                 }
-                 // The piece without its padding (TrimBothEnds' cut, read in place).
-                 const size_t cut = static_cast<size_t>(std::max({reflected, settings.bufferedFrames, 0}));
-                 if (2 * cut >= filtered.size()) return;
-                 StoreAll(result, component, frames, filtered, std::min(filtered.size() - 2 * cut, times.size()), cut);
-               });
+  ForEachPiece(
+      source, component, rate, startTime, endTime, 0,
+      [&](float t0, float t1, const std::vector<float>& times, const std::vector<float>& values,
+          const std::vector<int32_t>& frames) {
+        if (values.size() < kMinimumPiece) {
+          if (!log.IsOff())
+            log.AddString(
+                TimesText("\tInfo! Could not find 10 contiguous reliable frames of data between time=", t0,
+                          t1),
+                LOG_INFORMATION);
+          SetMissing(result, component, CCommandSignalFilterBase::FrameOfTime(t0, rate),
+                     CCommandSignalFilterBase::FrameOfTime(t1, rate));
+          return;
+        }
+        // A piece reflects at most all but its end sample.
+        const int32_t reflected = std::min(settings.reflectedFrames, static_cast<int32_t>(values.size()) - 1);
+        padded = values;
+        PadByReflection(padded, reflected, settings.bufferedFrames);
+        if (!OnePassLowPass(settings.cutoffFrequency, rate, padded, filtered)) {
+          log.AddString(TimesText("\tWarning! Could not Filter between time=", t0, t1), LOG_INFORMATION);
+          return;
+        }
+        // The piece without its padding (TrimBothEnds' cut, read in place).
+        const size_t cut = static_cast<size_t>(std::max({reflected, settings.bufferedFrames, 0}));
+        if (2 * cut >= filtered.size()) return;
+        StoreAll(result, component, frames, filtered, std::min(filtered.size() - 2 * cut, times.size()), cut);
+      });
 }
 
 // ---- Teager_Kaiser_Energy ----
@@ -255,25 +268,27 @@ std::unique_ptr<CCommandBase> CCommandSignalTeagerKaiserEnergy::CreateInstance()
   return std::make_unique<CCommandSignalTeagerKaiserEnergy>();
 }
 
-void CCommandSignalTeagerKaiserEnergy::FilterSignal(CRow& result, const CRow& source, float startTime, float endTime,
-                                                    int32_t component, const CGenerateSignalParameters&,
-                                                    CProcessingLog& log) {
+void CCommandSignalTeagerKaiserEnergy::FilterSignal(CRow& result, const CRow& source, float startTime,
+                                                    float endTime, int32_t component,
+                                                    const CGenerateSignalParameters&, CProcessingLog& log) {
   const float rate = EffectiveRate(source);
   thread_local std::vector<float> energy;
-  ForEachPiece(source, component, rate, startTime, endTime, 0,
-               [&](float t0, float t1, const std::vector<float>& times, const std::vector<float>& values,
-                   const std::vector<int32_t>& frames) {
-                 if (values.size() < kMinimumPiece) {
-                   if (!log.IsOff())
-                     log.AddString(
-                         TimesText("\tInfo! Could not find 10 contiguous reliable frames of data between time=", t0, t1),
-                         LOG_INFORMATION);
-                   SetMissing(result, component, CCommandSignalFilterBase::FrameOfTime(t0, rate),
-                              CCommandSignalFilterBase::FrameOfTime(t1, rate));
-                   return;
-                 }
-                 // x[i]^2 - x[i-1] x[i+1]: the end samples of each piece have no energy value.
-                 TeagerKaiserEnergy(energy, values);
-                 StoreAll(result, component, frames, energy, std::min(energy.size(), times.size()));
-               });
+  ForEachPiece(
+      source, component, rate, startTime, endTime, 0,
+      [&](float t0, float t1, const std::vector<float>& times, const std::vector<float>& values,
+          const std::vector<int32_t>& frames) {
+        if (values.size() < kMinimumPiece) {
+          if (!log.IsOff())
+            log.AddString(
+                TimesText("\tInfo! Could not find 10 contiguous reliable frames of data between time=", t0,
+                          t1),
+                LOG_INFORMATION);
+          SetMissing(result, component, CCommandSignalFilterBase::FrameOfTime(t0, rate),
+                     CCommandSignalFilterBase::FrameOfTime(t1, rate));
+          return;
+        }
+        // x[i]^2 - x[i-1] x[i+1]: the end samples of each piece have no energy value.
+        TeagerKaiserEnergy(energy, values);
+        StoreAll(result, component, frames, energy, std::min(energy.size(), times.size()));
+      });
 }

@@ -78,8 +78,9 @@ bool CCommandSignalShiftFrames::Execute(CProcessingLog& log, bool) {
       // A shift that gives no number leaves every row as it was.
       double shiftValue = 0;
       if (!EvaluateNumberOrExpression(shiftText, fileName, shiftValue) || !std::isfinite(shiftValue)) {
-        log.AddString("\tError! FRAME_SHIFT = " + shiftText + " gives no number of frames; the signal is not shifted",
-                      LOG_ERROR);
+        log.AddString(
+            "\tError! FRAME_SHIFT = " + shiftText + " gives no number of frames; the signal is not shifted",
+            LOG_ERROR);
         continue;
       }
       CRow* result = FindOrAddRow(fileName, found->signalName + suffix, found->type, true, resultFolder);
@@ -133,12 +134,13 @@ bool CCommandSignalShiftFrames::Execute(CProcessingLog& log, bool) {
       const int64_t sourceSize = static_cast<int64_t>(source.samples.size());
       const float* from = source.samples.data();
       float* to = result->samples.data();
-      if (!target && sourceStride == stride && magnitude < frames &&
-          frames * stride <= sourceSize) {
+      if (!target && sourceStride == stride && magnitude < frames && frames * stride <= sourceSize) {
         // Same layout: the kept frames move as one block.
         const int64_t count = (frames - magnitude) * stride;
-        if (shift < 0) std::copy_n(from + magnitude * stride, count, to);
-        else std::copy_n(from, count, to + magnitude * stride);
+        if (shift < 0)
+          std::copy_n(from + magnitude * stride, count, to);
+        else
+          std::copy_n(from, count, to + magnitude * stride);
         continue;
       }
       for (int64_t k = 0; k < frames; ++k) {

@@ -50,10 +50,12 @@ bool CCommandSignalWindowFilterBase::ProcessSignal(CRow& result, const CRow& sou
   return true;
 }
 
-CCommandSignalAverageFilter::CCommandSignalAverageFilter() : CCommandSignalWindowFilterBase(Statistic::Average) {
+CCommandSignalAverageFilter::CCommandSignalAverageFilter()
+    : CCommandSignalWindowFilterBase(Statistic::Average) {
   SetNames({"Average_Filter"});
   Description =
-      "Compute an average signal. The value of the resulting signal at each point is the average of the values in "
+      "Compute an average signal. The value of the resulting signal at each point is the average of the "
+      "values in "
       "the window.";
 }
 std::unique_ptr<CCommandBase> CCommandSignalAverageFilter::CreateInstance() const {

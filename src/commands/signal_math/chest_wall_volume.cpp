@@ -118,12 +118,17 @@ bool CCommandSignalMathVolumeChestWall::Execute(CProcessingLog& log, bool) {
       const CRow* row = FindSelectedFileSignal(a, static_cast<size_t>(j), signals);
       const std::string& name = signals.names[static_cast<size_t>(j)];
       int message = 0;
-      if (!row) message = 24017;
-      else if (row->componentsStored <= 0 || row->GetFrameCount() == 0) message = 25065;
-      else if (j > 0 && row->GetFrameCount() != markers[0]->GetFrameCount()) message = 25066;
+      if (!row)
+        message = 24017;
+      else if (row->componentsStored <= 0 || row->GetFrameCount() == 0)
+        message = 25065;
+      else if (j > 0 && row->GetFrameCount() != markers[0]->GetFrameCount())
+        message = 25066;
       if (message != 0) {
-        if (message == 25066) log.AddMessageArgs(message, name, signals.names[0]);
-        else log.AddMessageArg(message, name);
+        if (message == 25066)
+          log.AddMessageArgs(message, name, signals.names[0]);
+        else
+          log.AddMessageArg(message, name);
         DeleteRow(*result);
         return false;
       }
@@ -148,8 +153,8 @@ bool CCommandSignalMathVolumeChestWall::Execute(CProcessingLog& log, bool) {
       result->SetValue(f, 0, value);
     }
     if (result->samples.empty()) {
-      log.AddMessageArg(25067, log.FormatSignalPath(SignalTypeName(result->type), FolderNameFromFlag(true, folder),
-                                                    result->signalName));
+      log.AddMessageArg(25067, log.FormatSignalPath(SignalTypeName(result->type),
+                                                    FolderNameFromFlag(true, folder), result->signalName));
       DeleteRow(*result);
       return false;
     }

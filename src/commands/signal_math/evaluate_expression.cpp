@@ -37,7 +37,8 @@ int32_t AddEventLabelAtFrame(const std::string& fileName, CRow& label, int32_t f
 CCommandEvaluateExpression::CCommandEvaluateExpression() {
   SetNames({"Evaluate_Expression"});
   Description =
-      "Evaluates an expression for signals across frames\nNOTE: Signals should be placed into the expression in "
+      "Evaluates an expression for signals across frames\nNOTE: Signals should be placed into the expression "
+      "in "
       "the form: SIGNAL_TYPE::SIGNAL_FOLDER::SIGNAL_NAME.";
   IsRealTimeCapable = true;
   AddParameter("EXPRESSION", PARAM_TEXT, "", false);
@@ -74,7 +75,8 @@ bool CCommandEvaluateExpression::Execute(CProcessingLog& log, bool) {
   const bool eventLabel = type == SignalTypes::EVENT_LABEL;
   const std::string folder = eventLabel ? std::string() : NormalizeFolderName(resultFolderText);
 
-  log.AddString("\tResult=\t" + SignalTypeName(type) + "::" + resultFolderText + "::" + resultName, LOG_SEPARATOR);
+  log.AddString("\tResult=\t" + SignalTypeName(type) + "::" + resultFolderText + "::" + resultName,
+                LOG_SEPARATOR);
   log.AddMessageArgs(24011, "", expression);
 
   CWorkspaceFileList* files = g_pWorkspaceFileList;
@@ -92,7 +94,8 @@ bool CCommandEvaluateExpression::Execute(CProcessingLog& log, bool) {
     const std::vector<std::vector<double>> components =
         value.kind == CValueData::kNumber ? value.values : std::vector<std::vector<double>>{};
     if (success) {
-      if (components.empty()) log.AddMessageArg(25079, expression);
+      if (components.empty())
+        log.AddMessageArg(25079, expression);
       else if (components.size() == 1 && components[0].size() == 1)
         log.AddMessageArgs(24012, "", FormatStdString("%f", components[0][0]));
       else if (components.size() == 1 && components[0].empty())
@@ -100,8 +103,9 @@ bool CCommandEvaluateExpression::Execute(CProcessingLog& log, bool) {
     }
 
     CRow probe(fileName, resultName, folder, type, eventLabel ? 0 : 1);
-    CRow* stored = g_pDataTable ? g_pDataTable->FindSignal(probe.fileName, probe.signalName, type, !eventLabel, folder)
-                                : nullptr;
+    CRow* stored = g_pDataTable
+                       ? g_pDataTable->FindSignal(probe.fileName, probe.signalName, type, !eventLabel, folder)
+                       : nullptr;
     std::unique_ptr<CRow> created;
     if (!stored) created = std::make_unique<CRow>(probe);
     CRow& row = stored ? *stored : *created;
@@ -165,8 +169,8 @@ bool CCommandEvaluateExpression::Execute(CProcessingLog& log, bool) {
     }
     if (!row.HasValidTargetData()) continue;
     if (row.fileName == "GLOBAL") {
-      log.AddMessageArg(24025, log.FormatSignalPath4("GLOBAL", SignalTypeName(type), FolderNameFromFlag(true, folder),
-                                                     row.signalName));
+      log.AddMessageArg(24025, log.FormatSignalPath4("GLOBAL", SignalTypeName(type),
+                                                     FolderNameFromFlag(true, folder), row.signalName));
     } else {
       log.AddMessageArg(24025, RowPath(log, row));
     }

@@ -42,9 +42,12 @@ std::vector<float> InitialValues(const std::vector<std::string>& items, const st
 std::string ValueListText(const std::vector<float>& values) {
   std::string text;
   for (size_t i = 0; i < values.size(); ++i) {
-    if (i == 0) text += FormatStdString("%f", values[i]);
-    else if (values[i] == kMissing) text += " , DATA_NOT_FOUND";
-    else text += FormatStdString(" , %f", values[i]);
+    if (i == 0)
+      text += FormatStdString("%f", values[i]);
+    else if (values[i] == kMissing)
+      text += " , DATA_NOT_FOUND";
+    else
+      text += FormatStdString(" , %f", values[i]);
   }
   return text;
 }
@@ -82,7 +85,9 @@ void IntegrateRange(const CRow& source, CRow& result, int32_t first, int32_t las
 
 CCommandSignalIndefiniteIntegral::CCommandSignalIndefiniteIntegral() {
   SetNames({"Indefinite_Integral"});
-  Description = "Compute an indefinite integral from the start event to the stop event.\nint (t) = int (t-1) + x(t) * dt";
+  Description =
+      "Compute an indefinite integral from the start event to the stop event.\nint (t) = int (t-1) + x(t) * "
+      "dt";
   AddAliasedParameter(g_SignalTypesAliases, "", PARAM_TEXT, true);
   AddAliasedParameter(g_SignalNamesAliases, "", PARAM_TEXT, true);
   AddAliasedParameter(g_SignalFolderAliases, "ORIGINAL", PARAM_TEXT, true);
@@ -103,7 +108,8 @@ bool CCommandSignalIndefiniteIntegral::Execute(CProcessingLog& log, bool) {
   std::vector<std::string> initialItems;
   GetTrimmedListValue("INITIAL_VALUE", initialItems);
   if (initialItems.empty()) {
-    log.AddString("\tError! The Command was aborted because no Initial Values were specified", LOG_INFORMATION);
+    log.AddString("\tError! The Command was aborted because no Initial Values were specified",
+                  LOG_INFORMATION);
     return false;
   }
   const std::string startEvent = GetValue("START_AT_EVENT");
@@ -141,10 +147,11 @@ bool CCommandSignalIndefiniteIntegral::Execute(CProcessingLog& log, bool) {
     for (size_t k = 0; k < signals.size(); ++k) {
       CRow* source = FindSelectedFileSignal(a, k, signals);
       if (!source || source->type == SignalTypes::EVENT_LABEL || source->type == SignalTypes::METRIC) {
-        log.AddString(FormatStdString("WARNING!! Event Labels and Metrics signals can be used with this command. "
-                                      "Signal %s was not processed",
-                                      (source ? source->signalName : signals.names[k]).c_str()),
-                      LOG_INFORMATION);
+        log.AddString(
+            FormatStdString("WARNING!! Event Labels and Metrics signals can be used with this command. "
+                            "Signal %s was not processed",
+                            (source ? source->signalName : signals.names[k]).c_str()),
+            LOG_INFORMATION);
         continue;
       }
       CRow* result = FindOrAddRow(fileName, source->signalName + suffix, source->type, true, resultFolder);

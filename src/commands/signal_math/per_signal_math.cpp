@@ -21,7 +21,9 @@ struct FrameValues {
   int32_t frames = 0;
 
   explicit FrameValues(const CRow& row)
-      : samples(row.samples), stored(row.componentsStored), used(std::min(row.componentsUsed, row.componentsStored)) {
+      : samples(row.samples),
+        stored(row.componentsStored),
+        used(std::min(row.componentsUsed, row.componentsStored)) {
     frames = stored > 0 ? static_cast<int32_t>(samples.size() / static_cast<size_t>(stored)) : 0;
   }
   float At(int32_t frame, int32_t c) const { return samples[static_cast<size_t>(frame) * stored + c]; }
@@ -79,8 +81,10 @@ CCommandSubtractConstantFromSignals::CCommandSubtractConstantFromSignals() {
 std::unique_ptr<CCommandBase> CCommandSubtractConstantFromSignals::CreateInstance() const {
   return std::make_unique<CCommandSubtractConstantFromSignals>();
 }
-bool CCommandSubtractConstantFromSignals::ProcessSignal(CRow& result, const CRow&, float, float, int32_t component,
-                                                        CGenerateSignalParameters& settings, CProcessingLog&) {
+bool CCommandSubtractConstantFromSignals::ProcessSignal(CRow& result, const CRow&, float, float,
+                                                        int32_t component,
+                                                        CGenerateSignalParameters& settings,
+                                                        CProcessingLog&) {
   if (settings.value == kMissing) return false;
   result.AddConstantToComponent(-settings.value, component);
   return true;
@@ -93,8 +97,9 @@ CCommandMultiplySignalsByConstant::CCommandMultiplySignalsByConstant() {
 std::unique_ptr<CCommandBase> CCommandMultiplySignalsByConstant::CreateInstance() const {
   return std::make_unique<CCommandMultiplySignalsByConstant>();
 }
-bool CCommandMultiplySignalsByConstant::ProcessSignal(CRow& result, const CRow&, float, float, int32_t component,
-                                                      CGenerateSignalParameters& settings, CProcessingLog&) {
+bool CCommandMultiplySignalsByConstant::ProcessSignal(CRow& result, const CRow&, float, float,
+                                                      int32_t component, CGenerateSignalParameters& settings,
+                                                      CProcessingLog&) {
   if (settings.value == kMissing) return false;
   result.ScaleComponent(settings.value, component);
   return true;
@@ -129,8 +134,9 @@ CCommandAddRandomNoiseToSignals::CCommandAddRandomNoiseToSignals() {
 std::unique_ptr<CCommandBase> CCommandAddRandomNoiseToSignals::CreateInstance() const {
   return std::make_unique<CCommandAddRandomNoiseToSignals>();
 }
-bool CCommandAddRandomNoiseToSignals::ProcessSignal(CRow& result, const CRow&, float, float, int32_t component,
-                                                    CGenerateSignalParameters& settings, CProcessingLog&) {
+bool CCommandAddRandomNoiseToSignals::ProcessSignal(CRow& result, const CRow&, float, float,
+                                                    int32_t component, CGenerateSignalParameters& settings,
+                                                    CProcessingLog&) {
   // A signal without an amplitude of its own gets no noise (not noise of the missing marker's size).
   if (settings.value == kMissing) return false;
   result.AddNoiseToComponent(settings.value, component);
@@ -221,7 +227,9 @@ CCommandRectify::CCommandRectify() {
   Description = "Rectify a signal (takes the absolute value of every element of a signal).";
   derivedResultType = false;
 }
-std::unique_ptr<CCommandBase> CCommandRectify::CreateInstance() const { return std::make_unique<CCommandRectify>(); }
+std::unique_ptr<CCommandBase> CCommandRectify::CreateInstance() const {
+  return std::make_unique<CCommandRectify>();
+}
 bool CCommandRectify::ProcessSignal(CRow& result, const CRow& source, float, float, int32_t,
                                     CGenerateSignalParameters&, CProcessingLog&) {
   result.history.push_back(MakeProcessingStep(*this));

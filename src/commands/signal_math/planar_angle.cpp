@@ -33,7 +33,10 @@ ProjectionPlane ProjectionPlaneFromName(const std::string& text) {
 
 float PlanarAngle(std::array<float, 3> u, std::array<float, 3> v, ProjectionPlane plane,
                   const std::array<float, 3>& normal, bool zeroTo360) {
-  const int dropped = plane == ProjectionPlane::YZ ? 0 : plane == ProjectionPlane::XZ ? 1 : plane == ProjectionPlane::XY ? 2 : -1;
+  const int dropped = plane == ProjectionPlane::YZ   ? 0
+                      : plane == ProjectionPlane::XZ ? 1
+                      : plane == ProjectionPlane::XY ? 2
+                                                     : -1;
   if (dropped >= 0) u[dropped] = v[dropped] = 0.0f;
   const auto vanishes = [](const std::array<float, 3>& w) {
     return std::fabs(w[0]) < 1e-15f && std::fabs(w[1]) < 1e-15f && std::fabs(w[2]) < 1e-15f;
@@ -51,7 +54,8 @@ float PlanarAngle(std::array<float, 3> u, std::array<float, 3> v, ProjectionPlan
       break;
     }
   }
-  const std::array<float, 3> c = {u[1] * v[2] - u[2] * v[1], u[2] * v[0] - u[0] * v[2], u[0] * v[1] - u[1] * v[0]};
+  const std::array<float, 3> c = {u[1] * v[2] - u[2] * v[1], u[2] * v[0] - u[0] * v[2],
+                                  u[0] * v[1] - u[1] * v[0]};
   const float s = c[0] * normal[0] + c[1] * normal[1] + c[2] * normal[2];
   if (s < 0.0f) a = 360.0f - a;
   if (!zeroTo360 && a > 180.0f) a -= 360.0f;
@@ -75,9 +79,11 @@ bool Missing(const Point& p) {
 // p' = R_s (R_L^T p + o_L - o_s), rotations row by row.
 Point ToSegment(const Point& p, const float* rs, const float* rl, const float* ol, const float* os) {
   Point lab;
-  for (int i = 0; i < 3; ++i) lab[i] = rl[0 * 3 + i] * p[0] + rl[1 * 3 + i] * p[1] + rl[2 * 3 + i] * p[2] + ol[i] - os[i];
+  for (int i = 0; i < 3; ++i)
+    lab[i] = rl[0 * 3 + i] * p[0] + rl[1 * 3 + i] * p[1] + rl[2 * 3 + i] * p[2] + ol[i] - os[i];
   Point out;
-  for (int i = 0; i < 3; ++i) out[i] = rs[i * 3 + 0] * lab[0] + rs[i * 3 + 1] * lab[1] + rs[i * 3 + 2] * lab[2];
+  for (int i = 0; i < 3; ++i)
+    out[i] = rs[i * 3 + 0] * lab[0] + rs[i * 3 + 1] * lab[1] + rs[i * 3 + 2] * lab[2];
   return out;
 }
 
@@ -148,7 +154,8 @@ bool CCommandSignalMathPlanarAngle::Execute(CProcessingLog& log, bool) {
   const bool threePoint = GetBoolValue("COMPUTE_3PT_ANGLE");
   const bool rightHand = GetBoolValue("USE_RIGHT_HAND_RULE");
   const bool zeroTo360 = GetBoolValue("USE_0_TO_360_DEGREES");
-  const std::string normalX = GetValue("NORMALX"), normalY = GetValue("NORMALY"), normalZ = GetValue("NORMALZ");
+  const std::string normalX = GetValue("NORMALX"), normalY = GetValue("NORMALY"),
+                    normalZ = GetValue("NORMALZ");
   const std::string referenceSegment = GetValue("REFERENCE_SEGMENT");
   const ProjectionPlane plane = ProjectionPlaneFromName(GetValue("PROJECTION_PLANE"));
   if (plane == ProjectionPlane::None) {
@@ -190,7 +197,7 @@ bool CCommandSignalMathPlanarAngle::Execute(CProcessingLog& log, bool) {
       const std::string path =
           rows[p] ? RowPath(log, *rows[p])
                   : SignalPath(log, type, p < signals.processed.size() && signals.processed[p],
-                                                p < signals.folders.size() ? signals.folders[p] : "", name);
+                               p < signals.folders.size() ? signals.folders[p] : "", name);
       if (!rows[p]) {
         log.AddMessageArg(24017, path);
         ok = false;
@@ -217,8 +224,9 @@ bool CCommandSignalMathPlanarAngle::Execute(CProcessingLog& log, bool) {
         case ProjectionPlane::ThreeDWithNormal:
           log.AddText("3D Angle Using Prescribed Normal Vector", LOG_INFORMATION);
           if (EvaluatePrescribedNormal(fileName, normalX, normalY, normalZ, normal)) {
-            log.AddString(FormatStdString("Normal (specified)\t: %f, %f, %f", normal[0], normal[1], normal[2]),
-                          LOG_INFORMATION);
+            log.AddString(
+                FormatStdString("Normal (specified)\t: %f, %f, %f", normal[0], normal[1], normal[2]),
+                LOG_INFORMATION);
             NormalizeVector3(normal.data());
             log.AddString(FormatStdString("Normal (unit)\t: %f, %f, %f", normal[0], normal[1], normal[2]),
                           LOG_INFORMATION);
@@ -315,7 +323,8 @@ PlanarAngleDialogValues ReadPlanarAngleDialogValues(const CCommandSignalMathPlan
   return values;
 }
 
-void WritePlanarAngleDialogValues(CCommandSignalMathPlanarAngle& command, const PlanarAngleDialogValues& values) {
+void WritePlanarAngleDialogValues(CCommandSignalMathPlanarAngle& command,
+                                  const PlanarAngleDialogValues& values) {
   command.SetValue("RESULT_NAME", values.resultName);
   command.SetValue("RESULT_FOLDER", values.resultFolder);
   command.SetValue("PROJECTION_PLANE", values.projectionPlane);
@@ -339,7 +348,8 @@ void WritePlanarAngleDialogValues(CCommandSignalMathPlanarAngle& command, const 
     names.push_back(name);
   }
   auto collapse = [](std::vector<std::string>& list) {
-    if (!list.empty() && std::all_of(list.begin(), list.end(), [&](const std::string& s) { return s == list[0]; }))
+    if (!list.empty() &&
+        std::all_of(list.begin(), list.end(), [&](const std::string& s) { return s == list[0]; }))
       list.resize(1);
   };
   collapse(types);

@@ -38,4 +38,5 @@ struct PlanarAngleDialogValues {
   std::vector<std::string> signals;
 };
 PlanarAngleDialogValues ReadPlanarAngleDialogValues(const CCommandSignalMathPlanarAngle& command);
-void WritePlanarAngleDialogValues(CCommandSignalMathPlanarAngle& command, const PlanarAngleDialogValues& values);
+void WritePlanarAngleDialogValues(CCommandSignalMathPlanarAngle& command,
+                                  const PlanarAngleDialogValues& values);

@@ -55,7 +55,8 @@ std::string ScanResultFolder(std::vector<std::string> folders, const ResolvedSig
   size_t end = folders.size() - 1;
   for (size_t i = 0; i < folders.size(); ++i) {
     const SignalType type = i < signals.types.size() ? signals.types[i] : -1;
-    if (EqualsNoCase(folders[i], "ORIGINAL") && (type == SignalTypes::TARGET || type == SignalTypes::ANALOG)) {
+    if (EqualsNoCase(folders[i], "ORIGINAL") &&
+        (type == SignalTypes::TARGET || type == SignalTypes::ANALOG)) {
       end = i;
       break;
     }
@@ -116,7 +117,8 @@ bool CCommandSignalMathBase::Execute(CProcessingLog& log, bool) {
       if (type <= 0) {
         // An unknown type name gives DERIVED, as Evaluate_Expression does.
         if (reported.insert(name).second)
-          log.AddString("\tWarning! RESULT_TYPES " + name + " is not a signal type; DERIVED is used", LOG_WARNING);
+          log.AddString("\tWarning! RESULT_TYPES " + name + " is not a signal type; DERIVED is used",
+                        LOG_WARNING);
         type = SignalTypes::DERIVED;
       }
       resultTypes.push_back(type);
@@ -171,7 +173,8 @@ bool CCommandSignalMathBase::Execute(CProcessingLog& log, bool) {
       if (result != source) result->CopyAttributes(*source);
 
       if (perComponent) {
-        const std::string& componentText = signals.components.size() > s ? signals.components[s] : std::string();
+        const std::string& componentText =
+            signals.components.size() > s ? signals.components[s] : std::string();
         if (!componentText.empty()) {
           const int32_t component = ComponentIndexFromName(componentText);
           if (component < 0) {
@@ -183,8 +186,10 @@ bool CCommandSignalMathBase::Execute(CProcessingLog& log, bool) {
         } else {
           const int32_t used = result->componentsUsed;
           for (int32_t c = 0; c < used; ++c) {
-            if (values.size() == 1) settings.value = values[0];
-            else settings.value = s < values.size() ? values[s] : kMissing;
+            if (values.size() == 1)
+              settings.value = values[0];
+            else
+              settings.value = s < values.size() ? values[s] : kMissing;
             ProcessSignal(*result, *source, 0.0f, 0.0f, c, settings, log);
           }
         }
@@ -193,7 +198,8 @@ bool CCommandSignalMathBase::Execute(CProcessingLog& log, bool) {
         ProcessSignal(*result, *source, 0.0f, 0.0f, 0, settings, log);
       }
 
-      if (result->samples.size() == 1 && g_pDataTable) g_pDataTable->MoveSignalToType(result, SignalTypes::METRIC);
+      if (result->samples.size() == 1 && g_pDataTable)
+        g_pDataTable->MoveSignalToType(result, SignalTypes::METRIC);
       if (!result->samples.empty()) {
         if (firstFile) log.AddMessageArg(24025, RowPath(log, *result));
       } else {
@@ -221,7 +227,8 @@ SignalMathDialogValues ReadSignalMathDialogValues(const CCommandSignalMathBase& 
   ParseCommandText(text, copy);
   copy.GetListValue("SIGNAL_COMPONENTS", values.components);
   if (values.components.empty()) values.components.push_back("");
-  if (values.components.size() == 1) values.components.resize(std::max<size_t>(values.names.size(), 1), values.components[0]);
+  if (values.components.size() == 1)
+    values.components.resize(std::max<size_t>(values.names.size(), 1), values.components[0]);
   command.GetListValue("RESULT_NAMES", values.resultNames);
   values.suffix = command.GetValue("RESULT_SUFFIX");
   values.folder = command.GetValue("RESULT_FOLDER");

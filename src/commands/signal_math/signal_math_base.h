@@ -34,9 +34,9 @@ class CCommandSignalMathBase : public CCommandBase {
   CCommandSignalMathBase();
 
   std::string valueLabel = "CONSTANT";
-  bool usesValue = false;          // CONSTANT (or NUM_WINDOW_FRAMES) is read per file
-  bool perComponent = false;       // ProcessSignal per component; the base appends the step
-  bool derivedResultType = true;   // without RESULT_TYPES: DERIVED (METRIC for a METRIC source)
+  bool usesValue = false;             // CONSTANT (or NUM_WINDOW_FRAMES) is read per file
+  bool perComponent = false;          // ProcessSignal per component; the base appends the step
+  bool derivedResultType = true;      // without RESULT_TYPES: DERIVED (METRIC for a METRIC source)
   bool guardsEmptySelection = false;  // an empty file selection ends the run before the checks
 
   bool CheckParameters(CCommandProperties& properties, CProcessingLog& log) override;

@@ -5,8 +5,8 @@
 #include "commands/signal_math/indefinite_integral.h"
 #include "commands/signal_math/per_signal_math.h"
 #include "commands/signal_math/planar_angle.h"
-#include "commands/signal_math/two_signal_math.h"
 #include "commands/signal_math/signal_command_support.h"
+#include "commands/signal_math/two_signal_math.h"
 
 namespace kw::commands {
 

@@ -70,8 +70,8 @@ void CCommandTwoSignalMathBase::Combine(CRow& partial, const CRow& operand) cons
   CRow shape;
   int32_t frames = 0;
   bool partialByComponent = false, operandByComponent = false, partialByFrame = false, operandByFrame = false;
-  CRow::GetCombinedShape(shape, operand, partial, frames, partialByComponent, operandByComponent, partialByFrame,
-                         operandByFrame);
+  CRow::GetCombinedShape(shape, operand, partial, frames, partialByComponent, operandByComponent,
+                         partialByFrame, operandByFrame);
   const int32_t used = shape.componentsUsed;
   std::vector<float> out;
   out.reserve(static_cast<size_t>(std::max(frames, 0)) * static_cast<size_t>(std::max(used, 0)));
@@ -122,7 +122,8 @@ bool CCommandTwoSignalMathBase::Execute(CProcessingLog& log, bool) {
   if (operation_ == Operation::Subtract)
     log.AddMessageArg(24025, SignalPath(log, resultType, true, "", resultName));
   if (operation_ == Operation::Divide && resultFolderText == "ORIGINAL")
-    log.AddString("\n***** Saving to an ORIGINAL folder is not allowed; result will be PROCESSED\n", LOG_INFORMATION);
+    log.AddString("\n***** Saving to an ORIGINAL folder is not allowed; result will be PROCESSED\n",
+                  LOG_INFORMATION);
 
   CWorkspaceFileList* files = g_pWorkspaceFileList;
   if (!files || files->GetSelectedCount() == 0) log.AddMessage(21025);
@@ -151,8 +152,10 @@ bool CCommandTwoSignalMathBase::Execute(CProcessingLog& log, bool) {
         continue;
       }
       if (work.samples.empty()) {
-        if (operation_ == Operation::Subtract) work.SubtractSignal(*operand);
-        else work.CopyAttributes(*operand);
+        if (operation_ == Operation::Subtract)
+          work.SubtractSignal(*operand);
+        else
+          work.CopyAttributes(*operand);
       } else if (!work.CanCombineWith(*operand)) {
         work.samples.clear();
       } else {
@@ -162,7 +165,7 @@ bool CCommandTwoSignalMathBase::Execute(CProcessingLog& log, bool) {
     }
 
     CRow* stored = g_pDataTable ? g_pDataTable->FindSignal(work.fileName, work.signalName, resultType, true,
-                                                            resultFolder)
+                                                           resultFolder)
                                 : nullptr;
     if (!work.samples.empty() && used == static_cast<int32_t>(signals.size())) {
       work.history.push_back(step);
@@ -171,9 +174,11 @@ bool CCommandTwoSignalMathBase::Execute(CProcessingLog& log, bool) {
       continue;
     }
     if (rateError) {
-      log.AddString("\tError! The Data Rate is not consistent between signals, result not generated!", LOG_ERROR);
+      log.AddString("\tError! The Data Rate is not consistent between signals, result not generated!",
+                    LOG_ERROR);
     } else {
-      log.AddString("\tWarning! Not all signals found in the current file, result not generated!", LOG_WARNING);
+      log.AddString("\tWarning! Not all signals found in the current file, result not generated!",
+                    LOG_WARNING);
     }
     if (stored) {
       const std::string name = stored->signalName, file = stored->fileName, folder = stored->folder;
@@ -187,7 +192,9 @@ CCommandAddSignals::CCommandAddSignals() : CCommandTwoSignalMathBase(Operation::
   SetNames({"Add_Signals"});
   Description = "Add the components of the specified signals.";
 }
-std::unique_ptr<CCommandBase> CCommandAddSignals::CreateInstance() const { return std::make_unique<CCommandAddSignals>(); }
+std::unique_ptr<CCommandBase> CCommandAddSignals::CreateInstance() const {
+  return std::make_unique<CCommandAddSignals>();
+}
 bool CCommandAddSignals::CheckParameters(CCommandProperties& properties, CProcessingLog& log) {
   bool ok = CheckSignalParameters(properties, log, true);
   std::vector<std::string> names;
@@ -196,7 +203,8 @@ bool CCommandAddSignals::CheckParameters(CCommandProperties& properties, CProces
     log.AddString("\tError! You must specify a RESULT_NAME for ADD_SIGNALS processing!", LOG_INFORMATION);
     ok = false;
   } else if (names.size() > 1) {
-    log.AddString("\tError! You must specify only 1 RESULT_NAME for ADD_SIGNALS processing!", LOG_INFORMATION);
+    log.AddString("\tError! You must specify only 1 RESULT_NAME for ADD_SIGNALS processing!",
+                  LOG_INFORMATION);
     ok = false;
   }
   return ok;
@@ -210,8 +218,9 @@ std::unique_ptr<CCommandBase> CCommandSubtractSignals::CreateInstance() const {
   return std::make_unique<CCommandSubtractSignals>();
 }
 bool CCommandSubtractSignals::CheckParameters(CCommandProperties& properties, CProcessingLog& log) {
-  return CheckOneResultName(*this, properties, log,
-                            "\tError! You must specify only one RESULT_NAME for SUBTRACT_SIGNALS processing!");
+  return CheckOneResultName(
+      *this, properties, log,
+      "\tError! You must specify only one RESULT_NAME for SUBTRACT_SIGNALS processing!");
 }
 
 CCommandMultiplySignals::CCommandMultiplySignals() : CCommandTwoSignalMathBase(Operation::Multiply) {
@@ -222,8 +231,9 @@ std::unique_ptr<CCommandBase> CCommandMultiplySignals::CreateInstance() const {
   return std::make_unique<CCommandMultiplySignals>();
 }
 bool CCommandMultiplySignals::CheckParameters(CCommandProperties& properties, CProcessingLog& log) {
-  return CheckOneResultName(*this, properties, log,
-                            "\tError! You must specify only one RESULT_NAME for MULTIPLY_SIGNALS processing!");
+  return CheckOneResultName(
+      *this, properties, log,
+      "\tError! You must specify only one RESULT_NAME for MULTIPLY_SIGNALS processing!");
 }
 
 CCommandDivideSignals::CCommandDivideSignals() : CCommandTwoSignalMathBase(Operation::Divide) {
@@ -271,7 +281,9 @@ DivideSignalsDialogValues ReadDivideSignalsDialogValues(const CCommandDivideSign
   DivideSignalsDialogValues values;
   std::vector<std::string> names, types, folders;
   GetSignalSelectionLists(command, command.GetScriptText(), names, types, folders);
-  auto at = [](const std::vector<std::string>& list, size_t i) { return i < list.size() ? list[i] : std::string(); };
+  auto at = [](const std::vector<std::string>& list, size_t i) {
+    return i < list.size() ? list[i] : std::string();
+  };
   if (!names.empty()) {
     values.numeratorName = names[0];
     values.numeratorType = at(types, 0);

@@ -11,7 +11,6 @@
 #include "data/motionfile/motion_file.h"
 #include "data/row.h"
 #include "numerics/interpolation.h"
-#include "commands/signal_math/signal_command_support.h"
 #include "pipeline/command_signals.h"
 #include "pipeline/result_signals.h"
 #include "workspace/file_list.h"
@@ -70,7 +69,8 @@ bool StoredOrigin(ZIdCapDataFile& file, int32_t segment, int32_t frame, Vector& 
 }
 
 float SampleAt(const std::vector<float>& samples, int64_t index) {
-  return index >= 0 && index < static_cast<int64_t>(samples.size()) ? samples[static_cast<size_t>(index)] : kMissing;
+  return index >= 0 && index < static_cast<int64_t>(samples.size()) ? samples[static_cast<size_t>(index)]
+                                                                    : kMissing;
 }
 
 }  // namespace
@@ -96,16 +96,20 @@ std::unique_ptr<CCommandBase> CCommandTransformDataCoordinateSystem::CreateInsta
   return std::make_unique<CCommandTransformDataCoordinateSystem>();
 }
 
-bool CCommandTransformDataCoordinateSystem::CheckParameters(CCommandProperties& properties, CProcessingLog& log) {
+bool CCommandTransformDataCoordinateSystem::CheckParameters(CCommandProperties& properties,
+                                                            CProcessingLog& log) {
   return CheckSignalParameters(properties, log, false);
 }
 
-std::vector<std::array<std::vector<float>, 3>> CCommandTransformDataCoordinateSystem::CollectSegmentTargetSeries(
-    const std::vector<std::string>& targets, ZIdCapDataFile& file, bool processed, float pointRate, float dataRate) {
+std::vector<std::array<std::vector<float>, 3>>
+CCommandTransformDataCoordinateSystem::CollectSegmentTargetSeries(const std::vector<std::string>& targets,
+                                                                  ZIdCapDataFile& file, bool processed,
+                                                                  float pointRate, float dataRate) {
   std::vector<std::array<std::vector<float>, 3>> series;
   const int32_t frames = file.PointFrames();
   const float factor = dataRate / pointRate;
-  const size_t length = static_cast<size_t>(std::max<int64_t>(RoundHalfAway(factor), 1)) * static_cast<size_t>(frames);
+  const size_t length =
+      static_cast<size_t>(std::max<int64_t>(RoundHalfAway(factor), 1)) * static_cast<size_t>(frames);
   for (const std::string& name : targets) {
     const CRow* row = nullptr;
     if (g_pDataTable) {
@@ -134,8 +138,10 @@ std::vector<std::array<std::vector<float>, 3>> CCommandTransformDataCoordinateSy
 }
 
 bool CCommandTransformDataCoordinateSystem::Execute(CProcessingLog& log, bool) {
-  const std::string from = GetSegmentNamesKey("Segment Names", GetValue("FROM_SEGMENT_CS"), GetValue("FROM_SEGMENT_CS"));
-  const std::string to = GetSegmentNamesKey("Segment Names", GetValue("TO_SEGMENT_CS"), GetValue("TO_SEGMENT_CS"));
+  const std::string from =
+      GetSegmentNamesKey("Segment Names", GetValue("FROM_SEGMENT_CS"), GetValue("FROM_SEGMENT_CS"));
+  const std::string to =
+      GetSegmentNamesKey("Segment Names", GetValue("TO_SEGMENT_CS"), GetValue("TO_SEGMENT_CS"));
   const bool orientationOnly = GetBoolValue("ORIENTATION_ONLY");
   const bool useDataRate = GetBoolValue("USE_DATA_RATE");
   const std::string typeText = GetValue("RESULT_TYPE");
@@ -193,9 +199,10 @@ bool CCommandTransformDataCoordinateSystem::Execute(CProcessingLog& log, bool) {
       if (segments[0].index < 0 || segments[1].index < 0) continue;
       const int32_t ratio = RoundHalfAway(sourceRate / pointRate);
       if (useDataRate && ratio < 1) {
-        log.AddString(FormatStdString("\tWarning! %s is sampled below the point rate; USE_DATA_RATE cannot be used",
-                                      source.signalName.c_str()),
-                      LOG_WARNING);
+        log.AddString(
+            FormatStdString("\tWarning! %s is sampled below the point rate; USE_DATA_RATE cannot be used",
+                            source.signalName.c_str()),
+            LOG_WARNING);
         continue;
       }
       const float dataRate = useDataRate ? sourceRate : pointRate;
@@ -210,14 +217,17 @@ bool CCommandTransformDataCoordinateSystem::Execute(CProcessingLog& log, bool) {
       const int32_t frames = file->PointFrames();
       for (int32_t f = 1; f <= frames; ++f) {
         for (int32_t j = 0; j < perFrame; ++j) {
-          const size_t sample = static_cast<size_t>(f - 1) * static_cast<size_t>(perFrame) + static_cast<size_t>(j);
+          const size_t sample =
+              static_cast<size_t>(f - 1) * static_cast<size_t>(perFrame) + static_cast<size_t>(j);
           const int64_t dataFrame = static_cast<int64_t>(f - 1) * ratio + j;  // 0-based frame of the source
           Vector v;
           if (used == 1) {
             const float q = SampleAt(source.samples, dataFrame * stride);
             v = {0, 0, 0};
-            if (q == kMissing) v = {kMissing, kMissing, kMissing};
-            else v[static_cast<size_t>(std::clamp(axial, 0, 2))] = q;
+            if (q == kMissing)
+              v = {kMissing, kMissing, kMissing};
+            else
+              v[static_cast<size_t>(std::clamp(axial, 0, 2))] = q;
           } else {
             for (int c = 0; c < 3; ++c)
               v[static_cast<size_t>(c)] = c < used ? SampleAt(source.samples, dataFrame * stride + c) : 0.0f;
@@ -232,7 +242,9 @@ bool CCommandTransformDataCoordinateSystem::Execute(CProcessingLog& log, bool) {
           if (valid) {
             Vector w = MultiplyTransposed(segments[0].rotation, v);
             if (!orientationOnly)
-              for (int c = 0; c < 3; ++c) w[static_cast<size_t>(c)] += originFrom[static_cast<size_t>(c)] - originTo[static_cast<size_t>(c)];
+              for (int c = 0; c < 3; ++c)
+                w[static_cast<size_t>(c)] +=
+                    originFrom[static_cast<size_t>(c)] - originTo[static_cast<size_t>(c)];
             u = Multiply(segments[1].rotation, w);
           }
           const int32_t out = static_cast<int32_t>(sample) + 1;
@@ -240,8 +252,10 @@ bool CCommandTransformDataCoordinateSystem::Execute(CProcessingLog& log, bool) {
           if (result->type == SignalTypes::TARGET) {
             const bool targetSource = source.type == SignalTypes::TARGET;
             if (u[0] != kMissing) {
-              result->SetValue(out, 3, targetSource ? SampleAt(source.samples, dataFrame * stride + 3) : 0.0f);
-              result->SetValue(out, 4, targetSource ? SampleAt(source.samples, dataFrame * stride + 4) : 0.0f);
+              result->SetValue(out, 3,
+                               targetSource ? SampleAt(source.samples, dataFrame * stride + 3) : 0.0f);
+              result->SetValue(out, 4,
+                               targetSource ? SampleAt(source.samples, dataFrame * stride + 4) : 0.0f);
             } else {
               result->SetValue(out, 3, -1.0f);
               result->SetValue(out, 4, 0.0f);
@@ -258,7 +272,8 @@ bool CCommandTransformDataCoordinateSystem::Execute(CProcessingLog& log, bool) {
 
 CCommandRemoveSlope::CCommandRemoveSlope() {
   SetNames({"Remove_Slope"});
-  Description = "Remove the slope of a 2D marker.\nThe slope is defined by begin and end frames and metric values";
+  Description =
+      "Remove the slope of a 2D marker.\nThe slope is defined by begin and end frames and metric values";
   IsHidden = true;
   AddAliasedParameter(g_SignalTypesAliases, "", PARAM_TEXT, false);
   AddAliasedParameter(g_SignalNamesAliases, "", PARAM_TEXT, true);
@@ -289,7 +304,8 @@ bool CCommandRemoveSlope::Execute(CProcessingLog& log, bool) {
   };
   const int32_t d1 = direction(GetValue("DIRECTION1")), d2 = direction(GetValue("DIRECTION2"));
   if (d1 == d2) {
-    log.AddString("WARNING!!! Can't process the data if Direction1 and Direction2 are the same", LOG_INFORMATION);
+    log.AddString("WARNING!!! Can't process the data if Direction1 and Direction2 are the same",
+                  LOG_INFORMATION);
     return false;
   }
   std::string own = GetScriptText();
@@ -303,10 +319,11 @@ bool CCommandRemoveSlope::Execute(CProcessingLog& log, bool) {
     int32_t index = 0;
     if (files->FindSortedName(fileName, index)) files->FindFile(fileName);  // reads an indexed file in
     for (size_t k = 0; k < signals.size(); ++k) {
-      const CRow* startRow = g_pDataTable ? g_pDataTable->FindSignal(fileName, startName, SignalTypes::METRIC, true, "")
-                                          : nullptr;
-      const CRow* endRow = g_pDataTable ? g_pDataTable->FindSignal(fileName, endName, SignalTypes::METRIC, true, "")
-                                        : nullptr;
+      const CRow* startRow =
+          g_pDataTable ? g_pDataTable->FindSignal(fileName, startName, SignalTypes::METRIC, true, "")
+                       : nullptr;
+      const CRow* endRow =
+          g_pDataTable ? g_pDataTable->FindSignal(fileName, endName, SignalTypes::METRIC, true, "") : nullptr;
       CRow* source = nullptr;
       CRow* result = nullptr;
       FindOrCreateResultSignal(a, k, signals, source, result);

@@ -25,7 +25,8 @@ class CCommandTransformDataCoordinateSystem : public CCommandBase {
   // x, y, z series of every tracking target of a segment over the file's point frames at the data
   // rate (a target the file lacks gives missing samples, so the series stay aligned with the names).
   static std::vector<std::array<std::vector<float>, 3>> CollectSegmentTargetSeries(
-      const std::vector<std::string>& targets, ZIdCapDataFile& file, bool processed, float pointRate, float dataRate);
+      const std::vector<std::string>& targets, ZIdCapDataFile& file, bool processed, float pointRate,
+      float dataRate);
 };
 
 class CCommandRemoveSlope : public CCommandBase {

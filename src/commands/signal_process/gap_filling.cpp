@@ -87,7 +87,8 @@ bool CCommandInterpolate::Execute(CProcessingLog& log, bool) {
   for (int32_t a = 0; files && a < files->GetSelectedCount(); ++a) {
     const std::string fileName = files->GetSelectedName(a);
     log.AddMessageArg(24000, fileName);
-    const int values[3] = {EvaluateIntParameter(gapText, fileName, log), EvaluateIntParameter(fitText, fileName, log),
+    const int values[3] = {EvaluateIntParameter(gapText, fileName, log),
+                           EvaluateIntParameter(fitText, fileName, log),
                            EvaluateIntParameter(orderText, fileName, log)};
     step.maximumGap = values[0];
     step.numFitPoints = values[1];
@@ -149,7 +150,9 @@ CCommandReplace::CCommandReplace() {
   AddParameter("END_FRAME", PARAM_INT, "", false);
 }
 
-std::unique_ptr<CCommandBase> CCommandReplace::CreateInstance() const { return std::make_unique<CCommandReplace>(); }
+std::unique_ptr<CCommandBase> CCommandReplace::CreateInstance() const {
+  return std::make_unique<CCommandReplace>();
+}
 
 bool CCommandReplace::CheckParameters(CCommandProperties& properties, CProcessingLog& log) {
   bool ok = CheckSignalParameters(properties, log, true);
@@ -195,8 +198,9 @@ bool CCommandReplace::Execute(CProcessingLog& log, bool) {
 }
 
 ReplaceDialogValues ReadReplaceDialogValues(const CCommandReplace& command) {
-  return {std::atoi(command.GetValue("NUM_FIT").c_str()), std::atoi(command.GetValue("POLYNOMIAL_ORDER").c_str()),
-          std::atoi(command.GetValue("START_FRAME").c_str()), std::atoi(command.GetValue("END_FRAME").c_str())};
+  return {
+      std::atoi(command.GetValue("NUM_FIT").c_str()), std::atoi(command.GetValue("POLYNOMIAL_ORDER").c_str()),
+      std::atoi(command.GetValue("START_FRAME").c_str()), std::atoi(command.GetValue("END_FRAME").c_str())};
 }
 
 void WriteReplaceDialogValues(CCommandReplace& command, const ReplaceDialogValues& values) {

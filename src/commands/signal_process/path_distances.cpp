@@ -54,16 +54,20 @@ std::unique_ptr<CCommandBase> CCommandDistanceAlongPath::CreateInstance() const 
   return std::make_unique<CCommandDistanceAlongPath>();
 }
 
-bool CCommandDistanceAlongPath::ComputeFromPoints(const std::vector<FramePoint>& points, std::vector<float>& values) {
+bool CCommandDistanceAlongPath::ComputeFromPoints(const std::vector<FramePoint>& points,
+                                                  std::vector<float>& values) {
   if (points.empty()) return false;
   values.assign(points.size(), kMissing);
-  const auto present = [](const FramePoint& p) { return p[0] != kMissing && p[1] != kMissing && p[2] != kMissing; };
+  const auto present = [](const FramePoint& p) {
+    return p[0] != kMissing && p[1] != kMissing && p[2] != kMissing;
+  };
   double total = 0.0;
   const FramePoint* last = nullptr;
   for (size_t i = 0; i < points.size(); ++i) {
     if (!present(points[i])) continue;
     if (last) {
-      const double dx = points[i][0] - (*last)[0], dy = points[i][1] - (*last)[1], dz = points[i][2] - (*last)[2];
+      const double dx = points[i][0] - (*last)[0], dy = points[i][1] - (*last)[1],
+                   dz = points[i][2] - (*last)[2];
       total += std::sqrt(dx * dx + dy * dy + dz * dz);
     }
     values[i] = static_cast<float>(total);
@@ -91,10 +95,11 @@ bool CCommandStraightPathBase::CheckParameters(CCommandProperties& properties, C
   std::vector<std::string> names;
   properties.GetListValue("RESULT_NAME", names);
   if (ok && names.size() > 1) {
-    log.AddString(perpendicular_
-                      ? "\tError! You must specify only one RESULT_NAME for DISTANCE_PERPENDICULAR_TO_PATH processing!"
-                      : "\tError! You must specify only one RESULT_NAME for DISTANCE_PARALLEL_TO_PATH processing!",
-                  LOG_INFORMATION);
+    log.AddString(
+        perpendicular_
+            ? "\tError! You must specify only one RESULT_NAME for DISTANCE_PERPENDICULAR_TO_PATH processing!"
+            : "\tError! You must specify only one RESULT_NAME for DISTANCE_PARALLEL_TO_PATH processing!",
+        LOG_INFORMATION);
     ok = false;
   }
   return ok;
@@ -109,11 +114,13 @@ int CCommandStraightPathBase::GetStraightPathKind(const std::vector<SignalType>&
   return 0;
 }
 
-bool CCommandStraightPathBase::CheckPathSignalTypes(const ResolvedSignals& signals, CProcessingLog& log) const {
+bool CCommandStraightPathBase::CheckPathSignalTypes(const ResolvedSignals& signals,
+                                                    CProcessingLog& log) const {
   const char* tab = perpendicular_ ? "" : "\t";
   for (SignalType type : signals.types) {
     std::string text;
-    if (type == SignalTypes::ANALOG) text = std::string(tab) + "Warning! - Analog Signals cannot be used with this command!";
+    if (type == SignalTypes::ANALOG)
+      text = std::string(tab) + "Warning! - Analog Signals cannot be used with this command!";
     else if (type == SignalTypes::FORCE)
       text = std::string(tab) + "Warning! - Ground Reaction Force Signals cannot be used with this command!";
     else if (type == SignalTypes::FREEMOMENT)
@@ -128,8 +135,9 @@ bool CCommandStraightPathBase::CheckPathSignalTypes(const ResolvedSignals& signa
   return true;
 }
 
-const CRow* CCommandStraightPathBase::BuildPath(int kind, int32_t fileIndex, const ResolvedSignals& signals, float start,
-                                                float end, Point& origin, Point& direction, CProcessingLog& log) const {
+const CRow* CCommandStraightPathBase::BuildPath(int kind, int32_t fileIndex, const ResolvedSignals& signals,
+                                                float start, float end, Point& origin, Point& direction,
+                                                CProcessingLog& log) const {
   // Position signal first, then the fixed points, as each kind needs them.
   static const size_t kLookups[5][3] = {{0, 0, 0}, {0, 9, 9}, {0, 1, 9}, {1, 0, 9}, {0, 1, 2}};
   const CRow* rows[3] = {nullptr, nullptr, nullptr};
@@ -138,9 +146,10 @@ const CRow* CCommandStraightPathBase::BuildPath(int kind, int32_t fileIndex, con
     if (k == 9) continue;
     rows[k] = FindSelectedFileSignal(fileIndex, k, signals);
     if (!rows[k]) {
-      log.AddMessageArg(24016, log.FormatSignalPath(SignalTypeName(signals.types[k]),
-                                                    FolderNameFromFlag(signals.processed[k], signals.folders[k]),
-                                                    signals.names[k]));
+      log.AddMessageArg(24016,
+                        log.FormatSignalPath(SignalTypeName(signals.types[k]),
+                                             FolderNameFromFlag(signals.processed[k], signals.folders[k]),
+                                             signals.names[k]));
       return nullptr;
     }
     if (i == 0 && rows[k]->componentsUsed < 3) {
@@ -219,8 +228,8 @@ bool CCommandStraightPathBase::Execute(CProcessingLog& log, bool) {
       Point origin{}, direction{};
       const CRow* position = BuildPath(kind, a, signals, starts[r], ends[r], origin, direction, log);
       if (!position) continue;
-      const float length = std::sqrt(direction[0] * direction[0] + direction[1] * direction[1] +
-                                     direction[2] * direction[2]);
+      const float length =
+          std::sqrt(direction[0] * direction[0] + direction[1] * direction[1] + direction[2] * direction[2]);
       Point unit = direction;
       NormalizeVector3(unit.data());
       if (firstRange) {
@@ -232,9 +241,10 @@ bool CCommandStraightPathBase::Execute(CProcessingLog& log, bool) {
       }
       const bool zeroLength = !(length > 0.0f);
       if (zeroLength && normalize) {
-        log.AddString(FormatStdString("\tWarning! The path from %f s to %f s has no length; its distances are missing",
-                                      starts[r], ends[r]),
-                      LOG_WARNING);
+        log.AddString(
+            FormatStdString("\tWarning! The path from %f s to %f s has no length; its distances are missing",
+                            starts[r], ends[r]),
+            LOG_WARNING);
       }
       const float rate = EffectiveRate(*position);
       const int32_t s = static_cast<int32_t>(std::trunc(rate * starts[r] + 1.5f));
@@ -269,7 +279,8 @@ bool CCommandStraightPathBase::Execute(CProcessingLog& log, bool) {
       return false;
     }
     result->history.push_back(step);
-    if (result->samples.size() == 1 && g_pDataTable) g_pDataTable->MoveSignalToType(result, SignalTypes::METRIC);
+    if (result->samples.size() == 1 && g_pDataTable)
+      g_pDataTable->MoveSignalToType(result, SignalTypes::METRIC);
   }
   return true;
 }
@@ -277,7 +288,8 @@ bool CCommandStraightPathBase::Execute(CProcessingLog& log, bool) {
 CCommandDistanceParallelToPath::CCommandDistanceParallelToPath() : CCommandStraightPathBase(false) {
   SetNames({"Distance_Parallel_To_Path"});
   Description =
-      "Calculate The Parallel Distance of a signal to a Straight Path.\nThe straight path is defined as from first to "
+      "Calculate The Parallel Distance of a signal to a Straight Path.\nThe straight path is defined as from "
+      "first to "
       "last Event in the Event_Sequence";
 }
 std::unique_ptr<CCommandBase> CCommandDistanceParallelToPath::CreateInstance() const {
@@ -287,7 +299,8 @@ std::unique_ptr<CCommandBase> CCommandDistanceParallelToPath::CreateInstance() c
 CCommandDistancePerpendicularToPath::CCommandDistancePerpendicularToPath() : CCommandStraightPathBase(true) {
   SetNames({"Distance_Perpendicular_To_Path"});
   Description =
-      "Calculate The Perpendicular Distance of a signal to a Straight Path.\n1. position at event 1 to position at "
+      "Calculate The Perpendicular Distance of a signal to a Straight Path.\n1. position at event 1 to "
+      "position at "
       "event 2\n2. position at event 1 to TARGET, 3. START to position at event 2\n4. START to TARGET";
 }
 std::unique_ptr<CCommandBase> CCommandDistancePerpendicularToPath::CreateInstance() const {

@@ -38,7 +38,8 @@ class CCommandStraightPathBase : public CCommandBase {
   // The position row of the path of one instance, with its start point and direction; null when
   // the path cannot be built for the file.
   const CRow* BuildPath(int kind, int32_t fileIndex, const ResolvedSignals& signals, float start, float end,
-                        std::array<float, 3>& origin, std::array<float, 3>& direction, CProcessingLog& log) const;
+                        std::array<float, 3>& origin, std::array<float, 3>& direction,
+                        CProcessingLog& log) const;
   bool perpendicular_;
 };
 

@@ -56,7 +56,9 @@ std::vector<std::string> UpperItems(const CCommandProperties& properties, const 
   return items;
 }
 
-bool IsRawType(SignalType type) { return type >= SignalTypes::TARGET && type <= SignalTypes::LINK_MODEL_BASED; }
+bool IsRawType(SignalType type) {
+  return type >= SignalTypes::TARGET && type <= SignalTypes::LINK_MODEL_BASED;
+}
 
 bool SameRun(const CProcessingStep& a, const CProcessingStep& b) {
   return a.name == b.name && a.scriptText == b.scriptText;
@@ -67,7 +69,8 @@ bool SameRun(const CProcessingStep& a, const CProcessingStep& b) {
 CCommandSetDataToNewValues::CCommandSetDataToNewValues() {
   SetNames({"Set_Data_To_New_Values", "Set_Frames_To_New_Values", "Set_Frames_To_Zero"});
   Description =
-      "Set data to REPLACEMENT_VALUE (either NO_DATA, a FLOAT value, or an EXPRESSION) using ranges and threshold "
+      "Set data to REPLACEMENT_VALUE (either NO_DATA, a FLOAT value, or an EXPRESSION) using ranges and "
+      "threshold "
       "values.";
   AddAliasedParameter(g_SignalTypesAliases, "", PARAM_TEXT, false);
   AddAliasedParameter(g_SignalNamesAliases, "", PARAM_TEXT, true);
@@ -112,11 +115,16 @@ bool CCommandSetDataToNewValues::Execute(CProcessingLog& log, bool) {
   std::vector<int32_t> namedComponents;
   for (const std::string& item : componentItems) {
     double number = 0;
-    if (EqualsNoCase(item, "ALL_COMPONENTS")) allComponents = true;
-    else if (EqualsNoCase(item, "X")) namedComponents.push_back(0);
-    else if (EqualsNoCase(item, "Y")) namedComponents.push_back(1);
-    else if (EqualsNoCase(item, "Z")) namedComponents.push_back(2);
-    else if (ReadNumberText(item, number)) namedComponents.push_back(static_cast<int32_t>(std::trunc(number)));
+    if (EqualsNoCase(item, "ALL_COMPONENTS"))
+      allComponents = true;
+    else if (EqualsNoCase(item, "X"))
+      namedComponents.push_back(0);
+    else if (EqualsNoCase(item, "Y"))
+      namedComponents.push_back(1);
+    else if (EqualsNoCase(item, "Z"))
+      namedComponents.push_back(2);
+    else if (ReadNumberText(item, number))
+      namedComponents.push_back(static_cast<int32_t>(std::trunc(number)));
   }
   std::string own = GetScriptText();
   ParseCommandText(own, *this);
@@ -149,18 +157,20 @@ bool CCommandSetDataToNewValues::Execute(CProcessingLog& log, bool) {
     for (size_t k = 0; k < signals.size(); ++k) {
       CRow* source = FindSelectedFileSignal(a, k, signals);
       if (!source) {
-        log.AddMessageArg(24017, log.FormatSignalPath(SignalTypeName(signals.types[k]),
-                                                      FolderNameFromFlag(signals.processed[k], signals.folders[k]),
-                                                      signals.names[k]));
+        log.AddMessageArg(24017,
+                          log.FormatSignalPath(SignalTypeName(signals.types[k]),
+                                               FolderNameFromFlag(signals.processed[k], signals.folders[k]),
+                                               signals.names[k]));
         continue;
       }
       const std::string resultName = source->signalName + suffix;
       bool processed = true;
       if (toOriginal) {
         if (IsRawType(source->type)) {
-          log.AddString("\tWarning! It is not possible to over write the ORIGINAL folder for TARGET, ANALOG, FORCE, "
-                        "COFP, FREEMOMENT, LINK_MODEL_BASED, FRAME_NUMBERS.",
-                        LOG_INFORMATION);
+          log.AddString(
+              "\tWarning! It is not possible to over write the ORIGINAL folder for TARGET, ANALOG, FORCE, "
+              "COFP, FREEMOMENT, LINK_MODEL_BASED, FRAME_NUMBERS.",
+              LOG_INFORMATION);
           log.AddString("\t\tThe results will be saved in the PROCESSED folder", LOG_INFORMATION);
         } else {
           processed = false;
@@ -170,8 +180,9 @@ bool CCommandSetDataToNewValues::Execute(CProcessingLog& log, bool) {
       CRow* result = FindOrAddRow(fileName, resultName, source->type, processed, resultFolder, &created);
       if (!result) continue;
       if (!created && result != source) result->samples.clear();
-      log.AddMessageArg(24014, log.FormatSignalPath(SignalTypeName(source->type),
-                                                    FolderNameFromFlag(source->processed, source->folder), resultName));
+      log.AddMessageArg(
+          24014, log.FormatSignalPath(SignalTypeName(source->type),
+                                      FolderNameFromFlag(source->processed, source->folder), resultName));
       if (result != source) {
         result->history = source->history;
         result->rate = source->rate;
@@ -208,7 +219,8 @@ bool CCommandSetDataToNewValues::Execute(CProcessingLog& log, bool) {
         ComputeEventFrameRanges(request, log, starts);
         const float rate = EffectiveRate(*result);
         for (size_t r = 0; r < starts.size() && r < ends.size(); ++r) {
-          if (result->history.empty() || !SameRun(result->history.back(), step)) result->history.push_back(step);
+          if (result->history.empty() || !SameRun(result->history.back(), step))
+            result->history.push_back(step);
           result->history.back().startFrame = static_cast<int32_t>(std::trunc(starts[r] * rate + 1.5f));
           result->history.back().endFrame = static_cast<int32_t>(std::trunc(ends[r] * rate + 1.5f));
           if (!result->SetDataToNewValues(*result, false, replacements, high, low, components, log))
@@ -246,7 +258,8 @@ SetDataDialogValues ReadSetDataDialogValues(const CCommandSetDataToNewValues& co
   values.components = command.GetValue("SIGNAL_COMPONENTS");
   std::vector<std::string> items;
   command.GetListValue("SIGNAL_COMPONENTS", items);
-  for (const std::string& item : items) values.allComponents = values.allComponents || EqualsNoCase(item, "ALL_COMPONENTS");
+  for (const std::string& item : items)
+    values.allComponents = values.allComponents || EqualsNoCase(item, "ALL_COMPONENTS");
   return values;
 }
 

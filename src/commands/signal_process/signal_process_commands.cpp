@@ -1,10 +1,10 @@
 #include "commands/signal_process/signal_process_commands.h"
 
+#include "commands/signal_math/signal_command_support.h"
 #include "commands/signal_process/coordinate_commands.h"
 #include "commands/signal_process/gap_filling.h"
 #include "commands/signal_process/path_distances.h"
 #include "commands/signal_process/set_data_values.h"
-#include "commands/signal_math/signal_command_support.h"
 
 namespace kw::commands {
 

@@ -14,17 +14,20 @@ class DftMetricTest : public SignalCommandTest {
     AddFile(kWalk, 20, 100.0f);
     AddSeries(kWalk, "FIVE", SignalTypes::ANALOG, std::vector<float>(20, 5.0f), 100.0f);
     std::vector<std::vector<float>> marker;
-    for (int i = 0; i < 20; ++i) marker.push_back({1, static_cast<float>(std::sin(2 * M_PI * 10 * i / 100.0)), 3});
+    for (int i = 0; i < 20; ++i)
+      marker.push_back({1, static_cast<float>(std::sin(2 * M_PI * 10 * i / 100.0)), 3});
     AddRow(kWalk, "M", SignalTypes::TARGET, marker, 100.0f);
   }
 };
 
 TEST_F(DftMetricTest, CoefficientLayoutAndNames) {
   // Frames 1 to 10: N = 10 samples at 100 Hz give the default base frequency 10 Hz.
-  RunText("Metric_Compute_DFT_Coefficients\n/SIGNAL_TYPES=ANALOG\n/SIGNAL_NAMES=FIVE\n/START_FRAME=1\n"
-          "/END_FRAME=10\n;\n"
-          "Compute_DFT_Coefficients\n/SIGNAL_TYPES=TARGET\n/SIGNAL_NAMES=M\n/SIGNAL_COMPONENTS=Y\n/START_FRAME=1\n"
-          "/END_FRAME=10\n;\n");
+  RunText(
+      "Metric_Compute_DFT_Coefficients\n/SIGNAL_TYPES=ANALOG\n/SIGNAL_NAMES=FIVE\n/START_FRAME=1\n"
+      "/END_FRAME=10\n;\n"
+      "Compute_DFT_Coefficients\n/SIGNAL_TYPES=TARGET\n/SIGNAL_NAMES=M\n/SIGNAL_COMPONENTS=Y\n/"
+      "START_FRAME=1\n"
+      "/END_FRAME=10\n;\n");
   const CRow* five = Find(kWalk, "FIVE_DFT", SignalTypes::METRIC, true, "DFT");
   ASSERT_TRUE(five);
   ASSERT_EQ(five->componentsUsed, 8);
@@ -41,8 +44,9 @@ TEST_F(DftMetricTest, CoefficientLayoutAndNames) {
 
   // A base frequency of 30 Hz: harmonics above 50 Hz are stored as 0.
   log.entries.clear();
-  RunText("Metric_Compute_DFT_Coefficients\n/SIGNAL_TYPES=TARGET\n/SIGNAL_NAMES=M\n/SIGNAL_COMPONENTS=Y\n"
-          "/START_FRAME=1\n/END_FRAME=10\n/BASE_FREQUENCY=30\n;\n");
+  RunText(
+      "Metric_Compute_DFT_Coefficients\n/SIGNAL_TYPES=TARGET\n/SIGNAL_NAMES=M\n/SIGNAL_COMPONENTS=Y\n"
+      "/START_FRAME=1\n/END_FRAME=10\n/BASE_FREQUENCY=30\n;\n");
   EXPECT_TRUE(Logged("\tWarning! Base Frequency is much bigger than Default Base Frequency 30.000000"));
   y = Find(kWalk, "M_DFT_Y", SignalTypes::METRIC, true, "DFT");
   ASSERT_EQ(y->GetFrameCount(), 1);  // replaced, not appended
@@ -59,12 +63,14 @@ TEST_F(DftMetricTest, RefusalsAndUncomputedRanges) {
       {"", "\tError! Processing aborted because no range (frames or events) were specified."},
       {"/START_FRAME=1\n/END_FRAME=10\n/NUM_FREQUENCIES=\n",
        "\tError! Processing Aborted because NUM_FREQUENCIES was not specified"},
-      {"/START_FRAME=1\n/END_FRAME=10\n/BASE_FREQUENCY=0\n", "\tError! Processing Aborted because BASE_FREQUENCY <= 0"},
+      {"/START_FRAME=1\n/END_FRAME=10\n/BASE_FREQUENCY=0\n",
+       "\tError! Processing Aborted because BASE_FREQUENCY <= 0"},
       {"/START_FRAME=1\n/END_FRAME=10\n/NUM_FREQUENCIES=abc\n", "\t###\tRunning Command or Plugin failed###"},
   };
   for (const Case& c : cases) {
     log.entries.clear();
-    RunText("Metric_Compute_DFT_Coefficients\n/SIGNAL_TYPES=ANALOG\n/SIGNAL_NAMES=FIVE\n" + c.parameters + ";\n");
+    RunText("Metric_Compute_DFT_Coefficients\n/SIGNAL_TYPES=ANALOG\n/SIGNAL_NAMES=FIVE\n" + c.parameters +
+            ";\n");
     EXPECT_TRUE(Logged(c.message)) << c.parameters;
   }
   // Ranges: one computed; one with a gap, left out; one too short for four frequencies, counted and
@@ -74,9 +80,12 @@ TEST_F(DftMetricTest, RefusalsAndUncomputedRanges) {
   AddEvents(kWalk, "ON", {0.0f, 0.07f, 0.12f});
   AddEvents(kWalk, "OFF", {0.05f, 0.11f, 0.15f});
   log.entries.clear();
-  RunText("Metric_Compute_DFT_Coefficients\n/SIGNAL_TYPES=ANALOG\n/SIGNAL_NAMES=GAP\n/EVENT_SEQUENCE=ON+OFF\n;\n");
-  EXPECT_TRUE(Logged("\tWarning! Range (8 to 12) is ignored because there is a gap between frames 10 to 11 that is "
-                     "greater than the maximum gap (0) allowed"));
+  RunText(
+      "Metric_Compute_DFT_Coefficients\n/SIGNAL_TYPES=ANALOG\n/SIGNAL_NAMES=GAP\n/"
+      "EVENT_SEQUENCE=ON+OFF\n;\n");
+  EXPECT_TRUE(
+      Logged("\tWarning! Range (8 to 12) is ignored because there is a gap between frames 10 to 11 that is "
+             "greater than the maximum gap (0) allowed"));
   const CRow* result = Find(kWalk, "GAP_DFT", SignalTypes::METRIC, true, "DFT");
   ASSERT_TRUE(result);
   ASSERT_EQ(result->GetFrameCount(), 2);
@@ -98,19 +107,22 @@ TEST_F(DftMetricTest, PowerSpectrumAndStatistics) {
   ASSERT_TRUE(stats);
   EXPECT_EQ(stats->samples, (std::vector<float>{1.0f, 1.5f}));
   // No power at all: no median or mean frequency.
-  EXPECT_EQ(Find(kWalk, "Z_POWER_STATS", SignalTypes::METRIC, true, "DFT")->samples, (std::vector<float>{kNo, kNo}));
+  EXPECT_EQ(Find(kWalk, "Z_POWER_STATS", SignalTypes::METRIC, true, "DFT")->samples,
+            (std::vector<float>{kNo, kNo}));
 }
 
 TEST_F(DftMetricTest, SignalRebuiltFromCoefficients) {
   // A constant 3: a0 = 6 and nothing else.
   AddRow(kWalk, "K", SignalTypes::METRIC, {{1, 6, 0, 0}}, 0.0f, true, "DFT");
-  RunText("Construct_Signal_From_DFT_Coefficients\n/SIGNAL_TYPES=METRIC\n/SIGNAL_NAMES=K\n/START_TIME=0\n"
-          "/END_TIME=0.5\n/RESULT_SAMPLING_RATE=4\n/RESULT_SUFFIX=_T\n;\n");
+  RunText(
+      "Construct_Signal_From_DFT_Coefficients\n/SIGNAL_TYPES=METRIC\n/SIGNAL_NAMES=K\n/START_TIME=0\n"
+      "/END_TIME=0.5\n/RESULT_SAMPLING_RATE=4\n/RESULT_SUFFIX=_T\n;\n");
   // Times 0, 0.25 and 0.5, the first one included.
   EXPECT_EQ(Values(kWalk, "K_T", SignalTypes::DERIVED, 0, true, "DFT"), (std::vector<float>{3, 3, 3}));
 
-  RunText("Construct_Signal_From_DFT_Coefficients\n/SIGNAL_TYPES=METRIC\n/SIGNAL_NAMES=K\n/START_TIME=0\n"
-          "/END_TIME=0.055\n/RESULT_SUFFIX=_P\n;\n");
+  RunText(
+      "Construct_Signal_From_DFT_Coefficients\n/SIGNAL_TYPES=METRIC\n/SIGNAL_NAMES=K\n/START_TIME=0\n"
+      "/END_TIME=0.055\n/RESULT_SUFFIX=_P\n;\n");
   // At the point rate the signal is as long as the file, missing after the rebuilt times.
   const std::vector<float> point = Values(kWalk, "K_P", SignalTypes::DERIVED, 0, true, "DFT");
   ASSERT_EQ(point.size(), 20u);
@@ -118,10 +130,11 @@ TEST_F(DftMetricTest, SignalRebuiltFromCoefficients) {
   EXPECT_EQ(point[6], kNo);
 
   log.entries.clear();
-  RunText("Construct_Signal_From_DFT_Coefficients\n/SIGNAL_TYPES=METRIC\n/SIGNAL_NAMES=K\n/START_TIME=0\n"
-          "/END_TIME=1\n/RESULT_SAMPLING_RATE=-5\n/RESULT_SUFFIX=_N\n;\n"
-          "Construct_Signal_From_DFT_Coefficients\n/SIGNAL_TYPES=METRIC\n/SIGNAL_NAMES=K\n/START_TIME=0\n"
-          "/END_TIME=100000\n/RESULT_SAMPLING_RATE=1000\n/RESULT_SUFFIX=_N\n;\n");
+  RunText(
+      "Construct_Signal_From_DFT_Coefficients\n/SIGNAL_TYPES=METRIC\n/SIGNAL_NAMES=K\n/START_TIME=0\n"
+      "/END_TIME=1\n/RESULT_SAMPLING_RATE=-5\n/RESULT_SUFFIX=_N\n;\n"
+      "Construct_Signal_From_DFT_Coefficients\n/SIGNAL_TYPES=METRIC\n/SIGNAL_NAMES=K\n/START_TIME=0\n"
+      "/END_TIME=100000\n/RESULT_SAMPLING_RATE=1000\n/RESULT_SUFFIX=_N\n;\n");
   EXPECT_TRUE(Logged("\tWarning! A sampling rate of -5.000000 is not allowed"));
   EXPECT_TRUE(Logged("\tError! The rebuilt signal would exceed 10000000 samples; the file is skipped"));
   EXPECT_FALSE(Find(kWalk, "K_N", SignalTypes::DERIVED, true, "DFT"));

@@ -1,7 +1,8 @@
 // Lowpass_Filter, Highpass_Filter and Butterworth_Filter around the filter routine: checks, counts,
 // results, runs and in-place filtering; and the moving-window checks.
-#include "commands/signal_commands_fixture.h"
 #include "commands/signal_filter/cutoff_filters.h"
+
+#include "commands/signal_commands_fixture.h"
 
 namespace {
 
@@ -19,7 +20,8 @@ class CutoffFilterTest : public SignalCommandTest {
   }
   void Filter(const std::string& command, const std::string& parameters) {
     log.entries.clear();
-    RunText(command + "\n/SIGNAL_TYPES=DERIVED\n/SIGNAL_NAMES=LHEE\n/RESULT_SUFFIX=_lp\n" + parameters + ";\n");
+    RunText(command + "\n/SIGNAL_TYPES=DERIVED\n/SIGNAL_NAMES=LHEE\n/RESULT_SUFFIX=_lp\n" + parameters +
+            ";\n");
   }
 };
 
@@ -32,8 +34,10 @@ TEST_F(CutoffFilterTest, RefusedSettings) {
        "Warning. Command aborted. At least one bidirectional pass is required"},
       {"Highpass_Filter", "/NUM_BIDIRECTIONAL_PASSES=0\n",
        "\tWarning! Command aborted. At least one bidirectional pass is required"},
-      {"Lowpass_Filter", "/FREQUENCY_CUTOFF=\n", "\tError! Processing aborted because Frequency_Cutoff was empty"},
-      {"Highpass_Filter", "/FREQUENCY_CUTOFF=\n", "\tError! Processing aborted because Frequency_Cutoff was empty"},
+      {"Lowpass_Filter", "/FREQUENCY_CUTOFF=\n",
+       "\tError! Processing aborted because Frequency_Cutoff was empty"},
+      {"Highpass_Filter", "/FREQUENCY_CUTOFF=\n",
+       "\tError! Processing aborted because Frequency_Cutoff was empty"},
       {"Highpass_Filter", "/FREQUENCY_CUTOFF=-3\n",
        "\tError! Processing aborted because Frequency_Cutoff must be greater than 0"},
       {"Lowpass_Filter", "/TOTAL_BUFFER_SIZE=40000\n",
@@ -42,7 +46,8 @@ TEST_F(CutoffFilterTest, RefusedSettings) {
        "\tError! Processing aborted because NUM_BIDIRECTIONAL_PASSES = 1000000000 is greater than 32767"},
       // Butterworth_Filter's placeholder coefficients make an unstable recursion.
       {"Butterworth_Filter", "",
-       "\tError! Processing aborted because B1 and B2 give an unstable filter (|B2| must be below 1 and |B1| below 1 "
+       "\tError! Processing aborted because B1 and B2 give an unstable filter (|B2| must be below 1 and |B1| "
+       "below 1 "
        "- B2)"},
       {"Butterworth_Filter", "/A0=x\n", "\tError! Processing aborted because coefficient A0 is not a number"},
   };
@@ -75,18 +80,20 @@ TEST_F(CutoffFilterTest, ResultsRunsAndInPlace) {
   EXPECT_EQ(Find(kWalk, "LHEE_lp", SignalTypes::DERIVED)->history.size(), 1u);
 
   // A run of three samples is missing in the result, a run of four is filtered; also in place.
-  CRow* processed = AddSeries(kWalk, "RUNS", SignalTypes::DERIVED, {1, 2, 3, kNo, 4, 5, 6, 7, kNo, 8, 9, 10}, 100.0f,
-                              true);
-  RunText("Lowpass_Filter\n/SIGNAL_TYPES=DERIVED\n/SIGNAL_NAMES=RUNS\n/RESULT_SUFFIX=_F\n;\n"
-          "Lowpass_Filter\n/SIGNAL_TYPES=DERIVED\n/SIGNAL_NAMES=RUNS\n/SIGNAL_FOLDER=PROCESSED\n;\n");
+  CRow* processed =
+      AddSeries(kWalk, "RUNS", SignalTypes::DERIVED, {1, 2, 3, kNo, 4, 5, 6, 7, kNo, 8, 9, 10}, 100.0f, true);
+  RunText(
+      "Lowpass_Filter\n/SIGNAL_TYPES=DERIVED\n/SIGNAL_NAMES=RUNS\n/RESULT_SUFFIX=_F\n;\n"
+      "Lowpass_Filter\n/SIGNAL_TYPES=DERIVED\n/SIGNAL_NAMES=RUNS\n/SIGNAL_FOLDER=PROCESSED\n;\n");
   const std::vector<float> runs = Values(kWalk, "RUNS_F", SignalTypes::DERIVED);
   ExpectNear(runs, {kNo, kNo, kNo, kNo, 4, 5, 6, 7, kNo, kNo, kNo, kNo}, 1e-5);
   EXPECT_EQ(Component(processed), runs);
   EXPECT_EQ(processed->history.size(), 1u);
 
   // Five coefficients that pass a sample through reproduce every run of four or more.
-  RunText("Butterworth_Filter\n/SIGNAL_TYPES=DERIVED\n/SIGNAL_NAMES=RUNS\n/A0=1\n/A1=0\n/A2=0\n/B1=0\n/B2=0\n"
-          "/RESULT_FOLDER=COEF\n;\n");
+  RunText(
+      "Butterworth_Filter\n/SIGNAL_TYPES=DERIVED\n/SIGNAL_NAMES=RUNS\n/A0=1\n/A1=0\n/A2=0\n/B1=0\n/B2=0\n"
+      "/RESULT_FOLDER=COEF\n;\n");
   ExpectNear(Values(kWalk, "RUNS", SignalTypes::DERIVED, 0, true, "COEF"),
              {kNo, kNo, kNo, kNo, 4, 5, 6, 7, kNo, kNo, kNo, kNo}, 1e-5);
   EXPECT_EQ(Find(kWalk, "RUNS", SignalTypes::DERIVED, true, "COEF")->history.back().cutoffFrequency, 0.0f);
@@ -129,11 +136,15 @@ TEST_F(CutoffFilterTest, MovingWindowChecks) {
             "\n/RESULT_SUFFIX=_W\n;\n");
     EXPECT_TRUE(Logged(c.message)) << c.window;
     // The result stays the copy of the source.
-    EXPECT_EQ(Values(kWalk, "LHEE_W", SignalTypes::DERIVED), Values(kWalk, "LHEE", SignalTypes::DERIVED, 0, false));
+    EXPECT_EQ(Values(kWalk, "LHEE_W", SignalTypes::DERIVED),
+              Values(kWalk, "LHEE", SignalTypes::DERIVED, 0, false));
   }
   // On a DERIVED signal the end frames are missing; a window longer than the signal leaves only ends.
-  RunText("Median_Filter\n/SIGNAL_TYPES=DERIVED\n/SIGNAL_NAMES=LHEE\n/NUM_WINDOW_FRAMES=2.6\n/RESULT_SUFFIX=_M\n;\n"
-          "Average_Filter\n/SIGNAL_TYPES=DERIVED\n/SIGNAL_NAMES=LHEE\n/NUM_WINDOW_FRAMES=25\n/RESULT_SUFFIX=_L\n;\n");
+  RunText(
+      "Median_Filter\n/SIGNAL_TYPES=DERIVED\n/SIGNAL_NAMES=LHEE\n/NUM_WINDOW_FRAMES=2.6\n/"
+      "RESULT_SUFFIX=_M\n;\n"
+      "Average_Filter\n/SIGNAL_TYPES=DERIVED\n/SIGNAL_NAMES=LHEE\n/NUM_WINDOW_FRAMES=25\n/"
+      "RESULT_SUFFIX=_L\n;\n");
   EXPECT_EQ(Values(kWalk, "LHEE_M", SignalTypes::DERIVED),
             (std::vector<float>{kNo, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, kNo}));
   EXPECT_EQ(Values(kWalk, "LHEE_L", SignalTypes::DERIVED), std::vector<float>(12, kNo));

@@ -17,10 +17,12 @@ class FilterReferenceTest : public SignalCommandTest {
  protected:
   FilterReferenceTest() {
     AddFile(kFile, 64, 100.0f);
-    AddSeries(kFile, "SIG", SignalTypes::ANALOG, std::vector<float>(std::begin(kInput), std::end(kInput)), 100.0f);
+    AddSeries(kFile, "SIG", SignalTypes::ANALOG, std::vector<float>(std::begin(kInput), std::end(kInput)),
+              100.0f);
   }
   // Runs a command on SIG; its result is SIG in the processed folder `folder`, or SIG_R.
-  std::vector<float> Run(const std::string& command, const std::string& parameters, const std::string& folder = "") {
+  std::vector<float> Run(const std::string& command, const std::string& parameters,
+                         const std::string& folder = "") {
     const bool suffixed = folder.empty();
     RunText(command + "\n/SIGNAL_TYPES=ANALOG\n/SIGNAL_NAMES=SIG\n" +
             (suffixed ? "/RESULT_SUFFIX=_R\n" : "/RESULT_FOLDER=" + folder + "\n") + parameters + ";\n");
@@ -28,8 +30,8 @@ class FilterReferenceTest : public SignalCommandTest {
     return Values(kFile, suffixed ? "SIG_R" : "SIG", SignalTypes::ANALOG, 0, true, folder);
   }
   // Only the samples where the reference has a value.
-  static void ExpectInterior(const std::vector<float>& actual, const std::vector<double>& expected, double tolerance,
-                             const char* what) {
+  static void ExpectInterior(const std::vector<float>& actual, const std::vector<double>& expected,
+                             double tolerance, const char* what) {
     ASSERT_EQ(actual.size(), expected.size()) << what;
     for (size_t i = 0; i < expected.size(); ++i)
       if (expected[i] != kNo) EXPECT_NEAR(actual[i], expected[i], tolerance) << what << " sample " << i;
@@ -40,8 +42,8 @@ TEST_F(FilterReferenceTest, ZeroLagFilters) {
   ExpectNear(Run("Lowpass_Filter", ""), REFERENCE(kLowpassOnePass), 1e-4, "one pass");
   ExpectNear(Run("Lowpass_Filter", "/NUM_BIDIRECTIONAL_PASSES=2\n/TOTAL_BUFFER_SIZE=10\n"),
              REFERENCE(kLowpassTwoPasses), 1e-4, "two passes");
-  ExpectNear(Run("Lowpass_Filter", "/FILTER_CLASS=critically_damped\n"), REFERENCE(kLowpassCriticallyDamped), 1e-4,
-             "critically damped");
+  ExpectNear(Run("Lowpass_Filter", "/FILTER_CLASS=critically_damped\n"), REFERENCE(kLowpassCriticallyDamped),
+             1e-4, "critically damped");
   ExpectNear(Run("Highpass_Filter", "/FREQUENCY_CUTOFF=10\n/NUM_REFLECTED=4\n/TOTAL_BUFFER_SIZE=8\n"),
              REFERENCE(kHighpassOnePass), 1e-4, "highpass");
   const CProcessingStep step = Find(kFile, "SIG_R", SignalTypes::ANALOG)->history.back();
@@ -52,11 +54,12 @@ TEST_F(FilterReferenceTest, ZeroLagFilters) {
 }
 
 TEST_F(FilterReferenceTest, OnePassAndFftFilters) {
-  ExpectNear(Run("Butterworth_Filter_Onepass", "/CUTOFF_FREQUENCY=6\n/NUM_REFLECTED_FRAMES=5\n/NUM_BUFFERED_FRAMES=8\n",
-                 "ONEPASS"),
+  ExpectNear(Run("Butterworth_Filter_Onepass",
+                 "/CUTOFF_FREQUENCY=6\n/NUM_REFLECTED_FRAMES=5\n/NUM_BUFFERED_FRAMES=8\n", "ONEPASS"),
              REFERENCE(kOnePass), 1e-4, "one pass");
   ExpectNear(Run("FFT_Filter", "/FREQUENCY_CUTOFF=6\n"), REFERENCE(kFftLowpass), 1e-4, "fft lowpass");
-  ExpectNear(Run("FFT_Filter", "/FREQUENCY_CUTOFF=10\n/LOWPASS=no\n"), REFERENCE(kFftHighpass), 1e-4, "fft highpass");
+  ExpectNear(Run("FFT_Filter", "/FREQUENCY_CUTOFF=10\n/LOWPASS=no\n"), REFERENCE(kFftHighpass), 1e-4,
+             "fft highpass");
 }
 
 TEST_F(FilterReferenceTest, MovingWindowsAndDerivatives) {

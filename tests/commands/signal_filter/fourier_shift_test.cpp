@@ -34,7 +34,8 @@ TEST_F(FourierTest, FrequencyRoutineOutcomes) {
       {0, kWalk, "METRIC::ORIGINAL::F64", 6, "\tCutoff Frequency =\t6.000000"},
       {0, kWalk, "-3", kNo, "\tError! Command aborted because FREQUENCY_CUTOFF <= 0"},
       {0, kWalk, "", kNo, "\tError! Command aborted because Frequency Cutoff was not specified"},
-      {0, kWalk, "METRIC::ORIGINAL::ZERO", kNo, "\tError! Command aborted because the FREQUENCY_CUTOFF expression gave "},
+      {0, kWalk, "METRIC::ORIGINAL::ZERO", kNo,
+       "\tError! Command aborted because the FREQUENCY_CUTOFF expression gave "},
       // A negative expression value is refused like a negative number.
       {0, kWalk, "METRIC::ORIGINAL::NEG", kNo,
        "\tError! Command aborted because the FREQUENCY_CUTOFF expression gave -5.000000"},
@@ -70,8 +71,10 @@ TEST_F(FourierTest, FrequencyRoutineOutcomes) {
         result = EvaluateNumFrequencies(c.file, c.text, log);
     }
     EXPECT_FLOAT_EQ(result, c.result) << c.routine << " " << c.text;
-    if (c.logged.empty()) EXPECT_TRUE(log.entries.empty()) << c.text;
-    else EXPECT_TRUE(Logged(c.logged)) << c.routine << " " << c.text;
+    if (c.logged.empty())
+      EXPECT_TRUE(log.entries.empty()) << c.text;
+    else
+      EXPECT_TRUE(Logged(c.logged)) << c.routine << " " << c.text;
   }
 }
 
@@ -95,12 +98,15 @@ TEST_F(FourierTest, CycleBaseFrequency) {
     AddEvents(kWalk, off, c.off);
     log.entries.clear();
     std::vector<float> starts, ends;
-    const float frequency = ComputeCycleBaseFrequency(kWalk, 100.0f, "", "", starts, ends, {on, off}, {}, log);
+    const float frequency =
+        ComputeCycleBaseFrequency(kWalk, 100.0f, "", "", starts, ends, {on, off}, {}, log);
     EXPECT_NEAR(frequency, c.frequency, 1e-4) << on;
     EXPECT_EQ(Logged("\tWarning! The Cycle Periods are inconsistent in length."), c.warning) << on;
   }
   std::vector<float> starts, ends;
-  EXPECT_EQ(ComputeCycleBaseFrequency("/data/none.c3d", 100.0f, "", "", starts, ends, {"ON0", "OFF0"}, {}, log), kNo);
+  EXPECT_EQ(
+      ComputeCycleBaseFrequency("/data/none.c3d", 100.0f, "", "", starts, ends, {"ON0", "OFF0"}, {}, log),
+      kNo);
 }
 
 TEST_F(FourierTest, DftFilter) {
@@ -114,8 +120,9 @@ TEST_F(FourierTest, DftFilter) {
   AddSeries(kWalk, "WAVE", SignalTypes::ANALOG, wave, 100.0f);
   AddEvents(kWalk, "ON", {0.0f});
   AddEvents(kWalk, "OFF", {2.5f});
-  RunText("DFT_Filter\n/SIGNAL_TYPES=ANALOG\n/SIGNAL_NAMES=FIVE+WAVE\n/START_FRAME=\n/END_FRAME=\n"
-          "/EVENT_SEQUENCE=ON+OFF\n/BASE_FREQUENCY=1.1\n/FREQUENCY_CUTOFF=6\n;\n");
+  RunText(
+      "DFT_Filter\n/SIGNAL_TYPES=ANALOG\n/SIGNAL_NAMES=FIVE+WAVE\n/START_FRAME=\n/END_FRAME=\n"
+      "/EVENT_SEQUENCE=ON+OFF\n/BASE_FREQUENCY=1.1\n/FREQUENCY_CUTOFF=6\n;\n");
   // n = round(6 / 1.1) = 5 harmonics, the base frequency moved to 6 / 5 = 1.2 Hz.
   EXPECT_TRUE(Logged("\tBase Frequency =\t1.200000"));
   const std::vector<float> five = Values(kWalk, "FIVE", SignalTypes::ANALOG);
@@ -131,19 +138,23 @@ TEST_F(FourierTest, DftFilter) {
 
   // A cutoff below half the base frequency keeps no harmonic.
   log.entries.clear();
-  RunText("DFT_Filter\n/SIGNAL_TYPES=ANALOG\n/SIGNAL_NAMES=WAVE\n/BASE_FREQUENCY=20\n/FREQUENCY_CUTOFF=6\n"
-          "/RESULT_FOLDER=LOW\n;\n");
-  EXPECT_TRUE(Logged("\tWarning! WAVE was not filtered because the cutoff 6.000000 keeps no harmonic of the base "
-                     "frequency 20.000000"));
+  RunText(
+      "DFT_Filter\n/SIGNAL_TYPES=ANALOG\n/SIGNAL_NAMES=WAVE\n/BASE_FREQUENCY=20\n/FREQUENCY_CUTOFF=6\n"
+      "/RESULT_FOLDER=LOW\n;\n");
+  EXPECT_TRUE(
+      Logged("\tWarning! WAVE was not filtered because the cutoff 6.000000 keeps no harmonic of the base "
+             "frequency 20.000000"));
   EXPECT_FALSE(Find(kWalk, "WAVE", SignalTypes::ANALOG, true, "LOW"));
 }
 
 TEST_F(FourierTest, FftFilterChecks) {
   AddSeries(kWalk, "SIG", SignalTypes::ANALOG, std::vector<float>(401, 1.0f), 100.0f);
-  RunText("FFT_Filter\n/SIGNAL_TYPES=ANALOG\n/SIGNAL_NAMES=SIG\n/FREQUENCY_CUTOFF=0\n;\n"
-          "FFT_Filter\n/SIGNAL_TYPES=ANALOG\n/SIGNAL_NAMES=SIG\n/FREQUENCY_CUTOFF=50\n;\n");
+  RunText(
+      "FFT_Filter\n/SIGNAL_TYPES=ANALOG\n/SIGNAL_NAMES=SIG\n/FREQUENCY_CUTOFF=0\n;\n"
+      "FFT_Filter\n/SIGNAL_TYPES=ANALOG\n/SIGNAL_NAMES=SIG\n/FREQUENCY_CUTOFF=50\n;\n");
   EXPECT_TRUE(Logged("\tError! Processing aborted because FREQUENCY_CUTOFF must be greater than 0"));
-  EXPECT_TRUE(Logged("\tError! FREQUENCY_CUTOFF = 50.000000 must be below half the sampling rate (100.000000) of SIG"));
+  EXPECT_TRUE(Logged(
+      "\tError! FREQUENCY_CUTOFF = 50.000000 must be below half the sampling rate (100.000000) of SIG"));
   // A high-pass filtered constant is near 0.
   RunText("FFT_Filter\n/SIGNAL_TYPES=ANALOG\n/SIGNAL_NAMES=SIG\n/LOWPASS=no\n;\n");
   const std::vector<float> high = Values(kWalk, "SIG", SignalTypes::ANALOG);
@@ -156,7 +167,8 @@ class ShiftFramesTest : public SignalCommandTest {
   ShiftFramesTest() {
     AddFile(kWalk, 5, 100.0f);
     AddSeries(kWalk, "EMG", SignalTypes::ANALOG, {1, 2, 3, 4, 5}, 100.0f);
-    AddRow(kWalk, "LHEE", SignalTypes::TARGET, {{1, 1, 1}, {2, 2, 2}, {3, 3, kNo}, {4, 4, 4}, {5, 5, 5}}, 100.0f);
+    AddRow(kWalk, "LHEE", SignalTypes::TARGET, {{1, 1, 1}, {2, 2, 2}, {3, 3, kNo}, {4, 4, 4}, {5, 5, 5}},
+           100.0f);
   }
   std::vector<float> Shift(const std::string& name, const std::string& shift, const std::string& replacement,
                            SignalType type = SignalTypes::ANALOG, int32_t component = 0) {
@@ -181,9 +193,11 @@ TEST_F(ShiftFramesTest, ShiftsAndReplacementValues) {
   };
   for (const Case& c : cases) EXPECT_EQ(Shift("EMG", c.shift, c.replacement), c.expected) << c.shift;
   EXPECT_TRUE(Logged("\tReplacement_Value :\tDATA_NOT_FOUND"));
-  EXPECT_EQ(Find(kWalk, "EMG_S", SignalTypes::ANALOG)->history.back().scriptText.substr(
-                Find(kWalk, "EMG_S", SignalTypes::ANALOG)->history.back().scriptText.rfind("!")),
-            "!\tFrame_Shift:\t2  Frames");
+  EXPECT_EQ(
+      Find(kWalk, "EMG_S", SignalTypes::ANALOG)
+          ->history.back()
+          .scriptText.substr(Find(kWalk, "EMG_S", SignalTypes::ANALOG)->history.back().scriptText.rfind("!")),
+      "!\tFrame_Shift:\t2  Frames");
 
   // A marker's vacated frames are missing whatever the replacement; copied frames with a z are valid.
   EXPECT_EQ(Shift("LHEE", "1", "0", SignalTypes::TARGET), (std::vector<float>{kNo, 1, 2, 3, 4}));
@@ -197,9 +211,11 @@ TEST_F(ShiftFramesTest, ShiftsAndReplacementValues) {
 
 TEST_F(ShiftFramesTest, RefusedTypes) {
   AddSeries(kWalk, "FP1", SignalTypes::FORCE, {1, 2, 3});
-  RunText("Shift_Frames\n/SIGNAL_TYPES=FORCE\n/SIGNAL_NAMES=FP1\n/FRAME_SHIFT=1\n;\n"
-          "Shift_Frames\n/SIGNAL_TYPES=ANALOG\n/SIGNAL_NAMES=NONE\n/FRAME_SHIFT=1\n;\n");
-  EXPECT_TRUE(Logged("\tWarning! Cannot shift FORCE, COFP, or FREEMOMENT. Consider shifting the ANALOG signals."));
+  RunText(
+      "Shift_Frames\n/SIGNAL_TYPES=FORCE\n/SIGNAL_NAMES=FP1\n/FRAME_SHIFT=1\n;\n"
+      "Shift_Frames\n/SIGNAL_TYPES=ANALOG\n/SIGNAL_NAMES=NONE\n/FRAME_SHIFT=1\n;\n");
+  EXPECT_TRUE(
+      Logged("\tWarning! Cannot shift FORCE, COFP, or FREEMOMENT. Consider shifting the ANALOG signals."));
   EXPECT_TRUE(Logged("\tWarning! Signal not found :\tNONE"));
   EXPECT_FALSE(Find(kWalk, "FP1", SignalTypes::FORCE));
 }

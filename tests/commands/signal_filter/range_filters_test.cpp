@@ -1,9 +1,10 @@
 // The range filter base (per-file values, ranges, components, in place) and its members GCVSPL,
 // Butterworth_Filter_Onepass and Teager_Kaiser_Energy; the filter dialog's model.
+#include "commands/signal_filter/range_filters.h"
+
 #include <cmath>
 
 #include "commands/signal_commands_fixture.h"
-#include "commands/signal_filter/range_filters.h"
 
 namespace {
 
@@ -37,8 +38,9 @@ TEST_F(RangeFilterTest, TeagerKaiserOnRunsOfNineAndTen) {
   EXPECT_EQ(energy[30], kNo);
   for (int i = 22; i < 30; ++i) EXPECT_NEAR(energy[static_cast<size_t>(i)], expected, 1e-5) << i;
   // The short run is reported once, with its times.
-  EXPECT_TRUE(Logged("\tInfo! Could not find 10 contiguous reliable frames of data between time= 0.110000 and "
-                     "0.200000"));
+  EXPECT_TRUE(
+      Logged("\tInfo! Could not find 10 contiguous reliable frames of data between time= 0.110000 and "
+             "0.200000"));
 }
 
 TEST_F(RangeFilterTest, ComponentsRangesAndMarkerResiduals) {
@@ -47,8 +49,9 @@ TEST_F(RangeFilterTest, ComponentsRangesAndMarkerResiduals) {
   AddRow(kWalk, "LHEE", SignalTypes::TARGET, marker, 100.0f);
   AddEvents(kWalk, "ON", {0.05f});
   AddEvents(kWalk, "OFF", {0.25f});
-  RunText("Teager_Kaiser_Energy\n/SIGNAL_TYPES=TARGET\n/SIGNAL_NAMES=LHEE\n/SIGNAL_COMPONENTS=Y\n"
-          "/EVENT_SEQUENCE=ON+OFF\n;\n");
+  RunText(
+      "Teager_Kaiser_Energy\n/SIGNAL_TYPES=TARGET\n/SIGNAL_NAMES=LHEE\n/SIGNAL_COMPONENTS=Y\n"
+      "/EVENT_SEQUENCE=ON+OFF\n;\n");
   const CRow* result = Find(kWalk, "LHEE", SignalTypes::TARGET);
   ASSERT_TRUE(result);
   // Only Y, only frames 6 to 26 (times 0.05 to 0.25); the run's inner frames are valid markers.
@@ -63,16 +66,17 @@ TEST_F(RangeFilterTest, ComponentsRangesAndMarkerResiduals) {
   // ORIGINAL is refused as a result folder for markers.
   log.entries.clear();
   RunText("Teager_Kaiser_Energy\n/SIGNAL_TYPES=TARGET\n/SIGNAL_NAMES=LHEE\n/RESULT_FOLDER=original\n;\n");
-  EXPECT_TRUE(
-      Logged("\tError! Processing aborted because the Result Folder cannot be ORIGINAL for TARGET and ANALOG data"));
+  EXPECT_TRUE(Logged(
+      "\tError! Processing aborted because the Result Folder cannot be ORIGINAL for TARGET and ANALOG data"));
 }
 
 TEST_F(RangeFilterTest, PerFileValuesAndTheirChecks) {
   AddSeries(kWalk, "SIG", SignalTypes::DERIVED, Sine(1, 0.2f, 30), 100.0f, true);
   AddSeries(kWalk, "HALF", SignalTypes::METRIC, {7.5f});
   // Filtered in place through a working row: no row with a working name is left.
-  RunText("Butterworth_Filter_Onepass\n/SIGNAL_TYPES=DERIVED\n/SIGNAL_NAMES=SIG\n/SIGNAL_FOLDER=PROCESSED\n"
-          "/CUTOFF_FREQUENCY=4+6\n/NUM_REFLECTED_FRAMES=METRIC::ORIGINAL::HALF\n/NUM_BUFFERED_FRAMES=2\n;\n");
+  RunText(
+      "Butterworth_Filter_Onepass\n/SIGNAL_TYPES=DERIVED\n/SIGNAL_NAMES=SIG\n/SIGNAL_FOLDER=PROCESSED\n"
+      "/CUTOFF_FREQUENCY=4+6\n/NUM_REFLECTED_FRAMES=METRIC::ORIGINAL::HALF\n/NUM_BUFFERED_FRAMES=2\n;\n");
   EXPECT_TRUE(Logged("\tNum Reflected Frames \tExpression Result :\tMETRIC::ORIGINAL::HALF"));
   EXPECT_TRUE(Logged("\tNum Reflected Frames \tExpression Result :\t8"));
   EXPECT_TRUE(Logged("\tCutoff Freq \tExpression Result :\t6"));
@@ -89,12 +93,15 @@ TEST_F(RangeFilterTest, PerFileValuesAndTheirChecks) {
        "\t\tError! Processing aborted because Command Parameter NUM_BUFFERED_FRAMES was empty"},
       {"Butterworth_Filter_Onepass", "/CUTOFF_FREQUENCY=0\n/NUM_REFLECTED_FRAMES=2\n/NUM_BUFFERED_FRAMES=2\n",
        "\tError! CUTOFF_FREQUENCY = 0.000000, but it must be greater than 0"},
-      {"Butterworth_Filter_Onepass", "/CUTOFF_FREQUENCY=60\n/NUM_REFLECTED_FRAMES=2\n/NUM_BUFFERED_FRAMES=2\n",
+      {"Butterworth_Filter_Onepass",
+       "/CUTOFF_FREQUENCY=60\n/NUM_REFLECTED_FRAMES=2\n/NUM_BUFFERED_FRAMES=2\n",
        "\tWarning! Could not Filter between time= 0.000000 and 0.290000"},
       // An expression without a number skips the file instead of keeping an earlier value.
-      {"Butterworth_Filter_Onepass", "/CUTOFF_FREQUENCY=METRIC::ORIGINAL::NONE\n/NUM_REFLECTED_FRAMES=2\n"
-                                     "/NUM_BUFFERED_FRAMES=2\n",
-       "\tError! CUTOFF_FREQUENCY = METRIC::ORIGINAL::NONE gives no number for this file; the file is skipped"},
+      {"Butterworth_Filter_Onepass",
+       "/CUTOFF_FREQUENCY=METRIC::ORIGINAL::NONE\n/NUM_REFLECTED_FRAMES=2\n"
+       "/NUM_BUFFERED_FRAMES=2\n",
+       "\tError! CUTOFF_FREQUENCY = METRIC::ORIGINAL::NONE gives no number for this file; the file is "
+       "skipped"},
       {"GCVSPL", "/NUM_SPLINE_ORDER=5\n",
        "\tError! Num_Spline_Order = 5, but the order must be greater than 0 and less than 5"},
       {"GCVSPL", "/OPTIMIZATION_MODE=4\n",
@@ -105,7 +112,8 @@ TEST_F(RangeFilterTest, PerFileValuesAndTheirChecks) {
   };
   for (const Case& c : cases) {
     log.entries.clear();
-    RunText(c.command + "\n/SIGNAL_TYPES=DERIVED\n/SIGNAL_NAMES=SIG\n/SIGNAL_FOLDER=PROCESSED\n/RESULT_FOLDER=OUT\n" +
+    RunText(c.command +
+            "\n/SIGNAL_TYPES=DERIVED\n/SIGNAL_NAMES=SIG\n/SIGNAL_FOLDER=PROCESSED\n/RESULT_FOLDER=OUT\n" +
             c.parameters + ";\n");
     EXPECT_TRUE(Logged(c.message)) << c.parameters;
   }
@@ -118,8 +126,10 @@ TEST_F(RangeFilterTest, SplinePiecesAcrossAGap) {
   x[14] = kNo;
   AddSeries(kWalk, "SIG", SignalTypes::DERIVED, x, 100.0f);
   // MAX_GAP 0 fits the two sides apart; MAX_GAP 5 spans the gap, which stays missing.
-  RunText("GCVSPL\n/SIGNAL_TYPES=DERIVED\n/SIGNAL_NAMES=SIG\n/RESULT_FOLDER=APART\n/ERROR_VARIANCE=0\n;\n"
-          "GCVSPL\n/SIGNAL_TYPES=DERIVED\n/SIGNAL_NAMES=SIG\n/RESULT_FOLDER=SPAN\n/MAX_GAP=5\n/ERROR_VARIANCE=0\n;\n");
+  RunText(
+      "GCVSPL\n/SIGNAL_TYPES=DERIVED\n/SIGNAL_NAMES=SIG\n/RESULT_FOLDER=APART\n/ERROR_VARIANCE=0\n;\n"
+      "GCVSPL\n/SIGNAL_TYPES=DERIVED\n/SIGNAL_NAMES=SIG\n/RESULT_FOLDER=SPAN\n/MAX_GAP=5\n/"
+      "ERROR_VARIANCE=0\n;\n");
   const std::vector<float> apart = Values(kWalk, "SIG", SignalTypes::DERIVED, 0, true, "APART");
   const std::vector<float> span = Values(kWalk, "SIG", SignalTypes::DERIVED, 0, true, "SPAN");
   ASSERT_EQ(apart.size(), 30u);
@@ -130,7 +140,8 @@ TEST_F(RangeFilterTest, SplinePiecesAcrossAGap) {
     EXPECT_NEAR(apart[i], x[i], 1e-5) << i;
     EXPECT_NEAR(span[i], x[i], 1e-5) << i;
   }
-  EXPECT_TRUE(Logged("\tVariance = 0.000000 is = 0, so an interpolating spline is computed by the gcvspl algorithm"));
+  EXPECT_TRUE(
+      Logged("\tVariance = 0.000000 is = 0, so an interpolating spline is computed by the gcvspl algorithm"));
 }
 
 TEST(FilterDialogModel, EventListsAndFields) {
@@ -142,7 +153,8 @@ TEST(FilterDialogModel, EventListsAndFields) {
   EXPECT_EQ(model.fields[0].label, "Num Spline Order");
   EXPECT_EQ(model.fields[0].editId, 1467);
   model.definedEvents = {"RHS", "LHS", "RTO"};
-  EXPECT_EQ(model.AddToExcluded(0), "Cannot add to exclude list, it is already in the include event sequence list!");
+  EXPECT_EQ(model.AddToExcluded(0),
+            "Cannot add to exclude list, it is already in the include event sequence list!");
   EXPECT_EQ(model.AddToExcluded(1), "");
   EXPECT_EQ(model.AddToExcluded(1), "");
   EXPECT_EQ(model.excluded, std::vector<std::string>{"LHS"});

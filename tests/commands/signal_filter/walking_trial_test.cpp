@@ -32,9 +32,11 @@ class WalkingTrialTest : public SignalCommandTest {
 };
 
 TEST_F(WalkingTrialTest, FilteredSacrumSpeed) {
-  RunText("Lowpass_Filter\n/SIGNAL_TYPES=TARGET\n/SIGNAL_NAMES=SACRUM\n;\n"
-          "First_Derivative\n/SIGNAL_TYPES=TARGET\n/SIGNAL_NAMES=SACRUM\n/SIGNAL_FOLDER=PROCESSED\n/RESULT_SUFFIX=_V\n"
-          ";\n");
+  RunText(
+      "Lowpass_Filter\n/SIGNAL_TYPES=TARGET\n/SIGNAL_NAMES=SACRUM\n;\n"
+      "First_Derivative\n/SIGNAL_TYPES=TARGET\n/SIGNAL_NAMES=SACRUM\n/SIGNAL_FOLDER=PROCESSED\n/"
+      "RESULT_SUFFIX=_V\n"
+      ";\n");
   EXPECT_EQ(ErrorCount(), 0);
   const std::vector<float> speed = Values(path, "SACRUM_V", SignalTypes::TARGET);
   ASSERT_FALSE(speed.empty());
@@ -58,8 +60,9 @@ TEST_F(WalkingTrialTest, InterpolateFillsGapsUpToMaximumGap) {
   const std::vector<int32_t> missing = MissingFrames(original);
   for (int32_t f : gaps) EXPECT_NE(std::find(missing.begin(), missing.end(), f), missing.end()) << f;
 
-  RunText("Interpolate\n/SIGNAL_TYPES=TARGET\n/SIGNAL_NAMES=L_SHANK_3\n/MAXIMUM_GAP=20\n/RESULT_SUFFIX=_20\n;\n"
-          "Interpolate\n/SIGNAL_TYPES=TARGET\n/SIGNAL_NAMES=L_SHANK_3\n/MAXIMUM_GAP=10\n/RESULT_SUFFIX=_10\n;\n");
+  RunText(
+      "Interpolate\n/SIGNAL_TYPES=TARGET\n/SIGNAL_NAMES=L_SHANK_3\n/MAXIMUM_GAP=20\n/RESULT_SUFFIX=_20\n;\n"
+      "Interpolate\n/SIGNAL_TYPES=TARGET\n/SIGNAL_NAMES=L_SHANK_3\n/MAXIMUM_GAP=10\n/RESULT_SUFFIX=_10\n;\n");
   const std::vector<int32_t> after20 = MissingFrames(Find(path, "L_SHANK_3_20", SignalTypes::TARGET));
   const std::vector<int32_t> after10 = MissingFrames(Find(path, "L_SHANK_3_10", SignalTypes::TARGET));
   for (int32_t f : gaps) {

@@ -36,7 +36,9 @@ class PlanarAngleTest : public SignalCommandTest {
 TEST_F(PlanarAngleTest, RightAnglesSignsAndProjections) {
   // Frame 1 turns from P1 to P3 anticlockwise about +Z, frame 2 clockwise, frame 3 has P1 = P2.
   // A positive turn about the normal keeps the angle; a negative one gives 360 minus it.
-  Points({{{1, 0, 0}, {0, 1, 0}, {0, 0, 0}}, {{0, 0, 0}, {0, 0, 0}, {0, 0, 0}}, {{0, 1, 5}, {1, 0, 5}, {1, 0, 0}}});
+  Points({{{1, 0, 0}, {0, 1, 0}, {0, 0, 0}},
+          {{0, 0, 0}, {0, 0, 0}, {0, 0, 0}},
+          {{0, 1, 5}, {1, 0, 5}, {1, 0, 0}}});
   struct Case {
     std::string parameters;
     std::vector<float> expected;
@@ -59,8 +61,9 @@ TEST_F(PlanarAngleTest, RightAnglesSignsAndProjections) {
   }
   EXPECT_TRUE(Logged("The Normal Vector did not exist"));
   log.entries.clear();
-  RunText("Compute_Planar_Angle\n/SIGNAL_TYPES=TARGET\n/SIGNAL_NAMES=P1+P2+P3\n/RESULT_NAME=ANGLE\n"
-          "/PROJECTION_PLANE=XYZ\n;\n");
+  RunText(
+      "Compute_Planar_Angle\n/SIGNAL_TYPES=TARGET\n/SIGNAL_NAMES=P1+P2+P3\n/RESULT_NAME=ANGLE\n"
+      "/PROJECTION_PLANE=XYZ\n;\n");
   EXPECT_TRUE(Logged("\tWarning! Command aborted because the Projection_Plane was not recognized."));
 }
 
@@ -77,8 +80,9 @@ TEST_F(PlanarAngleTest, FourPointsAndFrameCounts) {
   AddRow(kWalk, "P5", SignalTypes::TARGET, {{5, 6, 0}, {5, 6, 0}});
   log.entries.clear();
   Angle("/COMPUTE_3PT_ANGLE=FALSE\n", "P1+P2+P3+P5");
-  EXPECT_TRUE(Logged("\tWarning! Command aborted because Signal TARGET::ORIGINAL::P5 had a different number of frames "
-                     "than Signal TARGET::ORIGINAL::P3 OR TARGET::ORIGINAL::P2 OR TARGET::ORIGINAL::P1"));
+  EXPECT_TRUE(Logged(
+      "\tWarning! Command aborted because Signal TARGET::ORIGINAL::P5 had a different number of frames "
+      "than Signal TARGET::ORIGINAL::P3 OR TARGET::ORIGINAL::P2 OR TARGET::ORIGINAL::P1"));
   EXPECT_FALSE(Find(kWalk, "ANGLE", SignalTypes::DERIVED));
 }
 
@@ -99,7 +103,9 @@ TEST_F(PlanarAngleTest, AngleInAReferenceSegmentAndItsPoses) {
     file->SetSegmentResidual(f, 1, f == 2 ? -1.0f : 0.0f);
   }
   // An angle in the XZ plane of the laboratory, which the XY projection cannot see.
-  Points({{{1, 0, 1}, {1, 0, 1}, {1, 0, 1}}, {{0, 0, 1}, {0, 0, 1}, {0, 0, 1}}, {{0, 0, 2}, {0, 0, 2}, {0, 0, 2}}});
+  Points({{{1, 0, 1}, {1, 0, 1}, {1, 0, 1}},
+          {{0, 0, 1}, {0, 0, 1}, {0, 0, 1}},
+          {{0, 0, 2}, {0, 0, 2}, {0, 0, 2}}});
   EXPECT_EQ(Angle(""), (std::vector<float>{kNo, kNo, kNo}));
   // In PELVIS: frame 1 is 90; frame 2 has no valid pose; frame 3 lies beyond the pose buffers.
   const std::vector<float> angle = Angle("/REFERENCE_SEGMENT=PELVIS\n");
@@ -135,14 +141,16 @@ class ChestWallTest : public SignalCommandTest {
 };
 
 TEST_F(ChestWallTest, NineCellsOfTwoParallelGrids) {
-  RunText("Compute_Volume_Of_Chest_Wall\n/SIGNAL_TYPES=TARGET\n/SIGNAL_NAMES=" + names + "\n/RESULT_NAME=VOL\n;\n");
+  RunText("Compute_Volume_Of_Chest_Wall\n/SIGNAL_TYPES=TARGET\n/SIGNAL_NAMES=" + names +
+          "\n/RESULT_NAME=VOL\n;\n");
   ExpectNear(Values(kWalk, "VOL", SignalTypes::DERIVED), {90, kNo}, 1e-2);
   EXPECT_EQ(Find(kWalk, "VOL", SignalTypes::DERIVED)->history.size(), 1u);
 
   log.entries.clear();
-  RunText("Compute_Volume_Chest_Wall\n/SIGNAL_TYPES=TARGET\n/SIGNAL_NAMES=" + names.substr(0, names.rfind('+')) +
-          "\n/RESULT_NAME=VOL\n;\n");
-  EXPECT_TRUE(Logged("\tError! Processing was aborted because 31 signal names were specified, but 32 are required."));
+  RunText("Compute_Volume_Chest_Wall\n/SIGNAL_TYPES=TARGET\n/SIGNAL_NAMES=" +
+          names.substr(0, names.rfind('+')) + "\n/RESULT_NAME=VOL\n;\n");
+  EXPECT_TRUE(
+      Logged("\tError! Processing was aborted because 31 signal names were specified, but 32 are required."));
 }
 
 }  // namespace

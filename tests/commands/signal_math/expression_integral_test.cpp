@@ -17,8 +17,9 @@ class ExpressionTest : public SignalCommandTest {
 };
 
 TEST_F(ExpressionTest, LayoutsAndRates) {
-  RunText("Evaluate_Expression\n/EXPRESSION=target::original::m*2\n/RESULT_NAME=T2\n/RESULT_TYPE=TARGET\n;\n"
-          "Evaluate_Expression\n/EXPRESSION=2*3\n/RESULT_NAME=SIX\n/RESULT_TYPE=NOTATYPE\n;\n");
+  RunText(
+      "Evaluate_Expression\n/EXPRESSION=target::original::m*2\n/RESULT_NAME=T2\n/RESULT_TYPE=TARGET\n;\n"
+      "Evaluate_Expression\n/EXPRESSION=2*3\n/RESULT_NAME=SIX\n/RESULT_TYPE=NOTATYPE\n;\n");
   const CRow* target = Find(kWalk, "T2", SignalTypes::TARGET);
   ASSERT_TRUE(target);
   EXPECT_EQ(target->componentsStored, 5);
@@ -44,19 +45,25 @@ TEST_F(ExpressionTest, AResultReadByItsOwnExpression) {
 
 TEST_F(ExpressionTest, EventLabelsFromTimes) {
   AddSeries(kWalk, "TIMES", SignalTypes::DERIVED, {0.5f, 1.0f, -0.1f, 5.0f, 0.501f});
-  RunText("Evaluate_Expression\n/EXPRESSION=DERIVED::ORIGINAL::TIMES\n/RESULT_NAME=RHS\n/RESULT_TYPE=EVENT_LABEL\n;\n");
+  RunText(
+      "Evaluate_Expression\n/EXPRESSION=DERIVED::ORIGINAL::TIMES\n/RESULT_NAME=RHS\n/"
+      "RESULT_TYPE=EVENT_LABEL\n;\n");
   EXPECT_EQ(Values(kWalk, "RHS", SignalTypes::EVENT_LABEL, 0, false), (std::vector<float>{0.5f, 1.0f}));
   EXPECT_TRUE(Logged("\t\tEvent_Label\tRHS\twas created at frame= 51"));
-  EXPECT_TRUE(Logged("\t\tWarning! Event_Label RHS was not created because the specified time -0.100000 isn't valid."));
-  EXPECT_TRUE(Logged("\tError! Event Label would exceed time range for file!\n\nFile: /data/walk.c3d\nTime: 5.000000"));
+  EXPECT_TRUE(Logged(
+      "\t\tWarning! Event_Label RHS was not created because the specified time -0.100000 isn't valid."));
+  EXPECT_TRUE(Logged(
+      "\tError! Event Label would exceed time range for file!\n\nFile: /data/walk.c3d\nTime: 5.000000"));
   EXPECT_TRUE(Logged("\t\tInfo! Event_Label was not created because RHS already had a label at frame= 51"));
 }
 
 TEST_F(ExpressionTest, IntegralOfARampAndAConstant) {
   AddSeries(kWalk, "RAMP", SignalTypes::DERIVED, {0, 1, 2, 3, kNo, 5, 6});
   AddSeries(kWalk, "TWO", SignalTypes::ANALOG, std::vector<float>(101, 2.0f), 100.0f);
-  RunText("Indefinite_Integral\n/SIGNAL_TYPES=DERIVED\n/SIGNAL_NAMES=RAMP\n/RESULT_SUFFIX=_I\n;\n"
-          "Indefinite_Integral\n/SIGNAL_TYPES=ANALOG\n/SIGNAL_NAMES=TWO\n/INITIAL_VALUE=1\n/RESULT_SUFFIX=_I\n;\n");
+  RunText(
+      "Indefinite_Integral\n/SIGNAL_TYPES=DERIVED\n/SIGNAL_NAMES=RAMP\n/RESULT_SUFFIX=_I\n;\n"
+      "Indefinite_Integral\n/SIGNAL_TYPES=ANALOG\n/SIGNAL_NAMES=TWO\n/INITIAL_VALUE=1\n/"
+      "RESULT_SUFFIX=_I\n;\n");
   // A rate of 0 is the file's point rate: each trapezoid is (x[t-1] + x[t]) / 200.
   ExpectNear(Values(kWalk, "RAMP_I", SignalTypes::DERIVED), {0, 0.005, 0.02, 0.045, kNo, kNo, 0.1}, 1e-6);
   const std::vector<float> two = Values(kWalk, "TWO_I", SignalTypes::ANALOG);
@@ -71,8 +78,9 @@ TEST_F(ExpressionTest, IntegralRangesInitialValuesAndMarkers) {
   std::vector<std::vector<float>> frames;
   for (int f = 0; f < 101; ++f) frames.push_back({static_cast<float>(f), 1, f == 3 ? kNo : 2.0f});
   CRow* marker = AddRow(kWalk, "M", SignalTypes::TARGET, frames, 100.0f, true);  // integrated in place
-  RunText("Indefinite_Integral\n/SIGNAL_TYPES=TARGET\n/SIGNAL_NAMES=M\n/SIGNAL_FOLDER=PROCESSED\n"
-          "/START_AT_EVENT=ON\n/END_AT_EVENT=OFF\n/INITIAL_VALUE=1+2+3\n;\n");
+  RunText(
+      "Indefinite_Integral\n/SIGNAL_TYPES=TARGET\n/SIGNAL_NAMES=M\n/SIGNAL_FOLDER=PROCESSED\n"
+      "/START_AT_EVENT=ON\n/END_AT_EVENT=OFF\n/INITIAL_VALUE=1+2+3\n;\n");
   const CRow* integral = Find(kWalk, "M", SignalTypes::TARGET);
   ASSERT_EQ(integral, marker);
   // Frames 3 to 6: the first frame of the range is missing, then the trapezoids from the initial values.
@@ -89,10 +97,12 @@ TEST_F(ExpressionTest, IntegralRangesInitialValuesAndMarkers) {
 
   log.entries.clear();
   AddSeries(kWalk, "MET", SignalTypes::METRIC, {1});
-  RunText("Indefinite_Integral\n/SIGNAL_TYPES=METRIC\n/SIGNAL_NAMES=MET\n;\n"
-          "Indefinite_Integral\n/SIGNAL_TYPES=METRIC\n/SIGNAL_NAMES=MET\n/INITIAL_VALUE=\n;\n");
-  EXPECT_TRUE(Logged("WARNING!! Event Labels and Metrics signals can be used with this command. Signal MET was not "
-                     "processed"));
+  RunText(
+      "Indefinite_Integral\n/SIGNAL_TYPES=METRIC\n/SIGNAL_NAMES=MET\n;\n"
+      "Indefinite_Integral\n/SIGNAL_TYPES=METRIC\n/SIGNAL_NAMES=MET\n/INITIAL_VALUE=\n;\n");
+  EXPECT_TRUE(
+      Logged("WARNING!! Event Labels and Metrics signals can be used with this command. Signal MET was not "
+             "processed"));
   EXPECT_TRUE(Logged("\tError! The Command was aborted because no Initial Values were specified"));
 }
 

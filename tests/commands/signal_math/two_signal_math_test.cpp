@@ -1,7 +1,8 @@
 // Add, Subtract, Multiply and Divide_Signals: the fold, one-frame and one-component operands,
 // the rate rules, missing samples and a result that is also an operand.
-#include "commands/signal_commands_fixture.h"
 #include "commands/signal_math/two_signal_math.h"
+
+#include "commands/signal_commands_fixture.h"
 
 namespace {
 
@@ -35,16 +36,21 @@ TEST_F(TwoSignalMathTest, BroadcastingOfOneFrameAndOneComponentOperands) {
       {"Add_Signals", "M+S", "TARGET+DERIVED", {{11, 24, 37}, {12, kNo, 38}, {13, 26, 30}}},
       {"Multiply_Signals", "S+M", "DERIVED+TARGET", {{10, 80, 210}, {20, kNo, 240}, {30, 120, 0}}},
       // A zero divisor gives a missing sample, as a missing operand does.
-      {"Divide_Signals", "S+M", "DERIVED+TARGET", {{10, 5, 30.0f / 7}, {5, kNo, 30.0f / 8}, {10.0f / 3, 20.0f / 6, kNo}}},
+      {"Divide_Signals",
+       "S+M",
+       "DERIVED+TARGET",
+       {{10, 5, 30.0f / 7}, {5, kNo, 30.0f / 8}, {10.0f / 3, 20.0f / 6, kNo}}},
       {"Add_Signals", "S", "DERIVED", {{10, 20, 30}}},
   };
   for (const Case& c : cases) {
-    RunText(c.command + "\n/SIGNAL_TYPES=" + c.types + "\n/SIGNAL_NAMES=" + c.names + "\n/RESULT_NAME=R\n;\n");
+    RunText(c.command + "\n/SIGNAL_TYPES=" + c.types + "\n/SIGNAL_NAMES=" + c.names +
+            "\n/RESULT_NAME=R\n;\n");
     const std::vector<std::vector<float>> result = Result();
     ASSERT_EQ(result.size(), c.expected.size()) << c.command;
     for (size_t k = 0; k < result.size(); ++k) {
       ASSERT_EQ(result[k].size(), c.expected[k].size()) << c.command;
-      for (size_t f = 0; f < result[k].size(); ++f) EXPECT_FLOAT_EQ(result[k][f], c.expected[k][f]) << c.command;
+      for (size_t f = 0; f < result[k].size(); ++f)
+        EXPECT_FLOAT_EQ(result[k][f], c.expected[k][f]) << c.command;
     }
     EXPECT_EQ(Find(kWalk, "R", SignalTypes::DERIVED)->history.back().name, c.command);
   }
@@ -73,8 +79,9 @@ TEST_F(TwoSignalMathTest, RateAndShapeFailuresRemoveTheResult) {
 
   // Checks: no result name, several result names.
   log.entries.clear();
-  RunText("Add_Signals\n/SIGNAL_TYPES=DERIVED\n/SIGNAL_NAMES=S\n;\n"
-          "Divide_Signals\n/SIGNAL_TYPES=DERIVED\n/SIGNAL_NAMES=S+S\n/RESULT_NAME=A+B\n;\n");
+  RunText(
+      "Add_Signals\n/SIGNAL_TYPES=DERIVED\n/SIGNAL_NAMES=S\n;\n"
+      "Divide_Signals\n/SIGNAL_TYPES=DERIVED\n/SIGNAL_NAMES=S+S\n/RESULT_NAME=A+B\n;\n");
   EXPECT_TRUE(Logged("\tError! You must specify a RESULT_NAME for ADD_SIGNALS processing!"));
   EXPECT_TRUE(Logged("\tError! You must specify a RESULT_NAME for DIVIDE_SIGNALS!"));
 }
@@ -82,7 +89,8 @@ TEST_F(TwoSignalMathTest, RateAndShapeFailuresRemoveTheResult) {
 TEST_F(TwoSignalMathTest, AResultThatIsAnOperandIsReadBeforeItIsReplaced) {
   CRow* a = AddSeries(kWalk, "A", SignalTypes::DERIVED, {1, 2, 3}, 100.0f, true);
   AddSeries(kWalk, "B", SignalTypes::DERIVED, {10, 10, 10}, 100.0f, true);
-  RunText("Add_Signals\n/SIGNAL_TYPES=DERIVED\n/SIGNAL_NAMES=A+B\n/SIGNAL_FOLDER=PROCESSED\n/RESULT_NAME=A\n;\n");
+  RunText(
+      "Add_Signals\n/SIGNAL_TYPES=DERIVED\n/SIGNAL_NAMES=A+B\n/SIGNAL_FOLDER=PROCESSED\n/RESULT_NAME=A\n;\n");
   EXPECT_EQ(Component(a), (std::vector<float>{11, 12, 13}));
   EXPECT_EQ(a, Find(kWalk, "A", SignalTypes::DERIVED));
 }
@@ -92,8 +100,9 @@ TEST_F(TwoSignalMathTest, GlobalResultAndTheDivideDialogValues) {
   EXPECT_EQ(Values("GLOBAL", "G", SignalTypes::DERIVED), (std::vector<float>{8, 18, 28}));
 
   CCommandDivideSignals divide;
-  std::string text = "Divide_Signals\n/SIGNAL_NAMES=GLOBAL::N+::PARAM\n/SIGNAL_TYPES=DERIVED+METRIC\n"
-                     "/SIGNAL_FOLDER=PROCESSED+ORIGINAL\n/RESULT_NAME=Q\n;\n";
+  std::string text =
+      "Divide_Signals\n/SIGNAL_NAMES=GLOBAL::N+::PARAM\n/SIGNAL_TYPES=DERIVED+METRIC\n"
+      "/SIGNAL_FOLDER=PROCESSED+ORIGINAL\n/RESULT_NAME=Q\n;\n";
   ParseCommandText(text, divide);
   DivideSignalsDialogValues values = ReadDivideSignalsDialogValues(divide);
   EXPECT_EQ(values.numeratorName, "N");

@@ -13,14 +13,16 @@ class PathTest : public SignalCommandTest {
     AddFile(kWalk, 8, 10.0f);
     // Round a unit square and back along its first side, with frame 7 missing.
     AddRow(kWalk, "M", SignalTypes::TARGET,
-           {{0, 0, 0}, {1, 0, 0}, {1, 1, 0}, {0, 1, 0}, {0, 0, 0}, {0.5f, 0, 0}, {kNo, 0, 0}, {1, 0, 0}}, 10.0f);
+           {{0, 0, 0}, {1, 0, 0}, {1, 1, 0}, {0, 1, 0}, {0, 0, 0}, {0.5f, 0, 0}, {kNo, 0, 0}, {1, 0, 0}},
+           10.0f);
     AddEvents(kWalk, "ON", {0.0f});
     AddEvents(kWalk, "OFF", {0.4f});
   }
 };
 
 TEST_F(PathTest, DistanceAlongASquare) {
-  RunText("Distance_Along_Path\n/SIGNAL_TYPES=TARGET\n/SIGNAL_NAMES=M\n/RESULT_SUFFIX=_D\n/EVENT_SEQUENCE=\n;\n");
+  RunText(
+      "Distance_Along_Path\n/SIGNAL_TYPES=TARGET\n/SIGNAL_NAMES=M\n/RESULT_SUFFIX=_D\n/EVENT_SEQUENCE=\n;\n");
   // The steps are summed; a missing point is missing and the total goes on from the last present one.
   EXPECT_EQ(Values(kWalk, "M_D", SignalTypes::DERIVED), (std::vector<float>{0, 1, 2, 3, 4, 4.5f, kNo, 5}));
 }
@@ -28,30 +30,37 @@ TEST_F(PathTest, DistanceAlongASquare) {
 TEST_F(PathTest, ParallelAndPerpendicularToTheFirstSide) {
   // The path of each instance runs from the position at ON (frame 1) to that at OFF (frame 5): both
   // are the origin, so the path has no length.
-  RunText("Distance_Parallel_To_Path\n/SIGNAL_TYPES=TARGET\n/SIGNAL_NAMES=M\n/RESULT_NAME=PAR\n"
-          "/EVENT_SEQUENCE=ON+OFF\n;\n");
-  EXPECT_TRUE(Logged("\tWarning! The path from 0.000000 s to 0.400000 s has no length; its distances are missing"));
+  RunText(
+      "Distance_Parallel_To_Path\n/SIGNAL_TYPES=TARGET\n/SIGNAL_NAMES=M\n/RESULT_NAME=PAR\n"
+      "/EVENT_SEQUENCE=ON+OFF\n;\n");
+  EXPECT_TRUE(
+      Logged("\tWarning! The path from 0.000000 s to 0.400000 s has no length; its distances are missing"));
   EXPECT_EQ(Values(kWalk, "PAR", SignalTypes::DERIVED), std::vector<float>(8, kNo));
 
   // A fixed end point (kind 2): the path from the position at ON to (2, 0, 0).
   AddRow(kWalk, "END", SignalTypes::METRIC, {{2}, {0}, {0}});
-  RunText("Distance_Parallel_To_Path\n/SIGNAL_TYPES=TARGET+METRIC\n/SIGNAL_NAMES=M+END\n/RESULT_NAME=PAR\n"
-          "/EVENT_SEQUENCE=ON+OFF\n;\n"
-          "Distance_Perpendicular_To_Path\n/SIGNAL_TYPES=TARGET+METRIC\n/SIGNAL_NAMES=M+END\n/RESULT_NAME=PER\n"
-          "/EVENT_SEQUENCE=ON+OFF\n/NORMALIZE_TO_DISTANCE=FALSE\n;\n");
-  // Parallel: frames after ON up to OFF, divided by the length 2; perpendicular: one frame more, left positive.
-  EXPECT_EQ(Values(kWalk, "PAR", SignalTypes::DERIVED), (std::vector<float>{kNo, 0.5f, 0.5f, 0, 0, kNo, kNo, kNo}));
+  RunText(
+      "Distance_Parallel_To_Path\n/SIGNAL_TYPES=TARGET+METRIC\n/SIGNAL_NAMES=M+END\n/RESULT_NAME=PAR\n"
+      "/EVENT_SEQUENCE=ON+OFF\n;\n"
+      "Distance_Perpendicular_To_Path\n/SIGNAL_TYPES=TARGET+METRIC\n/SIGNAL_NAMES=M+END\n/RESULT_NAME=PER\n"
+      "/EVENT_SEQUENCE=ON+OFF\n/NORMALIZE_TO_DISTANCE=FALSE\n;\n");
+  // Parallel: frames after ON up to OFF, divided by the length 2; perpendicular: one frame more, left
+  // positive.
+  EXPECT_EQ(Values(kWalk, "PAR", SignalTypes::DERIVED),
+            (std::vector<float>{kNo, 0.5f, 0.5f, 0, 0, kNo, kNo, kNo}));
   EXPECT_EQ(Values(kWalk, "PER", SignalTypes::DERIVED), (std::vector<float>{kNo, 0, 1, 1, 0, 0, kNo, kNo}));
-  AddRow(kWalk, "R", SignalTypes::TARGET, {{0, 0, 0}, {1, -3, 0}, {0, 0, 0}, {0, 0, 0}, {0, 0, 0}, {0, 0, 0}, {0, 0, 0},
-                                           {0, 0, 0}}, 10.0f);
-  RunText("Distance_Perpendicular_To_Path\n/SIGNAL_TYPES=TARGET+METRIC\n/SIGNAL_NAMES=R+END\n/RESULT_NAME=PER\n"
-          "/EVENT_SEQUENCE=ON+OFF\n/NORMALIZE_TO_DISTANCE=FALSE\n;\n");
+  AddRow(kWalk, "R", SignalTypes::TARGET,
+         {{0, 0, 0}, {1, -3, 0}, {0, 0, 0}, {0, 0, 0}, {0, 0, 0}, {0, 0, 0}, {0, 0, 0}, {0, 0, 0}}, 10.0f);
+  RunText(
+      "Distance_Perpendicular_To_Path\n/SIGNAL_TYPES=TARGET+METRIC\n/SIGNAL_NAMES=R+END\n/RESULT_NAME=PER\n"
+      "/EVENT_SEQUENCE=ON+OFF\n/NORMALIZE_TO_DISTANCE=FALSE\n;\n");
   EXPECT_EQ(Values(kWalk, "PER", SignalTypes::DERIVED)[1], -3.0f);
 
   // Selections that fit no path, and refused types.
   log.entries.clear();
-  RunText("Distance_Parallel_To_Path\n/SIGNAL_TYPES=METRIC\n/SIGNAL_NAMES=END\n/RESULT_NAME=NONE\n;\n"
-          "Distance_Perpendicular_To_Path\n/SIGNAL_TYPES=ANALOG\n/SIGNAL_NAMES=M\n/RESULT_NAME=NONE\n;\n");
+  RunText(
+      "Distance_Parallel_To_Path\n/SIGNAL_TYPES=METRIC\n/SIGNAL_NAMES=END\n/RESULT_NAME=NONE\n;\n"
+      "Distance_Perpendicular_To_Path\n/SIGNAL_TYPES=ANALOG\n/SIGNAL_NAMES=M\n/RESULT_NAME=NONE\n;\n");
   EXPECT_FALSE(Find(kWalk, "NONE", SignalTypes::DERIVED));
   EXPECT_TRUE(Logged("Warning! - Analog Signals cannot be used with this command!"));
 }
@@ -102,7 +111,8 @@ TEST_F(GapTest, InterpolateFillsGapsUpToTheMaximum) {
   };
   for (const Case& c : refused) {
     log.entries.clear();
-    RunText("Interpolate\n/SIGNAL_TYPES=DERIVED\n/SIGNAL_NAMES=C\n/RESULT_SUFFIX=_R\n" + c.parameters + ";\n");
+    RunText("Interpolate\n/SIGNAL_TYPES=DERIVED\n/SIGNAL_NAMES=C\n/RESULT_SUFFIX=_R\n" + c.parameters +
+            ";\n");
     EXPECT_TRUE(Logged(c.message)) << c.parameters;
     EXPECT_FALSE(Find(kWalk, "C_R", SignalTypes::DERIVED)) << c.parameters;
   }
@@ -116,8 +126,9 @@ TEST_F(GapTest, ReplaceARange) {
   EXPECT_EQ(replaced[30], kNo);
 
   log.entries.clear();
-  RunText("Replace\n/SIGNAL_TYPES=DERIVED\n/SIGNAL_NAMES=C\n/START_FRAME=3\n/END_FRAME=5\n;\n"
-          "Replace\n/SIGNAL_TYPES=DERIVED\n/SIGNAL_NAMES=C\n/START_FRAME=11\n/END_FRAME=20\n/NUM_FIT=1\n;\n");
+  RunText(
+      "Replace\n/SIGNAL_TYPES=DERIVED\n/SIGNAL_NAMES=C\n/START_FRAME=3\n/END_FRAME=5\n;\n"
+      "Replace\n/SIGNAL_TYPES=DERIVED\n/SIGNAL_NAMES=C\n/START_FRAME=11\n/END_FRAME=20\n/NUM_FIT=1\n;\n");
   EXPECT_TRUE(Logged("\tError!! Start frame must be greater than the num_fit!"));
   EXPECT_TRUE(Logged("\tError! 2 x NUM_FIT must be greater than POLYNOMIAL_ORDER"));
 }

@@ -19,8 +19,8 @@ class SetDataTest : public SignalCommandTest {
   }
   void Set(const std::string& signal, SignalType type, const std::string& parameters) {
     log.entries.clear();
-    RunText("Set_Data_To_New_Values\n/SIGNAL_TYPES=" + SignalTypeName(type) + "\n/SIGNAL_NAMES=" + signal + "\n" +
-            parameters + ";\n");
+    RunText("Set_Data_To_New_Values\n/SIGNAL_TYPES=" + SignalTypeName(type) + "\n/SIGNAL_NAMES=" + signal +
+            "\n" + parameters + ";\n");
   }
 };
 
@@ -44,7 +44,8 @@ TEST_F(SetDataTest, ComponentsThresholdsAndNotANumber) {
   EXPECT_EQ(Values(kWalk, "EMG", SignalTypes::ANALOG), (std::vector<float>{1, 0, 3, 4, 5, 0, 7, 8}));
 
   // Point frames 2 to 3 of an analog channel at two samples per frame are samples 3 to 6.
-  Set("EMG", SignalTypes::ANALOG, "/START_FRAME=2\n/END_FRAME=3\n/REPLACEMENT_VALUES=-1\n/RESULT_SUFFIX=_P\n");
+  Set("EMG", SignalTypes::ANALOG,
+      "/START_FRAME=2\n/END_FRAME=3\n/REPLACEMENT_VALUES=-1\n/RESULT_SUFFIX=_P\n");
   const std::vector<float> range = Values(kWalk, "EMG_P", SignalTypes::ANALOG);
   EXPECT_TRUE(std::isnan(range[1]));  // sample 2 keeps its not-a-number
   EXPECT_EQ((std::vector<float>(range.begin() + 2, range.begin() + 6)), (std::vector<float>{-1, -1, -1, -1}));
@@ -53,7 +54,8 @@ TEST_F(SetDataTest, ComponentsThresholdsAndNotANumber) {
 
 TEST_F(SetDataTest, RefusalsKeepACopy) {
   Set("M", SignalTypes::TARGET, "/SIGNAL_COMPONENTS=X+Y+Z\n/REPLACEMENT_VALUES=1+2\n/RESULT_SUFFIX=_C\n");
-  EXPECT_TRUE(Logged("\t\tSignal M_C\tNo action taken. There are 2 ReplacementValues and 3 Components Specified"));
+  EXPECT_TRUE(
+      Logged("\t\tSignal M_C\tNo action taken. There are 2 ReplacementValues and 3 Components Specified"));
   const CRow* copy = Find(kWalk, "M_C", SignalTypes::TARGET);
   ASSERT_TRUE(copy);
   EXPECT_EQ(Component(copy, 0), (std::vector<float>{1, 4, 7, 10}));
@@ -61,8 +63,9 @@ TEST_F(SetDataTest, RefusalsKeepACopy) {
 
   // A negative component is refused rather than written before the frame.
   Set("M", SignalTypes::TARGET, "/SIGNAL_COMPONENTS=-1\n/RESULT_SUFFIX=_N\n");
-  EXPECT_TRUE(Logged("\t\tSignal M_N\tNo action taken. The specified component (-1) is greater than the number of "
-                     "elements in the signal"));
+  EXPECT_TRUE(
+      Logged("\t\tSignal M_N\tNo action taken. The specified component (-1) is greater than the number of "
+             "elements in the signal"));
   EXPECT_EQ(Values(kWalk, "M_N", SignalTypes::TARGET), (std::vector<float>{1, 4, 7, 10}));
 
   Set("M", SignalTypes::TARGET, "/START_FRAME=10\n/RESULT_SUFFIX=_E\n");
@@ -107,8 +110,9 @@ TEST_F(CoordinateTest, RemoveSlope) {
   EXPECT_EQ(result->history.back().name, "Remove Slope");
 
   log.entries.clear();
-  RunText("Remove_Slope\n/SIGNAL_TYPES=TARGET\n/SIGNAL_NAMES=M\n/START_METRIC=S\n/END_METRIC=E\n/DIRECTION1=x\n"
-          "/DIRECTION2=X\n;\n");
+  RunText(
+      "Remove_Slope\n/SIGNAL_TYPES=TARGET\n/SIGNAL_NAMES=M\n/START_METRIC=S\n/END_METRIC=E\n/DIRECTION1=x\n"
+      "/DIRECTION2=X\n;\n");
   EXPECT_TRUE(Logged("WARNING!!! Can't process the data if Direction1 and Direction2 are the same"));
   EXPECT_TRUE(catalogue.FindPrototype("Remove_Slope")->IsHidden);
 }
@@ -126,8 +130,8 @@ class TrackedModel : public FakeModel {
     return segment == 1 ? std::vector<std::string>{"A", "B", "C"} : std::vector<std::string>{};
   }
   float ComputeSegmentPoseFromTargets(int32_t, const std::vector<std::string>&,
-                                      const std::vector<std::array<float, 3>>& positions, std::array<float, 9>& rotation,
-                                      std::array<float, 3>&) const override {
+                                      const std::vector<std::array<float, 3>>& positions,
+                                      std::array<float, 9>& rotation, std::array<float, 3>&) const override {
     for (const auto& p : positions)
       if (p[0] == kNo) return -1.0f;
     rotation = {0, 1, 0, -1, 0, 0, 0, 0, 1};
@@ -150,12 +154,13 @@ TEST_F(CoordinateTest, TransformIntoASegment) {
   AddRow(kWalk, "C", SignalTypes::TARGET, {{0, 1, 0}, {0, 1, 0}, {0, 1, 0}}, 100.0f);
   AddRow(kWalk, "P", SignalTypes::TARGET, {{2, 0, 0}, {2, 0, 0}, {1, 0, 0}}, 100.0f);
   AddSeries(kWalk, "H", SignalTypes::DERIVED, {4, 4, 4}, 100.0f);
-  RunText("Transform_Data_Coordinate_System\n/SIGNAL_TYPES=TARGET\n/SIGNAL_NAMES=P\n/TO_SEGMENT_CS=PELVIS\n"
-          "/RESULT_SUFFIX=_P\n;\n"
-          "Transform_Data_Coordinate_System\n/SIGNAL_TYPES=TARGET\n/SIGNAL_NAMES=P\n/TO_SEGMENT_CS=PELVIS\n"
-          "/ORIENTATION_ONLY=TRUE\n/RESULT_SUFFIX=_O\n;\n"
-          "Transform_Data_Coordinate_System\n/SIGNAL_TYPES=DERIVED\n/SIGNAL_NAMES=H\n/TO_SEGMENT_CS=PELVIS\n"
-          "/RESULT_SUFFIX=_P\n;\n");
+  RunText(
+      "Transform_Data_Coordinate_System\n/SIGNAL_TYPES=TARGET\n/SIGNAL_NAMES=P\n/TO_SEGMENT_CS=PELVIS\n"
+      "/RESULT_SUFFIX=_P\n;\n"
+      "Transform_Data_Coordinate_System\n/SIGNAL_TYPES=TARGET\n/SIGNAL_NAMES=P\n/TO_SEGMENT_CS=PELVIS\n"
+      "/ORIENTATION_ONLY=TRUE\n/RESULT_SUFFIX=_O\n;\n"
+      "Transform_Data_Coordinate_System\n/SIGNAL_TYPES=DERIVED\n/SIGNAL_NAMES=H\n/TO_SEGMENT_CS=PELVIS\n"
+      "/RESULT_SUFFIX=_P\n;\n");
   const CRow* p = Find(kWalk, "P_P", SignalTypes::TARGET);
   ASSERT_TRUE(p);
   // (2, 0, 0) less the origin, in the rotated axes; frame 2 has no fit (A missing); frame 3 is the origin.
