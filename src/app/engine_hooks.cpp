@@ -4,6 +4,7 @@
 #include <memory>
 
 #include "app/recent_file_list.h"
+#include "commands/event_creation/event_services.h"
 #include "core/message_boxes.h"
 #include "core/persistent_object.h"
 #include "core/strings.h"
@@ -108,6 +109,11 @@ ZIdCapDataFile* ReadC3DIntoWorkspace(const std::string& path) {
     ReportUnreadable(path, reason);
     return nullptr;
   }
+  // Damage that did not stop the reading (frames the header declares but the file lacks) is told.
+  std::string warnings;
+  for (const std::string& warning : file->GetReadWarnings()) warnings += (warnings.empty() ? "" : "\n") + warning;
+  if (!warnings.empty())
+    ShowMessageBox(warnings, nullptr, 0, kw::platform::MB_OK | kw::platform::MB_ICONINFORMATION);
   return file.release();
 }
 
@@ -143,6 +149,8 @@ void InstallEngineHooks() {
   kw::pipeline::SetWorkspaceDocumentPath(
       [] { return g_pDocument != nullptr ? g_pDocument->GetPathName() : std::string(); });
 
+  kw::events::InstallEventSearches();
+
   static bool expressionsInstalled = false;
   if (!expressionsInstalled) {
     kw::expression::InstallMotionFileExpressions();
@@ -159,6 +167,7 @@ void RemoveEngineHooks() {
   kw::pipeline::SetC3DParameterReader(nullptr);
   kw::pipeline::SetDocumentServices({});
   kw::pipeline::SetWorkspaceDocumentPath(nullptr);
+  kw::events::RemoveEventSearches();
 }
 
 }  // namespace kw::app

@@ -10,6 +10,8 @@
 #include "app/mode_commands.h"
 #include "app/splash_window.h"
 #include "app/view_commands.h"
+#include "commands/event_creation/event_creation_commands.h"
+#include "commands/event_management/event_management_commands.h"
 #include "commands/metric/dft_metric_commands.h"
 #include "commands/signal_filter/signal_filter_commands.h"
 #include "commands/signal_math/signal_math_commands.h"
@@ -72,6 +74,8 @@ bool CKestrovaApp::InitInstance(const std::vector<std::string>& args, const Opti
   kw::commands::AddSignalProcessCommandFactories();
   kw::commands::AddDftMetricCommandFactories();
   RegisterViewCommandFactories();
+  kw::events::AddEventCreationCommandFactories();
+  kw::events::AddEventManagementCommandFactories();
   Step("command factories");
   frame_ = std::make_unique<CMainFrame>(document_, &languages_);
   if (!frame_->OnCreate()) {

@@ -35,6 +35,12 @@ class IWorkspaceLinkModel {
   virtual void ClearFlags() {}
   // The laboratory axis that points up (0, 1 or 2).
   virtual int32_t LaboratoryVerticalAxis() const { return 2; }
+  // The 0-based index of the segment whose trimmed name equals the name ignoring case (0 is the
+  // laboratory, LAB); -1 when none. The name of segment i; empty outside the segments.
+  virtual int32_t FindSegmentIndex(const std::string& /*name*/) const { return -1; }
+  virtual std::string GetSegmentName(int32_t /*index*/) const { return {}; }
+  // Removes the landmark of that name from the model's definitions; false when it has none.
+  virtual bool RemoveLandmark(const std::string& /*name*/) { return false; }
   // True for a model built from a model template (enables the template menu items).
   virtual bool IsTemplateModel() const { return false; }
 
@@ -104,10 +110,8 @@ class IWorkspaceLinkModel {
   // The model's pose for one motion file (with the inverse kinematics when the pose method is 2).
   virtual void ComputePoseForFile(ZIdCapDataFile& /*file*/) {}
 
-  // --- What the signal commands need of segments and their poses ---
-  // The index of the segment of that name (blanks trimmed, any case) in the motion files' segment
-  // pose buffers; 0 is the laboratory segment; -1 when the model has no such segment.
-  virtual int32_t FindSegmentIndex(const std::string& /*name*/) const { return -1; }
+  // --- What the signal commands need of segments and their poses (FindSegmentIndex above gives
+  // the segment's index in the motion files' segment pose buffers) ---
   // The names of the markers that track a segment, in the segment's order.
   virtual std::vector<std::string> SegmentTrackingTargets(int32_t /*segment*/) const { return {}; }
   // The pose of a segment from the marker positions of one frame (TARGET records, -999999 for a

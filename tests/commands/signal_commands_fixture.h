@@ -1,5 +1,5 @@
 // A pipeline fixture with every signal command registered, a workspace of hand-made motion files
-// and an event-sequence search over the files' EVENT_LABEL rows.
+// and the program's event-sequence search over the files' EVENT_LABEL rows.
 #pragma once
 
 #include <gtest/gtest.h>
@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "commands/event_creation/event_services.h"
 #include "commands/metric/dft_metric_commands.h"
 #include "commands/signal_filter/signal_filter_commands.h"
 #include "commands/signal_math/signal_math_commands.h"
@@ -35,35 +36,10 @@ class SignalCommandTest : private SignalCommandFactories, public PipelineTest {
   SignalCommandTest() {
     workspace.ResetWorkspace();
     g_pDataTable = new CDataTable;  // the object list deletes it
-    // BOF, EOF and pairs of event labels: the first start event after the previous start, then the
-    // first end event after it.
-    kw::pipeline::SetEventSequenceFinder([](const std::string& file, const std::vector<std::string>& sequence,
-                                            const std::vector<std::string>&, float& start, float& end) {
-      if (sequence.size() != 2) return false;
-      ZIdCapDataFile* motion = g_pWorkspaceFileList->FindFile(file);
-      if (!motion) return false;
-      const float last = static_cast<float>(motion->PointFrames() - 1) / motion->GetPointRate();
-      auto times = [&](const std::string& name) -> std::vector<float> {
-        if (name == "BOF") return {0.0f};
-        if (name == "EOF") return {last};
-        const CRow* row = g_pDataTable->FindSignal(file, name, SignalTypes::EVENT_LABEL, false, "");
-        return row ? row->samples : std::vector<float>{};
-      };
-      for (float s : times(sequence[0])) {
-        if (!(s > start)) continue;
-        for (float e : times(sequence[1])) {
-          if (e > s) {
-            start = s;
-            end = e;
-            return true;
-          }
-        }
-        return false;
-      }
-      return false;
-    });
+    // The program's one event-sequence search, over the files' EVENT_LABEL rows.
+    kw::events::InstallEventSearches();
   }
-  ~SignalCommandTest() override { kw::pipeline::SetEventSequenceFinder(nullptr); }
+  ~SignalCommandTest() override { kw::events::RemoveEventSearches(); }
 
   ZIdCapDataFile* AddFile(const std::string& path, int32_t frames, float rate, uint16_t analogPerFrame = 0) {
     ZIdCapDataFile* file = workspace.Add(path);

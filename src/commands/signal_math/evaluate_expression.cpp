@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <cmath>
 
+#include "commands/event_creation/event_command_support.h"
+#include "commands/event_creation/event_labels.h"
 #include "commands/signal_math/signal_command_support.h"
 #include "core/processing_log.h"
 #include "core/strings.h"
@@ -15,24 +17,6 @@
 #include "workspace/file_list.h"
 
 using namespace kw::commands;
-
-namespace kw::commands {
-
-int32_t AddEventLabelAtFrame(const std::string& fileName, CRow& label, int32_t frame) {
-  ZIdCapDataFile* file = g_pWorkspaceFileList ? g_pWorkspaceFileList->FindFile(fileName) : nullptr;
-  const float rate = file ? file->GetPointRate() : 1.0f;
-  const int32_t frames = file ? file->PointFrames() : 0;
-  const float time = static_cast<float>(frame - 1) / rate;
-  if (time < 0.0f || time > static_cast<float>(frames) / rate) return -1;
-  const float half = 0.5f / rate;
-  for (float t : label.samples)
-    if (std::fabs(t - time) < half) return -2;
-  label.componentsStored = label.componentsUsed = 1;
-  label.samples.insert(std::upper_bound(label.samples.begin(), label.samples.end(), time), time);
-  return 1;
-}
-
-}  // namespace kw::commands
 
 CCommandEvaluateExpression::CCommandEvaluateExpression() {
   SetNames({"Evaluate_Expression"});
@@ -102,40 +86,45 @@ bool CCommandEvaluateExpression::Execute(CProcessingLog& log, bool) {
         log.AddMessage(24062);
     }
 
-    CRow probe(fileName, resultName, folder, type, eventLabel ? 0 : 1);
-    CRow* stored = g_pDataTable
-                       ? g_pDataTable->FindSignal(probe.fileName, probe.signalName, type, !eventLabel, folder)
-                       : nullptr;
-    std::unique_ptr<CRow> created;
-    if (!stored) created = std::make_unique<CRow>(probe);
-    CRow& row = stored ? *stored : *created;
-
     if (eventLabel) {
+      // The times go into the file's label through the event commands' operations, which keep the
+      // C3D EVENT group in step; the label gets one history entry for the run.
+      if (kw::events::RefuseWhileEditorPending(log, false)) return true;
+      CRow* label = kw::events::FindEventLabel(fileName, resultName);
+      const size_t before = label ? label->samples.size() : 0;
       for (const auto& component : components) {
         for (const double t : component) {
           if (static_cast<float>(t) == kMissing) {
-            log.AddMessageArgs(24037, row.signalName, "DATA_NOT_FOUND");
+            log.AddMessageArgs(24037, resultName, "DATA_NOT_FOUND");
           } else if (t < 0) {
-            log.AddMessageArgs(24037, row.signalName, FormatStdString("%f", t));
+            log.AddMessageArgs(24037, resultName, FormatStdString("%f", t));
           } else {
             const float rate = file ? file->GetPointRate() : 1.0f;
             const int32_t frame = RoundHalfAwayD(t * rate) + 1;
-            const int32_t outcome = AddEventLabelAtFrame(fileName, row, frame);
+            CRow* added = nullptr;
+            const int32_t outcome = kw::events::AddEventTimeToNamedLabel(
+                fileName, resultName, static_cast<float>(frame - 1) / rate, 0, &added);
+            if (added) label = added;
             if (outcome == 1) {
-              row.history.push_back(step);
-              log.AddMessageArgs(24035, row.signalName, FormatStdString("%d", frame));
+              log.AddMessageArgs(24035, resultName, FormatStdString("%d", frame));
             } else if (outcome == -1) {
               log.AddMessageArgs(25017, fileName, FormatStdString("%f", t));
             } else {
-              log.AddMessageArgs(24036, row.signalName, FormatStdString("%d", frame));
+              log.AddMessageArgs(24036, resultName, FormatStdString("%d", frame));
             }
           }
         }
       }
-      if (created && created->GetFrameCount() == 0) continue;
-      if (created && g_pDataTable && g_pDataTable->AddSignal(created.get())) created.release();
+      if (label) kw::events::FinishEventLabel(*label, before, step);
       continue;
     }
+
+    CRow probe(fileName, resultName, folder, type, 1);
+    CRow* stored =
+        g_pDataTable ? g_pDataTable->FindSignal(probe.fileName, probe.signalName, type, true, folder) : nullptr;
+    std::unique_ptr<CRow> created;
+    if (!stored) created = std::make_unique<CRow>(probe);
+    CRow& row = stored ? *stored : *created;
 
     const int32_t count = static_cast<int32_t>(components.size());
     size_t frames = 0;

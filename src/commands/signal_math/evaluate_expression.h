@@ -8,8 +8,6 @@
 
 #include "pipeline/command_base.h"
 
-class CRow;
-
 class CCommandEvaluateExpression : public CCommandBase {
  public:
   CCommandEvaluateExpression();
@@ -18,10 +16,3 @@ class CCommandEvaluateExpression : public CCommandBase {
   bool Execute(CProcessingLog& log, bool haltOnError) override;
   std::string GetCategory() const override { return "Signal Math"; }
 };
-
-namespace kw::commands {
-// Adds an event at a frame of a file to an event-label row (times in seconds, ascending): 1 when
-// added, -1 when the time lies outside the file's time range, -2 when the row has an event within
-// half a frame of it.
-int32_t AddEventLabelAtFrame(const std::string& fileName, CRow& label, int32_t frame);
-}  // namespace kw::commands

@@ -55,6 +55,14 @@ TEST_F(ExpressionTest, EventLabelsFromTimes) {
   EXPECT_TRUE(Logged(
       "\tError! Event Label would exceed time range for file!\n\nFile: /data/walk.c3d\nTime: 5.000000"));
   EXPECT_TRUE(Logged("\t\tInfo! Event_Label was not created because RHS already had a label at frame= 51"));
+  // One history entry for the run; a run whose times are all refused leaves no empty label behind.
+  const CRow* label = g_pDataTable->FindSignal(kWalk, "RHS", SignalTypes::EVENT_LABEL, false, "");
+  ASSERT_NE(label, nullptr);
+  EXPECT_EQ(label->history.size(), 1u);
+  RunText(
+      "Evaluate_Expression\n/EXPRESSION=-1\n/RESULT_NAME=NONE\n/"
+      "RESULT_TYPE=EVENT_LABEL\n;\n");
+  EXPECT_EQ(g_pDataTable->FindSignal(kWalk, "NONE", SignalTypes::EVENT_LABEL, false, ""), nullptr);
 }
 
 TEST_F(ExpressionTest, IntegralOfARampAndAConstant) {
