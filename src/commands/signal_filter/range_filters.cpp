@@ -98,6 +98,19 @@ std::string TimesText(const char* text, float t0, float t1) {
   return FormatStdString("%s %f and %f", text, t0, t1);
 }
 
+// A piece too short to filter: said (unless the log is off) and left missing. True for one.
+bool ShortPiece(CRow& result, int32_t component, float rate, float t0, float t1, size_t size,
+                CProcessingLog& log) {
+  if (size >= kMinimumPiece) return false;
+  if (!log.IsOff())
+    log.AddString(
+        TimesText("\tInfo! Could not find 10 contiguous reliable frames of data between time=", t0, t1),
+        LOG_INFORMATION);
+  SetMissing(result, component, CCommandSignalFilterBase::FrameOfTime(t0, rate),
+             CCommandSignalFilterBase::FrameOfTime(t1, rate));
+  return true;
+}
+
 }  // namespace
 
 // ---- GCVSPL ----
@@ -231,16 +244,7 @@ void CCommandSignalOnePassFilter::FilterSignal(CRow& result, const CRow& source,
       source, component, rate, startTime, endTime, 0,
       [&](float t0, float t1, const std::vector<float>& times, const std::vector<float>& values,
           const std::vector<int32_t>& frames) {
-        if (values.size() < kMinimumPiece) {
-          if (!log.IsOff())
-            log.AddString(
-                TimesText("\tInfo! Could not find 10 contiguous reliable frames of data between time=", t0,
-                          t1),
-                LOG_INFORMATION);
-          SetMissing(result, component, CCommandSignalFilterBase::FrameOfTime(t0, rate),
-                     CCommandSignalFilterBase::FrameOfTime(t1, rate));
-          return;
-        }
+        if (ShortPiece(result, component, rate, t0, t1, values.size(), log)) return;
         // A piece reflects at most all but its end sample.
         const int32_t reflected = std::min(settings.reflectedFrames, static_cast<int32_t>(values.size()) - 1);
         padded = values;
@@ -273,22 +277,12 @@ void CCommandSignalTeagerKaiserEnergy::FilterSignal(CRow& result, const CRow& so
                                                     const CGenerateSignalParameters&, CProcessingLog& log) {
   const float rate = EffectiveRate(source);
   thread_local std::vector<float> energy;
-  ForEachPiece(
-      source, component, rate, startTime, endTime, 0,
-      [&](float t0, float t1, const std::vector<float>& times, const std::vector<float>& values,
-          const std::vector<int32_t>& frames) {
-        if (values.size() < kMinimumPiece) {
-          if (!log.IsOff())
-            log.AddString(
-                TimesText("\tInfo! Could not find 10 contiguous reliable frames of data between time=", t0,
-                          t1),
-                LOG_INFORMATION);
-          SetMissing(result, component, CCommandSignalFilterBase::FrameOfTime(t0, rate),
-                     CCommandSignalFilterBase::FrameOfTime(t1, rate));
-          return;
-        }
-        // x[i]^2 - x[i-1] x[i+1]: the end samples of each piece have no energy value.
-        TeagerKaiserEnergy(energy, values);
-        StoreAll(result, component, frames, energy, std::min(energy.size(), times.size()));
-      });
+  ForEachPiece(source, component, rate, startTime, endTime, 0,
+               [&](float t0, float t1, const std::vector<float>& times, const std::vector<float>& values,
+                   const std::vector<int32_t>& frames) {
+                 if (ShortPiece(result, component, rate, t0, t1, values.size(), log)) return;
+                 // x[i]^2 - x[i-1] x[i+1]: the end samples of each piece have no energy value.
+                 TeagerKaiserEnergy(energy, values);
+                 StoreAll(result, component, frames, energy, std::min(energy.size(), times.size()));
+               });
 }
