@@ -3,6 +3,7 @@
 #include <cmath>
 #include <vector>
 
+#include "commands/event_creation/event_command_support.h"
 #include "commands/signal_filter/dft_cycle.h"
 #include "commands/signal_math/signal_command_support.h"
 #include "core/processing_log.h"
@@ -213,17 +214,16 @@ bool CCommandComputeDftCoefficients::Execute(CProcessingLog& log, bool) {
         continue;
       }
       const float rate = EffectiveRate(*row);
-      EventRangeRequest request;
-      request.FileName = fileName;
-      request.Rate = rate;
-      request.StartText = startText;
-      request.EndText = endText;
-      request.AllowOverlap = true;
-      request.Sequence = sequence;
-      request.Exclusions = exclusions;
       std::vector<float> starts, ends;
-      request.EndTimes = &ends;
-      ComputeEventFrameRanges(request, log, starts);
+      ComputeEventFrameRanges({.FileName = fileName,
+                               .Rate = rate,
+                               .StartText = startText,
+                               .EndText = endText,
+                               .EndTimes = &ends,
+                               .AllowOverlap = true,
+                               .Sequence = sequence,
+                               .Exclusions = exclusions},
+                              log, starts);
       if (starts.empty() || ends.empty()) {
         log.AddString("\tWarning! No ranges of frames were found, so no Metric was created.",
                       LOG_INFORMATION);
@@ -300,10 +300,7 @@ bool CCommandComputePowerFromDftCoefficients::Execute(CProcessingLog& log, bool)
   }
   if (!ParametersAccepted(*this, log)) return true;
   const CProcessingStep step = MakeProcessingStep(*this);
-  std::string own = GetScriptText();
-  ParseCommandText(own, *this);
-  ResolvedSignals signals;
-  ResolveSignalSelection(*this, log, signals);
+  const ResolvedSignals signals = kw::events::ResolveOwnSignals(*this, log);
   const std::string suffix = GetValue("RESULT_SUFFIX");
   const std::string folderText = GetValue("RESULT_FOLDER");
   const bool processed = IsProcessedFolderName(folderText);
@@ -438,10 +435,7 @@ bool CCommandConstructSignalFromDftCoefficients::Execute(CProcessingLog& log, bo
     return false;
   }
   if (!ParametersAccepted(*this, log)) return true;
-  std::string own = GetScriptText();
-  ParseCommandText(own, *this);
-  ResolvedSignals signals;
-  ResolveSignalSelection(*this, log, signals);
+  const ResolvedSignals signals = kw::events::ResolveOwnSignals(*this, log);
   const std::string suffix = GetValue("RESULT_SUFFIX");
   const std::string folderText = GetValue("RESULT_FOLDER");
   const bool processed = IsProcessedFolderName(folderText);

@@ -5,6 +5,7 @@
 #include <set>
 #include <vector>
 
+#include "commands/event_creation/event_command_support.h"
 #include "commands/signal_math/signal_command_support.h"
 #include "core/processing_log.h"
 #include "core/strings.h"
@@ -143,10 +144,7 @@ bool CCommandZeroLagFilterBase::Execute(CProcessingLog& log, bool) {
       !CountAccepted("NUM_BIDIRECTIONAL_PASSES", step.bidirectionalPasses, log))
     return false;
 
-  std::string own = GetScriptText();
-  ParseCommandText(own, *this);
-  ResolvedSignals signals;
-  ResolveSignalSelection(*this, log, signals);
+  const ResolvedSignals signals = kw::events::ResolveOwnSignals(*this, log);
   std::string suffix = GetValue("RESULT_SUFFIX");
   TrimRightWhitespace(suffix);
   std::string folderText = GetValue("RESULT_FOLDER");

@@ -160,16 +160,15 @@ float ComputeCycleBaseFrequency(const std::string& fileName, float rate, const s
                              : nullptr;
   if (!file) return kMissing;
   const float endTime = file->FrameTextToTime("EOF", rate);
-  EventRangeRequest request;
-  request.FileName = fileName;
-  request.Rate = rate;
-  request.StartText = startText;
-  request.EndText = endText;
-  request.EndTimes = &ends;
-  request.AllowOverlap = false;
-  request.Sequence = sequence;
-  request.Exclusions = exclusions;
-  if (!ComputeEventFrameRanges(request, log, starts)) return kMissing;
+  if (!ComputeEventFrameRanges({.FileName = fileName,
+                                .Rate = rate,
+                                .StartText = startText,
+                                .EndText = endText,
+                                .EndTimes = &ends,
+                                .Sequence = sequence,
+                                .Exclusions = exclusions},
+                               log, starts))
+    return kMissing;
 
   float reference = 0.0f, sum = 0.0f;
   int count = 0;

@@ -299,14 +299,8 @@ bool CCommandSignalFilterBase::Execute(CProcessingLog& log, bool) {
     }
     if (!AcceptSettings(settings, log)) continue;
 
-    EventRangeRequest request;
-    request.FileName = fileName;
-    request.AllowOverlap = true;
-    request.Sequence = sequence;
-    request.Exclusions = exclusions;
     std::vector<float> starts, ends;
-    request.EndTimes = &ends;
-    ComputeEventFrameRanges(request, log, starts);
+    SequenceRanges(fileName, sequence, exclusions, log, starts, ends);
 
     for (size_t k = 0; k < signals.size(); ++k) {
       CRow* source = FindSelectedFileSignal(a, k, signals);

@@ -4,6 +4,7 @@
 #include <cstdlib>
 #include <vector>
 
+#include "commands/event_creation/event_command_support.h"
 #include "commands/signal_filter/dft_cycle.h"
 #include "commands/signal_math/signal_command_support.h"
 #include "core/processing_log.h"
@@ -122,10 +123,7 @@ bool CCommandSignalDftFilter::Execute(CProcessingLog& log, bool) {
   }
   if (!ParametersAccepted(*this, log)) return true;
   const CProcessingStep step = MakeProcessingStep(*this);
-  std::string own = GetScriptText();
-  ParseCommandText(own, *this);
-  ResolvedSignals signals;
-  ResolveSignalSelection(*this, log, signals);
+  const ResolvedSignals signals = kw::events::ResolveOwnSignals(*this, log);
   std::vector<std::string> components, sequence, exclusions;
   GetListValue("SIGNAL_COMPONENTS", components);
   const std::string resultFolderText = GetValue("RESULT_FOLDER");
@@ -184,16 +182,15 @@ bool CCommandSignalDftFilter::Execute(CProcessingLog& log, bool) {
       log.AddMessageFloat(24219, cutoff);
       log.AddMessageFloat(24222, adjusted);
 
-      EventRangeRequest request;
-      request.FileName = fileName;
-      request.Rate = rate;
-      request.StartText = startText;
-      request.EndText = endText;
-      request.EndTimes = &ends;
-      request.AllowOverlap = false;
-      request.Sequence = sequence;
-      request.Exclusions = exclusions;
-      if (!ComputeEventFrameRanges(request, log, starts) || starts.empty()) {
+      if (!ComputeEventFrameRanges({.FileName = fileName,
+                                    .Rate = rate,
+                                    .StartText = startText,
+                                    .EndText = endText,
+                                    .EndTimes = &ends,
+                                    .Sequence = sequence,
+                                    .Exclusions = exclusions},
+                                   log, starts) ||
+          starts.empty()) {
         log.AddMessageArg(25101, resultFolderText);
         continue;
       }
@@ -297,10 +294,7 @@ bool CCommandSignalFilter_FFT::Execute(CProcessingLog& log, bool) {
     return false;
   }
   step.cutoffFrequency = static_cast<float>(cutoff);
-  std::string own = GetScriptText();
-  ParseCommandText(own, *this);
-  ResolvedSignals signals;
-  ResolveSignalSelection(*this, log, signals);
+  const ResolvedSignals signals = kw::events::ResolveOwnSignals(*this, log);
   std::string suffix = GetValue("RESULT_SUFFIX");
   TrimRightWhitespace(suffix);
   std::string folderText = GetValue("RESULT_FOLDER");

@@ -5,6 +5,7 @@
 #include <cstdlib>
 #include <vector>
 
+#include "commands/event_creation/event_command_support.h"
 #include "commands/signal_math/signal_command_support.h"
 #include "core/processing_log.h"
 #include "core/strings.h"
@@ -44,10 +45,7 @@ bool CCommandSignalShiftFrames::Execute(CProcessingLog& log, bool) {
     log.AddMessage(21025);
     return true;
   }
-  std::string own = GetScriptText();
-  ParseCommandText(own, *this);
-  ResolvedSignals signals;
-  ResolveSignalSelection(*this, log, signals);
+  const ResolvedSignals signals = kw::events::ResolveOwnSignals(*this, log);
   std::string suffix = GetValue("RESULT_SUFFIX");
   TrimRightWhitespace(TrimLeftWhitespace(suffix));
   std::string folderText = GetValue("RESULT_FOLDER");

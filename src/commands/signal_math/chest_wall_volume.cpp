@@ -1,5 +1,6 @@
 #include "commands/signal_math/chest_wall_volume.h"
 
+#include "commands/event_creation/event_command_support.h"
 #include "commands/signal_math/signal_command_support.h"
 #include "core/processing_log.h"
 #include "core/strings.h"
@@ -75,10 +76,7 @@ float CCommandSignalMathVolumeChestWall::Volume(int32_t frame, const std::vector
 bool CCommandSignalMathVolumeChestWall::Execute(CProcessingLog& log, bool) {
   if (!ParametersAccepted(*this, log)) return false;
   const CProcessingStep step = MakeProcessingStep(*this);
-  std::string own = GetScriptText();
-  ParseCommandText(own, *this);
-  ResolvedSignals signals;
-  ResolveSignalSelection(*this, log, signals);
+  const ResolvedSignals signals = kw::events::ResolveOwnSignals(*this, log);
   const std::string resultName = GetValue("RESULT_NAME");
   const std::string folder = NormalizeFolderName(GetValue("RESULT_FOLDER"));
   if (signals.types.empty()) {

@@ -4,6 +4,7 @@
 #include <cmath>
 #include <vector>
 
+#include "commands/event_creation/event_command_support.h"
 #include "commands/signal_math/signal_command_support.h"
 #include "core/processing_log.h"
 #include "core/strings.h"
@@ -114,10 +115,7 @@ bool CCommandSignalIndefiniteIntegral::Execute(CProcessingLog& log, bool) {
   }
   const std::string startEvent = GetValue("START_AT_EVENT");
   const std::string endEvent = GetValue("END_AT_EVENT");
-  std::string own = GetScriptText();
-  ParseCommandText(own, *this);
-  ResolvedSignals signals;
-  ResolveSignalSelection(*this, log, signals);
+  const ResolvedSignals signals = kw::events::ResolveOwnSignals(*this, log);
   std::string suffix = GetValue("RESULT_SUFFIX");
   TrimRightWhitespace(suffix);
   std::string folderText = GetValue("RESULT_FOLDER");
@@ -136,13 +134,9 @@ bool CCommandSignalIndefiniteIntegral::Execute(CProcessingLog& log, bool) {
     const std::vector<float> initial = InitialValues(initialItems, fileName, log);
     log.AddMessageArg(24020, ValueListText(initial));
 
-    EventRangeRequest request;
-    request.FileName = fileName;
-    request.AllowOverlap = true;
-    request.Sequence = {startEvent.empty() ? "BOF" : startEvent, endEvent.empty() ? "EOF" : endEvent};
     std::vector<float> starts, ends;
-    request.EndTimes = &ends;
-    ComputeEventFrameRanges(request, log, starts);
+    SequenceRanges(fileName, {startEvent.empty() ? "BOF" : startEvent, endEvent.empty() ? "EOF" : endEvent},
+                   {}, log, starts, ends);
 
     for (size_t k = 0; k < signals.size(); ++k) {
       CRow* source = FindSelectedFileSignal(a, k, signals);

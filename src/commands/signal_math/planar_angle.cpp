@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "commands/event_creation/event_command_support.h"
 #include "commands/signal_math/signal_command_support.h"
 #include "core/processing_log.h"
 #include "core/strings.h"
@@ -144,10 +145,7 @@ bool CCommandSignalMathPlanarAngle::CheckParameters(CCommandProperties& properti
 bool CCommandSignalMathPlanarAngle::Execute(CProcessingLog& log, bool) {
   if (!ParametersAccepted(*this, log)) return false;
   const CProcessingStep step = MakeProcessingStep(*this);
-  std::string own = GetScriptText();
-  ParseCommandText(own, *this);
-  ResolvedSignals signals;
-  ResolveSignalSelection(*this, log, signals);
+  const ResolvedSignals signals = kw::events::ResolveOwnSignals(*this, log);
 
   const std::string resultName = GetValue("RESULT_NAME");
   const std::string folderText = GetValue("RESULT_FOLDER");

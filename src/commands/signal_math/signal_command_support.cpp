@@ -3,12 +3,14 @@
 #include <climits>
 #include <cmath>
 #include <memory>
+#include <utility>
 
 #include "core/processing_log.h"
 #include "core/strings.h"
 #include "data/data_table.h"
 #include "data/motionfile/motion_file.h"
 #include "pipeline/command_base.h"
+#include "pipeline/parameter_evaluation.h"
 #include "workspace/file_list.h"
 
 namespace kw::commands {
@@ -90,6 +92,18 @@ std::string RowPath(const CProcessingLog& log, const CRow& row) {
 std::string SignalPath(const CProcessingLog& log, SignalType type, bool processed, const std::string& folder,
                        const std::string& name) {
   return log.FormatSignalPath(SignalTypeName(type), FolderNameFromFlag(processed, folder), name);
+}
+
+bool SequenceRanges(const std::string& fileName, const std::vector<std::string>& sequence,
+                    const std::vector<std::string>& exclusions, CProcessingLog& log,
+                    std::vector<float>& starts, std::vector<float>& ends) {
+  EventRangeRequest request;
+  request.FileName = fileName;
+  request.AllowOverlap = true;
+  request.Sequence = sequence;
+  request.Exclusions = exclusions;
+  request.EndTimes = &ends;
+  return ComputeEventFrameRanges(std::move(request), log, starts);
 }
 
 }  // namespace kw::commands

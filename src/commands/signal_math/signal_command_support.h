@@ -63,6 +63,12 @@ std::string RowPath(const CProcessingLog& log, const CRow& row);
 std::string SignalPath(const CProcessingLog& log, SignalType type, bool processed, const std::string& folder,
                        const std::string& name);
 
+// The time ranges (seconds) of each occurrence of an event sequence in a file, overlapping ones
+// kept; exclusions as the event search takes them. False when the search fails.
+bool SequenceRanges(const std::string& fileName, const std::vector<std::string>& sequence,
+                    const std::vector<std::string>& exclusions, CProcessingLog& log,
+                    std::vector<float>& starts, std::vector<float>& ends);
+
 }  // namespace kw::commands
 
 #include "pipeline/command_catalogue.h"

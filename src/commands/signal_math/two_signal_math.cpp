@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "commands/event_creation/event_command_support.h"
 #include "commands/signal_math/signal_command_support.h"
 #include "core/processing_log.h"
 #include "data/data_table.h"
@@ -106,10 +107,7 @@ void CCommandTwoSignalMathBase::Combine(CRow& partial, const CRow& operand) cons
 bool CCommandTwoSignalMathBase::Execute(CProcessingLog& log, bool) {
   if (!ParametersAccepted(*this, log)) return true;
   CProcessingStep step = MakeProcessingStep(*this);
-  std::string own = GetScriptText();
-  ParseCommandText(own, *this);
-  ResolvedSignals signals;
-  ResolveSignalSelection(*this, log, signals);
+  const ResolvedSignals signals = kw::events::ResolveOwnSignals(*this, log);
   const std::string resultName = GetValue("RESULT_NAME");
   const std::string resultFolderText = GetValue("RESULT_FOLDER");
   if (operation_ == Operation::Add && (signals.types.empty() || signals.names.empty())) return false;

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "commands/event_creation/event_command_support.h"
 #include "commands/signal_math/signal_command_support.h"
 #include "core/ini_file.h"
 #include "core/processing_log.h"
@@ -150,10 +151,7 @@ bool CCommandTransformDataCoordinateSystem::Execute(CProcessingLog& log, bool) {
   if (!ParametersAccepted(*this, log)) return true;
   log.AddMessageArgs(25123, from, to);
   const CProcessingStep step = MakeProcessingStep(*this);
-  std::string own = GetScriptText();
-  ParseCommandText(own, *this);
-  ResolvedSignals signals;
-  ResolveSignalSelection(*this, log, signals);
+  const ResolvedSignals signals = kw::events::ResolveOwnSignals(*this, log);
 
   CWorkspaceFileList* files = g_pWorkspaceFileList;
   if (!files || files->GetSelectedCount() == 0) log.AddMessage(21025);
@@ -308,10 +306,7 @@ bool CCommandRemoveSlope::Execute(CProcessingLog& log, bool) {
                   LOG_INFORMATION);
     return false;
   }
-  std::string own = GetScriptText();
-  ParseCommandText(own, *this);
-  ResolvedSignals signals;
-  ResolveSignalSelection(*this, log, signals);
+  const ResolvedSignals signals = kw::events::ResolveOwnSignals(*this, log);
   CWorkspaceFileList* files = g_pWorkspaceFileList;
   for (int32_t a = 0; files && a < files->GetSelectedCount(); ++a) {
     const std::string fileName = files->GetSelectedName(a);

@@ -2,6 +2,7 @@
 
 #include <cstdlib>
 
+#include "commands/event_creation/event_command_support.h"
 #include "commands/signal_math/signal_command_support.h"
 #include "core/processing_log.h"
 #include "core/strings.h"
@@ -71,10 +72,7 @@ bool CCommandInterpolate::Execute(CProcessingLog& log, bool) {
   CProcessingStep step = MakeProcessingStep(*this);
   const std::string gapText = GetValue("MAXIMUM_GAP"), fitText = GetValue("NUM_FIT"),
                     orderText = GetValue("POLYNOMIAL_ORDER");
-  std::string own = GetScriptText();
-  ParseCommandText(own, *this);
-  ResolvedSignals signals;
-  ResolveSignalSelection(*this, log, signals);
+  const ResolvedSignals signals = kw::events::ResolveOwnSignals(*this, log);
   std::string suffix = GetValue("RESULT_SUFFIX");
   TrimRightWhitespace(suffix);
   std::string folderText = GetValue("RESULT_FOLDER");
@@ -178,10 +176,7 @@ bool CCommandReplace::Execute(CProcessingLog& log, bool) {
   step.polynomialOrder = std::atoi(GetValue("POLYNOMIAL_ORDER").c_str());
   step.startFrame = std::atoi(GetValue("START_FRAME").c_str());
   step.endFrame = std::atoi(GetValue("END_FRAME").c_str());
-  std::string own = GetScriptText();
-  ParseCommandText(own, *this);
-  ResolvedSignals signals;
-  ResolveSignalSelection(*this, log, signals);
+  const ResolvedSignals signals = kw::events::ResolveOwnSignals(*this, log);
   CWorkspaceFileList* files = g_pWorkspaceFileList;
   for (int32_t a = 0; files && a < files->GetSelectedCount(); ++a) {
     log.AddMessageArg(24000, files->GetSelectedName(a));

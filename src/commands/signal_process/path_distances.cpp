@@ -2,6 +2,7 @@
 
 #include <cmath>
 
+#include "commands/event_creation/event_command_support.h"
 #include "commands/signal_math/signal_command_support.h"
 #include "core/processing_log.h"
 #include "core/strings.h"
@@ -184,10 +185,7 @@ const CRow* CCommandStraightPathBase::BuildPath(int kind, int32_t fileIndex, con
 bool CCommandStraightPathBase::Execute(CProcessingLog& log, bool) {
   if (!ParametersAccepted(*this, log)) return true;
   const CProcessingStep step = MakeProcessingStep(*this);
-  std::string own = GetScriptText();
-  ParseCommandText(own, *this);
-  ResolvedSignals signals;
-  ResolveSignalSelection(*this, log, signals);
+  const ResolvedSignals signals = kw::events::ResolveOwnSignals(*this, log);
   const std::string resultName = GetValue("RESULT_NAME");
   const std::string resultFolder = NormalizeFolderName(GetValue("RESULT_FOLDER"));
   std::vector<std::string> sequence, exclusions;
@@ -214,14 +212,8 @@ bool CCommandStraightPathBase::Execute(CProcessingLog& log, bool) {
     result->samples.clear();
     result->history.clear();
 
-    EventRangeRequest request;
-    request.FileName = fileName;
-    request.AllowOverlap = true;
-    request.Sequence = sequence;
-    request.Exclusions = exclusions;
     std::vector<float> starts, ends;
-    request.EndTimes = &ends;
-    ComputeEventFrameRanges(request, log, starts);
+    SequenceRanges(fileName, sequence, exclusions, log, starts, ends);
 
     bool firstRange = true;
     for (size_t r = 0; r < starts.size() && r < ends.size(); ++r) {

@@ -4,6 +4,7 @@
 #include <cstdlib>
 #include <limits>
 
+#include "commands/event_creation/event_command_support.h"
 #include "commands/signal_math/signal_command_support.h"
 #include "core/processing_log.h"
 #include "core/strings.h"
@@ -126,10 +127,7 @@ bool CCommandSetDataToNewValues::Execute(CProcessingLog& log, bool) {
     else if (ReadNumberText(item, number))
       namedComponents.push_back(static_cast<int32_t>(std::trunc(number)));
   }
-  std::string own = GetScriptText();
-  ParseCommandText(own, *this);
-  ResolvedSignals signals;
-  ResolveSignalSelection(*this, log, signals);
+  const ResolvedSignals signals = kw::events::ResolveOwnSignals(*this, log);
   std::vector<std::string> sequence, exclusions;
   GetListValue("EVENT_SEQUENCE", sequence);
   GetListValue("EXCLUDE_EVENTS", exclusions);
@@ -209,14 +207,8 @@ bool CCommandSetDataToNewValues::Execute(CProcessingLog& log, bool) {
       }
 
       if (!sequence.empty()) {
-        EventRangeRequest request;
-        request.FileName = fileName;
-        request.AllowOverlap = true;
-        request.Sequence = sequence;
-        request.Exclusions = exclusions;
         std::vector<float> starts, ends;
-        request.EndTimes = &ends;
-        ComputeEventFrameRanges(request, log, starts);
+        SequenceRanges(fileName, sequence, exclusions, log, starts, ends);
         const float rate = EffectiveRate(*result);
         for (size_t r = 0; r < starts.size() && r < ends.size(); ++r) {
           if (result->history.empty() || !SameRun(result->history.back(), step))
