@@ -1,5 +1,6 @@
 #include "core/number_text.h"
 
+#include <algorithm>
 #include <cctype>
 #include <charconv>
 #include <cmath>
@@ -93,6 +94,26 @@ float DoubleToFloat(double value) {
   if (value > std::numeric_limits<float>::max()) return std::numeric_limits<float>::infinity();
   if (value < -std::numeric_limits<float>::max()) return -std::numeric_limits<float>::infinity();
   return static_cast<float>(value);
+}
+
+void AppendFixed(std::string& out, double value, int decimals) {
+  decimals = std::clamp(decimals, 0, 17);
+  if (!std::isfinite(value)) {
+    if (std::signbit(value)) out += '-';
+    out += std::isnan(value) ? "nan" : "inf";
+    return;
+  }
+  // The longest result: 309 integer digits, the point, 17 decimals and the sign.
+  char buffer[340];
+  const std::to_chars_result written =
+      std::to_chars(buffer, buffer + sizeof buffer, value, std::chars_format::fixed, decimals);
+  out.append(buffer, written.ptr);
+}
+
+std::string FormatFixed(double value, int decimals) {
+  std::string text;
+  AppendFixed(text, value, decimals);
+  return text;
 }
 
 }  // namespace kw::core
