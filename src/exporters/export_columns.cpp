@@ -217,8 +217,11 @@ void BuildExportColumns(const CSignalOutputSpec& selection, const std::string& f
   ComputeExportRanges(starts, ends, file, *row, selection);
   ComponentList components = selection.components;
   components.ParseIndices();
-  const int32_t inUse = row->componentsUsed;
-  const int32_t bound = row->type == SignalTypes::TARGET ? 4 : inUse;
+  // A TARGET holds X, Y, Z, the residual and the camera mask: ALL means X, Y and Z, and the
+  // residual is exported only when named.
+  const bool target = row->type == SignalTypes::TARGET;
+  const int32_t inUse = target ? 3 : row->componentsUsed;
+  const int32_t bound = target ? 4 : inUse;
   const std::vector<int32_t> exported = ExpandComponents(components, inUse, bound);
   const int32_t frames = row->GetFrameCount();
   const bool normalize = !IsEventOrMetric(row->type) && (options.meanAndStdDev || options.normalize);
@@ -294,7 +297,7 @@ void BuildMeanAndStdDevColumns(std::vector<CExportColumn>& columns, const std::v
     ComponentList components = selection.components;
     components.ParseIndices();
     const bool target = first.row->type == SignalTypes::TARGET;
-    const int32_t inUse = target ? 4 : first.row->componentsUsed;
+    const int32_t inUse = target ? 4 : first.row->componentsUsed;  // see BuildExportColumns
     const std::vector<int32_t> used = ExpandComponents(components, target ? 3 : inUse, inUse);
     std::vector<CExportColumn> deviations;
     for (const int32_t k : used) {
