@@ -208,6 +208,8 @@ TEST_F(OutputSignalsTest, WalkingTrialMarkersAndNormalisedCycles) {
   const std::vector<std::string> names = Fields(lines[1]);
   const std::vector<std::string> components = Fields(lines[4]);
   ASSERT_EQ(names.size(), 1 + 3 * markers.size());
+  std::vector<std::vector<std::string>> rows;
+  for (size_t r = 5; r < lines.size(); ++r) rows.push_back(Fields(lines[r]));
   size_t missing = 0;
   for (size_t c = 0; c < markers.size(); ++c) {
     const CRow& row = *markers[c];
@@ -216,7 +218,7 @@ TEST_F(OutputSignalsTest, WalkingTrialMarkersAndNormalisedCycles) {
       ASSERT_EQ(names[column], row.signalName);
       ASSERT_EQ(components[column], std::string(1, "XYZ"[k]));
       for (int32_t f = 1; f <= trial->m_FrameCount; ++f) {
-        const std::string cell = Fields(lines[4 + static_cast<size_t>(f)])[column];
+        const std::string& cell = rows[static_cast<size_t>(f - 1)][column];
         const float value = row.GetValue(f, k);
         if (value == -999999.0f) {
           ++missing;
