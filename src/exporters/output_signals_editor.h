@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "data/signal_selection.h"
+#include "exporters/signal_pickers.h"
 
 namespace kw::exporters {
 
@@ -75,8 +76,6 @@ class SignalSelectionEditor {
 // position or typed text gives its items split at "+", "," and blanks, upper-cased
 // ("All Components" counts as ALL).
 std::vector<std::string> ComponentsFromChoice(int position, const std::string& text);
-// The items of text split at "+", "," and blanks, upper-cased, empty ones dropped.
-std::vector<std::string> SplitComponentItems(const std::string& text);
 
 // The signal table of the dialog over its values.
 class OutputSignalsEditor {
