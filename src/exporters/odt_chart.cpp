@@ -286,10 +286,11 @@ bool MergeOdtChart(const std::string& graphName, std::vector<GraphLineSpec>& ser
         if (!image.IsEmpty()) image.DeleteNode();
         XmlNode object = frame.GetChildNode("draw:object");
         object.UpdateAttribute("draw:notify-on-update-of-ranges", tableName != nullptr ? tableName : "");
-        const char* href = object.GetAttribute("xlink:href");
-        const std::string folder = RemoveDotSlash(href != nullptr ? href : "");
-        if (!IsSafeEntryName(folder)) {
-          error = "the chart of frame " + graphName + " names \"" + folder + "\", which is not an entry of " + documentPath;
+        const std::string href = object.GetAttribute("xlink:href") != nullptr ? object.GetAttribute("xlink:href") : "";
+        const std::string folder = RemoveDotSlash(href);
+        // The reference names an entry of this package: nothing absolute, no "..", "\" or scheme.
+        if (href.find("..") != std::string::npos || !IsSafeEntryName(folder)) {
+          error = "the chart of frame " + graphName + " names \"" + href + "\", which is not an entry of " + documentPath;
           return false;
         }
         const std::string entry = folder + "/content.xml";
