@@ -89,15 +89,17 @@ bool OdfPackage::OpenSource() {
     zip_error_fini(&error);
     return false;
   }
-  zip_source_keep(source_);
   archive_ = zip_open_from_source(source_, 0, &error);
   if (archive_ == nullptr) {
+    // A source the archive did not take is still ours alone.
     error_ = "not an OpenDocument package: " + ZipErrorText(&error);
     zip_error_fini(&error);
     zip_source_free(source_);
     source_ = nullptr;
     return false;
   }
+  // The archive holds one reference; this one keeps the changed bytes readable after zip_close.
+  zip_source_keep(source_);
   zip_error_fini(&error);
   return true;
 }
