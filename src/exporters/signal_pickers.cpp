@@ -41,8 +41,8 @@ void AddOwnerChoice(std::vector<std::string>& choices, const std::string& text) 
 std::vector<std::string> OwnerChoices() {
   std::vector<std::string> choices;
   if (g_pWorkspaceFileList != nullptr) {
-    for (int32_t i = 0; i < g_pWorkspaceFileList->GetMotionFileCount(); ++i) {
-      const ZIdCapDataFile* file = g_pWorkspaceFileList->GetMotionFileAt(i);
+    for (int32_t i = 0; i < g_pWorkspaceFileList->GetObjectListMotionFileCount(); ++i) {
+      const ZIdCapDataFile* file = g_pWorkspaceFileList->GetObjectListMotionFileAt(i);
       if (file == nullptr || IsCalibrationFile(file)) continue;
       for (const std::string& tag : file->m_Tags) AddOwnerChoice(choices, tag);
     }

@@ -96,7 +96,7 @@ CCommandExportC3DFile::CCommandExportC3DFile() {
 
 bool CCommandExportC3DFile::Execute(CProcessingLog& log, bool) {
   CWorkspaceFileList* files = g_pWorkspaceFileList;
-  if (files == nullptr || files->GetMotionFileCount() == 0) {
+  if (files == nullptr || files->GetRegisteredFileCount() == 0) {
     log.AddMessage(21025);
     return true;
   }
