@@ -101,6 +101,12 @@ bool OdfPackage::OpenSource() {
   // The archive holds one reference; this one keeps the changed bytes readable after zip_close.
   zip_source_keep(source_);
   zip_error_fini(&error);
+  if (EntryNames().empty()) {
+    // An empty archive (or empty bytes) is no document; libzip would also remove it on close.
+    error_ = "not an OpenDocument package: it holds no entry";
+    Discard();
+    return false;
+  }
   return true;
 }
 
@@ -121,6 +127,15 @@ bool OdfPackage::HasEntry(const std::string& name) const {
 bool OdfPackage::ReadEntry(const std::string& name, std::string& bytes, std::size_t cap) {
   bytes.clear();
   if (archive_ == nullptr) return false;
+  // libzip reads back neither the size nor the data of a replaced entry before the close.
+  if (const auto replaced = replaced_.find(name); replaced != replaced_.end()) {
+    if (replaced->second.size() > cap) {
+      error_ = "the entry " + name + " is too large";
+      return false;
+    }
+    bytes = replaced->second;
+    return true;
+  }
   const zip_int64_t index = zip_name_locate(archive_, name.c_str(), 0);
   if (index < 0) {
     error_ = "the package has no entry " + name;
@@ -189,6 +204,7 @@ bool OdfPackage::ReplaceEntry(const std::string& name, const std::string& bytes)
     return false;
   }
   zip_set_file_compression(archive_, static_cast<zip_uint64_t>(index), ZIP_CM_DEFLATE, 0);
+  replaced_[name] = bytes;
   return true;
 }
 
@@ -197,10 +213,13 @@ int OdfPackage::DeleteEntries(const std::string& prefix) {
   int deleted = 0;
   const zip_int64_t count = zip_get_num_entries(archive_, 0);
   for (zip_int64_t i = 0; i < count; ++i) {
-    const char* name = zip_get_name(archive_, static_cast<zip_uint64_t>(i), 0);
-    if (name != nullptr && std::strncmp(name, prefix.c_str(), prefix.size()) == 0 &&
-        zip_delete(archive_, static_cast<zip_uint64_t>(i)) == 0)
+    const char* found = zip_get_name(archive_, static_cast<zip_uint64_t>(i), 0);
+    if (found == nullptr) continue;
+    const std::string name = found;
+    if (name.compare(0, prefix.size(), prefix) == 0 && zip_delete(archive_, static_cast<zip_uint64_t>(i)) == 0) {
+      replaced_.erase(name);
       ++deleted;
+    }
   }
   return deleted;
 }
@@ -209,6 +228,11 @@ bool OdfPackage::CommitToBytes(std::string& bytes) {
   bytes.clear();
   if (archive_ == nullptr) {
     error_ = "the package is not open";
+    return false;
+  }
+  if (EntryNames().empty()) {
+    error_ = "the package would hold no entry";
+    Discard();
     return false;
   }
   if (zip_close(archive_) < 0) {
@@ -266,6 +290,7 @@ void OdfPackage::Discard() {
   }
   bytes_.clear();
   bytes_.shrink_to_fit();
+  replaced_.clear();
 }
 
 }  // namespace kw::exporters

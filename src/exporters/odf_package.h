@@ -5,6 +5,7 @@
 #pragma once
 
 #include <cstddef>
+#include <map>
 #include <string>
 #include <vector>
 
@@ -58,6 +59,7 @@ class OdfPackage {
   std::string path_;
   std::string bytes_;  // the document as read; the archive reads from it until it is closed
   std::string error_;
+  std::map<std::string, std::string> replaced_;  // the bytes of replaced entries, until the close
 };
 
 // True for an entry name that stays inside the package: relative, without "..", "\", a scheme

@@ -252,14 +252,9 @@ void WriteOdtChartTable(XmlNode& chart, const std::vector<GraphLineSpec>& series
   }
 }
 
-bool MergeOdtChart(const std::string& graphName, std::vector<GraphLineSpec>& series, const std::string& documentPath,
-                   std::string& error) {
+bool MergeOdtChartIntoPackage(OdfPackage& package, const std::string& documentPath, const std::string& graphName,
+                              std::vector<GraphLineSpec>& series, std::string& error) {
   error.clear();
-  OdfPackage package;
-  if (!package.Open(documentPath)) {
-    error = "Unable to unpack " + documentPath + ": " + package.Error();
-    return false;
-  }
   std::string bytes;
   if (!package.ReadEntry("content.xml", bytes)) {
     error = documentPath + ": " + package.Error();
@@ -325,8 +320,25 @@ bool MergeOdtChart(const std::string& graphName, std::vector<GraphLineSpec>& ser
     return false;
   }
   package.DeleteEntries("ObjectReplacements/");
-  if (!DropManifestEntries(package, "ObjectReplacements/", error) || !package.Commit()) {
-    error = "Unable to re-pack " + documentPath + ": " + (error.empty() ? package.Error() : error);
+  if (!DropManifestEntries(package, "ObjectReplacements/", error)) {
+    error = "Unable to re-pack " + documentPath + ": " + error;
+    return false;
+  }
+  error.clear();  // a manifest that is not XML is left alone
+  return true;
+}
+
+bool MergeOdtChart(const std::string& graphName, std::vector<GraphLineSpec>& series, const std::string& documentPath,
+                   std::string& error) {
+  error.clear();
+  OdfPackage package;
+  if (!package.Open(documentPath)) {
+    error = "Unable to unpack " + documentPath + ": " + package.Error();
+    return false;
+  }
+  if (!MergeOdtChartIntoPackage(package, documentPath, graphName, series, error)) return false;
+  if (!package.Commit()) {
+    error = "Unable to re-pack " + documentPath + ": " + package.Error();
     return false;
   }
   return true;

@@ -14,6 +14,8 @@ class CProcessingLog;
 
 namespace kw::exporters {
 
+class OdfPackage;
+
 // The edits of a chart object's content part (each does nothing on a part that lacks the
 // elements it needs). Styles of the names written here replace those of a previous export.
 void WriteOdtChartStyles(XmlNode& chart, const std::vector<GraphLineSpec>& series, const GraphAxisRanges& ranges);
@@ -27,6 +29,10 @@ void WriteOdtChartTable(XmlNode& chart, const std::vector<GraphLineSpec>& series
 // name, or a chart part named by a frame cannot be rewritten.
 bool MergeOdtChart(const std::string& graphName, std::vector<GraphLineSpec>& series, const std::string& documentPath,
                    std::string& error);
+// The same rewrite on an open package, which is left open and uncommitted; documentPath is what
+// the error names.
+bool MergeOdtChartIntoPackage(OdfPackage& package, const std::string& documentPath, const std::string& graphName,
+                              std::vector<GraphLineSpec>& series, std::string& error);
 // The ODT graph export: asks for the document when documentPath is empty (written receives the
 // path), gathers the curves and merges them. Failures are logged as error lines.
 bool ExportGraphToOdt(CProcessingLog& log, std::vector<GraphLineSpec>& series, const std::string& documentPath,

@@ -41,22 +41,17 @@ std::vector<XmlNode> FindOdtTables(const XmlNode& part, const std::string& table
   return tables;
 }
 
-bool MergeIntoOdtTable(const std::string& documentPath, const std::string& tableName, const OdtTableEdit& edit,
-                       std::string& error) {
+bool MergeIntoOdtPackageTable(OdfPackage& package, const std::string& documentName, const std::string& tableName,
+                              const OdtTableEdit& edit, std::string& error) {
   error.clear();
-  OdfPackage package;
-  if (!package.Open(documentPath)) {
-    error = "Unable to unpack " + documentPath + ": " + package.Error();
-    return false;
-  }
   std::string bytes;
   if (!package.ReadEntry("content.xml", bytes)) {
-    error = documentPath + ": " + package.Error();
+    error = documentName + ": " + package.Error();
     return false;
   }
   XmlNode part = ParseOdfPart(bytes, error);
   if (part.IsEmpty()) {
-    error = documentPath + " content.xml: " + error;
+    error = documentName + " content.xml: " + error;
     return false;
   }
   bool edited = false;
@@ -67,7 +62,23 @@ bool MergeIntoOdtTable(const std::string& documentPath, const std::string& table
     }
   }
   if (!edited) return false;
-  if (!package.ReplaceEntry("content.xml", WriteOdfPart(part)) || !package.Commit()) {
+  if (!package.ReplaceEntry("content.xml", WriteOdfPart(part))) {
+    error = "Unable to re-pack " + documentName + ": " + package.Error();
+    return false;
+  }
+  return true;
+}
+
+bool MergeIntoOdtTable(const std::string& documentPath, const std::string& tableName, const OdtTableEdit& edit,
+                       std::string& error) {
+  error.clear();
+  OdfPackage package;
+  if (!package.Open(documentPath)) {
+    error = "Unable to unpack " + documentPath + ": " + package.Error();
+    return false;
+  }
+  if (!MergeIntoOdtPackageTable(package, documentPath, tableName, edit, error)) return false;
+  if (!package.Commit()) {
     error = "Unable to re-pack " + documentPath + ": " + package.Error();
     return false;
   }

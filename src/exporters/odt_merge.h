@@ -36,4 +36,9 @@ using OdtTableEdit = std::function<bool(XmlNode& table)>;
 bool MergeIntoOdtTable(const std::string& documentPath, const std::string& tableName, const OdtTableEdit& edit,
                        std::string& error);
 
+// The same merge on an open package, which is left open and uncommitted; documentName is what
+// the error names.
+bool MergeIntoOdtPackageTable(OdfPackage& package, const std::string& documentName, const std::string& tableName,
+                              const OdtTableEdit& edit, std::string& error);
+
 }  // namespace kw::exporters

@@ -40,6 +40,8 @@ TEST_F(OdfPackageTest, ReplacesAndDeletesEntriesAndKeepsTheOthersBytes) {
   EXPECT_FALSE(package.ReadEntry("content.xml", bytes, 100));  // above the cap
   EXPECT_FALSE(package.ReadEntry("Content.xml", bytes));       // names are exact
   EXPECT_TRUE(package.ReplaceEntry("content.xml", "<new/>"));
+  ASSERT_TRUE(package.ReadEntry("content.xml", bytes));  // a replaced entry reads as replaced
+  EXPECT_EQ(bytes, "<new/>");
   EXPECT_EQ(package.DeleteEntries("ObjectReplacements/"), 1);
   ASSERT_TRUE(package.Commit()) << package.Error();
 
@@ -64,6 +66,14 @@ TEST_F(OdfPackageTest, RefusesWhatIsNotAPackageAndNamesThatLeaveIt) {
   EXPECT_FALSE(package.Open(scratch.File("absent.odt")));
   EXPECT_FALSE(package.Open(scratch.path()));
   EXPECT_FALSE(package.OpenBytes(std::string(100, 'P')));
+  // Empty bytes open in libzip as an empty archive, which its close would remove.
+  EXPECT_FALSE(package.OpenBytes(""));
+  EXPECT_FALSE(package.IsOpen());
+  ASSERT_TRUE(package.Open(path));
+  EXPECT_EQ(package.DeleteEntries(""), 6);
+  std::string committed;
+  EXPECT_FALSE(package.CommitToBytes(committed));
+  EXPECT_FALSE(package.IsOpen());
   struct Case {
     const char* name;
     bool safe;
