@@ -11,35 +11,18 @@
 #include <QTreeWidget>
 
 #include "dialogs/dialog_template.h"
+#include "dialogs/signal_picker_boxes.h"
 #include "exporters/signal_pickers.h"
 #include "pipeline/command_dialogs.h"
 
 namespace {
 
+using kw::exporters::CExportTableCell;
+
 QString Q(const std::string& text) { return QString::fromStdString(text); }
 
 std::string Text(const QComboBox& box) { return box.currentText().toStdString(); }
 std::string Text(const QLineEdit& box) { return box.text().toStdString(); }
-
-// Fills a box with the choices and selects text (found ignoring case); a text that is not among
-// them is appended and selected when appendMissing, else written into the box with no item.
-void ShowChoices(QComboBox& box, const std::vector<std::string>& choices, const std::string& text,
-                 bool appendMissing) {
-  const QSignalBlocker block(&box);
-  box.clear();
-  for (const std::string& choice : choices) box.addItem(Q(choice));
-  if (text.empty()) {
-    box.setCurrentIndex(-1);
-    return;
-  }
-  int found = box.findText(Q(text), Qt::MatchFixedString);
-  if (found < 0 && appendMissing) {
-    box.addItem(Q(text));
-    found = box.count() - 1;
-  }
-  box.setCurrentIndex(found);
-  if (found < 0) box.setEditText(Q(text));
-}
 
 }  // namespace
 
@@ -154,40 +137,15 @@ void CExportXMLMetricsDlg::OnInitDialog() {
 
 void CExportXMLMetricsDlg::FillCellControls() {
   FillOwnerChoices();
-  FillTypeChoices();
-  FillFolderChoices();
-  FillNameChoices();
-  ShowCellComponent();
+  ShowSignal(true);
 }
 
-void CExportXMLMetricsDlg::FillOwnerChoices() {
-  ShowChoices(*owner_, kw::exporters::OwnerChoices(), editor_.current.owner, false);
-}
+void CExportXMLMetricsDlg::FillOwnerChoices() { kw::dialogs::ShowOwnerChoices(*owner_, editor_.current.owner); }
 
-void CExportXMLMetricsDlg::FillTypeChoices() {
-  ShowChoices(*type_, kw::exporters::IndexTypeChoices(), editor_.current.signalType, true);
-}
-
-void CExportXMLMetricsDlg::FillFolderChoices() {
-  if (editor_.current.signalType == "NO_SELECTION") {
-    ShowChoices(*folder_, {}, "", false);
-    return;
-  }
-  ShowChoices(*folder_, kw::exporters::IndexFolderChoices(editor_.current.signalType), editor_.current.folder, true);
-}
-
-void CExportXMLMetricsDlg::FillNameChoices() {
-  if (editor_.current.signalType == "NO_SELECTION") {
-    ShowChoices(*name_, {}, "", false);
-    return;
-  }
-  ShowChoices(*name_, kw::exporters::IndexNameChoices(editor_.current.signalType, editor_.current.folder),
-              editor_.current.name, true);
-}
-
-void CExportXMLMetricsDlg::ShowCellComponent() {
-  component_->clear();
-  if (editor_.current.signalType != "NO_SELECTION") component_->setText(Q(editor_.current.component));
+void CExportXMLMetricsDlg::ShowSignal(bool withType) {
+  const CExportTableCell& cell = editor_.current;
+  kw::dialogs::ShowSignalPicker({type_, folder_, name_, component_}, withType, cell.signalType, cell.folder, cell.name,
+                                cell.component);
 }
 
 void CExportXMLMetricsDlg::ShowCellPlacement(bool marked) {
@@ -199,22 +157,19 @@ void CExportXMLMetricsDlg::ShowCellPlacement(bool marked) {
 void CExportXMLMetricsDlg::OnSignalTypeChanged() {
   if (type_->currentIndex() < 0) return;
   editor_.ChooseType(Text(*type_));
-  FillFolderChoices();
-  FillNameChoices();
-  ShowCellComponent();
+  ShowSignal(false);
 }
 
 void CExportXMLMetricsDlg::OnSignalFolderChanged() {
   if (type_->currentIndex() < 0 || folder_->currentIndex() < 0) return;
   editor_.ChooseFolder(Text(*folder_));
-  FillNameChoices();
-  ShowCellComponent();
+  ShowSignal(false);
 }
 
 void CExportXMLMetricsDlg::OnSignalNameChanged() {
   if (type_->currentIndex() < 0 || folder_->currentIndex() < 0 || name_->currentIndex() < 0) return;
   editor_.ChooseName(Text(*name_));
-  ShowCellComponent();
+  ShowSignal(false);
 }
 
 void CExportXMLMetricsDlg::ReadCellControls() {
@@ -246,7 +201,7 @@ void CExportXMLMetricsDlg::SetSelectionMark(int index) {
 void CExportXMLMetricsDlg::RefreshCellList() {
   const int mark = SelectionMark();
   cells_->clear();
-  for (const kw::exporters::CExportTableCell& cell : values_.cells) {
+  for (const CExportTableCell& cell : values_.cells) {
     QStringList texts;
     for (const std::string& text : kw::exporters::MetricTableEditor::RowTexts(cell)) texts << Q(text);
     new QTreeWidgetItem(cells_, texts);

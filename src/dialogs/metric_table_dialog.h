@@ -42,10 +42,8 @@ class CExportXMLMetricsDlg : public QDialog {
  private:
   void FillCellControls();
   void FillOwnerChoices();
-  void FillTypeChoices();
-  void FillFolderChoices();
-  void FillNameChoices();
-  void ShowCellComponent();
+  // The type (when withType), folder, name and component boxes for the current cell.
+  void ShowSignal(bool withType);
   void ShowCellPlacement(bool marked);
   void RefreshCellList();
   void ReadCellControls();
