@@ -197,7 +197,12 @@ void WriteSignalText(std::string& out, CProcessingLog& log, const std::vector<CE
 }
 
 void WriteSignalXml(std::string& out, std::vector<CExportColumn>& columns) {
-  for (CExportColumn& column : columns) column.state = 0;
+  size_t cells = 0;
+  for (CExportColumn& column : columns) {
+    column.state = 0;
+    cells += column.values.size();
+  }
+  out.reserve(out.size() + cells * 12 + columns.size() * 160 + 64);
   out += "<ksx>\n";
   std::vector<std::string> fixed;
   WriteLevel(out, columns, fixed);

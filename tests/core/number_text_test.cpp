@@ -46,6 +46,16 @@ TEST(AppendFixed, EqualsPrintfOnATableOfCases) {
     for (const int decimals : {0, 3, 6}) ASSERT_EQ(kw::core::FormatFixed(value, decimals), Printf(value, decimals));
   }
 
+  // Random doubles over many magnitudes, around the limits of the exact integer path, at every
+  // count of decimals.
+  std::uniform_real_distribution<double> unit(-1.0, 1.0);
+  std::uniform_int_distribution<int> power(-30, 45);
+  for (int i = 0; i < 20000; ++i) {
+    const double value = std::ldexp(unit(generator), power(generator));
+    const int decimals = i % 18;
+    ASSERT_EQ(kw::core::FormatFixed(value, decimals), Printf(value, decimals)) << value << " " << decimals;
+  }
+
   std::string appended = "x=";
   kw::core::AppendFixed(appended, 1.25, 1);
   EXPECT_EQ(appended, "x=1.2");
