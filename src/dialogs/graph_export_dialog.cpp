@@ -2,7 +2,6 @@
 
 #include <functional>
 
-#include <QApplication>
 #include <QComboBox>
 #include <QGroupBox>
 #include <QLabel>
@@ -13,8 +12,8 @@
 #include <QTreeWidget>
 
 #include "dialogs/dialog_template.h"
+#include "dialogs/model_dialog.h"
 #include "exporters/signal_pickers.h"
-#include "pipeline/command_dialogs.h"
 
 namespace {
 
@@ -382,16 +381,9 @@ void CExportXmlGraph2Ddlg::OnOK() {
 namespace kw::dialogs {
 
 bool EditGraphExport(kw::exporters::GraphExportDialogValues& values, QWidget* parent) {
-  kw::exporters::GraphExportDialogValues edited = values;
-  CExportXmlGraph2Ddlg dialog(edited, parent);
-  if (dialog.exec() != QDialog::Accepted) return false;
-  values = std::move(edited);
-  return true;
+  return EditModelWithDialog<CExportXmlGraph2Ddlg>(values, parent);
 }
 
-void InstallGraphExportDialog() {
-  kw::pipeline::SetCommandDialog<kw::exporters::GraphExportDialogValues>(
-      [](kw::exporters::GraphExportDialogValues& values) { return EditGraphExport(values, QApplication::activeWindow()); });
-}
+void InstallGraphExportDialog() { InstallModelDialog<CExportXmlGraph2Ddlg, kw::exporters::GraphExportDialogValues>(); }
 
 }  // namespace kw::dialogs

@@ -1,6 +1,5 @@
 #include "dialogs/metric_table_dialog.h"
 
-#include <QApplication>
 #include <QComboBox>
 #include <QGroupBox>
 #include <QHeaderView>
@@ -11,9 +10,9 @@
 #include <QTreeWidget>
 
 #include "dialogs/dialog_template.h"
+#include "dialogs/model_dialog.h"
 #include "dialogs/signal_picker_boxes.h"
 #include "exporters/signal_pickers.h"
-#include "pipeline/command_dialogs.h"
 
 namespace {
 
@@ -250,16 +249,9 @@ void CExportXMLMetricsDlg::OnOK() {
 namespace kw::dialogs {
 
 bool EditMetricTable(kw::exporters::MetricTableDialogValues& values, QWidget* parent) {
-  kw::exporters::MetricTableDialogValues edited = values;
-  CExportXMLMetricsDlg dialog(edited, parent);
-  if (dialog.exec() != QDialog::Accepted) return false;
-  values = std::move(edited);
-  return true;
+  return EditModelWithDialog<CExportXMLMetricsDlg>(values, parent);
 }
 
-void InstallMetricTableDialog() {
-  kw::pipeline::SetCommandDialog<kw::exporters::MetricTableDialogValues>(
-      [](kw::exporters::MetricTableDialogValues& values) { return EditMetricTable(values, QApplication::activeWindow()); });
-}
+void InstallMetricTableDialog() { InstallModelDialog<CExportXMLMetricsDlg, kw::exporters::MetricTableDialogValues>(); }
 
 }  // namespace kw::dialogs

@@ -5,7 +5,16 @@
 
 #include <string>
 
+class CProcessingLog;
+
 namespace kw::exporters {
+
+// The folder check of a FILE_NAME before an export: nothing for an empty name; a name without a
+// folder warns (24065); a folder that does not exist is logged (24064) and gives false.
+bool CheckExportFolder(const std::string& fileName, CProcessingLog& log);
+// Writes text to path with the safe-write helper; logs why on failure, or the written path
+// (24009) when logWritten.
+bool WriteExportFile(const std::string& path, const std::string& text, CProcessingLog& log, bool logWritten);
 
 // The path an export writes for a FILE_NAME value: a name with a folder part as it is (with '/'
 // separators); a bare name inside the workspace document's folder, else inside the "Recent

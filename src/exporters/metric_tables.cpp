@@ -173,13 +173,7 @@ bool WriteXmlMetricTable(CProcessingLog& log, CExportTable& table, const std::st
     for (CExportTableCell& cell : row) GatherMetricCellValues(cell, MetricOwnerRule::tableFile);
   }
   const std::string path = WithExtension(ResolveExportPath(chosen), ".xml");
-  const kw::core::SafeWriteResult written = kw::core::SafeWriteBytes(path, XmlMetricTableText(table));
-  if (!written) {
-    log.AddEntry("\t" + written.Describe(path), LOG_INFORMATION);
-    return false;
-  }
-  log.AddMessageArg(24009, path);
-  return true;
+  return WriteExportFile(path, XmlMetricTableText(table), log, true);
 }
 
 }  // namespace kw::exporters

@@ -330,18 +330,12 @@ bool MergeOdtChartIntoPackage(OdfPackage& package, const std::string& documentPa
 
 bool MergeOdtChart(const std::string& graphName, std::vector<GraphLineSpec>& series, const std::string& documentPath,
                    std::string& error) {
-  error.clear();
-  OdfPackage package;
-  if (!package.Open(documentPath)) {
-    error = "Unable to unpack " + documentPath + ": " + package.Error();
-    return false;
-  }
-  if (!MergeOdtChartIntoPackage(package, documentPath, graphName, series, error)) return false;
-  if (!package.Commit()) {
-    error = "Unable to re-pack " + documentPath + ": " + package.Error();
-    return false;
-  }
-  return true;
+  return EditOdfDocument(
+      documentPath,
+      [&](OdfPackage& package, std::string& failure) {
+        return MergeOdtChartIntoPackage(package, documentPath, graphName, series, failure);
+      },
+      error);
 }
 
 bool ExportGraphToOdt(CProcessingLog& log, std::vector<GraphLineSpec>& series, const std::string& documentPath,
@@ -519,12 +513,7 @@ bool ExportGraphToXmlFiles(std::vector<GraphLineSpec>& series, const std::string
       {"_SS", &files.styles}, {"_CA", &files.axes}, {"_CS", &files.series}, {"_TT", &files.table}};
   for (const auto& [suffix, text] : parts) {
     const std::string path = base + suffix + ".xml";
-    const kw::core::SafeWriteResult written = kw::core::SafeWriteBytes(path, *text);
-    if (!written) {
-      log.AddEntry("\t" + written.Describe(path), LOG_INFORMATION);
-      return false;
-    }
-    log.AddMessageArg(24009, path);
+    if (!WriteExportFile(path, *text, log, true)) return false;
   }
   return true;
 }

@@ -69,20 +69,29 @@ bool MergeIntoOdtPackageTable(OdfPackage& package, const std::string& documentNa
   return true;
 }
 
-bool MergeIntoOdtTable(const std::string& documentPath, const std::string& tableName, const OdtTableEdit& edit,
-                       std::string& error) {
+bool EditOdfDocument(const std::string& documentPath, const OdfPackageEdit& edit, std::string& error) {
   error.clear();
   OdfPackage package;
   if (!package.Open(documentPath)) {
     error = "Unable to unpack " + documentPath + ": " + package.Error();
     return false;
   }
-  if (!MergeIntoOdtPackageTable(package, documentPath, tableName, edit, error)) return false;
+  if (!edit(package, error)) return false;
   if (!package.Commit()) {
     error = "Unable to re-pack " + documentPath + ": " + package.Error();
     return false;
   }
   return true;
+}
+
+bool MergeIntoOdtTable(const std::string& documentPath, const std::string& tableName, const OdtTableEdit& edit,
+                       std::string& error) {
+  return EditOdfDocument(
+      documentPath,
+      [&](OdfPackage& package, std::string& failure) {
+        return MergeIntoOdtPackageTable(package, documentPath, tableName, edit, failure);
+      },
+      error);
 }
 
 }  // namespace kw::exporters

@@ -36,6 +36,12 @@ using OdtTableEdit = std::function<bool(XmlNode& table)>;
 bool MergeIntoOdtTable(const std::string& documentPath, const std::string& tableName, const OdtTableEdit& edit,
                        std::string& error);
 
+// Opens the document, hands its package to edit and commits it when edit returns true. False,
+// with error set and the document untouched, when it cannot be opened, edit fails or the commit
+// fails.
+using OdfPackageEdit = std::function<bool(OdfPackage& package, std::string& error)>;
+bool EditOdfDocument(const std::string& documentPath, const OdfPackageEdit& edit, std::string& error);
+
 // The same merge on an open package, which is left open and uncommitted; documentName is what
 // the error names.
 bool MergeIntoOdtPackageTable(OdfPackage& package, const std::string& documentName, const std::string& tableName,

@@ -114,14 +114,7 @@ bool CCommandOutputSignals::Execute(CProcessingLog& log, bool) {
     return true;
   }
   const std::string fileName = GetValue("FILE_NAME");
-  if (!fileName.empty()) {
-    const int folder = CheckPathFolder(fileName);
-    if (folder == 0) log.AddMessage(24065);
-    if (folder < 0) {
-      log.AddMessageArg(24064, fileName);
-      return false;
-    }
-  }
+  if (!kw::exporters::CheckExportFolder(fileName, log)) return false;
   std::string path;
   if (WriteSignalExport(selections, log, fileName, path)) {
     log.AddMessageArg(24009, path);
@@ -164,9 +157,7 @@ bool CCommandOutputSignals::WriteSignalExport(const std::vector<CSignalOutputSpe
     textOptions.fileLabelText = HeaderFileText(GetBoolValue("USE_SHORT_FILENAME"));
     WriteSignalText(text, log, columns, textOptions);
   }
-  const kw::core::SafeWriteResult written = kw::core::SafeWriteBytes(path, text);
-  if (!written) log.AddEntry("\t" + written.Describe(path), LOG_INFORMATION);
-  return static_cast<bool>(written);
+  return kw::exporters::WriteExportFile(path, text, log, false);
 }
 
 kw::exporters::OutputSignalsDialogValues ReadOutputSignalsDialogValues(CCommandOutputSignals& command) {

@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "commands/event_creation/event_command_support.h"
+#include "exporters/export_paths.h"
 #include "core/paths.h"
 #include "exporters/odt_chart.h"
 #include "exporters/signal_selections.h"
@@ -173,14 +174,7 @@ bool CCommandGraphExportBase::Execute(CProcessingLog& log, bool) {
   if (!ParametersAccepted(*this, log)) return false;
   const std::string fileName = GetValue("FILE_NAME");
   std::vector<GraphLineSpec> lines = BuildLines(true);
-  if (!fileName.empty()) {
-    const int folder = CheckPathFolder(fileName);
-    if (folder == 0) log.AddMessage(24065);
-    if (folder < 0) {
-      log.AddMessageArg(24064, fileName);
-      return false;
-    }
-  }
+  if (!kw::exporters::CheckExportFolder(fileName, log)) return false;
   if (WriteLines(lines, log, fileName)) return true;
   log.AddMessage(25081);
   return false;

@@ -107,14 +107,7 @@ bool CCommandMetricTableBase::Execute(CProcessingLog& log, bool) {
     log.AddEntry("\tWarning! - No signals found!", LOG_WARNING);
     return true;
   }
-  if (!fileName.empty()) {
-    const int folder = CheckPathFolder(fileName);
-    if (folder == 0) log.AddMessage(24065);
-    if (folder < 0) {
-      log.AddMessageArg(24064, fileName);
-      return false;
-    }
-  }
+  if (!kw::exporters::CheckExportFolder(fileName, log)) return false;
   if (WriteCells(cells, log, fileName)) return true;
   log.AddMessage(25081);
   return false;
