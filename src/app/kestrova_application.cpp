@@ -13,6 +13,9 @@
 #include "app/splash_window.h"
 #include "commands/event_creation/event_creation_commands.h"
 #include "commands/event_management/event_management_commands.h"
+#include "commands/file_management/file_management_commands.h"
+#include "commands/file_open_import/file_open.h"
+#include "commands/reports/open_report_template.h"
 #include "core/exec_image_version.h"
 #include "core/message_boxes.h"
 #include "core/settings.h"
@@ -73,6 +76,9 @@ bool CKestrovaApp::InitInstance(const std::vector<std::string>& args, const Opti
   RegisterViewCommandFactories();
   kw::events::AddEventCreationCommandFactories();
   kw::events::AddEventManagementCommandFactories();
+  kw::files::AddFileManagementCommandFactories();
+  kw::files::AddFileOpenImportCommandFactories();
+  kw::reports::AddOpenReportTemplateFactory();
   Step("command factories");
   frame_ = std::make_unique<CMainFrame>(document_, &languages_);
   if (!frame_->OnCreate()) {
