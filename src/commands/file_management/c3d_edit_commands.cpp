@@ -461,10 +461,13 @@ bool EditAnalogCalibration(C3DFile& file, const AnalogRequest& request, CProcess
       kw::files::RecalibrateAnalogSamples(row->samples, count, oldGain, oldOffsets[i],
                                           static_cast<double>(scales[i]) * static_cast<double>(newGen), offsets[i]);
     }
-    file.SetAnalogGenScale(newGen);
-    file.SetAnalogScales(scales);
-    file.SetAnalogOffsetList(offsets);
-    file.SetAnalogOffsets(offsets);
+    // Only the records the request names are written.
+    if (request.genScaleGiven) file.SetAnalogGenScale(newGen);
+    if (!request.scales.empty()) file.SetAnalogScales(scales);
+    if (!request.offsets.empty()) {
+      file.SetAnalogOffsetList(offsets);
+      file.SetAnalogOffsets(offsets);
+    }
   }
   if (!request.labels.empty()) {
     std::vector<kw::files::SignalRename> renames;
