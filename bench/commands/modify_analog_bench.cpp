@@ -97,6 +97,6 @@ void BM_ModifyAnalogParametersUpdatingA100MBFile(benchmark::State& state) {
   std::error_code error;
   fs::remove_all(folder, error);
 }
-BENCHMARK(BM_ModifyAnalogParametersUpdatingA100MBFile)->Unit(benchmark::kMillisecond)->MinTime(2.0);
+BENCHMARK(BM_ModifyAnalogParametersUpdatingA100MBFile)->Unit(benchmark::kMillisecond)->MinTime(2.0)->UseRealTime();
 
 }  // namespace
