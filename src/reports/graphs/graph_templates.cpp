@@ -35,6 +35,10 @@ const CRow* GlobalRow(const GraphSignalRef& ref) { return FindGraphRow("GLOBAL",
 // filled; null when the range cannot be resampled. With normalise each component is rescaled to 0..1.
 std::shared_ptr<CRow> ResampledCycle(const CRow& source, int32_t step, int32_t first, int32_t last, bool normalise) {
   CRow work;
+  work.type = source.type;
+  work.fileName = source.fileName;
+  work.componentsStored = source.componentsStored;
+  work.componentsUsed = source.componentsUsed;
   work.history.push_back(CProcessingStep());
   CProcessingLog log;
   work.InterpolateGaps(source, log);
