@@ -474,7 +474,8 @@ void CInteractiveGraphView::DrawPageItems(ReportSurface& surface, int32_t page, 
       first = false;
     }
     PrepareItem(*item, printing);
-    if (item->IsFreeFloating() && !printing) {
+    // Balloons lie on top of every other item, on paper as on screen.
+    if (item->IsFreeFloating()) {
       balloons.push_back(item);
     } else {
       DrawOneItem(surface, *item);

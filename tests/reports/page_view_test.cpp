@@ -341,6 +341,7 @@ TEST_F(PageViewTest, SelectionStatesAndTheFrameLine) {
 TEST_F(PageViewTest, PrintingReversesAndDrawsAtFullSize) {
   Named("p1", 1, 0, 0);
   Named("p2", 2, 0, 0);
+  Add<CBalloonReportItem>(3, 0, 0).balloonText = "Note";
   Named("p3", 3, 0, 0);
   view.RecalcPageLayout();
   const kw::reports::PrintJobSettings job = view.OnPreparePrinting();
@@ -351,7 +352,8 @@ TEST_F(PageViewTest, PrintingReversesAndDrawsAtFullSize) {
   view.zoomPercent = 50;
   RecordingSurface surface;
   view.OnPrint(surface, 1, 1, 3);
-  EXPECT_EQ(surface.Texts(), (std::vector<std::string>{"", "page 3", "", "p3@100"}));
+  // The title and footer go again with every item; the balloon lies on top, as on screen.
+  EXPECT_EQ(surface.Texts(), (std::vector<std::string>{"", "page 3", "", "", "page 3", "", "p3@100", "Note"}));
   EXPECT_EQ(view.zoomPercent, 50);
   EXPECT_FALSE(view.drawingSuspended);
 }

@@ -232,7 +232,7 @@ int32_t QtReportSurface::DrawText(const std::string& text, CRect& rect, uint32_t
   // A pixel of room so that a text measured into this width wraps as it was measured.
   painter_.drawText(box.adjusted(0, 0, 1, 0), flags, qtext, &drawn);
   painter_.restore();
-  return ToUnitsY(drawn.height());
+  return ToUnitsY(std::ceil(drawn.height()));
 }
 
 void QtReportSurface::DrawImage(const ReportImage& image, const CRect& dest) {
