@@ -166,10 +166,16 @@ TEST_F(ProgramTest, SampleTrialHasMarkersChannelsAndForcePlatformSignals) {
     ASSERT_NE(row, nullptr) << marker;
     EXPECT_EQ(row->GetFrameCount(), 200) << marker;
   }
-  // The pelvis walks 1.2 m/s along x: 100 mm at frame 1, 100 + 1200 * 1.99 at frame 200.
+  // Positions are in metres: the pelvis walks 1.2 m/s along x, 0.1 m at frame 1 and
+  // 0.1 + 1.2 * 1.99 m at frame 200; the head is about 1.66 m high.
   CRow* pelvis = Signal(kSample, "PELVIS", SignalTypes::TARGET);
-  EXPECT_NEAR(pelvis->GetValue(1, 0), 100.0f, 0.5f);
-  EXPECT_NEAR(pelvis->GetValue(200, 0), 100.0f + 1200.0f * 1.99f, 0.5f);
+  EXPECT_NEAR(pelvis->GetValue(1, 0), 0.1f, 1e-4f);
+  EXPECT_NEAR(pelvis->GetValue(200, 0), 0.1f + 1.2f * 1.99f, 1e-4f);
+  CRow* head = Signal(kSample, "HEAD", SignalTypes::TARGET);
+  for (int f = 1; f <= 200; f += 50) {
+    EXPECT_GT(head->GetValue(f, 2), 1.64f) << f;
+    EXPECT_LT(head->GetValue(f, 2), 1.68f) << f;
+  }
   for (const char* channel : {"Fx1", "Fy1", "Fz1", "Mx1", "My1", "Mz1", "EMG_LGAS", "EMG_LTIB"})
     EXPECT_NE(Signal(kSample, channel, SignalTypes::ANALOG), nullptr) << channel;
   CRow* force = Signal(kSample, "FP1", SignalTypes::FORCE);
