@@ -16,6 +16,7 @@ class CMainFrame;
 class CPipelineProcessingDlg;
 class IDocumentDialogs;
 class IModeFrame;
+class IView2dFrameLine;
 class IWorkspaceViews;
 
 namespace kw::pipeline::ui {
@@ -24,10 +25,18 @@ class QtPipelineInteraction;
 
 namespace kw::app {
 
+class ReportFrameLine;
+
 // The document's menu commands the adapter handles.
 inline constexpr int kCmdExportC3DFile = 32824;
 inline constexpr int kCmdOpenReadOnly = 33240;
 inline constexpr int kCmdPipelineWorkshop = 32807;
+inline constexpr int kCmdOpenReportTemplate = 32818;
+inline constexpr int kCmdAppendReportTemplate = 32964;
+inline constexpr int kCmdSaveReportTemplate = 32819;
+inline constexpr int kCmdFilePrint = 57607;
+inline constexpr int kCmdFilePrintDirect = 57608;
+inline constexpr int kCmdFilePrintPreview = 57609;
 
 class DocumentAdapter : public IFrameDocument {
  public:
@@ -57,6 +66,7 @@ class DocumentAdapter : public IFrameDocument {
   StatusDataValue EvaluateDataColumn(const std::string& fileFullPath, const std::string& modelName,
                                      const std::string& expression) const override;
   void RunScriptFileInWorkshop(const std::string& path) override;
+  int ReportPageEntries() const override;
   const CommandTarget* Commands() const override { return &commands_; }
   bool CanCloseFrame() override;
 
@@ -96,6 +106,11 @@ class ProgramSession {
   std::unique_ptr<kw::pipeline::ui::QtPipelineInteraction> interaction_;
   IModeFrame* previousModes_ = nullptr;
   IWorkspaceViews* previousViews_ = nullptr;
+  // The report view's commands and frame line, once the frame has the view.
+  void AttachReportView(CMainFrame& frame);
+  std::unique_ptr<CommandTarget> viewCommands_;
+  std::unique_ptr<ReportFrameLine> frameLine_;
+  IView2dFrameLine* previousFrameLine_ = nullptr;
 };
 
 }  // namespace kw::app
