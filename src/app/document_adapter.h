@@ -37,6 +37,12 @@ inline constexpr int kCmdSaveReportTemplate = 32819;
 inline constexpr int kCmdFilePrint = 57607;
 inline constexpr int kCmdFilePrintDirect = 57608;
 inline constexpr int kCmdFilePrintPreview = 57609;
+// The report view's graph commands.
+inline constexpr int kCmdRemoveAllGraphs = 32791;
+inline constexpr int kCmdRemoveAGraph = 32808;
+inline constexpr int kCmdSaveGraphLayout = 32802;
+inline constexpr int kCmdLoadGraphLayout = 32803;
+inline constexpr int kCmdReportOptions = 32804;
 
 class DocumentAdapter : public IFrameDocument {
  public:

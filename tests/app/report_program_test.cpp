@@ -171,4 +171,19 @@ TEST_F(ReportProgramTest, FilePrintGoesToThePrinter) {
   EXPECT_GT(fs::file_size(pdf), 1000u);
 }
 
+TEST_F(ReportProgramTest, GraphCommandsNotBuiltYetSaySoAndLayoutsDoNothing) {
+  for (int id : {kw::app::kCmdRemoveAllGraphs, kw::app::kCmdReportOptions}) {
+    ui.boxes.clear();
+    ASSERT_TRUE(frame->Router().Dispatch(id)) << id;
+    ASSERT_EQ(ui.boxes.size(), 1u) << id;
+    EXPECT_NE(ui.boxes[0].text.find("not available yet"), std::string::npos) << ui.boxes[0].text;
+  }
+  ui.boxes.clear();
+  for (int id : {kw::app::kCmdRemoveAGraph, kw::app::kCmdSaveGraphLayout, kw::app::kCmdLoadGraphLayout}) {
+    EXPECT_EQ(frame->Router().HandlerName(id), "report view") << id;
+    EXPECT_TRUE(frame->Router().Dispatch(id)) << id;
+  }
+  EXPECT_TRUE(ui.boxes.empty());
+}
+
 }  // namespace
