@@ -102,6 +102,12 @@ void BM_RecordingSurface(benchmark::State& state) {
     page.view.OnDraw(surface);
     benchmark::DoNotOptimize(surface.ops.data());
   }
+  // The curve points the page drew (6 x 10,000 unless some curve went missing).
+  size_t points = 0;
+  for (const kw::reports::SurfaceOp& op : surface.ops) {
+    if (op.kind == kw::reports::SurfaceOp::Kind::kPolyline) points += op.points.size();
+  }
+  state.counters["curve_points"] = static_cast<double>(points);
 }
 BENCHMARK(BM_RecordingSurface)->Unit(benchmark::kMillisecond);
 

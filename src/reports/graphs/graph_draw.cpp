@@ -49,7 +49,9 @@ ValueMapper MapperFor(const Graph2D& graph, int32_t zoomPercent) {
 // Joined points drawn as polylines, broken at gaps.
 class PolylineBuffer {
  public:
-  explicit PolylineBuffer(ReportSurface& surface) : surface_(surface) {}
+  PolylineBuffer(ReportSurface& surface, int32_t expectedPoints) : surface_(surface) {
+    points_.reserve(static_cast<size_t>(std::clamp(expectedPoints, 0, 1 << 20)));
+  }
   void MoveTo(int32_t x, int32_t y) {
     Flush();
     points_.push_back({x, y});
@@ -155,7 +157,7 @@ bool Graph2D::DrawTrace(ReportSurface& surface, int32_t index, int32_t zoomPerce
 
   const ReportPen previousPen = surface.Pen();
   surface.SetPen(linePen);
-  PolylineBuffer line(surface);
+  PolylineBuffer line(surface, curve.frameCount);
   bool gap = true;
   int32_t segments = 0;
   const bool noLine = curve.lineStyle == kw::reports::kPenNull;
@@ -372,7 +374,7 @@ void Graph2D::DrawTemplateMean(ReportSurface& surface, int32_t index, int32_t zo
   surface.SetPen({entry.meanStdDevLineStyle, RoundHalfAwayD(zoomPercent * (entry.meanStdDevLineBold ? 4 : 1) / 100.0 * 12.0),
                   static_cast<kw::reports::ColorRef>(entry.meanStdDevLineColor)});
   const ValueMapper map = MapperFor(*this, zoomPercent);
-  PolylineBuffer line(surface);
+  PolylineBuffer line(surface, std::min(xs.count, ys.count));
   bool gap = true;
   for (int32_t k = 0; k < xs.count && k < ys.count; ++k) {
     float xv = xs.At(k);
