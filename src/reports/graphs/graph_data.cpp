@@ -6,6 +6,7 @@
 #include "core/strings.h"
 #include "data/data_table.h"
 #include "data/motionfile/motion_file.h"
+#include "data/workspace_services.h"
 #include "pipeline/pipeline.h"
 #include "workspace/document/document_globals.h"
 #include "workspace/file_list.h"
@@ -38,10 +39,7 @@ ZIdCapDataFile* FindMotionFile(const std::string& name) {
 }
 
 ZIdCapDataFile* FindSortedMotionFile(const std::string& name) {
-  if (g_pWorkspaceFileList == nullptr) return nullptr;
-  int32_t index = 0;
-  if (!g_pWorkspaceFileList->FindSortedName(name, index)) return nullptr;
-  return g_pWorkspaceFileList->GetMotionFileAt(index);
+  return dynamic_cast<ZIdCapDataFile*>(kw::data::FindOpenMotionFile(name));
 }
 
 SampleRun MakeRun(const CRow* row, int32_t firstFrame, int32_t count, int32_t stride, int32_t component) {

@@ -136,10 +136,10 @@ int32_t Graph2D::BuildTracesFromTemplate(std::vector<std::string>& names, GraphT
     } else if (t.filesToGraph == "ALL_KWO_GLOBALS") {
       key = files->GetLibraryGlobalName(pass);
     } else if (files != nullptr && pass < files->GetRegisteredFileCount()) {
-      key = files->GetMotionFileNameAt(pass);
+      key = files->GetRegisteredNameAt(pass);
       int32_t at = 0;
       if (!files->FindSortedName(key, at)) continue;
-      file = files->GetMotionFileAt(at);
+      file = files->GetRegisteredFileAt(at);
       if (file == nullptr || !file->IsInFileSet(t.filesToGraph)) continue;
     } else {
       if (!anyP2D || !allFiles) continue;

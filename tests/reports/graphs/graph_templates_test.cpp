@@ -31,7 +31,8 @@ class TemplateTest : public GraphTest {
 };
 
 TEST_F(TemplateTest, OneCurvePerSelectedFileThatHoldsBothSignals) {
-  for (const char* name : {"a.c3d", "b.c3d", "c.c3d"}) {
+  // Opened out of name order: curves follow the sorted registry, each with its own file's tags.
+  for (const char* name : {"c.c3d", "a.c3d", "b.c3d"}) {
     File(name, 10, 100.0f, 10, {std::string(name) == "c.c3d" ? "Run" : "Walk"});
     Time(name, 10, 100.0f);
   }
