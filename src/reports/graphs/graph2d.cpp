@@ -46,15 +46,8 @@ Graph2D::Graph2D() {
   kind = kGraphKind;
   size = -2;
   InitColorTables();
-  xScaleKind = 1;
   yScaleKind = 1;
-  ComputeAutoXRange();
-  if (xMax == xMin) {
-    xMax += 0.1f;
-    xMin -= 0.1f;
-  }
-  xShownMax = xMax;
-  xShownMin = xMin;
+  SetXAxisScale(1, 0.0f, 0.0f);
   SetYAxisScale(1, 0.0f, 0.0f);
   SetDefaultFonts();
   SetSelectionState(false, 0, 0, 0);
@@ -86,15 +79,8 @@ Graph2D::Graph2D(const std::string& xFile, const std::string& xName, SignalType 
   curve.drawOrder = -1;
   traces.push_back(std::move(curve));
 
-  xScaleKind = 1;
   yScaleKind = 1;
-  ComputeAutoXRange();
-  if (xMax == xMin) {
-    xMax += 0.1f;
-    xMin -= 0.1f;
-  }
-  xShownMax = xMax;
-  xShownMin = xMin;
+  SetXAxisScale(1, 0.0f, 0.0f);
   SetYAxisScale(1, 0.0f, 0.0f);
   ReadGraphFormatSettings();
 }
