@@ -1,6 +1,7 @@
 #include "app/program_command_dialogs.h"
 
 #include "app/camera_view_dialog.h"
+#include "dialogs/signal_filter_dialog.h"
 #include "pipeline/command_dialogs.h"
 #include "reports/ui/report_view.h"
 
@@ -11,6 +12,7 @@ void InstallProgramCommandDialogs() {
   InstallCameraPerspectiveDialog(nullptr);
   // The printer dialog of report printing and the decoder of report pictures.
   kw::reports::ui::InstallReportServices();
+  kw::dialogs::InstallSignalFilterDialog();
 }
 
 void RemoveProgramCommandDialogs() {
