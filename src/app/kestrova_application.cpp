@@ -21,6 +21,7 @@
 #include "commands/reports/report_export_commands.h"
 #include "commands/signal_filter/signal_filter_commands.h"
 #include "commands/signal_math/signal_math_commands.h"
+#include "commands/reports/print_report_command.h"
 #include "commands/signal_process/signal_process_commands.h"
 #include "core/exec_image_version.h"
 #include "core/message_boxes.h"
@@ -84,6 +85,7 @@ bool CKestrovaApp::InitInstance(const std::vector<std::string>& args, const Opti
   kw::commands::AddSignalProcessCommandFactories();
   kw::commands::AddDftMetricCommandFactories();
   RegisterViewCommandFactories();
+  kw::commands::reports::RegisterReportCommandFactories();
   kw::events::AddEventCreationCommandFactories();
   kw::events::AddEventManagementCommandFactories();
   kw::exporters::AddFileSaveExportCommandFactories();

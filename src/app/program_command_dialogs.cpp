@@ -9,6 +9,7 @@
 #include "dialogs/metric_table_dialog.h"
 #include "dialogs/signal_filter_dialog.h"
 #include "pipeline/command_dialogs.h"
+#include "reports/ui/report_view.h"
 #include "workspace/file_list.h"
 #include "workspace/object_list.h"
 
@@ -67,6 +68,8 @@ void InstallFileTagsDialog() {
 void InstallProgramCommandDialogs() {
   // The segment list stays empty until a model source exists.
   InstallCameraPerspectiveDialog(nullptr);
+  // The printer dialog of report printing and the decoder of report pictures.
+  kw::reports::ui::InstallReportServices();
   kw::dialogs::InstallSignalFilterDialog();
   kw::dialogs::InstallMetricTableDialog();
   kw::dialogs::InstallGraphExportDialog();
@@ -74,6 +77,9 @@ void InstallProgramCommandDialogs() {
   InstallFileTagsDialog();
 }
 
-void RemoveProgramCommandDialogs() { kw::pipeline::RemoveCommandDialogs(); }
+void RemoveProgramCommandDialogs() {
+  kw::reports::ui::RemoveReportServices();
+  kw::pipeline::RemoveCommandDialogs();
+}
 
 }  // namespace kw::app
