@@ -31,7 +31,7 @@
 #include "pipeline/ui/qt_pipeline_interaction.h"
 #include "pipeline/ui/workshop_window.h"
 #include "reports/page_view.h"
-#include "reports/report_classes.h"
+#include "reports/items/report_item_classes.h"
 #include "reports/ui/report_view.h"
 #include "workspace/document/document_globals.h"
 #include "workspace/document/kestrova_doc.h"
@@ -471,7 +471,7 @@ ProgramSession::ProgramSession()
       interaction_(std::make_unique<kw::pipeline::ui::QtPipelineInteraction>()) {
   document_->SetDialogs(dialogs_.get());
   CMainFrame::SetView2dFactory([](QWidget* parent) { return new kw::reports::ui::CView2d(parent); });
-  kw::reports::LinkReportItemClasses();
+  kw::reports::items::LinkAllReportItemClasses();
   InstallEngineHooks();
   previousClashDialog_ = kw::workspace::SetClashDialog(
       [](const std::string& name) { return RunClashActionDialog(name, QApplication::activeWindow()); });

@@ -565,7 +565,10 @@ void CBrevantDoc::SerializeTemplateBranch(RecordIo& io, CArchive* ar, CRawStream
   }
   if (!storing && !io.Failed()) {
     for (int32_t i = 0; i < objects.GetSize(); ++i) {
-      if (auto* item = dynamic_cast<IWorkspaceReportItem*>(objects.GetAt(i))) item->RefreshData();
+      if (auto* item = dynamic_cast<IWorkspaceReportItem*>(objects.GetAt(i))) {
+        item->AfterTemplateRead();
+        item->RefreshData();
+      }
     }
   }
 }
