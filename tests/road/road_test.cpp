@@ -13,7 +13,12 @@
 #include "core/raw_stream.h"
 #include "models/core/model_results.h"
 #include "pipeline/command_catalogue.h"
+#include "commands/event_creation/event_creation_commands.h"
+#include "commands/reports/print_report_command.h"
 #include "pipeline/pipeline.h"
+#include "reports/graphs/report_graph.h"
+#include "reports/items/report_item_classes.h"
+#include "workspace/document/document_globals.h"
 
 namespace road {
 namespace {
@@ -326,6 +331,82 @@ TEST_F(Road, WorkspaceReopensWithEqualModelAndPoses) {
     const PoseSnapshot again = Poses(*walking, segments);
     EXPECT_TRUE(again == poses);
   }
+}
+
+// The report of the walking trial: right heel strikes found from the heel marker, a graph of the
+// heel's height over the heel-strike cycles with its mean and band, stored with the workspace and
+// in a report template that rebuilds the curves when it is opened again.
+TEST_F(Road, HeelStrikeCycleGraphInTheWorkspaceAndAReportTemplate) {
+  RoadWorkspace& w = *workspace_;
+  kw::reports::items::LinkAllReportItemClasses();
+  kw::events::AddEventCreationCommandFactories();
+  kw::commands::reports::RegisterReportCommandFactories();
+  CCommandCatalogue catalogue;
+  RegisterAllCommands(catalogue);
+  const int32_t savedMode = g_ApplicationMode;
+  g_ApplicationMode = kModeReport;
+  auto run = [](const std::string& text) {
+    CPipeline pipeline;
+    pipeline.LoadScriptText(text);
+    CProcessingLog log;
+    pipeline.Run(nullptr, log, false, false);
+    std::string shown;
+    for (const CProcessingLogEntry& entry : log.entries) shown += entry.text + "\n";
+    return shown;
+  };
+  g_pWorkspaceFileList->SetSelection(WalkingPath(), false);
+  std::string shown = run(
+      "Event_Minimum\n/RESULT_EVENT_NAME=RHS\n/SIGNAL_TYPES=TARGET\n/SIGNAL_NAMES=R_HEEL\n/SELECT_Z=TRUE\n"
+      "/FRAME_WINDOW=60\n;\n");
+  const CRow* strikes = g_pDataTable->FindSignal(WalkingPath(), "RHS", SignalTypes::EVENT_LABEL, false, "");
+  ASSERT_NE(strikes, nullptr) << shown;
+  ASSERT_GE(strikes->samples.size(), 2u) << shown;
+  shown = run(
+      "Make_Line_Graph\n/PAGE_NUMBER=1\n/COLUMN_NUMBER=1\n/ROW_NUMBER=1\n/X_DATA_TYPE=FRAME_NUMBERS\n"
+      "/X_DATA_NAME=TIME\n/Y_DATA_TYPE=TARGET\n/Y_DATA_NAME=R_HEEL\n/Y_DATA_COMPONENT=Z\n/USE_EVENT_RANGE=TRUE\n"
+      "/START_EVENT_LABEL=RHS\n/END_EVENT_LABEL=RHS\n/GRAPH_MEAN=TRUE\n/GRAPH_STDDEV=TRUE\n;\n");
+  auto graphOnPage = []() -> ReportGraph2D* {
+    for (int32_t i = 0; i < g_pObjList->GetSize(); ++i) {
+      if (auto* graph = dynamic_cast<ReportGraph2D*>(g_pObjList->GetAt(i))) return graph;
+    }
+    return nullptr;
+  };
+  ReportGraph2D* graph = graphOnPage();
+  ASSERT_NE(graph, nullptr) << shown;
+  const size_t cycles = strikes->samples.size() - 1;
+  // The cycles of the walking trial (the standing trial, which has no strikes, keeps an empty curve).
+  auto walkingCycles = [](const ReportGraph2D& g) {
+    size_t count = 0;
+    for (const GraphTemplate& trace : g.traces) {
+      if (trace.y.fileName == WalkingPath() && trace.lastFrame > trace.firstFrame + 100) ++count;
+    }
+    return count;
+  };
+  EXPECT_EQ(walkingCycles(*graph), cycles) << shown;
+  ASSERT_TRUE(graph->templates[0].meanY);
+  EXPECT_EQ(graph->templates[0].meanY->GetFrameCount(), 101);
+
+  const std::string kwz = w.scratch.Path("report road.kwz");
+  ASSERT_TRUE(w.document->SaveWorkspaceFile(kwz));
+  const std::string rgt = w.scratch.Path("walk report.rgt");
+  ASSERT_TRUE(w.document->SaveReportTemplate(rgt));
+  model_ = nullptr;
+  w.document->ClearWorkspace();
+  ASSERT_TRUE(w.document->OnOpenDocument(kwz)) << (w.ui.boxes.empty() ? "" : w.ui.boxes.back().text);
+  model_ = dynamic_cast<LinkModel_Hybrid*>(
+      CWorkspaceModelList::FindModelByName(StandingPath(), g_pWorkspaceFileList->objectList));
+  graph = graphOnPage();
+  ASSERT_NE(graph, nullptr);
+  EXPECT_EQ(walkingCycles(*graph), cycles);
+  ASSERT_TRUE(graph->templates[0].meanY);
+  // The template replaces the report's graphs and builds their curves from the open trial.
+  ASSERT_TRUE(w.document->ReadReportTemplate(rgt, 0, false));
+  graph = graphOnPage();
+  ASSERT_NE(graph, nullptr);
+  EXPECT_EQ(graph->templates.size(), 1u);
+  EXPECT_EQ(walkingCycles(*graph), cycles);
+  ASSERT_TRUE(graph->templates[0].meanY);
+  g_ApplicationMode = savedMode;
 }
 
 }  // namespace
