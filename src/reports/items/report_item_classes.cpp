@@ -2,6 +2,7 @@
 
 #include "reports/graphs/report_graph.h"
 #include "reports/items/metric_table.h"
+#include "reports/items/temporal_distance_item.h"
 #include "reports/report_classes.h"
 
 namespace kw::reports::items {
@@ -9,5 +10,6 @@ void LinkAllReportItemClasses() {
   kw::reports::LinkReportItemClasses();
   kw::reports::graphs::LinkReportGraphClass();
   kw::workspace::SetItemClass(kw::workspace::kTextItem, RUNTIME_CLASS(CTextItem));
+  kw::workspace::SetItemClass(kw::workspace::kTemporalDistanceReportItem, RUNTIME_CLASS(CTemporalDistanceReportItem));
 }
 }  // namespace kw::reports::items
