@@ -10,6 +10,7 @@
 #include "app/mode_commands.h"
 #include "app/view_commands.h"
 #include "app/splash_window.h"
+#include "commands/force/force_commands.h"
 #include "core/exec_image_version.h"
 #include "core/message_boxes.h"
 #include "core/settings.h"
@@ -64,6 +65,7 @@ bool CKestrovaApp::InitInstance(const std::vector<std::string>& args, const Opti
   Step("model path");
   RegisterModeCommandFactories();
   RegisterViewCommandFactories();
+  kw::force::AddForceCommandFactories();
   Step("command factories");
   frame_ = std::make_unique<CMainFrame>(document_, &languages_);
   if (!frame_->OnCreate()) {

@@ -1,0 +1,12 @@
+#include "commands/force/force_commands.h"
+
+#include "commands/force/fix_force_platform.h"
+#include "commands/force/force_command_support.h"
+
+namespace kw::force {
+
+void AddForceCommandFactories() {
+  AddCommandFactory<CCommandFixForcePlatform>();
+}
+
+}  // namespace kw::force
