@@ -2,11 +2,13 @@
 
 #include "commands/force/fix_force_platform.h"
 #include "commands/force/force_command_support.h"
+#include "commands/force/force_threshold.h"
 
 namespace kw::force {
 
 void AddForceCommandFactories() {
   AddCommandFactory<CCommandFixForcePlatform>();
+  AddCommandFactory<CCommandSetForcePlatformThreshold>();
 }
 
 }  // namespace kw::force
