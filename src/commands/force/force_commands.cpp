@@ -1,5 +1,6 @@
 #include "commands/force/force_commands.h"
 
+#include "commands/force/combined_forces.h"
 #include "commands/force/fix_force_platform.h"
 #include "commands/force/force_command_support.h"
 #include "commands/force/force_threshold.h"
@@ -9,6 +10,8 @@ namespace kw::force {
 void AddForceCommandFactories() {
   AddCommandFactory<CCommandFixForcePlatform>();
   AddCommandFactory<CCommandSetForcePlatformThreshold>();
+  AddCommandFactory<CCommandCombineForcePlatformSignals>();
+  AddCommandFactory<CCommandModifyCombinedForces>();
 }
 
 }  // namespace kw::force
