@@ -3,6 +3,7 @@
 #include "commands/force/combined_forces.h"
 #include "commands/force/fix_force_platform.h"
 #include "commands/force/force_command_support.h"
+#include "commands/force/force_structure_parameters.h"
 #include "commands/force/force_threshold.h"
 
 namespace kw::force {
@@ -12,6 +13,7 @@ void AddForceCommandFactories() {
   AddCommandFactory<CCommandSetForcePlatformThreshold>();
   AddCommandFactory<CCommandCombineForcePlatformSignals>();
   AddCommandFactory<CCommandModifyCombinedForces>();
+  AddCommandFactory<CCommandModifyForceStructure>();
 }
 
 }  // namespace kw::force
