@@ -1,5 +1,6 @@
 #include "commands/force/force_command_support.h"
 
+#include <charconv>
 #include <cmath>
 #include <cstdlib>
 
@@ -55,6 +56,13 @@ double FileLengthFactor(const ZIdCapDataFile& file) {
     if (CompareNoCase(units, metres) == 0) return 1.0;
   if (CompareNoCase(units, "cm") == 0) return 0.01;
   return 0.001;
+}
+
+double InFileUnits(float metres, double factor) {
+  char text[32];
+  const auto result = std::to_chars(text, text + sizeof(text) - 1, metres);
+  *result.ptr = '\0';
+  return std::strtod(text, nullptr) / factor;
 }
 
 bool EvaluateNumberText(const std::string& text, const std::string& fileContext, const std::string& modelContext,

@@ -40,6 +40,9 @@ IWorkspaceLinkModel* ModelOfFile(const ZIdCapDataFile& file);
 // Metres per length unit of the file's points: 1 for "m", "mete", "meter" and "meters", 0.01 for
 // "cm", 0.001 for any other unit (trimmed, any case), as an exact double.
 double FileLengthFactor(const ZIdCapDataFile& file);
+// A length held in metres as the file's units: the float's shortest decimal form divided by the
+// factor, so that 0.4 m prints as 400 mm and not as the float's binary neighbour.
+double InFileUnits(float metres, double factor);
 
 // A number text evaluated for a file: an expression with the file (or, in the calibration-file
 // form, the model) as context. False for a text result or no number; value is the first number.

@@ -5,6 +5,7 @@
 #include "commands/force/force_command_support.h"
 #include "commands/force/force_structure_parameters.h"
 #include "commands/force/force_threshold.h"
+#include "commands/force/platform_corners.h"
 
 namespace kw::force {
 
@@ -14,6 +15,7 @@ void AddForceCommandFactories() {
   AddCommandFactory<CCommandCombineForcePlatformSignals>();
   AddCommandFactory<CCommandModifyCombinedForces>();
   AddCommandFactory<CCommandModifyForceStructure>();
+  AddCommandFactory<CCommandLocateForcePlatformCorners>();
 }
 
 }  // namespace kw::force

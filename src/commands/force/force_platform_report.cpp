@@ -47,8 +47,9 @@ bool LogForcePlatformReport(CProcessingLog& log, const ZIdCapDataFile& file) {
     log.AddString(FormatStdString("\t\tForce Platform FP%d", p), LOG_INFORMATION);
     log.AddString(FormatStdString("\t\t\tTYPE=\t\t%d", type), LOG_INFORMATION);
     log.AddString(FormatStdString("\t\t\tZEROS=\t\t%d , %d", item.zeroRange[0], item.zeroRange[1]), LOG_INFORMATION);
-    log.AddString(FormatStdString("\t\t\tORIGIN=\t\t%f ,\t%f ,\t%f", item.origin[0] / factor, item.origin[1] / factor,
-                                  item.origin[2] / factor),
+    log.AddString(FormatStdString("\t\t\tORIGIN=\t\t%f ,\t%f ,\t%f", kw::force::InFileUnits(item.origin[0], factor),
+                                  kw::force::InFileUnits(item.origin[1], factor),
+                                  kw::force::InFileUnits(item.origin[2], factor)),
                   LOG_INFORMATION);
     std::string channels = "\t\t\tCHANNEL=";
     const int chans = std::min(12, kw::force::ReportChannelCount(type));
@@ -56,7 +57,7 @@ bool LogForcePlatformReport(CProcessingLog& log, const ZIdCapDataFile& file) {
     log.AddString(channels, LOG_INFORMATION);
     for (int k = 0; k < 4; ++k) {
       std::vector<double> corner;
-      for (int j = 0; j < 3; ++j) corner.push_back(item.corners[k][j] / factor);
+      for (int j = 0; j < 3; ++j) corner.push_back(kw::force::InFileUnits(item.corners[k][j], factor));
       log.AddString((k == 0 ? "\t\t\tCORNERS=" : "\t\t\t\t") + ValueList(corner), LOG_INFORMATION);
     }
     if (type > 3) {
@@ -66,7 +67,9 @@ bool LogForcePlatformReport(CProcessingLog& log, const ZIdCapDataFile& file) {
         std::vector<double> row;
         for (int c = 0; c < columns; ++c) {
           const double value = item.calMatrix[12 * r + c];
-          row.push_back(IsMomentCalMatrixElement(type, r, c, storage) ? value / factor : value);
+          row.push_back(IsMomentCalMatrixElement(type, r, c, storage)
+                            ? kw::force::InFileUnits(item.calMatrix[12 * r + c], factor)
+                            : value);
         }
         log.AddString((r == 0 ? "\t\t\tCAL_MATRIX=" : "\t\t\t\t") + ValueList(row), LOG_INFORMATION);
       }
