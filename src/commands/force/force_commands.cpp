@@ -6,6 +6,7 @@
 #include "commands/force/force_structure_parameters.h"
 #include "commands/force/force_threshold.h"
 #include "commands/force/platform_corners.h"
+#include "commands/force/segment_assignments.h"
 
 namespace kw::force {
 
@@ -16,6 +17,8 @@ void AddForceCommandFactories() {
   AddCommandFactory<CCommandModifyCombinedForces>();
   AddCommandFactory<CCommandModifyForceStructure>();
   AddCommandFactory<CCommandLocateForcePlatformCorners>();
+  AddCommandFactory<CCommandAddCustomForceAndCOP>();
+  AddCommandFactory<CCommandDeleteSegmentAssignmentToForce>();
 }
 
 }  // namespace kw::force
