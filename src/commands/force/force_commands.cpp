@@ -7,6 +7,7 @@
 #include "commands/force/force_threshold.h"
 #include "commands/force/platform_corners.h"
 #include "commands/force/segment_assignments.h"
+#include "commands/force/update_force_corners.h"
 
 namespace kw::force {
 
@@ -19,6 +20,7 @@ void AddForceCommandFactories() {
   AddCommandFactory<CCommandLocateForcePlatformCorners>();
   AddCommandFactory<CCommandAddCustomForceAndCOP>();
   AddCommandFactory<CCommandDeleteSegmentAssignmentToForce>();
+  AddCommandFactory<CCommandUpdateForceCorners>();
 }
 
 }  // namespace kw::force
