@@ -200,12 +200,15 @@ void C3DFile::InterpretParameters(int* dataStart) {
     }
   }
   // 7. TRIAL fields (base 65535)
+  // Two words reach 65535 * 65536; the frame count they give is capped where the long-frame count is.
+  auto field = [](const std::vector<int>& words) {
+    const int64_t value = (words[0] & 0xFFFF) + (words.size() > 1 ? int64_t{words[1] & 0xFFFF} * 65535 : 0);
+    return static_cast<int>(std::min<int64_t>(value, 2000000000));
+  };
   int start = 0;
   int end = 0;
-  if (GetParameterInts("ACTUAL_START_FIELD", "TRIAL", ints) && !ints.empty())
-    start = (ints[0] & 0xFFFF) + (ints.size() > 1 ? (ints[1] & 0xFFFF) * 65535 : 0);
-  if (GetParameterInts("ACTUAL_END_FIELD", "TRIAL", ints) && !ints.empty())
-    end = (ints[0] & 0xFFFF) + (ints.size() > 1 ? (ints[1] & 0xFFFF) * 65535 : 0);
+  if (GetParameterInts("ACTUAL_START_FIELD", "TRIAL", ints) && !ints.empty()) start = field(ints);
+  if (GetParameterInts("ACTUAL_END_FIELD", "TRIAL", ints) && !ints.empty()) end = field(ints);
   if (m_FramesRenumbered) {
     start = m_OriginalFirstFrame;
     if (start >= 2)
