@@ -1,0 +1,246 @@
+#include "models/core/segment_kinetics.h"
+
+#include <algorithm>
+
+#include "data/data_table.h"
+#include "data/motionfile/force_signals.h"
+#include "data/motionfile/motion_file.h"
+#include "data/row.h"
+#include "data/signal_types.h"
+#include "force/segment_force_assignment.h"
+
+namespace kw::models {
+
+namespace {
+
+constexpr float kMissing = -999999.0f;
+
+struct V3 {
+  double x = 0.0, y = 0.0, z = 0.0;
+};
+V3 operator+(const V3& a, const V3& b) { return {a.x + b.x, a.y + b.y, a.z + b.z}; }
+V3 operator-(const V3& a, const V3& b) { return {a.x - b.x, a.y - b.y, a.z - b.z}; }
+V3 operator*(double s, const V3& a) { return {s * a.x, s * a.y, s * a.z}; }
+V3 Cross(const V3& a, const V3& b) { return {a.y * b.z - a.z * b.y, a.z * b.x - a.x * b.z, a.x * b.y - a.y * b.x}; }
+// R a and R^T a for a row-major 3 x 3 of floats.
+V3 Times(const float* r, const V3& a) {
+  return {r[0] * a.x + r[1] * a.y + r[2] * a.z, r[3] * a.x + r[4] * a.y + r[5] * a.z,
+          r[6] * a.x + r[7] * a.y + r[8] * a.z};
+}
+V3 TransposeTimes(const float* r, const V3& a) {
+  return {r[0] * a.x + r[3] * a.y + r[6] * a.z, r[1] * a.x + r[4] * a.y + r[7] * a.z,
+          r[2] * a.x + r[5] * a.y + r[8] * a.z};
+}
+
+// Three components of a row at a sample (1-based), read straight from its storage.
+struct Series {
+  const float* data = nullptr;
+  int64_t count = 0;  // samples
+  int32_t stride = 0;
+  int32_t step = 1;  // samples per frame
+
+  Series() = default;
+  Series(const CRow* row, int32_t samplesPerFrame = 1) : step(samplesPerFrame) {
+    if (row == nullptr || row->componentsStored < 3) return;
+    data = row->samples.data();
+    stride = row->componentsStored;
+    count = static_cast<int64_t>(row->samples.size()) / stride;
+  }
+  bool present() const { return data != nullptr; }
+  // The value of frame f; false when the row lacks the sample or its x is missing.
+  bool At(int32_t frame, V3& out) const {
+    const int64_t i = static_cast<int64_t>(frame - 1) * step;
+    if (data == nullptr || i < 0 || i >= count) return false;
+    const float* p = data + i * stride;
+    if (p[0] == kMissing) return false;
+    out = {p[0], p[1], p[2]};
+    return true;
+  }
+};
+
+// The step of a row that holds the file's analog samples; 1 for a row of point frames.
+int32_t StepOf(const CRow* row, const ZIdCapDataFile& file) {
+  const int32_t spf = std::max<int32_t>(file.m_AnalogSamplesPerFrame, 1);
+  if (row == nullptr) return 1;
+  return static_cast<int64_t>(row->GetFrameCount()) == static_cast<int64_t>(spf) * file.m_FrameCount ? spf : 1;
+}
+
+struct Applied {
+  int32_t first = 0, last = 0;
+  bool custom = false;
+  Series force, cop, moment;
+};
+
+struct Member {
+  bool valid = false;
+  int32_t index = 0;
+  double mass = 0.0;
+  V3 inertia;
+  Series cgAcc, angAcc, angVel, cgPos;
+  std::vector<Applied> applied;
+};
+
+CRow* OutputRow(CDataTable& table, ZIdCapDataFile& file, const std::string& quantity, const std::string& folder) {
+  CRow* row = table.FindSignal(file.GetFileName(), quantity, SignalTypes::KINETIC_KINEMATIC, true, folder);
+  if (row == nullptr) {
+    auto fresh = std::make_unique<CRow>(file.GetFileName(), quantity, folder, SignalTypes::KINETIC_KINEMATIC, 1);
+    fresh->rate = fresh->pointRate = file.GetPointRate();
+    if (!table.AddSignal(fresh.get())) return nullptr;
+    row = fresh.release();
+  }
+  row->componentsStored = row->componentsUsed = 3;
+  row->samples.assign(3 * static_cast<size_t>(std::max(file.m_FrameCount, 0)), kMissing);
+  return row;
+}
+
+const CRow* ForceRow(CDataTable& table, const ZIdCapDataFile& file, const std::string& name, SignalType type) {
+  const CRow* row = table.FindSignal(file.GetFileName(), name, type, true, "");
+  return row != nullptr ? row : table.FindSignal(file.GetFileName(), name, type, false, "");
+}
+
+const CRow* NamedRow(CDataTable& table, const ZIdCapDataFile& file, SignalType type, const std::string& folder,
+                     const std::string& name) {
+  if (name.empty()) return nullptr;
+  const bool processed = IsProcessedFolderName(folder);
+  return table.FindSignal(file.GetFileName(), name, type, processed, FolderNameFromFlag(processed, folder));
+}
+
+}  // namespace
+
+void ComputeKinetics(const KineticsModel& model, ZIdCapDataFile& file) {
+  CDataTable* table = file.m_pDataTable;
+  if (table == nullptr || model.segments.size() < 2) return;
+  const size_t count = model.segments.size();
+  const V3 g{-model.gravity * model.labAxialAxis[0], -model.gravity * model.labAxialAxis[1],
+             -model.gravity * model.labAxialAxis[2]};
+  const int32_t frames = file.m_FrameCount;
+  auto find = [&](const std::string& quantity, const std::string& folder) {
+    return table->FindSignal(file.GetFileName(), quantity, SignalTypes::KINETIC_KINEMATIC, true, folder);
+  };
+
+  // The rows of every segment, looked up once.
+  std::vector<Member> members(count);
+  for (size_t k = 1; k < count; ++k) {
+    const KineticsSegment& segment = model.segments[k];
+    Member& m = members[k];
+    m.valid = true;
+    m.index = static_cast<int32_t>(k);
+    m.mass = segment.mass == kMissing ? 0.0 : segment.mass;
+    auto moment = [](float i) { return i == kMissing ? 0.0 : static_cast<double>(i); };
+    m.inertia = {moment(segment.inertia[0]), moment(segment.inertia[1]), moment(segment.inertia[2])};
+    m.cgAcc = Series(find("CGAcc", segment.name));
+    m.angAcc = Series(find("AngAcc", segment.name));
+    m.angVel = Series(find("AngVel", segment.name));
+    m.cgPos = Series(find("CGPos", segment.name));
+    for (const CSegmentForceAssignment& a : file.m_SegmentForceAssignments) {
+      if (a.segmentIndex != m.index) continue;
+      Applied applied;
+      applied.first = a.firstFrame;
+      applied.last = a.lastFrame;
+      applied.custom = a.modifiedFlag && !a.forceName.empty() && !a.copName.empty();
+      const CRow* rows[3] = {};
+      if (applied.custom) {
+        rows[0] = NamedRow(*table, file, a.forceType, a.forceFolder, a.forceName);
+        rows[1] = NamedRow(*table, file, a.copType, a.copFolder, a.copName);
+        rows[2] = NamedRow(*table, file, a.freeMomentType, a.freeMomentFolder, a.freeMomentName);
+      } else if (a.platformNumber != 0) {
+        const std::string name = a.structureNumber > 0 ? ForceStructureSignalName(a.structureNumber, a.platformNumber)
+                                                       : ForcePlatformSignalName(a.platformNumber);
+        rows[0] = ForceRow(*table, file, name, SignalTypes::FORCE);
+        rows[1] = ForceRow(*table, file, name, SignalTypes::COFP);
+        rows[2] = ForceRow(*table, file, name, SignalTypes::FREEMOMENT);
+      } else {
+        continue;
+      }
+      applied.force = Series(rows[0], StepOf(rows[0], file));
+      applied.cop = Series(rows[1], StepOf(rows[1], file));
+      applied.moment = Series(rows[2], StepOf(rows[2], file));
+      m.applied.push_back(applied);
+    }
+  }
+
+  for (size_t s = 1; s < count; ++s) {
+    const std::string& folder = model.segments[s].name;
+    CRow* forceOut = OutputRow(*table, file, "ProxEndForce", folder);
+    CRow* torqueOut = OutputRow(*table, file, "ProxEndTorque", folder);
+    if (forceOut == nullptr || torqueOut == nullptr) continue;
+    size_t found = model.chains.size();
+    for (size_t c = 0; c < model.chains.size(); ++c)
+      if (!model.chains[c].empty() && model.chains[c][0] == static_cast<int32_t>(s)) {
+        found = c;
+        break;
+      }
+    // No chain (or only the laboratory's): the frames stay missing.
+    if (found == 0 || found == model.chains.size()) continue;
+    std::vector<const Member*> chain;
+    bool chainValid = true;
+    for (int32_t k : model.chains[found]) {
+      if (k < 1 || static_cast<size_t>(k) >= count) {
+        chainValid = false;
+        break;
+      }
+      chain.push_back(&members[static_cast<size_t>(k)]);
+    }
+    if (!chainValid) continue;
+    const Series proximal(find("ProxEndPos", folder));
+
+    float* outF = forceOut->samples.data();
+    float* outM = torqueOut->samples.data();
+    for (int32_t f = 1; f <= frames; ++f) {
+      V3 F, M, P;
+      bool forceMissing = false, momentMissing = !proximal.At(f, P);
+      for (const Member* m : chain) {
+        V3 a, alpha, omega, c;
+        const float* r = file.GetSegmentRotation(f, m->index);
+        if (!m->cgAcc.At(f, a) || !m->angAcc.At(f, alpha) || r == nullptr) {
+          forceMissing = momentMissing = true;
+          break;
+        }
+        if (!m->angVel.At(f, omega)) momentMissing = true;
+        const V3 W = m->mass * (a - g);
+        F = F + W;
+        const V3 ws = Times(r, omega), as = Times(r, alpha);
+        const V3 H{m->inertia.x * ws.x, m->inertia.y * ws.y, m->inertia.z * ws.z};
+        const V3 J{m->inertia.x * as.x, m->inertia.y * as.y, m->inertia.z * as.z};
+        if (!m->cgPos.At(f, c)) momentMissing = true;
+        if (!momentMissing) M = M + TransposeTimes(r, J) + TransposeTimes(r, Cross(ws, H)) + Cross(c - P, W);
+        for (const Applied& e : m->applied) {
+          if (f < e.first || f > e.last) continue;
+          V3 external, cop, free;
+          const bool hasForce = e.force.At(f, external), hasCop = e.cop.At(f, cop);
+          const bool hasFree = e.moment.At(f, free);
+          if (e.custom) {
+            // A custom force without a sample acts on no frame; one without a free moment leaves the
+            // moment unknown.
+            if (!hasForce || !hasCop) continue;
+            F = F - external;
+            if (!hasFree) momentMissing = true;
+          } else {
+            if (!hasForce || !hasFree) {
+              forceMissing = momentMissing = true;
+              continue;
+            }
+            F = F - external;
+            if (!hasCop) momentMissing = true;
+          }
+          if (!momentMissing) M = M - (Cross(cop - P, external) + free);
+        }
+        if (forceMissing) break;
+      }
+      float* pf = outF + 3 * static_cast<size_t>(f - 1);
+      float* pm = outM + 3 * static_cast<size_t>(f - 1);
+      if (!forceMissing) {
+        pf[0] = static_cast<float>(F.x);
+        pf[1] = static_cast<float>(F.y);
+        pf[2] = static_cast<float>(F.z);
+      }
+      if (!forceMissing && !momentMissing) {
+        pm[0] = static_cast<float>(M.x);
+        pm[1] = static_cast<float>(M.y);
+        pm[2] = static_cast<float>(M.z);
+      }
+    }
+  }
+}
+
+}  // namespace kw::models
