@@ -159,86 +159,96 @@ void ComputeKinetics(const KineticsModel& model, ZIdCapDataFile& file) {
     }
   }
 
+  // Each segment's chain of member indices; an empty chain: no loads.
+  std::vector<std::vector<int32_t>> chains(count);
+  std::vector<CRow*> forceOut(count), torqueOut(count);
+  std::vector<Series> proximal(count);
   for (size_t s = 1; s < count; ++s) {
     const std::string& folder = model.segments[s].name;
-    CRow* forceOut = OutputRow(*table, file, "ProxEndForce", folder);
-    CRow* torqueOut = OutputRow(*table, file, "ProxEndTorque", folder);
-    if (forceOut == nullptr || torqueOut == nullptr) continue;
+    forceOut[s] = OutputRow(*table, file, "ProxEndForce", folder);
+    torqueOut[s] = OutputRow(*table, file, "ProxEndTorque", folder);
+    proximal[s] = Series(find("ProxEndPos", folder));
     size_t found = model.chains.size();
     for (size_t c = 0; c < model.chains.size(); ++c)
       if (!model.chains[c].empty() && model.chains[c][0] == static_cast<int32_t>(s)) {
         found = c;
         break;
       }
-    // No chain (or only the laboratory's): the frames stay missing.
+    // None, or only the laboratory's chain: the frames stay missing.
     if (found == 0 || found == model.chains.size()) continue;
-    std::vector<const Member*> chain;
-    bool chainValid = true;
-    for (int32_t k : model.chains[found]) {
-      if (k < 1 || static_cast<size_t>(k) >= count) {
-        chainValid = false;
-        break;
-      }
-      chain.push_back(&members[static_cast<size_t>(k)]);
-    }
-    if (!chainValid) continue;
-    const Series proximal(find("ProxEndPos", folder));
+    const std::vector<int32_t>& chain = model.chains[found];
+    if (std::all_of(chain.begin(), chain.end(), [count](int32_t k) { return k >= 1 && static_cast<size_t>(k) < count; }))
+      chains[s] = chain;
+  }
 
-    float* outF = forceOut->samples.data();
-    float* outM = torqueOut->samples.data();
-    for (int32_t f = 1; f <= frames; ++f) {
-      V3 F, M, P;
-      bool forceMissing = false, momentMissing = !proximal.At(f, P);
-      for (const Member* m : chain) {
-        V3 a, alpha, omega, c;
-        const float* r = file.GetSegmentRotation(f, m->index);
-        if (!m->cgAcc.At(f, a) || !m->angAcc.At(f, alpha) || r == nullptr) {
-          forceMissing = momentMissing = true;
-          break;
+  // Per frame, each member's share of the balance about the laboratory origin: B = m (a - g) minus
+  // its external forces, A = its inertial moment + c x m (a - g) minus the moments of its external
+  // forces. A chain's loads about a point P are then F = sum B and M = sum A - P x sum B.
+  struct Share {
+    V3 a, b;
+    bool forceMissing = false, momentMissing = false;
+  };
+  std::vector<Share> shares(count);
+  for (int32_t f = 1; f <= frames; ++f) {
+    for (size_t k = 1; k < count; ++k) {
+      const Member& m = members[k];
+      Share& share = shares[k];
+      share = Share{};
+      V3 a, alpha, omega, c;
+      const float* r = file.GetSegmentRotation(f, m.index);
+      if (!m.cgAcc.At(f, a) || !m.angAcc.At(f, alpha) || r == nullptr) {
+        share.forceMissing = share.momentMissing = true;
+        continue;
+      }
+      if (!m.angVel.At(f, omega) || !m.cgPos.At(f, c)) share.momentMissing = true;
+      const V3 W = m.mass * (a - g);
+      share.b = W;
+      const V3 ws = Times(r, omega), as = Times(r, alpha);
+      const V3 H{m.inertia.x * ws.x, m.inertia.y * ws.y, m.inertia.z * ws.z};
+      const V3 J{m.inertia.x * as.x, m.inertia.y * as.y, m.inertia.z * as.z};
+      share.a = TransposeTimes(r, J) + TransposeTimes(r, Cross(ws, H)) + Cross(c, W);
+      for (const Applied& e : m.applied) {
+        if (f < e.first || f > e.last) continue;
+        V3 external, cop, free;
+        const bool hasForce = e.force.At(f, external), hasCop = e.cop.At(f, cop);
+        const bool hasFree = e.moment.At(f, free);
+        if (e.custom) {
+          // A custom force without a sample acts on no frame; one without a free moment leaves the
+          // moment unknown.
+          if (!hasForce || !hasCop) continue;
+          if (!hasFree) share.momentMissing = true;
+        } else if (!hasForce || !hasFree) {
+          share.forceMissing = share.momentMissing = true;
+          continue;
+        } else if (!hasCop) {
+          share.momentMissing = true;
         }
-        if (!m->angVel.At(f, omega)) momentMissing = true;
-        const V3 W = m->mass * (a - g);
-        F = F + W;
-        const V3 ws = Times(r, omega), as = Times(r, alpha);
-        const V3 H{m->inertia.x * ws.x, m->inertia.y * ws.y, m->inertia.z * ws.z};
-        const V3 J{m->inertia.x * as.x, m->inertia.y * as.y, m->inertia.z * as.z};
-        if (!m->cgPos.At(f, c)) momentMissing = true;
-        if (!momentMissing) M = M + TransposeTimes(r, J) + TransposeTimes(r, Cross(ws, H)) + Cross(c - P, W);
-        for (const Applied& e : m->applied) {
-          if (f < e.first || f > e.last) continue;
-          V3 external, cop, free;
-          const bool hasForce = e.force.At(f, external), hasCop = e.cop.At(f, cop);
-          const bool hasFree = e.moment.At(f, free);
-          if (e.custom) {
-            // A custom force without a sample acts on no frame; one without a free moment leaves the
-            // moment unknown.
-            if (!hasForce || !hasCop) continue;
-            F = F - external;
-            if (!hasFree) momentMissing = true;
-          } else {
-            if (!hasForce || !hasFree) {
-              forceMissing = momentMissing = true;
-              continue;
-            }
-            F = F - external;
-            if (!hasCop) momentMissing = true;
-          }
-          if (!momentMissing) M = M - (Cross(cop - P, external) + free);
-        }
-        if (forceMissing) break;
+        share.b = share.b - external;
+        share.a = share.a - (Cross(cop, external) + free);
       }
-      float* pf = outF + 3 * static_cast<size_t>(f - 1);
-      float* pm = outM + 3 * static_cast<size_t>(f - 1);
-      if (!forceMissing) {
-        pf[0] = static_cast<float>(F.x);
-        pf[1] = static_cast<float>(F.y);
-        pf[2] = static_cast<float>(F.z);
+    }
+    for (size_t s = 1; s < count; ++s) {
+      if (chains[s].empty() || forceOut[s] == nullptr || torqueOut[s] == nullptr) continue;
+      V3 A, B, P;
+      bool forceMissing = false, momentMissing = !proximal[s].At(f, P);
+      for (int32_t k : chains[s]) {
+        const Share& share = shares[static_cast<size_t>(k)];
+        forceMissing = forceMissing || share.forceMissing;
+        momentMissing = momentMissing || share.momentMissing;
+        A = A + share.a;
+        B = B + share.b;
       }
-      if (!forceMissing && !momentMissing) {
-        pm[0] = static_cast<float>(M.x);
-        pm[1] = static_cast<float>(M.y);
-        pm[2] = static_cast<float>(M.z);
-      }
+      if (forceMissing) continue;
+      float* pf = forceOut[s]->samples.data() + 3 * static_cast<size_t>(f - 1);
+      pf[0] = static_cast<float>(B.x);
+      pf[1] = static_cast<float>(B.y);
+      pf[2] = static_cast<float>(B.z);
+      if (momentMissing) continue;
+      const V3 M = A - Cross(P, B);
+      float* pm = torqueOut[s]->samples.data() + 3 * static_cast<size_t>(f - 1);
+      pm[0] = static_cast<float>(M.x);
+      pm[1] = static_cast<float>(M.y);
+      pm[2] = static_cast<float>(M.z);
     }
   }
 }
