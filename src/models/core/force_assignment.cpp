@@ -11,6 +11,7 @@
 #include "data/row.h"
 #include "data/signal_types.h"
 #include "force/segment_force_assignment.h"
+#include "models/core/force_signal_rows.h"
 
 int32_t KineticsModel::FindSegmentIndex(const std::string& name) const {
   const std::string wanted = TrimmedBlanks(name);
@@ -27,21 +28,6 @@ constexpr float kMissing = -999999.0f;
 const SignalType kTypes[3] = {SignalTypes::FORCE, SignalTypes::COFP, SignalTypes::FREEMOMENT};
 
 bool EqualNoCase(const std::string& a, const std::string& b) { return CompareNoCase(a, b) == 0; }
-
-// A platform's row of a type: processed first when asked, the ORIGINAL one otherwise.
-const CRow* PlatformRow(CDataTable& table, const ZIdCapDataFile& file, const std::string& name, SignalType type,
-                        bool processedFirst) {
-  const CRow* row = processedFirst ? table.FindSignal(file.GetFileName(), name, type, true, "") : nullptr;
-  return row != nullptr ? row : table.FindSignal(file.GetFileName(), name, type, false, "");
-}
-
-// A custom signal by type, folder and name; the folder decides between processed and not.
-const CRow* NamedRow(CDataTable& table, const ZIdCapDataFile& file, SignalType type, const std::string& folder,
-                     const std::string& name) {
-  if (name.empty()) return nullptr;
-  const bool processed = IsProcessedFolderName(folder);
-  return table.FindSignal(file.GetFileName(), name, type, processed, FolderNameFromFlag(processed, folder));
-}
 
 // A row read at frame f: at the frame's first analog sample when the row holds the file's analog
 // samples, at the frame otherwise.
@@ -95,6 +81,19 @@ std::vector<int32_t> StructureOutputs(const CForceStructureItem& structure) {
 }
 
 }  // namespace
+
+const CRow* PlatformRow(CDataTable& table, const ZIdCapDataFile& file, const std::string& name, SignalType type,
+                        bool processedFirst) {
+  const CRow* row = processedFirst ? table.FindSignal(file.GetFileName(), name, type, true, "") : nullptr;
+  return row != nullptr ? row : table.FindSignal(file.GetFileName(), name, type, false, "");
+}
+
+const CRow* NamedRow(CDataTable& table, const ZIdCapDataFile& file, SignalType type, const std::string& folder,
+                     const std::string& name) {
+  if (name.empty()) return nullptr;
+  const bool processed = IsProcessedFolderName(folder);
+  return table.FindSignal(file.GetFileName(), name, type, processed, FolderNameFromFlag(processed, folder));
+}
 
 void AssignForcePlates(const KineticsModel& model, ZIdCapDataFile& file) {
   CDataTable* table = file.m_pDataTable;

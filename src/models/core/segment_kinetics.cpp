@@ -8,6 +8,7 @@
 #include "data/row.h"
 #include "data/signal_types.h"
 #include "force/segment_force_assignment.h"
+#include "models/core/force_signal_rows.h"
 
 namespace kw::models {
 
@@ -93,18 +94,6 @@ CRow* OutputRow(CDataTable& table, ZIdCapDataFile& file, const std::string& quan
   return row;
 }
 
-const CRow* ForceRow(CDataTable& table, const ZIdCapDataFile& file, const std::string& name, SignalType type) {
-  const CRow* row = table.FindSignal(file.GetFileName(), name, type, true, "");
-  return row != nullptr ? row : table.FindSignal(file.GetFileName(), name, type, false, "");
-}
-
-const CRow* NamedRow(CDataTable& table, const ZIdCapDataFile& file, SignalType type, const std::string& folder,
-                     const std::string& name) {
-  if (name.empty()) return nullptr;
-  const bool processed = IsProcessedFolderName(folder);
-  return table.FindSignal(file.GetFileName(), name, type, processed, FolderNameFromFlag(processed, folder));
-}
-
 }  // namespace
 
 void ComputeKinetics(const KineticsModel& model, ZIdCapDataFile& file) {
@@ -146,9 +135,9 @@ void ComputeKinetics(const KineticsModel& model, ZIdCapDataFile& file) {
       } else if (a.platformNumber != 0) {
         const std::string name = a.structureNumber > 0 ? ForceStructureSignalName(a.structureNumber, a.platformNumber)
                                                        : ForcePlatformSignalName(a.platformNumber);
-        rows[0] = ForceRow(*table, file, name, SignalTypes::FORCE);
-        rows[1] = ForceRow(*table, file, name, SignalTypes::COFP);
-        rows[2] = ForceRow(*table, file, name, SignalTypes::FREEMOMENT);
+        rows[0] = PlatformRow(*table, file, name, SignalTypes::FORCE, true);
+        rows[1] = PlatformRow(*table, file, name, SignalTypes::COFP, true);
+        rows[2] = PlatformRow(*table, file, name, SignalTypes::FREEMOMENT, true);
       } else {
         continue;
       }
