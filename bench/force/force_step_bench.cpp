@@ -148,6 +148,7 @@ void BM_AssignmentAndAppliedForces(benchmark::State& state) {
     kw::models::ComputeAssignedForces(trial.model, trial.file);
     benchmark::ClobberMemory();
   }
+  state.counters["assignments"] = static_cast<double>(trial.file.m_SegmentForceAssignments.size());
 }
 BENCHMARK(BM_AssignmentAndAppliedForces)->Unit(benchmark::kMillisecond);
 
