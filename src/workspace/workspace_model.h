@@ -113,8 +113,7 @@ class IWorkspaceLinkModel {
   // --- Queries of the force, signal, event and metric commands ("none" until a model answers) ---
   // The segments, the laboratory segment "LAB" at index 0.
   virtual int32_t SegmentCount() const { return 0; }
-  // (FindSegmentIndex is declared above.) The name of segment index; empty outside the list.
-  virtual std::string SegmentName(int32_t /*index*/) const { return {}; }
+  // (FindSegmentIndex and GetSegmentName above.)
   // True for a segment with no mass role (centre of mass and kinetics leave it out).
   virtual bool IsSegmentKinematicOnly(int32_t /*index*/) const { return false; }
   // The names of the markers that track the segment; empty when there is no such segment.

@@ -378,7 +378,7 @@ bool RemoveSegmentForceAssignment(ZIdCapDataFile& file, CSegmentForceAssignment 
     return false;
   }
   auto line = [&](const CSegmentForceAssignment& c, int from, int to) {
-    const std::string segment = SegmentDisplayName(model ? model->SegmentName(c.segmentIndex) : std::string());
+    const std::string segment = SegmentDisplayName(model ? model->GetSegmentName(c.segmentIndex) : std::string());
     log.AddRemoveAssignment(segment, r.forceName, from, to);
   };
   std::vector<size_t> deleted;
@@ -495,7 +495,7 @@ bool CCommandDeleteSegmentAssignmentToForce::Execute(CProcessingLog& log, bool /
     }
     std::vector<std::string> visited;
     if (segmentText.empty()) {
-      for (int32_t i = 0; i < model->SegmentCount(); ++i) visited.push_back(model->SegmentName(i));
+      for (int32_t i = 0; i < model->SegmentCount(); ++i) visited.push_back(model->GetSegmentName(i));
     } else {
       visited.push_back(code);
     }

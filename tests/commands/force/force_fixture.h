@@ -43,7 +43,7 @@ class ForceModel : public FakeModel {
       if (CompareNoCase(segments_[i], wanted) == 0) return static_cast<int32_t>(i);
     return -1;
   }
-  std::string SegmentName(int32_t index) const override {
+  std::string GetSegmentName(int32_t index) const override {
     return index >= 0 && static_cast<size_t>(index) < segments_.size() ? segments_[static_cast<size_t>(index)] : "";
   }
   bool IsSegmentKinematicOnly(int32_t index) const override {
