@@ -1,6 +1,7 @@
 #include "app/program_command_dialogs.h"
 
 #include "app/camera_view_dialog.h"
+#include "dialogs/signal_filter_dialog.h"
 #include "pipeline/command_dialogs.h"
 
 namespace kw::app {
@@ -8,6 +9,7 @@ namespace kw::app {
 void InstallProgramCommandDialogs() {
   // The segment list stays empty until a model source exists.
   InstallCameraPerspectiveDialog(nullptr);
+  kw::dialogs::InstallSignalFilterDialog();
 }
 
 void RemoveProgramCommandDialogs() { kw::pipeline::RemoveCommandDialogs(); }
