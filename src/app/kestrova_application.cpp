@@ -13,6 +13,9 @@
 #include "app/splash_window.h"
 #include "commands/event_creation/event_creation_commands.h"
 #include "commands/event_management/event_management_commands.h"
+#include "commands/model_based_data/compute_model_based_data.h"
+#include "commands/model_building/model_building_commands.h"
+#include "commands/model_management/model_management_commands.h"
 #include "core/exec_image_version.h"
 #include "core/message_boxes.h"
 #include "core/settings.h"
@@ -73,6 +76,9 @@ bool CKestrovaApp::InitInstance(const std::vector<std::string>& args, const Opti
   RegisterViewCommandFactories();
   kw::events::AddEventCreationCommandFactories();
   kw::events::AddEventManagementCommandFactories();
+  kw::models::AddModelBuildingCommandFactories();
+  kw::models::AddModelManagementCommandFactories();
+  kw::models::AddModelBasedDataCommandFactories();
   Step("command factories");
   frame_ = std::make_unique<CMainFrame>(document_, &languages_);
   if (!frame_->OnCreate()) {
