@@ -221,6 +221,7 @@ bool CCommandComputeLinkModelBasedSignal::Execute(CProcessingLog& log, bool /*ha
       const std::string name = g_pWorkspaceFileList->GetSelectedName(i);
       log.AddMessageArg(24000, name);
       ZIdCapDataFile* file = g_pWorkspaceFileList->FindFile(name);
+      if (file == nullptr) file = g_pWorkspaceFileList->FindCalibrationFileByPath(name);
       if (file == nullptr) continue;
       LinkModelBase* model = ModelOfFile(*file);
       if (model == nullptr) {

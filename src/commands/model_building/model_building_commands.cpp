@@ -198,7 +198,9 @@ void CCommandModelHybridSegment::SetParametersFromDefinition(const HybridSegment
   SetValue("OBJFILE", d.objFile);
   SetValue("COLFILE", d.colFile);
   SetValue("KINEMATIC_ONLY", BoolText(d.kinematicOnly));
-  if (d.hasGraphics) {
+  // The graphics placement is written whether or not the segment's graphics model is loaded yet,
+  // so that the text does not depend on it.
+  {
     const char* rot[] = {"GRAPHICS_ROT_X", "GRAPHICS_ROT_Y", "GRAPHICS_ROT_Z"};
     const char* scale[] = {"GRAPHICS_SCALE_X", "GRAPHICS_SCALE_Y", "GRAPHICS_SCALE_Z"};
     const char* move[] = {"GRAPHICS_TRANSLATE_X", "GRAPHICS_TRANSLATE_Y", "GRAPHICS_TRANSLATE_Z"};
