@@ -129,6 +129,18 @@ class IWorkspaceLinkModel {
   virtual void RecomputeFile(ZIdCapDataFile& /*file*/, CProcessingLog& /*log*/) {}
   // Assigns the file's force platforms to the segments again and recomputes the applied forces.
   virtual void AssignForcesToFile(ZIdCapDataFile& /*file*/) {}
+
+  // --- What the signal commands need of segments and their poses (FindSegmentIndex above gives
+  // the segment's index in the motion files' segment pose buffers) ---
+  // The pose of a segment from the marker positions of one frame (TARGET records, -999999 for a
+  // missing one): the rotation (rows = the segment's axes in laboratory coordinates) and origin,
+  // and its residual; a negative residual when no pose can be fitted (then nothing is written).
+  virtual float ComputeSegmentPoseFromTargets(int32_t /*segment*/, const std::vector<std::string>& /*names*/,
+                                              const std::vector<std::array<float, 3>>& /*positions*/,
+                                              std::array<float, 9>& /*rotation*/,
+                                              std::array<float, 3>& /*origin*/) const {
+    return -999999.0f;
+  }
 };
 
 // The model whose OpenSim files are being written; null while no export runs.
