@@ -8,6 +8,7 @@
 #include <string>
 
 #include "commands/model_based_data/compute_model_based_data.h"
+#include "commands/model_based_data/model_signal_form.h"
 #include "commands/model_building/model_building_commands.h"
 #include "commands/model_management/model_management_commands.h"
 #include "data/data_table.h"
@@ -323,6 +324,121 @@ TEST_F(ModelCommands, AssignModelFileBindsListedFilesAndFallsBackToTheDialog) {
   RunText("Assign_Model_File\n;\n");
   EXPECT_GE(ErrorCount(), 1);
   kw::models::SetModelAssignmentPrompt(std::move(previous));
+}
+
+// The controls each signal type shows: segment list label, then S (segment), R (reference),
+// C (resolution), Q (Cardan sequence), U (use Cardan), the negation boxes shown (xyz, x, or -)
+// and whether they were cleared (!), and the normalisation (N shown, n shown disabled, - off).
+std::string LayoutText(const kw::models::ModelSignalForm::Controls& c) {
+  std::string text = c.segmentLabel + " ";
+  text += c.segment.shown ? "S" : "-";
+  text += c.reference.shown ? "R" : "-";
+  text += c.resolution.shown ? "C" : "-";
+  text += c.cardan.shown ? "Q" : "-";
+  text += c.useCardanShown ? "U" : "-";
+  text += " ";
+  text += c.negateShown[0] ? (c.negateShown[1] ? "xyz" : "x") : "-";
+  if (c.negate == std::array<bool, 3>{false, false, false}) text += "!";
+  text += " ";
+  text += !c.normalisationShown ? "-" : c.normalisation.enabled ? "N" : "n";
+  return text;
+}
+
+TEST_F(ModelCommands, EverySignalTypeGetsItsLayout) {
+  const std::pair<const char*, const char*> rows[] = {
+      {"COP_PATH", "Segment S-C-- xyz N"},
+      {"GRF_DATA", "Segment S-C-- xyz N"},
+      {"HELICAL_ANGLE", "Segment SR--- xyz -"},
+      {"JOINT_ACCELERATION", "Segment SRC-- xyz -"},
+      {"JOINT_ANGLE", "Segment SR-Q- xyz n"},
+      {"JOINT_ROTATION", "Segment SR--- - -"},
+      {"JOINT_FORCE", "Joint / (Segment) S-C-U xyz N"},
+      {"JOINT_MOMENT", "Joint / (Segment) S-C-U xyz N"},
+      {"JOINT_POWER", "Joint / (Segment) S-C-- xyz! N"},
+      {"JOINT_POWER_SCALAR", "Joint / (Segment) S---- xyz! N"},
+      {"JOINT_VELOCITY", "Segment SRC-- xyz -"},
+      {"SEG_CGPOSITION", "Segment SRC-- xyz -"},
+      {"SEG_PROXIMAL_JOINT", "Segment SRC-- xyz -"},
+      {"SEG_DISTAL_JOINT", "Segment SRC-- xyz -"},
+      {"SEG_VELOCITY", "Segment S-C-- xyz -"},
+      {"MODEL_ENERGY_SCALAR", "Segment ----- xyz! -"},
+      {"POTENTIAL_ENERGY", "Segment S---- xyz! -"},
+      {"ROTATIONAL_ENERGY_SCALAR", "Segment S---- xyz! -"},
+      {"SEGMENT_ENERGY_TOTAL", "Segment S---- xyz! -"},
+      {"TRANSLATIONAL_ENERGY_TERMS", "Segment S-C-- - -"},
+      {"TRANSLATIONAL_ENERGY_SCALAR", "Segment S---- xyz! -"},
+      {"LINEAR_MOMENTUM", "Segment S-C-- xyz -"},
+      {"ANGULAR_MOMENTUM", "Segment S-C-- xyz -"},
+      {"SEGMENT_RESIDUAL", "Segment S---- xyz! N"},
+      {"MODEL_COG", "Target --C-- xyz -"},
+      {"SEG_PROGRESSION_ANGLE", "Segment S---- x N"},
+      {"TARGET_PATH", "Target SRC-- - -"},
+      {"MUSCLE_LENGTH", "Muscle S---- - N"},
+      {"MODEL_MOMENTUM_INERTIA", "Target --C-- - -"},
+      {"MODEL_ANGULAR_MOMENTUM", "Target --C-- - -"},
+      {"NOT_A_TYPE", "Segment SRC-- xyz N"},
+  };
+  ASSERT_EQ(std::size(rows), kw::models::SignalTypeLayouts().size());
+  kw::models::ModelSignalForm form;
+  form.Start({}, "");
+  for (const auto& [type, expected] : rows) {
+    form.controls.negate = {true, true, true};
+    form.ApplySignalTypeLayout(type);
+    std::string text = LayoutText(form.controls);
+    // Negations a layout does not clear stay ticked.
+    if (text.find('!') == std::string::npos) EXPECT_EQ(form.controls.negate[0], true) << type;
+    EXPECT_EQ(text, expected) << type;
+  }
+  EXPECT_EQ(kw::models::ModelSignalHelpText(SignalTypes::JOINT_ROTATION),
+            "Joint 3x3 Rotation Matrix\nSegment and Reference Segment define the Rotation Matrix");
+}
+
+TEST_F(ModelCommands, TheFormRoundTripsADefinitionAndRefusesBlankNames) {
+  AddPosedFile("/trials/walk.c3d");
+  LinkModelSignalDefinition d;
+  d.value0 = SignalTypes::JOINT_VELOCITY;
+  d.text1 = "RSK";
+  d.text2 = "RTH";
+  d.text3 = "LAB";
+  d.firstGroup = {1, 0, 1};
+  d.text7 = "ZYX";
+  d.secondGroup = {2, 1, 0};
+  kw::models::ModelSignalForm form;
+  form.Start(d, "KNEE_W");
+  EXPECT_EQ(form.controls.cardan.text, "Z--Y--X");
+  // Enter runs Done: the controls are read back.
+  ASSERT_EQ(form.OnDone(), kw::models::ModelSignalForm::Outcome::Accept);
+  EXPECT_EQ(form.definition, d);
+  EXPECT_EQ(form.resultName, "KNEE_W");
+  form.controls.dataName.text = "  ";
+  EXPECT_EQ(form.OnDone(), kw::models::ModelSignalForm::Outcome::StayOpen);
+  EXPECT_EQ(form.lastMessage, "You must enter a signal name to name the result!");
+  form.controls.dataName.text = "X";
+  form.controls.signalType.Select("");
+  EXPECT_EQ(form.OnDone(), kw::models::ModelSignalForm::Outcome::StayOpen);
+  EXPECT_EQ(form.lastMessage, "You must specify a Link Model Type!");
+}
+
+TEST_F(ModelCommands, CreateModeComputesAndRegistersTheSignal) {
+  AddPosedFile("/trials/walk.c3d");
+  workspace.files->SetSelection("ALL_FILES", false);
+  kw::models::ModelSignalForm form(true);
+  form.Start({}, "");
+  EXPECT_EQ(form.controls.doneText, "Create");
+  form.controls.dataName.text = "KNEE";
+  form.controls.signalType.Select("JOINT_ANGLE");
+  form.OnSignalTypeChanged();
+  form.controls.segment.Select("RSK");
+  form.controls.reference.Select("RTH");
+  std::string title;
+  form.showResults = [&](const std::string& t, const CProcessingLog&) { title = t; };
+  EXPECT_EQ(form.OnDone(), kw::models::ModelSignalForm::Outcome::StayOpen);
+  EXPECT_EQ(title, "Model Builder Results");
+  const CRow* row = Signal("/trials/walk.c3d", "KNEE");
+  ASSERT_NE(row, nullptr);
+  EXPECT_NEAR(row->samples[3], 20.0f, 1e-3);
+  ASSERT_EQ(recalc.commands.size(), 1u);
+  EXPECT_EQ(recalc.commands[0].result, "KNEE");
 }
 
 }  // namespace
