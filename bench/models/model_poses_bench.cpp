@@ -227,8 +227,8 @@ std::vector<NamedDefinition> SignalDefinitions() {
 
 // A workspace holding the model and a posed 1,000-frame walk, with the model commands registered.
 struct SignalWorkspace {
-  SignalWorkspace() {
-    g_pDataTable = &table;
+  SignalWorkspace() : table(*new CDataTable) {
+    g_pDataTable = &table;  // the object list deletes it
     previousServices = kw::data::SetWorkspace(&files);
     g_pWorkspaceFileList = &files;
     g_pWorkspaceModelList = &models;
@@ -251,7 +251,7 @@ struct SignalWorkspace {
     for (const NamedDefinition& d : SignalDefinitions()) {
       kw::models::CCommandComputeLinkModelBasedSignal command;
       command.SetParametersFromDefinition(d.definition, d.name);
-      text += command.GetScriptText();
+      text += command.GetScriptText() + "\n";
     }
     pipeline.LoadScriptText(text);
   }
@@ -261,7 +261,7 @@ struct SignalWorkspace {
     g_pWorkspaceModelList = nullptr;
     delete standing;
   }
-  CDataTable table;
+  CDataTable& table;
   CObjList objects;
   CWorkspaceModelList models{objects};
   CWorkspaceFileList files{objects, models};
@@ -294,11 +294,14 @@ BENCHMARK(BM_ModelSignalsThroughTheEngine)->Unit(benchmark::kMillisecond)->MinTi
 void BM_ModelSignalsThroughTheCommands(benchmark::State& state) {
   SignalWorkspace& w = Signals();
   CProcessingLog log;
+  int errors = 0;
   for (auto _ : state) {
     w.pipeline.Run(nullptr, log, false, false);
+    for (const auto& entry : log.entries) errors += entry.severity == LOG_ERROR;
     log.entries.clear();
   }
   state.counters["commands"] = static_cast<double>(w.pipeline.Commands.size());
+  state.counters["errors"] = errors;
 }
 BENCHMARK(BM_ModelSignalsThroughTheCommands)->Unit(benchmark::kMillisecond)->MinTime(2.0);
 
