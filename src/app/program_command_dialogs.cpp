@@ -3,6 +3,7 @@
 #include "app/camera_view_dialog.h"
 #include "dialogs/graph_export_dialog.h"
 #include "dialogs/metric_table_dialog.h"
+#include "dialogs/model_signal_dialog.h"
 #include "dialogs/signal_filter_dialog.h"
 #include "pipeline/command_dialogs.h"
 
@@ -14,6 +15,7 @@ void InstallProgramCommandDialogs() {
   kw::dialogs::InstallSignalFilterDialog();
   kw::dialogs::InstallMetricTableDialog();
   kw::dialogs::InstallGraphExportDialog();
+  kw::dialogs::InstallComputeModelBasedDataDialog();
 }
 
 void RemoveProgramCommandDialogs() { kw::pipeline::RemoveCommandDialogs(); }
