@@ -27,6 +27,8 @@
 #include "core/settings.h"
 #include "core/strings.h"
 #include "core/text_catalogue.h"
+#include "workspace/document/document_globals.h"
+#include "workspace/document/kestrova_doc.h"
 #include "kestrova_version.h"
 #include "platform/user_interface.h"
 #include "platform_qt/qt_user_interface.h"
@@ -89,6 +91,12 @@ bool CKestrovaApp::InitInstance(const std::vector<std::string>& args, const Opti
   kw::models::AddModelBuildingCommandFactories();
   kw::models::AddModelManagementCommandFactories();
   kw::models::AddModelBasedDataCommandFactories();
+  // Assign_Model_File falls back to the assignment dialog of the Model menu.
+  kw::models::SetModelAssignmentPrompt([](const std::string& /*preselected*/) {
+    if (g_pDocument == nullptr) return false;
+    g_pDocument->Dialogs().ShowModelAssignment();
+    return true;
+  });
   kw::exporters::AddFileSaveExportCommandFactories();
   kw::exporters::AddReportExportCommandFactories();
   Step("command factories");
