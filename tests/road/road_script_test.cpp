@@ -271,6 +271,9 @@ TEST_F(RoadScript, TheTemplateRoundTripsThroughANewModel) {
   const std::string text = read(first);
   EXPECT_NE(text.find("HYBRID_SEGMENT"), std::string::npos);
   EXPECT_NE(text.find("Add_Landmark"), std::string::npos);
+  // Names and lists are written as they are.
+  EXPECT_NE(text.find("\n/REFERENCE_OBJECT=Lateral Proximal+Medial Proximal+Lateral Distal+Medial Distal"), std::string::npos);
+  EXPECT_NE(text.find("\n/TARGET_NAMES=R_ASIS+L_ASIS+SACRUM\n/MCS_ML=-0.03\n"), std::string::npos);
   EXPECT_EQ(read(second), text);
 }
 

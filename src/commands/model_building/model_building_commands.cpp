@@ -20,17 +20,14 @@
 namespace kw::models {
 namespace {
 
-template <typename T>
-void AddFactory() {
-  const T prototype;
-  SetCommandFactory(prototype.ScriptName(), [] { return std::make_unique<T>(); });
-}
 
 const std::vector<std::string> kModelNames5 = {"CALIBRATION_FILE", "LINK_MODEL_NAME", "CALIBRATION_FILE_NAME",
                                                "FILE_NAME", "MODEL_NAME"};
 const char* BoolText(bool value) { return value ? "TRUE" : "FALSE"; }
 std::string Number(double value) { return FormatModelNumber(value); }
 
+// Items joined with '+', as written (the list texts of signal selections are upper-cased; these
+// are names and expressions).
 std::string Joined(const std::vector<std::string>& items) {
   std::string text;
   for (size_t i = 0; i < items.size(); ++i) text += (i > 0 ? "+" : "") + items[i];
@@ -494,11 +491,11 @@ class CommandTemplateWriter : public IModelTemplateWriter {
 void AddModelBuildingCommandFactories() {
   static CommandTemplateWriter writer;
   SetModelTemplateWriter(&writer);
-  AddFactory<CCommandModelHybridSegment>();
-  AddFactory<CCommandAddLandmark>();
-  AddFactory<CCommandModelSetMetric>();
-  AddFactory<CCommandSetModelPoseAlgorithm>();
-  AddFactory<CCommandBuildModel>();
+  AddModelCommandFactory<CCommandModelHybridSegment>();
+  AddModelCommandFactory<CCommandAddLandmark>();
+  AddModelCommandFactory<CCommandModelSetMetric>();
+  AddModelCommandFactory<CCommandSetModelPoseAlgorithm>();
+  AddModelCommandFactory<CCommandBuildModel>();
 }
 
 }  // namespace kw::models

@@ -3,7 +3,10 @@
 // loaded into, else on the active model.
 #pragma once
 
+#include <memory>
 #include <string>
+
+#include "pipeline/command_catalogue.h"
 
 class IWorkspaceLinkModel;
 class LinkModel_Hybrid;
@@ -19,5 +22,12 @@ std::string FirstModelName(const std::string& value);
 // The workspace model of that name, read in first when it is only indexed; null when none.
 IWorkspaceLinkModel* WorkspaceModelNamed(const std::string& name);
 LinkModel_Hybrid* AsHybrid(IWorkspaceLinkModel* model);
+
+// Gives the command class to the catalogue under its script name.
+template <typename T>
+void AddModelCommandFactory() {
+  const T prototype;
+  SetCommandFactory(prototype.ScriptName(), [] { return std::make_unique<T>(); });
+}
 
 }  // namespace kw::models

@@ -27,11 +27,6 @@ ModelAssignmentPrompt& AssignmentPrompt() {
   return prompt;
 }
 
-template <typename T>
-void AddFactory() {
-  const T prototype;
-  SetCommandFactory(prototype.ScriptName(), [] { return std::make_unique<T>(); });
-}
 
 std::string FirstMatchingFile(const std::string& pattern) {
   if (pattern.empty()) return {};
@@ -393,12 +388,12 @@ bool CCommandSaveModelTemplateXml::Execute(CProcessingLog& log, bool /*haltOnErr
 }
 
 void AddModelManagementCommandFactories() {
-  AddFactory<CCommandCreateHybridModel>();
-  AddFactory<CCommandOpenModelFile>();
-  AddFactory<CCommandAppendModelTemplate>();
-  AddFactory<CCommandAssignCalibrationFile>();
-  AddFactory<CCommandSaveModelTemplate>();
-  AddFactory<CCommandSaveModelTemplateXml>();
+  AddModelCommandFactory<CCommandCreateHybridModel>();
+  AddModelCommandFactory<CCommandOpenModelFile>();
+  AddModelCommandFactory<CCommandAppendModelTemplate>();
+  AddModelCommandFactory<CCommandAssignCalibrationFile>();
+  AddModelCommandFactory<CCommandSaveModelTemplate>();
+  AddModelCommandFactory<CCommandSaveModelTemplateXml>();
 }
 
 }  // namespace kw::models
