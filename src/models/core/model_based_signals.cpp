@@ -669,8 +669,7 @@ bool ComputeLinkModelSignal(ZIdCapDataFile& file, LinkModelBase& model, const st
             if (zero || Missing(c[0]) || Missing(c[1]) || Missing(c[2])) SetMissing(v);
             else v = {c[0] - pq.origin[0], c[1] - pq.origin[1], c[2] - pq.origin[2]};
           } else {
-            for (float& x : c)
-              if (x == 0.0f) x = kMiss;
+            // A force component of exactly zero is a value (no shear), not a missing sample.
             v = {c[0], c[1], c[2]};
           }
         }
