@@ -7,6 +7,7 @@
 #include "dialogs/file_command_dialogs.h"
 #include "dialogs/graph_export_dialog.h"
 #include "dialogs/metric_table_dialog.h"
+#include "dialogs/model_signal_dialog.h"
 #include "dialogs/signal_filter_dialog.h"
 #include "pipeline/command_dialogs.h"
 #include "reports/ui/report_view.h"
@@ -73,6 +74,7 @@ void InstallProgramCommandDialogs() {
   kw::dialogs::InstallSignalFilterDialog();
   kw::dialogs::InstallMetricTableDialog();
   kw::dialogs::InstallGraphExportDialog();
+  kw::dialogs::InstallComputeModelBasedDataDialog();
   kw::dialogs::InstallFileCommandDialogs();
   InstallFileTagsDialog();
 }
