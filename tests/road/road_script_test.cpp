@@ -14,6 +14,11 @@
 #include "commands/model_based_data/compute_model_based_data.h"
 #include "commands/model_building/model_building_commands.h"
 #include "commands/model_management/model_management_commands.h"
+#include "commands/event_creation/event_creation_commands.h"
+#include "commands/reports/print_report_command.h"
+#include "reports/graphs/report_graph.h"
+#include "reports/items/temporal_distance_item.h"
+#include "reports/recording_surface.h"
 #include "pipeline/command_catalogue.h"
 #include "pipeline/pipeline.h"
 #include "pipeline/scripted_interaction.h"
@@ -99,6 +104,8 @@ class RoadScript : public ::testing::Test {
     kw::models::AddModelBuildingCommandFactories();
     kw::models::AddModelManagementCommandFactories();
     kw::models::AddModelBasedDataCommandFactories();
+    kw::events::AddEventCreationCommandFactories();
+    kw::commands::reports::RegisterReportCommandFactories();
     workspace_ = new RoadWorkspace;
     catalogue_ = new CCommandCatalogue;
     interaction_ = new kw::pipeline::ScriptedPipelineInteraction;
@@ -221,6 +228,75 @@ TEST_F(RoadScript, RightKneeFlexionPeaksInEverySwing) {
     EXPECT_GE(p, 50.0f);
     EXPECT_LE(p, 75.0f);
   }
+}
+
+// Make_Line_Graph of the right knee angle over the walking trial's heel-strike cycles (strikes
+// found from the heel marker's lowest points): the 101-frame mean flexes most in swing.
+TEST_F(RoadScript, KneeAngleGraphMeanPeaksInSwing) {
+  ZIdCapDataFile* walking = workspace_->Walking();
+  ASSERT_NE(walking, nullptr);
+  g_pWorkspaceFileList->SetSelection(walking->GetFileName(), false);
+  Run("Event_Minimum\n/RESULT_EVENT_NAME=RHS\n/SIGNAL_TYPES=TARGET\n/SIGNAL_NAMES=R_HEEL\n/SELECT_Z=TRUE\n"
+      "/FRAME_WINDOW=60\n;\n"
+      "Make_Line_Graph\n/PAGE_NUMBER=1\n/COLUMN_NUMBER=1\n/ROW_NUMBER=1\n/X_DATA_TYPE=FRAME_NUMBERS\n"
+      "/X_DATA_NAME=TIME\n/Y_DATA_TYPE=LINK_MODEL_BASED\n/Y_DATA_NAME=RKNEE_ANGLE\n/Y_DATA_COMPONENT=X\n"
+      "/USE_EVENT_RANGE=TRUE\n/START_EVENT_LABEL=RHS\n/END_EVENT_LABEL=RHS\n/GRAPH_MEAN=TRUE\n/GRAPH_STDDEV=TRUE\n;\n");
+  ReportGraph2D* graph = nullptr;
+  for (int32_t i = 0; i < g_pObjList->GetSize() && graph == nullptr; ++i)
+    graph = dynamic_cast<ReportGraph2D*>(g_pObjList->GetAt(i));
+  ASSERT_NE(graph, nullptr) << Errors();
+  ASSERT_EQ(graph->templates.size(), 1u);
+  const GraphTrace& knee = graph->templates[0];
+  EXPECT_EQ(knee.yDefinition.text1, "RSK");  // the definition of the signal graphed
+  ASSERT_TRUE(knee.meanY) << Errors();
+  ASSERT_EQ(knee.meanY->GetFrameCount(), 101);
+  int32_t peakAt = 0;
+  float peak = -1.0f;
+  for (int32_t f = 1; f <= 101; ++f) {
+    const float v = knee.meanY->GetValue(f, 0);
+    if (v != -999999.0f && std::fabs(v) > peak) {
+      peak = std::fabs(v);
+      peakAt = f;
+    }
+  }
+  EXPECT_GE(peak, 45.0f);
+  EXPECT_LE(peak, 75.0f);
+  EXPECT_GE(peakAt, 45) << "the mean's largest flexion lies in the swing of the cycle";
+  EXPECT_LE(peakAt, 95);
+}
+
+// The temporal-distance table of the walking trial from its automatic gait events: speed, stride
+// length and cadence of a walk.
+TEST_F(RoadScript, TemporalDistanceTableOfTheWalk) {
+  ZIdCapDataFile* walking = workspace_->Walking();
+  ASSERT_NE(walking, nullptr);
+  g_pWorkspaceFileList->SetSelection(walking->GetFileName(), false);
+  Run("Automatic_Gait_Events_Without_Using_ForcePlatform\n/SELECT_Z=TRUE\n;\n");
+  std::string labels;
+  for (const char* name : {"RHS", "LHS", "RTO", "LTO"}) {
+    const CRow* row = g_pDataTable->FindSignal(walking->GetFileName(), name, SignalTypes::EVENT_LABEL, false, "");
+    labels += std::string(name) + ":" + std::to_string(row != nullptr ? row->samples.size() : 0) + " ";
+  }
+  CTemporalDistanceReportItem table;
+  table.rect = {0, -100, 6000, -4000};
+  table.fileSelection = "ALL_FILES";
+  table.rightHeelStrikeLabel = "RHS";
+  table.leftHeelStrikeLabel = "LHS";
+  table.rightToeOffLabel = "RTO";
+  table.leftToeOffLabel = "LTO";
+  table.strictSequence = false;
+  kw::reports::RecordingSurface surface;
+  table.Draw(surface, false, 100);
+  const auto& r = table.results;
+  EXPECT_GT(r.strideLength.count, 0) << labels << Errors();
+  EXPECT_GT(r.speed, 0.5f) << labels;
+  EXPECT_LT(r.speed, 2.0f) << labels;
+  EXPECT_GT(r.strideLength.mean, 0.8) << labels;
+  EXPECT_LT(r.strideLength.mean, 1.8) << labels;
+  const SignalStatistics& cadence = r.rightStepsPerMinute.count > 0 ? r.rightStepsPerMinute : r.leftStepsPerMinute;
+  EXPECT_GT(cadence.mean, 70.0) << labels;
+  EXPECT_LT(cadence.mean, 150.0) << labels;
+  EXPECT_NE(surface.FindText("Speed"), nullptr);
 }
 
 // In the right stance (plate 1, frames 62-201) the ankle carries the body: its largest moment
