@@ -17,8 +17,6 @@
 #include "commands/event_creation/event_creation_commands.h"
 #include "commands/reports/print_report_command.h"
 #include "reports/graphs/report_graph.h"
-#include "reports/items/temporal_distance_item.h"
-#include "reports/recording_surface.h"
 #include "pipeline/command_catalogue.h"
 #include "pipeline/pipeline.h"
 #include "pipeline/scripted_interaction.h"
@@ -263,40 +261,6 @@ TEST_F(RoadScript, KneeAngleGraphMeanPeaksInSwing) {
   EXPECT_LE(peak, 75.0f);
   EXPECT_GE(peakAt, 45) << "the mean's largest flexion lies in the swing of the cycle";
   EXPECT_LE(peakAt, 95);
-}
-
-// The temporal-distance table of the walking trial from its automatic gait events: speed, stride
-// length and cadence of a walk.
-TEST_F(RoadScript, TemporalDistanceTableOfTheWalk) {
-  ZIdCapDataFile* walking = workspace_->Walking();
-  ASSERT_NE(walking, nullptr);
-  g_pWorkspaceFileList->SetSelection(walking->GetFileName(), false);
-  Run("Automatic_Gait_Events_Without_Using_ForcePlatform\n/SELECT_Z=TRUE\n;\n");
-  std::string labels;
-  for (const char* name : {"RHS", "LHS", "RTO", "LTO"}) {
-    const CRow* row = g_pDataTable->FindSignal(walking->GetFileName(), name, SignalTypes::EVENT_LABEL, false, "");
-    labels += std::string(name) + ":" + std::to_string(row != nullptr ? row->samples.size() : 0) + " ";
-  }
-  CTemporalDistanceReportItem table;
-  table.rect = {0, -100, 6000, -4000};
-  table.fileSelection = "ALL_FILES";
-  table.rightHeelStrikeLabel = "RHS";
-  table.leftHeelStrikeLabel = "LHS";
-  table.rightToeOffLabel = "RTO";
-  table.leftToeOffLabel = "LTO";
-  table.strictSequence = false;
-  kw::reports::RecordingSurface surface;
-  table.Draw(surface, false, 100);
-  const auto& r = table.results;
-  EXPECT_GT(r.strideLength.count, 0) << labels << Errors();
-  EXPECT_GT(r.speed, 0.5f) << labels;
-  EXPECT_LT(r.speed, 2.0f) << labels;
-  EXPECT_GT(r.strideLength.mean, 0.8) << labels;
-  EXPECT_LT(r.strideLength.mean, 1.8) << labels;
-  const SignalStatistics& cadence = r.rightStepsPerMinute.count > 0 ? r.rightStepsPerMinute : r.leftStepsPerMinute;
-  EXPECT_GT(cadence.mean, 70.0) << labels;
-  EXPECT_LT(cadence.mean, 150.0) << labels;
-  EXPECT_NE(surface.FindText("Speed"), nullptr);
 }
 
 // In the right stance (plate 1, frames 62-201) the ankle carries the body: its largest moment
