@@ -14,6 +14,7 @@
 #include "commands/event_creation/event_creation_commands.h"
 #include "commands/event_management/event_management_commands.h"
 #include "commands/metric/dft_metric_commands.h"
+#include "commands/metric/metric_commands.h"
 #include "commands/signal_filter/signal_filter_commands.h"
 #include "commands/signal_math/signal_math_commands.h"
 #include "commands/signal_process/signal_process_commands.h"
@@ -78,6 +79,7 @@ bool CKestrovaApp::InitInstance(const std::vector<std::string>& args, const Opti
   kw::commands::AddSignalFilterCommandFactories();
   kw::commands::AddSignalProcessCommandFactories();
   kw::commands::AddDftMetricCommandFactories();
+  kw::commands::AddMetricCommandFactories();
   RegisterViewCommandFactories();
   kw::events::AddEventCreationCommandFactories();
   kw::events::AddEventManagementCommandFactories();

@@ -1,0 +1,23 @@
+#include "commands/metric/metric_commands.h"
+
+#include "commands/metric/explicit_metric.h"
+#include "commands/metric/generate_metric.h"
+#include "commands/metric/metric_statistics.h"
+#include "commands/signal_math/signal_command_support.h"
+
+namespace kw::commands {
+
+void AddMetricCommandFactories() {
+  AddCommandFactory<CCommandGenerateMetric>();
+  AddCommandFactory<CCommandMetricExplicit>();
+  AddCommandFactory<CCommandMetricIntegrate>();
+  AddCommandFactory<CCommandMetricMaximum>();
+  AddCommandFactory<CCommandMetricMean>();
+  AddCommandFactory<CCommandMetricMedian>();
+  AddCommandFactory<CCommandMetricMinimum>();
+  AddCommandFactory<CCommandMetricRootMeanSquared>();
+  AddCommandFactory<CCommandMetricStdDev>();
+  AddCommandFactory<CCommandMetricSum>();
+}
+
+}  // namespace kw::commands
