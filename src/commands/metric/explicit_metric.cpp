@@ -15,6 +15,35 @@
 
 using namespace kw::metrics;
 
+namespace {
+// The selection as it was, put back when the command switched it to GLOBAL.
+struct SavedSelection {
+  explicit SavedSelection(const CWorkspaceFileList& files)
+      : names(files.selectedNames),
+        text(files.selectionText),
+        allFiles(files.allFilesMode),
+        tag(files.tagMode),
+        global(files.globalMode),
+        each(files.eachWorkspaceMode),
+        allGlobals(files.allWorkspaceGlobalsMode),
+        active(files.GetActiveFile()) {}
+  void Restore(CWorkspaceFileList& files) const {
+    files.selectedNames = names;
+    files.selectionText = text;
+    files.allFilesMode = allFiles;
+    files.tagMode = tag;
+    files.globalMode = global;
+    files.eachWorkspaceMode = each;
+    files.allWorkspaceGlobalsMode = allGlobals;
+    files.SetActiveFile(active);
+  }
+  std::vector<std::string> names;
+  std::string text;
+  bool allFiles, tag, global, each, allGlobals;
+  ZIdCapDataFile* active;
+};
+}  // namespace
+
 CCommandMetricExplicit::CCommandMetricExplicit() {
   SetNames({"Metric_Explicit", "Explicit_Metric"});
   Description = "Creates a metric explicitly.";
@@ -60,7 +89,7 @@ bool CCommandMetricExplicit::Execute(CProcessingLog& log, bool) {
   CWorkspaceFileList* files = g_pWorkspaceFileList;
   if (!files) return true;
   // A GLOBAL:: name with nothing selected writes into GLOBAL; the selection is restored after.
-  const std::string previousSelection = files->GetSelectionText();
+  const SavedSelection previousSelection(*files);
   bool switched = false;
   if (files->GetSelectedCount() == 0 && name.size() >= 8 && CompareNoCase(name.substr(0, 8), "GLOBAL::") == 0) {
     files->SetSelection("GLOBAL", false);
@@ -69,7 +98,7 @@ bool CCommandMetricExplicit::Execute(CProcessingLog& log, bool) {
   }
   if (files->GetSelectedCount() == 0) {
     log.AddMessageArg(25002, "\tWarning! ");
-    if (switched) files->SetSelection(previousSelection, false);
+    if (switched) previousSelection.Restore(*files);
     return true;
   }
   log.AddMessageArg(24021, FormatStdString("METRIC::%s::%s", folder.c_str(), name.c_str()));
@@ -120,6 +149,6 @@ bool CCommandMetricExplicit::Execute(CProcessingLog& log, bool) {
     else
       log.AddMessage(24022);
   }
-  if (switched) files->SetSelection(previousSelection, false);
+  if (switched) previousSelection.Restore(*files);
   return true;
 }
