@@ -1,5 +1,7 @@
 #include "commands/metric/metric_commands.h"
 
+#include "commands/metric/event_count_metrics.h"
+#include "commands/metric/event_duration_metrics.h"
 #include "commands/metric/explicit_metric.h"
 #include "commands/metric/generate_metric.h"
 #include "commands/metric/metric_statistics.h"
@@ -9,7 +11,11 @@ namespace kw::commands {
 
 void AddMetricCommandFactories() {
   AddCommandFactory<CCommandGenerateMetric>();
+  AddCommandFactory<CCommandMetricEventCount>();
+  AddCommandFactory<CCommandMetricEventSequenceCount>();
   AddCommandFactory<CCommandMetricExplicit>();
+  AddCommandFactory<CCommandMetricFramesBetweenEvents>();
+  AddCommandFactory<CCommandMetricTimeBetweenEvents>();
   AddCommandFactory<CCommandMetricIntegrate>();
   AddCommandFactory<CCommandMetricMaximum>();
   AddCommandFactory<CCommandMetricMean>();

@@ -133,7 +133,8 @@ int32_t TimeToMetricFrame(const ZIdCapDataFile& file, float time) {
 }
 
 void GenerateMeanAndStdDev(const std::vector<std::string>& metricNames, const std::string& folderText,
-                           CProcessingLog& log, bool haltOnError) {
+                           CProcessingLog& log, bool haltOnError, const std::string& meanHeading,
+                           const std::string& stdDevHeading) {
   for (const std::string& name : metricNames) {
     std::unique_ptr<CCommandBase> generator = kw::events::CreateCommandByName("Generate_Metric");
     if (!generator) {
@@ -148,10 +149,12 @@ void GenerateMeanAndStdDev(const std::vector<std::string>& metricNames, const st
     generator->SetValue("SIGNAL_FOLDER", folderText);
     generator->SetValue("METRIC_PROCESS", "MEAN");
     generator->RefreshScriptText();
+    if (!meanHeading.empty()) log.AddString(meanHeading, LOG_INFORMATION);
     generator->Execute(log, haltOnError);
     generator->SetValue("METRIC_PROCESS", "STANDARD_DEVIATION");
     generator->SetValue("METRIC_NAME", "_STDDEV");
     generator->RefreshScriptText();
+    if (!stdDevHeading.empty()) log.AddString(stdDevHeading, LOG_INFORMATION);
     generator->Execute(log, haltOnError);
   }
 }

@@ -65,9 +65,11 @@ int32_t TimeToMetricFrame(const ZIdCapDataFile& file, float time);
 float FilePointRate(const ZIdCapDataFile& file);
 
 // Runs Generate_Metric (created by name from the catalogue) twice on each metric name: "_MEAN"
-// with MEAN, then "_STDDEV" with STANDARD_DEVIATION, over the current selection.
+// with MEAN, then "_STDDEV" with STANDARD_DEVIATION, over the current selection; a non-empty
+// heading is logged before its run.
 void GenerateMeanAndStdDev(const std::vector<std::string>& metricNames, const std::string& folderText,
-                           CProcessingLog& log, bool haltOnError);
+                           CProcessingLog& log, bool haltOnError, const std::string& meanHeading = {},
+                           const std::string& stdDevHeading = {});
 // Adds name unless it is there already (compared without regard to case).
 void AddDistinctName(std::vector<std::string>& names, const std::string& name);
 

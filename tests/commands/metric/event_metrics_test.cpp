@@ -1,0 +1,99 @@
+// Durations and counts over event sequences and time intervals.
+#include "commands/metric/metric_fixture.h"
+
+namespace {
+
+TEST_F(MetricTest, FramesAndTimeBetweenEvents) {
+  RunText("Metric_Frames_Between_Events\n/RESULT_METRIC_NAME=F\n/EVENT_SEQUENCE=RHS+RHS\n"
+          "/GENERATE_MEAN_AND_STDDEV=FALSE\n;\n"
+          "Time_Between_Events\n/RESULT_METRIC_NAME=T\n/EVENT_SEQUENCE=RHS+RHS\n;\n"
+          "Metric_Time_Between_Events\n/RESULT_METRIC_NAME=WHOLE\n/EVENT_SEQUENCE=BOF+EOF\n"
+          "/GENERATE_MEAN_AND_STDDEV=FALSE\n;\n");
+  ExpectNear(Metric(kFileA, "F"), {3, 4}, 0);
+  ExpectNear(Metric(kFileB, "F"), {5}, 0);
+  ExpectNear(Metric(kFileA, "T"), {0.03, 0.04}, 1e-6);
+  ExpectNear(Metric(kFileA, "WHOLE"), {0.1}, 1e-6);
+  EXPECT_TRUE(Logged("\tMetric Name :\tMETRIC::PROCESSED::T"));
+  ExpectNear(Metric(kFileA, "T_MEAN"), {0.035}, 1e-6);
+  ExpectNear(Metric("GLOBAL", "T_MEAN"), {0.04}, 1e-6);
+  ExpectNear(Metric("GLOBAL", "T_STDDEV"), {0.01}, 1e-6);
+  EXPECT_TRUE(Logged("\tCompute Standard Deviation :"));
+
+  // An exclusion breaks A's first stride; B's is left.
+  RunText("Metric_Frames_Between_Events\n/RESULT_METRIC_NAME=F\n/EVENT_SEQUENCE=RHS+RHS\n/EXCLUDE_EVENTS=LTO\n"
+          "/GENERATE_MEAN_AND_STDDEV=FALSE\n;\n");
+  ExpectNear(Metric(kFileA, "F"), {4}, 0);
+  // Append follows the old items with the history kept; another component count is refused.
+  RunText("Metric_Frames_Between_Events\n/RESULT_METRIC_NAME=F\n/EVENT_SEQUENCE=RHS+RHS\n"
+          "/APPEND_TO_EXISTING_VALUES=TRUE\n/GENERATE_MEAN_AND_STDDEV=FALSE\n;\n");
+  ExpectNear(Metric(kFileA, "F"), {4, 3, 4}, 0);
+  EXPECT_EQ(Find(kFileA, "F", SignalTypes::METRIC)->history.size(), 1u);
+  AddRow(kFileA, "THREE", SignalTypes::METRIC, {{1, 2, 3}}, 0, true);
+  log.entries.clear();
+  RunText("Metric_Frames_Between_Events\n/RESULT_METRIC_NAME=THREE\n/EVENT_SEQUENCE=RHS+RHS\n"
+          "/APPEND_TO_EXISTING_VALUES=TRUE\n/GENERATE_MEAN_AND_STDDEV=FALSE\n;\n");
+  EXPECT_TRUE(Logged("\tWarning! Existing metric item must only have one element!"));
+  EXPECT_EQ(Find(kFileA, "THREE", SignalTypes::METRIC)->componentsUsed, 3);
+
+  // No instance: the time command removes the row, the frames command keeps it empty.
+  log.entries.clear();
+  RunText("Metric_Time_Between_Events\n/RESULT_METRIC_NAME=T\n/EVENT_SEQUENCE=LTO+LTO\n"
+          "/GENERATE_MEAN_AND_STDDEV=FALSE\n;\n"
+          "Metric_Frames_Between_Events\n/RESULT_METRIC_NAME=F\n/EVENT_SEQUENCE=LTO+LTO\n"
+          "/GENERATE_MEAN_AND_STDDEV=FALSE\n;\n");
+  EXPECT_TRUE(Logged("\tWarning! Signal METRIC::PROCESSED::T was removed from the file"));
+  EXPECT_FALSE(Find(kFileA, "T", SignalTypes::METRIC));
+  ASSERT_TRUE(Find(kFileA, "F", SignalTypes::METRIC));
+  EXPECT_EQ(Find(kFileA, "F", SignalTypes::METRIC)->GetFrameCount(), 0);
+
+  // GLOBAL has no events.
+  workspace.files->SetSelection("GLOBAL", false);
+  log.entries.clear();
+  RunText("Metric_Time_Between_Events\n/RESULT_METRIC_NAME=T\n/EVENT_SEQUENCE=RHS+RHS\n;\n");
+  EXPECT_TRUE(Logged("\t\tWarning! Events don't have a meaning for GLOBAL signals."));
+  EXPECT_GE(ErrorCount(), 1);
+}
+
+TEST_F(MetricTest, EventCounts) {
+  AddEvents(kFileA, "LAST", {0.0f, 0.1f});  // on the first and the last frame
+  struct Case {
+    std::string parameters;
+    std::vector<double> a;  // file A's items; empty: A's row is deleted
+    std::vector<double> b;
+  };
+  const std::vector<Case> cases = {
+      {"/EVENT_NAME=LTO\n/EVENT_SEQUENCE=RHS+RHS\n", {1, 0}, {}},
+      {"/EVENT_NAME=RHS\n", {3}, {2}},
+      {"/EVENT_NAME=RHS\n/EVENT_SEQUENCE=RHS\n", {1}, {1}},  // from the last strike to the end
+      {"/EVENT_NAME=LAST\n", {2}, {}},                        // the last frame counts up to EOF
+      {"/EVENT_NAME=RHS\n/EVENT_SEQUENCE=LTO+\n", {2}, {}},   // an open end counts every later event
+      {"/EVENT_NAME=RHS\n/TIME_INTERVAL=0.05\n", {1, 2}, {1, 1}},  // the last whole interval counts
+      {"/EVENT_NAME=RHS\n/TIME_INTERVAL=0.2\n", {}, {}},
+  };
+  for (const Case& c : cases) {
+    RunText("Metric_Event_Count\n/RESULT_METRIC_NAME=N\n" + c.parameters + ";\n");
+    ExpectNear(Metric(kFileA, "N"), c.a, 0, c.parameters.c_str());
+    ExpectNear(Metric(kFileB, "N"), c.b, 0, c.parameters.c_str());
+    double total = 0;
+    for (double v : c.a) total += v;
+    for (double v : c.b) total += v;
+    ExpectNear(Metric("GLOBAL", "N"), {total}, 0, c.parameters.c_str());
+    EXPECT_EQ(ErrorCount(), 0) << c.parameters;
+  }
+  RunText("Metric_Event_Count\n/RESULT_METRIC_NAME=N\n;\n");
+  EXPECT_TRUE(Logged("\tError! Parameter EVENT_NAME is not specified, and it is a required parameter!"));
+
+  RunText("Metric_Event_Sequence_Count\n/RESULT_METRIC_NAME=S\n/EVENT_SEQUENCE=RHS+RHS\n;\n"
+          "Event_Sequence_Count\n/RESULT_METRIC_NAME=X\n/EVENT_SEQUENCE=RHS+RHS\n/EXCLUDE_EVENTS=LTO\n"
+          "/GENERATE_COUNT_TOTAL_IN_GLOBAL=FALSE\n;\n"
+          "Metric_Event_Sequence_Count\n/RESULT_METRIC_NAME=NONE\n/EVENT_SEQUENCE=LTO+LTO\n;\n");
+  ExpectNear(Metric(kFileA, "S"), {2}, 0);
+  ExpectNear(Metric(kFileB, "S"), {1}, 0);
+  ExpectNear(Metric("GLOBAL", "S"), {3}, 0);
+  ExpectNear(Metric(kFileA, "X"), {1}, 0);
+  EXPECT_FALSE(Find("GLOBAL", "X", SignalTypes::METRIC));
+  ExpectNear(Metric(kFileB, "NONE"), {0}, 0);
+  EXPECT_EQ(Find(kFileA, "S", SignalTypes::METRIC)->history.size(), 1u);
+}
+
+}  // namespace
