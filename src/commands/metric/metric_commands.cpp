@@ -5,6 +5,7 @@
 #include "commands/metric/explicit_metric.h"
 #include "commands/metric/generate_metric.h"
 #include "commands/metric/metric_statistics.h"
+#include "commands/metric/temporal_distance_metric.h"
 #include "commands/signal_math/signal_command_support.h"
 
 namespace kw::commands {
@@ -14,6 +15,7 @@ void AddMetricCommandFactories() {
   AddCommandFactory<CCommandMetricEventCount>();
   AddCommandFactory<CCommandMetricEventSequenceCount>();
   AddCommandFactory<CCommandMetricExplicit>();
+  AddCommandFactory<CCommandMetricComputeTemporalDistance>();
   AddCommandFactory<CCommandMetricFramesBetweenEvents>();
   AddCommandFactory<CCommandMetricTimeBetweenEvents>();
   AddCommandFactory<CCommandMetricIntegrate>();

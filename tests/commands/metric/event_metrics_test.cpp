@@ -97,3 +97,72 @@ TEST_F(MetricTest, EventCounts) {
 }
 
 }  // namespace
+
+#include "commands/event_creation/temporal_distance.h"
+
+namespace {
+
+class TemporalDistanceMetricTest : public MetricTest {
+ protected:
+  TemporalDistanceMetricTest() {
+    AddEvents(kFileA, "LHS", {0.035f, 0.07f});
+    AddEvents(kFileA, "RTO", {0.04f, 0.08f});
+    AddEvents(kFileB, "LHS", {0.03f});
+    AddEvents(kFileB, "RTO", {0.045f});
+    AddEvents(kFileB, "LTO", {0.02f});
+  }
+  static CTemporalDistance Direct(const std::vector<std::string>& files) {
+    CTemporalDistance results;
+    results.Reset();
+    for (const std::string& name : files)
+      results.ComputeFromEvents(*g_pWorkspaceFileList->FindFile(name), "RHS", "LHS", "RTO", "LTO", false, "", "");
+    results.ComputeSummary();
+    return results;
+  }
+  static double Mean(SignalStatistics s) {
+    s.Compute();
+    return s.mean;
+  }
+};
+
+TEST_F(TemporalDistanceMetricTest, MatchesTheGaitResultsPerFileAndPooled) {
+  RunText("Metric_Compute_Temporal_Distance\n/CALCULATE_PER_FILE=TRUE\n/CREATE_ALL_INSTANCES=TRUE\n;\n");
+  const std::string folder = "TEMPORAL_DISTANCE";
+  const auto value = [&](const std::string& file, const std::string& name) {
+    return Values(file, name, SignalTypes::METRIC, 0, true, folder);
+  };
+  const CTemporalDistance a = Direct({kFileA});
+  const CTemporalDistance both = Direct({kFileA, kFileB});
+  ExpectNear(value(kFileA, "Right_Cycle_Time_Mean"), {Mean(a.rightCycleTime)}, 1e-6);
+  ExpectNear(value(kFileA, "Right_Cycle_Time_Count"), {2}, 0);
+  ExpectNear(value(kFileA, "Right_Cycle_Time"), {0.03, 0.04}, 1e-6);
+  ExpectNear(value(kFileA, "Right_Stance_Time_Mean"), {Mean(a.rightStanceTime)}, 1e-6);
+  ExpectNear(value("GLOBAL", "Right_Cycle_Time_Mean"), {Mean(both.rightCycleTime)}, 1e-6);
+  ExpectNear(value("GLOBAL", "Right_Cycle_Time_Count"), {3}, 0);
+  ExpectNear(value("GLOBAL", "Left_Step_Time_Mean"), {Mean(both.leftStepTime)}, 1e-6);
+  ExpectNear(value("GLOBAL", "Speed"), {both.speed}, 1e-6);  // no model: no lengths, speed 0
+  // B's single right cycle has no deviation.
+  ExpectNear(value(kFileB, "Right_Cycle_Time_StdDev"), {kNo}, 0);
+  EXPECT_FALSE(Find(kFileB, "Stride_Length", SignalTypes::METRIC, true, folder));  // no values, no row
+  const CRow* speed = Find("GLOBAL", "Speed", SignalTypes::METRIC, true, folder);
+  ASSERT_TRUE(speed);
+  EXPECT_EQ(speed->history.size(), 1u);
+
+  // Overlapping include instances gather each cycle of a file once.
+  RunText("Metric_Compute_Temporal_Distance\n/CALCULATE_PER_FILE=TRUE\n/INCLUDE_EVENTS=RHS+RHS\n;\n");
+  ExpectNear(value(kFileA, "Right_Cycle_Time_Count"), {2}, 0);
+  RunText("Metric_Compute_Temporal_Distance\n/CALCULATE_PER_FILE=TRUE\n/INCLUDE_EVENTS=RHS+RHS\n"
+          "/EVENT_INSTANCE=2\n;\n");
+  ExpectNear(value(kFileA, "Right_Cycle_Time_Mean"), {0.04}, 1e-6);
+  ExpectNear(value(kFileA, "Right_Cycle_Time_Count"), {1}, 0);
+
+  // Without per-file results the instance rows go.
+  RunText("Metric_Compute_Temporal_Distance\n/CREATE_ALL_INSTANCES=TRUE\n;\n");
+  EXPECT_FALSE(Find(kFileA, "Right_Cycle_Time", SignalTypes::METRIC, true, folder));
+  workspace.files->SetSelection("GLOBAL", false);
+  log.entries.clear();
+  RunText("Metric_Compute_Temporal_Distance\n;\n");
+  EXPECT_TRUE(Logged("\t\tWarning! Events don't have a meaning for GLOBAL signals."));
+}
+
+}  // namespace
