@@ -6,6 +6,7 @@
 #include "commands/metric/generate_metric.h"
 #include "commands/metric/metric_statistics.h"
 #include "commands/metric/temporal_distance_metric.h"
+#include "commands/metric/value_at_event_metric.h"
 #include "commands/signal_math/signal_command_support.h"
 
 namespace kw::commands {
@@ -16,6 +17,7 @@ void AddMetricCommandFactories() {
   AddCommandFactory<CCommandMetricEventSequenceCount>();
   AddCommandFactory<CCommandMetricExplicit>();
   AddCommandFactory<CCommandMetricComputeTemporalDistance>();
+  AddCommandFactory<CCommandMetricSignalValueAtEvent>();
   AddCommandFactory<CCommandMetricFramesBetweenEvents>();
   AddCommandFactory<CCommandMetricTimeBetweenEvents>();
   AddCommandFactory<CCommandMetricIntegrate>();
