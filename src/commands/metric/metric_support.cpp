@@ -135,28 +135,30 @@ int32_t TimeToMetricFrame(const ZIdCapDataFile& file, float time) {
 void GenerateMeanAndStdDev(const std::vector<std::string>& metricNames, const std::string& folderText,
                            CProcessingLog& log, bool haltOnError, const std::string& meanHeading,
                            const std::string& stdDevHeading) {
-  for (const std::string& name : metricNames) {
-    std::unique_ptr<CCommandBase> generator = kw::events::CreateCommandByName("Generate_Metric");
-    if (!generator) {
-      log.AddString("\tError! Generate_Metric is not available.", LOG_ERROR);
-      return;
-    }
-    generator->SetValue("METRIC_NAME", "_MEAN");
-    generator->SetValue("APPEND_SUFFIX", "TRUE");
-    generator->SetValue("METRIC_FOLDER", folderText);
-    generator->SetValue("SIGNAL_TYPE", "METRIC");
-    generator->SetValue("SIGNAL_NAME", name);
-    generator->SetValue("SIGNAL_FOLDER", folderText);
-    generator->SetValue("METRIC_PROCESS", "MEAN");
-    generator->RefreshScriptText();
-    if (!meanHeading.empty()) log.AddString(meanHeading, LOG_INFORMATION);
-    generator->Execute(log, haltOnError);
-    generator->SetValue("METRIC_PROCESS", "STANDARD_DEVIATION");
-    generator->SetValue("METRIC_NAME", "_STDDEV");
-    generator->RefreshScriptText();
-    if (!stdDevHeading.empty()) log.AddString(stdDevHeading, LOG_INFORMATION);
-    generator->Execute(log, haltOnError);
+  if (metricNames.empty()) return;
+  std::unique_ptr<CCommandBase> generator = kw::events::CreateCommandByName("Generate_Metric");
+  if (!generator) {
+    log.AddString("\tError! Generate_Metric is not available.", LOG_ERROR);
+    return;
   }
+  // One run per statistic over every name: the generator treats the names one after another.
+  std::string names;
+  for (const std::string& name : metricNames) names += (names.empty() ? "" : "+") + name;
+  generator->SetValue("METRIC_NAME", "_MEAN");
+  generator->SetValue("APPEND_SUFFIX", "TRUE");
+  generator->SetValue("METRIC_FOLDER", folderText);
+  generator->SetValue("SIGNAL_TYPE", "METRIC");
+  generator->SetValue("SIGNAL_NAME", names);
+  generator->SetValue("SIGNAL_FOLDER", folderText);
+  generator->SetValue("METRIC_PROCESS", "MEAN");
+  generator->RefreshScriptText();
+  if (!meanHeading.empty()) log.AddString(meanHeading, LOG_INFORMATION);
+  generator->Execute(log, haltOnError);
+  generator->SetValue("METRIC_PROCESS", "STANDARD_DEVIATION");
+  generator->SetValue("METRIC_NAME", "_STDDEV");
+  generator->RefreshScriptText();
+  if (!stdDevHeading.empty()) log.AddString(stdDevHeading, LOG_INFORMATION);
+  generator->Execute(log, haltOnError);
 }
 
 void AddDistinctName(std::vector<std::string>& names, const std::string& name) {

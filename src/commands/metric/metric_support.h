@@ -64,7 +64,7 @@ std::vector<std::pair<float, float>> SequenceInstances(ZIdCapDataFile& file, con
 int32_t TimeToMetricFrame(const ZIdCapDataFile& file, float time);
 float FilePointRate(const ZIdCapDataFile& file);
 
-// Runs Generate_Metric (created by name from the catalogue) twice on each metric name: "_MEAN"
+// Runs Generate_Metric (created by name from the catalogue) twice over the metric names: "_MEAN"
 // with MEAN, then "_STDDEV" with STANDARD_DEVIATION, over the current selection; a non-empty
 // heading is logged before its run.
 void GenerateMeanAndStdDev(const std::vector<std::string>& metricNames, const std::string& folderText,
