@@ -58,6 +58,23 @@ struct Workspace {
       }
       g_pDataTable->AddSignal(row);
     }
+    // Eight corners of a box that breathes, the hull's vertices.
+    for (int i = 0; i < 8; ++i) {
+      auto* row = new CRow(kFile, "C" + std::to_string(i), "", SignalTypes::TARGET, 0);
+      row->componentsStored = 5;
+      row->componentsUsed = 3;
+      row->rate = kRate;
+      row->samples.resize(static_cast<size_t>(kFrames) * 5);
+      for (int f = 0; f < kFrames; ++f) {
+        float* v = row->samples.data() + static_cast<size_t>(f) * 5;
+        const float scale = 100.0f + 10.0f * std::sin(static_cast<float>(f) / 50.0f);
+        v[0] = scale * static_cast<float>(i & 1);
+        v[1] = scale * static_cast<float>((i >> 1) & 1);
+        v[2] = scale * static_cast<float>((i >> 2) & 1);
+        v[3] = v[4] = 0.0f;
+      }
+      g_pDataTable->AddSignal(row);
+    }
     // 51 heel strikes: 50 strides.
     auto* strikes = new CRow(kFile, "RHS", "", SignalTypes::EVENT_LABEL, 0);
     strikes->componentsStored = strikes->componentsUsed = 1;
@@ -93,5 +110,13 @@ void BM_MetricMeanWithMeanAndStdDev(benchmark::State& state) {
   state.SetItemsProcessed(state.iterations() * kMarkers * kFrames);
 }
 BENCHMARK(BM_MetricMeanWithMeanAndStdDev)->Unit(benchmark::kMillisecond);
+
+void BM_ConvexHullPerFrame(benchmark::State& state) {
+  RunScript(state,
+            "Compute_Volume_Of_A_Convex_Hull\n/SIGNAL_TYPES=TARGET\n/SIGNAL_NAMES=C0+C1+C2+C3+C4+C5+C6+C7\n"
+            "/RESULT_NAME=HULL\n;\n");
+  state.SetItemsProcessed(state.iterations() * kFrames);
+}
+BENCHMARK(BM_ConvexHullPerFrame)->Unit(benchmark::kMillisecond);
 
 }  // namespace

@@ -1,5 +1,6 @@
 #include "commands/metric/metric_commands.h"
 
+#include "commands/metric/convex_hull_metric.h"
 #include "commands/metric/event_count_metrics.h"
 #include "commands/metric/event_duration_metrics.h"
 #include "commands/metric/explicit_metric.h"
@@ -13,6 +14,7 @@ namespace kw::commands {
 
 void AddMetricCommandFactories() {
   AddCommandFactory<CCommandGenerateMetric>();
+  AddCommandFactory<CCommandSignalMathConvexHullAcrossFrames>();
   AddCommandFactory<CCommandMetricEventCount>();
   AddCommandFactory<CCommandMetricEventSequenceCount>();
   AddCommandFactory<CCommandMetricExplicit>();
