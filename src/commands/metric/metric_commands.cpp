@@ -6,6 +6,7 @@
 #include "commands/metric/explicit_metric.h"
 #include "commands/metric/generate_metric.h"
 #include "commands/metric/metric_statistics.h"
+#include "commands/metric/parameter_metrics.h"
 #include "commands/metric/temporal_distance_metric.h"
 #include "commands/metric/value_at_event_metric.h"
 #include "commands/signal_math/signal_command_support.h"
@@ -20,6 +21,8 @@ void AddMetricCommandFactories() {
   AddCommandFactory<CCommandMetricExplicit>();
   AddCommandFactory<CCommandMetricComputeTemporalDistance>();
   AddCommandFactory<CCommandMetricSignalValueAtEvent>();
+  AddCommandFactory<CCommandMetricFromParameter>();
+  AddCommandFactory<CCommandRemoveMetricByThreshold>();
   AddCommandFactory<CCommandMetricFramesBetweenEvents>();
   AddCommandFactory<CCommandMetricTimeBetweenEvents>();
   AddCommandFactory<CCommandMetricIntegrate>();

@@ -1,0 +1,93 @@
+// Metrics from C3D parameters, and instances removed by thresholds.
+#include <filesystem>
+
+#include "commands/metric/metric_fixture.h"
+#include "data/c3d/c3d_file.h"
+
+namespace {
+
+TEST_F(MetricTest, RemoveMetricsByThreshold) {
+  struct Case {
+    std::string parameters;
+    std::vector<double> kept;  // empty: the metric is gone
+  };
+  const std::vector<Case> cases = {
+      {"/REMOVE_METRICS_BELOW=0\n/REMOVE_METRICS_ABOVE=10\n", {5, 10, 0}},
+      {"/REMOVE_METRICS_ABOVE=10\n", {5, -1, 10, 0}},
+      {"/REMOVE_METRICS_BELOW=5\n", {5, 10, 11}},
+      {"/REMOVE_METRICS_ABOVE=-5\n", {}},
+      {"/REMOVE_METRICS_BELOW=NOSUCH::THING(\n", {5, -1, 10, 11, 0}},  // no value: unchanged
+  };
+  for (const Case& c : cases) {
+    g_pDataTable->DeleteSignal("A", SignalTypes::METRIC, kFileA, true, "");
+    AddRow(kFileA, "A", SignalTypes::METRIC, {{0, 5}, {0, -1}, {0, 10}, {0, 11}, {0, 0}}, 0, true);
+    RunText("Remove_Metrics_By_Threshold\n/METRIC_NAMES=A\n/METRIC_COMPONENTS=Y\n" + c.parameters + ";\n");
+    ExpectNear(Metric(kFileA, "A", 1), c.kept, 0, c.parameters.c_str());
+    if (!c.kept.empty()) EXPECT_EQ(Find(kFileA, "A", SignalTypes::METRIC)->componentsUsed, 2);
+  }
+  EXPECT_TRUE(Logged("\tWarning! A threshold of metric A could not be evaluated; the metric is unchanged."));
+  // A missing value falls below any lower threshold; the history gains the run.
+  AddSeries(kFileB, "A", SignalTypes::METRIC, {kNo, 3}, 0, true);
+  RunText("Remove_Metrics_By_Threshold\n/METRIC_NAMES=A\n/REMOVE_METRICS_BELOW=-10\n;\n");
+  ExpectNear(Metric(kFileB, "A"), {3}, 0);
+  EXPECT_EQ(Find(kFileB, "A", SignalTypes::METRIC)->history.size(), 1u);
+
+  struct Refusal {
+    std::string parameters, message;
+  };
+  for (const Refusal& r : std::vector<Refusal>{
+           {"/METRIC_NAMES=A\n", "\tError! You must specify at least one threshold value (ABOVE or BELOW)!"},
+           {"/METRIC_NAMES=A+B+C\n/METRIC_COMPONENTS=X+Y\n/REMOVE_METRICS_BELOW=1\n",
+            "\tError! Command aborted because the size of the parameters is inconsistent"},
+       }) {
+    log.entries.clear();
+    RunText("Remove_Metrics_By_Threshold\n" + r.parameters + ";\n");
+    EXPECT_TRUE(Logged(r.message)) << r.parameters;
+    EXPECT_GE(ErrorCount(), 1);
+  }
+}
+
+class ParameterMetricTest : public SignalCommandTest {};
+
+TEST_F(ParameterMetricTest, NumericParametersOfTheWalkingTrial) {
+  const std::string path =
+      (std::filesystem::path(KESTROVA_TESTDATA) / "c3d" / "c3d.org" / "sample26" / "Walking_Hybrid_2.c3d").string();
+  if (!std::filesystem::exists(path)) GTEST_SKIP() << "no sample file " << path;
+  auto* file = new C3DFile(path, g_pDataTable);
+  workspace.files->AddFileToWorkspace(file);
+  workspace.files->SetSelection("ALL_FILES", false);
+  std::vector<float> rate, origins, corners;
+  std::vector<std::string> texts;
+  int width = 0;
+  ASSERT_TRUE(C3DFile::GetParameterValues(file, "POINT", "RATE", rate, texts, width));
+  ASSERT_TRUE(C3DFile::GetParameterValues(file, "FORCE_PLATFORM", "ORIGIN", origins, texts, width));
+  ASSERT_EQ(width, 3);
+  ASSERT_TRUE(C3DFile::GetParameterValues(file, "FORCE_PLATFORM", "CORNERS", corners, texts, width));
+
+  RunText("Metric_From_C3D_Parameter\n/METRIC_NAME=Rate+Origin+Corners+Labels+None\n"
+          "/PARAMETER_GROUP=POINT + FORCE_PLATFORM+FORCE_PLATFORM+POINT+POINT\n"
+          "/PARAMETER_NAME=RATE+ORIGIN+CORNERS+LABELS+NOSUCH\n;\n");
+  const CRow* r = Find(path, "Rate", SignalTypes::METRIC);
+  ASSERT_TRUE(r);
+  EXPECT_EQ(r->samples, rate);
+  EXPECT_EQ(r->componentsUsed, 1);
+  const CRow* o = Find(path, "Origin", SignalTypes::METRIC);
+  ASSERT_TRUE(o);
+  EXPECT_EQ(o->componentsUsed, 3);  // one frame per platform
+  EXPECT_EQ(o->samples, origins);
+  const CRow* c = Find(path, "Corners", SignalTypes::METRIC);
+  ASSERT_TRUE(c);
+  EXPECT_EQ(c->componentsUsed, 1);  // three dimensions: one value per frame
+  EXPECT_EQ(c->samples.size(), corners.size());
+  EXPECT_FALSE(Find(path, "Labels", SignalTypes::METRIC));
+  EXPECT_TRUE(Logged("\tWarning! Metric values cannot contain string arrays"));
+  EXPECT_TRUE(Logged("\tWarning! PARAMETER::POINT::NOSUCH not found. Metric None not created for this file!"));
+
+  log.entries.clear();
+  RunText("Metric_From_Parameter\n/METRIC_NAME=A+B\n/PARAMETER_GROUP=POINT\n/PARAMETER_NAME=RATE\n;\n");
+  EXPECT_TRUE(Logged("\tError! - There must be the same number of Metric_Name, Parameter_Group and Parameter_Name "
+                     "entries!"));
+  EXPECT_GE(ErrorCount(), 1);
+}
+
+}  // namespace
