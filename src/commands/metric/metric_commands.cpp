@@ -9,6 +9,7 @@
 #include "commands/metric/parameter_metrics.h"
 #include "commands/metric/temporal_distance_metric.h"
 #include "commands/metric/value_at_event_metric.h"
+#include "commands/metric/vector_product_metrics.h"
 #include "commands/signal_math/signal_command_support.h"
 
 namespace kw::commands {
@@ -23,6 +24,8 @@ void AddMetricCommandFactories() {
   AddCommandFactory<CCommandMetricSignalValueAtEvent>();
   AddCommandFactory<CCommandMetricFromParameter>();
   AddCommandFactory<CCommandRemoveMetricByThreshold>();
+  AddCommandFactory<CCommandMetricCrossProduct>();
+  AddCommandFactory<CCommandMetricDotProduct>();
   AddCommandFactory<CCommandMetricFramesBetweenEvents>();
   AddCommandFactory<CCommandMetricTimeBetweenEvents>();
   AddCommandFactory<CCommandMetricIntegrate>();

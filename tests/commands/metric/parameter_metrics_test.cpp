@@ -91,3 +91,43 @@ TEST_F(ParameterMetricTest, NumericParametersOfTheWalkingTrial) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(MetricTest, VectorProducts) {
+  // A: five items of Metric1 against one GLOBAL Metric2 (0, 0, 2).
+  AddRow(kFileA, "V1", SignalTypes::METRIC, {{1, 0, 0}, {0, 1, 0}, {1, 1, 0}, {0, kNo, 0}, {2, 0, 0}}, 0, true);
+  AddRow("GLOBAL", "V2", SignalTypes::METRIC, {{0, 0, 2}}, 0, true);
+  const std::string operands = "/METRIC1_NAME=V1\n/METRIC2_FILE=GLOBAL\n/METRIC2_NAME=V2\n/GENERATE_MEAN_AND_STDDEV=FALSE\n";
+  RunText("Metric_Cross_Product\n/RESULT_METRIC_NAME=C\n" + operands + ";\n"
+          "Metric_Cross_Product\n/RESULT_METRIC_NAME=CL\n/GENERATE_VECTOR_LENGTH_METRIC=TRUE\n"
+          "/RETAIN_NO_DATA_VALUES=TRUE\n" + operands + ";\n"
+          "Metric_Dot_Product\n/RESULT_METRIC_NAME=D\n/DIVIDE_BY_METRIC2_LENGTH=FALSE\n" + operands + ";\n");
+  // A missing second component makes the item no-data: left out, or missing when retained.
+  ExpectNear(Metric(kFileA, "C", 0), {0, 1, 1, 0}, 1e-6);
+  ExpectNear(Metric(kFileA, "C", 1), {-1, 0, -1, -2}, 1e-6);
+  ExpectNear(Metric(kFileA, "CL"), {1, 1, std::sqrt(2.0), kNo, 2}, 1e-6);
+  ExpectNear(Metric(kFileA, "D"), {0, 0, 0, 0}, 1e-6);
+  EXPECT_TRUE(Logged("\tSignal2 Found:\t\tGLOBAL\tMETRIC::PROCESSED::V2"));
+  // B has no Metric1.
+  EXPECT_TRUE(Logged("\tSignal1 Not Found:\t" + kFileB + "\tMETRIC::PROCESSED::V1"));
+  EXPECT_FALSE(Find(kFileB, "C", SignalTypes::METRIC));
+
+  // A zero-length divisor gives no data; a single Metric1 against several Metric2 items is refused.
+  AddRow(kFileA, "ZERO", SignalTypes::METRIC, {{0, 0, 0}}, 0, true);
+  AddRow(kFileA, "ONE", SignalTypes::METRIC, {{1, 2, 3}}, 0, true);
+  log.entries.clear();
+  RunText("Metric_Dot_Product\n/RESULT_METRIC_NAME=Z\n/METRIC1_NAME=V1\n/METRIC2_NAME=ZERO\n/RETAIN_NO_DATA_VALUES=TRUE\n"
+          "/GENERATE_MEAN_AND_STDDEV=FALSE\n;\n"
+          "Metric_Dot_Product\n/RESULT_METRIC_NAME=R\n/METRIC1_NAME=ONE\n/METRIC2_NAME=V1\n;\n");
+  ExpectNear(Metric(kFileA, "Z"), {kNo, kNo, kNo, kNo, kNo}, 0);
+  EXPECT_TRUE(Logged("\tWarning! Either the two metrics need to have the same number of items, or, the second metric "
+                     "must be a single metric!"));
+  EXPECT_FALSE(Find(kFileA, "R", SignalTypes::METRIC));
+  EXPECT_TRUE(Logged("\tCompute Mean :"));
+  log.entries.clear();
+  RunText("Metric_Cross_Product\n/RESULT_METRIC_NAME=C\n/METRIC1_NAME=V1\n;\n");
+  EXPECT_TRUE(Logged("\tError! - METRIC2_NAME is a required parameter!"));
+}
+
+}  // namespace
