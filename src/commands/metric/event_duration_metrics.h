@@ -33,3 +33,16 @@ class CCommandMetricTimeBetweenEvents : public CCommandMetricBetweenEventsBase {
     return std::make_unique<CCommandMetricTimeBetweenEvents>();
   }
 };
+
+// Metric_Vector_Between_Events: per instance of an event sequence, the end signal's value at the
+// last event minus the start signal's value at the first (or that vector's length).
+class CCommandMetricVectorLengthInSequence : public CCommandBase {
+ public:
+  CCommandMetricVectorLengthInSequence();
+  bool CheckParameters(CCommandProperties& properties, CProcessingLog& log) override;
+  std::unique_ptr<CCommandBase> CreateInstance() const override {
+    return std::make_unique<CCommandMetricVectorLengthInSequence>();
+  }
+  bool Execute(CProcessingLog& log, bool haltOnError) override;
+  std::string GetCategory() const override { return "Metric"; }
+};

@@ -28,6 +28,7 @@ void AddMetricCommandFactories() {
   AddCommandFactory<CCommandMetricDotProduct>();
   AddCommandFactory<CCommandMetricFramesBetweenEvents>();
   AddCommandFactory<CCommandMetricTimeBetweenEvents>();
+  AddCommandFactory<CCommandMetricVectorLengthInSequence>();
   AddCommandFactory<CCommandMetricIntegrate>();
   AddCommandFactory<CCommandMetricMaximum>();
   AddCommandFactory<CCommandMetricMean>();

@@ -166,3 +166,39 @@ TEST_F(TemporalDistanceMetricTest, MatchesTheGaitResultsPerFileAndPooled) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(MetricTest, VectorBetweenEvents) {
+  // A: M at frames 3, 6 and 10 is (3, 30, -3), (6, 60, -6), (10, 100, -10).
+  const std::string head = "Metric_Vector_Between_Events\n/RESULT_METRIC_NAME=D\n/START_SIGNAL_TYPE=TARGET\n"
+                           "/START_SIGNAL_NAME=M\n/END_SIGNAL_TYPE=TARGET\n/END_SIGNAL_NAME=M\n";
+  RunText(head + "/EVENT_SEQUENCE=RHS+RHS\n/GENERATE_MEAN_AND_STDDEV=FALSE\n;\n");
+  ExpectNear(Metric(kFileA, "D", 0), {3, 4}, 1e-5);
+  ExpectNear(Metric(kFileA, "D", 1), {30, 40}, 1e-4);
+  RunText(head + "/EVENT_SEQUENCE=RHS+RHS\n/GENERATE_VECTOR_LENGTH_METRIC=TRUE\n;\n");
+  ExpectNear(Metric(kFileA, "D"), {std::sqrt(918.0), std::sqrt(16 * 102.0)}, 1e-3);
+  EXPECT_TRUE(Logged("Generating Standard Deviation:"));
+  ExpectNear(Metric(kFileA, "D_MEAN"), {(std::sqrt(918.0) + std::sqrt(1632.0)) / 2}, 1e-3);
+  // A missing Y at the first stride's start: left out, or kept as missing.
+  CRow* m = Find(kFileA, "M", SignalTypes::TARGET, false);
+  m->samples[static_cast<size_t>(2 * 5 + 1)] = kNo;
+  RunText(head + "/EVENT_SEQUENCE=RHS+RHS\n/GENERATE_MEAN_AND_STDDEV=FALSE\n;\n");
+  ExpectNear(Metric(kFileA, "D", 0), {4}, 1e-5);
+  RunText(head + "/EVENT_SEQUENCE=RHS+RHS\n/RETAIN_NO_DATA_VALUES=TRUE\n/GENERATE_MEAN_AND_STDDEV=FALSE\n;\n");
+  ExpectNear(Metric(kFileA, "D", 0), {kNo, 4}, 1e-5);
+
+  // Signals of different widths: an error line and the file is skipped; one event: refused.
+  AddSeries(kFileA, "ONE", SignalTypes::ANALOG, std::vector<float>(11, 1.0f), 100.0f);
+  log.entries.clear();
+  RunText("Metric_Vector_Between_Events\n/RESULT_METRIC_NAME=W\n/START_SIGNAL_TYPE=TARGET\n/START_SIGNAL_NAME=M\n"
+          "/END_SIGNAL_TYPE=ANALOG\n/END_SIGNAL_NAME=ONE\n/EVENT_SEQUENCE=RHS+RHS\n;\n");
+  EXPECT_TRUE(Logged("\tError! The start and end signals must contain the same number of components!"));
+  EXPECT_FALSE(Find(kFileA, "W", SignalTypes::METRIC));
+  log.entries.clear();
+  RunText(head + "/EVENT_SEQUENCE=RHS\n;\n");
+  EXPECT_TRUE(Logged("Error! - You must select at least a start and end event for the EVENT_SEQUENCE!"));
+  EXPECT_GE(ErrorCount(), 1);
+}
+
+}  // namespace
