@@ -5,6 +5,7 @@
 #include "commands/metric/event_duration_metrics.h"
 #include "commands/metric/explicit_metric.h"
 #include "commands/metric/generate_metric.h"
+#include "commands/metric/line_fit_metric.h"
 #include "commands/metric/metric_statistics.h"
 #include "commands/metric/parameter_metrics.h"
 #include "commands/metric/temporal_distance_metric.h"
@@ -26,6 +27,7 @@ void AddMetricCommandFactories() {
   AddCommandFactory<CCommandRemoveMetricByThreshold>();
   AddCommandFactory<CCommandMetricCrossProduct>();
   AddCommandFactory<CCommandMetricDotProduct>();
+  AddCommandFactory<CCommandMetricFitSignalToLine>();
   AddCommandFactory<CCommandMetricFramesBetweenEvents>();
   AddCommandFactory<CCommandMetricTimeBetweenEvents>();
   AddCommandFactory<CCommandMetricVectorLengthInSequence>();

@@ -131,3 +131,62 @@ TEST_F(MetricTest, VectorProducts) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(MetricTest, LineFitOverStartEndWindows) {
+  std::vector<float> time, line, noisy;
+  for (int f = 0; f < 11; ++f) {
+    time.push_back(static_cast<float>(f) / 100.0f);
+    line.push_back(2.0f * time.back() + 1.0f);
+    noisy.push_back(f % 2 ? 1.0f : 0.0f);
+  }
+  AddSeries(kFileA, "TIME", SignalTypes::FRAME_NUMBERS, time, 100.0f);
+  AddSeries(kFileA, "LINE", SignalTypes::DERIVED, line, 100.0f);
+  AddSeries(kFileA, "NOISY", SignalTypes::DERIVED, noisy, 100.0f);
+  AddEvents(kFileA, "ON", {0.0f, 0.05f});
+  AddEvents(kFileA, "OFF", {0.04f, 0.1f});
+  const auto fit = [&](const std::string& signal, const std::string& events) {
+    RunText("Metric_To_Fit_Signal_To_Line\n/RESULT_METRIC_NAME=FIT\n/SIGNAL_TYPES=DERIVED\n/SIGNAL_NAMES=" + signal +
+            "\n/SIGNAL_COMPONENTS=X\n" + events + ";\n");
+    return Find(kFileA, "FIT", SignalTypes::METRIC);
+  };
+  const CRow* row = fit("LINE", "/START_EVENT=ON\n/END_EVENT=OFF\n");
+  ASSERT_TRUE(row);
+  ASSERT_EQ(row->componentsUsed, 6);
+  ASSERT_EQ(row->GetFrameCount(), 2);
+  for (int32_t f = 1; f <= 2; ++f) {
+    EXPECT_NEAR(row->GetValue(f, 0), 2.0, 1e-3);  // B
+    EXPECT_NEAR(row->GetValue(f, 1), 1.0, 1e-5);  // A
+    EXPECT_NEAR(row->GetValue(f, 2), 0.0, 1e-3);  // sigma A
+    EXPECT_NEAR(row->GetValue(f, 3), 0.0, 1e-2);  // sigma B
+    EXPECT_NEAR(row->GetValue(f, 4), 0.0, 1e-8);  // chi-square
+    EXPECT_EQ(row->GetValue(f, 5), 1.0f);         // Q
+  }
+  // Alternating 0, 1 over frames 1..5 (0, 1, 0, 1, 0) against t = 0 .. 0.04.
+  row = fit("NOISY", "/START_EVENT=ON\n/END_EVENT=OFF\n");
+  const double sxx = 0.001, sxy = -0.0, b = sxy / sxx;  // the x-y covariance is 0
+  EXPECT_NEAR(row->GetValue(1, 0), b, 1e-3);
+  EXPECT_NEAR(row->GetValue(1, 1), 0.4, 1e-5);
+  EXPECT_NEAR(row->GetValue(1, 4), 1.2, 1e-5);  // 2 x 0.6^2 + 3 x 0.4^2
+  EXPECT_NEAR(row->GetValue(1, 2), std::sqrt((1.0 + 0.01 / (5 * sxx)) / 5) * std::sqrt(0.4), 1e-4);
+  EXPECT_NEAR(row->GetValue(1, 3), std::sqrt(1 / sxx) * std::sqrt(0.4), 1e-2);
+
+  // Only a start: the last ON to the end; missing samples leave the fit, and under three pairs none.
+  row = fit("LINE", "/START_EVENT=ON\n/END_EVENT=\n");
+  ASSERT_EQ(row->GetFrameCount(), 1);
+  EXPECT_NEAR(row->GetValue(1, 0), 2.0, 1e-3);
+  for (size_t s : {6u, 7u, 8u, 9u}) Find(kFileA, "LINE", SignalTypes::DERIVED, false)->samples[s] = kNo;
+  row = fit("LINE", "/START_EVENT=ON\n/END_EVENT=\n");
+  EXPECT_EQ(row->GetValue(1, 0), kNo);
+  row = fit("LINE", "/START_EVENT=\n/END_EVENT=\n");
+  ASSERT_TRUE(row);
+  EXPECT_EQ(row->GetFrameCount(), 0);
+
+  log.entries.clear();
+  RunText("Metric_To_Fit_Signal_To_Line\n/RESULT_METRIC_NAME=FIT\n/SIGNAL_TYPES=DERIVED\n/SIGNAL_NAMES=LINE\n"
+          "/SIGNAL_COMPONENTS=1\n/START_EVENT=ON\n/END_EVENT=OFF\n;\n");
+  EXPECT_TRUE(Logged("\tError! The Y signal component is out of range!"));
+}
+
+}  // namespace
