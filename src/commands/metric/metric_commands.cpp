@@ -5,6 +5,7 @@
 #include "commands/metric/event_duration_metrics.h"
 #include "commands/metric/explicit_metric.h"
 #include "commands/metric/generate_metric.h"
+#include "commands/metric/golf_swing_plane.h"
 #include "commands/metric/line_fit_metric.h"
 #include "commands/metric/metric_statistics.h"
 #include "commands/metric/parameter_metrics.h"
@@ -28,6 +29,7 @@ void AddMetricCommandFactories() {
   AddCommandFactory<CCommandMetricCrossProduct>();
   AddCommandFactory<CCommandMetricDotProduct>();
   AddCommandFactory<CCommandMetricFitSignalToLine>();
+  AddCommandFactory<CCommandMetricGolfSwingPlane>();
   AddCommandFactory<CCommandMetricFramesBetweenEvents>();
   AddCommandFactory<CCommandMetricTimeBetweenEvents>();
   AddCommandFactory<CCommandMetricVectorLengthInSequence>();

@@ -190,3 +190,34 @@ TEST_F(MetricTest, LineFitOverStartEndWindows) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(MetricTest, GolfSwingPlane) {
+  // A club head moving in the plane x + z = 5 (normal (1, 0, 1) / sqrt 2), one point off it missing.
+  std::vector<std::vector<float>> path;
+  for (int f = 0; f < 11; ++f) {
+    const float t = static_cast<float>(f);
+    path.push_back({t, t * t * 0.1f, 5.0f - t});
+  }
+  path[4] = {kNo, 0, 0};
+  AddRow(kFileA, "CLUB", SignalTypes::TARGET, path, 100.0f);
+  RunText("Metric_Golf_Swing_Plane\n/SIGNAL_TYPES=TARGET\n/SIGNAL_NAMES=CLUB\n/RESULT_METRIC_NAME=PLANE\n;\n");
+  const CRow* plane = Find(kFileA, "PLANE", SignalTypes::METRIC);
+  ASSERT_TRUE(plane);
+  ASSERT_EQ(plane->componentsUsed, 4);
+  const float sign = plane->samples[0] > 0 ? 1.0f : -1.0f;
+  ExpectNear({sign * plane->samples[0], sign * plane->samples[1], sign * plane->samples[2], sign * plane->samples[3]},
+             {1 / std::sqrt(2.0), 0, 1 / std::sqrt(2.0), -5 / std::sqrt(2.0)}, 1e-4);
+  // B has no CLUB: no row there. A later run whose sequence A lacks drops A's old plane.
+  EXPECT_FALSE(Find(kFileB, "PLANE", SignalTypes::METRIC));
+  RunText("Metric_Golf_Swing_Plane\n/SIGNAL_TYPES=TARGET\n/SIGNAL_NAMES=CLUB\n/RESULT_METRIC_NAME=PLANE\n"
+          "/EVENT_SEQUENCE=NONE+NONE\n;\n");
+  EXPECT_FALSE(Find(kFileA, "PLANE", SignalTypes::METRIC));
+  // Two signals on one name: the last plane, with a warning.
+  log.entries.clear();
+  RunText("Metric_Golf_Swing_Plane\n/SIGNAL_TYPES=TARGET\n/SIGNAL_NAMES=CLUB+M\n/RESULT_METRIC_NAME=PLANE\n;\n");
+  EXPECT_TRUE(Logged("\tWarning! 2 signals write the metric PLANE; it holds the plane of M."));
+}
+
+}  // namespace
