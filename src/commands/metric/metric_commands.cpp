@@ -4,6 +4,7 @@
 #include "commands/metric/event_count_metrics.h"
 #include "commands/metric/event_duration_metrics.h"
 #include "commands/metric/explicit_metric.h"
+#include "commands/metric/extremum_time_metrics.h"
 #include "commands/metric/generate_metric.h"
 #include "commands/metric/golf_swing_plane.h"
 #include "commands/metric/line_fit_metric.h"
@@ -30,6 +31,11 @@ void AddMetricCommandFactories() {
   AddCommandFactory<CCommandMetricDotProduct>();
   AddCommandFactory<CCommandMetricFitSignalToLine>();
   AddCommandFactory<CCommandMetricGolfSwingPlane>();
+  AddCommandFactory<CCommandMetricTimeGlobalMaximumFromEvent>();
+  AddCommandFactory<CCommandMetricTimeGlobalMinimumFromEvent>();
+  AddCommandFactory<CCommandMetricTimeMaximumFromEvent>();
+  AddCommandFactory<CCommandMetricTimeMinimumFromEvent>();
+  AddCommandFactory<CCommandMetricTimeThresholdFromEvent>();
   AddCommandFactory<CCommandMetricFramesBetweenEvents>();
   AddCommandFactory<CCommandMetricTimeBetweenEvents>();
   AddCommandFactory<CCommandMetricVectorLengthInSequence>();

@@ -3,6 +3,7 @@
 #include <cmath>
 
 #include "commands/metric/metric_fixture.h"
+#include "pipeline/command_catalogue.h"
 
 namespace {
 
@@ -76,6 +77,40 @@ TEST_F(MetricTest, SignalValueAtEventMissingFramesAndAppends) {
   RunText(head + "/EVENT_NAME=RHS\n/SIGNAL_COMPONENTS=X\n/APPEND_TO_EXISTING_VALUES=TRUE\n"
           "/GENERATE_MEAN_AND_STDDEV=FALSE\n;\n");
   ExpectNear(Metric(kFileA, "V"), {5, 3, 6, 10}, 0);
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(MetricTest, TimesOfExtremaAndCrossings) {
+  // Samples 0 1 2 5 2 1 0 1 4 1 0 at 100 Hz in A: the peaks at frames 4 and 9.
+  AddSeries(kFileA, "S", SignalTypes::ANALOG, {0, 1, 2, 5, 2, 1, 0, 1, 4, 1, 0}, 100.0f);
+  const std::string signal = "/SIGNAL_TYPES=ANALOG\n/SIGNAL_NAMES=S\n/SIGNAL_COMPONENTS=X\n";
+  struct Case {
+    std::string command, parameters;
+    std::vector<double> times;
+  };
+  const std::vector<Case> cases = {
+      {"Metric_Time_Of_Global_Maximum_From_Event", "", {0.03}},
+      {"Metric_Time_Of_Global_Maximum_From_Event", "/EVENT_SEQUENCE=RHS+RHS\n", {0.03, 0.08}},  // from the file's start
+      {"Metric_Time_Of_Global_Minimum_From_Event", "/EVENT_SEQUENCE=RHS+RHS\n", {0.05, 0.06}},
+      {"Metric_Time_Of_Maximum_From_Event", "/FRAME_WINDOW=3\n", {0.03, 0.08}},
+      {"Metric_Time_Of_Maximum_From_Event", "/FRAME_WINDOW=3\n/EVENT_INSTANCE=-1\n", {0.08}},
+      {"Metric_Time_Of_Threshold_From_Event", "/THRESHOLD=3\n/FRAME_WINDOW=1\n", {0.03, 0.08}},
+      {"Metric_Time_Of_Threshold_From_Event", "/THRESHOLD=3\n/FRAME_WINDOW=1\n/ON_ASCENT=FALSE\n/ON_DESCENT=TRUE\n",
+       {0.04, 0.09}},
+  };
+  for (const Case& c : cases) {
+    RunText(c.command + "\n/RESULT_EVENT_NAME=T\n" + signal + c.parameters + ";\n");
+    ExpectNear(Metric(kFileA, "T"), c.times, 1e-6, (c.command + c.parameters).c_str());
+  }
+  const CCommandBase* prototype = g_pCommandCatalogue->FindPrototype("Metric_Time_Of_Threshold_From_Event");
+  ASSERT_TRUE(prototype);
+  EXPECT_EQ(prototype->GetCategory(), "Metric");
+  // An LTO window (0.035 s, between frames) reports the found frame's own time.
+  RunText("Metric_Time_Of_Global_Maximum_From_Event\n/RESULT_EVENT_NAME=T\n" + signal + "/EVENT_SEQUENCE=LTO+RHS\n;\n");
+  ExpectNear(Metric(kFileA, "T"), {0.04}, 1e-6);
 }
 
 }  // namespace
