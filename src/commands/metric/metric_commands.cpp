@@ -25,6 +25,7 @@ void AddMetricCommandFactories() {
   AddCommandFactory<CCommandMetricExplicit>();
   AddCommandFactory<CCommandMetricComputeTemporalDistance>();
   AddCommandFactory<CCommandMetricSignalValueAtEvent>();
+  AddCommandFactory<CCommandMetricSignalValuesInSequence>();
   AddCommandFactory<CCommandMetricFromParameter>();
   AddCommandFactory<CCommandRemoveMetricByThreshold>();
   AddCommandFactory<CCommandMetricCrossProduct>();

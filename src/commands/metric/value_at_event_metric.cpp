@@ -2,10 +2,14 @@
 
 #include "commands/metric/value_at_event_metric.h"
 
+#include <algorithm>
 #include <cmath>
+#include <memory>
 
 #include "commands/event_creation/event_command_support.h"
 #include "commands/metric/metric_support.h"
+#include "data/motionfile/motion_file.h"
+#include "pipeline/parameter_evaluation.h"
 #include "commands/signal_math/signal_command_support.h"
 #include "core/processing_log.h"
 #include "core/strings.h"
@@ -197,5 +201,201 @@ bool CCommandMetricSignalValueAtEvent::Execute(CProcessingLog& log, bool) {
   }
   globalMean->history.push_back(step);
   globalDeviation->history.push_back(step);
+  return true;
+}
+
+CCommandMetricSignalValuesInSequence::CCommandMetricSignalValuesInSequence() {
+  SetNames({"Metric_Signal_Values_In_Sequence"});
+  Description =
+      "Get the values of a signal at a number of frames within an Event Sequence\n"
+      "Frames Type : 1=Point Frames, 2=Data Frames, 3=Interpolate";
+  AddParameter("RESULT_METRIC_NAME", PARAM_TEXT, "", false);
+  AddParameter("RESULT_METRIC_FOLDER", PARAM_TEXT, "PROCESSED", true);
+  AddParameter("EXPRESSION", PARAM_TEXT, "", false);
+  AddParameter("PERCENT_LIST", PARAM_TEXT, "", true);
+  AddParameter("TIME_OFFSET_LIST", PARAM_TEXT, "", true);
+  AddParameter("FRAME_OFFSET_LIST", PARAM_TEXT, "", true);
+  AddParameter("USE_FRAMES_TYPE", PARAM_SWITCH, "1", true);
+  AddParameter("SEQUENCE_INSTANCE", PARAM_TEXT, "0", true);
+  AddParameter("EVENT_SEQUENCE", PARAM_TEXT, "", true);
+  AddParameter("EXCLUDE_EVENTS", PARAM_TEXT, "", true);
+  AddParameter("GENERATE_MEAN_AND_STDDEV", PARAM_SWITCH, "TRUE", true);
+  AddParameter("APPEND_TO_EXISTING_VALUES", PARAM_SWITCH, "FALSE", true);
+  AddParameter("RETAIN_NO_DATA_VALUES", PARAM_SWITCH, "TRUE", true);
+}
+
+bool CCommandMetricSignalValuesInSequence::CheckParameters(CCommandProperties& properties, CProcessingLog& log) {
+  bool ok = true;
+  for (const char* name : {"EXPRESSION", "RESULT_METRIC_NAME", "RESULT_METRIC_FOLDER"}) {
+    if (!properties.GetValue(name).empty()) continue;
+    log.AddMessageArg(25118, name);
+    ok = false;
+  }
+  return ok;
+}
+
+namespace {
+
+// The rate of an evaluated signal from its length in the file; 0 when the length fits none.
+float EvaluatedSignalRate(const CRow& signal, const ZIdCapDataFile& file) {
+  const float pointRate = FilePointRate(file);
+  const int64_t frames = signal.GetFrameCount(), points = file.m_FrameCount, ratio = file.m_AnalogSamplesPerFrame;
+  if (points <= 0) return 0.0f;
+  if (frames == points) return pointRate;
+  if (ratio > 0 && frames == points * ratio)
+    return file.m_PointRate == 0.0f ? file.m_AnalogRate : static_cast<float>(ratio) * file.m_PointRate;
+  if (frames % points == 0 && frames / points > 1) return static_cast<float>(frames / points) * pointRate;
+  return 0.0f;
+}
+
+}  // namespace
+
+bool CCommandMetricSignalValuesInSequence::Execute(CProcessingLog& log, bool) {
+  if (!ParametersAccepted(*this, log)) return false;
+  const CProcessingStep step = kw::commands::MakeProcessingStep(*this);
+  std::vector<std::string> sequence, exclusions;
+  GetListValue("EVENT_SEQUENCE", sequence);
+  GetListValue("EXCLUDE_EVENTS", exclusions);
+  sequence = CompleteSequence(sequence);
+  const std::string instanceText = GetValue("SEQUENCE_INSTANCE");
+  std::vector<float> percents, offsets;
+  std::vector<int> frameOffsets;
+  GetDoubleListValue("PERCENT_LIST", percents);
+  GetDoubleListValue("TIME_OFFSET_LIST", offsets);
+  GetIntListValue("FRAME_OFFSET_LIST", frameOffsets);
+  for (float& p : percents) p = std::clamp(p, 0.0f, 100.0f);
+  for (float& o : offsets) o = std::max(o, 0.0f);
+  for (int& d : frameOffsets) d = std::max(d, 0);
+  const std::string expression = GetValue("EXPRESSION");
+  const std::string name = GetValue("RESULT_METRIC_NAME");
+  const std::string folder = GetValue("RESULT_METRIC_FOLDER");
+  const bool generate = GetBoolValue("GENERATE_MEAN_AND_STDDEV");
+  const bool append = GetBoolValue("APPEND_TO_EXISTING_VALUES");
+  const int framesType = GetIntValue("USE_FRAMES_TYPE");
+  std::vector<SignalStatistics> pooled;
+  for (const SelectionEntry& entry : AllSelectionEntries()) {
+    ZIdCapDataFile* file = OpenMotionFile(entry.name);
+    log.AddMessageArg(24000, entry.name);
+    // Rows are made only for open motion files.
+    if (!file) {
+      log.AddMessage(25080);
+      continue;
+    }
+    CRow* metric = FindMetric(entry.name, name, folder);
+    if (!metric) {
+      metric = FindOrAddMetric(entry.name, name, folder);
+      if (!metric) continue;
+      ResetMetric(*metric, 1);
+    } else if (!append) {
+      ResetMetric(*metric, 1);
+    }
+    const int n = EvaluateIntParameter(instanceText, entry.name, log);
+    const std::vector<std::pair<float, float>> instances = SequenceInstances(*file, sequence, exclusions);
+    std::unique_ptr<CRow> signal;
+    if (instances.empty()) {
+      log.AddMessage(25080);
+    } else if (n < 0 || n > static_cast<int>(instances.size())) {
+      log.AddMessageArg(25117, std::to_string(n));
+    } else if (EvaluateSignalParameter(expression, entry.name, signal) == 0 && signal) {
+      const float rate = EvaluatedSignalRate(*signal, *file);
+      if (rate > 0.0f) {
+        signal->rate = rate;
+        signal->pointRate = FilePointRate(*file);
+        const int32_t c = signal->componentsUsed;
+        const int32_t stored = signal->componentsStored;
+        const auto valueAt = [&](int32_t g, int32_t j) {
+          const int64_t at = static_cast<int64_t>(g - 1) * stored + j;
+          return at >= 0 && at < static_cast<int64_t>(signal->samples.size()) ? signal->samples[static_cast<size_t>(at)]
+                                                                                : kMissing;
+        };
+        const auto frameOf = [&](float t) {
+          return framesType == 1 ? signal->TimeToPointFrame(t) : signal->TimeToFrame(t);
+        };
+        std::vector<float> values;
+        const auto appendAt = [&](float t) {
+          if (framesType == 3) {
+            int32_t lower = 0, upper = 0;
+            float q = 0.0f;
+            signal->TimeToBracketingFrames(t, lower, upper, q);
+            for (int32_t j = 0; j < c; ++j) {
+              const float a = valueAt(lower, j), b = valueAt(upper, j);
+              values.push_back(a == kMissing || b == kMissing ? kMissing : a + (b - a) * q);
+            }
+          } else {
+            const int32_t g = frameOf(t);
+            for (int32_t j = 0; j < c; ++j) values.push_back(valueAt(g, j));
+          }
+        };
+        std::vector<std::vector<float>> frames;
+        for (size_t i = 0; i < instances.size(); ++i) {
+          if (n != 0 && static_cast<int>(i) + 1 != n) continue;
+          const auto [ts, te] = instances[i];
+          values.clear();
+          if (!percents.empty()) {
+            for (float x : percents) appendAt(ts + x * 0.01f * (te - ts));
+          } else if (!offsets.empty()) {
+            for (float o : offsets)
+              if (ts + o <= te) appendAt(ts + o);
+          } else {
+            const int32_t b = frameOf(ts), e = frameOf(te);
+            for (int d : frameOffsets)
+              if (b + d <= e)
+                for (int32_t j = 0; j < c; ++j) values.push_back(valueAt(b + d, j));
+          }
+          frames.push_back(values);
+        }
+        // Every frame as wide as the widest instance; a shorter one is padded with missing values.
+        size_t width = static_cast<size_t>(std::max(metric->componentsStored, c));
+        for (const auto& f : frames) width = std::max(width, f.size());
+        if (!metric->samples.empty() && width != static_cast<size_t>(metric->componentsStored)) {
+          log.AddString("\tError! Cannot append values because the existing metric item has a different number of "
+                        "components.",
+                        LOG_ERROR);
+          frames.clear();
+          width = static_cast<size_t>(metric->componentsStored);
+        }
+        metric->componentsStored = metric->componentsUsed = static_cast<int32_t>(width);
+        for (auto& f : frames) {
+          f.resize(width, kMissing);
+          metric->samples.insert(metric->samples.end(), f.begin(), f.end());
+        }
+      }
+      metric->history.push_back(step);
+    }
+    if (!generate) continue;
+    const int32_t components = std::max(metric->componentsStored, 1);
+    if (pooled.size() < static_cast<size_t>(components)) pooled.resize(static_cast<size_t>(components));
+    // The mean and deviation of the row computed here, never from expression text built from names.
+    std::vector<float> means, deviations;
+    for (int32_t k = 0; k < components; ++k) {
+      std::vector<float> column;
+      for (int32_t f = 0; f < metric->GetFrameCount(); ++f) column.push_back(SampleAt(*metric, f, k));
+      for (float v : column)
+        if (v != kMissing) pooled[static_cast<size_t>(k)].AddValue(v);
+      const auto [m, s] = MeanAndDeviation(column);
+      means.push_back(m);
+      deviations.push_back(s);
+    }
+    for (const auto& [suffix, row] : {std::pair{"_MEAN", &means}, std::pair{"_STDDEV", &deviations}}) {
+      CRow* out = FindOrAddMetric(entry.name, name + suffix, folder);
+      if (!out) continue;
+      ResetMetric(*out, components);
+      out->samples = *row;
+      out->history.push_back(step);
+    }
+  }
+  if (generate) {
+    CRow* global = FindOrAddMetric("GLOBAL", name + "_MEAN", folder);
+    if (global) {
+      if (!append || global->componentsStored != static_cast<int32_t>(pooled.size()))
+        ResetMetric(*global, static_cast<int32_t>(pooled.size()));
+      global->samples.clear();
+      for (SignalStatistics& s : pooled) {
+        s.Compute();
+        global->samples.push_back(s.count > 0 ? static_cast<float>(s.mean) : kMissing);
+      }
+      global->history.push_back(step);
+    }
+  }
   return true;
 }

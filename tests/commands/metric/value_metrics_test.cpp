@@ -114,3 +114,38 @@ TEST_F(MetricTest, TimesOfExtremaAndCrossings) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(MetricTest, SignalValuesInSequence) {
+  const std::string head = "Metric_Signal_Values_In_Sequence\n/RESULT_METRIC_NAME=P\n/EXPRESSION=TARGET::ORIGINAL::M\n"
+                           "/EVENT_SEQUENCE=RHS+RHS\n";
+  // Start, middle and end of each stride of A (frames 3, 5, 6 and 6, 8, 10), as X, Y, Z.
+  RunText(head + "/PERCENT_LIST=-5+50+150\n;\n");
+  const CRow* row = Find(kFileA, "P", SignalTypes::METRIC);
+  ASSERT_TRUE(row);
+  ASSERT_EQ(row->componentsUsed, 9);
+  EXPECT_EQ(row->samples, (std::vector<float>{3, 30, -3, 5, 50, -5, 6, 60, -6, 6, 60, -6, 8, 80, -8, 10, 100, -10}));
+  ExpectNear(Metric(kFileA, "P_MEAN", 0), {4.5}, 1e-5);
+  ExpectNear(Metric(kFileA, "P_STDDEV", 0), {std::sqrt(4.5)}, 1e-5);
+  // GLOBAL pools A's two strides and B's one (frames 2, 5, 7: x = 4, 10, 14).
+  ExpectNear(Metric("GLOBAL", "P_MEAN", 0), {(3 + 6 + 4) / 3.0}, 1e-5);
+
+  // Interpolation halfway between frames 4 and 5; only the second instance.
+  RunText(head + "/PERCENT_LIST=50\n/USE_FRAMES_TYPE=3\n/SEQUENCE_INSTANCE=1\n/GENERATE_MEAN_AND_STDDEV=FALSE\n;\n");
+  ExpectNear(Metric(kFileA, "P", 0), {4.5}, 1e-5);
+  RunText(head + "/FRAME_OFFSET_LIST=0+2+5\n/SEQUENCE_INSTANCE=2\n/GENERATE_MEAN_AND_STDDEV=FALSE\n;\n");
+  EXPECT_EQ(Find(kFileA, "P", SignalTypes::METRIC)->samples, (std::vector<float>{6, 60, -6, 8, 80, -8}));
+  // Offsets past an instance's end leave it shorter: padded with missing values.
+  RunText(head + "/TIME_OFFSET_LIST=0.01+0.032\n/GENERATE_MEAN_AND_STDDEV=FALSE\n;\n");
+  ExpectNear(Metric(kFileA, "P", 3), {kNo, 9}, 1e-5);
+  log.entries.clear();
+  RunText(head + "/PERCENT_LIST=0\n/SEQUENCE_INSTANCE=4\n;\n");
+  EXPECT_TRUE(Logged("\tInfo! Event Instance 4 was not found."));
+  log.entries.clear();
+  RunText("Metric_Signal_Values_In_Sequence\n/RESULT_METRIC_NAME=P\n;\n");
+  EXPECT_TRUE(Logged("\tInfo! Processing aborted because Command Parameter EXPRESSION was empty"));
+  EXPECT_GE(ErrorCount(), 1);
+}
+
+}  // namespace
