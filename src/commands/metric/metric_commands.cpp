@@ -6,6 +6,7 @@
 #include "commands/metric/explicit_metric.h"
 #include "commands/metric/extremum_time_metrics.h"
 #include "commands/metric/generate_metric.h"
+#include "commands/metric/gait_signal_stats.h"
 #include "commands/metric/golf_swing_plane.h"
 #include "commands/metric/line_fit_metric.h"
 #include "commands/metric/metric_statistics.h"
@@ -32,6 +33,7 @@ void AddMetricCommandFactories() {
   AddCommandFactory<CCommandMetricDotProduct>();
   AddCommandFactory<CCommandMetricFitSignalToLine>();
   AddCommandFactory<CCommandMetricGolfSwingPlane>();
+  AddCommandFactory<CCommandMetricSignalStats>();
   AddCommandFactory<CCommandMetricTimeGlobalMaximumFromEvent>();
   AddCommandFactory<CCommandMetricTimeGlobalMinimumFromEvent>();
   AddCommandFactory<CCommandMetricTimeMaximumFromEvent>();

@@ -202,3 +202,45 @@ TEST_F(MetricTest, VectorBetweenEvents) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(MetricTest, GaitSignalStatistics) {
+  AddEvents(kFileA, "RTO", {0.04f, 0.08f});
+  RunText("Metric_Compute_Gait_Signal_Stats\n/SIGNAL_TYPES=TARGET\n/SIGNAL_NAMES=M\n/SIGNAL_COMPONENTS=X\n"
+          "/COMPUTE_LEFT_SIDE=FALSE\n/COMPUTE_RIGHT_SIDE=TRUE\n/APPEND_COMPONENT_TO_RESULT_NAME=TRUE\n;\n");
+  const CRow* row = Find(kFileA, "R_M_X_Stats", SignalTypes::METRIC, true, "SIGNAL_STATS");
+  ASSERT_TRUE(row);
+  ASSERT_EQ(row->componentsUsed, 24);
+  ASSERT_EQ(row->GetFrameCount(), 1);
+  // Support 3..5 and 6..9 (durations 0.02, 0.03), swing 5..6 and 9..10 (0.01 each): support is
+  // 0.025 / 0.035 of the cycle.
+  const double support = 0.025 / 0.035;
+  const std::vector<std::pair<int, double>> expected = {
+      {0, 19.0 / 3}, {2, 7},         {3, std::sqrt(8.0)}, {4, 5.75}, {5, 3.5 / std::sqrt(2.0)},
+      {6, 4.5},      {8, 0},         {9, 0},              {10, 7},   {12, 100 * support},
+      {14, 7.5},     {16, 7},        {18, 100 * support}, {22, 100}, {23, 0}};
+  for (const auto& [k, value] : expected) EXPECT_NEAR(row->GetValue(1, k), value, 1e-3) << "component " << k;
+  // GLOBAL pools B's strikes (x 4 and 14); B has no toe off, so no row of its phases' values.
+  const CRow* global = Find("GLOBAL", "R_M_X_Stats", SignalTypes::METRIC, true, "SIGNAL_STATS");
+  ASSERT_TRUE(global);
+  EXPECT_NEAR(global->GetValue(1, 0), 7.4, 1e-4);
+  EXPECT_NEAR(global->GetValue(1, 4), 5.75, 1e-4);
+  EXPECT_EQ(Find(kFileB, "R_M_X_Stats", SignalTypes::METRIC, true, "SIGNAL_STATS")->GetValue(1, 4), kNo);
+
+  struct Refusal {
+    std::string sides, message;
+  };
+  for (const Refusal& r : std::vector<Refusal>{
+           {"", "\tError! You must specify either to COMPUTE_LEFT_SIDE or COMPUTE_RIGHT_SIDE!"},
+           {"/COMPUTE_LEFT_SIDE=TRUE+FALSE\n",
+            "\tError! COMPUTE_LEFT_SIDE must hold one entry or one per signal (1 signals, 2 entries)!"},
+       }) {
+    log.entries.clear();
+    RunText("Metric_Compute_Gait_Signal_Stats\n/SIGNAL_TYPES=TARGET\n/SIGNAL_NAMES=M\n" + r.sides + ";\n");
+    EXPECT_TRUE(Logged(r.message)) << r.sides;
+    EXPECT_GE(ErrorCount(), 1);
+  }
+}
+
+}  // namespace
