@@ -9,6 +9,7 @@
 #include "commands/metric/gait_signal_stats.h"
 #include "commands/metric/golf_swing_plane.h"
 #include "commands/metric/line_fit_metric.h"
+#include "commands/metric/metric_signals.h"
 #include "commands/metric/metric_statistics.h"
 #include "commands/metric/parameter_metrics.h"
 #include "commands/metric/temporal_distance_metric.h"
@@ -34,6 +35,8 @@ void AddMetricCommandFactories() {
   AddCommandFactory<CCommandMetricFitSignalToLine>();
   AddCommandFactory<CCommandMetricGolfSwingPlane>();
   AddCommandFactory<CCommandMetricSignalStats>();
+  AddCommandFactory<CCommandCreateMetricSignal>();
+  AddCommandFactory<CCommandCreateMetricSignalByThreshold>();
   AddCommandFactory<CCommandMetricTimeGlobalMaximumFromEvent>();
   AddCommandFactory<CCommandMetricTimeGlobalMinimumFromEvent>();
   AddCommandFactory<CCommandMetricTimeMaximumFromEvent>();

@@ -221,3 +221,52 @@ TEST_F(MetricTest, GolfSwingPlane) {
 }
 
 }  // namespace
+
+#include "commands/metric/metric_signals.h"
+
+namespace {
+
+TEST_F(MetricTest, MetricSignalsOverTagGroups) {
+  g_pWorkspaceFileList->FindFile(kFileA)->m_Tags = {"FAST"};
+  g_pWorkspaceFileList->FindFile(kFileB)->m_Tags = {"FAST", "SLOW"};
+  AddSeries(kFileA, "PEAK", SignalTypes::METRIC, {1, 3}, 0, true);
+  AddSeries(kFileB, "PEAK", SignalTypes::METRIC, {5, kNo}, 0, true);
+  // B's target is straight above its start; A has no positions.
+  AddSeries(kFileB, "START_POS", SignalTypes::METRIC, {0, 0, 0}, 0, true);
+  AddSeries(kFileB, "TARGET_POS", SignalTypes::METRIC, {0, 2, 0}, 0, true);
+  RunText("Create_Metric_Signal\n/SIGNAL_TYPES=METRIC\n/SIGNAL_NAMES=PEAK\n/DERIVED_SIGNAL_NAME=D\n"
+          "/TAG_ORDER=FAST+SLOW\n;\n");
+  const CRow* derived = Find("GLOBAL", "D", SignalTypes::DERIVED);
+  ASSERT_TRUE(derived);
+  // FAST: A's 1, 3 (direction 0) and B's 5, missing (direction 90); SLOW: B again.
+  ExpectNear(Component(derived, 1), {1, 3, 5, kNo, 5, kNo}, 0);
+  ExpectNear(Component(derived, 0), {0, 0, 90, 90, 90, 90}, 1e-4);
+  const CRow* groups = Find("GLOBAL", "D_MEAN", SignalTypes::DERIVED);
+  ASSERT_TRUE(groups);
+  ASSERT_EQ(groups->componentsUsed, 4);
+  ExpectNear(Component(groups, 1), {3, 5}, 1e-5);  // the missing value stays out
+  ExpectNear(Component(groups, 2), {5, kNo}, 1e-5);  // one value has no deviation
+  ExpectNear(Component(groups, 3), {1, kNo}, 1e-5);
+  ExpectNear(Component(groups, 0), {30, 90}, 1e-4);
+
+  RunText("Create_Metric_Signal_By_Threshold\n/SIGNAL_TYPES=METRIC\n/SIGNAL_NAMES=PEAK\n/DERIVED_SIGNAL_NAME=D\n"
+          "/TAG_ORDER=FAST\n/THRESHOLD_VALUE=3\n;\n");
+  ExpectNear(Component(Find("GLOBAL", "D", SignalTypes::DERIVED), 1), {3, 5}, 0);
+
+  struct Direction {
+    std::vector<float> start, target;
+    double degrees;
+  };
+  for (const Direction& d : std::vector<Direction>{{{0, 0, 0}, {-1, 0, 0}, 180},
+                                                   {{0, 0, 0}, {1, 1, 0}, 45},
+                                                   {{0, 0, 0}, {1, -1, 0}, 315}}) {
+    g_pDataTable->DeleteSignal("START_POS", SignalTypes::METRIC, kFileB, true, "");
+    g_pDataTable->DeleteSignal("TARGET_POS", SignalTypes::METRIC, kFileB, true, "");
+    AddRow(kFileB, "START_POS", SignalTypes::METRIC, {d.start}, 0, true);
+    AddRow(kFileB, "TARGET_POS", SignalTypes::METRIC, {d.target}, 0, true);
+    EXPECT_NEAR(ComputeTargetDirection(*g_pWorkspaceFileList->FindFile(kFileB), 0), d.degrees, 1e-3);
+  }
+  EXPECT_EQ(ComputeTargetDirection(*g_pWorkspaceFileList->FindFile(kFileA), 2), 2.0f);
+}
+
+}  // namespace
