@@ -37,6 +37,8 @@ void AddMetricCommandFactories() {
   AddCommandFactory<CCommandMetricSignalStats>();
   AddCommandFactory<CCommandCreateMetricSignal>();
   AddCommandFactory<CCommandCreateMetricSignalByThreshold>();
+  AddCommandFactory<CCommandCreateHandPositionError>();
+  AddCommandFactory<CCommandCreateHandPositionErrorEllipse>();
   AddCommandFactory<CCommandMetricTimeGlobalMaximumFromEvent>();
   AddCommandFactory<CCommandMetricTimeGlobalMinimumFromEvent>();
   AddCommandFactory<CCommandMetricTimeMaximumFromEvent>();

@@ -33,3 +33,32 @@ class CCommandCreateMetricSignalByThreshold : public CCommandCreateMetricSignal 
     return std::make_unique<CCommandCreateMetricSignalByThreshold>();
   }
 };
+
+// The upper alpha point of the F distribution with 2 and d degrees of freedom (exact for two
+// numerator degrees); -999999 for d < 1 or alpha outside (0, 1).
+double FCriticalValueTwoNumeratorDegrees(double alpha, double d);
+
+// Create_Hand_Position_Error_Signal (errors along and across the line to the group's mean end
+// position, with their deviations per group) and Create_Hand_Position_Error_Ellipse (principal
+// variances, axes and the confidence and equal-frequency ellipses of the end positions per group).
+class CCommandCreateHandPositionError : public CCommandBase {
+ public:
+  explicit CCommandCreateHandPositionError(bool ellipse = false);
+  bool CheckParameters(CCommandProperties& properties, CProcessingLog& log) override;
+  std::unique_ptr<CCommandBase> CreateInstance() const override {
+    return std::make_unique<CCommandCreateHandPositionError>(ellipse_);
+  }
+  bool Execute(CProcessingLog& log, bool haltOnError) override;
+  std::string GetCategory() const override { return "Metric"; }
+
+ private:
+  bool ellipse_;
+};
+
+class CCommandCreateHandPositionErrorEllipse : public CCommandCreateHandPositionError {
+ public:
+  CCommandCreateHandPositionErrorEllipse() : CCommandCreateHandPositionError(true) {}
+  std::unique_ptr<CCommandBase> CreateInstance() const override {
+    return std::make_unique<CCommandCreateHandPositionErrorEllipse>();
+  }
+};

@@ -270,3 +270,53 @@ TEST_F(MetricTest, MetricSignalsOverTagGroups) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(MetricTest, HandPositionErrorsAndEllipse) {
+  // Four movements from the origin in file A: ends (1, 10), (-1, 10), (0, 12), (0, 8).
+  AddRow(kFileA, "START", SignalTypes::METRIC, {{0, 0, 0}, {0, 0, 0}, {0, 0, 0}, {0, 0, 0}}, 0, true);
+  AddRow(kFileA, "END", SignalTypes::METRIC, {{1, 10, 0}, {-1, 10, 0}, {0, 12, 0}, {0, 8, 0}}, 0, true);
+  g_pWorkspaceFileList->FindFile(kFileA)->m_Tags = {"T1"};
+  RunText("Create_Hand_Position_Error_Signal\n/SIGNAL_TYPES=METRIC\n/SIGNAL_NAMES=START+END\n/DERIVED_SIGNAL_NAME=E\n"
+          "/TAG_ORDER=T1\n;\n");
+  const CRow* errors = Find("GLOBAL", "E", SignalTypes::DERIVED);
+  ASSERT_TRUE(errors);
+  ExpectNear(Component(errors, 1), {0, 0, 2, -2}, 1e-5);
+  ExpectNear(Component(errors, 2), {-1, 1, 0, 0}, 1e-5);
+  ExpectNear(Values("GLOBAL", "E_SD", SignalTypes::DERIVED, 1), {std::sqrt(8.0 / 3)}, 1e-5);
+
+  // Ends (3, 1), (-3, -1), (1, 1), (-1, -1): the principal variances, axes and F = 19 for n = 4.
+  g_pDataTable->DeleteSignal("END", SignalTypes::METRIC, kFileA, true, "");
+  AddRow(kFileA, "END", SignalTypes::METRIC, {{3, 1, 0}, {-3, -1, 0}, {1, 1, 0}, {-1, -1, 0}}, 0, true);
+  RunText("Create_Hand_Position_Error_Ellipse\n/SIGNAL_TYPES=METRIC\n/SIGNAL_NAMES=START+END\n/DERIVED_SIGNAL_NAME=H\n"
+          "/TAG_ORDER=T0+T1\n;\n");
+  const CRow* summary = Find("GLOBAL", "H", SignalTypes::DERIVED);
+  ASSERT_TRUE(summary);
+  EXPECT_EQ(summary->GetValue(1, 1), kNo);  // T0 has no movement
+  EXPECT_NEAR(summary->GetValue(2, 1), 7.7712, 1e-3);
+  EXPECT_NEAR(summary->GetValue(2, 2), 0.2288, 1e-3);
+  EXPECT_NEAR(summary->GetValue(2, 3), 2.4142, 1e-3);
+  EXPECT_NEAR(summary->GetValue(2, 4), -0.4142, 1e-3);
+  EXPECT_NEAR(FCriticalValueTwoNumeratorDegrees(0.05, 2), 19.0, 1e-9);
+  EXPECT_FALSE(Find("GLOBAL", "H_PATH_T0", SignalTypes::DERIVED));
+  const CRow* path = Find("GLOBAL", "H_PATH_T1", SignalTypes::DERIVED);
+  ASSERT_TRUE(path);
+  ASSERT_EQ(path->GetFrameCount(), 33);
+  // The confidence ellipse starts on its major semi-axis A = 10.523 at 22.5 degrees; the
+  // equal-frequency one at A2 = 21.047.
+  const double c = std::cos(M_PI / 8), s = std::sin(M_PI / 8);
+  EXPECT_NEAR(path->GetValue(1, 4), 10.523 * c, 2e-3);
+  EXPECT_NEAR(path->GetValue(1, 5), 10.523 * s, 2e-3);
+  EXPECT_NEAR(path->GetValue(1, 6), 21.047 * c, 4e-3);
+  EXPECT_NEAR(path->GetValue(33, 4), path->GetValue(1, 4), 1e-3);  // closed
+  // An axis-aligned scatter keeps finite axes; its undefined slope is missing.
+  g_pDataTable->DeleteSignal("END", SignalTypes::METRIC, kFileA, true, "");
+  AddRow(kFileA, "END", SignalTypes::METRIC, {{2, 0, 0}, {-2, 0, 0}, {0, 1, 0}, {0, -1, 0}}, 0, true);
+  RunText("Create_Hand_Position_Error_Ellipse\n/SIGNAL_TYPES=METRIC\n/SIGNAL_NAMES=START+END\n/DERIVED_SIGNAL_NAME=H\n"
+          "/TAG_ORDER=T1\n;\n");
+  EXPECT_EQ(Find("GLOBAL", "H", SignalTypes::DERIVED)->GetValue(1, 3), kNo);
+  for (float v : Find("GLOBAL", "H_PATH_T1", SignalTypes::DERIVED)->samples) EXPECT_TRUE(std::isfinite(v));
+}
+
+}  // namespace
