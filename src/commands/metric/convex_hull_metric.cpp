@@ -57,24 +57,9 @@ bool CCommandSignalMathConvexHullAcrossFrames::Execute(CProcessingLog& log, bool
   const ResolvedSignals signals = kw::events::ResolveOwnSignals(*this, log);
   const std::string resultName = kw::pipeline::Trimmed(GetValue("RESULT_NAME"));
   const std::string resultFolder = GetValue("RESULT_FOLDER");
-  if (resultName.empty()) {
-    log.AddMessage(25082);
-    return false;
-  }
-  if (resultFolder.empty()) {
-    log.AddMessage(25090);
-    return false;
-  }
+  if (!kw::commands::HullInputsGiven(resultName, resultFolder, signals, log)) return false;
   const std::string dimensionText = GetValue("NUMBER_OF_DIMENSIONS");
   const bool requireAll = GetBoolValue("REQUIRE_ALL_SIGNALS");
-  if (signals.types.empty()) {
-    log.AddMessage(25062);
-    return false;
-  }
-  if (signals.names.empty()) {
-    log.AddMessage(25063);
-    return false;
-  }
   std::vector<std::string> sequence, exclusions;
   GetListValue("EVENT_SEQUENCE", sequence);
   GetListValue("EXCLUDE_EVENTS", exclusions);

@@ -22,6 +22,54 @@
 
 using namespace kw::metrics;
 
+namespace {
+
+using TagGroups = std::vector<std::vector<ZIdCapDataFile*>>;
+
+// The motion files of each tag group, in sorted-name order.
+TagGroups FilesOfTagGroups(CWorkspaceFileList& files, const std::vector<std::string>& tags) {
+  TagGroups groups(tags.size());
+  for (size_t g = 0; g < tags.size(); ++g)
+    for (int32_t i = 0; i < files.GetRegisteredFileCount(); ++i) {
+      ZIdCapDataFile* file = OpenMotionFile(files.GetRegisteredNameAt(i));
+      if (file && file->IsInFileSet(tags[g])) groups[g].push_back(file);
+    }
+  return groups;
+}
+
+// The component counts (used, stored) of the metric, the same in every file of the groups; false
+// when two files disagree. Both are -1 when no file holds it.
+bool CommonMetricShape(const TagGroups& groups, const std::string& metricName, int32_t& used, int32_t& stored) {
+  used = stored = -1;
+  for (const auto& group : groups)
+    for (ZIdCapDataFile* file : group)
+      if (const CRow* metric = FindMetric(file->GetFileName(), metricName, "")) {
+        if (used < 0) {
+          used = metric->componentsUsed;
+          stored = metric->componentsStored;
+        } else if (metric->componentsUsed != used || metric->componentsStored != stored) {
+          return false;
+        }
+      }
+  return true;
+}
+
+// The DERIVED output row in GLOBAL, emptied, with only the run's step; a new one takes the counts.
+CRow* PrepareGlobalOutput(const std::string& name, int32_t used, int32_t stored, const CProcessingStep& step) {
+  bool created = false;
+  CRow* row = kw::commands::FindOrAddRow("GLOBAL", name, SignalTypes::DERIVED, true, "", &created);
+  if (!row) return row;
+  if (created) {
+    row->componentsUsed = used;
+    row->componentsStored = stored;
+  }
+  row->samples.clear();
+  row->history.assign(1, step);
+  return row;
+}
+
+}  // namespace
+
 float ComputeTargetDirection(const ZIdCapDataFile& file, int32_t group) {
   const CRow* start = FindMetric(file.GetFileName(), "START_POS", "");
   const CRow* target = FindMetric(file.GetFileName(), "TARGET_POS", "");
@@ -87,40 +135,15 @@ bool CCommandCreateMetricSignal::Execute(CProcessingLog& log, bool) {
   CWorkspaceFileList* files = g_pWorkspaceFileList;
   if (!files) return true;
 
-  // The files of each group in sorted-name order.
-  std::vector<std::vector<ZIdCapDataFile*>> groups(tags.size());
-  for (size_t g = 0; g < tags.size(); ++g)
-    for (int32_t i = 0; i < files->GetRegisteredFileCount(); ++i) {
-      ZIdCapDataFile* file = OpenMotionFile(files->GetRegisteredNameAt(i));
-      if (file && file->IsInFileSet(tags[g])) groups[g].push_back(file);
-    }
+  const TagGroups groups = FilesOfTagGroups(*files, tags);
   int32_t used = -1, stored = -1;
-  for (const auto& group : groups)
-    for (ZIdCapDataFile* file : group)
-      if (const CRow* metric = FindMetric(file->GetFileName(), metricName, "")) {
-        if (used < 0) {
-          used = metric->componentsUsed;
-          stored = metric->componentsStored;
-        } else if (metric->componentsUsed != used || metric->componentsStored != stored) {
-          log.AddString(lead + "Not all metrics contain the same number of elements", LOG_INFORMATION);
-          return false;
-        }
-      }
+  if (!CommonMetricShape(groups, metricName, used, stored)) {
+    log.AddString(lead + "Not all metrics contain the same number of elements", LOG_INFORMATION);
+    return false;
+  }
   const int32_t m = std::max(used, 1), s = std::max(stored, 1);
-  const auto prepare = [&](const std::string& name, int32_t componentsUsed, int32_t componentsStored) {
-    bool created = false;
-    CRow* row = kw::commands::FindOrAddRow("GLOBAL", name, SignalTypes::DERIVED, true, "", &created);
-    if (!row) return row;
-    if (created) {
-      row->componentsUsed = componentsUsed;
-      row->componentsStored = componentsStored;
-    }
-    row->samples.clear();
-    row->history.assign(1, step);
-    return row;
-  };
-  CRow* derived = prepare(derivedName, m + 1, s + 1);
-  CRow* grouped = prepare(derivedName + "_MEAN", 3 * m + 1, 3 * s + 1);
+  CRow* derived = PrepareGlobalOutput(derivedName, m + 1, s + 1, step);
+  CRow* grouped = PrepareGlobalOutput(derivedName + "_MEAN", 3 * m + 1, 3 * s + 1, step);
   if (!derived || !grouped) return true;
   bool metMetric = false;
   for (int32_t e = 1; e < derived->componentsUsed && e <= m; ++e) {
@@ -229,39 +252,15 @@ bool CCommandCreateHandPositionError::Execute(CProcessingLog& log, bool) {
   const std::string base = GetValue("DERIVED_SIGNAL_NAME");
   CWorkspaceFileList* files = g_pWorkspaceFileList;
   if (!files) return true;
-  std::vector<std::vector<ZIdCapDataFile*>> groups(tags.size());
-  for (size_t g = 0; g < tags.size(); ++g)
-    for (int32_t i = 0; i < files->GetRegisteredFileCount(); ++i) {
-      ZIdCapDataFile* file = OpenMotionFile(files->GetRegisteredNameAt(i));
-      if (file && file->IsInFileSet(tags[g])) groups[g].push_back(file);
-    }
+  const TagGroups groups = FilesOfTagGroups(*files, tags);
   int32_t used = -1, stored = -1;
-  for (const auto& group : groups)
-    for (ZIdCapDataFile* file : group)
-      if (const CRow* metric = FindMetric(file->GetFileName(), signals.names[0], "")) {
-        if (used < 0) {
-          used = metric->componentsUsed;
-          stored = metric->componentsStored;
-        } else if (metric->componentsUsed != used || metric->componentsStored != stored) {
-          log.AddString("Warning! - Not all metrics contain the same number of elements", LOG_INFORMATION);
-          return false;
-        }
-      }
+  if (!CommonMetricShape(groups, signals.names[0], used, stored)) {
+    log.AddString("Warning! - Not all metrics contain the same number of elements", LOG_INFORMATION);
+    return false;
+  }
   const int32_t m = std::max(used, 1), s = std::max(stored, 1);
-  const auto prepare = [&](const std::string& name, int32_t componentsUsed, int32_t componentsStored) {
-    bool created = false;
-    CRow* row = kw::commands::FindOrAddRow("GLOBAL", name, SignalTypes::DERIVED, true, "", &created);
-    if (!row) return row;
-    if (created) {
-      row->componentsUsed = componentsUsed;
-      row->componentsStored = componentsStored;
-    }
-    row->samples.clear();
-    row->history.assign(1, step);
-    return row;
-  };
-  CRow* primary = ellipse_ ? prepare(base, 5, 5) : prepare(base, m + 1, s + 1);
-  CRow* deviations = ellipse_ ? nullptr : prepare(base + "_SD", m + 1, s + 1);
+  CRow* primary = ellipse_ ? PrepareGlobalOutput(base, 5, 5, step) : PrepareGlobalOutput(base, m + 1, s + 1, step);
+  CRow* deviations = ellipse_ ? nullptr : PrepareGlobalOutput(base + "_SD", m + 1, s + 1, step);
   if (!primary || (!ellipse_ && !deviations)) return true;
   bool met = false;
   int32_t offset = 0;
@@ -369,7 +368,7 @@ bool CCommandCreateHandPositionError::Execute(CProcessingLog& log, bool) {
     const double fValue = FCriticalValueTwoNumeratorDegrees(0.05, n - 2);
     const double k = 2.0 * fValue * l1 * l2 * (n - 1);
     const double q = k / (n * (n - 2)), q2 = k / (n - 2);
-    CRow* path = prepare(FormatStdString("%s_PATH_%s", base.c_str(), tags[g].c_str()), 8, 8);
+    CRow* path = PrepareGlobalOutput(FormatStdString("%s_PATH_%s", base.c_str(), tags[g].c_str()), 8, 8, step);
     if (!path) continue;
     const auto safe = [](double v) { return std::isfinite(v) ? static_cast<float>(v) : kMissing; };
     const float a = safe(std::sqrt(std::fabs(q / l2))), b = safe(std::sqrt(std::fabs(q / l1)));

@@ -129,6 +129,27 @@ float HullMeasureOfVertices(const HullVertices& vertices, int32_t dimensions) {
   return DelaunayMeasure(circumspheres, simplices, dimensions, static_cast<int>(vertices.size()), points.data());
 }
 
+bool HullInputsGiven(const std::string& resultName, const std::string& resultFolder, const ResolvedSignals& signals,
+                     CProcessingLog& log) {
+  if (resultName.empty()) {
+    log.AddMessage(25082);
+    return false;
+  }
+  if (resultFolder.empty()) {
+    log.AddMessage(25090);
+    return false;
+  }
+  if (signals.types.empty()) {
+    log.AddMessage(25062);
+    return false;
+  }
+  if (signals.names.empty()) {
+    log.AddMessage(25063);
+    return false;
+  }
+  return true;
+}
+
 bool CheckHullParameters(CCommandProperties& properties, CProcessingLog& log, bool trimNames) {
   bool ok = CheckSignalParameters(properties, log, true);
   std::vector<std::string> names;
@@ -170,24 +191,9 @@ bool CCommandSignalMathConvexHull::Execute(CProcessingLog& log, bool) {
   const ResolvedSignals signals = kw::events::ResolveOwnSignals(*this, log);
   const std::string resultName = GetValue("RESULT_NAME");
   const std::string resultFolder = GetValue("RESULT_FOLDER");
-  if (resultName.empty()) {
-    log.AddMessage(25082);
-    return false;
-  }
-  if (resultFolder.empty()) {
-    log.AddMessage(25090);
-    return false;
-  }
+  if (!HullInputsGiven(resultName, resultFolder, signals, log)) return false;
   const std::string dimensionText = GetValue("NUMBER_OF_DIMENSIONS");
   const bool requireAll = GetBoolValue("REQUIRE_ALL_SIGNALS");
-  if (signals.types.empty()) {
-    log.AddMessage(25062);
-    return false;
-  }
-  if (signals.names.empty()) {
-    log.AddMessage(25063);
-    return false;
-  }
   const bool anyMetric = std::any_of(signals.types.begin(), signals.types.end(),
                                      [](SignalType t) { return t == SignalTypes::METRIC; });
   const bool allMetric = std::all_of(signals.types.begin(), signals.types.end(),

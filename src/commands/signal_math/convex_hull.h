@@ -11,6 +11,7 @@
 #include "pipeline/command_base.h"
 
 class CRow;
+struct ResolvedSignals;
 
 namespace kw::commands {
 
@@ -33,6 +34,11 @@ int32_t EvaluateDimensionExpression(const std::string& text, const std::string& 
 // The area (2: the vertices must lie in one plane) or volume of the hull; -999999 when it cannot be
 // measured (fewer than 3 or 4 vertices, collinear first vertices, a vertex off the plane).
 float HullMeasureOfVertices(const HullVertices& vertices, int32_t dimensions);
+
+// The result name and folder and the selection both hull commands need; false, with the reason
+// logged, when one is missing.
+bool HullInputsGiven(const std::string& resultName, const std::string& resultFolder, const ResolvedSignals& signals,
+                     CProcessingLog& log);
 
 // Checks of both hull commands: the signal lists and exactly one result name.
 bool CheckHullParameters(CCommandProperties& properties, CProcessingLog& log, bool trimNames);
