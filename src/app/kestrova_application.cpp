@@ -21,6 +21,7 @@
 #include "commands/force/force_commands.h"
 #include "commands/file_save_export/file_save_export_commands.h"
 #include "commands/metric/dft_metric_commands.h"
+#include "commands/metric/metric_commands.h"
 #include "commands/reports/open_report_template.h"
 #include "commands/reports/report_export_commands.h"
 #include "commands/signal_filter/signal_filter_commands.h"
@@ -90,6 +91,7 @@ bool CKestrovaApp::InitInstance(const std::vector<std::string>& args, const Opti
   kw::commands::AddSignalFilterCommandFactories();
   kw::commands::AddSignalProcessCommandFactories();
   kw::commands::AddDftMetricCommandFactories();
+  kw::commands::AddMetricCommandFactories();
   RegisterViewCommandFactories();
   kw::commands::reports::RegisterReportCommandFactories();
   kw::events::AddEventCreationCommandFactories();
