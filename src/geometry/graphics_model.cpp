@@ -211,20 +211,22 @@ size_t GraphicsModel::DrawnFaceCount() const {
   return n;
 }
 
-uint32_t GraphicsModel::ColorFromValue(bool useValueColor, float minimum, float maximum, float value) const {
-  uint32_t color = 0xFFFFFF;
-  if (!useValueColor) return color;
+uint32_t kw::geometry::ValueColour(const std::vector<uint32_t>& table, float minimum, float maximum, float value) {
   if (minimum == maximum) return 102u | (77u << 8);
-  const size_t n = valueColors.size();
-  if (n == 0) return color;  // no table: white
+  const size_t n = table.size();
+  if (n == 0) return 0xFFFFFF;  // no table: white
   double index = 0.0;
   if (value != kMissing && !std::isnan(value)) {
     index = std::trunc((static_cast<double>(n) - 1.0) * (static_cast<double>(value) - minimum) /
                        (static_cast<double>(maximum) - minimum));
     if (std::isnan(index) || index < 0.0) index = 0.0;
   }
-  const size_t i = index >= static_cast<double>(n) ? n - 1 : static_cast<size_t>(index);
-  return valueColors[i];
+  return table[index >= static_cast<double>(n) ? n - 1 : static_cast<size_t>(index)];
+}
+
+uint32_t GraphicsModel::ColorFromValue(bool useValueColor, float minimum, float maximum, float value) const {
+  if (!useValueColor) return 0xFFFFFF;
+  return kw::geometry::ValueColour(valueColors, minimum, maximum, value);
 }
 
 void GraphicsModel::SetColorFromValue(IDrawSink& sink, bool useList, bool compileNow, uint32_t listId,

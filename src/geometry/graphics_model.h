@@ -38,6 +38,14 @@ enum GraphicsTypeCode : int32_t {
   kGraphicsKsxBinary = 6,
 };
 
+namespace kw::geometry {
+// The colour a value picks from a colour table (0x00BBGGRR entries, lowest value first): the fixed
+// brown (102, 77, 0) for equal bounds, white for an empty table, else entry
+// trunc((n - 1) x (value - minimum) / (maximum - minimum)) within the table (entry 0 for the
+// missing value -999999 and for NaN).
+uint32_t ValueColour(const std::vector<uint32_t>& table, float minimum, float maximum, float value);
+}  // namespace kw::geometry
+
 class GraphicsModel : public KWSerializeDocument {
  public:
   KW_DECLARE_DYNCREATE(GraphicsModel);

@@ -116,6 +116,8 @@ class IDrawSink {
 
   // True while a selection pass runs.
   virtual bool IsSelectionMode() const { return false; }
+  // Clears the colour (to the colour, alpha 1) and depth buffers.
+  virtual void Clear(float /*red*/, float /*green*/, float /*blue*/) {}
 };
 
 enum class RenderMode { Normal, Selection };

@@ -1,4 +1,5 @@
 #include "workspace/document/brevant_doc.h"
+#include "workspace/document/view_state.h"
 
 #include <cctype>
 #include <cstdio>
@@ -363,6 +364,7 @@ void CBrevantDoc::DeleteContents() {
 // ============================== Workspace ==============================
 
 void CBrevantDoc::ClearWorkspace() {
+  const kw::document::SceneRebuildGuard rebuilding;
   ClearWorkspaceObjects();
   m_pActiveSimulation = nullptr;
   m_pWalkerSimulation = nullptr;
@@ -669,6 +671,7 @@ bool CBrevantDoc::ValidateFile(const std::string& path, bool raw, SaveLoadFailur
 }
 
 bool CBrevantDoc::OnOpenDocument(const std::string& path) {
+  const kw::document::SceneRebuildGuard rebuilding;
   if (!IsWorkspaceFile(path)) {
     ShowDocumentMessage(kTextNotWorkspace, kw::platform::MB_ICONEXCLAMATION);
     return false;

@@ -1,0 +1,166 @@
+#include "view3d/scene/playback.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "core/strings.h"
+#include "data/motionfile/motion_file.h"
+
+namespace kw::view3d {
+
+float PlaybackSpeedFactor(int32_t position) {
+  switch (position) {
+    case 0:
+      return 0.25f;
+    case 1:
+      return 0.5f;
+    case 2:
+      return 1.0f;
+    case 3:
+      return 2.0f;
+    case 4:
+      return 3.0f;
+    case 5:
+      return 5.0f;
+    default:
+      return 2.0f;
+  }
+}
+
+PlaybackStepper::PlaybackStepper(std::function<int64_t()> clock) : clock_(std::move(clock)) {}
+
+void PlaybackStepper::AdvanceFrame(IPlaybackBar& bar, IPlaybackView& view, PlaybackFrames* file) {
+  if (!reset_) return;
+  view.SetSimulationFlags(true, false);
+  bar.ShowCaptureRate(view.CaptureRate());
+
+  const float factor = PlaybackSpeedFactor(bar.SpeedPosition());
+  if (!speedShown_ || factor != shownSpeed_) {
+    speedShown_ = true;
+    shownSpeed_ = factor;
+    bar.ShowSpeed(FormatStdString("%gx", static_cast<double>(factor)));
+  }
+  int32_t everyFrameStep = 0;
+  if (factor >= 1.0f) {
+    everyFrameStep = static_cast<int32_t>(factor);
+    accumulator_ = 0.0f;
+  } else {
+    accumulator_ += factor;
+    if (accumulator_ >= 1.0f) {
+      everyFrameStep = 1;
+      accumulator_ = 0.0f;
+    }
+  }
+  if (!bar.RangeDragging() && bar.PlayState() != shownPlayState_) {
+    bar.SyncPlayButton(view.FramesMoving() != 0);
+    shownPlayState_ = bar.PlayState();
+  }
+
+  if (file == nullptr) {
+    bar.SetBoxText(kCurrentFrameBox, "1");
+    bar.SetBoxText(kLastFrameBox, "1");
+    view.SetCurrentFrame(1);
+    view.ShowGraphFrame(1);
+    bar.SetSliderRange(1, 1);
+    bar.SetBoxText(kCurrentFrameBox, "1");
+    bar.SetSliderPosition(1);
+    bar.SetTimeText(kCurrentTimeLabel, "");
+    bar.SetTimeText(kEndTimeLabel, "");
+    return;
+  }
+
+  const float rate = file->pointRate == 0.0f ? 1.0f : file->pointRate;
+  int32_t step = 0;
+  if (stepRequest != 0) {
+    step = stepRequest;
+    view.SetFramesMoving(stepRequest);
+  } else if (bar.PlayState() == 0) {
+    startTick_ = 0;
+    view.SetFramesMoving(0);
+  } else if (!view.VideoShown() && !view.CaptureRate()) {
+    step = everyFrameStep;
+    view.SetFramesMoving(step);
+  } else {
+    const int64_t now = clock_();
+    if (startTick_ == 0) startTick_ = now;
+    const double elapsed = static_cast<double>(now - startTick_) * factor / 1000.0;
+    const double frames = elapsed / (1.0 / rate);
+    const int64_t n = static_cast<int64_t>(std::trunc(frames));
+    step = static_cast<int32_t>(std::clamp<int64_t>(n, -1000000000, 1000000000));
+    if (step != 0)
+      startTick_ = static_cast<int64_t>(std::trunc(static_cast<double>(step) / rate * 1000.0 / factor +
+                                                   static_cast<double>(startTick_)));
+    view.SetFramesMoving(1);
+  }
+
+  int64_t moved = static_cast<int64_t>(file->current) + step;
+  if (moved > file->last) {
+    moved = file->first;
+  } else if (moved < file->first) {
+    moved = file->last;
+  }
+  file->current = static_cast<int32_t>(moved);
+  view.SetCurrentFrame(file->current);
+  // The graph line is given the new frame (not the one shown before), so that it never lags.
+  view.ShowGraphFrame(file->current);
+  view.ShowPressureFrame(step, file->current);
+
+  const bool rangeChanged = file->first != shownFirst_ || file->last != shownLast_;
+  if (rangeChanged) bar.SetSliderRange(file->first, file->last);
+  if (file->current != shownCurrent_) {
+    shownCurrent_ = file->current;
+    bar.SetSliderPosition(file->current);
+    if (bar.BoxNumber(kCurrentFrameBox) != file->current)
+      bar.SetBoxText(kCurrentFrameBox, FormatStdString("%d", file->current));
+    bar.SetTimeText(kCurrentTimeLabel,
+                    FormatStdString("%3.3g s", static_cast<double>(file->current - 1) / static_cast<double>(rate)));
+  }
+  if (file->first != shownFirst_) {
+    shownFirst_ = file->first;
+    if (bar.BoxNumber(kFirstFrameBox) != file->first) bar.SetBoxText(kFirstFrameBox, FormatStdString("%d", file->first));
+  }
+  if (file->last != shownLast_) {
+    shownLast_ = file->last;
+    if (bar.BoxNumber(kLastFrameBox) != file->last) bar.SetBoxText(kLastFrameBox, FormatStdString("%d", file->last));
+    bar.SetTimeText(kEndTimeLabel,
+                    FormatStdString("%3.3g s", static_cast<double>(file->last - 1) / static_cast<double>(rate)));
+  }
+  if (rate != shownRate_) {
+    shownRate_ = rate;
+    bar.SetSliderTickFrequency(static_cast<int32_t>(rate));
+  }
+}
+
+namespace {
+std::map<std::string, PlaybackFrames>& FramesTable() {
+  static std::map<std::string, PlaybackFrames> table;
+  return table;
+}
+}  // namespace
+
+PlaybackFrames& FramesOfFile(const ZIdCapDataFile& file) {
+  auto [entry, added] = FramesTable().try_emplace(file.m_FileName);
+  PlaybackFrames& frames = entry->second;
+  if (added) {
+    frames.first = 0;
+    frames.last = 0;
+    frames.current = 1;
+  }
+  frames.pointRate = file.m_PointRate;
+  return frames;
+}
+
+void ResetFramesOfFile(const ZIdCapDataFile& file) {
+  PlaybackFrames& frames = FramesOfFile(file);
+  if (frames.first == 0) {
+    frames.first = 1;
+    frames.last = std::max(file.m_FrameCount, 1);
+  }
+  frames.last = std::min(frames.last, std::max(file.m_FrameCount, 1));
+  frames.first = std::clamp(frames.first, 1, frames.last);
+  frames.current = std::clamp(frames.current, frames.first, frames.last);
+}
+
+void ForgetFramesOfFile(const std::string& path) { FramesTable().erase(path); }
+
+}  // namespace kw::view3d
