@@ -100,7 +100,7 @@ TEST(GraphicsModel, MaterialsAreClampedForDrawingAndTheOverrideColourReplacesThe
   ASSERT_EQ(sink.materials.size(), 1u);
   EXPECT_EQ(sink.materials[0].shininess, 128.0f);
   EXPECT_EQ(m.shininess[0], 500.0f);
-  sink.Clear();
+  sink.Reset();
   m.DrawInColor(sink, true, true, 5, true, 255u | (51u << 16));
   EXPECT_EQ(sink.Count("beginlist"), 0);  // an override never makes a list
   ASSERT_EQ(sink.materials.size(), 1u);
@@ -117,11 +117,11 @@ TEST(GraphicsModel, DisplayListsAreCompiledOnceAndSelectionDrawsImmediately) {
   m.DrawInColor(sink, true, true, 3, false, 0);
   EXPECT_TRUE(sink.Has("beginlist 3"));
   EXPECT_EQ(sink.Count("mesh"), 1);
-  sink.Clear();
+  sink.Reset();
   m.DrawInColor(sink, true, false, 3, false, 0);
   EXPECT_TRUE(sink.Has("calllist 3"));
   EXPECT_EQ(sink.Count("mesh"), 0);
-  sink.Clear();
+  sink.Reset();
   sink.selection = true;
   m.DrawInColor(sink, true, false, 3, false, 0);
   EXPECT_EQ(sink.Count("mesh"), 1);  // the list is not called in a selection pass

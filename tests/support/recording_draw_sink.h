@@ -31,6 +31,7 @@ class RecordingDrawSink : public IDrawSink {
   void SetMaterial(const DrawMaterial& m) override {
     Add(FormatStdString("material %g %g %g %g", m.diffuse[0], m.diffuse[1], m.diffuse[2], m.diffuse[3]));
     materials.push_back(m);
+    lastMaterial = m;
   }
   void PushMatrix() override {
     Add("push");
@@ -115,6 +116,7 @@ class RecordingDrawSink : public IDrawSink {
   void DrawMesh(const DrawMeshPart& part) override {
     Add(FormatStdString("mesh %zu", part.faceCount));
     meshFaces += part.faceCount;
+    meshMaterials.push_back(lastMaterial);
   }
   bool CallList(uint32_t id) override {
     Add(FormatStdString("calllist %u", id));
@@ -138,6 +140,7 @@ class RecordingDrawSink : public IDrawSink {
   }
   void SetTexture(uint32_t t) override { Add(FormatStdString("bind %u", t)); }
   bool IsSelectionMode() const override { return selection; }
+  void Clear(float r, float g, float b) override { Add(FormatStdString("clear %g %g %g", r, g, b)); }
 
   // Pushes not yet popped.
   int depth() const { return static_cast<int>(stack.size()) - 1; }
@@ -161,9 +164,10 @@ class RecordingDrawSink : public IDrawSink {
       if (calls[i].rfind(prefix, 0) == 0) return static_cast<int>(i);
     return -1;
   }
-  void Clear() {
+  void Reset() {
     calls.clear();
     materials.clear();
+    meshMaterials.clear();
     spheres.clear();
     vertices.clear();
     names.clear();
@@ -176,6 +180,8 @@ class RecordingDrawSink : public IDrawSink {
   };
   std::vector<std::string> calls;
   std::vector<DrawMaterial> materials;
+  DrawMaterial lastMaterial;
+  std::vector<DrawMaterial> meshMaterials;  // the material each mesh was drawn with
   std::vector<PlacedSphere> spheres;
   std::vector<std::array<float, 3>> vertices;
   std::vector<uint32_t> names;

@@ -75,21 +75,31 @@ void PlaybackStepper::AdvanceFrame(IPlaybackBar& bar, IPlaybackView& view, Playb
     step = stepRequest;
     view.SetFramesMoving(stepRequest);
   } else if (bar.PlayState() == 0) {
-    startTick_ = 0;
+    anchor_ = 0.0;
+    consumed_ = 0;
     view.SetFramesMoving(0);
   } else if (!view.VideoShown() && !view.CaptureRate()) {
     step = everyFrameStep;
     view.SetFramesMoving(step);
   } else {
     const int64_t now = clock_();
-    if (startTick_ == 0) startTick_ = now;
-    const double elapsed = static_cast<double>(now - startTick_) * factor / 1000.0;
-    const double frames = elapsed / (1.0 / rate);
-    const int64_t n = static_cast<int64_t>(std::trunc(frames));
+    if (anchor_ == 0.0) {
+      anchor_ = static_cast<double>(now);
+      consumed_ = 0;
+      anchorFactor_ = factor;
+      anchorRate_ = rate;
+    } else if (factor != anchorFactor_ || rate != anchorRate_) {
+      anchor_ = static_cast<double>(StartTick());
+      consumed_ = 0;
+      anchorFactor_ = factor;
+      anchorRate_ = rate;
+    }
+    // Frames due since the anchor: elapsed motion time over the frame time, truncated.
+    const double due = std::trunc((static_cast<double>(now) - anchor_) * factor * rate / 1000.0);
+    const int64_t total = static_cast<int64_t>(std::clamp(due, -1e15, 1e15));
+    const int64_t n = total - consumed_;
     step = static_cast<int32_t>(std::clamp<int64_t>(n, -1000000000, 1000000000));
-    if (step != 0)
-      startTick_ = static_cast<int64_t>(std::trunc(static_cast<double>(step) / rate * 1000.0 / factor +
-                                                   static_cast<double>(startTick_)));
+    consumed_ += step;
     view.SetFramesMoving(1);
   }
 
@@ -129,6 +139,12 @@ void PlaybackStepper::AdvanceFrame(IPlaybackBar& bar, IPlaybackView& view, Playb
     shownRate_ = rate;
     bar.SetSliderTickFrequency(static_cast<int32_t>(rate));
   }
+}
+
+int64_t PlaybackStepper::StartTick() const {
+  if (anchor_ == 0.0) return 0;
+  const double frameTime = 1000.0 / (static_cast<double>(anchorRate_) * anchorFactor_);
+  return static_cast<int64_t>(std::trunc(anchor_ + static_cast<double>(consumed_) * frameTime));
 }
 
 namespace {

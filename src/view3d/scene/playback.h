@@ -85,7 +85,8 @@ class PlaybackStepper {
   // The clock value at which synchronised video was last restarted.
   int64_t videoRestartTick = 0;
 
-  int64_t StartTick() const { return startTick_; }
+  // The clock value from which the frames still due are counted (0 while not started).
+  int64_t StartTick() const;
 
  private:
   std::function<int64_t()> clock_;
@@ -93,7 +94,12 @@ class PlaybackStepper {
   bool speedShown_ = false;
   float shownSpeed_ = 0.0f;
   float accumulator_ = 0.0f;
-  int64_t startTick_ = 0;
+  // Clock-driven playback: the frames due are counted from an anchor, so that whole frames are
+  // taken and the remainder carries on exactly; a new speed or rate moves the anchor.
+  double anchor_ = 0.0;
+  int64_t consumed_ = 0;
+  float anchorFactor_ = 0.0f;
+  float anchorRate_ = 0.0f;
   int32_t shownCurrent_ = 0, shownFirst_ = 0, shownLast_ = 0;
   float shownRate_ = 0.0f;
   int32_t shownPlayState_ = -1;
