@@ -137,7 +137,8 @@ class SceneTest : public ::testing::Test {
     file.m_ForcePlatformDrawn = {true};
     CForceItem& plate = *file.m_ForceItems.GetPlatform(1);
     plate.type = 2;
-    const float corners[4][3] = {{0.6f, 0.4f, 0}, {0, 0.4f, 0}, {0, 0, 0}, {0.6f, 0, 0}};
+    // Corners 1 to 4 run clockwise seen from above, as platforms store them.
+    const float corners[4][3] = {{0.6f, 0.4f, 0}, {0.6f, 0, 0}, {0, 0, 0}, {0, 0.4f, 0}};
     std::copy(&corners[0][0], &corners[0][0] + 12, &plate.corners[0][0]);
     AddRow("FP1", SignalTypes::FORCE, "", 3, {0, 0, 700, 0, 0, kMissing, 0, 0, 700});
     AddRow("FP1", SignalTypes::COFP, "", 3, {0.3f, 0.2f, 0, 0.3f, 0.2f, 0, 0.3f, 0.2f, 0});
