@@ -26,13 +26,16 @@ template <typename T>
 T* Control(const QWidget& bar, int id) {
   return bar.findChild<T*>(QString::fromStdString(ControlName(id)));
 }
+template <typename T>
+T* Control(const QPointer<CAnimationControlDlgBar>& bar, int id) {
+  return bar ? Control<T>(*bar, id) : nullptr;
+}
 }  // namespace
 
 AnimationPlayback::AnimationPlayback(CAnimationControlDlgBar& bar, kw::view3d::IPlaybackView& view,
                                      std::function<kw::view3d::PlaybackFrames*()> activeFrames,
                                      std::function<int64_t()> clock)
-    : QObject(&bar),
-      bar_(bar),
+    : bar_(&bar),
       view_(view),
       activeFrames_(std::move(activeFrames)),
       stepper_(clock ? std::move(clock) : std::function<int64_t()>(SteadyMilliseconds)) {
@@ -69,9 +72,9 @@ AnimationPlayback::AnimationPlayback(CAnimationControlDlgBar& bar, kw::view3d::I
     }
   }
   if (auto* rate = Control<QRadioButton>(bar_, 1645))
-    connect(rate, &QRadioButton::clicked, this, [this] { bar_.SetCaptureRate(true); });
+    connect(rate, &QRadioButton::clicked, this, [this] { bar_->SetCaptureRate(true); });
   if (auto* every = Control<QRadioButton>(bar_, 1644))
-    connect(every, &QRadioButton::clicked, this, [this] { bar_.SetCaptureRate(false); });
+    connect(every, &QRadioButton::clicked, this, [this] { bar_->SetCaptureRate(false); });
 }
 
 void AnimationPlayback::MoveTo(int32_t frame) {
@@ -82,12 +85,13 @@ void AnimationPlayback::MoveTo(int32_t frame) {
 }
 
 void AnimationPlayback::ResetForActiveFile() {
-  bar_.ResetForActiveFile();
+  if (!bar_) return;
+  bar_->ResetForActiveFile();
   stepper_.Reset();
 }
 
 void AnimationPlayback::StepFrame() {
-  if (!bar_.Ready()) return;
+  if (!bar_ || !bar_->Ready()) return;
   stepper_.AdvanceFrame(*this, view_, activeFrames_());
 }
 

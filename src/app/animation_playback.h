@@ -5,6 +5,7 @@
 #pragma once
 
 #include <QObject>
+#include <QPointer>
 
 #include <functional>
 
@@ -54,7 +55,8 @@ class AnimationPlayback : public QObject, public kw::view3d::IPlaybackBar, publi
   QLineEdit* Box(int32_t id) const;
   void MoveTo(int32_t frame);
 
-  CAnimationControlDlgBar& bar_;
+  // The bar is the main frame's: the playback does nothing once it is gone.
+  QPointer<CAnimationControlDlgBar> bar_;
   kw::view3d::IPlaybackView& view_;
   std::function<kw::view3d::PlaybackFrames*()> activeFrames_;
   kw::view3d::PlaybackStepper stepper_;

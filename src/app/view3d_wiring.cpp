@@ -27,9 +27,7 @@ View3dWiring::View3dWiring(CMainFrame& frame) : view_(dynamic_cast<kw::view3d::C
 }
 
 View3dWiring::~View3dWiring() {
-  if (view_ != nullptr) view_->SetFrameDriver(nullptr);
-  // The bar owns the playback object as a child: release it here only while the bar lives on.
-  if (playback_) playback_->setParent(nullptr);
+  if (view_) view_->SetFrameDriver(nullptr);
 }
 
 void View3dWiring::RestartViewTimer(int32_t milliseconds) {

@@ -3,6 +3,8 @@
 // frame counters, the bar's reset). Without a 3D view (the placeholder) the calls do nothing.
 #pragma once
 
+#include <QPointer>
+
 #include <cstdint>
 #include <memory>
 
@@ -10,9 +12,7 @@
 
 class CMainFrame;
 
-namespace kw::view3d {
-class CView3d;
-}
+#include "view3d/view3d.h"
 
 namespace kw::app {
 
@@ -35,7 +35,8 @@ class View3dWiring {
   void ResetAnimationControls();
 
  private:
-  kw::view3d::CView3d* view_ = nullptr;
+  // The view is the main frame's: gone with it.
+  QPointer<kw::view3d::CView3d> view_;
   std::unique_ptr<AnimationPlayback> playback_;
 };
 
