@@ -245,15 +245,22 @@ void GraphicsModel::ReadBlock(RecordIo& io) {
   for (size_t i = 0; i < p; ++i) {
     if (!readInts(faceNormals[i].empty() ? nullptr : faceNormals[i][0].data(), faceNormals[i].size() * 3)) return;
   }
+  // Faces are read a block at a time through one small buffer.
+  constexpr size_t kBlockFaces = 16384;
+  run.resize(kBlockFaces * 4);
   for (size_t i = 0; i < p; ++i) {
-    run.assign(faces[i].size() * 4, 0);
-    if (!readInts(run.data(), run.size())) return;
-    for (size_t f = 0; f < faces[i].size(); ++f) {
-      GeometryFace& face = faces[i][f];
-      // Only three indices are stored: every stored face is its triangle.
-      face.count = 3;
-      std::copy_n(&run[f * 4 + 1], 3, face.index);
-      face.index[3] = 0;
+    for (size_t start = 0; start < faces[i].size(); start += kBlockFaces) {
+      const size_t n = std::min(kBlockFaces, faces[i].size() - start);
+      if (!readInts(run.data(), n * 4)) return;
+      for (size_t f = 0; f < n; ++f) {
+        GeometryFace& face = faces[i][start + f];
+        // Only three indices are stored, so every stored face draws its triangle: a quad keeps its
+        // count (it is written back as it was read) with its third corner repeated.
+        const int32_t stored = run[f * 4];
+        face.count = stored == 4 ? 4 : 3;
+        std::copy_n(&run[f * 4 + 1], 3, face.index);
+        face.index[3] = face.index[2];
+      }
     }
   }
   if (!readFloats(poseMatrix, 16) || !readFloats(storedMatrix, 9) || !readFloats(segmentScale, 3)) return;

@@ -18,6 +18,10 @@ void GrModelKSXBinary::Serialize(CArchive& ar) {
 
 void GrModelKSXBinary::ReadFileBytes(const std::string& bytes, const std::string& name) {
   CMemFile file(bytes.data(), bytes.size());
+  ReadFile(file, name);
+}
+
+void GrModelKSXBinary::ReadFile(CFile& file, const std::string& name) {
   CArchive ar(&file, CArchive::load, this);
   try {
     Serialize(ar);
@@ -32,12 +36,12 @@ bool GrModelKSXBinary::LoadGeometryFile(std::string geometryFile, std::string /*
   graphicsType = kGraphicsKsxBinary;
   loadMessages.clear();
   const std::string path = kw::geometry::FindModelFile(geometryFile);
-  std::string bytes;
-  if (path.empty() || !kw::geometry::ReadWholeFile(path, bytes)) {
+  CDiskFile file;
+  if (path.empty() || !file.Open(path, CDiskFile::modeRead)) {
     AddLoadMessage("Warning! The geometry file " + geometryFile + " was not found.");
     return true;
   }
-  ReadFileBytes(bytes, geometryFile);
+  ReadFile(file, geometryFile);
   RotateGeometry();
   return true;
 }

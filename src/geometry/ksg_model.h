@@ -16,6 +16,8 @@ class GrModelKSXBinary : public GraphicsModel {
   // damaged file leaves the model empty with a warning.
   bool LoadGeometryFile(std::string geometryFile, std::string materialFile) override;
   void Serialize(CArchive& ar) override;
-  // Reads a whole binary geometry file from bytes (the loader's step after opening the file).
+  // Reads a whole binary geometry file from bytes, or from an open file (the loader's step after
+  // opening it).
   void ReadFileBytes(const std::string& bytes, const std::string& name);
+  void ReadFile(CFile& file, const std::string& name);
 };

@@ -92,42 +92,97 @@ class ObjLines {
   }
 
   // The next non-empty line, trimmed, with every run of spaces turned into one tab (as
-  // ReadTextLine with spaces to tabs); false at the end.
-  bool TextLine(std::string& line) {
-    line.clear();
-    bool any = false;
+  // ReadTextLine with spaces to tabs): its fields are separated by `separator`. A plain line (single
+  // blanks between fields) is given as it stands, with blanks as separators; false at the end.
+  bool TextLine(std::string_view& view, char& separator) {
+    const char* data = bytes_.data();
+    const size_t size = bytes_.size();
+    size_t start = position_;
+    for (;;) {
+      if (start >= size) {
+        position_ = start;
+        return false;
+      }
+      size_t end = start;
+      while (end < size && data[end] != '\n' && data[end] != '\r') ++end;
+      size_t next = end;
+      if (next < size) {
+        next += data[next] == '\r' && next + 1 < size && data[next + 1] == '\n' ? 2 : 1;
+      }
+      if (end == start) {  // an empty line is skipped
+        start = next;
+        continue;
+      }
+      position_ = next;
+      size_t a = start, b = end;
+      while (b > a && data[b - 1] == '\0') --b;
+      while (a < b && IsBlankChar(data[a])) ++a;
+      while (b > a && IsBlankChar(data[b - 1])) --b;
+      bool plain = true;
+      for (size_t i = a; i < b && plain; ++i) {
+        const char c = data[i];
+        plain = !(c == '\t' || c == '\f' || c == '\v' || c == '\0' || (c == ' ' && data[i + 1] == ' '));
+      }
+      if (plain) {
+        view = std::string_view(data + a, b - a);
+        separator = ' ';
+        return true;
+      }
+      line_.assign(data + start, end - start);
+      TrimAndTabSpaceRuns(line_);
+      view = line_;
+      separator = '\t';
+      return true;
+    }
+  }
+
+  // True for a line that can hold neither an exporter name nor a group line: a vertex, normal,
+  // texture or face line of numbers and references.
+  bool NextLineIsNumeric() const {
+    const char* data = bytes_.data();
+    const size_t size = bytes_.size();
+    size_t i = position_;
+    while (i < size && (data[i] == ' ' || data[i] == '\t')) ++i;
+    if (i >= size) return false;
+    const char first = data[i] | 0x20;
+    if (first != 'v' && first != 'f') return false;
+    ++i;
+    if (i < size && ((data[i] | 0x20) == 'n' || (data[i] | 0x20) == 't')) ++i;
+    if (i >= size || (data[i] != ' ' && data[i] != '\t')) return false;
+    for (; i < size && data[i] != '\n' && data[i] != '\r' && data[i] != '\0'; ++i) {
+      const char c = data[i];
+      if (!((c >= '0' && c <= '9') || c == ' ' || c == '\t' || c == '.' || c == '-' || c == '+' || c == '/' ||
+            c == 'e' || c == 'E'))
+        return false;
+    }
+    return true;
+  }
+  // Steps over the next line as UpperLine would.
+  void SkipLine() {
     while (position_ < bytes_.size()) {
       const char c = bytes_[position_++];
-      if (c == '\r' || c == '\n') {
-        if (c == '\r' && position_ < bytes_.size() && bytes_[position_] == '\n') ++position_;
-        if (line.empty()) continue;
-        break;
-      }
-      line += c;
-      any = true;
+      if (c == '\n' || c == '\r' || c == '\0') break;
     }
-    if (!any) return false;
-    TrimAndTabSpaceRuns(line);
-    return true;
   }
 
  private:
   const std::string& bytes_;
   size_t position_ = 0;
+  std::string line_;
 };
 
-// The first tab-separated fields of a TextLine, each trimmed (the line holds no spaces any more),
-// and the CountLineFields count (of which only the first few matter here).
+// The first fields of a TextLine, each trimmed, and the CountLineFields count (of which only the
+// first few matter here).
 class Fields {
  public:
   static constexpr size_t kKept = 6;
-  explicit Fields(const std::string& line) {
+  Fields(std::string_view line, char separator) {
     if (line.empty()) return;
     size_t start = 0;
     bool counting = true;
     for (size_t n = 0;; ++n) {
-      const size_t tab = line.find('\t', start);
-      const std::string_view raw(line.data() + start, (tab == kNone ? line.size() : tab) - start);
+      const size_t cut = line.find(separator, start);
+      const std::string_view raw = line.substr(start, (cut == kNone ? line.size() : cut) - start);
       size_t a = 0, b = raw.size();
       while (a < b && IsBlankChar(raw[a])) ++a;
       while (b > a && IsBlankChar(raw[b - 1])) --b;
@@ -136,8 +191,8 @@ class Fields {
       // An empty field between two tabs is marked and counts; a blank one ends the count.
       if (counting && field.empty() && !raw.empty()) counting = false;
       if (counting) ++count_;
-      if (tab == kNone || n + 1 >= kKept) break;
-      start = tab + 1;
+      if (cut == kNone || n + 1 >= kKept) break;
+      start = cut + 1;
     }
   }
   std::string_view operator[](size_t n) const { return n < kKept ? fields_[n] : std::string_view(); }
@@ -148,26 +203,18 @@ class Fields {
   int32_t count_ = 0;
 };
 
-// A field's text as a NUL-terminated string for the conversions.
-template <typename Convert>
-auto ConvertField(std::string_view field, Convert convert) {
-  char buffer[64];
-  if (field.size() < sizeof buffer) {
-    std::copy(field.begin(), field.end(), buffer);
-    buffer[field.size()] = '\0';
-    return convert(buffer);
-  }
-  const std::string text(field);
-  return convert(text.c_str());
+// The first field of a TextLine, trimmed.
+std::string_view FirstField(std::string_view line, char separator) {
+  std::string_view field = line.substr(0, line.find(separator));
+  size_t a = 0, b = field.size();
+  while (a < b && IsBlankChar(field[a])) ++a;
+  while (b > a && IsBlankChar(field[b - 1])) --b;
+  return field.substr(a, b - a);
 }
 
-double FieldNumber(std::string_view field) {
-  return ConvertField(field, [](const char* t) { return kw::geometry::ParseDouble(t); });
-}
+double FieldNumber(std::string_view field) { return kw::geometry::ParseDouble(field); }
 
-int32_t FieldInt(std::string_view field) {
-  return ConvertField(field.substr(0, field.find('/')), [](const char* t) { return kw::geometry::ParseInt(t); });
-}
+int32_t FieldInt(std::string_view field) { return kw::geometry::ParseInt(field.substr(0, field.find('/'))); }
 
 // First field of a blank-separated upper-case line, and whether it has at most one field.
 std::string_view BlankField0(const std::string& line) { return std::string_view(line).substr(0, line.find(' ')); }
@@ -214,6 +261,8 @@ bool MayaModel::ReadObjText(const std::string& bytes) {
   normalsMissing = false;
   ObjLines lines(bytes);
   std::string line;
+  std::string_view view;
+  char separator = ' ';
 
   // Layout detection.
   int32_t pairs = 0;
@@ -228,6 +277,8 @@ bool MayaModel::ReadObjText(const std::string& bytes) {
     bool open = false;
     bool named = false;
     for (; have && !named; have = lines.UpperLine(line)) {
+      // Lines of numbers name no exporter and open no group: step over them without reading.
+      while (lines.NextLineIsNumeric()) lines.SkipLine();
       if (!open) {
         if (line.find("CROSSROADS") != kNone) {
           crossroadsLayout = true;
@@ -272,35 +323,35 @@ bool MayaModel::ReadObjText(const std::string& bytes) {
       if (StartsWith(line, "USE")) ++uses;
     }
     parts = std::max(blocks, uses);
-  } else if (generalLayout) {
-    parts = 0;
-    while (lines.TextLine(line)) {
-      const Fields f(line);
-      if (EqualNoCase(f[0], "usemtl")) ++parts;
-      else if (EqualNoCase(f[0], "f") && parts == 0) parts = 1;
-    }
-  }
-  if (parts <= 0) {
-    ClearMesh();
-    return false;
   }
 
-  // Count pass.
-  const size_t p = static_cast<size_t>(parts);
-  std::vector<int32_t> counts(p, 0);
+  // Count pass (with the general layout's part count: every usemtl line opens a part, a face
+  // line the first part when none is open yet).
+  std::vector<int32_t> counts(parts > 0 ? static_cast<size_t>(parts) : 0, 0);
   int64_t vertexTotal = 0, normalTotal = 0;
   lines.Rewind();
   if (general) {
     int64_t current = -1;
-    while (lines.TextLine(line)) {
-      const Fields f(line);
-      if (EqualNoCase(f[0], "v")) ++vertexTotal;
-      else if (EqualNoCase(f[0], "vn")) ++normalTotal;
-      else if (EqualNoCase(f[0], "usemtl")) ++current;
-      else if (EqualNoCase(f[0], "f")) {
+    int64_t opened = 0;
+    while (lines.TextLine(view, separator)) {
+      const std::string_view key = FirstField(view, separator);
+      if (EqualNoCase(key, "v")) {
+        ++vertexTotal;
+      } else if (EqualNoCase(key, "vn")) {
+        ++normalTotal;
+      } else if (EqualNoCase(key, "usemtl")) {
+        ++current;
+        ++opened;
+      } else if (EqualNoCase(key, "f")) {
         if (current < 0) current = 0;
-        if (current < parts) ++counts[static_cast<size_t>(current)];
+        if (opened == 0) opened = 1;
+        if (generalLayout && static_cast<size_t>(current) >= counts.size()) counts.resize(static_cast<size_t>(current) + 1, 0);
+        if (current < static_cast<int64_t>(counts.size())) ++counts[static_cast<size_t>(current)];
       }
+    }
+    if (generalLayout) {
+      parts = static_cast<int32_t>(std::min<int64_t>(opened, INT32_MAX));
+      counts.resize(static_cast<size_t>(parts), 0);
     }
   } else {
     size_t current = 0;
@@ -314,10 +365,15 @@ bool MayaModel::ReadObjText(const std::string& bytes) {
         ++normalTotal;
       } else if (StartsWith(line, "F ")) {
         facesSinceVertex = true;
-        if (current < p) ++counts[current];
+        if (current < counts.size()) ++counts[current];
       }
     }
   }
+  if (parts <= 0) {
+    ClearMesh();
+    return false;
+  }
+  const size_t p = static_cast<size_t>(parts);
   vertexTotal = std::min<int64_t>(vertexTotal, INT32_MAX / 3);
   normalTotal = std::min<int64_t>(normalTotal, INT32_MAX / 3);
   vertexCount = static_cast<int32_t>(vertexTotal);
@@ -348,8 +404,8 @@ bool MayaModel::ReadObjText(const std::string& bytes) {
     size_t current = 0;
     bool facesRead = false;
     int64_t named = -1;
-    while (lines.TextLine(line)) {
-      const Fields f(line);
+    while (lines.TextLine(view, separator)) {
+      const Fields f(view, separator);
       if (EqualNoCase(f[0], "v")) {
         if (readVertices >= vertexCount) continue;
         float* v = &vertices[static_cast<size_t>(readVertices) * 3];

@@ -1,5 +1,7 @@
 #include "geometry/vrml_reader.h"
 
+#include <algorithm>
+#include <array>
 #include <cstring>
 
 #include "core/message_boxes.h"
@@ -13,47 +15,50 @@ constexpr size_t kChunkCharacters = 64765;
 constexpr int32_t kMessageMissingBrackets = 21036;
 constexpr int32_t kMessageNotVrml = 21037;
 
-bool IsDigit(char c) { return c >= '0' && c <= '9'; }
-
-// True where a number starts: a digit or '-', or a '+' or '.' that a digit (or ".digit") follows.
-bool StartsNumber(const char* p) {
-  if (IsDigit(*p) || *p == '-') return true;
-  if (*p == '.') return IsDigit(p[1]);
-  if (*p == '+') return IsDigit(p[1]) || (p[1] == '.' && IsDigit(p[2]));
-  return false;
-}
-
 // The next number after a position: after the first blank at or after it, the first character
-// that starts a number. kNone when there is none.
-size_t NextNumberAt(const std::string& text, size_t position) {
+// that starts a number (a digit or '-', or a '+' or '.' that a digit, or ".digit", follows).
+// kNone when there is none.
+size_t NextNumberAt(std::string_view text, size_t position) {
   if (position == kNone || position >= text.size()) return kNone;
   const size_t blank = text.find(' ', position);
   if (blank == kNone) return kNone;
-  const char* data = text.c_str();
-  for (size_t i = blank + 1; i < text.size(); ++i)
-    if (StartsNumber(data + i)) return i;
+  const char* data = text.data();
+  const size_t size = text.size();
+  for (size_t i = blank + 1; i < size; ++i) {
+    const char c = data[i];
+    if ((c >= '0' && c <= '9') || c == '-') return i;
+    if ((c == '.' || c == '+') && i + 1 < size) {
+      const char d = data[i + 1];
+      if ((d >= '0' && d <= '9') || (c == '+' && d == '.' && i + 2 < size && data[i + 2] >= '0' && data[i + 2] <= '9'))
+        return i;
+    }
+  }
   return kNone;
 }
 
+// The number's text: from its start to the next blank (or the end of the text).
+std::string_view NumberText(std::string_view text, size_t position) {
+  const size_t end = text.find(' ', position);
+  return text.substr(position, (end == kNone ? text.size() : end) - position);
+}
+
 // Reads the number after position; position moves to it. False (position kNone) when none.
-bool NextDouble(const std::string& text, size_t& position, double& value) {
+bool NextDouble(std::string_view text, size_t& position, double& value) {
   position = NextNumberAt(text, position);
   if (position == kNone) return false;
-  value = kw::geometry::ParseDouble(text.c_str() + position);
+  value = kw::geometry::ParseDouble(NumberText(text, position));
   return true;
 }
 
-bool NextInt(const std::string& text, size_t& position, int32_t& value) {
+bool NextInt(std::string_view text, size_t& position, int32_t& value) {
   position = NextNumberAt(text, position);
   if (position == kNone) return false;
-  value = kw::geometry::ParseInt(text.c_str() + position);
+  value = kw::geometry::ParseInt(NumberText(text, position));
   return true;
 }
-
-size_t Find(const std::string& text, const char* keyword) { return text.size() > 1 ? text.find(keyword, 1) : kNone; }
 
 // Reads "keyword x y z [angle]": the four numbers of a rotation (missing ones 0).
-void ReadRotation(const std::string& text, size_t position, float axis[3], float& angle) {
+void ReadRotation(std::string_view text, size_t position, float axis[3], float& angle) {
   double v[4] = {0, 0, 0, 0};
   size_t at = position;
   for (double& x : v) {
@@ -64,7 +69,7 @@ void ReadRotation(const std::string& text, size_t position, float axis[3], float
 }
 
 // Reads up to three numbers: x when found, y and z only when y is; the count found (0 to 2+).
-int ReadTriple(const std::string& text, size_t position, float target[3]) {
+int ReadTriple(std::string_view text, size_t position, float target[3]) {
   size_t at = position;
   double x = 0, y = 0, z = 0;
   if (!NextDouble(text, at, x)) return 0;
@@ -76,7 +81,7 @@ int ReadTriple(const std::string& text, size_t position, float target[3]) {
 }
 
 // A number after the keyword, or -1 when none.
-float NumberOrMinusOne(const std::string& text, size_t position) {
+float NumberOrMinusOne(std::string_view text, size_t position) {
   double v = 0;
   size_t at = position;
   return NextDouble(text, at, v) ? static_cast<float>(v) : -1.0f;
@@ -110,6 +115,49 @@ void ReadPolygons(VRMLNode& node, size_t position) {
   }
 }
 
+// The first position (from the text's second character) of every keyword ParseFields looks for,
+// found in one pass over the text.
+class KeywordIndex {
+ public:
+  static constexpr const char* kKeywords[] = {"children ", "geometry ", "solid ", "Transform", "rotation", "translation", "scale ", "center ", "scaleOrientation", "Material", "diffuseColor", "ambientIntensity", "shininess", "transparency", "specularColor", "emissiveColor", "Viewpoint", "point", "TextureCoordinate", "texCoordIndex", "Coordinate", "coordIndex", "Shape ", "Appearance ", "Switch ", "WhichChoice "};
+  static constexpr size_t kCount = sizeof kKeywords / sizeof kKeywords[0];
+
+  explicit KeywordIndex(std::string_view text) {
+    first_.fill(kNone);
+    static const auto byLetter = [] {
+      std::array<std::vector<uint8_t>, 256> table{};
+      for (size_t k = 0; k < kCount; ++k) table[static_cast<unsigned char>(kKeywords[k][0])].push_back(static_cast<uint8_t>(k));
+      return table;
+    }();
+    static const auto lengths = [] {
+      std::array<size_t, kCount> l{};
+      for (size_t k = 0; k < kCount; ++k) l[k] = std::strlen(kKeywords[k]);
+      return l;
+    }();
+    size_t missing = kCount;
+    const char* data = text.data();
+    for (size_t i = 1; i < text.size() && missing > 0; ++i) {
+      const std::vector<uint8_t>& candidates = byLetter[static_cast<unsigned char>(data[i])];
+      for (uint8_t k : candidates) {
+        if (first_[k] != kNone || i + lengths[k] > text.size()) continue;
+        if (std::memcmp(data + i, kKeywords[k], lengths[k]) == 0) {
+          first_[k] = i;
+          --missing;
+        }
+      }
+    }
+  }
+  // The keyword's first position, kNone when absent.
+  size_t Find(const char* keyword) const {
+    for (size_t k = 0; k < kCount; ++k)
+      if (std::strcmp(kKeywords[k], keyword) == 0) return first_[k];
+    return kNone;
+  }
+
+ private:
+  std::array<size_t, kCount> first_{};
+};
+
 void ForEachDescendant(VRMLNode& node, const auto& action) {
   for (auto& child : node.children) {
     action(*child);
@@ -118,13 +166,15 @@ void ForEachDescendant(VRMLNode& node, const auto& action) {
 }
 
 void ParseFields(VRMLNode& node) {
-  const std::string& t = node.text;
+  const std::string_view t = node.text;
+  const KeywordIndex index(t);
+  auto Find = [&index](std::string_view /*text*/, const char* keyword) { return index.Find(keyword); };
   if (Find(t, "children ") != kNone) node.kind = kVrmlChildren;
   if (Find(t, "geometry ") != kNone) node.kind = kVrmlGeometry;
   if (const size_t s = Find(t, "solid "); s != kNone) {
     const size_t from = s + 6;
     const size_t e = t.find('E', from);
-    node.solid = e != kNone && t.compare(from, e - from + 1, "TRUE") == 0;
+    node.solid = e != kNone && t.substr(from, e - from + 1) == "TRUE";
   }
   if (Find(t, "Transform") != kNone) node.kind = kVrmlTransform;
 
@@ -208,7 +258,7 @@ void ParseFields(VRMLNode& node) {
 // bracket, kNone after message 21036.
 class BlockParser {
  public:
-  explicit BlockParser(const std::string& text) : text_(text) {}
+  explicit BlockParser(std::string& text) : text_(text) {}
 
   size_t Parse(VRMLNode& node, size_t prefixStart, bool collapsedBefore, size_t open, int32_t depth) {
     if (depth > VRMLFile::kMaxDepth) return Fail();
@@ -230,16 +280,24 @@ class BlockParser {
       hadChild = true;
       position = childClose + 1;
     }
-    std::string& t = node.text;
     const size_t prefixLength = open - prefixStart + 1;
-    t.reserve((collapsedBefore ? 1 : 0) + prefixLength + (close - position) + 2);
-    if (collapsedBefore) t += ' ';
-    t.append(text_, prefixStart, prefixLength);
     if (hadChild) {
+      std::string& t = node.ownText;
+      t.reserve((collapsedBefore ? 1 : 0) + prefixLength + (close - position) + 2);
+      if (collapsedBefore) t += ' ';
+      t.append(text_, prefixStart, prefixLength);
       t += ' ';
       t.append(text_, position, close - position + 1);
+      node.text = t;
     } else {
-      t.append(text_, open + 1, close - open);
+      // A block without nested blocks is a run of the text; the blank an earlier sibling collapsed
+      // to takes the place of that sibling's closing bracket, as in the reduced text itself.
+      size_t from = prefixStart;
+      if (collapsedBefore) {
+        text_[prefixStart - 1] = ' ';
+        from = prefixStart - 1;
+      }
+      node.text = std::string_view(text_).substr(from, close - from + 1);
     }
     ParseFields(node);
     return close;
@@ -250,7 +308,7 @@ class BlockParser {
     ShowInfoMessage(kMessageMissingBrackets);
     return kNone;
   }
-  const std::string& text_;
+  std::string& text_;
 };
 
 int32_t SwitchChoice(const VRMLNode& node) {
@@ -274,12 +332,12 @@ void Collect(VRMLNode& node, std::vector<VRMLNode*>& shapes) {
 }
 
 // The name after "prefix" in text, up to the next blank; empty when prefix is absent.
-std::string NameAfter(const std::string& text, const char* prefix) {
+std::string NameAfter(std::string_view text, const char* prefix) {
   const size_t at = text.find(prefix);
   if (at == kNone) return {};
   const size_t from = at + std::strlen(prefix);
   const size_t end = text.find(' ', from);
-  return text.substr(from, end == kNone ? kNone : end - from);
+  return std::string(text.substr(from, end == kNone ? kNone : end - from));
 }
 
 VRMLNode* LastChildOfKind(VRMLNode* node, int32_t kind) {
@@ -317,9 +375,29 @@ std::string ReduceVrmlText(const std::string& bytes, bool& valid) {
     out += c;
     ++written;
   };
-  for (char ch : bytes) {
+  const char* data = bytes.data();
+  const size_t size = bytes.size();
+  for (size_t i = 0; i < size; ++i) {
     if (written >= kChunkCharacters) endChunk();
+    const char ch = data[i];
     if (ch == '\0') break;
+    // A run of ordinary characters (33 to 127 but for the special ones) is written at once.
+    if (!inComment) {
+      size_t end = i;
+      const size_t limit = std::min(size, i + (kChunkCharacters - written));
+      while (end < limit) {
+        const unsigned char u = static_cast<unsigned char>(data[end]);
+        if (u <= 32 || u > 127 || u == '#' || u == ',' || u == '[' || u == ']' || u == '{' || u == '}') break;
+        ++end;
+      }
+      if (end > i) {
+        out.append(data + i, end - i);
+        written += end - i;
+        lastBlank = false;
+        i = end - 1;
+        continue;
+      }
+    }
     const char c = ch == '\t' ? ' ' : ch;
     if (inComment) {
       comment += c;
@@ -363,7 +441,8 @@ VRMLFile::VRMLFile(const std::string& fileName) {
 void VRMLFile::ReadBytes(const std::string& bytes) {
   topLevel.clear();
   shapes.clear();
-  const std::string text = kw::geometry::ReduceVrmlText(bytes, valid);
+  scene_ = std::make_unique<std::string>(kw::geometry::ReduceVrmlText(bytes, valid));
+  std::string& text = *scene_;
   if (!valid) {
     ShowInfoMessage(kMessageNotVrml);
     return;
@@ -395,7 +474,7 @@ int64_t VRMLFile::FindFirstOfChars(const std::string& text, int64_t start, const
   return at == kNone ? -1 : static_cast<int64_t>(at);
 }
 
-VRMLNode* VRMLFile::FindNodeWithText(VRMLNode* root, const std::string& text) {
+VRMLNode* VRMLFile::FindNodeWithText(VRMLNode* root, std::string_view text) {
   if (root == nullptr) return nullptr;
   if (root->text.find(text) != kNone) return root;
   for (auto& child : root->children)
@@ -403,7 +482,7 @@ VRMLNode* VRMLFile::FindNodeWithText(VRMLNode* root, const std::string& text) {
   return nullptr;
 }
 
-VRMLNode* VRMLFile::FindInTrees(const std::string& text) const {
+VRMLNode* VRMLFile::FindInTrees(std::string_view text) const {
   for (const auto& node : topLevel)
     if (VRMLNode* found = FindNodeWithText(node.get(), text)) return found;
   return nullptr;

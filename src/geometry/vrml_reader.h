@@ -9,6 +9,7 @@
 #include <cstdint>
 #include <memory>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "geometry/geometry_transform.h"
@@ -47,7 +48,10 @@ struct VRMLNode {
   bool solid = false;
   bool ccw = true;
   int32_t choice = -1;
-  std::string text;
+  // The block's text: a view of the file's reduced text, or of ownText for a block whose nested
+  // blocks collapsed inside it.
+  std::string_view text;
+  std::string ownText;
 };
 
 class VRMLFile {
@@ -76,14 +80,16 @@ class VRMLFile {
   // Points of every point list whose parent is a Coordinate node.
   size_t CountPoints() const;
   // The first node under root (itself first, then children in order) whose text holds text.
-  static VRMLNode* FindNodeWithText(VRMLNode* root, const std::string& text);
+  static VRMLNode* FindNodeWithText(VRMLNode* root, std::string_view text);
   // The first position at or after start whose character is in chars; -1 when none, or when start
   // is -1 or outside text.
   static int64_t FindFirstOfChars(const std::string& text, int64_t start, const std::string& chars);
 
  private:
   void CollectShapes();
-  VRMLNode* FindInTrees(const std::string& text) const;
+  VRMLNode* FindInTrees(std::string_view text) const;
+  // The reduced text the nodes' views point into.
+  std::unique_ptr<std::string> scene_;
 };
 
 namespace kw::geometry {

@@ -52,8 +52,9 @@ TEST(GeometryBlock, BothFlavoursWriteTheSameBytesAndReadEveryFieldBack) {
     EXPECT_EQ(m->storedMatrix[4], 1.5f);
     EXPECT_EQ(m->segmentScale[1], 0.42f);
     EXPECT_EQ(m->vertices, written.vertices);
-    // The quad was stored with three indices: it reads back as its triangle.
-    EXPECT_EQ(m->faces[0][1].count, 3);
+    // The quad was stored with three indices: it reads back drawing its triangle.
+    EXPECT_EQ(m->faces[0][1].count, 4);
+    EXPECT_EQ(m->faces[0][1].index[3], m->faces[0][1].index[2]);
     // One transform list for two parts: the second part has none.
     ASSERT_EQ(m->partTransforms.size(), 1u);
     ASSERT_EQ(m->partTransforms[0].size(), 1u);
@@ -61,9 +62,9 @@ TEST(GeometryBlock, BothFlavoursWriteTheSameBytesAndReadEveryFieldBack) {
     EXPECT_EQ(m->partTransforms[0][0].scaleOrientationAngle, 10.0f);
     EXPECT_EQ(m->partTransforms[0][0].translation[2], 3.0f);
   }
-  // Written again, the read-back model gives the same bytes but for the quad's corner count.
-  std::string again = ArchiveBlock(fromArchive);
-  EXPECT_EQ(again.size(), archive.size());
+  // Written again, the read-back model gives the same bytes.
+  EXPECT_EQ(ArchiveBlock(fromArchive), archive);
+  EXPECT_EQ(RawStreamBytes(fromRaw), raw);
 }
 
 TEST(GeometryBlock, AnglesAreReadOnlyFrom2009) {
