@@ -11,7 +11,7 @@
 #include <chrono>
 
 #include "app/dialog_bars.h"
-#include "app/object_names.h"
+#include "controls/object_names.h"
 
 namespace kw::app {
 
@@ -22,6 +22,8 @@ int64_t SteadyMilliseconds() {
 }
 
 namespace {
+using kw::controls::ControlName;
+
 template <typename T>
 T* Control(const QWidget& bar, int id) {
   return bar.findChild<T*>(QString::fromStdString(ControlName(id)));

@@ -10,7 +10,7 @@
 #include <QRadioButton>
 #include <QVBoxLayout>
 
-#include "app/dialog_buttons.h"
+#include "controls/dialog_buttons.h"
 #include "core/message_boxes.h"
 
 namespace {
@@ -44,7 +44,7 @@ CClashActionDlg::CClashActionDlg(QWidget* parent) : QDialog(parent) {
   suffixRow->addWidget(suffixLabel_);
   suffixRow->addWidget(suffixEdit_);
   layout->addLayout(suffixRow);
-  layout->addLayout(kw::app::OkCancelRow(this));
+  layout->addLayout(kw::controls::OkCancelRow(this));
   connect(ignore_, &QRadioButton::clicked, this, [this] { ShowSuffix(false); });
   connect(append_, &QRadioButton::clicked, this, [this] { ShowSuffix(true); });
 }
@@ -90,7 +90,7 @@ CFilesAlreadyOpen::CFilesAlreadyOpen(QWidget* parent) : QDialog(parent) {
                            "workspace becomes Untitled)");
   auto* insertFiles = Radio(this, 1363, "Insert new files into your currently open workspace");
   for (QRadioButton* r : {close, mergeFiles, insertFiles}) layout->addWidget(r);
-  layout->addLayout(kw::app::OkCancelRow(this));
+  layout->addLayout(kw::controls::OkCancelRow(this));
   connect(close, &QRadioButton::clicked, this, [this] { Choose(true, false, false); });
   connect(mergeFiles, &QRadioButton::clicked, this, [this] { Choose(false, true, false); });
   connect(insertFiles, &QRadioButton::clicked, this, [this] { Choose(false, false, true); });
@@ -118,7 +118,7 @@ CSelectFilesFromWorkspaceDlg::CSelectFilesFromWorkspaceDlg(std::vector<kw::app::
   list_->setSelectionMode(QAbstractItemView::MultiSelection);
   auto* layout = new QVBoxLayout(this);
   layout->addWidget(list_);
-  layout->addLayout(kw::app::OkCancelRow(this));
+  layout->addLayout(kw::controls::OkCancelRow(this));
   connect(list_, &QListWidget::itemDoubleClicked, this, [this] { accept(); });
 }
 

@@ -15,11 +15,13 @@
 #include "app/column_editor_dialog.h"
 #include "app/drawn_icons.h"
 #include "app/frame_document.h"
-#include "app/object_names.h"
+#include "controls/object_names.h"
 #include "pipeline/script_lists.h"
 #include "platform/user_interface.h"
 
 using namespace kw::app;
+using kw::controls::ControlName;
+using kw::controls::DialogName;
 
 namespace {
 QString Q(const std::string& text) {

@@ -7,7 +7,7 @@
 #include <cstdlib>
 #include <filesystem>
 
-#include "app/app_test_support.h"
+#include "support/shell_test_support.h"
 #include "app/document_adapter.h"
 #include "app/kestrova_application.h"
 #include "app/main_frame.h"
