@@ -10,6 +10,8 @@
 #include "app/mode_commands.h"
 #include "app/view_commands.h"
 #include "app/splash_window.h"
+#include "commands/event_creation/event_creation_commands.h"
+#include "commands/event_management/event_management_commands.h"
 #include "core/exec_image_version.h"
 #include "core/message_boxes.h"
 #include "core/settings.h"
@@ -65,6 +67,8 @@ bool CKestrovaApp::InitInstance(const std::vector<std::string>& args, const Opti
   Step("model path");
   RegisterModeCommandFactories();
   RegisterViewCommandFactories();
+  kw::events::AddEventCreationCommandFactories();
+  kw::events::AddEventManagementCommandFactories();
   Step("command factories");
   frame_ = std::make_unique<CMainFrame>(document_, &languages_);
   if (!frame_->OnCreate()) {

@@ -79,6 +79,12 @@ class IPipelineInteraction {
   // The file-open dialog: chosen paths, empty on Cancel.
   virtual std::vector<std::string> ChooseOpenFiles(const std::string& title, const std::string& filter,
                                                    bool singleFile, const std::string& startFolder) = 0;
+  // The save-file dialog (an existing file is overwritten only after asking): the chosen path,
+  // empty on Cancel. The default answers as Cancel.
+  virtual std::string ChooseSaveFile(const std::string& /*title*/, const std::string& /*filter*/,
+                                     const std::string& /*defaultExtension*/) {
+    return {};
+  }
   virtual ValuePromptAnswer PromptValue(const ValuePrompt& prompt) = 0;
   // The edited rows, nullopt on Cancel.
   virtual std::optional<std::vector<PromptRow>> PromptValues(const std::vector<PromptRow>& rows) = 0;
