@@ -3,6 +3,7 @@
 #include <cmath>
 
 #include "data/motionfile/draw_sink.h"
+#include "data/motionfile/target_drawing.h"
 
 namespace kw::geometry {
 
@@ -10,17 +11,7 @@ void DrawAxisTriad(IDrawSink& sink, float length, float lineWidth) {
   sink.SetLighting(false);
   sink.SetLineWidth(lineWidth);
   sink.PushMatrix();
-  sink.Begin(DrawPrimitive::Lines);
-  sink.SetColor(1, 0, 0);
-  sink.Vertex(0, 0, 0);
-  sink.Vertex(length, 0, 0);
-  sink.SetColor(0, 1, 0);
-  sink.Vertex(0, 0, 0);
-  sink.Vertex(0, length, 0);
-  sink.SetColor(0, 0, 1);
-  sink.Vertex(0, 0, 0);
-  sink.Vertex(0, 0, length);
-  sink.End();
+  DrawAxisLines(sink, length);
   sink.PopMatrix();
   sink.SetLineWidth(1.0f);
   sink.SetLighting(true);

@@ -15,13 +15,6 @@ constexpr float kMissing = -999999.0f;
 
 std::atomic<uint64_t> g_nextMeshSerial{1};
 
-void Rgba(float target[4], float r, float g, float b, float a) {
-  target[0] = r;
-  target[1] = g;
-  target[2] = b;
-  target[3] = a;
-}
-
 bool AnyDiffersFrom(const float v[3], float value) {
   return v[0] != value || v[1] != value || v[2] != value;
 }
@@ -139,17 +132,26 @@ void GraphicsModel::ComputeSmoothNormals(int32_t part) {
   MarkMeshChanged();
 }
 
-void GraphicsModel::AllocateParts(int32_t parts) {
-  partCount = std::max(parts, 0);
+void GraphicsModel::ResizePartArrays() {
+  if (partCount < 0) partCount = 0;
   const size_t p = static_cast<size_t>(partCount);
-  ambient.assign(p * 4, 0.0f);
-  diffuse.assign(p * 4, 0.0f);
-  specular.assign(p * 4, 0.0f);
-  emission.assign(p * 4, 0.0f);
-  shininess.assign(p, 0.0f);
-  partFaceCounts.assign(p, 0);
-  faces.assign(p, {});
-  faceNormals.assign(p, {});
+  ambient.resize(p * 4, 0.0f);
+  diffuse.resize(p * 4, 0.0f);
+  specular.resize(p * 4, 0.0f);
+  emission.resize(p * 4, 0.0f);
+  shininess.resize(p, 0.0f);
+  faces.resize(p);
+  faceNormals.resize(p);
+  partFaceCounts.resize(p, 0);
+}
+
+void GraphicsModel::AllocateParts(int32_t parts) {
+  for (auto* v : {&ambient, &diffuse, &specular, &emission, &shininess}) v->clear();
+  partFaceCounts.clear();
+  faces.clear();
+  faceNormals.clear();
+  partCount = parts;
+  ResizePartArrays();
 }
 
 void GraphicsModel::ClearMesh() {
@@ -163,16 +165,8 @@ void GraphicsModel::ClearMesh() {
 }
 
 void GraphicsModel::ValidateMesh() {
-  if (partCount < 0) partCount = 0;
+  ResizePartArrays();
   const size_t p = static_cast<size_t>(partCount);
-  ambient.resize(p * 4, 0.0f);
-  diffuse.resize(p * 4, 0.0f);
-  specular.resize(p * 4, 0.0f);
-  emission.resize(p * 4, 0.0f);
-  shininess.resize(p, 0.0f);
-  faces.resize(p);
-  faceNormals.resize(p);
-  partFaceCounts.resize(p, 0);
   vertexCount = std::clamp<int32_t>(vertexCount, 0, static_cast<int32_t>(vertices.size() / 3));
   normalCount = std::clamp<int32_t>(normalCount, 0, static_cast<int32_t>(normals.size() / 3));
   size_t dropped = 0;
@@ -291,6 +285,15 @@ void GraphicsModel::DrawParts(IDrawSink& sink, bool ownMaterials) const {
   }
 }
 
+void GraphicsModel::RotatePlacement(IDrawSink& sink, const float axis[3]) const {
+  sink.Translate(-0.5f * axis[0], -0.5f * axis[1], -0.5f * axis[2]);
+  sink.Rotate(placementRotation[0], 1, 0, 0);
+  sink.Rotate(placementRotation[1], 0, 1, 0);
+  sink.Rotate(placementRotation[2], 0, 0, 1);
+  const float shift = 0.5f * placementScale[2];
+  sink.Translate(shift * axis[0], shift * axis[1], shift * axis[2]);
+}
+
 void GraphicsModel::DrawInColor(IDrawSink& sink, bool useList, bool compileNow, uint32_t listId,
                                 bool overrideColor, uint32_t color) {
   BeginDrawing(sink);
@@ -299,12 +302,7 @@ void GraphicsModel::DrawInColor(IDrawSink& sink, bool useList, bool compileNow, 
   sink.PushMatrix();
   sink.MultMatrix(poseMatrix);
   sink.Scale(segmentScale[0], segmentScale[1], segmentScale[2]);
-  sink.Translate(-0.5f * a[0], -0.5f * a[1], -0.5f * a[2]);
-  sink.Rotate(placementRotation[0], 1, 0, 0);
-  sink.Rotate(placementRotation[1], 0, 1, 0);
-  sink.Rotate(placementRotation[2], 0, 0, 1);
-  const float shift = 0.5f * placementScale[2];
-  sink.Translate(shift * a[0], shift * a[1], shift * a[2]);
+  RotatePlacement(sink, a);
   sink.Scale(placementScale[0], placementScale[1], placementScale[2]);
   sink.Translate(placementOffset[0], placementOffset[1], placementOffset[2]);
   sink.Scale(placementUniformScale * placementScale[0], placementUniformScale * placementScale[1],
@@ -312,13 +310,8 @@ void GraphicsModel::DrawInColor(IDrawSink& sink, bool useList, bool compileNow, 
   if (overrideColor) {
     const float r = static_cast<float>(color & 0xFF), g = static_cast<float>((color >> 8) & 0xFF),
                 b = static_cast<float>((color >> 16) & 0xFF);
-    DrawMaterial m;
-    Rgba(m.ambient, r / 1020.0f, g / 1020.0f, b / 1020.0f, 0.0f);
-    Rgba(m.diffuse, r / 255.0f, g / 255.0f, b / 255.0f, 1.0f);
-    Rgba(m.specular, 0.5f, 0.5f, 0.5f, 0.5f);
-    m.shininess = 0.5f;
-    Rgba(m.emission, 0.0f, 0.0f, 0.0f, 0.0f);
-    sink.SetMaterial(m);
+    sink.SetMaterial(MaterialOf({r / 1020.0f, g / 1020.0f, b / 1020.0f, 0.0f}, {r / 255.0f, g / 255.0f, b / 255.0f, 1.0f},
+                                {0.5f, 0.5f, 0.5f, 0.5f}, 0.5f, {0.0f, 0.0f, 0.0f, 0.0f}));
     DrawParts(sink, false);
   } else if (useList && !compileNow && sink.CallList(listId)) {
     // drawn from the list
@@ -339,12 +332,7 @@ void GraphicsModel::Draw(IDrawSink& sink) {
   sink.MultMatrix(poseMatrix);
   if (AnyDiffersFrom(segmentScale, 1.0f)) sink.Scale(segmentScale[0], segmentScale[1], segmentScale[2]);
   if (AnyDiffersFrom(placementRotation, 0.0f)) {
-    sink.Translate(-0.5f * a[0], -0.5f * a[1], -0.5f * a[2]);
-    sink.Rotate(placementRotation[0], 1, 0, 0);
-    sink.Rotate(placementRotation[1], 0, 1, 0);
-    sink.Rotate(placementRotation[2], 0, 0, 1);
-    const float shift = 0.5f * placementScale[2];
-    sink.Translate(shift * a[0], shift * a[1], shift * a[2]);
+    RotatePlacement(sink, a);
   }
   if (AnyDiffersFrom(placementOffset, 0.0f))
     sink.Translate(placementOffset[0], placementOffset[1], placementOffset[2]);
@@ -358,12 +346,7 @@ void GraphicsModel::Draw(IDrawSink& sink) {
 void GraphicsModel::DrawPoints(IDrawSink& sink, const float* points, int32_t count, float radius) {
   sink.SetNormalize(true);
   sink.SetLighting(true);
-  DrawMaterial m;
-  Rgba(m.ambient, 0.8f, 0.0f, 0.8f, 1.0f);
-  Rgba(m.diffuse, 0.8f, 0.0f, 0.8f, 1.0f);
-  Rgba(m.specular, 1.0f, 0.0f, 1.0f, 1.0f);
-  m.shininess = 100.0f;
-  sink.SetMaterial(m);
+  sink.SetMaterial(MaterialOf({0.8f, 0.0f, 0.8f, 1.0f}, {0.8f, 0.0f, 0.8f, 1.0f}, {1.0f, 0.0f, 1.0f, 1.0f}, 100.0f));
   sink.PushMatrix();
   sink.MultMatrix(poseMatrix);
   if (AnyDiffersFrom(segmentScale, 1.0f)) sink.Scale(segmentScale[0], segmentScale[1], segmentScale[2]);

@@ -144,6 +144,10 @@ class GraphicsModel : public KWSerializeDocument {
   void AllocateParts(int32_t parts);
 
  private:
+  // Sizes the per-part arrays for partCount (negative counts as 0), keeping what they hold.
+  void ResizePartArrays();
+  // The placement rotation about the middle of the long axis, then the shift by the placement scale.
+  void RotatePlacement(IDrawSink& sink, const float axis[3]) const;
   void BeginDrawing(IDrawSink& sink) const;
   void EndDrawing(IDrawSink& sink) const;
   void DrawParts(IDrawSink& sink, bool ownMaterials) const;

@@ -249,6 +249,15 @@ int32_t IntAt(const std::string& line, size_t position) {
   return position == kNone ? 0 : kw::geometry::ParseInt(line.c_str() + position);
 }
 
+// The three numbers after a line's keyword ("v x y z", "vn x y z"); 0 for any that is missing.
+void ThreeNumbersAfterKeyword(const std::string& line, float out[3]) {
+  size_t at = NextObjToken(line, 0);
+  for (int k = 0; k < 3; ++k) {
+    out[k] = static_cast<float>(NumberAt(line, at));
+    at = NextObjToken(line, at);
+  }
+}
+
 constexpr const char* kGeneralExporters[] = {"SKETCHUP", "CHEETAH3D", "3DS", "MAX2OBJ",
                                              "WAVEFRONT", "LIGHTWAVE", "UVMAPPER", "HEADUS"};
 
@@ -468,12 +477,8 @@ bool MayaModel::ReadObjText(const std::string& bytes) {
           ++current;
         }
         facesSinceVertex = false;
-        size_t at = NextObjToken(line, 0);
         float v[3];
-        for (float& x : v) {
-          x = static_cast<float>(NumberAt(line, at));
-          at = NextObjToken(line, at);
-        }
+        ThreeNumbersAfterKeyword(line, v);
         if (readVertices < vertexCount) std::copy_n(v, 3, &vertices[static_cast<size_t>(readVertices) * 3]);
         ++readVertices;
         if (current < p && !namedPart[current]) {
@@ -481,12 +486,8 @@ bool MayaModel::ReadObjText(const std::string& bytes) {
           partNames[current] = kw::geometry::PartNameField("Obj_Obj_1#" + std::to_string(parts - static_cast<int32_t>(current)));
         }
       } else if (StartsWith(line, "VN")) {
-        size_t at = NextObjToken(line, 0);
         float n[3];
-        for (float& x : n) {
-          x = static_cast<float>(NumberAt(line, at));
-          at = NextObjToken(line, at);
-        }
+        ThreeNumbersAfterKeyword(line, n);
         if (readNormals < normalCount) std::copy_n(n, 3, &normals[static_cast<size_t>(readNormals) * 3]);
         ++readNormals;
       } else if (StartsWith(line, "US")) {

@@ -3,6 +3,7 @@
 // drawing reads or sets.
 #pragma once
 
+#include <array>
 #include <cstddef>
 #include <cstdint>
 #include <string>
@@ -15,6 +16,26 @@ struct DrawMaterial {
   float shininess = 100.0f;
   float emission[4] = {0.0f, 0.0f, 0.0f, 1.0f};
 };
+
+inline void SetRgba(float target[4], float r, float g, float b, float a) {
+  target[0] = r;
+  target[1] = g;
+  target[2] = b;
+  target[3] = a;
+}
+
+// A material from its colours, each red, green, blue and alpha.
+using DrawRgba = std::array<float, 4>;
+inline DrawMaterial MaterialOf(const DrawRgba& ambient, const DrawRgba& diffuse, const DrawRgba& specular,
+                               float shininess, const DrawRgba& emission = {0, 0, 0, 1}) {
+  DrawMaterial m;
+  SetRgba(m.ambient, ambient[0], ambient[1], ambient[2], ambient[3]);
+  SetRgba(m.diffuse, diffuse[0], diffuse[1], diffuse[2], diffuse[3]);
+  SetRgba(m.specular, specular[0], specular[1], specular[2], specular[3]);
+  m.shininess = shininess;
+  SetRgba(m.emission, emission[0], emission[1], emission[2], emission[3]);
+  return m;
+}
 
 enum class DrawPrimitive { Lines, LineStrip, LineLoop, Quads, Triangles, Polygon };
 

@@ -12,23 +12,13 @@ namespace kw::view3d {
 
 namespace {
 
-DrawMaterial Material(std::initializer_list<float> a, std::initializer_list<float> d, std::initializer_list<float> s,
-                      float shininess) {
-  DrawMaterial m;
-  std::copy(a.begin(), a.end(), m.ambient);
-  std::copy(d.begin(), d.end(), m.diffuse);
-  std::copy(s.begin(), s.end(), m.specular);
-  m.shininess = shininess;
-  return m;
-}
-
-const DrawMaterial kFileTarget = Material({0.2f, 0.2f, 0.2f, 0.5f}, {0.8f, 0.8f, 0.8f, 0.5f}, {1, 1, 1, 0.5f}, 64);
-const DrawMaterial kVirtualTarget = Material({0.1f, 0.1f, 0.3f, 0.5f}, {0.15f, 0.35f, 1, 0.5f}, {0.5f, 0.8f, 1, 0.5f}, 64);
-const DrawMaterial kHighlighted = Material({0.3f, 0.3f, 0, 0.1f}, {1, 1, 0, 0.5f}, {1, 1, 0, 0.5f}, 128);
-const DrawMaterial kMarked = Material({0.1f, 0.2f, 0.3f, 0.5f}, {0.2f, 0.8f, 1, 0.5f}, {0.2f, 0.8f, 1, 0.5f}, 128);
+const DrawMaterial kFileTarget = MaterialOf({0.2f, 0.2f, 0.2f, 0.5f}, {0.8f, 0.8f, 0.8f, 0.5f}, {1, 1, 1, 0.5f}, 64);
+const DrawMaterial kVirtualTarget = MaterialOf({0.1f, 0.1f, 0.3f, 0.5f}, {0.15f, 0.35f, 1, 0.5f}, {0.5f, 0.8f, 1, 0.5f}, 64);
+const DrawMaterial kHighlighted = MaterialOf({0.3f, 0.3f, 0, 0.1f}, {1, 1, 0, 0.5f}, {1, 1, 0, 0.5f}, 128);
+const DrawMaterial kMarked = MaterialOf({0.1f, 0.2f, 0.3f, 0.5f}, {0.2f, 0.8f, 1, 0.5f}, {0.2f, 0.8f, 1, 0.5f}, 128);
 
 DrawMaterial Selected(float shininess) {
-  return Material({0.3f, 0.1f, 0.1f, 0.5f}, {1, 0.2f, 0.2f, 0.5f}, {1, 0.2f, 0.2f, 0.5f}, shininess);
+  return MaterialOf({0.3f, 0.1f, 0.1f, 0.5f}, {1, 0.2f, 0.2f, 0.5f}, {1, 0.2f, 0.2f, 0.5f}, shininess);
 }
 
 std::string Trimmed(std::string text) {

@@ -1,6 +1,7 @@
 #include "view3d/scene/force_primitives.h"
 
 #include <cmath>
+#include <initializer_list>
 
 #include "core/strings.h"
 #include "force/force_items.h"
@@ -12,8 +13,19 @@ namespace {
 
 constexpr float kMissing = -999999.0f;
 
-void Rgba(float t[4], float r, float g, float b, float a) {
-  t[0] = r, t[1] = g, t[2] = b, t[3] = a;
+// A surface quad, filled (corners 3 to 0) in its colour or light grey, with a grey outline.
+void DrawOutlinedQuad(IDrawSink& sink, const float (&c)[4][3], bool fill, const float (&fillColour)[3],
+                      std::initializer_list<int> outlineOrder) {
+  fill ? sink.SetColor(fillColour[0], fillColour[1], fillColour[2]) : sink.SetColor(0.9f, 0.9f, 0.9f);
+  sink.Begin(DrawPrimitive::Quads);
+  for (int k : {3, 2, 1, 0}) sink.Vertex(c[k][0], c[k][1], c[k][2]);
+  sink.End();
+  sink.SetLineWidth(2.0f);
+  sink.SetColor(0.4f, 0.4f, 0.4f);
+  sink.Begin(DrawPrimitive::LineLoop);
+  for (int k : outlineOrder) sink.Vertex(c[k][0], c[k][1], c[k][2]);
+  sink.End();
+  sink.SetLineWidth(1.0f);
 }
 
 DrawMaterial ArrowMaterial(const std::string& colour, float radius, ArrowPalette palette) {
@@ -23,29 +35,29 @@ DrawMaterial ArrowMaterial(const std::string& colour, float radius, ArrowPalette
   };
   DrawMaterial m;
   if (is("BLUE")) {
-    Rgba(m.ambient, 0, 0, 0.4f, 1);
-    dull ? Rgba(m.diffuse, 0.2f, 0.2f, 0.4f, 1) : Rgba(m.diffuse, 0, 0, 1, 1);
+    SetRgba(m.ambient, 0, 0, 0.4f, 1);
+    dull ? SetRgba(m.diffuse, 0.2f, 0.2f, 0.4f, 1) : SetRgba(m.diffuse, 0, 0, 1, 1);
   } else if (palette == ArrowPalette::Vector && is("GREEN")) {
-    Rgba(m.ambient, 0, 0.4f, 0, 1);
-    dull ? Rgba(m.diffuse, 0.2f, 0.4f, 0.2f, 1) : Rgba(m.diffuse, 0, 1, 0, 1);
+    SetRgba(m.ambient, 0, 0.4f, 0, 1);
+    dull ? SetRgba(m.diffuse, 0.2f, 0.4f, 0.2f, 1) : SetRgba(m.diffuse, 0, 1, 0, 1);
   } else if (palette != ArrowPalette::ForceStructure && is("GRAY")) {
-    Rgba(m.ambient, 0.7f, 0.7f, 0.7f, 1);
-    dull ? Rgba(m.diffuse, 0.3f, 0.3f, 0.3f, 1) : Rgba(m.diffuse, 1, 1, 1, 1);
+    SetRgba(m.ambient, 0.7f, 0.7f, 0.7f, 1);
+    dull ? SetRgba(m.diffuse, 0.3f, 0.3f, 0.3f, 1) : SetRgba(m.diffuse, 1, 1, 1, 1);
   } else if (palette == ArrowPalette::ForceStructure) {
-    Rgba(m.ambient, 0.4f, 0.2f, 0, 1);
-    dull ? Rgba(m.diffuse, 0.4f, 0.1f, 0.2f, 1) : Rgba(m.diffuse, 1, 0.5f, 0, 1);
+    SetRgba(m.ambient, 0.4f, 0.2f, 0, 1);
+    dull ? SetRgba(m.diffuse, 0.4f, 0.1f, 0.2f, 1) : SetRgba(m.diffuse, 1, 0.5f, 0, 1);
   } else {
-    Rgba(m.ambient, 0.4f, 0, 0, 1);
-    dull ? Rgba(m.diffuse, 0.4f, 0.2f, 0.2f, 1) : Rgba(m.diffuse, 1, 0, 0, 1);
+    SetRgba(m.ambient, 0.4f, 0, 0, 1);
+    dull ? SetRgba(m.diffuse, 0.4f, 0.2f, 0.2f, 1) : SetRgba(m.diffuse, 1, 0, 0, 1);
   }
   if (dull) {
-    Rgba(m.specular, 0.3f, 0.3f, 0.3f, 0);
+    SetRgba(m.specular, 0.3f, 0.3f, 0.3f, 0);
     m.shininess = 1;
   } else {
-    Rgba(m.specular, 1, 1, 1, 1);
+    SetRgba(m.specular, 1, 1, 1, 1);
     m.shininess = 10;
   }
-  Rgba(m.emission, 0, 0, 0, 1);
+  SetRgba(m.emission, 0, 0, 0, 1);
   return m;
 }
 
@@ -118,18 +130,7 @@ void ForcePrimitives::DrawForcePlatform(const CForceItem& platform, int fill, co
   sink_.SetDepthTest(true);
   const auto& c = platform.corners;
   const uint16_t type = static_cast<uint16_t>(platform.type);
-  if (type < 100 || type == 666) {
-    fill ? sink_.SetColor(0.2f, 0.0f, 0.3f) : sink_.SetColor(0.9f, 0.9f, 0.9f);
-    sink_.Begin(DrawPrimitive::Quads);
-    for (int k : {3, 2, 1, 0}) sink_.Vertex(c[k][0], c[k][1], c[k][2]);
-    sink_.End();
-    sink_.SetLineWidth(2.0f);
-    sink_.SetColor(0.4f, 0.4f, 0.4f);
-    sink_.Begin(DrawPrimitive::LineLoop);
-    for (int k : {0, 1, 2, 3}) sink_.Vertex(c[k][0], c[k][1], c[k][2]);
-    sink_.End();
-    sink_.SetLineWidth(1.0f);
-  }
+  if (type < 100 || type == 666) DrawOutlinedQuad(sink_, c, fill != 0, {0.2f, 0.0f, 0.3f}, {0, 1, 2, 3});
   if (!label.empty()) {
     sink_.PushMatrix();
     sink_.Translate((c[0][0] + c[2][0]) * 0.5f, (c[0][1] + c[2][1]) * 0.5f, (c[0][2] + c[2][2]) * 0.5f);
@@ -139,12 +140,9 @@ void ForcePrimitives::DrawForcePlatform(const CForceItem& platform, int fill, co
   sink_.SetLighting(true);
   const float colours[3][3] = {{1, 0, 0}, {0, 1, 0}, {0, 0, 1}};
   for (int k = 0; k < 3; ++k) {
-    DrawMaterial m;
-    Rgba(m.ambient, 0.3f * colours[k][0], 0.3f * colours[k][1], 0.3f * colours[k][2], 1);
-    Rgba(m.diffuse, 0.6f * colours[k][0], 0.6f * colours[k][1], 0.6f * colours[k][2], 1);
-    Rgba(m.specular, 1, 1, 1, 1);
-    m.shininess = 100;
-    sink_.SetMaterial(m);
+    const float* colour = colours[k];
+    sink_.SetMaterial(MaterialOf({0.3f * colour[0], 0.3f * colour[1], 0.3f * colour[2], 1},
+                                 {0.6f * colour[0], 0.6f * colour[1], 0.6f * colour[2], 1}, {1, 1, 1, 1}, 100));
     sink_.PushMatrix();
     sink_.Translate(c[k][0], c[k][1], c[k][2]);
     sink_.Sphere(0.01f, 10, 10);
@@ -157,23 +155,10 @@ void ForcePrimitives::DrawForceStructureSurface(const CForceStructureItem& struc
   sink_.SetBackFaceCulling(false);
   sink_.SetDepthTest(true);
   for (const CStructureSurface& surface : structure.surfaces) {
-    const auto& c = surface.corners;
-    fill ? sink_.SetColor(0.3f, 0.0f, 0.2f) : sink_.SetColor(0.9f, 0.9f, 0.9f);
-    sink_.Begin(DrawPrimitive::Quads);
-    for (int k : {3, 2, 1, 0}) sink_.Vertex(c[k][0], c[k][1], c[k][2]);
-    sink_.End();
-    sink_.SetLineWidth(2.0f);
-    sink_.SetColor(0.4f, 0.4f, 0.4f);
-    sink_.Begin(DrawPrimitive::LineLoop);
-    for (int k : {3, 2, 1, 0}) sink_.Vertex(c[k][0], c[k][1], c[k][2]);
-    sink_.End();
-    sink_.SetLineWidth(1.0f);
+    DrawOutlinedQuad(sink_, surface.corners, fill != 0, {0.3f, 0.0f, 0.2f}, {3, 2, 1, 0});
   }
   sink_.SetLighting(true);
-  DrawMaterial m;
-  Rgba(m.specular, 1, 1, 1, 1);
-  m.shininess = 100;
-  sink_.SetMaterial(m);
+  sink_.SetMaterial(DrawMaterial{});
 }
 
 void ForcePrimitives::DrawVector(const float force[3], const float cop[3], float scale, float radius,

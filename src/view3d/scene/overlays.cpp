@@ -5,6 +5,7 @@
 #include "data/data_table.h"
 #include "data/motionfile/motion_file.h"
 #include "data/row.h"
+#include "view3d/scene/broken_line_strip.h"
 #include "view3d/scene/colour_maps.h"
 #include "view3d/scene/scene.h"
 #include "view3d/scene/scene_workspace.h"
@@ -138,22 +139,16 @@ void Scene::DrawGolfClub(IDrawSink& sink, IDrawableLinkModel* model) {
     if (row == nullptr) continue;
     const bool isTip = row == tip;
     size_t s = 0;
-    bool open = false;
+    BrokenLineStrip strip(sink, true);
     float colour[3] = {0.4f, 0.4f, 0.4f};
     float width = 2;
     for (int32_t f = 1; f <= file->m_FrameCount; ++f) {
       const float x = row->GetValue(f, 0);
       if (x == kMissing) {
-        if (open) sink.End();
-        open = false;
-        sink.SetLighting(true);
+        strip.Gap();
         continue;
       }
-      if (!open) {
-        sink.SetLighting(false);
-        sink.Begin(DrawPrimitive::LineStrip);
-        open = true;
-      }
+      strip.Continue();
       auto set = [&](float r, float g, float b, float w) {
         colour[0] = r, colour[1] = g, colour[2] = b;
         width = w;
@@ -173,9 +168,7 @@ void Scene::DrawGolfClub(IDrawSink& sink, IDrawableLinkModel* model) {
       sink.SetColor(colour[0], colour[1], colour[2]);
       sink.Vertex(x, row->GetValue(f, 1), row->GetValue(f, 2));
     }
-    if (open) sink.End();
-    sink.SetLineWidth(1);
-    sink.SetLighting(true);
+    strip.Finish();
   }
 }
 
@@ -186,28 +179,19 @@ void Scene::DrawGolfBall(IDrawSink& sink, IDrawableLinkModel* model) {
   const int32_t index = model->FindSegment("Ball");
   if (index < 0 || !model->GetSegment(index, ball) || !ball.golfBall) return;
   CRow* slot = nullptr;
-  bool open = false;
+  BrokenLineStrip strip(sink, true);
   sink.SetLineWidth(5);
   for (int32_t f = 1; f <= file->m_FrameCount; ++f) {
     float p[3];
     file->GetProxEndPos("Ball", f, &slot, p);
     if (p[0] == kMissing) {
-      if (open) sink.End();
-      open = false;
-      sink.SetLighting(true);
+      strip.Gap();
       continue;
     }
-    if (!open) {
-      sink.SetLighting(false);
-      sink.Begin(DrawPrimitive::LineStrip);
-      sink.SetColor(1, 1, 1);
-      open = true;
-    }
+    if (strip.Continue()) sink.SetColor(1, 1, 1);
     sink.Vertex(p[0], p[1], p[2]);
   }
-  if (open) sink.End();
-  sink.SetLineWidth(1);
-  sink.SetLighting(true);
+  strip.Finish();
 }
 
 }  // namespace kw::view3d

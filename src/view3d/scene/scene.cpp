@@ -20,10 +20,6 @@ namespace {
 constexpr float kMissing = -999999.0f;
 constexpr int32_t kTesterMode = 8;
 
-void Rgba(float t[4], float r, float g, float b, float a) {
-  t[0] = r, t[1] = g, t[2] = b, t[3] = a;
-}
-
 float Setting(const char* key, float fallback) {
   const std::string text = GetProfileStdString("laboratory", key);
   return text.empty() ? fallback : std::strtof(text.c_str(), nullptr);
@@ -540,13 +536,7 @@ void Scene::DrawOriginSpheres(IDrawSink& sink) {
   sink.SetSmoothShading(true);
   sink.SetBackFaceCulling(true);
   sink.SetCulledFace(CulledFace::Back);
-  DrawMaterial m;
-  Rgba(m.ambient, 0.3f, 0, 0, 1);
-  Rgba(m.diffuse, 1, 0, 0, 1);
-  Rgba(m.specular, 1, 0, 1, 1);
-  m.shininess = 100;
-  Rgba(m.emission, 0, 0, 0, 1);
-  sink.SetMaterial(m);
+  sink.SetMaterial(MaterialOf({0.3f, 0, 0, 1}, {1, 0, 0, 1}, {1, 0, 1, 1}, 100));
   const float centres[3][3] = {{0, 0, 0}, {0, 2, 0}, {0, 0, 2}};
   for (const auto& c : centres) {
     sink.PushMatrix();

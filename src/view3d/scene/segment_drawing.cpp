@@ -11,6 +11,7 @@
 #include "geometry/draw_primitives.h"
 #include "geometry/graphics_model.h"
 #include "numerics/rotation.h"
+#include "view3d/scene/broken_line_strip.h"
 #include "view3d/scene/colour_maps.h"
 #include "view3d/scene/matrix4.h"
 #include "view3d/scene/scene.h"
@@ -22,10 +23,6 @@ namespace kw::view3d {
 namespace {
 
 constexpr float kMissing = -999999.0f;
-
-void Rgba(float t[4], float r, float g, float b, float a) {
-  t[0] = r, t[1] = g, t[2] = b, t[3] = a;
-}
 
 // The pose matrix of a rotation (row-major, rows the segment axes) and a position, times a local
 // rotation of the same form.
@@ -69,15 +66,15 @@ void DrawRotationAxes(IDrawSink& sink, const DrawnSegment& segment, float h) {
   const bool rta = CompareNoCase(segment.name, "RTA") == 0;
   DrawMaterial m;
   if (rta) {
-    Rgba(m.ambient, 0, 0.3f, 0, 1);
-    Rgba(m.diffuse, 0.1f, 0.5f, 0.1f, 1);
+    SetRgba(m.ambient, 0, 0.3f, 0, 1);
+    SetRgba(m.diffuse, 0.1f, 0.5f, 0.1f, 1);
   } else {
-    Rgba(m.ambient, 0, 0, 0.3f, 1);
-    Rgba(m.diffuse, 0.1f, 0, 0.5f, 1);
+    SetRgba(m.ambient, 0, 0, 0.3f, 1);
+    SetRgba(m.diffuse, 0.1f, 0, 0.5f, 1);
   }
-  Rgba(m.specular, 0.8f, 1, 0.8f, 1);
+  SetRgba(m.specular, 0.8f, 1, 0.8f, 1);
   m.shininess = 50;
-  Rgba(m.emission, 0, 0, 0, 1);
+  SetRgba(m.emission, 0, 0, 0, 1);
   sink.SetMaterial(m);
   const float L = rta ? 0.0f : segment.length;
   if (segment.rotationAxes[0]) {
@@ -300,21 +297,16 @@ void Scene::DrawOneSegment(IDrawSink& sink, IDrawableLinkModel& model, int32_t i
     GeometrySignal signal;
     if (coloured) signal = MappedSignalOf(*file, *segment.geometry, currentFrame);
     CRow* slot = nullptr;
-    bool open = false;
+    BrokenLineStrip strip(sink, false);
     sink.SetLineWidth(2);
     for (int32_t f = first; f <= end; ++f) {
       float p[3];
       file->GetSegmentSignalVector(quantity, segment.name, f, &slot, p);
       if (p[0] == kMissing) {
-        if (open) sink.End();
-        open = false;
+        strip.Gap();
         continue;
       }
-      if (!open) {
-        sink.SetLighting(false);
-        sink.Begin(DrawPrimitive::LineStrip);
-        open = true;
-      }
+      strip.Continue();
       if (coloured) {
         const uint32_t c = kw::geometry::ValueColour(segment.geometry->valueColors, signal.range.minimum,
                                                      signal.range.maximum, signal.ValueAt(f));
@@ -324,9 +316,7 @@ void Scene::DrawOneSegment(IDrawSink& sink, IDrawableLinkModel& model, int32_t i
       }
       sink.Vertex(p[0], p[1], p[2]);
     }
-    if (open) sink.End();
-    sink.SetLineWidth(1);
-    sink.SetLighting(true);
+    strip.Finish();
   }
 
   if (!posed || !havePose) return;
@@ -386,12 +376,7 @@ void Scene::DrawSegmentShapes(IDrawSink& sink, IDrawableLinkModel* model) {
   if (!Options().Get(VIEW_OPTION_SEGMENT_GEOMETRY) || model == nullptr) return;
   ZIdCapDataFile* file = drawingFile_ != nullptr ? drawingFile_ : workspace_.ActiveFile();
   if ((sceneMode_ == kSceneAnimation || sceneMode_ == kSceneAxes) && file == nullptr) return;
-  DrawMaterial m;
-  Rgba(m.ambient, 0.35f, 0.35f, 0.35f, 0.5f);
-  Rgba(m.diffuse, 0.8f, 0.8f, 0.8f, 0.6f);
-  Rgba(m.specular, 1, 1, 1, 0.6f);
-  m.shininess = 100;
-  sink.SetMaterial(m);
+  sink.SetMaterial(MaterialOf({0.35f, 0.35f, 0.35f, 0.5f}, {0.8f, 0.8f, 0.8f, 0.6f}, {1, 1, 1, 0.6f}, 100));
   sink.SetLighting(true);
   sink.SetBlending(true);
   sink.SetDepthWrite(false);
@@ -430,10 +415,7 @@ void Scene::DrawSegmentLines(IDrawSink& sink, IDrawableLinkModel* model) {
   if (!Options().Get(VIEW_OPTION_SEGMENT_LINES) || model == nullptr) return;
   ZIdCapDataFile* file = drawingFile_ != nullptr ? drawingFile_ : workspace_.ActiveFile();
   if ((sceneMode_ == kSceneAnimation || sceneMode_ == kSceneAxes) && file == nullptr) return;
-  DrawMaterial m;
-  Rgba(m.ambient, 0.8f, 0.8f, 0, 1);
-  Rgba(m.diffuse, 0.8f, 0.8f, 0, 1);
-  sink.SetMaterial(m);
+  sink.SetMaterial(MaterialOf({0.8f, 0.8f, 0, 1}, {0.8f, 0.8f, 0, 1}, {1, 1, 1, 1}, 100));
   sink.SetBlending(true);
   sink.SetDepthWrite(false);
   sink.SetLineWidth(1);
