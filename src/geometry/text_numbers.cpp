@@ -53,6 +53,7 @@ int32_t ParseInt(const char* text, const char** end) {
 }
 
 double ParseDouble(std::string_view field) {
+  if (field.empty()) return 0.0;
   const char* first = field.data();
   const char* last = first + field.size();
   const char* body = first;
@@ -78,6 +79,7 @@ double ParseDouble(std::string_view field) {
 }
 
 int32_t ParseInt(std::string_view field) {
+  if (field.empty()) return 0;
   const char* first = field.data();
   const char* last = first + field.size();
   const char* body = first < last && *first == '+' ? first + 1 : first;

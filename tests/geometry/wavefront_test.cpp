@@ -4,6 +4,7 @@
 #include "core/scratch_folder.h"
 #include "core/settings.h"
 #include "geometry/geometry_io_support.h"
+#include "geometry/text_numbers.h"
 #include "geometry/wavefront_models.h"
 
 namespace {
@@ -16,6 +17,20 @@ const char kGeneral[] =
     "f 1 2 3\nf 1/1/1 2/2/2 3/3/3 4/4/4\n"
     "usemtl blue  \n"
     "f 1 2 3 4 5\nf 1 2\nf 2 3 9\n";
+
+TEST(WavefrontObj, NumberFieldsReadAsWrittenAndAnEmptyFieldIsZero) {
+  using kw::geometry::ParseDouble;
+  using kw::geometry::ParseInt;
+  EXPECT_EQ(ParseDouble(std::string_view()), 0.0);
+  EXPECT_EQ(ParseInt(std::string_view()), 0);
+  const struct {
+    const char* text;
+    double value;
+  } cases[] = {{".5", 0.5}, {"+1", 1.0}, {"-2.25", -2.25}, {"1e3", 1000.0}, {"x", 0.0}};
+  for (const auto& c : cases) EXPECT_EQ(ParseDouble(std::string_view(c.text)), c.value) << c.text;
+  EXPECT_EQ(ParseInt(std::string_view("+7")), 7);
+  EXPECT_EQ(ParseInt(std::string_view("99999999999")), 2147483647);
+}
 
 TEST(WavefrontObj, LayoutIsDetectedFromExporterNamesAndGroupPairs) {
   const struct {
