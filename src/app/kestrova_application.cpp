@@ -8,6 +8,7 @@
 #include "app/main_frame.h"
 #include "app/main_menu.h"
 #include "app/mode_commands.h"
+#include "app/module_dialog_texts.h"
 #include "app/view_commands.h"
 #include "app/splash_window.h"
 #include "commands/event_creation/event_creation_commands.h"
@@ -57,6 +58,10 @@ bool CKestrovaApp::InitInstance(const std::vector<std::string>& args, const Opti
   languages_.BuildLanguageList(locales);
   Step("language list");
   languages_.LoadLanguageModule(locales);
+  if (languages_.HasLoadedModule() && qApp != nullptr) {
+    moduleDialogTexts_ = std::make_unique<ModuleDialogTexts>(languages_);
+    qApp->installEventFilter(moduleDialogTexts_.get());
+  }
   Step("language module");
   commandLine_ = ParseCommandLine(args);
   CSplashWnd::showSplash = commandLine_.showSplash && options.showWindow;
@@ -106,8 +111,9 @@ void CKestrovaApp::OpenCommandLineFiles() {
 }
 
 int CKestrovaApp::ExitInstance() {
-  languages_.ExitInstance();
   frame_.reset();
+  moduleDialogTexts_.reset();  // removes its event filter
+  languages_.ExitInstance();
   if (InstalledRecentFileList() == &recentFiles_) {
     recentFiles_.WriteList();
     SetRecentFileList(nullptr);

@@ -13,18 +13,11 @@
 #include <vector>
 
 #include "core/processing_log.h"
+#include "pipeline/pipeline_origin.h"
 
 class CPipeline;
 
 namespace kw::pipeline {
-
-// Where a pipeline's commands came from; decides whether outside programs may start unasked.
-enum class PipelineOrigin {
-  User,               // typed, opened or pasted by the user
-  WorkspaceFile,      // the recalc pipeline of a workspace file
-  Library,            // a workspace library
-  MetaCommandFolder,  // a meta-command file of the plug-in folder
-};
 
 // The single-value prompt (dialog "Set pipeline parameter").
 struct ValuePrompt {
