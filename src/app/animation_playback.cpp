@@ -35,55 +35,18 @@ T* Control(const QPointer<CAnimationControlDlgBar>& bar, int id) {
 }  // namespace
 
 AnimationPlayback::AnimationPlayback(CAnimationControlDlgBar& bar, kw::view3d::IPlaybackView& view,
-                                     std::function<kw::view3d::PlaybackFrames*()> activeFrames,
                                      std::function<int64_t()> clock)
-    : bar_(&bar),
-      view_(view),
-      activeFrames_(std::move(activeFrames)),
-      stepper_(clock ? std::move(clock) : std::function<int64_t()>(SteadyMilliseconds)) {
-  if (auto* play = Control<QPushButton>(bar_, 1093))
-    connect(play, &QPushButton::clicked, this, [this] { playState_ = playState_ != 0 ? 0 : 1; });
-  for (auto [id, step] : {std::pair{1098, 1}, std::pair{1094, -1}}) {
-    if (auto* button = Control<QPushButton>(bar_, id)) {
-      connect(button, &QPushButton::pressed, this, [this, step = step] { stepper_.stepRequest = step; });
-      connect(button, &QPushButton::released, this, [this] { stepper_.stepRequest = 0; });
-    }
-  }
-  if (auto* first = Control<QPushButton>(bar_, 1099))
-    connect(first, &QPushButton::clicked, this, [this] {
-      if (kw::view3d::PlaybackFrames* f = activeFrames_()) MoveTo(f->first);
-    });
-  if (auto* last = Control<QPushButton>(bar_, 1095))
-    connect(last, &QPushButton::clicked, this, [this] {
-      if (kw::view3d::PlaybackFrames* f = activeFrames_()) MoveTo(f->last);
-    });
-  if (auto* slider = Control<QSlider>(bar_, 1086))
-    connect(slider, &QSlider::valueChanged, this, [this](int value) {
-      if (!writing_) MoveTo(value);
-    });
-  for (int id : {1074, 1075, 1076}) {
-    if (QLineEdit* box = Box(id)) {
-      connect(box, &QLineEdit::editingFinished, this, [this, id, box] {
-        kw::view3d::PlaybackFrames* f = activeFrames_();
-        if (f == nullptr) return;
-        const int value = box->text().toInt();
-        if (id == 1074) MoveTo(value);
-        if (id == 1076 && value >= 1 && value <= f->last) f->first = value;
-        if (id == 1075 && value >= f->first) f->last = value;
-      });
-    }
-  }
+    : bar_(&bar), view_(view), stepper_(clock ? std::move(clock) : std::function<int64_t()>(SteadyMilliseconds)) {
+  bar.SetFrameDriven(true);
+  // The radio buttons set the view's flag, which the stepping shows on the bar at every tick.
   if (auto* rate = Control<QRadioButton>(bar_, 1645))
-    connect(rate, &QRadioButton::clicked, this, [this] { bar_->SetCaptureRate(true); });
+    connect(rate, &QRadioButton::clicked, this, [this] { view_.SetCaptureRate(true); });
   if (auto* every = Control<QRadioButton>(bar_, 1644))
-    connect(every, &QRadioButton::clicked, this, [this] { bar_->SetCaptureRate(false); });
+    connect(every, &QRadioButton::clicked, this, [this] { view_.SetCaptureRate(false); });
 }
 
-void AnimationPlayback::MoveTo(int32_t frame) {
-  kw::view3d::PlaybackFrames* f = activeFrames_();
-  if (f == nullptr) return;
-  f->current = std::clamp(frame, f->first, std::max(f->first, f->last));
-  view_.SetCurrentFrame(f->current);
+AnimationPlayback::~AnimationPlayback() {
+  if (bar_) bar_->SetFrameDriven(false);
 }
 
 void AnimationPlayback::ResetForActiveFile() {
@@ -94,8 +57,22 @@ void AnimationPlayback::ResetForActiveFile() {
 
 void AnimationPlayback::StepFrame() {
   if (!bar_ || !bar_->Ready()) return;
-  stepper_.AdvanceFrame(*this, view_, activeFrames_());
+  // The bar is reset by whoever shows it (the frame's panes, the document): stepping starts then.
+  if (!stepper_.IsReset()) stepper_.Reset();
+  kw::view3d::PlaybackFrames frames;
+  kw::view3d::PlaybackFrames* file = nullptr;
+  if (bar_->HasFile()) {
+    const AnimationFrames& shown = bar_->Frames();
+    frames = {shown.current, shown.first, shown.last, shown.pointRate};
+    file = &frames;
+  }
+  stepper_.AdvanceFrame(*this, view_, file);
+  // The bar writes the frame back to the active file and tells the view.
+  if (file != nullptr && frames.current != bar_->Frames().current) bar_->SetCurrentFrame(frames.current);
 }
+
+bool AnimationPlayback::Playing() const { return bar_ && bar_->IsPlaying(); }
+int32_t AnimationPlayback::PlayState() const { return Playing() ? 1 : 0; }
 
 int32_t AnimationPlayback::SpeedPosition() const {
   QSlider* speed = Control<QSlider>(bar_, 1101);
@@ -107,6 +84,7 @@ void AnimationPlayback::ShowSpeed(const std::string& text) {
 }
 
 void AnimationPlayback::ShowCaptureRate(bool on) {
+  if (bar_) bar_->SetCaptureRate(on);
   if (auto* rate = Control<QRadioButton>(bar_, 1645)) rate->setChecked(on);
   if (auto* every = Control<QRadioButton>(bar_, 1644)) every->setChecked(!on);
 }
@@ -117,18 +95,13 @@ void AnimationPlayback::SyncPlayButton(bool playing) {
 }
 
 void AnimationPlayback::SetSliderRange(int32_t first, int32_t last) {
-  if (auto* slider = Control<QSlider>(bar_, 1086)) {
-    writing_ = true;
-    slider->setRange(first, std::max(first, last));
-    writing_ = false;
-  }
+  if (auto* slider = Control<QSlider>(bar_, 1086)) slider->setRange(first, std::max(first, last));
 }
 
 void AnimationPlayback::SetSliderPosition(int32_t frame) {
   if (auto* slider = Control<QSlider>(bar_, 1086)) {
-    writing_ = true;
+    const QSignalBlocker block(slider);
     slider->setValue(frame);
-    writing_ = false;
   }
 }
 

@@ -4,29 +4,27 @@
 #include "app/dialog_bars.h"
 #include "app/main_frame.h"
 #include "data/motionfile/motion_file.h"
-#include "view3d/scene/scene_workspace.h"
 #include "view3d/view3d.h"
 
 namespace kw::app {
 
-namespace {
-kw::view3d::PlaybackFrames* ActiveFileFrames() {
-  kw::view3d::DocumentSceneWorkspace workspace;
-  ZIdCapDataFile* file = workspace.ActiveFile();
-  if (file == nullptr) return nullptr;
-  kw::view3d::ResetFramesOfFile(*file);
-  return &kw::view3d::FramesOfFile(*file);
-}
-}  // namespace
-
 View3dWiring::View3dWiring(CMainFrame& frame) : view_(dynamic_cast<kw::view3d::CView3d*>(frame.View3d())) {
   if (view_ == nullptr || frame.AnimationBar() == nullptr) return;
-  playback_ = std::make_unique<AnimationPlayback>(*frame.AnimationBar(), *view_, ActiveFileFrames);
+  CAnimationControlDlgBar* bar = frame.AnimationBar();
+  view_->SetCaptureRate(bar->CaptureRate());
+  playback_ = std::make_unique<AnimationPlayback>(*bar, *view_);
   view_->SetFrameDriver(playback_.get());
-  view_->SetCaptureRate(frame.AnimationBar()->CaptureRate());
+  // The view shows every frame the bar shows: played, stepped, jumped to or typed.
+  bar->frameChanged = [view = view_](int frame) {
+    if (!view) return;
+    view->SetCurrentFrame(frame);
+    view->update();
+  };
+  bar_ = bar;
 }
 
 View3dWiring::~View3dWiring() {
+  if (bar_) bar_->frameChanged = nullptr;
   if (view_) view_->SetFrameDriver(nullptr);
 }
 
@@ -46,8 +44,6 @@ void View3dWiring::SetViewFrames(int32_t /*first*/, int32_t /*last*/, int32_t cu
   if (!view_) return;
   view_->SceneRef().currentFrame = std::max(current, 1);
   view_->SceneRef().framesMoved = stepped;
-  if (kw::view3d::PlaybackFrames* frames = ActiveFileFrames())
-    frames->current = std::clamp(current, frames->first, std::max(frames->first, frames->last));
 }
 
 void View3dWiring::ResetAnimationControls() {

@@ -10,6 +10,7 @@
 
 #include "app/workspace_choice_dialogs.h"
 
+class CAnimationControlDlgBar;
 class CMainFrame;
 
 #include "view3d/view3d.h"
@@ -37,6 +38,7 @@ class View3dWiring {
  private:
   // The view is the main frame's: gone with it.
   QPointer<kw::view3d::CView3d> view_;
+  QPointer<CAnimationControlDlgBar> bar_;
   std::unique_ptr<AnimationPlayback> playback_;
 };
 

@@ -44,7 +44,7 @@ class CView3d : public QOpenGLWidget, public IPlaybackView {
 
   // --- IPlaybackView ---
   bool CaptureRate() const override { return captureRate_; }
-  void SetCaptureRate(bool on) { captureRate_ = on; }
+  void SetCaptureRate(bool on) override { captureRate_ = on; }
   int32_t FramesMoving() const override { return scene_->framesMoved; }
   void SetFramesMoving(int32_t frames) override { scene_->framesMoved = frames; }
   void SetCurrentFrame(int32_t frame) override { scene_->currentFrame = frame; }

@@ -4,7 +4,6 @@
 #include <cmath>
 
 #include "core/strings.h"
-#include "data/motionfile/motion_file.h"
 
 namespace kw::view3d {
 
@@ -146,37 +145,5 @@ int64_t PlaybackStepper::StartTick() const {
   const double frameTime = 1000.0 / (static_cast<double>(anchorRate_) * anchorFactor_);
   return static_cast<int64_t>(std::trunc(anchor_ + static_cast<double>(consumed_) * frameTime));
 }
-
-namespace {
-std::map<std::string, PlaybackFrames>& FramesTable() {
-  static std::map<std::string, PlaybackFrames> table;
-  return table;
-}
-}  // namespace
-
-PlaybackFrames& FramesOfFile(const ZIdCapDataFile& file) {
-  auto [entry, added] = FramesTable().try_emplace(file.m_FileName);
-  PlaybackFrames& frames = entry->second;
-  if (added) {
-    frames.first = 0;
-    frames.last = 0;
-    frames.current = 1;
-  }
-  frames.pointRate = file.m_PointRate;
-  return frames;
-}
-
-void ResetFramesOfFile(const ZIdCapDataFile& file) {
-  PlaybackFrames& frames = FramesOfFile(file);
-  if (frames.first == 0) {
-    frames.first = 1;
-    frames.last = std::max(file.m_FrameCount, 1);
-  }
-  frames.last = std::min(frames.last, std::max(file.m_FrameCount, 1));
-  frames.first = std::clamp(frames.first, 1, frames.last);
-  frames.current = std::clamp(frames.current, frames.first, frames.last);
-}
-
-void ForgetFramesOfFile(const std::string& path) { FramesTable().erase(path); }
 
 }  // namespace kw::view3d

@@ -7,10 +7,7 @@
 
 #include <cstdint>
 #include <functional>
-#include <map>
 #include <string>
-
-class ZIdCapDataFile;
 
 namespace kw::view3d {
 
@@ -55,6 +52,8 @@ class IPlaybackView {
  public:
   virtual ~IPlaybackView() = default;
   virtual bool CaptureRate() const = 0;
+  // "Draw Every Frame" and "Capture Rate" clear and set it.
+  virtual void SetCaptureRate(bool /*on*/) {}
   virtual int32_t FramesMoving() const = 0;
   virtual void SetFramesMoving(int32_t frames) = 0;
   virtual void SetCurrentFrame(int32_t frame) = 0;
@@ -104,12 +103,5 @@ class PlaybackStepper {
   float shownRate_ = 0.0f;
   int32_t shownPlayState_ = -1;
 };
-
-// The playback frames of every motion file, kept beside the files by path.
-PlaybackFrames& FramesOfFile(const ZIdCapDataFile& file);
-// Fixes unset frames: first 1 and last the frame count when the first frame is 0, the current
-// frame within them.
-void ResetFramesOfFile(const ZIdCapDataFile& file);
-void ForgetFramesOfFile(const std::string& path);
 
 }  // namespace kw::view3d
