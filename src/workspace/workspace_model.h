@@ -109,6 +109,38 @@ class IWorkspaceLinkModel {
   virtual void AdjustPelvisAndFeetForExport() {}
   // The model's pose for one motion file (with the inverse kinematics when the pose method is 2).
   virtual void ComputePoseForFile(ZIdCapDataFile& /*file*/) {}
+
+  // --- Queries of the force, signal, event and metric commands ("none" until a model answers) ---
+  // The segments, the laboratory segment "LAB" at index 0.
+  virtual int32_t SegmentCount() const { return 0; }
+  // (FindSegmentIndex and GetSegmentName above.)
+  // True for a segment with no mass role (centre of mass and kinetics leave it out).
+  virtual bool IsSegmentKinematicOnly(int32_t /*index*/) const { return false; }
+  // The names of the markers that track the segment; empty when there is no such segment.
+  virtual std::vector<std::string> SegmentTrackingTargets(const std::string& /*segment*/) const { return {}; }
+  // The standing-trial location of a landmark; false when it has none.
+  virtual bool GetLandmarkStaticLocation(const std::string& /*name*/, std::array<float, 3>& /*location*/) const {
+    return false;
+  }
+  // The laboratory's axial (vertical) axis, a signed unit coordinate axis.
+  virtual std::array<float, 3> LaboratoryAxialAxis() const { return {0.0f, 0.0f, 1.0f}; }
+  // Recomputes everything the model computes for one motion file (poses, forces, kinematics,
+  // kinetics, centre of mass) into log.
+  virtual void RecomputeFile(ZIdCapDataFile& /*file*/, CProcessingLog& /*log*/) {}
+  // Assigns the file's force platforms to the segments again and recomputes the applied forces.
+  virtual void AssignForcesToFile(ZIdCapDataFile& /*file*/) {}
+
+  // --- What the signal commands need of segments and their poses (FindSegmentIndex above gives
+  // the segment's index in the motion files' segment pose buffers) ---
+  // The pose of a segment from the marker positions of one frame (TARGET records, -999999 for a
+  // missing one): the rotation (rows = the segment's axes in laboratory coordinates) and origin,
+  // and its residual; a negative residual when no pose can be fitted (then nothing is written).
+  virtual float ComputeSegmentPoseFromTargets(int32_t /*segment*/, const std::vector<std::string>& /*names*/,
+                                              const std::vector<std::array<float, 3>>& /*positions*/,
+                                              std::array<float, 9>& /*rotation*/,
+                                              std::array<float, 3>& /*origin*/) const {
+    return -999999.0f;
+  }
 };
 
 // The model whose OpenSim files are being written; null while no export runs.
