@@ -115,8 +115,10 @@ class IDrawableLinkModel {
 };
 
 namespace kw::workspace {
-// The drawing of a workspace model; null for a model that draws nothing.
-inline IDrawableLinkModel* AsDrawableModel(IWorkspaceLinkModel* model) {
-  return dynamic_cast<IDrawableLinkModel*>(model);
-}
+// The drawing of a workspace model: the model itself when it implements IDrawableLinkModel, else
+// what the installed lookup gives; null for a model that draws nothing.
+IDrawableLinkModel* AsDrawableModel(IWorkspaceLinkModel* model);
+// The model layer's lookup (null: none); returns the previous one.
+using DrawableModelLookup = IDrawableLinkModel* (*)(IWorkspaceLinkModel*);
+DrawableModelLookup SetDrawableModelLookup(DrawableModelLookup lookup);
 }  // namespace kw::workspace

@@ -5,13 +5,15 @@
 #include "data/data_table.h"
 #include "data/motionfile/motion_file.h"
 #include "data/row.h"
-#include "view3d/scene/broken_line_strip.h"
+#include "data/motionfile/broken_line_strip.h"
 #include "view3d/scene/colour_maps.h"
 #include "view3d/scene/scene.h"
 #include "view3d/scene/scene_workspace.h"
 #include "workspace/model_drawing.h"
 
 namespace kw::view3d {
+
+using kw::motionfile::BrokenLineStrip;
 
 namespace {
 

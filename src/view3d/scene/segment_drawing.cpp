@@ -11,7 +11,7 @@
 #include "geometry/draw_primitives.h"
 #include "geometry/graphics_model.h"
 #include "numerics/rotation.h"
-#include "view3d/scene/broken_line_strip.h"
+#include "data/motionfile/broken_line_strip.h"
 #include "view3d/scene/colour_maps.h"
 #include "view3d/scene/matrix4.h"
 #include "view3d/scene/scene.h"
@@ -19,6 +19,8 @@
 #include "workspace/model_drawing.h"
 
 namespace kw::view3d {
+
+using kw::motionfile::BrokenLineStrip;
 
 namespace {
 

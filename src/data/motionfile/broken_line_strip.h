@@ -3,7 +3,7 @@
 
 #include "data/motionfile/draw_sink.h"
 
-namespace kw::view3d {
+namespace kw::motionfile {
 
 class BrokenLineStrip {
  public:
@@ -39,4 +39,4 @@ class BrokenLineStrip {
   bool open_ = false;
 };
 
-}  // namespace kw::view3d
+}  // namespace kw::motionfile
