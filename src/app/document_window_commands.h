@@ -18,6 +18,10 @@ class CPipelineProcessingDlg;
 class CSetSegmentPerspectiveDlg;
 class QWidget;
 
+namespace kw::reports::ui {
+class CView2d;
+}
+
 namespace kw::app {
 
 class CommandTarget;
@@ -45,6 +49,19 @@ class DocumentWindowFrame : public IModeFrame {
   void SetPendingViewType(int32_t type) override;
   void SetViewFrames(int32_t first, int32_t last, int32_t current, int32_t stepped) override;
   void ResetAnimationControls() override;
+
+  // The 2D view: page, zoom, the graph panes' frame line, the page layout.
+  void Set2dPage(int32_t page) override;
+  void Set2dZoom(int32_t percent) override;
+  void Set2dGraphMode(bool on) override;
+  void Recompute2dLayout() override;
+  int32_t ReportPageBarZoom() const override;
+  int32_t RememberedReportPage() const override;
+  void SetLandscapePagesForMode(int32_t mode) override;
+  void Layout2dPage(int32_t page) override;
+  void UpdateAllViews() override;
+  // The frame's report view; null while the frame shows the placeholder.
+  kw::reports::ui::CView2d* ReportView() const;
 
   // The published view state: the 3D view's when it exists, else the frame's own.
   CView3dState& ViewState() { return g_pView3dState != nullptr ? *g_pView3dState : view_; }
