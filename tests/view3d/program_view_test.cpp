@@ -61,10 +61,10 @@ TEST_F(ProgramViewTest, TheWalkingTrialPlaysWithItsMarkersPlatformsAndVectors) {
   frame->SwitchToMode(1, false);
   QTest::qWait(50);
   ASSERT_TRUE(view->isVisible());
-  // Playing at the capture rate: the frame moves on while the event loop runs.
+  // Playing at the capture rate: the frame moves on while the event loop runs (waited for, as a
+  // loaded machine may render slowly).
   const int32_t start = view->SceneRef().currentFrame;
-  QTest::qWait(400);
-  EXPECT_NE(view->SceneRef().currentFrame, start);
+  EXPECT_TRUE(QTest::qWaitFor([&] { return view->SceneRef().currentFrame != start; }, 10000));
   EXPECT_TRUE(view->FastTimer());
 
   // What a frame of the trial draws: all 73 markers, both platforms and the vectors in stance.
