@@ -7,6 +7,7 @@
 #include "data/data_table.h"
 #include "data/motionfile/broken_line_strip.h"
 #include "data/motionfile/motion_file.h"
+#include "data/motionfile/target_drawing.h"
 #include "data/row.h"
 #include "models/core/link_model_base.h"
 #include "models/core/static_model.h"
@@ -188,17 +189,7 @@ void DrawAxisTriad(IDrawSink& sink, float length, float lineWidth) {
   sink.SetLighting(false);
   sink.SetLineWidth(lineWidth);
   sink.PushMatrix();
-  sink.Begin(DrawPrimitive::Lines);
-  sink.SetColor(1, 0, 0);
-  sink.Vertex(0, 0, 0);
-  sink.Vertex(length, 0, 0);
-  sink.SetColor(0, 1, 0);
-  sink.Vertex(0, 0, 0);
-  sink.Vertex(0, length, 0);
-  sink.SetColor(0, 0, 1);
-  sink.Vertex(0, 0, 0);
-  sink.Vertex(0, 0, length);
-  sink.End();
+  DrawAxisLines(sink, length);
   sink.PopMatrix();
   sink.SetLineWidth(1);
   sink.SetLighting(true);
