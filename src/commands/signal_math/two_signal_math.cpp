@@ -241,6 +241,10 @@ CCommandDivideSignals::CCommandDivideSignals() : CCommandTwoSignalMathBase(Opera
 std::unique_ptr<CCommandBase> CCommandDivideSignals::CreateInstance() const {
   return std::make_unique<CCommandDivideSignals>();
 }
+bool CCommandDivideSignals::EditParameters() {
+  return kw::events::EditThroughDialog<DivideSignalsDialogValues, CCommandDivideSignals>(*this, ReadDivideSignalsDialogValues(*this), WriteDivideSignalsDialogValues);
+}
+
 bool CCommandDivideSignals::CheckParameters(CCommandProperties& properties, CProcessingLog& log) {
   bool ok = CheckSignalParameters(properties, log, true);
   CheckRequiredParameters(ok, log, properties, *this);

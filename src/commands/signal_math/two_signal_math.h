@@ -51,6 +51,8 @@ class CCommandMultiplySignals : public CCommandTwoSignalMathBase {
 class CCommandDivideSignals : public CCommandTwoSignalMathBase {
  public:
   CCommandDivideSignals();
+  // Its dialog through the command-dialog seam (the text editor without one); true on OK.
+  bool EditParameters() override;
   bool CheckParameters(CCommandProperties& properties, CProcessingLog& log) override;
   std::unique_ptr<CCommandBase> CreateInstance() const override;
 };
