@@ -132,7 +132,7 @@ bool CCommandSignalMathPlanarAngle::EditParametersDialog() {
   PlanarAngleDialogValues values = ReadPlanarAngleDialogValues(*this);
   std::vector<std::string> names, types, folders;
   GetSignalSelectionLists(*this, GetScriptText(), names, types, folders);
-  values.signals = names;
+  values.points = names;
   values.namesOnly = true;
   return kw::events::EditThroughDialog<PlanarAngleDialogValues, CCommandSignalMathPlanarAngle>(
       *this, values, WritePlanarAngleDialogValues);
@@ -330,7 +330,7 @@ PlanarAngleDialogValues ReadPlanarAngleDialogValues(const CCommandSignalMathPlan
   std::vector<std::string> names, types, folders;
   GetSignalSelectionLists(command, command.GetScriptText(), names, types, folders);
   for (size_t i = 0; i < names.size(); ++i) {
-    values.signals.push_back(FormatStdString("%s::%s::%s", i < types.size() ? types[i].c_str() : "",
+    values.points.push_back(FormatStdString("%s::%s::%s", i < types.size() ? types[i].c_str() : "",
                                              i < folders.size() ? folders[i].c_str() : "", names[i].c_str()));
   }
   return values;
@@ -348,7 +348,7 @@ void WritePlanarAngleDialogValues(CCommandSignalMathPlanarAngle& command,
   command.SetValue("USE_0_TO_360_DEGREES", values.zeroTo360);
   command.SetValue("COMPUTE_3PT_ANGLE", values.threePoint);
   std::vector<std::string> types, folders, names;
-  for (const std::string& text : values.signals) {
+  for (const std::string& text : values.points) {
     if (values.namesOnly) {
       types.push_back("TARGET");
       folders.push_back("ORIGINAL");

@@ -38,7 +38,7 @@ float PlanarAngle(std::array<float, 3> u, std::array<float, 3> v, ProjectionPlan
 struct PlanarAngleDialogValues {
   std::string resultName, resultFolder, projectionPlane, normalX, normalY, normalZ;
   std::string threePoint, rightHandRule, zeroTo360;
-  std::vector<std::string> signals;
+  std::vector<std::string> points;
   // The signal names alone (the real-time editor): written back with one TARGET and one ORIGINAL
   // per point.
   bool namesOnly = false;
