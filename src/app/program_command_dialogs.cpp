@@ -7,6 +7,7 @@
 #include "dialogs/file_command_dialogs.h"
 #include "dialogs/graph_export_dialog.h"
 #include "dialogs/metric_table_dialog.h"
+#include "dialogs/metric_command_dialogs.h"
 #include "dialogs/signal_command_dialogs.h"
 #include "dialogs/signal_filter_dialog.h"
 #include "pipeline/command_dialogs.h"
@@ -73,6 +74,7 @@ void InstallProgramCommandDialogs() {
   kw::reports::ui::InstallReportServices();
   kw::dialogs::InstallSignalFilterDialog();
   kw::dialogs::InstallSignalCommandDialogs();
+  kw::dialogs::InstallMetricCommandDialogs();
   kw::dialogs::InstallMetricTableDialog();
   kw::dialogs::InstallGraphExportDialog();
   kw::dialogs::InstallFileCommandDialogs();
