@@ -236,6 +236,66 @@ void EventListsGroup::Refresh() {
   fill(excluded_, controls_.ShownExcluded());
 }
 
+SignalCascadeBoxes::SignalCascadeBoxes(kw::events::SignalPickerCascade& cascade, QGridLayout* grid, QWidget* parent)
+    : QObject(parent), cascade_(cascade) {
+  auto box = [&](int id, const char* label, QLabel** caption = nullptr) {
+    const int row = grid->rowCount();
+    auto* combo = new QComboBox(parent);
+    combo->setObjectName(Name(id));
+    combo->setEditable(true);
+    combo->setInsertPolicy(QComboBox::NoInsert);
+    auto* text = new QLabel(label, parent);
+    text->setBuddy(combo);
+    if (caption) {
+      text->setObjectName(Name(2187));
+      *caption = text;
+    }
+    grid->addWidget(text, row, 0);
+    grid->addWidget(combo, row, 1);
+    return combo;
+  };
+  type_ = box(1028, "Signal Type");
+  folder_ = box(1029, "Signal Folder");
+  name_ = box(1384, "Signal Name");
+  component_ = box(2070, "Signal Component\n(X,Y,Z,R) or (1,2,...) or ALL", &componentLabel_);
+  auto selected = [this](void (kw::events::SignalPickerCascade::*handler)(int)) {
+    return [this, handler](int index) {
+      if (showing_) return;
+      (cascade_.*handler)(index);
+      Show();
+    };
+  };
+  auto edited = [this](void (kw::events::SignalPickerCascade::*handler)(const std::string&)) {
+    return [this, handler](const QString& text) {
+      if (!showing_) (cascade_.*handler)(FromQ(text));
+    };
+  };
+  connect(type_, &QComboBox::activated, this, selected(&kw::events::SignalPickerCascade::TypeSelected));
+  connect(folder_, &QComboBox::activated, this, selected(&kw::events::SignalPickerCascade::FolderSelected));
+  connect(name_, &QComboBox::activated, this, selected(&kw::events::SignalPickerCascade::NameSelected));
+  connect(type_->lineEdit(), &QLineEdit::textEdited, this, edited(&kw::events::SignalPickerCascade::TypeEdited));
+  connect(folder_->lineEdit(), &QLineEdit::textEdited, this, edited(&kw::events::SignalPickerCascade::FolderEdited));
+  connect(name_->lineEdit(), &QLineEdit::textEdited, this, edited(&kw::events::SignalPickerCascade::NameEdited));
+  connect(component_->lineEdit(), &QLineEdit::textEdited, this, edited(&kw::events::SignalPickerCascade::ComponentEdited));
+}
+
+void SignalCascadeBoxes::Show() {
+  showing_ = true;
+  auto fill = [](QComboBox* combo, const kw::events::SignalPickerCascade::Box& box) {
+    combo->clear();
+    for (const std::string& item : box.items) combo->addItem(ToQ(item));
+    combo->setCurrentIndex(box.selected);
+    if (box.selected < 0) combo->setEditText(ToQ(box.text));
+  };
+  fill(type_, cascade_.type);
+  fill(folder_, cascade_.folder);
+  fill(name_, cascade_.name);
+  fill(component_, cascade_.component);
+  component_->setVisible(cascade_.showComponents);
+  componentLabel_->setVisible(cascade_.showComponents);
+  showing_ = false;
+}
+
 bool EditValueText(QWidget* parent, const std::string& label, std::string& value) {
   CInputNameAndStringDlg editor(parent);
   editor.title = "Enter New Value for the Low Threshhold";

@@ -67,6 +67,26 @@ class EventListsGroup : public QGroupBox {
   QListWidget* excluded_ = nullptr;
 };
 
+// The type (1028), folder (1029), name (1384) and component (2070, label 2187) boxes over a
+// kw::events::SignalPickerCascade: selections and typed texts go to the cascade, which refills
+// the boxes below them.
+class SignalCascadeBoxes : public QObject {
+  Q_OBJECT
+ public:
+  SignalCascadeBoxes(kw::events::SignalPickerCascade& cascade, QGridLayout* grid, QWidget* parent);
+  // The boxes from the cascade (after FillChoiceLists or ShowCurrentValues).
+  void Show();
+
+ private:
+  kw::events::SignalPickerCascade& cascade_;
+  QComboBox* type_ = nullptr;
+  QComboBox* folder_ = nullptr;
+  QComboBox* name_ = nullptr;
+  QComboBox* component_ = nullptr;
+  QLabel* componentLabel_ = nullptr;
+  bool showing_ = false;
+};
+
 // The value editor of the "Edit" buttons: the text in a larger editor, labelled; true on OK.
 bool EditValueText(QWidget* parent, const std::string& label, std::string& value);
 

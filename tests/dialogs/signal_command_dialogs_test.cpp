@@ -3,9 +3,12 @@
 // byte-identical, Enter runs the same checks as the accept button, refusals keep the dialog open.
 #include "dialogs/signal_command_dialogs.h"
 
+#include "dialogs/command_form.h"
+
 #include <gtest/gtest.h>
 
 #include <QCheckBox>
+#include <QGridLayout>
 #include <QComboBox>
 #include <QKeyEvent>
 #include <QLabel>
@@ -301,6 +304,41 @@ TEST_F(SignalCommandDialogsTest, ParameterToFilesBrowse) {
   EXPECT_EQ(command.GetValue("PARAMETER_NAME"), "FILES");
   EXPECT_EQ(command.GetValue("SEARCH_SUBFOLDERS"), "TRUE");
   EXPECT_EQ(ui.prompts.back(), "Select a directory");
+}
+
+}  // namespace
+
+namespace {
+
+TEST(SignalCascadeBoxes, SelectionsRefillTheBoxesBelow) {
+  CDataTable table;
+  table.IndexTypeNames = {"TARGET", "ANALOG"};
+  table.IndexFolders.assign(SignalTypes::LAST_SLOT + 1, {});
+  table.IndexSignalNames.assign(SignalTypes::LAST_SLOT + 1, {});
+  table.IndexFolders[SignalTypes::TARGET] = {"ORIGINAL", "SMOOTH"};
+  table.IndexSignalNames[SignalTypes::TARGET] = {{"LASI", "RASI"}, {"RASI"}};
+  table.IndexFolders[SignalTypes::ANALOG] = {"ORIGINAL"};
+  table.IndexSignalNames[SignalTypes::ANALOG] = {{"EMG"}};
+  kw::events::SignalPickerCascade cascade(&table);
+  QDialog dialog;
+  auto* grid = new QGridLayout(&dialog);
+  kw::dialogs::SignalCascadeBoxes boxes(cascade, grid, &dialog);
+  cascade.FillChoiceLists();
+  boxes.Show();
+  EXPECT_TRUE(Control<QComboBox>(dialog, "IDC_2070")->isHidden());  // components not shown
+  auto* type = Control<QComboBox>(dialog, "IDC_1028");
+  ASSERT_EQ(type->count(), 2);
+  type->setCurrentIndex(0);
+  emit type->activated(0);
+  auto* folder = Control<QComboBox>(dialog, "IDC_1029");
+  EXPECT_EQ(folder->currentText(), "ORIGINAL");
+  folder->setCurrentIndex(1);
+  emit folder->activated(1);
+  EXPECT_EQ(cascade.signal.folder, "SMOOTH");
+  EXPECT_EQ(Control<QComboBox>(dialog, "IDC_1384")->count(), 1);
+  Control<QComboBox>(dialog, "IDC_1384")->setEditText("TYPED");  // typed: the edit field says so
+  emit Control<QComboBox>(dialog, "IDC_1384")->lineEdit()->textEdited("TYPED");
+  EXPECT_EQ(cascade.signal.name, "TYPED");
 }
 
 }  // namespace
