@@ -13,6 +13,9 @@
 #include "app/view_commands.h"
 #include "commands/event_creation/event_creation_commands.h"
 #include "commands/event_management/event_management_commands.h"
+#include "commands/model_based_data/compute_model_based_data.h"
+#include "commands/model_building/model_building_commands.h"
+#include "commands/model_management/model_management_commands.h"
 #include "commands/file_management/file_management_commands.h"
 #include "commands/file_open_import/file_open.h"
 #include "commands/force/force_commands.h"
@@ -29,6 +32,8 @@
 #include "core/settings.h"
 #include "core/strings.h"
 #include "core/text_catalogue.h"
+#include "workspace/document/document_globals.h"
+#include "workspace/document/kestrova_doc.h"
 #include "kestrova_version.h"
 #include "platform/user_interface.h"
 #include "platform_qt/qt_user_interface.h"
@@ -90,6 +95,15 @@ bool CKestrovaApp::InitInstance(const std::vector<std::string>& args, const Opti
   kw::events::AddEventCreationCommandFactories();
   kw::events::AddEventManagementCommandFactories();
   kw::force::AddForceCommandFactories();
+  kw::models::AddModelBuildingCommandFactories();
+  kw::models::AddModelManagementCommandFactories();
+  kw::models::AddModelBasedDataCommandFactories();
+  // Assign_Model_File falls back to the assignment dialog of the Model menu.
+  kw::models::SetModelAssignmentPrompt([](const std::string& /*preselected*/) {
+    if (g_pDocument == nullptr) return false;
+    g_pDocument->Dialogs().ShowModelAssignment();
+    return true;
+  });
   kw::exporters::AddFileSaveExportCommandFactories();
   kw::exporters::AddReportExportCommandFactories();
   kw::files::AddFileManagementCommandFactories();

@@ -8,6 +8,7 @@
 #include "dialogs/graph_export_dialog.h"
 #include "dialogs/metric_table_dialog.h"
 #include "dialogs/metric_command_dialogs.h"
+#include "dialogs/model_signal_dialog.h"
 #include "dialogs/signal_command_dialogs.h"
 #include "dialogs/signal_filter_dialog.h"
 #include "pipeline/command_dialogs.h"
@@ -77,6 +78,7 @@ void InstallProgramCommandDialogs() {
   kw::dialogs::InstallMetricCommandDialogs();
   kw::dialogs::InstallMetricTableDialog();
   kw::dialogs::InstallGraphExportDialog();
+  kw::dialogs::InstallComputeModelBasedDataDialog();
   kw::dialogs::InstallFileCommandDialogs();
   InstallFileTagsDialog();
 }
