@@ -88,6 +88,18 @@ class Graph2D : public CInteractiveGraphViewItem, public CFontItem {
                          int32_t pickedFrame, int32_t currentFrame);
   virtual void DrawPlot(kw::reports::ReportSurface& surface, int32_t zoomPercent);
 
+  // --- SVG body (coordinates relative to the item's top-left corner, y downwards) ---
+  // Bands, axes, curves and means; the document supplies the entities &axis;, &lines; and
+  // &bold-lines; and places the body.
+  void WriteSvg(std::vector<std::string>& lines) override;
+  void WriteSvgStdDevBand(int32_t index, std::vector<std::string>& lines);
+  void WriteSvgAxes(std::vector<std::string>& lines);
+  void WriteSvgTrace(std::vector<std::string>& lines, int32_t curve);
+  void WriteSvgMean(int32_t index, std::vector<std::string>& lines);
+  // The printf format of a scientific label's mantissa: the Y range's decimals less the trailing
+  // zeros of the mantissa's fraction ("%.1f" for 2.5, "%.0f" for 2.0).
+  std::string MakeMantissaFormat(float mantissa) const;
+
   // --- Setters ---
   void SetTitle(const std::string& text) { title = text; }
   void SetShowPoints(bool show);
