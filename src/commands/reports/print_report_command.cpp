@@ -1,5 +1,7 @@
 #include "commands/reports/print_report_command.h"
 
+#include "commands/reports/report_graph_export.h"
+
 #include "core/processing_log.h"
 #include "core/strings.h"
 #include "pipeline/command_catalogue.h"
@@ -12,6 +14,8 @@ namespace kw::commands::reports {
 
 void RegisterReportCommandFactories() {
   SetCommandFactory("Print_Report", [] { return std::make_unique<CCommandPrintFile>(); });
+  SetCommandFactory("Export_Graph", [] { return std::make_unique<CCommandReportExportGraph>(); });
+  SetCommandFactory("Export_Metric_Table", [] { return std::make_unique<CCommandReportExportMetricTable>(); });
 }
 
 void SwitchApplicationMode(int32_t mode) {
