@@ -101,9 +101,11 @@ QImage RenderPageToImage(CInteractiveGraphView& view, double dpi) {
   return image;
 }
 
-QPicture RenderSelectionToPicture(CInteractiveGraphView& view, double dpi, CRect& frame) {
+QPicture RenderSelectionToPicture(CInteractiveGraphView& view, CRect& frame) {
   CopyRendering copy(view, false);
   QPicture picture;
+  // Recorded at the picture's own resolution; playing it scales to the target's.
+  const double dpi = std::max(1, picture.logicalDpiX());
   const std::vector<Graph2D*> graphs = SelectedGraphs(view);
   frame = {};
   if (graphs.empty()) return picture;
@@ -132,6 +134,8 @@ QImage PictureToImage(const QPicture& picture, const CRect& frame, double dpi) {
   const int h = static_cast<int>(static_cast<double>(frame.top - frame.bottom) * dpi / kScreenUnitsPerInch);
   if (w <= 0 || h <= 0) return {};
   QImage image(w, h, QImage::Format_RGB32);
+  image.setDotsPerMeterX(static_cast<int>(dpi / 0.0254 + 0.5));
+  image.setDotsPerMeterY(static_cast<int>(dpi / 0.0254 + 0.5));
   image.fill(Qt::white);
   QPainter painter(&image);
   painter.drawPicture(0, 0, picture);
@@ -193,7 +197,7 @@ bool QtReportImageExporter::ExportPageImage(CInteractiveGraphView& view, const s
 bool QtReportImageExporter::ExportSelectionImage(CInteractiveGraphView& view, const std::string& path) {
   CRect frame;
   const double dpi = ScreenDpi();
-  const QPicture picture = RenderSelectionToPicture(view, dpi, frame);
+  const QPicture picture = RenderSelectionToPicture(view, frame);
   return SaveImage(PictureToImage(picture, frame, dpi), path);
 }
 
@@ -226,7 +230,7 @@ bool QtReportImageExporter::ExportPagePdf(CInteractiveGraphView& view, const std
 
 bool QtReportImageExporter::ExportSelectionPdf(CInteractiveGraphView& view, const std::string& path) {
   CRect frame;
-  const QPicture picture = RenderSelectionToPicture(view, kPdfDpi, frame);
+  const QPicture picture = RenderSelectionToPicture(view, frame);
   if (frame.right <= frame.left || frame.top <= frame.bottom) return false;
   return WritePdf(path, frame.right - frame.left, frame.top - frame.bottom, kScreenUnitsPerInch,
                   [&](QPainter& painter) { painter.drawPicture(0, 0, picture); });
@@ -247,7 +251,7 @@ void PutOnClipboard(QMimeData* data) {
 QImage SelectionImage(CInteractiveGraphView& view) {
   CRect frame;
   const double dpi = ScreenDpi();
-  const QPicture picture = RenderSelectionToPicture(view, dpi, frame);
+  const QPicture picture = RenderSelectionToPicture(view, frame);
   return PictureToImage(picture, frame, dpi);
 }
 

@@ -20,11 +20,11 @@ double ScreenDpi();
 // The current page at zoom 100 into an image of the page's size at 1000 units per inch.
 QImage RenderPageToImage(CInteractiveGraphView& view, double dpi);
 // The selected report graphs in selection order, drawn at their page places with their selection
-// marks cleared, recorded into a picture; frame receives the units they cover. Empty when the
-// selection holds no graph.
-QPicture RenderSelectionToPicture(CInteractiveGraphView& view, double dpi, CRect& frame);
-// A recorded selection played onto white in an image of the frame's size: units × dpi / 1000,
-// truncated.
+// marks cleared, recorded into a picture at its own resolution (playing it scales to the
+// target's); frame receives the units they cover. Empty when the selection holds no graph.
+QPicture RenderSelectionToPicture(CInteractiveGraphView& view, CRect& frame);
+// A recorded selection played onto white in an image of the frame's size at dpi: units × dpi /
+// 1000, truncated.
 QImage PictureToImage(const QPicture& picture, const CRect& frame, double dpi);
 
 // The image format of a path by its extension (lower case, without the dot): "bmp", "png",
