@@ -132,4 +132,14 @@ void BM_PageSvg(benchmark::State& state) {
 }
 BENCHMARK(BM_PageSvg)->Unit(benchmark::kMillisecond);
 
+// The same document built in memory only (the rest of BM_PageSvg is the safe write's sync).
+void BM_PageSvgText(benchmark::State& state) {
+  SixGraphPage page;
+  for (auto _ : state) {
+    const std::vector<std::string> texts = kw::reports::BuildPageSvg(page.view, false);
+    benchmark::DoNotOptimize(texts.data());
+  }
+}
+BENCHMARK(BM_PageSvgText)->Unit(benchmark::kMillisecond);
+
 }  // namespace

@@ -91,6 +91,29 @@ const char* DashText(int32_t penStyle) {
   }
 }
 
+// Appends "M x y " or "L x y " (the path's own number writing: snprintf per point is the cost of
+// a long curve).
+void AppendPoint(std::string& path, char command, int32_t x, int32_t y) {
+  char buffer[32];
+  char* end = buffer + sizeof buffer;
+  char* at = end;
+  auto number = [&at](int32_t value) {
+    uint32_t magnitude = value < 0 ? 0u - static_cast<uint32_t>(value) : static_cast<uint32_t>(value);
+    do {
+      *--at = static_cast<char>('0' + magnitude % 10);
+      magnitude /= 10;
+    } while (magnitude != 0);
+    if (value < 0) *--at = '-';
+  };
+  *--at = ' ';
+  number(y);
+  *--at = ' ';
+  number(x);
+  *--at = ' ';
+  *--at = command;
+  path.append(at, static_cast<size_t>(end - at));
+}
+
 // A value normalised to 0..100; missing when the range is empty.
 float NormaliseOrMissing(float v, float minimum, float maximum) {
   if (maximum == minimum) return kMissing;
@@ -152,7 +175,6 @@ void WriteSvgPath(const Graph2D& graph, std::vector<std::string>& lines, const S
   const int32_t count = std::min(xs.count, ys.count);
   path.reserve(path.size() + static_cast<size_t>(count) * 14);
   bool gap = true;
-  char point[48];
   for (int32_t k = 0; k < count; ++k) {
     float xv = xs.At(k);
     float yv = ys.At(k);
@@ -168,8 +190,7 @@ void WriteSvgPath(const Graph2D& graph, std::vector<std::string>& lines, const S
     }
     const int32_t px = map.X(xv);
     const int32_t py = map.Y(yv);
-    const int n = std::snprintf(point, sizeof point, gap ? "M %d %d " : "L %d %d ", px, py);
-    path.append(point, static_cast<size_t>(std::clamp(n, 0, static_cast<int>(sizeof point) - 1)));
+    AppendPoint(path, gap ? 'M' : 'L', px, py);
     gap = false;
     if (style.markers) {
       markers += Svg("<rect x=\"%d\" y=\"%d\" height=\"%d\" width=\"%d\" style=\"&lines;\" fill=\"none\" stroke=\"%s\" />",

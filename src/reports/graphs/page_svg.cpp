@@ -142,12 +142,13 @@ std::vector<std::string> BuildGraphSvg(Graph2D& graph) {
 }
 
 bool WriteSvgTexts(const std::string& path, const std::vector<std::string>& texts) {
-  size_t size = 0;
-  for (const std::string& text : texts) size += text.size();
-  std::string bytes;
-  bytes.reserve(size);
-  for (const std::string& text : texts) bytes += text;
-  return static_cast<bool>(kw::core::SafeWriteBytes(path, bytes));
+  return static_cast<bool>(kw::core::SafeWriteFile(path, [&texts](const std::string& temporary) {
+    std::FILE* file = std::fopen(temporary.c_str(), "wb");
+    if (file == nullptr) return false;
+    bool ok = true;
+    for (const std::string& text : texts) ok = ok && std::fwrite(text.data(), 1, text.size(), file) == text.size();
+    return std::fclose(file) == 0 && ok;
+  }));
 }
 
 bool ExportPageAsSvg(CInteractiveGraphView& view, const std::string& path, bool thinLines) {
