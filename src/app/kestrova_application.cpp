@@ -15,6 +15,7 @@
 #include "commands/event_management/event_management_commands.h"
 #include "commands/file_management/file_management_commands.h"
 #include "commands/file_open_import/file_open.h"
+#include "commands/force/force_commands.h"
 #include "commands/file_save_export/file_save_export_commands.h"
 #include "commands/metric/dft_metric_commands.h"
 #include "commands/reports/open_report_template.h"
@@ -88,6 +89,7 @@ bool CKestrovaApp::InitInstance(const std::vector<std::string>& args, const Opti
   kw::commands::reports::RegisterReportCommandFactories();
   kw::events::AddEventCreationCommandFactories();
   kw::events::AddEventManagementCommandFactories();
+  kw::force::AddForceCommandFactories();
   kw::exporters::AddFileSaveExportCommandFactories();
   kw::exporters::AddReportExportCommandFactories();
   kw::files::AddFileManagementCommandFactories();

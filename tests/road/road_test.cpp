@@ -5,13 +5,18 @@
 #include "road_fixture.h"
 #include "road_model.h"
 
+#include <algorithm>
 #include <fstream>
+#include <map>
+#include <optional>
 #include <set>
 
 #include "commands/file_save_export/file_save_export_commands.h"
 #include "commands/reports/print_report_command.h"
 #include "core/number_text.h"
 #include "core/raw_stream.h"
+#include "data/motionfile/force_signals.h"
+#include "models/core/force_signal_rows.h"
 #include "models/core/model_results.h"
 #include "pipeline/command_catalogue.h"
 #include "pipeline/pipeline.h"
@@ -43,6 +48,8 @@ class Road : public ::testing::Test {
     model->RecomputeAssignedFiles(log);
     // File > Open the walking trial, then Model > Assign Model to it.
     OpenFileIntoWorkspace(WalkingPath());
+    // The walking markers low-pass filtered at 6 Hz before the model takes their derivatives.
+    if (ZIdCapDataFile* walking = w.Walking()) filtered_ = FilterTargets(*walking, 6.0f);
     // The assignment dialog: the model chosen for the walking trial.
     w.dialogs.assign = [&w, model] {
       if (ZIdCapDataFile* walking = w.Walking()) model->AssignToMotionFile(*walking);
@@ -75,11 +82,13 @@ class Road : public ::testing::Test {
   static RoadWorkspace* workspace_;
   static LinkModel_Hybrid* model_;
   static bool defined_;
+  static bool filtered_;
 };
 
 RoadWorkspace* Road::workspace_ = nullptr;
 LinkModel_Hybrid* Road::model_ = nullptr;
 bool Road::defined_ = false;
+bool Road::filtered_ = false;
 
 // The hip centre placed by hand from the marker means: origin at this side's ASIS, axial axis from
 // the other ASIS, medio-lateral axis towards the sacrum in the plane of the three markers.
@@ -222,6 +231,182 @@ TEST_F(Road, WalkingPosesExistWhereThreeTrackingMarkersAreValid) {
   EXPECT_GT(present, 0);
   // Landmarks follow the pelvic markers into the walking trial.
   EXPECT_NE(g_pDataTable->FindSignal(WalkingPath(), "R_HIP", SignalTypes::LANDMARK, false, ""), nullptr);
+}
+
+// A three-component sample of a row at a 1-based frame (the frame's first sample for a row at the
+// analog rate); missing when the row lacks it.
+std::optional<Vec> SampleAt(const CRow* row, const ZIdCapDataFile& file, int32_t frame) {
+  if (row == nullptr || row->componentsStored < 3) return std::nullopt;
+  const size_t stride = static_cast<size_t>(row->componentsStored);
+  const size_t samples = row->samples.size() / stride;
+  const size_t step = samples >= static_cast<size_t>(file.m_FrameCount) * file.m_AnalogSamplesPerFrame && file.m_AnalogSamplesPerFrame > 1
+                          ? file.m_AnalogSamplesPerFrame
+                          : 1;
+  const size_t i = static_cast<size_t>(frame - 1) * step;
+  if (frame < 1 || i >= samples) return std::nullopt;
+  const float* v = row->samples.data() + i * stride;
+  if (v[0] == -999999.0f) return std::nullopt;
+  return Vec{v[0], v[1], v[2]};
+}
+
+const CRow* Kinetic(const std::string& quantity, const std::string& segment) {
+  return g_pDataTable->FindSignal(WalkingPath(), quantity, SignalTypes::KINETIC_KINEMATIC, true, segment);
+}
+
+// The walking trial's contacts: plate 1 under the right foot, plate 2 under the left one.
+TEST_F(Road, PlatesGoToTheFootOnThemOverTheirContacts) {
+  ZIdCapDataFile* walking = workspace_->Walking();
+  ASSERT_NE(walking, nullptr);
+  EXPECT_TRUE(filtered_);
+  struct Expected {
+    int32_t plate;
+    const char* segment;
+    int32_t first, last;
+  };
+  const Expected table[] = {{1, "RFT", 62, 201}, {2, "LFT", 180, 322}};
+  ASSERT_EQ(walking->m_SegmentForceAssignments.size(), 2u);
+  for (const Expected& row : table) {
+    SCOPED_TRACE(row.segment);
+    const CSegmentForceAssignment* found = nullptr;
+    for (const CSegmentForceAssignment& a : walking->m_SegmentForceAssignments)
+      if (a.platformNumber == row.plate && a.structureNumber == 0) found = &a;
+    ASSERT_NE(found, nullptr);
+    EXPECT_EQ(found->segmentIndex, Model().FindSegmentIndex(row.segment));
+    EXPECT_NEAR(found->firstFrame, row.first, 2);
+    EXPECT_NEAR(found->lastFrame, row.last, 2);
+  }
+}
+
+// Each plate's vertical force over its contact: two humps of 560-630 N (the left foot's first one
+// is 566 N) about a valley of 380-420 N (the subject weighs about 510 N); the foot's proximal-end
+// force mirrors it within 3 % of body weight in single support.
+TEST_F(Road, GroundReactionsHaveTwoHumpsAndTheFootCarriesThem) {
+  ZIdCapDataFile* walking = workspace_->Walking();
+  ASSERT_NE(walking, nullptr);
+  const LinkModel_Hybrid& model = Model();
+  const int vertical = model.labAxialAxisIndex;
+  const double sign = model.labAxialAxis[static_cast<size_t>(vertical)] < 0.0f ? -1.0 : 1.0;
+  const double weight = kSubjectMass * 9.81;
+  std::map<int32_t, const CSegmentForceAssignment*> byPlate;
+  for (const CSegmentForceAssignment& a : walking->m_SegmentForceAssignments) byPlate[a.platformNumber] = &a;
+  ASSERT_EQ(byPlate.size(), 2u);
+  for (const auto& [plate, assignment] : byPlate) {
+    SCOPED_TRACE(plate);
+    const CRow* force = kw::models::PlatformRow(*g_pDataTable, *walking, ForcePlatformSignalName(plate), SignalTypes::FORCE, true);
+    ASSERT_NE(force, nullptr);
+    const int32_t first = assignment->firstFrame, last = assignment->lastFrame;
+    std::vector<double> vz;
+    for (int32_t f = first; f <= last; ++f) vz.push_back(sign * SampleAt(force, *walking, f).value_or(Vec{})[static_cast<size_t>(vertical)]);
+    // The humps: the largest values of the first and the last 40 % of the contact; the valley:
+    // the smallest value between them.
+    const size_t n = vz.size(), split = n * 2 / 5;
+    const auto firstPeak = std::max_element(vz.begin(), vz.begin() + split);
+    const auto secondPeak = std::max_element(vz.end() - split, vz.end());
+    const double valley = *std::min_element(firstPeak, secondPeak);
+    EXPECT_GE(*firstPeak, 560.0);
+    EXPECT_LE(*firstPeak, 630.0);
+    EXPECT_GE(*secondPeak, 560.0);
+    EXPECT_LE(*secondPeak, 630.0);
+    EXPECT_GE(valley, 380.0);
+    EXPECT_LE(valley, 420.0);
+
+    // Single support: from the other foot's toe-off to its next heel strike, which comes one
+    // cycle after its heel strike on its plate (the cycle from the two heel strikes, the double
+    // support as long as the plates' overlap).
+    const CSegmentForceAssignment* other = byPlate.at(plate == 1 ? 2 : 1);
+    const bool leading = first < other->firstFrame;
+    const CSegmentForceAssignment& lead = leading ? *assignment : *other;
+    const CSegmentForceAssignment& trail = leading ? *other : *assignment;
+    const int32_t halfCycle = trail.firstFrame - lead.firstFrame, overlap = lead.lastFrame - trail.firstFrame + 1;
+    ASSERT_GT(halfCycle, 0);
+    ASSERT_GT(overlap, 0);
+    const int32_t singleFirst = leading ? lead.firstFrame + overlap : lead.lastFrame + 1;
+    const int32_t singleLast = leading ? trail.firstFrame - 1 : lead.firstFrame + 2 * halfCycle - 1;
+    const CRow* proximal = Kinetic("ProxEndForce", model.GetSegmentName(assignment->segmentIndex));
+    ASSERT_NE(proximal, nullptr);
+    int compared = 0;
+    double worst = 0.0;
+    for (int32_t f = singleFirst; f <= singleLast; ++f) {
+      const auto grf = SampleAt(force, *walking, f);
+      const auto joint = SampleAt(proximal, *walking, f);
+      if (!grf || !joint) continue;
+      for (int c = 0; c < 3; ++c) worst = std::max(worst, std::fabs((*joint)[static_cast<size_t>(c)] + (*grf)[static_cast<size_t>(c)]));
+      ++compared;
+    }
+    EXPECT_GT(compared, (singleLast - singleFirst) * 9 / 10) << singleFirst << "-" << singleLast;
+    EXPECT_LE(worst, 0.03 * weight);
+  }
+}
+
+// The ankle's sagittal moment per kilogram peaks late in stance at 1.0-1.8 N m/kg and stays below
+// 0.1 N m/kg in swing; the knee and hip moments exist wherever their chains have kinematics.
+TEST_F(Road, AnkleKneeAndHipMomentsFollowTheStance) {
+  ZIdCapDataFile* walking = workspace_->Walking();
+  ASSERT_NE(walking, nullptr);
+  LinkModel_Hybrid& model = Model();
+  // The medio-lateral axis: the horizontal axis along which the pelvis travels least.
+  const int vertical = model.labAxialAxisIndex;
+  const CRow* pelvis = Kinetic("CGPos", "RPV");
+  ASSERT_NE(pelvis, nullptr);
+  std::optional<Vec> start, end;
+  for (int32_t f = 1; f <= walking->m_FrameCount; ++f) {
+    if (const auto p = SampleAt(pelvis, *walking, f)) {
+      if (!start) start = p;
+      end = p;
+    }
+  }
+  ASSERT_TRUE(start && end);
+  int ml = -1;
+  for (int c = 0; c < 3; ++c) {
+    if (c == vertical) continue;
+    if (ml < 0 || std::fabs((*end)[c] - (*start)[c]) < std::fabs((*end)[ml] - (*start)[ml])) ml = c;
+  }
+  for (const CSegmentForceAssignment& contact : walking->m_SegmentForceAssignments) {
+    const std::string foot = model.GetSegmentName(contact.segmentIndex);
+    SCOPED_TRACE(foot);
+    const CRow* ankle = Kinetic("ProxEndTorque", foot);
+    ASSERT_NE(ankle, nullptr);
+    double peak = 0.0, swing = 0.0;
+    int32_t peakFrame = 0, swingFrames = 0;
+    for (int32_t f = 1; f <= walking->m_FrameCount; ++f) {
+      const auto m = SampleAt(ankle, *walking, f);
+      if (!m) continue;
+      const double perKg = std::fabs((*m)[static_cast<size_t>(ml)]) / kSubjectMass;
+      if (f >= contact.firstFrame && f <= contact.lastFrame) {
+        if (perKg > peak) peak = perKg, peakFrame = f;
+      } else if (f < contact.firstFrame - 5 || f > contact.lastFrame + 5) {
+        swing = std::max(swing, perKg);
+        ++swingFrames;
+      }
+    }
+    EXPECT_GE(peak, 1.0);
+    EXPECT_LE(peak, 1.8);
+    EXPECT_GT(peakFrame, (contact.firstFrame + contact.lastFrame) / 2) << "the peak comes late in stance";
+    EXPECT_GT(swingFrames, 0);
+    EXPECT_LT(swing, 0.1);
+  }
+  // Knee and hip: every frame whose chain members have poses two frames either side has both loads.
+  for (const char* segment : {"RSK", "LSK", "RTH", "LTH"}) {
+    SCOPED_TRACE(segment);
+    const int32_t s = model.FindSegmentIndex(segment);
+    ASSERT_GT(s, 0);
+    const CRow* force = Kinetic("ProxEndForce", segment);
+    const CRow* torque = Kinetic("ProxEndTorque", segment);
+    ASSERT_NE(force, nullptr);
+    ASSERT_NE(torque, nullptr);
+    int defined = 0;
+    for (int32_t f = 3; f <= walking->m_FrameCount - 2; ++f) {
+      bool posed = true;
+      for (int32_t k : model.kineticChains[static_cast<size_t>(s)])
+        for (int32_t g = f - 2; g <= f + 2; ++g) posed = posed && walking->GetSegmentResidual(g, k) != -999999.0f;
+      if (!posed) continue;
+      EXPECT_TRUE(SampleAt(force, *walking, f).has_value()) << "frame " << f;
+      EXPECT_TRUE(SampleAt(torque, *walking, f).has_value()) << "frame " << f;
+      ++defined;
+      if (HasFailure()) return;
+    }
+    EXPECT_GT(defined, walking->m_FrameCount / 2);
+  }
 }
 
 // Export_Data_To_Ascii_File of the walking trial: the pelvis' origin from the model's poses and a

@@ -3,6 +3,7 @@
 #include "data/data_table.h"
 #include "data/motionfile/motion_file_services.h"
 #include "expression/workspace_references.h"
+#include "models/core/kinetics_adapter.h"
 #include "models/hybrid/hybrid_model.h"
 #include "models/hybrid/segment_ksx.h"
 #include "workspace/file_list.h"
@@ -76,6 +77,7 @@ void InstallLinkModels() {
   kw::workspace::SetModelFactory(&g_factory);
   kw::expression::SetExpressionModels(&g_expressionModels);
   kw::motionfile::SetActiveLinkModel(&g_activeModel);
+  InstallModelKinetics();
 }
 
 void RemoveLinkModels() {
@@ -84,6 +86,7 @@ void RemoveLinkModels() {
   if (kw::workspace::ModelFactory() == &g_factory) kw::workspace::SetModelFactory(nullptr);
   kw::expression::SetExpressionModels(nullptr);
   if (kw::motionfile::ActiveLinkModel() == &g_activeModel) kw::motionfile::SetActiveLinkModel(nullptr);
+  RemoveModelKinetics();
 }
 
 }  // namespace kw::models
