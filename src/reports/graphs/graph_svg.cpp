@@ -2,7 +2,6 @@
 // labels, one path per curve and one per mean, in the plot geometry of the page at zoom 100.
 #include <algorithm>
 #include <cmath>
-#include <cstdarg>
 #include <cstdlib>
 
 #include "core/strings.h"
@@ -18,22 +17,13 @@ using namespace kw::reports::graphs;
 
 namespace {
 
-std::string Svg(const char* format, ...) KW_PRINTF_FORMAT(1, 2);
-std::string Svg(const char* format, ...) {
-  std::string text;
-  va_list args;
-  va_start(args, format);
-  FormatStringV(text, format, args);
-  va_end(args);
-  return text;
-}
 
 bool Missing(float v) { return v == kMissing || std::isnan(v); }
 
 // "#rrggbb" of a colour stored as 0x00BBGGRR.
 std::string SvgColour(int32_t stored) {
   const auto c = static_cast<kw::reports::ColorRef>(stored);
-  return Svg("#%06x", kw::reports::RedOf(c) * 65536 + kw::reports::GreenOf(c) * 256 + kw::reports::BlueOf(c));
+  return FormatStdString("#%06x", kw::reports::RedOf(c) * 65536 + kw::reports::GreenOf(c) * 256 + kw::reports::BlueOf(c));
 }
 
 std::string Escaped(const std::string& text) { return ToXmlString(text); }
@@ -127,12 +117,12 @@ std::string Graph2D::MakeMantissaFormat(float mantissa) const {
   int32_t d = range < 0.01 ? 4 : (range < 1.0 ? 2 : 1);
   const double m = std::fabs(static_cast<double>(mantissa));
   const double r = m - RoundHalfAwayD(m);
-  std::string text = Svg(Svg("%%.%df", d).c_str(), r);
+  std::string text = FormatStdString(FormatStdString("%%.%df", d).c_str(), r);
   while (text.size() > 2 && d >= 0 && text.back() == '0') {
     text.pop_back();
     --d;
   }
-  return Svg("%%.%df", std::max(d, 0));
+  return FormatStdString("%%.%df", std::max(d, 0));
 }
 
 void Graph2D::WriteSvg(std::vector<std::string>& lines) {
@@ -156,7 +146,7 @@ void WriteSvgPath(const Graph2D& graph, std::vector<std::string>& lines, const S
   if (curve.xRow == nullptr || curve.yRow == nullptr) return;
   const SvgMapper map{graph.ComputePlotGeometry(100), graph.xMin, graph.xMax, graph.yMin, graph.yMax};
   const std::string colour = SvgColour(style.colour);
-  std::string path = Svg("<path id=\"%s\" stroke=\"%s\" %s %s  fill=\"none\" d=\"", style.id, colour.c_str(),
+  std::string path = FormatStdString("<path id=\"%s\" stroke=\"%s\" %s %s  fill=\"none\" d=\"", style.id, colour.c_str(),
                          style.bold ? "style=\"&bold-lines;\"" : "style=\"&lines;\"", DashText(style.penStyle));
   std::string markers;
   int32_t xStep = 1;
@@ -193,7 +183,7 @@ void WriteSvgPath(const Graph2D& graph, std::vector<std::string>& lines, const S
     AppendPoint(path, gap ? 'M' : 'L', px, py);
     gap = false;
     if (style.markers) {
-      markers += Svg("<rect x=\"%d\" y=\"%d\" height=\"%d\" width=\"%d\" style=\"&lines;\" fill=\"none\" stroke=\"%s\" />",
+      markers += FormatStdString("<rect x=\"%d\" y=\"%d\" height=\"%d\" width=\"%d\" style=\"&lines;\" fill=\"none\" stroke=\"%s\" />",
                      px - 25, py - 25, 50, 50, colour.c_str());
     }
   }
@@ -250,38 +240,38 @@ void Graph2D::WriteSvgStdDevBand(int32_t index, std::vector<std::string>& lines)
   const GraphTrace& entry = templates[static_cast<size_t>(index)];
   const auto base = static_cast<kw::reports::ColorRef>(entry.useP2DStdDev ? entry.lineColor : entry.meanStdDevLineColor);
   const auto tint = [](int channel) { return (channel + 765) / 4; };
-  const std::string t = Svg("#%06x", tint(kw::reports::RedOf(base)) * 65536 + tint(kw::reports::GreenOf(base)) * 256 +
+  const std::string t = FormatStdString("#%06x", tint(kw::reports::RedOf(base)) * 65536 + tint(kw::reports::GreenOf(base)) * 256 +
                                          tint(kw::reports::BlueOf(base)));
   const char* tc = t.c_str();
   std::string fill;
   switch (entry.stdDevFillStyle) {
     case 9:
-      fill = Svg("fill=\"%s\" opacity=\"0.7\" ", tc);
+      fill = FormatStdString("fill=\"%s\" opacity=\"0.7\" ", tc);
       break;
     case 0:
       fill = "fill=\"URL(#Horizontal)\"";
-      lines.push_back(Svg("<pattern id=\"Horizontal\"  x=\"0\" y=\"0\" width=\"115\" height=\"100\" "
+      lines.push_back(FormatStdString("<pattern id=\"Horizontal\"  x=\"0\" y=\"0\" width=\"115\" height=\"100\" "
                           "patternUnits=\"userSpaceOnUse\"><line x1=\"0\" y1=\"0\" x2=\"115\" y2=\"0\" stroke=\"%s\" "
                           "stroke-width=\"%d\" /></pattern>",
                           tc, 8));
       break;
     case 2:
       fill = "fill=\"URL(#Diagonal-Up)\"";
-      lines.push_back(Svg("<pattern id=\"Diagonal-Up\"  x=\"0\" y=\"0\" width=\"115\" height=\"100\" "
+      lines.push_back(FormatStdString("<pattern id=\"Diagonal-Up\"  x=\"0\" y=\"0\" width=\"115\" height=\"100\" "
                           "patternTransform=\"rotate(-15)\" patternUnits=\"userSpaceOnUse\"><line x1=\"0\" y1=\"0\" "
                           "x2=\"0\" y2=\"100\" stroke=\"%s\" stroke-width=\"%d\" /></pattern>",
                           tc, 8));
       break;
     case 3:
       fill = "fill=\"URL(#Diagonal-Down)\"";
-      lines.push_back(Svg("<pattern id=\"Diagonal-Down\"  x=\"0\" y=\"0\" width=\"115\" height=\"100\" "
+      lines.push_back(FormatStdString("<pattern id=\"Diagonal-Down\"  x=\"0\" y=\"0\" width=\"115\" height=\"100\" "
                           "patternTransform=\"rotate(15)\" patternUnits=\"userSpaceOnUse\"><line x1=\"0\" y1=\"0\" "
                           "x2=\"0\" y2=\"100\" stroke=\"%s\" stroke-width=\"%d\" /></pattern>",
                           tc, 8));
       break;
     case 4:
       fill = "fill=\"URL(#Vertical-CrossHatch)\"";
-      lines.push_back(Svg("<pattern id=\"Vertical-CrossHatch\"  x=\"0\" y=\"0\" width=\"115\" height=\"100\" "
+      lines.push_back(FormatStdString("<pattern id=\"Vertical-CrossHatch\"  x=\"0\" y=\"0\" width=\"115\" height=\"100\" "
                           "patternUnits=\"userSpaceOnUse\"><line x1=\"0\" y1=\"0\" x2=\"0\" y2=\"100\" stroke=\"%s\" "
                           "stroke-width=\"%d\" /><line x1=\"0\" y1=\"0\" x2=\"115\" y2=\"0\" stroke=\"%s\" "
                           "stroke-width=\"%d\" /></pattern>",
@@ -289,7 +279,7 @@ void Graph2D::WriteSvgStdDevBand(int32_t index, std::vector<std::string>& lines)
       break;
     case 5:
       fill = "fill=\"URL(#Diagonal-CrossHatch)\"";
-      lines.push_back(Svg("<pattern id=\"Diagonal-CrossHatch\"  x=\"0\" y=\"0\" width=\"115\" height=\"100\" "
+      lines.push_back(FormatStdString("<pattern id=\"Diagonal-CrossHatch\"  x=\"0\" y=\"0\" width=\"115\" height=\"100\" "
                           "patternTransform=\"rotate(15)\" patternUnits=\"userSpaceOnUse\"><line x1=\"0\" y1=\"0\" "
                           "x2=\"0\" y2=\"100\" stroke=\"%s\" stroke-width=\"%d\" /><line x1=\"0\" y1=\"0\" x2=\"115\" "
                           "y2=\"0\" stroke=\"%s\" stroke-width=\"%d\" /></pattern>",
@@ -297,13 +287,13 @@ void Graph2D::WriteSvgStdDevBand(int32_t index, std::vector<std::string>& lines)
       break;
     default:
       fill = "fill=\"URL(#Vertical)\"";
-      lines.push_back(Svg("<pattern id=\"Vertical\"  x=\"0\" y=\"0\" width=\"115\" height=\"100\" "
+      lines.push_back(FormatStdString("<pattern id=\"Vertical\"  x=\"0\" y=\"0\" width=\"115\" height=\"100\" "
                           "patternUnits=\"userSpaceOnUse\"><line x1=\"0\" y1=\"0\" x2=\"0\" y2=\"100\" stroke=\"%s\" "
                           "stroke-width=\"%d\" /></pattern>",
                           tc, 8));
       break;
   }
-  lines.push_back(Svg("<g %s stroke-width=\"0\" >", fill.c_str()));
+  lines.push_back(FormatStdString("<g %s stroke-width=\"0\" >", fill.c_str()));
   if (entry.meanX && entry.meanY) {
     const PlotGeometry g = ComputePlotGeometry(100);
     const SvgMapper map{g, xMin, xMax, yMin, yMax};
@@ -345,11 +335,11 @@ void Graph2D::WriteSvgStdDevBand(int32_t index, std::vector<std::string>& lines)
       const double spreadY = Missing(sy) ? 0.0 : sy;
       const Edges c{column(x - spreadX), column(x + spreadX), rowOf(y - spreadY), rowOf(y + spreadY)};
       if (havePrevious) {
-        lines.push_back(Svg("<polygon  points=\"%d %d %d %d %d %d %d %d\"/>", c.xLow, c.yLow, c.xHigh, c.yLow, c.xHigh,
+        lines.push_back(FormatStdString("<polygon  points=\"%d %d %d %d %d %d %d %d\"/>", c.xLow, c.yLow, c.xHigh, c.yLow, c.xHigh,
                             c.yHigh, c.xLow, c.yHigh));
-        lines.push_back(Svg("<polygon points=\"%d %d %d %d %d %d %d %d\"/>", p.xLow, p.yLow, c.xLow, c.yLow, c.xHigh,
+        lines.push_back(FormatStdString("<polygon points=\"%d %d %d %d %d %d %d %d\"/>", p.xLow, p.yLow, c.xLow, c.yLow, c.xHigh,
                             c.yHigh, p.xHigh, p.yHigh));
-        lines.push_back(Svg("<polygon points=\"%d %d %d %d %d %d %d %d\"/>", p.xHigh, p.yLow, c.xHigh, c.yLow, c.xLow,
+        lines.push_back(FormatStdString("<polygon points=\"%d %d %d %d %d %d %d %d\"/>", p.xHigh, p.yLow, c.xHigh, c.yLow, c.xLow,
                             c.yHigh, p.xLow, p.yHigh));
       }
       p = c;
@@ -382,14 +372,14 @@ void Graph2D::WriteSvgAxes(std::vector<std::string>& lines) {
   const int32_t ath = std::abs(th);
 
   const int32_t axisY = Truncate(g.yShift - static_cast<double>(g.plotBottom));
-  lines.push_back(Svg("<line id=\"x-axis\" x1=\"%d\" y1=\"%d\" x2=\"%d\" y2=\"%d\" style=\"&axis;\" />", Truncate(x0),
+  lines.push_back(FormatStdString("<line id=\"x-axis\" x1=\"%d\" y1=\"%d\" x2=\"%d\" y2=\"%d\" style=\"&axis;\" />", Truncate(x0),
                       axisY, Truncate(x1), axisY));
   for (int32_t i = 0; i < xTics; ++i) {
     const double x = x0 + static_cast<double>(i) * xStep * g.xFactor;
-    lines.push_back(Svg("<line id=\"x-axis-tic%d\" x1=\"%.0f\" y1=\"%.0f\" x2=\"%.0f\" y2=\"%.0f\" style=\"&axis;\" />",
+    lines.push_back(FormatStdString("<line id=\"x-axis-tic%d\" x1=\"%.0f\" y1=\"%.0f\" x2=\"%.0f\" y2=\"%.0f\" style=\"&axis;\" />",
                         i, x, std::fabs(yb), x, std::fabs(yb + t)));
   }
-  lines.push_back(Svg("<line id=\"y-axis\" x1=\"%.0f\" y1=\"%.0f\" x2=\"%.0f\" y2=\"%.0f\" style=\"&axis;\" />", x0,
+  lines.push_back(FormatStdString("<line id=\"y-axis\" x1=\"%.0f\" y1=\"%.0f\" x2=\"%.0f\" y2=\"%.0f\" style=\"&axis;\" />", x0,
                       std::fabs(yt), x0, std::fabs(yb)));
   if (rangeHighlighted && xMax != xMin) {
     const long l = RoundHalfAwayD(g.width * g.leftFraction);
@@ -398,13 +388,13 @@ void Graph2D::WriteSvgAxes(std::vector<std::string>& lines) {
     const long xbEnd = l + RoundHalfAwayD((rangeEnd - xMin) / (static_cast<double>(xMax) - xMin) * xp);
     const long ya = std::abs(RoundHalfAwayD(g.height * g.topFraction));
     const long ybEnd = std::abs(RoundHalfAwayD(g.height * g.bottomFraction));
-    lines.push_back(Svg("<rect x=\"%ld\" y=\"%ld\" width=\"%ld\" height=\"%ld\"/>", xa, ya, xbEnd - xa, ybEnd - ya));
-    lines.push_back(Svg("<rect x=\"%ld\" y=\"%ld\" width=\"%ld\" height=\"%ld\" fill=\"#%x\" />", xa + 12, ya + 12,
+    lines.push_back(FormatStdString("<rect x=\"%ld\" y=\"%ld\" width=\"%ld\" height=\"%ld\"/>", xa, ya, xbEnd - xa, ybEnd - ya));
+    lines.push_back(FormatStdString("<rect x=\"%ld\" y=\"%ld\" width=\"%ld\" height=\"%ld\" fill=\"#%x\" />", xa + 12, ya + 12,
                         xbEnd - xa - 24, ybEnd - ya - 24, 206 * 65536 + 235 * 256 + 235));
   }
   for (int32_t i = 0; i < yTics; ++i) {
     const double y = std::fabs(yb + static_cast<double>(i) * yStep * g.yFactor);
-    lines.push_back(Svg("<line id=\"y-axis-tic%d\" x1=\"%.0f\" y1=\"%.0f\" x2=\"%.0f\" y2=\"%.0f\" style=\"&axis;\" />",
+    lines.push_back(FormatStdString("<line id=\"y-axis-tic%d\" x1=\"%.0f\" y1=\"%.0f\" x2=\"%.0f\" y2=\"%.0f\" style=\"&axis;\" />",
                         i, x0, y, x0 + t, y));
   }
   const double centreX = x0 + RoundHalfAwayD(plotW * g.xFactor * 0.5);
@@ -412,14 +402,14 @@ void Graph2D::WriteSvgAxes(std::vector<std::string>& lines) {
     const double f = xLabel.size() > 60 ? 0.6 : 1.0;
     const int32_t y = ath + Truncate(std::fabs(static_cast<double>(ath)) +
                                      std::fabs(RoundHalfAwayD(1.5 * t + g.plotBottom * g.yFactor) - g.yShift));
-    lines.push_back(Svg("<text x=\"%.0f\" y=\"%d\" font-size=\"%d\" text-anchor=\"middle\">%s</text>", centreX, y,
+    lines.push_back(FormatStdString("<text x=\"%.0f\" y=\"%d\" font-size=\"%d\" text-anchor=\"middle\">%s</text>", centreX, y,
                         RoundHalfAwayD(ath * f), Escaped(xLabel).c_str()));
   }
   {
     const double f = yLabel.size() > 50 ? 0.4 : (yLabel.size() > 30 ? 0.7 : 1.0);
     const int32_t x = RoundHalfAwayD(Truncate(g.xShift + g.plotLeft + t) * 0.5);
     const double y = std::fabs(yt + (g.plotBottom - g.plotTop) * g.yFactor * 0.5 + th / 3);
-    lines.push_back(Svg("<text x=\"%d\" y=\"%.0f\" font-size=\"%d\" text-anchor=\"middle\" "
+    lines.push_back(FormatStdString("<text x=\"%d\" y=\"%.0f\" font-size=\"%d\" text-anchor=\"middle\" "
                         "transform=\"rotate(-90,%d,%.0f)\">%s</text>",
                         x, y, RoundHalfAwayD(ath * f), x, y, Escaped(yLabel).c_str()));
   }
@@ -431,22 +421,22 @@ void Graph2D::WriteSvgAxes(std::vector<std::string>& lines) {
         "fill-opacity=\"0\" />";
     for (int32_t k = 1; k <= yGridLines; ++k) {
       const double y = (std::abs(g.plotBottom) + static_cast<double>(g.yShift)) - static_cast<double>(k) * yg * g.yFactor;
-      lines.push_back(Svg(gridLine, x0, y, x1, y));
+      lines.push_back(FormatStdString(gridLine, x0, y, x1, y));
     }
     for (int32_t k = 1; k <= xGridLines; ++k) {
       const double x = x0 + static_cast<double>(k) * xg * g.xFactor;
-      lines.push_back(Svg(gridLine, x, std::abs(g.plotTop) - static_cast<double>(g.yShift), x,
+      lines.push_back(FormatStdString(gridLine, x, std::abs(g.plotTop) - static_cast<double>(g.yShift), x,
                           std::abs(g.plotBottom) + static_cast<double>(g.yShift)));
     }
   }
   const char* titleFormat = "<text x=\"%.0f\" y=\"%.0f\" font-size=\"%d\" text-anchor=\"middle\">%s</text>";
-  lines.push_back(Svg(titleFormat, centreX, std::abs(g.plotTop) - static_cast<double>(g.yShift) - std::fabs(1.5 * th),
+  lines.push_back(FormatStdString(titleFormat, centreX, std::abs(g.plotTop) - static_cast<double>(g.yShift) - std::fabs(1.5 * th),
                       ath, Escaped(title).c_str()));
   if (set) {
     const double yl = ath + std::fabs(std::abs(RoundHalfAwayD(g.plotBottom + 1.5 * ty)) + static_cast<double>(g.yShift));
-    lines.push_back(Svg(titleFormat, x0, yl, ath, xLower.c_str()));
-    lines.push_back(Svg(titleFormat, x1, yl, ath, xUpper.c_str()));
-    lines.push_back(Svg("<text x=\"%.0f\" y=\"%.0f\" font-size=\"%.0f\" baseline-shift=\"super\" "
+    lines.push_back(FormatStdString(titleFormat, x0, yl, ath, xLower.c_str()));
+    lines.push_back(FormatStdString(titleFormat, x1, yl, ath, xUpper.c_str()));
+    lines.push_back(FormatStdString("<text x=\"%.0f\" y=\"%.0f\" font-size=\"%.0f\" baseline-shift=\"super\" "
                         "text-anchor=\"middle\">%s</text>",
                         x0 + (g.plotRight - g.plotLeft) * g.xFactor * 0.5, yl, ath * 0.6, xMiddle.c_str()));
     const double xl = std::abs(RoundHalfAwayD(g.plotLeft + 1.5 * t)) + static_cast<double>(g.xShift);
@@ -465,25 +455,25 @@ void Graph2D::WriteSvgAxes(std::vector<std::string>& lines) {
         int32_t exponent = 0;
         kw::reports::SplitScientific(label.value, mantissa, exponent);
         if (exponent == 0) continue;
-        *label.text = Svg(MakeMantissaFormat(mantissa).c_str(), static_cast<double>(mantissa)) + "x10" +
-                      Svg("<tspan baseline-shift=\"super\" font-size=\"%d\">%d</tspan>", label.size, exponent);
+        *label.text = FormatStdString(MakeMantissaFormat(mantissa).c_str(), static_cast<double>(mantissa)) + "x10" +
+                      FormatStdString("<tspan baseline-shift=\"super\" font-size=\"%d\">%d</tspan>", label.size, exponent);
       }
     }
     const char* yFormat = "<text x=\"%.0f\" y=\"%.0f\" font-size=\"%d\" text-anchor=\"end\">%s</text>";
-    lines.push_back(Svg(yFormat, xl, std::fabs(yb + ty), s, yLower.c_str()));
-    lines.push_back(Svg(yFormat, xl, std::fabs(yt + ty), s, yUpper.c_str()));
-    lines.push_back(Svg("<text x=\"%.0f\" y=\"%.0f\" font-size=\"%.0f\" baseline-shift=\"super\" "
+    lines.push_back(FormatStdString(yFormat, xl, std::fabs(yb + ty), s, yLower.c_str()));
+    lines.push_back(FormatStdString(yFormat, xl, std::fabs(yt + ty), s, yUpper.c_str()));
+    lines.push_back(FormatStdString("<text x=\"%.0f\" y=\"%.0f\" font-size=\"%.0f\" baseline-shift=\"super\" "
                         "text-anchor=\"end\">%s</text>",
                         xl, std::fabs(yt + (g.plotBottom - g.plotTop) * g.yFactor * 0.5) + std::abs(th / 2), s * 0.8,
                         yMiddle.c_str()));
     if (showBaseline && yMax > 0.0f && yMin < 0.0f) {
       const double y = (std::abs(g.plotBottom) + static_cast<double>(g.yShift)) -
                        g.yFactor * plotH * yMin / (static_cast<double>(yMax) - yMin);
-      lines.push_back(Svg("<line id=\"base-line\" x1=\"%.0f\" y1=\"%.0f\" x2=\"%.0f\" y2=\"%.0f\" style=\"&axis;\"/>", x0,
+      lines.push_back(FormatStdString("<line id=\"base-line\" x1=\"%.0f\" y1=\"%.0f\" x2=\"%.0f\" y2=\"%.0f\" style=\"&axis;\"/>", x0,
                           y, x1, y));
     }
   } else {
-    lines.push_back(Svg(titleFormat, centreX,
+    lines.push_back(FormatStdString(titleFormat, centreX,
                         (std::abs(g.plotTop) - static_cast<double>(g.yShift)) +
                             (std::abs(g.plotBottom) - std::abs(g.plotTop)) * g.yFactor * 0.5 - ath / 3,
                         ath, "NO DATA"));

@@ -1,7 +1,6 @@
 #include "reports/graphs/page_svg.h"
 
 #include <cmath>
-#include <cstdarg>
 #include <cstdio>
 #include <cstdlib>
 
@@ -18,15 +17,6 @@ namespace {
 
 constexpr int32_t kReportMode = 3;
 
-std::string Svg(const char* format, ...) KW_PRINTF_FORMAT(1, 2);
-std::string Svg(const char* format, ...) {
-  std::string text;
-  va_list args;
-  va_start(args, format);
-  FormatStringV(text, format, args);
-  va_end(args);
-  return text;
-}
 
 // Texts 1 to 3 of every document: declaration and document type up to its internal subset.
 void AppendPrologue(std::vector<std::string>& texts) {
@@ -36,7 +26,7 @@ void AppendPrologue(std::vector<std::string>& texts) {
 }
 
 std::string SvgElement(int32_t w, int32_t h) {
-  return Svg("<svg width=\"%.1fcm\" height=\"%.1fcm\" viewBox=\"0 0 %d %d\" ", (w / 100) * 0.3, (h / 100) * 0.3, w, h) +
+  return FormatStdString("<svg width=\"%.1fcm\" height=\"%.1fcm\" viewBox=\"0 0 %d %d\" ", (w / 100) * 0.3, (h / 100) * 0.3, w, h) +
          "xmlns=\"http://www.w3.org/2000/svg\" xmlns:xlink=\"http://www.w3.org/1999/xlink\">\n";
 }
 
@@ -71,7 +61,7 @@ std::vector<std::string> BuildPageSvg(CInteractiveGraphView& view, bool thinLine
   view.PrepareLayoutAtZoom(100);
   std::vector<std::string> texts;
   AppendPrologue(texts);
-  texts.push_back(Svg("[<!ENTITY axis \"stroke:#000000;stroke-width:%d\"> <!ENTITY lines \"stroke-width:%d\"> "
+  texts.push_back(FormatStdString("[<!ENTITY axis \"stroke:#000000;stroke-width:%d\"> <!ENTITY lines \"stroke-width:%d\"> "
                       "<!ENTITY bold-lines \"stroke-width:%d\">]>\n",
                       thinLines ? 1 : 5, thinLines ? 1 : 5, thinLines ? 3 : 15));
   texts.push_back(SvgElement(std::abs(view.pageWidth), std::abs(view.pageHeight)));
@@ -95,7 +85,7 @@ std::vector<std::string> BuildPageSvg(CInteractiveGraphView& view, bool thinLine
       if (view.showPageTitles && mode == kReportMode) {
         const std::string title =
             static_cast<size_t>(page) < view.pageTitles.size() ? view.pageTitles[static_cast<size_t>(page)] : "";
-        placement += Svg("<text x=\"%.0d\" y=\"%.0d\" font-size=\"%d\" text-anchor=\"middle\">%s</text>",
+        placement += FormatStdString("<text x=\"%.0d\" y=\"%.0d\" font-size=\"%d\" text-anchor=\"middle\">%s</text>",
                          (view.pageRect.right - view.pageRect.left) / 2, std::abs(view.marginRect.top),
                          std::abs(RoundHalfAwayD((view.pageRect.bottom - view.pageRect.top) / 36.0)),
                          ToXmlString(title).c_str());
@@ -107,20 +97,20 @@ std::vector<std::string> BuildPageSvg(CInteractiveGraphView& view, bool thinLine
         const FooterPlacement at = view.GetFooterPlacement();
         const char* format = "<text x=\"%.0d\" y=\"%.0d\" font-size=\"%d\" text-anchor=\"%s\">%s</text>";
         if (view.showPageNumbers) {
-          placement += Svg(format, at.pageNumber.at.x, std::abs(at.pageNumber.at.y), size,
+          placement += FormatStdString(format, at.pageNumber.at.x, std::abs(at.pageNumber.at.y), size,
                            AnchorName(at.pageNumber.horizontal), ToXmlString(view.FormatPageNumber(page)).c_str());
         }
-        placement += Svg(format, at.tagLine.at.x, std::abs(at.tagLine.at.y), size, AnchorName(at.tagLine.horizontal),
+        placement += FormatStdString(format, at.tagLine.at.x, std::abs(at.tagLine.at.y), size, AnchorName(at.tagLine.horizontal),
                          ToXmlString(view.FormatPageTagLine()).c_str());
       }
     }
     const CRect rect = item->IsFreeFloating() ? item->rect : view.GetItemRect(*item, count);
     if (!item->IsFreeFloating()) item->rect = rect;
-    const std::string id = Svg("item_%d-%d", item->column + 1, item->row + 1);
+    const std::string id = FormatStdString("item_%d-%d", item->column + 1, item->row + 1);
     texts.push_back("<g id=\"" + id + "\">");
     item->WriteSvg(texts);
     texts.push_back("</g>");
-    placement += Svg("<use xlink:href=\"#%s\" x=\"%d\" y=\"%d\" />", id.c_str(), std::abs(rect.left), std::abs(rect.top));
+    placement += FormatStdString("<use xlink:href=\"#%s\" x=\"%d\" y=\"%d\" />", id.c_str(), std::abs(rect.left), std::abs(rect.top));
   }
   texts.push_back("</defs>");
   texts.push_back(std::move(placement));
@@ -160,7 +150,7 @@ std::string SelectionSvgName(const std::string& path, int32_t k) {
   const size_t separator = path.find_last_of("/\\");
   const size_t dot = path.rfind('.');
   const bool inName = dot != std::string::npos && (separator == std::string::npos || dot > separator);
-  return Svg("%s%d.svg", (inName ? path.substr(0, dot) : path).c_str(), k);
+  return FormatStdString("%s%d.svg", (inName ? path.substr(0, dot) : path).c_str(), k);
 }
 
 bool ExportSelectionAsSvg(CInteractiveGraphView& view, const std::string& path) {
