@@ -97,6 +97,12 @@ bool LinkModelDrawing::HasStaticCalibration() const { return StaticBase(model_) 
 
 std::string LinkModelDrawing::CalibrationFilePath() const { return model_.calibrationFilePath; }
 
+std::string LinkModelDrawing::LandmarkName(int32_t index) const {
+  if (index < 0 || static_cast<size_t>(index) >= model_.landmarks.size() || !model_.landmarks[static_cast<size_t>(index)])
+    return {};
+  return TrimmedBlanks(model_.landmarks[static_cast<size_t>(index)]->name);
+}
+
 int32_t LinkModelDrawing::CalibratedTargetCount() const {
   const LinkModelWithStaticBase* base = StaticBase(model_);
   return base != nullptr ? std::max(base->staticTargetCount, 0) : 0;

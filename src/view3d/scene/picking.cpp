@@ -12,7 +12,10 @@ PickedName ClassifyPickName(const std::array<std::array<int32_t, 2>, 6>& ranges,
   for (size_t r = 0; r < ranges.size(); ++r) {
     const int64_t first = ranges[r][0], last = ranges[r][1];
     if (last >= first && value >= first && value <= last) {
-      return {kKinds[r], static_cast<int32_t>(value - first)};
+      int64_t index = value - first;
+      if (r <= 1) index = value;
+      if (r == 2) index = value - first + 1;
+      return {kKinds[r], static_cast<int32_t>(index)};
     }
   }
   return {};
@@ -124,4 +127,11 @@ std::string DescribePick(const PickDescription& d) {
   return "Ready";
 }
 
+}  // namespace kw::view3d
+
+namespace kw::view3d {
+float WheelZoom(float zoom, int32_t delta) {
+  const float next = zoom + static_cast<float>(static_cast<int16_t>(delta)) / 200.0f;
+  return std::min(10000.0f, std::max(0.02f, next));
+}
 }  // namespace kw::view3d

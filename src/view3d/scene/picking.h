@@ -38,9 +38,12 @@ class IndexList {
 // The six picking-name ranges of a frame: targets of the active file, targets of the static
 // trial, segments, joints, landmarks, muscles; each (first, last), empty when last < first.
 enum class PickKind { none, target, staticTarget, segment, joint, landmark, muscle };
+// The index a name stands for: targets of ranges 1 and 2 are their target numbers (the name
+// itself: file targets from 1, then the virtual targets), segments count from 1 at the range's
+// first name, joints, landmarks and muscles from 0.
 struct PickedName {
   PickKind kind = PickKind::none;
-  int32_t index = -1;  // offset from the range's first name
+  int32_t index = -1;
 };
 PickedName ClassifyPickName(const std::array<std::array<int32_t, 2>, 6>& ranges, uint32_t name);
 
@@ -85,4 +88,10 @@ struct PickDescription {
 };
 std::string DescribePick(const PickDescription& description);
 
+}  // namespace kw::view3d
+
+namespace kw::view3d {
+// The zoom after a wheel turn of `delta` (a signed 16-bit value, 120 a notch): zoom + delta / 200
+// within [0.02, 10000].
+float WheelZoom(float zoom, int32_t delta);
 }  // namespace kw::view3d

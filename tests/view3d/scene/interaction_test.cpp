@@ -33,13 +33,14 @@ TEST(Picking, NamesFallInTheirRanges) {
   ranges[2] = {41, 47};  // segments
   ranges[4] = {48, 60};  // landmarks
   EXPECT_EQ(ClassifyPickName(ranges, 1).kind, PickKind::target);
-  EXPECT_EQ(ClassifyPickName(ranges, 40).index, 39);
+  EXPECT_EQ(ClassifyPickName(ranges, 40).index, 40) << "a target is its number";
+  EXPECT_EQ(ClassifyPickName(ranges, 42).index, 2) << "segments count from 1";
   EXPECT_EQ(ClassifyPickName(ranges, 41).kind, PickKind::segment);
   EXPECT_EQ(ClassifyPickName(ranges, 50).index, 2);
   EXPECT_EQ(ClassifyPickName(ranges, 0).kind, PickKind::none);
   EXPECT_EQ(ClassifyPickName(ranges, 0xFFFFFFFFu).kind, PickKind::none);
   EXPECT_EQ(HitsFromName(ranges, -1, 3).target, -1) << "an overflowed buffer is no hit";
-  EXPECT_EQ(HitsFromName(ranges, 2, 3).target, 2);
+  EXPECT_EQ(HitsFromName(ranges, 2, 3).target, 3);
 }
 
 TEST(Picking, ClickRulesOfEachKind) {
