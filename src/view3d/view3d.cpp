@@ -172,7 +172,7 @@ QImage CView3d::RenderToImage(int32_t w, int32_t h) {
   sink_.BeginFrame(w, h);
   scene_->Render(sink_, RenderMode::Normal, w, h);
   glFinish();
-  QImage image = framebuffer.toImage(false);
+  QImage image = framebuffer.toImage();
   framebuffer.release();
   doneCurrent();
   return image.convertToFormat(QImage::Format_RGB32);
@@ -423,8 +423,9 @@ void CView3d::mousePressEvent(QMouseEvent* event) {
   const QPoint p = event->position().toPoint();
   shift_ = (event->modifiers() & Qt::ShiftModifier) != 0;
   if (button != MouseButton::Middle) {
-    PickAt(false, p.x(), p.y());
+    // Described first, so that a distance is measured from the selection before the click.
     DescribePickedItem(p.x(), p.y());
+    PickAt(false, p.x(), p.y());
   }
   scene_->camera.ButtonDown(button, shift_, modeKey_, p.x(), p.y());
   QOpenGLWidget::mousePressEvent(event);
