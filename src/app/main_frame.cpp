@@ -39,7 +39,9 @@
 #include "core/settings.h"
 #include "kestrova_version.h"
 #include "reports/ui/report_view.h"
+#include "view3d/dialogs/drawing_sizes_dialog.h"
 #include "view3d/scene/view_options.h"
+#include "view3d/view3d.h"
 #include "workspace/document/kestrova_doc.h"
 #include "workspace/document/view_state.h"
 
@@ -769,6 +771,17 @@ void CMainFrame::RegisterDocumentShellCommands() {
     ShowModeless(quickBrowse_);
   });
   t.On(ID_VIEW_BUILD_MODEL_RESULTS, [this](int) { ShowModeless(buildModelResults_); });
+  // "Modify Scale of the 3D Graphics Objects": the drawing sizes of the 3D view, shown live.
+  t.On(32856, [this](int id) {
+    auto* view = dynamic_cast<kw::view3d::CView3d*>(view3d_);
+    if (view == nullptr) {
+      ShowMessageBox(NotAvailableText(id), nullptr, 0, kInfoBox);
+      return;
+    }
+    if (sizesDialog_ == nullptr)
+      sizesDialog_ = new CSetTargetSizeDlg(view->SceneRef().sizes, this, [view] { view->update(); });
+    sizesDialog_->ShowDialog();
+  });
   t.On(ID_VIEW_ACTIVE_FILES, [this](int) {
     ShowActiveFiles(document_ ? document_->SelectedFileNames() : std::vector<std::string>(),
                     "Active Motion Files");

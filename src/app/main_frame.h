@@ -21,6 +21,7 @@ class CKestrovaFileDlgBar;
 class CModeTabBar;
 class CPageDialogBar;
 class CQuickBrowseDlg;
+class CSetTargetSizeDlg;
 class CStatusDlg;
 class CWorkspaceStatusDlgBar;
 class CParameterValuesModelessDlg;
@@ -215,6 +216,7 @@ class CMainFrame : public QMainWindow, public kw::app::IShellModes {
   CProcessingResultsModelessDlg* activeFiles_ = nullptr;
   CParameterValuesModelessDlg* parameterValues_ = nullptr;
   CQuickBrowseDlg* quickBrowse_ = nullptr;
+  CSetTargetSizeDlg* sizesDialog_ = nullptr;
   CStatusDlg* statusWindow_ = nullptr;
   bool quickBrowseReady_ = false;
 
