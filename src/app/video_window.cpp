@@ -1,3 +1,5 @@
+#include "view3d/scene/animation_export.h"
+#include "view3d/scene/view_timer.h"
 #include "app/video_window.h"
 
 #include <QButtonGroup>
@@ -171,6 +173,16 @@ void CVideoPlayDlg::PlayFrom(int milliseconds) {
   if (!player_) return;
   player_->SeekSeconds(milliseconds / 1000.0);
   if (player_->Run()) playState = kRunning;
+}
+
+void CVideoPlayDlg::FollowAnimationFrame(int32_t frame, int32_t firstFrame, float pointRate, bool animating) {
+  if (!player_ || playState == kNoClip) return;
+  const int milliseconds = kw::view3d::VideoTimeOfFrame(frame, pointRate);
+  switch (kw::view3d::VideoActionFor(animating, playState == kRunning, frame, firstFrame)) {
+    case kw::view3d::VideoAction::play: PlayFrom(milliseconds); break;
+    case kw::view3d::VideoAction::seek: SeekPaused(milliseconds); break;
+    case kw::view3d::VideoAction::none: break;
+  }
 }
 
 void CVideoPlayDlg::TogglePause() {

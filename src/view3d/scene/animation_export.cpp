@@ -103,11 +103,6 @@ RecordingSession::Step RecordingSession::OnFrame(int32_t frame) {
   return Step::idle;
 }
 
-int64_t VideoTimeForFrame(int32_t frame, double pointRate) {
-  const double rate = pointRate > 0 ? pointRate : 1.0;
-  return static_cast<int64_t>(std::trunc(static_cast<double>(frame - 1) * 1000.0 / rate));
-}
-
 VideoAction VideoActionFor(bool animating, bool videoPlaying, int32_t frame, int32_t firstFrame) {
   if (!animating) return VideoAction::seek;
   if (!videoPlaying || frame == firstFrame) return VideoAction::play;

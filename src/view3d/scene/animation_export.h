@@ -53,9 +53,7 @@ class RecordingSession {
   int32_t start_ = 1, end_ = 1, divisor_ = 1, last_ = 0;
 };
 
-// The video window's position for an animation frame: trunc((frame - 1) x 1000 / rate) ms.
-int64_t VideoTimeForFrame(int32_t frame, double pointRate);
-// Whether a playing video restarts at this frame: only at the range's first frame or when it is
+// (The video's time of a frame is VideoTimeOfFrame of view_timer.h.) Whether a playing video restarts at this frame: only at the range's first frame or when it is
 // stopped; while paused every step seeks.
 enum class VideoAction { none, play, seek };
 VideoAction VideoActionFor(bool animating, bool videoPlaying, int32_t frame, int32_t firstFrame);

@@ -243,10 +243,6 @@ TEST(AnimationExport, RecordingWritesEveryDivisorthFrameOfTheRange) {
 }
 
 TEST(AnimationExport, VideoFollowsTheAnimation) {
-  EXPECT_EQ(VideoTimeForFrame(1, 100), 0);
-  EXPECT_EQ(VideoTimeForFrame(101, 100), 1000);
-  EXPECT_EQ(VideoTimeForFrame(2, 3), 333);
-  EXPECT_EQ(VideoTimeForFrame(2, 0), 1000);
   const struct {
     bool animating, playing;
     int32_t frame, first;
