@@ -121,4 +121,29 @@ std::optional<LaboratoryOrientation> AcceptLaboratoryOrientation(const AxisVecto
   return result;
 }
 
+std::optional<SegmentOrientation> AcceptSegmentOrientation(const AxisVector& startAnteriorPosterior,
+                                                           const AxisVector& startAxial, const AxisButtons& apChecked,
+                                                           const AxisButtons& axialChecked, std::string& error) {
+  auto first = [](const AxisButtons& checked, const AxisVector& fallback) {
+    for (int button = 0; button < 6; ++button)
+      if (checked[static_cast<size_t>(button)]) return ButtonAxis(button);
+    return fallback;
+  };
+  SegmentOrientation result;
+  result.anteriorPosterior = first(apChecked, startAnteriorPosterior);
+  result.axial = first(axialChecked, startAxial);
+  const float dot = Dot(result.anteriorPosterior, result.axial);
+  if (dot * dot >= 1e-6f) {
+    error = kAxesNotAtRightAngle;
+    return std::nullopt;
+  }
+  error.clear();
+  result.third = Cross(result.anteriorPosterior, result.axial);
+  const AxisVector& t = result.third;
+  const AxisVector& a = result.anteriorPosterior;
+  const AxisVector& z = result.axial;
+  result.matrix = {t[0], a[0], z[0], t[1], a[1], z[1], t[2], a[2], z[2]};
+  return result;
+}
+
 }  // namespace kw::dialogs
