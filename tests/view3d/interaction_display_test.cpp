@@ -12,6 +12,8 @@
 #include <fstream>
 #include <iterator>
 
+#include "road/road_fixture.h"
+#include "road/road_model.h"
 #include "view3d/scene/avi_writer.h"
 #include "view3d/scene/scene_fixture.h"
 #include "view3d/view3d.h"
@@ -206,3 +208,71 @@ TEST_F(ViewInteractionTest, ARecordingWritesTheRangeOneFramePerTickAndFfprobeAgr
 
 }  // namespace
 }  // namespace scene_test
+
+namespace {
+
+// The walking trial of sample 26 with the lower-body hybrid model calibrated on the standing trial.
+TEST(ViewInteractionOnSample26, AClickOnAMarkerOfTheWalkingTrialNamesItAndTheFloorIsReady) {
+  if (QGuiApplication::platformName() == "offscreen") GTEST_SKIP() << "needs an X server";
+  if (!std::filesystem::exists(road::StandingPath()) || !std::filesystem::exists(road::WalkingPath()))
+    GTEST_SKIP() << "the trials of sample 26 are absent";
+  CreateTextCatalogue();
+  road::RoadWorkspace w;
+  w.dialogs.open = road::StandingPath();
+  w.views.selectedModel = road::StandingPath();
+  w.document->OnCreateHybridModel();
+  LinkModel_Hybrid* model = w.Model();
+  ASSERT_NE(model, nullptr);
+  CProcessingLog log = kw::models::NewModelLog();
+  road::DefineLowerBodyModel(*model, log);
+  model->BuildModel(log);
+  OpenFileIntoWorkspace(road::WalkingPath());
+  w.dialogs.assign = [&w, model] {
+    if (ZIdCapDataFile* walking = w.Walking()) model->AssignToMotionFile(*walking);
+  };
+  w.document->OnAssignModelToMotionFiles();
+  ZIdCapDataFile* walking = w.Walking();
+  ASSERT_NE(walking, nullptr);
+  CViewOptions options;
+  g_pViewOptions = &options;
+  options.Set(VIEW_OPTION_LAB, false);
+  options.Set(VIEW_OPTION_FORCE_PLATFORMS, false);
+  auto scenery = std::make_unique<kw::view3d::DocumentSceneWorkspace>();
+  scenery->SetActiveFile(walking);
+  scenery->SetSceneReady();
+  {
+    QWidget window;
+    auto* layout = new QVBoxLayout(&window);
+    layout->setContentsMargins(0, 0, 0, 0);
+    auto* view = new kw::view3d::CView3d(&window, std::move(scenery));
+    layout->addWidget(view);
+    window.resize(640, 480);
+    window.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
+    kw::view3d::Scene& scene = view->SceneRef();
+    scene.SetSceneMode(kw::view3d::kSceneAnimation);
+    scene.framesMoved = 0;
+    view->SetCurrentFrame(200);
+    view->repaint();
+    QTest::qWait(20);
+    // The first marker present at the frame.
+    int32_t marker = 0;
+    float p[3] = {0, 0, 0};
+    for (int32_t i = 1; i <= walking->m_PointsUsed && marker == 0; ++i) {
+      for (int c = 0; c < 3; ++c) p[c] = walking->GetTargetSample(i, 200, c, false);
+      if (p[0] != -999999.0f && !walking->GetTargetName(i).empty()) marker = i;
+    }
+    ASSERT_GT(marker, 0);
+    const auto at = scene.camera.ProjectToWindow(p[0], p[1], p[2]);
+    const QPoint point(static_cast<int>(std::lround(at[0])), static_cast<int>(std::lround(at[1])));
+    QTest::mouseClick(view, Qt::LeftButton, {}, point);
+    const std::string expected = " Target: " + walking->GetTargetName(marker) + " : ";
+    EXPECT_EQ(view->LastDescription().rfind(expected, 0), 0u) << view->LastDescription();
+    EXPECT_EQ(scene.selectedTargets.size(), 1u);
+    QTest::mouseClick(view, Qt::LeftButton, {}, QPoint(637, 477));
+    EXPECT_EQ(view->LastDescription(), "Ready");
+  }
+  g_pViewOptions = nullptr;
+}
+
+}  // namespace
