@@ -12,6 +12,7 @@
 #include <fstream>
 #include <iterator>
 
+#include "core/strings.h"
 #include "road/road_fixture.h"
 #include "road/road_model.h"
 #include "view3d/scene/avi_writer.h"
@@ -271,6 +272,23 @@ TEST(ViewInteractionOnSample26, AClickOnAMarkerOfTheWalkingTrialNamesItAndTheFlo
     EXPECT_EQ(scene.selectedTargets.size(), 1u);
     QTest::mouseClick(view, Qt::LeftButton, {}, QPoint(637, 477));
     EXPECT_EQ(view->LastDescription(), "Ready");
+
+    // The building view of the standing trial: a landmark of the model.
+    options.Set(VIEW_OPTION_TARGETS, false);
+    options.Set(VIEW_OPTION_LANDMARKS, true);
+    scene.SetSceneMode(kw::view3d::kSceneBuilding);
+    view->repaint();
+    QTest::qWait(20);
+    view->repaint();
+    QTest::qWait(20);
+    const CLandmarkItem* landmark = nullptr;
+    for (const auto& item : model->landmarks)
+      if (item && item->HasLocation() && landmark == nullptr) landmark = item.get();
+    ASSERT_NE(landmark, nullptr);
+    const auto l = scene.camera.ProjectToWindow(landmark->location[0], landmark->location[1], landmark->location[2]);
+    QTest::mouseClick(view, Qt::LeftButton, {}, QPoint(static_cast<int>(std::lround(l[0])), static_cast<int>(std::lround(l[1]))));
+    EXPECT_EQ(view->LastDescription(), " Landmark: " + TrimmedBlanks(landmark->name));
+    EXPECT_EQ(scene.selectedLandmarks.size(), 1u);
   }
   g_pViewOptions = nullptr;
 }
