@@ -13,6 +13,9 @@
 class CProcessingLog;
 class ZIdCapDataFile;
 
+// The golf-swing displays a segment can carry in the 3D view.
+enum class SegmentDisplay { XAxisHighlight, YAxisHighlight, ZAxisHighlight, StancePlane, ClubPath, BallPath };
+
 class IWorkspaceLinkModel {
  public:
   virtual ~IWorkspaceLinkModel() = default;
@@ -41,6 +44,11 @@ class IWorkspaceLinkModel {
   virtual std::string GetSegmentName(int32_t /*index*/) const { return {}; }
   // Removes the landmark of that name from the model's definitions; false when it has none.
   virtual bool RemoveLandmark(const std::string& /*name*/) { return false; }
+  // Switches one display of the segment whose trimmed name equals the name ignoring case; false
+  // when the model has no such segment.
+  virtual bool SetSegmentDisplay(const std::string& /*segment*/, SegmentDisplay /*display*/, bool /*on*/) {
+    return false;
+  }
   // True for a model built from a model template (enables the template menu items).
   virtual bool IsTemplateModel() const { return false; }
 
