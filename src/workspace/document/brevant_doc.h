@@ -268,9 +268,9 @@ class CBrevantDoc : public KWSerializeDocument {
   void InsertNormalData(RecordIo& io, int32_t count);
   // bytes, when given, are the file's contents; otherwise the file at path is read.
   bool OpenDocumentFrom(const std::string& path, const std::string* bytes);
-  bool ReadFileInto(const std::string& path, bool raw, SaveLoadFailure& failure, const std::string* bytes);
+  bool ReadFileInto(const std::string& path, bool raw, SaveLoadFailure& failure, const std::string* bytes = nullptr);
   bool ValidateFile(const std::string& path, bool raw, SaveLoadFailure& failure, std::vector<std::string>& messages,
-                    const std::string* bytes);
+                    const std::string* bytes = nullptr);
   bool WriteFile(const std::string& path, const std::string& tempPath, bool raw, SaveLoadFailure& failure);
 
   std::string m_strPathName;
