@@ -39,7 +39,9 @@
 #include "core/settings.h"
 #include "kestrova_version.h"
 #include "reports/ui/report_view.h"
+#include "controls/resizable_bases.h"
 #include "view3d/dialogs/drawing_sizes_dialog.h"
+#include "view3d/dialogs/view_option_pages.h"
 #include "view3d/scene/view_options.h"
 #include "view3d/view3d.h"
 #include "workspace/document/kestrova_doc.h"
@@ -781,6 +783,26 @@ void CMainFrame::RegisterDocumentShellCommands() {
     if (sizesDialog_ == nullptr)
       sizesDialog_ = new CSetTargetSizeDlg(view->SceneRef().sizes, this, [view] { view->update(); });
     sizesDialog_->ShowDialog();
+  });
+  // "Modify 3D Animation View Options": the options sheet with the 3D view's two pages.
+  t.On(33027, [this](int id) {
+    auto* view = dynamic_cast<kw::view3d::CView3d*>(view3d_);
+    if (view == nullptr || g_pViewOptions == nullptr) {
+      ShowMessageBox(NotAvailableText(id), nullptr, 0, kInfoBox);
+      return;
+    }
+    if (optionsSheet_ == nullptr) {
+      optionsSheet_ = new CMyPropertySheet("Options", this);
+      auto redraw = [view] { view->update(); };
+      auto* viewPage = new CPropertiesViewOptionsPP(*g_pViewOptions, optionsSheet_, redraw);
+      auto* animationPage =
+          new CProperties3DAnimationOptionsPP(*g_pViewOptions, view->SceneRef().camera.mouseSensitivity, optionsSheet_, redraw);
+      viewPage->onClose = animationPage->onClose = [sheet = optionsSheet_] { sheet->CloseSheet(); };
+      optionsSheet_->AddPage(viewPage, "3D View Options");
+      optionsSheet_->AddPage(animationPage, "3D Animation Options");
+    }
+    optionsSheet_->show();
+    optionsSheet_->raise();
   });
   t.On(ID_VIEW_ACTIVE_FILES, [this](int) {
     ShowActiveFiles(document_ ? document_->SelectedFileNames() : std::vector<std::string>(),

@@ -22,6 +22,7 @@ class CModeTabBar;
 class CPageDialogBar;
 class CQuickBrowseDlg;
 class CSetTargetSizeDlg;
+class CMyPropertySheet;
 class CStatusDlg;
 class CWorkspaceStatusDlgBar;
 class CParameterValuesModelessDlg;
@@ -217,6 +218,7 @@ class CMainFrame : public QMainWindow, public kw::app::IShellModes {
   CParameterValuesModelessDlg* parameterValues_ = nullptr;
   CQuickBrowseDlg* quickBrowse_ = nullptr;
   CSetTargetSizeDlg* sizesDialog_ = nullptr;
+  CMyPropertySheet* optionsSheet_ = nullptr;
   CStatusDlg* statusWindow_ = nullptr;
   bool quickBrowseReady_ = false;
 

@@ -34,8 +34,8 @@ OffscreenScene::~OffscreenScene() {
 
 bool OffscreenScene::MakeCurrent() { return context_ && context_->makeCurrent(surface_.get()); }
 
-void OffscreenScene::Render(Scene& scene, int width, int height) {
-  if (!valid_ || !MakeCurrent()) return;
+bool OffscreenScene::Bind(int width, int height) {
+  if (!valid_ || !MakeCurrent()) return false;
   if (!framebuffer_ || framebuffer_->width() != width || framebuffer_->height() != height) {
     framebuffer_ = std::make_unique<QOpenGLFramebufferObject>(width, height, QOpenGLFramebufferObject::Depth);
   }
@@ -44,6 +44,11 @@ void OffscreenScene::Render(Scene& scene, int width, int height) {
     sink_.InitializeContext();
     initialised_ = true;
   }
+  return true;
+}
+
+void OffscreenScene::Render(Scene& scene, int width, int height) {
+  if (!Bind(width, height)) return;
   sink_.BeginFrame(width, height);
   scene.Render(sink_, RenderMode::Normal, width, height);
 }
@@ -66,15 +71,7 @@ bool OffscreenScene::RenderBgrRows(Scene& scene, int width, int height, std::vec
 
 int32_t OffscreenScene::Pick(Scene& scene, int x, int y, int width, int height, uint32_t& name) {
   name = 0;
-  if (!valid_ || !MakeCurrent()) return 0;
-  if (!framebuffer_ || framebuffer_->width() != width || framebuffer_->height() != height) {
-    framebuffer_ = std::make_unique<QOpenGLFramebufferObject>(width, height, QOpenGLFramebufferObject::Depth);
-  }
-  framebuffer_->bind();
-  if (!initialised_) {
-    sink_.InitializeContext();
-    initialised_ = true;
-  }
+  if (!Bind(width, height)) return 0;
   sink_.BeginSelection(x, y, width, height);
   scene.Render(sink_, RenderMode::Selection, width, height);
   return sink_.EndSelection(name);

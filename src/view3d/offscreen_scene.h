@@ -41,6 +41,8 @@ class OffscreenScene {
 
  private:
   bool MakeCurrent();
+  // The context current and the framebuffer of that size bound (made or resized as needed).
+  bool Bind(int width, int height);
   std::unique_ptr<QOpenGLContext> context_;
   std::unique_ptr<QOffscreenSurface> surface_;
   std::unique_ptr<QOpenGLFramebufferObject> framebuffer_;

@@ -219,6 +219,7 @@ bool CView3d::ArmRecording(const kw::workspace::VideoRecordingRequest& request, 
   recordingRequest_ = request;
   avi_ = std::make_unique<AviWriter>(request.videoPath, AviTimingFor(rate, request.divisor));
   recording_.Arm(request.startFrame, request.endFrame, request.divisor);
+  waitingTicks_ = 0;
   scene_->framesMoved = 1;
   if (!fastTimer_) RestartTimer(kFastTickMs);
   return true;
@@ -234,6 +235,13 @@ void CView3d::RecordTick() {
     return;
   }
   const RecordingSession::Step step = recording_.OnFrame(scene_->currentFrame);
+  // The play range may never reach the start frame: give up after a whole pass of the file.
+  if (step == RecordingSession::Step::waiting && ++waitingTicks_ > file->PointFrames() + 2) {
+    StopRecording("The recording of " + recordingRequest_.videoPath + " stopped: the animation never reached frame " +
+                      std::to_string(recordingRequest_.startFrame) + ".",
+                  true);
+    return;
+  }
   const bool write = step == RecordingSession::Step::write || step == RecordingSession::Step::writeAndFinish;
   if (write) {
     const int32_t w = AviFrameWidth(recordingRequest_.width), h = recordingRequest_.height;

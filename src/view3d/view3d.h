@@ -137,6 +137,7 @@ class CView3d : public QOpenGLWidget,
   std::string lastDescription_;
   IndexList selectedJoints_;
   RecordingSession recording_;
+  int32_t waitingTicks_ = 0;
   kw::workspace::VideoRecordingRequest recordingRequest_;
   std::unique_ptr<AviWriter> avi_;
 };

@@ -92,7 +92,11 @@ RecordingSession::Step RecordingSession::OnFrame(int32_t frame) {
         return Step::finish;
       }
       const bool due = (frame - start_) % divisor_ == 0;
-      if (frame >= end_) {
+      if (frame > end_) {  // stepped past the end: nothing beyond the range is written
+        state_ = State::idle;
+        return Step::finish;
+      }
+      if (frame == end_) {
         state_ = State::idle;
         return due ? Step::writeAndFinish : Step::finish;
       }

@@ -233,7 +233,7 @@ TEST(AnimationExport, RecordingWritesEveryDivisorthFrameOfTheRange) {
   EXPECT_EQ(session.OnFrame(100), RecordingSession::Step::waiting);
   EXPECT_EQ(session.OnFrame(1), RecordingSession::Step::write);
   EXPECT_EQ(session.OnFrame(2), RecordingSession::Step::write);
-  EXPECT_EQ(session.OnFrame(5), RecordingSession::Step::writeAndFinish) << "a frame stepped over still ends it";
+  EXPECT_EQ(session.OnFrame(5), RecordingSession::Step::finish) << "past the end: it ends, the frame not written";
 
   session.Arm(4, 4, 1);
   EXPECT_EQ(session.OnFrame(4), RecordingSession::Step::writeAndFinish) << "end equal to start";
@@ -253,6 +253,37 @@ TEST(AnimationExport, VideoFollowsTheAnimation) {
   for (const auto& c : cases) EXPECT_EQ(VideoActionFor(c.animating, c.playing, c.frame, c.first), c.action);
   EXPECT_EQ(SynchronizedDefaultColour(2), 0xFF0900u);
   EXPECT_EQ(SynchronizedDefaultColour(6), 0xFFFFFFu);
+}
+
+}  // namespace
+}  // namespace kw::view3d
+
+#include "view3d/scene/time_slider.h"
+
+namespace kw::view3d {
+namespace {
+
+TEST(PlayRangeMarkers, PressesGrabTheNearerMarkerAndDragsKeepThemApart) {
+  // A channel of 500 pixels from x = 10 over 1000 frames: 2 frames a pixel.
+  EXPECT_EQ(FrameUnderPointer(260, 10, 510, 1000), 500);
+  PlayRangeMarkers m{100, 900};
+  m.Press(61, false, 10, 510, 1000);  // frame 102, within 3 + 5 of the start
+  EXPECT_TRUE(m.startGrabbed);
+  m.Press(61, true, 10, 510, 1000);
+  EXPECT_FALSE(m.startGrabbed) << "a press inside the channel grabs nothing";
+  m.Press(200, false, 10, 510, 1000);  // frame 380: too far from both
+  EXPECT_FALSE(m.startGrabbed || m.endGrabbed);
+  m.Press(458, false, 10, 510, 1000);  // frame 896
+  ASSERT_TRUE(m.endGrabbed);
+  m.Drag(5, 10, 510, 1000);  // before the start, clamped to 1: the start is pushed below it
+  EXPECT_EQ(m.first, 1);
+  EXPECT_EQ(m.last, 2);
+  m.Release();
+  EXPECT_FALSE(m.Drag(300, 10, 510, 1000));
+  PlayRangeMarkers s{10, 20, true, false};
+  s.Drag(510, 10, 510, 1000);  // past the end: the start at 1000 pushes the end to it
+  EXPECT_EQ(s.last, 1000);
+  EXPECT_EQ(s.first, 999);
 }
 
 }  // namespace
