@@ -217,7 +217,6 @@ TEST(ViewInteractionOnSample26, AClickOnAMarkerOfTheWalkingTrialNamesItAndTheFlo
   if (QGuiApplication::platformName() == "offscreen") GTEST_SKIP() << "needs an X server";
   if (!std::filesystem::exists(road::StandingPath()) || !std::filesystem::exists(road::WalkingPath()))
     GTEST_SKIP() << "the trials of sample 26 are absent";
-  CreateTextCatalogue();
   road::RoadWorkspace w;
   w.dialogs.open = road::StandingPath();
   w.views.selectedModel = road::StandingPath();
