@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <fstream>
 #include <memory>
 #include <string>
 
@@ -16,9 +17,12 @@
 #include "data/row.h"
 #include "models/core/classic_segment.h"
 #include "models/hybrid/hybrid_model.h"
+#include "models/hybrid/link_models.h"
 #include "models/hybrid/model_template.h"
 #include "pipeline/pipeline_fixture.h"
 #include "workspace/model_signals.h"
+#include "workspace/name_clash.h"
+#include "workspace/open_close.h"
 #include "workspace/workspace_fixture.h"
 
 namespace {
@@ -324,6 +328,71 @@ TEST_F(ModelCommands, AssignModelFileBindsListedFilesAndFallsBackToTheDialog) {
   RunText("Assign_Model_File\n;\n");
   EXPECT_GE(ErrorCount(), 1);
   kw::models::SetModelAssignmentPrompt(std::move(previous));
+}
+
+// Create_Hybrid_Model reads the trial from its path and registers it, and names the model, as the
+// path with SUFFIX glued on; a clash suffix the user chooses is added the same way, and an ignored
+// clash withdraws the new model.
+TEST_F(ModelCommands, CreateHybridModelRegistersTheTrialUnderItsSuffixedName) {
+  kw::models::InstallLinkModels();
+  const std::string trial = scratch.File("stand.c3d");
+  std::ofstream(trial) << "trial";
+  std::vector<std::string> read;
+  kw::workspace::Readers().readC3DFile = [&](const std::string& path) -> ZIdCapDataFile* {
+    read.push_back(path);
+    auto* file = new ZIdCapDataFile;
+    file->m_pDataTable = g_pDataTable;
+    file->m_FileName = path;
+    file->m_FrameCount = 1;
+    g_pDataTable->AddFileEntry(path);
+    return file;
+  };
+  kw::workspace::ScriptedClashDialog clash;
+  struct Case {
+    std::string suffix;
+    std::optional<std::string> clashAnswer;  // none: no clash expected
+    std::string registered;                  // empty: nothing created
+  };
+  const std::vector<Case> cases = {
+      {"_2", std::nullopt, trial + "_2"},
+      {"", std::nullopt, trial},
+      {"", std::string("Copy"), trial + " Copy"},  // the same trial again
+      {"", std::optional<std::string>(""), ""},    // again, the clash ignored
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.suffix + " / " + c.registered);
+    clash.answers.clear();
+    clash.names.clear();
+    read.clear();
+    if (c.registered.empty() || c.clashAnswer) clash.answers.push_back(c.clashAnswer.value_or(""));
+    log = CProcessingLog();
+    const int32_t items = g_pWorkspaceFileList->objectList.GetSize();
+    IWorkspaceLinkModel* before = g_pWorkspaceModelList->currentModel;
+    RunText("Create_Hybrid_Model\n/CALIBRATION_FILE=" + trial + "\n/SUFFIX=" + c.suffix + "\n;\n");
+    EXPECT_EQ(clash.names.size(), c.clashAnswer ? 1u : 0u);
+    if (c.registered.empty()) {
+      EXPECT_TRUE(Logged("\tError! Unable to load calibration file!"));
+      EXPECT_EQ(g_pWorkspaceFileList->objectList.GetSize(), items);
+      EXPECT_EQ(g_pWorkspaceModelList->currentModel, before);
+      continue;
+    }
+    EXPECT_EQ(ErrorCount(), 0);
+    EXPECT_EQ(read, std::vector<std::string>{trial});  // always read from its own path
+    ZIdCapDataFile* file = g_pWorkspaceFileList->FindCalibrationFileByPath(c.registered);
+    ASSERT_NE(file, nullptr);
+    int32_t entry = -1;
+    EXPECT_TRUE(g_pDataTable->FindFileEntry(c.registered, entry));
+    IWorkspaceLinkModel* created = g_pWorkspaceModelList->currentModel;
+    ASSERT_NE(created, nullptr);
+    EXPECT_EQ(created->GetName(), c.registered);
+    EXPECT_EQ(created->GetCalibrationFilePath(), c.registered);
+    EXPECT_EQ(file->GetModelName(), c.registered);
+    EXPECT_EQ(Logged("\tWarning! File already existed in Workspace, so suffix was added."), c.registered != trial);
+    EXPECT_EQ(Logged("\tRequested Calibration File :\t" + trial), c.registered != trial);
+  }
+  g_pWorkspaceModelList->currentModel = model;
+  kw::workspace::Readers().readC3DFile = nullptr;
+  kw::models::RemoveLinkModels();
 }
 
 // The controls each signal type shows: segment list label, then S (segment), R (reference),
