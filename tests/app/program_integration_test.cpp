@@ -452,12 +452,18 @@ TEST_F(ProgramTest, ModelMenuAndAssignModelFileReachTheirDialogs) {
   ASSERT_TRUE(frame->Router().Dispatch(kw::app::kCmdComputeModelBasedData));
   EXPECT_EQ(shown, "IDD_264");
 
+  // Two models, the first active; the second's standing trial is open (the command finds a model
+  // by its calibration file).
   for (const char* name : {"/trials/first.c3d", "/trials/second.c3d"}) {
     auto* model = new KindModel(LinkModelKind::Hybrid);
     model->name = name;
     session->Document().m_ObjList.Add(model);
     if (g_pWorkspaceModelList->currentModel == nullptr) g_pWorkspaceModelList->currentModel = model;
   }
+  auto* standing = new ZIdCapDataFile;
+  standing->m_FileName = "/trials/second.c3d";
+  SetCalibrationFileFlag(standing, true);
+  session->Document().m_ObjList.Add(standing);
   std::string chosen;
   shown.clear();
   OnNextModal([&](QWidget* modal) {

@@ -23,6 +23,7 @@
 #include "workspace/model_signals.h"
 #include "workspace/name_clash.h"
 #include "workspace/open_close.h"
+#include "workspace/real_time_signals.h"
 #include "workspace/workspace_fixture.h"
 
 namespace {
@@ -393,6 +394,66 @@ TEST_F(ModelCommands, CreateHybridModelRegistersTheTrialUnderItsSuffixedName) {
   g_pWorkspaceModelList->currentModel = model;
   kw::workspace::Readers().readC3DFile = nullptr;
   kw::models::RemoveLinkModels();
+}
+
+// The real-time table of a stand-in engine that keeps four frames.
+class RealTimeTable : public IRealTimeSignals {
+ public:
+  RealTimeTable() : previous_(kw::workspace::SetRealTimeSignals(this)) {}
+  ~RealTimeTable() override { kw::workspace::SetRealTimeSignals(previous_); }
+  CDataTable& Table() override { return table; }
+  int32_t BufferedFrameCount() const override { return 4; }
+  void AppendRealTimeSample(CRow& row, float value) override { row.samples.push_back(value); }
+  const CRow* Row(const std::string& name) {
+    return table.FindSignal(kRealTimeFileName, name, SignalTypes::LINK_MODEL_BASED, false, "");
+  }
+  CDataTable table;
+
+ private:
+  IRealTimeSignals* previous_;
+};
+
+// In a real-time pipeline the command appends the active model's value of the live frame to its
+// row of the real-time table, which starts with the engine's buffered frames missing.
+TEST_F(ModelCommands, RealTimeFormAppendsTheLiveFrameToItsRow) {
+  AddPosedFile("/trials/walk.c3d");  // gives the model RTH and RSK
+  for (size_t k = 1; k < model->segments.size(); ++k) {
+    CSegment_Base& segment = *model->segments[k];
+    const float a = k == 2 ? 0.5235988f : 0.0f;  // the shank turned 30 degrees about X
+    segment.recentRotations[2] = {1, 0, 0, 0, std::cos(a), std::sin(a), 0, -std::sin(a), std::cos(a)};
+    segment.recentResiduals[2] = 0.0f;
+  }
+  model->frameAngVel.assign(model->segments.size(), {0.0f, 0.0f, 0.0f});
+  const auto command = [](const std::string& function, const std::string& axes = "") {
+    auto made = std::make_unique<kw::models::CCommandComputeLinkModelBasedSignal>();
+    made->SetValue("RESULT_NAME", "KNEE_" + function);
+    made->SetValue("FUNCTION", function);
+    made->SetValue("SEGMENT", "RSK");
+    made->SetValue("REFERENCE_SEGMENT", "RTH");
+    if (!axes.empty()) made->SetValue("AXIS1", axes);
+    return made;
+  };
+  command("JOINT_ANGLE")->PrepareRealTime();  // no real-time engine: nothing
+  RealTimeTable realTime;
+  command("JOINT_ANGLE")->PrepareRealTime();
+  command("JOINT_ANGLE")->PrepareRealTime();
+  const CRow* angle = realTime.Row("KNEE_JOINT_ANGLE");
+  ASSERT_NE(angle, nullptr);
+  ASSERT_EQ(angle->samples.size(), 18u);
+  for (size_t i = 0; i < 12; ++i) EXPECT_EQ(angle->samples[i], -999999.0f);
+  for (size_t i : {12u, 15u}) EXPECT_NEAR(angle->samples[i], 30.0f, 1e-3);
+  // Nine-value kinds, an unknown rotation order and an angle without a pose write nothing.
+  command("JOINT_ROTATION")->PrepareRealTime();
+  command("JOINT_VELOCITY", "W")->PrepareRealTime();
+  model->segments[1]->recentResiduals[2] = -999999.0f;
+  command("HELICAL_ANGLE")->PrepareRealTime();
+  for (const char* name : {"KNEE_JOINT_ROTATION", "KNEE_JOINT_VELOCITY", "KNEE_HELICAL_ANGLE"})
+    EXPECT_EQ(realTime.Row(name), nullptr) << name;
+  // Without an active model nothing either.
+  g_pWorkspaceModelList->currentModel = nullptr;
+  command("JOINT_ANGLE")->PrepareRealTime();
+  EXPECT_EQ(angle->samples.size(), 18u);
+  g_pWorkspaceModelList->currentModel = model;
 }
 
 // The controls each signal type shows: segment list label, then S (segment), R (reference),
