@@ -378,6 +378,51 @@ struct Pose {
 
 const float kZero3[3] = {0.0f, 0.0f, 0.0f};
 
+// The definition as the computations use it: the reference taken from the joint list for powers
+// and joint-coordinate moments (g follows it; valid maps a found index to a usable one), the
+// rotation axes of angles, the floating-axis indices of joint-coordinate moments, and the rotation
+// axes of loads resolved in a Cardan sequence.
+template <class Valid>
+void PrepareSignalDefinition(const LinkModelBase& model, LinkModelSignalDefinition& definition, int32_t s,
+                             int32_t& g, Valid valid) {
+  using namespace SignalTypes;
+  const int32_t function = definition.value0;
+  const bool jcs = definition.text3 == kJointCoordinateSystem;
+  if (s >= 0 && (function == JOINT_POWER || function == JOINT_POWER_SCALAR || (function == JOINT_MOMENT && jcs))) {
+    const std::string distal = model.segments[static_cast<size_t>(s)]->GetName();
+    for (const LinkModelJoint& joint : model.joints) {
+      if (!kw::data::EqualsNoCase(joint.secondSegment, distal)) continue;
+      const int32_t proximal = valid(model.FindSegmentIndex(joint.firstSegment));
+      if (proximal >= 0) {
+        definition.text2 = model.segments[static_cast<size_t>(proximal)]->GetName();
+        g = proximal;
+      }
+      break;
+    }
+  }
+  if (function == JOINT_ANGLE) AssignRotationAxes(model, definition);
+  if (function == JOINT_MOMENT && jcs && s >= 0 && g >= 0) {
+    int ax, axs, ml, mls, ap, aps;
+    model.segments[static_cast<size_t>(g)]->GetAxisOrder(ax, axs, ml, mls, ap, aps);
+    definition.secondGroup[0] = ml;
+    model.segments[static_cast<size_t>(s)]->GetAxisOrder(ax, axs, ml, mls, ap, aps);
+    definition.secondGroup[2] = ax;
+  }
+  if (definition.value5 != 0 && (function == JOINT_MOMENT || function == JOINT_FORCE || function == JOINT_POWER))
+    AssignRotationAxes(model, definition);
+}
+
+// DEFAULT normalisation of a centre-of-pressure path by the resolution segment's dimensions.
+void ScaleByResolutionDimensions(const LinkModelBase& model, int32_t q, std::array<float, 3>& n) {
+  int ax, axs, ml, mls, ap, aps;
+  CSegment_Base& res = *model.segments[static_cast<size_t>(q)];
+  if (!res.GetAxisOrder(ax, axs, ml, mls, ap, aps)) return;
+  const float r = res.distalRadius * 8.0f / static_cast<float>(kPi);
+  n[static_cast<size_t>(ml)] *= r * static_cast<float>(mls);
+  n[static_cast<size_t>(ap)] *= r * static_cast<float>(aps);
+  n[static_cast<size_t>(ax)] *= -static_cast<float>(axs) * res.segmentLength;
+}
+
 class SignalComputation {
  public:
   SignalComputation(ZIdCapDataFile& file, LinkModelBase& model, CDataTable* table)
@@ -482,28 +527,7 @@ bool ComputeLinkModelSignal(ZIdCapDataFile& file, LinkModelBase& model, const st
   int32_t s = model.FindSegmentIndex(definition.text1);
   int32_t g = model.FindSegmentIndex(definition.text2);
   const int32_t q = definition.text3.empty() ? 0 : model.FindSegmentIndex(definition.text3);
-  const bool jcs = definition.text3 == kJointCoordinateSystem;
-  if (s >= 0 && (function == JOINT_POWER || function == JOINT_POWER_SCALAR || (function == JOINT_MOMENT && jcs))) {
-    const std::string distal = model.segments[static_cast<size_t>(s)]->GetName();
-    for (const LinkModelJoint& joint : model.joints) {
-      if (kw::data::EqualsNoCase(joint.secondSegment, distal)) {
-        const int32_t proximal = model.FindSegmentIndex(joint.firstSegment);
-        if (proximal >= 0) {
-          definition.text2 = model.segments[static_cast<size_t>(proximal)]->GetName();
-          g = proximal;
-        }
-        break;
-      }
-    }
-  }
-  if (function == JOINT_ANGLE) AssignRotationAxes(model, definition);
-  if (function == JOINT_MOMENT && jcs && s >= 0 && g >= 0) {
-    int ax, axs, ml, mls, ap, aps;
-    model.segments[static_cast<size_t>(g)]->GetAxisOrder(ax, axs, ml, mls, ap, aps);
-    definition.secondGroup[0] = ml;
-    model.segments[static_cast<size_t>(s)]->GetAxisOrder(ax, axs, ml, mls, ap, aps);
-    definition.secondGroup[2] = ax;
-  }
+  PrepareSignalDefinition(model, definition, s, g, [](int32_t index) { return index; });
   bool targetIsLandmark = false;
   int32_t targetNumber = -999999;
   if (function == TARGET_PATH) {
@@ -513,8 +537,6 @@ bool ComputeLinkModelSignal(ZIdCapDataFile& file, LinkModelBase& model, const st
     targetIsLandmark = !isTarget && table->FindSignal(fileName, definition.text1, LANDMARK, false, "") != nullptr;
     if (!targetIsLandmark) targetNumber = file.FindTargetNumber(definition.text1);
   }
-  if (definition.value5 != 0 && (function == JOINT_MOMENT || function == JOINT_FORCE || function == JOINT_POWER))
-    AssignRotationAxes(model, definition);
   row->modelSignalDefinition.secondGroup = definition.secondGroup;
   row->modelSignalDefinition.text7 = definition.text7;
   row->modelSignalDefinition.value5 = definition.value5;
@@ -674,14 +696,7 @@ bool ComputeLinkModelSignal(ZIdCapDataFile& file, LinkModelBase& model, const st
           }
         }
         if (cop && defaultNormalisation && q >= 0) {
-          int ax, axs, ml, mls, ap, aps;
-          CSegment_Base& res = *model.segments[static_cast<size_t>(q)];
-          if (res.GetAxisOrder(ax, axs, ml, mls, ap, aps)) {
-            const float r = res.distalRadius * 8.0f / static_cast<float>(kPi);
-            n[static_cast<size_t>(ml)] *= r * static_cast<float>(mls);
-            n[static_cast<size_t>(ap)] *= r * static_cast<float>(aps);
-            n[static_cast<size_t>(ax)] *= -static_cast<float>(axs) * res.segmentLength;
-          }
+          ScaleByResolutionDimensions(model, q, n);
         } else if (!cop) {
           scaleN(gravity * subjectMass);
         }
@@ -995,29 +1010,7 @@ int32_t ComputeLinkModelSignalFrame(const LinkModelBase& model, LinkModelSignalD
   const int32_t s = state.Valid(model.FindSegmentIndex(definition.text1));
   int32_t g = state.Valid(model.FindSegmentIndex(definition.text2));
   const int32_t q = definition.text3.empty() ? state.Valid(0) : state.Valid(model.FindSegmentIndex(definition.text3));
-  const bool jcs = definition.text3 == kJointCoordinateSystem;
-  if (function == JOINT_ANGLE) AssignRotationAxes(model, definition);
-  if (s >= 0 && (function == JOINT_POWER || function == JOINT_POWER_SCALAR || (function == JOINT_MOMENT && jcs))) {
-    const std::string distal = model.segments[static_cast<size_t>(s)]->GetName();
-    for (const LinkModelJoint& joint : model.joints) {
-      if (!kw::data::EqualsNoCase(joint.secondSegment, distal)) continue;
-      const int32_t proximal = state.Valid(model.FindSegmentIndex(joint.firstSegment));
-      if (proximal >= 0) {
-        definition.text2 = model.segments[static_cast<size_t>(proximal)]->GetName();
-        g = proximal;
-      }
-      break;
-    }
-  }
-  if (definition.value5 != 0 && (function == JOINT_FORCE || function == JOINT_MOMENT || function == JOINT_POWER))
-    AssignRotationAxes(model, definition);
-  if (function == JOINT_MOMENT && jcs && s >= 0 && g >= 0) {
-    int ax, axs, ml, mls, ap, aps;
-    model.segments[static_cast<size_t>(g)]->GetAxisOrder(ax, axs, ml, mls, ap, aps);
-    definition.secondGroup[0] = ml;
-    model.segments[static_cast<size_t>(s)]->GetAxisOrder(ax, axs, ml, mls, ap, aps);
-    definition.secondGroup[2] = ax;
-  }
+  PrepareSignalDefinition(model, definition, s, g, [&](int32_t index) { return state.Valid(index); });
 
   const Pose ps = state.PoseOf(s), pg = state.PoseOf(g), pq = state.PoseOf(q);
   const bool defaultNormalisation = definition.value8 != 0 && definition.value9 == 0;
@@ -1079,16 +1072,7 @@ int32_t ComputeLinkModelSignalFrame(const LinkModelBase& model, LinkModelSignalD
       if (q < 0) break;
       const float* cop = s >= 0 ? RealTimeState::First(model.rtSegmentCops, s) : nullptr;
       if (cop != nullptr) v = relative(cop, pq.origin);
-      if (defaultNormalisation) {
-        int ax, axs, ml, mls, ap, aps;
-        CSegment_Base& res = *model.segments[static_cast<size_t>(q)];
-        if (res.GetAxisOrder(ax, axs, ml, mls, ap, aps)) {
-          const float r = res.distalRadius * 8.0f / static_cast<float>(kPi);
-          n[static_cast<size_t>(ml)] *= r * static_cast<float>(mls);
-          n[static_cast<size_t>(ap)] *= r * static_cast<float>(aps);
-          n[static_cast<size_t>(ax)] *= -static_cast<float>(axs) * res.segmentLength;
-        }
-      }
+      if (defaultNormalisation) ScaleByResolutionDimensions(model, q, n);
       break;
     }
     case GRF_DATA: {
