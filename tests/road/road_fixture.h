@@ -14,7 +14,6 @@
 #include <optional>
 #include <string>
 
-#include "commands/event_creation/event_services.h"
 #include "core/settings.h"
 #include "data/c3d/c3d_file.h"
 #include "data/data_table.h"
@@ -131,7 +130,6 @@ struct RoadWorkspace {
     WriteProfileStdString("Recent Folder", "ModelPath", scratch.Folder());
     WorkspaceHistory().Clear();
     kw::models::InstallLinkModels();
-    kw::events::InstallEventSearches();
     WorkspaceReaders& readers = kw::workspace::Readers();
     readers.readC3DFile = [](const std::string& path) { return ReadTrial(path); };
     readers.openFileByExtension = [](const std::string& path) {
@@ -142,7 +140,6 @@ struct RoadWorkspace {
   }
   ~RoadWorkspace() {
     document.reset();
-    kw::events::RemoveEventSearches();
     kw::workspace::Readers() = WorkspaceReaders();
   }
 

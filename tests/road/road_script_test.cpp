@@ -18,6 +18,7 @@
 #include "commands/model_management/model_management_commands.h"
 #include "commands/event_creation/event_creation_commands.h"
 #include "commands/event_creation/event_labels.h"
+#include "commands/event_creation/event_services.h"
 #include "commands/event_creation/temporal_distance.h"
 #include "commands/event_management/event_management_commands.h"
 #include "commands/metric/metric_commands.h"
@@ -151,6 +152,7 @@ class RoadScript : public ::testing::Test {
     kw::commands::AddSignalMathCommandFactories();
     kw::commands::reports::RegisterReportCommandFactories();
     InstallRemoveSignals();
+    kw::events::InstallEventSearches();  // as the program's engine hooks do
     workspace_ = new RoadWorkspace;
     catalogue_ = new CCommandCatalogue;
     interaction_ = new kw::pipeline::ScriptedPipelineInteraction;
@@ -166,6 +168,7 @@ class RoadScript : public ::testing::Test {
   static void TearDownTestSuite() {
     RemoveRecordingCommand("Remove_Signals");
     delete workspace_;
+    kw::events::RemoveEventSearches();
     delete interaction_;
     delete catalogue_;
     workspace_ = nullptr;
