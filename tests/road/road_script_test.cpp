@@ -163,6 +163,8 @@ class RoadScript : public ::testing::Test {
       g_pWorkspaceFileList->SetSelection(walking->GetFileName(), false);
       Run(SignalScript(false));
       Run(KineticsScript());
+      // The gait events from the plates the model assigns to the feet, with pattern recognition.
+      Run("Automatic_Gait_Events\n/SELECT_Z=TRUE\n/USE_TPR=TRUE\n;\n");
     }
   }
   static void TearDownTestSuite() {
@@ -286,8 +288,6 @@ TEST_F(RoadScript, GaitEventsFromThePlatformsTheModelAssigns) {
   ZIdCapDataFile* walking = workspace_->Walking();
   ASSERT_NE(walking, nullptr);
   ASSERT_EQ(walking->m_SegmentForceAssignments.size(), 2u);
-  g_pWorkspaceFileList->SetSelection(walking->GetFileName(), false);
-  Run("Automatic_Gait_Events\n/SELECT_Z=TRUE\n/USE_TPR=TRUE\n;\n");
   EXPECT_EQ(Errors(), "");
   struct Expected {
     const char* label;
