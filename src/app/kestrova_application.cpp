@@ -102,9 +102,9 @@ bool CKestrovaApp::InitInstance(const std::vector<std::string>& args, const Opti
   kw::models::AddModelManagementCommandFactories();
   kw::models::AddModelBasedDataCommandFactories();
   // Assign_Model_File falls back to the assignment dialog of the Model menu.
-  kw::models::SetModelAssignmentPrompt([](const std::string& /*preselected*/) {
+  kw::models::SetModelAssignmentPrompt([](const std::string& preselected) {
     if (g_pDocument == nullptr) return false;
-    g_pDocument->Dialogs().ShowModelAssignment();
+    g_pDocument->Dialogs().ShowModelAssignmentFor(preselected);
     return true;
   });
   kw::exporters::AddFileSaveExportCommandFactories();

@@ -718,6 +718,8 @@ TEST_F(Road, HeelStrikeCycleGraphInTheWorkspaceAndAReportTemplate) {
   EXPECT_EQ(graph->templates.size(), 1u);
   EXPECT_EQ(walkingCycles(*graph), cycles);
   ASSERT_TRUE(graph->templates[0].meanY);
+  // The page is left empty for the next step of the road.
+  g_pObjList->RemoveAndDelete(graph);
   g_ApplicationMode = savedMode;
 }
 

@@ -160,8 +160,3 @@ TEST_F(GaitWithoutPlatformsTest, TheHeelStrikeAmongThreeCandidates) {
   ChooseHeelStrikes(*file, 0, names, 0.015f, 2);
   EXPECT_EQ(Times(kFile, "RHS"), std::vector<float>{At(102)});
 }
-
-TEST_F(GaitWithoutPlatformsTest, TheSampleTrialEndToEnd) {
-  GTEST_SKIP() << "needs the real Add_Landmark, Generate_Metric, Lowpass_Filter, derivative and Remove_Signals "
-                  "commands and a link model of the walking trial, which are not built yet";
-}

@@ -129,9 +129,3 @@ TEST_F(GaitEventsTest, PlatformContactsOfTheSampleTrials) {
   }
 }
 
-TEST_F(GaitEventsTest, PatternHeelStrikesOfTheSampleTrialWithItsModel) {
-  GTEST_SKIP() << "needs the hybrid link model of Standing_Hybrid_2 (foot segments with ProxEndPos and DistEndPos) "
-                  "and its force assignments, which the link-model and force libraries do not provide yet; expected "
-                  "RHS near frames 62 and 298, LHS near 180 and 418 (±5), and an RHS+RTO+RHS instance";
-}
-
