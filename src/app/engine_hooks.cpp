@@ -98,7 +98,7 @@ ZIdCapDataFile* ReadC3DIntoWorkspace(const std::string& path) {
   std::string name = path;
   if (g_pWorkspaceFileList->FindFile(name) != nullptr) {
     g_pWorkspaceFileList->objectList.clashMode = WorkspaceClashState::ask;
-    if (!CClashActionDlg::FindClash(g_pWorkspaceFileList->objectList, name, false)) return nullptr;
+    if (!::CClashActionDlg::FindClash(g_pWorkspaceFileList->objectList, name, false)) return nullptr;
   }
   auto file = std::make_unique<C3DFile>(path, g_pDataTable, name);
   if (!ReadSucceeded(*file)) {

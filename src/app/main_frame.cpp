@@ -28,6 +28,7 @@
 #include "app/mode_tab_bar.h"
 #include "app/object_names.h"
 #include "app/parameter_values_window.h"
+#include "app/qt_text.h"
 #include "app/recent_file_list.h"
 #include "app/recent_file_menu.h"
 #include "app/results_windows.h"
@@ -53,8 +54,6 @@ CMainFrame::ViewFactory& View2dFactory() {
   static CMainFrame::ViewFactory factory;
   return factory;
 }
-
-QString Q(const std::string& text) { return QString::fromStdString(text); }
 
 QWidget* Placeholder(QWidget* parent, const char* name, const char* text) {
   auto* label = new QLabel(QString::fromUtf8(text), parent);

@@ -11,11 +11,10 @@
 #include <QVBoxLayout>
 
 #include "app/dialog_buttons.h"
+#include "app/qt_text.h"
 #include "core/message_boxes.h"
 
 namespace {
-
-QString Q(const std::string& text) { return QString::fromStdString(text); }
 
 QRadioButton* Radio(QWidget* parent, int id, const char* text) {
   auto* radio = new QRadioButton(QString::fromUtf8(text), parent);
@@ -24,6 +23,8 @@ QRadioButton* Radio(QWidget* parent, int id, const char* text) {
 }
 
 }  // namespace
+
+namespace kw::app {
 
 CClashActionDlg::CClashActionDlg(QWidget* parent) : QDialog(parent) {
   setObjectName("IDD_233");
@@ -77,6 +78,8 @@ void CClashActionDlg::accept() {
   QApplication::setOverrideCursor(Qt::WaitCursor);
   QDialog::accept();
 }
+
+}  // namespace kw::app
 
 CFilesAlreadyOpen::CFilesAlreadyOpen(QWidget* parent) : QDialog(parent) {
   setObjectName("IDD_260");

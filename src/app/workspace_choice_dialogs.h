@@ -12,7 +12,10 @@ class QLineEdit;
 class QListWidget;
 class QRadioButton;
 
-// What to do with a file whose name clashes with an open one.
+namespace kw::app {
+
+// What to do with a file whose name clashes with an open one (the engine's CClashActionDlg
+// holds the clash rules).
 class CClashActionDlg : public QDialog {
  public:
   explicit CClashActionDlg(QWidget* parent = nullptr);
@@ -35,6 +38,8 @@ class CClashActionDlg : public QDialog {
   QRadioButton* ignore_ = nullptr;
   QRadioButton* append_ = nullptr;
 };
+
+}  // namespace kw::app
 
 class CFilesAlreadyOpen : public QDialog {
  public:

@@ -18,7 +18,7 @@ using kw::app::test::Find;
 using kw::app::test::RunModal;
 
 TEST(ClashActionDialog, AcceptedUntouchedIgnoresDuplicatesAndLeavesTheSuffix) {
-  CClashActionDlg dialog;
+  kw::app::CClashActionDlg dialog;
   dialog.fileName = "walk1.c3d";
   const int result = RunModal(dialog, [&] {
     EXPECT_EQ(dialog.windowTitle(), "Filename Clash");
@@ -36,7 +36,7 @@ TEST(ClashActionDialog, AcceptedUntouchedIgnoresDuplicatesAndLeavesTheSuffix) {
 
 TEST(ClashActionDialog, AnEmptySuffixKeepsTheDialogOpen) {
   kw::platform::ScriptedUserInterface ui;
-  CClashActionDlg dialog;
+  kw::app::CClashActionDlg dialog;
   RunModal(dialog, [&] {
     Click(dialog, "IDC_1215");
     EXPECT_FALSE(Find<QLineEdit>(dialog, "IDC_1214")->isHidden());

@@ -34,9 +34,6 @@ struct QtDialogsFixture {
   std::unique_ptr<CKestrovaDoc> document;
 };
 
-void Click(QWidget& dialog, const char* name) {
-  Control<QAbstractButton>(dialog, name)->click();
-}
 void Type(QWidget& dialog, const char* name, const char* text) {
   Control<QLineEdit>(dialog, name)->setText(text);
 }

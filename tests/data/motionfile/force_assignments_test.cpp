@@ -8,10 +8,11 @@
 #include "data/data_table.h"
 #include "data/motionfile/motion_file.h"
 #include "data/row.h"
+#include "data/signal_types.h"
 
 namespace {
 
-constexpr float kMissing = -999999.0f;
+using kw::data::kMissing;
 const char* const kPath = "C:/trials/run.c3d";
 
 CSegmentForceAssignment Platform(int platform, int segment, int first, int last) {
