@@ -1,3 +1,14 @@
+# Unity builds: each library and test binary compiles its sources in batches of
+# KESTROVA_UNITY_BATCH files, one translation unit per batch. A file that cannot share a batch
+# sets SKIP_UNITY_BUILD_INCLUSION (see docs/architecture.md for what a file must respect).
+option(KESTROVA_UNITY "Compile each library and test binary in unity batches" ON)
+set(KESTROVA_UNITY_BATCH 8 CACHE STRING "Source files per unity batch")
+function(kestrova_unity target)
+  if(KESTROVA_UNITY)
+    set_target_properties(${target} PROPERTIES UNITY_BUILD ON UNITY_BUILD_BATCH_SIZE ${KESTROVA_UNITY_BATCH})
+  endif()
+endfunction()
+
 # kestrova_library(<folder> [DEPS libs...] [QT])
 # Builds src/<folder>/*.cpp into the library kestrova_<folder>. Headers are included as "<folder>/x.h".
 function(kestrova_library folder)
@@ -8,6 +19,7 @@ function(kestrova_library folder)
     add_library(${target} STATIC ${sources})
     target_include_directories(${target} PUBLIC ${CMAKE_SOURCE_DIR}/src ${CMAKE_BINARY_DIR}/generated)
     target_link_libraries(${target} PUBLIC ${ARG_DEPS})
+    kestrova_unity(${target})
   else()
     add_library(${target} INTERFACE)
     target_include_directories(${target} INTERFACE ${CMAKE_SOURCE_DIR}/src ${CMAKE_BINARY_DIR}/generated)
@@ -31,6 +43,7 @@ function(kestrova_tests folder)
   add_executable(${target} ${sources})
   target_include_directories(${target} PRIVATE ${CMAKE_SOURCE_DIR}/tests)
   target_compile_definitions(${target} PRIVATE KESTROVA_TESTDATA="${KESTROVA_TESTDATA}")
+  kestrova_unity(${target})
   if(ARG_QT)
     set_target_properties(${target} PROPERTIES AUTOMOC ON)
     target_link_libraries(${target} PRIVATE ${ARG_DEPS} kestrova_testsupport_qt GTest::gtest)
