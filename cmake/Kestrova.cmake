@@ -9,6 +9,13 @@ function(kestrova_unity target)
   endif()
 endfunction()
 
+# In the test build (Debug) the engine libraries, which the tests and fuzzers exercise, are
+# optimised (-O1) and carry the fuzzers' coverage instrumentation. Test sources and the Qt
+# libraries are glue around them: unoptimised and uninstrumented they compile in half the time.
+function(kestrova_glue target)
+  target_compile_options(${target} PRIVATE $<$<CONFIG:Debug>:-O0>)
+endfunction()
+
 # kestrova_library(<folder> [DEPS libs...] [QT])
 # Builds src/<folder>/*.cpp into the library kestrova_<folder>. Headers are included as "<folder>/x.h".
 function(kestrova_library folder)
@@ -27,6 +34,9 @@ function(kestrova_library folder)
   endif()
   if(ARG_QT AND sources)
     set_target_properties(${target} PROPERTIES AUTOMOC ON)
+    kestrova_glue(${target})
+  elseif(KESTROVA_FUZZ AND sources)
+    target_compile_options(${target} PRIVATE -fsanitize=fuzzer-no-link)
   endif()
 endfunction()
 
@@ -44,6 +54,7 @@ function(kestrova_tests folder)
   target_include_directories(${target} PRIVATE ${CMAKE_SOURCE_DIR}/tests)
   target_compile_definitions(${target} PRIVATE KESTROVA_TESTDATA="${KESTROVA_TESTDATA}")
   kestrova_unity(${target})
+  kestrova_glue(${target})
   if(ARG_QT)
     set_target_properties(${target} PROPERTIES AUTOMOC ON)
     target_link_libraries(${target} PRIVATE ${ARG_DEPS} kestrova_testsupport_qt GTest::gtest)
@@ -71,8 +82,9 @@ function(kestrova_bench folder)
 endfunction()
 
 # kestrova_fuzz(<name> [DEPS libs...]): fuzz/<name>.cpp into fuzz_<name> (libFuzzer), with a ctest
-# test that runs it for KESTROVA_FUZZ_SECONDS from the seeds in fuzz/corpus/<name>.
-set(KESTROVA_FUZZ_SECONDS 10 CACHE STRING "Seconds each fuzz target runs under ctest")
+# test that runs it for KESTROVA_FUZZ_SECONDS from the seeds in fuzz/corpus/<name>. The default
+# suite fuzzes briefly; give a longer time for a fuzzing run of its own.
+set(KESTROVA_FUZZ_SECONDS 3 CACHE STRING "Seconds each fuzz target runs under ctest")
 function(kestrova_fuzz name)
   cmake_parse_arguments(ARG "" "" "DEPS" ${ARGN})
   add_executable(fuzz_${name} ${CMAKE_CURRENT_SOURCE_DIR}/${name}.cpp)
