@@ -59,15 +59,47 @@ function(kestrova_tests folder)
     set_target_properties(${target} PROPERTIES AUTOMOC ON)
     target_link_libraries(${target} PRIVATE ${ARG_DEPS} kestrova_testsupport_qt GTest::gtest)
   else()
-    target_link_libraries(${target} PRIVATE ${ARG_DEPS} GTest::gtest GTest::gtest_main)
+    target_link_libraries(${target} PRIVATE ${ARG_DEPS} kestrova_testsupport_main GTest::gtest)
   endif()
   if(ARG_DISPLAY)
-    gtest_discover_tests(${target} DISCOVERY_MODE PRE_TEST PROPERTIES ENVIRONMENT "QT_QPA_PLATFORM=xcb" LABELS display)
+    kestrova_test_suites(${target} ${folder} "ENVIRONMENT QT_QPA_PLATFORM=xcb LABELS display")
   elseif(ARG_QT)
-    gtest_discover_tests(${target} DISCOVERY_MODE PRE_TEST PROPERTIES ENVIRONMENT "QT_QPA_PLATFORM=offscreen")
+    kestrova_test_suites(${target} ${folder} "ENVIRONMENT QT_QPA_PLATFORM=offscreen")
   else()
-    gtest_discover_tests(${target} DISCOVERY_MODE PRE_TEST)
+    kestrova_test_suites(${target} ${folder} "")
   endif()
+endfunction()
+
+# kestrova_test_suites(<target> <folder> <test properties>): each GoogleTest suite of the binary
+# becomes one ctest test, "<folder>/<Suite>", that runs the suite's tests in one process (a
+# process for every test cost ten times the tests' own time under the sanitizers). ctest lists
+# the suites from the built binary when it starts (cmake/TestSuites.cmake). Run one test with
+# ctest -R <folder>/<Suite> -V, or the binary with --gtest_filter=<Suite>.<Test>.
+function(kestrova_test_suites target folder properties)
+  set(kw_folder "${folder}")
+  set(kw_dir "${CMAKE_CURRENT_BINARY_DIR}")
+  set(kw_suites_file "${CMAKE_CURRENT_BINARY_DIR}/${target}_suites.cmake")
+  set(kw_script "${CMAKE_SOURCE_DIR}/cmake/TestSuites.cmake")
+  set(kw_properties "${properties}")
+  string(CONFIGURE [==[
+set(kw_exe [=[$<TARGET_FILE:@target@>]=])
+set(kw_dir [=[@kw_dir@]=])
+set(kw_folder [=[@kw_folder@]=])
+set(kw_suites_file [=[@kw_suites_file@]=])
+set(kw_properties [=[@kw_properties@]=])
+if(NOT EXISTS "${kw_exe}")
+  add_test([=[@kw_folder@/NOT_BUILT]=] [=[@kw_folder@/NOT_BUILT]=])
+else()
+  if(NOT EXISTS "${kw_suites_file}" OR "${kw_exe}" IS_NEWER_THAN "${kw_suites_file}"
+     OR [=[@kw_script@]=] IS_NEWER_THAN "${kw_suites_file}")
+    include([=[@kw_script@]=])
+  endif()
+  include("${kw_suites_file}")
+endif()
+]==] content @ONLY)
+  set(include_file "${CMAKE_CURRENT_BINARY_DIR}/${target}_suites_include.cmake")
+  file(GENERATE OUTPUT "${include_file}" CONTENT "${content}")
+  set_property(DIRECTORY APPEND PROPERTY TEST_INCLUDE_FILES "${include_file}")
 endfunction()
 
 # kestrova_bench(<folder> [DEPS libs...]): bench/<folder>/*.cpp into <folder>_bench (Google Benchmark).
