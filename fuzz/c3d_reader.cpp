@@ -1,9 +1,8 @@
-// Fuzz target: a C3D file read from arbitrary bytes, its groups regenerated and written back, and
-// the same bytes taken as a raw parameter section for the store's primitives.
-#include <unistd.h>
-
+// Fuzz target: a C3D file read from arbitrary bytes (straight from memory, so that the work stays
+// proportional to the input), its groups regenerated and written back into memory and read
+// again, and the same bytes taken as a raw parameter section for the store's primitives.
 #include <cstdint>
-#include <cstdio>
+#include <span>
 #include <string>
 #include <vector>
 
@@ -14,21 +13,18 @@
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   static kw::platform::ScriptedUserInterface ui;
   ui.boxes.clear();
-  static const std::string path = "/tmp/kestrova_fuzz_c3d_" + std::to_string(getpid()) + ".c3d";
-  static const std::string out = "/tmp/kestrova_fuzz_c3d_" + std::to_string(getpid()) + "_out.c3d";
-  if (FILE* f = std::fopen(path.c_str(), "wb")) {
-    if (size) std::fwrite(data, 1, size, f);
-    std::fclose(f);
-  }
   {
     CDataTable table;
-    C3DFile file(path, &table);
+    C3DFile file(std::span<const uint8_t>(data, size), &table, "fuzz.c3d");
     if (file.m_OpenStatus == 0 && file.m_HeaderStatus == 0 && file.m_ParameterStatus == 0 &&
         file.m_FrameCount < 20000) {
       file.UpdateParameterGroups();
-      file.SaveC3D(out);
-      CDataTable again;
-      C3DFile back(out, &again);
+      std::string written;
+      if (file.SaveC3DToBytes(written)) {
+        CDataTable again;
+        C3DFile back(std::span<const uint8_t>(reinterpret_cast<const uint8_t*>(written.data()), written.size()),
+                     &again, "written.c3d");
+      }
     }
   }
   {

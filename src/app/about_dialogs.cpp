@@ -12,11 +12,11 @@
 #include <QUrl>
 #include <QVBoxLayout>
 
-#include "app/object_names.h"
+#include "controls/object_names.h"
 #include "app/program_version.h"
 #include "app/update_check.h"
 
-using kw::app::ControlName;
+using kw::controls::ControlName;
 
 namespace {
 QLabel* NamedLabel(QWidget* parent, int id, const QString& text) {
@@ -27,7 +27,7 @@ QLabel* NamedLabel(QWidget* parent, int id, const QString& text) {
 }  // namespace
 
 CBrevantAboutDlg::CBrevantAboutDlg(QWidget* parent) : QDialog(parent) {
-  setObjectName(QString::fromStdString(kw::app::DialogName(100)));
+  setObjectName(QString::fromStdString(kw::controls::DialogName(100)));
   setWindowTitle(QString::fromStdString("About " + kw::app::ApplicationName()));
   auto* layout = new QHBoxLayout(this);
   auto* icon = NamedLabel(this, 128, QString());
@@ -35,14 +35,14 @@ CBrevantAboutDlg::CBrevantAboutDlg(QWidget* parent) : QDialog(parent) {
   layout->addWidget(icon, 0, Qt::AlignTop);
   layout->addWidget(NamedLabel(this, 1002, QString::fromStdString(kw::app::RunningAboutVersionLine())), 1);
   auto* ok = new QPushButton("OK", this);
-  ok->setObjectName(QString::fromStdString(ControlName(kw::app::kIdOk)));
+  ok->setObjectName(QString::fromStdString(ControlName(kw::controls::kIdOk)));
   ok->setDefault(true);
   layout->addWidget(ok, 0, Qt::AlignTop);
   connect(ok, &QPushButton::clicked, this, &QDialog::accept);
 }
 
 CCheckForUpdatesDlg::CCheckForUpdatesDlg(QWidget* parent) : QDialog(parent) {
-  setObjectName(QString::fromStdString(kw::app::DialogName(434)));
+  setObjectName(QString::fromStdString(kw::controls::DialogName(434)));
   setWindowTitle("Check for Updates");
   auto* layout = new QVBoxLayout(this);
   layout->addWidget(new QLabel("Compare the installed and most current version of Kestrova", this));
@@ -61,10 +61,10 @@ CCheckForUpdatesDlg::CCheckForUpdatesDlg(QWidget* parent) : QDialog(parent) {
       QString::fromStdString("The most current version can be found at " + kw::app::MakerWebSite()), this));
   auto* buttons = new QHBoxLayout;
   auto* ok = new QPushButton("OK", this);
-  ok->setObjectName(QString::fromStdString(ControlName(kw::app::kIdOk)));
+  ok->setObjectName(QString::fromStdString(ControlName(kw::controls::kIdOk)));
   ok->hide();
   auto* close = new QPushButton("Close", this);
-  close->setObjectName(QString::fromStdString(ControlName(kw::app::kIdCancel)));
+  close->setObjectName(QString::fromStdString(ControlName(kw::controls::kIdCancel)));
   close->setDefault(true);
   buttons->addStretch();
   buttons->addWidget(ok);

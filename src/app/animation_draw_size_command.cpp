@@ -50,7 +50,7 @@ bool CCommandSignalSetAnimationDrawSize::CheckParameters(CCommandProperties& pro
 }
 
 bool CCommandSignalSetAnimationDrawSize::Execute(CProcessingLog& log, bool) {
-  if (!CheckParameters(*this, log)) return true;
+  if (!ParametersAccepted(*this, log)) return true;
   const std::string size = TrimmedDrawSize(*this);
   log.AddMessageArg(24069, size);
   const int code = AnimationDrawSizeCode(size);

@@ -11,13 +11,13 @@
 #include <filesystem>
 
 #include "app/bar_rules.h"
-#include "app/object_names.h"
-#include "app/qt_text.h"
+#include "controls/object_names.h"
+#include "controls/qt_text.h"
 #include "platform/file_attributes.h"
 #include "platform/network_mounts.h"
 #include "platform/program_folders.h"
 
-using kw::app::ControlName;
+using kw::controls::ControlName;
 
 namespace {
 
@@ -428,7 +428,7 @@ bool CFileTreeCtrl::GoForward() {
 }
 
 CQuickBrowseDlg::CQuickBrowseDlg(QWidget* parent) : QDialog(parent) {
-  setObjectName(QString::fromStdString(kw::app::DialogName(472)));
+  setObjectName(QString::fromStdString(kw::controls::DialogName(472)));
   setWindowTitle("Data Values");
   auto* layout = new QVBoxLayout(this);
   tree_ = new CFileTreeCtrl(this);
@@ -451,7 +451,7 @@ void CQuickBrowseDlg::OnSelchangedTree() {
 }
 
 CStatusDlg::CStatusDlg(QWidget* parent) : QDialog(parent) {
-  setObjectName(QString::fromStdString(kw::app::DialogName(251)));
+  setObjectName(QString::fromStdString(kw::controls::DialogName(251)));
   setWindowTitle("Status");
   setModal(false);
   auto* layout = new QVBoxLayout(this);

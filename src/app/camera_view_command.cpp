@@ -6,6 +6,7 @@
 
 #include "core/settings.h"
 #include "core/strings.h"
+#include "pipeline/command_dialogs.h"
 
 namespace {
 
@@ -13,11 +14,6 @@ const char* const kCameraParameters[6] = {"CAMERA_X_CENTER", "CAMERA_Y_CENTER", 
                                           "CAMERA_ZOOM",     "CAMERA_PAN",      "CAMERA_TILT"};
 
 ICameraPerspectiveWindow* g_pCameraWindow = nullptr;
-
-CameraPerspectiveEditor& Editor() {
-  static CameraPerspectiveEditor editor;
-  return editor;
-}
 
 bool IsWord(const std::string& value, const char* word) { return CompareNoCase(value, word) == 0; }
 
@@ -43,10 +39,6 @@ void ApplyCameraValues(CView3dCamera& camera, const std::array<float, 6>& values
 
 ICameraPerspectiveWindow* SetCameraPerspectiveWindow(ICameraPerspectiveWindow* window) {
   return std::exchange(g_pCameraWindow, window);
-}
-
-CameraPerspectiveEditor SetCameraPerspectiveEditor(CameraPerspectiveEditor editor) {
-  return std::exchange(Editor(), std::move(editor));
 }
 
 CCommandSetCameraPerspective::CCommandSetCameraPerspective() {
@@ -82,11 +74,11 @@ void CCommandSetCameraPerspective::TakeEditorValues(const CameraPerspectiveValue
   RefreshScriptText();
 }
 
-void CCommandSetCameraPerspective::EditParameters() {
-  CameraPerspectiveEditor& editor = Editor();
-  if (!editor) return;
+bool CCommandSetCameraPerspective::EditParameters() {
   CameraPerspectiveValues values = EditorValues();
-  if (editor(values)) TakeEditorValues(values);
+  if (!kw::pipeline::RunCommandDialog(values)) return false;
+  TakeEditorValues(values);
+  return true;
 }
 
 bool CCommandSetCameraPerspective::Execute(CProcessingLog&, bool) {

@@ -1,11 +1,11 @@
 // Set_Camera_Perspective: places the 3D view's camera (view centre, zoom, pan, tilt) and chooses
 // a stationary camera or one that follows a segment's centre of gravity. The camera values live
-// in CView3dCamera until the 3D view takes them; the main frame's camera perspective window and
-// the command's dialog editor are reached through the interfaces below.
+// in CView3dCamera until the 3D view takes them; the main frame's camera perspective window is
+// reached through the interface below, the command's dialog through the command-dialog seam
+// (pipeline/command_dialogs.h) for CameraPerspectiveValues.
 #pragma once
 
 #include <array>
-#include <functional>
 #include <memory>
 #include <string>
 
@@ -32,23 +32,20 @@ class ICameraPerspectiveWindow {
 // Installs the window; returns the previous one. Null: the command changes only the camera.
 ICameraPerspectiveWindow* SetCameraPerspectiveWindow(ICameraPerspectiveWindow* window);
 
-// What the camera perspective dialog edits.
+// What the camera perspective dialog, in its pipeline-command mode, edits. Without an installed
+// dialog EditParameters changes nothing.
 struct CameraPerspectiveValues {
   bool tracking = false;
   std::string segment;
   std::array<float, 6> camera{};  // x, y, z centre, zoom, pan, tilt
 };
-// Runs the dialog in its pipeline-command mode on the values; true (values updated) on OK.
-using CameraPerspectiveEditor = std::function<bool(CameraPerspectiveValues& values)>;
-// Installs the editor; returns the previous one. Without one EditParameters changes nothing.
-CameraPerspectiveEditor SetCameraPerspectiveEditor(CameraPerspectiveEditor editor);
 
 class CCommandSetCameraPerspective : public CCommandBase {
  public:
   CCommandSetCameraPerspective();
   std::unique_ptr<CCommandBase> CreateInstance() const override;
   bool CheckParameters(CCommandProperties&, CProcessingLog&) override { return true; }
-  void EditParameters() override;
+  bool EditParameters() override;
   bool Execute(CProcessingLog& log, bool haltOnError) override;
 
   // The dialog's values from the parameters, and the parameters (and script text) from them.

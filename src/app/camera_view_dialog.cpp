@@ -10,11 +10,12 @@
 #include <QRadioButton>
 #include <QVBoxLayout>
 
-#include "app/model_combo_boxes.h"
-#include "app/object_names.h"
+#include "controls/model_combo_boxes.h"
+#include "controls/object_names.h"
 #include "core/strings.h"
+#include "pipeline/command_dialogs.h"
 
-using kw::app::ControlName;
+using kw::controls::ControlName;
 
 namespace {
 const char* const kValueLabels[6] = {"X Center", "Y Center", "Z Center", "Zoom", "Pan", "Tilt"};
@@ -26,9 +27,9 @@ float ReadValue(const QLineEdit* edit) {
 }
 }  // namespace
 
-CSetSegmentPerspectiveDlg::CSetSegmentPerspectiveDlg(kw::app::IModelPickerSource* segments, QWidget* parent)
+CSetSegmentPerspectiveDlg::CSetSegmentPerspectiveDlg(kw::controls::IModelPickerSource* segments, QWidget* parent)
     : QDialog(parent) {
-  setObjectName(QString::fromStdString(kw::app::DialogName(253)));
+  setObjectName(QString::fromStdString(kw::controls::DialogName(253)));
   auto* layout = new QVBoxLayout(this);
   stationary_ = new QRadioButton("Use Stationary Camera", this);
   stationary_->setObjectName(Name(kw::app::kIdcStationaryCamera));
@@ -50,11 +51,11 @@ CSetSegmentPerspectiveDlg::CSetSegmentPerspectiveDlg(kw::app::IModelPickerSource
   layout->addLayout(grid);
   auto* buttons = new QHBoxLayout;
   ok_ = new QPushButton("OK", this);
-  ok_->setObjectName(Name(kw::app::kIdOk));
+  ok_->setObjectName(Name(kw::controls::kIdOk));
   save_ = new QPushButton(this);
   save_->setObjectName(Name(kw::app::kIdcCameraSave));
   close_ = new QPushButton(this);
-  close_->setObjectName(Name(kw::app::kIdCancel));
+  close_->setObjectName(Name(kw::controls::kIdCancel));
   buttons->addStretch();
   buttons->addWidget(ok_);
   buttons->addWidget(save_);
@@ -134,7 +135,8 @@ void CSetSegmentPerspectiveDlg::accept() {
 
 namespace kw::app {
 
-bool EditCameraPerspective(CameraPerspectiveValues& values, IModelPickerSource* segments, QWidget* parent) {
+bool EditCameraPerspective(CameraPerspectiveValues& values, kw::controls::IModelPickerSource* segments,
+                           QWidget* parent) {
   CSetSegmentPerspectiveDlg dialog(segments, parent);
   dialog.tracking = values.tracking;
   dialog.SetSegmentName(values.segment);
@@ -148,8 +150,8 @@ bool EditCameraPerspective(CameraPerspectiveValues& values, IModelPickerSource* 
   return true;
 }
 
-void InstallCameraPerspectiveEditor(IModelPickerSource* segments) {
-  SetCameraPerspectiveEditor([segments](CameraPerspectiveValues& values) {
+void InstallCameraPerspectiveDialog(kw::controls::IModelPickerSource* segments) {
+  kw::pipeline::SetCommandDialog<CameraPerspectiveValues>([segments](CameraPerspectiveValues& values) {
     return EditCameraPerspective(values, segments, QApplication::activeWindow());
   });
 }

@@ -14,8 +14,11 @@ class QLineEdit;
 class QPushButton;
 class QRadioButton;
 
-namespace kw::app {
+namespace kw::controls {
 class IModelPickerSource;
+}  // namespace kw::controls
+
+namespace kw::app {
 // Control ids of the dialog.
 inline constexpr int kIdcStationaryCamera = 1325;
 inline constexpr int kIdcTrackSegment = 1326;
@@ -27,7 +30,7 @@ inline constexpr int kIdcCameraSave = 1334;
 class CSetSegmentPerspectiveDlg : public QDialog, public ICameraPerspectiveWindow {
   Q_OBJECT
  public:
-  explicit CSetSegmentPerspectiveDlg(kw::app::IModelPickerSource* segments = nullptr, QWidget* parent = nullptr);
+  explicit CSetSegmentPerspectiveDlg(kw::controls::IModelPickerSource* segments = nullptr, QWidget* parent = nullptr);
 
   // Set before the dialog opens: the pipeline-command title and buttons.
   void SetPipelineCommandMode(bool on);
@@ -68,7 +71,8 @@ class CSetSegmentPerspectiveDlg : public QDialog, public ICameraPerspectiveWindo
 
 namespace kw::app {
 // The editor of Set_Camera_Perspective: the dialog, modal, in its pipeline-command mode.
-bool EditCameraPerspective(CameraPerspectiveValues& values, IModelPickerSource* segments, QWidget* parent);
-// Installs that editor for the command (segments may be null).
-void InstallCameraPerspectiveEditor(IModelPickerSource* segments);
+bool EditCameraPerspective(CameraPerspectiveValues& values, kw::controls::IModelPickerSource* segments,
+                           QWidget* parent);
+// Installs that editor as the command's dialog (segments may be null).
+void InstallCameraPerspectiveDialog(kw::controls::IModelPickerSource* segments);
 }  // namespace kw::app

@@ -14,10 +14,15 @@
 #include <QStyle>
 
 #include "app/frame_document.h"
-#include "app/object_names.h"
+#include "controls/object_names.h"
 #include "app/program_version.h"
 
 using namespace kw::app;
+using kw::controls::ControlName;
+using kw::controls::DialogName;
+using kw::controls::ItemPlacement;
+using kw::controls::ItemRect;
+using kw::controls::RESIZE_HIDE;
 
 namespace {
 

@@ -8,7 +8,7 @@
 #include <vector>
 
 #include "app/bar_rules.h"
-#include "app/dlg_item_resizer.h"
+#include "controls/dlg_item_resizer.h"
 
 class QComboBox;
 class QLabel;
@@ -27,10 +27,10 @@ class CWidgetItemResizer {
  public:
   void AddItem(QWidget* parent, QWidget* control, int flags);
   void ResizeItems(QWidget* parent);
-  const kw::app::CDlgItemResizer& Items() const { return items_; }
+  const kw::controls::CDlgItemResizer& Items() const { return items_; }
 
  private:
-  kw::app::CDlgItemResizer items_;
+  kw::controls::CDlgItemResizer items_;
 };
 
 class CKestrovaFileDlgBar : public QToolBar {

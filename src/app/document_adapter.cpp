@@ -17,6 +17,7 @@
 #include "app/main_frame.h"
 #include "app/main_menu.h"
 #include "app/model_document_commands.h"
+#include "app/program_command_dialogs.h"
 #include "app/workspace_status_bar.h"
 #include "dialogs/c3d_dialog_sources.h"
 #include "dialogs/document_dialogs.h"
@@ -381,6 +382,7 @@ ProgramSession::ProgramSession()
       interaction_(std::make_unique<kw::pipeline::ui::QtPipelineInteraction>()) {
   document_->SetDialogs(dialogs_.get());
   InstallEngineHooks();
+  InstallProgramCommandDialogs();
   // The framework's new-document command: an empty, unmodified workspace.
   if (CKestrovaDoc::laboratoryDisplayName.empty()) CKestrovaDoc::laboratoryDisplayName = "Brevant";
   document_->OnNewDocument();
@@ -391,6 +393,7 @@ ProgramSession::~ProgramSession() {
   if (modes_) kw::document::SetFrame(previousModes_);
   if (views_) kw::workspace::SetViews(previousViews_);
   RemoveEngineHooks();
+  RemoveProgramCommandDialogs();
   interaction_.reset();
   document_.reset();
 }

@@ -108,6 +108,11 @@ ZIdCapDataFile* ReadC3DIntoWorkspace(const std::string& path) {
     ReportUnreadable(path, reason);
     return nullptr;
   }
+  // Damage that did not stop the reading (frames the header declares but the file lacks) is told.
+  std::string warnings;
+  for (const std::string& warning : file->GetReadWarnings()) warnings += (warnings.empty() ? "" : "\n") + warning;
+  if (!warnings.empty())
+    ShowMessageBox(warnings, nullptr, 0, kw::platform::MB_OK | kw::platform::MB_ICONINFORMATION);
   return file.release();
 }
 

@@ -14,7 +14,7 @@
 
 #include <algorithm>
 
-#include "app/dialog_buttons.h"
+#include "controls/dialog_buttons.h"
 #include "core/strings.h"
 
 namespace kw::app {
@@ -264,7 +264,7 @@ CEditFileTagsDlg::CEditFileTagsDlg(kw::app::IFileTagsWorkspace& workspace, QWidg
       "Tags are automatically deleted when this dialog is closed if there are no files associated with the tag.", this);
   note->setWordWrap(true);
   layout->addWidget(note);
-  layout->addLayout(kw::app::OkCancelRow(this));
+  layout->addLayout(kw::controls::OkCancelRow(this));
 
   connect(create, &QPushButton::clicked, this, [this] {
     session_->CreateTag(newTag_->text().toStdString());

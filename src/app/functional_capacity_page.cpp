@@ -8,7 +8,7 @@
 #include <QPushButton>
 #include <QTreeWidget>
 
-#include "app/qt_text.h"
+#include "controls/qt_text.h"
 #include "core/strings.h"
 
 namespace kw::app {

@@ -26,12 +26,12 @@
 #include "app/language_modules.h"
 #include "app/main_menu.h"
 #include "app/mode_tab_bar.h"
-#include "app/object_names.h"
+#include "controls/object_names.h"
+#include "controls/qt_text.h"
 #include "app/parameter_values_window.h"
-#include "app/qt_text.h"
 #include "app/recent_file_list.h"
 #include "app/recent_file_menu.h"
-#include "app/results_windows.h"
+#include "controls/results_windows.h"
 #include "app/splash_window.h"
 #include "app/startup_rules.h"
 #include "app/workspace_status_bar.h"
@@ -41,6 +41,10 @@
 #include "workspace/document/view_state.h"
 
 using namespace kw::app;
+using kw::controls::CommandName;
+using kw::controls::ControlName;
+using kw::controls::ToolBarName;
+using kw::controls::kMainFrameName;
 
 CMainFrame* g_pMainFrame = nullptr;
 

@@ -118,7 +118,7 @@ std::unique_ptr<CCommandBase> CCommandWorkspaceExit::CreateInstance() const {
 }
 
 bool CCommandWorkspaceExit::Execute(CProcessingLog& log, bool) {
-  if (!CheckParameters(*this, log)) return true;
+  if (!ParametersAccepted(*this, log)) return true;
   if (IShellModes* shell = ShellModes()) shell->RequestExit();
   return true;
 }

@@ -3,7 +3,7 @@
 #include <QStyle>
 #include <QTabBar>
 
-#include "app/object_names.h"
+#include "controls/object_names.h"
 
 namespace {
 QIcon TabIcon(const QWidget* widget, int resource) {
@@ -20,12 +20,12 @@ QIcon TabIcon(const QWidget* widget, int resource) {
 }  // namespace
 
 CModeTabBar::CModeTabBar(QWidget* parent) : QToolBar(parent) {
-  setObjectName(QString::fromStdString(kw::app::DialogName(317)));
+  setObjectName(QString::fromStdString(kw::controls::DialogName(317)));
   setMovable(false);
   setFloatable(false);
   setAllowedAreas(Qt::TopToolBarArea);
   tabs_ = new QTabBar(this);
-  tabs_->setObjectName(QString::fromStdString(kw::app::ControlName(1639)));
+  tabs_->setObjectName(QString::fromStdString(kw::controls::ControlName(1639)));
   tabs_->setIconSize(QSize(16, 16));
   tabs_->setExpanding(false);
   addWidget(tabs_);

@@ -9,7 +9,7 @@
 #include <QShortcut>
 #include <QVBoxLayout>
 
-#include "app/dialog_buttons.h"
+#include "controls/dialog_buttons.h"
 #include "core/message_boxes.h"
 #include "core/strings.h"
 
@@ -201,7 +201,7 @@ CAssignModelsToMotionFilesDlg::CAssignModelsToMotionFilesDlg(kw::app::IModelAssi
   layout->addLayout(modelRow);
   layout->addWidget(new QLabel("Check the checkbox for the trials to build with this model", this));
   layout->addWidget(files_);
-  layout->addLayout(kw::app::OkCancelRow(this));
+  layout->addLayout(kw::controls::OkCancelRow(this));
 
   connect(remove, &QPushButton::clicked, this, [this] { OnDeleteModel(); });
   connect(models_, &QComboBox::currentIndexChanged, this, [this](int index) {

@@ -5,7 +5,7 @@
 #include <QSpinBox>
 
 #include "app/main_frame.h"
-#include "app/object_names.h"
+#include "controls/object_names.h"
 
 namespace {
 
@@ -26,13 +26,13 @@ class ModelSpin : public QSpinBox {
 
 CKestrovaModelDlgBar::CKestrovaModelDlgBar(kw::app::IModelBarHost* host, QWidget* parent)
     : QToolBar(parent), list_(host) {
-  setObjectName(QString::fromStdString(kw::app::DialogName(238)));
+  setObjectName(QString::fromStdString(kw::controls::DialogName(238)));
   combo_ = new QComboBox(this);
-  combo_->setObjectName(QString::fromStdString(kw::app::ControlName(1230)));
+  combo_->setObjectName(QString::fromStdString(kw::controls::ControlName(1230)));
   combo_->setMinimumWidth(309);
   combo_->view()->setMinimumWidth(500);
   spin_ = new ModelSpin(this, this);
-  spin_->setObjectName(QString::fromStdString(kw::app::ControlName(1231)));
+  spin_->setObjectName(QString::fromStdString(kw::controls::ControlName(1231)));
   spin_->setRange(0, 0);
   spin_->setMaximumWidth(24);
   addWidget(combo_);

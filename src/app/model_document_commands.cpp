@@ -3,7 +3,7 @@
 #include <functional>
 
 #include "app/command_router.h"
-#include "app/input_dialogs.h"
+#include "controls/input_dialogs.h"
 #include "app/model_assignment_dialog.h"
 #include "app/workspace_model_assignment.h"
 #include "workspace/document/document_globals.h"

@@ -2,6 +2,8 @@
 
 #include <fstream>
 
+#include "core/safe_write.h"
+
 namespace kw::app {
 
 ParameterValuesTable::ParameterValuesTable() : headings_{"Command"} {}
@@ -67,13 +69,7 @@ std::string ParameterValuesSaveError(const std::string& path) {
 
 bool SaveParameterValues(const ParameterValuesTable& table, const std::string& path,
                          std::string& error) {
-  std::ofstream file(path, std::ios::out | std::ios::trunc | std::ios::binary);
-  if (file) {
-    const std::string text = table.ToCsv();
-    file.write(text.data(), static_cast<std::streamsize>(text.size()));
-    file.close();
-    if (file) return true;
-  }
+  if (kw::core::SafeWriteBytes(path, table.ToCsv())) return true;
   error = ParameterValuesSaveError(path);
   return false;
 }

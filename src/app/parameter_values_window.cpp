@@ -7,13 +7,13 @@
 #include <QTableWidget>
 #include <QVBoxLayout>
 
-#include "app/input_rules.h"
-#include "app/object_names.h"
+#include "controls/input_rules.h"
+#include "controls/object_names.h"
 #include "core/message_boxes.h"
 #include "core/paths.h"
 #include "core/settings.h"
 
-using kw::app::ControlName;
+using kw::controls::ControlName;
 
 namespace {
 std::string AskSavePath(QWidget* parent, const std::string& startFolder) {
@@ -34,7 +34,7 @@ std::string WithDefaultExtension(const std::string& path) {
 }  // namespace
 
 CParameterValuesModelessDlg::CParameterValuesModelessDlg(QWidget* parent) : QDialog(parent) {
-  setObjectName(QString::fromStdString(kw::app::DialogName(449)));
+  setObjectName(QString::fromStdString(kw::controls::DialogName(449)));
   setWindowTitle("Pipeline Parameter Values");
   setModal(false);
   setSizeGripEnabled(true);

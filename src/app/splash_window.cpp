@@ -6,7 +6,7 @@
 #include <QScreen>
 #include <QTimer>
 
-#include "app/object_names.h"
+#include "controls/object_names.h"
 #include "app/program_version.h"
 
 bool CSplashWnd::showSplash = false;
@@ -38,7 +38,7 @@ CSplashWnd::CSplashWnd(QWidget* parent, std::function<bool()> mainWindowReady)
     : QWidget(parent, Qt::SplashScreen | Qt::FramelessWindowHint),
       picture_(StartupPicture()),
       mainWindowReady_(std::move(mainWindowReady)) {
-  setObjectName(QString::fromStdString(kw::app::DialogName(494)));
+  setObjectName(QString::fromStdString(kw::controls::DialogName(494)));
   setAttribute(Qt::WA_DeleteOnClose);
   setFixedSize(picture_.size());
   if (QScreen* screen = QGuiApplication::primaryScreen())

@@ -50,7 +50,7 @@ bool CCommandShowHideWizard::CheckParameters(CCommandProperties& properties, CPr
 
 bool CCommandShowHideWizard::Execute(CProcessingLog& log, bool) {
   // The popup favourites window is not part of the main frame; the switch is read all the same.
-  if (!CheckParameters(*this, log)) return true;
+  if (!ParametersAccepted(*this, log)) return true;
   (void)GetBoolValue("SHOW_WINDOW");
   return true;
 }

@@ -10,8 +10,8 @@
 #include <QRadioButton>
 #include <QVBoxLayout>
 
-#include "app/dialog_buttons.h"
-#include "app/qt_text.h"
+#include "controls/dialog_buttons.h"
+#include "controls/qt_text.h"
 #include "core/message_boxes.h"
 
 namespace {
@@ -45,7 +45,7 @@ CClashActionDlg::CClashActionDlg(QWidget* parent) : QDialog(parent) {
   suffixRow->addWidget(suffixLabel_);
   suffixRow->addWidget(suffixEdit_);
   layout->addLayout(suffixRow);
-  layout->addLayout(kw::app::OkCancelRow(this));
+  layout->addLayout(kw::controls::OkCancelRow(this));
   connect(ignore_, &QRadioButton::clicked, this, [this] { ShowSuffix(false); });
   connect(append_, &QRadioButton::clicked, this, [this] { ShowSuffix(true); });
 }
@@ -93,7 +93,7 @@ CFilesAlreadyOpen::CFilesAlreadyOpen(QWidget* parent) : QDialog(parent) {
                            "workspace becomes Untitled)");
   auto* insertFiles = Radio(this, 1363, "Insert new files into your currently open workspace");
   for (QRadioButton* r : {close, mergeFiles, insertFiles}) layout->addWidget(r);
-  layout->addLayout(kw::app::OkCancelRow(this));
+  layout->addLayout(kw::controls::OkCancelRow(this));
   connect(close, &QRadioButton::clicked, this, [this] { Choose(true, false, false); });
   connect(mergeFiles, &QRadioButton::clicked, this, [this] { Choose(false, true, false); });
   connect(insertFiles, &QRadioButton::clicked, this, [this] { Choose(false, false, true); });
@@ -121,7 +121,7 @@ CSelectFilesFromWorkspaceDlg::CSelectFilesFromWorkspaceDlg(std::vector<kw::app::
   list_->setSelectionMode(QAbstractItemView::MultiSelection);
   auto* layout = new QVBoxLayout(this);
   layout->addWidget(list_);
-  layout->addLayout(kw::app::OkCancelRow(this));
+  layout->addLayout(kw::controls::OkCancelRow(this));
   connect(list_, &QListWidget::itemDoubleClicked, this, [this] { accept(); });
 }
 

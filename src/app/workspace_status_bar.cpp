@@ -15,12 +15,14 @@
 #include "app/column_editor_dialog.h"
 #include "app/drawn_icons.h"
 #include "app/frame_document.h"
-#include "app/object_names.h"
-#include "app/qt_text.h"
+#include "controls/object_names.h"
+#include "controls/qt_text.h"
 #include "pipeline/script_lists.h"
 #include "platform/user_interface.h"
 
 using namespace kw::app;
+using kw::controls::ControlName;
+using kw::controls::DialogName;
 
 namespace {
 template <typename T>

@@ -9,6 +9,8 @@
 #include "pipeline/pipeline.h"
 #include "pipeline/script_lists.h"
 
+using kw::controls::TextColour;
+
 namespace kw::app {
 
 namespace {

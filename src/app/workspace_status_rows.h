@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "app/results_render.h"
+#include "controls/results_render.h"
 
 namespace kw::app {
 
@@ -88,7 +88,7 @@ struct StatusRow {
   std::vector<bool> tagBits;
   std::vector<std::string> dataTexts;  // one per data column, as shown
   std::vector<bool> dataTextBits;      // set where the expression gave text
-  TextColour colour;
+  kw::controls::TextColour colour;
   int image = 2;  // 0/1 selected, 2/3 not (current workspace / library)
 };
 

@@ -6,6 +6,7 @@
 #include <utility>
 
 #include "core/number_text.h"
+#include "core/safe_write.h"
 #include "core/strings.h"
 
 CIniFile* g_pSegmentNamesIni = nullptr;
@@ -139,19 +140,12 @@ std::string CIniFile::ToText() const {
 }
 
 bool CIniFile::Write(const std::string& path, std::vector<std::string>& messages) const {
-  std::ofstream out(path, std::ios::binary | std::ios::trunc);
-  if (!out) {
-    messages.push_back(OpenFailure(path));
-    return false;
-  }
-  const std::string text = ToText();
-  out.write(text.data(), static_cast<std::streamsize>(text.size()));
-  out.close();
-  if (!out) {
-    messages.push_back("Error! Unable to write the ini file ; " + path);
-    return false;
-  }
-  return true;
+  const kw::core::SafeWriteResult result = kw::core::SafeWriteBytes(path, ToText());
+  if (result) return true;
+  messages.push_back(result.stage == kw::core::SafeWriteStage::createTemporary
+                         ? OpenFailure(path)
+                         : "Error! Unable to write the ini file ; " + path);
+  return false;
 }
 
 std::string CIniFile::GetSectionName(int i) const {

@@ -6,6 +6,7 @@
 #include <unistd.h>
 
 #include <atomic>
+#include <cstdlib>
 #include <cerrno>
 #include <cstdio>
 #include <filesystem>
@@ -63,7 +64,25 @@ std::string SafeWriteResult::Describe(const std::string& path) const {
 SafeWriteResult SafeWriteFile(const std::string& path, const std::function<bool(const std::string&)>& write) {
   namespace fs = std::filesystem;
   if (path.empty()) return Failure(SafeWriteStage::createTemporary, ENOENT);
-  const fs::path target(path);
+  struct stat found {};
+  if (::stat(path.c_str(), &found) == 0 && !S_ISREG(found.st_mode)) {
+    // A device, pipe or folder is written as it is, never replaced by a regular file.
+    if (S_ISDIR(found.st_mode)) return Failure(SafeWriteStage::createTemporary, EISDIR);
+    if (!write(path) || Faulted(SafeWriteStage::write)) return Failure(SafeWriteStage::write, 0);
+    SafeWriteResult result;
+    result.ok = true;
+    return result;
+  }
+  // A link is followed: the file it names is replaced, the link stays.
+  std::string resolvedPath = path;
+  struct stat link {};
+  if (::lstat(path.c_str(), &link) == 0 && S_ISLNK(link.st_mode)) {
+    if (char* real = ::realpath(path.c_str(), nullptr)) {
+      resolvedPath = real;
+      std::free(real);
+    }
+  }
+  const fs::path target(resolvedPath);
   fs::path folder = target.parent_path();
   if (folder.empty()) folder = ".";
   std::string pattern = (folder / ("." + target.filename().string() + ".XXXXXX")).string();
@@ -83,7 +102,7 @@ SafeWriteResult SafeWriteFile(const std::string& path, const std::function<bool(
   if (!write(temporary) || Faulted(SafeWriteStage::write)) return fail(SafeWriteStage::write, 0);
 
   struct stat existing {};
-  const mode_t mode = ::stat(path.c_str(), &existing) == 0 ? (existing.st_mode & 07777) : DefaultMode();
+  const mode_t mode = ::stat(resolvedPath.c_str(), &existing) == 0 ? (existing.st_mode & 07777) : DefaultMode();
   const int sync = ::open(temporary.c_str(), O_RDONLY);
   if (sync < 0) return fail(SafeWriteStage::flush, errno);
   const bool synced = ::fsync(sync) == 0 && ::fchmod(sync, mode) == 0;
@@ -92,7 +111,7 @@ SafeWriteResult SafeWriteFile(const std::string& path, const std::function<bool(
   if (!synced || Faulted(SafeWriteStage::flush)) return fail(SafeWriteStage::flush, synced ? EIO : syncError);
 
   if (Faulted(SafeWriteStage::rename)) return fail(SafeWriteStage::rename, EACCES);
-  if (std::rename(temporary.c_str(), path.c_str()) != 0) return fail(SafeWriteStage::rename, errno);
+  if (std::rename(temporary.c_str(), resolvedPath.c_str()) != 0) return fail(SafeWriteStage::rename, errno);
   SafeWriteResult result;
   result.ok = true;
   return result;

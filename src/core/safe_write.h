@@ -25,6 +25,8 @@ struct SafeWriteResult {
 // temporary's path (an empty file that exists) and returns whether it wrote it whole. The
 // temporary is then synced to disk, given the target's permissions (a new file gets those of the
 // umask) and renamed over `path`. On any failure the target is untouched and no temporary remains.
+// A link is followed (the file it names is replaced); a target that exists and is not a regular
+// file (a device, a pipe) is written directly, never replaced.
 SafeWriteResult SafeWriteFile(const std::string& path, const std::function<bool(const std::string& temporaryPath)>& write);
 // The same for bytes held in memory.
 SafeWriteResult SafeWriteBytes(const std::string& path, std::string_view bytes);

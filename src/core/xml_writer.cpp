@@ -4,6 +4,7 @@
 #include <cstdint>
 #include <cstdio>
 
+#include "core/safe_write.h"
 #include "core/xml_encoding.h"
 #include "core/xml_node.h"
 
@@ -188,8 +189,6 @@ std::string XmlNode::CreateXmlString(std::size_t* length) const {
 
 int XmlNode::WriteToFile(const std::string& path) const {
   if (data_ == nullptr) return XML_NO_ERROR;
-  std::FILE* file = std::fopen(path.c_str(), "wb");
-  if (file == nullptr) return XML_ERROR_CANNOT_OPEN_WRITE_FILE;
   std::string head;
   if (GetGlobalCharEncoding() == XML_ENCODING_UTF8) head = "\xEF\xBB\xBF";
   if (NeedsDeclaration(*this)) {
@@ -197,9 +196,8 @@ int XmlNode::WriteToFile(const std::string& path) const {
     head += DeclaredEncoding();
     head += "\"?>\n";
   }
-  const std::string body = CreateXmlString();
-  bool ok = std::fwrite(head.data(), 1, head.size(), file) == head.size();
-  ok = ok && std::fwrite(body.data(), 1, body.size(), file) == body.size();
-  ok = (std::fclose(file) == 0) && ok;
-  return ok ? XML_NO_ERROR : XML_ERROR_CANNOT_WRITE_FILE;
+  const kw::core::SafeWriteResult result = kw::core::SafeWriteBytes(path, head + CreateXmlString());
+  if (result) return XML_NO_ERROR;
+  return result.stage == kw::core::SafeWriteStage::createTemporary ? XML_ERROR_CANNOT_OPEN_WRITE_FILE
+                                                                   : XML_ERROR_CANNOT_WRITE_FILE;
 }

@@ -396,6 +396,8 @@ bool CRow::ResampleFrom(const CRow& source, int32_t frames, int32_t firstFrame, 
       SetValue(j, c, value);
     }
   }
-  for (int32_t j = 1; j <= frames; ++j) SetTargetFrameState(*this, j, true);
+  // A point frame is valid where its three coordinates are.
+  for (int32_t j = 1; j <= frames; ++j)
+    SetTargetFrameState(*this, j, GetValue(j, 0) != kMissing && GetValue(j, 1) != kMissing && GetValue(j, 2) != kMissing);
   return true;
 }

@@ -60,7 +60,7 @@ bool CCommandCallEXE::MayStart(const std::string& commandLine, CProcessingLog& l
 }
 
 bool CCommandCallEXE::Execute(CProcessingLog& log, bool) {
-  if (!CheckParameters(*this, log)) return true;
+  if (!ParametersAccepted(*this, log)) return true;
   const std::string commandLine = GetValue("EXE_FILE_NAME");
   const std::string outputFile = GetValue("OUTPUT_FILE");
   const std::string inputFile = GetValue("INPUT_FILE");

@@ -11,7 +11,34 @@ using kw::pipeline::Trimmed;
 
 bool CCommandBase::Run(CProcessingLog& log, bool haltOnError, CPipeline* pipeline) {
   Pipeline = pipeline;
-  return Execute(log, haltOnError);
+  const size_t mark = log.entries.size();
+  const bool ok = Execute(log, haltOnError);
+  if (!ok) EnsureErrorLogged(log, mark, ScriptName() + " failed.");
+  return ok;
+}
+
+bool LoggedErrorSince(const CProcessingLog& log, size_t mark) {
+  for (size_t i = mark; i < log.entries.size(); ++i) {
+    const CProcessingLogEntry& entry = log.entries[i];
+    if (entry.severity == LOG_ERROR || CProcessingLog::IsErrorText(entry.text)) return true;
+  }
+  return false;
+}
+
+void EnsureErrorLogged(CProcessingLog& log, size_t mark, const std::string& reason) {
+  if (log.IsOff() || LoggedErrorSince(log, mark)) return;
+  log.AddString("\tError! " + reason, LOG_ERROR);
+}
+
+bool ParametersAccepted(CCommandBase& command, CCommandProperties& properties, CProcessingLog& log) {
+  const size_t mark = log.entries.size();
+  if (command.CheckParameters(properties, log)) return true;
+  EnsureErrorLogged(log, mark, command.ScriptName() + ": the parameters were refused.");
+  return false;
+}
+
+bool ParametersAccepted(CCommandBase& command, CProcessingLog& log) {
+  return ParametersAccepted(command, command, log);
 }
 
 std::string CCommandBase::GeneratedScriptText() const {
@@ -144,26 +171,26 @@ bool RequiredParametersGiven(CProcessingLog& log, const CCommandProperties& prop
   return ok;
 }
 
-void CCommandBase::EditParameters() { EditParametersAsText(); }
+bool CCommandBase::EditParameters() { return EditParametersAsText(); }
 
-void CCommandBase::EditParametersAsText() {
+bool CCommandBase::EditParametersAsText() {
   CProcessingLog log;
   std::string text = GetScriptText();
   const std::string caption = FormatStdString("%s - Command Editor", ScriptName().c_str());
   while (true) {
     std::optional<std::string> edited = kw::pipeline::PipelineInteraction().EditText(caption, text);
-    if (!edited) return;
+    if (!edited) return false;
     text = *edited;
     RefreshScriptText();
     CCommandProperties scratch;
     CCommandProperties::CopyParameters(scratch.Parameters, Parameters);
     std::string copy = text;
     ParseCommandText(copy, scratch);
-    if (CheckParameters(scratch, log)) {
+    if (ParametersAccepted(*this, scratch, log)) {
       CachedScriptText = text;
       std::string own = text;
       ParseCommandText(own, *this);
-      return;
+      return true;
     }
     kw::pipeline::PipelineInteraction().ShowResults("Pipeline Command Validation Results", log);
     log.entries.clear();
@@ -201,7 +228,9 @@ bool CCommandUnknown::CheckParameters(CCommandProperties&, CProcessingLog& log) 
 
 bool CCommandUnknown::Execute(CProcessingLog& log, bool) { return CheckParameters(*this, log); }
 
-void CCommandUnknown::EditParameters() {
+bool CCommandUnknown::EditParameters() {
   std::optional<std::string> edited = kw::pipeline::PipelineInteraction().EditText("", UnrecognisedText);
-  if (edited) UnrecognisedText = *edited;
+  if (!edited) return false;
+  UnrecognisedText = *edited;
+  return true;
 }

@@ -27,8 +27,11 @@ class CCommandBase : public CCommandProperties {
   bool IsRealTimeCapable = false;
   bool IsHidden = false;
 
-  virtual void EditParameters();
-  virtual void EditParametersDialog() { EditParameters(); }
+  // The command's editor: true when the user accepted (the parameters and text then hold the
+  // edits), false on Cancel or when there is nothing to edit with. Commands with a dialog of
+  // their own run it through RunCommandDialog (pipeline/command_dialogs.h).
+  virtual bool EditParameters();
+  virtual bool EditParametersDialog() { return EditParameters(); }
   virtual bool AcceptsEventSignals() const { return false; }
   virtual bool AcceptsBothFolders() const { return false; }
   virtual bool CheckParameters(CCommandProperties& properties, CProcessingLog& log) = 0;
@@ -46,8 +49,8 @@ class CCommandBase : public CCommandProperties {
 
   // Regenerates the command part of the cached text, keeping its leading comment lines.
   void RefreshScriptText();
-  // The base editor, whatever the command's own EditParameters does.
-  void EditParametersAsText();
+  // The base editor, whatever the command's own EditParameters does; true on an accepted OK.
+  bool EditParametersAsText();
 
   // The text generated from the parameters (ignores the cached text).
   std::string GeneratedScriptText() const;
@@ -72,6 +75,21 @@ void CheckRequiredParameters(bool& ok, CProcessingLog& log, const CCommandProper
 // The same as a result: true when every required parameter is specified.
 bool RequiredParametersGiven(CProcessingLog& log, const CCommandProperties& properties, const CCommandBase& command);
 
+// A command whose check refuses, or whose Execute fails, always leaves at least one "Error!" line
+// in the log (the line the log counts and halt-on-error stops on); what the command returns is
+// unchanged. The usual first line of Execute is
+//   if (!ParametersAccepted(*this, log)) return true;
+// CCommandBase::Run adds a line naming the command when Execute returns false without one.
+
+// True when an error line was logged at or after the entry index mark.
+bool LoggedErrorSince(const CProcessingLog& log, size_t mark);
+// Adds "\tError! " + reason unless an error line was logged at or after mark.
+void EnsureErrorLogged(CProcessingLog& log, size_t mark, const std::string& reason);
+// Runs the command's check on a block (its own by default) and returns the check's result; a
+// refusal that logged no error line adds one naming the command.
+bool ParametersAccepted(CCommandBase& command, CProcessingLog& log);
+bool ParametersAccepted(CCommandBase& command, CCommandProperties& properties, CProcessingLog& log);
+
 // Lets the user choose files (sorted by bytes); paths the system could not represent are dropped
 // with a message box. An empty start folder reads "Recent Folder" "FilePath".
 void GetFileNamesOrPrompt(std::vector<std::string>& paths, const std::string& title,
@@ -86,7 +104,7 @@ class CCommandUnknown : public CCommandBase {
   std::unique_ptr<CCommandBase> CreateInstance() const override;
   bool CheckParameters(CCommandProperties& properties, CProcessingLog& log) override;
   bool Execute(CProcessingLog& log, bool haltOnError) override;
-  void EditParameters() override;
+  bool EditParameters() override;
   std::string GetScriptText() const override { return UnrecognisedText; }
   bool KeepsTextVerbatim() const override { return true; }
 };

@@ -102,7 +102,7 @@ bool CCommandCreateGlobalParameterFromData::Execute(CProcessingLog& log, bool) {
   int32_t index = 0;
   if (files->FindSortedName(file, index)) files->FindFile(file);  // reads an indexed library file
   log.AddMessageArg(24000, file);
-  if (!CheckParameters(*this, log)) return true;
+  if (!ParametersAccepted(*this, log)) return true;
   const std::string name = GetValue("PARAMETER_NAME");
   std::string own = GetScriptText();
   ParseCommandText(own, *this);

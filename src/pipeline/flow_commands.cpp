@@ -41,7 +41,7 @@ void CCommandForEach::Terminate() {
 }
 
 bool CCommandForEach::Execute(CProcessingLog& log, bool) {
-  const bool ok = CheckParameters(*this, log);
+  const bool ok = ParametersAccepted(*this, log);
   if (!ok && Position == -1) {
     IterationName = GetValue("ITERATION_PARAMETER_NAME");
     if (!Pipeline) return true;
@@ -97,7 +97,7 @@ bool CCommandEndForEach::CheckParameters(CCommandProperties& properties, CProces
 }
 
 bool CCommandEndForEach::Execute(CProcessingLog& log, bool) {
-  if (!CheckParameters(*this, log) || !Pipeline) return true;
+  if (!ParametersAccepted(*this, log) || !Pipeline) return true;
   IterationName = GetValue("ITERATION_PARAMETER_NAME");
   // Jumping back to a loop that is not in progress would start it again, forever.
   const auto& commands = Pipeline->Commands;
@@ -137,7 +137,7 @@ bool CCommandPipelineHaltOnError::CheckParameters(CCommandProperties& properties
 }
 
 bool CCommandPipelineHaltOnError::Execute(CProcessingLog& log, bool) {
-  if (CheckParameters(*this, log) && Pipeline) Pipeline->HaltOnError = GetBoolValue("HALT");
+  if (ParametersAccepted(*this, log) && Pipeline) Pipeline->HaltOnError = GetBoolValue("HALT");
   return true;
 }
 
@@ -170,7 +170,7 @@ std::string CCommandCallScript::ScriptFilePath() const {
 }
 
 bool CCommandCallScript::Execute(CProcessingLog& log, bool haltOnError) {
-  if (!CheckParameters(*this, log)) return true;
+  if (!ParametersAccepted(*this, log)) return true;
   const std::string full = ScriptFilePath();
   log.AddString("Script Start ----------------------------------------", LOG_INFORMATION);
   {
@@ -187,14 +187,15 @@ bool CCommandCallScript::Execute(CProcessingLog& log, bool haltOnError) {
   return true;
 }
 
-void CCommandCallScript::EditParameters() {
+bool CCommandCallScript::EditParameters() {
   const std::vector<std::string> files = kw::pipeline::PipelineInteraction().ChooseOpenFiles(
       "", "Script File (*.kss)|*.kss|Script and Text Script Files (*.kss, *.txt)|*.kss;*.txt|All Files (*.*)|*.*||",
       true, "");
-  if (files.empty()) return;
+  if (files.empty()) return false;
   SetValue("SCRIPT_FILE_NAME", files.front());
   SetValue("SCRIPT_PATH", "");
   RefreshScriptText();
+  return true;
 }
 
 // ---- Pipeline_Breakpoint ----

@@ -50,7 +50,7 @@ class CCommandCallScript : public CCommandBase {
   std::unique_ptr<CCommandBase> CreateInstance() const override;
   bool CheckParameters(CCommandProperties& properties, CProcessingLog& log) override;
   bool Execute(CProcessingLog& log, bool haltOnError) override;
-  void EditParameters() override;
+  bool EditParameters() override;
   // SCRIPT_PATH and SCRIPT_FILE_NAME joined, with the configured scripts folder for a bare name.
   std::string ScriptFilePath() const;
 };

@@ -43,7 +43,7 @@ std::string CCommandAppendReportTemplate::TemplatePath(const std::string& value)
 }
 
 bool CCommandAppendReportTemplate::Execute(CProcessingLog& log, bool) {
-  if (!CheckParameters(*this, log)) return true;
+  if (!ParametersAccepted(*this, log)) return true;
   std::string path = GetValue("REPORT_FILE_NAME");
   if (path.empty()) {
     std::vector<std::string> chosen;

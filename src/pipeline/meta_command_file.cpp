@@ -5,6 +5,7 @@
 
 #include "core/message_boxes.h"
 #include "core/paths.h"
+#include "core/safe_write.h"
 #include "core/strings.h"
 #include "pipeline/command_base.h"
 #include "pipeline/pipeline.h"
@@ -59,9 +60,7 @@ MetaCommandSave SaveMetaCommandFile(const std::string& folder, const std::string
         kw::platform::MB_YESNO | kw::platform::MB_ICONQUESTION);
     if (answer != kw::platform::IDYES) return MetaCommandSave::KeptExisting;
   }
-  std::ofstream file(path, std::ios::binary | std::ios::trunc);
-  if (file) file << MetaCommandFileBytes(name, body);
-  if (!file || !file.flush()) {
+  if (!kw::core::SafeWriteBytes(path, MetaCommandFileBytes(name, body))) {
     ShowInfoMessage(26017);
     return MetaCommandSave::NotSaved;
   }

@@ -123,7 +123,7 @@ bool CCommandCreateGlobalParameter::CheckParameters(CCommandProperties& properti
 }
 
 bool CCommandCreateGlobalParameter::Execute(CProcessingLog& log, bool) {
-  if (!CheckParameters(*this, log)) return true;
+  if (!ParametersAccepted(*this, log)) return true;
   const std::string name = GetValue("PARAMETER_NAME");
   std::string value = GetValue("PARAMETER_VALUE");
   ReplaceAll(value, "&", "");
@@ -250,7 +250,7 @@ std::string CCommandCreateGlobalFolderParameter::WorkingFolder(CProcessingLog& l
 }
 
 bool CCommandCreateGlobalFolderParameter::Execute(CProcessingLog& log, bool) {
-  if (!CheckParameters(*this, log)) return true;
+  if (!ParametersAccepted(*this, log)) return true;
   const std::string name = GetValue("PARAMETER_NAME");
   std::string folder = WorkingFolder(log);
   kw::pipeline::EraseAllChars(folder, '"');
@@ -310,7 +310,7 @@ bool CCommandCreateGlobalParameterFromExpression::Execute(CProcessingLog& log, b
   if (IsNumericString(expression)) {
     // A parameter without a name could never be referenced.
     if (name.empty()) {
-      CheckParameters(*this, log);
+      ParametersAccepted(*this, log);
       return true;
     }
     const std::string value = kw::pipeline::NumberText(std::atof(expression.c_str()), asInteger);
@@ -328,7 +328,7 @@ bool CCommandCreateGlobalParameterFromExpression::Execute(CProcessingLog& log, b
   }
   if (files.size() > 1) log.AddMessageInt(25097, static_cast<int32_t>(files.size()));
   log.AddMessageArg(24000, files.front());
-  if (!CheckParameters(*this, log)) return true;
+  if (!ParametersAccepted(*this, log)) return true;
   log.AddMessageArgs(24011, name, expression);
   std::string value;
   const auto evaluate = context.evaluate ? context.evaluate : kw::pipeline::EvaluateInWorkspace;
@@ -364,7 +364,7 @@ bool CCommandSaveGlobalParameter::CheckParameters(CCommandProperties& properties
 }
 
 bool CCommandSaveGlobalParameter::Execute(CProcessingLog& log, bool) {
-  if (!CheckParameters(*this, log)) return true;
+  if (!ParametersAccepted(*this, log)) return true;
   const std::string name = GetValue("PARAMETER_NAME");
   const std::string value = GetValue("PARAMETER_VALUE");
   StorePipelineParameter(*this, name, kw::pipeline::JoinPath(GetValue("OPTIONAL_PATH"), value));

@@ -4,6 +4,7 @@
 
 #include "core/strings.h"
 #include "core/text_catalogue.h"
+#include "pipeline/command_dialogs.h"
 #include "pipeline/interaction.h"
 #include "pipeline/parameter_commands.h"
 
@@ -39,7 +40,7 @@ bool CCommandPromptGlobalParameter::CheckParameters(CCommandProperties& properti
 }
 
 bool CCommandPromptGlobalParameter::Execute(CProcessingLog& log, bool) {
-  if (!CheckParameters(*this, log)) return true;
+  if (!ParametersAccepted(*this, log)) return true;
   const std::string name = GetValue("PIPELINE_PARAMETER_NAME");
   const std::string type = GetValue("DATA_TYPE");
   kw::pipeline::ValuePrompt prompt;
@@ -123,7 +124,7 @@ bool CCommandPromptMultipleGlobalParameter::CheckParameters(CCommandProperties& 
 
 bool CCommandPromptMultipleGlobalParameter::Execute(CProcessingLog& log, bool) {
   ReadLists(*this);
-  if (!CheckParameters(*this, log)) return true;
+  if (!ParametersAccepted(*this, log)) return true;
   std::vector<kw::pipeline::PromptRow> rows;
   for (size_t i = 0; i < EntryCount; ++i) rows.push_back({ParameterNames[i], TypeWords[i], Values[i]});
   const auto answered = kw::pipeline::PipelineInteraction().PromptValues(rows);
@@ -133,5 +134,23 @@ bool CCommandPromptMultipleGlobalParameter::Execute(CProcessingLog& log, bool) {
     kw::pipeline::StorePipelineParameter(*this, row.name, row.value, PromptTypeCode(row.type));
     log.AddString(FormatMessageText2(24032, row.name, row.value), LOG_INFORMATION);
   }
+  return true;
+}
+
+bool CCommandPromptMultipleGlobalParameter::EditParameters() {
+  MultiplePromptDefinitions rows;
+  GetListValue("PIPELINE_PARAMETER_NAME", rows.names);
+  GetListValue("DATATYPE", rows.types);
+  GetListValue("DEFAULT_VALUE", rows.defaultValues);
+  rows.types.resize(rows.names.size());
+  rows.defaultValues.resize(rows.names.size());
+  if (!kw::pipeline::RunCommandDialog(rows)) return false;
+  // Every row has a name; a list the dialog left shorter reads as empty entries.
+  rows.types.resize(rows.names.size());
+  rows.defaultValues.resize(rows.names.size());
+  SetListValue("PIPELINE_PARAMETER_NAME", rows.names);
+  SetListValue("DATATYPE", rows.types);
+  SetListValue("DEFAULT_VALUE", rows.defaultValues);
+  RefreshScriptText();
   return true;
 }

@@ -15,6 +15,14 @@ class CCommandPromptGlobalParameter : public CCommandBase {
   std::string GetCategory() const override { return "Pipeline Control"; }
 };
 
+// What the definition dialog of the multiple prompt edits: one row per pipeline parameter, the
+// three lists of equal length (rows the user added included).
+struct MultiplePromptDefinitions {
+  std::vector<std::string> names;
+  std::vector<std::string> types;
+  std::vector<std::string> defaultValues;
+};
+
 class CCommandPromptMultipleGlobalParameter : public CCommandBase {
  public:
   CCommandPromptMultipleGlobalParameter();
@@ -26,6 +34,8 @@ class CCommandPromptMultipleGlobalParameter : public CCommandBase {
   std::unique_ptr<CCommandBase> CreateInstance() const override;
   bool CheckParameters(CCommandProperties& properties, CProcessingLog& log) override;
   bool Execute(CProcessingLog& log, bool haltOnError) override;
+  // The definition dialog (MultiplePromptDefinitions) on the three lists; OK writes them back.
+  bool EditParameters() override;
   std::string GetCategory() const override { return "Pipeline Control"; }
 
  private:

@@ -4,11 +4,13 @@
 #pragma once
 
 #include <deque>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <string>
 #include <vector>
 
+#include "pipeline/command_dialogs.h"
 #include "pipeline/interaction.h"
 
 namespace kw::pipeline {
@@ -72,6 +74,47 @@ class RecordingRunObserver : public IRunObserver {
 
  private:
   IRunObserver* previous_;
+};
+
+// The dialog of one model type, answered by a script: it records the values each time it is
+// shown and answers from the queue (an empty queue answers Cancel). An answer edits the shown
+// values and returns true for OK, false for Cancel.
+template <class Model>
+class ScriptedCommandDialog {
+ public:
+  ScriptedCommandDialog()
+      : previous_(SetCommandDialog<Model>([this](Model& values) { return Answer(values); })) {}
+  ~ScriptedCommandDialog() { SetCommandDialog<Model>(std::move(previous_)); }
+  ScriptedCommandDialog(const ScriptedCommandDialog&) = delete;
+  ScriptedCommandDialog& operator=(const ScriptedCommandDialog&) = delete;
+
+  std::deque<std::function<bool(Model&)>> answers;
+  std::vector<Model> shown;
+
+  // Queues OK after the edit (none: OK on the values as shown).
+  void Accept(std::function<void(Model&)> edit = {}) {
+    answers.push_back([edit = std::move(edit)](Model& values) {
+      if (edit) edit(values);
+      return true;
+    });
+  }
+  // Queues Cancel after the edit (a dialog may change its copy before Cancel).
+  void Cancel(std::function<void(Model&)> edit = {}) {
+    answers.push_back([edit = std::move(edit)](Model& values) {
+      if (edit) edit(values);
+      return false;
+    });
+  }
+
+ private:
+  bool Answer(Model& values) {
+    shown.push_back(values);
+    if (answers.empty()) return false;
+    const std::function<bool(Model&)> answer = std::move(answers.front());
+    answers.pop_front();
+    return answer(values);
+  }
+  CommandDialog<Model> previous_;
 };
 
 // Records the programs it is asked to run and answers with the queued results (a started

@@ -122,7 +122,7 @@ void CCommandSignal3Dto1DBase::ComputeRanges(const CRow& source, CRow& result, c
 }
 
 bool CCommandSignal3Dto1DBase::Execute(CProcessingLog& log, bool) {
-  if (!CheckParameters(*this, log)) return true;
+  if (!ParametersAccepted(*this, log)) return true;
   std::string own = GetScriptText();
   ParseCommandText(own, *this);
   ResolvedSignals signals;

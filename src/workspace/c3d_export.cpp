@@ -102,7 +102,7 @@ bool ExportMotionFileToC3D(const C3DExportOptions& options) {
       // Write the calibration file, read it back as a motion file and give it the model, so that
       // the model's landmark signals exist for the export.
       file->UpdateParameterGroups();
-      file->SaveC3D(options.newFileName);
+      if (!file->SaveC3D(options.newFileName)) return false;
       auto readBack = std::make_unique<C3DFile>(options.newFileName, g_pDataTable);
       C3DFile* copy = readBack.release();
       files->AddFileToWorkspace(copy);
@@ -113,8 +113,8 @@ bool ExportMotionFileToC3D(const C3DExportOptions& options) {
   }
   const WrittenState before(*file);
   SetLandmarks(*file, options);
-  file->ExportC3D(options, options.newFileName);
+  const bool written = file->ExportC3D(options, options.newFileName);
   before.Restore(*file);
   if (temporary) CloseMotionFileByName(options.newFileName);
-  return true;
+  return written;
 }

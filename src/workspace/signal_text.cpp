@@ -10,6 +10,7 @@
 
 #include "core/number_text.h"
 #include "core/processing_log.h"
+#include "core/safe_write.h"
 #include "core/strings.h"
 #include "core/text_lines.h"
 #include "data/c3d/c3d_file.h"
@@ -783,9 +784,7 @@ bool ExportTabDelimitedSignals(std::string& path, const std::vector<std::string>
     path = *chosen;
   }
   const std::string text = FormatTabDelimitedSignals(names, types, folders);
-  std::ofstream out(path, std::ios::binary | std::ios::trunc);
-  if (out) out.write(text.data(), static_cast<std::streamsize>(text.size()));
-  if (!out) {
+  if (!kw::core::SafeWriteBytes(path, text)) {
     kw::platform::MessageBoxRequest box;
     box.text = "Error! The file could not be written: " + path;
     box.style = kw::platform::MB_ICONERROR;

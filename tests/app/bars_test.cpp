@@ -7,11 +7,13 @@
 
 #include "app/bar_rules.h"
 #include "app/dialog_bars.h"
-#include "app/dlg_item_resizer.h"
+#include "controls/dlg_item_resizer.h"
 #include "app/frame_document.h"
-#include "app_test_support.h"
+#include "support/shell_test_support.h"
 
 using namespace kw::app;
+using kw::controls::CDlgItemResizer;
+using kw::controls::ItemRect;
 
 TEST(DlgItemResizer, EdgesMoveAndStretch) {
   const ItemRect reg{10, 10, 50, 30};

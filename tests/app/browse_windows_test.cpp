@@ -8,7 +8,7 @@
 #include "app/browse_windows.h"
 #include "app/kestrova_application.h"
 #include "app/main_frame.h"
-#include "app_test_support.h"
+#include "support/shell_test_support.h"
 
 using namespace kw::app;
 

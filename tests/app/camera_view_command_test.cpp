@@ -9,13 +9,14 @@
 
 #include "app/camera_view_command.h"
 #include "app/camera_view_dialog.h"
-#include "app_dialogs_test_support.h"
+#include "pipeline/scripted_interaction.h"
+#include "support/modal_dialog_driver.h"
 #include "graphical_state_fixture.h"
 
 namespace {
 
-using kw::app::test::Find;
-using kw::app::test::RunModal;
+using kw::test::Find;
+using kw::test::RunModal;
 
 struct CameraWindow : ICameraPerspectiveWindow {
   void SetTrackingChoice(bool on) override { tracking.push_back(on); }
@@ -34,7 +35,6 @@ class CameraPerspectiveTest : public GraphicalStateTest {
   ~CameraPerspectiveTest() override {
     g_pView3dCamera = nullptr;
     SetCameraPerspectiveWindow(previousWindow);
-    SetCameraPerspectiveEditor(nullptr);
   }
   void Run(const std::vector<std::pair<std::string, std::string>>& values) {
     CCommandSetCameraPerspective command;
@@ -113,34 +113,35 @@ TEST_F(CameraPerspectiveTest, AZeroOrUnusableSensitivityCountsAsOne) {
 TEST_F(CameraPerspectiveTest, EditorOkWritesTheValuesBackAndCancelKeepsThem) {
   CCommandSetCameraPerspective command;
   command.SetValue("USE_STATIONARY_CAMERA", "FALSE");
-  std::vector<CameraPerspectiveValues> seen;
-  bool answer = true;
-  SetCameraPerspectiveEditor([&](CameraPerspectiveValues& values) {
-    seen.push_back(values);
-    return answer;
-  });
-  command.EditParameters();
-  ASSERT_EQ(seen.size(), 1u);
-  EXPECT_TRUE(seen[0].tracking);
-  EXPECT_EQ(seen[0].camera[3], 2.0f);
+  {
+    // No dialog installed: nothing to edit with.
+    const std::string text = command.GetScriptText();
+    EXPECT_FALSE(command.EditParameters());
+    EXPECT_EQ(command.GetScriptText(), text);
+  }
+  kw::pipeline::ScriptedCommandDialog<CameraPerspectiveValues> dialog;
+  dialog.Accept();
+  EXPECT_TRUE(command.EditParameters());
+  ASSERT_EQ(dialog.shown.size(), 1u);
+  EXPECT_TRUE(dialog.shown[0].tracking);
+  EXPECT_EQ(dialog.shown[0].camera[3], 2.0f);
   EXPECT_EQ(command.GetValue("USE_STATIONARY_CAMERA"), "FALSE");
   EXPECT_EQ(command.GetValue("CAMERA_ZOOM"), "2");
   EXPECT_EQ(command.GetValue("CAMERA_X_CENTER"), "0");
   EXPECT_NE(command.GetScriptText().find("/CAMERA_ZOOM=2\n"), std::string::npos);
 
   command.SetValue("USE_STATIONARY_CAMERA", "yes");
-  command.EditParameters();
-  EXPECT_FALSE(seen[1].tracking);
+  dialog.Accept();
+  EXPECT_TRUE(command.EditParameters());
+  EXPECT_FALSE(dialog.shown[1].tracking);
   EXPECT_EQ(command.GetValue("USE_STATIONARY_CAMERA"), "TRUE");
 
-  answer = false;
-  SetCameraPerspectiveEditor([&](CameraPerspectiveValues& values) {
+  dialog.Cancel([](CameraPerspectiveValues& values) {
     values.camera[4] = 45.0f;
     values.segment = "LTH";
-    return false;
   });
   const std::string text = command.GetScriptText();
-  command.EditParameters();
+  EXPECT_FALSE(command.EditParameters());
   EXPECT_EQ(command.GetValue("CAMERA_PAN"), "0");
   EXPECT_EQ(command.GetValue("SEGMENT"), "");
   EXPECT_EQ(command.GetScriptText(), text);

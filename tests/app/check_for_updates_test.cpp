@@ -17,7 +17,7 @@
 #include "app/check_for_updates.h"
 #include "app/program_version.h"
 #include "app/update_check.h"
-#include "app_test_support.h"
+#include "support/shell_test_support.h"
 
 namespace {
 

@@ -6,14 +6,14 @@
 #include <QPushButton>
 #include <QTreeWidget>
 
-#include "app_dialogs_test_support.h"
+#include "support/modal_dialog_driver.h"
 
 namespace {
 
 using kw::app::WorkspaceColumnList;
-using kw::app::test::Click;
-using kw::app::test::Find;
-using kw::app::test::RunModal;
+using kw::test::Click;
+using kw::test::Find;
+using kw::test::RunModal;
 
 TEST(WorkspaceColumnList, EditsKeepTheTwoListsParallel) {
   WorkspaceColumnList columns;

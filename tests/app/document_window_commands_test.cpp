@@ -8,7 +8,7 @@
 #include <QLineEdit>
 #include <QPushButton>
 
-#include "app_test_support.h"
+#include "support/shell_test_support.h"
 
 using namespace kw::app;
 

@@ -10,14 +10,14 @@
 #include <QKeyEvent>
 #include <QTreeWidget>
 
-#include "app_dialogs_test_support.h"
+#include "support/modal_dialog_driver.h"
 
 namespace {
 
 using namespace kw::app;
-using kw::app::test::Click;
-using kw::app::test::Find;
-using kw::app::test::RunModal;
+using kw::test::Click;
+using kw::test::Find;
+using kw::test::RunModal;
 
 class FakeTags : public IFileTagsWorkspace {
  public:

@@ -6,13 +6,13 @@
 #include <QPushButton>
 #include <QTreeWidget>
 
-#include "app_dialogs_test_support.h"
+#include "support/modal_dialog_driver.h"
 
 namespace {
 
 using namespace kw::app;
-using kw::app::test::Click;
-using kw::app::test::Find;
+using kw::test::Click;
+using kw::test::Find;
 
 class FakeLab : public IFunctionalCapacityWorkspace {
  public:

@@ -22,14 +22,15 @@
 #include "app/main_frame.h"
 #include "app/main_menu.h"
 #include "app/mode_tab_bar.h"
-#include "app/object_names.h"
+#include "controls/object_names.h"
 #include "app/parameter_values_window.h"
-#include "app/results_windows.h"
+#include "controls/results_windows.h"
 #include "app/splash_window.h"
 #include "app/update_check.h"
-#include "app_test_support.h"
+#include "support/shell_test_support.h"
 
 using namespace kw::app;
+using kw::controls::CommandName;
 
 namespace {
 

@@ -7,7 +7,7 @@
 #include "app/kestrova_application.h"
 #include "app/main_frame.h"
 #include "app/mode_commands.h"
-#include "app_test_support.h"
+#include "support/shell_test_support.h"
 #include "pipeline/command_catalogue.h"
 
 using namespace kw::app;

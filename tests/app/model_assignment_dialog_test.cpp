@@ -5,15 +5,15 @@
 #include <QComboBox>
 #include <QListWidget>
 
-#include "app_dialogs_test_support.h"
+#include "support/modal_dialog_driver.h"
 #include "platform/scripted_user_interface.h"
 
 namespace {
 
 using namespace kw::app;
-using kw::app::test::Click;
-using kw::app::test::Find;
-using kw::app::test::RunModal;
+using kw::test::Click;
+using kw::test::Find;
+using kw::test::RunModal;
 
 class FakeWorkspace : public IModelAssignmentWorkspace {
  public:

@@ -8,7 +8,7 @@
 #include "app/model_bar.h"
 #include "app/main_frame.h"
 #include "app/model_bar_list.h"
-#include "app_test_support.h"
+#include "support/shell_test_support.h"
 #include "workspace/open_close.h"
 #include "workspace/workspace_fixture.h"
 

@@ -10,15 +10,16 @@
 #include <filesystem>
 #include <fstream>
 
+#include "app/camera_view_command.h"
 #include "app/document_adapter.h"
 #include "app/kestrova_application.h"
 #include "app/main_frame.h"
 #include "app/main_menu.h"
-#include "app/results_windows.h"
+#include "controls/results_windows.h"
 #include "app/model_document_commands.h"
 #include "app/workspace_model_assignment.h"
 #include "app/workspace_status_bar.h"
-#include "app_test_support.h"
+#include "support/shell_test_support.h"
 #include "core/text_catalogue.h"
 #include "data/c3d/c3d_file.h"
 #include "data/data_table.h"
@@ -27,6 +28,8 @@
 #include "dialogs/dialog_template.h"
 #include "dialogs/export_c3d_dialog.h"
 #include "pipeline/command_catalogue.h"
+#include "pipeline/command_dialogs.h"
+#include "pipeline/prompt_commands.h"
 #include "pipeline/ui/workshop_window.h"
 #include "workspace/document/brevant_doc.h"
 #include "workspace/document/document_globals.h"
@@ -163,10 +166,16 @@ TEST_F(ProgramTest, SampleTrialHasMarkersChannelsAndForcePlatformSignals) {
     ASSERT_NE(row, nullptr) << marker;
     EXPECT_EQ(row->GetFrameCount(), 200) << marker;
   }
-  // The pelvis walks 1.2 m/s along x: 100 mm at frame 1, 100 + 1200 * 1.99 at frame 200.
+  // Positions are in metres: the pelvis walks 1.2 m/s along x, 0.1 m at frame 1 and
+  // 0.1 + 1.2 * 1.99 m at frame 200; the head is about 1.66 m high.
   CRow* pelvis = Signal(kSample, "PELVIS", SignalTypes::TARGET);
-  EXPECT_NEAR(pelvis->GetValue(1, 0), 100.0f, 0.5f);
-  EXPECT_NEAR(pelvis->GetValue(200, 0), 100.0f + 1200.0f * 1.99f, 0.5f);
+  EXPECT_NEAR(pelvis->GetValue(1, 0), 0.1f, 1e-4f);
+  EXPECT_NEAR(pelvis->GetValue(200, 0), 0.1f + 1.2f * 1.99f, 1e-4f);
+  CRow* head = Signal(kSample, "HEAD", SignalTypes::TARGET);
+  for (int f = 1; f <= 200; f += 50) {
+    EXPECT_GT(head->GetValue(f, 2), 1.64f) << f;
+    EXPECT_LT(head->GetValue(f, 2), 1.68f) << f;
+  }
   for (const char* channel : {"Fx1", "Fy1", "Fz1", "Mx1", "My1", "Mz1", "EMG_LGAS", "EMG_LTIB"})
     EXPECT_NE(Signal(kSample, channel, SignalTypes::ANALOG), nullptr) << channel;
   CRow* force = Signal(kSample, "FP1", SignalTypes::FORCE);
@@ -235,6 +244,15 @@ TEST_F(ProgramTest, FileOpenMenuAddsTrialsAndWorkshopOpensFromPipelineMenu) {
   ASSERT_TRUE(frame->Router().Dispatch(kw::app::kCmdPipelineWorkshop));
   EXPECT_EQ(session->Adapter().Workshop(), workshop);  // one workshop, raised again
   workshop->hide();
+}
+
+TEST_F(ProgramTest, TheSessionInstallsTheCommandDialogsUntilItEnds) {
+  EXPECT_TRUE(kw::pipeline::HasCommandDialog<CameraPerspectiveValues>());
+  EXPECT_TRUE(kw::pipeline::HasCommandDialog<MultiplePromptDefinitions>());
+  session.reset();
+  EXPECT_FALSE(kw::pipeline::HasCommandDialog<CameraPerspectiveValues>());
+  EXPECT_FALSE(kw::pipeline::HasCommandDialog<MultiplePromptDefinitions>());
+  session = std::make_unique<ProgramSession>();
 }
 
 TEST_F(ProgramTest, ClosingAModifiedWorkspaceAsksToSaveFirst) {

@@ -12,10 +12,11 @@
 #include "app/kestrova_application.h"
 #include "app/main_frame.h"
 #include "app/main_menu.h"
-#include "app/object_names.h"
-#include "app_test_support.h"
+#include "controls/object_names.h"
+#include "support/shell_test_support.h"
 
 using namespace kw::app;
+using kw::controls::CommandName;
 
 TEST(RecentFileList, AddPutsFirstDropsRepeatsAndKeepsFour) {
   RecentFileList list;

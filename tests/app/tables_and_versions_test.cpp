@@ -4,7 +4,7 @@
 #include "app/parameter_values_table.h"
 #include "app/program_version.h"
 #include "app/update_check.h"
-#include "app_test_support.h"
+#include "support/shell_test_support.h"
 
 using namespace kw::app;
 

@@ -18,7 +18,7 @@
 #include "app/main_frame.h"
 #include "app/main_menu.h"
 #include "app/workspace_status_bar.h"
-#include "app_test_support.h"
+#include "support/shell_test_support.h"
 
 using namespace kw::app;
 

@@ -6,13 +6,13 @@
 
 #include <fstream>
 
-#include "app_dialogs_test_support.h"
+#include "support/modal_dialog_driver.h"
 #include "platform/scripted_user_interface.h"
 
 namespace {
 
 using kw::app::IVideoPlayer;
-using kw::app::test::Click;
+using kw::test::Click;
 
 struct PlayerLog {
   std::vector<std::string> calls;

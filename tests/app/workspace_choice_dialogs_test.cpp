@@ -8,14 +8,14 @@
 #include <QListWidget>
 #include <QRadioButton>
 
-#include "app_dialogs_test_support.h"
+#include "support/modal_dialog_driver.h"
 #include "platform/scripted_user_interface.h"
 
 namespace {
 
-using kw::app::test::Click;
-using kw::app::test::Find;
-using kw::app::test::RunModal;
+using kw::test::Click;
+using kw::test::Find;
+using kw::test::RunModal;
 
 TEST(ClashActionDialog, AcceptedUntouchedIgnoresDuplicatesAndLeavesTheSuffix) {
   kw::app::CClashActionDlg dialog;

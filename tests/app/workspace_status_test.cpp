@@ -12,9 +12,10 @@
 #include "app/frame_document.h"
 #include "app/workspace_status_bar.h"
 #include "app/workspace_status_rows.h"
-#include "app_test_support.h"
+#include "support/shell_test_support.h"
 
 using namespace kw::app;
+using kw::controls::TextColour;
 
 namespace {
 StatusInput Workspace() {

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 #include <sys/stat.h>
+#include <sys/sysmacros.h>
 
 #include <filesystem>
 
@@ -69,3 +70,25 @@ TEST(SafeWrite, AWriterThatFailsOrAMissingFolderChangesNothing) {
 }
 
 }  // namespace
+
+TEST(SafeWrite, ALinkIsFollowedAndADeviceIsWrittenNeverReplaced) {
+  ScratchFolder scratch;
+  const std::string real = scratch.Write("real.txt", "old");
+  const std::string link = scratch.File("link.txt");
+  std::filesystem::create_symlink(real, link);
+  ASSERT_TRUE(kw::core::SafeWriteBytes(link, "new"));
+  EXPECT_TRUE(std::filesystem::is_symlink(link));
+  EXPECT_EQ(scratch.ReadBytes("real.txt"), "new");
+  EXPECT_EQ(EntryCount(scratch.path()), 2u);
+
+  // A device that refuses every write (as /dev/full), made in the scratch folder.
+  const std::string full = scratch.File("full");
+  if (::mknod(full.c_str(), S_IFCHR | 0666, makedev(1, 7)) != 0) GTEST_SKIP() << "no device node can be made here";
+  const auto result = kw::core::SafeWriteBytes(full, "x");
+  EXPECT_FALSE(result);
+  EXPECT_EQ(result.stage, SafeWriteStage::write);
+  struct stat info {};
+  ASSERT_EQ(::stat(full.c_str(), &info), 0);
+  EXPECT_TRUE(S_ISCHR(info.st_mode));
+  EXPECT_EQ(EntryCount(scratch.path()), 3u);
+}

@@ -113,7 +113,7 @@ TEST(ScriptText, EditorRefusesAnInvalidTextThenAcceptsTheCorrection) {
   kw::pipeline::ScriptedPipelineInteraction ui;
   ui.editAnswers = {std::string("Test_Command\n! /SIGNAL_NAMES=\n;"), std::string("Test_Command\n/SIGNAL_NAMES=A ! kept\n;")};
   TestCommand c;
-  c.EditParameters();
+  EXPECT_TRUE(c.EditParameters());
   EXPECT_EQ(ui.editCaptions, (std::vector<std::string>{"Test_Command - Command Editor", "Test_Command - Command Editor"}));
   ASSERT_EQ(ui.results.size(), 1u);
   EXPECT_EQ(ui.results[0].title, "Pipeline Command Validation Results");
@@ -122,7 +122,7 @@ TEST(ScriptText, EditorRefusesAnInvalidTextThenAcceptsTheCorrection) {
   EXPECT_EQ(c.GetScriptText(), "Test_Command\n/SIGNAL_NAMES=A ! kept\n;");
 
   ui.editAnswers = {std::nullopt};  // Cancel changes nothing
-  c.EditParameters();
+  EXPECT_FALSE(c.EditParameters());
   EXPECT_EQ(c.GetValue("SIGNAL_NAMES"), "A");
 }
 

@@ -3,6 +3,7 @@
 // FORCE_PLATFORM group) and two EMG-like channels. The file is read back and checked before the
 // tool reports success, so a build never ships a sample the program cannot open.
 // Usage: kestrova_make_sample <output.c3d>
+#include <array>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
@@ -25,6 +26,7 @@ constexpr int kFrames = 200;
 constexpr float kPointRate = 100.0f;
 constexpr int kSamplesPerFrame = 10;
 constexpr float kWalkSpeed = 1200.0f;  // mm/s
+constexpr float kMetresPerMillimetre = 0.001f;
 constexpr float kBodyWeight = 700.0f;  // N
 // The stance on the platform, in seconds.
 constexpr float kStanceStart = 0.6f;
@@ -86,14 +88,21 @@ PlateSample PlateAt(float t) {
   return {fx, fy, fz, copY * fz, -copX * fz, 2000.0f * std::sin(std::numbers::pi_v<float> * s)};
 }
 
+// A marker's position in a frame (0-based), in metres: the unit the signals hold in memory, which
+// the writer turns into the file's millimetres.
+std::array<float, 3> MarkerPosition(const Marker& marker, int frame) {
+  const float t = static_cast<float>(frame) / kPointRate;
+  const float height =
+      marker.height + marker.swing * (0.5f + 0.5f * std::sin(2.0f * std::numbers::pi_v<float> * t + marker.phase));
+  return {kMetresPerMillimetre * (100.0f + kWalkSpeed * t), kMetresPerMillimetre * marker.lateral,
+          kMetresPerMillimetre * height};
+}
+
 void FillMarker(CRow& row, const Marker& marker) {
   for (int f = 0; f < kFrames; ++f) {
-    const float t = static_cast<float>(f) / kPointRate;
+    const std::array<float, 3> position = MarkerPosition(marker, f);
     float* s = &row.samples[static_cast<std::size_t>(f) * 5];
-    s[0] = 100.0f + kWalkSpeed * t;
-    s[1] = marker.lateral;
-    s[2] = marker.height +
-           marker.swing * (0.5f + 0.5f * std::sin(2.0f * std::numbers::pi_v<float> * t + marker.phase));
+    for (int c = 0; c < 3; ++c) s[c] = position[static_cast<std::size_t>(c)];
     s[3] = 0.5f;  // residual
     s[4] = 3.0f;  // cameras
   }
@@ -166,8 +175,11 @@ bool Build(const std::string& path) {
   file->UpdateParameterGroups();
   WriteForcePlatformGroup(*file);
   file->InterpretParameters(nullptr);
-  file->SaveC3D(path);
-  return std::filesystem::exists(path);
+  if (!file->SaveC3D(path)) {
+    std::fprintf(stderr, "kestrova_make_sample: %s\n", file->GetWriteError().c_str());
+    return false;
+  }
+  return true;
 }
 
 // Reads the written file back: every marker, every channel and the platform's force.
@@ -179,10 +191,28 @@ bool Check(const std::string& path) {
                  file.GetReadError().c_str());
     return false;
   }
+  if (file.m_FrameCount != kFrames) {
+    std::fprintf(stderr, "kestrova_make_sample: %d frames read back, %d written\n", file.m_FrameCount, kFrames);
+    return false;
+  }
+  // Every marker reads back where it was meant to be (float data: within a tenth of a millimetre).
   for (const Marker& marker : kMarkers) {
-    if (table.FindSignal(file.m_FileName, marker.name, SignalTypes::TARGET, false, "") == nullptr) {
+    const CRow* row = table.FindSignal(file.m_FileName, marker.name, SignalTypes::TARGET, false, "");
+    if (row == nullptr) {
       std::fprintf(stderr, "kestrova_make_sample: marker %s missing\n", marker.name);
       return false;
+    }
+    for (int f = 0; f < kFrames; ++f) {
+      const std::array<float, 3> meant = MarkerPosition(marker, f);
+      for (int c = 0; c < 3; ++c) {
+        const float read = row->GetValue(f + 1, c);
+        if (!(std::fabs(read - meant[static_cast<std::size_t>(c)]) <= 1e-4f)) {
+          std::fprintf(stderr, "kestrova_make_sample: marker %s frame %d reads %g m, %g m was written\n",
+                       marker.name, f + 1, static_cast<double>(read),
+                       static_cast<double>(meant[static_cast<std::size_t>(c)]));
+          return false;
+        }
+      }
     }
   }
   if (file.m_ForceItems.used != 1) {

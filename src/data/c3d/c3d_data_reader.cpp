@@ -1,16 +1,18 @@
 // The data sections of a C3D file into signal rows.
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
 
 #include "core/strings.h"
 #include "data/c3d/c3d_file.h"
 #include "data/data_table.h"
 #include "data/row.h"
+#include "data/sample_memory.h"
 #include "data/signal_types.h"
 
 namespace {
 
-constexpr std::size_t kChunkBytes = 8u << 20;
+constexpr std::size_t kChunkBytes = 1u << 20;
 constexpr int kMaxFramesWithoutData = 1 << 20;
 
 std::string CleanLabel(std::string label) {
@@ -92,13 +94,14 @@ uint64_t C3DFile::PointAndAnalogBytesPerFrame() const {
   return (4ull * m_PointsUsed + static_cast<uint64_t>(m_AnalogUsed) * AnalogSamplesInData()) * word;
 }
 
-bool C3DFile::LimitFramesToFile() {
+bool C3DFile::LimitFramesToFile(int dataStart) {
   const uint64_t perFrame = PointAndAnalogBytesPerFrame();
   if (m_FrameCount <= 0) return true;
-  uint64_t limit = kMaxFramesWithoutData;
+  // Without point or analog data nothing bounds the frames but the input: the frame and time
+  // rows made for them stay proportional to it.
+  uint64_t limit = std::min<uint64_t>(kMaxFramesWithoutData, std::max<uint64_t>(m_InputSize, 1));
   if (perFrame > 0) {
-    const uint64_t offset =
-        m_HeaderCopy.dataStart > 0 ? (m_HeaderCopy.dataStart - 1ull) * c3d::kBlockSize : 0;
+    const uint64_t offset = dataStart > 0 ? (dataStart - 1ull) * c3d::kBlockSize : 0;
     const uint64_t available = m_InputSize > offset ? m_InputSize - offset : 0;
     if (available < perFrame) {
       ReportReadError(
@@ -110,8 +113,9 @@ bool C3DFile::LimitFramesToFile() {
     limit = (available + perFrame - 1) / perFrame;
   }
   if (static_cast<uint64_t>(m_FrameCount) <= limit) return true;
-  ReportReadError(FormatStdString("the file declares %d frames but holds only %d", m_FrameCount,
-                                  static_cast<int>(limit)));
+  // What the file holds is read; the rest of the declared frames was never written.
+  ReportReadWarning(FormatStdString("the file declares %d frames but holds only %d; the %d frames it holds are read",
+                                    m_FrameCount, static_cast<int>(limit), static_cast<int>(limit)));
   SetFrameRange(1, static_cast<int>(limit));
   return true;
 }
@@ -128,22 +132,104 @@ void C3DFile::AddRowsInOrder(std::vector<std::unique_ptr<CRow>>& rows) {
     if (m_pDataTable->AddSignal(r->get())) r->release();
 }
 
+namespace {
+
+// Reserves a row's samples without writing them: the decoder appends every value once.
+void ReserveSamples(CRow& row, std::size_t count) {
+  row.samples.clear();
+  row.samples.reserve(count);
+}
+
+// Decodes count frames of point and analog records (perFrame bytes each) into the rows, one
+// row at a time: each row receives its values in order, appended once per chunk.
+struct FrameDecoder {
+  int points = 0;
+  int channels = 0;
+  int spf = 0;
+  std::size_t perFrame = 0;
+  float scale = 0.0f;
+  bool isUnsigned = false;
+  bool repairCounts = false;
+  const std::vector<float>* factors = nullptr;
+  const std::vector<float>* gains = nullptr;
+  const std::vector<float>* offsets = nullptr;
+  std::vector<CRow*>* pointRows = nullptr;
+  std::vector<CRow*>* analogRows = nullptr;
+  std::vector<float> staging;
+
+  template <int Kind, bool IsFloat>
+  void Decode(const uint8_t* records, std::size_t count) {
+    constexpr std::size_t word = IsFloat ? 4 : 2;
+    staging.resize(count * std::max<std::size_t>(5, static_cast<std::size_t>(spf)));
+    for (int p = 0; p < points; ++p) {
+      CRow* row = (*pointRows)[static_cast<std::size_t>(p)];
+      if (!row) continue;
+      const float factor = (*factors)[static_cast<std::size_t>(p)];
+      float* out = staging.data();
+      const uint8_t* q = records + static_cast<std::size_t>(p) * 4 * word;
+      for (std::size_t k = 0; k < count; ++k, q += perFrame, out += 5) {
+        const float residual = c3d::DecodeResidual(Kind, q + 3 * word, scale);
+        out[3] = residual;
+        out[4] = c3d::DecodeCameraMask(Kind, q + 3 * word, scale);
+        if (residual < 0.0f) {
+          out[0] = out[1] = out[2] = c3d::kMissing;
+          continue;
+        }
+        for (int i = 0; i < 3; ++i) {
+          const float v = IsFloat ? c3d::ReadFloatAs(Kind, q + i * word)
+                                  : static_cast<float>(c3d::ReadShortAs(Kind, q + i * word)) * scale;
+          out[i] = v * factor;
+        }
+        // A coordinate that is not a number is never a valid sample.
+        if (!std::isfinite(out[0]) || !std::isfinite(out[1]) || !std::isfinite(out[2])) {
+          out[0] = out[1] = out[2] = c3d::kMissing;
+          out[3] = -1.0f;
+          out[4] = 0.0f;
+        }
+      }
+      row->samples.insert(row->samples.end(), staging.data(), staging.data() + count * 5);
+    }
+    const uint8_t* analog = records + 4 * static_cast<std::size_t>(points) * word;
+    for (int c = 0; c < channels; ++c) {
+      CRow* row = (*analogRows)[static_cast<std::size_t>(c)];
+      if (!row) continue;
+      const float gain = (*gains)[static_cast<std::size_t>(c)];
+      const float offset = (*offsets)[static_cast<std::size_t>(c)];
+      float* out = staging.data();
+      for (std::size_t k = 0; k < count; ++k) {
+        const uint8_t* q = analog + k * perFrame + static_cast<std::size_t>(c) * word;
+        for (int s = 0; s < spf; ++s, q += static_cast<std::size_t>(channels) * word) {
+          float value;
+          if (repairCounts)
+            value = static_cast<float>(c3d::ReadShortAs(Kind, q)) * gain;
+          else
+            value = (WordValue<Kind>(q, IsFloat, isUnsigned) - offset) * gain;
+          *out++ = std::isfinite(value) ? value : c3d::kMissing;
+        }
+      }
+      row->samples.insert(row->samples.end(), staging.data(), out);
+    }
+  }
+};
+
+}  // namespace
+
 void C3DFile::ReadPointAndAnalogData(int dataStart) {
   if (!m_pDataTable) return;
   int32_t entry = -1;
   if (!m_pDataTable->FindFileEntry(m_FileName, entry)) m_pDataTable->AddFileEntry(m_FileName);
   const bool isFloat = m_PointScale < 0.0f;
-  const std::size_t word = isFloat ? 4 : 2;
   const int points = m_PointsUsed;
   const int channels = m_AnalogUsed;
   const int spf = AnalogSamplesInData();
   const std::size_t frames = static_cast<std::size_t>(std::max(m_FrameCount, 0));
   const std::size_t perFrame = static_cast<std::size_t>(PointAndAnalogBytesPerFrame());
   const float pointRate = GetPointRate();
-  const float scale = m_PointScale;
   const bool isUnsigned = CompareNoCase(m_AnalogFormat, "UNSIGNED") == 0;
+  // Rows are filled only when the data section is read; the frame count is bounded by the
+  // input already (LimitFramesToFile).
+  const bool reading = perFrame > 0 && frames > 0 && dataStart > 0;
 
-  // Rows, sized once.
   std::vector<std::unique_ptr<CRow>> pointRows(static_cast<std::size_t>(points));
   std::vector<float> factors(static_cast<std::size_t>(points), 1.0f);
   if (m_PointLabels.size() < static_cast<std::size_t>(points) + 1) m_PointLabels.resize(points + 1);
@@ -154,7 +240,6 @@ void C3DFile::ReadPointAndAnalogData(int dataStart) {
     auto row = std::make_unique<CRow>(m_FileName, name, "", SignalTypes::TARGET, 0);
     row->componentsStored = row->componentsUsed = 5;
     row->rate = row->pointRate = pointRate;
-    row->samples.assign(frames * 5, 0.0f);
     if (name != label) label = name;
     pointRows[p] = std::move(row);
   }
@@ -171,7 +256,6 @@ void C3DFile::ReadPointAndAnalogData(int dataStart) {
     row->componentsStored = row->componentsUsed = 1;
     row->rate = GetAnalogRate();
     row->pointRate = pointRate;
-    row->samples.assign(frames * static_cast<std::size_t>(spf), 0.0f);
     if (name != label) {
       label = name;
       renamedAnalog = true;
@@ -190,73 +274,59 @@ void C3DFile::ReadPointAndAnalogData(int dataStart) {
   for (int c = 0; c < channels; ++c)
     if (analogOwned[c]) analogRows[c] = nullptr;
 
-  if (perFrame > 0 && frames > 0 && dataStart > 0) {
-    const uint64_t offset = (static_cast<uint64_t>(dataStart) - 1) * c3d::kBlockSize;
-    const std::size_t chunkFrames = std::max<std::size_t>(1, kChunkBytes / perFrame);
-    std::vector<uint8_t> buffer(std::min(chunkFrames, frames) * perFrame);
-    const float genScale = m_AnalogGenScale;
+  if (reading) {
+    kw::data::PrepareSampleArrays(frames * sizeof(float) *
+                                  (5 * static_cast<std::size_t>(points) +
+                                   static_cast<std::size_t>(spf) * static_cast<std::size_t>(channels)));
+    for (CRow* row : pointPtrs)
+      if (row) ReserveSamples(*row, frames * 5);
+    for (CRow* row : analogRows)
+      if (row) ReserveSamples(*row, frames * static_cast<std::size_t>(spf));
+    kw::data::FinishSampleArrays();
     std::vector<float> gains(static_cast<std::size_t>(channels));
     std::vector<float> offsets(static_cast<std::size_t>(channels));
     for (int c = 0; c < channels; ++c) {
-      gains[c] = genScale * m_AnalogScales[c];
+      gains[c] = m_AnalogGenScale * m_AnalogScales[c];
       offsets[c] = static_cast<float>(m_AnalogOffsets[c]);
     }
-    const bool repairCounts = m_AnalogRepairMode == 1;
-    auto decode = [&]<int Kind>(std::size_t firstFrame, std::size_t count) {
-      for (std::size_t k = 0; k < count; ++k) {
-        const std::size_t f = firstFrame + k;
-        const uint8_t* rec = buffer.data() + k * perFrame;
-        for (int p = 0; p < points; ++p) {
-          CRow* row = pointPtrs[p];
-          if (!row) continue;
-          const uint8_t* q = rec + static_cast<std::size_t>(p) * 4 * word;
-          float* out = row->samples.data() + f * 5;
-          const float residual = c3d::DecodeResidual(Kind, q + 3 * word, scale);
-          out[3] = residual;
-          out[4] = c3d::DecodeCameraMask(Kind, q + 3 * word, scale);
-          if (residual < 0.0f) {
-            out[0] = out[1] = out[2] = c3d::kMissing;
-            continue;
-          }
-          const float factor = factors[p];
-          for (int i = 0; i < 3; ++i) {
-            const float v = isFloat ? c3d::ReadFloatAs(Kind, q + i * word)
-                                    : static_cast<float>(c3d::ReadShortAs(Kind, q + i * word)) * scale;
-            out[i] = v * factor;
-          }
-        }
-        const uint8_t* a = rec + 4 * static_cast<std::size_t>(points) * word;
-        for (int s = 0; s < spf; ++s)
-          for (int c = 0; c < channels; ++c) {
-            CRow* row = analogRows[c];
-            const uint8_t* q = a + (static_cast<std::size_t>(s) * channels + c) * word;
-            float value = 0.0f;
-            if (repairCounts) {
-              value = static_cast<float>(c3d::ReadShortAs(Kind, q)) * gains[c];
-            } else {
-              float count = WordValue<Kind>(q, isFloat, isUnsigned);
-              if (std::isnan(count)) count = 0.0f;
-              value = (count - offsets[c]) * gains[c];
-            }
-            if (row) row->samples[f * spf + s] = value;
-          }
-      }
-    };
+    FrameDecoder decoder;
+    decoder.points = points;
+    decoder.channels = channels;
+    decoder.spf = spf;
+    decoder.perFrame = perFrame;
+    decoder.scale = m_PointScale;
+    decoder.isUnsigned = isUnsigned;
+    decoder.repairCounts = m_AnalogRepairMode == 1;
+    decoder.factors = &factors;
+    decoder.gains = &gains;
+    decoder.offsets = &offsets;
+    decoder.pointRows = &pointPtrs;
+    decoder.analogRows = &analogRows;
+    const uint64_t offset = (static_cast<uint64_t>(dataStart) - 1) * c3d::kBlockSize;
+    const std::size_t chunkFrames = std::max<std::size_t>(1, kChunkBytes / perFrame);
+    std::vector<uint8_t> scratch;
     for (std::size_t f = 0; f < frames; f += chunkFrames) {
       const std::size_t count = std::min(chunkFrames, frames - f);
-      ReadInput(offset + f * perFrame, buffer.data(), count * perFrame);
+      const uint8_t* records = InputRange(offset + f * perFrame, count * perFrame, scratch);
       switch (m_InputProcessor) {
         case c3d::kDec:
-          decode.template operator()<c3d::kDec>(f, count);
+          isFloat ? decoder.Decode<c3d::kDec, true>(records, count) : decoder.Decode<c3d::kDec, false>(records, count);
           break;
         case c3d::kMips:
-          decode.template operator()<c3d::kMips>(f, count);
+          isFloat ? decoder.Decode<c3d::kMips, true>(records, count)
+                  : decoder.Decode<c3d::kMips, false>(records, count);
           break;
         default:
-          decode.template operator()<c3d::kIntel>(f, count);
+          isFloat ? decoder.Decode<c3d::kIntel, true>(records, count)
+                  : decoder.Decode<c3d::kIntel, false>(records, count);
           break;
       }
     }
+  } else {
+    for (CRow* row : pointPtrs)
+      if (row) row->samples.assign(frames * 5, 0.0f);
+    for (CRow* row : analogRows)
+      if (row) row->samples.assign(frames * static_cast<std::size_t>(spf), 0.0f);
   }
   UpdatePointGroup(false);
   if (renamedAnalog) UpdateAnalogGroup();

@@ -395,7 +395,7 @@ void C3DFile::WritePointDescriptionGroups(int width, int count, const std::strin
 void C3DFile::CleanPointUnits() {
   const uint8_t* p = FindParameter("UNITS", "POINT");
   if (!p) return;
-  char units[4] = {0, 0, 0, 0};
+  char units[4] = {' ', ' ', ' ', ' '};  // character parameters are padded with blanks
   std::size_t n = m_LastFound.type == -1 ? m_LastFound.valueCount : 0;
   std::size_t i = 0;
   // Leading blanks are skipped, so " m" stays metres.

@@ -1,6 +1,11 @@
 #include "data/c3d/c3d_file.h"
 
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include <algorithm>
+#include <cerrno>
 #include <cmath>
 #include <cstring>
 
@@ -34,7 +39,9 @@ C3DFile::C3DFile(CDataTable* table) {
   m_pDataTable = table;
 }
 
-C3DFile::~C3DFile() = default;
+C3DFile::~C3DFile() {
+  CloseInput();
+}
 
 void C3DFile::ReportReadError(const std::string& what) {
   const std::string text = "Error! C3D file " + m_FileName + ": " + what;
@@ -42,63 +49,118 @@ void C3DFile::ReportReadError(const std::string& what) {
   if (s_pReadLog) s_pReadLog->AddString(text, LOG_ERROR);
 }
 
+void C3DFile::ReportReadWarning(const std::string& what) {
+  const std::string text = "Warning! C3D file " + m_FileName + ": " + what;
+  m_ReadWarnings.push_back(text);
+  if (s_pReadLog) s_pReadLog->AddString(text, LOG_WARNING);
+}
+
 bool C3DFile::OpenInput(const std::string& path) {
-  m_Input.open(path, std::ios::binary);
-  if (!m_Input) return false;
-  m_Input.seekg(0, std::ios::end);
-  const auto end = m_Input.tellg();
-  m_InputSize = end > 0 ? static_cast<uint64_t>(end) : 0;
-  m_Input.seekg(0);
+  m_InputBytes = {};
+  m_InputFd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+  if (m_InputFd < 0) return false;
+  // Only a regular file has a size that bounds the reading (a pipe or a device could give
+  // bytes without end).
+  struct stat info {};
+  if (::fstat(m_InputFd, &info) != 0 || !S_ISREG(info.st_mode)) {
+    CloseInput();
+    return false;
+  }
+  m_InputSize = static_cast<uint64_t>(info.st_size);
   return true;
+}
+
+void C3DFile::CloseInput() {
+  if (m_InputFd >= 0) ::close(m_InputFd);
+  m_InputFd = -1;
+  m_InputBytes = {};
 }
 
 bool C3DFile::ReadInput(uint64_t offset, uint8_t* out, std::size_t count) {
-  std::memset(out, 0, count);
-  if (offset >= m_InputSize) return false;
+  if (offset >= m_InputSize) {
+    std::memset(out, 0, count);
+    return false;
+  }
   const std::size_t available = static_cast<std::size_t>(std::min<uint64_t>(count, m_InputSize - offset));
-  m_Input.clear();
-  m_Input.seekg(static_cast<std::streamoff>(offset));
-  m_Input.read(reinterpret_cast<char*>(out), static_cast<std::streamsize>(available));
+  std::size_t got = 0;
+  if (!m_InputBytes.empty()) {
+    std::memcpy(out, m_InputBytes.data() + offset, available);
+    got = available;
+  } else {
+    while (got < available) {
+      const ssize_t n = ::pread(m_InputFd, out + got, available - got, static_cast<off_t>(offset + got));
+      if (n < 0 && errno == EINTR) continue;
+      if (n <= 0) break;
+      got += static_cast<std::size_t>(n);
+    }
+  }
+  // Bytes past the end of the input (or that could not be read) are 0.
+  if (got < count) std::memset(out + got, 0, count - got);
   return true;
 }
 
+const uint8_t* C3DFile::InputRange(uint64_t offset, std::size_t count, std::vector<uint8_t>& scratch) {
+  if (!m_InputBytes.empty() && offset <= m_InputSize && count <= m_InputSize - offset)
+    return m_InputBytes.data() + offset;
+  if (scratch.size() < count) scratch.resize(count);
+  ReadInput(offset, scratch.data(), count);
+  return scratch.data();
+}
+
 C3DFile::C3DFile(const std::string& path, CDataTable* table, const std::string& name, int analogRepairMode) {
+  BeginReading(table, name.empty() ? path : name, analogRepairMode);
+  if (!OpenInput(path)) {
+    m_OpenStatus = -1;
+    return;
+  }
+  ReadOpenedInput();
+}
+
+C3DFile::C3DFile(std::span<const uint8_t> bytes, CDataTable* table, const std::string& name,
+                 int analogRepairMode) {
+  BeginReading(table, name, analogRepairMode);
+  m_InputBytes = bytes;
+  m_InputSize = bytes.size();
+  // An empty buffer is an empty file.
+  ReadOpenedInput();
+}
+
+void C3DFile::BeginReading(CDataTable* table, const std::string& name, int analogRepairMode) {
   InitialiseMembers();
   const std::string storage = GetProfileStdStringDefault("ForcePlatform", "CalMatrixStore", "BYROW");
   SetCalMatrixStorage(CompareNoCase(storage, "BYCOLUMN") == 0 ? "BYCOLUMN" : "BYROW");
   m_pDataTable = table;
   m_AnalogRepairMode = analogRepairMode;
-  m_FileName = name.empty() ? path : name;
-  if (!OpenInput(path)) {
-    m_OpenStatus = -1;
-    return;
-  }
+  m_FileName = name;
+}
+
+void C3DFile::ReadOpenedInput() {
   m_RotationsUsed = 0;
   m_EmgUsed = 0;
   m_PressureUsed = 0;
   m_EmgRatio = 1;
   m_AnalogLabelRecordSizes = {0, 4, 0, 4, 0, 4};
   m_RotationLabelRecordSizes = {0, 4, 4};
+  ReadSections();
+  CloseInput();
+}
 
-  if (ReadHeader() != 0) {
-    m_Input.close();
-    return;
-  }
+void C3DFile::ReadSections() {
+  if (ReadHeader() != 0) return;
+  // The data are where the header says they were written; writes during the interpretation may
+  // move the data start of the next save.
+  const int fileDataStart = m_HeaderCopy.dataStart;
   if (m_HeaderCopy.firstParameterBlock == 0) {
     m_ParameterStatus = -1;
     ReportReadError("the header names no parameter section");
-    m_Input.close();
     return;
   }
   int dataStart = 0;
-  if (ReadParameterSection(dataStart) != 0) {
-    m_Input.close();
-    return;
-  }
+  if (ReadParameterSection(dataStart) != 0) return;
   if (m_AnalogRateWarning) ShowInfoMessage(21041);
-  if (!LimitFramesToFile()) {
+  dataStart = fileDataStart;
+  if (!LimitFramesToFile(dataStart)) {
     m_ParameterStatus = -1;
-    m_Input.close();
     return;
   }
 
@@ -108,12 +170,11 @@ C3DFile::C3DFile(const std::string& path, CDataTable* table, const std::string& 
     m_PointDataStart = static_cast<uint16_t>(m_HeaderCopy.dataStart);
 
   AddFrameSignals();
-  if (m_HeaderCopy.dataStart > 0) ReadPointAndAnalogData(dataStart);
+  if (dataStart > 0) ReadPointAndAnalogData(dataStart);
   ReadRotationData();
   ReadEmgData();
   ReadPressureData();
-  m_Input.close();
-  m_Input.clear();
+  CloseInput();
 
   if (m_ForceItems.used == 0 || m_ForceItems.items.empty()) {
     WriteIntScalar("USED", "FORCE_PLATFORM", 0, "Force Platform's Used");
@@ -349,27 +410,20 @@ std::unique_ptr<C3DFile> C3DFile::CreateEmpty(const std::string& path, CDataTabl
 
 namespace {
 
-// Linear resampling of a frame-major row to a new frame count; gaps (-999999) stay gaps.
-void ResampleRow(const CRow& source, CRow& target, int frames) {
-  const int comps = std::max(source.componentsStored, 1);
-  const int oldFrames = static_cast<int>(source.samples.size() / static_cast<std::size_t>(comps));
+// The point rows at a new frame count: spline resampling (CRow::ResampleFrom); a row or a frame
+// count too short for a spline keeps the first frame where there is one, the rest missing.
+void ResampleTarget(const CRow& source, CRow& target, int frames) {
   target.componentsStored = source.componentsStored;
   target.componentsUsed = source.componentsUsed;
+  const int oldFrames = source.GetFrameCount();
+  if (frames >= 2 && oldFrames >= 2 && target.ResampleFrom(source, frames, 1, oldFrames)) return;
+  const std::size_t comps = static_cast<std::size_t>(std::max(source.componentsStored, 1));
   target.samples.assign(static_cast<std::size_t>(std::max(frames, 0)) * comps, c3d::kMissing);
-  if (oldFrames == 0) return;
-  for (int f = 0; f < frames; ++f) {
-    const double x = frames > 1 ? static_cast<double>(f) * (oldFrames - 1) / (frames - 1) : 0.0;
-    const int i = std::min(static_cast<int>(x), oldFrames - 1);
-    const int j = std::min(i + 1, oldFrames - 1);
-    const double w = x - i;
-    for (int c = 0; c < comps; ++c) {
-      const float a = source.samples[static_cast<std::size_t>(i) * comps + c];
-      const float b = source.samples[static_cast<std::size_t>(j) * comps + c];
-      float v = c3d::kMissing;
-      if (a != c3d::kMissing && b != c3d::kMissing) v = static_cast<float>(a + (b - a) * w);
-      target.samples[static_cast<std::size_t>(f) * comps + c] = v;
-    }
-  }
+  for (int f = 0; f < frames; ++f)
+    if (comps == 5) target.samples[static_cast<std::size_t>(f) * 5 + 3] = -1.0f;
+  if (frames >= 1 && oldFrames >= 1)
+    std::copy(source.samples.begin(), source.samples.begin() + static_cast<std::ptrdiff_t>(comps),
+              target.samples.begin());
 }
 
 }  // namespace
@@ -385,7 +439,7 @@ void C3DFile::ChangePointRate(float newRate) {
       CRow* old = FindOwnSignal(SignalTypes::TARGET, m_PointLabels[p], false);
       if (!old) continue;
       auto row = std::make_unique<CRow>(m_FileName, old->signalName, "", SignalTypes::TARGET, 0);
-      ResampleRow(*old, *row, frames);
+      ResampleTarget(*old, *row, frames);
       old->DeleteFromTable(*m_pDataTable);
       row->rate = row->pointRate = newRate;
       if (m_pDataTable->AddSignal(row.get())) row.release();
@@ -396,9 +450,13 @@ void C3DFile::ChangePointRate(float newRate) {
   SetAnalogToPointRatio(1);
   if (m_pDataTable) {
     m_pDataTable->RenameFolder("PROCESSED", "OLD_PROCESSED", m_FileName, SignalTypes::TARGET);
-    CRow* time = FindOwnSignal(SignalTypes::FRAME_NUMBERS, m_pDataTable->TimeSignalName, false);
-    CRow* analogTime = FindOwnSignal(SignalTypes::FRAME_NUMBERS, m_pDataTable->AnalogTimeSignalName, false);
-    if (time && analogTime) time->CopyAttributes(*analogTime);
+    // The time base of the new frames (the analog time base when the new rate is the analog rate).
+    if (CRow* time = FindOwnSignal(SignalTypes::FRAME_NUMBERS, m_pDataTable->TimeSignalName, false)) {
+      time->rate = time->pointRate = newRate;
+      time->componentsStored = time->componentsUsed = 1;
+      time->samples.resize(static_cast<std::size_t>(std::max(frames, 0)));
+      for (int i = 0; i < frames; ++i) time->samples[i] = static_cast<float>(i) / newRate;
+    }
     if (CRow* fr = FindOwnSignal(SignalTypes::FRAME_NUMBERS, "FRAMES", false)) {
       fr->rate = fr->pointRate = newRate;
       fr->componentsStored = fr->componentsUsed = 1;

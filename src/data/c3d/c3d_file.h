@@ -6,7 +6,9 @@
 #include <array>
 #include <cstdint>
 #include <fstream>
+#include <functional>
 #include <memory>
+#include <span>
 #include <string>
 #include <unordered_map>
 #include <unordered_set>
@@ -74,6 +76,9 @@ class C3DFile : public ZIdCapDataFile, public C3DParameterStore {
   explicit C3DFile(CDataTable* table);
   // Reads the file at path; the identity is name, or path when name is empty.
   C3DFile(const std::string& path, CDataTable* table, const std::string& name = "", int analogRepairMode = 0);
+  // Reads a C3D file held in memory (the bytes are not kept after the constructor); the identity
+  // is name. Every bound applies as for a file of that size.
+  C3DFile(std::span<const uint8_t> bytes, CDataTable* table, const std::string& name, int analogRepairMode = 0);
   ~C3DFile() override;
 
   // The empty-file constructor used by importers: a valid empty float Intel trial.
@@ -104,7 +109,10 @@ class C3DFile : public ZIdCapDataFile, public C3DParameterStore {
   bool HasHeader() const { return !m_Header.empty(); }
   // The first problem found in the file, as logged ("Error! ..."); empty when none.
   const std::string& GetReadError() const { return m_ReadError; }
-  // Where read problems are logged as well (not owned; null: kept in GetReadError only).
+  // Damage that did not stop the reading, as logged ("Warning! ..."), in the order found.
+  const std::vector<std::string>& GetReadWarnings() const { return m_ReadWarnings; }
+  // Where read problems are logged as well (not owned; null: kept in GetReadError and
+  // GetReadWarnings only).
   static CProcessingLog* s_pReadLog;
 
   // --- Header ---
@@ -153,8 +161,9 @@ class C3DFile : public ZIdCapDataFile, public C3DParameterStore {
   // The unit factor of a point label: angle, force, moment, power or length factor by the
   // quantity lists; 1.0 for names that are never converted.
   float GetLabelUnitsFactor(const std::string& label) const;
-  // Limits the frame count to the frames the data section holds; false when it cannot hold one.
-  bool LimitFramesToFile();
+  // Limits the frame count to the frames the data section starting at block dataStart holds, with
+  // a warning; false when it cannot hold one frame.
+  bool LimitFramesToFile(int dataStart);
   // Analog samples each frame of the data section holds per channel: at least one while channels
   // are used, whatever the rates gave.
   int AnalogSamplesInData() const;
@@ -239,11 +248,20 @@ class C3DFile : public ZIdCapDataFile, public C3DParameterStore {
   bool ReadIntListParameter(std::vector<int16_t>& out, const std::string& group, const std::string& name);
   bool ReadByteListParameter(std::vector<uint8_t>& out, const std::string& group, const std::string& name);
   bool InsertEventTime(std::vector<float>& times, float t) const;
+  // The times of EVENT:TIMES (else EVENTS:TIMES) in seconds, one per event of count events:
+  // (minutes, seconds) pairs a first dimension apart, or one flat list of 2 * count values; any
+  // other one-dimensional list holds seconds. A time that is not finite stays in its place as NaN.
+  bool ReadEventTimes(std::vector<float>& times, std::size_t count);
+  // EVENT:TIMES as (0, time) pairs; EVENT:USED (else EVENTS:USED), 0 when absent.
+  void WriteEventTimes(const std::vector<float>& times);
+  std::size_t EventCount();
 
   // --- Group regeneration ---
   void UpdateParameterGroups();
   void UpdatePointGroup(bool selectByState);
   void UpdateAnalogGroup();
+  // Writes ANALOG:RATE when channels are used and the section lacks it.
+  void EnsureAnalogRateParameter();
   void UpdateEmgGroup();
   void WriteEventGroup();
   void UpdateHeaderEvents();
@@ -255,8 +273,14 @@ class C3DFile : public ZIdCapDataFile, public C3DParameterStore {
   void CorrectForcePlatformOrigins();
 
   // --- Writing ---
-  void SaveC3D(const std::string& path);
-  void SaveC3DWithPointOrder(const std::string& path, const std::vector<int>& labelPositions);
+  // Saves write a unique temporary file beside the target and rename it over the target: false,
+  // with the target untouched and GetWriteError set, when any step fails.
+  bool SaveC3D(const std::string& path);
+  bool SaveC3DWithPointOrder(const std::string& path, const std::vector<int>& labelPositions);
+  // What SaveC3D would write, into bytes instead of a file.
+  bool SaveC3DToBytes(std::string& bytes);
+  // "Error! Unable to write ..." for the last save that failed; empty after one that succeeded.
+  const std::string& GetWriteError() const { return m_WriteError; }
   void SetSaveFirstFrameText(const std::string& t) { m_Save.firstFrameText = t; }
   void SetSaveLastFrameText(const std::string& t) { m_Save.lastFrameText = t; }
   std::string GetSaveFirstFrameText() const { return m_Save.firstFrameText; }
@@ -266,7 +290,7 @@ class C3DFile : public ZIdCapDataFile, public C3DParameterStore {
   // Applies export options to the save settings and the output processor for one save.
   void ApplyExportOptions(const C3DExportOptions& options);
   // Saves with the options and leaves the file as it was (header, section, processor codes).
-  void ExportC3D(const C3DExportOptions& options, const std::string& path);
+  bool ExportC3D(const C3DExportOptions& options, const std::string& path);
 
   C3DSaveSettings m_Save;
 
@@ -282,6 +306,7 @@ class C3DFile : public ZIdCapDataFile, public C3DParameterStore {
   bool m_EventShift = false;
   bool m_BkinFile = false;
   bool m_FramesRenumbered = false;
+  bool m_EventTimesMoved = false;  // the event times were moved to the numbering from frame 1
   int32_t m_OriginalFirstFrame = 1;
   float m_TimeOffset = 0.0f;
   std::array<int, 3> m_ManufacturerVersion{};
@@ -299,7 +324,15 @@ class C3DFile : public ZIdCapDataFile, public C3DParameterStore {
   void SerializeReferenceWalk(R& records);
   void InitialiseMembers();
   void ReportReadError(const std::string& what);
+  void ReportReadWarning(const std::string& what);
   bool OpenInput(const std::string& path);
+  void CloseInput();
+  void BeginReading(CDataTable* table, const std::string& name, int analogRepairMode);
+  void ReadOpenedInput();
+  void ReadSections();
+  // count bytes of the input at offset: a pointer into a buffer input, else read into scratch
+  // (grown to count; bytes past the end are 0).
+  const uint8_t* InputRange(uint64_t offset, std::size_t count, std::vector<uint8_t>& scratch);
   // Reads count bytes at offset from the input; bytes past the end of the file are 0. False when
   // nothing of the range lies inside the file.
   bool ReadInput(uint64_t offset, uint8_t* out, std::size_t count);
@@ -319,12 +352,13 @@ class C3DFile : public ZIdCapDataFile, public C3DParameterStore {
                        std::vector<std::string>& descriptions, std::array<int32_t, 3>& sizes);
   CRow* FindOwnSignal(int type, const std::string& name, bool processed);
   // Writing steps.
-  void WriteHeader(std::ofstream& out);
-  void WriteParameterSection(std::ofstream& out);
-  int64_t WriteDataSection(std::ofstream& out, int first, int last);
+  bool WriteThroughTemporary(const std::string& path, const std::function<bool(std::ostream&)>& write);
+  void WriteHeader(std::ostream& out);
+  void WriteParameterSection(std::ostream& out);
+  int64_t WriteDataSection(std::ostream& out, int first, int last);
   void BuildFrameRecord(int frame, std::vector<uint8_t>& record, std::vector<CRow*>& points,
                         std::vector<CRow*>& analogs);
-  void WriteRotationSection(std::ofstream& out, int64_t position, int first, int last);
+  void WriteRotationSection(std::ostream& out, int64_t position, int first, int last);
   void AddLandmarkPoints();
   void RemoveLandmarkPoints();
   void RestoreOriginalNumbering();
@@ -350,6 +384,10 @@ class C3DFile : public ZIdCapDataFile, public C3DParameterStore {
   void AddRowsInOrder(std::vector<std::unique_ptr<CRow>>& rows);
   std::vector<float> m_PointFactors;  // per output point, during a save
   std::string m_ReadError;
-  std::ifstream m_Input;
+  std::string m_WriteError;
+  std::string* m_SaveBytes = nullptr;  // SaveC3DToBytes
+  std::vector<std::string> m_ReadWarnings;
+  int m_InputFd = -1;                      // a file being read
+  std::span<const uint8_t> m_InputBytes;   // or the bytes being read
   uint64_t m_InputSize = 0;
 };

@@ -120,6 +120,7 @@ void C3DFile::UpdateAnalogGroup() {
       DeleteParameter(p, "ANALOG");
     return;
   }
+  EnsureAnalogRateParameter();
   std::vector<std::string> labels, descriptions, units;
   std::size_t w = static_cast<std::size_t>(std::max(m_AnalogLabelRecordSizes[1], 1));
   for (int c = 0; c < n; ++c) {
@@ -133,7 +134,9 @@ void C3DFile::UpdateAnalogGroup() {
   m_AnalogLabelRecordSizes[1] = static_cast<int32_t>(w);
   WriteTextListParameter("LABELS", "ANALOG", labels, static_cast<int>(w), "Analog labels");
   DeleteParameter("DESCRIPTION", "ANALOG");
-  const int d = std::clamp(m_AnalogLabelRecordSizes[3], 1, 255);
+  // Every description keeps its full width.
+  const int d = std::clamp(std::max(m_AnalogLabelRecordSizes[3], WidestOf(descriptions, 1)), 1, 255);
+  m_AnalogLabelRecordSizes[3] = d;
   WriteTextListParameter("DESCRIPTIONS", "ANALOG", descriptions, d, "Analog descriptions");
   WriteFloatScalar("GEN_SCALE", "ANALOG", m_AnalogGenScale, "Analog Gen Scale");
   std::vector<float> scales(m_AnalogScales);
@@ -159,6 +162,12 @@ void C3DFile::UpdateAnalogGroup() {
     const int fd[1] = {static_cast<int>(m_AnalogFormat.size())};
     WriteCharParameter("FORMAT", "ANALOG", fd, m_AnalogFormat.data(), "Analog Format", false);
   }
+}
+
+void C3DFile::EnsureAnalogRateParameter() {
+  if (m_AnalogUsed == 0 || FindParameter("RATE", "ANALOG")) return;
+  const float rate = m_AnalogRate > 0.0f && std::isfinite(m_AnalogRate) ? m_AnalogRate : GetAnalogRate();
+  WriteFloatScalar("RATE", "ANALOG", rate, "Analog Rate");
 }
 
 void C3DFile::UpdateEmgGroup() {

@@ -37,6 +37,35 @@ std::string DefaultPointName(int i) {
   return FormatStdString("P%d", i);
 }
 
+// The text without bytes that are not printable: control characters and bytes that are not part
+// of a valid UTF-8 sequence are left out (a damaged label gives no binary signal name); trimmed.
+std::string PrintableText(const std::string& text) {
+  std::string out;
+  const auto* s = reinterpret_cast<const unsigned char*>(text.data());
+  const std::size_t n = text.size();
+  for (std::size_t i = 0; i < n;) {
+    const unsigned char c = s[i];
+    if (c >= 0x20 && c < 0x7F) {
+      out.push_back(static_cast<char>(c));
+      ++i;
+      continue;
+    }
+    std::size_t length = 0;
+    if (c >= 0xC2 && c <= 0xDF) length = 2;
+    else if (c >= 0xE0 && c <= 0xEF) length = 3;
+    else if (c >= 0xF0 && c <= 0xF4) length = 4;
+    bool valid = length > 0 && i + length <= n;
+    for (std::size_t k = 1; valid && k < length; ++k) valid = (s[i + k] & 0xC0) == 0x80;
+    if (valid) {
+      out.append(text, i, length);
+      i += length;
+    } else {
+      ++i;
+    }
+  }
+  return Trimmed(out);
+}
+
 // Rounds half away from zero; values beyond the int range (and NaN) give the nearest limit or 0.
 int RoundHalf(double x) {
   if (!std::isfinite(x)) return 0;
@@ -171,12 +200,15 @@ void C3DFile::InterpretParameters(int* dataStart) {
     }
   }
   // 7. TRIAL fields (base 65535)
+  // Two words reach 65535 * 65536; the frame count they give is capped where the long-frame count is.
+  auto field = [](const std::vector<int>& words) {
+    const int64_t value = (words[0] & 0xFFFF) + (words.size() > 1 ? int64_t{words[1] & 0xFFFF} * 65535 : 0);
+    return static_cast<int>(std::min<int64_t>(value, 2000000000));
+  };
   int start = 0;
   int end = 0;
-  if (GetParameterInts("ACTUAL_START_FIELD", "TRIAL", ints) && !ints.empty())
-    start = (ints[0] & 0xFFFF) + (ints.size() > 1 ? (ints[1] & 0xFFFF) * 65535 : 0);
-  if (GetParameterInts("ACTUAL_END_FIELD", "TRIAL", ints) && !ints.empty())
-    end = (ints[0] & 0xFFFF) + (ints.size() > 1 ? (ints[1] & 0xFFFF) * 65535 : 0);
+  if (GetParameterInts("ACTUAL_START_FIELD", "TRIAL", ints) && !ints.empty()) start = field(ints);
+  if (GetParameterInts("ACTUAL_END_FIELD", "TRIAL", ints) && !ints.empty()) end = field(ints);
   if (m_FramesRenumbered) {
     start = m_OriginalFirstFrame;
     if (start >= 2)
@@ -435,8 +467,30 @@ const EventDetail* C3DFile::FindEventDetail(const std::string& name, float time)
   return nullptr;
 }
 
+bool C3DFile::ReadEventTimes(std::vector<float>& times, std::size_t count) {
+  times.clear();
+  const uint8_t* p = FindParameter("TIMES", "EVENT");
+  if (!p) p = FindParameter("TIMES", "EVENTS");
+  if (!p || m_LastFound.type != 4) return false;
+  std::size_t step = 1;
+  if (m_LastFound.storedDimensionCount >= 2)
+    step = static_cast<std::size_t>(std::max(m_LastFound.dimensions[0], 1));
+  else if (count > 0 && m_LastFound.valueCount == 2 * count)
+    step = 2;
+  for (std::size_t i = 0; i + std::min<std::size_t>(step, 2) <= m_LastFound.valueCount; i += step) {
+    float t = ReadFloat(p + 4 * i);
+    if (step >= 2) t = t * 60.0f + ReadFloat(p + 4 * (i + 1));
+    times.push_back(std::isfinite(t) ? t : std::nanf(""));
+  }
+  return true;
+}
+
 void C3DFile::ReadEventGroup() {
   m_EventDetails.clear();
+  // Only the first reading of a renumbered file moves the times to the new numbering; the
+  // section holds moved times from then on.
+  const bool shift = m_FramesRenumbered && !m_EventTimesMoved;
+  m_EventTimesMoved = true;
   int used = 0;
   if (!GetParameterInt("USED", "EVENT", used) && !GetParameterInt("USED", "EVENTS", used)) return;
   if (used < 1) return;
@@ -455,36 +509,20 @@ void C3DFile::ReadEventGroup() {
   if (!contexts.empty() && !subjects.empty() && !descriptions.empty() && !icons.empty() && !flags.empty())
     m_EventShift = true;
   std::vector<float> times;
-  const uint8_t* p = FindParameter("TIMES", "EVENT");
-  if (!p) p = FindParameter("TIMES", "EVENTS");
-  if (p && m_LastFound.type == 4) {
-    // Pairs (minutes, seconds), consecutive events a first dimension apart.
-    const std::size_t step = static_cast<std::size_t>(std::max(m_LastFound.dimensions[0], 1));
-    for (std::size_t i = 0; i < m_LastFound.valueCount; i += step) {
-      // Pairs (minutes, seconds); a one-dimensional list holds plain seconds.
-      float t = ReadFloat(p + 4 * i);
-      if (step >= 2) t = t * 60.0f + ReadFloat(p + 4 * (i + 1));
-      if (!std::isfinite(t)) continue;
-      if (m_EventShift && m_FramesRenumbered) t -= m_TimeOffset;
-      times.push_back(t);
-    }
-  }
-  if (m_EventShift && m_FramesRenumbered) {
+  ReadEventTimes(times, labels.size());
+  if (shift)
+    for (float& t : times) t -= m_TimeOffset;
+  if (shift && !times.empty()) {
     SetFrameRange(m_HeaderCopy.firstFrame, m_HeaderCopy.lastFrame);
     m_FramesRenumbered = false;
-    std::vector<float> pairs;
-    for (float t : times) {
-      pairs.push_back(0.0f);
-      pairs.push_back(t);
-    }
-    const int dims[2] = {2, static_cast<int>(times.size())};
-    WriteFloatParameter("TIMES", "EVENT", dims, pairs.data(), "Event Label Times");
+    WriteEventTimes(times);
   }
   if (m_FromWorkspaceLibrary || !m_pDataTable) return;
   for (std::size_t i = 0; i < labels.size(); ++i) {
-    const std::string label = Trimmed(labels[i]);
+    const std::string label = PrintableText(labels[i]);
+    const std::string context = i < contexts.size() ? PrintableText(contexts[i]) : std::string();
     std::string name = label;
-    if (i < contexts.size() && !Trimmed(contexts[i]).empty()) name = Trimmed(contexts[i]) + " " + label;
+    if (!context.empty()) name = context + " " + label;
     if (name.empty()) continue;
     CRow* row = FindOwnSignal(SignalTypes::EVENT_LABEL, name, false);
     if (!row) {
@@ -497,12 +535,12 @@ void C3DFile::ReadEventGroup() {
       else
         continue;
     }
-    if (i < times.size() && InsertEventTime(row->samples, times[i]) &&
+    if (i < times.size() && std::isfinite(times[i]) && InsertEventTime(row->samples, times[i]) &&
         (i < flags.size() || i < contexts.size() || i < descriptions.size() || i < subjects.size() ||
          i < icons.size())) {
       EventDetail d;
       d.label = label;
-      if (i < contexts.size()) d.context = Trimmed(contexts[i]);
+      d.context = context;
       if (i < descriptions.size()) d.description = descriptions[i];
       if (i < subjects.size()) d.subject = subjects[i];
       if (i < icons.size()) d.iconId = icons[i];

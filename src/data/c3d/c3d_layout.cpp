@@ -7,11 +7,6 @@
 
 namespace c3d {
 
-uint16_t ReadWordAs(int kind, const uint8_t* p) {
-  if (IsBigEndian(kind)) return static_cast<uint16_t>((p[0] << 8) | p[1]);
-  return static_cast<uint16_t>(p[0] | (p[1] << 8));
-}
-
 void WriteWordAs(int kind, uint8_t* p, uint16_t value) {
   if (IsBigEndian(kind)) {
     p[0] = static_cast<uint8_t>(value >> 8);
@@ -20,23 +15,6 @@ void WriteWordAs(int kind, uint8_t* p, uint16_t value) {
     p[0] = static_cast<uint8_t>(value);
     p[1] = static_cast<uint8_t>(value >> 8);
   }
-}
-
-float ReadFloatAs(int kind, const uint8_t* p) {
-  uint32_t bits = 0;
-  if (kind == kDec) {
-    if ((p[0] | p[1] | p[2] | p[3]) == 0) return 0.0f;
-    bits = static_cast<uint32_t>(p[2]) | (static_cast<uint32_t>(p[3]) << 8) |
-           (static_cast<uint32_t>(p[0]) << 16) |
-           (static_cast<uint32_t>(static_cast<uint8_t>(p[1] - 1)) << 24);
-  } else if (kind == kMips) {
-    bits = (static_cast<uint32_t>(p[0]) << 24) | (static_cast<uint32_t>(p[1]) << 16) |
-           (static_cast<uint32_t>(p[2]) << 8) | p[3];
-  } else {
-    bits = p[0] | (static_cast<uint32_t>(p[1]) << 8) | (static_cast<uint32_t>(p[2]) << 16) |
-           (static_cast<uint32_t>(p[3]) << 24);
-  }
-  return std::bit_cast<float>(bits);
 }
 
 void WriteFloatAs(int kind, uint8_t* p, float value) {
@@ -63,38 +41,6 @@ void WriteFloatAs(int kind, uint8_t* p, float value) {
   }
 }
 
-namespace {
-
-// Float truncated toward zero into 32 bits; values outside the range (and NaN) give a value whose
-// low 16 bits are negative, so the point counts as invalid.
-int32_t TruncateFourthValue(float v) {
-  if (!(std::fabs(v) < 2147483520.0f)) return -1;
-  return static_cast<int32_t>(v);
-}
-
-}  // namespace
-
-float DecodeResidual(int kind, const uint8_t* p, float scale) {
-  if (scale >= 0.0f) {
-    const int16_t word = ReadShortAs(kind, p);
-    if (word < 0) return -1.0f;
-    return static_cast<float>(word & 0xFF) * scale;
-  }
-  const int32_t v = TruncateFourthValue(ReadFloatAs(kind, p));
-  if (static_cast<int16_t>(static_cast<uint16_t>(v & 0xFFFF)) < 0) return -1.0f;
-  return static_cast<float>(v & 0xFF) * std::fabs(scale);
-}
-
-float DecodeCameraMask(int kind, const uint8_t* p, float scale) {
-  if (scale >= 0.0f) {
-    const uint16_t word = ReadWordAs(kind, p);
-    return static_cast<float>(word >> 8);
-  }
-  const int32_t v = TruncateFourthValue(ReadFloatAs(kind, p));
-  if (static_cast<int16_t>(static_cast<uint16_t>(v & 0xFFFF)) < 0) return 0.0f;
-  return static_cast<float>((v >> 8) & 0xFF);
-}
-
 void EncodeFourthValue(int kind, uint8_t* p, float scale, float residual, float mask) {
   const bool invalid = residual < 0.0f || !std::isfinite(residual);
   int32_t m = 0;
@@ -111,8 +57,10 @@ void EncodeFourthValue(int kind, uint8_t* p, float scale, float residual, float 
     WriteWordAs(kind, p, static_cast<uint16_t>(((m & 0x7F) << 8) | (rb & 0xFF)));
     return;
   }
+  // The format marks an invalid float point by a negative fourth value (65535.0, which some
+  // writers use, reads as invalid here but as a valid point elsewhere).
   if (invalid) {
-    WriteFloatAs(kind, p, 65535.0f);
+    WriteFloatAs(kind, p, -1.0f);
     return;
   }
   const float r = residual / std::fabs(scale);

@@ -3,6 +3,8 @@
 // between processor kinds.
 #pragma once
 
+#include <bit>
+#include <cmath>
 #include <cstddef>
 #include <cstdint>
 #include <span>
@@ -44,7 +46,11 @@ inline bool IsBigEndian(int kind) {
   return kind == kMips;
 }
 
-uint16_t ReadWordAs(int kind, const uint8_t* p);
+// The readers are inline: the data reader calls them for every value.
+inline uint16_t ReadWordAs(int kind, const uint8_t* p) {
+  if (IsBigEndian(kind)) return static_cast<uint16_t>((p[0] << 8) | p[1]);
+  return static_cast<uint16_t>(p[0] | (p[1] << 8));
+}
 void WriteWordAs(int kind, uint8_t* p, uint16_t value);
 inline int16_t ReadShortAs(int kind, const uint8_t* p) {
   return static_cast<int16_t>(ReadWordAs(kind, p));
@@ -52,15 +58,55 @@ inline int16_t ReadShortAs(int kind, const uint8_t* p) {
 inline void WriteShortAs(int kind, uint8_t* p, int16_t v) {
   WriteWordAs(kind, p, static_cast<uint16_t>(v));
 }
-float ReadFloatAs(int kind, const uint8_t* p);
+inline float ReadFloatAs(int kind, const uint8_t* p) {
+  uint32_t bits = 0;
+  if (kind == kDec) {
+    if ((p[0] | p[1] | p[2] | p[3]) == 0) return 0.0f;
+    bits = static_cast<uint32_t>(p[2]) | (static_cast<uint32_t>(p[3]) << 8) |
+           (static_cast<uint32_t>(p[0]) << 16) |
+           (static_cast<uint32_t>(static_cast<uint8_t>(p[1] - 1)) << 24);
+  } else if (kind == kMips) {
+    bits = (static_cast<uint32_t>(p[0]) << 24) | (static_cast<uint32_t>(p[1]) << 16) |
+           (static_cast<uint32_t>(p[2]) << 8) | p[3];
+  } else {
+    bits = p[0] | (static_cast<uint32_t>(p[1]) << 8) | (static_cast<uint32_t>(p[2]) << 16) |
+           (static_cast<uint32_t>(p[3]) << 24);
+  }
+  return std::bit_cast<float>(bits);
+}
 void WriteFloatAs(int kind, uint8_t* p, float value);
 
 // Residual and camera mask of a point whose fourth value starts at p; integer data when scale >= 0.
 // The residual is -1 for a point that is not valid in its frame.
-float DecodeResidual(int kind, const uint8_t* p, float scale);
-float DecodeCameraMask(int kind, const uint8_t* p, float scale);
+namespace detail {
+// Float truncated toward zero into 32 bits; values outside the range (and NaN) give a value whose
+// low 16 bits are negative, so the point counts as invalid.
+inline int32_t TruncateFourthValue(float v) {
+  if (!(std::fabs(v) < 2147483520.0f)) return -1;
+  return static_cast<int32_t>(v);
+}
+}  // namespace detail
+inline float DecodeResidual(int kind, const uint8_t* p, float scale) {
+  if (scale >= 0.0f) {
+    const int16_t word = ReadShortAs(kind, p);
+    if (word < 0) return -1.0f;
+    return static_cast<float>(word & 0xFF) * scale;
+  }
+  const int32_t v = detail::TruncateFourthValue(ReadFloatAs(kind, p));
+  if (static_cast<int16_t>(static_cast<uint16_t>(v & 0xFFFF)) < 0) return -1.0f;
+  return static_cast<float>(v & 0xFF) * std::fabs(scale);
+}
+inline float DecodeCameraMask(int kind, const uint8_t* p, float scale) {
+  if (scale >= 0.0f) {
+    const uint16_t word = ReadWordAs(kind, p);
+    return static_cast<float>(word >> 8);
+  }
+  const int32_t v = detail::TruncateFourthValue(ReadFloatAs(kind, p));
+  if (static_cast<int16_t>(static_cast<uint16_t>(v & 0xFFFF)) < 0) return 0.0f;
+  return static_cast<float>((v >> 8) & 0xFF);
+}
 // The fourth value of a point as the writer stores it: invalid points (residual -1) are always
-// written invalid (a negative word, or 65535.0 / -1.0 in float data).
+// written invalid (a negative word, or -1.0 in float data).
 void EncodeFourthValue(int kind, uint8_t* p, float scale, float residual, float mask);
 
 // The parameter record walk of a section, bounded by its size. Every field reached through it lies

@@ -3,8 +3,10 @@
 #include <cmath>
 #include <cstdlib>
 #include <cstring>
+#include <sstream>
 
 #include "core/message_boxes.h"
+#include "core/safe_write.h"
 #include "core/strings.h"
 #include "data/c3d/c3d_file.h"
 #include "data/data_table.h"
@@ -50,9 +52,35 @@ void C3DFile::RestoreHeaderAndParameters() {
   m_HasBackup = false;
 }
 
-void C3DFile::SaveC3D(const std::string& path) {
+bool C3DFile::WriteThroughTemporary(const std::string& path,
+                                    const std::function<bool(std::ostream&)>& write) {
+  m_WriteError.clear();
+  if (m_SaveBytes) {
+    std::ostringstream out(std::ios::binary);
+    if (!write(out) || !out) return false;
+    *m_SaveBytes = std::move(out).str();
+    return true;
+  }
+  const kw::core::SafeWriteResult result = kw::core::SafeWriteFile(path, [&](const std::string& temporary) {
+    std::ofstream out(temporary, std::ios::binary | std::ios::trunc);
+    if (!out || !write(out)) return false;
+    out.close();
+    return !out.fail();
+  });
+  if (!result) m_WriteError = "Error! " + result.Describe(path);
+  return result.ok;
+}
+
+bool C3DFile::SaveC3DToBytes(std::string& bytes) {
+  m_SaveBytes = &bytes;
+  const std::string savedPath = m_Save.savePath;
+  const bool ok = SaveC3D(savedPath);
+  m_SaveBytes = nullptr;
+  return ok;
+}
+
+bool C3DFile::SaveC3D(const std::string& path) {
   m_Save.savePath = path;
-  std::ofstream out(path, std::ios::binary | std::ios::trunc);
   const int frames = std::max(m_FrameCount, 0);
   int first = std::clamp(LeadingInteger(m_Save.firstFrameText), 1, std::max(frames, 1));
   if (frames == 0) first = 0;
@@ -66,19 +94,38 @@ void C3DFile::SaveC3D(const std::string& path) {
   m_HeaderCopy.firstParameterBlock = 2;
   SetDataStart(m_ParameterBlocks + 2);
   if (m_Save.landmarksAsPoints) AddLandmarkPoints();
+  {
+    const int savedOutput = m_OutputProcessor;
+    m_OutputProcessor = m_InputProcessor;
+    EnsureAnalogRateParameter();
+    m_OutputProcessor = savedOutput;
+  }
+  // The event times as they are numbered in memory, put back after the save.
+  std::vector<float> eventTimes;
+  const bool hadEventTimes = ReadEventTimes(eventTimes, EventCount());
   if (first <= 1)
     RestoreOriginalNumbering();
   else
     RebaseEventsToRange();
-  WriteHeader(out);
-  WriteParameterSection(out);
-  const int64_t position = WriteDataSection(out, std::max(first, 1), last);
-  WriteRotationSection(out, position, std::max(first, 1), last);
+  const bool ok = WriteThroughTemporary(path, [&](std::ostream& out) {
+    WriteHeader(out);
+    WriteParameterSection(out);
+    const int64_t position = WriteDataSection(out, std::max(first, 1), last);
+    WriteRotationSection(out, position, std::max(first, 1), last);
+    return position >= 0 && static_cast<bool>(out);
+  });
+  const int savedOutput = m_OutputProcessor;
+  m_OutputProcessor = m_InputProcessor;
+  if (first > 1)
+    WriteEventGroup();
+  else if (hadEventTimes)
+    WriteEventTimes(eventTimes);
+  m_OutputProcessor = savedOutput;
   if (m_Save.landmarksAsPoints) RemoveLandmarkPoints();
   SetFrameRange(1, frames);
   m_Save.firstFrameText = "1";
   m_Save.lastFrameText = "EOF";
-  out.close();
+  return ok;
 }
 
 std::string C3DFile::TrimBothCopy(std::string text) {
@@ -95,26 +142,11 @@ void C3DFile::RestoreOriginalNumbering() {
   m_HeaderCopy.lastFrame += o - 1;
   const float offset = static_cast<float>(o - 1) / rate;
   std::vector<float> times;
-  std::vector<float> values;
-  if (GetParameterFloats("TIMES", "EVENT", values) || GetParameterFloats("TIMES", "EVENTS", values)) {
-    const std::size_t step = static_cast<std::size_t>(std::max(m_LastFound.dimensions[0], 1));
-    for (std::size_t i = 0; i < values.size(); i += step) {
-      const float t = step >= 2 && i + 1 < values.size() ? 60.0f * values[i] + values[i + 1] : values[i];
-      times.push_back(t + offset);
-    }
-  }
+  ReadEventTimes(times, EventCount());
+  for (float& t : times) t += offset;
   const int savedOutput = m_OutputProcessor;
   m_OutputProcessor = m_InputProcessor;
-  if (!times.empty() || FindParameter("TIMES", "EVENT")) {
-    std::vector<float> pairs;
-    for (float t : times) {
-      pairs.push_back(0.0f);
-      pairs.push_back(t);
-    }
-    DeleteParameter("TIMES", "EVENT");
-    const int dims[2] = {2, static_cast<int>(times.size())};
-    WriteFloatParameter("TIMES", "EVENT", dims, pairs.data(), "Event Label Times");
-  }
+  if (!times.empty() || FindParameter("TIMES", "EVENT")) WriteEventTimes(times);
   DeleteParameter("ACTUAL_START_FIELD", "TRIAL");
   DeleteParameter("ACTUAL_END_FIELD", "TRIAL");
   DeleteParameter("ORIGINAL_FIRST_FRAME", "KESTROVA");
@@ -125,6 +157,23 @@ void C3DFile::RestoreOriginalNumbering() {
   WriteIntListParameter("ACTUAL_START_FIELD", "TRIAL", 2, startField, "Vicon Start Field");
   WriteIntListParameter("ACTUAL_END_FIELD", "TRIAL", 2, endField, "Vicon End Field");
   m_OutputProcessor = savedOutput;
+}
+
+std::size_t C3DFile::EventCount() {
+  int used = 0;
+  if (!GetParameterInt("USED", "EVENT", used) && !GetParameterInt("USED", "EVENTS", used)) return 0;
+  return static_cast<std::size_t>(std::max(used, 0));
+}
+
+void C3DFile::WriteEventTimes(const std::vector<float>& times) {
+  std::vector<float> pairs;
+  for (float t : times) {
+    pairs.push_back(0.0f);
+    pairs.push_back(t);
+  }
+  DeleteParameter("TIMES", "EVENT");
+  const int dims[2] = {2, static_cast<int>(times.size())};
+  WriteFloatParameter("TIMES", "EVENT", dims, pairs.data(), "Event Label Times");
 }
 
 void C3DFile::RebaseEventsToRange() {
@@ -151,7 +200,7 @@ void C3DFile::RebaseEventsToRange() {
   for (auto& [row, samples] : saved) row->samples = std::move(samples);
 }
 
-void C3DFile::WriteHeader(std::ofstream& out) {
+void C3DFile::WriteHeader(std::ostream& out) {
   if (m_Header.size() < c3d::kBlockSize) m_Header.assign(c3d::kBlockSize, 0), m_Header[1] = c3d::kKey;
   C3DHeaderCopy& c = m_HeaderCopy;
   if (c.firstParameterBlock < 2) c.firstParameterBlock = 2;
@@ -179,7 +228,7 @@ void C3DFile::WriteHeader(std::ofstream& out) {
   out.write(reinterpret_cast<const char*>(b), c3d::kBlockSize);
 }
 
-void C3DFile::WriteParameterSection(std::ofstream& out) {
+void C3DFile::WriteParameterSection(std::ostream& out) {
   if (!HasParameterSection()) CreateParameterSection(1, m_InputProcessor);
   m_ParameterSection[0] = 1;
   m_ParameterSection[1] = c3d::kKey;
@@ -203,9 +252,14 @@ void C3DFile::BuildFrameRecord(int frame, std::vector<uint8_t>& record, std::vec
     const CRow* row = points[i];
     const std::size_t stride =
         row && row->componentsStored > 0 ? static_cast<std::size_t>(row->componentsStored) : 5;
-    const float r = Sample(row, f * stride + 3);
+    float r = Sample(row, f * stride + 3);
     const float m = Sample(row, f * stride + 4);
     const float factor = m_PointFactors[i];
+    // A missing or non-finite coordinate makes the point invalid in this frame.
+    for (int k = 0; k < 3 && r >= 0.0f; ++k) {
+      const float v = Sample(row, f * stride + k);
+      if (v == c3d::kMissing || !std::isfinite(v / factor)) r = -1.0f;
+    }
     for (int k = 0; k < 3; ++k) {
       float v = 0.0f;
       if (r >= 0.0f) v = Sample(row, f * stride + k) / factor;
@@ -234,7 +288,7 @@ void C3DFile::BuildFrameRecord(int frame, std::vector<uint8_t>& record, std::vec
     }
 }
 
-int64_t C3DFile::WriteDataSection(std::ofstream& out, int first, int last) {
+int64_t C3DFile::WriteDataSection(std::ostream& out, int first, int last) {
   out.seekp(static_cast<std::streamoff>(std::max<int>(m_PointDataStart, 1) - 1) * 512);
   const std::size_t word = m_PointScale < 0.0f ? 4 : 2;
   const int spf = std::max<int>(m_AnalogSamplesPerFrame, 1);
@@ -289,7 +343,7 @@ int64_t C3DFile::WriteDataSection(std::ofstream& out, int first, int last) {
   return static_cast<int64_t>(out.tellp());
 }
 
-void C3DFile::WriteRotationSection(std::ofstream& out, int64_t position, int first, int last) {
+void C3DFile::WriteRotationSection(std::ostream& out, int64_t position, int first, int last) {
   if (m_RotationsUsed == 0) return;
   const int block = position >= 0 ? static_cast<int>(position / 512 + 1) : 0;
   // Records begin at the start of the block that ROTATION:DATA_START names.
@@ -414,9 +468,8 @@ void C3DFile::LimitParameterBlocks() {
   WriteIntScalar("DATA_START", "POINT", static_cast<int16_t>(dataStart), "Data Start");
 }
 
-void C3DFile::SaveC3DWithPointOrder(const std::string& path, const std::vector<int>& labelPositions) {
+bool C3DFile::SaveC3DWithPointOrder(const std::string& path, const std::vector<int>& labelPositions) {
   m_Save.savePath = path;
-  std::ofstream out(path, std::ios::binary | std::ios::trunc);
   m_HeaderCopy.firstParameterBlock = 2;
   UpdateAnalogGroup();
   CleanPointUnits();
@@ -434,14 +487,15 @@ void C3DFile::SaveC3DWithPointOrder(const std::string& path, const std::vector<i
   }
   WritePointLabelGroups(static_cast<int>(width), static_cast<int>(chosen.size()), block);
   if (m_Save.sixteenBlocks) LimitParameterBlocks();
-  WriteHeader(out);
-  WriteParameterSection(out);
   m_Save.outputPoints.clear();
   for (const auto& label : chosen)
     if (m_pDataTable && m_pDataTable->FindSignal(m_FileName, label, SignalTypes::TARGET, false, ""))
       m_Save.outputPoints.push_back(label);
-  WriteDataSection(out, 1, m_FrameCount);
-  out.close();
+  return WriteThroughTemporary(path, [&](std::ostream& out) {
+    WriteHeader(out);
+    WriteParameterSection(out);
+    return WriteDataSection(out, 1, m_FrameCount) >= 0 && static_cast<bool>(out);
+  });
 }
 
 void C3DFile::ApplyExportOptions(const C3DExportOptions& o) {
@@ -457,7 +511,7 @@ void C3DFile::ApplyExportOptions(const C3DExportOptions& o) {
     m_OutputProcessor = o.processorType;
 }
 
-void C3DFile::ExportC3D(const C3DExportOptions& options, const std::string& path) {
+bool C3DFile::ExportC3D(const C3DExportOptions& options, const std::string& path) {
   const C3DSaveSettings saved = m_Save;
   const int savedOutput = m_OutputProcessor;
   const std::vector<uint8_t> header = m_Header;
@@ -470,7 +524,7 @@ void C3DFile::ExportC3D(const C3DExportOptions& options, const std::string& path
   UpdateParameterGroups();
   m_OutputProcessor = output;
   // The header is built anew in the output kind; the section is converted by the writer.
-  SaveC3D(path);
+  const bool ok = SaveC3D(path);
   RestoreHeaderAndParameters();
   m_OutputProcessor = savedOutput;
   m_Save = saved;
@@ -479,4 +533,5 @@ void C3DFile::ExportC3D(const C3DExportOptions& options, const std::string& path
   m_Header = header;
   m_ParameterSection = section;
   m_ParameterBlocks = blocks;
+  return ok;
 }

@@ -1,5 +1,6 @@
 #include "data/motionfile/force_signals.h"
 
+#include <algorithm>
 #include <cmath>
 #include <vector>
 
@@ -15,28 +16,32 @@ namespace {
 using kw::data::kMissing;
 const SignalType kForceTypes[3] = {SignalTypes::FORCE, SignalTypes::COFP, SignalTypes::FREEMOMENT};
 
-// The analog channels of a file as sample arrays of one common length; entry 0 and every
-// channel without data point at a shared zero array.
+// The analog channels of a file as sample arrays of at least the file's analog length; entry 0
+// and every channel without data point at a shared zero array. A channel sampled faster than the
+// file's analog rate keeps all its samples.
 class ChannelTable {
  public:
   ChannelTable(CDataTable& table, const ZIdCapDataFile& file, size_t length) : zeros_(length, 0.0f) {
     const int count = file.m_AnalogUsed;
     pointers_.assign(static_cast<size_t>(count) + 1, zeros_.data());
+    lengths_.assign(static_cast<size_t>(count) + 1, length);
     owned_.resize(static_cast<size_t>(count) + 1);
     for (int i = 1; i <= count; ++i) {
       const CRow* row = FindAnalogRow(table, file, i);
       if (row == nullptr || row->samples.empty() || row->componentsStored < 1) continue;
       if (row->componentsStored == 1 && row->samples.size() >= length) {
         pointers_[static_cast<size_t>(i)] = row->samples.data();
+        lengths_[static_cast<size_t>(i)] = row->samples.size();
         continue;
       }
-      // Shorter or multi-component rows are copied, padded with zeros.
+      // Shorter or multi-component rows are copied, padded with zeros to the file's length.
       std::vector<float>& copy = owned_[static_cast<size_t>(i)];
-      copy.assign(length, 0.0f);
       const size_t stride = static_cast<size_t>(row->componentsStored);
-      for (size_t k = 0; k < length && k * stride < row->samples.size(); ++k)
-        copy[k] = row->samples[k * stride];
+      const size_t own = row->samples.size() / stride;
+      copy.assign(std::max(length, own), 0.0f);
+      for (size_t k = 0; k < own; ++k) copy[k] = row->samples[k * stride];
       pointers_[static_cast<size_t>(i)] = copy.data();
+      lengths_[static_cast<size_t>(i)] = copy.size();
     }
   }
 
@@ -53,13 +58,15 @@ class ChannelTable {
   // Channel data indexed by channel number - 1, as the zero-offset averaging expects.
   const float* const* ByChannel() const { return pointers_.data() + 1; }
   float Sample(int channel, size_t index) const {
-    if (channel < 1 || static_cast<size_t>(channel) >= pointers_.size() || index >= zeros_.size())
+    if (channel < 1 || static_cast<size_t>(channel) >= pointers_.size() ||
+        index >= lengths_[static_cast<size_t>(channel)])
       return 0.0f;
     return pointers_[static_cast<size_t>(channel)][index];
   }
 
  private:
   std::vector<float> zeros_;
+  std::vector<size_t> lengths_;
   std::vector<std::vector<float>> owned_;
   std::vector<const float*> pointers_;
 };

@@ -133,28 +133,21 @@ void CCommandPromptMultipleGlobalParameterDlg::accept() {
 
 namespace kw::pipeline::ui {
 
-bool EditMultiplePromptDefinitions(CCommandPromptMultipleGlobalParameter& command, QWidget* parent) {
-  std::vector<std::string> names, types, values;
-  command.GetListValue("PIPELINE_PARAMETER_NAME", names);
-  command.GetListValue("DATATYPE", types);
-  command.GetListValue("DEFAULT_VALUE", values);
-  values.resize(names.size());
-  types.resize(names.size());
+bool EditMultiplePromptDefinitions(MultiplePromptDefinitions& rows, QWidget* parent) {
   CCommandCreateMultiGlobalParametersDlg dialog(parent);
-  dialog.names = names;
-  dialog.types = types;
-  dialog.defaultValues = values;
-  dialog.rowCount = static_cast<int>(names.size());
+  dialog.names = rows.names;
+  dialog.types = rows.types;
+  dialog.defaultValues = rows.defaultValues;
+  dialog.rowCount = static_cast<int>(rows.names.size());
   if (dialog.exec() != QDialog::Accepted) return false;
-  const size_t rows = static_cast<size_t>(std::max(0, dialog.rowCount));
-  auto firstRows = [rows](std::vector<std::string> v) {
-    v.resize(rows);
+  const size_t count = static_cast<size_t>(std::max(0, dialog.rowCount));
+  auto firstRows = [count](std::vector<std::string> v) {
+    v.resize(count);
     return v;
   };
-  command.SetListValue("PIPELINE_PARAMETER_NAME", firstRows(dialog.names));
-  command.SetListValue("DATATYPE", firstRows(dialog.types));
-  command.SetListValue("DEFAULT_VALUE", firstRows(dialog.defaultValues));
-  command.RefreshScriptText();
+  rows.names = firstRows(dialog.names);
+  rows.types = firstRows(dialog.types);
+  rows.defaultValues = firstRows(dialog.defaultValues);
   return true;
 }
 

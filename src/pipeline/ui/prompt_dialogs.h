@@ -13,7 +13,7 @@ class QComboBox;
 class QLabel;
 class QRadioButton;
 class QTreeWidget;
-class CCommandPromptMultipleGlobalParameter;
+struct MultiplePromptDefinitions;
 
 class CCommandPromptGlobalParameterDlg : public QDialog {
   Q_OBJECT
@@ -48,8 +48,9 @@ class CCommandPromptMultipleGlobalParameterDlg : public QDialog {
 
 namespace kw::pipeline::ui {
 
-// The parameter editor of Prompt_For_Multiple_Pipeline_Parameter_Values: the definition dialog
-// with the command's lists; OK writes the rows back and refreshes the script text. True after OK.
-bool EditMultiplePromptDefinitions(CCommandPromptMultipleGlobalParameter& command, QWidget* parent = nullptr);
+// The dialog of Prompt_For_Multiple_Pipeline_Parameter_Values (installed for
+// MultiplePromptDefinitions): the definition dialog on the rows; true after OK, the rows then
+// hold the dialog's rows.
+bool EditMultiplePromptDefinitions(MultiplePromptDefinitions& rows, QWidget* parent = nullptr);
 
 }  // namespace kw::pipeline::ui

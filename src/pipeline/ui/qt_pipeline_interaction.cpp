@@ -16,7 +16,11 @@ using kw::pipeline::ui::CProcessingResultsDlg;
 
 namespace kw::pipeline::ui {
 
-QtPipelineInteraction::QtPipelineInteraction() : previous_(SetPipelineInteraction(this)) {}
+QtPipelineInteraction::QtPipelineInteraction()
+    : previous_(SetPipelineInteraction(this)),
+      multiplePromptDialog_([](MultiplePromptDefinitions& rows) {
+        return EditMultiplePromptDefinitions(rows, QApplication::activeWindow());
+      }) {}
 
 QtPipelineInteraction::~QtPipelineInteraction() { SetPipelineInteraction(previous_); }
 
@@ -74,14 +78,6 @@ bool QtPipelineInteraction::ConfirmExternalProgram(const std::string& commandLin
       "The pipeline wants to start this program:\n\n" + commandLine + "\n\nDo you want to run it?";
   return ShowMessageBox(text, nullptr, 0, kw::platform::MB_YESNO | kw::platform::MB_ICONEXCLAMATION) ==
          kw::platform::IDYES;
-}
-
-void EditCommandParameters(CCommandBase& command, QWidget* parent) {
-  if (auto* prompt = dynamic_cast<CCommandPromptMultipleGlobalParameter*>(&command)) {
-    EditMultiplePromptDefinitions(*prompt, parent);
-    return;
-  }
-  command.EditParameters();
 }
 
 }  // namespace kw::pipeline::ui

@@ -1,15 +1,15 @@
 // The Qt windows behind the pipeline engine's user interaction: the command text editor, the
-// results window, the file-open dialog, the two prompts, the breakpoint window and the question
-// before an outside program starts.
+// results window, the file-open dialog, the two prompts, the breakpoint window, the question
+// before an outside program starts, and the dialogs of the pipeline layer's own commands.
 #pragma once
 
 #include <QPointer>
 #include <QWidget>
 #include <functional>
 
+#include "pipeline/command_dialogs.h"
 #include "pipeline/interaction.h"
-
-class CCommandBase;
+#include "pipeline/prompt_commands.h"
 
 namespace kw::pipeline::ui {
 
@@ -38,10 +38,7 @@ class QtPipelineInteraction : public IPipelineInteraction {
  private:
   QWidget* Parent() const;
   IPipelineInteraction* previous_;
+  ScopedCommandDialog<MultiplePromptDefinitions> multiplePromptDialog_;
 };
-
-// A command's own parameter editor, with the dialogs the engine cannot open itself (the
-// definition dialog of the multiple prompt).
-void EditCommandParameters(CCommandBase& command, QWidget* parent = nullptr);
 
 }  // namespace kw::pipeline::ui

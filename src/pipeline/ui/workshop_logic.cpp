@@ -5,6 +5,7 @@
 #include <set>
 
 #include "core/paths.h"
+#include "core/safe_write.h"
 #include "core/settings.h"
 #include "core/strings.h"
 #include "core/text_catalogue.h"
@@ -273,11 +274,9 @@ std::string TextModeBytes(const std::string& text) {
 }
 
 bool SavePipelineScript(const CPipeline& pipeline, const std::string& path) {
-  std::ofstream out(path, std::ios::binary | std::ios::trunc);
-  if (!out) return false;
-  for (const auto& command : pipeline.Commands) out << TextModeBytes(command->GetScriptText() + "\n\n");
-  out.close();
-  return static_cast<bool>(out);
+  std::string bytes;
+  for (const auto& command : pipeline.Commands) bytes += TextModeBytes(command->GetScriptText() + "\n\n");
+  return kw::core::SafeWriteBytes(path, bytes).ok;
 }
 
 }  // namespace kw::pipeline::ui

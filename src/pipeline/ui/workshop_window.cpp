@@ -522,7 +522,7 @@ void CPipelineProcessingDlg::EditSelected(bool asText) {
   if (asText) {
     command.EditParametersAsText();
   } else {
-    EditCommandParameters(command, this);
+    command.EditParameters();
   }
   const int count = SplitEditedCommand(pipeline, index);
   editInProgress_ = false;

@@ -11,6 +11,7 @@
 #include "core/message_boxes.h"
 #include "core/paths.h"
 #include "core/record_io.h"
+#include "core/safe_write.h"
 #include "core/strings.h"
 #include "core/text_catalogue.h"
 #include "data/data_table.h"
@@ -732,18 +733,17 @@ bool CBrevantDoc::WriteFile(const std::string& path, const std::string& tempPath
 
 bool CBrevantDoc::SaveWorkspaceFile(const std::string& path) {
   const bool raw = EndsWithNoCase(path, ".kwz");
-  const std::string tempPath = TemporarySavePath(path);
   SaveLoadFailure failure;
-  std::error_code error;
-  if (!WriteFile(path, tempPath, raw, failure)) {
-    std::filesystem::remove(tempPath, error);
+  bool written = false;
+  const kw::core::SafeWriteResult result = kw::core::SafeWriteFile(path, [&](const std::string& temporary) {
+    written = WriteFile(path, temporary, raw, failure);
+    return written;
+  });
+  if (!result) {
+    // A failed write says what the archive found; a failed flush or rename says what the system did.
+    if (written || result.stage != kw::core::SafeWriteStage::write)
+      failure = FileFailure(FileCauseOf(result.error), path);
     ReportSaveLoadException(path, failure, true, "Failed to save document.");
-    return false;
-  }
-  std::filesystem::rename(tempPath, path, error);
-  if (error) {
-    std::filesystem::remove(tempPath, error);
-    ReportSaveLoadException(path, FileFailure(FileCauseOf(error), path), true, "Failed to save document.");
     return false;
   }
   SetModifiedFlag(false);

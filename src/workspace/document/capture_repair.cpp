@@ -274,7 +274,10 @@ bool RelabelCalibrationFile(CaptureFixSettings& settings, std::string& error) {
       int dataStart = 0;
       calibration->InterpretParameters(&dataStart);
     }
-    calibration->SaveC3D(CorrectedCalibrationName(calibration->GetFileName()));
+    if (!calibration->SaveC3D(CorrectedCalibrationName(calibration->GetFileName()))) {
+      error = calibration->GetWriteError();
+      return false;
+    }
   } catch (const std::out_of_range& e) {
     error = std::string("Error! The list ") + e.what() + " has fewer entries than the file needs.";
     return false;

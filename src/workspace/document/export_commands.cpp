@@ -35,5 +35,9 @@ bool CKestrovaDoc::OnExportC3DFile() {
   // The export finds the file by its full name; with a landmark option the file's model writes
   // its landmarks as targets.
   options.sourceFileName = file->GetFileName();
-  return ExportMotionFileToC3D(options);
+  if (ExportMotionFileToC3D(options)) return true;
+  const std::string reason = file->GetWriteError();
+  ShowDocumentMessage("Unable to export " + options.newFileName + (reason.empty() ? "" : "\n\n" + reason),
+                      kw::platform::MB_OK);
+  return false;
 }

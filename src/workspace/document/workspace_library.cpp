@@ -10,6 +10,7 @@
 #include <system_error>
 
 #include "core/raw_stream.h"
+#include "core/safe_write.h"
 #include "core/record_io.h"
 #include "core/settings.h"
 #include "core/strings.h"
@@ -327,37 +328,37 @@ bool CKWOLibrary::UpdateIndex(const std::string& workspacePath) {
     return false;
   }
   WorkspaceIndex index = BuildWorkspaceIndex();
-  const std::string tempPath = kw::document::TemporarySavePath(indexPath);
-  bool ok = false;
-  CKWO_Index_Doc document;
-  if (IsRawWorkspaceFile(workspacePath)) {
-    CRawStream stream;
-    stream.Open(tempPath, CRawStream::modeWrite);
-    if (document.SerializeVersionRaw(document.m_FileVersion, stream)) {
-      RawRecordIo io(stream);
-      SerializeIndexRecords(io, index);
-      ok = stream.Flush();
-    }
-    stream.Close();
-  } else {
-    CDiskFile file;
-    if (file.Open(tempPath, CDiskFile::modeCreate)) {
-      try {
-        CArchive ar(&file, CArchive::store, &document);
-        document.SerializeVersion(document.m_FileVersion, ar);
-        ArchiveRecordIo io(ar);
+  const kw::core::SafeWriteResult result = kw::core::SafeWriteFile(indexPath, [&](const std::string& tempPath) {
+    bool ok = false;
+    CKWO_Index_Doc document;
+    if (IsRawWorkspaceFile(workspacePath)) {
+      CRawStream stream;
+      stream.Open(tempPath, CRawStream::modeWrite);
+      if (document.SerializeVersionRaw(document.m_FileVersion, stream)) {
+        RawRecordIo io(stream);
         SerializeIndexRecords(io, index);
-        ar.Flush();
-        ok = file.Flush();
-      } catch (const CArchiveException&) {
-        ok = false;
+        ok = stream.Flush();
       }
-      file.Close();
+      stream.Close();
+    } else {
+      CDiskFile file;
+      if (file.Open(tempPath, CDiskFile::modeCreate)) {
+        try {
+          CArchive ar(&file, CArchive::store, &document);
+          document.SerializeVersion(document.m_FileVersion, ar);
+          ArchiveRecordIo io(ar);
+          SerializeIndexRecords(io, index);
+          ar.Flush();
+          ok = file.Flush();
+        } catch (const CArchiveException&) {
+          ok = false;
+        }
+        file.Close();
+      }
     }
-  }
-  if (ok) fs::rename(tempPath, indexPath, error);
-  if (!ok || error) {
-    fs::remove(tempPath, error);
+    return ok;
+  });
+  if (!result) {
     ShowLibraryMessage("Unable to write to " + indexPath + ", it is read-only or opened by someone else.");
     return false;
   }

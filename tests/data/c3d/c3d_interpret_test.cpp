@@ -143,3 +143,15 @@ TEST(C3DInterpretation, TargetTableColumnsBecomeParameters) {
   ASSERT_TRUE(f->GetParameterFloats("Z", "TARGET_TABLE", z));
   EXPECT_EQ(z, (std::vector<float>{0, 0}));
 }
+
+TEST(C3DInterpretation, LargestTrialFieldsGiveACappedFrameCount) {
+  kw::platform::ScriptedUserInterface ui;
+  CDataTable table;
+  auto f = Empty(table);
+  const int16_t start[2] = {-1, -1};  // both words 0xFFFF: 65535 * 65535 + 65535 overflows an int
+  const int16_t end[2] = {-1, -1};
+  f->WriteIntListParameter("ACTUAL_START_FIELD", "TRIAL", 2, start, "");
+  f->WriteIntListParameter("ACTUAL_END_FIELD", "TRIAL", 2, end, "");
+  f->InterpretParameters(nullptr);
+  EXPECT_GE(f->m_FrameCount, 0);
+}

@@ -238,3 +238,82 @@ TEST_F(C3DReaderSamples, ObjectHeightLowersOriginsOnceAndRaisesCorners) {
   o.file->CorrectForcePlatformOrigins();
   EXPECT_NEAR(o.file->m_ForceItems.items[0].origin[2], before.origin[2] - 0.05f, 1e-6);
 }
+
+namespace {
+
+int EventCount(Opened& o) {
+  int32_t entry = -1;
+  if (!o.table->FindFileEntry(o.file->m_FileName, entry)) return 0;
+  int count = 0;
+  for (const auto& row : *o.table->FileEntries[entry]->Slot(SignalTypes::EVENT_LABEL))
+    count += static_cast<int>(row->samples.size());
+  return count;
+}
+
+}  // namespace
+
+TEST_F(C3DReaderSamples, EverySampleReadsAsRecordedAndAnExportKeepsItsFramesAndEvents) {
+  // What each shared sample gives: opened or refused, frames, points, analog channels, events.
+  struct Expected {
+    const char* file;
+    bool opens;
+    int frames, points, analog, events;
+  };
+  const Expected table[] = {
+      {"btkdata/others/Empty.c3d", false, 0, 0, 0, 0},
+      {"btkdata/others/Gait.c3d", true, 487, 33, 28, 0},
+      {"c3d.org/sample01/Eb015pi.c3d", true, 450, 26, 16, 3},
+      {"c3d.org/sample01/Eb015pr.c3d", true, 450, 26, 16, 3},
+      {"c3d.org/sample01/Eb015si.c3d", true, 450, 26, 16, 3},
+      {"c3d.org/sample01/Eb015sr.c3d", true, 450, 26, 16, 3},
+      {"c3d.org/sample01/Eb015vi.c3d", true, 450, 26, 16, 3},
+      {"c3d.org/sample01/Eb015vr.c3d", true, 450, 26, 16, 3},
+      {"c3d.org/sample02/dec_int.c3d", true, 89, 36, 16, 8},
+      {"c3d.org/sample02/dec_real.c3d", true, 89, 36, 16, 9},
+      {"c3d.org/sample02/pc_int.c3d", true, 89, 36, 16, 9},
+      {"c3d.org/sample02/pc_real.c3d", true, 89, 36, 16, 9},
+      {"c3d.org/sample02/sgi_int.c3d", true, 89, 36, 16, 9},
+      {"c3d.org/sample02/sgi_real.c3d", true, 89, 36, 16, 9},
+      {"c3d.org/sample03/gait-raw.c3d", true, 142, 27, 30, 0},
+      {"c3d.org/sample08/TESTAPI.c3d", true, 450, 26, 16, 3},
+      {"c3d.org/sample08/TESTBPI.c3d", true, 450, 26, 16, 3},
+      {"c3d.org/sample08/TESTCPI.c3d", true, 450, 26, 16, 3},
+      {"c3d.org/sample08/TESTDPI.c3d", true, 450, 26, 16, 3},
+      {"c3d.org/sample10/TYPE-2.C3D", true, 199, 13, 6, 0},
+      {"c3d.org/sample10/TYPE-3.c3d", true, 515, 21, 28, 0},
+      {"c3d.org/sample10/TYPE-4.C3D", true, 199, 13, 6, 0},
+      {"c3d.org/sample18/bad_parameter_section.c3d", true, 332, 45, 32, 7},
+      {"c3d.org/sample20/phasespace_sample.c3d", true, 701, 40, 0, 0},
+      {"c3d.org/sample26/Standing_Hybrid_2.c3d", true, 1200, 37, 16, 0},
+      {"c3d.org/sample26/Walking_Hybrid_2.c3d", true, 541, 73, 16, 0},
+      {"c3d.org/sample28/type1.C3D", true, 296, 28, 6, 0},
+      {"c3d.org/sample33/bigparlove.c3d", true, 323, 205, 30, 0},
+      {"ezc3d/Qualisys.c3d", true, 340, 55, 69, 7},
+  };
+  EXPECT_EQ(AllSampleFiles().size(), std::size(table)) << "a sample file was added or removed";
+  const fs::path dir = fs::temp_directory_path() / "kestrova_c3d_tests";
+  fs::create_directories(dir);
+  for (const Expected& e : table) {
+    SCOPED_TRACE(e.file);
+    Opened o = Open(kData / e.file);
+    const C3DFile& f = *o.file;
+    const bool opens = f.m_OpenStatus == 0 && f.m_HeaderStatus == 0 && f.m_ParameterStatus == 0 &&
+                       f.GetReadError().empty();
+    ASSERT_EQ(opens, e.opens) << f.GetReadError();
+    if (!opens) continue;
+    EXPECT_EQ(f.m_FrameCount, e.frames);
+    EXPECT_EQ(f.m_PointsUsed, e.points);
+    EXPECT_EQ(f.m_AnalogUsed, e.analog);
+    EXPECT_EQ(EventCount(o), e.events);
+    // No event name keeps a byte that is not text.
+    int32_t entry = -1;
+    ASSERT_TRUE(o.table->FindFileEntry(f.m_FileName, entry));
+    for (const auto& row : *o.table->FileEntries[entry]->Slot(SignalTypes::EVENT_LABEL))
+      for (unsigned char c : row->signalName) EXPECT_TRUE(c >= 0x20 && c != 0x7F) << row->signalName;
+    const fs::path exported = dir / ("exported_" + fs::path(e.file).filename().string());
+    ASSERT_TRUE(o.file->ExportC3D(C3DExportOptions{}, exported.string())) << o.file->GetWriteError();
+    Opened back = Open(exported);
+    EXPECT_EQ(back.file->m_FrameCount, e.frames);
+    EXPECT_EQ(EventCount(back), e.events);
+  }
+}

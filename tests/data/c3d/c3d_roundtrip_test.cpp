@@ -15,67 +15,9 @@
 #include "data/row.h"
 #include "data/signal_types.h"
 #include "platform/scripted_user_interface.h"
-
-namespace fs = std::filesystem;
+#include "c3d_trial_fixture.h"
 
 namespace {
-
-fs::path TempPath(const std::string& name) {
-  const fs::path dir = fs::temp_directory_path() / "kestrova_c3d_tests";
-  fs::create_directories(dir);
-  return dir / name;
-}
-
-struct Trial {
-  std::unique_ptr<CDataTable> table = std::make_unique<CDataTable>();
-  std::unique_ptr<C3DFile> file;
-};
-
-float PointValue(int p, int f, int c) {
-  return 0.01f * static_cast<float>(p + 1) + 0.001f * f + 0.1f * c;
-}
-float AnalogValue(int c, int s) {
-  return static_cast<float>((c + 1) * 10 + (s % 50)) * 0.01f;
-}
-
-// A trial built the way importers build theirs: an empty file filled through the editing calls.
-Trial MakeTrial(int points, int channels, int frames, int spf, float scale,
-                const std::string& labelPrefix = "M") {
-  Trial t;
-  t.file = C3DFile::CreateEmpty("memory.c3d", t.table.get(), 5);
-  C3DFile& f = *t.file;
-  t.table->AddFileEntry(f.m_FileName);
-  f.SetPointRate(100.0f);
-  f.SetAnalogToPointRatio(spf);
-  f.SetFrameRange(1, frames);
-  f.SetPointScale(scale);
-  for (int p = 0; p < points; ++p) {
-    const std::string name = labelPrefix + std::to_string(p + 1);
-    f.CreateEmptyTarget(false, name, "");
-    CRow* row = t.table->FindSignal(f.m_FileName, name, SignalTypes::TARGET, false, "");
-    for (int fr = 0; fr < frames; ++fr) {
-      float* s = &row->samples[static_cast<std::size_t>(fr) * 5];
-      if ((fr + p) % 7 == 3) continue;  // a gap: stays missing with residual -1
-      for (int c = 0; c < 3; ++c) s[c] = PointValue(p, fr, c);
-      s[3] = 0.5f;
-      s[4] = 3.0f;
-    }
-  }
-  for (int c = 0; c < channels; ++c) {
-    f.AddAnalogChannel("A" + std::to_string(c + 1), "", "V", 0.01f);
-    CRow* row =
-        t.table->FindSignal(f.m_FileName, "A" + std::to_string(c + 1), SignalTypes::ANALOG, false, "");
-    for (std::size_t i = 0; i < row->samples.size(); ++i)
-      row->samples[i] = AnalogValue(c, static_cast<int>(i));
-  }
-  return t;
-}
-
-Trial Read(const fs::path& path) {
-  Trial t;
-  t.file = std::make_unique<C3DFile>(path.string(), t.table.get());
-  return t;
-}
 
 void ExpectSameSignals(Trial& a, Trial& b, float pointTolerance, float analogTolerance) {
   for (int type : {SignalTypes::TARGET, SignalTypes::ANALOG}) {
@@ -220,27 +162,6 @@ TEST(C3DRoundTrip, InvalidIntegerPointsStayInvalid) {
   EXPECT_EQ(row->samples[3 * 5 + 0], -999999.0f);
 }
 
-namespace {
-
-std::vector<uint8_t> FileBytes(const fs::path& path) {
-  std::ifstream in(path, std::ios::binary);
-  return std::vector<uint8_t>(std::istreambuf_iterator<char>(in), {});
-}
-
-void WriteBytes(const fs::path& path, const std::vector<uint8_t>& bytes) {
-  std::ofstream out(path, std::ios::binary | std::ios::trunc);
-  out.write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
-}
-
-fs::path SavedTrial(const std::string& name, int points, int channels, int frames, int spf, float scale) {
-  Trial t = MakeTrial(points, channels, frames, spf, scale);
-  t.file->UpdateParameterGroups();
-  const fs::path path = TempPath(name);
-  t.file->SaveC3D(path.string());
-  return path;
-}
-
-}  // namespace
 
 TEST(C3DReaderMends, HeaderEventsAreClampedToTheEighteenTheHeaderHolds) {
   kw::platform::ScriptedUserInterface ui;
@@ -331,8 +252,12 @@ TEST(C3DReaderMends, TruncatedAndOversizedDataAreBounded) {
   bytes.resize(6 * 512 + 20 * perFrame + perFrame / 2);
   WriteBytes(path, bytes);
   Trial back = Read(path);
+  // The frames the file holds open, with a warning that names both counts.
   EXPECT_EQ(back.file->m_FrameCount, 21);
-  EXPECT_NE(back.file->GetReadError().find("Error!"), std::string::npos);
+  EXPECT_TRUE(back.file->GetReadError().empty()) << back.file->GetReadError();
+  ASSERT_EQ(back.file->GetReadWarnings().size(), 1u);
+  EXPECT_NE(back.file->GetReadWarnings()[0].find("declares 50 frames but holds only 21"), std::string::npos)
+      << back.file->GetReadWarnings()[0];
   // A frame count far beyond the file: no giant allocation, the frames the file holds.
   auto huge = FileBytes(SavedTrial("huge.c3d", 3, 2, 50, 4, -1.0f));
   c3d::WriteWordAs(1, &huge[c3d::header::kLastFrame], 0xFFFF);

@@ -207,3 +207,25 @@ TEST_F(ForceSignals, ShortAnalogRowsReadAsZerosBeyondTheirEnd) {
   EXPECT_EQ(force->GetFrameCount(), 30);
   EXPECT_EQ(force->GetValue(30, 0), 0.0f);  // unloaded once the vertical channel ends
 }
+
+TEST_F(ForceSignals, ChannelsFasterThanTheFileGiveEverySample) {
+  // Six 2000 Hz channels in a 1000 Hz file: 20 samples per point frame, 60 in all. The vertical
+  // channel loads the plate in the second half only, which lies past the file's 30 samples.
+  AddType2Channels("A");
+  for (int k = 0; k < 6; ++k) {
+    CRow* row = table.FindSignal(kPath, "A" + std::to_string(k), SignalTypes::ANALOG, false, "");
+    ASSERT_NE(row, nullptr);
+    row->rate = 2000.0f;
+    row->samples.assign(60, row->samples[0]);
+    if (k == 2)
+      for (int i = 0; i < 30; ++i) row->samples[static_cast<size_t>(i)] = 0.0f;
+  }
+  AddType2Platform(1);
+  file.ComputeForcePlatformSignals();
+  CRow* force = Row("FP1", SignalTypes::FORCE);
+  ASSERT_NE(force, nullptr);
+  EXPECT_EQ(force->rate, 2000.0f);
+  ASSERT_EQ(force->GetFrameCount(), 60);
+  EXPECT_EQ(force->GetValue(10, 2), 0.0f);  // unloaded: below the threshold
+  for (int i : {31, 45, 60}) EXPECT_NEAR(force->GetValue(i, 2), 500.0f, 1e-3f) << i;
+}

@@ -115,7 +115,7 @@ TEST_F(DialogsTest, CommandEditorRefusesAMissingRequiredParameterAndReturnsToThe
     });
     Click(editor, "1");
   });
-  EditCommandParameters(command);
+  EXPECT_FALSE(command.EditParameters());
   EXPECT_EQ(command.GetValue("ITERATION_PARAMETER_NAME"), "X");
   EXPECT_EQ(command.GetValue("ITEMS"), "");
 }
@@ -294,7 +294,7 @@ TEST_F(DialogsTest, MultiplePromptEditorWritesTheRowsBackIntoTheCommand) {
     dialog->OnAddParameter();
     Click(modal, "1");
   });
-  EditCommandParameters(command);
+  EXPECT_TRUE(command.EditParameters());
   EXPECT_EQ(command.GetValue("PIPELINE_PARAMETER_NAME"), "A+B");
   EXPECT_EQ(command.GetValue("DATATYPE"), "int+string");
   EXPECT_EQ(command.GetValue("DEFAULT_VALUE"), "+hi");
@@ -303,6 +303,6 @@ TEST_F(DialogsTest, MultiplePromptEditorWritesTheRowsBackIntoTheCommand) {
   // Cancel changes nothing.
   const std::string before = command.GetScriptText();
   OnNextModal([](QWidget* modal) { Click(modal, "2"); });
-  EditCommandParameters(command);
+  EXPECT_FALSE(command.EditParameters());
   EXPECT_EQ(command.GetScriptText(), before);
 }

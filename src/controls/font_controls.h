@@ -1,0 +1,87 @@
+// The font block of the report-item editors: face, size, bold, italic, underline, alignment,
+// colour and caption position of a CFontItem, edited through a fixed set of controls.
+#pragma once
+
+#include <QComboBox>
+#include <QDialog>
+
+#include <cstdint>
+#include <functional>
+#include <optional>
+#include <string>
+
+class QAbstractButton;
+
+// A colour value laid out as red | green << 8 | blue << 16.
+using FontColour = uint32_t;
+constexpr FontColour MakeFontColour(int red, int green, int blue) {
+  return static_cast<FontColour>((red & 0xFF) | ((green & 0xFF) << 8) | ((blue & 0xFF) << 16));
+}
+
+// The font description of report items and graphs (the fields the font block edits).
+struct CFontItem {
+  bool bold = false;
+  bool italic = false;
+  bool underline = false;
+  int alignment = 0;  // 0 left, 1 centre, 2 right
+  bool captionAbove = true;
+  FontColour colour = MakeFontColour(0, 0, 0);
+  std::string faceName = "Arial";
+  int size = 14;  // points, or -1 SMALL, -2 NORMAL, -3 LARGE, -4 HUGE
+};
+
+namespace kw::controls {
+
+// The 16 named colours in the order the colour combo lists them.
+const std::vector<std::string>& FontColourNames();
+// A table name, or "#%2x%2x%2x" of red, green and blue upper-cased.
+std::string ColorToName(FontColour colour);
+// Table names ignoring case; any other text as "#" and three two-character hex fields.
+FontColour ColorFromName(const std::string& name);
+// The size of a size-combo entry: HUGE -4, LARGE -3, NORMAL -2, SMALL -1, else the number
+// (below 1: 14).
+int FontSizeFromText(const std::string& text);
+std::string FontSizeText(int size);
+const std::vector<std::string>& FontSizeEntries();
+
+}  // namespace kw::controls
+
+// Lists the installed font faces, sorted.
+class CFontCombo : public QComboBox {
+ public:
+  explicit CFontCombo(QWidget* parent = nullptr);
+  QStringList faceNames;  // the names found by the last enumeration
+  void Enumerate();
+};
+
+class CFontControlsDialog : public QDialog {
+ public:
+  CFontControlsDialog(int templateNumber, QWidget* parent = nullptr);
+
+  CFontItem font;
+
+  // Fills and sets the controls; derived dialogs call it first in their own set-up.
+  virtual void OnInitDialog();
+  int exec() override;
+  // Sets the controls again from the font.
+  void RefreshFontControls();
+
+  // The custom colour choice; by default the colour dialog with the process-wide custom colours.
+  std::function<std::optional<FontColour>(FontColour initial)> chooseColour;
+  void OnCustomColour();
+
+ protected:
+  void SelectColourName(const std::string& name);
+  void SetFontControls();
+
+  CFontCombo* face_ = nullptr;
+  QComboBox* size_ = nullptr;
+  QComboBox* colour_ = nullptr;
+  QAbstractButton* above_ = nullptr;
+  QAbstractButton* below_ = nullptr;
+  QAbstractButton* align_[3] = {};
+  QAbstractButton* bold_ = nullptr;
+  QAbstractButton* italic_ = nullptr;
+  QAbstractButton* underline_ = nullptr;
+  bool setting_ = false;
+};

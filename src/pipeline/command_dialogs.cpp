@@ -1,0 +1,33 @@
+#include "pipeline/command_dialogs.h"
+
+#include <unordered_map>
+
+#include "pipeline/command_base.h"
+
+namespace kw::pipeline {
+
+namespace detail {
+
+namespace {
+
+std::unordered_map<std::type_index, std::shared_ptr<void>>& Slots() {
+  static std::unordered_map<std::type_index, std::shared_ptr<void>> slots;
+  return slots;
+}
+
+}  // namespace
+
+std::shared_ptr<void>& CommandDialogSlot(std::type_index model) { return Slots()[model]; }
+
+}  // namespace detail
+
+void RemoveCommandDialogs() {
+  for (auto& [model, slot] : detail::Slots()) slot.reset();
+}
+
+bool RunIfAccepted(CCommandBase& command, CProcessingLog& log, bool haltOnError) {
+  if (!command.EditParameters()) return false;
+  return command.Run(log, haltOnError, command.Pipeline);
+}
+
+}  // namespace kw::pipeline

@@ -1,0 +1,76 @@
+// The seam between a command's EditParameters and its own dialog. A command with a dialog fills
+// a plain values struct (the dialog's model: no Qt, copyable) from its parameters, hands it to
+// RunCommandDialog, and writes the values back, with RefreshScriptText, only when the user
+// accepted. The program installs one Qt dialog per model type with SetCommandDialog<Model> (or a
+// ScopedCommandDialog<Model> it keeps); tests install ScriptedCommandDialog<Model>
+// (pipeline/scripted_interaction.h). Without an installed dialog RunCommandDialog answers as
+// Cancel would, so headless runs never block.
+#pragma once
+
+#include <functional>
+#include <memory>
+#include <typeindex>
+#include <utility>
+
+class CCommandBase;
+class CProcessingLog;
+
+namespace kw::pipeline {
+
+// Shows the dialog on the values; true when the user accepted (the values then hold the edits).
+template <class Model>
+using CommandDialog = std::function<bool(Model& values)>;
+
+namespace detail {
+// The process-wide slot of one model type (empty when none is installed).
+std::shared_ptr<void>& CommandDialogSlot(std::type_index model);
+}  // namespace detail
+
+// Installs the dialog of a model type (an empty function removes it); returns the previous one.
+template <class Model>
+CommandDialog<Model> SetCommandDialog(CommandDialog<Model> dialog) {
+  std::shared_ptr<void>& slot = detail::CommandDialogSlot(std::type_index(typeid(Model)));
+  CommandDialog<Model> previous;
+  if (slot) previous = *static_cast<CommandDialog<Model>*>(slot.get());
+  slot = dialog ? std::make_shared<CommandDialog<Model>>(std::move(dialog)) : nullptr;
+  return previous;
+}
+
+// True when a dialog is installed for the model type.
+template <class Model>
+bool HasCommandDialog() {
+  return detail::CommandDialogSlot(std::type_index(typeid(Model))) != nullptr;
+}
+
+// Shows the installed dialog; false when none is installed or on Cancel (the command then
+// writes nothing back).
+template <class Model>
+bool RunCommandDialog(Model& values) {
+  // A copy: the dialog may replace itself while it is shown.
+  const std::shared_ptr<void> slot = detail::CommandDialogSlot(std::type_index(typeid(Model)));
+  if (!slot) return false;
+  return (*static_cast<const CommandDialog<Model>*>(slot.get()))(values);
+}
+
+// Removes every installed dialog (the program's session, as it ends).
+void RemoveCommandDialogs();
+
+// Installs a dialog for its lifetime and restores the previous one.
+template <class Model>
+class ScopedCommandDialog {
+ public:
+  explicit ScopedCommandDialog(CommandDialog<Model> dialog) : previous_(SetCommandDialog<Model>(std::move(dialog))) {}
+  ~ScopedCommandDialog() { SetCommandDialog<Model>(std::move(previous_)); }
+  ScopedCommandDialog(const ScopedCommandDialog&) = delete;
+  ScopedCommandDialog& operator=(const ScopedCommandDialog&) = delete;
+
+ private:
+  CommandDialog<Model> previous_;
+};
+
+// How the data tree and the menus run one command: its editor first (EditParameters), and
+// the command only when the user accepted. Returns false, without running, on Cancel; otherwise
+// what Run returned.
+bool RunIfAccepted(CCommandBase& command, CProcessingLog& log, bool haltOnError = false);
+
+}  // namespace kw::pipeline
