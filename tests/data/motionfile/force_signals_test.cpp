@@ -213,7 +213,7 @@ TEST_F(ForceSignals, ChannelsFasterThanTheFileGiveEverySample) {
   // channel loads the plate in the second half only, which lies past the file's 30 samples.
   AddType2Channels("A");
   for (int k = 0; k < 6; ++k) {
-    CRow* row = table.FindSignal(kPath, "A" + std::to_string(k), SignalTypes::ANALOG, false, "");
+    CRow* row = table.FindSignal(kWalkPath, "A" + std::to_string(k), SignalTypes::ANALOG, false, "");
     ASSERT_NE(row, nullptr);
     row->rate = 2000.0f;
     row->samples.assign(60, row->samples[0]);
