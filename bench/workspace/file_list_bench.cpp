@@ -69,7 +69,7 @@ BENCHMARK(BM_SelectTag)->Arg(100)->Arg(2000);
 
 void BM_ImportSignalText(benchmark::State& state) {
   Workspace workspace(1);
-  const std::string file = workspace.list->GetMotionFileNameAt(0);
+  const std::string file = workspace.list->GetRegisteredNameAt(0);
   std::string text = "\t" + file + "\t" + file + "\t" + file + "\n\tLHEE\tLHEE\tLHEE\n\tTARGET\tTARGET\tTARGET\n"
                      "\tORIGINAL\tORIGINAL\tORIGINAL\nFRAME\tX\tY\tZ\n";
   for (int r = 1; r <= state.range(0); ++r) text += FormatStdString("%d\t%f\t%f\t%f\n", r, r * 0.1, r * 0.2, r * 0.3);

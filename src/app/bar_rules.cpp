@@ -1,6 +1,9 @@
 #include "app/bar_rules.h"
 
 #include <algorithm>
+#include <cmath>
+#include <cstdint>
+#include <cstdio>
 
 #include "app/program_version.h"
 #include "core/strings.h"
@@ -84,6 +87,45 @@ int ZoomEntryOf(int percent) {
 float SpeedFactor(int position) {
   static const float factors[] = {0.25f, 0.5f, 1.0f, 2.0f, 3.0f, 5.0f};
   return position >= 0 && position <= 5 ? factors[position] : 2.0f;
+}
+
+int AdvancePlayback(const AnimationFrames& frames, double elapsedMs, float speed, bool captureRate, double& carry) {
+  const int first = std::max(frames.first, 1);
+  const int last = std::max(frames.last, first);
+  const int span = last - first + 1;
+  double step = 1.0;
+  if (captureRate) {
+    const double rate = frames.pointRate > 0.0f ? frames.pointRate : 1.0;
+    step = carry + std::max(elapsedMs, 0.0) / 1000.0 * speed * rate;
+    if (!std::isfinite(step)) step = 0.0;
+  }
+  const double whole = std::floor(step);
+  carry = step - whole;
+  const int64_t offset = static_cast<int64_t>(std::clamp(frames.current, first, last)) - first +
+                         static_cast<int64_t>(std::fmod(whole, static_cast<double>(span)));
+  return first + static_cast<int>(offset % span);
+}
+
+int StepFrame(const AnimationFrames& frames, int direction) {
+  const int first = std::max(frames.first, 1);
+  const int last = std::max(frames.last, first);
+  const int current = std::clamp(frames.current, first, last);
+  if (direction > 0) return current >= last ? first : current + 1;
+  if (direction < 0) return current <= first ? last : current - 1;
+  return current;
+}
+
+std::string FrameTimeText(int frame, float pointRate) {
+  if (pointRate == 0.0f) return {};
+  char text[64];
+  std::snprintf(text, sizeof text, "%3.3g s", static_cast<double>(frame - 1) / pointRate);
+  return text;
+}
+
+std::string SpeedText(float factor) {
+  char text[32];
+  std::snprintf(text, sizeof text, "%gx", static_cast<double>(factor));
+  return text;
 }
 
 AnimationFrames ResetFrames(AnimationFrames* file) {

@@ -56,10 +56,23 @@ struct AnimationFrames {
   int last = 0;
   int current = 0;
   int count = 0;
+  float pointRate = 0.0f;  // frames per second; 0 when the file stores none
 };
 // The frames a reset shows for the active file (nothing: no active file, all 1); the file's
 // own first and last frames are fixed when they are unset.
 AnimationFrames ResetFrames(AnimationFrames* activeFile);
+
+// Playback: the frame shown after elapsedMs at the speed factor. At capture rate the frames
+// advance by elapsed time x speed x point rate (whole frames; the fraction carries to the next
+// tick through carry); drawing every frame advances one frame a tick. Past the last frame
+// playback wraps to the first.
+int AdvancePlayback(const AnimationFrames& frames, double elapsedMs, float speed, bool captureRate, double& carry);
+// One frame forward (+1) or back (-1), wrapping between the first and the last frame.
+int StepFrame(const AnimationFrames& frames, int direction);
+// The time of a frame, (frame - 1) / point rate, as "%3.3g s"; empty when the rate is 0.
+std::string FrameTimeText(int frame, float pointRate);
+// The speed factor as "%gx".
+std::string SpeedText(float factor);
 
 }  // namespace kw::app
 

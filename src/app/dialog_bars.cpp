@@ -1,5 +1,7 @@
 #include "app/dialog_bars.h"
 
+#include <algorithm>
+
 #include <QAbstractItemView>
 #include <QAbstractSpinBox>
 #include <QComboBox>
@@ -12,6 +14,7 @@
 #include <QSlider>
 #include <QSpinBox>
 #include <QStyle>
+#include <QTimer>
 
 #include "app/frame_document.h"
 #include "controls/object_names.h"
@@ -97,7 +100,7 @@ CKestrovaFileDlgBar::CKestrovaFileDlgBar(QWidget* parent) : QToolBar(parent) {
   spin_ = NamedBarControl(new FileSpin(this, this), 1066);
   spin_->setRange(0, 0);
   spin_->setButtonSymbols(QAbstractSpinBox::UpDownArrows);
-  spin_->setMaximumWidth(24);
+  spin_->setMinimumWidth(spin_->sizeHint().width());
   addWidget(list_);
   addWidget(spin_);
   connect(list_, &QComboBox::activated, this, [this](int index) { OnSelchangeFile(index); });
@@ -112,6 +115,8 @@ void CKestrovaFileDlgBar::UpdateFileList() {
   for (const std::string& text : entries_.texts) list_->addItem(BarText(text));
   list_->setCurrentIndex(entries_.selected);
   spin_->setRange(0, std::max(static_cast<int>(entries_.texts.size()) - 1, 0));
+  // Wide enough for the largest entry number it can show.
+  spin_->setMinimumWidth(spin_->sizeHint().width());
   filling_ = false;
   if (refreshModelessWindows) refreshModelessWindows();
 }
@@ -250,6 +255,7 @@ CAnimationControlDlgBar::CAnimationControlDlgBar(QWidget* parent) : QWidget(pare
                              "Step Reverse");
   QPushButton* play = button(1093, "play/pause", DialogUnits(264, 17, 34, 11), QStyle::SP_MediaPlay,
                              "Play/Pause Animation");
+  play_ = play;
   QPushButton* forward = button(1098, "step forward", DialogUnits(306, 17, 34, 11),
                                 QStyle::SP_MediaSeekForward, "Step Forward");
   QPushButton* toLast = button(1095, "fforward", DialogUnits(340, 17, 34, 11), QStyle::SP_MediaSkipForward,
@@ -271,6 +277,23 @@ CAnimationControlDlgBar::CAnimationControlDlgBar(QWidget* parent) : QWidget(pare
                                  everyFrameButton_->sizeHint().width(), everyFrameButton_->height());
   connect(captureRateButton_, &QRadioButton::clicked, this, [this] { captureRate_ = true; });
   connect(everyFrameButton_, &QRadioButton::clicked, this, [this] { captureRate_ = false; });
+  timer_ = new QTimer(this);
+  timer_->setInterval(15);
+  connect(timer_, &QTimer::timeout, this, [this] {
+    const double elapsed = clock_.isValid() ? static_cast<double>(clock_.restart()) : 0.0;
+    AdvanceFrame(elapsed);
+  });
+  connect(play, &QPushButton::clicked, this, [this] { OnPlayPause(); });
+  connect(toFirst, &QPushButton::clicked, this, [this] { JumpToFirst(); });
+  connect(toLast, &QPushButton::clicked, this, [this] { JumpToLast(); });
+  connect(back, &QPushButton::clicked, this, [this] { Step(-1); });
+  connect(forward, &QPushButton::clicked, this, [this] { Step(1); });
+  connect(time_, &QSlider::sliderMoved, this, [this](int frame) { SetCurrentFrame(frame); });
+  connect(time_, &QSlider::actionTriggered, this, [this](int) { SetCurrentFrame(time_->sliderPosition()); });
+  for (QLineEdit* box : {first_, last_, current_})
+    connect(box, &QLineEdit::editingFinished, this, [this] { ApplyTypedFrames(); });
+  connect(speed_, &QSlider::valueChanged, this,
+          [this](int position) { speedText_->setText(Q(SpeedText(SpeedFactor(position)))); });
   resizer_.AddItem(this, time_, 7);
   resizer_.AddItem(this, speed_, 5);
   resizer_.AddItem(this, first_, 13);
@@ -300,18 +323,81 @@ void CAnimationControlDlgBar::InitControls() {
 
 void CAnimationControlDlgBar::ResetForActiveFile() {
   std::optional<AnimationFrames> file = document_ ? document_->ActiveFileFrames() : std::nullopt;
-  AnimationFrames frames = ResetFrames(file ? &*file : nullptr);
+  frames_ = ResetFrames(file ? &*file : nullptr);
+  hasFile_ = file.has_value();
   if (file && document_) document_->SetActiveFileFrames(*file);
-  time_->setRange(1, file ? std::max(frames.count, 1) : 1);
-  time_->setValue(frames.current);
-  first_->setText(QString::number(frames.first));
-  current_->setText(QString::number(frames.current));
-  last_->setText(QString::number(frames.last));
+  if (!hasFile_ && IsPlaying()) OnPlayPause();
+  time_->setRange(1, hasFile_ ? std::max(frames_.count, 1) : 1);
+  first_->setText(QString::number(frames_.first));
+  last_->setText(QString::number(frames_.last));
+  ShowFrame();
   speed_->setRange(0, 5);
   speed_->setValue(kNormalSpeedPosition);
+  speedText_->setText(Q(SpeedText(GetSpeedFactor())));
+  endTime_->setText(Q(FrameTimeText(frames_.last, frames_.pointRate)));
   captureRateButton_->setChecked(captureRate_);
   everyFrameButton_->setChecked(!captureRate_);
+  carry_ = 0.0;
   ready_ = true;
+}
+
+void CAnimationControlDlgBar::ShowFrame() {
+  {
+    const QSignalBlocker block(time_);
+    time_->setValue(frames_.current);
+  }
+  current_->setText(QString::number(frames_.current));
+  currentTime_->setText(Q(FrameTimeText(frames_.current, frames_.pointRate)));
+  const int tick = static_cast<int>(frames_.pointRate);
+  time_->setTickInterval(tick > 0 ? tick : 1);
+}
+
+void CAnimationControlDlgBar::SetCurrentFrame(int frame) {
+  if (!hasFile_) return;
+  frames_.current = std::clamp(frame, 1, std::max(frames_.count, 1));
+  if (document_) document_->SetActiveFileFrames(frames_);
+  ShowFrame();
+  if (frameChanged) frameChanged(frames_.current);
+}
+
+bool CAnimationControlDlgBar::IsPlaying() const { return timer_->isActive(); }
+
+void CAnimationControlDlgBar::OnPlayPause() {
+  if (IsPlaying()) {
+    timer_->stop();
+    shownPlayState = 0;
+    play_->setIcon(style()->standardIcon(QStyle::SP_MediaPlay));
+    return;
+  }
+  if (!hasFile_) return;
+  // At the end of the range playback starts again from the first frame.
+  if (current_->text() == last_->text()) SetCurrentFrame(frames_.first);
+  carry_ = 0.0;
+  clock_.start();
+  timer_->start();
+  shownPlayState = 1;
+  play_->setIcon(style()->standardIcon(QStyle::SP_MediaPause));
+}
+
+void CAnimationControlDlgBar::AdvanceFrame(double elapsedMs) {
+  if (!ready_ || !hasFile_) return;
+  SetCurrentFrame(AdvancePlayback(frames_, elapsedMs, GetSpeedFactor(), captureRate_, carry_));
+}
+
+void CAnimationControlDlgBar::JumpToFirst() { SetCurrentFrame(frames_.first); }
+void CAnimationControlDlgBar::JumpToLast() { SetCurrentFrame(frames_.last); }
+void CAnimationControlDlgBar::Step(int direction) { SetCurrentFrame(StepFrame(frames_, direction)); }
+
+// The typed first, last and current frames: the range within the file, the current frame within it.
+void CAnimationControlDlgBar::ApplyTypedFrames() {
+  if (!hasFile_) return;
+  const int count = std::max(frames_.count, 1);
+  frames_.first = std::clamp(first_->text().toInt(), 1, count);
+  frames_.last = std::clamp(last_->text().toInt(), frames_.first, count);
+  first_->setText(QString::number(frames_.first));
+  last_->setText(QString::number(frames_.last));
+  endTime_->setText(Q(FrameTimeText(frames_.last, frames_.pointRate)));
+  SetCurrentFrame(current_->text().toInt());
 }
 
 float CAnimationControlDlgBar::GetSpeedFactor() const { return SpeedFactor(speed_->value()); }

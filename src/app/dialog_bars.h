@@ -2,6 +2,7 @@
 // bar (112) and the animation control bar (459), plus the Qt side of the item resizer.
 #pragma once
 
+#include <QElapsedTimer>
 #include <QToolBar>
 
 #include <functional>
@@ -17,6 +18,7 @@ class QPushButton;
 class QRadioButton;
 class QSlider;
 class QSpinBox;
+class QTimer;
 
 namespace kw::app {
 class IFrameDocument;
@@ -94,6 +96,20 @@ class CAnimationControlDlgBar : public QWidget {
   bool CaptureRate() const { return captureRate_; }
   void SetCaptureRate(bool on) { captureRate_ = on; }
 
+  // Playback. Until the 3D view drives it, the bar's own timer (15 ms while playing) advances
+  // the active file's current frame; every change of frame is written back to the file.
+  void OnPlayPause();
+  bool IsPlaying() const;
+  void JumpToFirst();
+  void JumpToLast();
+  void Step(int direction);
+  // One timer tick: the frame after elapsedMs at the chosen speed.
+  void AdvanceFrame(double elapsedMs);
+  void SetCurrentFrame(int frame);
+  const kw::app::AnimationFrames& Frames() const { return frames_; }
+  // Told every frame shown (the 3D view redraws it).
+  std::function<void(int frame)> frameChanged;
+
   int stepDirection = 0;
   int shownPlayState = 0;
 
@@ -113,6 +129,15 @@ class CAnimationControlDlgBar : public QWidget {
   QLabel* endTime_ = nullptr;
   QRadioButton* captureRateButton_ = nullptr;
   QRadioButton* everyFrameButton_ = nullptr;
+  QPushButton* play_ = nullptr;
+  QTimer* timer_ = nullptr;
+  QElapsedTimer clock_;
+  double carry_ = 0.0;
   bool ready_ = false;
   bool captureRate_ = true;
+  bool hasFile_ = false;
+  kw::app::AnimationFrames frames_{1, 1, 1, 1, 0.0f};
+
+  void ShowFrame();
+  void ApplyTypedFrames();
 };

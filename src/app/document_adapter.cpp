@@ -19,7 +19,9 @@
 #include "app/model_document_commands.h"
 #include "app/program_command_dialogs.h"
 #include "app/workspace_status_bar.h"
+#include "data/c3d/c3d_file.h"
 #include "dialogs/c3d_dialog_sources.h"
+#include "dialogs/clash_action_dialog.h"
 #include "dialogs/document_dialogs.h"
 #include "dialogs/export_c3d_dialog.h"
 #include "expression/named_metrics.h"
@@ -67,6 +69,16 @@ class FrameModes : public DocumentWindowFrame {
   void UpdateMainToolbarState() override { frame_.UpdateCommandUi(); }
   void SelectModeTab(int32_t mode) override {
     if (mode != frame_.CurrentMode()) frame_.SwitchToMode(mode, false);
+  }
+  // The animation bar follows the active file.
+  int32_t AnimationSliderPosition() const override {
+    return frame_.AnimationBar() != nullptr ? frame_.AnimationBar()->Frames().current : 0;
+  }
+  void ResetAnimationControls() override {
+    if (frame_.AnimationBar() != nullptr) frame_.AnimationBar()->ResetForActiveFile();
+  }
+  void SetAnimationSliderPosition(int32_t position) override {
+    if (frame_.AnimationBar() != nullptr && position > 0) frame_.AnimationBar()->SetCurrentFrame(position);
   }
 
  private:
@@ -163,7 +175,20 @@ DocumentAdapter::DocumentAdapter(CKestrovaDoc& document) : document_(document) {
 }
 
 DocumentAdapter::~DocumentAdapter() {
+  document_.titleObserver = nullptr;
   delete workshop_.data();
+}
+
+std::string DocumentAdapter::WorkspaceTitle() const { return document_.GetTitle(); }
+bool DocumentAdapter::IsWorkspaceModified() const { return document_.IsModified(); }
+
+void DocumentAdapter::SetFrame(CMainFrame* frame) {
+  frame_ = frame;
+  // The frame may go before the document (at exit): the title follows it only while it exists.
+  document_.titleObserver = [window = QPointer<CMainFrame>(frame)] {
+    if (window) window->UpdateWindowTitle();
+  };
+  if (frame_ != nullptr) frame_->UpdateWindowTitle();
 }
 
 CPipelineProcessingDlg* DocumentAdapter::Workshop() const {
@@ -294,6 +319,30 @@ void DocumentAdapter::SetSelection(const std::string& selectionText) {
     frame_->WorkspaceStatusBar()->UpdateStatus();
 }
 
+std::optional<AnimationFrames> DocumentAdapter::ActiveFileFrames() const {
+  CWorkspaceFileList* files = g_pWorkspaceFileList;
+  ZIdCapDataFile* file = files != nullptr ? files->GetActiveFile() : nullptr;
+  if (file == nullptr) return std::nullopt;
+  AnimationFrames frames;
+  frames.count = std::max(file->PointFrames(), 1);
+  frames.pointRate = file->StoredPointRate();
+  if (const auto* c3d = dynamic_cast<const C3DFile*>(file)) {
+    frames.first = c3d->m_PlayFirstFrame;
+    frames.last = c3d->m_PlayLastFrame;
+    frames.current = c3d->m_CurrentFrame;
+  }
+  return frames;
+}
+
+void DocumentAdapter::SetActiveFileFrames(const AnimationFrames& frames) {
+  CWorkspaceFileList* files = g_pWorkspaceFileList;
+  auto* c3d = dynamic_cast<C3DFile*>(files != nullptr ? files->GetActiveFile() : nullptr);
+  if (c3d == nullptr) return;
+  c3d->m_PlayFirstFrame = frames.first;
+  c3d->m_PlayLastFrame = frames.last;
+  c3d->m_CurrentFrame = frames.current;
+}
+
 StatusInput DocumentAdapter::WorkspaceStatus() const {
   StatusInput input;
   input.longFilenames = LongFilenames();
@@ -382,6 +431,8 @@ ProgramSession::ProgramSession()
       interaction_(std::make_unique<kw::pipeline::ui::QtPipelineInteraction>()) {
   document_->SetDialogs(dialogs_.get());
   InstallEngineHooks();
+  previousClashDialog_ = kw::workspace::SetClashDialog(
+      [](const std::string& name) { return RunClashActionDialog(name, QApplication::activeWindow()); });
   InstallProgramCommandDialogs();
   // The framework's new-document command: an empty, unmodified workspace.
   if (CKestrovaDoc::laboratoryDisplayName.empty()) CKestrovaDoc::laboratoryDisplayName = "Brevant";
@@ -393,6 +444,7 @@ ProgramSession::~ProgramSession() {
   if (modes_) kw::document::SetFrame(previousModes_);
   if (views_) kw::workspace::SetViews(previousViews_);
   RemoveEngineHooks();
+  kw::workspace::SetClashDialog(std::move(previousClashDialog_));
   RemoveProgramCommandDialogs();
   interaction_.reset();
   document_.reset();

@@ -10,6 +10,7 @@
 
 #include "app/command_router.h"
 #include "app/frame_document.h"
+#include "workspace/name_clash.h"
 
 class CKestrovaDoc;
 class CMainFrame;
@@ -37,7 +38,8 @@ class DocumentAdapter : public IFrameDocument {
   DocumentAdapter& operator=(const DocumentAdapter&) = delete;
 
   // The frame whose bars are refreshed after each command (may be null).
-  void SetFrame(CMainFrame* frame) { frame_ = frame; }
+  // Its title follows the document's title and modified flag.
+  void SetFrame(CMainFrame* frame);
   CKestrovaDoc& Document() { return document_; }
   // The workshop window, once the Pipeline menu opened it.
   CPipelineProcessingDlg* Workshop() const;
@@ -49,8 +51,12 @@ class DocumentAdapter : public IFrameDocument {
   std::vector<std::string> SelectedFileNames() const override;
   std::vector<std::string> ModelNames() const override;
   bool IsReadOnly() const override;
+  std::string WorkspaceTitle() const override;
+  bool IsWorkspaceModified() const override;
   FileBarInput FileBarState() const override;
   void SetSelection(const std::string& selectionText) override;
+  std::optional<AnimationFrames> ActiveFileFrames() const override;
+  void SetActiveFileFrames(const AnimationFrames& frames) override;
   StatusInput WorkspaceStatus() const override;
   void ToggleSelected(const std::string& fullPath) override;
   void ToggleTag(const std::string& fullPath, const std::string& tag) override;
@@ -96,6 +102,7 @@ class ProgramSession {
   std::unique_ptr<kw::pipeline::ui::QtPipelineInteraction> interaction_;
   IModeFrame* previousModes_ = nullptr;
   IWorkspaceViews* previousViews_ = nullptr;
+  kw::workspace::ClashDialog previousClashDialog_;
 };
 
 }  // namespace kw::app

@@ -4,6 +4,7 @@
 #include <memory>
 
 #include "app/recent_file_list.h"
+#include "commands/event_creation/event_services.h"
 #include "core/message_boxes.h"
 #include "core/persistent_object.h"
 #include "core/strings.h"
@@ -148,6 +149,8 @@ void InstallEngineHooks() {
   kw::pipeline::SetWorkspaceDocumentPath(
       [] { return g_pDocument != nullptr ? g_pDocument->GetPathName() : std::string(); });
 
+  kw::events::InstallEventSearches();
+
   static bool expressionsInstalled = false;
   if (!expressionsInstalled) {
     kw::expression::InstallMotionFileExpressions();
@@ -164,6 +167,7 @@ void RemoveEngineHooks() {
   kw::pipeline::SetC3DParameterReader(nullptr);
   kw::pipeline::SetDocumentServices({});
   kw::pipeline::SetWorkspaceDocumentPath(nullptr);
+  kw::events::RemoveEventSearches();
 }
 
 }  // namespace kw::app

@@ -1,6 +1,6 @@
 // The engine's hooks that the program fills at start-up: the C3D reader of the workspace, the
-// pipeline's views of the signal text, C3D parameters and the document, and the expression
-// language's motion-file texts. Plain functions over the engine; nothing here shows a window
+// pipeline's views of the signal text, C3D parameters and the document, the expression
+// language's motion-file texts and the event-sequence and event-window searches. Plain functions over the engine; nothing here shows a window
 // except through the platform user interface.
 #pragma once
 

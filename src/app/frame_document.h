@@ -24,6 +24,9 @@ class IFrameDocument {
   // The names of the workspace's link models.
   virtual std::vector<std::string> ModelNames() const { return {}; }
   virtual bool IsReadOnly() const { return false; }
+  // The workspace's title for the main window ("" for none) and whether it has unsaved changes.
+  virtual std::string WorkspaceTitle() const { return {}; }
+  virtual bool IsWorkspaceModified() const { return false; }
   // The file list's state for the active-file bar, and the choice made there.
   virtual FileBarInput FileBarState() const { return {}; }
   virtual void SetSelection(const std::string& /*selectionText*/) {}

@@ -8,8 +8,11 @@
 #include "app/main_frame.h"
 #include "app/main_menu.h"
 #include "app/mode_commands.h"
+#include "app/module_dialog_texts.h"
 #include "app/view_commands.h"
 #include "app/splash_window.h"
+#include "commands/event_creation/event_creation_commands.h"
+#include "commands/event_management/event_management_commands.h"
 #include "core/exec_image_version.h"
 #include "core/message_boxes.h"
 #include "core/settings.h"
@@ -54,6 +57,10 @@ bool CKestrovaApp::InitInstance(const std::vector<std::string>& args, const Opti
   languages_.BuildLanguageList(locales);
   Step("language list");
   languages_.LoadLanguageModule(locales);
+  if (languages_.HasLoadedModule() && qApp != nullptr) {
+    moduleDialogTexts_ = std::make_unique<ModuleDialogTexts>(languages_);
+    qApp->installEventFilter(moduleDialogTexts_.get());
+  }
   Step("language module");
   commandLine_ = ParseCommandLine(args);
   CSplashWnd::showSplash = commandLine_.showSplash && options.showWindow;
@@ -64,6 +71,8 @@ bool CKestrovaApp::InitInstance(const std::vector<std::string>& args, const Opti
   Step("model path");
   RegisterModeCommandFactories();
   RegisterViewCommandFactories();
+  kw::events::AddEventCreationCommandFactories();
+  kw::events::AddEventManagementCommandFactories();
   Step("command factories");
   frame_ = std::make_unique<CMainFrame>(document_, &languages_);
   if (!frame_->OnCreate()) {
@@ -101,8 +110,9 @@ void CKestrovaApp::OpenCommandLineFiles() {
 }
 
 int CKestrovaApp::ExitInstance() {
-  languages_.ExitInstance();
   frame_.reset();
+  moduleDialogTexts_.reset();  // removes its event filter
+  languages_.ExitInstance();
   if (InstalledRecentFileList() == &recentFiles_) {
     recentFiles_.WriteList();
     SetRecentFileList(nullptr);

@@ -12,6 +12,8 @@
 #include "app/recent_file_list.h"
 #include "app/startup_rules.h"
 
+class QObject;
+
 class CMainFrame;
 class QMainWindow;
 
@@ -59,6 +61,8 @@ class CKestrovaApp {
   std::unique_ptr<CMainFrame> frame_;
   IFrameDocument* document_ = nullptr;
   std::vector<std::string> trace_;
+  // Puts the loaded language module's texts on the dialogs while a module is loaded.
+  std::unique_ptr<QObject> moduleDialogTexts_;
 };
 
 // The process-wide application object; null while none exists.

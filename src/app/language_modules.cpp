@@ -37,30 +37,87 @@ std::string ProgramFileName() {
 
 }  // namespace
 
-ModuleStrings ParseModuleText(const std::string& text) {
-  ModuleStrings strings;
+namespace {
+
+std::string LimitedText(const std::string& raw) {
+  std::string value = Unescape(raw);
+  if (value.size() > kModuleTextLimit) value.resize(kModuleTextLimit);
+  return value;
+}
+
+// A key of decimal digits (at most ten) as a number.
+std::optional<int32_t> NumberKey(const std::string& key) {
+  if (key.empty() || key.size() > 10) return std::nullopt;
+  int64_t id = 0;
+  for (char c : key) {
+    if (!std::isdigit(static_cast<unsigned char>(c))) return std::nullopt;
+    id = id * 10 + (c - '0');
+  }
+  if (id > INT32_MAX) return std::nullopt;
+  return static_cast<int32_t>(id);
+}
+
+enum class Section { kStrings, kMenu, kDialog, kUnknown };
+
+}  // namespace
+
+LanguageModuleTexts ParseLanguageModule(const std::string& text) {
+  LanguageModuleTexts module;
+  Section section = Section::kStrings;
+  DialogTexts* dialog = nullptr;
   std::istringstream in(text);
   std::string line;
   while (std::getline(in, line)) {
     if (!line.empty() && line.back() == '\r') line.pop_back();
     if (line.empty() || line[0] == '#') continue;
-    size_t equals = line.find('=');
-    if (equals == 0 || equals == std::string::npos || equals > 10) continue;
-    int64_t id = 0;
-    bool digits = true;
-    for (size_t i = 0; i < equals; ++i) {
-      if (!std::isdigit(static_cast<unsigned char>(line[i]))) digits = false;
-      else id = id * 10 + (line[i] - '0');
+    if (line.front() == '[' && line.back() == ']') {
+      const std::string name = line.substr(1, line.size() - 2);
+      dialog = nullptr;
+      if (name == "Strings") {
+        section = Section::kStrings;
+      } else if (name == "Menu") {
+        section = Section::kMenu;
+      } else if (name.rfind("Dialog ", 0) == 0 && NumberKey(name.substr(7))) {
+        section = Section::kDialog;
+        dialog = &module.dialogs[*NumberKey(name.substr(7))];
+      } else {
+        section = Section::kUnknown;
+      }
+      continue;
     }
-    if (!digits || id > INT32_MAX) continue;
-    std::string value = Unescape(line.substr(equals + 1));
-    if (value.size() > kModuleTextLimit) value.resize(kModuleTextLimit);
-    strings[static_cast<int32_t>(id)] = value;
+    // A quoted key: a built-in text, up to the quote that is followed by "=".
+    if (line.front() == '"') {
+      const size_t end = line.find("\"=", 1);
+      if (end == std::string::npos) continue;
+      const std::string key = Unescape(line.substr(1, end - 1));
+      const std::string value = LimitedText(line.substr(end + 2));
+      if (section == Section::kMenu) module.popups[key] = value;
+      if (section == Section::kDialog) dialog->labels[key] = value;
+      continue;
+    }
+    const size_t equals = line.find('=');
+    if (equals == std::string::npos || equals == 0) continue;
+    const std::string key = line.substr(0, equals);
+    const std::string value = LimitedText(line.substr(equals + 1));
+    if (section == Section::kDialog && key == "caption") {
+      dialog->caption = value;
+      continue;
+    }
+    const std::optional<int32_t> id = NumberKey(key);
+    if (!id) continue;
+    switch (section) {
+      case Section::kStrings: module.strings[*id] = value; break;
+      case Section::kMenu: module.menuItems[*id] = value; break;
+      case Section::kDialog: dialog->controls[*id] = value; break;
+      case Section::kUnknown: break;
+    }
   }
-  return strings;
+  return module;
 }
 
-std::optional<ModuleStrings> ReadModuleFile(const std::string& path) {
+ModuleStrings ParseModuleText(const std::string& text) { return ParseLanguageModule(text).strings; }
+
+std::optional<LanguageModuleTexts> ReadModuleFile(const std::string& path) {
   std::error_code ec;
   if (!std::filesystem::is_regular_file(path, ec)) return std::nullopt;
   auto size = std::filesystem::file_size(path, ec);
@@ -68,7 +125,7 @@ std::optional<ModuleStrings> ReadModuleFile(const std::string& path) {
   std::ifstream file(path, std::ios::binary);
   if (!file) return std::nullopt;
   std::string text((std::istreambuf_iterator<char>(file)), std::istreambuf_iterator<char>());
-  return ParseModuleText(text);
+  return ParseLanguageModule(text);
 }
 
 bool MatchesModulePattern(const std::string& fileName) {
@@ -97,11 +154,11 @@ void LanguageModules::BuildLanguageList(const std::string& localesFolder) {
     if (MatchesModulePattern(name)) names.push_back(name);
   }
   for (const std::string& name : names) {
-    std::optional<ModuleStrings> strings =
+    std::optional<LanguageModuleTexts> module =
         ReadModuleFile((std::filesystem::path(localesFolder) / name).string());
-    if (!strings) continue;
-    auto display = strings->find(kLanguageNameString);
-    if (display == strings->end() || display->second.empty()) continue;
+    if (!module) continue;
+    auto display = module->strings.find(kLanguageNameString);
+    if (display == module->strings.end() || display->second.empty()) continue;
     list_.push_back(CLocale{name, display->second, 0});
   }
   // By display name; equal names keep their order.
@@ -118,11 +175,13 @@ bool LanguageModules::LoadLanguageModule(const std::string& localesFolder) {
   const std::string setting = GetLocaleModuleSetting();
   if (!setting.empty() && setting != builtIn) {
     // Only a plain file name of the pattern is looked for, never a path.
-    std::optional<ModuleStrings> strings;
+    std::optional<LanguageModuleTexts> module;
     if (MatchesModulePattern(setting))
-      strings = ReadModuleFile((std::filesystem::path(localesFolder) / setting).string());
-    if (strings) {
-      loaded_ = std::move(strings);
+      module = ReadModuleFile((std::filesystem::path(localesFolder) / setting).string());
+    if (module) {
+      loaded_ = std::move(module);
+      // The module's messages replace the built-in ones from here on.
+      SetMessageTextOverrides(&loaded_->strings);
     } else {
       WriteLocaleModule(builtIn);
       ShowMessageBox(FormatMessageText2(13101, setting, kBuiltInLanguageName), nullptr, 0,
@@ -157,15 +216,36 @@ void LanguageModules::OnLanguage(int32_t commandId) {
 
 void LanguageModules::ExitInstance() {
   if (nextModule_ != loadedModule_) WriteLocaleModule(nextModule_);
+  if (loaded_) SetMessageTextOverrides(nullptr);
   loaded_.reset();
   list_.clear();
 }
 
 std::optional<std::string> LanguageModules::ModuleString(int32_t id) const {
   if (!loaded_) return std::nullopt;
-  auto it = loaded_->find(id);
-  if (it == loaded_->end()) return std::nullopt;
+  auto it = loaded_->strings.find(id);
+  if (it == loaded_->strings.end()) return std::nullopt;
   return it->second;
+}
+
+std::optional<std::string> LanguageModules::MenuItemText(int32_t commandId) const {
+  if (!loaded_) return std::nullopt;
+  auto it = loaded_->menuItems.find(commandId);
+  if (it != loaded_->menuItems.end()) return it->second;
+  return ModuleString(commandId);
+}
+
+std::optional<std::string> LanguageModules::PopupTitle(const std::string& builtInTitle) const {
+  if (!loaded_) return std::nullopt;
+  auto it = loaded_->popups.find(builtInTitle);
+  if (it == loaded_->popups.end()) return std::nullopt;
+  return it->second;
+}
+
+const DialogTexts* LanguageModules::Dialog(int32_t resource) const {
+  if (!loaded_) return nullptr;
+  auto it = loaded_->dialogs.find(resource);
+  return it != loaded_->dialogs.end() ? &it->second : nullptr;
 }
 
 }  // namespace kw::app

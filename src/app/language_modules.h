@@ -1,7 +1,13 @@
 // Language modules: data files "ksx???.lng" in the "locales" folder beside the program, each a
-// string table of lines "<id>=<text>" (the escapes \t, \n and \\ stand for a tab, a line break
-// and a backslash; lines starting with '#' are comments). String 17003 is the language's display
-// name. Files are only read, never run. The built-in language is "ksxenu.dll".
+// table of lines "<key>=<text>" (the escapes \t, \n and \\ stand for a tab, a line break and a
+// backslash; lines starting with '#' are comments). Files are only read, never run. The built-in
+// language is "ksxenu.dll".
+//
+// Lines before any section (or under "[Strings]") are numbered strings: message-catalogue texts by
+// message id, menu items by command id; string 17003 is the language's display name. Under
+// "[Menu]", numbered lines are menu items too and "\"<title>\"=<text>" lines translate the popup of
+// that built-in title. Under "[Dialog <resource>]", "<control id>=<text>" translates a control,
+// "caption=<text>" the dialog's title and "\"<built-in text>\"=<text>" a label without an id.
 #pragma once
 
 #include <cstdint>
@@ -29,10 +35,27 @@ struct CLocale {
 // A module's string table.
 using ModuleStrings = std::map<int32_t, std::string>;
 
-// Parses module text; malformed lines are skipped, texts are cut to kModuleTextLimit characters.
+// The texts of one dialog template.
+struct DialogTexts {
+  std::optional<std::string> caption;
+  std::map<int32_t, std::string> controls;     // by control id
+  std::map<std::string, std::string> labels;  // by built-in text, for labels without an id
+};
+
+struct LanguageModuleTexts {
+  ModuleStrings strings;
+  ModuleStrings menuItems;                     // "[Menu]" numbered lines
+  std::map<std::string, std::string> popups;  // by built-in popup title
+  std::map<int32_t, DialogTexts> dialogs;      // by dialog resource
+};
+
+// Parses module text; malformed lines and unknown sections are skipped, texts are cut to
+// kModuleTextLimit characters.
+LanguageModuleTexts ParseLanguageModule(const std::string& text);
+// The numbered strings of module text.
 ModuleStrings ParseModuleText(const std::string& text);
 // Reads a module file; nothing when it can't be read or is larger than kModuleFileLimit.
-std::optional<ModuleStrings> ReadModuleFile(const std::string& path);
+std::optional<LanguageModuleTexts> ReadModuleFile(const std::string& path);
 // Whether a file name matches "ksx???.lng", ignoring case.
 bool MatchesModulePattern(const std::string& fileName);
 
@@ -56,10 +79,15 @@ class LanguageModules {
   bool HasLoadedModule() const { return loaded_.has_value(); }
   // A string of the loaded module, or nothing (the built-in text applies).
   std::optional<std::string> ModuleString(int32_t id) const;
+  // A menu item's text by command id ("[Menu]" first, then the numbered strings), a popup's title
+  // by its built-in title, and a dialog's texts; nothing where the module has none.
+  std::optional<std::string> MenuItemText(int32_t commandId) const;
+  std::optional<std::string> PopupTitle(const std::string& builtInTitle) const;
+  const DialogTexts* Dialog(int32_t resource) const;
 
  private:
   std::vector<CLocale> list_;
-  std::optional<ModuleStrings> loaded_;
+  std::optional<LanguageModuleTexts> loaded_;
   std::string loadedModule_;
   std::string nextModule_;
 };

@@ -101,7 +101,7 @@ CMainFrame::CMainFrame(IFrameDocument* document, LanguageModules* languages, QWi
     : QMainWindow(parent), document_(document), languages_(languages) {
   g_pMainFrame = this;
   setObjectName(kMainFrameName);
-  setWindowTitle(KESTROVA_APP_TITLE);
+  UpdateWindowTitle();
   compatibleAscii_ = GetProfileIntStd("GUI_Properties", "UseCompatibleAscii", 0) > 0;
   europeanDates_ = GetProfileIntStd("GUI_Properties", "UseEuropean", 0) > 0;
   biomechanicsConventions_ = GetProfileIntStd("GUI_Properties", "UseBiomechanicsConventions", 0) > 0;
@@ -125,8 +125,16 @@ CMainFrame::~CMainFrame() {
   if (g_pMainFrame == this) g_pMainFrame = nullptr;
 }
 
+void CMainFrame::UpdateWindowTitle() {
+  const std::string title =
+      MainWindowTitle(document_ != nullptr, document_ != nullptr ? document_->WorkspaceTitle() : std::string(),
+                      document_ != nullptr && document_->IsWorkspaceModified(), KESTROVA_APP_TITLE);
+  setWindowTitle(QString::fromStdString(title));
+}
+
 void CMainFrame::SetDocument(IFrameDocument* document) {
   document_ = document;
+  UpdateWindowTitle();
   if (fileBar_) fileBar_->SetDocument(document);
   if (animationBar_) animationBar_->SetDocument(document);
   if (statusBar_) statusBar_->SetDocument(document);
@@ -208,8 +216,12 @@ QAction* CMainFrame::EnsureAction(int id, const QString& text) {
 }
 
 void CMainFrame::CreateActions() {
-  for (const MenuItem& item : MenuItems())
-    if (item.id != 0) EnsureAction(item.id, Q(item.text));
+  for (const MenuItem& item : MenuItems()) {
+    if (item.id == 0) continue;
+    // A loaded language module names the item where it has a text for it.
+    const std::optional<std::string> translated = languages_ ? languages_->MenuItemText(item.id) : std::nullopt;
+    EnsureAction(item.id, Q(translated ? *translated : item.text));
+  }
   for (const KeyCommand& command : KeyOnlyCommands()) {
     std::string title = KeyCommandTitle(command.id);
     EnsureAction(command.id, Q(title.empty() ? "Command " + std::to_string(command.id) : title));
@@ -217,8 +229,13 @@ void CMainFrame::CreateActions() {
 }
 
 void CMainFrame::BuildMenus() {
+  // Popups are kept by their built-in titles; a loaded language module gives the titles shown.
+  auto title = [this](const std::string& builtIn) {
+    const std::optional<std::string> translated = languages_ ? languages_->PopupTitle(builtIn) : std::nullopt;
+    return Q(translated ? *translated : builtIn);
+  };
   for (const std::string& popup : MenuPopups()) {
-    QMenu* menu = menuBar()->addMenu(Q(popup));
+    QMenu* menu = menuBar()->addMenu(title(popup));
     menu->setObjectName(Q("MENU_" + MenuPlainText(popup)));
     menus_[popup] = menu;
   }
@@ -233,7 +250,7 @@ void CMainFrame::BuildMenus() {
       path = path.empty() ? level : path + "/" + level;
       auto found = menus_.find(path);
       if (found == menus_.end()) {
-        QMenu* sub = menu->addMenu(Q(level));
+        QMenu* sub = menu->addMenu(title(level));
         sub->setObjectName(Q("MENU_" + MenuPlainText(level)));
         found = menus_.emplace(path, sub).first;
       }

@@ -83,6 +83,8 @@ class CMainFrame : public QMainWindow, public kw::app::IShellModes {
   void RequestExit() override;
   int PostProcessingPage() const { return postProcessingPage_; }
   void UpdateCommandUi();
+  // The title: the workspace's name with a mark while it has unsaved changes.
+  void UpdateWindowTitle();
 
   int CurrentMode() const { return mode_; }
   int ModeSwitchCount() const { return switchCount_; }

@@ -40,7 +40,7 @@ void RegisterModelDocumentCommands(CommandTarget& target, CKestrovaDoc& document
   on(kCmdModifySubjectMassAndHeight, &CKestrovaDoc::OnModifySubjectMassAndHeight);
   on(kCmdModifyCalibrationFrameRange, &CKestrovaDoc::OnModifyCalibrationFrameRange);
   on(kCmdEditMuscles, &CKestrovaDoc::OnEditMuscles);
-  on(kCmdEditLines, &CKestrovaDoc::OnEditMuscles);
+  on(kCmdEditLines, &CKestrovaDoc::OnEditLines);
   on(kCmdViewTargetTree, &CKestrovaDoc::OnToggleTargetTree);
   on(kCmdSetDefaultModelsFolder, &CKestrovaDoc::OnSetDefaultModelsFolder);
   on(kCmdShowStaticModelSheet, &CKestrovaDoc::OnShowStaticModelSheet);

@@ -105,7 +105,7 @@ void CParameterValuesModelessDlg::OnClearList() {
 }
 
 void CParameterValuesModelessDlg::OnSaveListAs() {
-  std::string path = chooseSavePath ? chooseSavePath(GetProfileStdString("Recent Folder", "FilePath")) : "";
+  std::string path = chooseSavePath ? chooseSavePath(RecentFolderOrDefault("FilePath")) : "";
   if (path.empty()) return;
   path = WithDefaultExtension(path);
   std::string error;

@@ -59,4 +59,11 @@ bool ReadLargeToolbarIcons() {
   return text.empty() || CompareNoCase(text, "TRUE") == 0;
 }
 
+std::string MainWindowTitle(bool haveDocument, const std::string& workspaceTitle, bool modified,
+                            const std::string& program) {
+  if (!haveDocument) return program;
+  const std::string title = workspaceTitle.empty() ? std::string("Untitled") : workspaceTitle;
+  return title + (modified ? "*" : "") + " - " + program;
+}
+
 }  // namespace kw::app

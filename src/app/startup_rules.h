@@ -28,4 +28,10 @@ bool ReadLongFilenamesSwitch();
 // "GUI_Properties" "Large_Toolbar_Icons": on unless a non-empty text other than "TRUE" (any case).
 bool ReadLargeToolbarIcons();
 
+// The main window's title: "<workspace title> - <program>", the workspace title followed by
+// "*" while it has unsaved changes ("Untitled" for a workspace without a title); the program's
+// name alone without a document.
+std::string MainWindowTitle(bool haveDocument, const std::string& workspaceTitle, bool modified,
+                            const std::string& program);
+
 }  // namespace kw::app

@@ -1,20 +1,18 @@
 #include "app/workspace_choice_dialogs.h"
 
-#include <QApplication>
 #include <QGridLayout>
 #include <QHBoxLayout>
 #include <QLabel>
-#include <QLineEdit>
 #include <QListWidget>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QVBoxLayout>
 
 #include "controls/dialog_buttons.h"
-#include "controls/qt_text.h"
-#include "core/message_boxes.h"
 
 namespace {
+
+QString Q(const std::string& text) { return QString::fromStdString(text); }
 
 QRadioButton* Radio(QWidget* parent, int id, const char* text) {
   auto* radio = new QRadioButton(QString::fromUtf8(text), parent);
@@ -23,63 +21,6 @@ QRadioButton* Radio(QWidget* parent, int id, const char* text) {
 }
 
 }  // namespace
-
-namespace kw::app {
-
-CClashActionDlg::CClashActionDlg(QWidget* parent) : QDialog(parent) {
-  setObjectName("IDD_233");
-  setWindowTitle("Filename Clash");
-  suffixLabel_ = new QLabel("Filename Suffix", this);
-  suffixLabel_->setObjectName("IDC_1218");
-  name_ = new QLabel(this);
-  name_->setObjectName("IDC_1217");
-  suffixEdit_ = new QLineEdit(this);
-  suffixEdit_->setObjectName("IDC_1214");
-  ignore_ = Radio(this, 1216, "Ignore Duplicate Files");
-  append_ = Radio(this, 1215, "Append Suffix ");
-  auto* layout = new QVBoxLayout(this);
-  layout->addWidget(name_);
-  layout->addWidget(ignore_);
-  layout->addWidget(append_);
-  auto* suffixRow = new QHBoxLayout;
-  suffixRow->addWidget(suffixLabel_);
-  suffixRow->addWidget(suffixEdit_);
-  layout->addLayout(suffixRow);
-  layout->addLayout(kw::controls::OkCancelRow(this));
-  connect(ignore_, &QRadioButton::clicked, this, [this] { ShowSuffix(false); });
-  connect(append_, &QRadioButton::clicked, this, [this] { ShowSuffix(true); });
-}
-
-void CClashActionDlg::ShowSuffix(bool show) {
-  suffixEdit_->setVisible(show);
-  suffixLabel_->setVisible(show);
-}
-
-int CClashActionDlg::exec() {
-  ignore_->setChecked(true);
-  suffixEdit_->setText("Copy");
-  name_->setText(Q(fileName));
-  ShowSuffix(false);
-  return QDialog::exec();
-}
-
-void CClashActionDlg::accept() {
-  if (ignore_->isChecked()) {
-    action = kIgnore;
-  } else {
-    action = kAppendSuffix;
-    suffix = suffixEdit_->text().toStdString();
-    if (suffix.empty()) {
-      ShowMessageBox("You must specify a suffix to append to filenames!!!", nullptr, 0,
-                     kw::platform::MB_OK | kw::platform::MB_ICONEXCLAMATION);
-      return;
-    }
-  }
-  QApplication::setOverrideCursor(Qt::WaitCursor);
-  QDialog::accept();
-}
-
-}  // namespace kw::app
 
 CFilesAlreadyOpen::CFilesAlreadyOpen(QWidget* parent) : QDialog(parent) {
   setObjectName("IDD_260");

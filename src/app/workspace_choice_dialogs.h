@@ -1,5 +1,5 @@
-// Small modal questions of workspace work: a file-name clash, files already open, a choice of
-// workspace files and the OpenGL implementation in use.
+// Small modal questions of workspace work: files already open, a choice of workspace files and
+// the OpenGL implementation in use (the file-name clash is dialogs/clash_action_dialog.h).
 #pragma once
 
 #include <QDialog>
@@ -7,39 +7,7 @@
 #include <string>
 #include <vector>
 
-class QLabel;
-class QLineEdit;
 class QListWidget;
-class QRadioButton;
-
-namespace kw::app {
-
-// What to do with a file whose name clashes with an open one (the engine's CClashActionDlg
-// holds the clash rules).
-class CClashActionDlg : public QDialog {
- public:
-  explicit CClashActionDlg(QWidget* parent = nullptr);
-
-  enum : int { kIgnore = 1, kAppendSuffix = 256 };
-  int action = kIgnore;   // callers test the low byte: non-zero means ignore
-  std::string suffix;     // out, with kAppendSuffix
-  std::string fileName;   // in: the clashing name
-
-  int exec() override;
-  // With "Append Suffix " an empty suffix shows a message and keeps the dialog open. On success
-  // the wait cursor is turned on for the loading that follows; the caller restores it.
-  void accept() override;
-
- private:
-  void ShowSuffix(bool show);
-  QLabel* suffixLabel_ = nullptr;
-  QLabel* name_ = nullptr;
-  QLineEdit* suffixEdit_ = nullptr;
-  QRadioButton* ignore_ = nullptr;
-  QRadioButton* append_ = nullptr;
-};
-
-}  // namespace kw::app
 
 class CFilesAlreadyOpen : public QDialog {
  public:

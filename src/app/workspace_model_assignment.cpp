@@ -40,8 +40,8 @@ std::vector<AssignableFile> WorkspaceModelAssignment::Files() {
   std::vector<AssignableFile> files;
   CWorkspaceFileList* list = g_pWorkspaceFileList;
   if (list == nullptr) return files;
-  for (int32_t i = 0; i < list->GetMotionFileCount(); ++i) {
-    ZIdCapDataFile* file = list->FindFile(list->GetMotionFileNameAt(i));
+  for (int32_t i = 0; i < list->GetRegisteredFileCount(); ++i) {
+    ZIdCapDataFile* file = list->FindFile(list->GetRegisteredNameAt(i));
     if (file == nullptr) continue;
     AssignableFile entry;
     entry.fullName = file->GetFileName();

@@ -190,7 +190,7 @@ void CEnterModelNameAndCalibration::Load() {
   path_->setText(Q(browsed_));
 }
 void CEnterModelNameAndCalibration::OnBrowse() {
-  std::string path = choosePath ? choosePath(GetProfileStdString("Recent Folder", "FilePath")) : "";
+  std::string path = choosePath ? choosePath(RecentFolderOrDefault("FilePath")) : "";
   if (path.empty()) return;
   browsed_ = path;
   path_->setText(Q(path));

@@ -1,8 +1,8 @@
 #include "core/message_boxes.h"
 
-#include "core/exec_image_version.h"
 #include "core/strings.h"
 #include "core/text_catalogue.h"
+#include "platform/program_folders.h"
 
 namespace ui = kw::platform;
 
@@ -28,7 +28,7 @@ ui::MessageBoxRequest MakeRequest(const std::string& text, WindowHandle owner, u
   ui::MessageBoxRequest request;
   request.owner = owner;
   request.text = text;
-  request.caption = CreateExecImageVersion().GetExecutableName();
+  request.caption = kw::platform::ApplicationTitle();
   request.style = helpContextId != 0 ? (style | ui::MB_HELP) : style;
   request.helpContextId = helpContextId;
   return request;

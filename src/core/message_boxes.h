@@ -1,5 +1,5 @@
-// Message boxes that show catalogue messages, with the executable's name as caption and an
-// optional Help button that opens the message's page on the help site.
+// Message boxes that show catalogue messages, with the program's name ("Kestrova") as caption
+// and an optional Help button that opens the message's page on the help site.
 #pragma once
 
 #include <cstdint>

@@ -161,3 +161,14 @@ bool WriteProfileStdString(const std::string& section, const std::string& key, c
 bool WriteProfileIntStd(const std::string& section, const std::string& key, int value) {
   return kw::core::StoreText(section, key, std::to_string(value));
 }
+
+std::string RecentFolderOrDefault(const std::string& key) {
+  const std::string stored = GetProfileStdString("Recent Folder", key);
+  if (!stored.empty()) return stored;
+  if (key == "FilePath") return kw::platform::LocalAppDataFolder();
+  if (key == "LinkModelPath") {
+    const std::string models = GetProfileStdString("Recent Folder", "ModelPath");
+    if (!models.empty()) return models;
+  }
+  return kw::platform::HomeFolder();
+}

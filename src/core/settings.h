@@ -20,6 +20,12 @@ int GetProfileIntStd(const std::string& section, const std::string& key, int def
 bool WriteProfileStdString(const std::string& section, const std::string& key, const std::string& value);
 bool WriteProfileIntStd(const std::string& section, const std::string& key, int value);
 
+// The folder a file dialog starts in for a "Recent Folder" key: the stored folder, or, while none
+// is stored, the key's default: the local application-data folder for "FilePath", the model
+// folder ("ModelPath") for "LinkModelPath", the user's home folder for any other key. Never empty,
+// so that no dialog starts in the process's working folder.
+std::string RecentFolderOrDefault(const std::string& key);
+
 namespace kw::core {
 
 // The result of GetProfileIntStd without an application object.

@@ -7,6 +7,16 @@ CTextCatalogue* g_pTextCatalogue = nullptr;
 
 namespace {
 
+const std::map<int32_t, std::string>* g_overrides = nullptr;
+
+void ApplyOverrides(CTextCatalogue& catalogue) {
+  if (g_overrides == nullptr) return;
+  for (const auto& [id, text] : *g_overrides) {
+    auto at = catalogue.texts.find(id);
+    if (at != catalogue.texts.end()) at->second = text;
+  }
+}
+
 // Replaces the placeholders "%1", "%2", ... of text in order by the given arguments.
 std::string FillPlaceholders(std::string text, std::initializer_list<const std::string*> args) {
   char placeholder[] = "%1";
@@ -56,6 +66,19 @@ CTextCatalogue::CTextCatalogue() {
     texts[m.id] = m.text;
     severities[m.id] = m.severity;
   }
+  ApplyOverrides(*this);
+}
+
+void SetMessageTextOverrides(const std::map<int32_t, std::string>* texts) {
+  // The current catalogue gets the default texts back for the ids the previous map replaced.
+  if (g_overrides != nullptr && g_pTextCatalogue != nullptr) {
+    for (size_t i = 0; i < kDefaultMessageCount; ++i) {
+      const DefaultMessage& m = kDefaultMessages[i];
+      if (g_overrides->count(m.id) != 0) g_pTextCatalogue->texts[m.id] = m.text;
+    }
+  }
+  g_overrides = texts;
+  if (g_pTextCatalogue != nullptr) ApplyOverrides(*g_pTextCatalogue);
 }
 
 std::string CTextCatalogue::GetText(int32_t id) {

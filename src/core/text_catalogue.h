@@ -42,6 +42,12 @@ extern CTextCatalogue* g_pTextCatalogue;
 // Creates and publishes the catalogue when none exists yet; returns it.
 CTextCatalogue& CreateTextCatalogue();
 
+// The texts of a loaded language module: each replaces the default message of the same id in
+// the current catalogue and in every catalogue made afterwards (ids the catalogue does not hold
+// are left alone). The map must outlive its use; null (or another map) gives the current
+// catalogue its default texts back first.
+void SetMessageTextOverrides(const std::map<int32_t, std::string>* texts);
+
 // The operations below work on g_pTextCatalogue; without a catalogue they give empty text.
 std::string GetMessageText(int32_t id);
 std::string FormatMessageText1(int32_t id, const std::string& t1);

@@ -290,7 +290,7 @@ std::optional<std::string> ResolveClash(std::string fileName) {
   bool clash = false;
   int32_t index = 0;
   if (workspace.FindSortedName(fileName, index)) {
-    IMotionFileInfo* file = workspace.GetFileAt(index);
+    IMotionFileInfo* file = workspace.GetRegisteredFileAt(index);
     clash = file == nullptr || !file->IsLibraryEntry();
     if (!clash) {
       state.found = true;

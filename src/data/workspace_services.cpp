@@ -21,7 +21,7 @@ class NullWorkspace final : public IWorkspaceServices {
     index = 0;
     return false;
   }
-  IMotionFileInfo* GetFileAt(int32_t) const override { return nullptr; }
+  IMotionFileInfo* GetRegisteredFileAt(int32_t) const override { return nullptr; }
   IMotionFileInfo* FindFile(const std::string&) override { return nullptr; }
   IMotionFileInfo* FindCalibrationFileByPath(const std::string&) override { return nullptr; }
   void LoadIndexedMotionFile(IMotionFileInfo&) override {}
@@ -55,7 +55,7 @@ IMotionFileInfo* FindOpenMotionFile(const std::string& name) {
   IWorkspaceServices& workspace = Workspace();
   int32_t index = 0;
   if (!workspace.FindSortedName(name, index)) return nullptr;
-  return workspace.GetFileAt(index);
+  return workspace.GetRegisteredFileAt(index);
 }
 
 }  // namespace kw::data

@@ -64,7 +64,7 @@ class IWorkspaceServices {
   // ignoring case), false with the insertion index.
   virtual bool FindSortedName(const std::string& name, int32_t& index) const = 0;
   // The motion file at an index of the sorted list (may be null).
-  virtual IMotionFileInfo* GetFileAt(int32_t index) const = 0;
+  virtual IMotionFileInfo* GetRegisteredFileAt(int32_t index) const = 0;
   // The open motion file of that name (read in first when only indexed) or null.
   virtual IMotionFileInfo* FindFile(const std::string& name) = 0;
   virtual IMotionFileInfo* FindCalibrationFileByPath(const std::string& path) = 0;

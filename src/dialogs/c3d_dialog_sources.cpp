@@ -1,5 +1,7 @@
 #include "dialogs/c3d_dialog_sources.h"
 
+#include <algorithm>
+
 #include "data/c3d/c3d_file.h"
 #include "data/data_table.h"
 #include "workspace/file_list.h"
@@ -45,6 +47,13 @@ std::vector<std::string> WorkspaceExportFileSource::ListedFileNames() {
   std::vector<std::string> names;
   for (const ZIdCapDataFile* file : objects_.MotionFiles()) names.push_back(ListedName(*file, longFilenames_));
   return names;
+}
+
+int WorkspaceExportFileSource::InitialFileIndex() {
+  const ZIdCapDataFile* active = g_pWorkspaceFileList != nullptr ? g_pWorkspaceFileList->GetActiveFile() : nullptr;
+  const std::vector<ZIdCapDataFile*> motionFiles = objects_.MotionFiles();
+  const auto at = std::find(motionFiles.begin(), motionFiles.end(), active);
+  return active != nullptr && at != motionFiles.end() ? static_cast<int>(at - motionFiles.begin()) : -1;
 }
 
 std::optional<ExportSourceFile> WorkspaceExportFileSource::ListedFile(int index) {

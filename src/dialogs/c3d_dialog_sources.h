@@ -42,6 +42,8 @@ class WorkspaceExportFileSource : public IExportFileSource {
   WorkspaceExportFileSource(CObjList& objects, bool longFilenames) : objects_(objects), longFilenames_(longFilenames) {}
   std::vector<std::string> ListedFileNames() override;
   std::optional<ExportSourceFile> ListedFile(int index) override;
+  // The active file's entry.
+  int InitialFileIndex() override;
 
  private:
   CObjList& objects_;

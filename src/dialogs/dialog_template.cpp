@@ -2,7 +2,10 @@
 
 #include <algorithm>
 
+#include <QCheckBox>
 #include <QComboBox>
+#include <QLabel>
+#include <QRadioButton>
 #include <QFontMetrics>
 #include <QWidget>
 
@@ -13,8 +16,12 @@ QString ControlObjectName(int controlId) {
 }
 
 DialogTemplateLayout::DialogTemplateLayout(QWidget& dialog, int width, int height) {
+  // The dialog base units as the templates were drawn for them: the average width of the 52
+  // letters, rounded, and the line height. A font's own average width is narrower than its
+  // letters, which left texts cut off in controls sized by the template.
   const QFontMetrics metrics(dialog.font());
-  charWidth_ = std::max(1, metrics.averageCharWidth());
+  const int letters = metrics.horizontalAdvance(QStringLiteral("ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz"));
+  charWidth_ = std::max(1, (letters / 26 + 1) / 2);
   charHeight_ = std::max(1, metrics.height());
   dialog.setFixedSize(ToPixelsX(width), ToPixelsY(height));
 }
@@ -25,5 +32,12 @@ int DialogTemplateLayout::ToPixelsY(int units) const { return units * charHeight
 void DialogTemplateLayout::Place(QWidget& control, int controlId, int x, int y, int w, int h) const {
   control.setObjectName(ControlObjectName(controlId));
   const int height = qobject_cast<QComboBox*>(&control) != nullptr ? control.sizeHint().height() : ToPixelsY(h);
-  control.setGeometry(ToPixelsX(x), ToPixelsY(y), ToPixelsX(w), height);
+  int width = ToPixelsX(w);
+  // A one-line label, check box or radio button is never narrower than its text: this font's
+  // indicators and margins are wider than those the template was drawn for.
+  const auto* label = qobject_cast<QLabel*>(&control);
+  if ((label != nullptr && !label->wordWrap()) || qobject_cast<QCheckBox*>(&control) != nullptr ||
+      qobject_cast<QRadioButton*>(&control) != nullptr)
+    width = std::max(width, control.sizeHint().width());
+  control.setGeometry(ToPixelsX(x), ToPixelsY(y), width, height);
 }

@@ -15,7 +15,8 @@ class DialogTemplateLayout {
   // Sizes the dialog to width x height dialog units.
   DialogTemplateLayout(QWidget& dialog, int width, int height);
   // Names the control and puts it at (x, y), w x h dialog units. Combo boxes keep their own
-  // height (the template's height is that of the dropped-down list).
+  // height (the template's height is that of the dropped-down list); one-line labels, check
+  // boxes and radio buttons are widened to their text. Place a control once its text is set.
   void Place(QWidget& control, int controlId, int x, int y, int w, int h) const;
 
  private:

@@ -33,6 +33,8 @@ class IExportFileSource {
   // The file of entry `index` of ListedFileNames; nothing outside the list. By position, so that
   // two files listed under one short name stay apart.
   virtual std::optional<ExportSourceFile> ListedFile(int index) = 0;
+  // The entry the dialog starts on (the workspace's active file); -1 for none.
+  virtual int InitialFileIndex() { return -1; }
 };
 
 // The endian combo's entries and the index of a processor type (-1 for an unknown type).

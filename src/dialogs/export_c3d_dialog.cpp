@@ -12,6 +12,7 @@
 #include <QTreeWidget>
 
 #include "core/paths.h"
+#include "core/settings.h"
 #include "dialogs/dialog_template.h"
 
 namespace {
@@ -113,6 +114,9 @@ void CExportC3DFileDlg::OnInitDialog() {
   }
   startFrame_->setText(Q(options.startFrame));
   endFrame_->setText(Q(options.endFrame));
+  // The dialog starts on the workspace's active file, its events listed.
+  const int initial = files_.InitialFileIndex();
+  if (initial >= 0 && initial < file_->count()) file_->setCurrentIndex(initial);
 }
 
 void CExportC3DFileDlg::OnFileChanged() {
@@ -141,7 +145,10 @@ std::optional<std::string> CExportC3DFileDlg::ChooseSaveFile(const SaveFileReque
 }
 
 void CExportC3DFileDlg::OnBrowse() {
-  const std::optional<std::string> path = ChooseSaveFile(ExportBrowseRequest());
+  SaveFileRequest request = ExportBrowseRequest();
+  // The dialog starts on the name typed so far, else in the motion-file folder.
+  request.initialName = newFileName_->text().isEmpty() ? RecentFolderOrDefault("FilePath") : newFileName_->text().toStdString();
+  const std::optional<std::string> path = ChooseSaveFile(request);
   if (path && !path->empty()) newFileName_->setText(Q(*path));
 }
 

@@ -303,7 +303,8 @@ bool SignalReference(const std::string& fileName, const Reference& ref, CValueDa
 
 // A C3D parameter of the file: texts, or numbers shaped by the parameter's dimensions.
 bool ParameterReference(const std::string& fileName, const Reference& ref, CValueData& value) {
-  auto* file = dynamic_cast<C3DFile*>(kw::data::FindOpenMotionFile(fileName));
+  // FindFile reads a file that is only indexed in a workspace library first.
+  auto* file = dynamic_cast<C3DFile*>(kw::data::Workspace().FindFile(fileName));
   if (!file || !file->HasParameterSection()) return false;
   const uint8_t* data = file->FindParameter(ref.name, ref.folder);
   if (!data) return false;
@@ -351,6 +352,31 @@ bool ParameterReference(const std::string& fileName, const Reference& ref, CValu
   return true;
 }
 
+const std::string& QuantityName(const CSegmentForceAssignment& assignment, int quantity) {
+  return quantity == 0 ? assignment.forceName : quantity == 1 ? assignment.copName : assignment.freeMomentName;
+}
+
+// Whether an assignment takes quantity 0, 1 or 2 (FORCE, COFP, FREEMOMENT) from a named signal
+// rather than from its platform.
+bool TakesNamedQuantity(const CSegmentForceAssignment& assignment, int quantity) {
+  return assignment.UsesNamedSignals() && !QuantityName(assignment, quantity).empty();
+}
+
+// The named signal of that quantity; null when there is none, or when the row has fewer than
+// three components or an inconsistent length (its samples are then left to the other assignments).
+const CRow* NamedQuantityRow(const CSegmentForceAssignment& assignment, const std::string& fileName, int quantity) {
+  if (!TakesNamedQuantity(assignment, quantity) || !g_pDataTable) return nullptr;
+  const std::string& name = QuantityName(assignment, quantity);
+  const std::string& folder = quantity == 0 ? assignment.forceFolder : quantity == 1 ? assignment.copFolder
+                                                                                      : assignment.freeMomentFolder;
+  const int32_t type = quantity == 0 ? assignment.forceType : quantity == 1 ? assignment.copType
+                                                                             : assignment.freeMomentType;
+  const CRow* row = g_pDataTable->FindSignal(fileName, name, static_cast<SignalType>(type),
+                                             IsProcessedFolderName(folder), NormalizeFolderName(folder));
+  if (!row || !row->IsLengthConsistent() || row->componentsStored < 3) return nullptr;
+  return row;
+}
+
 // FORCE, COFP or FREEMOMENT (quantity 0, 1, 2) applied to a segment over the file's analog samples.
 CValueData SegmentQuantity(const CValueData& argument, const std::string& fileName, int quantity) {
   if (!argument.IsText()) return CValueData();
@@ -363,14 +389,28 @@ CValueData SegmentQuantity(const CValueData& argument, const std::string& fileNa
   CValueData result;
   result.rate = file->GetAnalogRate();
   result.values.assign(3, std::vector<double>(static_cast<size_t>(total), kMissingValue));
-  std::vector<CRow*> caches(file->m_SegmentForceAssignments.size(), nullptr);
+  const std::vector<CSegmentForceAssignment>& assignments = file->m_SegmentForceAssignments;
+  std::vector<CRow*> caches(assignments.size(), nullptr);
+  std::vector<const CRow*> named(assignments.size(), nullptr);
+  for (size_t a = 0; a < assignments.size(); ++a) named[a] = NamedQuantityRow(assignments[a], file->GetFileName(), quantity);
   for (int64_t c = 0; c < total; ++c) {
     int32_t frame = static_cast<int32_t>(c / n + 1);
     int32_t sub = static_cast<int32_t>(c % n);
-    for (size_t a = 0; a < file->m_SegmentForceAssignments.size(); ++a) {
-      const CSegmentForceAssignment& assignment = file->m_SegmentForceAssignments[a];
+    for (size_t a = 0; a < assignments.size(); ++a) {
+      const CSegmentForceAssignment& assignment = assignments[a];
       if (assignment.segmentIndex != segment || frame < assignment.firstFrame || frame > assignment.lastFrame)
         continue;
+      if (TakesNamedQuantity(assignment, quantity)) {
+        const CRow* row = named[a];
+        if (!row) continue;  // left to the other assignments
+        const int64_t base = c * row->componentsStored;
+        for (int k = 0; k < 3; ++k) {
+          const int64_t at = base + k;
+          result.values[static_cast<size_t>(k)][static_cast<size_t>(c)] =
+              at < static_cast<int64_t>(row->samples.size()) ? row->samples[static_cast<size_t>(at)] : kMissingValue;
+        }
+        continue;
+      }
       for (int k = 0; k < 3; ++k) {
         float v = quantity == 0 ? file->GetForceSample(frame, assignment.structureNumber,
                                                        assignment.platformNumber, k, sub, 1, caches[a])

@@ -35,4 +35,10 @@ class CSegmentForceAssignment {
   bool autoFlag = false;
   bool customFlag = false;
   bool modifiedFlag = false;
+  // Set when the force, centre of pressure and free moment come from the three named signals
+  // rather than from the platform (not stored: a custom entry, with neither a platform nor a
+  // structure number, always takes its named signals).
+  bool namedSignals = false;
+
+  bool UsesNamedSignals() const { return namedSignals || (platformNumber == 0 && structureNumber == 0); }
 };

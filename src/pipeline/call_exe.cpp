@@ -52,8 +52,9 @@ bool CCommandCallEXE::CheckParameters(CCommandProperties& properties, CProcessin
 }
 
 bool CCommandCallEXE::MayStart(const std::string& commandLine, CProcessingLog& log) const {
-  if (!Pipeline || Pipeline->Origin == kw::pipeline::PipelineOrigin::User) return true;
-  if (kw::pipeline::PipelineInteraction().ConfirmExternalProgram(commandLine, Pipeline->Origin)) return true;
+  const kw::pipeline::PipelineOrigin origin = EffectiveOrigin();
+  if (origin == kw::pipeline::PipelineOrigin::User) return true;
+  if (kw::pipeline::PipelineInteraction().ConfirmExternalProgram(commandLine, origin)) return true;
   log.AddString(FormatStdString("\tError! The outside program was not started (not confirmed): %s", commandLine.c_str()),
                 LOG_ERROR);
   return false;

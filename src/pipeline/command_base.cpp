@@ -5,6 +5,7 @@
 #include "core/settings.h"
 #include "core/strings.h"
 #include "pipeline/interaction.h"
+#include "pipeline/pipeline.h"
 
 using kw::pipeline::EqualsNoCase;
 using kw::pipeline::Trimmed;
@@ -39,6 +40,11 @@ bool ParametersAccepted(CCommandBase& command, CCommandProperties& properties, C
 
 bool ParametersAccepted(CCommandBase& command, CProcessingLog& log) {
   return ParametersAccepted(command, command, log);
+}
+
+kw::pipeline::PipelineOrigin CCommandBase::EffectiveOrigin() const {
+  if (Origin != kw::pipeline::PipelineOrigin::User || Pipeline == nullptr) return Origin;
+  return Pipeline->Origin;
 }
 
 std::string CCommandBase::GeneratedScriptText() const {
@@ -200,7 +206,7 @@ bool CCommandBase::EditParametersAsText() {
 void GetFileNamesOrPrompt(std::vector<std::string>& paths, const std::string& title,
                           const std::string& filter, bool singleFile, std::string startFolder) {
   paths.clear();
-  if (startFolder.empty()) startFolder = GetProfileStdString("Recent Folder", "FilePath");
+  if (startFolder.empty()) startFolder = RecentFolderOrDefault("FilePath");
   for (std::string path : kw::pipeline::PipelineInteraction().ChooseOpenFiles(title, filter, singleFile, startFolder)) {
     path = Trimmed(path);
     if (!path.empty()) paths.push_back(path);

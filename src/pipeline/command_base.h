@@ -9,6 +9,7 @@
 
 #include "core/processing_log.h"
 #include "pipeline/command_properties.h"
+#include "pipeline/pipeline_origin.h"
 
 class CPipeline;
 struct CSignalOutputSpec;
@@ -21,6 +22,9 @@ class CCommandBase : public CCommandProperties {
   CCommandBase& operator=(const CCommandBase&) = delete;
 
   CPipeline* Pipeline = nullptr;  // the pipeline running the command (not owned)
+  // Where the command's text came from, when not from the user (a workspace file's recalc
+  // section, a library workspace); a pipeline's own origin applies as well (EffectiveOrigin).
+  kw::pipeline::PipelineOrigin Origin = kw::pipeline::PipelineOrigin::User;
   bool IsRealTimeDisplay = false;
   bool InRecalcPipeline = false;
   bool InOrdinaryPipelines = true;
@@ -46,6 +50,9 @@ class CCommandBase : public CCommandProperties {
   virtual std::string GetListLabel() const { return {}; }
   // True for commands whose text is kept exactly as read (no regeneration from parameters).
   virtual bool KeepsTextVerbatim() const { return false; }
+
+  // The command's own origin, or else that of the pipeline running it.
+  kw::pipeline::PipelineOrigin EffectiveOrigin() const;
 
   // Regenerates the command part of the cached text, keeping its leading comment lines.
   void RefreshScriptText();

@@ -105,8 +105,8 @@ void ExpandFileNamePatterns(const std::string& value, bool motionFiles, bool cal
     }
   } else if (value.find('*') != std::string::npos) {
     const std::vector<std::string> pieces = PatternPieces(value);
-    for (int32_t i = 0; i < files->GetMotionFileCount(); ++i) {
-      const ZIdCapDataFile* file = files->GetMotionFileAt(i);
+    for (int32_t i = 0; i < files->GetObjectListMotionFileCount(); ++i) {
+      const ZIdCapDataFile* file = files->GetObjectListMotionFileAt(i);
       if (!file || !PathMatchesPieces(file->GetFileName(), pieces)) continue;
       const bool calibration = IsCalibrationFile(file);
       if ((calibration && calibrationFiles) || (!calibration && motionFiles)) names.push_back(file->GetFileName());

@@ -179,7 +179,7 @@ bool CCommandCallScript::Execute(CProcessingLog& log, bool haltOnError) {
       log.AddString(guard.Reason(), LOG_ERROR);
     } else {
       CPipeline nested;
-      if (Pipeline) nested.Origin = Pipeline->Origin;
+      nested.Origin = EffectiveOrigin();
       nested.RunScriptFile(full, log, haltOnError);
     }
   }

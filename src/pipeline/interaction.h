@@ -13,18 +13,11 @@
 #include <vector>
 
 #include "core/processing_log.h"
+#include "pipeline/pipeline_origin.h"
 
 class CPipeline;
 
 namespace kw::pipeline {
-
-// Where a pipeline's commands came from; decides whether outside programs may start unasked.
-enum class PipelineOrigin {
-  User,               // typed, opened or pasted by the user
-  WorkspaceFile,      // the recalc pipeline of a workspace file
-  Library,            // a workspace library
-  MetaCommandFolder,  // a meta-command file of the plug-in folder
-};
 
 // The single-value prompt (dialog "Set pipeline parameter").
 struct ValuePrompt {
@@ -79,6 +72,12 @@ class IPipelineInteraction {
   // The file-open dialog: chosen paths, empty on Cancel.
   virtual std::vector<std::string> ChooseOpenFiles(const std::string& title, const std::string& filter,
                                                    bool singleFile, const std::string& startFolder) = 0;
+  // The save-file dialog (an existing file is overwritten only after asking): the chosen path,
+  // empty on Cancel. The default answers as Cancel.
+  virtual std::string ChooseSaveFile(const std::string& /*title*/, const std::string& /*filter*/,
+                                     const std::string& /*defaultExtension*/) {
+    return {};
+  }
   virtual ValuePromptAnswer PromptValue(const ValuePrompt& prompt) = 0;
   // The edited rows, nullopt on Cancel.
   virtual std::optional<std::vector<PromptRow>> PromptValues(const std::vector<PromptRow>& rows) = 0;

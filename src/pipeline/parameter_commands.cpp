@@ -267,7 +267,7 @@ bool CCommandCreateGlobalFolderParameter::Execute(CProcessingLog& log, bool) {
   }
   const bool exists = !folder.empty() && PathFolderExists(folder);
   if (!folder.empty() && !exists) log.AddMessageArg(25096, folder);
-  if (folder.empty() || !exists) folder = BrowseForFolder(GetProfileStdString("Recent Folder", "FilePath"));
+  if (folder.empty() || !exists) folder = BrowseForFolder(RecentFolderOrDefault("FilePath"));
   log.AddMessage(24033);
   SetValue("PARAMETER_VALUE", folder);
   std::string final = folder;

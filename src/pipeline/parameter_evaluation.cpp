@@ -7,6 +7,7 @@
 #include <cstdlib>
 
 #include "core/strings.h"
+#include "data/motionfile/motion_file_services.h"
 #include "data/row.h"
 #include "data/signal_types.h"
 #include "expression/named_metrics.h"
@@ -20,11 +21,6 @@ namespace {
 constexpr float kNoData = -999999.0f;
 constexpr size_t kMaxInstances = 1000000;  // a finder that never ends is stopped here
 
-kw::pipeline::EventSequenceFinder& Finder() {
-  static kw::pipeline::EventSequenceFinder finder;
-  return finder;
-}
-
 // The registered motion file of that name, read in first when only indexed; null when none.
 ZIdCapDataFile* RegisteredFile(const std::string& name) {
   int32_t index = 0;
@@ -34,7 +30,8 @@ ZIdCapDataFile* RegisteredFile(const std::string& name) {
 
 bool FindNextInstance(const std::string& file, const std::vector<std::string>& sequence,
                       const std::vector<std::string>& exclusions, float& start, float& end) {
-  if (Finder()) return Finder()(file, sequence, exclusions, start, end);
+  if (const EventSequenceSearch& search = kw::motionfile::EventSequenceSearcher())
+    return search(0, start, sequence, file, exclusions, end, -1.0f);
   if (sequence.size() != 2 || !EqualsNoCase(sequence[0], "BOF") || !EqualsNoCase(sequence[1], "EOF")) return false;
   if (start >= 0) return false;  // the whole file is the only instance
   ZIdCapDataFile* motion = RegisteredFile(file);
@@ -75,8 +72,6 @@ bool EvaluateScalar(const std::string& text, const std::string& fileName, double
 }
 
 }  // namespace
-
-void kw::pipeline::SetEventSequenceFinder(EventSequenceFinder finder) { Finder() = std::move(finder); }
 
 bool ComputeEventFrameRanges(EventRangeRequest request, CProcessingLog& log, std::vector<float>& starts) {
   ZIdCapDataFile* file = RegisteredFile(request.FileName);

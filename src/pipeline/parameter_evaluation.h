@@ -32,17 +32,9 @@ struct SequenceRangeRequest {
   std::vector<std::string> Exclusions;
 };
 
-namespace kw::pipeline {
-
-// The next instance of an event sequence in a file after (start, end) (both -1 for the first);
-// false when there is none. The event commands install theirs; the default knows only the
-// sequence BOF, EOF (the whole file).
-using EventSequenceFinder = std::function<bool(const std::string& file, const std::vector<std::string>& sequence,
-                                               const std::vector<std::string>& exclusions, float& start, float& end)>;
-void SetEventSequenceFinder(EventSequenceFinder finder);
-
-}  // namespace kw::pipeline
-
+// The instances of event sequences come from the motion files' event-sequence search
+// (kw::motionfile::SetEventSequenceSearch, installed by the event commands); without one only the
+// sequence BOF, EOF (the whole file) is known.
 bool ComputeEventFrameRanges(EventRangeRequest request, CProcessingLog& log, std::vector<float>& starts);
 bool ListEventSequenceRanges(SequenceRangeRequest request, const std::string& fileName,
                              std::vector<std::pair<float, float>>& ranges);

@@ -33,6 +33,12 @@ std::vector<std::string> ScriptedPipelineInteraction::ChooseOpenFiles(const std:
   return Next<std::vector<std::string>>(fileAnswers, {});
 }
 
+std::string ScriptedPipelineInteraction::ChooseSaveFile(const std::string& title, const std::string&,
+                                                        const std::string&) {
+  saveTitles.push_back(title);
+  return Next<std::string>(saveAnswers, {});
+}
+
 ValuePromptAnswer ScriptedPipelineInteraction::PromptValue(const ValuePrompt& prompt) {
   valuePrompts.push_back(prompt);
   return Next<ValuePromptAnswer>(valueAnswers, {});

@@ -24,6 +24,7 @@ class ScriptedPipelineInteraction : public IPipelineInteraction {
 
   std::deque<std::optional<std::string>> editAnswers;
   std::deque<std::vector<std::string>> fileAnswers;
+  std::deque<std::string> saveAnswers;
   std::deque<ValuePromptAnswer> valueAnswers;
   std::deque<std::optional<std::vector<PromptRow>>> valuesAnswers;
   std::deque<bool> confirmAnswers;
@@ -35,6 +36,7 @@ class ScriptedPipelineInteraction : public IPipelineInteraction {
   std::vector<std::string> editCaptions;
   std::vector<Shown> results;
   std::vector<std::string> fileTitles;
+  std::vector<std::string> saveTitles;
   std::vector<ValuePrompt> valuePrompts;
   std::vector<std::vector<PromptRow>> valuesPrompts;
   std::vector<std::unique_ptr<CPipelineResumePoint>> breakpoints;
@@ -44,6 +46,8 @@ class ScriptedPipelineInteraction : public IPipelineInteraction {
   void ShowResults(const std::string& title, const CProcessingLog& log) override;
   std::vector<std::string> ChooseOpenFiles(const std::string& title, const std::string& filter, bool singleFile,
                                            const std::string& startFolder) override;
+  std::string ChooseSaveFile(const std::string& title, const std::string& filter,
+                             const std::string& defaultExtension) override;
   ValuePromptAnswer PromptValue(const ValuePrompt& prompt) override;
   std::optional<std::vector<PromptRow>> PromptValues(const std::vector<PromptRow>& rows) override;
   void ShowBreakpoint(std::unique_ptr<CPipelineResumePoint> point) override;

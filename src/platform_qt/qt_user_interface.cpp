@@ -12,6 +12,8 @@
 #include <QUrl>
 #include <QWidget>
 
+#include "platform/program_folders.h"
+
 namespace kw::platform {
 namespace {
 
@@ -22,7 +24,8 @@ std::string FromQ(const QString& s) { return s.toUtf8().toStdString(); }
 
 int QtUserInterface::ShowMessageBox(const MessageBoxRequest& request) {
   QMessageBox box(static_cast<QWidget*>(request.owner));
-  box.setWindowTitle(ToQ(request.caption));
+  // A box asked for without a caption carries the program's name, as every other box does.
+  box.setWindowTitle(ToQ(request.caption.empty() ? ApplicationTitle() : request.caption));
   box.setText(ToQ(request.text));
   box.setObjectName("MessageBox");
   switch (request.style & 0xF0) {

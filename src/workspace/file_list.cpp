@@ -194,16 +194,18 @@ int32_t CWorkspaceFileList::GetFileEntryIndex(const std::string& name) const {
 // ---------------------------------------------------------------------------------------------
 // By index
 
-std::string CWorkspaceFileList::GetMotionFileNameAt(int32_t i) const { return ItemAt(sortedNames, i); }
+std::string CWorkspaceFileList::GetRegisteredNameAt(int32_t i) const { return ItemAt(sortedNames, i); }
 
-std::string CWorkspaceFileList::GetMotionFileShortNameAt(int32_t i) {
+ZIdCapDataFile* CWorkspaceFileList::GetRegisteredFileAt(int32_t i) const { return ItemAt(sortedFiles, i); }
+
+std::string CWorkspaceFileList::GetRegisteredShortNameAt(int32_t i) {
   ZIdCapDataFile* file = LoadIfIndexed(ItemAt(sortedFiles, i));
   return file != nullptr ? file->GetShortFileName() : std::string();
 }
 
-ZIdCapDataFile* CWorkspaceFileList::GetMotionFileAt(int32_t i) const { return ItemAt(objectList.MotionFiles(), i); }
+ZIdCapDataFile* CWorkspaceFileList::GetObjectListMotionFileAt(int32_t i) const { return ItemAt(objectList.MotionFiles(), i); }
 
-int32_t CWorkspaceFileList::GetMotionFileCount() const {
+int32_t CWorkspaceFileList::GetObjectListMotionFileCount() const {
   return static_cast<int32_t>(objectList.MotionFiles().size());
 }
 
@@ -545,7 +547,6 @@ ZIdCapDataFile* CWorkspaceFileList::GetSelectedCalibrationFile(int32_t k) {
 // ---------------------------------------------------------------------------------------------
 // IWorkspaceServices
 
-IMotionFileInfo* CWorkspaceFileList::GetFileAt(int32_t index) const { return ItemAt(sortedFiles, index); }
 
 void CWorkspaceFileList::LoadIndexedMotionFile(IMotionFileInfo& file) {
   if (auto* motionFile = dynamic_cast<ZIdCapDataFile*>(&file)) LoadIfIndexed(motionFile);
@@ -562,5 +563,5 @@ bool CWorkspaceFileList::FindClash(std::string& name) {
 }
 
 std::optional<std::string> CWorkspaceFileList::AskClashAction(const std::string& fileName) {
-  return document.askClashAction ? document.askClashAction(fileName) : CClashActionDlg::AskClashAction(fileName);
+  return CClashActionDlg::AskClashAction(fileName);
 }

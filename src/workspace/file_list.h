@@ -29,8 +29,6 @@ struct WorkspaceDocumentLinks {
   std::function<void(IWorkspaceLinkModel&)> loadIndexedModel;
   // The clash check of the object list (name changed in place; false: ignore the file).
   std::function<bool(std::string&)> findClash;
-  // Asks how to resolve a clash: the suffix to append, or nothing to ignore the file.
-  std::function<std::optional<std::string>(const std::string&)> askClashAction;
   // The workspaces of the workspace library (null when there is none).
   const std::vector<LibraryWorkspace>* libraryWorkspaces = nullptr;
 };
@@ -76,11 +74,15 @@ class CWorkspaceFileList : public IWorkspaceServices {
   int32_t GetFileEntryIndex(const std::string& name) const;
 
   // --- By index (an index outside the list gives the empty text or null) ---
-  std::string GetMotionFileNameAt(int32_t i) const;
-  std::string GetMotionFileShortNameAt(int32_t i);
-  ZIdCapDataFile* GetMotionFileAt(int32_t i) const;
-  int32_t GetMotionFileCount() const;
+  // "Registered" accessors index the sorted registry (sortedNames and sortedFiles, the indices
+  // FindSortedName gives); "ObjectList" accessors index the motion files of the object list in
+  // list order, calibration files included. The two orders differ: never mix their indices.
+  std::string GetRegisteredNameAt(int32_t i) const;
+  std::string GetRegisteredShortNameAt(int32_t i);
+  ZIdCapDataFile* GetRegisteredFileAt(int32_t i) const override;
   int32_t GetRegisteredFileCount() const { return static_cast<int32_t>(sortedNames.size()); }
+  ZIdCapDataFile* GetObjectListMotionFileAt(int32_t i) const;
+  int32_t GetObjectListMotionFileCount() const;
   int32_t GetTagCount() const { return static_cast<int32_t>(tagNames.size()); }
   std::string GetTagNameAt(int32_t i) const;
   int32_t GetSelectedCount() const override { return static_cast<int32_t>(selectedNames.size()); }
@@ -130,7 +132,6 @@ class CWorkspaceFileList : public IWorkspaceServices {
   ZIdCapDataFile* GetSelectedCalibrationFile(int32_t k);
 
   // --- IWorkspaceServices ---
-  IMotionFileInfo* GetFileAt(int32_t index) const override;
   void LoadIndexedMotionFile(IMotionFileInfo& file) override;
   void SetModifiedFlag(bool modified) override;
   WorkspaceClashState& ClashState() override;

@@ -1,5 +1,6 @@
 #include "workspace/name_clash.h"
 
+#include "core/message_boxes.h"
 #include "data/motionfile/motion_file.h"
 #include "platform/user_interface.h"
 #include "workspace/file_list.h"
@@ -7,12 +8,7 @@
 #include "workspace/workspace_model.h"
 
 namespace {
-constexpr const char* kCaption = "Filename Clash";
-constexpr const char* kExplanation =
-    "A file being loaded has the same file name as a file already open.  \n\nYou may choose to either:\n\n"
-    "     Ignore the duplicate files (keep the version of the file already opened), \nor\n"
-    "     Append a suffix to the file name of the duplicate files being opened.";
-constexpr const char* kEmptySuffix = "You must specify a suffix to append to filenames!!!";
+kw::workspace::ClashDialog g_clashDialog;
 
 void UseExisting(CObjList& list, ZIdCapDataFile* file) {
   list.useExistingFile = true;
@@ -53,7 +49,7 @@ bool CClashActionDlg::FindClash(CObjList& list, std::string& name, bool isModel)
     if (!IsClash(list, name, isModel)) return true;
     if (list.clashMode == WorkspaceClashState::ask) {
       std::optional<std::string> suffix = AskClashAction(name);
-      if (!suffix) {
+      if (!suffix || suffix->empty()) {
         list.clashMode = WorkspaceClashState::ignore;
       } else {
         list.clashMode = WorkspaceClashState::appendSuffix;
@@ -69,13 +65,67 @@ bool CClashActionDlg::FindClash(CObjList& list, std::string& name, bool isModel)
 }
 
 std::optional<std::string> CClashActionDlg::AskClashAction(const std::string& name) {
-  auto& ui = kw::platform::UserInterface();
-  for (;;) {
-    std::optional<std::string> suffix = ui.PromptText(kCaption, std::string("File Name : ") + name + "\n\n" + kExplanation,
-                                                      "Copy");
-    if (!suffix || !suffix->empty()) return suffix;
-    kw::platform::MessageBoxRequest box;
-    box.text = kEmptySuffix;
-    ui.ShowMessageBox(box);
-  }
+  if (!g_clashDialog) return std::nullopt;
+  return g_clashDialog(name);
 }
+
+CClashActionDlg::CClashActionDlg(std::string clashingName) : name(std::move(clashingName)) {}
+
+void CClashActionDlg::OnInitDialog() {
+  ignoreChecked = true;
+  suffix = "Copy";
+  suffixShown = false;
+  ignoreChoice = appendChoice = false;
+}
+
+void CClashActionDlg::OnIgnore() {
+  ignoreChecked = true;
+  suffixShown = false;
+}
+
+void CClashActionDlg::OnAppend() {
+  ignoreChecked = false;
+  suffixShown = true;
+}
+
+bool CClashActionDlg::OnOK(const std::string& editText) {
+  if (ignoreChecked) {
+    ignoreChoice = true;
+    appendChoice = false;
+    return true;
+  }
+  ignoreChoice = false;
+  appendChoice = true;
+  suffix = editText;
+  if (suffix.empty()) {
+    ShowMessageBox(kClashEmptySuffixMessage, nullptr, 0, kw::platform::MB_OK | kw::platform::MB_ICONEXCLAMATION);
+    return false;
+  }
+  return true;
+}
+
+std::optional<std::string> CClashActionDlg::Answer() const {
+  if (appendChoice && !suffix.empty()) return suffix;
+  return std::nullopt;
+}
+
+namespace kw::workspace {
+
+ClashDialog SetClashDialog(ClashDialog dialog) {
+  ClashDialog previous = std::move(g_clashDialog);
+  g_clashDialog = std::move(dialog);
+  return previous;
+}
+
+ScriptedClashDialog::ScriptedClashDialog()
+    : previous_(SetClashDialog([this](const std::string& name) -> std::optional<std::string> {
+        names.push_back(name);
+        if (answers.empty()) return std::nullopt;
+        std::optional<std::string> answer = answers.front();
+        answers.pop_front();
+        return answer;
+      })) {}
+
+ScriptedClashDialog::~ScriptedClashDialog() { SetClashDialog(std::move(previous_)); }
+
+}  // namespace kw::workspace

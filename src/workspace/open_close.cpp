@@ -306,8 +306,8 @@ void CloseSelectedFiles() {
   }
   GetCurrentModel();
   if (files->GetRegisteredFileCount() == files->GetSelectedCount() + 1) {
-    std::string first = files->GetMotionFileNameAt(0);
-    if (first == files->GetSelectionText()) first = files->GetMotionFileNameAt(1);
+    std::string first = files->GetRegisteredNameAt(0);
+    if (first == files->GetSelectionText()) first = files->GetRegisteredNameAt(1);
     files->SetSelection(first, false);
   } else {
     files->SetSelection("ALL_FILES", false);

@@ -35,6 +35,12 @@ class IWorkspaceLinkModel {
   virtual void ClearFlags() {}
   // The laboratory axis that points up (0, 1 or 2).
   virtual int32_t LaboratoryVerticalAxis() const { return 2; }
+  // The 0-based index of the segment whose trimmed name equals the name ignoring case (0 is the
+  // laboratory, LAB); -1 when none. The name of segment i; empty outside the segments.
+  virtual int32_t FindSegmentIndex(const std::string& /*name*/) const { return -1; }
+  virtual std::string GetSegmentName(int32_t /*index*/) const { return {}; }
+  // Removes the landmark of that name from the model's definitions; false when it has none.
+  virtual bool RemoveLandmark(const std::string& /*name*/) { return false; }
   // True for a model built from a model template (enables the template menu items).
   virtual bool IsTemplateModel() const { return false; }
 

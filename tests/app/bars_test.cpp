@@ -3,6 +3,7 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QSlider>
+#include <QSpinBox>
 #include <gtest/gtest.h>
 
 #include "app/bar_rules.h"
@@ -149,6 +150,22 @@ TEST(FileBar, ChoosingAndSpinning) {
   bar.OnSelchangeFile(3);
   EXPECT_EQ(document.chosen.back(), "ALL_FILES");
   EXPECT_EQ(refreshes, 3);
+}
+
+// The spin box beside the file list is as wide as its largest value needs.
+TEST(FileBar, SpinIsWideEnoughForItsValue) {
+  ScratchSettings settings;
+  BarDocument document;
+  for (int i = 0; i < 150; ++i) document.state.files.push_back({"t.c3d", "/x/t" + std::to_string(i) + ".c3d"});
+  CKestrovaFileDlgBar bar;
+  bar.SetDocument(&document);
+  bar.UpdateFileList();
+  bar.show();
+  auto* spin = bar.findChild<QSpinBox*>("IDC_1066");
+  ASSERT_NE(spin, nullptr);
+  EXPECT_GE(spin->maximum(), 150);
+  EXPECT_GE(spin->width(), spin->sizeHint().width());
+  EXPECT_GT(spin->width(), spin->fontMetrics().horizontalAdvance(QString::number(spin->maximum())));
 }
 
 TEST(PageBar, TypedPagesAndZoomTexts) {

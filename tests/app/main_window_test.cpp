@@ -6,6 +6,7 @@
 #include <QLabel>
 #include <QMenuBar>
 #include <QPushButton>
+#include <QRadioButton>
 #include <QSplitter>
 #include <QTabBar>
 #include <QElapsedTimer>
@@ -14,9 +15,12 @@
 #include <QTimer>
 #include <gtest/gtest.h>
 
+#include <filesystem>
+#include <fstream>
 #include <memory>
 
 #include "app/about_dialogs.h"
+#include "dialogs/clash_action_dialog.h"
 #include "app/frame_document.h"
 #include "app/kestrova_application.h"
 #include "app/main_frame.h"
@@ -91,7 +95,7 @@ TEST_F(MainWindowTest, StartUpRunsItsStepsInOrderAndOpensFilesBeforeShowing) {
   EXPECT_EQ(document.opened, (std::vector<std::string>{"first.c3d", "second.kwo"}));
   EXPECT_TRUE(frame->isVisible());
   EXPECT_EQ(frame->objectName(), "IDR_MAINFRAME");
-  EXPECT_EQ(frame->windowTitle(), "Kestrova");
+  EXPECT_EQ(frame->windowTitle(), "Untitled - Kestrova");
   EXPECT_EQ(GetProfileStdString("Recent Folder", "ModelPath"), settings.folder.path() + "/models/");
   EXPECT_EQ(GetProfileStdString("Locale", "Module"), "ksxenu.dll");
   EXPECT_EQ(app.HelpPath(), settings.folder.path() + "/Release/Kestrova.chm::index.htm");
@@ -179,7 +183,7 @@ TEST_F(MainWindowTest, CommandsWithoutAHandlerYetSaySo) {
   Act(32824)->trigger();
   ASSERT_EQ(ui.boxes.size(), 1u);
   EXPECT_EQ(ui.boxes[0].text, "\"Export C3D File\" is not available yet.");
-  EXPECT_EQ(ui.boxes[0].caption, "Kestrova.exe");
+  EXPECT_EQ(ui.boxes[0].caption, "Kestrova");
   KeyClick(frame, Qt::Key_F10);  // bound to nothing
   EXPECT_EQ(ui.boxes.size(), 1u);
 }
@@ -357,4 +361,39 @@ TEST(SplashWindow, KeyPressClosesItAndIsConsumed) {
   CSplashWnd::showSplash = false;
   CSplashWnd::ShowSplashScreen(nullptr, [] { return true; });
   EXPECT_EQ(CSplashWnd::Current(), nullptr);
+}
+
+// A loaded language module's texts are used: menu items and popups, catalogue messages and the
+// texts of a dialog template; where the module has no text the built-in one stays.
+TEST_F(MainWindowTest, LoadedLanguageModuleGivesMenusMessagesAndDialogs) {
+  const std::string locales = settings.folder.path() + "/Release/locales";
+  std::filesystem::create_directories(locales);
+  std::ofstream(locales + "/ksxdeu.lng", std::ios::binary)
+      << "17003=Deutsch\n57601=\u00d6&ffnen/Hinzuf\u00fcgen...\tCtrl+O\n21025=\\tInfo! Keine aktiven Dateien\n"
+         "[Menu]\n\"&File\"=&Datei\n57665=&Beenden\n"
+         "[Dialog 233]\ncaption=Dateinamenskonflikt\n1216=Doppelte Dateien ignorieren\n\"File Name : \"=Dateiname : \n";
+  WriteProfileStdString("Locale", "Module", "ksxdeu.lng");
+  Start();
+  ASSERT_TRUE(app.Languages().HasLoadedModule());
+  EXPECT_EQ(Act(57601)->text().toStdString(), "\u00d6&ffnen/Hinzuf\u00fcgen...\tCtrl+O");
+  EXPECT_EQ(Act(57665)->text(), "&Beenden");
+  EXPECT_EQ(Act(57603)->text(), "&Save Workspace\tCtrl+S");  // the module has no text for it
+  QStringList titles;
+  for (QAction* popup : frame->menuBar()->actions()) titles << popup->text();
+  EXPECT_EQ(titles.front(), "&Datei");
+  EXPECT_EQ(GetMessageText(21025), "\tInfo! Keine aktiven Dateien");
+
+  QtClashActionDlg dialog("walk.c3d");
+  OnNextModal([](QWidget* modal) {
+    EXPECT_EQ(modal->windowTitle(), "Dateinamenskonflikt");
+    EXPECT_EQ(modal->findChild<QRadioButton*>("IDC_1216")->text(), "Doppelte Dateien ignorieren");
+    EXPECT_EQ(modal->findChild<QRadioButton*>("IDC_1215")->text(), "Append Suffix ");
+    QStringList labels;
+    for (QLabel* label : modal->findChildren<QLabel*>("IDC_STATIC")) labels << label->text();
+    EXPECT_TRUE(labels.contains("Dateiname : "));
+    modal->findChild<QPushButton*>("IDC_1")->click();
+  });
+  dialog.exec();
+  app.ExitInstance();
+  EXPECT_EQ(GetMessageText(21025), "\tInfo! No action taken because there were no active files");
 }

@@ -4,13 +4,18 @@
 
 #include <QAction>
 #include <QComboBox>
+#include <QLabel>
 #include <QLineEdit>
+#include <QPushButton>
+#include <QSlider>
 #include <QTableWidget>
 #include <QTreeWidget>
 #include <filesystem>
 #include <fstream>
 
+#include "app/application_modes.h"
 #include "app/camera_view_command.h"
+#include "app/dialog_bars.h"
 #include "app/document_adapter.h"
 #include "app/kestrova_application.h"
 #include "app/main_frame.h"
@@ -31,6 +36,8 @@
 #include "pipeline/command_dialogs.h"
 #include "pipeline/prompt_commands.h"
 #include "pipeline/ui/workshop_window.h"
+#include "platform/program_folders.h"
+#include "workspace/name_clash.h"
 #include "workspace/document/brevant_doc.h"
 #include "workspace/document/document_globals.h"
 #include "workspace/document/kestrova_doc.h"
@@ -52,10 +59,16 @@ class ScriptedDocumentDialogs : public IDocumentDialogs {
  public:
   std::vector<std::string> motionFiles;
   std::optional<std::string> savePath;
-  std::optional<std::string> ChooseSavePath(const std::string&) override { return savePath; }
-  std::vector<std::string> ChooseMotionFiles(const std::string&, int32_t, const std::string&) override {
+  std::optional<std::string> ChooseSavePath(const std::string& proposed) override {
+    proposedSavePaths.push_back(proposed);
+    return savePath;
+  }
+  std::vector<std::string> proposedSavePaths;
+  std::vector<std::string> ChooseMotionFiles(const std::string&, int32_t, const std::string& startFolder) override {
+    startFolders.push_back(startFolder);
     return motionFiles;
   }
+  std::vector<std::string> startFolders;
   std::optional<std::string> modelFile;
   std::optional<std::string> ChooseModelFileToOpen(const ModelFileDialogRequest&) override { return modelFile; }
 };
@@ -218,10 +231,10 @@ TEST_F(ProgramTest, UnreadableFilesSayWhyAndLeaveTheWorkspaceAsItWas) {
   EXPECT_NE(Signal(kSample, "HEAD", SignalTypes::TARGET), nullptr);
 
   // The same trial again: the name clash is asked about; dropping the duplicate keeps the first.
+  kw::workspace::ScriptedClashDialog clash;
   ui.boxes.clear();
-  ui.prompts.clear();
   EXPECT_FALSE(session->Adapter().OnOpenDocument(kSample));
-  EXPECT_FALSE(ui.prompts.empty());
+  EXPECT_EQ(clash.names, std::vector<std::string>{kSample});
   EXPECT_EQ(FileCount(), 1);
   EXPECT_EQ(g_pDataTable->FileEntries.size(), entries);
   EXPECT_NE(Signal(kSample, "HEAD", SignalTypes::TARGET), nullptr);
@@ -557,4 +570,95 @@ TEST_F(ProgramTest, NormalDatabaseScriptShowsItsCommandsInTheWorkshop) {
   EXPECT_EQ(g_pMainPipeline->Commands[0]->GetValue("RESULT_NAME"), "RKneeAngle_0_RHS_RHS2");
   EXPECT_EQ(workshop->PipelineTree()->topLevelItemCount(), before + 1);
   workshop->hide();
+}
+
+// ---- The shell tried as a new user would ----
+
+// Choosing the trial in the file bar shows its frames in the animation bar; play advances them
+// at the trial's rate and writes the frame back to the trial.
+TEST_F(ProgramTest, AnimationBarShowsAndPlaysTheActiveFilesFrames) {
+  if (!HaveSample()) GTEST_SKIP() << "the build wrote no sample trial at " << kSample;
+  Start({kSample});
+  frame->SwitchToMode(kw::app::MODE_EVENT_PROCESSING, true);
+  session->Adapter().SetSelection(kSample);
+  CAnimationControlDlgBar* bar = frame->AnimationBar();
+  ASSERT_NE(bar, nullptr);
+  EXPECT_EQ(bar->findChild<QLineEdit*>("IDC_1076")->text(), "1");
+  EXPECT_EQ(bar->findChild<QLineEdit*>("IDC_1075")->text(), "200");
+  EXPECT_EQ(bar->findChild<QSlider*>("IDC_1086")->maximum(), 200);
+  EXPECT_EQ(bar->findChild<QLabel*>("IDC_5176")->text(), "1.99 s");
+
+  QPushButton* play = bar->findChild<QPushButton*>("IDC_1093");
+  play->click();
+  EXPECT_TRUE(bar->IsPlaying());
+  bar->AdvanceFrame(500.0);  // half a second at 100 frames a second
+  EXPECT_EQ(bar->findChild<QLineEdit*>("IDC_1074")->text(), "51");
+  EXPECT_EQ(bar->findChild<QSlider*>("IDC_1086")->value(), 51);
+  auto* trial = dynamic_cast<C3DFile*>(g_pWorkspaceFileList->GetActiveFile());
+  ASSERT_NE(trial, nullptr);
+  EXPECT_EQ(trial->m_CurrentFrame, 51);
+  bar->AdvanceFrame(1500.0);  // 150 frames on: past the last frame, around to the first
+  EXPECT_EQ(trial->m_CurrentFrame, 1);
+  play->click();
+  EXPECT_FALSE(bar->IsPlaying());
+  bar->findChild<QPushButton*>("IDC_1095")->click();
+  EXPECT_EQ(trial->m_CurrentFrame, 200);
+  bar->findChild<QPushButton*>("IDC_1098")->click();
+  EXPECT_EQ(trial->m_CurrentFrame, 1);
+}
+
+// Opening the trial again asks about the clash; the dialog's own choice keeps one trial.
+TEST_F(ProgramTest, OpeningAnOpenTrialAgainAddsNoSecondRow) {
+  if (!HaveSample()) GTEST_SKIP() << "the build wrote no sample trial at " << kSample;
+  Start({kSample});
+  frame->SwitchToMode(kw::app::MODE_WORKSPACE, true);
+  const std::vector<std::string> rows = StatusMotionFiles();
+  std::string asked;
+  OnNextModal([&](QWidget* modal) {
+    asked = modal->objectName().toStdString();
+    modal->findChild<QPushButton*>("IDC_1")->click();
+  });
+  EXPECT_FALSE(session->Adapter().OnOpenDocument(kSample));
+  EXPECT_EQ(asked, "IDD_233");
+  EXPECT_EQ(FileCount(), 1);
+  EXPECT_EQ(StatusMotionFiles(), rows);
+}
+
+// The window's title names the workspace and marks unsaved changes.
+TEST_F(ProgramTest, WindowTitleShowsTheWorkspaceAndAModifiedMark) {
+  Start();
+  EXPECT_EQ(frame->windowTitle(), "Kestrova (Brevant) - Kestrova");
+  session->Document().SetModifiedFlag(true);
+  EXPECT_EQ(frame->windowTitle(), "Kestrova (Brevant)* - Kestrova");
+  dialogs.savePath = settings.folder.File("walk.kwo");
+  ASSERT_TRUE(frame->Router().Dispatch(kw::app::ID_FILE_SAVE_AS));
+  EXPECT_EQ(frame->windowTitle(), "walk.kwo - Kestrova");
+  session->Document().SetModifiedFlag(true);
+  EXPECT_EQ(frame->windowTitle(), "walk.kwo* - Kestrova");
+}
+
+// Open and save dialogs start in their "Recent Folder" folders, never in the working folder.
+TEST_F(ProgramTest, FileDialogsStartInTheirRecentFolders) {
+  Start();
+  ASSERT_TRUE(frame->Router().Dispatch(kw::app::ID_FILE_OPEN));
+  ASSERT_EQ(dialogs.startFolders.size(), 1u);
+  EXPECT_EQ(dialogs.startFolders[0], kw::platform::LocalAppDataFolder());
+  ASSERT_TRUE(frame->Router().Dispatch(kw::app::ID_FILE_SAVE_AS));
+  ASSERT_EQ(dialogs.proposedSavePaths.size(), 1u);
+  EXPECT_EQ(dialogs.proposedSavePaths[0], kw::platform::LocalAppDataFolder() + "Untitled.kwo");
+
+  WriteProfileStdString("Recent Folder", "FilePath", settings.folder.path() + "/trials/");
+  ASSERT_TRUE(frame->Router().Dispatch(kw::app::ID_FILE_OPEN));
+  EXPECT_EQ(dialogs.startFolders.back(), settings.folder.path() + "/trials/");
+  ASSERT_TRUE(frame->Router().Dispatch(kw::app::ID_FILE_SAVE_AS));
+  EXPECT_EQ(dialogs.proposedSavePaths.back(), settings.folder.path() + "/trials/Untitled.kwo");
+}
+
+// Model > Edit Lines says its own name while the muscle window is not built.
+TEST_F(ProgramTest, EditLinesNamesItself) {
+  Start();
+  ASSERT_TRUE(frame->Router().Dispatch(kw::app::kCmdEditLines));
+  ASSERT_EQ(ui.boxes.size(), 1u);
+  EXPECT_EQ(ui.boxes[0].text, "\"Edit Lines\" is not available yet.");
+  EXPECT_EQ(ui.boxes[0].caption, "Kestrova");
 }

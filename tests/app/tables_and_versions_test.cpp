@@ -185,3 +185,18 @@ TEST(LanguageModuleFile, ParsingIsBoundedAndSkipsBadLines) {
   EXPECT_FALSE(MatchesModulePattern("../ksxdeu.lng"));
   EXPECT_TRUE(MatchesModulePattern("KSXDEU.LNG"));
 }
+
+TEST(LanguageModuleFile, SectionsGiveMenusAndDialogs) {
+  const LanguageModuleTexts module = ParseLanguageModule(
+      "17003=Deutsch\n[Menu]\n\"&File\"=&Datei\n57601=&Oeffnen\n[Unknown]\n5=lost\n"
+      "[Dialog 233]\ncaption=Konflikt\n1216=Ignorieren\n\"File Name : \"=Datei : \nname=skipped\n"
+      "\"no end=x\n[Dialog x]\n7=lost\n[Strings]\n21025=Info\n");
+  EXPECT_EQ(module.strings, (ModuleStrings{{17003, "Deutsch"}, {21025, "Info"}}));
+  EXPECT_EQ(module.menuItems, (ModuleStrings{{57601, "&Oeffnen"}}));
+  EXPECT_EQ(module.popups.at("&File"), "&Datei");
+  ASSERT_EQ(module.dialogs.size(), 1u);
+  const DialogTexts& dialog = module.dialogs.at(233);
+  EXPECT_EQ(dialog.caption, std::optional<std::string>("Konflikt"));
+  EXPECT_EQ(dialog.controls, (std::map<int32_t, std::string>{{1216, "Ignorieren"}}));
+  EXPECT_EQ(dialog.labels, (std::map<std::string, std::string>{{"File Name : ", "Datei : "}}));
+}

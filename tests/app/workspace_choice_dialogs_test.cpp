@@ -2,58 +2,17 @@
 
 #include <gtest/gtest.h>
 
-#include <QApplication>
 #include <QLabel>
-#include <QLineEdit>
 #include <QListWidget>
 #include <QRadioButton>
 
 #include "support/modal_dialog_driver.h"
-#include "platform/scripted_user_interface.h"
 
 namespace {
 
 using kw::test::Click;
 using kw::test::Find;
 using kw::test::RunModal;
-
-TEST(ClashActionDialog, AcceptedUntouchedIgnoresDuplicatesAndLeavesTheSuffix) {
-  kw::app::CClashActionDlg dialog;
-  dialog.fileName = "walk1.c3d";
-  const int result = RunModal(dialog, [&] {
-    EXPECT_EQ(dialog.windowTitle(), "Filename Clash");
-    EXPECT_EQ(Find<QLabel>(dialog, "IDC_1217")->text(), "walk1.c3d");
-    EXPECT_EQ(Find<QLineEdit>(dialog, "IDC_1214")->text(), "Copy");
-    EXPECT_TRUE(Find<QLineEdit>(dialog, "IDC_1214")->isHidden());
-    EXPECT_TRUE(Find<QRadioButton>(dialog, "IDC_1216")->isChecked());
-    Click(dialog, "IDC_1");
-  });
-  QApplication::restoreOverrideCursor();
-  EXPECT_EQ(result, QDialog::Accepted);
-  EXPECT_EQ(dialog.action, 1);
-  EXPECT_TRUE(dialog.suffix.empty());
-}
-
-TEST(ClashActionDialog, AnEmptySuffixKeepsTheDialogOpen) {
-  kw::platform::ScriptedUserInterface ui;
-  kw::app::CClashActionDlg dialog;
-  RunModal(dialog, [&] {
-    Click(dialog, "IDC_1215");
-    EXPECT_FALSE(Find<QLineEdit>(dialog, "IDC_1214")->isHidden());
-    Find<QLineEdit>(dialog, "IDC_1214")->clear();
-    Click(dialog, "IDC_1");
-    EXPECT_TRUE(dialog.isVisible());
-    ASSERT_EQ(ui.boxes.size(), 1u);
-    EXPECT_EQ(ui.boxes[0].text, "You must specify a suffix to append to filenames!!!");
-    Find<QLineEdit>(dialog, "IDC_1214")->setText("B");
-    Click(dialog, "IDC_1");
-    EXPECT_FALSE(dialog.isVisible());
-  });
-  QApplication::restoreOverrideCursor();
-  EXPECT_EQ(dialog.action, 256);
-  EXPECT_EQ(dialog.action & 0xFF, 0);
-  EXPECT_EQ(dialog.suffix, "B");
-}
 
 TEST(FilesAlreadyOpenDialog, ExactlyOneChoiceHolds) {
   CFilesAlreadyOpen dialog;

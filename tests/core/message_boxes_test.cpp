@@ -43,7 +43,7 @@ TEST_F(MessageBoxesTest, WrappersShowCatalogueTextsWithTheirStyles) {
     EXPECT_EQ(Shown().style, c.style) << c.text;
     EXPECT_EQ(Shown().owner, c.owner) << c.text;
     EXPECT_EQ(Shown().helpContextId, 0u);
-    EXPECT_EQ(Shown().caption, "Kestrova.exe");
+    EXPECT_EQ(Shown().caption, "Kestrova");
   }
 }
 

@@ -92,14 +92,14 @@ class FakeWorkspace : public IWorkspaceServices {
     index = static_cast<int32_t>(files_.size());
     return false;
   }
-  IMotionFileInfo* GetFileAt(int32_t index) const override {
+  IMotionFileInfo* GetRegisteredFileAt(int32_t index) const override {
     return index >= 0 && static_cast<size_t>(index) < files_.size()
                ? files_[static_cast<size_t>(index)].second.get()
                : nullptr;
   }
   IMotionFileInfo* FindFile(const std::string& name) override {
     int32_t index = 0;
-    return FindSortedName(name, index) ? GetFileAt(index) : nullptr;
+    return FindSortedName(name, index) ? GetRegisteredFileAt(index) : nullptr;
   }
   IMotionFileInfo* FindCalibrationFileByPath(const std::string&) override { return nullptr; }
   void LoadIndexedMotionFile(IMotionFileInfo& file) override {

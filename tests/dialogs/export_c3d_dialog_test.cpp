@@ -25,7 +25,9 @@ class FakeFiles : public IExportFileSource {
     if (index < 0 || index >= static_cast<int>(files.size())) return std::nullopt;
     return files[static_cast<std::size_t>(index)];
   }
+  int InitialFileIndex() override { return initial; }
   std::vector<ExportSourceFile> files;
+  int initial = -1;
 };
 
 ExportSourceFile File(const std::string& name, int processor, int eventCount) {
@@ -96,6 +98,23 @@ TEST_F(ExportC3DFileDialogTest, TemplateNamesAndStart) {
   EXPECT_EQ(FileCombo(dialog).currentIndex(), -1);
   EXPECT_EQ(Control<QLineEdit>(dialog, "IDC_1763")->text(), "1");
   EXPECT_EQ(Control<QLineEdit>(dialog, "IDC_1765")->text(), "EOF");
+}
+
+// Every text of the dialog fits its control, and the dialog starts on the active file with its
+// events listed.
+TEST_F(ExportC3DFileDialogTest, TextsFitAndTheActiveFileIsChosen) {
+  source.initial = 1;
+  CExportC3DFileDlg dialog(source);
+  dialog.OnInitDialog();
+  for (QLabel* label : dialog.findChildren<QLabel*>())
+    EXPECT_GE(label->width(), label->sizeHint().width()) << label->text().toStdString();
+  for (QCheckBox* box : dialog.findChildren<QCheckBox*>())
+    EXPECT_GE(box->width(), box->sizeHint().width()) << box->text().toStdString();
+  for (QPushButton* button : dialog.findChildren<QPushButton*>())
+    EXPECT_GE(button->width(), button->fontMetrics().horizontalAdvance(button->text())) << button->text().toStdString();
+  EXPECT_EQ(FileCombo(dialog).currentIndex(), 1);
+  EXPECT_EQ(Events(dialog).topLevelItemCount(), 20);
+  EXPECT_EQ(Endian(dialog), "SGI");
 }
 
 TEST_F(ExportC3DFileDialogTest, ChoosingAFileSetsTheEndianAndListsItsEvents) {

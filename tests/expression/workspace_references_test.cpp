@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <memory>
 
 #include "core/strings.h"
@@ -35,10 +36,17 @@ class OneFileWorkspace : public IWorkspaceServices {
     index = 0;
     return false;
   }
-  IMotionFileInfo* GetFileAt(int32_t index) const override {
+  IMotionFileInfo* GetRegisteredFileAt(int32_t index) const override {
     return files[static_cast<size_t>(index)].second;
   }
-  IMotionFileInfo* FindFile(const std::string& name) override { return kw::data::FindOpenMotionFile(name); }
+  // Reads an unread library file in through load, as the workspace does.
+  IMotionFileInfo* FindFile(const std::string& name) override {
+    IMotionFileInfo* file = kw::data::FindOpenMotionFile(name);
+    auto* motion = dynamic_cast<ZIdCapDataFile*>(file);
+    if (motion && motion->m_FromWorkspaceLibrary && !motion->m_DataLoaded && load) load(*file);
+    return file;
+  }
+  std::function<void(IMotionFileInfo&)> load;
   IMotionFileInfo* FindCalibrationFileByPath(const std::string& path) override { return FindFile(path); }
   void LoadIndexedMotionFile(IMotionFileInfo&) override {}
   int32_t GetSelectedCount() const override { return 0; }
@@ -239,6 +247,48 @@ TEST_F(WorkspaceReferences, SegmentForceWithoutAssignmentsIsMissing) {
   EXPECT_EQ(resolver.SegmentForce(CValueData::Text("HEAD"), kTrial).First(), kMissingValue);
 }
 
+// An assignment that names its signals (a custom force, or one flagged so) gives the named
+// row's samples; a named row that does not qualify (one component) leaves its frames to the
+// other assignments, here to none.
+TEST_F(WorkspaceReferences, SegmentForceFollowsAssignmentsThatNameSignals) {
+  trial.m_ModelName = kStatic;
+  trial.m_AnalogSamplesPerFrame = 10;
+  auto* grf = new CRow(kTrial, "LEFT_GRF", "Combined", SignalTypes::FORCE, 1);
+  grf->componentsStored = grf->componentsUsed = 3;
+  for (int i = 0; i < 90; ++i) grf->samples.push_back(static_cast<float>(i));
+  ASSERT_TRUE(table.AddSignal(grf));
+  auto* thin = new CRow(kTrial, "THIN", "Combined", SignalTypes::FORCE, 1);
+  thin->componentsStored = thin->componentsUsed = 1;
+  thin->samples.assign(30, 5.0f);
+  ASSERT_TRUE(table.AddSignal(thin));
+
+  CSegmentForceAssignment custom;
+  custom.segmentIndex = 3;
+  custom.forceType = SignalTypes::FORCE;
+  custom.forceName = "LEFT_GRF";
+  custom.forceFolder = "Combined";
+  custom.firstFrame = 2;
+  custom.lastFrame = 3;
+  CSegmentForceAssignment flagged = custom;
+  flagged.platformNumber = 1;
+  flagged.namedSignals = true;
+  flagged.forceName = "THIN";
+  flagged.firstFrame = flagged.lastFrame = 1;
+  trial.m_SegmentForceAssignments = {custom, flagged};
+
+  CValueData force = resolver.SegmentForce(CValueData::Text("RIGHT FOOT"), kTrial);
+  ASSERT_EQ(force.values.size(), 3u);
+  ASSERT_EQ(force.values[0].size(), 30u);
+  for (int k = 0; k < 3; ++k) {
+    EXPECT_EQ(force.values[k][9], kMissingValue) << k;           // frame 1: the one-component row
+    EXPECT_EQ(force.values[k][10], 30.0 + k) << k;               // frame 2, first sample
+    EXPECT_EQ(force.values[k][29], 87.0 + k) << k;               // frame 3, last sample
+  }
+  // The centre of pressure names no signal: the custom entry has no platform to read it from.
+  EXPECT_EQ(resolver.SegmentCop(CValueData::Text("RIGHT FOOT"), kTrial).values[0][15], kMissingValue);
+  trial.m_SegmentForceAssignments.clear();
+}
+
 TEST_F(WorkspaceReferences, MotionFilesEvaluateFrameTextsAsExpressions) {
   kw::expression::InstallMotionFileExpressions();
   double value = 0;
@@ -288,5 +338,27 @@ TEST_F(WorkspaceReferences, ParametersOfTheFile) {
   EXPECT_EQ(units.text, "mm");
   Resolve("PARAMETER::POINT::NONE", file, 1, &ok);
   EXPECT_FALSE(ok);
+  workspace.files.erase(workspace.files.begin());
+}
+
+// A library file that is only indexed is read in before its parameters are looked up.
+TEST_F(WorkspaceReferences, ParameterOfAnIndexedLibraryFileLoadsItFirst) {
+  C3DFile c3d;
+  c3d.m_pDataTable = &table;
+  c3d.m_FileName = "C:\\library\\indexed.c3d";
+  c3d.m_FromWorkspaceLibrary = true;
+  c3d.m_DataLoaded = false;
+  workspace.files.insert(workspace.files.begin(), {c3d.m_FileName, &c3d});
+  workspace.load = [&](IMotionFileInfo&) {  // as reading its record from the library workspace does
+    c3d.m_FromWorkspaceLibrary = false;
+    c3d.CreateParameterSection(4, 1);
+    EXPECT_TRUE(c3d.WriteFloatScalar("RATE", "POINT", 150.0f, "rate"));
+    c3d.m_FromWorkspaceLibrary = true;
+    c3d.m_DataLoaded = true;
+  };
+  bool ok = false;
+  EXPECT_EQ(Resolve("PARAMETER::POINT::RATE", c3d.m_FileName, 1, &ok).First(), 150.0);
+  EXPECT_TRUE(ok);
+  workspace.load = nullptr;
   workspace.files.erase(workspace.files.begin());
 }

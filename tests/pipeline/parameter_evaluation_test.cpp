@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include "data/motionfile/motion_file_services.h"
 #include "data/row.h"
 #include "pipeline/parameter_evaluation.h"
 #include "pipeline_fixture.h"
@@ -18,13 +19,13 @@ class ParameterEvaluationTest : public PipelineTest {
     file->m_PointRate = 10.0f;
     file->m_FrameCount = 41;  // 0 s to 4 s
   }
-  ~ParameterEvaluationTest() override { kw::pipeline::SetEventSequenceFinder({}); }
+  ~ParameterEvaluationTest() override { kw::motionfile::SetEventSequenceSearch({}); }
 
   // Instances of any sequence from a fixed list.
   void UseInstances(Ranges instances) {
-    kw::pipeline::SetEventSequenceFinder(
-        [instances](const std::string&, const std::vector<std::string>&, const std::vector<std::string>&, float& s,
-                    float& e) {
+    kw::motionfile::SetEventSequenceSearch(
+        [instances](int32_t, float& s, const std::vector<std::string>&, const std::string&,
+                    const std::vector<std::string>&, float& e, float) {
           size_t next = 0;
           while (next < instances.size() && s >= 0 && instances[next].first <= s) ++next;
           if (next >= instances.size()) return false;
@@ -55,7 +56,7 @@ class ParameterEvaluationTest : public PipelineTest {
 }  // namespace
 
 TEST_F(ParameterEvaluationTest, ExplicitAndEventRangesInStartOrder) {
-  kw::pipeline::SetEventSequenceFinder([](auto&&...) { return false; });
+  kw::motionfile::SetEventSequenceSearch([](auto&&...) { return false; });
   EXPECT_EQ(Compute("1", "EOF", false), (Ranges{{0.0f, 4.0f}}));
 
   UseInstances({{0.5f, 0.9f}, {2.5f, 3.0f}});
@@ -102,14 +103,14 @@ TEST_F(ParameterEvaluationTest, SequenceInstancesByNumber) {
   EXPECT_EQ(ranges, (Ranges{{0.5f, 1.0f}, {1.0f, 2.0f}}));
 
   // Without an installed finder, BOF to EOF is the whole file.
-  kw::pipeline::SetEventSequenceFinder({});
+  kw::motionfile::SetEventSequenceSearch({});
   request.Sequence = {"bof", "EOF"};
   request.MinTime = request.MaxTime = -1.0f;
   ListEventSequenceRanges(request, "/data/a.c3d", ranges);
   EXPECT_EQ(ranges, (Ranges{{0.0f, 4.0f}}));
 
   // A finder that repeats itself is stopped.
-  kw::pipeline::SetEventSequenceFinder([](auto&&, auto&&, auto&&, float& s, float& e) {
+  kw::motionfile::SetEventSequenceSearch([](int32_t, float& s, auto&&, auto&&, auto&&, float& e, float) {
     s = 1.0f;
     e = 2.0f;
     return true;

@@ -5,6 +5,7 @@
 #include <cmath>
 
 #include "data/data_table.h"
+#include "data/motionfile/motion_file_services.h"
 #include "data/row.h"
 #include "pipeline/parameter_evaluation.h"
 #include "pipeline_fixture.h"
@@ -50,7 +51,7 @@ class Signal3Dto1DTest : public PipelineTest {
     lhee = AddTarget("LHEE", {{0, 0, 0}, {3, 4, 0}, {kNoValue, 1, 1}, {0, 0, 5}, {1, 2, 2}});
     rhee = AddTarget("RHEE", {{1, 1, 1}, {1, 1, 2}, {1, 1, 3}, {1, 1, 4}, {1, 1, 5}});
   }
-  ~Signal3Dto1DTest() override { kw::pipeline::SetEventSequenceFinder(nullptr); }
+  ~Signal3Dto1DTest() override { kw::motionfile::SetEventSequenceSearch(nullptr); }
 
   CRow* AddTarget(const std::string& name, const std::vector<FramePoint>& points) {
     auto* row = new CRow(kFile, name, "", SignalTypes::TARGET, 0);
@@ -248,8 +249,9 @@ TEST_F(Signal3Dto1DTest, EventSequencesGiveTheRanges) {
   EXPECT_EQ(Result("E"), nullptr);
 
   std::vector<std::vector<std::string>> asked;
-  kw::pipeline::SetEventSequenceFinder([&](const std::string&, const std::vector<std::string>& sequence,
-                                           const std::vector<std::string>& exclusions, float& start, float& end) {
+  kw::motionfile::SetEventSequenceSearch([&](int32_t, float& start, const std::vector<std::string>& sequence,
+                                             const std::string&, const std::vector<std::string>& exclusions,
+                                             float& end, float) {
     asked.push_back(sequence);
     asked.push_back(exclusions);
     if (start < 0) {

@@ -46,11 +46,11 @@ TEST_F(FileListTest, EmptyRegistryAnswersWithEmptyValues) {
   int32_t index = 3;
   EXPECT_FALSE(files->FindSortedName("x", index));
   EXPECT_EQ(index, 0);
-  EXPECT_EQ(files->GetMotionFileNameAt(0), "");
-  EXPECT_EQ(files->GetMotionFileNameAt(-1), "");
+  EXPECT_EQ(files->GetRegisteredNameAt(0), "");
+  EXPECT_EQ(files->GetRegisteredNameAt(-1), "");
   EXPECT_EQ(files->GetSelectedFile(0), nullptr);
   EXPECT_EQ(files->GetTagNameAt(2), "");
-  EXPECT_EQ(files->GetMotionFileCount(), 0);
+  EXPECT_EQ(files->GetObjectListMotionFileCount(), 0);
   EXPECT_EQ(files->GetSelectionText(), "ALL_FILES");
   EXPECT_TRUE(files->allFilesMode);
 }
@@ -64,7 +64,7 @@ TEST_F(FileListTest, RegistersEachNameOnceIgnoringCase) {
   EXPECT_EQ(files->sortedFiles[1], walk);
   EXPECT_EQ(files->tagNames, (Names{"Left", "run"}));
   EXPECT_EQ(files->selectedNames, (Names{"C:\\data\\a.c3d", "C:\\data\\walk.c3d"}));
-  EXPECT_EQ(files->GetMotionFileCount(), 3);  // the object list still holds all three
+  EXPECT_EQ(files->GetObjectListMotionFileCount(), 3);  // the object list still holds all three
   EXPECT_EQ(files->FindFile("C:\\DATA\\A.C3D")->GetFileName(), "C:\\data\\a.c3d");
   EXPECT_TRUE(files->IsKnownTag("RUN"));
   EXPECT_FALSE(files->IsKnownTag("walk"));
@@ -73,8 +73,8 @@ TEST_F(FileListTest, RegistersEachNameOnceIgnoringCase) {
 TEST_F(FileListTest, CalibrationFileIsListedButNeverRegistered) {
   Add("b.c3d");
   ZIdCapDataFile* calibration = AddCalibration("static.c3d");
-  EXPECT_EQ(files->GetMotionFileCount(), 2);
-  EXPECT_EQ(files->GetMotionFileAt(1), calibration);
+  EXPECT_EQ(files->GetObjectListMotionFileCount(), 2);
+  EXPECT_EQ(files->GetObjectListMotionFileAt(1), calibration);
   EXPECT_EQ(files->sortedNames, (Names{"b.c3d"}));
   files->SetSelection("ALL_FILES", false);
   EXPECT_EQ(files->selectedNames, (Names{"b.c3d"}));

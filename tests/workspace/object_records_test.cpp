@@ -36,6 +36,7 @@ class ObjectRecordsTest : public ::testing::TestWithParam<Flavour>, public Works
 
   TestItemClasses classes;
   kw::platform::ScriptedUserInterface ui;
+  kw::workspace::ScriptedClashDialog clash;
 };
 
 TEST_P(ObjectRecordsTest, RoundTripPlacesEveryKindOfItem) {
@@ -103,7 +104,7 @@ TEST_P(ObjectRecordsTest, ClashingFilesAreDroppedOrSuffixedByTheAnswer) {
     list.Add(NewFile("run.c3d"));
   });
   {
-    ui.textAnswers.push_back(std::nullopt);  // "Ignore Duplicate Files"
+    clash.answers.push_back(std::nullopt);  // "Ignore Duplicate Files"
     bool renamed = false;
     objects->clashMode = 0;
     ASSERT_TRUE(Read(bytes, renamed));
@@ -111,13 +112,13 @@ TEST_P(ObjectRecordsTest, ClashingFilesAreDroppedOrSuffixedByTheAnswer) {
     EXPECT_EQ(objects->GetSize(), 2);
   }
   {
-    ui.textAnswers.push_back(std::string("Copy"));
+    clash.answers.push_back(std::string("Copy"));
     bool renamed = false;
     objects->clashMode = 0;
     ASSERT_TRUE(Read(bytes, renamed));
     EXPECT_EQ(files->sortedNames, (std::vector<std::string>{"run.c3d", "run.c3d Copy", "walk.c3d", "walk.c3d Copy"}));
   }
-  EXPECT_EQ(ui.prompts.size(), 2u);  // one question per read
+  EXPECT_EQ(clash.names, (std::vector<std::string>{"walk.c3d", "walk.c3d"}));  // one question per read
 }
 
 TEST_P(ObjectRecordsTest, ModelFollowsItsRenamedCalibrationFile) {
@@ -195,6 +196,7 @@ INSTANTIATE_TEST_SUITE_P(BothFlavours, ObjectRecordsTest, ::testing::Values(Flav
 class ClashTest : public ::testing::Test, public WorkspaceFixture {
  protected:
   kw::platform::ScriptedUserInterface ui;
+  kw::workspace::ScriptedClashDialog clash;
 };
 
 TEST_F(ClashTest, UnknownNamesAndLibraryFilesAreNoClash) {
@@ -215,19 +217,17 @@ TEST_F(ClashTest, UnknownNamesAndLibraryFilesAreNoClash) {
   std::string calibrationName = "cal.c3d";
   EXPECT_TRUE(CClashActionDlg::FindClash(*objects, calibrationName, false));
   EXPECT_EQ(objects->existingFile, calibration);
-  EXPECT_TRUE(ui.prompts.empty());
+  EXPECT_TRUE(clash.names.empty());
 }
 
 TEST_F(ClashTest, SuffixIsAppendedUntilTheNameIsFree) {
   Add("a.c3d");
   Add("a.c3d Copy");
-  ui.textAnswers.push_back(std::string(""));  // refused: the dialog stays open
-  ui.textAnswers.push_back(std::string("Copy"));
+  clash.answers.push_back(std::string("Copy"));
   std::string name = "a.c3d";
   EXPECT_TRUE(CClashActionDlg::FindClash(*objects, name, false));
   EXPECT_EQ(name, "a.c3d Copy Copy");
-  ASSERT_EQ(ui.boxes.size(), 1u);
-  EXPECT_EQ(ui.boxes[0].text, "You must specify a suffix to append to filenames!!!");
+  EXPECT_EQ(clash.names, std::vector<std::string>{"a.c3d"});
   EXPECT_EQ(objects->clashMode, 1);
 }
 
@@ -235,11 +235,47 @@ TEST_F(ClashTest, IgnoreAnswerHoldsForTheRestOfTheRead) {
   Add("a.c3d");
   AddModel("m");
   std::string name = "a.c3d";
-  EXPECT_FALSE(CClashActionDlg::FindClash(*objects, name, false));  // no answer queued: cancelled = ignore
+  EXPECT_FALSE(CClashActionDlg::FindClash(*objects, name, false));  // no answer queued: the default, ignore
   EXPECT_EQ(name, "Ignore File !!!!");
   std::string model = "M";
   EXPECT_FALSE(CClashActionDlg::FindClash(*objects, model, true));
-  EXPECT_EQ(ui.prompts.size(), 1u);
+  EXPECT_EQ(clash.names.size(), 1u);
+}
+
+// The dialog's rules: it opens on "Ignore Duplicate Files" with the suffix "Copy" hidden;
+// "Append Suffix " shows the suffix, and OK with an empty one says so and keeps it open.
+TEST(ClashDialogRules, DefaultIgnoreAndAnEmptySuffixKeepsItOpen) {
+  kw::platform::ScriptedUserInterface ui;
+  CClashActionDlg dialog("walk.c3d");
+  dialog.OnInitDialog();
+  EXPECT_TRUE(dialog.ignoreChecked);
+  EXPECT_FALSE(dialog.suffixShown);
+  EXPECT_EQ(dialog.suffix, "Copy");
+  EXPECT_EQ(dialog.Answer(), std::nullopt);  // closed without OK: ignore
+  EXPECT_TRUE(dialog.OnOK(dialog.suffix));
+  EXPECT_TRUE(dialog.ignoreChoice);
+  EXPECT_EQ(dialog.Answer(), std::nullopt);
+
+  dialog.OnInitDialog();
+  dialog.OnAppend();
+  EXPECT_TRUE(dialog.suffixShown);
+  EXPECT_FALSE(dialog.OnOK(""));
+  ASSERT_EQ(ui.boxes.size(), 1u);
+  EXPECT_EQ(ui.boxes[0].text, "You must specify a suffix to append to filenames!!!");
+  EXPECT_TRUE(dialog.OnOK("B"));
+  EXPECT_TRUE(dialog.appendChoice);
+  EXPECT_EQ(dialog.Answer(), std::optional<std::string>("B"));
+  dialog.OnIgnore();
+  EXPECT_FALSE(dialog.suffixShown);
+}
+
+// An empty suffix from a dialog is taken as ignore, never as a suffix that changes nothing.
+TEST_F(ClashTest, AnEmptySuffixAnswerIgnores) {
+  Add("a.c3d");
+  clash.answers.push_back(std::string());
+  std::string name = "a.c3d";
+  EXPECT_FALSE(CClashActionDlg::FindClash(*objects, name, false));
+  EXPECT_EQ(objects->clashMode, 2);
 }
 
 }  // namespace

@@ -314,6 +314,13 @@ class C3DFile : public ZIdCapDataFile, public C3DParameterStore {
   std::vector<std::pair<std::pair<std::string, float>, EventDetail>> m_EventDetails;
   const EventDetail* FindEventDetail(const std::string& name, float time) const;
 
+  // --- Playback (the animation bar and the 3D view) ---
+  // The current frame and the play range; 0 until the animation bar first shows the file (a
+  // last frame of 0 means that no play range was set yet).
+  int32_t m_CurrentFrame = 0;
+  int32_t m_PlayFirstFrame = 0;
+  int32_t m_PlayLastFrame = 0;
+
  protected:
   bool IsParameterSectionReadOnly() const override { return m_FromWorkspaceLibrary; }
 

@@ -56,6 +56,16 @@ std::vector<std::string> QtPipelineInteraction::ChooseOpenFiles(const std::strin
   return paths;
 }
 
+std::string QtPipelineInteraction::ChooseSaveFile(const std::string& title, const std::string& filter,
+                                                  const std::string& defaultExtension) {
+  QFileDialog dialog(Parent(), ToQt(title), QString(), ToQt(DialogFilterList(filter)));
+  dialog.setAcceptMode(QFileDialog::AcceptSave);
+  dialog.setDefaultSuffix(ToQt(defaultExtension));
+  dialog.setOption(QFileDialog::ReadOnly, false);
+  if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty()) return {};
+  return FromQt(dialog.selectedFiles().front());
+}
+
 ValuePromptAnswer QtPipelineInteraction::PromptValue(const ValuePrompt& prompt) {
   CCommandPromptGlobalParameterDlg dialog(prompt, Parent());
   dialog.exec();

@@ -30,6 +30,8 @@ class QtPipelineInteraction : public IPipelineInteraction {
   void ShowResults(const std::string& title, const CProcessingLog& log) override;
   std::vector<std::string> ChooseOpenFiles(const std::string& title, const std::string& filter, bool singleFile,
                                            const std::string& startFolder) override;
+  std::string ChooseSaveFile(const std::string& title, const std::string& filter,
+                             const std::string& defaultExtension) override;
   ValuePromptAnswer PromptValue(const ValuePrompt& prompt) override;
   std::optional<std::vector<PromptRow>> PromptValues(const std::vector<PromptRow>& rows) override;
   void ShowBreakpoint(std::unique_ptr<CPipelineResumePoint> point) override;

@@ -29,6 +29,7 @@
 #include "pipeline/ui/text_dialogs.h"
 #include "platform/program_folders.h"
 #include "platform/user_interface.h"
+#include "platform_qt/mnemonic_text.h"
 
 using kw::pipeline::ui::CProcessingResultsDlg;
 
@@ -180,6 +181,10 @@ void CPipelineProcessingDlg::BuildWindow() {
   cmdHelp_ = Label(this, "5142", "No command selected.");
   cmdHelp_->setAlignment(Qt::AlignTop | Qt::AlignLeft);
   availHelp_->setAlignment(Qt::AlignTop | Qt::AlignLeft);
+  // The labels' access keys lead to the lists and the preview beside them.
+  availLabel_->setBuddy(availTree_);
+  cmdLabel_->setBuddy(cmdTree_);
+  previewLabel->setBuddy(preview_);
   results_ = new CProcessingResultsDlg(this);
   results_->setObjectName("CProcessingResultsModelessDlg");
   results_->setModal(false);
@@ -402,7 +407,9 @@ void CPipelineProcessingDlg::SelectPositions(const std::vector<int>& positions) 
 
 void CPipelineProcessingDlg::cmdAvailHelpCtrlUpdate() {
   const QTreeWidgetItem* item = availTree_->currentItem();
-  availHelp_->setText(ToQt(AvailableHelpText(catalogue_, item ? FromQt(item->text(0)) : std::string())));
+  // Descriptions are written with doubled ampersands for one "&".
+  availHelp_->setText(kw::platform::WithoutMnemonics(
+      ToQt(AvailableHelpText(catalogue_, item ? FromQt(item->text(0)) : std::string()))));
   UpdateCountLabels();
   UpdateControls();
 }
@@ -433,7 +440,7 @@ void CPipelineProcessingDlg::cmdPreviewAndHelpCtrlsUpdate() {
     }
   }
   preview_->setPlainText(ToQt(preview));
-  cmdHelp_->setText(ToQt(help));
+  cmdHelp_->setText(kw::platform::WithoutMnemonics(ToQt(help)));
   UpdateCountLabels();
   UpdateControls();
 }
@@ -561,7 +568,7 @@ void CPipelineProcessingDlg::OnOpen() {
   request.title = "Open " + ShownPipelineName(shown_, true);
   request.filter = scriptFilter_;
   request.defaultExtension = scriptExtension_;
-  request.startFolder = GetProfileStdString("Recent Folder", "ScriptPath");
+  request.startFolder = RecentFolderOrDefault("ScriptPath");
   const std::string path = ChooseFile(request);
   if (!path.empty()) {
     if (replace) {
@@ -583,7 +590,7 @@ void CPipelineProcessingDlg::OnSave() {
   request.title = "Save " + ShownPipelineName(shown_, true);
   request.filter = scriptFilter_;
   request.defaultExtension = scriptExtension_;
-  request.startFolder = GetProfileStdString("Recent Folder", "ScriptPath");
+  request.startFolder = RecentFolderOrDefault("ScriptPath");
   const std::string path = ChooseFile(request);
   if (!path.empty()) {
     if (SavePipelineScript(ShownPipelineObject(), path)) {

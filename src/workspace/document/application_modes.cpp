@@ -65,10 +65,8 @@ void CKestrovaDoc::ApplyEventProcessingSplit() {
 void CKestrovaDoc::SetActiveFileFromSelection() {
   CWorkspaceFileList* files = g_pWorkspaceFileList;
   if (files == nullptr) return;
-  int32_t at = 0;
-  ZIdCapDataFile* file = files->FindSortedName(files->GetSelectionText(), at) ? files->GetMotionFileAt(at) : nullptr;
-  if (file != nullptr && file->m_FromWorkspaceLibrary) files->FindFile(file->GetFileName());
-  files->SetActiveFile(file);
+  // FindFile reads a file that is only indexed in a workspace library first.
+  files->SetActiveFile(files->FindFile(files->GetSelectionText()));
 }
 
 void CKestrovaDoc::SwitchToMode(int32_t mode, bool force) {
@@ -285,7 +283,7 @@ void CKestrovaDoc::ChooseTaggedActiveFile(const std::string& tag) {
   ZIdCapDataFile* only = nullptr;
   int32_t count = 0;
   for (int32_t i = 0; i < files->GetRegisteredFileCount(); ++i) {
-    ZIdCapDataFile* file = files->GetMotionFileAt(i);
+    ZIdCapDataFile* file = files->GetRegisteredFileAt(i);
     if (file != nullptr && file->IsInFileSet(tag)) {
       only = file;
       ++count;

@@ -354,11 +354,13 @@ IDocumentDialogs& CBrevantDoc::Dialogs() { return m_pDialogs != nullptr ? *m_pDi
 void CBrevantDoc::SetPathName(const std::string& path, bool /*addToRecentList*/) {
   m_strPathName = path;
   m_strTitle = NameWithoutFolder(path);
+  TitleChanged();
 }
 
 void CBrevantDoc::DeleteContents() {
   m_strPathName.clear();
   m_bModified = false;
+  TitleChanged();
 }
 
 // ============================== Workspace ==============================

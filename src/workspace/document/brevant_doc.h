@@ -5,6 +5,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <string>
@@ -176,11 +177,23 @@ class CBrevantDoc : public KWSerializeDocument {
   const std::string& GetPathName() const { return m_strPathName; }
   virtual void SetPathName(const std::string& path, bool addToRecentList);
   const std::string& GetTitle() const { return m_strTitle; }
-  void SetTitle(const std::string& title) { m_strTitle = title; }
+  void SetTitle(const std::string& title) {
+    m_strTitle = title;
+    TitleChanged();
+  }
   bool IsModified() const { return m_bModified; }
-  void SetModifiedFlag(bool modified = true) { m_bModified = modified; }
+  void SetModifiedFlag(bool modified = true) {
+    const bool changed = m_bModified != modified;
+    m_bModified = modified;
+    if (changed) TitleChanged();
+  }
+  // Told whenever the title or the modified flag changes (the main window's title follows them).
+  std::function<void()> titleObserver;
   // The framework's new-document reset: contents and path cleared, not modified.
   void DeleteContents();
+  void TitleChanged() const {
+    if (titleObserver) titleObserver();
+  }
 
   // --- Workspace ---
   virtual void ClearWorkspace();

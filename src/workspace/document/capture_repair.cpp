@@ -26,9 +26,8 @@ std::string TrimUpper(std::string text) {
 
 C3DFile* OpenC3DFile(const std::string& name) {
   CWorkspaceFileList* files = g_pWorkspaceFileList;
-  int32_t at = 0;
-  if (files == nullptr || !files->FindSortedName(name, at)) return nullptr;
-  ZIdCapDataFile* file = files->GetMotionFileAt(at);
+  if (files == nullptr) return nullptr;
+  ZIdCapDataFile* file = files->FindFileNoLoad(name);
   if (file != nullptr && file->m_FromWorkspaceLibrary) LoadIndexedMotionFile(*file);
   return dynamic_cast<C3DFile*>(file);
 }

@@ -176,7 +176,7 @@ void CKestrovaDoc::OnFileOpen(bool readOnly) {
     g_bClearBeforeLoad = cleared;
   }
 
-  const std::string start = GetProfileStdString("Recent Folder", "FilePath");
+  const std::string start = RecentFolderOrDefault("FilePath");
   const std::vector<std::string> paths =
       Dialogs().ChooseMotionFiles("Open Motion Trials", readOnly ? kOpenReadOnlyKinds : kOpenKinds, start);
   for (const std::string& path : paths) {
@@ -217,7 +217,10 @@ bool CKestrovaDoc::OnFileSave() {
 
 bool CKestrovaDoc::OnFileSaveAs() {
   if (g_bReadOnlyWorkspace) return false;
-  const std::string proposed = GetPathName().empty() ? std::string("Untitled.kwo") : GetPathName();
+  // A workspace never saved is proposed in the motion-file folder, not the working folder.
+  const std::string proposed =
+      GetPathName().empty() ? (std::filesystem::path(RecentFolderOrDefault("FilePath")) / "Untitled.kwo").string()
+                            : GetPathName();
   std::optional<std::string> chosen = Dialogs().ChooseSavePath(proposed);
   if (!chosen || chosen->empty()) return false;
   std::string path = *chosen;

@@ -163,6 +163,9 @@ class CKestrovaDoc : public CBrevantDoc {
   void OnModifySubjectMassAndHeight();
   void OnModifyCalibrationFrameRange();
   void OnEditMuscles();
+  // The same muscle window under the Model menu's "Edit Lines", which names itself when the
+  // window is not available.
+  void OnEditLines();
   void OnToggleTargetTree();
   void OnSetDefaultModelsFolder();
   void OnShowStaticModelSheet();

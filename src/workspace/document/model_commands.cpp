@@ -75,7 +75,7 @@ std::vector<std::string> ModelNames(const CObjList& list) {
 }
 
 std::string StoredFolder(const char* key) {
-  return NativePath(GetProfileStdString(kModelRecentFolder, key));
+  return NativePath(RecentFolderOrDefault(key));
 }
 
 void RememberFolderOf(const char* key, const std::string& path) {
@@ -387,16 +387,21 @@ void CKestrovaDoc::OnModifyCalibrationFrameRange() {
   Dialogs().ModifyCalibrationFrameRange();
 }
 
-void CKestrovaDoc::OnEditMuscles() {
+namespace {
+void ShowMuscleEditor(const std::string& itemText) {
   IModelWindows& windows = ModelWindows();
   if (!windows.Exists(ModelWindow::MuscleEditor)) {
-    TellNotAvailable("Edit Muscles");
+    TellNotAvailable(itemText);
     return;
   }
   windows.Show(ModelWindow::MuscleEditor, false);
   windows.RefillMuscleEditor(CurrentLinkModel());
   windows.Show(ModelWindow::MuscleEditor, true);
 }
+}  // namespace
+
+void CKestrovaDoc::OnEditMuscles() { ShowMuscleEditor("Edit Muscles"); }
+void CKestrovaDoc::OnEditLines() { ShowMuscleEditor("Edit Lines"); }
 
 void CKestrovaDoc::OnToggleTargetTree() {
   IModelWindows& windows = ModelWindows();

@@ -13,6 +13,8 @@
 #include "workspace/document/document_globals.h"
 
 namespace {
+kw::pipeline::PipelineOrigin g_readOrigin = kw::pipeline::PipelineOrigin::WorkspaceFile;
+
 // The smallest text record: tag, type code and an empty text.
 constexpr uint64_t kMinimumTextRecordBytes = 7;
 
@@ -62,9 +64,18 @@ void SerializeRecalcScriptRecords(RecordIo& io, CPipeline& pipeline, int32_t fil
     if (PipelineHoldsText(pipeline, text)) continue;
     std::string source = text;
     std::unique_ptr<CCommandBase> command = CreateCommandFromText(source);
-    if (command) pipeline.Commands.push_back(std::move(command));
+    if (!command) continue;
+    command->Origin = g_readOrigin;
+    pipeline.Commands.push_back(std::move(command));
   }
 }
+
+namespace kw::document {
+RecalcReadOrigin::RecalcReadOrigin(kw::pipeline::PipelineOrigin origin) : previous_(g_readOrigin) {
+  g_readOrigin = origin;
+}
+RecalcReadOrigin::~RecalcReadOrigin() { g_readOrigin = previous_; }
+}  // namespace kw::document
 
 void SerializeRecalcScript(CArchive& ar) {
   if (g_pRecalcPipeline == nullptr) return;

@@ -25,6 +25,7 @@
 #include "platform/user_interface.h"
 #include "workspace/document/brevant_doc.h"
 #include "workspace/document/document_globals.h"
+#include "workspace/document/recalc_script.h"
 #include "workspace/object_list.h"
 #include "workspace/object_records.h"
 #include "workspace/open_close.h"
@@ -272,8 +273,7 @@ WorkspaceIndex BuildWorkspaceIndex() {
   CWorkspaceFileList* files = g_pWorkspaceFileList;
   if (table == nullptr || files == nullptr) return index;
   for (const auto& entry : table->FileEntries) {
-    int32_t at = 0;
-    const bool registered = files->FindSortedName(entry->FileName, at) && files->GetMotionFileAt(at) != nullptr;
+    const bool registered = files->FindFileNoLoad(entry->FileName) != nullptr;
     if (!registered && entry->FileName != "GLOBAL") continue;
     for (SignalType type = SignalTypes::FIRST_SLOT; type <= SignalTypes::LAST_SLOT; ++type) {
       if (type == SignalTypes::KINETIC_KINEMATIC) continue;
@@ -288,7 +288,7 @@ WorkspaceIndex BuildWorkspaceIndex() {
     }
   }
   for (int32_t i = 0; i < files->GetRegisteredFileCount(); ++i) {
-    ZIdCapDataFile* file = files->GetMotionFileAt(i);
+    ZIdCapDataFile* file = files->GetRegisteredFileAt(i);
     if (file == nullptr || (file->m_FromWorkspaceLibrary && !file->m_WrittenWithWorkspace)) continue;
     const bool bare = file->m_FromWorkspaceLibrary || IsReference(*file);
     IndexedMotionFile f;
@@ -463,8 +463,7 @@ void CKWOLibrary::AddIndexedFile(const IndexedMotionFile& entry, const std::stri
   CWorkspaceFileList* files = g_pWorkspaceFileList;
   if (files == nullptr) return;
   const std::string fullName = relative + entry.name;
-  int32_t at = 0;
-  ZIdCapDataFile* file = files->FindSortedName(fullName, at) ? files->GetMotionFileAt(at) : nullptr;
+  ZIdCapDataFile* file = files->FindFileNoLoad(fullName);
   if (file == nullptr) {
     file = NewLibraryFile();
     file->m_pDataTable = g_pDataTable;
@@ -526,6 +525,7 @@ void CKWOLibrary::LoadAllIndexes() {
 }
 
 void CKWOLibrary::CatalogFiles(CBrevantDoc& document) {
+  const kw::document::RecalcReadOrigin origin(kw::pipeline::PipelineOrigin::Library);
   for (const std::string& path : WalkLibrary(libraryPath, ".kwo")) {
     document.ClearWorkspace();
     g_bQuietLoad = true;
@@ -543,6 +543,7 @@ void CKWOLibrary::CopyToKwzLibrary(CBrevantDoc& document, const std::string& sou
     std::error_code error;
     fs::create_directories(ReplaceNoCase(folder, source, destination), error);
   }
+  const kw::document::RecalcReadOrigin origin(kw::pipeline::PipelineOrigin::Library);
   for (const std::string& path : workspaceFiles) {
     document.ClearWorkspace();
     if (!document.OnOpenDocument(path)) continue;
@@ -555,9 +556,7 @@ void CKWOLibrary::UnloadLibraryFiles() {
   CWorkspaceFileList* files = g_pWorkspaceFileList;
   if (files == nullptr) return;
   for (int32_t i = files->GetSelectedCount() - 1; i >= 0; --i) {
-    int32_t at = 0;
-    if (!files->FindSortedName(files->GetSelectedName(i), at)) continue;
-    if (ZIdCapDataFile* file = files->GetMotionFileAt(at)) UnloadLibraryFile(*file);
+    if (ZIdCapDataFile* file = files->FindFileNoLoad(files->GetSelectedName(i))) UnloadLibraryFile(*file);
   }
   if (g_pWorkspaceModelList == nullptr) return;
   std::vector<IWorkspaceLinkModel*> models = CWorkspaceModelList::Models(g_pWorkspaceModelList->objectList);

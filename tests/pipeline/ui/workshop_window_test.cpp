@@ -125,6 +125,18 @@ TEST_F(WorkshopWindowTest, OpensWithBothTreesFilledFromTheCatalogue) {
   EXPECT_EQ(LabelText("5126"), "0 comma&nds in KWO recalc pipeline::");
 }
 
+// Labels show "&" as meant: the access keys of the list labels lead to their lists (a label with
+// a buddy reads the key instead of showing it), and a description's doubled "&&" reads as one.
+TEST_F(WorkshopWindowTest, LabelsShowAmpersandsAsMeant) {
+  EXPECT_EQ(Find<QLabel>("5116")->buddy(), window->AvailableTree());
+  EXPECT_EQ(Find<QLabel>("5126")->buddy(), window->PipelineTree());
+  EXPECT_EQ(Find<QLabel>("5132")->buddy(), Find<QTextEdit>("5134"));
+  PickAvailable(kSetParameter);
+  EXPECT_TRUE(LabelText("5120").contains("separated by an ampersand (&) .")) << LabelText("5120").toStdString();
+  AddCommand(kSetParameter);
+  EXPECT_TRUE(LabelText("5142").contains("(&) .")) << LabelText("5142").toStdString();
+}
+
 TEST_F(WorkshopWindowTest, AddMoveEditRunAndSaveAPipeline) {
   AddCommand(kComment);
   AddCommand(kSetParameter);

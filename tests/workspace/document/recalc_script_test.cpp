@@ -8,6 +8,7 @@
 #include "document_fixture.h"
 #include "pipeline/command_catalogue.h"
 #include "pipeline/pipeline.h"
+#include "pipeline/scripted_interaction.h"
 #include "platform/archive.h"
 
 namespace {
@@ -123,6 +124,35 @@ TEST_F(RecalcScriptTest, DamagedOrOldSectionsAddNothing) {
   SerializeRecalcScriptRecords(oldIo, none, 20040101, false);
   EXPECT_TRUE(none.Commands.empty());
   EXPECT_FALSE(oldIo.Failed());
+}
+
+// A workspace file can carry Call_EXE in its recalc section: once read, running it asks before
+// the program starts, and a refusal starts nothing. A workspace read for the library carries
+// that origin instead.
+TEST_F(RecalcScriptTest, CallExeReadFromAWorkspaceAsksBeforeStarting) {
+  g_pRecalcPipeline->LoadScriptText("Call_EXE\n/EXE_FILE_NAME=/usr/bin/prog --all\n;\n");
+  const std::string path = f.temp.Path("recalc.kwo");
+  ASSERT_TRUE(f.document->SaveWorkspaceFile(path));
+  f.document->ClearWorkspace();
+  ASSERT_TRUE(f.document->OnOpenDocument(path)) << (f.ui.boxes.empty() ? "" : f.ui.boxes.back().text);
+  ASSERT_EQ(g_pRecalcPipeline->Commands.size(), 1u);
+  EXPECT_EQ(g_pRecalcPipeline->Commands[0]->Origin, kw::pipeline::PipelineOrigin::WorkspaceFile);
+
+  kw::pipeline::ScriptedPipelineInteraction interaction;
+  kw::pipeline::ScriptedProcessRunner runner;
+  interaction.confirmAnswers = {false};
+  CProcessingLog log;
+  g_pRecalcPipeline->Run(nullptr, log, false, false);
+  EXPECT_EQ(interaction.confirmations, std::vector<std::string>{"/usr/bin/prog --all"});
+  EXPECT_TRUE(runner.runs.empty());
+
+  f.document->ClearWorkspace();
+  {
+    const kw::document::RecalcReadOrigin library(kw::pipeline::PipelineOrigin::Library);
+    ASSERT_TRUE(f.document->OnOpenDocument(path));
+  }
+  ASSERT_EQ(g_pRecalcPipeline->Commands.size(), 1u);
+  EXPECT_EQ(g_pRecalcPipeline->Commands[0]->Origin, kw::pipeline::PipelineOrigin::Library);
 }
 
 }  // namespace

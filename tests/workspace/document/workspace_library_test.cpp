@@ -141,6 +141,33 @@ TEST(WorkspaceLibrary, UnloadingTheLastFileForgetsTheWorkspace) {
   EXPECT_EQ(g_pWorkspaceFileList->GetRegisteredFileCount(), 0);
 }
 
+// Files opened before the library's and a calibration file put the object list out of the
+// registry's sorted order: the unload acts on the library files by name, and the index of a
+// workspace lists its registered files, in sorted order, without the calibration file.
+TEST(WorkspaceLibrary, UnloadAndIndexFindFilesByName) {
+  LibraryFixture f;
+  f.AddTrial("/data/walking.c3d", 5);
+  auto* calibration = new StoredTrial;
+  calibration->m_FileName = "/data/static_cal.c3d";
+  SetCalibrationFileFlag(calibration, true);
+  g_pWorkspaceFileList->AddFileToWorkspace(calibration);
+  f.AddTrial("/data/standing.c3d", 6);
+  std::vector<std::string> indexed;
+  for (const IndexedMotionFile& file : BuildWorkspaceIndex().files) indexed.push_back(file.name);
+  EXPECT_EQ(indexed, (std::vector<std::string>{"/data/standing.c3d", "/data/walking.c3d"}));
+
+  ASSERT_TRUE(g_pWorkspaceLibrary->LoadIndex(f.workspace + ".kwx"));
+  ASSERT_EQ(g_pWorkspaceFileList->GetRegisteredFileCount(), 4);
+  g_pWorkspaceFileList->SetSelection("EACH_KWO_WORKSPACE", false);
+  g_pWorkspaceLibrary->UnloadLibraryFiles();
+  EXPECT_EQ(g_pWorkspaceFileList->FindFileNoLoad(f.Name("/data/walk01.c3d")), nullptr);
+  EXPECT_EQ(g_pWorkspaceFileList->FindFileNoLoad(f.Name("/data/walk02.c3d")), nullptr);
+  EXPECT_EQ(g_pWorkspaceFileList->sortedNames,
+            (std::vector<std::string>{"/data/standing.c3d", "/data/walking.c3d"}));
+  EXPECT_EQ(g_pWorkspaceFileList->GetObjectListMotionFileCount(), 3);
+  EXPECT_TRUE(g_pWorkspaceLibrary->workspaces.empty());
+}
+
 TEST(WorkspaceLibrary, FileOpenedNormallyIsLeftAlone) {
   LibraryFixture f;
   ZIdCapDataFile* own = f.AddTrial(f.Name("/data/walk01.c3d"), 7);

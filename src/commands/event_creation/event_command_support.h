@@ -1,0 +1,80 @@
+// What the event commands share beyond the labels and sequences: the files of the current
+// selection, the resolved signals in one file, the run's processing-history entry and the
+// per-file value texts.
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "core/processing_log.h"
+#include "data/row.h"
+#include "pipeline/command_catalogue.h"
+#include "pipeline/command_dialogs.h"
+#include "pipeline/command_signals.h"
+
+class CCommandBase;
+class ZIdCapDataFile;
+
+namespace kw::events {
+
+constexpr float kNoData = -999999.0f;
+constexpr int32_t kNoDataInt = -999999;
+
+// The selected names in order (GetSelectedName).
+std::vector<std::string> SelectedNames();
+// The entries a selection-wide command visits: every file of every library workspace in the
+// EACH_KWO_WORKSPACE mode, otherwise the selected names.
+std::vector<std::string> SelectionEntryNames();
+// True for the selection modes GLOBAL and ALL_KWO_GLOBALS.
+bool SelectionIsGlobal();
+bool IsGlobalName(const std::string& name);
+
+// The command's own script text read back into its parameters, and its signal selection resolved.
+ResolvedSignals ResolveOwnSignals(CCommandBase& command, CProcessingLog& log);
+
+// Resolved signal k of the lists in a file ("GLOBAL::" names the GLOBAL entry); null when missing.
+CRow* FindResolvedSignal(const std::string& fileName, size_t k, const ResolvedSignals& signals);
+// "type::folder::name" of resolved signal k, for log lines.
+std::string ResolvedSignalPath(const CProcessingLog& log, size_t k, const ResolvedSignals& signals);
+
+// A new command of that name or alias from the catalogue; null when the catalogue has none.
+std::unique_ptr<CCommandBase> CreateCommandByName(const std::string& name);
+// Gives a command class to the catalogue under its script name.
+template <typename T>
+void AddCommandFactory() {
+  const T prototype;
+  SetCommandFactory(prototype.ScriptName(), [] { return std::make_unique<T>(); });
+}
+
+// A command's parameter editor: its own dialog on the values when one is installed (the values go
+// back only on OK), else the script-text editor. True when the user accepted.
+template <class Model, class Command>
+bool EditThroughDialog(Command& command, Model values, void (*apply)(Command&, const Model&)) {
+  if (!kw::pipeline::HasCommandDialog<Model>()) return command.EditParametersAsText();
+  if (!kw::pipeline::RunCommandDialog(values)) return false;
+  apply(command, values);
+  return true;
+}
+
+// Parameter setters of commands driven by other commands: "TRUE"/"FALSE", "%d", "%.6g".
+void SetParameterBool(CCommandBase& command, const std::string& name, bool on);
+void SetParameterInt(CCommandBase& command, const std::string& name, int32_t value);
+void SetDoubleValue(CCommandBase& command, const std::string& name, double value);
+
+// After a command added to a label: a label left without events is removed, one whose number of
+// events changed from `before` gets the run's history entry.
+void FinishEventLabel(CRow& label, size_t before, const CProcessingStep& step);
+
+// One processing-history entry of a run: the command's script name and script text.
+CProcessingStep MakeProcessingStep(const CCommandBase& command);
+
+// A plain number, else the first value of an expression of the file; false when the expression
+// gives no number (or the missing value).
+bool EvaluateNumberOrExpression(const std::string& text, const std::string& fileName, float& value);
+
+// The time of point frame f (1-based) of a file: (f - 1) ÷ rate, in single precision.
+float FrameTime(const ZIdCapDataFile& file, int32_t frame);
+
+}  // namespace kw::events

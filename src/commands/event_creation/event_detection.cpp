@@ -1,0 +1,474 @@
+#include "commands/event_creation/event_detection.h"
+
+#include <cmath>
+
+#include "commands/event_creation/event_command_support.h"
+#include "commands/event_creation/event_labels.h"
+#include "core/strings.h"
+#include "data/data_table.h"
+#include "data/motionfile/motion_file.h"
+#include "expression/named_metrics.h"
+#include "pipeline/command_catalogue.h"
+#include "pipeline/command_signals.h"
+#include "pipeline/parameter_evaluation.h"
+
+using kw::events::kNoData;
+using kw::events::kNoDataInt;
+
+namespace {
+
+enum class DetectionMode { none, event, metric };
+
+bool IsOneOf(const std::string& name, std::initializer_list<const char*> names) {
+  for (const char* n : names) {
+    if (name == n) return true;
+  }
+  return false;
+}
+
+DetectionMode ModeOf(const std::string& scriptName) {
+  if (IsOneOf(scriptName, {"Event_Minimum", "Event_Maximum", "Event_Global_Minimum", "Event_Global_Maximum",
+                           "Event_Threshold"}))
+    return DetectionMode::event;
+  if (IsOneOf(scriptName, {"Metric_Time_Of_Global_Maximum_From_Event", "Metric_Time_Of_Global_Minimum_From_Event",
+                           "Metric_Time_Of_Maximum_From_Event", "Metric_Time_Of_Minimum_From_Event",
+                           "Metric_Time_Of_Threshold_From_Event"}))
+    return DetectionMode::metric;
+  return DetectionMode::none;
+}
+
+bool UsesThreshold(const std::string& scriptName) {
+  return scriptName == "Event_Threshold" || scriptName == "Metric_Time_Of_Threshold_From_Event";
+}
+
+// The threshold of one file: a METRIC signal of that name, a number or an expression. False
+// (after its log lines) when it has no value; the file is then passed over.
+bool EvaluateThreshold(const std::string& text, const std::string& fileName, CProcessingLog& log, float& value) {
+  if (const CRow* metric = g_pDataTable->FindSignal(fileName, text, SignalTypes::METRIC, true, "")) {
+    value = metric->samples.empty() ? kNoData : metric->samples[0];
+    log.AddMessageArg(24071, FormatStdString("%s = %f", text.c_str(), value));
+    return value != kNoData;
+  }
+  std::string number = text;
+  if (IsNumericString(number)) {
+    value = static_cast<float>(std::atof(number.c_str()));
+    log.AddMessageArg(24071, value == kNoData ? std::string("DATA_NOT_FOUND") : FormatStdString("%f", value));
+    return value != kNoData;
+  }
+  log.AddMessageArg(24071, text);
+  if (!kw::events::EvaluateNumberOrExpression(text, fileName, value)) {
+    log.AddMessageArg(24019, FormatStdString("%s Could Not Be Evaluated", text.c_str()));
+    value = kNoData;
+    return false;
+  }
+  log.AddMessageArg(24020, FormatStdString("%f", value));
+  return true;
+}
+
+int32_t TruncateToFrame(double value) {
+  if (!(std::fabs(value) < 2147483647.0)) return value < 0 ? INT32_MIN : INT32_MAX;
+  return static_cast<int32_t>(value);
+}
+
+}  // namespace
+
+std::vector<int32_t> ChooseInstances(const std::vector<int32_t>& found, int32_t instance) {
+  const auto count = static_cast<int64_t>(found.size());
+  if (instance == 0) return found;
+  const int64_t n = instance;
+  if (n > 0 && n <= count) return {found[static_cast<size_t>(n - 1)]};
+  if (n < 0 && -n <= count) return {found[static_cast<size_t>(count + n)]};
+  return {};
+}
+
+// ============================== CCommandEventBase ==============================
+
+CCommandEventBase::CCommandEventBase() {
+  AddAliasedParameter({"RESULT_EVENT_NAME", "RESULT_NAME", "EVENT_NAME"}, "", PARAM_TEXT, false);
+  AddAliasedParameter(g_SignalTypesAliases, "", PARAM_TEXT, true);
+  AddAliasedParameter(g_SignalNamesAliases, "", PARAM_TEXT, true);
+  AddAliasedParameter(g_SignalFolderAliases, "ORIGINAL", PARAM_TEXT, true);
+  AddAliasedParameter(g_SignalComponentsAliases, "", PARAM_TEXT, true);
+  AddParameter("FRAME_OFFSET", PARAM_TEXT, "0", true);
+  AddParameter("TIME_OFFSET", PARAM_TEXT, "", true);
+  AddParameter("EVENT_SEQUENCE", PARAM_TEXT, "", true);
+  AddParameter("EXCLUDE_EVENTS", PARAM_TEXT, "", true);
+  AddParameter("EVENT_SEQUENCE_INSTANCE", PARAM_TEXT, "0", true);
+  AddParameter("EVENT_SUBSEQUENCE", PARAM_TEXT, "", true);
+  AddParameter("SUBSEQUENCE_EXCLUDE_EVENTS", PARAM_TEXT, "", true);
+  AddParameter("EVENT_SUBSEQUENCE_INSTANCE", PARAM_TEXT, "0", true);
+  AddParameter("EVENT_INSTANCE", PARAM_TEXT, "0", true);
+  AddParameter("SELECT_X", PARAM_SWITCH, "", true);
+  AddParameter("SELECT_Y", PARAM_SWITCH, "", true);
+  AddParameter("SELECT_Z", PARAM_SWITCH, "", true);
+  AddParameter("SELECT_RESIDUAL", PARAM_SWITCH, "", true);
+  AddParameter("START_AT_EVENT", PARAM_TEXT, "", true);
+  AddParameter("END_AT_EVENT", PARAM_TEXT, "", true);
+}
+
+bool CCommandEventBase::CheckParameters(CCommandProperties& properties, CProcessingLog& log) {
+  bool ok = CheckSignalParameters(properties, log, true);
+  if (properties.GetValue("RESULT_NAME").empty()) {
+    log.AddMessage(24140);
+    ok = false;
+  }
+  std::vector<std::string> subsequence;
+  properties.GetListValue("EVENT_SUBSEQUENCE", subsequence);
+  if (properties.GetValue("EVENT_SEQUENCE").empty() && !subsequence.empty()) log.AddMessage(24263);
+  return ok;
+}
+
+bool CCommandEventBase::Execute(CProcessingLog& log, bool) {
+  if (!ParametersAccepted(*this, log)) return false;
+  if (kw::events::SelectionIsGlobal()) {
+    log.AddMessage(25038);
+    return false;
+  }
+  const std::string scriptName = ScriptName();
+  const DetectionMode mode = ModeOf(scriptName);
+  if (mode == DetectionMode::event && kw::events::RefuseWhileEditorPending(log, false)) return false;
+
+  const ResolvedSignals signals = kw::events::ResolveOwnSignals(*this, log);
+  if (signals.size() == 0) {
+    log.AddMessage(26013);
+    return false;
+  }
+
+  std::vector<std::string> components;
+  GetListValue("SIGNAL_COMPONENTS", components);
+  if (components.empty()) {
+    if (GetBoolValue("SELECT_X")) components.push_back("X");
+    if (GetBoolValue("SELECT_Y")) components.push_back("Y");
+    if (GetBoolValue("SELECT_Z")) components.push_back("Z");
+    if (GetBoolValue("SELECT_RESIDUAL")) components.push_back("3");
+  }
+
+  EventSearchSettings settings;
+  settings.commandName = scriptName;
+  settings.resultName = GetValue("RESULT_NAME");
+  const std::string thresholdText = GetValue("THRESHOLD");
+  const std::string frameWindowText = GetValue("FRAME_WINDOW");
+  const std::string frameOffsetText = GetValue("FRAME_OFFSET");
+  settings.onAscent = GetBoolValue("ON_ASCENT");
+  settings.onDescent = GetBoolValue("ON_DESCENT");
+  settings.ensureFramesBefore = GetBoolValue("ENSURE_FRAMES_BEFORE");
+  settings.ensureFramesAfter = GetBoolValue("ENSURE_FRAMES_AFTER");
+  // Without a direction a threshold search looks for crossings both ways.
+  if (UsesThreshold(scriptName) && !settings.onAscent && !settings.onDescent)
+    settings.onAscent = settings.onDescent = true;
+
+  if (mode == DetectionMode::event) {
+    if (signals.size() > 1) log.AddMessageArg(24245, kw::events::ResolvedSignalPath(log, 0, signals));
+    log.AddMessageArg(24149, settings.resultName);
+    if (components.size() > 1) {
+      log.AddMessage(24249);
+      return false;
+    }
+    if (scriptName == "Event_Minimum") log.AddMessage(24248);
+    else if (scriptName == "Event_Maximum") log.AddMessage(24247);
+    else if (scriptName == "Event_Global_Minimum") log.AddMessage(24265);
+    else if (scriptName == "Event_Global_Maximum") log.AddMessage(24264);
+    else log.AddMessageArg(24071, thresholdText);
+  } else if (mode == DetectionMode::metric) {
+    log.AddMessageArg(24256, settings.resultName);
+  }
+
+  std::vector<std::string> sequence;
+  GetListValue("EVENT_SEQUENCE", sequence);
+  if (sequence.empty()) {
+    const std::string startName = GetValue("START_AT_EVENT");
+    const std::string endName = GetValue("END_AT_EVENT");
+    sequence = {startName.empty() ? "BOF" : startName, endName.empty() ? "EOF" : endName};
+  } else if (sequence.size() == 1) {
+    sequence.push_back("EOF");
+  }
+  std::vector<std::string> exclusions, subsequence, subExclusions;
+  GetListValue("EXCLUDE_EVENTS", exclusions);
+  GetListValue("EVENT_SUBSEQUENCE", subsequence);
+  GetListValue("SUBSEQUENCE_EXCLUDE_EVENTS", subExclusions);
+  const std::string sequenceInstanceText = GetValue("EVENT_SEQUENCE_INSTANCE");
+  const std::string eventInstanceText = GetValue("EVENT_INSTANCE");
+
+  for (const std::string& fileName : kw::events::SelectionEntryNames()) {
+    ZIdCapDataFile* file = kw::events::FindMotionFile(fileName);
+    if (file == nullptr) {
+      log.AddMessage(25038);
+      continue;
+    }
+    log.AddMessageArg(24000, fileName);
+    CRow* signal = kw::events::FindResolvedSignal(fileName, 0, signals);
+    if (signal == nullptr) {
+      log.AddMessageArg(24016, kw::events::ResolvedSignalPath(log, 0, signals));
+      continue;
+    }
+    CRow* label = nullptr;
+    CRow* metric = nullptr;
+    if (mode == DetectionMode::event) {
+      label = kw::events::FindOrAddEventLabel(fileName, settings.resultName);
+    } else if (mode == DetectionMode::metric) {
+      metric = g_pDataTable->FindSignal(fileName, settings.resultName, SignalTypes::METRIC, true, "");
+      if (metric == nullptr) {
+        auto row = std::make_unique<CRow>(fileName, settings.resultName, "", SignalTypes::METRIC, 1);
+        if (g_pDataTable->AddSignal(row.get())) metric = row.release();
+      }
+      if (metric != nullptr) {
+        metric->samples.clear();
+        metric->componentsStored = metric->componentsUsed = 1;
+        metric->rate = 0.0f;
+      }
+    }
+    ProcessFile(*file, *signal, label, metric, components, settings, thresholdText, frameWindowText,
+                frameOffsetText, sequence, exclusions, subsequence, subExclusions, sequenceInstanceText,
+                eventInstanceText, log);
+    if (label != nullptr && label->samples.empty()) kw::events::RemoveEventLabelRow(*label);
+  }
+  if (mode == DetectionMode::event) kw::events::EventEditorState().Refresh();
+  return true;
+}
+
+void CCommandEventBase::ProcessFile(ZIdCapDataFile& file, const CRow& signal, CRow* label, CRow* metric,
+                                    const std::vector<std::string>& componentTexts, EventSearchSettings settings,
+                                    const std::string& thresholdText, const std::string& frameWindowText,
+                                    const std::string& frameOffsetText, const std::vector<std::string>& sequence,
+                                    const std::vector<std::string>& exclusions,
+                                    const std::vector<std::string>& subsequence,
+                                    const std::vector<std::string>& subExclusions,
+                                    const std::string& sequenceInstanceText, const std::string& eventInstanceText,
+                                    CProcessingLog& log) {
+  const std::string fileName = file.GetFileName();
+  settings.components.clear();
+  for (const std::string& text : componentTexts) {
+    const int index = EvaluateComponentParameter(text, &signal, log);
+    if (index >= 0) settings.components.push_back(index);
+  }
+  if (settings.components.empty()) return;
+  settings.frameWindow = frameWindowText.empty() ? kNoDataInt : EvaluateIntParameter(frameWindowText, fileName, log);
+  // An empty offset is no offset.
+  settings.frameOffset = frameOffsetText.empty() ? 0 : EvaluateIntParameter(frameOffsetText, fileName, log);
+  if (UsesThreshold(settings.commandName) && !EvaluateThreshold(thresholdText, fileName, log, settings.threshold))
+    return;
+
+  SequenceRangeRequest request;
+  request.Instance = sequenceInstanceText.empty() ? 0 : EvaluateIntParameter(sequenceInstanceText, fileName, log);
+  request.Sequence = sequence;
+  request.Exclusions = exclusions;
+  std::vector<std::pair<float, float>> windows;
+  ListEventSequenceRanges(request, fileName, windows);
+  settings.eventInstance = eventInstanceText.empty() ? 0 : EvaluateIntParameter(eventInstanceText, fileName, log);
+
+  // Rates for placing events: a row rate of 0 is the file's point rate.
+  const float pointRate = file.GetPointRate();
+  const float signalRate = signal.rate > 0.0f ? signal.rate : pointRate;
+  const bool threshold = settings.commandName == "Event_Threshold";
+  for (const auto& [a, b] : windows) {
+    SequenceRangeRequest inner;
+    inner.MinTime = a;
+    inner.MaxTime = b;
+    inner.Sequence = subsequence;
+    inner.Exclusions = subExclusions;
+    std::vector<std::pair<float, float>> subWindows;
+    ListEventSequenceRanges(inner, fileName, subWindows);
+    for (const auto& [s, e] : subWindows) {
+      std::vector<std::vector<float>> samples;
+      if (!ExtractComponentSamples(samples, signal, settings.components, s, e)) continue;
+      std::vector<int32_t> indices;
+      FindEventsInSignal(samples, settings.components, indices, settings);
+      for (int32_t n : indices) {
+        const float t = signal.FrameToTime(n + 1) + s;
+        if (label != nullptr) {
+          const double shift = threshold ? (signalRate / pointRate - 0.5) / signalRate : 0.5 / signalRate;
+          const int32_t frame = TruncateToFrame((static_cast<double>(t) + shift) * pointRate);
+          const float time = static_cast<float>(frame) / pointRate;
+          if (AddEventTime(*label, time, settings.frameOffset) >= 0)
+            log.AddMessageArg(24060, FormatStdString("%f", time));
+        } else if (metric != nullptr) {
+          metric->SetValue(metric->GetFrameCount() + 1, 0, t);
+          log.AddMetricFrameTime(signal.TimeToFrame(t), t);
+        }
+      }
+    }
+  }
+}
+
+// ============================== Searches ==============================
+
+int32_t FindGlobalExtremum(const std::vector<float>& samples, const EventSearchSettings& settings,
+                           std::vector<int32_t>& indices) {
+  indices.clear();
+  const bool maximum = settings.commandName == "Event_Global_Maximum" ||
+                       settings.commandName == "Metric_Time_Of_Global_Maximum_From_Event";
+  int32_t best = -1;
+  for (size_t i = 0; i < samples.size(); ++i) {
+    const float v = samples[i];
+    if (v == kNoData) continue;
+    // Seeded from the first valid sample, so any value can be the extreme one.
+    if (best < 0 || (maximum ? v > samples[static_cast<size_t>(best)] : v < samples[static_cast<size_t>(best)]))
+      best = static_cast<int32_t>(i);
+  }
+  if (best >= 0) indices.push_back(best);
+  return static_cast<int32_t>(indices.size());
+}
+
+int32_t FindLocalExtrema(const EventSearchSettings& settings, const std::vector<float>& samples,
+                         std::vector<int32_t>& indices) {
+  indices.clear();
+  const int64_t a = settings.frameWindow;
+  const auto n = static_cast<int64_t>(samples.size());
+  if (a < 1 || n < 2 * a) return 0;
+  const bool maximum =
+      settings.commandName == "Event_Maximum" || settings.commandName == "Metric_Time_Of_Maximum_From_Event";
+  std::vector<int32_t> found;
+  for (int64_t e = a; e <= n - a;) {
+    const float v = samples[static_cast<size_t>(e)];
+    if (v == kNoData) {
+      ++e;
+      continue;
+    }
+    bool disqualified = false;
+    bool differs = false;
+    for (int64_t j = e - a; j <= e + a - 1 && !disqualified; ++j) {
+      if (j == e) continue;
+      const float w = samples[static_cast<size_t>(j)];
+      if (w == kNoData || (maximum ? w > v : w < v)) disqualified = true;
+      else if (w != v) differs = true;
+    }
+    if (!disqualified && differs) {
+      found.push_back(static_cast<int32_t>(e));
+      e += a + 1;
+    } else {
+      ++e;
+    }
+  }
+  indices = ChooseInstances(found, settings.eventInstance);
+  return static_cast<int32_t>(indices.size());
+}
+
+int32_t FindThresholdCrossings(const EventSearchSettings& settings, const std::vector<float>& samples,
+                               std::vector<int32_t>& indices) {
+  indices.clear();
+  const int64_t a = settings.frameWindow;
+  const auto n = static_cast<int64_t>(samples.size());
+  if (n < 2 * a) return 0;
+  if (n == 0) return 1;
+  const float b = settings.threshold;
+  const bool before = settings.ensureFramesBefore, after = settings.ensureFramesAfter;
+  float prev = samples[0];
+  int64_t quiet = 0, beforeCount = 0, afterCount = a + 1;
+  int32_t candidate = -1;
+  std::vector<int32_t> found;
+  for (int64_t i = 0; i < n; ++i) {
+    const float h = samples[static_cast<size_t>(i)];
+    const bool up = prev < b && b <= h;
+    const bool down = prev > b && b >= h;
+    const bool wanted = ((settings.onAscent && up) || (settings.onDescent && down)) && h != kNoData && prev != kNoData;
+    if (wanted) {
+      beforeCount = quiet;
+      quiet = 1;
+      afterCount = 1;
+      candidate = static_cast<int32_t>(i);
+    } else if (up || down) {
+      beforeCount = 0;
+      quiet = before ? 1 : quiet + 1;
+      afterCount = after ? a + 1 : afterCount + 1;
+    } else {
+      ++quiet;
+      ++afterCount;
+    }
+    bool accept = false;
+    if (before && after) accept = beforeCount >= a && afterCount == a;
+    else if (before) accept = wanted && beforeCount >= a;
+    else if (after) accept = afterCount == a;
+    else accept = wanted && (afterCount == a || beforeCount >= a);
+    if (accept && candidate >= 0) found.push_back(candidate);
+    prev = h;
+  }
+  indices = ChooseInstances(found, settings.eventInstance);
+  return 1;
+}
+
+// ============================== The commands ==============================
+
+void AddFrameWindowParameter(CCommandProperties& properties) {
+  properties.AddAliasedParameter({"FRAME_WINDOW", "RADIUS"}, "8", PARAM_TEXT, true);
+}
+
+void AddThresholdParameters(CCommandProperties& properties) {
+  properties.AddParameter("THRESHOLD", PARAM_TEXT, "", true);
+  properties.AddAliasedParameter({"ON_ASCENT", "ASCENDING"}, "", PARAM_TEXT, true);
+  properties.AddAliasedParameter({"ON_DESCENT", "DESCENDING"}, "", PARAM_TEXT, true);
+  AddFrameWindowParameter(properties);
+  // The long names are the ones the real-time editor and the commands that drive this one use.
+  properties.AddAliasedParameter({"ENSURE_FRAMES_BEFORE", "ENSURE_RANGE_FRAMES_BEFORE_THRESHOLD_CROSSING"}, "",
+                                 PARAM_TEXT, true);
+  properties.AddAliasedParameter({"ENSURE_FRAMES_AFTER", "ENSURE_RANGE_FRAMES_AFTER_THRESHOLD_CROSSING"}, "",
+                                 PARAM_TEXT, true);
+}
+
+CCommandEventGlobalMaximum::CCommandEventGlobalMaximum() {
+  SetNames({"Event_Global_Maximum", "Global_Maximum"});
+  Description = "Place an event label at the Global Maximum value of a signal.";
+}
+
+int32_t CCommandEventGlobalMaximum::FindEventsInSignal(const std::vector<std::vector<float>>& samples,
+                                                      const std::vector<int32_t>&, std::vector<int32_t>& indices,
+                                                      EventSearchSettings settings) {
+  indices.clear();
+  if (!samples.empty()) FindGlobalExtremum(samples[0], settings, indices);
+  return 0;
+}
+
+CCommandEventGlobalMinimum::CCommandEventGlobalMinimum() {
+  SetNames({"Event_Global_Minimum", "Global_Minimum"});
+  Description = "Place an event label at the Global Minimum value of a signal.";
+}
+
+int32_t CCommandEventGlobalMinimum::FindEventsInSignal(const std::vector<std::vector<float>>& samples,
+                                                      const std::vector<int32_t>&, std::vector<int32_t>& indices,
+                                                      EventSearchSettings settings) {
+  indices.clear();
+  if (!samples.empty()) FindGlobalExtremum(samples[0], settings, indices);
+  return 0;
+}
+
+CCommandEventMaximum::CCommandEventMaximum() {
+  SetNames({"Event_Maximum", "Maximum"});
+  Description = "Place an event label at the specified local Maxima of a signal.";
+  AddFrameWindowParameter(*this);
+}
+
+int32_t CCommandEventMaximum::FindEventsInSignal(const std::vector<std::vector<float>>& samples,
+                                                const std::vector<int32_t>&, std::vector<int32_t>& indices,
+                                                EventSearchSettings settings) {
+  indices.clear();
+  if (!samples.empty()) FindLocalExtrema(settings, samples[0], indices);
+  return 0;
+}
+
+CCommandEventMinimum::CCommandEventMinimum() {
+  SetNames({"Event_Minimum", "Minimum"});
+  Description = "Place an event label at the specified local Minima of a signal.";
+  AddFrameWindowParameter(*this);
+}
+
+int32_t CCommandEventMinimum::FindEventsInSignal(const std::vector<std::vector<float>>& samples,
+                                                const std::vector<int32_t>&, std::vector<int32_t>& indices,
+                                                EventSearchSettings settings) {
+  indices.clear();
+  if (!samples.empty()) FindLocalExtrema(settings, samples[0], indices);
+  return 0;
+}
+
+CCommandEventThreshold::CCommandEventThreshold() {
+  SetNames({"Event_Threshold", "Threshold"});
+  Description = "Place an event label where a signal crosses a threshold value.";
+  IsRealTimeCapable = true;
+  AddThresholdParameters(*this);
+}
+
+int32_t CCommandEventThreshold::FindEventsInSignal(const std::vector<std::vector<float>>& samples,
+                                                  const std::vector<int32_t>&, std::vector<int32_t>& indices,
+                                                  EventSearchSettings settings) {
+  indices.clear();
+  if (!samples.empty()) FindThresholdCrossings(settings, samples[0], indices);
+  return 0;
+}

@@ -1,0 +1,178 @@
+#include "commands/event_creation/event_labels.h"
+
+#include <algorithm>
+#include <cmath>
+#include <memory>
+
+#include "core/strings.h"
+#include "data/c3d/c3d_file.h"
+#include "data/data_table.h"
+#include "data/row.h"
+#include "data/signal_types.h"
+#include "workspace/file_list.h"
+
+namespace {
+
+IEventEditorState g_defaultEditorState;
+IEventEditorState* g_editorState = &g_defaultEditorState;
+int64_t g_eventGroupRewrites = 0;
+
+size_t Stride(const CRow& label) {
+  return label.componentsStored > 0 ? static_cast<size_t>(label.componentsStored) : 1;
+}
+
+// The label's file and its point rate (1 for a stored rate of 0).
+ZIdCapDataFile* OwningFile(const CRow& label) { return kw::events::FindMotionFile(label.fileName); }
+
+void RewriteOwningFile(const CRow& label) {
+  if (ZIdCapDataFile* file = OwningFile(label)) kw::events::RewriteEventGroup(*file);
+}
+
+}  // namespace
+
+namespace kw::events {
+
+IEventEditorState& EventEditorState() { return *g_editorState; }
+
+IEventEditorState* SetEventEditorState(IEventEditorState* state) {
+  IEventEditorState* previous = g_editorState == &g_defaultEditorState ? nullptr : g_editorState;
+  g_editorState = state != nullptr ? state : &g_defaultEditorState;
+  return previous;
+}
+
+void RewriteEventGroup(ZIdCapDataFile& file) {
+  ++g_eventGroupRewrites;
+  if (auto* c3d = dynamic_cast<C3DFile*>(&file)) c3d->WriteEventGroup();
+}
+
+int64_t EventGroupRewriteCount() { return g_eventGroupRewrites; }
+
+ZIdCapDataFile* FindMotionFile(const std::string& name) {
+  if (g_pWorkspaceFileList == nullptr || name.empty()) return nullptr;
+  int32_t index = 0;
+  if (!g_pWorkspaceFileList->FindSortedName(name, index)) return nullptr;
+  return g_pWorkspaceFileList->FindFile(name);
+}
+
+CRow* FindEventLabel(const std::string& fileName, const std::string& eventName) {
+  if (g_pDataTable == nullptr || eventName.empty()) return nullptr;
+  return g_pDataTable->FindSignal(fileName, eventName, SignalTypes::EVENT_LABEL, false, "");
+}
+
+CRow* FindOrAddEventLabel(const std::string& fileName, const std::string& eventName) {
+  if (CRow* found = FindEventLabel(fileName, eventName)) return found;
+  if (g_pDataTable == nullptr || eventName.empty()) return nullptr;
+  auto row = std::make_unique<CRow>(fileName, eventName, "", SignalTypes::EVENT_LABEL, 0);
+  row->componentsStored = row->componentsUsed = 1;
+  if (!g_pDataTable->AddSignal(row.get())) return nullptr;
+  return row.release();
+}
+
+void RemoveEventLabelRow(CRow& label) {
+  if (g_pDataTable == nullptr) return;
+  const std::string file = label.fileName, name = label.signalName, folder = label.folder;
+  g_pDataTable->DeleteSignal(name, label.type, file, label.processed, folder);
+}
+
+std::vector<float> EventTimes(const CRow& label) {
+  std::vector<float> times;
+  const size_t stride = Stride(label);
+  for (size_t i = 0; i < label.samples.size(); i += stride) times.push_back(label.samples[i]);
+  return times;
+}
+
+std::string FreeEventLabelName(const std::string& fileName, const std::string& base) {
+  if (FindEventLabel(fileName, base) == nullptr) return base;
+  for (int n = 0;; ++n) {
+    std::string name = base + std::to_string(n);
+    if (FindEventLabel(fileName, name) == nullptr) return name;
+  }
+}
+
+int32_t AddEventTimeToNamedLabel(const std::string& fileName, const std::string& eventName, float time,
+                                 int32_t frameOffset, CRow** label) {
+  if (label) *label = nullptr;
+  if (FindMotionFile(fileName) == nullptr) return -1;
+  CRow* row = FindEventLabel(fileName, eventName);
+  const bool created = row == nullptr;
+  if (created) row = FindOrAddEventLabel(fileName, eventName);
+  if (row == nullptr) return -1;
+  const int32_t result = AddEventTime(*row, time, frameOffset);
+  if (created && row->samples.empty()) {
+    RemoveEventLabelRow(*row);
+    return result;
+  }
+  if (label) *label = row;
+  return result;
+}
+
+bool RefuseWhileEditorPending(CProcessingLog& log, bool deleting) {
+  if (!EventEditorState().HasPendingEdits()) return false;
+  if (deleting) {
+    log.AddMessage(24113);
+  } else {
+    log.AddString(
+        "\tError! Processing aborted because you must commit event label changes in the Edit Events dialog "
+        "before changing events!",
+        LOG_ERROR);
+  }
+  return true;
+}
+
+}  // namespace kw::events
+
+int32_t AddEventTime(CRow& label, float time, int32_t frameOffset) {
+  ZIdCapDataFile* file = OwningFile(label);
+  if (file == nullptr) return -1;
+  const float rate = file->GetPointRate();
+  const int32_t frames = file->PointFrames();
+  const float t = time + static_cast<float>(frameOffset) / rate;
+  if (!(t >= 0.0f) || t > static_cast<float>(frames) / rate) return -1;
+  const float halfFrame = 1.0f / (2.0f * rate);
+  const size_t stride = Stride(label);
+  size_t insertAt = 0;
+  for (size_t i = 0; i < label.samples.size(); i += stride) {
+    const float existing = label.samples[i];
+    if (std::fabs(t - existing) < halfFrame) return -2;
+    if (existing < t) insertAt = i + stride;
+  }
+  label.samples.insert(label.samples.begin() + static_cast<std::ptrdiff_t>(insertAt), t);
+  if (stride > 1) {
+    label.samples.insert(label.samples.begin() + static_cast<std::ptrdiff_t>(insertAt) + 1, stride - 1, 0.0f);
+  }
+  kw::events::RewriteEventGroup(*file);
+  return 1;
+}
+
+bool RemoveEventTime(CRow& label, float time) {
+  const size_t stride = Stride(label);
+  for (size_t i = 0; i < label.samples.size(); i += stride) {
+    if (label.samples[i] != time) continue;
+    const size_t end = std::min(label.samples.size(), i + stride);
+    label.samples.erase(label.samples.begin() + static_cast<std::ptrdiff_t>(i),
+                        label.samples.begin() + static_cast<std::ptrdiff_t>(end));
+    RewriteOwningFile(label);
+    return true;
+  }
+  return false;
+}
+
+bool RemoveAllEventTimes(CRow& label) {
+  // One rewrite for all the times.
+  if (label.samples.empty()) return false;
+  label.samples.clear();
+  RewriteOwningFile(label);
+  return false;
+}
+
+void DeleteEventLabel(CRow& label) {
+  RemoveAllEventTimes(label);
+  kw::events::RemoveEventLabelRow(label);
+}
+
+int32_t MoveEventTime(CRow& label, float oldTime, float newTime) {
+  if (!RemoveEventTime(label, oldTime)) return 0;
+  const int32_t result = AddEventTime(label, newTime, 0);
+  if (result <= 0) AddEventTime(label, oldTime, 0);
+  return result;
+}

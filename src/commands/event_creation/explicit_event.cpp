@@ -1,0 +1,132 @@
+#include "commands/event_creation/explicit_event.h"
+
+#include "commands/event_creation/event_command_support.h"
+#include "core/strings.h"
+#include "data/motionfile/motion_file.h"
+#include "data/row.h"
+#include "expression/named_metrics.h"
+#include "numerics/interpolation.h"
+
+namespace {
+
+// The first number of an expression of the file; false when the result has no component.
+bool FirstValue(const std::string& text, const std::string& fileName, float& value) {
+  bool flag = true;
+  const CValueData result = EvaluateExpressionFromNames(nullptr, text, fileName, "", &flag);
+  if (result.kind != CValueData::kNumber || result.values.empty() || result.values[0].empty()) return false;
+  value = static_cast<float>(result.values[0][0]);
+  return true;
+}
+
+}  // namespace
+
+CCommandEventExplicit::CCommandEventExplicit() {
+  SetNames({"Event_Explicit", "Explicit"});
+  Description =
+      "Create event label at a specified POINT frame by specifying either the frame number (first frame=1) or time "
+      "(first frame=0.0).";
+  AddParameter("EVENT_NAME", PARAM_TEXT, "", false);
+  AddParameter("FRAME", PARAM_TEXT, "", true);
+  AddParameter("TIME", PARAM_TEXT, "", true);
+}
+
+bool CCommandEventExplicit::CheckParameters(CCommandProperties& properties, CProcessingLog& log) {
+  return RequiredParametersGiven(log, properties, *this);
+}
+
+bool CCommandEventExplicit::EditParameters() {
+  return kw::events::EditThroughDialog(*this, ReadExplicitEventDialogValues(*this), ApplyExplicitEventDialogValues);
+}
+
+bool CCommandEventExplicit::Execute(CProcessingLog& log, bool) {
+  if (!ParametersAccepted(*this, log)) return true;
+  const std::vector<std::string> files = kw::events::SelectedNames();
+  if (files.empty()) {
+    log.AddMessage(21025);
+    return true;
+  }
+  if (kw::events::RefuseWhileEditorPending(log, false)) return false;
+  EventCommandSettings settings;
+  settings.commandName = ScriptName();
+  settings.eventName = GetValue("EVENT_NAME");
+  std::string text = GetValue("FRAME");
+  const bool frameMode = !text.empty();
+  if (!frameMode) {
+    text = GetValue("TIME");
+    if (text.empty()) {
+      log.AddMessage(25039);
+      return false;
+    }
+  }
+  const bool endOfFile = CompareNoCase(StringMid(text, 0, 3), "EOF") == 0;
+  const std::string offsetText = endOfFile ? StringMidFrom(text, 3) : std::string();
+  const CProcessingStep step = kw::events::MakeProcessingStep(*this);
+
+  for (const std::string& fileName : files) {
+    log.AddMessageArg(24000, fileName);
+    if (kw::events::IsGlobalName(fileName)) {
+      log.AddMessage(25038);
+      return false;
+    }
+    ZIdCapDataFile* file = kw::events::FindMotionFile(fileName);
+    int32_t frame = -1;
+    if (file == nullptr) {
+      frame = -1;
+    } else if (endOfFile) {
+      frame = file->PointFrames() + kw::pipeline::ReadLeadingInt(offsetText);
+    } else if (!frameMode) {
+      float t = 0.0f;
+      if (FirstValue(text, fileName, t)) {
+        log.AddMessageArg(24060, FormatStdString("%f", t));
+        frame = RoundHalfAway(t * file->GetPointRate()) + 1;
+      }
+    } else {
+      float f = 0.0f;
+      if (FirstValue(text, fileName, f)) {
+        frame = RoundHalfAway(f);
+        log.AddMessageArg(24039, FormatStdString("%f", f));
+      }
+    }
+    if (frame < 1) {
+      log.AddMessage(25040);
+      continue;
+    }
+    CRow* label = kw::events::FindEventLabel(fileName, settings.eventName);
+    const bool created = label == nullptr;
+    if (created) label = kw::events::FindOrAddEventLabel(fileName, settings.eventName);
+    if (label == nullptr) continue;
+    const size_t before = label->samples.size();
+    settings.eventFrame = frame;
+    const int32_t result = AddEventAtFrame(fileName, *label, settings);
+    if (result == -2) log.AddMessageArgInt(25041, settings.eventName, frame);
+    else if (result == -1) log.AddMessageArgInt(24038, settings.eventName, frame);
+    else log.AddMessageInt(24061, frame);
+    // A label is made only for an event that was added.
+    if (created && label->samples.empty()) {
+      kw::events::RemoveEventLabelRow(*label);
+      continue;
+    }
+    if (label->samples.size() != before) label->history.push_back(step);
+  }
+  kw::events::EventEditorState().Refresh();
+  return true;
+}
+
+int32_t AddEventAtFrame(const std::string& fileName, CRow& label, const EventCommandSettings& settings) {
+  ZIdCapDataFile* file = kw::events::FindMotionFile(fileName);
+  if (file == nullptr || settings.eventFrame < 1) return -1;
+  const float t = kw::events::FrameTime(*file, settings.eventFrame);
+  if (t < 0.0f) return -1;
+  return AddEventTime(label, t, 0);
+}
+
+ExplicitEventDialogValues ReadExplicitEventDialogValues(const CCommandEventExplicit& command) {
+  return {command.GetValue("EVENT_NAME"), command.GetValue("FRAME"), command.GetValue("TIME")};
+}
+
+void ApplyExplicitEventDialogValues(CCommandEventExplicit& command, const ExplicitEventDialogValues& values) {
+  command.SetValue("EVENT_NAME", values.eventName);
+  command.SetValue("FRAME", values.frameText);
+  command.SetValue("TIME", values.timeText);
+  command.RefreshScriptText();
+}

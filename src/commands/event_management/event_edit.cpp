@@ -1,0 +1,175 @@
+#include "commands/event_management/event_edit.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstdlib>
+
+#include "commands/event_creation/event_command_support.h"
+#include "commands/event_creation/event_labels.h"
+#include "commands/event_creation/event_sequences.h"
+#include "core/strings.h"
+#include "data/data_table.h"
+#include "data/motionfile/motion_file.h"
+
+namespace {
+
+// The time of a 1-based point frame, the frame limited to the file's frames.
+float ClampedFrameTime(const ZIdCapDataFile& file, int32_t frame) {
+  const int32_t last = std::max(1, file.PointFrames());
+  return kw::events::FrameTime(file, std::clamp(frame, 1, last));
+}
+
+}  // namespace
+
+// ============================== Event_Delete ==============================
+
+CCommandEventDelete::CCommandEventDelete() {
+  SetNames({"Event_Delete", "Delete_Event"});
+  Description = "Remove an event label from the currently active file(s).";
+  AddParameter("EVENT_NAME", PARAM_TEXT, "", false);
+  AddParameter("EVENT_SEQUENCE", PARAM_TEXT, "", true);
+  AddParameter("EXCLUDE_EVENTS", PARAM_TEXT, "", true);
+  AddParameter("TIME", PARAM_REAL, "", true);
+}
+
+bool CCommandEventDelete::CheckParameters(CCommandProperties& properties, CProcessingLog& log) {
+  return RequiredParametersGiven(log, properties, *this);
+}
+
+bool CCommandEventDelete::Execute(CProcessingLog& log, bool) {
+  if (!ParametersAccepted(*this, log)) return true;
+  std::vector<std::string> names, sequence, exclusions;
+  GetListValue("EVENT_NAME", names);
+  GetListValue("EVENT_SEQUENCE", sequence);
+  GetListValue("EXCLUDE_EVENTS", exclusions);
+  const std::string timeText = GetValue("TIME");
+  const float time = timeText.empty() ? -1.0f : static_cast<float>(std::atof(timeText.c_str()));
+  if (sequence.empty() && time == -1.0f) {
+    for (const std::string& name : names) {
+      log.AddMessageArg(24251, name);
+      DeleteEventLabelInSelection(log, name);
+    }
+    return true;
+  }
+  // Deleting under uncommitted editor changes would make the editor's undo wrong.
+  if (kw::events::RefuseWhileEditorPending(log, true)) return false;
+
+  const CProcessingStep step = kw::events::MakeProcessingStep(*this);
+  std::vector<CRow*> touched;
+  for (const std::string& fileName : kw::events::SelectedNames()) {
+    ZIdCapDataFile* file = kw::events::FindMotionFile(fileName);
+    if (file == nullptr) continue;
+    if (time != -1.0f) {
+      for (const std::string& name : names) {
+        CRow* label = kw::events::FindEventLabel(fileName, name);
+        if (label != nullptr && RemoveEventTime(*label, time)) touched.push_back(label);
+      }
+      continue;
+    }
+    const float tolerance = 0.1f / file->GetPointRate();
+    for (const auto& [start, end] : FindAllEventSequenceRanges(sequence, fileName, exclusions)) {
+      for (const std::string& name : names) {
+        CRow* label = kw::events::FindEventLabel(fileName, name);
+        if (label == nullptr) continue;
+        const size_t before = label->samples.size();
+        float t = 0.0f;
+        while (file->FindEventTimeInRange(name, start, end, true, t)) {
+          bool removed = false;
+          for (float value : kw::events::EventTimes(*label)) {
+            if (std::fabs(value - t) < tolerance) removed = RemoveEventTime(*label, value) || removed;
+          }
+          if (!removed) break;
+        }
+        if (label->samples.empty()) {
+          touched.erase(std::remove(touched.begin(), touched.end(), label), touched.end());
+          kw::events::RemoveEventLabelRow(*label);
+        } else if (label->samples.size() != before &&
+                   std::find(touched.begin(), touched.end(), label) == touched.end()) {
+          touched.push_back(label);
+        }
+      }
+    }
+  }
+  for (CRow* label : touched) label->history.push_back(step);
+  kw::events::EventEditorState().Refresh();
+  return true;
+}
+
+bool DeleteEventLabelInSelection(CProcessingLog& log, const std::string& eventName) {
+  if (kw::events::EventEditorState().HasPendingEdits()) {
+    log.AddMessage(24113);
+    return false;
+  }
+  for (const std::string& fileName : kw::events::SelectedNames()) {
+    if (kw::events::IsGlobalName(fileName)) {
+      log.AddMessage(25038);
+      return false;
+    }
+    CRow* label = kw::events::FindEventLabel(fileName, eventName);
+    if (label == nullptr) continue;
+    kw::events::RemoveEventLabelRow(*label);
+    if (ZIdCapDataFile* file = kw::events::FindMotionFile(fileName)) kw::events::RewriteEventGroup(*file);
+  }
+  kw::events::EventEditorState().Refresh();
+  return true;
+}
+
+// ============================== Event_Modify ==============================
+
+CCommandEventModify::CCommandEventModify() {
+  SetNames({"Event_Modify", "Modify_Event"});
+  Description = "Move the events of a label from one frame or time to another.";
+  AddParameter("EVENT_NAME", PARAM_TEXT, "", false);
+  AddParameter("OLD_FRAME", PARAM_INT, "", true);
+  AddParameter("NEW_FRAME", PARAM_INT, "", true);
+  AddParameter("OLD_TIME", PARAM_REAL, "", true);
+  AddParameter("NEW_TIME", PARAM_REAL, "", true);
+}
+
+bool CCommandEventModify::CheckParameters(CCommandProperties& properties, CProcessingLog& log) {
+  return RequiredParametersGiven(log, properties, *this);
+}
+
+bool CCommandEventModify::Execute(CProcessingLog& log, bool) {
+  if (!ParametersAccepted(*this, log)) return true;
+  const std::string name = GetValue("EVENT_NAME");
+  const int32_t oldFrame = GetIntValue("OLD_FRAME");
+  const int32_t newFrame = GetIntValue("NEW_FRAME");
+  const auto oldTimeGiven = static_cast<float>(std::atof(GetValue("OLD_TIME").c_str()));
+  const auto newTimeGiven = static_cast<float>(std::atof(GetValue("NEW_TIME").c_str()));
+  const bool frames = oldFrame != 0 && newFrame != 0;
+  if (!frames && (oldTimeGiven == 0.0f || newTimeGiven == 0.0f)) {
+    log.AddMessage(25039);
+    return false;
+  }
+  if (kw::events::RefuseWhileEditorPending(log, false)) return false;
+  const CProcessingStep step = kw::events::MakeProcessingStep(*this);
+  for (const std::string& fileName : kw::events::SelectedNames()) {
+    log.AddMessageArg(24000, fileName);
+    if (kw::events::IsGlobalName(fileName)) {
+      log.AddMessage(25038);
+      return false;
+    }
+    ZIdCapDataFile* file = kw::events::FindMotionFile(fileName);
+    CRow* label = kw::events::FindEventLabel(fileName, name);
+    // A file without the label has no event to move, and gets no empty label.
+    if (file == nullptr || label == nullptr) {
+      log.AddMessage(24133);
+      continue;
+    }
+    const float oldTime = frames ? ClampedFrameTime(*file, oldFrame) : oldTimeGiven;
+    const float newTime = frames ? ClampedFrameTime(*file, newFrame) : newTimeGiven;
+    bool changed = false;
+    for (float t : kw::events::EventTimes(*label)) {
+      if (t != oldTime) continue;
+      changed = true;
+      const int32_t result = MoveEventTime(*label, oldTime, newTime);
+      if (result == -2) log.AddMessageArgs(25041, name, FormatStdString("%f", newTime));
+      else if (result == -1) log.AddMessageArgs(24037, name, FormatStdString("%f", newTime));
+    }
+    if (changed) label->history.push_back(step);
+    else log.AddMessage(24133);
+  }
+  kw::events::EventEditorState().Refresh();
+  return true;
+}

@@ -1,0 +1,149 @@
+// Event_Explicit and Event_Between.
+#include <gtest/gtest.h>
+
+#include "commands/event_creation/event_between.h"
+#include "commands/event_creation/explicit_event.h"
+#include "commands/event_fixture.h"
+
+namespace {
+
+constexpr const char* kFile = "/data/a.c3d";
+float At(int32_t frame) { return static_cast<float>(frame - 1) / 100.0f; }
+
+class EventCommandsTest : public EventTest {
+ protected:
+  EventCommandsTest() { AddFile(kFile, 300, 100.0f); }
+  void Explicit(const std::string& parameters) { Run("Event_Explicit\n/EVENT_NAME=E\n" + parameters + ";\n"); }
+  void Between(const std::string& parameters) { Run("Event_Between\n/NEW_EVENT_NAME=B\n" + parameters + ";\n"); }
+};
+
+}  // namespace
+
+TEST_F(EventCommandsTest, ExplicitFramesAndTimes) {
+  struct Case {
+    std::string parameters;
+    std::vector<float> times;  // of a fresh label
+    std::string line;
+  };
+  const std::vector<Case> cases = {
+      {"/FRAME=1\n", {0.0f}, "\t\tEvent Frame : 1"},
+      {"/FRAME=0\n", {}, "\t\tWarning! The frame number must be greater than or equal to 1"},
+      {"/FRAME=-3\n", {}, "\t\tWarning! The frame number must be greater than or equal to 1"},
+      {"/FRAME=EOF\n", {At(300)}, "\t\tEvent Frame : 300"},
+      {"/FRAME=eof-10\n", {At(290)}, "\t\tEvent Frame : 290"},
+      {"/FRAME=EOF+1\n", {At(301)}, "\t\tEvent Frame : 301"},  // still inside: the bound is frames ÷ rate
+      {"/FRAME=EOF+2\n", {}, "\t\tWarning! Event_Label E was not created because the specified frame 302 isn't valid."},
+      {"/TIME=EOF-10\n", {At(290)}, "\t\tEvent Frame : 290"},  // frames, not seconds
+      {"/TIME=EOF-0.5\n", {At(300)}, "\t\tEvent Frame : 300"},
+      {"/TIME=0.0123\n", {0.01f}, "\t\tEvent Time : 0.012300"},
+      {"/TIME=0\n", {0.0f}, "\t\tEvent Frame : 1"},
+      {"/FRAME=2+3\n", {At(5)}, "\t\tEvent Frame Expression : 5.000000"},
+      {"/FRAME=7\n/TIME=1.5\n", {At(7)}, "\t\tEvent Frame : 7"},
+      {"/FRAME=TARGET::ORIGINAL::NOPE\n", {}, "\t\tWarning! The frame number must be greater than or equal to 1"},
+      {"", {}, "\t\tWarning! Either a frame or a time must be specified."},
+  };
+  for (const Case& c : cases) {
+    if (CRow* old = kw::events::FindEventLabel(kFile, "E")) kw::events::RemoveEventLabelRow(*old);
+    Explicit(c.parameters);
+    EXPECT_EQ(Times(kFile, "E"), c.times) << c.parameters;
+    EXPECT_EQ(HasLabel(kFile, "E"), !c.times.empty()) << c.parameters;  // no empty label is left
+    EXPECT_TRUE(Logged(c.line)) << c.parameters << " " << c.line;
+  }
+  Explicit("/FRAME=7\n");
+  Explicit("/FRAME=7\n");
+  EXPECT_TRUE(Logged("\t\tInfo! Duplicate Event \tE at frame = 7"));
+  EXPECT_EQ(Times(kFile, "E"), std::vector<float>{At(7)});
+  const CRow* label = kw::events::FindEventLabel(kFile, "E");
+  ASSERT_EQ(label->history.size(), 1u);
+  EXPECT_EQ(label->history[0].name, "Event_Explicit");
+
+  workspace.files->SetSelection("GLOBAL", false);
+  Explicit("/FRAME=9\n");
+  EXPECT_TRUE(Logged("\t\tWarning! Events don't have a meaning for GLOBAL signals."));
+  workspace.files->SetSelection("NO_SUCH_TAG", false);
+  Explicit("/FRAME=9\n");
+  EXPECT_TRUE(Logged("\tInfo! No action taken because there were no active files"));
+}
+
+TEST_F(EventCommandsTest, BetweenInsideInstances) {
+  AddLabel(kFile, "RHS", {1.0f, 2.0f});
+  AddLabel(kFile, "LHS", {1.5f, 2.5f});
+  struct Case {
+    std::string parameters;
+    std::vector<float> times;
+    std::string line;
+  };
+  const std::vector<Case> cases = {
+      {"/FRAME_OFFSET=0\n", {0.0f}, "\t\tEvent Frame : 1"},
+      {"", {0.0f}, "\tInfo! No offset was specified so ZERO was used"},
+      {"/FRAME_OFFSET=-1\n", {At(299)}, "\t\tEvent Frame : 299"},
+      {"/EVENT_SEQUENCE=RHS+LHS\n/FRAME_OFFSET=10\n", {1.1f, 2.1f}, "\t\tEvent Frame : 111"},
+      {"/EVENT_SEQUENCE=RHS+LHS\n/FRAME_OFFSET=10\n/RANGE_INSTANCE=-1\n", {2.1f}, "\t\tEvent Frame : 211"},
+      {"/EVENT_SEQUENCE=RHS+LHS\n/FRAME_OFFSET=60\n/RANGE_INSTANCE=1\n", {},
+       "\tInfo! No Event was created because Frame 161 is outside of a selected range"},
+      {"/EVENT_SEQUENCE=RHS+LHS\n/FRAME_OFFSET=50\n/RANGE_INSTANCE=1\n", {1.5f}, "\t\tEvent Frame : 151"},
+      {"/EVENT_SEQUENCE=RHS+LHS\n/FRAME_OFFSET=51\n/RANGE_INSTANCE=1\n", {},
+       "\tInfo! No Event was created because Frame 152 is outside of a selected range"},
+      {"/EVENT_SEQUENCE=RHS+LHS\n/TIME_OFFSET=0.2\n/RANGE_INSTANCE=2\n", {2.2f}, "\tFrame Offset : 20"},
+      {"/EVENT_SEQUENCE=RHS+LHS\n/PERCENT_OFFSET=-5*10\n/RANGE_INSTANCE=1\n", {1.25f},
+       "\tFrame Offset : -5*10 = -25"},  // a negative percent counts back from the last event
+      {"/EVENT_SEQUENCE=RHS+LHS\n/FRAME_OFFSET=TARGET::ORIGINAL::NOPE\n/RANGE_INSTANCE=1\n", {},
+       "\tFrame Offset : TARGET::ORIGINAL::NOPE = DATA_NOT_FOUND"},
+  };
+  for (const Case& c : cases) {
+    AddLabel(kFile, "B", {});  // an empty label that gets nothing is removed
+    Between(c.parameters);
+    EXPECT_EQ(Times(kFile, "B"), c.times) << c.parameters;
+    EXPECT_EQ(HasLabel(kFile, "B"), !c.times.empty()) << c.parameters;
+    EXPECT_TRUE(Logged(c.line)) << c.parameters << " " << c.line;
+  }
+  Between("/EVENT_SEQUENCE=RHS+LHS\n/FRAME_OFFSET=50\n/RANGE_INSTANCE=1\n");
+  Between("/EVENT_SEQUENCE=RHS+LHS\n/FRAME_OFFSET=50\n/RANGE_INSTANCE=1\n");
+  EXPECT_TRUE(Logged("\t\tInfo! Duplicate Event \tB at frame = 151"));
+  EXPECT_EQ(Times(kFile, "B"), std::vector<float>{1.5f});
+
+  workspace.files->SetSelection("GLOBAL", false);
+  Between("/NEW_EVENT_NAME=G\n");
+  EXPECT_TRUE(Logged("\t\tWarning! Events don't have a meaning for GLOBAL signals."));
+}
+
+TEST_F(EventCommandsTest, DialogValuesGoBackIntoTheParameters) {
+  CCommandEventExplicit explicitEvent;
+  ApplyExplicitEventDialogValues(explicitEvent, {"RHS", "12", ""});
+  const ExplicitEventDialogValues read = ReadExplicitEventDialogValues(explicitEvent);
+  EXPECT_EQ(read.eventName, "RHS");
+  EXPECT_EQ(read.frameText, "12");
+  EXPECT_EQ(explicitEvent.GetScriptText(), "Event_Explicit\n/EVENT_NAME=RHS\n/FRAME=12\n! /TIME=\n;");
+
+  CCommandEventBetween between;
+  CopyEventDialogValues values = ReadEventBetweenDialogValues(between);
+  EXPECT_EQ(values.windowTitle, "Create Event Within an Event Sequence");
+  EXPECT_FALSE(values.showPercentOffset);
+  values.newEventName = "mid";
+  values.rangeInstance = -1;
+  values.sequence = {"RHS", "LHS"};
+  values.percentOffset = "50";
+  ApplyEventBetweenDialogValues(between, values);
+  EXPECT_EQ(between.GetValue("NEW_EVENT_NAME"), "MID");
+  EXPECT_EQ(between.GetValue("RANGE_INSTANCE"), "-1");
+  EXPECT_EQ(between.GetValue("EVENT_SEQUENCE"), "RHS+LHS");
+}
+
+TEST_F(EventCommandsTest, ParameterEditorIsTheDialogWhenOneIsInstalledElseTheText) {
+  CCommandEventExplicit command;
+  // No dialog yet: the script-text editor.
+  interaction.editAnswers.push_back(std::string("Event_Explicit\n/EVENT_NAME=LHS\n/FRAME=4\n;"));
+  EXPECT_TRUE(command.EditParameters());
+  EXPECT_EQ(command.GetValue("EVENT_NAME"), "LHS");
+  {
+    kw::pipeline::ScriptedCommandDialog<ExplicitEventDialogValues> dialog;
+    dialog.Accept([](ExplicitEventDialogValues& values) { values.frameText = "9"; });
+    EXPECT_TRUE(command.EditParameters());
+    ASSERT_EQ(dialog.shown.size(), 1u);
+    EXPECT_EQ(dialog.shown[0].eventName, "LHS");
+    EXPECT_EQ(command.GetValue("FRAME"), "9");
+    dialog.Cancel([](ExplicitEventDialogValues& values) { values.frameText = "12"; });
+    EXPECT_FALSE(command.EditParameters());
+    EXPECT_EQ(command.GetValue("FRAME"), "9");
+  }
+}
