@@ -18,6 +18,7 @@
 
 #include "app/frame_document.h"
 #include "controls/object_names.h"
+#include "controls/qt_text.h"
 #include "app/program_version.h"
 
 using namespace kw::app;
