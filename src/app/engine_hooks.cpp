@@ -11,6 +11,7 @@
 #include "data/c3d/c3d_file.h"
 #include "data/data_table.h"
 #include "expression/workspace_references.h"
+#include "models/hybrid/link_models.h"
 #include "pipeline/call_exe.h"
 #include "pipeline/data_value_command.h"
 #include "pipeline/housekeeping_commands.h"
@@ -156,6 +157,7 @@ void InstallEngineHooks() {
     kw::expression::InstallMotionFileExpressions();
     expressionsInstalled = true;
   }
+  kw::models::InstallLinkModels();
 }
 
 void RemoveEngineHooks() {
@@ -168,6 +170,7 @@ void RemoveEngineHooks() {
   kw::pipeline::SetDocumentServices({});
   kw::pipeline::SetWorkspaceDocumentPath(nullptr);
   kw::events::RemoveEventSearches();
+  kw::models::RemoveLinkModels();
 }
 
 }  // namespace kw::app

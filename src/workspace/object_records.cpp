@@ -7,6 +7,7 @@
 
 #include "core/processing_log.h"
 #include "core/raw_stream.h"
+#include "data/data_table.h"
 #include "data/motionfile/motion_file.h"
 #include "platform/archive.h"
 #include "platform/runtime_class.h"
@@ -269,6 +270,8 @@ void ReadObjects(CObjList& list, RecordIo& io, bool& modelRenamed) {
       SkipToEndMarker(io, version);
       continue;
     }
+    // A motion file reads its signals from the workspace table, already read by now.
+    if (auto* file = dynamic_cast<ZIdCapDataFile*>(item.get())) file->m_pDataTable = g_pDataTable;
     list.endMarkerConsumed = false;
     io.SerializeItem(*item);
     if (io.Failed()) break;

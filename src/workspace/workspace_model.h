@@ -109,6 +109,26 @@ class IWorkspaceLinkModel {
   virtual void AdjustPelvisAndFeetForExport() {}
   // The model's pose for one motion file (with the inverse kinematics when the pose method is 2).
   virtual void ComputePoseForFile(ZIdCapDataFile& /*file*/) {}
+
+  // --- Queries of the force, signal, event and metric commands ("none" until a model answers) ---
+  // The segments, the laboratory segment "LAB" at index 0.
+  virtual int32_t SegmentCount() const { return 0; }
+  // (FindSegmentIndex and GetSegmentName above.)
+  // True for a segment with no mass role (centre of mass and kinetics leave it out).
+  virtual bool IsSegmentKinematicOnly(int32_t /*index*/) const { return false; }
+  // The names of the markers that track the segment; empty when there is no such segment.
+  virtual std::vector<std::string> SegmentTrackingTargets(const std::string& /*segment*/) const { return {}; }
+  // The standing-trial location of a landmark; false when it has none.
+  virtual bool GetLandmarkStaticLocation(const std::string& /*name*/, std::array<float, 3>& /*location*/) const {
+    return false;
+  }
+  // The laboratory's axial (vertical) axis, a signed unit coordinate axis.
+  virtual std::array<float, 3> LaboratoryAxialAxis() const { return {0.0f, 0.0f, 1.0f}; }
+  // Recomputes everything the model computes for one motion file (poses, forces, kinematics,
+  // kinetics, centre of mass) into log.
+  virtual void RecomputeFile(ZIdCapDataFile& /*file*/, CProcessingLog& /*log*/) {}
+  // Assigns the file's force platforms to the segments again and recomputes the applied forces.
+  virtual void AssignForcesToFile(ZIdCapDataFile& /*file*/) {}
 };
 
 // The model whose OpenSim files are being written; null while no export runs.

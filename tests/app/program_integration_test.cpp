@@ -433,13 +433,14 @@ TEST_F(ProgramTest, ModelMenuGoesToTheDocumentWithItsEnablingRules) {
   EXPECT_TRUE(router.State(kw::app::kCmdAppendModelTemplate).enabled);
   g_pWorkspaceModelList->currentModel = nullptr;
 
-  // No model layer is registered yet: creating says so and adds nothing.
+  // The link models are installed: creating reads the standing trial, and one that is missing
+  // says why and adds nothing.
   const int32_t items = session->Document().m_ObjList.GetSize();
   dialogs.modelFile = settings.folder.File("static.c3d");
   ui.boxes.clear();
   ASSERT_TRUE(router.Dispatch(kw::app::kCmdCreateHybridModel));
   ASSERT_EQ(ui.boxes.size(), 1u);
-  EXPECT_EQ(ui.boxes[0].text, "\"Hybrid Model\" is not available yet.");
+  EXPECT_EQ(ui.boxes[0].text.rfind("Unable to open " + settings.folder.File("static.c3d"), 0), 0u) << ui.boxes[0].text;
   EXPECT_EQ(session->Document().m_ObjList.GetSize(), items);
 }
 

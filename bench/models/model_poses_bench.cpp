@@ -1,0 +1,173 @@
+// A seven-segment lower-body hybrid model (pelvis, thighs, shanks, feet) calibrated on a synthetic
+// standing trial and posed over a synthetic 10,000-frame walk: the segment poses alone, and the
+// whole per-file pipeline (poses, landmarks, kinematics, centre of mass; the force steps do
+// nothing until the force computations are installed). Frames per second are reported as
+// "frames/s".
+#include <benchmark/benchmark.h>
+
+#include <array>
+#include <cmath>
+#include <map>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "core/processing_log.h"
+#include "data/data_table.h"
+#include "data/motionfile/motion_file.h"
+#include "data/row.h"
+#include "models/core/landmark_item.h"
+#include "models/hybrid/hybrid_model.h"
+#include "models/hybrid/model_definitions.h"
+
+namespace {
+
+using Point = std::array<float, 3>;
+constexpr int32_t kWalkFrames = 10000;
+
+// One segment: its anatomical markers (lateral/medial at both ends) and four tracking markers,
+// in the segment's own frame at rest, and where the segment's frame stands in the standing trial.
+struct SegmentLayout {
+  std::string name;
+  Point rest;  // origin in the standing trial
+  float length, proximalRadius, distalRadius;
+};
+
+const std::vector<SegmentLayout>& Layout() {
+  static const std::vector<SegmentLayout> segments = {
+      {"RPV", {0.0f, 0.0f, 1.0f}, 0.12f, 0.13f, 0.09f},   {"RTH", {0.09f, 0.0f, 0.9f}, 0.4f, 0.08f, 0.05f},
+      {"RSK", {0.09f, 0.0f, 0.5f}, 0.4f, 0.05f, 0.035f},  {"RFT", {0.09f, 0.05f, 0.1f}, 0.18f, 0.04f, 0.03f},
+      {"LTH", {-0.09f, 0.0f, 0.9f}, 0.4f, 0.08f, 0.05f},  {"LSK", {-0.09f, 0.0f, 0.5f}, 0.4f, 0.05f, 0.035f},
+      {"LFT", {-0.09f, 0.05f, 0.1f}, 0.18f, 0.04f, 0.03f},
+  };
+  return segments;
+}
+
+// Marker positions in the segment frame (x lateral for the right side, z up along the segment).
+std::map<std::string, Point> LocalMarkers(const SegmentLayout& s) {
+  const float side = s.name[0] == 'L' ? -1.0f : 1.0f;
+  return {
+      {s.name + "_PL", {side * s.proximalRadius, 0.0f, 0.0f}},
+      {s.name + "_PM", {-side * s.proximalRadius, 0.0f, 0.0f}},
+      {s.name + "_DL", {side * s.distalRadius, 0.0f, -s.length}},
+      {s.name + "_DM", {-side * s.distalRadius, 0.0f, -s.length}},
+      {s.name + "_T1", {side * 0.06f, 0.03f, -0.3f * s.length}},
+      {s.name + "_T2", {side * 0.07f, -0.02f, -0.5f * s.length}},
+      {s.name + "_T3", {side * 0.02f, 0.07f, -0.6f * s.length}},
+      {s.name + "_T4", {side * 0.05f, 0.05f, -0.8f * s.length}},
+  };
+}
+
+// The segment's pose at a frame of the walk: a swing about the medio-lateral axis and a forward
+// progression; frame 0 is the standing pose.
+Point Place(const SegmentLayout& s, const Point& local, int32_t frame) {
+  const float t = static_cast<float>(frame) / 100.0f;
+  const float phase = s.name[0] == 'L' ? 3.14159f : 0.0f;
+  const float angle = frame == 0 ? 0.0f : 0.4f * std::sin(6.0f * t + phase) * (s.name == "RPV" ? 0.1f : 1.0f);
+  const float c = std::cos(angle), sn = std::sin(angle);
+  const Point rotated{local[0], c * local[1] - sn * local[2], sn * local[1] + c * local[2]};
+  const float forward = frame == 0 ? 0.0f : 1.2f * t;
+  return {s.rest[0] + rotated[0], s.rest[1] + rotated[1] + forward, s.rest[2] + rotated[2]};
+}
+
+std::unique_ptr<ZIdCapDataFile> Trial(CDataTable& table, const std::string& path, int32_t frames, bool standing) {
+  auto file = std::make_unique<ZIdCapDataFile>();
+  file->m_pDataTable = &table;
+  file->m_FileName = path;
+  file->m_FrameCount = frames;
+  file->m_PointRate = 100.0f;
+  file->m_PointLabels.assign(1, "ORIGIN");
+  table.AddFileEntry(path);
+  for (const SegmentLayout& s : Layout()) {
+    for (const auto& [name, local] : LocalMarkers(s)) {
+      file->m_PointLabels.push_back(name);
+      auto* row = new CRow(path, name, "", SignalTypes::TARGET, 0);
+      row->componentsStored = row->componentsUsed = 5;
+      row->rate = row->pointRate = 100.0f;
+      row->samples.reserve(static_cast<size_t>(frames) * 5);
+      for (int32_t f = 1; f <= frames; ++f) {
+        const Point p = Place(s, local, standing ? 0 : f);
+        row->samples.insert(row->samples.end(), {p[0], p[1], p[2], 0.0f, 0.0f});
+      }
+      table.AddSignal(row);
+    }
+  }
+  file->m_PointsUsed = static_cast<uint16_t>(file->m_PointLabels.size() - 1);
+  return file;
+}
+
+struct WalkingModel {
+  WalkingModel() {
+    standing = Trial(table, "/bench/standing.c3d", 100, true);
+    walk = Trial(table, "/bench/walk.c3d", kWalkFrames, false);
+    model = std::make_unique<LinkModel_Hybrid>(&table);
+    model->SetName(standing->GetFileName());
+    model->calibrationFilePath = standing->GetFileName();
+    CProcessingLog log;
+    kw::models::SetModelMetric(*model, "Mass", "70", log);
+    for (const SegmentLayout& s : Layout()) {
+      kw::models::HybridSegmentDefinition d;
+      d.type = "Kestrova";
+      d.name = s.name;
+      d.referenceObjects = {{"Lateral Proximal", "TARGET", s.name + "_PL", false},
+                            {"Medial Proximal", "TARGET", s.name + "_PM", false},
+                            {"Lateral Distal", "TARGET", s.name + "_DL", false},
+                            {"Medial Distal", "TARGET", s.name + "_DM", false}};
+      d.useCalibrationTargetsForTracking = false;
+      d.trackingNames = {s.name + "_T1", s.name + "_T2", s.name + "_T3", s.name + "_T4"};
+      d.trackingTypes.assign(4, "TARGET");
+      if (s.name == "RPV") d.depth = 0.15f;
+      kw::models::DefineHybridSegment(*model, d, log);
+    }
+    for (const char* side : {"R", "L"}) {
+      CLandmarkItem hip;
+      hip.name = std::string(side) + "_HIP";
+      hip.segmentName = "RPV";
+      hip.usePercentage = false;
+      hip.offsetExpressions = {side[0] == 'R' ? "0.09" : "-0.09", "0", "-0.1"};
+      kw::models::DefineLandmark(*model, hip, log);
+    }
+    model->CalibrateFromStaticTrial(standing.get(), 0);
+    model->BuildModel(log);
+    walk->SetModelName(model->GetName());
+  }
+  ~WalkingModel() { model.reset(); }
+  CDataTable table;
+  std::unique_ptr<ZIdCapDataFile> standing, walk;
+  std::unique_ptr<LinkModel_Hybrid> model;
+};
+
+WalkingModel& Model() {
+  static WalkingModel walking;
+  return walking;
+}
+
+void BM_SegmentPoses(benchmark::State& state) {
+  WalkingModel& w = Model();
+  CProcessingLog log;
+  for (auto _ : state) {
+    w.model->Initialize(*w.walk, log);  // fresh pose buffers, as the pipeline starts them
+    w.model->ComputeModelPose(*w.walk, log);
+    log.entries.clear();
+    benchmark::DoNotOptimize(w.walk->GetSegmentResidual(kWalkFrames, 1));
+  }
+  int posed = 0;
+  for (size_t s = 1; s < w.model->segments.size(); ++s) posed += w.walk->GetSegmentResidual(kWalkFrames / 2, static_cast<int32_t>(s)) >= 0.0f;
+  state.counters["segments posed"] = posed;
+  state.counters["frames/s"] = benchmark::Counter(static_cast<double>(kWalkFrames), benchmark::Counter::kIsIterationInvariantRate);
+}
+BENCHMARK(BM_SegmentPoses)->Unit(benchmark::kMillisecond)->MinTime(2.0);
+
+void BM_PipelineWithoutForces(benchmark::State& state) {
+  WalkingModel& w = Model();
+  CProcessingLog log;
+  for (auto _ : state) {
+    w.model->ComputePoseForFile(w.walk.get(), log);
+    log.entries.clear();
+    benchmark::DoNotOptimize(w.walk->GetSegmentResidual(kWalkFrames, 1));
+  }
+  state.counters["frames/s"] = benchmark::Counter(static_cast<double>(kWalkFrames), benchmark::Counter::kIsIterationInvariantRate);
+}
+BENCHMARK(BM_PipelineWithoutForces)->Unit(benchmark::kMillisecond)->MinTime(2.0);
+
+}  // namespace

@@ -1,0 +1,32 @@
+#include "models/core/frame_targets.h"
+
+#include <algorithm>
+#include <cstring>
+
+#include "core/strings.h"
+
+const TargetDataV2* FindTargetRecord(const std::vector<TargetDataV2>& targets, const std::string& name) {
+  std::string key = name;
+  TrimLeftWhitespace(key);
+  TrimRightWhitespace(key);
+  const auto position = std::lower_bound(targets.begin(), targets.end(), key, [](const TargetDataV2& item, const std::string& k) {
+    return std::strcmp(item.name, k.c_str()) < 0;
+  });
+  if (position != targets.end() && key == position->name) return &*position;
+  for (const TargetDataV2& record : targets) {
+    if (CompareNoCase(record.name, key) == 0) return &record;
+  }
+  return nullptr;
+}
+
+bool FindTargetPosition(const std::vector<TargetDataV2>& targets, const std::string& name, float position[3]) {
+  const TargetDataV2* record = FindTargetRecord(targets, name);
+  if (record != nullptr && record->valid) {
+    position[0] = record->x;
+    position[1] = record->y;
+    position[2] = record->z;
+  } else {
+    position[0] = position[1] = position[2] = -999999.0f;
+  }
+  return record != nullptr;
+}

@@ -1,0 +1,356 @@
+#include "models/core/link_model_base.h"
+
+#include <algorithm>
+#include <cctype>
+#include <cmath>
+#include <cstdlib>
+
+#include "core/settings.h"
+#include "core/strings.h"
+#include "data/data_table.h"
+#include "models/core/classic_segment.h"
+#include "models/core/model_kinetics.h"
+#include "workspace/document/display_settings.h"
+
+KW_IMPLEMENT_DYNCREATE(LinkModelBase, KWObject)
+
+namespace {
+
+const kw::models::ILaboratoryAxesSource* g_laboratoryAxes = nullptr;
+
+std::string RightTrimmedBlanks(std::string text) {
+  text.erase(text.find_last_not_of(" \t\n\r\f\v") + 1);
+  return text;
+}
+
+bool EqualNoCase(const std::string& a, const std::string& b) {
+  return a.size() == b.size() && CompareNoCase(a, b) == 0;
+}
+
+// The last component index whose magnitude is exactly 1; -1 when none.
+int UnitComponent(const float v[3]) {
+  int index = -1;
+  for (int i = 0; i < 3; ++i) {
+    if (std::fabs(v[i]) == 1.0f) index = i;
+  }
+  return index;
+}
+
+}  // namespace
+
+const char* GetNumberFormat() { return "%.6g"; }
+
+std::string FormatModelNumber(double value) {
+  std::string text;
+  return FormatDouble(text, value, GetNumberFormat());
+}
+
+int32_t CIKLink::NextDegreeOfFreedom() {
+  if (dofCount < 0) dofCount = 0;
+  return ++dofCount;
+}
+
+// ------------------------------------------------------------------------------------------------
+// Construction
+
+LinkModelBase::LinkModelBase() { SetConstructionDefaults(); }
+
+LinkModelBase::LinkModelBase(CDataTable* table) {
+  SetConstructionDefaults();
+  dataTable = table;
+  numSegments = 0;
+}
+
+LinkModelBase::~LinkModelBase() = default;
+
+void LinkModelBase::SetConstructionDefaults() {
+  isIndexed = false;
+  gravity = 9.81f;
+  segmentToCopDistance = GetDisplaySettings().segmentDistance;
+  poseMethod = 0;
+  reuseStoredIKResults = false;
+  ikUseAllFrames = 1;
+  ikRelaxedTargets = false;
+  fitCalibrationFile = true;
+  exportOpenSimMotion = false;
+  poseFromIMU = false;
+  selectedIKLink = -1;
+  ikModelState = 0;
+  startWithSimulatedAnnealing = false;
+  ikOptimizer = 0;
+  fTolerance = xTolerance = gTolerance = 1e-12f;
+  useBayesianPose = false;
+  modelLog = std::make_unique<CProcessingLog>(kw::models::NewModelLog());
+}
+
+void LinkModelBase::initializeModel() {
+  segments.clear();
+  kineticChains.clear();
+  joints.clear();
+  calibrationAttempted = false;
+  subjectMass = 0.0f;
+  subjectHeight = 0.0f;
+  TakeLaboratoryAxes();
+  landmarks.clear();
+}
+
+void LinkModelBase::TakeLaboratoryAxes() {
+  const float ml[3] = {1, 0, 0}, ap[3] = {0, 1, 0}, axial[3] = {0, 0, 1};
+  labMLAxisIndex = 0;
+  labAPAxisIndex = 1;
+  labAxialAxisIndex = 2;
+  SetLabMLAxis(ml);
+  SetLabAPAxis(ap);
+  SetLabAxialAxis(axial);
+  const kw::models::LaboratoryAxesValues axes = kw::models::CurrentLaboratoryAxes();
+  SetLabAPAxis(axes.anteriorPosterior.data());
+  SetLabAxialAxis(axes.vertical.data());
+  SetLabMLAxis(axes.mediolateral.data());
+  labOrientation = axes.orientation;
+}
+
+void LinkModelBase::CreateLabSegment() {
+  auto lab = std::make_unique<CSegment>("LAB", 0.0f);
+  lab->SetSegmentLength(1.0f);
+  lab->SetProximalRadius(1.0f);
+  lab->SetDistalRadius(1.0f);
+  lab->segmentDepth = 1.0f;
+  lab->graphicsFile = "floor.ksg";
+  lab->ReloadGraphicsModel();
+  lab->currentOrigin = {0, 0, 0};
+  lab->currentRotation = {1, 0, 0, 0, 1, 0, 0, 0, 1};
+  segments.push_back(std::move(lab));
+}
+
+// ------------------------------------------------------------------------------------------------
+// Lookups
+
+CSegment_Base* LinkModelBase::FindSegment(std::string name) const {
+  TrimBlanks(name);
+  for (const auto& segment : segments) {
+    if (segment && EqualNoCase(segment->GetName(), name)) return segment.get();
+  }
+  return nullptr;
+}
+
+int32_t LinkModelBase::FindSegmentIndex(const std::string& name) const {
+  const std::string wanted = RightTrimmedBlanks(name);
+  for (size_t i = 0; i < segments.size(); ++i) {
+    if (segments[i] && EqualNoCase(segments[i]->GetName(), wanted)) return static_cast<int32_t>(i);
+  }
+  return -1;
+}
+
+int LinkModelBase::FindSegmentIndexSz(const char* name) const { return FindSegmentIndex(name ? name : ""); }
+
+int LinkModelBase::IndexOfSegment(const CSegment_Base* segment) const {
+  for (size_t i = 0; i < segments.size(); ++i) {
+    if (segments[i].get() == segment) return static_cast<int>(i);
+  }
+  return -1;
+}
+
+CLandmarkItem* LinkModelBase::FindLandmark(const std::string& name) const {
+  for (const auto& landmark : landmarks) {
+    if (EqualNoCase(landmark->name, name)) return landmark.get();
+  }
+  return nullptr;
+}
+
+int LinkModelBase::FindLandmarkIndex(const std::string& name) const {
+  for (size_t i = 0; i < landmarks.size(); ++i) {
+    if (EqualNoCase(landmarks[i]->name, name)) return static_cast<int>(i);
+  }
+  return -999999;
+}
+
+CLandmarkItem* LinkModelBase::AddLandmark(const std::string& name, const std::string& segmentName,
+                                          const std::array<std::string, 3>& offsetExpressions, bool usePercentage) {
+  CLandmarkItem* landmark = FindLandmark(name);
+  if (landmark != nullptr) {
+    landmark->useTargets = false;
+    landmark->calibrationOnly = false;
+    landmark->targetNames.clear();
+    landmark->targetTypes.clear();
+  } else {
+    landmarks.push_back(std::make_unique<CLandmarkItem>());
+    landmark = landmarks.back().get();
+    landmark->name = name;
+  }
+  landmark->segmentName = segmentName;
+  for (size_t k = 0; k < 3; ++k) landmark->offsetExpressions[k] = TrimmedBlanks(offsetExpressions[k]);
+  landmark->usePercentage = usePercentage;
+  return landmark;
+}
+
+std::vector<std::string> LinkModelBase::AllLandmarkNames() const {
+  std::vector<std::string> names;
+  for (const auto& landmark : landmarks) names.push_back(landmark->name);
+  return names;
+}
+
+bool LinkModelBase::RemoveLandmark(const std::string& name) {
+  const size_t before = landmarks.size();
+  std::erase_if(landmarks, [&](const std::unique_ptr<CLandmarkItem>& landmark) {
+    return landmark && EqualNoCase(landmark->name, name);
+  });
+  return landmarks.size() != before;
+}
+
+std::string LinkModelBase::GetSegmentName(int32_t index) const {
+  if (index < 0 || static_cast<size_t>(index) >= segments.size() || !segments[static_cast<size_t>(index)]) return {};
+  return segments[static_cast<size_t>(index)]->GetName();
+}
+
+bool LinkModelBase::IsSegmentKinematicOnly(int32_t index) const {
+  if (index < 0 || static_cast<size_t>(index) >= segments.size() || !segments[static_cast<size_t>(index)])
+    return false;
+  return segments[static_cast<size_t>(index)]->kinematicOnly != 0;
+}
+
+std::vector<std::string> LinkModelBase::SegmentTrackingTargets(const std::string& /*segment*/) const { return {}; }
+
+bool LinkModelBase::GetLandmarkStaticLocation(const std::string& name, std::array<float, 3>& location) const {
+  const CLandmarkItem* landmark = FindLandmark(name);
+  if (landmark == nullptr || !landmark->HasLocation()) return false;
+  location = landmark->location;
+  return true;
+}
+
+// ------------------------------------------------------------------------------------------------
+// Laboratory axes and subject data
+
+void LinkModelBase::SetLabMLAxis(const float axis[3]) {
+  std::copy(axis, axis + 3, labMLAxis.begin());
+  if (const int index = UnitComponent(axis); index >= 0) labMLAxisIndex = index;
+  for (int r = 0; r < 3; ++r) labOrientation[static_cast<size_t>(3 * r)] = axis[r];
+}
+
+void LinkModelBase::SetLabAPAxis(const float axis[3]) {
+  std::copy(axis, axis + 3, labAPAxis.begin());
+  if (const int index = UnitComponent(axis); index >= 0) labAPAxisIndex = index;
+  for (int r = 0; r < 3; ++r) labOrientation[static_cast<size_t>(3 * r + 1)] = axis[r];
+}
+
+void LinkModelBase::SetLabAxialAxis(const float axis[3]) {
+  std::copy(axis, axis + 3, labAxialAxis.begin());
+  if (const int index = UnitComponent(axis); index >= 0) labAxialAxisIndex = index;
+  for (int r = 0; r < 3; ++r) labOrientation[static_cast<size_t>(3 * r + 2)] = axis[r];
+}
+
+void LinkModelBase::GetLabAxisOrder(int& axialIndex, int& axialSign, int& mlIndex, int& mlSign, int& apIndex,
+                                    int& apSign) const {
+  bool axialSet = false, mlSet = false, apSet = false;
+  for (int c = 0; c < 3; ++c) {
+    const float axial = labAxialAxis[static_cast<size_t>(c)];
+    const float ml = labMLAxis[static_cast<size_t>(c)];
+    const float ap = labAPAxis[static_cast<size_t>(c)];
+    if (!axialSet && axial != 0.0f) {
+      axialIndex = c;
+      axialSign = axial > 0.0f ? 1 : -1;
+      axialSet = true;
+    } else if (!mlSet && ml != 0.0f) {
+      mlIndex = c;
+      mlSign = ml > 0.0f ? 1 : -1;
+      mlSet = true;
+    } else if (!apSet && ap != 0.0f) {
+      apIndex = c;
+      apSign = ap > 0.0f ? 1 : -1;
+      apSet = true;
+    }
+  }
+}
+
+void LinkModelBase::SetSubjectMass(double mass) {
+  RescaleSegmentMasses(subjectMass, static_cast<float>(mass));
+  subjectMass = static_cast<float>(mass);
+}
+
+void LinkModelBase::RescaleSegmentMasses(float oldMass, float newMass) {
+  const auto limit = std::min<size_t>(numSegments, segments.size());
+  for (size_t i = 1; i < limit; ++i) {
+    CSegment_Base* segment = segments[i].get();
+    if (segment == nullptr) continue;
+    if (oldMass == 0.0f) {
+      segment->SetDefaultMass(newMass);
+      continue;
+    }
+    const float ratio = newMass / oldMass;
+    const auto scaled = [ratio](float value) { return ratio * (value == kModelMissing ? 0.0f : value); };
+    segment->SetMass(scaled(segment->mass));
+    segment->inertiaXX = scaled(segment->inertiaXX);
+    segment->inertiaYY = scaled(segment->inertiaYY);
+    segment->inertiaZZ = scaled(segment->inertiaZZ);
+  }
+}
+
+// ------------------------------------------------------------------------------------------------
+// Kinetics seam
+
+void LinkModelBase::AssignForcePlates(ZIdCapDataFile& file) { kw::models::ModelKinetics().AssignForcePlates(*this, file); }
+
+void LinkModelBase::ComputeAssignedForces(ZIdCapDataFile& file) {
+  kw::models::ModelKinetics().ComputeAssignedForces(*this, file);
+}
+
+void LinkModelBase::ComputeKinetics(ZIdCapDataFile& file) { kw::models::ModelKinetics().ComputeKinetics(*this, file); }
+
+void LinkModelBase::AssignForcesToFile(ZIdCapDataFile& file) {
+  AssignForcePlates(file);
+  ComputeAssignedForces(file);
+}
+
+// ------------------------------------------------------------------------------------------------
+
+namespace kw::models {
+
+namespace {
+float LaboratorySetting(const char* key, float fallback) {
+  const std::string text = GetProfileStdString("laboratory", key);
+  if (TrimmedBlanks(text).empty()) return fallback;
+  return static_cast<float>(std::strtod(text.c_str(), nullptr));
+}
+}  // namespace
+
+LaboratoryAxesValues LaboratoryAxesFromSettings() {
+  LaboratoryAxesValues axes;
+  const float gravity[3] = {LaboratorySetting("gravityX", 0.0f), LaboratorySetting("gravityY", 0.0f),
+                            LaboratorySetting("gravityZ", -1.0f)};
+  axes.anteriorPosterior = {LaboratorySetting("AP_X", 0.0f), LaboratorySetting("AP_Y", 1.0f),
+                            LaboratorySetting("AP_Z", 0.0f)};
+  axes.vertical = {-gravity[0] + 0.0f, -gravity[1] + 0.0f, -gravity[2] + 0.0f};
+  const auto& a = axes.anteriorPosterior;
+  const auto& v = axes.vertical;
+  axes.mediolateral = {a[1] * v[2] - a[2] * v[1] + 0.0f, a[2] * v[0] - a[0] * v[2] + 0.0f,
+                       a[0] * v[1] - a[1] * v[0] + 0.0f};
+  for (int r = 0; r < 3; ++r) {
+    axes.orientation[static_cast<size_t>(3 * r)] = axes.mediolateral[static_cast<size_t>(r)];
+    axes.orientation[static_cast<size_t>(3 * r + 1)] = a[static_cast<size_t>(r)];
+    axes.orientation[static_cast<size_t>(3 * r + 2)] = v[static_cast<size_t>(r)];
+  }
+  return axes;
+}
+
+const ILaboratoryAxesSource* SetLaboratoryAxesSource(const ILaboratoryAxesSource* source) {
+  const ILaboratoryAxesSource* previous = g_laboratoryAxes;
+  g_laboratoryAxes = source;
+  return previous;
+}
+
+LaboratoryAxesValues CurrentLaboratoryAxes() {
+  return g_laboratoryAxes != nullptr ? g_laboratoryAxes->Axes() : LaboratoryAxesFromSettings();
+}
+
+CProcessingLog NewModelLog() {
+  CProcessingLog log;
+  log.minimumSeverity = 1;
+  log.secondFlag = 1;
+  return log;
+}
+
+}  // namespace kw::models
+
+float LinkModelBase::CalibrateSegment(CSegment_Base* /*segment*/, const std::vector<TargetDataV2>& /*targets*/,
+                                      float* /*originOut*/, float* /*rotationOut*/) {
+  return 0.0f;
+}

@@ -1,0 +1,278 @@
+// LinkModelBase: the root of every link (body) model. It holds the segments (element 0 is always
+// the laboratory segment "LAB"), landmarks, joints, inverse-kinematics links, the subject data,
+// the laboratory axes and the pose-algorithm settings, and runs the per-file pipeline that turns a
+// motion file's markers into segment poses, kinematics, kinetics and the centre of mass.
+//
+// Every per-frame pose lives in the motion file's pose buffers, never in the model: a rotation of
+// nine floats stored row-major whose rows are the segment's axes in the laboratory (a local point
+// p lies at R^T p + origin), an origin and a residual (-999999: no pose).
+#pragma once
+
+#include <array>
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "core/persistent_object.h"
+#include "core/processing_log.h"
+#include "models/core/landmark_item.h"
+#include "models/core/segment_base.h"
+#include "workspace/workspace_model.h"
+
+class CDataTable;
+class RecordIo;
+class ZIdCapDataFile;
+
+inline constexpr float kModelMissing = -999999.0f;
+
+// The printf format of every real number a model stores as text ("%.6g").
+const char* GetNumberFormat();
+// A number written with GetNumberFormat.
+std::string FormatModelNumber(double value);
+
+// A joint between two segments, found by the model build: the proximal (first) segment and the
+// distal (second) one, by name.
+struct LinkModelJoint {
+  std::string name;
+  std::string firstSegment;
+  std::string secondSegment;
+  bool operator==(const LinkModelJoint&) const = default;
+};
+
+// One inverse-kinematics link: a named tree of segments solved together.
+class CIKLink {
+ public:
+  std::string name;
+  std::vector<std::string> segmentNames;
+  std::vector<int32_t> reservedIntsA;
+  std::vector<int32_t> reservedIntsB;
+  int32_t dofCount = 0;
+
+  // Raises the count to 0 when negative, increments it and returns it.
+  int32_t NextDegreeOfFreedom();
+  bool operator==(const CIKLink&) const = default;
+};
+
+class LinkModelBase : public KWObject, public KWSerializeObject, public IWorkspaceLinkModel {
+ public:
+  KW_DECLARE_DYNCREATE(LinkModelBase);
+
+  LinkModelBase();
+  explicit LinkModelBase(CDataTable* table);
+  ~LinkModelBase() override;
+  LinkModelBase(const LinkModelBase&) = delete;
+  LinkModelBase& operator=(const LinkModelBase&) = delete;
+
+  // ===================== Virtual operations =====================
+  // Empties the model: segments, joints, landmarks; laboratory axes from the laboratory settings.
+  virtual void initializeModel();
+  // Appends the laboratory segment "LAB".
+  virtual void CreateLabSegment();
+  virtual bool SupportsSegmentPicking() { return false; }
+  virtual bool ExportModelXml(const std::string& /*path*/, CProcessingLog& /*log*/) { return true; }
+  // The landmark list (both workspace flavours).
+  virtual void SerializeBase(RecordIo& io);
+  // The muscle list (both workspace flavours).
+  virtual void SerializeMuscles(RecordIo& io);
+
+  // The per-file pipeline and its steps.
+  virtual void Initialize(ZIdCapDataFile& file, CProcessingLog& log);
+  virtual void InitializePostGOM(ZIdCapDataFile& file, CProcessingLog& log);
+  virtual void ComputeModelPose(ZIdCapDataFile& /*file*/, CProcessingLog& /*log*/) {}
+  virtual void ComputeCenterOfMass(ZIdCapDataFile* file);
+  virtual float CalibrateSegment(CSegment_Base* segment, const std::vector<TargetDataV2>& targets, float originOut[3],
+                                 float rotationOut[9]);
+  virtual void ComputePoseForFile(ZIdCapDataFile* file, CProcessingLog& log);
+
+  // Landmarks (Part of the model core; the static model has the full construction).
+  virtual int ComputeLandmarkSignals(ZIdCapDataFile* file, int fileEntry, const std::string& segmentName, int frame,
+                                     std::vector<TargetDataV2>* frameTargets, const float* segmentOrigin,
+                                     const float* segmentRotation);
+  int ComputeLandmarkSignalsForFile(ZIdCapDataFile* file, const std::string& segmentName, int frame,
+                                    std::vector<TargetDataV2>* frameTargets, const float* segmentOrigin,
+                                    const float* segmentRotation);
+  virtual int CalibrateLandmarks(const std::string& segmentName, CProcessingLog* log, bool reportFailures);
+
+  virtual float GetGravity() const { return gravity; }
+  virtual void SetGravity(float value) { gravity = value; }
+  virtual float GetSegmentToCopDistance() const { return segmentToCopDistance; }
+  virtual void SetSegmentToCopDistance(float value) { segmentToCopDistance = value; }
+
+  // Force assignment and kinetics go through the installed IModelKinetics.
+  virtual void AssignForcePlates(ZIdCapDataFile& file);
+  virtual void ComputeAssignedForces(ZIdCapDataFile& file);
+  virtual void ComputeKinetics(ZIdCapDataFile& file);
+  virtual void ComputeKinematics(ZIdCapDataFile& file);
+
+  // Segment pose queries (frame, segment index); (-999999, -999999, -999999) when missing.
+  virtual std::array<float, 3> GetSegmentAngularVelocity(ZIdCapDataFile& file, int frame, int segment);
+  virtual std::array<float, 3> GetSegmentPointA(ZIdCapDataFile& file, int frame, int segment);
+  virtual std::array<float, 3> GetSegmentOrigin(ZIdCapDataFile& file, int frame, int segment);
+  virtual std::array<float, 3> GetSegmentPointB(ZIdCapDataFile& file, int frame, int segment);
+
+  // ===================== IWorkspaceLinkModel =====================
+  std::string GetName() const override { return modelName; }
+  void SetName(const std::string& name) override { modelName = name; }
+  bool IsCalibrated() const override { return isCalibrated; }
+  void SetCalibrated(bool calibrated) override { isCalibrated = calibrated; }
+  bool IsLoaded() const override { return !isIndexed || isLoaded; }
+  void ClearFlags() override { segmentFlags.assign(segmentFlags.size(), false); }
+  int32_t LaboratoryVerticalAxis() const override { return labAxialAxisIndex; }
+  // Binds the model to the file and computes everything for it; a file that already names the
+  // model (case-sensitive) is left alone. The run's warnings and errors reach the results window.
+  void AssignToMotionFile(ZIdCapDataFile& file) override;
+  double GetSubjectMass() const override { return subjectMass; }
+  void SetSubjectMass(double mass) override;
+  double GetSubjectHeight() const override { return subjectHeight; }
+  void SetSubjectHeight(double height) override { subjectHeight = static_cast<float>(height); }
+  int32_t GetPoseMethod() const override { return poseMethod; }
+  void SetPoseMethod(int32_t method) override { poseMethod = method; }
+  void CreateDefaultIKLinks(const std::string& linkName) override;
+  void AssignDefaultIKDegreesOfFreedom() override;
+  void UpdateIKProperties(CProcessingLog& log) override { UpdateIKProperties(&log); }
+  bool IsOpenSimExport() const override { return exportOpenSimMotion; }
+  void SetOpenSimExport(bool on) override { exportOpenSimMotion = on; }
+  void SetFootAngles(float right, float left) override {
+    rightFootAngle = right;
+    leftFootAngle = left;
+  }
+  void ComputePoseForFile(ZIdCapDataFile& file) override;
+  std::vector<std::string> AllLandmarkNames() const override;
+  // Queries of the commands.
+  int32_t SegmentCount() const override { return static_cast<int32_t>(segments.size()); }
+  int32_t FindSegmentIndex(const std::string& name) const override;
+  std::string GetSegmentName(int32_t index) const override;
+  // Deletes every landmark of the name (letter case ignored); false when there is none.
+  bool RemoveLandmark(const std::string& name) override;
+  bool IsSegmentKinematicOnly(int32_t index) const override;
+  std::vector<std::string> SegmentTrackingTargets(const std::string& segment) const override;
+  bool GetLandmarkStaticLocation(const std::string& name, std::array<float, 3>& location) const override;
+  std::array<float, 3> LaboratoryAxialAxis() const override { return labAxialAxis; }
+  void RecomputeFile(ZIdCapDataFile& file, CProcessingLog& log) override { ComputePoseForFile(&file, log); }
+  void AssignForcesToFile(ZIdCapDataFile& file) override;
+
+  // ===================== Non-virtual operations =====================
+  CSegment_Base* FindSegment(std::string name) const;
+  int FindSegmentIndexSz(const char* name) const;
+  CLandmarkItem* FindLandmark(const std::string& name) const;
+  int FindLandmarkIndex(const std::string& name) const;
+  // Adds a landmark of the name, or clears the targets and flags of the one that has it; then
+  // stores the segment, the three offset expressions (trimmed) and the use-percentage flag.
+  CLandmarkItem* AddLandmark(const std::string& name, const std::string& segmentName,
+                             const std::array<std::string, 3>& offsetExpressions, bool usePercentage);
+  void SetLabMLAxis(const float axis[3]);
+  void SetLabAPAxis(const float axis[3]);
+  void SetLabAxialAxis(const float axis[3]);
+  // Index and sign of the non-zero component of each laboratory axis (components in order, axial
+  // tried first, then ML, then AP); an output whose axis has none keeps its value.
+  void GetLabAxisOrder(int& axialIndex, int& axialSign, int& mlIndex, int& mlSign, int& apIndex, int& apSign) const;
+  void RescaleSegmentMasses(float oldMass, float newMass);
+  // The laboratory segment's index and its stored pose at every frame.
+  bool IsSegmentInIK(const std::string& name) const;
+
+  // Inverse-kinematics links.
+  bool AddIKLink(const std::string& name);
+  void AddSegmentToIKLink(int32_t linkIndex, const std::string& segment, const std::string& parent);
+  void RemoveIKDegreeOfFreedom(CIKLink& link, int32_t number);
+  void RenumberIKDegreesOfFreedom();
+  // Joint locations, duplicates removed and the links described; false when there is no link.
+  bool UpdateIKProperties(CProcessingLog* log);
+  // False when the links name a missing segment, a segment its own parent, or a parent cycle.
+  bool ValidateIKModel();
+  void RemoveSegmentFromIK(const CSegment_Base& segment);
+  void ResetSegmentIKSettings();
+
+  // The segment's body index from a pointer; -1 when not in the list.
+  int IndexOfSegment(const CSegment_Base* segment) const;
+
+  // ===================== Fields =====================
+  bool isIndexed = false;
+  std::string workspacePath;
+  bool isLoaded = false;
+  int32_t recordPosition = 0;
+  int32_t workspaceOffset = 0;
+  std::unique_ptr<CProcessingLog> modelLog;
+  std::string modelName;
+  float gravity = 9.81f;
+  float segmentToCopDistance = 20.0f;
+  bool showAssignStatus = false;
+  float subjectMass = 0.0f;
+  float subjectHeight = 0.0f;
+  bool calibrationAttempted = false;
+  uint32_t numSegments = 0;
+  int32_t poseMethod = 0;
+  bool reuseStoredIKResults = false;
+  int32_t ikUseAllFrames = 1;
+  bool ikRelaxedTargets = false;
+  bool fitCalibrationFile = true;
+  bool exportOpenSimMotion = false;
+  bool poseFromIMU = false;
+  int32_t selectedIKLink = -1;
+  CDataTable* dataTable = nullptr;
+  std::vector<std::unique_ptr<CSegment_Base>> segments;
+  std::vector<LinkModelJoint> joints;
+  std::vector<std::unique_ptr<CLandmarkItem>> landmarks;
+  std::vector<bool> segmentFlags;
+  std::array<float, 3> labAxialAxis{0, 0, 1};
+  std::array<float, 3> labMLAxis{1, 0, 0};
+  std::array<float, 3> labAPAxis{0, 1, 0};
+  std::array<float, 9> labOrientation{1, 0, 0, 0, 1, 0, 0, 0, 1};  // row-major; columns ML, AP, axial
+  std::vector<std::unique_ptr<CIKLink>> ikLinks;
+  int32_t ikModelState = 0;
+  float rightFootAngle = 0.0f;
+  float leftFootAngle = 0.0f;
+  std::array<float, 3> openSimPelvisOffset{};
+  bool startWithSimulatedAnnealing = false;
+  float ikFilterFrequency = 0.0f;
+  int32_t ikOptimizer = 0;
+  float fTolerance = 1e-12f;
+  float xTolerance = 1e-12f;
+  float gTolerance = 1e-12f;
+  std::vector<std::string> ikEventSequence;
+  std::vector<std::string> ikExcludedEvents;
+  bool isCalibrated = false;
+  std::string calibrationFilePath;
+  int32_t labAPAxisIndex = 1;
+  int32_t labMLAxisIndex = 0;
+  int32_t labAxialAxisIndex = 2;
+  // For each segment index, the segment followed by every segment reached from it through joints
+  // (first segment to second, breadth first); filled by the model build, read by the kinetics.
+  std::vector<std::vector<int32_t>> kineticChains;
+  bool useBayesianPose = false;
+
+ protected:
+  // Called by both constructors.
+  void SetConstructionDefaults();
+  // The laboratory axes of the settings (or the installed source).
+  void TakeLaboratoryAxes();
+};
+
+namespace kw::models {
+
+// True during the last pose pass of the inverse-kinematics path of ComputePoseForFile.
+bool PoseAfterInverseKinematics();
+
+// Where the laboratory axes of new and reset models come from: the force layer's laboratory axes
+// once installed; the "laboratory" settings until then.
+struct LaboratoryAxesValues {
+  std::array<float, 3> anteriorPosterior{0, 1, 0};
+  std::array<float, 3> vertical{0, 0, 1};
+  std::array<float, 3> mediolateral{1, 0, 0};
+  // Row-major; columns medio-lateral, anterior-posterior, vertical.
+  std::array<float, 9> orientation{1, 0, 0, 0, 1, 0, 0, 0, 1};
+};
+class ILaboratoryAxesSource {
+ public:
+  virtual ~ILaboratoryAxesSource() = default;
+  virtual LaboratoryAxesValues Axes() const = 0;
+};
+// The axes from the "laboratory" settings (gravity and AP keys; missing keys take the defaults).
+LaboratoryAxesValues LaboratoryAxesFromSettings();
+const ILaboratoryAxesSource* SetLaboratoryAxesSource(const ILaboratoryAxesSource* source);
+LaboratoryAxesValues CurrentLaboratoryAxes();
+
+// A processing log like the model's own: minimum severity 1, the program's catalogue.
+CProcessingLog NewModelLog();
+
+}  // namespace kw::models

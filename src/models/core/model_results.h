@@ -1,0 +1,33 @@
+// Where a model's computations report: the "Pipeline Processing Results" window that model
+// building, recomputation and assignment append to, and the modal results of a template load.
+// The program installs its windows; until then the reports are kept in memory (LastResults).
+#pragma once
+
+#include <string>
+
+#include "core/processing_log.h"
+
+class IModelResultsWindow {
+ public:
+  virtual ~IModelResultsWindow() = default;
+  virtual void Clear() = 0;
+  virtual void Append(const CProcessingLog& log) = 0;
+  // Shows the window (the caller has decided that its entries need to be seen).
+  virtual void Show() = 0;
+  // The modal results of one operation, titled.
+  virtual void ShowModal(const std::string& title, const CProcessingLog& log) = 0;
+};
+
+namespace kw::models {
+// The installed window (never null).
+IModelResultsWindow& ModelResults();
+// Installs a window (not owned; null restores the in-memory one) and returns the previous one.
+IModelResultsWindow* SetModelResults(IModelResultsWindow* window);
+// What the in-memory window holds: the appended entries since its last Clear, then the last modal
+// results.
+const CProcessingLog& LastResults();
+// True when the log holds a warning, an error or a failed segment.
+bool HasWarningsOrErrors(const CProcessingLog& log);
+// Appends every entry of from to to (text and severity kept).
+void AppendEntries(CProcessingLog& to, const CProcessingLog& from);
+}  // namespace kw::models

@@ -1,0 +1,309 @@
+#include "models/core/model_text_stream.h"
+
+#include <cctype>
+#include <cmath>
+#include <cstdio>
+#include <istream>
+#include <ostream>
+
+#include "core/strings.h"
+#include "data/motionfile/motion_file.h"
+
+namespace {
+
+char Upper(char c) { return static_cast<char>(std::toupper(static_cast<unsigned char>(c))); }
+
+// The leading decimal number of the text (blanks skipped); 0 when none stands there.
+double LeadingNumber(const std::string& text) {
+  size_t i = text.find_first_not_of(" \t");
+  if (i == std::string::npos) return 0.0;
+  size_t end = i;
+  if (end < text.size() && (text[end] == '+' || text[end] == '-')) ++end;
+  size_t digits = 0;
+  while (end < text.size() && std::isdigit(static_cast<unsigned char>(text[end]))) ++end, ++digits;
+  if (end < text.size() && text[end] == '.') {
+    ++end;
+    while (end < text.size() && std::isdigit(static_cast<unsigned char>(text[end]))) ++end, ++digits;
+  }
+  if (digits == 0) return 0.0;
+  if (end < text.size() && (text[end] == 'E' || text[end] == 'e')) {
+    size_t exponent = end + 1;
+    if (exponent < text.size() && (text[exponent] == '+' || text[exponent] == '-')) ++exponent;
+    if (exponent < text.size() && std::isdigit(static_cast<unsigned char>(text[exponent]))) {
+      end = exponent;
+      while (end < text.size() && std::isdigit(static_cast<unsigned char>(text[end]))) ++end;
+    }
+  }
+  return std::strtod(text.substr(i, end - i).c_str(), nullptr);
+}
+
+// Characters the reader stores unchanged (outside quotes).
+bool IsStoredCharacter(unsigned char c) { return c >= 0x21 && c <= 0x7F; }
+
+bool IsReadableItemName(const std::string& name) {
+  if (name.size() < 3) return false;
+  for (unsigned char c : name) {
+    if (!IsStoredCharacter(c) || c == '/' || c == '=' || c == ';' || c == '!' || c == '"') return false;
+  }
+  return true;
+}
+
+bool IsReadableValue(const std::string& text) {
+  for (unsigned char c : text) {
+    if (!IsStoredCharacter(c) || c == '/' || c == ';' || c == '!' || c == '"') return false;
+  }
+  return true;
+}
+
+bool IsReadableQuotedValue(const std::string& text) {
+  for (unsigned char c : text) {
+    if (c != ' ' && (!IsStoredCharacter(c) || c == '/' || c == ';' || c == '!' || c == '"')) return false;
+  }
+  return true;
+}
+
+}  // namespace
+
+ModelTextStream::ModelTextStream(std::istream& input) : input_(&input) { statement_.reserve(kStatementLimit); }
+
+ModelTextStream::ModelTextStream(std::ostream& output) : output_(&output) { statement_.reserve(kStatementLimit); }
+
+int32_t ModelTextStream::ReadStatement() {
+  statement_.clear();
+  if (input_ == nullptr) {
+    endOfInput_ = true;
+    return 0;
+  }
+  bool inQuotes = false;
+  bool inComment = false;
+  for (int32_t consumed = 0; consumed < kStatementLimit; ++consumed) {
+    const int next = input_->get();
+    if (next == std::char_traits<char>::eof() || next == 0) {
+      endOfInput_ = true;
+      break;
+    }
+    const auto c = static_cast<unsigned char>(next);
+    if (c == '\n') {
+      if (inComment) break;
+      continue;
+    }
+    if (c == '!') {
+      inComment = true;
+      continue;
+    }
+    if (c == '"') {
+      inQuotes = !inQuotes;
+      continue;
+    }
+    if (c == ';') {
+      if (inComment) continue;
+      statement_ += ';';
+      break;
+    }
+    if (IsStoredCharacter(c)) {
+      if (!inComment) statement_ += static_cast<char>(c);
+      continue;
+    }
+    if (c == ' ' && inQuotes && !inComment) statement_ += ' ';
+  }
+  return static_cast<int32_t>(statement_.size());
+}
+
+bool ModelTextStream::StatementIs(const std::string& keyword) const {
+  if (keyword.size() < 4) return false;
+  const size_t end = statement_.find_first_of("/;");
+  if (end == std::string::npos || end < keyword.size()) return false;
+  for (size_t i = 0; i < keyword.size(); ++i) {
+    if (Upper(statement_[end - keyword.size() + i]) != Upper(keyword[i])) return false;
+  }
+  return true;
+}
+
+bool ModelTextStream::FindValue(const std::string& itemName, std::string& value) const {
+  const size_t length = statement_.size();
+  if (itemName.size() < 3 || length < 5) return false;
+  size_t start = std::string::npos;
+  for (size_t slash = 0; slash + 5 <= length && start == std::string::npos; ++slash) {
+    if (statement_[slash] != '/') continue;
+    // Compare the name, its end included, with what follows the slash.
+    size_t k = 0;
+    while (k < itemName.size() && slash + 1 + k < length && Upper(statement_[slash + 1 + k]) == Upper(itemName[k])) ++k;
+    const size_t at = slash + 1 + k;
+    if (at >= length || statement_[at] != '=') continue;
+    if (k < 3) return false;
+    start = at + 1;
+  }
+  if (start == std::string::npos || start >= length) return false;
+  const size_t end = statement_.find_first_of("/;", start);
+  if (end == std::string::npos) return false;
+  value.clear();
+  for (size_t i = start; i < end; ++i) value += Upper(statement_[i]);
+  return true;
+}
+
+bool ModelTextStream::GetFloat(const std::string& itemName, float& value) const {
+  std::string text;
+  if (!FindValue(itemName, text)) return false;
+  value = static_cast<float>(LeadingNumber(text));
+  return true;
+}
+
+bool ModelTextStream::GetLinkNo(int32_t& value) const {
+  std::string text;
+  if (!FindValue("LINK_NO", text)) return false;
+  value = static_cast<int32_t>(std::strtol(TrimmedBlanks(text).c_str(), nullptr, 10));
+  return true;
+}
+
+bool ModelTextStream::GetText(const std::string& itemName, std::string& value) const {
+  return FindValue(itemName, value);
+}
+
+bool ModelTextStream::GetString(const std::string& itemName, std::string& value) const {
+  value.clear();
+  std::string text;
+  if (!FindValue(itemName, text)) return false;
+  value = text;
+  value += '\0';
+  return true;
+}
+
+void ModelTextStream::ClearStatement() {
+  statement_.clear();
+  unreadable_ = false;
+}
+
+int32_t ModelTextStream::Append(const std::string& text) {
+  statement_ += text;
+  return static_cast<int32_t>(text.size());
+}
+
+void ModelTextStream::AppendItemName(const std::string& itemName) {
+  if (!IsReadableItemName(itemName)) unreadable_ = true;
+  statement_ += " /";
+  statement_ += itemName;
+  statement_ += '=';
+}
+
+void ModelTextStream::AppendFloat(const std::string& itemName, float value) {
+  AppendItemName(itemName);
+  char buffer[64];
+  std::snprintf(buffer, sizeof buffer, "%11.6f", static_cast<double>(value));
+  std::string text = buffer;
+  text.erase(0, text.find_first_not_of(' '));
+  // nan and inf would read back as 0.
+  if (!std::isfinite(value) || !IsReadableValue(text)) unreadable_ = true;
+  statement_ += text;
+}
+
+void ModelTextStream::AppendLinkNo(int32_t value) {
+  AppendItemName("link_no");
+  statement_ += std::to_string(value);
+}
+
+void ModelTextStream::AppendValue(const std::string& itemName, const std::string& text) {
+  AppendItemName(itemName);
+  if (!IsReadableValue(text)) unreadable_ = true;
+  statement_ += text;
+}
+
+void ModelTextStream::AppendQuoted(const std::string& itemName, const std::string& text) {
+  AppendItemName(itemName);
+  if (!IsReadableQuotedValue(text)) unreadable_ = true;
+  statement_ += '"';
+  statement_ += text;
+  statement_ += '"';
+}
+
+bool ModelTextStream::EndStatement() {
+  const size_t first = statement_.find_first_not_of(' ');
+  const bool comment = first != std::string::npos && statement_[first] == '!';
+  bool readable = !unreadable_ && statement_.size() + 2 <= static_cast<size_t>(kStatementLimit) &&
+                  statement_.find_first_of(std::string("\n\r\0", 3)) == std::string::npos;
+  if (readable && !comment) {
+    size_t quotes = 0;
+    for (char c : statement_) quotes += c == '"';
+    readable = quotes % 2 == 0 && statement_.find_first_of("!;") == std::string::npos;
+  }
+  if (!readable || output_ == nullptr) {
+    failed_ = true;
+    return false;
+  }
+  *output_ << statement_;
+  if (statement_.find('!') == std::string::npos) *output_ << ';';
+  *output_ << '\n';
+  return !output_->fail();
+}
+
+bool ModelTextStream::WriteLine(const std::string& text) {
+  ClearStatement();
+  Append(text);
+  return EndStatement();
+}
+
+bool ModelTextStream::WriteEmptyLine() {
+  if (output_ == nullptr) {
+    failed_ = true;
+    return false;
+  }
+  *output_ << '\n';
+  return !output_->fail();
+}
+
+bool ModelTextStream::WriteCommandText(const std::string& scriptText) {
+  if (output_ == nullptr || scriptText.find('\0') != std::string::npos) {
+    failed_ = true;
+    return false;
+  }
+  *output_ << scriptText;
+  if (scriptText.find('!') == std::string::npos) *output_ << ';';
+  *output_ << '\n';
+  return !output_->fail();
+}
+
+bool ModelTextStream::Failed() const { return failed_ || (output_ != nullptr && output_->fail()); }
+
+namespace {
+const char* const kGeometryKeywords[] = {"CONE", "CYLINDER", "SPHERE", "ELLIPSOID", "CUSTOM_SEGMENT"};
+}  // namespace
+
+int32_t ParseSegmentGeometry(const std::string& text) {
+  if (text.size() < 4) return 0;
+  std::string head = text.substr(0, 4);
+  MakeUpper(head);
+  for (int i = 0; i < 5; ++i) {
+    if (head == std::string(kGeometryKeywords[i]).substr(0, 4)) return i + 1;
+  }
+  return 0;
+}
+
+const char* SegmentGeometryKeyword(int32_t shape) {
+  return shape >= 1 && shape <= 5 ? kGeometryKeywords[shape - 1] : nullptr;
+}
+
+int32_t ParseTargetType(const std::string& text) {
+  std::string upper = text;
+  MakeUpper(upper);
+  if (upper == "KAD") return 6;
+  if (upper.size() < 5) return 0;
+  const std::string head = upper.substr(0, 5);
+  static const char* const kKinds[] = {"TRACKING", "LAT_DIST", "MED_DIST", "LAT_PROX", "MED_PROX"};
+  for (int i = 0; i < 5; ++i) {
+    if (head == std::string(kKinds[i]).substr(0, 5)) return i + 1;
+  }
+  return 0;
+}
+
+int32_t ResolveTargetNumber(const ZIdCapDataFile& file, const std::string& name) {
+  std::string wanted = name;
+  TrimRightWhitespace(wanted);
+  const size_t last = std::min<size_t>(file.m_PointsUsed, file.m_PointLabels.empty() ? 0 : file.m_PointLabels.size() - 1);
+  for (size_t i = 1; i <= last; ++i) {
+    std::string label = file.m_PointLabels[i];
+    TrimRightWhitespace(label);
+    if (label.size() == wanted.size() && CompareNoCase(label, wanted) == 0) return static_cast<int32_t>(i);
+  }
+  const long number = std::strtol(wanted.c_str(), nullptr, 10);
+  if (number >= 1 && static_cast<size_t>(number) <= last) return static_cast<int32_t>(number);
+  return -999999;
+}

@@ -1,0 +1,91 @@
+// The statement text of model files, muscle texts, templates and wand and degree-of-freedom files:
+// statements of a head word and items ("/", name, "=", value) ended by ";", with comments after
+// "!". ModelTextStream reads statements one at a time and looks values up by item name; the same
+// class builds statements item by item and writes them, and never writes a statement that it
+// could not read back as written.
+#pragma once
+
+#include <cstdint>
+#include <iosfwd>
+#include <string>
+
+class ModelTextStream {
+ public:
+  // The longest statement that can be read or built.
+  static constexpr int32_t kStatementLimit = 2600;
+
+  explicit ModelTextStream(std::istream& input);
+  explicit ModelTextStream(std::ostream& output);
+
+  // --- Reading ---
+  // Reads the next statement into the buffer; returns its length.
+  int32_t ReadStatement();
+  bool EndOfInput() const { return endOfInput_; }
+  const std::string& Statement() const { return statement_; }
+  // True when the head (the text before the first "/" or ";") ends with the keyword (4 or more
+  // characters, compared upper-cased).
+  bool StatementIs(const std::string& keyword) const;
+  // The value of the item, upper-cased; an item name may be any prefix of 3 or more characters of
+  // the name sought. False when the item is not found.
+  bool FindValue(const std::string& itemName, std::string& value) const;
+  // The value as a decimal number (0 when no number stands there); false and value untouched when
+  // the item is absent.
+  bool GetFloat(const std::string& itemName, float& value) const;
+  bool GetLinkNo(int32_t& value) const;
+  // The value of the item (upper-cased); false when absent.
+  bool GetText(const std::string& itemName, std::string& value) const;
+  // The string is emptied; on success it receives the value followed by one NUL character (its
+  // length is the value's length plus one; readers take all but the last character).
+  bool GetString(const std::string& itemName, std::string& value) const;
+
+  // --- Writing ---
+  void ClearStatement();
+  // Appends the text raw; returns the number of characters appended.
+  int32_t Append(const std::string& text);
+  // " /", name, "=" and the number as "%11.6f" with its leading blanks removed.
+  void AppendFloat(const std::string& itemName, float value);
+  void AppendLinkNo(int32_t value);
+  // " /", name, "=" and the text unchanged (a value that the reader would cut or change is refused
+  // when the statement ends).
+  void AppendValue(const std::string& itemName, const std::string& text);
+  // " /", name, "=", the text between double quotes.
+  void AppendQuoted(const std::string& itemName, const std::string& text);
+  // Writes the statement, then ";" unless it holds "!", then a line end. False, writing nothing,
+  // when the statement could not be read back as built (too long, an item that would be cut, a
+  // line end inside it, ...); the stream then reports Failed().
+  bool EndStatement();
+  // One whole line: ClearStatement, Append, EndStatement. A text beginning with "!" is a comment.
+  bool WriteLine(const std::string& text);
+  // An empty line (no statement, no semicolon).
+  bool WriteEmptyLine();
+  // A pipeline command's script text as one statement (its own lines and terminator): the text,
+  // ";" unless it holds "!", a line end.
+  bool WriteCommandText(const std::string& scriptText);
+  // True once a statement was refused or the output stream failed.
+  bool Failed() const;
+
+ private:
+  void AppendItemName(const std::string& itemName);
+
+  std::istream* input_ = nullptr;
+  std::ostream* output_ = nullptr;
+  bool endOfInput_ = false;
+  std::string statement_;
+  bool unreadable_ = false;  // the statement being built holds what the reader would not give back
+  bool failed_ = false;
+};
+
+// Inertia shape of a keyword: the first four characters against CONE 1, CYLINDER 2, SPHERE 3,
+// ELLIPSOID 4, CUSTOM_SEGMENT 5; 0 when none matches.
+int32_t ParseSegmentGeometry(const std::string& text);
+// The keyword of an inertia shape (1 to 5); null for any other shape.
+const char* SegmentGeometryKeyword(int32_t shape);
+// Target type of a keyword: the first five characters against TRACKING 1, LAT_DIST 2, MED_DIST 3,
+// LAT_PROX 4, MED_PROX 5, and KAD exactly 6; 0 when none matches.
+int32_t ParseTargetType(const std::string& text);
+
+class ZIdCapDataFile;
+// The target number of a PT_NO value: the 1-based number of the label equal to it (trailing
+// blanks removed, letter case ignored); else the value read as a number when that names one of
+// the file's targets (1 .. points used); else -999999.
+int32_t ResolveTargetNumber(const ZIdCapDataFile& file, const std::string& name);

@@ -1,0 +1,151 @@
+// The per-file pipeline of a link model: assignment to a motion file, the ten steps of
+// ComputePoseForFile, the subject metrics of a file and the whole-body centre of mass.
+#include <algorithm>
+
+#include "core/strings.h"
+#include "data/data_table.h"
+#include "data/motionfile/motion_file.h"
+#include "data/row.h"
+#include "data/workspace_services.h"
+#include "models/core/link_model_base.h"
+#include "models/core/model_results.h"
+
+namespace {
+bool g_poseAfterInverseKinematics = false;
+
+constexpr const char* kTextNoInverseKinematics =
+    "\tWarning! The inverse kinematics pose method is not available yet: the poses of %s are fitted with "
+    "six degrees of freedom.";
+
+CDataTable* TableOf(const LinkModelBase& model, const ZIdCapDataFile& file) {
+  if (model.dataTable != nullptr) return model.dataTable;
+  return file.m_pDataTable != nullptr ? file.m_pDataTable : g_pDataTable;
+}
+
+void StoreSubjectMetric(CDataTable& table, const std::string& path, const char* name, float value) {
+  CRow* row = table.FindSignal(path, name, SignalTypes::METRIC, true, "");
+  if (row == nullptr) {
+    auto created = std::make_unique<CRow>(path, name, "", SignalTypes::METRIC, 1);
+    if (!table.AddSignal(created.get())) return;
+    row = created.release();
+  }
+  row->samples.clear();
+  row->componentsStored = 1;
+  row->componentsUsed = 1;
+  row->samples.push_back(value);
+}
+
+void DeleteOriginalLandmarks(CDataTable& table, const std::string& path) {
+  int32_t entry = 0;
+  if (!table.FindFileEntry(path, entry)) return;
+  const DataTableFileEntry::RowList* slot = table.FileEntries[static_cast<size_t>(entry)]->Slot(SignalTypes::LANDMARK);
+  if (slot == nullptr) return;
+  for (size_t i = slot->size(); i-- > 0;) {
+    const CRow& row = *(*slot)[i];
+    if (!row.processed && row.folder.empty()) table.DeleteSignalAt(static_cast<int32_t>(i), entry, SignalTypes::LANDMARK);
+  }
+}
+}  // namespace
+
+namespace kw::models {
+bool PoseAfterInverseKinematics() { return g_poseAfterInverseKinematics; }
+}  // namespace kw::models
+
+void LinkModelBase::AssignToMotionFile(ZIdCapDataFile& file) {
+  // The mark tells the workspace reader that the file has a model: its stored parameters are
+  // then taken as they are instead of being regenerated from its signals.
+  file.m_ModelAssignedMark = 1;
+  if (modelName == file.GetModelName()) return;
+  file.SetModelName(modelName);
+  file.FreeSegmentPoseBuffers();
+  CProcessingLog log = kw::models::NewModelLog();
+  ComputePoseForFile(&file, log);
+  numSegments = static_cast<uint32_t>(segments.size());
+  // The run's messages stay with the model; its warnings and errors are shown.
+  kw::models::AppendEntries(*modelLog, log);
+  if (kw::models::HasWarningsOrErrors(log)) {
+    kw::models::ModelResults().Append(log);
+    kw::models::ModelResults().Show();
+  }
+}
+
+void LinkModelBase::ComputePoseForFile(ZIdCapDataFile& file) {
+  CProcessingLog log = kw::models::NewModelLog();
+  ComputePoseForFile(&file, log);
+}
+
+void LinkModelBase::ComputePoseForFile(ZIdCapDataFile* file, CProcessingLog& log) {
+  if (file == nullptr) return;
+  file->FreeSegmentPoseBuffers();
+  log.AddMessageName(24227, file->GetFileName());
+  if (poseMethod == 1 || poseMethod == 2) {
+    // The inverse kinematics is not built yet: the segments are fitted on their own, and the
+    // model keeps its pose method and the file its stored inverse-kinematics results.
+    log.AddString(FormatStdString(kTextNoInverseKinematics, file->GetFileName().c_str()), LOG_WARNING);
+  } else {
+    file->ClearInverseKinematicsSignals();
+  }
+  Initialize(*file, log);
+  ComputeModelPose(*file, log);
+  AssignForcePlates(*file);
+  if (CDataTable* table = TableOf(*this, *file)) table->DeleteTypeInFile(file->GetFileName(), SignalTypes::KINETIC_KINEMATIC);
+  ComputeAssignedForces(*file);
+  ComputeKinematics(*file);
+  ComputeKinetics(*file);
+  ComputeCenterOfMass(file);
+}
+
+void LinkModelBase::Initialize(ZIdCapDataFile& file, CProcessingLog& /*log*/) {
+  CDataTable* table = TableOf(*this, file);
+  if (table == nullptr) return;
+  StoreSubjectMetric(*table, file.GetFileName(), "MASS", static_cast<float>(GetSubjectMass()));
+  StoreSubjectMetric(*table, file.GetFileName(), "HEIGHT", static_cast<float>(GetSubjectHeight()));
+  DeleteOriginalLandmarks(*table, file.GetFileName());
+}
+
+void LinkModelBase::InitializePostGOM(ZIdCapDataFile& file, CProcessingLog& /*log*/) {
+  if (CDataTable* table = TableOf(*this, file)) DeleteOriginalLandmarks(*table, file.GetFileName());
+  for (size_t i = 0; i < segments.size(); ++i) {
+    if (segments[i] && IsSegmentInIK(segments[i]->GetName())) continue;
+    for (int32_t f = 0; f <= file.m_FrameCount; ++f) file.SetSegmentResidual(f, static_cast<int32_t>(i), kModelMissing);
+  }
+}
+
+void LinkModelBase::ComputeCenterOfMass(ZIdCapDataFile* file) {
+  if (file == nullptr) return;
+  const auto massOf = [](const CSegment_Base& s) { return s.mass == kModelMissing ? 0.0f : s.mass; };
+  float total = 0.0f;
+  int counted = 0;
+  for (size_t i = 1; i < segments.size(); ++i) {
+    if (!segments[i] || segments[i]->kinematicOnly) continue;
+    total += massOf(*segments[i]);
+    ++counted;
+  }
+  CDataTable* table = TableOf(*this, *file);
+  if (table == nullptr) return;
+  table->DeleteSignal("CenterOfMass", SignalTypes::KINETIC_KINEMATIC, file->GetFileName(), true, "Model");
+  int32_t entry = -1;
+  table->FindFileEntry(file->GetFileName(), entry);
+  std::vector<CRow*> slots(segments.size(), nullptr);
+  CRow* centreSlot = nullptr;
+  for (int32_t f = 1; f <= file->m_FrameCount; ++f) {
+    double sum[3] = {0, 0, 0};
+    int present = 0;
+    for (size_t i = 1; i < segments.size(); ++i) {
+      const CSegment_Base* segment = segments[i].get();
+      if (segment == nullptr || segment->kinematicOnly || !segment->isBuilt) continue;
+      if (file->GetSegmentResidual(f, static_cast<int32_t>(i)) == kModelMissing) continue;
+      float cg[3];
+      file->GetCGPosAt(segment->GetName(), f, entry, &slots[i], cg);
+      const float m = massOf(*segment);
+      for (int c = 0; c < 3; ++c) sum[c] += static_cast<double>(m) * cg[c];
+      ++present;
+    }
+    float value[3] = {kModelMissing, kModelMissing, kModelMissing};
+    if (present == counted && counted != 0 && total > 0.0f) {
+      for (int c = 0; c < 3; ++c) value[c] = static_cast<float>(sum[c] / total);
+    }
+    file->SetModelCenterOfMass(f, &centreSlot, value);
+  }
+  kw::data::Workspace().SetModifiedFlag(true);
+}

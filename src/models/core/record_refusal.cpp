@@ -1,0 +1,48 @@
+#include "models/core/record_refusal.h"
+
+#include "core/message_boxes.h"
+#include "core/raw_stream.h"
+#include "core/record_io.h"
+#include "platform/archive.h"
+
+std::string NotSupportedText(const std::string& what) {
+  return "This workspace holds " + what + ", which cannot be read yet. The workspace was not opened.";
+}
+
+void FailUnexpectedFormat(RecordIo& io) {
+  if (auto* raw = dynamic_cast<RawRecordIo*>(&io)) {
+    raw->Stream().Fail(kTextUnexpectedFormat);
+    return;
+  }
+  throw CArchiveException(CArchiveException::badSchema, io.Path());
+}
+
+void FailNotSupported(RecordIo& io, const std::string& what) {
+  if (auto* raw = dynamic_cast<RawRecordIo*>(&io)) {
+    raw->Stream().Fail(NotSupportedText(what));
+    return;
+  }
+  ShowMessageBox(NotSupportedText(what), nullptr, 0, kw::platform::MB_OK | kw::platform::MB_ICONEXCLAMATION);
+  throw CArchiveException(CArchiveException::generic, io.Path());
+}
+
+bool SerializeBoundedInts(RecordIo& io, int32_t version, int32_t tag, std::vector<int32_t>& list) {
+  constexpr int32_t kLimit = 1 << 20;
+  if (io.IsStoring()) {
+    io.WriteInt(tag, static_cast<int32_t>(list.size()));
+    for (int32_t value : list) io.WriteInt(tag, value);
+    return true;
+  }
+  int32_t count = 0;
+  if (!io.ReadBoundedCount(version, tag, 10, count)) return false;
+  if (count > kLimit) {
+    FailUnexpectedFormat(io);
+    return false;
+  }
+  for (int32_t i = 0; i < count; ++i) {
+    int32_t value = 0;
+    io.ReadInt(version, tag, value);
+    list.push_back(value);
+  }
+  return !io.Failed();
+}

@@ -1,0 +1,22 @@
+// Ending a workspace read of a link model that holds what this reader cannot take, in the way of
+// the flavour: an archive raises (the document then says why), a raw stream fails with the text.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+class RecordIo;
+
+inline constexpr const char* kTextUnexpectedFormat = "Unexpected file format.";
+
+// Damaged or foreign records: "Unexpected file format.".
+void FailUnexpectedFormat(RecordIo& io);
+// Records of a kind this program does not read yet: a message naming what, then the read ends.
+void FailNotSupported(RecordIo& io, const std::string& what);
+// The message FailNotSupported shows.
+std::string NotSupportedText(const std::string& what);
+
+// A count and that many ints of one tag, the count bounded by the bytes left and a million;
+// false when the read failed.
+bool SerializeBoundedInts(RecordIo& io, int32_t version, int32_t tag, std::vector<int32_t>& list);

@@ -1,0 +1,323 @@
+#include "models/core/segment_base.h"
+
+#include <algorithm>
+#include <cctype>
+#include <cmath>
+#include <filesystem>
+
+#include "core/paths.h"
+#include "core/settings.h"
+#include "core/strings.h"
+
+namespace {
+
+constexpr StandardSegmentCode kStandardCodes[] = {
+    {"RFT", 1, kShapeCone, 0.0145f, "rfoot.ksg"},
+    {"LFT", 1, kShapeCone, 0.0145f, "lfoot.ksg"},
+    {"RSK", 2, kShapeCone, 0.0465f, "rshank.ksg"},
+    {"LSK", 2, kShapeCone, 0.0465f, "lshank.ksg"},
+    {"RTH", 3, kShapeCone, 0.1f, "rthigh.ksg"},
+    {"LTH", 3, kShapeCone, 0.1f, "lthigh.ksg"},
+    {"RHA", 9, kShapeSphere, 0.006f, "rhand.ksg"},
+    {"LHA", 9, kShapeSphere, 0.006f, "lhand.ksg"},
+    {"RFA", 10, kShapeCone, 0.016f, "RForeArm.ksg"},
+    {"LFA", 10, kShapeCone, 0.016f, "LForeArm.ksg"},
+    {"RAR", 11, kShapeCone, 0.028f, "RUpperArm.ksg"},
+    {"LAR", 11, kShapeCone, 0.028f, "LUpperArm.ksg"},
+    {"RPV", 17, kShapeCylinder, 0.142f, "pelvis.ksg"},
+    {"RTA", 18, kShapeCylinder, 0.355f, "thoraxab.ksg"},
+    {"RHE", 19, kShapeEllipsoid, 0.081f, "head.ksg"},
+    {"RTK", 17, kShapeCylinder, 0.497f, "headthoraxpelvis.ksg"},
+};
+
+constexpr const char* kBlanks = " \t\n\r\f\v";
+
+std::string UpperCode(std::string name, bool trimBothEnds) {
+  if (trimBothEnds) {
+    TrimBlanks(name);
+  } else {
+    name.erase(0, name.find_first_not_of(' '));
+  }
+  MakeUpper(name);
+  return name;
+}
+
+bool EndsWithNoCase(const std::string& text, const char* suffix) {
+  const size_t n = std::char_traits<char>::length(suffix);
+  return text.size() >= n && CompareNoCase(text.substr(text.size() - n), suffix) == 0;
+}
+
+// The geometry file of a name inside the model folder: only a plain file name is looked up
+// there; a name holding a folder, a drive or ".." resolves to nothing.
+std::string ModelFolderPath(const std::string& fileName) {
+  if (fileName.empty() || fileName.find_first_of("/\\:") != std::string::npos || fileName == "." ||
+      fileName == "..")
+    return {};
+  const std::string folder = NativePath(GetProfileStdString("Recent Folder", "ModelPath"));
+  if (folder.empty()) return {};
+  return folder + fileName;
+}
+
+bool IsRegularFile(const std::string& path) {
+  std::error_code error;
+  return !path.empty() && std::filesystem::is_regular_file(path, error);
+}
+
+// Whether a shape of the type can be loaded from the file: the built-in shapes always, the file
+// shapes when the file is in the model folder.
+bool GeometryLoads(int32_t type, const std::string& fileName) {
+  if (type == 4 || type == 5) return true;
+  if (type < 1 || type > 6) return false;
+  return IsRegularFile(ModelFolderPath(fileName));
+}
+
+void ColumnsToDirections(const float* m, std::array<float, 3>& ml, std::array<float, 3>& ap,
+                         std::array<float, 3>& axial) {
+  for (int r = 0; r < 3; ++r) {
+    ml[static_cast<size_t>(r)] = m[3 * r];
+    ap[static_cast<size_t>(r)] = m[3 * r + 1];
+    axial[static_cast<size_t>(r)] = m[3 * r + 2];
+  }
+}
+
+std::array<float, 3> Cross(const std::array<float, 3>& a, const std::array<float, 3>& b) {
+  return {a[1] * b[2] - a[2] * b[1], a[2] * b[0] - a[0] * b[2], a[0] * b[1] - a[1] * b[0]};
+}
+
+}  // namespace
+
+const StandardSegmentCode* FindStandardSegmentCode(const std::string& code) {
+  for (const StandardSegmentCode& row : kStandardCodes) {
+    if (code == row.code) return &row;
+  }
+  return nullptr;
+}
+
+void CopyMatrix9(const float* from, float* to) { std::copy(from, from + 9, to); }
+
+CSegment_Base::CSegment_Base() {
+  SetDefaults(nullptr);
+  proximalRadius = distalRadius = 0.0f;
+  isBuilt = 0;
+  createdByFunctionalJoint = false;
+  graphicsNeedsReload = true;
+  ikMinTrackingMarkers = 0;
+  ResetRealTimeHistory();
+}
+
+CSegment_Base::CSegment_Base(const std::string& segmentName, float totalMass, const float* matrix) {
+  SetDefaults(nullptr);
+  proximalRadius = distalRadius = 0.0f;
+  isBuilt = 0;
+  createdByFunctionalJoint = false;
+  graphicsNeedsReload = true;
+  ResetRealTimeHistory();
+  SetDefaults(matrix);
+  name = segmentName;
+  name.erase(0, name.find_first_not_of(' '));
+  const StandardSegmentCode* standard = FindStandardSegmentCode(UpperCode(name, false).substr(0, 3));
+  if (standard != nullptr) segmentTypeCode = standard->typeCode;
+  SetGraphicsFile(matrix);
+  if (standard != nullptr) {
+    inertiaShape = standard->shape;
+    CSegment_Base::SetDefaultMass(totalMass);
+    graphicsFile = GetDefaultGraphicsFile();
+    materialFile = GetDefaultMaterialFile();
+    SetGraphicsFile(matrix);
+  }
+}
+
+CSegment_Base::~CSegment_Base() = default;
+
+void CSegment_Base::ResetRealTimeHistory() {
+  for (int i = 0; i < 5; ++i) {
+    recentOrigins[i] = {kSegmentMissing, kSegmentMissing, kSegmentMissing};
+    recentRotations[i] = {};
+    recentResiduals[i] = kSegmentMissing;
+  }
+}
+
+void CSegment_Base::SetDefaults(const float* matrix) {
+  useFixedPose = false;
+  DetermineGraphicsType();
+  ikWeightFactor = 1.0f;
+  ikDegreesOfFreedom = {};
+  ikFilterFrequency = 6.0f;
+  ikRotationAxes = {1, 0, 0, 0, 1, 0, 0, 0, 1};
+  ikMinTrackingMarkers = 3;
+  ikJointLocation = {};
+  ikReservedVector = {};
+  ikIntList.clear();
+  mass = 0.0f;
+  segmentTypeCode = 0;
+  inertiaXX = inertiaYY = inertiaZZ = 0.0f;
+  inertiaShape = kShapeUnset;
+  graphics.reset();
+  segmentDepth = 0.0f;
+  segmentLength = 1.0f;
+  pointA = pointB = pointC = {};
+  graphicsFile.clear();
+  materialFile.clear();
+  isBuilt = 0;
+  kinematicOnly = 0;
+  if (matrix != nullptr) {
+    ColumnsToDirections(matrix, mlDirection, apDirection, axialDirection);
+  } else {
+    mlDirection = {1, 0, 0};
+    apDirection = {0, 1, 0};
+    axialDirection = {0, 0, 1};
+  }
+}
+
+void CSegment_Base::SetDefaultMass(float totalMass) {
+  const StandardSegmentCode* standard = FindStandardSegmentCode(UpperCode(name, false));
+  if (standard == nullptr) return;
+  segmentTypeCode = standard->typeCode;
+  if (inertiaShape == standard->shape) mass = standard->massFraction * totalMass;
+}
+
+std::string CSegment_Base::GetDefaultGraphicsFile() const {
+  std::string code = GetName();
+  const size_t first = code.find_first_not_of(kBlanks);
+  code = first == std::string::npos ? std::string() : code.substr(first);
+  code.erase(code.find_last_not_of(kBlanks) + 1);
+  MakeUpper(code);
+  const StandardSegmentCode* standard = FindStandardSegmentCode(code.substr(0, 3));
+  return standard != nullptr ? standard->geometryFile : "cylinderThin.ksg";
+}
+
+void CSegment_Base::DetermineGraphicsType() {
+  int32_t type = 0;
+  if (EndsWithNoCase(graphicsFile, ".wrl")) {
+    type = 3;
+  } else if (EndsWithNoCase(graphicsFile, ".ksg")) {
+    type = 6;
+  } else if (EndsWithNoCase(graphicsFile, ".qrm")) {
+    type = 4;
+  } else if (EndsWithNoCase(graphicsFile, ".tvl")) {
+    type = 5;
+  } else if (IsRegularFile(ModelFolderPath(graphicsFile))) {
+    type = 2;
+  } else {
+    std::string binary = graphicsFile;
+    ReplaceAll(binary, ".obj", ".ksg");
+    if (binary != graphicsFile && IsRegularFile(ModelFolderPath(binary))) {
+      type = 6;
+      graphicsFile = binary;
+      materialFile.clear();
+    } else {
+      type = 2;
+    }
+  }
+  if (graphics && graphicsType != type) graphics.reset();
+  graphicsType = type;
+}
+
+void CSegment_Base::SetGraphicsFile(const float* matrix) {
+  if (matrix != nullptr) {
+    CopyMatrix9(matrix, axisMatrix.data());
+    ColumnsToDirections(matrix, mlDirection, apDirection, axialDirection);
+  }
+  DetermineGraphicsType();
+  if (!graphics && graphicsType >= 1 && graphicsType <= 6) graphics.emplace();
+  if (graphics && !GeometryLoads(graphicsType, graphicsFile)) graphics.reset();
+}
+
+void CSegment_Base::ReloadGraphicsModel() {
+  if (!graphicsNeedsReload) return;
+  std::optional<GraphicsPlacement> saved = graphics;
+  graphics.reset();
+  DetermineGraphicsType();
+  if (graphicsType >= 1 && graphicsType <= 6) graphics.emplace();
+  if (GeometryLoads(graphicsType, graphicsFile)) {
+    graphicsNeedsReload = false;
+    if (saved && graphics) *graphics = *saved;
+  } else if (graphicsFile.empty()) {
+    graphicsNeedsReload = false;
+  }
+}
+
+bool AxisOrderOf(std::array<float, 3>& axialDirection, std::array<float, 3>& mlDirection,
+                 std::array<float, 3>& apDirection, int& axialIndex, int& axialSign, int& mlIndex, int& mlSign,
+                 int& apIndex, int& apSign) {
+  for (int attempt = 0; attempt < 2; ++attempt) {
+    axialIndex = mlIndex = apIndex = -1;
+    axialSign = mlSign = apSign = 1;
+    std::array<float, 3>* directions[3] = {&axialDirection, &mlDirection, &apDirection};
+    int* indices[3] = {&axialIndex, &mlIndex, &apIndex};
+    int* signs[3] = {&axialSign, &mlSign, &apSign};
+    for (int c = 0; c < 3; ++c) {
+      for (int d = 0; d < 3; ++d) {
+        const float value = (*directions[d])[static_cast<size_t>(c)];
+        if (value != 0.0f) {
+          *indices[d] = c;
+          *signs[d] = value > 0.0f ? 1 : -1;
+          break;
+        }
+      }
+    }
+    const int missing = (axialIndex < 0) + (mlIndex < 0) + (apIndex < 0);
+    if (missing != 1 || attempt == 1) break;
+    if (mlIndex < 0) {
+      mlDirection = Cross(apDirection, axialDirection);
+    } else if (apIndex < 0) {
+      apDirection = Cross(axialDirection, mlDirection);
+    } else {
+      axialDirection = Cross(mlDirection, apDirection);
+    }
+  }
+  return axialIndex >= 0 && mlIndex >= 0 && apIndex >= 0 && axialIndex != mlIndex && axialIndex != apIndex &&
+         mlIndex != apIndex;
+}
+
+bool CSegment_Base::GetAxisOrder(int& axialIndex, int& axialSign, int& mlIndex, int& mlSign, int& apIndex,
+                                 int& apSign) {
+  return AxisOrderOf(axialDirection, mlDirection, apDirection, axialIndex, axialSign, mlIndex, mlSign, apIndex, apSign);
+}
+
+bool ComputeShapeMoments(int32_t shape, double m, double length, double r1, double r2, double depth,
+                         ShapeMoments& out) {
+  const double l2 = length * length;
+  switch (shape) {
+    case kShapeCone: {
+      // Solid frustum about its centre of mass, written in the radii so that it holds down to
+      // the full cone: S = r1^2 + r1 r2 + r2^2, P = sum r1^(4-i) r2^i, Q = P with weights 1 4 10 4 1.
+      const double s = r1 * r1 + r1 * r2 + r2 * r2;
+      const double p = r1 * r1 * r1 * r1 + r1 * r1 * r1 * r2 + r1 * r1 * r2 * r2 + r1 * r2 * r2 * r2 +
+                       r2 * r2 * r2 * r2;
+      const double q = r1 * r1 * r1 * r1 + 4 * r1 * r1 * r1 * r2 + 10 * r1 * r1 * r2 * r2 +
+                       4 * r1 * r2 * r2 * r2 + r2 * r2 * r2 * r2;
+      const double radial = s > 0.0 ? 0.15 * m * p / s : 0.0;
+      const double lengthTerm = s > 0.0 ? 0.0375 * q / (s * s) : 0.0375;
+      out.ml = out.ap = lengthTerm * m * l2 + radial;
+      out.axial = 2.0 * radial;
+      return true;
+    }
+    case kShapeCylinder:
+      out.ml = m * (l2 + 3.0 * depth * depth) / 12.0;
+      out.ap = m * (l2 + 3.0 * r2 * r2) / 12.0;
+      out.axial = 0.25 * m * (depth * depth + r2 * r2);
+      return true;
+    case kShapeSphere:
+      out.ml = out.ap = out.axial = 0.4 * m * r2 * r2;
+      return true;
+    case kShapeEllipsoid:
+      out.ml = out.ap = 0.2 * m * (l2 + r2 * r2);
+      out.axial = 0.4 * m * r2 * r2;
+      return true;
+    default:
+      return false;
+  }
+}
+
+void CSegment_Base::ComputeInertia() {
+  int axial = -1, axialSign = 1, ml = -1, mlSign = 1, ap = -1, apSign = 1;
+  if (!GetAxisOrder(axial, axialSign, ml, mlSign, ap, apSign)) return;
+  ShapeMoments moments;
+  if (!ComputeShapeMoments(inertiaShape, mass, segmentLength, proximalRadius, distalRadius, segmentDepth, moments))
+    return;
+  float* byAxis[3] = {&inertiaXX, &inertiaYY, &inertiaZZ};
+  *byAxis[ml] = static_cast<float>(moments.ml);
+  *byAxis[ap] = static_cast<float>(moments.ap);
+  *byAxis[axial] = static_cast<float>(moments.axial);
+}

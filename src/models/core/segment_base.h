@@ -1,0 +1,178 @@
+// The base of every body segment of a link model: name, inertial parameters (mass, principal
+// moments, shape, length, radii, depth), centre of gravity, local axis directions, two local
+// points, the inverse-kinematics settings, the pose it holds itself and its geometry file with
+// the placement of the shape inside the segment. It knows the standard segment codes of the lower
+// and upper body and their standard shape, mass fraction and geometry file.
+#pragma once
+
+#include <array>
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "core/persistent_object.h"
+#include "data/motionfile/frame_records.h"
+
+inline constexpr float kSegmentMissing = -999999.0f;
+
+// Inertia shapes.
+enum SegmentShape : int32_t {
+  kShapeUnset = -1,
+  kShapeCone = 1,
+  kShapeCylinder = 2,
+  kShapeSphere = 3,
+  kShapeEllipsoid = 4,
+  kShapeCustom = 5,
+};
+
+// One standard segment code (the first three characters of a name, upper-cased).
+struct StandardSegmentCode {
+  const char* code;
+  int32_t typeCode;
+  int32_t shape;
+  float massFraction;
+  const char* geometryFile;
+};
+// The row of the code (exact, three characters), or null.
+const StandardSegmentCode* FindStandardSegmentCode(const std::string& code);
+
+// The placement of a segment's shape and what a shape keeps of its own. Until the geometry library
+// draws segments, this is what the segment keeps of its graphics model: it exists when the
+// segment's geometry file was found in the model folder or when a workspace stored one.
+struct GraphicsPlacement {
+  std::array<float, 3> rotation{0.0f, 0.0f, 0.0f};
+  std::array<float, 3> scale{1.0f, 1.0f, 1.0f};
+  std::array<float, 3> translation{0.0f, 0.0f, 0.0f};
+  float unitScale = 1.0f;
+  // The second part of a shape's stored settings (kept unchanged).
+  bool secondPart = false;
+  std::vector<int32_t> ints;
+  std::string firstText;
+  int32_t firstFlag = 0;
+  std::string secondText;
+  int32_t lastInts[2] = {0, 0};
+  bool operator==(const GraphicsPlacement&) const = default;
+};
+
+class CSegment_Base : public CObject, public KWSerializeObject {
+ public:
+  CSegment_Base();
+  // A segment of the name (leading blanks removed) for a subject of totalMass, with the
+  // laboratory axes (row-major 3x3; null for the standard directions).
+  CSegment_Base(const std::string& name, float totalMass, const float* axisMatrix);
+  ~CSegment_Base() override;
+  CSegment_Base(const CSegment_Base&) = default;
+  CSegment_Base& operator=(const CSegment_Base&) = default;
+
+  // --- Virtual operations ---
+  virtual void SetDefaults(const float* axisMatrix);
+  // Whether the mass and moments are the standard ones of the code for the subject mass.
+  virtual bool HasDefaultInertialValues(float totalMass) = 0;
+  // The pose from one frame of target records: rotation (row-major, rows = axes in the laboratory)
+  // and origin out; the residual, or -999999 when no pose could be found.
+  virtual float ComputeSegmentPose(const std::vector<TargetDataV2>& targets, float rotation[9],
+                                   float origin[3]) = 0;
+  virtual void SetDistalRadius(float radius) { distalRadius = radius; }
+  virtual void SetProximalRadius(float radius) { proximalRadius = radius; }
+  virtual void SetDefaultMass(float totalMass);
+  virtual void SetSegmentLength(float length) { segmentLength = length; }
+  virtual void SetMass(float value) { mass = value; }
+  virtual std::string GetName() const { return name; }
+  virtual void ComputeInertia();
+  virtual int GetTrackingTargetCount() const = 0;
+  // The target number (in the calibration file's target list) of tracking target index.
+  virtual int GetTrackingTargetNumber(int index) const = 0;
+  // True for the segments driven by a device, whose model computes their kinematics itself.
+  virtual bool ComputesOwnKinematics() const { return false; }
+
+  // --- Non-virtual operations ---
+  // The moments, 0 when missing.
+  float GetIxx() const { return inertiaXX == kSegmentMissing ? 0.0f : inertiaXX; }
+  float GetIyy() const { return inertiaYY == kSegmentMissing ? 0.0f : inertiaYY; }
+  float GetIzz() const { return inertiaZZ == kSegmentMissing ? 0.0f : inertiaZZ; }
+  int32_t GetIKDegreeOfFreedom(int k) const { return k >= 0 && k < 6 ? ikDegreesOfFreedom[k] : 0; }
+  std::string GetDefaultGraphicsFile() const;
+  std::string GetDefaultMaterialFile() const { return {}; }
+  void DetermineGraphicsType();
+  // Stores the axis matrix (when given) and its columns as the three directions, then looks the
+  // geometry file up in the model folder.
+  void SetGraphicsFile(const float* axisMatrix);
+  void ReloadGraphicsModel();
+  // For the axial, medio-lateral and anterior-posterior direction: the index (0-2) of its non-zero
+  // component and its sign; -1 where a direction is unset. A single unset direction becomes the
+  // cross product of the other two. True when all three indices are set and distinct.
+  bool GetAxisOrder(int& axialIndex, int& axialSign, int& mlIndex, int& mlSign, int& apIndex, int& apSign);
+
+  // --- Fields (the order of the segment definition) ---
+  bool createdByFunctionalJoint = false;
+  std::string name;
+  int32_t kinematicOnly = 0;
+  bool useFixedPose = false;
+  int32_t isBuilt = 0;
+  std::array<int32_t, 6> ikDegreesOfFreedom{};
+  int32_t ikMinTrackingMarkers = 0;
+  float ikWeightFactor = 1.0f;
+  float ikFilterFrequency = 6.0f;
+  std::string ikParentName;
+  std::array<float, 3> ikJointLocation{};
+  std::array<float, 3> ikReservedVector{};
+  std::array<float, 9> ikRotationAxes{1, 0, 0, 0, 1, 0, 0, 0, 1};
+  std::vector<int32_t> ikIntList;
+  std::vector<std::array<float, 3>> ikMarkerLocalPositions;
+  std::vector<std::array<float, 3>> ikMarkerMeasuredPositions;
+  std::array<float, 3> ikSecondVector{};
+  std::array<float, 3> pointB{};
+  std::array<float, 3> pointC{};
+  std::array<float, 3> pointA{};
+  float cgFromProxAxial = 0.0f;
+  float cgFromProxML = 0.0f;
+  float cgFromProxAP = 0.0f;
+  std::array<float, 3> currentOrigin{};
+  std::array<float, 9> currentRotation{1, 0, 0, 0, 1, 0, 0, 0, 1};
+  std::array<float, 3> proximalEndPosition{};
+  std::array<float, 3> distalEndPosition{};
+  std::string graphicsFile;
+  std::string materialFile;
+  std::optional<GraphicsPlacement> graphics;
+  int32_t graphicsType = 0;
+  bool graphicsNeedsReload = true;
+  std::array<float, 3> axialDirection{0, 0, 1};
+  std::array<float, 3> mlDirection{1, 0, 0};
+  std::array<float, 3> apDirection{0, 1, 0};
+  std::array<float, 9> axisMatrix{1, 0, 0, 0, 1, 0, 0, 0, 1};
+  float mass = 0.0f;
+  float inertiaXX = 0.0f;
+  float inertiaYY = 0.0f;
+  float inertiaZZ = 0.0f;
+  int32_t inertiaShape = kShapeUnset;
+  float segmentLength = 1.0f;
+  float segmentDepth = 0.0f;
+  int32_t segmentTypeCode = 0;
+  float proximalRadius = 0.0f;
+  float distalRadius = 0.0f;
+  std::array<float, 3> recentOrigins[5];
+  std::array<float, 9> recentRotations[5];
+  float recentResiduals[5];
+
+ private:
+  void ResetRealTimeHistory();
+};
+
+// Standard moments of a segment shape about its centre of mass, about the medio-lateral,
+// anterior-posterior and axial directions. A truncated cone (proximal radius r1, distal r2) is
+// continuous down to the full cone (r1 = 0); a cylinder takes the depth as its second width.
+struct ShapeMoments {
+  double ml = 0.0, ap = 0.0, axial = 0.0;
+};
+bool ComputeShapeMoments(int32_t shape, double mass, double length, double r1, double r2, double depth,
+                         ShapeMoments& moments);
+
+// The axis order of three direction settings (GetAxisOrder on the given directions, which a single
+// unset one may receive the cross product of the other two).
+bool AxisOrderOf(std::array<float, 3>& axialDirection, std::array<float, 3>& mlDirection,
+                 std::array<float, 3>& apDirection, int& axialIndex, int& axialSign, int& mlIndex, int& mlSign,
+                 int& apIndex, int& apSign);
+
+// Copies a row-major 3x3 matrix.
+void CopyMatrix9(const float* from, float* to);

@@ -1,0 +1,197 @@
+// The segment pose queries (points, origin and angular velocity from the pose buffers) and the
+// segment kinematic signals of a motion file.
+#include <cmath>
+
+#include "data/data_table.h"
+#include "data/motionfile/motion_file.h"
+#include "data/row.h"
+#include "models/core/link_model_base.h"
+#include "models/core/segment_kinematics.h"
+
+namespace {
+
+constexpr std::array<float, 3> kMissing3{kModelMissing, kModelMissing, kModelMissing};
+
+bool IsMissing(const float v[3]) { return v[0] == kModelMissing; }
+
+}  // namespace
+
+std::array<float, 3> TransformSegmentPoint(const float* rotation, const float* point, const float* origin,
+                                           float residual) {
+  if (residual == kModelMissing || point[0] == kModelMissing) return kMissing3;
+  return TransformSegmentPointUnchecked(rotation, point, origin, residual);
+}
+
+std::array<float, 3> TransformSegmentPointUnchecked(const float* r, const float* p, const float* o, float residual) {
+  if (residual == kModelMissing) return kMissing3;
+  std::array<float, 3> out;
+  for (int c = 0; c < 3; ++c) {
+    out[static_cast<size_t>(c)] = static_cast<float>(static_cast<double>(r[c]) * p[0] +
+                                                     static_cast<double>(r[3 + c]) * p[1] +
+                                                     static_cast<double>(r[6 + c]) * p[2] + o[c]);
+  }
+  return out;
+}
+
+std::array<float, 3> ComputeAngularVelocityFromRotations(const float* r1, const float* r2, float rate) {
+  double q[9];
+  for (int i = 0; i < 3; ++i) {
+    for (int j = 0; j < 3; ++j) {
+      double sum = 0.0;
+      for (int k = 0; k < 3; ++k) sum += static_cast<double>(r2[3 * i + k]) * r1[3 * j + k];
+      q[3 * i + j] = sum;
+    }
+  }
+  for (int d = 0; d < 3; ++d) q[4 * d] = std::min(q[4 * d], 1.0);
+  const double g = (q[0] + q[4] + q[8] - 1.0) / 2.0;
+  const double theta = std::fabs(g) > 1.0 ? 0.0 : std::acos(g);
+  const double w = theta / (2.0 / rate);
+  if (w == 0.0) return {0.0f, 0.0f, 0.0f};
+  double axis[3];
+  const double s = std::sin(theta);
+  if (s > 1e-9) {
+    axis[0] = (q[5] - q[7]) / (2.0 * s);
+    axis[1] = (q[6] - q[2]) / (2.0 * s);
+    axis[2] = (q[1] - q[3]) / (2.0 * s);
+  } else {
+    // A half turn: Q = 2 a a^T - I gives the axis up to its sign, which the off-diagonal terms fix.
+    int largest = 0;
+    for (int d = 1; d < 3; ++d) {
+      if (q[4 * d] > q[4 * largest]) largest = d;
+    }
+    axis[largest] = std::sqrt(std::max(0.0, (q[4 * largest] + 1.0) / 2.0));
+    for (int d = 0; d < 3; ++d) {
+      if (d != largest) axis[d] = axis[largest] > 0.0 ? (q[3 * largest + d] + q[3 * d + largest]) / (4.0 * axis[largest]) : 0.0;
+    }
+  }
+  std::array<float, 3> out;
+  for (int c = 0; c < 3; ++c) {
+    out[static_cast<size_t>(c)] =
+        static_cast<float>(w * (r1[c] * axis[0] + r1[3 + c] * axis[1] + r1[6 + c] * axis[2]));
+  }
+  return out;
+}
+
+std::array<float, 3> LinkModelBase::GetSegmentPointA(ZIdCapDataFile& file, int frame, int segment) {
+  if (frame < 1 || frame > file.m_FrameCount || segment < 0 || static_cast<size_t>(segment) >= segments.size())
+    return kMissing3;
+  const float* rotation = file.GetSegmentRotation(frame, segment);
+  const float* origin = file.GetSegmentPosition(frame, segment);
+  if (rotation == nullptr || origin == nullptr) return kMissing3;
+  return TransformSegmentPoint(rotation, segments[static_cast<size_t>(segment)]->pointA.data(), origin,
+                               file.GetSegmentResidual(frame, segment));
+}
+
+std::array<float, 3> LinkModelBase::GetSegmentPointB(ZIdCapDataFile& file, int frame, int segment) {
+  if (frame < 1 || frame > file.m_FrameCount || segment < 0 || static_cast<size_t>(segment) >= segments.size())
+    return kMissing3;
+  const float* rotation = file.GetSegmentRotation(frame, segment);
+  const float* origin = file.GetSegmentPosition(frame, segment);
+  if (rotation == nullptr || origin == nullptr) return kMissing3;
+  return TransformSegmentPointUnchecked(rotation, segments[static_cast<size_t>(segment)]->pointB.data(), origin,
+                                        file.GetSegmentResidual(frame, segment));
+}
+
+std::array<float, 3> LinkModelBase::GetSegmentOrigin(ZIdCapDataFile& file, int frame, int segment) {
+  if (file.GetSegmentResidual(frame, segment) == kModelMissing) return kMissing3;
+  const float* origin = file.GetSegmentPosition(frame, segment);
+  if (origin == nullptr) return kMissing3;
+  return {origin[0], origin[1], origin[2]};
+}
+
+std::array<float, 3> LinkModelBase::GetSegmentAngularVelocity(ZIdCapDataFile& file, int frame, int segment) {
+  if (frame <= 1 || frame >= file.m_FrameCount) return kMissing3;
+  if (file.GetSegmentResidual(frame - 1, segment) == kModelMissing ||
+      file.GetSegmentResidual(frame + 1, segment) == kModelMissing)
+    return kMissing3;
+  const float* before = file.GetSegmentRotation(frame - 1, segment);
+  const float* after = file.GetSegmentRotation(frame + 1, segment);
+  if (before == nullptr || after == nullptr) return kMissing3;
+  return ComputeAngularVelocityFromRotations(before, after, file.GetPointRate());
+}
+
+void LinkModelBase::ComputeKinematics(ZIdCapDataFile& file) {
+  if (segments.size() < 2 || file.m_pDataTable == nullptr) return;
+  const int32_t frames = file.m_FrameCount;
+  const double dt = 1.0 / file.GetPointRate();
+  std::vector<size_t> eligible;
+  for (size_t i = 1; i < segments.size(); ++i) {
+    if (segments[i] && !segments[i]->ComputesOwnKinematics()) eligible.push_back(i);
+  }
+  // Pass 1: residual, angular velocity and the three positions.
+  for (size_t i : eligible) {
+    const std::string name = segments[i]->GetName();
+    CRow* residualRow = nullptr;
+    CRow* slots[4] = {nullptr, nullptr, nullptr, nullptr};
+    const int s = static_cast<int>(i);
+    for (int32_t f = 1; f <= frames; ++f) {
+      file.SetKineticKinematicSample(&residualRow, f, name, "SegResidual", file.GetSegmentResidual(f, s));
+      file.SetAngVel(name, f, &slots[0], GetSegmentAngularVelocity(file, f, s).data());
+      file.SetCGPos(name, f, &slots[1], GetSegmentPointA(file, f, s).data());
+      file.SetProxEndPos(name, f, &slots[2], GetSegmentOrigin(file, f, s).data());
+      file.SetDistEndPos(name, f, &slots[3], GetSegmentPointB(file, f, s).data());
+    }
+  }
+  // Pass 2: centred differences over three-sample windows of the rows just written.
+  const auto difference = [dt](const float* previous, const float* next, float out[3]) {
+    if (IsMissing(previous) || IsMissing(next)) {
+      out[0] = out[1] = out[2] = kModelMissing;
+      return;
+    }
+    for (int c = 0; c < 3; ++c) out[c] = static_cast<float>((static_cast<double>(next[c]) - previous[c]) / (2.0 * dt));
+  };
+  for (size_t i : eligible) {
+    const std::string name = segments[i]->GetName();
+    CRow* in[4] = {nullptr, nullptr, nullptr, nullptr};
+    CRow* out[5] = {nullptr, nullptr, nullptr, nullptr, nullptr};
+    float window[4][3][3];
+    for (auto& w : window)
+      for (auto& sample : w) sample[0] = sample[1] = sample[2] = kModelMissing;
+    const auto read = [&](int q, int32_t f, float v[3]) {
+      switch (q) {
+        case 0: file.GetAngVel(name, f, &in[0], v); break;
+        case 1: file.GetCGPos(name, f, &in[1], v); break;
+        case 2: file.GetProxEndPos(name, f, &in[2], v); break;
+        default: file.GetDistEndPos(name, f, &in[3], v); break;
+      }
+    };
+    for (int32_t f = 1; f <= frames; ++f) {
+      for (int q = 0; q < 4; ++q) {
+        if (f == 1) {
+          read(q, 1, window[q][1]);
+        } else {
+          std::copy(window[q][1], window[q][1] + 3, window[q][0]);
+          std::copy(window[q][2], window[q][2] + 3, window[q][1]);
+        }
+        if (f < frames) {
+          read(q, f + 1, window[q][2]);
+        } else {
+          window[q][2][0] = window[q][2][1] = window[q][2][2] = kModelMissing;
+        }
+      }
+      float angAcc[3], cgVel[3], cgAcc[3], proxVel[3], distVel[3];
+      if (f == 1 || f == frames) {
+        for (float* v : {angAcc, cgVel, cgAcc, proxVel, distVel}) v[0] = v[1] = v[2] = kModelMissing;
+      } else {
+        difference(window[0][0], window[0][2], angAcc);
+        difference(window[1][0], window[1][2], cgVel);
+        if (IsMissing(window[1][0]) || IsMissing(window[1][1]) || IsMissing(window[1][2])) {
+          cgAcc[0] = cgAcc[1] = cgAcc[2] = kModelMissing;
+        } else {
+          for (int c = 0; c < 3; ++c) {
+            cgAcc[c] = static_cast<float>((static_cast<double>(window[1][0][c]) - 2.0 * window[1][1][c] +
+                                           window[1][2][c]) /
+                                          (dt * dt));
+          }
+        }
+        difference(window[2][0], window[2][2], proxVel);
+        difference(window[3][0], window[3][2], distVel);
+      }
+      file.SetAngAcc(name, f, &out[0], angAcc);
+      file.SetCGVel(name, f, &out[1], cgVel);
+      file.SetCGAcc(name, f, &out[2], cgAcc);
+      file.SetProxEndVel(name, f, &out[3], proxVel);
+      file.SetDistEndVel(name, f, &out[4], distVel);
+    }
+  }
+}

@@ -1,0 +1,14 @@
+// The transforms of the segment pose queries, shared with the real-time kinetics.
+#pragma once
+
+#include <array>
+
+// R^T p + o; missing (-999999 three times) when the residual or p's x is -999999.
+std::array<float, 3> TransformSegmentPoint(const float* rotation, const float* point, const float* origin,
+                                           float residual);
+// R^T p + o; missing only when the residual is -999999.
+std::array<float, 3> TransformSegmentPointUnchecked(const float* rotation, const float* point, const float* origin,
+                                                    float residual);
+// The angular velocity (rad/s, laboratory axes) of a segment whose rotation turns from r1 to r2
+// over two sample intervals at the rate.
+std::array<float, 3> ComputeAngularVelocityFromRotations(const float* r1, const float* r2, float rate);

@@ -1,0 +1,121 @@
+// LinkModelWithStaticBase: the link model calibrated from a standing (static) trial. It adds the
+// static target table (the mean position of every marker of the calibration file over a frame
+// range, and how still the subject stood), virtual targets at fixed offsets from targets, the
+// lookup of any item the static trial defines, the model's metric list, the pose of one segment
+// from a frame of target records, and the standing-trial construction of landmarks.
+#pragma once
+
+#include <array>
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "data/link_model_signal_definition.h"
+#include "expression/named_metrics.h"
+#include "models/core/link_model_base.h"
+
+class CRow;
+
+// A point at a fixed offset, in laboratory axes, from the static position of a parent target.
+struct VirtualTarget {
+  std::string name;  // at most 255 characters
+  int32_t parentTarget = 0;
+  std::array<float, 3> offset{};
+  bool operator==(const VirtualTarget&) const = default;
+};
+
+class LinkModelWithStaticBase : public LinkModelBase {
+ public:
+  KW_DECLARE_DYNCREATE(LinkModelWithStaticBase);
+
+  LinkModelWithStaticBase();
+  explicit LinkModelWithStaticBase(CDataTable* table);
+  ~LinkModelWithStaticBase() override;
+
+  void initializeModel() override;
+  // Builds the static target table from the file (option is not used here).
+  virtual void CalibrateFromStaticTrial(ZIdCapDataFile* file, int option);
+  void CalibrateFromStaticTrial(ZIdCapDataFile& file) override { CalibrateFromStaticTrial(&file, 1); }
+  virtual int CountVirtualTargetUses(int /*targetNumber*/) { return 1; }
+  bool HasStaticBase() const override { return true; }
+  std::string GetCalibrationFilePath() const override { return calibrationFilePath; }
+  void SetCalibrationFilePath(const std::string& path) override { calibrationFilePath = path; }
+  int32_t GetCalibrationStartFrame() const override { return calibrationFirstFrame; }
+  int32_t GetCalibrationEndFrame() const override { return calibrationLastFrame; }
+  void SetCalibrationStartFrame(int32_t frame) override { calibrationFirstFrame = frame; }
+  void SetCalibrationEndFrame(int32_t frame) override { calibrationLastFrame = frame; }
+
+  float CalibrateSegment(CSegment_Base* segment, const std::vector<TargetDataV2>& targets, float originOut[3],
+                         float rotationOut[9]) override;
+  int CalibrateLandmarks(const std::string& segmentName, CProcessingLog* log, bool reportFailures) override;
+  int ComputeLandmarkSignals(ZIdCapDataFile* file, int fileEntry, const std::string& segmentName, int frame,
+                             std::vector<TargetDataV2>* frameTargets, const float* segmentOrigin,
+                             const float* segmentRotation) override;
+
+  // The standing-trial location (or value) of a named item of the kind: "TARGET" or "LANDMARK"
+  // (targets searched first, then landmarks; foundKind says which), "VIRTUAL TARGET", "FLOAT" (the
+  // name read as a number) or "METRIC". False, with -999999 three times, when it has none.
+  bool GetStaticItemLocation(const std::string& name, std::string& foundKind, const std::string& kind,
+                             std::array<float, 3>& location) const;
+  // The index of an existing virtual target with that parent and offset, or -1 after adding one
+  // with a generated name; -2 (nothing added) for a parent that is not a target number.
+  int FindOrAddVirtualTarget(int parentTarget, const float offset[3], int parentInUse);
+  int AddNamedVirtualTarget(const std::string& name, int parentTarget, const float offset[3], int parentInUse);
+  // Follows a chain of virtual targets down to a static target, summing offsets; false for a
+  // number that is not a virtual target or a chain that does not end.
+  bool ResolveVirtualTarget(int targetNumber, float offsetOut[3], int& rootTarget) const;
+
+  // The rotation of segment A (named by the definition) relative to reference segment B, relative
+  // to their standing-trial orientations, as Cardan angles (degrees) at the definition's axes.
+  std::array<float, 3> ComputeJointAngleFromStatic(const LinkModelSignalDefinition& definition, float segmentResidual,
+                                                   const float segmentRotation[9], float referenceResidual,
+                                                   const float referenceRotation[9]) const;
+  std::array<float, 3> ComputeJointAngleFromStaticDouble(const LinkModelSignalDefinition& definition,
+                                                         float segmentResidual, const float segmentRotation[9],
+                                                         float referenceResidual,
+                                                         const float referenceRotation[9]) const;
+
+  // Places one landmark in one frame (Algorithms of the landmark construction).
+  void ComputeLandmarkLocation(float rotation[9], const CSegment_Base* segment, const float references[12],
+                               const float origin[3], CLandmarkItem& landmark, float location[3],
+                               bool evaluateAfresh) const;
+
+  // Also forgets the landmark rows kept for the current file (their positions shift).
+  bool RemoveLandmark(const std::string& name) override;
+
+  // True when the static target of that number had at least one valid frame.
+  bool IsStaticTargetValid(int number) const;
+
+  // ===================== Fields =====================
+  std::vector<std::string> staticFileNames;
+  // Labels of the calibration files, trimmed and upper-cased; entry 0 is a file's placeholder.
+  std::vector<std::string> staticTargetNames;
+  CNamedMetricList modelMetrics;
+  int32_t staticTargetCount = 0;
+  float maxStaticStdDev = 0.0f;
+  float stdDevWarningThreshold = 0.05f;
+  char virtualTargetPrefix = 'v';
+  std::vector<VirtualTarget> virtualTargets;
+  std::vector<int32_t> targetInUse;
+  // n + 2 entries of (x, y, z, w): w = 1 for a valid mean, -1 for none.
+  std::vector<std::array<float, 4>> staticTargetPositions;
+  // n + 2 labels exactly as the calibration file gives them.
+  std::vector<std::string> staticTargetLabels;
+  int32_t calibrationLastFrame = 0;
+  int32_t calibrationFirstFrame = 0;
+  // Per landmark index, the LANDMARK row of the file being computed (rows belong to the table).
+  std::vector<CRow*> landmarkRowCache;
+  // The motion file whose rows the cache holds.
+  std::string landmarkRowCacheFile;
+
+ protected:
+  // Warns about a standing trial with too much movement (a log entry, as a box inside a
+  // computation would stop a pipeline).
+  void ReportStaticSpread(CProcessingLog* log) const;
+
+ private:
+  void CalibrateLandmarkPasses(const std::string& segmentName, CProcessingLog* log, bool reportFailures, int& placed);
+};
+
+// The standing-trial spread warning text for a maximum standard deviation.
+std::string StaticSpreadWarning(float maximum);

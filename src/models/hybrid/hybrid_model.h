@@ -1,0 +1,150 @@
+// LinkModel_Hybrid: the link model that users define from marker-based segment definitions. Its
+// segments (hybrid segments) know their tracking markers and compute their own poses; the model
+// holds the segments, landmarks and subject data and orchestrates calibration from one or more
+// standing trials, pose computation, building, templates, XML export and persistence.
+#pragma once
+
+#include <array>
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "data/motionfile/draw_sink.h"
+#include "expression/workspace_references.h"
+#include "models/core/static_model.h"
+#include "models/hybrid/digitizing_wand.h"
+#include "models/hybrid/hybrid_segment.h"
+
+class CArchive;
+class CRawStream;
+class RecordIo;
+
+// What the 3D view passes to the model's drawing.
+struct ModelDrawOptions {
+  float targetSize = 0.01f;             // "TargetSize" of the view
+  bool axesAtCentreOfMass = false;      // axis-placement option: triads at the centre of gravity
+  std::vector<int> highlightedSegments;  // segment indices
+};
+
+class LinkModel_Hybrid : public LinkModelWithStaticBase, public IExpressionLinkModel {
+ public:
+  KW_DECLARE_DYNCREATE(LinkModel_Hybrid);
+
+  LinkModel_Hybrid();
+  explicit LinkModel_Hybrid(CDataTable* table);
+  ~LinkModel_Hybrid() override;
+
+  // ===================== The model =====================
+  void initializeModel() override;
+  void CreateLabSegment() override;
+  // The body segment of the name (letter case ignored, whole names, the laboratory never).
+  CSegment_Base* FindBodySegment(const std::string& name) const;
+  CSegment_Hybrid_Base* FindHybridSegment(const std::string& name) const;
+  CSegment_Hybrid_Base* HybridSegmentAt(size_t index) const;
+
+  // Subject values: the model metrics "Mass", "Height", "Gravity", "Segment_to_COFP_Distance".
+  double GetSubjectMass() const override;
+  void SetSubjectMass(double mass) override;
+  double GetSubjectHeight() const override;
+  void SetSubjectHeight(double height) override;
+  float GetGravity() const override;
+  void SetGravity(float value) override;
+  float GetSegmentToCopDistance() const override;
+  void SetSegmentToCopDistance(float value) override;
+
+  void Initialize(ZIdCapDataFile& file, CProcessingLog& log) override;
+  float CalibrateSegment(CSegment_Base* segment, const std::vector<TargetDataV2>& targets, float originOut[3],
+                         float rotationOut[9]) override;
+  int CalibrateLandmarks(const std::string& segmentName, CProcessingLog* log, bool reportFailures) override;
+  int CountVirtualTargetUses(int targetNumber) override;
+
+  // Draws the model in its standing pose: segment triads, joints; returns the last pick name used.
+  uint32_t Draw(IDrawSink& sink, RenderMode mode, bool drawJoints, bool drawLandmarks, bool drawMuscles,
+                uint32_t currentName, uint32_t& nextName, float jointRadius, const ModelDrawOptions& options);
+
+  // ===================== Pose computation =====================
+  void ComputeModelPose(ZIdCapDataFile& file, CProcessingLog& log) override;
+  void ComputeSegmentPoseForFile(CSegment_Base& segment, ZIdCapDataFile& file);
+  void RecomputeAssignedFiles(CProcessingLog& log) override;
+
+  // ===================== Calibration and building =====================
+  using LinkModelWithStaticBase::CalibrateFromStaticTrial;
+  void CalibrateFromStaticTrial(ZIdCapDataFile* file, int allowWarning) override;
+  void BuildModel(CProcessingLog& log) override;
+  bool BuildSegment(CSegment_Hybrid_Base& segment, CProcessingLog& log);
+  int32_t FindJoints(CProcessingLog& log);
+  int32_t CheckMissingJoints(CProcessingLog& log);
+  void BuildKineticChains();
+
+  // ===================== Files =====================
+  void Serialize(CArchive& ar) override;
+  bool SerializeRaw(CRawStream& stream) override;
+  // Both flavours: the hybrid model's record sequence.
+  void SerializeModel(RecordIo& io);
+  bool SaveModelFile(const std::string& path, CProcessingLog& log) override;
+  bool LoadModelFile(const std::string& path, bool merge, int32_t mode) override;
+  // Loads a template with its log (LoadModelFile shows the log).
+  bool LoadModelTemplate(const std::string& path, bool merge, CProcessingLog& log);
+  bool ExportModelXml(const std::string& path, CProcessingLog& log) override;
+
+  // ===================== IWorkspaceLinkModel =====================
+  LinkModelKind Kind() const override { return LinkModelKind::Hybrid; }
+  bool IsTemplateModel() const override { return true; }
+  std::vector<std::string> SegmentTrackingTargets(const std::string& segment) const override;
+  void UpdateSegmentsAfterRead() override;
+  void ShowHideModelBuilderDialogs(bool /*show*/) override {}
+
+  // ===================== IExpressionLinkModel =====================
+  std::string Name() const override { return modelName; }
+  bool GetStaticLandmarkLocation(const std::string& name, Vector3d& location) override;
+  bool GetStaticItemLocationAnyKind(const std::string& name, Vector3d& location) override;
+  CNamedMetricList* MetricList() override { return &modelMetrics; }
+  bool FindBodySegment(const std::string& name, ExpressionSegmentProperties& properties) override;
+  using LinkModelBase::FindSegmentIndex;
+  int FindSegmentIndex(const std::string& name) override { return LinkModelBase::FindSegmentIndex(name); }
+  std::vector<std::string> LandmarkNames() override { return AllLandmarkNames(); }
+  int CalibrationStartFrame() override { return calibrationFirstFrame; }
+  int CalibrationEndFrame() override { return calibrationLastFrame; }
+
+  // ===================== Fields =====================
+  std::vector<std::string> digitizingFiles;
+  std::vector<std::string> functionalJointFiles;
+  float jointTolerance = 1.0e-7f;
+  bool metricValuesMissing = false;
+  std::vector<std::string> calibrationFiles;
+  CDigitizingWandConfig digitizingWand;
+  std::vector<int32_t> pendingLandmarkTargets;
+  bool hasPendingLandmarks = false;
+  int32_t firstPendingLandmark = 0;
+
+  float legacyAsisDistance = 0.155f;
+  float legacyMarkerRadius = 0.0125f;
+  float legacyLeftLegLength = 0.655f;
+  float legacyRightLegLength = 0.66f;
+  float legacyLeftKneeWidth = 0.086f;
+  float legacyRightKneeWidth = 0.087f;
+  float legacyLeftAnkleWidth = 0.056f;
+  float legacyRightAnkleWidth = 0.057f;
+  float legacyLeftFootWidth = 0.056f;
+  float legacyRightFootWidth = 0.057f;
+  float legacyApDistance = 0.0f;
+  float legacySpareValue = 0.0f;
+  float legacyHipAngleTheta = 0.4956735f;
+  float legacyHipAngleBeta = 0.31415927f;
+  std::array<float, 8> legacyExtraValues{};
+  std::array<bool, 10> legacyCalculatedFlags{true, true, true, true, true, true, true, true, true, true};
+
+ private:
+  void SetLegacyDefaults();
+  void SetConstructionState();
+  // Sets a subject metric (both flags set) and returns its value.
+  void SetSubjectMetric(const char* name, double value);
+};
+
+// The text of the inertia shape for the XML export ("cone" ... "custom", "unknown").
+const char* ShapeKeyword(int32_t shape);
+// True when both names are distinct distal-segment codes of the joint table, each naming a built
+// body segment with a mass role.
+bool SegmentPairExists(const LinkModel_Hybrid& model, const std::string& segment, const std::string& proximal);
+// True when the segment has a default proximal segment and that pair exists.
+bool HasDefaultProximalSegment(const LinkModel_Hybrid& model, const std::string& segment);

@@ -1,0 +1,113 @@
+// The hybrid model's poses: every frame of a motion file interleaves segment fits with landmark
+// passes, so that segments tracked by landmarks of other segments, and landmarks defined on other
+// landmarks, resolve within the frame whatever their order; and the recomputation of every file
+// assigned to the model.
+#include <algorithm>
+
+#include "data/data_table.h"
+#include "data/motionfile/motion_file.h"
+#include "models/core/model_results.h"
+#include "models/hybrid/hybrid_model.h"
+#include "workspace/file_list.h"
+#include "workspace/object_list.h"
+
+namespace {
+constexpr float kMissing = kModelMissing;
+constexpr const char* kTextIKFallback =
+    "\tWarning! Error: POSE Method is set to IK but an error was detected in the IK model - switching to 6 DOF";
+}  // namespace
+
+void LinkModel_Hybrid::ComputeModelPose(ZIdCapDataFile& file, CProcessingLog& /*log*/) {
+  CDataTable* table = dataTable != nullptr ? dataTable : file.m_pDataTable;
+  int32_t entry = -1;
+  if (table != nullptr && !table->FindFileEntry(file.GetFileName(), entry)) entry = -1;
+  std::vector<TargetDataV2> targets;
+  targets.reserve(1024);
+  landmarkRowCache.clear();
+  landmarkRowCacheFile.clear();
+  const int32_t segmentCount = static_cast<int32_t>(segments.size());
+  const bool afterInverseKinematics = kw::models::PoseAfterInverseKinematics();
+  std::vector<bool> inIK(segments.size(), false);
+  for (size_t k = 1; k < segments.size(); ++k) inIK[k] = segments[k] && IsSegmentInIK(segments[k]->GetName());
+  for (int32_t j = 1; j <= file.m_FrameCount; ++j) {
+    if (float* rotation = file.GetSegmentRotation(j, 0)) {
+      const float identity[9] = {1, 0, 0, 0, 1, 0, 0, 0, 1};
+      std::copy(identity, identity + 9, rotation);
+      float* origin = file.GetSegmentPosition(j, 0);
+      origin[0] = origin[1] = origin[2] = 0.0f;
+      file.SetSegmentResidual(j, 0, 0.0f);
+    }
+    targets.clear();
+    if (entry >= 0) file.GetTargetsAtNextFrame(targets, entry, j, true);
+    ComputeLandmarkSignals(&file, entry, "", j, &targets, nullptr, nullptr);
+    const bool inIKRange = afterInverseKinematics && j >= file.m_InverseKinematicsFirst && j <= file.m_InverseKinematicsSecond;
+    for (int32_t pass = 0; pass < 2 * segmentCount; ++pass) {
+      bool progress = false;
+      for (int32_t k = 1; k < segmentCount; ++k) {
+        CSegment_Base* segment = segments[static_cast<size_t>(k)].get();
+        if (segment == nullptr) continue;
+        if (file.GetSegmentResidual(j, k) == kMissing && !(inIKRange && inIK[static_cast<size_t>(k)])) {
+          float rotation[9];
+          float* origin = file.GetSegmentPosition(j, k);
+          float scratch[3];
+          const float residual = segment->ComputeSegmentPose(targets, rotation, origin != nullptr ? origin : scratch);
+          if (residual != kMissing && origin != nullptr) {
+            std::copy(rotation, rotation + 9, file.GetSegmentRotation(j, k));
+            file.SetSegmentResidual(j, k, residual);
+            progress = true;
+          }
+        }
+        if (ComputeLandmarkSignals(&file, entry, segment->GetName(), j, &targets, nullptr, nullptr) != 0) progress = true;
+      }
+      const int placed = ComputeLandmarkSignals(&file, entry, "", j, &targets, nullptr, nullptr);
+      if (placed == 0 && !progress) break;
+    }
+  }
+  landmarkRowCache.clear();
+  landmarkRowCacheFile.clear();
+}
+
+void LinkModel_Hybrid::ComputeSegmentPoseForFile(CSegment_Base& segment, ZIdCapDataFile& file) {
+  const int index = FindSegmentIndex(segment.GetName());
+  CDataTable* table = dataTable != nullptr ? dataTable : file.m_pDataTable;
+  int32_t entry = -1;
+  if (index < 0 || table == nullptr || !table->FindFileEntry(file.GetFileName(), entry)) return;
+  std::vector<TargetDataV2> targets;
+  targets.reserve(1024);
+  for (int32_t j = 1; j <= file.m_FrameCount; ++j) {
+    targets.clear();
+    file.GetTargetsAtNextFrame(targets, entry, j, true);
+    float rotation[9];
+    float* origin = file.GetSegmentPosition(j, index);
+    if (origin == nullptr) continue;
+    const float residual = segment.ComputeSegmentPose(targets, rotation, origin);
+    if (residual == kMissing) continue;
+    std::copy(rotation, rotation + 9, file.GetSegmentRotation(j, index));
+    file.SetSegmentResidual(j, index, residual);
+  }
+}
+
+void LinkModel_Hybrid::RecomputeAssignedFiles(CProcessingLog& log) {
+  if (poseMethod == 1 && !ValidateIKModel()) {
+    log.AddString(kTextIKFallback, LOG_WARNING);
+    poseMethod = 0;
+    ResetSegmentIKSettings();
+  }
+  if (g_pWorkspaceFileList != nullptr) {
+    CObjList& list = g_pWorkspaceFileList->objectList;
+    for (int32_t i = 0; i < list.GetSize(); ++i) {
+      auto* file = dynamic_cast<ZIdCapDataFile*>(list.GetAt(i));
+      if (file == nullptr || !file->IsLoaded() || file->GetModelName() != modelName) continue;
+      ComputePoseForFile(file, log);
+    }
+  }
+  kw::models::AppendEntries(*modelLog, log);
+  kw::models::ModelResults().Append(log);
+  if (kw::models::HasWarningsOrErrors(log)) kw::models::ModelResults().Show();
+  numSegments = static_cast<uint32_t>(segments.size());
+  if (g_pWorkspaceFileList != nullptr) {
+    if (ZIdCapDataFile* calibration = g_pWorkspaceFileList->FindCalibrationFileByPath(calibrationFilePath))
+      ComputeCenterOfMass(calibration);
+  }
+  reuseStoredIKResults = false;
+}

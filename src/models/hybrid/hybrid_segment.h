@@ -1,0 +1,169 @@
+// The base of every segment kind of the hybrid link model: a rigid segment posed in each frame by a
+// least-squares fit to named markers, whose inertial definition (mass, centre of mass, principal
+// moments) is held as expression texts over the model's named metrics and whose other settings
+// are named properties (a name with a kind and a value).
+#pragma once
+
+#include <array>
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "models/core/segment_base.h"
+
+class CNamedMetricList;
+class CProcessingLog;
+class LinkModel_Hybrid;
+class ModelTextStream;
+class RecordIo;
+
+// A named property of a hybrid segment. Kinds: "TARGET", "VIRTUAL TARGET" or "LANDMARK" (the value
+// names a marker or landmark), "METRIC" (a model metric), "FLOAT" (a number written as text).
+struct SegmentProperty {
+  std::string name;
+  std::string kind;
+  std::string value;
+  bool internal = false;
+  bool operator==(const SegmentProperty&) const = default;
+};
+
+// The most tracking markers a segment has.
+inline constexpr size_t kMaxTrackingTargets = 64;
+
+// The kind codes of the hybrid model's workspace record.
+enum HybridSegmentKindCode : int32_t {
+  kKindHelenHayes = 1,
+  kKindGeneric = 2,
+  kKindCoda = 3,
+  kKindKinarm = 4,
+  kKindLokomat = 5,
+  kKindCalibrationRod = 6,
+};
+
+// The one rule for a segment's metric names: the segment name followed by the suffix, legacy copy
+// numbers rewritten ("Foot (L)" becomes "Foot_L"), every blank removed.
+std::string SegmentMetricName(const std::string& segmentName, const std::string& suffix);
+
+// The standard code of a segment name (its first three characters, unchanged), or null.
+const StandardSegmentCode* HybridStandardCode(const std::string& name);
+
+class CSegment_Hybrid_Base : public CSegment_Base {
+ public:
+  CSegment_Hybrid_Base();
+  CSegment_Hybrid_Base(LinkModel_Hybrid* model, const std::string& name, float subjectMass, const float* axes);
+  ~CSegment_Hybrid_Base() override;
+
+  // --- CSegment_Base ---
+  void SetDefaults(const float* axes) override;
+  bool HasDefaultInertialValues(float totalMass) override { return UsesStandardMassAndGeometry(totalMass); }
+  float ComputeSegmentPose(const std::vector<TargetDataV2>& targets, float rotation[9], float origin[3]) override;
+  void SetDefaultMass(float totalMass) override { SetMassFromBodyMass(totalMass); }
+  void SetMass(float value) override;
+  int GetTrackingTargetCount() const override { return static_cast<int>(trackingTargetNames.size()); }
+  // Hybrid segments keep their tracking targets by name.
+  int GetTrackingTargetNumber(int /*index*/) const override { return -999999; }
+
+  // --- Hybrid segment operations ---
+  // Whether the mass, geometry, centre of mass and inertia are the standard ones of the segment's
+  // code for the subject mass (then a model text need not write them).
+  virtual bool UsesStandardMassAndGeometry(float subjectMass) const;
+  virtual void SetMassFromBodyMass(float subjectMass);
+  virtual void SetCGAxialExpression(std::string text);
+  virtual void SetCGAPExpression(std::string text);
+  virtual void SetCGMLExpression(std::string text);
+  std::string GetCGAxialExpression() const { return cgAxialExpression; }
+  std::string GetCGAPExpression() const { return cgAPExpression; }
+  std::string GetCGMLExpression() const { return cgMLExpression; }
+  // The centre-of-mass expressions and the end points and centre of mass in the segment frame
+  // from the geometry.
+  virtual void UpdateCGFromGeometry(const CNamedMetricList* metrics, const std::string& contextName);
+  virtual void SetDefaultGeometryType();
+  virtual void SetSegmentLengthMetric(float length, LinkModel_Hybrid* owner);
+  // Calibration from the standing trial; the kinds calibrate themselves.
+  virtual bool Calibrate(LinkModel_Hybrid& /*owner*/, CProcessingLog& /*log*/) { return true; }
+  virtual std::string GetSegmentTypeText() const { return {}; }
+  // A new segment of the same kind (null for a kind that cannot be made).
+  virtual std::unique_ptr<CSegment_Hybrid_Base> CreateSegment(LinkModel_Hybrid* owner, const std::string& segmentName,
+                                                              float subjectMass, const float* axes) const {
+    (void)owner, (void)segmentName, (void)subjectMass, (void)axes;
+    return nullptr;
+  }
+  virtual bool AcceptsSegmentName(const std::string& /*segmentName*/) const { return false; }
+  // The kind's code in the hybrid model's workspace record.
+  virtual int32_t KindCode() const = 0;
+  // The segment's own record (both workspace flavours).
+  virtual void SerializeRecord(RecordIo& io) = 0;
+  // Appends the segment's items to a begun statement and ends it.
+  virtual bool WriteModelText(ModelTextStream& text);
+
+  // --- Properties ---
+  // Replaces every property of the name (letter case ignored) by one at the end.
+  void SetProperty(const std::string& name, const std::string& kind, const std::string& value, bool internal = false);
+  // The first property of the name; true only when its kind and value are both set.
+  bool GetProperty(const std::string& name, std::string& kind, std::string& value) const;
+  void SetProximalRadiusProperty(const std::string& value, const std::string& kind) {
+    SetProperty("Proximal Radius", kind, value);
+  }
+  void SetDistalRadiusProperty(const std::string& value, const std::string& kind) {
+    SetProperty("Distal Radius", kind, value);
+  }
+  bool GetProximalRadiusProperty(std::string& value, std::string& kind) const {
+    return GetProperty("Proximal Radius", kind, value);
+  }
+  bool GetDistalRadiusProperty(std::string& value, std::string& kind) const {
+    return GetProperty("Distal Radius", kind, value);
+  }
+  // The radius as the segment's metric (computed: not editable on the subject page).
+  void SetProximalRadiusMetric(LinkModel_Hybrid* owner, float value, bool computed);
+  void SetDistalRadiusMetric(LinkModel_Hybrid* owner, float value, bool computed);
+  void SetProximalRadiusExpression(LinkModel_Hybrid* owner, const std::string& expression, bool computed);
+  void SetDistalRadiusExpression(LinkModel_Hybrid* owner, const std::string& expression, bool computed);
+  // The radius value (the property's static value) and its text (the metric's expression, or the
+  // number of a FLOAT property); false when the property is not set.
+  bool GetProximalRadiusValue(float& value, std::string& text, LinkModel_Hybrid* owner);
+  bool GetDistalRadiusValue(float& value, std::string& text, LinkModel_Hybrid* owner);
+
+  // The first candidate that names a target, else a virtual target, else a landmark of the model
+  // (in the model's list order) becomes the property.
+  void SetTrackingPropertyFromCandidates(LinkModel_Hybrid* owner, const std::vector<std::string>& candidates,
+                                         const std::string& propertyName);
+
+  // Binds the segment to the model and evaluates its mass expression (-999999 when it gives none).
+  void AttachToModel(LinkModel_Hybrid* owner);
+  // The principal moments from the geometry (expressions of a custom segment evaluated).
+  void ComputeInertiaFromGeometry(LinkModel_Hybrid* owner);
+  // The same moments without changing the segment, for the mass given; false when the geometry
+  // gives none.
+  bool InertiaFromGeometry(const LinkModel_Hybrid* owner, float massValue, std::array<float, 3>& moments) const;
+  // The mass its expression gives (-999999 when it gives none), without changing the segment.
+  float EvaluatedMass(const LinkModel_Hybrid* owner) const;
+  // The segment is let go of its model (which is being destroyed).
+  void DetachFromModel() { model = nullptr; }
+  LinkModel_Hybrid* Model() const { return model; }
+
+  // Sets the tracking lists (names and kinds of equal length, at most kMaxTrackingTargets).
+  void SetTrackingTargets(std::vector<std::string> names, std::vector<std::string> kinds);
+
+  // --- Fields ---
+  bool useCalibrationTargetsForTracking = true;
+  bool useOptimalTracking = true;
+  std::string massExpression;
+  std::string ixxExpression, iyyExpression, izzExpression;
+  std::string cgAxialExpression, cgAPExpression, cgMLExpression;
+  std::vector<SegmentProperty> properties;
+  std::vector<std::string> trackingTargetNames;
+  std::vector<std::string> trackingTargetKinds;
+  // Per tracking target: its position in the segment frame and in the standing trial.
+  std::vector<std::array<float, 3>> trackingLocalPositions;
+  std::vector<std::array<float, 3>> trackingStandingPositions;
+  // Kept with the segment by the model builder.
+  bool builderFlag = true;
+
+ protected:
+  // The pose from the tracking markers found in the frame: the fit residual, or -999999 with the
+  // outputs untouched when fewer than minimum markers are present.
+  float FitTrackingMarkers(const std::vector<TargetDataV2>& targets, float rotation[9], float origin[3],
+                           size_t minimum) const;
+  LinkModel_Hybrid* model = nullptr;
+};

@@ -1,0 +1,282 @@
+// Building a hybrid model: every segment built from its definition in passes (segments and
+// landmarks depend on one another), the landmarks computed as their segments become available,
+// the joints found from the closeness of segment ends, the inverse-kinematics links checked and
+// the kinetic chains rebuilt. The report goes to the processing-results window.
+#include <algorithm>
+#include <cmath>
+
+#include "core/strings.h"
+#include "models/core/model_results.h"
+#include "models/hybrid/hybrid_model.h"
+#include "workspace/file_list.h"
+
+namespace {
+
+struct JointName {
+  const char* distal;
+  const char* joint;
+};
+constexpr JointName kJointNames[] = {
+    {"RFT", "RANKLE"},    {"RSK", "RKNEE"}, {"RTH", "RHIP"},      {"LFT", "LANKLE"},    {"LSK", "LKNEE"},
+    {"LTH", "LHIP"},      {"RHA", "RWRIST"}, {"RFA", "RELBOW"},   {"RAR", "RSHOULDER"}, {"LHA", "LWRIST"},
+    {"LFA", "LELBOW"},    {"LAR", "LSHOULDER"}, {"RPV", "WAIST"}, {"RTK", "WAIST_RTK"}, {"RTA", "WAIST_RTA"},
+    {"RHE", "NECK"},      {"RFH", "RELBOW"}, {"LFH", "LELBOW"},   {"RPA", "RPA_JOINT"}, {"LPA", "LPA_JOINT"},
+};
+
+struct DefaultProximal {
+  const char* segment;
+  const char* proximal;
+};
+constexpr DefaultProximal kDefaultProximals[] = {
+    {"RPV", "RTA"}, {"RTH", "RPV"}, {"RSK", "RTH"}, {"RFT", "RSK"}, {"LTH", "RPV"}, {"LSK", "LTH"}, {"LFT", "LSK"},
+    {"RAR", "RTA"}, {"RFA", "RAR"}, {"RHA", "RFA"}, {"LAR", "RTA"}, {"LFA", "LAR"}, {"LHA", "LFA"}, {"RHE", "RTA"},
+};
+
+bool EqualNoCase(const std::string& a, const std::string& b) {
+  return a.size() == b.size() && CompareNoCase(a, b) == 0;
+}
+
+bool IsDistalCode(const std::string& name, bool ignoreCase) {
+  for (const JointName& row : kJointNames) {
+    if (ignoreCase ? EqualNoCase(name, row.distal) : name == row.distal) return true;
+  }
+  return false;
+}
+
+std::string JointNameOf(const std::string& distal) {
+  for (const JointName& row : kJointNames) {
+    if (distal == row.distal) return row.joint;
+  }
+  return distal + "_JOINT";
+}
+
+float Distance(const std::array<float, 3>& a, const std::array<float, 3>& b) {
+  const float dx = a[0] - b[0], dy = a[1] - b[1], dz = a[2] - b[2];
+  return std::sqrt(dx * dx + dy * dy + dz * dz);
+}
+
+bool Usable(const CSegment_Base* segment) { return segment != nullptr && segment->isBuilt && !segment->kinematicOnly; }
+
+void Copy(CProcessingLog& to, const CProcessingLog& from, int onlySeverity = -1, int exceptSeverity = -1) {
+  for (const CProcessingLogEntry& entry : from.entries) {
+    if (onlySeverity >= 0 && entry.severity != onlySeverity) continue;
+    if (exceptSeverity >= 0 && entry.severity == exceptSeverity) continue;
+    to.entries.push_back(entry);
+  }
+}
+
+}  // namespace
+
+bool SegmentPairExists(const LinkModel_Hybrid& model, const std::string& segment, const std::string& proximal) {
+  if (!IsDistalCode(segment, true) || !IsDistalCode(proximal, true) || EqualNoCase(segment, proximal)) return false;
+  return Usable(model.FindBodySegment(segment)) && Usable(model.FindBodySegment(proximal));
+}
+
+bool HasDefaultProximalSegment(const LinkModel_Hybrid& model, const std::string& segment) {
+  for (const DefaultProximal& row : kDefaultProximals) {
+    if (EqualNoCase(segment, row.segment)) return SegmentPairExists(model, segment, row.proximal);
+  }
+  return false;
+}
+
+bool LinkModel_Hybrid::BuildSegment(CSegment_Hybrid_Base& segment, CProcessingLog& log) {
+  return segment.Calibrate(*this, log);
+}
+
+void LinkModel_Hybrid::BuildModel(CProcessingLog& log) {
+  CProcessingLog report = kw::models::NewModelLog();
+  CProcessingLog failures = kw::models::NewModelLog();
+  CProcessingLog scratch = kw::models::NewModelLog();
+  CProcessingLog massWarning = kw::models::NewModelLog();
+  log.AddMessageName(24226, modelName);
+  modelLog->entries.clear();
+  report.AddString(FormatStdString("%s %s", "Building Model\t\t\n", modelName.c_str()), LOG_SEPARATOR);
+  modelMetrics.EvaluateAll("", modelName);
+  if (GetSubjectMass() == 0.0) {
+    massWarning.AddMessage(23017);
+    SetSubjectMass(1.0);
+  }
+  for (const auto& landmark : landmarks) {
+    landmark->location[0] = kModelMissing;
+    landmark->offsetEvaluated = {true, true, true};
+  }
+  scratch.entries.clear();
+  if (CalibrateLandmarks("", &scratch, false) != 0) {
+    report.AddMessage(24228);
+    Copy(report, scratch, -1, LOG_ERROR);
+  }
+  const int32_t n = static_cast<int32_t>(segments.size());
+  int32_t pass = 0;
+  while (pass < 2 * n) {
+    ++pass;
+    bool changed = false;
+    failures.entries = massWarning.entries;
+    bool header = true;
+    for (int32_t i = 1; i < n; ++i) {
+      CSegment_Base* base = segments[static_cast<size_t>(i)].get();
+      if (base == nullptr) continue;
+      auto* segment = dynamic_cast<CSegment_Hybrid_Base*>(base);
+      if (pass == 1 || !base->isBuilt) {
+        if (base->useFixedPose) {
+          base->isBuilt = 1;
+        } else if (segment != nullptr) {
+          scratch.entries.clear();
+          if (!BuildSegment(*segment, scratch)) {
+            Copy(failures, scratch);
+          } else {
+            if (header) {
+              report.AddMessage(25111);
+              header = false;
+            }
+            Copy(report, scratch);
+            changed = true;
+          }
+        }
+      }
+      scratch.entries.clear();
+      if (CalibrateLandmarks(base->GetName(), &scratch, false) != 0) {
+        report.AddString("\nLandmarks computed using Segment " + base->GetName(), LOG_INFORMATION);
+        Copy(report, scratch, -1, LOG_ERROR);
+        changed = true;
+        header = true;
+      }
+    }
+    if (modelMetrics.EvaluateAll("", modelName)) changed = true;
+    scratch.entries.clear();
+    if (CalibrateLandmarks("", &scratch, false) != 0) {
+      report.AddMessage(24228);
+      Copy(failures, scratch, LOG_ERROR);
+      Copy(report, scratch, -1, LOG_ERROR);
+      continue;
+    }
+    Copy(failures, scratch, LOG_ERROR);
+    if (!changed) break;
+  }
+  scratch.entries.clear();
+  CalibrateLandmarks("", &scratch, true);
+  for (int32_t i = 1; i < n; ++i) {
+    if (segments[static_cast<size_t>(i)]) CalibrateLandmarks(segments[static_cast<size_t>(i)]->GetName(), &scratch, true);
+  }
+  Copy(failures, scratch);
+  if (pass >= 2 * n) report.AddString("\tWarning! Build Model has performed the maximum number of iterations", LOG_ERROR);
+  scratch.entries.clear();
+  FindJoints(scratch);
+  report.AddString("\nJoints Found\n", LOG_SEPARATOR);
+  Copy(report, scratch);
+  scratch.entries.clear();
+  if (UpdateIKProperties(&scratch)) {
+    report.AddString("\nInverse Kinematics\n", LOG_INFORMATION);
+    Copy(report, scratch);
+  }
+  BuildKineticChains();
+  const bool hasCalibration =
+      g_pWorkspaceFileList != nullptr && g_pWorkspaceFileList->FindCalibrationFileByPath(modelName) != nullptr;
+  if (hasCalibration && (poseMethod == 1 || poseMethod == 2)) {
+    if (!ValidateIKModel()) {
+      // The build's report is shown even though the inverse-kinematics model cannot be used.
+      failures.AddString("\tError! The inverse kinematics links of the model are not valid (a link names a missing "
+                         "segment, a segment its own parent, or a cycle of parents).",
+                         LOG_ERROR);
+    } else if (fitCalibrationFile && !ikLinks.empty()) {
+      failures.AddString("\tWarning! The calibration fit for inverse kinematics is not available yet: the standing "
+                         "trial keeps its six-degree-of-freedom calibration.",
+                         LOG_WARNING);
+    }
+  }
+  ClearFlags();
+  kw::models::AppendEntries(*modelLog, report);
+  kw::models::AppendEntries(*modelLog, failures);
+  IModelResultsWindow& results = kw::models::ModelResults();
+  results.Clear();
+  results.Append(report);
+  results.Append(failures);
+  if (!failures.entries.empty()) results.Show();
+}
+
+int32_t LinkModel_Hybrid::FindJoints(CProcessingLog& log) {
+  joints.clear();
+  const bool logging = !log.IsOff();
+  int32_t found = 0;
+  const size_t n = segments.size();
+  for (size_t i = 1; i < n; ++i) {
+    const CSegment_Base* distal = segments[i].get();
+    if (!Usable(distal)) continue;
+    std::string firstProximal;
+    for (size_t j = 1; j < n; ++j) {
+      const CSegment_Base* proximal = segments[j].get();
+      if (j == i || !Usable(proximal)) continue;
+      const float a = Distance(distal->proximalEndPosition, proximal->distalEndPosition);
+      const float b = Distance(distal->proximalEndPosition, proximal->proximalEndPosition);
+      const float limit = jointTolerance + 1.1f * std::max(distal->proximalRadius, proximal->distalRadius);
+      if (!(b > a && a <= limit)) continue;
+      LinkModelJoint joint{JointNameOf(distal->GetName()), proximal->GetName(), distal->GetName()};
+      joints.push_back(joint);
+      ++found;
+      if (logging) {
+        log.AddMessageName(23030, joint.name);
+        log.AddMessageName(23031, joint.firstSegment);
+        log.AddMessageName(23032, joint.secondSegment);
+      }
+      if (firstProximal.empty()) {
+        firstProximal = proximal->GetName();
+      } else {
+        log.AddString(FormatStdString("\tWarning! Segment %s has more than one proximal joint (%s and %s): its loads "
+                                      "are counted at each.",
+                                      distal->GetName().c_str(), firstProximal.c_str(), proximal->GetName().c_str()),
+                      LOG_WARNING);
+      }
+    }
+  }
+  CheckMissingJoints(log);
+  return found;
+}
+
+int32_t LinkModel_Hybrid::CheckMissingJoints(CProcessingLog& log) {
+  int32_t warnings = 0;
+  for (size_t i = 1; i < segments.size(); ++i) {
+    const CSegment_Base* segment = segments[i].get();
+    if (!Usable(segment) || !IsDistalCode(segment->GetName(), false)) continue;
+    const bool joined = std::any_of(joints.begin(), joints.end(), [&](const LinkModelJoint& joint) {
+      return EqualNoCase(joint.secondSegment, segment->GetName());
+    });
+    if (joined || !HasDefaultProximalSegment(*this, segment->GetName())) continue;
+    if (!log.IsOff()) {
+      log.AddMessage(24108);
+      log.AddMessageName(23033, segment->GetName());
+    }
+    ++warnings;
+  }
+  return warnings;
+}
+
+void LinkModel_Hybrid::BuildKineticChains() {
+  kineticChains.clear();
+  const auto indexOf = [this](const std::string& name) -> int32_t {
+    for (size_t i = 0; i < segments.size(); ++i) {
+      if (segments[i] && EqualNoCase(segments[i]->GetName(), name)) return static_cast<int32_t>(i);
+    }
+    return -1;
+  };
+  for (size_t s = 0; s < segments.size(); ++s) {
+    std::vector<int32_t> chain{static_cast<int32_t>(s)};
+    std::vector<int32_t> frontier{static_cast<int32_t>(s)};
+    std::vector<bool> visited(segments.size(), false);
+    while (!frontier.empty()) {
+      std::vector<int32_t> next;
+      for (int32_t f : frontier) {
+        for (const LinkModelJoint& joint : joints) {
+          if (indexOf(joint.firstSegment) != f) continue;
+          const int32_t t = indexOf(joint.secondSegment);
+          if (t < 0 || t == static_cast<int32_t>(s)) continue;
+          if (!visited[static_cast<size_t>(t)]) {
+            visited[static_cast<size_t>(t)] = true;
+            next.push_back(t);
+          }
+          if (std::find(chain.begin(), chain.end(), t) == chain.end()) chain.push_back(t);
+        }
+      }
+      frontier = std::move(next);
+    }
+    kineticChains.push_back(std::move(chain));
+  }
+}

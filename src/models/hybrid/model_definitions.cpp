@@ -1,0 +1,372 @@
+#include "models/hybrid/model_definitions.h"
+
+#include <cmath>
+
+#include "core/ini_file.h"
+#include "core/strings.h"
+#include "expression/named_metrics.h"
+#include "models/core/model_text_stream.h"
+#include "models/hybrid/hybrid_model.h"
+#include "models/hybrid/segment_ksx.h"
+
+namespace kw::models {
+
+namespace {
+
+bool EqualNoCase(const std::string& a, const std::string& b) {
+  return a.size() == b.size() && CompareNoCase(a, b) == 0;
+}
+
+bool DirectionOf(const std::string& text, std::array<float, 3>& direction) {
+  static const char* const kTexts[6] = {"+X", "-X", "+Y", "-Y", "+Z", "-Z"};
+  for (int i = 0; i < 6; ++i) {
+    if (text != kTexts[i]) continue;
+    direction = {0.0f, 0.0f, 0.0f};
+    direction[static_cast<size_t>(i / 2)] = i % 2 == 0 ? 1.0f : -1.0f;
+    return true;
+  }
+  return false;
+}
+
+std::string DirectionText(const std::array<float, 3>& direction) {
+  static const char* const kAxes[3] = {"X", "Y", "Z"};
+  for (size_t k = 0; k < 3; ++k) {
+    if (direction[k] == 1.0f) return std::string("+") + kAxes[k];
+    if (direction[k] == -1.0f) return std::string("-") + kAxes[k];
+  }
+  return {};
+}
+
+std::string SegmentKey(const std::string& name) {
+  std::string key = GetSegmentNamesKey("Segment Names", name, name);
+  ConvertLegacyParameterNames(key);
+  return key;
+}
+
+bool RefuseName(const std::string& what, const std::string& name, CProcessingLog& log) {
+  if (IsStorableName(name)) return false;
+  log.AddString("\tError! The " + what + " name \"" + name +
+                    "\" holds a character that model files cannot hold (\";\", \"!\", a double quote or a line end).",
+                LOG_ERROR);
+  return true;
+}
+
+}  // namespace
+
+bool IsStorableName(const std::string& name) { return name.find_first_of(std::string(";!\"\n\r\0", 6)) == std::string::npos; }
+
+bool DefineHybridSegment(LinkModel_Hybrid& model, const HybridSegmentDefinition& definition, CProcessingLog& log) {
+  const std::string name = SegmentKey(definition.name);
+  if (RefuseName("segment", name, log)) return false;
+  for (const SegmentProperty& property : definition.referenceObjects) {
+    if (RefuseName("reference object", property.name, log) || RefuseName("reference object", property.value, log))
+      return false;
+  }
+  for (const std::string& target : definition.trackingNames) {
+    if (RefuseName("tracking marker", target, log)) return false;
+  }
+  if (definition.trackingNames.size() > kMaxTrackingTargets) {
+    log.AddString(FormatStdString("\tError! Segment %s has %zu tracking markers; a segment has at most %zu.", name.c_str(),
+                                  definition.trackingNames.size(), kMaxTrackingTargets),
+                  LOG_ERROR);
+    return false;
+  }
+  // The kind is checked before anything changes.
+  if (CompareNoCase(definition.type, "KESTROVA") != 0) {
+    static const char* const kKnown[] = {"HELEN_HAYES", "CODA", "KINARM", "LOKOMAT", "QUORVIN"};
+    bool known = false;
+    for (const char* kind : kKnown) known = known || CompareNoCase(definition.type, kind) == 0;
+    log.AddString(known ? "\tError! Segments of the kind " + definition.type + " are not supported yet; segment " + name +
+                              " was not defined."
+                        : "\tError! Unknown segment kind \"" + definition.type + "\"; segment " + name + " was not defined.",
+                  LOG_ERROR);
+    return false;
+  }
+  if (CSegment_Hybrid_Base* existing = model.FindHybridSegment(name)) {
+    for (const SegmentProperty& property : existing->properties) {
+      if (property.internal) continue;
+      if (CompareNoCase(property.name, "distal radius") != 0 && CompareNoCase(property.name, "proximal radius") != 0)
+        continue;
+      log.AddString(FormatMessageText1(24121, existing->GetName()), LOG_INFORMATION);
+      log.AddString("\tYou may have to set the Metrics expressions", LOG_INFORMATION);
+      break;
+    }
+    const int index = model.FindSegmentIndex(existing->GetName());
+    if (index > 0) model.segments.erase(model.segments.begin() + index);
+  }
+  auto created = std::make_unique<CSegment_KSX>(&model, name, static_cast<float>(model.GetSubjectMass()),
+                                                model.labOrientation.data());
+  CSegment_KSX& segment = *created;
+  model.segments.push_back(std::move(created));
+  segment.properties.clear();
+  for (const SegmentProperty& reference : definition.referenceObjects) {
+    SegmentProperty property = reference;
+    if (CompareNoCase(property.kind, "VIRTUAL TARGET") == 0) property.kind = "LANDMARK";
+    ConvertLegacyParameterNames(property.value);
+    property.internal = false;
+    segment.properties.push_back(property);
+  }
+  segment.useCalibrationTargetsForTracking = definition.useCalibrationTargetsForTracking;
+  std::vector<std::string> kinds = definition.trackingTypes;
+  kinds.resize(definition.trackingNames.size());
+  segment.SetTrackingTargets(definition.trackingNames, kinds);
+  segment.useOptimalTracking = definition.useOptimalTracking;
+  segment.kinematicOnly = definition.kinematicOnly ? 1 : 0;
+  segment.useFixedPose = definition.staticModel;
+  if (!definition.objFile.empty()) {
+    segment.graphicsFile = definition.objFile;
+  } else if (segment.kinematicOnly) {
+    segment.graphicsFile.clear();
+  }
+  if (!definition.colFile.empty()) {
+    segment.materialFile = definition.colFile;
+  } else if (segment.kinematicOnly) {
+    segment.materialFile.clear();
+  }
+  if (!definition.geometry.empty())
+    segment.inertiaShape = definition.geometry.size() < 4 ? 0 : ParseSegmentGeometry(definition.geometry);
+  // The kind's default inertial definition, so that the explicit values below override it.
+  segment.SetMassFromBodyMass(static_cast<float>(model.GetSubjectMass()));
+  segment.UpdateCGFromGeometry(&model.modelMetrics, model.GetName());
+  if (!definition.mass.empty()) {
+    segment.massExpression = definition.mass;
+    segment.AttachToModel(&model);
+  }
+  const auto setExpression = [](std::string text, auto setter) {
+    ConvertSegmentParameterNames(text);
+    if (!text.empty()) setter(text);
+  };
+  setExpression(definition.cgAxial, [&](const std::string& t) { segment.SetCGAxialExpression(t); });
+  setExpression(definition.cgML, [&](const std::string& t) { segment.SetCGMLExpression(t); });
+  setExpression(definition.cgAP, [&](const std::string& t) { segment.SetCGAPExpression(t); });
+  const auto moment = [](std::string text) {
+    ConvertSegmentParameterNames(text);
+    return text.empty() ? std::string("0.0") : text;
+  };
+  segment.ixxExpression = moment(definition.ixx);
+  segment.iyyExpression = moment(definition.iyy);
+  segment.izzExpression = moment(definition.izz);
+  std::array<float, 3> ap = segment.apDirection, axial = segment.axialDirection;
+  DirectionOf(definition.apDirection, ap);
+  DirectionOf(definition.axialDirection, axial);
+  const float dot = ap[0] * axial[0] + ap[1] * axial[1] + ap[2] * axial[2];
+  if (dot * dot >= 1e-6f) {
+    // Axes that are not at right angles keep the kind's axes.
+    log.AddString("\tError! Select an Axial Axis at Right Angle to A/P (segment " + name + ")", LOG_ERROR);
+    ap = segment.apDirection;
+    axial = segment.axialDirection;
+  }
+  const std::array<float, 3> ml{ap[1] * axial[2] - ap[2] * axial[1], ap[2] * axial[0] - ap[0] * axial[2],
+                                ap[0] * axial[1] - ap[1] * axial[0]};
+  float matrix[9];
+  for (int r = 0; r < 3; ++r) {
+    matrix[3 * r] = ml[static_cast<size_t>(r)];
+    matrix[3 * r + 1] = ap[static_cast<size_t>(r)];
+    matrix[3 * r + 2] = axial[static_cast<size_t>(r)];
+  }
+  segment.SetGraphicsFile(matrix);
+  if (segment.graphics) {
+    segment.graphics->rotation = definition.graphicsRotation;
+    segment.graphics->scale = definition.graphicsScale;
+    segment.graphics->translation = definition.graphicsTranslation;
+    segment.graphics->unitScale = definition.graphicsUnitScale;
+  }
+  segment.segmentDepth = definition.depth;
+  return true;
+}
+
+HybridSegmentDefinition DescribeHybridSegment(const LinkModel_Hybrid& model, const CSegment_Hybrid_Base& segment) {
+  HybridSegmentDefinition definition;
+  definition.type = segment.GetSegmentTypeText();
+  definition.name = segment.GetName();
+  for (const SegmentProperty& property : segment.properties) {
+    if (property.internal) continue;
+    SegmentProperty reference = property;
+    if (CompareNoCase(property.kind, "FLOAT") == 0)
+      reference.value = FormatStdString("::%s_%s", segment.GetName().c_str(), property.name.c_str());
+    definition.referenceObjects.push_back(reference);
+  }
+  definition.useCalibrationTargetsForTracking = segment.useCalibrationTargetsForTracking;
+  definition.trackingTypes = segment.trackingTargetKinds;
+  definition.trackingNames = segment.trackingTargetNames;
+  if (!segment.UsesStandardMassAndGeometry(static_cast<float>(model.GetSubjectMass()))) {
+    definition.hasInertialDefinition = true;
+    definition.mass = segment.massExpression;
+    if (const char* keyword = SegmentGeometryKeyword(segment.inertiaShape)) definition.geometry = keyword;
+    definition.cgAxial = segment.GetCGAxialExpression();
+    definition.cgAP = segment.GetCGAPExpression();
+    definition.cgML = segment.GetCGMLExpression();
+    definition.ixx = segment.ixxExpression;
+    definition.iyy = segment.iyyExpression;
+    definition.izz = segment.izzExpression;
+  }
+  definition.useOptimalTracking = segment.useOptimalTracking;
+  if (segment.apDirection != model.labAPAxis || segment.axialDirection != model.labAxialAxis) {
+    definition.hasAxes = true;
+    definition.apDirection = DirectionText(segment.apDirection);
+    definition.axialDirection = DirectionText(segment.axialDirection);
+  }
+  definition.objFile = segment.graphicsFile;
+  definition.colFile = segment.materialFile;
+  definition.kinematicOnly = segment.kinematicOnly != 0;
+  definition.depth = segment.segmentDepth;
+  definition.staticModel = segment.useFixedPose;
+  if (segment.graphics) {
+    definition.hasGraphics = true;
+    definition.graphicsRotation = segment.graphics->rotation;
+    definition.graphicsScale = segment.graphics->scale;
+    definition.graphicsTranslation = segment.graphics->translation;
+    definition.graphicsUnitScale = segment.graphics->unitScale;
+  }
+  return definition;
+}
+
+bool DefineLandmark(LinkModel_Hybrid& model, const CLandmarkItem& definition, CProcessingLog& log) {
+  if (RefuseName("landmark", definition.name, log)) return false;
+  for (const std::string& target : definition.targetNames) {
+    if (RefuseName("landmark target", target, log)) return false;
+  }
+  CLandmarkItem* landmark = model.FindLandmark(definition.name);
+  if (landmark == nullptr) {
+    model.landmarks.push_back(std::make_unique<CLandmarkItem>());
+    landmark = model.landmarks.back().get();
+  }
+  for (size_t k = 0; k < 3; ++k) landmark->offsetExpressions[k] = TrimmedBlanks(definition.offsetExpressions[k]);
+  landmark->userGenerated = definition.userGenerated;
+  landmark->usePercentage = definition.usePercentage;
+  landmark->calibrationOnly = definition.calibrationOnly;
+  landmark->useTargets = definition.useTargets;
+  landmark->targetTypes = definition.targetTypes;
+  landmark->targetNames = definition.targetNames;
+  landmark->name = definition.name;
+  landmark->segmentName = SegmentKey(definition.segmentName);
+  landmark->useReferenceLocation = definition.useReferenceLocation;
+  landmark->referenceLocationName = definition.referenceLocationName;
+  landmark->referenceLocationType = definition.referenceLocationType;
+  return true;
+}
+
+bool SetModelMetric(LinkModel_Hybrid& model, std::string name, std::string value, CProcessingLog& log) {
+  ConvertLegacyParameterNames(name);
+  if (RefuseName("metric", name, log)) return false;
+  if (value.empty()) model.metricValuesMissing = true;
+  ConvertSegmentParameterNames(value);
+  log.AddMessageName(24010, model.GetName());
+  log.AddMessageArgs(26050, name, value);
+  model.modelMetrics.SetItemText("", model.GetName(), name, value);
+  return true;
+}
+
+void ApplyPoseAlgorithm(LinkModel_Hybrid& model, const PoseAlgorithmDefinition& definition) {
+  model.fTolerance = definition.fTolerance;
+  model.fitCalibrationFile = definition.fitCalibrationFile;
+  model.useBayesianPose = false;
+  model.xTolerance = definition.xTolerance;
+  model.gTolerance = definition.gTolerance;
+  const std::string& algorithm = definition.algorithm;
+  if (CompareNoCase(algorithm, "6DOF") == 0) {
+    model.poseMethod = 0;
+  } else if (CompareNoCase(algorithm, "Inverse Kinematics") == 0) {
+    model.poseMethod = 1;
+    model.ikOptimizer = CompareNoCase(definition.optimizer, "QUASI_NEWTON") == 0 ||
+                                CompareNoCase(definition.optimizer, "SIMULATED_ANNEALING") == 0
+                            ? 1
+                            : 0;
+    model.startWithSimulatedAnnealing = definition.startWithSimulatedAnnealing;
+  } else if (CompareNoCase(algorithm, "Global_Optimization_Newton") == 0 || CompareNoCase(algorithm, "Bayesian") == 0) {
+    model.poseMethod = 1;
+    model.ikOptimizer = 1;
+    model.useBayesianPose = CompareNoCase(algorithm, "Bayesian") == 0;
+    model.startWithSimulatedAnnealing = definition.startWithSimulatedAnnealing;
+  }
+}
+
+PoseAlgorithmDefinition DescribePoseAlgorithm(const LinkModel_Hybrid& model) {
+  PoseAlgorithmDefinition definition;
+  if (model.poseMethod == 0) {
+    definition.algorithm = "6DOF";
+  } else if (model.poseMethod == 1) {
+    definition.algorithm = model.useBayesianPose ? "Bayesian" : "Inverse Kinematics";
+  } else {
+    definition.algorithm.clear();
+  }
+  definition.optimizer = model.ikOptimizer == 1 ? "QUASI_NEWTON" : "LEVENBERG_MARQUARDT";
+  definition.fitCalibrationFile = model.fitCalibrationFile;
+  definition.startWithSimulatedAnnealing = model.startWithSimulatedAnnealing;
+  definition.fTolerance = model.fTolerance;
+  definition.xTolerance = model.xTolerance;
+  definition.gTolerance = model.gTolerance;
+  return definition;
+}
+
+bool DefineVirtualTarget(LinkModel_Hybrid& model, const std::string& name, const std::string& referenceTarget,
+                         const std::array<float, 3>& offset, CProcessingLog& log) {
+  if (RefuseName("virtual target", name, log) || RefuseName("reference target", referenceTarget, log)) return false;
+  CLandmarkItem* landmark = model.FindLandmark(name);
+  if (landmark == nullptr) {
+    model.landmarks.push_back(std::make_unique<CLandmarkItem>());
+    landmark = model.landmarks.back().get();
+  }
+  landmark->userGenerated = true;
+  landmark->calibrationOnly = true;
+  landmark->usePercentage = false;
+  landmark->useTargets = false;
+  landmark->name = name;
+  landmark->segmentName = "LAB";
+  landmark->targetNames = {referenceTarget};
+  landmark->targetTypes = {"TARGET"};
+  for (size_t k = 0; k < 3; ++k) landmark->offsetExpressions[k] = TrimmedBlanks(FormatModelNumber(offset[k]));
+  return true;
+}
+
+bool DefineIKDegreesOfFreedom(LinkModel_Hybrid& model, const IKSegmentDefinition& definition, CProcessingLog& log) {
+  std::string segmentName = definition.segmentName;
+  ConvertLegacyParameterNames(segmentName);
+  CSegment_Base* segment = model.FindSegment(segmentName);
+  if (segment == nullptr) return false;
+  if (RefuseName("inverse-kinematics link", definition.linkName, log)) return false;
+  const std::string linkName = definition.linkName.empty() ? "DEFAULT" : definition.linkName;
+  int32_t linkIndex = -1;
+  for (size_t i = 0; i < model.ikLinks.size(); ++i) {
+    if (EqualNoCase(model.ikLinks[i]->name, linkName)) linkIndex = static_cast<int32_t>(i);
+  }
+  if (linkIndex < 0) {
+    model.AddIKLink(linkName);
+    linkIndex = static_cast<int32_t>(model.ikLinks.size()) - 1;
+  }
+  model.AddSegmentToIKLink(linkIndex, segmentName, definition.parentName);
+  CIKLink& link = *model.ikLinks[static_cast<size_t>(linkIndex)];
+  for (size_t k = 0; k < 6; ++k) segment->ikDegreesOfFreedom[k] = definition.free[k] ? link.NextDegreeOfFreedom() : 0;
+  for (size_t r = 0; r < 3; ++r) {
+    float axis[3] = {definition.rotationAxes[3 * r], definition.rotationAxes[3 * r + 1], definition.rotationAxes[3 * r + 2]};
+    const double length = std::sqrt(static_cast<double>(axis[0]) * axis[0] + static_cast<double>(axis[1]) * axis[1] +
+                                    static_cast<double>(axis[2]) * axis[2]);
+    for (size_t c = 0; c < 3; ++c) {
+      segment->ikRotationAxes[3 * r + c] = length < 1e-15 ? axis[c] : static_cast<float>(axis[c] / length);
+    }
+  }
+  segment->ikWeightFactor = definition.weightFactor;
+  segment->ikFilterFrequency = definition.filterFrequency;
+  return true;
+}
+
+IKSegmentDefinition DescribeIKDegreesOfFreedom(const LinkModel_Hybrid& model, const CSegment_Base& segment) {
+  IKSegmentDefinition definition;
+  definition.segmentName = segment.GetName();
+  definition.parentName = segment.ikParentName;
+  definition.linkName.clear();
+  for (const auto& link : model.ikLinks) {
+    for (const std::string& member : link->segmentNames) {
+      if (EqualNoCase(member, segment.GetName())) definition.linkName = link->name;
+    }
+  }
+  for (size_t k = 0; k < 6; ++k) definition.free[k] = segment.ikDegreesOfFreedom[k] != 0;
+  definition.rotationAxes = segment.ikRotationAxes;
+  definition.weightFactor = segment.ikWeightFactor;
+  definition.filterFrequency = segment.ikFilterFrequency;
+  return definition;
+}
+
+void DefineDigitizingWand(LinkModel_Hybrid& model, const CDigitizingWandConfig& wand) { model.digitizingWand = wand; }
+
+}  // namespace kw::models

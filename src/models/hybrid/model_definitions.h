@@ -1,0 +1,110 @@
+// The definition operations of a hybrid model: what the model commands (HYBRID_SEGMENT,
+// Add_Landmark, Set_Model_Metric, Set_Model_Pose_Algorithm, VIRTUAL_TARGET, IK_DEGREES_OF_FREEDOM,
+// HYBRID_DIGITIZING_WAND) do to a model once they have read their parameters, and the reverse:
+// the definition of an existing part of a model, from which a command writes its script text.
+// The commands only map parameters to and from these records.
+#pragma once
+
+#include <array>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "models/hybrid/hybrid_segment.h"
+
+class CLandmarkItem;
+class CProcessingLog;
+class LinkModel_Hybrid;
+struct CDigitizingWandConfig;
+
+namespace kw::models {
+
+// True when a name can be stored in model texts and templates: no ";", "!", double quote or line
+// end. Every definition operation refuses other names with an "Error!" line.
+bool IsStorableName(const std::string& name);
+
+// One segment as HYBRID_SEGMENT defines it. Optional values left empty keep the kind's defaults.
+struct HybridSegmentDefinition {
+  std::string type;  // "Kestrova", "Helen_Hayes", "Coda", "KINARM", "LOKOMAT", "QUORVIN" (letter case ignored)
+  std::string name;
+  std::vector<SegmentProperty> referenceObjects;  // name, kind, value (internal false)
+  bool useCalibrationTargetsForTracking = true;
+  std::vector<std::string> trackingTypes;
+  std::vector<std::string> trackingNames;
+  bool useOptimalTracking = true;
+  bool kinematicOnly = false;
+  bool staticModel = false;
+  std::array<float, 3> graphicsRotation{0.0f, 0.0f, 0.0f};
+  std::array<float, 3> graphicsScale{1.0f, 1.0f, 1.0f};
+  std::array<float, 3> graphicsTranslation{0.0f, 0.0f, 0.0f};
+  float graphicsUnitScale = 1.0f;
+  std::string mass;      // expression; empty: the kind's default mass
+  std::string geometry;  // "CONE", "CYLINDER", "SPHERE", "ELLIPSOID", "CUSTOM_SEGMENT"; empty: the kind's
+  std::string cgAxial, cgML, cgAP;  // proximal-to-centre-of-mass expressions; empty: not set
+  std::string ixx, iyy, izz;        // moment expressions; empty: "0.0"
+  std::string apDirection;          // "+X", "-X", "+Y", "-Y", "+Z", "-Z"; other text: the kind's axis
+  std::string axialDirection;
+  std::string objFile, colFile;
+  float depth = 0.0f;
+  // What a description from a segment sets (so a command writes only those parameters).
+  bool hasInertialDefinition = false;  // mass, geometry, centre of mass and moments
+  bool hasAxes = false;                // apDirection and axialDirection
+  bool hasGraphics = false;            // graphics placement, depth and static model
+  bool operator==(const HybridSegmentDefinition&) const = default;
+};
+
+// Creates the segment, or replaces the body segment of that name (it moves to the end of the
+// segment list). The model is left unchanged, with an "Error!" line, for a kind that cannot be
+// made or a name that cannot be stored.
+bool DefineHybridSegment(LinkModel_Hybrid& model, const HybridSegmentDefinition& definition, CProcessingLog& log);
+// The definition that rebuilds the segment (FLOAT property values become "::SEGMENT_PROPERTY"
+// pipeline-parameter references, defined by the template's global values).
+HybridSegmentDefinition DescribeHybridSegment(const LinkModel_Hybrid& model, const CSegment_Hybrid_Base& segment);
+
+// Adds the landmark or updates the one of that name in place (its list position kept). Only the
+// fields a landmark definition holds are taken: user-generated, name, use-targets, segment (its
+// key in the segment-name file when exactly one key names it), targets, use-percentage, the three
+// offset expressions (trimmed), calibration-only and the reference location.
+bool DefineLandmark(LinkModel_Hybrid& model, const CLandmarkItem& definition, CProcessingLog& log);
+
+// Sets a model metric (added when missing, then evaluated). An empty value asks for the subject
+// page after a template load.
+bool SetModelMetric(LinkModel_Hybrid& model, std::string name, std::string value, CProcessingLog& log);
+
+// The pose algorithm as Set_Model_Pose_Algorithm states it.
+struct PoseAlgorithmDefinition {
+  std::string algorithm = "6DOF";  // "6DOF", "Inverse Kinematics", "Global_Optimization_Newton", "Bayesian"
+  std::string optimizer;           // "QUASI_NEWTON", "SIMULATED_ANNEALING"; other: Levenberg-Marquardt
+  bool fitCalibrationFile = false;
+  bool startWithSimulatedAnnealing = false;
+  float fTolerance = 1e-12f;
+  float xTolerance = 1e-12f;
+  float gTolerance = 1e-12f;
+  bool operator==(const PoseAlgorithmDefinition&) const = default;
+};
+void ApplyPoseAlgorithm(LinkModel_Hybrid& model, const PoseAlgorithmDefinition& definition);
+// The definition that restores the model's pose settings (a Bayesian model says "Bayesian").
+PoseAlgorithmDefinition DescribePoseAlgorithm(const LinkModel_Hybrid& model);
+
+// A calibration-only landmark on the laboratory at an offset (laboratory axes) from one target.
+bool DefineVirtualTarget(LinkModel_Hybrid& model, const std::string& name, const std::string& referenceTarget,
+                         const std::array<float, 3>& offset, CProcessingLog& log);
+
+// The inverse-kinematics constraints of one segment as IK_DEGREES_OF_FREEDOM states them.
+struct IKSegmentDefinition {
+  std::string segmentName;
+  std::string parentName;
+  std::string linkName;                     // empty: "DEFAULT"
+  std::array<bool, 6> free{true, true, true, true, true, true};  // X, Y, Z, Rot1, Rot2, Rot3
+  std::array<float, 9> rotationAxes{1, 0, 0, 0, 1, 0, 0, 0, 1};
+  float weightFactor = 1.0f;
+  float filterFrequency = 6.0f;
+  bool operator==(const IKSegmentDefinition&) const = default;
+};
+// False when the model has no such segment.
+bool DefineIKDegreesOfFreedom(LinkModel_Hybrid& model, const IKSegmentDefinition& definition, CProcessingLog& log);
+IKSegmentDefinition DescribeIKDegreesOfFreedom(const LinkModel_Hybrid& model, const CSegment_Base& segment);
+
+void DefineDigitizingWand(LinkModel_Hybrid& model, const CDigitizingWandConfig& wand);
+
+}  // namespace kw::models

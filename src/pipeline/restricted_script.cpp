@@ -1,0 +1,106 @@
+#include "pipeline/restricted_script.h"
+
+#include <algorithm>
+#include <fstream>
+#include <sstream>
+
+#include "core/paths.h"
+#include "core/processing_log.h"
+#include "core/strings.h"
+#include "pipeline/command_catalogue.h"
+#include "pipeline/pipeline.h"
+
+namespace kw::pipeline {
+
+namespace {
+
+std::string StripLeading(std::string text) {
+  text.erase(0, text.find_first_not_of("\n "));
+  return text;
+}
+
+// The canonical name of a command name (its prototype's first name), or the name itself.
+std::string CanonicalName(const std::string& name) {
+  const CCommandBase* prototype = g_pCommandCatalogue != nullptr ? g_pCommandCatalogue->FindPrototype(name) : nullptr;
+  return prototype != nullptr ? prototype->ScriptName() : name;
+}
+
+bool IsAllowed(const std::string& name, const std::vector<std::string>& allowed) {
+  const std::string canonical = CanonicalName(name);
+  return std::any_of(allowed.begin(), allowed.end(), [&](const std::string& entry) {
+    return EqualsNoCase(entry, name) || EqualsNoCase(entry, canonical);
+  });
+}
+
+}  // namespace
+
+std::vector<ScriptCommandLine> ScriptCommandLines(std::string text) {
+  text.erase(std::remove(text.begin(), text.end(), '\r'), text.end());
+  std::replace(text.begin(), text.end(), '\t', ' ');
+  std::vector<ScriptCommandLine> commands;
+  if (text.size() < 2) return commands;
+  size_t start = 0;
+  size_t end = text.find(';', 1);
+  while (end != std::string::npos) {
+    const size_t chunkEnd = text.find('\n', end);
+    const std::string chunk = text.substr(start, chunkEnd == std::string::npos ? std::string::npos : chunkEnd - start + 1);
+    // The line of the chunk on which its command starts: the first with text outside comments.
+    int line = 1 + static_cast<int>(std::count(text.begin(), text.begin() + static_cast<std::ptrdiff_t>(start), '\n'));
+    std::istringstream lines(chunk);
+    std::string piece;
+    while (std::getline(lines, piece)) {
+      RemoveComments(piece);
+      if (piece.find_first_not_of(' ') != std::string::npos) break;
+      ++line;
+    }
+    std::string stripped = chunk;
+    RemoveComments(stripped);
+    stripped = StripLeading(stripped);
+    const std::string name = CommandNameOfText(stripped);
+    std::string rest = Trimmed(stripped);
+    if (!name.empty() && rest != ";") commands.push_back({name, line});
+    if (EqualsNoCase(rest, "EXIT;")) break;
+    if (chunkEnd == std::string::npos) break;
+    start = chunkEnd + 1;
+    end = text.find(';', start);
+  }
+  return commands;
+}
+
+bool LoadRestrictedScriptFile(CPipeline& pipeline, const std::string& path, const std::vector<std::string>& allowed,
+                              CProcessingLog& log) {
+  std::ifstream file(NativePath(path), std::ios::binary);
+  if (!file) {
+    log.AddString("\tError! Unable to read the file " + path, LOG_ERROR);
+    return false;
+  }
+  std::ostringstream content;
+  content << file.rdbuf();
+  const std::vector<ScriptCommandLine> commands = ScriptCommandLines(content.str());
+  for (const ScriptCommandLine& command : commands) {
+    if (IsAllowed(command.name, allowed)) continue;
+    log.AddString(FormatStdString("\tError! Line %d of %s holds the command %s, which this file may not hold: the file "
+                                  "was not run.",
+                                  command.line, path.c_str(), command.name.c_str()),
+                  LOG_ERROR);
+    return false;
+  }
+  pipeline.DeleteCommands();
+  if (commands.empty() || pipeline.LoadScriptFile(path) == 0) {
+    log.AddString("\tError! The file " + path + " holds no command.", LOG_ERROR);
+    pipeline.DeleteCommands();
+    return false;
+  }
+  // The loaded commands are checked again (the catalogue may map a text to another command).
+  for (const auto& command : pipeline.Commands) {
+    if (IsAllowed(command->ScriptName(), allowed)) continue;
+    log.AddString("\tError! The file " + path + " holds the command " + command->ScriptName() +
+                      ", which this file may not hold: the file was not run.",
+                  LOG_ERROR);
+    pipeline.DeleteCommands();
+    return false;
+  }
+  return true;
+}
+
+}  // namespace kw::pipeline

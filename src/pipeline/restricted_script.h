@@ -1,0 +1,28 @@
+// Loading a script file that may hold only some commands (model templates hold model commands):
+// the file is refused before anything is loaded, and nothing runs, when it names any other command.
+#pragma once
+
+#include <string>
+#include <vector>
+
+class CPipeline;
+class CProcessingLog;
+
+namespace kw::pipeline {
+
+// Loads the file into the pipeline only when each of its commands is one of allowed (a name or an
+// alias of it, letter case ignored). Otherwise the pipeline is left empty and log receives an
+// "Error!" line naming the file's line and the command. False, with an error too, when the file
+// cannot be read or holds no command.
+bool LoadRestrictedScriptFile(CPipeline& pipeline, const std::string& path, const std::vector<std::string>& allowed,
+                              CProcessingLog& log);
+
+// The command names of a script text with the 1-based line each starts on, cut as a script file
+// is cut into commands (comment-only pieces hold no command).
+struct ScriptCommandLine {
+  std::string name;
+  int line = 0;
+};
+std::vector<ScriptCommandLine> ScriptCommandLines(std::string text);
+
+}  // namespace kw::pipeline

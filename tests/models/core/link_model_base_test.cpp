@@ -1,0 +1,241 @@
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <functional>
+#include <memory>
+#include <numbers>
+#include <string>
+
+#include "core/processing_log.h"
+#include "data/data_table.h"
+#include "data/motionfile/motion_file.h"
+#include "data/row.h"
+#include "models/core/classic_segment.h"
+#include "models/core/link_model_base.h"
+
+namespace {
+
+constexpr float kMissing = -999999.0f;
+
+// A model whose poses are given by the test: identity rotations at the origins poseOf returns.
+class PosedModel : public LinkModelBase {
+ public:
+  explicit PosedModel(CDataTable* table) : LinkModelBase(table) {
+    initializeModel();
+    CreateLabSegment();
+  }
+  CSegment& Add(const std::string& name, float mass, std::array<float, 3> cg) {
+    auto segment = std::make_unique<CSegment>(name, 70.0f);
+    segment->mass = mass;
+    segment->pointA = cg;
+    segment->pointB = {0.0f, 0.0f, -0.4f};
+    segment->isBuilt = 1;
+    CSegment& added = *segment;
+    segments.push_back(std::move(segment));
+    numSegments = static_cast<uint32_t>(segments.size());
+    return added;
+  }
+  void ComputeModelPose(ZIdCapDataFile& file, CProcessingLog& /*log*/) override {
+    ++poseRuns;
+    file.AllocateSegmentPoseBuffers(static_cast<int32_t>(segments.size()));
+    for (int32_t f = 1; f <= file.m_FrameCount; ++f) {
+      for (int32_t s = 0; s < static_cast<int32_t>(segments.size()); ++s) {
+        std::array<float, 3> origin{};
+        if (!poseOf(f, s, origin)) continue;
+        float* r = file.GetSegmentRotation(f, s);
+        float* o = file.GetSegmentPosition(f, s);
+        for (int k = 0; k < 9; ++k) r[k] = k % 4 == 0 ? 1.0f : 0.0f;
+        for (int k = 0; k < 3; ++k) o[k] = origin[static_cast<size_t>(k)];
+        file.SetSegmentResidual(f, s, 0.0f);
+      }
+    }
+  }
+  int poseRuns = 0;
+  std::function<bool(int32_t, int32_t, std::array<float, 3>&)> poseOf = [](int32_t, int32_t s, std::array<float, 3>& o) {
+    o = {0.1f * static_cast<float>(s), 0.0f, s == 0 ? 0.0f : 1.0f};
+    return true;
+  };
+};
+
+struct Fixture : ::testing::Test {
+  void SetUp() override {
+    file.m_pDataTable = &table;
+    file.m_FileName = "/trials/walk.c3d";
+    file.m_FrameCount = 5;
+    file.m_PointRate = 100.0f;
+    table.AddFileEntry(file.m_FileName);
+  }
+  const CRow* Find(const char* name, int type, bool processed, const char* folder) {
+    return table.FindSignal(file.m_FileName, name, type, processed, folder);
+  }
+  CDataTable table;
+  ZIdCapDataFile file;
+};
+
+using LinkModelLookups = Fixture;
+
+TEST_F(LinkModelLookups, TrimAndMissingValuesFollowEachLookup) {
+  PosedModel model(&table);
+  model.Add("RFT", 1.0f, {});
+  ASSERT_NE(model.AddLandmark("R_HIP", "RPV", {"0", "0", "0"}, false), nullptr);
+  EXPECT_EQ(model.FindSegment(" rft "), model.segments[1].get());
+  EXPECT_EQ(model.FindSegment("lab"), model.segments[0].get());
+  EXPECT_EQ(model.FindSegmentIndex("RFT  "), 1);
+  EXPECT_EQ(model.FindSegmentIndex(" RFT"), -1);  // only the right end is trimmed
+  EXPECT_EQ(model.FindSegmentIndex("RSK"), -1);
+  EXPECT_EQ(model.FindLandmarkIndex("R_HIP"), 0);
+  EXPECT_EQ(model.FindLandmarkIndex("L_HIP"), -999999);
+  EXPECT_EQ(model.GetSegmentName(1), "RFT");
+  EXPECT_EQ(model.GetSegmentName(7), "");
+  ASSERT_NE(model.AddLandmark("r_hip", "RPV", {"0", "0", "0"}, false), nullptr);
+  EXPECT_TRUE(model.RemoveLandmark("R_HIP"));
+  EXPECT_FALSE(model.RemoveLandmark("R_HIP"));
+  EXPECT_FALSE(model.IsSegmentKinematicOnly(-1));
+}
+
+TEST_F(LinkModelLookups, SubjectMassSetsOrScalesSegmentMasses) {
+  PosedModel model(&table);
+  CSegment& thigh = model.Add("RTH", 0.0f, {});
+  CSegment& custom = model.Add("TRUNK", 5.0f, {});
+  model.SetSubjectMass(70.0);  // from 0: the standard fraction, other segments unchanged
+  EXPECT_NEAR(thigh.mass, 7.0f, 1e-5f);
+  EXPECT_EQ(custom.mass, 5.0f);
+  thigh.inertiaXX = 0.2f;
+  thigh.inertiaYY = kMissing;  // a missing moment scales as 0
+  model.SetSubjectMass(35.0);
+  EXPECT_NEAR(thigh.mass, 3.5f, 1e-5f);
+  EXPECT_NEAR(thigh.inertiaXX, 0.1f, 1e-6f);
+  EXPECT_EQ(thigh.inertiaYY, 0.0f);
+  EXPECT_NEAR(custom.mass, 2.5f, 1e-6f);
+}
+
+TEST_F(LinkModelLookups, LaboratoryAxisOrderFollowsTheAxes) {
+  PosedModel model(&table);
+  const float down[3] = {0, 0, -1};
+  model.SetLabAxialAxis(down);
+  EXPECT_EQ(model.labAxialAxisIndex, 2);
+  EXPECT_EQ(model.labOrientation[2], 0.0f);
+  EXPECT_EQ(model.labOrientation[5], 0.0f);
+  EXPECT_EQ(model.labOrientation[8], -1.0f);
+  int a = -5, as = 0, m = -5, ms = 0, p = -5, ps = 0;
+  model.GetLabAxisOrder(a, as, m, ms, p, ps);
+  EXPECT_EQ(a, 2);
+  EXPECT_EQ(as, -1);
+  EXPECT_EQ(m, 0);
+  EXPECT_EQ(p, 1);
+}
+
+using PosePipeline = Fixture;
+
+TEST_F(PosePipeline, AssignmentRunsOnceForTheSameNameAndAgainForAnotherCase) {
+  PosedModel model(&table);
+  model.SetName("/trials/Static.c3d");
+  model.Add("RTH", 7.0f, {0, 0, -0.2f});
+  model.AssignToMotionFile(file);
+  model.AssignToMotionFile(file);
+  EXPECT_EQ(model.poseRuns, 1);
+  EXPECT_EQ(file.GetModelName(), "/trials/Static.c3d");
+  EXPECT_NE(file.m_ModelAssignedMark, 0);
+  model.SetName("/trials/static.c3d");
+  model.AssignToMotionFile(file);
+  EXPECT_EQ(model.poseRuns, 2);
+}
+
+TEST_F(PosePipeline, SubjectMetricsAreSingleSamplesAndOldResultsGo) {
+  PosedModel model(&table);
+  model.Add("RTH", 7.0f, {0, 0, -0.2f});
+  model.SetSubjectMass(70.0);
+  model.SetSubjectHeight(1.8);
+  auto* stray = new CRow(file.m_FileName, "UserValue", "Mine", SignalTypes::KINETIC_KINEMATIC, 1);
+  table.AddSignal(stray);
+  CProcessingLog log;
+  model.ComputePoseForFile(&file, log);
+  model.ComputePoseForFile(&file, log);
+  const CRow* mass = Find("MASS", SignalTypes::METRIC, true, "");
+  const CRow* height = Find("HEIGHT", SignalTypes::METRIC, true, "");
+  ASSERT_NE(mass, nullptr);
+  ASSERT_NE(height, nullptr);
+  EXPECT_EQ(mass->samples, std::vector<float>{70.0f});
+  EXPECT_EQ(height->samples, std::vector<float>{1.8f});
+  EXPECT_EQ(Find("UserValue", SignalTypes::KINETIC_KINEMATIC, true, "Mine"), nullptr);
+  EXPECT_NE(Find("CGPos", SignalTypes::KINETIC_KINEMATIC, true, "RTH"), nullptr);
+}
+
+TEST_F(PosePipeline, CentreOfMassNeedsEveryMassiveSegment) {
+  struct Case {
+    const char* what;
+    bool secondKinematicOnly, firstKinematicOnly;
+    int32_t missingFrame;  // frame at which the second segment has no pose (0: none)
+  } cases[] = {
+      {"both posed", false, false, 0},
+      {"second unposed at frame 3", false, false, 3},
+      {"second kinematic only", true, false, 3},
+      {"no massive segment", true, true, 0},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    table.DeleteTypeInFile(file.m_FileName, SignalTypes::KINETIC_KINEMATIC);
+    PosedModel model(&table);
+    model.Add("RTH", 2.0f, {0, 0, -0.2f}).kinematicOnly = c.firstKinematicOnly;
+    model.Add("RSK", 6.0f, {0, 0, -0.1f}).kinematicOnly = c.secondKinematicOnly;
+    model.poseOf = [&c](int32_t f, int32_t s, std::array<float, 3>& o) {
+      o = {static_cast<float>(s), 0.0f, 1.0f};
+      return !(s == 2 && f == c.missingFrame);
+    };
+    CProcessingLog log;
+    model.ComputePoseForFile(&file, log);
+    const CRow* centre = Find("CenterOfMass", SignalTypes::KINETIC_KINEMATIC, true, "Model");
+    ASSERT_NE(centre, nullptr);
+    for (int32_t f = 1; f <= file.m_FrameCount; ++f) {
+      const float x = centre->samples[static_cast<size_t>(3 * (f - 1))];
+      const float z = centre->samples[static_cast<size_t>(3 * (f - 1) + 2)];
+      if (c.firstKinematicOnly || (!c.secondKinematicOnly && f == c.missingFrame)) {
+        EXPECT_EQ(x, kMissing) << f;
+      } else if (c.secondKinematicOnly) {
+        EXPECT_FLOAT_EQ(x, 1.0f) << f;
+        EXPECT_FLOAT_EQ(z, 0.8f) << f;
+      } else {
+        EXPECT_FLOAT_EQ(x, (2.0f * 1.0f + 6.0f * 2.0f) / 8.0f) << f;
+        EXPECT_FLOAT_EQ(z, (2.0f * 0.8f + 6.0f * 0.9f) / 8.0f) << f;
+      }
+    }
+  }
+}
+
+TEST_F(PosePipeline, AngularVelocityNeedsBothNeighbours) {
+  PosedModel model(&table);
+  model.Add("RTH", 7.0f, {0, 0, -0.2f});
+  file.m_PointRate = 0.0f;  // taken as 1
+  CProcessingLog log;
+  model.ComputePoseForFile(&file, log);
+  for (int32_t f = 1; f <= file.m_FrameCount; ++f) {
+    const std::array<float, 3> w = model.GetSegmentAngularVelocity(file, f, 1);
+    if (f == 1 || f == file.m_FrameCount) {
+      EXPECT_EQ(w[0], kMissing) << f;
+    } else {
+      EXPECT_EQ(w, (std::array<float, 3>{0.0f, 0.0f, 0.0f})) << f;  // no turn: exactly 0
+    }
+  }
+  // A quarter turn about z over two intervals at rate 1: pi/4 rad/s.
+  const float turned[9] = {0, 1, 0, -1, 0, 0, 0, 0, 1};
+  std::copy(turned, turned + 9, file.GetSegmentRotation(4, 1));
+  const std::array<float, 3> w = model.GetSegmentAngularVelocity(file, 3, 1);
+  EXPECT_NEAR(std::fabs(w[2]), std::numbers::pi / 4.0, 1e-5);
+  EXPECT_NEAR(w[0], 0.0f, 1e-6f);
+  file.SetSegmentResidual(4, 1, kMissing);
+  EXPECT_EQ(model.GetSegmentAngularVelocity(file, 3, 1)[0], kMissing);
+}
+
+TEST_F(PosePipeline, PointQueriesFollowTheStoredNumbers) {
+  PosedModel model(&table);
+  CSegment& thigh = model.Add("RTH", 7.0f, {kMissing, 0.0f, 0.0f});
+  thigh.pointB = {kMissing, 0.0f, 0.0f};
+  CProcessingLog log;
+  model.ComputePoseForFile(&file, log);
+  EXPECT_EQ(model.GetSegmentPointA(file, 2, 1)[0], kMissing);  // a missing point stays missing
+  EXPECT_NE(model.GetSegmentPointB(file, 2, 1)[0], kMissing);   // computed from the numbers
+  model.segments[0]->pointA = {0.5f, 0.25f, 0.125f};
+  EXPECT_EQ(model.GetSegmentPointA(file, 2, 0), (std::array<float, 3>{0.5f, 0.25f, 0.125f}));
+}
+
+}  // namespace

@@ -1,0 +1,173 @@
+#include <gtest/gtest.h>
+
+#include <functional>
+
+#include "hybrid_test_support.h"
+#include "models/core/record_refusal.h"
+#include "models/hybrid/segment_ksx.h"
+#include "platform/scripted_user_interface.h"
+
+namespace {
+
+using hybridtest::Property;
+
+// A model with the parts the record stores: metrics, a segment with properties and tracking,
+// landmarks, a joint, an inverse-kinematics link, a virtual target and the pose settings.
+std::unique_ptr<LinkModel_Hybrid> RichModel(CDataTable& table) {
+  auto model = std::make_unique<LinkModel_Hybrid>(&table);
+  model->SetName("/trials/static.c3d");
+  model->calibrationFilePath = "/trials/static.c3d";
+  CProcessingLog log;
+  kw::models::SetModelMetric(*model, "Mass", "72.5", log);
+  kw::models::SetModelMetric(*model, "Knee_Width", "0.1", log);
+  kw::models::HybridSegmentDefinition thigh;
+  thigh.type = "Kestrova";
+  thigh.name = "RTH";
+  thigh.referenceObjects = {Property("Proximal Joint", "LANDMARK", "HIP"), Property("Lateral Distal", "TARGET", "KL"),
+                            Property("Medial Distal", "TARGET", "KM")};
+  thigh.useCalibrationTargetsForTracking = false;
+  thigh.trackingNames = {"T1", "T2", "T3"};
+  thigh.trackingTypes = {"TARGET", "TARGET", "TARGET"};
+  thigh.depth = 0.25f;
+  EXPECT_TRUE(kw::models::DefineHybridSegment(*model, thigh, log));
+  CLandmarkItem hip;
+  hip.name = "HIP";
+  hip.segmentName = "LAB";
+  hip.targetNames = {"ASIS"};
+  hip.targetTypes = {"TARGET"};
+  hip.offsetExpressions = {"0.1", "-Knee_Width/2", "0"};
+  hip.location = {1.5f, 2.5f, 3.5f};
+  EXPECT_TRUE(kw::models::DefineLandmark(*model, hip, log));
+  model->FindLandmark("HIP")->location = {1.5f, 2.5f, 3.5f};
+  model->joints.push_back({"RHIP", "RPV", "RTH"});
+  model->AddIKLink("Legs");
+  model->AddSegmentToIKLink(0, "RTH", "LAB");
+  model->ikLinks[0]->reservedIntsA = {4, 5};
+  model->virtualTargets.push_back({"V1", 1, {0.0f, 0.05f, 0.0f}});
+  model->targetInUse = {0, 1, 1};
+  model->poseMethod = 1;
+  model->ikOptimizer = 1;
+  model->fTolerance = 1e-6f;
+  model->calibrationFirstFrame = 3;
+  model->calibrationLastFrame = 8;
+  auto* segment = dynamic_cast<CSegment_KSX*>(model->FindBodySegment("RTH"));
+  segment->currentOrigin = {0.1f, 0.2f, 0.3f};
+  segment->trackingLocalPositions[1] = {0.01f, 0.02f, 0.03f};
+  segment->isBuilt = 1;
+  return model;
+}
+
+template <typename Write, typename Read>
+void ExpectRoundTrip(Write write, Read read) {
+  CDataTable table;
+  auto model = RichModel(table);
+  const std::string before = hybridtest::RawBytes(*model);
+  auto copy = std::make_unique<LinkModel_Hybrid>();
+  copy->dataTable = &table;
+  read(*copy, write(*model));
+  // The stored virtual target becomes a landmark on the laboratory, pending its target's name.
+  ASSERT_EQ(copy->landmarks.size(), 2u);
+  EXPECT_TRUE(copy->hasPendingLandmarks);
+  EXPECT_EQ(copy->firstPendingLandmark, 1);
+  EXPECT_EQ(copy->landmarks[1]->name, "V1");
+  EXPECT_EQ(copy->landmarks[1]->offsetExpressions[1], "0.05");
+  EXPECT_TRUE(copy->virtualTargets.empty());
+  // Everything else reads back as it was.
+  copy->landmarks.pop_back();
+  copy->hasPendingLandmarks = false;
+  copy->pendingLandmarkTargets.clear();
+  copy->virtualTargets = model->virtualTargets;
+  EXPECT_EQ(hybridtest::RawBytes(*copy), before);
+  EXPECT_TRUE(copy->reuseStoredIKResults);
+}
+
+TEST(HybridPersistence, RawFlavourRoundTrip) {
+  ExpectRoundTrip([](LinkModel_Hybrid& model) { return hybridtest::RawBytes(model); },
+                  [](LinkModel_Hybrid& copy, const std::string& bytes) {
+                    CRawStream stream;
+                    stream.OpenMemory(bytes);
+                    EXPECT_TRUE(copy.SerializeRaw(stream));
+                    EXPECT_FALSE(stream.Failed());
+                    EXPECT_EQ(stream.BytesLeft(), 0);
+                  });
+}
+
+TEST(HybridPersistence, ArchiveFlavourRoundTrip) {
+  ExpectRoundTrip([](LinkModel_Hybrid& model) { return hybridtest::ArchiveBytes(model); },
+                  [](LinkModel_Hybrid& copy, const std::vector<std::uint8_t>& bytes) {
+                    CMemFile file(bytes);
+                    CArchive ar(&file, CArchive::load);
+                    copy.Serialize(ar);
+                    EXPECT_EQ(file.GetPosition(), bytes.size());
+                  });
+}
+
+// A segment that stores itself under another kind code.
+class ForeignSegment : public CSegment_KSX {
+ public:
+  ForeignSegment(LinkModel_Hybrid* owner, int32_t code) : CSegment_KSX(owner, "RTA", 70.0f, nullptr), code_(code) {}
+  int32_t KindCode() const override { return code_; }
+
+ private:
+  int32_t code_;
+};
+
+// The raw read of the model's bytes after the change: false, and the text shown, when refused.
+bool ReadsBack(const std::function<void(LinkModel_Hybrid&)>& change, std::string& shown) {
+  CDataTable table;
+  auto model = RichModel(table);
+  change(*model);
+  const std::string bytes = hybridtest::RawBytes(*model);
+  kw::platform::ScriptedUserInterface ui;
+  LinkModel_Hybrid copy;
+  copy.dataTable = &table;
+  CRawStream stream;
+  stream.OpenMemory(bytes);
+  const bool ok = copy.SerializeRaw(stream) && !stream.Failed();
+  shown = ui.boxes.empty() ? std::string() : ui.boxes.back().text;
+  return ok;
+}
+
+TEST(HybridPersistence, RecordsThisReaderCannotTakeAreRefused) {
+  struct Case {
+    const char* what;
+    std::function<void(LinkModel_Hybrid&)> change;
+    const char* shown;
+  } cases[] = {
+      {"a segment kind not read yet",
+       [](LinkModel_Hybrid& m) { m.segments.push_back(std::make_unique<ForeignSegment>(&m, kKindHelenHayes)); },
+       "cannot be read yet"},
+      {"an unknown segment kind", [](LinkModel_Hybrid& m) { m.segments.push_back(std::make_unique<ForeignSegment>(&m, 77)); },
+       kTextUnexpectedFormat},
+      {"more tracking markers than a segment holds",
+       [](LinkModel_Hybrid& m) {
+         auto* thigh = dynamic_cast<CSegment_Hybrid_Base*>(m.FindBodySegment("RTH"));
+         thigh->trackingTargetNames.assign(kMaxTrackingTargets + 1, "T");
+         thigh->trackingTargetKinds.assign(kMaxTrackingTargets + 1, "TARGET");
+         thigh->trackingLocalPositions.assign(kMaxTrackingTargets + 1, {0.0f, 0.0f, 0.0f});
+         thigh->trackingStandingPositions.assign(kMaxTrackingTargets + 1, {0.0f, 0.0f, 0.0f});
+       },
+       kTextUnexpectedFormat},
+  };
+  for (const Case& c : cases) {
+    std::string shown;
+    EXPECT_FALSE(ReadsBack(c.change, shown)) << c.what;
+    EXPECT_NE(shown.find(c.shown), std::string::npos) << c.what << ": " << shown;
+  }
+  std::string shown;
+  EXPECT_TRUE(ReadsBack([](LinkModel_Hybrid&) {}, shown));
+  EXPECT_EQ(shown, "");
+}
+
+TEST(HybridPersistence, TheArchiveFlavourRaisesOnAnUnknownKind) {
+  CDataTable table;
+  auto model = RichModel(table);
+  model->segments.push_back(std::make_unique<ForeignSegment>(model.get(), 77));
+  const std::vector<std::uint8_t> bytes = hybridtest::ArchiveBytes(*model);
+  LinkModel_Hybrid copy;
+  CMemFile file(bytes);
+  CArchive ar(&file, CArchive::load);
+  EXPECT_THROW(copy.Serialize(ar), CArchiveException);
+}
+
+}  // namespace

@@ -1,0 +1,183 @@
+// The road test's workspace: a document over scratch settings with scripted dialogs, the sample26
+// standing and walking trials read by the C3D reader, and the link models installed. It is built
+// once per test binary; each step of the road is a test of the Road suite that reads it.
+#pragma once
+
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <array>
+#include <cmath>
+#include <filesystem>
+#include <functional>
+#include <memory>
+#include <optional>
+#include <string>
+
+#include "core/settings.h"
+#include "data/c3d/c3d_file.h"
+#include "data/data_table.h"
+#include "data/row.h"
+#include "models/hybrid/hybrid_model.h"
+#include "models/hybrid/link_models.h"
+#include "platform/scripted_user_interface.h"
+#include "workspace/document/kestrova_doc.h"
+#include "workspace/file_list.h"
+#include "workspace/open_close.h"
+#include "workspace/workspace_history.h"
+
+namespace road {
+
+namespace fs = std::filesystem;
+
+inline fs::path SampleFolder() { return fs::path(KESTROVA_TESTDATA) / "c3d" / "c3d.org" / "sample26"; }
+inline std::string StandingPath() { return (SampleFolder() / "Standing_Hybrid_2.c3d").string(); }
+inline std::string WalkingPath() { return (SampleFolder() / "Walking_Hybrid_2.c3d").string(); }
+
+// The Model menu's dialogs, answered by the test.
+class RoadDialogs : public IDocumentDialogs {
+ public:
+  std::optional<std::string> ChooseModelFileToOpen(const ModelFileDialogRequest& /*request*/) override { return open; }
+  std::optional<std::string> ChooseModelFileToSave(const ModelFileDialogRequest& /*request*/) override { return save; }
+  void ShowModelAssignment() override {
+    if (assign) assign();
+  }
+  std::optional<std::string> open;
+  std::optional<std::string> save;
+  std::function<void()> assign;
+};
+
+// The program's views as the model builder shows them: model-builder mode, with the model of the
+// standing trial selected in the model bar.
+class RoadViews : public IWorkspaceViews {
+ public:
+  RoadViews() { previous_ = kw::workspace::SetViews(this); }
+  ~RoadViews() override { kw::workspace::SetViews(previous_); }
+  RoadViews(const RoadViews&) = delete;
+  RoadViews& operator=(const RoadViews&) = delete;
+  int32_t CurrentMode() const override { return kModelBuilderMode; }
+  bool SelectedModelEntry(std::string& name) const override {
+    name = selectedModel;
+    return !name.empty();
+  }
+  std::string selectedModel;
+
+ private:
+  IWorkspaceViews* previous_ = nullptr;
+};
+
+class ScratchFolder {
+ public:
+  ScratchFolder() {
+    path_ = fs::temp_directory_path() / ("kestrova_road_" + std::to_string(::getpid()));
+    fs::remove_all(path_);
+    fs::create_directories(path_);
+  }
+  ~ScratchFolder() {
+    std::error_code error;
+    fs::remove_all(path_, error);
+  }
+  std::string Path(const std::string& name) const { return (path_ / name).string(); }
+  std::string Folder() const { return path_.string() + "/"; }
+
+ private:
+  fs::path path_;
+};
+
+// A C3D file read into the workspace signal table; null when it cannot be read.
+inline ZIdCapDataFile* ReadTrial(const std::string& path) {
+  auto* file = new C3DFile(path, g_pDataTable);
+  if (file->m_OpenStatus != 0) {
+    delete file;
+    return nullptr;
+  }
+  return file;
+}
+
+struct RoadWorkspace {
+  RoadWorkspace() {
+    kw::core::SetSettingsApplicationPresent(true);
+    kw::core::SetSettingsFilePath(scratch.Path("settings.ini"));
+    WriteProfileStdString("Recent Folder", "ConfigurationPath", scratch.Folder());
+    WriteProfileStdString("Recent Folder", "ModelPath", scratch.Folder());
+    WorkspaceHistory().Clear();
+    kw::models::InstallLinkModels();
+    WorkspaceReaders& readers = kw::workspace::Readers();
+    readers.readC3DFile = [](const std::string& path) { return ReadTrial(path); };
+    readers.openFileByExtension = [](const std::string& path) {
+      if (ZIdCapDataFile* file = ReadTrial(path)) g_pWorkspaceFileList->AddFileToWorkspace(file);
+    };
+    document = std::make_unique<CKestrovaDoc>();
+    document->SetDialogs(&dialogs);
+  }
+  ~RoadWorkspace() {
+    document.reset();
+    kw::workspace::Readers() = WorkspaceReaders();
+  }
+
+  LinkModel_Hybrid* Model() const {
+    return g_pWorkspaceModelList != nullptr ? dynamic_cast<LinkModel_Hybrid*>(g_pWorkspaceModelList->currentModel)
+                                            : nullptr;
+  }
+  ZIdCapDataFile* Standing() const { return g_pWorkspaceFileList->FindCalibrationFileByPath(StandingPath()); }
+  ZIdCapDataFile* Walking() const { return g_pWorkspaceFileList->FindFile(WalkingPath()); }
+
+  ScratchFolder scratch;
+  kw::platform::ScriptedUserInterface ui;
+  RoadViews views;
+  RoadDialogs dialogs;
+  std::unique_ptr<CKestrovaDoc> document;
+};
+
+// The mean position of a marker over the valid frames of a trial (computed here, apart from the model).
+inline std::array<double, 3> MarkerMean(const std::string& file, const std::string& label) {
+  std::array<double, 3> sum{0.0, 0.0, 0.0};
+  const CRow* row = g_pDataTable->FindSignal(file, label, SignalTypes::TARGET, false, "");
+  if (row == nullptr) return {-999999.0, -999999.0, -999999.0};
+  int count = 0;
+  for (size_t f = 0; (f + 1) * static_cast<size_t>(row->componentsStored) <= row->samples.size(); ++f) {
+    const float* v = row->samples.data() + f * static_cast<size_t>(row->componentsStored);
+    if (v[3] < 0.0f) continue;
+    for (int c = 0; c < 3; ++c) sum[static_cast<size_t>(c)] += v[c];
+    ++count;
+  }
+  for (double& s : sum) s /= count;
+  return sum;
+}
+
+using Vec = std::array<double, 3>;
+inline Vec Sub(const Vec& a, const Vec& b) { return {a[0] - b[0], a[1] - b[1], a[2] - b[2]}; }
+inline Vec Add(const Vec& a, const Vec& b) { return {a[0] + b[0], a[1] + b[1], a[2] + b[2]}; }
+inline Vec Scale(const Vec& a, double s) { return {a[0] * s, a[1] * s, a[2] * s}; }
+inline double Dot(const Vec& a, const Vec& b) { return a[0] * b[0] + a[1] * b[1] + a[2] * b[2]; }
+inline double Norm(const Vec& a) { return std::sqrt(Dot(a, a)); }
+inline Vec Unit(const Vec& a) { return Scale(a, 1.0 / Norm(a)); }
+inline Vec Cross(const Vec& a, const Vec& b) {
+  return {a[1] * b[2] - a[2] * b[1], a[2] * b[0] - a[0] * b[2], a[0] * b[1] - a[1] * b[0]};
+}
+inline Vec Mid(const Vec& a, const Vec& b) { return Scale(Add(a, b), 0.5); }
+
+// Principal moments of a solid cone frustum (radius r1 at one end, r2 at the other) about its
+// centre of mass, by summing thin discs: {transverse, axial}.
+inline std::array<double, 2> FrustumMoments(double mass, double length, double r1, double r2) {
+  const int slices = 20000;
+  double volume = 0.0, moment = 0.0;
+  for (int i = 0; i < slices; ++i) {
+    const double z = (i + 0.5) * length / slices;
+    const double r = r1 + (r2 - r1) * z / length;
+    volume += r * r;
+    moment += r * r * z;
+  }
+  const double centre = moment / volume;
+  double transverse = 0.0, axial = 0.0;
+  for (int i = 0; i < slices; ++i) {
+    const double z = (i + 0.5) * length / slices;
+    const double r = r1 + (r2 - r1) * z / length;
+    const double dm = mass * r * r / volume;
+    axial += 0.5 * dm * r * r;
+    transverse += dm * (0.25 * r * r + (z - centre) * (z - centre));
+  }
+  return {transverse, axial};
+}
+
+}  // namespace road

@@ -1,0 +1,90 @@
+// The seven-segment lower-body model of the road test, defined on the markers of the sample26
+// trials: pelvis, thighs, shanks and feet, with hip joint centres placed from the pelvic markers.
+#pragma once
+
+#include <string>
+#include <vector>
+
+#include "core/processing_log.h"
+#include "models/core/landmark_item.h"
+#include "models/hybrid/hybrid_model.h"
+#include "models/hybrid/model_definitions.h"
+
+namespace road {
+
+inline constexpr float kSubjectMass = 70.0f;
+inline constexpr float kThighProximalRadius = 0.08f;
+inline constexpr float kPelvisDepth = 0.12f;
+
+// Hip centres: from the ASIS (origin) medially along the inter-ASIS line, posteriorly towards the
+// sacrum's side and inferiorly, in the frame of (this ASIS, the other ASIS, SACRUM).
+inline CLandmarkItem HipLandmark(bool right) {
+  CLandmarkItem hip;
+  hip.name = right ? "R_HIP" : "L_HIP";
+  hip.useTargets = true;
+  hip.usePercentage = false;
+  hip.targetNames = {right ? "R_ASIS" : "L_ASIS", right ? "L_ASIS" : "R_ASIS", "SACRUM"};
+  hip.targetTypes = {"TARGET", "TARGET", "TARGET"};
+  hip.offsetExpressions = {"-0.03", right ? "-0.07" : "0.07", "0.04"};
+  return hip;
+}
+
+inline SegmentProperty Reference(const char* name, const char* kind, const std::string& value) {
+  return {name, kind, value, false};
+}
+
+inline kw::models::HybridSegmentDefinition Segment(const std::string& name, std::vector<SegmentProperty> references,
+                                                   std::vector<std::string> tracking) {
+  kw::models::HybridSegmentDefinition definition;
+  definition.type = "Kestrova";
+  definition.name = name;
+  definition.referenceObjects = std::move(references);
+  definition.useCalibrationTargetsForTracking = false;
+  definition.trackingNames = tracking;
+  definition.trackingTypes.assign(tracking.size(), "TARGET");
+  return definition;
+}
+
+inline std::vector<kw::models::HybridSegmentDefinition> LowerBodySegments() {
+  std::vector<kw::models::HybridSegmentDefinition> segments;
+  auto pelvis = Segment("RPV",
+                        {Reference("Lateral Proximal", "TARGET", "R_ILIAC"), Reference("Medial Proximal", "TARGET", "L_ILIAC"),
+                         Reference("Lateral Distal", "LANDMARK", "R_HIP"), Reference("Medial Distal", "LANDMARK", "L_HIP")},
+                        {"R_ASIS", "L_ASIS", "SACRUM"});
+  pelvis.depth = kPelvisDepth;
+  segments.push_back(pelvis);
+  for (const char side : {'R', 'L'}) {
+    const std::string s(1, side);
+    segments.push_back(Segment(s + "TH",
+                               {Reference("Proximal Joint", "LANDMARK", s + "_HIP"),
+                                Reference("Lateral Distal", "TARGET", s + "_KNEE_LAT"),
+                                Reference("Medial Distal", "TARGET", s + "_KNEE_MED"),
+                                Reference("Proximal Radius", "METRIC", s + "TH_Proximal_Radius")},
+                               {s + "_THIGH_1", s + "_THIGH_2", s + "_THIGH_3", s + "_THIGH_4"}));
+    segments.push_back(Segment(s + "SK",
+                               {Reference("Lateral Proximal", "TARGET", s + "_KNEE_LAT"),
+                                Reference("Medial Proximal", "TARGET", s + "_KNEE_MED"),
+                                Reference("Lateral Distal", "TARGET", s + "_ANKLE_LAT"),
+                                Reference("Medial Distal", "TARGET", s + "_ANKLE_MED")},
+                               {s + "_SHANK_1", s + "_SHANK_2", s + "_SHANK_3", s + "_SHANK_4"}));
+    segments.push_back(Segment(s + "FT",
+                               {Reference("Lateral Proximal", "TARGET", s + "_ANKLE_LAT"),
+                                Reference("Medial Proximal", "TARGET", s + "_ANKLE_MED"),
+                                Reference("Lateral Distal", "TARGET", s + "_MT_5"),
+                                Reference("Medial Distal", "TARGET", s + "_MT_1")},
+                               {s + "_HEEL", s + "_MT_1", s + "_MT_5"}));
+  }
+  return segments;
+}
+
+// Defines the model through the definition operations (as its template's commands would).
+inline bool DefineLowerBodyModel(LinkModel_Hybrid& model, CProcessingLog& log) {
+  bool ok = kw::models::SetModelMetric(model, "Mass", "70", log);
+  ok = kw::models::SetModelMetric(model, "RTH_Proximal_Radius", "0.08", log) && ok;
+  ok = kw::models::SetModelMetric(model, "LTH_Proximal_Radius", "0.08", log) && ok;
+  for (const bool right : {true, false}) ok = kw::models::DefineLandmark(model, HipLandmark(right), log) && ok;
+  for (const auto& segment : LowerBodySegments()) ok = kw::models::DefineHybridSegment(model, segment, log) && ok;
+  return ok;
+}
+
+}  // namespace road
