@@ -16,6 +16,8 @@
 #include "app/graphical_state_commands.h"
 #include "app/main_frame.h"
 #include "app/main_menu.h"
+#include "app/view_options_command.h"
+#include "core/message_boxes.h"
 #include "app/model_document_commands.h"
 #include "app/program_command_dialogs.h"
 #include "app/workspace_status_bar.h"
@@ -28,6 +30,9 @@
 #include "pipeline/command_catalogue.h"
 #include "pipeline/ui/qt_pipeline_interaction.h"
 #include "pipeline/ui/workshop_window.h"
+#include "reports/page_view.h"
+#include "reports/report_classes.h"
+#include "reports/ui/report_view.h"
 #include "workspace/document/document_globals.h"
 #include "workspace/document/kestrova_doc.h"
 #include "workspace/document/mode_frame.h"
@@ -128,6 +133,18 @@ class FrameViews : public IWorkspaceViews {
   int waits_ = 0;
 };
 
+}  // namespace
+
+// The view-options command's frame line goes to the report view.
+class ReportFrameLine : public IView2dFrameLine {
+ public:
+  void SetAnimationFrameLine(bool on) override {
+    if (g_pReportView != nullptr) g_pReportView->showFrameLine = on;
+  }
+};
+
+namespace {
+
 // The document's questions: the file dialogs and the export dialog here, the force-platform and
 // laboratory dialogs from the dialogs library.
 class ProgramDocumentDialogs : public ModelDocumentDialogs {
@@ -157,6 +174,14 @@ class ProgramDocumentDialogs : public ModelDocumentDialogs {
         "Workspace Files (*.kwo *.kwz);;All Files (*)");
     for (const QString& path : chosen) paths.push_back(path.toStdString());
     return paths;
+  }
+  std::optional<std::string> ChooseReportTemplate(bool saving, const std::string& folder) override {
+    const QString filter = "Report Template Files (*.rgt);;All Files (*)";
+    const QString path =
+        saving ? QFileDialog::getSaveFileName(QApplication::activeWindow(), "Save Report Template", ToQt(folder), filter)
+               : QFileDialog::getOpenFileName(QApplication::activeWindow(), "Open Report Template", ToQt(folder), filter);
+    if (path.isEmpty()) return std::nullopt;
+    return path.toStdString();
   }
   int32_t AskInteger(const std::string& prompt, int32_t initial) override {
     return AskIntegerInDialog(prompt, initial);
@@ -235,6 +260,17 @@ void DocumentAdapter::RegisterCommands() {
       },
       notReadOnly);
   t.On(kCmdExportC3DFile, [this](int) { document_.OnExportC3DFile(); });
+  // Report templates: opened in place of the report, appended after its last page, saved.
+  t.On(kCmdOpenReportTemplate, [this](int) {
+    if (document_.OnOpenReportTemplate()) RefreshReportView();
+    RefreshFrame();
+  });
+  t.On(kCmdAppendReportTemplate, [this](int) {
+    if (document_.OnAppendReportTemplate(g_pReportView != nullptr ? g_pReportView->GetHighestReportPage() : 0))
+      RefreshReportView();
+    RefreshFrame();
+  });
+  t.On(kCmdSaveReportTemplate, [this](int) { document_.OnSaveReportTemplate(); });
   t.On(kCmdPipelineWorkshop, [this](int) { OpenWorkshop(); });
   RegisterDocumentWindowCommands(t, document_);
   RegisterModelDocumentCommands(t, document_, [this] { RefreshFrame(); });
@@ -257,6 +293,10 @@ void DocumentAdapter::RefreshFrame() {
   if (frame_->FileBar() != nullptr) frame_->FileBar()->UpdateFileList();
   if (frame_->WorkspaceStatusBar() != nullptr) frame_->WorkspaceStatusBar()->UpdateStatus();
   frame_->UpdateCommandUi();
+}
+
+int DocumentAdapter::ReportPageEntries() const {
+  return g_pReportView != nullptr ? static_cast<int>(g_pReportView->pageItemCounts.size()) : 0;
 }
 
 bool DocumentAdapter::LongFilenames() const {
@@ -430,6 +470,8 @@ ProgramSession::ProgramSession()
       dialogs_(std::make_unique<ProgramDocumentDialogs>()),
       interaction_(std::make_unique<kw::pipeline::ui::QtPipelineInteraction>()) {
   document_->SetDialogs(dialogs_.get());
+  CMainFrame::SetView2dFactory([](QWidget* parent) { return new kw::reports::ui::CView2d(parent); });
+  kw::reports::LinkReportItemClasses();
   InstallEngineHooks();
   previousClashDialog_ = kw::workspace::SetClashDialog(
       [](const std::string& name) { return RunClashActionDialog(name, QApplication::activeWindow()); });
@@ -440,6 +482,9 @@ ProgramSession::ProgramSession()
 }
 
 ProgramSession::~ProgramSession() {
+  if (frameLine_) SetView2dFrameLine(previousFrameLine_);
+  kw::reports::SetDrawingProblemReporter(nullptr);
+  CMainFrame::SetView2dFactory(nullptr);
   adapter_.reset();  // the workshop goes before the pipelines it shows
   if (modes_) kw::document::SetFrame(previousModes_);
   if (views_) kw::workspace::SetViews(previousViews_);
@@ -462,6 +507,45 @@ void ProgramSession::AttachFrame(CMainFrame& frame) {
     RegisterGraphicalStateCommandFactories();
     RegisterAllCommands(*g_pCommandCatalogue);
   }
+  AttachReportView(frame);
+}
+
+void ProgramSession::AttachReportView(CMainFrame& frame) {
+  auto* view = qobject_cast<kw::reports::ui::CView2d*>(frame.View2d());
+  if (view == nullptr) return;
+  if (CPageDialogBar* bar = frame.PageBar()) {
+    bar->reportPageEntries = [] {
+      return g_pReportView != nullptr ? static_cast<int>(g_pReportView->pageItemCounts.size()) : 0;
+    };
+    bar->showReportPage = [view](int page) { view->SetPage(page); };
+    bar->setReportZoom = [view](int percent) { view->SetZoom(percent); };
+  }
+  // File > Print and Print Preview go to the report view.
+  viewCommands_ = std::make_unique<CommandTarget>("report view");
+  auto print = [view](int) {
+    std::string error;
+    if (!view->Print(error)) {
+      ShowMessageBox("The report could not be printed: " + error, nullptr, 0,
+                     kw::platform::MB_OK | kw::platform::MB_ICONERROR);
+    }
+  };
+  viewCommands_->On(kCmdFilePrint, print);
+  viewCommands_->On(kCmdFilePrintDirect, print);
+  viewCommands_->On(kCmdFilePrintPreview, [view](int) { view->PrintPreview(); });
+  // The graph commands: clearing the data tree's graph selection and the report options are not
+  // built yet; removing a graph and the graph layouts do nothing.
+  for (int id : {kCmdRemoveAllGraphs, kCmdReportOptions}) {
+    viewCommands_->On(id, [](int command) {
+      ShowMessageBox(CMainFrame::NotAvailableText(command), nullptr, 0,
+                     kw::platform::MB_OK | kw::platform::MB_ICONINFORMATION);
+    });
+  }
+  for (int id : {kCmdRemoveAGraph, kCmdSaveGraphLayout, kCmdLoadGraphLayout}) viewCommands_->On(id, [](int) {});
+  frame.Router().SetTarget(CommandRouter::kView, viewCommands_.get());
+  frameLine_ = std::make_unique<ReportFrameLine>();
+  previousFrameLine_ = SetView2dFrameLine(frameLine_.get());
+  kw::reports::SetDrawingProblemReporter(
+      [&frame](const std::string& text) { frame.statusBar()->showMessage(ToQt(text), 10000); });
 }
 
 void ProgramSession::SetDialogs(IDocumentDialogs* dialogs) {

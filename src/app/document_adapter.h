@@ -17,6 +17,7 @@ class CMainFrame;
 class CPipelineProcessingDlg;
 class IDocumentDialogs;
 class IModeFrame;
+class IView2dFrameLine;
 class IWorkspaceViews;
 
 namespace kw::pipeline::ui {
@@ -25,10 +26,24 @@ class QtPipelineInteraction;
 
 namespace kw::app {
 
+class ReportFrameLine;
+
 // The document's menu commands the adapter handles.
 inline constexpr int kCmdExportC3DFile = 32824;
 inline constexpr int kCmdOpenReadOnly = 33240;
 inline constexpr int kCmdPipelineWorkshop = 32807;
+inline constexpr int kCmdOpenReportTemplate = 32818;
+inline constexpr int kCmdAppendReportTemplate = 32964;
+inline constexpr int kCmdSaveReportTemplate = 32819;
+inline constexpr int kCmdFilePrint = 57607;
+inline constexpr int kCmdFilePrintDirect = 57608;
+inline constexpr int kCmdFilePrintPreview = 57609;
+// The report view's graph commands.
+inline constexpr int kCmdRemoveAllGraphs = 32791;
+inline constexpr int kCmdRemoveAGraph = 32808;
+inline constexpr int kCmdSaveGraphLayout = 32802;
+inline constexpr int kCmdLoadGraphLayout = 32803;
+inline constexpr int kCmdReportOptions = 32804;
 
 class DocumentAdapter : public IFrameDocument {
  public:
@@ -63,6 +78,7 @@ class DocumentAdapter : public IFrameDocument {
   StatusDataValue EvaluateDataColumn(const std::string& fileFullPath, const std::string& modelName,
                                      const std::string& expression) const override;
   void RunScriptFileInWorkshop(const std::string& path) override;
+  int ReportPageEntries() const override;
   const CommandTarget* Commands() const override { return &commands_; }
   bool CanCloseFrame() override;
 
@@ -103,6 +119,11 @@ class ProgramSession {
   IModeFrame* previousModes_ = nullptr;
   IWorkspaceViews* previousViews_ = nullptr;
   kw::workspace::ClashDialog previousClashDialog_;
+  // The report view's commands and frame line, once the frame has the view.
+  void AttachReportView(CMainFrame& frame);
+  std::unique_ptr<CommandTarget> viewCommands_;
+  std::unique_ptr<ReportFrameLine> frameLine_;
+  IView2dFrameLine* previousFrameLine_ = nullptr;
 };
 
 }  // namespace kw::app

@@ -11,6 +11,7 @@
 #include "controls/results_windows.h"
 #include "core/message_boxes.h"
 #include "pipeline/ui/workshop_window.h"
+#include "reports/ui/report_view.h"
 #include "workspace/document/kestrova_doc.h"
 
 namespace kw::app {
@@ -112,6 +113,50 @@ void DocumentWindowFrame::ShowActiveFilesWindow(const std::vector<std::string>& 
 
 void DocumentWindowFrame::ShowReportZoom(int32_t percent) {
   if (CPageDialogBar* bar = frame_.PageBar()) bar->ShowZoomPercent(percent);
+}
+
+kw::reports::ui::CView2d* DocumentWindowFrame::ReportView() const {
+  return qobject_cast<kw::reports::ui::CView2d*>(frame_.View2d());
+}
+
+void DocumentWindowFrame::Set2dPage(int32_t page) {
+  if (kw::reports::ui::CView2d* view = ReportView()) view->SetPage(page);
+  if (CPageDialogBar* bar = frame_.PageBar()) bar->pageNumber = page;
+}
+
+void DocumentWindowFrame::Set2dZoom(int32_t percent) {
+  if (kw::reports::ui::CView2d* view = ReportView()) view->SetZoom(percent);
+}
+
+void DocumentWindowFrame::Set2dGraphMode(bool on) {
+  if (kw::reports::ui::CView2d* view = ReportView()) view->SetGraphMode(on);
+}
+
+void DocumentWindowFrame::Recompute2dLayout() {
+  if (kw::reports::ui::CView2d* view = ReportView()) view->RecomputeLayout();
+}
+
+int32_t DocumentWindowFrame::ReportPageBarZoom() const {
+  const CPageDialogBar* bar = frame_.PageBar();
+  return bar != nullptr ? bar->GetZoomPercent() : 100;
+}
+
+int32_t DocumentWindowFrame::RememberedReportPage() const {
+  const CPageDialogBar* bar = frame_.PageBar();
+  return bar != nullptr ? bar->pageNumber : 1;
+}
+
+void DocumentWindowFrame::SetLandscapePagesForMode(int32_t) {
+  if (kw::reports::ui::CView2d* view = ReportView()) view->Model().SetLandscape(true);
+}
+
+void DocumentWindowFrame::Layout2dPage(int32_t page) {
+  if (kw::reports::ui::CView2d* view = ReportView()) view->LayoutPage(page);
+}
+
+void DocumentWindowFrame::UpdateAllViews() {
+  if (kw::reports::ui::CView2d* view = ReportView()) view->Invalidate();
+  if (QWidget* view = frame_.View3d()) view->update();
 }
 
 void DocumentWindowFrame::RefillPipelineTree() {

@@ -17,6 +17,10 @@ class CPipelineProcessingDlg;
 class CSetSegmentPerspectiveDlg;
 class QWidget;
 
+namespace kw::reports::ui {
+class CView2d;
+}
+
 namespace kw::app {
 
 class CommandTarget;
@@ -38,6 +42,19 @@ class DocumentWindowFrame : public IModeFrame {
   void ShowActiveFilesWindow(const std::vector<std::string>& names, const std::string& title) override;
   void ShowReportZoom(int32_t percent) override;
   void RefillPipelineTree() override;
+
+  // The 2D view: page, zoom, the graph panes' frame line, the page layout.
+  void Set2dPage(int32_t page) override;
+  void Set2dZoom(int32_t percent) override;
+  void Set2dGraphMode(bool on) override;
+  void Recompute2dLayout() override;
+  int32_t ReportPageBarZoom() const override;
+  int32_t RememberedReportPage() const override;
+  void SetLandscapePagesForMode(int32_t mode) override;
+  void Layout2dPage(int32_t page) override;
+  void UpdateAllViews() override;
+  // The frame's report view; null while the frame shows the placeholder.
+  kw::reports::ui::CView2d* ReportView() const;
 
   CView3dState& ViewState() { return view_; }
 

@@ -17,8 +17,10 @@
 #include "pipeline/housekeeping_commands.h"
 #include "pipeline/parameter_commands.h"
 #include "platform/user_interface.h"
+#include "reports/page_view.h"
 #include "workspace/document/document_globals.h"
 #include "workspace/document/kestrova_doc.h"
+#include "workspace/document/mode_frame.h"
 #include "workspace/file_list.h"
 #include "workspace/name_clash.h"
 #include "workspace/open_close.h"
@@ -146,6 +148,12 @@ void InstallEngineHooks() {
   kw::pipeline::DocumentServices services;
   services.recalcPipeline = g_pRecalcPipeline;
   services.clearHistory = [] { WorkspaceHistory().Clear(); };
+  // A template appended by a script follows the report's last page.
+  services.appendReportTemplate = [](const std::string& path) {
+    const int32_t offset = g_pReportView != nullptr ? g_pReportView->GetHighestReportPage() : 0;
+    return g_pDocument != nullptr && g_pDocument->ReadReportTemplate(path, offset, true);
+  };
+  services.refreshReport = [] { RefreshReportView(); };
   kw::pipeline::SetDocumentServices(std::move(services));
   kw::pipeline::SetWorkspaceDocumentPath(
       [] { return g_pDocument != nullptr ? g_pDocument->GetPathName() : std::string(); });
@@ -158,6 +166,16 @@ void InstallEngineHooks() {
     expressionsInstalled = true;
   }
   kw::models::InstallLinkModels();
+}
+
+void RefreshReportView() {
+  if (g_pReportView != nullptr) {
+    g_pReportView->RecalcPageLayout();
+    g_pReportView->Window().Invalidate();
+  }
+  IModeFrame& frame = kw::document::Frame();
+  if (frame.Exists(FrameWindow::EditReportWindow)) frame.RefreshEditReportItems();
+  frame.UpdateWorkspaceStatus();
 }
 
 void RemoveEngineHooks() {

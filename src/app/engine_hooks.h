@@ -16,6 +16,10 @@ namespace kw::app {
 // when the user chose to drop the file.
 ZIdCapDataFile* ReadC3DIntoWorkspace(const std::string& path);
 
+// After the report changed (a template read, a page deleted): the pages laid out again, the view
+// redrawn, the report-item list and the workspace status refreshed.
+void RefreshReportView();
+
 // Installs every engine hook (idempotent); RemoveEngineHooks restores the empty hooks.
 void InstallEngineHooks();
 void RemoveEngineHooks();

@@ -9,10 +9,20 @@
 #include "app/main_menu.h"
 #include "app/mode_commands.h"
 #include "app/module_dialog_texts.h"
-#include "app/view_commands.h"
 #include "app/splash_window.h"
+#include "app/view_commands.h"
 #include "commands/event_creation/event_creation_commands.h"
 #include "commands/event_management/event_management_commands.h"
+#include "commands/file_management/file_management_commands.h"
+#include "commands/file_open_import/file_open.h"
+#include "commands/file_save_export/file_save_export_commands.h"
+#include "commands/metric/dft_metric_commands.h"
+#include "commands/reports/open_report_template.h"
+#include "commands/reports/report_export_commands.h"
+#include "commands/signal_filter/signal_filter_commands.h"
+#include "commands/signal_math/signal_math_commands.h"
+#include "commands/reports/print_report_command.h"
+#include "commands/signal_process/signal_process_commands.h"
 #include "core/exec_image_version.h"
 #include "core/message_boxes.h"
 #include "core/settings.h"
@@ -70,9 +80,19 @@ bool CKestrovaApp::InitInstance(const std::vector<std::string>& args, const Opti
   EnsureModelPathSetting(programFolder);
   Step("model path");
   RegisterModeCommandFactories();
+  kw::commands::AddSignalMathCommandFactories();
+  kw::commands::AddSignalFilterCommandFactories();
+  kw::commands::AddSignalProcessCommandFactories();
+  kw::commands::AddDftMetricCommandFactories();
   RegisterViewCommandFactories();
+  kw::commands::reports::RegisterReportCommandFactories();
   kw::events::AddEventCreationCommandFactories();
   kw::events::AddEventManagementCommandFactories();
+  kw::exporters::AddFileSaveExportCommandFactories();
+  kw::exporters::AddReportExportCommandFactories();
+  kw::files::AddFileManagementCommandFactories();
+  kw::files::AddFileOpenImportCommandFactories();
+  kw::reports::AddOpenReportTemplateFactory();
   Step("command factories");
   frame_ = std::make_unique<CMainFrame>(document_, &languages_);
   if (!frame_->OnCreate()) {

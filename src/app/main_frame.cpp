@@ -38,6 +38,8 @@
 #include "core/message_boxes.h"
 #include "core/settings.h"
 #include "kestrova_version.h"
+#include "reports/ui/report_view.h"
+#include "workspace/document/kestrova_doc.h"
 #include "workspace/document/view_state.h"
 
 using namespace kw::app;
@@ -516,6 +518,9 @@ void CMainFrame::SwitchToMode(int mode, bool force) {
   ++switchCount_;
   modeTabBar_->SelectMode(mode);
   mode_ = mode;
+  // The report view shows the items of the current mode.
+  g_ApplicationMode = mode;
+  if (auto* view = qobject_cast<kw::reports::ui::CView2d*>(view2d_)) view->OnModeSwitched(mode);
   ApplyModePanes(mode);
   ResizeAnimationView();
   UpdateCommandUi();

@@ -1,15 +1,85 @@
 #include "app/program_command_dialogs.h"
 
 #include "app/camera_view_dialog.h"
+#include "app/file_tags_dialog.h"
+#include "commands/file_management/selection_tag_commands.h"
+#include "data/motionfile/motion_file.h"
+#include "dialogs/file_command_dialogs.h"
+#include "dialogs/graph_export_dialog.h"
+#include "dialogs/metric_table_dialog.h"
+#include "dialogs/signal_filter_dialog.h"
 #include "pipeline/command_dialogs.h"
+#include "reports/ui/report_view.h"
+#include "workspace/file_list.h"
+#include "workspace/object_list.h"
+
+#include <QApplication>
+
+#include <algorithm>
 
 namespace kw::app {
+
+namespace {
+
+// The Edit File Tags dialog's view of the workspace's motion files.
+class WorkspaceFileTags : public IFileTagsWorkspace {
+ public:
+  std::vector<TaggedFile> MotionFiles() override {
+    std::vector<TaggedFile> files;
+    if (g_pWorkspaceFileList == nullptr) return files;
+    for (ZIdCapDataFile* file : g_pWorkspaceFileList->objectList.MotionFiles()) {
+      if (!IsCalibrationFile(file)) files.push_back({file->GetFileName(), file->m_Tags});
+    }
+    return files;
+  }
+  void AddTag(const std::string& name, const std::string& tag) override {
+    if (ZIdCapDataFile* file = Find(name)) {
+      if (std::find(file->m_Tags.begin(), file->m_Tags.end(), tag) == file->m_Tags.end()) file->m_Tags.push_back(tag);
+    }
+  }
+  void RemoveTag(const std::string& name, const std::string& tag) override {
+    if (ZIdCapDataFile* file = Find(name)) std::erase(file->m_Tags, tag);
+  }
+  bool AnyGraphUsesTags() override { return false; }
+  void RebuildTagGraphs() override {}
+  void RefreshTagViews() override {}
+
+ private:
+  static ZIdCapDataFile* Find(const std::string& name) {
+    if (g_pWorkspaceFileList == nullptr) return nullptr;
+    for (ZIdCapDataFile* file : g_pWorkspaceFileList->objectList.MotionFiles()) {
+      if (file->GetFileName() == name) return file;
+    }
+    return nullptr;
+  }
+};
+
+void InstallFileTagsDialog() {
+  kw::pipeline::SetCommandDialog<FileTagsDialogValues>([](FileTagsDialogValues& values) {
+    WorkspaceFileTags workspace;
+    CEditFileTagsDlg dialog(workspace, QApplication::activeWindow());
+    dialog.currentTag = values.currentTag;
+    return dialog.exec() == QDialog::Accepted;
+  });
+}
+
+}  // namespace
 
 void InstallProgramCommandDialogs() {
   // The segment list stays empty until a model source exists.
   InstallCameraPerspectiveDialog(nullptr);
+  // The printer dialog of report printing and the decoder of report pictures.
+  kw::reports::ui::InstallReportServices();
+  kw::dialogs::InstallSignalFilterDialog();
+  kw::dialogs::InstallMetricTableDialog();
+  kw::dialogs::InstallGraphExportDialog();
+  kw::dialogs::InstallFileCommandDialogs();
+  InstallFileTagsDialog();
 }
 
-void RemoveProgramCommandDialogs() { kw::pipeline::RemoveCommandDialogs(); }
+void RemoveProgramCommandDialogs() {
+  kw::reports::ui::RemoveReportServices();
+  kw::pipeline::RemoveCommandDialogs();
+}
 
 }  // namespace kw::app

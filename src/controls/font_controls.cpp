@@ -168,8 +168,8 @@ CFontControlsDialog::CFontControlsDialog(int templateNumber, QWidget* parent) : 
 
   face_->Enumerate();
 
-  connect(above_, &QAbstractButton::clicked, this, [this] { font.captionAbove = true; });
-  connect(below_, &QAbstractButton::clicked, this, [this] { font.captionAbove = false; });
+  connect(above_, &QAbstractButton::clicked, this, [this] { font.alignTop = true; });
+  connect(below_, &QAbstractButton::clicked, this, [this] { font.alignTop = false; });
   for (int i = 0; i < 3; ++i)
     connect(align_[i], &QAbstractButton::clicked, this, [this, i] { font.alignment = i; });
   connect(bold_, &QAbstractButton::clicked, this, [this] { font.bold = !font.bold; });
@@ -180,7 +180,7 @@ CFontControlsDialog::CFontControlsDialog(int templateNumber, QWidget* parent) : 
   connect(size_, &QComboBox::activated, this,
           [this](int index) { font.size = kw::controls::FontSizeFromText(size_->itemText(index).toStdString()); });
   connect(colour_, &QComboBox::activated, this,
-          [this](int index) { font.colour = kw::controls::ColorFromName(colour_->itemText(index).toStdString()); });
+          [this](int index) { font.color = kw::controls::ColorFromName(colour_->itemText(index).toStdString()); });
   connect(custom, &QPushButton::clicked, this, [this] { OnCustomColour(); });
 
   chooseColour = [](FontColour initial) -> std::optional<FontColour> {
@@ -195,7 +195,7 @@ void CFontControlsDialog::OnInitDialog() {
   setting_ = true;
   colour_->clear();
   for (const auto& name : kw::controls::FontColourNames()) AddSorted(colour_, Q(name));
-  SelectColourName(kw::controls::ColorToName(font.colour));
+  SelectColourName(kw::controls::ColorToName(font.color));
   size_->clear();
   for (const auto& entry : kw::controls::FontSizeEntries()) size_->addItem(Q(entry));
   SetFontControls();
@@ -218,14 +218,14 @@ void CFontControlsDialog::SetFontControls() {
   underline_->setChecked(font.underline);
   face_->setCurrentIndex(face_->findText(Q(font.faceName)));
   size_->setCurrentText(Q(kw::controls::FontSizeText(font.size)));
-  above_->setChecked(font.captionAbove);
-  below_->setChecked(!font.captionAbove);
+  above_->setChecked(font.alignTop);
+  below_->setChecked(!font.alignTop);
 }
 
 void CFontControlsDialog::RefreshFontControls() {
   setting_ = true;
   SetFontControls();
-  SelectColourName(kw::controls::ColorToName(font.colour));
+  SelectColourName(kw::controls::ColorToName(font.color));
   setting_ = false;
 }
 
@@ -240,5 +240,5 @@ void CFontControlsDialog::OnCustomColour() {
   const std::optional<FontColour> chosen = chooseColour ? chooseColour(initial) : std::nullopt;
   if (!chosen) return;
   SelectColourName(kw::controls::ColorToName(*chosen));
-  font.colour = *chosen;
+  font.color = *chosen;
 }

@@ -1,5 +1,5 @@
 // The font block of the report-item editors: face, size, bold, italic, underline, alignment,
-// colour and caption position of a CFontItem, edited through a fixed set of controls.
+// colour and caption position (alignTop) of a CFontItem, edited through a fixed set of controls.
 #pragma once
 
 #include <QComboBox>
@@ -10,25 +10,13 @@
 #include <optional>
 #include <string>
 
+#include "reports/report_table.h"
+
 class QAbstractButton;
 
 // A colour value laid out as red | green << 8 | blue << 16.
-using FontColour = uint32_t;
-constexpr FontColour MakeFontColour(int red, int green, int blue) {
-  return static_cast<FontColour>((red & 0xFF) | ((green & 0xFF) << 8) | ((blue & 0xFF) << 16));
-}
-
-// The font description of report items and graphs (the fields the font block edits).
-struct CFontItem {
-  bool bold = false;
-  bool italic = false;
-  bool underline = false;
-  int alignment = 0;  // 0 left, 1 centre, 2 right
-  bool captionAbove = true;
-  FontColour colour = MakeFontColour(0, 0, 0);
-  std::string faceName = "Arial";
-  int size = 14;  // points, or -1 SMALL, -2 NORMAL, -3 LARGE, -4 HUGE
-};
+using FontColour = kw::reports::ColorRef;
+constexpr FontColour MakeFontColour(int red, int green, int blue) { return kw::reports::Rgb(red, green, blue); }
 
 namespace kw::controls {
 

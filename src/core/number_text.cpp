@@ -1,5 +1,8 @@
 #include "core/number_text.h"
 
+#include <algorithm>
+#include <bit>
+#include <cstdint>
 #include <cctype>
 #include <charconv>
 #include <cmath>
@@ -93,6 +96,103 @@ float DoubleToFloat(double value) {
   if (value > std::numeric_limits<float>::max()) return std::numeric_limits<float>::infinity();
   if (value < -std::numeric_limits<float>::max()) return -std::numeric_limits<float>::infinity();
   return static_cast<float>(value);
+}
+
+namespace {
+
+constexpr uint64_t kPowersOf5[18] = {1ull,          5ull,           25ull,           125ull,          625ull,
+                                     3125ull,       15625ull,       78125ull,        390625ull,       1953125ull,
+                                     9765625ull,    48828125ull,    244140625ull,    1220703125ull,   6103515625ull,
+                                     30517578125ull, 152587890625ull, 762939453125ull};
+constexpr uint64_t kPowersOf10[18] = {1ull,
+                                      10ull,
+                                      100ull,
+                                      1000ull,
+                                      10000ull,
+                                      100000ull,
+                                      1000000ull,
+                                      10000000ull,
+                                      100000000ull,
+                                      1000000000ull,
+                                      10000000000ull,
+                                      100000000000ull,
+                                      1000000000000ull,
+                                      10000000000000ull,
+                                      100000000000000ull,
+                                      1000000000000000ull,
+                                      10000000000000000ull,
+                                      100000000000000000ull};
+
+// The common case in exact integer arithmetic: value = mantissa x 2^exponent, so value x 10^d =
+// mantissa x 5^d x 2^(exponent + d), rounded half to even as printf rounds. False (nothing
+// written) when the scaled value does not fit 64 bits; the general writer then serves.
+bool AppendFixedSmall(std::string& out, double value, int decimals) {
+  const uint64_t bits = std::bit_cast<uint64_t>(value);
+  const int biased = static_cast<int>((bits >> 52) & 0x7FF);
+  if (biased >= 1023 + 40) return false;  // 2^40 and beyond, infinity and NaN
+  uint64_t mantissa = bits & ((uint64_t{1} << 52) - 1);
+  int exponent = -1074;
+  if (biased != 0) {
+    mantissa |= uint64_t{1} << 52;
+    exponent = biased - 1075;
+  }
+  using U128 = unsigned __int128;
+  const U128 scaled = static_cast<U128>(mantissa) * kPowersOf5[decimals];  // below 2^93
+  const int shift = exponent + decimals;
+  U128 rounded;
+  if (shift >= 0) {
+    rounded = scaled << shift;  // shift is at most 39 - 52 + 17 = 4
+  } else if (-shift >= 94) {
+    rounded = 0;  // below half a unit of the last decimal
+  } else {
+    const int k = -shift;
+    rounded = scaled >> k;
+    const U128 remainder = scaled & ((U128{1} << k) - 1);
+    const U128 half = U128{1} << (k - 1);
+    if (remainder > half || (remainder == half && (rounded & 1) != 0)) ++rounded;
+  }
+  if ((rounded >> 64) != 0) return false;
+  const uint64_t units = static_cast<uint64_t>(rounded);
+  uint64_t whole = units / kPowersOf10[decimals];
+  uint64_t fraction = units % kPowersOf10[decimals];
+  char buffer[48];
+  char* end = buffer + sizeof buffer;
+  char* p = end;
+  for (int i = 0; i < decimals; ++i) {
+    *--p = static_cast<char>('0' + fraction % 10);
+    fraction /= 10;
+  }
+  if (decimals > 0) *--p = '.';
+  do {
+    *--p = static_cast<char>('0' + whole % 10);
+    whole /= 10;
+  } while (whole != 0);
+  if ((bits >> 63) != 0) *--p = '-';
+  out.append(p, end);
+  return true;
+}
+
+}  // namespace
+
+void AppendFixed(std::string& out, double value, int decimals) {
+  decimals = std::clamp(decimals, 0, 17);
+  if (AppendFixedSmall(out, value, decimals)) return;
+  if (!std::isfinite(value)) {
+    if (std::signbit(value)) out += '-';
+    out += std::isnan(value) ? "nan" : "inf";
+    return;
+  }
+  // The longest result: 309 integer digits, the point, 17 decimals and the sign.
+  char buffer[340];
+  const std::to_chars_result written =
+      std::to_chars(buffer, buffer + sizeof buffer, value, std::chars_format::fixed, decimals);
+  out.append(buffer, written.ptr);
+}
+
+std::string FormatFixed(double value, int decimals) {
+  std::string text;
+  AppendFixed(text, value, decimals);
+  return text;
 }
 
 }  // namespace kw::core

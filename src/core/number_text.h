@@ -1,5 +1,6 @@
 // Reading the leading number of a text the way the C run-time's atoi and atof do, without their
-// undefined results on overflow and independent of the global locale.
+// undefined results on overflow and independent of the global locale; and writing a number with
+// a fixed count of decimals, byte for byte as printf's "%.Nf" writes it.
 #pragma once
 
 #include <cstdint>
@@ -18,5 +19,12 @@ double ParseDoublePrefix(const std::string& text);
 
 // value as float: values beyond the float range become infinity, NaN stays NaN.
 float DoubleToFloat(double value);
+
+// Appends value with `decimals` digits after the point (0 to 17; none and no point for 0),
+// exactly as printf("%.*f", decimals, value) in the C locale writes it: correctly rounded from
+// the binary value (ties to even), "-0.000000" for negative zero, "inf" and "nan" with their sign.
+// Does not depend on the global locale; "%f" is decimals 6.
+void AppendFixed(std::string& out, double value, int decimals = 6);
+std::string FormatFixed(double value, int decimals = 6);
 
 }  // namespace kw::core

@@ -47,6 +47,25 @@ bool ArchiveRecordIo::ReadChar(int32_t version, int32_t tag, char& value) {
 bool ArchiveRecordIo::ReadString(int32_t version, int32_t tag, std::string& value) {
   return ArchiveReadStringRecord(version, ar_, tag, value);
 }
+void ArchiveRecordIo::WriteRect(int32_t tag, const CRect& rect) { ArchiveWriteRectRecord(ar_, rect, tag); }
+bool ArchiveRecordIo::ReadRect(int32_t version, int32_t tag, CRect& rect) {
+  return ArchiveReadRectRecord(version, ar_, tag, rect);
+}
+void ArchiveRecordIo::WriteBytes(const std::string& bytes) {
+  ArchiveWriteBytesRecord(ar_, bytes.data(), static_cast<int32_t>(bytes.size()));
+}
+bool ArchiveRecordIo::ReadRecordHead(int32_t& tag, int16_t& type) {
+  if (ar_.BytesLeft() < 6) return false;
+  ar_ >> tag >> type;
+  return true;
+}
+void ArchiveRecordIo::SkipValue(int16_t type) { ArchiveSkipValue(ar_, type); }
+bool ArchiveRecordIo::ReadBytesValue(std::string& bytes) {
+  const int32_t count = ArchiveReadCount(ar_, 1);
+  bytes.assign(static_cast<size_t>(count), '\0');
+  if (count > 0) ar_.ReadExact(bytes.data(), bytes.size());
+  return true;
+}
 void ArchiveRecordIo::SerializeItem(KWObject& item) { item.Serialize(ar_); }
 bool ArchiveRecordIo::SerializeVersion(KWSerializeObject& object) {
   return object.SerializeVersion(object.m_FileVersion, ar_);
@@ -100,6 +119,29 @@ bool RawRecordIo::ReadChar(int32_t version, int32_t tag, char& value) {
 }
 bool RawRecordIo::ReadString(int32_t version, int32_t tag, std::string& value) {
   return stream_.ReadStringRecord(version, tag, value);
+}
+void RawRecordIo::WriteRect(int32_t tag, const CRect& rect) {
+  stream_.WriteRectRecord(tag, rect.left, rect.top, rect.right, rect.bottom);
+}
+bool RawRecordIo::ReadRect(int32_t version, int32_t tag, CRect& rect) {
+  return stream_.ReadRectRecord(version, tag, rect);
+}
+void RawRecordIo::WriteBytes(const std::string& bytes) {
+  stream_.WriteBytesRecord(static_cast<int32_t>(bytes.size()), bytes.data());
+}
+bool RawRecordIo::ReadRecordHead(int32_t& tag, int16_t& type) {
+  if (stream_.Failed() || stream_.BytesLeft() < 6) return false;
+  return stream_.ReadInt(tag) && stream_.ReadShort(type);
+}
+void RawRecordIo::SkipValue(int16_t type) { stream_.SkipValue(type); }
+bool RawRecordIo::ReadBytesValue(std::string& bytes) {
+  int32_t count = 0;
+  if (!stream_.ReadCount(count, 1)) return false;
+  bytes.assign(static_cast<size_t>(count), '\0');
+  for (size_t i = 0; i < bytes.size(); ++i) {
+    if (!stream_.ReadChar(bytes[i])) return false;
+  }
+  return true;
 }
 void RawRecordIo::SerializeItem(KWObject& item) { item.SerializeRaw(stream_); }
 bool RawRecordIo::SerializeVersion(KWSerializeObject& object) {

@@ -8,6 +8,8 @@
 #include <cstdint>
 #include <string>
 
+#include "core/record_format.h"
+
 class CArchive;
 class CRawStream;
 class KWObject;
@@ -44,6 +46,18 @@ class RecordIo {
   virtual bool ReadBool(int32_t version, int32_t tag, bool& value) = 0;  // 1 or 9
   virtual bool ReadChar(int32_t version, int32_t tag, char& value) = 0;
   virtual bool ReadString(int32_t version, int32_t tag, std::string& value) = 0;
+
+  // Rectangles: code 7 holding left, top, right and bottom (the raw flavour puts 'R' first).
+  virtual void WriteRect(int32_t tag, const CRect& rect) = 0;
+  virtual bool ReadRect(int32_t version, int32_t tag, CRect& rect) = 0;
+  // A code-10 record (tag 20060208): an int32 count, then the bytes.
+  virtual void WriteBytes(const std::string& bytes) = 0;
+  // The tag and type code of the record where the reader stands (no search); false at the end.
+  virtual bool ReadRecordHead(int32_t& tag, int16_t& type) = 0;
+  // Steps over one value of the code (an unknown code ends the read).
+  virtual void SkipValue(int16_t type) = 0;
+  // The count and bytes of a code-10 value; false (the read failed) when they exceed the bytes left.
+  virtual bool ReadBytesValue(std::string& bytes) = 0;
 
   // The item's own serialiser of this flavour.
   virtual void SerializeItem(KWObject& item) = 0;
@@ -82,6 +96,12 @@ class ArchiveRecordIo : public RecordIo {
   bool ReadBool(int32_t version, int32_t tag, bool& value) override;
   bool ReadChar(int32_t version, int32_t tag, char& value) override;
   bool ReadString(int32_t version, int32_t tag, std::string& value) override;
+  void WriteRect(int32_t tag, const CRect& rect) override;
+  bool ReadRect(int32_t version, int32_t tag, CRect& rect) override;
+  void WriteBytes(const std::string& bytes) override;
+  bool ReadRecordHead(int32_t& tag, int16_t& type) override;
+  void SkipValue(int16_t type) override;
+  bool ReadBytesValue(std::string& bytes) override;
   void SerializeItem(KWObject& item) override;
   bool SerializeVersion(KWSerializeObject& object) override;
   int32_t Position() override;
@@ -114,6 +134,12 @@ class RawRecordIo : public RecordIo {
   bool ReadBool(int32_t version, int32_t tag, bool& value) override;
   bool ReadChar(int32_t version, int32_t tag, char& value) override;
   bool ReadString(int32_t version, int32_t tag, std::string& value) override;
+  void WriteRect(int32_t tag, const CRect& rect) override;
+  bool ReadRect(int32_t version, int32_t tag, CRect& rect) override;
+  void WriteBytes(const std::string& bytes) override;
+  bool ReadRecordHead(int32_t& tag, int16_t& type) override;
+  void SkipValue(int16_t type) override;
+  bool ReadBytesValue(std::string& bytes) override;
   void SerializeItem(KWObject& item) override;
   bool SerializeVersion(KWSerializeObject& object) override;
   int32_t Position() override;

@@ -74,6 +74,19 @@ struct XmlNodeData {
   int refCount = 1;
 };
 
+// How ParseString reads texts. By default the blanks around every text are dropped and a
+// character reference gives one byte. A document read to be written back unchanged (a part of an
+// office document, where blanks inside a paragraph are text) keeps every text as written,
+// blank-only texts included, and writes each character reference as its UTF-8 bytes.
+struct XmlParseOptions {
+  bool keepWhitespace = false;
+  bool utf8References = false;
+};
+
+// The writer's layout: tab-indented lines, or every node written straight after the one before,
+// with nothing added between them (the only blanks are those the texts hold).
+enum class XmlLayout { indented, compact };
+
 // A handle on node data, or the empty node (the answer of every lookup that finds nothing:
 // operations on it do nothing and give empty results).
 class XmlNode {
@@ -91,6 +104,7 @@ class XmlNode {
                              XmlResults* results = nullptr);
   static XmlNode ParseFile(const std::string& path, const char* firstTag = nullptr,
                            XmlResults* results = nullptr);
+  static XmlNode ParseString(std::string_view text, const XmlParseOptions& options, XmlResults* results = nullptr);
 
   bool IsEmpty() const { return data_ == nullptr; }
   const XmlNodeData* Data() const { return data_; }
@@ -132,10 +146,13 @@ class XmlNode {
 
   // Writing: the node and everything below it as text (empty for the empty node).
   std::string CreateXmlString(std::size_t* length = nullptr) const;
+  std::string CreateXmlString(XmlLayout layout) const;
   // 0 on success and for the empty node (no file is then created), 15 or 16 on failure.
   int WriteToFile(const std::string& path) const;
 
  private:
+  static XmlNode ParseText(std::string_view text, const char* firstTag, const XmlParseOptions& options,
+                           XmlResults* results);
   explicit XmlNode(XmlNodeData* data, bool addReference);
   static void AddReference(XmlNodeData* data);
   static void Release(XmlNodeData* data);

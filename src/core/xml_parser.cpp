@@ -42,11 +42,32 @@ int HexDigit(char c) {
   return -1;
 }
 
-// A numeric reference at text[i] ("&#...;"); on success appends its byte and moves i past it.
-int DecodeNumericReference(std::string_view text, std::size_t& i, std::string& out) {
+// Appends the UTF-8 bytes of a code point (below 0x110000).
+void AppendUtf8(unsigned code, std::string& out) {
+  if (code < 0x80) {
+    out += static_cast<char>(code);
+  } else if (code < 0x800) {
+    out += static_cast<char>(0xC0 | (code >> 6));
+    out += static_cast<char>(0x80 | (code & 0x3F));
+  } else if (code < 0x10000) {
+    out += static_cast<char>(0xE0 | (code >> 12));
+    out += static_cast<char>(0x80 | ((code >> 6) & 0x3F));
+    out += static_cast<char>(0x80 | (code & 0x3F));
+  } else {
+    out += static_cast<char>(0xF0 | (code >> 18));
+    out += static_cast<char>(0x80 | ((code >> 12) & 0x3F));
+    out += static_cast<char>(0x80 | ((code >> 6) & 0x3F));
+    out += static_cast<char>(0x80 | (code & 0x3F));
+  }
+}
+
+// A numeric reference at text[i] ("&#...;"); on success appends its byte (its UTF-8 bytes with
+// utf8) and moves i past it.
+int DecodeNumericReference(std::string_view text, std::size_t& i, std::string& out, bool utf8) {
   std::size_t j = i + 2;
   const bool hex = j < text.size() && (text[j] == 'x' || text[j] == 'X');
   if (hex) ++j;
+  const unsigned limit = utf8 ? 0x110000u : 256u;
   unsigned value = 0;
   bool tooBig = false;
   for (;; ++j) {
@@ -56,19 +77,24 @@ int DecodeNumericReference(std::string_view text, std::size_t& i, std::string& o
     const int digit = hex ? HexDigit(c) : (c >= '0' && c <= '9' ? c - '0' : -1);
     if (digit < 0) return XML_ERROR_UNKNOWN_CHARACTER_ENTITY;
     value = value * (hex ? 16u : 10u) + static_cast<unsigned>(digit);
-    if (value >= 256) {
+    if (value >= limit) {
       tooBig = true;
-      value = 256;  // keeps the arithmetic bounded
+      value = limit;  // keeps the arithmetic bounded
     }
   }
   if (tooBig) return XML_ERROR_CHAR_CODE_ABOVE_255;
-  out += static_cast<char>(value);
+  if (utf8) {
+    if (value >= 0xD800 && value < 0xE000) return XML_ERROR_UNKNOWN_CHARACTER_ENTITY;
+    AppendUtf8(value, out);
+  } else {
+    out += static_cast<char>(value);
+  }
   i = j + 1;
   return XML_NO_ERROR;
 }
 
-int DecodeReference(std::string_view text, std::size_t& i, std::string& out) {
-  if (i + 1 < text.size() && text[i + 1] == '#') return DecodeNumericReference(text, i, out);
+int DecodeReference(std::string_view text, std::size_t& i, std::string& out, bool utf8) {
+  if (i + 1 < text.size() && text[i + 1] == '#') return DecodeNumericReference(text, i, out, utf8);
   for (const Entity& entity : kEntities) {
     if (text.size() - i >= entity.text.size() &&
         XmlNamesEqual(text.substr(i, entity.text.size()), entity.text)) {
@@ -82,7 +108,7 @@ int DecodeReference(std::string_view text, std::size_t& i, std::string& out) {
 
 }  // namespace
 
-int FromXmlString(std::string_view text, std::string& out, std::size_t* errorOffset) {
+int FromXmlString(std::string_view text, std::string& out, std::size_t* errorOffset, bool utf8References) {
   const std::uint8_t* lengths = XmlCharLengthTable();
   out.clear();
   out.reserve(text.size());
@@ -90,7 +116,7 @@ int FromXmlString(std::string_view text, std::string& out, std::size_t* errorOff
   while (i < text.size()) {
     int code = XML_NO_ERROR;
     if (text[i] == '&') {
-      code = DecodeReference(text, i, out);
+      code = DecodeReference(text, i, out, utf8References);
     } else {
       const std::size_t length = std::max<std::size_t>(lengths[static_cast<unsigned char>(text[i])], 1);
       if (length > text.size() - i) {
@@ -113,8 +139,10 @@ namespace kw::xml {
 // The recursive-descent reader behind XmlNode::ParseString.
 class XmlParser {
  public:
-  explicit XmlParser(std::string_view text)
-      : text_(text.substr(0, std::min(text.size(), text.find('\0')))), lengths_(XmlCharLengthTable()) {}
+  XmlParser(std::string_view text, const XmlParseOptions& options)
+      : text_(text.substr(0, std::min(text.size(), text.find('\0')))),
+        lengths_(XmlCharLengthTable()),
+        options_(options) {}
 
   // Parses the document node's content; code() then tells the outcome.
   void ParseDocument(XmlNodeData* document) { ParseElement(document, 0); }
@@ -191,6 +219,7 @@ class XmlParser {
 
   std::string_view text_;
   const std::uint8_t* lengths_;
+  XmlParseOptions options_;
   std::size_t pos_ = 0;
   std::optional<std::size_t> pendingText_;
   std::optional<std::string> pendingEndTag_;
@@ -288,7 +317,7 @@ std::size_t XmlParser::Find(std::size_t p, std::string_view needle, bool& trunca
 
 bool XmlParser::Decode(std::size_t begin, std::size_t end, std::string& out) {
   std::size_t offset = 0;
-  const int code = FromXmlString(Slice(begin, end), out, &offset);
+  const int code = FromXmlString(Slice(begin, end), out, &offset, options_.utf8References);
   return code == XML_NO_ERROR || Fail(code, begin + offset);
 }
 
@@ -378,6 +407,7 @@ XmlParser::Outcome XmlParser::ParseTag(XmlNodeData* node) {
         pendingText_ = pos_;
         return Outcome::kContent;
       } else if (token.kind == TokenKind::kShortClose) {
+        pendingText_ = pos_;
         return Outcome::kClosed;
       } else {
         FailOnToken(XML_ERROR_UNEXPECTED_TOKEN, token);
@@ -394,7 +424,10 @@ XmlParser::Outcome XmlParser::ParseTag(XmlNodeData* node) {
           if (node->parent != nullptr && node->parent->parent != nullptr) closed = true;
         }
         if (!pendingName.empty()) AddAttribute(node, std::move(pendingName), nullptr);
-        if (closed) return Outcome::kClosed;
+        if (closed) {
+          pendingText_ = pos_;
+          return Outcome::kClosed;
+        }
         pendingText_ = pos_;
         return Outcome::kContent;
       } else if (token.kind == TokenKind::kEquals) {
@@ -440,8 +473,10 @@ bool XmlParser::StoreText(XmlNodeData* node, std::size_t upTo) {
   if (!pendingText_) return true;
   std::size_t begin = *pendingText_, end = upTo;
   pendingText_.reset();
-  while (begin < end && IsBlank(text_[begin])) ++begin;
-  while (end > begin && IsBlank(text_[end - 1])) --end;
+  if (!options_.keepWhitespace) {
+    while (begin < end && IsBlank(text_[begin])) ++begin;
+    while (end > begin && IsBlank(text_[end - 1])) --end;
+  }
   if (begin == end) return true;
   std::string text;
   if (!Decode(begin, end, text)) return false;
@@ -505,8 +540,17 @@ XmlNode XmlNode::ParseString(const char* text, const char* firstTag, XmlResults*
   return ParseString(std::string_view(text), firstTag, results);
 }
 
+XmlNode XmlNode::ParseString(std::string_view text, const XmlParseOptions& options, XmlResults* results) {
+  return ParseText(text, nullptr, options, results);
+}
+
 XmlNode XmlNode::ParseString(std::string_view text, const char* firstTag, XmlResults* results) {
-  kw::xml::XmlParser parser(text);
+  return ParseText(text, firstTag, XmlParseOptions(), results);
+}
+
+XmlNode XmlNode::ParseText(std::string_view text, const char* firstTag, const XmlParseOptions& options,
+                           XmlResults* results) {
+  kw::xml::XmlParser parser(text, options);
   XmlNode document(new XmlNodeData, false);
   parser.ParseDocument(document.data_);
   int code = parser.code();

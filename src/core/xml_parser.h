@@ -12,7 +12,10 @@
 // case) of text into out, stepping by the characters of the process-wide encoding. Returns 0,
 // XML_ERROR_UNKNOWN_CHARACTER_ENTITY, XML_ERROR_CHAR_CODE_ABOVE_255 or
 // XML_ERROR_TRUNCATED_CHARACTER; errorOffset then receives the offset in text of the fault.
-int FromXmlString(std::string_view text, std::string& out, std::size_t* errorOffset = nullptr);
+// With utf8References a character reference gives the UTF-8 bytes of its code point (any code
+// point up to U+10FFFF but the surrogates), not one byte.
+int FromXmlString(std::string_view text, std::string& out, std::size_t* errorOffset = nullptr,
+                  bool utf8References = false);
 
 // Opens a motion file in the MVNX format: sets the process-wide encoding from the file's first
 // bytes, parses it with the first tag "mvnx" and returns that node. On any non-zero code it

@@ -30,13 +30,18 @@ const char* EntityFor(char c) {
 // Receives the output, or only counts it in the measuring pass.
 class Output {
  public:
-  explicit Output(std::string* text) : text_(text) {}
+  explicit Output(std::string* text, bool compact = false) : text_(text), compact_(compact) {}
+  bool compact() const { return compact_; }
+  void Newline() {
+    if (!compact_) Put('\n');
+  }
   void Put(std::string_view s) {
     size_ += s.size();
     if (text_ != nullptr) text_->append(s);
   }
   void Put(char c) { Put(std::string_view(&c, 1)); }
   void Tabs(int level) {
+    if (compact_) return;
     for (int i = 0; i < level; ++i) Put('\t');
   }
   void Escaped(std::string_view s) {
@@ -52,6 +57,7 @@ class Output {
 
  private:
   std::string* text_;
+  bool compact_;
   std::size_t size_ = 0;
 };
 
@@ -87,11 +93,14 @@ void WriteOpeningTag(const XmlNodeData& node, int level, bool hasContent, bool i
     }
   }
   if (node.isDeclaration) {
-    out.Put("?>\n");
+    out.Put("?>");
+    out.Newline();
   } else if (hasContent) {
-    out.Put(inlineText ? ">" : ">\n");
+    out.Put('>');
+    if (!inlineText) out.Newline();
   } else {
-    out.Put("/>\n");
+    out.Put("/>");
+    out.Newline();
   }
 }
 
@@ -103,7 +112,7 @@ void WriteContent(const XmlNodeData& node, int level, bool inlineText, Output& o
       case XML_CONTENT_TEXT:
         if (!inlineText) out.Tabs(level + 1);
         out.Escaped(node.texts[index]);
-        if (!inlineText) out.Put('\n');
+        if (!inlineText) out.Newline();
         break;
       case XML_CONTENT_CLEAR: {
         const XmlClear& clear = node.clears[index];
@@ -111,7 +120,7 @@ void WriteContent(const XmlNodeData& node, int level, bool inlineText, Output& o
         out.Put(clear.openTag);
         if (clear.value) out.Put(*clear.value);
         out.Put(clear.closeTag);
-        out.Put('\n');
+        out.Newline();
         break;
       }
       default:
@@ -135,7 +144,8 @@ void WriteNode(const XmlNodeData& node, int level, Output& out) {
     if (!inlineText) out.Tabs(level);
     out.Put("</");
     out.Put(*node.name);
-    out.Put(">\n");
+    out.Put('>');
+    out.Newline();
   }
 }
 
@@ -175,15 +185,21 @@ std::size_t ToXmlStringLength(std::string_view text) {
 }
 
 std::string XmlNode::CreateXmlString(std::size_t* length) const {
+  std::string text = CreateXmlString(XmlLayout::indented);
+  if (length != nullptr) *length = text.size();
+  return text;
+}
+
+std::string XmlNode::CreateXmlString(XmlLayout layout) const {
   std::string text;
   if (data_ != nullptr) {
-    Output measure(nullptr);
+    const bool compact = layout == XmlLayout::compact;
+    Output measure(nullptr, compact);
     WriteNode(*data_, 0, measure);
     text.reserve(measure.size());
-    Output write(&text);
+    Output write(&text, compact);
     WriteNode(*data_, 0, write);
   }
-  if (length != nullptr) *length = text.size();
   return text;
 }
 

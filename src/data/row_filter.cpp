@@ -173,6 +173,8 @@ int PlanButterworth(CRow& result, const CRow& source, const double* coefficients
                                      source.componentsStored, run.Length()});
       nextUnwritten = run.last + 1;
     }
+    // Frames after the last filtered run are missing too (also when filtering in place).
+    for (int32_t f = nextUnwritten; f <= source.GetFrameCount(); ++f) SetFrameMissing(result, f, comp);
   }
   return 0;
 }
@@ -208,7 +210,9 @@ void FftFilterRun(std::vector<float>& values, float cutoff, float rate, bool low
     offset = values.front();
   }
   const int32_t pad = (n - length) / 2;
-  std::vector<float> real(static_cast<std::size_t>(n), 0.0f);
+  // Kept per thread: a filter transforms many runs, mostly of one length.
+  thread_local std::vector<float> real, spectrumRe, spectrumIm, outRe, outIm;
+  real.assign(static_cast<std::size_t>(n), 0.0f);
   for (int32_t i = 0; i < length; ++i)
     real[static_cast<std::size_t>(pad + i)] =
         values[static_cast<std::size_t>(i)] - static_cast<float>(i) * slope - offset;
@@ -220,7 +224,6 @@ void FftFilterRun(std::vector<float>& values, float cutoff, float rate, bool low
     real[static_cast<std::size_t>(pad + length - 1 + k)] =
         2.0f * dl - real[static_cast<std::size_t>(pad + length - 1 - k)];
   }
-  std::vector<float> spectrumRe, spectrumIm;
   FFT(&real, n, false, nullptr, &spectrumRe, &spectrumIm);
 
   int32_t first = n;  // first bin whose frequency reaches the cut-off
@@ -241,7 +244,6 @@ void FftFilterRun(std::vector<float>& values, float cutoff, float rate, bool low
       spectrumIm[static_cast<std::size_t>(l)] = 0.0f;
     }
   }
-  std::vector<float> outRe, outIm;
   FFT(&spectrumRe, n, true, &spectrumIm, &outRe, &outIm);
   for (int32_t i = 0; i < length; ++i)
     values[static_cast<std::size_t>(i)] =
@@ -252,9 +254,80 @@ void FftFilterRun(std::vector<float>& values, float cutoff, float rate, bool low
 
 enum class WindowStatistic { Average, Rms, Median };
 
+// A window of sums sliding over the centres [centre, end): the sum (in double) of the present samples
+// or their squares, and the count of missing ones.
+struct SlidingSum {
+  const float* x;
+  std::size_t stride;
+  int32_t half;
+  bool squares;
+  int32_t centre, end, missing = 0;
+  double sum = 0.0;
+
+  double Term(float v) const {
+    if (v == kMissing) return 0.0;
+    return squares ? static_cast<double>(v) * v : static_cast<double>(v);
+  }
+  float At(int32_t f) const { return x[static_cast<std::size_t>(f) * stride]; }
+  void Start() {
+    for (int32_t f = centre - half; f <= centre + half; ++f) {
+      missing += At(f) == kMissing;
+      sum += Term(At(f));
+    }
+  }
+  // Moves from the centre to the next one.
+  void Step() {
+    const float gone = At(centre - half), come = At(centre + half + 1);
+    missing += (come == kMissing) - (gone == kMissing);
+    sum += Term(come) - Term(gone);  // one addition in the chain of sums
+    ++centre;
+  }
+};
+
+// The window averages (or root mean squares) of terms t, every one present and finite, at the
+// centres [first, end), written to out[centre * stride]; t has one element past the last window.
+// Four stretches of centres slide side by side, four independent chains of additions.
+void WindowSums(const double* t, int32_t first, int32_t end, int32_t half, double inverse, bool squares,
+                float* out, std::size_t stride) {
+  constexpr int kChains = 4;
+  const int32_t length = end - first, part = length / kChains;
+  int32_t start[kChains];
+  double sum[kChains];
+  for (int k = 0; k < kChains; ++k) {
+    start[k] = first + k * part;
+    sum[k] = 0.0;
+    for (int32_t f = start[k] - half; f <= start[k] + half; ++f) sum[k] += t[f];
+  }
+  // The mean squares first; their roots in a pass of their own, which the compiler can vectorise.
+  auto value = [&](double s) { return static_cast<float>(s * inverse); };
+  for (int32_t j = 0; j < part; ++j) {
+    for (int k = 0; k < kChains; ++k) {
+      const int32_t c = start[k] + j;
+      out[static_cast<std::size_t>(c) * stride] = value(sum[k]);
+      sum[k] += t[c + half + 1] - t[c - half];
+    }
+  }
+  // The rest of the last stretch.
+  for (int32_t c = start[kChains - 1] + part; c < end; ++c) {
+    out[static_cast<std::size_t>(c) * stride] = value(sum[kChains - 1]);
+    sum[kChains - 1] += t[c + half + 1] - t[c - half];
+  }
+  if (!squares) return;
+  if (stride == 1) {
+    for (int32_t c = first; c < end; ++c) out[c] = std::sqrt(std::max(out[c], 0.0f));
+  } else {
+    for (int32_t c = first; c < end; ++c) {
+      float& v = out[static_cast<std::size_t>(c) * stride];
+      v = std::sqrt(std::max(v, 0.0f));
+    }
+  }
+}
+
 void MovingWindow(CRow& result, const CRow& source, int32_t window, WindowStatistic statistic) {
   if (window < 1) return;
-  const std::vector<float> values = source.samples;
+  // In place the window reads a copy of the samples.
+  const std::vector<float> copy = &result == &source ? source.samples : std::vector<float>();
+  const std::vector<float>& values = &result == &source ? copy : source.samples;
   const int32_t stored = source.componentsStored;
   const int32_t used = std::min(source.componentsUsed, stored);
   if (&result != &source) {
@@ -270,11 +343,13 @@ void MovingWindow(CRow& result, const CRow& source, int32_t window, WindowStatis
       stored > 0 ? static_cast<int32_t>(values.size() / static_cast<std::size_t>(stored)) : 0;
   const int32_t half = window / 2;
   const float edge = result.type == SignalTypes::ANALOG ? 0.0f : kMissing;
-  auto read = [&](int32_t frame, int32_t comp) {
-    return values[static_cast<std::size_t>(frame - 1) * static_cast<std::size_t>(stored) +
-                  static_cast<std::size_t>(comp)];
-  };
-  std::vector<float> scratch(static_cast<std::size_t>(2 * half + 1));
+  // The windows slide: a running sum (in double) and count of missing samples for the average and
+  // RMS, a sorted copy of the window for the median.
+  const int32_t width = 2 * half + 1;
+  const std::size_t stride = static_cast<std::size_t>(stored);
+  const bool target = IsTarget(result);
+  std::vector<float> sorted;
+  sorted.reserve(static_cast<std::size_t>(width));
   for (int32_t comp = 0; comp < used; ++comp) {
     for (int32_t k = 0; k < half && k < frames; ++k) {
       for (const int32_t f : {k + 1, frames - k}) {
@@ -282,35 +357,85 @@ void MovingWindow(CRow& result, const CRow& source, int32_t window, WindowStatis
         SetTargetFrameState(result, f, false);
       }
     }
-    for (int32_t centre = half + 1; centre <= frames - half; ++centre) {
-      bool missing = false;
-      float sum = 0.0f;
-      for (int32_t j = 0; j <= 2 * half; ++j) {
-        const float v = read(centre - half + j, comp);
-        if (v == kMissing) {
-          missing = true;
-          break;
-        }
-        scratch[static_cast<std::size_t>(j)] = v;
-        sum += statistic == WindowStatistic::Rms ? v * v : v;
+    if (frames < width) continue;
+    const float* x = values.data() + comp;  // frame f (0-based) at x[f * stride]
+    float* out = result.samples.data() + comp;
+    if (statistic != WindowStatistic::Median) {
+      // Running sums serve finite samples; an infinite or not-a-number sample would stay in them, so a
+      // signal holding one sums every window afresh.
+      const bool squares = statistic == WindowStatistic::Rms;
+      thread_local std::vector<double> terms;
+      terms.resize(static_cast<std::size_t>(frames) + 1);
+      int32_t unusual = 0;  // missing or not finite
+      for (int32_t f = 0; f < frames; ++f) {
+        const float v = x[static_cast<std::size_t>(f) * stride];
+        unusual += (v == kMissing) | !(v - v == 0.0f);
+        terms[static_cast<std::size_t>(f)] = squares ? static_cast<double>(v) * v : static_cast<double>(v);
       }
-      float value = kMissing;
-      if (!missing) {
-        switch (statistic) {
-          case WindowStatistic::Average:
-            value = sum / static_cast<float>(window);
-            break;
-          case WindowStatistic::Rms:
-            value = std::sqrt(sum / static_cast<float>(window));
-            break;
-          case WindowStatistic::Median:
-            HeapSortFloats(scratch.data(), static_cast<int>(scratch.size()));
-            value = scratch[static_cast<std::size_t>(half)];
-            break;
+      terms[static_cast<std::size_t>(frames)] = 0.0;    // read by the step past the last centre, never used
+      const int32_t first = half, end = frames - half;  // the centres, 0-based
+      if (unusual == 0) {
+        WindowSums(terms.data(), first, end, half, 1.0 / window, squares, out, stride);
+        continue;
+      }
+      bool finite = true;
+      for (int32_t f = 0; f < frames; ++f) finite &= std::isfinite(x[static_cast<std::size_t>(f) * stride]);
+      auto emit = [&](int32_t centre, double sum, int32_t missingCount) {
+        float value = kMissing;
+        if (missingCount == 0)
+          value = squares ? static_cast<float>(std::sqrt(std::max(sum, 0.0) / window))
+                          : static_cast<float>(sum / window);
+        out[static_cast<std::size_t>(centre) * stride] = value;
+        if (missingCount != 0 && target) SetTargetFrameState(result, centre + 1, false);
+      };
+      SlidingSum slide{x, stride, half, squares, first, end};
+      for (int32_t centre = first; centre < end; ++centre) {
+        if (!finite) {
+          slide = SlidingSum{x, stride, half, squares, centre, end};
+          slide.Start();
+        } else if (centre == first) {
+          slide.Start();
+        } else {
+          slide.Step();
+        }
+        emit(centre, slide.sum, slide.missing);
+      }
+      continue;
+    }
+    // The median: a sorted copy of the window slides with it.
+    int32_t missing = 0;
+    sorted.clear();
+    for (int32_t f = 0; f < width; ++f) {
+      const float v = x[static_cast<std::size_t>(f) * stride];
+      missing += v == kMissing;
+      sorted.insert(std::upper_bound(sorted.begin(), sorted.end(), v), v);
+    }
+    for (int32_t centre = half; centre < frames - half; ++centre) {  // 0-based
+      if (centre > half) {
+        const float gone = x[static_cast<std::size_t>(centre - half - 1) * stride];
+        const float come = x[static_cast<std::size_t>(centre + half) * stride];
+        missing += (come == kMissing) - (gone == kMissing);
+        // A not-a-number sample has no place in the order: it is looked for one by one.
+        auto it = std::lower_bound(sorted.begin(), sorted.end(), gone);
+        if (it == sorted.end() || !(*it == gone))
+          it = std::find_if(sorted.begin(), sorted.end(),
+                            [gone](float v) { return v == gone || (std::isnan(v) && std::isnan(gone)); });
+        if (it == sorted.end()) it = sorted.end() - 1;  // not reached: gone is in the window
+        // The new sample takes the old one's place and moves to its own.
+        std::size_t at = static_cast<std::size_t>(it - sorted.begin());
+        sorted[at] = come;
+        while (at > 0 && come < sorted[at - 1]) {
+          sorted[at] = sorted[at - 1];
+          sorted[--at] = come;
+        }
+        while (at + 1 < sorted.size() && sorted[at + 1] < come) {
+          sorted[at] = sorted[at + 1];
+          sorted[++at] = come;
         }
       }
-      StoreIfPresent(result, centre, comp, value);
-      if (missing) SetTargetFrameState(result, centre, false);
+      out[static_cast<std::size_t>(centre) * stride] =
+          missing == 0 ? sorted[static_cast<std::size_t>(half)] : kMissing;
+      if (missing != 0 && target) SetTargetFrameState(result, centre + 1, false);
     }
   }
 }

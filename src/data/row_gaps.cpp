@@ -263,7 +263,8 @@ bool CRow::ReplaceByThresholds(const std::vector<float>& values, CRow& row, int3
   LogValueList(log, "\t\tThresholdHigh Values\t", high, components);
   LogValueList(log, "\t\tThresholdLow Values\t", low, components);
 
-  if (lastFrame - firstFrame + 1 == 0) {
+  // A range that ends before it starts holds no frame either.
+  if (lastFrame - firstFrame + 1 <= 0) {
     Log(log, kSeverityError, "\tError! There must be at least one point to replace!");
     return false;
   }

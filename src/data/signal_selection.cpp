@@ -89,6 +89,11 @@ void ReadEventSequenceParameters(std::vector<EventSequenceFilter>& filters, ICom
   }
 }
 
+GraphLineSpec::GraphLineSpec() : lineStyle("SOLID"), lineColour("x000000") {
+  x.signalType = "NO_SELECTION";
+  y.signalType = "NO_SELECTION";
+}
+
 void GraphLineSpec::ResetXSelection() {
   x.signalType = "NO_SELECTION";
   x.folder.clear();
@@ -105,14 +110,20 @@ void GraphLineSpec::ResetYSelection() {
 
 void GraphLineSpec::Reset() {
   owners.clear();
-  ownersDetail.clear();
-  eventSequence.clear();
-  lineColour.clear();
-  lineStyle.clear();
+  seriesName.clear();
+  reserved1.clear();
+  reserved2.clear();
   legend.clear();
   ResetXSelection();
   ResetYSelection();
-  selectedTexts.clear();
-  selectedValues.clear();
-  for (float& limit : rangeLimits) limit = -999999.0f;
+  lineStyle.clear();
+  eventSequence.clear();
+  excludedEvents.clear();
+  xInstances.clear();
+  yInstances.clear();
+  xInstanceMaxima.clear();
+  xInstanceMinima.clear();
+  yInstanceMaxima.clear();
+  yInstanceMinima.clear();
+  xMaximum = xMinimum = yMaximum = yMinimum = -999999.0f;
 }

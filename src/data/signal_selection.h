@@ -45,6 +45,8 @@ struct EventSequenceFilter {
 // ", " in both parameters.
 void ReadEventSequenceParameters(std::vector<EventSequenceFilter>& filters, ICommandProperties& properties);
 
+// One axis signal of an exported graph line: type name ("NO_SELECTION" when none), folder, name,
+// component word, and the axis range (NORMALIZE, MAXMIN or EXPLICIT) with its two limits as text.
 struct GraphAxisSelection {
   std::string signalType;
   std::string folder;
@@ -55,23 +57,40 @@ struct GraphAxisSelection {
   std::string maximum;
 };
 
+// One line of an exported 2D graph: its definition (owner, X and Y signals, drawing, events) and,
+// once a graph writer has gathered them, its curves (one X and one Y list per instance) with their
+// extremes. Copies are deep.
 struct GraphLineSpec {
-  // Empties the owners, event sequence and line texts and every list, resets both selections
-  // and sets the range limits to −999999.
+  GraphLineSpec();
+  // Prepares the record for the next line: empties the owner, series name, reserved texts,
+  // legend, line style, both signal identities, the event lists and every data list, and sets
+  // the four extreme values to -999999. The line colour and both axis ranges with their limits
+  // are kept.
   void Reset();
+  // The axis signal becomes "NO_SELECTION" with empty folder, name and component; the range and
+  // its limits stay.
   void ResetXSelection();
   void ResetYSelection();
 
-  std::string owners;
-  std::string ownersDetail;
+  std::string owners;      // a motion-file name or pattern, a model name, or GLOBAL
+  std::string seriesName;  // "Line_<position>"
   GraphAxisSelection x;
   GraphAxisSelection y;
-  std::string eventSequence;
-  std::string excludedEvents;
-  std::string lineColour;
   std::string lineStyle;
+  std::string lineColour;
+  std::string reserved1;
+  std::string reserved2;
   std::string legend;
-  std::vector<std::string> selectedTexts;
-  std::vector<std::vector<float>> selectedValues;
-  float rangeLimits[4] = {-999999.0f, -999999.0f, -999999.0f, -999999.0f};
+  std::vector<std::string> eventSequence;   // BOF and EOF stand for the first and last frame
+  std::vector<std::string> excludedEvents;
+  std::vector<std::vector<float>> xInstances;  // one curve per instance
+  std::vector<std::vector<float>> yInstances;
+  std::vector<float> xInstanceMaxima;
+  std::vector<float> xInstanceMinima;
+  std::vector<float> yInstanceMaxima;
+  std::vector<float> yInstanceMinima;
+  float xMaximum = 0.0f;
+  float xMinimum = 0.0f;
+  float yMaximum = 0.0f;
+  float yMinimum = 0.0f;
 };

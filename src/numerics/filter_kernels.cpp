@@ -78,7 +78,9 @@ bool PadByReflection(std::vector<float>& series, int reflect, int padding) {
   if (n == 0) return true;
   // Mirror indices beyond the data are clamped to its ends.
   auto at = [&](int i) { return series[static_cast<std::size_t>(std::clamp(i, 0, n - 1))]; };
-  std::vector<float> padded;
+  // Built beside the series and swapped in; the series' old storage serves the next call.
+  thread_local std::vector<float> padded;
+  padded.clear();
   padded.reserve(static_cast<std::size_t>(n + 2 * std::max(reflect, padding)));
   for (int k = 0; k < reflect; ++k) padded.push_back(2.0f * series[0] - at(reflect - k));
   padded.insert(padded.end(), series.begin(), series.end());
@@ -89,7 +91,7 @@ bool PadByReflection(std::vector<float>& series, int reflect, int padding) {
     padded.insert(padded.begin(), static_cast<std::size_t>(padding - reflect), front);
     padded.insert(padded.end(), static_cast<std::size_t>(padding - reflect), back);
   }
-  series = std::move(padded);
+  series.swap(padded);
   return true;
 }
 
@@ -98,7 +100,9 @@ bool OnePassLowPass(float fc, float fs, const std::vector<float>& in, std::vecto
   if (!(fc < fs / 2.0f) ||
       !DesignSecondOrderFilterWithCorrection(1.0, kFilterKindButterworth, fs, kFilterModeLowPass, fc, c))
     return false;
-  std::vector<double> x(in.begin(), in.end()), y;
+  // Kept per thread, so that filtering many runs does not allocate for each.
+  thread_local std::vector<double> x, y;
+  x.assign(in.begin(), in.end());
   RunSecondOrderRecursion(c, x, y);
   out.assign(y.begin(), y.end());
   return true;
@@ -116,9 +120,12 @@ bool TrimBothEnds(int count, std::vector<float>& series, int minimum) {
 }
 
 bool TeagerKaiserEnergy(std::vector<float>& out, const std::vector<float>& in) {
+  if (&out == &in) {
+    const std::vector<float> copy = in;
+    return TeagerKaiserEnergy(out, copy);
+  }
   const std::size_t n = in.size();
-  std::vector<float> result(n, kMissing);
-  for (std::size_t i = 1; i + 1 < n; ++i) result[i] = in[i] * in[i] - in[i - 1] * in[i + 1];
-  out = std::move(result);
+  out.assign(n, kMissing);  // keeps the output's storage
+  for (std::size_t i = 1; i + 1 < n; ++i) out[i] = in[i] * in[i] - in[i - 1] * in[i + 1];
   return true;
 }

@@ -1,5 +1,6 @@
 #include "numerics/fourier.h"
 
+#include <algorithm>
 #include <cmath>
 #include <numbers>
 
@@ -13,14 +14,31 @@ bool IsPowerOfTwo(int n) {
   return n >= 2 && (n & (n - 1)) == 0;
 }
 
-unsigned ReverseBits(unsigned index, int bits) {
-  unsigned r = 0;
-  for (int i = 0; i < bits; ++i) {
-    r = (r << 1) | (index & 1u);
-    index >>= 1;
+// The bit-reversal permutation and the twiddles exp(∓2πi m / n), m < n / 2, of the last n used, kept
+// per thread: an FFT filter transforms many runs of one length.
+struct FftTables {
+  int n = 0;
+  std::vector<unsigned> reversed;
+  std::vector<double> cosines, sines;  // the forward twiddles' parts; the inverse negates the sines
+
+  void For(int size) {
+    if (size == n) return;
+    n = size;
+    int bits = 0;
+    while ((1 << bits) < n) ++bits;
+    const auto count = static_cast<std::size_t>(n);
+    reversed.assign(count, 0u);
+    for (std::size_t i = 1; i < count; ++i)
+      reversed[i] = (reversed[i >> 1] >> 1) | ((i & 1u) ? 1u << (bits - 1) : 0u);
+    cosines.resize(count / 2);
+    sines.resize(count / 2);
+    for (std::size_t m = 0; m < count / 2; ++m) {
+      const double angle = -2.0 * std::numbers::pi * static_cast<double>(m) / static_cast<double>(n);
+      cosines[m] = std::cos(angle);
+      sines[m] = std::sin(angle);
+    }
   }
-  return r;
-}
+};
 
 }  // namespace
 
@@ -29,33 +47,42 @@ bool FFT(const std::vector<float>* realIn, int n, bool inverse, const std::vecto
   if (!IsPowerOfTwo(n) || !realIn || !realOut || !imagOut) return false;
   const auto count = static_cast<std::size_t>(n);
   if (realIn->size() < count || (imagIn && imagIn->size() < count)) return false;
-  int bits = 0;
-  while ((1 << bits) < n) ++bits;
-  std::vector<float> re(count), im(count);
-  for (unsigned i = 0; i < count; ++i) {
-    const unsigned j = ReverseBits(i, bits);
-    re[j] = (*realIn)[i];
-    im[j] = imagIn ? (*imagIn)[i] : 0.0f;
+  thread_local FftTables tables;
+  tables.For(n);
+  // The outputs are written in place; inputs that are also outputs are read from a copy.
+  thread_local std::vector<float> realCopy, imagCopy;
+  const float* inRe = realIn->data();
+  const float* inIm = imagIn ? imagIn->data() : nullptr;
+  if (realIn == realOut || realIn == imagOut) {
+    realCopy.assign(realIn->begin(), realIn->begin() + static_cast<std::ptrdiff_t>(count));
+    inRe = realCopy.data();
   }
-  const double sign = inverse ? 1.0 : -1.0;
+  if (imagIn && (imagIn == realOut || imagIn == imagOut)) {
+    imagCopy.assign(imagIn->begin(), imagIn->begin() + static_cast<std::ptrdiff_t>(count));
+    inIm = imagCopy.data();
+  }
+  realOut->resize(count);
+  imagOut->resize(count);
+  float* re = realOut->data();
+  float* im = imagOut->data();
+  // The permutation is its own inverse: each output gathers its input.
+  const unsigned* reversed = tables.reversed.data();
+  for (std::size_t i = 0; i < count; ++i) re[i] = inRe[reversed[i]];
+  if (inIm)
+    for (std::size_t i = 0; i < count; ++i) im[i] = inIm[reversed[i]];
+  else
+    std::fill(im, im + count, 0.0f);
+  const double sign = inverse ? -1.0 : 1.0;
+  const double* twiddleCos = tables.cosines.data();
+  const double* twiddleSin = tables.sines.data();
   for (std::size_t block = 2, half = 1; block <= count; block <<= 1, half <<= 1) {
-    const double delta = sign * 2.0 * std::numbers::pi / static_cast<double>(block);
-    const double sm2 = std::sin(2.0 * delta), sm1 = std::sin(delta);
-    const double cm2 = std::cos(2.0 * delta), cm1 = std::cos(delta);
-    const double w = 2.0 * cm1;
+    const std::size_t stride = count / block;  // twiddle m·stride of the table for n
     for (std::size_t start = 0; start < count; start += block) {
-      double ar[3] = {0.0, cm1, cm2};    // cos(-delta), cos(-2 delta)
-      double ai[3] = {0.0, -sm1, -sm2};  // sin(-delta), sin(-2 delta)
-      for (std::size_t j = start, m = 0; m < half; ++j, ++m) {
-        ar[0] = w * ar[1] - ar[2];
-        ar[2] = ar[1];
-        ar[1] = ar[0];
-        ai[0] = w * ai[1] - ai[2];
-        ai[2] = ai[1];
-        ai[1] = ai[0];
-        const std::size_t k = j + half;
-        const double tr = ar[0] * re[k] - ai[0] * im[k];
-        const double ti = ar[0] * im[k] + ai[0] * re[k];
+      for (std::size_t m = 0; m < half; ++m) {
+        const double wr = twiddleCos[m * stride], wi = sign * twiddleSin[m * stride];
+        const std::size_t j = start + m, k = j + half;
+        const double tr = wr * re[k] - wi * im[k];
+        const double ti = wr * im[k] + wi * re[k];
         re[k] = static_cast<float>(re[j] - tr);
         im[k] = static_cast<float>(im[j] - ti);
         re[j] = static_cast<float>(re[j] + tr);
@@ -69,10 +96,54 @@ bool FFT(const std::vector<float>* realIn, int n, bool inverse, const std::vecto
       im[i] /= static_cast<float>(n);
     }
   }
-  *realOut = std::move(re);
-  *imagOut = std::move(im);
   return true;
 }
+
+namespace {
+
+// cos and sin of i·θ_j for i = 0, 1, ... by repeated rotation: one sine and one cosine per sample,
+// whatever the number of harmonics. The samples are taken in blocks small enough to stay in the
+// first-level cache while every harmonic passes over them.
+constexpr std::size_t kBlock = 512;
+
+// The rotation by θ_j of every sample, kept per thread: signals sampled alike share their angles, so
+// the steps of the last call serve again.
+struct RotationSteps {
+  std::vector<double> angles, cosines, sines;
+
+  void For(const std::vector<double>& wanted) {
+    if (wanted == angles) return;
+    angles = wanted;
+    cosines.resize(angles.size());
+    sines.resize(angles.size());
+    for (std::size_t j = 0; j < angles.size(); ++j) {
+      cosines[j] = std::cos(angles[j]);
+      sines[j] = std::sin(angles[j]);
+    }
+  }
+};
+
+// One set for the coefficients, one for the series: a filter alternates them, each with its own angles.
+RotationSteps& ThreadSteps(int use) {
+  thread_local RotationSteps steps[2];
+  return steps[use];
+}
+
+std::vector<double>& ThreadAngles() {
+  thread_local std::vector<double> angles;
+  return angles;
+}
+
+// Moves the m angles of a block on by one step (harmonic i to i + 1).
+inline void Advance(double* c, double* s, const double* dc, const double* ds, std::size_t m) {
+  for (std::size_t j = 0; j < m; ++j) {
+    const double cj = c[j] * dc[j] - s[j] * ds[j];
+    s[j] = s[j] * dc[j] + c[j] * ds[j];
+    c[j] = cj;
+  }
+}
+
+}  // namespace
 
 bool FourierCoefficients(std::vector<float>& sineOut, std::vector<float>& cosineOut, float f0, float highest,
                          int k, const std::vector<float>& values, const std::vector<float>& times) {
@@ -81,17 +152,54 @@ bool FourierCoefficients(std::vector<float>& sineOut, std::vector<float>& cosine
   sineOut.assign(static_cast<std::size_t>(k), 0.0f);
   cosineOut.assign(static_cast<std::size_t>(k), 0.0f);
   const double scale = 2.0 / static_cast<double>(n);
-  for (int i = 0; i < k; ++i) {
-    if (!(highest >= f0 * static_cast<float>(i))) continue;
-    const float omega = f0 * (static_cast<float>(i) * 2.0f * std::numbers::pi_v<float>);
-    double sumCos = 0.0, sumSin = 0.0;
-    for (std::size_t j = 0; j < n; ++j) {
-      const float angle = times[j] * omega;
-      sumCos += values[j] * std::cos(angle);
-      sumSin += values[j] * std::sin(angle);
+  std::vector<double>& angles = ThreadAngles();
+  angles.resize(n);
+  const double omega = 2.0 * std::numbers::pi * static_cast<double>(f0);
+  for (std::size_t j = 0; j < n; ++j) angles[j] = static_cast<double>(times[j]) * omega;
+  RotationSteps& steps = ThreadSteps(0);
+  steps.For(angles);
+  // Harmonics above the highest frequency keep 0; none is computed past the last one wanted.
+  auto isWanted = [&](int i) { return highest >= f0 * static_cast<float>(i); };
+  int wanted = k;
+  while (wanted > 0 && !isWanted(wanted - 1)) --wanted;
+  thread_local std::vector<double> sumCos, sumSin;
+  sumCos.assign(static_cast<std::size_t>(wanted), 0.0);
+  sumSin.assign(static_cast<std::size_t>(wanted), 0.0);
+  double c[kBlock], s[kBlock], x[kBlock];
+  for (std::size_t j0 = 0; j0 < n; j0 += kBlock) {
+    const std::size_t m = std::min(kBlock, n - j0);
+    for (std::size_t j = 0; j < m; ++j) {
+      c[j] = 1.0;
+      s[j] = 0.0;
+      x[j] = values[j0 + j];
     }
-    cosineOut[static_cast<std::size_t>(i)] = static_cast<float>(scale * sumCos);
-    sineOut[static_cast<std::size_t>(i)] = static_cast<float>(scale * sumSin);
+    for (int i = 0; i < wanted; ++i) {
+      if (i > 0) Advance(c, s, steps.cosines.data() + j0, steps.sines.data() + j0, m);
+      if (!isWanted(i)) continue;
+      // Four partial sums each, so that the additions need not wait for one another.
+      double c0 = 0.0, c1 = 0.0, c2 = 0.0, c3 = 0.0, s0 = 0.0, s1 = 0.0, s2 = 0.0, s3 = 0.0;
+      std::size_t j = 0;
+      for (; j + 4 <= m; j += 4) {
+        c0 += x[j] * c[j];
+        c1 += x[j + 1] * c[j + 1];
+        c2 += x[j + 2] * c[j + 2];
+        c3 += x[j + 3] * c[j + 3];
+        s0 += x[j] * s[j];
+        s1 += x[j + 1] * s[j + 1];
+        s2 += x[j + 2] * s[j + 2];
+        s3 += x[j + 3] * s[j + 3];
+      }
+      for (; j < m; ++j) {
+        c0 += x[j] * c[j];
+        s0 += x[j] * s[j];
+      }
+      sumCos[static_cast<std::size_t>(i)] += (c0 + c1) + (c2 + c3);
+      sumSin[static_cast<std::size_t>(i)] += (s0 + s1) + (s2 + s3);
+    }
+  }
+  for (int i = 0; i < wanted; ++i) {
+    cosineOut[static_cast<std::size_t>(i)] = static_cast<float>(scale * sumCos[static_cast<std::size_t>(i)]);
+    sineOut[static_cast<std::size_t>(i)] = static_cast<float>(scale * sumSin[static_cast<std::size_t>(i)]);
   }
   return true;
 }
@@ -114,9 +222,35 @@ bool FourierSeriesSignal(int k, float f0, float rate, float start, float end, co
   if (k < 1 || a.size() < static_cast<std::size_t>(k) || b.size() < static_cast<std::size_t>(k)) return false;
   if (!(rate > 0.0f) || !(end >= start)) return false;
   const float step = 1.0f / rate;
+  thread_local std::vector<float> times;
+  times.clear();
   for (float t = start; t <= end; t += step) {
-    out.push_back(FourierSeriesValue(b, k, f0, t, a));
+    times.push_back(t);
     if (t + step == t) break;
+  }
+  // The series at every time, the harmonics advanced together by rotation.
+  std::vector<double>& angles = ThreadAngles();
+  angles.resize(times.size());
+  const double omega = 2.0 * std::numbers::pi * static_cast<double>(f0);
+  for (std::size_t j = 0; j < times.size(); ++j) angles[j] = static_cast<double>(times[j]) * omega;
+  RotationSteps& steps = ThreadSteps(1);
+  steps.For(angles);
+  out.resize(times.size());
+  double c[kBlock], s[kBlock], sums[kBlock];
+  for (std::size_t j0 = 0; j0 < times.size(); j0 += kBlock) {
+    const std::size_t m = std::min(kBlock, times.size() - j0);
+    for (std::size_t j = 0; j < m; ++j) {
+      c[j] = 1.0;
+      s[j] = 0.0;
+      sums[j] = static_cast<double>(a[0]);
+    }
+    for (int i = 1; i < k; ++i) {
+      Advance(c, s, steps.cosines.data() + j0, steps.sines.data() + j0, m);
+      const double ai = a[static_cast<std::size_t>(i)], bi = b[static_cast<std::size_t>(i)];
+      for (std::size_t j = 0; j < m; ++j) sums[j] += ai * c[j] + bi * s[j];
+    }
+    for (std::size_t j = 0; j < m; ++j)
+      out[j0 + j] = times[j0 + j] < 0.0f ? kMissing : static_cast<float>(sums[j]);
   }
   return !out.empty();
 }

@@ -20,13 +20,11 @@ struct Knots {
   int spanOfInterval(int l) const { return k - 1 + l; }
 };
 
-// Values of the derivatives 0..maxDerivative of the k B-splines B_{mu-k+1..mu} at x:
-// out[r][i] is the r-th derivative of B_{mu-k+1+i}.
-void BasisDerivatives(const Knots& t, int mu, double x, int maxDerivative, double out[][kMaxOrder]) {
+// The de Boor triangle at x: values[o - 1][i] = B_{mu-o+1+i, o}(x) for orders o = 1..k.
+// Every element read later is written here: no zeroing (this runs once per sample and node).
+void BasisTable(const Knots& t, int mu, double x, double values[][kMaxOrder]) {
   const int k = t.k;
-  // values[o - 1][i]: B_{mu-o+1+i, o}(x) for orders o = 1..k.
-  double values[kMaxOrder][kMaxOrder] = {};
-  double left[kMaxOrder] = {}, right[kMaxOrder] = {};
+  double left[kMaxOrder], right[kMaxOrder];
   values[0][0] = 1.0;
   for (int j = 1; j < k; ++j) {
     left[j] = x - t[mu + 1 - j];
@@ -39,34 +37,69 @@ void BasisDerivatives(const Knots& t, int mu, double x, int maxDerivative, doubl
     }
     values[j][j] = saved;
   }
+}
+
+// The r-th derivative (0 < r < k) of B_{mu-k+1+i} is factor · sum_l weight[i][l] · B_{index+l, k-r}:
+// the weights depend on the knots alone, so one interval's nodes share them.
+struct DerivativeWeights {
+  int r = 0;
+  double factor = 1.0;
+  double weight[kMaxOrder][kMaxOrder + 1];
+};
+
+void ComputeDerivativeWeights(const Knots& t, int mu, int r, DerivativeWeights& w) {
+  const int k = t.k;
+  w.r = r;
+  w.factor = 1.0;
+  for (int q = k - 1; q > k - 1 - r; --q) w.factor *= q;
   auto inverse = [](double d) { return d > 0.0 ? 1.0 / d : 0.0; };
-  for (int r = 0; r <= maxDerivative; ++r) {
-    const int order = k - r;
-    double factor = 1.0;
-    for (int q = k - 1; q > k - 1 - r; --q) factor *= q;
-    for (int i = 0; i < k; ++i) {
-      if (r >= k) {
-        out[r][i] = 0.0;
-        continue;
+  for (int i = 0; i < k; ++i) {
+    const int index = mu - k + 1 + i;
+    double* a = w.weight[i];
+    a[0] = 1.0;
+    for (int s = 1; s <= r; ++s) {
+      double next[kMaxOrder + 1];
+      for (int l = 0; l <= s; ++l) {
+        const double upper = l < s ? a[l] : 0.0;
+        const double lower = l > 0 ? a[l - 1] : 0.0;
+        next[l] = (upper - lower) * inverse(t[index + l + k - s] - t[index + l]);
       }
-      const int index = mu - k + 1 + i;
-      double a[kMaxOrder] = {1.0};
-      for (int s = 1; s <= r; ++s) {
-        double next[kMaxOrder] = {};
-        for (int l = 0; l <= s; ++l) {
-          const double upper = l < s ? a[l] : 0.0;
-          const double lower = l > 0 ? a[l - 1] : 0.0;
-          next[l] = (upper - lower) * inverse(t[index + l + k - s] - t[index + l]);
-        }
-        std::copy(next, next + s + 1, a);
-      }
-      double sum = 0.0;
-      for (int l = 0; l <= r; ++l) {
-        const int position = index + l - (mu - order + 1);
-        if (position >= 0 && position < order) sum += a[l] * values[order - 1][position];
-      }
-      out[r][i] = factor * sum;
+      std::copy(next, next + s + 1, a);
     }
+  }
+}
+
+// The r-th derivatives of the k B-splines from the triangle and the weights for r.
+void ApplyDerivativeWeights(const Knots& t, int mu, const double values[][kMaxOrder],
+                            const DerivativeWeights& w, double* out) {
+  const int k = t.k, r = w.r, order = k - r;
+  for (int i = 0; i < k; ++i) {
+    const int index = mu - k + 1 + i;
+    double sum = 0.0;
+    for (int l = 0; l <= r; ++l) {
+      const int position = index + l - (mu - order + 1);
+      if (position >= 0 && position < order) sum += w.weight[i][l] * values[order - 1][position];
+    }
+    out[i] = w.factor * sum;
+  }
+}
+
+// Values of the derivatives 0..maxDerivative of the k B-splines B_{mu-k+1..mu} at x:
+// out[r][i] is the r-th derivative of B_{mu-k+1+i}.
+void BasisDerivatives(const Knots& t, int mu, double x, int maxDerivative, double out[][kMaxOrder]) {
+  const int k = t.k;
+  double values[kMaxOrder][kMaxOrder];
+  BasisTable(t, mu, x, values);
+  // The values alone (the common case): the order-k row itself.
+  for (int i = 0; i < k; ++i) out[0][i] = values[k - 1][i];
+  for (int r = 1; r <= maxDerivative; ++r) {
+    if (r >= k) {
+      std::fill(out[r], out[r] + k, 0.0);
+      continue;
+    }
+    DerivativeWeights w;
+    ComputeDerivativeWeights(t, mu, r, w);
+    ApplyDerivativeWeights(t, mu, values, w, out[r]);
   }
 }
 
@@ -80,12 +113,15 @@ struct Window {
 // combination of the n free parameters (the rest are fixed by s^(r) = 0 at both ends, r = M..2M-2).
 class NaturalBasis {
  public:
-  NaturalBasis(const Knots& t, int m) : t_(t), rows_(static_cast<std::size_t>(t.basisCount())) {
+  // Builds the basis for knots t, reusing the storage of the last one.
+  void Reset(const Knots& t, int m) {
+    t_ = t;
+    rows_.resize(static_cast<std::size_t>(t.basisCount()));
     const int nb = t.basisCount();
     const int k = t.k;
-    for (int a = 0; a < nb; ++a) rows_[static_cast<std::size_t>(a)] = {{a - (m - 1), 1.0}};
-    for (int a = 0; a < m; ++a) rows_[static_cast<std::size_t>(a)] = {{a, 1.0}};
-    for (int a = nb - m; a < nb; ++a) rows_[static_cast<std::size_t>(a)] = {{t.n - (nb - a), 1.0}};
+    for (int a = 0; a < nb; ++a) rows_[static_cast<std::size_t>(a)].assign(1, {a - (m - 1), 1.0});
+    for (int a = 0; a < m; ++a) rows_[static_cast<std::size_t>(a)].assign(1, {a, 1.0});
+    for (int a = nb - m; a < nb; ++a) rows_[static_cast<std::size_t>(a)].assign(1, {t.n - (nb - a), 1.0});
     if (m < 2) return;
     double d[kMaxOrder][kMaxOrder];
     BasisDerivatives(t, k - 1, t[k - 1], k - 2, d);
@@ -100,28 +136,25 @@ class NaturalBasis {
   int n() const { return t_.n; }
 
   // Window over the free parameters of sum_i coefficient[i] * B_{firstBasis + i}.
-  Window Combine(const double* weights, int firstBasis, int count) const {
+  void Combine(const double* weights, int firstBasis, int count, Window& w) const {
     int lo = std::numeric_limits<int>::max(), hi = -1;
     for (int i = 0; i < count; ++i)
       for (const auto& [q, z] : rows_[static_cast<std::size_t>(firstBasis + i)]) {
         lo = std::min(lo, q);
         hi = std::max(hi, q);
       }
-    Window w;
     w.first = lo;
     w.v.assign(static_cast<std::size_t>(hi - lo + 1), 0.0);
     for (int i = 0; i < count; ++i)
       for (const auto& [q, z] : rows_[static_cast<std::size_t>(firstBasis + i)])
         w.v[static_cast<std::size_t>(q - lo)] += z * weights[i];
-    return w;
   }
 
-  // B-spline coefficients of the free parameters d.
-  std::vector<double> Expand(const std::vector<double>& d) const {
-    std::vector<double> c(rows_.size(), 0.0);
+  // B-spline coefficients c of the free parameters d.
+  void Expand(const std::vector<double>& d, std::vector<double>& c) const {
+    c.assign(rows_.size(), 0.0);
     for (std::size_t a = 0; a < rows_.size(); ++a)
       for (const auto& [q, z] : rows_[a]) c[a] += z * d[static_cast<std::size_t>(q)];
-    return c;
   }
 
  private:
@@ -147,7 +180,7 @@ class NaturalBasis {
     return result;
   }
 
-  Knots t_;
+  Knots t_{nullptr, 0, 0};
   std::vector<Row> rows_;
 };
 
@@ -209,8 +242,7 @@ void SolveLdl(const Band& s, std::vector<double>& b) {
 }
 
 // trace(S^-1 G) from the LDL^T factors of S, using the band of S^-1 (Takahashi's recurrence).
-double TraceOfInverseTimes(const Band& factors, const Band& g) {
-  Band inv;
+double TraceOfInverseTimes(const Band& factors, const Band& g, Band& inv) {
   inv.Resize(factors.n, factors.hb);
   const int n = factors.n, hb = factors.hb;
   auto sigma = [&](int r, int c) { return r >= c ? inv.At(r, c) : inv.At(c, r); };
@@ -256,8 +288,16 @@ void GaussLegendre(int count, double* nodes, double* weights) {
 
 class SmoothingProblem {
  public:
-  SmoothingProblem(int m, int n, const double* x, const double* y, const double* w)
-      : m_(m), n_(n), y_(y), w_(w), knots_{x, n, 2 * m}, basis_(knots_, m) {
+  // Sets the problem up for new data, reusing the storage of the last one: a filter fits many signals,
+  // and fresh memory for each costs more than the fit.
+  void Reset(int m, int n, const double* x, const double* y, const double* w) {
+    m_ = m;
+    n_ = n;
+    y_ = y;
+    w_ = w;
+    knots_ = Knots{x, n, 2 * m};
+    basis_.Reset(knots_, m);
+    solved_ = false;
     BuildDataRows();
     BuildPenalty();
     el_ = penalty_.Norm() / gram_.Norm();
@@ -275,10 +315,12 @@ class SmoothingProblem {
       stat[3] = 0.0;
       p = kEps / el_;
     }
-    Band s = gram_;
+    Band& s = system_;
+    s = gram_;
     for (std::size_t i = 0; i < s.a.size(); ++i) s.a[i] += p * penalty_.a[i];
     solved_ = FactorLdl(s);
-    std::vector<double> d(static_cast<std::size_t>(n_), 0.0);
+    std::vector<double>& d = free_;
+    d.assign(static_cast<std::size_t>(n_), 0.0);
     for (int i = 0; i < n_; ++i) {
       const Window& r = rows_[static_cast<std::size_t>(i)];
       for (std::size_t q = 0; q < r.v.size(); ++q)
@@ -287,9 +329,9 @@ class SmoothingProblem {
     double trace = static_cast<double>(n_);
     if (solved_) {
       SolveLdl(s, d);
-      trace = TraceOfInverseTimes(s, gram_);
+      trace = TraceOfInverseTimes(s, gram_, inverse_);
     }
-    coefficients_ = basis_.Expand(d);
+    basis_.Expand(d, coefficients_);
 
     double esn = 0.0;
     for (int i = 0; i < n_; ++i) {
@@ -317,15 +359,16 @@ class SmoothingProblem {
 
  private:
   void BuildDataRows() {
-    rows_.reserve(static_cast<std::size_t>(n_));
+    rows_.resize(static_cast<std::size_t>(n_));
     int hb = 0;
     for (int i = 0; i < n_; ++i) {
       const int l = std::min(i, n_ - 2);
       const int mu = knots_.spanOfInterval(l);
       double d[kMaxOrder][kMaxOrder];
       BasisDerivatives(knots_, mu, knots_.x[i], 0, d);
-      rows_.push_back(basis_.Combine(d[0], mu - knots_.k + 1, knots_.k));
-      hb = std::max(hb, static_cast<int>(rows_.back().v.size()) - 1);
+      Window& row = rows_[static_cast<std::size_t>(i)];
+      basis_.Combine(d[0], mu - knots_.k + 1, knots_.k, row);
+      hb = std::max(hb, static_cast<int>(row.v.size()) - 1);
     }
     halfBandwidth_ = std::max(hb, 3 * m_ - 2);
     gram_.Resize(n_, halfBandwidth_);
@@ -336,25 +379,31 @@ class SmoothingProblem {
     penalty_.Resize(n_, halfBandwidth_);
     double nodes[kMaxOrder], weights[kMaxOrder];
     GaussLegendre(m_, nodes, weights);
+    DerivativeWeights derivative;
     for (int l = 0; l + 1 < n_; ++l) {
       const double a = knots_.x[l], h = knots_.x[l + 1] - a;
       const int mu = knots_.spanOfInterval(l);
+      ComputeDerivativeWeights(knots_, mu, m_, derivative);  // m < 2M, so the derivative exists
       for (int g = 0; g < m_; ++g) {
-        double d[kMaxOrder][kMaxOrder];
-        BasisDerivatives(knots_, mu, a + h * nodes[g], m_, d);
-        penalty_.AddOuter(basis_.Combine(d[m_], mu - knots_.k + 1, knots_.k), h * weights[g]);
+        double values[kMaxOrder][kMaxOrder], d[kMaxOrder];
+        BasisTable(knots_, mu, a + h * nodes[g], values);
+        ApplyDerivativeWeights(knots_, mu, values, derivative, d);
+        basis_.Combine(d, mu - knots_.k + 1, knots_.k, node_);
+        penalty_.AddOuter(node_, h * weights[g]);
       }
     }
   }
 
-  int m_, n_;
-  const double* y_;
-  const double* w_;
-  Knots knots_;
+  int m_ = 1, n_ = 0;
+  const double* y_ = nullptr;
+  const double* w_ = nullptr;
+  Knots knots_{nullptr, 0, 0};
   NaturalBasis basis_;
   std::vector<Window> rows_;
+  Window node_;  // one penalty node's row
   int halfBandwidth_ = 0;
-  Band gram_, penalty_;
+  Band gram_, penalty_, system_, inverse_;
+  std::vector<double> free_;  // the free parameters of one solve
   double el_ = 1.0;
   bool solved_ = false;
   std::vector<double> coefficients_;
@@ -424,9 +473,12 @@ bool ValidFitInput(int m, int n, const double* x, const double* w) {
 bool GcvSplineFit(int m, std::vector<double>& work, int n, const double* x, const double* y, const double* w,
                   std::vector<double>& coefficients, int mode, double& val) {
   if (!ValidFitInput(m, n, x, w) || !y || mode < 1 || mode > 3) return false;
-  work.assign(static_cast<std::size_t>((6 * m + 1) * n + 6), 0.0);
+  // Only the statistics are used; the rest of the documented size keeps whatever it held.
+  work.resize(static_cast<std::size_t>((6 * m + 1) * n + 6));
+  std::fill(work.begin(), work.begin() + 6, 0.0);
   double* stat = work.data();
-  SmoothingProblem problem(m, n, x, y, w);
+  thread_local SmoothingProblem problem;
+  problem.Reset(m, n, x, y, w);
   if (mode == 1)
     problem.Criterion(val, mode, val, stat);
   else if (val == 0.0)
@@ -487,15 +539,23 @@ bool GcvSplineSmooth(int d, int m, int mode, float& val, const std::vector<float
     return false;
   }
   if (d < 0 || d > m || y.size() != x.size() || (resample && !(step > 0.0f))) return false;
-  const std::vector<double> xd(x.begin(), x.end()), yd(y.begin(), y.end());
-  const std::vector<double> weights(x.size(), 1.0);
+  // Kept per thread, like the work area below.
+  thread_local std::vector<double> xd, yd, weights;
+  xd.assign(x.begin(), x.end());
+  yd.assign(y.begin(), y.end());
+  weights.assign(x.size(), 1.0);
   if (!ValidFitInput(m, n, xd.data(), weights.data())) return false;
-  std::vector<double> work, coefficients;
+  // Kept per thread: the work area is large, and fresh memory for every signal costs more than the fit.
+  thread_local std::vector<double> work, coefficients;
   double value = val;
   if (!GcvSplineFit(m, work, n, xd.data(), yd.data(), weights.data(), coefficients, mode, value))
     return false;
 
-  std::vector<float> result;
+  // The output is written in place unless it is also an input.
+  thread_local std::vector<float> separate;
+  const bool aliased = &output == &x || &output == &y;
+  std::vector<float>& result = aliased ? separate : output;
+  result.clear();
   int interval = 0;
   if (!resample) {
     result.resize(x.size());
@@ -510,7 +570,7 @@ bool GcvSplineSmooth(int d, int m, int mode, float& val, const std::vector<float
       if (t + step == t) break;
     }
   }
-  output = std::move(result);
+  if (aliased) output = result;
   val = static_cast<float>(value);
   return true;
 }

@@ -297,6 +297,11 @@ const T* Contributed(const std::vector<T>& list, size_t i) {
 
 }  // namespace
 
+void ReadEventSequenceDefinitions(CCommandProperties& properties, std::vector<EventSequenceFilter>& definitions) {
+  PropertiesView view(properties);
+  ReadEventSequenceParameters(definitions, view);
+}
+
 void CCommandBase::AddSignalParameters(CCommandProperties& properties, const std::string& scriptText,
                                        std::vector<CSignalOutputSpec>& selections) {
   CCommandProperties copy;
@@ -315,8 +320,7 @@ void CCommandBase::AddSignalParameters(CCommandProperties& properties, const std
   std::vector<ComponentList> sequence;
   GetComponentSequence(properties, sequence);
   std::vector<EventSequenceFilter> events;
-  PropertiesView view(properties);
-  ReadEventSequenceParameters(events, view);
+  ReadEventSequenceDefinitions(properties, events);
   if (sequence.empty() && !components.empty()) {
     for (size_t i = 0; i < names.size(); ++i) {
       ComponentList list;

@@ -62,6 +62,10 @@ void GetSignalSelectionLists(const CCommandProperties& properties, const std::st
 void ExpandSignalSelections(CCommandProperties& properties, const std::string& scriptText,
                             std::vector<CSignalOutputSpec>& selections);
 
+// EVENT_SEQUENCE and EXCLUDE_EVENTS of the block as one definition per group (ReadEventSequenceParameters
+// over the block; "++" is rewritten as ", " and stored back).
+void ReadEventSequenceDefinitions(CCommandProperties& properties, std::vector<EventSequenceFilter>& definitions);
+
 // "COMPONENT_SEQUENCE" as one component list per group ("++" is rewritten as ", " and stored
 // back); empty when no group names a component.
 void GetComponentSequence(CCommandProperties& properties, std::vector<ComponentList>& sequence);

@@ -66,6 +66,8 @@ void SetExpressionContext(ExpressionContext context) { Context() = std::move(con
 
 void SetWorkspaceDocumentPath(std::function<std::string()> path) { DocumentPath() = std::move(path); }
 
+std::string WorkspaceDocumentPath() { return DocumentPath() ? DocumentPath()() : std::string(); }
+
 void StorePipelineParameter(CCommandBase& command, const std::string& name, const std::string& value,
                             int32_t typeCode) {
   command.AddParameter(name, typeCode, value, true);

@@ -25,6 +25,8 @@ void SetExpressionContext(ExpressionContext context);
 // The path of the open workspace document (for the "*.kwo" motion-file value of the folder
 // command); installed by the document. Without it the path is empty.
 void SetWorkspaceDocumentPath(std::function<std::string()> path);
+// The installed path, empty without one.
+std::string WorkspaceDocumentPath();
 
 // Adds (or updates) the parameter name = value in the command's own list and brings its cached
 // text in line.

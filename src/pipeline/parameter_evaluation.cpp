@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cfloat>
+#include <charconv>
 #include <climits>
 #include <cmath>
 #include <cstdlib>
@@ -72,6 +73,35 @@ bool EvaluateScalar(const std::string& text, const std::string& fileName, double
 }
 
 }  // namespace
+
+bool ReadNumberText(const std::string& text, double& value) {
+  size_t first = 0, last = text.size();
+  const auto blank = [](char c) {
+    return c == ' ' || c == '\t' || c == '\r' || c == '\n' || c == '\f' || c == '\v';
+  };
+  while (first < last && blank(text[first])) ++first;
+  while (last > first && blank(text[last - 1])) --last;
+  if (first < last && text[first] == '+') ++first;  // from_chars takes no plus sign
+  if (first == last || text[first] == '+') return false;
+  double parsed = 0.0;
+  const auto [end, error] = std::from_chars(text.data() + first, text.data() + last, parsed);
+  if (error != std::errc() || end != text.data() + last || !std::isfinite(parsed)) return false;
+  value = parsed;
+  return true;
+}
+
+bool EvaluateNumberOrExpression(const std::string& text, const std::string& fileName, double& value,
+                                bool* expression) {
+  if (expression) *expression = false;
+  if (ReadNumberText(text, value)) return true;
+  if (expression) *expression = true;
+  bool flag = true;
+  const CValueData result = EvaluateExpressionWithValues(fileName, "", nullptr, text, &flag);
+  if (result.kind != CValueData::kNumber || result.values.empty() || result.values[0].empty()) return false;
+  if (result.values[0][0] == kMissingValue) return false;
+  value = result.values[0][0];
+  return true;
+}
 
 bool ComputeEventFrameRanges(EventRangeRequest request, CProcessingLog& log, std::vector<float>& starts) {
   ZIdCapDataFile* file = RegisteredFile(request.FileName);
@@ -168,9 +198,8 @@ int EvaluateIntParameter(std::string text, const std::string& fileName, CProcess
     log.AddMessageArg(24066, text);
     return 0;
   }
-  std::string number = text;
-  if (IsNumericString(number)) return kw::pipeline::ReadLeadingInt(number);
   double value = 0;
+  if (ReadNumberText(text, value)) return kw::pipeline::ReadLeadingInt(text);
   if (!EvaluateScalar(text, fileName, value)) return 0;
   if (value == kNoData) return static_cast<int>(kNoData);
   return RoundToInt(value);
@@ -181,9 +210,8 @@ double EvaluateRealParameter(std::string text, const std::string& fileName, CPro
     log.AddMessageArg(24066, text);
     return 0;
   }
-  std::string number = text;
-  if (IsNumericString(number)) return std::atof(number.c_str());
   double value = 0;
+  if (ReadNumberText(text, value)) return value;
   return EvaluateScalar(text, fileName, value) ? value : 0.0;
 }
 
@@ -191,9 +219,9 @@ int EvaluateComponentParameter(std::string text, const CRow* signal, CProcessing
   const std::string fileName = signal ? signal->fileName : std::string();
   int index = 0;
   if (!text.empty()) {
-    std::string number = text;
-    if (IsNumericString(number)) {
-      index = kw::pipeline::ReadLeadingInt(number);
+    double number = 0;
+    if (ReadNumberText(text, number)) {
+      index = kw::pipeline::ReadLeadingInt(text);
     } else if (EqualsNoCase(text, "X") || EqualsNoCase(text, "Y") || EqualsNoCase(text, "Z")) {
       index = ComponentIndexFromName(text);
     } else if (EqualsNoCase(text, "R")) {
@@ -237,8 +265,8 @@ bool ExtractComponentSamples(std::vector<std::vector<float>>& samples, const CRo
 
 int EvaluateSignalParameter(std::string text, const std::string& fileName, std::unique_ptr<CRow>& signal) {
   if (text.empty()) return 0;
-  std::string number = text;
-  if (IsNumericString(number)) return kw::pipeline::ReadLeadingInt(number);
+  double number = 0;
+  if (ReadNumberText(text, number)) return kw::pipeline::ReadLeadingInt(text);
   bool flag = true;
   const CValueData result = EvaluateExpressionWithValues(fileName, "", nullptr, text, &flag);
   if (result.kind != CValueData::kNumber || result.values.empty() || result.values[0].empty()) return 0;

@@ -32,6 +32,17 @@ struct SequenceRangeRequest {
   std::vector<std::string> Exclusions;
 };
 
+// The number-or-expression rule of command parameters: true when the whole text, blanks trimmed,
+// reads as one finite number in the C locale ("10-2" and "e1" are not numbers; they are
+// evaluated as expressions). IsNumericString itself keeps its looser test.
+bool ReadNumberText(const std::string& text, double& value);
+// The text as a number (ReadNumberText), or else evaluated as an expression for the file: the first
+// number of the first component of a numeric result. False when the expression gives no number
+// (or the missing-value marker);
+// `expression` tells which way the value was read.
+bool EvaluateNumberOrExpression(const std::string& text, const std::string& fileName, double& value,
+                                bool* expression = nullptr);
+
 // The instances of event sequences come from the motion files' event-sequence search
 // (kw::motionfile::SetEventSequenceSearch, installed by the event commands); without one only the
 // sequence BOF, EOF (the whole file) is known.

@@ -13,6 +13,9 @@
 class CProcessingLog;
 class ZIdCapDataFile;
 
+// The golf-swing displays a segment can carry in the 3D view.
+enum class SegmentDisplay { XAxisHighlight, YAxisHighlight, ZAxisHighlight, StancePlane, ClubPath, BallPath };
+
 class IWorkspaceLinkModel {
  public:
   virtual ~IWorkspaceLinkModel() = default;
@@ -41,6 +44,11 @@ class IWorkspaceLinkModel {
   virtual std::string GetSegmentName(int32_t /*index*/) const { return {}; }
   // Removes the landmark of that name from the model's definitions; false when it has none.
   virtual bool RemoveLandmark(const std::string& /*name*/) { return false; }
+  // Switches one display of the segment whose trimmed name equals the name ignoring case; false
+  // when the model has no such segment.
+  virtual bool SetSegmentDisplay(const std::string& /*segment*/, SegmentDisplay /*display*/, bool /*on*/) {
+    return false;
+  }
   // True for a model built from a model template (enables the template menu items).
   virtual bool IsTemplateModel() const { return false; }
 
@@ -129,6 +137,18 @@ class IWorkspaceLinkModel {
   virtual void RecomputeFile(ZIdCapDataFile& /*file*/, CProcessingLog& /*log*/) {}
   // Assigns the file's force platforms to the segments again and recomputes the applied forces.
   virtual void AssignForcesToFile(ZIdCapDataFile& /*file*/) {}
+
+  // --- What the signal commands need of segments and their poses (FindSegmentIndex above gives
+  // the segment's index in the motion files' segment pose buffers) ---
+  // The pose of a segment from the marker positions of one frame (TARGET records, -999999 for a
+  // missing one): the rotation (rows = the segment's axes in laboratory coordinates) and origin,
+  // and its residual; a negative residual when no pose can be fitted (then nothing is written).
+  virtual float ComputeSegmentPoseFromTargets(int32_t /*segment*/, const std::vector<std::string>& /*names*/,
+                                              const std::vector<std::array<float, 3>>& /*positions*/,
+                                              std::array<float, 9>& /*rotation*/,
+                                              std::array<float, 3>& /*origin*/) const {
+    return -999999.0f;
+  }
 };
 
 // The model whose OpenSim files are being written; null while no export runs.

@@ -88,17 +88,6 @@ class KindModel : public KWObject, public IWorkspaceLinkModel {
   int assigned = 0;
 };
 
-// The first document replaces the message catalogue the settings fixture made, which nothing
-// owns; it is kept here and freed. Later documents replace their predecessor's own catalogue.
-struct CatalogueHandOver {
-  CatalogueHandOver() {
-    static bool documentMade = false;
-    if (!documentMade) kept.reset(g_pTextCatalogue);
-    documentMade = true;
-  }
-  std::unique_ptr<CTextCatalogue> kept;
-};
-
 class ProgramTest : public ShellTest {
  protected:
   void Start(const std::vector<std::string>& files = {}) {

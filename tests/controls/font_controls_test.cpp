@@ -40,7 +40,7 @@ TEST(FontSizes, EntriesMapToSizes) {
 
 TEST(FontControlsDialog, ControlsEditTheFont) {
   CFontControlsDialog dialog(469);
-  dialog.font.colour = MakeFontColour(10, 20, 30);
+  dialog.font.color = MakeFontColour(10, 20, 30);
   dialog.font.alignment = 2;
   RunModal(dialog, [&] {
     EXPECT_EQ(dialog.objectName(), "IDD_469");
@@ -52,9 +52,9 @@ TEST(FontControlsDialog, ControlsEditTheFont) {
     EXPECT_EQ(Find<QComboBox>(dialog, "IDC_5237")->currentText(), "14");
 
     emit colours->activated(colours->findText("Red"));
-    EXPECT_EQ(dialog.font.colour, MakeFontColour(255, 0, 0));
+    EXPECT_EQ(dialog.font.color, MakeFontColour(255, 0, 0));
     emit colours->activated(colours->findText("# A141E"));
-    EXPECT_EQ(dialog.font.colour, MakeFontColour(10, 20, 30));
+    EXPECT_EQ(dialog.font.color, MakeFontColour(10, 20, 30));
 
     auto* sizes = Find<QComboBox>(dialog, "IDC_5237");
     emit sizes->activated(sizes->findText("72"));
@@ -70,10 +70,10 @@ TEST(FontControlsDialog, ControlsEditTheFont) {
     Click(dialog, "IDC_5236");
     EXPECT_EQ(dialog.font.alignment, 1);
     Click(dialog, "IDC_5232");
-    EXPECT_FALSE(dialog.font.captionAbove);
+    EXPECT_FALSE(dialog.font.alignTop);
 
     dialog.font.size = -2;
-    dialog.font.colour = MakeFontColour(0, 0, 255);
+    dialog.font.color = MakeFontColour(0, 0, 255);
     dialog.RefreshFontControls();
     EXPECT_EQ(sizes->currentText(), "NORMAL");
     EXPECT_EQ(colours->currentText(), "Blue");
@@ -93,7 +93,7 @@ TEST(FontControlsDialog, CustomColourAddsItsNameAndKeepsCustomColoursForTheRun) 
       colourDialog->accept();
     });
     Click(dialog, "IDC_5245");
-    EXPECT_EQ(dialog.font.colour, MakeFontColour(0x12, 0x34, 0x56));
+    EXPECT_EQ(dialog.font.color, MakeFontColour(0x12, 0x34, 0x56));
     EXPECT_EQ(Find<QComboBox>(dialog, "IDC_5246")->currentText(), "#123456");
     QTimer::singleShot(0, [] {
       auto* colourDialog = qobject_cast<QColorDialog*>(QApplication::activeModalWidget());
@@ -103,7 +103,7 @@ TEST(FontControlsDialog, CustomColourAddsItsNameAndKeepsCustomColoursForTheRun) 
       colourDialog->reject();
     });
     Click(dialog, "IDC_5245");
-    EXPECT_EQ(dialog.font.colour, MakeFontColour(0x12, 0x34, 0x56));
+    EXPECT_EQ(dialog.font.color, MakeFontColour(0x12, 0x34, 0x56));
   });
 }
 

@@ -142,4 +142,40 @@ TEST(XmlWriteToFile, EmptyNodeAndFailures) {
   EXPECT_EQ(tree.WriteToFile("/dev/full"), XML_ERROR_CANNOT_WRITE_FILE);
 }
 
+// An office document's part read to be written back: every text stays as written (blanks inside
+// a paragraph are text there), references above one byte become UTF-8, and the compact layout
+// adds nothing between nodes, so the part comes back byte for byte.
+TEST(XmlCompactLayout, MixedContentRoundTripsUnchanged) {
+  const std::string part =
+      "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<office:text><text:p>A <text:span>B</text:span> C"
+      "<text:s/> D</text:p><text:p> </text:p><text:p>x&amp;y &lt; &quot;z&quot;</text:p></office:text>";
+  XmlParseOptions options;
+  options.keepWhitespace = true;
+  options.utf8References = true;
+  const XmlNode tree = XmlNode::ParseString(part, options);
+  ASSERT_FALSE(tree.IsEmpty());
+  EXPECT_EQ(tree.CreateXmlString(XmlLayout::compact), part);
+
+  // The same part read the default way loses the blanks the paragraph shows.
+  EXPECT_NE(XmlNode::ParseString(part).CreateXmlString(XmlLayout::compact), part);
+
+  const XmlNode references = XmlNode::ParseString("<p>&#xE9;&#8364;&#x1F600;</p>", options);
+  EXPECT_STREQ(references.GetText(0), "\xC3\xA9\xE2\x82\xAC\xF0\x9F\x98\x80");
+  XmlResults results;
+  EXPECT_TRUE(XmlNode::ParseString("<p>&#xD800;</p>", options, &results).IsEmpty());
+  EXPECT_EQ(results.error, XML_ERROR_UNKNOWN_CHARACTER_ENTITY);
+  EXPECT_TRUE(XmlNode::ParseString("<p>&#x110000;</p>", options, &results).IsEmpty());
+  EXPECT_EQ(results.error, XML_ERROR_CHAR_CODE_ABOVE_255);
+}
+
+TEST(XmlCompactLayout, BuiltTreeHasNoAddedBlanks) {
+  XmlNode root = XmlNode::ParseString("<a/>");
+  XmlNode b = root.AddChild("b");
+  b.AddAttribute("v", "1 < 2");
+  b.AddText("t");
+  root.AddChild("c");
+  EXPECT_EQ(root.CreateXmlString(XmlLayout::compact), "<a><b v=\"1 &lt; 2\">t</b><c/></a>");
+  EXPECT_EQ(root.CreateXmlString(XmlLayout::indented), root.CreateXmlString());
+}
+
 }  // namespace

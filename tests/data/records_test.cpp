@@ -127,25 +127,39 @@ TEST(SignalSelection, NestedListsKeepEmptyGroups) {
   EXPECT_EQ(groups[2], (Texts{"c"}));
 }
 
-TEST(SignalSelection, GraphLineReset) {
+TEST(SignalSelection, GraphLineDefaultsResetAndDeepCopies) {
   GraphLineSpec line;
-  line.owners = "o";
-  line.x = {"TARGET", "ORIGINAL", "RKNE", "X", "r", "0", "1"};
-  line.y.signalType = "ANALOG";
-  line.excludedEvents = "kept";
-  line.selectedValues = {{1.0f, 2.0f}};
-  line.rangeLimits[2] = 5.0f;
-  const GraphLineSpec copy = line;
-  EXPECT_EQ(copy.selectedValues, line.selectedValues);
-  line.Reset();
   EXPECT_EQ(line.x.signalType, "NO_SELECTION");
   EXPECT_EQ(line.y.signalType, "NO_SELECTION");
+  EXPECT_EQ(line.lineStyle, "SOLID");
+  EXPECT_EQ(line.lineColour, "x000000");
+  EXPECT_EQ(line.xMaximum, 0.0f);
+  EXPECT_TRUE(line.owners.empty() && line.legend.empty() && line.x.range.empty());
+
+  line.owners = "o";
+  line.seriesName = "Line_0";
+  line.x = {"TARGET", "ORIGINAL", "RKNE", "X", "EXPLICIT", "0", "1"};
+  line.y.signalType = "ANALOG";
+  line.lineColour = "#ff0000";
+  line.legend = "L";
+  line.eventSequence = {"LHS", "LHS"};
+  line.excludedEvents = {"LTO"};
+  line.xInstances = {std::vector<float>(101, 1.0f), std::vector<float>(101, 2.0f), std::vector<float>(101, 3.0f)};
+  line.yMaximum = 5.0f;
+  GraphLineSpec copy = line;
+  copy.xInstances[1][50] = 9.0f;
+  EXPECT_EQ(line.xInstances[1][50], 2.0f);
+  EXPECT_EQ(copy.xInstances.size(), 3u);
+
+  line.Reset();
+  EXPECT_EQ(line.x.signalType, "NO_SELECTION");
   EXPECT_EQ(line.x.name, "");
-  EXPECT_EQ(line.x.range, "r");
-  EXPECT_EQ(line.owners, "");
-  EXPECT_EQ(line.excludedEvents, "kept");
-  EXPECT_TRUE(line.selectedValues.empty());
-  for (float limit : line.rangeLimits) EXPECT_EQ(limit, -999999.0f);
+  EXPECT_EQ(line.x.range, "EXPLICIT");
+  EXPECT_EQ(line.x.maximum, "1");
+  EXPECT_EQ(line.lineColour, "#ff0000");
+  EXPECT_TRUE(line.owners.empty() && line.seriesName.empty() && line.legend.empty() && line.lineStyle.empty());
+  EXPECT_TRUE(line.eventSequence.empty() && line.excludedEvents.empty() && line.xInstances.empty());
+  for (float extreme : {line.xMaximum, line.xMinimum, line.yMaximum, line.yMinimum}) EXPECT_EQ(extreme, -999999.0f);
 }
 
 TEST(EventSearchSpec, DefaultsAndIndependentCopies) {

@@ -2,8 +2,12 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
+#include <limits>
 #include <numbers>
+#include <string>
+#include <utility>
 #include <vector>
 
 #include "core/processing_log.h"
@@ -328,6 +332,65 @@ TEST(RowMovingWindows, AverageRmsAndMedian) {
   CRow inPlace = derived;
   inPlace.MovingMedian(inPlace, 5);
   EXPECT_EQ(Component(inPlace, 0), (std::vector<float>{m, m, m, m, m, m, m, m}));
+}
+
+// The sliding windows against window-by-window results: a long clean signal (every window slid), one
+// with a missing sample, and one whose infinite sample must not stay in the sums after it has passed.
+TEST(RowMovingWindows, SlidingWindowsMatchWindowByWindowResults) {
+  const float m = kMissing;
+  std::vector<float> clean(41);
+  for (std::size_t i = 0; i < clean.size(); ++i)
+    clean[i] = std::sin(0.37f * static_cast<float>(i)) * 3.0f + 0.5f;
+  std::vector<float> gap = clean, infinite = clean;
+  gap[20] = m;
+  infinite[12] = std::numeric_limits<float>::infinity();
+  const int32_t window = 7, half = 3;
+  enum Statistic { Average, Rms, Median };
+  for (const auto& [name, values] : {std::pair{"clean", clean}, {"gap", gap}, {"infinite", infinite}}) {
+    for (const Statistic statistic : {Average, Rms, Median})
+      for (const SignalType type : {SignalTypes::ANALOG, SignalTypes::DERIVED}) {  // one component, three
+        SCOPED_TRACE(std::string(name) + " " + std::to_string(statistic) + " " + std::to_string(type));
+        const CRow source = MakeRow(type, values);
+        CRow result;
+        result.type = type;
+        if (statistic == Rms)
+          result.MovingRms(source, window);
+        else if (statistic == Median)
+          result.MovingMedian(source, window);
+        else
+          result.MovingAverage(source, window);
+        const int32_t frames = static_cast<int32_t>(values.size());
+        for (int32_t c = 0; c < source.componentsUsed; ++c) {
+          const std::vector<float> got = Component(result, c);
+          ASSERT_EQ(got.size(), values.size());
+          for (int32_t f = 0; f < frames; ++f) {
+            float expected = type == SignalTypes::ANALOG ? 0.0f : m;  // the edges
+            if (f >= half && f < frames - half) {
+              expected = m;
+              double sum = 0.0;
+              bool missing = false;
+              std::vector<float> sorted;
+              for (int32_t j = f - half; j <= f + half; ++j) {
+                const float v = source.GetValue(j + 1, c);
+                missing |= v == m;
+                sum += statistic == Rms ? static_cast<double>(v) * v : v;
+                sorted.push_back(v);
+              }
+              std::sort(sorted.begin(), sorted.end());
+              if (!missing)
+                expected = statistic == Median ? sorted[static_cast<std::size_t>(half)]
+                                               : static_cast<float>(statistic == Rms ? std::sqrt(sum / window)
+                                                                                     : sum / window);
+            }
+            if (std::isinf(expected))
+              EXPECT_TRUE(std::isinf(got[static_cast<std::size_t>(f)])) << c << " " << f;
+            else
+              EXPECT_NEAR(got[static_cast<std::size_t>(f)], expected, 1e-5f * (1.0f + std::fabs(expected)))
+                  << c << " " << f;
+          }
+        }
+      }
+  }
 }
 
 TEST(RowMovingWindows, TargetEdgesAndGapsAreMissingMarkers) {

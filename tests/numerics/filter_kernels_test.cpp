@@ -193,6 +193,26 @@ TEST(FFT, MatchesTheDirectTransform) {
   }
 }
 
+// The outputs may be the inputs: the transform then reads a copy.
+TEST(FFT, OutputsMayBeTheInputs) {
+  const int n = 32;
+  std::vector<float> xr(n), xi(n);
+  for (int i = 0; i < n; ++i) {
+    xr[static_cast<std::size_t>(i)] = static_cast<float>(std::sin(0.4 * i) + 0.2 * (i % 3));
+    xi[static_cast<std::size_t>(i)] = static_cast<float>(std::cos(0.9 * i));
+  }
+  std::vector<float> re, im;
+  ASSERT_TRUE(FFT(&xr, n, false, &xi, &re, &im));
+  std::vector<float> inRe = xr, inIm = xi;
+  ASSERT_TRUE(FFT(&inRe, n, false, &inIm, &inRe, &inIm));
+  EXPECT_EQ(inRe, re);
+  EXPECT_EQ(inIm, im);
+  std::vector<float> swappedRe = xr, swappedIm = xi;  // each output the other input
+  ASSERT_TRUE(FFT(&swappedRe, n, false, &swappedIm, &swappedIm, &swappedRe));
+  EXPECT_EQ(swappedIm, re);
+  EXPECT_EQ(swappedRe, im);
+}
+
 TEST(FourierSeries, CoefficientsAndRebuild) {
   std::vector<float> a, b;
   const std::vector<float> constant(8, 3.0f), times{0, 1, 2, 3, 4, 5, 6, 7};

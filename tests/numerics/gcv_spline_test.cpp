@@ -125,6 +125,24 @@ TEST(GcvSpline, RecoversANoisySineByCrossValidation) {
   EXPECT_LT(std::sqrt(error / (n - 40)), 0.025);
 }
 
+// The fit reuses its storage from call to call: a larger, a smaller and a differently ordered fit
+// in between leave the result of a fit unchanged.
+TEST(GcvSpline, RepeatedFitsDoNotCarryState) {
+  auto fit = [](int n, int m, int mode) {
+    std::vector<float> x = Grid(n, 0.01f), y(x.size()), out;
+    for (std::size_t i = 0; i < x.size(); ++i)
+      y[i] = std::sin(5.0f * x[i]) + 0.05f * static_cast<float>(i % 7);
+    float val = mode == 1 ? 1e-4f : -1.0f;
+    EXPECT_TRUE(GcvSplineSmooth(1, m, mode, val, x, y, out, false, 0.0f));
+    out.push_back(val);
+    return out;
+  };
+  const std::vector<float> first = fit(60, 2, 2);
+  fit(300, 3, 1);
+  fit(12, 1, 3);
+  EXPECT_EQ(fit(60, 2, 2), first);
+}
+
 TEST(GcvSpline, ResampledOutputHoldsOnlyGridValues) {
   const std::vector<float> x = Grid(11, 0.1f);
   std::vector<float> y;

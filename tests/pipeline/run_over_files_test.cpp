@@ -99,10 +99,11 @@ TEST_F(RunOverFilesTest, OneDerivedResultPerSelectedFile) {
 
 TEST_F(RunOverFilesTest, HaltOnErrorStopsAtACommandNotAvailableYet) {
   const std::string script =
-      "Teager_Kaiser_Energy\n/SIGNAL_TYPES=TARGET\n/SIGNAL_NAMES=RASI\n;\n"
+      "Find_Representative_Signal\n/SIGNAL_TYPES=TARGET\n/SIGNAL_NAMES=RASI\n;\n"
       "Test_Distance\n/SIGNAL_TYPES=TARGET\n/SIGNAL_NAMES=RASI\n/RESULT_NAMES=AFTER\n/EVENT_SEQUENCE=\n;\n";
   RunText(script, true);
-  EXPECT_TRUE(Logged("\tError! The command Teager_Kaiser_Energy is not available yet; it was not run."));
+  EXPECT_TRUE(
+      Logged("\tError! The command Find_Representative_Signal is not available yet; it was not run."));
   EXPECT_TRUE(Logged("\nThe pipeline has exited on the first error message\n"));
   EXPECT_TRUE(Result("/data/walk1.c3d", "AFTER").empty());
   EXPECT_TRUE(Lines(LOG_FILE).empty());

@@ -5,10 +5,15 @@
 #include "road_fixture.h"
 #include "road_model.h"
 
+#include <fstream>
 #include <set>
 
+#include "commands/file_save_export/file_save_export_commands.h"
+#include "core/number_text.h"
 #include "core/raw_stream.h"
 #include "models/core/model_results.h"
+#include "pipeline/command_catalogue.h"
+#include "pipeline/pipeline.h"
 
 namespace road {
 namespace {
@@ -211,6 +216,61 @@ TEST_F(Road, WalkingPosesExistWhereThreeTrackingMarkersAreValid) {
   EXPECT_GT(present, 0);
   // Landmarks follow the pelvic markers into the walking trial.
   EXPECT_NE(g_pDataTable->FindSignal(WalkingPath(), "R_HIP", SignalTypes::LANDMARK, false, ""), nullptr);
+}
+
+// Export_Data_To_Ascii_File of the walking trial: the pelvis' origin from the model's poses and a
+// marker, read back equal to the poses and samples at the written precision, with empty cells
+// where a frame has no pose or the marker is missing.
+TEST_F(Road, ExportOfPosesAndMarkersReadsBackAsComputed) {
+  ZIdCapDataFile* walking = workspace_->Walking();
+  ASSERT_NE(walking, nullptr);
+  const int32_t segment = 1;
+  const std::string segmentName = Model().HybridSegmentAt(static_cast<size_t>(segment))->GetName();
+  const std::string path = workspace_->scratch.Path("walk export.txt");
+  kw::exporters::AddFileSaveExportCommandFactories();
+  CCommandCatalogue catalogue;
+  RegisterAllCommands(catalogue);
+  g_pWorkspaceFileList->SetSelection(WalkingPath(), false);
+  CPipeline pipeline;
+  pipeline.LoadScriptText("Export_Data_To_Ascii_File\n/FILE_NAME=" + path +
+                          "\n/SIGNAL_TYPES=LINK_MODEL_BASED+TARGET\n/SIGNAL_FOLDER=" + segmentName +
+                          "+ORIGINAL\n/SIGNAL_NAMES=ORIGIN+R_ASIS\n/COMPONENT_SEQUENCE=ALL\n;\n");
+  CProcessingLog log;
+  pipeline.Run(nullptr, log, false, false);
+  std::string shown;
+  for (const CProcessingLogEntry& entry : log.entries) shown += entry.text + "\n";
+  std::ifstream in(path);
+  ASSERT_TRUE(in) << shown;
+  std::vector<std::vector<std::string>> rows;
+  for (std::string line; std::getline(in, line);) {
+    std::vector<std::string> fields;
+    size_t start = 0;
+    for (size_t tab; (tab = line.find('\t', start)) != std::string::npos; start = tab + 1)
+      fields.push_back(line.substr(start, tab - start));
+    fields.push_back(line.substr(start));
+    rows.push_back(fields);
+  }
+  ASSERT_EQ(rows.size(), 5u + static_cast<size_t>(walking->m_FrameCount)) << shown;
+  ASSERT_EQ(rows[1].size(), 7u) << shown;
+  EXPECT_EQ(rows[1][1], "ORIGIN");
+  EXPECT_EQ(rows[1][4], "R_ASIS");
+  const CRow* marker = g_pDataTable->FindSignal(WalkingPath(), "R_ASIS", SignalTypes::TARGET, false, "");
+  ASSERT_NE(marker, nullptr);
+  int posed = 0;
+  for (int32_t f = 1; f <= walking->m_FrameCount; ++f) {
+    const std::vector<std::string>& row = rows[static_cast<size_t>(4 + f)];
+    ASSERT_EQ(row.size(), 7u) << "frame " << f;
+    const bool hasPose = walking->GetSegmentResidual(f, segment) != -999999.0f;
+    posed += hasPose;
+    const float* origin = hasPose ? walking->GetSegmentPosition(f, segment) : nullptr;
+    for (int k = 0; k < 3; ++k) {
+      ASSERT_EQ(row[static_cast<size_t>(1 + k)], hasPose ? kw::core::FormatFixed(origin[k]) : "") << "frame " << f;
+      const float value = marker->GetValue(f, k);
+      ASSERT_EQ(row[static_cast<size_t>(4 + k)], value == -999999.0f ? "" : kw::core::FormatFixed(value))
+          << "frame " << f;
+    }
+  }
+  EXPECT_GT(posed, walking->m_FrameCount / 2);
 }
 
 // The model's own record as bytes (raw flavour), for comparing two models.

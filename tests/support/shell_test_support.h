@@ -25,6 +25,21 @@ class ScratchSettings {
   ScratchFolder folder;
 };
 
+// The first document of a test process replaces the message catalogue the settings fixture made,
+// which nothing owns; the hand-over of the first program test keeps it and frees it. Later
+// documents replace their predecessor's own catalogue.
+struct CatalogueHandOver {
+  CatalogueHandOver() {
+    if (!FirstDocumentMade()) kept.reset(g_pTextCatalogue);
+    FirstDocumentMade() = true;
+  }
+  static bool& FirstDocumentMade() {
+    static bool made = false;
+    return made;
+  }
+  std::unique_ptr<CTextCatalogue> kept;
+};
+
 class ShellTest : public ::testing::Test {
  protected:
   ScratchSettings settings;

@@ -76,6 +76,9 @@ int32_t ResampleLinear(const std::vector<float>& input, int32_t points, bool res
     output = input;
   } else if (n == 0 || points < 2) {
     return 0;
+  } else if (n == 1) {
+    // One sample: every point is that sample (there is no pair to interpolate between).
+    output.assign(static_cast<size_t>(points), input[0]);
   } else {
     const float step = static_cast<float>(n - 1) / static_cast<float>(points - 1);
     output.push_back(input[0]);

@@ -230,6 +230,9 @@ void C3DFile::ReadPointAndAnalogData(int dataStart) {
   // input already (LimitFramesToFile).
   const bool reading = perFrame > 0 && frames > 0 && dataStart > 0;
 
+  // A label the signal could not take as it stands (a repeat, a blank, a placeholder) makes the
+  // POINT group be written anew; otherwise the file's own records stay as they were read.
+  bool renamedPoint = false;
   std::vector<std::unique_ptr<CRow>> pointRows(static_cast<std::size_t>(points));
   std::vector<float> factors(static_cast<std::size_t>(points), 1.0f);
   if (m_PointLabels.size() < static_cast<std::size_t>(points) + 1) m_PointLabels.resize(points + 1);
@@ -240,6 +243,7 @@ void C3DFile::ReadPointAndAnalogData(int dataStart) {
     auto row = std::make_unique<CRow>(m_FileName, name, "", SignalTypes::TARGET, 0);
     row->componentsStored = row->componentsUsed = 5;
     row->rate = row->pointRate = pointRate;
+    if (name != CleanLabel(label) || name.starts_with('*')) renamedPoint = true;
     if (name != label) label = name;
     pointRows[p] = std::move(row);
   }
@@ -257,8 +261,8 @@ void C3DFile::ReadPointAndAnalogData(int dataStart) {
     row->rate = GetAnalogRate();
     row->pointRate = pointRate;
     if (name != label) {
+      if (name != CleanLabel(label)) renamedAnalog = true;
       label = name;
-      renamedAnalog = true;
     }
     analogOwned[c] = std::move(row);
     analogRows[c] = analogOwned[c].get();
@@ -328,7 +332,13 @@ void C3DFile::ReadPointAndAnalogData(int dataStart) {
     for (CRow* row : analogRows)
       if (row) row->samples.assign(frames * static_cast<std::size_t>(spf), 0.0f);
   }
-  UpdatePointGroup(false);
+  if (renamedPoint) {
+    UpdatePointGroup(false);
+  } else {
+    // The writer takes each point slot's signal by the slot's label, in the file's own order.
+    m_Save.outputPoints.clear();
+    for (int p = 0; p < points; ++p) m_Save.outputPoints.push_back(m_PointLabels[p + 1]);
+  }
   if (renamedAnalog) UpdateAnalogGroup();
   if (m_ForceItems.used > 0) ComputeForcePlatformSignals();
 }

@@ -80,6 +80,10 @@ bool C3DFile::SaveC3DToBytes(std::string& bytes) {
 }
 
 bool C3DFile::SaveC3D(const std::string& path) {
+  // The parameter section is edited in the file's own processor format and converted only as it
+  // is written; an edit made in the output format would leave words the conversion misreads.
+  const int output = m_OutputProcessor;
+  m_OutputProcessor = m_InputProcessor;
   m_Save.savePath = path;
   const int frames = std::max(m_FrameCount, 0);
   int first = std::clamp(LeadingInteger(m_Save.firstFrameText), 1, std::max(frames, 1));
@@ -108,23 +112,24 @@ bool C3DFile::SaveC3D(const std::string& path) {
   else
     RebaseEventsToRange();
   const bool ok = WriteThroughTemporary(path, [&](std::ostream& out) {
+    m_OutputProcessor = output;
     WriteHeader(out);
     WriteParameterSection(out);
     const int64_t position = WriteDataSection(out, std::max(first, 1), last);
     WriteRotationSection(out, position, std::max(first, 1), last);
+    m_OutputProcessor = m_InputProcessor;
     return position >= 0 && static_cast<bool>(out);
   });
-  const int savedOutput = m_OutputProcessor;
   m_OutputProcessor = m_InputProcessor;
   if (first > 1)
     WriteEventGroup();
   else if (hadEventTimes)
     WriteEventTimes(eventTimes);
-  m_OutputProcessor = savedOutput;
   if (m_Save.landmarksAsPoints) RemoveLandmarkPoints();
   SetFrameRange(1, frames);
   m_Save.firstFrameText = "1";
   m_Save.lastFrameText = "EOF";
+  m_OutputProcessor = output;
   return ok;
 }
 

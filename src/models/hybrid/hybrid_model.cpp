@@ -302,6 +302,31 @@ std::vector<std::string> LinkModel_Hybrid::SegmentTrackingTargets(const std::str
   return found != nullptr ? found->trackingTargetNames : std::vector<std::string>();
 }
 
+float LinkModel_Hybrid::ComputeSegmentPoseFromTargets(int32_t segment, const std::vector<std::string>& names,
+                                                     const std::vector<std::array<float, 3>>& positions,
+                                                     std::array<float, 9>& rotation,
+                                                     std::array<float, 3>& origin) const {
+  constexpr float kNoPose = -999999.0f;
+  if (segment <= 0) return kNoPose;
+  CSegment_Hybrid_Base* found = HybridSegmentAt(static_cast<size_t>(segment));
+  if (found == nullptr || !found->isBuilt) return kNoPose;
+  std::vector<TargetDataV2> records(std::min(names.size(), positions.size()));
+  for (size_t i = 0; i < records.size(); ++i) {
+    records[i].SetName(names[i]);
+    records[i].x = positions[i][0];
+    records[i].y = positions[i][1];
+    records[i].z = positions[i][2];
+    records[i].valid = positions[i][0] != kNoPose ? 1 : 0;
+  }
+  float r[9];
+  float o[3];
+  const float residual = found->ComputeSegmentPose(records, r, o);
+  if (residual == kNoPose || residual < 0.0f) return kNoPose;
+  std::copy(r, r + 9, rotation.begin());
+  std::copy(o, o + 3, origin.begin());
+  return residual;
+}
+
 void LinkModel_Hybrid::UpdateSegmentsAfterRead() {
   for (size_t i = 1; i < segments.size(); ++i) {
     auto* segment = HybridSegmentAt(i);

@@ -91,6 +91,9 @@ class LinkModel_Hybrid : public LinkModelWithStaticBase, public IExpressionLinkM
   LinkModelKind Kind() const override { return LinkModelKind::Hybrid; }
   bool IsTemplateModel() const override { return true; }
   std::vector<std::string> SegmentTrackingTargets(const std::string& segment) const override;
+  float ComputeSegmentPoseFromTargets(int32_t segment, const std::vector<std::string>& names,
+                                      const std::vector<std::array<float, 3>>& positions,
+                                      std::array<float, 9>& rotation, std::array<float, 3>& origin) const override;
   void UpdateSegmentsAfterRead() override;
   void ShowHideModelBuilderDialogs(bool /*show*/) override {}
 

@@ -1,9 +1,12 @@
 #include "workspace/document/brevant_doc.h"
 
+#include <algorithm>
 #include <cctype>
 #include <cstdio>
 #include <filesystem>
 #include <new>
+#include <optional>
+#include <string_view>
 #include <system_error>
 
 #include "core/exec_image_version.h"
@@ -12,6 +15,7 @@
 #include "core/paths.h"
 #include "core/record_io.h"
 #include "core/safe_write.h"
+#include "core/settings.h"
 #include "core/strings.h"
 #include "core/text_catalogue.h"
 #include "data/data_table.h"
@@ -691,6 +695,94 @@ bool CBrevantDoc::OnOpenDocument(const std::string& path) {
   }
   if (!raw) SetModifiedFlag(false);
   return true;
+}
+
+// ============================== Report templates ==============================
+
+namespace {
+constexpr const char* kTemplateFolderKey = "ReportTemplatePath";
+
+// The flavour of a template file by its first ten bytes: raw, archive, or not a template at all.
+std::optional<bool> TemplateFlavour(const std::string& path) {
+  std::FILE* in = std::fopen(path.c_str(), "rb");
+  if (in == nullptr) return std::nullopt;
+  char magic[10] = {};
+  const size_t read = std::fread(magic, 1, sizeof magic, in);
+  std::fclose(in);
+  const std::string_view text(magic, read);
+  if (text == kw::kRawMagic) return true;
+  if (text == kw::kArchiveMagic) return false;
+  return std::nullopt;
+}
+
+void RememberTemplateFolder(const std::string& path) {
+  const size_t separator = path.find_last_of("\\/");
+  if (separator != std::string::npos) WriteProfileStdString("Recent Folder", kTemplateFolderKey, path.substr(0, separator + 1));
+}
+}  // namespace
+
+bool CBrevantDoc::ReadReportTemplate(const std::string& path, int32_t pageOffset, bool append) {
+  std::error_code error;
+  const std::optional<bool> raw =
+      std::filesystem::is_regular_file(path, error) ? TemplateFlavour(path) : std::optional<bool>();
+  if (!raw) {
+    ShowDocumentMessage(kTextNotWorkspace, kw::platform::MB_ICONEXCLAMATION);
+    return false;
+  }
+  const bool wasTemplate = m_bReportTemplate;
+  const int32_t version = m_FileVersion;
+  m_bReportTemplate = true;
+  g_bAppendingReportTemplate = append;
+  g_reportPageOffset = append ? std::max(pageOffset, 0) : 0;
+  SaveLoadFailure failure;
+  std::vector<std::string> messages;
+  bool ok = ValidateFile(path, *raw, failure, messages);
+  if (!ok) {
+    for (const std::string& text : messages) ShowDocumentMessage(text, kw::platform::MB_ICONEXCLAMATION);
+  } else {
+    ok = ReadFileInto(path, *raw, failure);
+  }
+  if (!ok && !*raw) ReportSaveLoadException(path, failure, false, "Failed to open document.");
+  g_bAppendingReportTemplate = false;
+  g_reportPageOffset = 0;
+  m_bReportTemplate = wasTemplate;
+  m_FileVersion = version;
+  if (ok) SetModifiedFlag(true);
+  return ok;
+}
+
+bool CBrevantDoc::SaveReportTemplate(const std::string& path) {
+  const bool wasTemplate = m_bReportTemplate;
+  const bool modified = m_bModified;
+  m_bReportTemplate = true;
+  const bool ok = SaveWorkspaceFile(path);
+  m_bReportTemplate = wasTemplate;
+  SetModifiedFlag(modified);
+  return ok;
+}
+
+bool CBrevantDoc::OnOpenReportTemplate() {
+  const std::optional<std::string> path =
+      Dialogs().ChooseReportTemplate(false, GetProfileStdString("Recent Folder", kTemplateFolderKey));
+  if (!path) return false;
+  RememberTemplateFolder(*path);
+  return ReadReportTemplate(*path, 0, false);
+}
+
+bool CBrevantDoc::OnAppendReportTemplate(int32_t pageOffset) {
+  const std::optional<std::string> path =
+      Dialogs().ChooseReportTemplate(false, GetProfileStdString("Recent Folder", kTemplateFolderKey));
+  if (!path) return false;
+  RememberTemplateFolder(*path);
+  return ReadReportTemplate(*path, pageOffset, true);
+}
+
+bool CBrevantDoc::OnSaveReportTemplate() {
+  const std::optional<std::string> path =
+      Dialogs().ChooseReportTemplate(true, GetProfileStdString("Recent Folder", kTemplateFolderKey));
+  if (!path) return false;
+  RememberTemplateFolder(*path);
+  return SaveReportTemplate(*path);
 }
 
 // ============================== Saving ==============================

@@ -81,6 +81,12 @@ class IDocumentDialogs {
   }
   // A normal-data workspace to insert in place of one that was not found; nothing when cancelled.
   virtual std::optional<std::string> ChooseNormalDataFile() { return std::nullopt; }
+  // A report template (".rgt") to open or append, or to save under; nothing when cancelled.
+  virtual std::optional<std::string> ChooseReportTemplate(bool saving, const std::string& folder) {
+    (void)saving;
+    (void)folder;
+    return std::nullopt;
+  }
   // The model-assignment dialog after a read whose model assignments need review.
   virtual void ShowModelAssignment() {}
   // The small value dialogs of the Force menu; nothing when cancelled.
@@ -212,6 +218,18 @@ class CBrevantDoc : public KWSerializeDocument {
   // replaces the target only when the whole write succeeded; then the library index is updated.
   // Failures are reported and leave the old file as it was.
   bool SaveWorkspaceFile(const std::string& path);
+  // Reads a report template of either flavour: its page settings and report items replace the
+  // report's, or, appending, follow the page pageOffset (the highest page in use). A file that is not
+  // a template, or a damaged one, changes nothing and says so.
+  bool ReadReportTemplate(const std::string& path, int32_t pageOffset, bool append);
+  // Writes the report's page settings and items as a report template; the workspace stays as
+  // modified as it was.
+  bool SaveReportTemplate(const std::string& path);
+  // The File menu's report-template commands: the template chosen in the dialogs ("Recent
+  // Folder" "ReportTemplatePath" remembers its folder); true when one was read or written.
+  bool OnOpenReportTemplate();
+  bool OnAppendReportTemplate(int32_t pageOffset);
+  bool OnSaveReportTemplate();
   void UpgradeSignalRates();
   void ReportSaveLoadException(const std::string& path, const SaveLoadFailure& failure, bool saving,
                                const std::string& defaultMessage);

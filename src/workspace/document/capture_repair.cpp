@@ -240,7 +240,12 @@ int32_t ChannelsPerPlatform(const std::vector<int32_t>& types) {
 }
 
 std::string CorrectedCalibrationName(const std::string& name) {
-  return (name.size() >= 4 ? name.substr(0, name.size() - 4) : std::string()) + "a.c3d";
+  const size_t separator = name.find_last_of("/\\");
+  const size_t dot = name.rfind('.');
+  if (dot == std::string::npos || (separator != std::string::npos && dot < separator)) return {};
+  std::string extension = name.substr(dot);
+  for (char& c : extension) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+  return extension == ".c3d" ? name.substr(0, dot) + "a.c3d" : std::string();
 }
 
 bool RelabelCalibrationFile(CaptureFixSettings& settings, std::string& error) {
@@ -273,7 +278,12 @@ bool RelabelCalibrationFile(CaptureFixSettings& settings, std::string& error) {
       int dataStart = 0;
       calibration->InterpretParameters(&dataStart);
     }
-    if (!calibration->SaveC3D(CorrectedCalibrationName(calibration->GetFileName()))) {
+    const std::string corrected = CorrectedCalibrationName(calibration->GetFileName());
+    if (corrected.empty()) {
+      error = "Error! The calibration file " + calibration->GetFileName() + " has no .c3d extension to name its copy by.";
+      return false;
+    }
+    if (!calibration->SaveC3D(corrected)) {
       error = calibration->GetWriteError();
       return false;
     }

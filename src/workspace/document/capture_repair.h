@@ -34,7 +34,8 @@ struct CaptureFixSettings {
 // The analog channels each platform needs: 6, raised by the types (1, 2, 4, 10: 6; 3, 5, 7, 8: 8;
 // 6, 9: 12; 100: 7).
 int32_t ChannelsPerPlatform(const std::vector<int32_t>& types);
-// The calibration copy's name: the last four characters replaced by "a.c3d".
+// The calibration copy's name: the file's final ".c3d" extension (any case) replaced by "a.c3d",
+// the rest kept as it is; empty for a file without that extension.
 std::string CorrectedCalibrationName(const std::string& name);
 
 // Both return false with the reason when a list is shorter than the file needs or a named file is

@@ -31,10 +31,17 @@ int32_t ReadBoundedCount(RecordIo& io, int32_t version, int32_t tag, uint64_t re
   return count;
 }
 
+bool IsWorkspaceReportItem(const KWObject& object) {
+  return dynamic_cast<const IWorkspaceReportItem*>(&object) != nullptr;
+}
+
+ReportPageItemRule g_reportPageItemRule = IsWorkspaceReportItem;
+
 void RemoveReportItems(CObjList* list) {
   if (list == nullptr) return;
   for (int32_t i = list->GetSize() - 1; i >= 0; --i) {
-    if (dynamic_cast<IWorkspaceReportItem*>(list->GetAt(i)) != nullptr) list->RemoveAt(i);
+    const KWObject* object = list->GetAt(i);
+    if (object != nullptr && g_reportPageItemRule(*object)) list->RemoveAt(i);
   }
 }
 
@@ -45,6 +52,10 @@ void GrowTo(std::vector<T>& list, size_t size) {
 }  // namespace
 
 #include "workspace/document/document_globals.h"
+
+void SetReportPageItemRule(ReportPageItemRule rule) {
+  g_reportPageItemRule = rule != nullptr ? rule : IsWorkspaceReportItem;
+}
 
 void CReport::Serialize(CArchive& ar) {
   ArchiveRecordIo io(ar);

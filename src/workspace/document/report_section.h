@@ -11,6 +11,7 @@
 
 class CArchive;
 class CRawStream;
+class KWObject;
 class RecordIo;
 
 struct ReportPageRect {
@@ -48,6 +49,12 @@ class CReport : public KWSerializeObject {
   std::vector<bool> modeLandscape;
   std::vector<bool> modePortrait;
 };
+
+// Whether an object of the workspace list is a report page item, which a read of a report section
+// with pages removes before the new items arrive. The report library installs the rule (items of
+// the report kind); until then every report item of the object records is one.
+using ReportPageItemRule = bool (*)(const KWObject& object);
+void SetReportPageItemRule(ReportPageItemRule rule);
 
 // The current report (null until the document or the report view creates one).
 extern CReport* g_pReport;

@@ -34,6 +34,9 @@ TEST(SeriesResampling, Linear) {
   EXPECT_EQ(out, std::vector<float>(5, kw::numerics::kMissing));  // a flat series has no range
   EXPECT_EQ(ResampleLinear(five, 1, false, out), 0);
   EXPECT_EQ(ResampleLinear({}, 101, false, out), 0);
+  // One sample has no neighbour to interpolate with: every point is that sample.
+  EXPECT_EQ(ResampleLinear({4.0f}, 101, false, out), 101);
+  EXPECT_EQ(out, std::vector<float>(101, 4.0f));
 }
 
 TEST(SeriesResampling, SplinesAndSegments) {

@@ -27,6 +27,8 @@ TEST(CaptureRepair, ChannelsPerPlatformAndCalibrationName) {
   EXPECT_EQ(ChannelsPerPlatform({}), 6);
   EXPECT_EQ(ChannelsPerPlatform({42}), 6);
   EXPECT_EQ(CorrectedCalibrationName("static.c3d"), "statica.c3d");
+  EXPECT_EQ(CorrectedCalibrationName("/Data/My.c3d.files/Static.C3D"), "/Data/My.c3d.files/Statica.c3d");
+  EXPECT_EQ(CorrectedCalibrationName("/Data/static.trc"), "");
 }
 
 class CaptureRepairOnTrial : public ::testing::Test {

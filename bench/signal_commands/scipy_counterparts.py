@@ -1,0 +1,56 @@
+"""Times scipy's and numpy's counterparts of the Signal Filter commands on the data signal_filter_bench
+uses: 200 signals of 10,000 samples at 1 kHz. Run with Debian's python3-scipy:
+    /usr/bin/python3 bench/signal_commands/scipy_counterparts.py
+Prints milliseconds per run of all 200 signals (the median of several runs).
+"""
+import timeit
+
+import numpy as np
+from scipy import interpolate, ndimage, signal
+
+SIGNALS, FRAMES, RATE = 200, 10000, 1000.0
+t = np.arange(FRAMES, dtype=np.float32) / np.float32(RATE)
+x = np.stack([np.sin(6.0 * t + s) + 0.2 * np.sin(300.0 * t) + 0.01 * s for s in range(SIGNALS)]).astype(np.float32)
+xd = x.astype(np.float64)
+
+b, a = signal.butter(2, 20.0 / (RATE / 2))
+pad = 2 * 16
+n = 2 * 16384  # the FFT filter's padded length for a run of 10,000 samples
+harmonics, f0 = 12, 0.5
+basis = 2 * np.pi * f0 * np.arange(harmonics)[:, None] * t.astype(np.float64)[None, :]
+sine, cosine = np.sin(basis), np.cos(basis)
+
+
+def fourier_sum():
+    bs = xd @ sine.T * (2.0 / FRAMES)
+    ac = xd @ cosine.T * (2.0 / FRAMES)
+    ac[:, 0] *= 0.5
+    return bs @ sine + ac @ cosine
+
+
+def spline():
+    return [interpolate.make_smoothing_spline(t.astype(np.float64), xd[s], lam=1e-6)(t) for s in range(SIGNALS)]
+
+
+def rfft_round_trip():
+    spectrum = np.fft.rfft(xd, n=n, axis=1)
+    spectrum[:, 330:] = 0
+    return np.fft.irfft(spectrum, n=n, axis=1)[:, :FRAMES]
+
+
+cases = [
+    ("filtfilt (Lowpass_Filter, Highpass_Filter, Butterworth_Filter)", lambda: signal.filtfilt(b, a, xd, axis=1, padlen=pad)),
+    ("lfilter (Butterworth_Filter_Onepass)", lambda: signal.lfilter(b, a, xd, axis=1)),
+    ("rfft/irfft at the padded length (FFT_Filter)", rfft_round_trip),
+    ("vectorised Fourier sum (DFT_Filter)", fourier_sum),
+    ("make_smoothing_spline (GCVSPL)", spline),
+    ("uniform_filter1d (Average_Filter)", lambda: ndimage.uniform_filter1d(x, 11, axis=1)),
+    ("uniform_filter1d of squares (Moving_RMS)", lambda: np.sqrt(ndimage.uniform_filter1d(x * x, 11, axis=1))),
+    ("median_filter (Median_Filter)", lambda: ndimage.median_filter(x, size=(1, 11))),
+    ("numpy expression (Teager_Kaiser_Energy)", lambda: x[:, 1:-1] ** 2 - x[:, :-2] * x[:, 2:]),
+    ("np.roll (Shift_Frames)", lambda: np.roll(x, 25, axis=1)),
+]
+for name, run in cases:
+    repeats = 3 if "spline" in name else 7
+    best = sorted(timeit.repeat(run, number=1, repeat=repeats))
+    print("%-66s %9.2f ms" % (name, 1000 * best[len(best) // 2]))

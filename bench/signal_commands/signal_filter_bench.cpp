@@ -1,0 +1,107 @@
+// Each Signal Filter command run through the pipeline over 200 analog signals of 10,000 frames at
+// 1 kHz. scipy_counterparts.py times the matching scipy and numpy operations on the same data.
+#include <benchmark/benchmark.h>
+
+#include <cmath>
+#include <memory>
+#include <string>
+
+#include "commands/metric/dft_metric_commands.h"
+#include "commands/signal_filter/signal_filter_commands.h"
+#include "commands/signal_math/signal_math_commands.h"
+#include "commands/signal_process/signal_process_commands.h"
+#include "core/text_catalogue.h"
+#include "data/data_table.h"
+#include "data/motionfile/motion_file.h"
+#include "data/row.h"
+#include "pipeline/command_catalogue.h"
+#include "pipeline/pipeline.h"
+#include "workspace/file_list.h"
+#include "workspace/object_list.h"
+
+namespace {
+
+constexpr int kSignals = 200;
+constexpr int kFrames = 10000;
+constexpr float kRate = 1000.0f;
+const char* const kFile = "/bench/trial.c3d";
+
+// One motion file holding the signals EMG0 ... EMG199, and a catalogue with every command.
+struct Workspace {
+  Workspace() : models(objects), files(objects, models) {
+    CreateTextCatalogue();
+    kw::commands::AddSignalMathCommandFactories();
+    kw::commands::AddSignalFilterCommandFactories();
+    kw::commands::AddSignalProcessCommandFactories();
+    kw::commands::AddDftMetricCommandFactories();
+    RegisterAllCommands(catalogue);
+    kw::data::SetWorkspace(&files);
+    g_pWorkspaceFileList = &files;
+    g_pWorkspaceModelList = &models;
+    g_pDataTable = new CDataTable;  // the object list deletes it
+    auto* file = new ZIdCapDataFile;
+    file->m_FileName = kFile;
+    file->m_FrameCount = kFrames;
+    file->m_PointRate = kRate;
+    file->m_pDataTable = g_pDataTable;
+    files.AddFileToWorkspace(file);
+    files.SetSelection("ALL_FILES", false);
+    for (int s = 0; s < kSignals; ++s) {
+      auto* row = new CRow(kFile, "EMG" + std::to_string(s), "", SignalTypes::ANALOG, 0);
+      row->rate = kRate;
+      row->samples.resize(kFrames);
+      for (int f = 0; f < kFrames; ++f) {
+        const float t = static_cast<float>(f) / kRate;
+        row->samples[static_cast<size_t>(f)] = std::sin(6.0f * t + static_cast<float>(s)) +
+                                               0.2f * std::sin(300.0f * t) + 0.01f * static_cast<float>(s);
+      }
+      g_pDataTable->AddSignal(row);
+    }
+  }
+  CObjList objects;
+  CWorkspaceModelList models;
+  CWorkspaceFileList files;
+  CCommandCatalogue catalogue;
+};
+
+Workspace& Shared() {
+  static Workspace workspace;
+  return workspace;
+}
+
+void RunCommand(benchmark::State& state, const std::string& command, const std::string& parameters) {
+  Shared();
+  CPipeline pipeline;
+  pipeline.LoadScriptText(command + "\n/SIGNAL_TYPES=ANALOG\n/SIGNAL_NAMES=\n" + parameters + ";\n");
+  CProcessingLog log;
+  for (auto _ : state) {
+    log.entries.clear();
+    pipeline.Run(nullptr, log, false, false);
+  }
+  state.SetItemsProcessed(state.iterations() * kSignals * kFrames);
+}
+
+#define SIGNAL_BENCH(name, command, parameters) \
+  void BM_##name(benchmark::State& state) {     \
+    RunCommand(state, command, parameters);     \
+  }                                             \
+  BENCHMARK(BM_##name)->Unit(benchmark::kMillisecond)
+
+SIGNAL_BENCH(LowpassFilter, "Lowpass_Filter", "/FREQUENCY_CUTOFF=20\n");
+SIGNAL_BENCH(HighpassFilter, "Highpass_Filter", "/FREQUENCY_CUTOFF=20\n");
+SIGNAL_BENCH(ButterworthFilter, "Butterworth_Filter",
+             "/A0=0.003621681514929\n/A1=0.007243363029857\n/A2=0.003621681514929\n/B1=1.822694925196308\n"
+             "/B2=-0.837181651256023\n/NUM_REFLECTED=6\n/TOTAL_BUFFER_SIZE=6\n");
+SIGNAL_BENCH(
+    OnePassFilter, "Butterworth_Filter_Onepass",
+    "/CUTOFF_FREQUENCY=20\n/NUM_REFLECTED_FRAMES=6\n/NUM_BUFFERED_FRAMES=6\n/RESULT_FOLDER=ONEPASS\n");
+SIGNAL_BENCH(FftFilter, "FFT_Filter", "/FREQUENCY_CUTOFF=20\n");
+SIGNAL_BENCH(DftFilter, "DFT_Filter", "/FREQUENCY_CUTOFF=6\n/BASE_FREQUENCY=0.5\n");
+SIGNAL_BENCH(Gcvspl, "GCVSPL", "/ERROR_VARIANCE=1e-6\n/RESULT_FOLDER=SPLINE\n");
+SIGNAL_BENCH(AverageFilter, "Average_Filter", "/NUM_WINDOW_FRAMES=11\n");
+SIGNAL_BENCH(MovingRms, "Moving_RMS", "/NUM_WINDOW_FRAMES=11\n");
+SIGNAL_BENCH(MedianFilter, "Median_Filter", "/NUM_WINDOW_FRAMES=11\n");
+SIGNAL_BENCH(TeagerKaiserEnergy, "Teager_Kaiser_Energy", "/RESULT_FOLDER=TKE\n");
+SIGNAL_BENCH(ShiftFrames, "Shift_Frames", "/FRAME_SHIFT=25\n/RESULT_SUFFIX=_S\n");
+
+}  // namespace

@@ -1,0 +1,277 @@
+#include "commands/file_management/file_command_support.h"
+
+#include <algorithm>
+#include <filesystem>
+#include <memory>
+#include <system_error>
+
+#include "core/paths.h"
+#include "core/persistent_object.h"
+#include "core/settings.h"
+#include "core/strings.h"
+#include "data/c3d/c3d_file.h"
+#include "data/data_table.h"
+#include "data/row.h"
+#include "workspace/document/document_globals.h"
+#include "workspace/document/folder_choice.h"
+#include "workspace/document/kestrova_doc.h"
+#include "workspace/document/mode_frame.h"
+#include "workspace/file_list.h"
+#include "workspace/name_clash.h"
+#include "workspace/object_list.h"
+#include "workspace/open_close.h"
+#include "workspace/workspace_model.h"
+
+namespace kw::files {
+
+namespace {
+
+std::string Lower(std::string text) {
+  for (char& c : text) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+  return text;
+}
+
+// The position of the file name's extension dot; npos when the file name has none.
+size_t ExtensionDot(const std::string& path) {
+  const size_t separator = path.find_last_of("/\\");
+  const size_t nameStart = separator == std::string::npos ? 0 : separator + 1;
+  const size_t dot = path.rfind('.');
+  // A leading dot (".profile") names the file, it is no extension.
+  if (dot == std::string::npos || dot <= nameStart) return std::string::npos;
+  return dot;
+}
+
+bool SamePath(const std::string& a, const std::string& b) {
+  std::error_code error;
+  if (std::filesystem::equivalent(NativePath(a), NativePath(b), error)) return true;
+  return NativePath(a) == NativePath(b);
+}
+
+// A name no signal of the file's type holds yet.
+std::string FreeName(CDataTable& table, const std::string& fileName, SignalType type, const std::string& wanted) {
+  std::string name = wanted;
+  for (int n = 2; table.FindSignal(fileName, name, type, false, "") != nullptr; ++n) {
+    name = wanted + FormatStdString(" #%d", n);
+  }
+  return name;
+}
+
+}  // namespace
+
+// ============================== Log lines ==============================
+
+void LogError(CProcessingLog& log, const std::string& reason) { log.AddString("\tError! " + reason, LOG_ERROR); }
+
+void LogWarning(CProcessingLog& log, const std::string& reason) {
+  log.AddString("\tWarning! " + reason, LOG_WARNING);
+}
+
+// ============================== Files by name ==============================
+
+ZIdCapDataFile* FindMotionFile(const std::string& name) {
+  return g_pWorkspaceFileList != nullptr && !name.empty() ? g_pWorkspaceFileList->FindFile(name) : nullptr;
+}
+
+ZIdCapDataFile* FindMotionOrCalibrationFile(const std::string& name) {
+  if (ZIdCapDataFile* file = FindMotionFile(name)) return file;
+  return g_pWorkspaceFileList != nullptr ? g_pWorkspaceFileList->FindCalibrationFileByPath(name) : nullptr;
+}
+
+std::vector<std::string> SelectedNames() {
+  std::vector<std::string> names;
+  CWorkspaceFileList* files = g_pWorkspaceFileList;
+  if (files == nullptr) return names;
+  for (int32_t i = 0; i < files->GetSelectedCount(); ++i) names.push_back(files->GetSelectedName(i));
+  return names;
+}
+
+IWorkspaceLinkModel* FindModel(const std::string& name) {
+  return g_pWorkspaceModelList != nullptr && !name.empty() ? g_pWorkspaceModelList->FindWorkspaceModel(name)
+                                                           : nullptr;
+}
+
+void RefreshFileSelection() {
+  kw::document::Frame().UpdateFileList();
+  if (g_pWorkspaceFileList != nullptr) g_pWorkspaceFileList->RebuildSelection(true, false);
+}
+
+void MarkDocumentModified() {
+  if (g_pDocument != nullptr) g_pDocument->SetModifiedFlag(true);
+}
+
+// ============================== Paths ==============================
+
+bool HasC3DExtension(const std::string& path) {
+  const size_t dot = ExtensionDot(path);
+  return dot != std::string::npos && Lower(path.substr(dot)) == ".c3d";
+}
+
+std::string WithoutExtension(const std::string& path) {
+  const size_t dot = ExtensionDot(path);
+  return dot == std::string::npos ? path : path.substr(0, dot);
+}
+
+std::string JoinFolder(const std::string& folder, const std::string& name) {
+  const std::string file = NameWithoutFolder(name);
+  if (folder.empty()) return file;
+  if (folder.back() == '/' || folder.back() == '\\') return folder + file;
+  return folder + "/" + file;
+}
+
+std::optional<std::string> ReplaceC3DExtension(const std::string& path, const std::string& suffix) {
+  if (!HasC3DExtension(path)) return std::nullopt;
+  return path.substr(0, ExtensionDot(path)) + suffix + ".c3d";
+}
+
+// ============================== Signals ==============================
+
+void LoadDeferredRows(const std::string& fileName) {
+  CDataTable* table = g_pDataTable;
+  int32_t entry = 0;
+  if (table == nullptr || !table->FindFileEntry(fileName, entry)) return;
+  for (int32_t type = SignalTypes::FIRST_SLOT; type <= SignalTypes::LAST_SLOT; ++type) {
+    const auto* slot = table->FileEntries[static_cast<size_t>(entry)]->Slot(static_cast<SignalType>(type));
+    if (slot == nullptr) continue;
+    for (int32_t i = 0; i < static_cast<int32_t>(slot->size()); ++i) table->GetSignalAt(entry, static_cast<SignalType>(type), i);
+  }
+}
+
+int RenameInTwoPasses(const std::string& fileName, SignalType type, const std::vector<SignalRename>& renames,
+                      const std::string& temporaryPrefix, CProcessingLog& log, bool numberClashes) {
+  CDataTable* table = g_pDataTable;
+  if (table == nullptr) return 0;
+  struct Pending {
+    CRow* row;
+    std::string original;
+    std::string target;
+  };
+  std::vector<Pending> pending;
+  for (const SignalRename& rename : renames) {
+    CRow* row = table->FindSignal(fileName, rename.from, type, false, "");
+    if (row == nullptr) continue;
+    if (std::any_of(pending.begin(), pending.end(), [&](const Pending& p) { return p.row == row; })) continue;
+    const std::string original = row->signalName;
+    const std::string target = TrimmedBlanks(rename.to);
+    if (target.empty()) {
+      LogWarning(log, "The signal " + original + " keeps its name: its new name is empty.");
+      continue;
+    }
+    if (target == original) continue;
+    table->RenameSignal(FreeName(*table, fileName, type, temporaryPrefix + original), row);
+    pending.push_back({row, original, target});
+  }
+  int renamed = 0;
+  for (const Pending& p : pending) {
+    std::string target = p.target;
+    CRow* holder = table->FindSignal(fileName, target, type, false, "");
+    for (int n = 2; numberClashes && holder != nullptr && holder != p.row; ++n) {
+      target = FormatStdString("%s_%d", p.target.c_str(), n);
+      holder = table->FindSignal(fileName, target, type, false, "");
+    }
+    if (holder != nullptr && holder != p.row) {
+      LogWarning(log, "The signal " + p.original + " keeps its name: a signal named " + p.target + " exists.");
+      table->RenameSignal(p.original, p.row);
+      continue;
+    }
+    table->RenameSignal(target, p.row);
+    ++renamed;
+  }
+  return renamed;
+}
+
+// ============================== Writing ==============================
+
+bool SaveC3DChecked(C3DFile& file, const std::string& path, CProcessingLog& log) {
+  if (path.empty()) {
+    LogError(log, "The file " + file.GetFileName() + " was not written: no path was given.");
+    return false;
+  }
+  if (SamePath(path, file.GetFileName()) && !HasC3DExtension(file.GetFileName())) {
+    LogError(log, "The file " + file.GetFileName() +
+                      " was not replaced: it is not a C3D file, and C3D data never overwrite a file of another "
+                      "format.");
+    return false;
+  }
+  LoadDeferredRows(file.GetFileName());
+  if (!file.SaveC3D(NativePath(path))) {
+    const std::string reason = file.GetWriteError().empty() ? "Unable to write " + path : file.GetWriteError();
+    log.AddString("\t" + (reason.starts_with("Error!") ? reason : "Error! " + reason), LOG_ERROR);
+    return false;
+  }
+  return true;
+}
+
+bool C3DWriteBack::Write(C3DFile& file, CProcessingLog& log) {
+  std::string folder = FolderWithSeparator(file.GetFileName());
+  if (!PathFolderExists(folder)) {
+    if (remembered_.empty()) remembered_ = GetProfileStdString("Recent Folder", "FilePath");
+    folder = kw::document::ChooseFolder("Select a directory", remembered_);
+    if (folder.empty()) {
+      LogError(log, "The file " + file.GetFileName() + " was not written: its folder no longer exists and no folder was chosen.");
+      return false;
+    }
+    if (!PathFolderExists(folder)) {
+      LogError(log, "The file " + file.GetFileName() + " was not written: the folder " + folder + " does not exist.");
+      return false;
+    }
+  }
+  remembered_ = folder;
+  return SaveC3DChecked(file, JoinFolder(folder, file.GetShortFileName()), log);
+}
+
+// ============================== Opening ==============================
+
+bool OpenFileByExtension(const std::string& path, bool appendSuffix, const std::string& suffix, std::string& name,
+                         CProcessingLog& log, int analogRepairMode) {
+  CWorkspaceFileList* files = g_pWorkspaceFileList;
+  name.clear();
+  if (files == nullptr || g_pDataTable == nullptr) {
+    LogError(log, path + " failed to open!  There is no workspace.");
+    return false;
+  }
+  std::error_code error;
+  if (!std::filesystem::is_regular_file(NativePath(path), error)) {
+    LogError(log, path + " failed to open!  File may have been deleted!");
+    return false;
+  }
+  if (IsWorkspaceFile(path)) {
+    if (!kw::workspace::Readers().openFileByExtension) {
+      LogError(log, path + " failed to open!  Workspace files cannot be read here.");
+      return false;
+    }
+    kw::workspace::Readers().openFileByExtension(path);
+    name = path;
+    return true;
+  }
+  if (!HasC3DExtension(path)) {
+    LogError(log, path + " is not a recognized file format!  (Only C3D and workspace files can be read until the "
+                         "importers of other motion formats are available.)");
+    return false;
+  }
+  CObjList& list = files->objectList;
+  const WorkspaceClashState saved = list.clash;
+  list.clashMode = appendSuffix ? WorkspaceClashState::appendSuffix : WorkspaceClashState::ask;
+  list.clashSuffix = suffix;
+  std::string entered = path;
+  const bool keep = CClashActionDlg::FindClash(list, entered, false);
+  list.clash = saved;
+  if (!keep) {
+    LogError(log, path + " was not opened: a file of that name is open already.");
+    return false;
+  }
+  auto file = std::make_unique<C3DFile>(NativePath(path), g_pDataTable, entered, analogRepairMode);
+  const bool read = file->m_OpenStatus == 0 && file->m_HeaderStatus == 0 && file->m_ParameterStatus == 0 &&
+                    file->GetReadError().empty();
+  if (!read) {
+    const std::string reason = file->GetReadError();
+    file.reset();  // takes its signals out of the table again
+    LogError(log, path + " failed to open!  " + (reason.empty() ? "It is not a readable C3D file." : reason));
+    return false;
+  }
+  for (const std::string& warning : file->GetReadWarnings()) log.AddString("\t" + warning, LOG_WARNING);
+  files->AddFileToWorkspace(file.release());
+  name = entered;
+  return true;
+}
+
+}  // namespace kw::files

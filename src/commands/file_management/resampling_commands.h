@@ -1,0 +1,41 @@
+// Upsample_Point_Data_To_Analog_Rate resamples the point data of the selected C3D files to their
+// analog rate; Resample_Data keeps its script interface and refuses to run until it is defined.
+#pragma once
+
+#include <memory>
+#include <string>
+
+#include "pipeline/command_base.h"
+
+class C3DFile;
+
+class CCommandFileUpsamplePointToAnalogRate : public CCommandBase {
+ public:
+  CCommandFileUpsamplePointToAnalogRate();
+  std::unique_ptr<CCommandBase> CreateInstance() const override {
+    return std::make_unique<CCommandFileUpsamplePointToAnalogRate>();
+  }
+  bool CheckParameters(CCommandProperties&, CProcessingLog&) override { return true; }
+  bool Execute(CProcessingLog& log, bool haltOnError) override;
+  std::string GetCategory() const override { return "File Management"; }
+};
+
+class CCommandFileResampleDataRate : public CCommandBase {
+ public:
+  CCommandFileResampleDataRate();
+  std::unique_ptr<CCommandBase> CreateInstance() const override {
+    return std::make_unique<CCommandFileResampleDataRate>();
+  }
+  bool CheckParameters(CCommandProperties&, CProcessingLog&) override { return true; }
+  bool Execute(CProcessingLog& log, bool haltOnError) override;
+  std::string GetCategory() const override { return "File Management"; }
+};
+
+namespace kw::files {
+// Resamples the file's ORIGINAL point signals to a new point rate: new frame k stands for the time
+// (k - 1) / rate and takes, per coordinate, the natural cubic spline through the samples present;
+// a frame whose neighbouring old frames are missing, or that lies after the last old frame, is
+// missing. The point rate, analog rate (samples per frame 1), frame range and time signals
+// follow; PROCESSED point signals move to OLD_PROCESSED. False for a rate that is not positive.
+bool ResamplePointDataToRate(C3DFile& file, float newRate);
+}  // namespace kw::files

@@ -1,0 +1,128 @@
+#include "commands/file_management/workspace_file_commands.h"
+
+#include <vector>
+
+#include "commands/file_management/file_command_support.h"
+#include "core/strings.h"
+#include "pipeline/file_patterns.h"
+#include "workspace/document/document_globals.h"
+#include "workspace/document/kestrova_doc.h"
+#include "workspace/document/mode_frame.h"
+#include "workspace/file_list.h"
+#include "workspace/open_close.h"
+
+using kw::files::LogError;
+
+namespace {
+// A path the workspace file can be written to: one with a workspace file's extension.
+bool HasWorkspaceExtension(std::string path) {
+  MakeLower(path);
+  return path.ends_with(".kwo") || path.ends_with(".kwz") || path.ends_with(".kwt");
+}
+}  // namespace
+
+// ============================== File_New ==============================
+
+CCommandFileNew::CCommandFileNew() {
+  SetNames({"File_New"});
+  Description = "Close all open files. Clear the Workspace";
+}
+
+bool CCommandFileNew::Execute(CProcessingLog& log, bool) {
+  if (g_pDocument == nullptr) {
+    LogError(log, "There is no workspace to clear.");
+    return false;
+  }
+  g_pDocument->ClearWorkspace();
+  kw::document::Frame().UpdateFileList();
+  if (g_pWorkspaceFileList != nullptr) g_pWorkspaceFileList->RebuildSelection(false, false);
+  log.AddMessage(25028);
+  return true;
+}
+
+// ============================== File_Save ==============================
+
+CCommandFileSave::CCommandFileSave() {
+  SetNames({"File_Save"});
+  Description = "Save an open kwo file.";
+}
+
+bool CCommandFileSave::Execute(CProcessingLog& log, bool) {
+  kw::document::Frame().UpdateFileList();
+  if (g_pDocument == nullptr) {
+    LogError(log, "There is no workspace to save.");
+    return false;
+  }
+  const std::string path = g_pDocument->GetPathName();
+  if (!HasWorkspaceExtension(path)) {
+    LogError(log, "The workspace has not been saved to a file yet: use File_Save_As with a FILE_NAME.");
+    return false;
+  }
+  if (!g_pDocument->SaveWorkspaceFile(path)) {
+    LogError(log, "The workspace could not be saved to " + path + ".");
+    return false;
+  }
+  g_pDocument->SetModifiedFlag(false);
+  return true;
+}
+
+// ============================== File_Save_As ==============================
+
+CCommandFileSaveAs::CCommandFileSaveAs() {
+  SetNames({"File_Save_As"});
+  Description = "Save an open kwo file to a new file name.";
+  AddParameter("FILE_NAME", PARAM_TEXT, "", true);
+}
+
+bool CCommandFileSaveAs::Execute(CProcessingLog& log, bool) {
+  kw::document::Frame().UpdateFileList();
+  const std::string path = GetValue("FILE_NAME");
+  if (path.empty()) {
+    LogError(log, "File_Save_As: no FILE_NAME was given; nothing was written.");
+    return false;
+  }
+  if (path.back() == '\\' || path.back() == '/') {
+    LogError(log, "File_Save_As: FILE_NAME " + path + " names a folder, not a file; nothing was written.");
+    return false;
+  }
+  if (g_pDocument == nullptr) {
+    LogError(log, "There is no workspace to save.");
+    return false;
+  }
+  if (!g_pDocument->SaveWorkspaceFile(path)) {
+    LogError(log, "The workspace could not be saved to " + path + ".");
+    return false;
+  }
+  return true;
+}
+
+// ============================== File_Close ==============================
+
+CCommandCloseFile::CCommandCloseFile() {
+  SetNames({"File_Close", "Close_File"});
+  Description = "Closes the specified file name.";
+  AddParameter("FILE_NAME", PARAM_TEXT, "", false);
+}
+
+bool CCommandCloseFile::CheckParameters(CCommandProperties& properties, CProcessingLog& log) {
+  return RequiredParametersGiven(log, properties, *this);
+}
+
+bool CCommandCloseFile::Execute(CProcessingLog& log, bool) {
+  if (!ParametersAccepted(*this, log)) return true;
+  std::vector<std::string> values;
+  GetListValue("FILE_NAME", values);
+  std::vector<std::string> names;
+  kw::pipeline::ExpandFileNamePatternList(values, true, false, "", names);
+  if (names.empty()) {
+    log.AddMessageArg(25092, GetValue("FILE_NAME"));
+    return false;
+  }
+  for (const std::string& name : names) {
+    log.AddMessageArg(24135, name);
+    CloseMotionFileByName(name);
+  }
+  kw::files::RefreshFileSelection();
+  kw::files::MarkDocumentModified();
+  return true;
+}

@@ -1,0 +1,126 @@
+#include "commands/file_open_import/file_open.h"
+
+#include <filesystem>
+#include <system_error>
+
+#include "commands/file_management/file_command_support.h"
+#include "core/paths.h"
+#include "core/settings.h"
+#include "core/strings.h"
+#include "pipeline/file_patterns.h"
+#include "workspace/document/document_globals.h"
+#include "workspace/document/kestrova_doc.h"
+#include "workspace/file_list.h"
+#include "workspace/open_close.h"
+
+namespace {
+constexpr const char* kMotionFileFilter =
+    "C3D Files (*.c3d)|*.c3d|Workspace Files (*.kwo;*.kwz)|*.kwo;*.kwz|All Files (*.*)|*.*||";
+
+bool IsRegularFile(const std::string& path) {
+  std::error_code error;
+  return std::filesystem::is_regular_file(NativePath(path), error);
+}
+
+// Opens the paths in order; the names under which they were entered.
+std::vector<std::string> OpenPaths(const std::vector<std::string>& paths, bool appendSuffix,
+                                   const std::string& suffix, CProcessingLog& log) {
+  std::vector<std::string> opened;
+  for (const std::string& path : paths) {
+    std::string name;
+    if (kw::files::OpenFileByExtension(path, appendSuffix, suffix, name, log)) opened.push_back(name);
+  }
+  if (!opened.empty() && g_pWorkspaceFileList != nullptr) {
+    if (ZIdCapDataFile* file = g_pWorkspaceFileList->FindFileNoLoad(opened.back())) {
+      g_pWorkspaceFileList->SetActiveFile(file);
+    }
+  }
+  return opened;
+}
+
+std::string Joined(const std::vector<std::string>& names) {
+  std::string text;
+  for (const std::string& name : names) text += (text.empty() ? "" : "+") + name;
+  return text;
+}
+}  // namespace
+
+namespace kw::files {
+
+std::vector<std::string> ExpandDiskFilePatterns(const std::vector<std::string>& paths) {
+  std::vector<std::string> found;
+  auto add = [&](const std::string& path) {
+    for (const std::string& known : found) {
+      if (known == path) return;
+    }
+    found.push_back(path);
+  };
+  for (std::string path : paths) {
+    path = TrimmedBlanks(path);
+    if (path.empty()) continue;
+    if (NameWithoutFolder(path).find_first_of("*?") != std::string::npos) {
+      std::vector<std::string> matches;
+      kw::pipeline::ListMatchingFiles(NativePath(path), matches);
+      for (const std::string& match : matches) {
+        if (IsRegularFile(match)) add(match);
+      }
+    } else if (IsRegularFile(path)) {
+      add(path);
+    }
+  }
+  return found;
+}
+
+void AddFileOpenImportCommandFactories() { RegisterFactory<CCommandFileOpen>(); }
+
+}  // namespace kw::files
+
+CCommandFileOpen::CCommandFileOpen() {
+  SetNames({"File_Open", "Open_File"});
+  Description =
+      "Opens the specified file name.\nWildcards (*) can be used for the FILE_NAME. Suffix will be added to the "
+      "filename except when the user is prompted for the filename.";
+  AddParameter("FILE_NAME", PARAM_TEXT, "", true);
+  AddParameter("SUFFIX", PARAM_TEXT, "", true);
+  AddParameter("SET_PROMPT", PARAM_TEXT, "File_Open", true);
+}
+
+bool CCommandFileOpen::CheckParameters(CCommandProperties& properties, CProcessingLog& log) {
+  return RequiredParametersGiven(log, properties, *this);
+}
+
+bool CCommandFileOpen::Execute(CProcessingLog& log, bool) {
+  if (!ParametersAccepted(*this, log)) return true;
+  std::string prompt = GetValue("SET_PROMPT");
+  if (prompt.empty()) prompt = "File_Open";
+  const std::string suffix = GetValue("SUFFIX");
+  log.AddMessageArg(24005, GetValue("FILE_NAME"));
+  std::vector<std::string> entries;
+  GetListValue("FILE_NAME", entries);
+  const std::vector<std::string> paths = kw::files::ExpandDiskFilePatterns(entries);
+  bool ok = true;
+  std::vector<std::string> opened;
+  if (!paths.empty()) {
+    opened = OpenPaths(paths, !suffix.empty(), suffix, log);
+  } else {
+    log.AddMessage(25059);
+    std::vector<std::string> chosen;
+    GetFileNamesOrPrompt(chosen, prompt, kMotionFileFilter, false, "");
+    if (chosen.empty()) {
+      log.AddMessage(25027);
+      ok = false;
+    } else {
+      opened = OpenPaths(chosen, false, "", log);
+      WriteProfileStdString("Recent Folder", "FilePath", FolderOfPath(chosen.front()));
+    }
+  }
+  if (!opened.empty()) {
+    SetValue("FILE_NAME", Joined(opened));
+    log.AddMessageArg(24095, "");
+    for (const std::string& name : opened) log.AddString("\t\t" + name, LOG_SEPARATOR);
+    CompleteOpenFiles();
+    kw::files::MarkDocumentModified();
+  }
+  kw::files::RefreshFileSelection();
+  return ok;
+}

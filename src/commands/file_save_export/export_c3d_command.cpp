@@ -1,0 +1,196 @@
+#include "commands/file_save_export/export_c3d_command.h"
+
+#include <cmath>
+#include <filesystem>
+#include <vector>
+
+#include "core/number_text.h"
+#include "core/paths.h"
+#include "core/settings.h"
+#include "data/c3d/c3d_file.h"
+#include "data/data_table.h"
+#include "pipeline/command_properties.h"
+#include "pipeline/result_signals.h"
+#include "workspace/c3d_export.h"
+#include "workspace/file_list.h"
+#include "workspace/open_close.h"
+
+namespace kw::exporters {
+
+std::string C3DExportPath(const std::string& name, const std::string& newFileName, const std::string& suffix,
+                          const std::string& destinationFolder) {
+  namespace fs = std::filesystem;
+  std::string output = name;
+  if (!newFileName.empty()) {
+    output = newFileName;
+  } else if (!suffix.empty()) {
+    const fs::path path(NativePath(name));
+    output = (path.parent_path() / (path.stem().string() + suffix + ".c3d")).string();
+  }
+  if (destinationFolder.empty()) return output;
+  return (fs::path(NativePath(destinationFolder)) / NameWithoutFolder(output)).string();
+}
+
+std::string C3DEventLine(const std::string& label, float time, float rate) {
+  const int64_t frame = std::llround(static_cast<double>(time) * static_cast<double>(rate)) + 1;
+  return label + "\t" + std::to_string(frame) + "\t" + kw::core::FormatFixed(time);
+}
+
+}  // namespace kw::exporters
+
+namespace {
+
+bool HasC3DExtension(const std::string& path) {
+  return kw::pipeline::EqualsNoCase(std::filesystem::path(NativePath(path)).extension().string(), ".c3d");
+}
+
+// The event lines of the file: the named labels in order, or every label of the file.
+std::vector<std::string> EventLines(const std::string& fileName, float rate, const std::vector<std::string>& labels) {
+  std::vector<std::string> lines;
+  if (g_pDataTable == nullptr) return lines;
+  auto add = [&](const CRow& label) {
+    for (const float time : label.samples) lines.push_back(kw::exporters::C3DEventLine(label.signalName, time, rate));
+  };
+  if (!labels.empty()) {
+    for (const std::string& name : labels) {
+      if (const CRow* label = g_pDataTable->FindSignal(fileName, name, SignalTypes::EVENT_LABEL, false, ""))
+        add(*label);
+    }
+    return lines;
+  }
+  for (const auto& entry : g_pDataTable->FileEntries) {
+    if (kw::pipeline::Trimmed(entry->FileName) != fileName) continue;
+    if (const DataTableFileEntry::RowList* rows = entry->Slot(SignalTypes::EVENT_LABEL)) {
+      for (const auto& row : *rows) add(*row);
+    }
+  }
+  return lines;
+}
+
+}  // namespace
+
+CCommandExportC3DFile::CCommandExportC3DFile() {
+  SetNames({"Export_C3DFile"});
+  Description =
+      "Exports ALL_FILES, TAGS, or Wildcards (*) to a C3D file. If NEW_FILE_NAME is empty, SUFFIX is added If "
+      "DESTINATION_FOLDER is empty, existing path is used. ENDIANS: PC=1, VAX=2, SGI=3. Default (blank) exports "
+      "current endian.";
+  AddParameter("OLD_FILE_NAME", PARAM_TEXT, "", true);
+  AddParameter("NEW_FILE_NAME", PARAM_TEXT, "", true);
+  AddParameter("DESTINATION_FOLDER", PARAM_TEXT, "", true);
+  AddParameter("SUFFIX", PARAM_TEXT, "_", true);
+  AddParameter("EXPORT_ENDIAN", PARAM_TEXT, "", true);
+  AddParameter("TRUNCATE_POINT_LABELS", PARAM_SWITCH, "FALSE", true);
+  AddParameter("USE_ORIGINAL_START_FRAME", PARAM_SWITCH, "FALSE", true);
+  AddParameter("EXPORT_START_FRAME", PARAM_TEXT, "1", true);
+  AddParameter("EXPORT_END_FRAME", PARAM_TEXT, "EOF", true);
+  AddParameter("EXPORT_PROCESSED_DATA", PARAM_SWITCH, "FALSE", true);
+  AddParameter("TRUNCATE_PARAMETER_SECTION", PARAM_SWITCH, "FALSE", true);
+  AddAliasedParameter({"EXPORT_ALL_LANDMARKS", "EXPORT_LANDMARKS"}, "FALSE", PARAM_SWITCH, false);
+  AddParameter("EXPORT_DIGITIZING_LANDMARKS", PARAM_SWITCH, "FALSE", true);
+  AddParameter("EXPORT_FUNCTIONAL_LANDMARKS", PARAM_SWITCH, "FALSE", true);
+  AddAliasedParameter({"EXPORT_EMPTY_TARGETS", "EXPORT_JUNK_TARGETS"}, "FALSE", PARAM_SWITCH, true);
+  AddParameter("EVENT_LABELS", PARAM_TEXT, "", true);
+  AddParameter("EXPORT_OLD_EVENT_LABELS", PARAM_SWITCH, "FALSE", true);
+}
+
+bool CCommandExportC3DFile::Execute(CProcessingLog& log, bool) {
+  CWorkspaceFileList* files = g_pWorkspaceFileList;
+  if (files == nullptr || files->GetRegisteredFileCount() == 0) {
+    log.AddMessage(21025);
+    return true;
+  }
+  C3DExportOptions options;
+  std::vector<std::string> values, names;
+  GetListValue("OLD_FILE_NAME", values);
+  ExpandFileNameListBoth(values, names);
+  if (names.empty()) {
+    log.AddMessage(25081);
+    return false;
+  }
+  std::string destination = GetValue("DESTINATION_FOLDER");
+  if (destination.empty()) {
+    const std::string first = FolderWithSeparator(names.front());
+    if (!first.empty() && !PathFolderExists(first))
+      destination = BrowseForFolder(GetProfileStdString("Recent Folder", "FilePath"));
+  }
+  if (!destination.empty() && !PathFolderExists(destination)) {
+    log.AddMessage(24260);
+    return false;
+  }
+
+  const std::string newFileName = GetValue("NEW_FILE_NAME");
+  const std::string suffix = GetValue("SUFFIX");
+  const std::string endian = GetValue("EXPORT_ENDIAN");
+  options.processorType = 1;
+  options.keepProcessorType = endian.empty();
+  if (!endian.empty()) {
+    const int32_t type = kw::core::ParseIntPrefix(endian);
+    options.processorType = type >= 1 && type <= 3 ? type : 1;
+  }
+  options.startFrame = GetValue("EXPORT_START_FRAME");
+  options.endFrame = GetValue("EXPORT_END_FRAME");
+  options.useOriginalStartFrame = GetBoolValue("USE_ORIGINAL_START_FRAME");
+  options.truncatePointLabels = GetBoolValue("TRUNCATE_POINT_LABELS");
+  options.exportProcessedData = GetBoolValue("EXPORT_PROCESSED_DATA");
+  options.truncateParameterSection = GetBoolValue("TRUNCATE_PARAMETER_SECTION");
+  options.exportJunkTargets = GetBoolValue("EXPORT_EMPTY_TARGETS");
+  options.exportOldEventLabels = GetBoolValue("EXPORT_OLD_EVENT_LABELS");
+  options.exportAllLandmarks = GetBoolValue("EXPORT_ALL_LANDMARKS");
+  options.exportDigitizingLandmarks = GetBoolValue("EXPORT_DIGITIZING_LANDMARKS");
+  options.exportFunctionalLandmarks = GetBoolValue("EXPORT_FUNCTIONAL_LANDMARKS");
+  std::vector<std::string> labels;
+  GetListValue("EVENT_LABELS", labels);
+
+  bool allWritten = true;
+  size_t written = 0;
+  for (const std::string& name : names) {
+    options.sourceFileName = name;
+    log.AddMessageArg(24000, name);
+    options.newFileName = kw::exporters::C3DExportPath(name, newFileName, suffix, destination);
+    if (NativePath(options.newFileName) == NativePath(name) && !HasC3DExtension(name)) {
+      log.AddEntry("\tError! " + name + " is not a C3D file and is not overwritten with C3D data; give a SUFFIX or a "
+                   "NEW_FILE_NAME.", LOG_ERROR);
+      allWritten = false;
+      continue;
+    }
+    if (!newFileName.empty() && written > 0) {
+      log.AddEntry("\tWarning! Every file is exported to NEW_FILE_NAME: " + options.newFileName +
+                   " replaces the file exported before.", LOG_WARNING);
+    }
+    log.AddMessageInt(24208, options.processorType);
+    log.AddMessageBool(24258, options.useOriginalStartFrame);
+    log.AddMessageBool(24209, options.truncatePointLabels);
+    log.AddMessageBool(24210, options.exportProcessedData);
+    log.AddMessageBool(24211, options.truncateParameterSection);
+    log.AddMessageBool(24212, options.exportJunkTargets);
+    log.AddMessageBool(24213, options.exportAllLandmarks);
+    log.AddMessageBool(24213, options.exportDigitizingLandmarks);
+    log.AddMessageBool(24213, options.exportFunctionalLandmarks);
+    log.AddMessageBool(24214, options.exportOldEventLabels);
+    log.AddMessageBool(24215, true);
+
+    ZIdCapDataFile* file = files->FindFile(name);
+    if (file == nullptr) file = files->FindCalibrationFileByPath(name);
+    options.eventLabels.clear();
+    if (options.exportOldEventLabels && file != nullptr)
+      options.eventLabels = EventLines(name, file->GetPointRate(), labels);
+    if (file == nullptr) {
+      log.AddMessageArg(24259, options.newFileName);
+      continue;
+    }
+    if (ExportMotionFileToC3D(options)) {
+      log.AddMessageArg(24009, options.newFileName);
+      ++written;
+      continue;
+    }
+    const auto* c3d = dynamic_cast<const C3DFile*>(file);
+    const std::string reason = c3d != nullptr && !c3d->GetWriteError().empty() ? c3d->GetWriteError()
+                                                                               : "the file is not a C3D motion file";
+    log.AddEntry("\tError! " + options.newFileName + " was not written: " + reason, LOG_ERROR);
+    allWritten = false;
+  }
+  kw::workspace::Views().UpdateFileList();
+  files->RebuildSelection(false, false);
+  return allWritten;
+}

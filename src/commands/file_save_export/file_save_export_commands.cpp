@@ -1,0 +1,14 @@
+#include "commands/file_save_export/file_save_export_commands.h"
+
+#include "commands/event_creation/event_command_support.h"
+#include "commands/file_save_export/export_c3d_command.h"
+#include "commands/file_save_export/output_signals_command.h"
+
+namespace kw::exporters {
+
+void AddFileSaveExportCommandFactories() {
+  kw::events::AddCommandFactory<CCommandOutputSignals>();
+  kw::events::AddCommandFactory<CCommandExportC3DFile>();
+}
+
+}  // namespace kw::exporters

@@ -1,0 +1,233 @@
+#include "commands/reports/graph_export_commands.h"
+
+#include <algorithm>
+
+#include "commands/event_creation/event_command_support.h"
+#include "exporters/export_paths.h"
+#include "core/paths.h"
+#include "exporters/odt_chart.h"
+#include "exporters/signal_selections.h"
+#include "pipeline/command_signals.h"
+#include "pipeline/interaction.h"
+#include "workspace/file_list.h"
+
+using namespace kw::exporters;
+
+namespace {
+
+// The list parameters of a line, but OWNERS, with the field each fills.
+struct LineList {
+  const char* name;
+  std::string* (*field)(GraphLineSpec&);
+};
+constexpr LineList kLineLists[] = {
+    {"XSIGNAL_TYPE", [](GraphLineSpec& l) { return &l.x.signalType; }},
+    {"XSIGNAL_FOLDER", [](GraphLineSpec& l) { return &l.x.folder; }},
+    {"XSIGNAL_NAME", [](GraphLineSpec& l) { return &l.x.name; }},
+    {"XSIGNAL_COMPONENTS", [](GraphLineSpec& l) { return &l.x.component; }},
+    {"XSIGNAL_RANGE", [](GraphLineSpec& l) { return &l.x.range; }},
+    {"XSIGNAL_MIN", [](GraphLineSpec& l) { return &l.x.minimum; }},
+    {"XSIGNAL_MAX", [](GraphLineSpec& l) { return &l.x.maximum; }},
+    {"YSIGNAL_TYPE", [](GraphLineSpec& l) { return &l.y.signalType; }},
+    {"YSIGNAL_FOLDER", [](GraphLineSpec& l) { return &l.y.folder; }},
+    {"YSIGNAL_NAME", [](GraphLineSpec& l) { return &l.y.name; }},
+    {"YSIGNAL_COMPONENTS", [](GraphLineSpec& l) { return &l.y.component; }},
+    {"YSIGNAL_RANGE", [](GraphLineSpec& l) { return &l.y.range; }},
+    {"YSIGNAL_MIN", [](GraphLineSpec& l) { return &l.y.minimum; }},
+    {"YSIGNAL_MAX", [](GraphLineSpec& l) { return &l.y.maximum; }},
+    {"LINE_STYLE", [](GraphLineSpec& l) { return &l.lineStyle; }},
+    {"LINE_COLOR", [](GraphLineSpec& l) { return &l.lineColour; }},
+    {"LINE_LEGEND", [](GraphLineSpec& l) { return &l.legend; }},
+};
+
+std::vector<std::string> ListOf(const CCommandProperties& properties, const std::string& name) {
+  std::vector<std::string> items;
+  properties.GetListValue(name, items);
+  return items;
+}
+
+}  // namespace
+
+CCommandGraphExportBase::CCommandGraphExportBase(bool graphName) : graphName_(graphName) {
+  AddParameter("FILE_NAME", PARAM_TEXT, "", true);
+  if (graphName) AddParameter("GRAPH_NAME", PARAM_TEXT, "", false);
+  AddParameter("OWNERS", PARAM_TEXT, "", true);
+  for (const char axis : {'X', 'Y'}) {
+    const std::string prefix = std::string(1, axis) + "SIGNAL_";
+    AddParameter(prefix + "TYPE", PARAM_TEXT, "", false);
+    AddParameter(prefix + "FOLDER", PARAM_TEXT, "ORIGINAL", true);
+    AddParameter(prefix + "NAME", PARAM_TEXT, "", true);
+    AddParameter(prefix + "COMPONENTS", PARAM_TEXT, "", true);
+    AddParameter(prefix + "RANGE", PARAM_TEXT, axis == 'X' ? "NORMALIZE" : "MAXMIN", true);
+    AddParameter(prefix + "MIN", PARAM_TEXT, "", true);
+    AddParameter(prefix + "MAX", PARAM_TEXT, "", true);
+  }
+  AddParameter("LINE_COLOR", PARAM_TEXT, "#000000", true);
+  AddParameter("LINE_STYLE", PARAM_TEXT, "SOLID", true);
+  AddParameter("LINE_LEGEND", PARAM_TEXT, "", true);
+  AddParameter("EVENT_SEQUENCE", PARAM_TEXT, "", true);
+  AddParameter("EXCLUDE_EVENTS", PARAM_TEXT, "", true);
+  AddParameter("NORMALIZE_DATA", PARAM_SWITCH, "FALSE", true);
+  AddParameter("NORMALIZE_POINTS", PARAM_INT, "101", true);
+  AddParameter("EXPORT_MEAN_AND_STD_DEV", PARAM_SWITCH, "FALSE", true);
+}
+
+CCommandExportSignalsToODT::CCommandExportSignalsToODT() : CCommandGraphExportBase(true) {
+  SetNames({"Export_Signals_To_ODT_Graph"});
+  Description = "Merge a graph of signals into an ODT document.";
+}
+
+CCommandExportXmlSignals::CCommandExportXmlSignals() : CCommandGraphExportBase(false) {
+  SetNames({"Export_Signals_To_XML_Graph"});
+  Description = "Export signals to a 2D graph formatted as an XML file.";
+}
+
+bool CCommandGraphExportBase::CheckParameters(CCommandProperties& properties, CProcessingLog& log) {
+  bool ok = true;
+  CheckRequiredParameters(ok, log, properties, *this);
+  if (ListOf(properties, "OWNERS").empty()) ok = false;
+  struct Empty {
+    const char* name;
+    int32_t message;
+  };
+  static const Empty kEmpty[] = {{"XSIGNAL_TYPE", 25062}, {"XSIGNAL_FOLDER", 24239}, {"XSIGNAL_NAME", 25063},
+                                 {"XSIGNAL_COMPONENTS", 25063}, {"YSIGNAL_TYPE", 25062}, {"YSIGNAL_FOLDER", 24239},
+                                 {"YSIGNAL_NAME", 25063}, {"YSIGNAL_COMPONENTS", 25063}, {"LINE_STYLE", 25062},
+                                 {"LINE_COLOR", 25062}, {"LINE_LEGEND", 24239}};
+  for (const Empty& list : kEmpty) {
+    if (ListOf(properties, list.name).empty()) {
+      log.AddMessage(list.message);
+      ok = false;
+    }
+  }
+  size_t lines = 0;
+  for (const char* name : {"XSIGNAL_NAME", "XSIGNAL_TYPE", "XSIGNAL_FOLDER", "XSIGNAL_COMPONENTS", "XSIGNAL_RANGE",
+                           "YSIGNAL_NAME", "YSIGNAL_TYPE", "YSIGNAL_FOLDER", "YSIGNAL_COMPONENTS", "YSIGNAL_RANGE",
+                           "LINE_STYLE", "LINE_COLOR", "LINE_LEGEND"})
+    lines = std::max(lines, ListOf(properties, name).size());
+  static const Empty kCounts[] = {{"XSIGNAL_NAME", 24240}, {"XSIGNAL_TYPE", 24241}, {"XSIGNAL_FOLDER", 24242},
+                                  {"XSIGNAL_RANGE", 24241}, {"YSIGNAL_NAME", 24240}, {"YSIGNAL_TYPE", 24241},
+                                  {"YSIGNAL_FOLDER", 24242}, {"YSIGNAL_RANGE", 24241}, {"LINE_STYLE", 24241},
+                                  {"LINE_COLOR", 24241}, {"LINE_LEGEND", 24242}};
+  for (const Empty& list : kCounts) {
+    const size_t count = ListOf(properties, list.name).size();
+    const bool nameList = list.message == 24240;
+    if ((nameList && count == 0) || count == 1 || count == lines) continue;
+    log.AddMessage(list.message);
+    ok = false;
+  }
+  for (const char* name : {"XSIGNAL_COMPONENTS", "YSIGNAL_COMPONENTS"}) {
+    for (const std::string& component : ListOf(properties, name)) {
+      if (!component.empty() && ComponentNameToIndex(component) < 0) {
+        if (!log.IsOff()) log.AddEntry("\tError! Signal Components must be greater than 0", LOG_ERROR);
+        ok = false;
+      }
+    }
+  }
+  return ok;
+}
+
+std::vector<GraphLineSpec> CCommandGraphExportBase::BuildLines(bool completed) {
+  const std::vector<std::string> owners = ListOf(*this, "OWNERS");
+  const size_t count = ListOf(*this, "XSIGNAL_NAME").size();
+  std::vector<EventSequenceFilter> definitions;
+  ReadEventSequenceDefinitions(*this, definitions);
+  std::vector<std::vector<std::string>> lists;
+  for (const LineList& list : kLineLists) lists.push_back(ListOf(*this, list.name));
+  std::vector<GraphLineSpec> lines;
+  GraphLineSpec line;
+  for (size_t i = 0; i < count; ++i) {
+    line.Reset();
+    if (completed) line.seriesName = "Line_" + std::to_string(i);
+    // One owner serves every line.
+    if (owners.size() == 1) {
+      line.owners = owners.front();
+    } else if (i < owners.size()) {
+      line.owners = owners[i];
+    }
+    for (size_t l = 0; l < std::size(kLineLists); ++l) {
+      const std::vector<std::string>& entries = lists[l];
+      if (!entries.empty()) *kLineLists[l].field(line) = i < entries.size() ? entries[i] : entries.front();
+    }
+    if (i < definitions.size()) {
+      for (const std::string& label : definitions[i].eventSequence) {
+        if (!completed || !label.empty()) line.eventSequence.push_back(label);
+      }
+      for (const std::string& label : definitions[i].excludedEvents) {
+        if (!completed || !label.empty()) line.excludedEvents.push_back(label);
+      }
+    }
+    if (completed) {
+      if (line.eventSequence.empty()) line.eventSequence.push_back("BOF");
+      if (line.eventSequence.size() == 1) line.eventSequence.push_back("EOF");
+    }
+    lines.push_back(line);
+  }
+  return lines;
+}
+
+bool CCommandGraphExportBase::Execute(CProcessingLog& log, bool) {
+  if (g_pWorkspaceFileList == nullptr || g_pWorkspaceFileList->GetSelectedCount() == 0) {
+    log.AddMessage(21025);
+    return true;
+  }
+  if (!ParametersAccepted(*this, log)) return false;
+  const std::string fileName = GetValue("FILE_NAME");
+  std::vector<GraphLineSpec> lines = BuildLines(true);
+  if (!kw::exporters::CheckExportFolder(fileName, log)) return false;
+  if (WriteLines(lines, log, fileName)) return true;
+  log.AddMessage(25081);
+  return false;
+}
+
+bool CCommandExportSignalsToODT::WriteLines(std::vector<GraphLineSpec>& lines, CProcessingLog& log,
+                                            const std::string& fileName) {
+  std::string written;
+  if (!ExportGraphToOdt(log, lines, fileName, GetValue("GRAPH_NAME"), written)) return false;
+  log.AddMessageArg(24009, written);
+  return true;
+}
+
+bool CCommandExportXmlSignals::WriteLines(std::vector<GraphLineSpec>& lines, CProcessingLog& log,
+                                          const std::string& fileName) {
+  std::string chosen = fileName;
+  if (chosen.empty()) {
+    chosen = kw::pipeline::PipelineInteraction().ChooseSaveFile(
+        "Export Signals to XML Formatted Graph",
+        XmlOutput ? "XML Files (*.xml)|*.xml|All Files (*.*)|*.*||" : "TXT Files (*.txt)|*.txt|All Files (*.*)|*.*||",
+        "");
+    if (chosen.empty()) return false;
+  }
+  // The writer logs each of the four files it writes.
+  return ExportGraphToXmlFiles(lines, chosen, log);
+}
+
+bool CCommandGraphExportBase::EditParameters() {
+  return kw::events::EditThroughDialog(*this, ReadGraphExportDialogValues(*this), ApplyGraphExportDialogValues);
+}
+
+GraphExportDialogValues ReadGraphExportDialogValues(CCommandGraphExportBase& command) {
+  GraphExportDialogValues values;
+  values.fileName = command.GetValue("FILE_NAME");
+  values.showGraphName = command.HasGraphName();
+  if (values.showGraphName) values.graphName = command.GetValue("GRAPH_NAME");
+  values.lines = command.BuildLines(false);
+  return values;
+}
+
+void ApplyGraphExportDialogValues(CCommandGraphExportBase& command, const GraphExportDialogValues& values) {
+  command.SetValue("FILE_NAME", values.fileName);
+  if (command.HasGraphName()) command.SetValue("GRAPH_NAME", values.graphName);
+  std::vector<std::string> owners;
+  for (const GraphLineSpec& line : values.lines) owners.push_back(line.owners);
+  command.SetListValue("OWNERS", owners);
+  for (const LineList& list : kLineLists) {
+    std::vector<std::string> entries;
+    for (GraphLineSpec line : values.lines) entries.push_back(*list.field(line));
+    command.SetListValue(list.name, entries);
+  }
+  std::vector<EventSequenceFilter> definitions;
+  for (const GraphLineSpec& line : values.lines) definitions.push_back({line.eventSequence, line.excludedEvents});
+  StoreEventSequences(definitions, command);
+  command.RefreshScriptText();
+}

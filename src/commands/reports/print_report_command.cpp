@@ -1,0 +1,102 @@
+#include "commands/reports/print_report_command.h"
+
+#include "core/processing_log.h"
+#include "core/strings.h"
+#include "pipeline/command_catalogue.h"
+#include "reports/page_view.h"
+#include "reports/report_printing.h"
+#include "workspace/document/document_globals.h"
+#include "workspace/document/kestrova_doc.h"
+
+namespace kw::commands::reports {
+
+void RegisterReportCommandFactories() {
+  SetCommandFactory("Print_Report", [] { return std::make_unique<CCommandPrintFile>(); });
+}
+
+void SwitchApplicationMode(int32_t mode) {
+  if (g_pDocument != nullptr) {
+    g_pDocument->SwitchToMode(mode, false);
+    return;
+  }
+  if (g_ApplicationMode == mode) return;
+  g_ApplicationMode = mode;
+  if (g_pReportView != nullptr) g_pReportView->OnModeSwitched(mode);
+}
+
+}  // namespace kw::commands::reports
+
+CCommandPrintFile::CCommandPrintFile() {
+  SetNames({"Print_Report", "Print_File"});
+  Description = "Prints the current report. Paper size can be LETTER, LEGAL or A4.";
+  AddParameter("USE_SYSTEM_PRINTER_DEFAULTS", PARAM_SWITCH, "TRUE", true);
+  AddParameter("SHOW_PRINTER_PROMPT", PARAM_SWITCH, "TRUE", true);
+  AddParameter("PAPER_SIZE", PARAM_TEXT, "LETTER", true);
+  AddParameter("PORTRAIT", PARAM_SWITCH, "FALSE", true);
+}
+
+std::unique_ptr<CCommandBase> CCommandPrintFile::CreateInstance() const { return std::make_unique<CCommandPrintFile>(); }
+
+bool CCommandPrintFile::CheckParameters(CCommandProperties& properties, CProcessingLog& log) {
+  return RequiredParametersGiven(log, properties, *this);
+}
+
+int32_t CCommandPrintFile::PaperCode(const std::string& text) {
+  if (CompareNoCase(text, "A4") == 0) return 2;
+  if (CompareNoCase(text, "LEGAL") == 0) return 1;
+  return 0;
+}
+
+bool CCommandPrintFile::Execute(CProcessingLog& log, bool) {
+  kw::reports::CInteractiveGraphView* view = g_pReportView;
+  if (view == nullptr) {
+    log.AddEntry("\tError! Print_Report: there is no report view to print.", LOG_ERROR);
+    return false;
+  }
+  if (!ParametersAccepted(*this, log)) return true;
+  const bool systemDefaults = GetBoolValue("USE_SYSTEM_PRINTER_DEFAULTS");
+  const bool prompt = GetBoolValue("SHOW_PRINTER_PROMPT");
+
+  const int32_t previousMode = g_ApplicationMode;
+  kw::commands::reports::SwitchApplicationMode(kModeReport);
+  // The settings of this print are those of the report's pages, which is where it prints.
+  const bool savedPrompt = view->showPrintDialog;
+  const int32_t savedPaper = view->paperKind;
+  const bool savedPortrait = view->IsPortrait();
+  if (!systemDefaults) {
+    const bool portrait = GetBoolValue("PORTRAIT");
+    view->showPrintDialog = prompt;
+    view->paperKind = PaperCode(GetValue("PAPER_SIZE"));
+    view->SetPortrait(portrait);
+    view->SetLandscape(!portrait);
+    view->RecalcPageLayout();
+  }
+  std::string error;
+  const kw::reports::PrintOutcome outcome = kw::reports::PrintReportView(*view, error);
+  if (!systemDefaults) {
+    view->showPrintDialog = savedPrompt;
+    view->paperKind = savedPaper;
+    view->SetPortrait(savedPortrait);
+    view->SetLandscape(!savedPortrait);
+    view->RecalcPageLayout();
+  }
+  kw::commands::reports::SwitchApplicationMode(previousMode);
+
+  switch (outcome) {
+    case kw::reports::PrintOutcome::kPrinted:
+      break;
+    case kw::reports::PrintOutcome::kNothingToPrint:
+      log.AddEntry("\tWarning! Print_Report: the report has no pages to print.", LOG_WARNING);
+      break;
+    case kw::reports::PrintOutcome::kCancelled:
+      log.AddEntry("\tError! Print_Report: the printer dialog was not answered; nothing was printed.", LOG_ERROR);
+      break;
+    case kw::reports::PrintOutcome::kNoPrinter:
+      log.AddEntry("\tError! Print_Report: no printer is available.", LOG_ERROR);
+      break;
+    case kw::reports::PrintOutcome::kFailed:
+      log.AddEntry("\tError! Print_Report: printing failed: " + error, LOG_ERROR);
+      break;
+  }
+  return true;
+}

@@ -1,0 +1,29 @@
+// Print_Report: prints the report from a script, optionally with its own paper, orientation and
+// printer-dialog choice for this one print; the report view's settings and the application mode
+// are restored afterwards.
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <string>
+
+#include "pipeline/command_base.h"
+
+class CCommandPrintFile : public CCommandBase {
+ public:
+  CCommandPrintFile();
+  std::unique_ptr<CCommandBase> CreateInstance() const override;
+  bool CheckParameters(CCommandProperties& properties, CProcessingLog& log) override;
+  bool Execute(CProcessingLog& log, bool haltOnError) override;
+  std::string GetCategory() const override { return "Reports/Interactive Graphs"; }
+
+  // "A4" 2, "LEGAL" 1, anything else 0 (Letter); letter case ignored.
+  static int32_t PaperCode(const std::string& text);
+};
+
+namespace kw::commands::reports {
+// Gives the catalogue the report commands' classes (before RegisterAllCommands runs).
+void RegisterReportCommandFactories();
+// Switches the application mode through the document, or directly when there is none.
+void SwitchApplicationMode(int32_t mode);
+}  // namespace kw::commands::reports

@@ -1,0 +1,165 @@
+#include "commands/signal_filter/shift_frames.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstdlib>
+#include <vector>
+
+#include "commands/event_creation/event_command_support.h"
+#include "commands/signal_math/signal_command_support.h"
+#include "core/processing_log.h"
+#include "core/strings.h"
+#include "data/row.h"
+#include "pipeline/command_catalogue.h"
+#include "pipeline/command_signals.h"
+#include "pipeline/parameter_evaluation.h"
+#include "pipeline/result_signals.h"
+#include "workspace/file_list.h"
+
+using namespace kw::commands;
+
+CCommandSignalShiftFrames::CCommandSignalShiftFrames() {
+  SetNames({"Shift_Frames"});
+  Description = "Shifts the signal by adding or subtracting frames.";
+  AddAliasedParameter(g_SignalTypesAliases, "", PARAM_TEXT, true);
+  AddAliasedParameter(g_SignalNamesAliases, "", PARAM_TEXT, true);
+  AddAliasedParameter(g_SignalFolderAliases, "ORIGINAL", PARAM_TEXT, true);
+  AddParameter("RESULT_SUFFIX", PARAM_TEXT, "", true);
+  AddParameter("RESULT_FOLDER", PARAM_TEXT, "PROCESSED", true);
+  AddParameter("FRAME_SHIFT", PARAM_TEXT, "", true);
+  AddParameter("REPLACEMENT_VALUE", PARAM_TEXT, "", true);
+}
+
+std::unique_ptr<CCommandBase> CCommandSignalShiftFrames::CreateInstance() const {
+  return std::make_unique<CCommandSignalShiftFrames>();
+}
+
+bool CCommandSignalShiftFrames::CheckParameters(CCommandProperties& properties, CProcessingLog& log) {
+  return CheckSignalParameters(properties, log, false);
+}
+
+bool CCommandSignalShiftFrames::Execute(CProcessingLog& log, bool) {
+  if (!ParametersAccepted(*this, log)) return true;
+  CWorkspaceFileList* files = g_pWorkspaceFileList;
+  if (!files || files->GetSelectedCount() == 0) {
+    log.AddMessage(21025);
+    return true;
+  }
+  const ResolvedSignals signals = kw::events::ResolveOwnSignals(*this, log);
+  std::string suffix = GetValue("RESULT_SUFFIX");
+  TrimRightWhitespace(TrimLeftWhitespace(suffix));
+  std::string folderText = GetValue("RESULT_FOLDER");
+  TrimRightWhitespace(TrimLeftWhitespace(folderText));
+  const std::string resultFolder = NormalizeFolderName(folderText);
+  const std::string shiftText = GetValue("FRAME_SHIFT");
+  const std::string replacementText = GetValue("REPLACEMENT_VALUE");
+  if (replacementText.empty()) log.AddMessage(25046);
+
+  for (int32_t a = 0; a < files->GetSelectedCount(); ++a) {
+    const std::string fileName = files->GetSelectedName(a);
+    log.AddMessageArg(24000, fileName);
+    for (size_t k = 0; k < signals.size(); ++k) {
+      CRow* found = FindSelectedFileSignal(a, k, signals);
+      if (!found) {
+        log.AddMessageArg(24016, signals.names[k]);
+        continue;
+      }
+      if (found->type == SignalTypes::FORCE || found->type == SignalTypes::COFP ||
+          found->type == SignalTypes::FREEMOMENT) {
+        log.AddMessage(25044);
+        continue;
+      }
+      if (found->type == SignalTypes::FRAME_NUMBERS) {
+        log.AddMessage(25047);
+        continue;
+      }
+      // A shift that gives no number leaves every row as it was.
+      double shiftValue = 0;
+      if (!EvaluateNumberOrExpression(shiftText, fileName, shiftValue) || !std::isfinite(shiftValue)) {
+        log.AddString(
+            "\tError! FRAME_SHIFT = " + shiftText + " gives no number of frames; the signal is not shifted",
+            LOG_ERROR);
+        continue;
+      }
+      CRow* result = FindOrAddRow(fileName, found->signalName + suffix, found->type, true, resultFolder);
+      if (!result) continue;
+      // In place the source is read from a copy taken first.
+      const CRow copy = result == found ? *found : CRow();
+      const CRow& source = result == found ? copy : *found;
+      if (result != found) {
+        result->samples.clear();
+        result->history = source.history;
+      }
+      result->rate = source.rate;
+      result->pointRate = source.pointRate;
+      result->componentsUsed = source.componentsUsed;
+      result->componentsStored = source.componentsStored;
+      result->modelSignalDefinition = source.modelSignalDefinition;
+      log.AddMessageArg(24003, RowPath(log, source));
+      log.AddMessageArg(24004, RowPath(log, *result));
+
+      const int32_t shift = RoundToInt(shiftValue);
+      const std::string shiftLine = FormatStdString("\tFrame_Shift:\t%d  Frames", shift);
+      log.AddString(shiftLine, LOG_INFORMATION);
+      CProcessingStep step = MakeProcessingStep(*this);
+      step.scriptText += "\n\n!" + shiftLine;
+      result->history.push_back(step);
+
+      const int64_t frames = source.GetFrameCount();
+      const bool target = source.type == SignalTypes::TARGET;
+      float replacement = target ? kMissing : 0.0f;
+      if (!replacementText.empty()) {
+        double value = 0;
+        if (replacementText == "DATA_NOT_FOUND") {
+          replacement = kMissing;
+        } else if (EvaluateNumberOrExpression(replacementText, fileName, value)) {
+          replacement = static_cast<float>(value);
+        } else {
+          log.AddString("\tExpression :\t" + replacementText + " Could Not Be Evaluated", LOG_INFORMATION);
+          replacement = kMissing;
+        }
+      }
+      const int32_t used = target ? 3 : source.componentsUsed;
+      const int32_t stride = target ? 5 : used;
+      result->componentsStored = stride;
+      result->samples.assign(static_cast<size_t>(frames) * static_cast<size_t>(stride),
+                             target ? kMissing : replacement);
+      log.AddMessageArg(24110, replacement == kMissing ? std::string("DATA_NOT_FOUND")
+                                                       : FormatStdString("%f", replacement));
+      // Only frames whose shifted place lies inside the signal are copied.
+      const int64_t magnitude = std::llabs(static_cast<long long>(shift));
+      const int64_t sourceStride = source.componentsStored;
+      const int64_t sourceSize = static_cast<int64_t>(source.samples.size());
+      const float* from = source.samples.data();
+      float* to = result->samples.data();
+      if (!target && sourceStride == stride && magnitude < frames && frames * stride <= sourceSize) {
+        // Same layout: the kept frames move as one block.
+        const int64_t count = (frames - magnitude) * stride;
+        if (shift < 0)
+          std::copy_n(from + magnitude * stride, count, to);
+        else
+          std::copy_n(from, count, to + magnitude * stride);
+        continue;
+      }
+      for (int64_t k = 0; k < frames; ++k) {
+        const int64_t destination = shift < 0 ? k - magnitude : k + magnitude;
+        if (destination < 0 || destination >= frames) continue;
+        float* out = to + destination * stride;
+        const int64_t in = k * sourceStride;
+        for (int32_t c = 0; c < used; ++c) out[c] = in + c < sourceSize ? from[in + c] : kMissing;
+        if (target && out[2] != kMissing) out[3] = 0.0f;
+      }
+    }
+  }
+  return true;
+}
+
+ShiftFramesDialogValues ReadShiftFramesDialogValues(const CCommandSignalShiftFrames& command) {
+  return {command.GetValue("FRAME_SHIFT"), command.GetValue("REPLACEMENT_VALUE")};
+}
+
+void WriteShiftFramesDialogValues(CCommandSignalShiftFrames& command, const ShiftFramesDialogValues& values) {
+  command.SetValue("FRAME_SHIFT", values.frameShift);
+  command.SetValue("REPLACEMENT_VALUE", values.replacementValue);
+  command.RefreshScriptText();
+}

@@ -1,0 +1,251 @@
+#include "commands/signal_math/signal_math_base.h"
+
+#include <set>
+
+#include "commands/signal_math/signal_command_support.h"
+#include "core/processing_log.h"
+#include "core/strings.h"
+#include "data/data_table.h"
+#include "data/row.h"
+#include "data/signal_types.h"
+#include "expression/named_metrics.h"
+#include "pipeline/command_catalogue.h"
+#include "pipeline/command_signals.h"
+#include "pipeline/parameter_evaluation.h"
+#include "pipeline/result_signals.h"
+#include "workspace/file_list.h"
+
+using kw::pipeline::EqualsNoCase;
+
+namespace kw::commands {
+namespace {
+
+// The value of every value text for one file; false when a text gave no value.
+bool ReadValues(const std::vector<std::string>& texts, const std::string& fileName, CProcessingLog& log,
+                std::vector<float>& values) {
+  values.clear();
+  bool ok = true;
+  for (const std::string& text : texts) {
+    double number = 0;
+    if (ReadNumberText(text, number)) {
+      const float value = static_cast<float>(number);
+      if (value != kMissing) log.AddMessageArgs(24012, "Constant", FormatTrimmed(value));
+      values.push_back(value);
+      continue;
+    }
+    bool flag = true;
+    const CValueData result = EvaluateExpressionWithValues(fileName, "", nullptr, text, &flag);
+    if (result.kind != CValueData::kNumber || result.values.empty() || result.values[0].empty()) {
+      ok = false;
+      values.push_back(kMissing);
+      continue;
+    }
+    log.AddMessageArgs(24011, "Constant", text);
+    const float value = static_cast<float>(result.values[0][0]);
+    log.AddMessageArgs(24012, "Constant", FormatTrimmed(value));
+    values.push_back(value);
+  }
+  return ok;
+}
+
+// The folder of every result of the run (see the result-folder scan).
+std::string ScanResultFolder(std::vector<std::string> folders, const ResolvedSignals& signals) {
+  if (folders.empty()) folders.push_back("PROCESSED");
+  if (folders.size() == 1) folders.resize(signals.size(), folders[0]);
+  size_t end = folders.size() - 1;
+  for (size_t i = 0; i < folders.size(); ++i) {
+    const SignalType type = i < signals.types.size() ? signals.types[i] : -1;
+    if (EqualsNoCase(folders[i], "ORIGINAL") &&
+        (type == SignalTypes::TARGET || type == SignalTypes::ANALOG)) {
+      end = i;
+      break;
+    }
+  }
+  return NormalizeFolderName(folders[end]);
+}
+
+}  // namespace
+}  // namespace kw::commands
+
+using namespace kw::commands;
+
+CCommandSignalMathBase::CCommandSignalMathBase() {
+  AddAliasedParameter(g_SignalTypesAliases, "", PARAM_TEXT, true);
+  AddAliasedParameter(g_SignalFolderAliases, "ORIGINAL", PARAM_TEXT, true);
+  AddAliasedParameter(g_SignalNamesAliases, "", PARAM_TEXT, true);
+  AddParameter("RESULT_TYPES", PARAM_TEXT, "", true);
+  AddParameter("RESULT_FOLDER", PARAM_TEXT, "PROCESSED", true);
+  AddAliasedParameter({"RESULT_NAMES", "RESULT_NAME"}, "", PARAM_TEXT, true);
+  AddParameter("RESULT_SUFFIX", PARAM_TEXT, "", true);
+}
+
+bool CCommandSignalMathBase::CheckParameters(CCommandProperties& properties, CProcessingLog& log) {
+  bool ok = true;
+  CheckRequiredParameters(ok, log, properties, *this);
+  return ok;
+}
+
+bool CCommandSignalMathBase::Execute(CProcessingLog& log, bool) {
+  CWorkspaceFileList* files = g_pWorkspaceFileList;
+  if (guardsEmptySelection && (!files || files->GetSelectedCount() == 0)) {
+    log.AddMessage(21025);
+    return true;
+  }
+  if (!ParametersAccepted(*this, log)) return true;
+  const CProcessingStep step = MakeProcessingStep(*this);
+  std::string own = GetScriptText();
+  ParseCommandText(own, *this);
+  ResolvedSignals signals;
+  ResolveSignalSelectionWithComponents(*this, signals);
+  if (signals.names.empty()) {
+    log.AddMessage(26013);
+    return false;
+  }
+
+  std::vector<std::string> folderList;
+  GetListValue("RESULT_FOLDER", folderList);
+  const std::string resultFolder = ScanResultFolder(folderList, signals);
+
+  std::vector<std::string> typeList;
+  GetListValue("RESULT_TYPES", typeList);
+  if (typeList.size() == 1) typeList.resize(signals.size(), typeList[0]);
+  std::vector<SignalType> resultTypes;
+  if (typeList.size() == signals.size()) {
+    std::set<std::string> reported;
+    for (const std::string& name : typeList) {
+      SignalType type = SignalTypeFromName(name);
+      if (type <= 0) {
+        // An unknown type name gives DERIVED, as Evaluate_Expression does.
+        if (reported.insert(name).second)
+          log.AddString("\tWarning! RESULT_TYPES " + name + " is not a signal type; DERIVED is used",
+                        LOG_WARNING);
+        type = SignalTypes::DERIVED;
+      }
+      resultTypes.push_back(type);
+    }
+  }
+
+  const std::string suffix = GetValue("RESULT_SUFFIX");
+  std::vector<std::string> resultNames;
+  GetListValue("RESULT_NAMES", resultNames);
+
+  std::vector<std::string> valueTexts;
+  if (usesValue) {
+    GetTrimmedListValue("CONSTANT", valueTexts);
+    if (valueTexts.empty()) {
+      const std::string window = GetValue("NUM_WINDOW_FRAMES");
+      if (!window.empty()) valueTexts.push_back(window);
+    }
+    if (valueTexts.empty()) {
+      log.AddString("\tError! Processing aborted because CONSTANT was empty", LOG_ERROR);
+      return false;
+    }
+  }
+
+  if (!files || files->GetSelectedCount() == 0) log.AddMessage(21025);
+  CGenerateSignalParameters settings;
+  std::vector<float> values;
+  bool firstFile = true;
+  for (int32_t a = 0; files && a < files->GetSelectedCount(); ++a) {
+    const std::string fileName = files->GetSelectedName(a);
+    log.AddMessageArg(24000, fileName);
+    if (usesValue) {
+      if (!ReadValues(valueTexts, fileName, log, values)) {
+        log.AddMessage(24062);
+        continue;
+      }
+      settings.value = values.back();
+    }
+    for (size_t s = 0; s < signals.size(); ++s) {
+      CRow* source = FindSelectedFileSignal(a, s, signals);
+      if (!source) continue;
+      const std::string name =
+          s < resultNames.size() && !resultNames[s].empty() ? resultNames[s] : source->signalName + suffix;
+      SignalType type = source->type;
+      if (!resultTypes.empty()) {
+        type = resultTypes[s];
+      } else if (derivedResultType) {
+        type = source->type == SignalTypes::METRIC ? SignalTypes::METRIC : SignalTypes::DERIVED;
+      }
+      CRow* result = FindOrAddRow(fileName, name, type, true, resultFolder);
+      if (!result) continue;
+      log.AddMessageArg(24014, RowPath(log, *source));
+      if (result != source) result->CopyAttributes(*source);
+
+      if (perComponent) {
+        const std::string& componentText =
+            signals.components.size() > s ? signals.components[s] : std::string();
+        if (!componentText.empty()) {
+          const int32_t component = ComponentIndexFromName(componentText);
+          if (component < 0) {
+            log.AddMessageArg(24042, componentText);
+          } else {
+            settings.value = values.empty() ? kMissing : values.front();
+            ProcessSignal(*result, *source, 0.0f, 0.0f, component, settings, log);
+          }
+        } else {
+          const int32_t used = result->componentsUsed;
+          for (int32_t c = 0; c < used; ++c) {
+            if (values.size() == 1)
+              settings.value = values[0];
+            else
+              settings.value = s < values.size() ? values[s] : kMissing;
+            ProcessSignal(*result, *source, 0.0f, 0.0f, c, settings, log);
+          }
+        }
+        result->history.push_back(step);
+      } else {
+        ProcessSignal(*result, *source, 0.0f, 0.0f, 0, settings, log);
+      }
+
+      if (result->samples.size() == 1 && g_pDataTable)
+        g_pDataTable->MoveSignalToType(result, SignalTypes::METRIC);
+      if (!result->samples.empty()) {
+        if (firstFile) log.AddMessageArg(24025, RowPath(log, *result));
+      } else {
+        const std::string path = RowPath(log, *result);
+        const std::string resultName = result->signalName;
+        const std::string resultFile = result->fileName;
+        const std::string folder = result->folder;
+        const SignalType resultType = result->type;
+        const bool processed = result->processed;
+        if (g_pDataTable) g_pDataTable->DeleteSignal(resultName, resultType, resultFile, processed, folder);
+        log.AddMessageArg(25067, path);
+      }
+    }
+    firstFile = false;
+  }
+  return true;
+}
+
+SignalMathDialogValues ReadSignalMathDialogValues(const CCommandSignalMathBase& command) {
+  SignalMathDialogValues values;
+  GetSignalSelectionLists(command, command.GetScriptText(), values.names, values.types, values.folders);
+  CCommandProperties copy;
+  CCommandProperties::CopyParameters(copy.Parameters, command.Parameters);
+  std::string text = command.GetScriptText();
+  ParseCommandText(text, copy);
+  copy.GetListValue("SIGNAL_COMPONENTS", values.components);
+  if (values.components.empty()) values.components.push_back("");
+  if (values.components.size() == 1)
+    values.components.resize(std::max<size_t>(values.names.size(), 1), values.components[0]);
+  command.GetListValue("RESULT_NAMES", values.resultNames);
+  values.suffix = command.GetValue("RESULT_SUFFIX");
+  values.folder = command.GetValue("RESULT_FOLDER");
+  values.valueText = command.GetValue("CONSTANT");
+  if (values.valueText.empty()) values.valueText = command.GetValue("NUM_WINDOW_FRAMES");
+  values.valueLabel = command.valueLabel;
+  values.title = command.ScriptName();
+  values.showValue = command.usesValue;
+  values.showComponents = command.perComponent;
+  return values;
+}
+
+void WriteSignalMathDialogValues(CCommandSignalMathBase& command, const SignalMathDialogValues& values) {
+  command.SetValue("RESULT_SUFFIX", values.suffixMode ? values.suffix : std::string());
+  command.SetListValue("RESULT_NAMES", values.resultNames);
+  command.SetValue("RESULT_FOLDER", values.folder);
+  command.SetValue("CONSTANT", values.valueText);
+  command.SetValue("NUM_WINDOW_FRAMES", values.valueText);
+  command.RefreshScriptText();
+}

@@ -1,0 +1,7 @@
+// Registration of the Signal Process commands with the command catalogue.
+#pragma once
+
+namespace kw::commands {
+// Gives the catalogue a factory for every command of this folder; call before RegisterAllCommands.
+void AddSignalProcessCommandFactories();
+}  // namespace kw::commands

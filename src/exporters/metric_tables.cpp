@@ -1,0 +1,179 @@
+#include "exporters/metric_tables.h"
+
+#include <algorithm>
+
+#include "core/number_text.h"
+#include "core/processing_log.h"
+#include "core/safe_write.h"
+#include "core/xml_writer.h"
+#include "data/data_table.h"
+#include "exporters/export_paths.h"
+#include "exporters/output_signals_editor.h"
+#include "pipeline/command_properties.h"
+#include "pipeline/interaction.h"
+#include "pipeline/result_signals.h"
+
+namespace kw::exporters {
+
+namespace {
+
+constexpr float kMissing = kw::data::kMissing;
+
+std::vector<std::string> OwnerFiles(const std::string& owner, MetricOwnerRule rule) {
+  const bool global = kw::pipeline::EqualsNoCase(owner, "GLOBAL") || (rule == MetricOwnerRule::document && owner.empty());
+  if (global) return {"GLOBAL"};
+  std::vector<std::string> names;
+  ExpandFileNamesMotion(owner, names);
+  if (names.empty()) ExpandFileNamesModels(owner, names);
+  return names;
+}
+
+// "ALL" -1, X 0, Y 1, Z 2, R 3, otherwise the number.
+int32_t ItemIndex(const std::string& item) {
+  if (item == "ALL") return -1;
+  return ComponentNameToIndex(item);
+}
+
+void AppendAttribute(std::string& out, const char* name, const std::string& value) {
+  out += ' ';
+  out += name;
+  out += "=\"";
+  ToXmlString(value, out);
+  out += '"';
+}
+
+}  // namespace
+
+void GatherMetricCellValues(CExportTableCell& cell, MetricOwnerRule rule) {
+  cell.values.clear();
+  if (g_pDataTable == nullptr) return;
+  const SignalType type = SignalTypeFromName(cell.signalType);
+  const bool processed = IsProcessedFolderName(cell.folder);
+  const std::string folder = NormalizeFolderName(cell.folder);
+  const int32_t index = ComponentNameToIndex(cell.component);
+  for (const std::string& file : OwnerFiles(cell.owner, rule)) {
+    const CRow* row = g_pDataTable->FindSignal(file, cell.name, type, processed, folder);
+    if (row == nullptr) continue;
+    cell.values.push_back(index >= 0 && static_cast<size_t>(index) < row->samples.size()
+                              ? row->samples[static_cast<size_t>(index)]
+                              : kMissing);
+  }
+}
+
+bool FillOdtMetricCells(const std::vector<CExportTableCell>& cells, XmlNode& table) {
+  bool any = false;
+  for (const CExportTableCell& cell : cells) {
+    const int r = kw::pipeline::ReadLeadingInt(cell.row);
+    const int c = kw::pipeline::ReadLeadingInt(cell.column);
+    XmlNode paragraph =
+        table.GetChildNode("table:table-row", r).GetChildNode("table:table-cell", c).GetChildNode("text:p");
+    if (paragraph.IsEmpty()) continue;
+    std::string text;
+    for (const std::string& item : SplitComponentItems(cell.component)) {
+      const int32_t index = ItemIndex(item);
+      if (index >= 0 && index <= 3) {
+        if (cell.values.size() > static_cast<size_t>(index))
+          text = kw::core::FormatFixed(cell.values[static_cast<size_t>(index)]);
+      } else if (index == -1) {
+        for (size_t i = 0; i < cell.values.size(); ++i) {
+          if (i > 0) text += ',';
+          kw::core::AppendFixed(text, cell.values[i]);
+        }
+      }
+    }
+    paragraph.UpdateText(text.c_str());
+    any = true;
+  }
+  return any;
+}
+
+CExportTable LayOutMetricTable(const std::vector<CExportTableCell>& cells, const std::string& tableName) {
+  CExportTable table;
+  table.name = tableName;
+  int rows = 0, columns = 0;
+  for (const CExportTableCell& cell : cells) {
+    rows = std::max(rows, kw::pipeline::ReadLeadingInt(cell.row));
+    columns = std::max(columns, kw::pipeline::ReadLeadingInt(cell.column));
+  }
+  table.rows.assign(static_cast<size_t>(rows), std::vector<CExportTableCell>(static_cast<size_t>(columns)));
+  for (const CExportTableCell& cell : cells) {
+    const int r = kw::pipeline::ReadLeadingInt(cell.row);
+    const int c = kw::pipeline::ReadLeadingInt(cell.column);
+    if (r < 1 || c < 1) continue;
+    table.rows[static_cast<size_t>(r - 1)][static_cast<size_t>(c - 1)] = cell;
+  }
+  return table;
+}
+
+std::vector<std::vector<float>> GetExportTableRowValues(const CExportTable& table, size_t row) {
+  std::vector<std::vector<float>> values;
+  if (row >= table.rows.size()) return values;
+  for (const CExportTableCell& cell : table.rows[row]) values.push_back(cell.values);
+  return values;
+}
+
+bool WriteXmlMetricHeaderRows(std::string& out, size_t columns) {
+  if (columns == 0) return false;
+  out += "<table:table-header-rows><table:table-row>";
+  for (size_t k = 1; k <= columns; ++k) {
+    out += "<table:table-cell table:style-name=\"Metric1.A1\" office:value-type=\"string\">"
+           "<text:p text:style-name=\"Table_20_Heading\">HEAD";
+    out += std::to_string(k);
+    out += "</text:p></table:table-cell>";
+  }
+  out += "</table:table-row></table:table-header-rows>";
+  return true;
+}
+
+bool WriteXmlMetricRow(std::string& out, const std::vector<std::vector<float>>& values) {
+  if (values.empty()) return false;
+  out += "<table:table-row>";
+  for (const std::vector<float>& cell : values) {
+    out += "<table:table-cell table:style-name=\"Metric1.A2\" office:value-type=\"string\">";
+    for (const float value : cell) {
+      out += "<text:p text:style-name=\"Table_20_Contents\">";
+      kw::core::AppendFixed(out, value);
+      out += "</text:p>";
+    }
+    out += "</table:table-cell>";
+  }
+  out += "</table:table-row>";
+  return true;
+}
+
+std::string XmlMetricTableText(const CExportTable& table) {
+  const size_t columns = table.rows.empty() ? 0 : table.rows.front().size();
+  std::string out =
+      "<?xml version=\"1.0\" encoding=\"utf-8\"?>"
+      "<office:document-content xmlns:office=\"urn:oasis:names:tc:opendocument:xmlns:office:1.0\" "
+      "xmlns:text=\"urn:oasis:names:tc:opendocument:xmlns:text:1.0\" "
+      "xmlns:table=\"urn:oasis:names:tc:opendocument:xmlns:table:1.0\">";
+  out += "<table:table";
+  AppendAttribute(out, "table:name", table.name);
+  AppendAttribute(out, "table:style-name", table.name);
+  out += "><table:table-column";
+  AppendAttribute(out, "table:style-name", table.name);
+  AppendAttribute(out, "table:number-columns-repeated", std::to_string(columns));
+  out += "/>";
+  WriteXmlMetricHeaderRows(out, columns);
+  for (size_t r = 0; r < table.rows.size(); ++r) WriteXmlMetricRow(out, GetExportTableRowValues(table, r));
+  out += "</table:table></office:document-content>";
+  return out;
+}
+
+bool WriteXmlMetricTable(CProcessingLog& log, CExportTable& table, const std::string& fileName) {
+  std::string chosen = fileName;
+  if (chosen.empty()) {
+    chosen = kw::pipeline::PipelineInteraction().ChooseSaveFile("Export Metric Table",
+                                                                "XML Files (*.xml)|*.xml|All Files (*.*)|*.*||", "");
+    if (chosen.empty()) return false;
+  }
+  if (table.rows.empty()) return false;
+  for (auto& row : table.rows) {
+    for (CExportTableCell& cell : row) GatherMetricCellValues(cell, MetricOwnerRule::tableFile);
+  }
+  const std::string path = WithExtension(ResolveExportPath(chosen), ".xml");
+  return WriteExportFile(path, XmlMetricTableText(table), log, true);
+}
+
+}  // namespace kw::exporters

@@ -1,0 +1,296 @@
+#include "exporters/odf_package.h"
+
+#include <zip.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+
+#include "core/safe_write.h"
+
+namespace kw::exporters {
+
+namespace {
+
+std::string ZipErrorText(zip_error_t* error) {
+  const char* text = zip_error_strerror(error);
+  return text != nullptr ? text : "unknown error";
+}
+
+bool ReadDocument(const std::string& path, std::string& bytes, std::string& error) {
+  namespace fs = std::filesystem;
+  std::error_code code;
+  const fs::file_status status = fs::status(path, code);
+  if (code || !fs::is_regular_file(status)) {
+    error = "the document " + path + " is not a file";
+    return false;
+  }
+  const std::uintmax_t size = fs::file_size(path, code);
+  if (code || size > OdfPackage::kMaxDocumentBytes) {
+    error = "the document " + path + " is too large";
+    return false;
+  }
+  std::ifstream in(path, std::ios::binary);
+  bytes.assign(static_cast<size_t>(size), '\0');
+  if (!in || !in.read(bytes.data(), static_cast<std::streamsize>(size)) || in.gcount() != static_cast<std::streamsize>(size)) {
+    error = "the document " + path + " cannot be read";
+    return false;
+  }
+  return true;
+}
+
+}  // namespace
+
+bool IsSafeEntryName(const std::string& name) {
+  if (name.empty() || name.front() == '/' || name.find('\\') != std::string::npos) return false;
+  if (name.find(':') != std::string::npos) return false;  // a scheme or a drive
+  size_t start = 0;
+  for (;;) {
+    const size_t slash = name.find('/', start);
+    const std::string part = name.substr(start, slash == std::string::npos ? std::string::npos : slash - start);
+    if (part.empty() || part == "..") return false;
+    if (slash == std::string::npos) return true;
+    start = slash + 1;
+  }
+}
+
+OdfPackage::OdfPackage() = default;
+
+OdfPackage::~OdfPackage() { Discard(); }
+
+bool OdfPackage::Open(const std::string& path) {
+  Discard();
+  path_ = path;
+  std::string bytes;
+  if (!ReadDocument(path, bytes, error_)) return false;
+  bytes_ = std::move(bytes);
+  return OpenSource();
+}
+
+bool OdfPackage::OpenBytes(std::string bytes) {
+  Discard();
+  path_.clear();
+  if (bytes.size() > kMaxDocumentBytes) {
+    error_ = "the document is too large";
+    return false;
+  }
+  bytes_ = std::move(bytes);
+  return OpenSource();
+}
+
+bool OdfPackage::OpenSource() {
+  zip_error_t error;
+  zip_error_init(&error);
+  source_ = zip_source_buffer_create(bytes_.data(), bytes_.size(), 0, &error);
+  if (source_ == nullptr) {
+    error_ = ZipErrorText(&error);
+    zip_error_fini(&error);
+    return false;
+  }
+  archive_ = zip_open_from_source(source_, 0, &error);
+  if (archive_ == nullptr) {
+    // A source the archive did not take is still ours alone.
+    error_ = "not an OpenDocument package: " + ZipErrorText(&error);
+    zip_error_fini(&error);
+    zip_source_free(source_);
+    source_ = nullptr;
+    return false;
+  }
+  // The archive holds one reference; this one keeps the changed bytes readable after zip_close.
+  zip_source_keep(source_);
+  zip_error_fini(&error);
+  if (EntryNames().empty()) {
+    // An empty archive (or empty bytes) is no document; libzip would also remove it on close.
+    error_ = "not an OpenDocument package: it holds no entry";
+    Discard();
+    return false;
+  }
+  return true;
+}
+
+std::vector<std::string> OdfPackage::EntryNames() const {
+  std::vector<std::string> names;
+  if (archive_ == nullptr) return names;
+  const zip_int64_t count = zip_get_num_entries(archive_, 0);
+  for (zip_int64_t i = 0; i < count; ++i) {
+    if (const char* name = zip_get_name(archive_, static_cast<zip_uint64_t>(i), 0)) names.emplace_back(name);
+  }
+  return names;
+}
+
+bool OdfPackage::HasEntry(const std::string& name) const {
+  return archive_ != nullptr && zip_name_locate(archive_, name.c_str(), 0) >= 0;
+}
+
+bool OdfPackage::ReadEntry(const std::string& name, std::string& bytes, std::size_t cap) {
+  bytes.clear();
+  if (archive_ == nullptr) return false;
+  // libzip reads back neither the size nor the data of a replaced entry before the close.
+  if (const auto replaced = replaced_.find(name); replaced != replaced_.end()) {
+    if (replaced->second.size() > cap) {
+      error_ = "the entry " + name + " is too large";
+      return false;
+    }
+    bytes = replaced->second;
+    return true;
+  }
+  const zip_int64_t index = zip_name_locate(archive_, name.c_str(), 0);
+  if (index < 0) {
+    error_ = "the package has no entry " + name;
+    return false;
+  }
+  zip_stat_t stat;
+  zip_stat_init(&stat);
+  if (zip_stat_index(archive_, static_cast<zip_uint64_t>(index), 0, &stat) < 0 || !(stat.valid & ZIP_STAT_SIZE)) {
+    error_ = "the entry " + name + " cannot be read";
+    return false;
+  }
+  if (stat.size > cap) {
+    error_ = "the entry " + name + " is too large";
+    return false;
+  }
+  zip_file_t* file = zip_fopen_index(archive_, static_cast<zip_uint64_t>(index), 0);
+  if (file == nullptr) {
+    error_ = "the entry " + name + " cannot be read: " + zip_strerror(archive_);
+    return false;
+  }
+  bytes.resize(static_cast<size_t>(stat.size));
+  size_t got = 0;
+  bool ok = true;
+  while (got < bytes.size()) {
+    const zip_int64_t n = zip_fread(file, bytes.data() + got, bytes.size() - got);
+    if (n <= 0) {
+      ok = n == 0 ? got == bytes.size() : false;
+      break;
+    }
+    got += static_cast<size_t>(n);
+  }
+  // Data beyond the declared size, or a damaged entry, is refused.
+  char extra = 0;
+  if (ok && zip_fread(file, &extra, 1) != 0) ok = false;
+  zip_fclose(file);
+  if (!ok) {
+    error_ = "the entry " + name + " is damaged";
+    bytes.clear();
+  }
+  return ok;
+}
+
+bool OdfPackage::ReplaceEntry(const std::string& name, const std::string& bytes) {
+  if (archive_ == nullptr) return false;
+  void* copy = std::malloc(bytes.empty() ? 1 : bytes.size());
+  if (copy == nullptr) {
+    error_ = "out of memory";
+    return false;
+  }
+  if (!bytes.empty()) std::memcpy(copy, bytes.data(), bytes.size());
+  zip_source_t* source = zip_source_buffer(archive_, copy, bytes.size(), 1);
+  if (source == nullptr) {
+    std::free(copy);
+    error_ = zip_strerror(archive_);
+    return false;
+  }
+  zip_int64_t index = zip_name_locate(archive_, name.c_str(), 0);
+  if (index >= 0) {
+    if (zip_file_replace(archive_, static_cast<zip_uint64_t>(index), source, 0) < 0) index = -1;
+  } else {
+    index = zip_file_add(archive_, name.c_str(), source, ZIP_FL_ENC_UTF_8);
+  }
+  if (index < 0) {
+    zip_source_free(source);
+    error_ = zip_strerror(archive_);
+    return false;
+  }
+  zip_set_file_compression(archive_, static_cast<zip_uint64_t>(index), ZIP_CM_DEFLATE, 0);
+  replaced_[name] = bytes;
+  return true;
+}
+
+int OdfPackage::DeleteEntries(const std::string& prefix) {
+  if (archive_ == nullptr) return 0;
+  int deleted = 0;
+  const zip_int64_t count = zip_get_num_entries(archive_, 0);
+  for (zip_int64_t i = 0; i < count; ++i) {
+    const char* found = zip_get_name(archive_, static_cast<zip_uint64_t>(i), 0);
+    if (found == nullptr) continue;
+    const std::string name = found;
+    if (name.compare(0, prefix.size(), prefix) == 0 && zip_delete(archive_, static_cast<zip_uint64_t>(i)) == 0) {
+      replaced_.erase(name);
+      ++deleted;
+    }
+  }
+  return deleted;
+}
+
+bool OdfPackage::CommitToBytes(std::string& bytes) {
+  bytes.clear();
+  if (archive_ == nullptr) {
+    error_ = "the package is not open";
+    return false;
+  }
+  if (EntryNames().empty()) {
+    error_ = "the package would hold no entry";
+    Discard();
+    return false;
+  }
+  if (zip_close(archive_) < 0) {
+    error_ = zip_strerror(archive_);
+    zip_discard(archive_);
+    archive_ = nullptr;
+    Discard();
+    return false;
+  }
+  archive_ = nullptr;
+  bool ok = zip_source_open(source_) == 0;
+  if (ok) {
+    ok = zip_source_seek(source_, 0, SEEK_END) == 0;
+    const zip_int64_t size = ok ? zip_source_tell(source_) : -1;
+    ok = size >= 0 && zip_source_seek(source_, 0, SEEK_SET) == 0;
+    if (ok) {
+      bytes.resize(static_cast<size_t>(size));
+      ok = zip_source_read(source_, bytes.data(), bytes.size()) == size;
+    }
+    zip_source_close(source_);
+  }
+  if (!ok) {
+    error_ = "the changed package cannot be read back";
+    bytes.clear();
+  }
+  Discard();
+  return ok;
+}
+
+bool OdfPackage::Commit() {
+  const std::string path = path_;
+  std::string bytes;
+  if (path.empty()) {
+    error_ = "the package has no document";
+    Discard();
+    return false;
+  }
+  if (!CommitToBytes(bytes)) return false;
+  const kw::core::SafeWriteResult written = kw::core::SafeWriteBytes(path, bytes);
+  if (!written) {
+    error_ = written.Describe(path);
+    return false;
+  }
+  return true;
+}
+
+void OdfPackage::Discard() {
+  if (archive_ != nullptr) {
+    zip_discard(archive_);
+    archive_ = nullptr;
+  }
+  if (source_ != nullptr) {
+    zip_source_free(source_);
+    source_ = nullptr;
+  }
+  bytes_.clear();
+  bytes_.shrink_to_fit();
+  replaced_.clear();
+}
+
+}  // namespace kw::exporters

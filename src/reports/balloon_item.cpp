@@ -1,0 +1,192 @@
+#include "reports/balloon_item.h"
+
+#include <cmath>
+#include <ctime>
+
+#include "core/raw_stream.h"
+#include "core/record_io.h"
+#include "core/strings.h"
+#include "numerics/interpolation.h"
+#include "reports/report_text.h"
+#include "workspace/document/report_section.h"
+
+using kw::reports::ReportBrush;
+using kw::reports::ReportSurface;
+
+KW_IMPLEMENT_SERIAL(CBalloonReportItem, CInteractiveGraphViewItem, 1)
+
+namespace {
+constexpr int32_t kTag = 20030731;
+constexpr int32_t kPercentTag = 20121225;
+constexpr int32_t kBoxTag = 20100810;
+constexpr int32_t kFontTag = 20101018;
+constexpr int32_t kReportMode = 3;
+
+int32_t SizeFromLegacyText(const std::string& text) {
+  if (text == "NORMAL") return -2;
+  if (text == "LARGE") return -3;
+  return -1;
+}
+}  // namespace
+
+namespace kw::reports {
+std::string FormatDateStamp(int year, int month, int day, int hour, int minute, int second) {
+  std::string stamp;
+  FormatString(stamp, month > 9 ? "%d%d" : "%d0%d", year, month);
+  std::string part;
+  stamp += FormatString(part, day > 9 ? "%d" : "0%d", day);
+  stamp += FormatString(part, "%d%d%d", hour, minute, second);
+  return stamp;
+}
+
+std::string CurrentDateStamp() {
+  const std::time_t now = std::time(nullptr);
+  std::tm local{};
+  localtime_r(&now, &local);
+  return FormatDateStamp(local.tm_year + 1900, local.tm_mon + 1, local.tm_mday, local.tm_hour, local.tm_min,
+                         local.tm_sec);
+}
+}  // namespace kw::reports
+
+bool CBalloonReportItem::SerializeRaw(CRawStream& stream) {
+  RawRecordIo io(stream);
+  SerializeRecords(io);
+  return true;
+}
+
+void CBalloonReportItem::Serialize(CArchive& ar) {
+  ArchiveRecordIo io(ar);
+  SerializeRecords(io);
+}
+
+void CBalloonReportItem::SerializeTemplateRaw(CRawStream& stream) { SerializeRaw(stream); }
+void CBalloonReportItem::SerializeTemplate(CArchive& ar) { Serialize(ar); }
+
+void CBalloonReportItem::SerializeRecords(RecordIo& io) {
+  if (!io.SerializeVersion(*this)) return;
+  if (io.IsStoring()) {
+    legacyXPercent = static_cast<int32_t>(std::trunc(xPercent));
+    legacyYPercent = static_cast<int32_t>(std::trunc(yPercent));
+    io.WriteRect(kTag, rect);
+    io.WriteString(kTag, annotationName);
+    io.WriteInt(kTag, page);
+    io.WriteInt(kTag, legacyXPercent);
+    io.WriteInt(kTag, legacyYPercent);
+    io.WriteFloat(kPercentTag, xPercent);
+    io.WriteFloat(kPercentTag, yPercent);
+    io.WriteString(kTag, balloonText);
+    io.WriteString(kTag, std::string());
+    io.WriteBool(kBoxTag, drawBox);
+    io.WriteBool(kFontTag, bold);
+    io.WriteBool(kFontTag, italic);
+    io.WriteBool(kFontTag, underline);
+    io.WriteInt(kFontTag, alignment);
+    io.WriteBool(kFontTag, alignTop);
+    io.WriteString(kFontTag, faceName);
+    io.WriteInt(kFontTag, size);
+    io.WriteInt(kFontTag, static_cast<int32_t>(color));
+    return;
+  }
+  const int32_t version = m_FileVersion;
+  kind = kReportMode;
+  annotationName.clear();
+  page = 1;
+  legacyXPercent = 0;
+  legacyYPercent = 0;
+  xPercent = -1.0f;
+  yPercent = -1.0f;
+  balloonText.clear();
+  std::string legacySize;
+  drawBox = true;
+  bold = italic = underline = false;
+  alignment = 1;
+  alignTop = true;
+  centerVertically = false;
+  faceName = "Arial";
+  int32_t colour = 0;
+  io.ReadRect(version, kTag, rect);
+  io.ReadString(version, kTag, annotationName);
+  io.ReadInt(version, kTag, page);
+  io.ReadInt(version, kTag, legacyXPercent);
+  io.ReadInt(version, kTag, legacyYPercent);
+  io.ReadFloat(version, kPercentTag, xPercent);
+  io.ReadFloat(version, kPercentTag, yPercent);
+  if (xPercent < 0.0f || std::isnan(xPercent)) xPercent = static_cast<float>(legacyXPercent);
+  if (yPercent < 0.0f || std::isnan(yPercent)) yPercent = static_cast<float>(legacyYPercent);
+  io.ReadString(version, kTag, balloonText);
+  io.ReadString(version, kTag, legacySize);
+  size = SizeFromLegacyText(legacySize);
+  io.ReadBool(version, kBoxTag, drawBox);
+  io.ReadBool(version, kFontTag, bold);
+  io.ReadBool(version, kFontTag, italic);
+  io.ReadBool(version, kFontTag, underline);
+  io.ReadInt(version, kFontTag, alignment);
+  io.ReadBool(version, kFontTag, alignTop);
+  io.ReadString(version, kFontTag, faceName);
+  io.ReadInt(version, kFontTag, size);
+  io.ReadInt(version, kFontTag, colour);
+  color = static_cast<kw::reports::ColorRef>(colour);
+  page += g_reportPageOffset;
+}
+
+void CBalloonReportItem::AppendListRows(std::vector<ListRow>& rows) {
+  rows.clear();
+  ListRow row;
+  kw::reports::FillListRowPlace(row, *this);
+  row.texts[5] = "BALLOON TEXT";
+  row.texts[7] = annotationName;
+  rows.push_back(std::move(row));
+}
+
+void CBalloonReportItem::CloneToPage(std::unique_ptr<CInteractiveGraphViewItem>& out, int32_t targetPage) {
+  CloneToPageStamped(out, targetPage, kw::reports::CurrentDateStamp());
+}
+
+void CBalloonReportItem::CloneToPageStamped(std::unique_ptr<CInteractiveGraphViewItem>& out, int32_t targetPage,
+                                            const std::string& stamp) const {
+  auto copy = std::make_unique<CBalloonReportItem>();
+  copy->page = targetPage;
+  copy->column = column;
+  copy->row = row;
+  FormatString(copy->annotationName, "%s_%s_copy", annotationName.c_str(), stamp.c_str());
+  copy->balloonText = balloonText;
+  static_cast<CFontItem&>(*copy) = static_cast<const CFontItem&>(*this);
+  copy->legacyXPercent = legacyXPercent;
+  copy->legacyYPercent = legacyYPercent;
+  copy->xPercent = xPercent;
+  copy->yPercent = yPercent;
+  out = std::move(copy);
+}
+
+CRect CBalloonReportItem::TextRectangle(ReportSurface& surface, int32_t zoomPercent) const {
+  const int32_t z = zoomPercent;
+  CRect pageRect{0, 0, 0, 0};
+  if (g_pReport != nullptr && g_pReport->modePageRects.size() > static_cast<size_t>(kReportMode)) {
+    const ReportPageRect& entry = g_pReport->modePageRects[kReportMode];
+    pageRect.right = RoundHalfAwayD(entry.right * (z / 100.0));
+    pageRect.bottom = RoundHalfAwayD(entry.bottom * (z / 100.0));
+  }
+  const int32_t usableWidth = pageRect.right - z;
+  const int32_t usableDepth = pageRect.bottom + z;
+  const int32_t x = RoundHalfAwayD(static_cast<double>(usableWidth) * xPercent / 100.0);
+  const int32_t y = RoundHalfAwayD(static_cast<double>(usableDepth) * yPercent / 100.0);
+  CRect text{x, y, usableWidth, usableDepth};
+  kw::reports::MeasureTextInRect(text, z * 143 / 100, *this, balloonText, surface);
+  return text;
+}
+
+void CBalloonReportItem::Draw(ReportSurface& surface, bool, int32_t zoomPercent) {
+  const int32_t z = zoomPercent;
+  UpdateHandleRects();
+  kw::reports::SurfaceStateGuard guard(surface);
+  surface.SetPen({kw::reports::kPenSolid, 10, kw::reports::Rgb(0, 0, 0)});
+  CRect text = TextRectangle(surface, z);
+  if (drawBox) {
+    const CRect box{text.left - 50, text.top + 50, text.right + 50, text.bottom - 50};
+    surface.FillRect({box.left + z, box.top - z, box.right + z, box.bottom - z}, ReportBrush::LightGrey());
+    surface.FillRect(box, ReportBrush::White());
+    surface.SetBrush(ReportBrush::Null());
+    surface.Rectangle(box);
+  }
+  kw::reports::DrawTextInRect(text, z * 143 / 100, *this, balloonText, surface);
+}

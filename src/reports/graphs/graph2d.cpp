@@ -1,0 +1,181 @@
+#include "reports/graphs/graph2d.h"
+
+#include <cstdlib>
+
+#include "core/settings.h"
+#include "reports/graphs/graph_data.h"
+
+using kw::reports::GraphFont;
+using kw::reports::ReportBrush;
+using kw::reports::Rgb;
+
+KW_IMPLEMENT_DYNCREATE(Graph2D, CInteractiveGraphViewItem)
+
+namespace {
+constexpr int32_t kGraphKind = 1;
+
+// A decimal integer: leading blanks skipped, an optional sign, the digits up to the first other
+// character; 0 without a digit.
+int32_t LeadingDecimal(const std::string& text) {
+  const long value = std::strtol(text.c_str(), nullptr, 10);
+  if (value > INT32_MAX) return INT32_MAX;
+  if (value < INT32_MIN) return INT32_MIN;
+  return static_cast<int32_t>(value);
+}
+
+// FRAMES on a time axis against analog-rate signals is the analog time axis.
+void RenameAnalogTimeAxis(SignalType xType, std::string& xName, SignalType yType, std::string& yName) {
+  auto analog = [](SignalType type) { return type >= SignalTypes::ANALOG && type <= SignalTypes::FREEMOMENT; };
+  if (!analog(xType) && !analog(yType)) return;
+  if (xType == SignalTypes::FRAME_NUMBERS && xName == "FRAMES") xName = "ANALOGTIME";
+  if (yType == SignalTypes::FRAME_NUMBERS && yName == "FRAMES") yName = "ANALOGTIME";
+}
+
+GraphFont DefaultGraphFont(int32_t height, int32_t escapement) {
+  GraphFont font;
+  font.height = height;
+  font.escapement = escapement;
+  font.weight = 400;
+  font.pitchAndFamily = 4;
+  font.faceName = "Arial";
+  return font;
+}
+}  // namespace
+
+Graph2D::Graph2D() {
+  kind = kGraphKind;
+  size = -2;
+  InitColorTables();
+  yScaleKind = 1;
+  SetXAxisScale(1, 0.0f, 0.0f);
+  SetYAxisScale(1, 0.0f, 0.0f);
+  SetDefaultFonts();
+  SetSelectionState(false, 0, 0, 0);
+  backgroundBrush = ReportBrush::Solid(Rgb(200, 200, 200));
+}
+
+Graph2D::Graph2D(const std::string& xFile, const std::string& xName, SignalType xType, int32_t xProcessed,
+                 const std::string& xFolder, int32_t xComponent, const std::string& yFile, const std::string& yName,
+                 SignalType yType, int32_t yProcessed, const std::string& yFolder, int32_t yComponent,
+                 int32_t firstFrame, int32_t lastFrame, double percent) {
+  kind = kGraphKind;
+  size = -2;
+  InitColorTables();
+  std::string xSignal = xName;
+  std::string ySignal = yName;
+  RenameAnalogTimeAxis(xType, xSignal, yType, ySignal);
+  sequenceCount = 0;
+  plotPercent = percent;
+  SetSelectionState(false, 0, 0, 0);
+  SetDefaultFonts();
+
+  GraphTemplate curve;
+  curve.x = {xFile, xSignal, xType, xProcessed, xFolder, xComponent};
+  curve.y = {yFile, ySignal, yType, yProcessed, yFolder, yComponent};
+  curve.firstFrame = firstFrame;
+  curve.lastFrame = lastFrame;
+  curve.frameCount = lastFrame - firstFrame + 1;
+  curve.stdDevFillStyle = kw::reports::kSolidFillCode;
+  curve.drawOrder = -1;
+  traces.push_back(std::move(curve));
+
+  yScaleKind = 1;
+  SetXAxisScale(1, 0.0f, 0.0f);
+  SetYAxisScale(1, 0.0f, 0.0f);
+  ReadGraphFormatSettings();
+}
+
+void Graph2D::ReadGraphFormatSettings(const std::string& section) {
+  if (GetProfileStdString(section, "ShowGrid") == "TRUE") {
+    showGrid = true;
+    xGridLines = LeadingDecimal(GetProfileStdString(section, "XGridLines"));
+    yGridLines = LeadingDecimal(GetProfileStdString(section, "YGridLines"));
+  } else {
+    showGrid = false;
+    xGridLines = 0;
+    yGridLines = 0;
+  }
+  const std::string xTicks = GetProfileStdString(section, "XTics");
+  xTics = xTicks.empty() ? 5 : LeadingDecimal(xTicks);
+  const std::string yTicks = GetProfileStdString(section, "YTics");
+  yTics = yTicks.empty() ? 5 : LeadingDecimal(yTicks);
+  showLegend = GetProfileStdString(section, "ShowLegend") == "TRUE";
+  legendUpperLeft = legendLowerLeft = legendLowerRight = false;
+  legendUpperRight = true;
+  legendUseSignalName = true;
+  legendUseFolderName = legendUseTagName = legendUseLine = legendUseText = false;
+  showBaseline = GetProfileStdString(section, "ShowBaseline") != "FALSE";
+}
+
+void Graph2D::InitColorTables() {
+  traceColors = {Rgb(255, 255, 0), Rgb(255, 0, 78),  Rgb(0, 0, 255),   Rgb(0, 255, 0),  Rgb(255, 0, 255),
+                 Rgb(0, 128, 0),   Rgb(0, 255, 255), Rgb(128, 0, 128), Rgb(0, 0, 128), Rgb(0, 128, 128)};
+  colorMap = {Rgb(255, 0, 128), Rgb(56, 255, 0),  Rgb(64, 156, 255), Rgb(255, 156, 0), Rgb(0, 228, 0),
+              Rgb(0, 0, 228),   Rgb(198, 0, 0),   Rgb(198, 0, 198),  Rgb(198, 198, 0), Rgb(0, 198, 198),
+              Rgb(228, 128, 0), Rgb(255, 0, 64),  Rgb(0, 255, 0),    Rgb(28, 64, 255), Rgb(255, 128, 0),
+              Rgb(0, 228, 0),   Rgb(0, 0, 228),   Rgb(198, 0, 0),    Rgb(255, 0, 255), Rgb(255, 255, 0),
+              Rgb(0, 255, 255), Rgb(255, 128, 0)};
+}
+
+void Graph2D::SetDefaultFonts() {
+  xLabelFont = DefaultGraphFont(-220, 0);
+  yLabelFont = DefaultGraphFont(-220, -900);
+  tickLabelFont = DefaultGraphFont(-220, 0);
+  fourthFont = DefaultGraphFont(-200, 0);
+  messageFont = DefaultGraphFont(-220, 0);
+}
+
+void Graph2D::SetSelectedRange(float a, float b) {
+  rangeHighlighted = true;
+  rangeStart = std::min(a, b);
+  rangeEnd = std::max(a, b);
+}
+
+void Graph2D::ClearSelectedRange() {
+  rangeHighlighted = false;
+  rangeStart = 1.0f;
+  rangeEnd = 1.0f;
+}
+
+void Graph2D::SetShowPoints(bool show) {
+  for (const GraphTrace& t : templates) {
+    if (t.showPoints == show) return;
+  }
+  for (const GraphTemplate& t : traces) {
+    if (t.showPoints == show) return;
+  }
+  for (GraphTrace& t : templates) t.showPoints = show;
+  for (GraphTemplate& t : traces) t.showPoints = show;
+}
+
+bool Graph2D::AnyShowsPoints() const {
+  for (const GraphTemplate& t : traces) {
+    if (t.showPoints) return true;
+  }
+  for (const GraphTrace& t : templates) {
+    if (t.showPoints) return true;
+  }
+  return false;
+}
+
+void Graph2D::SetUseColorMap(bool use) {
+  for (GraphTemplate& t : traces) t.useColorMap = use;
+}
+
+void Graph2D::SortTracesByDrawOrder() {
+  for (size_t i = 0; i < traces.size(); ++i) {
+    for (size_t j = i + 1; j < traces.size(); ++j) {
+      if (traces[j].drawOrder < traces[i].drawOrder) std::swap(traces[i], traces[j]);
+    }
+  }
+}
+
+void Graph2D::RenumberDrawOrder() {
+  for (size_t i = 0; i < templates.size(); ++i) templates[i].drawOrder = static_cast<int32_t>(i);
+  for (size_t i = 0; i < traces.size(); ++i) traces[i].drawOrder = static_cast<int32_t>(i);
+}
+
+void Graph2D::SetTraceFilesToGraph(int32_t curve, const std::string& text) {
+  if (curve < 0 || static_cast<size_t>(curve) >= traces.size()) return;
+  if (traces[static_cast<size_t>(curve)].filesToGraph != text) traces[static_cast<size_t>(curve)].filesToGraph = text;
+}

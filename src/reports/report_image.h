@@ -1,0 +1,42 @@
+// Pictures of report items: the packed device-independent bitmap that workspaces store (a 40-byte
+// bitmap-information header, the colour table, the pixel rows), bitmap files, and picture files
+// of other formats through the decoder the program installs.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <functional>
+#include <optional>
+#include <string>
+
+#include "reports/report_surface.h"
+
+namespace kw::reports {
+
+// Picture files larger than this are not read.
+inline constexpr uint64_t kMaximumPictureFileBytes = 64ull << 20;
+// Pictures with more pixels than this are refused.
+inline constexpr uint64_t kMaximumPicturePixels = 50'000'000;
+
+// A packed bitmap of the picture: 32 bits per pixel, rows from the bottom, no colour table.
+std::string EncodePackedDib(const ReportImage& image);
+
+// Reads a packed bitmap: header size 40, one plane, 1, 4, 8, 16, 24 or 32 bits per pixel,
+// uncompressed (or bit fields for 16 and 32), the colour table and every row inside the block.
+// Anything else gives nothing. A width or height of 0 gives an empty picture.
+std::optional<ReportImage> DecodePackedDib(const uint8_t* bytes, size_t size);
+std::optional<ReportImage> DecodePackedDib(const std::string& bytes);
+
+// A bitmap file (the 14-byte file header "BM", then a packed bitmap).
+std::optional<ReportImage> DecodeBitmapFile(const std::string& bytes);
+
+// Decodes the bytes of a picture file of any other format (the program installs one; none by
+// default). Returns the previous one.
+using PictureDecoder = std::function<std::optional<ReportImage>(const std::string& bytes)>;
+PictureDecoder SetPictureDecoder(PictureDecoder decoder);
+
+// Reads a picture file: only a regular file of at most kMaximumPictureFileBytes is opened; bitmap
+// files are decoded here, other formats by the installed decoder. Nothing when it cannot be read.
+std::optional<ReportImage> LoadPictureFile(const std::string& path);
+
+}  // namespace kw::reports

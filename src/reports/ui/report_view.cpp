@@ -1,0 +1,410 @@
+#include "reports/ui/report_view.h"
+
+#include <QApplication>
+#include <QMouseEvent>
+#include <QPageLayout>
+#include <QPageSize>
+#include <QPaintEvent>
+#include <QPainter>
+#include <QPrintDialog>
+#include <QPrintPreviewDialog>
+#include <QPrinter>
+#include <QScrollBar>
+
+#include <algorithm>
+#include <cmath>
+
+#include "pipeline/command_dialogs.h"
+#include "reports/graphs/graph2d.h"
+#include "reports/report_image.h"
+#include "reports/report_item.h"
+#include "reports/ui/qt_report_surface.h"
+#include "workspace/document/kestrova_doc.h"
+
+namespace kw::reports::ui {
+
+namespace {
+constexpr double kPrintMarginInches = 0.25;  // the printable page is the paper less half an inch each way
+
+CView2d::PrinterFactory& Factory() {
+  static CView2d::PrinterFactory factory;
+  return factory;
+}
+
+QPageSize PaperSize(int32_t paperKind) {
+  if (paperKind == 1) return QPageSize(QPageSize::Legal);
+  if (paperKind == 2) return QPageSize(QPageSize::A4);
+  return QPageSize(QPageSize::Letter);
+}
+
+int32_t PaperKindOf(const QPageSize& size) {
+  if (size.id() == QPageSize::A4) return 2;
+  if (size.id() == QPageSize::Legal) return 1;
+  return 0;
+}
+
+std::optional<ReportImage> DecodeWithQt(const std::string& bytes) {
+  QImage image;
+  if (!image.loadFromData(reinterpret_cast<const uchar*>(bytes.data()), static_cast<int>(bytes.size()))) {
+    return std::nullopt;
+  }
+  const QImage argb = image.convertToFormat(QImage::Format_ARGB32);
+  ReportImage result;
+  result.width = argb.width();
+  result.height = argb.height();
+  result.pixels.resize(static_cast<size_t>(result.width) * static_cast<size_t>(result.height));
+  for (int y = 0; y < result.height; ++y) {
+    const auto* line = reinterpret_cast<const uint32_t*>(argb.constScanLine(y));
+    std::copy(line, line + result.width, result.pixels.begin() + static_cast<std::ptrdiff_t>(y) * result.width);
+  }
+  return result;
+}
+
+bool g_servicesInstalled = false;
+}  // namespace
+
+// ============================== Construction ==============================
+
+CView2d::CView2d(QWidget* parent) : QAbstractScrollArea(parent) {
+  setObjectName("View2d");
+  viewport()->setMouseTracking(true);
+  model_.InitializeAsGraphView();
+  model_.SetWindow(this);
+  previousPrinter_ = SetReportPrinter(this);
+  if (!g_servicesInstalled) SetPictureDecoder(DecodeWithQt);
+}
+
+CView2d::~CView2d() {
+  model_.SetWindow(nullptr);
+  if (ReportPrinter() == this) SetReportPrinter(previousPrinter_);
+}
+
+double CView2d::DpiX() const { return std::max(1, viewport()->logicalDpiX()); }
+double CView2d::DpiY() const { return std::max(1, viewport()->logicalDpiY()); }
+
+// ============================== The window ==============================
+
+PagePoint CView2d::ClientSizeInUnits() const {
+  const QSize size = viewport()->size();
+  return {static_cast<int32_t>(std::lround(size.width() * kScreenUnitsPerInch / DpiX())),
+          static_cast<int32_t>(std::lround(size.height() * kScreenUnitsPerInch / DpiY()))};
+}
+
+PagePoint CView2d::ClientSizeInPixels() const { return {viewport()->width(), viewport()->height()}; }
+
+PagePoint CView2d::WindowCornerInUnits() const {
+  const QSize size = viewport()->size();
+  return {static_cast<int32_t>(std::lround((size.width() + horizontalScrollBar()->value()) * kScreenUnitsPerInch / DpiX())),
+          -static_cast<int32_t>(
+              std::lround((size.height() + verticalScrollBar()->value()) * kScreenUnitsPerInch / DpiY()))};
+}
+
+void CView2d::SetScrollSizes(int32_t width, int32_t height) {
+  scroll_ = ComputeLogScrollSizes(width, height, static_cast<int32_t>(DpiX()), static_cast<int32_t>(DpiY()));
+  UpdateScrollBars();
+  viewport()->update();
+}
+
+void CView2d::UpdateScrollBars() {
+  const QSize size = viewport()->size();
+  horizontalScrollBar()->setRange(0, std::max(0, scroll_.totalDevice.x - size.width()));
+  verticalScrollBar()->setRange(0, std::max(0, scroll_.totalDevice.y - size.height()));
+  horizontalScrollBar()->setPageStep(std::max(1, size.width()));
+  verticalScrollBar()->setPageStep(std::max(1, size.height()));
+  horizontalScrollBar()->setSingleStep(std::max(1, scroll_.lineDevice.x));
+  verticalScrollBar()->setSingleStep(std::max(1, scroll_.lineDevice.y));
+}
+
+void CView2d::RecreatePageBuffer(int32_t width, int32_t height) {
+  const int pixelsWide = std::max(1, LogicalToPixels(width, static_cast<int32_t>(DpiX())));
+  const int pixelsHigh = std::max(1, LogicalToPixels(height, static_cast<int32_t>(DpiY())));
+  page_ = QImage(pixelsWide, pixelsHigh, QImage::Format_RGB32);
+  page_.setDotsPerMeterX(static_cast<int>(std::lround(DpiX() / 0.0254)));
+  page_.setDotsPerMeterY(static_cast<int>(std::lround(DpiY() / 0.0254)));
+  page_.fill(Qt::white);
+}
+
+void CView2d::Invalidate() { viewport()->update(); }
+
+void CView2d::RedrawNow() { viewport()->repaint(); }
+
+// ============================== Drawing ==============================
+
+const QImage& CView2d::RenderPage() {
+  if (page_.isNull()) RecreatePageBuffer(model_.pageWidth, model_.pageHeight);
+  QPainter painter(&page_);
+  QtReportSurface surface(painter, kScreenUnitsPerInch, DpiX(), DpiY());
+  model_.OnDraw(surface);
+  return page_;
+}
+
+void CView2d::paintEvent(QPaintEvent*) {
+  QPainter painter(viewport());
+  const int32_t mode = CInteractiveGraphView::Mode();
+  const bool pages = mode == kModeReport || mode == kModeQuorvin || mode == kModeEventProcessing;
+  painter.fillRect(viewport()->rect(), pages ? QColor(192, 192, 192) : QColor(Qt::white));
+  RenderPage();
+  const QPointF at(-horizontalScrollBar()->value(), -verticalScrollBar()->value());
+  if (model_.zoomAbove100 && model_.requestedZoom > 100) {
+    const double factor = model_.requestedZoom / 100.0;
+    painter.drawImage(QRectF(at, QSizeF(page_.width() * factor, page_.height() * factor)), page_);
+  } else {
+    painter.drawImage(at, page_);
+  }
+}
+
+void CView2d::resizeEvent(QResizeEvent* event) {
+  QAbstractScrollArea::resizeEvent(event);
+  UpdateScrollBars();
+  if (CInteractiveGraphView::Mode() == kModeEventProcessing) {
+    model_.RecalcPageLayout();  // the page is the window
+    return;
+  }
+  const ReportPageRect rect =
+      model_.modePageRects.size() > static_cast<size_t>(CInteractiveGraphView::Mode())
+          ? model_.modePageRects[static_cast<size_t>(CInteractiveGraphView::Mode())]
+          : ReportPageRect{};
+  SetScrollSizes(rect.right * model_.zoomPercent / 100, -rect.bottom * model_.zoomPercent / 100);
+}
+
+void CView2d::scrollContentsBy(int, int) { viewport()->update(); }
+
+// ============================== The document's operations ==============================
+
+void CView2d::SetPage(int32_t page) {
+  model_.currentPage = std::max(page, 0);
+  viewport()->update();
+}
+
+void CView2d::SetZoom(int32_t percent) {
+  model_.SetZoomPercent(percent);
+  model_.ApplyZoomToLayout(model_.zoomPercent);
+  viewport()->update();
+}
+
+void CView2d::SetGraphMode(bool on) {
+  model_.frameLineActive = on;
+  viewport()->update();
+}
+
+void CView2d::RecomputeLayout() { model_.RecalcPageLayout(); }
+
+void CView2d::LayoutPage(int32_t page) {
+  model_.LayoutPage(page);
+  RedrawNow();
+}
+
+void CView2d::OnModeSwitched(int32_t mode) {
+  model_.OnModeSwitched(mode);
+  viewport()->update();
+}
+
+// ============================== Mouse ==============================
+
+PagePoint CView2d::LogicalPoint(const QPoint& position) const {
+  double x = (position.x() + horizontalScrollBar()->value()) * kScreenUnitsPerInch / DpiX();
+  double y = -(position.y() + verticalScrollBar()->value()) * kScreenUnitsPerInch / DpiY();
+  if (model_.zoomAbove100 && model_.requestedZoom > 0) {
+    x = x * 100 / model_.requestedZoom;
+    y = y * 100 / model_.requestedZoom;
+  }
+  return {static_cast<int32_t>(x), static_cast<int32_t>(y)};
+}
+
+void CView2d::mousePressEvent(QMouseEvent* event) {
+  if (event->button() != Qt::LeftButton) return;
+  const PagePoint point = LogicalPoint(event->position().toPoint());
+  if (CInteractiveGraphView::Mode() == kModeQuorvin) {
+    tester_.Press(model_, point);
+    return;
+  }
+  if (!layoutEditing) return;
+  dragItem_ = nullptr;
+  for (CInteractiveGraphViewItem* item : model_.AcceptedItems()) {
+    if (item->page != model_.currentPage || item->IsFreeFloating()) continue;
+    const int32_t hit = item->HitTest(point.x, point.y);
+    if (hit < 0) continue;
+    dragItem_ = item;
+    dragHit_ = hit;
+    item->BeginDrag(point.x, point.y);
+    break;
+  }
+}
+
+void CView2d::mouseMoveEvent(QMouseEvent* event) {
+  const PagePoint point = LogicalPoint(event->position().toPoint());
+  if (CInteractiveGraphView::Mode() == kModeQuorvin) {
+    if (tester_.dragging) tester_.Move(model_, point);
+    return;
+  }
+  if (!layoutEditing) return;
+  const std::vector<CInteractiveGraphViewItem*> items = model_.AcceptedItems();
+  if (dragItem_ != nullptr && (event->buttons() & Qt::LeftButton) != 0) {
+    if (std::find(items.begin(), items.end(), dragItem_) == items.end()) {
+      dragItem_ = nullptr;
+      return;
+    }
+    dragItem_->DragTo(dragHit_, point.x, point.y);
+    viewport()->update();
+    return;
+  }
+  Qt::CursorShape shape = Qt::ArrowCursor;
+  for (CInteractiveGraphViewItem* item : items) {
+    if (item->page != model_.currentPage || dynamic_cast<Graph2D*>(item) == nullptr || item->kind != kModeEventProcessing)
+      continue;
+    const int32_t hit = item->HitTest(point.x, point.y);
+    if (hit > 0) {
+      shape = Qt::SizeAllCursor;
+      break;
+    }
+    if (hit == 0) {
+      shape = Qt::CrossCursor;
+      break;
+    }
+  }
+  viewport()->setCursor(shape);
+}
+
+void CView2d::mouseReleaseEvent(QMouseEvent* event) {
+  if (event->button() != Qt::LeftButton) return;
+  if (CInteractiveGraphView::Mode() == kModeQuorvin) {
+    tester_.Release(model_, LogicalPoint(event->position().toPoint()));
+    return;
+  }
+  dragItem_ = nullptr;
+  dragHit_ = -1;
+}
+
+void CView2d::mouseDoubleClickEvent(QMouseEvent*) {}
+
+// ============================== Printing ==============================
+
+CView2d::PrinterFactory CView2d::SetPrinterFactory(PrinterFactory factory) {
+  PrinterFactory previous = std::move(Factory());
+  Factory() = std::move(factory);
+  return previous;
+}
+
+void ApplyPrintChoice(QPrinter& printer, const ReportPrintChoice& choice) {
+  if (!choice.printerName.empty()) printer.setPrinterName(QString::fromStdString(choice.printerName));
+  if (!choice.outputFile.empty()) {
+    printer.setOutputFormat(QPrinter::PdfFormat);
+    printer.setOutputFileName(QString::fromStdString(choice.outputFile));
+  }
+  printer.setFullPage(true);
+  printer.setPageLayout(QPageLayout(PaperSize(choice.paperKind),
+                                    choice.landscape ? QPageLayout::Landscape : QPageLayout::Portrait,
+                                    QMarginsF(0, 0, 0, 0)));
+  printer.setCopyCount(std::max(1, choice.copies));
+}
+
+bool CView2d::PrintOnto(QPrinter& printer, CInteractiveGraphView& view, int32_t firstPage, int32_t lastPage,
+                        std::string& error) {
+  QPainter painter;
+  if (!painter.begin(&printer)) {
+    error = "The printer could not be opened.";
+    return false;
+  }
+  const double dpi = printer.resolution();
+  const QPointF origin(kPrintMarginInches * dpi, kPrintMarginInches * dpi);
+  for (int32_t page = firstPage; page <= lastPage; ++page) {
+    if (page > firstPage && !printer.newPage()) {
+      error = "The printer could not start a new page.";
+      painter.end();
+      return false;
+    }
+    QtReportSurface surface(painter, kPrinterUnitsPerInch, dpi, dpi, origin);
+    view.OnPrint(surface, page, firstPage, lastPage);
+  }
+  if (!painter.end()) {
+    error = "The printer could not finish the job.";
+    return false;
+  }
+  return true;
+}
+
+bool CView2d::PrintPages(CInteractiveGraphView& view, const ReportPrintChoice& choice, std::string& error) {
+  std::unique_ptr<QPrinter> printer = Factory() ? Factory()() : std::make_unique<QPrinter>(QPrinter::HighResolution);
+  if (!printer) {
+    error = "There is no printer.";
+    return false;
+  }
+  ApplyPrintChoice(*printer, choice);
+  if (!printer->isValid()) {
+    error = "The printer is not available.";
+    return false;
+  }
+  return PrintOnto(*printer, view, choice.firstPage, choice.lastPage, error);
+}
+
+bool CView2d::Print(std::string& error) {
+  switch (PrintReportView(model_, error)) {
+    case PrintOutcome::kPrinted:
+    case PrintOutcome::kCancelled:
+    case PrintOutcome::kNothingToPrint:
+      return true;
+    case PrintOutcome::kNoPrinter:
+      error = "No printer is installed.";
+      return false;
+    case PrintOutcome::kFailed:
+      return false;
+  }
+  return false;
+}
+
+void CView2d::PrintPreview() {
+  const PrintJobSettings job = model_.OnPreparePrinting();
+  if (job.lastPage < 1) return;
+  ReportPrintChoice choice;
+  choice.lastPage = job.lastPage;
+  choice.landscape = job.landscape;
+  choice.paperKind = job.paperKind;
+  std::unique_ptr<QPrinter> printer = Factory() ? Factory()() : std::make_unique<QPrinter>(QPrinter::HighResolution);
+  ApplyPrintChoice(*printer, choice);
+  QPrintPreviewDialog preview(printer.get(), this);
+  connect(&preview, &QPrintPreviewDialog::paintRequested, this, [this, &choice](QPrinter* target) {
+    std::string error;
+    PrintOnto(*target, model_, choice.firstPage, choice.lastPage, error);
+  });
+  model_.zoomAbove100 = false;
+  preview.exec();
+}
+
+// ============================== The printer dialog ==============================
+
+bool EditReportPrintChoice(ReportPrintChoice& choice, QWidget* parent) {
+  QPrinter printer(QPrinter::HighResolution);
+  ApplyPrintChoice(printer, choice);
+  QPrintDialog dialog(&printer, parent != nullptr ? parent : QApplication::activeWindow());
+  dialog.setMinMax(1, std::max(1, choice.lastPage));
+  dialog.setFromTo(choice.firstPage, choice.lastPage);
+  dialog.setOption(QAbstractPrintDialog::PrintPageRange, true);
+  if (dialog.exec() != QDialog::Accepted) return false;
+  choice.printerName = printer.printerName().toStdString();
+  choice.outputFile = printer.outputFileName().toStdString();
+  choice.copies = printer.copyCount();
+  if (printer.printRange() == QPrinter::PageRange && printer.fromPage() > 0) {
+    choice.firstPage = printer.fromPage();
+    choice.lastPage = printer.toPage();
+  }
+  choice.landscape = printer.pageLayout().orientation() == QPageLayout::Landscape;
+  choice.paperKind = PaperKindOf(printer.pageLayout().pageSize());
+  return true;
+}
+
+void InstallReportServices() {
+  if (g_servicesInstalled) return;
+  g_servicesInstalled = true;
+  SetPictureDecoder(DecodeWithQt);
+  kw::pipeline::SetCommandDialog<ReportPrintChoice>(
+      [](ReportPrintChoice& choice) { return EditReportPrintChoice(choice, QApplication::activeWindow()); });
+}
+
+void RemoveReportServices() {
+  if (!g_servicesInstalled) return;
+  g_servicesInstalled = false;
+  SetPictureDecoder(nullptr);
+  kw::pipeline::SetCommandDialog<ReportPrintChoice>(nullptr);
+}
+
+}  // namespace kw::reports::ui

@@ -1,0 +1,101 @@
+// The 2D graph and report view (CView2d): a scroll area that shows the report page model's current
+// page through a page image at 1000 units per inch, lays the signal-graph panes out over its whole
+// client area in the event-processing mode, lets the calibration tester's range be dragged, edits
+// item layouts, and prints the report (it is the installed report printer while it lives).
+#pragma once
+
+#include <QAbstractScrollArea>
+#include <QImage>
+
+#include <functional>
+#include <memory>
+#include <string>
+
+#include "reports/graphs/graph_panes.h"
+#include "reports/log_scroll.h"
+#include "reports/page_view.h"
+#include "reports/report_printing.h"
+
+class QPrinter;
+
+namespace kw::reports::ui {
+
+class CView2d : public QAbstractScrollArea, public IReportViewWindow, public IReportPrinter {
+  Q_OBJECT
+ public:
+  explicit CView2d(QWidget* parent = nullptr);
+  ~CView2d() override;
+
+  CInteractiveGraphView& Model() { return model_; }
+  // The current page drawn into the page image, as a paint shows it.
+  const QImage& RenderPage();
+
+  // --- What the document asks of the view ---
+  void SetPage(int32_t page);
+  void SetZoom(int32_t percent);
+  void SetGraphMode(bool on);
+  void RecomputeLayout();
+  void LayoutPage(int32_t page);
+  void OnModeSwitched(int32_t mode);
+  // Prints the report (the printer dialog when the view asks for it); false with the reason.
+  bool Print(std::string& error);
+  void PrintPreview();
+
+  // Where print jobs go: a printer made by the factory, or the system's default printer.
+  using PrinterFactory = std::function<std::unique_ptr<QPrinter>()>;
+  static PrinterFactory SetPrinterFactory(PrinterFactory factory);
+
+  // Items may be selected and moved with the mouse.
+  bool layoutEditing = false;
+
+  // --- IReportViewWindow ---
+  PagePoint ClientSizeInUnits() const override;
+  PagePoint ClientSizeInPixels() const override;
+  PagePoint WindowCornerInUnits() const override;
+  void SetScrollSizes(int32_t width, int32_t height) override;
+  void RecreatePageBuffer(int32_t width, int32_t height) override;
+  void Invalidate() override;
+  void RedrawNow() override;
+
+  // --- IReportPrinter ---
+  bool PrintPages(CInteractiveGraphView& view, const ReportPrintChoice& choice, std::string& error) override;
+  // Draws the pages of the choice onto a printer that is set up already.
+  static bool PrintOnto(QPrinter& printer, CInteractiveGraphView& view, int32_t firstPage, int32_t lastPage,
+                        std::string& error);
+
+  // The page point under a viewport position.
+  PagePoint LogicalPoint(const QPoint& position) const;
+
+ protected:
+  void paintEvent(QPaintEvent* event) override;
+  void resizeEvent(QResizeEvent* event) override;
+  void mousePressEvent(QMouseEvent* event) override;
+  void mouseMoveEvent(QMouseEvent* event) override;
+  void mouseReleaseEvent(QMouseEvent* event) override;
+  void mouseDoubleClickEvent(QMouseEvent* event) override;
+  void scrollContentsBy(int dx, int dy) override;
+
+ private:
+  void UpdateScrollBars();
+  double DpiX() const;
+  double DpiY() const;
+
+  CInteractiveGraphView model_;
+  TesterRangeSelection tester_;
+  QImage page_;
+  LogScrollSizes scroll_{};
+  CInteractiveGraphViewItem* dragItem_ = nullptr;
+  int32_t dragHit_ = -1;
+  IReportPrinter* previousPrinter_ = nullptr;
+};
+
+// Sets a printer up for a choice: paper, orientation, full page, copies, printer or output file.
+void ApplyPrintChoice(QPrinter& printer, const ReportPrintChoice& choice);
+// The platform's printer dialog over a choice; true when the user printed.
+bool EditReportPrintChoice(ReportPrintChoice& choice, QWidget* parent);
+// Installs what the report engine needs of the platform: the printer dialog and the decoder of
+// picture files. Idempotent; RemoveReportServices takes them out.
+void InstallReportServices();
+void RemoveReportServices();
+
+}  // namespace kw::reports::ui

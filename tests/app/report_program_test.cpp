@@ -1,0 +1,189 @@
+// The report view in the program: the main frame's 2D view, the page bar, report templates saved,
+// opened and appended from the File menu and by Append_Report_Template, and File > Print.
+#include <gtest/gtest.h>
+
+#include <QImage>
+#include <QPrinter>
+
+#include <filesystem>
+#include <memory>
+
+#include "app/document_adapter.h"
+#include "app/dialog_bars.h"
+#include "app/kestrova_application.h"
+#include "app/main_frame.h"
+#include "core/text_catalogue.h"
+#include "pipeline/command_catalogue.h"
+#include "pipeline/pipeline.h"
+#include "reports/balloon_item.h"
+#include "reports/image_item.h"
+#include "reports/page_view.h"
+#include "reports/ui/report_view.h"
+#include "support/shell_test_support.h"
+#include "workspace/document/document_globals.h"
+#include "workspace/document/kestrova_doc.h"
+
+using kw::app::CKestrovaApp;
+using kw::app::ProgramSession;
+namespace fs = std::filesystem;
+
+namespace {
+
+class TemplateDialogs : public IDocumentDialogs {
+ public:
+  std::optional<std::string> templatePath;
+  std::optional<std::string> ChooseReportTemplate(bool, const std::string&) override { return templatePath; }
+};
+
+
+class ReportProgramTest : public ShellTest {
+ protected:
+  void SetUp() override {
+    CKestrovaApp::Options options;
+    options.showWindow = false;
+    options.document = &session->Adapter();
+    options.programFolder = settings.folder.path();
+    options.frameCreated = [this](CMainFrame& created) {
+      session->AttachFrame(created);
+      session->SetDialogs(&dialogs);
+    };
+    ASSERT_TRUE(app.InitInstance({"kestrova", "-nologo"}, options));
+    frame = app.MainFrame();
+    ASSERT_NE(frame, nullptr);
+    view = qobject_cast<kw::reports::ui::CView2d*>(frame->View2d());
+    ASSERT_NE(view, nullptr);
+  }
+  void TearDown() override {
+    kw::reports::ui::CView2d::SetPrinterFactory(nullptr);
+    app.ExitInstance();
+  }
+
+  // A balloon and an image on a page of the report.
+  void AddPageItems(int32_t page, const std::string& text) {
+    auto balloon = std::make_unique<CBalloonReportItem>();
+    balloon->page = page;
+    balloon->annotationName = text;
+    balloon->balloonText = text;
+    g_pObjList->Add(std::move(balloon));
+    auto image = std::make_unique<CBitmapReportItem>();
+    image->page = page;
+    image->imageFile = picture;
+    image->LoadImageFromFile();
+    g_pObjList->Add(std::move(image));
+  }
+  template <class T>
+  std::vector<T*> Items() const {
+    std::vector<T*> items;
+    for (int32_t i = 0; i < g_pObjList->GetSize(); ++i) {
+      if (auto* item = dynamic_cast<T*>(g_pObjList->GetAt(i))) items.push_back(item);
+    }
+    return items;
+  }
+
+  TemplateDialogs dialogs;
+  CatalogueHandOver catalogue;
+  std::unique_ptr<ProgramSession> session = std::make_unique<ProgramSession>();
+  CKestrovaApp app;
+  CMainFrame* frame = nullptr;
+  kw::reports::ui::CView2d* view = nullptr;
+  std::string picture;
+};
+
+TEST_F(ReportProgramTest, TheFramesViewIsTheReportViewAndFollowsTheMode) {
+  EXPECT_EQ(g_pReportView, &view->Model());
+  EXPECT_EQ(g_pReport, &view->Model());
+  frame->SwitchToMode(kModeReport, false);
+  EXPECT_EQ(g_ApplicationMode, kModeReport);
+  EXPECT_EQ(view->Model().pageWidth, 15120);
+  EXPECT_EQ(view->Model().pageMargins.left, 360);
+  EXPECT_EQ(session->Adapter().ReportPageEntries(), static_cast<int>(view->Model().pageItemCounts.size()));
+  // The page bar shows pages on the view.
+  frame->PageBar()->pageNumber = 1;
+  frame->PageBar()->ApplyPage();
+  EXPECT_EQ(view->Model().currentPage, 1);
+}
+
+TEST_F(ReportProgramTest, TemplatesSavedOpenedAndAppended) {
+  QImage logo(4, 2, QImage::Format_RGB32);
+  logo.fill(QColor(10, 200, 30));
+  picture = settings.folder.File("logo.png");
+  ASSERT_TRUE(logo.save(QString::fromStdString(picture)));
+  frame->SwitchToMode(kModeReport, false);
+  AddPageItems(1, "First");
+  view->Model().pageTitles = {"", "Gait"};
+  view->Model().RecalcPageLayout();
+
+  const std::string path = settings.folder.File("layout.rgt");
+  dialogs.templatePath = path;
+  g_pDocument->SetModifiedFlag(false);
+  ASSERT_TRUE(frame->Router().Dispatch(kw::app::kCmdSaveReportTemplate));
+  ASSERT_TRUE(fs::exists(path));
+  EXPECT_FALSE(g_pDocument->IsModified());  // saving a template leaves the workspace as it was
+
+  // Opening replaces the report: the items come back from the template, the picture from its file.
+  Items<CBalloonReportItem>()[0]->balloonText = "changed";
+  ASSERT_TRUE(frame->Router().Dispatch(kw::app::kCmdOpenReportTemplate));
+  ASSERT_EQ(Items<CBalloonReportItem>().size(), 1u);
+  EXPECT_EQ(Items<CBalloonReportItem>()[0]->balloonText, "First");
+  ASSERT_EQ(Items<CBitmapReportItem>().size(), 1u);
+  CBitmapReportItem* image = Items<CBitmapReportItem>()[0];
+  EXPECT_TRUE(image->imageFromFile);
+  ASSERT_TRUE(image->image);
+  EXPECT_EQ(image->image->width, 4);
+  EXPECT_EQ(view->Model().pageTitles[1], "Gait");
+
+  // Appending puts the template's page 1 after the last page, from the menu and from a script.
+  ASSERT_TRUE(frame->Router().Dispatch(kw::app::kCmdAppendReportTemplate));
+  ASSERT_EQ(Items<CBalloonReportItem>().size(), 2u);
+  EXPECT_EQ(Items<CBalloonReportItem>()[1]->page, 2);
+  EXPECT_EQ(Items<CBitmapReportItem>()[1]->page, 2);
+  CPipeline script;
+  script.LoadScriptText("Append_Report_Template\n/REPORT_TEMPLATE=" + path + "\n;\n");
+  CProcessingLog log;
+  script.Run(nullptr, log, false, false);
+  for (const auto& entry : log.entries) EXPECT_NE(entry.severity, LOG_ERROR) << entry.text;
+  ASSERT_EQ(Items<CBalloonReportItem>().size(), 3u);
+  EXPECT_EQ(Items<CBalloonReportItem>()[2]->page, 3);
+  EXPECT_EQ(view->Model().pageItemCounts.size(), 4u);
+  EXPECT_EQ(view->Model().pageTitles[3], "Gait");
+
+  // A file that is not a template changes nothing.
+  dialogs.templatePath = picture;
+  frame->Router().Dispatch(kw::app::kCmdOpenReportTemplate);
+  EXPECT_EQ(Items<CBalloonReportItem>().size(), 3u);
+}
+
+TEST_F(ReportProgramTest, FilePrintGoesToThePrinter) {
+  frame->SwitchToMode(kModeReport, false);
+  AddPageItems(1, "Printed");
+  view->Model().RecalcPageLayout();
+  view->Model().showPrintDialog = false;
+  const std::string pdf = settings.folder.File("printed.pdf");
+  kw::reports::ui::CView2d::SetPrinterFactory([pdf] {
+    auto printer = std::make_unique<QPrinter>(QPrinter::HighResolution);
+    printer->setOutputFormat(QPrinter::PdfFormat);
+    printer->setOutputFileName(QString::fromStdString(pdf));
+    return printer;
+  });
+  ASSERT_TRUE(frame->Router().State(kw::app::kCmdFilePrint).enabled);
+  ASSERT_TRUE(frame->Router().Dispatch(kw::app::kCmdFilePrint));
+  EXPECT_TRUE(fs::exists(pdf));
+  EXPECT_GT(fs::file_size(pdf), 1000u);
+}
+
+TEST_F(ReportProgramTest, GraphCommandsNotBuiltYetSaySoAndLayoutsDoNothing) {
+  for (int id : {kw::app::kCmdRemoveAllGraphs, kw::app::kCmdReportOptions}) {
+    ui.boxes.clear();
+    ASSERT_TRUE(frame->Router().Dispatch(id)) << id;
+    ASSERT_EQ(ui.boxes.size(), 1u) << id;
+    EXPECT_NE(ui.boxes[0].text.find("not available yet"), std::string::npos) << ui.boxes[0].text;
+  }
+  ui.boxes.clear();
+  for (int id : {kw::app::kCmdRemoveAGraph, kw::app::kCmdSaveGraphLayout, kw::app::kCmdLoadGraphLayout}) {
+    EXPECT_EQ(frame->Router().HandlerName(id), "report view") << id;
+    EXPECT_TRUE(frame->Router().Dispatch(id)) << id;
+  }
+  EXPECT_TRUE(ui.boxes.empty());
+}
+
+}  // namespace

@@ -1,0 +1,64 @@
+#include "core/number_text.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <cstdio>
+#include <limits>
+#include <random>
+#include <string>
+
+namespace {
+
+std::string Printf(double value, int decimals) {
+  char buffer[512];
+  std::snprintf(buffer, sizeof buffer, "%.*f", decimals, value);
+  return buffer;
+}
+
+// The writer and printf agree on halves (ties to even on the binary value), negatives, negative
+// zero, the missing-value marker, floats widened to double, extremes and the non-finite values.
+TEST(AppendFixed, EqualsPrintfOnATableOfCases) {
+  const double cases[] = {0.0,       -0.0,        0.5,         1.5,        2.5,         -0.5,
+                          -2.5,      0.125,       0.375,       1.0005,     2.675,       -999999.0,
+                          -999999.0625, 1e-7,     -1e-7,       5e-7,       4.9999995e-7, 123456789.123456789,
+                          1e21,      -1e21,       1e300,       std::numeric_limits<double>::max(),
+                          std::numeric_limits<double>::denorm_min(), 0.1f, 12.345678f, -3.0f, 44.5,
+                          45.5,      99.99999949, std::numeric_limits<double>::infinity(),
+                          -std::numeric_limits<double>::infinity()};
+  for (const double value : cases) {
+    for (const int decimals : {0, 1, 2, 3, 4, 5, 6, 9, 17}) {
+      EXPECT_EQ(kw::core::FormatFixed(value, decimals), Printf(value, decimals)) << value << " " << decimals;
+    }
+  }
+  EXPECT_EQ(kw::core::FormatFixed(std::nan(""), 6), Printf(std::nan(""), 6));
+  EXPECT_EQ(kw::core::FormatFixed(-std::nan(""), 6), Printf(-std::nan(""), 6));
+  EXPECT_EQ(kw::core::FormatFixed(-999999.0f), "-999999.000000");
+  EXPECT_EQ(kw::core::FormatFixed(-0.0, 0), "-0");
+  EXPECT_EQ(kw::core::FormatFixed(1.5, 0), "2");
+  EXPECT_EQ(kw::core::FormatFixed(0.5, 0), "0");
+
+  // Random floats, as the exports write them.
+  std::mt19937 generator(7);
+  std::uniform_real_distribution<float> spread(-5000.0f, 5000.0f);
+  for (int i = 0; i < 2000; ++i) {
+    const double value = spread(generator);
+    for (const int decimals : {0, 3, 6}) ASSERT_EQ(kw::core::FormatFixed(value, decimals), Printf(value, decimals));
+  }
+
+  // Random doubles over many magnitudes, around the limits of the exact integer path, at every
+  // count of decimals.
+  std::uniform_real_distribution<double> unit(-1.0, 1.0);
+  std::uniform_int_distribution<int> power(-30, 45);
+  for (int i = 0; i < 20000; ++i) {
+    const double value = std::ldexp(unit(generator), power(generator));
+    const int decimals = i % 18;
+    ASSERT_EQ(kw::core::FormatFixed(value, decimals), Printf(value, decimals)) << value << " " << decimals;
+  }
+
+  std::string appended = "x=";
+  kw::core::AppendFixed(appended, 1.25, 1);
+  EXPECT_EQ(appended, "x=1.2");
+}
+
+}  // namespace

@@ -1,0 +1,254 @@
+// The road of a report: a walking trial with events, a page with a balloon, an image and two graphs
+// against time, the page image the view shows, a mean over the event-bounded cycles, and
+// Print_Report to a PDF printer.
+#include <gtest/gtest.h>
+
+#include <QImage>
+#include <QPrinter>
+
+#include <cstdio>
+#include <filesystem>
+#include <memory>
+
+#include "commands/reports/print_report_command.h"
+#include "data/c3d/c3d_file.h"
+#include "data/data_table.h"
+#include "pipeline/pipeline_fixture.h"
+#include "reports/balloon_item.h"
+#include "reports/graphs/graph2d.h"
+#include "reports/image_item.h"
+#include "reports/ui/qt_report_surface.h"
+#include "reports/ui/report_view.h"
+#include "workspace/document/document_globals.h"
+#include "workspace/document/kestrova_doc.h"
+#include "workspace/workspace_fixture.h"
+
+namespace fs = std::filesystem;
+using kw::reports::Rgb;
+
+namespace {
+
+const fs::path kWalk = fs::path(KESTROVA_TESTDATA) / "c3d" / "c3d.org" / "sample26" / "Walking_Hybrid_2.c3d";
+constexpr float kRate = 240.0f;
+// Right heel strikes at these frames bound two cycles.
+constexpr int32_t kStrikes[] = {120, 250, 380};
+
+std::string Shell(const std::string& command) {
+  std::string output;
+  if (FILE* pipe = popen(command.c_str(), "r")) {
+    char buffer[512];
+    while (fgets(buffer, sizeof buffer, pipe) != nullptr) output += buffer;
+    pclose(pipe);
+  }
+  return output;
+}
+
+class ReportRoadTest : public PipelineTest, public WorkspaceFixture {
+ protected:
+  ReportRoadTest() {
+    kw::commands::reports::RegisterReportCommandFactories();
+    RegisterAllCommands(road);
+    savedObjects = g_pObjList;
+    savedMode = g_ApplicationMode;
+    g_pObjList = objects.get();
+    g_ApplicationMode = kModeReport;
+    g_pDataTable = new CDataTable;
+  }
+  ~ReportRoadTest() override {
+    view.reset();
+    kw::reports::ui::CView2d::SetPrinterFactory(nullptr);
+    g_pObjList = savedObjects;
+    g_ApplicationMode = savedMode;
+  }
+  bool OpenTrial() {
+    if (!fs::exists(kWalk)) return false;
+    trial = new C3DFile(kWalk.string(), g_pDataTable, "walk");
+    files->AddFileToWorkspace(trial);
+    files->SetActiveFile(trial);
+    std::vector<float> times;
+    for (int32_t frame : kStrikes) times.push_back(static_cast<float>(frame - 1) / kRate);
+    auto* events = new CRow("walk", "RHS", "", SignalTypes::EVENT_LABEL, 0);
+    events->componentsStored = events->componentsUsed = 1;
+    events->samples = times;
+    return g_pDataTable->AddSignal(events);
+  }
+  Graph2D& AddGraph(int32_t column, const std::string& signal, SignalType type, int32_t component,
+                    kw::reports::ColorRef colour) {
+    auto graph = std::make_unique<Graph2D>();
+    graph->kind = kModeReport;
+    graph->page = 1;
+    graph->column = column;
+    graph->row = 0;
+    graph->showEvents = true;
+    std::string x = "TIME";
+    std::string y = signal;
+    graph->AddTrace("walk", x, SignalTypes::FRAME_NUMBERS, 0, "", 0, "walk", y, type, 0, "", component, 1,
+                    trial->m_FrameCount, true);
+    graph->traces[0].lineColor = static_cast<int32_t>(colour);
+    Graph2D& added = *graph;
+    objects->Add(std::move(graph));
+    return added;
+  }
+  // The pixel of a page point in the page image.
+  QPoint Pixel(kw::reports::PagePoint p) const {
+    const double dpi = view->viewport()->logicalDpiX();
+    return {static_cast<int>(p.x * dpi / 1000.0), static_cast<int>(-p.y * dpi / 1000.0)};
+  }
+  // Whether some pixel of the colour lies in the box around a pixel.
+  static bool ColourNear(const QImage& image, QPoint at, QColor colour, int dx, int dy) {
+    for (int y = at.y() - dy; y <= at.y() + dy; ++y) {
+      for (int x = at.x() - dx; x <= at.x() + dx; ++x) {
+        if (x >= 0 && y >= 0 && x < image.width() && y < image.height() && image.pixelColor(x, y) == colour)
+          return true;
+      }
+    }
+    return false;
+  }
+  static bool ColourInside(const QImage& image, QRect box, QColor colour) {
+    box = box.intersected(image.rect());
+    for (int y = box.top(); y <= box.bottom(); ++y) {
+      for (int x = box.left(); x <= box.right(); ++x) {
+        if (image.pixelColor(x, y) == colour) return true;
+      }
+    }
+    return false;
+  }
+
+  CCommandCatalogue road;
+  CObjList* savedObjects = nullptr;
+  int32_t savedMode = 0;
+  C3DFile* trial = nullptr;
+  std::unique_ptr<kw::reports::ui::CView2d> view = std::make_unique<kw::reports::ui::CView2d>();
+};
+
+TEST_F(ReportRoadTest, PageImageMeanAndPrintedPage) {
+  if (!OpenTrial()) GTEST_SKIP() << "The sample trial " << kWalk << " is not here.";
+  view->resize(900, 700);
+
+  auto balloon = std::make_unique<CBalloonReportItem>();
+  balloon->page = 1;
+  balloon->balloonText = "Walking trial";
+  balloon->xPercent = 40.0f;
+  balloon->yPercent = 80.0f;
+  objects->Add(std::move(balloon));
+  QImage logo(40, 20, QImage::Format_RGB32);
+  logo.fill(QColor(0, 200, 100));
+  const std::string logoPath = scratch.File("logo.png");
+  ASSERT_TRUE(logo.save(QString::fromStdString(logoPath)));
+  auto image = std::make_unique<CBitmapReportItem>();
+  image->page = 1;
+  image->column = 0;
+  image->row = 1;
+  image->imageFile = logoPath;
+  image->LoadImageFromFile();
+  ASSERT_TRUE(image->image && !image->image->Empty());
+  objects->Add(std::move(image));
+  Graph2D& force = AddGraph(0, "A002", SignalTypes::ANALOG, 0, Rgb(255, 0, 0));
+  Graph2D& heel = AddGraph(1, "R_HEEL", SignalTypes::TARGET, 2, Rgb(0, 0, 255));
+  view->Model().RecalcPageLayout();
+  ASSERT_EQ(view->Model().pageItemCounts, (std::vector<int32_t>{0, 3}));
+
+  const QImage page = view->RenderPage();
+  for (Graph2D* graph : {&force, &heel}) {
+    const Graph2D::PlotGeometry g = graph->ComputePlotGeometry(100);
+    const QRect plot(Pixel({graph->rect.left + g.plotLeft, graph->rect.top + g.plotTop}),
+                     Pixel({graph->rect.left + g.plotRight, graph->rect.top + g.plotBottom}));
+    const QColor colour = kw::reports::ui::ToQColor(static_cast<kw::reports::ColorRef>(graph->traces[0].lineColor));
+    EXPECT_TRUE(ColourInside(page, plot, colour)) << graph->traces[0].y.signalName;
+    for (int32_t frame : kStrikes) {
+      float x = 0.0f;
+      float y = 0.0f;
+      const kw::reports::PagePoint at = graph->GetCurvePoint(0, frame, x, y);
+      ASSERT_NE(at.x, 0) << frame;
+      EXPECT_TRUE(ColourNear(page, Pixel(at), QColor(176, 0, 176), 2, 12)) << graph->traces[0].y.signalName << frame;
+    }
+  }
+  EXPECT_TRUE(ColourInside(page, page.rect(), QColor(0, 200, 100)));  // the image
+
+  // The mean over the heel-strike cycles.
+  Graph2D cycles;
+  GraphTrace t;
+  t.x = {"", "TIME", SignalTypes::FRAME_NUMBERS, 0, "", 0};
+  t.y = {"", "R_HEEL", SignalTypes::TARGET, 0, "", 2};
+  t.filesToGraph = "ALL_FILES";
+  t.startEvent = "RHS";
+  t.endEvent = "RHS";
+  t.graphMean = true;
+  cycles.templates.push_back(t);
+  std::vector<std::string> names;
+  EXPECT_EQ(cycles.BuildTracesFromTemplate(names, cycles.templates[0]), 1);
+  ASSERT_EQ(cycles.traces.size(), 2u);
+  EXPECT_EQ(cycles.traces[0].firstFrame, kStrikes[0]);
+  EXPECT_EQ(cycles.traces[1].lastFrame, kStrikes[2]);
+  const GraphTrace& mean = cycles.templates[0];
+  ASSERT_TRUE(mean.meanY);
+  ASSERT_EQ(mean.meanY->GetFrameCount(), 101);
+  const CRow* heelRow = g_pDataTable->FindSignal("walk", "R_HEEL", SignalTypes::TARGET, false, "");
+  ASSERT_NE(heelRow, nullptr);
+  std::vector<CRow> resampled;
+  for (const GraphTemplate& curve : cycles.traces) {
+    CRow cycle;
+    cycle.type = heelRow->type;
+    cycle.componentsStored = heelRow->componentsStored;
+    cycle.componentsUsed = heelRow->componentsUsed;
+    ASSERT_TRUE(cycle.ResampleFrom(*heelRow, 101, curve.firstFrame, curve.lastFrame));
+    resampled.push_back(cycle);
+  }
+  for (int32_t f = 1; f <= 101; ++f) {
+    const float a = resampled[0].GetValue(f, 2);
+    const float b = resampled[1].GetValue(f, 2);
+    const float m = mean.meanY->GetValue(f, 2);
+    EXPECT_GE(m, std::min(a, b) - 1e-3f) << f;
+    EXPECT_LE(m, std::max(a, b) + 1e-3f) << f;
+  }
+
+  // Print_Report with its own paper and no prompt, from another mode, onto a PDF printer.
+  const std::string pdf = scratch.File("report.pdf");
+  kw::reports::ui::CView2d::SetPrinterFactory([pdf] {
+    auto printer = std::make_unique<QPrinter>(QPrinter::HighResolution);
+    printer->setOutputFormat(QPrinter::PdfFormat);
+    printer->setOutputFileName(QString::fromStdString(pdf));
+    return printer;
+  });
+  g_ApplicationMode = kModeWorkspace;
+  view->Model().showPrintDialog = true;
+  pipeline.DeleteCommands();
+  pipeline.LoadScriptText(
+      "Print_Report\n/USE_SYSTEM_PRINTER_DEFAULTS=FALSE\n/SHOW_PRINTER_PROMPT=FALSE\n/PAPER_SIZE=A4\n/PORTRAIT=FALSE\n;\n");
+  ASSERT_EQ(pipeline.Commands.size(), 1u);
+  pipeline.Commands[0]->Run(log, false, &pipeline);
+  EXPECT_EQ(ErrorCount(), 0);
+  EXPECT_EQ(g_ApplicationMode, kModeWorkspace);
+  EXPECT_TRUE(view->Model().showPrintDialog);
+  EXPECT_EQ(view->Model().paperKind, 0);
+  ASSERT_TRUE(fs::exists(pdf));
+
+  const std::string info = Shell("pdfinfo '" + pdf + "' 2>/dev/null");
+  if (info.empty()) GTEST_SKIP() << "pdfinfo is not installed";
+  EXPECT_NE(info.find("Pages:           1"), std::string::npos) << info;
+  EXPECT_NE(info.find("842 x 595 pts (A4)"), std::string::npos) << info;  // A4 landscape
+  const std::string png = scratch.File("page");
+  Shell("pdftoppm -png -r 72 -singlefile '" + pdf + "' '" + png + "'");
+  QImage printed(QString::fromStdString(png + ".png"));
+  ASSERT_FALSE(printed.isNull());
+  EXPECT_EQ(printed.width(), 842);
+  // Both plots hold drawing: the A4 page laid out as it printed, in 1/1440 inch from a quarter-inch margin.
+  g_ApplicationMode = kModeReport;
+  view->Model().paperKind = 2;
+  view->Model().RecalcPageLayout();
+  view->Model().PrepareLayoutAtZoom(100);
+  for (Graph2D* graph : {&force, &heel}) {
+    const Graph2D::PlotGeometry g = graph->ComputePlotGeometry(100);
+    auto toPixel = [](int32_t x, int32_t y) { return QPoint(18 + x * 72 / 1440, 18 - y * 72 / 1440); };
+    const QRect plot = QRect(toPixel(graph->rect.left + g.plotLeft, graph->rect.top + g.plotTop),
+                             toPixel(graph->rect.left + g.plotRight, graph->rect.top + g.plotBottom))
+                           .adjusted(3, 3, -3, -3);
+    int ink = 0;
+    for (int y = plot.top(); y <= plot.bottom(); ++y) {
+      for (int x = plot.left(); x <= plot.right(); ++x) ink += printed.pixelColor(x, y) != QColor(Qt::white);
+    }
+    EXPECT_GT(ink, 50) << graph->traces[0].y.signalName;
+  }
+}
+
+}  // namespace
