@@ -6,6 +6,7 @@
 #include <QAbstractButton>
 #include <QApplication>
 #include <QDialog>
+#include <QLineEdit>
 #include <QTimer>
 #include <functional>
 
@@ -18,6 +19,7 @@ T* Control(QWidget& root, const char* name) {
 
 // Clicks the button of that object name.
 inline void Click(QWidget& dialog, const char* name) { Control<QAbstractButton>(dialog, name)->click(); }
+inline QString Text(QWidget& dialog, const char* name) { return Control<QLineEdit>(dialog, name)->text(); }
 
 // Runs the dialog modally; `drive` runs once it is up and must close it. Returns exec's result.
 inline int RunModal(QDialog& dialog, const std::function<void(QDialog&)>& drive) {

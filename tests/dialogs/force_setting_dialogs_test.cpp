@@ -37,9 +37,6 @@ struct QtDialogsFixture {
 void Type(QWidget& dialog, const char* name, const char* text) {
   Control<QLineEdit>(dialog, name)->setText(text);
 }
-QString Text(QWidget& dialog, const char* name) {
-  return Control<QLineEdit>(dialog, name)->text();
-}
 
 TEST(ForceSettingDialogs, CorrectOriginCheckBoxAndCancel) {
   QtDialogsFixture f;

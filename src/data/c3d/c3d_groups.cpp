@@ -314,7 +314,7 @@ void C3DFile::RenamePointLabel(const std::string& oldLabel, const std::string& n
   std::size_t w = 0;
   // The labels the writer looks the point signals up by follow, so that each slot keeps its signal.
   for (std::string& output : m_Save.outputPoints)
-    if (TrimBoth(output) == from) output = to;
+    if (TrimGroupText(output) == from) output = to;
   for (int i = 1; i <= m_PointsUsed && i < static_cast<int>(m_PointLabels.size()); ++i) {
     if (TrimGroupText(m_PointLabels[i]) == from) m_PointLabels[i] = to;
     labels.push_back(m_PointLabels[i]);
