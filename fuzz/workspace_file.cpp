@@ -9,7 +9,7 @@
 
 #include "data/data_table.h"
 #include "document_fuzz_support.h"
-#include "reports/report_classes.h"
+#include "reports/items/report_item_classes.h"
 #include "workspace/file_list.h"
 
 namespace {
@@ -20,7 +20,7 @@ std::string TempPath(bool raw) {
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
-  static const bool linked = (kw::reports::LinkReportItemClasses(), true);
+  static const bool linked = (kw::reports::items::LinkAllReportItemClasses(), true);
   (void)linked;
   CKestrovaDoc& document = fuzzing::QuietDocument();
   const bool raw = size >= 10 && std::string(reinterpret_cast<const char*>(data), 10) == "BREVANTKWZ";

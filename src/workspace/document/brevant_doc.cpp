@@ -1,4 +1,5 @@
 #include "workspace/document/brevant_doc.h"
+#include "workspace/document/view_state.h"
 
 #include <algorithm>
 #include <cctype>
@@ -370,6 +371,7 @@ void CBrevantDoc::DeleteContents() {
 // ============================== Workspace ==============================
 
 void CBrevantDoc::ClearWorkspace() {
+  const kw::document::SceneRebuildGuard rebuilding;
   ClearWorkspaceObjects();
   m_pActiveSimulation = nullptr;
   m_pWalkerSimulation = nullptr;
@@ -565,7 +567,10 @@ void CBrevantDoc::SerializeTemplateBranch(RecordIo& io, CArchive* ar, CRawStream
   }
   if (!storing && !io.Failed()) {
     for (int32_t i = 0; i < objects.GetSize(); ++i) {
-      if (auto* item = dynamic_cast<IWorkspaceReportItem*>(objects.GetAt(i))) item->RefreshData();
+      if (auto* item = dynamic_cast<IWorkspaceReportItem*>(objects.GetAt(i))) {
+        item->AfterTemplateRead();
+        item->RefreshData();
+      }
     }
   }
 }
@@ -676,6 +681,7 @@ bool CBrevantDoc::ValidateFile(const std::string& path, bool raw, SaveLoadFailur
 }
 
 bool CBrevantDoc::OnOpenDocument(const std::string& path) {
+  const kw::document::SceneRebuildGuard rebuilding;
   if (!IsWorkspaceFile(path)) {
     ShowDocumentMessage(kTextNotWorkspace, kw::platform::MB_ICONEXCLAMATION);
     return false;
