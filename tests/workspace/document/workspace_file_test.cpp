@@ -111,7 +111,7 @@ TEST_P(WorkspaceRoundTrip, SavesAndReloadsEqual) {
   const std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
   f.document->ClearWorkspace();
   ASSERT_TRUE(f.document->OnOpenDocumentBytes(path, bytes));
-  EXPECT_EQ(TableRows(), before);
+  EXPECT_EQ(WorkspaceTableRows(), before);
   EXPECT_EQ(g_pWorkspaceFileList->GetRegisteredFileCount(), 3);
 }
 
