@@ -102,7 +102,7 @@ ZIdCapDataFile* ReadC3DIntoWorkspace(const std::string& path, const std::string&
   std::string name = workspaceName.empty() ? path : workspaceName;
   if (workspaceName.empty() && g_pWorkspaceFileList->FindFile(name) != nullptr) {
     g_pWorkspaceFileList->objectList.clashMode = WorkspaceClashState::ask;
-    if (!CClashActionDlg::FindClash(g_pWorkspaceFileList->objectList, name, false)) return nullptr;
+    if (!::CClashActionDlg::FindClash(g_pWorkspaceFileList->objectList, name, false)) return nullptr;
   }
   auto file = std::make_unique<C3DFile>(path, g_pDataTable, name);
   if (!ReadSucceeded(*file)) {

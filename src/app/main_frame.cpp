@@ -27,6 +27,7 @@
 #include "app/main_menu.h"
 #include "app/mode_tab_bar.h"
 #include "controls/object_names.h"
+#include "controls/qt_text.h"
 #include "app/parameter_values_window.h"
 #include "app/recent_file_list.h"
 #include "app/recent_file_menu.h"
@@ -65,8 +66,6 @@ CMainFrame::ViewFactory& View2dFactory() {
   static CMainFrame::ViewFactory factory;
   return factory;
 }
-
-QString Q(const std::string& text) { return QString::fromStdString(text); }
 
 QWidget* Placeholder(QWidget* parent, const char* name, const char* text) {
   auto* label = new QLabel(QString::fromUtf8(text), parent);

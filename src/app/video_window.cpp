@@ -20,7 +20,7 @@ constexpr int kCustomOffset = 46;   // the video's top with the "Custom" scale
 constexpr int kMinimumWidth = 250;
 constexpr int kStateWait = 2000;    // ms
 
-void Tell(const std::string& text) {
+void TellVideo(const std::string& text) {
   ShowMessageBox(text, nullptr, 0, kw::platform::MB_OK | kw::platform::MB_ICONEXCLAMATION);
 }
 
@@ -99,7 +99,7 @@ bool CVideoPlayDlg::OpenClip(const std::string& name) {
   if (!player_ || !player_->Open(name, videoArea_)) {
     char text[1200];
     std::snprintf(text, sizeof text, "Cannot open video file %s!", name.c_str());
-    Tell(text);
+    TellVideo(text);
     return false;
   }
   if (!FitVideoSize(scale)) return false;
@@ -220,11 +220,11 @@ void CVideoPlayDlg::DrainEvents() {
   while (player_->TakeCompletionEvent()) {
     if (player_->SeekSeconds(0.0)) continue;
     if (!player_->Stop()) {
-      Tell("Failed to stop media clip!");
+      TellVideo("Failed to stop media clip!");
       return;
     }
     if (!player_->Run()) {
-      Tell("Failed to reset media clip!");
+      TellVideo("Failed to reset media clip!");
       return;
     }
   }

@@ -23,6 +23,9 @@
 class CArchive;
 class CRawStream;
 
+// The kind of report page items, which is also the report mode's index in the page tables.
+constexpr int32_t kReportItemKind = 3;
+
 // One row of the report-item list: text 0 the page, 1 the row + 1, 2 the column + 1, 5 the
 // item's type word; the others are the item's own.
 struct ListRow {

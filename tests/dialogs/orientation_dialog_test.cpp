@@ -34,9 +34,6 @@ QString LabelText(QWidget& dialog, int id) {
   return Control<QLabel>(dialog, ("IDC_" + std::to_string(id)).c_str())->text();
 }
 
-void Click(QWidget& dialog, const char* name) {
-  Control<QAbstractButton>(dialog, name)->click();
-}
 
 TEST(OrientationDialog, LaboratoryModeStartsFromTheAxesAndMarksTheDefaults) {
   TemporarySettings settings;

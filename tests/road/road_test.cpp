@@ -718,8 +718,8 @@ TEST_F(Road, HeelStrikeCycleGraphInTheWorkspaceAndAReportTemplate) {
   EXPECT_EQ(graph->templates.size(), 1u);
   EXPECT_EQ(walkingCycles(*graph), cycles);
   ASSERT_TRUE(graph->templates[0].meanY);
-  // The page is left empty for the next step of the road.
-  g_pObjList->RemoveAndDelete(graph);
+  // The report pages of the later cases hold only their own graphs.
+  while (ReportGraph2D* left = graphOnPage()) g_pObjList->RemoveAndDelete(left);
   g_ApplicationMode = savedMode;
 }
 

@@ -2,6 +2,7 @@
 // within a row, the time-axis rules and the limits a redraw maps with.
 #pragma once
 
+#include <cmath>
 #include <cstdint>
 #include <string>
 
@@ -13,6 +14,10 @@ class ZIdCapDataFile;
 namespace kw::reports::graphs {
 
 inline constexpr float kMissing = -999999.0f;
+// A sample that is neither missing nor NaN.
+inline bool IsValidSample(float v) { return v != kMissing && !std::isnan(v); }
+// A sample that is missing or NaN.
+inline bool IsMissingSample(float v) { return !IsValidSample(v); }
 inline constexpr float kUnsetMinimum = 1e9f;
 inline constexpr float kUnsetMaximum = -1e9f;
 

@@ -17,9 +17,6 @@ using namespace kw::reports::graphs;
 
 namespace {
 
-
-bool Missing(float v) { return v == kMissing || std::isnan(v); }
-
 // "#rrggbb" of a colour stored as 0x00BBGGRR.
 std::string SvgColour(int32_t stored) {
   const auto c = static_cast<kw::reports::ColorRef>(stored);
@@ -168,8 +165,8 @@ void WriteSvgPath(const Graph2D& graph, std::vector<std::string>& lines, const S
   for (int32_t k = 0; k < count; ++k) {
     float xv = xs.At(k);
     float yv = ys.At(k);
-    if (Missing(xv)) xv = kMissing;
-    if (Missing(yv)) yv = kMissing;
+    if (IsMissingSample(xv)) xv = kMissing;
+    if (IsMissingSample(yv)) yv = kMissing;
     if (graph.xScaleKind == 3 && xv != kMissing) xv = NormaliseOrMissing(xv, curve.xNormMin, curve.xNormMax);
     if (graph.yScaleKind == 3 && yv != kMissing) yv = NormaliseOrMissing(yv, curve.yNormMin, curve.yNormMax);
     if (xv != kMissing && (xv > graph.xMax || xv < graph.xMin)) xv = kMissing;
@@ -322,8 +319,8 @@ void Graph2D::WriteSvgStdDevBand(int32_t index, std::vector<std::string>& lines)
       float y = my.At(k);
       const float sx = k < sxs.count ? sxs.At(k) : 0.0f;
       const float sy = k < sys.count ? sys.At(k) : 0.0f;
-      if (Missing(x)) x = kMissing;
-      if (Missing(y)) y = kMissing;
+      if (IsMissingSample(x)) x = kMissing;
+      if (IsMissingSample(y)) y = kMissing;
       if (xScaleKind == 3 && x != kMissing) x = NormaliseOrMissing(x, entry.meanXMin, entry.meanXMax);
       if (yScaleKind == 3 && y != kMissing) y = NormaliseOrMissing(y, entry.meanYMin, entry.meanYMax);
       if (y != kMissing) y = std::clamp(y, yMin, yMax);
@@ -331,8 +328,8 @@ void Graph2D::WriteSvgStdDevBand(int32_t index, std::vector<std::string>& lines)
         havePrevious = false;
         continue;
       }
-      const double spreadX = Missing(sx) ? 0.0 : sx;
-      const double spreadY = Missing(sy) ? 0.0 : sy;
+      const double spreadX = IsMissingSample(sx) ? 0.0 : sx;
+      const double spreadY = IsMissingSample(sy) ? 0.0 : sy;
       const Edges c{column(x - spreadX), column(x + spreadX), rowOf(y - spreadY), rowOf(y + spreadY)};
       if (havePrevious) {
         lines.push_back(FormatStdString("<polygon  points=\"%d %d %d %d %d %d %d %d\"/>", c.xLow, c.yLow, c.xHigh, c.yLow, c.xHigh,

@@ -19,7 +19,7 @@ namespace {
 using kw::models::ComputeHelicalAngles;
 using kw::models::ComputeJointAngles;
 using Mat = std::array<double, 9>;  // row-major
-constexpr float kMissing = -999999.0f;
+using kw::data::kMissing;
 constexpr double kDeg = 3.14159265358979323846 / 180.0;
 
 Mat Multiply(const Mat& a, const Mat& b) {
