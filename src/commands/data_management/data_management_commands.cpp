@@ -2,6 +2,7 @@
 
 #include "commands/data_management/folder_commands.h"
 #include "commands/data_management/merge_data.h"
+#include "commands/data_management/global_mean.h"
 #include "commands/data_management/representative_signal.h"
 #include "commands/data_management/remove_signals.h"
 #include "commands/data_management/rename_signals.h"
@@ -15,6 +16,7 @@ void AddDataManagementCommandFactories() {
   AddCommandFactory<CCommandDeleteFolder>();
   AddCommandFactory<CCommandRenameSignal>();
   AddCommandFactory<CCommandMergeData>();
+  AddCommandFactory<CCommandGlobalNormalizedSignalMean>();
   AddCommandFactory<CCommandFindRepresentativeSignal>();
   AddCommandFactory<CCommandRemoveSignals>();
   AddCommandFactory<CCommandRemovePigSignals>();
