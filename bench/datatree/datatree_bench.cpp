@@ -17,7 +17,8 @@ constexpr int kTrials = 50;
 constexpr int kSignals = 200;
 
 struct Workspace {
-  Workspace() : models(objects), files(objects, models) {
+  // unique: every signal name is the trial's own, so that the tree holds all 10,000 of them.
+  explicit Workspace(bool unique) : models(objects), files(objects, models) {
     kw::data::SetWorkspace(&files);
     g_pWorkspaceFileList = &files;
     g_pWorkspaceModelList = &models;
@@ -41,6 +42,7 @@ struct Workspace {
         if (s >= 160 && s < 180) type = SignalTypes::ANALOG, signal = "EMG" + std::to_string(s);
         if (s >= 180) type = SignalTypes::DERIVED, processed = true, folder = "Angles",
                        signal = "A" + std::to_string(s) + (s % 5 == 0 ? "_" + std::to_string(t) : "");
+        if (unique) signal += "_T" + std::to_string(t);
         auto* row = new CRow(name, signal, folder, type, processed ? 1 : 0);
         row->componentsStored = row->componentsUsed = 3;
         row->samples.assign(30, 0.0f);
@@ -60,7 +62,7 @@ struct Workspace {
 };
 
 void BM_IndexAndTreeModel(benchmark::State& state) {
-  Workspace workspace;
+  Workspace workspace(state.range(0) != 0);
   kw::datatree::DataTree tree;
   for (auto _ : state) {
     g_pDataTable->IndexValid = false;
@@ -69,7 +71,7 @@ void BM_IndexAndTreeModel(benchmark::State& state) {
   }
   state.counters["nodes"] = static_cast<double>(tree.model.Nodes().size());
 }
-BENCHMARK(BM_IndexAndTreeModel)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_IndexAndTreeModel)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 

@@ -42,6 +42,7 @@ class DocumentWindowFrame : public IModeFrame {
   void ShowActiveFilesWindow(const std::vector<std::string>& names, const std::string& title) override;
   void ShowReportZoom(int32_t percent) override;
   void RefillPipelineTree() override;
+  void FillDataTree() override;
 
   // The 2D view: page, zoom, the graph panes' frame line, the page layout.
   void Set2dPage(int32_t page) override;

@@ -1,0 +1,41 @@
+// The data tree bar (dialog bar 101): a dock holding the checkable tree 1000 that shows the data
+// tree's model. Check marks go down a whole subtree (no automatic tristate), the expand buttons
+// keep their keys across refills, and the workshop takes the checked signals through its hooks.
+#pragma once
+
+#include <QDockWidget>
+
+#include "datatree/data_tree.h"
+
+class QTreeWidget;
+class QTreeWidgetItem;
+
+namespace kw::datatree::ui {
+
+class CDataTreeDlg : public QDockWidget {
+ public:
+  explicit CDataTreeDlg(QWidget* parent = nullptr);
+  ~CDataTreeDlg() override;
+
+  // Rebuilds the signal index, then refills.
+  void RefreshDataTree();
+  // Refills from the index as it stands (nothing changes while it is stale).
+  void FillDataTree();
+
+  DataTree& Tree() { return tree_; }
+  QTreeWidget* TreeWidget() const { return treeWidget_; }
+  // The node of a tree item, -1 for none.
+  int32_t NodeOf(const QTreeWidgetItem* item) const;
+
+ private:
+  void Render();
+  void OnItemChanged(QTreeWidgetItem* item);
+  void OnExpansion(QTreeWidgetItem* item, bool expanded);
+
+  DataTree tree_;
+  QTreeWidget* treeWidget_ = nullptr;
+  std::vector<QTreeWidgetItem*> items_;  // by node
+  bool rendering_ = false;
+};
+
+}  // namespace kw::datatree::ui
