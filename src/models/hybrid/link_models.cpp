@@ -4,6 +4,7 @@
 #include "data/motionfile/motion_file_services.h"
 #include "expression/workspace_references.h"
 #include "models/core/kinetics_adapter.h"
+#include "models/core/model_drawing.h"
 #include "models/hybrid/hybrid_model.h"
 #include "models/hybrid/segment_ksx.h"
 #include "workspace/file_list.h"
@@ -78,6 +79,7 @@ void InstallLinkModels() {
   kw::expression::SetExpressionModels(&g_expressionModels);
   kw::motionfile::SetActiveLinkModel(&g_activeModel);
   InstallModelKinetics();
+  kw::workspace::SetDrawableModelLookup(&kw::models::DrawingOf);
 }
 
 void RemoveLinkModels() {
@@ -87,6 +89,7 @@ void RemoveLinkModels() {
   kw::expression::SetExpressionModels(nullptr);
   if (kw::motionfile::ActiveLinkModel() == &g_activeModel) kw::motionfile::SetActiveLinkModel(nullptr);
   RemoveModelKinetics();
+  kw::workspace::SetDrawableModelLookup(nullptr);
 }
 
 }  // namespace kw::models
