@@ -5,7 +5,11 @@
 
 #include <QDockWidget>
 
+#include <memory>
+
 #include "datatree/data_tree.h"
+#include "datatree/tree_editing.h"
+#include "pipeline/command_dialogs.h"
 
 class QTreeWidget;
 class QTreeWidgetItem;
@@ -26,6 +30,10 @@ class CDataTreeDlg : public QDockWidget {
   QTreeWidget* TreeWidget() const { return treeWidget_; }
   // The node of a tree item, -1 for none.
   int32_t NodeOf(const QTreeWidgetItem* item) const;
+  // The context menu of a node: the signal and folder edits its menu holds ("ID_<command>" actions).
+  void ShowContextMenu(int32_t node, const QPoint& globalPosition);
+  // Carries out one context command on a node; false for a command the node's menu lacks.
+  bool RunContextCommand(int32_t node, int command);
 
  private:
   void Render();
@@ -36,6 +44,9 @@ class CDataTreeDlg : public QDockWidget {
   QTreeWidget* treeWidget_ = nullptr;
   std::vector<QTreeWidgetItem*> items_;  // by node
   bool rendering_ = false;
+  // The two small dialogs of the edits, shown over the bar.
+  kw::pipeline::ScopedCommandDialog<RenameSignalValues> renameSignalDialog_;
+  kw::pipeline::ScopedCommandDialog<RenameItemValues> renameItemDialog_;
 };
 
 }  // namespace kw::datatree::ui

@@ -4,6 +4,7 @@
 #include <QTreeWidget>
 
 #include "commands/data_management/data_management_fixture.h"
+#include "pipeline/scripted_interaction.h"
 #include "pipeline/ui/shell_hooks.h"
 
 namespace {
@@ -65,6 +66,18 @@ TEST_F(DataTreeBarTest, ItemsChecksAndExpansion) {
   EXPECT_TRUE(Item("TARGET", "PROCESSED")->isExpanded());
   EXPECT_FALSE(Item("TARGET", "ORIGINAL")->isExpanded());
   EXPECT_NE(Item("ANALOG", "ORIGINAL", "EMG2"), nullptr);
+}
+
+TEST_F(DataTreeBarTest, ContextEditsOfTheMenuRefillTheTree) {
+  // Scripted over the bar's own dialogs, which it installed first.
+  kw::pipeline::ScriptedCommandDialog<kw::datatree::RenameItemValues> renameItem;
+  renameItem.Accept([](kw::datatree::RenameItemValues& v) { v.newName = "Filtered"; });
+  const int32_t folder = bar.NodeOf(Item("TARGET", "PROCESSED"));
+  EXPECT_FALSE(bar.RunContextCommand(bar.NodeOf(Item("TARGET", "ORIGINAL")), 32953)) << "menu 169 has no rename";
+  ASSERT_TRUE(bar.RunContextCommand(folder, 32953));
+  EXPECT_EQ(renameItem.shown.size(), 1u);
+  EXPECT_NE(Item("TARGET", "Filtered", "LKNE"), nullptr);
+  EXPECT_EQ(Item("TARGET", "PROCESSED"), nullptr);
 }
 
 }  // namespace
