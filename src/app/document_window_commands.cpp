@@ -10,6 +10,7 @@
 #include "app/main_frame.h"
 #include "controls/results_windows.h"
 #include "core/message_boxes.h"
+#include "datatree/ui/data_tree_bar.h"
 #include "pipeline/ui/workshop_window.h"
 #include "reports/ui/report_view.h"
 #include "workspace/document/kestrova_doc.h"
@@ -169,6 +170,10 @@ void DocumentWindowFrame::Layout2dPage(int32_t page) {
 void DocumentWindowFrame::UpdateAllViews() {
   if (kw::reports::ui::CView2d* view = ReportView()) view->Invalidate();
   if (QWidget* view = frame_.View3d()) view->update();
+}
+
+void DocumentWindowFrame::FillDataTree() {
+  if (frame_.DataTreeBar() != nullptr) frame_.DataTreeBar()->FillDataTree();
 }
 
 void DocumentWindowFrame::RefillPipelineTree() {

@@ -43,6 +43,7 @@ class DocumentWindowFrame : public IModeFrame {
   void ShowActiveFilesWindow(const std::vector<std::string>& names, const std::string& title) override;
   void ShowReportZoom(int32_t percent) override;
   void RefillPipelineTree() override;
+  void FillDataTree() override;
   // The 3D view's calls.
   void RestartViewTimer(int32_t milliseconds) override;
   void SetViewType(int32_t type) override;

@@ -28,6 +28,7 @@
 #include "app/mode_tab_bar.h"
 #include "controls/object_names.h"
 #include "controls/qt_text.h"
+#include "datatree/ui/data_tree_bar.h"
 #include "app/parameter_values_window.h"
 #include "app/recent_file_list.h"
 #include "app/recent_file_menu.h"
@@ -475,6 +476,11 @@ void CMainFrame::CreateDialogBars() {
   addDockWidget(Qt::BottomDockWidgetArea, dock);
   dock->hide();
   bars_[kAnimationBar] = dock;
+  // The data tree, docked at the left and hidden until the user or the mode shows it.
+  dataTree_ = new kw::datatree::ui::CDataTreeDlg(this);
+  addDockWidget(Qt::LeftDockWidgetArea, dataTree_);
+  dataTree_->hide();
+  bars_[kDataTreeBar] = dataTree_;
 }
 
 void CMainFrame::InstallBar(BarSlot slot, QWidget* bar) {

@@ -90,11 +90,16 @@ TEST_F(Folders, CopyWithAndWithoutOverwrite) {
 
 TEST_F(Folders, CopyRefusals) {
   Add("RKNE", SignalTypes::TARGET, true, "Mine");
-  EXPECT_FALSE(table.CopyFolder("Mine", SignalTypes::TARGET, kFolderFile, "original", false));
-  EXPECT_FALSE(table.CopyFolder("Mine", SignalTypes::TARGET, kFolderFile, "MINE", false));
-  ASSERT_EQ(ui.boxes.size(), 2u);
-  EXPECT_EQ(ui.boxes[0].text, "Copying processed items to an ORIGINAL folder is not permitted!");
-  EXPECT_EQ(ui.boxes[1].text, "Source and destination folders are the same!");
+  // Refusals are handed back, never asked: a run inside a pipeline must not stop on a box.
+  std::string refusal;
+  EXPECT_FALSE(table.CopyFolder("Mine", SignalTypes::TARGET, kFolderFile, "original", false, &refusal));
+  EXPECT_EQ(refusal, "Copying processed items to an ORIGINAL folder is not permitted!");
+  EXPECT_FALSE(table.CopyFolder("Mine", SignalTypes::TARGET, kFolderFile, "MINE", false, &refusal));
+  EXPECT_EQ(refusal, "Source and destination folders are the same!");
+  // The default folder named two ways is one folder.
+  EXPECT_FALSE(table.CopyFolder("PROCESSED", SignalTypes::TARGET, kFolderFile, "true", false, &refusal));
+  EXPECT_EQ(refusal, "Source and destination folders are the same!");
+  EXPECT_TRUE(ui.boxes.empty());
 }
 
 // Mend: copying from a file without an entry reports failure instead of success.
