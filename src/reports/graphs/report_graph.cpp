@@ -285,7 +285,7 @@ bool RenameEvents(GraphTemplateBase& t, const std::string& oldName, const std::s
 }
 
 bool RenameTag(GraphTemplateBase& t, const std::string& oldTag, const std::string& newTag) {
-  if (t.filesToGraph != oldTag) return false;
+  if (!kw::reports::FileTagMatches(t.filesToGraph, oldTag)) return false;
   t.filesToGraph = newTag;
   return true;
 }

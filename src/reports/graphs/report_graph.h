@@ -52,6 +52,18 @@ class ReportGraph2D : public CReportItem, public Graph2D {
   void ReplaceEventName(const std::string& oldName, const std::string& newName) override;
   void ReplaceFileTag(const std::string& oldTag, const std::string& newTag) override;
 
+  // --- Drawing and SVG: the graph, then its annotations ---
+  void Draw(kw::reports::ReportSurface& surface, bool layoutEditing, int32_t zoomPercent) override;
+  void DrawItem(kw::reports::ReportSurface& surface, bool layoutEditing, int32_t zoomPercent,
+                int32_t currentFrame) override;
+  void WriteSvg(std::vector<std::string>& lines) override;
+  // The annotations drawn at every occurrence of their event on one template's curves.
+  void DrawTemplateAnnotations(kw::reports::ReportSurface& surface, int32_t index, int32_t zoomPercent);
+  // The annotations drawn once, at the mean of their occurrences or at their "x" / "x,y" value.
+  void DrawAverageAnnotations(kw::reports::ReportSurface& surface, int32_t zoomPercent);
+  void WriteTemplateAnnotationsSvg(std::vector<std::string>& lines, int32_t index);
+  void WriteAverageAnnotationsSvg(std::vector<std::string>& lines);
+
   // Rebuilds every template's curves from the open files and applies the stored scaling.
   void RebuildAllTraces();
   void ApplyStoredScaling();
@@ -59,6 +71,7 @@ class ReportGraph2D : public CReportItem, public Graph2D {
   std::vector<GraphEventEntry> annotations;
 
  private:
+  void DrawAnnotations(kw::reports::ReportSurface& surface, int32_t zoomPercent);
   void SerializeBase(kw::reports::RecordRows& rows, bool reportTemplate);
   void SerializeTemplates(kw::reports::RecordRows& rows, int32_t countTag);
   void SerializeCurves(kw::reports::RecordRows& rows, bool& timeAxisRenamed);
