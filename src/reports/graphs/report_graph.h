@@ -94,6 +94,20 @@ void SerializeAnnotation(RecordIo& io, GraphEventEntry& entry);
 // An annotation list: the count row (bounded by the bytes left), then the records; reading appends.
 void SerializeAnnotationList(kw::reports::RecordRows& rows, int32_t tag, std::vector<GraphEventEntry>& list);
 
+// What the report line graph and the staggered graph share: the templates' file tags and event
+// names, and renaming them in place (each changed template rebuilds its curves once; the stored
+// scaling is applied again).
+void ListTemplateFileTags(const Graph2D& graph, std::vector<std::string>& tags);
+void ListTemplateEventNames(const Graph2D& graph, std::vector<std::string>& names);
+void RenameTemplateEvents(Graph2D& graph, const std::string& oldName, const std::string& newName);
+void RenameTemplateTags(Graph2D& graph, const std::string& oldTag, const std::string& newTag);
+// A link-model signal definition's rows: members 1-4 with baseTag, member 12 with fifthTag, then
+// the rows every graph record shares (the later rows read only by files that have them).
+void SerializeSignalDefinition(kw::reports::RecordRows& rows, LinkModelSignalDefinition& definition, int32_t baseTag,
+                               int32_t fifthTag);
+// The file row of a curve: a P2D signal's "GLOBAL" is written "DEFAULT", and read back as "GLOBAL".
+void SerializeCurveFile(kw::reports::RecordRows& rows, int32_t tag, std::string& file, SignalType type);
+
 // Links the report graph's class to its kind code (the program and the workspace readers call it).
 void LinkReportGraphClass();
 
