@@ -17,6 +17,7 @@
 #include "commands/event_creation/event_creation_commands.h"
 #include "commands/reports/print_report_command.h"
 #include "reports/graphs/report_graph.h"
+#include "reports/items/temporal_distance_item.h"
 #include "pipeline/command_catalogue.h"
 #include "pipeline/pipeline.h"
 #include "pipeline/scripted_interaction.h"
@@ -261,6 +262,35 @@ TEST_F(RoadScript, KneeAngleGraphMeanPeaksInSwing) {
   EXPECT_LE(peak, 75.0f);
   EXPECT_GE(peakAt, 45) << "the mean's largest flexion lies in the swing of the cycle";
   EXPECT_LE(peakAt, 95);
+}
+
+// The gait events the platforms and the patterns give feed the temporal-distance table of the
+// report: a walk's speed, stride length and cadence.
+TEST_F(RoadScript, TemporalDistanceTableFromTheGaitEvents) {
+  ZIdCapDataFile* walking = workspace_->Walking();
+  ASSERT_NE(walking, nullptr);
+  g_pWorkspaceFileList->SetSelection(walking->GetFileName(), false);
+  Run("Automatic_Gait_Events\n/USE_TPR=TRUE\n;\n");
+  for (const char* label : {"RHS", "LHS", "RTO", "LTO"})
+    ASSERT_NE(g_pDataTable->FindSignal(walking->GetFileName(), label, SignalTypes::EVENT_LABEL, false, ""), nullptr)
+        << label << "\n" << Errors();
+  CTemporalDistanceReportItem table;
+  table.fileSelection = "ALL_FILES";
+  table.rightHeelStrikeLabel = "RHS";
+  table.leftHeelStrikeLabel = "LHS";
+  table.rightToeOffLabel = "RTO";
+  table.leftToeOffLabel = "LTO";
+  table.ComputeResults();
+  const kw::reports::items::TemporalDistanceResults& r = table.results;
+  ASSERT_GT(r.strideLength.count, 0) << Errors();
+  EXPECT_GT(r.speed, 0.5f);
+  EXPECT_LT(r.speed, 2.0f);
+  EXPECT_GT(r.strideLength.mean, 0.8);
+  EXPECT_LT(r.strideLength.mean, 1.9);
+  ASSERT_GT(r.rightStepsPerMinute.count + r.leftStepsPerMinute.count, 0);
+  const double cadence = r.rightStepsPerMinute.count > 0 ? r.rightStepsPerMinute.mean : r.leftStepsPerMinute.mean;
+  EXPECT_GT(cadence, 60.0);
+  EXPECT_LT(cadence, 150.0);
 }
 
 // In the right stance (plate 1, frames 62-201) the ankle carries the body: its largest moment

@@ -415,6 +415,8 @@ TEST_F(Road, AnkleKneeAndHipMomentsFollowTheStance) {
     }
     EXPECT_GT(defined, walking->m_FrameCount / 2);
   }
+}
+
 // The 3D view of the walking trial: every posed segment's shape is drawn at its pose, the shank's
 // pose stays with its markers as the subject walks, and the hip landmarks are drawn where the
 // trial's landmark signals put them.
