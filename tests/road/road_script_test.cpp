@@ -15,8 +15,12 @@
 #include "commands/model_building/model_building_commands.h"
 #include "commands/model_management/model_management_commands.h"
 #include "commands/event_creation/event_creation_commands.h"
+#include "commands/event_creation/event_services.h"
+#include "commands/metric/metric_commands.h"
+#include "core/strings.h"
 #include "commands/reports/print_report_command.h"
 #include "reports/graphs/report_graph.h"
+#include "reports/items/metric_table.h"
 #include "reports/items/temporal_distance_item.h"
 #include "pipeline/command_catalogue.h"
 #include "pipeline/pipeline.h"
@@ -104,6 +108,8 @@ class RoadScript : public ::testing::Test {
     kw::models::AddModelManagementCommandFactories();
     kw::models::AddModelBasedDataCommandFactories();
     kw::events::AddEventCreationCommandFactories();
+    kw::commands::AddMetricCommandFactories();
+    kw::events::InstallEventSearches();
     kw::commands::reports::RegisterReportCommandFactories();
     workspace_ = new RoadWorkspace;
     catalogue_ = new CCommandCatalogue;
@@ -291,6 +297,39 @@ TEST_F(RoadScript, TemporalDistanceTableFromTheGaitEvents) {
   const double cadence = r.rightStepsPerMinute.count > 0 ? r.rightStepsPerMinute.mean : r.leftStepsPerMinute.mean;
   EXPECT_GT(cadence, 60.0);
   EXPECT_LT(cadence, 150.0);
+}
+
+// A metric table of the report shows what the metric commands computed on the walking trial.
+TEST_F(RoadScript, MetricTableShowsComputedMetrics) {
+  ZIdCapDataFile* walking = workspace_->Walking();
+  ASSERT_NE(walking, nullptr);
+  g_pWorkspaceFileList->SetSelection(walking->GetFileName(), false);
+  Run("Automatic_Gait_Events\n/USE_TPR=TRUE\n;\n"
+      "Metric_Maximum\n/RESULT_METRIC_NAME=HEEL_PEAK\n/SIGNAL_TYPES=TARGET\n/SIGNAL_NAMES=R_HEEL\n"
+      "/SIGNAL_COMPONENTS=Z\n/EVENT_SEQUENCE=RHS+RHS\n;\n");
+  const CRow* peak = g_pDataTable->FindSignal(walking->GetFileName(), "HEEL_PEAK", SignalTypes::METRIC, true, "");
+  std::string all;
+  for (const auto& entry : log_.entries) all += entry.text + "\n";
+  ASSERT_NE(peak, nullptr) << all.substr(all.size() > 2500 ? all.size() - 2500 : 0);
+  ASSERT_FALSE(peak->samples.empty());
+  CTextItem table;
+  table.SetColumnCount(2);
+  ReportCellContent label;
+  label.label = "Heel peak";
+  table.AddCell(1, 1, 0, 0, label);
+  ReportCellContent value;
+  value.source = walking->GetFileName();
+  value.signalName = "HEEL_PEAK";
+  value.precision = 3;
+  table.AddCell(2, 1, 0, 0, value);
+  // A marker's metric has its three components; the heel rises 5 to 50 cm in swing.
+  ASSERT_EQ(peak->samples.size(), 3u);
+  const float* v = peak->samples.data();
+  EXPECT_EQ(table.ExportTableText(), FormatStdString("Heel peak\t %.3f ; %.3f ; %.3f \t\r\n", static_cast<double>(v[0]),
+                                                     static_cast<double>(v[1]), static_cast<double>(v[2])));
+  const float highest = *std::max_element(v, v + 3);
+  EXPECT_GT(highest, 0.05f);
+  EXPECT_LT(highest, 0.5f);
 }
 
 // In the right stance (plate 1, frames 62-201) the ankle carries the body: its largest moment
