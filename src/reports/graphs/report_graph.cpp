@@ -202,34 +202,8 @@ void ReportGraph2D::CloneToPage(std::unique_ptr<CInteractiveGraphViewItem>& out,
   copy->row = row;
   copy->columnSpan = columnSpan;
   copy->rowSpan = rowSpan;
-  copy->title = title;
-  copy->xLabel = xLabel;
-  copy->yLabel = yLabel;
-  copy->xTics = xTics;
-  copy->yTics = yTics;
-  copy->xGridLines = xGridLines;
-  copy->yGridLines = yGridLines;
-  copy->showGrid = showGrid;
-  copy->showBaseline = showBaseline;
-  copy->showLegend = showLegend;
-  copy->legendUpperLeft = legendUpperLeft;
-  copy->legendLowerLeft = legendLowerLeft;
-  copy->legendUpperRight = legendUpperRight;
-  copy->legendLowerRight = legendLowerRight;
-  copy->legendUseSignalName = legendUseSignalName;
-  copy->legendUseFolderName = legendUseFolderName;
-  copy->legendUseTagName = legendUseTagName;
-  copy->legendUseLine = legendUseLine;
-  copy->legendUseText = legendUseText;
-  copy->xScaleKind = xScaleKind;
-  copy->yScaleKind = yScaleKind;
-  copy->xMax = xMax;
-  copy->xMin = xMin;
-  copy->yMax = yMax;
-  copy->yMin = yMin;
-  copy->equalAxisScale = equalAxisScale;
+  CopyGraphSettings(*this, *copy);
   copy->yScientific = yScientific;
-  static_cast<CFontItem&>(*copy) = static_cast<const CFontItem&>(*this);
   copy->annotations = annotations;
   for (const GraphTrace& t : templates) {
     GraphTrace definition = t;
@@ -278,6 +252,36 @@ void ReportGraph2D::ReplaceFileTag(const std::string& oldTag, const std::string&
 }
 
 namespace kw::reports::graphs {
+
+void CopyGraphSettings(const Graph2D& from, Graph2D& to) {
+  to.title = from.title;
+  to.xLabel = from.xLabel;
+  to.yLabel = from.yLabel;
+  to.xTics = from.xTics;
+  to.yTics = from.yTics;
+  to.xGridLines = from.xGridLines;
+  to.yGridLines = from.yGridLines;
+  to.showGrid = from.showGrid;
+  to.showBaseline = from.showBaseline;
+  to.showLegend = from.showLegend;
+  to.legendUpperLeft = from.legendUpperLeft;
+  to.legendLowerLeft = from.legendLowerLeft;
+  to.legendUpperRight = from.legendUpperRight;
+  to.legendLowerRight = from.legendLowerRight;
+  to.legendUseSignalName = from.legendUseSignalName;
+  to.legendUseFolderName = from.legendUseFolderName;
+  to.legendUseTagName = from.legendUseTagName;
+  to.legendUseLine = from.legendUseLine;
+  to.legendUseText = from.legendUseText;
+  to.xScaleKind = from.xScaleKind;
+  to.yScaleKind = from.yScaleKind;
+  to.xMax = from.xMax;
+  to.xMin = from.xMin;
+  to.yMax = from.yMax;
+  to.yMin = from.yMin;
+  to.equalAxisScale = from.equalAxisScale;
+  static_cast<CFontItem&>(to) = static_cast<const CFontItem&>(from);
+}
 
 void ListTemplateFileTags(const Graph2D& graph, std::vector<std::string>& tags) {
   tags.clear();

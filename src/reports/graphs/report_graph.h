@@ -94,6 +94,8 @@ void SerializeAnnotation(RecordIo& io, GraphEventEntry& entry);
 // An annotation list: the count row (bounded by the bytes left), then the records; reading appends.
 void SerializeAnnotationList(kw::reports::RecordRows& rows, int32_t tag, std::vector<GraphEventEntry>& list);
 
+// The texts, ticks, grid, legend options, scaling and font block a copy of a graph takes.
+void CopyGraphSettings(const Graph2D& from, Graph2D& to);
 // What the report line graph and the staggered graph share: the templates' file tags and event
 // names, and renaming them in place (each changed template rebuilds its curves once; the stored
 // scaling is applied again).

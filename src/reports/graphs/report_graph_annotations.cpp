@@ -191,6 +191,14 @@ std::vector<AverageEntry> AverageEntries(const ReportGraph2D& graph) {
   return entries;
 }
 
+// The mean position of an entry drawn once, when it shows: X within the axis, and Y too unless
+// the entry is a vertical line (the page and the SVG clip alike).
+bool ShownMean(const Graph2D& graph, const AverageEntry& a, float& meanX, float& meanY) {
+  if (!MeanPosition(graph, *a.entry, a.templateIndexes, meanX, meanY)) return false;
+  if (meanX > graph.xMax || meanX < graph.xMin) return false;
+  return a.entry->style == kVerticalLine || !(meanY > graph.yMax || meanY < graph.yMin);
+}
+
 // The entries drawn at every occurrence for one template: the graph's, then those of its first curve.
 std::vector<const GraphEventEntry*> OccurrenceEntries(const ReportGraph2D& graph, size_t index) {
   std::vector<const GraphEventEntry*> entries;
@@ -406,9 +414,7 @@ void ReportGraph2D::DrawAverageAnnotations(ReportSurface& surface, int32_t zoomP
   for (const AverageEntry& a : AverageEntries(*this)) {
     float meanX = 0.0f;
     float meanY = 0.0f;
-    if (!MeanPosition(*this, *a.entry, a.templateIndexes, meanX, meanY)) continue;
-    if (meanX > xMax || meanX < xMin) continue;
-    if (a.entry->style != kVerticalLine && (meanY > yMax || meanY < yMin)) continue;
+    if (!ShownMean(*this, a, meanX, meanY)) continue;
     const int32_t x = Truncate(rect.left + map.XOffset(meanX));
     const int32_t y = Truncate(rect.top + map.YOffset(meanY));
     surface.SetPen({kw::reports::kPenSolid, u * PenWidthUnits(a.entry->style),
@@ -450,10 +456,7 @@ void ReportGraph2D::WriteAverageAnnotationsSvg(std::vector<std::string>& lines) 
   for (const AverageEntry& a : AverageEntries(*this)) {
     float meanX = 0.0f;
     float meanY = 0.0f;
-    if (!MeanPosition(*this, *a.entry, a.templateIndexes, meanX, meanY)) continue;
-    // Clipped as on the page.
-    if (meanX > xMax || meanX < xMin) continue;
-    if (a.entry->style != kVerticalLine && (meanY > yMax || meanY < yMin)) continue;
+    if (!ShownMean(*this, a, meanX, meanY)) continue;
     const float xm = static_cast<float>(map.XOffset(meanX));
     const float ym = std::abs(static_cast<float>(map.YOffset(meanY)));
     WriteSymbolSvg(lines, a.entry->style, xm, ym, BaseSymbolSize(a.entry->size), map.g, SvgStrokeWidth(a.entry->style),
