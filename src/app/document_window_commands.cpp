@@ -76,6 +76,9 @@ DocumentWindowFrame::DocumentWindowFrame(CMainFrame& frame, std::function<CPipel
     ICameraPerspectiveWindow* installed = SetCameraPerspectiveWindow(nullptr);
     if (installed != window) SetCameraPerspectiveWindow(installed);
   });
+  editReport_ = new kw::reports::ui::CReportItemListWindow(&frame);
+  editReport_->setWindowFlag(Qt::Tool, true);
+  editReport_->hide();
   previousView_ = g_pView3dState;
   previousCamera_ = g_pView3dCamera;
   // A 3D view publishes its own state; the frame's stands in until one exists.
@@ -90,6 +93,7 @@ DocumentWindowFrame::~DocumentWindowFrame() {
   if (g_pView3dState == &view_) g_pView3dState = previousView_;
   if (g_pView3dCamera == &view_.camera) g_pView3dCamera = previousCamera_;
   delete camera_.data();
+  delete editReport_.data();
 }
 
 QWidget* DocumentWindowFrame::CommandWindow(FrameWindow window) const {
@@ -98,6 +102,8 @@ QWidget* DocumentWindowFrame::CommandWindow(FrameWindow window) const {
       return frame_.ActiveFiles();
     case FrameWindow::CameraPerspectiveWindow:
       return camera_.data();
+    case FrameWindow::EditReportWindow:
+      return editReport_.data();
     default:
       return nullptr;
   }
@@ -108,6 +114,10 @@ void DocumentWindowFrame::RefreshCameraPerspectiveWindow() {
   SetCameraPerspectiveWindow(camera_.data());
   camera_->SetPipelineCommandMode(false);
   camera_->RefreshControls();
+}
+
+void DocumentWindowFrame::RefreshEditReportItems() {
+  if (editReport_) editReport_->Refresh();
 }
 
 void DocumentWindowFrame::ShowActiveFilesWindow(const std::vector<std::string>& names,
