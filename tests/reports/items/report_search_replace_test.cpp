@@ -4,6 +4,8 @@
 
 #include "../graphs/graph_fixture.h"
 #include "reports/graphs/report_graph.h"
+#include "reports/graphs/stagger_graph.h"
+#include "reports/items/metric_table.h"
 #include "reports/items/report_search_replace.h"
 #include "reports/items/temporal_distance_item.h"
 
@@ -96,6 +98,20 @@ TEST_F(SearchReplaceTest, ScopeOrderAndEveryItemKind) {
   ReportGraph2D& onePage = AddGraph(1, "WALK");
   ReportGraph2D& twoPage = AddGraph(2, "walk");
   auto& table = AddTable(2, "ALL_FILES");
+  auto metrics = std::make_unique<CTextItem>();
+  metrics->page = 2;
+  metrics->SetColumnCount(1);
+  ReportCellContent cell;
+  cell.source = "Walk";
+  cell.signalName = "SPEED";
+  metrics->AddCell(1, 1, 0, 0, cell);
+  CTextItem& metricTable = *metrics;
+  objects->Add(std::move(metrics));
+  auto stagger = std::make_unique<CStaggerGraph2D>();
+  stagger->page = 2;
+  stagger->templates.push_back(twoPage.templates[0]);
+  CStaggerGraph2D& cascade = *stagger;
+  objects->Add(std::move(stagger));
   const size_t curves = twoPage.traces.size();
   ASSERT_GT(curves, 0u);
   g_pDocument = nullptr;
@@ -108,13 +124,18 @@ TEST_F(SearchReplaceTest, ScopeOrderAndEveryItemKind) {
   ASSERT_TRUE(engine.AddEventPair("RHS", "LHS", message));
   engine.pageNumber = 2;
   engine.entireReport = false;
-  EXPECT_EQ(engine.ApplyReplacements(), 2);
+  EXPECT_EQ(engine.ApplyReplacements(), 4);
   EXPECT_EQ(onePage.templates[0].filesToGraph, "WALK");  // another page
   // Tags match without regard to case, as the files' own tags do.
   EXPECT_EQ(twoPage.templates[0].filesToGraph, "GAIT");
   EXPECT_EQ(twoPage.templates[0].startEvent, "LHS");
   EXPECT_EQ(table.fileSelection, "WALK");
   EXPECT_EQ(table.rightHeelStrikeLabel, "LHS");
+  std::vector<std::string> tags;
+  metricTable.GetFileTags(tags);
+  EXPECT_EQ(tags, std::vector<std::string>{"GAIT"});
+  EXPECT_EQ(cascade.templates[0].filesToGraph, "GAIT");
+  EXPECT_EQ(cascade.templates[0].startEvent, "LHS");
   // The graph's curves follow the renamed template (no files carry GAIT).
   EXPECT_TRUE(twoPage.traces.empty());
 
