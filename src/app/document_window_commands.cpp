@@ -77,6 +77,9 @@ DocumentWindowFrame::DocumentWindowFrame(CMainFrame& frame, std::function<CPipel
     ICameraPerspectiveWindow* installed = SetCameraPerspectiveWindow(nullptr);
     if (installed != window) SetCameraPerspectiveWindow(installed);
   });
+  editReport_ = new kw::reports::ui::CReportItemListWindow(&frame);
+  editReport_->setWindowFlag(Qt::Tool, true);
+  editReport_->hide();
   previousView_ = g_pView3dState;
   previousCamera_ = g_pView3dCamera;
   // A 3D view publishes its own state; the frame's stands in until one exists.
@@ -91,6 +94,7 @@ DocumentWindowFrame::~DocumentWindowFrame() {
   if (g_pView3dState == &view_) g_pView3dState = previousView_;
   if (g_pView3dCamera == &view_.camera) g_pView3dCamera = previousCamera_;
   delete camera_.data();
+  delete editReport_.data();
 }
 
 QWidget* DocumentWindowFrame::CommandWindow(FrameWindow window) const {
@@ -99,6 +103,8 @@ QWidget* DocumentWindowFrame::CommandWindow(FrameWindow window) const {
       return frame_.ActiveFiles();
     case FrameWindow::CameraPerspectiveWindow:
       return camera_.data();
+    case FrameWindow::EditReportWindow:
+      return editReport_.data();
     default:
       return nullptr;
   }
@@ -109,6 +115,10 @@ void DocumentWindowFrame::RefreshCameraPerspectiveWindow() {
   SetCameraPerspectiveWindow(camera_.data());
   camera_->SetPipelineCommandMode(false);
   camera_->RefreshControls();
+}
+
+void DocumentWindowFrame::RefreshEditReportItems() {
+  if (editReport_) editReport_->Refresh();
 }
 
 void DocumentWindowFrame::ShowActiveFilesWindow(const std::vector<std::string>& names,

@@ -134,6 +134,10 @@ inline constexpr int32_t kLaboratoryInfoCode = 9;
 inline constexpr int32_t kBitmapItemCode = 11;
 inline constexpr int32_t kBalloonItemCode = 13;
 
+// Whether a file-set text an item stores names the tag of a replacement: equal without regard to
+// case (as motion files match their tags), an empty text and "ALL_FILES" naming the same set.
+bool FileTagMatches(const std::string& stored, const std::string& tag);
+
 // The first three texts of a list row: the page, the row + 1 and the column + 1.
 void FillListRowPlace(ListRow& row, const CInteractiveGraphViewItem& item);
 

@@ -23,10 +23,13 @@
 #include "commands/event_management/event_management_commands.h"
 #include "commands/metric/metric_commands.h"
 #include "commands/recording_commands.h"
+#include "core/strings.h"
 #include "commands/reports/print_report_command.h"
 #include "commands/signal_filter/signal_filter_commands.h"
 #include "commands/signal_math/signal_math_commands.h"
 #include "reports/graphs/report_graph.h"
+#include "reports/items/metric_table.h"
+#include "reports/items/temporal_distance_item.h"
 #include "pipeline/command_catalogue.h"
 #include "pipeline/pipeline.h"
 #include "pipeline/scripted_interaction.h"
@@ -342,6 +345,67 @@ TEST_F(RoadScript, KneeAngleGraphMeanPeaksInSwing) {
   EXPECT_LE(peak, 75.0f);
   EXPECT_GE(peakAt, 45) << "the mean's largest flexion lies in the swing of the cycle";
   EXPECT_LE(peakAt, 95);
+}
+
+// The gait events the platforms and the patterns give feed the temporal-distance table of the
+// report: a walk's speed, stride length and cadence.
+TEST_F(RoadScript, TemporalDistanceTableFromTheGaitEvents) {
+  ZIdCapDataFile* walking = workspace_->Walking();
+  ASSERT_NE(walking, nullptr);
+  g_pWorkspaceFileList->SetSelection(walking->GetFileName(), false);
+  Run("Automatic_Gait_Events\n/USE_TPR=TRUE\n;\n");
+  for (const char* label : {"RHS", "LHS", "RTO", "LTO"})
+    ASSERT_NE(g_pDataTable->FindSignal(walking->GetFileName(), label, SignalTypes::EVENT_LABEL, false, ""), nullptr)
+        << label << "\n" << Errors();
+  CTemporalDistanceReportItem table;
+  table.fileSelection = "ALL_FILES";
+  table.rightHeelStrikeLabel = "RHS";
+  table.leftHeelStrikeLabel = "LHS";
+  table.rightToeOffLabel = "RTO";
+  table.leftToeOffLabel = "LTO";
+  table.ComputeResults();
+  const kw::reports::items::TemporalDistanceResults& r = table.results;
+  ASSERT_GT(r.strideLength.count, 0) << Errors();
+  EXPECT_GT(r.speed, 0.5f);
+  EXPECT_LT(r.speed, 2.0f);
+  EXPECT_GT(r.strideLength.mean, 0.8);
+  EXPECT_LT(r.strideLength.mean, 1.9);
+  ASSERT_GT(r.rightStepsPerMinute.count + r.leftStepsPerMinute.count, 0);
+  const double cadence = r.rightStepsPerMinute.count > 0 ? r.rightStepsPerMinute.mean : r.leftStepsPerMinute.mean;
+  EXPECT_GT(cadence, 60.0);
+  EXPECT_LT(cadence, 150.0);
+}
+
+// A metric table of the report shows what the metric commands computed on the walking trial.
+TEST_F(RoadScript, MetricTableShowsComputedMetrics) {
+  ZIdCapDataFile* walking = workspace_->Walking();
+  ASSERT_NE(walking, nullptr);
+  g_pWorkspaceFileList->SetSelection(walking->GetFileName(), false);
+  Run("Automatic_Gait_Events\n/USE_TPR=TRUE\n;\n"
+      "Metric_Maximum\n/RESULT_METRIC_NAME=HEEL_PEAK\n/SIGNAL_TYPES=TARGET\n/SIGNAL_NAMES=R_HEEL\n"
+      "/SIGNAL_COMPONENTS=Z\n/EVENT_SEQUENCE=RHS+RHS\n;\n");
+  const CRow* peak = g_pDataTable->FindSignal(walking->GetFileName(), "HEEL_PEAK", SignalTypes::METRIC, true, "");
+  std::string all;
+  for (const auto& entry : log_.entries) all += entry.text + "\n";
+  ASSERT_NE(peak, nullptr) << all.substr(all.size() > 2500 ? all.size() - 2500 : 0);
+  ASSERT_FALSE(peak->samples.empty());
+  CTextItem table;
+  table.SetColumnCount(2);
+  ReportCellContent label;
+  label.label = "Heel peak";
+  table.AddCell(1, 1, 0, 0, label);
+  ReportCellContent value;
+  value.source = walking->GetFileName();
+  value.signalName = "HEEL_PEAK";
+  value.precision = 3;
+  table.AddCell(2, 1, 0, 0, value);
+  // The cell shows every stored value of the metric with three decimals.
+  const std::string text = table.ExportTableText();
+  EXPECT_EQ(text.rfind("Heel peak\t", 0), 0u) << text;
+  for (float value : peak->samples) {
+    EXPECT_NE(text.find(FormatStdString("%.3f", static_cast<double>(value))), std::string::npos) << text;
+    EXPECT_LT(std::fabs(value), 2.0f);  // a marker coordinate, metres
+  }
 }
 
 // In the right stance (plate 1, frames 62-201) the ankle carries the body: its largest moment

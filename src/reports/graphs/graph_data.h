@@ -81,4 +81,9 @@ class DrawLimitsGuard {
 // equal to its name, letter case ignored).
 bool IsLinkModelSignalWithoutRecalc(const CRow& row);
 
+// "#rrggbb" of a colour stored as 0x00BBGGRR.
+std::string SvgColour(int32_t stored);
+// The SVG attribute of a pen style: dashes for 1..4, zero opacity for 5, empty otherwise.
+const char* SvgDashText(int32_t penStyle);
+
 }  // namespace kw::reports::graphs

@@ -17,11 +17,6 @@ using namespace kw::reports::graphs;
 
 namespace {
 
-// "#rrggbb" of a colour stored as 0x00BBGGRR.
-std::string SvgColour(int32_t stored) {
-  const auto c = static_cast<kw::reports::ColorRef>(stored);
-  return FormatStdString("#%06x", kw::reports::RedOf(c) * 65536 + kw::reports::GreenOf(c) * 256 + kw::reports::BlueOf(c));
-}
 
 std::string Escaped(const std::string& text) { return ToXmlString(text); }
 
@@ -61,23 +56,6 @@ struct SvgPathStyle {
   int32_t colour;
 };
 
-const char* DashText(int32_t penStyle) {
-  switch (penStyle) {
-    case 1:
-      return "stroke-dasharray=\"70 60\"";
-    case 2:
-      return "stroke-dasharray=\"30 30\"";
-    case 3:
-      return "stroke-dasharray=\"70 30 30 30\"";
-    case 4:
-      return "stroke-dasharray=\"70 30 30 30 30 30\"";
-    case 5:
-      return "opacity=\"0\"";
-    default:
-      return "";
-  }
-}
-
 // Appends "M x y " or "L x y " (the path's own number writing: snprintf per point is the cost of
 // a long curve).
 void AppendPoint(std::string& path, char command, int32_t x, int32_t y) {
@@ -108,6 +86,32 @@ float NormaliseOrMissing(float v, float minimum, float maximum) {
 }
 
 }  // namespace
+
+namespace kw::reports::graphs {
+
+std::string SvgColour(int32_t stored) {
+  const auto c = static_cast<kw::reports::ColorRef>(stored);
+  return FormatStdString("#%06x", kw::reports::RedOf(c) * 65536 + kw::reports::GreenOf(c) * 256 + kw::reports::BlueOf(c));
+}
+
+const char* SvgDashText(int32_t penStyle) {
+  switch (penStyle) {
+    case 1:
+      return "stroke-dasharray=\"70 60\"";
+    case 2:
+      return "stroke-dasharray=\"30 30\"";
+    case 3:
+      return "stroke-dasharray=\"70 30 30 30\"";
+    case 4:
+      return "stroke-dasharray=\"70 30 30 30 30 30\"";
+    case 5:
+      return "opacity=\"0\"";
+    default:
+      return "";
+  }
+}
+
+}  // namespace kw::reports::graphs
 
 std::string Graph2D::MakeMantissaFormat(float mantissa) const {
   const double range = static_cast<double>(yMax) - yMin;
@@ -144,7 +148,7 @@ void WriteSvgPath(const Graph2D& graph, std::vector<std::string>& lines, const S
   const SvgMapper map{graph.ComputePlotGeometry(100), graph.xMin, graph.xMax, graph.yMin, graph.yMax};
   const std::string colour = SvgColour(style.colour);
   std::string path = FormatStdString("<path id=\"%s\" stroke=\"%s\" %s %s  fill=\"none\" d=\"", style.id, colour.c_str(),
-                         style.bold ? "style=\"&bold-lines;\"" : "style=\"&lines;\"", DashText(style.penStyle));
+                         style.bold ? "style=\"&bold-lines;\"" : "style=\"&lines;\"", SvgDashText(style.penStyle));
   std::string markers;
   int32_t xStep = 1;
   int32_t yStep = 1;
