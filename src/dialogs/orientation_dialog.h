@@ -7,7 +7,7 @@
 #include <string>
 
 #include "dialogs/init_dialog.h"
-#include "dialogs/laboratory_orientation.h"
+#include "force/laboratory_orientation.h"
 
 class QButtonGroup;
 class QCheckBox;
@@ -17,7 +17,7 @@ class QRadioButton;
 
 class COrientationDLG : public CInitDialog {
  public:
-  explicit COrientationDLG(kw::dialogs::ILaboratoryAxesTarget& target, QWidget* parent = nullptr);
+  explicit COrientationDLG(kw::force::ILaboratoryAxesTarget& target, QWidget* parent = nullptr);
   void OnOK() override;
   // F1: opens the dialog's help topic.
   void OnHelp();
@@ -30,11 +30,11 @@ class COrientationDLG : public CInitDialog {
   void keyPressEvent(QKeyEvent* event) override;
 
  private:
-  kw::dialogs::AxisButtons Checked(const std::array<QRadioButton*, 6>& buttons) const;
+  kw::force::AxisButtons Checked(const std::array<QRadioButton*, 6>& buttons) const;
 
-  kw::dialogs::ILaboratoryAxesTarget& target_;
-  kw::dialogs::AxisVector anteriorPosterior_{};
-  kw::dialogs::AxisVector axial_{};
+  kw::force::ILaboratoryAxesTarget& target_;
+  kw::force::AxisVector anteriorPosterior_{};
+  kw::force::AxisVector axial_{};
   std::array<QRadioButton*, 6> apButtons_{};
   std::array<QRadioButton*, 6> axialButtons_{};
   std::array<QLabel*, 6> apLabels_{};

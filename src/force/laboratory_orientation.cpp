@@ -1,11 +1,11 @@
-#include "dialogs/laboratory_orientation.h"
+#include "force/laboratory_orientation.h"
 
 #include <cstdlib>
 #include <sstream>
 
 #include "core/settings.h"
 
-namespace kw::dialogs {
+namespace kw::force {
 
 namespace {
 const char* const kSection = "laboratory";
@@ -102,10 +102,16 @@ std::optional<LaboratoryOrientation> AcceptLaboratoryOrientation(const AxisVecto
                                                                  const AxisButtons& apChecked,
                                                                  const AxisButtons& axialChecked,
                                                                  bool makeDefault, std::string& error) {
+  return OrientationFromAxes(FirstChecked(apChecked, startAnteriorPosterior), FirstChecked(axialChecked, startAxial),
+                             makeDefault, error);
+}
+
+std::optional<LaboratoryOrientation> OrientationFromAxes(const AxisVector& anteriorPosterior, const AxisVector& axial,
+                                                         bool makeDefault, std::string& error) {
   LaboratoryOrientation result;
   result.makeDefault = makeDefault;
-  result.anteriorPosterior = FirstChecked(apChecked, startAnteriorPosterior);
-  result.axial = FirstChecked(axialChecked, startAxial);
+  result.anteriorPosterior = anteriorPosterior;
+  result.axial = axial;
   const float dot = Dot(result.anteriorPosterior, result.axial);
   if (dot * dot >= 1e-6f) {
     error = kAxesNotAtRightAngle;
@@ -121,4 +127,4 @@ std::optional<LaboratoryOrientation> AcceptLaboratoryOrientation(const AxisVecto
   return result;
 }
 
-}  // namespace kw::dialogs
+}  // namespace kw::force
