@@ -561,8 +561,9 @@ bool CCommandAddLandmarksForMarkerOffset::Execute(CProcessingLog& log, bool /*ha
   }
   for (const std::string& marker : signals.names) {
     const float side = !marker.empty() && (marker[0] == 'R' || marker[0] == 'r') ? -1.0f : 1.0f;
-    const std::string a = TrimmedBlanks(FormatModelNumber(side * offset));
-    const std::string b = TrimmedBlanks(FormatModelNumber(-side * offset));
+    // (+ 0 turns a zero offset's -0 into 0.)
+    const std::string a = TrimmedBlanks(FormatModelNumber(side * offset + 0.0f));
+    const std::string b = TrimmedBlanks(FormatModelNumber(-side * offset + 0.0f));
     CLandmarkItem& landmark = FindOrAppendLandmark(*model, prefix + marker);
     landmark.name = prefix + marker;
     landmark.userGenerated = true;
