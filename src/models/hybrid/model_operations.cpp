@@ -88,7 +88,9 @@ bool ConvertClassicToHybrid(LinkModel_Hybrid& model, const IClassicModelSource& 
     t.segmentTypeCode = s.segmentTypeCode;
     t.isBuilt = 0;
     t.SetSegmentLengthMetric(s.length, &model);
-    t.SetMass(s.mass == kLandmarkMissing ? 0.0f : s.mass);
+    // The classic mass is a value, not a fraction of the subject's: it becomes the expression.
+    t.mass = s.mass == kLandmarkMissing ? 0.0f : s.mass;
+    t.massExpression = Formatted(t.mass);
     const float moments[3] = {s.moments[0] == kLandmarkMissing ? 0.0f : s.moments[0],
                               s.moments[1] == kLandmarkMissing ? 0.0f : s.moments[1],
                               s.moments[2] == kLandmarkMissing ? 0.0f : s.moments[2]};
