@@ -454,6 +454,7 @@ bool CCommandSetSegmentProperties::Execute(CProcessingLog& log, bool /*haltOnErr
 CCommandModelVirtualFootSegment::CCommandModelVirtualFootSegment() {
   SetNames({"Create_Virtual_Foot_Segments"});
   Description = "Create or modify virtual foot segments for a hybrid model. Requires a foot segment to exist.";
+  IsHidden = true;
   AddAliasedParameter({"LINK_MODEL_NAME", "CALIBRATION_FILE", "CALIBRATION_FILE_NAME", "FILE_NAME", "MODEL_NAME"}, "",
                       PARAM_TEXT, true);
 }

@@ -8,6 +8,8 @@
 
 #include "commands/model_building/landmark_commands.h"
 #include "commands/model_management/model_config_commands.h"
+#include "pipeline/command_table.h"
+#include "core/strings.h"
 #include "model_config_fixture.h"
 #include "workspace/object_list.h"
 
@@ -159,6 +161,32 @@ TEST_F(ModelConfigCommands, DatabaseEntriesRefuseOtherCommandsAndUnwritableNames
   EXPECT_FALSE(save.Execute(log, false));
   EXPECT_GE(ErrorCount(), 1);
   EXPECT_FALSE(std::ifstream(scratch.File("odd.txt")).good());
+}
+
+}  // namespace
+
+namespace {
+
+// The set-up commands carry the names, category and flags of their rows of the command table.
+TEST_F(ModelConfigCommands, CommandsMatchTheirTableRows) {
+  const std::vector<std::string> ours = {
+      "VIRTUAL_TARGET", "Modify_Landmark", "Add_Landmark_From_Event", "Add_Landmark_Wrt_Markers_From_Event",
+      "Add_Landmarks_For_Marker_Offset", "Add_Landmark_Using_Affine_Scaling", "Add_Optotrack_Landmark",
+      "Set_Anatomical_Measurements", "Set_Subject_Height", "Set_Subject_Weight", "Get_Vicon_Model_Metric",
+      "Set_Segment_Properties", "Create_Virtual_Foot_Segments", "Assign_Range_For_Subject_Calibration",
+      "Close_Calibration_File", "Create_Marker_From_Landmark", "Save_Landmark_To_Qelvo_Database"};
+  size_t found = 0;
+  for (size_t i = 0; i < kw::pipeline::kCommandTableSize; ++i) {
+    const kw::pipeline::CommandTableRow& row = kw::pipeline::kCommandTable[i];
+    const CCommandBase& prototype = *catalogue.Prototypes[i];
+    if (std::find(ours.begin(), ours.end(), prototype.ScriptName()) == ours.end()) continue;
+    ++found;
+    EXPECT_EQ(kw::pipeline::JoinList(prototype.Names, "|"), row.names);
+    EXPECT_EQ(prototype.GetCategory(), row.category) << row.names;
+    EXPECT_EQ(prototype.IsHidden, row.hidden) << row.names;
+    EXPECT_EQ(prototype.IsRealTimeCapable, row.realTime) << row.names;
+  }
+  EXPECT_EQ(found, ours.size());
 }
 
 }  // namespace
