@@ -687,30 +687,15 @@ bool CCommandAddQelvoDatabaseLandmark::Execute(CProcessingLog& log, bool /*haltO
     }
     local[i] = InSegmentFrame(*segment, p);
   }
-  const float d23 = Distance(reference[2], reference[1]), d12 = Distance(reference[1], reference[0]);
-  const float l23 = Distance(local[2], local[1]), l12 = Distance(local[1], local[0]);
-  if (!(d23 > 0.0f) || !(d12 > 0.0f) || !(l23 > 0.0f) || !(l12 > 0.0f)) {
-    log.AddString("Warning! Two markers coincide, so the scaling ratios are undefined.", LOG_INFORMATION);
+  AffineScaling fit;
+  std::string reason;
+  if (!FitAffineScaling(reference, local, GetBoolValue("SCALE_ML"), GetBoolValue("SCALE_AXIAL"), fit, reason)) {
+    log.AddString("Warning! " + reason, LOG_INFORMATION);
     return false;
   }
-  const float r23 = l23 / d23, r12 = l12 / d12;
-  const bool scaleML = GetBoolValue("SCALE_ML"), scaleAxial = GetBoolValue("SCALE_AXIAL");
-  Point factor{1.0f, 1.0f, 1.0f};
-  if (scaleML && scaleAxial) factor = {r23, r12, r23};
-  else if (scaleML) factor = {r23, r23, r23};
-  else if (scaleAxial) factor = {r12, r12, r12};
-  std::vector<float> measured, modelPoints;
-  for (size_t i = 0; i < n; ++i) {
-    for (size_t k = 0; k < 3; ++k) {
-      measured.push_back(reference[i][k] * factor[k]);
-      modelPoints.push_back(local[i][k]);
-    }
-  }
-  float rotation[9], translation[3];
-  if (FitRigidBody(static_cast<int>(n), measured.data(), modelPoints.data(), rotation, translation) == kNoData) {
-    log.AddString("Warning! The markers fix no rigid-body fit.", LOG_INFORMATION);
-    return false;
-  }
+  const Point& factor = fit.factor;
+  const float* rotation = fit.rotation.data();
+  const float* translation = fit.translation.data();
   Point scaled{};
   for (size_t k = 0; k < 3; ++k) scaled[k] = landmarkPoint[k] * factor[k] - translation[k];
   std::array<std::string, 3> offsets;
@@ -771,6 +756,38 @@ bool CCommandAddQelvoDatabaseLandmark::EditParameters() {
   AffineLandmarkForm form = ReadForm();
   if (!dialog(form)) return false;
   ApplyForm(form);
+  return true;
+}
+
+bool FitAffineScaling(const std::vector<Point>& reference, const std::vector<Point>& subject, bool scaleML,
+                      bool scaleAxial, AffineScaling& fit, std::string& reason) {
+  const size_t n = std::min(reference.size(), subject.size());
+  if (n < 3) {
+    reason = "The fit needs three markers.";
+    return false;
+  }
+  const float r23 = Distance(subject[2], subject[1]) / Distance(reference[2], reference[1]);
+  const float r12 = Distance(subject[1], subject[0]) / Distance(reference[1], reference[0]);
+  if (!std::isfinite(r23) || !std::isfinite(r12) || !(r23 > 0.0f) || !(r12 > 0.0f)) {
+    reason = "Two markers coincide, so the scaling ratios are undefined.";
+    return false;
+  }
+  fit.factor = {1.0f, 1.0f, 1.0f};
+  if (scaleML && scaleAxial) fit.factor = {r23, r12, r23};
+  else if (scaleML) fit.factor = {r23, r23, r23};
+  else if (scaleAxial) fit.factor = {r12, r12, r12};
+  std::vector<float> measured, model;
+  for (size_t i = 0; i < n; ++i) {
+    for (size_t k = 0; k < 3; ++k) {
+      measured.push_back(reference[i][k] * fit.factor[k]);
+      model.push_back(subject[i][k]);
+    }
+  }
+  if (FitRigidBody(static_cast<int>(n), measured.data(), model.data(), fit.rotation.data(), fit.translation.data()) ==
+      kNoData) {
+    reason = "The markers fix no rigid-body fit.";
+    return false;
+  }
   return true;
 }
 

@@ -8,6 +8,7 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "commands/model_building/model_command_support.h"
 #include "pipeline/command_base.h"
@@ -56,6 +57,19 @@ class CCommandAddQelvoDatabaseLandmark : public CCommandBase {
 // installs the Qt dialog; without one the command's editor is the text editor.
 using AffineLandmarkDialog = std::function<bool(AffineLandmarkForm& form)>;
 AffineLandmarkDialog SetAffineLandmarkDialog(AffineLandmarkDialog dialog);
+
+// The affine-scaling fit shared by the landmark database's two commands: the ratios of the
+// subject's marker distances (2-3 medio-lateral, 1-2 axial) to the reference's, the scale factors
+// they give along x, y, z (both: ML, axial, ML; one: that ratio in all three; none: 1), and the
+// rigid fit of the scaled reference onto the subject: scaled ~ rotation * subject + translation
+// (rotation column by column). False, with the reason, for coincident markers or no fit.
+struct AffineScaling {
+  std::array<float, 3> factor{1.0f, 1.0f, 1.0f};
+  std::array<float, 9> rotation{};
+  std::array<float, 3> translation{};
+};
+bool FitAffineScaling(const std::vector<std::array<float, 3>>& reference, const std::vector<std::array<float, 3>>& subject,
+                      bool scaleML, bool scaleAxial, AffineScaling& fit, std::string& reason);
 
 // Runs a landmark-database entry (a script holding Add_Landmark_Using_Affine_Scaling commands only);
 // an entry naming any other command is refused before anything runs.

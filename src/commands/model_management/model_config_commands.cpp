@@ -4,6 +4,7 @@
 #include <cstdlib>
 #include <vector>
 
+#include "commands/model_building/landmark_commands.h"
 #include "core/number_text.h"
 #include "core/safe_write.h"
 #include "core/strings.h"
@@ -14,7 +15,6 @@
 #include "models/core/link_model_base.h"
 #include "models/hybrid/hybrid_model.h"
 #include "models/hybrid/model_definitions.h"
-#include "numerics/rigid_body_fit.h"
 #include "pipeline/command_catalogue.h"
 #include "pipeline/result_signals.h"
 #include "workspace/file_list.h"
@@ -30,10 +30,6 @@ const std::vector<std::string> kModelNames5 = {"CALIBRATION_FILE", "LINK_MODEL_N
                                                "FILE_NAME", "MODEL_NAME"};
 
 bool SameText(const std::string& a, const std::string& b) { return CompareNoCase(a, b) == 0; }
-
-float Distance(const Point& a, const Point& b) {
-  return std::sqrt((a[0] - b[0]) * (a[0] - b[0]) + (a[1] - b[1]) * (a[1] - b[1]) + (a[2] - b[2]) * (a[2] - b[2]));
-}
 
 std::string Fixed3(const Point& p) {
   return kw::core::FormatFixed(p[0]) + " + " + kw::core::FormatFixed(p[1]) + " + " + kw::core::FormatFixed(p[2]);
@@ -290,25 +286,13 @@ bool CCommandSaveLandmarkToQelvoDatabase::Execute(CProcessingLog& log, bool /*ha
       return fail("the marker " + names[i] + " is neither a calibrated target nor a virtual target.");
     local[i] = InSegmentFrame(*segment, p);
   }
-  const float a = Distance(local[1], local[0]) / Distance(database[1], database[0]);
-  const float w = Distance(local[2], local[1]) / Distance(database[2], database[1]);
-  if (!std::isfinite(a) || !std::isfinite(w) || !(a > 0.0f) || !(w > 0.0f))
-    return fail("two markers coincide, so the scaling ratios are undefined.");
   const bool scaleML = GetBoolValue("SCALE_QELVO_ML"), scaleAxial = GetBoolValue("SCALE_QELVO_AXIAL");
-  Point s{1.0f, 1.0f, 1.0f};
-  if (scaleML && scaleAxial) s = {w, a, w};
-  else if (scaleML) s = {w, w, w};
-  else if (scaleAxial) s = {a, a, a};
-  std::vector<float> measured, modelPoints;
-  for (size_t i = 0; i < n; ++i) {
-    for (size_t k = 0; k < 3; ++k) {
-      measured.push_back(database[i][k] * s[k]);
-      modelPoints.push_back(local[i][k]);
-    }
-  }
-  float m[9], t[3];
-  if (FitRigidBody(static_cast<int>(n), measured.data(), modelPoints.data(), m, t) == kNoData)
-    return fail("the markers fix no rigid-body fit.");
+  AffineScaling fit;
+  std::string reason;
+  if (!FitAffineScaling(database, local, scaleML, scaleAxial, fit, reason)) return fail(reason);
+  const Point& s = fit.factor;
+  const float* m = fit.rotation.data();
+  const float* t = fit.translation.data();
   const CLandmarkItem* landmark = model->FindLandmark(landmarkName);
   if (landmark == nullptr) return fail("the model has no landmark " + landmarkName + ".");
   if (!landmark->HasLocation()) return fail("the landmark " + landmarkName + " has no standing-trial location.");
