@@ -45,6 +45,8 @@ class ModelConfigRoad : public ::testing::Test {
   void SetUp() override {
     if (workspace_ == nullptr) GTEST_SKIP() << "no sample26 trials under " << SampleFolder();
     ASSERT_NE(Model(), nullptr);
+    // Each step runs on its own too (ctest runs them one by one): the model is the active one.
+    g_pWorkspaceModelList->currentModel = Model();
     log_ = CProcessingLog();
   }
   static void Run(const std::string& text) {

@@ -270,6 +270,11 @@ bool CCommandModelGetViconMetrics::Execute(CProcessingLog& log, bool /*haltOnErr
     log.AddString("\tError! Could not fine the MP file", LOG_ERROR);
     return false;
   }
+  // The matches come in name order, so the file used does not depend on the folder's order.
+  if (paths.size() > 1)
+    log.AddString("\tWarning! MP_FILE_NAME matches " + std::to_string(paths.size()) + " files; " + paths.front() +
+                      " is used.",
+                  LOG_WARNING);
   std::vector<kw::core::MpParameter> parameters;
   if (!kw::core::IsViconMpFile(paths.front()) || !kw::core::ReadViconMpParameters(paths.front(), parameters)) {
     log.AddString("\tError! MP file is not a valid Vicon .mp file", LOG_ERROR);

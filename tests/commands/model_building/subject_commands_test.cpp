@@ -148,6 +148,12 @@ TEST_F(SubjectCommands, ViconMetricsBecomeModelMetricsAndARerunSaysModified) {
   RunText(command);
   EXPECT_TRUE(Logged("\tMetric :\tV_LegLength = 0.92\tMetric Modified"));
 
+  std::ofstream(scratch.File("subject2.mp")) << "Other\tFormat\n";
+  log = CProcessingLog();
+  RunText("Get_Vicon_Model_Metric\n/MP_FILE_NAME=" + scratch.File("subject*.mp") + "\n/METRIC_NAME=x\n;\n");
+  EXPECT_TRUE(Logged("\tWarning! MP_FILE_NAME matches 2 files; " + path + " is used."));
+  EXPECT_EQ(ErrorCount(), 0) << Errors();
+
   const std::string invalid = scratch.File("bad.mp");
   std::ofstream(invalid) << "Other\tFormat\n";
   for (const auto& [file, line] : {std::pair{invalid, "\tError! MP file is not a valid Vicon .mp file"},
