@@ -1,11 +1,7 @@
-// Script loading and command parsing from arbitrary text: the file and in-memory loaders, the
+// Script loading and command parsing from arbitrary text: the file and text loaders (from memory), the
 // text round trip of every loaded command, and parameter substitution. Nothing is run (a run
 // could start programs or open files named by the input).
-#include <unistd.h>
-
 #include <cstdint>
-#include <cstdio>
-#include <fstream>
 #include <string>
 
 #include "core/text_catalogue.h"
@@ -19,12 +15,9 @@ struct Setup {
   Setup() {
     CreateTextCatalogue();
     RegisterAllCommands(catalogue);
-    path = "/tmp/kestrova-fuzz-script-" + std::to_string(getpid()) + ".kss";
   }
-  ~Setup() { std::remove(path.c_str()); }
   kw::platform::ScriptedUserInterface ui;
   CCommandCatalogue catalogue;
-  std::string path;
 };
 
 void Exercise(CPipeline& pipeline) {
@@ -54,9 +47,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   fromText.LoadScriptText(text);
   Exercise(fromText);
 
-  { std::ofstream(setup.path, std::ios::binary) << text; }
   CPipeline fromFile;
-  fromFile.LoadScriptFile(setup.path);
+  fromFile.LoadScriptFileBytes(text);
   Exercise(fromFile);
   return 0;
 }

@@ -1,9 +1,8 @@
-// Loads arbitrary bytes as a workspace-library index (either flavour) into a workspace.
+// Loads arbitrary bytes as a workspace-library index (either flavour) into a workspace, from
+// memory; the workspace is cleared only when the index brought something into it.
 #include <cstdint>
-#include <cstdio>
 #include <memory>
 #include <string>
-#include <unistd.h>
 
 #include "workspace/document/document_globals.h"
 #include "workspace/document/kestrova_doc.h"
@@ -18,14 +17,9 @@ CKestrovaDoc& Document() {
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   CKestrovaDoc& document = Document();
-  const std::string path = "/tmp/kestrova_fuzz_index_" + std::to_string(::getpid()) + ".kwo.kwx";
-  if (std::FILE* file = std::fopen(path.c_str(), "wb")) {
-    if (size > 0) std::fwrite(data, 1, size, file);
-    std::fclose(file);
-  }
-  g_pWorkspaceLibrary->LoadIndex(path);
+  const std::string bytes(reinterpret_cast<const char*>(data), size);
+  if (g_pWorkspaceLibrary->LoadIndexBytes("/tmp/fuzz.kwo.kwx", bytes) || !document.IsWorkspaceEmpty())
+    document.ClearWorkspace();
   g_pWorkspaceLibrary->workspaces.clear();
-  document.ClearWorkspace();
-  std::remove(path.c_str());
   return 0;
 }

@@ -313,6 +313,8 @@ bool DocumentAdapter::OnOpenDocument(const std::string& path) {
       (files != nullptr && files->GetRegisteredFileCount() != before) || document_.GetPathName() != oldPath;
   // A file that failed to open leaves the workspace as it was, its modified state included.
   if (!opened) document_.SetModifiedFlag(wasModified);
+  // The modeless windows follow the new active file (the animation bar, the 3D view's frames).
+  if (opened) document_.UpdateModelessDialogs();
   RefreshFrame();
   return opened;
 }

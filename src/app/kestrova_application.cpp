@@ -39,6 +39,7 @@
 #include "kestrova_version.h"
 #include "platform/user_interface.h"
 #include "platform_qt/qt_user_interface.h"
+#include "view3d/view3d.h"
 
 namespace kw::app {
 
@@ -176,6 +177,8 @@ int RunKestrova(int argc, char** argv) {
   platform::SetUserInterface(&ui);
   platform::SetMessageBoxHelpHandler([](unsigned id) { MessageBoxHelpCallback(id); });
   std::vector<std::string> args(argv, argv + argc);
+  // The 3D view; where no OpenGL view can be shown the frame keeps its placeholder.
+  CMainFrame::SetView3dFactory([](QWidget* parent) { return kw::view3d::CreateView3d(parent); });
   int rc = 1;
   {
     ProgramSession session;

@@ -114,3 +114,12 @@ bool IsWorkspaceFile(const std::string& path) {
   if (IsCompressedWorkspaceFile(path)) return true;
   return EndsWithNoCase(path, {".kwo", ".kwt", ".r3w"}) && FileStartsWith(path, kArchiveMagic);
 }
+
+bool IsCompressedWorkspaceBytes(const std::string& path, std::string_view bytes) {
+  return EndsWithNoCase(path, {".kwz"}) && bytes.starts_with(kRawMagic);
+}
+
+bool IsWorkspaceBytes(const std::string& path, std::string_view bytes) {
+  if (IsCompressedWorkspaceBytes(path, bytes)) return true;
+  return EndsWithNoCase(path, {".kwo", ".kwt", ".r3w"}) && bytes.starts_with(kArchiveMagic);
+}

@@ -6,6 +6,7 @@
 
 #include <cstdint>
 #include <string>
+#include <string_view>
 
 #include "core/record_format.h"
 #include "platform/archive.h"
@@ -54,3 +55,6 @@ bool IsCompressedWorkspaceFile(const std::string& path);
 // True for a raw-flavour workspace, or a file starting with "BREVANTINC" whose path ends in
 // ".kwo", ".kwt" or ".r3w" (letter case ignored).
 bool IsWorkspaceFile(const std::string& path);
+// The same two tests on a file's contents given as bytes.
+bool IsCompressedWorkspaceBytes(const std::string& path, std::string_view bytes);
+bool IsWorkspaceBytes(const std::string& path, std::string_view bytes);

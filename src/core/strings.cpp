@@ -86,17 +86,20 @@ std::string& FormatString(std::string& out, const char* format, ...) {
 
 std::string FormatStdStringV(const char* format, va_list args) {
   if (!format) return std::string();
-  size_t size = 1024;
-  for (;;) {
-    std::vector<char> buf(size + 1, '\0');
-    va_list copy;
-    va_copy(copy, args);
-    const int n = std::vsnprintf(buf.data(), size, format, copy);
-    va_end(copy);
-    if (n < 0) return std::string();
-    if (static_cast<size_t>(n) < size) return std::string(buf.data());  // up to the first NUL
-    size *= 2;
-  }
+  // Most texts fit the stack buffer; a longer one is formatted again at its exact size.
+  char small[256];
+  va_list copy;
+  va_copy(copy, args);
+  const int n = std::vsnprintf(small, sizeof small, format, copy);
+  va_end(copy);
+  if (n < 0) return std::string();
+  if (static_cast<size_t>(n) < sizeof small) return std::string(small);  // up to the first NUL
+  std::string result(static_cast<size_t>(n), '\0');
+  va_copy(copy, args);
+  std::vsnprintf(result.data(), result.size() + 1, format, copy);
+  va_end(copy);
+  result.resize(std::strlen(result.c_str()));
+  return result;
 }
 
 std::string FormatStdString(const char* format, ...) {

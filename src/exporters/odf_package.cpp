@@ -156,20 +156,25 @@ bool OdfPackage::ReadEntry(const std::string& name, std::string& bytes, std::siz
     error_ = "the entry " + name + " cannot be read: " + zip_strerror(archive_);
     return false;
   }
-  bytes.resize(static_cast<size_t>(stat.size));
-  size_t got = 0;
+  // The declared size only bounds the read: the bytes grow with what the entry really holds, so
+  // a header claiming a large entry allocates nothing for it.
   bool ok = true;
-  while (got < bytes.size()) {
-    const zip_int64_t n = zip_fread(file, bytes.data() + got, bytes.size() - got);
-    if (n <= 0) {
-      ok = n == 0 ? got == bytes.size() : false;
+  char chunk[16384];
+  for (;;) {
+    const zip_int64_t n = zip_fread(file, chunk, sizeof chunk);
+    if (n < 0) {
+      ok = false;
       break;
     }
-    got += static_cast<size_t>(n);
+    if (n == 0) break;
+    // Data beyond the declared size, or a damaged entry, is refused.
+    if (static_cast<zip_uint64_t>(n) > stat.size - bytes.size()) {
+      ok = false;
+      break;
+    }
+    bytes.append(chunk, static_cast<size_t>(n));
   }
-  // Data beyond the declared size, or a damaged entry, is refused.
-  char extra = 0;
-  if (ok && zip_fread(file, &extra, 1) != 0) ok = false;
+  if (ok && bytes.size() != stat.size) ok = false;
   zip_fclose(file);
   if (!ok) {
     error_ = "the entry " + name + " is damaged";

@@ -2,6 +2,8 @@
 
 #include <filesystem>
 #include <fstream>
+#include <sstream>
+#include <iterator>
 
 #include "core/paths.h"
 #include "core/settings.h"
@@ -73,9 +75,17 @@ bool LoadPopupCommandFile(ScriptList& list, const std::string& fileName) {
   const std::string path = kw::pipeline::IsAbsoluteScriptPath(fileName) ? fileName : JoinPath(folder, fileName);
   std::ifstream file(NativePath(path), std::ios::binary);
   if (!file) return false;
+  ReadPopupCommandText(list, folder, std::string((std::istreambuf_iterator<char>(file)), std::istreambuf_iterator<char>()));
+  return true;
+}
+
+void ReadPopupCommandText(ScriptList& list, const std::string& folder, const std::string& text) {
+  list.entries.clear();
+  list.categories.assign(1, "DefaultCategory");
+  std::istringstream lines(text);
   std::string category = "Default";
   std::string line;
-  while (std::getline(file, line)) {
+  while (std::getline(lines, line)) {
     line = Trimmed(line);
     if (line.empty() || line[0] == '!') continue;
     const size_t equals = line.find('=');
@@ -91,7 +101,6 @@ bool LoadPopupCommandFile(ScriptList& list, const std::string& fileName) {
     }
   }
   FillScriptListBox(list);
-  return true;
 }
 
 void ScanScriptFoldersIn(ScriptList& list, const std::string& folder) {

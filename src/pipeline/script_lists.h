@@ -51,6 +51,9 @@ std::vector<std::string> ScriptFilesInFolder(const std::string& folder);
 // False when it cannot be opened; the lists are emptied either way, the list box refilled only
 // after a successful read.
 bool LoadPopupCommandFile(ScriptList& list, const std::string& fileName);
+// The same on the file's text: "key=value" lines (a value relative to folder), "Category=" lines
+// starting a category, "!" comments.
+void ReadPopupCommandText(ScriptList& list, const std::string& folder, const std::string& text);
 // Appends the scripts of the scripts-and-wizards folder and of its direct sub-folders, each in
 // name order, and refills the list box.
 void ScanScriptFolders(ScriptList& list);

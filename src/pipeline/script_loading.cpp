@@ -1,5 +1,6 @@
 // Cutting script files and texts into command texts and making commands from them.
 #include <fstream>
+#include <iterator>
 #include <sstream>
 
 #include "core/message_boxes.h"
@@ -121,9 +122,13 @@ int CPipeline::LoadScriptFile(const std::string& path) {
     ShowInfoMessageArg(25033, nullptr, path);
     return 0;
   }
-  std::string text;
-  std::string line;
-  while (std::getline(file, line)) text += line + "\n";
+  std::string bytes((std::istreambuf_iterator<char>(file)), std::istreambuf_iterator<char>());
+  return LoadScriptFileBytes(std::move(bytes));
+}
+
+int CPipeline::LoadScriptFileBytes(std::string text) {
+  // Every line ends in a line break, the last one too.
+  if (!text.empty() && text.back() != '\n') text += '\n';
   NormaliseScriptText(text);
   const size_t semicolon = text.size() > 1 ? text.find(';', 1) : std::string::npos;
   if (semicolon == std::string::npos) {

@@ -4,6 +4,8 @@
 
 #include <gtest/gtest.h>
 
+#include <fstream>
+#include <iterator>
 #include <string>
 #include <vector>
 
@@ -57,6 +59,33 @@ TEST_F(OdfPackageTest, ReplacesAndDeletesEntriesAndKeepsTheOthersBytes) {
   EXPECT_EQ(after[4].second.bytes, before[5].second.bytes);
   EXPECT_EQ(after[4].second.compressedSize, before[5].second.compressedSize);
   EXPECT_EQ(std::distance(std::filesystem::directory_iterator(scratch.path()), std::filesystem::directory_iterator()), 1);
+}
+
+// The stored "mimetype" entry claims 60 MB (under the cap) in both of its headers but holds a few
+// bytes: the read is refused as damaged, and the claim never sizes the buffer.
+TEST_F(OdfPackageTest, EntryClaimingMoreThanItHoldsIsDamaged) {
+  std::ifstream in(path, std::ios::binary);
+  std::string zip((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  in.close();
+  const auto setSize = [&zip](std::size_t at) {
+    const uint32_t claimed = 60u << 20;
+    for (int i = 0; i < 4; ++i) zip[at + static_cast<std::size_t>(i)] = static_cast<char>((claimed >> (8 * i)) & 0xFF);
+  };
+  ASSERT_EQ(zip.compare(0, 4, "PK\x03\x04"), 0);
+  setSize(22);  // local header: the first entry
+  const std::size_t central = zip.find("PK\x01\x02");
+  ASSERT_NE(central, std::string::npos);
+  ASSERT_EQ(zip.compare(central + 46, 8, "mimetype"), 0);
+  setSize(central + 24);
+  ASSERT_TRUE(kw::core::SafeWriteBytes(path, zip));
+  OdfPackage package;
+  ASSERT_TRUE(package.Open(path)) << package.Error();
+  std::string bytes = "old";
+  EXPECT_FALSE(package.ReadEntry("mimetype", bytes));
+  EXPECT_TRUE(bytes.empty());
+  EXPECT_NE(package.Error().find("damaged"), std::string::npos) << package.Error();
+  ASSERT_TRUE(package.ReadEntry("content.xml", bytes));  // the other entries still read
+  EXPECT_EQ(bytes, odt_fixture::Content());
 }
 
 TEST_F(OdfPackageTest, RefusesWhatIsNotAPackageAndNamesThatLeaveIt) {

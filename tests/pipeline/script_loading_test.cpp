@@ -47,6 +47,18 @@ TEST_F(ScriptLoadingTest, SavedScriptReadsBackToTheSameText) {
   EXPECT_TRUE(ui.boxes.empty());
 }
 
+// The file loader on bytes reads as on the file, whether or not the last line ends in a break.
+TEST_F(ScriptLoadingTest, FileBytesLoadAsTheFile) {
+  const std::string unterminated = std::string(kSavedScript) + "! a last comment without a line break";
+  for (const std::string& text : {std::string(kSavedScript), unterminated, std::string("no command")}) {
+    CPipeline fromFile;
+    CPipeline fromBytes;
+    const int count = fromFile.LoadScriptFile(scratch.Write("bytes.kss", text));
+    EXPECT_EQ(fromBytes.LoadScriptFileBytes(text), count);
+    EXPECT_EQ(fromBytes.GetScriptText(), fromFile.GetScriptText());
+  }
+}
+
 TEST_F(ScriptLoadingTest, ExitStopsLoadingInAnyCase) {
   const std::string text =
       "**__Add_a_Comment__**\n/COMMENT=one\n;\n"

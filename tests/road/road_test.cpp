@@ -12,6 +12,7 @@
 #include <set>
 
 #include "commands/file_save_export/file_save_export_commands.h"
+#include "commands/reports/print_report_command.h"
 #include "core/number_text.h"
 #include "core/raw_stream.h"
 #include "data/motionfile/force_signals.h"
@@ -24,6 +25,14 @@
 #include "reports/graphs/report_graph.h"
 #include "reports/items/report_item_classes.h"
 #include "workspace/document/document_globals.h"
+#include "support/recording_draw_sink.h"
+#include "view3d/scene/scene.h"
+#include "view3d/scene/scene_workspace.h"
+#include "view3d/scene/view_options.h"
+#include "reports/graphs/graph2d.h"
+#include "reports/page_view.h"
+#include "workspace/document/kestrova_doc.h"
+#include "workspace/object_list.h"
 
 namespace road {
 namespace {
@@ -408,6 +417,124 @@ TEST_F(Road, AnkleKneeAndHipMomentsFollowTheStance) {
   }
 }
 
+// The 3D view of the walking trial: every posed segment's shape is drawn at its pose, the shank's
+// pose stays with its markers as the subject walks, and the hip landmarks are drawn where the
+// trial's landmark signals put them.
+// Records where each cylinder and sphere is drawn in laboratory coordinates (the scene draws them
+// after loading the camera's modelview matrix, a rotation and a translation).
+class ShapeRecorder : public RecordingDrawSink {
+ public:
+  void LoadMatrix(const float m[16]) override {
+    RecordingDrawSink::LoadMatrix(m);
+    std::copy_n(m, 16, camera.begin());
+  }
+  // Segment shapes are cylinders of 30 slices (force arrows have fewer).
+  void Cylinder(float b, float t, float h, int slices, int stacks) override {
+    RecordingDrawSink::Cylinder(b, t, h, slices, stacks);
+    if (slices == 30) cylinders.push_back(Laboratory(Where(0, 0, 0)));
+  }
+  void Sphere(float r, int slices, int stacks) override {
+    RecordingDrawSink::Sphere(r, slices, stacks);
+    placed.push_back(Laboratory(Where(0, 0, 0)));
+  }
+  std::vector<std::array<float, 3>> cylinders;
+  std::vector<std::array<float, 3>> placed;
+
+ private:
+  // Camera coordinates back to the laboratory: the transpose of the rotation after the translation.
+  std::array<float, 3> Laboratory(const std::array<float, 3>& e) const {
+    const float d[3] = {e[0] - camera[12], e[1] - camera[13], e[2] - camera[14]};
+    std::array<float, 3> w{};
+    for (int i = 0; i < 3; ++i) w[i] = camera[i * 4 + 0] * d[0] + camera[i * 4 + 1] * d[1] + camera[i * 4 + 2] * d[2];
+    return w;
+  }
+  Matrix camera = Identity();
+};
+
+TEST_F(Road, TheViewDrawsTheSegmentsWhereTheyFollowTheMarkers) {
+  ZIdCapDataFile* walking = workspace_->Walking();
+  ASSERT_NE(walking, nullptr);
+  struct PublishedOptions {
+    PublishedOptions() : previous(g_pViewOptions) { g_pViewOptions = &options; }
+    ~PublishedOptions() { g_pViewOptions = previous; }
+    CViewOptions options;
+    CViewOptions* previous;
+  } published;
+  CViewOptions& options = published.options;
+  options.Set(VIEW_OPTION_SEGMENT_GEOMETRY, true);
+  options.Set(VIEW_OPTION_LANDMARKS, true);
+  kw::view3d::DocumentSceneWorkspace scenery;
+  scenery.SetActiveFile(walking);
+  scenery.SetSceneReady();
+  ASSERT_NE(scenery.ModelNamed(walking->GetModelName()), nullptr) << "the hybrid model draws through the view's seam";
+  CView3dState state;
+  kw::view3d::Scene scene(state, scenery);
+  scene.SetSceneMode(kw::view3d::kSceneAnimation);
+
+  const int32_t shank = Model().FindSegmentIndex("RSK");
+  ASSERT_GT(shank, 0);
+  // Frames where the shank is posed from all its markers.
+  std::vector<const CRow*> markers;
+  for (const std::string& name : Model().HybridSegmentAt(static_cast<size_t>(shank))->trackingTargetNames)
+    markers.push_back(g_pDataTable->FindSignal(WalkingPath(), name, SignalTypes::TARGET, false, ""));
+  const auto posed = [&](int32_t f) {
+    if (walking->GetSegmentResidual(f, shank) == -999999.0f) return false;
+    return std::all_of(markers.begin(), markers.end(), [f](const CRow* row) {
+      return row != nullptr && row->GetValue(f, 0) != -999999.0f && row->GetValue(f, 3) >= 0.0f;
+    });
+  };
+  int32_t first = 1;
+  while (first <= walking->m_FrameCount && !posed(first)) ++first;
+  int32_t second = first + 120;
+  while (second <= walking->m_FrameCount && !posed(second)) ++second;
+  ASSERT_LE(second, walking->m_FrameCount) << "two posed frames of the right shank";
+  const CRow* hip = g_pDataTable->FindSignal(WalkingPath(), "R_HIP", SignalTypes::LANDMARK, false, "");
+  ASSERT_NE(hip, nullptr);
+
+  // The markers' mean in the shank's own axes (the rows of its rotation) at each frame.
+  std::vector<Vec> shankAt, markersAt, markersInShank;
+  for (const int32_t frame : {first, second}) {
+    SCOPED_TRACE(frame);
+    ShapeRecorder sink;
+    scene.currentFrame = frame;
+    scene.Render(sink, RenderMode::Normal, 800, 600);
+    // Two passes (front and back faces) of each posed segment's shape, each at the segment's pose.
+    int posedSegments = 0;
+    for (int32_t s = 1; s < static_cast<int32_t>(Model().segments.size()); ++s) {
+      if (walking->GetSegmentResidual(frame, s) == -999999.0f) continue;
+      ++posedSegments;
+      const float* p = walking->GetSegmentPosition(frame, s);
+      const int at = static_cast<int>(std::count_if(sink.cylinders.begin(), sink.cylinders.end(), [p](const auto& c) {
+        return std::abs(c[0] - p[0]) < 1e-3f && std::abs(c[1] - p[1]) < 1e-3f && std::abs(c[2] - p[2]) < 1e-3f;
+      }));
+      EXPECT_GE(at, 2) << Model().segments[static_cast<size_t>(s)]->GetName();
+    }
+    EXPECT_EQ(static_cast<int>(sink.cylinders.size()), 2 * posedSegments);
+    const float* p = walking->GetSegmentPosition(frame, shank);
+    shankAt.push_back({p[0], p[1], p[2]});
+    Vec mean{0, 0, 0};
+    for (const CRow* row : markers) mean = Add(mean, Vec{row->GetValue(frame, 0), row->GetValue(frame, 1), row->GetValue(frame, 2)});
+    markersAt.push_back(Scale(mean, 1.0 / static_cast<double>(markers.size())));
+    const float* r = walking->GetSegmentRotation(frame, shank);
+    const Vec offset = Sub(markersAt.back(), shankAt.back());
+    markersInShank.push_back({Dot({r[0], r[1], r[2]}, offset), Dot({r[3], r[4], r[5]}, offset), Dot({r[6], r[7], r[8]}, offset)});
+    // The shank's origin lies within a segment length of its markers.
+    EXPECT_LT(Norm(Sub(shankAt.back(), markersAt.back())), Model().segments[static_cast<size_t>(shank)]->segmentLength);
+    // The hip landmark of the frame is drawn at its signal's position.
+    if (hip->GetValue(frame, 0) != -999999.0f) {
+      const Vec expected{hip->GetValue(frame, 0), hip->GetValue(frame, 1), hip->GetValue(frame, 2)};
+      EXPECT_TRUE(std::any_of(sink.placed.begin(), sink.placed.end(), [&](const auto& c) {
+        return Norm(Sub(Vec{c[0], c[1], c[2]}, expected)) < 1e-3;
+      }));
+    }
+  }
+  // Between the two frames the markers move, and the shank with them: they keep their place in its axes.
+  EXPECT_GT(Norm(Sub(markersAt[1], markersAt[0])), 0.05);
+  EXPECT_LT(Norm(Sub(markersInShank[1], markersInShank[0])), 0.015)
+      << markersInShank[0][0] << " " << markersInShank[0][1] << " " << markersInShank[0][2] << " / "
+      << markersInShank[1][0] << " " << markersInShank[1][1] << " " << markersInShank[1][2];
+}
+
 // Export_Data_To_Ascii_File of the walking trial: the pelvis' origin from the model's poses and a
 // marker, read back equal to the poses and samples at the written precision, with empty cells
 // where a frame has no pose or the marker is missing.
@@ -591,6 +718,57 @@ TEST_F(Road, HeelStrikeCycleGraphInTheWorkspaceAndAReportTemplate) {
   EXPECT_EQ(graph->templates.size(), 1u);
   EXPECT_EQ(walkingCycles(*graph), cycles);
   ASSERT_TRUE(graph->templates[0].meanY);
+  g_ApplicationMode = savedMode;
+}
+
+// The report page: a graph of the walking trial's heel height, exported by Export_Graph as SVG
+// and rasterised by rsvg-convert, with the curve's colour inside the plot.
+TEST_F(Road, ReportPageExportsAsSvg) {
+  const CRow* heel = g_pDataTable->FindSignal(WalkingPath(), "R_HEEL", SignalTypes::TARGET, false, "");
+  if (heel == nullptr) GTEST_SKIP() << "the walking trial has no R_HEEL";
+  const int32_t savedMode = g_ApplicationMode;
+  g_ApplicationMode = kModeReport;
+  auto graph = std::make_unique<Graph2D>();
+  graph->kind = kModeReport;
+  graph->page = 1;
+  std::string x = "TIME";
+  std::string y = "R_HEEL";
+  graph->AddTrace(WalkingPath(), x, SignalTypes::FRAME_NUMBERS, 0, "", 0, WalkingPath(), y, SignalTypes::TARGET, 0, "",
+                  2, 1, heel->GetFrameCount(), true);
+  graph->traces[0].lineColor = 0x00FF0000;  // blue
+  Graph2D* added = graph.get();
+  g_pObjList->Add(std::move(graph));
+  {
+    kw::reports::CInteractiveGraphView view;
+    view.InitializeAsGraphView();
+    view.RecalcPageLayout();
+    kw::commands::reports::RegisterReportCommandFactories();
+    CCommandCatalogue catalogue;
+    RegisterAllCommands(catalogue);
+    const std::string svg = workspace_->scratch.Path("report page.svg");
+    CPipeline pipeline;
+    pipeline.LoadScriptText("Export_Graph\n/PAGE_NUMBER=1\n/EXPORT_FILENAME=" + svg + "\n;\n");
+    CProcessingLog log;
+    pipeline.Run(nullptr, log, false, false);
+    std::string shown;
+    for (const CProcessingLogEntry& entry : log.entries) shown += entry.text + "\n";
+    EXPECT_NE(shown.find("\tExported File : " + svg), std::string::npos) << shown;
+    view.PrepareLayoutAtZoom(100);
+    const Graph2D::PlotGeometry g = added->ComputePlotGeometry(100);
+    const std::string png = workspace_->scratch.Path("report page.png");
+    const std::string command = "rsvg-convert -b white -w 1512 -o '" + png + "' '" + svg + "' 2>&1";
+    ASSERT_EQ(std::system(command.c_str()), 0) << "rsvg-convert (scripts/setup installs librsvg2-bin)";
+    // Python PIL looks for a blue pixel inside the plot's box (pixels are tenths of page units).
+    const int left = (added->rect.left + g.plotLeft) / 10, right = (added->rect.left + g.plotRight) / 10;
+    const int top = -(added->rect.top + g.plotTop) / 10, bottom = -(added->rect.top + g.plotBottom) / 10;
+    const std::string check = "/usr/bin/python3 -c \"import sys\nfrom PIL import Image\nim = Image.open(sys.argv[1]).convert('RGB')\n"
+                              "l, t, r, b = map(int, sys.argv[2:])\n"
+                              "sys.exit(0 if any(p[2] > p[0] + 40 and p[2] > p[1] + 40 for p in im.crop((l, t, r, b)).getdata()) else 1)\" '" +
+                              png + "' " + std::to_string(left) + " " + std::to_string(top) + " " + std::to_string(right) +
+                              " " + std::to_string(bottom);
+    EXPECT_EQ(std::system(check.c_str()), 0) << "no curve colour inside the plot of " << svg;
+  }
+  g_pObjList->RemoveAndDelete(added);
   g_ApplicationMode = savedMode;
 }
 

@@ -10,14 +10,24 @@ namespace {
 
 constexpr std::size_t kFirstRecord = 4;
 
-std::string TrimLower(std::string_view text) {
+// A name without leading white space and trailing white space or NULs.
+std::string_view TrimmedName(std::string_view text) {
   std::size_t a = 0;
   std::size_t b = text.size();
   while (a < b && std::isspace(static_cast<unsigned char>(text[a]))) ++a;
   while (b > a && (std::isspace(static_cast<unsigned char>(text[b - 1])) || text[b - 1] == '\0')) --b;
-  std::string out(text.substr(a, b - a));
-  for (char& c : out) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
-  return out;
+  return text.substr(a, b - a);
+}
+
+// Whether the trimmed names match, ignoring case; allocates nothing (called once per record).
+bool SameName(std::string_view a, std::string_view b) {
+  a = TrimmedName(a);
+  b = TrimmedName(b);
+  if (a.size() != b.size()) return false;
+  for (std::size_t i = 0; i < a.size(); ++i)
+    if (std::tolower(static_cast<unsigned char>(a[i])) != std::tolower(static_cast<unsigned char>(b[i])))
+      return false;
+  return true;
 }
 
 bool EqualUpper(std::string_view a, std::string_view b) {
@@ -105,18 +115,35 @@ int C3DParameterStore::FindGroupId(std::string_view group) const {
 
 bool C3DParameterStore::FindRecord(std::string_view parameter, std::string_view group,
                                    RecordView& out) const {
-  if (!HasParameterSection()) return false;
-  const int id = FindGroupId(group);
-  if (id == 0) return false;
-  const std::string wanted = TrimLower(parameter);
+  if (group.empty() || !HasParameterSection()) return false;
+  // One walk: the first group of that name gives the id; the first parameter of that id and name
+  // is the answer, whether it lies before or after its group. Parameters of the name met before
+  // the group are kept (in order) until the id is known.
+  const auto s = Bytes();
+  int id = 0;
   bool found = false;
-  WalkRecords(Bytes(), m_InputProcessor, [&](const RecordView& r) {
-    if (r.id == id && TrimLower(NameOf(Bytes(), r)) == wanted) {
-      out = r;
-      found = true;
-      return false;
+  std::vector<RecordView> earlier;
+  WalkRecords(s, m_InputProcessor, [&](const RecordView& r) {
+    if (r.IsGroup()) {
+      if (id != 0 || !EqualUpper(NameOf(s, r), group)) return true;
+      id = -r.id;
+      for (const RecordView& e : earlier)
+        if (e.id == id) {
+          out = e;
+          found = true;
+          return false;
+        }
+      return true;
     }
-    return true;
+    if (!SameName(NameOf(s, r), parameter)) return true;
+    if (id == 0) {
+      earlier.push_back(r);
+      return true;
+    }
+    if (r.id != id) return true;
+    out = r;
+    found = true;
+    return false;
   });
   return found;
 }
@@ -465,7 +492,7 @@ bool C3DParameterStore::GetParameterValues(std::string_view group, std::string_v
     }
     if (!r.bodyFits) return true;
     const int width = r.dimCount == 2 ? s[r.dimsPos] : 1;
-    if (r.id != currentGroup || TrimLower(name) != TrimLower(parameter)) return true;
+    if (r.id != currentGroup || !SameName(name, parameter)) return true;
     rowWidth = width;
     const uint8_t* p = s.data() + r.dataPos;
     if (r.type == 2) {
@@ -642,16 +669,14 @@ void C3DParameterSection::Parse(std::span<const uint8_t> section) {
 }
 
 int C3DParameterSection::FindGroupId(const std::string& name) const {
-  const std::string wanted = TrimLower(name);
   for (const auto& g : m_Groups)
-    if (TrimLower(g.name) == wanted) return g.id;
+    if (SameName(g.name, name)) return g.id;
   return -1;
 }
 
 bool C3DParameterSection::FindGroup(const std::string& name, C3DGroupRecord& out) const {
-  const std::string wanted = TrimLower(name);
   for (const auto& g : m_Groups)
-    if (TrimLower(g.name) == wanted) {
+    if (SameName(g.name, name)) {
       out = g;
       return true;
     }
@@ -662,9 +687,8 @@ bool C3DParameterSection::FindParameter(const std::string& group, const std::str
                                         C3DParameterRecord& out) const {
   const int id = FindGroupId(group);
   if (id < 0) return false;
-  const std::string wanted = TrimLower(parameter);
   for (const auto& p : m_Parameters)
-    if (p.groupId == id && TrimLower(p.name) == wanted) {
+    if (p.groupId == id && SameName(p.name, parameter)) {
       out = p;
       return true;
     }

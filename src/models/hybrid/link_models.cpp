@@ -4,6 +4,7 @@
 #include "data/motionfile/motion_file_services.h"
 #include "expression/workspace_references.h"
 #include "models/core/kinetics_adapter.h"
+#include "models/core/model_drawing.h"
 #include "models/hybrid/hybrid_model.h"
 #include "models/hybrid/model_operations.h"
 #include "models/hybrid/segment_ksx.h"
@@ -92,6 +93,7 @@ void InstallLinkModels() {
   kw::expression::SetExpressionModels(&g_expressionModels);
   kw::motionfile::SetActiveLinkModel(&g_activeModel);
   InstallModelKinetics();
+  kw::workspace::SetDrawableModelLookup(&kw::models::DrawingOf);
 }
 
 void RemoveLinkModels() {
@@ -101,6 +103,7 @@ void RemoveLinkModels() {
   kw::expression::SetExpressionModels(nullptr);
   if (kw::motionfile::ActiveLinkModel() == &g_activeModel) kw::motionfile::SetActiveLinkModel(nullptr);
   RemoveModelKinetics();
+  kw::workspace::SetDrawableModelLookup(nullptr);
 }
 
 }  // namespace kw::models

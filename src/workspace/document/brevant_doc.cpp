@@ -1,9 +1,11 @@
 #include "workspace/document/brevant_doc.h"
+#include "workspace/document/view_state.h"
 
 #include <algorithm>
 #include <cctype>
 #include <cstdio>
 #include <filesystem>
+#include <memory>
 #include <new>
 #include <optional>
 #include <string_view>
@@ -370,6 +372,7 @@ void CBrevantDoc::DeleteContents() {
 // ============================== Workspace ==============================
 
 void CBrevantDoc::ClearWorkspace() {
+  const kw::document::SceneRebuildGuard rebuilding;
   ClearWorkspaceObjects();
   m_pActiveSimulation = nullptr;
   m_pWalkerSimulation = nullptr;
@@ -630,22 +633,48 @@ void CBrevantDoc::UpgradeSignalRates() {
 
 // ============================== Opening ==============================
 
-bool CBrevantDoc::ReadFileInto(const std::string& path, bool raw, SaveLoadFailure& failure) {
+namespace {
+
+// A file's contents in memory, under the file's path (what readers see of a file on disk).
+class WorkspaceMemoryFile : public CMemFile {
+ public:
+  WorkspaceMemoryFile(const std::string& path, const std::string& bytes) : CMemFile(bytes.data(), bytes.size()), path_(path) {}
+  std::string GetFilePath() const override { return path_; }
+
+ private:
+  std::string path_;
+};
+
+}  // namespace
+
+bool CBrevantDoc::ReadFileInto(const std::string& path, bool raw, SaveLoadFailure& failure, const std::string* bytes) {
   if (raw) {
-    m_RawStream.Open(path, CRawStream::modeRead);
+    if (bytes != nullptr) {
+      m_RawStream.OpenMemory(*bytes);
+      m_RawStream.SetPath(path);
+    } else {
+      m_RawStream.Open(path, CRawStream::modeRead);
+    }
     const bool ok = !m_RawStream.Failed() && SerializeRaw(m_RawStream) && !m_RawStream.Failed();
     m_RawStream.Close();
     if (!ok) failure = FileFailure(SaveLoadFailure::generic, path);
     return ok;
   }
-  CDiskFile file;
-  if (!file.Open(path, CDiskFile::modeRead)) {
-    std::error_code error;
-    failure = FileFailure(std::filesystem::exists(path, error) ? SaveLoadFailure::accessDenied
-                                                               : SaveLoadFailure::fileNotFound,
-                          path);
-    return false;
+  std::unique_ptr<CFile> opened;
+  if (bytes != nullptr) {
+    opened = std::make_unique<WorkspaceMemoryFile>(path, *bytes);
+  } else {
+    auto disk = std::make_unique<CDiskFile>();
+    if (!disk->Open(path, CDiskFile::modeRead)) {
+      std::error_code error;
+      failure = FileFailure(std::filesystem::exists(path, error) ? SaveLoadFailure::accessDenied
+                                                                 : SaveLoadFailure::fileNotFound,
+                            path);
+      return false;
+    }
+    opened = std::move(disk);
   }
+  CFile& file = *opened;
   if (file.GetLength() == 0) return true;
   try {
     CArchive ar(&file, CArchive::load, this);
@@ -661,7 +690,7 @@ bool CBrevantDoc::ReadFileInto(const std::string& path, bool raw, SaveLoadFailur
 }
 
 bool CBrevantDoc::ValidateFile(const std::string& path, bool raw, SaveLoadFailure& failure,
-                               std::vector<std::string>& messages) {
+                               std::vector<std::string>& messages, const std::string* bytes) {
   CapturingUserInterface capture;
   const int32_t version = m_FileVersion;
   const bool clearBefore = g_bClearBeforeLoad;
@@ -669,7 +698,7 @@ bool CBrevantDoc::ValidateFile(const std::string& path, bool raw, SaveLoadFailur
   {
     ScratchWorkspace scratch;
     m_bValidating = true;
-    ok = ReadFileInto(path, raw, failure);
+    ok = ReadFileInto(path, raw, failure, bytes);
     m_bValidating = false;
   }
   m_FileVersion = version;
@@ -678,21 +707,28 @@ bool CBrevantDoc::ValidateFile(const std::string& path, bool raw, SaveLoadFailur
   return ok;
 }
 
-bool CBrevantDoc::OnOpenDocument(const std::string& path) {
-  if (!IsWorkspaceFile(path)) {
+bool CBrevantDoc::OnOpenDocument(const std::string& path) { return OpenDocumentFrom(path, nullptr); }
+
+bool CBrevantDoc::OnOpenDocumentBytes(const std::string& path, const std::string& bytes) {
+  return OpenDocumentFrom(path, &bytes);
+}
+
+bool CBrevantDoc::OpenDocumentFrom(const std::string& path, const std::string* bytes) {
+  const kw::document::SceneRebuildGuard rebuilding;
+  if (!(bytes != nullptr ? IsWorkspaceBytes(path, *bytes) : IsWorkspaceFile(path))) {
     ShowDocumentMessage(kTextNotWorkspace, kw::platform::MB_ICONEXCLAMATION);
     return false;
   }
-  const bool raw = IsCompressedWorkspaceFile(path);
+  const bool raw = bytes != nullptr ? IsCompressedWorkspaceBytes(path, *bytes) : IsCompressedWorkspaceFile(path);
   SaveLoadFailure failure;
   std::vector<std::string> messages;
-  if (!m_bValidating && !ValidateFile(path, raw, failure, messages)) {
+  if (!m_bValidating && !ValidateFile(path, raw, failure, messages, bytes)) {
     // The workspace stays as it was; the user sees what the read would have shown.
     for (const std::string& text : messages) ShowDocumentMessage(text, kw::platform::MB_ICONEXCLAMATION);
     if (!raw) ReportSaveLoadException(path, failure, false, "Failed to open document.");
     return false;
   }
-  if (!ReadFileInto(path, raw, failure)) {
+  if (!ReadFileInto(path, raw, failure, bytes)) {
     if (!raw) ReportSaveLoadException(path, failure, false, "Failed to open document.");
     return false;
   }

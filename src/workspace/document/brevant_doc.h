@@ -214,6 +214,9 @@ class CBrevantDoc : public KWSerializeDocument {
   // Opens a workspace or report template of either flavour. A damaged file changes nothing: it is
   // read into a scratch workspace first and only read into this one when that read succeeded.
   virtual bool OnOpenDocument(const std::string& path);
+  // OnOpenDocument on the contents of the file at path, given as bytes (path names the flavour
+  // and the file in messages; nothing is read from disk).
+  bool OnOpenDocumentBytes(const std::string& path, const std::string& bytes);
   // Writes the workspace (or report template) to path: into a temporary file beside it that
   // replaces the target only when the whole write succeeded; then the library index is updated.
   // Failures are reported and leave the old file as it was.
@@ -263,8 +266,11 @@ class CBrevantDoc : public KWSerializeDocument {
   void SerializeWorkspaceBranch(RecordIo& io, CArchive* ar, CRawStream* stream);
   void SerializeTemplateBranch(RecordIo& io, CArchive* ar, CRawStream* stream);
   void InsertNormalData(RecordIo& io, int32_t count);
-  bool ReadFileInto(const std::string& path, bool raw, SaveLoadFailure& failure);
-  bool ValidateFile(const std::string& path, bool raw, SaveLoadFailure& failure, std::vector<std::string>& messages);
+  // bytes, when given, are the file's contents; otherwise the file at path is read.
+  bool OpenDocumentFrom(const std::string& path, const std::string* bytes);
+  bool ReadFileInto(const std::string& path, bool raw, SaveLoadFailure& failure, const std::string* bytes = nullptr);
+  bool ValidateFile(const std::string& path, bool raw, SaveLoadFailure& failure, std::vector<std::string>& messages,
+                    const std::string* bytes = nullptr);
   bool WriteFile(const std::string& path, const std::string& tempPath, bool raw, SaveLoadFailure& failure);
 
   std::string m_strPathName;

@@ -371,10 +371,15 @@ bool CKWOLibrary::LoadIndex(const std::string& indexPath) {
     ShowLibraryMessage("Unable to read from " + indexPath + ", it is opened by someone else.");
     return false;
   }
-  std::string magic(10, '\0');
-  magic.resize(probe.Read(magic.data(), magic.size()));
+  std::string bytes;
+  char buffer[16384];
+  for (std::size_t n; (n = probe.Read(buffer, sizeof buffer)) > 0;) bytes.append(buffer, n);
   probe.Close();
+  return LoadIndexBytes(indexPath, bytes);
+}
 
+bool CKWOLibrary::LoadIndexBytes(const std::string& indexPath, const std::string& bytes) {
+  const std::string magic = bytes.substr(0, 10);
   const std::string workspacePath = Without(indexPath, ".kwx");
   const std::string relative = RelativeName(workspacePath);
   workspaces.push_back({relative, {}});
@@ -384,15 +389,15 @@ bool CKWOLibrary::LoadIndex(const std::string& indexPath) {
   bool headerOk = false;
   if (magic == "BREVANTKWZ") {
     CRawStream stream;
-    stream.Open(indexPath, CRawStream::modeRead);
+    stream.OpenMemory(bytes);
+    stream.SetPath(indexPath);
     headerOk = document.SerializeVersionRaw(index.version, stream);
     if (headerOk) {
       RawRecordIo io(stream);
       SerializeIndexRecords(io, index);
     }
   } else {
-    CDiskFile file;
-    if (!file.Open(indexPath, CDiskFile::modeRead)) return false;
+    CMemFile file(bytes.data(), bytes.size());
     try {
       CArchive ar(&file, CArchive::load, &document);
       headerOk = document.SerializeVersion(document.m_FileVersion, ar);

@@ -88,6 +88,8 @@ class CKWOLibrary {
   // Brings one index's items into the workspace (either flavour of index). False when the index
   // cannot be opened or is not an index.
   bool LoadIndex(const std::string& indexPath);
+  // LoadIndex on the index file's contents given as bytes (nothing is read from disk).
+  bool LoadIndexBytes(const std::string& indexPath, const std::string& bytes);
   // Unloads the library files, then loads every "*.kwo.kwx" under the library path.
   void LoadAllIndexes();
   // Reads every ".kwo" under the library path into the document and writes its index.

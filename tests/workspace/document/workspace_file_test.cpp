@@ -2,6 +2,7 @@
 
 #include <cstring>
 #include <fstream>
+#include <iterator>
 #include <tuple>
 
 #include "document_fixture.h"
@@ -103,6 +104,14 @@ TEST_P(WorkspaceRoundTrip, SavesAndReloadsEqual) {
   EXPECT_NE(g_pRecalcPipeline->Commands[0]->GetScriptText().find("KNEE"), std::string::npos);
   EXPECT_EQ(WorkspaceHistory().paths.at(0), path);
   EXPECT_TRUE(f.ui.boxes.empty()) << f.ui.boxes.front().text;
+
+  // The file's bytes, given from memory, read the same.
+  std::ifstream in(path, std::ios::binary);
+  const std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  f.document->ClearWorkspace();
+  ASSERT_TRUE(f.document->OnOpenDocumentBytes(path, bytes));
+  EXPECT_EQ(TableRows(), before);
+  EXPECT_EQ(g_pWorkspaceFileList->GetRegisteredFileCount(), 3);
 }
 
 INSTANTIATE_TEST_SUITE_P(BothFlavours, WorkspaceRoundTrip, ::testing::Values(".kwo", ".kwz"));
