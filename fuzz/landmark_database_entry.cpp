@@ -11,7 +11,6 @@
 
 #include "commands/model_building/landmark_commands.h"
 #include "commands/model_building/model_building_commands.h"
-#include "core/settings.h"
 #include "core/text_catalogue.h"
 #include "data/data_table.h"
 #include "data/motionfile/motion_file.h"
@@ -31,7 +30,6 @@ struct Setup {
     kw::models::AddModelBuildingCommandFactories();
     RegisterAllCommands(catalogue);
     path = "/tmp/kestrova-fuzz-entry-" + std::to_string(getpid()) + ".txt";
-    kw::core::SetSettingsFilePath("/tmp/kestrova-fuzz-entry-" + std::to_string(getpid()) + ".ini");
     g_pDataTable = new CDataTable;
     g_pWorkspaceFileList = &files;
     g_pWorkspaceModelList = &models;
