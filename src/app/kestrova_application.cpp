@@ -17,6 +17,7 @@
 #include "commands/model_based_data/compute_model_based_data.h"
 #include "commands/model_building/model_building_commands.h"
 #include "commands/model_management/model_management_commands.h"
+#include "commands/other/other_commands.h"
 #include "commands/file_management/file_management_commands.h"
 #include "commands/file_open_import/file_open.h"
 #include "commands/force/force_commands.h"
@@ -103,6 +104,7 @@ bool CKestrovaApp::InitInstance(const std::vector<std::string>& args, const Opti
   kw::models::AddModelBuildingCommandFactories();
   kw::models::AddModelManagementCommandFactories();
   kw::models::AddModelBasedDataCommandFactories();
+  kw::commands::AddOtherCommandFactories();
   // Assign_Model_File falls back to the assignment dialog of the Model menu.
   kw::models::SetModelAssignmentPrompt([](const std::string& preselected) {
     if (g_pDocument == nullptr) return false;

@@ -5,6 +5,7 @@
 #include "commands/file_management/selection_tag_commands.h"
 #include "data/motionfile/motion_file.h"
 #include "dialogs/animation_export_dialogs.h"
+#include "dialogs/affine_landmark_dialog.h"
 #include "dialogs/file_command_dialogs.h"
 #include "dialogs/graph_export_dialog.h"
 #include "dialogs/metric_table_dialog.h"
@@ -83,9 +84,11 @@ void InstallProgramCommandDialogs() {
   kw::dialogs::InstallComputeModelBasedDataDialog();
   kw::dialogs::InstallFileCommandDialogs();
   InstallFileTagsDialog();
+  kw::dialogs::InstallAffineLandmarkDialog();
 }
 
 void RemoveProgramCommandDialogs() {
+  kw::models::SetAffineLandmarkDialog(nullptr);
   kw::reports::ui::RemoveReportServices();
   kw::pipeline::RemoveCommandDialogs();
 }

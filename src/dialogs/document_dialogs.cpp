@@ -47,7 +47,7 @@ bool QtDocumentDialogs::ChooseMinimumForce(MinimumForceDialog& values) {
   return true;
 }
 
-bool QtDocumentDialogs::ModifyLabCoordinateSystem(kw::dialogs::ILaboratoryAxesTarget& axes) {
+bool QtDocumentDialogs::ModifyLabCoordinateSystem(kw::force::ILaboratoryAxesTarget& axes) {
   COrientationDLG dialog(axes, Parent());
   return dialog.exec() == QDialog::Accepted;
 }

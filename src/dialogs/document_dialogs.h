@@ -2,7 +2,7 @@
 // Answers this class does not give keep the "cancelled" defaults of IDocumentDialogs.
 #pragma once
 
-#include "dialogs/laboratory_orientation.h"
+#include "force/laboratory_orientation.h"
 #include "workspace/document/brevant_doc.h"
 
 class CWorkspaceHistory;
@@ -30,7 +30,7 @@ class QtDocumentDialogs : public IDocumentDialogs {
 
   // Settings > Modify Lab Coordinate System: the laboratory orientation dialog over the axes;
   // true when OK applied a new orientation (the caller then redraws the views).
-  bool ModifyLabCoordinateSystem(kw::dialogs::ILaboratoryAxesTarget& axes);
+  bool ModifyLabCoordinateSystem(kw::force::ILaboratoryAxesTarget& axes);
   // File > View Workspace History.
   void ViewWorkspaceHistory(const CWorkspaceHistory& history);
 

@@ -13,7 +13,7 @@
 #include "platform/user_interface.h"
 #include "workspace/document/kestrova_doc.h"
 
-using namespace kw::dialogs;
+using namespace kw::force;
 
 namespace {
 const char* const kAxisTexts[6] = {"+X", "-X", "+Y", "-Y", "+Z", "-Z"};

@@ -7,7 +7,7 @@
 #include <string>
 
 #include "dialogs/init_dialog.h"
-#include "dialogs/laboratory_orientation.h"
+#include "force/laboratory_orientation.h"
 
 class QButtonGroup;
 class QCheckBox;
@@ -18,9 +18,9 @@ class QRadioButton;
 
 class COrientationDLG : public CInitDialog {
  public:
-  explicit COrientationDLG(kw::dialogs::ILaboratoryAxesTarget& target, QWidget* parent = nullptr);
+  explicit COrientationDLG(kw::force::ILaboratoryAxesTarget& target, QWidget* parent = nullptr);
   // Segment mode: the segment's directions relative to the laboratory.
-  explicit COrientationDLG(kw::dialogs::ISegmentOrientationTarget& segment, QWidget* parent = nullptr);
+  explicit COrientationDLG(kw::force::ISegmentOrientationTarget& segment, QWidget* parent = nullptr);
   void OnOK() override;
   // OK of segment mode (button 3).
   void OnSegmentOK();
@@ -35,15 +35,15 @@ class COrientationDLG : public CInitDialog {
   void keyPressEvent(QKeyEvent* event) override;
 
  private:
-  kw::dialogs::AxisButtons Checked(const std::array<QRadioButton*, 6>& buttons) const;
+  kw::force::AxisButtons Checked(const std::array<QRadioButton*, 6>& buttons) const;
 
-  kw::dialogs::ILaboratoryAxesTarget& target_;
-  kw::dialogs::ISegmentOrientationTarget* segment_ = nullptr;
+  kw::force::ILaboratoryAxesTarget& target_;
+  kw::force::ISegmentOrientationTarget* segment_ = nullptr;
   QLabel* axialHeading_ = nullptr;
   QPushButton* laboratoryOk_ = nullptr;
   QPushButton* segmentOk_ = nullptr;
-  kw::dialogs::AxisVector anteriorPosterior_{};
-  kw::dialogs::AxisVector axial_{};
+  kw::force::AxisVector anteriorPosterior_{};
+  kw::force::AxisVector axial_{};
   std::array<QRadioButton*, 6> apButtons_{};
   std::array<QRadioButton*, 6> axialButtons_{};
   std::array<QLabel*, 6> apLabels_{};

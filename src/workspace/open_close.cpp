@@ -4,6 +4,7 @@
 
 #include "core/processing_log.h"
 #include "core/string_table.h"
+#include "core/strings.h"
 #include "data/data_table.h"
 #include "data/motionfile/motion_file.h"
 #include "workspace/file_list.h"
@@ -285,7 +286,8 @@ bool RemoveFileFromWorkspace(const std::string& name) {
   if (files == nullptr) return false;
   CObjList& list = files->objectList;
   for (ZIdCapDataFile* file : list.MotionFiles()) {
-    if (!IsCalibrationFile(file) && file->GetModelName() == name) return false;
+    // Models are found without regard to letter case, so a file bound under other letters blocks too.
+    if (!IsCalibrationFile(file) && CompareNoCase(file->GetModelName(), name) == 0) return false;
   }
   IWorkspaceLinkModel* model = FindModel(name);
   std::string calibrationPath;
@@ -302,8 +304,8 @@ bool RemoveFileFromWorkspace(const std::string& name) {
     auto* file = dynamic_cast<ZIdCapDataFile*>(item);
     auto* itemModel = dynamic_cast<IWorkspaceLinkModel*>(item);
     const bool calibrationMatch =
-        file != nullptr && removeCalibration && IsCalibrationFile(file) && file->GetFileName() == calibrationPath;
-    const bool modelMatch = itemModel != nullptr && itemModel->GetName() == name;
+        file != nullptr && removeCalibration && IsCalibrationFile(file) && CompareNoCase(file->GetFileName(), calibrationPath) == 0;
+    const bool modelMatch = itemModel != nullptr && CompareNoCase(itemModel->GetName(), name) == 0;
     if (calibrationMatch || modelMatch) {
       if (file == files->activeFile) files->activeFile = nullptr;
       list.RemoveAt(i);

@@ -1,10 +1,10 @@
-#include "dialogs/laboratory_orientation.h"
+#include "force/laboratory_orientation.h"
 
 #include <gtest/gtest.h>
 
 #include "settings_fixture.h"
 
-using namespace kw::dialogs;
+using namespace kw::force;
 
 namespace {
 

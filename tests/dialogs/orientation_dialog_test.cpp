@@ -13,7 +13,7 @@
 #include "platform/scripted_user_interface.h"
 #include "settings_fixture.h"
 
-using namespace kw::dialogs;
+using namespace kw::force;
 
 namespace {
 

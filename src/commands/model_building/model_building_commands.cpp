@@ -2,7 +2,9 @@
 
 #include <vector>
 
+#include "commands/model_building/landmark_commands.h"
 #include "commands/model_building/model_command_support.h"
+#include "commands/model_building/subject_commands.h"
 #include "core/ini_file.h"
 #include "core/strings.h"
 #include "core/text_catalogue.h"
@@ -496,6 +498,8 @@ void AddModelBuildingCommandFactories() {
   AddModelCommandFactory<CCommandModelSetMetric>();
   AddModelCommandFactory<CCommandSetModelPoseAlgorithm>();
   AddModelCommandFactory<CCommandBuildModel>();
+  AddLandmarkCommandFactories();
+  AddSubjectCommandFactories();
 }
 
 }  // namespace kw::models

@@ -2,6 +2,8 @@
 
 #include <vector>
 
+#include "core/ini_file.h"
+
 #include "models/hybrid/hybrid_model.h"
 #include "models/hybrid/model_template.h"
 #include "pipeline/result_signals.h"
@@ -32,5 +34,31 @@ IWorkspaceLinkModel* WorkspaceModelNamed(const std::string& name) {
 }
 
 LinkModel_Hybrid* AsHybrid(IWorkspaceLinkModel* model) { return dynamic_cast<LinkModel_Hybrid*>(model); }
+
+LinkModel_Hybrid* CalibrationFileModel(const std::string& value) {
+  if (value.empty()) return AsHybrid(ActiveModelForCommand());
+  if (g_pWorkspaceFileList == nullptr || g_pWorkspaceFileList->FindCalibrationFileByPath(value) == nullptr) return nullptr;
+  return AsHybrid(WorkspaceModelNamed(value));
+}
+
+bool StaticItemPosition(const LinkModel_Hybrid& model, const std::string& name, std::array<float, 3>& position) {
+  std::string kind;
+  if (model.GetStaticItemLocation(name, kind, "TARGET", position)) return true;
+  return model.GetStaticItemLocation(name, kind, "VIRTUAL TARGET", position);
+}
+
+ZIdCapDataFile* ActiveMotionFile() {
+  return g_pWorkspaceFileList != nullptr ? g_pWorkspaceFileList->GetActiveFile() : nullptr;
+}
+
+std::string SegmentKeyName(const std::string& text) { return GetSegmentNamesKey("Segment Names", text, text); }
+
+std::array<float, 3> InSegmentFrame(const CSegment_Base& segment, const std::array<float, 3>& point) {
+  std::array<float, 3> local{};
+  for (size_t r = 0; r < 3; ++r) {
+    for (size_t c = 0; c < 3; ++c) local[r] += segment.currentRotation[3 * r + c] * (point[c] - segment.currentOrigin[c]);
+  }
+  return local;
+}
 
 }  // namespace kw::models

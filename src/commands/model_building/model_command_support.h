@@ -3,12 +3,16 @@
 // loaded into, else on the active model.
 #pragma once
 
+#include <array>
 #include <memory>
 #include <string>
 
+#include "pipeline/command_base.h"
 #include "pipeline/command_catalogue.h"
 
+class CSegment_Base;
 class IWorkspaceLinkModel;
+class ZIdCapDataFile;
 class LinkModel_Hybrid;
 
 namespace kw::models {
@@ -22,6 +26,31 @@ std::string FirstModelName(const std::string& value);
 // The workspace model of that name, read in first when it is only indexed; null when none.
 IWorkspaceLinkModel* WorkspaceModelNamed(const std::string& name);
 LinkModel_Hybrid* AsHybrid(IWorkspaceLinkModel* model);
+// The model of a command that names its model by its calibration file without patterns: the
+// active model for an empty value, else the model of that name when the workspace holds the
+// calibration file of that path; null otherwise.
+LinkModel_Hybrid* CalibrationFileModel(const std::string& value);
+// The standing-trial position of a calibration target, a landmark or a virtual target of the
+// model, in that order; false when the name is none of them or has no position.
+bool StaticItemPosition(const LinkModel_Hybrid& model, const std::string& name, std::array<float, 3>& position);
+// The workspace's active motion file; null when none.
+ZIdCapDataFile* ActiveMotionFile();
+// A segment name typed as its display name turned into its key ("Segment Names").
+std::string SegmentKeyName(const std::string& text);
+// The segment's standing-trial frame: local = rotation * (point - origin), rows of the rotation
+// being the segment's axes.
+std::array<float, 3> InSegmentFrame(const CSegment_Base& segment, const std::array<float, 3>& point);
+
+// Declares a model command whose own parts are its constructor, check and Execute.
+#define KW_MODEL_COMMAND(Class, Category)                                                       \
+  class Class : public CCommandBase {                                                           \
+   public:                                                                                      \
+    Class();                                                                                    \
+    std::unique_ptr<CCommandBase> CreateInstance() const override { return std::make_unique<Class>(); } \
+    std::string GetCategory() const override { return Category; }                               \
+    bool CheckParameters(CCommandProperties& properties, CProcessingLog& log) override;          \
+    bool Execute(CProcessingLog& log, bool haltOnError) override;                                \
+  }
 
 // Gives the command class to the catalogue under its script name.
 template <typename T>

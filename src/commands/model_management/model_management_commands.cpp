@@ -3,6 +3,7 @@
 #include <vector>
 
 #include "commands/model_building/model_command_support.h"
+#include "commands/model_management/model_config_commands.h"
 #include "core/paths.h"
 #include "core/settings.h"
 #include "core/strings.h"
@@ -397,6 +398,7 @@ void AddModelManagementCommandFactories() {
   AddModelCommandFactory<CCommandAssignCalibrationFile>();
   AddModelCommandFactory<CCommandSaveModelTemplate>();
   AddModelCommandFactory<CCommandSaveModelTemplateXml>();
+  AddModelConfigCommandFactories();
 }
 
 }  // namespace kw::models

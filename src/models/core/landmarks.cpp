@@ -203,6 +203,31 @@ void LinkModelWithStaticBase::ComputeLandmarkLocation(float rotation[9], const C
   }
 }
 
+bool TargetFrameOffsets(const float references[9], const float point[3], std::array<float, 3>& offsets) {
+  for (int k = 0; k < 9; ++k) {
+    if (references[k] == kMissing || !std::isfinite(references[k])) return false;
+  }
+  for (int k = 0; k < 3; ++k) {
+    if (point[k] == kMissing || !std::isfinite(point[k])) return false;
+  }
+  float all[12];
+  std::copy(references, references + 9, all);
+  all[9] = all[10] = all[11] = kMissing;
+  int valid = 0;
+  float rotation[9], origin[3], distance = 0.0f;
+  FitTargetFrame(all, valid, rotation, origin, distance);
+  if (valid < 3 || origin[0] == kMissing || !(distance > 0.0f)) return false;
+  // The placement puts the landmark at origin + R * (-offsets) (R column by column), so the
+  // offsets are the negated point in the frame: -R^T (point - origin).
+  for (int r = 0; r < 3; ++r) {
+    float local = 0.0f;
+    for (int c = 0; c < 3; ++c) local += rotation[3 * r + c] * (point[c] - origin[c]);
+    offsets[static_cast<size_t>(r)] = -local;
+    if (!std::isfinite(offsets[static_cast<size_t>(r)])) return false;
+  }
+  return true;
+}
+
 int LinkModelWithStaticBase::CalibrateLandmarks(const std::string& segmentName, CProcessingLog* log,
                                                 bool reportFailures) {
   int placed = 0;

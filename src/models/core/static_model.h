@@ -117,5 +117,10 @@ class LinkModelWithStaticBase : public LinkModelBase {
   void CalibrateLandmarkPasses(const std::string& segmentName, CProcessingLog* log, bool reportFailures, int& placed);
 };
 
+// The offsets of a target-based landmark (three references: start, end, lateral object) that
+// place it at point when the references stand where they are given; false for a missing value or
+// references that fix no frame (coincident or collinear).
+bool TargetFrameOffsets(const float references[9], const float point[3], std::array<float, 3>& offsets);
+
 // The standing-trial spread warning text for a maximum standard deviation.
 std::string StaticSpreadWarning(float maximum);

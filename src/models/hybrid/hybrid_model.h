@@ -95,7 +95,10 @@ class LinkModel_Hybrid : public LinkModelWithStaticBase, public IExpressionLinkM
                                       const std::vector<std::array<float, 3>>& positions,
                                       std::array<float, 9>& rotation, std::array<float, 3>& origin) const override;
   void UpdateSegmentsAfterRead() override;
-  void ShowHideModelBuilderDialogs(bool /*show*/) override {}
+  // Shows or hides the model builder's windows (through the workspace views).
+  void ShowHideModelBuilderDialogs(bool show) override;
+  // A copy that owns copies of the segments, landmarks and links (models/hybrid/model_operations.h).
+  std::unique_ptr<IWorkspaceLinkModel> CopyToNewHybridModel() const override;
 
   // ===================== IExpressionLinkModel =====================
   std::string Name() const override { return modelName; }

@@ -6,6 +6,7 @@
 #include "models/core/kinetics_adapter.h"
 #include "models/core/model_drawing.h"
 #include "models/hybrid/hybrid_model.h"
+#include "models/hybrid/model_operations.h"
 #include "models/hybrid/segment_ksx.h"
 #include "workspace/file_list.h"
 #include "workspace/model_factory.h"
@@ -21,8 +22,21 @@ class HybridModelFactory : public ILinkModelFactory {
     return std::make_unique<LinkModel_Hybrid>(g_pDataTable);
   }
   bool Makes(LinkModelKind kind) const override { return kind == LinkModelKind::Hybrid; }
-  // Classic models cannot be converted yet.
-  std::unique_ptr<KWObject> ConvertToHybrid(IWorkspaceLinkModel& /*old*/) override { return nullptr; }
+  // A classic model converts when it offers its values for reading.
+  std::unique_ptr<KWObject> ConvertToHybrid(IWorkspaceLinkModel& old) override {
+    const auto* classic = dynamic_cast<const IClassicModelSource*>(&old);
+    if (classic == nullptr) return nullptr;
+    ZIdCapDataFile* calibration = g_pWorkspaceFileList != nullptr
+                                      ? g_pWorkspaceFileList->FindCalibrationFileByPath(classic->ClassicModelName())
+                                      : nullptr;
+    std::vector<std::string> labels;
+    // Entry 0 of the file's labels is its origin, not a target.
+    if (calibration != nullptr && calibration->m_PointLabels.size() > 1)
+      labels.assign(calibration->m_PointLabels.begin() + 1, calibration->m_PointLabels.end());
+    auto model = std::make_unique<LinkModel_Hybrid>(g_pDataTable);
+    if (!ConvertClassicToHybrid(*model, *classic, labels, calibration)) return nullptr;
+    return model;
+  }
 };
 
 LinkModelBase* CurrentModel() {

@@ -1,12 +1,13 @@
-// The decisions of the laboratory orientation dialog: which axis buttons start checked, which carry
-// the "Default" mark, and what OK makes of the checked buttons.
+// The rules of the laboratory orientation shared by its dialog and Set_Laboratory_Coordinate_System:
+// which axis buttons start checked, which carry the "Default" mark, what OK makes of the checked
+// buttons, and the orientation two directions give.
 #pragma once
 
 #include <array>
 #include <optional>
 #include <string>
 
-namespace kw::dialogs {
+namespace kw::force {
 
 using AxisVector = std::array<float, 3>;
 // One flag per button of a column, in the order +X, -X, +Y, -Y, +Z, -Z.
@@ -56,6 +57,11 @@ std::optional<LaboratoryOrientation> AcceptLaboratoryOrientation(const AxisVecto
                                                                  const AxisButtons& axialChecked,
                                                                  bool makeDefault, std::string& error);
 
+// The orientation of an anterior-posterior and an axial direction: the medio-lateral axis is
+// A/P x axial. Nothing (and error set) when the two are not at right angles.
+std::optional<LaboratoryOrientation> OrientationFromAxes(const AxisVector& anteriorPosterior, const AxisVector& axial,
+                                                         bool makeDefault, std::string& error);
+
 // The help topic of the dialog: the help file path up to its last separator, then
 // "Help/Kestrova.chm::/laboratorycoordsystem.htm".
 std::string LaboratoryHelpAddress(const std::string& helpFilePath);
@@ -96,4 +102,4 @@ class ISegmentOrientationTarget {
   virtual void Store(const SegmentOrientation& orientation) = 0;
 };
 
-}  // namespace kw::dialogs
+}  // namespace kw::force

@@ -1,11 +1,11 @@
-#include "dialogs/laboratory_orientation.h"
+#include "force/laboratory_orientation.h"
 
 #include <cstdlib>
 #include <sstream>
 
 #include "core/settings.h"
 
-namespace kw::dialogs {
+namespace kw::force {
 
 namespace {
 const char* const kSection = "laboratory";
@@ -114,10 +114,16 @@ std::optional<LaboratoryOrientation> AcceptLaboratoryOrientation(const AxisVecto
                                                                  const AxisButtons& apChecked,
                                                                  const AxisButtons& axialChecked,
                                                                  bool makeDefault, std::string& error) {
+  return OrientationFromAxes(FirstChecked(apChecked, startAnteriorPosterior), FirstChecked(axialChecked, startAxial),
+                             makeDefault, error);
+}
+
+std::optional<LaboratoryOrientation> OrientationFromAxes(const AxisVector& anteriorPosterior, const AxisVector& axial,
+                                                         bool makeDefault, std::string& error) {
   LaboratoryOrientation result;
   result.makeDefault = makeDefault;
-  result.anteriorPosterior = FirstChecked(apChecked, startAnteriorPosterior);
-  result.axial = FirstChecked(axialChecked, startAxial);
+  result.anteriorPosterior = anteriorPosterior;
+  result.axial = axial;
   if (!RightAngleThird(result.anteriorPosterior, result.axial, result.third, error)) return std::nullopt;
   const AxisVector& t = result.third;
   const AxisVector& a = result.anteriorPosterior;
@@ -146,4 +152,4 @@ std::optional<SegmentOrientation> AcceptSegmentOrientation(const AxisVector& sta
   return result;
 }
 
-}  // namespace kw::dialogs
+}  // namespace kw::force
