@@ -14,6 +14,7 @@
 #include "models/hybrid/hybrid_model.h"
 #include "models/hybrid/model_definitions.h"
 #include "numerics/rigid_body_fit.h"
+#include "commands/model_building/model_command_support.h"
 #include "pipeline/command_catalogue.h"
 #include "pipeline/command_signals.h"
 #include "pipeline/pipeline.h"
@@ -29,10 +30,6 @@ namespace {
 using Point = std::array<float, 3>;
 constexpr float kNoData = -999999.0f;
 
-const std::vector<std::string> kModelNames5 = {"CALIBRATION_FILE", "LINK_MODEL_NAME", "CALIBRATION_FILE_NAME",
-                                               "FILE_NAME", "MODEL_NAME"};
-
-bool SameText(const std::string& a, const std::string& b) { return CompareNoCase(a, b) == 0; }
 
 bool HasPoint(const Point& p) {
   for (float v : p) {

@@ -23,8 +23,6 @@ namespace kw::models {
 namespace {
 
 
-const std::vector<std::string> kModelNames5 = {"CALIBRATION_FILE", "LINK_MODEL_NAME", "CALIBRATION_FILE_NAME",
-                                               "FILE_NAME", "MODEL_NAME"};
 const char* BoolText(bool value) { return value ? "TRUE" : "FALSE"; }
 std::string Number(double value) { return FormatModelNumber(value); }
 

@@ -3,6 +3,7 @@
 #include <vector>
 
 #include "core/ini_file.h"
+#include "core/strings.h"
 
 #include "models/hybrid/hybrid_model.h"
 #include "models/hybrid/model_template.h"
@@ -10,6 +11,8 @@
 #include "workspace/file_list.h"
 
 namespace kw::models {
+
+bool SameText(const std::string& a, const std::string& b) { return CompareNoCase(a, b) == 0; }
 
 IWorkspaceLinkModel* ActiveModelForCommand() {
   if (LinkModel_Hybrid* target = TemplateLoadTarget()) return target;

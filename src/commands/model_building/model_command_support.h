@@ -6,6 +6,7 @@
 #include <array>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "pipeline/command_base.h"
 #include "pipeline/command_catalogue.h"
@@ -16,6 +17,12 @@ class ZIdCapDataFile;
 class LinkModel_Hybrid;
 
 namespace kw::models {
+
+// The names a model command's model parameter is given by.
+inline const std::vector<std::string> kModelNames5 = {"CALIBRATION_FILE", "LINK_MODEL_NAME", "CALIBRATION_FILE_NAME",
+                                                      "FILE_NAME", "MODEL_NAME"};
+// Two texts equal without regard to case.
+bool SameText(const std::string& a, const std::string& b);
 
 // The template's load target, else the workspace's active model (null when none).
 IWorkspaceLinkModel* ActiveModelForCommand();

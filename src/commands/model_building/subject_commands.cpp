@@ -11,6 +11,7 @@
 #include "models/hybrid/hybrid_model.h"
 #include "models/hybrid/model_definitions.h"
 #include "models/hybrid/segment_ksx.h"
+#include "commands/model_building/model_command_support.h"
 #include "pipeline/command_catalogue.h"
 #include "pipeline/file_patterns.h"
 #include "pipeline/interaction.h"
@@ -25,10 +26,6 @@ namespace {
 
 using Vector = std::array<float, 3>;
 
-const std::vector<std::string> kModelNames5 = {"CALIBRATION_FILE", "LINK_MODEL_NAME", "CALIBRATION_FILE_NAME",
-                                               "FILE_NAME", "MODEL_NAME"};
-
-bool SameText(const std::string& a, const std::string& b) { return CompareNoCase(a, b) == 0; }
 
 Vector Cross(const Vector& a, const Vector& b) {
   return {a[1] * b[2] - a[2] * b[1], a[2] * b[0] - a[0] * b[2], a[0] * b[1] - a[1] * b[0]};
