@@ -8,11 +8,11 @@
 #include <string>
 
 #include "document_fuzz_support.h"
-#include "reports/report_classes.h"
+#include "reports/items/report_item_classes.h"
 #include "workspace/document/report_section.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
-  static const bool linked = (kw::reports::LinkReportItemClasses(), true);
+  static const bool linked = (kw::reports::items::LinkAllReportItemClasses(), true);
   (void)linked;
   CKestrovaDoc& document = fuzzing::QuietDocument();
   const std::string path = "/tmp/kestrova_fuzz_template_" + std::to_string(::getpid()) + ".rgt";

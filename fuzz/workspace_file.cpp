@@ -6,11 +6,11 @@
 
 #include "data/data_table.h"
 #include "document_fuzz_support.h"
-#include "reports/report_classes.h"
+#include "reports/items/report_item_classes.h"
 #include "workspace/file_list.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
-  static const bool linked = (kw::reports::LinkReportItemClasses(), true);
+  static const bool linked = (kw::reports::items::LinkAllReportItemClasses(), true);
   (void)linked;
   CKestrovaDoc& document = fuzzing::QuietDocument();
   const std::string bytes(reinterpret_cast<const char*>(data), size);

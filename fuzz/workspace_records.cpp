@@ -4,7 +4,7 @@
 #include <cstdint>
 #include <string>
 
-#include "reports/report_classes.h"
+#include "reports/items/report_item_classes.h"
 #include "workspace/workspace_history.h"
 #include "workspace_fuzz_support.h"
 
@@ -15,7 +15,7 @@ KW_IMPLEMENT_DYNCREATE(FuzzModel, KWObject)
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   if (size == 0) return 0;
-  static const bool linked = (kw::reports::LinkReportItemClasses(), true);
+  static const bool linked = (kw::reports::items::LinkAllReportItemClasses(), true);
   (void)linked;
   fuzzing::FuzzWorkspace workspace;
   workspace.ui.textAnswers.push_back(std::string("Copy"));

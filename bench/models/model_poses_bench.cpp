@@ -19,6 +19,15 @@
 #include "models/core/landmark_item.h"
 #include "models/hybrid/hybrid_model.h"
 #include "models/hybrid/model_definitions.h"
+#include "commands/model_based_data/compute_model_based_data.h"
+#include "commands/model_building/model_building_commands.h"
+#include "commands/model_management/model_management_commands.h"
+#include "data/signal_types.h"
+#include "models/core/model_based_signals.h"
+#include "pipeline/command_catalogue.h"
+#include "pipeline/pipeline.h"
+#include "workspace/file_list.h"
+#include "workspace/object_list.h"
 
 namespace {
 
@@ -96,39 +105,45 @@ std::unique_ptr<ZIdCapDataFile> Trial(CDataTable& table, const std::string& path
   return file;
 }
 
+// The seven-segment model, calibrated on the standing trial and built.
+std::unique_ptr<LinkModel_Hybrid> BuildLowerBodyModel(CDataTable& table, ZIdCapDataFile& standing) {
+auto model = std::make_unique<LinkModel_Hybrid>(&table);
+  model->SetName(standing.GetFileName());
+  model->calibrationFilePath = standing.GetFileName();
+  CProcessingLog log;
+  kw::models::SetModelMetric(*model, "Mass", "70", log);
+  for (const SegmentLayout& s : Layout()) {
+    kw::models::HybridSegmentDefinition d;
+    d.type = "Kestrova";
+    d.name = s.name;
+    d.referenceObjects = {{"Lateral Proximal", "TARGET", s.name + "_PL", false},
+                          {"Medial Proximal", "TARGET", s.name + "_PM", false},
+                          {"Lateral Distal", "TARGET", s.name + "_DL", false},
+                          {"Medial Distal", "TARGET", s.name + "_DM", false}};
+    d.useCalibrationTargetsForTracking = false;
+    d.trackingNames = {s.name + "_T1", s.name + "_T2", s.name + "_T3", s.name + "_T4"};
+    d.trackingTypes.assign(4, "TARGET");
+    if (s.name == "RPV") d.depth = 0.15f;
+    kw::models::DefineHybridSegment(*model, d, log);
+  }
+  for (const char* side : {"R", "L"}) {
+    CLandmarkItem hip;
+    hip.name = std::string(side) + "_HIP";
+    hip.segmentName = "RPV";
+    hip.usePercentage = false;
+    hip.offsetExpressions = {side[0] == 'R' ? "0.09" : "-0.09", "0", "-0.1"};
+    kw::models::DefineLandmark(*model, hip, log);
+  }
+  model->CalibrateFromStaticTrial(&standing, 0);
+  model->BuildModel(log);
+  return model;
+}
+
 struct WalkingModel {
   WalkingModel() {
     standing = Trial(table, "/bench/standing.c3d", 100, true);
     walk = Trial(table, "/bench/walk.c3d", kWalkFrames, false);
-    model = std::make_unique<LinkModel_Hybrid>(&table);
-    model->SetName(standing->GetFileName());
-    model->calibrationFilePath = standing->GetFileName();
-    CProcessingLog log;
-    kw::models::SetModelMetric(*model, "Mass", "70", log);
-    for (const SegmentLayout& s : Layout()) {
-      kw::models::HybridSegmentDefinition d;
-      d.type = "Kestrova";
-      d.name = s.name;
-      d.referenceObjects = {{"Lateral Proximal", "TARGET", s.name + "_PL", false},
-                            {"Medial Proximal", "TARGET", s.name + "_PM", false},
-                            {"Lateral Distal", "TARGET", s.name + "_DL", false},
-                            {"Medial Distal", "TARGET", s.name + "_DM", false}};
-      d.useCalibrationTargetsForTracking = false;
-      d.trackingNames = {s.name + "_T1", s.name + "_T2", s.name + "_T3", s.name + "_T4"};
-      d.trackingTypes.assign(4, "TARGET");
-      if (s.name == "RPV") d.depth = 0.15f;
-      kw::models::DefineHybridSegment(*model, d, log);
-    }
-    for (const char* side : {"R", "L"}) {
-      CLandmarkItem hip;
-      hip.name = std::string(side) + "_HIP";
-      hip.segmentName = "RPV";
-      hip.usePercentage = false;
-      hip.offsetExpressions = {side[0] == 'R' ? "0.09" : "-0.09", "0", "-0.1"};
-      kw::models::DefineLandmark(*model, hip, log);
-    }
-    model->CalibrateFromStaticTrial(standing.get(), 0);
-    model->BuildModel(log);
+    model = BuildLowerBodyModel(table, *standing);
     walk->SetModelName(model->GetName());
   }
   ~WalkingModel() { model.reset(); }
@@ -169,5 +184,125 @@ void BM_PipelineWithoutForces(benchmark::State& state) {
   state.counters["frames/s"] = benchmark::Counter(static_cast<double>(kWalkFrames), benchmark::Counter::kIsIterationInvariantRate);
 }
 BENCHMARK(BM_PipelineWithoutForces)->Unit(benchmark::kMillisecond)->MinTime(2.0);
+
+// Every model-based signal the seven-segment model offers over a 1,000-frame walk: for the six
+// joints angle, velocity, acceleration, helical angle and rotation; for the seven segments the
+// centre of gravity, its velocity, the potential and the total energy; the model's centre of mass
+// and energy (60 definitions), through the engine and through Compute_Model_Based_Data.
+constexpr int32_t kSignalFrames = 1000;
+
+struct NamedDefinition {
+  std::string name;
+  LinkModelSignalDefinition definition;
+};
+
+std::vector<NamedDefinition> SignalDefinitions() {
+  std::vector<NamedDefinition> all;
+  const auto add = [&all](const std::string& name, int32_t function, const std::string& segment,
+                          const std::string& reference) {
+    LinkModelSignalDefinition d;
+    d.value0 = function;
+    d.text1 = segment;
+    d.text2 = reference;
+    d.text3 = "LAB";
+    d.text7 = "XYZ";
+    all.push_back({name, d});
+  };
+  const std::pair<const char*, const char*> joints[] = {{"RTH", "RPV"}, {"RSK", "RTH"}, {"RFT", "RSK"},
+                                                         {"LTH", "RPV"}, {"LSK", "LTH"}, {"LFT", "LSK"}};
+  for (const auto& [segment, reference] : joints) {
+    for (const int32_t function : {SignalTypes::JOINT_ANGLE, SignalTypes::JOINT_VELOCITY, SignalTypes::JOINT_ACCELERATION,
+                                   SignalTypes::HELICAL_ANGLE, SignalTypes::JOINT_ROTATION})
+      add(std::string(segment) + "_" + SignalTypeName(function), function, segment, reference);
+  }
+  for (const SegmentLayout& s : Layout()) {
+    for (const int32_t function : {SignalTypes::SEG_CGPOSITION, SignalTypes::SEG_VELOCITY, SignalTypes::POTENTIAL_ENERGY,
+                                   SignalTypes::SEGMENT_ENERGY_TOTAL})
+      add(s.name + "_" + SignalTypeName(function), function, s.name, "LAB");
+  }
+  add("MODEL_COG", SignalTypes::MODEL_COG, "", "LAB");
+  add("MODEL_ENERGY", SignalTypes::MODEL_ENERGY_SCALAR, "", "LAB");
+  return all;
+}
+
+// A workspace holding the model and a posed 1,000-frame walk, with the model commands registered.
+struct SignalWorkspace {
+  SignalWorkspace() : table(*new CDataTable) {
+    g_pDataTable = &table;  // the object list deletes it
+    previousServices = kw::data::SetWorkspace(&files);
+    g_pWorkspaceFileList = &files;
+    g_pWorkspaceModelList = &models;
+    standing = Trial(table, "/bench/standing.c3d", 100, true).release();
+    walk = Trial(table, "/bench/walk1000.c3d", kSignalFrames, false).release();
+    files.AddFileToWorkspace(walk);
+    auto built = BuildLowerBodyModel(table, *standing);
+    model = built.get();
+    objects.Add(std::move(built));
+    models.currentModel = model;
+    walk->SetModelName(model->GetName());
+    CProcessingLog log;
+    model->ComputePoseForFile(walk, log);
+    files.SetSelection(walk->GetFileName(), false);
+    kw::models::AddModelBuildingCommandFactories();
+    kw::models::AddModelManagementCommandFactories();
+    kw::models::AddModelBasedDataCommandFactories();
+    RegisterAllCommands(catalogue);
+    std::string text;
+    for (const NamedDefinition& d : SignalDefinitions()) {
+      kw::models::CCommandComputeLinkModelBasedSignal command;
+      command.SetParametersFromDefinition(d.definition, d.name);
+      text += command.GetScriptText() + "\n";
+    }
+    pipeline.LoadScriptText(text);
+  }
+  ~SignalWorkspace() {
+    kw::data::SetWorkspace(previousServices);
+    g_pWorkspaceFileList = nullptr;
+    g_pWorkspaceModelList = nullptr;
+    delete standing;
+  }
+  CDataTable& table;
+  CObjList objects;
+  CWorkspaceModelList models{objects};
+  CWorkspaceFileList files{objects, models};
+  IWorkspaceServices* previousServices = nullptr;
+  ZIdCapDataFile* standing = nullptr;
+  ZIdCapDataFile* walk = nullptr;
+  LinkModel_Hybrid* model = nullptr;
+  CCommandCatalogue catalogue;
+  CPipeline pipeline;
+};
+
+SignalWorkspace& Signals() {
+  static SignalWorkspace workspace;
+  return workspace;
+}
+
+void BM_ModelSignalsThroughTheEngine(benchmark::State& state) {
+  SignalWorkspace& w = Signals();
+  const std::vector<NamedDefinition> definitions = SignalDefinitions();
+  for (auto _ : state) {
+    for (const NamedDefinition& d : definitions)
+      kw::models::ComputeLinkModelSignal(*w.walk, *w.model, d.name, d.definition, true);
+  }
+  state.counters["definitions"] = static_cast<double>(definitions.size());
+  const CRow* knee = w.table.FindSignal(w.walk->GetFileName(), "RSK_JOINT_ANGLE", SignalTypes::LINK_MODEL_BASED, false, "");
+  state.counters["knee frames"] = knee != nullptr ? static_cast<double>(knee->samples.size() / 3) : 0.0;
+}
+BENCHMARK(BM_ModelSignalsThroughTheEngine)->Unit(benchmark::kMillisecond)->MinTime(2.0);
+
+void BM_ModelSignalsThroughTheCommands(benchmark::State& state) {
+  SignalWorkspace& w = Signals();
+  CProcessingLog log;
+  int errors = 0;
+  for (auto _ : state) {
+    w.pipeline.Run(nullptr, log, false, false);
+    for (const auto& entry : log.entries) errors += entry.severity == LOG_ERROR;
+    log.entries.clear();
+  }
+  state.counters["commands"] = static_cast<double>(w.pipeline.Commands.size());
+  state.counters["errors"] = errors;
+}
+BENCHMARK(BM_ModelSignalsThroughTheCommands)->Unit(benchmark::kMillisecond)->MinTime(2.0);
 
 }  // namespace

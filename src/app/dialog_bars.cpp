@@ -326,7 +326,7 @@ void CAnimationControlDlgBar::ResetForActiveFile() {
   frames_ = ResetFrames(file ? &*file : nullptr);
   hasFile_ = file.has_value();
   if (file && document_) document_->SetActiveFileFrames(*file);
-  if (!hasFile_ && IsPlaying()) OnPlayPause();
+  if (!hasFile_ && IsPlaying() && !driven_) OnPlayPause();
   time_->setRange(1, hasFile_ ? std::max(frames_.count, 1) : 1);
   first_->setText(QString::number(frames_.first));
   last_->setText(QString::number(frames_.last));
@@ -360,21 +360,35 @@ void CAnimationControlDlgBar::SetCurrentFrame(int frame) {
   if (frameChanged) frameChanged(frames_.current);
 }
 
-bool CAnimationControlDlgBar::IsPlaying() const { return timer_->isActive(); }
+bool CAnimationControlDlgBar::IsPlaying() const { return driven_ ? drivenPlaying_ : timer_->isActive(); }
+
+void CAnimationControlDlgBar::SetFrameDriven(bool driven) {
+  if (driven == driven_) return;
+  if (!driven_ && IsPlaying()) OnPlayPause();
+  driven_ = driven;
+  drivenPlaying_ = driven;
+  shownPlayState = drivenPlaying_ ? 1 : 0;
+  play_->setIcon(style()->standardIcon(drivenPlaying_ ? QStyle::SP_MediaPause : QStyle::SP_MediaPlay));
+}
 
 void CAnimationControlDlgBar::OnPlayPause() {
   if (IsPlaying()) {
     timer_->stop();
+    drivenPlaying_ = false;
     shownPlayState = 0;
     play_->setIcon(style()->standardIcon(QStyle::SP_MediaPlay));
     return;
   }
-  if (!hasFile_) return;
+  if (!hasFile_ && !driven_) return;
   // At the end of the range playback starts again from the first frame.
   if (current_->text() == last_->text()) SetCurrentFrame(frames_.first);
   carry_ = 0.0;
-  clock_.start();
-  timer_->start();
+  if (driven_) {
+    drivenPlaying_ = true;
+  } else {
+    clock_.start();
+    timer_->start();
+  }
   shownPlayState = 1;
   play_->setIcon(style()->standardIcon(QStyle::SP_MediaPause));
 }

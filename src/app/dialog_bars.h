@@ -100,6 +100,11 @@ class CAnimationControlDlgBar : public QWidget {
   // the active file's current frame; every change of frame is written back to the file.
   void OnPlayPause();
   bool IsPlaying() const;
+  // While a frame driver (the 3D view's timer) steps the frames, the bar's own timer stays off
+  // and play/pause toggles the playing flag, set when driving starts.
+  void SetFrameDriven(bool driven);
+  bool FrameDriven() const { return driven_; }
+  bool HasFile() const { return hasFile_; }
   void JumpToFirst();
   void JumpToLast();
   void Step(int direction);
@@ -136,6 +141,8 @@ class CAnimationControlDlgBar : public QWidget {
   bool ready_ = false;
   bool captureRate_ = true;
   bool hasFile_ = false;
+  bool driven_ = false;
+  bool drivenPlaying_ = false;
   kw::app::AnimationFrames frames_{1, 1, 1, 1, 0.0f};
 
   void ShowFrame();

@@ -31,7 +31,7 @@
 #include "pipeline/ui/qt_pipeline_interaction.h"
 #include "pipeline/ui/workshop_window.h"
 #include "reports/page_view.h"
-#include "reports/report_classes.h"
+#include "reports/items/report_item_classes.h"
 #include "reports/ui/report_view.h"
 #include "workspace/document/document_globals.h"
 #include "workspace/document/kestrova_doc.h"
@@ -313,6 +313,8 @@ bool DocumentAdapter::OnOpenDocument(const std::string& path) {
       (files != nullptr && files->GetRegisteredFileCount() != before) || document_.GetPathName() != oldPath;
   // A file that failed to open leaves the workspace as it was, its modified state included.
   if (!opened) document_.SetModifiedFlag(wasModified);
+  // The modeless windows follow the new active file (the animation bar, the 3D view's frames).
+  if (opened) document_.UpdateModelessDialogs();
   RefreshFrame();
   return opened;
 }
@@ -471,7 +473,7 @@ ProgramSession::ProgramSession()
       interaction_(std::make_unique<kw::pipeline::ui::QtPipelineInteraction>()) {
   document_->SetDialogs(dialogs_.get());
   CMainFrame::SetView2dFactory([](QWidget* parent) { return new kw::reports::ui::CView2d(parent); });
-  kw::reports::LinkReportItemClasses();
+  kw::reports::items::LinkAllReportItemClasses();
   InstallEngineHooks();
   previousClashDialog_ = kw::workspace::SetClashDialog(
       [](const std::string& name) { return RunClashActionDialog(name, QApplication::activeWindow()); });

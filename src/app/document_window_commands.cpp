@@ -78,8 +78,12 @@ DocumentWindowFrame::DocumentWindowFrame(CMainFrame& frame, std::function<CPipel
   });
   previousView_ = g_pView3dState;
   previousCamera_ = g_pView3dCamera;
-  g_pView3dState = &view_;
-  g_pView3dCamera = &view_.camera;
+  // A 3D view publishes its own state; the frame's stands in until one exists.
+  if (g_pView3dState == nullptr) {
+    g_pView3dState = &view_;
+    g_pView3dCamera = &view_.camera;
+  }
+  view3d_ = std::make_unique<View3dWiring>(frame);
 }
 
 DocumentWindowFrame::~DocumentWindowFrame() {
@@ -114,6 +118,14 @@ void DocumentWindowFrame::ShowActiveFilesWindow(const std::vector<std::string>& 
 void DocumentWindowFrame::ShowReportZoom(int32_t percent) {
   if (CPageDialogBar* bar = frame_.PageBar()) bar->ShowZoomPercent(percent);
 }
+
+void DocumentWindowFrame::RestartViewTimer(int32_t milliseconds) { view3d_->RestartViewTimer(milliseconds); }
+void DocumentWindowFrame::SetViewType(int32_t type) { view3d_->SetSceneMode(type); }
+void DocumentWindowFrame::SetPendingViewType(int32_t type) { view3d_->RequestSceneMode(type); }
+void DocumentWindowFrame::SetViewFrames(int32_t first, int32_t last, int32_t current, int32_t stepped) {
+  view3d_->SetViewFrames(first, last, current, stepped);
+}
+void DocumentWindowFrame::ResetAnimationControls() { view3d_->ResetAnimationControls(); }
 
 kw::reports::ui::CView2d* DocumentWindowFrame::ReportView() const {
   return qobject_cast<kw::reports::ui::CView2d*>(frame_.View2d());

@@ -8,6 +8,7 @@
 #include <memory>
 #include <string>
 
+#include "app/view3d_wiring.h"
 #include "workspace/document/mode_frame.h"
 #include "workspace/document/view_state.h"
 
@@ -42,6 +43,12 @@ class DocumentWindowFrame : public IModeFrame {
   void ShowActiveFilesWindow(const std::vector<std::string>& names, const std::string& title) override;
   void ShowReportZoom(int32_t percent) override;
   void RefillPipelineTree() override;
+  // The 3D view's calls.
+  void RestartViewTimer(int32_t milliseconds) override;
+  void SetViewType(int32_t type) override;
+  void SetPendingViewType(int32_t type) override;
+  void SetViewFrames(int32_t first, int32_t last, int32_t current, int32_t stepped) override;
+  void ResetAnimationControls() override;
 
   // The 2D view: page, zoom, the graph panes' frame line, the page layout.
   void Set2dPage(int32_t page) override;
@@ -56,7 +63,9 @@ class DocumentWindowFrame : public IModeFrame {
   // The frame's report view; null while the frame shows the placeholder.
   kw::reports::ui::CView2d* ReportView() const;
 
-  CView3dState& ViewState() { return view_; }
+  // The published view state: the 3D view's when it exists, else the frame's own.
+  CView3dState& ViewState() { return g_pView3dState != nullptr ? *g_pView3dState : view_; }
+  View3dWiring& View3d() { return *view3d_; }
 
  protected:
   // The window of these commands, null when the frame has none.
@@ -67,6 +76,7 @@ class DocumentWindowFrame : public IModeFrame {
   std::function<CPipelineProcessingDlg*()> workshop_;
   QPointer<CSetSegmentPerspectiveDlg> camera_;
   CView3dState view_;
+  std::unique_ptr<View3dWiring> view3d_;
   CView3dState* previousView_ = nullptr;
   CView3dCamera* previousCamera_ = nullptr;
 };

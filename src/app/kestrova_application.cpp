@@ -13,10 +13,15 @@
 #include "app/view_commands.h"
 #include "commands/event_creation/event_creation_commands.h"
 #include "commands/event_management/event_management_commands.h"
+#include "commands/model_based_data/compute_model_based_data.h"
+#include "commands/model_building/model_building_commands.h"
+#include "commands/model_management/model_management_commands.h"
 #include "commands/file_management/file_management_commands.h"
 #include "commands/file_open_import/file_open.h"
+#include "commands/force/force_commands.h"
 #include "commands/file_save_export/file_save_export_commands.h"
 #include "commands/metric/dft_metric_commands.h"
+#include "commands/metric/metric_commands.h"
 #include "commands/reports/open_report_template.h"
 #include "commands/reports/report_export_commands.h"
 #include "commands/signal_filter/signal_filter_commands.h"
@@ -28,9 +33,12 @@
 #include "core/settings.h"
 #include "core/strings.h"
 #include "core/text_catalogue.h"
+#include "workspace/document/document_globals.h"
+#include "workspace/document/kestrova_doc.h"
 #include "kestrova_version.h"
 #include "platform/user_interface.h"
 #include "platform_qt/qt_user_interface.h"
+#include "view3d/view3d.h"
 
 namespace kw::app {
 
@@ -84,10 +92,21 @@ bool CKestrovaApp::InitInstance(const std::vector<std::string>& args, const Opti
   kw::commands::AddSignalFilterCommandFactories();
   kw::commands::AddSignalProcessCommandFactories();
   kw::commands::AddDftMetricCommandFactories();
+  kw::commands::AddMetricCommandFactories();
   RegisterViewCommandFactories();
   kw::commands::reports::RegisterReportCommandFactories();
   kw::events::AddEventCreationCommandFactories();
   kw::events::AddEventManagementCommandFactories();
+  kw::force::AddForceCommandFactories();
+  kw::models::AddModelBuildingCommandFactories();
+  kw::models::AddModelManagementCommandFactories();
+  kw::models::AddModelBasedDataCommandFactories();
+  // Assign_Model_File falls back to the assignment dialog of the Model menu.
+  kw::models::SetModelAssignmentPrompt([](const std::string& /*preselected*/) {
+    if (g_pDocument == nullptr) return false;
+    g_pDocument->Dialogs().ShowModelAssignment();
+    return true;
+  });
   kw::exporters::AddFileSaveExportCommandFactories();
   kw::exporters::AddReportExportCommandFactories();
   kw::files::AddFileManagementCommandFactories();
@@ -156,6 +175,8 @@ int RunKestrova(int argc, char** argv) {
   platform::SetUserInterface(&ui);
   platform::SetMessageBoxHelpHandler([](unsigned id) { MessageBoxHelpCallback(id); });
   std::vector<std::string> args(argv, argv + argc);
+  // The 3D view; where no OpenGL view can be shown the frame keeps its placeholder.
+  CMainFrame::SetView3dFactory([](QWidget* parent) { return kw::view3d::CreateView3d(parent); });
   int rc = 1;
   {
     ProgramSession session;

@@ -34,10 +34,12 @@
 #include "app/splash_window.h"
 #include "app/startup_rules.h"
 #include "app/workspace_status_bar.h"
+#include "app/view3d_wiring.h"
 #include "core/message_boxes.h"
 #include "core/settings.h"
 #include "kestrova_version.h"
 #include "reports/ui/report_view.h"
+#include "view3d/scene/view_options.h"
 #include "workspace/document/kestrova_doc.h"
 #include "workspace/document/view_state.h"
 
@@ -103,6 +105,8 @@ void CMainFrame::SetView2dFactory(ViewFactory factory) { View2dFactory() = std::
 CMainFrame::CMainFrame(IFrameDocument* document, LanguageModules* languages, QWidget* parent)
     : QMainWindow(parent), document_(document), languages_(languages) {
   g_pMainFrame = this;
+  viewOptions_ = std::make_unique<CViewOptions>();
+  g_pViewOptions = viewOptions_.get();
   setObjectName(kMainFrameName);
   UpdateWindowTitle();
   compatibleAscii_ = GetProfileIntStd("GUI_Properties", "UseCompatibleAscii", 0) > 0;
@@ -126,6 +130,7 @@ CMainFrame::~CMainFrame() {
   qApp->removeEventFilter(this);
   CSplashWnd::Close();
   if (g_pMainFrame == this) g_pMainFrame = nullptr;
+  if (g_pViewOptions == viewOptions_.get()) g_pViewOptions = nullptr;
 }
 
 void CMainFrame::UpdateWindowTitle() {
@@ -404,9 +409,9 @@ bool CMainFrame::OnCreateClient() {
   nestedSplitter_ = new QSplitter(Qt::Vertical, mainSplitter_);
   nestedSplitter_->setObjectName("AnimationSplitter");
   nestedSplitter_->setHandleWidth(0);  // the split cannot be dragged
-  view3d_ = View3dFactory() ? View3dFactory()(nestedSplitter_)
-                            : Placeholder(nestedSplitter_, "View3d", "3D animation view");
-  if (!view3d_) return false;
+  // A factory that cannot make a view here (no OpenGL context) leaves the placeholder.
+  view3d_ = View3dFactory() ? View3dFactory()(nestedSplitter_) : nullptr;
+  if (!view3d_) view3d_ = Placeholder(nestedSplitter_, "View3d", "3D animation view");
   if (!view3d_->objectName().size()) view3d_->setObjectName("View3d");
   sliderView_ = new QWidget(nestedSplitter_);
   sliderView_->setObjectName("SliderView");
@@ -648,6 +653,10 @@ void CMainFrame::RegisterFrameCommands() {
     return [&flag](int, CommandUpdate& u) { u.SetCheck(flag); };
   };
   t.On(ID_VIEW_PROCESSING_RESULTS, [this](int) { ShowModeless(pipelineResults_); });
+  t.On(3000, [this](int) {  // About OpenGL: the strings the 3D view read
+    CDlgAboutOGL about(kw::app::View3dOpenGLStrings(view3d_), this);
+    about.exec();
+  });
   t.On(ID_VIEW_PARAMETER_VALUES, [this](int) { ShowModeless(parameterValues_); });
   t.On(ID_VIEW_TOOLBAR, [this](int) {
          toolBarsShown_ = !toolBarsShown_;

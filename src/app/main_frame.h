@@ -16,6 +16,7 @@
 #include "app/mode_commands.h"
 
 class CAnimationControlDlgBar;
+class CViewOptions;
 class CKestrovaFileDlgBar;
 class CModeTabBar;
 class CPageDialogBar;
@@ -207,6 +208,8 @@ class CMainFrame : public QMainWindow, public kw::app::IShellModes {
   QWidget* workspaceStatus_ = nullptr;
   std::array<QWidget*, kBarSlotCount> bars_{};
 
+  // The 3D view's options, published as g_pViewOptions while the frame lives.
+  std::unique_ptr<CViewOptions> viewOptions_;
   CProcessingResultsModelessDlg* pipelineResults_ = nullptr;
   CProcessingResultsModelessDlg* buildModelResults_ = nullptr;
   CProcessingResultsModelessDlg* activeFiles_ = nullptr;

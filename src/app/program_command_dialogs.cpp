@@ -7,6 +7,9 @@
 #include "dialogs/file_command_dialogs.h"
 #include "dialogs/graph_export_dialog.h"
 #include "dialogs/metric_table_dialog.h"
+#include "dialogs/metric_command_dialogs.h"
+#include "dialogs/model_signal_dialog.h"
+#include "dialogs/signal_command_dialogs.h"
 #include "dialogs/signal_filter_dialog.h"
 #include "pipeline/command_dialogs.h"
 #include "reports/ui/report_view.h"
@@ -71,8 +74,11 @@ void InstallProgramCommandDialogs() {
   // The printer dialog of report printing and the decoder of report pictures.
   kw::reports::ui::InstallReportServices();
   kw::dialogs::InstallSignalFilterDialog();
+  kw::dialogs::InstallSignalCommandDialogs();
+  kw::dialogs::InstallMetricCommandDialogs();
   kw::dialogs::InstallMetricTableDialog();
   kw::dialogs::InstallGraphExportDialog();
+  kw::dialogs::InstallComputeModelBasedDataDialog();
   kw::dialogs::InstallFileCommandDialogs();
   InstallFileTagsDialog();
 }

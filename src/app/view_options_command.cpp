@@ -1,52 +1,8 @@
 #include "app/view_options_command.h"
 
-#include <cstdlib>
-
-#include "core/settings.h"
 #include "core/strings.h"
 
-CViewDisplayOptions* g_pViewDisplayOptions = nullptr;
-
 namespace {
-
-constexpr const char* kGuiProperties = "GUI_Properties";
-
-struct OptionSpec {
-  const char* key;  // null: not stored
-  bool start;
-};
-
-// Indexed by ViewOption.
-const OptionSpec kOptions[VIEW_OPTION_COUNT] = {
-    {nullptr, true},                          // force platforms
-    {nullptr, true},                          // ground reaction force vector
-    {nullptr, true},                          // segment-assigned forces
-    {"ViewGRFButterfly", false},
-    {"ViewForceStructureVector", false},
-    {"ViewGRFCOP", false},
-    {"ViewJoints", true},
-    {"ViewLab", true},
-    {nullptr, true},                          // laboratory axes
-    {"ViewLandmarks", true},
-    {"ViewCenterOfMass", false},
-    {"ViewMuscles", false},
-    {"DrawMusclesAsLines", true},
-    {"ViewSCSAxes", false},
-    {"AxesAtCenterOfMass", false},
-    {"ViewSegments", true},
-    {"ViewKinematicOnlySegments", true},
-    {"ViewSegmentColorizations", false},
-    {"ViewSegmentGeometry", true},
-    {"ViewSegmentLines", true},
-    {"ViewTargets", true},
-    {"ViewTargetResidualColormap", false},
-    {"ViewCOMTrail", false},
-    {"ViewLandmarkTrail", false},
-    {"ViewSegmentTrail", false},
-    {"ViewTargetTrail", false},
-};
-
-const char* const kBackgroundKeys[3] = {"BackgroundRed", "BackgroundGreen", "BackgroundBlue"};
 
 struct CommandOption {
   const char* parameter;
@@ -97,50 +53,10 @@ const char* const kDeclarationOrder[] = {
 
 IView2dFrameLine* g_pView2dFrameLine = nullptr;
 
-bool ReadStoredFlag(const char* key, bool start) {
-  if (key == nullptr) return start;
-  const int stored = GetProfileIntStd(kGuiProperties, key, start ? 1 : 0);
-  if (stored == kw::core::kNoApplicationProfileInt) return start;
-  return stored != 0;
-}
-
-float ReadStoredComponent(const char* key) {
-  const std::string text = GetProfileStdString(kGuiProperties, key);
-  if (text.empty()) return 0.0f;
-  const float value = std::strtof(text.c_str(), nullptr);
-  if (!(value >= 0.0f)) return 0.0f;  // also NaN
-  return value > 1.0f ? 1.0f : value;
-}
-
 // Only "TRUE" (any case) means on.
 bool IsTrueWord(const std::string& value) { return CompareNoCase(value, "TRUE") == 0; }
 
 }  // namespace
-
-const char* ViewOptionKey(ViewOption option) { return kOptions[option].key; }
-
-void SetViewFlag(bool& option, bool value, const std::string& key) {
-  option = value;
-  if (!key.empty()) WriteProfileIntStd(kGuiProperties, key, value ? 1 : 0);
-}
-
-bool CViewDisplayOptions::StartValue(ViewOption option) { return kOptions[option].start; }
-
-CViewDisplayOptions::CViewDisplayOptions() {
-  for (int i = 0; i < VIEW_OPTION_COUNT; ++i) options_[i] = ReadStoredFlag(kOptions[i].key, kOptions[i].start);
-  for (int i = 0; i < 3; ++i) background_[i] = ReadStoredComponent(kBackgroundKeys[i]);
-}
-
-void CViewDisplayOptions::Set(ViewOption option, bool value) {
-  const char* key = kOptions[option].key;
-  SetViewFlag(options_[option], value, key ? key : "");
-}
-
-void CViewDisplayOptions::SetBackgroundColor(float red, float green, float blue) {
-  background_ = {red, green, blue};
-  for (int i = 0; i < 3; ++i)
-    WriteProfileStdString(kGuiProperties, kBackgroundKeys[i], FormatStdString("%g", static_cast<double>(background_[i])));
-}
 
 IView2dFrameLine* SetView2dFrameLine(IView2dFrameLine* view) {
   IView2dFrameLine* previous = g_pView2dFrameLine;
@@ -162,7 +78,7 @@ std::unique_ptr<CCommandBase> CCommandSetViewOptions::CreateInstance() const {
 bool CCommandSetViewOptions::Execute(CProcessingLog&, bool) {
   const std::string frameLine = GetValue("VIEW_GRAPH_ANIMATION_FRAME_LINE");
   if (!frameLine.empty() && g_pView2dFrameLine) g_pView2dFrameLine->SetAnimationFrameLine(IsTrueWord(frameLine));
-  CViewDisplayOptions* options = g_pViewDisplayOptions;
+  CViewOptions* options = g_pViewOptions;
   if (options == nullptr) return true;
   for (const CommandOption& entry : kCommandOptions) {
     const std::string value = GetValue(entry.parameter);

@@ -91,38 +91,80 @@ void PrepareFrameResult(CRow& result, int32_t frames) {
 
 enum class Pooled { Maximum, Minimum, Mean, Median, StdDev };
 
+// Calls add(component, value) for every valid sample of every row inside its windows; false when
+// no row had a window.
+template <typename Add>
+bool ForEachWindowSample(ConstRowList rows, const std::string& startText, const std::string& endText, Add add) {
+  bool found = false;
+  for (const CRow* row : rows) {
+    const std::vector<FrameWindow> windows = RowWindows(*row, startText, endText);
+    found = found || !windows.empty();
+    const int32_t frames = row->GetFrameCount();
+    const size_t stored = static_cast<size_t>(std::max(row->componentsStored, 0));
+    const float* samples = row->samples.data();
+    const int32_t components = std::min<int32_t>(row->componentsUsed, static_cast<int32_t>(stored));
+    for (const FrameWindow& w : windows) {
+      const int32_t last = std::min(w.last, frames);
+      for (int32_t f = std::max(w.first, 1); f <= last; ++f) {
+        const float* frame = samples + static_cast<size_t>(f - 1) * stored;
+        for (int32_t c = 0; c < components; ++c)
+          if (frame[c] != kMissing) add(c, frame[c]);
+      }
+    }
+  }
+  return found;
+}
+
+int32_t PooledComponents(ConstRowList rows) {
+  int32_t components = 0;
+  for (const CRow* row : rows) components = std::max(components, row->componentsUsed);
+  return components;
+}
+
 void ComputePooled(Pooled statistic, const std::string& startText, ConstRowList rows, CRow& result,
                    const std::string& endText) {
-  std::vector<SignalStatistics> statistics;
-  CollectWindowStatistics(statistics, rows, startText, endText);
   result.samples.clear();
-  result.componentsStored = result.componentsUsed = static_cast<int32_t>(statistics.size());
-  const bool any = std::any_of(statistics.begin(), statistics.end(),
-                               [](const SignalStatistics& s) { return s.count > 0; });
-  if (!any) return;
-  for (SignalStatistics& s : statistics) {
-    double value = kMissing;
-    switch (statistic) {
-      case Pooled::Maximum:
-        value = s.count > 0 ? s.maximum : kMissing;
-        break;
-      case Pooled::Minimum:
-        value = s.count > 0 ? s.minimum : kMissing;
-        break;
-      case Pooled::Mean:
+  const int32_t components = PooledComponents(rows);
+  result.componentsStored = result.componentsUsed = components;
+  std::vector<double> values(static_cast<size_t>(components), kMissing);
+  std::vector<int32_t> counts(static_cast<size_t>(components), 0);
+  if (statistic == Pooled::Median || statistic == Pooled::StdDev) {
+    std::vector<SignalStatistics> statistics;
+    CollectWindowStatistics(statistics, rows, startText, endText);
+    for (size_t c = 0; c < statistics.size() && c < values.size(); ++c) {
+      SignalStatistics& s = statistics[c];
+      counts[c] = s.count;
+      if (statistic == Pooled::Median) {
+        values[c] = s.GetMedian();
+      } else {
         s.Compute();
-        value = s.count > 0 ? s.mean : kMissing;
-        break;
-      case Pooled::Median:
-        value = s.GetMedian();
-        break;
-      case Pooled::StdDev:
-        s.Compute();
-        value = s.count >= 2 ? s.standardDeviation : kMissing;
-        break;
+        values[c] = s.count >= 2 ? s.standardDeviation : kMissing;
+      }
     }
-    result.samples.push_back(static_cast<float>(value));
+  } else {
+    // The extremes and the mean need no stored values.
+    double* value = values.data();
+    int32_t* n = counts.data();
+    if (statistic == Pooled::Mean) {
+      for (double& v : values) v = 0.0;
+      ForEachWindowSample(rows, startText, endText, [&](int32_t c, float v) {
+        value[c] += v;
+        ++n[c];
+      });
+      for (size_t c = 0; c < values.size(); ++c) values[c] = counts[c] > 0 ? values[c] / counts[c] : kMissing;
+    } else if (statistic == Pooled::Maximum) {
+      ForEachWindowSample(rows, startText, endText, [&](int32_t c, float v) {
+        if (n[c]++ == 0 || v > value[c]) value[c] = v;
+      });
+    } else {
+      ForEachWindowSample(rows, startText, endText, [&](int32_t c, float v) {
+        if (n[c]++ == 0 || v < value[c]) value[c] = v;
+      });
+    }
   }
+  if (std::all_of(counts.begin(), counts.end(), [](int32_t n) { return n == 0; })) return;
+  for (size_t c = 0; c < values.size(); ++c)
+    result.samples.push_back(counts[c] > 0 ? static_cast<float>(values[c]) : kMissing);
 }
 
 enum class PerWindow { Rms, Sum, Integral };
@@ -231,23 +273,14 @@ void ComputeMeanAndStdDevSignal(ConstRowList rows, CRow& stdDevResult, const CRo
 
 bool CollectWindowStatistics(std::vector<SignalStatistics>& statistics, ConstRowList rows,
                              const std::string& startText, const std::string& endText) {
-  bool found = false;
-  for (const CRow* row : rows) {
-    if (statistics.size() < static_cast<std::size_t>(std::max(row->componentsUsed, 0)))
-      statistics.resize(static_cast<std::size_t>(row->componentsUsed));
-    const std::vector<FrameWindow> windows = RowWindows(*row, startText, endText);
-    found = found || !windows.empty();
-    for (int32_t c = 0; c < row->componentsUsed; ++c)
-      for (const FrameWindow& w : windows)
-        for (int32_t f = std::max(w.first, 1); f <= std::min(w.last, row->GetFrameCount()); ++f) {
-          const float v = row->GetValue(f, c);
-          if (v != kMissing) {
-            statistics[static_cast<std::size_t>(c)].AddValue(v);
-            found = true;
-          }
-        }
-  }
-  return found;
+  if (statistics.size() < static_cast<std::size_t>(PooledComponents(rows)))
+    statistics.resize(static_cast<std::size_t>(PooledComponents(rows)));
+  bool valid = false;
+  const bool windows = ForEachWindowSample(rows, startText, endText, [&](int32_t c, float v) {
+    statistics[static_cast<std::size_t>(c)].AddValue(v);
+    valid = true;
+  });
+  return windows || valid;
 }
 
 void ComputeWindowMaximum(const std::string& startText, ConstRowList rows, CRow& result,

@@ -1,4 +1,5 @@
 #include "dialogs/document_dialogs.h"
+#include "dialogs/model_signal_dialog.h"
 
 #include <QApplication>
 #include <QFileDialog>
@@ -89,4 +90,9 @@ void QtDocumentDialogs::ModifyCalibrationFrameRange() {
   }
   CSubjectCalDialog dialog(*model, Parent());
   dialog.exec();
+}
+
+bool QtDocumentDialogs::RunComputeModelBasedData() {
+  kw::dialogs::RunComputeModelBasedDataDialog(Parent());
+  return true;
 }

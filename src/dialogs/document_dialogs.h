@@ -24,6 +24,8 @@ class QtDocumentDialogs : public IDocumentDialogs {
   std::optional<std::string> ChooseModelFileToOpen(const ModelFileDialogRequest& request) override;
   std::optional<std::string> ChooseModelFileToSave(const ModelFileDialogRequest& request) override;
   bool ModifySubjectMass(IWorkspaceLinkModel& model) override;
+  // Model > Compute Model Based Data: dialog 264 in create mode.
+  bool RunComputeModelBasedData() override;
   void ModifyCalibrationFrameRange() override;
 
   // Settings > Modify Lab Coordinate System: the laboratory orientation dialog over the axes;

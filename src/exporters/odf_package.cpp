@@ -185,8 +185,9 @@ bool OdfPackage::ReadEntry(const std::string& name, std::string& bytes, std::siz
 
 bool OdfPackage::ReplaceEntry(const std::string& name, const std::string& bytes) {
   if (archive_ == nullptr) return false;
-  void* copy = std::malloc(bytes.empty() ? 1 : bytes.size());
-  if (copy == nullptr) {
+  // An empty entry passes no buffer: libzip keeps (and frees) none for a length of 0.
+  void* copy = bytes.empty() ? nullptr : std::malloc(bytes.size());
+  if (copy == nullptr && !bytes.empty()) {
     error_ = "out of memory";
     return false;
   }

@@ -118,7 +118,10 @@ class DelaunayRun {
   bool AddFacet(const Facet& facet) {
     if (facets_.size() > size_t(d_)) {
       for (size_t i = 0; i < facets_.size(); ++i) {
-        if (std::equal(facet.begin(), facet.begin() + d_, facets_[i].begin())) {
+        const Facet& other = facets_[i];
+        bool same = true;
+        for (int k = 0; k < d_ && same; ++k) same = facet[k] == other[k];
+        if (same) {
           facets_[i] = facets_.back();
           facets_.pop_back();
           return true;
@@ -174,6 +177,15 @@ class DelaunayRun {
   std::vector<Facet> facets_;
 };
 
+// The first count draws of the fixed-seed generator as fractions of its range, drawn once per
+// thread and kept: every triangulation perturbs its points by the same sequence.
+const std::vector<double>& JitterFractions(size_t count) {
+  thread_local std::vector<double> fractions;
+  thread_local std::mt19937 random(367);
+  while (fractions.size() < count) fractions.push_back(random() / 4294967295.0);
+  return fractions;
+}
+
 // The perturbed input points followed by the d + 1 vertices of an enclosing simplex.
 std::vector<double> PreparePoints(int d, int n, const float* points) {
   std::vector<double> work(size_t(n + d + 1) * d);
@@ -189,10 +201,10 @@ std::vector<double> PreparePoints(int d, int n, const float* points) {
     extent[c] = mx - mn;
     largest = std::max(largest, extent[c]);
   }
-  std::mt19937 random(367);
+  const std::vector<double>& fractions = JitterFractions(size_t(n) * d);
   for (int i = 0; i < n; ++i) {
     for (int c = 0; c < d; ++c) {
-      const double u = random() / 4294967295.0;
+      const double u = fractions[size_t(i) * d + c];
       work[size_t(i) * d + c] = points[size_t(i) * d + c] + (0.5 - u) * largest * 1e-5;
     }
   }

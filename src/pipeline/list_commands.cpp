@@ -7,7 +7,9 @@
 #include "core/strings.h"
 #include "data/data_table.h"
 #include "data/signal_types.h"
+#include "pipeline/command_dialogs.h"
 #include "pipeline/file_patterns.h"
+#include "platform/user_interface.h"
 #include "workspace/file_list.h"
 
 namespace fs = std::filesystem;
@@ -76,6 +78,27 @@ CCommandCreateGlobalParameterSetToKWOFiles::CCommandCreateGlobalParameterSetToKW
 
 std::unique_ptr<CCommandBase> CCommandCreateGlobalParameterSetToKWOFiles::CreateInstance() const {
   return std::make_unique<CCommandCreateGlobalParameterSetToKWOFiles>();
+}
+
+bool CCommandCreateGlobalParameterSetToKWOFiles::EditParameters() {
+  if (!kw::pipeline::HasCommandDialog<ParameterToFilesDialogValues>()) return EditParametersAsText();
+  ParameterToFilesDialogValues values{GetValue("FILE_MASK"), GetValue("PARAMETER_NAME"), GetValue("KWO_FOLDER"),
+                                      GetBoolValue("SEARCH_SUBFOLDERS")};
+  if (!kw::pipeline::RunCommandDialog(values)) return false;
+  SetValue("PARAMETER_NAME", values.parameterName);
+  SetValue("KWO_FOLDER", values.rootFolder);
+  SetValue("SEARCH_SUBFOLDERS", values.includeSubfolders ? "TRUE" : "FALSE");
+  SetValue("FILE_MASK", values.fileMask);
+  RefreshScriptText();
+  return true;
+}
+
+void ParameterToFilesDialogValues::BrowseRootFolder() {
+  const std::optional<std::string> chosen =
+      kw::platform::UserInterface().BrowseForFolder("Select a directory", rootFolder);
+  if (!chosen || chosen->empty()) return;
+  rootFolder = *chosen;
+  if (rootFolder.back() != '/' && rootFolder.back() != '\\') rootFolder += '/';
 }
 
 bool CCommandCreateGlobalParameterSetToKWOFiles::Execute(CProcessingLog& log, bool) {

@@ -20,10 +20,22 @@ void StorePipelineParameterList(CCommandBase& command, const std::string& name, 
 
 }  // namespace kw::pipeline
 
+// The fields of the "Set pipeline parameter to files on disk" dialog.
+struct ParameterToFilesDialogValues {
+  std::string fileMask, parameterName, rootFolder;
+  bool includeSubfolders = false;
+  // Browse: the folder browser at the root folder; the chosen folder (with a trailing separator)
+  // becomes the root, a cancelled browse keeps it.
+  void BrowseRootFolder();
+};
+
 class CCommandCreateGlobalParameterSetToKWOFiles : public CCommandBase {
  public:
   CCommandCreateGlobalParameterSetToKWOFiles();
   std::unique_ptr<CCommandBase> CreateInstance() const override;
+  // The "Set pipeline parameter to files on disk" dialog (ParameterToFilesDialogValues) through
+  // the command-dialog seam, the text editor without one; true on OK.
+  bool EditParameters() override;
   bool CheckParameters(CCommandProperties&, CProcessingLog&) override { return true; }
   bool Execute(CProcessingLog& log, bool haltOnError) override;
   std::string GetCategory() const override { return "Pipeline Control"; }

@@ -632,4 +632,18 @@ void CInteractiveGraphView::InvalidateIfFrameChanged(int32_t frame) {
   view->Window().Invalidate();
 }
 
+CInteractiveGraphViewItem* FindReportItemAt(int32_t page, int32_t column, int32_t row, int32_t columnExtent,
+                                            int32_t rowExtent) {
+  if (g_pObjList == nullptr) return nullptr;
+  for (int32_t i = 0; i < g_pObjList->GetSize(); ++i) {
+    auto* item = dynamic_cast<CInteractiveGraphViewItem*>(g_pObjList->GetAt(i));
+    if (item == nullptr || item->kind != kModeReport || item->page != page) continue;
+    if (column <= item->column + item->columnSpan && item->column <= column + columnExtent &&
+        row <= item->row + item->rowSpan && item->row <= row + rowExtent) {
+      return item;
+    }
+  }
+  return nullptr;
+}
+
 }  // namespace kw::reports

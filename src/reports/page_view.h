@@ -193,6 +193,12 @@ class CInteractiveGraphView : public CReport {
   CInteractiveGraphView* previousView_ = nullptr;
 };
 
+// The first report page item (kind 3) of the workspace object list on the page whose cell range
+// overlaps the given one (column and row from 0, extents = span - 1, both ends included); null
+// when none.
+CInteractiveGraphViewItem* FindReportItemAt(int32_t page, int32_t column, int32_t row, int32_t columnExtent,
+                                            int32_t rowExtent);
+
 }  // namespace kw::reports
 
 // The one report view while it lives; null otherwise.

@@ -25,6 +25,7 @@ ReportFont FontFromItem(const CFontItem& item, int32_t baseHeight) {
   font.italic = item.italic;
   font.underline = item.underline;
   font.faceName = item.faceName;
+  font.pitchAndFamily = 4;
   return font;
 }
 
@@ -40,24 +41,46 @@ void DrawTextInRect(CRect& rect, int32_t baseHeight, const CFontItem& item, cons
   const ReportFont font = surface.Font();
   surface.SetPen({kPenSolid, 10, item.color});
   surface.SetTextColor(item.color);
-  CRect measured = rect;
-  MeasureTextInRect(measured, baseHeight, item, text, surface);
-  const int32_t width = measured.right - measured.left;
-  const int32_t height = measured.top - measured.bottom;
-  int32_t left = rect.left;
-  if (item.alignment == 1) left = rect.left + ((rect.right - rect.left) - width) / 2;
-  if (item.alignment == 2) left = rect.right - width;
-  int32_t top = rect.bottom + height;
-  if (item.centerVertically) {
-    top = rect.top - ((rect.top - rect.bottom) - height) / 2;
-  } else if (item.alignTop) {
-    top = rect.top;
+  surface.SetTextAlign(kTaLeft | kTaTop);
+  const CRect initial = rect;
+  CRect placed = rect;
+  MeasureTextInRect(placed, baseHeight, item, text, surface);
+  const int32_t width = placed.right - placed.left;
+  if (item.alignment == 2) {
+    placed.left = initial.right - width;
+    placed.right = initial.right;
+  } else if (item.alignment == 1) {
+    const int32_t d = ((initial.right - initial.left) - width) / 2;
+    placed.left = initial.left + d;
+    placed.right = initial.right - d;
   }
-  CRect placed{left, top, left + width, top - height};
+  // Heights are bottom - top: negative on pages whose y axis points up.
+  if (item.centerVertically) {
+    placed.top = initial.top + ((initial.bottom - initial.top) / 2 - (placed.bottom - placed.top) / 2);
+    placed.bottom = initial.bottom;
+  } else if (!item.alignTop) {
+    const int32_t shift = initial.bottom - placed.bottom;
+    placed.top += shift;
+    placed.bottom += shift;
+  }
   surface.DrawText(text, placed, kDtWordBreak | kDtNoClip | HorizontalFormat(item.alignment));
   rect = placed;
   surface.SetPen(pen);
   surface.SetFont(font);
+}
+
+void MeasureReportText(const std::string& text, ReportTextBlock& block, ReportSurface& surface, CRect& rect,
+                       int32_t baseHeight, const CFontItem& item) {
+  block.font = FontFromItem(item, baseHeight);
+  const ReportFont previous = surface.Font();
+  MeasureTextInRect(rect, baseHeight, item, text, surface);
+  surface.SetFont(previous);
+}
+
+void DrawReportText(const std::string& text, CRect& rect, ReportSurface& surface, ReportTextBlock& block,
+                    int32_t baseHeight, const CFontItem& item) {
+  block.font = FontFromItem(item, baseHeight);
+  DrawTextInRect(rect, baseHeight, item, text, surface);
 }
 
 }  // namespace kw::reports

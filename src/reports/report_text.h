@@ -3,6 +3,7 @@
 #pragma once
 
 #include <cstdint>
+#include <optional>
 #include <string>
 
 #include "reports/report_surface.h"
@@ -25,5 +26,18 @@ void MeasureTextInRect(CRect& rect, int32_t baseHeight, const CFontItem& item, c
 // bottom; rect becomes the rectangle the text took. Pen and font are restored.
 void DrawTextInRect(CRect& rect, int32_t baseHeight, const CFontItem& item, const std::string& text,
                     ReportSurface& surface);
+
+// The font the text functions built last for a caller, held by the caller (one at a time).
+struct ReportTextBlock {
+  std::optional<ReportFont> font;
+  std::string text;
+};
+
+// MeasureTextInRect and DrawTextInRect that keep the font they build in the block; the surface
+// gets back the font it had.
+void MeasureReportText(const std::string& text, ReportTextBlock& block, ReportSurface& surface, CRect& rect,
+                       int32_t baseHeight, const CFontItem& item);
+void DrawReportText(const std::string& text, CRect& rect, ReportSurface& surface, ReportTextBlock& block,
+                    int32_t baseHeight, const CFontItem& item);
 
 }  // namespace kw::reports

@@ -47,10 +47,17 @@ struct TraceModelSignal {
   LinkModelSignalDefinition definition;
   std::string name;
 };
+// A report graph's traces, sides 0 (X) and 1 (Y).
 class IModelSignalTraces {
  public:
   virtual ~IModelSignalTraces() = default;
   virtual std::vector<std::array<TraceModelSignal, 2>> GetTraceSignals() const = 0;
+  // The graph's page (as stored), row and column (from 0) in the report.
+  virtual std::array<int32_t, 3> GetReportLocation() const { return {0, 0, 0}; }
+  // Replaces the stored definition of one side of a trace.
+  virtual void SetTraceDefinition(size_t /*trace*/, int /*side*/, const LinkModelSignalDefinition& /*definition*/) {}
+  // Rebuilds the data of the traces, then re-applies the graph's automatic axis scaling.
+  virtual void RebuildTraces(const std::vector<size_t>& /*traces*/, CProcessingLog& /*log*/) {}
 };
 
 namespace kw::workspace {

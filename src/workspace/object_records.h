@@ -21,6 +21,9 @@ class IWorkspaceReportItem {
   virtual void SerializeTemplateRaw(CRawStream& stream) = 0;
   // Rebuilds a graph's traces from the workspace after a read.
   virtual void RefreshData() {}
+  // After a report template's items are read (before RefreshData): a graph builds the curves of
+  // the templates it read and rescales.
+  virtual void AfterTemplateRead() {}
 };
 
 namespace kw::workspace {

@@ -193,6 +193,26 @@ bool OpenCalibrationFile(IWorkspaceLinkModel& model, const std::string& path, st
   return read;
 }
 
+IWorkspaceLinkModel* AddModelWithCalibrationFile(std::unique_ptr<KWObject> item, const std::string& name,
+                                                 const std::string& trial, std::string& usedPath,
+                                                 bool makeCurrentFirst) {
+  CWorkspaceFileList* files = Files();
+  CWorkspaceModelList* models = Models();
+  IWorkspaceLinkModel* model = dynamic_cast<IWorkspaceLinkModel*>(item.get());
+  if (files == nullptr || models == nullptr || model == nullptr) return nullptr;
+  IWorkspaceLinkModel* previous = models->currentModel;
+  model->SetName(name);
+  KWObject* added = item.get();
+  files->objectList.Add(std::move(item));
+  if (makeCurrentFirst) models->currentModel = model;
+  usedPath = trial;
+  const bool read = OpenCalibrationFile(*model, trial, usedPath);
+  if (read && files->FindCalibrationFileByPath(model->GetName()) != nullptr) return model;
+  if (models->currentModel == model) models->currentModel = previous;
+  files->objectList.RemoveAndDelete(added);
+  return nullptr;
+}
+
 namespace {
 bool LoadModelDefinition(const std::string& path, IWorkspaceLinkModel& model, bool append) {
   CProcessingLog log;

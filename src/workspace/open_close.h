@@ -5,10 +5,12 @@
 
 #include <cstdint>
 #include <functional>
+#include <memory>
 #include <string>
 
 class CProcessingLog;
 class IWorkspaceLinkModel;
+class KWObject;
 class ZIdCapDataFile;
 
 // The views and bars refreshed by the steps; every operation defaults to nothing.
@@ -70,6 +72,14 @@ void OpenFileIntoWorkspace(const std::string& path);
 void CompleteOpenFiles();
 void RebuildWorkspaceModels(CProcessingLog& log);
 bool OpenCalibrationFile(IWorkspaceLinkModel& model, const std::string& path, std::string& inOutPath);
+// Appends a new model (a workspace item that is an IWorkspaceLinkModel) to the object list, named
+// after the trial, reads the trial as its calibration file and calibrates the model from it; the
+// model is the active one while the trial is read when makeCurrentFirst is set. usedPath receives
+// the name the trial was registered under. On failure (the trial unreadable, or the clash ignored)
+// the model is taken out and destroyed, the active model is what it was before, and null returned.
+IWorkspaceLinkModel* AddModelWithCalibrationFile(std::unique_ptr<KWObject> item, const std::string& name,
+                                                 const std::string& trial, std::string& usedPath,
+                                                 bool makeCurrentFirst);
 bool OpenModelFile(const std::string& path, IWorkspaceLinkModel& model);
 void AppendModelFile(const std::string& path, IWorkspaceLinkModel& model);
 IWorkspaceLinkModel* GetCurrentModel();

@@ -41,6 +41,11 @@ class IWorkspaceLinkModel {
   // The 0-based index of the segment whose trimmed name equals the name ignoring case (0 is the
   // laboratory, LAB); -1 when none. The name of segment i; empty outside the segments.
   virtual int32_t FindSegmentIndex(const std::string& /*name*/) const { return -1; }
+  // The expression text of the model's named metric and its numeric value (-999999 when not a
+  // number); false when the model has no metric of that name.
+  virtual bool GetNamedMetric(const std::string& /*name*/, std::string& /*expression*/, double& /*value*/) const {
+    return false;
+  }
   virtual std::string GetSegmentName(int32_t /*index*/) const { return {}; }
   // Removes the landmark of that name from the model's definitions; false when it has none.
   virtual bool RemoveLandmark(const std::string& /*name*/) { return false; }

@@ -2,10 +2,12 @@
 #include <QComboBox>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QRadioButton>
 #include <QSlider>
 #include <QSpinBox>
 #include <gtest/gtest.h>
 
+#include "app/animation_playback.h"
 #include "app/bar_rules.h"
 #include "app/dialog_bars.h"
 #include "controls/dlg_item_resizer.h"
@@ -224,4 +226,63 @@ TEST(AnimationBar, ResetAndResize) {
   EXPECT_EQ(slider->width(), sliderWidth + 200);
   EXPECT_EQ(play->pos(), playAt);
   EXPECT_EQ(bar.width() - last->geometry().right(), lastRight);
+}
+
+namespace {
+class PlaybackView : public kw::view3d::IPlaybackView {
+ public:
+  bool CaptureRate() const override { return captureRate; }
+  void SetCaptureRate(bool on) override { captureRate = on; }
+  int32_t FramesMoving() const override { return moving; }
+  void SetFramesMoving(int32_t frames) override { moving = frames; }
+  void SetCurrentFrame(int32_t frame) override { current = frame; }
+  void SetSimulationFlags(bool, bool) override {}
+  bool captureRate = true;
+  int32_t moving = 0;
+  int32_t current = 0;
+};
+}  // namespace
+
+// While the 3D view drives the bar, one stepping moves the bar, the active file and the view
+// together, and the bar's own controls still pause and step.
+TEST(AnimationBar, TheViewsTicksPlayTheBarsFramesAtTheCaptureRate) {
+  BarDocument document;
+  document.frames = AnimationFrames{0, 0, 0, 480, 240.0f};
+  CAnimationControlDlgBar bar;
+  bar.SetDocument(&document);
+  bar.ResetForActiveFile();
+  EXPECT_FALSE(bar.IsPlaying());
+  PlaybackView view;
+  int64_t now = 1000;
+  {
+    AnimationPlayback playback(bar, view, [&now] { return now; });
+    EXPECT_TRUE(bar.IsPlaying());
+    EXPECT_TRUE(playback.Playing());
+    playback.StepFrame();  // the clock's anchor
+    now += 1000;
+    playback.StepFrame();
+    EXPECT_EQ(bar.Frames().current, 241);
+    EXPECT_EQ(document.frames->current, 241);
+    EXPECT_EQ(view.current, 241);
+    EXPECT_EQ(bar.findChild<QLineEdit*>("IDC_1074")->text(), "241");
+    EXPECT_EQ(bar.findChild<QSlider*>("IDC_1086")->value(), 241);
+
+    bar.findChild<QPushButton*>("IDC_1093")->click();
+    EXPECT_FALSE(playback.Playing());
+    now += 1000;
+    playback.StepFrame();
+    EXPECT_EQ(bar.Frames().current, 241);
+    bar.findChild<QPushButton*>("IDC_1098")->click();
+    EXPECT_EQ(document.frames->current, 242);
+
+    // "Draw Every Frame" clears the view's flag; playing again moves one frame a tick.
+    bar.findChild<QRadioButton*>("IDC_1644")->click();
+    EXPECT_FALSE(view.captureRate);
+    bar.findChild<QPushButton*>("IDC_1093")->click();
+    playback.StepFrame();
+    EXPECT_EQ(bar.Frames().current, 243);
+    EXPECT_FALSE(bar.CaptureRate());
+  }
+  EXPECT_FALSE(bar.FrameDriven());
+  EXPECT_FALSE(bar.IsPlaying());
 }

@@ -1,6 +1,8 @@
 // Set_View_Options: only "TRUE" turns an option on; stored options reach "GUI_Properties".
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include "app/view_options_command.h"
 #include "graphical_state_fixture.h"
 
@@ -15,11 +17,11 @@ class ViewOptionsTest : public GraphicalStateTest {
  protected:
   ViewOptionsTest() {
     previousFrameLine = SetView2dFrameLine(&frameLine);
-    g_pViewDisplayOptions = &options;
+    g_pViewOptions = &options;
   }
   ~ViewOptionsTest() override {
     SetView2dFrameLine(previousFrameLine);
-    g_pViewDisplayOptions = nullptr;
+    g_pViewOptions = nullptr;
   }
   void Run(const std::vector<std::pair<std::string, std::string>>& values) {
     CCommandSetViewOptions command;
@@ -30,7 +32,7 @@ class ViewOptionsTest : public GraphicalStateTest {
   }
   static std::string Stored(const char* key) { return GetProfileStdString("GUI_Properties", key); }
 
-  CViewDisplayOptions options;
+  CViewOptions options;
   FrameLine frameLine;
   IView2dFrameLine* previousFrameLine = nullptr;
 };
@@ -57,7 +59,7 @@ TEST_F(ViewOptionsTest, OnlyTrueMeansOn) {
 }
 
 TEST_F(ViewOptionsTest, EmptyParametersChangeNothing) {
-  const CViewDisplayOptions before = options;
+  const CViewOptions before = options;
   Run({});
   for (int i = 0; i < VIEW_OPTION_COUNT; ++i)
     EXPECT_EQ(options.Get(static_cast<ViewOption>(i)), before.Get(static_cast<ViewOption>(i))) << i;
@@ -73,9 +75,9 @@ TEST_F(ViewOptionsTest, RunOnlyOptionsAreNotStoredAndComeBackAtTheNextStart) {
   EXPECT_FALSE(options.Get(VIEW_OPTION_FORCE_PLATFORMS));
   EXPECT_FALSE(options.Get(VIEW_OPTION_GRF));
   EXPECT_FALSE(options.Get(VIEW_OPTION_CUSTOM_FORCES));
-  const CViewDisplayOptions restarted;
-  EXPECT_EQ(restarted.Get(VIEW_OPTION_LAB_AXES), CViewDisplayOptions::StartValue(VIEW_OPTION_LAB_AXES));
-  EXPECT_EQ(restarted.Get(VIEW_OPTION_FORCE_PLATFORMS), CViewDisplayOptions::StartValue(VIEW_OPTION_FORCE_PLATFORMS));
+  const CViewOptions restarted;
+  EXPECT_EQ(restarted.Get(VIEW_OPTION_LAB_AXES), CViewOptions::StartValue(VIEW_OPTION_LAB_AXES));
+  EXPECT_EQ(restarted.Get(VIEW_OPTION_FORCE_PLATFORMS), CViewOptions::StartValue(VIEW_OPTION_FORCE_PLATFORMS));
   EXPECT_FALSE(restarted.Get(VIEW_OPTION_LAB));  // stored under "ViewLab"
   EXPECT_EQ(Stored("ViewLab"), "0");
 }
@@ -100,12 +102,15 @@ TEST_F(ViewOptionsTest, EveryStoredOptionWritesItsKey) {
     Run(values);
     const std::string expected = std::string(word) == "TRUE" ? "1" : "0";
     for (const auto& [parameter, key] : table) EXPECT_EQ(Stored(key.c_str()), expected) << parameter;
-    const CViewDisplayOptions restarted;
+    const CViewOptions restarted;
+    // Every option the command stored comes back at the next start.
     for (int i = 0; i < VIEW_OPTION_COUNT; ++i) {
       const auto option = static_cast<ViewOption>(i);
-      if (ViewOptionKey(option)) {
-        EXPECT_EQ(restarted.Get(option), expected == "1") << i;
-      }
+      const char* key = ViewOptionKey(option);
+      const bool written = key != nullptr && std::any_of(table.begin(), table.end(), [key](const auto& row) {
+                             return row.second == key;
+                           });
+      if (written) EXPECT_EQ(restarted.Get(option), expected == "1") << i;
     }
   }
 }
@@ -122,7 +127,7 @@ TEST_F(ViewOptionsTest, BackgroundIsWhiteOrBlack) {
   Run({{"VIEW_WHITE_BACKGROUND", "TRUE"}});
   EXPECT_EQ(options.BackgroundColor(), (std::array<float, 3>{1.0f, 1.0f, 1.0f}));
   for (const char* key : {"BackgroundRed", "BackgroundGreen", "BackgroundBlue"}) EXPECT_EQ(Stored(key), "1");
-  EXPECT_EQ(CViewDisplayOptions().BackgroundColor()[1], 1.0f);
+  EXPECT_EQ(CViewOptions().BackgroundColor()[1], 1.0f);
   Run({{"VIEW_WHITE_BACKGROUND", "FALSE"}});
   EXPECT_EQ(options.BackgroundColor(), (std::array<float, 3>{0.0f, 0.0f, 0.0f}));
   for (const char* key : {"BackgroundRed", "BackgroundGreen", "BackgroundBlue"}) EXPECT_EQ(Stored(key), "0");
@@ -136,7 +141,7 @@ TEST_F(ViewOptionsTest, FrameLineReachesTheGraphViewWithoutASetting) {
 }
 
 TEST_F(ViewOptionsTest, WithoutViewsTheCommandStillSucceeds) {
-  g_pViewDisplayOptions = nullptr;
+  g_pViewOptions = nullptr;
   SetView2dFrameLine(nullptr);
   Run({{"VIEW_TARGETS", "TRUE"}, {"VIEW_GRAPH_ANIMATION_FRAME_LINE", "TRUE"}});
   EXPECT_EQ(Stored("ViewTargets"), "");
@@ -146,7 +151,7 @@ TEST_F(ViewOptionsTest, StoredBackgroundOutsideZeroToOneIsClamped) {
   WriteProfileStdString("GUI_Properties", "BackgroundRed", "7");
   WriteProfileStdString("GUI_Properties", "BackgroundGreen", "nan");
   WriteProfileStdString("GUI_Properties", "BackgroundBlue", "0.25");
-  EXPECT_EQ(CViewDisplayOptions().BackgroundColor(), (std::array<float, 3>{1.0f, 0.0f, 0.25f}));
+  EXPECT_EQ(CViewOptions().BackgroundColor(), (std::array<float, 3>{1.0f, 0.0f, 0.25f}));
 }
 
 }  // namespace

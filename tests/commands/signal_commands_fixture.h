@@ -10,6 +10,7 @@
 
 #include "commands/event_creation/event_services.h"
 #include "commands/metric/dft_metric_commands.h"
+#include "commands/metric/metric_commands.h"
 #include "commands/signal_filter/signal_filter_commands.h"
 #include "commands/signal_math/signal_math_commands.h"
 #include "commands/signal_process/signal_process_commands.h"
@@ -28,6 +29,7 @@ struct SignalCommandFactories {
     kw::commands::AddSignalFilterCommandFactories();
     kw::commands::AddSignalProcessCommandFactories();
     kw::commands::AddDftMetricCommandFactories();
+    kw::commands::AddMetricCommandFactories();
   }
 };
 

@@ -20,6 +20,7 @@
 #include "data/row.h"
 #include "models/hybrid/hybrid_model.h"
 #include "models/hybrid/link_models.h"
+#include "numerics/filter_kernels.h"
 #include "platform/scripted_user_interface.h"
 #include "workspace/document/kestrova_doc.h"
 #include "workspace/file_list.h"
@@ -92,6 +93,33 @@ inline ZIdCapDataFile* ReadTrial(const std::string& path) {
     return nullptr;
   }
   return file;
+}
+
+// Processed copies of a trial's markers, low-pass filtered (zero-lag Butterworth) at the cut-off,
+// as a gait pipeline filters them before the model computes derivatives; true when every marker
+// row was filtered.
+inline bool FilterTargets(const ZIdCapDataFile& file, float cutoff) {
+  bool all = true;
+  for (const std::string& label : file.m_PointLabels) {
+    const CRow* original = g_pDataTable->FindSignal(file.GetFileName(), label, SignalTypes::TARGET, false, "");
+    if (original == nullptr) continue;
+    auto filtered = std::make_unique<CRow>(file.GetFileName(), label, "", SignalTypes::TARGET, 1);
+    filtered->CopyAttributes(*original);
+    const std::vector<float> residual = original->CopyComponentToArray(3);
+    for (int32_t c = 0; c < 3; ++c) {
+      std::vector<float> in = original->CopyComponentToArray(c), out;
+      for (size_t i = 0; i < in.size(); ++i)
+        if (residual[i] < 0.0f) in[i] = -999999.0f;
+      if (ButterworthLowPassSegments(cutoff, file.GetPointRate(), 10, in, out) != 0) out = in;
+      // Runs too short to filter stay as measured.
+      for (size_t i = 0; i < out.size() && i < in.size(); ++i)
+        if (out[i] == -999999.0f) out[i] = in[i];
+      filtered->SetComponentSeries(out.data(), c, static_cast<int32_t>(out.size()));
+    }
+    all = g_pDataTable->AddSignal(filtered.get()) && all;
+    filtered.release();
+  }
+  return all;
 }
 
 struct RoadWorkspace {

@@ -12,7 +12,7 @@
 
 namespace road {
 
-inline constexpr float kSubjectMass = 70.0f;
+inline constexpr float kSubjectMass = 52.0f;
 inline constexpr float kThighProximalRadius = 0.08f;
 inline constexpr float kPelvisDepth = 0.12f;
 
@@ -79,7 +79,7 @@ inline std::vector<kw::models::HybridSegmentDefinition> LowerBodySegments() {
 
 // Defines the model through the definition operations (as its template's commands would).
 inline bool DefineLowerBodyModel(LinkModel_Hybrid& model, CProcessingLog& log) {
-  bool ok = kw::models::SetModelMetric(model, "Mass", "70", log);
+  bool ok = kw::models::SetModelMetric(model, "Mass", "52", log);
   ok = kw::models::SetModelMetric(model, "RTH_Proximal_Radius", "0.08", log) && ok;
   ok = kw::models::SetModelMetric(model, "LTH_Proximal_Radius", "0.08", log) && ok;
   for (const bool right : {true, false}) ok = kw::models::DefineLandmark(model, HipLandmark(right), log) && ok;

@@ -5,15 +5,29 @@
 #include "road_fixture.h"
 #include "road_model.h"
 
+#include <algorithm>
 #include <fstream>
+#include <map>
+#include <optional>
 #include <set>
 
 #include "commands/file_save_export/file_save_export_commands.h"
 #include "core/number_text.h"
 #include "core/raw_stream.h"
+#include "data/motionfile/force_signals.h"
+#include "models/core/force_signal_rows.h"
 #include "models/core/model_results.h"
 #include "pipeline/command_catalogue.h"
+#include "commands/event_creation/event_creation_commands.h"
+#include "commands/reports/print_report_command.h"
 #include "pipeline/pipeline.h"
+#include "reports/graphs/report_graph.h"
+#include "reports/items/report_item_classes.h"
+#include "workspace/document/document_globals.h"
+#include "support/recording_draw_sink.h"
+#include "view3d/scene/scene.h"
+#include "view3d/scene/scene_workspace.h"
+#include "view3d/scene/view_options.h"
 
 namespace road {
 namespace {
@@ -37,6 +51,8 @@ class Road : public ::testing::Test {
     model->RecomputeAssignedFiles(log);
     // File > Open the walking trial, then Model > Assign Model to it.
     OpenFileIntoWorkspace(WalkingPath());
+    // The walking markers low-pass filtered at 6 Hz before the model takes their derivatives.
+    if (ZIdCapDataFile* walking = w.Walking()) filtered_ = FilterTargets(*walking, 6.0f);
     // The assignment dialog: the model chosen for the walking trial.
     w.dialogs.assign = [&w, model] {
       if (ZIdCapDataFile* walking = w.Walking()) model->AssignToMotionFile(*walking);
@@ -69,11 +85,13 @@ class Road : public ::testing::Test {
   static RoadWorkspace* workspace_;
   static LinkModel_Hybrid* model_;
   static bool defined_;
+  static bool filtered_;
 };
 
 RoadWorkspace* Road::workspace_ = nullptr;
 LinkModel_Hybrid* Road::model_ = nullptr;
 bool Road::defined_ = false;
+bool Road::filtered_ = false;
 
 // The hip centre placed by hand from the marker means: origin at this side's ASIS, axial axis from
 // the other ASIS, medio-lateral axis towards the sacrum in the plane of the three markers.
@@ -218,6 +236,298 @@ TEST_F(Road, WalkingPosesExistWhereThreeTrackingMarkersAreValid) {
   EXPECT_NE(g_pDataTable->FindSignal(WalkingPath(), "R_HIP", SignalTypes::LANDMARK, false, ""), nullptr);
 }
 
+// A three-component sample of a row at a 1-based frame (the frame's first sample for a row at the
+// analog rate); missing when the row lacks it.
+std::optional<Vec> SampleAt(const CRow* row, const ZIdCapDataFile& file, int32_t frame) {
+  if (row == nullptr || row->componentsStored < 3) return std::nullopt;
+  const size_t stride = static_cast<size_t>(row->componentsStored);
+  const size_t samples = row->samples.size() / stride;
+  const size_t step = samples >= static_cast<size_t>(file.m_FrameCount) * file.m_AnalogSamplesPerFrame && file.m_AnalogSamplesPerFrame > 1
+                          ? file.m_AnalogSamplesPerFrame
+                          : 1;
+  const size_t i = static_cast<size_t>(frame - 1) * step;
+  if (frame < 1 || i >= samples) return std::nullopt;
+  const float* v = row->samples.data() + i * stride;
+  if (v[0] == -999999.0f) return std::nullopt;
+  return Vec{v[0], v[1], v[2]};
+}
+
+const CRow* Kinetic(const std::string& quantity, const std::string& segment) {
+  return g_pDataTable->FindSignal(WalkingPath(), quantity, SignalTypes::KINETIC_KINEMATIC, true, segment);
+}
+
+// The walking trial's contacts: plate 1 under the right foot, plate 2 under the left one.
+TEST_F(Road, PlatesGoToTheFootOnThemOverTheirContacts) {
+  ZIdCapDataFile* walking = workspace_->Walking();
+  ASSERT_NE(walking, nullptr);
+  EXPECT_TRUE(filtered_);
+  struct Expected {
+    int32_t plate;
+    const char* segment;
+    int32_t first, last;
+  };
+  const Expected table[] = {{1, "RFT", 62, 201}, {2, "LFT", 180, 322}};
+  ASSERT_EQ(walking->m_SegmentForceAssignments.size(), 2u);
+  for (const Expected& row : table) {
+    SCOPED_TRACE(row.segment);
+    const CSegmentForceAssignment* found = nullptr;
+    for (const CSegmentForceAssignment& a : walking->m_SegmentForceAssignments)
+      if (a.platformNumber == row.plate && a.structureNumber == 0) found = &a;
+    ASSERT_NE(found, nullptr);
+    EXPECT_EQ(found->segmentIndex, Model().FindSegmentIndex(row.segment));
+    EXPECT_NEAR(found->firstFrame, row.first, 2);
+    EXPECT_NEAR(found->lastFrame, row.last, 2);
+  }
+}
+
+// Each plate's vertical force over its contact: two humps of 560-630 N (the left foot's first one
+// is 566 N) about a valley of 380-420 N (the subject weighs about 510 N); the foot's proximal-end
+// force mirrors it within 3 % of body weight in single support.
+TEST_F(Road, GroundReactionsHaveTwoHumpsAndTheFootCarriesThem) {
+  ZIdCapDataFile* walking = workspace_->Walking();
+  ASSERT_NE(walking, nullptr);
+  const LinkModel_Hybrid& model = Model();
+  const int vertical = model.labAxialAxisIndex;
+  const double sign = model.labAxialAxis[static_cast<size_t>(vertical)] < 0.0f ? -1.0 : 1.0;
+  const double weight = kSubjectMass * 9.81;
+  std::map<int32_t, const CSegmentForceAssignment*> byPlate;
+  for (const CSegmentForceAssignment& a : walking->m_SegmentForceAssignments) byPlate[a.platformNumber] = &a;
+  ASSERT_EQ(byPlate.size(), 2u);
+  for (const auto& [plate, assignment] : byPlate) {
+    SCOPED_TRACE(plate);
+    const CRow* force = kw::models::PlatformRow(*g_pDataTable, *walking, ForcePlatformSignalName(plate), SignalTypes::FORCE, true);
+    ASSERT_NE(force, nullptr);
+    const int32_t first = assignment->firstFrame, last = assignment->lastFrame;
+    std::vector<double> vz;
+    for (int32_t f = first; f <= last; ++f) vz.push_back(sign * SampleAt(force, *walking, f).value_or(Vec{})[static_cast<size_t>(vertical)]);
+    // The humps: the largest values of the first and the last 40 % of the contact; the valley:
+    // the smallest value between them.
+    const size_t n = vz.size(), split = n * 2 / 5;
+    const auto firstPeak = std::max_element(vz.begin(), vz.begin() + split);
+    const auto secondPeak = std::max_element(vz.end() - split, vz.end());
+    const double valley = *std::min_element(firstPeak, secondPeak);
+    EXPECT_GE(*firstPeak, 560.0);
+    EXPECT_LE(*firstPeak, 630.0);
+    EXPECT_GE(*secondPeak, 560.0);
+    EXPECT_LE(*secondPeak, 630.0);
+    EXPECT_GE(valley, 380.0);
+    EXPECT_LE(valley, 420.0);
+
+    // Single support: from the other foot's toe-off to its next heel strike, which comes one
+    // cycle after its heel strike on its plate (the cycle from the two heel strikes, the double
+    // support as long as the plates' overlap).
+    const CSegmentForceAssignment* other = byPlate.at(plate == 1 ? 2 : 1);
+    const bool leading = first < other->firstFrame;
+    const CSegmentForceAssignment& lead = leading ? *assignment : *other;
+    const CSegmentForceAssignment& trail = leading ? *other : *assignment;
+    const int32_t halfCycle = trail.firstFrame - lead.firstFrame, overlap = lead.lastFrame - trail.firstFrame + 1;
+    ASSERT_GT(halfCycle, 0);
+    ASSERT_GT(overlap, 0);
+    const int32_t singleFirst = leading ? lead.firstFrame + overlap : lead.lastFrame + 1;
+    const int32_t singleLast = leading ? trail.firstFrame - 1 : lead.firstFrame + 2 * halfCycle - 1;
+    const CRow* proximal = Kinetic("ProxEndForce", model.GetSegmentName(assignment->segmentIndex));
+    ASSERT_NE(proximal, nullptr);
+    int compared = 0;
+    double worst = 0.0;
+    for (int32_t f = singleFirst; f <= singleLast; ++f) {
+      const auto grf = SampleAt(force, *walking, f);
+      const auto joint = SampleAt(proximal, *walking, f);
+      if (!grf || !joint) continue;
+      for (int c = 0; c < 3; ++c) worst = std::max(worst, std::fabs((*joint)[static_cast<size_t>(c)] + (*grf)[static_cast<size_t>(c)]));
+      ++compared;
+    }
+    EXPECT_GT(compared, (singleLast - singleFirst) * 9 / 10) << singleFirst << "-" << singleLast;
+    EXPECT_LE(worst, 0.03 * weight);
+  }
+}
+
+// The ankle's sagittal moment per kilogram peaks late in stance at 1.0-1.8 N m/kg and stays below
+// 0.1 N m/kg in swing; the knee and hip moments exist wherever their chains have kinematics.
+TEST_F(Road, AnkleKneeAndHipMomentsFollowTheStance) {
+  ZIdCapDataFile* walking = workspace_->Walking();
+  ASSERT_NE(walking, nullptr);
+  LinkModel_Hybrid& model = Model();
+  // The medio-lateral axis: the horizontal axis along which the pelvis travels least.
+  const int vertical = model.labAxialAxisIndex;
+  const CRow* pelvis = Kinetic("CGPos", "RPV");
+  ASSERT_NE(pelvis, nullptr);
+  std::optional<Vec> start, end;
+  for (int32_t f = 1; f <= walking->m_FrameCount; ++f) {
+    if (const auto p = SampleAt(pelvis, *walking, f)) {
+      if (!start) start = p;
+      end = p;
+    }
+  }
+  ASSERT_TRUE(start && end);
+  int ml = -1;
+  for (int c = 0; c < 3; ++c) {
+    if (c == vertical) continue;
+    if (ml < 0 || std::fabs((*end)[c] - (*start)[c]) < std::fabs((*end)[ml] - (*start)[ml])) ml = c;
+  }
+  for (const CSegmentForceAssignment& contact : walking->m_SegmentForceAssignments) {
+    const std::string foot = model.GetSegmentName(contact.segmentIndex);
+    SCOPED_TRACE(foot);
+    const CRow* ankle = Kinetic("ProxEndTorque", foot);
+    ASSERT_NE(ankle, nullptr);
+    double peak = 0.0, swing = 0.0;
+    int32_t peakFrame = 0, swingFrames = 0;
+    for (int32_t f = 1; f <= walking->m_FrameCount; ++f) {
+      const auto m = SampleAt(ankle, *walking, f);
+      if (!m) continue;
+      const double perKg = std::fabs((*m)[static_cast<size_t>(ml)]) / kSubjectMass;
+      if (f >= contact.firstFrame && f <= contact.lastFrame) {
+        if (perKg > peak) peak = perKg, peakFrame = f;
+      } else if (f < contact.firstFrame - 5 || f > contact.lastFrame + 5) {
+        swing = std::max(swing, perKg);
+        ++swingFrames;
+      }
+    }
+    EXPECT_GE(peak, 1.0);
+    EXPECT_LE(peak, 1.8);
+    EXPECT_GT(peakFrame, (contact.firstFrame + contact.lastFrame) / 2) << "the peak comes late in stance";
+    EXPECT_GT(swingFrames, 0);
+    EXPECT_LT(swing, 0.1);
+  }
+  // Knee and hip: every frame whose chain members have poses two frames either side has both loads.
+  for (const char* segment : {"RSK", "LSK", "RTH", "LTH"}) {
+    SCOPED_TRACE(segment);
+    const int32_t s = model.FindSegmentIndex(segment);
+    ASSERT_GT(s, 0);
+    const CRow* force = Kinetic("ProxEndForce", segment);
+    const CRow* torque = Kinetic("ProxEndTorque", segment);
+    ASSERT_NE(force, nullptr);
+    ASSERT_NE(torque, nullptr);
+    int defined = 0;
+    for (int32_t f = 3; f <= walking->m_FrameCount - 2; ++f) {
+      bool posed = true;
+      for (int32_t k : model.kineticChains[static_cast<size_t>(s)])
+        for (int32_t g = f - 2; g <= f + 2; ++g) posed = posed && walking->GetSegmentResidual(g, k) != -999999.0f;
+      if (!posed) continue;
+      EXPECT_TRUE(SampleAt(force, *walking, f).has_value()) << "frame " << f;
+      EXPECT_TRUE(SampleAt(torque, *walking, f).has_value()) << "frame " << f;
+      ++defined;
+      if (HasFailure()) return;
+    }
+    EXPECT_GT(defined, walking->m_FrameCount / 2);
+  }
+// The 3D view of the walking trial: every posed segment's shape is drawn at its pose, the shank's
+// pose stays with its markers as the subject walks, and the hip landmarks are drawn where the
+// trial's landmark signals put them.
+// Records where each cylinder and sphere is drawn in laboratory coordinates (the scene draws them
+// after loading the camera's modelview matrix, a rotation and a translation).
+class ShapeRecorder : public RecordingDrawSink {
+ public:
+  void LoadMatrix(const float m[16]) override {
+    RecordingDrawSink::LoadMatrix(m);
+    std::copy_n(m, 16, camera.begin());
+  }
+  // Segment shapes are cylinders of 30 slices (force arrows have fewer).
+  void Cylinder(float b, float t, float h, int slices, int stacks) override {
+    RecordingDrawSink::Cylinder(b, t, h, slices, stacks);
+    if (slices == 30) cylinders.push_back(Laboratory(Where(0, 0, 0)));
+  }
+  void Sphere(float r, int slices, int stacks) override {
+    RecordingDrawSink::Sphere(r, slices, stacks);
+    placed.push_back(Laboratory(Where(0, 0, 0)));
+  }
+  std::vector<std::array<float, 3>> cylinders;
+  std::vector<std::array<float, 3>> placed;
+
+ private:
+  // Camera coordinates back to the laboratory: the transpose of the rotation after the translation.
+  std::array<float, 3> Laboratory(const std::array<float, 3>& e) const {
+    const float d[3] = {e[0] - camera[12], e[1] - camera[13], e[2] - camera[14]};
+    std::array<float, 3> w{};
+    for (int i = 0; i < 3; ++i) w[i] = camera[i * 4 + 0] * d[0] + camera[i * 4 + 1] * d[1] + camera[i * 4 + 2] * d[2];
+    return w;
+  }
+  Matrix camera = Identity();
+};
+
+TEST_F(Road, TheViewDrawsTheSegmentsWhereTheyFollowTheMarkers) {
+  ZIdCapDataFile* walking = workspace_->Walking();
+  ASSERT_NE(walking, nullptr);
+  struct PublishedOptions {
+    PublishedOptions() : previous(g_pViewOptions) { g_pViewOptions = &options; }
+    ~PublishedOptions() { g_pViewOptions = previous; }
+    CViewOptions options;
+    CViewOptions* previous;
+  } published;
+  CViewOptions& options = published.options;
+  options.Set(VIEW_OPTION_SEGMENT_GEOMETRY, true);
+  options.Set(VIEW_OPTION_LANDMARKS, true);
+  kw::view3d::DocumentSceneWorkspace scenery;
+  scenery.SetActiveFile(walking);
+  scenery.SetSceneReady();
+  ASSERT_NE(scenery.ModelNamed(walking->GetModelName()), nullptr) << "the hybrid model draws through the view's seam";
+  CView3dState state;
+  kw::view3d::Scene scene(state, scenery);
+  scene.SetSceneMode(kw::view3d::kSceneAnimation);
+
+  const int32_t shank = Model().FindSegmentIndex("RSK");
+  ASSERT_GT(shank, 0);
+  // Frames where the shank is posed from all its markers.
+  std::vector<const CRow*> markers;
+  for (const std::string& name : Model().HybridSegmentAt(static_cast<size_t>(shank))->trackingTargetNames)
+    markers.push_back(g_pDataTable->FindSignal(WalkingPath(), name, SignalTypes::TARGET, false, ""));
+  const auto posed = [&](int32_t f) {
+    if (walking->GetSegmentResidual(f, shank) == -999999.0f) return false;
+    return std::all_of(markers.begin(), markers.end(), [f](const CRow* row) {
+      return row != nullptr && row->GetValue(f, 0) != -999999.0f && row->GetValue(f, 3) >= 0.0f;
+    });
+  };
+  int32_t first = 1;
+  while (first <= walking->m_FrameCount && !posed(first)) ++first;
+  int32_t second = first + 120;
+  while (second <= walking->m_FrameCount && !posed(second)) ++second;
+  ASSERT_LE(second, walking->m_FrameCount) << "two posed frames of the right shank";
+  const CRow* hip = g_pDataTable->FindSignal(WalkingPath(), "R_HIP", SignalTypes::LANDMARK, false, "");
+  ASSERT_NE(hip, nullptr);
+
+  // The markers' mean in the shank's own axes (the rows of its rotation) at each frame.
+  std::vector<Vec> shankAt, markersAt, markersInShank;
+  for (const int32_t frame : {first, second}) {
+    SCOPED_TRACE(frame);
+    ShapeRecorder sink;
+    scene.currentFrame = frame;
+    scene.Render(sink, RenderMode::Normal, 800, 600);
+    // Two passes (front and back faces) of each posed segment's shape, each at the segment's pose.
+    int posedSegments = 0;
+    for (int32_t s = 1; s < static_cast<int32_t>(Model().segments.size()); ++s) {
+      if (walking->GetSegmentResidual(frame, s) == -999999.0f) continue;
+      ++posedSegments;
+      const float* p = walking->GetSegmentPosition(frame, s);
+      const int at = static_cast<int>(std::count_if(sink.cylinders.begin(), sink.cylinders.end(), [p](const auto& c) {
+        return std::abs(c[0] - p[0]) < 1e-3f && std::abs(c[1] - p[1]) < 1e-3f && std::abs(c[2] - p[2]) < 1e-3f;
+      }));
+      EXPECT_GE(at, 2) << Model().segments[static_cast<size_t>(s)]->GetName();
+    }
+    EXPECT_EQ(static_cast<int>(sink.cylinders.size()), 2 * posedSegments);
+    const float* p = walking->GetSegmentPosition(frame, shank);
+    shankAt.push_back({p[0], p[1], p[2]});
+    Vec mean{0, 0, 0};
+    for (const CRow* row : markers) mean = Add(mean, Vec{row->GetValue(frame, 0), row->GetValue(frame, 1), row->GetValue(frame, 2)});
+    markersAt.push_back(Scale(mean, 1.0 / static_cast<double>(markers.size())));
+    const float* r = walking->GetSegmentRotation(frame, shank);
+    const Vec offset = Sub(markersAt.back(), shankAt.back());
+    markersInShank.push_back({Dot({r[0], r[1], r[2]}, offset), Dot({r[3], r[4], r[5]}, offset), Dot({r[6], r[7], r[8]}, offset)});
+    // The shank's origin lies within a segment length of its markers.
+    EXPECT_LT(Norm(Sub(shankAt.back(), markersAt.back())), Model().segments[static_cast<size_t>(shank)]->segmentLength);
+    // The hip landmark of the frame is drawn at its signal's position.
+    if (hip->GetValue(frame, 0) != -999999.0f) {
+      const Vec expected{hip->GetValue(frame, 0), hip->GetValue(frame, 1), hip->GetValue(frame, 2)};
+      EXPECT_TRUE(std::any_of(sink.placed.begin(), sink.placed.end(), [&](const auto& c) {
+        return Norm(Sub(Vec{c[0], c[1], c[2]}, expected)) < 1e-3;
+      }));
+    }
+  }
+  // Between the two frames the markers move, and the shank with them: they keep their place in its axes.
+  EXPECT_GT(Norm(Sub(markersAt[1], markersAt[0])), 0.05);
+  EXPECT_LT(Norm(Sub(markersInShank[1], markersInShank[0])), 0.015)
+      << markersInShank[0][0] << " " << markersInShank[0][1] << " " << markersInShank[0][2] << " / "
+      << markersInShank[1][0] << " " << markersInShank[1][1] << " " << markersInShank[1][2];
+}
+
 // Export_Data_To_Ascii_File of the walking trial: the pelvis' origin from the model's poses and a
 // marker, read back equal to the poses and samples at the written precision, with empty cells
 // where a frame has no pose or the marker is missing.
@@ -326,6 +636,82 @@ TEST_F(Road, WorkspaceReopensWithEqualModelAndPoses) {
     const PoseSnapshot again = Poses(*walking, segments);
     EXPECT_TRUE(again == poses);
   }
+}
+
+// The report of the walking trial: right heel strikes found from the heel marker, a graph of the
+// heel's height over the heel-strike cycles with its mean and band, stored with the workspace and
+// in a report template that rebuilds the curves when it is opened again.
+TEST_F(Road, HeelStrikeCycleGraphInTheWorkspaceAndAReportTemplate) {
+  RoadWorkspace& w = *workspace_;
+  kw::reports::items::LinkAllReportItemClasses();
+  kw::events::AddEventCreationCommandFactories();
+  kw::commands::reports::RegisterReportCommandFactories();
+  CCommandCatalogue catalogue;
+  RegisterAllCommands(catalogue);
+  const int32_t savedMode = g_ApplicationMode;
+  g_ApplicationMode = kModeReport;
+  auto run = [](const std::string& text) {
+    CPipeline pipeline;
+    pipeline.LoadScriptText(text);
+    CProcessingLog log;
+    pipeline.Run(nullptr, log, false, false);
+    std::string shown;
+    for (const CProcessingLogEntry& entry : log.entries) shown += entry.text + "\n";
+    return shown;
+  };
+  g_pWorkspaceFileList->SetSelection(WalkingPath(), false);
+  std::string shown = run(
+      "Event_Minimum\n/RESULT_EVENT_NAME=RHS\n/SIGNAL_TYPES=TARGET\n/SIGNAL_NAMES=R_HEEL\n/SELECT_Z=TRUE\n"
+      "/FRAME_WINDOW=60\n;\n");
+  const CRow* strikes = g_pDataTable->FindSignal(WalkingPath(), "RHS", SignalTypes::EVENT_LABEL, false, "");
+  ASSERT_NE(strikes, nullptr) << shown;
+  ASSERT_GE(strikes->samples.size(), 2u) << shown;
+  shown = run(
+      "Make_Line_Graph\n/PAGE_NUMBER=1\n/COLUMN_NUMBER=1\n/ROW_NUMBER=1\n/X_DATA_TYPE=FRAME_NUMBERS\n"
+      "/X_DATA_NAME=TIME\n/Y_DATA_TYPE=TARGET\n/Y_DATA_NAME=R_HEEL\n/Y_DATA_COMPONENT=Z\n/USE_EVENT_RANGE=TRUE\n"
+      "/START_EVENT_LABEL=RHS\n/END_EVENT_LABEL=RHS\n/GRAPH_MEAN=TRUE\n/GRAPH_STDDEV=TRUE\n;\n");
+  auto graphOnPage = []() -> ReportGraph2D* {
+    for (int32_t i = 0; i < g_pObjList->GetSize(); ++i) {
+      if (auto* graph = dynamic_cast<ReportGraph2D*>(g_pObjList->GetAt(i))) return graph;
+    }
+    return nullptr;
+  };
+  ReportGraph2D* graph = graphOnPage();
+  ASSERT_NE(graph, nullptr) << shown;
+  const size_t cycles = strikes->samples.size() - 1;
+  // The cycles of the walking trial (the standing trial, which has no strikes, keeps an empty curve).
+  auto walkingCycles = [](const ReportGraph2D& g) {
+    size_t count = 0;
+    for (const GraphTemplate& trace : g.traces) {
+      if (trace.y.fileName == WalkingPath() && trace.lastFrame > trace.firstFrame + 100) ++count;
+    }
+    return count;
+  };
+  EXPECT_EQ(walkingCycles(*graph), cycles) << shown;
+  ASSERT_TRUE(graph->templates[0].meanY);
+  EXPECT_EQ(graph->templates[0].meanY->GetFrameCount(), 101);
+
+  const std::string kwz = w.scratch.Path("report road.kwz");
+  ASSERT_TRUE(w.document->SaveWorkspaceFile(kwz));
+  const std::string rgt = w.scratch.Path("walk report.rgt");
+  ASSERT_TRUE(w.document->SaveReportTemplate(rgt));
+  model_ = nullptr;
+  w.document->ClearWorkspace();
+  ASSERT_TRUE(w.document->OnOpenDocument(kwz)) << (w.ui.boxes.empty() ? "" : w.ui.boxes.back().text);
+  model_ = dynamic_cast<LinkModel_Hybrid*>(
+      CWorkspaceModelList::FindModelByName(StandingPath(), g_pWorkspaceFileList->objectList));
+  graph = graphOnPage();
+  ASSERT_NE(graph, nullptr);
+  EXPECT_EQ(walkingCycles(*graph), cycles);
+  ASSERT_TRUE(graph->templates[0].meanY);
+  // The template replaces the report's graphs and builds their curves from the open trial.
+  ASSERT_TRUE(w.document->ReadReportTemplate(rgt, 0, false));
+  graph = graphOnPage();
+  ASSERT_NE(graph, nullptr);
+  EXPECT_EQ(graph->templates.size(), 1u);
+  EXPECT_EQ(walkingCycles(*graph), cycles);
+  ASSERT_TRUE(graph->templates[0].meanY);
+  g_ApplicationMode = savedMode;
 }
 
 }  // namespace

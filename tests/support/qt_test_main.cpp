@@ -2,6 +2,12 @@
 #include <QApplication>
 #include <gtest/gtest.h>
 
+// The leak checker skips what system libraries (fonts, GL, X, D-Bus) leave behind, also when the
+// tests run without LSAN_OPTIONS (which, when set, takes precedence).
+extern "C" const char* __lsan_default_options() {
+  return "suppressions=" KESTROVA_LSAN_SUPPRESSIONS ":print_suppressions=0";
+}
+
 int main(int argc, char** argv) {
   testing::InitGoogleTest(&argc, argv);
   if (GTEST_FLAG_GET(list_tests)) return RUN_ALL_TESTS();

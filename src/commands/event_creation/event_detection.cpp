@@ -282,8 +282,10 @@ void CCommandEventBase::ProcessFile(ZIdCapDataFile& file, const CRow& signal, CR
           if (AddEventTime(*label, time, settings.frameOffset) >= 0)
             log.AddMessageArg(24060, FormatStdString("%f", time));
         } else if (metric != nullptr) {
-          metric->SetValue(metric->GetFrameCount() + 1, 0, t);
-          log.AddMetricFrameTime(signal.TimeToFrame(t), t);
+          // The found sample's own time, also when the window starts between frames.
+          const float sampleTime = signal.FrameToTime(signal.TimeToFrame(s) + n);
+          metric->SetValue(metric->GetFrameCount() + 1, 0, sampleTime);
+          log.AddMetricFrameTime(signal.TimeToFrame(sampleTime), sampleTime);
         }
       }
     }

@@ -1,5 +1,6 @@
 #include "commands/event_creation/temporal_distance.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstdlib>
 
@@ -98,7 +99,14 @@ void CTemporalDistance::ComputeFromEvents(ZIdCapDataFile& file, const std::strin
   Vector3 directionSum(0.0f, 0.0f, 0.0f);
   bool directionKnown = false;
   auto instances = [&](const std::vector<std::string>& names, const std::vector<std::string>& exclusions = {}) {
-    return FindAllEventSequenceRanges(names, fileName, exclusions);
+    Instances found = FindAllEventSequenceRanges(names, fileName, exclusions);
+    if (windows.empty()) return found;
+    std::erase_if(found, [&](const std::pair<float, float>& range) {
+      return std::none_of(windows.begin(), windows.end(), [&](const std::pair<float, float>& w) {
+        return range.first >= w.first && range.second <= w.second;
+      });
+    });
+    return found;
   };
   auto timeIn = [&](const std::string& name, float a, float b, float& t) {
     return file.FindEventTimeInRange(name, a, b, false, t);

@@ -7,6 +7,8 @@
 #include <array>
 #include <cstdint>
 #include <string>
+#include <utility>
+#include <vector>
 
 #include "core/persistent_object.h"
 #include "data/signal_statistics.h"
@@ -59,6 +61,9 @@ class CTemporalDistance : public CObject, public KWSerializeObject {
   float staturesPerSecond = 0.0f;
   float stature = 0.0f;
   float computedCycleTime = 0.0f;
+  // When not empty, ComputeFromEvents takes only the cycles and phases lying inside one of these
+  // time windows (seconds), each once; Reset leaves them.
+  std::vector<std::pair<float, float>> windows;
 };
 
 // An empty text 0; a number its value; else an expression (without a motion file) of exactly one

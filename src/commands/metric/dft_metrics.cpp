@@ -5,6 +5,7 @@
 
 #include "commands/event_creation/event_command_support.h"
 #include "commands/signal_filter/dft_cycle.h"
+#include "commands/signal_filter/fourier_filters.h"
 #include "commands/signal_math/signal_command_support.h"
 #include "core/processing_log.h"
 #include "core/strings.h"
@@ -75,6 +76,10 @@ CCommandComputeDftCoefficients::CCommandComputeDftCoefficients() {
 
 std::unique_ptr<CCommandBase> CCommandComputeDftCoefficients::CreateInstance() const {
   return std::make_unique<CCommandComputeDftCoefficients>();
+}
+
+bool CCommandComputeDftCoefficients::EditParameters() {
+  return kw::events::EditThroughDialog<DftDialogValues, CCommandBase>(*this, ReadDftDialogValues(*this, false), WriteDftDialogValues);
 }
 
 bool CCommandComputeDftCoefficients::CheckParameters(CCommandProperties& properties, CProcessingLog& log) {

@@ -15,6 +15,8 @@ class CRow;
 class CCommandComputeDftCoefficients : public CCommandBase {
  public:
   CCommandComputeDftCoefficients();
+  // Its dialog through the command-dialog seam (the text editor without one); true on OK.
+  bool EditParameters() override;
   bool CheckParameters(CCommandProperties& properties, CProcessingLog& log) override;
   std::unique_ptr<CCommandBase> CreateInstance() const override;
   bool Execute(CProcessingLog& log, bool haltOnError) override;

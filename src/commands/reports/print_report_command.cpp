@@ -1,5 +1,7 @@
 #include "commands/reports/print_report_command.h"
 
+#include "commands/reports/make_line_graph.h"
+#include "commands/reports/temporal_distance_report.h"
 #include "core/processing_log.h"
 #include "core/strings.h"
 #include "pipeline/command_catalogue.h"
@@ -12,6 +14,8 @@ namespace kw::commands::reports {
 
 void RegisterReportCommandFactories() {
   SetCommandFactory("Print_Report", [] { return std::make_unique<CCommandPrintFile>(); });
+  SetCommandFactory("Make_Line_Graph", [] { return std::make_unique<CCommandReportMakeLineGraph>(); });
+  InstallTemporalDistanceComputation();
 }
 
 void SwitchApplicationMode(int32_t mode) {

@@ -15,6 +15,7 @@
 #include "numerics/filter_design.h"
 #include "pipeline/command_catalogue.h"
 #include "pipeline/command_signals.h"
+#include "pipeline/dialog_fields.h"
 #include "pipeline/parameter_evaluation.h"
 #include "pipeline/result_signals.h"
 #include "workspace/file_list.h"
@@ -75,6 +76,16 @@ CCommandZeroLagFilterBase::CCommandZeroLagFilterBase(Kind kind) : kind_(kind) {
     AddParameter("TOTAL_BUFFER_SIZE", PARAM_INT, "6", true);
   }
   AddParameter("NUM_BIDIRECTIONAL_PASSES", PARAM_INT, "1", true);
+}
+
+bool CCommandZeroLagFilterBase::EditParameters() {
+  if (kind_ == Kind::Coefficients)
+    return kw::events::EditThroughDialog<ButterworthDialogValues, CCommandBase>(
+        *this, ReadButterworthDialogValues(*this), WriteButterworthDialogValues);
+  CutoffFilterDialogValues values = ReadCutoffFilterDialogValues(*this);
+  values.highpass = kind_ == Kind::Highpass;
+  return kw::events::EditThroughDialog<CutoffFilterDialogValues, CCommandBase>(*this, values,
+                                                                                WriteCutoffFilterDialogValues);
 }
 
 bool CCommandZeroLagFilterBase::CheckParameters(CCommandProperties& properties, CProcessingLog& log) {
@@ -225,10 +236,10 @@ CutoffFilterDialogValues ReadCutoffFilterDialogValues(const CCommandBase& comman
 }
 
 void WriteCutoffFilterDialogValues(CCommandBase& command, const CutoffFilterDialogValues& values) {
-  command.SetIntListValue("NUM_REFLECTED", {values.numberReflected});
-  command.SetIntListValue("TOTAL_BUFFER_SIZE", {values.totalBufferSize});
-  command.SetIntListValue("NUM_BIDIRECTIONAL_PASSES", {values.passes});
-  command.SetDoubleListValue("FREQUENCY_CUTOFF", {values.cutoff});
+  kw::pipeline::SetIntUnlessSame(command, "NUM_REFLECTED", values.numberReflected);
+  kw::pipeline::SetIntUnlessSame(command, "TOTAL_BUFFER_SIZE", values.totalBufferSize);
+  kw::pipeline::SetIntUnlessSame(command, "NUM_BIDIRECTIONAL_PASSES", values.passes);
+  kw::pipeline::SetRealUnlessSame(command, "FREQUENCY_CUTOFF", values.cutoff);
   command.SetValue("FILTER_CLASS", values.criticallyDamped ? "CRITICALLY_DAMPED" : "BUTTERWORTH");
   command.RefreshScriptText();
 }
@@ -244,9 +255,9 @@ ButterworthDialogValues ReadButterworthDialogValues(const CCommandBase& command)
 }
 
 void WriteButterworthDialogValues(CCommandBase& command, const ButterworthDialogValues& values) {
-  command.SetIntListValue("NUM_REFLECTED", {values.numberReflected});
-  command.SetIntListValue("TOTAL_BUFFER_SIZE", {values.totalBufferSize});
-  command.SetIntListValue("NUM_BIDIRECTIONAL_PASSES", {values.passes});
+  kw::pipeline::SetIntUnlessSame(command, "NUM_REFLECTED", values.numberReflected);
+  kw::pipeline::SetIntUnlessSame(command, "TOTAL_BUFFER_SIZE", values.totalBufferSize);
+  kw::pipeline::SetIntUnlessSame(command, "NUM_BIDIRECTIONAL_PASSES", values.passes);
   const double fields[5] = {values.a0, values.a1, values.a2, values.b1, values.b2};
   for (int i = 0; i < 5; ++i) command.SetValue(kCoefficients[i], FormatStdString("%2.15f", fields[i]));
   command.RefreshScriptText();

@@ -13,6 +13,8 @@ class CCommandZeroLagFilterBase : public CCommandBase {
   enum class Kind { Lowpass, Highpass, Coefficients };
   explicit CCommandZeroLagFilterBase(Kind kind);
 
+  // The lowpass, highpass or coefficient dialog through the command-dialog seam; true on OK.
+  bool EditParameters() override;
   bool CheckParameters(CCommandProperties& properties, CProcessingLog& log) override;
   bool Execute(CProcessingLog& log, bool haltOnError) override;
   std::string GetCategory() const override { return "Signal Filter"; }
@@ -39,18 +41,20 @@ class CCommandSignalButterworthFilter : public CCommandZeroLagFilterBase {
   std::unique_ptr<CCommandBase> CreateInstance() const override;
 };
 
-// The fields of the lowpass and highpass dialogs.
+// The fields of the lowpass and highpass dialogs. Written back, a number the user left alone keeps
+// its parameter text (a per-signal list "6+8" stays a list).
 struct CutoffFilterDialogValues {
   int numberReflected = 0;
   float cutoff = 0.0f;
   int totalBufferSize = 0;
   int passes = 0;
   bool criticallyDamped = false;
+  bool highpass = false;  // which of the two dialogs (caption, resource)
 };
 CutoffFilterDialogValues ReadCutoffFilterDialogValues(const CCommandBase& command);
 void WriteCutoffFilterDialogValues(CCommandBase& command, const CutoffFilterDialogValues& values);
 
-// The fields of the coefficient dialog.
+// The fields of the coefficient dialog (the passes must lie in 1 to 32767; the dialog checks it).
 struct ButterworthDialogValues {
   int numberReflected = 0;
   int totalBufferSize = 0;

@@ -64,6 +64,10 @@ std::unique_ptr<CCommandBase> CCommandSignalDftFilter::CreateInstance() const {
   return std::make_unique<CCommandSignalDftFilter>();
 }
 
+bool CCommandSignalDftFilter::EditParameters() {
+  return kw::events::EditThroughDialog<DftDialogValues, CCommandBase>(*this, ReadDftDialogValues(*this, true), WriteDftDialogValues);
+}
+
 bool CCommandSignalDftFilter::CheckParameters(CCommandProperties& properties, CProcessingLog& log) {
   bool ok = CheckSignalParameters(properties, log, false);
   CheckRequiredParameters(ok, log, properties, *this);

@@ -14,6 +14,8 @@ class CRow;
 class CCommandSignalDftFilter : public CCommandBase {
  public:
   CCommandSignalDftFilter();
+  // Its dialog through the command-dialog seam (the text editor without one); true on OK.
+  bool EditParameters() override;
   bool CheckParameters(CCommandProperties& properties, CProcessingLog& log) override;
   std::unique_ptr<CCommandBase> CreateInstance() const override;
   bool Execute(CProcessingLog& log, bool haltOnError) override;

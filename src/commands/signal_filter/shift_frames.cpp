@@ -34,6 +34,10 @@ std::unique_ptr<CCommandBase> CCommandSignalShiftFrames::CreateInstance() const 
   return std::make_unique<CCommandSignalShiftFrames>();
 }
 
+bool CCommandSignalShiftFrames::EditParameters() {
+  return kw::events::EditThroughDialog<ShiftFramesDialogValues, CCommandSignalShiftFrames>(*this, ReadShiftFramesDialogValues(*this), WriteShiftFramesDialogValues);
+}
+
 bool CCommandSignalShiftFrames::CheckParameters(CCommandProperties& properties, CProcessingLog& log) {
   return CheckSignalParameters(properties, log, false);
 }

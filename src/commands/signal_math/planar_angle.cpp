@@ -7,6 +7,7 @@
 #include "commands/signal_math/signal_command_support.h"
 #include "core/processing_log.h"
 #include "core/strings.h"
+#include "core/text_catalogue.h"
 #include "data/data_table.h"
 #include "data/motionfile/motion_file.h"
 #include "data/row.h"
@@ -125,6 +126,20 @@ CCommandSignalMathPlanarAngle::CCommandSignalMathPlanarAngle() {
 
 std::unique_ptr<CCommandBase> CCommandSignalMathPlanarAngle::CreateInstance() const {
   return std::make_unique<CCommandSignalMathPlanarAngle>();
+}
+
+bool CCommandSignalMathPlanarAngle::EditParametersDialog() {
+  PlanarAngleDialogValues values = ReadPlanarAngleDialogValues(*this);
+  std::vector<std::string> names, types, folders;
+  GetSignalSelectionLists(*this, GetScriptText(), names, types, folders);
+  values.points = names;
+  values.namesOnly = true;
+  return kw::events::EditThroughDialog<PlanarAngleDialogValues, CCommandSignalMathPlanarAngle>(
+      *this, values, WritePlanarAngleDialogValues);
+}
+
+bool CCommandSignalMathPlanarAngle::EditParameters() {
+  return kw::events::EditThroughDialog<PlanarAngleDialogValues, CCommandSignalMathPlanarAngle>(*this, ReadPlanarAngleDialogValues(*this), WritePlanarAngleDialogValues);
 }
 
 bool CCommandSignalMathPlanarAngle::CheckParameters(CCommandProperties& properties, CProcessingLog& log) {
@@ -315,7 +330,7 @@ PlanarAngleDialogValues ReadPlanarAngleDialogValues(const CCommandSignalMathPlan
   std::vector<std::string> names, types, folders;
   GetSignalSelectionLists(command, command.GetScriptText(), names, types, folders);
   for (size_t i = 0; i < names.size(); ++i) {
-    values.signals.push_back(FormatStdString("%s::%s::%s", i < types.size() ? types[i].c_str() : "",
+    values.points.push_back(FormatStdString("%s::%s::%s", i < types.size() ? types[i].c_str() : "",
                                              i < folders.size() ? folders[i].c_str() : "", names[i].c_str()));
   }
   return values;
@@ -333,28 +348,84 @@ void WritePlanarAngleDialogValues(CCommandSignalMathPlanarAngle& command,
   command.SetValue("USE_0_TO_360_DEGREES", values.zeroTo360);
   command.SetValue("COMPUTE_3PT_ANGLE", values.threePoint);
   std::vector<std::string> types, folders, names;
-  for (const std::string& text : values.signals) {
+  for (const std::string& text : values.points) {
+    if (values.namesOnly) {
+      types.push_back("TARGET");
+      folders.push_back("ORIGINAL");
+      names.push_back(text);
+      continue;
+    }
     std::string type, folder, name;
     const size_t a = text.find("::");
-    type = text.substr(0, a);
-    const std::string rest = a == std::string::npos ? std::string() : text.substr(a + 2);
-    const size_t b = rest.find("::");
-    folder = rest.substr(0, b);
-    name = b == std::string::npos ? std::string() : rest.substr(b + 2);
+    if (a == std::string::npos) {
+      name = text;  // a name alone
+    } else {
+      type = text.substr(0, a);
+      const std::string rest = text.substr(a + 2);
+      const size_t b = rest.find("::");
+      if (b == std::string::npos) {
+        name = rest;
+      } else {
+        folder = rest.substr(0, b);
+        name = rest.substr(b + 2);
+      }
+    }
     types.push_back(type.empty() ? "TARGET" : type);
     folders.push_back(folder.empty() ? "ORIGINAL" : folder);
     names.push_back(name);
   }
   auto collapse = [](std::vector<std::string>& list) {
-    if (!list.empty() &&
-        std::all_of(list.begin(), list.end(), [&](const std::string& s) { return s == list[0]; }))
+    if (!list.empty() && std::all_of(list.begin(), list.end(),
+                                     [&](const std::string& s) { return EqualsNoCase(s, list[0]); }))
       list.resize(1);
   };
-  collapse(types);
-  collapse(folders);
-  collapse(names);
+  if (!values.namesOnly) {
+    collapse(types);
+    collapse(folders);
+    collapse(names);
+  }
   command.SetListValue("SIGNAL_TYPES", types);
   command.SetListValue("SIGNAL_NAMES", names);
   command.SetListValue("SIGNAL_FOLDER", folders);
   command.RefreshScriptText();
+}
+
+std::vector<std::string> PlanarAngleChoices(const std::vector<std::string>& points) {
+  std::vector<std::string> choices;
+  for (const std::string& point : points)
+    if (std::none_of(choices.begin(), choices.end(), [&](const std::string& c) { return EqualsNoCase(c, point); }))
+      choices.push_back(point);
+  return choices;
+}
+
+std::string CheckPlanarAnglePoints(std::vector<std::string>& choices, const std::vector<std::string>& boxes,
+                                   bool fourPoint) {
+  for (const std::string& text : boxes)
+    if (std::none_of(choices.begin(), choices.end(), [&](const std::string& c) { return EqualsNoCase(c, text); }))
+      choices.push_back(text);
+  const size_t used = std::min<size_t>(boxes.size(), fourPoint ? 4 : 3);
+  std::vector<int> counts(choices.size(), 0);
+  for (size_t c = 0; c < choices.size(); ++c)
+    for (size_t p = 0; p < used; ++p) counts[c] += EqualsNoCase(choices[c], boxes[p]) ? 1 : 0;
+  const int limit = fourPoint ? 2 : 1;
+  for (size_t c = 0; c < choices.size(); ++c)
+    if (counts[c] > limit) return FormatMessageText1(fourPoint ? 25071 : 25073, choices[c]);
+  const auto distinct = std::count_if(counts.begin(), counts.end(), [](int n) { return n >= 1; });
+  if (distinct < 3) return GetMessageText(25072);
+  return {};
+}
+
+namespace {
+constexpr const char* kProjections[5] = {"XY", "XZ", "YZ", "3D", "3DWN"};
+}
+
+int PlanarProjectionButton(const std::string& projection) {
+  for (int i = 0; i < 5; ++i)
+    if (EqualsNoCase(projection, kProjections[i])) return i;
+  return -1;
+}
+
+std::string PlanarProjectionText(int checked, const std::string& original) {
+  if (checked < 0 || checked > 4) return original;
+  return kProjections[checked];
 }

@@ -13,6 +13,9 @@
 class CCommandSignalMathPlanarAngle : public CCommandBase {
  public:
   CCommandSignalMathPlanarAngle();
+  // Its dialog through the command-dialog seam (the text editor without one); true on OK.
+  bool EditParameters() override;
+  bool EditParametersDialog() override;
   bool CheckParameters(CCommandProperties& properties, CProcessingLog& log) override;
   std::unique_ptr<CCommandBase> CreateInstance() const override;
   bool Execute(CProcessingLog& log, bool haltOnError) override;
@@ -35,8 +38,24 @@ float PlanarAngle(std::array<float, 3> u, std::array<float, 3> v, ProjectionPlan
 struct PlanarAngleDialogValues {
   std::string resultName, resultFolder, projectionPlane, normalX, normalY, normalZ;
   std::string threePoint, rightHandRule, zeroTo360;
-  std::vector<std::string> signals;
+  std::vector<std::string> points;
+  // The signal names alone (the real-time editor): written back with one TARGET and one ORIGINAL
+  // per point.
+  bool namesOnly = false;
 };
 PlanarAngleDialogValues ReadPlanarAngleDialogValues(const CCommandSignalMathPlanarAngle& command);
 void WritePlanarAngleDialogValues(CCommandSignalMathPlanarAngle& command,
                                   const PlanarAngleDialogValues& values);
+
+// The choices the point boxes offer: the points, no two equal ignoring case.
+std::vector<std::string> PlanarAngleChoices(const std::vector<std::string>& points);
+// The OK check over the texts of the four point boxes: texts no choice equals join the choices,
+// then the used points (three, or four in four-point mode) are counted per choice. The message to
+// show (catalogue 25073, 25071 or 25072), or empty when the points are accepted.
+std::string CheckPlanarAnglePoints(std::vector<std::string>& choices, const std::vector<std::string>& boxes,
+                                   bool fourPoint);
+// The projection written back for the checked button (0 to 4: XY, XZ, YZ, 3D, 3DWN). With none
+// checked (the text was none of the five and the user chose none) the text stays as it was.
+std::string PlanarProjectionText(int checked, const std::string& original);
+// The button a projection text checks (-1 for none of the five).
+int PlanarProjectionButton(const std::string& projection);

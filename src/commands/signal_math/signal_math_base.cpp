@@ -2,6 +2,7 @@
 
 #include <set>
 
+#include "commands/event_creation/event_command_support.h"
 #include "commands/signal_math/signal_command_support.h"
 #include "core/processing_log.h"
 #include "core/strings.h"
@@ -77,6 +78,10 @@ CCommandSignalMathBase::CCommandSignalMathBase() {
   AddParameter("RESULT_FOLDER", PARAM_TEXT, "PROCESSED", true);
   AddAliasedParameter({"RESULT_NAMES", "RESULT_NAME"}, "", PARAM_TEXT, true);
   AddParameter("RESULT_SUFFIX", PARAM_TEXT, "", true);
+}
+
+bool CCommandSignalMathBase::EditParameters() {
+  return kw::events::EditThroughDialog<SignalMathDialogValues, CCommandSignalMathBase>(*this, ReadSignalMathDialogValues(*this), WriteSignalMathDialogValues);
 }
 
 bool CCommandSignalMathBase::CheckParameters(CCommandProperties& properties, CProcessingLog& log) {

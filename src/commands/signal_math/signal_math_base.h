@@ -39,6 +39,8 @@ class CCommandSignalMathBase : public CCommandBase {
   bool derivedResultType = true;      // without RESULT_TYPES: DERIVED (METRIC for a METRIC source)
   bool guardsEmptySelection = false;  // an empty file selection ends the run before the checks
 
+  // Its dialog through the command-dialog seam (the text editor without one); true on OK.
+  bool EditParameters() override;
   bool CheckParameters(CCommandProperties& properties, CProcessingLog& log) override;
   bool Execute(CProcessingLog& log, bool haltOnError) override;
   std::string GetCategory() const override { return "Signal Math"; }

@@ -1,6 +1,7 @@
 #include "commands/signal_math/signal_math_commands.h"
 
 #include "commands/signal_math/chest_wall_volume.h"
+#include "commands/signal_math/convex_hull.h"
 #include "commands/signal_math/evaluate_expression.h"
 #include "commands/signal_math/indefinite_integral.h"
 #include "commands/signal_math/per_signal_math.h"
@@ -29,6 +30,7 @@ void AddSignalMathCommandFactories() {
   AddCommandFactory<CCommandSignalIndefiniteIntegral>();
   AddCommandFactory<CCommandSignalMathPlanarAngle>();
   AddCommandFactory<CCommandSignalMathVolumeChestWall>();
+  AddCommandFactory<CCommandSignalMathConvexHull>();
 }
 
 }  // namespace kw::commands

@@ -15,6 +15,7 @@
 
 using namespace kw::commands;
 using kw::pipeline::StartsWithNoCase;
+using kw::pipeline::EqualsNoCase;
 
 namespace {
 
@@ -241,6 +242,10 @@ CCommandDivideSignals::CCommandDivideSignals() : CCommandTwoSignalMathBase(Opera
 std::unique_ptr<CCommandBase> CCommandDivideSignals::CreateInstance() const {
   return std::make_unique<CCommandDivideSignals>();
 }
+bool CCommandDivideSignals::EditParameters() {
+  return kw::events::EditThroughDialog<DivideSignalsDialogValues, CCommandDivideSignals>(*this, ReadDivideSignalsDialogValues(*this), WriteDivideSignalsDialogValues);
+}
+
 bool CCommandDivideSignals::CheckParameters(CCommandProperties& properties, CProcessingLog& log) {
   bool ok = CheckSignalParameters(properties, log, true);
   CheckRequiredParameters(ok, log, properties, *this);
@@ -307,4 +312,28 @@ void WriteDivideSignalsDialogValues(CCommandDivideSignals& command, const Divide
   command.SetValue("RESULT_NAME", values.resultName);
   command.SetValue("RESULT_FOLDER", values.resultFolder);
   command.RefreshScriptText();
+}
+
+DivideSideChoices DivideSignalsChoices(const CDataTable* table, const std::string& typeText, bool global) {
+  DivideSideChoices choices;
+  auto addOnce = [](std::vector<std::string>& list, const std::string& text) {
+    if (std::none_of(list.begin(), list.end(), [&](const std::string& s) { return EqualsNoCase(s, text); }))
+      list.push_back(text);
+  };
+  for (SignalType id = SignalTypes::FIRST_SLOT; id <= SignalTypes::LAST_SLOT; ++id) {
+    const std::string name = SignalTypeName(id);
+    if (!name.empty()) choices.types.push_back(name);
+  }
+  const SignalType type = SignalTypeFromName(typeText);
+  if (!table || !IsStorageSlot(type)) return choices;
+  for (const auto& entry : table->FileEntries) {
+    const DataTableFileEntry::RowList* slot = entry->Slot(type);
+    if (!slot) continue;
+    const bool isGlobal = EqualsNoCase(entry->FileName, "GLOBAL");
+    for (const auto& row : *slot) {
+      addOnce(choices.folders, FolderNameFromFlag(row->processed, row->folder));
+      if (isGlobal == global) addOnce(choices.names, row->signalName);
+    }
+  }
+  return choices;
 }

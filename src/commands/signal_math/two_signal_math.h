@@ -5,8 +5,11 @@
 
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "pipeline/command_base.h"
+
+class CDataTable;
 
 class CRow;
 
@@ -51,6 +54,8 @@ class CCommandMultiplySignals : public CCommandTwoSignalMathBase {
 class CCommandDivideSignals : public CCommandTwoSignalMathBase {
  public:
   CCommandDivideSignals();
+  // Its dialog through the command-dialog seam (the text editor without one); true on OK.
+  bool EditParameters() override;
   bool CheckParameters(CCommandProperties& properties, CProcessingLog& log) override;
   std::unique_ptr<CCommandBase> CreateInstance() const override;
 };
@@ -66,3 +71,11 @@ struct DivideSignalsDialogValues {
 };
 DivideSignalsDialogValues ReadDivideSignalsDialogValues(const CCommandDivideSignals& command);
 void WriteDivideSignalsDialogValues(CCommandDivideSignals& command, const DivideSignalsDialogValues& values);
+
+// What one side's three boxes offer: the named types 1 to 26; the folders of that type's rows in
+// every entry of the table; the names of those rows in the GLOBAL entry (global) or in the motion
+// files; each once, ignoring case. The name list is not narrowed by the folder.
+struct DivideSideChoices {
+  std::vector<std::string> types, folders, names;
+};
+DivideSideChoices DivideSignalsChoices(const CDataTable* table, const std::string& typeText, bool global);

@@ -45,6 +45,10 @@ std::unique_ptr<CCommandBase> CCommandInterpolate::CreateInstance() const {
   return std::make_unique<CCommandInterpolate>();
 }
 
+bool CCommandInterpolate::EditParameters() {
+  return kw::events::EditThroughDialog<InterpolateDialogValues, CCommandInterpolate>(*this, ReadInterpolateDialogValues(*this), WriteInterpolateDialogValues);
+}
+
 bool CCommandInterpolate::CheckParameters(CCommandProperties& properties, CProcessingLog& log) {
   bool ok = true;
   const std::pair<const char*, int> limits[] = {{"MAXIMUM_GAP", 0}, {"NUM_FIT", 0}, {"POLYNOMIAL_ORDER", 1}};
@@ -150,6 +154,10 @@ CCommandReplace::CCommandReplace() {
 
 std::unique_ptr<CCommandBase> CCommandReplace::CreateInstance() const {
   return std::make_unique<CCommandReplace>();
+}
+
+bool CCommandReplace::EditParameters() {
+  return kw::events::EditThroughDialog<ReplaceDialogValues, CCommandReplace>(*this, ReadReplaceDialogValues(*this), WriteReplaceDialogValues);
 }
 
 bool CCommandReplace::CheckParameters(CCommandProperties& properties, CProcessingLog& log) {

@@ -10,6 +10,8 @@
 class CCommandInterpolate : public CCommandBase {
  public:
   CCommandInterpolate();
+  // Its dialog through the command-dialog seam (the text editor without one); true on OK.
+  bool EditParameters() override;
   bool CheckParameters(CCommandProperties& properties, CProcessingLog& log) override;
   std::unique_ptr<CCommandBase> CreateInstance() const override;
   bool Execute(CProcessingLog& log, bool haltOnError) override;
@@ -19,6 +21,8 @@ class CCommandInterpolate : public CCommandBase {
 class CCommandReplace : public CCommandBase {
  public:
   CCommandReplace();
+  // Its dialog through the command-dialog seam (the text editor without one); true on OK.
+  bool EditParameters() override;
   bool CheckParameters(CCommandProperties& properties, CProcessingLog& log) override;
   std::unique_ptr<CCommandBase> CreateInstance() const override;
   bool Execute(CProcessingLog& log, bool haltOnError) override;

@@ -93,6 +93,10 @@ std::unique_ptr<CCommandBase> CCommandSetDataToNewValues::CreateInstance() const
   return std::make_unique<CCommandSetDataToNewValues>();
 }
 
+bool CCommandSetDataToNewValues::EditParameters() {
+  return kw::events::EditThroughDialog<SetDataDialogValues, CCommandSetDataToNewValues>(*this, ReadSetDataDialogValues(*this), WriteSetDataDialogValues);
+}
+
 bool CCommandSetDataToNewValues::CheckParameters(CCommandProperties& properties, CProcessingLog& log) {
   bool ok = CheckSignalParameters(properties, log, true);
   CheckRequiredParameters(ok, log, properties, *this);

@@ -11,6 +11,8 @@
 class CCommandSetDataToNewValues : public CCommandBase {
  public:
   CCommandSetDataToNewValues();
+  // Its dialog through the command-dialog seam (the text editor without one); true on OK.
+  bool EditParameters() override;
   bool CheckParameters(CCommandProperties& properties, CProcessingLog& log) override;
   std::unique_ptr<CCommandBase> CreateInstance() const override;
   bool Execute(CProcessingLog& log, bool haltOnError) override;

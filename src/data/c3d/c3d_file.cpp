@@ -78,13 +78,13 @@ void C3DFile::CloseInput() {
 
 bool C3DFile::ReadInput(uint64_t offset, uint8_t* out, std::size_t count) {
   if (offset >= m_InputSize) {
-    std::memset(out, 0, count);
+    if (count != 0) std::memset(out, 0, count);
     return false;
   }
   const std::size_t available = static_cast<std::size_t>(std::min<uint64_t>(count, m_InputSize - offset));
   std::size_t got = 0;
   if (!m_InputBytes.empty()) {
-    std::memcpy(out, m_InputBytes.data() + offset, available);
+    if (available != 0) std::memcpy(out, m_InputBytes.data() + offset, available);
     got = available;
   } else {
     while (got < available) {

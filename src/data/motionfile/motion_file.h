@@ -362,6 +362,9 @@ class ZIdCapDataFile : public KWObject, public KWSerializeObject, public IMotion
   std::string m_AngVelUnits;
 
   std::vector<CSegmentForceAssignment> m_SegmentForceAssignments;
+  // The model's segment names when the assignments were last made (their segment indices index
+  // this list); not stored, so that an index read from a workspace is taken as it stands.
+  std::vector<std::string> m_AssignmentSegmentNames;
   std::vector<std::string> m_ExtraTexts;
 
   // Segment pose buffers: frame-major blocks over frames 0 .. m_PoseFrames with a stride of

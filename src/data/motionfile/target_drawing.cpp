@@ -14,13 +14,6 @@
 namespace {
 constexpr float kMissing = -999999.0f;
 
-void SetRgba(float target[4], float r, float g, float b, float a) {
-  target[0] = r;
-  target[1] = g;
-  target[2] = b;
-  target[3] = a;
-}
-
 std::string Trimmed(std::string text) {
   TrimLeftWhitespace(text);
   TrimRightWhitespace(text);
@@ -407,11 +400,7 @@ void ZIdCapDataFile::DrawCenterOfMassProjection(IDrawSink& sink, const IView3dSt
   sink.SetDepthTest(true);
 }
 
-void DrawLabelledAxes(IDrawSink& sink, float zoom) {
-  const float length = LabelledAxisLength(zoom);
-  sink.SetLighting(false);
-  sink.SetDepthTest(true);
-  sink.SetLineWidth(2.0f);
+void DrawAxisLines(IDrawSink& sink, float length) {
   sink.Begin(DrawPrimitive::Lines);
   sink.SetColor(1.0f, 0.0f, 0.0f);
   sink.Vertex(0, 0, 0);
@@ -423,6 +412,14 @@ void DrawLabelledAxes(IDrawSink& sink, float zoom) {
   sink.Vertex(0, 0, 0);
   sink.Vertex(0, 0, length);
   sink.End();
+}
+
+void DrawLabelledAxes(IDrawSink& sink, float zoom) {
+  const float length = LabelledAxisLength(zoom);
+  sink.SetLighting(false);
+  sink.SetDepthTest(true);
+  sink.SetLineWidth(2.0f);
+  DrawAxisLines(sink, length);
   const struct {
     const char* letter;
     float x, y, z;

@@ -21,5 +21,7 @@ float LabelledAxisLength(float zoom);
 void TrailRange(const TrailOptions& trail, int32_t frame, int32_t frames, int32_t& first, int32_t& last);
 }  // namespace kw::motionfile
 
+// Three lines from the origin along x, y and z, red, green and blue, in the current line width.
+void DrawAxisLines(IDrawSink& sink, float length);
 // An axis triad at the origin with its letters, sized by the view's zoom value.
 void DrawLabelledAxes(IDrawSink& sink, float zoom);

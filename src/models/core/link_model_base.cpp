@@ -9,6 +9,7 @@
 #include "core/strings.h"
 #include "data/data_table.h"
 #include "models/core/classic_segment.h"
+#include "models/core/model_drawing.h"
 #include "models/core/model_kinetics.h"
 #include "workspace/document/display_settings.h"
 
@@ -353,4 +354,9 @@ CProcessingLog NewModelLog() {
 float LinkModelBase::CalibrateSegment(CSegment_Base* /*segment*/, const std::vector<TargetDataV2>& /*targets*/,
                                       float* /*originOut*/, float* /*rotationOut*/) {
   return 0.0f;
+}
+
+IDrawableLinkModel& LinkModelBase::Drawing() {
+  if (drawing_ == nullptr) drawing_ = std::make_unique<kw::models::LinkModelDrawing>(*this);
+  return *drawing_;
 }

@@ -18,6 +18,7 @@
 #include "core/processing_log.h"
 #include "models/core/landmark_item.h"
 #include "models/core/segment_base.h"
+#include "workspace/model_drawing.h"
 #include "workspace/workspace_model.h"
 
 class CDataTable;
@@ -186,6 +187,9 @@ class LinkModelBase : public KWObject, public KWSerializeObject, public IWorkspa
   // The segment's body index from a pointer; -1 when not in the list.
   int IndexOfSegment(const CSegment_Base* segment) const;
 
+  // What the 3D view draws of the model (made on first use, owned by the model).
+  IDrawableLinkModel& Drawing();
+
   // ===================== Fields =====================
   bool isIndexed = false;
   std::string workspacePath;
@@ -242,6 +246,8 @@ class LinkModelBase : public KWObject, public KWSerializeObject, public IWorkspa
   bool useBayesianPose = false;
 
  protected:
+  std::unique_ptr<IDrawableLinkModel> drawing_;
+
   // Called by both constructors.
   void SetConstructionDefaults();
   // The laboratory axes of the settings (or the installed source).

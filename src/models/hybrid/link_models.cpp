@@ -3,6 +3,8 @@
 #include "data/data_table.h"
 #include "data/motionfile/motion_file_services.h"
 #include "expression/workspace_references.h"
+#include "models/core/kinetics_adapter.h"
+#include "models/core/model_drawing.h"
 #include "models/hybrid/hybrid_model.h"
 #include "models/hybrid/segment_ksx.h"
 #include "workspace/file_list.h"
@@ -76,6 +78,8 @@ void InstallLinkModels() {
   kw::workspace::SetModelFactory(&g_factory);
   kw::expression::SetExpressionModels(&g_expressionModels);
   kw::motionfile::SetActiveLinkModel(&g_activeModel);
+  InstallModelKinetics();
+  kw::workspace::SetDrawableModelLookup(&kw::models::DrawingOf);
 }
 
 void RemoveLinkModels() {
@@ -84,6 +88,8 @@ void RemoveLinkModels() {
   if (kw::workspace::ModelFactory() == &g_factory) kw::workspace::SetModelFactory(nullptr);
   kw::expression::SetExpressionModels(nullptr);
   if (kw::motionfile::ActiveLinkModel() == &g_activeModel) kw::motionfile::SetActiveLinkModel(nullptr);
+  RemoveModelKinetics();
+  kw::workspace::SetDrawableModelLookup(nullptr);
 }
 
 }  // namespace kw::models

@@ -1,6 +1,7 @@
 // The start-up call of the link-model layers: installs the model factory of the workspace, the
-// link models of the expression language and the active model that motion files read, and keeps
-// the model classes that workspaces create by class name linked into the program.
+// link models of the expression language, the active model that motion files read and the force
+// steps of the per-file pipeline, and keeps the model classes that workspaces create by class name
+// linked into the program.
 #pragma once
 
 namespace kw::models {

@@ -1,4 +1,5 @@
 #include "workspace/document/brevant_doc.h"
+#include "workspace/document/view_state.h"
 
 #include <algorithm>
 #include <cctype>
@@ -371,6 +372,7 @@ void CBrevantDoc::DeleteContents() {
 // ============================== Workspace ==============================
 
 void CBrevantDoc::ClearWorkspace() {
+  const kw::document::SceneRebuildGuard rebuilding;
   ClearWorkspaceObjects();
   m_pActiveSimulation = nullptr;
   m_pWalkerSimulation = nullptr;
@@ -566,7 +568,10 @@ void CBrevantDoc::SerializeTemplateBranch(RecordIo& io, CArchive* ar, CRawStream
   }
   if (!storing && !io.Failed()) {
     for (int32_t i = 0; i < objects.GetSize(); ++i) {
-      if (auto* item = dynamic_cast<IWorkspaceReportItem*>(objects.GetAt(i))) item->RefreshData();
+      if (auto* item = dynamic_cast<IWorkspaceReportItem*>(objects.GetAt(i))) {
+        item->AfterTemplateRead();
+        item->RefreshData();
+      }
     }
   }
 }
@@ -709,6 +714,7 @@ bool CBrevantDoc::OnOpenDocumentBytes(const std::string& path, const std::string
 }
 
 bool CBrevantDoc::OpenDocumentFrom(const std::string& path, const std::string* bytes) {
+  const kw::document::SceneRebuildGuard rebuilding;
   if (!(bytes != nullptr ? IsWorkspaceBytes(path, *bytes) : IsWorkspaceFile(path))) {
     ShowDocumentMessage(kTextNotWorkspace, kw::platform::MB_ICONEXCLAMATION);
     return false;

@@ -70,7 +70,7 @@ void ReadDisplaySettings() {
   s.useBiomechanicsConventions = GetProfileIntStd(kGui, "UseBiomechanicsConventions", 1) != 0;
   s.objectHeightOnForcePlatforms = FpOffsetMetresFromText(GetProfileStdStringDefault("dimensions", "fpOffset", ""));
   s.minimumForcePlatformValue = TextToFloat(GetProfileStdStringDefault("ForcePlatform", "FPMin", "20.0"));
-  s.segmentDistance = TextToFloat(GetProfileStdStringDefault("ForcePlatform", "Segment_Distance", "20.0"));
+  s.segmentDistance = TextToFloat(GetProfileStdStringDefault("ForcePlatform", "Segment_Distance", "0.2"));
   s.calMatrixStore = CalMatrixStoreFromText(GetProfileStdStringDefault("ForcePlatform", "CalMatrixStore", "BYROW"));
   s.configurationFolder = ResolveConfigurationFolder();
 }

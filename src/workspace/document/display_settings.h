@@ -11,7 +11,7 @@ struct DisplaySettings {
   bool useBiomechanicsConventions = true; // "GUI_Properties" "UseBiomechanicsConventions"
   double objectHeightOnForcePlatforms = 0.0;  // "dimensions" "fpOffset", metres
   float minimumForcePlatformValue = 20.0f;    // "ForcePlatform" "FPMin"
-  float segmentDistance = 20.0f;              // "ForcePlatform" "Segment_Distance"
+  float segmentDistance = 0.2f;               // "ForcePlatform" "Segment_Distance", metres
   std::string calMatrixStore = "BYROW";       // "ForcePlatform" "CalMatrixStore"
   std::string configurationFolder;            // "Recent Folder" "ConfigurationPath"
 };

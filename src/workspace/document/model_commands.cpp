@@ -128,20 +128,16 @@ void CreateCalibratedModel(CKestrovaDoc& document, LinkModelKind kind, const std
   if (files == nullptr) return;
   std::unique_ptr<KWObject> item = CreateModel(kind);
   if (item == nullptr) return;
-  IWorkspaceLinkModel* model = kw::workspace::AsLinkModel(item.get());
+  IWorkspaceLinkModel* created = kw::workspace::AsLinkModel(item.get());
   IWorkspaceViews& views = Views();
   const bool wasModified = document.IsModified();
   views.ShowWaitCursor(true);
   views.SetStatusText("Creating Model: " + name);
-  if (steps.serializedSetting != 0) model->SetSerializedSetting(steps.serializedSetting);
-  model->SetName(name);
+  if (steps.serializedSetting != 0) created->SetSerializedSetting(steps.serializedSetting);
   views.SetStatusText("Reading Calibration From: " + trial);
-  KWObject* added = item.get();
-  document.m_ObjList.Add(std::move(item));
-  if (steps.currentBeforeRead) SetCurrentModel(model);
-  std::string readPath = trial;
-  OpenCalibrationFile(*model, trial, readPath);
-  ZIdCapDataFile* calibration = files->FindCalibrationFileByPath(model->GetName());
+  std::string readPath;
+  IWorkspaceLinkModel* model = AddModelWithCalibrationFile(std::move(item), name, trial, readPath, steps.currentBeforeRead);
+  ZIdCapDataFile* calibration = model != nullptr ? files->FindCalibrationFileByPath(model->GetName()) : nullptr;
   if (calibration != nullptr) {
     if (steps.subjectFromTrial) TakeSubjectFromTrial(*model, *calibration);
     if (steps.setUpSteps) {
@@ -162,9 +158,6 @@ void CreateCalibratedModel(CKestrovaDoc& document, LinkModelKind kind, const std
     document.SetModifiedFlag(true);
   } else {
     views.ShowWaitCursor(false);
-    if (g_pWorkspaceModelList != nullptr && g_pWorkspaceModelList->currentModel == model)
-      SetCurrentModel(nullptr);
-    document.m_ObjList.RemoveAndDelete(added);
     // Nothing was added: the failed read leaves the workspace's modified state as it was.
     document.SetModifiedFlag(wasModified);
   }

@@ -34,4 +34,12 @@ void ResetViewCamera(CView3dState& view) {
   if (view.setupProjection) view.setupProjection(camera, false);
 }
 
+namespace {
+int g_sceneRebuilds = 0;
+}  // namespace
+
+SceneRebuildGuard::SceneRebuildGuard() { ++g_sceneRebuilds; }
+SceneRebuildGuard::~SceneRebuildGuard() { --g_sceneRebuilds; }
+bool SceneRebuilding() { return g_sceneRebuilds > 0; }
+
 }  // namespace kw::document

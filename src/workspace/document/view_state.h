@@ -48,4 +48,16 @@ inline constexpr float kForceVectorGrowth = 1.2f;
 inline constexpr float kForceVectorShrink = 0.8f;
 // Multiplies the 3D view's force-vector draw length; nothing without a view.
 void ScaleForceVectors(float factor);
+
+// Held while the workspace is rebuilt (read, cleared, recomputed): the 3D view draws nothing of it
+// meanwhile, even when a message box or dialog of the rebuild lets the view's timer run. Only the
+// rebuild itself ends it; the view cannot.
+class SceneRebuildGuard {
+ public:
+  SceneRebuildGuard();
+  ~SceneRebuildGuard();
+  SceneRebuildGuard(const SceneRebuildGuard&) = delete;
+  SceneRebuildGuard& operator=(const SceneRebuildGuard&) = delete;
+};
+bool SceneRebuilding();
 }  // namespace kw::document

@@ -11,6 +11,7 @@
 #include "data/motionfile/motion_file.h"
 #include "data/row.h"
 #include "models/core/classic_segment.h"
+#include "models/core/kinetics_adapter.h"
 #include "models/core/link_model_base.h"
 
 namespace {
@@ -236,6 +237,49 @@ TEST_F(PosePipeline, PointQueriesFollowTheStoredNumbers) {
   EXPECT_NE(model.GetSegmentPointB(file, 2, 1)[0], kMissing);   // computed from the numbers
   model.segments[0]->pointA = {0.5f, 0.25f, 0.125f};
   EXPECT_EQ(model.GetSegmentPointA(file, 2, 0), (std::array<float, 3>{0.5f, 0.25f, 0.125f}));
+}
+
+// With the force steps installed, the pipeline describes the model to them (missing moments as 0,
+// its chains, gravity and axes) and writes the proximal loads: a thigh and shank at rest carry
+// their weights, and frames 1, 2, N-1 and N (no angular acceleration) stay missing.
+TEST_F(PosePipeline, InstalledForceStepsReadTheModelAndWriteProximalLoads) {
+  kw::models::InstallModelKinetics();
+  PosedModel model(&table);
+  model.SetName("/trials/Static.c3d");
+  model.Add("RTH", 7.0f, {0, 0, -0.2f}).inertiaXX = kMissing;
+  model.Add("RSK", 3.0f, {0, 0, -0.2f}).inertiaYY = 0.05f;
+  model.kineticChains = {{0}, {1, 2}, {2}};
+  model.SetGravity(9.8f);
+  model.SetSegmentToCopDistance(0.3f);
+
+  const KineticsModel described = kw::models::DescribeForKinetics(model);
+  ASSERT_EQ(described.segments.size(), 3u);
+  EXPECT_EQ(described.segments[1].name, "RTH");
+  EXPECT_FLOAT_EQ(described.segments[1].mass, 7.0f);
+  EXPECT_FLOAT_EQ(described.segments[1].inertia[0], 0.0f);
+  EXPECT_FLOAT_EQ(described.segments[2].inertia[1], 0.05f);
+  EXPECT_FLOAT_EQ(described.segments[2].pointA[2], -0.2f);
+  EXPECT_EQ(described.chains, model.kineticChains);
+  EXPECT_FLOAT_EQ(described.gravity, 9.8f);
+  EXPECT_FLOAT_EQ(described.segmentToCopDistance, 0.3f);
+  EXPECT_EQ(described.labAxialAxis, model.labAxialAxis);
+
+  model.AssignToMotionFile(file);
+  kw::models::RemoveModelKinetics();
+  const CRow* force = Find("ProxEndForce", SignalTypes::KINETIC_KINEMATIC, true, "RTH");
+  const CRow* torque = Find("ProxEndTorque", SignalTypes::KINETIC_KINEMATIC, true, "RTH");
+  ASSERT_NE(force, nullptr);
+  ASSERT_NE(torque, nullptr);
+  for (int32_t f : {1, 2, 4, 5}) {
+    EXPECT_EQ(force->GetValue(f, 0), kMissing) << f;
+    EXPECT_EQ(torque->GetValue(f, 0), kMissing) << f;
+  }
+  // Origins (0.1 s, 0, 1): the shank's weight acts 0.1 m beyond the thigh's proximal end.
+  EXPECT_NEAR(force->GetValue(3, 2), 10.0 * 9.8, 1e-3);
+  EXPECT_NEAR(force->GetValue(3, 0), 0.0, 1e-4);
+  EXPECT_NEAR(torque->GetValue(3, 0), 0.0, 1e-4);
+  EXPECT_NEAR(torque->GetValue(3, 1), -0.1 * 3.0 * 9.8, 1e-4);
+  EXPECT_NEAR(torque->GetValue(3, 2), 0.0, 1e-4);
 }
 
 }  // namespace

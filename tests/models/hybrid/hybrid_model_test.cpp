@@ -52,7 +52,7 @@ TEST_F(HybridModelTest, ANewModelHoldsTheLaboratoryAndTheSubjectMetrics) {
   EXPECT_EQ(model.modelMetrics.GetItemExpression("Mass"), "0");
   EXPECT_EQ(model.modelMetrics.GetItemExpression("Height"), "0");
   EXPECT_EQ(model.modelMetrics.GetItemExpression("Gravity"), "9.81");
-  EXPECT_EQ(model.modelMetrics.GetItemExpression("Segment_to_COFP_Distance"), "20");
+  EXPECT_EQ(model.modelMetrics.GetItemExpression("Segment_to_COFP_Distance"), "0.2");
   EXPECT_EQ(model.FindBodySegment("LAB"), nullptr);
 }
 

@@ -41,7 +41,7 @@ TEST(DisplaySettings, FirstStartStoresTheConfigurationFolderAndOpensItsIniFiles)
   EXPECT_EQ(stored, temp.Folder() + "config/");
   const DisplaySettings& s = GetDisplaySettings();
   EXPECT_FLOAT_EQ(s.minimumForcePlatformValue, 12.5f);
-  EXPECT_FLOAT_EQ(s.segmentDistance, 20.0f);
+  EXPECT_FLOAT_EQ(s.segmentDistance, 0.2f);
   EXPECT_DOUBLE_EQ(s.objectHeightOnForcePlatforms, 0.035);
   EXPECT_TRUE(s.useEuropeanDates);
   EXPECT_TRUE(s.useBiomechanicsConventions);

@@ -1,0 +1,64 @@
+#include "app/view3d_wiring.h"
+
+#include "app/animation_playback.h"
+#include "app/dialog_bars.h"
+#include "app/main_frame.h"
+#include "data/motionfile/motion_file.h"
+#include "view3d/view3d.h"
+
+namespace kw::app {
+
+View3dWiring::View3dWiring(CMainFrame& frame) : view_(dynamic_cast<kw::view3d::CView3d*>(frame.View3d())) {
+  if (view_ == nullptr || frame.AnimationBar() == nullptr) return;
+  CAnimationControlDlgBar* bar = frame.AnimationBar();
+  view_->SetCaptureRate(bar->CaptureRate());
+  playback_ = std::make_unique<AnimationPlayback>(*bar, *view_);
+  view_->SetFrameDriver(playback_.get());
+  // The view shows every frame the bar shows: played, stepped, jumped to or typed.
+  bar->frameChanged = [view = view_](int frame) {
+    if (!view) return;
+    view->SetCurrentFrame(frame);
+    view->update();
+  };
+  bar_ = bar;
+}
+
+View3dWiring::~View3dWiring() {
+  if (bar_) bar_->frameChanged = nullptr;
+  if (view_) view_->SetFrameDriver(nullptr);
+}
+
+void View3dWiring::RestartViewTimer(int32_t milliseconds) {
+  if (view_) view_->RestartTimer(milliseconds);
+}
+
+void View3dWiring::SetSceneMode(int32_t mode) {
+  if (view_) view_->SceneRef().SetSceneMode(mode);
+}
+
+void View3dWiring::RequestSceneMode(int32_t mode) {
+  if (view_) view_->SceneRef().RequestSceneMode(mode);
+}
+
+void View3dWiring::SetViewFrames(int32_t /*first*/, int32_t /*last*/, int32_t current, int32_t stepped) {
+  if (!view_) return;
+  view_->SceneRef().currentFrame = std::max(current, 1);
+  view_->SceneRef().framesMoved = stepped;
+}
+
+void View3dWiring::ResetAnimationControls() {
+  if (playback_) playback_->ResetForActiveFile();
+}
+
+OpenGLStrings View3dOpenGLStrings(const QWidget* view) {
+  OpenGLStrings strings;
+  if (const auto* gl = dynamic_cast<const kw::view3d::CView3d*>(view)) {
+    if (!gl->GlVendor().empty()) strings.vendor = gl->GlVendor();
+    if (!gl->GlRenderer().empty()) strings.renderer = gl->GlRenderer();
+    if (!gl->GlVersion().empty()) strings.version = gl->GlVersion();
+    if (!gl->GluVersion().empty()) strings.gluVersion = gl->GluVersion();
+  }
+  return strings;
+}
+
+}  // namespace kw::app

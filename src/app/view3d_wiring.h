@@ -1,0 +1,48 @@
+// The 3D view's place in the main frame: the animation control bar as its frame driver, the
+// active file's playback frames, and the view calls of the document's modes (timer, scene mode,
+// frame counters, the bar's reset). Without a 3D view (the placeholder) the calls do nothing.
+#pragma once
+
+#include <QPointer>
+
+#include <cstdint>
+#include <memory>
+
+#include "app/workspace_choice_dialogs.h"
+
+class CAnimationControlDlgBar;
+class CMainFrame;
+
+#include "view3d/view3d.h"
+
+namespace kw::app {
+
+class AnimationPlayback;
+
+class View3dWiring {
+ public:
+  explicit View3dWiring(CMainFrame& frame);
+  ~View3dWiring();
+  View3dWiring(const View3dWiring&) = delete;
+  View3dWiring& operator=(const View3dWiring&) = delete;
+
+  kw::view3d::CView3d* View() const { return view_; }
+  AnimationPlayback* Playback() const { return playback_.get(); }
+
+  void RestartViewTimer(int32_t milliseconds);
+  void SetSceneMode(int32_t mode);
+  void RequestSceneMode(int32_t mode);
+  void SetViewFrames(int32_t first, int32_t last, int32_t current, int32_t stepped);
+  void ResetAnimationControls();
+
+ private:
+  // The view is the main frame's: gone with it.
+  QPointer<kw::view3d::CView3d> view_;
+  QPointer<CAnimationControlDlgBar> bar_;
+  std::unique_ptr<AnimationPlayback> playback_;
+};
+
+// The strings the 3D view read when it set up OpenGL; the placeholder texts without a view.
+OpenGLStrings View3dOpenGLStrings(const QWidget* view);
+
+}  // namespace kw::app

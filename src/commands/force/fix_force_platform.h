@@ -1,0 +1,65 @@
+// Modify_Force_Platform_Parameters: rewrites the FORCE_PLATFORM group of motion files (platform
+// count, types, channels, origins, corners, calibration matrices, zero ranges, centre-of-pressure
+// corrections), re-reads the platforms, recomputes their signals, reports them and saves on request.
+#pragma once
+
+#include <array>
+#include <string>
+#include <vector>
+
+#include "pipeline/command_base.h"
+
+class C3DFile;
+
+// One platform of the force-platform editor dialog.
+struct ForcePlatformDialogPlatform {
+  int type = 0;
+  std::array<float, 3> origin{};
+  std::array<int, 12> channels{};
+  std::array<float, 144> calMatrix{};  // row r, column c at 12 r + c
+  std::array<float, 12> copPolynomial{};
+  std::array<float, 3> copTranslation{};
+  std::array<float, 3> copRotation{};
+  std::vector<std::string> zeros;                     // two texts expected
+  std::array<std::vector<std::string>, 4> corners;    // three texts each
+};
+
+// What the force-platform editor dialog edits.
+struct ForcePlatformDialogValues {
+  bool updateFile = false;
+  bool calibrationFile = false;
+  std::vector<std::string> zeroPair;
+  std::string storage = "BYROW";
+  std::vector<ForcePlatformDialogPlatform> platforms;
+};
+
+class CCommandFixForcePlatform : public CCommandBase {
+ public:
+  CCommandFixForcePlatform();
+
+  std::unique_ptr<CCommandBase> CreateInstance() const override;
+  std::string GetCategory() const override { return "Force"; }
+  bool CheckParameters(CCommandProperties& properties, CProcessingLog& log) override;
+  bool Execute(CProcessingLog& log, bool haltOnError) override;
+  // The force-platform editor when one is installed, else the text editor.
+  bool EditParameters() override;
+  bool EditParametersDialog() override;
+
+  // The dialog's values from the parameters, and the parameters from them (the dialog form does
+  // not read MODIFY_CAL_FILE and gives a platform without a zero pair "0" and "0").
+  ForcePlatformDialogValues ToDialogValues(bool dialogForm);
+  void FromDialogValues(const ForcePlatformDialogValues& values);
+
+  bool calibrationFileMode = false;
+  bool realTimePending = true;
+  float appliedCaptureUnitFactor = -1.0f;
+
+ private:
+  bool EditWithDialog(bool dialogForm);
+};
+
+namespace kw::force {
+// A platform type as the command takes it: 11 and 12 become 3, 13 and 21 become 4 (the low 16
+// bits tested), each change shown in an information box naming "FP<position>" and logged.
+int CurrentPlatformType(int type, int position, CProcessingLog* log);
+}  // namespace kw::force

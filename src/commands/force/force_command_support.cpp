@@ -1,0 +1,164 @@
+#include "commands/force/force_command_support.h"
+
+#include <charconv>
+#include <cmath>
+#include <cstdlib>
+
+#include "core/ini_file.h"
+#include "core/paths.h"
+#include "core/settings.h"
+#include "core/strings.h"
+#include "data/c3d/c3d_file.h"
+#include "data/data_table.h"
+#include "data/motionfile/force_signals.h"
+#include "data/row.h"
+#include "expression/named_metrics.h"
+#include "expression/value_data.h"
+#include "pipeline/command_base.h"
+#include "workspace/file_list.h"
+#include "workspace/workspace_model.h"
+
+namespace kw::force {
+
+std::vector<std::string> SelectedNames() {
+  std::vector<std::string> names;
+  if (g_pWorkspaceFileList == nullptr) return names;
+  for (int32_t i = 0; i < g_pWorkspaceFileList->GetSelectedCount(); ++i)
+    names.push_back(g_pWorkspaceFileList->GetSelectedName(i));
+  return names;
+}
+
+bool SelectionIsGlobal() {
+  if (g_pWorkspaceFileList == nullptr) return false;
+  const std::string text = g_pWorkspaceFileList->GetSelectionText();
+  return CompareNoCase(text, "GLOBAL") == 0 || CompareNoCase(text, "ALL_KWO_GLOBALS") == 0;
+}
+
+ZIdCapDataFile* FindOpenFile(const std::string& name) {
+  return g_pWorkspaceFileList != nullptr ? g_pWorkspaceFileList->FindFile(name) : nullptr;
+}
+
+IWorkspaceLinkModel* ModelOfFile(const ZIdCapDataFile& file) {
+  if (g_pWorkspaceModelList == nullptr || file.GetModelName().empty()) return nullptr;
+  return g_pWorkspaceModelList->FindWorkspaceModel(file.GetModelName());
+}
+
+double FileLengthFactor(const ZIdCapDataFile& file) {
+  std::string units = TrimmedBlanks(file.m_PointUnits);
+  if (units.empty()) {
+    // A file without a unit text: the factor it was read with, snapped to the three kinds.
+    const double factor = file.m_PointUnitFactor;
+    if (std::fabs(factor - 1.0) < 1e-6) return 1.0;
+    if (std::fabs(factor - 0.01) < 1e-8) return 0.01;
+    return 0.001;
+  }
+  for (const char* metres : {"m", "mete", "meter", "meters"})
+    if (CompareNoCase(units, metres) == 0) return 1.0;
+  if (CompareNoCase(units, "cm") == 0) return 0.01;
+  return 0.001;
+}
+
+double InFileUnits(float metres, double factor) {
+  char text[32];
+  const auto result = std::to_chars(text, text + sizeof(text) - 1, metres);
+  *result.ptr = '\0';
+  return std::strtod(text, nullptr) / factor;
+}
+
+bool EvaluateNumberText(const std::string& text, const std::string& fileContext, const std::string& modelContext,
+                        double& value) {
+  bool flag = true;
+  const CValueData result = EvaluateExpressionWithValues(fileContext, modelContext, nullptr, text, &flag);
+  if (result.IsText() || result.values.empty() || result.values[0].empty()) return false;
+  value = result.values[0][0];
+  return true;
+}
+
+namespace {
+
+// The single number of an expression result; false for anything else.
+bool SingleNumber(const std::string& text, const std::string& fileName, double& value) {
+  bool flag = true;
+  const CValueData result = EvaluateExpressionWithValues(fileName, "", nullptr, text, &flag);
+  if (result.IsText() || result.values.size() != 1 || result.values[0].size() != 1) return false;
+  value = result.values[0][0];
+  return true;
+}
+
+}  // namespace
+
+float EvaluateFloatText(const std::string& text, const std::string& fileName, CProcessingLog& log) {
+  if (text.empty()) {
+    log.AddMessageArg(24066, text);
+    return kNoData;
+  }
+  std::string number = text;
+  if (IsNumericString(number)) return static_cast<float>(std::atof(number.c_str()));
+  double value = 0.0;
+  if (!SingleNumber(text, fileName, value)) return 0.0f;
+  return static_cast<float>(value);
+}
+
+int EvaluateIntText(const std::string& text, const std::string& fileName, CProcessingLog& log) {
+  if (text.empty()) {
+    log.AddMessageArg(24066, text);
+    return static_cast<int>(kNoData);
+  }
+  std::string number = text;
+  if (IsNumericString(number)) return std::atoi(number.c_str());
+  double value = 0.0;
+  if (!SingleNumber(text, fileName, value)) return 0;
+  if (value == kNoData) return static_cast<int>(kNoData);
+  return static_cast<int>(value >= 0.0 ? value + 0.5 : value - 0.5);
+}
+
+std::string SegmentCodeOf(const std::string& text) { return GetSegmentNamesKey("Segment Names", text, text); }
+
+std::string SegmentDisplayName(const std::string& code) {
+  if (g_pSegmentNamesIni == nullptr) return code;
+  return g_pSegmentNamesIni->GetString("Segment Names", code, code);
+}
+
+std::string FolderOfPath(const std::string& path) {
+  const size_t last = path.find_last_of("\\/");
+  return last == std::string::npos ? std::string() : path.substr(0, last + 1);
+}
+
+bool SaveIntoOwnFolder(C3DFile& file, std::string& rememberedFolder, CProcessingLog& log) {
+  std::string folder = FolderOfPath(file.GetFileName());
+  if (!PathFolderExists(folder)) {
+    if (rememberedFolder.empty()) rememberedFolder = GetProfileStdString("Recent Folder", "FilePath");
+    folder = BrowseForFolder(rememberedFolder);
+  }
+  if (!PathFolderExists(folder)) {
+    log.AddString("\tWarning! " + file.GetFileName() + " was not saved: its folder does not exist.", LOG_WARNING);
+    return false;
+  }
+  if (folder.find_last_of("\\/") != folder.size() - 1) folder += '/';
+  rememberedFolder = folder;
+  file.UpdateParameterGroups();
+  if (!file.SaveC3D(folder + file.GetShortFileName())) {
+    log.AddString("\t" + file.GetWriteError(), LOG_ERROR);
+    return false;
+  }
+  return true;
+}
+
+void RemoveSignalsOfRemovedPlatforms(ZIdCapDataFile& file, int previousCount) {
+  CDataTable* table = file.m_pDataTable;
+  if (table == nullptr) return;
+  for (int n = static_cast<int>(file.m_ForceItems.used) + 1; n <= previousCount; ++n) {
+    const std::string name = ForcePlatformSignalName(n);
+    for (SignalType type : {SignalTypes::FORCE, SignalTypes::COFP, SignalTypes::FREEMOMENT})
+      table->DeleteSignal(name, type, file.GetFileName(), false, "");
+  }
+}
+
+CProcessingStep MakeProcessingStep(const CCommandBase& command) {
+  CProcessingStep step;
+  step.name = command.ScriptName();
+  step.scriptText = command.GetScriptText();
+  return step;
+}
+
+}  // namespace kw::force

@@ -1,0 +1,76 @@
+// What the force-platform commands share: the files of the current selection, the link model of a
+// file, the file's length factor, per-file evaluation of number texts, segment codes, saving a C3D
+// file into its own folder and the removal of platform signals that no longer have a platform.
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "core/processing_log.h"
+#include "data/row.h"
+#include "pipeline/command_catalogue.h"
+
+class C3DFile;
+class CCommandBase;
+class IWorkspaceLinkModel;
+class ZIdCapDataFile;
+
+namespace kw::force {
+
+inline constexpr float kNoData = -999999.0f;
+
+// Gives a command class to the catalogue under its script name.
+template <typename T>
+void AddCommandFactory() {
+  const T prototype;
+  SetCommandFactory(prototype.ScriptName(), [] { return std::make_unique<T>(); });
+}
+
+// The names of the current file selection, in order.
+std::vector<std::string> SelectedNames();
+// True when the selection text is "GLOBAL" or "ALL_KWO_GLOBALS".
+bool SelectionIsGlobal();
+// The open motion file of that name, read in first when it is only indexed; null when none.
+ZIdCapDataFile* FindOpenFile(const std::string& name);
+// The link model the file is assigned to, read in first when it is only indexed; null when none.
+IWorkspaceLinkModel* ModelOfFile(const ZIdCapDataFile& file);
+
+// Metres per length unit of the file's points: 1 for "m", "mete", "meter" and "meters", 0.01 for
+// "cm", 0.001 for any other unit (trimmed, any case), as an exact double.
+double FileLengthFactor(const ZIdCapDataFile& file);
+// A length held in metres as the file's units: the float's shortest decimal form divided by the
+// factor, so that 0.4 m prints as 400 mm and not as the float's binary neighbour.
+double InFileUnits(float metres, double factor);
+
+// A number text evaluated for a file: an expression with the file (or, in the calibration-file
+// form, the model) as context. False for a text result or no number; value is the first number.
+bool EvaluateNumberText(const std::string& text, const std::string& fileContext, const std::string& modelContext,
+                        double& value);
+// A plain number, or the single number of an expression for the file: an empty text logs message
+// 24066 and gives -999999; an expression without a single number gives 0.
+float EvaluateFloatText(const std::string& text, const std::string& fileName, CProcessingLog& log);
+int EvaluateIntText(const std::string& text, const std::string& fileName, CProcessingLog& log);
+
+// The segment code of a segment code or display name ("Segment Names" of the segment-names INI
+// file when exactly one key has that display name); the text itself otherwise.
+std::string SegmentCodeOf(const std::string& text);
+// The display name of a segment code; the code itself when the INI file has none.
+std::string SegmentDisplayName(const std::string& code);
+
+// The folder of a path: up to and including its last '\' or '/'; empty without one.
+std::string FolderOfPath(const std::string& path);
+
+// Saves a C3D file under its own name in its own folder. When that folder does not exist the user
+// chooses one, starting at rememberedFolder (first "Recent Folder" "FilePath"); the folder used is
+// remembered. A file that is not saved, or whose save failed, leaves a line in the log.
+bool SaveIntoOwnFolder(C3DFile& file, std::string& rememberedFolder, CProcessingLog& log);
+
+// Deletes the FORCE, COFP and FREEMOMENT signals FPn of the file for n above its platform count.
+void RemoveSignalsOfRemovedPlatforms(ZIdCapDataFile& file, int previousCount);
+
+// The processing-history entry of a run: the command's script name and script text.
+CProcessingStep MakeProcessingStep(const CCommandBase& command);
+
+}  // namespace kw::force

@@ -1,0 +1,76 @@
+// What the metric commands share: the walk over the file selection, METRIC rows named and foldered
+// one way, event-sequence instances as frame windows, and the mean and standard-deviation rows
+// made by running Generate_Metric.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "data/row.h"
+
+class CCommandBase;
+class CProcessingLog;
+class ZIdCapDataFile;
+
+namespace kw::metrics {
+
+inline constexpr float kMissing = -999999.0f;
+
+// One entry of the file selection: a motion file's name or a GLOBAL entry.
+struct SelectionEntry {
+  int32_t workspace = 0;
+  int32_t entry = 0;
+  std::string name;
+};
+
+// The library workspaces the selection spans (1 when it spans none).
+int32_t SelectionWorkspaceCount();
+// The entries of workspace i of the selection, in selection order.
+std::vector<SelectionEntry> SelectionEntries(int32_t workspace);
+// Every entry of every workspace of the selection.
+std::vector<SelectionEntry> AllSelectionEntries();
+// The GLOBAL entry of workspace i ("GLOBAL" unless the selection walks library workspaces).
+std::string WorkspaceGlobalName(int32_t workspace);
+
+bool IsGlobalEntry(const std::string& name);
+// The open motion file of that name, read in first when it is only indexed; null for GLOBAL or
+// a name that is not open.
+ZIdCapDataFile* OpenMotionFile(const std::string& name);
+
+// The METRIC row (processed, folder text normalised); null when missing.
+CRow* FindMetric(const std::string& file, const std::string& name, const std::string& folderText);
+// The same, added to the signal table when missing; null when the table refuses it.
+CRow* FindOrAddMetric(const std::string& file, const std::string& name, const std::string& folderText,
+                      bool* created = nullptr);
+void DeleteMetric(const std::string& file, const std::string& name, const std::string& folderText);
+// Empties samples and history and sets both component counts.
+void ResetMetric(CRow& metric, int32_t components);
+// Appends one frame of values (as many as the row's stored components).
+void AppendFrame(CRow& metric, const std::vector<float>& values);
+
+// "METRIC::FOLDER::NAME" (FOLDER is the folder text, PROCESSED when empty or TRUE), prefixed with
+// "GLOBAL::" for a metric of a GLOBAL entry.
+std::string MetricPath(const std::string& entry, const std::string& folderText, const std::string& name);
+
+// The empty sequence becomes BOF, and a one-name sequence gets EOF appended.
+std::vector<std::string> CompleteSequence(std::vector<std::string> sequence);
+// Every instance of the sequence in the file (seconds), from the installed search, overlapping
+// instances kept.
+std::vector<std::pair<float, float>> SequenceInstances(ZIdCapDataFile& file, const std::vector<std::string>& sequence,
+                                                       const std::vector<std::string>& exclusions);
+// The frame of a time: integer part of rate x time + 1.5 (rate 1 when the file stores 0).
+int32_t TimeToMetricFrame(const ZIdCapDataFile& file, float time);
+float FilePointRate(const ZIdCapDataFile& file);
+
+// Runs Generate_Metric (created by name from the catalogue) twice over the metric names: "_MEAN"
+// with MEAN, then "_STDDEV" with STANDARD_DEVIATION, over the current selection; a non-empty
+// heading is logged before its run.
+void GenerateMeanAndStdDev(const std::vector<std::string>& metricNames, const std::string& folderText,
+                           CProcessingLog& log, bool haltOnError, const std::string& meanHeading = {},
+                           const std::string& stdDevHeading = {});
+// Adds name unless it is there already (compared without regard to case).
+void AddDistinctName(std::vector<std::string>& names, const std::string& name);
+
+}  // namespace kw::metrics

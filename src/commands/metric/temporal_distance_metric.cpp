@@ -1,0 +1,248 @@
+// Metric_Compute_Temporal_Distance.
+
+#include "commands/metric/temporal_distance_metric.h"
+
+#include <array>
+
+#include "commands/event_creation/event_command_support.h"
+#include "commands/event_creation/temporal_distance.h"
+#include "commands/metric/metric_support.h"
+#include "commands/signal_math/signal_command_support.h"
+#include "core/processing_log.h"
+#include "core/strings.h"
+#include "data/data_table.h"
+#include "data/motionfile/motion_file.h"
+#include "data/signal_types.h"
+#include "pipeline/parameter_evaluation.h"
+#include "workspace/file_list.h"
+
+using namespace kw::metrics;
+
+namespace {
+
+const std::array<const char*, 14> kComputeFlags = {
+    "COMPUTE_SPEED",         "COMPUTE_STATURES_PER_SECOND", "COMPUTE_STRIDE_WIDTH",
+    "COMPUTE_STRIDE_LENGTH", "COMPUTE_CYCLE_TIME",          "COMPUTE_STEP_LENGTH",
+    "COMPUTE_STEP_TIME",     "COMPUTE_STANCE_TIME",         "COMPUTE_SWING_TIME",
+    "COMPUTE_STEPS_PER_MINUTE", "COMPUTE_STRIDES_PER_MINUTE", "COMPUTE_DOUBLE_LIMB_SUPPORT_TIME",
+    "COMPUTE_RIGHT_INITIAL_DOUBLE_LIMB_SUPPORT_TIME", "COMPUTE_RIGHT_TERMINAL_DOUBLE_LIMB_SUPPORT_TIME"};
+
+// The row of that identity (folder text as written), emptied, with the run's step as its history.
+CRow* PrepareRow(const std::string& file, const std::string& name, const std::string& folder,
+                 const CProcessingStep& step) {
+  CRow* row = kw::commands::FindOrAddRow(file, name, SignalTypes::METRIC, true, folder);
+  if (!row) return nullptr;
+  row->samples.clear();
+  row->componentsStored = row->componentsUsed = 1;
+  row->history.assign(1, step);
+  return row;
+}
+
+// A sum of two results is missing when either term is.
+float SumOrMissing(double a, double b) {
+  if (a == kMissing || b == kMissing) return kMissing;
+  return static_cast<float>(a + b);
+}
+
+}  // namespace
+
+CCommandMetricComputeTemporalDistance::CCommandMetricComputeTemporalDistance() {
+  SetNames({"Metric_Compute_Temporal_Distance"});
+  Description = "Create the Temporal Distance metrics for Gait.";
+  IsRealTimeCapable = true;
+  AddAliasedParameter({"GLOBAL_RESULT_METRIC_FOLDER", "METRIC_FOLDER"}, "TEMPORAL_DISTANCE", PARAM_TEXT, true);
+  AddParameter("CALCULATE_PER_FILE", PARAM_SWITCH, "FALSE", true);
+  AddParameter("CREATE_ALL_INSTANCES", PARAM_SWITCH, "FALSE", true);
+  AddParameter("RHS_EVENT", PARAM_TEXT, "RHS", false);
+  AddParameter("LHS_EVENT", PARAM_TEXT, "LHS", false);
+  AddParameter("RTO_EVENT", PARAM_TEXT, "RTO", false);
+  AddParameter("LTO_EVENT", PARAM_TEXT, "LTO", false);
+  AddParameter("STRICT_EVENT_SEQUENCE_VALIDATION", PARAM_SWITCH, "FALSE", true);
+  AddParameter("INCLUDE_EVENTS", PARAM_TEXT, "", true);
+  AddParameter("EXCLUDE_EVENTS", PARAM_TEXT, "", true);
+  AddParameter("EVENT_INSTANCE", PARAM_TEXT, "0", true);
+  for (const char* flag : kComputeFlags) AddParameter(flag, PARAM_SWITCH, "TRUE", true);
+  AddParameter("TREADMILL_SPEED", PARAM_TEXT, "", true);
+  AddParameter("TREADMILL_SPEED_TYPE", PARAM_TEXT, "ANALOG", true);
+  AddParameter("TREADMILL_SPEED_FOLDER", PARAM_TEXT, "ORIGINAL", true);
+  AddParameter("TREADMILL_SPEED_NAME", PARAM_TEXT, "", true);
+  AddParameter("TREADMILL_DIRECTION", PARAM_REAL, "", true);
+  AddParameter("TREADMILL_DIRECTION_X", PARAM_REAL, "", true);
+  AddParameter("TREADMILL_DIRECTION_Y", PARAM_REAL, "", true);
+  AddParameter("TREADMILL_DIRECTION_Z", PARAM_REAL, "", true);
+  AddParameter("TREADMILL_DIRECTION_TYPE", PARAM_TEXT, "METRIC", true);
+  AddParameter("TREADMILL_DIRECTION_FOLDER", PARAM_TEXT, "PROCESSED", true);
+  AddParameter("TREADMILL_DIRECTION_NAME", PARAM_TEXT, "", true);
+}
+
+std::string CCommandMetricComputeTemporalDistance::GetTreadmillSpeedText() const {
+  const std::string type = GetValue("TREADMILL_SPEED_TYPE"), folder = GetValue("TREADMILL_SPEED_FOLDER"),
+                    name = GetValue("TREADMILL_SPEED_NAME");
+  if (type.empty() || folder.empty() || name.empty()) return {};
+  return type + "::" + folder + "::" + name;
+}
+
+std::string CCommandMetricComputeTemporalDistance::GetTreadmillDirectionText() const {
+  const std::string type = GetValue("TREADMILL_DIRECTION_TYPE"), folder = GetValue("TREADMILL_DIRECTION_FOLDER"),
+                    name = GetValue("TREADMILL_DIRECTION_NAME");
+  if (!type.empty() && !folder.empty() && !name.empty()) return type + "::" + folder + "::" + name;
+  const std::string x = GetValue("TREADMILL_DIRECTION_X"), y = GetValue("TREADMILL_DIRECTION_Y"),
+                    z = GetValue("TREADMILL_DIRECTION_Z");
+  if (x.empty() && y.empty() && z.empty()) return {};
+  return FormatStdString("UNIT_VECTOR(%s,%s,%s)", x.c_str(), y.c_str(), z.c_str());
+}
+
+void CCommandMetricComputeTemporalDistance::StoreMetricValue(const std::string& file, const std::string& name,
+                                                             float value, const std::string& folder) {
+  if (CRow* row = PrepareRow(file, name, folder, kw::commands::MakeProcessingStep(*this)))
+    row->samples.push_back(value);
+}
+
+void CCommandMetricComputeTemporalDistance::StoreMetricSummary(const std::string& file, const std::string& name,
+                                                               SignalStatistics series, const std::string& folder) {
+  series.Compute();
+  const float mean = series.count > 0 ? static_cast<float>(series.mean) : kMissing;
+  const float deviation = series.count > 1 ? static_cast<float>(series.standardDeviation) : kMissing;
+  StoreMetricValue(file, name + "_Mean", mean, folder);
+  StoreMetricValue(file, name + "_StdDev", deviation, folder);
+  StoreMetricValue(file, name + "_Count", static_cast<float>(series.count), folder);
+}
+
+void CCommandMetricComputeTemporalDistance::StoreMetricInstances(const std::string& file, const std::string& name,
+                                                                 const SignalStatistics& series,
+                                                                 const std::string& folder) {
+  if (series.values.empty()) {
+    if (CRow* row = g_pDataTable ? g_pDataTable->FindSignal(file, name, SignalTypes::METRIC, true, folder) : nullptr)
+      row->DeleteFromTable(*g_pDataTable);
+    return;
+  }
+  if (CRow* row = PrepareRow(file, name, folder, kw::commands::MakeProcessingStep(*this)))
+    for (double v : series.values) row->samples.push_back(static_cast<float>(v));
+}
+
+void CCommandMetricComputeTemporalDistance::StoreResults(const std::string& file, const CTemporalDistance& r,
+                                                         const std::string& folder, bool instances) {
+  const auto on = [&](const char* flag) { return GetBoolValue(flag); };
+  const auto series = [&](const char* name, const SignalStatistics& s) {
+    if (instances)
+      StoreMetricInstances(file, name, s, folder);
+    else
+      StoreMetricSummary(file, name, s, folder);
+  };
+  if (!instances && on("COMPUTE_SPEED")) StoreMetricValue(file, "Speed", r.speed, folder);
+  if (!instances && on("COMPUTE_STATURES_PER_SECOND"))
+    StoreMetricValue(file, "Statures_Per_Second", r.staturesPerSecond, folder);
+  if (on("COMPUTE_STRIDE_WIDTH")) series("Stride_Width", r.strideWidth);
+  if (on("COMPUTE_STRIDE_LENGTH")) {
+    series("Left_Stride_Length", r.leftStrideLength);
+    series("Right_Stride_Length", r.rightStrideLength);
+    series("Stride_Length", r.strideLength);
+  }
+  if (on("COMPUTE_STEP_TIME")) {
+    series("Left_Step_Time", r.leftStepTime);
+    series("Right_Step_Time", r.rightStepTime);
+  }
+  if (on("COMPUTE_STEP_LENGTH")) {
+    series("Left_Step_Length", r.leftStepLength);
+    series("Right_Step_Length", r.rightStepLength);
+  }
+  if (on("COMPUTE_STANCE_TIME")) {
+    series("Left_Stance_Time", r.leftStanceTime);
+    series("Right_Stance_Time", r.rightStanceTime);
+  }
+  if (on("COMPUTE_SWING_TIME")) {
+    series("Left_Swing_Time", r.leftSwingTime);
+    series("Right_Swing_Time", r.rightSwingTime);
+  }
+  if (on("COMPUTE_CYCLE_TIME")) {
+    series("Left_Cycle_Time", r.leftCycleTime);
+    series("Right_Cycle_Time", r.rightCycleTime);
+    series("Cycle_Time", r.cycleTime);
+  }
+  if (on("COMPUTE_STEPS_PER_MINUTE")) {
+    series("Left_Steps_Per_Minute", r.leftStepsPerMinute);
+    series("Right_Steps_Per_Minute", r.rightStepsPerMinute);
+  }
+  if (on("COMPUTE_STRIDES_PER_MINUTE")) {
+    series("Left_Strides_Per_Minute", r.leftStridesPerMinute);
+    series("Right_Strides_Per_Minute", r.rightStridesPerMinute);
+  }
+  if (!on("COMPUTE_DOUBLE_LIMB_SUPPORT_TIME")) return;
+  if (!instances) {
+    SignalStatistics terminal = r.rightTerminalDoubleSupportTime, initial = r.rightInitialDoubleSupportTime;
+    terminal.Compute();
+    initial.Compute();
+    const double tm = terminal.count > 0 ? terminal.mean : kMissing, im = initial.count > 0 ? initial.mean : kMissing;
+    const double ts = terminal.count > 1 ? terminal.standardDeviation : kMissing,
+                 is = initial.count > 1 ? initial.standardDeviation : kMissing;
+    StoreMetricValue(file, "Double_Limb_Support_Time_Count", static_cast<float>(terminal.count + initial.count),
+                     folder);
+    StoreMetricValue(file, "Double_Limb_Support_Time_Ave", SumOrMissing(tm, im), folder);
+    // The sum of the two phases' deviations, as the total's deviation is not kept.
+    StoreMetricValue(file, "Double_Limb_Support_Time_StdDev", SumOrMissing(ts, is), folder);
+  }
+  if (on("COMPUTE_RIGHT_INITIAL_DOUBLE_LIMB_SUPPORT_TIME"))
+    series("Right_Initial_Double_Limb_Support_Time", r.rightInitialDoubleSupportTime);
+  if (on("COMPUTE_RIGHT_TERMINAL_DOUBLE_LIMB_SUPPORT_TIME"))
+    series("Right_Terminal_Double_Limb_Support_Time", r.rightTerminalDoubleSupportTime);
+}
+
+bool CCommandMetricComputeTemporalDistance::Execute(CProcessingLog& log, bool) {
+  const std::string folder = GetValue("GLOBAL_RESULT_METRIC_FOLDER");
+  const std::string rhs = GetValue("RHS_EVENT"), lhs = GetValue("LHS_EVENT"), rto = GetValue("RTO_EVENT"),
+                    lto = GetValue("LTO_EVENT");
+  const bool perFile = GetBoolValue("CALCULATE_PER_FILE");
+  const bool allInstances = GetBoolValue("CREATE_ALL_INSTANCES");
+  const bool strict = GetBoolValue("STRICT_EVENT_SEQUENCE_VALIDATION");
+  CTemporalDistance pooled;
+  pooled.Reset();
+  std::string speedText = GetValue("TREADMILL_SPEED");
+  if (speedText.empty()) speedText = GetTreadmillSpeedText();
+  std::string directionText = GetValue("TREADMILL_DIRECTION");
+  if (directionText.empty()) directionText = GetTreadmillDirectionText();
+  std::vector<std::string> include, exclude;
+  GetListValue("INCLUDE_EVENTS", include);
+  GetListValue("EXCLUDE_EVENTS", exclude);
+  if (include.empty()) include = {"BOF", "EOF"};
+  if (include.size() == 1) include.push_back("EOF");
+  const std::string instanceText = GetValue("EVENT_INSTANCE");
+  if (kw::events::SelectionIsGlobal()) {
+    log.AddMessage(25038);
+    return false;
+  }
+  CWorkspaceFileList* files = g_pWorkspaceFileList;
+  for (int32_t a = 0; files && a < files->GetSelectedCount(); ++a) {
+    const std::string fileName = files->GetSelectedName(a);
+    ZIdCapDataFile* file = OpenMotionFile(fileName);
+    if (!file) continue;
+    CTemporalDistance own;
+    own.Reset();
+    const int instance = EvaluateIntParameter(instanceText, fileName, log);
+    // The cycles inside the chosen instances, each gathered once for the file.
+    std::vector<std::pair<float, float>> windows = SequenceInstances(*file, include, exclude);
+    if (instance > 0) {
+      windows = static_cast<size_t>(instance) <= windows.size()
+                    ? std::vector<std::pair<float, float>>{windows[static_cast<size_t>(instance) - 1]}
+                    : std::vector<std::pair<float, float>>{};
+    } else if (instance != 0) {
+      windows.clear();
+    }
+    if (!windows.empty()) {
+      own.windows = windows;
+      pooled.windows = windows;
+      if (perFile) own.ComputeFromEvents(*file, rhs, lhs, rto, lto, strict, speedText, directionText);
+      pooled.ComputeFromEvents(*file, rhs, lhs, rto, lto, strict, speedText, directionText);
+    }
+    if (perFile) own.ComputeSummary();
+    if (allInstances) {
+      if (perFile)
+        StoreResults(fileName, own, folder, true);
+      else
+        StoreResults(fileName, CTemporalDistance(), folder, true);  // removes stale instance rows
+    }
+    if (perFile) StoreResults(fileName, own, folder, false);
+  }
+  pooled.ComputeSummary();
+  StoreResults("GLOBAL", pooled, folder, false);
+  return true;
+}

@@ -1,0 +1,39 @@
+// Metric_Compute_Temporal_Distance: the temporal and distance parameters of gait of the selected
+// files as METRIC rows: pooled in GLOBAL, and per file (summaries and every cycle's value) when
+// asked.
+#pragma once
+
+#include <memory>
+#include <string>
+
+#include "data/signal_statistics.h"
+#include "pipeline/command_base.h"
+
+class CTemporalDistance;
+
+class CCommandMetricComputeTemporalDistance : public CCommandBase {
+ public:
+  CCommandMetricComputeTemporalDistance();
+  bool CheckParameters(CCommandProperties&, CProcessingLog&) override { return true; }
+  std::unique_ptr<CCommandBase> CreateInstance() const override {
+    return std::make_unique<CCommandMetricComputeTemporalDistance>();
+  }
+  bool Execute(CProcessingLog& log, bool haltOnError) override;
+  std::string GetCategory() const override { return "Metric"; }
+
+  // The older three-part reference "TYPE::FOLDER::NAME"; empty unless all three are given.
+  std::string GetTreadmillSpeedText() const;
+  // The three-part reference, else "UNIT_VECTOR(x,y,z)" of the component parameters, else empty.
+  std::string GetTreadmillDirectionText() const;
+
+  void StoreMetricValue(const std::string& file, const std::string& name, float value, const std::string& folder);
+  void StoreMetricSummary(const std::string& file, const std::string& name, SignalStatistics series,
+                          const std::string& folder);
+  void StoreMetricInstances(const std::string& file, const std::string& name, const SignalStatistics& series,
+                            const std::string& folder);
+
+ private:
+  // The values and summaries of every selected family; instance rows instead with instances set.
+  void StoreResults(const std::string& file, const CTemporalDistance& results, const std::string& folder,
+                    bool instances);
+};

@@ -1,0 +1,311 @@
+#include "dialogs/command_form.h"
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QGridLayout>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QPushButton>
+#include <QToolButton>
+#include <QVBoxLayout>
+#include <cstdlib>
+
+#include "controls/input_dialogs.h"
+#include "controls/object_names.h"
+#include "core/message_boxes.h"
+#include "platform/user_interface.h"
+
+using kw::controls::ControlName;
+
+namespace kw::dialogs {
+
+QString ToQ(const std::string& text) { return QString::fromStdString(text); }
+std::string FromQ(const QString& text) { return text.toStdString(); }
+
+namespace {
+QString Name(int id) { return ToQ(ControlName(id)); }
+}  // namespace
+
+CommandForm::CommandForm(int resource, const std::string& caption, QWidget* parent) : QDialog(parent) {
+  setObjectName(ToQ(kw::controls::DialogName(resource)));
+  setWindowTitle(ToQ(caption));
+  body = new QVBoxLayout(this);
+}
+
+QGridLayout* CommandForm::Group(const QString& title, int labelId) {
+  if (title.isEmpty() && labelId == 0) {
+    auto* grid = new QGridLayout;
+    body->addLayout(grid);
+    return grid;
+  }
+  auto* group = new QGroupBox(title, this);
+  if (labelId) group->setObjectName(Name(labelId));
+  auto* grid = new QGridLayout(group);
+  body->addWidget(group);
+  return grid;
+}
+
+QLineEdit* CommandForm::Edit(QGridLayout* grid, int id, const QString& label, const std::string& text, int labelId) {
+  const int row = grid->rowCount();
+  auto* caption = new QLabel(label, this);
+  if (labelId) caption->setObjectName(Name(labelId));
+  auto* edit = new QLineEdit(ToQ(text), this);
+  edit->setObjectName(Name(id));
+  caption->setBuddy(edit);
+  grid->addWidget(caption, row, 0);
+  grid->addWidget(edit, row, 1);
+  return edit;
+}
+
+QWidget* CommandForm::StepButtons(QGridLayout* grid, QLineEdit* edit, int id, int minimum, int maximum) {
+  auto* holder = new QWidget(this);
+  holder->setObjectName(Name(id));
+  auto* layout = new QHBoxLayout(holder);
+  layout->setContentsMargins(0, 0, 0, 0);
+  for (int step : {-1, 1}) {
+    auto* button = new QToolButton(holder);
+    button->setObjectName(step < 0 ? "down" : "up");
+    button->setArrowType(step < 0 ? Qt::DownArrow : Qt::UpArrow);
+    layout->addWidget(button);
+    connect(button, &QToolButton::clicked, edit, [edit, step, minimum, maximum] {
+      long value = std::atol(edit->text().toStdString().c_str()) + step;
+      value = std::max<long>(minimum, std::min<long>(maximum, value));
+      edit->setText(QString::number(value));
+    });
+  }
+  int row = 0, column = 0, rowSpan = 0, columnSpan = 0;
+  grid->getItemPosition(grid->indexOf(edit), &row, &column, &rowSpan, &columnSpan);
+  grid->addWidget(holder, row, column + 1);
+  return holder;
+}
+
+QCheckBox* CommandForm::Check(QGridLayout* grid, int id, const QString& text, bool checked) {
+  auto* box = new QCheckBox(text, this);
+  box->setObjectName(Name(id));
+  box->setChecked(checked);
+  grid->addWidget(box, grid->rowCount(), 0, 1, 2);
+  return box;
+}
+
+QComboBox* CommandForm::Combo(QGridLayout* grid, int id, const QString& label, bool editable) {
+  const int row = grid->rowCount();
+  auto* combo = new QComboBox(this);
+  combo->setObjectName(Name(id));
+  combo->setEditable(editable);
+  if (editable) combo->setInsertPolicy(QComboBox::NoInsert);
+  if (!label.isEmpty()) {
+    auto* caption = new QLabel(label, this);
+    caption->setBuddy(combo);
+    grid->addWidget(caption, row, 0);
+  }
+  grid->addWidget(combo, row, 1);
+  return combo;
+}
+
+QPushButton* CommandForm::Button(QGridLayout* grid, int id, const QString& text, int row, int column) {
+  auto* button = new QPushButton(text, this);
+  button->setObjectName(Name(id));
+  button->setAutoDefault(false);
+  grid->addWidget(button, row, column);
+  return button;
+}
+
+QPushButton* CommandForm::Buttons(int acceptId, const QString& acceptText) {
+  auto* row = new QHBoxLayout;
+  auto* ok = new QPushButton(acceptText, this);
+  ok->setObjectName(Name(acceptId));
+  ok->setDefault(true);
+  auto* cancel = new QPushButton("Cancel", this);
+  cancel->setObjectName(Name(kw::controls::kIdCancel));
+  cancel->setAutoDefault(false);
+  row->addStretch();
+  row->addWidget(ok);
+  row->addWidget(cancel);
+  body->addLayout(row);
+  connect(ok, &QPushButton::clicked, this, &QDialog::accept);
+  connect(cancel, &QPushButton::clicked, this, &QDialog::reject);
+  return ok;
+}
+
+void CommandForm::accept() {
+  if (onAccept && !onAccept()) return;
+  QDialog::accept();
+}
+
+bool CommandForm::Refuse(const std::string& message, QWidget* field) {
+  ShowMessageBox(message, reinterpret_cast<WindowHandle>(winId()), 0, kw::platform::MB_OK);
+  if (field) field->setFocus();
+  if (auto* edit = qobject_cast<QLineEdit*>(field)) edit->selectAll();
+  return false;
+}
+
+// ---- event lists ----
+
+EventListsGroup::EventListsGroup(kw::events::EventSequenceControls& controls, const QString& title, int firstId,
+                                 QWidget* parent)
+    : QGroupBox(title, parent), controls_(controls) {
+  auto* grid = new QGridLayout(this);
+  grid->addWidget(new QLabel("Defined Events", this), 0, 0);
+  grid->addWidget(new QLabel("Event Sequence", this), 0, 2);
+  grid->addWidget(new QLabel("Exclude sequences containing these events", this), 0, 4);
+  auto list = [&](int offset) {
+    auto* l = new QListWidget(this);
+    l->setObjectName(Name(firstId + offset));
+    return l;
+  };
+  auto button = [&](int offset, const char* text) {
+    auto* b = new QPushButton(text, this);
+    b->setObjectName(Name(firstId + offset));
+    b->setAutoDefault(false);
+    return b;
+  };
+  defined_ = list(0);
+  sequence_ = list(3);
+  excluded_ = list(4);
+  grid->addWidget(defined_, 1, 0, 2, 1);
+  grid->addWidget(sequence_, 1, 2, 2, 1);
+  grid->addWidget(excluded_, 1, 4, 2, 1);
+  auto* add = button(1, ">>");
+  auto* remove = button(2, "<<");
+  auto* exclude = button(5, ">>");
+  auto* unexclude = button(6, "<<");
+  auto* sequenceButtons = new QVBoxLayout;
+  sequenceButtons->addWidget(add);
+  sequenceButtons->addWidget(remove);
+  grid->addLayout(sequenceButtons, 1, 1);
+  auto* excludeButtons = new QVBoxLayout;
+  excludeButtons->addWidget(exclude);
+  excludeButtons->addWidget(unexclude);
+  grid->addLayout(excludeButtons, 2, 3);
+  auto* mover = new QWidget(this);
+  mover->setObjectName(Name(firstId + 7));
+  auto* moverLayout = new QVBoxLayout(mover);
+  moverLayout->setContentsMargins(0, 0, 0, 0);
+  for (int delta : {-1, 1}) {
+    auto* arrow = new QToolButton(mover);
+    arrow->setObjectName(delta < 0 ? "up" : "down");
+    arrow->setArrowType(delta < 0 ? Qt::UpArrow : Qt::DownArrow);
+    moverLayout->addWidget(arrow);
+    // A positive change of the up-down control moves the entry towards the end of the list.
+    connect(arrow, &QToolButton::clicked, this, [this, delta] {
+      const int row = sequence_->currentRow();
+      if (row < 0) return;
+      const size_t moved = controls_.MoveSequenceEntry(static_cast<size_t>(row), delta);
+      Refresh();
+      sequence_->setCurrentRow(static_cast<int>(moved));
+    });
+  }
+  grid->addWidget(mover, 1, 3);
+  auto chosen = [this] { return defined_->currentItem() ? FromQ(defined_->currentItem()->text()) : std::string(); };
+  connect(add, &QPushButton::clicked, this, [this, chosen] {
+    controls_.AddToSequence(chosen());
+    Refresh();
+  });
+  connect(remove, &QPushButton::clicked, this, [this] {
+    if (sequence_->currentRow() < 0) return;
+    controls_.RemoveFromSequence(static_cast<size_t>(sequence_->currentRow()));
+    Refresh();
+  });
+  connect(exclude, &QPushButton::clicked, this, [this, chosen] {
+    const std::string refusal = controls_.AddToExcluded(chosen());
+    if (!refusal.empty()) {
+      ShowMessageBox(refusal, reinterpret_cast<WindowHandle>(window()->winId()), 0, kw::platform::MB_OK);
+      return;
+    }
+    Refresh();
+  });
+  connect(unexclude, &QPushButton::clicked, this, [this] {
+    if (!excluded_->currentItem()) return;
+    controls_.RemoveFromExcluded(FromQ(excluded_->currentItem()->text()));
+    Refresh();
+  });
+  Refresh();
+}
+
+void EventListsGroup::Refresh() {
+  auto fill = [](QListWidget* list, const std::vector<std::string>& items) {
+    const int row = list->currentRow();
+    list->clear();
+    for (const std::string& item : items) list->addItem(ToQ(item));
+    if (row >= 0 && row < list->count()) list->setCurrentRow(row);
+  };
+  fill(defined_, controls_.ShownDefinedEvents());
+  fill(sequence_, controls_.sequence);
+  fill(excluded_, controls_.ShownExcluded());
+}
+
+SignalCascadeBoxes::SignalCascadeBoxes(kw::events::SignalPickerCascade& cascade, QGridLayout* grid, QWidget* parent)
+    : QObject(parent), cascade_(cascade) {
+  auto box = [&](int id, const char* label, QLabel** caption = nullptr) {
+    const int row = grid->rowCount();
+    auto* combo = new QComboBox(parent);
+    combo->setObjectName(Name(id));
+    combo->setEditable(true);
+    combo->setInsertPolicy(QComboBox::NoInsert);
+    auto* text = new QLabel(label, parent);
+    text->setBuddy(combo);
+    if (caption) {
+      text->setObjectName(Name(2187));
+      *caption = text;
+    }
+    grid->addWidget(text, row, 0);
+    grid->addWidget(combo, row, 1);
+    return combo;
+  };
+  type_ = box(1028, "Signal Type");
+  folder_ = box(1029, "Signal Folder");
+  name_ = box(1384, "Signal Name");
+  component_ = box(2070, "Signal Component\n(X,Y,Z,R) or (1,2,...) or ALL", &componentLabel_);
+  auto selected = [this](void (kw::events::SignalPickerCascade::*handler)(int)) {
+    return [this, handler](int index) {
+      if (showing_) return;
+      (cascade_.*handler)(index);
+      Show();
+    };
+  };
+  auto edited = [this](void (kw::events::SignalPickerCascade::*handler)(const std::string&)) {
+    return [this, handler](const QString& text) {
+      if (!showing_) (cascade_.*handler)(FromQ(text));
+    };
+  };
+  connect(type_, &QComboBox::activated, this, selected(&kw::events::SignalPickerCascade::TypeSelected));
+  connect(folder_, &QComboBox::activated, this, selected(&kw::events::SignalPickerCascade::FolderSelected));
+  connect(name_, &QComboBox::activated, this, selected(&kw::events::SignalPickerCascade::NameSelected));
+  connect(type_->lineEdit(), &QLineEdit::textEdited, this, edited(&kw::events::SignalPickerCascade::TypeEdited));
+  connect(folder_->lineEdit(), &QLineEdit::textEdited, this, edited(&kw::events::SignalPickerCascade::FolderEdited));
+  connect(name_->lineEdit(), &QLineEdit::textEdited, this, edited(&kw::events::SignalPickerCascade::NameEdited));
+  connect(component_->lineEdit(), &QLineEdit::textEdited, this, edited(&kw::events::SignalPickerCascade::ComponentEdited));
+}
+
+void SignalCascadeBoxes::Show() {
+  showing_ = true;
+  auto fill = [](QComboBox* combo, const kw::events::SignalPickerCascade::Box& box) {
+    combo->clear();
+    for (const std::string& item : box.items) combo->addItem(ToQ(item));
+    combo->setCurrentIndex(box.selected);
+    if (box.selected < 0) combo->setEditText(ToQ(box.text));
+  };
+  fill(type_, cascade_.type);
+  fill(folder_, cascade_.folder);
+  fill(name_, cascade_.name);
+  fill(component_, cascade_.component);
+  component_->setVisible(cascade_.showComponents);
+  componentLabel_->setVisible(cascade_.showComponents);
+  showing_ = false;
+}
+
+bool EditValueText(QWidget* parent, const std::string& label, std::string& value) {
+  CInputNameAndStringDlg editor(parent);
+  editor.title = "Enter New Value for the Low Threshhold";
+  editor.nameLabel = label;
+  editor.name = label;
+  editor.nameFixed = true;
+  editor.value = value;
+  if (editor.exec() != QDialog::Accepted) return false;
+  value = editor.value;
+  return true;
+}
+
+}  // namespace kw::dialogs

@@ -1,0 +1,93 @@
+// What the small command dialogs share: a dialog named by its resource with its controls named by
+// their ids, grouped fields, edits with step buttons, the accept button (the default, so that
+// Enter runs the same checks), refusals shown in a message box that leave the dialog open, and the
+// event-sequence lists over a kw::events::EventSequenceControls.
+#pragma once
+
+#include <QDialog>
+#include <QGroupBox>
+#include <functional>
+#include <string>
+
+#include "commands/event_creation/event_sequence_controls.h"
+
+class QCheckBox;
+class QComboBox;
+class QGridLayout;
+class QLabel;
+class QLineEdit;
+class QListWidget;
+class QPushButton;
+class QVBoxLayout;
+
+namespace kw::dialogs {
+
+QString ToQ(const std::string& text);
+std::string FromQ(const QString& text);
+
+class CommandForm : public QDialog {
+  Q_OBJECT
+ public:
+  CommandForm(int resource, const std::string& caption, QWidget* parent);
+
+  // A titled group (or, with an empty title, a plain grid) added below the others.
+  QGridLayout* Group(const QString& title, int labelId = 0);
+  // A label and an edit in the next row of grid; the label's id is optional.
+  QLineEdit* Edit(QGridLayout* grid, int id, const QString& label, const std::string& text, int labelId = 0);
+  // Up and down buttons beside an integer edit (the widget is named by the spin's id): they step
+  // the value within [minimum, maximum]; typed values are not limited by them.
+  QWidget* StepButtons(QGridLayout* grid, QLineEdit* edit, int id, int minimum, int maximum);
+  QCheckBox* Check(QGridLayout* grid, int id, const QString& text, bool checked);
+  QComboBox* Combo(QGridLayout* grid, int id, const QString& label, bool editable);
+  QPushButton* Button(QGridLayout* grid, int id, const QString& text, int row, int column);
+  // The accept button (default) and "Cancel" at the bottom.
+  QPushButton* Buttons(int acceptId, const QString& acceptText);
+
+  // Runs on accept (the button or Enter); false keeps the dialog open.
+  std::function<bool()> onAccept;
+  void accept() override;
+  // Shows the message (OK button), makes field current; returns false.
+  bool Refuse(const std::string& message, QWidget* field = nullptr);
+
+  QVBoxLayout* body = nullptr;
+};
+
+// The defined-events, sequence and exclude lists with their buttons and up-down control; ids
+// firstId (defined events) to firstId + 7 (the up-down control holding "up" and "down").
+class EventListsGroup : public QGroupBox {
+  Q_OBJECT
+ public:
+  EventListsGroup(kw::events::EventSequenceControls& controls, const QString& title, int firstId, QWidget* parent);
+  void Refresh();
+
+ private:
+  kw::events::EventSequenceControls& controls_;
+  QListWidget* defined_ = nullptr;
+  QListWidget* sequence_ = nullptr;
+  QListWidget* excluded_ = nullptr;
+};
+
+// The type (1028), folder (1029), name (1384) and component (2070, label 2187) boxes over a
+// kw::events::SignalPickerCascade: selections and typed texts go to the cascade, which refills
+// the boxes below them.
+class SignalCascadeBoxes : public QObject {
+  Q_OBJECT
+ public:
+  SignalCascadeBoxes(kw::events::SignalPickerCascade& cascade, QGridLayout* grid, QWidget* parent);
+  // The boxes from the cascade (after FillChoiceLists or ShowCurrentValues).
+  void Show();
+
+ private:
+  kw::events::SignalPickerCascade& cascade_;
+  QComboBox* type_ = nullptr;
+  QComboBox* folder_ = nullptr;
+  QComboBox* name_ = nullptr;
+  QComboBox* component_ = nullptr;
+  QLabel* componentLabel_ = nullptr;
+  bool showing_ = false;
+};
+
+// The value editor of the "Edit" buttons: the text in a larger editor, labelled; true on OK.
+bool EditValueText(QWidget* parent, const std::string& label, std::string& value);
+
+}  // namespace kw::dialogs

@@ -1,0 +1,97 @@
+#include "force/laboratory_axes.h"
+
+#include <cstdlib>
+#include <memory>
+#include <sstream>
+#include <string>
+
+#include "core/settings.h"
+
+namespace {
+
+constexpr const char* kSection = "laboratory";
+constexpr const char* kGravityKeys[3] = {"gravityX", "gravityY", "gravityZ"};
+constexpr const char* kApKeys[3] = {"AP_X", "AP_Y", "AP_Z"};
+
+std::string FloatText(float value) {
+  std::ostringstream out;
+  out << (value == 0.0f ? 0.0f : value);  // no "-0"
+  return out.str();
+}
+
+float ReadKey(const char* key) {
+  const std::string text = GetProfileStdString(kSection, key);
+  return text.empty() ? 0.0f : static_cast<float>(std::atof(text.c_str()));
+}
+
+void WriteKeys(const char* const keys[3], const LaboratoryAxis& values) {
+  for (int i = 0; i < 3; ++i) WriteProfileStdString(kSection, keys[i], FloatText(values[static_cast<size_t>(i)]));
+}
+
+LaboratoryAxis Cross(const LaboratoryAxis& a, const LaboratoryAxis& b) {
+  return {a[1] * b[2] - a[2] * b[1], a[2] * b[0] - a[0] * b[2], a[0] * b[1] - a[1] * b[0]};
+}
+
+std::unique_ptr<CLaboratoryAxes>& Instance() {
+  static std::unique_ptr<CLaboratoryAxes> axes;
+  return axes;
+}
+
+}  // namespace
+
+CLaboratoryAxes::CLaboratoryAxes() {
+  LaboratoryAxis gravity{0.0f, 0.0f, -1.0f};
+  LaboratoryAxis ap{0.0f, 1.0f, 0.0f};
+  bool complete = true;
+  auto read = [&complete](const char* key, float& component) {
+    const std::string text = GetProfileStdString(kSection, key);
+    if (text.empty()) {
+      complete = false;
+      return;
+    }
+    component = static_cast<float>(std::atof(text.c_str()));
+  };
+  for (int i = 0; i < 3; ++i) read(kGravityKeys[i], gravity[static_cast<size_t>(i)]);
+  for (int i = 0; i < 3; ++i) read(kApKeys[i], ap[static_cast<size_t>(i)]);
+  if (!complete) {
+    WriteKeys(kGravityKeys, gravity);
+    WriteKeys(kApKeys, ap);
+  }
+  const LaboratoryAxis up{-gravity[0], -gravity[1], -gravity[2]};
+  mediolateral = Cross(ap, up);
+  SetAnteriorPosterior(ap, false);
+  SetGravity(up, false);
+}
+
+void CLaboratoryAxes::SetAnteriorPosterior(const LaboratoryAxis& axis, bool write) {
+  anteriorPosterior = axis;
+  if (write) WriteKeys(kApKeys, axis);
+}
+
+void CLaboratoryAxes::SetGravity(const LaboratoryAxis& up, bool write) {
+  vertical = up;
+  if (write) WriteKeys(kGravityKeys, {-up[0], -up[1], -up[2]});
+}
+
+int GetLaboratoryVerticalAxisIndex() { return 2; }
+
+float ReadLaboratoryGravityX() { return ReadKey("gravityX"); }
+float ReadLaboratoryGravityY() { return ReadKey("gravityY"); }
+float ReadLaboratoryGravityZ() { return ReadKey("gravityZ"); }
+float ReadLaboratoryAPX() { return ReadKey("AP_X"); }
+float ReadLaboratoryAPY() { return ReadKey("AP_Y"); }
+float ReadLaboratoryAPZ() { return ReadKey("AP_Z"); }
+
+namespace kw::force {
+
+CLaboratoryAxes& LaboratoryAxes() {
+  if (!Instance()) Instance() = std::make_unique<CLaboratoryAxes>();
+  return *Instance();
+}
+
+CLaboratoryAxes& ReloadLaboratoryAxes() {
+  Instance() = std::make_unique<CLaboratoryAxes>();
+  return *Instance();
+}
+
+}  // namespace kw::force

@@ -1,0 +1,62 @@
+#include "geometry/geometry_factory.h"
+
+#include "core/strings.h"
+#include "geometry/ksg_model.h"
+#include "geometry/model_folder.h"
+#include "geometry/vrml_model.h"
+#include "geometry/wavefront_models.h"
+
+namespace kw::geometry {
+
+namespace {
+bool EndsWith(const std::string& name, const char* ending) {
+  const std::string e = ending;
+  return name.size() >= e.size() && CompareNoCase(name.substr(name.size() - e.size()), e) == 0;
+}
+}  // namespace
+
+std::unique_ptr<GraphicsModel> CreateGraphicsModel(int32_t graphicsType) {
+  switch (graphicsType) {
+    case kGraphicsWavefront:
+      return std::make_unique<WavefrontModel>();
+    case kGraphicsMaya:
+      return std::make_unique<MayaModel>();
+    case kGraphicsVrml:
+      return std::make_unique<GrModelVRML>();
+    case kGraphicsKsxBinary:
+      return std::make_unique<GrModelKSXBinary>();
+    default:
+      return nullptr;
+  }
+}
+
+int32_t GraphicsTypeForFile(std::string& geometryFile, std::string& materialFile) {
+  if (EndsWith(geometryFile, ".wrl")) return kGraphicsVrml;
+  if (EndsWith(geometryFile, ".ksg")) return kGraphicsKsxBinary;
+  if (EndsWith(geometryFile, ".qrm") || EndsWith(geometryFile, ".tvl")) return 0;
+  if (EndsWith(geometryFile, ".obj")) {
+    const std::string binary = geometryFile.substr(0, geometryFile.size() - 4) + ".ksg";
+    bool found = false;
+    if (FindModelFile(geometryFile, &found).empty() || !found) {
+      bool binaryInFolder = false;
+      if (!FindModelFile(binary, &binaryInFolder).empty() && binaryInFolder) {
+        geometryFile = binary;
+        materialFile.clear();
+        return kGraphicsKsxBinary;
+      }
+    }
+  }
+  return kGraphicsMaya;
+}
+
+std::unique_ptr<GraphicsModel> LoadSegmentGeometry(std::string geometryFile, std::string materialFile,
+                                                   const float loadRotation[9]) {
+  const int32_t type = GraphicsTypeForFile(geometryFile, materialFile);
+  std::unique_ptr<GraphicsModel> model = CreateGraphicsModel(type);
+  if (!model) return nullptr;
+  if (loadRotation) model->SetLoadRotation(loadRotation);
+  if (!model->LoadGeometryFile(geometryFile, materialFile)) return nullptr;
+  return model;
+}
+
+}  // namespace kw::geometry

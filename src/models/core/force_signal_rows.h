@@ -1,0 +1,23 @@
+// Lookups of the signal rows that the force assignment and the kinetics read.
+#pragma once
+
+#include <string>
+
+#include "data/signal_types.h"
+
+class CDataTable;
+class CRow;
+class ZIdCapDataFile;
+
+namespace kw::models {
+
+// A platform's row of a type: the processed one first when asked, the ORIGINAL one otherwise.
+const CRow* PlatformRow(CDataTable& table, const ZIdCapDataFile& file, const std::string& name, SignalType type,
+                        bool processedFirst);
+
+// A custom signal by type, folder and name; the folder decides between processed and not. Null for
+// an empty name.
+const CRow* NamedRow(CDataTable& table, const ZIdCapDataFile& file, SignalType type, const std::string& folder,
+                     const std::string& name);
+
+}  // namespace kw::models

@@ -1,0 +1,56 @@
+#include "pipeline/dialog_fields.h"
+
+#include <cerrno>
+#include <cstdlib>
+
+#include "pipeline/command_base.h"
+
+namespace kw::pipeline {
+
+namespace {
+std::string FieldText(const std::string& text) {
+  const size_t first = text.find_first_not_of(" \t");
+  if (first == std::string::npos) return {};
+  return text.substr(first, text.find_last_not_of(" \t") - first + 1);
+}
+}  // namespace
+
+std::string IntegerRangeMessage(int minimum, int maximum) {
+  return "Enter an integer between " + std::to_string(minimum) + " and " + std::to_string(maximum) + ".";
+}
+
+std::string ReadDialogInteger(const std::string& text, int& value, bool checkRange, int minimum, int maximum) {
+  const std::string t = FieldText(text);
+  if (t.empty()) return kEnterIntegerMessage;
+  char* end = nullptr;
+  errno = 0;
+  const long long parsed = std::strtoll(t.c_str(), &end, 10);
+  if (*end != '\0' || errno == ERANGE || parsed < INT32_MIN || parsed > INT32_MAX) return kEnterIntegerMessage;
+  if (checkRange && (parsed < minimum || parsed > maximum)) return IntegerRangeMessage(minimum, maximum);
+  value = static_cast<int>(parsed);
+  return {};
+}
+
+std::string ReadDialogNumber(const std::string& text, double& value) {
+  const std::string t = FieldText(text);
+  if (t.empty()) return kEnterNumberMessage;
+  char* end = nullptr;
+  const double parsed = std::strtod(t.c_str(), &end);
+  if (*end != '\0') return kEnterNumberMessage;
+  value = parsed;
+  return {};
+}
+
+void SetIntUnlessSame(CCommandBase& command, const std::string& name, int value) {
+  const std::string current = command.GetValue(name);
+  if (!current.empty() && std::atoi(current.c_str()) == value) return;
+  command.SetIntListValue(name, {value});
+}
+
+void SetRealUnlessSame(CCommandBase& command, const std::string& name, float value) {
+  const std::string current = command.GetValue(name);
+  if (!current.empty() && static_cast<float>(std::atof(current.c_str())) == value) return;
+  command.SetDoubleListValue(name, {value});
+}
+
+}  // namespace kw::pipeline

@@ -1,0 +1,87 @@
+// The line graph of a report page: a Graph2D that is also a report item (refresh from the
+// workspace, copy to another page, renaming of the tags and event labels it refers to, records in
+// workspaces and report templates) with annotations at named events or fixed values, a global list
+// on the graph and a local list on each template.
+//
+// Records: a workspace holds block B, the templates (block T, GraphTrace) with their font block,
+// the per-file curves (block G, GraphTemplate), the annotations (block N) and the font block again;
+// a report template holds B, T with its font block, and N; its curves are built after the read
+// (AfterTemplateRead).
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "reports/graphs/graph2d.h"
+#include "reports/report_item.h"
+
+class RecordIo;
+
+namespace kw::reports {
+class RecordRows;
+}
+
+class ReportGraph2D : public CReportItem, public Graph2D {
+  KW_DECLARE_DYNCREATE(ReportGraph2D);
+
+ public:
+  // An empty graph with the "ReportGraphFormat" settings, on the report's pages (kind 3).
+  ReportGraph2D();
+  ~ReportGraph2D() override = default;
+
+  // --- CReportItem ---
+  // Builds a template for every per-file curve that has none (workspaces without a template block).
+  void RefreshData() override;
+  // After a report template's read: the curves of every template for the open files, rescaled.
+  void AfterTemplateRead() override;
+  bool SerializeRaw(CRawStream& stream) override;
+  void Serialize(CArchive& ar) override;
+  void SerializeTemplateRaw(CRawStream& stream) override;
+  void SerializeTemplate(CArchive& ar) override;
+  // The workspace form (reportTemplate false) or the template form, both flavours.
+  void SerializeRecords(RecordIo& io, bool reportTemplate);
+
+  // --- Page item ---
+  void CloneToPage(std::unique_ptr<CInteractiveGraphViewItem>& out, int32_t targetPage) override;
+  void GetFileTags(std::vector<std::string>& tags) override;
+  void GetEventNames(std::vector<std::string>& names) override;
+  // Renames in place: every template and curve that refers to the old name takes the new one,
+  // and each changed template rebuilds its curves once; then both axes are rescaled.
+  void ReplaceEventName(const std::string& oldName, const std::string& newName) override;
+  void ReplaceFileTag(const std::string& oldTag, const std::string& newTag) override;
+
+  // Rebuilds every template's curves from the open files and applies the stored scaling.
+  void RebuildAllTraces();
+  void ApplyStoredScaling();
+
+  std::vector<GraphEventEntry> annotations;
+
+ private:
+  void SerializeBase(kw::reports::RecordRows& rows, bool reportTemplate);
+  void SerializeTemplates(kw::reports::RecordRows& rows, int32_t countTag);
+  void SerializeCurves(kw::reports::RecordRows& rows, bool& timeAxisRenamed);
+  void SerializeFont(kw::reports::RecordRows& rows, bool firstCopy);
+};
+
+namespace kw::reports::graphs {
+
+// The nine annotation styles: "TICKS" 1 ... "Down Arrow" 9; an unknown name is 1.
+int32_t AnnotationStyleFromName(const std::string& name);
+// The name of a style code; "" for a code outside 1..9.
+std::string AnnotationStyleName(int32_t style);
+// The seven annotation colours ("Black" ... "Purple", exact names); an unknown name is red.
+int32_t AnnotationColorFromName(const std::string& name);
+// The name of one of the seven colours; "" for any other value.
+std::string AnnotationColorName(int32_t colour);
+
+// One annotation record (its version step, then its rows), both directions.
+void SerializeAnnotation(RecordIo& io, GraphEventEntry& entry);
+// An annotation list: the count row (bounded by the bytes left), then the records; reading appends.
+void SerializeAnnotationList(kw::reports::RecordRows& rows, int32_t tag, std::vector<GraphEventEntry>& list);
+
+// Links the report graph's class to its kind code (the program and the workspace readers call it).
+void LinkReportGraphClass();
+
+}  // namespace kw::reports::graphs

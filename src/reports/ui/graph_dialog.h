@@ -1,0 +1,77 @@
+// The Add / Modify Graph dialog (224): one line-graph template and its place on a report page,
+// over the font block of the font-controls dialog. The form's state is a GraphRequest; Done builds
+// the template, shows a refusal or the placement message, and accepts only a complete request.
+#pragma once
+
+#include <QLineEdit>
+
+#include <string>
+
+#include "controls/font_controls.h"
+#include "reports/items/graph_request.h"
+
+class QCheckBox;
+class QComboBox;
+class QSpinBox;
+
+namespace kw::reports::ui {
+
+class CEdit2DGraph : public CFontControlsDialog {
+ public:
+  explicit CEdit2DGraph(QWidget* parent = nullptr);
+
+  void OnInitDialog() override;
+  // Done (1071): the template from the controls, checked and placed; the dialog ends on success.
+  void OnDone();
+  // The request from the controls (no checks).
+  void ReadControls();
+
+  kw::reports::items::GraphRequest request;
+  GraphTrace result;
+  bool modify = false;
+  kw::reports::items::GraphPlacement oldPlace;
+
+ private:
+  void FillNames(QComboBox* type, QComboBox* names);
+  void LoadControls();
+
+  QLineEdit* title_ = nullptr;
+  QComboBox* files_ = nullptr;
+  QComboBox* lineColor_ = nullptr;
+  QComboBox* lineStyle_ = nullptr;
+  QCheckBox* lineBold_ = nullptr;
+  QCheckBox* mean_ = nullptr;
+  QCheckBox* stdDev_ = nullptr;
+  QComboBox* bandColor_ = nullptr;
+  QComboBox* bandStyle_ = nullptr;
+  QCheckBox* bandBold_ = nullptr;
+  QComboBox* hatch_ = nullptr;
+  QSpinBox* page_ = nullptr;
+  QComboBox* column_ = nullptr;
+  QComboBox* row_ = nullptr;
+  QSpinBox* columnSpan_ = nullptr;
+  QSpinBox* rowSpan_ = nullptr;
+  QLineEdit* xLabel_ = nullptr;
+  QLineEdit* yLabel_ = nullptr;
+  QComboBox* xScale_ = nullptr;
+  QComboBox* yScale_ = nullptr;
+  QComboBox* xType_ = nullptr;
+  QComboBox* yType_ = nullptr;
+  QComboBox* xName_ = nullptr;
+  QComboBox* yName_ = nullptr;
+  QComboBox* xComponent_ = nullptr;
+  QComboBox* yComponent_ = nullptr;
+  QComboBox* xFolder_ = nullptr;
+  QComboBox* yFolder_ = nullptr;
+  QCheckBox* range_ = nullptr;
+  QComboBox* rangeBegin_ = nullptr;
+  QComboBox* rangeEnd_ = nullptr;
+  QCheckBox* scientific_ = nullptr;
+  QCheckBox* points_ = nullptr;
+  QLineEdit* legend_ = nullptr;
+};
+
+// Opens the dialog on the request; true with the template when Done accepted it.
+bool EditGraphRequest(kw::reports::items::GraphRequest& request, GraphTrace& result, QWidget* parent = nullptr);
+
+}  // namespace kw::reports::ui

@@ -1,0 +1,45 @@
+// Draws a scene without a window: an OpenGL context of its own on an offscreen surface and a
+// framebuffer object of the size asked for. Used by the display tests, the benchmarks and image
+// capture; it needs a platform that gives OpenGL (xcb on an X server).
+#pragma once
+
+#include <QImage>
+
+#include <memory>
+
+#include "view3d/gl_draw_sink.h"
+
+class QOffscreenSurface;
+class QOpenGLContext;
+class QOpenGLFramebufferObject;
+
+namespace kw::view3d {
+
+class Scene;
+
+class OffscreenScene {
+ public:
+  OffscreenScene();
+  ~OffscreenScene();
+  OffscreenScene(const OffscreenScene&) = delete;
+  OffscreenScene& operator=(const OffscreenScene&) = delete;
+
+  // False when no context could be made.
+  bool IsValid() const { return valid_; }
+  // Draws one frame of the scene into the framebuffer (made or resized as needed).
+  void Render(Scene& scene, int width, int height);
+  // Draws, waits for the drawing to finish, and returns the picture.
+  QImage RenderImage(Scene& scene, int width, int height);
+  GlDrawSink& Sink() { return sink_; }
+
+ private:
+  bool MakeCurrent();
+  std::unique_ptr<QOpenGLContext> context_;
+  std::unique_ptr<QOffscreenSurface> surface_;
+  std::unique_ptr<QOpenGLFramebufferObject> framebuffer_;
+  GlDrawSink sink_;
+  bool valid_ = false;
+  bool initialised_ = false;
+};
+
+}  // namespace kw::view3d

@@ -1,0 +1,194 @@
+#include "commands/force/platform_corners.h"
+
+#include <fstream>
+
+#include "commands/force/ndo_file.h"
+#include "force_fixture.h"
+
+namespace {
+
+using Point = std::array<float, 3>;
+
+class PlatformCornersTest : public ForceTest {
+ protected:
+  C3DFile* AddTrial(const std::string& name, const std::string& units = "mm") {
+    C3DFile* file = AddPlateTrial(name, 5, 1, 2, [](int, int) { return VerticalLoad(0.0f); });
+    if (units != "mm") {
+      file->SetPointUnits(units);
+      file->UpdateParameterGroups();
+    }
+    return file;
+  }
+  void AddLandmark(const ZIdCapDataFile& file, const std::string& name, const Point& at) {
+    auto* row = new CRow(file.GetFileName(), name, "", SignalTypes::LANDMARK, 0);
+    row->componentsStored = row->componentsUsed = 3;
+    row->samples = {at[0], at[1], at[2], at[0], at[1], at[2]};
+    ASSERT_TRUE(g_pDataTable->AddSignal(row));
+  }
+  // The landmarks of platform 2 turned by 90 degrees about the vertical and moved: its own X runs
+  // along the laboratory y and its Y along the laboratory x, centre at (1.0, 0.5, 0) m.
+  void AddTurnedLandmarks(const ZIdCapDataFile& file) {
+    const Point local[4] = {{100, 150, 0}, {-120, 150, 0}, {-100, -170, 0}, {130, -150, 0}};
+    for (int n = 0; n < 4; ++n)
+      AddLandmark(file, "L" + std::to_string(n + 1),
+                  {1.0f + local[n][1] / 1000.0f, 0.5f + local[n][0] / 1000.0f, 0.0f});
+  }
+  static std::string Script(const std::string& unitsScale = "1", const std::string& extra = "", int platform = 2) {
+    const double k = std::atof(unitsScale.c_str());
+    auto coord = [k](double x, double y) { return FormatStdString("%g+%g+0", x * k, y * k); };
+    return "Locate_Force_Platform_Corners\n/FORCE_PLATFORM_NUMBER=" + std::to_string(platform) + "\n/FORCE_PLATFORM_WIDTH=" + FormatStdString("%g", 400 * k) +
+           "\n/FORCE_PLATFORM_LENGTH=" + FormatStdString("%g", 600 * k) +
+           "\n/LANDMARK1=L1\n/LANDMARK2=L2\n/LANDMARK3=L3\n/LANDMARK4=L4\n/LANDMARK1_FP_COORDS=" + coord(100, 150) +
+           "+99\n/LANDMARK2_FP_COORDS=" + coord(-120, 150) + "\n/LANDMARK3_FP_COORDS=" + coord(-100, -170) +
+           "\n/LANDMARK4_FP_COORDS=" + coord(130, -150) + "\n" + extra + ";\n";
+  }
+};
+
+TEST_F(PlatformCornersTest, FourLandmarksGiveTheCornersOfTheChosenPlatform) {
+  for (const char* units : {"mm", "cm"}) {
+    SCOPED_TRACE(units);
+    workspace.ResetWorkspace();
+    g_pDataTable = new CDataTable;
+    C3DFile* file = AddTrial("trial.c3d", units);
+    AddTurnedLandmarks(*file);
+    const std::vector<float> before(&file->m_ForceItems.items[0].corners[0][0],
+                                    &file->m_ForceItems.items[0].corners[0][0] + 12);
+    Run(Script(units == std::string("mm") ? "1" : "0.1"));
+    EXPECT_EQ(ErrorCount(), 0) << LogText();
+    const auto& corners = file->m_ForceItems.items[1].corners;
+    // Corner k at (+-W/2, +-L/2) of the platform: X along the laboratory y, Y along x.
+    const Point expected[4] = {{1.3f, 0.7f, 0}, {1.3f, 0.3f, 0}, {0.7f, 0.3f, 0}, {0.7f, 0.7f, 0}};
+    for (int k = 0; k < 4; ++k)
+      for (int c = 0; c < 3; ++c) EXPECT_NEAR(corners[k][c], expected[k][c], 1e-4f) << k << " " << c;
+    EXPECT_EQ(std::vector<float>(&file->m_ForceItems.items[0].corners[0][0],
+                                 &file->m_ForceItems.items[0].corners[0][0] + 12),
+              before);
+    std::vector<float> stored;
+    file->GetParameterFloats("CORNERS", "FORCE_PLATFORM", stored);
+    ASSERT_EQ(stored.size(), 24u);
+    EXPECT_NEAR(stored[12] * (units == std::string("mm") ? 0.001f : 0.01f), 1.3f, 1e-4f);
+  }
+}
+
+TEST_F(PlatformCornersTest, RefusalsAndSkips) {
+  C3DFile* file = AddTrial("trial.c3d");
+  const auto unchanged = [file] { return file->m_ForceItems.items[1].corners[0][0]; };
+  const float start = unchanged();
+  Run("Locate_Force_Platform_Corners\n/FORCE_PLATFORM_WIDTH=0\n/LANDMARK1=L1\n;\n");
+  EXPECT_TRUE(Logged("WARNING! - One or more of the Landmarks is Missing!"));
+  EXPECT_TRUE(Logged("\tWarning! Landmark3 in the Force Platform Coordinate System has fewer than 3 elements!"));
+  EXPECT_TRUE(Logged("\tWarning! FORCE_PLATFORM_WIDTH must be greater than zero!"));
+  EXPECT_GE(ErrorCount(), 1);
+
+  Run("Locate_Force_Platform_Corners\n/LANDMARK1_FP_COORDS=0+0+0\n/LANDMARK2_FP_COORDS=0+0+0\n"
+      "/LANDMARK3_FP_COORDS=0+0+0\n/LANDMARK4_FP_COORDS=0+0+0\n;\n");
+  EXPECT_TRUE(Logged("\tWarning! Processing aborted. Landmark1 was not found")) << LogText();
+
+  Run(Script("1", "", 3));
+  EXPECT_TRUE(Logged("\tWarning! No action taken because the Force Platform Number is greater that the number of "
+                     "force platforms in the file"));
+
+  AddLandmark(*file, "L1", {-999999.0f, -999999.0f, -999999.0f});
+  AddLandmark(*file, "L2", {1, 0, 0});
+  AddLandmark(*file, "L3", {1, 1, 0});
+  AddLandmark(*file, "L4", {0, 1, 0});
+  Run(Script());
+  EXPECT_TRUE(Logged("\tWarning! The landmarks give no position of force platform 2 in " + file->GetFileName() +
+                     "; its corners were left unchanged."));
+  EXPECT_EQ(unchanged(), start);
+
+  Run(Script("1", "/NDO_FILENAME=" + scratch.File("none.ndo") + "\n"));
+  EXPECT_TRUE(Logged("\tWarning! Processing aborted because NDO file specified could not be found"));
+  const std::string other = scratch.Write("plates.txt", "[ForcePlates]\r\n");
+  Run(Script("1", "/NDO_FILENAME=" + other + "\n"));
+  EXPECT_TRUE(Logged("\tError! Processing aborted because the NDO file " + other + " does not end in .ndo"));
+  EXPECT_EQ(scratch.ReadBytes("plates.txt"), "[ForcePlates]\r\n");
+}
+
+TEST_F(PlatformCornersTest, TheNdoFileFollowsTheRelocatedPlatform) {
+  C3DFile* file = AddTrial("trial.c3d");
+  AddTurnedLandmarks(*file);
+  const std::string ndo = scratch.Write(
+      "setup.ndo", "[Setup]\r\nName=Lab\r\n[ForcePlates]\r\nZero=1,10\r\nCount=2\r\n[ForcePlate1]\r\nType=9\r\n"
+                   "[ForcePlate2]\r\nType=9\r\n[Markers]\r\nCount=4\r\n");
+  Run(Script("1", "/NDO_FILENAME=" + ndo + "\n"));
+  EXPECT_EQ(ErrorCount(), 0) << LogText();
+  const std::vector<std::string> lines = kw::force::ReadNdoLines(scratch.ReadBytes("setup.ndo"));
+  ASSERT_EQ(lines.size(), 19u);
+  EXPECT_EQ(lines[0], "[Setup]");
+  EXPECT_EQ(lines[3], "Zero=0,0");
+  EXPECT_EQ(lines[6], "Corners=400.000000,0.000000,0.000000,0.000000,0.000000,0.000000,0.000000,600.000000,0.000000,"
+                      "400.000000,600.000000,0.000000");
+  EXPECT_EQ(lines[7], "Type=9");   // kept from the old section
+  EXPECT_EQ(lines[11], "[ForcePlate2]");
+  EXPECT_EQ(lines[12].substr(0, 16), "Corners=1300.000");
+  EXPECT_EQ(lines[13], "Type=2");  // the relocated platform's lines are all new
+  EXPECT_EQ(lines[17], "[Markers]");
+}
+
+// A file of two platforms of types 2 and 5 (millimetres) for the merge rules.
+class NdoMergeTest : public ::testing::Test {
+ protected:
+  NdoMergeTest() {
+    file.m_PointUnits = "mm";
+    file.m_ForceItems.used = 2;
+    file.m_ForceItems.items.resize(2);
+    file.m_ForceItems.items[0].type = 2;
+    file.m_ForceItems.items[1].type = 5;
+    file.m_ForceItems.defaultZeroRange[0] = 1;
+    file.m_ForceItems.defaultZeroRange[1] = 10;
+    for (int c = 0; c < 12; ++c) file.m_ForceItems.items[1].channels[c] = static_cast<int16_t>(c + 1);
+  }
+  std::vector<std::string> Merge(const std::string& text, int relocated = 2) {
+    notices.clear();
+    return kw::force::ReadNdoLines(kw::force::MergeNdoForcePlates(kw::force::ReadNdoLines(text), file, relocated, notices));
+  }
+  ZIdCapDataFile file;
+  std::vector<std::string> notices;
+};
+
+TEST_F(NdoMergeTest, TheMergeRulesOfTheBlock) {
+  struct Case {
+    const char* what;
+    std::string text;
+    std::vector<std::string> expected;  // prefixes of the lines; empty entries skip a line
+  };
+  const Case cases[] = {
+      {"no block: the whole block is appended", "[Other]\rKey=1",
+       {"[Other]", "Key=1", "[ForcePlates]", "Zero=1,10", "Count=2", "[ForcePlate1]", "Corners=", "Type=2", "Origin=",
+        "Channels=0,0,0,0,0,0,0,0", "CalMatrix=0.000000,", "[ForcePlate2]", "", "Type=5", "", "Channels=1,2,3,4,5,6,7,8", ""}},
+      {"old lines kept, a missing one new; carry-over before the sections; the next section after them",
+       "[ForcePlates]\r\nZero=3,4\r\nCount=1\r\n; note\r\n\r\n[ForcePlate1]\r\nType=7\r\nOrigin=9\r\n[Video]\r\nA=1",
+       {"[ForcePlates]", "Zero=1,10", "Count=2", "; note", "[ForcePlate1]", "Corners=", "Type=7", "Origin=9",
+        "Channels=0,0,0,0,0,0,0,0", "CalMatrix=", "[ForcePlate2]", "", "", "", "", "", "[Video]", "A=1"}},
+      {"sections matched by number wherever they stand; one beyond the platforms kept after them",
+       "[ForcePlates]\nZero=1,1\nCount=3\n[ForcePlate3]\nType=4\n[ForcePlate1]\nType=6\nExtra=1\n",
+       {"[ForcePlates]", "Zero=1,10", "Count=2", "[ForcePlate1]", "Corners=", "Type=6", "", "", "", "Extra=1",
+        "[ForcePlate2]", "", "", "", "", "", "[ForcePlate3]", "Type=4"}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    const std::vector<std::string> lines = Merge(c.text);
+    ASSERT_EQ(lines.size(), c.expected.size());
+    for (size_t i = 0; i < lines.size(); ++i)
+      EXPECT_EQ(lines[i].substr(0, c.expected[i].size()), c.expected[i]) << "line " << i;
+    EXPECT_TRUE(notices.empty());
+  }
+  // A 6 x 8 matrix: 48 values.
+  const std::vector<std::string> lines = Merge("");
+  EXPECT_EQ(std::count(lines[14].begin(), lines[14].end(), ','), 47);
+}
+
+TEST_F(NdoMergeTest, LinesThatAreNeitherZeroNorCountAreKeptWithANotice) {
+  const std::vector<std::string> lines = Merge("[ForcePlates]\nCount=2\nMode=1\n[ForcePlate1]\n");
+  EXPECT_EQ(notices, (std::vector<std::string>{"Error in ndo output, either zero or count were not found"}));
+  EXPECT_EQ(lines[3], "Mode=1");
+  EXPECT_EQ(lines[4], "[ForcePlate1]");
+  // Merging a merged file gives it again.
+  std::string merged;
+  for (const std::string& line : lines) merged += line + "\r\n";
+  std::vector<std::string> unused;
+  EXPECT_EQ(kw::force::MergeNdoForcePlates(kw::force::ReadNdoLines(merged), file, 2, unused), merged);
+}
+
+}  // namespace

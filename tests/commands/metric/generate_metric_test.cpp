@@ -1,0 +1,108 @@
+// Generate_Metric: processes per file, the pooled GLOBAL rows, windows and refusals; and
+// Metric_Explicit's values, vectors and GLOBAL names.
+#include "commands/metric/metric_fixture.h"
+#include "pipeline/command_catalogue.h"
+
+namespace {
+
+void SelectOne(WorkspaceFixture& workspace, const std::string& file) { workspace.files->SetSelection(file, false); }
+
+TEST_F(MetricTest, GenerateMetricProcesses) {
+  // Peaks 5 and 8 in two files, made with Metric_Explicit one file at a time.
+  SelectOne(workspace, kFileA);
+  RunText("Metric_Explicit\n/RESULT_METRIC_NAME=PEAK\n/METRIC_VALUE=5\n;\n");
+  SelectOne(workspace, kFileB);
+  RunText("Metric_Explicit\n/RESULT_METRIC_NAME=PEAK\n/METRIC_VALUE=8\n;\n");
+  workspace.files->SetSelection("ALL_FILES", false);
+  const std::string common = "/SIGNAL_TYPE=METRIC\n/SIGNAL_NAME=PEAK\n/SIGNAL_FOLDER=PROCESSED\n";
+  RunText("Generate_Metric\n/METRIC_NAME=HI\n" + common + "/METRIC_PROCESS=MAXIMUM\n;\n");
+  ExpectNear(Metric(kFileA, "HI"), {5}, 0);
+  ExpectNear(Metric(kFileB, "HI"), {8}, 0);
+  ExpectNear(Metric("GLOBAL", "HI"), {8}, 0);
+  EXPECT_TRUE(Logged("\tCompute Maximum :"));
+  // SUM writes per-file rows only; a lower-case process runs with an empty heading.
+  RunText("Generate_Metric\n/METRIC_NAME=TOTAL\n" + common + "/METRIC_PROCESS=sum\n;\n");
+  ExpectNear(Metric(kFileA, "TOTAL"), {5}, 0);
+  EXPECT_FALSE(Find("GLOBAL", "TOTAL", SignalTypes::METRIC));
+  EXPECT_FALSE(Logged("\tCompute Sum :"));
+  EXPECT_EQ(ErrorCount(), 0);
+
+  // A metric of three frames 2, 4, 6 gives mean 4 and deviation 2.
+  AddSeries(kFileA, "THREE", SignalTypes::METRIC, {2, 4, 6}, 0, true);
+  RunText("Generate_Metric\n/METRIC_NAME=_MEAN\n/APPEND_SUFFIX=TRUE\n/SIGNAL_TYPE=METRIC\n/SIGNAL_NAME=THREE\n"
+          "/SIGNAL_FOLDER=PROCESSED\n/METRIC_PROCESS=MEAN\n;\n"
+          "Generate_Metric\n/METRIC_NAME=_STDDEV\n/APPEND_SUFFIX=TRUE\n/SIGNAL_TYPE=METRIC\n/SIGNAL_NAME=THREE\n"
+          "/SIGNAL_FOLDER=PROCESSED\n/METRIC_PROCESS=STANDARD_DEVIATION\n;\n");
+  ExpectNear(Metric(kFileA, "THREE_MEAN"), {4}, 1e-6);
+  ExpectNear(Metric(kFileA, "THREE_STDDEV"), {2}, 1e-6);
+  ExpectNear(Metric("GLOBAL", "THREE_STDDEV"), {2}, 1e-6);
+}
+
+TEST_F(MetricTest, GenerateMetricWindowsAndRefusals) {
+  // Windows from RHS to the following LTO-less RHS: per-file pooled over every window.
+  RunText("Generate_Metric\n/METRIC_NAME=W\n/SIGNAL_TYPE=TARGET\n/SIGNAL_NAME=M\n/METRIC_PROCESS=MINIMUM\n"
+          "/RANGE_START=4\n/RANGE_END=8\n;\n");
+  ExpectNear(Metric(kFileA, "W"), {4}, 0);
+  ExpectNear(Metric(kFileB, "W"), {8}, 0);
+  ExpectNear(Metric("GLOBAL", "W"), {4}, 0);
+  // Events a file lacks: that file's metric is deleted with the information line.
+  log.entries.clear();
+  RunText("Generate_Metric\n/METRIC_NAME=W\n/SIGNAL_TYPE=TARGET\n/SIGNAL_NAME=M\n/METRIC_PROCESS=MEAN\n"
+          "/RANGE_START=LTO\n/RANGE_END=RHS\n;\n");
+  EXPECT_TRUE(Logged("\tInfo! - No metrics generated for signal W in the file " + kFileB + "!"));
+  EXPECT_FALSE(Find(kFileB, "W", SignalTypes::METRIC));
+  ExpectNear(Metric(kFileA, "W"), {5.5}, 1e-5);  // frames 5..6: LTO at 0.035 s rounds up
+
+  struct Case {
+    std::string parameters, message;
+  };
+  const std::vector<Case> cases = {
+      {"/METRIC_NAME=X\n/METRIC_PROCESS=MODE\n", "\tError! MODE is not a valid metric process!"},
+      {"/METRIC_PROCESS=MEAN\n", "\tError! METRIC_NAME must be specified for GENERATE_METRIC processing!"},
+      {"/METRIC_NAME=A+B\n/APPEND_SUFFIX=TRUE\n/METRIC_PROCESS=MEAN\n",
+       "\tError! There must be a METRIC_NAME specified when APPEND_SUFFIX is true for GENERATE_METRIC processing!"},
+  };
+  for (const Case& c : cases) {
+    log.entries.clear();
+    RunText("Generate_Metric\n/SIGNAL_TYPE=TARGET\n/SIGNAL_NAME=M\n" + c.parameters + ";\n");
+    EXPECT_TRUE(Logged(c.message)) << c.parameters;
+    EXPECT_GE(ErrorCount(), 1);
+  }
+  const CCommandBase* prototype = g_pCommandCatalogue->FindPrototype("Generate_Metric");
+  ASSERT_TRUE(prototype);
+  EXPECT_TRUE(prototype->IsHidden);
+}
+
+TEST_F(MetricTest, ExplicitMetricValues) {
+  RunText("Metric_Explicit\n/RESULT_METRIC_NAME=ONE\n/METRIC_VALUE=3.5\n;\n"
+          "Explicit_Metric\n/RESULT_METRIC_NAME=VEC\n/RESULT_METRIC_FOLDER=MINE\n/METRIC_VALUE=1+2+3\n;\n");
+  ExpectNear(Metric(kFileA, "ONE"), {3.5}, 0);
+  ExpectNear(Metric(kFileB, "ONE"), {3.5}, 0);
+  EXPECT_TRUE(Logged("\tMetric Value :\t3.500000"));
+  const CRow* vec = Find(kFileA, "VEC", SignalTypes::METRIC, true, "MINE");
+  ASSERT_TRUE(vec);
+  EXPECT_TRUE(Logged("\tMetric Expression :\tVECTOR(1,2,3)"));
+  EXPECT_EQ(vec->componentsUsed, 3);
+  EXPECT_EQ(vec->samples, (std::vector<float>{1, 2, 3}));
+
+  // Missing values and unevaluable text store nothing; an old row keeps its place.
+  log.entries.clear();
+  RunText("Metric_Explicit\n/RESULT_METRIC_NAME=ONE\n/METRIC_VALUE=-999999\n;\n"
+          "Metric_Explicit\n/RESULT_METRIC_NAME=BAD\n/METRIC_VALUE=NOSUCH::THING(\n;\n"
+          "Metric_Explicit\n/RESULT_METRIC_NAME=EMPTY\n;\n");
+  EXPECT_TRUE(Logged("\tMetric Value :\tDATA_NOT_FOUND"));
+  EXPECT_TRUE(Logged("\tError! Metric not Computed"));
+  EXPECT_TRUE(Logged("\tInfo! Metric has no Value"));
+  EXPECT_FALSE(Find(kFileA, "BAD", SignalTypes::METRIC));
+  EXPECT_FALSE(Find(kFileA, "EMPTY", SignalTypes::METRIC));
+  ExpectNear(Metric(kFileA, "ONE"), {3.5}, 0);
+
+  // No file selected: a GLOBAL:: name writes into GLOBAL and the selection comes back.
+  workspace.files->SetSelection("/data/none.c3d", false);
+  ASSERT_EQ(workspace.files->GetSelectedCount(), 0);
+  RunText("Metric_Explicit\n/RESULT_METRIC_NAME=GLOBAL::G\n/METRIC_VALUE=7\n;\n");
+  ExpectNear(Metric("GLOBAL", "G"), {7}, 0);
+  EXPECT_EQ(workspace.files->GetSelectedCount(), 0);
+}
+
+}  // namespace

@@ -1,0 +1,120 @@
+// A report with a line graph (with annotations), a metric table and a temporal-distance table
+// kept in workspace files of both flavours and in a report template.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+
+#include "core/scratch_folder.h"
+#include "core/settings.h"
+#include "platform/scripted_user_interface.h"
+#include "reports/graphs/report_graph.h"
+#include "reports/items/metric_table.h"
+#include "reports/items/report_item_classes.h"
+#include "reports/items/temporal_distance_item.h"
+#include "workspace/document/document_globals.h"
+#include "workspace/document/kestrova_doc.h"
+#include "workspace/object_list.h"
+
+namespace {
+
+template <class T>
+T* Find() {
+  for (int32_t i = 0; i < g_pObjList->GetSize(); ++i) {
+    if (auto* item = dynamic_cast<T*>(g_pObjList->GetAt(i))) return item;
+  }
+  return nullptr;
+}
+
+class ReportItemsWorkspaceTest : public ::testing::Test {
+ protected:
+  ReportItemsWorkspaceTest() {
+    kw::reports::items::LinkAllReportItemClasses();
+    kw::core::SetSettingsFilePath(scratch.File("settings.ini"));
+    savedMode = g_ApplicationMode;
+    g_ApplicationMode = kModeReport;
+    document = std::make_unique<CKestrovaDoc>();
+  }
+  ~ReportItemsWorkspaceTest() override {
+    document.reset();
+    g_ApplicationMode = savedMode;
+    kw::core::SetSettingsFilePath("");
+  }
+  void AddItems() {
+    auto graph = std::make_unique<ReportGraph2D>();
+    graph->page = 1;
+    graph->title = "Knee";
+    GraphTrace t;
+    t.x.signalName = "TIME";
+    t.x.signalType = SignalTypes::FRAME_NUMBERS;
+    t.y.signalName = "R_HEEL";
+    t.y.signalType = SignalTypes::TARGET;
+    GraphEventEntry local;
+    local.style = 3;
+    local.text = "RTO";
+    t.annotations.push_back(local);
+    graph->templates.push_back(t);
+    GraphEventEntry global;
+    global.style = 2;
+    global.text = "12.5,3";
+    global.averageOnly = true;
+    graph->annotations.push_back(global);
+    g_pObjList->Add(std::move(graph));
+    auto table = std::make_unique<CTextItem>();
+    table->page = 1;
+    table->column = 1;
+    table->title = "Metrics";
+    table->SetColumnCount(2);
+    ReportCellContent label;
+    label.label = "Speed";
+    table->AddCell(1, 1, 0, 0, label);
+    table->SetBorders(2, 1, true, false, false, true);
+    g_pObjList->Add(std::move(table));
+    auto gait = std::make_unique<CTemporalDistanceReportItem>();
+    gait->page = 2;
+    gait->rightHeelStrikeLabel = "RHS";
+    gait->tableFormat = true;
+    g_pObjList->Add(std::move(gait));
+  }
+  void Check() {
+    auto* graph = Find<ReportGraph2D>();
+    ASSERT_NE(graph, nullptr);
+    EXPECT_EQ(graph->title, "Knee");
+    ASSERT_EQ(graph->templates.size(), 1u);
+    EXPECT_EQ(graph->templates[0].annotations.size(), 1u);
+    ASSERT_EQ(graph->annotations.size(), 1u);
+    EXPECT_TRUE(graph->annotations[0].averageOnly);
+    auto* table = Find<CTextItem>();
+    ASSERT_NE(table, nullptr);
+    EXPECT_EQ(table->ExportTableText(), "Speed\t\t\r\n");
+    auto* gait = Find<CTemporalDistanceReportItem>();
+    ASSERT_NE(gait, nullptr);
+    EXPECT_EQ(gait->rightHeelStrikeLabel, "RHS");
+    EXPECT_TRUE(gait->tableFormat);
+    EXPECT_EQ(gait->page, 2);
+  }
+
+  ScratchFolder scratch;
+  kw::platform::ScriptedUserInterface ui;
+  std::unique_ptr<CKestrovaDoc> document;
+  int32_t savedMode = 0;
+};
+
+TEST_F(ReportItemsWorkspaceTest, RoundTripInBothFlavoursAndATemplate) {
+  AddItems();
+  for (const char* extension : {".kwo", ".kwz"}) {
+    SCOPED_TRACE(extension);
+    const std::string path = scratch.File(std::string("report") + extension);
+    ASSERT_TRUE(document->SaveWorkspaceFile(path));
+    document->ClearWorkspace();
+    EXPECT_EQ(Find<ReportGraph2D>(), nullptr);
+    ASSERT_TRUE(document->OnOpenDocument(path)) << (ui.boxes.empty() ? "" : ui.boxes.back().text);
+    Check();
+  }
+  const std::string rgt = scratch.File("report.rgt");
+  ASSERT_TRUE(document->SaveReportTemplate(rgt));
+  document->ClearWorkspace();
+  ASSERT_TRUE(document->ReadReportTemplate(rgt, 0, false)) << (ui.boxes.empty() ? "" : ui.boxes.back().text);
+  Check();
+}
+
+}  // namespace

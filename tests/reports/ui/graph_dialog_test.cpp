@@ -1,0 +1,138 @@
+// The Add / Modify Graph dialog offscreen: Done builds the template Make_Line_Graph builds from the
+// same inputs; incomplete requests are refused with a message and the dialog stays open.
+#include <gtest/gtest.h>
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QLineEdit>
+
+#include "commands/reports/make_line_graph.h"
+#include "core/processing_log.h"
+#include "data/data_table.h"
+#include "reports/items/graph_request.h"
+#include "reports/ui/graph_dialog.h"
+#include "support/modal_dialog_driver.h"
+#include "support/shell_test_support.h"
+#include "workspace/document/document_globals.h"
+#include "workspace/document/kestrova_doc.h"
+#include "workspace/workspace_fixture.h"
+
+using kw::reports::ui::CEdit2DGraph;
+
+namespace {
+
+class GraphDialogTest : public ShellTest, public WorkspaceFixture {
+ protected:
+  GraphDialogTest() {
+    savedObjects = g_pObjList;
+    g_pObjList = objects.get();
+    g_pDataTable = new CDataTable;
+    ZIdCapDataFile* file = Add("/t/walk.c3d", {"WALK"});
+    file->m_FrameCount = 3;
+    g_pDataTable->AddFileEntry("/t/walk.c3d");
+    for (auto [name, type] : {std::pair<const char*, SignalType>{"TIME", SignalTypes::FRAME_NUMBERS},
+                              {"R_HEEL", SignalTypes::TARGET}, {"RHS", SignalTypes::EVENT_LABEL}}) {
+      auto* row = new CRow("/t/walk.c3d", name, "", type, 0);
+      row->componentsStored = row->componentsUsed = 1;
+      row->samples = {0.0f, 0.1f, 0.2f};
+      EXPECT_TRUE(g_pDataTable->AddSignal(row));
+    }
+  }
+  ~GraphDialogTest() override { g_pObjList = savedObjects; }
+
+  static void Set(QDialog& d, const char* name, const QString& text) {
+    if (auto* combo = kw::test::Find<QComboBox>(d, name)) {
+      const int at = combo->findText(text);
+      if (combo->isEditable() || at < 0) {
+        combo->setCurrentText(text);
+      } else {
+        combo->setCurrentIndex(at);
+      }
+    } else if (auto* edit = kw::test::Find<QLineEdit>(d, name)) {
+      edit->setText(text);
+    }
+  }
+  CObjList* savedObjects = nullptr;
+};
+
+TEST_F(GraphDialogTest, DoneBuildsTheTemplateOfMakeLineGraph) {
+  CEdit2DGraph dialog;
+  dialog.request.xType = "FRAME_NUMBERS";
+  dialog.request.xName = "TIME";
+  GraphTrace viaDialog;
+  const int answer = kw::test::RunModal(dialog, [&] {
+    Set(dialog, "IDC_1107", "TARGET");
+    Set(dialog, "IDC_1109", "R_HEEL");
+    Set(dialog, "IDC_1115", "Z");
+    Set(dialog, "IDC_1104", "Green");
+    Set(dialog, "IDC_1112", "Dot");
+    Set(dialog, "IDC_1028", "WALK");
+    kw::test::Find<QCheckBox>(dialog, "IDC_1111")->setChecked(true);
+    kw::test::Click(dialog, "IDC_1071");
+  });
+  ASSERT_EQ(answer, QDialog::Accepted) << (ui.boxes.empty() ? "" : ui.boxes.back().text);
+  viaDialog = dialog.result;
+  CCommandReportMakeLineGraph command;
+  command.SetValue("PAGE_NUMBER", "1");
+  command.SetValue("COLUMN_NUMBER", "1");
+  command.SetValue("ROW_NUMBER", "1");
+  command.SetValue("X_DATA_TYPE", "FRAME_NUMBERS");
+  command.SetValue("X_DATA_NAME", "TIME");
+  command.SetValue("Y_DATA_TYPE", "TARGET");
+  command.SetValue("Y_DATA_NAME", "R_HEEL");
+  command.SetValue("Y_DATA_COMPONENT", "Z");
+  command.SetValue("LINE_COLOR", "Green");
+  command.SetValue("LINE_STYLE", "Dot");
+  command.SetValue("FILES_TO_GRAPH", "WALK");
+  command.SetValue("GRAPH_MEAN", "TRUE");
+  CProcessingLog log;
+  kw::reports::items::GraphRequest request;
+  command.FillGraphRequest(request, log);
+  GraphTrace viaCommand;
+  std::string refusal;
+  std::vector<std::string> warnings;
+  ASSERT_TRUE(request.BuildTemplate(viaCommand, refusal, warnings));
+  EXPECT_TRUE(viaDialog.x.signalName == viaCommand.x.signalName && viaDialog.y.signalName == viaCommand.y.signalName);
+  EXPECT_EQ(viaDialog.y.component, 2);
+  EXPECT_EQ(viaDialog.y.component, viaCommand.y.component);
+  EXPECT_EQ(viaDialog.lineColor, viaCommand.lineColor);
+  EXPECT_EQ(viaDialog.lineStyle, viaCommand.lineStyle);
+  EXPECT_EQ(viaDialog.filesToGraph, viaCommand.filesToGraph);
+  EXPECT_EQ(viaDialog.graphMean, viaCommand.graphMean);
+  EXPECT_EQ(viaDialog.stdDevFillStyle, viaCommand.stdDevFillStyle);
+  EXPECT_EQ(viaDialog.meanStdDevLineStyle, viaCommand.meanStdDevLineStyle);
+}
+
+TEST_F(GraphDialogTest, RefusalsKeepTheDialogOpen) {
+  struct Case {
+    const char* xType;
+    const char* yType;
+    const char* yName;
+    int column;
+    const char* message;
+  };
+  const Case cases[] = {
+      {"P2D", "TARGET", "R_HEEL", 0, "You must graph P2D data against P2D data!"},
+      {"FRAME_NUMBERS", "TARGET", "", 0, "You must specify a signal name for the Y Axis!"},
+      {"FRAME_NUMBERS", "TARGET", "R_HEEL", -1, "Choose a row and a column for the graph."},
+  };
+  for (const Case& c : cases) {
+    ui.boxes.clear();
+    CEdit2DGraph dialog;
+    dialog.request.xName = "TIME";
+    bool stayedOpen = false;
+    kw::test::RunModal(dialog, [&] {
+      Set(dialog, "IDC_1099", c.xType);
+      Set(dialog, "IDC_1107", c.yType);
+      Set(dialog, "IDC_1109", c.yName);
+      kw::test::Find<QComboBox>(dialog, "IDC_1114")->setCurrentIndex(c.column);
+      kw::test::Click(dialog, "IDC_1071");
+      stayedOpen = dialog.isVisible();
+    });
+    EXPECT_TRUE(stayedOpen) << c.message;
+    ASSERT_FALSE(ui.boxes.empty()) << c.message;
+    EXPECT_EQ(ui.boxes.back().text, c.message);
+  }
+}
+
+}  // namespace

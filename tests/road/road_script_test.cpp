@@ -1,0 +1,390 @@
+// The road as a headless script on the sample26 trials: Create_Hybrid_Model from the standing
+// trial, the seven-segment model's metrics, hip landmarks and segments as script statements,
+// Build_Model, Assign_Model_File for the walking trial and Compute_Model_Based_Data of the hip,
+// knee and ankle angles and velocities, the right ankle's moment and power; then the template round
+// trip and a saved workspace.
+#include "road_fixture.h"
+#include "road_model.h"
+
+#include <algorithm>
+#include <fstream>
+#include <map>
+#include <sstream>
+
+#include "commands/model_based_data/compute_model_based_data.h"
+#include "commands/model_building/model_building_commands.h"
+#include "commands/model_management/model_management_commands.h"
+#include "commands/event_creation/event_creation_commands.h"
+#include "commands/reports/print_report_command.h"
+#include "reports/graphs/report_graph.h"
+#include "pipeline/command_catalogue.h"
+#include "pipeline/pipeline.h"
+#include "pipeline/scripted_interaction.h"
+#include "workspace/document/document_globals.h"
+#include "workspace/model_signals.h"
+
+namespace road {
+namespace {
+
+std::string Joined(const std::vector<std::string>& items) {
+  std::string text;
+  for (size_t i = 0; i < items.size(); ++i) text += (i > 0 ? "+" : "") + items[i];
+  return text;
+}
+
+// The model of road_model.h written as the statements a user would type.
+std::string ModelScript() {
+  std::ostringstream s;
+  s << "Create_Hybrid_Model\n/CALIBRATION_FILE=" << StandingPath() << "\n;\n";
+  for (const auto& [name, value] : std::vector<std::pair<std::string, std::string>>{
+           {"Mass", "70"}, {"RTH_Proximal_Radius", "0.08"}, {"LTH_Proximal_Radius", "0.08"}})
+    s << "Set_Model_Metric\n/METRIC_NAME=" << name << "\n/METRIC_VALUE=" << value << "\n;\n";
+  for (const bool right : {true, false}) {
+    const CLandmarkItem hip = HipLandmark(right);
+    s << "Add_Landmark\n/LANDMARK_NAME=" << hip.name << "\n/USE_PERCENTAGE=FALSE\n/USE_TARGETS=TRUE\n/TARGET_TYPES="
+      << Joined(hip.targetTypes) << "\n/TARGET_NAMES=" << Joined(hip.targetNames) << "\n/MCS_ML=" << hip.offsetExpressions[0]
+      << "\n/MCS_AP=" << hip.offsetExpressions[1] << "\n/MCS_AXIAL=" << hip.offsetExpressions[2] << "\n;\n";
+  }
+  for (const auto& segment : LowerBodySegments()) {
+    std::vector<std::string> objects, names, types;
+    for (const SegmentProperty& p : segment.referenceObjects) {
+      objects.push_back(p.name);
+      names.push_back(p.value);
+      types.push_back(p.kind);
+    }
+    s << "HYBRID_SEGMENT\n/TYPE=Kestrova\n/NAME=" << segment.name << "\n/REFERENCE_OBJECT=" << Joined(objects)
+      << "\n/REFERENCE_OBJECT_NAMES=" << Joined(names) << "\n/REFERENCE_OBJECT_TYPES=" << Joined(types)
+      << "\n/USE_CAL_TARGETS_FOR_TRACKING=FALSE\n/TRACKING_TYPES=" << Joined(segment.trackingTypes)
+      << "\n/TRACKING_NAMES=" << Joined(segment.trackingNames) << "\n";
+    if (segment.depth != 0.0f) s << "/DEPTH=" << segment.depth << "\n";
+    s << ";\n";
+  }
+  s << "Build_Model\n;\n";
+  s << "Assign_Model_File\n/MOTION_FILE_NAMES=" << WalkingPath() << "\n;\n";
+  return s.str();
+}
+
+struct Joint {
+  const char* name;
+  const char* segment;
+  const char* reference;
+};
+const Joint kJoints[] = {{"RHIP", "RTH", "RPV"}, {"LHIP", "LTH", "RPV"}, {"RKNEE", "RSK", "RTH"},
+                         {"LKNEE", "LSK", "LTH"}, {"RANKLE", "RFT", "RSK"}, {"LANKLE", "LFT", "LSK"}};
+
+std::string SignalScript(bool standingPosture) {
+  std::ostringstream s;
+  for (const Joint& joint : kJoints) {
+    for (const char* function : {"JOINT_ANGLE", "JOINT_VELOCITY"}) {
+      s << "Compute_Model_Based_Data\n/RESULT_NAME=" << joint.name << (function[6] == 'A' ? "_ANGLE" : "_VELOCITY")
+        << (standingPosture ? "_STANDING" : "") << "\n/FUNCTION=" << function << "\n/SEGMENT=" << joint.segment
+        << "\n/REFERENCE_SEGMENT=" << joint.reference << "\n";
+      if (standingPosture) s << "/NORMALIZATION=TRUE\n/NORMALIZATION_METHOD=NORMALIZE_TO_STANDING_POSTURE\n";
+      s << ";\n";
+    }
+  }
+  return s.str();
+}
+
+// The right ankle's moment and power from the platforms the model assigns to the foot.
+std::string KineticsScript() {
+  std::ostringstream s;
+  for (const char* function : {"JOINT_MOMENT", "JOINT_POWER"})
+    s << "Compute_Model_Based_Data\n/RESULT_NAME=RANKLE_" << (function[6] == 'M' ? "MOMENT" : "POWER")
+      << "\n/FUNCTION=" << function << "\n/SEGMENT=RFT\n/REFERENCE_SEGMENT=RSK\n;\n";
+  return s.str();
+}
+
+class RoadScript : public ::testing::Test {
+ protected:
+  static void SetUpTestSuite() {
+    if (!fs::exists(StandingPath()) || !fs::exists(WalkingPath())) return;
+    kw::models::AddModelBuildingCommandFactories();
+    kw::models::AddModelManagementCommandFactories();
+    kw::models::AddModelBasedDataCommandFactories();
+    kw::events::AddEventCreationCommandFactories();
+    kw::commands::reports::RegisterReportCommandFactories();
+    workspace_ = new RoadWorkspace;
+    catalogue_ = new CCommandCatalogue;
+    interaction_ = new kw::pipeline::ScriptedPipelineInteraction;
+    RegisterAllCommands(*catalogue_);
+    OpenFileIntoWorkspace(WalkingPath());
+    Run(ModelScript());
+    if (ZIdCapDataFile* walking = workspace_->Walking()) {
+      g_pWorkspaceFileList->SetSelection(walking->GetFileName(), false);
+      Run(SignalScript(false));
+      Run(KineticsScript());
+    }
+  }
+  static void TearDownTestSuite() {
+    delete workspace_;
+    delete interaction_;
+    delete catalogue_;
+    workspace_ = nullptr;
+  }
+  void SetUp() override {
+    if (workspace_ == nullptr) GTEST_SKIP() << "no sample26 trials under " << SampleFolder();
+  }
+  static void Run(const std::string& text) {
+    CPipeline pipeline;
+    pipeline.LoadScriptText(text);
+    pipeline.Run(nullptr, log_, false, false);
+  }
+  static std::string Errors() {
+    std::string text;
+    for (const auto& entry : log_.entries)
+      if (entry.severity == LOG_ERROR) text += entry.text + "\n";
+    return text;
+  }
+  static const CRow* Signal(const std::string& file, const std::string& name) {
+    return g_pDataTable->FindSignal(file, name, SignalTypes::LINK_MODEL_BASED, false, "");
+  }
+
+  static RoadWorkspace* workspace_;
+  static CCommandCatalogue* catalogue_;
+  static kw::pipeline::ScriptedPipelineInteraction* interaction_;
+  static CProcessingLog log_;
+};
+
+RoadWorkspace* RoadScript::workspace_ = nullptr;
+CCommandCatalogue* RoadScript::catalogue_ = nullptr;
+kw::pipeline::ScriptedPipelineInteraction* RoadScript::interaction_ = nullptr;
+CProcessingLog RoadScript::log_;
+
+TEST_F(RoadScript, TheScriptBuildsTheModelAndComputesEveryJointSignal) {
+  EXPECT_EQ(Errors(), "");
+  LinkModel_Hybrid* model = workspace_->Model();
+  ASSERT_NE(model, nullptr);
+  EXPECT_EQ(model->segments.size(), 8u);
+  EXPECT_EQ(model->joints.size(), 6u);
+  ZIdCapDataFile* walking = workspace_->Walking();
+  ASSERT_NE(walking, nullptr);
+  EXPECT_EQ(walking->GetModelName(), model->GetName());
+  IRecalcPipeline* recalc = kw::workspace::RecalcPipeline();
+  ASSERT_NE(recalc, nullptr);
+  std::map<std::string, int> commands;
+  for (int32_t i = 0; i < recalc->GetCommandCount(); ++i) ++commands[recalc->GetCommandAt(i)->GetResultName()];
+  for (const Joint& joint : kJoints) {
+    for (const char* suffix : {"_ANGLE", "_VELOCITY"}) {
+      const std::string name = std::string(joint.name) + suffix;
+      SCOPED_TRACE(name);
+      const CRow* row = Signal(walking->GetFileName(), name);
+      ASSERT_NE(row, nullptr);
+      EXPECT_EQ(row->samples.size(), static_cast<size_t>(walking->m_FrameCount) * 3);
+      EXPECT_EQ(row->modelSignalDefinition.text1, joint.segment);
+      EXPECT_EQ(row->modelSignalDefinition.text2, joint.reference);
+      EXPECT_EQ(row->history.size(), 1u);
+      EXPECT_EQ(commands[name], 1);
+      int present = 0;
+      for (size_t f = 0; f < row->samples.size(); f += 3) present += row->samples[f] != -999999.0f;
+      EXPECT_GT(present, walking->m_FrameCount / 2);
+    }
+  }
+}
+
+// Swing: both of the foot's markers more than 3 cm above their lowest; the knee flexes 50-75
+// degrees in each swing.
+TEST_F(RoadScript, RightKneeFlexionPeaksInEverySwing) {
+  ZIdCapDataFile* walking = workspace_->Walking();
+  ASSERT_NE(walking, nullptr);
+  const CRow* knee = Signal(walking->GetFileName(), "RKNEE_ANGLE");
+  ASSERT_NE(knee, nullptr);
+  const CRow* heel = g_pDataTable->FindSignal(WalkingPath(), "R_HEEL", SignalTypes::TARGET, false, "");
+  const CRow* toe = g_pDataTable->FindSignal(WalkingPath(), "R_MT_1", SignalTypes::TARGET, false, "");
+  ASSERT_TRUE(heel != nullptr && toe != nullptr);
+  const auto height = [](const CRow* row, int32_t f) {
+    const float* v = row->samples.data() + static_cast<size_t>(f) * static_cast<size_t>(row->componentsStored);
+    return v[3] < 0.0f || v[0] == -999999.0f ? -999999.0f : v[2];
+  };
+  float heelLow = 1e9f, toeLow = 1e9f;
+  for (int32_t f = 0; f < walking->m_FrameCount; ++f) {
+    if (height(heel, f) != -999999.0f) heelLow = std::min(heelLow, height(heel, f));
+    if (height(toe, f) != -999999.0f) toeLow = std::min(toeLow, height(toe, f));
+  }
+  // Swings: runs of swing frames joined across dips of fewer than 10 frames; a run of fewer than
+  // 5 frames is marker noise.
+  std::vector<float> peaks;
+  float peak = -1.0f;
+  int32_t lastSwing = -100, frames = 0;
+  const auto close = [&] {
+    if (peak >= 0.0f && frames >= 5) peaks.push_back(peak);
+    peak = -1.0f;
+    frames = 0;
+  };
+  for (int32_t f = 0; f < walking->m_FrameCount; ++f) {
+    const bool swing = height(heel, f) > heelLow + 0.03f && height(toe, f) > toeLow + 0.03f;
+    if (!swing) continue;
+    if (f - lastSwing >= 10) close();
+    lastSwing = f;
+    ++frames;
+    const float flexion = knee->samples[static_cast<size_t>(f) * 3];
+    if (flexion != -999999.0f) peak = std::max(peak, std::fabs(flexion));
+  }
+  close();
+  ASSERT_FALSE(peaks.empty());
+  for (float p : peaks) {
+    EXPECT_GE(p, 50.0f);
+    EXPECT_LE(p, 75.0f);
+  }
+}
+
+// Make_Line_Graph of the right knee angle over the walking trial's heel-strike cycles (strikes
+// found from the heel marker's lowest points): the 101-frame mean flexes most in swing.
+TEST_F(RoadScript, KneeAngleGraphMeanPeaksInSwing) {
+  ZIdCapDataFile* walking = workspace_->Walking();
+  ASSERT_NE(walking, nullptr);
+  g_pWorkspaceFileList->SetSelection(walking->GetFileName(), false);
+  Run("Event_Minimum\n/RESULT_EVENT_NAME=RHS\n/SIGNAL_TYPES=TARGET\n/SIGNAL_NAMES=R_HEEL\n/SELECT_Z=TRUE\n"
+      "/FRAME_WINDOW=60\n;\n"
+      "Make_Line_Graph\n/PAGE_NUMBER=1\n/COLUMN_NUMBER=1\n/ROW_NUMBER=1\n/X_DATA_TYPE=FRAME_NUMBERS\n"
+      "/X_DATA_NAME=TIME\n/Y_DATA_TYPE=LINK_MODEL_BASED\n/Y_DATA_NAME=RKNEE_ANGLE\n/Y_DATA_COMPONENT=X\n"
+      "/USE_EVENT_RANGE=TRUE\n/START_EVENT_LABEL=RHS\n/END_EVENT_LABEL=RHS\n/GRAPH_MEAN=TRUE\n/GRAPH_STDDEV=TRUE\n;\n");
+  ReportGraph2D* graph = nullptr;
+  for (int32_t i = 0; i < g_pObjList->GetSize() && graph == nullptr; ++i)
+    graph = dynamic_cast<ReportGraph2D*>(g_pObjList->GetAt(i));
+  ASSERT_NE(graph, nullptr) << Errors();
+  ASSERT_EQ(graph->templates.size(), 1u);
+  const GraphTrace& knee = graph->templates[0];
+  EXPECT_EQ(knee.yDefinition.text1, "RSK");  // the definition of the signal graphed
+  ASSERT_TRUE(knee.meanY) << Errors();
+  ASSERT_EQ(knee.meanY->GetFrameCount(), 101);
+  int32_t peakAt = 0;
+  float peak = -1.0f;
+  for (int32_t f = 1; f <= 101; ++f) {
+    const float v = knee.meanY->GetValue(f, 0);
+    if (v != -999999.0f && std::fabs(v) > peak) {
+      peak = std::fabs(v);
+      peakAt = f;
+    }
+  }
+  EXPECT_GE(peak, 45.0f);
+  EXPECT_LE(peak, 75.0f);
+  EXPECT_GE(peakAt, 45) << "the mean's largest flexion lies in the swing of the cycle";
+  EXPECT_LE(peakAt, 95);
+}
+
+// In the right stance (plate 1, frames 62-201) the ankle carries the body: its largest moment
+// component peaks at 40-130 N m, and the power has values there too.
+TEST_F(RoadScript, TheRightAnkleMomentAndPowerFollowTheStance) {
+  ZIdCapDataFile* walking = workspace_->Walking();
+  ASSERT_NE(walking, nullptr);
+  const CRow* moment = Signal(walking->GetFileName(), "RANKLE_MOMENT");
+  const CRow* power = Signal(walking->GetFileName(), "RANKLE_POWER");
+  ASSERT_TRUE(moment != nullptr && power != nullptr);
+  ASSERT_EQ(moment->samples.size(), static_cast<size_t>(walking->m_FrameCount) * 3);
+  const auto largest = [](const CRow* row, int32_t frame) {
+    float value = -1.0f;
+    for (size_t c = 0; c < 3; ++c) {
+      const float v = row->samples[static_cast<size_t>(frame - 1) * 3 + c];
+      if (v != -999999.0f) value = std::max(value, std::fabs(v));
+    }
+    return value;
+  };
+  float stancePeak = -1.0f;
+  int32_t powered = 0;
+  for (int32_t f = 70; f <= 195; ++f) {
+    stancePeak = std::max(stancePeak, largest(moment, f));
+    powered += largest(power, f) >= 0.0f;
+  }
+  EXPECT_GE(stancePeak, 40.0f);
+  EXPECT_LE(stancePeak, 130.0f);
+  EXPECT_GT(powered, 100);
+}
+
+// Relative to the standing posture, the standing trial's joint angles stay near zero.
+TEST_F(RoadScript, AnglesNormalisedToTheStandingPostureAreZeroWhenStanding) {
+  ZIdCapDataFile* standing = workspace_->Standing();
+  ASSERT_NE(standing, nullptr);
+  g_pWorkspaceFileList->selectedNames = {standing->GetFileName()};
+  Run(SignalScript(true));
+  EXPECT_EQ(Errors(), "");
+  for (const Joint& joint : kJoints) {
+    const CRow* row = Signal(standing->GetFileName(), std::string(joint.name) + "_ANGLE_STANDING");
+    ASSERT_NE(row, nullptr) << joint.name;
+    // The right knee's flexion (about the medio-lateral axis, component x) within 1 degree; the
+    // subject sways a little, so the other flexions within 1.5 and the other components within 2.
+    const float flexionLimit = std::string(joint.name) == "RKNEE" ? 1.0f : 1.5f;
+    int present = 0;
+    for (size_t i = 0; i < row->samples.size(); ++i) {
+      const float value = row->samples[i];
+      if (value == -999999.0f) continue;
+      ++present;
+      ASSERT_LT(std::fabs(value), i % 3 == 0 ? flexionLimit : 2.0f) << joint.name << " sample " << i;
+    }
+    EXPECT_GT(present, 0) << joint.name;
+  }
+  g_pWorkspaceFileList->SetSelection(WalkingPath(), false);
+}
+
+// Save_Model_Template, Apply_Model_Template onto a new model of the same trial, save again:
+// the same text.
+TEST_F(RoadScript, TheTemplateRoundTripsThroughANewModel) {
+  const std::string first = workspace_->scratch.Path("road.mdh");
+  const std::string second = workspace_->scratch.Path("road_again.mdh");
+  LinkModel_Hybrid* model = workspace_->Model();
+  ASSERT_NE(model, nullptr);
+  const std::string name = model->GetName();
+  Run("Save_Model_Template\n/CALIBRATION_FILE=" + name + "\n/MODEL_TEMPLATE=" + first + "\n;\n");
+  ASSERT_EQ(Errors(), "");
+  // The new model: calibrated from the same standing trial.
+  ZIdCapDataFile* standing = workspace_->Standing();
+  ASSERT_NE(standing, nullptr);
+  auto fresh = std::make_unique<LinkModel_Hybrid>(g_pDataTable);
+  fresh->SetName("road template copy");
+  fresh->SetCalibrationFilePath(standing->GetFileName());
+  fresh->CalibrateFromStaticTrial(*standing);
+  LinkModel_Hybrid* copy = fresh.get();
+  g_pWorkspaceFileList->objectList.Add(std::move(fresh));
+  IWorkspaceLinkModel* previous = g_pWorkspaceModelList->currentModel;
+  g_pWorkspaceModelList->currentModel = copy;
+  Run("Apply_Model_Template\n/MODEL_TEMPLATE=" + first + "\n;\n");
+  EXPECT_EQ(copy->segments.size(), model->segments.size());
+  Run("Save_Model_Template\n/MODEL_TEMPLATE=" + second + "\n;\n");
+  g_pWorkspaceModelList->currentModel = previous;
+  g_pWorkspaceFileList->objectList.RemoveAndDelete(copy);
+  EXPECT_EQ(Errors(), "");
+  const auto read = [](const std::string& path) {
+    std::ifstream in(path, std::ios::binary);
+    return std::string(std::istreambuf_iterator<char>(in), {});
+  };
+  const std::string text = read(first);
+  EXPECT_NE(text.find("HYBRID_SEGMENT"), std::string::npos);
+  EXPECT_NE(text.find("Add_Landmark"), std::string::npos);
+  // Names and lists are written as they are.
+  EXPECT_NE(text.find("\n/REFERENCE_OBJECT=Lateral Proximal+Medial Proximal+Lateral Distal+Medial Distal"), std::string::npos);
+  EXPECT_NE(text.find("\n/TARGET_NAMES=R_ASIS+L_ASIS+SACRUM\n/MCS_ML=-0.03\n"), std::string::npos);
+  EXPECT_EQ(read(second), text);
+}
+
+// Saved and reopened, the workspace recomputes the same signals.
+TEST_F(RoadScript, SaveReopenAndRecomputeGiveEqualSignals) {
+  RoadWorkspace& w = *workspace_;
+  std::map<std::string, std::vector<float>> before;
+  for (const Joint& joint : kJoints)
+    for (const char* suffix : {"_ANGLE", "_VELOCITY"}) {
+      const CRow* row = Signal(WalkingPath(), std::string(joint.name) + suffix);
+      ASSERT_NE(row, nullptr);
+      before[std::string(joint.name) + suffix] = row->samples;
+    }
+  const std::string path = w.scratch.Path("road_script.kwz");
+  ASSERT_TRUE(w.document->SaveWorkspaceFile(path));
+  w.document->ClearWorkspace();
+  ASSERT_TRUE(w.document->OnOpenDocument(path));
+  ZIdCapDataFile* walking = w.Walking();
+  ASSERT_NE(walking, nullptr);
+  for (const auto& [name, samples] : before) {
+    const CRow* row = Signal(walking->GetFileName(), name);
+    ASSERT_NE(row, nullptr) << name;
+    EXPECT_TRUE(row->samples == samples) << name;
+  }
+  g_pWorkspaceFileList->SetSelection(walking->GetFileName(), false);
+  Run(SignalScript(false));
+  for (const auto& [name, samples] : before) {
+    const CRow* row = Signal(walking->GetFileName(), name);
+    ASSERT_NE(row, nullptr) << name;
+    EXPECT_TRUE(row->samples == samples) << name;
+  }
+}
+
+}  // namespace
+}  // namespace road

@@ -1,0 +1,132 @@
+// The 3D view on a real OpenGL context (Xvfb, llvmpipe): where the scene's drawing lands on screen,
+// and the view widget in a shown window.
+#include <gtest/gtest.h>
+
+#include <QApplication>
+#include <QOpenGLContext>
+#include <QTest>
+#include <QVBoxLayout>
+
+#include <cmath>
+#include <cstdlib>
+
+#include "view3d/offscreen_scene.h"
+#include "view3d/scene/scene_fixture.h"
+#include "view3d/view3d.h"
+
+namespace scene_test {
+namespace {
+
+class DisplayTest : public SceneTest {
+ protected:
+  DisplayTest() {
+    options->Set(VIEW_OPTION_LAB, false);
+    options->Set(VIEW_OPTION_LAB_AXES, false);
+    options->Set(VIEW_OPTION_FORCE_PLATFORMS, false);
+    file.m_PointsUsed = 1;  // RHEE only, at (0.1, 0.2, 0.3)
+  }
+  QImage Draw() {
+    image = renderer.RenderImage(*scene, kWidth, kHeight);
+    if (const char* folder = std::getenv("KESTROVA_SCREENSHOTS"))
+      image.save(QString(folder) + "/" + ::testing::UnitTest::GetInstance()->current_test_info()->name() + ".png");
+    return image;
+  }
+  // The reddest pixel within one pixel of a point.
+  QColor ReddestNear(const std::array<float, 2>& p) const {
+    QColor best(0, 0, 0);
+    for (int dy = -1; dy <= 1; ++dy)
+      for (int dx = -1; dx <= 1; ++dx) {
+        const QColor c = At(p, static_cast<float>(dx), static_cast<float>(dy));
+        if (c.red() - c.green() > best.red() - best.green()) best = c;
+      }
+    return best;
+  }
+  QColor At(const std::array<float, 2>& p, float dx = 0, float dy = 0) const {
+    return image.pixelColor(static_cast<int>(std::lround(p[0] + dx)), static_cast<int>(std::lround(p[1] + dy)));
+  }
+  static constexpr int kWidth = 320, kHeight = 240;
+  kw::view3d::OffscreenScene renderer;
+  QImage image;
+};
+
+TEST_F(DisplayTest, AMarkerIsDrawnWhereTheProjectionPredictsAndNotBeyondItsRadius) {
+  ASSERT_TRUE(renderer.IsValid()) << "no OpenGL context";
+  scene->camera.ResetCameraToDefault();
+  state.camera.zoom = 4.0f;
+  Draw();
+  ASSERT_FALSE(image.isNull());
+  const auto centre = scene->camera.ProjectToWindow(0.1f, 0.2f, 0.3f);
+  const auto rim = scene->camera.ProjectToWindow(0.1f, 0.2f + 0.02f, 0.3f);
+  const float radius = std::fabs(rim[0] - centre[0]);
+  ASSERT_GT(radius, 2.0f);
+  const QColor marker = At(centre);
+  EXPECT_GT(marker.red(), 60);  // lit grey
+  EXPECT_NEAR(marker.red(), marker.green(), 8);
+  EXPECT_NEAR(marker.green(), marker.blue(), 8);
+  for (float d : {-2.0f, 2.0f}) {
+    EXPECT_EQ(At(centre, d * radius, 0), QColor(0, 0, 0)) << d;
+    EXPECT_EQ(At(centre, 0, d * radius), QColor(0, 0, 0)) << d;
+  }
+}
+
+TEST_F(DisplayTest, AForceArrowRisesFromTheCentreOfPressureAndTheFloorLiesUnderIt) {
+  ASSERT_TRUE(renderer.IsValid()) << "no OpenGL context";
+  options->Set(VIEW_OPTION_TARGETS, false);
+  options->Set(VIEW_OPTION_FORCE_PLATFORMS, true);
+  options->Set(VIEW_OPTION_LAB, true);
+  // Looking down on the floor a little.
+  state.camera.tilt = 25.0f / scene->camera.mouseSensitivity;
+  state.camera.rebuildOrientation = true;
+  state.camera.zoom = 1.2f;
+  Draw();
+  // The 700 N arrow at (0.3, 0.2): 1.75 m along z, its shaft between 0.26 and 1.49 m.
+  const QColor shaft = ReddestNear(scene->camera.ProjectToWindow(0.3f, 0.2f, 0.9f));
+  EXPECT_GT(shaft.red(), 100);
+  EXPECT_LT(shaft.green(), shaft.red() / 2);
+  EXPECT_LT(shaft.blue(), shaft.red() / 2);
+  // Above the arrow's tip: background.
+  const auto above = scene->camera.ProjectToWindow(0.3f, 0.2f, 1.95f);
+  ASSERT_GE(above[1], 0.0f);
+  EXPECT_EQ(At(above), QColor(0, 0, 0));
+  // The platform's dark fill, and the floor between grid lines beside it: its flat green.
+  const QColor plate = At(scene->camera.ProjectToWindow(0.5f, 0.1f, 0.0f));
+  EXPECT_NEAR(plate.red(), 51, 3);
+  EXPECT_NEAR(plate.blue(), 76, 3);
+  const QColor floor = At(scene->camera.ProjectToWindow(-0.9f, 1.1f, -0.01f));
+  EXPECT_NEAR(floor.red(), 0, 2);
+  EXPECT_NEAR(floor.green(), 102, 3);
+  EXPECT_NEAR(floor.blue(), 77, 3);
+}
+
+TEST(View3dWidget, AShownViewHasACompatibilityContextAndSettlesAtTheIdlePeriod) {
+  if (QGuiApplication::platformName() == "offscreen") GTEST_SKIP() << "needs an X server";
+  CView3dState* before = g_pView3dState;
+  {
+    QWidget window;
+    auto* layout = new QVBoxLayout(&window);
+    auto* view = new kw::view3d::CView3d(&window, std::make_unique<FakeWorkspace>());
+    layout->addWidget(view);
+    window.resize(400, 300);
+    window.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
+    QTest::qWait(50);
+    ASSERT_NE(view->context(), nullptr);
+    EXPECT_EQ(view->context()->format().profile(), QSurfaceFormat::CompatibilityProfile);
+    EXPECT_GE(view->context()->format().depthBufferSize(), 24);
+    EXPECT_FALSE(view->GlVendor().empty());
+    EXPECT_EQ(g_pView3dState, &view->SceneRef().State());
+    view->SceneRef().framesMoved = 0;
+    view->Tick();
+    EXPECT_EQ(view->TimerInterval(), 500);
+    EXPECT_FALSE(view->FastTimer());
+    view->SceneRef().framesMoved = 1;
+    view->Tick();
+    EXPECT_EQ(view->TimerInterval(), 1);
+    const QImage picture = view->CaptureImage();
+    EXPECT_EQ(picture.width(), view->width());
+  }
+  EXPECT_EQ(g_pView3dState, before);
+}
+
+}  // namespace
+}  // namespace scene_test

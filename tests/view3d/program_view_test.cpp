@@ -1,0 +1,85 @@
+// The program on an X server with the walking trial of sample 26: the 3D view in the main frame
+// plays the trial with its markers, platforms and force vectors.
+#include <gtest/gtest.h>
+
+#include <QTest>
+
+#include <cstdlib>
+#include <filesystem>
+
+#include "support/shell_test_support.h"
+#include "app/document_adapter.h"
+#include "app/kestrova_application.h"
+#include "app/main_frame.h"
+#include "data/motionfile/motion_file.h"
+#include "support/recording_draw_sink.h"
+#include "view3d/view3d.h"
+#include "workspace/file_list.h"
+
+namespace {
+
+const std::string kWalking = std::string(KESTROVA_TESTDATA) + "/c3d/c3d.org/sample26/Walking_Hybrid_2.c3d";
+
+struct CatalogueHandOver {
+  CatalogueHandOver() { kept.reset(g_pTextCatalogue); }
+  std::unique_ptr<CTextCatalogue> kept;
+};
+
+class ProgramViewTest : public ShellTest {
+ protected:
+  ProgramViewTest() { CMainFrame::SetView3dFactory([](QWidget* parent) { return kw::view3d::CreateView3d(parent); }); }
+  ~ProgramViewTest() override { CMainFrame::SetView3dFactory({}); }
+  void TearDown() override { app.ExitInstance(); }
+
+  CatalogueHandOver catalogue;
+  std::unique_ptr<kw::app::ProgramSession> session = std::make_unique<kw::app::ProgramSession>();
+  kw::app::CKestrovaApp app;
+};
+
+TEST_F(ProgramViewTest, TheWalkingTrialPlaysWithItsMarkersPlatformsAndVectors) {
+  if (!std::filesystem::exists(kWalking)) GTEST_SKIP() << "sample file absent: " << kWalking;
+  if (!kw::view3d::CanShowOpenGLView()) GTEST_SKIP() << "no OpenGL view on this platform";
+  kw::app::CKestrovaApp::Options options;
+  options.showWindow = true;
+  options.document = &session->Adapter();
+  options.programFolder = settings.folder.path();
+  options.frameCreated = [this](CMainFrame& created) { session->AttachFrame(created); };
+  ASSERT_TRUE(app.InitInstance({"kestrova", "-nologo", kWalking}, options));
+  CMainFrame* frame = app.MainFrame();
+  ASSERT_NE(frame, nullptr);
+  frame->resize(1280, 1000);
+  auto* view = dynamic_cast<kw::view3d::CView3d*>(frame->View3d());
+  ASSERT_NE(view, nullptr);
+  ASSERT_TRUE(QTest::qWaitForWindowExposed(frame));
+  ZIdCapDataFile* file = g_pWorkspaceFileList != nullptr ? g_pWorkspaceFileList->GetActiveFile() : nullptr;
+  ASSERT_NE(file, nullptr);
+  EXPECT_EQ(file->m_PointsUsed, 73);
+  EXPECT_EQ(file->m_ForceItems.used, 2);
+  EXPECT_FLOAT_EQ(file->GetPointRate(), 240.0f);
+
+  // The program starts in the workspace mode; the event-processing mode shows the animation.
+  frame->SwitchToMode(1, false);
+  QTest::qWait(50);
+  ASSERT_TRUE(view->isVisible());
+  // Playing at the capture rate: the frame moves on while the event loop runs (waited for, as a
+  // loaded machine may render slowly).
+  const int32_t start = view->SceneRef().currentFrame;
+  EXPECT_TRUE(QTest::qWaitFor([&] { return view->SceneRef().currentFrame != start; }, 10000));
+  EXPECT_TRUE(view->FastTimer());
+
+  // What a frame of the trial draws: all 73 markers, both platforms and the vectors in stance.
+  RecordingDrawSink sink;
+  view->SceneRef().currentFrame = 300;
+  view->SceneRef().Render(sink, RenderMode::Normal, 800, 600);
+  EXPECT_GE(sink.Count("sphere 0.02 10 10"), 60);
+  EXPECT_EQ(sink.Count("text [FP"), 2);
+  const QImage picture = view->CaptureImage();
+  ASSERT_FALSE(picture.isNull());
+  int lit = 0;
+  for (int y = 0; y < picture.height(); y += 4)
+    for (int x = 0; x < picture.width(); x += 4) lit += picture.pixelColor(x, y) != QColor(0, 0, 0) ? 1 : 0;
+  EXPECT_GT(lit, 100);
+  if (const char* folder = std::getenv("KESTROVA_SCREENSHOTS")) picture.save(QString(folder) + "/walking.png");
+}
+
+}  // namespace
