@@ -1,14 +1,9 @@
 // A model template from arbitrary text: the command lines of the text, and the restricted load
 // into a hybrid model, which refuses any text naming a command a template may not hold. Only the
 // template commands can run (those not built yet log an error).
-#include <unistd.h>
-
 #include <cstdint>
-#include <cstdio>
-#include <fstream>
 #include <string>
 
-#include "core/settings.h"
 #include "core/text_catalogue.h"
 #include "data/data_table.h"
 #include "models/hybrid/hybrid_model.h"
@@ -24,13 +19,9 @@ struct Setup {
   Setup() {
     CreateTextCatalogue();
     RegisterAllCommands(catalogue);
-    path = "/tmp/kestrova-fuzz-template-" + std::to_string(getpid()) + ".mdh";
-    kw::core::SetSettingsFilePath("/tmp/kestrova-fuzz-template-" + std::to_string(getpid()) + ".ini");
   }
-  ~Setup() { std::remove(path.c_str()); }
   kw::platform::ScriptedUserInterface ui;
   CCommandCatalogue catalogue;
-  std::string path;
 };
 
 }  // namespace
@@ -40,11 +31,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   setup.ui.boxes.clear();
   const std::string text(reinterpret_cast<const char*>(data), size);
   (void)kw::pipeline::ScriptCommandLines(text);
-  { std::ofstream(setup.path, std::ios::binary) << text; }
   CDataTable table;
   LinkModel_Hybrid model(&table);
   model.initializeModel();
   CProcessingLog log;
-  model.LoadModelTemplate(setup.path, (size & 1) != 0, log);
+  model.LoadModelTemplateBytes("fuzz.mdh", text, (size & 1) != 0, log);
   return 0;
 }
