@@ -1,6 +1,6 @@
-// A model template from arbitrary text: the command lines of the text, and the restricted load
-// into a hybrid model, which refuses any text naming a command a template may not hold. Only the
-// template commands can run (those not built yet log an error).
+// A model template from arbitrary text (from memory): the restricted load into a hybrid model cuts
+// the text into command lines and refuses any text naming a command a template may not hold. Only
+// the template commands can run (those not built yet log an error).
 #include <cstdint>
 #include <string>
 
@@ -10,7 +10,6 @@
 #include "models/hybrid/model_template.h"
 #include "pipeline/command_catalogue.h"
 #include "pipeline/pipeline.h"
-#include "pipeline/restricted_script.h"
 #include "platform/scripted_user_interface.h"
 
 namespace {
@@ -30,11 +29,12 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   static Setup setup;
   setup.ui.boxes.clear();
   const std::string text(reinterpret_cast<const char*>(data), size);
-  (void)kw::pipeline::ScriptCommandLines(text);
   CDataTable table;
   LinkModel_Hybrid model(&table);
-  model.initializeModel();
+  // A merge goes into a model set up first; a load sets the model up itself.
+  const bool merge = (size & 1) != 0;
+  if (merge) model.initializeModel();
   CProcessingLog log;
-  model.LoadModelTemplateBytes("fuzz.mdh", text, (size & 1) != 0, log);
+  model.LoadModelTemplateBytes("fuzz.mdh", text, merge, log);
   return 0;
 }

@@ -154,7 +154,7 @@ class C3DFile : public ZIdCapDataFile, public C3DParameterStore {
   // Reading (dataStart given), false when the input cannot hold the points (the error reported).
   bool InterpretParameters(int* dataStart);
   // Whether the input can hold one frame of count items of bytesPerFrame each (false with the error
-  // reported); without frames a count above the input's size is cut to it with a warning.
+  // reported); without frames a count above a quarter of the input's size is cut to it with a warning.
   bool CountFitsInput(uint16_t& count, uint64_t bytesPerFrame, const char* what);
   // False when reading and the input cannot hold the channels.
   bool ReadAnalogParameters();

@@ -315,10 +315,12 @@ bool C3DFile::CountFitsInput(uint16_t& count, uint64_t bytesPerFrame, const char
     ReportReadError(FormatStdString("the data section cannot hold one frame of %d %s", static_cast<int>(count), what));
     return false;
   }
-  if (count <= m_InputSize) return true;
+  // Without frames each is at least named: four bytes of the input.
+  const uint64_t limit = m_InputSize / 4;
+  if (count <= limit) return true;
   ReportReadWarning(FormatStdString("the file declares %d %s without frames; %d are read", static_cast<int>(count),
-                                    what, static_cast<int>(m_InputSize)));
-  count = static_cast<uint16_t>(m_InputSize);
+                                    what, static_cast<int>(limit)));
+  count = static_cast<uint16_t>(limit);
   return true;
 }
 

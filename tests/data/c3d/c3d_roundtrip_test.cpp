@@ -353,7 +353,7 @@ TEST(C3DReaderMends, DeclaredPointAndChannelCountsAreBoundedByTheInputBeforeUse)
       EXPECT_EQ(file.m_OpenStatus | file.m_HeaderStatus | file.m_ParameterStatus, 0) << file.GetReadError();
       ASSERT_FALSE(file.GetReadWarnings().empty());
       EXPECT_NE(file.GetReadWarnings()[0].find(c.message), std::string::npos) << file.GetReadWarnings()[0];
-      EXPECT_EQ(std::string(c.group) == "POINT" ? file.m_PointsUsed : file.m_AnalogUsed, bytes.size());
+      EXPECT_EQ(std::string(c.group) == "POINT" ? file.m_PointsUsed : file.m_AnalogUsed, bytes.size() / 4);
     }
   }
 }
