@@ -7,11 +7,16 @@
 #include <QPainter>
 
 #include <cmath>
+#include <cstdio>
 #include <cstdlib>
+#include <string>
+
+#include <unistd.h>
 #include <memory>
 
 #include "data/data_table.h"
 #include "reports/graphs/graph2d.h"
+#include "reports/graphs/page_svg.h"
 #include "reports/page_view.h"
 #include "reports/recording_surface.h"
 #include "reports/ui/qt_report_surface.h"
@@ -110,5 +115,31 @@ void BM_RecordingSurface(benchmark::State& state) {
   state.counters["curve_points"] = static_cast<double>(points);
 }
 BENCHMARK(BM_RecordingSurface)->Unit(benchmark::kMillisecond);
+
+// The page SVG document of the six graphs written to a file (goal: at most 15 ms).
+void BM_PageSvg(benchmark::State& state) {
+  SixGraphPage page;
+  const std::string path = "/tmp/kestrova_bench_page_" + std::to_string(getpid()) + ".svg";
+  size_t bytes = 0;
+  for (auto _ : state) {
+    const std::vector<std::string> texts = kw::reports::BuildPageSvg(page.view, false);
+    if (!kw::reports::WriteSvgTexts(path, texts)) state.SkipWithError("the SVG file could not be written");
+    bytes = 0;
+    for (const std::string& text : texts) bytes += text.size();
+  }
+  std::remove(path.c_str());
+  state.counters["bytes"] = static_cast<double>(bytes);
+}
+BENCHMARK(BM_PageSvg)->Unit(benchmark::kMillisecond);
+
+// The same document built in memory only (the rest of BM_PageSvg is the safe write's sync).
+void BM_PageSvgText(benchmark::State& state) {
+  SixGraphPage page;
+  for (auto _ : state) {
+    const std::vector<std::string> texts = kw::reports::BuildPageSvg(page.view, false);
+    benchmark::DoNotOptimize(texts.data());
+  }
+}
+BENCHMARK(BM_PageSvgText)->Unit(benchmark::kMillisecond);
 
 }  // namespace

@@ -27,7 +27,7 @@ void CInteractiveGraphViewItem::GetFileTags(std::vector<std::string>& tags) { ta
 void CInteractiveGraphViewItem::GetEventNames(std::vector<std::string>& names) { names.clear(); }
 void CInteractiveGraphViewItem::ReplaceEventName(const std::string&, const std::string&) {}
 void CInteractiveGraphViewItem::ReplaceFileTag(const std::string&, const std::string&) {}
-void CInteractiveGraphViewItem::WriteSvg(std::vector<std::string>& lines) { lines.push_back("<text>Help!</text>"); }
+void CInteractiveGraphViewItem::WriteSvg(std::vector<std::string>&) {}
 
 void CInteractiveGraphViewItem::SetSelectionState(bool isSelected, int32_t mode, int32_t param1, int32_t param2) {
   selected = isSelected;

@@ -12,9 +12,12 @@
 #include <QPushButton>
 #include <QTreeWidget>
 
+#include "commands/metric/event_duration_metrics.h"
+#include "commands/metric/metric_statistics.h"
 #include "data/data_table.h"
 #include "data/row.h"
 #include "dialog_test_support.h"
+#include "pipeline/command_dialogs.h"
 #include "platform/scripted_user_interface.h"
 
 using namespace kw::metrics;
@@ -156,6 +159,32 @@ TEST_F(MetricCommandDialogsTest, SignalLinesAndTheGaitTable) {
              });
   EXPECT_EQ(hull.events.sequence, std::vector<std::string>{"LTO"});
   EXPECT_EQ(hull.dimensions, "4");
+}
+
+// The commands open their dialogs through the installed seam: OK writes the values back into the
+// command's text, Cancel leaves the text as it was.
+TEST_F(MetricCommandDialogsTest, CommandsEditThroughTheirDialogs) {
+  kw::dialogs::InstallMetricCommandDialogs();
+  CCommandMetricMean mean;
+  WithDialog([&] { EXPECT_TRUE(mean.EditParameters()); },
+             [](QDialog& d) {
+               EXPECT_EQ(d.objectName(), "IDD_333");
+               Control<QLineEdit>(d, "IDC_1186")->setText("AVG");
+               Control<QPushButton>(d, "IDC_1")->click();
+             });
+  EXPECT_EQ(mean.GetValue("METRIC_NAME"), "AVG");
+  EXPECT_NE(mean.GetScriptText().find("/METRIC_NAME=AVG"), std::string::npos);
+
+  CCommandMetricTimeBetweenEvents time;
+  const std::string before = time.GetScriptText();
+  WithDialog([&] { EXPECT_FALSE(time.EditParameters()); },
+             [](QDialog& d) {
+               EXPECT_EQ(d.objectName(), "IDD_278");
+               Control<QLineEdit>(d, "IDC_1186")->setText("OTHER");
+               Control<QPushButton>(d, "IDC_2")->click();
+             });
+  EXPECT_EQ(time.GetScriptText(), before);
+  kw::pipeline::RemoveCommandDialogs();
 }
 
 }  // namespace

@@ -95,7 +95,7 @@ TEST(ReportItemBase, SelectionModesAndListRows) {
   EXPECT_EQ(rows[0].texts[5], "Image");
   std::vector<std::string> lines;
   image.WriteSvg(lines);
-  EXPECT_EQ(lines, std::vector<std::string>{"<text>Help!</text>"});
+  EXPECT_TRUE(lines.empty());  // items without an SVG body add nothing
 }
 
 TEST(ReportItemBase, PlaceholderBoxLabelsItsBottomEdge) {

@@ -12,6 +12,7 @@
 #include <set>
 
 #include "commands/file_save_export/file_save_export_commands.h"
+#include "commands/reports/print_report_command.h"
 #include "core/number_text.h"
 #include "core/raw_stream.h"
 #include "data/motionfile/force_signals.h"
@@ -28,6 +29,10 @@
 #include "view3d/scene/scene.h"
 #include "view3d/scene/scene_workspace.h"
 #include "view3d/scene/view_options.h"
+#include "reports/graphs/graph2d.h"
+#include "reports/page_view.h"
+#include "workspace/document/kestrova_doc.h"
+#include "workspace/object_list.h"
 
 namespace road {
 namespace {
@@ -410,6 +415,8 @@ TEST_F(Road, AnkleKneeAndHipMomentsFollowTheStance) {
     }
     EXPECT_GT(defined, walking->m_FrameCount / 2);
   }
+}
+
 // The 3D view of the walking trial: every posed segment's shape is drawn at its pose, the shank's
 // pose stays with its markers as the subject walks, and the hip landmarks are drawn where the
 // trial's landmark signals put them.
@@ -711,6 +718,57 @@ TEST_F(Road, HeelStrikeCycleGraphInTheWorkspaceAndAReportTemplate) {
   EXPECT_EQ(graph->templates.size(), 1u);
   EXPECT_EQ(walkingCycles(*graph), cycles);
   ASSERT_TRUE(graph->templates[0].meanY);
+  g_ApplicationMode = savedMode;
+}
+
+// The report page: a graph of the walking trial's heel height, exported by Export_Graph as SVG
+// and rasterised by rsvg-convert, with the curve's colour inside the plot.
+TEST_F(Road, ReportPageExportsAsSvg) {
+  const CRow* heel = g_pDataTable->FindSignal(WalkingPath(), "R_HEEL", SignalTypes::TARGET, false, "");
+  if (heel == nullptr) GTEST_SKIP() << "the walking trial has no R_HEEL";
+  const int32_t savedMode = g_ApplicationMode;
+  g_ApplicationMode = kModeReport;
+  auto graph = std::make_unique<Graph2D>();
+  graph->kind = kModeReport;
+  graph->page = 1;
+  std::string x = "TIME";
+  std::string y = "R_HEEL";
+  graph->AddTrace(WalkingPath(), x, SignalTypes::FRAME_NUMBERS, 0, "", 0, WalkingPath(), y, SignalTypes::TARGET, 0, "",
+                  2, 1, heel->GetFrameCount(), true);
+  graph->traces[0].lineColor = 0x00FF0000;  // blue
+  Graph2D* added = graph.get();
+  g_pObjList->Add(std::move(graph));
+  {
+    kw::reports::CInteractiveGraphView view;
+    view.InitializeAsGraphView();
+    view.RecalcPageLayout();
+    kw::commands::reports::RegisterReportCommandFactories();
+    CCommandCatalogue catalogue;
+    RegisterAllCommands(catalogue);
+    const std::string svg = workspace_->scratch.Path("report page.svg");
+    CPipeline pipeline;
+    pipeline.LoadScriptText("Export_Graph\n/PAGE_NUMBER=1\n/EXPORT_FILENAME=" + svg + "\n;\n");
+    CProcessingLog log;
+    pipeline.Run(nullptr, log, false, false);
+    std::string shown;
+    for (const CProcessingLogEntry& entry : log.entries) shown += entry.text + "\n";
+    EXPECT_NE(shown.find("\tExported File : " + svg), std::string::npos) << shown;
+    view.PrepareLayoutAtZoom(100);
+    const Graph2D::PlotGeometry g = added->ComputePlotGeometry(100);
+    const std::string png = workspace_->scratch.Path("report page.png");
+    const std::string command = "rsvg-convert -b white -w 1512 -o '" + png + "' '" + svg + "' 2>&1";
+    ASSERT_EQ(std::system(command.c_str()), 0) << "rsvg-convert (scripts/setup installs librsvg2-bin)";
+    // Python PIL looks for a blue pixel inside the plot's box (pixels are tenths of page units).
+    const int left = (added->rect.left + g.plotLeft) / 10, right = (added->rect.left + g.plotRight) / 10;
+    const int top = -(added->rect.top + g.plotTop) / 10, bottom = -(added->rect.top + g.plotBottom) / 10;
+    const std::string check = "/usr/bin/python3 -c \"import sys\nfrom PIL import Image\nim = Image.open(sys.argv[1]).convert('RGB')\n"
+                              "l, t, r, b = map(int, sys.argv[2:])\n"
+                              "sys.exit(0 if any(p[2] > p[0] + 40 and p[2] > p[1] + 40 for p in im.crop((l, t, r, b)).getdata()) else 1)\" '" +
+                              png + "' " + std::to_string(left) + " " + std::to_string(top) + " " + std::to_string(right) +
+                              " " + std::to_string(bottom);
+    EXPECT_EQ(std::system(check.c_str()), 0) << "no curve colour inside the plot of " << svg;
+  }
+  g_pObjList->RemoveAndDelete(added);
   g_ApplicationMode = savedMode;
 }
 

@@ -11,6 +11,7 @@
 class CCommandSignalMathConvexHullAcrossFrames : public CCommandBase {
  public:
   CCommandSignalMathConvexHullAcrossFrames();
+  bool EditParameters() override;
   bool CheckParameters(CCommandProperties& properties, CProcessingLog& log) override;
   std::unique_ptr<CCommandBase> CreateInstance() const override {
     return std::make_unique<CCommandSignalMathConvexHullAcrossFrames>();

@@ -19,6 +19,7 @@ class CCommandMetricEventCount : public CCommandBase {
 class CCommandMetricEventSequenceCount : public CCommandBase {
  public:
   CCommandMetricEventSequenceCount();
+  bool EditParameters() override;
   bool CheckParameters(CCommandProperties&, CProcessingLog&) override { return true; }
   std::unique_ptr<CCommandBase> CreateInstance() const override {
     return std::make_unique<CCommandMetricEventSequenceCount>();

@@ -10,6 +10,7 @@
 class CCommandMetricBetweenEventsBase : public CCommandBase {
  public:
   explicit CCommandMetricBetweenEventsBase(bool inSeconds);
+  bool EditParameters() override;
   bool CheckParameters(CCommandProperties&, CProcessingLog&) override { return true; }
   bool Execute(CProcessingLog& log, bool haltOnError) override;
   std::string GetCategory() const override { return "Metric"; }
@@ -39,6 +40,7 @@ class CCommandMetricTimeBetweenEvents : public CCommandMetricBetweenEventsBase {
 class CCommandMetricVectorLengthInSequence : public CCommandBase {
  public:
   CCommandMetricVectorLengthInSequence();
+  bool EditParameters() override;
   bool CheckParameters(CCommandProperties& properties, CProcessingLog& log) override;
   std::unique_ptr<CCommandBase> CreateInstance() const override {
     return std::make_unique<CCommandMetricVectorLengthInSequence>();

@@ -18,6 +18,7 @@ void GetSignalSelectionListsWithComponents(const CCommandProperties& properties,
 class CCommandMetricSignalStats : public CCommandBase {
  public:
   CCommandMetricSignalStats();
+  bool EditParameters() override;
   bool CheckParameters(CCommandProperties& properties, CProcessingLog& log) override;
   std::unique_ptr<CCommandBase> CreateInstance() const override { return std::make_unique<CCommandMetricSignalStats>(); }
   bool Execute(CProcessingLog& log, bool haltOnError) override;

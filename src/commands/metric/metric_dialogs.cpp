@@ -3,6 +3,13 @@
 #include <algorithm>
 #include <cstdlib>
 
+#include "commands/event_creation/event_command_support.h"
+#include "commands/metric/convex_hull_metric.h"
+#include "commands/metric/event_count_metrics.h"
+#include "commands/metric/event_duration_metrics.h"
+#include "commands/metric/gait_signal_stats.h"
+#include "commands/metric/metric_statistics.h"
+#include "commands/metric/value_at_event_metric.h"
 #include "core/strings.h"
 #include "data/data_table.h"
 #include "data/signal_types.h"
@@ -515,3 +522,52 @@ void WriteSignalStatsDialogValues(CCommandBase& command, const SignalStatsDialog
 }
 
 }  // namespace kw::metrics
+
+// The metric commands' editors: their values through the command-dialog seam, the text editor
+// where no dialog is installed.
+
+bool CCommandMetricBase::EditParameters() {
+  return kw::events::EditThroughDialog<kw::metrics::MetricSimpleDialogValues, CCommandBase>(
+      *this, kw::metrics::ReadMetricSimpleDialogValues(*this), kw::metrics::WriteMetricSimpleDialogValues);
+}
+
+bool CCommandMetricBetweenEventsBase::EditParameters() {
+  return kw::events::EditThroughDialog<kw::metrics::MetricTimeBetweenEventsDialogValues, CCommandBase>(
+      *this, kw::metrics::ReadMetricTimeBetweenEventsDialogValues(*this, IsRealTimeDisplay),
+      kw::metrics::WriteMetricTimeBetweenEventsDialogValues);
+}
+
+bool CCommandMetricVectorLengthInSequence::EditParameters() {
+  return kw::events::EditThroughDialog<kw::metrics::MetricLengthInSequenceDialogValues, CCommandBase>(
+      *this, kw::metrics::ReadMetricLengthInSequenceDialogValues(*this, IsRealTimeDisplay),
+      kw::metrics::WriteMetricLengthInSequenceDialogValues);
+}
+
+bool CCommandMetricSignalValueAtEvent::EditParameters() {
+  return kw::events::EditThroughDialog<kw::metrics::MetricAtEventDialogValues, CCommandBase>(
+      *this, kw::metrics::ReadMetricAtEventDialogValues(*this, IsRealTimeDisplay),
+      kw::metrics::WriteMetricAtEventDialogValues);
+}
+
+bool CCommandMetricSignalValuesInSequence::EditParameters() {
+  return kw::events::EditThroughDialog<kw::metrics::MetricSignalValuesInSequenceDialogValues, CCommandBase>(
+      *this, kw::metrics::ReadMetricSignalValuesInSequenceDialogValues(*this),
+      kw::metrics::WriteMetricSignalValuesInSequenceDialogValues);
+}
+
+bool CCommandMetricEventSequenceCount::EditParameters() {
+  return kw::events::EditThroughDialog<kw::metrics::MetricEventSequenceCountDialogValues, CCommandBase>(
+      *this, kw::metrics::ReadMetricEventSequenceCountDialogValues(*this),
+      kw::metrics::WriteMetricEventSequenceCountDialogValues);
+}
+
+bool CCommandSignalMathConvexHullAcrossFrames::EditParameters() {
+  return kw::events::EditThroughDialog<kw::metrics::MetricConvexHullDialogValues, CCommandBase>(
+      *this, kw::metrics::ReadMetricConvexHullDialogValues(*this),
+      kw::metrics::WriteMetricConvexHullDialogValues);
+}
+
+bool CCommandMetricSignalStats::EditParameters() {
+  return kw::events::EditThroughDialog<kw::metrics::SignalStatsDialogValues, CCommandBase>(
+      *this, kw::metrics::ReadSignalStatsDialogValues(*this), kw::metrics::WriteSignalStatsDialogValues);
+}

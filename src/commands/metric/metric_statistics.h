@@ -24,6 +24,7 @@ void ComputeWindowStatistic(WindowStatistic statistic, ConstRowList rows, const 
 class CCommandMetricBase : public CCommandBase {
  public:
   CCommandMetricBase();
+  bool EditParameters() override;
   bool CheckParameters(CCommandProperties& properties, CProcessingLog& log) override;
   bool Execute(CProcessingLog& log, bool haltOnError) override;
   std::string GetCategory() const override { return "Metric"; }

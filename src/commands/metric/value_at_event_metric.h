@@ -14,6 +14,7 @@ class CRow;
 class CCommandMetricSignalValueAtEvent : public CCommandBase {
  public:
   CCommandMetricSignalValueAtEvent();
+  bool EditParameters() override;
   bool CheckParameters(CCommandProperties& properties, CProcessingLog& log) override;
   std::unique_ptr<CCommandBase> CreateInstance() const override {
     return std::make_unique<CCommandMetricSignalValueAtEvent>();
@@ -32,6 +33,7 @@ class CCommandMetricSignalValueAtEvent : public CCommandBase {
 class CCommandMetricSignalValuesInSequence : public CCommandBase {
  public:
   CCommandMetricSignalValuesInSequence();
+  bool EditParameters() override;
   bool CheckParameters(CCommandProperties& properties, CProcessingLog& log) override;
   std::unique_ptr<CCommandBase> CreateInstance() const override {
     return std::make_unique<CCommandMetricSignalValuesInSequence>();

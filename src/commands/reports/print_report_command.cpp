@@ -2,6 +2,8 @@
 
 #include "commands/reports/make_line_graph.h"
 #include "commands/reports/temporal_distance_report.h"
+#include "commands/reports/report_graph_export.h"
+
 #include "core/processing_log.h"
 #include "core/strings.h"
 #include "pipeline/command_catalogue.h"
@@ -16,6 +18,8 @@ void RegisterReportCommandFactories() {
   SetCommandFactory("Print_Report", [] { return std::make_unique<CCommandPrintFile>(); });
   SetCommandFactory("Make_Line_Graph", [] { return std::make_unique<CCommandReportMakeLineGraph>(); });
   InstallTemporalDistanceComputation();
+  SetCommandFactory("Export_Graph", [] { return std::make_unique<CCommandReportExportGraph>(); });
+  SetCommandFactory("Export_Metric_Table", [] { return std::make_unique<CCommandReportExportMetricTable>(); });
 }
 
 void SwitchApplicationMode(int32_t mode) {

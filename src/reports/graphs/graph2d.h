@@ -88,6 +88,25 @@ class Graph2D : public CInteractiveGraphViewItem, public CFontItem {
                          int32_t pickedFrame, int32_t currentFrame);
   virtual void DrawPlot(kw::reports::ReportSurface& surface, int32_t zoomPercent);
 
+  // Rows of the report-item list, one per template (sorted by draw order; the templates and curves
+  // follow that order and the templates are renumbered).
+  void AppendListRows(std::vector<ListRow>& rows) override;
+  // The list's component text of an axis: "%d" of component + 1 for P2D and DERIVED, X/Y/Z for
+  // the three-component kinds (empty beyond), "X" for every other kind.
+  static std::string ComponentLabel(SignalType type, int32_t component);
+
+  // --- SVG body (coordinates relative to the item's top-left corner, y downwards) ---
+  // Bands, axes, curves and means; the document supplies the entities &axis;, &lines; and
+  // &bold-lines; and places the body.
+  void WriteSvg(std::vector<std::string>& lines) override;
+  void WriteSvgStdDevBand(int32_t index, std::vector<std::string>& lines);
+  void WriteSvgAxes(std::vector<std::string>& lines);
+  void WriteSvgTrace(std::vector<std::string>& lines, int32_t curve);
+  void WriteSvgMean(int32_t index, std::vector<std::string>& lines);
+  // The printf format of a scientific label's mantissa: the Y range's decimals less the trailing
+  // zeros of the mantissa's fraction ("%.1f" for 2.5, "%.0f" for 2.0).
+  std::string MakeMantissaFormat(float mantissa) const;
+
   // --- Setters ---
   void SetTitle(const std::string& text) { title = text; }
   void SetShowPoints(bool show);

@@ -18,6 +18,7 @@
 #include "reports/graphs/graph2d.h"
 #include "reports/report_image.h"
 #include "reports/report_item.h"
+#include "reports/ui/page_export.h"
 #include "reports/ui/qt_report_surface.h"
 #include "workspace/document/kestrova_doc.h"
 
@@ -396,6 +397,8 @@ void InstallReportServices() {
   if (g_servicesInstalled) return;
   g_servicesInstalled = true;
   SetPictureDecoder(DecodeWithQt);
+  static QtReportImageExporter exporter;
+  SetReportImageExporter(&exporter);
   kw::pipeline::SetCommandDialog<ReportPrintChoice>(
       [](ReportPrintChoice& choice) { return EditReportPrintChoice(choice, QApplication::activeWindow()); });
 }
@@ -404,6 +407,7 @@ void RemoveReportServices() {
   if (!g_servicesInstalled) return;
   g_servicesInstalled = false;
   SetPictureDecoder(nullptr);
+  SetReportImageExporter(nullptr);
   kw::pipeline::SetCommandDialog<ReportPrintChoice>(nullptr);
 }
 

@@ -9,6 +9,7 @@
 #include <cstdio>
 #include <filesystem>
 #include <memory>
+#include <sstream>
 
 #include "commands/reports/print_report_command.h"
 #include "data/c3d/c3d_file.h"
@@ -17,6 +18,8 @@
 #include "reports/balloon_item.h"
 #include "reports/graphs/graph2d.h"
 #include "reports/image_item.h"
+#include "reports/log_scroll.h"
+#include "reports/ui/page_export.h"
 #include "reports/ui/qt_report_surface.h"
 #include "reports/ui/report_view.h"
 #include "workspace/document/document_globals.h"
@@ -249,6 +252,135 @@ TEST_F(ReportRoadTest, PageImageMeanAndPrintedPage) {
     }
     EXPECT_GT(ink, 50) << graph->traces[0].y.signalName;
   }
+}
+
+// Colour of a curve in an antialiased raster: the channel clearly above the others.
+bool Dominant(QColor c, int channel) {
+  const int v[3] = {c.red(), c.green(), c.blue()};
+  for (int i = 0; i < 3; ++i) {
+    if (i != channel && v[channel] < v[i] + 40) return false;
+  }
+  return true;
+}
+
+bool DominantInside(const QImage& source, QRect box, int channel) {
+  const QImage image = source.convertToFormat(QImage::Format_RGB32);
+  box = box.intersected(image.rect());
+  for (int y = box.top(); y <= box.bottom(); ++y) {
+    const auto* line = reinterpret_cast<const QRgb*>(image.constScanLine(y));
+    for (int x = box.left(); x <= box.right(); ++x) {
+      if (Dominant(QColor(line[x]), channel)) return true;
+    }
+  }
+  return false;
+}
+
+// One line "format width height non-white-pixels" per image as Python PIL reads it; empty without
+// PIL.
+std::string PilSummary(const std::vector<std::string>& paths) {
+  std::string arguments;
+  for (const std::string& path : paths) arguments += " '" + path + "'";
+  return Shell("/usr/bin/python3 -c \"import sys\nfrom PIL import Image\nfor p in sys.argv[1:]:\n"
+               "  im = Image.open(p); im.load()\n"
+               "  print(im.format, im.size[0], im.size[1], sum(im.convert('L').histogram()[:255]))\"" +
+               arguments + " 2>/dev/null");
+}
+
+TEST_F(ReportRoadTest, ExportGraphPagesAndPlacesInEveryFormat) {
+  if (!OpenTrial()) GTEST_SKIP() << "The sample trial " << kWalk << " is not here.";
+  kw::reports::ui::QtReportImageExporter exporter;
+  kw::reports::IReportImageExporter* previous = kw::reports::SetReportImageExporter(&exporter);
+  view->resize(900, 700);
+  Graph2D& force = AddGraph(0, "A002", SignalTypes::ANALOG, 0, Rgb(255, 0, 0));
+  Graph2D& heel = AddGraph(1, "R_HEEL", SignalTypes::TARGET, 2, Rgb(0, 0, 255));
+  force.title = "Force <&> plate";
+  view->Model().RecalcPageLayout();
+  g_ApplicationMode = kModeWorkspace;
+  auto run = [this](const std::string& parameters) {
+    log.entries.clear();
+    pipeline.DeleteCommands();
+    pipeline.LoadScriptText("Export_Graph\n/PAGE_NUMBER=1\n" + parameters + ";\n");
+    for (auto& command : pipeline.Commands) command->Run(log, false, &pipeline);
+    return ErrorCount() == 0;
+  };
+
+  // SVG of the page, rasterised by an independent renderer: each curve's colour inside its plot.
+  const std::string svg = scratch.File("page.svg");
+  ASSERT_TRUE(run("/EXPORT_FILENAME=" + svg + "\n"));
+  EXPECT_EQ(g_ApplicationMode, kModeWorkspace);
+  EXPECT_EQ(Shell("xmllint --noout '" + svg + "' 2>&1 && echo ok"), "ok\n");
+  const std::string svgPng = scratch.File("page-svg.png");
+  Shell("rsvg-convert -b white -w 4536 -o '" + svgPng + "' '" + svg + "' 2>&1");
+  const QImage rendered(QString::fromStdString(svgPng));
+  if (rendered.isNull()) {
+    ADD_FAILURE() << "rsvg-convert did not render " << svg;
+  } else {
+    kw::commands::reports::SwitchApplicationMode(kModeReport);
+    view->Model().PrepareLayoutAtZoom(100);
+    const double f = rendered.width() / 15120.0;
+    for (auto [graph, channel] : {std::pair{&force, 0}, std::pair{&heel, 2}}) {
+      const Graph2D::PlotGeometry g = graph->ComputePlotGeometry(100);
+      const QRect plot(QPoint(static_cast<int>((graph->rect.left + g.plotLeft) * f), static_cast<int>(-(graph->rect.top + g.plotTop) * f)),
+                       QPoint(static_cast<int>((graph->rect.left + g.plotRight) * f),
+                              static_cast<int>(-(graph->rect.top + g.plotBottom) * f)));
+      EXPECT_TRUE(DominantInside(rendered, plot, channel)) << graph->traces[0].y.signalName;
+      EXPECT_FALSE(DominantInside(rendered, plot, 2 - channel)) << graph->traces[0].y.signalName;
+    }
+    kw::commands::reports::SwitchApplicationMode(kModeWorkspace);
+  }
+
+  // The page and one place as images and PDF.
+  const int pageWide = kw::reports::LogicalToPixels(15120, static_cast<int32_t>(kw::reports::ui::ScreenDpi()));
+  const int pageHigh = kw::reports::LogicalToPixels(11520, static_cast<int32_t>(kw::reports::ui::ScreenDpi()));
+  struct Case {
+    const char* name;
+    const char* format;
+  } cases[] = {{"page.png", "PNG"}, {"page.jpg", "JPEG"}, {"page.bmp", "BMP"}, {"page.gif", "GIF"}};
+  std::vector<std::string> images;
+  for (const Case& c : cases) {
+    images.push_back(scratch.File(c.name));
+    ASSERT_TRUE(run("/EXPORT_FILENAME=" + images.back() + "\n")) << c.name;
+    EXPECT_TRUE(Logged("\tExported File : " + images.back()));
+  }
+  std::istringstream summary(PilSummary(images));
+  if (summary.str().empty()) ADD_FAILURE() << "Python PIL is not installed (scripts/setup installs python3-pil)";
+  for (const Case& c : cases) {
+    std::string format;
+    int w = 0, h = 0, ink = 0;
+    summary >> format >> w >> h >> ink;
+    EXPECT_EQ(format, c.format) << c.name;
+    EXPECT_EQ(w, pageWide) << c.name;
+    EXPECT_EQ(h, pageHigh) << c.name;
+    EXPECT_GT(ink, 2000) << c.name;
+  }
+  const std::string placePng = scratch.File("place.png");
+  ASSERT_TRUE(run("/EXPORT_PAGE=FALSE\n/COLUMN_NUMBER=2\n/ROW_NUMBER=1\n/EXPORT_FILENAME=" + placePng + "\n"));
+  const QImage place(QString::fromStdString(placePng));
+  ASSERT_FALSE(place.isNull());
+  EXPECT_TRUE(DominantInside(place, place.rect(), 2));  // the heel curve
+  EXPECT_FALSE(DominantInside(place, place.rect(), 0));  // not the force graph
+  const std::string placeSvg = scratch.File("place.svg");
+  ASSERT_TRUE(run("/EXPORT_PAGE=FALSE\n/COLUMN_NUMBER=2\n/ROW_NUMBER=1\n/EXPORT_FILENAME=" + placeSvg + "\n"));
+  const std::string placeSvgPng = scratch.File("place-svg.png");
+  Shell("rsvg-convert -b white -w 1800 -o '" + placeSvgPng + "' '" + placeSvg + "' 2>&1");
+  const QImage placeRendered(QString::fromStdString(placeSvgPng));
+  ASSERT_FALSE(placeRendered.isNull());
+  EXPECT_TRUE(DominantInside(placeRendered, placeRendered.rect(), 2));
+  EXPECT_FALSE(run("/EXPORT_PAGE=FALSE\n/COLUMN_NUMBER=3\n/ROW_NUMBER=1\n/EXPORT_FILENAME=" + placeSvg + "\n"));
+  EXPECT_FALSE(run("/EXPORT_FILENAME=" + scratch.File("absent/page.png") + "\n"));
+  EXPECT_TRUE(Logged("\tError! Could not open the file!"));
+
+  for (const char* parameters : {"", "/EXPORT_PAGE=FALSE\n/COLUMN_NUMBER=1\n/ROW_NUMBER=1\n"}) {
+    const std::string pdf = scratch.File("export.pdf");
+    fs::remove(pdf);
+    ASSERT_TRUE(run(std::string(parameters) + "/EXPORT_FILENAME=" + pdf + "\n"));
+    const std::string png = scratch.File("export-pdf");
+    Shell("pdftoppm -png -r 50 -singlefile '" + pdf + "' '" + png + "'");
+    const QImage pdfPage(QString::fromStdString(png + ".png"));
+    ASSERT_FALSE(pdfPage.isNull()) << parameters;
+    EXPECT_TRUE(DominantInside(pdfPage, pdfPage.rect(), 0)) << parameters;  // the force curve
+  }
+  kw::reports::SetReportImageExporter(previous);
 }
 
 }  // namespace

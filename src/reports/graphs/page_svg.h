@@ -1,0 +1,38 @@
+// The SVG documents of the report view: the current page (the items' own bodies as definitions,
+// placed with use elements, with page title and footer) and one document per selected report
+// graph. Written as ordered texts with nothing between them; LF line ends.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "reports/page_view.h"
+
+class Graph2D;
+
+namespace kw::reports {
+
+// The texts of the current page's document at zoom 100 (the zoom and layout are restored). A view
+// that accepts no item gives the empty page document.
+std::vector<std::string> BuildPageSvg(CInteractiveGraphView& view, bool thinLines);
+// The document of one report graph sized to its current rectangle.
+std::vector<std::string> BuildGraphSvg(Graph2D& graph);
+// The report graph among the items, or null.
+Graph2D* AsReportGraph(CInteractiveGraphViewItem* item);
+
+// Writes the page document; false when the file cannot be written.
+bool ExportPageAsSvg(CInteractiveGraphView& view, const std::string& path, bool thinLines);
+// The file of the graph at position k of the selection: the path itself for 0, else the path cut
+// at the last "." of its file name (the whole path when the name has none) with k and ".svg".
+std::string SelectionSvgName(const std::string& path, int32_t k);
+// One document per selected report graph, numbered by its selection position; false at the first
+// file that cannot be written. True when no selected item is a report graph.
+bool ExportSelectionAsSvg(CInteractiveGraphView& view, const std::string& path);
+// The document of the last selected report graph joined into one text; empty when none.
+std::string SelectionSvgText(CInteractiveGraphView& view);
+
+// Writes texts one after the other through the safe-write helper.
+bool WriteSvgTexts(const std::string& path, const std::vector<std::string>& texts);
+
+}  // namespace kw::reports

@@ -1,0 +1,218 @@
+#include <gtest/gtest.h>
+
+#include <fstream>
+#include <sstream>
+
+#include "commands/reports/print_report_command.h"
+#include "commands/reports/report_graph_export.h"
+#include "core/scratch_folder.h"
+#include "pipeline/pipeline_fixture.h"
+#include "reports/graphs/graph2d.h"
+#include "reports/page_view.h"
+#include "reports/report_export.h"
+#include "reports/report_fixture.h"
+
+namespace {
+
+const bool registered = [] {
+  kw::commands::reports::RegisterReportCommandFactories();
+  return true;
+}();
+
+class TableItem : public CInteractiveGraphViewItem, public kw::reports::IMetricTableItem {
+ public:
+  void Draw(kw::reports::ReportSurface&, bool, int32_t) override {}
+  bool ExportTableText(const std::string& path) override {
+    written.push_back(path);
+    return !fail;
+  }
+  std::vector<std::string> written;
+  bool fail = false;
+};
+
+// Records what it was asked to write and in which mode and page the view was.
+class FakeExporter : public kw::reports::IReportImageExporter {
+ public:
+  bool ExportPageImage(kw::reports::CInteractiveGraphView& view, const std::string& path) override {
+    return Record(view, "page image " + path);
+  }
+  bool ExportPagePdf(kw::reports::CInteractiveGraphView& view, const std::string& path) override {
+    return Record(view, "page pdf " + path);
+  }
+  bool ExportSelectionImage(kw::reports::CInteractiveGraphView& view, const std::string& path) override {
+    return Record(view, "selection image " + path + " of " + std::to_string(view.selection.size()));
+  }
+  bool ExportSelectionPdf(kw::reports::CInteractiveGraphView& view, const std::string& path) override {
+    return Record(view, "selection pdf " + path);
+  }
+  bool Record(kw::reports::CInteractiveGraphView& view, const std::string& call) {
+    calls.push_back(call);
+    modes.push_back(g_ApplicationMode);
+    pages.push_back(view.currentPage);
+    return !fail;
+  }
+  std::vector<std::string> calls;
+  std::vector<int32_t> modes;
+  std::vector<int32_t> pages;
+  bool fail = false;
+};
+
+std::string Read(const std::string& path) {
+  std::ifstream in(path, std::ios::binary);
+  std::stringstream text;
+  text << in.rdbuf();
+  return text.str();
+}
+
+class GraphExportCommandTest : public PipelineTest {
+ protected:
+  GraphExportCommandTest() : globals(kModeEventProcessing) {
+    EXPECT_TRUE(registered);
+    g_pObjList = &objects;
+    for (int32_t page : {1, 2}) {
+      auto graph = std::make_unique<Graph2D>();
+      graph->kind = kModeReport;
+      graph->page = page;
+      graph->column = 1;
+      graph->title = "graph on page " + std::to_string(page);
+      objects.Add(std::move(graph));
+    }
+    auto table = std::make_unique<TableItem>();
+    table->page = 1;
+    table->kind = kModeReport;
+    this->table = table.get();
+    objects.Add(std::move(table));
+    view.InitializeAsGraphView();
+    view.pageItemCounts = {0, 2, 1};
+    view.zoomPercent = 50;
+    previous = kw::reports::SetReportImageExporter(&exporter);
+  }
+  ~GraphExportCommandTest() override {
+    kw::reports::SetReportImageExporter(previous);
+    objects.DeleteAll();
+  }
+  ReportGlobals globals;
+  CObjList objects;
+  kw::reports::CInteractiveGraphView view;
+  FakeExporter exporter;
+  kw::reports::IReportImageExporter* previous = nullptr;
+  TableItem* table = nullptr;
+  ScratchFolder scratch;
+};
+
+TEST_F(GraphExportCommandTest, FormatFromName) {
+  struct Case {
+    const char* name;
+    const char* format;
+  } cases[] = {{"a.png", "PNG"}, {"a.Png", "PNG"}, {"a.jpeg", "JPG"}, {"a.JPG", "JPG"}, {"a.gif", "GIF"},
+               {"a.bmp", "BMP"}, {"a.emf", "EMF"}, {"a.pdf", "PDF"}, {"a.svg", "SVG"}, {"a.tiff", ""},
+               {"a.b/noext", ""}, {"svg", ""}};
+  for (const Case& c : cases) EXPECT_EQ(CCommandReportExportGraph::FormatFromFileName(c.name), c.format) << c.name;
+}
+
+TEST_F(GraphExportCommandTest, PageAndPlaceExports) {
+  const std::string svg = scratch.File("page.svg");
+  RunText("Export_Graph\n/PAGE_NUMBER=2\n/EXPORT_FORMAT=svg\n/EXPORT_FILENAME=" + svg + "\n;\n");
+  EXPECT_EQ(ErrorCount(), 0);
+  EXPECT_TRUE(Logged("\tExported File : " + svg));
+  EXPECT_NE(Read(svg).find(">graph on page 2</text>"), std::string::npos);
+  EXPECT_EQ(g_ApplicationMode, kModeEventProcessing);  // the mode, page and zoom come back
+  EXPECT_EQ(view.currentPage, 1);
+  EXPECT_EQ(view.zoomPercent, 50);
+
+  struct Case {
+    std::string parameters;
+    std::string call;
+  } cases[] = {
+      {"/EXPORT_FILENAME=/out/p.png", "page image /out/p.png"},
+      {"/EXPORT_FILENAME=/out/p.jpeg", "page image /out/p.jpeg"},
+      {"/EXPORT_FORMAT=GIF\n/EXPORT_FILENAME=/out/p.gif", "page image /out/p.gif"},
+      {"/EXPORT_FILENAME=/out/p.emf", "page pdf /out/p.emf"},
+      {"/EXPORT_FORMAT=pdf\n/EXPORT_FILENAME=/out/p", "page pdf /out/p"},
+      {"/EXPORT_PAGE=FALSE\n/COLUMN_NUMBER=2\n/ROW_NUMBER=1\n/EXPORT_FILENAME=/out/g.bmp", "selection image /out/g.bmp of 1"},
+      {"/EXPORT_PAGE=FALSE\n/COLUMN_NUMBER=2\n/ROW_NUMBER=1\n/EXPORT_FILENAME=/out/g.pdf", "selection pdf /out/g.pdf"},
+  };
+  for (const Case& c : cases) {
+    exporter.calls.clear();
+    log.entries.clear();
+    RunText("Export_Graph\n/PAGE_NUMBER=1\n" + c.parameters + "\n;\n");
+    ASSERT_EQ(exporter.calls.size(), 1u) << c.parameters;
+    EXPECT_EQ(exporter.calls[0], c.call);
+    EXPECT_EQ(exporter.modes.back(), kModeReport);
+    EXPECT_EQ(exporter.pages.back(), 1);
+    EXPECT_EQ(ErrorCount(), 0) << c.parameters;
+  }
+  EXPECT_TRUE(view.selection.empty());  // the selection comes back
+
+  const std::string place = scratch.File("place.svg");
+  RunText("Export_Graph\n/PAGE_NUMBER=1\n/EXPORT_PAGE=FALSE\n/COLUMN_NUMBER=2\n/ROW_NUMBER=1\n/EXPORT_FILENAME=" + place +
+          "\n;\n");
+  EXPECT_NE(Read(place).find(">graph on page 1</text>"), std::string::npos);
+  EXPECT_EQ(Read(place).find("<defs>"), std::string::npos);  // a graph document, not a page
+}
+
+TEST_F(GraphExportCommandTest, RefusalsAndFailures) {
+  struct Case {
+    std::string parameters;
+    std::string line;
+    bool ok;
+  } cases[] = {
+      {"/PAGE_NUMBER=0\n/EXPORT_FILENAME=/out/a.svg", "\tError! PAGE_NUMBER must be greater than zero!", true},
+      {"/PAGE_NUMBER=1\n/EXPORT_PAGE=FALSE\n/EXPORT_FILENAME=/out/a.svg",
+       "Command Aborted! Column Number <=0 or Row Number <= 0", false},
+      {"/PAGE_NUMBER=1\n/EXPORT_FILENAME=/out/a.tiff", "\tError! Export_Graph: the extension of /out/a.tiff is none of "
+                                                       ".jpg, .jpeg, .gif, .png, .bmp, .emf, .pdf and .svg; give EXPORT_FORMAT.",
+       true},
+      {"/PAGE_NUMBER=1\n/EXPORT_FORMAT=TIFF\n/EXPORT_FILENAME=/out/a.tif",
+       "\tError! Export_Graph: EXPORT_FORMAT TIFF is none of JPG, GIF, PNG, BMP, EMF, PDF and SVG; nothing was written.",
+       true},
+      {"/PAGE_NUMBER=1\n/EXPORT_PAGE=FALSE\n/COLUMN_NUMBER=3\n/ROW_NUMBER=1\n/EXPORT_FILENAME=/out/a.svg",
+       "\tError! Export_Graph: there is no graph at page 1, column 3, row 1.", true},
+      {"/PAGE_NUMBER=1\n/EXPORT_FILENAME=" + scratch.File("absent/a.svg"), "\tError! Could not open the file!", true},
+  };
+  for (const Case& c : cases) {
+    log.entries.clear();
+    RunText("Export_Graph\n" + c.parameters + "\n;\n");
+    EXPECT_TRUE(Logged(c.line)) << c.parameters;
+    EXPECT_GE(ErrorCount(), 1) << c.parameters;
+    EXPECT_FALSE(Logged("\tExported File : /out/a.svg"));
+  }
+  EXPECT_TRUE(exporter.calls.empty());
+
+  exporter.fail = true;
+  log.entries.clear();
+  RunText("Export_Graph\n/PAGE_NUMBER=1\n/EXPORT_FILENAME=/out/a.png\n;\n");
+  EXPECT_TRUE(Logged("\tError! Could not open the file!"));
+  kw::reports::SetReportImageExporter(nullptr);
+  log.entries.clear();
+  RunText("Export_Graph\n/PAGE_NUMBER=1\n/EXPORT_FILENAME=/out/a.png\n;\n");
+  EXPECT_TRUE(Logged("\tError! Export_Graph: PNG files can only be written where the report view is shown."));
+
+  // No file name: the save chooser, with the format's filter; no answer cancels.
+  log.entries.clear();
+  RunText("Export_Graph\n/PAGE_NUMBER=1\n/EXPORT_FORMAT=SVG\n;\n");
+  EXPECT_GE(ErrorCount(), 1);
+  const std::string chosen = scratch.File("chosen.svg");
+  interaction.saveAnswers.push_back(chosen);
+  RunText("Export_Graph\n/PAGE_NUMBER=1\n/EXPORT_FORMAT=SVG\n;\n");
+  EXPECT_TRUE(Logged("\tExported File : " + chosen));
+}
+
+TEST_F(GraphExportCommandTest, MetricTable) {
+  RunText("Export_Metric_Table\n/PAGE_NUMBER=1\n/COLUMN_NUMBER=1\n/ROW_NUMBER=1\n/EXPORT_FILENAME=/out/t.txt\n;\n");
+  EXPECT_EQ(table->written, std::vector<std::string>{"/out/t.txt"});
+  EXPECT_EQ(ErrorCount(), 0);
+  RunText("Export_Metric_Table\n/PAGE_NUMBER=1\n/COLUMN_NUMBER=2\n/ROW_NUMBER=1\n/EXPORT_FILENAME=/out/t.txt\n;\n");
+  EXPECT_TRUE(Logged("\tWarning! Did not find any table at specified location!"));  // a graph stands there
+  table->fail = true;
+  RunText("Export_Metric_Table\n/PAGE_NUMBER=1\n/COLUMN_NUMBER=1\n/ROW_NUMBER=1\n/EXPORT_FILENAME=/out/t.txt\n;\n");
+  EXPECT_TRUE(Logged("\tError! Export_Metric_Table: the table could not be written to /out/t.txt."));
+  log.entries.clear();
+  RunText("Export_Metric_Table\n/PAGE_NUMBER=0\n/COLUMN_NUMBER=1\n/ROW_NUMBER=-1\n;\n");
+  EXPECT_TRUE(Logged("\tError! PAGE_NUMBER must be greater than ZERO"));
+  EXPECT_TRUE(Logged("\tError! ROW_NUMBER must be greater than ZERO"));
+  EXPECT_TRUE(Logged("\tError! A filename is required in EXPORT_FILENAME!"));
+  EXPECT_EQ(table->written.size(), 2u);
+}
+
+}  // namespace

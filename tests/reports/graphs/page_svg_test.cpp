@@ -1,0 +1,155 @@
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <fstream>
+#include <sstream>
+
+#include "core/scratch_folder.h"
+#include "graph_fixture.h"
+#include "reports/graphs/page_svg.h"
+
+using kw::reports::CInteractiveGraphView;
+
+namespace {
+
+// An item with a fixed body.
+class BodyItem : public CInteractiveGraphViewItem {
+ public:
+  void Draw(kw::reports::ReportSurface&, bool, int32_t) override {}
+  void WriteSvg(std::vector<std::string>& lines) override { lines.push_back("<rect/>"); }
+};
+
+std::string Join(const std::vector<std::string>& texts) {
+  std::string all;
+  for (const std::string& text : texts) all += text;
+  return all;
+}
+
+std::string Read(const std::string& path) {
+  std::ifstream in(path, std::ios::binary);
+  std::stringstream text;
+  text << in.rdbuf();
+  return text.str();
+}
+
+const char kPrologue[] =
+    "<?xml version=\"1.0\"?>\n<!DOCTYPE svg PUBLIC \"-//W3C//DTD SVG 1.0//EN\" "
+    "\"http://www.w3.org/TR/2001/REC-SVG-20010904/DTD/svg10.dtd\"";
+const char kLetterLandscape[] =
+    "<svg width=\"45.3cm\" height=\"34.5cm\" viewBox=\"0 0 15120 11520\" xmlns=\"http://www.w3.org/2000/svg\" "
+    "xmlns:xlink=\"http://www.w3.org/1999/xlink\">\n";
+
+class PageSvgTest : public GraphTest {
+ protected:
+  PageSvgTest() {
+    g_pObjList = objects.get();
+    view.InitializeAsGraphView();
+    view.omitFooterOnFirstPage = false;
+  }
+  BodyItem& AddBody(int32_t column, int32_t row, int32_t page = 1) {
+    auto item = std::make_unique<BodyItem>();
+    item->page = page;
+    item->column = column;
+    item->row = row;
+    BodyItem& added = *item;
+    objects->Add(std::move(item));
+    return added;
+  }
+  Graph2D& AddGraph(int32_t column) {
+    auto item = std::make_unique<Graph2D>();
+    item->kind = kModeReport;
+    item->page = 1;
+    item->column = column;
+    item->rect = {0, 0, 4000, -3000};
+    Graph2D& added = *item;
+    objects->Add(std::move(item));
+    return added;
+  }
+  CInteractiveGraphView view;
+};
+
+TEST_F(PageSvgTest, PageDocument) {
+  BodyItem& item = AddBody(1, 0);
+  view.pageTitles = {"", "Gait <&> \"left\""};
+  view.zoomPercent = 50;
+  const std::string thick = Join(kw::reports::BuildPageSvg(view, false));
+  EXPECT_EQ(view.zoomPercent, 50);  // restored
+  const std::string entities =
+      "[<!ENTITY axis \"stroke:#000000;stroke-width:5\"> <!ENTITY lines \"stroke-width:5\"> "
+      "<!ENTITY bold-lines \"stroke-width:15\">]>\n";
+  ASSERT_EQ(thick.rfind(std::string(kPrologue) + entities + kLetterLandscape + "<defs><g id=\"item_2-1\"><rect/></g></defs>", 0),
+            0u)
+      << thick;
+  view.PrepareLayoutAtZoom(100);
+  const CRect rect = view.GetItemRect(item, view.pageItemCounts[1]);
+  const std::string use = "<use xlink:href=\"#item_2-1\" x=\"" + std::to_string(std::abs(rect.left)) + "\" y=\"" +
+                          std::to_string(std::abs(rect.top)) + "\" />";
+  EXPECT_NE(thick.find("text-anchor=\"middle\">Gait &lt;&amp;&gt; &quot;left&quot;</text>"), std::string::npos);
+  EXPECT_NE(thick.find("text-anchor=\"end\">page 1</text>"), std::string::npos);
+  EXPECT_EQ(thick.substr(thick.size() - use.size() - 6), use + "</svg>");
+
+  const std::string thin = Join(kw::reports::BuildPageSvg(view, true));
+  EXPECT_NE(thin.find("stroke-width:1\"> <!ENTITY lines \"stroke-width:1\"> <!ENTITY bold-lines \"stroke-width:3\""),
+            std::string::npos);
+
+  // Zero margins put the tag line at x 0, which "%.0d" prints as nothing (kept as written).
+  view.pageMargins = {};
+  EXPECT_NE(Join(kw::reports::BuildPageSvg(view, false)).find("<text x=\"\" y="), std::string::npos);
+
+  ScratchFolder scratch;
+  const std::string path = scratch.File("page.svg");
+  ASSERT_TRUE(kw::reports::ExportPageAsSvg(view, path, false));
+  EXPECT_EQ(std::system(("xmllint --noout " + path + " 2>/dev/null").c_str()), 0) << "well-formed with the escaped title";
+  EXPECT_FALSE(kw::reports::ExportPageAsSvg(view, scratch.File("missing/page.svg"), false));
+}
+
+TEST_F(PageSvgTest, PagesWithoutItems) {
+  // No accepted item at all: the empty page document (the file is written).
+  const std::string empty = Join(kw::reports::BuildPageSvg(view, false));
+  EXPECT_EQ(empty.substr(empty.find("<svg")), std::string(kLetterLandscape) + "<defs></defs></svg>");
+  // Items elsewhere only: empty definitions and no page texts.
+  AddBody(0, 0, 2);
+  const std::string page1 = Join(kw::reports::BuildPageSvg(view, false));
+  EXPECT_NE(page1.find("<defs></defs></svg>"), std::string::npos);
+  EXPECT_EQ(page1.find("<text"), std::string::npos);
+}
+
+TEST_F(PageSvgTest, SelectionFilesAndNames) {
+  struct Case {
+    const char* path;
+    int32_t k;
+    const char* name;
+  } cases[] = {{"/out/graph.svg", 0, "/out/graph.svg"},
+               {"/out/graph.svg", 2, "/out/graph2.svg"},
+               {"/home/a.b/g.svg", 1, "/home/a.b/g1.svg"},
+               {"/home/a.b/g", 1, "/home/a.b/g1.svg"},
+               {"graph", 3, "graph3.svg"},
+               {"D:\\out.x\\graph.svg", 1, "D:\\out.x\\graph1.svg"}};
+  for (const Case& c : cases) EXPECT_EQ(kw::reports::SelectionSvgName(c.path, c.k), c.name) << c.path;
+
+  BodyItem& text = AddBody(0, 0);
+  Graph2D& first = AddGraph(1);
+  Graph2D& second = AddGraph(2);
+  second.title = "second";
+  view.selection = {&text, &first, &second};
+  ScratchFolder scratch;
+  const std::string path = scratch.File("graph.svg");
+  ASSERT_TRUE(kw::reports::ExportSelectionAsSvg(view, path));
+  EXPECT_FALSE(std::ifstream(path).good());  // position 0 is the text item
+  const std::string one = Read(scratch.File("graph1.svg"));
+  EXPECT_EQ(one.rfind(std::string(kPrologue) +
+                          "[<!ENTITY axis \"stroke:#000000;stroke-width:5\"> <!ENTITY lines \"stroke-width:5\"> "
+                          "<!ENTITY bold-lines \"stroke-width:10\">]>\n<svg width=\"12.0cm\" height=\"9.0cm\" "
+                          "viewBox=\"0 0 4000 3000\" ",
+                      0),
+            0u);
+  EXPECT_EQ(one.substr(one.size() - 6), "</svg>");
+  EXPECT_NE(Read(scratch.File("graph2.svg")).find(">second</text>"), std::string::npos);
+  EXPECT_NE(kw::reports::SelectionSvgText(view).find(">second</text>"), std::string::npos);
+  EXPECT_FALSE(kw::reports::ExportSelectionAsSvg(view, scratch.File("missing/graph.svg")));
+  view.selection = {&text};
+  EXPECT_TRUE(kw::reports::ExportSelectionAsSvg(view, scratch.File("missing/graph.svg")));
+  EXPECT_EQ(kw::reports::SelectionSvgText(view), "");
+}
+
+}  // namespace
