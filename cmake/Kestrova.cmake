@@ -1,3 +1,21 @@
+# Unity builds: each library and test binary compiles its sources in batches of
+# KESTROVA_UNITY_BATCH files, one translation unit per batch. A file that cannot share a batch
+# sets SKIP_UNITY_BUILD_INCLUSION (see docs/architecture.md for what a file must respect).
+option(KESTROVA_UNITY "Compile each library and test binary in unity batches" ON)
+set(KESTROVA_UNITY_BATCH 8 CACHE STRING "Source files per unity batch")
+function(kestrova_unity target)
+  if(KESTROVA_UNITY)
+    set_target_properties(${target} PROPERTIES UNITY_BUILD ON UNITY_BUILD_BATCH_SIZE ${KESTROVA_UNITY_BATCH})
+  endif()
+endfunction()
+
+# In the test build (Debug) the engine libraries, which the tests and fuzzers exercise, are
+# optimised (-O1) and carry the fuzzers' coverage instrumentation. Test sources and the Qt
+# libraries are glue around them: unoptimised and uninstrumented they compile in half the time.
+function(kestrova_glue target)
+  target_compile_options(${target} PRIVATE $<$<CONFIG:Debug>:-O0>)
+endfunction()
+
 # kestrova_library(<folder> [DEPS libs...] [QT])
 # Builds src/<folder>/*.cpp into the library kestrova_<folder>. Headers are included as "<folder>/x.h".
 function(kestrova_library folder)
@@ -8,6 +26,7 @@ function(kestrova_library folder)
     add_library(${target} STATIC ${sources})
     target_include_directories(${target} PUBLIC ${CMAKE_SOURCE_DIR}/src ${CMAKE_BINARY_DIR}/generated)
     target_link_libraries(${target} PUBLIC ${ARG_DEPS})
+    kestrova_unity(${target})
   else()
     add_library(${target} INTERFACE)
     target_include_directories(${target} INTERFACE ${CMAKE_SOURCE_DIR}/src ${CMAKE_BINARY_DIR}/generated)
@@ -15,6 +34,9 @@ function(kestrova_library folder)
   endif()
   if(ARG_QT AND sources)
     set_target_properties(${target} PROPERTIES AUTOMOC ON)
+    kestrova_glue(${target})
+  elseif(KESTROVA_FUZZ AND sources)
+    target_compile_options(${target} PRIVATE -fsanitize=fuzzer-no-link)
   endif()
 endfunction()
 
@@ -31,19 +53,53 @@ function(kestrova_tests folder)
   add_executable(${target} ${sources})
   target_include_directories(${target} PRIVATE ${CMAKE_SOURCE_DIR}/tests)
   target_compile_definitions(${target} PRIVATE KESTROVA_TESTDATA="${KESTROVA_TESTDATA}")
+  kestrova_unity(${target})
+  kestrova_glue(${target})
   if(ARG_QT)
     set_target_properties(${target} PROPERTIES AUTOMOC ON)
     target_link_libraries(${target} PRIVATE ${ARG_DEPS} kestrova_testsupport_qt GTest::gtest)
   else()
-    target_link_libraries(${target} PRIVATE ${ARG_DEPS} GTest::gtest GTest::gtest_main)
+    target_link_libraries(${target} PRIVATE ${ARG_DEPS} kestrova_testsupport_main GTest::gtest)
   endif()
   if(ARG_DISPLAY)
-    gtest_discover_tests(${target} DISCOVERY_MODE PRE_TEST PROPERTIES ENVIRONMENT "QT_QPA_PLATFORM=xcb" LABELS display)
+    kestrova_test_suites(${target} ${folder} "ENVIRONMENT QT_QPA_PLATFORM=xcb LABELS display")
   elseif(ARG_QT)
-    gtest_discover_tests(${target} DISCOVERY_MODE PRE_TEST PROPERTIES ENVIRONMENT "QT_QPA_PLATFORM=offscreen")
+    kestrova_test_suites(${target} ${folder} "ENVIRONMENT QT_QPA_PLATFORM=offscreen")
   else()
-    gtest_discover_tests(${target} DISCOVERY_MODE PRE_TEST)
+    kestrova_test_suites(${target} ${folder} "")
   endif()
+endfunction()
+
+# kestrova_test_suites(<target> <folder> <test properties>): each GoogleTest suite of the binary
+# becomes one ctest test, "<folder>/<Suite>", that runs the suite's tests in one process (a
+# process for every test cost ten times the tests' own time under the sanitizers). ctest lists
+# the suites from the built binary when it starts (cmake/TestSuites.cmake). Run one test with
+# ctest -R <folder>/<Suite> -V, or the binary with --gtest_filter=<Suite>.<Test>.
+function(kestrova_test_suites target folder properties)
+  set(kw_folder "${folder}")
+  set(kw_dir "${CMAKE_CURRENT_BINARY_DIR}")
+  set(kw_suites_file "${CMAKE_CURRENT_BINARY_DIR}/${target}_suites.cmake")
+  set(kw_script "${CMAKE_SOURCE_DIR}/cmake/TestSuites.cmake")
+  set(kw_properties "${properties}")
+  string(CONFIGURE [==[
+set(kw_exe [=[$<TARGET_FILE:@target@>]=])
+set(kw_dir [=[@kw_dir@]=])
+set(kw_folder [=[@kw_folder@]=])
+set(kw_suites_file [=[@kw_suites_file@]=])
+set(kw_properties [=[@kw_properties@]=])
+if(NOT EXISTS "${kw_exe}")
+  add_test([=[@kw_folder@/NOT_BUILT]=] [=[@kw_folder@/NOT_BUILT]=])
+else()
+  if(NOT EXISTS "${kw_suites_file}" OR "${kw_exe}" IS_NEWER_THAN "${kw_suites_file}"
+     OR [=[@kw_script@]=] IS_NEWER_THAN "${kw_suites_file}")
+    include([=[@kw_script@]=])
+  endif()
+  include("${kw_suites_file}")
+endif()
+]==] content @ONLY)
+  set(include_file "${CMAKE_CURRENT_BINARY_DIR}/${target}_suites_include.cmake")
+  file(GENERATE OUTPUT "${include_file}" CONTENT "${content}")
+  set_property(DIRECTORY APPEND PROPERTY TEST_INCLUDE_FILES "${include_file}")
 endfunction()
 
 # kestrova_bench(<folder> [DEPS libs...]): bench/<folder>/*.cpp into <folder>_bench (Google Benchmark).
@@ -58,8 +114,9 @@ function(kestrova_bench folder)
 endfunction()
 
 # kestrova_fuzz(<name> [DEPS libs...]): fuzz/<name>.cpp into fuzz_<name> (libFuzzer), with a ctest
-# test that runs it for KESTROVA_FUZZ_SECONDS from the seeds in fuzz/corpus/<name>.
-set(KESTROVA_FUZZ_SECONDS 10 CACHE STRING "Seconds each fuzz target runs under ctest")
+# test that runs it for KESTROVA_FUZZ_SECONDS from the seeds in fuzz/corpus/<name>. The default
+# suite fuzzes briefly; give a longer time for a fuzzing run of its own.
+set(KESTROVA_FUZZ_SECONDS 3 CACHE STRING "Seconds each fuzz target runs under ctest")
 function(kestrova_fuzz name)
   cmake_parse_arguments(ARG "" "" "DEPS" ${ARGN})
   add_executable(fuzz_${name} ${CMAKE_CURRENT_SOURCE_DIR}/${name}.cpp

@@ -3,4 +3,4 @@ export CCACHE_BASEDIR=/
 export CCACHE_NOHASHDIR=1
 export CCACHE_MAXSIZE="${CCACHE_MAXSIZE:-5G}"
 export CCACHE_SLOPPINESS="${CCACHE_SLOPPINESS:-time_macros}"
-jobs="$(nproc)"
+jobs="${jobs:-$(nproc)}"

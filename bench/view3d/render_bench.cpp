@@ -22,6 +22,7 @@
 #include "platform/scripted_user_interface.h"
 #include "road/road_fixture.h"
 #include "road/road_model.h"
+#include "walking_scene.h"
 #include "view3d/offscreen_scene.h"
 #include "view3d/scene/scene.h"
 #include "view3d/scene/scene_workspace.h"
@@ -126,54 +127,24 @@ void BM_RenderWalkingTrial(benchmark::State& state) {
 BENCHMARK(BM_RenderWalkingTrial)->Unit(benchmark::kMillisecond)->MinTime(3.0)->UseRealTime();
 
 void BM_RenderWalkingTrialWithTheHybridModel(benchmark::State& state) {
-  if (!std::filesystem::exists(road::StandingPath()) || !std::filesystem::exists(road::WalkingPath()))
-    return state.SkipWithError("the trials of sample 26 are absent");
-  CreateTextCatalogue();
-  road::RoadWorkspace w;
-  w.dialogs.open = road::StandingPath();
-  w.views.selectedModel = road::StandingPath();
-  w.document->OnCreateHybridModel();
-  LinkModel_Hybrid* model = w.Model();
-  if (model == nullptr) return state.SkipWithError("no hybrid model was made");
-  CProcessingLog log = kw::models::NewModelLog();
-  road::DefineLowerBodyModel(*model, log);
-  model->BuildModel(log);
-  OpenFileIntoWorkspace(road::WalkingPath());
-  w.dialogs.assign = [&w, model] {
-    if (ZIdCapDataFile* walking = w.Walking()) model->AssignToMotionFile(*walking);
-  };
-  w.document->OnAssignModelToMotionFiles();
-  ZIdCapDataFile* walking = w.Walking();
-  if (walking == nullptr) return state.SkipWithError("the walking trial did not open");
-  CViewOptions options;
-  g_pViewOptions = &options;
-  options.Set(VIEW_OPTION_SEGMENT_GEOMETRY, true);
-  options.Set(VIEW_OPTION_LANDMARKS, true);
-  kw::view3d::DocumentSceneWorkspace scenery;
-  scenery.SetActiveFile(walking);
-  scenery.SetSceneReady();
-  CView3dState view;
-  kw::view3d::Scene scene(view, scenery);
-  scene.SetSceneMode(kw::view3d::kSceneAnimation);
+  bench_view3d::HybridWalkingScene walk;
+  if (!walk.error.empty()) return state.SkipWithError(walk.error.c_str());
+  kw::view3d::Scene& scene = *walk.scene;
   kw::view3d::OffscreenScene renderer;
-  if (!renderer.IsValid()) {
-    g_pViewOptions = nullptr;
-    return state.SkipWithError("no OpenGL context (run under xvfb-run)");
-  }
+  if (!renderer.IsValid()) return state.SkipWithError("no OpenGL context (run under xvfb-run)");
   int32_t frame = 1;
   for (auto _ : state) {
     scene.currentFrame = frame;
     renderer.Render(scene, 1280, 1024);
     glFinish();
-    frame = frame >= walking->m_FrameCount ? 1 : frame + 1;
+    frame = frame >= walk.walking->m_FrameCount ? 1 : frame + 1;
   }
   state.counters["fps"] = benchmark::Counter(static_cast<double>(state.iterations()), benchmark::Counter::kIsRate);
-  state.counters["segments"] = static_cast<double>(model->segments.size() - 1);
+  state.counters["segments"] = static_cast<double>(walk.model->segments.size() - 1);
   if (const char* folder = std::getenv("KESTROVA_SCREENSHOTS")) {
     scene.currentFrame = 300;
     renderer.RenderImage(scene, 1280, 1024).save(QString(folder) + "/walking_model.png");
   }
-  g_pViewOptions = nullptr;
 }
 
 BENCHMARK(BM_RenderWalkingTrialWithTheHybridModel)->Unit(benchmark::kMillisecond)->MinTime(3.0)->UseRealTime();

@@ -57,8 +57,8 @@ bool CCommandSignalSetAnimationDrawSize::Execute(CProcessingLog& log, bool) {
 
   std::string text = GetScriptText();
   ParseCommandText(text, *this);
-  ResolvedSignals signals;
-  ResolveSignalSelection(*this, log, signals);
+  ResolvedSignals resolved;
+  ResolveSignalSelection(*this, log, resolved);
 
   CWorkspaceFileList* files = g_pWorkspaceFileList;
   if (files == nullptr) return true;
@@ -66,9 +66,9 @@ bool CCommandSignalSetAnimationDrawSize::Execute(CProcessingLog& log, bool) {
     log.AddMessageArg(24000, files->GetSelectedName(i));
     ZIdCapDataFile* file = files->GetSelectedFile(i);
     if (file == nullptr) continue;
-    for (size_t s = 0; s < signals.size(); ++s) {
-      if (signals.types[s] == SignalTypes::TARGET)
-        file->SetPointDisplayMode(signals.names[s], code);
+    for (size_t s = 0; s < resolved.size(); ++s) {
+      if (resolved.types[s] == SignalTypes::TARGET)
+        file->SetPointDisplayMode(resolved.names[s], code);
       else
         log.AddMessage(24070);
     }

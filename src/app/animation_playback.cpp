@@ -71,6 +71,26 @@ void AnimationPlayback::StepFrame() {
   if (file != nullptr && frames.current != bar_->Frames().current) bar_->SetCurrentFrame(frames.current);
 }
 
+void AnimationPlayback::StepOneFrame() {
+  if (!bar_ || !bar_->Ready() || !bar_->HasFile()) return;
+  const AnimationFrames& shown = bar_->Frames();
+  int32_t next = shown.current + 1;
+  if (next > shown.last || next < shown.first) next = shown.first;
+  bar_->SetCurrentFrame(next);
+}
+
+void AnimationPlayback::SetPlaying(bool playing) {
+  if (bar_ && bar_->IsPlaying() != playing) bar_->OnPlayPause();
+}
+
+void AnimationPlayback::SetSpeedPosition(int32_t position) {
+  if (QSlider* speed = Control<QSlider>(bar_, 1101)) speed->setValue(position);
+}
+
+void AnimationPlayback::SetFrameBox(int32_t frame) {
+  if (bar_ && bar_->HasFile()) bar_->SetCurrentFrame(frame);
+}
+
 bool AnimationPlayback::Playing() const { return bar_ && bar_->IsPlaying(); }
 int32_t AnimationPlayback::PlayState() const { return Playing() ? 1 : 0; }
 

@@ -12,13 +12,17 @@
 
 #include "view3d/scene/playback.h"
 #include "view3d/scene/view_timer.h"
+#include "workspace/animation_view.h"
 
 class CAnimationControlDlgBar;
 class QLineEdit;
 
 namespace kw::app {
 
-class AnimationPlayback : public QObject, public kw::view3d::IPlaybackBar, public kw::view3d::IFrameDriver {
+class AnimationPlayback : public QObject,
+                          public kw::view3d::IPlaybackBar,
+                          public kw::view3d::IFrameDriver,
+                          public kw::workspace::IAnimationControl {
   Q_OBJECT
  public:
   // Drives the bar (its own timer stays off) until destroyed.
@@ -31,7 +35,13 @@ class AnimationPlayback : public QObject, public kw::view3d::IPlaybackBar, publi
 
   // --- IFrameDriver ---
   void StepFrame() override;
+  void StepOneFrame() override;
   bool Playing() const override;
+
+  // --- IAnimationControl (the export commands) ---
+  void SetPlaying(bool playing) override;
+  void SetSpeedPosition(int32_t position) override;
+  void SetFrameBox(int32_t frame) override;
 
   // --- IPlaybackBar ---
   int32_t SpeedPosition() const override;

@@ -12,6 +12,7 @@
 
 #include "app/bar_rules.h"
 #include "controls/object_names.h"
+#include "controls/qt_text.h"
 #include "platform/file_attributes.h"
 #include "platform/network_mounts.h"
 #include "platform/program_folders.h"
@@ -38,10 +39,6 @@ const FileTreeItem* AsEntry(const QTreeWidgetItem* item) {
 }
 FileTreeItem* AsEntry(QTreeWidgetItem* item) {
   return item && item->type() == kEntryItemType ? static_cast<FileTreeItem*>(item) : nullptr;
-}
-
-QString Q(const std::string& text) {
-  return QString::fromStdString(text);
 }
 
 std::string WithoutTrailingSlash(std::string path) {

@@ -19,7 +19,7 @@ struct FolderParameter {
 };
 
 // Script-text order.
-const char* const kDeclarationOrder[] = {
+const char* const kFolderOptionOrder[] = {
     "PIPELINE",          "REPORT_TEMPLATE", "MODEL_TEMPLATE",          "MOTION_FILE",
     "DEFAULT_DATA",      "DEFAULT_MODEL_TEMPLATE", "DEFAULT_REPORT_TEMPLATE", "KWO_LIBRARY_PATH",
 };
@@ -66,7 +66,7 @@ void SetOneFolder(const FolderParameter& parameter, std::string value, CProcessi
 CCommandSetDefaultFolders::CCommandSetDefaultFolders() {
   SetNames({"Set_Default_Folders"});
   Description = "Set the Default Folders.";
-  for (const char* name : kDeclarationOrder) AddParameter(name, PARAM_TEXT, "", true);
+  for (const char* name : kFolderOptionOrder) AddParameter(name, PARAM_TEXT, "", true);
 }
 
 std::unique_ptr<CCommandBase> CCommandSetDefaultFolders::CreateInstance() const {

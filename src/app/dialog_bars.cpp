@@ -18,6 +18,7 @@
 
 #include "app/frame_document.h"
 #include "controls/object_names.h"
+#include "controls/qt_text.h"
 #include "app/program_version.h"
 
 using namespace kw::app;
@@ -29,15 +30,15 @@ using kw::controls::RESIZE_HIDE;
 
 namespace {
 
-QString Q(const std::string& text) { return QString::fromStdString(text); }
+QString BarText(const std::string& text) { return QString::fromStdString(text); }
 
 template <typename T>
-T* Named(T* widget, int id) {
-  widget->setObjectName(Q(ControlName(id)));
+T* NamedBarControl(T* widget, int id) {
+  widget->setObjectName(BarText(ControlName(id)));
   return widget;
 }
 
-ItemRect RectOf(const QWidget* widget) {
+ItemRect BarRectOf(const QWidget* widget) {
   const QRect g = widget->geometry();
   return ItemRect{g.left(), g.top(), g.left() + g.width(), g.top() + g.height()};
 }
@@ -74,14 +75,14 @@ class PageSpin : public QSpinBox {
 }  // namespace
 
 void CWidgetItemResizer::AddItem(QWidget* parent, QWidget* control, int flags) {
-  items_.AddItem(control, flags, RectOf(control), parent->width(), parent->height());
+  items_.AddItem(control, flags, BarRectOf(control), parent->width(), parent->height());
 }
 
 void CWidgetItemResizer::ResizeItems(QWidget* parent) {
   const auto& items = items_.Items();
   std::vector<ItemPlacement> places = items_.ResizeItems(
       parent->width(), parent->height(), parent->isMinimized(),
-      [](void* handle) { return RectOf(static_cast<QWidget*>(handle)); });
+      [](void* handle) { return BarRectOf(static_cast<QWidget*>(handle)); });
   for (size_t i = 0; i < places.size(); ++i) {
     auto* widget = static_cast<QWidget*>(items[i].handle);
     const ItemRect& r = places[i].rect;
@@ -93,11 +94,11 @@ void CWidgetItemResizer::ResizeItems(QWidget* parent) {
 // Active-file bar ---------------------------------------------------------------------------
 
 CKestrovaFileDlgBar::CKestrovaFileDlgBar(QWidget* parent) : QToolBar(parent) {
-  setObjectName(Q(DialogName(213)));
-  list_ = Named(new QComboBox(this), 1028);
+  setObjectName(BarText(DialogName(213)));
+  list_ = NamedBarControl(new QComboBox(this), 1028);
   list_->setMinimumWidth(300);
   list_->view()->setMinimumWidth(500);
-  spin_ = Named(new FileSpin(this, this), 1066);
+  spin_ = NamedBarControl(new FileSpin(this, this), 1066);
   spin_->setRange(0, 0);
   spin_->setButtonSymbols(QAbstractSpinBox::UpDownArrows);
   spin_->setMinimumWidth(spin_->sizeHint().width());
@@ -112,7 +113,7 @@ void CKestrovaFileDlgBar::UpdateFileList() {
   entries_ = BuildFileBarEntries(input);
   filling_ = true;
   list_->clear();
-  for (const std::string& text : entries_.texts) list_->addItem(Q(text));
+  for (const std::string& text : entries_.texts) list_->addItem(BarText(text));
   list_->setCurrentIndex(entries_.selected);
   spin_->setRange(0, std::max(static_cast<int>(entries_.texts.size()) - 1, 0));
   // Wide enough for the largest entry number it can show.
@@ -138,18 +139,18 @@ void CKestrovaFileDlgBar::OnDeltaposFileSpin(int delta) {
 // Report page bar ---------------------------------------------------------------------------
 
 CPageDialogBar::CPageDialogBar(QWidget* parent) : QToolBar(parent) {
-  setObjectName(Q(DialogName(112)));
-  addWidget(Named(new QLabel("Page:", this), 1076));
-  page_ = Named(new QLineEdit(this), 1063);
+  setObjectName(BarText(DialogName(112)));
+  addWidget(NamedBarControl(new QLabel("Page:", this), 1076));
+  page_ = NamedBarControl(new QLineEdit(this), 1063);
   page_->setValidator(new QIntValidator(0, 2147483647, page_));
   page_->setAlignment(Qt::AlignCenter);
   page_->setMaximumWidth(48);
   addWidget(page_);
-  auto* spin = Named(new PageSpin(this, this), 1051);
+  auto* spin = NamedBarControl(new PageSpin(this, this), 1051);
   spin->setMaximumWidth(20);
   addWidget(spin);
-  addWidget(Named(new QLabel("Size:", this), 1077));
-  zoom_ = Named(new QComboBox(this), 1054);
+  addWidget(NamedBarControl(new QLabel("Size:", this), 1077));
+  zoom_ = NamedBarControl(new QComboBox(this), 1054);
   zoom_->setEditable(true);
   zoom_->setInsertPolicy(QComboBox::NoInsert);
   for (int percent : kZoomPercents) zoom_->addItem(QString("%1%").arg(percent));
@@ -214,18 +215,18 @@ void CPageDialogBar::OnZoomTextDone() {
 // Animation control bar ---------------------------------------------------------------------
 
 CAnimationControlDlgBar::CAnimationControlDlgBar(QWidget* parent) : QWidget(parent) {
-  setObjectName(Q(DialogName(459)));
+  setObjectName(BarText(DialogName(459)));
   setToolTip("3D Animation Control");
   resize(DialogUnits(0, 0, 578, 30).size());
   auto edit = [this](int id, QRect at, const char* tip) {
-    auto* box = Named(new QLineEdit(this), id);
+    auto* box = NamedBarControl(new QLineEdit(this), id);
     box->setValidator(new QIntValidator(0, 2147483647, box));
     box->setGeometry(at);
     box->setToolTip(tip);
     return box;
   };
   auto button = [this](int id, const char* text, QRect at, QStyle::StandardPixmap icon, const char* tip) {
-    auto* b = Named(new QPushButton(this), id);
+    auto* b = NamedBarControl(new QPushButton(this), id);
     b->setIcon(style()->standardIcon(icon));
     b->setAccessibleName(text);
     b->setGeometry(at);
@@ -233,18 +234,18 @@ CAnimationControlDlgBar::CAnimationControlDlgBar(QWidget* parent) : QWidget(pare
     return b;
   };
   auto label = [this](int id, QRect at, Qt::Alignment alignment) {
-    auto* l = Named(new QLabel(this), id);
+    auto* l = NamedBarControl(new QLabel(this), id);
     l->setGeometry(at);
     l->setAlignment(alignment);
     return l;
   };
   first_ = edit(1076, DialogUnits(3, 2, 24, 13), "Begin frame for starting animation");
-  time_ = Named(new QSlider(Qt::Horizontal, this), 1086);
+  time_ = NamedBarControl(new QSlider(Qt::Horizontal, this), 1086);
   time_->setGeometry(DialogUnits(30, 0, 488, 15));
   time_->setTickPosition(QSlider::TicksAbove);
   last_ = edit(1075, DialogUnits(522, 2, 24, 13), "End frame for ending animation");
   endTime_ = label(5176, DialogUnits(551, 5, 21, 8), Qt::AlignRight);
-  speed_ = Named(new QSlider(Qt::Horizontal, this), 1101);
+  speed_ = NamedBarControl(new QSlider(Qt::Horizontal, this), 1101);
   speed_->setGeometry(DialogUnits(1, 16, 76, 12));
   speed_->setTickPosition(QSlider::TicksBothSides);
   speed_->setToolTip("Animation Speed");
@@ -262,10 +263,10 @@ CAnimationControlDlgBar::CAnimationControlDlgBar(QWidget* parent) : QWidget(pare
                                "Jump to the last animation frame");
   current_ = edit(1074, DialogUnits(375, 16, 24, 13), "Current frame to render animation");
   currentTime_ = label(5175, DialogUnits(404, 18, 23, 8), Qt::AlignLeft);
-  everyFrameButton_ = Named(new QRadioButton("Draw Every Frame", this), 1644);
+  everyFrameButton_ = NamedBarControl(new QRadioButton("Draw Every Frame", this), 1644);
   everyFrameButton_->setGeometry(DialogUnits(440, 19, 72, 10));
   everyFrameButton_->setToolTip("Animate every captured frame (may run slower than capture speed)");
-  captureRateButton_ = Named(new QRadioButton("Capture Rate", this), 1645);
+  captureRateButton_ = NamedBarControl(new QRadioButton("Capture Rate", this), 1645);
   captureRateButton_->setGeometry(DialogUnits(517, 19, 59, 10));
   captureRateButton_->setToolTip("Animate at capture speed (may skip frames)");
   // The template's radio widths are too narrow for most fonts: keep their right edges.

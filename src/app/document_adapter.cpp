@@ -1,6 +1,7 @@
 #include "app/document_adapter.h"
 
 #include "app/graphical_state_commands.h"
+#include "datatree/ui/data_tree_bar.h"
 #include "dialogs/document_dialogs.h"
 
 #include <QApplication>
@@ -121,6 +122,9 @@ class FrameViews : public IWorkspaceViews {
   }
   void UpdateWorkspaceStatus() override {
     if (frame_.WorkspaceStatusBar() != nullptr) frame_.WorkspaceStatusBar()->UpdateStatus();
+  }
+  void FillDataTree() override {
+    if (frame_.DataTreeBar() != nullptr) frame_.DataTreeBar()->FillDataTree();
   }
   int32_t CurrentMode() const override { return frame_.CurrentMode(); }
   void SwitchToMode(int32_t mode, int32_t flag) override { frame_.SwitchToMode(mode, flag != 0); }

@@ -10,6 +10,7 @@
 #include "app/main_frame.h"
 #include "controls/results_windows.h"
 #include "core/message_boxes.h"
+#include "datatree/ui/data_tree_bar.h"
 #include "pipeline/ui/workshop_window.h"
 #include "reports/ui/report_view.h"
 #include "workspace/document/kestrova_doc.h"
@@ -76,6 +77,9 @@ DocumentWindowFrame::DocumentWindowFrame(CMainFrame& frame, std::function<CPipel
     ICameraPerspectiveWindow* installed = SetCameraPerspectiveWindow(nullptr);
     if (installed != window) SetCameraPerspectiveWindow(installed);
   });
+  editReport_ = new kw::reports::ui::CReportItemListWindow(&frame);
+  editReport_->setWindowFlag(Qt::Tool, true);
+  editReport_->hide();
   previousView_ = g_pView3dState;
   previousCamera_ = g_pView3dCamera;
   // A 3D view publishes its own state; the frame's stands in until one exists.
@@ -90,6 +94,7 @@ DocumentWindowFrame::~DocumentWindowFrame() {
   if (g_pView3dState == &view_) g_pView3dState = previousView_;
   if (g_pView3dCamera == &view_.camera) g_pView3dCamera = previousCamera_;
   delete camera_.data();
+  delete editReport_.data();
 }
 
 QWidget* DocumentWindowFrame::CommandWindow(FrameWindow window) const {
@@ -98,6 +103,8 @@ QWidget* DocumentWindowFrame::CommandWindow(FrameWindow window) const {
       return frame_.ActiveFiles();
     case FrameWindow::CameraPerspectiveWindow:
       return camera_.data();
+    case FrameWindow::EditReportWindow:
+      return editReport_.data();
     default:
       return nullptr;
   }
@@ -108,6 +115,10 @@ void DocumentWindowFrame::RefreshCameraPerspectiveWindow() {
   SetCameraPerspectiveWindow(camera_.data());
   camera_->SetPipelineCommandMode(false);
   camera_->RefreshControls();
+}
+
+void DocumentWindowFrame::RefreshEditReportItems() {
+  if (editReport_) editReport_->Refresh();
 }
 
 void DocumentWindowFrame::ShowActiveFilesWindow(const std::vector<std::string>& names,
@@ -169,6 +180,10 @@ void DocumentWindowFrame::Layout2dPage(int32_t page) {
 void DocumentWindowFrame::UpdateAllViews() {
   if (kw::reports::ui::CView2d* view = ReportView()) view->Invalidate();
   if (QWidget* view = frame_.View3d()) view->update();
+}
+
+void DocumentWindowFrame::FillDataTree() {
+  if (frame_.DataTreeBar() != nullptr) frame_.DataTreeBar()->FillDataTree();
 }
 
 void DocumentWindowFrame::RefillPipelineTree() {

@@ -9,6 +9,7 @@
 #include <string>
 
 #include "app/view3d_wiring.h"
+#include "reports/ui/report_item_list_window.h"
 #include "workspace/document/mode_frame.h"
 #include "workspace/document/view_state.h"
 
@@ -40,9 +41,12 @@ class DocumentWindowFrame : public IModeFrame {
   DocumentWindowFrame& operator=(const DocumentWindowFrame&) = delete;
 
   void RefreshCameraPerspectiveWindow() override;
+  // The Edit Report window (the report-item list) collects the items again.
+  void RefreshEditReportItems() override;
   void ShowActiveFilesWindow(const std::vector<std::string>& names, const std::string& title) override;
   void ShowReportZoom(int32_t percent) override;
   void RefillPipelineTree() override;
+  void FillDataTree() override;
   // The 3D view's calls.
   void RestartViewTimer(int32_t milliseconds) override;
   void SetViewType(int32_t type) override;
@@ -75,6 +79,7 @@ class DocumentWindowFrame : public IModeFrame {
   CMainFrame& frame_;
   std::function<CPipelineProcessingDlg*()> workshop_;
   QPointer<CSetSegmentPerspectiveDlg> camera_;
+  QPointer<kw::reports::ui::CReportItemListWindow> editReport_;
   CView3dState view_;
   std::unique_ptr<View3dWiring> view3d_;
   CView3dState* previousView_ = nullptr;

@@ -89,7 +89,7 @@ bool ReadC3DParameter(const std::string& fileName, const std::string& group, con
 
 }  // namespace
 
-ZIdCapDataFile* ReadC3DIntoWorkspace(const std::string& path) {
+ZIdCapDataFile* ReadC3DIntoWorkspace(const std::string& path, const std::string& workspaceName) {
   if (g_pDataTable == nullptr || g_pWorkspaceFileList == nullptr) {
     ReportUnreadable(path, "There is no workspace to open it into.");
     return nullptr;
@@ -99,10 +99,10 @@ ZIdCapDataFile* ReadC3DIntoWorkspace(const std::string& path) {
     ReportUnreadable(path, "The file does not exist or is not a regular file.");
     return nullptr;
   }
-  std::string name = path;
-  if (g_pWorkspaceFileList->FindFile(name) != nullptr) {
+  std::string name = workspaceName.empty() ? path : workspaceName;
+  if (workspaceName.empty() && g_pWorkspaceFileList->FindFile(name) != nullptr) {
     g_pWorkspaceFileList->objectList.clashMode = WorkspaceClashState::ask;
-    if (!CClashActionDlg::FindClash(g_pWorkspaceFileList->objectList, name, false)) return nullptr;
+    if (!::CClashActionDlg::FindClash(g_pWorkspaceFileList->objectList, name, false)) return nullptr;
   }
   auto file = std::make_unique<C3DFile>(path, g_pDataTable, name);
   if (!ReadSucceeded(*file)) {
@@ -123,6 +123,9 @@ ZIdCapDataFile* ReadC3DIntoWorkspace(const std::string& path) {
 void InstallEngineHooks() {
   WorkspaceReaders& readers = kw::workspace::Readers();
   readers.readC3DFile = [](const std::string& path) { return ReadC3DIntoWorkspace(path); };
+  readers.readC3DFileAs = [](const std::string& path, const std::string& name) {
+    return ReadC3DIntoWorkspace(path, name);
+  };
   readers.openFileByExtension = [](const std::string& path) { OpenByExtension(path); };
 
   kw::workspace::SignalTextOps().updateParameterGroups = [](ZIdCapDataFile& file) {
@@ -181,6 +184,7 @@ void RefreshReportView() {
 void RemoveEngineHooks() {
   WorkspaceReaders& readers = kw::workspace::Readers();
   readers.readC3DFile = nullptr;
+  readers.readC3DFileAs = nullptr;
   readers.openFileByExtension = nullptr;
   kw::workspace::ResetSignalTextOps();
   kw::pipeline::SetSignalExchange({});

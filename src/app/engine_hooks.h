@@ -13,8 +13,9 @@ namespace kw::app {
 // Reads a C3D file as a new motion file of the workspace signal table. A file that cannot be
 // read is reported ("Unable to open ...", with the reader's reason) and leaves the signal table
 // as it was; null then. A name already in the workspace goes through the clash question; null
-// when the user chose to drop the file.
-ZIdCapDataFile* ReadC3DIntoWorkspace(const std::string& path);
+// when the user chose to drop the file. A given name is the workspace name to register it under,
+// already cleared of clashes by the caller.
+ZIdCapDataFile* ReadC3DIntoWorkspace(const std::string& path, const std::string& name = {});
 
 // After the report changed (a template read, a page deleted): the pages laid out again, the view
 // redrawn, the report-item list and the workspace status refreshed.

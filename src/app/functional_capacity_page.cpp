@@ -8,6 +8,7 @@
 #include <QPushButton>
 #include <QTreeWidget>
 
+#include "controls/qt_text.h"
 #include "core/strings.h"
 
 namespace kw::app {
@@ -106,7 +107,6 @@ QPushButton* Button(QWidget* parent, int id, const char* text) {
   button->setObjectName(QStringLiteral("IDC_%1").arg(id));
   return button;
 }
-QString Q(const std::string& text) { return QString::fromStdString(text); }
 }  // namespace
 
 CFunctionalCapacityPP::CFunctionalCapacityPP(IFunctionalCapacityWorkspace& workspace, QWidget* parent)

@@ -11,6 +11,7 @@
 #include "app/module_dialog_texts.h"
 #include "app/splash_window.h"
 #include "app/view_commands.h"
+#include "commands/data_management/data_management_commands.h"
 #include "commands/event_creation/event_creation_commands.h"
 #include "commands/event_management/event_management_commands.h"
 #include "commands/model_based_data/compute_model_based_data.h"
@@ -93,6 +94,7 @@ bool CKestrovaApp::InitInstance(const std::vector<std::string>& args, const Opti
   kw::commands::AddSignalProcessCommandFactories();
   kw::commands::AddDftMetricCommandFactories();
   kw::commands::AddMetricCommandFactories();
+  kw::commands::AddDataManagementCommandFactories();
   RegisterViewCommandFactories();
   kw::commands::reports::RegisterReportCommandFactories();
   kw::events::AddEventCreationCommandFactories();
@@ -102,9 +104,9 @@ bool CKestrovaApp::InitInstance(const std::vector<std::string>& args, const Opti
   kw::models::AddModelManagementCommandFactories();
   kw::models::AddModelBasedDataCommandFactories();
   // Assign_Model_File falls back to the assignment dialog of the Model menu.
-  kw::models::SetModelAssignmentPrompt([](const std::string& /*preselected*/) {
+  kw::models::SetModelAssignmentPrompt([](const std::string& preselected) {
     if (g_pDocument == nullptr) return false;
-    g_pDocument->Dialogs().ShowModelAssignment();
+    g_pDocument->Dialogs().ShowModelAssignmentFor(preselected);
     return true;
   });
   kw::exporters::AddFileSaveExportCommandFactories();

@@ -27,6 +27,8 @@
 #include "app/main_menu.h"
 #include "app/mode_tab_bar.h"
 #include "controls/object_names.h"
+#include "controls/qt_text.h"
+#include "datatree/ui/data_tree_bar.h"
 #include "app/parameter_values_window.h"
 #include "app/recent_file_list.h"
 #include "app/recent_file_menu.h"
@@ -39,7 +41,11 @@
 #include "core/settings.h"
 #include "kestrova_version.h"
 #include "reports/ui/report_view.h"
+#include "controls/resizable_bases.h"
+#include "view3d/dialogs/drawing_sizes_dialog.h"
+#include "view3d/dialogs/view_option_pages.h"
 #include "view3d/scene/view_options.h"
+#include "view3d/view3d.h"
 #include "workspace/document/kestrova_doc.h"
 #include "workspace/document/view_state.h"
 
@@ -61,8 +67,6 @@ CMainFrame::ViewFactory& View2dFactory() {
   static CMainFrame::ViewFactory factory;
   return factory;
 }
-
-QString Q(const std::string& text) { return QString::fromStdString(text); }
 
 QWidget* Placeholder(QWidget* parent, const char* name, const char* text) {
   auto* label = new QLabel(QString::fromUtf8(text), parent);
@@ -472,6 +476,11 @@ void CMainFrame::CreateDialogBars() {
   addDockWidget(Qt::BottomDockWidgetArea, dock);
   dock->hide();
   bars_[kAnimationBar] = dock;
+  // The data tree, docked at the left and hidden until the user or the mode shows it.
+  dataTree_ = new kw::datatree::ui::CDataTreeDlg(this);
+  addDockWidget(Qt::LeftDockWidgetArea, dataTree_);
+  dataTree_->hide();
+  bars_[kDataTreeBar] = dataTree_;
 }
 
 void CMainFrame::InstallBar(BarSlot slot, QWidget* bar) {
@@ -769,6 +778,37 @@ void CMainFrame::RegisterDocumentShellCommands() {
     ShowModeless(quickBrowse_);
   });
   t.On(ID_VIEW_BUILD_MODEL_RESULTS, [this](int) { ShowModeless(buildModelResults_); });
+  // "Modify Scale of the 3D Graphics Objects": the drawing sizes of the 3D view, shown live.
+  t.On(32856, [this](int id) {
+    auto* view = dynamic_cast<kw::view3d::CView3d*>(view3d_);
+    if (view == nullptr) {
+      ShowMessageBox(NotAvailableText(id), nullptr, 0, kInfoBox);
+      return;
+    }
+    if (sizesDialog_ == nullptr)
+      sizesDialog_ = new CSetTargetSizeDlg(view->SceneRef().sizes, this, [view] { view->update(); });
+    sizesDialog_->ShowDialog();
+  });
+  // "Modify 3D Animation View Options": the options sheet with the 3D view's two pages.
+  t.On(33027, [this](int id) {
+    auto* view = dynamic_cast<kw::view3d::CView3d*>(view3d_);
+    if (view == nullptr || g_pViewOptions == nullptr) {
+      ShowMessageBox(NotAvailableText(id), nullptr, 0, kInfoBox);
+      return;
+    }
+    if (optionsSheet_ == nullptr) {
+      optionsSheet_ = new CMyPropertySheet("Options", this);
+      auto redraw = [view] { view->update(); };
+      auto* viewPage = new CPropertiesViewOptionsPP(*g_pViewOptions, optionsSheet_, redraw);
+      auto* animationPage =
+          new CProperties3DAnimationOptionsPP(*g_pViewOptions, view->SceneRef().camera.mouseSensitivity, optionsSheet_, redraw);
+      viewPage->onClose = animationPage->onClose = [sheet = optionsSheet_] { sheet->CloseSheet(); };
+      optionsSheet_->AddPage(viewPage, "3D View Options");
+      optionsSheet_->AddPage(animationPage, "3D Animation Options");
+    }
+    optionsSheet_->show();
+    optionsSheet_->raise();
+  });
   t.On(ID_VIEW_ACTIVE_FILES, [this](int) {
     ShowActiveFiles(document_ ? document_->SelectedFileNames() : std::vector<std::string>(),
                     "Active Motion Files");

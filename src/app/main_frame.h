@@ -21,6 +21,8 @@ class CKestrovaFileDlgBar;
 class CModeTabBar;
 class CPageDialogBar;
 class CQuickBrowseDlg;
+class CSetTargetSizeDlg;
+class CMyPropertySheet;
 class CStatusDlg;
 class CWorkspaceStatusDlgBar;
 class CParameterValuesModelessDlg;
@@ -31,6 +33,9 @@ class QMenu;
 class QSplitter;
 class QToolBar;
 
+namespace kw::datatree::ui {
+class CDataTreeDlg;
+}
 namespace kw::app {
 class IFrameDocument;
 class LanguageModules;
@@ -113,6 +118,7 @@ class CMainFrame : public QMainWindow, public kw::app::IShellModes {
   CStatusDlg* StatusWindow() const { return statusWindow_; }
   CModeTabBar* ModeTabBar() const { return modeTabBar_; }
   CKestrovaFileDlgBar* FileBar() const { return fileBar_; }
+  kw::datatree::ui::CDataTreeDlg* DataTreeBar() const { return dataTree_; }
   CPageDialogBar* PageBar() const { return pageBar_; }
   CAnimationControlDlgBar* AnimationBar() const { return animationBar_; }
   QWidget* View3d() const { return view3d_; }
@@ -194,6 +200,7 @@ class CMainFrame : public QMainWindow, public kw::app::IShellModes {
 
   CModeTabBar* modeTabBar_ = nullptr;
   CKestrovaFileDlgBar* fileBar_ = nullptr;
+  kw::datatree::ui::CDataTreeDlg* dataTree_ = nullptr;
   CPageDialogBar* pageBar_ = nullptr;
   CAnimationControlDlgBar* animationBar_ = nullptr;
   CWorkspaceStatusDlgBar* statusBar_ = nullptr;
@@ -215,6 +222,8 @@ class CMainFrame : public QMainWindow, public kw::app::IShellModes {
   CProcessingResultsModelessDlg* activeFiles_ = nullptr;
   CParameterValuesModelessDlg* parameterValues_ = nullptr;
   CQuickBrowseDlg* quickBrowse_ = nullptr;
+  CSetTargetSizeDlg* sizesDialog_ = nullptr;
+  CMyPropertySheet* optionsSheet_ = nullptr;
   CStatusDlg* statusWindow_ = nullptr;
   bool quickBrowseReady_ = false;
 

@@ -84,6 +84,8 @@ class ModelAssignmentSession {
  public:
   explicit ModelAssignmentSession(IModelAssignmentWorkspace& workspace) : workspace_(workspace) {}
 
+  // The model chosen when the lists are filled (empty: the active model).
+  void SetPreselectedModel(const std::string& name) { currentModelName_ = name; }
   // FillLists: returns whether any model exists.
   bool Fill();
   const std::vector<std::string>& ComboTexts() const { return comboTexts_; }
@@ -128,6 +130,7 @@ class CAssignModelsToMotionFilesDlg : public QDialog {
   void reject() override;
 
   kw::app::ModelAssignmentSession& Session() { return session_; }
+  void SetPreselectedModel(const std::string& name) { session_.SetPreselectedModel(name); }
   // The help request (F1): the topic on assigning static trials to movement trials.
   bool OnHelp();
 

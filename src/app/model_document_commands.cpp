@@ -76,10 +76,13 @@ std::string ModelDocumentDialogs::InputString(const std::string& prompt, const s
   return dialog.value;
 }
 
-void ModelDocumentDialogs::ShowModelAssignment() {
+void ModelDocumentDialogs::ShowModelAssignment() { ShowModelAssignmentFor(""); }
+
+void ModelDocumentDialogs::ShowModelAssignmentFor(const std::string& preselectedModel) {
   if (g_pDocument == nullptr) return;
   WorkspaceModelAssignment workspace(*g_pDocument);
   CAssignModelsToMotionFilesDlg dialog(workspace, Parent());
+  dialog.SetPreselectedModel(preselectedModel);
   dialog.exec();
 }
 

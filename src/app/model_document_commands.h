@@ -55,6 +55,7 @@ class ModelDocumentDialogs : public QtDocumentDialogs {
   std::string InputString(const std::string& prompt, const std::string& initial) override;
   // "Assign Models to Motion Data" over the open workspace.
   void ShowModelAssignment() override;
+  void ShowModelAssignmentFor(const std::string& preselectedModel) override;
 };
 
 }  // namespace kw::app

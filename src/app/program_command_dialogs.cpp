@@ -4,6 +4,7 @@
 #include "app/file_tags_dialog.h"
 #include "commands/file_management/selection_tag_commands.h"
 #include "data/motionfile/motion_file.h"
+#include "dialogs/animation_export_dialogs.h"
 #include "dialogs/file_command_dialogs.h"
 #include "dialogs/graph_export_dialog.h"
 #include "dialogs/metric_table_dialog.h"
@@ -76,6 +77,7 @@ void InstallProgramCommandDialogs() {
   kw::dialogs::InstallSignalFilterDialog();
   kw::dialogs::InstallSignalCommandDialogs();
   kw::dialogs::InstallMetricCommandDialogs();
+  kw::dialogs::InstallAnimationExportDialogs();
   kw::dialogs::InstallMetricTableDialog();
   kw::dialogs::InstallGraphExportDialog();
   kw::dialogs::InstallComputeModelBasedDataDialog();

@@ -1,3 +1,5 @@
+#include "view3d/scene/animation_export.h"
+#include "view3d/scene/view_timer.h"
 #include "app/video_window.h"
 
 #include <QButtonGroup>
@@ -18,7 +20,7 @@ constexpr int kCustomOffset = 46;   // the video's top with the "Custom" scale
 constexpr int kMinimumWidth = 250;
 constexpr int kStateWait = 2000;    // ms
 
-void Tell(const std::string& text) {
+void TellVideo(const std::string& text) {
   ShowMessageBox(text, nullptr, 0, kw::platform::MB_OK | kw::platform::MB_ICONEXCLAMATION);
 }
 
@@ -97,7 +99,7 @@ bool CVideoPlayDlg::OpenClip(const std::string& name) {
   if (!player_ || !player_->Open(name, videoArea_)) {
     char text[1200];
     std::snprintf(text, sizeof text, "Cannot open video file %s!", name.c_str());
-    Tell(text);
+    TellVideo(text);
     return false;
   }
   if (!FitVideoSize(scale)) return false;
@@ -173,6 +175,16 @@ void CVideoPlayDlg::PlayFrom(int milliseconds) {
   if (player_->Run()) playState = kRunning;
 }
 
+void CVideoPlayDlg::FollowAnimationFrame(int32_t frame, int32_t firstFrame, float pointRate, bool animating) {
+  if (!player_ || playState == kNoClip) return;
+  const int milliseconds = kw::view3d::VideoTimeOfFrame(frame, pointRate);
+  switch (kw::view3d::VideoActionFor(animating, playState == kRunning, frame, firstFrame)) {
+    case kw::view3d::VideoAction::play: PlayFrom(milliseconds); break;
+    case kw::view3d::VideoAction::seek: SeekPaused(milliseconds); break;
+    case kw::view3d::VideoAction::none: break;
+  }
+}
+
 void CVideoPlayDlg::TogglePause() {
   if (!player_) return;
   if (playState != kStopped && playState != kPaused) {
@@ -208,11 +220,11 @@ void CVideoPlayDlg::DrainEvents() {
   while (player_->TakeCompletionEvent()) {
     if (player_->SeekSeconds(0.0)) continue;
     if (!player_->Stop()) {
-      Tell("Failed to stop media clip!");
+      TellVideo("Failed to stop media clip!");
       return;
     }
     if (!player_->Run()) {
-      Tell("Failed to reset media clip!");
+      TellVideo("Failed to reset media clip!");
       return;
     }
   }

@@ -5,6 +5,7 @@
 
 #include <QDialog>
 
+#include <cstdint>
 #include <functional>
 #include <memory>
 #include <string>
@@ -53,6 +54,10 @@ class CVideoPlayDlg : public QDialog {
   void SeekPaused(int milliseconds);
   void PlayFrom(int milliseconds);
   void TogglePause();
+  // Follows the animation at `frame` of a file at `pointRate`: while animating the clip restarts
+  // from the frame's time only at the range's first frame or when it is not running; while
+  // paused every frame shown seeks to its time.
+  void FollowAnimationFrame(int32_t frame, int32_t firstFrame, float pointRate, bool animating);
   // The "View Synchronized Video" command.
   void ToggleShown();
   void SetScale(float newScale);

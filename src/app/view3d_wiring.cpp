@@ -14,6 +14,7 @@ View3dWiring::View3dWiring(CMainFrame& frame) : view_(dynamic_cast<kw::view3d::C
   view_->SetCaptureRate(bar->CaptureRate());
   playback_ = std::make_unique<AnimationPlayback>(*bar, *view_);
   view_->SetFrameDriver(playback_.get());
+  kw::workspace::SetAnimationControl(playback_.get());
   // The view shows every frame the bar shows: played, stepped, jumped to or typed.
   bar->frameChanged = [view = view_](int frame) {
     if (!view) return;
@@ -24,6 +25,7 @@ View3dWiring::View3dWiring(CMainFrame& frame) : view_(dynamic_cast<kw::view3d::C
 }
 
 View3dWiring::~View3dWiring() {
+  if (playback_ && &kw::workspace::AnimationControl() == playback_.get()) kw::workspace::SetAnimationControl(nullptr);
   if (bar_) bar_->frameChanged = nullptr;
   if (view_) view_->SetFrameDriver(nullptr);
 }

@@ -42,7 +42,7 @@ const CommandOption kCommandOptions[] = {
 };
 
 // Script-text order.
-const char* const kDeclarationOrder[] = {
+const char* const kViewOptionOrder[] = {
     "VIEW_GRAPH_ANIMATION_FRAME_LINE", "VIEW_FORCE_PLATFORMS", "VIEW_GRF_BUTTERFLY", "VIEW_GRF", "VIEW_GRF_COFP",
     "VIEW_FORCE_STRUCTURE_VECTOR", "VIEW_CUSTOM_FORCES", "VIEW_JOINTS", "VIEW_LAB", "VIEW_LAB_AXES", "VIEW_LANDMARKS",
     "VIEW_MODEL_COM", "VIEW_MUSCLES", "VIEW_MUSCLES_AS_LINES", "VIEW_MUSCLES_AS_CYLINDERS", "VIEW_SCS_AXES",
@@ -54,7 +54,7 @@ const char* const kDeclarationOrder[] = {
 IView2dFrameLine* g_pView2dFrameLine = nullptr;
 
 // Only "TRUE" (any case) means on.
-bool IsTrueWord(const std::string& value) { return CompareNoCase(value, "TRUE") == 0; }
+bool IsTrueOption(const std::string& value) { return CompareNoCase(value, "TRUE") == 0; }
 
 }  // namespace
 
@@ -68,7 +68,7 @@ CCommandSetViewOptions::CCommandSetViewOptions() {
   IsHidden = true;
   SetNames({"Set_View_Options"});
   Description = "Set the Options for the 3D Viewer.";
-  for (const char* name : kDeclarationOrder) AddParameter(name, PARAM_TEXT, "", true);
+  for (const char* name : kViewOptionOrder) AddParameter(name, PARAM_TEXT, "", true);
 }
 
 std::unique_ptr<CCommandBase> CCommandSetViewOptions::CreateInstance() const {
@@ -77,18 +77,19 @@ std::unique_ptr<CCommandBase> CCommandSetViewOptions::CreateInstance() const {
 
 bool CCommandSetViewOptions::Execute(CProcessingLog&, bool) {
   const std::string frameLine = GetValue("VIEW_GRAPH_ANIMATION_FRAME_LINE");
-  if (!frameLine.empty() && g_pView2dFrameLine) g_pView2dFrameLine->SetAnimationFrameLine(IsTrueWord(frameLine));
+  if (!frameLine.empty() && g_pView2dFrameLine)
+    g_pView2dFrameLine->SetAnimationFrameLine(IsTrueOption(frameLine));
   CViewOptions* options = g_pViewOptions;
   if (options == nullptr) return true;
   for (const CommandOption& entry : kCommandOptions) {
     const std::string value = GetValue(entry.parameter);
     if (value.empty()) continue;
-    const bool on = IsTrueWord(value);
+    const bool on = IsTrueOption(value);
     options->Set(entry.option, entry.inverted ? !on : on);
   }
   const std::string background = GetValue("VIEW_WHITE_BACKGROUND");
   if (!background.empty()) {
-    const float level = IsTrueWord(background) ? 1.0f : 0.0f;
+    const float level = IsTrueOption(background) ? 1.0f : 0.0f;
     options->SetBackgroundColor(level, level, level);
   }
   return true;

@@ -9,10 +9,9 @@
 #include <QVBoxLayout>
 
 #include "controls/dialog_buttons.h"
+#include "controls/qt_text.h"
 
 namespace {
-
-QString Q(const std::string& text) { return QString::fromStdString(text); }
 
 QRadioButton* Radio(QWidget* parent, int id, const char* text) {
   auto* radio = new QRadioButton(QString::fromUtf8(text), parent);

@@ -16,6 +16,7 @@
 #include "app/drawn_icons.h"
 #include "app/frame_document.h"
 #include "controls/object_names.h"
+#include "controls/qt_text.h"
 #include "pipeline/script_lists.h"
 #include "platform/user_interface.h"
 
@@ -24,11 +25,8 @@ using kw::controls::ControlName;
 using kw::controls::DialogName;
 
 namespace {
-QString Q(const std::string& text) {
-  return QString::fromStdString(text);
-}
 template <typename T>
-T* Named(T* widget, int id) {
+T* NamedStatusControl(T* widget, int id) {
   widget->setObjectName(Q(ControlName(id)));
   return widget;
 }
@@ -41,30 +39,30 @@ CWorkspaceStatusDlgBar::CWorkspaceStatusDlgBar(QWidget* parent) : QWidget(parent
   layout->setContentsMargins(2, 2, 2, 2);
   auto* top = new QHBoxLayout;
   top->addWidget(new QLabel("Report Pages :", this));
-  pages_ = Named(new QLabel("0", this), 1653);
+  pages_ = NamedStatusControl(new QLabel("0", this), 1653);
   top->addWidget(pages_);
   top->addStretch();
-  auto* columns = Named(new QPushButton("Modify Data Columns", this), 1907);
+  auto* columns = NamedStatusControl(new QPushButton("Modify Data Columns", this), 1907);
   top->addWidget(columns);
-  addTag_ = Named(new QPushButton("Add New File Tag", this), 1652);
+  addTag_ = NamedStatusControl(new QPushButton("Add New File Tag", this), 1652);
   addTag_->hide();
   top->addWidget(addTag_);
   layout->addLayout(top);
   connect(columns, &QPushButton::clicked, this, [this] { OnModifyDataColumns(); });
   connect(addTag_, &QPushButton::clicked, this, [this] { OnAddNewFileTag(); });
-  table_ = Named(new QTableWidget(this), 1665);
+  table_ = NamedStatusControl(new QTableWidget(this), 1665);
   table_->setSelectionBehavior(QAbstractItemView::SelectRows);
   table_->setSelectionMode(QAbstractItemView::SingleSelection);
   table_->setEditTriggers(QAbstractItemView::NoEditTriggers);
   table_->verticalHeader()->hide();
   table_->setShowGrid(true);
   layout->addWidget(table_, 1);
-  scriptsGroup_ = Named(new QGroupBox("Pipeline Processes / Wizards", this), 1997);
+  scriptsGroup_ = NamedStatusControl(new QGroupBox("Pipeline Processes / Wizards", this), 1997);
   auto* scriptsLayout = new QVBoxLayout(scriptsGroup_);
-  scripts_ = Named(new QListWidget(scriptsGroup_), 1660);
+  scripts_ = NamedStatusControl(new QListWidget(scriptsGroup_), 1660);
   scripts_->setSortingEnabled(true);
   scriptsLayout->addWidget(scripts_);
-  execute_ = Named(new QPushButton("Execute", scriptsGroup_), 1659);
+  execute_ = NamedStatusControl(new QPushButton("Execute", scriptsGroup_), 1659);
   scriptsLayout->addWidget(execute_);
   layout->addWidget(scriptsGroup_);
   scriptsGroup_->hide();

@@ -12,6 +12,7 @@
 #include <cstdio>
 #include <cstdlib>
 
+#include "controls/qt_text.h"
 #include "core/strings.h"
 
 namespace kw::controls {
@@ -98,8 +99,6 @@ const std::vector<std::string>& FontSizeEntries() {
 }  // namespace kw::controls
 
 namespace {
-
-QString Q(const std::string& text) { return QString::fromStdString(text); }
 
 // Inserts into a combo that keeps its entries sorted (ignoring case).
 int AddSorted(QComboBox* combo, const QString& text) {

@@ -16,6 +16,7 @@
 
 #include "controls/input_rules.h"
 #include "controls/object_names.h"
+#include "controls/qt_text.h"
 #include "core/message_boxes.h"
 #include "core/paths.h"
 #include "core/settings.h"
@@ -23,7 +24,6 @@
 using kw::controls::ControlName;
 
 namespace {
-QString Q(const std::string& text) { return QString::fromStdString(text); }
 std::string S(const QString& text) { return text.toStdString(); }
 template <typename T>
 T* Named(T* widget, int id) {

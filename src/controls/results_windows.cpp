@@ -17,7 +17,7 @@ using kw::controls::DialogName;
 
 namespace {
 
-QPushButton* MakeButton(QWidget* parent, int id, const char* text) {
+QPushButton* MakeResultsButton(QWidget* parent, int id, const char* text) {
   auto* button = new QPushButton(QString::fromUtf8(text), parent);
   button->setObjectName(QString::fromStdString(ControlName(id)));
   button->setAutoDefault(false);
@@ -98,11 +98,11 @@ CProcessingResultsModelessDlg::CProcessingResultsModelessDlg(const std::string& 
   layout->addLayout(bottom);
   QLabel* errorsLabel = MakeLabel(this, 1568, "Number Of Errors : ");
   errorCount_ = MakeLabel(this, 1564, "0");
-  QPushButton* previous = MakeButton(this, 1566, "<<< Previous");
-  QPushButton* next = MakeButton(this, 1565, "Next >>>");
+  QPushButton* previous = MakeResultsButton(this, 1566, "<<< Previous");
+  QPushButton* next = MakeResultsButton(this, 1565, "Next >>>");
   QLabel* warningsLabel = MakeLabel(this, 5167, "Number of Warnings : ");
   warningCount_ = MakeLabel(this, 5166, "0");
-  QPushButton* ok = MakeButton(this, kw::controls::kIdOk, "OK");
+  QPushButton* ok = MakeResultsButton(this, kw::controls::kIdOk, "OK");
   bottom->addWidget(errorsLabel);
   bottom->addWidget(errorCount_);
   bottom->addWidget(previous);
@@ -210,9 +210,9 @@ CProcessingResultsDlg::CProcessingResultsDlg(QWidget* parent) : QDialog(parent) 
   layout->addLayout(bottom);
   QLabel* label = MakeLabel(this, 1567, "Number Of Errors : ");
   errorCount_ = MakeLabel(this, 1564, "0");
-  QPushButton* previous = MakeButton(this, 1566, "<<< Previous");
-  QPushButton* next = MakeButton(this, 1565, "Next >>>");
-  QPushButton* ok = MakeButton(this, kw::controls::kIdOk, "OK");
+  QPushButton* previous = MakeResultsButton(this, 1566, "<<< Previous");
+  QPushButton* next = MakeResultsButton(this, 1565, "Next >>>");
+  QPushButton* ok = MakeResultsButton(this, kw::controls::kIdOk, "OK");
   ok->setDefault(true);
   bottom->addWidget(label);
   bottom->addWidget(errorCount_);

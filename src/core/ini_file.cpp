@@ -14,10 +14,10 @@ CIniFile* g_pCustomTextIni = nullptr;
 
 namespace {
 
-const char kBlanks[] = " \t\n\r\f\v";
+const char kIniBlanks[] = " \t\n\r\f\v";
 
 std::string TrimmedRight(const std::string& text) {
-  size_t last = text.find_last_not_of(kBlanks);
+  size_t last = text.find_last_not_of(kIniBlanks);
   return last == std::string::npos ? std::string() : text.substr(0, last + 1);
 }
 

@@ -6,7 +6,7 @@
 
 namespace {
 
-const char kBlanks[] = " \t\n\r\f\v";
+const char kLineBlanks[] = " \t\n\r\f\v";
 
 // Walks text field by field. A character is a separator when isSeparator says so; a separator
 // followed by skipNext does not count (the following character carries the count). Calls
@@ -123,7 +123,7 @@ void MarkEmptyFields(std::string& line) {
       marked += line[i];
     }
   }
-  size_t last = marked.find_last_not_of(kBlanks);
+  size_t last = marked.find_last_not_of(kLineBlanks);
   marked.erase(last == std::string::npos ? 0 : last + 1);
   line = marked;
 }

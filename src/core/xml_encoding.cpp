@@ -63,11 +63,11 @@ constexpr LengthTable kBig5 = MakeBig5Table();
 
 int g_encoding = XML_ENCODING_UTF8;
 
-bool IsBlank(unsigned char c) {
+bool IsBlankByte(unsigned char c) {
   return c == ' ' || c == '\t' || c == '\n' || c == '\r';
 }
 
-unsigned char LowerAscii(unsigned char c) {
+unsigned char LowerAsciiByte(unsigned char c) {
   return (c >= 'A' && c <= 'Z') ? c + ('a' - 'A') : c;
 }
 
@@ -75,7 +75,7 @@ bool StartsWithNoCase(const unsigned char* p, std::size_t available, const char*
   const std::size_t n = std::strlen(word);
   if (available < n) return false;
   for (std::size_t i = 0; i < n; ++i)
-    if (LowerAscii(p[i]) != LowerAscii(static_cast<unsigned char>(word[i]))) return false;
+    if (LowerAsciiByte(p[i]) != LowerAsciiByte(static_cast<unsigned char>(word[i]))) return false;
   return true;
 }
 
@@ -103,13 +103,13 @@ int EncodingFromDeclaration(const unsigned char* b, std::size_t count, int walkR
     if (std::memcmp(b + i, kWord, wordLength) == 0) break;
   }
   i += wordLength;
-  while (i < limit && IsBlank(b[i])) ++i;
+  while (i < limit && IsBlankByte(b[i])) ++i;
   if (i >= limit || b[i] != '=') return walkResult;
   ++i;
-  while (i < limit && IsBlank(b[i])) ++i;
+  while (i < limit && IsBlankByte(b[i])) ++i;
   if (i >= limit || (b[i] != '"' && b[i] != '\'')) return walkResult;
   ++i;
-  while (i < limit && IsBlank(b[i])) ++i;
+  while (i < limit && IsBlankByte(b[i])) ++i;
   const unsigned char* name = b + i;
   const std::size_t available = limit - i;
   if (StartsWithNoCase(name, available, "utf-8") || StartsWithNoCase(name, available, "utf8"))

@@ -336,7 +336,7 @@ void CDataTable::DeleteTypeInFile(const std::string& fileName, SignalType type) 
 }
 
 bool CDataTable::RemoveSignalFromSelection(const std::string& signalName, SignalType type, bool processed,
-                                           const std::string& folder) {
+                                           const std::string& folder, bool includeModels) {
   IWorkspaceServices& workspace = Workspace();
   std::vector<std::string> names;
   const int32_t selected = workspace.GetSelectedCount();
@@ -350,7 +350,7 @@ bool CDataTable::RemoveSignalFromSelection(const std::string& signalName, Signal
     const IMotionFileInfo* file = workspace.FindFile(name);
     if (file == nullptr || !file->IsC3DFile()) continue;
     AppendUnique(names, name);
-    AppendUnique(names, file->GetModelName());
+    if (includeModels) AppendUnique(names, file->GetModelName());
   }
   bool removed = false;
   for (const std::string& name : names) {

@@ -71,14 +71,18 @@ class CDataTable : public KWObject, public KWSerializeObject {
   void DeleteSignal(const std::string& signalName, SignalType type, const std::string& fileName,
                     bool processed, const std::string& folder);
   void DeleteTypeInFile(const std::string& fileName, SignalType type);
+  // Removes the signal from GLOBAL when selected, from the selected C3D files and, with
+  // includeModels, from the entries of their assigned models; true when a row went.
   bool RemoveSignalFromSelection(const std::string& signalName, SignalType type, bool processed,
-                                 const std::string& folder);
+                                 const std::string& folder, bool includeModels = true);
 
   // --- Folders ---
   bool RenameFolder(const std::string& oldFolder, const std::string& newFolder, const std::string& fileName,
                     SignalType type);
+  // Refuses a destination ORIGINAL and a destination that names the source folder (compared as
+  // displayed, ignoring case) with false and, when refusal is given, the reason; never asks.
   bool CopyFolder(const std::string& sourceFolder, SignalType type, const std::string& fileName,
-                  const std::string& destinationFolder, bool overwrite);
+                  const std::string& destinationFolder, bool overwrite, std::string* refusal = nullptr);
   bool DeleteFolder(const std::string& folder, SignalType type, const std::string& fileName);
 
   // --- Signal index ---

@@ -4,7 +4,6 @@
 #include "data/data_table.h"
 #include "data/text_fold.h"
 #include "data/workspace_services.h"
-#include "platform/user_interface.h"
 
 using kw::data::EqualsNoCase;
 using kw::data::Workspace;
@@ -15,11 +14,9 @@ bool InFolder(const CRow& row, const std::string& folderName) {
   return EqualsNoCase(FolderNameFromFlag(row.processed, row.folder), folderName);
 }
 
-void ShowRefusal(const char* text) {
-  kw::platform::MessageBoxRequest request;
-  request.text = text;
-  request.style = kw::platform::MB_OK;
-  kw::platform::UserInterface().ShowMessageBox(request);
+bool Refuse(std::string* refusal, const char* text) {
+  if (refusal != nullptr) *refusal = text;
+  return false;
 }
 
 }  // namespace
@@ -60,15 +57,13 @@ bool CDataTable::RenameFolder(const std::string& oldFolder, const std::string& n
 }
 
 bool CDataTable::CopyFolder(const std::string& sourceFolder, SignalType type, const std::string& fileName,
-                            const std::string& destinationFolder, bool overwrite) {
-  if (EqualsNoCase(destinationFolder, "ORIGINAL")) {
-    ShowRefusal("Copying processed items to an ORIGINAL folder is not permitted!");
-    return false;
-  }
-  if (EqualsNoCase(sourceFolder, destinationFolder)) {
-    ShowRefusal("Source and destination folders are the same!");
-    return false;
-  }
+                            const std::string& destinationFolder, bool overwrite, std::string* refusal) {
+  if (EqualsNoCase(destinationFolder, "ORIGINAL"))
+    return Refuse(refusal, "Copying processed items to an ORIGINAL folder is not permitted!");
+  if (EqualsNoCase(FolderNameFromFlag(IsProcessedFolderName(sourceFolder), NormalizeFolderName(sourceFolder)),
+                   FolderNameFromFlag(IsProcessedFolderName(destinationFolder),
+                                      NormalizeFolderName(destinationFolder))))
+    return Refuse(refusal, "Source and destination folders are the same!");
   int32_t entryIndex = 0;
   if (!FindFileEntry(fileName, entryIndex)) return false;  // nothing to copy from
   const std::string entryName = FileEntries[static_cast<size_t>(entryIndex)]->FileName;

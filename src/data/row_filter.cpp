@@ -24,7 +24,6 @@ using namespace kw::data::rowops;
 
 namespace {
 
-constexpr int32_t kSeverityInfo = 9;
 constexpr int32_t kSeveritySignal = 17;
 
 void LogFormatted(CProcessingLog& log, int32_t severity, const char* format, const std::string& a,
@@ -131,7 +130,7 @@ int PlanButterworth(CRow& result, const CRow& source, const double* coefficients
   const CProcessingStep step = LastStep(result);
   PrepareResult(result, source, true);
   if (step.reflectedPoints < 0) {
-    LogFormatted(log, kSeverityInfo, "\tError! Not enough points are reflected for %s", source.signalName);
+    LogFormatted(log, LOG_INFORMATION, "\tError! Not enough points are reflected for %s", source.signalName);
     return 1;
   }
   const bool lowPass = mode != kFilterModeHighPass;
@@ -152,7 +151,7 @@ int PlanButterworth(CRow& result, const CRow& source, const double* coefficients
     if (!log.IsOff())
       log.AddString(FormatStdString("\tError! maximum filter cutoff allowed for %s is less than %f",
                                     source.signalName.c_str(), maximum),
-                    kSeverityInfo);
+                    LOG_INFORMATION);
     return 1;
   }
   plan.settings.coefficients = c;
@@ -510,7 +509,7 @@ void CRow::RemoveSlope(CProcessingLog& log, const CRow& source, const float* p1,
   };
   const bool axesValid = horizontal >= 0 && horizontal <= 2 && vertical >= 0 && vertical <= 2;
   if (!axesValid || missingPoint(p1) || missingPoint(p2)) {
-    LogFormatted(log, kSeverityInfo, "WARNING! Couldn't process %s in file %s.", source.signalName,
+    LogFormatted(log, LOG_INFORMATION, "WARNING! Couldn't process %s in file %s.", source.signalName,
                  source.fileName);
     return;
   }

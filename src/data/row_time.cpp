@@ -11,7 +11,7 @@ namespace {
 constexpr int32_t kMissingFrame = -999999;
 
 // Round half away from zero, limited to the int32 range (NaN gives 0).
-int64_t RoundHalfAway(float v) {
+int64_t RoundHalfAwayClamped(float v) {
   if (std::isnan(v)) return 0;
   if (v >= 2147483647.0f) return INT_MAX;
   if (v <= -2147483648.0f) return INT_MIN;
@@ -127,7 +127,7 @@ int32_t CRow::TimeToFrame(float time) const {
   const ConversionRate conversion = RateOf(*this, *file);
   if (conversion.bound < 1) return kMissingFrame;  // no frame to convert to
   const float product = conversion.rate * time;
-  return static_cast<int32_t>(Clamp(RoundHalfAway(product) + 1, 1, conversion.bound));
+  return static_cast<int32_t>(Clamp(RoundHalfAwayClamped(product) + 1, 1, conversion.bound));
 }
 
 int32_t CRow::TimeToBracketingFrames(float time, int32_t& lowerFrame, int32_t& upperFrame,
@@ -137,7 +137,7 @@ int32_t CRow::TimeToBracketingFrames(float time, int32_t& lowerFrame, int32_t& u
   const ConversionRate conversion = RateOf(*this, *file);
   if (conversion.bound < 1) return kMissingFrame;
   const float x = conversion.rate * time;
-  const int64_t f = RoundHalfAway(x) + 1;
+  const int64_t f = RoundHalfAwayClamped(x) + 1;
   const float y = x + 1.0f;
   int64_t lower = f;
   int64_t upper = f + 1;
@@ -172,11 +172,11 @@ int32_t CRow::TimeToPointFrame(float time) const {
   int64_t s = 1;
   if (rate != 0.0f && pointRate != 0.0f) {
     const float ratio = rate / pointRate;
-    if (std::isfinite(ratio)) s = RoundHalfAway(ratio);
+    if (std::isfinite(ratio)) s = RoundHalfAwayClamped(ratio);
   }
   if (s < 1) s = 1;
   const int64_t q = (f - 1) / s;
   const int64_t m = (f - 1) % s;
-  const int64_t pointFrame = q + RoundHalfAway(static_cast<float>(m) / static_cast<float>(s)) + 1;
+  const int64_t pointFrame = q + RoundHalfAwayClamped(static_cast<float>(m) / static_cast<float>(s)) + 1;
   return static_cast<int32_t>(Clamp(pointFrame, 1, p));
 }

@@ -1,5 +1,6 @@
+#include <algorithm>
+
 #include "data/data_table.h"
-#include "data/table_search.h"
 #include "data/text_fold.h"
 #include "data/workspace_services.h"
 
@@ -43,14 +44,19 @@ void IndexRow(const CRow& row, std::vector<std::string>& folders,
     folders.push_back(display);
     names.emplace_back();
   }
-  std::vector<std::string>& list = names[k];
-  int32_t position = 0;
-  if (kw::data::SortedSearch(
-          static_cast<int64_t>(list.size()),
-          [&](int64_t i) { return CompareUpperFold(list[static_cast<size_t>(i)], row.signalName); },
-          position))
-    return;
-  list.insert(list.begin() + position, row.signalName);
+  names[k].push_back(row.signalName);
+}
+
+// Sorts each folder's names ignoring case and keeps the first spelling met of each (the names were
+// gathered in file and slot order); one sort instead of an insertion per row.
+void SortIndexNames(std::vector<std::vector<std::string>>& names) {
+  for (std::vector<std::string>& list : names) {
+    std::stable_sort(list.begin(), list.end(),
+                     [](const std::string& a, const std::string& b) { return CompareUpperFold(a, b) < 0; });
+    list.erase(std::unique(list.begin(), list.end(),
+                           [](const std::string& a, const std::string& b) { return CompareUpperFold(a, b) == 0; }),
+               list.end());
+  }
 }
 
 }  // namespace
@@ -80,4 +86,5 @@ void CDataTable::BuildSignalIndex() {
       }
     }
   }
+  for (auto& names : IndexSignalNames) SortIndexNames(names);
 }

@@ -76,7 +76,7 @@ constexpr TypeName kTypeNames[] = {
     {"MODEL_ANGULAR_MOMENTUM", 712},
 };
 
-bool IsDefaultFolderWord(const std::string& word) {
+bool IsDefaultFolderName(const std::string& word) {
   return EqualsNoCase(word, "ORIGINAL") || EqualsNoCase(word, "PROCESSED") || EqualsNoCase(word, "FALSE") ||
          EqualsNoCase(word, "TRUE");
 }
@@ -159,7 +159,7 @@ bool IsProcessedFolderName(const std::string& word) {
 }
 
 std::string NormalizeFolderName(const std::string& word) {
-  return IsDefaultFolderWord(word) ? std::string() : word;
+  return IsDefaultFolderName(word) ? std::string() : word;
 }
 
 std::string FolderNameFromFlag(bool processed, const std::string& folder) {

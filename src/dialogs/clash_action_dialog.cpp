@@ -6,11 +6,8 @@
 #include <QPushButton>
 #include <QRadioButton>
 
+#include "controls/qt_text.h"
 #include "dialogs/dialog_template.h"
-
-namespace {
-QString Q(const std::string& text) { return QString::fromStdString(text); }
-}  // namespace
 
 QtClashActionDlg::QtClashActionDlg(const std::string& clashingName, QWidget* parent)
     : QDialog(parent), rules_(clashingName) {

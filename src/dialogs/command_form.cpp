@@ -24,9 +24,8 @@ namespace kw::dialogs {
 QString ToQ(const std::string& text) { return QString::fromStdString(text); }
 std::string FromQ(const QString& text) { return text.toStdString(); }
 
-namespace {
-QString Name(int id) { return ToQ(ControlName(id)); }
-}  // namespace
+QString FormControlName(int id) { return ToQ(ControlName(id)); }
+std::string FormText(const QLineEdit* edit) { return FromQ(edit->text()); }
 
 CommandForm::CommandForm(int resource, const std::string& caption, QWidget* parent) : QDialog(parent) {
   setObjectName(ToQ(kw::controls::DialogName(resource)));
@@ -41,7 +40,7 @@ QGridLayout* CommandForm::Group(const QString& title, int labelId) {
     return grid;
   }
   auto* group = new QGroupBox(title, this);
-  if (labelId) group->setObjectName(Name(labelId));
+  if (labelId) group->setObjectName(FormControlName(labelId));
   auto* grid = new QGridLayout(group);
   body->addWidget(group);
   return grid;
@@ -50,9 +49,9 @@ QGridLayout* CommandForm::Group(const QString& title, int labelId) {
 QLineEdit* CommandForm::Edit(QGridLayout* grid, int id, const QString& label, const std::string& text, int labelId) {
   const int row = grid->rowCount();
   auto* caption = new QLabel(label, this);
-  if (labelId) caption->setObjectName(Name(labelId));
+  if (labelId) caption->setObjectName(FormControlName(labelId));
   auto* edit = new QLineEdit(ToQ(text), this);
-  edit->setObjectName(Name(id));
+  edit->setObjectName(FormControlName(id));
   caption->setBuddy(edit);
   grid->addWidget(caption, row, 0);
   grid->addWidget(edit, row, 1);
@@ -61,7 +60,7 @@ QLineEdit* CommandForm::Edit(QGridLayout* grid, int id, const QString& label, co
 
 QWidget* CommandForm::StepButtons(QGridLayout* grid, QLineEdit* edit, int id, int minimum, int maximum) {
   auto* holder = new QWidget(this);
-  holder->setObjectName(Name(id));
+  holder->setObjectName(FormControlName(id));
   auto* layout = new QHBoxLayout(holder);
   layout->setContentsMargins(0, 0, 0, 0);
   for (int step : {-1, 1}) {
@@ -83,7 +82,7 @@ QWidget* CommandForm::StepButtons(QGridLayout* grid, QLineEdit* edit, int id, in
 
 QCheckBox* CommandForm::Check(QGridLayout* grid, int id, const QString& text, bool checked) {
   auto* box = new QCheckBox(text, this);
-  box->setObjectName(Name(id));
+  box->setObjectName(FormControlName(id));
   box->setChecked(checked);
   grid->addWidget(box, grid->rowCount(), 0, 1, 2);
   return box;
@@ -92,7 +91,7 @@ QCheckBox* CommandForm::Check(QGridLayout* grid, int id, const QString& text, bo
 QComboBox* CommandForm::Combo(QGridLayout* grid, int id, const QString& label, bool editable) {
   const int row = grid->rowCount();
   auto* combo = new QComboBox(this);
-  combo->setObjectName(Name(id));
+  combo->setObjectName(FormControlName(id));
   combo->setEditable(editable);
   if (editable) combo->setInsertPolicy(QComboBox::NoInsert);
   if (!label.isEmpty()) {
@@ -106,7 +105,7 @@ QComboBox* CommandForm::Combo(QGridLayout* grid, int id, const QString& label, b
 
 QPushButton* CommandForm::Button(QGridLayout* grid, int id, const QString& text, int row, int column) {
   auto* button = new QPushButton(text, this);
-  button->setObjectName(Name(id));
+  button->setObjectName(FormControlName(id));
   button->setAutoDefault(false);
   grid->addWidget(button, row, column);
   return button;
@@ -115,10 +114,10 @@ QPushButton* CommandForm::Button(QGridLayout* grid, int id, const QString& text,
 QPushButton* CommandForm::Buttons(int acceptId, const QString& acceptText) {
   auto* row = new QHBoxLayout;
   auto* ok = new QPushButton(acceptText, this);
-  ok->setObjectName(Name(acceptId));
+  ok->setObjectName(FormControlName(acceptId));
   ok->setDefault(true);
   auto* cancel = new QPushButton("Cancel", this);
-  cancel->setObjectName(Name(kw::controls::kIdCancel));
+  cancel->setObjectName(FormControlName(kw::controls::kIdCancel));
   cancel->setAutoDefault(false);
   row->addStretch();
   row->addWidget(ok);
@@ -152,12 +151,12 @@ EventListsGroup::EventListsGroup(kw::events::EventSequenceControls& controls, co
   grid->addWidget(new QLabel("Exclude sequences containing these events", this), 0, 4);
   auto list = [&](int offset) {
     auto* l = new QListWidget(this);
-    l->setObjectName(Name(firstId + offset));
+    l->setObjectName(FormControlName(firstId + offset));
     return l;
   };
   auto button = [&](int offset, const char* text) {
     auto* b = new QPushButton(text, this);
-    b->setObjectName(Name(firstId + offset));
+    b->setObjectName(FormControlName(firstId + offset));
     b->setAutoDefault(false);
     return b;
   };
@@ -180,7 +179,7 @@ EventListsGroup::EventListsGroup(kw::events::EventSequenceControls& controls, co
   excludeButtons->addWidget(unexclude);
   grid->addLayout(excludeButtons, 2, 3);
   auto* mover = new QWidget(this);
-  mover->setObjectName(Name(firstId + 7));
+  mover->setObjectName(FormControlName(firstId + 7));
   auto* moverLayout = new QVBoxLayout(mover);
   moverLayout->setContentsMargins(0, 0, 0, 0);
   for (int delta : {-1, 1}) {
@@ -241,13 +240,13 @@ SignalCascadeBoxes::SignalCascadeBoxes(kw::events::SignalPickerCascade& cascade,
   auto box = [&](int id, const char* label, QLabel** caption = nullptr) {
     const int row = grid->rowCount();
     auto* combo = new QComboBox(parent);
-    combo->setObjectName(Name(id));
+    combo->setObjectName(FormControlName(id));
     combo->setEditable(true);
     combo->setInsertPolicy(QComboBox::NoInsert);
     auto* text = new QLabel(label, parent);
     text->setBuddy(combo);
     if (caption) {
-      text->setObjectName(Name(2187));
+      text->setObjectName(FormControlName(2187));
       *caption = text;
     }
     grid->addWidget(text, row, 0);

@@ -24,6 +24,10 @@ namespace kw::dialogs {
 
 QString ToQ(const std::string& text);
 std::string FromQ(const QString& text);
+// The object name of the control with the id ("IDC_<id>").
+QString FormControlName(int id);
+// The text of a line edit as a byte string.
+std::string FormText(const QLineEdit* edit);
 
 class CommandForm : public QDialog {
   Q_OBJECT
@@ -51,6 +55,14 @@ class CommandForm : public QDialog {
 
   QVBoxLayout* body = nullptr;
 };
+
+// Runs the form; once accepted, the edited values become the values.
+template <typename Values>
+bool FinishForm(CommandForm& form, Values& values, const Values& edited) {
+  if (form.exec() != QDialog::Accepted) return false;
+  values = edited;
+  return true;
+}
 
 // The defined-events, sequence and exclude lists with their buttons and up-down control; ids
 // firstId (defined events) to firstId + 7 (the up-down control holding "up" and "down").

@@ -11,13 +11,12 @@
 #include <QPushButton>
 #include <QTreeWidget>
 
+#include "controls/qt_text.h"
 #include "core/paths.h"
 #include "core/settings.h"
 #include "dialogs/dialog_template.h"
 
 namespace {
-
-QString Q(const std::string& text) { return QString::fromStdString(text); }
 
 // One event entry "name\tframe\ttime" in three columns; the entry's text is kept whole.
 void AddEventRow(QTreeWidget& list, const std::string& entry) {

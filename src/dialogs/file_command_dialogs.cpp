@@ -9,6 +9,7 @@
 #include <QPushButton>
 
 #include "commands/file_management/folder_choices.h"
+#include "controls/qt_text.h"
 #include "core/message_boxes.h"
 #include "core/strings.h"
 #include "data/data_table.h"
@@ -19,7 +20,6 @@
 
 namespace {
 
-QString Q(const std::string& text) { return QString::fromStdString(text); }
 
 struct Builder {
   QWidget& dialog;

@@ -11,6 +11,7 @@
 #include <QSpinBox>
 #include <QTreeWidget>
 
+#include "controls/qt_text.h"
 #include "dialogs/dialog_template.h"
 #include "dialogs/model_dialog.h"
 #include "exporters/signal_pickers.h"
@@ -19,9 +20,6 @@ namespace {
 
 using kw::exporters::GraphExportEditor;
 
-QString Q(const std::string& text) { return QString::fromStdString(text); }
-std::string Text(const QComboBox& box) { return box.currentText().toStdString(); }
-std::string Text(const QLineEdit& box) { return box.text().toStdString(); }
 
 void ShowList(QListWidget& list, const std::vector<std::string>& items) {
   list.clear();
@@ -223,56 +221,56 @@ void CExportXmlGraph2Ddlg::ShowEventLists() {
 
 void CExportXmlGraph2Ddlg::OnXTypeChanged() {
   if (x_.signal.type->currentIndex() < 0) return;
-  editor_.ChooseXType(Text(*x_.signal.type));
+  editor_.ChooseXType(StdText(*x_.signal.type));
   ShowAxis(x_, editor_.current.x, false, false);
 }
 void CExportXmlGraph2Ddlg::OnXFolderChanged() {
   if (x_.signal.type->currentIndex() < 0 || x_.signal.folder->currentIndex() < 0) return;
-  editor_.ChooseXFolder(Text(*x_.signal.folder));
+  editor_.ChooseXFolder(StdText(*x_.signal.folder));
   ShowAxis(x_, editor_.current.x, false, false);
 }
 void CExportXmlGraph2Ddlg::OnXNameChanged() {
   if (x_.signal.type->currentIndex() < 0 || x_.signal.folder->currentIndex() < 0 || x_.signal.name->currentIndex() < 0)
     return;
-  editor_.ChooseXName(Text(*x_.signal.name));
+  editor_.ChooseXName(StdText(*x_.signal.name));
   ShowAxis(x_, editor_.current.x, false, false);
 }
 void CExportXmlGraph2Ddlg::OnYTypeChanged() {
   if (y_.signal.type->currentIndex() < 0) return;
-  editor_.ChooseYType(Text(*y_.signal.type));
+  editor_.ChooseYType(StdText(*y_.signal.type));
   ShowAxis(y_, editor_.current.y, false, false);
 }
 void CExportXmlGraph2Ddlg::OnYFolderChanged() {
   if (y_.signal.type->currentIndex() < 0 || y_.signal.folder->currentIndex() < 0) return;
-  editor_.ChooseYFolder(Text(*y_.signal.folder));
+  editor_.ChooseYFolder(StdText(*y_.signal.folder));
   ShowAxis(y_, editor_.current.y, false, false);
 }
 void CExportXmlGraph2Ddlg::OnYNameChanged() {
   if (y_.signal.type->currentIndex() < 0 || y_.signal.folder->currentIndex() < 0 || y_.signal.name->currentIndex() < 0)
     return;
-  editor_.ChooseYName(Text(*y_.signal.name));
+  editor_.ChooseYName(StdText(*y_.signal.name));
   ShowAxis(y_, editor_.current.y, false, false);
 }
 
 void CExportXmlGraph2Ddlg::ReadAxis(const AxisControls& axis, GraphAxisSelection& selection) {
-  selection.signalType = Text(*axis.signal.type);
-  selection.folder = Text(*axis.signal.folder);
-  selection.name = Text(*axis.signal.name);
-  selection.component = Text(*axis.signal.component);
+  selection.signalType = StdText(*axis.signal.type);
+  selection.folder = StdText(*axis.signal.folder);
+  selection.name = StdText(*axis.signal.name);
+  selection.component = StdText(*axis.signal.component);
   // An item stands for its range word; a text typed over the items is kept as typed.
   const int item = axis.range->findText(axis.range->currentText(), Qt::MatchExactly);
-  selection.range = item >= 0 && item < 3 ? GraphExportEditor::kRanges[item] : Text(*axis.range);
-  selection.minimum = Text(*axis.minimum);
-  selection.maximum = Text(*axis.maximum);
+  selection.range = item >= 0 && item < 3 ? GraphExportEditor::kRanges[item] : StdText(*axis.range);
+  selection.minimum = StdText(*axis.minimum);
+  selection.maximum = StdText(*axis.maximum);
 }
 
 void CExportXmlGraph2Ddlg::ReadControls() {
-  editor_.current.owners = Text(*owner_);
+  editor_.current.owners = StdText(*owner_);
   ReadAxis(x_, editor_.current.x);
   ReadAxis(y_, editor_.current.y);
-  editor_.current.lineStyle = Text(*style_);
-  editor_.current.lineColour = Text(*colour_);
-  editor_.current.legend = Text(*legend_);
+  editor_.current.lineStyle = StdText(*style_);
+  editor_.current.lineColour = StdText(*colour_);
+  editor_.current.legend = StdText(*legend_);
   // The event lists are the current record's already (each button edits it).
 }
 
@@ -374,7 +372,7 @@ void CExportXmlGraph2Ddlg::OnRemoveFromExclusions() {
 }
 
 void CExportXmlGraph2Ddlg::OnOK() {
-  values_.graphName = Text(*graphName_);
+  values_.graphName = StdText(*graphName_);
   accept();
 }
 

@@ -49,6 +49,18 @@ float Dot(const AxisVector& a, const AxisVector& b) {
 AxisVector Cross(const AxisVector& a, const AxisVector& b) {
   return {a[1] * b[2] - a[2] * b[1], a[2] * b[0] - a[0] * b[2], a[0] * b[1] - a[1] * b[0]};
 }
+
+// third = A/P x axial when the two are at a right angle; else false with the message.
+bool RightAngleThird(const AxisVector& ap, const AxisVector& axial, AxisVector& third, std::string& error) {
+  const float dot = Dot(ap, axial);
+  if (dot * dot >= 1e-6f) {
+    error = kAxesNotAtRightAngle;
+    return false;
+  }
+  error.clear();
+  third = Cross(ap, axial);
+  return true;
+}
 }  // namespace
 
 AxisVector ButtonAxis(int button) {
@@ -106,18 +118,31 @@ std::optional<LaboratoryOrientation> AcceptLaboratoryOrientation(const AxisVecto
   result.makeDefault = makeDefault;
   result.anteriorPosterior = FirstChecked(apChecked, startAnteriorPosterior);
   result.axial = FirstChecked(axialChecked, startAxial);
-  const float dot = Dot(result.anteriorPosterior, result.axial);
-  if (dot * dot >= 1e-6f) {
-    error = kAxesNotAtRightAngle;
-    return std::nullopt;
-  }
-  error.clear();
-  result.third = Cross(result.anteriorPosterior, result.axial);
+  if (!RightAngleThird(result.anteriorPosterior, result.axial, result.third, error)) return std::nullopt;
   const AxisVector& t = result.third;
   const AxisVector& a = result.anteriorPosterior;
   const AxisVector& z = result.axial;
   result.matrix = {t[0], a[0], z[0], 0.0f, t[1], a[1], z[1], 0.0f,
                    t[2], a[2], z[2], 0.0f, 0.0f, 0.0f, 0.0f, 1.0f};
+  return result;
+}
+
+std::optional<SegmentOrientation> AcceptSegmentOrientation(const AxisVector& startAnteriorPosterior,
+                                                           const AxisVector& startAxial, const AxisButtons& apChecked,
+                                                           const AxisButtons& axialChecked, std::string& error) {
+  auto first = [](const AxisButtons& checked, const AxisVector& fallback) {
+    for (int button = 0; button < 6; ++button)
+      if (checked[static_cast<size_t>(button)]) return ButtonAxis(button);
+    return fallback;
+  };
+  SegmentOrientation result;
+  result.anteriorPosterior = first(apChecked, startAnteriorPosterior);
+  result.axial = first(axialChecked, startAxial);
+  if (!RightAngleThird(result.anteriorPosterior, result.axial, result.third, error)) return std::nullopt;
+  const AxisVector& t = result.third;
+  const AxisVector& a = result.anteriorPosterior;
+  const AxisVector& z = result.axial;
+  result.matrix = {t[0], a[0], z[0], t[1], a[1], z[1], t[2], a[2], z[2]};
   return result;
 }
 

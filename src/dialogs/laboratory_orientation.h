@@ -70,4 +70,30 @@ class ILaboratoryAxesTarget {
   virtual void ApplyOrientation(const LaboratoryOrientation& orientation) = 0;
 };
 
+// Segment mode: a segment's A/P and axial (distal to proximal) directions relative to the
+// laboratory.
+inline constexpr const char* kSegmentOrientationTitle = "Segment Orientation (Relative to Lab)";
+struct SegmentOrientation {
+  AxisVector anteriorPosterior{};
+  AxisVector axial{};
+  AxisVector third{};                // A/P x axial
+  std::array<float, 9> matrix{};     // rows (third.x, AP.x, axial.x), (third.y, ...), (third.z, ...)
+};
+// Each direction from the first checked button in the order +X, -X, +Y, -Y, +Z, -Z, or the start
+// direction when none is checked. Nothing (and error set) when the two are not at right angles:
+// the segment is then left as it was.
+std::optional<SegmentOrientation> AcceptSegmentOrientation(const AxisVector& startAnteriorPosterior,
+                                                           const AxisVector& startAxial, const AxisButtons& apChecked,
+                                                           const AxisButtons& axialChecked, std::string& error);
+
+class ISegmentOrientationTarget {
+ public:
+  virtual ~ISegmentOrientationTarget() = default;
+  virtual AxisVector AnteriorPosterior() const = 0;
+  virtual AxisVector Axial() const = 0;
+  // The dialog closes after storing only with an active link model.
+  virtual bool HasActiveModel() const = 0;
+  virtual void Store(const SegmentOrientation& orientation) = 0;
+};
+
 }  // namespace kw::dialogs

@@ -22,16 +22,8 @@ namespace kw::dialogs {
 
 namespace {
 
-QString Name(int id) { return ToQ(ControlName(id)); }
-std::string Text(const QLineEdit* edit) { return FromQ(edit->text()); }
 constexpr int kIdcDone = 1383;
 
-template <typename Values>
-bool Finish(CommandForm& form, Values& values, const Values& edited) {
-  if (form.exec() != QDialog::Accepted) return false;
-  values = edited;
-  return true;
-}
 
 // Metric name and folder (1186, 1187) and, unless hidden, the two option boxes (1406, 1407).
 struct MetricFields {
@@ -95,8 +87,8 @@ bool EditMetricSimple(MetricSimpleDialogValues& values, QWidget* parent) {
   form.body->addWidget(new EventListsGroup(edited.events, "", 1410, &form));
   form.Buttons(kw::controls::kIdOk, "OK");
   form.onAccept = [&] {
-    edited.metricName = Text(fields.name);
-    edited.metricFolder = Text(fields.folder);
+    edited.metricName = FormText(fields.name);
+    edited.metricFolder = FormText(fields.folder);
     const std::string refusal = edited.Accept();
     if (!refusal.empty()) return form.Refuse(refusal, fields.name);
     edited.meanAndStdDev = fields.mean->isChecked();
@@ -105,7 +97,7 @@ bool EditMetricSimple(MetricSimpleDialogValues& values, QWidget* parent) {
     if (!edited.GlobalExtremeText().empty()) edited.globalExtreme = extreme->isChecked();
     return true;
   };
-  return Finish(form, values, edited);
+  return FinishForm(form, values, edited);
 }
 
 bool EditMetricTimeBetweenEvents(MetricTimeBetweenEventsDialogValues& values, QWidget* parent) {
@@ -117,14 +109,14 @@ bool EditMetricTimeBetweenEvents(MetricTimeBetweenEventsDialogValues& values, QW
   form.body->addWidget(new EventListsGroup(edited.events, "", 1410, &form));
   form.Buttons(kIdcDone, "Done");
   form.onAccept = [&] {
-    edited.metricName = Text(fields.name);
-    edited.metricFolder = Text(fields.folder);
+    edited.metricName = FormText(fields.name);
+    edited.metricFolder = FormText(fields.folder);
     edited.meanAndStdDev = fields.mean->isChecked();
     edited.appendToExisting = fields.append->isChecked();
     const std::string refusal = edited.Accept();
     return refusal.empty() || form.Refuse(refusal);
   };
-  return Finish(form, values, edited);
+  return FinishForm(form, values, edited);
 }
 
 bool EditMetricSignalValuesInSequence(MetricSignalValuesInSequenceDialogValues& values, QWidget* parent) {
@@ -144,20 +136,20 @@ bool EditMetricSignalValuesInSequence(MetricSignalValuesInSequenceDialogValues& 
   const char* labels[3] = {"Use Point Frames", "Use Data Frames", "Interpolate between Frames"};
   for (int i = 0; i < 3; ++i) {
     types[i] = new QRadioButton(labels[i], &form);
-    types[i]->setObjectName(Name(5307 + i));
+    types[i]->setObjectName(FormControlName(5307 + i));
     grid->addWidget(types[i], grid->rowCount(), 0, 1, 2);
   }
   types[values.framesType == 2 ? 1 : values.framesType == 3 ? 2 : 0]->setChecked(true);
   form.body->addWidget(new EventListsGroup(edited.events, "", 1410, &form));
   form.Buttons(kw::controls::kIdOk, "OK");
   form.onAccept = [&] {
-    edited.sequenceInstance = Text(instance);
-    edited.metricName = Text(fields.name);
-    edited.metricFolder = Text(fields.folder);
-    edited.expression = Text(expression);
-    edited.frameOffsetList = Text(frames);
-    edited.timeOffsetList = Text(times);
-    edited.percentList = Text(percent);
+    edited.sequenceInstance = FormText(instance);
+    edited.metricName = FormText(fields.name);
+    edited.metricFolder = FormText(fields.folder);
+    edited.expression = FormText(expression);
+    edited.frameOffsetList = FormText(frames);
+    edited.timeOffsetList = FormText(times);
+    edited.percentList = FormText(percent);
     edited.meanAndStdDev = fields.mean->isChecked();
     edited.appendToExisting = fields.append->isChecked();
     edited.retainNoData = retain->isChecked();
@@ -165,7 +157,7 @@ bool EditMetricSignalValuesInSequence(MetricSignalValuesInSequenceDialogValues& 
     edited.Accept();
     return true;
   };
-  return Finish(form, values, edited);
+  return FinishForm(form, values, edited);
 }
 
 bool EditMetricEventSequenceCount(MetricEventSequenceCountDialogValues& values, QWidget* parent) {
@@ -179,13 +171,13 @@ bool EditMetricEventSequenceCount(MetricEventSequenceCountDialogValues& values, 
   QCheckBox* total = form.Check(form.Group(""), 1852, "Create a total count in GLOBAL", values.countTotalInGlobal);
   form.Buttons(kIdcDone, "Done");
   form.onAccept = [&] {
-    edited.metricName = Text(name);
-    edited.metricFolder = Text(folder);
+    edited.metricName = FormText(name);
+    edited.metricFolder = FormText(folder);
     edited.countTotalInGlobal = total->isChecked();
     const std::string refusal = edited.Accept();
     return refusal.empty() || form.Refuse(refusal);
   };
-  return Finish(form, values, edited);
+  return FinishForm(form, values, edited);
 }
 
 bool EditMetricConvexHull(MetricConvexHullDialogValues& values, QWidget* parent) {
@@ -207,22 +199,22 @@ bool EditMetricConvexHull(MetricConvexHullDialogValues& values, QWidget* parent)
     range->getItemPosition(range->indexOf(edit), &row, &column, &rowSpan, &columnSpan);
     QPushButton* button = form.Button(range, id, "Edit", row, 2);
     QObject::connect(button, &QPushButton::clicked, &form, [&form, edit = edit, label = std::string(label)] {
-      std::string value = Text(edit);
+      std::string value = FormText(edit);
       if (EditValueText(&form, label, value)) edit->setText(ToQ(value));
     });
   }
   form.body->addWidget(new EventListsGroup(edited.events, "Select Range by Events", 2252, &form));
   form.Buttons(kw::controls::kIdOk, "OK");
   form.onAccept = [&] {
-    edited.resultFolder = Text(folder);
-    edited.resultName = Text(name);
-    edited.dimensions = Text(dimensions);
-    edited.requireAllSignals = Text(require);
-    edited.startFrame = Text(start);
-    edited.endFrame = Text(end);
+    edited.resultFolder = FormText(folder);
+    edited.resultName = FormText(name);
+    edited.dimensions = FormText(dimensions);
+    edited.requireAllSignals = FormText(require);
+    edited.startFrame = FormText(start);
+    edited.endFrame = FormText(end);
     return true;
   };
-  return Finish(form, values, edited);
+  return FinishForm(form, values, edited);
 }
 
 bool EditMetricAtEvent(MetricAtEventDialogValues& values, QWidget* parent) {
@@ -242,18 +234,18 @@ bool EditMetricAtEvent(MetricAtEventDialogValues& values, QWidget* parent) {
   QCheckBox* vector = form.Check(form.Group(""), 1408, "Generate Vector Length Metric", values.vectorLength);
   form.Buttons(kIdcDone, "Done");
   form.onAccept = [&] {
-    edited.metricName = Text(fields.name);
-    edited.metricFolder = Text(fields.folder);
+    edited.metricName = FormText(fields.name);
+    edited.metricFolder = FormText(fields.folder);
     edited.meanAndStdDev = fields.mean->isChecked();
     edited.appendToExisting = fields.append->isChecked();
     edited.vectorLength = vector->isChecked();
     const std::string refusal =
         edited.Accept(choices, signal->currentIndex(), event->currentIndex() < 0 ? "" : FromQ(event->currentText()));
     if (!refusal.empty()) return form.Refuse(refusal);
-    edited.components = Text(components);
+    edited.components = FormText(components);
     return true;
   };
-  return Finish(form, values, edited);
+  return FinishForm(form, values, edited);
 }
 
 bool EditMetricLengthInSequence(MetricLengthInSequenceDialogValues& values, QWidget* parent) {
@@ -272,15 +264,15 @@ bool EditMetricLengthInSequence(MetricLengthInSequenceDialogValues& values, QWid
   QCheckBox* vector = form.Check(form.Group(""), 1408, "Generate Vector Length Metric", values.vectorLength);
   form.Buttons(kIdcDone, "Done");
   form.onAccept = [&] {
-    edited.metricName = Text(fields.name);
-    edited.metricFolder = Text(fields.folder);
+    edited.metricName = FormText(fields.name);
+    edited.metricFolder = FormText(fields.folder);
     edited.meanAndStdDev = fields.mean->isChecked();
     edited.appendToExisting = fields.append->isChecked();
     edited.vectorLength = vector->isChecked();
     const std::string refusal = edited.Accept(choices, start->currentIndex(), end->currentIndex());
     return refusal.empty() || form.Refuse(refusal);
   };
-  return Finish(form, values, edited);
+  return FinishForm(form, values, edited);
 }
 
 bool EditSignalStats(SignalStatsDialogValues& values, QWidget* parent) {
@@ -299,7 +291,7 @@ bool EditSignalStats(SignalStatsDialogValues& values, QWidget* parent) {
   QLineEdit* folder = form.Edit(result, 1036, "Result Folder", values.folder);
   QCheckBox* append = form.Check(result, 2209, "Append Component To Resulting Signal Name", values.appendComponent);
   auto* table = new QTreeWidget(&form);
-  table->setObjectName(Name(1486));
+  table->setObjectName(FormControlName(1486));
   table->setRootIsDecorated(false);
   table->setHeaderLabels({"Signal Type", "Signal Folder", "Signal Name", "Comp", "Compute Left", "Compute Right"});
   form.body->addWidget(new QLabel("Signals with components to generate statistics for ", &form));
@@ -406,18 +398,18 @@ bool EditSignalStats(SignalStatsDialogValues& values, QWidget* parent) {
   refresh();
   form.Buttons(kw::controls::kIdOk, "OK");
   form.onAccept = [&] {
-    edited.lhsEvent = Text(lhs);
-    edited.rhsEvent = Text(rhs);
-    edited.ltoEvent = Text(lto);
-    edited.rtoEvent = Text(rto);
-    edited.leftPrefix = Text(left);
-    edited.rightPrefix = Text(right);
-    edited.suffix = Text(suffix);
-    edited.folder = Text(folder);
+    edited.lhsEvent = FormText(lhs);
+    edited.rhsEvent = FormText(rhs);
+    edited.ltoEvent = FormText(lto);
+    edited.rtoEvent = FormText(rto);
+    edited.leftPrefix = FormText(left);
+    edited.rightPrefix = FormText(right);
+    edited.suffix = FormText(suffix);
+    edited.folder = FormText(folder);
     edited.appendComponent = append->isChecked();
     return true;
   };
-  return Finish(form, values, edited);
+  return FinishForm(form, values, edited);
 }
 
 void InstallMetricCommandDialogs() {

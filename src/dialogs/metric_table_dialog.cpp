@@ -9,6 +9,7 @@
 #include <QSpinBox>
 #include <QTreeWidget>
 
+#include "controls/qt_text.h"
 #include "dialogs/dialog_template.h"
 #include "dialogs/model_dialog.h"
 #include "dialogs/signal_picker_boxes.h"
@@ -18,10 +19,7 @@ namespace {
 
 using kw::exporters::CExportTableCell;
 
-QString Q(const std::string& text) { return QString::fromStdString(text); }
 
-std::string Text(const QComboBox& box) { return box.currentText().toStdString(); }
-std::string Text(const QLineEdit& box) { return box.text().toStdString(); }
 
 }  // namespace
 
@@ -155,31 +153,31 @@ void CExportXMLMetricsDlg::ShowCellPlacement(bool marked) {
 
 void CExportXMLMetricsDlg::OnSignalTypeChanged() {
   if (type_->currentIndex() < 0) return;
-  editor_.ChooseType(Text(*type_));
+  editor_.ChooseType(StdText(*type_));
   ShowSignal(false);
 }
 
 void CExportXMLMetricsDlg::OnSignalFolderChanged() {
   if (type_->currentIndex() < 0 || folder_->currentIndex() < 0) return;
-  editor_.ChooseFolder(Text(*folder_));
+  editor_.ChooseFolder(StdText(*folder_));
   ShowSignal(false);
 }
 
 void CExportXMLMetricsDlg::OnSignalNameChanged() {
   if (type_->currentIndex() < 0 || folder_->currentIndex() < 0 || name_->currentIndex() < 0) return;
-  editor_.ChooseName(Text(*name_));
+  editor_.ChooseName(StdText(*name_));
   ShowSignal(false);
 }
 
 void CExportXMLMetricsDlg::ReadCellControls() {
-  editor_.current.owner = Text(*owner_);
-  editor_.current.signalType = Text(*type_);
-  editor_.current.folder = Text(*folder_);
-  editor_.current.name = Text(*name_);
-  editor_.current.component = Text(*component_);
-  editor_.current.row = Text(*row_);
-  editor_.current.column = Text(*column_);
-  editor_.current.legend = Text(*legend_);
+  editor_.current.owner = StdText(*owner_);
+  editor_.current.signalType = StdText(*type_);
+  editor_.current.folder = StdText(*folder_);
+  editor_.current.name = StdText(*name_);
+  editor_.current.component = StdText(*component_);
+  editor_.current.row = StdText(*row_);
+  editor_.current.column = StdText(*column_);
+  editor_.current.legend = StdText(*legend_);
 }
 
 void CExportXMLMetricsDlg::OnAddCell() {
@@ -242,7 +240,7 @@ void CExportXMLMetricsDlg::OnMoveCell(int step) {
 }
 
 void CExportXMLMetricsDlg::OnOK() {
-  values_.tableName = Text(*tableName_);
+  values_.tableName = StdText(*tableName_);
   accept();
 }
 

@@ -10,7 +10,7 @@
 #include "workspace/workspace_model.h"
 
 namespace {
-QString ToQt(const std::string& text) {
+QString ToQtText(const std::string& text) {
   return QString::fromStdString(text);
 }
 
@@ -43,8 +43,8 @@ CTotalMassDialog::CTotalMassDialog(IWorkspaceLinkModel& model, QWidget* parent)
 }
 
 void CTotalMassDialog::OnInitDialog() {
-  mass_->setText(ToQt(kw::document::SubjectValueText(model_.GetSubjectMass())));
-  height_->setText(ToQt(kw::document::SubjectValueText(model_.GetSubjectHeight())));
+  mass_->setText(ToQtText(kw::document::SubjectValueText(model_.GetSubjectMass())));
+  height_->setText(ToQtText(kw::document::SubjectValueText(model_.GetSubjectHeight())));
 }
 
 void CTotalMassDialog::OnOK() {
@@ -66,8 +66,8 @@ CSubjectCalDialog::CSubjectCalDialog(IWorkspaceLinkModel& model, QWidget* parent
 }
 
 void CSubjectCalDialog::OnInitDialog() {
-  start_->setText(ToQt(kw::document::FrameNumberText(model_.GetCalibrationStartFrame())));
-  end_->setText(ToQt(kw::document::FrameNumberText(model_.GetCalibrationEndFrame())));
+  start_->setText(ToQtText(kw::document::FrameNumberText(model_.GetCalibrationStartFrame())));
+  end_->setText(ToQtText(kw::document::FrameNumberText(model_.GetCalibrationEndFrame())));
 }
 
 void CSubjectCalDialog::OnOK() {

@@ -21,7 +21,21 @@ const int kApIds[6] = {1078, 1079, 1080, 1081, 1082, 1084};
 const int kAxialIds[6] = {1083, 1085, 1086, 1087, 1088, 1089};
 constexpr int kApLabelFirstId = 1588;
 constexpr int kAxialLabelFirstId = 1594;
+
+// The laboratory target of a dialog in segment mode: never asked.
+class NoLaboratoryAxes : public ILaboratoryAxesTarget {
+ public:
+  AxisVector AnteriorPosterior() const override { return {0, 1, 0}; }
+  AxisVector Vertical() const override { return {0, 0, 1}; }
+  void ApplyOrientation(const LaboratoryOrientation&) override {}
+};
+NoLaboratoryAxes g_noLaboratoryAxes;
 }  // namespace
+
+COrientationDLG::COrientationDLG(ISegmentOrientationTarget& segment, QWidget* parent)
+    : COrientationDLG(g_noLaboratoryAxes, parent) {
+  segment_ = &segment;
+}
 
 COrientationDLG::COrientationDLG(ILaboratoryAxesTarget& target, QWidget* parent)
     : CInitDialog(parent), helpFilePath(CKestrovaDoc::programFolder + "/Kestrova.chm"), target_(target) {
@@ -30,8 +44,8 @@ COrientationDLG::COrientationDLG(ILaboratoryAxesTarget& target, QWidget* parent)
   const DialogTemplateLayout layout(*this, 200, 150);
   auto* apHeading = new QLabel("A/P Axis", this);
   layout.Place(*apHeading, kStaticControlId, 14, 7, 60, 10);
-  auto* axialHeading = new QLabel("Axial Axis", this);
-  layout.Place(*axialHeading, 1191, 104, 7, 80, 10);
+  axialHeading_ = new QLabel("Axial Axis", this);
+  layout.Place(*axialHeading_, 1191, 104, 7, 80, 10);
   auto* apGroup = new QButtonGroup(this);
   auto* axialGroup = new QButtonGroup(this);
   for (int i = 0; i < 6; ++i) {
@@ -49,15 +63,35 @@ COrientationDLG::COrientationDLG(ILaboratoryAxesTarget& target, QWidget* parent)
   }
   makeDefault_ = new QCheckBox("Make current settings the default orientation", this);
   layout.Place(*makeDefault_, 1008, 14, 108, 180, 10);
-  layout.Place(*MakeOkButton(), 1, 84, 128, 50, 14);
-  // The segment mode's OK button; this dialog only runs in laboratory mode.
-  auto* segmentOk = new QPushButton("OK", this);
-  layout.Place(*segmentOk, 3, 84, 128, 50, 14);
-  segmentOk->hide();
+  laboratoryOk_ = MakeOkButton();
+  layout.Place(*laboratoryOk_, 1, 84, 128, 50, 14);
+  // The segment mode's OK button; each mode hides the other's.
+  segmentOk_ = new QPushButton("OK", this);
+  layout.Place(*segmentOk_, 3, 84, 128, 50, 14);
+  segmentOk_->hide();
+  connect(segmentOk_, &QPushButton::clicked, this, [this] { OnSegmentOK(); });
   layout.Place(*MakeCancelButton(), 2, 143, 128, 50, 14);
 }
 
 void COrientationDLG::OnInitDialog() {
+  if (segment_ != nullptr) {
+    setWindowTitle(kSegmentOrientationTitle);
+    axialHeading_->setText("Distal to Proximal");
+    makeDefault_->hide();
+    laboratoryOk_->hide();
+    segmentOk_->show();
+    segmentOk_->setDefault(true);
+    anteriorPosterior_ = segment_->AnteriorPosterior();
+    axial_ = segment_->Axial();
+    const AxisButtons ap = ButtonsCheckedBy(anteriorPosterior_), axial = ButtonsCheckedBy(axial_);
+    for (size_t i = 0; i < 6; ++i) {
+      apButtons_[i]->setChecked(ap[i]);
+      axialButtons_[i]->setChecked(axial[i]);
+      apLabels_[i]->hide();
+      axialLabels_[i]->hide();
+    }
+    return;
+  }
   anteriorPosterior_ = target_.AnteriorPosterior();
   axial_ = target_.Vertical();
   const LaboratoryOrientationStart start =
@@ -77,6 +111,10 @@ AxisButtons COrientationDLG::Checked(const std::array<QRadioButton*, 6>& buttons
 }
 
 void COrientationDLG::OnOK() {
+  if (segment_ != nullptr) {
+    OnSegmentOK();
+    return;
+  }
   std::string error;
   const std::optional<LaboratoryOrientation> orientation =
       AcceptLaboratoryOrientation(anteriorPosterior_, axial_, Checked(apButtons_), Checked(axialButtons_),
@@ -88,6 +126,20 @@ void COrientationDLG::OnOK() {
   if (orientation->makeDefault) WriteLaboratoryDefaults(orientation->anteriorPosterior, orientation->axial);
   target_.ApplyOrientation(*orientation);
   accept();
+}
+
+void COrientationDLG::OnSegmentOK() {
+  if (segment_ == nullptr) return;
+  std::string error;
+  // The right angle is tested before anything is stored.
+  const std::optional<SegmentOrientation> orientation =
+      AcceptSegmentOrientation(anteriorPosterior_, axial_, Checked(apButtons_), Checked(axialButtons_), error);
+  if (!orientation) {
+    ShowMessageBox(error, nullptr, 0, kw::platform::MB_OK);
+    return;
+  }
+  segment_->Store(*orientation);
+  if (segment_->HasActiveModel()) accept();
 }
 
 void COrientationDLG::OnHelp() {

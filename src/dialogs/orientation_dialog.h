@@ -13,12 +13,17 @@ class QButtonGroup;
 class QCheckBox;
 class QKeyEvent;
 class QLabel;
+class QPushButton;
 class QRadioButton;
 
 class COrientationDLG : public CInitDialog {
  public:
   explicit COrientationDLG(kw::dialogs::ILaboratoryAxesTarget& target, QWidget* parent = nullptr);
+  // Segment mode: the segment's directions relative to the laboratory.
+  explicit COrientationDLG(kw::dialogs::ISegmentOrientationTarget& segment, QWidget* parent = nullptr);
   void OnOK() override;
+  // OK of segment mode (button 3).
+  void OnSegmentOK();
   // F1: opens the dialog's help topic.
   void OnHelp();
 
@@ -33,6 +38,10 @@ class COrientationDLG : public CInitDialog {
   kw::dialogs::AxisButtons Checked(const std::array<QRadioButton*, 6>& buttons) const;
 
   kw::dialogs::ILaboratoryAxesTarget& target_;
+  kw::dialogs::ISegmentOrientationTarget* segment_ = nullptr;
+  QLabel* axialHeading_ = nullptr;
+  QPushButton* laboratoryOk_ = nullptr;
+  QPushButton* segmentOk_ = nullptr;
   kw::dialogs::AxisVector anteriorPosterior_{};
   kw::dialogs::AxisVector axial_{};
   std::array<QRadioButton*, 6> apButtons_{};

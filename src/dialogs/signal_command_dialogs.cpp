@@ -33,12 +33,10 @@ namespace kw::dialogs {
 
 namespace {
 
-QString Name(int id) { return ToQ(ControlName(id)); }
-std::string Text(const QLineEdit* edit) { return FromQ(edit->text()); }
 
 // An integer field; false (after the message) when refused.
 bool ReadInt(CommandForm& form, QLineEdit* edit, int& value, bool range = false, int minimum = 0, int maximum = 0) {
-  const std::string message = ReadDialogInteger(Text(edit), value, range, minimum, maximum);
+  const std::string message = ReadDialogInteger(FormText(edit), value, range, minimum, maximum);
   return message.empty() || form.Refuse(message, edit);
 }
 
@@ -46,7 +44,7 @@ bool ReadInt(CommandForm& form, QLineEdit* edit, int& value, bool range = false,
 bool ReadShownNumber(CommandForm& form, QLineEdit* edit, const QString& shown, float& value) {
   if (edit->text() == shown) return true;
   double number = 0;
-  const std::string message = ReadDialogNumber(Text(edit), number);
+  const std::string message = ReadDialogNumber(FormText(edit), number);
   if (!message.empty()) return form.Refuse(message, edit);
   value = static_cast<float>(number);
   return true;
@@ -70,17 +68,11 @@ void EditButton(CommandForm& form, QGridLayout* grid, QLineEdit* edit, int id, c
   grid->getItemPosition(grid->indexOf(edit), &row, &column, &rowSpan, &columnSpan);
   QPushButton* button = form.Button(grid, id, "Edit", row, column + 1);
   QObject::connect(button, &QPushButton::clicked, &form, [&form, edit, label] {
-    std::string value = Text(edit);
+    std::string value = FormText(edit);
     if (EditValueText(&form, label, value)) edit->setText(ToQ(value));
   });
 }
 
-template <typename Values>
-bool Finish(CommandForm& form, Values& values, const Values& edited) {
-  if (form.exec() != QDialog::Accepted) return false;
-  values = edited;
-  return true;
-}
 
 }  // namespace
 
@@ -107,7 +99,7 @@ bool EditCutoffFilter(CutoffFilterDialogValues& values, QWidget* parent) {
            ReadInt(form, reflected, edited.numberReflected) && ReadInt(form, buffer, edited.totalBufferSize) &&
            ReadInt(form, passes, edited.passes);
   };
-  return Finish(form, values, edited);
+  return FinishForm(form, values, edited);
 }
 
 bool EditButterworthFilter(ButterworthDialogValues& values, QWidget* parent) {
@@ -133,11 +125,11 @@ bool EditButterworthFilter(ButterworthDialogValues& values, QWidget* parent) {
     edits[i] = form.Edit(coefficients, rows[i].id, rows[i].label, FormatStdString("%2.15f", *rows[i].value));
   form.Buttons(kw::controls::kIdOk, "OK");
   form.onAccept = [&] {
-    for (int i = 0; i < 5; ++i) *rows[i].value = std::atof(Text(edits[i]).c_str());
+    for (int i = 0; i < 5; ++i) *rows[i].value = std::atof(FormText(edits[i]).c_str());
     return ReadInt(form, reflected, edited.numberReflected) && ReadInt(form, buffer, edited.totalBufferSize) &&
            ReadInt(form, passes, edited.passes, true, 1, 32767);
   };
-  return Finish(form, values, edited);
+  return FinishForm(form, values, edited);
 }
 
 bool EditInterpolate(InterpolateDialogValues& values, QWidget* parent) {
@@ -149,10 +141,10 @@ bool EditInterpolate(InterpolateDialogValues& values, QWidget* parent) {
   form.Buttons(kw::controls::kIdOk, "Done");
   InterpolateDialogValues edited = values;
   form.onAccept = [&] {
-    edited = {Text(gap), Text(fit), Text(order)};
+    edited = {FormText(gap), FormText(fit), FormText(order)};
     return true;
   };
-  return Finish(form, values, edited);
+  return FinishForm(form, values, edited);
 }
 
 bool EditReplace(ReplaceDialogValues& values, QWidget* parent) {
@@ -164,7 +156,7 @@ bool EditReplace(ReplaceDialogValues& values, QWidget* parent) {
   form.StepButtons(grid, order, 1465, 2, 32767);
   QLineEdit* start = form.Edit(grid, 1466, "Range", std::to_string(values.startFrame));
   auto* end = new QLineEdit(ToQ(std::to_string(values.endFrame)), &form);
-  end->setObjectName(Name(1036));
+  end->setObjectName(FormControlName(1036));
   grid->addWidget(end, grid->rowCount() - 1, 2);
   form.Buttons(kw::controls::kIdOk, "Done");
   ReplaceDialogValues edited = values;
@@ -174,7 +166,7 @@ bool EditReplace(ReplaceDialogValues& values, QWidget* parent) {
            ReadInt(form, start, edited.startFrame, true, 1, 999999) &&
            ReadInt(form, end, edited.endFrame, true, 1, 999999);
   };
-  return Finish(form, values, edited);
+  return FinishForm(form, values, edited);
 }
 
 bool EditShiftFrames(ShiftFramesDialogValues& values, QWidget* parent) {
@@ -185,11 +177,11 @@ bool EditShiftFrames(ShiftFramesDialogValues& values, QWidget* parent) {
   form.Buttons(kw::controls::kIdOk, "OK");
   ShiftFramesDialogValues edited = values;
   form.onAccept = [&] {
-    edited.replacementValue = Text(replacement);
-    edited.frameShift = Text(shift);
+    edited.replacementValue = FormText(replacement);
+    edited.frameShift = FormText(shift);
     return true;
   };
-  return Finish(form, values, edited);
+  return FinishForm(form, values, edited);
 }
 
 bool EditSignalMath(SignalMathDialogValues& values, QWidget* parent) {
@@ -199,7 +191,7 @@ bool EditSignalMath(SignalMathDialogValues& values, QWidget* parent) {
   QLineEdit* value = form.Edit(grid, 1485, ToQ(values.valueLabel), values.valueText, 5165);
   if (!values.showValue) {
     value->hide();
-    form.findChild<QLabel*>(Name(5165))->hide();
+    form.findChild<QLabel*>(FormControlName(5165))->hide();
   }
   QLineEdit* folder = form.Edit(grid, 1036, "Result Folder", values.folder);
   QLineEdit* suffix = form.Edit(grid, 1480, "Result Suffix", values.suffix);
@@ -208,7 +200,7 @@ bool EditSignalMath(SignalMathDialogValues& values, QWidget* parent) {
   const size_t rows = values.types.size();
   edited.resultNames.resize(rows);
   auto* table = new QTreeWidget(&form);
-  table->setObjectName(Name(1486));
+  table->setObjectName(FormControlName(1486));
   table->setRootIsDecorated(false);
   table->setEditTriggers(QAbstractItemView::NoEditTriggers);
   QStringList headers{"Result Signal Name", "Signal Type", "Signal Folder", "Signal Name"};
@@ -238,13 +230,13 @@ bool EditSignalMath(SignalMathDialogValues& values, QWidget* parent) {
   });
   form.Buttons(kw::controls::kIdOk, "Done");
   form.onAccept = [&] {
-    edited.valueText = Text(value);
-    edited.suffix = Text(suffix);
-    edited.folder = Text(folder);
+    edited.valueText = FormText(value);
+    edited.suffix = FormText(suffix);
+    edited.folder = FormText(folder);
     edited.suffixMode = applySuffix->isChecked();
     return true;
   };
-  return Finish(form, values, edited);
+  return FinishForm(form, values, edited);
 }
 
 bool EditDivideSignals(DivideSignalsDialogValues& values, QWidget* parent) {
@@ -264,11 +256,11 @@ bool EditDivideSignals(DivideSignalsDialogValues& values, QWidget* parent) {
   };
   auto makeSide = [&](int column, int globalId, int typeId, int nameId, int folderId, bool global) {
     Side side{new QCheckBox(&form), new QComboBox(&form), new QComboBox(&form), new QComboBox(&form)};
-    side.global->setObjectName(Name(globalId));
+    side.global->setObjectName(FormControlName(globalId));
     side.global->setChecked(global);
-    side.type->setObjectName(Name(typeId));
-    side.name->setObjectName(Name(nameId));
-    side.folder->setObjectName(Name(folderId));
+    side.type->setObjectName(FormControlName(typeId));
+    side.name->setObjectName(FormControlName(nameId));
+    side.folder->setObjectName(FormControlName(folderId));
     for (QComboBox* combo : {side.type, side.name, side.folder}) {
       combo->setEditable(true);
       combo->setInsertPolicy(QComboBox::NoInsert);
@@ -322,11 +314,11 @@ bool EditDivideSignals(DivideSignalsDialogValues& values, QWidget* parent) {
     edited.denominatorType = FromQ(denominator.type->currentText());
     edited.denominatorName = FromQ(denominator.name->currentText());
     edited.denominatorFolder = FromQ(denominator.folder->currentText());
-    edited.resultName = Text(resultName);
-    edited.resultFolder = Text(resultFolder);
+    edited.resultName = FormText(resultName);
+    edited.resultFolder = FormText(resultFolder);
     return true;
   };
-  return Finish(form, values, edited);
+  return FinishForm(form, values, edited);
 }
 
 bool EditPlanarAngle(PlanarAngleDialogValues& values, QWidget* parent) {
@@ -339,7 +331,7 @@ bool EditPlanarAngle(PlanarAngleDialogValues& values, QWidget* parent) {
 
   auto radio = [&](QGridLayout* grid, QButtonGroup* group, int id, const char* text, int row, int column) {
     auto* button = new QRadioButton(text, &form);
-    button->setObjectName(Name(id));
+    button->setObjectName(FormControlName(id));
     group->addButton(button, id);
     grid->addWidget(button, row, column);
     return button;
@@ -353,11 +345,11 @@ bool EditPlanarAngle(PlanarAngleDialogValues& values, QWidget* parent) {
   for (int i = 0; i < 4; ++i) {
     auto* label = new QLabel(QString::number(i + 1), &form);
     if (i == 3) {
-      label->setObjectName(Name(1928));
+      label->setObjectName(FormControlName(1928));
       fourthLabel = label;
     }
     points[i] = new QComboBox(&form);
-    points[i]->setObjectName(Name(1028 + i));
+    points[i]->setObjectName(FormControlName(1028 + i));
     points[i]->setEditable(true);
     points[i]->setInsertPolicy(QComboBox::NoInsert);
     for (const std::string& choice : choices) points[i]->addItem(ToQ(choice));
@@ -365,9 +357,9 @@ bool EditPlanarAngle(PlanarAngleDialogValues& values, QWidget* parent) {
     count->addWidget(points[i], i + 1, 1);
   }
   auto* threeFigure = new QLabel("3 Point", &form);
-  threeFigure->setObjectName(Name(1926));
+  threeFigure->setObjectName(FormControlName(1926));
   auto* fourFigure = new QLabel("4 Point", &form);
-  fourFigure->setObjectName(Name(1927));
+  fourFigure->setObjectName(FormControlName(1927));
   count->addWidget(threeFigure, 1, 2);
   count->addWidget(fourFigure, 1, 2);
   auto showCount = [=](bool fourPoints) {
@@ -413,7 +405,7 @@ bool EditPlanarAngle(PlanarAngleDialogValues& values, QWidget* parent) {
   const std::string normalValues[3] = {values.normalX, values.normalY, values.normalZ};
   for (int i = 0; i < 3; ++i) {
     normals[i] = form.Edit(space, 2223 + i, normalTexts[i], normalValues[i], 2226 + i);
-    normalLabels[i] = form.findChild<QLabel*>(Name(2226 + i));
+    normalLabels[i] = form.findChild<QLabel*>(FormControlName(2226 + i));
   }
   auto showNormal = [=](bool on) {
     for (int i = 0; i < 3; ++i) normals[i]->setVisible(on);
@@ -433,16 +425,16 @@ bool EditPlanarAngle(PlanarAngleDialogValues& values, QWidget* parent) {
       &form));
   form.Buttons(kw::controls::kIdOk, "OK");
   form.onAccept = [&] {
-    edited.resultName = Text(name);
-    edited.resultFolder = Text(folder);
+    edited.resultName = FormText(name);
+    edited.resultFolder = FormText(folder);
     edited.zeroTo360 = full->isChecked() ? "TRUE" : half->isChecked() ? "FALSE" : values.zeroTo360;
     edited.rightHandRule = right->isChecked() ? "TRUE" : left->isChecked() ? "FALSE" : values.rightHandRule;
     const int checked = projectionGroup->checkedId();
     edited.projectionPlane =
         PlanarProjectionText(checked == 1940 ? 4 : checked >= 1930 ? checked - 1930 : -1, values.projectionPlane);
-    edited.normalX = Text(normals[0]);
-    edited.normalY = Text(normals[1]);
-    edited.normalZ = Text(normals[2]);
+    edited.normalX = FormText(normals[0]);
+    edited.normalY = FormText(normals[1]);
+    edited.normalZ = FormText(normals[2]);
     const bool fourPoints = !three->isChecked();
     edited.threePoint = fourPoints ? "FALSE" : "TRUE";
     std::vector<std::string> boxes;
@@ -453,7 +445,7 @@ bool EditPlanarAngle(PlanarAngleDialogValues& values, QWidget* parent) {
     edited.points = boxes;
     return true;
   };
-  return Finish(form, values, edited);
+  return FinishForm(form, values, edited);
 }
 
 bool EditSetData(SetDataDialogValues& values, QWidget* parent) {
@@ -476,7 +468,7 @@ bool EditSetData(SetDataDialogValues& values, QWidget* parent) {
   QGridLayout* ranges = form.Group("Select Ranges");
   QLineEdit* start = form.Edit(ranges, 1678, "Frame Numbers", values.startFrame);
   auto* end = new QLineEdit(ToQ(values.endFrame), &form);
-  end->setObjectName(Name(1679));
+  end->setObjectName(FormControlName(1679));
   ranges->addWidget(end, ranges->rowCount() - 1, 2);
   QCheckBox* pointRate = form.Check(ranges, 1680, "Use Point Rate", values.usePointRate);
   auto* lists = new EventListsGroup(events, "", 1410, &form);
@@ -486,21 +478,21 @@ bool EditSetData(SetDataDialogValues& values, QWidget* parent) {
   QCheckBox* all = form.Check(componentGrid, 1750, "All", values.allComponents);
   form.Buttons(kw::controls::kIdOk, "OK");
   form.onAccept = [&] {
-    edited.resultSuffix = Text(suffix);
-    edited.resultFolder = Text(folder);
-    edited.replacement = Text(replacement);
-    edited.thresholdHigh = Text(high);
-    edited.thresholdLow = Text(low);
+    edited.resultSuffix = FormText(suffix);
+    edited.resultFolder = FormText(folder);
+    edited.replacement = FormText(replacement);
+    edited.thresholdHigh = FormText(high);
+    edited.thresholdLow = FormText(low);
     edited.allComponents = all->isChecked();
-    edited.components = Text(components);
-    edited.startFrame = Text(start);
-    edited.endFrame = Text(end);
+    edited.components = FormText(components);
+    edited.startFrame = FormText(start);
+    edited.endFrame = FormText(end);
     edited.usePointRate = pointRate->isChecked();
     edited.sequence = events.sequence;
     edited.excluded = events.ShownExcluded();
     return true;
   };
-  return Finish(form, values, edited);
+  return FinishForm(form, values, edited);
 }
 
 bool EditDft(DftDialogValues& values, QWidget* parent) {
@@ -534,22 +526,22 @@ bool EditDft(DftDialogValues& values, QWidget* parent) {
   QCheckBox* all = form.Check(componentGrid, 1750, "All", values.allComponents);
   QLineEdit* gap = form.Edit(componentGrid, 2200, "Maximum Gap", "", 5158);
   gap->hide();
-  form.findChild<QLabel*>(Name(5158))->hide();
+  form.findChild<QLabel*>(FormControlName(5158))->hide();
   form.Buttons(kw::controls::kIdOk, "OK");
   form.onAccept = [&] {
-    edited.resultFolder = Text(folder);
-    edited.resultSuffix = Text(suffix);
-    edited.baseFrequency = Text(baseFrequency);
-    edited.frequencies = Text(frequency);
+    edited.resultFolder = FormText(folder);
+    edited.resultSuffix = FormText(suffix);
+    edited.baseFrequency = FormText(baseFrequency);
+    edited.frequencies = FormText(frequency);
     edited.allComponents = all->isChecked();
-    edited.components = Text(components);
-    edited.startFrame = Text(start);
-    edited.endFrame = Text(end);
+    edited.components = FormText(components);
+    edited.startFrame = FormText(start);
+    edited.endFrame = FormText(end);
     edited.sequence = events.sequence;
     edited.excluded = events.ShownExcluded();
     return true;
   };
-  return Finish(form, values, edited);
+  return FinishForm(form, values, edited);
 }
 
 bool EditParameterToFiles(ParameterToFilesDialogValues& values, QWidget* parent) {
@@ -562,19 +554,19 @@ bool EditParameterToFiles(ParameterToFilesDialogValues& values, QWidget* parent)
   QPushButton* browse = form.Button(grid, 1227, "Browse", grid->rowCount() - 1, 2);
   QCheckBox* subfolders = form.Check(grid, 1832, "Include KWO Fiies In Subfolders", values.includeSubfolders);
   QObject::connect(browse, &QPushButton::clicked, &form, [&edited, root] {
-    edited.rootFolder = Text(root);
+    edited.rootFolder = FormText(root);
     edited.BrowseRootFolder();
     root->setText(ToQ(edited.rootFolder));
   });
   form.Buttons(kw::controls::kIdOk, "OK");
   form.onAccept = [&] {
-    edited.fileMask = Text(mask);
-    edited.parameterName = Text(name);
-    edited.rootFolder = Text(root);
+    edited.fileMask = FormText(mask);
+    edited.parameterName = FormText(name);
+    edited.rootFolder = FormText(root);
     edited.includeSubfolders = subfolders->isChecked();
     return true;
   };
-  return Finish(form, values, edited);
+  return FinishForm(form, values, edited);
 }
 
 void InstallSignalCommandDialogs() {

@@ -13,6 +13,7 @@
 
 #include "controls/object_names.h"
 #include "core/message_boxes.h"
+#include "dialogs/command_form.h"
 #include "pipeline/command_dialogs.h"
 
 using kw::controls::ControlName;
@@ -20,12 +21,6 @@ using namespace kw::dialogs;
 
 namespace {
 
-QString Name(int id) {
-  return QString::fromStdString(ControlName(id));
-}
-QString Text(const std::string& text) {
-  return QString::fromStdString(text);
-}
 
 // The value edits and their labels, in dialog order.
 constexpr int kEdits[6] = {1467, 1468, 1469, 1470, 1471, 1472};
@@ -33,19 +28,19 @@ constexpr int kLabels[6] = {5168, 5169, 5170, 5171, 5172, 5173};
 
 QListWidget* MakeList(int id, QWidget* parent) {
   auto* list = new QListWidget(parent);
-  list->setObjectName(Name(id));
+  list->setObjectName(FormControlName(id));
   return list;
 }
 
 QPushButton* MakeButton(int id, const char* text, QWidget* parent) {
   auto* button = new QPushButton(text, parent);
-  button->setObjectName(Name(id));
+  button->setObjectName(FormControlName(id));
   return button;
 }
 
 void Fill(QListWidget* list, const std::vector<std::string>& items) {
   list->clear();
-  for (const std::string& item : items) list->addItem(Text(item));
+  for (const std::string& item : items) list->addItem(ToQ(item));
 }
 
 }  // namespace
@@ -53,19 +48,19 @@ void Fill(QListWidget* list, const std::vector<std::string>& items) {
 CCommandSignalFilterBaseDlg::CCommandSignalFilterBaseDlg(const FilterDialogModel& model, QWidget* parent)
     : QDialog(parent), model_(model) {
   setObjectName(QString::fromStdString(kw::controls::DialogName(457)));
-  setWindowTitle(Text(model_.title.empty() ? "Command Signal Math Base" : model_.title));
+  setWindowTitle(ToQ(model_.title.empty() ? "Command Signal Math Base" : model_.title));
   auto* layout = new QVBoxLayout(this);
 
   auto* values = new QGridLayout;
   values->addWidget(new QLabel("Result Folder", this), 0, 0);
-  folder_ = new QLineEdit(Text(model_.resultFolder), this);
-  folder_->setObjectName(Name(kIdcFilterResultFolder));
+  folder_ = new QLineEdit(ToQ(model_.resultFolder), this);
+  folder_->setObjectName(FormControlName(kIdcFilterResultFolder));
   values->addWidget(folder_, 0, 1);
   for (int i = 0; i < 6; ++i) {
     auto* label = new QLabel(this);
-    label->setObjectName(Name(kLabels[i]));
+    label->setObjectName(FormControlName(kLabels[i]));
     auto* edit = new QLineEdit(this);
-    edit->setObjectName(Name(kEdits[i]));
+    edit->setObjectName(FormControlName(kEdits[i]));
     label->hide();
     edit->hide();
     values->addWidget(label, i + 1, 0);
@@ -77,9 +72,9 @@ CCommandSignalFilterBaseDlg::CCommandSignalFilterBaseDlg(const FilterDialogModel
   for (const FilterDialogModel::Field& field : model_.fields) {
     const auto edit = edits_.find(field.editId);
     if (edit == edits_.end()) continue;
-    edit->second->setText(Text(field.text));
+    edit->second->setText(ToQ(field.text));
     edit->second->show();
-    labels_[field.editId]->setText(Text(field.label));
+    labels_[field.editId]->setText(ToQ(field.label));
     labels_[field.editId]->show();
   }
   layout->addLayout(values);
@@ -102,7 +97,7 @@ CCommandSignalFilterBaseDlg::CCommandSignalFilterBaseDlg(const FilterDialogModel
   sequenceButtons->addWidget(remove);
   grid->addLayout(sequenceButtons, 1, 1);
   auto* mover = new QWidget(events);
-  mover->setObjectName(Name(kIdcMoveSequenceEntry));
+  mover->setObjectName(FormControlName(kIdcMoveSequenceEntry));
   auto* moverLayout = new QVBoxLayout(mover);
   moverLayout->setContentsMargins(0, 0, 0, 0);
   auto* up = new QToolButton(mover);

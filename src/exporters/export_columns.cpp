@@ -17,7 +17,7 @@ namespace kw::exporters {
 
 namespace {
 
-constexpr float kMissing = kw::data::kMissing;
+using kw::data::kMissing;
 constexpr float kNaturalEnd = 1e30f;
 
 bool IsEventOrMetric(SignalType type) {

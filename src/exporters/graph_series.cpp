@@ -17,7 +17,7 @@ namespace kw::exporters {
 
 namespace {
 
-constexpr float kMissing = kw::data::kMissing;
+using kw::data::kMissing;
 
 const CRow* FindAxisSignal(const std::string& file, const GraphAxisSelection& axis) {
   if (g_pDataTable == nullptr) return nullptr;

@@ -17,7 +17,7 @@ namespace kw::exporters {
 
 namespace {
 
-constexpr float kMissing = kw::data::kMissing;
+using kw::data::kMissing;
 
 std::vector<std::string> OwnerFiles(const std::string& owner, MetricOwnerRule rule) {
   const bool global = kw::pipeline::EqualsNoCase(owner, "GLOBAL") || (rule == MetricOwnerRule::document && owner.empty());

@@ -17,7 +17,7 @@ namespace kw::exporters {
 
 namespace {
 
-constexpr float kMissing = kw::data::kMissing;
+using kw::data::kMissing;
 
 // One curve of the graph: its line, its number within the line (from 1) and its two lists.
 struct Curve {

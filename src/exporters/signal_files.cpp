@@ -13,7 +13,7 @@ namespace kw::exporters {
 
 namespace {
 
-constexpr float kMissing = kw::data::kMissing;
+using kw::data::kMissing;
 
 bool IsSummary(const CExportColumn& column) {
   return kw::pipeline::EqualsNoCase(column.fileLabel, "Mean") || kw::pipeline::EqualsNoCase(column.fileLabel, "Std Dev");

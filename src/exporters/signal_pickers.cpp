@@ -16,10 +16,6 @@ namespace kw::exporters {
 
 namespace {
 
-bool Same(const std::string& a, const std::string& b) {
-  return kw::pipeline::EqualsNoCase(a, b);
-}
-
 const CDataTable* IndexedTable() {
   if (g_pDataTable == nullptr) return nullptr;
   g_pDataTable->BuildSignalIndex();
@@ -72,7 +68,7 @@ std::vector<std::string> IndexFolderChoices(const std::string& typeName) {
 std::vector<std::string> IndexNameChoices(const std::string& typeName, const std::string& folder) {
   const CDataTable* table = IndexedTable();
   const std::vector<std::string> folders = IndexFolderChoices(typeName);
-  const auto at = std::find_if(folders.begin(), folders.end(), [&](const std::string& f) { return Same(f, folder); });
+  const auto at = std::find_if(folders.begin(), folders.end(), [&](const std::string& f) { return kw::pipeline::EqualsNoCase(f, folder); });
   if (table == nullptr || at == folders.end()) return {};
   const auto& names = table->IndexSignalNames[static_cast<size_t>(SignalTypeFromName(typeName))];
   const auto position = static_cast<size_t>(at - folders.begin());

@@ -17,10 +17,6 @@ namespace kw::exporters {
 
 namespace {
 
-bool Same(const std::string& a, const std::string& b) {
-  return kw::pipeline::EqualsNoCase(a, b);
-}
-
 template <typename T>
 bool MoveItem(std::vector<T>& items, int index, int step) {
   const int target = index + (step < 0 ? -1 : step > 0 ? 1 : 0);
@@ -68,9 +64,9 @@ void MetricTableEditor::ChooseName(const std::string& name) {
 
 bool MetricTableEditor::IsDuplicateCell() const {
   return std::any_of(values_.cells.begin(), values_.cells.end(), [&](const CExportTableCell& cell) {
-    return Same(cell.signalType, current.signalType) && Same(cell.folder, current.folder) && Same(cell.name, current.name) &&
-           Same(cell.row, current.row) && Same(cell.column, current.column) && Same(cell.component, current.component) &&
-           Same(cell.legend, current.legend);
+    return kw::pipeline::EqualsNoCase(cell.signalType, current.signalType) && kw::pipeline::EqualsNoCase(cell.folder, current.folder) && kw::pipeline::EqualsNoCase(cell.name, current.name) &&
+           kw::pipeline::EqualsNoCase(cell.row, current.row) && kw::pipeline::EqualsNoCase(cell.column, current.column) && kw::pipeline::EqualsNoCase(cell.component, current.component) &&
+           kw::pipeline::EqualsNoCase(cell.legend, current.legend);
   });
 }
 
@@ -98,7 +94,7 @@ void MetricTableEditor::ShowCell(int index) {
 
 int GraphExportEditor::RangeItem(const std::string& range) {
   for (int i = 0; i < 3; ++i) {
-    if (Same(range, kRanges[i])) return i;
+    if (kw::pipeline::EqualsNoCase(range, kRanges[i])) return i;
   }
   return -1;
 }
@@ -140,10 +136,10 @@ void GraphExportEditor::ChooseYName(const std::string& name) {
 
 bool GraphExportEditor::AddLine() {
   const bool duplicate = std::any_of(values_.lines.begin(), values_.lines.end(), [&](const GraphLineSpec& line) {
-    return Same(line.x.signalType, current.x.signalType) && Same(line.x.folder, current.x.folder) &&
-           Same(line.x.name, current.x.name) && Same(line.x.component, current.x.component) &&
-           Same(line.y.signalType, current.y.signalType) && Same(line.y.folder, current.y.folder) &&
-           Same(line.y.name, current.y.name) && Same(line.y.component, current.y.component);
+    return kw::pipeline::EqualsNoCase(line.x.signalType, current.x.signalType) && kw::pipeline::EqualsNoCase(line.x.folder, current.x.folder) &&
+           kw::pipeline::EqualsNoCase(line.x.name, current.x.name) && kw::pipeline::EqualsNoCase(line.x.component, current.x.component) &&
+           kw::pipeline::EqualsNoCase(line.y.signalType, current.y.signalType) && kw::pipeline::EqualsNoCase(line.y.folder, current.y.folder) &&
+           kw::pipeline::EqualsNoCase(line.y.name, current.y.name) && kw::pipeline::EqualsNoCase(line.y.component, current.y.component);
   });
   if (duplicate) return false;
   values_.lines.push_back(current);

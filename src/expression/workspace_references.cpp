@@ -19,7 +19,7 @@ namespace {
 IExpressionModels* g_models = nullptr;
 IExpressionRealTime* g_realTime = nullptr;
 
-std::string Trimmed(std::string s) {
+std::string TrimmedReference(std::string s) {
   TrimLeftWhitespace(s);
   TrimRightWhitespace(s);
   return s;
@@ -507,7 +507,7 @@ CValueData CWorkspaceReferenceResolver::SegmentFreeMoment(const CValueData& argu
 bool CWorkspaceReferenceResolver::ResolveDataReference(CValueData& value, const std::string& modelName,
                                                        const std::string& fileNameIn,
                                                        const std::string& textIn, int mode) {
-  std::string text = Trimmed(textIn);
+  std::string text = TrimmedReference(textIn);
   std::string fileName = fileNameIn;
   if (text.compare(0, 8, "GLOBAL::") == 0) {
     fileName = "GLOBAL";

@@ -13,7 +13,7 @@
 
 namespace {
 
-constexpr size_t kNone = std::string::npos;
+constexpr size_t kNotFound = std::string::npos;
 
 char Upper(char c) { return (c >= 'a' && c <= 'z') ? static_cast<char>(c - 'a' + 'A') : c; }
 
@@ -183,7 +183,7 @@ class Fields {
     bool counting = true;
     for (size_t n = 0;; ++n) {
       const size_t cut = line.find(separator, start);
-      const std::string_view raw = line.substr(start, (cut == kNone ? line.size() : cut) - start);
+      const std::string_view raw = line.substr(start, (cut == kNotFound ? line.size() : cut) - start);
       size_t a = 0, b = raw.size();
       while (a < b && IsBlankChar(raw[a])) ++a;
       while (b > a && IsBlankChar(raw[b - 1])) --b;
@@ -192,7 +192,7 @@ class Fields {
       // An empty field between two tabs is marked and counts; a blank one ends the count.
       if (counting && field.empty() && !raw.empty()) counting = false;
       if (counting) ++count_;
-      if (cut == kNone || n + 1 >= kKept) break;
+      if (cut == kNotFound || n + 1 >= kKept) break;
       start = cut + 1;
     }
   }
@@ -229,30 +229,30 @@ int BlankFieldCount(const std::string& line) {
   size_t start = 0;
   for (;;) {
     const size_t blank = line.find(' ', start);
-    const size_t end = blank == kNone ? line.size() : blank;
+    const size_t end = blank == kNotFound ? line.size() : blank;
     if (end == start) break;
     ++n;
-    if (blank == kNone) break;
+    if (blank == kNotFound) break;
     start = blank + 1;
   }
   return n;
 }
 
-// The position after the next blank, tab or '/' that no blank or tab follows; kNone when none.
+// The position after the next blank, tab or '/' that no blank or tab follows; kNotFound when none.
 size_t NextObjToken(const std::string& line, size_t position) {
-  if (position == kNone) return kNone;
+  if (position == kNotFound) return kNotFound;
   for (size_t i = position; i + 1 < line.size(); ++i) {
     const char c = line[i];
     if ((c == ' ' || c == '\t' || c == '/') && line[i + 1] != ' ' && line[i + 1] != '\t') return i + 1;
   }
-  return kNone;
+  return kNotFound;
 }
 
 double NumberAt(const std::string& line, size_t position) {
-  return position == kNone ? 0.0 : kw::geometry::ParseDouble(line.c_str() + position);
+  return position == kNotFound ? 0.0 : kw::geometry::ParseDouble(line.c_str() + position);
 }
 int32_t IntAt(const std::string& line, size_t position) {
-  return position == kNone ? 0 : kw::geometry::ParseInt(line.c_str() + position);
+  return position == kNotFound ? 0 : kw::geometry::ParseInt(line.c_str() + position);
 }
 
 // The three numbers after a line's keyword ("v x y z", "vn x y z"); 0 for any that is missing.
@@ -295,13 +295,13 @@ bool MayaModel::ReadObjText(const std::string& bytes) {
       // Lines of numbers name no exporter and open no group: step over them without reading.
       while (lines.NextLineIsNumeric()) lines.SkipLine();
       if (!open) {
-        if (line.find("CROSSROADS") != kNone) {
+        if (line.find("CROSSROADS") != kNotFound) {
           crossroadsLayout = true;
           named = true;
           break;
         }
         for (const char* exporter : kGeneralExporters) {
-          if (line.find(exporter) != kNone) {
+          if (line.find(exporter) != kNotFound) {
             generalLayout = true;
             named = true;
             break;
@@ -311,7 +311,7 @@ bool MayaModel::ReadObjText(const std::string& bytes) {
       }
       if (BlankField0(line) == "G") {
         const size_t second = line.find(' ');
-        if (second != kNone && line.compare(second + 1, 3, "OBJ") == 0) {
+        if (second != kNotFound && line.compare(second + 1, 3, "OBJ") == 0) {
           if (!open) ++pairs;
           open = !open;
         }
@@ -498,11 +498,11 @@ bool MayaModel::ReadObjText(const std::string& bytes) {
         ++readNormals;
       } else if (StartsWith(line, "US")) {
         const size_t separator = line.find_first_of(" \t");
-        if (current < p && separator != kNone)
+        if (current < p && separator != kNotFound)
           partMaterialNames[current] = kw::geometry::PartNameField(line.substr(separator + 1));
       } else if (StartsWith(line, "F ")) {
         facesSinceVertex = true;
-        if (slashes < 0) slashes = line.find('/') != kNone ? 1 : 0;
+        if (slashes < 0) slashes = line.find('/') != kNotFound ? 1 : 0;
         if (current >= p || filled[current] >= counts[current]) continue;
         int32_t v[3], n[3];
         size_t at = NextObjToken(line, 0);

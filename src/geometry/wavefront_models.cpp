@@ -14,7 +14,7 @@ KW_IMPLEMENT_SERIAL(MayaModel, GraphicsModel, 1)
 KW_IMPLEMENT_SERIAL(WavefrontModel, GraphicsModel, 1)
 
 namespace {
-constexpr int32_t kTag = 20050128;
+constexpr int32_t kWavefrontTag = 20050128;
 const char kMatchBlanks[] = " \t\n\r\f\v";
 
 float FieldValue(const std::string& line, int n) {
@@ -167,15 +167,15 @@ void MayaModel::Serialize(CArchive& ar) {
   kw::geometry::SerializePartNames(io, m_FileVersion, partMaterialNames, parts);
   bool* flags[3] = {&crossroadsLayout, &generalLayout, &normalsMissing};
   if (io.IsStoring()) {
-    for (bool* flag : flags) io.WriteBool(kTag, *flag);
-    for (float value : vertexStatistics) io.WriteFloat(kTag, value);
+    for (bool* flag : flags) io.WriteBool(kWavefrontTag, *flag);
+    for (float value : vertexStatistics) io.WriteFloat(kWavefrontTag, value);
     return;
   }
   for (bool* flag : flags) *flag = false;
   std::fill_n(vertexStatistics, 9, 0.0f);
   if (m_FileVersion <= 20050127) return;
-  for (bool* flag : flags) io.ReadBool(m_FileVersion, kTag, *flag);
-  for (float& value : vertexStatistics) io.ReadFloat(m_FileVersion, kTag, value);
+  for (bool* flag : flags) io.ReadBool(m_FileVersion, kWavefrontTag, *flag);
+  for (float& value : vertexStatistics) io.ReadFloat(m_FileVersion, kWavefrontTag, value);
 }
 
 void WavefrontModel::Serialize(CArchive& ar) {

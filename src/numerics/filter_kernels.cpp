@@ -5,10 +5,11 @@
 #include <numbers>
 
 #include "numerics/filter_design.h"
+#include "numerics/missing_value.h"
 
 namespace {
 
-constexpr float kMissing = -999999.0f;
+using kw::numerics::kMissing;
 constexpr int kReflections = 10;
 constexpr int kMinimumRun = 4;
 

@@ -4,9 +4,11 @@
 #include <cmath>
 #include <numbers>
 
+#include "numerics/missing_value.h"
+
 namespace {
 
-constexpr float kMissing = -999999.0f;
+using kw::numerics::kMissing;
 
 bool IsPowerOfTwo(int n) {
   return n >= 2 && (n & (n - 1)) == 0;

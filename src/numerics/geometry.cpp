@@ -2,9 +2,11 @@
 
 #include <cmath>
 
+#include "numerics/missing_value.h"
+
 namespace {
 
-constexpr float kMissing = -999999.0f;
+using kw::numerics::kMissing;
 constexpr float kTwoPi = 6.2831855f;
 
 bool NegligibleDirection(const Vector3& v) {

@@ -5,9 +5,11 @@
 #include <cstdint>
 #include <limits>
 
+#include "numerics/missing_value.h"
+
 namespace {
 
-constexpr float kMissing = -999999.0f;
+using kw::numerics::kMissing;
 constexpr int kMaxCoefficients = 100;
 
 template <typename T>

@@ -3,9 +3,11 @@
 #include <cmath>
 #include <utility>
 
+#include "numerics/missing_value.h"
+
 namespace {
 
-constexpr float kMissing = -999999.0f;
+using kw::numerics::kMissing;
 constexpr int kMaxIterations = 32;
 
 void SwapColumns(EigenSystem3& s, int a, int b) {

@@ -3,9 +3,11 @@
 #include <algorithm>
 #include <cmath>
 
+#include "numerics/missing_value.h"
+
 namespace {
 
-constexpr float kMissing = -999999.0f;
+using kw::numerics::kMissing;
 
 using Mat3 = double[9];  // element (r, c) at 3r + c
 

@@ -2,9 +2,11 @@
 
 #include <cmath>
 
+#include "numerics/missing_value.h"
+
 namespace {
 
-constexpr float kMissing = -999999.0f;
+using kw::numerics::kMissing;
 
 constexpr float kF1[30] = {161.0f, 18.5f, 10.1f, 7.71f, 6.61f, 5.99f, 5.59f, 5.32f, 5.12f, 4.96f,
                            4.84f,  4.75f, 4.67f, 4.60f, 4.54f, 4.49f, 4.45f, 4.41f, 4.38f, 4.35f,

@@ -3,9 +3,11 @@
 #include <algorithm>
 #include <cmath>
 
+#include "numerics/missing_value.h"
+
 namespace {
 
-constexpr float kMissing = -999999.0f;
+using kw::numerics::kMissing;
 constexpr float kMaxStart = -1e9f;
 constexpr float kMinStart = 1e9f;
 constexpr float kWindowTolerance = 0.05f;

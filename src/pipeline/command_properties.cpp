@@ -177,6 +177,12 @@ bool CCommandProperties::GetBoolValue(const std::string& name) const {
   return kw::pipeline::IsTrueText(GetValue(name));
 }
 
+std::vector<std::string> CCommandProperties::ListValue(const std::string& name) const {
+  std::vector<std::string> items;
+  GetListValue(name, items);
+  return items;
+}
+
 bool CCommandProperties::GetListValue(const std::string& name, std::vector<std::string>& items) const {
   items = kw::pipeline::SplitPlusList(GetValue(name));
   return !items.empty();

@@ -66,6 +66,8 @@ class CCommandProperties {
   float GetDoubleValue(const std::string& name) const;
   bool GetBoolValue(const std::string& name) const;
   bool GetListValue(const std::string& name, std::vector<std::string>& items) const;
+  // The list value of the parameter; empty when it has none.
+  std::vector<std::string> ListValue(const std::string& name) const;
   void GetTrimmedListValue(const std::string& name, std::vector<std::string>& items) const;
   void GetIntListValue(const std::string& name, std::vector<int>& items) const;
   void GetDoubleListValue(const std::string& name, std::vector<float>& items) const;

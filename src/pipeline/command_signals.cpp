@@ -15,6 +15,8 @@ namespace {
 IDataTreeSignals* g_dataTree = nullptr;
 }
 
+IDataTreeSignals* DataTreeSignals() { return g_dataTree; }
+
 IDataTreeSignals* SetDataTreeSignals(IDataTreeSignals* tree) {
   IDataTreeSignals* previous = g_dataTree;
   g_dataTree = tree;

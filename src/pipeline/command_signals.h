@@ -20,8 +20,12 @@ class IDataTreeSignals {
   // Appends name, type id, processed flag and folder text of each checked signal.
   virtual void GetCheckedSignals(std::vector<std::string>& names, std::vector<SignalType>& types,
                                  std::vector<bool>& processed, std::vector<std::string>& folders) = 0;
+  // Told after each command of a run: checked signals a command took now name its results.
+  virtual void SwitchCheckedSignalsToProcessed() {}
 };
 IDataTreeSignals* SetDataTreeSignals(IDataTreeSignals* tree);
+// The installed tree, or null.
+IDataTreeSignals* DataTreeSignals();
 
 }  // namespace kw::pipeline
 

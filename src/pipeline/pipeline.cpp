@@ -6,6 +6,7 @@
 #include "core/paths.h"
 #include "core/strings.h"
 #include "pipeline/command_catalogue.h"
+#include "pipeline/command_signals.h"
 
 using kw::pipeline::EqualsNoCase;
 using kw::pipeline::RunObserver;
@@ -206,6 +207,7 @@ void CPipeline::Run(const CCommandProperties* extra, CProcessingLog& log, bool h
     }
     RunCommand(log, NextIndex, HaltOnError);
     NextIndex += 1;
+    if (kw::pipeline::IDataTreeSignals* tree = kw::pipeline::DataTreeSignals()) tree->SwitchCheckedSignalsToProcessed();
     RunObserver().AfterCommand();
     if (IsFinished(log, HaltOnError)) return;
   }

@@ -16,11 +16,10 @@ using kw::reports::ReportSurface;
 KW_IMPLEMENT_SERIAL(CBalloonReportItem, CInteractiveGraphViewItem, 1)
 
 namespace {
-constexpr int32_t kTag = 20030731;
+constexpr int32_t kBalloonTag = 20030731;
 constexpr int32_t kPercentTag = 20121225;
 constexpr int32_t kBoxTag = 20100810;
-constexpr int32_t kFontTag = 20101018;
-constexpr int32_t kReportMode = 3;
+constexpr int32_t kBalloonFontTag = 20101018;
 
 int32_t SizeFromLegacyText(const std::string& text) {
   if (text == "NORMAL") return -2;
@@ -67,28 +66,28 @@ void CBalloonReportItem::SerializeRecords(RecordIo& io) {
   if (io.IsStoring()) {
     legacyXPercent = static_cast<int32_t>(std::trunc(xPercent));
     legacyYPercent = static_cast<int32_t>(std::trunc(yPercent));
-    io.WriteRect(kTag, rect);
-    io.WriteString(kTag, annotationName);
-    io.WriteInt(kTag, page);
-    io.WriteInt(kTag, legacyXPercent);
-    io.WriteInt(kTag, legacyYPercent);
+    io.WriteRect(kBalloonTag, rect);
+    io.WriteString(kBalloonTag, annotationName);
+    io.WriteInt(kBalloonTag, page);
+    io.WriteInt(kBalloonTag, legacyXPercent);
+    io.WriteInt(kBalloonTag, legacyYPercent);
     io.WriteFloat(kPercentTag, xPercent);
     io.WriteFloat(kPercentTag, yPercent);
-    io.WriteString(kTag, balloonText);
-    io.WriteString(kTag, std::string());
+    io.WriteString(kBalloonTag, balloonText);
+    io.WriteString(kBalloonTag, std::string());
     io.WriteBool(kBoxTag, drawBox);
-    io.WriteBool(kFontTag, bold);
-    io.WriteBool(kFontTag, italic);
-    io.WriteBool(kFontTag, underline);
-    io.WriteInt(kFontTag, alignment);
-    io.WriteBool(kFontTag, alignTop);
-    io.WriteString(kFontTag, faceName);
-    io.WriteInt(kFontTag, size);
-    io.WriteInt(kFontTag, static_cast<int32_t>(color));
+    io.WriteBool(kBalloonFontTag, bold);
+    io.WriteBool(kBalloonFontTag, italic);
+    io.WriteBool(kBalloonFontTag, underline);
+    io.WriteInt(kBalloonFontTag, alignment);
+    io.WriteBool(kBalloonFontTag, alignTop);
+    io.WriteString(kBalloonFontTag, faceName);
+    io.WriteInt(kBalloonFontTag, size);
+    io.WriteInt(kBalloonFontTag, static_cast<int32_t>(color));
     return;
   }
   const int32_t version = m_FileVersion;
-  kind = kReportMode;
+  kind = kReportItemKind;
   annotationName.clear();
   page = 1;
   legacyXPercent = 0;
@@ -104,27 +103,27 @@ void CBalloonReportItem::SerializeRecords(RecordIo& io) {
   centerVertically = false;
   faceName = "Arial";
   int32_t colour = 0;
-  io.ReadRect(version, kTag, rect);
-  io.ReadString(version, kTag, annotationName);
-  io.ReadInt(version, kTag, page);
-  io.ReadInt(version, kTag, legacyXPercent);
-  io.ReadInt(version, kTag, legacyYPercent);
+  io.ReadRect(version, kBalloonTag, rect);
+  io.ReadString(version, kBalloonTag, annotationName);
+  io.ReadInt(version, kBalloonTag, page);
+  io.ReadInt(version, kBalloonTag, legacyXPercent);
+  io.ReadInt(version, kBalloonTag, legacyYPercent);
   io.ReadFloat(version, kPercentTag, xPercent);
   io.ReadFloat(version, kPercentTag, yPercent);
   if (xPercent < 0.0f || std::isnan(xPercent)) xPercent = static_cast<float>(legacyXPercent);
   if (yPercent < 0.0f || std::isnan(yPercent)) yPercent = static_cast<float>(legacyYPercent);
-  io.ReadString(version, kTag, balloonText);
-  io.ReadString(version, kTag, legacySize);
+  io.ReadString(version, kBalloonTag, balloonText);
+  io.ReadString(version, kBalloonTag, legacySize);
   size = SizeFromLegacyText(legacySize);
   io.ReadBool(version, kBoxTag, drawBox);
-  io.ReadBool(version, kFontTag, bold);
-  io.ReadBool(version, kFontTag, italic);
-  io.ReadBool(version, kFontTag, underline);
-  io.ReadInt(version, kFontTag, alignment);
-  io.ReadBool(version, kFontTag, alignTop);
-  io.ReadString(version, kFontTag, faceName);
-  io.ReadInt(version, kFontTag, size);
-  io.ReadInt(version, kFontTag, colour);
+  io.ReadBool(version, kBalloonFontTag, bold);
+  io.ReadBool(version, kBalloonFontTag, italic);
+  io.ReadBool(version, kBalloonFontTag, underline);
+  io.ReadInt(version, kBalloonFontTag, alignment);
+  io.ReadBool(version, kBalloonFontTag, alignTop);
+  io.ReadString(version, kBalloonFontTag, faceName);
+  io.ReadInt(version, kBalloonFontTag, size);
+  io.ReadInt(version, kBalloonFontTag, colour);
   color = static_cast<kw::reports::ColorRef>(colour);
   page += g_reportPageOffset;
 }
@@ -161,8 +160,8 @@ void CBalloonReportItem::CloneToPageStamped(std::unique_ptr<CInteractiveGraphVie
 CRect CBalloonReportItem::TextRectangle(ReportSurface& surface, int32_t zoomPercent) const {
   const int32_t z = zoomPercent;
   CRect pageRect{0, 0, 0, 0};
-  if (g_pReport != nullptr && g_pReport->modePageRects.size() > static_cast<size_t>(kReportMode)) {
-    const ReportPageRect& entry = g_pReport->modePageRects[kReportMode];
+  if (g_pReport != nullptr && g_pReport->modePageRects.size() > static_cast<size_t>(kReportItemKind)) {
+    const ReportPageRect& entry = g_pReport->modePageRects[kReportItemKind];
     pageRect.right = RoundHalfAwayD(entry.right * (z / 100.0));
     pageRect.bottom = RoundHalfAwayD(entry.bottom * (z / 100.0));
   }

@@ -18,13 +18,12 @@ KW_IMPLEMENT_SERIAL(CBitmapReportItem, CInteractiveGraphViewItem, 1)
 
 namespace {
 constexpr int32_t kFlagTag = 20091110;
-constexpr int32_t kTag = 20021119;
+constexpr int32_t kImageTag = 20021119;
 constexpr int32_t kSpanTag = 20030319;
 constexpr int32_t kCaptionTag = 20100930;
-constexpr int32_t kFontTag = 20101014;
+constexpr int32_t kImageFontTag = 20101014;
 constexpr int32_t kLegacyTag = 20030717;
 constexpr int32_t kTrailerTag = 20000522;
-constexpr int32_t kReportMode = 3;
 // The smallest one-character record: tag, type code, the byte.
 constexpr uint64_t kCharRecordBytes = 7;
 }  // namespace
@@ -59,22 +58,22 @@ void CBitmapReportItem::SerializeRecords(RecordIo& io, bool templateFlavour) {
   if (!io.SerializeVersion(*this)) return;
   if (io.IsStoring()) {
     io.WriteBool(kFlagTag, templateFlavour ? imageFromFile : false);
-    io.WriteRect(kTag, rect);
-    io.WriteInt(kTag, page);
-    io.WriteInt(kTag, column);
-    io.WriteInt(kTag, row);
-    io.WriteString(kTag, imageFile);
+    io.WriteRect(kImageTag, rect);
+    io.WriteInt(kImageTag, page);
+    io.WriteInt(kImageTag, column);
+    io.WriteInt(kImageTag, row);
+    io.WriteString(kImageTag, imageFile);
     io.WriteInt(kSpanTag, columnSpan);
     io.WriteInt(kSpanTag, rowSpan);
     io.WriteBool(kCaptionTag, alignTop);
     io.WriteString(kCaptionTag, caption);
     io.WriteInt(kCaptionTag, alignment);
-    io.WriteBool(kFontTag, bold);
-    io.WriteBool(kFontTag, italic);
-    io.WriteBool(kFontTag, underline);
-    io.WriteString(kFontTag, faceName);
-    io.WriteInt(kFontTag, size);
-    io.WriteInt(kFontTag, static_cast<int32_t>(color));
+    io.WriteBool(kImageFontTag, bold);
+    io.WriteBool(kImageFontTag, italic);
+    io.WriteBool(kImageFontTag, underline);
+    io.WriteString(kImageFontTag, faceName);
+    io.WriteInt(kImageFontTag, size);
+    io.WriteInt(kImageFontTag, static_cast<int32_t>(color));
     io.WriteLong(kLegacyTag, 0);
     if (templateFlavour && imageFromFile) return;
     const ReportImage* picture = Picture();
@@ -82,7 +81,7 @@ void CBitmapReportItem::SerializeRecords(RecordIo& io, bool templateFlavour) {
     return;
   }
   const int32_t version = m_FileVersion;
-  kind = kReportMode;
+  kind = kReportItemKind;
   imageFromFile = false;
   page = 1;
   column = row = columnSpan = rowSpan = 0;
@@ -96,22 +95,22 @@ void CBitmapReportItem::SerializeRecords(RecordIo& io, bool templateFlavour) {
   int32_t colour = 0;
   int32_t legacyCount = 0;
   io.ReadBool(version, kFlagTag, imageFromFile);
-  io.ReadRect(version, kTag, rect);
-  io.ReadInt(version, kTag, page);
-  io.ReadInt(version, kTag, column);
-  io.ReadInt(version, kTag, row);
-  io.ReadString(version, kTag, imageFile);
+  io.ReadRect(version, kImageTag, rect);
+  io.ReadInt(version, kImageTag, page);
+  io.ReadInt(version, kImageTag, column);
+  io.ReadInt(version, kImageTag, row);
+  io.ReadString(version, kImageTag, imageFile);
   io.ReadInt(version, kSpanTag, columnSpan);
   io.ReadInt(version, kSpanTag, rowSpan);
   io.ReadBool(version, kCaptionTag, alignTop);
   io.ReadString(version, kCaptionTag, caption);
   io.ReadInt(version, kCaptionTag, alignment);
-  io.ReadBool(version, kFontTag, bold);
-  io.ReadBool(version, kFontTag, italic);
-  io.ReadBool(version, kFontTag, underline);
-  io.ReadString(version, kFontTag, faceName);
-  io.ReadInt(version, kFontTag, size);
-  io.ReadInt(version, kFontTag, colour);
+  io.ReadBool(version, kImageFontTag, bold);
+  io.ReadBool(version, kImageFontTag, italic);
+  io.ReadBool(version, kImageFontTag, underline);
+  io.ReadString(version, kImageFontTag, faceName);
+  io.ReadInt(version, kImageFontTag, size);
+  io.ReadInt(version, kImageFontTag, colour);
   color = static_cast<kw::reports::ColorRef>(colour);
   io.ReadLong(version, kLegacyTag, legacyCount);
   page += g_reportPageOffset;

@@ -21,7 +21,7 @@ constexpr int32_t kModeCount = 11;
 constexpr int32_t kLandscapeWidth = 15120;
 constexpr int32_t kLandscapeHeight = 11520;
 constexpr int32_t kReportMargin = 360;
-constexpr const char* kFontFailure = "Kestrova could not create a font. There may not be enough available memory. "
+constexpr const char* kFontFailureMessage = "Kestrova could not create a font. There may not be enough available memory. "
                                      "Try closing other unnecessary programs first.";
 
 bool IsPageMode(int32_t mode) { return mode == kModeReport || mode == kModeQuorvin; }
@@ -517,7 +517,7 @@ void CInteractiveGraphView::DrawPageTitle(ReportSurface& surface, int32_t page, 
   const uint32_t align = surface.TextAlignment();
   const ReportFont previous = surface.Font();
   SelectFontOrReport(surface, titleFont.WithHeight(RoundHalfAwayD((pageRect.bottom - pageRect.top) / 36.0)),
-                     kFontFailure);
+                     kFontFailureMessage);
   surface.SetTextColor(Rgb(0, 0, 0));
   const TextMetrics metrics = surface.Metrics();
   titleLineHeight = metrics.height + metrics.externalLeading;
@@ -584,7 +584,7 @@ void CInteractiveGraphView::DrawPageFooter(ReportSurface& surface, int32_t, int3
   const uint32_t align = surface.TextAlignment();
   const ReportFont previous = surface.Font();
   SelectFontOrReport(surface, footerFont.WithHeight(RoundHalfAwayD((pageRect.bottom - pageRect.top) / 54.0)),
-                     kFontFailure);
+                     kFontFailureMessage);
   surface.SetTextColor(Rgb(0, 0, 0));
   const TextMetrics metrics = surface.Metrics();
   footerLineHeight = metrics.height + metrics.externalLeading;

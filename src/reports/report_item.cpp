@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <utility>
 
+#include "core/strings.h"
 #include "numerics/interpolation.h"
 #include "reports/item_layout.h"
 #include "reports/page_view.h"
@@ -154,6 +155,12 @@ void CInteractiveGraphViewItem::DrawBitmapFile(ReportSurface& surface, const std
 }
 
 namespace kw::reports {
+bool FileTagMatches(const std::string& stored, const std::string& tag) {
+  auto all = [](const std::string& t) { return t.empty() || t == "ALL_FILES"; };
+  if (all(stored) || all(tag)) return all(stored) && all(tag);
+  return CompareNoCase(stored, tag) == 0;
+}
+
 void FillListRowPlace(ListRow& row, const CInteractiveGraphViewItem& item) {
   row.texts[0] = std::to_string(item.page);
   row.texts[1] = std::to_string(item.row + 1);

@@ -23,6 +23,9 @@
 class CArchive;
 class CRawStream;
 
+// The kind of report page items, which is also the report mode's index in the page tables.
+constexpr int32_t kReportItemKind = 3;
+
 // One row of the report-item list: text 0 the page, 1 the row + 1, 2 the column + 1, 5 the
 // item's type word; the others are the item's own.
 struct ListRow {
@@ -130,6 +133,10 @@ inline constexpr int32_t kSubjectInfoCode = 8;
 inline constexpr int32_t kLaboratoryInfoCode = 9;
 inline constexpr int32_t kBitmapItemCode = 11;
 inline constexpr int32_t kBalloonItemCode = 13;
+
+// Whether a file-set text an item stores names the tag of a replacement: equal without regard to
+// case (as motion files match their tags), an empty text and "ALL_FILES" naming the same set.
+bool FileTagMatches(const std::string& stored, const std::string& tag);
 
 // The first three texts of a list row: the page, the row + 1 and the column + 1.
 void FillListRowPlace(ListRow& row, const CInteractiveGraphViewItem& item);

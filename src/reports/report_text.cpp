@@ -3,7 +3,7 @@
 namespace kw::reports {
 
 namespace {
-constexpr const char* kFontFailure = "Error! Font Not Created Properly";
+constexpr const char* kFontFailureLog = "Error! Font Not Created Properly";
 
 uint32_t HorizontalFormat(int32_t alignment) {
   if (alignment == 1) return kDtCenter;
@@ -31,7 +31,7 @@ ReportFont FontFromItem(const CFontItem& item, int32_t baseHeight) {
 
 void MeasureTextInRect(CRect& rect, int32_t baseHeight, const CFontItem& item, const std::string& text,
                        ReportSurface& surface) {
-  SelectFontOrReport(surface, FontFromItem(item, baseHeight), kFontFailure);
+  SelectFontOrReport(surface, FontFromItem(item, baseHeight), kFontFailureLog);
   surface.DrawText(text, rect, kDtCalcRect | kDtWordBreak | HorizontalFormat(item.alignment));
 }
 

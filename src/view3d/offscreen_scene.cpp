@@ -34,8 +34,8 @@ OffscreenScene::~OffscreenScene() {
 
 bool OffscreenScene::MakeCurrent() { return context_ && context_->makeCurrent(surface_.get()); }
 
-void OffscreenScene::Render(Scene& scene, int width, int height) {
-  if (!valid_ || !MakeCurrent()) return;
+bool OffscreenScene::Bind(int width, int height) {
+  if (!valid_ || !MakeCurrent()) return false;
   if (!framebuffer_ || framebuffer_->width() != width || framebuffer_->height() != height) {
     framebuffer_ = std::make_unique<QOpenGLFramebufferObject>(width, height, QOpenGLFramebufferObject::Depth);
   }
@@ -44,6 +44,11 @@ void OffscreenScene::Render(Scene& scene, int width, int height) {
     sink_.InitializeContext();
     initialised_ = true;
   }
+  return true;
+}
+
+void OffscreenScene::Render(Scene& scene, int width, int height) {
+  if (!Bind(width, height)) return;
   sink_.BeginFrame(width, height);
   scene.Render(sink_, RenderMode::Normal, width, height);
 }
@@ -53,6 +58,23 @@ QImage OffscreenScene::RenderImage(Scene& scene, int width, int height) {
   if (!valid_ || !framebuffer_) return {};
   glFinish();
   return framebuffer_->toImage();
+}
+
+bool OffscreenScene::RenderBgrRows(Scene& scene, int width, int height, std::vector<uint8_t>& pixels) {
+  Render(scene, width, height);
+  if (!valid_ || !framebuffer_) return false;
+  pixels.resize(static_cast<size_t>(width) * static_cast<size_t>(height) * 3);
+  glPixelStorei(GL_PACK_ALIGNMENT, 1);
+  glReadPixels(0, 0, width, height, GL_BGR, GL_UNSIGNED_BYTE, pixels.data());
+  return true;
+}
+
+int32_t OffscreenScene::Pick(Scene& scene, int x, int y, int width, int height, uint32_t& name) {
+  name = 0;
+  if (!Bind(width, height)) return 0;
+  sink_.BeginSelection(x, y, width, height);
+  scene.Render(sink_, RenderMode::Selection, width, height);
+  return sink_.EndSelection(name);
 }
 
 }  // namespace kw::view3d

@@ -1,7 +1,12 @@
 #include "view3d/view3d.h"
 
+#include <GL/gl.h>
+
+#include <QApplication>
 #include <QGuiApplication>
 #include <QKeyEvent>
+#include <QOpenGLFramebufferObject>
+#include <QWheelEvent>
 #include <QLinearGradient>
 #include <QMouseEvent>
 #include <QOffscreenSurface>
@@ -9,7 +14,18 @@
 #include <QPainter>
 #include <QSurfaceFormat>
 
+#include <cmath>
+
+#include "core/message_boxes.h"
+#include "core/text_catalogue.h"
+#include "data/c3d/c3d_file.h"
+#include "data/motionfile/motion_file.h"
+#include "platform/user_interface.h"
+#include "platform_qt/image_files.h"
 #include "geometry/stroke_font.h"
+#include "workspace/file_list.h"
+#include "workspace/model_drawing.h"
+#include "workspace/open_close.h"
 
 namespace kw::view3d {
 
@@ -89,10 +105,15 @@ CView3d::CView3d(QWidget* parent, std::unique_ptr<ISceneWorkspace> workspace)
   timer_.setSingleShot(true);
   connect(&timer_, &QTimer::timeout, this, [this] { Tick(); });
   RestartTimer(kIdleTickMs);
+  kw::workspace::SetAnimationView(this);
+  kw::workspace::SetSyncFilesPanel(this);
 }
 
 CView3d::~CView3d() {
   timer_.stop();
+  if (&kw::workspace::AnimationView() == this) kw::workspace::SetAnimationView(nullptr);
+  if (&kw::workspace::SyncFilesPanel() == this) kw::workspace::SetSyncFilesPanel(nullptr);
+  if (avi_) avi_->Close();
   if (state_ != nullptr) state_->setupProjection = previousSetup_;
   if (ownState_ && g_pView3dState == ownState_.get()) {
     g_pView3dState = previousState_;
@@ -109,8 +130,15 @@ void CView3d::RestartTimer(int32_t milliseconds) {
 }
 
 void CView3d::Tick() {
-  if (frameDriver_ != nullptr) frameDriver_->StepFrame();
+  if (frameDriver_ != nullptr) {
+    if (recording_.Armed()) {
+      frameDriver_->StepOneFrame();
+    } else {
+      frameDriver_->StepFrame();
+    }
+  }
   scene_->camera.ClearButtonDownPoint();
+  if (recording_.Armed()) RecordTick();
   update();
   const bool playing = frameDriver_ != nullptr && frameDriver_->Playing();
   RestartTimer(NextTickPeriod(scene_->framesMoved, playing, scene_->SceneMode()));
@@ -130,12 +158,284 @@ void CView3d::paintGL() {
 
 QImage CView3d::CaptureImage() { return grabFramebuffer(); }
 
+bool CView3d::MakeContextCurrent() {
+  if (context() == nullptr) return false;
+  makeCurrent();
+  return QOpenGLContext::currentContext() == context();
+}
+
+QImage CView3d::RenderToImage(int32_t w, int32_t h) {
+  if (w <= 0 || h <= 0 || !MakeContextCurrent()) return {};
+  QOpenGLFramebufferObject framebuffer(w, h, QOpenGLFramebufferObject::Depth);
+  if (!framebuffer.isValid()) return {};
+  framebuffer.bind();
+  sink_.BeginFrame(w, h);
+  scene_->Render(sink_, RenderMode::Normal, w, h);
+  glFinish();
+  QImage image = framebuffer.toImage();
+  framebuffer.release();
+  doneCurrent();
+  return image.convertToFormat(QImage::Format_RGB32);
+}
+
+bool CView3d::CaptureImage(const std::string& path, int32_t w, int32_t h, std::string& written, std::string& error) {
+  written.clear();
+  // The format follows the last four characters of the path; anything else is written as JPEG
+  // with ".jpg" appended.
+  std::string target = path;
+  std::string extension = path.size() >= 4 ? path.substr(path.size() - 4) : std::string();
+  for (char& c : extension) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+  std::string format;
+  if (extension == ".jpg" || extension == ".png" || extension == ".gif" || extension == ".bmp") {
+    format = extension.substr(1);
+  } else {
+    target += ".jpg";
+    format = "jpg";
+  }
+  const QImage image = RenderToImage(w, h);
+  if (image.isNull()) {
+    error = "the 3D view could not draw an image of " + std::to_string(w) + " x " + std::to_string(h) + " pixels";
+    return false;
+  }
+  if (!kw::platform::SaveImageFileAs(image, target, format)) {
+    error = "the file could not be written";
+    return false;
+  }
+  written = target;
+  return true;
+}
+
+bool CView3d::ArmRecording(const kw::workspace::VideoRecordingRequest& request, std::string& error) {
+  if (recording_.Armed()) {
+    error = "a recording is already armed";
+    return false;
+  }
+  if (request.width < 4 || request.height < 1 || request.divisor < 1) {
+    error = "the output size must be at least 4 x 1 pixels and the divisor at least 1";
+    return false;
+  }
+  ZIdCapDataFile* file = workspace_->ActiveFile();
+  const float rate = file != nullptr ? file->GetPointRate() : 1.0f;
+  recordingRequest_ = request;
+  avi_ = std::make_unique<AviWriter>(request.videoPath, AviTimingFor(rate, request.divisor));
+  recording_.Arm(request.startFrame, request.endFrame, request.divisor);
+  waitingTicks_ = 0;
+  scene_->framesMoved = 1;
+  if (!fastTimer_) RestartTimer(kFastTickMs);
+  return true;
+}
+
+void CView3d::RecordTick() {
+  ZIdCapDataFile* file = workspace_->ActiveFile();
+  const bool playing = frameDriver_ == nullptr || frameDriver_->Playing();
+  // Stopping, another scene mode or another (or no) active file ends the recording.
+  if (file == nullptr || file->GetFileName() != recordingRequest_.fileName || scene_->SceneMode() != kSceneAnimation ||
+      !playing) {
+    StopRecording("The recording of " + recordingRequest_.videoPath + " stopped before its last frame.");
+    return;
+  }
+  const RecordingSession::Step step = recording_.OnFrame(scene_->currentFrame);
+  // The play range may never reach the start frame: give up after a whole pass of the file.
+  if (step == RecordingSession::Step::waiting && ++waitingTicks_ > file->PointFrames() + 2) {
+    StopRecording("The recording of " + recordingRequest_.videoPath + " stopped: the animation never reached frame " +
+                      std::to_string(recordingRequest_.startFrame) + ".",
+                  true);
+    return;
+  }
+  const bool write = step == RecordingSession::Step::write || step == RecordingSession::Step::writeAndFinish;
+  if (write) {
+    const int32_t w = AviFrameWidth(recordingRequest_.width), h = recordingRequest_.height;
+    bool added = false;
+    if (MakeContextCurrent()) {
+      QOpenGLFramebufferObject framebuffer(w, h, QOpenGLFramebufferObject::Depth);
+      if (framebuffer.isValid()) {
+        framebuffer.bind();
+        sink_.BeginFrame(w, h);
+        scene_->Render(sink_, RenderMode::Normal, w, h);
+        std::vector<uint8_t> pixels(static_cast<size_t>(w) * static_cast<size_t>(h) * 3);
+        glPixelStorei(GL_PACK_ALIGNMENT, 1);
+        glReadPixels(0, 0, w, h, GL_BGR, GL_UNSIGNED_BYTE, pixels.data());  // rows bottom first
+        framebuffer.release();
+        const AviWriter::AddResult result = avi_->AddFrame(pixels.data(), w, h);
+        if (result == AviWriter::AddResult::full) {
+          doneCurrent();
+          StopRecording("The video " + recordingRequest_.videoPath +
+                        " reached 1 GB; the recording stopped and the file holds the frames written so far.");
+          return;
+        }
+        added = result == AviWriter::AddResult::added;
+      }
+      doneCurrent();
+    }
+    if (!added) {
+      const std::string reason = avi_->Error().empty() ? std::string("the frame could not be drawn") : avi_->Error();
+      StopRecording("The video " + recordingRequest_.videoPath + " could not be recorded: " + reason, true);
+      return;
+    }
+  }
+  if (step == RecordingSession::Step::writeAndFinish || step == RecordingSession::Step::finish) {
+    StopRecording(GetMessageText(21035).empty() ? "AVI Capture completed." : GetMessageText(21035));
+  }
+}
+
+void CView3d::StopRecording(const std::string& message, bool error) {
+  const bool wasArmed = recording_.Armed() || avi_ != nullptr;
+  recording_.Disarm();
+  std::string text = message;
+  if (avi_) {
+    const bool wrote = avi_->FrameCount() > 0;
+    if (!avi_->Close() && wrote && !error) {
+      text = "The video " + recordingRequest_.videoPath + " could not be written: " + avi_->Error();
+      error = true;
+    }
+    avi_.reset();
+  }
+  if (!wasArmed || text.empty()) return;
+  if (frameDriver_ != nullptr) scene_->framesMoved = 0;
+  kw::workspace::Views().SetStatusText(text);
+  kw::platform::MessageBoxRequest box;
+  box.text = text;
+  box.style = kw::platform::MB_OK | (error ? kw::platform::MB_ICONERROR : kw::platform::MB_ICONINFORMATION);
+  kw::platform::UserInterface().ShowMessageBox(box);
+}
+
+void CView3d::SetFileStartFrame(const std::string& fileName, int32_t startFrame) {
+  auto& files = scene_->synchronizedFiles;
+  auto same = [&](const SynchronizedFile& f) {
+    if (f.name.size() != fileName.size()) return false;
+    for (size_t i = 0; i < fileName.size(); ++i)
+      if (std::tolower(static_cast<unsigned char>(f.name[i])) != std::tolower(static_cast<unsigned char>(fileName[i])))
+        return false;
+    return true;
+  };
+  auto found = std::find_if(files.begin(), files.end(), same);
+  if (found == files.end()) {
+    files.push_back({fileName});
+    found = files.end() - 1;
+  }
+  found->startFrame = startFrame;
+  // The default colour by the file's row: its place among the workspace's sorted names.
+  size_t row = static_cast<size_t>(found - files.begin());
+  if (g_pWorkspaceFileList != nullptr) {
+    const auto& names = g_pWorkspaceFileList->sortedNames;
+    for (size_t i = 0; i < names.size(); ++i) {
+      if (names[i] == fileName) row = i;
+    }
+  }
+  found->colour = SynchronizedDefaultColour(row);
+}
+
+PickHits CView3d::SelectionPass(int32_t x, int32_t y) {
+  if (!MakeContextCurrent()) return {};
+  const qreal ratio = devicePixelRatioF();
+  const int w = static_cast<int>(width() * ratio), h = static_cast<int>(height() * ratio);
+  sink_.BeginSelection(static_cast<int32_t>(x * ratio), static_cast<int32_t>(y * ratio), w, h);
+  scene_->Render(sink_, RenderMode::Selection, w, h);
+  uint32_t name = 0;
+  const int32_t hits = sink_.EndSelection(name);
+  doneCurrent();
+  std::array<std::array<int32_t, 2>, 6> ranges{};
+  for (int32_t r = 0; r < 6; ++r) scene_->GetPickRange(r + 1, ranges[static_cast<size_t>(r)][0], ranges[static_cast<size_t>(r)][1]);
+  return HitsFromName(ranges, hits, name);
+}
+
+int32_t CView3d::PickAt(bool keepExisting, int32_t x, int32_t y) {
+  const PickHits hits = SelectionPass(x, y);
+  SelectionLists lists;
+  lists.targets = scene_->selectedTargets;
+  lists.landmarks = scene_->selectedLandmarks;
+  lists.segments = scene_->selectedSegments;
+  lists.muscles = scene_->highlightedMuscles;
+  lists.joints = selectedJoints_;
+  const PickOutcome outcome = kw::view3d::PickAt(lists, hits, shift_, keepExisting);
+  scene_->selectedTargets = lists.targets;
+  scene_->selectedLandmarks = lists.landmarks;
+  scene_->selectedSegments = lists.segments;
+  scene_->highlightedMuscles = lists.muscles;
+  selectedJoints_ = lists.joints;
+  update();
+  return outcome.result;
+}
+
+bool CView3d::DescribePickedItem(int32_t x, int32_t y) {
+  IDrawableLinkModel* model = workspace_->ActiveModel();
+  ZIdCapDataFile* file = workspace_->ActiveFile();
+  if (model == nullptr || !model->HasStaticCalibration() || model->SegmentCount() < 2) {
+    update();
+    return false;
+  }
+  const PickHits hits = SelectionPass(x, y);
+  PickDescription d;
+  if (hits.hitCount > 0) {
+    if (hits.target >= 0 && file != nullptr) {
+      d.kind = PickKind::target;
+      d.name = file->GetTargetName(hits.target);
+      const int32_t frame = std::max(1, scene_->currentFrame);
+      float p[3];
+      for (int c = 0; c < 3; ++c) p[c] = file->GetTargetSample(hits.target, frame, c, false);
+      if (p[0] != -999999.0f) {
+        d.hasPosition = true;
+        std::copy(p, p + 3, d.position);
+        if (!scene_->selectedTargets.empty()) {
+          const int32_t selected = scene_->selectedTargets.back();
+          float q[3];
+          for (int c = 0; c < 3; ++c) q[c] = file->GetTargetSample(selected, frame, c, false);
+          if (q[0] != -999999.0f) {
+            d.hasDistance = true;
+            d.distance = std::sqrt((p[0] - q[0]) * (p[0] - q[0]) + (p[1] - q[1]) * (p[1] - q[1]) +
+                                   (p[2] - q[2]) * (p[2] - q[2]));
+          }
+        }
+      }
+    } else if (hits.segment >= 0) {
+      DrawnSegment segment;
+      if (model->GetSegment(hits.segment, segment)) {
+        d.kind = PickKind::segment;
+        d.name = segment.name;
+      }
+    } else if (hits.landmark >= 0) {
+      d.kind = PickKind::landmark;
+      d.name = model->LandmarkName(hits.landmark);
+    } else if (hits.muscle >= 0) {
+      d.kind = PickKind::muscle;
+      d.name = model->MuscleName(hits.muscle);
+    } else if (hits.joint >= 0) {
+      d.kind = PickKind::joint;
+      d.name = std::to_string(hits.joint);
+    }
+    if (d.kind == PickKind::none) return false;
+  }
+  lastDescription_ = DescribePick(d);
+  kw::workspace::Views().SetStatusText(lastDescription_);
+  return d.kind != PickKind::none;
+}
+
+int32_t VirtualKeyOf(int key) {
+  switch (key) {
+    case Qt::Key_Shift: return kKeyShift;
+    case Qt::Key_Left: return kKeyLeft;
+    case Qt::Key_Up: return kKeyUp;
+    case Qt::Key_Right: return kKeyRight;
+    case Qt::Key_Down: return kKeyDown;
+    case Qt::Key_Delete: return kKeyDelete;
+    default: break;
+  }
+  if (key >= Qt::Key_A && key <= Qt::Key_Z) return 'A' + (key - Qt::Key_A);
+  return 0;
+}
+
 void CView3d::mousePressEvent(QMouseEvent* event) {
   MouseButton button = MouseButton::Left;
   if (event->button() == Qt::MiddleButton) button = MouseButton::Middle;
   if (event->button() == Qt::RightButton) button = MouseButton::Right;
   const QPoint p = event->position().toPoint();
-  scene_->camera.ButtonDown(button, (event->modifiers() & Qt::ShiftModifier) != 0, modeKey_, p.x(), p.y());
+  shift_ = (event->modifiers() & Qt::ShiftModifier) != 0;
+  if (button != MouseButton::Middle) {
+    // Described first, so that a distance is measured from the selection before the click.
+    DescribePickedItem(p.x(), p.y());
+    PickAt(false, p.x(), p.y());
+  }
+  scene_->camera.ButtonDown(button, shift_, modeKey_, p.x(), p.y());
   QOpenGLWidget::mousePressEvent(event);
 }
 
@@ -144,6 +444,9 @@ void CView3d::mouseMoveEvent(QMouseEvent* event) {
   if (event->buttons() != Qt::NoButton && scene_->camera.MouseMove(p.x(), p.y())) {
     if (!fastTimer_ && scene_->framesMoved == 0) RestartTimer(kFastTickMs);
     update();
+  } else if (event->buttons() == Qt::NoButton) {
+    const int32_t mode = scene_->SceneMode();
+    if (mode != kSceneAnimation && mode != kSceneAxes && mode != kSceneRealTime) DescribePickedItem(p.x(), p.y());
   }
   QOpenGLWidget::mouseMoveEvent(event);
 }
@@ -153,14 +456,33 @@ void CView3d::mouseReleaseEvent(QMouseEvent* event) {
   QOpenGLWidget::mouseReleaseEvent(event);
 }
 
+void CView3d::wheelEvent(QWheelEvent* event) {
+  state_->camera.zoom = WheelZoom(state_->camera.zoom, event->angleDelta().y());
+  scene_->camera.SaveCamera();
+  update();
+  event->accept();
+}
+
+void CView3d::resizeEvent(QResizeEvent* event) {
+  QOpenGLWidget::resizeEvent(event);
+  if (!fastTimer_) RestartTimer(kFastTickMs);
+}
+
 void CView3d::keyPressEvent(QKeyEvent* event) {
-  const int key = event->key();
-  modeKey_ = key >= Qt::Key_A && key <= Qt::Key_Z ? 'A' + (key - Qt::Key_A) : 0;
+  const int32_t key = VirtualKeyOf(event->key());
+  modeKey_ = key >= 'A' && key <= 'Z' ? key : 0;
+  if (scene_->SceneMode() != kSceneAnimation) {
+    if (key == kKeyShift) shift_ = true;
+    if (key == 'S') scene_->framesMoved = scene_->framesMoved != 0 ? 0 : 1;
+  }
+  lastKey_ = key;
   QOpenGLWidget::keyPressEvent(event);
 }
 
 void CView3d::keyReleaseEvent(QKeyEvent* event) {
+  if (scene_->SceneMode() != kSceneAnimation && VirtualKeyOf(event->key()) == kKeyShift) shift_ = false;
   modeKey_ = 0;
+  lastKey_ = 0;
   QOpenGLWidget::keyReleaseEvent(event);
 }
 

@@ -13,14 +13,26 @@
 #include <string>
 
 #include "view3d/gl_draw_sink.h"
+#include "view3d/scene/animation_export.h"
+#include "view3d/scene/avi_writer.h"
+#include "view3d/scene/picking.h"
 #include "view3d/scene/playback.h"
 #include "view3d/scene/scene.h"
 #include "view3d/scene/scene_workspace.h"
 #include "view3d/scene/view_timer.h"
+#include "workspace/animation_view.h"
 
 namespace kw::view3d {
 
-class CView3d : public QOpenGLWidget, public IPlaybackView {
+// Windows' virtual-key codes of the keys the view reacts to (the keyboard edits use these).
+enum ViewKey : int32_t { kKeyShift = 16, kKeyLeft = 37, kKeyUp = 38, kKeyRight = 39, kKeyDown = 40, kKeyDelete = 46 };
+// The virtual-key code of a Qt key (0 for the others; letters are their capitals).
+int32_t VirtualKeyOf(int qtKey);
+
+class CView3d : public QOpenGLWidget,
+                public IPlaybackView,
+                public kw::workspace::IAnimationView,
+                public kw::workspace::ISyncFilesPanel {
   Q_OBJECT
  public:
   // workspace: what the scene reads (the document when null).
@@ -41,6 +53,36 @@ class CView3d : public QOpenGLWidget, public IPlaybackView {
 
   // The scene drawn now into an image of its own size (the widget's framebuffer).
   QImage CaptureImage();
+  // The scene drawn into a framebuffer of width x height (the window keeps its size); null when
+  // the view has no context yet.
+  QImage RenderToImage(int32_t width, int32_t height);
+
+  // --- Picking ---
+  // A selection pass at the window point (y downwards): what it hit.
+  PickHits SelectionPass(int32_t x, int32_t y);
+  // Picks at the point: the lists change as a click does; the index applied, or -1.
+  int32_t PickAt(bool keepExisting, int32_t x, int32_t y);
+  // Describes what lies under the point in the status bar's first pane; false when nothing was
+  // hit (or nothing can be described: no static file or no model segments).
+  bool DescribePickedItem(int32_t x, int32_t y);
+  const std::string& LastDescription() const { return lastDescription_; }
+  bool ShiftHeld() const { return shift_; }
+
+  // --- IAnimationView ---
+  bool Exists() const override { return true; }
+  int32_t CurrentFrame() const override { return scene_->currentFrame; }
+  void WindowSize(int32_t& w, int32_t& h) const override { w = width(), h = height(); }
+  void StopAnimating() override { scene_->framesMoved = 0; }
+  bool CaptureImage(const std::string& path, int32_t width, int32_t height, std::string& written,
+                    std::string& error) override;
+  bool ArmRecording(const kw::workspace::VideoRecordingRequest& request, std::string& error) override;
+  bool RecordingArmed() const override { return recording_.Armed(); }
+  void DisarmRecording() override { StopRecording(""); }
+  const kw::workspace::VideoRecordingRequest& RecordingRequest() const { return recordingRequest_; }
+
+  // --- ISyncFilesPanel ---
+  void ClearSynchronizedFiles() override { scene_->synchronizedFiles.clear(); }
+  void SetFileStartFrame(const std::string& fileName, int32_t startFrame) override;
 
   // --- IPlaybackView ---
   bool CaptureRate() const override { return captureRate_; }
@@ -66,8 +108,16 @@ class CView3d : public QOpenGLWidget, public IPlaybackView {
   void mouseReleaseEvent(QMouseEvent* event) override;
   void keyPressEvent(QKeyEvent* event) override;
   void keyReleaseEvent(QKeyEvent* event) override;
+  void wheelEvent(QWheelEvent* event) override;
+  void resizeEvent(QResizeEvent* event) override;
 
  private:
+  // The recording's part of a tick: the frame shown now written, skipped or ending the file.
+  void RecordTick();
+  // Ends the recording (the file completed with what it holds); a message when one is given.
+  void StopRecording(const std::string& message, bool error = false);
+  bool MakeContextCurrent();
+
   std::unique_ptr<ISceneWorkspace> workspace_;
   std::unique_ptr<Scene> scene_;
   GlDrawSink sink_;
@@ -82,6 +132,14 @@ class CView3d : public QOpenGLWidget, public IPlaybackView {
   bool fastTimer_ = false;
   bool captureRate_ = true;
   bool loop_ = true, biDirectional_ = false;
+  bool shift_ = false;
+  int32_t lastKey_ = 0;
+  std::string lastDescription_;
+  IndexList selectedJoints_;
+  RecordingSession recording_;
+  int32_t waitingTicks_ = 0;
+  kw::workspace::VideoRecordingRequest recordingRequest_;
+  std::unique_ptr<AviWriter> avi_;
 };
 
 // The program's banner: its own picture, drawn here (RGBA rows bottom first).

@@ -7,6 +7,7 @@
 #include "core/strings.h"
 #include "data/data_table.h"
 #include "data/motionfile/motion_file.h"
+#include "data/signal_types.h"
 #include "expression/named_metrics.h"
 #include "workspace/name_clash.h"
 #include "workspace/object_list.h"
@@ -17,7 +18,7 @@ CWorkspaceModelList* g_pWorkspaceModelList = nullptr;
 IWorkspaceLinkModel* g_pOpenSimExportModel = nullptr;
 
 namespace {
-constexpr double kMissing = -999999.0;
+using kw::data::kMissing;
 
 template <typename List>
 auto ItemAt(const List& list, int32_t i) -> typename List::value_type {
@@ -25,7 +26,7 @@ auto ItemAt(const List& list, int32_t i) -> typename List::value_type {
   return list[static_cast<size_t>(i)];
 }
 
-bool EqualNoCase(const std::string& a, const std::string& b) { return CompareNoCase(a, b) == 0; }
+bool SameNameNoCase(const std::string& a, const std::string& b) { return CompareNoCase(a, b) == 0; }
 }  // namespace
 
 // ---------------------------------------------------------------------------------------------
@@ -98,7 +99,7 @@ std::vector<IWorkspaceLinkModel*> CWorkspaceModelList::Models(const CObjList& li
 
 IWorkspaceLinkModel* CWorkspaceModelList::FindModelByName(const std::string& name, const CObjList& list) {
   for (IWorkspaceLinkModel* model : Models(list)) {
-    if (EqualNoCase(model->GetName(), name)) return model;
+    if (SameNameNoCase(model->GetName(), name)) return model;
   }
   return nullptr;
 }
@@ -172,13 +173,14 @@ bool CWorkspaceFileList::IsFileSelected(const ZIdCapDataFile* file) const {
 }
 
 bool CWorkspaceFileList::IsKnownTag(const std::string& text) const {
-  return std::any_of(tagNames.begin(), tagNames.end(), [&](const std::string& tag) { return EqualNoCase(tag, text); });
+  return std::any_of(tagNames.begin(), tagNames.end(),
+                     [&](const std::string& tag) { return SameNameNoCase(tag, text); });
 }
 
 ZIdCapDataFile* CWorkspaceFileList::FindCalibrationFileByPath(const std::string& path) {
   if (path.empty()) return nullptr;
   for (ZIdCapDataFile* file : objectList.MotionFiles()) {
-    if (IsCalibrationFile(file) && EqualNoCase(file->GetFileName(), path)) return file;
+    if (IsCalibrationFile(file) && SameNameNoCase(file->GetFileName(), path)) return file;
   }
   return nullptr;
 }
@@ -375,19 +377,19 @@ void CWorkspaceFileList::SetSelection(const std::string& text, bool multiple) {
     selectionText = "MULTIPLE_SELECTION";
     if (FindSelectedName(text, index)) return;
   }
-  if (text.empty() || EqualNoCase(text, "ALL_FILES")) {
+  if (text.empty() || SameNameNoCase(text, "ALL_FILES")) {
     allFilesMode = true;
     SetActiveFile(nullptr);
     selectionText = "ALL_FILES";
-  } else if (EqualNoCase(text, "GLOBAL")) {
+  } else if (SameNameNoCase(text, "GLOBAL")) {
     globalMode = true;
     SetActiveFile(nullptr);
     selectionText = "GLOBAL";
-  } else if (EqualNoCase(text, "EACH_KWO_WORKSPACE")) {
+  } else if (SameNameNoCase(text, "EACH_KWO_WORKSPACE")) {
     eachWorkspaceMode = true;
     selectionText = "EACH_KWO_WORKSPACE";
     SetActiveFile(nullptr);
-  } else if (EqualNoCase(text, "ALL_KWO_GLOBALS")) {
+  } else if (SameNameNoCase(text, "ALL_KWO_GLOBALS")) {
     allWorkspaceGlobalsMode = true;
     selectionText = "ALL_KWO_GLOBALS";
     SetActiveFile(nullptr);
@@ -415,7 +417,7 @@ void CWorkspaceFileList::SelectFiles(const std::string& expression, const std::v
 
 void CWorkspaceFileList::DeselectName(const std::string& name) {
   const auto it = std::find_if(selectedNames.begin(), selectedNames.end(),
-                               [&](const std::string& selected) { return EqualNoCase(selected, name); });
+                               [&](const std::string& selected) { return SameNameNoCase(selected, name); });
   if (it == selectedNames.end()) return;
   selectedNames.erase(it);
   ClearModes();

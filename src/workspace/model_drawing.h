@@ -95,6 +95,8 @@ class IDrawableLinkModel {
   virtual bool HasStaticCalibration() const { return false; }
   virtual std::string CalibrationFilePath() const { return {}; }
   virtual int32_t CalibratedTargetCount() const { return 0; }
+  // The name of landmark `index` of the model's list (picking range 5); empty for none.
+  virtual std::string LandmarkName(int32_t /*index*/) const { return {}; }
   // x, y, z and the calibration deviation (negative: not drawn) of target number 1 ...
   virtual bool CalibratedTarget(int32_t /*number*/, float /*xyzd*/[4]) const { return false; }
   // The display flag of a target number (0 hidden); virtual target k has number count + 1 + k.

@@ -20,17 +20,17 @@ IRecalcPipeline* SetRecalcPipeline(IRecalcPipeline* pipeline) {
 }  // namespace kw::workspace
 
 namespace {
-bool EqualNoCase(const std::string& a, const std::string& b) { return CompareNoCase(a, b) == 0; }
+bool SameTextNoCase(const std::string& a, const std::string& b) { return CompareNoCase(a, b) == 0; }
 
 bool IsModelCommandFor(IRecalcCommand* command, const std::string& signalName) {
-  return command != nullptr && EqualNoCase(command->GetName(), kComputeModelBasedData) &&
-         EqualNoCase(command->GetResultName(), signalName);
+  return command != nullptr && SameTextNoCase(command->GetName(), kComputeModelBasedData) &&
+         SameTextNoCase(command->GetResultName(), signalName);
 }
 
 bool NeedsRecalcCommand(const CRow& row) {
   if (row.processed) return false;
   return row.history.empty() ||
-         (row.history.size() == 1 && EqualNoCase(row.history[0].name, kComputeModelBasedData));
+         (row.history.size() == 1 && SameTextNoCase(row.history[0].name, kComputeModelBasedData));
 }
 }  // namespace
 
@@ -40,7 +40,7 @@ bool IsModelSignalWithoutRecalcCommand(const CRow* row) {
   if (pipeline == nullptr) return true;
   for (int32_t i = 0; i < pipeline->GetCommandCount(); ++i) {
     IRecalcCommand* command = pipeline->GetCommandAt(i);
-    if (command != nullptr && EqualNoCase(command->GetResultName(), row->signalName)) return false;
+    if (command != nullptr && SameTextNoCase(command->GetResultName(), row->signalName)) return false;
   }
   return true;
 }
@@ -102,7 +102,7 @@ const char* const kNormalizationMethods[] = {"DEFAULT_NORMALIZATION", "NORMALIZE
 
 int32_t NormalizationMethodFromName(const std::string& text) {
   for (int32_t i = 0; i < 4; ++i) {
-    if (EqualNoCase(text, kNormalizationMethods[i])) return i;
+    if (SameTextNoCase(text, kNormalizationMethods[i])) return i;
   }
   return 0;
 }
@@ -128,7 +128,7 @@ int32_t ComponentIndexFromLetter(std::string text) {
   if (text.empty()) return -1;
   static const char* const kLetters[] = {"X", "Y", "Z", "R"};
   for (int32_t i = 0; i < 4; ++i) {
-    if (EqualNoCase(text, kLetters[i])) return i;
+    if (SameTextNoCase(text, kLetters[i])) return i;
   }
   if (IsNumericString(text)) return kw::core::ParseIntPrefix(text);
   return -1;

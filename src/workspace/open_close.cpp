@@ -167,35 +167,43 @@ void RebuildWorkspaceModels(CProcessingLog& log) {
   }
 }
 
-bool OpenCalibrationFile(IWorkspaceLinkModel& model, const std::string& path, std::string& inOutPath) {
+bool OpenCalibrationFile(IWorkspaceLinkModel& model, const std::string& path, std::string& inOutPath,
+                         const std::string& workspaceName) {
   CWorkspaceFileList* files = Files();
   if (files == nullptr) return false;
-  std::string readPath = path.empty() ? inOutPath : path;
+  const std::string readPath = path.empty() ? inOutPath : path;
+  // The file is read from its path and registered under its workspace name, which a clash may
+  // lengthen by a suffix.
+  std::string name = workspaceName.empty() ? readPath : workspaceName;
   files->objectList.clashMode = WorkspaceClashState::ask;
-  if (!CClashActionDlg::FindClash(files->objectList, readPath, false)) return false;
+  if (!CClashActionDlg::FindClash(files->objectList, name, false)) return false;
   bool read = false;
-  ZIdCapDataFile* file = Readers().readC3DFile ? Readers().readC3DFile(readPath) : nullptr;
+  const WorkspaceReaders& readers = Readers();
+  ZIdCapDataFile* file = readers.readC3DFileAs ? readers.readC3DFileAs(readPath, name)
+                         : readers.readC3DFile ? readers.readC3DFile(readPath)
+                                               : nullptr;
   if (file != nullptr) {
+    if (file->GetFileName() != name) file->SetFileName(name);
     SetCalibrationFileFlag(file, true);
     files->objectList.Add(file);
-    model.SetName(readPath);
+    model.SetName(name);
     file->SetModelName(model.GetName());
     Calibrate(model, *file);
-    model.SetCalibrationFilePath(readPath);
+    model.SetCalibrationFilePath(name);
     Views().RefreshSegmentLists();
     Views().RebuildTargetTree();
     read = true;
   }
   Views().SetStatusText("Ready");
   Views().ShowWaitCursor(false);
-  inOutPath = readPath;
+  inOutPath = name;
   SetModified(true);
   return read;
 }
 
 IWorkspaceLinkModel* AddModelWithCalibrationFile(std::unique_ptr<KWObject> item, const std::string& name,
                                                  const std::string& trial, std::string& usedPath,
-                                                 bool makeCurrentFirst) {
+                                                 bool makeCurrentFirst, const std::string& workspaceName) {
   CWorkspaceFileList* files = Files();
   CWorkspaceModelList* models = Models();
   IWorkspaceLinkModel* model = dynamic_cast<IWorkspaceLinkModel*>(item.get());
@@ -206,7 +214,7 @@ IWorkspaceLinkModel* AddModelWithCalibrationFile(std::unique_ptr<KWObject> item,
   files->objectList.Add(std::move(item));
   if (makeCurrentFirst) models->currentModel = model;
   usedPath = trial;
-  const bool read = OpenCalibrationFile(*model, trial, usedPath);
+  const bool read = OpenCalibrationFile(*model, trial, usedPath, workspaceName);
   if (read && files->FindCalibrationFileByPath(model->GetName()) != nullptr) return model;
   if (models->currentModel == model) models->currentModel = previous;
   files->objectList.RemoveAndDelete(added);

@@ -49,6 +49,9 @@ struct WorkspaceReaders {
   std::function<void(const std::string& path)> openFileByExtension;
   // Reads a C3D file as a new motion file with the workspace signal table; null when unreadable.
   std::function<ZIdCapDataFile*(const std::string& path)> readC3DFile;
+  // Reads a C3D file registered under a name the caller has already cleared of clashes; when not
+  // installed, readC3DFile reads it and the file is renamed.
+  std::function<ZIdCapDataFile*(const std::string& path, const std::string& name)> readC3DFileAs;
   // Force-platform follow-ups of an opened C3D file (origin correction, object height).
   std::function<void(ZIdCapDataFile& file, int32_t verticalAxis)> prepareForcePlatforms;
   // The workspace reader's clear-before-reading flag.
@@ -71,15 +74,20 @@ inline constexpr int32_t kWorkspaceStatusMode = 7;
 void OpenFileIntoWorkspace(const std::string& path);
 void CompleteOpenFiles();
 void RebuildWorkspaceModels(CProcessingLog& log);
-bool OpenCalibrationFile(IWorkspaceLinkModel& model, const std::string& path, std::string& inOutPath);
+// Reads the trial at path (inOutPath when path is empty) as the model's calibration file, registered
+// under workspaceName (the path when empty) or, after a name clash, under that name with the suffix
+// the user chose; the model is named after it and calibrated. inOutPath receives the name used.
+bool OpenCalibrationFile(IWorkspaceLinkModel& model, const std::string& path, std::string& inOutPath,
+                         const std::string& workspaceName = {});
 // Appends a new model (a workspace item that is an IWorkspaceLinkModel) to the object list, named
 // after the trial, reads the trial as its calibration file and calibrates the model from it; the
-// model is the active one while the trial is read when makeCurrentFirst is set. usedPath receives
-// the name the trial was registered under. On failure (the trial unreadable, or the clash ignored)
-// the model is taken out and destroyed, the active model is what it was before, and null returned.
+// model is the active one while the trial is read when makeCurrentFirst is set. The trial is
+// registered under workspaceName (its path when empty); usedPath receives the name it was
+// registered under. On failure (the trial unreadable, or the clash ignored) the model is taken out
+// and destroyed, the active model is what it was before, and null returned.
 IWorkspaceLinkModel* AddModelWithCalibrationFile(std::unique_ptr<KWObject> item, const std::string& name,
                                                  const std::string& trial, std::string& usedPath,
-                                                 bool makeCurrentFirst);
+                                                 bool makeCurrentFirst, const std::string& workspaceName = {});
 bool OpenModelFile(const std::string& path, IWorkspaceLinkModel& model);
 void AppendModelFile(const std::string& path, IWorkspaceLinkModel& model);
 IWorkspaceLinkModel* GetCurrentModel();

@@ -16,12 +16,13 @@
 #include "data/c3d/c3d_file.h"
 #include "data/data_table.h"
 #include "data/motionfile/motion_file.h"
+#include "data/signal_types.h"
 #include "platform/user_interface.h"
 #include "workspace/file_list.h"
 #include "workspace/model_signals.h"
 
 namespace {
-constexpr float kMissing = -999999.0f;
+using kw::data::kMissing;
 constexpr int32_t kMessageInvalid = 24261;
 constexpr int32_t kMessageImported = 24262;
 constexpr int32_t kRateScanLines = 100;

@@ -104,7 +104,7 @@ TEST_F(TempTree, OnlyRealFoldersInsideTheTreeAreWatched) {
   EXPECT_FALSE(CanWatchFolder(P("missing")));
 }
 
-bool WaitFor(const std::function<bool()>& done, int milliseconds = 3000) {
+bool WaitUntil(const std::function<bool()>& done, int milliseconds = 3000) {
   QElapsedTimer timer;
   timer.start();
   while (!done() && timer.elapsed() < milliseconds) {
@@ -121,7 +121,7 @@ TEST_F(TempTree, WatcherReportsChangesAndStopsCleanly) {
   ASSERT_TRUE(watcher.Start(P("a"), true, [&] { ++changes; }));
   EXPECT_EQ(watcher.Folder(), P("a") + "/");
   std::ofstream(root / "a" / "new.txt") << "n";
-  EXPECT_TRUE(WaitFor([&] { return changes.load() == 1; }));
+  EXPECT_TRUE(WaitUntil([&] { return changes.load() == 1; }));
   std::ofstream(root / "a" / "sub" / "deeper.txt") << "n";  // subfolders are not watched
   QThread::msleep(60);
   EXPECT_EQ(changes.load(), 1);
@@ -154,7 +154,7 @@ TEST_F(TempTree, BridgeDeliversEachChangeOnTheUserInterfaceThread) {
   QCoreApplication::processEvents();
   EXPECT_EQ(refreshes, 0);
   fs::create_directory(root / "b" / "folder");
-  EXPECT_TRUE(WaitFor([&] { return refreshes == 1; }));
+  EXPECT_TRUE(WaitUntil([&] { return refreshes == 1; }));
   EXPECT_TRUE(onUiThread);
   bridge.Stop();
 }

@@ -95,6 +95,18 @@ TEST_F(ModelAssignment, ShortNamesAreMadeUniqueAndDegreesOfFreedomRecomputed) {
   EXPECT_EQ(DegreeOfFreedomClass(true, 1), 0);
 }
 
+TEST_F(ModelAssignment, APreselectedModelIsChosenOverTheActiveOne) {
+  ws.activeModel = "C:\\m\\static.mdh";
+  CAssignModelsToMotionFilesDlg dialog(ws);
+  dialog.SetPreselectedModel("c:\\other\\static.mdh");  // names compare without case
+  RunModal(dialog, [&] {
+    EXPECT_EQ(Find<QComboBox>(dialog, "IDC_1225")->currentIndex(), 1);
+    auto* list = Find<QListWidget>(dialog, "IDC_1100");
+    EXPECT_EQ(list->item(0)->checkState(), Qt::Unchecked);  // walk1 carries the other model
+    Click(dialog, "IDC_2");
+  });
+}
+
 TEST_F(ModelAssignment, OkAppliesTheMarksAndUncheckingClearsModelAndCalibration) {
   CAssignModelsToMotionFilesDlg dialog(ws);
   const int result = RunModal(dialog, [&] {

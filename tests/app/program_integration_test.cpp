@@ -34,6 +34,7 @@
 #include "dialogs/export_c3d_dialog.h"
 #include "pipeline/command_catalogue.h"
 #include "pipeline/command_dialogs.h"
+#include "pipeline/pipeline.h"
 #include "pipeline/prompt_commands.h"
 #include "pipeline/ui/workshop_window.h"
 #include "platform/program_folders.h"
@@ -431,6 +432,53 @@ TEST_F(ProgramTest, ModelMenuGoesToTheDocumentWithItsEnablingRules) {
   ASSERT_EQ(ui.boxes.size(), 1u);
   EXPECT_EQ(ui.boxes[0].text.rfind("Unable to open " + settings.folder.File("static.c3d"), 0), 0u) << ui.boxes[0].text;
   EXPECT_EQ(session->Document().m_ObjList.GetSize(), items);
+}
+
+// The program's own dialogs: Model > Compute Model Based Data opens dialog 264 in create mode, and
+// Assign_Model_File without motion files opens the assignment dialog with its model chosen.
+TEST_F(ProgramTest, ModelMenuAndAssignModelFileReachTheirDialogs) {
+  if (!HaveSample()) GTEST_SKIP() << "the build wrote no sample trial at " << kSample;
+  Start({kSample});
+  kw::app::ModelDocumentDialogs programDialogs;
+  session->SetDialogs(&programDialogs);
+  std::string shown;
+  OnNextModal([&](QWidget* modal) {
+    shown = modal->objectName().toStdString();
+    auto* create = modal->findChild<QPushButton*>("IDC_1383");
+    ASSERT_NE(create, nullptr);
+    EXPECT_EQ(create->text(), "Create");
+    modal->findChild<QPushButton*>("IDC_1059")->click();  // Close
+  });
+  ASSERT_TRUE(frame->Router().Dispatch(kw::app::kCmdComputeModelBasedData));
+  EXPECT_EQ(shown, "IDD_264");
+
+  // Two models, the first active; the second's standing trial is open (the command finds a model
+  // by its calibration file).
+  for (const char* name : {"/trials/first.c3d", "/trials/second.c3d"}) {
+    auto* model = new KindModel(LinkModelKind::Hybrid);
+    model->name = name;
+    session->Document().m_ObjList.Add(model);
+    if (g_pWorkspaceModelList->currentModel == nullptr) g_pWorkspaceModelList->currentModel = model;
+  }
+  auto* standing = new ZIdCapDataFile;
+  standing->m_FileName = "/trials/second.c3d";
+  SetCalibrationFileFlag(standing, true);
+  session->Document().m_ObjList.Add(standing);
+  std::string chosen;
+  shown.clear();
+  OnNextModal([&](QWidget* modal) {
+    shown = modal->objectName().toStdString();
+    chosen = modal->findChild<QComboBox*>("IDC_1225")->currentText().toStdString();
+    modal->close();
+  });
+  CPipeline pipeline;
+  pipeline.LoadScriptText("Assign_Model_File\n/CALIBRATION_FILE=/trials/second.c3d\n;\n");
+  CProcessingLog log;
+  pipeline.Run(nullptr, log, false, false);
+  EXPECT_EQ(shown, "IDD_236");
+  EXPECT_EQ(chosen, "second.c3d");
+  g_pWorkspaceModelList->currentModel = nullptr;
+  session->SetDialogs(&dialogs);
 }
 
 TEST_F(ProgramTest, LiveModelNamePromptKeepsTheProposalWhenClosedWithoutOk) {

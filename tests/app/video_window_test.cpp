@@ -145,3 +145,32 @@ TEST(VideoWindowMediaPlayer, AFileThatIsNoVideoFailsWithAMessageAndTheProcessGoe
 }
 
 }  // namespace
+
+namespace {
+
+// The clip follows the animation: the seek and restart rules.
+TEST_F(VideoWindow, FollowsTheAnimationRestartingOnlyAtTheFirstFrameOrWhenStopped) {
+  window.SetVideoFile("/v/walk.avi");
+  const struct {
+    int32_t frame;
+    bool animating;
+    int playStateBefore;
+    const char* calls;  // what the player is asked, joined by ", "
+  } cases[] = {
+      {51, true, CVideoPlayDlg::kRunning, ""},                                       // playing on: left alone
+      {1, true, CVideoPlayDlg::kRunning, "seek 0, run"},                             // the range's first frame
+      {51, true, CVideoPlayDlg::kStopped, "seek 500, run"},                          // stopped: restarted
+      {51, false, CVideoPlayDlg::kRunning, "pause, seek 500, stop-when-ready"},      // paused steps seek
+      {52, false, CVideoPlayDlg::kPaused, "seek 510, stop-when-ready"},
+  };
+  for (const auto& c : cases) {
+    window.playState = c.playStateBefore;
+    log.calls.clear();
+    window.FollowAnimationFrame(c.frame, 1, 100.0f, c.animating);
+    std::string calls;
+    for (const std::string& call : log.calls) calls += (calls.empty() ? "" : ", ") + call;
+    EXPECT_EQ(calls, c.calls) << c.frame << (c.animating ? " animating" : " paused");
+  }
+}
+
+}  // namespace

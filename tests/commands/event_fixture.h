@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdint>
 #include <string>
 #include <vector>
 
@@ -13,7 +14,16 @@
 #include "data/data_table.h"
 #include "data/row.h"
 #include "pipeline/pipeline_fixture.h"
+#include "support/missing_sample.h"
 #include "workspace/workspace_fixture.h"
+
+// Names the event tests share (a unity batch holds several of their files).
+inline constexpr const char* kTrialA = "/data/a.c3d";
+inline constexpr const char* kWalkTrial = "/data/walk.c3d";
+// The time of a 1-based frame at 100 Hz.
+inline float At(int32_t frame) {
+  return static_cast<float>(frame - 1) / 100.0f;
+}
 
 // Registers the event command factories before the pipeline fixture fills its catalogue.
 struct EventFactoriesFirst {

@@ -18,9 +18,11 @@
 #include "data/row.h"
 #include "pipeline/parameter_evaluation.h"
 #include "pipeline/pipeline_fixture.h"
+#include "support/missing_sample.h"
 #include "workspace/workspace_fixture.h"
 
-constexpr float kNo = -999999.0f;
+// The motion file the signal-command tests open.
+inline const std::string kWalk = "/data/walk.c3d";
 
 // Registers the factories before the pipeline fixture fills its catalogue.
 struct SignalCommandFactories {

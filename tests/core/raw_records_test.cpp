@@ -11,8 +11,8 @@ using kw::test::Rec;
 
 namespace {
 
-constexpr std::int32_t kTag = 20050823;
-constexpr std::int32_t kOther = 20000522;
+using kw::test::kOther;
+using kw::test::kTag;
 
 TEST(CRawStreamRecords, WritersLayOutTagCodeAndValue) {
   CRawStream s;

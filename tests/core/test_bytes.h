@@ -34,6 +34,9 @@ inline std::string I16(std::int16_t v) { return I32(v).substr(0, 2); }
 inline std::string Rec(std::int32_t tag, std::int16_t code, const std::string& value) {
   return I32(tag) + I16(code) + value;
 }
+// Two record tags the record tests write and look for.
+inline constexpr std::int32_t kTag = 20050823;
+inline constexpr std::int32_t kOther = 20000522;
 
 // A file in the temporary folder, removed when the object goes.
 class TempFile {

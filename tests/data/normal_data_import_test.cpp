@@ -13,12 +13,13 @@
 #include "data/row.h"
 #include "data/signal_types.h"
 #include "fake_workspace.h"
+#include "missing_marker.h"
 
 namespace {
 
 using kw::data::testing::FakeWorkspace;
 
-constexpr float m = -999999.0f;
+using kw::data::testing::m;
 
 TEST(NormalData, GetNthWord) {
   struct Case {

@@ -5,10 +5,11 @@
 
 #include "data/row.h"
 #include "data/signal_types.h"
+#include "missing_marker.h"
 
 namespace {
 
-constexpr float m = -999999.0f;
+using kw::data::testing::m;
 
 CRow Sampled(SignalType type, int frames, float rate, float (*x)(float), int components = 1) {
   CRow row("C:\\walk.c3d", "Hip", "", type, 0);

@@ -19,7 +19,7 @@ namespace {
 
 #include "butterworth_reference.inc"
 
-constexpr float kMissing = -999999.0f;
+using kw::data::kMissing;
 
 CProcessingStep FilterStep(float cutoff, float rate, int reflected = 6, int buffer = 6, int passes = 1) {
   CProcessingStep step;

@@ -8,15 +8,16 @@
 #include "data/row.h"
 #include "data/signal_types.h"
 #include "fake_workspace.h"
+#include "missing_marker.h"
 
 namespace {
 
 using kw::data::testing::FakeWorkspace;
 
-constexpr float kMissing = -999999.0f;
-constexpr float m = kMissing;
+using kw::data::kMissing;
+using kw::data::testing::m;
 
-CRow MakeRow(SignalType type, const std::vector<float>& values, int components = 1) {
+CRow MakeGapRow(SignalType type, const std::vector<float>& values, int components = 1) {
   CRow row("C:\\gait.c3d", "Knee", "", type, 0);
   for (std::size_t i = 0; i < values.size(); ++i)
     for (int c = 0; c < components; ++c)
@@ -76,7 +77,7 @@ TEST(RowGaps, FindNextGapNeedsFitPointsOnBothSides) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
-    const CRow row = MakeRow(SignalTypes::ANALOG, c.values);
+    const CRow row = MakeGapRow(SignalTypes::ANALOG, c.values);
     int32_t first = 0, last = 0;
     EXPECT_EQ(row.FindNextGap(c.start, 3, row.GetFrameCount() - 3, first, last), c.found);
     if (c.found) {
@@ -87,7 +88,7 @@ TEST(RowGaps, FindNextGapNeedsFitPointsOnBothSides) {
 }
 
 TEST(RowGaps, FillsGapsUpToTheMaximumLength) {
-  const CRow source = MakeRow(SignalTypes::TARGET, QuadraticWithGaps(40, {{8, 10}, {20, 23}}), 3);
+  const CRow source = MakeGapRow(SignalTypes::TARGET, QuadraticWithGaps(40, {{8, 10}, {20, 23}}), 3);
   CRow result("C:\\gait.c3d", "Knee", "Filled", SignalTypes::TARGET, 1);
   result.history.push_back(GapStep(3, 3, 2));
   CProcessingLog log;
@@ -105,7 +106,7 @@ TEST(RowGaps, FillsGapsUpToTheMaximumLength) {
     EXPECT_EQ(residual, stillMissing ? -1.0f : (f >= 8 && f <= 10 ? 0.0f : 0.5f)) << f;
   }
 
-  CRow noGaps = MakeRow(SignalTypes::ANALOG, QuadraticWithGaps(20, {}));
+  CRow noGaps = MakeGapRow(SignalTypes::ANALOG, QuadraticWithGaps(20, {}));
   noGaps.history.push_back(GapStep(3, 3, 2));
   EXPECT_FALSE(noGaps.InterpolateGaps(noGaps, log));
 }
@@ -130,7 +131,7 @@ TEST(RowGaps, PolynomialReplacementChecksItsRange) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
-    CRow row = MakeRow(SignalTypes::ANALOG, QuadraticWithGaps(20, {}));
+    CRow row = MakeGapRow(SignalTypes::ANALOG, QuadraticWithGaps(20, {}));
     row.history.push_back(GapStep(10, 3, 2));
     for (int f = c.first; f <= c.last; ++f) row.SetValue(f, 0, 100.0f);
     CProcessingLog log;
@@ -147,7 +148,7 @@ TEST(RowGaps, PolynomialReplacementChecksItsRange) {
 }
 
 TEST(RowGaps, PolynomialReplacementNeedsValidSurroundingFrames) {
-  CRow row = MakeRow(SignalTypes::ANALOG, QuadraticWithGaps(20, {{5, 5}, {8, 9}}));
+  CRow row = MakeGapRow(SignalTypes::ANALOG, QuadraticWithGaps(20, {{5, 5}, {8, 9}}));
   row.history.push_back(GapStep(10, 3, 2));
   CProcessingLog log;
   EXPECT_FALSE(row.ReplaceByPolynomialFit(8, 9, log));
@@ -157,7 +158,7 @@ TEST(RowGaps, PolynomialReplacementNeedsValidSurroundingFrames) {
 }
 
 TEST(RowGaps, ReplaceFramesUsesTheStepRange) {
-  const CRow source = MakeRow(SignalTypes::ANALOG, QuadraticWithGaps(20, {{9, 11}}));
+  const CRow source = MakeGapRow(SignalTypes::ANALOG, QuadraticWithGaps(20, {{9, 11}}));
   CRow result;
   result.componentsStored = result.componentsUsed = 1;
   result.history.push_back(GapStep(10, 3, 2, 9, 11));
@@ -190,7 +191,7 @@ TEST(RowThresholds, ReplacesSamplesCrossingTheThresholds) {
   };
   for (const ThresholdCase& c : cases) {
     SCOPED_TRACE(c.name);
-    CRow row = MakeRow(c.type, input, c.type == SignalTypes::FORCE ? 3 : 1);
+    CRow row = MakeGapRow(c.type, input, c.type == SignalTypes::FORCE ? 3 : 1);
     CProcessingLog log;
     EXPECT_EQ(CRow::ReplaceByThresholds(c.values, row, 1, 6, c.high, c.low, c.components, log), c.ok);
     EXPECT_EQ(Column(row), c.expected0);
@@ -198,7 +199,7 @@ TEST(RowThresholds, ReplacesSamplesCrossingTheThresholds) {
 }
 
 TEST(RowThresholds, LogsItsSettingsAndHandlesTargetAndAnalogRules) {
-  CRow target = MakeRow(SignalTypes::TARGET, {1, 2, 3}, 3);
+  CRow target = MakeGapRow(SignalTypes::TARGET, {1, 2, 3}, 3);
   CProcessingLog log;
   EXPECT_TRUE(CRow::ReplaceByThresholds({m}, target, 2, 99, {m}, {m}, {1}, log));
   EXPECT_EQ(Column(target, 1), (std::vector<float>{11, m, m}));
@@ -208,13 +209,13 @@ TEST(RowThresholds, LogsItsSettingsAndHandlesTargetAndAnalogRules) {
   EXPECT_EQ(log.entries[1].text, "\t\tReplacement Values\t\tElement 1 = DATA_NOT_FOUND");
 
   const float nan = std::numeric_limits<float>::quiet_NaN();
-  CRow analog = MakeRow(SignalTypes::ANALOG, {1, nan, 3});
+  CRow analog = MakeGapRow(SignalTypes::ANALOG, {1, nan, 3});
   CProcessingLog log2;
   EXPECT_TRUE(CRow::ReplaceByThresholds({5}, analog, 1, 3, {nan}, {nan}, {0}, log2));
   EXPECT_EQ(Column(analog), (std::vector<float>{1, 5, 3}));
   EXPECT_EQ(log2.entries[2].text, "\t\tThresholdHigh Values\t\tElement 0 = NAN");
 
-  CRow bad = MakeRow(SignalTypes::DERIVED, {1, 2});
+  CRow bad = MakeGapRow(SignalTypes::DERIVED, {1, 2});
   CProcessingLog log3;
   EXPECT_FALSE(CRow::ReplaceByThresholds({5}, bad, 0, 2, {m}, {m}, {0}, log3));
   EXPECT_EQ(log3.entries.back().text, "\tError! Start frame must be greater than 0!");
@@ -224,7 +225,7 @@ TEST(RowRangeCheck, ReportsGapsAndMovesTheTimesToValidFrames) {
   FakeWorkspace workspace;
   workspace.Open("C:\\gait.c3d").pointFrames = 20;
   workspace.Open("C:\\gait.c3d").pointRate = 100.0f;
-  CRow row = MakeRow(SignalTypes::ANALOG, QuadraticWithGaps(20, {{1, 2}, {6, 7}, {10, 12}, {19, 20}}));
+  CRow row = MakeGapRow(SignalTypes::ANALOG, QuadraticWithGaps(20, {{1, 2}, {6, 7}, {10, 12}, {19, 20}}));
   row.rate = 100.0f;
   float start = 0.0f;
   float end = 0.19f;
@@ -238,12 +239,12 @@ TEST(RowRangeCheck, ReportsGapsAndMovesTheTimesToValidFrames) {
             "that is greater than the maximum gap (0) allowed");
   EXPECT_EQ(log.entries[2].text, "\tWarning! Number of Gaps=\t2\tThe biggest gap=\t3\tframes");
 
-  CRow clean = MakeRow(SignalTypes::TARGET, QuadraticWithGaps(20, {}), 3);
+  CRow clean = MakeGapRow(SignalTypes::TARGET, QuadraticWithGaps(20, {}), 3);
   clean.rate = 100.0f;
   start = 0.0f;
   end = 0.19f;
   EXPECT_TRUE(CRow::CheckRangeForGaps(log, clean, 1, start, end));
-  CRow empty = MakeRow(SignalTypes::TARGET, QuadraticWithGaps(20, {{1, 20}}), 3);
+  CRow empty = MakeGapRow(SignalTypes::TARGET, QuadraticWithGaps(20, {{1, 20}}), 3);
   empty.rate = 100.0f;
   CProcessingLog quiet;
   EXPECT_FALSE(CRow::CheckRangeForGaps(quiet, empty, 1, start, end));
@@ -256,7 +257,7 @@ TEST(RowResample, ReproducesKeepsGapsAndScalesTheRate) {
   std::vector<float> values(101);
   for (std::size_t i = 0; i < values.size(); ++i) values[i] = std::sin(0.1f * static_cast<float>(i));
   values[40] = m;
-  CRow source = MakeRow(SignalTypes::ANALOG, values);
+  CRow source = MakeGapRow(SignalTypes::ANALOG, values);
   source.rate = 100.0f;
   CRow same;
   same.componentsStored = same.componentsUsed = 1;

@@ -8,17 +8,18 @@
 #include "data/row.h"
 #include "data/signal_types.h"
 #include "fake_workspace.h"
+#include "missing_marker.h"
 
 namespace {
 
 using kw::data::testing::FakeWorkspace;
 
-constexpr float m = -999999.0f;
-const char* const kFile = "C:\\run.c3d";
+using kw::data::testing::m;
+const char* const kRunFile = "C:\\run.c3d";
 
 CRow Row(std::vector<std::vector<float>> frames, float rate = 100.0f,
          SignalType type = SignalTypes::DERIVED) {
-  CRow row(kFile, "Sig", "", type, 1);
+  CRow row(kRunFile, "Sig", "", type, 1);
   row.componentsStored = row.componentsUsed = static_cast<int32_t>(frames.empty() ? 1 : frames[0].size());
   row.rate = rate;
   for (std::size_t f = 0; f < frames.size(); ++f)
@@ -113,7 +114,7 @@ TEST(RowStatistics, PooledStatisticsOverWholeRows) {
 
 TEST(RowStatistics, EventWindowsSelectFrames) {
   FakeWorkspace workspace;
-  auto& file = workspace.Open(kFile);
+  auto& file = workspace.Open(kRunFile);
   file.pointFrames = 10;
   file.pointRate = 100.0f;
   FixedWindows search({{0.01f, 0.03f}, {0.05f, 0.08f}});
@@ -145,7 +146,7 @@ TEST(RowStatistics, EventWindowsSelectFrames) {
 
 TEST(RowStatistics, IntegralOfConstantAndFileRequirement) {
   FakeWorkspace workspace;
-  auto& file = workspace.Open(kFile);
+  auto& file = workspace.Open(kRunFile);
   file.pointFrames = 101;
   file.pointRate = 100.0f;
   const CRow ones = Row(std::vector<std::vector<float>>(101, {1.0f}), 0.0f);

@@ -9,18 +9,18 @@ using kw::data::testing::FakeWorkspace;
 
 namespace {
 
-constexpr const char* kFile = "C:\\data\\walk.c3d";
+constexpr const char* kTimeFile = "C:\\data\\walk.c3d";
 
 class RowTime : public ::testing::Test {
  protected:
-  RowTime() : file(workspace.Open(kFile)) {
+  RowTime() : file(workspace.Open(kTimeFile)) {
     file.pointFrames = 100;
     file.pointRate = 100.0f;
     file.analogRatio = 10;
     file.analogRate = 1000.0f;
   }
   CRow Row(SignalType type, int32_t frames, float rate = 0.0f) {
-    CRow row(kFile, "s", "", type, 0);
+    CRow row(kTimeFile, "s", "", type, 0);
     row.samples.assign(static_cast<size_t>(frames * row.componentsStored), 0.0f);
     row.rate = rate;
     row.pointRate = 100.0f;

@@ -7,8 +7,8 @@ using kw::data::testing::FakeWorkspace;
 
 namespace {
 
-void Add(CDataTable& table, const std::string& file, const std::string& name, SignalType type, bool processed,
-         const std::string& folder = "") {
+void AddRow(CDataTable& table, const std::string& file, const std::string& name, SignalType type,
+            bool processed, const std::string& folder = "") {
   CRow* row = new CRow(file, name, folder, type, processed ? 1 : 0);
   if (!table.AddSignal(row)) delete row;
 }
@@ -32,14 +32,14 @@ TEST(SignalIndex, FoldersInOrderMetAndNamesSortedOnce) {
   FakeWorkspace workspace;
   workspace.selection = {"a.c3d", "b.c3d", "c.c3d"};
   CDataTable table;
-  Add(table, "a.c3d", "RKNE", SignalTypes::TARGET, true);
-  Add(table, "b.c3d", "RKNE", SignalTypes::TARGET, true);
-  Add(table, "c.c3d", "rKne", SignalTypes::TARGET, true);
-  Add(table, "c.c3d", "LKNE", SignalTypes::TARGET, true, "Filtered");
-  Add(table, "c.c3d", "ZZ", SignalTypes::TARGET, false);
-  Add(table, "c.c3d", "Aa", SignalTypes::TARGET, false);
-  Add(table, "c.c3d", "P", SignalTypes::PARAMETERS, false);
-  Add(table, "d.c3d", "Hidden", SignalTypes::TARGET, false);
+  AddRow(table, "a.c3d", "RKNE", SignalTypes::TARGET, true);
+  AddRow(table, "b.c3d", "RKNE", SignalTypes::TARGET, true);
+  AddRow(table, "c.c3d", "rKne", SignalTypes::TARGET, true);
+  AddRow(table, "c.c3d", "LKNE", SignalTypes::TARGET, true, "Filtered");
+  AddRow(table, "c.c3d", "ZZ", SignalTypes::TARGET, false);
+  AddRow(table, "c.c3d", "Aa", SignalTypes::TARGET, false);
+  AddRow(table, "c.c3d", "P", SignalTypes::PARAMETERS, false);
+  AddRow(table, "d.c3d", "Hidden", SignalTypes::TARGET, false);
   table.BuildSignalIndex();
   const auto& folders = table.IndexFolders[SignalTypes::TARGET];
   // a.c3d meets PROCESSED first; c.c3d's unprocessed rows sort before its processed ones.
@@ -52,7 +52,7 @@ TEST(SignalIndex, FoldersInOrderMetAndNamesSortedOnce) {
 
   // A refused duplicate leaves the index valid; a selection change (the file list marks the
   // index stale) makes the next read rebuild.
-  Add(table, "a.c3d", "RKNE", SignalTypes::TARGET, true);
+  AddRow(table, "a.c3d", "RKNE", SignalTypes::TARGET, true);
   EXPECT_TRUE(table.IndexValid);
   workspace.selection = {"d.c3d"};
   table.IndexValid = false;

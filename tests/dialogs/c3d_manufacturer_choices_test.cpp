@@ -5,7 +5,7 @@
 namespace {
 
 using Texts = std::vector<std::string>;
-const char* const kVicon = "Vicon Motion Systems Limited";
+const char* const kListedMaker = "Vicon Motion Systems Limited";
 
 class ManufacturerChoicesTest : public ::testing::Test {
  protected:
@@ -28,7 +28,7 @@ class ManufacturerChoicesTest : public ::testing::Test {
 
 TEST_F(ManufacturerChoicesTest, EmptyCompanyShowsOnlyTheManufacturerRow) {
   const ManufacturerChoices s = Start("");
-  EXPECT_EQ(s.manufacturer.items, (Texts{"BREVANT", "Codamotion", "Motion Analysis Corp.", kVicon}));
+  EXPECT_EQ(s.manufacturer.items, (Texts{"BREVANT", "Codamotion", "Motion Analysis Corp.", kListedMaker}));
   EXPECT_EQ(s.manufacturer.selected, -1);
   EXPECT_TRUE(s.manufacturer.visible);
   EXPECT_FALSE(s.noticeVisible);
@@ -59,7 +59,7 @@ TEST_F(ManufacturerChoicesTest, SingleSoftwareIsTakenAndAccepted) {
 }
 
 TEST_F(ManufacturerChoicesTest, SeveralSoftwareAskForAChoiceUntilOneIsChosen) {
-  ManufacturerChoices s = Start(kVicon);
+  ManufacturerChoices s = Start(kListedMaker);
   EXPECT_TRUE(s.softwareTitleAsksForChoice);
   SoftwareRowsShown(s, true);
   EXPECT_EQ(s.software.items, (Texts{"Vicon WorkStation", "Vicon Nexus"}));
@@ -115,7 +115,7 @@ TEST_F(ManufacturerChoicesTest, VersionLabelsOfTheOwnProduct) {
 }
 
 TEST_F(ManufacturerChoicesTest, LabelWithoutAMatchStaysInTheEditField) {
-  const ManufacturerChoices s = Start(kVicon, "vicon nexus", "1.8");
+  const ManufacturerChoices s = Start(kListedMaker, "vicon nexus", "1.8");
   EXPECT_EQ(s.software.selected, 1);
   EXPECT_TRUE(s.versionLabel.items.empty());
   EXPECT_EQ(s.versionLabel.editText, "1.8");

@@ -3,8 +3,10 @@
 
 #include <gtest/gtest.h>
 
+#include <QAbstractButton>
 #include <QApplication>
 #include <QDialog>
+#include <QLineEdit>
 #include <QTimer>
 #include <functional>
 
@@ -14,6 +16,10 @@ T* Control(QWidget& root, const char* name) {
   EXPECT_NE(control, nullptr) << name;
   return control;
 }
+
+// Clicks the button of that object name.
+inline void Click(QWidget& dialog, const char* name) { Control<QAbstractButton>(dialog, name)->click(); }
+inline QString Text(QWidget& dialog, const char* name) { return Control<QLineEdit>(dialog, name)->text(); }
 
 // Runs the dialog modally; `drive` runs once it is up and must close it. Returns exec's result.
 inline int RunModal(QDialog& dialog, const std::function<void(QDialog&)>& drive) {

@@ -19,13 +19,11 @@
 
 namespace {
 
-void Click(QWidget& dialog, const char* name) { Control<QAbstractButton>(dialog, name)->click(); }
 void Edit(QWidget& dialog, const char* name, const char* text) {
   auto* edit = Control<QLineEdit>(dialog, name);
   edit->setText(text);
   emit edit->textEdited(text);
 }
-QString Text(QWidget& dialog, const char* name) { return Control<QLineEdit>(dialog, name)->text(); }
 QStringList Items(QWidget& dialog, const char* name) {
   QStringList items;
   auto* combo = Control<QComboBox>(dialog, name);

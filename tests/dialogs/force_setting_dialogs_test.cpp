@@ -34,14 +34,8 @@ struct QtDialogsFixture {
   std::unique_ptr<CKestrovaDoc> document;
 };
 
-void Click(QWidget& dialog, const char* name) {
-  Control<QAbstractButton>(dialog, name)->click();
-}
 void Type(QWidget& dialog, const char* name, const char* text) {
   Control<QLineEdit>(dialog, name)->setText(text);
-}
-QString Text(QWidget& dialog, const char* name) {
-  return Control<QLineEdit>(dialog, name)->text();
 }
 
 TEST(ForceSettingDialogs, CorrectOriginCheckBoxAndCancel) {

@@ -19,18 +19,17 @@ namespace {
 using kw::exporters::GraphExportDialogValues;
 
 QComboBox* Box(QDialog& dialog, const char* name) { return Control<QComboBox>(dialog, name); }
-void Type(QDialog& dialog, const char* name, const char* text) { Box(dialog, name)->setEditText(text); }
-void Click(QDialog& dialog, const char* name) { Control<QPushButton>(dialog, name)->click(); }
+void TypeInBox(QDialog& dialog, const char* name, const char* text) { Box(dialog, name)->setEditText(text); }
 
 // Types an X and a Y signal into their boxes.
 void TypeSignals(QDialog& dialog, const char* owner, const char* xName, const char* yName) {
-  Type(dialog, "IDC_1170", owner);
-  Type(dialog, "IDC_5316", "TARGET");
-  Type(dialog, "IDC_5317", "ORIGINAL");
-  Type(dialog, "IDC_5321", xName);
-  Type(dialog, "IDC_1030", "TARGET");
-  Type(dialog, "IDC_1031", "ORIGINAL");
-  Type(dialog, "IDC_1385", yName);
+  TypeInBox(dialog, "IDC_1170", owner);
+  TypeInBox(dialog, "IDC_5316", "TARGET");
+  TypeInBox(dialog, "IDC_5317", "ORIGINAL");
+  TypeInBox(dialog, "IDC_5321", xName);
+  TypeInBox(dialog, "IDC_1030", "TARGET");
+  TypeInBox(dialog, "IDC_1031", "ORIGINAL");
+  TypeInBox(dialog, "IDC_1385", yName);
 }
 
 void SelectEvent(QListWidget& list, const char* event) {
@@ -54,7 +53,7 @@ TEST(GraphExportDialog, LinesWithRangesAndEventsAreEditedAndReturnedOnOK) {
 
                TypeSignals(dialog, "ALL_FILES", "RKNE", "RANK");
                Box(dialog, "IDC_5322")->setCurrentIndex(1);     // "Global Min to Max"
-               Type(dialog, "IDC_5325", "OWN");                 // typed over the items
+               TypeInBox(dialog, "IDC_5325", "OWN");                 // typed over the items
                auto* defined = Control<QListWidget>(dialog, "IDC_1410");
                defined->addItems({"RHS", "LHS", "LTO"});
                SelectEvent(*defined, "LHS");

@@ -173,7 +173,7 @@ TEST_F(MetricCommandDialogsTest, CommandsEditThroughTheirDialogs) {
                Control<QPushButton>(d, "IDC_1")->click();
              });
   EXPECT_EQ(mean.GetValue("METRIC_NAME"), "AVG");
-  EXPECT_NE(mean.GetScriptText().find("/METRIC_NAME=AVG"), std::string::npos);
+  EXPECT_NE(mean.GetScriptText().find("METRIC_NAME=AVG\n"), std::string::npos) << mean.GetScriptText();
 
   CCommandMetricTimeBetweenEvents time;
   const std::string before = time.GetScriptText();

@@ -56,9 +56,6 @@ struct ModelDialogsFixture {
   MassModel* model = new MassModel;
 };
 
-void Click(QWidget& dialog, const char* name) {
-  Control<QAbstractButton>(dialog, name)->click();
-}
 QLineEdit* Edit(QWidget& dialog, const char* name) {
   return Control<QLineEdit>(dialog, name);
 }

@@ -34,9 +34,6 @@ QString LabelText(QWidget& dialog, int id) {
   return Control<QLabel>(dialog, ("IDC_" + std::to_string(id)).c_str())->text();
 }
 
-void Click(QWidget& dialog, const char* name) {
-  Control<QAbstractButton>(dialog, name)->click();
-}
 
 TEST(OrientationDialog, LaboratoryModeStartsFromTheAxesAndMarksTheDefaults) {
   TemporarySettings settings;
@@ -154,6 +151,58 @@ TEST(OrientationDialog, DocumentDialogsRunItAndReportCancel) {
   ASSERT_EQ(axes.applied.size(), 1u);  // OK with the start axes applies them unchanged
   EXPECT_EQ(axes.applied[0].anteriorPosterior, (AxisVector{0, 1, 0}));
   EXPECT_EQ(axes.applied[0].axial, (AxisVector{0, 0, 1}));
+}
+
+}  // namespace
+
+namespace {
+
+class FakeSegment : public ISegmentOrientationTarget {
+ public:
+  AxisVector AnteriorPosterior() const override { return ap; }
+  AxisVector Axial() const override { return axial; }
+  bool HasActiveModel() const override { return model; }
+  void Store(const SegmentOrientation& orientation) override { stored.push_back(orientation); }
+  AxisVector ap{0, 1, 0}, axial{0, 0, 1};
+  bool model = true;
+  std::vector<SegmentOrientation> stored;
+};
+
+TEST(OrientationDialog, SegmentModeTestsTheRightAngleBeforeStoring) {
+  kw::platform::ScriptedUserInterface ui;
+  FakeSegment segment;
+  COrientationDLG dialog(segment);
+  dialog.InitDialog();
+  EXPECT_EQ(dialog.windowTitle(), "Segment Orientation (Relative to Lab)");
+  EXPECT_EQ(Control<QLabel>(dialog, "IDC_1191")->text(), "Distal to Proximal");
+  EXPECT_TRUE(Control<QWidget>(dialog, "IDC_1008")->isHidden());
+  EXPECT_TRUE(Control<QWidget>(dialog, "IDC_1")->isHidden());
+  EXPECT_FALSE(Control<QWidget>(dialog, "IDC_3")->isHidden());
+  EXPECT_TRUE(Control<QWidget>(dialog, "IDC_1588")->isHidden());
+  EXPECT_TRUE(Control<QRadioButton>(dialog, kApButtons[2])->isChecked());  // +Y
+
+  Click(dialog, kApButtons[0]);     // A/P +X
+  Click(dialog, kAxialButtons[1]);  // axial -X: not at a right angle
+  Click(dialog, "IDC_3");
+  EXPECT_TRUE(segment.stored.empty()) << "a refused OK stores nothing";
+  EXPECT_EQ(ui.boxes.back().text, "Select and Axial Axis at Right Angle to A/P");
+
+  Click(dialog, kAxialButtons[4]);  // +Z
+  Click(dialog, "IDC_3");
+  ASSERT_EQ(segment.stored.size(), 1u);
+  const SegmentOrientation& s = segment.stored[0];
+  EXPECT_EQ(s.third, (AxisVector{0, -1, 0}));  // +X x +Z
+  EXPECT_EQ(s.matrix, (std::array<float, 9>{0, 1, 0, -1, 0, 0, 0, 0, 1}));
+  EXPECT_EQ(dialog.result(), QDialog::Accepted);
+
+  FakeSegment noModel;
+  noModel.model = false;
+  COrientationDLG open(noModel);
+  open.InitDialog();
+  open.show();
+  Click(open, "IDC_3");
+  EXPECT_EQ(noModel.stored.size(), 1u);
+  EXPECT_TRUE(open.isVisible()) << "without an active model the dialog stays open";
 }
 
 }  // namespace

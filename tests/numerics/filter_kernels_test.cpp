@@ -6,10 +6,11 @@
 #include <numbers>
 
 #include "numerics/fourier.h"
+#include "numerics/missing_value.h"
 
 namespace {
 
-constexpr float kMissing = -999999.0f;
+using kw::numerics::kMissing;
 
 std::vector<float> Sine(float frequency, float rate, int n, float amplitude = 1.0f) {
   std::vector<float> x(static_cast<std::size_t>(n));

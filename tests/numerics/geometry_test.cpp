@@ -4,9 +4,11 @@
 
 #include <numbers>
 
+#include "numerics/missing_value.h"
+
 namespace {
 
-constexpr float kMissing = -999999.0f;
+using kw::numerics::kMissing;
 
 void ExpectPoint(const Vector3& v, float x, float y, float z) {
   EXPECT_NEAR(v.x, x, 1e-5f);

@@ -6,9 +6,11 @@
 #include <limits>
 #include <vector>
 
+#include "numerics/missing_value.h"
+
 namespace {
 
-constexpr float kMissing = -999999.0f;
+using kw::numerics::kMissing;
 
 TEST(Rounding, HalvesAwayFromZero) {
   struct Case {

@@ -7,10 +7,11 @@
 
 #include "numerics/kalman.h"
 #include "numerics/lu_inverse.h"
+#include "numerics/missing_value.h"
 
 namespace {
 
-constexpr float kMissing = -999999.0f;
+using kw::numerics::kMissing;
 
 TEST(PlaneFit, SquareOnAHorizontalPlane) {
   const std::vector<Vector3> square = {{0, 0, 5}, {10, 0, 5}, {10, 10, 5}, {0, 10, 5}};

@@ -4,9 +4,11 @@
 
 #include <cmath>
 
+#include "numerics/missing_value.h"
+
 namespace {
 
-constexpr float kMissing = -999999.0f;
+using kw::numerics::kMissing;
 
 TEST(SeriesStatistics, MeanAndStdDevPerSample) {
   std::vector<float> out{42.0f};

@@ -13,7 +13,7 @@
 
 namespace {
 
-constexpr float kNo = -999999.0f;
+constexpr float kNoValue = -999999.0f;
 
 // The distance of each point from the first point of its range; missing where either is.
 class CDistanceFromFirst : public CCommandSignal3Dto1DBase {
@@ -29,9 +29,10 @@ class CDistanceFromFirst : public CCommandSignal3Dto1DBase {
     const FramePoint& first = points.front();
     for (const FramePoint& p : points) {
       bool missing = false;
-      for (int c = 0; c < 3; ++c) missing = missing || p[c] == kNo || first[c] == kNo;
-      values.push_back(missing ? kNo
-                               : static_cast<float>(std::hypot(p[0] - first[0], p[1] - first[1], p[2] - first[2])));
+      for (int c = 0; c < 3; ++c) missing = missing || p[c] == kNoValue || first[c] == kNoValue;
+      values.push_back(
+          missing ? kNoValue
+                  : static_cast<float>(std::hypot(p[0] - first[0], p[1] - first[1], p[2] - first[2])));
     }
     return true;
   }
@@ -47,7 +48,7 @@ class Signal3Dto1DTest : public PipelineTest {
     file->m_FrameCount = 5;
     file->m_PointRate = 100.0f;
     workspace.files->SetSelection("ALL_FILES", false);
-    lhee = AddTarget("LHEE", {{0, 0, 0}, {3, 4, 0}, {kNo, 1, 1}, {0, 0, 5}, {1, 2, 2}});
+    lhee = AddTarget("LHEE", {{0, 0, 0}, {3, 4, 0}, {kNoValue, 1, 1}, {0, 0, 5}, {1, 2, 2}});
     rhee = AddTarget("RHEE", {{1, 1, 1}, {1, 1, 2}, {1, 1, 3}, {1, 1, 4}, {1, 1, 5}});
   }
   ~Signal3Dto1DTest() override { kw::motionfile::SetEventSequenceSearch(nullptr); }
@@ -157,7 +158,7 @@ TEST_F(Signal3Dto1DTest, SuffixedResultsPerSignalInPROCESSED) {
   CRow* right = Result("RHEE_len");
   ASSERT_NE(left, nullptr);
   ASSERT_NE(right, nullptr);
-  EXPECT_EQ(Values(left), (std::vector<float>{0, 5, kNo, 5, 3}));
+  EXPECT_EQ(Values(left), (std::vector<float>{0, 5, kNoValue, 5, 3}));
   EXPECT_EQ(Values(right), (std::vector<float>{0, 1, 2, 3, 4}));
   EXPECT_EQ(left->type, SignalTypes::DERIVED);
   EXPECT_EQ(left->componentsStored, 1);
@@ -173,7 +174,7 @@ TEST_F(Signal3Dto1DTest, SuffixedResultsPerSignalInPROCESSED) {
   lhee->samples[6] = 8.0f;  // frame 2, y
   Execute({});
   EXPECT_EQ(Result("LHEE_len"), left);
-  EXPECT_EQ(Values(left), (std::vector<float>{0, 10, kNo, 5, 3}));
+  EXPECT_EQ(Values(left), (std::vector<float>{0, 10, kNoValue, 5, 3}));
   EXPECT_TRUE(left->history.empty());
 }
 
@@ -210,9 +211,9 @@ TEST_F(Signal3Dto1DTest, MissingSamplesAndRates) {
   Execute({{"SIGNAL_TYPES", "TARGET+DERIVED"}, {"SIGNAL_NAMES", "LHEE+ONE"}, {"RESULT_SUFFIX", "_d"},
            {"SIGNAL_FOLDER", "ORIGINAL"}});
   ASSERT_NE(Result("LHEE_d"), nullptr);
-  EXPECT_EQ(Values(Result("LHEE_d")), (std::vector<float>{0, 5, kNo, kNo, kNo}));
+  EXPECT_EQ(Values(Result("LHEE_d")), (std::vector<float>{0, 5, kNoValue, kNoValue, kNoValue}));
   ASSERT_NE(Result("ONE_d"), nullptr);
-  EXPECT_EQ(Values(Result("ONE_d")), (std::vector<float>{kNo, kNo, kNo, kNo, kNo}));
+  EXPECT_EQ(Values(Result("ONE_d")), (std::vector<float>{kNoValue, kNoValue, kNoValue, kNoValue, kNoValue}));
 
   // A source without samples gives a result of missing values over the file's frames; a
   // negative rate warns and is used.
@@ -220,7 +221,7 @@ TEST_F(Signal3Dto1DTest, MissingSamplesAndRates) {
   lhee->rate = -100.0f;
   Execute({{"SIGNAL_TYPES", "TARGET"}, {"SIGNAL_NAMES", "RHEE+LHEE"}});
   ASSERT_NE(Result("RHEE_d"), nullptr);
-  EXPECT_EQ(Values(Result("RHEE_d")), (std::vector<float>{kNo, kNo, kNo, kNo, kNo}));
+  EXPECT_EQ(Values(Result("RHEE_d")), (std::vector<float>{kNoValue, kNoValue, kNoValue, kNoValue, kNoValue}));
   EXPECT_EQ(Result("LHEE_d")->rate, -100.0f);
   EXPECT_EQ(Lines(LOG_INFORMATION), std::vector<std::string>{"\tWarning! Signal did not have a valid data rate."});
   lhee->rate = 0.0f;
@@ -238,7 +239,7 @@ TEST_F(Signal3Dto1DTest, AResultThatIsItsOwnSourceIsComputedFromItsData) {
            {"RESULT_NAMES", "SELF"}});
   EXPECT_EQ(Result("SELF"), own);
   EXPECT_EQ(own->componentsStored, 1);
-  EXPECT_EQ(Values(own), (std::vector<float>{0, 5, 1, kNo, kNo}));  // the file has 5 frames
+  EXPECT_EQ(Values(own), (std::vector<float>{0, 5, 1, kNoValue, kNoValue}));  // the file has 5 frames
 }
 
 TEST_F(Signal3Dto1DTest, EventSequencesGiveTheRanges) {
@@ -269,7 +270,8 @@ TEST_F(Signal3Dto1DTest, EventSequencesGiveTheRanges) {
   ASSERT_NE(Result("E"), nullptr);
   const std::vector<float> values = Values(Result("E"));
   ASSERT_EQ(values.size(), 5u);
-  EXPECT_EQ(std::vector<float>(values.begin(), values.begin() + 4), (std::vector<float>{kNo, 0, kNo, 0}));
+  EXPECT_EQ(std::vector<float>(values.begin(), values.begin() + 4),
+            (std::vector<float>{kNoValue, 0, kNoValue, 0}));
   EXPECT_FLOAT_EQ(values[4], std::sqrt(14.0f));  // frame 5 from frame 4
   EXPECT_EQ(command.rangeSizes, (std::vector<size_t>{2, 2}));
   ASSERT_GE(asked.size(), 2u);

@@ -1,8 +1,10 @@
 // The road as a headless script on the sample26 trials: Create_Hybrid_Model from the standing
 // trial, the seven-segment model's metrics, hip landmarks and segments as script statements,
 // Build_Model, Assign_Model_File for the walking trial and Compute_Model_Based_Data of the hip,
-// knee and ankle angles and velocities, the right ankle's moment and power; then the template round
-// trip and a saved workspace.
+// knee and ankle angles and velocities, the right ankle's moment and power; the gait events from
+// the plates the model assigns to the feet and from the heels alone, the walk's temporal-distance
+// parameters and the knee's peak flexion per swing as metrics; then the template round trip and a
+// saved workspace.
 #include "road_fixture.h"
 #include "road_model.h"
 
@@ -15,8 +17,19 @@
 #include "commands/model_building/model_building_commands.h"
 #include "commands/model_management/model_management_commands.h"
 #include "commands/event_creation/event_creation_commands.h"
+#include "commands/event_creation/event_labels.h"
+#include "commands/event_creation/event_services.h"
+#include "commands/event_creation/temporal_distance.h"
+#include "commands/event_management/event_management_commands.h"
+#include "commands/metric/metric_commands.h"
+#include "commands/recording_commands.h"
+#include "core/strings.h"
 #include "commands/reports/print_report_command.h"
+#include "commands/signal_filter/signal_filter_commands.h"
+#include "commands/signal_math/signal_math_commands.h"
 #include "reports/graphs/report_graph.h"
+#include "reports/items/metric_table.h"
+#include "reports/items/temporal_distance_item.h"
 #include "pipeline/command_catalogue.h"
 #include "pipeline/pipeline.h"
 #include "pipeline/scripted_interaction.h"
@@ -95,6 +108,39 @@ std::string KineticsScript() {
   return s.str();
 }
 
+// Remove_Signals (a data-tree command not built yet) as the gait commands use it: deletes the
+// named signals of the selected files.
+void InstallRemoveSignals() {
+  InstallRecordingCommand(
+      "Remove_Signals", {g_SignalNamesAliases, g_SignalTypesAliases, g_SignalFolderAliases}, [](const RecordedRun& run) {
+        const auto names = kw::pipeline::SplitPlusList(run.Value("SIGNAL_NAMES"));
+        const auto types = kw::pipeline::SplitPlusList(run.Value("SIGNAL_TYPES"));
+        const auto folders = kw::pipeline::SplitPlusList(run.Value("SIGNAL_FOLDER"));
+        for (const std::string& file : g_pWorkspaceFileList->selectedNames)
+          for (size_t k = 0; k < names.size() && k < types.size() && k < folders.size(); ++k)
+            g_pDataTable->DeleteSignal(names[k], SignalTypeFromName(types[k]), file, IsProcessedFolderName(folders[k]),
+                                       NormalizeFolderName(folders[k]));
+        return true;
+      });
+}
+
+// The 1-based frames of a label's events in the walking trial.
+std::vector<int32_t> EventFrames(const std::string& name) {
+  std::vector<int32_t> frames;
+  const CRow* label = kw::events::FindEventLabel(WalkingPath(), name);
+  ZIdCapDataFile* walking = g_pWorkspaceFileList->FindFile(WalkingPath());
+  if (label == nullptr || walking == nullptr) return frames;
+  for (float t : kw::events::EventTimes(*label))
+    frames.push_back(static_cast<int32_t>(std::lround(t * walking->GetPointRate())) + 1);
+  return frames;
+}
+
+std::string Listed(const std::vector<int32_t>& frames) {
+  std::string text;
+  for (int32_t f : frames) text += std::to_string(f) + " ";
+  return text;
+}
+
 class RoadScript : public ::testing::Test {
  protected:
   static void SetUpTestSuite() {
@@ -103,7 +149,13 @@ class RoadScript : public ::testing::Test {
     kw::models::AddModelManagementCommandFactories();
     kw::models::AddModelBasedDataCommandFactories();
     kw::events::AddEventCreationCommandFactories();
+    kw::events::AddEventManagementCommandFactories();
+    kw::commands::AddMetricCommandFactories();
+    kw::commands::AddSignalFilterCommandFactories();
+    kw::commands::AddSignalMathCommandFactories();
     kw::commands::reports::RegisterReportCommandFactories();
+    InstallRemoveSignals();
+    kw::events::InstallEventSearches();  // as the program's engine hooks do
     workspace_ = new RoadWorkspace;
     catalogue_ = new CCommandCatalogue;
     interaction_ = new kw::pipeline::ScriptedPipelineInteraction;
@@ -114,10 +166,14 @@ class RoadScript : public ::testing::Test {
       g_pWorkspaceFileList->SetSelection(walking->GetFileName(), false);
       Run(SignalScript(false));
       Run(KineticsScript());
+      // The gait events from the plates the model assigns to the feet, with pattern recognition.
+      Run("Automatic_Gait_Events\n/SELECT_Z=TRUE\n/USE_TPR=TRUE\n;\n");
     }
   }
   static void TearDownTestSuite() {
+    RemoveRecordingCommand("Remove_Signals");
     delete workspace_;
+    kw::events::RemoveEventSearches();
     delete interaction_;
     delete catalogue_;
     workspace_ = nullptr;
@@ -228,15 +284,43 @@ TEST_F(RoadScript, RightKneeFlexionPeaksInEverySwing) {
   }
 }
 
-// Make_Line_Graph of the right knee angle over the walking trial's heel-strike cycles (strikes
-// found from the heel marker's lowest points): the 101-frame mean flexes most in swing.
+// Automatic_Gait_Events on the walking trial: the contacts from the plates the model assigns to
+// the feet, and with pattern recognition on the feet's end points the heel strikes and toe offs of
+// every step, the first of each foot snapped onto its contact.
+TEST_F(RoadScript, GaitEventsFromThePlatformsTheModelAssigns) {
+  ZIdCapDataFile* walking = workspace_->Walking();
+  ASSERT_NE(walking, nullptr);
+  ASSERT_EQ(walking->m_SegmentForceAssignments.size(), 2u);
+  EXPECT_EQ(Errors(), "");
+  struct Expected {
+    const char* label;
+    std::vector<int32_t> frames;
+    int32_t tolerance;
+  };
+  const Expected table[] = {{"RON", {62}, 2},      {"ROFF", {201}, 2},     {"LON", {180}, 2}, {"LOFF", {322}, 2},
+                            {"RHS", {62, 298}, 5}, {"LHS", {180, 418}, 5}};
+  for (const Expected& row : table) {
+    const std::vector<int32_t> frames = EventFrames(row.label);
+    ASSERT_EQ(frames.size(), row.frames.size()) << row.label << ": " << Listed(frames);
+    for (size_t i = 0; i < frames.size(); ++i) EXPECT_NEAR(frames[i], row.frames[i], row.tolerance) << row.label;
+  }
+  // A toe off between each pair of heel strikes of a side: the right cycle RHS+RTO+RHS exists.
+  float start = 0.0f, end = 0.0f;
+  ASSERT_TRUE(walking->FindEventSequenceTimes(start, end, {"RHS", "RTO", "RHS"}, {},
+                                              static_cast<float>(walking->m_FrameCount - 1) / walking->GetPointRate()));
+  EXPECT_NEAR(std::lround(start * walking->GetPointRate()) + 1, 62, 5);
+  EXPECT_NEAR(std::lround(end * walking->GetPointRate()) + 1, 298, 5);
+  for (const char* side : {"RTO", "LTO"}) EXPECT_FALSE(EventFrames(side).empty()) << side;
+}
+
+// Make_Line_Graph of the right knee angle over the walking trial's heel-strike cycles (the
+// automatic gait events'): the 101-frame mean flexes most in swing.
 TEST_F(RoadScript, KneeAngleGraphMeanPeaksInSwing) {
   ZIdCapDataFile* walking = workspace_->Walking();
   ASSERT_NE(walking, nullptr);
   g_pWorkspaceFileList->SetSelection(walking->GetFileName(), false);
-  Run("Event_Minimum\n/RESULT_EVENT_NAME=RHS\n/SIGNAL_TYPES=TARGET\n/SIGNAL_NAMES=R_HEEL\n/SELECT_Z=TRUE\n"
-      "/FRAME_WINDOW=60\n;\n"
-      "Make_Line_Graph\n/PAGE_NUMBER=1\n/COLUMN_NUMBER=1\n/ROW_NUMBER=1\n/X_DATA_TYPE=FRAME_NUMBERS\n"
+  ASSERT_GE(EventFrames("RHS").size(), 2u);
+  Run("Make_Line_Graph\n/PAGE_NUMBER=1\n/COLUMN_NUMBER=1\n/ROW_NUMBER=1\n/X_DATA_TYPE=FRAME_NUMBERS\n"
       "/X_DATA_NAME=TIME\n/Y_DATA_TYPE=LINK_MODEL_BASED\n/Y_DATA_NAME=RKNEE_ANGLE\n/Y_DATA_COMPONENT=X\n"
       "/USE_EVENT_RANGE=TRUE\n/START_EVENT_LABEL=RHS\n/END_EVENT_LABEL=RHS\n/GRAPH_MEAN=TRUE\n/GRAPH_STDDEV=TRUE\n;\n");
   ReportGraph2D* graph = nullptr;
@@ -261,6 +345,67 @@ TEST_F(RoadScript, KneeAngleGraphMeanPeaksInSwing) {
   EXPECT_LE(peak, 75.0f);
   EXPECT_GE(peakAt, 45) << "the mean's largest flexion lies in the swing of the cycle";
   EXPECT_LE(peakAt, 95);
+}
+
+// The gait events the platforms and the patterns give feed the temporal-distance table of the
+// report: a walk's speed, stride length and cadence.
+TEST_F(RoadScript, TemporalDistanceTableFromTheGaitEvents) {
+  ZIdCapDataFile* walking = workspace_->Walking();
+  ASSERT_NE(walking, nullptr);
+  g_pWorkspaceFileList->SetSelection(walking->GetFileName(), false);
+  Run("Automatic_Gait_Events\n/USE_TPR=TRUE\n;\n");
+  for (const char* label : {"RHS", "LHS", "RTO", "LTO"})
+    ASSERT_NE(g_pDataTable->FindSignal(walking->GetFileName(), label, SignalTypes::EVENT_LABEL, false, ""), nullptr)
+        << label << "\n" << Errors();
+  CTemporalDistanceReportItem table;
+  table.fileSelection = "ALL_FILES";
+  table.rightHeelStrikeLabel = "RHS";
+  table.leftHeelStrikeLabel = "LHS";
+  table.rightToeOffLabel = "RTO";
+  table.leftToeOffLabel = "LTO";
+  table.ComputeResults();
+  const kw::reports::items::TemporalDistanceResults& r = table.results;
+  ASSERT_GT(r.strideLength.count, 0) << Errors();
+  EXPECT_GT(r.speed, 0.5f);
+  EXPECT_LT(r.speed, 2.0f);
+  EXPECT_GT(r.strideLength.mean, 0.8);
+  EXPECT_LT(r.strideLength.mean, 1.9);
+  ASSERT_GT(r.rightStepsPerMinute.count + r.leftStepsPerMinute.count, 0);
+  const double cadence = r.rightStepsPerMinute.count > 0 ? r.rightStepsPerMinute.mean : r.leftStepsPerMinute.mean;
+  EXPECT_GT(cadence, 60.0);
+  EXPECT_LT(cadence, 150.0);
+}
+
+// A metric table of the report shows what the metric commands computed on the walking trial.
+TEST_F(RoadScript, MetricTableShowsComputedMetrics) {
+  ZIdCapDataFile* walking = workspace_->Walking();
+  ASSERT_NE(walking, nullptr);
+  g_pWorkspaceFileList->SetSelection(walking->GetFileName(), false);
+  Run("Automatic_Gait_Events\n/USE_TPR=TRUE\n;\n"
+      "Metric_Maximum\n/RESULT_METRIC_NAME=HEEL_PEAK\n/SIGNAL_TYPES=TARGET\n/SIGNAL_NAMES=R_HEEL\n"
+      "/SIGNAL_COMPONENTS=Z\n/EVENT_SEQUENCE=RHS+RHS\n;\n");
+  const CRow* peak = g_pDataTable->FindSignal(walking->GetFileName(), "HEEL_PEAK", SignalTypes::METRIC, true, "");
+  std::string all;
+  for (const auto& entry : log_.entries) all += entry.text + "\n";
+  ASSERT_NE(peak, nullptr) << all.substr(all.size() > 2500 ? all.size() - 2500 : 0);
+  ASSERT_FALSE(peak->samples.empty());
+  CTextItem table;
+  table.SetColumnCount(2);
+  ReportCellContent label;
+  label.label = "Heel peak";
+  table.AddCell(1, 1, 0, 0, label);
+  ReportCellContent value;
+  value.source = walking->GetFileName();
+  value.signalName = "HEEL_PEAK";
+  value.precision = 3;
+  table.AddCell(2, 1, 0, 0, value);
+  // The cell shows every stored value of the metric with three decimals.
+  const std::string text = table.ExportTableText();
+  EXPECT_EQ(text.rfind("Heel peak\t", 0), 0u) << text;
+  for (float value : peak->samples) {
+    EXPECT_NE(text.find(FormatStdString("%.3f", static_cast<double>(value))), std::string::npos) << text;
+    EXPECT_LT(std::fabs(value), 2.0f);  // a marker coordinate, metres
+  }
 }
 
 // In the right stance (plate 1, frames 62-201) the ankle carries the body: its largest moment
@@ -289,6 +434,153 @@ TEST_F(RoadScript, TheRightAnkleMomentAndPowerFollowTheStance) {
   EXPECT_GE(stancePeak, 40.0f);
   EXPECT_LE(stancePeak, 130.0f);
   EXPECT_GT(powered, 100);
+}
+
+// The temporal and distance parameters of the walk from the automatic gait events, within the
+// ranges of a healthy adult's gait and equal to a computation by hand from the events and the
+// ankle markers (stride: the ankle's travel over a cycle; cadence: steps per minute).
+TEST_F(RoadScript, TemporalDistanceOfTheWalkFromItsGaitEvents) {
+  ZIdCapDataFile* walking = workspace_->Walking();
+  ASSERT_NE(walking, nullptr);
+  CTemporalDistance gait;
+  gait.Reset();
+  gait.ComputeFromEvents(*walking, "RHS", "LHS", "RTO", "LTO", false, "", "");
+  gait.ComputeSummary();
+  const double cycle = gait.cycleTime.mean, stride = gait.strideLength.mean;
+  const double cadence = (gait.rightStepsPerMinute.mean + gait.leftStepsPerMinute.mean) / 2.0;
+  const double rightStance = gait.rightStanceTime.mean / gait.rightCycleTime.mean;
+  const double leftStance = gait.leftStanceTime.mean / gait.leftCycleTime.mean;
+  SCOPED_TRACE(testing::Message() << "cycle " << cycle << " s, stride " << stride << " m, stance " << rightStance << "/"
+                                  << leftStance << ", cadence " << cadence << " steps/min, speed " << gait.speed << " m/s");
+  EXPECT_GE(cycle, 0.9);
+  EXPECT_LE(cycle, 1.05);
+  EXPECT_GE(stride, 1.15);
+  EXPECT_LE(stride, 1.35);
+  for (const double stance : {rightStance, leftStance}) {
+    EXPECT_GE(stance, 0.55);
+    EXPECT_LE(stance, 0.65);
+  }
+  EXPECT_GE(cadence, 110.0);
+  EXPECT_LE(cadence, 130.0);
+  EXPECT_GE(gait.speed, 1.15);
+  EXPECT_LE(gait.speed, 1.4);
+
+  // By hand: each side's cycle from its two heel strikes, its stance from the strike to its toe
+  // off, its stride from the heel marker's travel between the two strikes (the foot stands in the
+  // same pose at both, so the heel travels as far as the ankle the computation follows).
+  const float rate = walking->GetPointRate();
+  const auto heel = [](char side, int32_t frame) {
+    const CRow* marker =
+        g_pDataTable->FindSignal(WalkingPath(), std::string(1, side) + "_HEEL", SignalTypes::TARGET, false, "");
+    return marker == nullptr ? Vec{} : Vec{marker->GetValue(frame, 0), marker->GetValue(frame, 1), marker->GetValue(frame, 2)};
+  };
+  double cycles = 0.0, strides = 0.0;
+  for (const char side : {'R', 'L'}) {
+    SCOPED_TRACE(side);
+    const std::vector<int32_t> strikes = EventFrames(std::string(1, side) + "HS");
+    const std::vector<int32_t> offs = EventFrames(std::string(1, side) + "TO");
+    ASSERT_EQ(strikes.size(), 2u);
+    // Every stance: a strike to the first toe off after it.
+    double stance = 0.0;
+    int stances = 0;
+    for (const int32_t strike : strikes) {
+      const auto off = std::find_if(offs.begin(), offs.end(), [&](int32_t f) { return f > strike; });
+      if (off == offs.end()) continue;
+      stance += (*off - strike) / rate;
+      ++stances;
+    }
+    ASSERT_GT(stances, 0);
+    const double sideCycle = (strikes[1] - strikes[0]) / rate;
+    const Vec travel = Sub(heel(side, strikes[1]), heel(side, strikes[0]));
+    const double sideStride = std::hypot(travel[0], travel[1]);
+    EXPECT_NEAR((side == 'R' ? gait.rightCycleTime : gait.leftCycleTime).mean, sideCycle, 0.5 / rate);
+    EXPECT_NEAR((side == 'R' ? gait.rightStanceTime : gait.leftStanceTime).mean, stance / stances, 0.5 / rate);
+    EXPECT_NEAR((side == 'R' ? gait.rightStrideLength : gait.leftStrideLength).mean, sideStride, 0.02);
+    cycles += sideCycle / 2.0;
+    strides += sideStride / 2.0;
+  }
+  EXPECT_NEAR(cycle, cycles, 0.5 / rate);
+  EXPECT_NEAR(stride, strides, 0.02);
+  EXPECT_NEAR(gait.speed, strides / cycles, 0.03);
+}
+
+// The metric step: Generate_Metric and Metric_Minimum over the swing of every right cycle (toe off
+// to the next heel strike) give the knee's peak flexion per swing (flexion is negative in this
+// sequence), equal to the angle signal's own extreme there, and its mean over the cycles.
+TEST_F(RoadScript, PeakKneeFlexionInEverySwingAndItsMean) {
+  ZIdCapDataFile* walking = workspace_->Walking();
+  ASSERT_NE(walking, nullptr);
+  g_pWorkspaceFileList->SetSelection(walking->GetFileName(), false);
+  const CRow* knee = Signal(WalkingPath(), "RKNEE_ANGLE");
+  ASSERT_NE(knee, nullptr);
+  // By hand: the largest flexion (component x) between each toe off and the next heel strike.
+  const std::vector<int32_t> strikes = EventFrames("RHS"), offs = EventFrames("RTO");
+  std::vector<double> peaks;
+  for (const int32_t off : offs) {
+    const auto next = std::find_if(strikes.begin(), strikes.end(), [&](int32_t f) { return f > off; });
+    if (next == strikes.end()) continue;
+    double peak = 1e9;
+    for (int32_t f = off; f <= *next; ++f)
+      if (knee->GetValue(f, 0) != -999999.0f) peak = std::min(peak, static_cast<double>(knee->GetValue(f, 0)));
+    peaks.push_back(peak);
+  }
+  ASSERT_FALSE(peaks.empty()) << "strikes " << Listed(strikes) << "toe offs " << Listed(offs);
+  Run("Generate_Metric\n/METRIC_NAME=RKNEE_SWING_PEAK\n/SIGNAL_TYPES=LINK_MODEL_BASED\n/SIGNAL_NAMES=RKNEE_ANGLE\n"
+      "/METRIC_PROCESS=MINIMUM\n/RANGE_START=RTO\n/RANGE_END=RHS\n;\n"
+      "Metric_Minimum\n/METRIC_NAME=RKNEE_SWING_FLEXION\n/SIGNAL_TYPES=LINK_MODEL_BASED\n/SIGNAL_NAMES=RKNEE_ANGLE\n"
+      "/SIGNAL_COMPONENTS=X\n/EVENT_SEQUENCE=RTO+RHS\n/GENERATE_MEAN_AND_STDDEV=TRUE\n;\n");
+  EXPECT_EQ(Errors(), "");
+  const auto metric = [](const std::string& name) {
+    return g_pDataTable->FindSignal(WalkingPath(), name, SignalTypes::METRIC, true, "");
+  };
+  const CRow* perSwing = metric("RKNEE_SWING_PEAK");
+  const CRow* minimum = metric("RKNEE_SWING_FLEXION");
+  const CRow* mean = metric("RKNEE_SWING_FLEXION_MEAN");
+  ASSERT_TRUE(perSwing != nullptr && minimum != nullptr && mean != nullptr) << Errors();
+  ASSERT_EQ(perSwing->GetFrameCount(), static_cast<int32_t>(peaks.size()));
+  ASSERT_EQ(minimum->GetFrameCount(), static_cast<int32_t>(peaks.size()));
+  double sum = 0.0;
+  for (size_t i = 0; i < peaks.size(); ++i) {
+    EXPECT_NEAR(perSwing->GetValue(static_cast<int32_t>(i) + 1, 0), peaks[i], 1e-3) << "swing " << i;
+    EXPECT_NEAR(minimum->GetValue(static_cast<int32_t>(i) + 1, 0), peaks[i], 1e-3) << "swing " << i;
+    EXPECT_GE(-peaks[i], 50.0);
+    EXPECT_LE(-peaks[i], 75.0);
+    sum += peaks[i];
+  }
+  EXPECT_NEAR(mean->GetValue(1, 0), sum / static_cast<double>(peaks.size()), 1e-3);
+}
+
+// Automatic_Gait_Events_Without_Using_ForcePlatform on the walking trial: heel strikes from the
+// height of a heel landmark it adds to the feet for the run: each comes within 10 frames (42 ms)
+// after the heel strike found from the platforms and the pattern (here 2-9 frames after it, as
+// the heel stops sinking);
+// its landmarks, metrics, events and heel signals are gone again afterwards.
+TEST_F(RoadScript, GaitEventsWithoutPlatformsFromTheHeels) {
+  ZIdCapDataFile* walking = workspace_->Walking();
+  LinkModel_Hybrid* model = workspace_->Model();
+  ASSERT_TRUE(walking != nullptr && model != nullptr);
+  g_pWorkspaceFileList->SetSelection(walking->GetFileName(), false);
+  const size_t landmarks = model->landmarks.size();
+  Run("Automatic_Gait_Events_Without_Using_ForcePlatform\n/SELECT_Z=TRUE\n/EVENT_SUFFIX=_HEEL\n;\n");
+  EXPECT_EQ(Errors(), "");
+  const std::vector<int32_t> right = EventFrames("RHS_HEEL"), left = EventFrames("LHS_HEEL");
+  SCOPED_TRACE("right " + Listed(right) + "left " + Listed(left));
+  ASSERT_EQ(right.size(), 2u);
+  ASSERT_EQ(left.size(), 2u);
+  const std::vector<int32_t> rightPlatform = EventFrames("RHS"), leftPlatform = EventFrames("LHS");
+  for (size_t i = 0; i < 2; ++i) {
+    EXPECT_GE(right[i], rightPlatform[i]);
+    EXPECT_LE(right[i], rightPlatform[i] + 10);
+    EXPECT_GE(left[i], leftPlatform[i]);
+    EXPECT_LE(left[i], leftPlatform[i] + 10);
+  }
+  EXPECT_EQ(model->landmarks.size(), landmarks);
+  for (const char* name : {"RTempHeel_XXX", "LTempHeel_XXX"})
+    EXPECT_EQ(g_pDataTable->FindSignal(WalkingPath(), name, SignalTypes::LANDMARK, false, ""), nullptr) << name;
+  for (const char* name : {"RHMAX_XXX", "RHMIN_XXX", "RHThreshold_XXX"})
+    EXPECT_EQ(g_pDataTable->FindSignal(WalkingPath(), name, SignalTypes::METRIC, true, ""), nullptr) << name;
+  for (const char* name : {"RTempUp_XXX", "RTempDown_XXX", "RHS_XXX2", "RHS_XXX3"})
+    EXPECT_EQ(kw::events::FindEventLabel(WalkingPath(), name), nullptr) << name;
 }
 
 // Relative to the standing posture, the standing trial's joint angles stay near zero.

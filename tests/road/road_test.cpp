@@ -718,6 +718,8 @@ TEST_F(Road, HeelStrikeCycleGraphInTheWorkspaceAndAReportTemplate) {
   EXPECT_EQ(graph->templates.size(), 1u);
   EXPECT_EQ(walkingCycles(*graph), cycles);
   ASSERT_TRUE(graph->templates[0].meanY);
+  // The report pages of the later cases hold only their own graphs.
+  while (ReportGraph2D* left = graphOnPage()) g_pObjList->RemoveAndDelete(left);
   g_ApplicationMode = savedMode;
 }
 
@@ -730,7 +732,7 @@ TEST_F(Road, ReportPageExportsAsSvg) {
   g_ApplicationMode = kModeReport;
   auto graph = std::make_unique<Graph2D>();
   graph->kind = kModeReport;
-  graph->page = 1;
+  graph->page = 9;  // a page of its own: the cycle graph of the test before stays on page 1
   std::string x = "TIME";
   std::string y = "R_HEEL";
   graph->AddTrace(WalkingPath(), x, SignalTypes::FRAME_NUMBERS, 0, "", 0, WalkingPath(), y, SignalTypes::TARGET, 0, "",
@@ -747,12 +749,13 @@ TEST_F(Road, ReportPageExportsAsSvg) {
     RegisterAllCommands(catalogue);
     const std::string svg = workspace_->scratch.Path("report page.svg");
     CPipeline pipeline;
-    pipeline.LoadScriptText("Export_Graph\n/PAGE_NUMBER=1\n/EXPORT_FILENAME=" + svg + "\n;\n");
+    pipeline.LoadScriptText("Export_Graph\n/PAGE_NUMBER=9\n/EXPORT_FILENAME=" + svg + "\n;\n");
     CProcessingLog log;
     pipeline.Run(nullptr, log, false, false);
     std::string shown;
     for (const CProcessingLogEntry& entry : log.entries) shown += entry.text + "\n";
     EXPECT_NE(shown.find("\tExported File : " + svg), std::string::npos) << shown;
+    view.currentPage = 9;
     view.PrepareLayoutAtZoom(100);
     const Graph2D::PlotGeometry g = added->ComputePlotGeometry(100);
     const std::string png = workspace_->scratch.Path("report page.png");

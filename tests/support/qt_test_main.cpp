@@ -2,6 +2,8 @@
 #include <QApplication>
 #include <gtest/gtest.h>
 
+#include "support/test_result.h"
+
 // The leak checker skips what system libraries (fonts, GL, X, D-Bus) leave behind, also when the
 // tests run without LSAN_OPTIONS (which, when set, takes precedence).
 extern "C" const char* __lsan_default_options() {
@@ -12,5 +14,5 @@ int main(int argc, char** argv) {
   testing::InitGoogleTest(&argc, argv);
   if (GTEST_FLAG_GET(list_tests)) return RUN_ALL_TESTS();
   QApplication app(argc, argv);
-  return RUN_ALL_TESTS();
+  return kw::test::TestRunResult(RUN_ALL_TESTS());
 }

@@ -39,8 +39,8 @@ void AddContact(Intervals& intervals, int32_t first, int32_t last) {
 }
 
 // The foot's end-point positions at frames first..last as a three-component TARGET row of the file.
-CRow FootPositions(ZIdCapDataFile& file, const std::string& segment, const std::string& quantity, int32_t first,
-                   int32_t last) {
+CRow FootPositionRow(ZIdCapDataFile& file, const std::string& segment, const std::string& quantity,
+                     int32_t first, int32_t last) {
   CRow row(file.GetFileName(), quantity, "", SignalTypes::TARGET, 0);
   row.componentsStored = row.componentsUsed = 3;
   const CRow* source = g_pDataTable->FindSignal(file.GetFileName(), quantity, SignalTypes::KINETIC_KINEMATIC, true, segment);
@@ -59,8 +59,8 @@ void MatchFootEvent(ZIdCapDataFile& file, const Foot& foot, const char* contact,
   const int32_t frames = file.PointFrames();
   const int32_t radius = settings.patternRadius;
   if (!(radius < frame && frame < frames - radius)) return;
-  const CRow searched = FootPositions(file, foot.segment, quantity, 1, frames);
-  const CRow pattern = FootPositions(file, foot.segment, quantity, frame - radius, frame + radius);
+  const CRow searched = FootPositionRow(file, foot.segment, quantity, 1, frames);
+  const CRow pattern = FootPositionRow(file, foot.segment, quantity, frame - radius, frame + radius);
   settings.patternRow = &pattern;
   const std::string name = std::string(foot.side) + result;
   const bool existed = kw::events::FindEventLabel(fileName, name) != nullptr;

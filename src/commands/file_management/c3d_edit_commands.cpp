@@ -9,6 +9,7 @@
 #include "data/c3d/c3d_file.h"
 #include "data/data_table.h"
 #include "data/row.h"
+#include "data/signal_types.h"
 #include "expression/named_metrics.h"
 #include "numerics/interpolation.h"
 #include "pipeline/command_dialogs.h"
@@ -19,12 +20,11 @@ using kw::files::LogError;
 
 namespace {
 
-constexpr float kMissing = -999999.0f;
+using kw::data::kMissing;
 constexpr int kMaxDimension = 255;
 
 C3DFile* FindC3DFile(const std::string& name) { return dynamic_cast<C3DFile*>(kw::files::FindMotionFile(name)); }
 
-std::string Trimmed(std::string text) { return TrimmedBlanks(std::move(text)); }
 
 // Rewrites the file's time base signals for its present rates: FRAMES and TIME at the point rate,
 // ANALOGTIME at the analog rate; the analog signals take the analog rate.
@@ -137,7 +137,7 @@ bool CCommandModifyPointParameters::Execute(CProcessingLog& log, bool) {
     }
     std::vector<kw::files::SignalRename> renames;
     for (int k = 1; k <= points; ++k) {
-      const std::string present = Trimmed(file->GetTargetName(k));
+      const std::string present = TrimmedBlanks(file->GetTargetName(k));
       const std::string wanted = k - 1 < static_cast<int>(labels.size()) ? labels[static_cast<size_t>(k - 1)] : present;
       renames.push_back({present, wanted});
     }
@@ -433,7 +433,7 @@ bool EditAnalogCalibration(C3DFile& file, const AnalogRequest& request, CProcess
   std::vector<int32_t> oldOffsets(n, 0);
   std::vector<int32_t> offsets(n);
   for (size_t i = 0; i < n; ++i) {
-    oldLabels[i] = Trimmed(file.GetAnalogLabel(static_cast<int32_t>(i)));
+    oldLabels[i] = TrimmedBlanks(file.GetAnalogLabel(static_cast<int32_t>(i)));
     if (i < file.m_AnalogScales.size()) oldScales[i] = file.m_AnalogScales[i];
     if (i < file.m_AnalogOffsets.size()) oldOffsets[i] = file.m_AnalogOffsets[i];
     labels[i] = i < request.labels.size() ? request.labels[i] : oldLabels[i];
@@ -475,7 +475,7 @@ bool EditAnalogCalibration(C3DFile& file, const AnalogRequest& request, CProcess
     kw::files::RenameInTwoPasses(file.GetFileName(), SignalTypes::ANALOG, renames, "Copy of ", log);
     // Channels without a signal keep their labels in step with the request.
     for (size_t i = 0; i < n; ++i) {
-      const std::string present = Trimmed(file.GetAnalogLabel(static_cast<int32_t>(i)));
+      const std::string present = TrimmedBlanks(file.GetAnalogLabel(static_cast<int32_t>(i)));
       if (present == oldLabels[i] && !labels[i].empty() && labels[i] != oldLabels[i] &&
           (g_pDataTable == nullptr ||
            g_pDataTable->FindSignal(file.GetFileName(), oldLabels[i], SignalTypes::ANALOG, false, "") == nullptr)) {
@@ -496,7 +496,7 @@ bool CCommandModifyAnalogParameters::Execute(CProcessingLog& log, bool) {
   if (!ParametersAccepted(*this, log)) return false;
   AnalogRequest request;
   GetListValue("ANALOG_LABELS", request.labels);
-  for (std::string& label : request.labels) label = Trimmed(label);
+  for (std::string& label : request.labels) label = TrimmedBlanks(label);
   GetDoubleListValue("ANALOG_SCALE", request.scales);
   request.genScaleGiven = !GetValue("ANALOG_GEN_SCALE").empty();
   request.genScale = GetDoubleValue("ANALOG_GEN_SCALE");

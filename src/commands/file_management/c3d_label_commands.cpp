@@ -18,7 +18,6 @@ C3DFile* FindC3DFileOrCalibration(const std::string& name) {
   return dynamic_cast<C3DFile*>(kw::files::FindMotionOrCalibrationFile(name));
 }
 
-std::string Trimmed(std::string text) { return TrimmedBlanks(std::move(text)); }
 
 // Writes the edited file over its own path; false with an error line when it cannot.
 bool SaveOverOwnPath(C3DFile& file, CProcessingLog& log) {
@@ -88,7 +87,7 @@ bool CCommandCopyAnalogDescriptionsToAnalogLabels::Execute(CProcessingLog& log, 
     if (file == nullptr) continue;
     std::vector<SignalRename> renames;
     for (int k = 0; k < file->m_AnalogUsed; ++k) {
-      renames.push_back({Trimmed(file->GetAnalogLabel(k)), file->GetAnalogDescription(k)});
+      renames.push_back({TrimmedBlanks(file->GetAnalogLabel(k)), file->GetAnalogDescription(k)});
     }
     kw::files::RenameInTwoPasses(file->GetFileName(), SignalTypes::ANALOG, renames, "Copy of ", log);
     kw::files::MarkDocumentModified();
@@ -184,7 +183,7 @@ bool CCommandRemovePrefixFromPointLabels::Execute(CProcessingLog& log, bool) {
     if (file == nullptr) continue;
     std::vector<SignalRename> renames;
     for (int k = 1; k <= file->m_PointsUsed; ++k) {
-      const std::string label = Trimmed(file->GetTargetName(k));
+      const std::string label = TrimmedBlanks(file->GetTargetName(k));
       renames.push_back({label, kw::files::WithoutPrefix(label)});
     }
     kw::files::RenameInTwoPasses(file->GetFileName(), SignalTypes::TARGET, renames, "Copy of", log);

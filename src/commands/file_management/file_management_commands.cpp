@@ -1,5 +1,6 @@
 #include "commands/file_management/file_management_commands.h"
 
+#include "commands/file_management/animate_multiple_files.h"
 #include "commands/file_management/c3d_edit_commands.h"
 #include "commands/file_management/c3d_label_commands.h"
 #include "commands/file_management/file_command_support.h"
@@ -14,6 +15,7 @@ namespace kw::files {
 
 void AddFileManagementCommandFactories() {
   RegisterFactory<CCommandFileNew>();
+  RegisterFactory<CCommandSetAnimateMultipleFiles>();
   RegisterFactory<CCommandFileSave>();
   RegisterFactory<CCommandFileSaveAs>();
   RegisterFactory<CCommandCloseFile>();

@@ -12,13 +12,14 @@
 #include "data/c3d/c3d_file.h"
 #include "data/data_table.h"
 #include "data/row.h"
+#include "data/signal_types.h"
 #include "expression/named_metrics.h"
 #include "numerics/interpolation.h"
 #include "pipeline/command_catalogue.h"
 
 namespace {
 
-constexpr float kMissing = -999999.0f;
+using kw::data::kMissing;
 
 // One coordinate of the old frames resampled at old-frame positions (1-based).
 void ResampleComponent(const CRow& source, int component, int oldFrames, const std::vector<double>& positions,

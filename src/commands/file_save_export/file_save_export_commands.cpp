@@ -1,6 +1,7 @@
 #include "commands/file_save_export/file_save_export_commands.h"
 
 #include "commands/event_creation/event_command_support.h"
+#include "commands/file_save_export/animation_export_commands.h"
 #include "commands/file_save_export/export_c3d_command.h"
 #include "commands/file_save_export/output_signals_command.h"
 
@@ -9,6 +10,8 @@ namespace kw::exporters {
 void AddFileSaveExportCommandFactories() {
   kw::events::AddCommandFactory<CCommandOutputSignals>();
   kw::events::AddCommandFactory<CCommandExportC3DFile>();
+  kw::events::AddCommandFactory<CCommandExportAnimationFrame>();
+  kw::events::AddCommandFactory<CCommandExportAnimationToVideo>();
 }
 
 }  // namespace kw::exporters

@@ -40,7 +40,7 @@ namespace {
 
 using kw::force::kNoData;
 
-constexpr const char* kCornerNames[4] = {"FP_CORNER1", "FP_CORNER2", "FP_CORNER3", "FP_CORNER4"};
+constexpr const char* kPlatformCornerNames[4] = {"FP_CORNER1", "FP_CORNER2", "FP_CORNER3", "FP_CORNER4"};
 
 // The largest channel count, matrix rows and matrix columns of a list of types, each from 6.
 struct TypeSizes {
@@ -120,7 +120,7 @@ ParsedParameters Parse(const CCommandProperties& p, CProcessingLog& log) {
     s.zeroPair = {zero[0], "0"};  // the given item is the first frame
   }
   p.GetListValue("FP_ZEROS", s.zeros);
-  for (int k = 0; k < 4; ++k) p.GetListValue(kCornerNames[k], s.corners[static_cast<size_t>(k)]);
+  for (int k = 0; k < 4; ++k) p.GetListValue(kPlatformCornerNames[k], s.corners[static_cast<size_t>(k)]);
   return s;
 }
 
@@ -277,7 +277,7 @@ CCommandFixForcePlatform::CCommandFixForcePlatform() {
   AddParameter("STORE_CALMATRIX", PARAM_TEXT, "BYROW", true);
   AddParameter("FP_ZERO", PARAM_TEXT, "", true);
   AddParameter("FP_ZEROS", PARAM_TEXT, "", true);
-  for (const char* corner : kCornerNames) AddParameter(corner, PARAM_TEXT, "", true);
+  for (const char* corner : kPlatformCornerNames) AddParameter(corner, PARAM_TEXT, "", true);
   AddParameter("FP_COP_POLYNOMIAL", PARAM_REAL, "", true);
   AddParameter("FP_COP_TRANSLATION", PARAM_REAL, "", true);
   AddParameter("FP_COP_ROTATION", PARAM_REAL, "", true);
@@ -478,7 +478,7 @@ ForcePlatformDialogValues CCommandFixForcePlatform::ToDialogValues(bool dialogFo
   }
 
   std::array<std::vector<std::string>, 4> corners;
-  for (int k = 0; k < 4; ++k) GetListValue(kCornerNames[k], corners[static_cast<size_t>(k)]);
+  for (int k = 0; k < 4; ++k) GetListValue(kPlatformCornerNames[k], corners[static_cast<size_t>(k)]);
   const size_t n = corners[0].size();
   if (n == corners[1].size()) {
     auto item = [](const std::vector<std::string>& list, size_t i) { return i < list.size() ? list[i] : std::string(); };
@@ -547,7 +547,7 @@ void CCommandFixForcePlatform::FromDialogValues(const ForcePlatformDialogValues&
         any = any || !text.empty();
         texts.push_back(text);
       }
-    SetValue(kCornerNames[k], any ? kw::pipeline::JoinList(texts, "+") : std::string());
+    SetValue(kPlatformCornerNames[k], any ? kw::pipeline::JoinList(texts, "+") : std::string());
   }
   std::vector<float> polynomial, translation, rotation;
   for (const auto& p : v.platforms) {

@@ -13,7 +13,7 @@
 
 namespace {
 
-constexpr const char* kCornerNames[4] = {"CORNER1", "CORNER2", "CORNER3", "CORNER4"};
+constexpr const char* kStructureCornerNames[4] = {"CORNER1", "CORNER2", "CORNER3", "CORNER4"};
 
 // Item s of a list that holds one item per structure or one for all.
 template <typename T>
@@ -70,7 +70,7 @@ bool ParseForceStructureParameters(const CCommandBase& command, CProcessingLog& 
   }
   std::array<std::vector<std::string>, 4> corners;
   for (int k = 0; k < 4; ++k) {
-    command.GetListValue(kCornerNames[k], corners[static_cast<size_t>(k)]);
+    command.GetListValue(kStructureCornerNames[k], corners[static_cast<size_t>(k)]);
     if (corners[static_cast<size_t>(k)].size() < 3 * total) {
       log.AddMessageInts(25008, k + 1, used);
       return false;
@@ -152,7 +152,7 @@ void WriteForceStructureCommandParameters(const CForceStructureParameterItems& r
   command.SetValue("USED", FormatStdString("%d", static_cast<int>(records.items.size())));
   command.SetIntListValue("TYPE", types);
   command.SetIntListValue("NUM_SURFACES_OUT", surfaces);
-  for (size_t k = 0; k < 4; ++k) command.SetListValue(kCornerNames[k], corners[k]);
+  for (size_t k = 0; k < 4; ++k) command.SetListValue(kStructureCornerNames[k], corners[k]);
   command.SetIntListValue("NUM_FP_IN", platformCounts);
   command.SetIntListValue("FP_INDEX", platforms);
   command.SetListValue("SPEED_VALUES", speeds);
@@ -277,7 +277,7 @@ CCommandModifyForceStructure::CCommandModifyForceStructure() {
   AddParameter("SPEED_VALUES", PARAM_TEXT, "", true);
   AddParameter("SPEED_CHANNELS", PARAM_TEXT, "", true);
   AddParameter("SPEED_SCALES", PARAM_TEXT, "", true);
-  for (const char* corner : kCornerNames) AddParameter(corner, PARAM_TEXT, "", true);
+  for (const char* corner : kStructureCornerNames) AddParameter(corner, PARAM_TEXT, "", true);
   AddAliasedParameter({"USE_FORCES_FOR_KINETICS", "ASSIGN_FORCES_FOR_KINETICS"}, "TRUE", PARAM_TEXT, true);
   AddParameter("COMBINE_INPUT_FORCES", PARAM_TEXT, "FALSE", true);
   AddParameter("UPDATE_C3D_FILE", PARAM_TEXT, "FALSE", true);

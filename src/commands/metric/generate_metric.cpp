@@ -3,6 +3,7 @@
 #include "commands/metric/generate_metric.h"
 
 #include <array>
+#include <memory>
 #include <vector>
 
 #include "commands/event_creation/event_command_support.h"
@@ -15,6 +16,7 @@
 #include "pipeline/command_catalogue.h"
 #include "pipeline/command_signals.h"
 #include "pipeline/result_signals.h"
+#include "workspace/file_list.h"
 
 using namespace kw::metrics;
 
@@ -113,6 +115,11 @@ bool CCommandGenerateMetric::Execute(CProcessingLog& log, bool) {
     if (suffix) return signalName + metricNames[0];
     return k < metricNames.size() ? metricNames[k] : metricNames.back();
   };
+  // EACH_KWO_WORKSPACE: each library workspace's GLOBAL metric name per signal, and for a deviation
+  // the workspaces' means (rows outside the table).
+  const bool eachWorkspace = g_pWorkspaceFileList && g_pWorkspaceFileList->eachWorkspaceMode;
+  std::vector<std::string> pooledNames(signals.size());
+  std::vector<std::vector<std::unique_ptr<CRow>>> workspaceMeans(signals.size());
   for (int32_t w = 0; w < SelectionWorkspaceCount(); ++w) {
     std::vector<std::vector<const CRow*>> pooled(signals.size());
     for (const SelectionEntry& entry : SelectionEntries(w)) {
@@ -158,7 +165,37 @@ bool CCommandGenerateMetric::Execute(CProcessingLog& log, bool) {
         global->DeleteFromTable(*g_pDataTable);
       else
         global->history.push_back(step);
+      pooledNames[k] = name;
+      if (eachWorkspace && process->statistic == WindowStatistic::StdDev) {
+        auto mean = std::make_unique<CRow>("TEMP_MEANS", name, "", SignalTypes::METRIC, 1);
+        ResetMetric(*mean, pooled[k][0]->componentsUsed);
+        ComputeWindowStatistic(WindowStatistic::Mean, pooled[k], rangeStart, rangeEnd, *mean);
+        if (mean->GetFrameCount() > 0 && mean->componentsStored > 0) workspaceMeans[k].push_back(std::move(mean));
+      }
     }
+  }
+  if (!eachWorkspace || !process->pooled) return true;
+  // The current workspace's GLOBAL entry over the whole of the workspaces' GLOBAL metrics (the
+  // deviation over their means).
+  for (size_t k = 0; k < signals.size(); ++k) {
+    if (pooledNames[k].empty()) continue;
+    std::vector<const CRow*> inputs;
+    if (process->statistic == WindowStatistic::StdDev) {
+      for (const auto& mean : workspaceMeans[k]) inputs.push_back(mean.get());
+    } else {
+      for (int32_t w = 0; w < SelectionWorkspaceCount(); ++w) {
+        if (const CRow* global = FindMetric(WorkspaceGlobalName(w), pooledNames[k], folderText)) inputs.push_back(global);
+      }
+    }
+    if (inputs.empty()) continue;
+    CRow* global = FindOrAddMetric("GLOBAL", pooledNames[k], folderText);
+    if (!global) continue;
+    ResetMetric(*global, inputs[0]->componentsUsed);
+    ComputeWindowStatistic(process->statistic, inputs, "", "", *global);
+    if (global->GetFrameCount() == 0 || global->componentsStored <= 0)
+      global->DeleteFromTable(*g_pDataTable);
+    else
+      global->history.push_back(step);
   }
   return true;
 }

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "data/row.h"
+#include "data/signal_types.h"
 
 class CCommandBase;
 class CProcessingLog;
@@ -16,7 +17,7 @@ class ZIdCapDataFile;
 
 namespace kw::metrics {
 
-inline constexpr float kMissing = -999999.0f;
+using kw::data::kMissing;
 
 // One entry of the file selection: a motion file's name or a GLOBAL entry.
 struct SelectionEntry {

@@ -1,5 +1,8 @@
 #include "commands/model_based_data/compute_model_based_data.h"
 
+#include <algorithm>
+#include <array>
+#include <memory>
 #include <vector>
 
 #include "core/ini_file.h"
@@ -19,6 +22,7 @@
 #include "workspace/file_list.h"
 #include "workspace/model_signals.h"
 #include "workspace/object_list.h"
+#include "workspace/real_time_signals.h"
 
 namespace kw::models {
 namespace {
@@ -237,6 +241,32 @@ bool CCommandComputeLinkModelBasedSignal::Execute(CProcessingLog& log, bool /*ha
   }
   PropagateDefinition(log, resultName, definition);
   return true;
+}
+
+void CCommandComputeLinkModelBasedSignal::PrepareRealTime() {
+  const auto* model =
+      g_pWorkspaceModelList != nullptr ? dynamic_cast<const LinkModelBase*>(g_pWorkspaceModelList->currentModel) : nullptr;
+  IRealTimeSignals* realTime = kw::workspace::RealTimeSignals();
+  if (model == nullptr || realTime == nullptr) return;
+  const std::string resultName = GetValue("RESULT_NAME");
+  LinkModelSignalDefinition definition;
+  if (!ReadDefinition(*this, true, definition)) return;
+  if (ModelSignalComponents(definition.value0) == 9) return;
+  std::array<float, 3> values{0.0f, 0.0f, 0.0f};
+  if (ComputeLinkModelSignalFrame(*model, definition, values) == 0) return;
+  CDataTable& table = realTime->Table();
+  CRow* row = table.FindSignal(kRealTimeFileName, resultName, SignalTypes::LINK_MODEL_BASED, false, "");
+  if (row == nullptr) {
+    int32_t entry = 0;
+    if (!table.FindFileEntry(kRealTimeFileName, entry)) table.AddFileEntry(kRealTimeFileName);
+    auto created = std::make_unique<CRow>(kRealTimeFileName, resultName, "", SignalTypes::LINK_MODEL_BASED, 0);
+    created->componentsStored = created->componentsUsed = 3;
+    created->samples.assign(static_cast<size_t>(std::max(realTime->BufferedFrameCount(), 0)) * 3, -999999.0f);
+    created->modelSignalDefinition = definition;
+    if (!table.AddSignal(created.get())) return;
+    row = created.release();
+  }
+  for (const float value : values) realTime->AppendRealTimeSample(*row, value);
 }
 
 bool CCommandComputeLinkModelBasedSignal::EditParameters() {

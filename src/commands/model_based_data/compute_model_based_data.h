@@ -32,6 +32,10 @@ class CCommandComputeLinkModelBasedSignal : public CCommandBase {
   bool CheckParameters(CCommandProperties& properties, CProcessingLog& log) override;
   bool Execute(CProcessingLog& log, bool haltOnError) override;
   bool EditParameters() override;
+  // The real-time form: the active model's value at the live frame, appended to the result's row of
+  // the real-time table (file "REAL_TIME"); nothing without a model, a real-time table, a known
+  // rotation order or a value. Nine-value kinds have no three-value row and are left out.
+  void PrepareRealTime() override;
 
   // Reads the definition from the parameters; translate maps segment texts through the segment-
   // name configuration. False when the rotation order is not one of the sixteen words (the word

@@ -123,16 +123,19 @@ bool CCommandCreateHybridModel::Execute(CProcessingLog& log, bool /*haltOnError*
   created->SetCalibrationStartFrame(first);
   created->SetCalibrationEndFrame(last);
   created->SetCalibrationFilePath(path);
-  const std::string requested = path + suffix;
+  // The trial is read from its path and registered, and the model named, as path + SUFFIX.
+  const std::string requested = path;
+  const std::string workspaceName = path + suffix;
   std::string used;
-  IWorkspaceLinkModel* model = AddModelWithCalibrationFile(std::move(item), requested, path, used, false);
+  IWorkspaceLinkModel* model =
+      AddModelWithCalibrationFile(std::move(item), workspaceName, path, used, false, workspaceName);
   if (model == nullptr) {
     log.AddMessage(25029);
     log.AddMessage(25031);
     return false;
   }
   if (g_pWorkspaceModelList != nullptr) g_pWorkspaceModelList->currentModel = model;
-  if (CompareNoCase(model->GetName(), requested) != 0 || !suffix.empty()) {
+  if (CompareNoCase(model->GetName(), requested) != 0) {
     log.AddMessageArg(24006, requested);
     log.AddMessage(25098);
   }

@@ -40,12 +40,6 @@ constexpr LineList kLineLists[] = {
     {"LINE_LEGEND", [](GraphLineSpec& l) { return &l.legend; }},
 };
 
-std::vector<std::string> ListOf(const CCommandProperties& properties, const std::string& name) {
-  std::vector<std::string> items;
-  properties.GetListValue(name, items);
-  return items;
-}
-
 }  // namespace
 
 CCommandGraphExportBase::CCommandGraphExportBase(bool graphName) : graphName_(graphName) {
@@ -85,7 +79,7 @@ CCommandExportXmlSignals::CCommandExportXmlSignals() : CCommandGraphExportBase(f
 bool CCommandGraphExportBase::CheckParameters(CCommandProperties& properties, CProcessingLog& log) {
   bool ok = true;
   CheckRequiredParameters(ok, log, properties, *this);
-  if (ListOf(properties, "OWNERS").empty()) ok = false;
+  if (properties.ListValue("OWNERS").empty()) ok = false;
   struct Empty {
     const char* name;
     int32_t message;
@@ -95,7 +89,7 @@ bool CCommandGraphExportBase::CheckParameters(CCommandProperties& properties, CP
                                  {"YSIGNAL_NAME", 25063}, {"YSIGNAL_COMPONENTS", 25063}, {"LINE_STYLE", 25062},
                                  {"LINE_COLOR", 25062}, {"LINE_LEGEND", 24239}};
   for (const Empty& list : kEmpty) {
-    if (ListOf(properties, list.name).empty()) {
+    if (properties.ListValue(list.name).empty()) {
       log.AddMessage(list.message);
       ok = false;
     }
@@ -104,20 +98,20 @@ bool CCommandGraphExportBase::CheckParameters(CCommandProperties& properties, CP
   for (const char* name : {"XSIGNAL_NAME", "XSIGNAL_TYPE", "XSIGNAL_FOLDER", "XSIGNAL_COMPONENTS", "XSIGNAL_RANGE",
                            "YSIGNAL_NAME", "YSIGNAL_TYPE", "YSIGNAL_FOLDER", "YSIGNAL_COMPONENTS", "YSIGNAL_RANGE",
                            "LINE_STYLE", "LINE_COLOR", "LINE_LEGEND"})
-    lines = std::max(lines, ListOf(properties, name).size());
+    lines = std::max(lines, properties.ListValue(name).size());
   static const Empty kCounts[] = {{"XSIGNAL_NAME", 24240}, {"XSIGNAL_TYPE", 24241}, {"XSIGNAL_FOLDER", 24242},
                                   {"XSIGNAL_RANGE", 24241}, {"YSIGNAL_NAME", 24240}, {"YSIGNAL_TYPE", 24241},
                                   {"YSIGNAL_FOLDER", 24242}, {"YSIGNAL_RANGE", 24241}, {"LINE_STYLE", 24241},
                                   {"LINE_COLOR", 24241}, {"LINE_LEGEND", 24242}};
   for (const Empty& list : kCounts) {
-    const size_t count = ListOf(properties, list.name).size();
+    const size_t count = properties.ListValue(list.name).size();
     const bool nameList = list.message == 24240;
     if ((nameList && count == 0) || count == 1 || count == lines) continue;
     log.AddMessage(list.message);
     ok = false;
   }
   for (const char* name : {"XSIGNAL_COMPONENTS", "YSIGNAL_COMPONENTS"}) {
-    for (const std::string& component : ListOf(properties, name)) {
+    for (const std::string& component : properties.ListValue(name)) {
       if (!component.empty() && ComponentNameToIndex(component) < 0) {
         if (!log.IsOff()) log.AddEntry("\tError! Signal Components must be greater than 0", LOG_ERROR);
         ok = false;
@@ -128,12 +122,12 @@ bool CCommandGraphExportBase::CheckParameters(CCommandProperties& properties, CP
 }
 
 std::vector<GraphLineSpec> CCommandGraphExportBase::BuildLines(bool completed) {
-  const std::vector<std::string> owners = ListOf(*this, "OWNERS");
-  const size_t count = ListOf(*this, "XSIGNAL_NAME").size();
+  const std::vector<std::string> owners = ListValue("OWNERS");
+  const size_t count = ListValue("XSIGNAL_NAME").size();
   std::vector<EventSequenceFilter> definitions;
   ReadEventSequenceDefinitions(*this, definitions);
   std::vector<std::vector<std::string>> lists;
-  for (const LineList& list : kLineLists) lists.push_back(ListOf(*this, list.name));
+  for (const LineList& list : kLineLists) lists.push_back(ListValue(list.name));
   std::vector<GraphLineSpec> lines;
   GraphLineSpec line;
   for (size_t i = 0; i < count; ++i) {

@@ -14,12 +14,6 @@ using namespace kw::exporters;
 
 namespace {
 
-std::vector<std::string> ListOf(const CCommandProperties& properties, const std::string& name) {
-  std::vector<std::string> items;
-  properties.GetListValue(name, items);
-  return items;
-}
-
 const std::string& EntryOr(const std::vector<std::string>& list, size_t i, const std::string& fallback) {
   return i < list.size() ? list[i] : fallback;
 }
@@ -56,7 +50,7 @@ bool CCommandMetricTableBase::CheckParameters(CCommandProperties& properties, CP
   bool ok = CheckSignalParameters(properties, log, false);
   if (properties.GetValue("TABLE_NAME").empty()) ok = false;
   for (const char* list : {"OWNERS", "ROW", "COLUMN"}) {
-    if (ListOf(properties, list).empty()) ok = false;
+    if (properties.ListValue(list).empty()) ok = false;
   }
   // Without a component every value would be missing, and the document's paragraphs would be
   // emptied.
@@ -70,10 +64,10 @@ bool CCommandMetricTableBase::CheckParameters(CCommandProperties& properties, CP
 }
 
 std::vector<CExportTableCell> CCommandMetricTableBase::BuildMetricCells() {
-  const std::vector<std::string> owners = ListOf(*this, "OWNERS");
-  const std::vector<std::string> rows = ListOf(*this, "ROW");
-  const std::vector<std::string> columns = ListOf(*this, "COLUMN");
-  const std::vector<std::string> texts = xml_ ? ListOf(*this, "TEXT") : std::vector<std::string>{};
+  const std::vector<std::string> owners = ListValue("OWNERS");
+  const std::vector<std::string> rows = ListValue("ROW");
+  const std::vector<std::string> columns = ListValue("COLUMN");
+  const std::vector<std::string> texts = xml_ ? ListValue("TEXT") : std::vector<std::string>{};
   std::vector<CSignalOutputSpec> selections;
   ReadSignalSelectionsFromText(GetScriptText(), selections, *this);
   std::vector<CExportTableCell> cells;

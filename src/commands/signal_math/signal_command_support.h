@@ -16,7 +16,7 @@ class ZIdCapDataFile;
 
 namespace kw::commands {
 
-inline constexpr float kMissing = -999999.0f;
+using kw::data::kMissing;
 // The largest pass, reflection, buffer and window count a command accepts.
 inline constexpr int32_t kMaximumCount = 32767;
 

@@ -14,7 +14,7 @@ namespace h = c3d::header;
 
 namespace {
 
-std::string TrimBoth(std::string t) {
+std::string TrimEditText(std::string t) {
   TrimRightWhitespace(t);
   TrimLeftWhitespace(t);
   return t;
@@ -419,7 +419,7 @@ void C3DFile::ReadTypeGroups(std::vector<std::vector<std::string>>& out) {
       std::string t(reinterpret_cast<const char*>(p + (k * e + j) * w), w);
       const auto nul = t.find('\0');
       if (nul != std::string::npos) t.erase(nul);
-      group.push_back(TrimBoth(t));
+      group.push_back(TrimEditText(t));
     }
     out.push_back(std::move(group));
   }
@@ -431,7 +431,7 @@ void C3DFile::ReadPointNameList(std::vector<std::string>& out, const std::string
   if (!ReadStringArrayParameter(rows, "POINT", name)) return;
   const bool segments = CompareNoCase(name, "SEGMENTS") == 0;
   for (auto& r : rows) {
-    const std::string t = TrimBoth(r);
+    const std::string t = TrimEditText(r);
     if (segments) {
       for (const char* s : {"O", "L", "P", "A"}) out.push_back(t + s);
     } else {
@@ -441,7 +441,7 @@ void C3DFile::ReadPointNameList(std::vector<std::string>& out, const std::string
 }
 
 void C3DFile::AddPointTypeNames(const std::string& type, const std::vector<std::string>& names) {
-  const std::string typeName = TrimBoth(type);
+  const std::string typeName = TrimEditText(type);
   const std::string listName = typeName + "S";
   std::vector<std::vector<std::string>> groups;
   ReadTypeGroups(groups);
@@ -475,7 +475,7 @@ void C3DFile::AddPointTypeNames(const std::string& type, const std::vector<std::
   ReadPointNameList(merged, listName);
   for (const auto& n : names) {
     const bool present = std::any_of(merged.begin(), merged.end(), [&](const std::string& m) {
-      return CompareNoCase(TrimBoth(m), n) == 0;
+      return CompareNoCase(TrimEditText(m), n) == 0;
     });
     if (!present) merged.push_back(n);
   }
@@ -509,7 +509,7 @@ bool C3DFile::ReadStringListParameter(std::vector<std::string>& out, const std::
   if (!p) return false;
   for (std::string& t : CharParameterRows(p, m_LastFound)) {
     t.erase(std::remove(t.begin(), t.end(), '\0'), t.end());
-    out.push_back(TrimBoth(t));
+    out.push_back(TrimEditText(t));
   }
   return true;
 }

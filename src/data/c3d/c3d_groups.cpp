@@ -19,7 +19,7 @@ std::string TrimRight(std::string t) {
   return t;
 }
 
-std::string TrimBoth(std::string t) {
+std::string TrimGroupText(std::string t) {
   TrimRightWhitespace(t);
   TrimLeftWhitespace(t);
   return t;
@@ -55,7 +55,7 @@ void C3DFile::UpdatePointGroup(bool selectByState) {
   // The first point whose trimmed stored label is a name ("_*P%d" for a point without a label).
   std::unordered_map<std::string, int> pointByLabel;
   for (int i = m_PointsUsed; i >= 1; --i)
-    pointByLabel[i < static_cast<int>(m_PointLabels.size()) ? TrimBoth(m_PointLabels[i])
+    pointByLabel[i < static_cast<int>(m_PointLabels.size()) ? TrimGroupText(m_PointLabels[i])
                                                             : FormatStdString("_*P%d", i)] = i;
   std::unordered_set<std::string> listed;
   for (CRow* row : FileRows(m_pDataTable, m_FileName, SignalTypes::TARGET)) {
@@ -209,7 +209,7 @@ void C3DFile::WriteEventGroup() {
   std::size_t width = 4;
   for (CRow* row : FileRows(m_pDataTable, m_FileName, SignalTypes::EVENT_LABEL)) {
     if (row->processed || !row->folder.empty()) continue;
-    const std::string name = TrimBoth(row->signalName);
+    const std::string name = TrimGroupText(row->signalName);
     width = std::max(width, name.size());
     const std::size_t stride =
         row->componentsStored > 0 ? static_cast<std::size_t>(row->componentsStored) : 1;
@@ -260,9 +260,9 @@ void C3DFile::WriteEventGroup() {
       }
     }
     bare.push_back(label);
-    contexts.push_back(TrimBoth(d.context));
-    descriptions.push_back(TrimBoth(d.description));
-    subjects.push_back(TrimBoth(d.subject));
+    contexts.push_back(TrimGroupText(d.context));
+    descriptions.push_back(TrimGroupText(d.description));
+    subjects.push_back(TrimGroupText(d.subject));
     flags.push_back(static_cast<uint8_t>(d.genericFlag ? d.genericFlag : ' '));
     icons.push_back(static_cast<int16_t>(d.iconId & 0xFFFF));
   }
@@ -308,15 +308,15 @@ void C3DFile::UpdateHeaderEvents() {
 }
 
 void C3DFile::RenamePointLabel(const std::string& oldLabel, const std::string& newLabel) {
-  const std::string from = TrimBoth(oldLabel);
-  const std::string to = TrimBoth(newLabel);
+  const std::string from = TrimGroupText(oldLabel);
+  const std::string to = TrimGroupText(newLabel);
   std::vector<std::string> labels;
   std::size_t w = 0;
   // The labels the writer looks the point signals up by follow, so that each slot keeps its signal.
   for (std::string& output : m_Save.outputPoints)
-    if (TrimBoth(output) == from) output = to;
+    if (TrimGroupText(output) == from) output = to;
   for (int i = 1; i <= m_PointsUsed && i < static_cast<int>(m_PointLabels.size()); ++i) {
-    if (TrimBoth(m_PointLabels[i]) == from) m_PointLabels[i] = to;
+    if (TrimGroupText(m_PointLabels[i]) == from) m_PointLabels[i] = to;
     labels.push_back(m_PointLabels[i]);
     w = std::max(w, m_PointLabels[i].size());
   }
@@ -386,12 +386,12 @@ void C3DFile::RemoveAnalogChannel(const std::string& label) {
 }
 
 void C3DFile::RenameAnalogLabel(const std::string& oldLabel, const std::string& newLabel) {
-  const std::string from = TrimBoth(oldLabel);
-  const std::string to = TrimBoth(newLabel);
+  const std::string from = TrimGroupText(oldLabel);
+  const std::string to = TrimGroupText(newLabel);
   std::size_t w = 0;
   std::vector<std::string> labels;
   for (int i = 0; i < m_AnalogUsed && i < static_cast<int>(m_AnalogLabels.size()); ++i) {
-    if (TrimBoth(m_AnalogLabels[i]) == from) m_AnalogLabels[i] = to;
+    if (TrimGroupText(m_AnalogLabels[i]) == from) m_AnalogLabels[i] = to;
     labels.push_back(m_AnalogLabels[i]);
     w = std::max(w, labels.back().size());
   }

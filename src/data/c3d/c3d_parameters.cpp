@@ -54,7 +54,7 @@ void WalkRecords(std::span<const uint8_t> s, int kind, Visit&& visit) {
   }
 }
 
-std::string TrimBoth(std::string text) {
+std::string TrimParameterText(std::string text) {
   const char* ws = " \t\n\r\f\v";
   const auto a = text.find_first_not_of(ws);
   if (a == std::string::npos) return {};
@@ -505,7 +505,7 @@ bool C3DParameterStore::GetParameterValues(std::string_view group, std::string_v
     } else if (r.type == -1 && r.valueCount > 0) {
       const std::size_t w = r.dimCount >= 1 && s[r.dimsPos] > 0 ? s[r.dimsPos] : r.valueCount;
       for (std::size_t i = 0; i + w <= r.valueCount; i += w)
-        texts.push_back(TrimBoth(std::string(reinterpret_cast<const char*>(p + i), w)));
+        texts.push_back(TrimParameterText(std::string(reinterpret_cast<const char*>(p + i), w)));
       taken = true;
     }
     return false;

@@ -9,10 +9,11 @@
 #include "data/motionfile/force_signals.h"
 #include "data/motionfile/motion_file.h"
 #include "data/row.h"
+#include "data/signal_types.h"
 
 namespace {
 
-constexpr float kMissing = -999999.0f;
+using kw::data::kMissing;
 const float kIdentity[9] = {1, 0, 0, 0, 1, 0, 0, 0, 1};
 
 bool EqualNoCase(const std::string& a, const std::string& b) {

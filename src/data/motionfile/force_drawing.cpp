@@ -9,10 +9,11 @@
 #include "data/motionfile/force_signals.h"
 #include "data/motionfile/motion_file.h"
 #include "data/row.h"
+#include "data/signal_types.h"
 
 namespace {
 
-constexpr float kMissing = -999999.0f;
+using kw::data::kMissing;
 
 // The platform number after "FP"; 0 when the name is not FP followed by digits.
 int PlatformNumberOfName(const std::string& name) {

@@ -8,11 +8,12 @@
 #include "data/data_table.h"
 #include "data/motionfile/motion_file.h"
 #include "data/row.h"
+#include "data/signal_types.h"
 #include "force/force_platform_frame.h"
 
 namespace {
 
-constexpr float kMissing = -999999.0f;
+using kw::data::kMissing;
 const SignalType kForceTypes[3] = {SignalTypes::FORCE, SignalTypes::COFP, SignalTypes::FREEMOMENT};
 
 // The analog channels of a file as sample arrays of at least the file's analog length; entry 0
@@ -102,7 +103,7 @@ float ReadComponent(const CRow* row, size_t sample, int component) {
   return index < row->samples.size() ? row->samples[index] : kMissing;
 }
 
-Vector3 ReadVector(const CRow* row, size_t sample) {
+Vector3 ReadSampleVector(const CRow* row, size_t sample) {
   return Vector3(ReadComponent(row, sample, 0), ReadComponent(row, sample, 1), ReadComponent(row, sample, 2));
 }
 
@@ -276,9 +277,9 @@ void ZIdCapDataFile::UpdateForceStructureSignals() {
     std::vector<int> indices;
     for (size_t z = 0; z < samples; ++z) {
       for (size_t k = 0; k < inputs.size(); ++k) {
-        inForces[k] = ReadVector(inputs[k][0], z);
-        inCops[k] = ReadVector(inputs[k][1], z);
-        inMoments[k] = ReadVector(inputs[k][2], z);
+        inForces[k] = ReadSampleVector(inputs[k][0], z);
+        inCops[k] = ReadSampleVector(inputs[k][1], z);
+        inMoments[k] = ReadSampleVector(inputs[k][2], z);
       }
       ComputeForceStructureSignals(structure, inForces, inCops, inMoments, outForces, outCops, outMoments,
                                    indices);

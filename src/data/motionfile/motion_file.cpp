@@ -21,7 +21,7 @@ bool EqualsClassicNoCase(const std::string& a, const std::string& b) {
   return true;
 }
 
-std::string TrimmedCopy(std::string text) {
+std::string TrimmedLabel(std::string text) {
   TrimLeftWhitespace(text);
   TrimRightWhitespace(text);
   return text;
@@ -163,23 +163,45 @@ std::string ZIdCapDataFile::GetTargetName(int32_t i) const {
   return m_PointLabels[static_cast<size_t>(i)];
 }
 
+namespace {
+void StoreAt(std::vector<std::string>& list, const std::string& text, int32_t index) {
+  if (index < 0) return;
+  if (list.size() <= static_cast<size_t>(index)) list.resize(static_cast<size_t>(index) + 1);
+  list[static_cast<size_t>(index)] = text;
+}
+}  // namespace
+
+int32_t ZIdCapDataFile::FindAnalogIndex(const std::string& name) const {
+  const std::string wanted = TrimmedLabel(name);
+  for (size_t i = 0; i < m_AnalogLabels.size(); ++i) {
+    if (CompareNoCase(TrimmedLabel(m_AnalogLabels[i]), wanted) == 0) return static_cast<int32_t>(i);
+  }
+  return -1;
+}
+
+void ZIdCapDataFile::SetAnalogLabel(const std::string& text, int32_t index) { StoreAt(m_AnalogLabels, text, index); }
+
+void ZIdCapDataFile::SetAnalogDescription(const std::string& text, int32_t index) {
+  StoreAt(m_AnalogDescriptions, text, index);
+}
+
 std::string ZIdCapDataFile::GetAnalogLabel(int32_t i) const {
   if (i < 0 || static_cast<size_t>(i) >= m_AnalogLabels.size()) return {};
   return m_AnalogLabels[static_cast<size_t>(i)];
 }
 
 int32_t ZIdCapDataFile::FindTargetNumber(const std::string& name) const {
-  const std::string wanted = TrimmedCopy(name);
+  const std::string wanted = TrimmedLabel(name);
   const size_t last = std::min<size_t>(m_PointsUsed, m_PointLabels.empty() ? 0 : m_PointLabels.size() - 1);
   for (size_t i = 1; i <= last; ++i) {
-    if (CompareNoCase(TrimmedCopy(m_PointLabels[i]), wanted) == 0) return static_cast<int32_t>(i);
+    if (CompareNoCase(TrimmedLabel(m_PointLabels[i]), wanted) == 0) return static_cast<int32_t>(i);
   }
   return -999999;
 }
 
 int32_t ZIdCapDataFile::FindTargetIndex(const std::string& name) const {
   for (size_t i = 0; i < m_PointLabels.size(); ++i) {
-    if (CompareNoCase(TrimmedCopy(m_PointLabels[i]), name) == 0) return static_cast<int32_t>(i);
+    if (CompareNoCase(TrimmedLabel(m_PointLabels[i]), name) == 0) return static_cast<int32_t>(i);
   }
   return -1;
 }

@@ -91,6 +91,11 @@ class ZIdCapDataFile : public KWObject, public KWSerializeObject, public IMotion
   std::string GetTargetName(int32_t i) const;
   // Analog label i (0-based); empty outside the list.
   std::string GetAnalogLabel(int32_t i) const;
+  // The first analog label equal to the name, both trimmed, ignoring case; -1 when none.
+  int32_t FindAnalogIndex(const std::string& name) const;
+  // Store at the index of the label or description list, growing it to index + 1 entries.
+  void SetAnalogLabel(const std::string& text, int32_t index);
+  void SetAnalogDescription(const std::string& text, int32_t index);
   // First point number 1 .. points used whose trimmed label equals the trimmed name ignoring case;
   // -999999 when none.
   int32_t FindTargetNumber(const std::string& name) const;

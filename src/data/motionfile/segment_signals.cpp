@@ -3,9 +3,10 @@
 #include "data/data_table.h"
 #include "data/motionfile/motion_file.h"
 #include "data/row.h"
+#include "data/signal_types.h"
 
 namespace {
-constexpr float kMissing = -999999.0f;
+using kw::data::kMissing;
 
 float ElementOrMissing(const CRow& row, int64_t position) {
   if (position < 0 || position >= static_cast<int64_t>(row.samples.size())) return kMissing;

@@ -9,10 +9,11 @@
 #include "data/motionfile/motion_file.h"
 #include "data/motionfile/motion_file_services.h"
 #include "data/row.h"
+#include "data/signal_types.h"
 #include "numerics/geometry.h"
 
 namespace {
-constexpr float kMissing = -999999.0f;
+using kw::data::kMissing;
 
 std::string Trimmed(std::string text) {
   TrimLeftWhitespace(text);

@@ -5,9 +5,10 @@
 #include "data/data_table.h"
 #include "data/motionfile/motion_file.h"
 #include "data/row.h"
+#include "data/signal_types.h"
 
 namespace {
-constexpr float kMissing = -999999.0f;
+using kw::data::kMissing;
 }
 
 CRow* ZIdCapDataFile::FindTargetRow(int32_t entryIndex, const std::string& label, bool processed) {

@@ -24,7 +24,7 @@ namespace kw::models {
 
 namespace {
 
-constexpr float kMissing = -999999.0f;
+using kw::data::kMissing;
 const SignalType kTypes[3] = {SignalTypes::FORCE, SignalTypes::COFP, SignalTypes::FREEMOMENT};
 
 bool EqualNoCase(const std::string& a, const std::string& b) { return CompareNoCase(a, b) == 0; }

@@ -12,14 +12,12 @@
 #include "models/core/static_model.h"
 #include "numerics/rigid_body_fit.h"
 #include "workspace/document/kestrova_doc.h"
+#include "models/core/name_compare.h"
 
 namespace {
 
 constexpr float kMissing = kModelMissing;
 
-bool EqualNoCase(const std::string& a, const std::string& b) {
-  return a.size() == b.size() && CompareNoCase(a, b) == 0;
-}
 
 bool IsLaboratoryName(const std::string& name) { return name.empty() || EqualNoCase(name, "LAB"); }
 

@@ -12,6 +12,7 @@
 #include "models/core/model_drawing.h"
 #include "models/core/model_kinetics.h"
 #include "workspace/document/display_settings.h"
+#include "models/core/name_compare.h"
 
 KW_IMPLEMENT_DYNCREATE(LinkModelBase, KWObject)
 
@@ -24,9 +25,6 @@ std::string RightTrimmedBlanks(std::string text) {
   return text;
 }
 
-bool EqualNoCase(const std::string& a, const std::string& b) {
-  return a.size() == b.size() && CompareNoCase(a, b) == 0;
-}
 
 // The last component index whose magnitude is exactly 1; -1 when none.
 int UnitComponent(const float v[3]) {

@@ -245,6 +245,14 @@ class LinkModelBase : public KWObject, public KWSerializeObject, public IWorkspa
   std::vector<std::vector<int32_t>> kineticChains;
   bool useBayesianPose = false;
 
+  // The real-time state of the live frame, one entry per segment index, filled by the real-time
+  // kinematics and kinetics (the segments keep their recent poses): angular velocity and
+  // acceleration, centre of gravity and its velocity, end positions, proximal-end loads, and the
+  // combined forces and their centres of pressure applied to each segment.
+  std::vector<std::array<float, 3>> frameAngVel, frameAngAcc, frameCGPos, frameCGVel, frameProxEndPos,
+      frameDistEndPos, frameProxEndForce, frameProxEndTorque;
+  std::vector<std::vector<std::array<float, 3>>> rtSegmentForces, rtSegmentCops;
+
  protected:
   std::unique_ptr<IDrawableLinkModel> drawing_;
 

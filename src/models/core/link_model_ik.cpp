@@ -6,12 +6,10 @@
 
 #include "core/strings.h"
 #include "models/core/link_model_base.h"
+#include "models/core/name_compare.h"
 
 namespace {
 
-bool EqualNoCase(const std::string& a, const std::string& b) {
-  return a.size() == b.size() && CompareNoCase(a, b) == 0;
-}
 
 struct DefaultLinkRow {
   const char* segment;

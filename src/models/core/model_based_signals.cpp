@@ -378,6 +378,51 @@ struct Pose {
 
 const float kZero3[3] = {0.0f, 0.0f, 0.0f};
 
+// The definition as the computations use it: the reference taken from the joint list for powers
+// and joint-coordinate moments (g follows it; valid maps a found index to a usable one), the
+// rotation axes of angles, the floating-axis indices of joint-coordinate moments, and the rotation
+// axes of loads resolved in a Cardan sequence.
+template <class Valid>
+void PrepareSignalDefinition(const LinkModelBase& model, LinkModelSignalDefinition& definition, int32_t s,
+                             int32_t& g, Valid valid) {
+  using namespace SignalTypes;
+  const int32_t function = definition.value0;
+  const bool jcs = definition.text3 == kJointCoordinateSystem;
+  if (s >= 0 && (function == JOINT_POWER || function == JOINT_POWER_SCALAR || (function == JOINT_MOMENT && jcs))) {
+    const std::string distal = model.segments[static_cast<size_t>(s)]->GetName();
+    for (const LinkModelJoint& joint : model.joints) {
+      if (!kw::data::EqualsNoCase(joint.secondSegment, distal)) continue;
+      const int32_t proximal = valid(model.FindSegmentIndex(joint.firstSegment));
+      if (proximal >= 0) {
+        definition.text2 = model.segments[static_cast<size_t>(proximal)]->GetName();
+        g = proximal;
+      }
+      break;
+    }
+  }
+  if (function == JOINT_ANGLE) AssignRotationAxes(model, definition);
+  if (function == JOINT_MOMENT && jcs && s >= 0 && g >= 0) {
+    int ax, axs, ml, mls, ap, aps;
+    model.segments[static_cast<size_t>(g)]->GetAxisOrder(ax, axs, ml, mls, ap, aps);
+    definition.secondGroup[0] = ml;
+    model.segments[static_cast<size_t>(s)]->GetAxisOrder(ax, axs, ml, mls, ap, aps);
+    definition.secondGroup[2] = ax;
+  }
+  if (definition.value5 != 0 && (function == JOINT_MOMENT || function == JOINT_FORCE || function == JOINT_POWER))
+    AssignRotationAxes(model, definition);
+}
+
+// DEFAULT normalisation of a centre-of-pressure path by the resolution segment's dimensions.
+void ScaleByResolutionDimensions(const LinkModelBase& model, int32_t q, std::array<float, 3>& n) {
+  int ax, axs, ml, mls, ap, aps;
+  CSegment_Base& res = *model.segments[static_cast<size_t>(q)];
+  if (!res.GetAxisOrder(ax, axs, ml, mls, ap, aps)) return;
+  const float r = res.distalRadius * 8.0f / static_cast<float>(kPi);
+  n[static_cast<size_t>(ml)] *= r * static_cast<float>(mls);
+  n[static_cast<size_t>(ap)] *= r * static_cast<float>(aps);
+  n[static_cast<size_t>(ax)] *= -static_cast<float>(axs) * res.segmentLength;
+}
+
 class SignalComputation {
  public:
   SignalComputation(ZIdCapDataFile& file, LinkModelBase& model, CDataTable* table)
@@ -482,28 +527,7 @@ bool ComputeLinkModelSignal(ZIdCapDataFile& file, LinkModelBase& model, const st
   int32_t s = model.FindSegmentIndex(definition.text1);
   int32_t g = model.FindSegmentIndex(definition.text2);
   const int32_t q = definition.text3.empty() ? 0 : model.FindSegmentIndex(definition.text3);
-  const bool jcs = definition.text3 == kJointCoordinateSystem;
-  if (s >= 0 && (function == JOINT_POWER || function == JOINT_POWER_SCALAR || (function == JOINT_MOMENT && jcs))) {
-    const std::string distal = model.segments[static_cast<size_t>(s)]->GetName();
-    for (const LinkModelJoint& joint : model.joints) {
-      if (kw::data::EqualsNoCase(joint.secondSegment, distal)) {
-        const int32_t proximal = model.FindSegmentIndex(joint.firstSegment);
-        if (proximal >= 0) {
-          definition.text2 = model.segments[static_cast<size_t>(proximal)]->GetName();
-          g = proximal;
-        }
-        break;
-      }
-    }
-  }
-  if (function == JOINT_ANGLE) AssignRotationAxes(model, definition);
-  if (function == JOINT_MOMENT && jcs && s >= 0 && g >= 0) {
-    int ax, axs, ml, mls, ap, aps;
-    model.segments[static_cast<size_t>(g)]->GetAxisOrder(ax, axs, ml, mls, ap, aps);
-    definition.secondGroup[0] = ml;
-    model.segments[static_cast<size_t>(s)]->GetAxisOrder(ax, axs, ml, mls, ap, aps);
-    definition.secondGroup[2] = ax;
-  }
+  PrepareSignalDefinition(model, definition, s, g, [](int32_t index) { return index; });
   bool targetIsLandmark = false;
   int32_t targetNumber = -999999;
   if (function == TARGET_PATH) {
@@ -513,8 +537,6 @@ bool ComputeLinkModelSignal(ZIdCapDataFile& file, LinkModelBase& model, const st
     targetIsLandmark = !isTarget && table->FindSignal(fileName, definition.text1, LANDMARK, false, "") != nullptr;
     if (!targetIsLandmark) targetNumber = file.FindTargetNumber(definition.text1);
   }
-  if (definition.value5 != 0 && (function == JOINT_MOMENT || function == JOINT_FORCE || function == JOINT_POWER))
-    AssignRotationAxes(model, definition);
   row->modelSignalDefinition.secondGroup = definition.secondGroup;
   row->modelSignalDefinition.text7 = definition.text7;
   row->modelSignalDefinition.value5 = definition.value5;
@@ -674,14 +696,7 @@ bool ComputeLinkModelSignal(ZIdCapDataFile& file, LinkModelBase& model, const st
           }
         }
         if (cop && defaultNormalisation && q >= 0) {
-          int ax, axs, ml, mls, ap, aps;
-          CSegment_Base& res = *model.segments[static_cast<size_t>(q)];
-          if (res.GetAxisOrder(ax, axs, ml, mls, ap, aps)) {
-            const float r = res.distalRadius * 8.0f / static_cast<float>(kPi);
-            n[static_cast<size_t>(ml)] *= r * static_cast<float>(mls);
-            n[static_cast<size_t>(ap)] *= r * static_cast<float>(aps);
-            n[static_cast<size_t>(ax)] *= -static_cast<float>(axs) * res.segmentLength;
-          }
+          ScaleByResolutionDimensions(model, q, n);
         } else if (!cop) {
           scaleN(gravity * subjectMass);
         }
@@ -910,6 +925,252 @@ bool ComputeLinkModelSignal(ZIdCapDataFile& file, LinkModelBase& model, const st
     }
   }
   return store();
+}
+
+// ===================== Real time =====================
+
+std::array<float, 3> ComputeJointPowerTerms(const LinkModelBase& model, const LinkModelSignalDefinition& definition,
+                                            const float* wSegment, const float* wReference, const float* torque,
+                                            const float* resolutionPose, std::array<float, 3>& n) {
+  std::array<float, 3> v{kMiss, kMiss, kMiss};
+  if (definition.value8 != 0 && definition.value9 == 0)
+    for (float& c : n) c *= static_cast<float>(model.GetSubjectMass());
+  if (wSegment == nullptr || wReference == nullptr || torque == nullptr || resolutionPose == nullptr ||
+      Missing(wSegment[0]) || Missing(wReference[0]) || Missing(torque[0]))
+    return v;
+  const float d[3] = {wSegment[0] - wReference[0], wSegment[1] - wReference[1], wSegment[2] - wReference[2]};
+  float a[3], b[3];
+  Multiply(resolutionPose, d, a);
+  Multiply(resolutionPose, torque, b);
+  return {a[0] * b[0], a[1] * b[1], a[2] * b[2]};
+}
+
+namespace {
+
+// The real-time state of one segment index: its pose at history index 2 and its entries of the
+// model's per-frame arrays; an index outside the state is no segment (-1).
+class RealTimeState {
+ public:
+  explicit RealTimeState(const LinkModelBase& model) : model_(model) {}
+
+  int32_t Valid(int32_t index) const {
+    if (index < 0 || static_cast<size_t>(index) >= model_.segments.size() ||
+        static_cast<size_t>(index) >= model_.frameAngVel.size())
+      return -1;
+    return index;
+  }
+  // The laboratory segment stands at the origin without turning.
+  Pose PoseOf(int32_t index) const {
+    Pose pose;
+    if (index < 0) return pose;
+    if (index == 0) {
+      pose.rotation = kIdentity;
+      pose.origin = kZero3;
+      pose.residual = 0.0f;
+      return pose;
+    }
+    const CSegment_Base& segment = *model_.segments[static_cast<size_t>(index)];
+    pose.rotation = segment.recentRotations[2].data();
+    pose.origin = segment.recentOrigins[2].data();
+    pose.residual = segment.recentResiduals[2];
+    return pose;
+  }
+  static bool HasPose(const Pose& pose) { return !Missing(pose.residual) && pose.residual >= 0.0f; }
+  // The entry of a per-frame array, or null when the array does not reach the index.
+  static const float* At(const std::vector<std::array<float, 3>>& array, int32_t index) {
+    return index >= 0 && static_cast<size_t>(index) < array.size() ? array[static_cast<size_t>(index)].data() : nullptr;
+  }
+  static const float* First(const std::vector<std::vector<std::array<float, 3>>>& lists, int32_t index) {
+    if (index < 0 || static_cast<size_t>(index) >= lists.size() || lists[static_cast<size_t>(index)].empty())
+      return nullptr;
+    return lists[static_cast<size_t>(index)].front().data();
+  }
+
+ private:
+  const LinkModelBase& model_;
+};
+
+std::array<float, 3> Copy3(const float* p) {
+  if (p == nullptr) return {kMiss, kMiss, kMiss};
+  return {p[0], p[1], p[2]};
+}
+
+}  // namespace
+
+int32_t ComputeLinkModelSignalFrame(const LinkModelBase& model, LinkModelSignalDefinition definition,
+                                    std::array<float, 3>& v) {
+  using namespace SignalTypes;
+  SetMissing(v);
+  const int32_t function = definition.value0;
+  if (function == 0) return 0;
+  const RealTimeState state(model);
+  if (function == JOINT_ANGLE || function == HELICAL_ANGLE || function == JOINT_ROTATION ||
+      function == MODEL_MOMENTUM_INERTIA || function == SEG_PROGRESSION_ANGLE)
+    definition.text3.clear();
+  const int32_t s = state.Valid(model.FindSegmentIndex(definition.text1));
+  int32_t g = state.Valid(model.FindSegmentIndex(definition.text2));
+  const int32_t q = definition.text3.empty() ? state.Valid(0) : state.Valid(model.FindSegmentIndex(definition.text3));
+  PrepareSignalDefinition(model, definition, s, g, [&](int32_t index) { return state.Valid(index); });
+
+  const Pose ps = state.PoseOf(s), pg = state.PoseOf(g), pq = state.PoseOf(q);
+  const bool defaultNormalisation = definition.value8 != 0 && definition.value9 == 0;
+  const float subjectMass = static_cast<float>(model.GetSubjectMass());
+  std::array<float, 3> n{1.0f, 1.0f, 1.0f};
+  auto scaleN = [&](float factor) {
+    if (defaultNormalisation)
+      for (float& c : n) c *= factor;
+  };
+  // The laboratory segment has no angular velocity or acceleration of its own: zero.
+  auto angular = [&](const std::vector<std::array<float, 3>>& array, int32_t index) -> const float* {
+    return index == 0 ? kZero3 : RealTimeState::At(array, index);
+  };
+  auto relative = [&](const float* a, const float* origin) {
+    if (a == nullptr || origin == nullptr || Missing(a[0]) || Missing(origin[0])) return std::array<float, 3>{kMiss, kMiss, kMiss};
+    return std::array<float, 3>{a[0] - origin[0], a[1] - origin[1], a[2] - origin[2]};
+  };
+  auto segmentEnergy = [&](int32_t k, float& pe, float& te, float& re) {
+    const CSegment_Base& seg = *model.segments[static_cast<size_t>(k)];
+    const Pose pk = state.PoseOf(k);
+    const float* cg = RealTimeState::At(model.frameCGPos, k);
+    const float* vel = RealTimeState::At(model.frameCGVel, k);
+    const float* w = RealTimeState::At(model.frameAngVel, k);
+    pe = cg != nullptr ? PotentialEnergy(model, seg.mass, cg) : kMiss;
+    te = vel != nullptr ? TranslationalEnergyScalar(seg.mass, vel) : kMiss;
+    re = w != nullptr ? RotationalEnergyScalar(seg.GetIxx(), seg.GetIyy(), seg.GetIzz(), w,
+                                               Missing(pk.residual) ? nullptr : pk.rotation)
+                      : kMiss;
+  };
+
+  switch (function) {
+    case JOINT_ANGLE: case HELICAL_ANGLE:
+      if (s < 0 || g < 0 || !RealTimeState::HasPose(ps) || !RealTimeState::HasPose(pg)) return 0;
+      ProcessLinkModelSignalSample(model, definition, ps.residual, ps.rotation, pg.residual, pg.rotation, pq.residual,
+                                   pq.rotation, n, v);
+      return 1;
+    case SEG_VELOCITY:
+      if (s >= 0) v = Copy3(RealTimeState::At(model.frameCGVel, s));
+      break;
+    case JOINT_VELOCITY: case JOINT_ACCELERATION: {
+      if (s < 0 || g < 0) break;
+      const auto& array = function == JOINT_VELOCITY ? model.frameAngVel : model.frameAngAcc;
+      const float* a = angular(array, s);
+      const float* b = angular(array, g);
+      if (a != nullptr && b != nullptr) v = AngularDifferenceDegrees(a, b);
+      break;
+    }
+    case JOINT_FORCE: case JOINT_MOMENT:
+      if (s >= 0) v = Copy3(RealTimeState::At(function == JOINT_FORCE ? model.frameProxEndForce : model.frameProxEndTorque, s));
+      scaleN(subjectMass);
+      break;
+    case JOINT_POWER: case JOINT_POWER_SCALAR:
+      if (s < 0 || g < 0 || q < 0) break;
+      v = ComputeJointPowerTerms(model, definition, angular(model.frameAngVel, s), angular(model.frameAngVel, g),
+                                 RealTimeState::At(model.frameProxEndTorque, s), pq.rotation, n);
+      if (function == JOINT_POWER_SCALAR && !Missing(v[0])) v = {v[0] + v[1] + v[2], 0.0f, 0.0f};
+      break;
+    case COP_PATH: {
+      if (q < 0) break;
+      const float* cop = s >= 0 ? RealTimeState::First(model.rtSegmentCops, s) : nullptr;
+      if (cop != nullptr) v = relative(cop, pq.origin);
+      if (defaultNormalisation) ScaleByResolutionDimensions(model, q, n);
+      break;
+    }
+    case GRF_DATA: {
+      // No force applied is (0, 0, 0), not missing.
+      v = {0.0f, 0.0f, 0.0f};
+      if (const float* force = s >= 0 ? RealTimeState::First(model.rtSegmentForces, s) : nullptr) v = Copy3(force);
+      scaleN(model.GetGravity() * subjectMass);
+      break;
+    }
+    case SEG_CGPOSITION: case SEG_PROXIMAL_JOINT: case SEG_DISTAL_JOINT: {
+      if (s < 0 || g < 0) break;
+      const auto& array = function == SEG_CGPOSITION    ? model.frameCGPos
+                          : function == SEG_PROXIMAL_JOINT ? model.frameProxEndPos
+                                                           : model.frameDistEndPos;
+      v = relative(RealTimeState::At(array, s), pg.origin);
+      if (function != SEG_CGPOSITION) scaleN(static_cast<float>(model.GetSubjectHeight()));
+      break;
+    }
+    case MODEL_COG: {
+      double sum[3] = {0, 0, 0}, mass = 0.0;
+      int32_t bodies = 0, contributed = 0;
+      for (size_t k = 1; k < model.segments.size(); ++k) {
+        const CSegment_Base& seg = *model.segments[k];
+        if (seg.kinematicOnly != 0) continue;
+        ++bodies;
+        const float m = MassOf(seg);
+        mass += m;
+        const float* cg = RealTimeState::At(model.frameCGPos, static_cast<int32_t>(k));
+        if (seg.isBuilt == 0 || Missing(seg.recentResiduals[2]) || cg == nullptr || Missing(cg[0])) continue;
+        for (int i = 0; i < 3; ++i) sum[i] += m * cg[i];
+        ++contributed;
+      }
+      if (bodies > 0 && contributed == bodies && mass > 0.0)
+        v = {static_cast<float>(sum[0] / mass), static_cast<float>(sum[1] / mass), static_cast<float>(sum[2] / mass)};
+      break;
+    }
+    case POTENTIAL_ENERGY: case TRANSLATIONAL_ENERGY_TERMS: case ROTATIONAL_ENERGY_TERMS:
+    case TRANSLATIONAL_ENERGY_SCALAR: case ROTATIONAL_ENERGY_SCALAR: case SEGMENT_ENERGY_TOTAL:
+    case LINEAR_MOMENTUM: case ANGULAR_MOMENTUM: {
+      if (s < 0) break;
+      const CSegment_Base& seg = *model.segments[static_cast<size_t>(s)];
+      const float* pose = Missing(ps.residual) ? nullptr : ps.rotation;
+      const float* cg = RealTimeState::At(model.frameCGPos, s);
+      const float* vel = RealTimeState::At(model.frameCGVel, s);
+      const float* w = RealTimeState::At(model.frameAngVel, s);
+      if (cg == nullptr || vel == nullptr || w == nullptr) break;
+      const float ixx = seg.GetIxx(), iyy = seg.GetIyy(), izz = seg.GetIzz();
+      switch (function) {
+        case POTENTIAL_ENERGY:
+          v = {PotentialEnergy(model, seg.mass, cg), 0.0f, 0.0f};
+          if (Missing(v[0])) SetMissing(v);
+          break;
+        case TRANSLATIONAL_ENERGY_TERMS: v = TranslationalEnergyTerms(seg.mass, vel); break;
+        case ROTATIONAL_ENERGY_TERMS: v = RotationalEnergyTerms(ixx, iyy, izz, w, pose); break;
+        case TRANSLATIONAL_ENERGY_SCALAR: v = {TranslationalEnergyScalar(seg.mass, vel), 0.0f, 0.0f}; break;
+        case ROTATIONAL_ENERGY_SCALAR: v = {RotationalEnergyScalar(ixx, iyy, izz, w, pose), 0.0f, 0.0f}; break;
+        case SEGMENT_ENERGY_TOTAL: {
+          float pe, te, re;
+          segmentEnergy(s, pe, te, re);
+          if (!Missing(pe) && !Missing(te) && !Missing(re)) v = {pe + te + re, 0.0f, 0.0f};
+          break;
+        }
+        case LINEAR_MOMENTUM: v = LinearMomentum(seg.mass, vel); break;
+        default: v = SegmentAngularMomentum(pose, ixx, iyy, izz, w); break;
+      }
+      if (!Missing(v[0])) scaleN(subjectMass);
+      break;
+    }
+    case MODEL_ENERGY_SCALAR: {
+      double total = 0.0;
+      bool missing = true;
+      for (size_t k = 1; k < model.segments.size(); ++k) {
+        if (model.segments[k]->kinematicOnly != 0) continue;
+        float pe, te, re;
+        segmentEnergy(static_cast<int32_t>(k), pe, te, re);
+        missing = Missing(pe) || Missing(te) || Missing(re);
+        if (missing) break;
+        total += static_cast<double>(pe) + te + re;
+      }
+      // No body segment, or a total of exactly 0, is no value.
+      if (!missing && total != 0.0) {
+        v = {static_cast<float>(total), 0.0f, 0.0f};
+        scaleN(subjectMass);
+      }
+      break;
+    }
+    case SEGMENT_RESIDUAL:
+      if (s >= 0) v = {ps.residual, 0.0f, 0.0f};
+      break;
+    default:
+      // JOINT_ROTATION, MODEL_MOMENTUM_INERTIA, MODEL_ANGULAR_MOMENTUM, TARGET_PATH, MUSCLE_LENGTH and
+      // SEG_PROGRESSION_ANGLE have no real-time value.
+      break;
+  }
+  if (!Missing(v[0]) && function != JOINT_ROTATION)
+    ProcessLinkModelSignalSample(model, definition, ps.residual, ps.rotation, pg.residual, pg.rotation, pq.residual,
+                                 pq.rotation, n, v);
+  return 1;
 }
 
 }  // namespace kw::models

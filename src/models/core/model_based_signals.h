@@ -85,4 +85,20 @@ int32_t ModelSignalComponents(int32_t function);
 bool ComputeLinkModelSignal(ZIdCapDataFile& file, LinkModelBase& model, const std::string& resultName,
                             LinkModelSignalDefinition definition, bool recompute = false);
 
+// The real-time form: the signal's three values at the live frame from the model's real-time state
+// (each segment's pose at history index 2 of its recent poses and the model's per-frame arrays).
+// 1 on success; 0 when the function is 0, and for joint and helical angles when the segment or the
+// reference has no pose. v is -999999 in every component unless a value is produced. The nine-value
+// kinds, TARGET_PATH, MUSCLE_LENGTH and SEG_PROGRESSION_ANGLE (a fit over 51 frames) have no
+// real-time value.
+int32_t ComputeLinkModelSignalFrame(const LinkModelBase& model, LinkModelSignalDefinition definition,
+                                    std::array<float, 3>& v);
+// The joint power terms: with d = wSegment - wReference, a = P d and b = P m (P the resolution
+// pose), (a.x b.x, a.y b.y, a.z b.z); -999999 three times when any vector has a missing x. Under
+// DEFAULT normalisation (normalize with method 0) every component of n is multiplied by the
+// subject mass.
+std::array<float, 3> ComputeJointPowerTerms(const LinkModelBase& model, const LinkModelSignalDefinition& definition,
+                                            const float* wSegment, const float* wReference, const float* torque,
+                                            const float* resolutionPose, std::array<float, 3>& n);
+
 }  // namespace kw::models

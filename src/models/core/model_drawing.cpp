@@ -9,6 +9,7 @@
 #include "data/motionfile/motion_file.h"
 #include "data/motionfile/target_drawing.h"
 #include "data/row.h"
+#include "data/signal_types.h"
 #include "models/core/link_model_base.h"
 #include "models/core/static_model.h"
 
@@ -16,7 +17,7 @@ namespace kw::models {
 
 namespace {
 
-constexpr float kMissing = -999999.0f;
+using kw::data::kMissing;
 
 const DrawMaterial kBaseLandmark =
     MaterialOf({0.2f, 0, 0.4f, 0.55f}, {0.5f, 0, 0.7f, 0.55f}, {0.6f, 0, 0.9f, 0.55f}, 100);
@@ -96,6 +97,12 @@ void LinkModelDrawing::LaboratoryRotation(float rotation[9]) const {
 bool LinkModelDrawing::HasStaticCalibration() const { return StaticBase(model_) != nullptr; }
 
 std::string LinkModelDrawing::CalibrationFilePath() const { return model_.calibrationFilePath; }
+
+std::string LinkModelDrawing::LandmarkName(int32_t index) const {
+  if (index < 0 || static_cast<size_t>(index) >= model_.landmarks.size() || !model_.landmarks[static_cast<size_t>(index)])
+    return {};
+  return TrimmedBlanks(model_.landmarks[static_cast<size_t>(index)]->name);
+}
 
 int32_t LinkModelDrawing::CalibratedTargetCount() const {
   const LinkModelWithStaticBase* base = StaticBase(model_);

@@ -27,6 +27,7 @@ class LinkModelDrawing : public IDrawableLinkModel {
   bool HasStaticCalibration() const override;
   std::string CalibrationFilePath() const override;
   int32_t CalibratedTargetCount() const override;
+  std::string LandmarkName(int32_t index) const override;
   bool CalibratedTarget(int32_t number, float xyzd[4]) const override;
   std::vector<DrawnVirtualTarget> VirtualTargets() const override;
 

@@ -14,7 +14,7 @@ namespace kw::models {
 
 namespace {
 
-constexpr float kMissing = -999999.0f;
+using kw::data::kMissing;
 
 struct V3 {
   double x = 0.0, y = 0.0, z = 0.0;

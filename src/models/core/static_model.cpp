@@ -15,6 +15,7 @@
 #include "numerics/rigid_body_fit.h"
 #include "numerics/rotation.h"
 #include "workspace/file_list.h"
+#include "models/core/name_compare.h"
 
 KW_IMPLEMENT_DYNCREATE(LinkModelWithStaticBase, LinkModelBase)
 
@@ -22,9 +23,6 @@ namespace {
 
 constexpr size_t kVirtualTargetNameLimit = 255;
 
-bool EqualNoCase(const std::string& a, const std::string& b) {
-  return a.size() == b.size() && CompareNoCase(a, b) == 0;
-}
 
 std::string TrimmedUpper(std::string text) {
   TrimLeftWhitespace(text);

@@ -11,10 +11,11 @@
 #include "models/core/model_results.h"
 #include "models/hybrid/hybrid_model.h"
 #include "workspace/file_list.h"
+#include "numerics/missing_value.h"
 
 namespace {
 
-constexpr float kMissing = kModelMissing;
+using kw::numerics::kMissing;
 
 std::string TrimmedUpper(std::string text) {
   TrimLeftWhitespace(text);

@@ -10,14 +10,12 @@
 #include "workspace/file_list.h"
 #include "workspace/object_list.h"
 #include "workspace/document/display_settings.h"
+#include "models/core/name_compare.h"
 
 KW_IMPLEMENT_DYNCREATE(LinkModel_Hybrid, LinkModelWithStaticBase)
 
 namespace {
 
-bool EqualNoCase(const std::string& a, const std::string& b) {
-  return a.size() == b.size() && CompareNoCase(a, b) == 0;
-}
 
 // Three lines from the origin along the rows of the rotation, red, green and blue.
 void DrawAxisTriad(IDrawSink& sink, const float origin[3], const float rotation[9], float length, float width) {

@@ -14,7 +14,7 @@
 
 namespace {
 
-constexpr int32_t kTag = 20030627;
+constexpr int32_t kHybridTag = 20030627;
 constexpr int32_t kPoseTag = 20070404;
 constexpr int32_t kLegacyTag = 20030701;
 constexpr int32_t kLegacyVersion = 20040313;
@@ -40,9 +40,9 @@ constexpr size_t kVirtualTargetNameLimit = 255;
 void SerializeAxis(RecordIo& io, int32_t version, std::array<float, 3>& axis) {
   for (float& value : axis) {
     if (io.IsStoring()) {
-      io.WriteFloat(kTag, value);
+      io.WriteFloat(kHybridTag, value);
     } else {
-      io.ReadFloat(version, kTag, value);
+      io.ReadFloat(version, kHybridTag, value);
     }
   }
 }
@@ -106,33 +106,33 @@ void LinkModel_Hybrid::SerializeModel(RecordIo& io) {
   if (io.Failed()) return;
 
   if (storing) {
-    io.WriteString(kTag, modelName);
-    io.WriteString(kTag, calibrationFilePath);
-    io.WriteFloat(kTag, static_cast<float>(GetSubjectMass()));
-    io.WriteFloat(kTag, static_cast<float>(GetSubjectHeight()));
-    io.WriteInt(kTag, static_cast<int32_t>(segments.size()));
+    io.WriteString(kHybridTag, modelName);
+    io.WriteString(kHybridTag, calibrationFilePath);
+    io.WriteFloat(kHybridTag, static_cast<float>(GetSubjectMass()));
+    io.WriteFloat(kHybridTag, static_cast<float>(GetSubjectHeight()));
+    io.WriteInt(kHybridTag, static_cast<int32_t>(segments.size()));
     SerializeAxis(io, v, labMLAxis);
     SerializeAxis(io, v, labAPAxis);
     SerializeAxis(io, v, labAxialAxis);
-    io.WriteFloat(kTag, jointTolerance);
-    io.WriteInt(kTag, staticTargetCount);
-    io.WriteChar(kTag, virtualTargetPrefix);
-    io.WriteInt(kTag, calibrationFirstFrame);
-    io.WriteInt(kTag, calibrationLastFrame);
+    io.WriteFloat(kHybridTag, jointTolerance);
+    io.WriteInt(kHybridTag, staticTargetCount);
+    io.WriteChar(kHybridTag, virtualTargetPrefix);
+    io.WriteInt(kHybridTag, calibrationFirstFrame);
+    io.WriteInt(kHybridTag, calibrationLastFrame);
     io.WriteInt(kPoseTag, poseMethod == 2 ? 0 : poseMethod);
-    io.WriteInt(kTag, static_cast<int32_t>(virtualTargets.size()));
+    io.WriteInt(kHybridTag, static_cast<int32_t>(virtualTargets.size()));
     for (const VirtualTarget& target : virtualTargets) {
-      io.WriteInt(kTag, static_cast<int32_t>(target.name.size()));
-      for (char c : target.name) io.WriteChar(kTag, c);
-      io.WriteInt(kTag, target.parentTarget);
-      for (float value : target.offset) io.WriteFloat(kTag, value);
+      io.WriteInt(kHybridTag, static_cast<int32_t>(target.name.size()));
+      for (char c : target.name) io.WriteChar(kHybridTag, c);
+      io.WriteInt(kHybridTag, target.parentTarget);
+      for (float value : target.offset) io.WriteFloat(kHybridTag, value);
     }
-    io.WriteInt(kTag, static_cast<int32_t>(targetInUse.size()));
-    for (int32_t flag : targetInUse) io.WriteInt(kTag, flag);
+    io.WriteInt(kHybridTag, static_cast<int32_t>(targetInUse.size()));
+    for (int32_t flag : targetInUse) io.WriteInt(kHybridTag, flag);
     for (size_t i = 1; i < segments.size(); ++i) {
       auto* segment = dynamic_cast<CSegment_Hybrid_Base*>(segments[i].get());
       if (segment == nullptr) continue;
-      io.WriteInt(kTag, segment->KindCode());
+      io.WriteInt(kHybridTag, segment->KindCode());
       segment->SerializeRecord(io);
     }
     io.WriteInt(kFunctionalJointTag, 0);
@@ -140,11 +140,11 @@ void LinkModel_Hybrid::SerializeModel(RecordIo& io) {
     io.WriteInt(kDigitizingTag, 0);
     digitizingWand.Serialize(io, v);
     SerializeStrings(io, v, kDigitizingFilesTag, digitizingFiles);
-    io.WriteInt(kTag, static_cast<int32_t>(joints.size()));
+    io.WriteInt(kHybridTag, static_cast<int32_t>(joints.size()));
     for (const LinkModelJoint& joint : joints) {
-      io.WriteString(kTag, joint.name);
-      io.WriteString(kTag, joint.firstSegment);
-      io.WriteString(kTag, joint.secondSegment);
+      io.WriteString(kHybridTag, joint.name);
+      io.WriteString(kHybridTag, joint.firstSegment);
+      io.WriteString(kHybridTag, joint.secondSegment);
     }
     io.WriteInt(kIK2009Tag, ikModelState);
     io.WriteInt(kIK2009Tag, 0);
@@ -184,20 +184,20 @@ void LinkModel_Hybrid::SerializeModel(RecordIo& io) {
   if (GetGravity() == kModelMissing) SetGravity(9.81f);
   if (GetSegmentToCopDistance() == kModelMissing) SetSegmentToCopDistance(GetDisplaySettings().segmentDistance);
   std::string name, calibration;
-  io.ReadString(v, kTag, name);
-  io.ReadString(v, kTag, calibration);
+  io.ReadString(v, kHybridTag, name);
+  io.ReadString(v, kHybridTag, calibration);
   if (!isIndexed) {
     modelName = name;
     calibrationFilePath = calibration;
   }
   if (calibrationFilePath.empty()) calibrationFilePath = modelName;
   float mass = 0.0f, height = 0.0f;
-  io.ReadFloat(v, kTag, mass);
-  io.ReadFloat(v, kTag, height);
+  io.ReadFloat(v, kHybridTag, mass);
+  io.ReadFloat(v, kHybridTag, height);
   SetSubjectMass(mass);
   SetSubjectHeight(height);
   int32_t segmentCount = 0;
-  if (!io.ReadBoundedCount(v, kTag, 6, segmentCount)) return;
+  if (!io.ReadBoundedCount(v, kHybridTag, 6, segmentCount)) return;
   if (segmentCount > kSegmentLimit) return FailUnexpectedFormat(io);
   std::array<float, 3> ml = labMLAxis, ap = labAPAxis, axial = labAxialAxis;
   SerializeAxis(io, v, ml);
@@ -206,11 +206,11 @@ void LinkModel_Hybrid::SerializeModel(RecordIo& io) {
   SetLabMLAxis(ml.data());
   SetLabAPAxis(ap.data());
   SetLabAxialAxis(axial.data());
-  io.ReadFloat(v, kTag, jointTolerance);
-  io.ReadInt(v, kTag, staticTargetCount);
-  io.ReadChar(v, kTag, virtualTargetPrefix);
-  io.ReadInt(v, kTag, calibrationFirstFrame);
-  io.ReadInt(v, kTag, calibrationLastFrame);
+  io.ReadFloat(v, kHybridTag, jointTolerance);
+  io.ReadInt(v, kHybridTag, staticTargetCount);
+  io.ReadChar(v, kHybridTag, virtualTargetPrefix);
+  io.ReadInt(v, kHybridTag, calibrationFirstFrame);
+  io.ReadInt(v, kHybridTag, calibrationLastFrame);
   if (staticTargetCount < 0) return FailUnexpectedFormat(io);
   int32_t storedPose = 0;
   io.ReadInt(v, kPoseTag, storedPose);
@@ -230,22 +230,22 @@ void LinkModel_Hybrid::SerializeModel(RecordIo& io) {
   }
   // Virtual targets become calibration-only landmarks on the laboratory.
   int32_t virtualCount = 0;
-  if (!io.ReadBoundedCount(v, kTag, 40, virtualCount)) return;
+  if (!io.ReadBoundedCount(v, kHybridTag, 40, virtualCount)) return;
   std::vector<std::unique_ptr<CLandmarkItem>> converted;
   for (int32_t i = 0; i < virtualCount && !io.Failed(); ++i) {
     int32_t length = 0;
-    if (!io.ReadBoundedCount(v, kTag, 7, length)) return;
+    if (!io.ReadBoundedCount(v, kHybridTag, 7, length)) return;
     std::string targetName;
     for (int32_t c = 0; c < length && !io.Failed(); ++c) {
       char character = 0;
-      io.ReadChar(v, kTag, character);
+      io.ReadChar(v, kHybridTag, character);
       if (character != 0) targetName += character;
     }
     if (targetName.size() > kVirtualTargetNameLimit) targetName.resize(kVirtualTargetNameLimit);
     int32_t parent = 0;
-    io.ReadInt(v, kTag, parent);
+    io.ReadInt(v, kHybridTag, parent);
     float offset[3] = {0.0f, 0.0f, 0.0f};
-    for (float& value : offset) io.ReadFloat(v, kTag, value);
+    for (float& value : offset) io.ReadFloat(v, kHybridTag, value);
     auto landmark = std::make_unique<CLandmarkItem>();
     landmark->name = targetName;
     landmark->segmentName = "LAB";
@@ -260,7 +260,7 @@ void LinkModel_Hybrid::SerializeModel(RecordIo& io) {
     pendingLandmarkTargets.push_back(parent);
   }
   targetInUse.clear();
-  if (!SerializeBoundedInts(io, v, kTag, targetInUse)) return;
+  if (!SerializeBoundedInts(io, v, kHybridTag, targetInUse)) return;
   if (v < kLegacyVersion) {
     const auto expression = [&](const char* metric, const char* text, bool locked, bool renamable) {
       modelMetrics.SetItemExpression("", modelName, metric, text, locked, renamable);
@@ -310,7 +310,7 @@ void LinkModel_Hybrid::SerializeModel(RecordIo& io) {
   if (segments.empty()) CreateLabSegment();
   for (int32_t i = 1; i < segmentCount && !io.Failed(); ++i) {
     int32_t code = 0;
-    io.ReadInt(v, kTag, code);
+    io.ReadInt(v, kHybridTag, code);
     if (io.Failed()) return;
     if (code != kKindGeneric) {
       if (code >= kKindHelenHayes && code <= kKindCalibrationRod)
@@ -340,12 +340,12 @@ void LinkModel_Hybrid::SerializeModel(RecordIo& io) {
   if (!SerializeStrings(io, v, kDigitizingFilesTag, digitizingFiles)) return;
   // Joints.
   int32_t jointCount = 0;
-  if (!io.ReadBoundedCount(v, kTag, 21, jointCount)) return;
+  if (!io.ReadBoundedCount(v, kHybridTag, 21, jointCount)) return;
   joints.assign(static_cast<size_t>(jointCount), LinkModelJoint());
   for (LinkModelJoint& joint : joints) {
-    io.ReadString(v, kTag, joint.name);
-    io.ReadString(v, kTag, joint.firstSegment);
-    io.ReadString(v, kTag, joint.secondSegment);
+    io.ReadString(v, kHybridTag, joint.name);
+    io.ReadString(v, kHybridTag, joint.firstSegment);
+    io.ReadString(v, kHybridTag, joint.secondSegment);
   }
   if (io.Failed()) return;
   BuildKineticChains();

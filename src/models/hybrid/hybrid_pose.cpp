@@ -10,9 +10,10 @@
 #include "models/hybrid/hybrid_model.h"
 #include "workspace/file_list.h"
 #include "workspace/object_list.h"
+#include "numerics/missing_value.h"
 
 namespace {
-constexpr float kMissing = kModelMissing;
+using kw::numerics::kMissing;
 constexpr const char* kTextIKFallback =
     "\tWarning! Error: POSE Method is set to IK but an error was detected in the IK model - switching to 6 DOF";
 }  // namespace

@@ -9,14 +9,13 @@
 #include "models/hybrid/hybrid_model.h"
 #include "numerics/rigid_body_fit.h"
 #include "workspace/document/display_settings.h"
+#include "models/core/name_compare.h"
+#include "numerics/missing_value.h"
 
 namespace {
 
-constexpr float kMissing = kSegmentMissing;
+using kw::numerics::kMissing;
 
-bool EqualNoCase(const std::string& a, const std::string& b) {
-  return a.size() == b.size() && CompareNoCase(a, b) == 0;
-}
 
 std::string WithoutBlanks(std::string text) {
   EraseAllChars(' ', text);

@@ -9,6 +9,7 @@
 #include "models/core/model_results.h"
 #include "models/hybrid/hybrid_model.h"
 #include "workspace/file_list.h"
+#include "models/core/name_compare.h"
 
 namespace {
 
@@ -32,9 +33,6 @@ constexpr DefaultProximal kDefaultProximals[] = {
     {"RAR", "RTA"}, {"RFA", "RAR"}, {"RHA", "RFA"}, {"LAR", "RTA"}, {"LFA", "LAR"}, {"LHA", "LFA"}, {"RHE", "RTA"},
 };
 
-bool EqualNoCase(const std::string& a, const std::string& b) {
-  return a.size() == b.size() && CompareNoCase(a, b) == 0;
-}
 
 bool IsDistalCode(const std::string& name, bool ignoreCase) {
   for (const JointName& row : kJointNames) {

@@ -8,14 +8,12 @@
 #include "models/core/model_text_stream.h"
 #include "models/hybrid/hybrid_model.h"
 #include "models/hybrid/segment_ksx.h"
+#include "models/core/name_compare.h"
 
 namespace kw::models {
 
 namespace {
 
-bool EqualNoCase(const std::string& a, const std::string& b) {
-  return a.size() == b.size() && CompareNoCase(a, b) == 0;
-}
 
 bool DirectionOf(const std::string& text, std::array<float, 3>& direction) {
   static const char* const kTexts[6] = {"+X", "-X", "+Y", "-Y", "+Z", "-Z"};

@@ -7,12 +7,13 @@
 #include "models/hybrid/hybrid_model.h"
 #include "numerics/rigid_body_fit.h"
 #include "workspace/document/display_settings.h"
+#include "numerics/missing_value.h"
 
 KW_IMPLEMENT_DYNCREATE(CSegment_KSX, CObject)
 
 namespace {
 
-constexpr float kMissing = kSegmentMissing;
+using kw::numerics::kMissing;
 constexpr const char* kStandardCodes[] = {"RPV", "LFT", "RFT", "LSK", "RSK", "LTH", "RTH", "RHA",
                                           "RFA", "RAR", "LHA", "LFA", "LAR", "RTK", "RTA", "RHE"};
 

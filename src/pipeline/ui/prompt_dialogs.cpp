@@ -62,7 +62,7 @@ kw::pipeline::ValuePromptAnswer CCommandPromptGlobalParameterDlg::Answer() const
 
 namespace {
 
-enum Column { kNameColumn = 0, kTypeColumn = 1, kValueColumn = 2 };
+enum PromptColumn { kPromptNameColumn = 0, kPromptTypeColumn = 1, kPromptValueColumn = 2 };
 
 }  // namespace
 
@@ -78,16 +78,16 @@ CCommandPromptMultipleGlobalParameterDlg::CCommandPromptMultipleGlobalParameterD
   list_->setSelectionMode(QAbstractItemView::SingleSelection);
   list_->setEditTriggers(QAbstractItemView::NoEditTriggers);
   list_->setHeaderLabels({"Parameter name", "Type", "Value"});
-  list_->setColumnWidth(kNameColumn, 100);
-  list_->setColumnWidth(kTypeColumn, 60);
-  list_->setColumnWidth(kValueColumn, 80);
+  list_->setColumnWidth(kPromptNameColumn, 100);
+  list_->setColumnWidth(kPromptTypeColumn, 60);
+  list_->setColumnWidth(kPromptValueColumn, 80);
   for (const PromptRow& row : rows) {
     auto* item = new QTreeWidgetItem(list_, {ToQt(row.name), ToQt(row.type), ToQt(row.value)});
     item->setFlags(item->flags() | Qt::ItemIsEditable);
   }
   // Only the value column is edited in place.
   connect(list_, &QTreeWidget::itemDoubleClicked, this, [this](QTreeWidgetItem* item) {
-    if (item->isSelected()) list_->editItem(item, kValueColumn);
+    if (item->isSelected()) list_->editItem(item, kPromptValueColumn);
   });
   auto* modify = new QPushButton("Modify selected item", this);
   modify->setObjectName("1033");
@@ -110,21 +110,23 @@ void CCommandPromptMultipleGlobalParameterDlg::OnModifySelectedItem() {
   if (row < 0) return;
   QTreeWidgetItem* item = list_->topLevelItem(row);
   CInputNameTypeValue input(this);
-  input.setWindowTitle("Enter New Value for " + item->text(kTypeColumn));
+  input.setWindowTitle("Enter New Value for " + item->text(kPromptTypeColumn));
   input.SetLabels("Name", "Data type", "Value");
-  input.SetValues(FromQt(item->text(kNameColumn)), FromQt(item->text(kTypeColumn)), FromQt(item->text(kValueColumn)));
+  input.SetValues(FromQt(item->text(kPromptNameColumn)), FromQt(item->text(kPromptTypeColumn)),
+                  FromQt(item->text(kPromptValueColumn)));
   input.name->setEnabled(false);
   input.type->setEnabled(false);
   // The name cannot be changed here, so it is not checked.
   if (!kw::pipeline::ui::RunNameTypeValueInput(input, false)) return;
-  item->setText(kValueColumn, ToQt(input.Value()));
+  item->setText(kPromptValueColumn, ToQt(input.Value()));
 }
 
 void CCommandPromptMultipleGlobalParameterDlg::accept() {
   rows.clear();
   for (int i = 0; i < list_->topLevelItemCount(); ++i) {
     const QTreeWidgetItem* item = list_->topLevelItem(i);
-    rows.push_back({FromQt(item->text(kNameColumn)), FromQt(item->text(kTypeColumn)), FromQt(item->text(kValueColumn))});
+    rows.push_back({FromQt(item->text(kPromptNameColumn)), FromQt(item->text(kPromptTypeColumn)),
+                    FromQt(item->text(kPromptValueColumn))});
   }
   QDialog::accept();
 }

@@ -43,7 +43,7 @@ constexpr int kSaveFailedMessage = 26002;
 constexpr int kClearQuestion = 26006;
 constexpr int kClearParametersQuestion = 26007;
 constexpr int kRecalcExecuteMessage = 26008;
-constexpr int kNoCommandSelectedMessage = 26010;
+constexpr int kNoCommandMessage = 26010;
 constexpr int kClipboardCopyFailedMessage = 21016;
 
 QPushButton* Button(QWidget* parent, const char* id, const char* text) {
@@ -416,7 +416,7 @@ void CPipelineProcessingDlg::cmdAvailHelpCtrlUpdate() {
 
 void CPipelineProcessingDlg::cmdPreviewAndHelpCtrlsUpdate() {
   const int selected = SelectedItemCount();
-  const std::string none = GetMessageText(kNoCommandSelectedMessage);
+  const std::string none = GetMessageText(kNoCommandMessage);
   std::string preview;
   std::string help = none;
   if (selected >= 2) {

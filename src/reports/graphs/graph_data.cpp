@@ -13,10 +13,6 @@
 
 namespace kw::reports::graphs {
 
-namespace {
-bool Valid(float v) { return v != kMissing && !std::isnan(v); }
-}  // namespace
-
 CRow* FindGraphRow(const std::string& fileKey, const GraphSignalRef& ref) {
   if (g_pDataTable == nullptr) return nullptr;
   return g_pDataTable->FindSignal(fileKey, ref.signalName, ref.signalType, ref.processed != 0, ref.folder);
@@ -80,7 +76,7 @@ float MinOfStridedDifference(const SampleRun& a, const SampleRun& b) {
   for (int32_t k = 0; k < count; ++k) {
     const float x = a.At(k);
     const float s = b.At(k);
-    if (!Valid(x) || !Valid(s)) continue;
+    if (!IsValidSample(x) || !IsValidSample(s)) continue;
     result = std::min(result, x - s);
   }
   return result;
@@ -92,7 +88,7 @@ float MaxOfStridedSum(const SampleRun& a, const SampleRun& b) {
   for (int32_t k = 0; k < count; ++k) {
     const float x = a.At(k);
     const float s = b.At(k);
-    if (!Valid(x) || !Valid(s)) continue;
+    if (!IsValidSample(x) || !IsValidSample(s)) continue;
     result = std::max(result, x + s);
   }
   return result;

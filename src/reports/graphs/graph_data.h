@@ -2,6 +2,7 @@
 // within a row, the time-axis rules and the limits a redraw maps with.
 #pragma once
 
+#include <cmath>
 #include <cstdint>
 #include <string>
 
@@ -13,6 +14,10 @@ class ZIdCapDataFile;
 namespace kw::reports::graphs {
 
 inline constexpr float kMissing = -999999.0f;
+// A sample that is neither missing nor NaN.
+inline bool IsValidSample(float v) { return v != kMissing && !std::isnan(v); }
+// A sample that is missing or NaN.
+inline bool IsMissingSample(float v) { return !IsValidSample(v); }
 inline constexpr float kUnsetMinimum = 1e9f;
 inline constexpr float kUnsetMaximum = -1e9f;
 
@@ -75,5 +80,10 @@ class DrawLimitsGuard {
 // True for a LINK_MODEL_BASED row that no command of the recalc pipeline makes (no RESULT_NAME
 // equal to its name, letter case ignored).
 bool IsLinkModelSignalWithoutRecalc(const CRow& row);
+
+// "#rrggbb" of a colour stored as 0x00BBGGRR.
+std::string SvgColour(int32_t stored);
+// The SVG attribute of a pen style: dashes for 1..4, zero opacity for 5, empty otherwise.
+const char* SvgDashText(int32_t penStyle);
 
 }  // namespace kw::reports::graphs

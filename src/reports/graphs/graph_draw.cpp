@@ -78,7 +78,6 @@ int32_t SignalTableFileIndex(const std::string& fileName) {
   return index;
 }
 
-bool Missing(float v) { return v == kMissing || std::isnan(v); }
 }  // namespace
 
 void Graph2D::Draw(ReportSurface& surface, bool layoutEditing, int32_t zoomPercent) {
@@ -167,8 +166,8 @@ bool Graph2D::DrawTrace(ReportSurface& surface, int32_t index, int32_t zoomPerce
     float yv = yRow->samples[static_cast<size_t>(yAt)];
     xAt += xStride;
     yAt += yStride;
-    if (Missing(xv)) xv = kMissing;
-    if (Missing(yv)) yv = kMissing;
+    if (IsMissingSample(xv)) xv = kMissing;
+    if (IsMissingSample(yv)) yv = kMissing;
     if (xScaleKind == 3 && xv != kMissing) xv = Normalise(xv, curve.x.minimum, curve.x.maximum);
     if (xv != kMissing && (xv - xMax > 1e-7f || xMin - xv > 1e-7f)) xv = kMissing;
     if (yScaleKind == 3 && yv != kMissing) yv = Normalise(yv, curve.y.minimum, curve.y.maximum);
@@ -325,7 +324,7 @@ void Graph2D::DrawTraceEvents(ReportSurface& surface, int32_t index, int32_t zoo
     if (!eventRow) continue;
     const auto position = std::find(highlightedEvents.begin(), highlightedEvents.end(), eventRow->signalName);
     for (float time : eventRow->samples) {
-      if (Missing(time)) continue;
+      if (IsMissingSample(time)) continue;
       // The event's sample on the curve's clock, inside the curve's frames.
       const int32_t sample = RoundHalfAwayD(static_cast<double>(time) * rate);
       if (sample < curve.firstFrame - 1 || sample > curve.firstFrame - 1 + curve.frameCount - 1) continue;
@@ -335,7 +334,7 @@ void Graph2D::DrawTraceEvents(ReportSurface& surface, int32_t index, int32_t zoo
       if (xSample < 0 || xSample >= xs.count || sample >= ys.count) continue;
       float xv = xs.At(xSample);
       float yv = ys.At(sample);
-      if (Missing(xv) || Missing(yv)) continue;
+      if (IsMissingSample(xv) || IsMissingSample(yv)) continue;
       if (xScaleKind == 3) xv = Normalise(xv, curve.x.minimum, curve.x.maximum);
       if (xv - xMax > 1e-7f || xMin - xv > 1e-7f) continue;
       if (yScaleKind == 3) yv = Normalise(yv, curve.y.minimum, curve.y.maximum);
@@ -379,7 +378,7 @@ void Graph2D::DrawTemplateMean(ReportSurface& surface, int32_t index, int32_t zo
   for (int32_t k = 0; k < xs.count && k < ys.count; ++k) {
     float xv = xs.At(k);
     float yv = ys.At(k);
-    if (Missing(xv) || Missing(yv)) {
+    if (IsMissingSample(xv) || IsMissingSample(yv)) {
       gap = true;
       continue;
     }
@@ -427,7 +426,7 @@ void Graph2D::DrawTemplateStdDevBand(ReportSurface& surface, int32_t index, int3
     float xv = xs.At(k);
     const float mean = ys.At(k);
     const float spread = sd.At(k);
-    if (Missing(xv) || Missing(mean) || Missing(spread)) return false;
+    if (IsMissingSample(xv) || IsMissingSample(mean) || IsMissingSample(spread)) return false;
     if (xScaleKind == 3) xv = Normalise(xv, entry.meanXMin, entry.meanXMax);
     if (xv > xMax || xv < xMin) return false;
     double hi = static_cast<double>(mean) + spread;
@@ -470,7 +469,7 @@ void Graph2D::DrawTemplateBarGraph(ReportSurface& surface, int32_t index, int32_
     const float x0 = entry.barX->GetValue(k + 1, entry.x.component);
     const float x1 = entry.barX->GetValue(k + 2, entry.x.component);
     const float y = entry.barY->GetValue(k + 1, entry.y.component);
-    if (Missing(x0) || Missing(x1) || Missing(y)) continue;
+    if (IsMissingSample(x0) || IsMissingSample(x1) || IsMissingSample(y)) continue;
     const double span = static_cast<double>(g.plotRight - g.plotLeft) * g.xFactor;
     const int32_t left = Truncate(rect.left + g.plotLeft + 1 + span * x0);
     const int32_t right = Truncate(rect.left + g.plotLeft + 1 + span * x1);

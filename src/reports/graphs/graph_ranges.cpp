@@ -16,7 +16,6 @@ bool IsAnalogType(SignalType type) { return type >= SignalTypes::ANALOG && type 
 bool IsP2DOrFrames(const CRow& row) {
   return row.type == SignalTypes::P2D || row.type == SignalTypes::FRAME_NUMBERS;
 }
-bool Valid(float v) { return v != kMissing && !std::isnan(v); }
 
 float MinOfRun(const SampleRun& run) {
   return run.count > 0 ? MinOfStrided(run.count, run.first, run.stride) : kUnsetMinimum;
@@ -426,7 +425,7 @@ void Graph2D::FitYAxisToXWindow(float upper, float lower) {
     for (int32_t k = 0; k < count; ++k) {
       const float xv = xs.At(k);
       const float yv = ys.At(k);
-      if (!Valid(yv) || !InsideWindow(xv, windowLow, windowHigh)) continue;
+      if (!IsValidSample(yv) || !InsideWindow(xv, windowLow, windowHigh)) continue;
       lo = std::min(lo, yv);
       hi = std::max(hi, yv);
     }

@@ -18,14 +18,6 @@ using namespace kw::reports::graphs;
 namespace {
 
 
-bool Missing(float v) { return v == kMissing || std::isnan(v); }
-
-// "#rrggbb" of a colour stored as 0x00BBGGRR.
-std::string SvgColour(int32_t stored) {
-  const auto c = static_cast<kw::reports::ColorRef>(stored);
-  return FormatStdString("#%06x", kw::reports::RedOf(c) * 65536 + kw::reports::GreenOf(c) * 256 + kw::reports::BlueOf(c));
-}
-
 std::string Escaped(const std::string& text) { return ToXmlString(text); }
 
 // The page position of curve values in the item's own coordinates (y up, as the drawing's).
@@ -64,23 +56,6 @@ struct SvgPathStyle {
   int32_t colour;
 };
 
-const char* DashText(int32_t penStyle) {
-  switch (penStyle) {
-    case 1:
-      return "stroke-dasharray=\"70 60\"";
-    case 2:
-      return "stroke-dasharray=\"30 30\"";
-    case 3:
-      return "stroke-dasharray=\"70 30 30 30\"";
-    case 4:
-      return "stroke-dasharray=\"70 30 30 30 30 30\"";
-    case 5:
-      return "opacity=\"0\"";
-    default:
-      return "";
-  }
-}
-
 // Appends "M x y " or "L x y " (the path's own number writing: snprintf per point is the cost of
 // a long curve).
 void AppendPoint(std::string& path, char command, int32_t x, int32_t y) {
@@ -111,6 +86,32 @@ float NormaliseOrMissing(float v, float minimum, float maximum) {
 }
 
 }  // namespace
+
+namespace kw::reports::graphs {
+
+std::string SvgColour(int32_t stored) {
+  const auto c = static_cast<kw::reports::ColorRef>(stored);
+  return FormatStdString("#%06x", kw::reports::RedOf(c) * 65536 + kw::reports::GreenOf(c) * 256 + kw::reports::BlueOf(c));
+}
+
+const char* SvgDashText(int32_t penStyle) {
+  switch (penStyle) {
+    case 1:
+      return "stroke-dasharray=\"70 60\"";
+    case 2:
+      return "stroke-dasharray=\"30 30\"";
+    case 3:
+      return "stroke-dasharray=\"70 30 30 30\"";
+    case 4:
+      return "stroke-dasharray=\"70 30 30 30 30 30\"";
+    case 5:
+      return "opacity=\"0\"";
+    default:
+      return "";
+  }
+}
+
+}  // namespace kw::reports::graphs
 
 std::string Graph2D::MakeMantissaFormat(float mantissa) const {
   const double range = static_cast<double>(yMax) - yMin;
@@ -147,7 +148,7 @@ void WriteSvgPath(const Graph2D& graph, std::vector<std::string>& lines, const S
   const SvgMapper map{graph.ComputePlotGeometry(100), graph.xMin, graph.xMax, graph.yMin, graph.yMax};
   const std::string colour = SvgColour(style.colour);
   std::string path = FormatStdString("<path id=\"%s\" stroke=\"%s\" %s %s  fill=\"none\" d=\"", style.id, colour.c_str(),
-                         style.bold ? "style=\"&bold-lines;\"" : "style=\"&lines;\"", DashText(style.penStyle));
+                         style.bold ? "style=\"&bold-lines;\"" : "style=\"&lines;\"", SvgDashText(style.penStyle));
   std::string markers;
   int32_t xStep = 1;
   int32_t yStep = 1;
@@ -168,8 +169,8 @@ void WriteSvgPath(const Graph2D& graph, std::vector<std::string>& lines, const S
   for (int32_t k = 0; k < count; ++k) {
     float xv = xs.At(k);
     float yv = ys.At(k);
-    if (Missing(xv)) xv = kMissing;
-    if (Missing(yv)) yv = kMissing;
+    if (IsMissingSample(xv)) xv = kMissing;
+    if (IsMissingSample(yv)) yv = kMissing;
     if (graph.xScaleKind == 3 && xv != kMissing) xv = NormaliseOrMissing(xv, curve.xNormMin, curve.xNormMax);
     if (graph.yScaleKind == 3 && yv != kMissing) yv = NormaliseOrMissing(yv, curve.yNormMin, curve.yNormMax);
     if (xv != kMissing && (xv > graph.xMax || xv < graph.xMin)) xv = kMissing;
@@ -322,8 +323,8 @@ void Graph2D::WriteSvgStdDevBand(int32_t index, std::vector<std::string>& lines)
       float y = my.At(k);
       const float sx = k < sxs.count ? sxs.At(k) : 0.0f;
       const float sy = k < sys.count ? sys.At(k) : 0.0f;
-      if (Missing(x)) x = kMissing;
-      if (Missing(y)) y = kMissing;
+      if (IsMissingSample(x)) x = kMissing;
+      if (IsMissingSample(y)) y = kMissing;
       if (xScaleKind == 3 && x != kMissing) x = NormaliseOrMissing(x, entry.meanXMin, entry.meanXMax);
       if (yScaleKind == 3 && y != kMissing) y = NormaliseOrMissing(y, entry.meanYMin, entry.meanYMax);
       if (y != kMissing) y = std::clamp(y, yMin, yMax);
@@ -331,8 +332,8 @@ void Graph2D::WriteSvgStdDevBand(int32_t index, std::vector<std::string>& lines)
         havePrevious = false;
         continue;
       }
-      const double spreadX = Missing(sx) ? 0.0 : sx;
-      const double spreadY = Missing(sy) ? 0.0 : sy;
+      const double spreadX = IsMissingSample(sx) ? 0.0 : sx;
+      const double spreadY = IsMissingSample(sy) ? 0.0 : sy;
       const Edges c{column(x - spreadX), column(x + spreadX), rowOf(y - spreadY), rowOf(y + spreadY)};
       if (havePrevious) {
         lines.push_back(FormatStdString("<polygon  points=\"%d %d %d %d %d %d %d %d\"/>", c.xLow, c.yLow, c.xHigh, c.yLow, c.xHigh,

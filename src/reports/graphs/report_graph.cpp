@@ -70,18 +70,7 @@ void SerializeSignal(RecordRows& rows, GraphSignalRef& ref) {
 }
 
 void SerializeDefinition(RecordRows& rows, LinkModelSignalDefinition& d) {
-  rows.Int(kBaseTag, d.value0).Text(kBaseTag, d.text1).Text(kBaseTag, d.text2).Text(kBaseTag, d.text3);
-  rows.Int(20000718, d.value8).Int(20030402, d.value9, 0).Text(20030402, d.text10);
-  const int32_t version = rows.Version();
-  if (!rows.Storing() && version != kNegationTag && version < kNegationReadAgainTag) {
-    d.firstGroup = {0, 0, 0};
-    d.secondGroup = {0, 1, 2};
-    d.text7.clear();
-    return;
-  }
-  for (int32_t& v : d.firstGroup) rows.Int(kNegationTag, v);
-  rows.Int(20040302, d.secondGroup[0], 0).Int(20040302, d.secondGroup[1], 1).Int(20040302, d.secondGroup[2], 2);
-  rows.Text(20040629, d.text7);
+  SerializeSignalDefinition(rows, d, kBaseTag, 20000718);
 }
 
 // The style, colour and mean rows every template and curve share (after the event range).
@@ -213,34 +202,8 @@ void ReportGraph2D::CloneToPage(std::unique_ptr<CInteractiveGraphViewItem>& out,
   copy->row = row;
   copy->columnSpan = columnSpan;
   copy->rowSpan = rowSpan;
-  copy->title = title;
-  copy->xLabel = xLabel;
-  copy->yLabel = yLabel;
-  copy->xTics = xTics;
-  copy->yTics = yTics;
-  copy->xGridLines = xGridLines;
-  copy->yGridLines = yGridLines;
-  copy->showGrid = showGrid;
-  copy->showBaseline = showBaseline;
-  copy->showLegend = showLegend;
-  copy->legendUpperLeft = legendUpperLeft;
-  copy->legendLowerLeft = legendLowerLeft;
-  copy->legendUpperRight = legendUpperRight;
-  copy->legendLowerRight = legendLowerRight;
-  copy->legendUseSignalName = legendUseSignalName;
-  copy->legendUseFolderName = legendUseFolderName;
-  copy->legendUseTagName = legendUseTagName;
-  copy->legendUseLine = legendUseLine;
-  copy->legendUseText = legendUseText;
-  copy->xScaleKind = xScaleKind;
-  copy->yScaleKind = yScaleKind;
-  copy->xMax = xMax;
-  copy->xMin = xMin;
-  copy->yMax = yMax;
-  copy->yMin = yMin;
-  copy->equalAxisScale = equalAxisScale;
+  CopyGraphSettings(*this, *copy);
   copy->yScientific = yScientific;
-  static_cast<CFontItem&>(*copy) = static_cast<const CFontItem&>(*this);
   copy->annotations = annotations;
   for (const GraphTrace& t : templates) {
     GraphTrace definition = t;
@@ -253,20 +216,9 @@ void ReportGraph2D::CloneToPage(std::unique_ptr<CInteractiveGraphViewItem>& out,
   out = std::move(copy);
 }
 
-void ReportGraph2D::GetFileTags(std::vector<std::string>& tags) {
-  tags.clear();
-  for (const GraphTrace& t : templates) tags.push_back(t.filesToGraph);
-}
+void ReportGraph2D::GetFileTags(std::vector<std::string>& tags) { ListTemplateFileTags(*this, tags); }
 
-void ReportGraph2D::GetEventNames(std::vector<std::string>& names) {
-  names.clear();
-  for (const GraphTrace& t : templates) {
-    names.push_back(t.startEvent);
-    names.insert(names.end(), t.intermediateEvents.begin(), t.intermediateEvents.end());
-    names.insert(names.end(), t.excludedEvents.begin(), t.excludedEvents.end());
-    names.push_back(t.endEvent);
-  }
-}
+void ReportGraph2D::GetEventNames(std::vector<std::string>& names) { ListTemplateEventNames(*this, names); }
 
 namespace {
 bool RenameEvents(GraphTemplateBase& t, const std::string& oldName, const std::string& newName) {
@@ -285,42 +237,128 @@ bool RenameEvents(GraphTemplateBase& t, const std::string& oldName, const std::s
 }
 
 bool RenameTag(GraphTemplateBase& t, const std::string& oldTag, const std::string& newTag) {
-  if (t.filesToGraph != oldTag) return false;
+  if (!kw::reports::FileTagMatches(t.filesToGraph, oldTag)) return false;
   t.filesToGraph = newTag;
   return true;
 }
 }  // namespace
 
 void ReportGraph2D::ReplaceEventName(const std::string& oldName, const std::string& newName) {
-  std::vector<std::string> names;
-  for (GraphTrace& t : templates) {
-    GraphTrace renamed = t;
-    if (!RenameEvents(renamed, oldName, newName)) continue;
-    for (int32_t i = static_cast<int32_t>(traces.size()) - 1; i >= 0; --i) {
-      if (TraceBelongsToTemplate(i, t)) traces.erase(traces.begin() + i);
-    }
-    t = std::move(renamed);
-    BuildTracesFromTemplate(names, t);
-  }
-  // Curves that belong to no template keep their place and take the new name.
-  for (GraphTemplate& curve : traces) RenameEvents(curve, oldName, newName);
-  ApplyStoredScaling();
+  RenameTemplateEvents(*this, oldName, newName);
 }
 
 void ReportGraph2D::ReplaceFileTag(const std::string& oldTag, const std::string& newTag) {
+  RenameTemplateTags(*this, oldTag, newTag);
+}
+
+namespace kw::reports::graphs {
+
+void CopyGraphSettings(const Graph2D& from, Graph2D& to) {
+  to.title = from.title;
+  to.xLabel = from.xLabel;
+  to.yLabel = from.yLabel;
+  to.xTics = from.xTics;
+  to.yTics = from.yTics;
+  to.xGridLines = from.xGridLines;
+  to.yGridLines = from.yGridLines;
+  to.showGrid = from.showGrid;
+  to.showBaseline = from.showBaseline;
+  to.showLegend = from.showLegend;
+  to.legendUpperLeft = from.legendUpperLeft;
+  to.legendLowerLeft = from.legendLowerLeft;
+  to.legendUpperRight = from.legendUpperRight;
+  to.legendLowerRight = from.legendLowerRight;
+  to.legendUseSignalName = from.legendUseSignalName;
+  to.legendUseFolderName = from.legendUseFolderName;
+  to.legendUseTagName = from.legendUseTagName;
+  to.legendUseLine = from.legendUseLine;
+  to.legendUseText = from.legendUseText;
+  to.xScaleKind = from.xScaleKind;
+  to.yScaleKind = from.yScaleKind;
+  to.xMax = from.xMax;
+  to.xMin = from.xMin;
+  to.yMax = from.yMax;
+  to.yMin = from.yMin;
+  to.equalAxisScale = from.equalAxisScale;
+  static_cast<CFontItem&>(to) = static_cast<const CFontItem&>(from);
+}
+
+void ListTemplateFileTags(const Graph2D& graph, std::vector<std::string>& tags) {
+  tags.clear();
+  for (const GraphTrace& t : graph.templates) tags.push_back(t.filesToGraph);
+}
+
+void ListTemplateEventNames(const Graph2D& graph, std::vector<std::string>& names) {
+  names.clear();
+  for (const GraphTrace& t : graph.templates) {
+    names.push_back(t.startEvent);
+    names.insert(names.end(), t.intermediateEvents.begin(), t.intermediateEvents.end());
+    names.insert(names.end(), t.excludedEvents.begin(), t.excludedEvents.end());
+    names.push_back(t.endEvent);
+  }
+}
+
+void RenameTemplateEvents(Graph2D& graph, const std::string& oldName, const std::string& newName) {
   std::vector<std::string> names;
-  for (GraphTrace& t : templates) {
+  for (GraphTrace& t : graph.templates) {
     GraphTrace renamed = t;
-    if (!RenameTag(renamed, oldTag, newTag)) continue;
-    for (int32_t i = static_cast<int32_t>(traces.size()) - 1; i >= 0; --i) {
-      if (TraceBelongsToTemplate(i, t)) traces.erase(traces.begin() + i);
+    if (!RenameEvents(renamed, oldName, newName)) continue;
+    for (int32_t i = static_cast<int32_t>(graph.traces.size()) - 1; i >= 0; --i) {
+      if (graph.TraceBelongsToTemplate(i, t)) graph.traces.erase(graph.traces.begin() + i);
     }
     t = std::move(renamed);
-    BuildTracesFromTemplate(names, t);
+    graph.BuildTracesFromTemplate(names, t);
   }
-  for (GraphTemplate& curve : traces) RenameTag(curve, oldTag, newTag);
-  if (!traces.empty()) ApplyStoredScaling();
+  // Curves that belong to no template keep their place and take the new name.
+  for (GraphTemplate& curve : graph.traces) RenameEvents(curve, oldName, newName);
+  graph.SetXAxisScale(graph.xScaleKind, graph.xMax, graph.xMin);
+  graph.SetYAxisScale(graph.yScaleKind, graph.yMax, graph.yMin);
 }
+
+void RenameTemplateTags(Graph2D& graph, const std::string& oldTag, const std::string& newTag) {
+  std::vector<std::string> names;
+  for (GraphTrace& t : graph.templates) {
+    GraphTrace renamed = t;
+    if (!RenameTag(renamed, oldTag, newTag)) continue;
+    for (int32_t i = static_cast<int32_t>(graph.traces.size()) - 1; i >= 0; --i) {
+      if (graph.TraceBelongsToTemplate(i, t)) graph.traces.erase(graph.traces.begin() + i);
+    }
+    t = std::move(renamed);
+    graph.BuildTracesFromTemplate(names, t);
+  }
+  for (GraphTemplate& curve : graph.traces) RenameTag(curve, oldTag, newTag);
+  if (!graph.traces.empty()) {
+    graph.SetXAxisScale(graph.xScaleKind, graph.xMax, graph.xMin);
+    graph.SetYAxisScale(graph.yScaleKind, graph.yMax, graph.yMin);
+  }
+}
+
+void SerializeSignalDefinition(RecordRows& rows, LinkModelSignalDefinition& d, int32_t baseTag, int32_t fifthTag) {
+  rows.Int(baseTag, d.value0).Text(baseTag, d.text1).Text(baseTag, d.text2).Text(baseTag, d.text3);
+  rows.Int(fifthTag, d.value8).Int(20030402, d.value9, 0).Text(20030402, d.text10);
+  const int32_t version = rows.Version();
+  if (!rows.Storing() && version != kNegationTag && version < kNegationReadAgainTag) {
+    d.firstGroup = {0, 0, 0};
+    d.secondGroup = {0, 1, 2};
+    d.text7.clear();
+    return;
+  }
+  for (int32_t& v : d.firstGroup) rows.Int(kNegationTag, v);
+  rows.Int(20040302, d.secondGroup[0], 0).Int(20040302, d.secondGroup[1], 1).Int(20040302, d.secondGroup[2], 2);
+  rows.Text(20040629, d.text7);
+}
+
+void SerializeCurveFile(RecordRows& rows, int32_t tag, std::string& file, SignalType type) {
+  if (rows.Storing()) {
+    std::string text = EqualsNoCase(file, "GLOBAL") && type == SignalTypes::P2D ? "DEFAULT" : file;
+    rows.Text(tag, text);
+    return;
+  }
+  rows.Text(tag, file);
+  if (EqualsNoCase(file, "DEFAULT")) file = "GLOBAL";
+}
+
+}  // namespace kw::reports::graphs
 
 // ============================== Records ==============================
 
@@ -453,15 +491,7 @@ void ReportGraph2D::SerializeTemplates(RecordRows& rows, int32_t countTag) {
 void ReportGraph2D::SerializeCurves(RecordRows& rows, bool& timeAxisRenamed) {
   int32_t count = static_cast<int32_t>(traces.size());
   if (!rows.Count(kBaseTag, count, 0, kMinimumItemBytes)) return;
-  auto fileRow = [&rows](std::string& file, SignalType type) {
-    if (rows.Storing()) {
-      std::string text = EqualsNoCase(file, "GLOBAL") && type == SignalTypes::P2D ? "DEFAULT" : file;
-      rows.Text(kBaseTag, text);
-      return;
-    }
-    rows.Text(kBaseTag, file);
-    if (EqualsNoCase(file, "DEFAULT")) file = "GLOBAL";
-  };
+  auto fileRow = [&rows](std::string& file, SignalType type) { SerializeCurveFile(rows, kBaseTag, file, type); };
   auto serializeOne = [&](GraphTemplate& c, int32_t index) {
     rows.Text(20010221, c.filesToGraph).Text(20100914, c.legendText).Int(kBaseTag, c.frameCount, 0);
     // The file row comes before the type row it depends on when writing.

@@ -52,6 +52,18 @@ class ReportGraph2D : public CReportItem, public Graph2D {
   void ReplaceEventName(const std::string& oldName, const std::string& newName) override;
   void ReplaceFileTag(const std::string& oldTag, const std::string& newTag) override;
 
+  // --- Drawing and SVG: the graph, then its annotations ---
+  void Draw(kw::reports::ReportSurface& surface, bool layoutEditing, int32_t zoomPercent) override;
+  void DrawItem(kw::reports::ReportSurface& surface, bool layoutEditing, int32_t zoomPercent,
+                int32_t currentFrame) override;
+  void WriteSvg(std::vector<std::string>& lines) override;
+  // The annotations drawn at every occurrence of their event on one template's curves.
+  void DrawTemplateAnnotations(kw::reports::ReportSurface& surface, int32_t index, int32_t zoomPercent);
+  // The annotations drawn once, at the mean of their occurrences or at their "x" / "x,y" value.
+  void DrawAverageAnnotations(kw::reports::ReportSurface& surface, int32_t zoomPercent);
+  void WriteTemplateAnnotationsSvg(std::vector<std::string>& lines, int32_t index);
+  void WriteAverageAnnotationsSvg(std::vector<std::string>& lines);
+
   // Rebuilds every template's curves from the open files and applies the stored scaling.
   void RebuildAllTraces();
   void ApplyStoredScaling();
@@ -59,6 +71,7 @@ class ReportGraph2D : public CReportItem, public Graph2D {
   std::vector<GraphEventEntry> annotations;
 
  private:
+  void DrawAnnotations(kw::reports::ReportSurface& surface, int32_t zoomPercent);
   void SerializeBase(kw::reports::RecordRows& rows, bool reportTemplate);
   void SerializeTemplates(kw::reports::RecordRows& rows, int32_t countTag);
   void SerializeCurves(kw::reports::RecordRows& rows, bool& timeAxisRenamed);
@@ -80,6 +93,22 @@ std::string AnnotationColorName(int32_t colour);
 void SerializeAnnotation(RecordIo& io, GraphEventEntry& entry);
 // An annotation list: the count row (bounded by the bytes left), then the records; reading appends.
 void SerializeAnnotationList(kw::reports::RecordRows& rows, int32_t tag, std::vector<GraphEventEntry>& list);
+
+// The texts, ticks, grid, legend options, scaling and font block a copy of a graph takes.
+void CopyGraphSettings(const Graph2D& from, Graph2D& to);
+// What the report line graph and the staggered graph share: the templates' file tags and event
+// names, and renaming them in place (each changed template rebuilds its curves once; the stored
+// scaling is applied again).
+void ListTemplateFileTags(const Graph2D& graph, std::vector<std::string>& tags);
+void ListTemplateEventNames(const Graph2D& graph, std::vector<std::string>& names);
+void RenameTemplateEvents(Graph2D& graph, const std::string& oldName, const std::string& newName);
+void RenameTemplateTags(Graph2D& graph, const std::string& oldTag, const std::string& newTag);
+// A link-model signal definition's rows: members 1-4 with baseTag, member 12 with fifthTag, then
+// the rows every graph record shares (the later rows read only by files that have them).
+void SerializeSignalDefinition(kw::reports::RecordRows& rows, LinkModelSignalDefinition& definition, int32_t baseTag,
+                               int32_t fifthTag);
+// The file row of a curve: a P2D signal's "GLOBAL" is written "DEFAULT", and read back as "GLOBAL".
+void SerializeCurveFile(kw::reports::RecordRows& rows, int32_t tag, std::string& file, SignalType type);
 
 // Links the report graph's class to its kind code (the program and the workspace readers call it).
 void LinkReportGraphClass();

@@ -223,7 +223,7 @@ void CTextItem::GetFileTags(std::vector<std::string>& tags) {
 void CTextItem::ReplaceFileTag(const std::string& oldTag, const std::string& newTag) {
   for (auto& area : cells.areas) {
     auto& content = static_cast<CKSXReportTableCells&>(*area).format;
-    if (content.source == oldTag) content.source = newTag;
+    if (kw::reports::FileTagMatches(content.source, oldTag)) content.source = newTag;
   }
 }
 

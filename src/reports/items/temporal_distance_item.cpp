@@ -161,9 +161,7 @@ void CTemporalDistanceReportItem::ReplaceEventName(const std::string& oldName, c
 }
 
 void CTemporalDistanceReportItem::ReplaceFileTag(const std::string& oldTag, const std::string& newTag) {
-  const std::string from = oldTag.empty() ? "ALL_FILES" : oldTag;
-  const std::string to = newTag.empty() ? "ALL_FILES" : newTag;
-  if (fileSelection == from) fileSelection = to;
+  if (kw::reports::FileTagMatches(fileSelection, oldTag)) fileSelection = newTag.empty() ? "ALL_FILES" : newTag;
 }
 
 // ============================== Records ==============================

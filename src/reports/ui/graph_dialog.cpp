@@ -4,6 +4,7 @@
 #include <QComboBox>
 #include <QGridLayout>
 #include <QLabel>
+#include <QListWidget>
 #include <QPushButton>
 #include <QSpinBox>
 
@@ -89,6 +90,24 @@ CEdit2DGraph::CEdit2DGraph(QWidget* parent) : CFontControlsDialog(224, parent) {
   scientific_ = Named(new QCheckBox("Use scientific notation", this), 1568);
   points_ = Named(new QCheckBox("Show Points", this), 1623);
   legend_ = Named(new QLineEdit(this), 1748);
+  events_ = Named(new QListWidget(this), 1410);
+  events_->setSortingEnabled(true);
+  intermediate_ = Named(new QListWidget(this), 1413);
+  excluded_ = Named(new QListWidget(this), 1414);
+  excluded_->setSortingEnabled(true);
+  auto* addIntermediate = Named(new QPushButton(">>", this), 1411);
+  auto* removeIntermediate = Named(new QPushButton("<<", this), 1412);
+  auto* addExcluded = Named(new QPushButton(">>", this), 1415);
+  auto* removeExcluded = Named(new QPushButton("<<", this), 1416);
+  p2dStdDev_ = Named(new QCheckBox("Add Standard Deviation", this), 1684);
+  p2dComponent_ = Combo(this, 1683, {"1", "2", "3", "4", "5", "6", "7", "8", "9"}, false);
+  p2dBar_ = Named(new QCheckBox("Display ON/OFF Bar Graph", this), 1685);
+  barPosition_ = Named(new QLineEdit(this), 1746);
+  barWidth_ = Named(new QLineEdit(this), 1747);
+  auto* annotations = Named(new QPushButton("Annotations...", this), 1420);
+  auto* xModel = Named(new QPushButton("Create/View/Modify Link_Model_Based", this), 1034);
+  auto* yModel = Named(new QPushButton("Create/View/Modify Link_Model_Based", this), 1035);
+  auto* clear = Named(new QPushButton("Clear Form", this), 1075);
   auto* done = Named(new QPushButton("Done", this), 1071);
   auto* cancel = new QPushButton("Cancel", this);
   cancel->setObjectName("IDCANCEL");
@@ -118,9 +137,26 @@ CEdit2DGraph::CEdit2DGraph(QWidget* parent) : CFontControlsDialog(224, parent) {
   add("Range Begin / End", rangeBegin_, rangeEnd_);
   add("", range_, scientific_);
   add("Legend", legend_, points_);
+  add("Events / Intermediate", events_, intermediate_);
+  add("", addIntermediate, removeIntermediate);
+  add("Exclude sequences containing these events", excluded_);
+  add("", addExcluded, removeExcluded);
+  add("P2D", p2dStdDev_, p2dComponent_);
+  add("", p2dBar_);
+  add("Position / Width", barPosition_, barWidth_);
+  add("", annotations, clear);
+  add("Link_Model_Based X / Y", xModel, yModel);
   add("", done, cancel);
   connect(done, &QPushButton::clicked, this, [this] { OnDone(); });
   connect(cancel, &QPushButton::clicked, this, &QDialog::reject);
+  connect(clear, &QPushButton::clicked, this, [this] { OnClearForm(); });
+  connect(addIntermediate, &QPushButton::clicked, this, [this] { AddIntermediateEvent(); });
+  connect(removeIntermediate, &QPushButton::clicked, this, [this] { RemoveIntermediateEvent(); });
+  connect(addExcluded, &QPushButton::clicked, this, [this] { AddExcludedEvent(); });
+  connect(removeExcluded, &QPushButton::clicked, this, [this] { RemoveExcludedEvent(); });
+  for (QPushButton* later : {annotations, xModel, yModel}) {
+    connect(later, &QPushButton::clicked, this, [later] { Show(S(later->text()) + " is not available yet."); });
+  }
   connect(xType_, &QComboBox::activated, this, [this] { FillNames(xType_, xName_); });
   connect(yType_, &QComboBox::activated, this, [this] { FillNames(yType_, yName_); });
 }
@@ -147,6 +183,7 @@ void CEdit2DGraph::FillNames(QComboBox* type, QComboBox* names) {
           if (row == nullptr || rangeBegin_->findText(Q(row->signalName)) >= 0) continue;
           rangeBegin_->addItem(Q(row->signalName));
           rangeEnd_->addItem(Q(row->signalName));
+          events_->addItem(Q(row->signalName));
         }
       }
     }
@@ -196,7 +233,43 @@ void CEdit2DGraph::LoadControls() {
   scientific_->setChecked(q.yScientific);
   points_->setChecked(q.showPoints);
   legend_->setText(Q(q.legendText));
+  intermediate_->clear();
+  for (const std::string& e : q.intermediateEvents) intermediate_->addItem(Q(e));
+  excluded_->clear();
+  for (const std::string& e : q.excludedEvents) excluded_->addItem(Q(e));
+  p2dStdDev_->setChecked(q.useP2DStdDev);
+  p2dComponent_->setCurrentIndex(q.stdDevComponent);
+  p2dBar_->setChecked(q.useP2DBarGraph);
+  barPosition_->setText(QString::number(static_cast<double>(q.barPosition)));
+  barWidth_->setText(QString::number(static_cast<double>(q.barWidth)));
 }
+
+void CEdit2DGraph::OnClearForm() {
+  kw::reports::items::GraphRequest fresh;
+  fresh.page = request.page;
+  fresh.row = request.row;
+  fresh.column = request.column;
+  fresh.rowSpan = request.rowSpan;
+  fresh.columnSpan = request.columnSpan;
+  request = fresh;
+  LoadControls();
+}
+
+namespace {
+// Moves the current entry of one list to another (no repeats in the target).
+void MoveCurrent(QListWidget* from, QListWidget* to, bool keepInSource) {
+  QListWidgetItem* item = from->currentItem();
+  if (item == nullptr) return;
+  const QString text = item->text();
+  if (to != nullptr && to->findItems(text, Qt::MatchExactly).isEmpty()) to->addItem(text);
+  if (!keepInSource) delete from->takeItem(from->row(item));
+}
+}  // namespace
+
+void CEdit2DGraph::AddIntermediateEvent() { MoveCurrent(events_, intermediate_, true); }
+void CEdit2DGraph::RemoveIntermediateEvent() { MoveCurrent(intermediate_, nullptr, false); }
+void CEdit2DGraph::AddExcludedEvent() { MoveCurrent(events_, excluded_, true); }
+void CEdit2DGraph::RemoveExcludedEvent() { MoveCurrent(excluded_, nullptr, false); }
 
 void CEdit2DGraph::ReadControls() {
   kw::reports::items::GraphRequest& q = request;
@@ -234,6 +307,15 @@ void CEdit2DGraph::ReadControls() {
   q.yScientific = scientific_->isChecked();
   q.showPoints = points_->isChecked();
   q.legendText = S(legend_->text());
+  q.intermediateEvents.clear();
+  for (int i = 0; i < intermediate_->count(); ++i) q.intermediateEvents.push_back(S(intermediate_->item(i)->text()));
+  q.excludedEvents.clear();
+  for (int i = 0; i < excluded_->count(); ++i) q.excludedEvents.push_back(S(excluded_->item(i)->text()));
+  q.useP2DStdDev = p2dStdDev_->isChecked();
+  q.stdDevComponent = p2dStdDev_->isChecked() ? p2dComponent_->currentIndex() : -1;
+  q.useP2DBarGraph = p2dBar_->isChecked();
+  q.barPosition = barPosition_->text().toFloat();
+  q.barWidth = barWidth_->text().isEmpty() ? 1.0f : barWidth_->text().toFloat();
   q.linkLookupFileSet = "ALL_FILES";
 }
 

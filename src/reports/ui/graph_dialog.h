@@ -12,6 +12,7 @@
 
 class QCheckBox;
 class QComboBox;
+class QListWidget;
 class QSpinBox;
 
 namespace kw::reports::ui {
@@ -25,6 +26,14 @@ class CEdit2DGraph : public CFontControlsDialog {
   void OnDone();
   // The request from the controls (no checks).
   void ReadControls();
+  // Clear Form (1075): the controls show a new request's defaults at the same place.
+  void OnClearForm();
+  // The event-sequence buttons: >> and << of the intermediate (1411, 1412) and the excluded
+  // events (1415, 1416), from and to the available events (1410).
+  void AddIntermediateEvent();
+  void RemoveIntermediateEvent();
+  void AddExcludedEvent();
+  void RemoveExcludedEvent();
 
   kw::reports::items::GraphRequest request;
   GraphTrace result;
@@ -69,6 +78,14 @@ class CEdit2DGraph : public CFontControlsDialog {
   QCheckBox* scientific_ = nullptr;
   QCheckBox* points_ = nullptr;
   QLineEdit* legend_ = nullptr;
+  QListWidget* events_ = nullptr;
+  QListWidget* intermediate_ = nullptr;
+  QListWidget* excluded_ = nullptr;
+  QCheckBox* p2dStdDev_ = nullptr;
+  QComboBox* p2dComponent_ = nullptr;
+  QCheckBox* p2dBar_ = nullptr;
+  QLineEdit* barPosition_ = nullptr;
+  QLineEdit* barWidth_ = nullptr;
 };
 
 // Opens the dialog on the request; true with the template when Done accepted it.

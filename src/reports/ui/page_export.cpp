@@ -1,7 +1,5 @@
 #include "reports/ui/page_export.h"
 
-#include <gif_lib.h>
-
 #include <QBuffer>
 #include <QClipboard>
 #include <QGuiApplication>
@@ -16,6 +14,7 @@
 #include <vector>
 
 #include "core/safe_write.h"
+#include "platform_qt/image_files.h"
 #include "reports/graphs/graph2d.h"
 #include "reports/graphs/page_svg.h"
 #include "reports/log_scroll.h"
@@ -59,22 +58,6 @@ std::vector<Graph2D*> SelectedGraphs(CInteractiveGraphView& view) {
     if (auto* graph = dynamic_cast<Graph2D*>(item)) graphs.push_back(graph);
   }
   return graphs;
-}
-
-std::string LowerExtension(const std::string& path) {
-  const size_t separator = path.find_last_of("/\\");
-  const size_t dot = path.rfind('.');
-  if (dot == std::string::npos || (separator != std::string::npos && dot < separator)) return {};
-  std::string extension = path.substr(dot + 1);
-  for (char& c : extension) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
-  return extension;
-}
-
-bool WriteImageFile(const QImage& image, const std::string& path, const char* format) {
-  return static_cast<bool>(kw::core::SafeWriteFile(path, [&](const std::string& temporary) {
-    QImageWriter writer(QString::fromStdString(temporary), format);
-    return writer.write(image);
-  }));
 }
 
 }  // namespace
@@ -143,52 +126,11 @@ QImage PictureToImage(const QPicture& picture, const CRect& frame, double dpi) {
   return image;
 }
 
-std::string ImageFormatForPath(const std::string& path) {
-  const std::string extension = LowerExtension(path);
-  if (extension.empty()) return {};
-  if (extension == "gif") return extension;
-  for (const QByteArray& format : QImageWriter::supportedImageFormats()) {
-    if (format.toStdString() == extension) return extension;
-  }
-  return {};
-}
+std::string ImageFormatForPath(const std::string& path) { return kw::platform::ImageFormatForPath(path); }
 
-bool SaveGif(const QImage& image, const std::string& path) {
-  if (image.isNull()) return false;
-  const QImage indexed = image.convertToFormat(QImage::Format_Indexed8, Qt::ThresholdDither | Qt::AvoidDither);
-  const QList<QRgb> table = indexed.colorTable();
-  if (table.isEmpty() || table.size() > 256) return false;
-  std::vector<GifColorType> colours(256, GifColorType{0, 0, 0});
-  for (qsizetype i = 0; i < table.size(); ++i) {
-    colours[static_cast<size_t>(i)] = {static_cast<GifByteType>(qRed(table[i])), static_cast<GifByteType>(qGreen(table[i])),
-                                       static_cast<GifByteType>(qBlue(table[i]))};
-  }
-  return static_cast<bool>(kw::core::SafeWriteFile(path, [&](const std::string& temporary) {
-    int error = 0;
-    GifFileType* gif = EGifOpenFileName(temporary.c_str(), false, &error);
-    if (gif == nullptr) return false;
-    ColorMapObject* map = GifMakeMapObject(256, colours.data());
-    bool ok = map != nullptr && EGifPutScreenDesc(gif, indexed.width(), indexed.height(), 8, 0, map) == GIF_OK &&
-              EGifPutImageDesc(gif, 0, 0, indexed.width(), indexed.height(), false, nullptr) == GIF_OK;
-    std::vector<GifPixelType> line(static_cast<size_t>(indexed.width()));
-    for (int y = 0; ok && y < indexed.height(); ++y) {
-      const uchar* row = indexed.constScanLine(y);
-      std::copy(row, row + indexed.width(), line.begin());
-      ok = EGifPutLine(gif, line.data(), indexed.width()) == GIF_OK;
-    }
-    if (EGifCloseFile(gif, &error) != GIF_OK) ok = false;
-    if (map != nullptr) GifFreeMapObject(map);
-    return ok;
-  }));
-}
+bool SaveGif(const QImage& image, const std::string& path) { return kw::platform::SaveGifFile(image, path); }
 
-bool SaveImage(const QImage& image, const std::string& path) {
-  if (image.isNull()) return false;
-  const std::string format = ImageFormatForPath(path);
-  if (format.empty()) return false;
-  if (format == "gif") return SaveGif(image, path);
-  return WriteImageFile(image, path, format.c_str());
-}
+bool SaveImage(const QImage& image, const std::string& path) { return kw::platform::SaveImageFile(image, path); }
 
 bool QtReportImageExporter::ExportPageImage(CInteractiveGraphView& view, const std::string& path) {
   return SaveImage(RenderPageToImage(view, ScreenDpi()), path);

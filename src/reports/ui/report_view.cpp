@@ -1,6 +1,12 @@
 #include "reports/ui/report_view.h"
 
 #include <QApplication>
+#include <QContextMenuEvent>
+#include <QFileDialog>
+#include <QHelpEvent>
+#include <QKeyEvent>
+#include <QMenu>
+#include <QToolTip>
 #include <QMouseEvent>
 #include <QPageLayout>
 #include <QPageSize>
@@ -14,7 +20,11 @@
 #include <algorithm>
 #include <cmath>
 
+#include "core/settings.h"
+#include "core/text_catalogue.h"
 #include "pipeline/command_dialogs.h"
+#include "platform/user_interface.h"
+#include "reports/graphs/page_svg.h"
 #include "reports/graphs/graph2d.h"
 #include "reports/report_image.h"
 #include "reports/report_item.h"
@@ -69,6 +79,8 @@ bool g_servicesInstalled = false;
 CView2d::CView2d(QWidget* parent) : QAbstractScrollArea(parent) {
   setObjectName("View2d");
   viewport()->setMouseTracking(true);
+  setFocusPolicy(Qt::StrongFocus);
+  dropTarget_.Register(viewport());
   model_.InitializeAsGraphView();
   model_.SetWindow(this);
   previousPrinter_ = SetReportPrinter(this);
@@ -219,7 +231,11 @@ void CView2d::mousePressEvent(QMouseEvent* event) {
     tester_.Press(model_, point);
     return;
   }
-  if (!layoutEditing) return;
+  if (!layoutEditing) {
+    // The press grabs the mouse implicitly until the release.
+    interaction_.ButtonDown(point, Modifiers(event->modifiers()));
+    return;
+  }
   dragItem_ = nullptr;
   for (CInteractiveGraphViewItem* item : model_.AcceptedItems()) {
     if (item->page != model_.currentPage || item->IsFreeFloating()) continue;
@@ -238,7 +254,22 @@ void CView2d::mouseMoveEvent(QMouseEvent* event) {
     if (tester_.dragging) tester_.Move(model_, point);
     return;
   }
-  if (!layoutEditing) return;
+  if (!layoutEditing) {
+    switch (interaction_.Move(point)) {
+      case graphs::MoveResult::StartPageDrag:
+        if (dropTarget_.DragDib(RenderPageToImage(model_, ScreenDpi()))) interaction_.PageDragStarted();
+        break;
+      case graphs::MoveResult::Redraw:
+        viewport()->update();
+        break;
+      case graphs::MoveResult::RefreshTip:
+        QToolTip::hideText();
+        break;
+      case graphs::MoveResult::None:
+        break;
+    }
+    return;
+  }
   const std::vector<CInteractiveGraphViewItem*> items = model_.AcceptedItems();
   if (dragItem_ != nullptr && (event->buttons() & Qt::LeftButton) != 0) {
     if (std::find(items.begin(), items.end(), dragItem_) == items.end()) {
@@ -272,8 +303,281 @@ void CView2d::mouseReleaseEvent(QMouseEvent* event) {
     tester_.Release(model_, LogicalPoint(event->position().toPoint()));
     return;
   }
+  if (!layoutEditing) {
+    if (interaction_.ButtonUp(LogicalPoint(event->position().toPoint()), Modifiers(event->modifiers()))) RedrawNow();
+    return;
+  }
   dragItem_ = nullptr;
   dragHit_ = -1;
+}
+
+void CView2d::keyPressEvent(QKeyEvent* event) {
+  graphs::CursorKey key = graphs::CursorKey::Other;
+  switch (event->key()) {
+    case Qt::Key_Left:
+      key = graphs::CursorKey::Left;
+      break;
+    case Qt::Key_Right:
+      key = graphs::CursorKey::Right;
+      break;
+    case Qt::Key_Up:
+      key = graphs::CursorKey::Up;
+      break;
+    case Qt::Key_Down:
+      key = graphs::CursorKey::Down;
+      break;
+    default:
+      break;
+  }
+  if (!interaction_.Key(key)) return;
+  RedrawNow();
+  QAbstractScrollArea::keyPressEvent(event);
+}
+
+bool CView2d::viewportEvent(QEvent* event) {
+  if (event->type() == QEvent::ToolTip) {
+    auto* help = static_cast<QHelpEvent*>(event);
+    const QString text = TooltipAt(help->pos());
+    if (text.isEmpty()) {
+      QToolTip::hideText();
+    } else {
+      QToolTip::showText(help->globalPos(), text, viewport());
+    }
+    interaction_.tipPending = false;
+    return true;
+  }
+  return QAbstractScrollArea::viewportEvent(event);
+}
+
+QString CView2d::TooltipAt(const QPoint& position) {
+  if (!viewport()->rect().contains(position)) return {};
+  return QString::fromStdString(interaction_.TooltipText(LogicalPoint(position)));
+}
+
+// ============================== The right-button menu ==============================
+
+namespace {
+enum MenuCommand : int {
+  kXAxisControl = 32788,
+  kYAxisControl = 32787,
+  kAutoRange = 32792,
+  kRecalculate = 32970,
+  kFormatGraph = 32782,
+  kSelectAll = 32789,
+  kResetSelected = 32783,
+  kResetAll = 32784,
+  kExportPageImage = 32793,
+  kExportPageEmf = 33236,
+  kExportPageSvgThick = 32980,
+  kExportPageSvgThin = 32981,
+  kExportSelectionImage = 33066,
+  kExportSelectionEmf = 33062,
+  kExportSelectionSvg = 32962,
+  kCopyPageBitmap = 32809,
+  kCopyPageMetafile = 33067,
+  kCopySelectionBitmap = 33064,
+  kCopySelectionMetafile = 33059,
+  kCopySelectionSvg = 33068,
+  kReportOptions = 32804,
+  kRemoveAllGraphs = 32791,
+  kRemoveGraph = 32808,
+};
+
+CView2d::SaveFileChooser& Chooser() {
+  static CView2d::SaveFileChooser chooser = [](const QString& title, const QString& filter, const QString& suffix) {
+    QFileDialog dialog(nullptr, title, QString(), filter);
+    dialog.setAcceptMode(QFileDialog::AcceptSave);
+    dialog.setDefaultSuffix(suffix);
+    if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty()) return QString();
+    return dialog.selectedFiles().front();
+  };
+  return chooser;
+}
+
+void ShowErrorMessage(int32_t id) {
+  kw::platform::MessageBoxRequest box;
+  box.text = GetMessageText(id);
+  box.caption = "Kestrova";
+  box.style = kw::platform::MB_ICONERROR;
+  kw::platform::UserInterface().ShowMessageBox(box);
+}
+
+void ShowNotAvailable(const std::string& what) {
+  kw::platform::MessageBoxRequest box;
+  box.text = what + " is not available yet.";
+  box.caption = "Kestrova";
+  box.style = kw::platform::MB_ICONINFORMATION;
+  kw::platform::UserInterface().ShowMessageBox(box);
+}
+
+const QString kImageFilter =
+    "Portable Network Graphic File (*.png);;BMP Files (*.bmp);;JPEG File (*.jpg);;GIF File (*.gif);;All Files (*)";
+const QString kPdfFilter = "PDF File (*.pdf);;All Files (*)";
+const QString kSvgFilter = "SVG Files (*.svg)";
+const QString kSelectionSvgFilter = "Scalable Vector Graphic (*.svg)";
+}  // namespace
+
+graphs::PointerModifiers CView2d::Modifiers(Qt::KeyboardModifiers modifiers) {
+  return {(modifiers & Qt::AltModifier) != 0, (modifiers & Qt::ShiftModifier) != 0,
+          (modifiers & Qt::ControlModifier) != 0};
+}
+
+CView2d::SaveFileChooser CView2d::SetSaveFileChooser(SaveFileChooser chooser) {
+  SaveFileChooser previous = std::move(Chooser());
+  Chooser() = std::move(chooser);
+  return previous;
+}
+
+std::unique_ptr<QMenu> CView2d::BuildContextMenu() {
+  const int32_t mode = CInteractiveGraphView::Mode();
+  if (mode == kModeQuorvin) return nullptr;
+  auto menu = std::make_unique<QMenu>(QStringLiteral("Report"), this);
+  menu->setObjectName(QStringLiteral("140"));
+  const bool none = model_.selection.empty();
+  auto add = [](QMenu* into, int id, const char* text) {
+    QAction* action = into->addAction(QString::fromUtf8(text));
+    action->setObjectName(QString::number(id));
+    action->setData(id);
+    return action;
+  };
+  QAction* x = add(menu.get(), kXAxisControl, "&X-Axis Contol");
+  x->setCheckable(true);
+  x->setChecked(model_.xAxisControl);
+  x->setEnabled(!model_.xAxisControl);
+  QAction* y = add(menu.get(), kYAxisControl, "&Y-Axis Control");
+  y->setCheckable(true);
+  y->setChecked(!model_.xAxisControl);
+  y->setEnabled(model_.xAxisControl);
+  menu->addSeparator();
+  QAction* autoRange = add(menu.get(), kAutoRange, "Auto-Ra&nge");
+  autoRange->setCheckable(true);
+  autoRange->setChecked(model_.autoRange);
+  add(menu.get(), kRecalculate, "Recalc&ulate");
+  menu->addSeparator();
+  add(menu.get(), kFormatGraph, "&Format Graph...");
+  menu->addSeparator();
+  add(menu.get(), kSelectAll, "Select &All");
+  menu->addSeparator();
+  add(menu.get(), kResetSelected, "&Reset Selected")->setEnabled(!none);
+  add(menu.get(), kResetAll, "Rese&t All");
+  menu->addSeparator();
+  QMenu* exports = menu->addMenu(QStringLiteral("&Export"));
+  add(exports, kExportPageImage, "Page as &Image (.jpg, .png, .gif, .bmp)...");
+  add(exports, kExportPageEmf, "Page as Enhanced Metafile (EMF)...");
+  add(exports, kExportPageSvgThick, "Page as SVG (thic&k lines)...");
+  add(exports, kExportPageSvgThin, "Page as SVG (thi&n lines)...");
+  exports->addSeparator();
+  add(exports, kExportSelectionImage, "Selected Graphs as I&mage (.jpg, .png, .gif, .bmp)...")->setEnabled(!none);
+  add(exports, kExportSelectionEmf, "Selected Graphs as En&hanced Metafile (EMF)...")->setEnabled(!none);
+  add(exports, kExportSelectionSvg, "Selected Graphs as &Scalable Vector Graphics (SVG)...")->setEnabled(!none);
+  QMenu* copies = menu->addMenu(QStringLiteral("&Copy"));
+  add(copies, kCopyPageBitmap, "Page as &Bitmap (BMP)");
+  add(copies, kCopyPageMetafile, "Page as &Enhanced Metafile (EMF)");
+  copies->addSeparator();
+  add(copies, kCopySelectionBitmap, "Selected Graphs as Bit&map (BMP)")->setEnabled(!none);
+  add(copies, kCopySelectionMetafile, "Selected Graphs as En&hanced Metafile (EMF)")->setEnabled(!none);
+  add(copies, kCopySelectionSvg, "Selected Graphs as &Scalable Vector Graphics (SVG)")->setEnabled(!none);
+  if (mode == kModeReport) {
+    menu->addSeparator();
+    add(menu.get(), kReportOptions, "Report Options");
+  } else if (mode == kModeEventProcessing) {
+    menu->addSeparator();
+    add(menu.get(), kRemoveAllGraphs, "Re&move All Graphs");
+    add(menu.get(), kRemoveGraph, "Remo&ve a Graph...");
+  }
+  return menu;
+}
+
+void CView2d::contextMenuEvent(QContextMenuEvent* event) {
+  std::unique_ptr<QMenu> menu = BuildContextMenu();
+  if (!menu) return;
+  QAction* chosen = menu->exec(event->globalPos());
+  if (chosen != nullptr && chosen->data().isValid()) RunMenuCommand(chosen->data().toInt());
+}
+
+void CView2d::RunMenuCommand(int id) {
+  const int32_t mode = CInteractiveGraphView::Mode();
+  const QString pageTitle = mode == kModeReport || mode == kModeQuorvin ? QStringLiteral("Export Copy of Current Page As")
+                                                                        : QStringLiteral("Export Copy of Page As");
+  auto choose = [](const QString& title, const QString& filter, const QString& suffix) {
+    return Chooser() ? Chooser()(title, filter, suffix).toStdString() : std::string();
+  };
+  QtReportImageExporter exporter;
+  std::string path;
+  switch (id) {
+    case kXAxisControl:
+    case kYAxisControl:
+      interaction_.ToggleAxisControl();
+      break;
+    case kAutoRange:
+      model_.autoRange = !model_.autoRange;
+      WriteProfileIntStd("GUI_Properties", "2DAutoRange", model_.autoRange ? 1 : 0);
+      break;
+    case kRecalculate:
+    case kRemoveAllGraphs:
+    case kRemoveGraph:
+      break;
+    case kFormatGraph:
+      ShowNotAvailable("The Format Graph dialog");
+      break;
+    case kReportOptions:
+      ShowNotAvailable("The Report Options dialog");
+      break;
+    case kSelectAll:
+      interaction_.SelectAll();
+      RedrawNow();
+      break;
+    case kResetSelected:
+      interaction_.ResetSelected();
+      RedrawNow();
+      break;
+    case kResetAll:
+      interaction_.ResetAll();
+      RedrawNow();
+      break;
+    case kExportPageImage:
+      path = choose(pageTitle, kImageFilter, QString());
+      if (!path.empty() && !exporter.ExportPageImage(model_, path)) ShowErrorMessage(21006);
+      break;
+    case kExportPageEmf:
+      path = choose(pageTitle, kPdfFilter, QStringLiteral("pdf"));
+      if (!path.empty() && !exporter.ExportPagePdf(model_, path)) ShowErrorMessage(21008);
+      break;
+    case kExportPageSvgThick:
+    case kExportPageSvgThin:
+      path = choose(QString(), kSvgFilter, QStringLiteral("svg"));
+      if (!path.empty() && !ExportPageAsSvg(model_, path, id == kExportPageSvgThin)) ShowErrorMessage(21010);
+      break;
+    case kExportSelectionImage:
+      path = choose(QString(), kImageFilter, QString());
+      if (!path.empty() && !exporter.ExportSelectionImage(model_, path)) ShowErrorMessage(21006);
+      break;
+    case kExportSelectionEmf:
+      path = choose(QString(), kPdfFilter, QStringLiteral("pdf"));
+      if (!path.empty() && !exporter.ExportSelectionPdf(model_, path)) ShowErrorMessage(21008);
+      break;
+    case kExportSelectionSvg:
+      path = choose(QString(), kSelectionSvgFilter, QStringLiteral("svg"));
+      if (!path.empty() && !ExportSelectionAsSvg(model_, path)) ShowErrorMessage(21010);
+      break;
+    case kCopyPageBitmap:
+      CopyPageAsBitmap(model_);
+      break;
+    case kCopyPageMetafile:
+      CopyPageAsMetafile(model_);
+      break;
+    case kCopySelectionBitmap:
+      CopySelectionAsBitmap(model_);
+      break;
+    case kCopySelectionMetafile:
+      CopySelectionAsMetafile(model_);
+      break;
+    case kCopySelectionSvg:
+      CopySelectionAsSvg(model_);
+      break;
+    default:
+      break;
+  }
 }
 
 void CView2d::mouseDoubleClickEvent(QMouseEvent*) {}

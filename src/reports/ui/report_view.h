@@ -11,11 +11,14 @@
 #include <memory>
 #include <string>
 
+#include "controls/graph_drop_target.h"
 #include "reports/graphs/graph_panes.h"
+#include "reports/graphs/view_interaction.h"
 #include "reports/log_scroll.h"
 #include "reports/page_view.h"
 #include "reports/report_printing.h"
 
+class QMenu;
 class QPrinter;
 
 namespace kw::reports::ui {
@@ -48,6 +51,21 @@ class CView2d : public QAbstractScrollArea, public IReportViewWindow, public IRe
   // Items may be selected and moved with the mouse.
   bool layoutEditing = false;
 
+  // --- Working with the report: selection, axis drags, data cursor, tooltips, menu ---
+  graphs::ReportViewInteraction& Interaction() { return interaction_; }
+  GraphDropTarget& DropTarget() { return dropTarget_; }
+  // The right-button menu for the current state (null in the mode that shows none); each action
+  // carries its command id as objectName.
+  std::unique_ptr<QMenu> BuildContextMenu();
+  // Runs a command of the menu.
+  void RunMenuCommand(int id);
+  // The tooltip text at a viewport position.
+  QString TooltipAt(const QPoint& position);
+  // Where the menu's file exports are written: a save-file chooser (title, filter, default
+  // suffix; empty when cancelled). The default is the platform's save dialog.
+  using SaveFileChooser = std::function<QString(const QString& title, const QString& filter, const QString& suffix)>;
+  static SaveFileChooser SetSaveFileChooser(SaveFileChooser chooser);
+
   // --- IReportViewWindow ---
   PagePoint ClientSizeInUnits() const override;
   PagePoint ClientSizeInPixels() const override;
@@ -73,9 +91,13 @@ class CView2d : public QAbstractScrollArea, public IReportViewWindow, public IRe
   void mouseMoveEvent(QMouseEvent* event) override;
   void mouseReleaseEvent(QMouseEvent* event) override;
   void mouseDoubleClickEvent(QMouseEvent* event) override;
+  void keyPressEvent(QKeyEvent* event) override;
+  void contextMenuEvent(QContextMenuEvent* event) override;
+  bool viewportEvent(QEvent* event) override;
   void scrollContentsBy(int dx, int dy) override;
 
  private:
+  static graphs::PointerModifiers Modifiers(Qt::KeyboardModifiers modifiers);
   void UpdateScrollBars();
   double DpiX() const;
   double DpiY() const;
@@ -87,6 +109,8 @@ class CView2d : public QAbstractScrollArea, public IReportViewWindow, public IRe
   CInteractiveGraphViewItem* dragItem_ = nullptr;
   int32_t dragHit_ = -1;
   IReportPrinter* previousPrinter_ = nullptr;
+  graphs::ReportViewInteraction interaction_{model_};
+  GraphDropTarget dropTarget_;
 };
 
 // Sets a printer up for a choice: paper, orientation, full page, copies, printer or output file.

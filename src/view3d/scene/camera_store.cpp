@@ -5,6 +5,7 @@
 #include "core/settings.h"
 #include "core/strings.h"
 #include "data/motionfile/motion_file.h"
+#include "data/signal_types.h"
 #include "view3d/scene/scene_workspace.h"
 #include "workspace/model_drawing.h"
 
@@ -12,7 +13,7 @@ namespace kw::view3d {
 
 namespace {
 constexpr const char* kSection = "GUI_Properties";
-constexpr float kMissing = -999999.0f;
+using kw::data::kMissing;
 const char* const kCentreKeys[3] = {"Camera_X_Center", "Camera_Y_Center", "Camera_Z_Center"};
 
 float Number(const std::string& text) { return std::strtof(text.c_str(), nullptr); }

@@ -4,6 +4,7 @@
 #include <initializer_list>
 
 #include "core/strings.h"
+#include "data/signal_types.h"
 #include "force/force_items.h"
 #include "force/force_structures.h"
 
@@ -11,7 +12,7 @@ namespace kw::view3d {
 
 namespace {
 
-constexpr float kMissing = -999999.0f;
+using kw::data::kMissing;
 
 // A surface quad, filled (corners 3 to 0) in its colour or light grey, with a grey outline.
 void DrawOutlinedQuad(IDrawSink& sink, const float (&c)[4][3], bool fill, const float (&fillColour)[3],

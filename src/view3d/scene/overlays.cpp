@@ -6,6 +6,7 @@
 #include "data/motionfile/motion_file.h"
 #include "data/row.h"
 #include "data/motionfile/broken_line_strip.h"
+#include "data/signal_types.h"
 #include "view3d/scene/colour_maps.h"
 #include "view3d/scene/scene.h"
 #include "view3d/scene/scene_workspace.h"
@@ -17,7 +18,7 @@ using kw::motionfile::BrokenLineStrip;
 
 namespace {
 
-constexpr float kMissing = -999999.0f;
+using kw::data::kMissing;
 
 // The circle table: 13 points at 30-degree steps, (sin a, cos a).
 void DrawCircle(IDrawSink& sink, float radius) {

@@ -8,6 +8,7 @@
 #include "data/motionfile/force_drawing.h"
 #include "data/motionfile/motion_file.h"
 #include "data/motionfile/target_drawing.h"
+#include "data/signal_types.h"
 #include "geometry/graphics_model.h"
 #include "view3d/scene/force_primitives.h"
 #include "view3d/scene/scene_workspace.h"
@@ -17,7 +18,7 @@ namespace kw::view3d {
 
 namespace {
 
-constexpr float kMissing = -999999.0f;
+using kw::data::kMissing;
 constexpr int32_t kTesterMode = 8;
 
 float Setting(const char* key, float fallback) {

@@ -18,6 +18,7 @@
 #include "data/motionfile/draw_sink.h"
 #include "view3d/scene/camera.h"
 #include "view3d/scene/camera_store.h"
+#include "view3d/scene/picking.h"
 #include "view3d/scene/view_options.h"
 #include "view3d/scene/view_timer.h"
 
@@ -91,7 +92,7 @@ class Scene : public IView3dState {
   void GetPickRange(int32_t range, int32_t& first, int32_t& last) const override;
   void ClearSelections();
 
-  std::set<int32_t> selectedTargets, segmentBarTargets, markedTargets, selectedSegments, highlightedMuscles,
+  IndexList selectedTargets, segmentBarTargets, markedTargets, selectedSegments, highlightedMuscles,
       selectedLandmarks;
   float labelScale = 0.02f;
   std::vector<SynchronizedFile> synchronizedFiles;

@@ -8,6 +8,7 @@
 #include "data/data_table.h"
 #include "data/motionfile/motion_file.h"
 #include "data/row.h"
+#include "data/signal_types.h"
 #include "geometry/draw_primitives.h"
 #include "geometry/graphics_model.h"
 #include "numerics/rotation.h"
@@ -24,7 +25,7 @@ using kw::motionfile::BrokenLineStrip;
 
 namespace {
 
-constexpr float kMissing = -999999.0f;
+using kw::data::kMissing;
 
 // The pose matrix of a rotation (row-major, rows the segment axes) and a position, times a local
 // rotation of the same form.

@@ -32,6 +32,8 @@ class IFrameDriver {
  public:
   virtual ~IFrameDriver() = default;
   virtual void StepFrame() = 0;
+  // Exactly one frame on, wrapping round the play range (a recording steps so).
+  virtual void StepOneFrame() { StepFrame(); }
   // True while the driver plays.
   virtual bool Playing() const { return false; }
 };

@@ -89,6 +89,11 @@ class IDocumentDialogs {
   }
   // The model-assignment dialog after a read whose model assignments need review.
   virtual void ShowModelAssignment() {}
+  // The same dialog with that model chosen when it opens (none: the active model).
+  virtual void ShowModelAssignmentFor(const std::string& preselectedModel) {
+    (void)preselectedModel;
+    ShowModelAssignment();
+  }
   // The small value dialogs of the Force menu; nothing when cancelled.
   virtual std::optional<double> ChooseNumber(const std::string& caption, const std::string& label, double initial) {
     (void)caption;

@@ -21,7 +21,7 @@ std::string FormatF(double value) {
   return buffer;
 }
 
-bool EqualsNoCase(const std::string& a, const std::string& b) {
+bool SettingEqualsNoCase(const std::string& a, const std::string& b) {
   return CompareNoCase(a, b) == 0;
 }
 }  // namespace
@@ -31,7 +31,9 @@ DisplaySettings& GetDisplaySettings() {
   return settings;
 }
 
-bool CheckFpOffsetFromText(const std::string& text) { return text.empty() || !EqualsNoCase(text, "false"); }
+bool CheckFpOffsetFromText(const std::string& text) {
+  return text.empty() || !SettingEqualsNoCase(text, "false");
+}
 
 double FpOffsetMetresFromText(const std::string& text) {
   if (text.empty()) return 0.0;
@@ -39,7 +41,7 @@ double FpOffsetMetresFromText(const std::string& text) {
 }
 
 std::string CalMatrixStoreFromText(const std::string& text) {
-  return EqualsNoCase(text, "BYCOLUMN") ? "BYCOLUMN" : "BYROW";
+  return SettingEqualsNoCase(text, "BYCOLUMN") ? "BYCOLUMN" : "BYROW";
 }
 
 std::string ResolveConfigurationFolder() {

@@ -19,15 +19,15 @@ using kw::document::Frame;
 using kw::document::ShowDocumentMessage;
 
 namespace {
-constexpr const char* kRecentFolder = "Recent Folder";
+constexpr const char* kLibraryRecentFolder = "Recent Folder";
 constexpr const char* kLibraryKey = "KWOLibraryPath";
 
 void UseLibraryPath(const std::string& folder) {
-  WriteProfileStdString(kRecentFolder, kLibraryKey, folder);
+  WriteProfileStdString(kLibraryRecentFolder, kLibraryKey, folder);
   if (g_pWorkspaceLibrary != nullptr) g_pWorkspaceLibrary->SetLibraryPath(folder);
 }
 
-bool AskYesNo(const std::string& text) {
+bool AskLibraryYesNo(const std::string& text) {
   return ShowDocumentMessage(text, kw::platform::MB_YESNO | kw::platform::MB_ICONEXCLAMATION) == kw::platform::IDYES;
 }
 }  // namespace
@@ -46,13 +46,13 @@ void CKestrovaDoc::OnCatalogKwoFiles() {
 
 void CKestrovaDoc::OnSetKwoLibraryPath() {
   const std::string folder = ChooseFolder("Select the location of the KWO Library directory",
-                                          GetProfileStdString(kRecentFolder, kLibraryKey));
+                                          GetProfileStdString(kLibraryRecentFolder, kLibraryKey));
   if (!folder.empty()) UseLibraryPath(folder);
 }
 
 void CKestrovaDoc::OnCreateKwzLibrary() {
   const std::string source = ChooseFolder("Select the location of the KWO/KWZ Library directory to copy",
-                                          GetProfileStdString(kRecentFolder, kLibraryKey));
+                                          GetProfileStdString(kLibraryRecentFolder, kLibraryKey));
   const std::string destination =
       source.empty() ? std::string()
                      : ChooseFolder("Select the location and name of the new folder to copy KWZ library into", "");
@@ -71,7 +71,7 @@ void CKestrovaDoc::OnCreateKwzLibrary() {
 }
 
 void CKestrovaDoc::OnBrowseKwoLibrary() {
-  if (!AskYesNo("Do you want to browse the KWO Library catalog?")) return;
+  if (!AskLibraryYesNo("Do you want to browse the KWO Library catalog?")) return;
   CWorkspaceFileList* files = g_pWorkspaceFileList;
   if (files == nullptr || g_pWorkspaceLibrary == nullptr) return;
   kw::workspace::Views().ShowWaitCursor(true);
@@ -84,7 +84,7 @@ void CKestrovaDoc::OnBrowseKwoLibrary() {
 }
 
 void CKestrovaDoc::OnUnloadKwoLibrary() {
-  if (!AskYesNo("Do you want to unload (remove) all the KWO DB Indices?")) return;
+  if (!AskLibraryYesNo("Do you want to unload (remove) all the KWO DB Indices?")) return;
   CWorkspaceFileList* files = g_pWorkspaceFileList;
   if (files == nullptr || g_pWorkspaceLibrary == nullptr) return;
   kw::workspace::Views().ShowWaitCursor(true);

@@ -31,7 +31,7 @@ using kw::document::ShowDocumentMessage;
 using kw::workspace::Views;
 
 namespace {
-constexpr const char* kRecentFolder = "Recent Folder";
+constexpr const char* kModelRecentFolder = "Recent Folder";
 constexpr const char* kLinkModelPathKey = "LinkModelPath";
 constexpr const char* kModelPathKey = "ModelPath";
 constexpr const char* kFilePathKey = "FilePath";
@@ -79,7 +79,7 @@ std::string StoredFolder(const char* key) {
 }
 
 void RememberFolderOf(const char* key, const std::string& path) {
-  WriteProfileStdString(kRecentFolder, key, FolderWithSeparator(path));
+  WriteProfileStdString(kModelRecentFolder, key, FolderWithSeparator(path));
 }
 
 // True when models of the kind can be made; otherwise the user is told so.
@@ -417,9 +417,9 @@ void CKestrovaDoc::OnToggleTargetTree() {
 }
 
 void CKestrovaDoc::OnSetDefaultModelsFolder() {
-  const std::string folder = kw::document::ChooseFolder("Select the default models directory",
-                                                        GetProfileStdString(kRecentFolder, kModelPathKey));
-  if (!folder.empty()) WriteProfileStdString(kRecentFolder, kModelPathKey, folder);
+  const std::string folder = kw::document::ChooseFolder(
+      "Select the default models directory", GetProfileStdString(kModelRecentFolder, kModelPathKey));
+  if (!folder.empty()) WriteProfileStdString(kModelRecentFolder, kModelPathKey, folder);
 }
 
 void CKestrovaDoc::OnShowStaticModelSheet() {

@@ -15,7 +15,7 @@ using kw::document::Frame;
 using kw::document::ShowDocumentMessage;
 
 namespace {
-constexpr const char* kRecentFolder = "Recent Folder";
+constexpr const char* kWindowRecentFolder = "Recent Folder";
 constexpr const char* kPluginKey = "PluginPath";
 }  // namespace
 
@@ -110,11 +110,11 @@ void CKestrovaDoc::OnQuorvinReportPage(int32_t page) {
 // ============================== Plug-in folder and tutorials ==============================
 
 void CKestrovaDoc::OnSetPluginPath() {
-  const std::string before = GetProfileStdString(kRecentFolder, kPluginKey);
+  const std::string before = GetProfileStdString(kWindowRecentFolder, kPluginKey);
   const std::string chosen =
       kw::document::ChooseFolder("Select the location of the plugins directory", before);
-  if (!chosen.empty()) WriteProfileStdString(kRecentFolder, kPluginKey, chosen);
-  if (GetProfileStdString(kRecentFolder, kPluginKey) != before) {
+  if (!chosen.empty()) WriteProfileStdString(kWindowRecentFolder, kPluginKey, chosen);
+  if (GetProfileStdString(kWindowRecentFolder, kPluginKey) != before) {
     ShowDocumentMessage("New plugin path will take effect the next time you start Kestrova.",
                         kw::platform::MB_OK);
   }

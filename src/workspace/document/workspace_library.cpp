@@ -42,7 +42,7 @@ constexpr size_t kParameterBlockBytes = 512;
 // The most time-row samples an indexed file may ask for when its workspace file is missing.
 constexpr double kMaximumIndexedSamples = 16.0 * 1024 * 1024;
 
-bool EndsWithNoCase(const std::string& text, const std::string& suffix) {
+bool HasSuffixNoCase(const std::string& text, const std::string& suffix) {
   return text.size() >= suffix.size() && EqualsNoCase(text.substr(text.size() - suffix.size()), suffix);
 }
 
@@ -241,7 +241,7 @@ void SetIndexedState(ZIdCapDataFile& file, const IndexedMotionFile& entry, const
 
 void ShowLibraryMessage(const std::string& text) { ShowDocumentMessage(text, kw::platform::MB_ICONEXCLAMATION); }
 
-bool IsRawWorkspaceFile(const std::string& path) { return EndsWithNoCase(path, ".kwz"); }
+bool IsRawWorkspaceFile(const std::string& path) { return HasSuffixNoCase(path, ".kwz"); }
 
 // Where the file's object began when the workspace was last read or written.
 int32_t WrittenPosition(const ZIdCapDataFile& file) {
@@ -516,7 +516,7 @@ std::vector<std::string> CKWOLibrary::WalkLibrary(const std::string& root, const
       const std::string name = entry.path().filename().string();
       if (entry.is_directory(statusError)) {
         queue.push_back(folder + name + "/");
-      } else if (EndsWithNoCase(name, suffix)) {
+      } else if (HasSuffixNoCase(name, suffix)) {
         found.push_back(folder + name);
       }
     }

@@ -7,12 +7,9 @@
 
 namespace {
 
-constexpr const char* kFile = "/data/a.c3d";
-float At(int32_t frame) { return static_cast<float>(frame - 1) / 100.0f; }
-
 class EventCommandsTest : public EventTest {
  protected:
-  EventCommandsTest() { AddFile(kFile, 300, 100.0f); }
+  EventCommandsTest() { AddFile(kTrialA, 300, 100.0f); }
   void Explicit(const std::string& parameters) { Run("Event_Explicit\n/EVENT_NAME=E\n" + parameters + ";\n"); }
   void Between(const std::string& parameters) { Run("Event_Between\n/NEW_EVENT_NAME=B\n" + parameters + ";\n"); }
 };
@@ -43,17 +40,17 @@ TEST_F(EventCommandsTest, ExplicitFramesAndTimes) {
       {"", {}, "\t\tWarning! Either a frame or a time must be specified."},
   };
   for (const Case& c : cases) {
-    if (CRow* old = kw::events::FindEventLabel(kFile, "E")) kw::events::RemoveEventLabelRow(*old);
+    if (CRow* old = kw::events::FindEventLabel(kTrialA, "E")) kw::events::RemoveEventLabelRow(*old);
     Explicit(c.parameters);
-    EXPECT_EQ(Times(kFile, "E"), c.times) << c.parameters;
-    EXPECT_EQ(HasLabel(kFile, "E"), !c.times.empty()) << c.parameters;  // no empty label is left
+    EXPECT_EQ(Times(kTrialA, "E"), c.times) << c.parameters;
+    EXPECT_EQ(HasLabel(kTrialA, "E"), !c.times.empty()) << c.parameters;  // no empty label is left
     EXPECT_TRUE(Logged(c.line)) << c.parameters << " " << c.line;
   }
   Explicit("/FRAME=7\n");
   Explicit("/FRAME=7\n");
   EXPECT_TRUE(Logged("\t\tInfo! Duplicate Event \tE at frame = 7"));
-  EXPECT_EQ(Times(kFile, "E"), std::vector<float>{At(7)});
-  const CRow* label = kw::events::FindEventLabel(kFile, "E");
+  EXPECT_EQ(Times(kTrialA, "E"), std::vector<float>{At(7)});
+  const CRow* label = kw::events::FindEventLabel(kTrialA, "E");
   ASSERT_EQ(label->history.size(), 1u);
   EXPECT_EQ(label->history[0].name, "Event_Explicit");
 
@@ -66,8 +63,8 @@ TEST_F(EventCommandsTest, ExplicitFramesAndTimes) {
 }
 
 TEST_F(EventCommandsTest, BetweenInsideInstances) {
-  AddLabel(kFile, "RHS", {1.0f, 2.0f});
-  AddLabel(kFile, "LHS", {1.5f, 2.5f});
+  AddLabel(kTrialA, "RHS", {1.0f, 2.0f});
+  AddLabel(kTrialA, "LHS", {1.5f, 2.5f});
   struct Case {
     std::string parameters;
     std::vector<float> times;
@@ -91,16 +88,16 @@ TEST_F(EventCommandsTest, BetweenInsideInstances) {
        "\tFrame Offset : TARGET::ORIGINAL::NOPE = DATA_NOT_FOUND"},
   };
   for (const Case& c : cases) {
-    AddLabel(kFile, "B", {});  // an empty label that gets nothing is removed
+    AddLabel(kTrialA, "B", {});  // an empty label that gets nothing is removed
     Between(c.parameters);
-    EXPECT_EQ(Times(kFile, "B"), c.times) << c.parameters;
-    EXPECT_EQ(HasLabel(kFile, "B"), !c.times.empty()) << c.parameters;
+    EXPECT_EQ(Times(kTrialA, "B"), c.times) << c.parameters;
+    EXPECT_EQ(HasLabel(kTrialA, "B"), !c.times.empty()) << c.parameters;
     EXPECT_TRUE(Logged(c.line)) << c.parameters << " " << c.line;
   }
   Between("/EVENT_SEQUENCE=RHS+LHS\n/FRAME_OFFSET=50\n/RANGE_INSTANCE=1\n");
   Between("/EVENT_SEQUENCE=RHS+LHS\n/FRAME_OFFSET=50\n/RANGE_INSTANCE=1\n");
   EXPECT_TRUE(Logged("\t\tInfo! Duplicate Event \tB at frame = 151"));
-  EXPECT_EQ(Times(kFile, "B"), std::vector<float>{1.5f});
+  EXPECT_EQ(Times(kTrialA, "B"), std::vector<float>{1.5f});
 
   workspace.files->SetSelection("GLOBAL", false);
   Between("/NEW_EVENT_NAME=G\n");

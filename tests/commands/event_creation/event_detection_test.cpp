@@ -6,9 +6,7 @@
 
 namespace {
 
-constexpr const char* kFile = "/data/a.c3d";
 constexpr const char* kOther = "/data/b.c3d";
-constexpr float kNo = -999999.0f;
 using Indices = std::vector<int32_t>;
 
 EventSearchSettings Settings(const std::string& command, int32_t window = 0, int32_t instance = 0) {
@@ -20,7 +18,6 @@ EventSearchSettings Settings(const std::string& command, int32_t window = 0, int
 }
 
 // The time of 1-based frame f at 100 Hz, as the labels store it.
-float At(int32_t frame) { return static_cast<float>(frame - 1) / 100.0f; }
 
 // The time of a metric twin: the same base in metric mode.
 class CMetricTimeOfGlobalMaximum : public CCommandEventGlobalMaximum {
@@ -34,7 +31,7 @@ class CMetricTimeOfGlobalMaximum : public CCommandEventGlobalMaximum {
 class EventDetectionTest : public EventTest {
  protected:
   EventDetectionTest() {
-    AddFile(kFile, 100, 100.0f);
+    AddFile(kTrialA, 100, 100.0f);
     AddFile(kOther, 100, 100.0f);
   }
   // A one-component signal of 100 frames: 0, with the given samples set.
@@ -156,59 +153,59 @@ TEST(EventSearches, ThresholdCrossings) {
 }
 
 TEST_F(EventDetectionTest, ExtremaInWindowsBetweenEvents) {
-  Signal(kFile, {{20, 5.0f}, {50, 9.0f}, {80, 7.0f}});
-  AddLabel(kFile, "RHS", {0.0f, 0.4f, 0.7f});
+  Signal(kTrialA, {{20, 5.0f}, {50, 9.0f}, {80, 7.0f}});
+  AddLabel(kTrialA, "RHS", {0.0f, 0.4f, 0.7f});
   // The whole signal, from BOF to EOF.
   Run(Script("Event_Global_Maximum", ""));
-  EXPECT_EQ(Times(kFile, "EV"), std::vector<float>{At(50)});
+  EXPECT_EQ(Times(kTrialA, "EV"), std::vector<float>{At(50)});
   EXPECT_TRUE(Logged("\tEvent Global Maximum :"));
   // One event name: from its last occurrence to EOF.
   Run(Script("Event_Global_Maximum", "/RESULT_EVENT_NAME=LAST\n/EVENT_SEQUENCE=RHS\n"));
-  EXPECT_EQ(Times(kFile, "LAST"), std::vector<float>{At(80)});
+  EXPECT_EQ(Times(kTrialA, "LAST"), std::vector<float>{At(80)});
   // Every RHS cycle gives its own maximum; the frame offset moves each.
   Run(Script("Event_Global_Maximum", "/RESULT_EVENT_NAME=CYCLE\n/EVENT_SEQUENCE=RHS+RHS\n/FRAME_OFFSET=2\n"));
-  EXPECT_EQ(Times(kFile, "CYCLE"), (std::vector<float>{At(20) + 0.02f, At(50) + 0.02f}));
+  EXPECT_EQ(Times(kTrialA, "CYCLE"), (std::vector<float>{At(20) + 0.02f, At(50) + 0.02f}));
   // Local maxima with the default window of 8 frames.
   Run(Script("Event_Maximum", "/RESULT_EVENT_NAME=PEAKS\n"));
-  EXPECT_EQ(Times(kFile, "PEAKS"), (std::vector<float>{At(20), At(50), At(80)}));
+  EXPECT_EQ(Times(kTrialA, "PEAKS"), (std::vector<float>{At(20), At(50), At(80)}));
   // A file without the signal is reported and passed over; nothing found leaves no label.
   EXPECT_TRUE(Logged("\tWarning! Signal not found :\tDERIVED::ORIGINAL::SPEED"));
   EXPECT_FALSE(HasLabel(kOther, "PEAKS"));
   Run(Script("Event_Global_Minimum", "/RESULT_EVENT_NAME=LOW\n/EVENT_SEQUENCE=NONE+RHS\n"));
-  EXPECT_FALSE(HasLabel(kFile, "LOW"));
+  EXPECT_FALSE(HasLabel(kTrialA, "LOW"));
 }
 
 TEST_F(EventDetectionTest, ThresholdEventsAndTheirThresholds) {
-  Signal(kFile, {{30, 12.0f}, {31, 12.0f}, {60, 12.0f}});
+  Signal(kTrialA, {{30, 12.0f}, {31, 12.0f}, {60, 12.0f}});
   Signal(kOther, {{40, 12.0f}});
   AddSignal(kOther, "LEVEL", SignalTypes::METRIC, {11.0f}, 1, true);
   const std::string up = "/ON_ASCENT=TRUE\n/FRAME_WINDOW=1\n";
   Run(Script("Event_Threshold", up + "/THRESHOLD=10\n"));
-  EXPECT_EQ(Times(kFile, "EV"), (std::vector<float>{At(30), At(60)}));
+  EXPECT_EQ(Times(kTrialA, "EV"), (std::vector<float>{At(30), At(60)}));
   EXPECT_EQ(Times(kOther, "EV"), std::vector<float>{At(40)});
   // Again: the events are there already.
   Run(Script("Event_Threshold", up + "/THRESHOLD=10\n"));
-  EXPECT_EQ(Times(kFile, "EV"), (std::vector<float>{At(30), At(60)}));
+  EXPECT_EQ(Times(kTrialA, "EV"), (std::vector<float>{At(30), At(60)}));
   // No direction: both ways.
   Run(Script("Event_Threshold", "/RESULT_EVENT_NAME=BOTH\n/FRAME_WINDOW=1\n/THRESHOLD=10\n"));
-  EXPECT_EQ(Times(kFile, "BOTH"), (std::vector<float>{At(30), At(32), At(60), At(61)}));
+  EXPECT_EQ(Times(kTrialA, "BOTH"), (std::vector<float>{At(30), At(32), At(60), At(61)}));
   // A METRIC of the file names the threshold; a file without it reads the text as an expression
   // that has no value, says so and is passed over.
   Run(Script("Event_Threshold", up + "/RESULT_EVENT_NAME=BY_METRIC\n/THRESHOLD=LEVEL\n"));
   EXPECT_TRUE(Logged("\t\tEvent Threshold : LEVEL = 11.000000"));
   EXPECT_EQ(Times(kOther, "BY_METRIC"), std::vector<float>{At(40)});
-  EXPECT_FALSE(HasLabel(kFile, "BY_METRIC"));
+  EXPECT_FALSE(HasLabel(kTrialA, "BY_METRIC"));
   Run(Script("Event_Threshold", up + "/RESULT_EVENT_NAME=BAD\n/THRESHOLD=TARGET::ORIGINAL::NOPE\n"));
   EXPECT_TRUE(Logged("\tMetric Expression :\tTARGET::ORIGINAL::NOPE Could Not Be Evaluated"));
-  EXPECT_FALSE(HasLabel(kFile, "BAD"));
+  EXPECT_FALSE(HasLabel(kTrialA, "BAD"));
   // An empty frame offset is no offset.
   Run(Script("Event_Threshold", up + "/RESULT_EVENT_NAME=NO_OFFSET\n/THRESHOLD=10\n/FRAME_OFFSET=\n"));
-  EXPECT_EQ(Times(kFile, "NO_OFFSET"), (std::vector<float>{At(30), At(60)}));
+  EXPECT_EQ(Times(kTrialA, "NO_OFFSET"), (std::vector<float>{At(30), At(60)}));
 }
 
 TEST_F(EventDetectionTest, RefusalsAndTheFirstSignal) {
-  Signal(kFile, {{30, 12.0f}});
-  Signal(kFile, {{60, 12.0f}}, "OTHER");
+  Signal(kTrialA, {{30, 12.0f}});
+  Signal(kTrialA, {{60, 12.0f}}, "OTHER");
   Run("Event_Global_Maximum\n/SIGNAL_TYPES=DERIVED\n/SIGNAL_NAMES=SPEED\n;\n");
   EXPECT_TRUE(Logged("\tError! No event name was specified."));
   Run(Script("Event_Global_Maximum", "/SIGNAL_COMPONENTS=X+Y\n"));
@@ -216,12 +213,12 @@ TEST_F(EventDetectionTest, RefusalsAndTheFirstSignal) {
   Run("Event_Global_Maximum\n/RESULT_EVENT_NAME=EV\n/SIGNAL_TYPES=DERIVED+DERIVED\n/SIGNAL_NAMES=OTHER+SPEED\n"
       "/SIGNAL_FOLDER=ORIGINAL+ORIGINAL\n/SELECT_X=TRUE\n;\n");
   EXPECT_TRUE(Logged("\tInfo! Only the first signal is used : DERIVED::ORIGINAL::OTHER"));
-  EXPECT_EQ(Times(kFile, "EV"), std::vector<float>{At(60)});
+  EXPECT_EQ(Times(kTrialA, "EV"), std::vector<float>{At(60)});
 
   workspace.files->SetSelection("GLOBAL", false);
   Run(Script("Event_Global_Maximum", "/RESULT_EVENT_NAME=G\n"));
   EXPECT_TRUE(Logged("\t\tWarning! Events don't have a meaning for GLOBAL signals."));
-  EXPECT_FALSE(HasLabel(kFile, "G"));
+  EXPECT_FALSE(HasLabel(kTrialA, "G"));
 
   struct Pending : IEventEditorState {
     bool HasPendingEdits() const override { return true; }
@@ -231,23 +228,23 @@ TEST_F(EventDetectionTest, RefusalsAndTheFirstSignal) {
   Run(Script("Event_Global_Maximum", "/RESULT_EVENT_NAME=P\n"));
   EXPECT_TRUE(Logged("\tError! Processing aborted because you must commit event label changes in the Edit Events "
                      "dialog before changing events!"));
-  EXPECT_FALSE(HasLabel(kFile, "P"));
+  EXPECT_FALSE(HasLabel(kTrialA, "P"));
 }
 
 TEST_F(EventDetectionTest, MetricTwinsStoreTimesAndEventsLandOnPointFrames) {
-  Signal(kFile, {{20, 5.0f}, {50, 9.0f}, {80, 7.0f}});
-  AddLabel(kFile, "RHS", {0.0f, 0.4f, 0.7f, 0.99f});
+  Signal(kTrialA, {{20, 5.0f}, {50, 9.0f}, {80, 7.0f}});
+  AddLabel(kTrialA, "RHS", {0.0f, 0.4f, 0.7f, 0.99f});
   CMetricTimeOfGlobalMaximum metric;
   std::string text = Script("Metric_Time_Of_Global_Maximum_From_Event", "/EVENT_SEQUENCE=RHS+RHS\n");
   ParseCommandText(text, metric);
   metric.SetCachedScriptText("");
   EXPECT_TRUE(metric.Execute(log, false));
-  const CRow* times = g_pDataTable->FindSignal(kFile, "EV", SignalTypes::METRIC, true, "");
+  const CRow* times = g_pDataTable->FindSignal(kTrialA, "EV", SignalTypes::METRIC, true, "");
   ASSERT_NE(times, nullptr);
   ASSERT_EQ(times->samples.size(), 3u);
   for (size_t i = 0; i < 3; ++i) EXPECT_NEAR(times->samples[i], At(20 + 30 * static_cast<int32_t>(i)), 1e-6f);
   EXPECT_TRUE(Logged("\t\tMetric Frame : 50\tMetric Time : 0.490000"));
-  EXPECT_FALSE(HasLabel(kFile, "EV"));
+  EXPECT_FALSE(HasLabel(kTrialA, "EV"));
 
   // A signal ten times faster than the points: an extremum lands on the point frame that holds
   // its sample, a crossing on the first point frame at or after it.

@@ -6,12 +6,10 @@
 
 namespace {
 
-constexpr const char* kFile = "/data/walk.c3d";
-
 class EventLabelsTest : public EventTest {
  protected:
-  EventLabelsTest() { file = AddFile(kFile, 100, 100.0f); }
-  CRow& Label(const std::vector<float>& times = {}) { return *AddLabel(kFile, "RHS", times); }
+  EventLabelsTest() { file = AddFile(kWalkTrial, 100, 100.0f); }
+  CRow& Label(const std::vector<float>& times = {}) { return *AddLabel(kWalkTrial, "RHS", times); }
   ZIdCapDataFile* file = nullptr;
 };
 
@@ -80,23 +78,23 @@ TEST_F(EventLabelsTest, RemoveMoveAndDelete) {
   EXPECT_EQ(kw::events::EventGroupRewriteCount() - rewrites, 1);  // once for all its times
   label.samples = {0.1f};
   DeleteEventLabel(label);
-  EXPECT_FALSE(HasLabel(kFile, "RHS"));
+  EXPECT_FALSE(HasLabel(kWalkTrial, "RHS"));
 }
 
 TEST_F(EventLabelsTest, NamedLabelsAppearOnlyWithTheirFirstEventAndTemporaryNamesAreFree) {
   CRow* label = nullptr;
-  EXPECT_EQ(kw::events::AddEventTimeToNamedLabel(kFile, "LTO", 5.0f, 0, &label), -1);
+  EXPECT_EQ(kw::events::AddEventTimeToNamedLabel(kWalkTrial, "LTO", 5.0f, 0, &label), -1);
   EXPECT_EQ(label, nullptr);
-  EXPECT_FALSE(HasLabel(kFile, "LTO"));
-  EXPECT_EQ(kw::events::AddEventTimeToNamedLabel(kFile, "LTO", 0.2f, 0, &label), 1);
+  EXPECT_FALSE(HasLabel(kWalkTrial, "LTO"));
+  EXPECT_EQ(kw::events::AddEventTimeToNamedLabel(kWalkTrial, "LTO", 0.2f, 0, &label), 1);
   ASSERT_NE(label, nullptr);
-  EXPECT_EQ(Times(kFile, "LTO"), std::vector<float>{0.2f});
+  EXPECT_EQ(Times(kWalkTrial, "LTO"), std::vector<float>{0.2f});
   EXPECT_EQ(kw::events::AddEventTimeToNamedLabel("/data/none.c3d", "LTO", 0.2f, 0), -1);
 
-  EXPECT_EQ(kw::events::FreeEventLabelName(kFile, "XXX_MIN_XXX"), "XXX_MIN_XXX");
-  AddLabel(kFile, "XXX_MIN_XXX", {});
-  AddLabel(kFile, "XXX_MIN_XXX0", {});
-  EXPECT_EQ(kw::events::FreeEventLabelName(kFile, "XXX_MIN_XXX"), "XXX_MIN_XXX1");
+  EXPECT_EQ(kw::events::FreeEventLabelName(kWalkTrial, "XXX_MIN_XXX"), "XXX_MIN_XXX");
+  AddLabel(kWalkTrial, "XXX_MIN_XXX", {});
+  AddLabel(kWalkTrial, "XXX_MIN_XXX0", {});
+  EXPECT_EQ(kw::events::FreeEventLabelName(kWalkTrial, "XXX_MIN_XXX"), "XXX_MIN_XXX1");
 
   IdleEditor editor;
   kw::events::SetEventEditorState(&editor);

@@ -8,14 +8,13 @@
 
 namespace {
 
-constexpr const char* kFile = "/data/walk.c3d";
 using Ranges = std::vector<std::pair<float, float>>;
 
 class EventSequencesTest : public EventTest {
  protected:
-  EventSequencesTest() { file = AddFile(kFile, 300, 100.0f); }
+  EventSequencesTest() { file = AddFile(kWalkTrial, 300, 100.0f); }
   static Ranges All(const std::vector<std::string>& names, const std::vector<std::string>& exclusions = {}) {
-    return FindAllEventSequenceRanges(names, kFile, exclusions);
+    return FindAllEventSequenceRanges(names, kWalkTrial, exclusions);
   }
   ZIdCapDataFile* file = nullptr;
 };
@@ -23,11 +22,11 @@ class EventSequencesTest : public EventTest {
 }  // namespace
 
 TEST_F(EventSequencesTest, InstancesOfSequences) {
-  AddLabel(kFile, "RHS", {0.5f, 1.5f, 2.5f});
-  AddLabel(kFile, "RTO", {0.8f, 1.9f});
-  AddLabel(kFile, "LHS", {1.0f, 2.0f});
-  AddLabel(kFile, "LTO", {1.2f});
-  AddLabel(kFile, "EMPTY", {});
+  AddLabel(kWalkTrial, "RHS", {0.5f, 1.5f, 2.5f});
+  AddLabel(kWalkTrial, "RTO", {0.8f, 1.9f});
+  AddLabel(kWalkTrial, "LHS", {1.0f, 2.0f});
+  AddLabel(kWalkTrial, "LTO", {1.2f});
+  AddLabel(kWalkTrial, "EMPTY", {});
   struct Case {
     std::vector<std::string> names;
     std::vector<std::string> exclusions;
@@ -56,30 +55,30 @@ TEST_F(EventSequencesTest, InstancesOfSequences) {
   }
   // From start 0.0 BOF is not after the start.
   float start = 0.0f, end = 7.0f;
-  EXPECT_FALSE(FindEventSequenceRanges({"BOF", "RHS"}, start, kFile, {}, end, -1.0f));
+  EXPECT_FALSE(FindEventSequenceRanges({"BOF", "RHS"}, start, kWalkTrial, {}, end, -1.0f));
   EXPECT_EQ(start, 0.0f);
   EXPECT_EQ(end, 7.0f);
   // An EOF time of 0 or more replaces the last frame's time.
   start = end = -1.0f;
-  EXPECT_TRUE(FindEventSequenceRanges({"RHS", "EOF"}, start, kFile, {}, end, 2.75f));
+  EXPECT_TRUE(FindEventSequenceRanges({"RHS", "EOF"}, start, kWalkTrial, {}, end, 2.75f));
   EXPECT_EQ(end, 2.75f);
   EXPECT_FALSE(FindEventSequenceRanges({"RHS", "EOF"}, start, "/data/none.c3d", {}, end, -1.0f));
 }
 
 TEST_F(EventSequencesTest, ExclusionsAndEqualTimes) {
-  AddLabel(kFile, "RHS", {1.0f, 2.0f, 3.0f});
-  AddLabel(kFile, "LHS", {1.5f});
+  AddLabel(kWalkTrial, "RHS", {1.0f, 2.0f, 3.0f});
+  AddLabel(kWalkTrial, "LHS", {1.5f});
   EXPECT_EQ(All({"RHS", "RHS"}, {"LHS"}), (Ranges{{2.0f, 3.0f}}));
 
   // Two sequence labels at one time: the label later in the sequence goes first.
-  AddLabel(kFile, "A", {1.0f});
+  AddLabel(kWalkTrial, "A", {1.0f});
   EXPECT_EQ(All({"RHS", "A"}), Ranges{});
   EXPECT_EQ(All({"A", "RHS"}), (Ranges{{1.0f, 2.0f}}));
 
   // An excluded event at the time of the first event does not break an instance; at the time of
   // a later event it does.
-  AddLabel(kFile, "X1", {1.0f});
-  AddLabel(kFile, "X2", {2.0f});
+  AddLabel(kWalkTrial, "X1", {1.0f});
+  AddLabel(kWalkTrial, "X2", {2.0f});
   EXPECT_EQ(All({"RHS", "RHS"}, {"X1"}), (Ranges{{1.0f, 2.0f}, {2.0f, 3.0f}}));
   EXPECT_EQ(All({"RHS", "RHS"}, {"X2"}), (Ranges{{2.0f, 3.0f}}));
 }
@@ -95,7 +94,7 @@ TEST_F(EventSequencesTest, MergedSearchAgreesWithTheTimelineBuiltByInsertion) {
       std::vector<float> times;
       for (int i = count(random); i > 0; --i) times.push_back(static_cast<float>(frame(random) - 1) / 100.0f);
       if (trial % 3 != 0) std::sort(times.begin(), times.end());  // some labels stay unsorted
-      AddLabel(kFile, name, times);
+      AddLabel(kWalkTrial, name, times);
     }
     std::vector<std::string> sequence;
     for (int i = 1 + trial % 3; i > 0; --i) sequence.push_back(names[static_cast<size_t>(pick(random))]);
@@ -106,8 +105,9 @@ TEST_F(EventSequencesTest, MergedSearchAgreesWithTheTimelineBuiltByInsertion) {
     const float eof = trial % 11 == 0 ? 1.5f : -1.0f;  // an EOF before some events
     float s1 = -1.0f, e1 = -1.0f, s2 = -1.0f, e2 = -1.0f;
     for (int step = 0; step < 40; ++step) {
-      const bool a = FindEventSequenceRanges(sequence, s1, kFile, exclusions, e1, eof);
-      const bool b = kw::events::detail::FindEventSequenceRangesOnFullTimeline(sequence, s2, kFile, exclusions, e2, eof);
+      const bool a = FindEventSequenceRanges(sequence, s1, kWalkTrial, exclusions, e1, eof);
+      const bool b = kw::events::detail::FindEventSequenceRangesOnFullTimeline(sequence, s2, kWalkTrial,
+                                                                               exclusions, e2, eof);
       ASSERT_EQ(a, b) << trial << " " << step;
       ASSERT_EQ(s1, s2) << trial;
       ASSERT_EQ(e1, e2) << trial;

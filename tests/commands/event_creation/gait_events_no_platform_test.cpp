@@ -8,9 +8,6 @@
 
 namespace {
 
-constexpr const char* kFile = "/data/walk.c3d";
-float At(int32_t frame) { return static_cast<float>(frame - 1) / 100.0f; }
-
 std::vector<std::vector<std::string>> SignalLists() {
   return {g_SignalNamesAliases, g_SignalTypesAliases, g_SignalFolderAliases};
 }
@@ -61,7 +58,7 @@ class GaitWithoutPlatformsTest : public GaitTest {
  protected:
   GaitWithoutPlatformsTest() : GaitTest(InstallStandIns) {
     RecordedRuns().clear();
-    file = AddFile(kFile, 600, 100.0f);
+    file = AddFile(kWalkTrial, 600, 100.0f);
     model = AddFootModel(*file);
   }
   ~GaitWithoutPlatformsTest() override {
@@ -82,7 +79,7 @@ class GaitWithoutPlatformsTest : public GaitTest {
 }  // namespace
 
 TEST_F(GaitWithoutPlatformsTest, TheChainOfCommands) {
-  AddLabel(kFile, "RTempUp_XXX", {0.5f});  // the user's label under a temporary name stays untouched
+  AddLabel(kWalkTrial, "RTempUp_XXX", {0.5f});  // the user's label under a temporary name stays untouched
   Run("Automatic_Gait_Events_Without_Using_ForcePlatform\n/SELECT_Z=TRUE\n/EVENT_SUFFIX=_auto\n/RANGE_START=GO\n;\n");
   std::vector<std::string> order;
   for (const RecordedRun& run : RecordedRuns()) order.push_back(run.command);
@@ -123,8 +120,8 @@ TEST_F(GaitWithoutPlatformsTest, TheChainOfCommands) {
             "RHMAX_XXX0+LHMAX_XXX0+RHMIN_XXX0+LHMIN_XXX0+RHThreshold_XXX0+LHThreshold_XXX0");
   EXPECT_EQ(removed[4].Value("SIGNAL_FOLDER"), "THIRD DERIVATIVE+THIRD DERIVATIVE");
   // Only the user's label is left; the per-file thresholds are gone again.
-  EXPECT_EQ(Times(kFile, "RTempUp_XXX"), std::vector<float>{0.5f});
-  EXPECT_EQ(g_pDataTable->FindSignal(kFile, "RHThreshold_XXX0", SignalTypes::METRIC, true, ""), nullptr);
+  EXPECT_EQ(Times(kWalkTrial, "RTempUp_XXX"), std::vector<float>{0.5f});
+  EXPECT_EQ(g_pDataTable->FindSignal(kWalkTrial, "RHThreshold_XXX0", SignalTypes::METRIC, true, ""), nullptr);
   EXPECT_TRUE(Logged("\tProcessing Events for Left and Right Foot"));
 
   Run("Automatic_Gait_Events_Without_Using_ForcePlatform\n;\n");
@@ -139,8 +136,8 @@ TEST_F(GaitWithoutPlatformsTest, TheHeelStrikeAmongThreeCandidates) {
     const float z = f == 100 || f == 102 || f == 200 || f == 300 || f == 302 ? 0.08f : 0.02f;
     heel.insert(heel.end(), {0.0f, 0.0f, z});
   }
-  AddSignal(kFile, "RTempHeel_XXX", SignalTypes::LANDMARK, heel, 3);
-  AddSignal(kFile, "RHMIN_XXX", SignalTypes::METRIC, {0.0f, 0.0f, 0.02f}, 3, true);
+  AddSignal(kWalkTrial, "RTempHeel_XXX", SignalTypes::LANDMARK, heel, 3);
+  AddSignal(kWalkTrial, "RHMIN_XXX", SignalTypes::METRIC, {0.0f, 0.0f, 0.02f}, 3, true);
   HeelStrikeNames names;
   names.heel[0] = "RTempHeel_XXX";
   names.minimum[0] = "RHMIN_XXX";
@@ -149,19 +146,14 @@ TEST_F(GaitWithoutPlatformsTest, TheHeelStrikeAmongThreeCandidates) {
   names.third[0] = "RHS_XXX3";
   // Cycle 1: the first too high, the second high, the third close: the third. Cycle 2: the first
   // too high, the second close. Cycle 3: the first close: it stays. Cycle 4: no second candidate.
-  AddLabel(kFile, "RHS", {At(100), At(200), At(250), At(300)});
-  AddLabel(kFile, "RHS_XXX2", {At(102), At(203), At(255)});
-  AddLabel(kFile, "RHS_XXX3", {At(104), At(206), At(258)});
+  AddLabel(kWalkTrial, "RHS", {At(100), At(200), At(250), At(300)});
+  AddLabel(kWalkTrial, "RHS_XXX2", {At(102), At(203), At(255)});
+  AddLabel(kWalkTrial, "RHS_XXX3", {At(104), At(206), At(258)});
   ChooseHeelStrikes(*file, 0, names, 0.015f, 2);
-  EXPECT_EQ(Times(kFile, "RHS"), (std::vector<float>{At(104), At(203), At(250), At(300)}));
+  EXPECT_EQ(Times(kWalkTrial, "RHS"), (std::vector<float>{At(104), At(203), At(250), At(300)}));
   // Without a third candidate label the second is taken.
-  AddLabel(kFile, "RHS", {At(100)});
-  kw::events::RemoveEventLabelRow(*kw::events::FindEventLabel(kFile, "RHS_XXX3"));
+  AddLabel(kWalkTrial, "RHS", {At(100)});
+  kw::events::RemoveEventLabelRow(*kw::events::FindEventLabel(kWalkTrial, "RHS_XXX3"));
   ChooseHeelStrikes(*file, 0, names, 0.015f, 2);
-  EXPECT_EQ(Times(kFile, "RHS"), std::vector<float>{At(102)});
-}
-
-TEST_F(GaitWithoutPlatformsTest, TheSampleTrialEndToEnd) {
-  GTEST_SKIP() << "needs the real Add_Landmark, Generate_Metric, Lowpass_Filter, derivative and Remove_Signals "
-                  "commands and a link model of the walking trial, which are not built yet";
+  EXPECT_EQ(Times(kWalkTrial, "RHS"), std::vector<float>{At(102)});
 }

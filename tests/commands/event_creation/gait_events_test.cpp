@@ -8,14 +8,12 @@
 
 namespace {
 
-constexpr const char* kFile = "/data/walk.c3d";
 using Intervals = std::vector<std::pair<int32_t, int32_t>>;
-float At(int32_t frame) { return static_cast<float>(frame - 1) / 100.0f; }
 
 class GaitEventsTest : public GaitTest {
  protected:
   GaitEventsTest() {
-    file = AddFile(kFile, 600, 100.0f);
+    file = AddFile(kWalkTrial, 600, 100.0f);
     model = AddFootModel(*file);
   }
   void Gait(const std::string& parameters = "/USE_TPR=FALSE\n") { Run("Automatic_Gait_Events\n" + parameters + ";\n"); }
@@ -31,7 +29,7 @@ class GaitEventsTest : public GaitTest {
         const float z = k >= 60 ? 0.1f * std::sin(3.14159265f * swing) : 0.0f;
         samples.insert(samples.end(), {x, 0.3f * static_cast<float>(f) / 600.0f, z});
       }
-      AddSignal(kFile, quantity, SignalTypes::KINETIC_KINEMATIC, samples, 3, true, segment);
+      AddSignal(kWalkTrial, quantity, SignalTypes::KINETIC_KINEMATIC, samples, 3, true, segment);
     }
   }
   ZIdCapDataFile* file = nullptr;
@@ -65,13 +63,13 @@ TEST_F(GaitEventsTest, ContactEventsFromTheAssignments) {
   file->m_SegmentForceAssignments = {Contact(1, 1, 1, 50), Contact(1, 2, 120, 180), Contact(2, 1, 300, 600),
                                      Contact(2, 2, 90, 140)};
   Gait();
-  EXPECT_EQ(Times(kFile, "RON"), std::vector<float>{At(120)});  // a contact from frame 1 has no ON
-  EXPECT_EQ(Times(kFile, "ROFF"), (std::vector<float>{At(50), At(180)}));
-  EXPECT_EQ(Times(kFile, "LON"), (std::vector<float>{At(90), At(300)}));
-  EXPECT_EQ(Times(kFile, "LOFF"), std::vector<float>{At(140)});  // none at the last frame
-  EXPECT_EQ(kw::events::FindEventLabel(kFile, "RON")->history.size(), 1u);
+  EXPECT_EQ(Times(kWalkTrial, "RON"), std::vector<float>{At(120)});  // a contact from frame 1 has no ON
+  EXPECT_EQ(Times(kWalkTrial, "ROFF"), (std::vector<float>{At(50), At(180)}));
+  EXPECT_EQ(Times(kWalkTrial, "LON"), (std::vector<float>{At(90), At(300)}));
+  EXPECT_EQ(Times(kWalkTrial, "LOFF"), std::vector<float>{At(140)});  // none at the last frame
+  EXPECT_EQ(kw::events::FindEventLabel(kWalkTrial, "RON")->history.size(), 1u);
   Gait();  // again: nothing new
-  EXPECT_EQ(Times(kFile, "ROFF"), (std::vector<float>{At(50), At(180)}));
+  EXPECT_EQ(Times(kWalkTrial, "ROFF"), (std::vector<float>{At(50), At(180)}));
 
   // A file without a model, or without foot contacts, gets nothing.
   ZIdCapDataFile* other = AddFile("/data/other.c3d", 100, 100.0f);
@@ -95,9 +93,9 @@ TEST_F(GaitEventsTest, PatternRecognitionAndSnapping) {
   file->m_SegmentForceAssignments = {Contact(1, 1, 120, 179), Contact(1, 2, 327, 379), Contact(1, 1, 428, 479)};
   Gait("/USE_TPR=TRUE\n/FRAME_WINDOW=8\n");
   // Heel strikes every 100 frames; the one 7 frames from RON moved onto it, the one 8 frames away not.
-  EXPECT_EQ(Frames(kFile, "RHS", 100.0f), (std::vector<int32_t>{20, 120, 220, 327, 420, 520}));
-  EXPECT_FALSE(HasLabel(kFile, "LHS"));  // no left contact, no left pattern
-  EXPECT_EQ(Frames(kFile, "RTO", 100.0f), (std::vector<int32_t>{79, 179, 279, 379, 479, 579}));
+  EXPECT_EQ(Frames(kWalkTrial, "RHS", 100.0f), (std::vector<int32_t>{20, 120, 220, 327, 420, 520}));
+  EXPECT_FALSE(HasLabel(kWalkTrial, "LHS"));  // no left contact, no left pattern
+  EXPECT_EQ(Frames(kWalkTrial, "RTO", 100.0f), (std::vector<int32_t>{79, 179, 279, 379, 479, 579}));
 }
 
 TEST_F(GaitEventsTest, PlatformContactsOfTheSampleTrials) {
@@ -127,11 +125,5 @@ TEST_F(GaitEventsTest, PlatformContactsOfTheSampleTrials) {
     near("LON", trial.lon);
     near("LOFF", trial.loff);
   }
-}
-
-TEST_F(GaitEventsTest, PatternHeelStrikesOfTheSampleTrialWithItsModel) {
-  GTEST_SKIP() << "needs the hybrid link model of Standing_Hybrid_2 (foot segments with ProxEndPos and DistEndPos) "
-                  "and its force assignments, which the link-model and force libraries do not provide yet; expected "
-                  "RHS near frames 62 and 298, LHS near 180 and 418 (±5), and an RHS+RTO+RHS instance";
 }
 

@@ -11,7 +11,6 @@
 
 namespace {
 
-constexpr const char* kFile = "/data/walk.c3d";
 using Ranges = std::vector<std::pair<float, float>>;
 
 // Records the frame ranges the 3D-to-1D base hands it.
@@ -30,12 +29,12 @@ class CRangeRecorder : public CCommandSignal3Dto1DBase {
 class OneSearchTest : public EventTest {
  protected:
   OneSearchTest() {
-    file = AddFile(kFile, 300, 100.0f);
-    AddLabel(kFile, "RHS", {0.5f, 1.5f, 2.5f});
-    AddLabel(kFile, "LHS", {1.0f, 2.0f});
+    file = AddFile(kWalkTrial, 300, 100.0f);
+    AddLabel(kWalkTrial, "RHS", {0.5f, 1.5f, 2.5f});
+    AddLabel(kWalkTrial, "LHS", {1.0f, 2.0f});
     std::vector<float> marker;
     for (int32_t f = 1; f <= 300; ++f) marker.insert(marker.end(), {1.0f, 1.0f, 1.0f, 0.0f, 0.0f});
-    heel = AddSignal(kFile, "RHEE", SignalTypes::TARGET, marker);
+    heel = AddSignal(kWalkTrial, "RHEE", SignalTypes::TARGET, marker);
   }
   ZIdCapDataFile* file = nullptr;
   CRow* heel = nullptr;
@@ -45,7 +44,7 @@ class OneSearchTest : public EventTest {
 
 TEST_F(OneSearchTest, EveryUserFindsTheSameInstances) {
   const Ranges expected = {{0.5f, 1.5f}, {1.5f, 2.5f}};
-  EXPECT_EQ(FindAllEventSequenceRanges({"RHS", "RHS"}, kFile, {}), expected);
+  EXPECT_EQ(FindAllEventSequenceRanges({"RHS", "RHS"}, kWalkTrial, {}), expected);
 
   Ranges fromFile;
   float start = -1.0f, end = -1.0f;
@@ -53,7 +52,7 @@ TEST_F(OneSearchTest, EveryUserFindsTheSameInstances) {
   EXPECT_EQ(fromFile, expected);
 
   EventRangeRequest request;
-  request.FileName = kFile;
+  request.FileName = kWalkTrial;
   request.Sequence = {"RHS", "RHS"};
   std::vector<float> starts, ends;
   request.EndTimes = &ends;

@@ -11,20 +11,17 @@
 
 namespace {
 
-constexpr const char* kFile = "/data/a.c3d";
-float At(int32_t frame) { return static_cast<float>(frame - 1) / 100.0f; }
-
 class RangedSearchTest : public EventTest {
  protected:
   RangedSearchTest() {
-    file = AddFile(kFile, 100, 100.0f);
-    result = AddLabel(kFile, "OUT", {});
+    file = AddFile(kTrialA, 100, 100.0f);
+    result = AddLabel(kTrialA, "OUT", {});
   }
   // A 100-frame signal: base everywhere, the given frames set.
   CRow* Signal(const std::vector<std::pair<int32_t, float>>& set, float base = 0.0f) {
     std::vector<float> samples(100, base);
     for (const auto& [frame, value] : set) samples[static_cast<size_t>(frame - 1)] = value;
-    return AddSignal(kFile, "S", SignalTypes::DERIVED, samples);
+    return AddSignal(kTrialA, "S", SignalTypes::DERIVED, samples);
   }
   // Frames from..to (inclusive) set to value.
   static std::vector<std::pair<int32_t, float>> Span(int32_t from, int32_t to, float value) {
@@ -107,8 +104,8 @@ TEST_F(RangedSearchTest, ThresholdCrossingsInRanges) {
   EXPECT_TRUE(Crossings(rises, instance).empty());
 
   // Ranges between events.
-  AddLabel(kFile, "ON", {0.25f});
-  AddLabel(kFile, "OFF", {0.45f});
+  AddLabel(kTrialA, "ON", {0.25f});
+  AddLabel(kTrialA, "OFF", {0.45f});
   EventCommandSettings ranged = Threshold(5.0f, 1);
   ranged.startEventName = "ON";
   ranged.endEventName = "OFF";
@@ -119,9 +116,9 @@ TEST_F(RangedSearchTest, ThresholdCrossingsInRanges) {
 
 TEST_F(RangedSearchTest, RangesAndExtrema) {
   const CRow& signal = *Signal({});
-  AddLabel(kFile, "START", {0.1f, 0.4f});
-  AddLabel(kFile, "END", {0.3f, 0.7f});
-  AddLabel(kFile, "dummy_END_EVENT", {0.5f});
+  AddLabel(kTrialA, "START", {0.1f, 0.4f});
+  AddLabel(kTrialA, "END", {0.3f, 0.7f});
+  AddLabel(kTrialA, "dummy_END_EVENT", {0.5f});
   std::vector<int32_t> starts{99}, ends{99};
   FindEventBoundedFrameRanges(signal, "", "", starts, ends);
   EXPECT_EQ(starts, std::vector<int32_t>{99});  // left as they were
@@ -135,9 +132,9 @@ TEST_F(RangedSearchTest, RangesAndExtrema) {
   EXPECT_EQ(starts, std::vector<int32_t>{1});
   EXPECT_EQ(ends, std::vector<int32_t>{31});
   // The temporary labels are gone, and the user's own dummy label is untouched.
-  EXPECT_EQ(Times(kFile, "dummy_END_EVENT"), std::vector<float>{0.5f});
-  EXPECT_FALSE(HasLabel(kFile, "dummy_END_EVENT0"));
-  EXPECT_FALSE(HasLabel(kFile, "dummy_START_EVENT"));
+  EXPECT_EQ(Times(kTrialA, "dummy_END_EVENT"), std::vector<float>{0.5f});
+  EXPECT_FALSE(HasLabel(kTrialA, "dummy_END_EVENT0"));
+  EXPECT_FALSE(HasLabel(kTrialA, "dummy_START_EVENT"));
 
   // Minima with a symmetric window of 8: in a 20-frame range only frames 9 to 12 are candidates.
   std::vector<std::pair<int32_t, float>> dips;
@@ -146,8 +143,8 @@ TEST_F(RangedSearchTest, RangesAndExtrema) {
   dips[10].second = 1.0f;  // frame 11
   dips[12].second = 2.0f;  // frame 13: too close to the end
   const CRow& dipped = *Signal(dips);
-  AddLabel(kFile, "A", {0.0f});
-  AddLabel(kFile, "B", {0.19f});
+  AddLabel(kTrialA, "A", {0.0f});
+  AddLabel(kTrialA, "B", {0.19f});
   EventCommandSettings minimum;
   minimum.commandName = "Minimum";
   minimum.frameWindow = 8;
@@ -182,23 +179,24 @@ TEST_F(OnsetTest, OnsetAtTheLaterOfMinimumAndBaselineCrossing) {
   };
   Run(onset("ON", "10.0") + "/BASELINE=2\n/ASCENDING=TRUE\n;\n");
   EXPECT_TRUE(Logged("\t\tInfo! 1 threshold(s) found"));
-  EXPECT_EQ(Times(kFile, "ON"), std::vector<float>{At(45)});
+  EXPECT_EQ(Times(kTrialA, "ON"), std::vector<float>{At(45)});
   EXPECT_TRUE(Logged("\t\tInfo! Threshold 1 : Event added at 0.440000"));
   // Again: already there.
   Run(onset("ON", "10.0") + "/BASELINE=2\n/ASCENDING=TRUE\n;\n");
   EXPECT_TRUE(Logged("\t\tInfo! Threshold 1 : No Event was added because time = 0.440000 already exists"));
   // Without a baseline crossing (the baseline lies below the signal): the minimum.
   Run(onset("ON2", "10.0") + "/BASELINE=-5\n/ASCENDING=TRUE\n/FRAME_OFFSET=2\n;\n");
-  EXPECT_EQ(Times(kFile, "ON2"), std::vector<float>{At(40) + 0.02f});
+  EXPECT_EQ(Times(kTrialA, "ON2"), std::vector<float>{At(40) + 0.02f});
   // The temporary labels are gone, also one the user had under a temporary name.
-  AddLabel(kFile, "XXX_MIN_XXX", {0.05f});
+  AddLabel(kTrialA, "XXX_MIN_XXX", {0.05f});
   Run(onset("ON3", "10.0") + "/BASELINE=2\n;\n");
-  EXPECT_EQ(Times(kFile, "XXX_MIN_XXX"), std::vector<float>{0.05f});
-  for (const char* name : {"XXX_THRESH_XXX", "XXX_MIN_XXX0", "XXX_BASELINE_XXX"}) EXPECT_FALSE(HasLabel(kFile, name));
+  EXPECT_EQ(Times(kTrialA, "XXX_MIN_XXX"), std::vector<float>{0.05f});
+  for (const char* name : {"XXX_THRESH_XXX", "XXX_MIN_XXX0", "XXX_BASELINE_XXX"})
+    EXPECT_FALSE(HasLabel(kTrialA, name));
   // No crossing: the line, and no new label.
   Run(onset("NONE", "50") + ";\n");
   EXPECT_TRUE(Logged("\tInfo! No Event was found for Threshold = 50.000000"));
-  EXPECT_FALSE(HasLabel(kFile, "NONE"));
+  EXPECT_FALSE(HasLabel(kTrialA, "NONE"));
   // A threshold without a value passes the file over.
   Run(onset("BAD", "TARGET::ORIGINAL::NOPE") + ";\n");
   EXPECT_TRUE(Logged("\tMetric Expression :\tTARGET::ORIGINAL::NOPE Could Not Be Evaluated"));
@@ -219,22 +217,22 @@ TEST_F(OnsetTest, MovementOnsetSearchesBackFromTheMaximumVelocity) {
     speed.emplace_back(f, v);
   }
   Signal(speed);
-  AddLabel(kFile, "VMAX", {At(60)});
+  AddLabel(kTrialA, "VMAX", {At(60)});
   const std::string text = "Movement_Onset\n/SIGNAL_TYPES=DERIVED\n/SIGNAL_NAMES=S\n/EVENT_NAME=MOVE\n"
                            "/THRESHOLD_ABSOLUTE_VEL=0.05\n/MAX_VELOCITY_EVENT=VMAX\n";
   Run(text + ";\n");
-  EXPECT_EQ(Times(kFile, "MOVE"), std::vector<float>{0.45f});
+  EXPECT_EQ(Times(kTrialA, "MOVE"), std::vector<float>{0.45f});
   // A blip above the threshold inside the quiet window moves the onset below it.
   for (int32_t f = 41; f <= 43; ++f) speed[static_cast<size_t>(f - 1)].second = 0.08f;
   Signal(speed);
   Run(text + ";\n");
-  EXPECT_EQ(Times(kFile, "MOVE"), std::vector<float>{0.40f});
+  EXPECT_EQ(Times(kTrialA, "MOVE"), std::vector<float>{0.40f});
   // A missing sample is never quiet; no qualifying frame gives no event.
   for (auto& [frame, value] : speed)
     if (frame <= 44) value = -999999.0f;
   Signal(speed);
   Run(text + ";\n");
-  EXPECT_FALSE(HasLabel(kFile, "MOVE"));
+  EXPECT_FALSE(HasLabel(kTrialA, "MOVE"));
   Run("Movement_Onset\n/SIGNAL_TYPES=DERIVED\n/SIGNAL_NAMES=S\n/EVENT_NAME=MOVE\n;\n");
   EXPECT_TRUE(Logged("\tError! No threshold was specified."));
   Run(text + "/THRESHOLD_METRIC=NOT_THERE\n;\n");
@@ -242,12 +240,12 @@ TEST_F(OnsetTest, MovementOnsetSearchesBackFromTheMaximumVelocity) {
 }
 
 TEST_F(MovementStopTest, RunsGenerateMetricAndEventThresholdByName) {
-  AddFile(kFile, 100, 100.0f);
+  AddFile(kTrialA, 100, 100.0f);
   std::vector<float> speed(100, 0.01f);
   for (int i = 30; i < 60; ++i) speed[static_cast<size_t>(i)] = 0.3f;
-  AddSignal(kFile, "LHAND", SignalTypes::DERIVED, speed);
-  AddLabel(kFile, "GO", {0.1f});
-  AddLabel(kFile, "STP", {0.9f});
+  AddSignal(kTrialA, "LHAND", SignalTypes::DERIVED, speed);
+  AddLabel(kTrialA, "GO", {0.1f});
+  AddLabel(kTrialA, "STP", {0.9f});
   Run("Movement_Stop\n/SIGNAL_TYPES=DERIVED+DERIVED\n/SIGNAL_NAMES=LHAND+RHAND\n/SIGNAL_FOLDER=ORIGINAL+ORIGINAL\n"
       "/EVENT_NAME=STOP\n/THRESHOLD_ABSOLUTE_VEL=0.05\n/START_AT_EVENT=GO\n;\n");
   ASSERT_EQ(RecordedRuns().size(), 1u);
@@ -261,7 +259,7 @@ TEST_F(MovementStopTest, RunsGenerateMetricAndEventThresholdByName) {
   EXPECT_EQ(metric.Value("RANGE_START"), "GO");
   EXPECT_EQ(metric.Value("RANGE_END"), "STP");
   // Event_Threshold: the fall through 0.05 after GO, one frame early, guarded on both sides.
-  EXPECT_EQ(Times(kFile, "RTempDown_XXX"), std::vector<float>{0.6f + -1.0f / 100.0f});
+  EXPECT_EQ(Times(kTrialA, "RTempDown_XXX"), std::vector<float>{0.6f + -1.0f / 100.0f});
   EXPECT_TRUE(Logged("\t\tEvent Threshold : 0.05"));
 
   // A failed sub-command fails the command.

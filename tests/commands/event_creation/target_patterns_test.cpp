@@ -13,10 +13,6 @@
 
 namespace {
 
-constexpr const char* kFile = "/data/a.c3d";
-constexpr float kNo = -999999.0f;
-float At(int32_t frame) { return static_cast<float>(frame - 1) / 100.0f; }
-
 // A bump of height h centred on frame c.
 float Bump(int32_t frame, int32_t centre, float height = 10.0f) {
   const float d = static_cast<float>(frame - centre) / 4.0f;
@@ -41,12 +37,12 @@ std::string Header(int32_t stored, int32_t used, int32_t frames) {
 class TargetPatternsTest : public EventTest {
  protected:
   TargetPatternsTest() {
-    file = AddFile(kFile, 200, 100.0f);
+    file = AddFile(kTrialA, 200, 100.0f);
     std::vector<float> samples(200);
     for (int32_t f = 1; f <= 200; ++f) samples[static_cast<size_t>(f - 1)] = Bump(f, 40) + Bump(f, 100) + Bump(f, 160, 11.0f);
-    signal = AddSignal(kFile, "KNEE", SignalTypes::DERIVED, samples);
-    AddLabel(kFile, "MARK", {At(40)});
-    label = AddLabel(kFile, "FOUND", {});
+    signal = AddSignal(kTrialA, "KNEE", SignalTypes::DERIVED, samples);
+    AddLabel(kTrialA, "MARK", {At(40)});
+    label = AddLabel(kTrialA, "FOUND", {});
   }
   // A pattern row of the bump, radius 8, centre frame 9.
   static CRow BumpPattern(float height = 10.0f) {
@@ -84,13 +80,13 @@ TEST_F(TargetPatternsTest, MatchingPlacesOneEventPerRunOfGoodWindows) {
   // A bump twice the pattern's size lies outside the scale limits at 20 %, inside at 55 %.
   std::vector<float> tall(200);
   for (int32_t f = 1; f <= 200; ++f) tall[static_cast<size_t>(f - 1)] = Bump(f, 50, 20.0f) + 5.0f;
-  const CRow* big = AddSignal(kFile, "TALL", SignalTypes::DERIVED, tall);
+  const CRow* big = AddSignal(kTrialA, "TALL", SignalTypes::DERIVED, tall);
   EXPECT_TRUE(Match(pattern, *big).empty());
   EXPECT_EQ(Match(pattern, *big, 55.0f), std::vector<float>{At(50)});
   // A missing sample inside a window keeps that window from matching.
   std::vector<float> gapped(signal->samples);
   gapped[99] = kNo;
-  const CRow* holed = AddSignal(kFile, "HOLED", SignalTypes::DERIVED, gapped);
+  const CRow* holed = AddSignal(kTrialA, "HOLED", SignalTypes::DERIVED, gapped);
   EXPECT_EQ(Match(pattern, *holed), (std::vector<float>{At(40), At(160)}));
   // A pattern with a missing sample matches nothing.
   CRow broken = BumpPattern();
@@ -111,14 +107,14 @@ TEST_F(TargetPatternsTest, ShortSignalsAndAnalogFrames) {
   const CRow pattern = BumpPattern();
   std::vector<float> shortSamples;
   for (int32_t f = 1; f <= 18; ++f) shortSamples.push_back(Bump(f, 9));
-  const CRow* oneWindow = AddSignal(kFile, "SHORT", SignalTypes::DERIVED, shortSamples);
+  const CRow* oneWindow = AddSignal(kTrialA, "SHORT", SignalTypes::DERIVED, shortSamples);
   EXPECT_TRUE(Match(pattern, *oneWindow).empty());  // one window, a match still open at the end
 
   // Ten analog samples per point frame: analog frames 2 … 11 belong to point frame 2.
   file->m_AnalogSamplesPerFrame = 10;
   std::vector<float> analog(2000, 0.0f);
   for (int32_t f = 1; f <= 2000; ++f) analog[static_cast<size_t>(f - 1)] = Bump(f, 505);
-  const CRow* fast = AddSignal(kFile, "EMG", SignalTypes::ANALOG, analog);
+  const CRow* fast = AddSignal(kTrialA, "EMG", SignalTypes::ANALOG, analog);
   EXPECT_EQ(Match(pattern, *fast), std::vector<float>{At(52)});  // 1 + ⌈504 ÷ 10⌉
   file->m_AnalogSamplesPerFrame = 0;
   EXPECT_TRUE(Match(pattern, *fast).empty());  // no ratio: no point frame for the event
@@ -126,7 +122,7 @@ TEST_F(TargetPatternsTest, ShortSignalsAndAnalogFrames) {
 
 TEST_F(TargetPatternsTest, PatternFilesRoundTripAndAreBounded) {
   const std::string path = scratch.File("knee.tps");
-  Run("Event_Save_TPR_Signal\n/FILE_NAME=" + path + "\n/PATTERN_FILE=" + kFile +
+  Run("Event_Save_TPR_Signal\n/FILE_NAME=" + path + "\n/PATTERN_FILE=" + kTrialA +
       "\n/PATTERN_TYPE=DERIVED\n/PATTERN_SIGNAL=KNEE\n/PATTERN_EVENT_NAME=MARK\n/TPR_RADIUS=8\n;\n");
   std::string bytes = ReadBytes(path);
   ASSERT_EQ(bytes.size(), 12u + 4u * 17u);
@@ -139,9 +135,9 @@ TEST_F(TargetPatternsTest, PatternFilesRoundTripAndAreBounded) {
   // A TARGET with the default radius: 15 frames of 5 components; frames before the first are missing.
   std::vector<float> marker;
   for (int32_t f = 1; f <= 200; ++f) marker.insert(marker.end(), {1.0f * f, 2.0f, 3.0f, 0.0f, 0.0f});
-  AddSignal(kFile, "LHEE", SignalTypes::TARGET, marker);
-  AddLabel(kFile, "EARLY", {0.02f});
-  Run("Event_Save_TPR_Signal\n/FILE_NAME=" + path + "\n/PATTERN_FILE=" + kFile +
+  AddSignal(kTrialA, "LHEE", SignalTypes::TARGET, marker);
+  AddLabel(kTrialA, "EARLY", {0.02f});
+  Run("Event_Save_TPR_Signal\n/FILE_NAME=" + path + "\n/PATTERN_FILE=" + kTrialA +
       "\n/PATTERN_TYPE=TARGET\n/PATTERN_SIGNAL=LHEE\n/PATTERN_EVENT_NAME=EARLY\n/PATTERN_FOLDER=FALSE\n;\n");
   const std::unique_ptr<CRow> target = ReadTargetPatternBytes(ReadBytes(path));
   ASSERT_NE(target, nullptr);
@@ -151,7 +147,7 @@ TEST_F(TargetPatternsTest, PatternFilesRoundTripAndAreBounded) {
   EXPECT_EQ(target->GetValue(1, 0), kNo);  // frame -4 of the trial
   EXPECT_EQ(target->GetValue(8, 0), 3.0f);
   // Radius 0: one frame.
-  Run("Event_Save_TPR_Signal\n/FILE_NAME=" + path + "\n/PATTERN_FILE=" + kFile +
+  Run("Event_Save_TPR_Signal\n/FILE_NAME=" + path + "\n/PATTERN_FILE=" + kTrialA +
       "\n/PATTERN_TYPE=DERIVED\n/PATTERN_SIGNAL=KNEE\n/PATTERN_EVENT_NAME=MARK\n/TPR_RADIUS=0\n;\n");
   EXPECT_EQ(ReadBytes(path).size(), 16u);
 
@@ -182,8 +178,8 @@ TEST_F(TargetPatternsTest, SavingRefusals) {
   const std::string path = scratch.File("kept.tps");
   kw::core::SafeWriteBytes(path, "old");
   auto saveOf = [](const std::string& signalName) {
-    return "Event_Save_TPR_Signal\n/PATTERN_FILE=" + std::string(kFile) + "\n/PATTERN_TYPE=DERIVED\n/PATTERN_SIGNAL=" +
-           signalName + "\n/PATTERN_EVENT_NAME=MARK\n";
+    return "Event_Save_TPR_Signal\n/PATTERN_FILE=" + std::string(kTrialA) +
+           "\n/PATTERN_TYPE=DERIVED\n/PATTERN_SIGNAL=" + signalName + "\n/PATTERN_EVENT_NAME=MARK\n";
   };
   const std::string save = saveOf("KNEE");
   Run(save + "/PATTERN_EVENT_INSTANCE=0\n/FILE_NAME=" + path + "\n;\n");
@@ -214,13 +210,15 @@ TEST_F(TargetPatternsTest, PatternCommands) {
   // The pattern cut from the file's own signal at its own MARK event.
   Run("Event_TPR_Signal\n/PATTERN_FILE=Rotate Through Active Files\n/PATTERN_TYPE=DERIVED\n/PATTERN_SIGNAL=KNEE\n"
       "/PATTERN_EVENT_NAME=MARK\n/TPR_WINDOW=8\n" + search + ";\n");
-  EXPECT_EQ(Times(kFile, "FOUND"), (std::vector<float>{At(40), At(100), At(160)}));
-  EXPECT_EQ(kw::events::FindEventLabel(kFile, "FOUND")->history.back().name, "Event_TPR_Signal");
+  EXPECT_EQ(Times(kTrialA, "FOUND"), (std::vector<float>{At(40), At(100), At(160)}));
+  EXPECT_EQ(kw::events::FindEventLabel(kTrialA, "FOUND")->history.back().name, "Event_TPR_Signal");
   Run("Event_TPR_Signal\n/PATTERN_FILE=/data/nothing.c3d\n/PATTERN_TYPE=DERIVED\n/PATTERN_SIGNAL=KNEE\n"
       "/PATTERN_EVENT_NAME=MARK\n" + search + ";\n");
   EXPECT_TRUE(Logged("\tError! Pattern_File did not exist"));
-  Run("Event_TPR_Signal\n/PATTERN_FILE=" + std::string(kFile) + "\n/PATTERN_TYPE=DERIVED\n/PATTERN_SIGNAL=KNEE\n"
-      "/PATTERN_EVENT_NAME=NONE\n" + search + ";\n");
+  Run("Event_TPR_Signal\n/PATTERN_FILE=" + std::string(kTrialA) +
+      "\n/PATTERN_TYPE=DERIVED\n/PATTERN_SIGNAL=KNEE\n"
+      "/PATTERN_EVENT_NAME=NONE\n" +
+      search + ";\n");
   EXPECT_TRUE(Logged("\tError! Pattern signal does not exist!"));
   Run("Event_TPR_Signal\n/PATTERN_EVENT_NAME=MARK\n/TOLERANCE=100\n" + search + "/SELECT_X=FALSE\n;\n");
   EXPECT_TRUE(Logged("\tError! TOLERANCE must be greater than 0.0 and less than 100.0!"));
@@ -228,14 +226,14 @@ TEST_F(TargetPatternsTest, PatternCommands) {
   // From a file; an even frame count leaves the window's last frame outside the pattern.
   const std::string path = scratch.File("bump.tps");
   ASSERT_TRUE(kw::core::SafeWriteBytes(path, TargetPatternBytes(*signal, 32, 48)));
-  AddLabel(kFile, "FOUND", {});  // an empty label that gets nothing is removed
+  AddLabel(kTrialA, "FOUND", {});  // an empty label that gets nothing is removed
   Run("Event_TPR_File\n/FILE_NAME=" + path + "\n/TOLERANCE=12.5\n" + search + ";\n");
-  EXPECT_EQ(Times(kFile, "FOUND"), (std::vector<float>{At(40), At(100), At(160)}));
+  EXPECT_EQ(Times(kTrialA, "FOUND"), (std::vector<float>{At(40), At(100), At(160)}));
   ASSERT_TRUE(kw::core::SafeWriteBytes(path, TargetPatternBytes(*signal, 32, 47)));
-  if (CRow* found = kw::events::FindEventLabel(kFile, "FOUND")) kw::events::RemoveEventLabelRow(*found);
+  if (CRow* found = kw::events::FindEventLabel(kTrialA, "FOUND")) kw::events::RemoveEventLabelRow(*found);
   Run("Event_TPR_File\n/FILE_NAME=" + path + "\n" + search + ";\n");
   EXPECT_TRUE(Logged("\tWarning! The pattern holds missing samples; nothing was matched."));
-  EXPECT_FALSE(HasLabel(kFile, "FOUND"));
+  EXPECT_FALSE(HasLabel(kTrialA, "FOUND"));
   Run("Event_TPR_File\n/FILE_NAME=" + scratch.File("none.tps") + "\n" + search + ";\n");
   EXPECT_TRUE(Logged("\tError! The target pattern file " + scratch.File("none.tps") +
                      " cannot be used: the file cannot be opened."));

@@ -11,12 +11,9 @@
 
 namespace {
 
-constexpr const char* kFile = "/data/walk.c3d";
-constexpr double kNo = -999999.0;
-
 class TemporalDistanceTest : public GaitTest {
  protected:
-  TemporalDistanceTest() { file = AddFile(kFile, 600, 100.0f); }
+  TemporalDistanceTest() { file = AddFile(kWalkTrial, 600, 100.0f); }
   // The segment's proximal end: `before` up to frame `switchFrame`, `after` from the next frame.
   void FootAt(const std::string& segment, Vector3 before, Vector3 after = {}, int32_t switchFrame = 600) {
     std::vector<float> samples;
@@ -24,7 +21,7 @@ class TemporalDistanceTest : public GaitTest {
       const Vector3& p = f <= switchFrame ? before : after;
       samples.insert(samples.end(), {p.x, p.y, p.z});
     }
-    AddSignal(kFile, "ProxEndPos", SignalTypes::KINETIC_KINEMATIC, samples, 3, true, segment);
+    AddSignal(kWalkTrial, "ProxEndPos", SignalTypes::KINETIC_KINEMATIC, samples, 3, true, segment);
   }
   CTemporalDistance Compute(bool strict = false, const std::string& speed = "", const std::string& direction = "") {
     CTemporalDistance result;
@@ -39,8 +36,8 @@ class TemporalDistanceTest : public GaitTest {
 }  // namespace
 
 TEST_F(TemporalDistanceTest, TimesFromTheEvents) {
-  AddLabel(kFile, "RHS", {1.0f, 2.1f, 3.2f});
-  AddLabel(kFile, "RTO", {1.7f});
+  AddLabel(kWalkTrial, "RHS", {1.0f, 2.1f, 3.2f});
+  AddLabel(kWalkTrial, "RTO", {1.7f});
   CTemporalDistance loose = Compute();
   EXPECT_EQ(loose.rightCycleTime.count, 2);
   EXPECT_EQ(loose.cycleTime.count, 2);
@@ -57,7 +54,7 @@ TEST_F(TemporalDistanceTest, TimesFromTheEvents) {
   EXPECT_EQ(strict.rightInitialDoubleSupportTime.count, 0);
   EXPECT_FLOAT_EQ(strict.computedCycleTime, static_cast<float>(strict.cycleTime.mean));
 
-  AddLabel(kFile, "LHS", {1.5f, 2.7f});
+  AddLabel(kWalkTrial, "LHS", {1.5f, 2.7f});
   CTemporalDistance cadence = Compute();
   EXPECT_EQ(cadence.leftStepsPerMinute.values.size(), 2u);  // 0.5 s and 0.6 s
   EXPECT_NEAR(cadence.leftStepsPerMinute.values[0], 120.0, 1e-3);
@@ -67,8 +64,8 @@ TEST_F(TemporalDistanceTest, TimesFromTheEvents) {
 
 TEST_F(TemporalDistanceTest, LengthsWidthsAndSteps) {
   FootModel* model = AddFootModel(*file);
-  AddLabel(kFile, "RHS", {1.0f, 2.0f});
-  AddLabel(kFile, "LHS", {1.5f});
+  AddLabel(kWalkTrial, "RHS", {1.0f, 2.0f});
+  AddLabel(kWalkTrial, "LHS", {1.5f});
   // The right foot steps 1 along x; the left foot, beside the line by 0.1, lands ahead of it.
   FootAt("RFT", {0, 0, 0}, {1, 0, 0}, 150);
   FootAt("LFT", {1.2f, 0.1f, 0});
@@ -118,8 +115,8 @@ TEST_F(TemporalDistanceTest, SummaryAndScalarTexts) {
   EXPECT_FLOAT_EQ(EvaluateScalarText("2*3"), 6.0f);
   EXPECT_FLOAT_EQ(EvaluateScalarText("TARGET::ORIGINAL::NOPE"), 0.0f);
   const std::array<float, 3> y = {0.0f, 1.0f, 0.0f};
-  EXPECT_EQ(EvaluateDirectionText("", kFile), y);
-  EXPECT_EQ(EvaluateDirectionText("3", kFile), y);
+  EXPECT_EQ(EvaluateDirectionText("", kWalkTrial), y);
+  EXPECT_EQ(EvaluateDirectionText("3", kWalkTrial), y);
 }
 
 TEST_F(TemporalDistanceTest, TheWalkingSampleTrial) {

@@ -10,7 +10,6 @@ namespace {
 
 constexpr const char* kFile = "/data/a.c3d";
 constexpr const char* kOther = "/data/b.c3d";
-float At(int32_t frame) { return static_cast<float>(frame - 1) / 100.0f; }
 
 struct PendingEditor : IEventEditorState {
   bool HasPendingEdits() const override { return true; }

@@ -2,6 +2,7 @@
 // Metric_Explicit's values, vectors and GLOBAL names.
 #include "commands/metric/metric_fixture.h"
 #include "pipeline/command_catalogue.h"
+#include "workspace/file_list.h"
 
 namespace {
 
@@ -36,6 +37,34 @@ TEST_F(MetricTest, GenerateMetricProcesses) {
   ExpectNear(Metric(kFileA, "THREE_MEAN"), {4}, 1e-6);
   ExpectNear(Metric(kFileA, "THREE_STDDEV"), {2}, 1e-6);
   ExpectNear(Metric("GLOBAL", "THREE_STDDEV"), {2}, 1e-6);
+}
+
+// EACH_KWO_WORKSPACE: every library workspace's GLOBAL pools its files, and the current
+// workspace's GLOBAL pools the workspaces (the deviation over the workspaces' means).
+TEST_F(MetricTest, GenerateMetricOverLibraryWorkspaces) {
+  const std::vector<LibraryWorkspace> library = {{"w1.kwo\\", {"t1.c3d", "t2.c3d"}}, {"w2.kwo\\", {"t3.c3d"}}};
+  workspace.files->document.libraryWorkspaces = &library;
+  const std::vector<std::pair<std::string, float>> peaks = {
+      {"w1.kwo\\t1.c3d", 2}, {"w1.kwo\\t2.c3d", 4}, {"w2.kwo\\t3.c3d", 9}};
+  for (const auto& [file, peak] : peaks) {
+    workspace.Add(file, {}, true)->m_PointRate = 100.0f;
+    AddSeries(file, "PEAK", SignalTypes::METRIC, {peak}, 0, true);
+  }
+  workspace.files->SetSelection("EACH_KWO_WORKSPACE", false);
+  const std::string common = "/SIGNAL_TYPE=METRIC\n/SIGNAL_NAME=PEAK\n/SIGNAL_FOLDER=PROCESSED\n";
+  RunText("Generate_Metric\n/METRIC_NAME=AVG\n" + common + "/METRIC_PROCESS=MEAN\n;\n"
+          "Generate_Metric\n/METRIC_NAME=HI\n" + common + "/METRIC_PROCESS=MAXIMUM\n;\n"
+          "Generate_Metric\n/METRIC_NAME=SD\n" + common + "/METRIC_PROCESS=STANDARD_DEVIATION\n;\n");
+  EXPECT_EQ(ErrorCount(), 0);
+  ExpectNear(Metric("w1.kwo\\GLOBAL", "AVG"), {3}, 1e-6);
+  ExpectNear(Metric("w2.kwo\\GLOBAL", "AVG"), {9}, 1e-6);
+  ExpectNear(Metric("GLOBAL", "AVG"), {6}, 1e-6);
+  ExpectNear(Metric("GLOBAL", "HI"), {9}, 0);
+  ExpectNear(Metric("w1.kwo\\GLOBAL", "SD"), {std::sqrt(2.0)}, 1e-5);
+  ExpectNear(Metric("GLOBAL", "SD"), {std::sqrt(18.0)}, 1e-5);  // over the means 3 and 9
+  EXPECT_FALSE(Find("TEMP_MEANS", "SD", SignalTypes::METRIC));
+  workspace.files->SetSelection("ALL_FILES", false);
+  workspace.files->document.libraryWorkspaces = nullptr;
 }
 
 TEST_F(MetricTest, GenerateMetricWindowsAndRefusals) {

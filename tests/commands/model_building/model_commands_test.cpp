@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <fstream>
 #include <memory>
 #include <string>
 
@@ -16,9 +17,13 @@
 #include "data/row.h"
 #include "models/core/classic_segment.h"
 #include "models/hybrid/hybrid_model.h"
+#include "models/hybrid/link_models.h"
 #include "models/hybrid/model_template.h"
 #include "pipeline/pipeline_fixture.h"
 #include "workspace/model_signals.h"
+#include "workspace/name_clash.h"
+#include "workspace/open_close.h"
+#include "workspace/real_time_signals.h"
 #include "workspace/workspace_fixture.h"
 
 namespace {
@@ -324,6 +329,131 @@ TEST_F(ModelCommands, AssignModelFileBindsListedFilesAndFallsBackToTheDialog) {
   RunText("Assign_Model_File\n;\n");
   EXPECT_GE(ErrorCount(), 1);
   kw::models::SetModelAssignmentPrompt(std::move(previous));
+}
+
+// Create_Hybrid_Model reads the trial from its path and registers it, and names the model, as the
+// path with SUFFIX glued on; a clash suffix the user chooses is added the same way, and an ignored
+// clash withdraws the new model.
+TEST_F(ModelCommands, CreateHybridModelRegistersTheTrialUnderItsSuffixedName) {
+  kw::models::InstallLinkModels();
+  const std::string trial = scratch.File("stand.c3d");
+  std::ofstream(trial) << "trial";
+  std::vector<std::string> read;
+  kw::workspace::Readers().readC3DFile = [&](const std::string& path) -> ZIdCapDataFile* {
+    read.push_back(path);
+    auto* file = new ZIdCapDataFile;
+    file->m_pDataTable = g_pDataTable;
+    file->m_FileName = path;
+    file->m_FrameCount = 1;
+    g_pDataTable->AddFileEntry(path);
+    return file;
+  };
+  kw::workspace::ScriptedClashDialog clash;
+  struct Case {
+    std::string suffix;
+    std::optional<std::string> clashAnswer;  // none: no clash expected
+    std::string registered;                  // empty: nothing created
+  };
+  const std::vector<Case> cases = {
+      {"_2", std::nullopt, trial + "_2"},
+      {"", std::nullopt, trial},
+      {"", std::string("Copy"), trial + " Copy"},  // the same trial again
+      {"", std::optional<std::string>(""), ""},    // again, the clash ignored
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.suffix + " / " + c.registered);
+    clash.answers.clear();
+    clash.names.clear();
+    read.clear();
+    if (c.registered.empty() || c.clashAnswer) clash.answers.push_back(c.clashAnswer.value_or(""));
+    log = CProcessingLog();
+    const int32_t items = g_pWorkspaceFileList->objectList.GetSize();
+    IWorkspaceLinkModel* before = g_pWorkspaceModelList->currentModel;
+    RunText("Create_Hybrid_Model\n/CALIBRATION_FILE=" + trial + "\n/SUFFIX=" + c.suffix + "\n;\n");
+    EXPECT_EQ(clash.names.size(), c.clashAnswer ? 1u : 0u);
+    if (c.registered.empty()) {
+      EXPECT_TRUE(Logged("\tError! Unable to load calibration file!"));
+      EXPECT_EQ(g_pWorkspaceFileList->objectList.GetSize(), items);
+      EXPECT_EQ(g_pWorkspaceModelList->currentModel, before);
+      continue;
+    }
+    EXPECT_EQ(ErrorCount(), 0);
+    EXPECT_EQ(read, std::vector<std::string>{trial});  // always read from its own path
+    ZIdCapDataFile* file = g_pWorkspaceFileList->FindCalibrationFileByPath(c.registered);
+    ASSERT_NE(file, nullptr);
+    int32_t entry = -1;
+    EXPECT_TRUE(g_pDataTable->FindFileEntry(c.registered, entry));
+    IWorkspaceLinkModel* created = g_pWorkspaceModelList->currentModel;
+    ASSERT_NE(created, nullptr);
+    EXPECT_EQ(created->GetName(), c.registered);
+    EXPECT_EQ(created->GetCalibrationFilePath(), c.registered);
+    EXPECT_EQ(file->GetModelName(), c.registered);
+    EXPECT_EQ(Logged("\tWarning! File already existed in Workspace, so suffix was added."), c.registered != trial);
+    EXPECT_EQ(Logged("\tRequested Calibration File :\t" + trial), c.registered != trial);
+  }
+  g_pWorkspaceModelList->currentModel = model;
+  kw::workspace::Readers().readC3DFile = nullptr;
+  kw::models::RemoveLinkModels();
+}
+
+// The real-time table of a stand-in engine that keeps four frames.
+class RealTimeTable : public IRealTimeSignals {
+ public:
+  RealTimeTable() : previous_(kw::workspace::SetRealTimeSignals(this)) {}
+  ~RealTimeTable() override { kw::workspace::SetRealTimeSignals(previous_); }
+  CDataTable& Table() override { return table; }
+  int32_t BufferedFrameCount() const override { return 4; }
+  void AppendRealTimeSample(CRow& row, float value) override { row.samples.push_back(value); }
+  const CRow* Row(const std::string& name) {
+    return table.FindSignal(kRealTimeFileName, name, SignalTypes::LINK_MODEL_BASED, false, "");
+  }
+  CDataTable table;
+
+ private:
+  IRealTimeSignals* previous_;
+};
+
+// In a real-time pipeline the command appends the active model's value of the live frame to its
+// row of the real-time table, which starts with the engine's buffered frames missing.
+TEST_F(ModelCommands, RealTimeFormAppendsTheLiveFrameToItsRow) {
+  AddPosedFile("/trials/walk.c3d");  // gives the model RTH and RSK
+  for (size_t k = 1; k < model->segments.size(); ++k) {
+    CSegment_Base& segment = *model->segments[k];
+    const float a = k == 2 ? 0.5235988f : 0.0f;  // the shank turned 30 degrees about X
+    segment.recentRotations[2] = {1, 0, 0, 0, std::cos(a), std::sin(a), 0, -std::sin(a), std::cos(a)};
+    segment.recentResiduals[2] = 0.0f;
+  }
+  model->frameAngVel.assign(model->segments.size(), {0.0f, 0.0f, 0.0f});
+  const auto command = [](const std::string& function, const std::string& axes = "") {
+    auto made = std::make_unique<kw::models::CCommandComputeLinkModelBasedSignal>();
+    made->SetValue("RESULT_NAME", "KNEE_" + function);
+    made->SetValue("FUNCTION", function);
+    made->SetValue("SEGMENT", "RSK");
+    made->SetValue("REFERENCE_SEGMENT", "RTH");
+    if (!axes.empty()) made->SetValue("AXIS1", axes);
+    return made;
+  };
+  command("JOINT_ANGLE")->PrepareRealTime();  // no real-time engine: nothing
+  RealTimeTable realTime;
+  command("JOINT_ANGLE")->PrepareRealTime();
+  command("JOINT_ANGLE")->PrepareRealTime();
+  const CRow* angle = realTime.Row("KNEE_JOINT_ANGLE");
+  ASSERT_NE(angle, nullptr);
+  ASSERT_EQ(angle->samples.size(), 18u);
+  for (size_t i = 0; i < 12; ++i) EXPECT_EQ(angle->samples[i], -999999.0f);
+  for (size_t i : {12u, 15u}) EXPECT_NEAR(angle->samples[i], 30.0f, 1e-3);
+  // Nine-value kinds, an unknown rotation order and an angle without a pose write nothing.
+  command("JOINT_ROTATION")->PrepareRealTime();
+  command("JOINT_VELOCITY", "W")->PrepareRealTime();
+  model->segments[1]->recentResiduals[2] = -999999.0f;
+  command("HELICAL_ANGLE")->PrepareRealTime();
+  for (const char* name : {"KNEE_JOINT_ROTATION", "KNEE_JOINT_VELOCITY", "KNEE_HELICAL_ANGLE"})
+    EXPECT_EQ(realTime.Row(name), nullptr) << name;
+  // Without an active model nothing either.
+  g_pWorkspaceModelList->currentModel = nullptr;
+  command("JOINT_ANGLE")->PrepareRealTime();
+  EXPECT_EQ(angle->samples.size(), 18u);
+  g_pWorkspaceModelList->currentModel = model;
 }
 
 // The controls each signal type shows: segment list label, then S (segment), R (reference),

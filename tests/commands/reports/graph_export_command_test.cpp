@@ -4,6 +4,7 @@
 #include <sstream>
 
 #include "commands/reports/print_report_command.h"
+#include "commands/reports/report_commands_registered.h"
 #include "commands/reports/report_graph_export.h"
 #include "core/scratch_folder.h"
 #include "pipeline/pipeline_fixture.h"
@@ -13,11 +14,6 @@
 #include "reports/report_fixture.h"
 
 namespace {
-
-const bool registered = [] {
-  kw::commands::reports::RegisterReportCommandFactories();
-  return true;
-}();
 
 class TableItem : public CInteractiveGraphViewItem, public kw::reports::IMetricTableItem {
  public:
@@ -67,7 +63,7 @@ std::string Read(const std::string& path) {
 class GraphExportCommandTest : public PipelineTest {
  protected:
   GraphExportCommandTest() : globals(kModeEventProcessing) {
-    EXPECT_TRUE(registered);
+    EXPECT_TRUE(kReportCommandsRegistered);
     g_pObjList = &objects;
     for (int32_t page : {1, 2}) {
       auto graph = std::make_unique<Graph2D>();

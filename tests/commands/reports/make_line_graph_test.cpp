@@ -7,6 +7,7 @@
 #include <iterator>
 
 #include "commands/reports/print_report_command.h"
+#include "commands/reports/report_commands_registered.h"
 #include "data/c3d/c3d_file.h"
 #include "data/data_table.h"
 #include "pipeline/pipeline_fixture.h"
@@ -25,11 +26,6 @@ constexpr float kRate = 240.0f;
 constexpr int32_t kStrikes[] = {120, 250, 380};
 const char* const kCopies[] = {"/walk/one.c3d", "/walk/two.c3d", "/walk/three.c3d"};
 
-const bool registered = [] {
-  kw::commands::reports::RegisterReportCommandFactories();
-  return true;
-}();
-
 // The trial's bytes, read once for the binary.
 const std::vector<uint8_t>& WalkBytes() {
   static const std::vector<uint8_t> bytes = [] {
@@ -42,7 +38,7 @@ const std::vector<uint8_t>& WalkBytes() {
 class MakeLineGraphTest : public PipelineTest, public WorkspaceFixture {
  protected:
   MakeLineGraphTest() {
-    EXPECT_TRUE(registered);
+    EXPECT_TRUE(kReportCommandsRegistered);
     g_pObjList = objects.get();
     g_pDataTable = new CDataTable;
   }

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "commands/reports/print_report_command.h"
+#include "commands/reports/report_commands_registered.h"
 #include "pipeline/pipeline_fixture.h"
 #include "pipeline/scripted_interaction.h"
 #include "reports/page_view.h"
@@ -10,11 +11,6 @@
 using kw::reports::ReportPrintChoice;
 
 namespace {
-
-const bool registered = [] {
-  kw::commands::reports::RegisterReportCommandFactories();
-  return true;
-}();
 
 class Item : public CInteractiveGraphViewItem {
  public:
@@ -44,7 +40,7 @@ class PrintReportTest : public PipelineTest {
     item->page = 1;
     objects.Add(std::move(item));
     previous = kw::reports::SetReportPrinter(&printer);
-    EXPECT_TRUE(registered);
+    EXPECT_TRUE(kReportCommandsRegistered);
   }
   ~PrintReportTest() override {
     kw::reports::SetReportPrinter(previous);

@@ -2,6 +2,7 @@
 // kept in workspace files of both flavours and in a report template.
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
@@ -11,6 +12,8 @@
 #include "core/settings.h"
 #include "platform/scripted_user_interface.h"
 #include "reports/graphs/report_graph.h"
+#include "reports/graphs/stagger_graph.h"
+#include "reports/items/info_items.h"
 #include "reports/items/metric_table.h"
 #include "reports/items/report_item_classes.h"
 #include "reports/items/temporal_distance_item.h"
@@ -125,6 +128,71 @@ TEST_F(ReportItemsWorkspaceTest, RoundTripInBothFlavoursAndATemplate) {
   ASSERT_TRUE(document->ReadReportTemplateBytes(rgt, bytes, 0, false)) << (ui.boxes.empty() ? "" : ui.boxes.back().text);
   Check();
   EXPECT_FALSE(document->ReadReportTemplateBytes(rgt, bytes.substr(0, 5), 0, false));
+}
+
+TEST_F(ReportItemsWorkspaceTest, StaggeredGraphAndInformationItemsRoundTrip) {
+  auto stagger = std::make_unique<CStaggerGraph2D>();
+  stagger->page = 1;
+  stagger->title = "Cascade";
+  GraphTemplate curve;
+  curve.x.fileName = curve.y.fileName = "/t/walk.c3d";
+  curve.x.signalName = "TIME";
+  curve.x.signalType = SignalTypes::FRAME_NUMBERS;
+  curve.y.signalName = "R_HEEL";
+  curve.y.signalType = SignalTypes::TARGET;
+  curve.frameCount = 10;
+  curve.filesToGraph = "WALK";
+  stagger->traces.push_back(curve);
+  stagger->RefreshData();
+  g_pObjList->Add(std::move(stagger));
+  auto subject = std::make_unique<CSubjectInfoItem>();
+  subject->page = 2;
+  subject->lastName = "Cole";
+  subject->heightMetres = 1.7f;
+  g_pObjList->Add(std::move(subject));
+  auto lab = std::make_unique<CLaboratoryInfoItem>();
+  lab->page = 2;
+  lab->column = 1;
+  g_pObjList->Add(std::move(lab));
+  auto check = [](bool withCurves) {
+    auto* graph = Find<CStaggerGraph2D>();
+    ASSERT_NE(graph, nullptr);
+    EXPECT_EQ(graph->title, "Cascade");
+    ASSERT_EQ(graph->templates.size(), 1u);
+    EXPECT_EQ(graph->templates[0].filesToGraph, "WALK");
+    if (withCurves) {
+      ASSERT_EQ(graph->traces.size(), 1u);
+      EXPECT_EQ(graph->traces[0].y.fileName, "/t/walk.c3d");
+    }
+    auto* subject = Find<CSubjectInfoItem>();
+    ASSERT_NE(subject, nullptr);
+    EXPECT_EQ(subject->FormTexts()[0], "Name : Cole,  ");
+    EXPECT_EQ(subject->page, 2);
+    auto* lab = Find<CLaboratoryInfoItem>();
+    ASSERT_NE(lab, nullptr);
+    EXPECT_EQ(lab->column, 1);
+  };
+  // KESTROVA_WRITE_SEEDS names a folder that receives the files written (fuzz seeds).
+  const char* seeds = std::getenv("KESTROVA_WRITE_SEEDS");
+  for (const char* extension : {".kwo", ".kwz"}) {
+    SCOPED_TRACE(extension);
+    const std::string path = scratch.File(std::string("items") + extension);
+    ASSERT_TRUE(document->SaveWorkspaceFile(path));
+    if (seeds != nullptr)
+      std::filesystem::copy_file(path, std::string(seeds) + "/report_items2" + extension,
+                                 std::filesystem::copy_options::overwrite_existing);
+    document->ClearWorkspace();
+    ASSERT_TRUE(document->OnOpenDocument(path)) << (ui.boxes.empty() ? "" : ui.boxes.back().text);
+    check(true);
+  }
+  const std::string rgt = scratch.File("items.rgt");
+  ASSERT_TRUE(document->SaveReportTemplate(rgt));
+  if (seeds != nullptr)
+    std::filesystem::copy_file(rgt, std::string(seeds) + "/report_items2_archive.rgt",
+                               std::filesystem::copy_options::overwrite_existing);
+  document->ClearWorkspace();
+  ASSERT_TRUE(document->ReadReportTemplate(rgt, 0, false)) << (ui.boxes.empty() ? "" : ui.boxes.back().text);
+  check(false);
 }
 
 }  // namespace

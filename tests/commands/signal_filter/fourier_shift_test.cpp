@@ -9,7 +9,6 @@ namespace {
 
 using namespace kw::commands;
 
-const std::string kWalk = "/data/walk.c3d";
 
 class FourierTest : public SignalCommandTest {
  protected:

@@ -8,7 +8,6 @@
 
 namespace {
 
-const std::string kWalk = "/data/walk.c3d";
 
 std::vector<float> Sine(float amplitude, float w, int n, int phase = 0) {
   std::vector<float> out;

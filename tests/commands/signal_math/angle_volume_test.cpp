@@ -6,7 +6,6 @@
 
 namespace {
 
-const std::string kWalk = "/data/walk.c3d";
 
 // A model with one body segment, PELVIS (index 1).
 class SegmentModel : public FakeModel {

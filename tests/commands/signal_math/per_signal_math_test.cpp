@@ -4,7 +4,6 @@
 
 namespace {
 
-const std::string kWalk = "/data/walk.c3d";
 
 class SignalMathTest : public SignalCommandTest {
  protected:

@@ -6,7 +6,6 @@
 
 namespace {
 
-const std::string kWalk = "/data/walk.c3d";
 
 class TwoSignalMathTest : public SignalCommandTest {
  protected:

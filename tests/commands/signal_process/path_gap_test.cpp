@@ -5,7 +5,6 @@
 
 namespace {
 
-const std::string kWalk = "/data/walk.c3d";
 
 class PathTest : public SignalCommandTest {
  protected:

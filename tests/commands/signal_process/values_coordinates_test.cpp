@@ -6,7 +6,6 @@
 
 namespace {
 
-const std::string kWalk = "/data/walk.c3d";
 const float kNan = std::numeric_limits<float>::quiet_NaN();
 
 class SetDataTest : public SignalCommandTest {

@@ -16,7 +16,7 @@ namespace {
 
 const fs::path kSamples = fs::path(KESTROVA_TESTDATA) / "c3d" / "c3d.org";
 
-struct Trial {
+struct SampleTrial {
   std::unique_ptr<CDataTable> table = std::make_unique<CDataTable>();
   std::unique_ptr<C3DFile> file;
   CRow* Row(const std::string& name, SignalType type) {
@@ -24,8 +24,8 @@ struct Trial {
   }
 };
 
-Trial Open(const fs::path& path) {
-  Trial t;
+SampleTrial OpenSample(const fs::path& path) {
+  SampleTrial t;
   t.file = std::make_unique<C3DFile>(path.string(), t.table.get());
   return t;
 }
@@ -45,7 +45,7 @@ TEST(C3DForceSamples, SameForcesInEveryNumberFormat) {
   if (!fs::exists(kSamples / "sample01")) GTEST_SKIP() << "no C3D samples at " << kSamples;
   CreateTextCatalogue();
   kw::platform::ScriptedUserInterface ui;
-  Trial reference = Open(kSamples / "sample01" / "Eb015pr.c3d");
+  SampleTrial reference = OpenSample(kSamples / "sample01" / "Eb015pr.c3d");
   ASSERT_GE(reference.file->m_ForceItems.used, 1);
   CRow* fz = reference.Row("FP1", SignalTypes::FORCE);
   ASSERT_NE(fz, nullptr);
@@ -53,7 +53,7 @@ TEST(C3DForceSamples, SameForcesInEveryNumberFormat) {
   EXPECT_GT(peak, 200.0f);  // a walking subject, upwards in the laboratory
   EXPECT_LT(peak, 3000.0f);
   for (const char* name : {"Eb015pi.c3d", "Eb015sr.c3d", "Eb015si.c3d", "Eb015vr.c3d", "Eb015vi.c3d"}) {
-    Trial other = Open(kSamples / "sample01" / name);
+    SampleTrial other = OpenSample(kSamples / "sample01" / name);
     CRow* row = other.Row("FP1", SignalTypes::FORCE);
     ASSERT_NE(row, nullptr) << name;
     ASSERT_EQ(row->GetFrameCount(), fz->GetFrameCount()) << name;
@@ -66,7 +66,7 @@ TEST(C3DForceSamples, KistlerPlatformCentreOfPressureLiesOnThePlate) {
   if (!fs::exists(path)) GTEST_SKIP() << "no sample " << path;
   CreateTextCatalogue();
   kw::platform::ScriptedUserInterface ui;
-  Trial trial = Open(path);
+  SampleTrial trial = OpenSample(path);
   ASSERT_GE(trial.file->m_ForceItems.used, 1);
   const CForceItem& plate = trial.file->m_ForceItems.items[0];
   EXPECT_EQ(plate.type, 3);

@@ -1,10 +1,11 @@
 #include <gtest/gtest.h>
 
 #include "data/motionfile/motion_file_services.h"
+#include "data/signal_types.h"
 #include "motion_file_fixture.h"
 
 namespace {
-constexpr float kMissing = -999999.0f;
+using kw::data::kMissing;
 
 // Installs an expression evaluator that knows a few texts, and removes it afterwards.
 class ScopedEvaluator {

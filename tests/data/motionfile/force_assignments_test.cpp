@@ -8,11 +8,12 @@
 #include "data/data_table.h"
 #include "data/motionfile/motion_file.h"
 #include "data/row.h"
+#include "data/signal_types.h"
 
 namespace {
 
-constexpr float kMissing = -999999.0f;
-const char* const kPath = "C:/trials/run.c3d";
+using kw::data::kMissing;
+const char* const kRunPath = "C:/trials/run.c3d";
 
 CSegmentForceAssignment Platform(int platform, int segment, int first, int last) {
   CSegmentForceAssignment a;
@@ -26,9 +27,9 @@ CSegmentForceAssignment Platform(int platform, int segment, int first, int last)
 class ForceAssignments : public ::testing::Test {
  protected:
   void SetUp() override {
-    table.AddFileEntry(kPath);
+    table.AddFileEntry(kRunPath);
     file.m_pDataTable = &table;
-    file.m_FileName = kPath;
+    file.m_FileName = kRunPath;
     file.m_FrameCount = 200;
     file.m_PointRate = 100.0f;
     file.m_AnalogSamplesPerFrame = 1;
@@ -43,7 +44,7 @@ class ForceAssignments : public ::testing::Test {
 
 // A platform-style source row of 3 components with one value per sample.
 std::unique_ptr<CRow> SourceRow(SignalType type, int samples, float x, float y, float z, float extra = 0.0f) {
-  auto row = std::make_unique<CRow>(kPath, "SRC", "", type, 0);
+  auto row = std::make_unique<CRow>(kRunPath, "SRC", "", type, 0);
   row->componentsStored = type == SignalTypes::COFP ? 4 : 3;
   row->componentsUsed = 3;
   for (int t = 1; t <= samples; ++t) {

@@ -9,14 +9,15 @@
 #include "data/data_table.h"
 #include "data/motionfile/motion_file.h"
 #include "data/row.h"
+#include "data/signal_types.h"
 #include "force/force_items.h"
 
 namespace {
 
-constexpr float kMissing = -999999.0f;
-const char* const kPath = "C:/trials/draw.c3d";
+using kw::data::kMissing;
+const char* const kDrawPath = "C:/trials/draw.c3d";
 
-class RecordingSink : public IForceDrawSink {
+class ForceRecordingSink : public IForceDrawSink {
  public:
   void DrawForcePlatform(const CForceItem&, int, const std::string& label) override {
     calls.push_back("plate " + label);
@@ -53,9 +54,9 @@ class RecordingSink : public IForceDrawSink {
 class ForceDrawing : public ::testing::Test {
  protected:
   void SetUp() override {
-    table.AddFileEntry(kPath);
+    table.AddFileEntry(kDrawPath);
     file.m_pDataTable = &table;
-    file.m_FileName = kPath;
+    file.m_FileName = kDrawPath;
     file.m_FrameCount = 4;
     file.m_AnalogSamplesPerFrame = 1;
     file.m_ForceItems.used = 2;
@@ -70,7 +71,7 @@ class ForceDrawing : public ::testing::Test {
 
   CRow* AddRow(const std::string& name, SignalType type, const std::string& folder,
                std::vector<float> samples, bool processed = false) {
-    auto row = std::make_unique<CRow>(kPath, name, folder, type, processed ? 1 : 0);
+    auto row = std::make_unique<CRow>(kDrawPath, name, folder, type, processed ? 1 : 0);
     row->componentsStored = row->componentsUsed = 3;
     row->samples = std::move(samples);
     CRow* raw = row.get();
@@ -81,7 +82,7 @@ class ForceDrawing : public ::testing::Test {
 
   CDataTable table;
   ZIdCapDataFile file;
-  RecordingSink sink;
+  ForceRecordingSink sink;
 };
 
 }  // namespace
@@ -127,7 +128,7 @@ TEST_F(ForceDrawing, QuorvinForcesOnlyForTheTester) {
   AddRow("FP1", SignalTypes::COFP, "QUORVIN_1", {0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0}, true);
   DrawQuorvinDeviceForces(file, sink, 1, 1.0f, 1, 1);
   EXPECT_TRUE(sink.calls.empty());
-  file.SetCalibrationFileName(std::string(kPath) + "_quorvin device");
+  file.SetCalibrationFileName(std::string(kDrawPath) + "_quorvin device");
   DrawQuorvinDeviceForces(file, sink, 1, 1.0f, 1, 1);
   EXPECT_EQ(sink.calls, (std::vector<std::string>{"arrow GRAY 10"}));
 }

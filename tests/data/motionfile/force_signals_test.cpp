@@ -7,18 +7,19 @@
 #include "data/data_table.h"
 #include "data/motionfile/motion_file.h"
 #include "data/row.h"
+#include "data/signal_types.h"
 
 namespace {
 
-constexpr float kMissing = -999999.0f;
-const char* const kPath = "C:/trials/walk.c3d";
+using kw::data::kMissing;
+const char* const kWalkPath = "C:/trials/walk.c3d";
 
 class ForceSignals : public ::testing::Test {
  protected:
   void SetUp() override {
-    table.AddFileEntry(kPath);
+    table.AddFileEntry(kWalkPath);
     file.m_pDataTable = &table;
-    file.m_FileName = kPath;
+    file.m_FileName = kWalkPath;
     file.m_PointRate = 100.0f;
     file.m_FrameCount = 3;
     file.m_AnalogSamplesPerFrame = 10;
@@ -32,7 +33,7 @@ class ForceSignals : public ::testing::Test {
       file.m_AnalogLabels.push_back(label);
       file.m_AnalogUsed = static_cast<uint16_t>(file.m_AnalogLabels.size());
     }
-    auto row = std::make_unique<CRow>(kPath, label, "", SignalTypes::ANALOG, processed ? 1 : 0);
+    auto row = std::make_unique<CRow>(kWalkPath, label, "", SignalTypes::ANALOG, processed ? 1 : 0);
     row->componentsStored = row->componentsUsed = 1;
     row->rate = rate;
     row->samples.assign(30, value);
@@ -60,7 +61,7 @@ class ForceSignals : public ::testing::Test {
   }
 
   CRow* Row(const std::string& name, SignalType type) {
-    return table.FindSignal(kPath, name, type, false, "");
+    return table.FindSignal(kWalkPath, name, type, false, "");
   }
 
   CDataTable table;
@@ -185,7 +186,7 @@ TEST_F(ForceSignals, StructureOutputs) {
 }
 
 TEST_F(ForceSignals, NoPlatformsKeepsStructureSignals) {
-  auto row = std::make_unique<CRow>(kPath, "FS1_1", "", SignalTypes::FORCE, 0);
+  auto row = std::make_unique<CRow>(kWalkPath, "FS1_1", "", SignalTypes::FORCE, 0);
   ASSERT_TRUE(table.AddSignal(row.get()));
   row.release();
   file.ComputeForcePlatformSignals();
@@ -194,7 +195,7 @@ TEST_F(ForceSignals, NoPlatformsKeepsStructureSignals) {
 
 TEST_F(ForceSignals, ShortAnalogRowsReadAsZerosBeyondTheirEnd) {
   AddType2Channels("A");
-  CRow* fz = table.FindSignal(kPath, "A2", SignalTypes::ANALOG, false, "");
+  CRow* fz = table.FindSignal(kWalkPath, "A2", SignalTypes::ANALOG, false, "");
   ASSERT_NE(fz, nullptr);
   fz->samples.resize(5);  // the first half frame only
   AddType2Platform(1);
@@ -212,7 +213,7 @@ TEST_F(ForceSignals, ChannelsFasterThanTheFileGiveEverySample) {
   // channel loads the plate in the second half only, which lies past the file's 30 samples.
   AddType2Channels("A");
   for (int k = 0; k < 6; ++k) {
-    CRow* row = table.FindSignal(kPath, "A" + std::to_string(k), SignalTypes::ANALOG, false, "");
+    CRow* row = table.FindSignal(kWalkPath, "A" + std::to_string(k), SignalTypes::ANALOG, false, "");
     ASSERT_NE(row, nullptr);
     row->rate = 2000.0f;
     row->samples.assign(60, row->samples[0]);

@@ -2,10 +2,11 @@
 
 #include "data/motionfile/lsk_offsets.h"
 #include "data/motionfile/motion_file_services.h"
+#include "data/signal_types.h"
 #include "motion_file_fixture.h"
 
 namespace {
-constexpr float kMissing = -999999.0f;
+using kw::data::kMissing;
 }
 
 TEST(PoseBuffers, AllocateCoversFramesZeroToCount) {

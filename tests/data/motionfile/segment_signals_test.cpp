@@ -1,9 +1,10 @@
 #include <gtest/gtest.h>
 
+#include "data/signal_types.h"
 #include "motion_file_fixture.h"
 
 namespace {
-constexpr float kMissing = -999999.0f;
+using kw::data::kMissing;
 }
 
 TEST(SegmentSignals, ReadingAMissingQuantityLeavesTheSlotEmpty) {

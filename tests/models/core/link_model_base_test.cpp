@@ -10,13 +10,14 @@
 #include "data/data_table.h"
 #include "data/motionfile/motion_file.h"
 #include "data/row.h"
+#include "data/signal_types.h"
 #include "models/core/classic_segment.h"
 #include "models/core/kinetics_adapter.h"
 #include "models/core/link_model_base.h"
 
 namespace {
 
-constexpr float kMissing = -999999.0f;
+using kw::data::kMissing;
 
 // A model whose poses are given by the test: identity rotations at the origins poseOf returns.
 class PosedModel : public LinkModelBase {

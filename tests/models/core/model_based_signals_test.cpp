@@ -19,7 +19,7 @@ namespace {
 using kw::models::ComputeHelicalAngles;
 using kw::models::ComputeJointAngles;
 using Mat = std::array<double, 9>;  // row-major
-constexpr float kMissing = -999999.0f;
+using kw::data::kMissing;
 constexpr double kDeg = 3.14159265358979323846 / 180.0;
 
 Mat Multiply(const Mat& a, const Mat& b) {
@@ -285,6 +285,113 @@ TEST_F(EngineTest, AnEqualDefinitionLeavesTheRowAndAChangedOneReplacesIt) {
   kw::models::ComputeLinkModelSignal(file, model, "KNEE", negated);
   EXPECT_NEAR(Result("KNEE")->samples[0], -10.0f, 1e-3);
   EXPECT_EQ(Result("KNEE")->modelSignalDefinition.firstGroup[0], 1);
+}
+
+// The real-time state of a live frame: the laboratory, RTH at rest and RSK turned 30 degrees about
+// X at history index 2, with the per-frame arrays of the real-time kinematics and kinetics.
+struct RealTimeTest : ::testing::Test {
+  void SetUp() override {
+    model.subjectMass = 50.0f;
+    model.subjectHeight = 2.0f;
+    model.Add("RTH");
+    model.Add("RSK");
+    const auto turned = PoseOf({0, 1, 2}, {30.0, 0.0, 0.0});
+    for (size_t k = 1; k < 3; ++k) {
+      CSegment_Base& segment = *model.segments[k];
+      for (int i = 0; i < 5; ++i) {
+        std::copy_n(k == 2 ? turned.data() : kIdentity, 9, segment.recentRotations[i].begin());
+        segment.recentOrigins[i] = {0.5f, 0.5f, 0.5f};
+        segment.recentResiduals[i] = 0.25f;
+      }
+    }
+    const std::array<float, 3> zero{0, 0, 0};
+    model.frameAngVel = {zero, {0.5f, 0.0f, 0.0f}, {1.0f, 2.0f, 3.0f}};
+    model.frameAngAcc = {zero, zero, {2.0f, 0.0f, 0.0f}};
+    model.frameCGPos = {zero, {3.0f, 2.0f, 1.0f}, {1.0f, 2.0f, 3.0f}};
+    model.frameCGVel = {zero, zero, {0.0f, 2.0f, 0.0f}};
+    model.frameProxEndPos = {zero, zero, {0.5f, 1.0f, 1.5f}};
+    model.frameDistEndPos = {zero, zero, {0.5f, 1.0f, 0.5f}};
+    model.frameProxEndForce = {zero, zero, {1.0f, 2.0f, 3.0f}};
+    model.frameProxEndTorque = {zero, zero, {2.0f, 1.0f, 1.0f}};
+    model.rtSegmentForces.assign(3, {});
+    model.rtSegmentCops.assign(3, {});
+  }
+  // The value and the return of one definition.
+  std::pair<int32_t, std::array<float, 3>> Frame(LinkModelSignalDefinition d) const {
+    std::array<float, 3> v{};
+    const int32_t result = kw::models::ComputeLinkModelSignalFrame(model, d, v);
+    return {result, v};
+  }
+  CDataTable table;
+  Model model{&table};
+};
+
+TEST_F(RealTimeTest, EachFunctionReadsTheLiveFrame) {
+  using namespace SignalTypes;
+  const float m = kMissing;
+  struct Case {
+    const char* what;
+    LinkModelSignalDefinition definition;
+    int32_t result;
+    std::array<float, 3> value;
+  };
+  auto with = [](LinkModelSignalDefinition d, int normalize) {
+    d.value8 = normalize;
+    return d;
+  };
+  const std::vector<Case> cases = {
+      {"angle", Definition(JOINT_ANGLE, "XYZ"), 1, {30.0f, 0.0f, 0.0f}},
+      {"velocity against the laboratory", Definition(JOINT_VELOCITY, "XYZ", "RSK", "LAB"), 1,
+       {57.29578f, 114.59156f, 171.88734f}},
+      {"velocity against the thigh", Definition(JOINT_VELOCITY, "XYZ"), 1, {28.64789f, 114.59156f, 171.88734f}},
+      {"acceleration", Definition(JOINT_ACCELERATION, "XYZ", "RSK", "LAB"), 1, {114.59156f, 0.0f, 0.0f}},
+      {"force per kilogram", with(Definition(JOINT_FORCE, "XYZ", "RSK", "LAB"), 1), 1, {0.02f, 0.04f, 0.06f}},
+      // (w_RSK - w_RTH) * m component by component: (0.5 * 2, 2 * 1, 3 * 1).
+      {"power", Definition(JOINT_POWER, "XYZ"), 1, {1.0f, 2.0f, 3.0f}},
+      {"scalar power", Definition(JOINT_POWER_SCALAR, "XYZ"), 1, {6.0f, 0.0f, 0.0f}},
+      {"no force applied", Definition(GRF_DATA, "", "RSK", "LAB"), 1, {0.0f, 0.0f, 0.0f}},
+      {"centre of gravity from the thigh's origin", Definition(SEG_CGPOSITION, "", "RSK", "RTH"), 1, {0.5f, 1.5f, 2.5f}},
+      {"distal end per subject height", with(Definition(SEG_DISTAL_JOINT, "", "RSK", "RTH"), 1), 1, {0.0f, 0.25f, 0.0f}},
+      {"segment velocity", Definition(SEG_VELOCITY, "", "RSK", "LAB"), 1, {0.0f, 2.0f, 0.0f}},
+      {"model centre of mass", Definition(MODEL_COG, "", "RSK", "LAB"), 1, {2.0f, 2.0f, 2.0f}},
+      {"translational energy", Definition(TRANSLATIONAL_ENERGY_SCALAR, "", "RSK", "LAB"), 1, {10.0f, 0.0f, 0.0f}},
+      {"residual", Definition(SEGMENT_RESIDUAL, "", "RSK", "LAB"), 1, {0.25f, 0.0f, 0.0f}},
+      {"a segment the model lacks", Definition(SEG_VELOCITY, "", "RFT", "LAB"), 1, {m, m, m}},
+      {"progression angle: no real-time value", Definition(SEG_PROGRESSION_ANGLE, "", "RSK", "LAB"), 1, {m, m, m}},
+      {"no function", Definition(0, "XYZ"), 0, {m, m, m}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    const auto [result, value] = Frame(c.definition);
+    EXPECT_EQ(result, c.result);
+    for (size_t k = 0; k < 3; ++k) EXPECT_NEAR(value[k], c.value[k], 1e-3) << k;
+  }
+  // A force on the shank; without a pose of the thigh no angle (0) and no whole-body centre.
+  model.rtSegmentForces[2] = {{1.0f, 0.0f, 600.0f}, {9.0f, 9.0f, 9.0f}};
+  EXPECT_EQ(Frame(Definition(GRF_DATA, "", "RSK", "LAB")).second, (std::array<float, 3>{1.0f, 0.0f, 600.0f}));
+  model.segments[1]->recentResiduals[2] = kMissing;
+  const auto [angleResult, angle] = Frame(Definition(JOINT_ANGLE, "XYZ"));
+  EXPECT_EQ(angleResult, 0);
+  EXPECT_EQ(angle[0], kMissing);
+  EXPECT_EQ(Frame(Definition(MODEL_COG, "", "RSK", "LAB")).second[0], kMissing);
+  // A resolution segment the real-time state does not cover gives missing post-processed values.
+  model.frameAngVel.resize(2);
+  LinkModelSignalDefinition resolved = Definition(SEG_VELOCITY, "", "RTH", "LAB");
+  resolved.text3 = "RSK";
+  EXPECT_EQ(Frame(resolved).second[0], kMissing);
+}
+
+TEST_F(RealTimeTest, ModelEnergyNeedsABodySegmentAndPowerTermsNormalise) {
+  for (auto& segment : model.segments) segment->kinematicOnly = 1;
+  EXPECT_EQ(Frame(Definition(SignalTypes::MODEL_ENERGY_SCALAR, "", "RSK", "LAB")).second[0], kMissing);
+  // Power terms: missing with any missing x; DEFAULT normalisation scales n by the subject mass.
+  LinkModelSignalDefinition d = Definition(SignalTypes::JOINT_POWER, "XYZ");
+  d.value8 = 1;
+  std::array<float, 3> n{1.0f, 1.0f, 1.0f};
+  const float w[3] = {1, 2, 3}, zero[3] = {0, 0, 0}, torque[3] = {1, 1, 1}, missing[3] = {kMissing, 0, 0};
+  EXPECT_EQ(kw::models::ComputeJointPowerTerms(model, d, w, zero, torque, kIdentity, n), (std::array<float, 3>{1, 2, 3}));
+  EXPECT_EQ(n, (std::array<float, 3>{50.0f, 50.0f, 50.0f}));
+  EXPECT_EQ(kw::models::ComputeJointPowerTerms(model, d, w, missing, torque, kIdentity, n)[0], kMissing);
 }
 
 }  // namespace

@@ -9,13 +9,14 @@
 #include "data/data_table.h"
 #include "data/motionfile/motion_file.h"
 #include "data/row.h"
+#include "data/signal_types.h"
 #include "models/core/classic_segment.h"
 #include "models/core/link_model_base.h"
 #include "support/recording_draw_sink.h"
 
 namespace {
 
-constexpr float kMissing = -999999.0f;
+using kw::data::kMissing;
 
 class PickView : public IView3dState {
  public:

@@ -8,6 +8,7 @@
 #include "data/row.h"
 #include "hybrid_test_support.h"
 #include "models/hybrid/segment_ksx.h"
+#include "numerics/missing_value.h"
 
 namespace {
 
@@ -17,7 +18,7 @@ using hybridtest::Shank;
 using hybridtest::StandingMarkers;
 using hybridtest::StandingTrial;
 using hybridtest::Trial;
-constexpr float kMissing = -999999.0f;
+using kw::numerics::kMissing;
 
 struct HybridModelTest : ::testing::Test {
   // A calibrated, built model of one shank on the standing trial.

@@ -9,10 +9,11 @@
 #include "hybrid_test_support.h"
 #include "models/hybrid/segment_ksx.h"
 #include "workspace/document/display_settings.h"
+#include "numerics/missing_value.h"
 
 namespace {
 
-constexpr float kMissing = -999999.0f;
+using kw::numerics::kMissing;
 
 std::unique_ptr<LinkModel_Hybrid> ModelWithMass(float mass) {
   auto model = std::make_unique<LinkModel_Hybrid>();

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "graph_fixture.h"
+#include "reports/graphs/graph_data.h"
 #include "numerics/interpolation.h"
 
 using kw::reports::PagePoint;
@@ -10,7 +11,7 @@ using kw::reports::SurfaceOp;
 
 namespace {
 
-constexpr float kMissing = -999999.0f;
+using kw::reports::graphs::kMissing;
 
 class DrawTest : public GraphTest {
  protected:

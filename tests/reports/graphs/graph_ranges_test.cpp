@@ -5,10 +5,11 @@
 #include "data/motionfile/motion_file.h"
 #include "data/motionfile/motion_file_services.h"
 #include "graph_fixture.h"
+#include "reports/graphs/graph_data.h"
 
 namespace {
 
-constexpr float kMissing = -999999.0f;
+using kw::reports::graphs::kMissing;
 
 TEST_F(GraphTest, RangesWithoutUsableData) {
   graph.ComputeAutoXRange();

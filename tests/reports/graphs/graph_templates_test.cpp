@@ -3,12 +3,13 @@
 #include <cmath>
 
 #include "graph_fixture.h"
+#include "reports/graphs/graph_data.h"
 
 using kw::reports::PagePoint;
 
 namespace {
 
-constexpr float kMissing = -999999.0f;
+using kw::reports::graphs::kMissing;
 
 class TemplateTest : public GraphTest {
  protected:

@@ -351,10 +351,10 @@ TEST_F(ReportGraphTest, RenamingRebuildsTheTemplateOnceInPlace) {
   g.ReplaceEventName("RTO", "RIGHT_TOE_OFF");
   ASSERT_EQ(g.templates.size(), 1u);
   EXPECT_EQ(g.templates[0].intermediateEvents, std::vector<std::string>{"RIGHT_TOE_OFF"});
-  g.ReplaceFileTag("walk", "X");  // exact and case-sensitive: nothing changes
+  g.ReplaceFileTag("RUNNING", "X");  // another tag: nothing changes
   g.GetFileTags(names);
   EXPECT_EQ(names, std::vector<std::string>{"WALK"});
-  g.ReplaceFileTag("WALK", "RUN");
+  g.ReplaceFileTag("walk", "RUN");  // tags match without regard to case, as the files' own do
   ASSERT_EQ(g.templates.size(), 1u);
   EXPECT_EQ(g.templates[0].filesToGraph, "RUN");
   EXPECT_TRUE(g.traces.empty());  // no file carries the tag RUN

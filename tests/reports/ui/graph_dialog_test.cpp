@@ -5,6 +5,7 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QLineEdit>
+#include <QListWidget>
 
 #include "commands/reports/make_line_graph.h"
 #include "core/processing_log.h"
@@ -133,6 +134,50 @@ TEST_F(GraphDialogTest, RefusalsKeepTheDialogOpen) {
     ASSERT_FALSE(ui.boxes.empty()) << c.message;
     EXPECT_EQ(ui.boxes.back().text, c.message);
   }
+}
+
+TEST_F(GraphDialogTest, EventSequencesP2DOptionsAndClearForm) {
+  CEdit2DGraph dialog;
+  dialog.request.xType = "FRAME_NUMBERS";
+  dialog.request.xName = "TIME";
+  const int answer = kw::test::RunModal(dialog, [&] {
+    Set(dialog, "IDC_1107", "TARGET");
+    Set(dialog, "IDC_1109", "R_HEEL");
+    kw::test::Find<QCheckBox>(dialog, "IDC_1151")->setChecked(true);
+    Set(dialog, "IDC_1105", "RHS");
+    Set(dialog, "IDC_1106", "RHS");
+    auto* events = kw::test::Find<QListWidget>(dialog, "IDC_1410");
+    ASSERT_NE(events, nullptr);
+    ASSERT_EQ(events->count(), 1);  // the one event label of the workspace
+    events->setCurrentRow(0);
+    kw::test::Click(dialog, "IDC_1411");
+    kw::test::Click(dialog, "IDC_1411");  // no repeat
+    kw::test::Click(dialog, "IDC_1415");
+    kw::test::Find<QListWidget>(dialog, "IDC_1414")->setCurrentRow(0);
+    kw::test::Click(dialog, "IDC_1416");
+    kw::test::Click(dialog, "IDC_1420");  // not built yet: says so
+    kw::test::Click(dialog, "IDC_1071");
+  });
+  ASSERT_EQ(answer, QDialog::Accepted) << (ui.boxes.empty() ? "" : ui.boxes.back().text);
+  EXPECT_EQ(dialog.result.intermediateEvents, std::vector<std::string>{"RHS"});
+  EXPECT_TRUE(dialog.result.excludedEvents.empty());
+  ASSERT_FALSE(ui.boxes.empty());
+  EXPECT_EQ(ui.boxes.front().text, "Annotations... is not available yet.");
+
+  CEdit2DGraph cleared;
+  cleared.request.page = 3;
+  cleared.request.yName = "R_HEEL";
+  cleared.request.legendText = "old";
+  cleared.request.intermediateEvents = {"RHS"};
+  kw::test::RunModal(cleared, [&] {
+    kw::test::Click(cleared, "IDC_1075");
+    cleared.ReadControls();
+    cleared.reject();
+  });
+  EXPECT_EQ(cleared.request.page, 3);  // the place stays
+  EXPECT_TRUE(cleared.request.yName.empty());
+  EXPECT_TRUE(cleared.request.legendText.empty());
+  EXPECT_TRUE(cleared.request.intermediateEvents.empty());
 }
 
 }  // namespace

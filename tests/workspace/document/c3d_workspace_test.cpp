@@ -15,10 +15,10 @@ namespace fs = std::filesystem;
 const fs::path kSamples = fs::path(KESTROVA_TESTDATA) / "c3d" / "c3d.org";
 const std::vector<std::string> kTrials = {"sample01/Eb015pi.c3d", "sample02/pc_real.c3d", "sample08/TESTAPI.c3d"};
 
-using RowKey = std::tuple<std::string, int, std::string, std::string, bool, int32_t, std::vector<float>>;
+using C3dRowKey = std::tuple<std::string, int, std::string, std::string, bool, int32_t, std::vector<float>>;
 
-std::vector<RowKey> TableRows() {
-  std::vector<RowKey> rows;
+std::vector<C3dRowKey> C3dTableRows() {
+  std::vector<C3dRowKey> rows;
   for (const auto& entry : g_pDataTable->FileEntries) {
     for (SignalType type = SignalTypes::FIRST_SLOT; type <= SignalTypes::LAST_SLOT; ++type) {
       for (const auto& row : *entry->Slot(type)) {
@@ -56,14 +56,14 @@ class C3DWorkspace : public ::testing::TestWithParam<const char*> {
 TEST_P(C3DWorkspace, SavesAndReloadsEqual) {
   DocumentFixture f;
   OpenTrials();
-  const std::vector<RowKey> before = TableRows();
+  const std::vector<C3dRowKey> before = C3dTableRows();
   const int32_t selected = g_pWorkspaceFileList->GetSelectedCount();
   ASSERT_EQ(selected, 2);
   const std::string path = f.temp.Path(std::string("trials") + GetParam());
   ASSERT_TRUE(f.document->SaveWorkspaceFile(path)) << (f.ui.boxes.empty() ? "" : f.ui.boxes.back().text);
   f.document->ClearWorkspace();
   ASSERT_TRUE(f.document->OnOpenDocument(path)) << (f.ui.boxes.empty() ? "" : f.ui.boxes.back().text);
-  EXPECT_EQ(TableRows(), before);
+  EXPECT_EQ(C3dTableRows(), before);
   ASSERT_EQ(g_pWorkspaceFileList->GetRegisteredFileCount(), 3);
   g_pWorkspaceFileList->SetSelection("Walk", false);
   EXPECT_EQ(g_pWorkspaceFileList->GetSelectedCount(), selected);
@@ -172,7 +172,7 @@ INSTANTIATE_TEST_SUITE_P(BothFlavours, C3DExport, ::testing::Values(".kwo", ".kw
 
 TEST_P(C3DExport, ExportWritesTheTrialAndLeavesItsSignals) {
   if (std::string(GetParam()) == ".kwz") GTEST_SKIP() << "one flavour is enough";
-  const std::vector<RowKey> before = TableRows();
+  const std::vector<C3dRowKey> before = C3dTableRows();
   EXPECT_FALSE(f.document->OnExportC3DFile());  // cancelled
 
   C3DExportOptions options;
@@ -187,7 +187,7 @@ TEST_P(C3DExport, ExportWritesTheTrialAndLeavesItsSignals) {
   EXPECT_EQ(exported.m_OpenStatus, 0);
 
   // The trial's signals are as they were.
-  EXPECT_EQ(TableRows(), before);
+  EXPECT_EQ(C3dTableRows(), before);
 }
 
 TEST_P(C3DExport, ExportWithoutLandmarksLeavesTheSavedWorkspaceByteIdentical) {

@@ -13,10 +13,11 @@
 #include "workspace/workspace_history.h"
 
 namespace {
-using RowKey = std::tuple<std::string, int, std::string, std::string, bool, int32_t, float, std::vector<float>>;
+using WorkspaceRowKey =
+    std::tuple<std::string, int, std::string, std::string, bool, int32_t, float, std::vector<float>>;
 
-std::vector<RowKey> TableRows() {
-  std::vector<RowKey> rows;
+std::vector<WorkspaceRowKey> WorkspaceTableRows() {
+  std::vector<WorkspaceRowKey> rows;
   for (const auto& entry : g_pDataTable->FileEntries) {
     for (SignalType type = SignalTypes::FIRST_SLOT; type <= SignalTypes::LAST_SLOT; ++type) {
       for (const auto& row : *entry->Slot(type)) {
@@ -71,7 +72,7 @@ TEST_P(WorkspaceRoundTrip, SavesAndReloadsEqual) {
   StoredTrialClass storedTrials;
   DocumentFixture f;
   FillWorkspace(f);
-  const std::vector<RowKey> before = TableRows();
+  const std::vector<WorkspaceRowKey> before = WorkspaceTableRows();
   const std::vector<std::string> selected = SelectedNames();
   ASSERT_EQ(selected.size(), 2u);
   const std::string path = f.temp.Path(std::string("walks") + GetParam());
@@ -83,11 +84,11 @@ TEST_P(WorkspaceRoundTrip, SavesAndReloadsEqual) {
   EXPECT_EQ(WorkspaceHistory().paths.back(), path);
 
   f.document->ClearWorkspace();
-  EXPECT_NE(TableRows(), before);
+  EXPECT_NE(WorkspaceTableRows(), before);
   g_pReport->pageTagLine2.clear();
   g_pReport->pageTitles.clear();
   ASSERT_TRUE(f.document->OnOpenDocument(path)) << (f.ui.boxes.empty() ? "" : f.ui.boxes.back().text);
-  EXPECT_EQ(TableRows(), before);
+  EXPECT_EQ(WorkspaceTableRows(), before);
   ASSERT_EQ(g_pWorkspaceFileList->GetRegisteredFileCount(), 3);
   ZIdCapDataFile* walk = g_pWorkspaceFileList->FindFile("/data/walk01.c3d");
   ASSERT_NE(walk, nullptr);
@@ -110,7 +111,7 @@ TEST_P(WorkspaceRoundTrip, SavesAndReloadsEqual) {
   const std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
   f.document->ClearWorkspace();
   ASSERT_TRUE(f.document->OnOpenDocumentBytes(path, bytes));
-  EXPECT_EQ(TableRows(), before);
+  EXPECT_EQ(WorkspaceTableRows(), before);
   EXPECT_EQ(g_pWorkspaceFileList->GetRegisteredFileCount(), 3);
 }
 
@@ -129,7 +130,7 @@ TEST_P(WorkspaceRoundTrip, DamagedFileLeavesTheWorkspaceAsItWas) {
   f.document->ClearWorkspace();
   f.AddTrial("/data/kept.c3d", 10, {"Kept"});
   f.document->SetModifiedFlag(false);
-  const std::vector<RowKey> before = TableRows();
+  const std::vector<WorkspaceRowKey> before = WorkspaceTableRows();
   const std::string damaged = f.temp.Path(std::string("damaged") + GetParam());
   for (size_t cut : {size_t{14}, size_t{40}, bytes.size() / 3, bytes.size() / 2, bytes.size() - 30, bytes.size() - 1}) {
     SCOPED_TRACE(cut);
@@ -138,7 +139,7 @@ TEST_P(WorkspaceRoundTrip, DamagedFileLeavesTheWorkspaceAsItWas) {
     EXPECT_FALSE(f.document->OnOpenDocument(damaged));
     ASSERT_FALSE(f.ui.boxes.empty());
     EXPECT_EQ(f.ui.boxes.back().text, raw ? "ERROR - Attempting to read past EOF." : "End of File reached Unexpectedly");
-    EXPECT_EQ(TableRows(), before);
+    EXPECT_EQ(WorkspaceTableRows(), before);
     EXPECT_EQ(g_pWorkspaceFileList->GetRegisteredFileCount(), 1);
     EXPECT_FALSE(f.document->IsModified());
   }
@@ -148,7 +149,7 @@ TEST_P(WorkspaceRoundTrip, DamagedFileLeavesTheWorkspaceAsItWas) {
     flipped[at] = static_cast<char>(~flipped[at]);
     WriteBytes(damaged, flipped);
     if (!f.document->OnOpenDocument(damaged)) {
-      EXPECT_EQ(TableRows(), before) << at;
+      EXPECT_EQ(WorkspaceTableRows(), before) << at;
     } else {
       f.document->ClearWorkspace();
       f.AddTrial("/data/kept.c3d", 10, {"Kept"});

@@ -1,0 +1,139 @@
+#include "commands/data_management/rename_signals.h"
+
+#include <vector>
+
+#include "commands/data_management/folder_commands.h"
+#include "commands/signal_math/signal_command_support.h"
+#include "core/processing_log.h"
+#include "data/data_table.h"
+#include "pipeline/command_catalogue.h"
+#include "pipeline/command_signals.h"
+#include "pipeline/result_signals.h"
+#include "workspace/file_list.h"
+#include "workspace/object_list.h"
+#include "workspace/workspace_model.h"
+
+using kw::pipeline::EqualsNoCase;
+
+namespace {
+
+std::vector<std::string> RenameFileList(const CCommandBase& command) {
+  std::vector<std::string> names;
+  CWorkspaceFileList* files = g_pWorkspaceFileList;
+  if (files == nullptr) return names;
+  const bool calibration = command.GetBoolValue("INCLUDE_CALFILE");
+  std::vector<std::string> patterns;
+  command.GetListValue("FILE_NAME", patterns);
+  if (!patterns.empty()) {
+    if (calibration)
+      ExpandFileNameListBoth(patterns, names);
+    else
+      ExpandFileNameListMotion(patterns, names);
+    // GLOBAL is no motion file, but its entry of the signal table can be named.
+    for (const std::string& pattern : patterns) {
+      if (EqualsNoCase(pattern, "GLOBAL")) names.push_back("GLOBAL");
+    }
+    return names;
+  }
+  for (int32_t i = 0; i < files->GetSelectedCount(); ++i) names.push_back(files->GetSelectedName(i));
+  if (calibration) {
+    const int32_t count = files->CountSelectedCalibrationFiles();
+    for (int32_t k = 0; k < count; ++k) {
+      if (ZIdCapDataFile* file = files->GetSelectedCalibrationFile(k)) names.push_back(file->GetFileName());
+    }
+  }
+  return names;
+}
+
+// The calibration file the name stands for, or null when it names none.
+ZIdCapDataFile* CalibrationFileNamed(const std::string& name) {
+  CWorkspaceFileList* files = g_pWorkspaceFileList;
+  if (files == nullptr || EqualsNoCase(name, "GLOBAL")) return nullptr;
+  ZIdCapDataFile* file = nullptr;
+  int32_t index = 0;
+  if (files->FindSortedName(name, index)) file = files->GetRegisteredFileAt(index);
+  if (file == nullptr) file = files->FindCalibrationFileByPath(name);
+  return file != nullptr && IsCalibrationFile(file) ? file : nullptr;
+}
+
+}  // namespace
+
+CCommandRenameSignal::CCommandRenameSignal() {
+  SetNames({"Rename_Signals"});
+  Description = "Renames the specified signals.";
+  AddParameter("FILE_NAME", PARAM_TEXT, "", true);
+  AddAliasedParameter(g_SignalTypesAliases, "", PARAM_TEXT, false);
+  AddAliasedParameter(g_SignalNamesAliases, "", PARAM_TEXT, true);
+  AddAliasedParameter(g_SignalFolderAliases, "ORIGINAL", PARAM_TEXT, true);
+  AddParameter("NEW_SIGNAL_NAME", PARAM_TEXT, "", false);
+  AddParameter("APPEND_TO_OLD_SIGNAL_NAME", PARAM_SWITCH, "FALSE", true);
+  AddParameter("INCLUDE_CALFILE", PARAM_SWITCH, "FALSE", true);
+}
+
+std::unique_ptr<CCommandBase> CCommandRenameSignal::CreateInstance() const {
+  return std::make_unique<CCommandRenameSignal>();
+}
+
+bool CCommandRenameSignal::Execute(CProcessingLog& log, bool) {
+  const std::vector<std::string> fileList = RenameFileList(*this);
+  if (fileList.empty()) {
+    if (!log.IsOff()) log.AddMessage(21025);
+    return true;
+  }
+  std::string text = GetScriptText();
+  ParseCommandText(text, *this);
+  ResolvedSignals signals;
+  ResolveSignalSelection(*this, log, signals);
+  std::vector<std::string> newNames;
+  GetListValue("NEW_SIGNAL_NAME", newNames);
+  const bool append = GetBoolValue("APPEND_TO_OLD_SIGNAL_NAME");
+  if (append) {
+    if (newNames.empty()) {
+      log.AddText("\tError! Command Aborted because New_Signal_Names was empty", LOG_ERROR);
+      return false;
+    }
+    newNames.assign(signals.size(), newNames.front());
+  }
+  if (newNames.size() != signals.size()) {
+    if (!log.IsOff())
+      log.AddText(
+          "\tWarning! Processing aborted because there was an invalid number of NEW_SIGNAL_NAME entries to "
+          "rename selected signals!",
+          LOG_WARNING);
+    return true;
+  }
+  for (size_t k = 0; k < signals.size(); ++k) {
+    log.AddMessageArg(24003, kw::commands::SignalPath(log, signals.types[k], signals.processed[k],
+                                                         signals.folders[k], signals.names[k]));
+    log.AddMessageArg(24004, kw::commands::SignalPath(log, signals.types[k], signals.processed[k],
+                                                         signals.folders[k], newNames[k]));
+  }
+  for (const std::string& fileName : fileList) {
+    if (!log.IsOff()) log.AddMessageArg(24000, fileName);
+    ZIdCapDataFile* calibration = CalibrationFileNamed(fileName);
+    for (size_t k = 0; k < signals.size() && g_pDataTable != nullptr; ++k) {
+      const SignalType type = signals.types[k];
+      const bool processed = signals.processed[k];
+      const std::string& folder = signals.folders[k];
+      CRow* row = g_pDataTable->FindSignal(fileName, signals.names[k], type, processed, folder);
+      // The name the row would take: with the append flag the old name and the suffix, so that
+      // the clash test looks at the row that would be met.
+      const std::string target = append ? signals.names[k] + newNames[k] : newNames[k];
+      if (row == nullptr) {
+        log.AddMessageArg(24017, kw::commands::SignalPath(log, type, processed, folder, signals.names[k]));
+      } else if (g_pDataTable->FindSignal(fileName, target, type, processed, folder) != nullptr) {
+        log.AddMessageArg(24167, kw::commands::SignalPath(log, type, processed, folder, target));
+      } else if (newNames[k].empty()) {
+        log.AddText("\tWarning! Not enough NEW_SIGNAL_NAME entries to rename selected signals!", LOG_WARNING);
+      } else {
+        g_pDataTable->RenameSignal(target, row);
+      }
+    }
+    // The model built on a calibration file is recalibrated once, after all of the file's renames.
+    if (calibration != nullptr && g_pWorkspaceModelList != nullptr) {
+      if (IWorkspaceLinkModel* model = g_pWorkspaceModelList->FindWorkspaceModel(fileName))
+        model->CalibrateFromStaticTrial(*calibration);
+    }
+  }
+  return true;
+}

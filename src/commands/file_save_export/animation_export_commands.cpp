@@ -1,0 +1,437 @@
+#include "commands/file_save_export/animation_export_commands.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstdio>
+
+#include "core/paths.h"
+#include "core/settings.h"
+#include "data/c3d/c3d_file.h"
+#include "data/data_table.h"
+#include "pipeline/command_dialogs.h"
+#include "pipeline/command_properties.h"
+#include "pipeline/interaction.h"
+#include "pipeline/parameter_evaluation.h"
+#include "pipeline/result_signals.h"
+#include "workspace/animation_view.h"
+#include "workspace/document/document_globals.h"
+#include "workspace/document/kestrova_doc.h"
+#include "workspace/file_list.h"
+
+namespace kw::exporters {
+
+int32_t AnimationTimeToFrame(double time, float rate) {
+  const double r = rate == 0.0f ? 1.0 : rate;
+  const double frame = std::trunc(time * r + 1.5);
+  return static_cast<int32_t>(std::clamp(frame, -2147483647.0, 2147483647.0));
+}
+
+std::string AnimationImageName(const std::string& prefix, const std::string& shortName, int32_t frame,
+                               const std::string& format) {
+  const std::string stem = shortName.size() > 4 ? shortName.substr(0, shortName.size() - 4) : std::string();
+  return prefix + stem + "_" + std::to_string(frame) + "." + format;
+}
+
+}  // namespace kw::exporters
+
+namespace {
+
+using kw::exporters::AnimationTimeToFrame;
+
+constexpr const char* kImageFilter =
+    "Portable Network Graphic File (*.png)|*.png|BMP Files (*.bmp)|*.bmp|JPEG File (*.jpg)|*.jpg|GIF File "
+    "(*.gif)|*.gif|All Files (*.*)|*.*||";
+
+std::string Lower(std::string text) {
+  for (char& c : text) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+  return text;
+}
+
+C3DFile* AsC3D(ZIdCapDataFile* file) { return dynamic_cast<C3DFile*>(file); }
+
+void SwitchMode(int32_t mode) {
+  if (g_pDocument != nullptr) g_pDocument->SwitchToMode(mode, false);
+}
+
+// Stops playback and shows the frame of the file in the view.
+void ShowFrame(ZIdCapDataFile* file, int32_t frame) {
+  kw::workspace::AnimationView().StopAnimating();
+  kw::workspace::AnimationControl().SetPlaying(false);
+  if (C3DFile* c3d = AsC3D(file)) c3d->m_CurrentFrame = frame;
+  kw::workspace::AnimationView().SetCurrentFrame(frame);
+}
+
+// One image of the file's current frame; logs the path written or the failure.
+bool Capture(const std::string& path, int32_t width, int32_t height, CProcessingLog& log) {
+  std::string written, error;
+  if (!kw::workspace::AnimationView().CaptureImage(path, width, height, written, error)) {
+    log.AddEntry("\tError! The image " + path + " was not written: " + error, LOG_ERROR);
+    return false;
+  }
+  log.AddMessageArg(24009, written);
+  return true;
+}
+
+// The integer value of a size or divisor text for a file, logged as the spec'd expression result.
+bool EvaluateSize(const std::string& text, const std::string& fileName, const std::string& label,
+                  CProcessingLog& log, int32_t& value) {
+  double number = 0;
+  bool expression = false;
+  if (!EvaluateNumberOrExpression(text, fileName, number, &expression)) return false;
+  if (expression) log.AddMessageArgs(24011, label, text);
+  value = static_cast<int32_t>(std::clamp(std::round(number), -2147483647.0, 2147483647.0));
+  if (!expression) value = static_cast<int32_t>(std::clamp(std::trunc(number), -2147483647.0, 2147483647.0));
+  log.AddMessageArgs(24012, label, std::to_string(value));
+  return true;
+}
+
+}  // namespace
+
+// --- Export_3D_Animation_To_Image ---
+
+CCommandExportAnimationFrame::CCommandExportAnimationFrame() {
+  SetNames({"Export_3D_Animation_To_Image", "Export_3D_Animation_To_BMP"});
+  Description = "Export Image from 3D Viewer to an image file (.png, .bmp, .jpg, .gif)";
+  AddParameter("FILE_NAME", PARAM_TEXT, "", true);
+  AddParameter("IMAGE_FILE_NAME", PARAM_TEXT, "", true);
+  AddParameter("APPEND_FRAME_TO_FILENAME", PARAM_TEXT, "FALSE", true);
+  AddParameter("IMAGE_FORMAT", PARAM_TEXT, "png", true);
+  AddAliasedParameter({"START_FRAME", "FRAME"}, "1", PARAM_TEXT, true);
+  AddParameter("END_FRAME", PARAM_TEXT, "", true);
+  AddParameter("EVENT_SEQUENCE", PARAM_TEXT, "", true);
+  AddParameter("EXCLUDE_EVENTS", PARAM_TEXT, "", true);
+  AddParameter("OUTPUT_WIDTH", PARAM_TEXT, "640", true);
+  AddParameter("OUTPUT_HEIGHT", PARAM_TEXT, "480", true);
+}
+
+bool CCommandExportAnimationFrame::EditParameters() {
+  AnimationImageExportValues values;
+  GetListValue("EVENT_SEQUENCE", values.eventSequence);
+  GetListValue("EXCLUDE_EVENTS", values.excludeEvents);
+  values.fileName = GetValue("FILE_NAME");
+  values.imageFileName = GetValue("IMAGE_FILE_NAME");
+  values.startFrame = GetValue("START_FRAME");
+  values.endFrame = GetValue("END_FRAME");
+  values.outputWidth = GetValue("OUTPUT_WIDTH");
+  values.outputHeight = GetValue("OUTPUT_HEIGHT");
+  values.appendFrameToFileName = GetBoolValue("APPEND_FRAME_TO_FILENAME");
+  values.imageFormat = GetValue("IMAGE_FORMAT");
+  if (!kw::pipeline::RunCommandDialog(values)) return false;
+  SetValue("FILE_NAME", values.fileName);
+  SetValue("IMAGE_FILE_NAME", values.imageFileName);
+  SetValue("START_FRAME", values.startFrame);
+  SetValue("END_FRAME", values.endFrame);
+  SetListValue("EVENT_SEQUENCE", values.eventSequence);
+  SetListValue("EXCLUDE_EVENTS", values.excludeEvents);
+  SetValue("OUTPUT_WIDTH", values.outputWidth);
+  SetValue("OUTPUT_HEIGHT", values.outputHeight);
+  SetValue("APPEND_FRAME_TO_FILENAME", values.appendFrameToFileName ? "TRUE" : "FALSE");
+  SetValue("IMAGE_FORMAT", values.imageFormat);
+  RefreshScriptText();
+  return true;
+}
+
+bool CCommandExportAnimationFrame::Execute(CProcessingLog& log, bool) {
+  const std::string fileValue = GetValue("FILE_NAME");
+  std::vector<std::string> motionNames, modelNames;
+  ExpandFileNamesMotion(fileValue, motionNames);
+  ExpandFileNamesModels(fileValue, modelNames);
+  if (motionNames.empty() && modelNames.empty()) {
+    log.AddMessage(24046);
+    return false;
+  }
+  std::string path = GetValue("IMAGE_FILE_NAME");
+  std::string prefix = path;
+  std::string format = Lower(GetValue("IMAGE_FORMAT"));
+  if (format.empty()) format = "png";
+  const bool append = GetBoolValue("APPEND_FRAME_TO_FILENAME");
+  if (path.empty()) {
+    if (!append) {
+      path = kw::pipeline::PipelineInteraction().ChooseSaveFile("Export 3D Animation Frame to Image File",
+                                                               kImageFilter, "");
+      if (path.empty()) {
+        log.AddMessage(24045);
+        return false;
+      }
+    } else {
+      prefix = BrowseForFolder(GetProfileStdString("Recent Folder", "FilePath"));
+      path.clear();
+    }
+  }
+  if (append) {
+    if (!PathFolderExists(FolderWithSeparator(prefix))) {
+      log.AddEntry("\tError! Output Directory Does Not Exist", LOG_ERROR);
+      return false;
+    }
+  } else {
+    if (!path.empty() && (path.back() == '\\' || path.back() == '/')) {
+      log.AddEntry("\tError! IMAGE_FILE_NAME is a folder, not a file", LOG_ERROR);
+      return false;
+    }
+    if (CheckPathFolder(path) < 0) {
+      log.AddEntry("\tError! Output Directory Does Not Exist", LOG_ERROR);
+      return false;
+    }
+  }
+  const std::string startText = GetValue("START_FRAME");
+  std::string endText = GetValue("END_FRAME");
+  // An empty end frame means the start frame.
+  if (kw::pipeline::Trimmed(endText).empty()) endText = startText;
+  std::vector<std::string> sequence, exclusions;
+  GetListValue("EVENT_SEQUENCE", sequence);
+  GetListValue("EXCLUDE_EVENTS", exclusions);
+  const std::string widthText = GetValue("OUTPUT_WIDTH"), heightText = GetValue("OUTPUT_HEIGHT");
+  if (kw::pipeline::Trimmed(widthText).empty()) {
+    log.AddEntry("\tError! Processing aborted because no output width was specified", LOG_ERROR);
+    return false;
+  }
+  if (kw::pipeline::Trimmed(heightText).empty()) {
+    log.AddEntry("\tError! Processing aborted because no output height was specified", LOG_ERROR);
+    return false;
+  }
+  CWorkspaceFileList* files = g_pWorkspaceFileList;
+  if (files == nullptr) return true;
+  int32_t filesWritten = 0;
+  auto warnSharedPath = [&] {
+    if (!append && filesWritten++ > 0) {
+      log.AddEntry("\tWarning! Every file is exported to IMAGE_FILE_NAME: " + path + " replaces the image exported before.",
+                   LOG_WARNING);
+    }
+  };
+
+  for (const std::string& name : motionNames) {
+    ZIdCapDataFile* file = files->FindFile(name);
+    if (file == nullptr) continue;
+    log.AddMessageArg(24000, name);
+    int32_t width = 0, height = 0;
+    if (!EvaluateSize(widthText, name, "Output Width ", log, width) ||
+        !EvaluateSize(heightText, name, "Output Height ", log, height) || width <= 0 || height <= 0) {
+      log.AddEntry("\tWarning! The output size is not above zero for this file; it is skipped.", LOG_WARNING);
+      continue;
+    }
+    const float rate = file->GetPointRate();
+    const int32_t lastFrame = file->PointFrames();
+    // Range part: the events of the label named by START_FRAME, or START_FRAME to END_FRAME.
+    std::vector<int32_t> range;
+    const CRow* label = g_pDataTable != nullptr ? g_pDataTable->FindSignal(name, kw::pipeline::Trimmed(startText),
+                                                                            SignalTypes::EVENT_LABEL, false, "")
+                                                : nullptr;
+    if (label != nullptr) {
+      for (const float time : label->samples) range.push_back(AnimationTimeToFrame(time, rate));
+    } else {
+      const int s = EvaluateIntParameter(startText, name, log);
+      const int e = EvaluateIntParameter(endText, name, log);
+      if (s != -999999) {
+        for (int64_t f = s; f <= std::max(s, e) && f - s < 1000000; ++f) {
+          if (f > 0) range.push_back(static_cast<int32_t>(f));
+        }
+      }
+    }
+    // Sequence part: every frame of every instance.
+    std::vector<int32_t> frames;
+    if (!sequence.empty()) {
+      float start = -1.0f, end = -1.0f;
+      for (int guard = 0; guard < 100000 && file->FindEventSequenceTimes(start, end, sequence, exclusions, -1.0f);
+           ++guard) {
+        const int32_t fs = AnimationTimeToFrame(start, rate), fe = AnimationTimeToFrame(end, rate);
+        for (int64_t f = fs; f <= fe && f - fs < 1000000; ++f) frames.push_back(static_cast<int32_t>(f));
+      }
+    }
+    const size_t sequenceCount = frames.size();
+    for (const int32_t f : range) {
+      if (std::find(frames.begin(), frames.begin() + static_cast<long>(sequenceCount), f) ==
+          frames.begin() + static_cast<long>(sequenceCount))
+        frames.push_back(f);
+    }
+    for (size_t i = 0; i < frames.size(); ++i) {
+      if (i > 0 && !append) break;
+      const int32_t frame = frames[i];
+      SwitchMode(kModeEventProcessing);
+      if (frame <= 0 || frame > lastFrame) {
+        log.AddEntry("\tWarning! Frame doesn't exist for file.", LOG_INFORMATION);
+        continue;
+      }
+      log.AddMessageInt(24061, frame);
+      files->SetActiveFile(file);
+      const std::string image =
+          append ? kw::exporters::AnimationImageName(prefix, file->GetShortFileName(), frame, format) : path;
+      ShowFrame(file, frame);
+      if (!append) warnSharedPath();
+      Capture(image, width, height, log);
+    }
+  }
+
+  for (const std::string& name : modelNames) {
+    ZIdCapDataFile* calibration = files->FindCalibrationFileByPath(name);
+    if (calibration == nullptr) continue;
+    log.AddMessageArg(24000, name);
+    int32_t width = 0, height = 0;
+    if (!EvaluateSize(widthText, name, "Output Width ", log, width) ||
+        !EvaluateSize(heightText, name, "Output Height ", log, height) || width <= 0 || height <= 0) {
+      log.AddEntry("\tWarning! The output size is not above zero for this file; it is skipped.", LOG_WARNING);
+      continue;
+    }
+    SwitchMode(kModeModelBuilder);
+    files->activeCalibrationFile = calibration;
+    const std::string image =
+        append ? kw::exporters::AnimationImageName(prefix, calibration->GetShortFileName(), 1, format) : path;
+    ShowFrame(calibration, 1);
+    if (!append) warnSharedPath();
+    Capture(image, width, height, log);
+  }
+  return true;
+}
+
+// --- Export_3D_Animation_To_Video ---
+
+CCommandExportAnimationToVideo::CCommandExportAnimationToVideo() {
+  SetNames({"Export_3D_Animation_To_Video"});
+  Description = "Export Video from 3D Viewer";
+  AddParameter("FILE_NAME", PARAM_TEXT, "", true);
+  AddParameter("VIDEO_FILE_NAME", PARAM_TEXT, "", true);
+  AddParameter("EVENT_SEQUENCE", PARAM_TEXT, "", true);
+  AddParameter("EXCLUDE_EVENTS", PARAM_TEXT, "", true);
+  AddParameter("OUTPUT_FRAME_RATE_DIVISOR", PARAM_TEXT, "1", true);
+  AddParameter("OUTPUT_WIDTH", PARAM_TEXT, "320", true);
+  AddParameter("OUTPUT_HEIGHT", PARAM_TEXT, "240", true);
+}
+
+bool CCommandExportAnimationToVideo::EditParameters() {
+  VideoExportValues values;
+  values.fileName = GetValue("FILE_NAME");
+  ZIdCapDataFile* active = g_pWorkspaceFileList != nullptr ? g_pWorkspaceFileList->GetActiveFile() : nullptr;
+  if (values.fileName.empty() && active != nullptr) values.fileName = active->GetFileName();
+  values.videoFileName = GetValue("VIDEO_FILE_NAME");
+  values.frameRateDivisor = GetValue("OUTPUT_FRAME_RATE_DIVISOR");
+  values.outputWidth = GetValue("OUTPUT_WIDTH");
+  values.outputHeight = GetValue("OUTPUT_HEIGHT");
+  values.currentFrameRate = active == nullptr ? -1.0f : (active->GetPointRate() == 0 ? 1.0f : active->GetPointRate());
+  GetListValue("EVENT_SEQUENCE", values.eventSequence);
+  GetListValue("EXCLUDE_EVENTS", values.excludeEvents);
+  if (!kw::pipeline::RunCommandDialog(values)) return false;
+  SetValueLower("FILE_NAME", values.fileName);
+  SetValueLower("VIDEO_FILE_NAME", values.videoFileName);
+  SetValueLower("OUTPUT_WIDTH", values.outputWidth);
+  SetValueLower("OUTPUT_HEIGHT", values.outputHeight);
+  SetValueLower("OUTPUT_FRAME_RATE_DIVISOR", values.frameRateDivisor);
+  SetListValue("EVENT_SEQUENCE", values.eventSequence);
+  SetListValue("EXCLUDE_EVENTS", values.excludeEvents);
+  RefreshScriptText();
+  return true;
+}
+
+namespace {
+
+// Arms the view's recording of the file between the frames; false (with the reason logged) when
+// it cannot.
+bool StartVideoRecording(const std::string& name, const std::string& video, int32_t start, int32_t end,
+                         int32_t divisor, int32_t width, int32_t height, CProcessingLog& log) {
+  kw::workspace::IAnimationView& view = kw::workspace::AnimationView();
+  if (view.RecordingArmed()) {
+    log.AddEntry("\tWarning! A recording is already armed in the 3D view; " + name + " is not recorded.", LOG_WARNING);
+    return false;
+  }
+  CWorkspaceFileList* files = g_pWorkspaceFileList;
+  ZIdCapDataFile* file = files != nullptr ? files->FindFile(name) : nullptr;
+  if (file == nullptr) return false;
+  files->SetActiveFile(file);
+  files->SetSelection(name, false);
+  SwitchMode(kModeEventProcessing);
+  const int32_t frames = file->PointFrames();
+  if (start < 1 || start > frames) {
+    log.AddEntry("\tWarning! Invalid start frame", LOG_INFORMATION);
+    return false;
+  }
+  if (end < start || end > frames) {
+    log.AddEntry("\tWarning! Invalid end frame", LOG_INFORMATION);
+    return false;
+  }
+  kw::workspace::VideoRecordingRequest request{name, video, start, end, divisor, width, height};
+  view.StopAnimating();
+  std::string error;
+  if (!view.ArmRecording(request, error)) {
+    log.AddEntry("\tError! The video " + video + " cannot be recorded: " + error, LOG_ERROR);
+    return false;
+  }
+  kw::workspace::IAnimationControl& control = kw::workspace::AnimationControl();
+  control.SetSpeedPosition(2);
+  control.SetFrameBox(start == 1 ? frames : start - 1);
+  control.SetPlaying(true);
+  return true;
+}
+
+}  // namespace
+
+bool CCommandExportAnimationToVideo::Execute(CProcessingLog& log, bool) {
+  std::vector<std::string> names;
+  ExpandFileNamesMotion(GetValue("FILE_NAME"), names);
+  if (names.empty()) {
+    log.AddMessage(24046);
+    return false;
+  }
+  const std::string video = GetValue("VIDEO_FILE_NAME");
+  if (kw::pipeline::Trimmed(video).empty()) {
+    log.AddMessage(24045);
+    return false;
+  }
+  std::vector<std::string> sequence, exclusions;
+  GetListValue("EVENT_SEQUENCE", sequence);
+  GetListValue("EXCLUDE_EVENTS", exclusions);
+  if (sequence.empty()) sequence = {"BOF", "EOF"};
+  const std::string divisorText = GetValue("OUTPUT_FRAME_RATE_DIVISOR");
+  const std::string widthText = GetValue("OUTPUT_WIDTH"), heightText = GetValue("OUTPUT_HEIGHT");
+  double number = 0;
+  if (ReadNumberText(divisorText, number))
+    log.AddMessageArgs(24012, "OUTPUT_FRAME_RATE_DIVISOR ", std::to_string(static_cast<int64_t>(number)));
+  const struct {
+    const std::string& text;
+    const char* empty;
+    const char* notAbove;
+    const char* label;
+  } sizes[2] = {{widthText, "\tError! Processing aborted because no output width was specified",
+                 "\tError! Processing aborted because output width was less than or equal to zero", "OUTPUT_WIDTH "},
+                {heightText, "\tError! Processing aborted because no output height was specified",
+                 "\tError! Processing aborted because output height was less than or equal to zero", "OUTPUT_HEIGHT "}};
+  for (const auto& size : sizes) {
+    if (kw::pipeline::Trimmed(size.text).empty()) {
+      log.AddEntry(size.empty, LOG_ERROR);
+      return false;
+    }
+    if (ReadNumberText(size.text, number)) {
+      if (number < 1) {
+        log.AddEntry(size.notAbove, LOG_ERROR);
+        return false;
+      }
+      log.AddMessageArgs(24012, size.label, std::to_string(static_cast<int64_t>(number)));
+    }
+  }
+  CWorkspaceFileList* files = g_pWorkspaceFileList;
+  if (files == nullptr) return true;
+  for (const std::string& name : names) {
+    ZIdCapDataFile* file = files->FindFile(name);
+    if (file == nullptr) continue;
+    log.AddMessageArg(24000, name);
+    int32_t divisor = -1, width = -1, height = -1;
+    const bool evaluated = EvaluateSize(divisorText, name, "Frame Rate Divisor ", log, divisor) &&
+                           EvaluateSize(widthText, name, "Output Width ", log, width) &&
+                           EvaluateSize(heightText, name, "Output Height ", log, height);
+    if (!evaluated || divisor < 1 || width < 1 || height < 1) {
+      log.AddEntry("\tWarning! The frame rate divisor, output width and output height must be at least 1; " + name +
+                       " is not recorded.",
+                   LOG_WARNING);
+      continue;
+    }
+    float start = -1.0f, end = -1.0f;
+    if (!file->FindEventSequenceTimes(start, end, sequence, exclusions, -1.0f)) {
+      log.AddEntry("\tWarning! No valid event range was found", LOG_INFORMATION);
+      continue;
+    }
+    log.AddMessageFloats(24068, start, end);
+    const float rate = file->GetPointRate();
+    if (StartVideoRecording(name, video, AnimationTimeToFrame(start, rate), AnimationTimeToFrame(end, rate), divisor,
+                            width, height, log)) {
+      log.AddMessageArg(24009, video);
+    }
+  }
+  return true;
+}

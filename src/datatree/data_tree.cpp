@@ -1,0 +1,61 @@
+#include "datatree/data_tree.h"
+
+#include "data/c3d/c3d_file.h"
+#include "data/data_table.h"
+#include "workspace/file_list.h"
+
+namespace kw::datatree {
+
+ZIdCapDataFile* ReferenceFile() {
+  CWorkspaceFileList* files = g_pWorkspaceFileList;
+  if (files == nullptr) return nullptr;
+  if (ZIdCapDataFile* active = files->GetActiveFile()) return active;
+  return files->GetSelectedCount() > 0 ? files->GetSelectedFile(0) : nullptr;
+}
+
+C3DFile* SingleSelectedC3DFile() {
+  CWorkspaceFileList* files = g_pWorkspaceFileList;
+  if (files == nullptr || files->selectionText.empty() || files->allFilesMode || files->tagMode ||
+      files->globalMode || files->allWorkspaceGlobalsMode || files->eachWorkspaceMode || files->GetSelectedCount() != 1)
+    return nullptr;
+  int32_t index = 0;
+  if (!files->FindSortedName(files->selectionText, index)) return nullptr;
+  ZIdCapDataFile* file = files->FindFile(files->selectionText);
+  return file != nullptr && file->IsC3DFile() ? static_cast<C3DFile*>(file) : nullptr;
+}
+
+DataTree::DataTree() : previous_(kw::pipeline::SetDataTreeSignals(this)) {}
+
+DataTree::~DataTree() { kw::pipeline::SetDataTreeSignals(previous_); }
+
+bool DataTree::Refresh() {
+  if (g_pDataTable == nullptr) return false;
+  g_pDataTable->BuildSignalIndex();
+  return FillDataTree();
+}
+
+bool DataTree::FillDataTree() {
+  if (g_pDataTable == nullptr) return false;
+  TreeReference fill = reference;
+  fill.file = ReferenceFile();
+  return model.Fill(*g_pDataTable, fill, SingleSelectedC3DFile());
+}
+
+CRow* DataTree::FindSelectedRow(int32_t node) const {
+  const DecodedItem item = model.DecodeTreeItem(node);
+  if (g_pDataTable == nullptr || g_pWorkspaceFileList == nullptr || item.name.empty() || item.name == "PARAMETERS")
+    return nullptr;
+  for (int32_t i = 0; i < g_pWorkspaceFileList->GetSelectedCount(); ++i) {
+    if (CRow* row = g_pDataTable->FindSignal(g_pWorkspaceFileList->GetSelectedName(i), item.name, item.type,
+                                             item.processed, item.folder))
+      return row;
+  }
+  return nullptr;
+}
+
+void DataTree::GetCheckedSignals(std::vector<std::string>& names, std::vector<SignalType>& types,
+                                 std::vector<bool>& processed, std::vector<std::string>& folders) {
+  model.AppendCheckedSignals(names, types, processed, folders);
+}
+
+}  // namespace kw::datatree

@@ -1,0 +1,212 @@
+#include "datatree/tree_editing.h"
+
+#include "core/strings.h"
+#include "data/c3d/c3d_file.h"
+#include "data/data_table.h"
+#include "data/text_fold.h"
+#include "pipeline/command_dialogs.h"
+#include "pipeline/command_signals.h"
+#include "platform/user_interface.h"
+#include "workspace/file_list.h"
+
+using kw::data::EqualsNoCase;
+
+namespace kw::datatree {
+
+namespace {
+
+int Ask(const std::string& text) {
+  kw::platform::MessageBoxRequest request;
+  request.text = text;
+  request.style = kw::platform::MB_YESNO | kw::platform::MB_ICONEXCLAMATION;
+  return kw::platform::UserInterface().ShowMessageBox(request);
+}
+
+void Tell(const std::string& text) {
+  kw::platform::MessageBoxRequest request;
+  request.text = text;
+  request.style = kw::platform::MB_OK;
+  kw::platform::UserInterface().ShowMessageBox(request);
+}
+
+std::vector<std::string> SelectedNames() {
+  std::vector<std::string> names;
+  for (int32_t i = 0; g_pWorkspaceFileList != nullptr && i < g_pWorkspaceFileList->GetSelectedCount(); ++i)
+    names.push_back(g_pWorkspaceFileList->GetSelectedName(i));
+  return names;
+}
+
+std::string Joined(const std::vector<std::string>& names) {
+  std::string text;
+  for (const std::string& name : names) text += "\n" + name;
+  return text;
+}
+
+// A folder node's type and folder texts; false for any other node.
+bool FolderNode(const DataTree& tree, int32_t node, std::string& type, std::string& folder) {
+  const std::vector<std::string> path = tree.model.PathTexts(node);
+  if (path.size() != 2 || path[1] == "PARAMETERS" || path[1] == "HEADER INFORMATION") return false;
+  type = path[1];
+  folder = path[0];
+  return true;
+}
+
+std::string DisplayFolderName(const std::string& folder) {
+  return FolderNameFromFlag(IsProcessedFolderName(folder), NormalizeFolderName(folder));
+}
+
+bool Refill(DataTree& tree) {
+  if (g_pDataTable != nullptr) g_pDataTable->IndexValid = false;
+  tree.Refresh();
+  return true;
+}
+
+}  // namespace
+
+bool DeleteContextSignal(DataTree& tree, int32_t node) {
+  const DecodedItem item = tree.model.DecodeTreeItem(node);
+  if (item.name.empty() || item.name == "PARAMETERS" || g_pDataTable == nullptr) return false;
+  if (Ask("Are you sure you want to remove this " + SignalTypeName(item.type) + " " + item.name + " from " +
+          (g_pWorkspaceFileList ? g_pWorkspaceFileList->GetSelectionText() : std::string()) + "?") !=
+      kw::platform::IDYES)
+    return false;
+  g_pDataTable->RemoveSignalFromSelection(item.name, item.type, item.processed, item.folder);
+  return Refill(tree);
+}
+
+bool RenameContextSignal(DataTree& tree, int32_t node) {
+  const DecodedItem item = tree.model.DecodeTreeItem(node);
+  if (item.name.empty() || item.name == "PARAMETERS" || g_pDataTable == nullptr) return false;
+  const SignalType t = item.type;
+  if (t == SignalTypes::FORCE || t == SignalTypes::COFP || t == SignalTypes::FREEMOMENT) {
+    Tell("Error! You cannot change the names of the force platform signals");
+    return false;
+  }
+  const bool labelled = t == SignalTypes::TARGET || t == SignalTypes::ANALOG;
+  if (labelled && item.processed) {
+    Tell("Error! You cannot change a PROCESSED signal, you must change the ORIGINAL signal");
+    return false;
+  }
+  RenameSignalValues values;
+  values.name = item.name;
+  values.nameLabel = "Enter a new name for " + item.name;
+  if (labelled) values.valueLabel = "Enter a new description for " + item.name;
+  if (!kw::pipeline::RunCommandDialog(values)) return false;
+  std::string newName = values.name;
+  TrimRightWhitespace(TrimLeftWhitespace(newName));
+  if (newName.empty()) return false;
+  bool renamed = false;
+  for (const std::string& fileName : SelectedNames()) {
+    ZIdCapDataFile* file = g_pWorkspaceFileList->FindFile(fileName);
+    CRow* row = g_pDataTable->FindSignal(fileName, item.name, t, item.processed, item.folder);
+    if (row == nullptr) continue;
+    // The rename must meet no row in its own folder, nor an ORIGINAL one of the new name; a change of
+    // letter case alone finds the row itself and is refused as before.
+    if (g_pDataTable->FindSignal(fileName, newName, t, false, "") != nullptr ||
+        g_pDataTable->FindSignal(fileName, newName, t, item.processed, item.folder) != nullptr) {
+      Tell("Error! New Signal Name already exists in file " + fileName);
+      continue;
+    }
+    g_pDataTable->RenameSignal(newName, row);
+    renamed = true;
+    if (file != nullptr && file->IsC3DFile() && t == SignalTypes::TARGET && !values.value.empty())
+      static_cast<C3DFile*>(file)->SetPointDescription(newName, values.value);
+    if (file != nullptr && t == SignalTypes::ANALOG) {
+      const int32_t index = file->FindAnalogIndex(newName);
+      if (index != -1) {
+        file->SetAnalogLabel(newName, index);
+        file->SetAnalogDescription(values.value, index);
+      }
+    }
+  }
+  Refill(tree);
+  return renamed;
+}
+
+bool CopyContextFolder(DataTree& tree, int32_t node) {
+  std::string typeText, source;
+  if (!FolderNode(tree, node, typeText, source) || g_pDataTable == nullptr) return false;
+  const SignalType type = SignalTypeFromName(typeText);
+  RenameItemValues values;
+  values.caption = "Copy Folder";
+  values.acceptText = "Copy";
+  values.oldName = source;
+  if (!kw::pipeline::RunCommandDialog(values)) return false;
+  const std::string destination = values.newName;
+  // The folders compared as displayed, once: PROCESSED, TRUE and the empty text are one folder.
+  if (EqualsNoCase(destination, "ORIGINAL")) {
+    Tell("Copying processed items to an ORIGINAL folder is not permitted!");
+    return false;
+  }
+  if (EqualsNoCase(DisplayFolderName(source), DisplayFolderName(destination))) {
+    Tell("Source and destination folders are the same!");
+    return false;
+  }
+  const std::string destinationText = NormalizeFolderName(destination);
+  bool duplicates = false;
+  for (const auto& entry : g_pDataTable->FileEntries) {
+    const DataTableFileEntry::RowList* rows = entry->Slot(type);
+    if (rows == nullptr) continue;
+    for (size_t i = rows->size(); i-- > 0 && !duplicates;) {
+      const CRow& row = *(*rows)[i];
+      if (EqualsNoCase(FolderNameFromFlag(row.processed, row.folder), source) &&
+          g_pDataTable->FindSignal(row.fileName, row.signalName, row.type, true, destinationText) != nullptr)
+        duplicates = true;
+    }
+  }
+  bool overwrite = false;
+  if (duplicates)
+    overwrite = Ask("Folder " + source + " contains duplicate items as " + destination +
+                    ".  Do you want to overwrite the existing items?") == kw::platform::IDYES;
+  std::vector<std::string> failed;
+  for (const std::string& fileName : SelectedNames()) {
+    if (!g_pDataTable->CopyFolder(source, type, fileName, destination, overwrite)) failed.push_back(fileName);
+  }
+  if (!failed.empty()) Tell("Error! The folder was not copied in these files:" + Joined(failed));
+  return Refill(tree);
+}
+
+bool DeleteContextFolder(DataTree& tree, int32_t node) {
+  std::string typeText, folder;
+  if (!FolderNode(tree, node, typeText, folder) || g_pDataTable == nullptr) return false;
+  const SignalType type = SignalTypeFromName(typeText);
+  if (folder == "ORIGINAL" && type != SignalTypes::EVENT_LABEL) {
+    Tell("You cannot delete the ORIGINAL folder for " + typeText + "!");
+    return false;
+  }
+  if (Ask("Are you sure you want to delete folder " + folder + " from " + typeText + " items?") != kw::platform::IDYES)
+    return false;
+  for (const std::string& fileName : SelectedNames()) {
+    g_pDataTable->DeleteFolder(folder, type, fileName);
+    if (type != SignalTypes::EVENT_LABEL) continue;
+    ZIdCapDataFile* file = g_pWorkspaceFileList->FindFile(fileName);
+    if (file != nullptr && file->IsC3DFile()) static_cast<C3DFile*>(file)->WriteEventGroup();
+  }
+  return Refill(tree);
+}
+
+bool RenameContextFolder(DataTree& tree, int32_t node) {
+  std::string typeText, source;
+  if (!FolderNode(tree, node, typeText, source) || g_pDataTable == nullptr) return false;
+  RenameItemValues values;
+  values.caption = "Rename Folder";
+  values.acceptText = "Rename";
+  values.oldName = source;
+  if (!kw::pipeline::RunCommandDialog(values)) return false;
+  // ORIGINAL (or FALSE) as a new name would silently store the signals in PROCESSED.
+  if (EqualsNoCase(CanonicalFolderName(values.newName), "ORIGINAL")) {
+    Tell("Error! You cannot rename a folder to ORIGINAL!");
+    return false;
+  }
+  std::vector<std::string> failed;
+  for (const std::string& fileName : SelectedNames()) {
+    if (!g_pDataTable->RenameFolder(source, values.newName, fileName, SignalTypeFromName(typeText)))
+      failed.push_back(fileName);
+  }
+  if (!failed.empty())
+    Tell("Error! The folder was not renamed in these files (a signal of the new folder has the same name):" +
+         Joined(failed));
+  return Refill(tree);
+}
+
+}  // namespace kw::datatree

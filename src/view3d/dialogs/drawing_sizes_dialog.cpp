@@ -1,0 +1,120 @@
+#include "view3d/dialogs/drawing_sizes_dialog.h"
+
+#include <QDialogButtonBox>
+#include <QGridLayout>
+#include <QGroupBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QToolButton>
+#include <QVBoxLayout>
+
+#include <cmath>
+#include <cstdio>
+#include <cstdlib>
+
+#include "controls/object_names.h"
+
+namespace {
+
+QString Name(int id) { return QString::fromStdString(kw::controls::ControlName(id)); }
+
+QString Printed(const char* format, double value) {
+  char buffer[64];
+  std::snprintf(buffer, sizeof buffer, format, value);
+  return QString::fromLatin1(buffer);
+}
+
+}  // namespace
+
+CSetTargetSizeDlg::CSetTargetSizeDlg(DrawingSizes& sizes, QWidget* parent, std::function<void()> changed)
+    : QDialog(parent), sizes_(sizes), changed_(std::move(changed)) {
+  setObjectName(QString::fromStdString(kw::controls::DialogName(137)));
+  setWindowTitle("Set the Size of the Displayed Objects");
+  static const char* kLabels[DrawingSizes::kCount] = {"Target Size",          "Joint Size",
+                                                      "Landmark Size",        "Main Cylinder Length",
+                                                      "Main Cylinder Width",  "End Cone Percent Length"};
+  auto* layout = new QVBoxLayout(this);
+  QGridLayout* grid = nullptr;
+  // The sizes as stored, very small ones shown as 0.00001 (nothing is written back here).
+  const DrawingSizes stored = DrawingSizes::Load();
+  for (int i = 0; i < DrawingSizes::kCount; ++i) {
+    if (i == 0 || i == 3) {
+      auto* group = new QGroupBox(i == 0 ? "Target Size" : "Force Vector Scale", this);
+      grid = new QGridLayout(group);
+      layout->addWidget(group);
+    }
+    const auto size = static_cast<DrawingSizes::Size>(i);
+    auto* box = new QLineEdit(this);
+    box->setObjectName(Name(BoxId(size)));
+    auto* label = new QLabel(kLabels[i], this);
+    label->setBuddy(box);
+    auto* spin = new QWidget(this);
+    spin->setObjectName(Name(BoxId(size) + 1));
+    auto* spinLayout = new QVBoxLayout(spin);
+    spinLayout->setContentsMargins(0, 0, 0, 0);
+    spinLayout->setSpacing(0);
+    for (const bool up : {true, false}) {
+      auto* arrow = new QToolButton(spin);
+      arrow->setObjectName(up ? "up" : "down");
+      arrow->setArrowType(up ? Qt::UpArrow : Qt::DownArrow);
+      arrow->setFixedSize(16, 10);
+      spinLayout->addWidget(arrow);
+      connect(arrow, &QToolButton::clicked, this, [this, size, up] { Spin(size, up); });
+    }
+    const int row = grid->rowCount();
+    grid->addWidget(label, row, 0);
+    grid->addWidget(box, row, 1);
+    grid->addWidget(spin, row, 2);
+    boxes_[size] = box;
+    double value = stored.Get(size);
+    if (std::fabs(value) < 0.00001) value = 0.00001;
+    box->setText(Printed("%lf", value));
+    connect(box, &QLineEdit::textChanged, this, [this, size](const QString& text) { Apply(size, text); });
+  }
+  auto* buttons = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel, this);
+  buttons->button(QDialogButtonBox::Ok)->setObjectName(Name(kw::controls::kIdOk));
+  buttons->button(QDialogButtonBox::Cancel)->setObjectName(Name(kw::controls::kIdCancel));
+  connect(buttons, &QDialogButtonBox::accepted, this, &CSetTargetSizeDlg::accept);
+  connect(buttons, &QDialogButtonBox::rejected, this, &CSetTargetSizeDlg::reject);
+  layout->addWidget(buttons);
+  opened_ = sizes_;
+}
+
+void CSetTargetSizeDlg::ShowDialog() {
+  opened_ = sizes_;
+  show();
+  raise();
+}
+
+void CSetTargetSizeDlg::Apply(DrawingSizes::Size size, const QString& text) {
+  const float value = static_cast<float>(std::atof(text.toLatin1().constData()));
+  sizes_.Set(size, value);
+  if (changed_) changed_();
+}
+
+void CSetTargetSizeDlg::Spin(DrawingSizes::Size size, bool up) {
+  const double value = std::atof(boxes_[size]->text().toLatin1().constData());
+  const double factor = static_cast<double>(1.1f);
+  const float next = static_cast<float>(up ? value * factor : value / factor);
+  boxes_[size]->setText(Printed("%f", next));  // applies and stores it
+}
+
+void CSetTargetSizeDlg::accept() {
+  opened_ = sizes_;
+  hide();
+  setResult(Accepted);
+}
+
+void CSetTargetSizeDlg::reject() {
+  // The sizes the dialog was shown with come back (each stored again), and the boxes show them.
+  for (int i = 0; i < DrawingSizes::kCount; ++i) {
+    const auto size = static_cast<DrawingSizes::Size>(i);
+    const QSignalBlocker block(boxes_[size]);
+    boxes_[size]->setText(Printed("%lf", opened_.Get(size)));
+    sizes_.Set(size, opened_.Get(size));
+  }
+  if (changed_) changed_();
+  hide();
+  setResult(Rejected);
+}

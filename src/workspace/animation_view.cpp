@@ -1,0 +1,21 @@
+#include "workspace/animation_view.h"
+
+namespace kw::workspace {
+
+namespace {
+IAnimationView g_noView;
+IAnimationControl g_noControl;
+ISyncFilesPanel g_noPanel;
+IAnimationView* g_view = nullptr;
+IAnimationControl* g_control = nullptr;
+ISyncFilesPanel* g_panel = nullptr;
+}  // namespace
+
+IAnimationView& AnimationView() { return g_view != nullptr ? *g_view : g_noView; }
+IAnimationControl& AnimationControl() { return g_control != nullptr ? *g_control : g_noControl; }
+ISyncFilesPanel& SyncFilesPanel() { return g_panel != nullptr ? *g_panel : g_noPanel; }
+void SetAnimationView(IAnimationView* view) { g_view = view; }
+void SetAnimationControl(IAnimationControl* control) { g_control = control; }
+void SetSyncFilesPanel(ISyncFilesPanel* panel) { g_panel = panel; }
+
+}  // namespace kw::workspace

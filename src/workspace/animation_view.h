@@ -1,0 +1,78 @@
+// What the animation-export and multiple-file commands ask of the 3D view, the animation control
+// bar and the synchronised-files window. The program's view, bar and window implement these; until
+// they are installed every request answers "no view".
+#pragma once
+
+#include <cstdint>
+#include <string>
+
+namespace kw::workspace {
+
+// A recording of the active file's animation into an AVI file.
+struct VideoRecordingRequest {
+  std::string fileName;  // the motion file
+  std::string videoPath;
+  int32_t startFrame = 1, endFrame = 1;  // 1 is the file's first frame
+  int32_t divisor = 1;                   // every divisor-th frame
+  int32_t width = 320, height = 240;
+};
+
+class IAnimationView {
+ public:
+  virtual ~IAnimationView() = default;
+  // False when there is no 3D view to draw with.
+  virtual bool Exists() const { return false; }
+  virtual int32_t CurrentFrame() const { return 1; }
+  virtual void SetCurrentFrame(int32_t /*frame*/) {}
+  virtual void WindowSize(int32_t& width, int32_t& height) const { width = height = 0; }
+  // Stops the animation (the view's animating flag).
+  virtual void StopAnimating() {}
+  // Draws the active file's current frame at width x height and writes it to `path`; the file
+  // type follows the extension (".png", ".bmp", ".jpg", ".gif", case ignored; anything else gets
+  // ".jpg" appended and is written as JPEG). `written` is the path written; false with `error`.
+  virtual bool CaptureImage(const std::string& path, int32_t width, int32_t height, std::string& written,
+                            std::string& error) {
+    written.clear();
+    error = "There is no 3D view to draw the image.";
+    (void)path, (void)width, (void)height;
+    return false;
+  }
+  // Arms a recording: the view steps one frame per tick from the frame before the start and
+  // writes the range. False with `error` when it cannot.
+  virtual bool ArmRecording(const VideoRecordingRequest& /*request*/, std::string& error) {
+    error = "There is no 3D view to record the animation.";
+    return false;
+  }
+  virtual bool RecordingArmed() const { return false; }
+  virtual void DisarmRecording() {}
+};
+
+class IAnimationControl {
+ public:
+  virtual ~IAnimationControl() = default;
+  virtual void SetPlaying(bool /*playing*/) {}
+  // Speed slider position 0 to 5 (2 is speed 1).
+  virtual void SetSpeedPosition(int32_t /*position*/) {}
+  // The current-frame box and the frame slider.
+  virtual void SetFrameBox(int32_t /*frame*/) {}
+};
+
+class ISyncFilesPanel {
+ public:
+  virtual ~ISyncFilesPanel() = default;
+  virtual void RefreshList() {}
+  virtual void ClearSynchronizedFiles() {}
+  // The file (full name, case ignored) becomes synchronised with this start frame.
+  virtual void SetFileStartFrame(const std::string& /*fileName*/, int32_t /*startFrame*/) {}
+  virtual void Show() {}
+};
+
+// The installed ones (a "no view" object when none is installed); Set... with null removes.
+IAnimationView& AnimationView();
+IAnimationControl& AnimationControl();
+ISyncFilesPanel& SyncFilesPanel();
+void SetAnimationView(IAnimationView* view);
+void SetAnimationControl(IAnimationControl* control);
+void SetSyncFilesPanel(ISyncFilesPanel* panel);
+
+}  // namespace kw::workspace

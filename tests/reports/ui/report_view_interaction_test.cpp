@@ -1,0 +1,230 @@
+// The report view offscreen: clicks select, a drag pans the selected graph, a drag with nothing
+// selected hands a page picture to the drag, arrow keys move the data cursor, tooltips, the
+// right-button menu by mode, and its copies, exports and messages.
+#include <gtest/gtest.h>
+
+#include <QApplication>
+#include <QClipboard>
+#include <QComboBox>
+#include <QListWidget>
+#include <QMenu>
+#include <QMimeData>
+#include <QTest>
+
+#include <cmath>
+#include <fstream>
+
+#include "../graphs/graph_fixture.h"
+#include "core/scratch_folder.h"
+#include "core/text_catalogue.h"
+#include "platform/scripted_user_interface.h"
+#include "reports/graphs/report_graph.h"
+#include "reports/ui/report_view.h"
+#include "reports/ui/search_replace_dialog.h"
+
+using kw::reports::PagePoint;
+using kw::reports::ui::CView2d;
+
+namespace {
+
+class ReportViewInteractionTest : public GraphTest {
+ protected:
+  ReportViewInteractionTest() {
+    g_pObjList = objects.get();
+    File("/t/a.c3d", 100, 100.0f, 10, {"WALK"});
+    Time("/t/a.c3d", 100, 100.0f);
+    Row("/t/a.c3d", "KNEE", SignalTypes::TARGET, 1, Ramp(100, 0.0f, 1.0f), 100.0f);
+    for (int32_t column : {0, 1}) {
+      auto item = std::make_unique<ReportGraph2D>();
+      item->page = 1;
+      item->column = column;
+      std::string x = "TIME";
+      std::string y = "KNEE";
+      item->AddTrace("/t/a.c3d", x, SignalTypes::FRAME_NUMBERS, 0, "", 0, "/t/a.c3d", y, SignalTypes::TARGET, 0, "",
+                     0, 1, 100, true);
+      graphs.push_back(item.get());
+      objects->Add(std::move(item));
+    }
+    view = std::make_unique<CView2d>();
+    view->resize(900, 700);
+    view->show();
+    previousCatalogue = std::exchange(g_pTextCatalogue, &catalogue);
+    model().currentPage = 1;
+    model().autoRange = false;
+    model().pageItemCounts = {0, 2};
+    model().PrepareLayoutAtZoom(model().zoomPercent);
+  }
+  ~ReportViewInteractionTest() override {
+    view.reset();
+    g_pTextCatalogue = previousCatalogue;
+  }
+
+  kw::reports::CInteractiveGraphView& model() { return view->Model(); }
+
+  // The viewport position of a page point (the view's mapping is linear).
+  QPoint PositionOf(PagePoint p) {
+    const PagePoint origin = view->LogicalPoint({0, 0});
+    const PagePoint far = view->LogicalPoint({500, 500});
+    const double sx = (far.x - origin.x) / 500.0;
+    const double sy = (far.y - origin.y) / 500.0;
+    return {static_cast<int>(std::lround((p.x - origin.x) / sx)), static_cast<int>(std::lround((p.y - origin.y) / sy))};
+  }
+  QPoint CentreOf(const Graph2D& graph) {
+    const CRect r = model().GetItemRect(graph, 2);
+    return PositionOf({(r.left + r.right) / 2, (r.top + r.bottom) / 2});
+  }
+
+  CTextCatalogue catalogue;
+  CTextCatalogue* previousCatalogue = nullptr;
+  std::vector<ReportGraph2D*> graphs;
+  std::unique_ptr<CView2d> view;
+  kw::platform::ScriptedUserInterface ui;
+};
+
+TEST_F(ReportViewInteractionTest, ClickDragAndPageDrag) {
+  QWidget* port = view->viewport();
+  QTest::mouseClick(port, Qt::LeftButton, {}, CentreOf(*graphs[0]));
+  ASSERT_EQ(model().selection.size(), 1u);
+  EXPECT_EQ(model().selection[0], graphs[0]);
+  QTest::mouseClick(port, Qt::LeftButton, Qt::ControlModifier, CentreOf(*graphs[1]));
+  EXPECT_EQ(model().selection.size(), 2u);
+
+  // A sideways drag pans the selected graphs by 5 % of their visible range.
+  model().selection = {graphs[0]};
+  graphs[0]->SetXAxisScale(2, 1.0f, 0.0f);
+  graphs[0]->xLimitsAccepted = true;
+  graphs[0]->SetXAxisScale(4, 0.8f, 0.2f);
+  const QPoint start = CentreOf(*graphs[0]);
+  QTest::mousePress(port, Qt::LeftButton, {}, start);
+  QTest::mouseMove(port, start + QPoint(6, 0));
+  QTest::mouseRelease(port, Qt::LeftButton, {}, start + QPoint(6, 0));
+  EXPECT_NEAR(graphs[0]->xMax, 0.83f, 1e-5f);
+  EXPECT_NEAR(graphs[0]->xMin, 0.23f, 1e-5f);
+  EXPECT_EQ(model().selection.size(), 1u);
+
+  // With nothing selected a drag carries a picture of the page.
+  model().selection.clear();
+  QImage dragged;
+  view->DropTarget().runDrag = [&dragged](QMimeData* data) {
+    dragged = qvariant_cast<QImage>(data->imageData());
+    delete data;
+    return Qt::CopyAction;
+  };
+  QTest::mousePress(port, Qt::LeftButton, {}, start);
+  QTest::mouseMove(port, start + QPoint(1, 1));
+  QTest::mouseRelease(port, Qt::LeftButton, {}, start + QPoint(1, 1));
+  EXPECT_FALSE(dragged.isNull());
+  EXPECT_EQ(view->DropTarget().lastDropEffect, static_cast<int>(Qt::CopyAction));
+}
+
+TEST_F(ReportViewInteractionTest, CursorKeysAndTooltips) {
+  model().selection = {graphs[0]};
+  float x = 0.0f;
+  float y = 0.0f;
+  const PagePoint p = graphs[0]->GetCurvePoint(0, 40, x, y);
+  const QPoint at = PositionOf(p);
+  QTest::mouseClick(view->viewport(), Qt::LeftButton, Qt::AltModifier, at);
+  ASSERT_TRUE(model().cursorOn);
+  const int32_t sample = model().cursorSample;
+  QTest::keyClick(view.get(), Qt::Key_Right);
+  EXPECT_EQ(model().cursorSample, sample + 1);
+  QTest::keyClick(view.get(), Qt::Key_Left);
+  QTest::keyClick(view.get(), Qt::Key_Left);
+  EXPECT_EQ(model().cursorSample, sample - 1);
+
+  EXPECT_TRUE(view->TooltipAt(at).startsWith("a.c3d\nKNEE\nFrame "));
+  EXPECT_TRUE(view->TooltipAt({-5, -5}).isEmpty());
+}
+
+TEST_F(ReportViewInteractionTest, MenuByMode) {
+  struct Case {
+    int32_t mode;
+    bool menu;
+    bool reportOptions;
+    bool removeGraphs;
+  } cases[] = {{kModeReport, true, true, false}, {kModeEventProcessing, true, false, true}, {kModeQuorvin, false, false, false},
+               {kModeModelBuilder, true, false, false}};
+  for (const Case& c : cases) {
+    g_ApplicationMode = c.mode;
+    std::unique_ptr<QMenu> menu = view->BuildContextMenu();
+    ASSERT_EQ(menu != nullptr, c.menu) << c.mode;
+    if (!menu) continue;
+    EXPECT_EQ(menu->findChild<QAction*>("32804") != nullptr, c.reportOptions) << c.mode;
+    EXPECT_EQ(menu->findChild<QAction*>("32791") != nullptr, c.removeGraphs) << c.mode;
+    EXPECT_EQ(menu->findChild<QAction*>("32808") != nullptr, c.removeGraphs) << c.mode;
+  }
+  g_ApplicationMode = kModeReport;
+  model().xAxisControl = true;
+  model().selection.clear();
+  std::unique_ptr<QMenu> menu = view->BuildContextMenu();
+  QAction* xControl = menu->findChild<QAction*>("32788");
+  ASSERT_NE(xControl, nullptr);
+  EXPECT_EQ(xControl->text(), "&X-Axis Contol");
+  EXPECT_TRUE(xControl->isChecked());
+  EXPECT_FALSE(xControl->isEnabled());
+  EXPECT_TRUE(menu->findChild<QAction*>("32787")->isEnabled());
+  for (const char* id : {"32783", "33066", "33062", "32962", "33064", "33059", "33068"})
+    EXPECT_FALSE(menu->findChild<QAction*>(id)->isEnabled()) << id;
+  EXPECT_TRUE(menu->findChild<QAction*>("32784")->isEnabled());
+
+  view->RunMenuCommand(32787);
+  EXPECT_FALSE(model().xAxisControl);
+  view->RunMenuCommand(32792);
+  EXPECT_TRUE(model().autoRange);
+  view->RunMenuCommand(32789);
+  EXPECT_EQ(model().selection.size(), 2u);
+  view->RunMenuCommand(32782);
+  ASSERT_EQ(ui.boxes.size(), 1u);
+  EXPECT_NE(ui.boxes[0].text.find("not available yet"), std::string::npos);
+}
+
+TEST_F(ReportViewInteractionTest, CopiesAndExportsFromTheMenu) {
+  model().selection = {graphs[1]};
+  graphs[1]->title = "Knee <&>";
+  view->RunMenuCommand(33068);
+  const QString svg = QGuiApplication::clipboard()->text();
+  EXPECT_TRUE(svg.startsWith("<?xml"));
+  EXPECT_TRUE(svg.contains("Knee &lt;&amp;&gt;"));
+
+  ScratchFolder scratch;
+  QString chosen = QString::fromStdString(scratch.File("page.svg"));
+  const CView2d::SaveFileChooser previous =
+      CView2d::SetSaveFileChooser([&chosen](const QString&, const QString&, const QString&) { return chosen; });
+  view->RunMenuCommand(32981);
+  EXPECT_TRUE(std::ifstream(chosen.toStdString()).good());
+  EXPECT_TRUE(ui.boxes.empty());
+  chosen = QString::fromStdString(scratch.File("absent/page.svg"));
+  view->RunMenuCommand(32980);
+  ASSERT_EQ(ui.boxes.size(), 1u);
+  EXPECT_NE(ui.boxes[0].text.find("scalable vector graphic"), std::string::npos);
+  chosen.clear();  // cancelled: nothing written, nothing said
+  view->RunMenuCommand(32962);
+  EXPECT_EQ(ui.boxes.size(), 1u);
+  CView2d::SetSaveFileChooser(previous);
+}
+
+TEST_F(ReportViewInteractionTest, SearchReplaceDialog) {
+  graphs[0]->page = 2;
+  graphs[0]->templates.resize(1);
+  graphs[0]->templates[0].filesToGraph = "WALK";
+  kw::reports::ui::CReportItemSearchReplaceDialog dialog(0);
+  auto* oldTag = dialog.findChild<QComboBox*>("IDC_1301");
+  auto* newTag = dialog.findChild<QComboBox*>("IDC_1032");
+  ASSERT_NE(oldTag, nullptr);
+  ASSERT_NE(newTag, nullptr);
+  EXPECT_GE(oldTag->findText("WALK"), 0);
+  dialog.OnAddTagPair();  // nothing chosen
+  ASSERT_EQ(ui.boxes.size(), 1u);
+  EXPECT_EQ(ui.boxes[0].text, "You must select an old file tag and a new file tag!");
+  dialog.OnRemoveItem();
+  EXPECT_EQ(ui.boxes.back().text, "Nothing selected!  Select the item you want to remove from the search replace list.");
+  oldTag->setEditText("WALK");
+  newTag->setEditText("RUN");
+  dialog.OnAddTagPair();
+  EXPECT_EQ(dialog.findChild<QListWidget*>("IDC_1298")->count(), 1);
+  dialog.OnReplace();
+  EXPECT_EQ(ui.boxes.back().text, "Search and Replace completed");
+  EXPECT_EQ(graphs[0]->templates[0].filesToGraph, "RUN");
+}
+
+}  // namespace
