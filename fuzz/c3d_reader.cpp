@@ -16,8 +16,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   {
     CDataTable table;
     C3DFile file(std::span<const uint8_t>(data, size), &table, "fuzz.c3d");
+    // Files with frames are written back (a file without frames holds only names; its points
+    // and channels are bounded by its size, and writing them again costs more than it reaches).
     if (file.m_OpenStatus == 0 && file.m_HeaderStatus == 0 && file.m_ParameterStatus == 0 &&
-        file.m_FrameCount < 20000) {
+        file.m_FrameCount > 0 && file.m_FrameCount < 20000) {
       file.UpdateParameterGroups();
       std::string written;
       if (file.SaveC3DToBytes(written)) {

@@ -1,21 +1,15 @@
-// A model template from arbitrary text: the command lines of the text, and the restricted load
-// into a hybrid model, which refuses any text naming a command a template may not hold. Only the
-// template commands can run (those not built yet log an error).
-#include <unistd.h>
-
+// A model template from arbitrary text (from memory): the restricted load into a hybrid model cuts
+// the text into command lines and refuses any text naming a command a template may not hold. Only
+// the template commands can run (those not built yet log an error).
 #include <cstdint>
-#include <cstdio>
-#include <fstream>
 #include <string>
 
-#include "core/settings.h"
 #include "core/text_catalogue.h"
 #include "data/data_table.h"
 #include "models/hybrid/hybrid_model.h"
 #include "models/hybrid/model_template.h"
 #include "pipeline/command_catalogue.h"
 #include "pipeline/pipeline.h"
-#include "pipeline/restricted_script.h"
 #include "platform/scripted_user_interface.h"
 
 namespace {
@@ -24,13 +18,9 @@ struct Setup {
   Setup() {
     CreateTextCatalogue();
     RegisterAllCommands(catalogue);
-    path = "/tmp/kestrova-fuzz-template-" + std::to_string(getpid()) + ".mdh";
-    kw::core::SetSettingsFilePath("/tmp/kestrova-fuzz-template-" + std::to_string(getpid()) + ".ini");
   }
-  ~Setup() { std::remove(path.c_str()); }
   kw::platform::ScriptedUserInterface ui;
   CCommandCatalogue catalogue;
-  std::string path;
 };
 
 }  // namespace
@@ -39,12 +29,12 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   static Setup setup;
   setup.ui.boxes.clear();
   const std::string text(reinterpret_cast<const char*>(data), size);
-  (void)kw::pipeline::ScriptCommandLines(text);
-  { std::ofstream(setup.path, std::ios::binary) << text; }
   CDataTable table;
   LinkModel_Hybrid model(&table);
-  model.initializeModel();
+  // A merge goes into a model set up first; a load sets the model up itself.
+  const bool merge = (size & 1) != 0;
+  if (merge) model.initializeModel();
   CProcessingLog log;
-  model.LoadModelTemplate(setup.path, (size & 1) != 0, log);
+  model.LoadModelTemplateBytes("fuzz.mdh", text, merge, log);
   return 0;
 }

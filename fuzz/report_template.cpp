@@ -1,10 +1,7 @@
-// Opens arbitrary bytes as a report template (either flavour, picked by the file's own header)
+// Opens arbitrary bytes (from memory) as a report template (either flavour, picked by the file's own header)
 // into a workspace, replacing the report for even sizes and appending after page 3 for odd ones.
 // A damaged template must be refused without crashing, and an append keeps the pages before it.
-#include <unistd.h>
-
 #include <cstdint>
-#include <cstdio>
 #include <string>
 
 #include "document_fuzz_support.h"
@@ -15,17 +12,13 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   static const bool linked = (kw::reports::items::LinkAllReportItemClasses(), true);
   (void)linked;
   CKestrovaDoc& document = fuzzing::QuietDocument();
-  const std::string path = "/tmp/kestrova_fuzz_template_" + std::to_string(::getpid()) + ".rgt";
-  if (std::FILE* file = std::fopen(path.c_str(), "wb")) {
-    if (size > 0) std::fwrite(data, 1, size, file);
-    std::fclose(file);
-  }
+  const std::string bytes(reinterpret_cast<const char*>(data), size);
   const bool append = (size % 2) == 1;
   if (append) {
     g_pReport->pageItemCounts = {0, 1, 1, 1};
     g_pReport->pageTitles = {"", "a", "b", "c"};
   }
-  document.ReadReportTemplate(path, 3, append);
+  document.ReadReportTemplateBytes("fuzz.rgt", bytes, 3, append);
   // Appending never touches the pages it follows.
   if (append && (g_pReport->pageTitles.size() < 4 || g_pReport->pageTitles[1] != "a" ||
                  g_pReport->pageTitles[3] != "c")) {
@@ -33,6 +26,5 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   }
   if (g_reportPageOffset != 0) __builtin_trap();
   document.ClearWorkspace();
-  std::remove(path.c_str());
   return 0;
 }

@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <array>
 #include <cmath>
+#include <limits>
 #include <string_view>
 
 #include "geometry/part_names.h"
@@ -215,6 +216,11 @@ std::string_view FirstField(std::string_view line, char separator) {
 double FieldNumber(std::string_view field) { return kw::geometry::ParseDouble(field); }
 
 int32_t FieldInt(std::string_view field) { return kw::geometry::ParseInt(field.substr(0, field.find('/'))); }
+
+// The 0-based index of a 1-based reference (the least reference stays the least index).
+int32_t ZeroBased(int32_t reference) {
+  return reference == std::numeric_limits<int32_t>::min() ? reference : reference - 1;
+}
 
 // First field of a blank-separated upper-case line, and whether it has at most one field.
 std::string_view BlankField0(const std::string& line) { return std::string_view(line).substr(0, line.find(' ')); }
@@ -438,7 +444,7 @@ bool MayaModel::ReadObjText(const std::string& bytes) {
         FaceNormals& triple = faceNormals[current][static_cast<size_t>(filled[current])];
         face.count = references;
         for (int32_t r = 0; r < references; ++r) {
-          const int32_t index = FieldInt(f[static_cast<size_t>(r) + 1]) - 1;
+          const int32_t index = ZeroBased(FieldInt(f[static_cast<size_t>(r) + 1]));
           face.index[r] = index;
           if (r < 3) triple[static_cast<size_t>(r)] = index;
         }
@@ -501,11 +507,11 @@ bool MayaModel::ReadObjText(const std::string& bytes) {
         int32_t v[3], n[3];
         size_t at = NextObjToken(line, 0);
         for (int r = 0; r < 3; ++r) {
-          v[r] = IntAt(line, at) - 1;
+          v[r] = ZeroBased(IntAt(line, at));
           if (slashes == 1) {
             at = NextObjToken(line, at);
             at = NextObjToken(line, at);
-            n[r] = IntAt(line, at) - 1;
+            n[r] = ZeroBased(IntAt(line, at));
           } else {
             n[r] = v[r];
           }

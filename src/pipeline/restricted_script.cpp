@@ -76,7 +76,12 @@ bool LoadRestrictedScriptFile(CPipeline& pipeline, const std::string& path, cons
   }
   std::ostringstream content;
   content << file.rdbuf();
-  const std::vector<ScriptCommandLine> commands = ScriptCommandLines(content.str());
+  return LoadRestrictedScriptBytes(pipeline, path, content.str(), allowed, log);
+}
+
+bool LoadRestrictedScriptBytes(CPipeline& pipeline, const std::string& path, const std::string& text,
+                               const std::vector<std::string>& allowed, CProcessingLog& log) {
+  const std::vector<ScriptCommandLine> commands = ScriptCommandLines(text);
   for (const ScriptCommandLine& command : commands) {
     if (IsAllowed(command.name, allowed)) continue;
     log.AddString(FormatStdString("\tError! Line %d of %s holds the command %s, which this file may not hold: the file "
@@ -86,7 +91,7 @@ bool LoadRestrictedScriptFile(CPipeline& pipeline, const std::string& path, cons
     return false;
   }
   pipeline.DeleteCommands();
-  if (commands.empty() || pipeline.LoadScriptFile(path) == 0) {
+  if (commands.empty() || pipeline.LoadScriptFileBytes(text) == 0) {
     log.AddString("\tError! The file " + path + " holds no command.", LOG_ERROR);
     pipeline.DeleteCommands();
     return false;

@@ -16,6 +16,9 @@ namespace kw::pipeline {
 // cannot be read or holds no command.
 bool LoadRestrictedScriptFile(CPipeline& pipeline, const std::string& path, const std::vector<std::string>& allowed,
                               CProcessingLog& log);
+// The same check and load over a file's contents given as bytes (path names the file in messages).
+bool LoadRestrictedScriptBytes(CPipeline& pipeline, const std::string& path, const std::string& text,
+                               const std::vector<std::string>& allowed, CProcessingLog& log);
 
 // The command names of a script text with the 1-based line each starts on, cut as a script file
 // is cut into commands (comment-only pieces hold no command).

@@ -111,6 +111,19 @@ TEST(WavefrontObj, LongLinesAndFacesBeyondTheCountedPartsAreHarmless) {
   EXPECT_EQ(m.DrawnFaceCount(), 0u);  // its fourth index lies outside the vertices
 }
 
+// A fuzz find: the least reference a number can give (a saturated -6666666666) made the index
+// arithmetic overflow. Such a face reads, and is never drawn, in either layout.
+TEST(WavefrontObj, ReferencesBeyondTheIntegerRangeAreHarmless) {
+  for (const char* text : {"v 0 0 0\nv 1 0 0\nv 0 1 0\nf -6666666666 2 3\nf 1 2 6666666666\n",
+                           "g objA\nv 0 0 0\nv 1 0 0\nv 0 1 0\nvn 0 0 1\ng objA\n"
+                           "f -6666666666//1 2//-6666666666 3//1\n"}) {
+    SCOPED_TRACE(text);
+    MayaModel m;
+    ASSERT_TRUE(m.ReadObjText(text));
+    EXPECT_EQ(m.DrawnFaceCount(), 0u);
+  }
+}
+
 TEST(MaterialFiles, LibraryAndColourFileSetTheMatchingParts) {
   MayaModel m;
   ASSERT_TRUE(m.ReadObjText(kGeneral));

@@ -340,7 +340,10 @@ int C3DFile::ReadParameterSection(int& dataStart) {
   m_ParameterSection[2] = static_cast<uint8_t>(m_ParameterBlocks);
   m_ParameterBlockCount = static_cast<int16_t>(m_ParameterBlocks);
 
-  InterpretParameters(&dataStart);
+  if (!InterpretParameters(&dataStart)) {
+    m_ParameterStatus = -1;
+    return m_ParameterStatus;
+  }
   m_PointDisplayModes.assign(static_cast<std::size_t>(m_PointsUsed) + 1, 0);
   m_ForcePlatformDrawn.assign(m_ForceItems.items.size(), true);
   MarkTypeGroupPoints();

@@ -151,8 +151,13 @@ class C3DFile : public ZIdCapDataFile, public C3DParameterStore {
                                  std::vector<float>& floats, std::vector<std::string>& texts, int& rowWidth);
 
   // --- Interpretation ---
-  void InterpretParameters(int* dataStart);
-  void ReadAnalogParameters();
+  // Reading (dataStart given), false when the input cannot hold the points (the error reported).
+  bool InterpretParameters(int* dataStart);
+  // Whether the input can hold one frame of count items of bytesPerFrame each (false with the error
+  // reported); without frames a count above a quarter of the input's size is cut to it with a warning.
+  bool CountFitsInput(uint16_t& count, uint64_t bytesPerFrame, const char* what);
+  // False when reading and the input cannot hold the channels.
+  bool ReadAnalogParameters();
   void ReadRotationParameters();
   void ReadEmgParameters();
   void ReadPressureParameters();
@@ -397,4 +402,5 @@ class C3DFile : public ZIdCapDataFile, public C3DParameterStore {
   int m_InputFd = -1;                      // a file being read
   std::span<const uint8_t> m_InputBytes;   // or the bytes being read
   uint64_t m_InputSize = 0;
+  bool m_CheckingInput = false;  // interpreting the parameters of a file being read
 };

@@ -143,7 +143,7 @@ void C3DFile::ReadPointLabelLists() {
   for (int i = nextDescription; i <= count; ++i) m_PointDescriptions[i] = DefaultPointName(i);
 }
 
-void C3DFile::InterpretParameters(int* dataStart) {
+bool C3DFile::InterpretParameters(int* dataStart) {
   // 1. MANUFACTURER
   std::string text;
   if (GetParameterString("COMPANY", "MANUFACTURER", text)) m_Company = Trimmed(UpToNul(text));
@@ -251,6 +251,15 @@ void C3DFile::InterpretParameters(int* dataStart) {
       WriteIntScalar("USED", "POINT", static_cast<int16_t>(m_PointsUsed), "Number of Points Used");
     }
   }
+  // Reading, the points must fit the input before a label is made for each.
+  const uint64_t word = m_PointScale < 0.0f ? 4 : 2;
+  m_CheckingInput = dataStart != nullptr;
+  if (m_CheckingInput) {
+    const uint16_t declared = m_PointsUsed;
+    if (!CountFitsInput(m_PointsUsed, 4 * word, "points")) return false;
+    if (m_PointsUsed != declared)
+      WriteIntScalar("USED", "POINT", static_cast<int16_t>(m_PointsUsed), "Number of Points Used");
+  }
   // 13-16. Labels and descriptions
   m_HeaderCopy.points = m_PointsUsed;
   ReadPointLabelLists();
@@ -283,7 +292,7 @@ void C3DFile::InterpretParameters(int* dataStart) {
   if (GetParameterString("POWER_UNITS", "POINT", text)) m_PowerUnitFactor = PowerFactor(text);
   if (GetParameterString("MOMENT_UNITS", "POINT", text)) m_MomentUnitFactor = MomentFactor(text);
   // 19. Group readers
-  ReadAnalogParameters();
+  if (!ReadAnalogParameters()) return false;
   ReadRotationParameters();
   ReadEmgParameters();
   ReadPressureParameters();
@@ -295,14 +304,32 @@ void C3DFile::InterpretParameters(int* dataStart) {
     for (auto& r : rows) ZIdCapDataFile::AddTag(Trimmed(r));
   // 21. Events
   ReadEventGroup();
+  return true;
 }
 
-void C3DFile::ReadAnalogParameters() {
+bool C3DFile::CountFitsInput(uint16_t& count, uint64_t bytesPerFrame, const char* what) {
+  if (m_FrameCount > 0) {
+    const uint64_t offset = m_HeaderCopy.dataStart > 0 ? (m_HeaderCopy.dataStart - 1ull) * c3d::kBlockSize : 0;
+    const uint64_t available = m_InputSize > offset ? m_InputSize - offset : 0;
+    if (available >= bytesPerFrame * count) return true;
+    ReportReadError(FormatStdString("the data section cannot hold one frame of %d %s", static_cast<int>(count), what));
+    return false;
+  }
+  // Without frames each is at least named: four bytes of the input.
+  const uint64_t limit = m_InputSize / 4;
+  if (count <= limit) return true;
+  ReportReadWarning(FormatStdString("the file declares %d %s without frames; %d are read", static_cast<int>(count),
+                                    what, static_cast<int>(limit)));
+  count = static_cast<uint16_t>(limit);
+  return true;
+}
+
+bool C3DFile::ReadAnalogParameters() {
   int value = 0;
   float fvalue = 0.0f;
   m_AnalogUsed = static_cast<uint16_t>(
       GetParameterInt("USED", "ANALOG", value) ? std::max(value, 0) : m_HeaderCopy.analogChannels);
-  if (m_AnalogUsed == 0) return;
+  if (m_AnalogUsed == 0) return true;
   const float pointRate = m_PointRate;
   if (GetParameterFloat("RATE", "ANALOG", fvalue) && std::isfinite(fvalue) && fvalue >= 0.0f)
     m_AnalogRate = fvalue;
@@ -330,6 +357,15 @@ void C3DFile::ReadAnalogParameters() {
           std::trunc((static_cast<double>(m_AnalogRate) + 0.001) / pointRate) + (m_AnalogRateWarning ? 1 : 0);
       m_AnalogSamplesPerFrame = static_cast<uint16_t>(std::clamp(spf, 1.0, 65535.0));
     }
+  }
+  // Reading, the channels must fit the input before anything is made for each.
+  if (m_CheckingInput) {
+    const uint16_t declared = m_AnalogUsed;
+    const uint64_t word = m_PointScale < 0.0f ? 4 : 2;
+    if (!CountFitsInput(m_AnalogUsed, word * static_cast<uint64_t>(AnalogSamplesInData()), "analog channels"))
+      return false;
+    if (m_AnalogUsed != declared)
+      WriteIntScalar("USED", "ANALOG", static_cast<int16_t>(m_AnalogUsed), "Number of Analog Channels Used");
   }
   m_AnalogGenScale =
       GetParameterFloat("GEN_SCALE", "ANALOG", fvalue) && std::isfinite(fvalue) ? fvalue : 1.0f;
@@ -395,6 +431,7 @@ void C3DFile::ReadAnalogParameters() {
     if (baselines.size() > m_AnalogBaselines.size()) m_AnalogBaselines.resize(baselines.size(), 0.0f);
     std::copy(baselines.begin(), baselines.end(), m_AnalogBaselines.begin());
   }
+  return true;
 }
 
 bool C3DFile::ReadTextRows(const char* group, const char* name, const char* alternative,

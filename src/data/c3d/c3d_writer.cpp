@@ -364,17 +364,28 @@ void C3DFile::WriteRotationSection(std::ostream& out, int64_t position, int firs
   const std::size_t word = isFloat ? 4 : 2;
   const std::size_t n = static_cast<std::size_t>(m_RotationsUsed) * 17 * word;
   std::vector<CRow*> rows;
-  for (int i = 0; i < m_RotationsUsed; ++i)
+  std::vector<float> factors;  // the reader's unit factors, undone
+  for (int i = 0; i < m_RotationsUsed; ++i) {
     rows.push_back(m_pDataTable ? m_pDataTable->FindSignal(m_FileName, GetRotationLabel(i),
                                                            SignalTypes::ROTATION, m_Save.writeProcessed, "")
                                 : nullptr);
+    float factor = GetLabelUnitsFactor(GetRotationLabel(i));
+    if (!(factor != 0.0f) || !std::isfinite(factor)) factor = 1.0f;
+    factors.push_back(factor);
+  }
   std::vector<uint8_t> record(n);
-  out.seekp(static_cast<std::streamoff>(start));
+  // Zeros up to the block the records begin in (a stream in memory cannot seek past its end).
+  out.seekp(static_cast<std::streamoff>(position));
+  if (start > position) {
+    const std::vector<char> zeros(static_cast<std::size_t>(start - position), 0);
+    out.write(zeros.data(), static_cast<std::streamsize>(zeros.size()));
+  }
   for (int frame = first; frame <= last; ++frame) {
     uint8_t* p = record.data();
     for (int i = 0; i < m_RotationsUsed; ++i)
       for (int k = 0; k < 17; ++k, p += word) {
-        const float v = Sample(rows[i], static_cast<std::size_t>(frame - 1) * 17 + k);
+        float v = Sample(rows[i], static_cast<std::size_t>(frame - 1) * 17 + k);
+        if (k != 3 && v != c3d::kMissing) v /= factors[i];
         if (isFloat)
           c3d::WriteFloatAs(m_OutputProcessor, p, v);
         else

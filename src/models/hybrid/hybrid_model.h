@@ -17,6 +17,7 @@
 
 class CArchive;
 class CRawStream;
+class CPipeline;
 class RecordIo;
 
 // What the 3D view passes to the model's drawing.
@@ -85,6 +86,8 @@ class LinkModel_Hybrid : public LinkModelWithStaticBase, public IExpressionLinkM
   bool LoadModelFile(const std::string& path, bool merge, int32_t mode) override;
   // Loads a template with its log (LoadModelFile shows the log).
   bool LoadModelTemplate(const std::string& path, bool merge, CProcessingLog& log);
+  // The same from a template file's contents (path names the file in messages).
+  bool LoadModelTemplateBytes(const std::string& path, const std::string& text, bool merge, CProcessingLog& log);
   bool ExportModelXml(const std::string& path, CProcessingLog& log) override;
 
   // ===================== IWorkspaceLinkModel =====================
@@ -141,6 +144,8 @@ class LinkModel_Hybrid : public LinkModelWithStaticBase, public IExpressionLinkM
   std::array<bool, 10> legacyCalculatedFlags{true, true, true, true, true, true, true, true, true, true};
 
  private:
+  // Runs a loaded template's commands into the model (merged or after a reset) and builds it.
+  bool RunModelTemplate(CPipeline& pipeline, bool merge, CProcessingLog& log);
   void SetLegacyDefaults();
   void SetConstructionState();
   // Sets a subject metric (both flags set) and returns its value.

@@ -199,7 +199,19 @@ bool LinkModel_Hybrid::LoadModelFile(const std::string& path, bool merge, int32_
 bool LinkModel_Hybrid::LoadModelTemplate(const std::string& path, bool merge, CProcessingLog& log) {
   metricValuesMissing = false;
   CPipeline pipeline;
-  if (!kw::pipeline::LoadRestrictedScriptFile(pipeline, path, kw::models::TemplateCommandNames(), log)) return false;
+  return kw::pipeline::LoadRestrictedScriptFile(pipeline, path, kw::models::TemplateCommandNames(), log) &&
+         RunModelTemplate(pipeline, merge, log);
+}
+
+bool LinkModel_Hybrid::LoadModelTemplateBytes(const std::string& path, const std::string& text, bool merge,
+                                              CProcessingLog& log) {
+  metricValuesMissing = false;
+  CPipeline pipeline;
+  return kw::pipeline::LoadRestrictedScriptBytes(pipeline, path, text, kw::models::TemplateCommandNames(), log) &&
+         RunModelTemplate(pipeline, merge, log);
+}
+
+bool LinkModel_Hybrid::RunModelTemplate(CPipeline& pipeline, bool merge, CProcessingLog& log) {
   if (merge) {
     for (const auto& command : pipeline.Commands) {
       if (CompareNoCase(command->ScriptName(), "HYBRID_SEGMENT") != 0) continue;

@@ -741,17 +741,21 @@ bool CBrevantDoc::OpenDocumentFrom(const std::string& path, const std::string* b
 namespace {
 constexpr const char* kTemplateFolderKey = "ReportTemplatePath";
 
-// The flavour of a template file by its first ten bytes: raw, archive, or not a template at all.
+// The flavour of a template by its first ten bytes: raw, archive, or not a template at all.
+std::optional<bool> TemplateFlavourOf(std::string_view start) {
+  start = start.substr(0, 10);
+  if (start == kw::kRawMagic) return true;
+  if (start == kw::kArchiveMagic) return false;
+  return std::nullopt;
+}
+
 std::optional<bool> TemplateFlavour(const std::string& path) {
   std::FILE* in = std::fopen(path.c_str(), "rb");
   if (in == nullptr) return std::nullopt;
   char magic[10] = {};
   const size_t read = std::fread(magic, 1, sizeof magic, in);
   std::fclose(in);
-  const std::string_view text(magic, read);
-  if (text == kw::kRawMagic) return true;
-  if (text == kw::kArchiveMagic) return false;
-  return std::nullopt;
+  return TemplateFlavourOf(std::string_view(magic, read));
 }
 
 void RememberTemplateFolder(const std::string& path) {
@@ -761,9 +765,20 @@ void RememberTemplateFolder(const std::string& path) {
 }  // namespace
 
 bool CBrevantDoc::ReadReportTemplate(const std::string& path, int32_t pageOffset, bool append) {
+  return ReadReportTemplateFrom(path, nullptr, pageOffset, append);
+}
+
+bool CBrevantDoc::ReadReportTemplateBytes(const std::string& path, const std::string& bytes, int32_t pageOffset,
+                                          bool append) {
+  return ReadReportTemplateFrom(path, &bytes, pageOffset, append);
+}
+
+bool CBrevantDoc::ReadReportTemplateFrom(const std::string& path, const std::string* bytes, int32_t pageOffset,
+                                         bool append) {
   std::error_code error;
-  const std::optional<bool> raw =
-      std::filesystem::is_regular_file(path, error) ? TemplateFlavour(path) : std::optional<bool>();
+  const std::optional<bool> raw = bytes != nullptr ? TemplateFlavourOf(*bytes)
+                                  : std::filesystem::is_regular_file(path, error) ? TemplateFlavour(path)
+                                                                                  : std::optional<bool>();
   if (!raw) {
     ShowDocumentMessage(kTextNotWorkspace, kw::platform::MB_ICONEXCLAMATION);
     return false;
@@ -775,11 +790,11 @@ bool CBrevantDoc::ReadReportTemplate(const std::string& path, int32_t pageOffset
   g_reportPageOffset = append ? std::max(pageOffset, 0) : 0;
   SaveLoadFailure failure;
   std::vector<std::string> messages;
-  bool ok = ValidateFile(path, *raw, failure, messages);
+  bool ok = ValidateFile(path, *raw, failure, messages, bytes);
   if (!ok) {
     for (const std::string& text : messages) ShowDocumentMessage(text, kw::platform::MB_ICONEXCLAMATION);
   } else {
-    ok = ReadFileInto(path, *raw, failure);
+    ok = ReadFileInto(path, *raw, failure, bytes);
   }
   if (!ok && !*raw) ReportSaveLoadException(path, failure, false, "Failed to open document.");
   g_bAppendingReportTemplate = false;

@@ -230,6 +230,8 @@ class CBrevantDoc : public KWSerializeDocument {
   // report's, or, appending, follow the page pageOffset (the highest page in use). A file that is not
   // a template, or a damaged one, changes nothing and says so.
   bool ReadReportTemplate(const std::string& path, int32_t pageOffset, bool append);
+  // The same from a template file's contents (path names the file in messages).
+  bool ReadReportTemplateBytes(const std::string& path, const std::string& bytes, int32_t pageOffset, bool append);
   // Writes the report's page settings and items as a report template; the workspace stays as
   // modified as it was.
   bool SaveReportTemplate(const std::string& path);
@@ -273,6 +275,7 @@ class CBrevantDoc : public KWSerializeDocument {
   void InsertNormalData(RecordIo& io, int32_t count);
   // bytes, when given, are the file's contents; otherwise the file at path is read.
   bool OpenDocumentFrom(const std::string& path, const std::string* bytes);
+  bool ReadReportTemplateFrom(const std::string& path, const std::string* bytes, int32_t pageOffset, bool append);
   bool ReadFileInto(const std::string& path, bool raw, SaveLoadFailure& failure, const std::string* bytes = nullptr);
   bool ValidateFile(const std::string& path, bool raw, SaveLoadFailure& failure, std::vector<std::string>& messages,
                     const std::string* bytes = nullptr);

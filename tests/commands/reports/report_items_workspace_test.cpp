@@ -4,6 +4,9 @@
 
 #include <cstdlib>
 #include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <string>
 
 #include "core/scratch_folder.h"
 #include "core/settings.h"
@@ -118,6 +121,13 @@ TEST_F(ReportItemsWorkspaceTest, RoundTripInBothFlavoursAndATemplate) {
   document->ClearWorkspace();
   ASSERT_TRUE(document->ReadReportTemplate(rgt, 0, false)) << (ui.boxes.empty() ? "" : ui.boxes.back().text);
   Check();
+  // The same template from its bytes.
+  std::ifstream in(rgt, std::ios::binary);
+  const std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  document->ClearWorkspace();
+  ASSERT_TRUE(document->ReadReportTemplateBytes(rgt, bytes, 0, false)) << (ui.boxes.empty() ? "" : ui.boxes.back().text);
+  Check();
+  EXPECT_FALSE(document->ReadReportTemplateBytes(rgt, bytes.substr(0, 5), 0, false));
 }
 
 TEST_F(ReportItemsWorkspaceTest, StaggeredGraphAndInformationItemsRoundTrip) {

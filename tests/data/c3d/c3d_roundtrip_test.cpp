@@ -308,6 +308,56 @@ TEST(C3DReaderMends, TruncatedAndOversizedDataAreBounded) {
   EXPECT_EQ(refused.file->m_PointsUsed, 3);  // POINT:USED wins over the header word
 }
 
+// The value word of a scalar integer parameter of a saved file: after the offset word, the type and
+// the dimension count of its record.
+void PatchScalar(std::vector<uint8_t>& bytes, const char* group, const char* name, uint16_t value) {
+  C3DParameterSection section;
+  section.Parse(std::span<const uint8_t>(bytes).subspan(512, static_cast<std::size_t>(bytes[514]) * 512));
+  C3DParameterRecord record;
+  ASSERT_TRUE(section.FindParameter(group, name, record)) << group << ":" << name;
+  c3d::WriteWordAs(1, &bytes[512 + static_cast<std::size_t>(record.offsetPosition) + 4], value);
+}
+
+TEST(C3DReaderMends, DeclaredPointAndChannelCountsAreBoundedByTheInputBeforeUse) {
+  kw::platform::ScriptedUserInterface ui;
+  struct Case {
+    const char* group;    // whose USED is raised to 30000
+    bool frames;          // the header keeps its one frame, or declares none
+    const char* message;  // in the read error (refused) or the warning (read)
+  };
+  const Case cases[] = {
+      {"POINT", true, "cannot hold one frame of 30000 points"},
+      {"ANALOG", true, "cannot hold one frame of 30000 analog channels"},
+      {"POINT", false, "declares 30000 points without frames"},
+      {"ANALOG", false, "declares 30000 analog channels without frames"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::string(c.group) + (c.frames ? " with a frame" : " without frames"));
+    auto bytes = FileBytes(SavedTrial("declared_counts.c3d", 2, 2, 1, 1, -1.0f));
+    PatchScalar(bytes, c.group, "USED", 30000);
+    // The header's point count too, or the header and the labels would agree against POINT:USED.
+    if (std::string(c.group) == "POINT") c3d::WriteWordAs(1, &bytes[c3d::header::kPoints], 30000);
+    if (!c.frames) {
+      c3d::WriteWordAs(1, &bytes[c3d::header::kLastFrame], 0);
+      PatchScalar(bytes, "POINT", "FRAMES", 0);
+    }
+    CDataTable table;
+    const C3DFile file(std::span<const uint8_t>(bytes), &table, "declared_counts.c3d");
+    // Nothing is made for a point or channel the input cannot hold.
+    EXPECT_LE(file.m_PointLabels.size(), bytes.size() + 1);
+    EXPECT_LE(file.m_AnalogLabels.size(), bytes.size());
+    if (c.frames) {
+      EXPECT_EQ(file.m_ParameterStatus, -1);
+      EXPECT_NE(file.GetReadError().find(c.message), std::string::npos) << file.GetReadError();
+    } else {
+      EXPECT_EQ(file.m_OpenStatus | file.m_HeaderStatus | file.m_ParameterStatus, 0) << file.GetReadError();
+      ASSERT_FALSE(file.GetReadWarnings().empty());
+      EXPECT_NE(file.GetReadWarnings()[0].find(c.message), std::string::npos) << file.GetReadWarnings()[0];
+      EXPECT_EQ(std::string(c.group) == "POINT" ? file.m_PointsUsed : file.m_AnalogUsed, bytes.size() / 4);
+    }
+  }
+}
+
 TEST(C3DWriter, FrameRangeTexts) {
   kw::platform::ScriptedUserInterface ui;
   struct Case {

@@ -332,6 +332,12 @@ TEST_F(ModelTemplateTest, SavedLoadedAndSavedAgainGivesTheSameTextAndModel) {
                      [](const CNamedMetric& a, const CNamedMetric& b) { return a.name < b.name; });
   }
   EXPECT_EQ(hybridtest::FirstDifference(hybridtest::RawBytes(*loaded), hybridtest::RawBytes(*model)), "");
+  // The template's bytes load the same model.
+  auto fromBytes = CalibratedModel();
+  ASSERT_TRUE(fromBytes->LoadModelTemplateBytes(first, text, false, loadLog));
+  const std::string third = scratch.File("third.mdh");
+  ASSERT_TRUE(fromBytes->SaveModelFile(third, log));
+  EXPECT_EQ(Read(third), text);
 }
 
 TEST_F(ModelTemplateTest, ATemplateWithAnotherCommandIsRefusedBeforeAnythingRuns) {
