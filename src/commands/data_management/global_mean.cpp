@@ -78,7 +78,7 @@ using namespace kw::datamanagement;
 
 namespace {
 
-constexpr float kMissingSample = -999999.0f;
+using kw::data::kMissing;
 
 // One component of an instance as a row of its own, so that instances of different components
 // never share a column.
@@ -123,9 +123,9 @@ bool WriteMean(CRow& result, const std::vector<std::unique_ptr<CRow>>& rows, boo
   for (int32_t k = 0; k < mean.GetFrameCount(); ++k) {
     const auto at = static_cast<size_t>(k);
     result.samples.push_back(static_cast<float>(k + 1));
-    result.samples.push_back(at < mean.samples.size() ? mean.samples[at] : kMissingSample);
+    result.samples.push_back(at < mean.samples.size() ? mean.samples[at] : kMissing);
     if (standardDeviation)
-      result.samples.push_back(at < deviation.samples.size() ? deviation.samples[at] : kMissingSample);
+      result.samples.push_back(at < deviation.samples.size() ? deviation.samples[at] : kMissing);
   }
   return !result.samples.empty();
 }

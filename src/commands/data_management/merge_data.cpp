@@ -19,7 +19,7 @@ using kw::pipeline::EqualsNoCase;
 
 namespace {
 
-constexpr float kMissingSample = -999999.0f;
+using kw::data::kMissing;
 
 struct MergeSource {
   const CRow* row = nullptr;
@@ -114,7 +114,7 @@ bool CCommandMergeData::Execute(CProcessingLog& log, bool) {
     }
     CRow merged;
     merged.componentsStored = merged.componentsUsed = columns;
-    merged.samples.assign(static_cast<size_t>(frames) * static_cast<size_t>(columns), kMissingSample);
+    merged.samples.assign(static_cast<size_t>(frames) * static_cast<size_t>(columns), kMissing);
     merged.history.push_back(step);
     // Appended signals keep the rate they share; signals of different rates give the point rate.
     bool sameRate = true;
@@ -138,7 +138,7 @@ bool CCommandMergeData::Execute(CProcessingLog& log, bool) {
         for (int32_t j = 0; j < row.componentsUsed; ++j) {
           if (source.component >= 0 && j != source.component) continue;
           const size_t at = static_cast<size_t>(f) * stored + static_cast<size_t>(j);
-          const float value = at < row.samples.size() ? row.samples[at] : kMissingSample;
+          const float value = at < row.samples.size() ? row.samples[at] : kMissing;
           if (column < columns && targetFrame < frames)
             merged.samples[static_cast<size_t>(targetFrame) * static_cast<size_t>(columns) +
                            static_cast<size_t>(column)] = value;

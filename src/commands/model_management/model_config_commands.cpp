@@ -26,11 +26,6 @@ namespace {
 using Point = std::array<float, 3>;
 constexpr float kNoData = -999999.0f;
 
-const std::vector<std::string> kModelNames5 = {"CALIBRATION_FILE", "LINK_MODEL_NAME", "CALIBRATION_FILE_NAME",
-                                               "FILE_NAME", "MODEL_NAME"};
-
-bool SameText(const std::string& a, const std::string& b) { return CompareNoCase(a, b) == 0; }
-
 std::string Fixed3(const Point& p) {
   return kw::core::FormatFixed(p[0]) + " + " + kw::core::FormatFixed(p[1]) + " + " + kw::core::FormatFixed(p[2]);
 }

@@ -35,7 +35,6 @@ enum Style : int32_t {
   kDownArrow = 9,
 };
 
-bool Missing(float v) { return v == kMissing || std::isnan(v); }
 
 int32_t BaseSymbolSize(const std::string& size) {
   if (size == "Small") return 16;
@@ -116,7 +115,7 @@ std::vector<Occurrence> FindOccurrences(const Graph2D& graph, const AnnotationSo
     if (yi < 1 || yi > yFrames) continue;
     float x = SampleAt(xRow, xi, s.x.component);
     float y = SampleAt(yRow, yi, s.y.component);
-    if (Missing(x) || Missing(y)) continue;
+    if (IsMissingSample(x) || IsMissingSample(y)) continue;
     if (graph.xScaleKind == 3) {
       if (s.x.maximum == s.x.minimum) continue;
       x = Normalise(x, s.x.minimum, s.x.maximum);

@@ -26,9 +26,8 @@ KW_IMPLEMENT_SERIAL(CStaggerGraph2D, Graph2D, 1)
 namespace {
 constexpr int32_t kTag = 20010530;
 constexpr int32_t kWorkspaceTemplatesFrom = 20040226;
-constexpr uint64_t kMinimumItemBytes = 10;
+constexpr uint64_t kMinimumStaggerItemBytes = 10;
 
-bool Missing(float v) { return v == kMissing || std::isnan(v); }
 
 // The plot edges of a layout in page units from the rectangle's left and top.
 struct StaggerLayout {
@@ -189,7 +188,7 @@ void CStaggerGraph2D::SerializeSettings(RecordRows& rows) {
 void CStaggerGraph2D::SerializeTemplates(RecordRows& rows, int32_t threshold) {
   if (!rows.Storing() && rows.Version() < threshold) return;
   int32_t count = static_cast<int32_t>(templates.size());
-  if (!rows.Count(kTag, count, 0, kMinimumItemBytes)) return;
+  if (!rows.Count(kTag, count, 0, kMinimumStaggerItemBytes)) return;
   auto serializeOne = [&rows](GraphTrace& t) {
     rows.Text(kTag, t.filesToGraph).Text(20100914, t.legendText);
     rows.Text(kTag, t.x.signalName).Int(kTag, t.x.signalType).Int(kTag, t.x.component).Int(kTag, t.x.processed);
@@ -214,7 +213,7 @@ void CStaggerGraph2D::SerializeTemplates(RecordRows& rows, int32_t threshold) {
 
 void CStaggerGraph2D::SerializeCurves(RecordRows& rows) {
   int32_t count = static_cast<int32_t>(traces.size());
-  if (!rows.Count(kTag, count, 0, kMinimumItemBytes)) return;
+  if (!rows.Count(kTag, count, 0, kMinimumStaggerItemBytes)) return;
   auto serializeOne = [&rows](GraphTemplate& c) {
     rows.Text(kTag, c.filesToGraph).Text(20100914, c.legendText).Int(kTag, c.frameCount);
     SerializeCurveFile(rows, kTag, c.x.fileName, c.x.signalType);
@@ -310,11 +309,11 @@ bool CStaggerGraph2D::DrawStaggeredCurve(ReportSurface& surface, int32_t index, 
     }
     float x = xi < 0 ? kMissing : xRow->samples[static_cast<size_t>(xi)];
     float y = yi < 0 ? kMissing : yRow->samples[static_cast<size_t>(yi)];
-    if (!Missing(x) && xScaleKind == 3) x = t.x.maximum == t.x.minimum ? kMissing : Normalise(x, t.x.minimum, t.x.maximum);
-    if (!Missing(x) && (x > xMax || x < xMin)) x = kMissing;
-    if (!Missing(y) && yScaleKind == 3) y = t.y.maximum == t.y.minimum ? kMissing : Normalise(y, t.y.minimum, t.y.maximum);
-    if (!Missing(y)) y = std::clamp(y, yMin, yMax);
-    if (Missing(x) || Missing(y)) {
+    if (!IsMissingSample(x) && xScaleKind == 3) x = t.x.maximum == t.x.minimum ? kMissing : Normalise(x, t.x.minimum, t.x.maximum);
+    if (!IsMissingSample(x) && (x > xMax || x < xMin)) x = kMissing;
+    if (!IsMissingSample(y) && yScaleKind == 3) y = t.y.maximum == t.y.minimum ? kMissing : Normalise(y, t.y.minimum, t.y.maximum);
+    if (!IsMissingSample(y)) y = std::clamp(y, yMin, yMax);
+    if (IsMissingSample(x) || IsMissingSample(y)) {
       started = false;
       continue;
     }

@@ -11,6 +11,7 @@
 #include "data/data_table.h"
 #include "data/row.h"
 #include "platform/user_interface.h"
+#include "reports/ui/dialog_controls.h"
 
 namespace kw::reports::ui {
 
@@ -21,12 +22,6 @@ std::string S(const QString& s) { return s.toStdString(); }
 const char* const kTypeNames[] = {"ANALOG", "COFP", "FRAME_NUMBERS", "FREEMOMENT", "GRFORCE", "FORCE",
                                   "LINK_MODEL_BASED", "IAA", "P2D", "TARGET", "DERIVED", "METRIC"};
 
-template <class W>
-W* Named(W* widget, int id) {
-  widget->setObjectName(QStringLiteral("IDC_%1").arg(id));
-  return widget;
-}
-
 QComboBox* Combo(QWidget* parent, int id, const std::vector<std::string>& items, bool editable) {
   auto* combo = Named(new QComboBox(parent), id);
   combo->setEditable(editable);
@@ -34,12 +29,6 @@ QComboBox* Combo(QWidget* parent, int id, const std::vector<std::string>& items,
   return combo;
 }
 
-void Show(const std::string& text) {
-  kw::platform::MessageBoxRequest box;
-  box.text = text;
-  box.caption = "Kestrova";
-  kw::platform::UserInterface().ShowMessageBox(box);
-}
 }  // namespace
 
 CEdit2DGraph::CEdit2DGraph(QWidget* parent) : CFontControlsDialog(224, parent) {

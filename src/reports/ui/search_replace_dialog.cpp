@@ -8,23 +8,11 @@
 #include <QRadioButton>
 
 #include "platform/user_interface.h"
+#include "reports/ui/dialog_controls.h"
 
 namespace kw::reports::ui {
 
 namespace {
-template <class W>
-W* Named(W* widget, int id) {
-  widget->setObjectName(QStringLiteral("IDC_%1").arg(id));
-  return widget;
-}
-
-void Show(const std::string& text) {
-  kw::platform::MessageBoxRequest box;
-  box.text = text;
-  box.caption = "Kestrova";
-  kw::platform::UserInterface().ShowMessageBox(box);
-}
-
 QComboBox* Combo(QWidget* parent, int id) {
   auto* combo = Named(new QComboBox(parent), id);
   combo->setEditable(true);

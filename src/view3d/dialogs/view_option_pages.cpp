@@ -18,11 +18,11 @@
 
 namespace {
 
-QString Name(int id) { return QString::fromStdString(kw::controls::ControlName(id)); }
+QString PageControlName(int id) { return QString::fromStdString(kw::controls::ControlName(id)); }
 
 template <class T>
 T* Named(T* widget, int id) {
-  widget->setObjectName(Name(id));
+  widget->setObjectName(PageControlName(id));
   return widget;
 }
 
