@@ -78,7 +78,7 @@ TEST(MainFrameLayout, SlotsOfLaterSubsystemsFollowTheModes) {
   auto* segment = new QLabel("segments", frame);
   frame->InstallBar(CMainFrame::kRealTimeBar, realTime);
   frame->InstallBar(CMainFrame::kSegmentBar, segment);
-  EXPECT_EQ(frame->Bar(CMainFrame::kDataTreeBar), nullptr);  // empty until its subsystem fills it
+  EXPECT_NE(frame->Bar(CMainFrame::kDataTreeBar), nullptr);  // the data tree fills its slot
   frame->SwitchToMode(4, false);
   EXPECT_TRUE(realTime->isVisible());
   EXPECT_FALSE(segment->isVisible());

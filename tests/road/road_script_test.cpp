@@ -22,7 +22,7 @@
 #include "commands/event_creation/temporal_distance.h"
 #include "commands/event_management/event_management_commands.h"
 #include "commands/metric/metric_commands.h"
-#include "commands/recording_commands.h"
+#include "commands/data_management/data_management_commands.h"
 #include "core/strings.h"
 #include "commands/reports/print_report_command.h"
 #include "commands/signal_filter/signal_filter_commands.h"
@@ -108,22 +108,6 @@ std::string KineticsScript() {
   return s.str();
 }
 
-// Remove_Signals (a data-tree command not built yet) as the gait commands use it: deletes the
-// named signals of the selected files.
-void InstallRemoveSignals() {
-  InstallRecordingCommand(
-      "Remove_Signals", {g_SignalNamesAliases, g_SignalTypesAliases, g_SignalFolderAliases}, [](const RecordedRun& run) {
-        const auto names = kw::pipeline::SplitPlusList(run.Value("SIGNAL_NAMES"));
-        const auto types = kw::pipeline::SplitPlusList(run.Value("SIGNAL_TYPES"));
-        const auto folders = kw::pipeline::SplitPlusList(run.Value("SIGNAL_FOLDER"));
-        for (const std::string& file : g_pWorkspaceFileList->selectedNames)
-          for (size_t k = 0; k < names.size() && k < types.size() && k < folders.size(); ++k)
-            g_pDataTable->DeleteSignal(names[k], SignalTypeFromName(types[k]), file, IsProcessedFolderName(folders[k]),
-                                       NormalizeFolderName(folders[k]));
-        return true;
-      });
-}
-
 // The 1-based frames of a label's events in the walking trial.
 std::vector<int32_t> EventFrames(const std::string& name) {
   std::vector<int32_t> frames;
@@ -154,7 +138,7 @@ class RoadScript : public ::testing::Test {
     kw::commands::AddSignalFilterCommandFactories();
     kw::commands::AddSignalMathCommandFactories();
     kw::commands::reports::RegisterReportCommandFactories();
-    InstallRemoveSignals();
+    kw::commands::AddDataManagementCommandFactories();
     kw::events::InstallEventSearches();  // as the program's engine hooks do
     workspace_ = new RoadWorkspace;
     catalogue_ = new CCommandCatalogue;
@@ -171,7 +155,6 @@ class RoadScript : public ::testing::Test {
     }
   }
   static void TearDownTestSuite() {
-    RemoveRecordingCommand("Remove_Signals");
     delete workspace_;
     kw::events::RemoveEventSearches();
     delete interaction_;
