@@ -72,7 +72,7 @@ bool Capture(const std::string& path, int32_t width, int32_t height, CProcessing
   return true;
 }
 
-// The integer value of a size or divisor text for a file, logged as the spec'd expression result.
+// The integer value of a size or divisor text for a file, logged as the expression's result.
 bool EvaluateSize(const std::string& text, const std::string& fileName, const std::string& label,
                   CProcessingLog& log, int32_t& value) {
   double number = 0;
