@@ -67,6 +67,8 @@ std::optional<ReportImage> Decode(const uint8_t* bytes, size_t size, std::option
   if (pixelOffset && *pixelOffset >= start && *pixelOffset <= size) start = *pixelOffset;
   if (static_cast<uint64_t>(width) * static_cast<uint64_t>(height) > kMaximumPicturePixels) return std::nullopt;
   if (stride * static_cast<uint64_t>(height) > size - start) return std::nullopt;
+  // No pixels: an empty picture (its rows, however many are claimed, hold nothing to read).
+  if (width == 0 || height == 0) return ReportImage{};
 
   ReportImage image;
   image.width = width;

@@ -76,6 +76,13 @@ TEST(PackedDib, RoundTripAndChecks) {
   const auto none = kw::reports::DecodePackedDib(kw::reports::EncodePackedDib(ReportImage{}));
   ASSERT_TRUE(none);
   EXPECT_TRUE(none->Empty());
+  // No columns but a vast number of rows claimed: empty at once, no walk over the rows.
+  std::string tall = kw::reports::EncodePackedDib(ReportImage{});
+  const int32_t rows = -1667486309;
+  tall.replace(8, 4, reinterpret_cast<const char*>(&rows), 4);
+  const auto flat = kw::reports::DecodePackedDib(tall);
+  ASSERT_TRUE(flat);
+  EXPECT_TRUE(flat->Empty());
   EXPECT_TRUE(kw::reports::DecodeBitmapFile(BitmapFile(image)).has_value());
 }
 
