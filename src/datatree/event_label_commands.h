@@ -1,0 +1,26 @@
+// The data tree's event-label commands on the right-clicked label, in every selected file: delete,
+// rename (a merge when the new name exists), and copy through Event_Copy. Each refuses while the
+// Edit Events window holds uncommitted edits, keeps the highlighted events and the graph panes'
+// highlights in step, and refills the tree when it changed something.
+#pragma once
+
+#include <cstdint>
+#include <string>
+
+#include "datatree/data_tree.h"
+
+namespace kw::datatree {
+
+inline constexpr const char* kCommitBeforeRenamingEvents =
+    "You must commit event label changes in the Edit Events dialog before renaming events!";
+inline constexpr const char* kCommitBeforeDeletingEvents =
+    "You must commit event label changes in the Edit Events dialog before deleting events!";
+inline constexpr const char* kCommitBeforeCopyingEvents =
+    "Error! You must commit event label changes in the Edit Events dialog before copying events!";
+
+// Each returns true when it changed the table.
+bool DeleteContextEvent(DataTree& tree, int32_t node);
+bool RenameContextEvent(DataTree& tree, int32_t node);
+bool CopyContextEvent(DataTree& tree, int32_t node);
+
+}  // namespace kw::datatree
