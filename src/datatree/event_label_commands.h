@@ -7,6 +7,7 @@
 #include <cstdint>
 #include <string>
 
+#include "commands/event_management/event_views.h"
 #include "datatree/data_tree.h"
 
 namespace kw::datatree {
@@ -17,6 +18,19 @@ inline constexpr const char* kCommitBeforeDeletingEvents =
     "You must commit event label changes in the Edit Events dialog before deleting events!";
 inline constexpr const char* kCommitBeforeCopyingEvents =
     "Error! You must commit event label changes in the Edit Events dialog before copying events!";
+
+// The event views over a data tree: highlighted events go into its model and take their colour
+// images; what the tree does not own is left to the views above it (the program's graph panes).
+class DataTreeEventViews : public IEventViews {
+ public:
+  explicit DataTreeEventViews(DataTree& tree) : tree_(tree) {}
+  void HighlightInDataTree(const std::string& label) override { tree_.model.AddHighlightedEvent(label); }
+  void RefreshDataTreeHighlightIcons() override { tree_.model.RecolourHighlightedEvents(0); }
+  void EventLabelsChanged() override { tree_.Refresh(); }
+
+ protected:
+  DataTree& tree_;
+};
 
 // Each returns true when it changed the table.
 bool DeleteContextEvent(DataTree& tree, int32_t node);
