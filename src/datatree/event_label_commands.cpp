@@ -42,6 +42,18 @@ int32_t HighlightPositionOfNode(const DataTreeModel& model, int32_t node) {
 
 }  // namespace
 
+void DataTreeEventViews::HighlightInDataTree(const std::string& label) {
+  if (DataTree* tree = tree_()) tree->model.AddHighlightedEvent(label);
+}
+
+void DataTreeEventViews::RefreshDataTreeHighlightIcons() {
+  if (DataTree* tree = tree_()) tree->model.RecolourHighlightedEvents(0);
+}
+
+void DataTreeEventViews::EventLabelsChanged() {
+  if (DataTree* tree = tree_()) tree->Refresh();
+}
+
 bool DeleteContextEvent(DataTree& tree, int32_t node) {
   if (RefusedWhilePending(kCommitBeforeDeletingEvents) || g_pDataTable == nullptr) return false;
   const std::string name = tree.model.DecodeTreeItem(node).name;

@@ -5,6 +5,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <string>
 
 #include "commands/event_management/event_views.h"
@@ -23,13 +24,15 @@ inline constexpr const char* kCommitBeforeCopyingEvents =
 // images; what the tree does not own is left to the views above it (the program's graph panes).
 class DataTreeEventViews : public IEventViews {
  public:
-  explicit DataTreeEventViews(DataTree& tree) : tree_(tree) {}
-  void HighlightInDataTree(const std::string& label) override { tree_.model.AddHighlightedEvent(label); }
-  void RefreshDataTreeHighlightIcons() override { tree_.model.RecolourHighlightedEvents(0); }
-  void EventLabelsChanged() override { tree_.Refresh(); }
+  // The tree may come and go (the program's bar); without one the calls do nothing.
+  explicit DataTreeEventViews(std::function<DataTree*()> tree) : tree_(std::move(tree)) {}
+  explicit DataTreeEventViews(DataTree& tree) : tree_([&tree] { return &tree; }) {}
+  void HighlightInDataTree(const std::string& label) override;
+  void RefreshDataTreeHighlightIcons() override;
+  void EventLabelsChanged() override;
 
  protected:
-  DataTree& tree_;
+  std::function<DataTree*()> tree_;
 };
 
 // Each returns true when it changed the table.
