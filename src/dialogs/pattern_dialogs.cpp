@@ -84,7 +84,7 @@ class PickerBoxes {
  public:
   PickerBoxes(CommandForm& form, QGridLayout* grid, PatternPicker& picker, QuickView& view, QLineEdit* radius,
               QPushButton* save)
-      : form_(form), picker_(picker), view_(view), radius_(radius), save_(save) {
+      : picker_(picker), view_(view), radius_(radius), save_(save) {
     file_ = form.Combo(grid, 1434, "Pattern File", save != nullptr);
     type_ = form.Combo(grid, 1435, "Pattern Type", false);
     signal_ = form.Combo(grid, 1432, "Pattern Signal", false);
@@ -137,7 +137,6 @@ class PickerBoxes {
   QComboBox* File() const { return file_; }
 
  private:
-  CommandForm& form_;
   PatternPicker& picker_;
   QuickView& view_;
   QLineEdit* radius_;
@@ -145,6 +144,17 @@ class PickerBoxes {
   QComboBox *file_ = nullptr, *type_ = nullptr, *signal_ = nullptr, *folder_ = nullptr, *event_ = nullptr;
   bool showing_ = false;
 };
+
+// The picker opened on the values' pattern.
+template <typename Values>
+void GivePicker(const Values& values, PatternPicker& picker) {
+  picker.patternFile = values.patternFile;
+  picker.patternType = values.patternType;
+  picker.patternSignal = values.patternSignal;
+  picker.patternFolder = values.patternFolder;
+  picker.patternEvent = values.patternEventName;
+  picker.Open(OpenMotionFileNames());
+}
 
 // The picker's values on OK.
 template <typename Values>
@@ -170,12 +180,7 @@ bool EditSaveTPRSignal(SaveTPRSignalDialogValues& values, QWidget* parent) {
   SaveTPRSignalDialogValues edited = values;
   QuickView view(&form);
   PatternPicker picker(g_pDataTable, false);
-  picker.patternFile = edited.patternFile;
-  picker.patternType = edited.patternType;
-  picker.patternSignal = edited.patternSignal;
-  picker.patternFolder = edited.patternFolder;
-  picker.patternEvent = edited.patternEventName;
-  picker.Open(OpenMotionFileNames());
+  GivePicker(edited, picker);
   QGridLayout* grid = form.Group("");
   QLineEdit* fileName = form.Edit(grid, 1447, "File Name", edited.fileName);
   QPushButton* browse = form.Button(grid, 1227, "Browse", grid->rowCount() - 1, 2);
@@ -205,12 +210,7 @@ bool EditTPRSignal(TPRSignalDialogValues& values, QWidget* parent) {
   TPRSignalDialogValues edited = values;
   QuickView view(&form);
   PatternPicker picker(g_pDataTable, true);
-  picker.patternFile = edited.patternFile;
-  picker.patternType = edited.patternType;
-  picker.patternSignal = edited.patternSignal;
-  picker.patternFolder = edited.patternFolder;
-  picker.patternEvent = edited.patternEventName;
-  picker.Open(OpenMotionFileNames());
+  GivePicker(edited, picker);
   QGridLayout* grid = form.Group("");
   QLineEdit* name = form.Edit(grid, 1421, "Event Name", edited.eventName);
   // The tolerance is a number (a percentage with decimals is kept).

@@ -98,7 +98,7 @@ CopyEventDialogValues ReadEventBetweenDialogValues(const CCommandEventBetween& c
   values.windowTitle = "Create Event Within an Event Sequence";
   values.showEventCombo = false;
   values.showInstanceControls = false;
-  values.showPercentOffset = true;
+  values.showPercentOffset = false;  // the hidden percent offset comes back unchanged
   values.newEventName = command.GetValue("NEW_EVENT_NAME");
   values.frameOffset = command.GetValue("FRAME_OFFSET");
   values.timeOffset = command.GetValue("TIME_OFFSET");

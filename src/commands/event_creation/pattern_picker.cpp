@@ -56,17 +56,22 @@ void PatternPicker::Open(const std::vector<std::string>& motionFiles) {
   folder.Select(FolderNameFromFlag(IsProcessedFolderName(patternFolder), patternFolder));
 }
 
+void PatternPicker::ForEachRowOfType(SignalType kind, const std::function<void(const CRow&)>& visit) const {
+  if (table_ == nullptr) return;
+  for (const auto& entry : table_->FileEntries) {
+    const DataTableFileEntry::RowList* slot = entry->Slot(kind);
+    if (slot == nullptr) continue;
+    for (const auto& row : *slot)
+      if (PassesFile(row->fileName)) visit(*row);
+  }
+}
+
 void PatternPicker::FillFolders() {
   folder.items.clear();
   folder.selected = -1;
-  const SignalType chosen = SignalTypeFromName(type.Selected());
   if (type.selected < 0 || table_ == nullptr) return;
-  for (const auto& entry : table_->FileEntries) {
-    const DataTableFileEntry::RowList* slot = entry->Slot(chosen);
-    if (slot == nullptr) continue;
-    for (const auto& row : *slot)
-      if (PassesFile(row->fileName)) folder.Add(FolderNameFromFlag(row->processed, row->folder));
-  }
+  const SignalType chosen = SignalTypeFromName(type.Selected());
+  ForEachRowOfType(chosen, [this](const CRow& row) { folder.Add(FolderNameFromFlag(row.processed, row.folder)); });
   if (chosen == patternType && !patternFolder.empty()) folder.Add(patternFolder);
   if (search_) folder.Select(patternFolder);
 }
@@ -74,14 +79,9 @@ void PatternPicker::FillFolders() {
 void PatternPicker::FillSignals() {
   signal.items.clear();
   signal.selected = -1;
-  const SignalType chosen = SignalTypeFromName(type.Selected());
   if (type.selected < 0 || table_ == nullptr) return;
-  for (const auto& entry : table_->FileEntries) {
-    const DataTableFileEntry::RowList* slot = entry->Slot(chosen);
-    if (slot == nullptr) continue;
-    for (const auto& row : *slot)
-      if (PassesFile(row->fileName)) signal.Add(row->signalName);
-  }
+  const SignalType chosen = SignalTypeFromName(type.Selected());
+  ForEachRowOfType(chosen, [this](const CRow& row) { signal.Add(row.signalName); });
   if (chosen == patternType && !patternSignal.empty()) signal.Add(patternSignal);
   if (search_) signal.Select(patternSignal);
 }
@@ -89,16 +89,10 @@ void PatternPicker::FillSignals() {
 void PatternPicker::FillEvents() {
   // Names found for earlier file choices stay.
   const std::string shown = event.Selected();
-  if (table_ != nullptr) {
-    for (const auto& entry : table_->FileEntries) {
-      const DataTableFileEntry::RowList* slot = entry->Slot(SignalTypes::EVENT_LABEL);
-      if (slot == nullptr) continue;
-      for (const auto& row : *slot) {
-        const std::string name = NormalisedEventName(row->signalName);
-        if (!name.empty() && PassesFile(row->fileName)) event.Add(name);
-      }
-    }
-  }
+  ForEachRowOfType(SignalTypes::EVENT_LABEL, [this](const CRow& row) {
+    const std::string name = NormalisedEventName(row.signalName);
+    if (!name.empty()) event.Add(name);
+  });
   if (search_ && !patternEvent.empty()) event.Add(patternEvent);
   event.Select(shown.empty() ? patternEvent : shown);
 }

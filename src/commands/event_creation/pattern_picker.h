@@ -4,8 +4,11 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <string>
 #include <vector>
+
+#include "data/signal_types.h"
 
 class CDataTable;
 class CRow;
@@ -56,6 +59,8 @@ class PatternPicker {
 
  private:
   bool PassesFile(const std::string& owner) const;
+  // Every row of the type in the files the picker passes.
+  void ForEachRowOfType(SignalType kind, const std::function<void(const CRow&)>& visit) const;
   void FillFolders();
   void FillSignals();
   void FillEvents();
