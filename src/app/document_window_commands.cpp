@@ -10,7 +10,10 @@
 #include "app/main_frame.h"
 #include "controls/results_windows.h"
 #include "core/message_boxes.h"
+#include "datatree/event_label_commands.h"
 #include "datatree/ui/data_tree_bar.h"
+#include "dialogs/event_windows.h"
+#include "reports/graphs/graph_panes.h"
 #include "pipeline/ui/workshop_window.h"
 #include "reports/ui/report_view.h"
 #include "workspace/document/kestrova_doc.h"
@@ -18,6 +21,37 @@
 namespace kw::app {
 
 namespace {
+
+// The event views of the program: the data tree bar's highlights, the graph panes, the animation.
+class ProgramEventViews : public kw::datatree::DataTreeEventViews {
+ public:
+  explicit ProgramEventViews(CMainFrame& frame)
+      : DataTreeEventViews([&frame]() -> kw::datatree::DataTree* {
+          return frame.DataTreeBar() != nullptr ? &frame.DataTreeBar()->Tree() : nullptr;
+        }),
+        frame_(frame) {}
+  void SetGraphPanesEventHighlight(const std::string& label, bool add) override {
+    kw::reports::SetGraphPanesEventHighlight(label, add);
+  }
+  void RefreshDataTreeHighlightIcons() override {
+    DataTreeEventViews::RefreshDataTreeHighlightIcons();
+    if (frame_.DataTreeBar() != nullptr) frame_.DataTreeBar()->FillDataTree();
+  }
+  void SetGraphPanesMarkedFrame(int32_t frame) override { kw::reports::SetGraphPanesMarkedFrame(frame); }
+  void ShowAnimationFrame(int32_t frame) override { kw::document::Frame().SetAnimationSliderPosition(frame); }
+  void RedrawMainWindow() override {
+    frame_.update();
+    kw::document::Frame().UpdateAllViews();
+  }
+  void RedrawGraphView() override { kw::document::Frame().UpdateAllViews(); }
+  void EventLabelsChanged() override {
+    if (frame_.DataTreeBar() != nullptr) frame_.DataTreeBar()->RefreshDataTree();
+  }
+
+ private:
+  CMainFrame& frame_;
+};
+
 void ShowNotAvailable(int id) {
   ShowMessageBox(CMainFrame::NotAvailableText(id), nullptr, 0,
                  kw::platform::MB_OK | kw::platform::MB_ICONINFORMATION);
@@ -88,6 +122,12 @@ DocumentWindowFrame::DocumentWindowFrame(CMainFrame& frame, std::function<CPipel
     g_pView3dCamera = &view_.camera;
   }
   view3d_ = std::make_unique<View3dWiring>(frame);
+  createEvent_ = new kw::dialogs::CreateEventWindow(&frame);
+  createEvent_->hide();
+  allEvents_ = new kw::dialogs::AllEventsWindow(&frame);
+  allEvents_->hide();
+  eventViews_ = std::make_unique<ProgramEventViews>(frame);
+  previousEventViews_ = kw::events::SetEventViews(eventViews_.get());
 }
 
 DocumentWindowFrame::~DocumentWindowFrame() {
@@ -95,6 +135,9 @@ DocumentWindowFrame::~DocumentWindowFrame() {
   if (g_pView3dCamera == &view_.camera) g_pView3dCamera = previousCamera_;
   delete camera_.data();
   delete editReport_.data();
+  delete allEvents_.data();
+  delete createEvent_.data();
+  if (&kw::events::EventViews() == eventViews_.get()) kw::events::SetEventViews(previousEventViews_);
 }
 
 QWidget* DocumentWindowFrame::CommandWindow(FrameWindow window) const {
@@ -105,6 +148,10 @@ QWidget* DocumentWindowFrame::CommandWindow(FrameWindow window) const {
       return camera_.data();
     case FrameWindow::EditReportWindow:
       return editReport_.data();
+    case FrameWindow::CreateEventWindow:
+      return createEvent_.data();
+    case FrameWindow::EditEventsBar:
+      return allEvents_.data();
     default:
       return nullptr;
   }
@@ -115,6 +162,10 @@ void DocumentWindowFrame::RefreshCameraPerspectiveWindow() {
   SetCameraPerspectiveWindow(camera_.data());
   camera_->SetPipelineCommandMode(false);
   camera_->RefreshControls();
+}
+
+void DocumentWindowFrame::ShowEditEventsBar(int32_t how) {
+  if (allEvents_) allEvents_->ShowFromMenu(how);
 }
 
 void DocumentWindowFrame::RefreshEditReportItems() {

@@ -15,12 +15,17 @@
 
 class CKestrovaDoc;
 class CMainFrame;
+class IEventViews;
 class CPipelineProcessingDlg;
 class CSetSegmentPerspectiveDlg;
 class QWidget;
 
 namespace kw::reports::ui {
 class CView2d;
+}
+namespace kw::dialogs {
+class AllEventsWindow;
+class CreateEventWindow;
 }
 
 namespace kw::app {
@@ -41,6 +46,8 @@ class DocumentWindowFrame : public IModeFrame {
   DocumentWindowFrame& operator=(const DocumentWindowFrame&) = delete;
 
   void RefreshCameraPerspectiveWindow() override;
+  // The Edit Events window (3 shows it when an open file has event labels, 0 and 1 hide it).
+  void ShowEditEventsBar(int32_t how) override;
   // The Edit Report window (the report-item list) collects the items again.
   void RefreshEditReportItems() override;
   void ShowActiveFilesWindow(const std::vector<std::string>& names, const std::string& title) override;
@@ -84,6 +91,10 @@ class DocumentWindowFrame : public IModeFrame {
   std::unique_ptr<View3dWiring> view3d_;
   CView3dState* previousView_ = nullptr;
   CView3dCamera* previousCamera_ = nullptr;
+  QPointer<kw::dialogs::CreateEventWindow> createEvent_;
+  QPointer<kw::dialogs::AllEventsWindow> allEvents_;
+  std::unique_ptr<IEventViews> eventViews_;
+  IEventViews* previousEventViews_ = nullptr;
 };
 
 // The integer and check-box prompts of the input dialogs; each answer stands however the dialog

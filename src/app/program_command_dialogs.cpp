@@ -5,6 +5,7 @@
 #include "commands/file_management/selection_tag_commands.h"
 #include "data/motionfile/motion_file.h"
 #include "dialogs/animation_export_dialogs.h"
+#include "dialogs/event_dialogs.h"
 #include "dialogs/affine_landmark_dialog.h"
 #include "dialogs/file_command_dialogs.h"
 #include "dialogs/graph_export_dialog.h"
@@ -85,6 +86,7 @@ void InstallProgramCommandDialogs() {
   kw::dialogs::InstallFileCommandDialogs();
   InstallFileTagsDialog();
   kw::dialogs::InstallAffineLandmarkDialog();
+  kw::dialogs::InstallEventCommandDialogs();
 }
 
 void RemoveProgramCommandDialogs() {

@@ -59,6 +59,10 @@ int ShowQuorvinErrorMessage(WindowHandle owner, const std::string& t1, const std
                         HelpContext(kQuorvinErrorMessage, flags), kInformationStyle);
 }
 
+void ShowMissingEventNameError() {
+  ShowMessageBox("Error! " + GetMessageText(103), nullptr, 0, kw::platform::MB_OK);
+}
+
 int AskYesNoMessage(WindowHandle owner, int32_t id) {
   return ShowMessageBox(GetMessageText(id), owner, 0, kQuestionStyle);
 }

@@ -24,6 +24,8 @@ int AskYesNoMessageArg(int32_t id, WindowHandle owner, const std::string& t1, un
 // Message 26004 as a Yes/No/Cancel box whose Yes and No buttons read yesCaption and noCaption.
 int AskYesNoCancelCustom(WindowHandle owner, const std::string& yesCaption, const std::string& noCaption,
                          unsigned flags = 0);
+// "Error! " and message 103 (no event name to create) in a box with an OK button.
+void ShowMissingEventNameError();
 // Shows text modally; MB_HELP is added to style when helpContextId is not 0.
 int ShowMessageBox(const std::string& text, WindowHandle owner, unsigned helpContextId, unsigned style);
 

@@ -249,6 +249,36 @@ int32_t DataTreeModel::FindSignalNode(const std::string& type, const std::string
   return -1;
 }
 
+bool DataTreeModel::AddHighlightedEvent(const std::string& name) {
+  for (const std::string& highlighted : highlightedEvents)
+    if (kw::data::EqualsNoCase(highlighted, name)) return false;
+  highlightedEvents.push_back(name);
+  highlightedEventNodes.push_back(FindSignalNode(SignalTypeName(SignalTypes::EVENT_LABEL), "ORIGINAL", name));
+  return true;
+}
+
+void DataTreeModel::RecolourHighlightedEvents(size_t first) {
+  highlightedEventNodes.resize(highlightedEvents.size(), -1);
+  for (size_t k = first; k < highlightedEventNodes.size(); ++k) {
+    const int32_t node = highlightedEventNodes[k];
+    if (node >= 0 && static_cast<size_t>(node) < nodes_.size())
+      nodes_[static_cast<size_t>(node)].image = kImageHighlightedEvent + static_cast<int32_t>(k % 10);
+  }
+}
+
+int32_t DataTreeModel::FindHighlightedEvent(const std::string& name) const {
+  for (size_t k = 0; k < highlightedEvents.size(); ++k)
+    if (highlightedEvents[k] == name) return static_cast<int32_t>(k);
+  return -1;
+}
+
+void DataTreeModel::EraseHighlightedEvent(size_t position) {
+  if (position < highlightedEvents.size())
+    highlightedEvents.erase(highlightedEvents.begin() + static_cast<std::ptrdiff_t>(position));
+  if (position < highlightedEventNodes.size())
+    highlightedEventNodes.erase(highlightedEventNodes.begin() + static_cast<std::ptrdiff_t>(position));
+}
+
 int32_t DataTreeModel::ContextMenuFor(int32_t node, int32_t components) const {
   const std::vector<std::string> path = PathTexts(node);
   if (path.empty() || path.size() == 1) return 0;

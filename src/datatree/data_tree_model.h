@@ -123,6 +123,16 @@ class DataTreeModel {
   void SwitchCheckedSignalsToProcessed();
   bool checkedSignalsUsed = false;
 
+  // --- Highlighted events: parallel names and nodes; position k shows image 4 + (k mod 10) ---
+  // Appends the event unless a highlighted name equals it ignoring case; its node is the
+  // EVENT_LABEL node of ORIGINAL of that name (-1 when the tree shows none). True when added.
+  bool AddHighlightedEvent(const std::string& name);
+  // Gives the highlighted nodes from position first on their colour images.
+  void RecolourHighlightedEvents(size_t first);
+  // The position of the name among the highlighted events (exact comparison), or -1.
+  int32_t FindHighlightedEvent(const std::string& name) const;
+  void EraseHighlightedEvent(size_t position);
+
   // --- State kept across fills ---
   std::vector<GraphSelectionEntry> graphSelection;
   std::vector<std::string> highlightedEvents;

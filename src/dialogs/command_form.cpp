@@ -143,10 +143,10 @@ bool CommandForm::Refuse(const std::string& message, QWidget* field) {
 // ---- event lists ----
 
 EventListsGroup::EventListsGroup(kw::events::EventSequenceControls& controls, const QString& title, int firstId,
-                                 QWidget* parent)
-    : QGroupBox(title, parent), controls_(controls) {
+                                 QWidget* parent, QListWidget* sharedDefined)
+    : QGroupBox(title, parent), controls_(controls), ownsDefined_(sharedDefined == nullptr) {
   auto* grid = new QGridLayout(this);
-  grid->addWidget(new QLabel("Defined Events", this), 0, 0);
+  if (ownsDefined_) grid->addWidget(new QLabel("Defined Events", this), 0, 0);
   grid->addWidget(new QLabel("Event Sequence", this), 0, 2);
   grid->addWidget(new QLabel("Exclude sequences containing these events", this), 0, 4);
   auto list = [&](int offset) {
@@ -160,10 +160,10 @@ EventListsGroup::EventListsGroup(kw::events::EventSequenceControls& controls, co
     b->setAutoDefault(false);
     return b;
   };
-  defined_ = list(0);
+  defined_ = ownsDefined_ ? list(0) : sharedDefined;
   sequence_ = list(3);
   excluded_ = list(4);
-  grid->addWidget(defined_, 1, 0, 2, 1);
+  if (ownsDefined_) grid->addWidget(defined_, 1, 0, 2, 1);
   grid->addWidget(sequence_, 1, 2, 2, 1);
   grid->addWidget(excluded_, 1, 4, 2, 1);
   auto* add = button(1, ">>");
@@ -179,6 +179,7 @@ EventListsGroup::EventListsGroup(kw::events::EventSequenceControls& controls, co
   excludeButtons->addWidget(unexclude);
   grid->addLayout(excludeButtons, 2, 3);
   auto* mover = new QWidget(this);
+  spinId_ = firstId + 7;
   mover->setObjectName(FormControlName(firstId + 7));
   auto* moverLayout = new QVBoxLayout(mover);
   moverLayout->setContentsMargins(0, 0, 0, 0);
@@ -194,6 +195,7 @@ EventListsGroup::EventListsGroup(kw::events::EventSequenceControls& controls, co
       const size_t moved = controls_.MoveSequenceEntry(static_cast<size_t>(row), delta);
       Refresh();
       sequence_->setCurrentRow(static_cast<int>(moved));
+      Changed();
     });
   }
   grid->addWidget(mover, 1, 3);
@@ -201,11 +203,15 @@ EventListsGroup::EventListsGroup(kw::events::EventSequenceControls& controls, co
   connect(add, &QPushButton::clicked, this, [this, chosen] {
     controls_.AddToSequence(chosen());
     Refresh();
+    Changed();
   });
   connect(remove, &QPushButton::clicked, this, [this] {
     if (sequence_->currentRow() < 0) return;
-    controls_.RemoveFromSequence(static_cast<size_t>(sequence_->currentRow()));
+    const int row = sequence_->currentRow();
+    controls_.RemoveFromSequence(static_cast<size_t>(row));
     Refresh();
+    sequence_->setCurrentRow(row - 1);
+    Changed();
   });
   connect(exclude, &QPushButton::clicked, this, [this, chosen] {
     const std::string refusal = controls_.AddToExcluded(chosen());
@@ -214,13 +220,26 @@ EventListsGroup::EventListsGroup(kw::events::EventSequenceControls& controls, co
       return;
     }
     Refresh();
+    Changed();
   });
   connect(unexclude, &QPushButton::clicked, this, [this] {
     if (!excluded_->currentItem()) return;
     controls_.RemoveFromExcluded(FromQ(excluded_->currentItem()->text()));
     Refresh();
+    Changed();
   });
   Refresh();
+}
+
+void EventListsGroup::Changed() {
+  if (changed) changed();
+}
+
+void EventListsGroup::SetListsEnabled(bool enabled) {
+  for (QWidget* child : findChildren<QWidget*>(Qt::FindDirectChildrenOnly)) {
+    if (child->objectName() == FormControlName(spinId_)) continue;
+    if (qobject_cast<QListWidget*>(child) || qobject_cast<QPushButton*>(child)) child->setEnabled(enabled);
+  }
 }
 
 void EventListsGroup::Refresh() {
@@ -230,7 +249,7 @@ void EventListsGroup::Refresh() {
     for (const std::string& item : items) list->addItem(ToQ(item));
     if (row >= 0 && row < list->count()) list->setCurrentRow(row);
   };
-  fill(defined_, controls_.ShownDefinedEvents());
+  if (ownsDefined_) fill(defined_, controls_.ShownDefinedEvents());
   fill(sequence_, controls_.sequence);
   fill(excluded_, controls_.ShownExcluded());
 }
@@ -295,9 +314,9 @@ void SignalCascadeBoxes::Show() {
   showing_ = false;
 }
 
-bool EditValueText(QWidget* parent, const std::string& label, std::string& value) {
+bool EditValueText(QWidget* parent, const std::string& label, std::string& value, const std::string& title) {
   CInputNameAndStringDlg editor(parent);
-  editor.title = "Enter New Value for the Low Threshhold";
+  editor.title = title;
   editor.nameLabel = label;
   editor.name = label;
   editor.nameFixed = true;

@@ -69,10 +69,21 @@ bool FinishForm(CommandForm& form, Values& values, const Values& edited) {
 class EventListsGroup : public QGroupBox {
   Q_OBJECT
  public:
-  EventListsGroup(kw::events::EventSequenceControls& controls, const QString& title, int firstId, QWidget* parent);
+  // With sharedDefined, the group takes its events from that list (of another group) and makes
+  // no Defined Events list of its own (its id stays unused).
+  EventListsGroup(kw::events::EventSequenceControls& controls, const QString& title, int firstId, QWidget* parent,
+                  QListWidget* sharedDefined = nullptr);
   void Refresh();
+  QListWidget* DefinedList() const { return defined_; }
+  // Enables or disables the lists and their buttons; the up-down control stays enabled.
+  void SetListsEnabled(bool enabled);
+  // Told after every change the buttons made.
+  std::function<void()> changed;
 
  private:
+  void Changed();
+  bool ownsDefined_ = true;
+  int spinId_ = 0;
   kw::events::EventSequenceControls& controls_;
   QListWidget* defined_ = nullptr;
   QListWidget* sequence_ = nullptr;
@@ -100,6 +111,7 @@ class SignalCascadeBoxes : public QObject {
 };
 
 // The value editor of the "Edit" buttons: the text in a larger editor, labelled; true on OK.
-bool EditValueText(QWidget* parent, const std::string& label, std::string& value);
+bool EditValueText(QWidget* parent, const std::string& label, std::string& value,
+                   const std::string& title = "Enter New Value for the Low Threshhold");
 
 }  // namespace kw::dialogs

@@ -27,8 +27,6 @@ kw::models::AffineLandmarkForm StartForm() {
 
 const std::vector<AffineDialogModel> kModels = {{"/lab/b/zeta.c3d", "zeta.c3d"}, {"/lab/a/alpha.c3d", "alpha.c3d"}};
 
-void Click(QDialog& dialog, const char* name) { Control<QPushButton>(dialog, name)->click(); }
-
 TEST(AffineLandmarkDialog, ShortNamesShownFullNamesHandedBack) {
   CCommandAddAffineLandmarkDlg dialog(StartForm(), kModels, {"Right Shank", "Left Shank"}, false);
   RunModal(dialog, [](QDialog& d) {

@@ -20,10 +20,13 @@
 #include "commands/event_creation/event_labels.h"
 #include "commands/event_creation/event_services.h"
 #include "commands/event_creation/temporal_distance.h"
+#include "commands/event_management/all_events_editor.h"
 #include "commands/event_management/event_management_commands.h"
+#include "commands/event_management/event_views.h"
 #include "commands/metric/metric_commands.h"
 #include "commands/data_management/data_management_commands.h"
 #include "core/strings.h"
+#include "datatree/event_label_commands.h"
 #include "commands/reports/print_report_command.h"
 #include "commands/signal_filter/signal_filter_commands.h"
 #include "commands/signal_math/signal_math_commands.h"
@@ -629,6 +632,68 @@ TEST_F(RoadScript, TheTemplateRoundTripsThroughANewModel) {
   EXPECT_NE(text.find("\n/REFERENCE_OBJECT=Lateral Proximal+Medial Proximal+Lateral Distal+Medial Distal"), std::string::npos);
   EXPECT_NE(text.find("\n/TARGET_NAMES=R_ASIS+L_ASIS+SACRUM\n/MCS_ML=-0.03\n"), std::string::npos);
   EXPECT_EQ(read(second), text);
+}
+
+// The Edit Events window's list of the walking trial's gait events, a step undone and one
+// committed into the label's history; Highlight_Event_Label gives the tree's RHS and LHS icons.
+TEST_F(RoadScript, TheWalkingTrialsEventsInTheEditorsAndTheTree) {
+  ZIdCapDataFile* walking = workspace_->Walking();
+  ASSERT_NE(walking, nullptr);
+  g_pWorkspaceFileList->SetSelection(walking->GetFileName(), false);
+  CRow* rhs = kw::events::FindEventLabel(WalkingPath(), "RHS");
+  ASSERT_NE(rhs, nullptr);
+  const std::vector<float> rhsSamples = rhs->samples;
+  const std::vector<CProcessingStep> rhsHistory = rhs->history;
+
+  kw::events::AllEventsEditor editor;
+  kw::events::SetEventEditorState(&editor);
+  editor.Refresh();
+  EXPECT_EQ(editor.fileName, walking->GetFileName());
+  std::map<std::string, std::vector<int32_t>> listed;
+  for (size_t e : editor.displayOrder) listed[editor.entries[e].name].push_back(editor.entries[e].frame);
+  for (const char* name : {"RHS", "LHS", "RTO", "LTO"}) EXPECT_EQ(listed[name], EventFrames(name)) << name;
+
+  // The first right heel strike one frame later, undone; then again and committed.
+  const std::vector<int32_t> strikes = EventFrames("RHS");
+  ASSERT_FALSE(strikes.empty());
+  const auto line = [&] {
+    for (size_t k = 0; k < editor.displayOrder.size(); ++k) {
+      const kw::events::AllEventsEntry& entry = editor.entries[editor.displayOrder[k]];
+      if (entry.name == "RHS" && entry.frame == strikes[0]) return static_cast<int32_t>(k);
+    }
+    return -1;
+  };
+  editor.selectedLine = line();
+  ASSERT_GE(editor.selectedLine, 0);
+  ASSERT_TRUE(editor.StepEvent(1));
+  EXPECT_EQ(EventFrames("RHS")[0], strikes[0] + 1);
+  EXPECT_TRUE(editor.HasPendingEdits());
+  editor.UndoChanges();
+  EXPECT_EQ(EventFrames("RHS"), strikes);
+  editor.selectedLine = line();
+  ASSERT_TRUE(editor.StepEvent(1));
+  editor.CommitChanges();
+  EXPECT_FALSE(editor.HasPendingEdits());
+  ASSERT_EQ(rhs->history.size(), rhsHistory.size() + 1);
+  EXPECT_EQ(rhs->history.back().name, "Modify_Event");
+  EXPECT_NE(rhs->history.back().scriptText.find("Modify_Event\n/EVENT_NAME=RHS\n"), std::string::npos);
+  kw::events::SetEventEditorState(nullptr);
+  rhs->samples = rhsSamples;
+  rhs->history = rhsHistory;
+
+  kw::datatree::DataTree tree;
+  kw::datatree::DataTreeEventViews views(tree);
+  IEventViews* previous = kw::events::SetEventViews(&views);
+  tree.Refresh();
+  Run("Highlight_Event_Label\n/EVENT_LABEL=RHS+LHS\n;\n");
+  kw::events::SetEventViews(previous);
+  EXPECT_EQ(Errors(), "");
+  const auto image = [&](const char* name) {
+    const int32_t node = tree.model.FindSignalNode("EVENT_LABEL", "ORIGINAL", name);
+    return node >= 0 ? tree.model.Nodes()[static_cast<size_t>(node)].image : -1;
+  };
+  EXPECT_EQ(image("RHS"), 4);
+  EXPECT_EQ(image("LHS"), 5);
 }
 
 // Saved and reopened, the workspace recomputes the same signals.

@@ -13,6 +13,7 @@
 #include "pipeline/command_catalogue.h"
 #include "pipeline/command_dialogs.h"
 #include "pipeline/command_signals.h"
+#include "pipeline/dialog_fields.h"
 #include "pipeline/result_signals.h"
 #include "workspace/file_list.h"
 
@@ -28,6 +29,71 @@ std::vector<std::vector<std::string>> LegacySequences(const std::vector<std::str
     if (i < ends.size()) sequences.back().push_back(ends[i]);
   }
   return sequences;
+}
+
+GlobalMeanDialogEditor::GlobalMeanDialogEditor(GlobalMeanDialogValues& values, const CDataTable* table)
+    : picker(table), values_(values) {
+  picker.showComponents = values.showComponentControls;
+  picker.FillChoiceLists();
+  eventLists.FillDefinedEvents(table);
+  if (!values.selections.empty())
+    eventLists.SetLists(values.selections.back().eventSequence, values.selections.back().excludedEvents);
+}
+
+CSignalOutputSpec GlobalMeanDialogEditor::Current() const {
+  CSignalOutputSpec spec;
+  spec.type = picker.signal.type;
+  spec.folder = picker.signal.folder;
+  spec.name = picker.signal.name;
+  spec.components.SetNames(picker.signal.components);
+  spec.eventSequence = eventLists.sequence;
+  spec.excludedEvents = eventLists.excluded;
+  return spec;
+}
+
+std::vector<std::string> GlobalMeanDialogEditor::RowTexts(size_t row) const {
+  const CSignalOutputSpec& s = values_.selections[row];
+  return {SignalTypeName(s.type), s.folder, s.name, kw::pipeline::JoinList(s.components.names, " + "),
+          kw::pipeline::JoinList(s.eventSequence, "+"), kw::pipeline::JoinList(s.excludedEvents, "+")};
+}
+
+bool GlobalMeanDialogEditor::Add() {
+  const CSignalOutputSpec spec = Current();
+  if (spec.type <= 0 || spec.name.empty() || spec.folder.empty()) return false;
+  values_.selections.push_back(spec);
+  return true;
+}
+
+std::string GlobalMeanDialogEditor::Modify(int32_t row) {
+  if (row < 0 || static_cast<size_t>(row) >= values_.selections.size()) return {};
+  const CSignalOutputSpec spec = Current();
+  // The same test as Add: a type that names no signal type is no complete selection.
+  if (spec.type <= 0 || spec.name.empty() || spec.folder.empty()) return kSelectionNotComplete;
+  values_.selections[static_cast<size_t>(row)] = spec;
+  return {};
+}
+
+void GlobalMeanDialogEditor::Delete(int32_t row) {
+  if (row >= 0 && static_cast<size_t>(row) < values_.selections.size())
+    values_.selections.erase(values_.selections.begin() + row);
+}
+
+void GlobalMeanDialogEditor::Show(int32_t row) {
+  if (row < 0 || static_cast<size_t>(row) >= values_.selections.size()) return;
+  const CSignalOutputSpec& s = values_.selections[static_cast<size_t>(row)];
+  picker.signal.type = s.type;
+  picker.signal.folder = s.folder;
+  picker.signal.name = s.name;
+  picker.signal.components = s.components.names;
+  picker.ShowCurrentValues();
+  eventLists.SetLists(s.eventSequence, s.excludedEvents);
+}
+
+std::string GlobalMeanDialogEditor::AcceptPoints(const std::string& text) {
+  int points = 0;
+  const std::string refusal = kw::pipeline::ReadDialogInteger(text, points, true, 3, 99999);
+  if (refusal.empty()) values_.points = points;
+  return refusal;
 }
 
 GlobalMeanDialogValues ReadGlobalMeanDialogValues(CCommandGlobalNormalizedSignalMean& command) {

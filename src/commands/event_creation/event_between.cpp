@@ -2,6 +2,7 @@
 
 #include "commands/event_creation/event_command_support.h"
 #include "commands/event_creation/event_labels.h"
+#include "commands/event_creation/event_sequence_controls.h"
 #include "commands/event_creation/event_sequences.h"
 #include "core/strings.h"
 #include "data/motionfile/motion_file.h"
@@ -87,9 +88,17 @@ bool CCommandEventBetween::Execute(CProcessingLog& log, bool) {
   return true;
 }
 
+void CopyEventDialogValues::Accept() {
+  eventName = kw::events::NormalisedEventName(eventName);
+  newEventName = kw::events::NormalisedEventName(newEventName);
+}
+
 CopyEventDialogValues ReadEventBetweenDialogValues(const CCommandEventBetween& command) {
   CopyEventDialogValues values;
   values.windowTitle = "Create Event Within an Event Sequence";
+  values.showEventCombo = false;
+  values.showInstanceControls = false;
+  values.showPercentOffset = false;  // the hidden percent offset comes back unchanged
   values.newEventName = command.GetValue("NEW_EVENT_NAME");
   values.frameOffset = command.GetValue("FRAME_OFFSET");
   values.timeOffset = command.GetValue("TIME_OFFSET");

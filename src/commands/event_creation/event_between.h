@@ -32,7 +32,16 @@ struct CopyEventDialogValues {
   int32_t rangeInstance = 0;
   std::vector<std::string> sequence;
   std::vector<std::string> exclusions;
+  // What the dialog shows: the event-label combo, the event-instance group, the percent offset;
+  // the combo and Defined Events filled from the workspace; the range lists and instance.
+  bool showEventCombo = true;
+  bool showInstanceControls = true;
   bool showPercentOffset = false;
+  bool fillEventsFromWorkspace = true;
+  bool showSequenceControls = true;
+
+  // OK: both label names upper-cased and trimmed.
+  void Accept();
 };
 CopyEventDialogValues ReadEventBetweenDialogValues(const CCommandEventBetween& command);
 void ApplyEventBetweenDialogValues(CCommandEventBetween& command, const CopyEventDialogValues& values);

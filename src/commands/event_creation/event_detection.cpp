@@ -474,3 +474,198 @@ int32_t CCommandEventThreshold::FindEventsInSignal(const std::vector<std::vector
   if (!samples.empty()) FindThresholdCrossings(settings, samples[0], indices);
   return 0;
 }
+
+// ============================== The dialogs' values ==============================
+
+bool CCommandEventBase::EditParameters() {
+  return kw::events::EditThroughDialog(*this, ReadEventCommandDialogValues(*this), ApplyEventCommandDialogValues);
+}
+
+bool CCommandEventThreshold::EditParametersDialog() {
+  if (ScriptName() != "Event_Threshold") return EditParameters();
+  return kw::events::EditThroughDialog(*this, ReadThresholdPickerDialogValues(*this),
+                                       ApplyThresholdPickerDialogValues);
+}
+
+EventCommandDialogValues::Rows EventCommandDialogValues::ShownRows() const {
+  using kw::pipeline::EqualsNoCase;
+  Rows rows;
+  const auto is = [this](std::initializer_list<const char*> names) {
+    for (const char* name : names)
+      if (EqualsNoCase(commandName, name)) return true;
+    return false;
+  };
+  rows.nameLabel = is({"Event_Global_Minimum", "Event_Global_Maximum", "Event_Minimum", "Event_Maximum",
+                       "Event_Threshold"})
+                       ? "Event_Name"
+                       : "Metric_Name";
+  if (is({"Event_Global_Minimum", "Event_Global_Maximum", "Metric_Time_Of_Global_Maximum_From_Event",
+          "Metric_Time_Of_Global_Minimum_From_Event"})) {
+    rows.frameWindow = rows.eventInstance = rows.threshold = rows.directions = false;
+  } else if (is({"Event_Minimum", "Event_Maximum", "Metric_Time_Of_Maximum_From_Event",
+                 "Metric_Time_Of_Minimum_From_Event"})) {
+    rows.threshold = rows.directions = false;
+  }
+  return rows;
+}
+
+const std::string& EventCommandDialogValues::ShownName() const {
+  using kw::pipeline::EqualsNoCase;
+  const bool metric = EqualsNoCase(commandName, "Metric_Time_Of_Maximum_From_Event") ||
+                      EqualsNoCase(commandName, "Metric_Time_Of_Minimum_From_Event") ||
+                      EqualsNoCase(commandName, "Metric_Time_Of_Threshold_From_Event");
+  return metric ? metricName : eventName;
+}
+
+std::string EventCommandDialogValues::ComponentsText() const {
+  return kw::pipeline::JoinList(signalComponents, "+");
+}
+
+std::vector<std::string> EventCommandDialogValues::SplitComponents(const std::string& text) {
+  std::vector<std::string> items;
+  std::string rest = text;
+  while (!rest.empty()) {
+    const size_t plus = rest.find('+');
+    items.push_back(rest.substr(0, plus));
+    rest = plus == std::string::npos ? std::string() : rest.substr(plus + 1);
+  }
+  return items;
+}
+
+std::string EventCommandDialogValues::AcceptName(const std::string& nameText) {
+  eventName = metricName = nameText;
+  return nameText.empty() ? kNeedResultEventName : std::string();
+}
+
+EventCommandDialogValues ReadEventCommandDialogValues(const CCommandEventBase& command) {
+  EventCommandDialogValues values;
+  values.commandName = command.ScriptName();
+  values.eventName = values.metricName = command.GetValue("RESULT_NAME");
+  values.frameWindow = command.GetValue("FRAME_WINDOW");
+  values.frameOffset = command.GetValue("FRAME_OFFSET");
+  values.threshold = command.GetValue("THRESHOLD");
+  command.GetListValue("SIGNAL_COMPONENTS", values.signalComponents);
+  if (values.signalComponents.empty()) {
+    const std::pair<const char*, const char*> flags[] = {
+        {"SELECT_X", "X"}, {"SELECT_Y", "Y"}, {"SELECT_Z", "Z"}, {"SELECT_RESIDUAL", "3"}};
+    for (const auto& [flag, item] : flags)
+      if (command.GetBoolValue(flag)) values.signalComponents.push_back(item);
+  }
+  values.sequence.SetLists(command.ListValue("EVENT_SEQUENCE"), command.ListValue("EXCLUDE_EVENTS"));
+  values.subsequence.SetLists(command.ListValue("EVENT_SUBSEQUENCE"),
+                              command.ListValue("SUBSEQUENCE_EXCLUDE_EVENTS"));
+  values.eventSequenceInstance = command.GetValue("EVENT_SEQUENCE_INSTANCE");
+  values.eventSubsequenceInstance = command.GetValue("EVENT_SUBSEQUENCE_INSTANCE");
+  values.eventInstance = command.GetValue("EVENT_INSTANCE");
+  values.onAscent = command.GetBoolValue("ON_ASCENT");
+  values.onDescent = command.GetBoolValue("ON_DESCENT");
+  values.ensureFramesBefore = command.GetBoolValue("ENSURE_FRAMES_BEFORE");
+  values.ensureFramesAfter = command.GetBoolValue("ENSURE_FRAMES_AFTER");
+  return values;
+}
+
+void ApplyEventCommandDialogValues(CCommandEventBase& command, const EventCommandDialogValues& values) {
+  const bool event = kw::pipeline::StartsWithNoCase(command.ScriptName(), "Event");
+  command.SetValue("RESULT_NAME", event ? values.eventName : values.metricName);
+  command.SetValue("FRAME_WINDOW", values.frameWindow);
+  command.SetValue("FRAME_OFFSET", values.frameOffset);
+  command.SetValue("THRESHOLD", values.threshold);
+  command.SetValue("SIGNAL_COMPONENTS", values.ComponentsText());
+  for (const char* flag : {"SELECT_X", "SELECT_Y", "SELECT_Z", "SELECT_RESIDUAL"}) command.SetValue(flag, "");
+  command.SetValue("EVENT_INSTANCE", values.eventInstance);
+  command.SetListValue("EVENT_SEQUENCE", values.sequence.sequence);
+  command.SetListValue("EXCLUDE_EVENTS", values.sequence.excluded);
+  command.SetListValue("EVENT_SUBSEQUENCE", values.subsequence.sequence);
+  command.SetListValue("SUBSEQUENCE_EXCLUDE_EVENTS", values.subsequence.excluded);
+  command.SetValue("EVENT_SEQUENCE_INSTANCE", values.eventSequenceInstance);
+  command.SetValue("EVENT_SUBSEQUENCE_INSTANCE", values.eventSubsequenceInstance);
+  const auto flag = [](bool on) { return std::string(on ? "TRUE" : "FALSE"); };
+  command.SetValue("ON_ASCENT", flag(values.onAscent));
+  command.SetValue("ON_DESCENT", flag(values.onDescent));
+  command.SetValue("ENSURE_FRAMES_BEFORE", flag(values.ensureFramesBefore));
+  command.SetValue("ENSURE_FRAMES_AFTER", flag(values.ensureFramesAfter));
+  command.RefreshScriptText();
+}
+
+std::vector<std::string> ThresholdPickerDialogValues::PickerChoices(const CDataTable* table, int32_t& current) const {
+  std::vector<std::string> choices;
+  if (table != nullptr) {
+    for (const auto& entry : table->FileEntries) {
+      for (SignalType type = SignalTypes::FIRST_SLOT; type <= SignalTypes::LAST_SLOT; ++type) {
+        const DataTableFileEntry::RowList* slot = entry->Slot(type);
+        if (slot == nullptr) continue;
+        for (const auto& row : *slot)
+          choices.push_back(SignalTypeName(type) + "::" + FolderNameFromFlag(row->processed, row->folder) + "::" +
+                            row->signalName);
+      }
+    }
+  }
+  choices = kw::events::SortedForListBox(std::move(choices));
+  current = -1;
+  if (!signalName.empty()) {
+    const std::string text = signalType + "::" + signalFolder + "::" + signalName;
+    for (size_t i = 0; i < choices.size() && current < 0; ++i)
+      if (kw::pipeline::EqualsNoCase(choices[i], text)) current = static_cast<int32_t>(i);
+    if (current < 0) {
+      choices.push_back(text);
+      choices = kw::events::SortedForListBox(std::move(choices));
+      for (size_t i = 0; i < choices.size(); ++i)
+        if (choices[i] == text) current = static_cast<int32_t>(i);
+    }
+  }
+  return choices;
+}
+
+std::string ThresholdPickerDialogValues::AcceptPicker(const std::string& text) {
+  if (text.empty()) {
+    signalType.clear();
+    signalFolder.clear();
+    signalName.clear();
+    return {};
+  }
+  const size_t i = text.find("::");
+  const size_t j = i == std::string::npos ? std::string::npos : text.find("::", i + 1);
+  if (j == std::string::npos) return kPickerNeedsSeparators;
+  signalType = text.substr(0, i);
+  signalFolder = text.substr(i + 2, j - i - 2);
+  signalName = text.substr(j + 2);
+  return {};
+}
+
+ThresholdPickerDialogValues ReadThresholdPickerDialogValues(const CCommandEventThreshold& command) {
+  ThresholdPickerDialogValues values;
+  values.eventName = command.GetValue("RESULT_NAME");
+  values.threshold = command.GetValue("THRESHOLD");
+  values.selectX = command.GetBoolValue("SELECT_X");
+  values.selectY = command.GetBoolValue("SELECT_Y");
+  values.selectZ = command.GetBoolValue("SELECT_Z");
+  values.frameWindow = command.GetIntValue("FRAME_WINDOW");
+  values.frameOffset = command.GetIntValue("FRAME_OFFSET");
+  values.ascending = command.GetBoolValue("ON_ASCENT");
+  values.descending = command.GetBoolValue("ON_DESCENT");
+  values.ensureBefore = command.GetBoolValue("ENSURE_FRAMES_BEFORE");
+  values.ensureAfter = command.GetBoolValue("ENSURE_FRAMES_AFTER");
+  values.signalType = command.GetValue("SIGNAL_TYPES");
+  values.signalFolder = command.GetValue("SIGNAL_FOLDER");
+  values.signalName = command.GetValue("SIGNAL_NAMES");
+  return values;
+}
+
+void ApplyThresholdPickerDialogValues(CCommandEventThreshold& command, const ThresholdPickerDialogValues& values) {
+  const auto flag = [](bool on) { return std::string(on ? "TRUE" : "FALSE"); };
+  command.SetValue("RESULT_NAME", values.eventName);
+  command.SetValue("SELECT_X", flag(values.selectX));
+  command.SetValue("SELECT_Y", flag(values.selectY));
+  command.SetValue("SELECT_Z", flag(values.selectZ));
+  command.SetValue("FRAME_WINDOW", std::to_string(values.frameWindow));
+  command.SetValue("THRESHOLD", values.threshold);
+  command.SetValue("FRAME_OFFSET", std::to_string(values.frameOffset));
+  command.SetValue("ON_ASCENT", flag(values.ascending));
+  command.SetValue("ON_DESCENT", flag(values.descending));
+  command.SetValue("ENSURE_FRAMES_BEFORE", flag(values.ensureBefore));
+  command.SetValue("ENSURE_FRAMES_AFTER", flag(values.ensureAfter));
+  command.SetValue("SIGNAL_FOLDER", values.signalFolder);
+  command.SetValue("SIGNAL_TYPES", values.signalType);
+  command.SetValue("SIGNAL_NAMES", values.signalName);
+  command.RefreshScriptText();
+}

@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "commands/event_creation/event_sequence_controls.h"
 #include "data/event_search_settings.h"
 #include "pipeline/command_base.h"
 
@@ -22,6 +23,8 @@ class CCommandEventBase : public CCommandBase {
  public:
   CCommandEventBase();
 
+  // The event command dialog (also for the metric twins).
+  bool EditParameters() override;
   bool CheckParameters(CCommandProperties& properties, CProcessingLog& log) override;
   bool Execute(CProcessingLog& log, bool haltOnError) override;
   std::string GetCategory() const override { return "Event Creation"; }
@@ -100,6 +103,8 @@ class CCommandEventThreshold : public CCommandEventBase {
  public:
   CCommandEventThreshold();
   std::unique_ptr<CCommandBase> CreateInstance() const override { return std::make_unique<CCommandEventThreshold>(); }
+  // The threshold dialog with its signal picker.
+  bool EditParametersDialog() override;
   int32_t FindEventsInSignal(const std::vector<std::vector<float>>& samples, const std::vector<int32_t>& components,
                              std::vector<int32_t>& indices, EventSearchSettings settings) override;
 };
@@ -108,3 +113,59 @@ class CCommandEventThreshold : public CCommandEventBase {
 void AddThresholdParameters(CCommandProperties& properties);
 // The FRAME_WINDOW (alias RADIUS) of the local-extremum and threshold searches.
 void AddFrameWindowParameter(CCommandProperties& properties);
+
+inline constexpr const char* kNeedResultEventName = "You must enter a resulting Event name!";
+
+// What the event command dialog (resource 480) of the detection commands and their metric twins
+// shows and hands back. The subsequence lists offer the same defined events as the sequence.
+struct EventCommandDialogValues {
+  std::string commandName;
+  std::string eventName;
+  std::string metricName;
+  std::vector<std::string> signalComponents;
+  std::string frameWindow, frameOffset, threshold;
+  kw::events::EventRangeEditor sequence;
+  kw::events::EventRangeEditor subsequence;
+  std::string eventInstance = "0";
+  std::string eventSequenceInstance = "0";
+  std::string eventSubsequenceInstance = "0";
+  bool onAscent = false, onDescent = false, ensureFramesBefore = false, ensureFramesAfter = false;
+
+  // The rows the command shows, and the label and text of the name row.
+  struct Rows {
+    std::string nameLabel;
+    bool frameWindow = true, eventInstance = true, threshold = true, directions = true;
+  };
+  Rows ShownRows() const;
+  const std::string& ShownName() const;
+  // The subsequence lists work only under an event sequence.
+  bool SubsequenceEnabled() const { return !sequence.sequence.empty(); }
+  std::string ComponentsText() const;
+  // "X+Y" gives X and Y, "X++Y" X, an empty item and Y, "+X" an empty item and X, "X+" only X.
+  static std::vector<std::string> SplitComponents(const std::string& text);
+  // OK with the name typed: it becomes both names; the refusal to show when it is empty.
+  std::string AcceptName(const std::string& nameText);
+};
+EventCommandDialogValues ReadEventCommandDialogValues(const CCommandEventBase& command);
+void ApplyEventCommandDialogValues(CCommandEventBase& command, const EventCommandDialogValues& values);
+
+inline constexpr const char* kPickerNeedsSeparators =
+    "Choose the signal as TYPE::FOLDER::NAME, or leave the signal empty!";
+
+// The threshold dialog (273) in its signal-picker mode: the signal as one "TYPE::FOLDER::NAME".
+struct ThresholdPickerDialogValues {
+  std::string eventName, threshold;
+  bool selectX = false, selectY = false, selectZ = false;
+  int32_t frameWindow = 0, frameOffset = 0;
+  bool ascending = false, descending = false, ensureBefore = false, ensureAfter = false;
+  std::string signalType, signalFolder, signalName;
+
+  // Every signal of every file entry as "type::folder::name" (a signal of several files once per
+  // file), then the current signal when it is not among them; the position of the current one.
+  std::vector<std::string> PickerChoices(const CDataTable* table, int32_t& current) const;
+  // OK with the picker's text: split at the first two "::"; an empty text clears the signal. A
+  // text without two separators is refused (the message), the signal unchanged.
+  std::string AcceptPicker(const std::string& text);
+};
+ThresholdPickerDialogValues ReadThresholdPickerDialogValues(const CCommandEventThreshold& command);
+void ApplyThresholdPickerDialogValues(CCommandEventThreshold& command, const ThresholdPickerDialogValues& values);

@@ -4,6 +4,7 @@
 
 #include "data/data_table.h"
 #include "data/signal_types.h"
+#include "core/strings.h"
 #include "data/text_fold.h"
 
 using kw::data::EqualsNoCase;
@@ -61,6 +62,34 @@ size_t EventSequenceControls::FillDefinedEvents(const CDataTable* table) {
           definedEvents.push_back(row->signalName);
     }
   }
+  return definedEvents.size();
+}
+
+std::string NormalisedEventName(std::string name) {
+  MakeUpperLocale(name);
+  TrimLeftWhitespace(name);
+  TrimRightWhitespace(name);
+  return name;
+}
+
+std::vector<std::string> NormalisedWorkspaceEventNames(const CDataTable* table) {
+  std::vector<std::string> names;
+  if (table == nullptr) return names;
+  for (const auto& entry : table->FileEntries) {
+    const DataTableFileEntry::RowList* slot = entry->Slot(SignalTypes::EVENT_LABEL);
+    if (!slot) continue;
+    for (const auto& row : *slot) {
+      const std::string name = NormalisedEventName(row->signalName);
+      if (!name.empty() && !ContainsNoCase(names, name)) names.push_back(name);
+    }
+  }
+  return names;
+}
+
+size_t EventSequenceControls::FillNormalisedDefinedEvents(const CDataTable* table) {
+  DropEmpty(definedEvents);
+  for (const std::string& name : NormalisedWorkspaceEventNames(table))
+    if (!ContainsNoCase(definedEvents, name)) definedEvents.push_back(name);
   return definedEvents.size();
 }
 

@@ -14,6 +14,10 @@ namespace kw::events {
 inline constexpr const char* kExcludeInSequenceMessage =
     "Cannot add to exclude list, it is already in the include event sequence list!";
 
+// An event name as the event dialogs take it from the workspace and hand it back: upper-cased,
+// white space trimmed at both ends.
+std::string NormalisedEventName(std::string name);
+
 // The order of a sorted list box: ignoring case, stable.
 std::vector<std::string> SortedForListBox(std::vector<std::string> items);
 
@@ -29,6 +33,8 @@ class EventSequenceControls {
   // Appends the event labels of every file entry of the table (GLOBAL included), in table and slot
   // order, that are not offered yet; returns the number offered. A null table adds nothing.
   size_t FillDefinedEvents(const CDataTable* table);
+  // The same with normalised names, each offered once ignoring case, empty names skipped.
+  size_t FillNormalisedDefinedEvents(const CDataTable* table);
 
   // What the sorted list boxes show.
   std::vector<std::string> ShownDefinedEvents() const { return SortedForListBox(definedEvents); }
@@ -99,5 +105,12 @@ class SignalPickerCascade {
 
   const CDataTable* table_;
 };
+
+// The event range list controls shared by the event-bounded dialogs.
+using EventRangeEditor = EventSequenceControls;
+
+// Every event label name of the table's file entries in table and slot order, normalised, each
+// once ignoring case (the event combos of the event dialogs).
+std::vector<std::string> NormalisedWorkspaceEventNames(const CDataTable* table);
 
 }  // namespace kw::events

@@ -1,5 +1,8 @@
 #include "commands/event_creation/explicit_event.h"
 
+#include <cmath>
+#include <cstdlib>
+
 #include "commands/event_creation/event_command_support.h"
 #include "core/strings.h"
 #include "data/motionfile/motion_file.h"
@@ -118,6 +121,31 @@ int32_t AddEventAtFrame(const std::string& fileName, CRow& label, const EventCom
   const float t = kw::events::FrameTime(*file, settings.eventFrame);
   if (t < 0.0f) return -1;
   return AddEventTime(label, t, 0);
+}
+
+std::string ExplicitEventDialogValues::Accept(bool frameChosen) {
+  if (frameChosen) {
+    timeText.clear();
+    std::string number = frameText;
+    if (!IsNumericString(number)) return {};
+    const auto f = static_cast<float>(std::atof(number.c_str()));
+    if (!(std::fabs(f) < 2.0e9f)) return {};
+    const auto n = static_cast<int32_t>(f < 0.0f ? f - 0.5f : f + 0.5f);
+    if (n < 1) {
+      frameText = "1";
+      return FormatStdString("Warning! Frame = %d is less than 1; it will be set to 1", n);
+    }
+    if (f != static_cast<float>(n)) {
+      frameText = std::to_string(n);
+      return FormatStdString("Warning! Frame = %f will be rounded to %d", static_cast<double>(f), n);
+    }
+    return {};
+  }
+  frameText.clear();
+  std::string number = timeText;
+  if (IsNumericString(number) && static_cast<float>(std::atof(number.c_str())) < 0.0f)
+    return FormatStdString("Warning! Time= %f is less than 0", std::atof(number.c_str()));
+  return {};
 }
 
 ExplicitEventDialogValues ReadExplicitEventDialogValues(const CCommandEventExplicit& command) {

@@ -27,6 +27,13 @@ struct ExplicitEventDialogValues {
   std::string eventName;
   std::string frameText;
   std::string timeText;
+
+  // The dialog opens on Time when a time is given, else on Frame.
+  bool OpensOnTime() const { return !timeText.empty(); }
+  // OK with Frame or Time chosen: the other text is emptied; a plain-number frame below 1 or with
+  // a fraction is corrected, and a plain-number time below 0 refused: the warning to show (the
+  // dialog stays open), else an empty text.
+  std::string Accept(bool frameChosen);
 };
 ExplicitEventDialogValues ReadExplicitEventDialogValues(const CCommandEventExplicit& command);
 // The dialog's values after OK: the three parameters, then the script text.

@@ -5,6 +5,7 @@
 #include "commands/event_creation/event_command_support.h"
 #include "commands/event_management/event_copy.h"
 #include "commands/event_management/event_edit.h"
+#include "commands/event_management/highlight_event.h"
 #include "pipeline/command_catalogue.h"
 
 namespace kw::events {
@@ -13,6 +14,7 @@ void AddEventManagementCommandFactories() {
   AddCommandFactory<CCommandEventCopy>();
   AddCommandFactory<CCommandEventDelete>();
   AddCommandFactory<CCommandEventModify>();
+  AddCommandFactory<CCommandHighlightEventLabel>();
 }
 
 }  // namespace kw::events

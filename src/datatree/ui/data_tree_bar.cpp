@@ -7,6 +7,7 @@
 
 #include "controls/object_names.h"
 #include "data/data_table.h"
+#include "datatree/event_label_commands.h"
 #include "pipeline/ui/shell_hooks.h"
 
 namespace kw::datatree::ui {
@@ -16,6 +17,7 @@ namespace {
 constexpr int kNodeRole = Qt::UserRole + 1;
 constexpr int kDeleteSignal = 32858, kRenameLabel = 32972, kCopyFolder = 32951, kDeleteFolder = 32952,
               kRenameFolder = 32953;
+constexpr int kCopyEvent = 32854, kDeleteEvent = 32798, kRenameEvent = 32807;
 
 // The edits a context menu holds, in menu order.
 std::vector<std::pair<int, const char*>> EditsOfMenu(int32_t menu) {
@@ -30,6 +32,7 @@ std::vector<std::pair<int, const char*>> EditsOfMenu(int32_t menu) {
     case 151: case 157: case 170:
       return {{kCopyFolder, "&Copy Folder"}, {kDeleteFolder, "&Delete Folder"}, {kRenameFolder, "&Rename Folder"}};
     case 476: return {{kCopyFolder, "Copy Folder"}, {kDeleteFolder, "Delete Folder"}};
+    case 141: return {{kCopyEvent, "&Copy Event"}, {kDeleteEvent, "&Delete Event"}, {kRenameEvent, "&Rename Event"}};
     default: return {};
   }
 }
@@ -135,6 +138,9 @@ bool CDataTreeDlg::RunContextCommand(int32_t node, int command) {
     case kCopyFolder: CopyContextFolder(tree_, node); break;
     case kDeleteFolder: DeleteContextFolder(tree_, node); break;
     case kRenameFolder: RenameContextFolder(tree_, node); break;
+    case kCopyEvent: CopyContextEvent(tree_, node); break;
+    case kDeleteEvent: DeleteContextEvent(tree_, node); break;
+    case kRenameEvent: RenameContextEvent(tree_, node); break;
     default: return false;
   }
   Render();

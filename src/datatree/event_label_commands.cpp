@@ -1,0 +1,162 @@
+#include "datatree/event_label_commands.h"
+
+#include <vector>
+
+#include "commands/event_creation/event_command_support.h"
+#include "commands/event_creation/event_labels.h"
+#include "commands/event_management/create_event_editor.h"
+#include "commands/event_management/event_copy.h"
+#include "commands/event_management/event_views.h"
+#include "core/message_boxes.h"
+#include "core/strings.h"
+#include "data/data_table.h"
+#include "data/row.h"
+#include "pipeline/command_dialogs.h"
+#include "workspace/file_list.h"
+
+namespace kw::datatree {
+
+namespace {
+
+bool RefusedWhilePending(const char* message) {
+  if (!kw::events::EventEditorState().HasPendingEdits()) return false;
+  ShowMessageBox(message, nullptr, 0, kw::platform::MB_OK);
+  return true;
+}
+
+std::string SelectionText() {
+  return g_pWorkspaceFileList != nullptr ? g_pWorkspaceFileList->GetSelectionText() : std::string();
+}
+
+// Rewrites the EVENT group of every selected open motion file.
+void RewriteSelectedEventGroups() {
+  for (const std::string& name : kw::events::SelectedNames())
+    if (ZIdCapDataFile* file = kw::events::FindMotionFile(name)) kw::events::RewriteEventGroup(*file);
+}
+
+int32_t HighlightPositionOfNode(const DataTreeModel& model, int32_t node) {
+  for (size_t k = 0; k < model.highlightedEventNodes.size(); ++k)
+    if (model.highlightedEventNodes[k] == node) return static_cast<int32_t>(k);
+  return -1;
+}
+
+}  // namespace
+
+void DataTreeEventViews::HighlightInDataTree(const std::string& label) {
+  if (DataTree* tree = tree_()) tree->model.AddHighlightedEvent(label);
+}
+
+void DataTreeEventViews::RefreshDataTreeHighlightIcons() {
+  if (DataTree* tree = tree_()) tree->model.RecolourHighlightedEvents(0);
+}
+
+void DataTreeEventViews::EventLabelsChanged() {
+  if (DataTree* tree = tree_()) tree->Refresh();
+}
+
+bool DeleteContextEvent(DataTree& tree, int32_t node) {
+  if (RefusedWhilePending(kCommitBeforeDeletingEvents) || g_pDataTable == nullptr) return false;
+  const std::string name = tree.model.DecodeTreeItem(node).name;
+  if (name.empty()) return false;
+  const std::string question = FormatStdString("Are you sure you want to remove event label %s from %s?",
+                                               name.c_str(), SelectionText().c_str());
+  if (ShowMessageBox(question, nullptr, 0, kw::platform::MB_YESNO | kw::platform::MB_ICONEXCLAMATION) !=
+      kw::platform::IDYES)
+    return false;
+  const int32_t highlighted = HighlightPositionOfNode(tree.model, node);
+  bool changed = false;
+  for (const std::string& fileName : kw::events::SelectedNames()) {
+    if (CRow* label = kw::events::FindEventLabel(fileName, name)) {
+      DeleteEventLabel(*label);
+      changed = true;
+    }
+  }
+  kw::events::EventEditorState().Refresh();
+  tree.Refresh();
+  if (highlighted >= 0) {
+    IEventViews& views = kw::events::EventViews();
+    views.SetGraphPanesEventHighlight(tree.model.highlightedEvents[static_cast<size_t>(highlighted)], false);
+    tree.model.EraseHighlightedEvent(static_cast<size_t>(highlighted));
+    tree.model.RecolourHighlightedEvents(0);
+    views.RedrawGraphView();
+  }
+  return changed;
+}
+
+bool RenameContextEvent(DataTree& tree, int32_t node) {
+  if (RefusedWhilePending(kCommitBeforeRenamingEvents) || g_pDataTable == nullptr) return false;
+  const DecodedItem item = tree.model.DecodeTreeItem(node);
+  if (item.name.empty()) return false;
+  std::string newName;
+  if (!kw::events::AskRenameEvent(item.name, newName) || newName.empty()) return false;
+
+  bool merged = false, changed = false;
+  std::string dropped;
+  for (const std::string& fileName : kw::events::SelectedNames()) {
+    CRow* old = g_pDataTable->FindSignal(fileName, item.name, item.type, item.processed, "");
+    if (old == nullptr) continue;
+    CRow* target = g_pDataTable->FindSignal(fileName, newName, item.type, item.processed, "");
+    if (target == nullptr) {
+      g_pDataTable->RenameSignal(newName, old);
+      changed = true;
+    } else if (target != old) {
+      int32_t refused = 0;
+      for (float t : kw::events::EventTimes(*old))
+        if (AddEventTime(*target, t, 0) != 1) ++refused;
+      if (refused > 0) dropped += FormatStdString("\n%s: %d", fileName.c_str(), refused);
+      merged = changed = true;
+      g_pDataTable->DeleteSignal(item.name, item.type, fileName, item.processed, "");
+    }
+    // The same row (the names differ in letter case only): nothing to do.
+  }
+  if (!dropped.empty())
+    ShowMessageBox(FormatStdString("Warning! Event times of %s not merged into %s (outside the file or within "
+                                   "half a frame of one of its events):%s",
+                                   item.name.c_str(), newName.c_str(), dropped.c_str()),
+                   nullptr, 0, kw::platform::MB_OK | kw::platform::MB_ICONEXCLAMATION);
+  kw::events::EventEditorState().Refresh();
+
+  const int32_t k = tree.model.FindHighlightedEvent(item.name);
+  if (k >= 0) {
+    IEventViews& views = kw::events::EventViews();
+    views.SetGraphPanesEventHighlight(item.name, false);
+    const int32_t kept = static_cast<size_t>(k) < tree.model.highlightedEventNodes.size()
+                             ? tree.model.highlightedEventNodes[static_cast<size_t>(k)]
+                             : -1;
+    tree.model.EraseHighlightedEvent(static_cast<size_t>(k));
+    if (!merged) {
+      views.SetGraphPanesEventHighlight(newName, true);
+      tree.model.highlightedEventNodes.resize(tree.model.highlightedEvents.size(), -1);
+      tree.model.highlightedEvents.push_back(newName);
+      tree.model.highlightedEventNodes.push_back(kept);
+    }
+    views.RedrawGraphView();
+  }
+  RewriteSelectedEventGroups();
+  tree.Refresh();
+  return changed;
+}
+
+bool CopyContextEvent(DataTree& tree, int32_t node) {
+  if (RefusedWhilePending(kCommitBeforeCopyingEvents)) return false;
+  const std::string name = tree.model.DecodeTreeItem(node).name;
+  if (name.empty()) return false;
+  CCommandEventCopy command;
+  CopyEventDialogValues values = ReadEventCopyDialogValues(command);
+  const std::string timeOffset = values.timeOffset, percentOffset = values.percentOffset;
+  values.eventName = name;
+  values.frameOffset = "0";
+  values.showPercentOffset = false;
+  if (!kw::pipeline::RunCommandDialog(values)) return false;
+  // The copy takes the frame offset only; the time and percent offsets keep the command's defaults.
+  values.timeOffset = timeOffset;
+  values.percentOffset = percentOffset;
+  ApplyEventCopyDialogValues(command, values);
+  CProcessingLog log;
+  if (!command.Execute(log, false)) return false;
+  kw::events::EventEditorState().Refresh();
+  tree.Refresh();
+  return true;
+}
+
+}  // namespace kw::datatree
