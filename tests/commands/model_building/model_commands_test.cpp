@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstdlib>
 #include <fstream>
 #include <memory>
 #include <string>
@@ -332,6 +333,9 @@ TEST_F(ModelCommands, MuscleKsxDefinesMusclesThatATemplateRecreates) {
   const size_t muscles = text.find("! Muscles\n");
   ASSERT_NE(muscles, std::string::npos);
   EXPECT_NE(text.find("Muscle_KSX\n", muscles), std::string::npos);
+  // The template loader's fuzz seed (checked with the model seeds).
+  if (std::getenv("KESTROVA_WRITE_FUZZ_SEEDS") != nullptr)
+    std::ofstream(std::string(KESTROVA_FUZZ_SEEDS) + "/model_template_load/muscles.mdh", std::ios::binary) << text;
 
   auto fresh = std::make_unique<LinkModel_Hybrid>(g_pDataTable);
   LinkModel_Hybrid* copy = fresh.get();
