@@ -130,9 +130,9 @@ void BM_RenderWalkingTrial(benchmark::State& state) {
 
 BENCHMARK(BM_RenderWalkingTrial)->Unit(benchmark::kMillisecond)->MinTime(3.0)->UseRealTime();
 
-void BM_RenderWalkingTrialWithTheHybridModel(benchmark::State& state) {
-  bench_view3d::HybridWalkingScene walk;
-  if (!walk.error.empty()) return state.SkipWithError(walk.error.c_str());
+// Draws the walking trial's frames in turn at 1280 x 1024; with KESTROVA_SCREENSHOTS set, frame
+// 300 is saved as the picture named.
+void RenderTheWalk(benchmark::State& state, bench_view3d::HybridWalkingScene& walk, const char* picture) {
   kw::view3d::Scene& scene = *walk.scene;
   kw::view3d::OffscreenScene renderer;
   if (!renderer.IsValid()) return state.SkipWithError("no OpenGL context (run under xvfb-run)");
@@ -147,8 +147,14 @@ void BM_RenderWalkingTrialWithTheHybridModel(benchmark::State& state) {
   state.counters["segments"] = static_cast<double>(walk.model->segments.size() - 1);
   if (const char* folder = std::getenv("KESTROVA_SCREENSHOTS")) {
     scene.currentFrame = 300;
-    renderer.RenderImage(scene, 1280, 1024).save(QString(folder) + "/walking_model.png");
+    renderer.RenderImage(scene, 1280, 1024).save(QString(folder) + "/" + picture);
   }
+}
+
+void BM_RenderWalkingTrialWithTheHybridModel(benchmark::State& state) {
+  bench_view3d::HybridWalkingScene walk;
+  if (!walk.error.empty()) return state.SkipWithError(walk.error.c_str());
+  RenderTheWalk(state, walk, "walking_model.png");
 }
 
 BENCHMARK(BM_RenderWalkingTrialWithTheHybridModel)->Unit(benchmark::kMillisecond)->MinTime(3.0)->UseRealTime();
@@ -188,22 +194,8 @@ void BM_RenderWalkingTrialWithMeshesOnTheHybridSegments(benchmark::State& state)
     if (segment.graphicsModel == nullptr) return state.SkipWithError("a segment's mesh did not load");
     triangles += segment.graphicsModel->DrawnFaceCount();
   }
-  kw::view3d::Scene& scene = *walk.scene;
-  kw::view3d::OffscreenScene renderer;
-  if (!renderer.IsValid()) return state.SkipWithError("no OpenGL context (run under xvfb-run)");
-  int32_t frame = 1;
-  for (auto _ : state) {
-    scene.currentFrame = frame;
-    renderer.Render(scene, 1280, 1024);
-    glFinish();
-    frame = frame >= walk.walking->m_FrameCount ? 1 : frame + 1;
-  }
-  state.counters["fps"] = benchmark::Counter(static_cast<double>(state.iterations()), benchmark::Counter::kIsRate);
   state.counters["triangles"] = static_cast<double>(triangles);
-  if (const char* folder = std::getenv("KESTROVA_SCREENSHOTS")) {
-    scene.currentFrame = 300;
-    renderer.RenderImage(scene, 1280, 1024).save(QString(folder) + "/walking_model_meshes.png");
-  }
+  RenderTheWalk(state, walk, "walking_model_meshes.png");
 }
 
 BENCHMARK(BM_RenderWalkingTrialWithMeshesOnTheHybridSegments)->Unit(benchmark::kMillisecond)->MinTime(3.0)->UseRealTime();

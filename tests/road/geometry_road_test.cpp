@@ -182,10 +182,7 @@ TEST_F(GeometryRoad, TheShankMeshAndTheMuscleAreDrawnWhereTheTrialPutsThem) {
            MarkerAt("R_SHANK_1", SignalTypes::TARGET, f)[0] != -999999.0 &&
            MarkerAt("R_HEEL", SignalTypes::TARGET, f)[0] != -999999.0;
   };
-  int32_t first = 1;
-  while (first <= walking->m_FrameCount && !posed(first)) ++first;
-  int32_t second = first + 120;
-  while (second <= walking->m_FrameCount && !posed(second)) ++second;
+  const auto [first, second] = TwoFramesApart(walking->m_FrameCount, posed);
   ASSERT_LE(second, walking->m_FrameCount) << "two frames with the shank posed and the muscle's points present";
 
   std::vector<Vec> tips;

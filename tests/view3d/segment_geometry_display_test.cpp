@@ -77,28 +77,17 @@ TEST(SegmentGeometryDisplay, AShankMeshStaysOnTheShankMarkersOfTheWalkingTrial) 
   if (!renderer.IsValid()) GTEST_SKIP() << "no OpenGL context";
   ProcessStateKept kept;
   road::RoadWorkspace w;
-  w.dialogs.open = road::StandingPath();
-  w.views.selectedModel = road::StandingPath();
-  w.document->OnCreateHybridModel();
-  LinkModel_Hybrid* model = w.Model();
+  LinkModel_Hybrid* model = road::CalibrateOnTheWalk(w);
   ASSERT_NE(model, nullptr);
-  CProcessingLog log;
-  ASSERT_TRUE(road::DefineLowerBodyModel(*model, log));
-  model->BuildModel(log);
-  OpenFileIntoWorkspace(road::WalkingPath());
   ZIdCapDataFile* walking = w.Walking();
   ASSERT_NE(walking, nullptr);
-  model->AssignToMotionFile(*walking);
 
   const int32_t shank = model->FindSegmentIndex("RSK");
   ASSERT_GT(shank, 0);
   const auto posed = [&](int32_t f) {
     return walking->GetSegmentResidual(f, shank) != -999999.0f && ShankMarkers(*model, shank, f)[0] != -999999.0;
   };
-  int32_t first = 1;
-  while (first <= walking->m_FrameCount && !posed(first)) ++first;
-  int32_t second = first + 120;
-  while (second <= walking->m_FrameCount && !posed(second)) ++second;
+  const auto [first, second] = road::TwoFramesApart(walking->m_FrameCount, posed);
   ASSERT_LE(second, walking->m_FrameCount);
 
   // The box about the markers' mean, placed in the shank's axes at the first frame.
