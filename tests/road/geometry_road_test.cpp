@@ -11,6 +11,7 @@
 #include "commands/model_building/model_building_commands.h"
 #include "commands/model_management/model_management_commands.h"
 #include "core/raw_stream.h"
+#include "geometry/geometry_io_support.h"
 #include "models/core/muscle.h"
 #include "pipeline/command_catalogue.h"
 #include "pipeline/pipeline.h"
@@ -103,10 +104,14 @@ class MeshAndLineRecorder : public RecordingDrawSink {
     RecordingDrawSink::LoadMatrix(m);
     std::copy_n(m, 16, camera.begin());
   }
+  // Each part's vertices up to the last one its faces use (a face: its corner count, four indices).
   void DrawMesh(const DrawMeshPart& part) override {
     RecordingDrawSink::DrawMesh(part);
+    int32_t used = 0;
+    for (size_t f = 0; f < part.faceCount; ++f)
+      for (int32_t c = 0; c < part.faces[f * 5]; ++c) used = std::max(used, part.faces[f * 5 + 1 + c] + 1);
     std::vector<Vec> drawn;
-    for (size_t i = 0; i < 4; ++i) {
+    for (int32_t i = 0; i < used; ++i) {
       const float* v = part.vertices + 3 * i;
       drawn.push_back(Laboratory(Where(v[0], v[1], v[2])));
     }
@@ -216,6 +221,77 @@ TEST_F(GeometryRoad, TheShankMeshAndTheMuscleAreDrawnWhereTheTrialPutsThem) {
     EXPECT_TRUE(sink.HasLine(shin, heel));
   }
   EXPECT_GT(Norm(Sub(tips[1], tips[0])), 0.05) << "the mesh moves with the walking shank";
+}
+
+// Each kind of geometry file from the model folder on the left shank through Set_Segment_Properties,
+// drawn beside the right shank's mesh; NO_FILE takes the geometry off again.
+TEST_F(GeometryRoad, EveryKindOfGeometryFileDrawsOnTheLeftShank) {
+  const RoadWorkspace& w = *workspace_;
+  std::ofstream(w.scratch.Path("left.obj")) << "v 0 0 0\nv 0.1 0 0\nv 0.1 0.1 0\nv 0 0.1 0\nusemtl skin\nf 1 2 3\n"
+                                                "usemtl bone\nf 1 3 4\n";
+  std::ofstream(w.scratch.Path("left.mtl")) << "newmtl skin\nKd 1 0.5 0.5\nnewmtl bone\nKd 0.9 0.9 0.8\n";
+  std::ofstream(w.scratch.Path("left.col")) << "WIRESHADER: bone\ncolor, 200, 190, 170\nspecular, 0.2\nshininess, 10\n"
+                                                "x, 0\ndiffuse, 1\nambient, 0.3\nalpha, 1\n";
+  std::ofstream(w.scratch.Path("left.wrl"))
+      << "#VRML V2.0 utf8\nShape { appearance Appearance { material Material { diffuseColor 0.2 0.6 0.9 } }\n"
+         " geometry IndexedFaceSet { coord Coordinate { point [ 0 0 0, 0.1 0 0, 0.1 0.1 0, 0 0.1 0 ] }\n"
+         "  coordIndex [ 0 1 2 3 -1 ] } }\n";
+  GraphicsModel twoParts;
+  FillTwoPartModel(twoParts);
+  twoParts.partTransforms.clear();  // its parts where its vertices put them
+  std::ofstream(w.scratch.Path("left.ksg"), std::ios::binary) << KsgBytes(ArchiveBlock(twoParts), 20130530, 20130530);
+
+  ZIdCapDataFile* walking = workspace_->Walking();
+  ASSERT_NE(walking, nullptr);
+  CViewOptions options;
+  CViewOptions* previous = g_pViewOptions;
+  g_pViewOptions = &options;
+  kw::view3d::DocumentSceneWorkspace scenery;
+  scenery.SetActiveFile(walking);
+  scenery.SetSceneReady();
+  CView3dState state;
+  kw::view3d::Scene scene(state, scenery);
+  scene.SetSceneMode(kw::view3d::kSceneAnimation);
+  const int32_t left = Model()->FindSegmentIndex("LSK"), right = Model()->FindSegmentIndex("RSK");
+  scene.currentFrame = TwoFramesApart(walking->m_FrameCount, [&](int32_t f) {
+    return walking->GetSegmentResidual(f, left) != -999999.0f && walking->GetSegmentResidual(f, right) != -999999.0f;
+  })[0];
+  ASSERT_LE(scene.currentFrame, walking->m_FrameCount);
+  const float* origin = walking->GetSegmentPosition(scene.currentFrame, left);
+  const CSegment_Base& segment = *Model()->segments[static_cast<size_t>(left)];
+
+  const struct {
+    const char* geometry;
+    const char* material;
+    int32_t type;
+    size_t faces;
+  } kinds[] = {
+      {"left.obj", "left.mtl", kGraphicsMaya, 2},
+      {"left.obj", "left.col", kGraphicsMaya, 2},
+      {"left.wrl", "", kGraphicsVrml, 1},
+      {"left.ksg", "", kGraphicsKsxBinary, 3},
+  };
+  for (const auto& kind : kinds) {
+    SCOPED_TRACE(std::string(kind.geometry) + " " + kind.material);
+    Run(std::string("Set_Segment_Properties\n/SEGMENT_NAME=LSK\n/MODEL_FILE=") + kind.geometry +
+        "\n/MATERIAL_FILE=" + kind.material + "\n;\n");
+    ASSERT_EQ(Errors(), "");
+    ASSERT_NE(segment.graphicsModel, nullptr);
+    EXPECT_EQ(segment.graphicsModel->graphicsType, kind.type);
+    EXPECT_EQ(segment.graphicsModel->DrawnFaceCount(), kind.faces);
+    MeshAndLineRecorder sink;
+    scene.Render(sink, RenderMode::Normal, 800, 600);
+    EXPECT_EQ(sink.meshFaces, 4 + kind.faces) << "the right shank's four faces and the left shank's";
+    ASSERT_GE(sink.meshes.size(), 2u);
+    // The left shank's parts come after the right shank's, every vertex near the left shank.
+    for (size_t m = 1; m < sink.meshes.size(); ++m)
+      for (const Vec& v : sink.meshes[m])
+        EXPECT_LT(Norm(Sub(v, Vec{origin[0], origin[1], origin[2]})), 1.5 * segment.segmentLength);
+  }
+  Run("Set_Segment_Properties\n/SEGMENT_NAME=LSK\n/MODEL_FILE=NO_FILE\n;\n");
+  EXPECT_EQ(Errors(), "");
+  EXPECT_EQ(segment.graphicsModel, nullptr);
+  g_pViewOptions = previous;
 }
 
 // The model's own record (raw flavour) as bytes.
