@@ -29,7 +29,14 @@ class TwoSegmentModel : public IDrawableLinkModel {
   int32_t MuscleCount() const override { return 1; }
   std::string MuscleName(int32_t) const override { return "Soleus"; }
   int32_t FindMuscle(const std::string& name) const override { return name == "Soleus" ? 0 : -1; }
-  ColourMappingRecord* MuscleColourMapping(int32_t) override { return &muscle; }
+  bool GetMuscleColourMapping(int32_t index, ColourMappingRecord& mapping) const override {
+    if (index != 0) return false;
+    mapping = muscle;
+    return true;
+  }
+  void SetMuscleColourMapping(int32_t index, const ColourMappingRecord& mapping) override {
+    if (index == 0) muscle = mapping;
+  }
   std::unique_ptr<GraphicsModel> geometry[2];
   ColourMappingRecord muscle;
 };

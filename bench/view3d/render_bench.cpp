@@ -2,15 +2,19 @@
 // platforms with their vectors) at 1280 x 1024 pixels with the software rasteriser (run under
 // xvfb-run): with a seven-segment model of meshes, and with the road test's lower-body hybrid
 // model (calibrated on the standing trial, its segments drawn as shapes at their poses and its
-// landmarks). Target: 60 frames per second or more.
+// landmarks), bare and with a mesh file on each of its segments. Target: 60 frames per second or
+// more.
 #include <benchmark/benchmark.h>
 
 #include <GL/gl.h>
 
 #include <QGuiApplication>
 
+#include <cmath>
+#include <cstdio>
 #include <cstdlib>
 #include <filesystem>
+#include <fstream>
 #include <memory>
 
 #include "core/scratch_folder.h"
@@ -126,9 +130,9 @@ void BM_RenderWalkingTrial(benchmark::State& state) {
 
 BENCHMARK(BM_RenderWalkingTrial)->Unit(benchmark::kMillisecond)->MinTime(3.0)->UseRealTime();
 
-void BM_RenderWalkingTrialWithTheHybridModel(benchmark::State& state) {
-  bench_view3d::HybridWalkingScene walk;
-  if (!walk.error.empty()) return state.SkipWithError(walk.error.c_str());
+// Draws the walking trial's frames in turn at 1280 x 1024; with KESTROVA_SCREENSHOTS set, frame
+// 300 is saved as the picture named.
+void RenderTheWalk(benchmark::State& state, bench_view3d::HybridWalkingScene& walk, const char* picture) {
   kw::view3d::Scene& scene = *walk.scene;
   kw::view3d::OffscreenScene renderer;
   if (!renderer.IsValid()) return state.SkipWithError("no OpenGL context (run under xvfb-run)");
@@ -143,11 +147,58 @@ void BM_RenderWalkingTrialWithTheHybridModel(benchmark::State& state) {
   state.counters["segments"] = static_cast<double>(walk.model->segments.size() - 1);
   if (const char* folder = std::getenv("KESTROVA_SCREENSHOTS")) {
     scene.currentFrame = 300;
-    renderer.RenderImage(scene, 1280, 1024).save(QString(folder) + "/walking_model.png");
+    renderer.RenderImage(scene, 1280, 1024).save(QString(folder) + "/" + picture);
   }
 }
 
+void BM_RenderWalkingTrialWithTheHybridModel(benchmark::State& state) {
+  bench_view3d::HybridWalkingScene walk;
+  if (!walk.error.empty()) return state.SkipWithError(walk.error.c_str());
+  RenderTheWalk(state, walk, "walking_model.png");
+}
+
 BENCHMARK(BM_RenderWalkingTrialWithTheHybridModel)->Unit(benchmark::kMillisecond)->MinTime(3.0)->UseRealTime();
+
+// The same cylinder as a Wavefront file with its material (radius 0.12 of the segment length).
+void WriteLimbFiles(const std::string& obj, const std::string& mtl, int sides, int rings) {
+  std::string text = "usemtl bone\n";
+  char line[96];
+  for (int r = 0; r <= rings; ++r)
+    for (int s = 0; s < sides; ++s) {
+      const double a = 6.283185307 * s / sides;
+      std::snprintf(line, sizeof line, "v %.5f %.5f %.5f\n", 0.12 * std::cos(a), 0.12 * std::sin(a), -double(r) / rings);
+      text += line;
+    }
+  for (int r = 0; r < rings; ++r)
+    for (int s = 0; s < sides; ++s) {
+      const int a = r * sides + s + 1, b = r * sides + (s + 1) % sides + 1, c = a + sides, d = b + sides;
+      std::snprintf(line, sizeof line, "f %d %d %d\nf %d %d %d\n", a, b, d, a, d, c);
+      text += line;
+    }
+  std::ofstream(obj, std::ios::binary) << text;
+  std::ofstream(mtl, std::ios::binary) << "newmtl bone\nKa 0.2 0.15 0.1\nKd 0.9 0.8 0.7\nKs 0.3 0.3 0.3\nNs 30\n";
+}
+
+// The hybrid model's own segments each holding a mesh file from the model folder (5120 triangles).
+void BM_RenderWalkingTrialWithMeshesOnTheHybridSegments(benchmark::State& state) {
+  bench_view3d::HybridWalkingScene walk;
+  if (!walk.error.empty()) return state.SkipWithError(walk.error.c_str());
+  WriteLimbFiles(walk.w.scratch.Path("bench_limb.obj"), walk.w.scratch.Path("bench_limb.mtl"), 32, 80);
+  size_t triangles = 0;
+  for (size_t i = 1; i < walk.model->segments.size(); ++i) {
+    CSegment_Base& segment = *walk.model->segments[i];
+    segment.graphicsFile = "bench_limb.obj";
+    segment.materialFile = "bench_limb.mtl";
+    segment.graphicsNeedsReload = true;
+    segment.ReloadGraphicsModel();
+    if (segment.graphicsModel == nullptr) return state.SkipWithError("a segment's mesh did not load");
+    triangles += segment.graphicsModel->DrawnFaceCount();
+  }
+  state.counters["triangles"] = static_cast<double>(triangles);
+  RenderTheWalk(state, walk, "walking_model_meshes.png");
+}
+
+BENCHMARK(BM_RenderWalkingTrialWithMeshesOnTheHybridSegments)->Unit(benchmark::kMillisecond)->MinTime(3.0)->UseRealTime();
 
 }  // namespace
 

@@ -23,22 +23,11 @@ class HybridWalkingScene {
       return;
     }
     CreateTextCatalogue();
-    w.dialogs.open = road::StandingPath();
-    w.views.selectedModel = road::StandingPath();
-    w.document->OnCreateHybridModel();
-    model = w.Model();
+    model = road::CalibrateOnTheWalk(w);
     if (model == nullptr) {
       error = "no hybrid model was made";
       return;
     }
-    CProcessingLog log = kw::models::NewModelLog();
-    road::DefineLowerBodyModel(*model, log);
-    model->BuildModel(log);
-    OpenFileIntoWorkspace(road::WalkingPath());
-    w.dialogs.assign = [this] {
-      if (ZIdCapDataFile* walking = w.Walking()) model->AssignToMotionFile(*walking);
-    };
-    w.document->OnAssignModelToMotionFiles();
     walking = w.Walking();
     if (walking == nullptr) {
       error = "the walking trial did not open";

@@ -34,6 +34,10 @@ bool CRawStream::WriteFloatRecord(std::int32_t tag, float value) {
   return Header(*this, tag, kRecordFloat) && WriteFloat(value);
 }
 
+bool CRawStream::WriteDoubleRecord(std::int32_t tag, double value) {
+  return Header(*this, tag, kRecordDouble) && WriteDouble(value);
+}
+
 bool CRawStream::WriteCharRecord(std::int32_t tag, char value) {
   return Header(*this, tag, kRecordChar) && WriteChar(value);
 }

@@ -102,6 +102,7 @@ class CRawStream {
   bool WriteLongRecord(std::int32_t tag, std::int32_t value);
   bool WriteShortRecord(std::int32_t tag, std::int16_t value);
   bool WriteFloatRecord(std::int32_t tag, float value);
+  bool WriteDoubleRecord(std::int32_t tag, double value);
   bool WriteCharRecord(std::int32_t tag, char value);
   bool WriteStringRecord(std::int32_t tag, const std::string& text);   // every byte
   bool WriteCStringRecord(std::int32_t tag, const std::string& text);  // up to the first NUL

@@ -22,6 +22,10 @@ void ArchiveRecordIo::WriteInt(int32_t tag, int32_t value) { ArchiveWriteIntReco
 void ArchiveRecordIo::WriteLong(int32_t tag, int32_t value) { ArchiveWriteLongRecord(ar_, value, tag); }
 void ArchiveRecordIo::WriteShort(int32_t tag, int16_t value) { ArchiveWriteShortRecord(ar_, value, tag); }
 void ArchiveRecordIo::WriteFloat(int32_t tag, float value) { ArchiveWriteFloatRecord(ar_, value, tag); }
+void ArchiveRecordIo::WriteDouble(int32_t tag, double value) { ArchiveWriteDoubleRecord(ar_, value, tag); }
+bool ArchiveRecordIo::ReadDouble(int32_t version, int32_t tag, double& value) {
+  return ArchiveReadDoubleRecord(version, ar_, tag, value);
+}
 void ArchiveRecordIo::WriteBool(int32_t tag, bool value) { ArchiveWriteBoolRecord(ar_, value, tag); }
 void ArchiveRecordIo::WriteChar(int32_t tag, char value) { ArchiveWriteCharRecord(ar_, value, tag); }
 void ArchiveRecordIo::WriteString(int32_t tag, const std::string& text) { ArchiveWriteStringRecord(ar_, text, tag); }
@@ -95,6 +99,10 @@ void RawRecordIo::WriteInt(int32_t tag, int32_t value) { stream_.WriteIntRecord(
 void RawRecordIo::WriteLong(int32_t tag, int32_t value) { stream_.WriteLongRecord(tag, value); }
 void RawRecordIo::WriteShort(int32_t tag, int16_t value) { stream_.WriteShortRecord(tag, value); }
 void RawRecordIo::WriteFloat(int32_t tag, float value) { stream_.WriteFloatRecord(tag, value); }
+void RawRecordIo::WriteDouble(int32_t tag, double value) { stream_.WriteDoubleRecord(tag, value); }
+bool RawRecordIo::ReadDouble(int32_t version, int32_t tag, double& value) {
+  return stream_.ReadDoubleRecord(version, tag, value);
+}
 void RawRecordIo::WriteBool(int32_t tag, bool value) { stream_.WriteBoolRecord(tag, value); }
 void RawRecordIo::WriteChar(int32_t tag, char value) { stream_.WriteCharRecord(tag, value); }
 void RawRecordIo::WriteString(int32_t tag, const std::string& text) { stream_.WriteStringRecord(tag, text); }

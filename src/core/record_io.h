@@ -36,6 +36,8 @@ class RecordIo {
   virtual void WriteBool(int32_t tag, bool value) = 0;       // code 1
   virtual void WriteChar(int32_t tag, char value) = 0;       // code 6
   virtual void WriteString(int32_t tag, const std::string& text) = 0;  // code 7
+  // code 5; a flavour without doubles fails.
+  virtual void WriteDouble(int32_t /*tag*/, double /*value*/) { Fail(); }
 
   // Readers: nothing is read when the version is older than the tag; records of other tags are
   // skipped; the target changes only when the record is found with an accepted code.
@@ -46,6 +48,10 @@ class RecordIo {
   virtual bool ReadBool(int32_t version, int32_t tag, bool& value) = 0;  // 1 or 9
   virtual bool ReadChar(int32_t version, int32_t tag, char& value) = 0;
   virtual bool ReadString(int32_t version, int32_t tag, std::string& value) = 0;
+  virtual bool ReadDouble(int32_t /*version*/, int32_t /*tag*/, double& /*value*/) {
+    Fail();
+    return false;
+  }
 
   // Rectangles: code 7 holding left, top, right and bottom (the raw flavour puts 'R' first).
   virtual void WriteRect(int32_t tag, const CRect& rect) = 0;
@@ -89,6 +95,7 @@ class ArchiveRecordIo : public RecordIo {
   void WriteBool(int32_t tag, bool value) override;
   void WriteChar(int32_t tag, char value) override;
   void WriteString(int32_t tag, const std::string& text) override;
+  void WriteDouble(int32_t tag, double value) override;
   bool ReadInt(int32_t version, int32_t tag, int32_t& value) override;
   bool ReadLong(int32_t version, int32_t tag, int32_t& value) override;
   bool ReadShort(int32_t version, int32_t tag, int16_t& value) override;
@@ -96,6 +103,7 @@ class ArchiveRecordIo : public RecordIo {
   bool ReadBool(int32_t version, int32_t tag, bool& value) override;
   bool ReadChar(int32_t version, int32_t tag, char& value) override;
   bool ReadString(int32_t version, int32_t tag, std::string& value) override;
+  bool ReadDouble(int32_t version, int32_t tag, double& value) override;
   void WriteRect(int32_t tag, const CRect& rect) override;
   bool ReadRect(int32_t version, int32_t tag, CRect& rect) override;
   void WriteBytes(const std::string& bytes) override;
@@ -127,6 +135,7 @@ class RawRecordIo : public RecordIo {
   void WriteBool(int32_t tag, bool value) override;
   void WriteChar(int32_t tag, char value) override;
   void WriteString(int32_t tag, const std::string& text) override;
+  void WriteDouble(int32_t tag, double value) override;
   bool ReadInt(int32_t version, int32_t tag, int32_t& value) override;
   bool ReadLong(int32_t version, int32_t tag, int32_t& value) override;
   bool ReadShort(int32_t version, int32_t tag, int16_t& value) override;
@@ -134,6 +143,7 @@ class RawRecordIo : public RecordIo {
   bool ReadBool(int32_t version, int32_t tag, bool& value) override;
   bool ReadChar(int32_t version, int32_t tag, char& value) override;
   bool ReadString(int32_t version, int32_t tag, std::string& value) override;
+  bool ReadDouble(int32_t version, int32_t tag, double& value) override;
   void WriteRect(int32_t tag, const CRect& rect) override;
   bool ReadRect(int32_t version, int32_t tag, CRect& rect) override;
   void WriteBytes(const std::string& bytes) override;

@@ -84,6 +84,14 @@ void GraphicsModel::SerializeRaw(CRawStream& stream) {
   SerializeBlock(io);
 }
 
+void GraphicsModel::SerializeEmbedded(RecordIo& io) {
+  if (auto* archive = dynamic_cast<ArchiveRecordIo*>(&io)) {
+    Serialize(archive->Archive());
+  } else if (auto* raw = dynamic_cast<RawRecordIo*>(&io)) {
+    SerializeRaw(raw->Stream());
+  }
+}
+
 void GraphicsModel::SerializeBlock(RecordIo& io) {
   if (io.IsStoring()) {
     WriteBlock(io);

@@ -57,6 +57,26 @@ void GraphicsModel::AddLoadMessage(const std::string& text) {
   kw::geometry::ReportGeometry(text);
 }
 
+GeometryPlacement GraphicsModel::Placement() const {
+  GeometryPlacement p;
+  for (size_t i = 0; i < 3; ++i) {
+    p.rotation[i] = placementRotation[i];
+    p.scale[i] = placementScale[i];
+    p.offset[i] = placementOffset[i];
+  }
+  p.uniformScale = placementUniformScale;
+  return p;
+}
+
+void GraphicsModel::SetPlacement(const GeometryPlacement& p) {
+  for (size_t i = 0; i < 3; ++i) {
+    placementRotation[i] = p.rotation[i];
+    placementScale[i] = p.scale[i];
+    placementOffset[i] = p.offset[i];
+  }
+  placementUniformScale = p.uniformScale;
+}
+
 void GraphicsModel::SetPoseRotation(const float r[9]) {
   for (int row = 0; row < 3; ++row)
     for (int col = 0; col < 3; ++col) poseMatrix[row * 4 + col] = r[row * 3 + col];

@@ -38,6 +38,16 @@ enum GraphicsTypeCode : int32_t {
   kGraphicsKsxBinary = 6,
 };
 
+// The placement the user gives a shape inside its segment: rotation (degrees about x, y, z), scale
+// per axis and an overall scale that multiplies it, and the offset.
+struct GeometryPlacement {
+  std::array<float, 3> rotation{0.0f, 0.0f, 0.0f};
+  std::array<float, 3> scale{1.0f, 1.0f, 1.0f};
+  std::array<float, 3> offset{0.0f, 0.0f, 0.0f};
+  float uniformScale = 1.0f;
+  bool operator==(const GeometryPlacement&) const = default;
+};
+
 namespace kw::geometry {
 // The colour a value picks from a colour table (0x00BBGGRR entries, lowest value first): the fixed
 // brown (102, 77, 0) for equal bounds, white for an empty table, else entry
@@ -62,6 +72,9 @@ class GraphicsModel : public KWSerializeDocument {
   virtual void SerializeRaw(CRawStream& stream);
   // The geometry block in the archive flavour, after the object's version header.
   void Serialize(CArchive& ar) override;
+  // The geometry block embedded in a workspace record of either flavour: the kind's archive
+  // serialiser (with its own records) or the raw one; the version is the workspace's.
+  void SerializeEmbedded(RecordIo& io);
   // Picks a colour (white; with useValueColor the value's entry of valueColors) and draws through
   // DrawInColor.
   virtual void SetColorFromValue(IDrawSink& sink, bool useList, bool compileNow, uint32_t listId,
@@ -76,6 +89,8 @@ class GraphicsModel : public KWSerializeDocument {
   virtual void DrawPoints(IDrawSink& sink, const float* points, int32_t count, float radius);
 
   // --- Non-virtual operations ---
+  GeometryPlacement Placement() const;
+  void SetPlacement(const GeometryPlacement& placement);
   // Row i of the row-major rotation becomes column i of the pose's rotation part.
   void SetPoseRotation(const float rotation[9]);
   void SetPoseTranslation(float x, float y, float z);

@@ -66,6 +66,7 @@ struct ModelDrawRequest {
   bool joints = true;
   bool landmarks = true;
   bool muscles = false;
+  bool musclesAsLines = true;  // otherwise thin cylinders
   RenderMode mode = RenderMode::Normal;
   float jointSize = 0.02f;
   bool labels = false;
@@ -111,7 +112,9 @@ class IDrawableLinkModel {
   virtual int32_t MuscleCount() const { return 0; }
   virtual std::string MuscleName(int32_t /*muscle*/) const { return {}; }
   virtual int32_t FindMuscle(const std::string& /*name*/) const { return -1; }
-  virtual ColourMappingRecord* MuscleColourMapping(int32_t /*muscle*/) { return nullptr; }
+  // The muscle's colour map; false for a muscle the model does not have.
+  virtual bool GetMuscleColourMapping(int32_t /*muscle*/, ColourMappingRecord& /*mapping*/) const { return false; }
+  virtual void SetMuscleColourMapping(int32_t /*muscle*/, const ColourMappingRecord& /*mapping*/) {}
   virtual void DrawMuscle(IDrawSink& /*sink*/, IView3dState& /*view*/, ZIdCapDataFile& /*file*/, int32_t /*muscle*/,
                           int32_t /*frame*/, float /*minimum*/, float /*maximum*/, float /*value*/, bool /*lines*/) {}
 };

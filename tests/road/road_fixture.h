@@ -157,6 +157,17 @@ struct RoadWorkspace {
   std::unique_ptr<CKestrovaDoc> document;
 };
 
+// The first frame the test takes and the next one it takes at least apart frames later; the second
+// is past frames when there is none.
+inline std::array<int32_t, 2> TwoFramesApart(int32_t frames, const std::function<bool(int32_t)>& take,
+                                             int32_t apart = 120) {
+  int32_t first = 1;
+  while (first <= frames && !take(first)) ++first;
+  int32_t second = first + apart;
+  while (second <= frames && !take(second)) ++second;
+  return {first, second};
+}
+
 // The mean position of a marker over the valid frames of a trial (computed here, apart from the model).
 inline std::array<double, 3> MarkerMean(const std::string& file, const std::string& label) {
   std::array<double, 3> sum{0.0, 0.0, 0.0};

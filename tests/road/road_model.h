@@ -7,8 +7,10 @@
 
 #include "core/processing_log.h"
 #include "models/core/landmark_item.h"
+#include "models/core/link_model_base.h"
 #include "models/hybrid/hybrid_model.h"
 #include "models/hybrid/model_definitions.h"
+#include "road_fixture.h"
 
 namespace road {
 
@@ -85,6 +87,25 @@ inline bool DefineLowerBodyModel(LinkModel_Hybrid& model, CProcessingLog& log) {
   for (const bool right : {true, false}) ok = kw::models::DefineLandmark(model, HipLandmark(right), log) && ok;
   for (const auto& segment : LowerBodySegments()) ok = kw::models::DefineHybridSegment(model, segment, log) && ok;
   return ok;
+}
+
+// Model > Create > Hybrid Model from the standing trial, the model defined and built, the walking
+// trial opened and, through Model > Assign Model, assigned to it: the model, or null.
+inline LinkModel_Hybrid* CalibrateOnTheWalk(RoadWorkspace& w) {
+  w.dialogs.open = StandingPath();
+  w.views.selectedModel = StandingPath();
+  w.document->OnCreateHybridModel();
+  LinkModel_Hybrid* model = w.Model();
+  if (model == nullptr) return nullptr;
+  CProcessingLog log = kw::models::NewModelLog();
+  DefineLowerBodyModel(*model, log);
+  model->BuildModel(log);
+  OpenFileIntoWorkspace(WalkingPath());
+  w.dialogs.assign = [&w, model] {
+    if (ZIdCapDataFile* walking = w.Walking()) model->AssignToMotionFile(*walking);
+  };
+  w.document->OnAssignModelToMotionFiles();
+  return model;
 }
 
 }  // namespace road

@@ -218,19 +218,8 @@ TEST(ViewInteractionOnSample26, AClickOnAMarkerOfTheWalkingTrialNamesItAndTheFlo
   if (!std::filesystem::exists(road::StandingPath()) || !std::filesystem::exists(road::WalkingPath()))
     GTEST_SKIP() << "the trials of sample 26 are absent";
   road::RoadWorkspace w;
-  w.dialogs.open = road::StandingPath();
-  w.views.selectedModel = road::StandingPath();
-  w.document->OnCreateHybridModel();
-  LinkModel_Hybrid* model = w.Model();
+  LinkModel_Hybrid* model = road::CalibrateOnTheWalk(w);
   ASSERT_NE(model, nullptr);
-  CProcessingLog log = kw::models::NewModelLog();
-  road::DefineLowerBodyModel(*model, log);
-  model->BuildModel(log);
-  OpenFileIntoWorkspace(road::WalkingPath());
-  w.dialogs.assign = [&w, model] {
-    if (ZIdCapDataFile* walking = w.Walking()) model->AssignToMotionFile(*walking);
-  };
-  w.document->OnAssignModelToMotionFiles();
   ZIdCapDataFile* walking = w.Walking();
   ASSERT_NE(walking, nullptr);
   CViewOptions options;

@@ -4,6 +4,7 @@
 
 #include "commands/model_building/landmark_commands.h"
 #include "commands/model_building/model_command_support.h"
+#include "commands/model_building/muscle_commands.h"
 #include "commands/model_building/subject_commands.h"
 #include "core/ini_file.h"
 #include "core/strings.h"
@@ -498,6 +499,7 @@ void AddModelBuildingCommandFactories() {
   AddModelCommandFactory<CCommandBuildModel>();
   AddLandmarkCommandFactories();
   AddSubjectCommandFactories();
+  AddMuscleCommandFactories();
 }
 
 }  // namespace kw::models

@@ -370,17 +370,18 @@ bool CCommandSetSegmentProperties::Execute(CProcessingLog& log, bool /*haltOnErr
     segment->materialFile = materialFile;
     segment->graphicsNeedsReload = true;
     segment->ReloadGraphicsModel();
-    if (segment->graphics) {
-      GraphicsPlacement& g = *segment->graphics;
+    if (segment->graphicsModel) {
+      GeometryPlacement g = segment->graphicsModel->Placement();
       const char* names9[9] = {"GRAPHICS_ROT_X",   "GRAPHICS_ROT_Y",   "GRAPHICS_ROT_Z",
                                "GRAPHICS_SCALE_X", "GRAPHICS_SCALE_Y", "GRAPHICS_SCALE_Z",
                                "GRAPHICS_TRANSLATE_X", "GRAPHICS_TRANSLATE_Y", "GRAPHICS_TRANSLATE_Z"};
       float* fields[9] = {&g.rotation[0], &g.rotation[1], &g.rotation[2],    &g.scale[0],       &g.scale[1],
-                          &g.scale[2],    &g.translation[0], &g.translation[1], &g.translation[2]};
+                          &g.scale[2],    &g.offset[0], &g.offset[1], &g.offset[2]};
       for (int i = 0; i < 9; ++i) {
         const std::string text = GetValue(names9[i]);
         if (!text.empty()) *fields[i] = static_cast<float>(std::atof(text.c_str()));
       }
+      segment->graphicsModel->SetPlacement(g);
     }
     SetSceneReady(true);
     partial = true;

@@ -163,6 +163,30 @@ int LinkModelBase::FindLandmarkIndex(const std::string& name) const {
   return -999999;
 }
 
+CMuscle* LinkModelBase::FindMuscle(const std::string& name) const {
+  for (const auto& muscle : muscles) {
+    if (muscle != nullptr && EqualNoCase(muscle->name, name)) return muscle.get();
+  }
+  return nullptr;
+}
+
+int LinkModelBase::FindMuscleIndex(const std::string& name) const {
+  std::string key = name;
+  key.erase(key.find_last_not_of(" \t\n\r\f\v") + 1);
+  for (size_t i = 0; i < muscles.size(); ++i) {
+    if (muscles[i] != nullptr && EqualNoCase(muscles[i]->name, key)) return static_cast<int>(i);
+  }
+  return -1;
+}
+
+void LinkModelBase::AddMuscle(const std::string& name, const std::string& first, const std::string& second) {
+  if (FindMuscle(name) != nullptr) return;
+  auto muscle = std::make_unique<CMuscle>(name, 0);
+  muscle->AddPathLandmark(first);
+  muscle->AddPathLandmark(second);
+  muscles.push_back(std::move(muscle));
+}
+
 CLandmarkItem* LinkModelBase::AddLandmark(const std::string& name, const std::string& segmentName,
                                           const std::array<std::string, 3>& offsetExpressions, bool usePercentage) {
   CLandmarkItem* landmark = FindLandmark(name);

@@ -17,6 +17,7 @@
 #include "core/persistent_object.h"
 #include "core/processing_log.h"
 #include "models/core/landmark_item.h"
+#include "models/core/muscle.h"
 #include "models/core/segment_base.h"
 #include "workspace/model_drawing.h"
 #include "workspace/workspace_model.h"
@@ -162,6 +163,11 @@ class LinkModelBase : public KWObject, public KWSerializeObject, public IWorkspa
   // stores the segment, the three offset expressions (trimmed) and the use-percentage flag.
   CLandmarkItem* AddLandmark(const std::string& name, const std::string& segmentName,
                              const std::array<std::string, 3>& offsetExpressions, bool usePercentage);
+  // Muscles by name (letter case ignored; the index lookup trims the name's right end first).
+  CMuscle* FindMuscle(const std::string& name) const;
+  int FindMuscleIndex(const std::string& name) const;
+  // A new muscle of the name with the two path names, unless the model has one of that name.
+  void AddMuscle(const std::string& name, const std::string& first, const std::string& second);
   void SetLabMLAxis(const float axis[3]);
   void SetLabAPAxis(const float axis[3]);
   void SetLabAxialAxis(const float axis[3]);
@@ -217,6 +223,8 @@ class LinkModelBase : public KWObject, public KWSerializeObject, public IWorkspa
   std::vector<std::unique_ptr<CSegment_Base>> segments;
   std::vector<LinkModelJoint> joints;
   std::vector<std::unique_ptr<CLandmarkItem>> landmarks;
+  // Kept by initializeModel.
+  std::vector<std::unique_ptr<CMuscle>> muscles;
   std::vector<bool> segmentFlags;
   std::array<float, 3> labAxialAxis{0, 0, 1};
   std::array<float, 3> labMLAxis{1, 0, 0};

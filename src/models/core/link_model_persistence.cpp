@@ -19,6 +19,10 @@ constexpr int32_t kExpressionTag = 20040206;
 constexpr int32_t kEvaluatedTag = 20060213;
 constexpr int32_t kReferenceTag = 20041215;
 constexpr int32_t kMuscleCountTag = 20010711;
+constexpr int32_t kMuscleKindTag = 20050118;
+// Every stored muscle takes at least its name, type and parameter records.
+constexpr uint64_t kMuscleBytes = 64;
+constexpr int32_t kMuscleLimit = 65536;
 
 // Every stored landmark takes at least its name and segment records; every target two strings.
 constexpr uint64_t kLandmarkBytes = 14;
@@ -114,16 +118,29 @@ void LinkModelBase::SerializeBase(RecordIo& io) {
 void LinkModelBase::SerializeMuscles(RecordIo& io) {
   const int32_t version = m_FileVersion;
   if (io.IsStoring()) {
-    io.WriteInt(kMuscleCountTag, 0);
+    io.WriteInt(kMuscleCountTag, static_cast<int32_t>(muscles.size()));
+    for (const auto& muscle : muscles) {
+      io.WriteString(kMuscleKindTag, muscle->GetKindName());
+      muscle->m_FileVersion = version;
+      muscle->SerializeRecords(io);
+    }
     return;
   }
   if (version > 20011218 && version < 20020209) return;
   int32_t count = 0;
-  io.ReadInt(version, kMuscleCountTag, count);
-  if (io.Failed()) return;
-  if (count < 0) {
+  if (version < kMuscleCountTag) return;
+  if (!io.ReadBoundedCount(version, kMuscleCountTag, kMuscleBytes, count)) return;
+  if (count > kMuscleLimit) {
     FailUnexpectedFormat(io);
     return;
   }
-  if (count > 0) FailNotSupported(io, FormatStdString("%d muscles of the link model %s", count, modelName.c_str()));
+  for (int32_t i = 0; i < count && !io.Failed(); ++i) {
+    std::string kind = "Kestrova";
+    if (version >= kMuscleKindTag) io.ReadString(version, kMuscleKindTag, kind);
+    std::unique_ptr<CMuscle> muscle = kw::models::CreateMuscleOfKind(kind);
+    muscle->m_FileVersion = version;
+    muscle->SerializeRecords(io);
+    if (io.Failed()) return;
+    muscles.push_back(std::move(muscle));
+  }
 }

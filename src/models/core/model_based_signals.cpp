@@ -764,9 +764,12 @@ bool ComputeLinkModelSignal(ZIdCapDataFile& file, LinkModelBase& model, const st
         else v = {a[0] - pg.origin[0], a[1] - pg.origin[1], a[2] - pg.origin[2]};
         break;
       }
-      case MUSCLE_LENGTH:
-        SetMissing(v);  // the model holds no muscles yet
+      case MUSCLE_LENGTH: {
+        const CMuscle* muscle = model.FindMuscle(definition.text1);
+        v = {muscle != nullptr ? kw::models::MusclePathLength(*muscle, file, f) : kMiss, 0.0f, 0.0f};
+        if (Missing(v[0])) SetMissing(v);
         break;
+      }
       case POTENTIAL_ENERGY: case TRANSLATIONAL_ENERGY_TERMS: case ROTATIONAL_ENERGY_TERMS:
       case TRANSLATIONAL_ENERGY_SCALAR: case ROTATIONAL_ENERGY_SCALAR: case SEGMENT_ENERGY_TOTAL:
       case LINEAR_MOMENTUM: case ANGULAR_MOMENTUM: {

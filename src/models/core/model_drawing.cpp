@@ -10,8 +10,10 @@
 #include "data/motionfile/target_drawing.h"
 #include "data/row.h"
 #include "data/signal_types.h"
+#include "geometry/draw_primitives.h"
 #include "models/core/link_model_base.h"
 #include "models/core/static_model.h"
+#include "workspace/file_list.h"
 
 namespace kw::models {
 
@@ -26,6 +28,37 @@ const DrawMaterial kStaticLandmark =
 const DrawMaterial kFirstListLandmark = MaterialOf({0.3f, 0.3f, 0, 0.1f}, {1, 1, 0, 0.5f}, {1, 1, 0, 0.5f}, 128);
 const DrawMaterial kSecondListLandmark = MaterialOf({0, 0.2f, 0.3f, 0.5f}, {0, 0.8f, 1, 0.5f}, {0, 0.8f, 1, 0.5f}, 128);
 const DrawMaterial kFileLandmark = MaterialOf({0, 0.3f, 0.3f, 1}, {0, 0.6f, 0.6f, 1}, {0, 0.8f, 0.8f, 1}, 100);
+
+const DrawMaterial kModelMuscle = MaterialOf({0, 0.4f, 0.4f, 1}, {0, 0.7f, 0.7f, 1}, {0, 0.9f, 0.9f, 1}, 100);
+const DrawMaterial kModelMuscleHighlighted =
+    MaterialOf({0.7f, 0.3f, 0, 1}, {0.6f, 0.2f, 0, 1}, {0.7f, 0.3f, 0, 1}, 100);
+const DrawMaterial kFileMuscleHighlighted = MaterialOf({0.9f, 0.3f, 0, 1}, {0.6f, 0, 0, 1}, {0.9f, 0.3f, 0, 1}, 100);
+constexpr float kMuscleRadius = 0.005f;
+
+// A muscle point of a motion file at a frame: its LANDMARK signal, else its TARGET signal
+// (processed first when the table takes processed targets); false when none gives a position.
+bool FileMusclePoint(ZIdCapDataFile& file, const std::string& name, int32_t frame, float p[3]) {
+  CDataTable* table = file.m_pDataTable;
+  if (table == nullptr) return false;
+  const CRow* row = table->FindSignal(file.GetFileName(), name, SignalTypes::LANDMARK, false, "");
+  if (row == nullptr && table->UseProcessedTargets != 0)
+    row = table->FindSignal(file.GetFileName(), name, SignalTypes::TARGET, true, "");
+  if (row == nullptr) row = table->FindSignal(file.GetFileName(), name, SignalTypes::TARGET, false, "");
+  if (row == nullptr || frame < 1 || frame > row->GetFrameCount()) return false;
+  for (int c = 0; c < 3; ++c) p[c] = row->GetValue(frame, c);
+  return p[0] != kMissing;
+}
+
+void DrawMuscleSegment(IDrawSink& sink, const float a[3], const float b[3], bool lines) {
+  if (lines) {
+    sink.Begin(DrawPrimitive::Lines);
+    sink.Vertex(a[0], a[1], a[2]);
+    sink.Vertex(b[0], b[1], b[2]);
+    sink.End();
+  } else {
+    kw::geometry::DrawCylinderBetween(sink, a, b, kMuscleRadius, 6);
+  }
+}
 
 DrawMaterial SelectedLandmark() {
   DrawMaterial m = MaterialOf({0.2f, 0, 0.4f, 0.5f}, {1, 0, 1, 0.5f}, {1, 0, 1, 0.5f}, 64);
@@ -63,6 +96,7 @@ bool LinkModelDrawing::GetSegment(int32_t index, DrawnSegment& segment) const {
   segment.distalRadius = s->distalRadius;
   segment.otherRadius = s->proximalRadius;
   segment.apDepth = s->segmentDepth;
+  segment.geometry = s->graphicsModel.get();
   segment.shapeKind = ShapeKind(s->inertiaShape);
   std::array<float, 3> axial = s->axialDirection, ml = s->mlDirection, ap = s->apDirection;
   int axialIndex = 2, axialSign = 1, mlIndex = 0, mlSign = 1, apIndex = 1, apSign = 1;
@@ -146,7 +180,77 @@ void LinkModelDrawing::Draw(IDrawSink& sink, IView3dState& view, const ModelDraw
     DrawModelLandmarks(sink, view, model_, request.mode, base, first, last, request.labels, request.targetSize);
   }
   view.SetPickRange(5, base + 1, last);
-  view.SetPickRange(6, last + 1, last);
+  const bool selection = request.mode == RenderMode::Selection;
+  const int32_t muscles = request.muscles ? static_cast<int32_t>(model_.muscles.size()) : 0;
+  view.SetPickRange(6, last + 1, selection ? last + muscles : last);
+  if (request.muscles) {
+    sink.PushMatrix();
+    DrawModelMuscles(sink, view, model_, request.musclesAsLines, request.mode, last + 1);
+    sink.PopMatrix();
+  }
+}
+
+int32_t LinkModelDrawing::MuscleCount() const { return static_cast<int32_t>(model_.muscles.size()); }
+
+std::string LinkModelDrawing::MuscleName(int32_t muscle) const {
+  if (muscle < 0 || muscle >= MuscleCount()) return {};
+  return model_.muscles[static_cast<size_t>(muscle)]->GetName();
+}
+
+int32_t LinkModelDrawing::FindMuscle(const std::string& name) const { return model_.FindMuscleIndex(name); }
+
+bool LinkModelDrawing::GetMuscleColourMapping(int32_t muscle, ColourMappingRecord& mapping) const {
+  if (muscle < 0 || muscle >= MuscleCount()) return false;
+  mapping = model_.muscles[static_cast<size_t>(muscle)]->ColourMapping();
+  return true;
+}
+
+void LinkModelDrawing::SetMuscleColourMapping(int32_t muscle, const ColourMappingRecord& mapping) {
+  if (muscle < 0 || muscle >= MuscleCount()) return;
+  model_.muscles[static_cast<size_t>(muscle)]->SetColourMapping(mapping);
+}
+
+void LinkModelDrawing::DrawMuscle(IDrawSink& sink, IView3dState& view, ZIdCapDataFile& file, int32_t index,
+                                  int32_t frame, float minimum, float maximum, float value, bool lines) {
+  if (index < 0 || index >= MuscleCount()) return;
+  const CMuscle& muscle = *model_.muscles[static_cast<size_t>(index)];
+  DrawMaterial material = view.IsMuscleHighlighted(model_.FindMuscleIndex(muscle.GetName())) ? kFileMuscleHighlighted
+                                                                                              : kFileLandmark;
+  // An empty colour table keeps the plain material.
+  if (muscle.colourMapped && !muscle.colourTable.empty()) {
+    if (maximum == minimum) {
+      SetRgba(material.ambient, 0.4f, 0.3f, 0, 1);
+      SetRgba(material.diffuse, 0.4f, 0.3f, 0, 1);
+    } else {
+      const int32_t c = static_cast<int32_t>(muscle.colourTable.size());
+      int32_t i = 0;
+      if (value != kMissing && !std::isnan(value)) {
+        const double scaled = static_cast<double>(value - minimum) * (c - 1) / static_cast<double>(maximum - minimum);
+        i = scaled > 0.0 ? static_cast<int32_t>(std::min<double>(scaled, c - 1)) : 0;
+      }
+      const uint32_t colour = muscle.colourTable[static_cast<size_t>(i)];
+      const float r = static_cast<float>(colour & 0xFF), g = static_cast<float>((colour >> 8) & 0xFF),
+                  b = static_cast<float>((colour >> 16) & 0xFF);
+      SetRgba(material.ambient, r / 1020.0f, g / 1020.0f, b / 1020.0f, 1);
+      SetRgba(material.diffuse, r / 255.0f, g / 255.0f, b / 255.0f, 1);
+    }
+  }
+  sink.SetMaterial(material);
+  sink.SetLighting(true);
+  if (muscle.path.size() < 2) return;
+  float previous[3];
+  bool havePrevious = FileMusclePoint(file, muscle.path[0], frame, previous);
+  for (size_t k = 1; k < muscle.path.size(); ++k) {
+    float point[3];
+    const bool have = FileMusclePoint(file, muscle.path[k], frame, point);
+    if (have && havePrevious) {
+      if (lines) sink.SetLineWidth(2);
+      DrawMuscleSegment(sink, previous, point, lines);
+      if (lines) sink.SetLineWidth(1);
+    }
+    std::copy(point, point + 3, previous);
+    havePrevious = have;
+  }
 }
 
 void LinkModelDrawing::DrawLandmarksForFile(IDrawSink& sink, IView3dState& /*view*/, ZIdCapDataFile& file,
@@ -258,6 +362,54 @@ void DrawModelLandmarks(IDrawSink& sink, IView3dState& view, const LinkModelBase
   if (selection) sink.LoadName(0);
   sink.SetDepthWrite(true);
   sink.SetBlending(false);
+}
+
+void DrawModelMuscles(IDrawSink& sink, IView3dState& view, const LinkModelBase& model, bool lines, RenderMode mode,
+                      int32_t firstName) {
+  const bool selection = mode == RenderMode::Selection;
+  sink.SetLighting(true);
+  sink.SetMaterial(kModelMuscle);
+  for (const auto& landmark : model.landmarks) {
+    if (landmark == nullptr || landmark->location[0] == kMissing) continue;
+    sink.PushMatrix();
+    sink.Translate(landmark->location[0], landmark->location[1], landmark->location[2]);
+    sink.Sphere(kMuscleRadius, 10, 10);
+    sink.PopMatrix();
+  }
+  // A point that is no landmark is, in a model with a static base, a target of its calibration file.
+  const LinkModelWithStaticBase* base = StaticBase(model);
+  ZIdCapDataFile* calibration = base != nullptr && g_pWorkspaceFileList != nullptr
+                                    ? g_pWorkspaceFileList->FindCalibrationFileByPath(model.calibrationFilePath)
+                                    : nullptr;
+  const auto locate = [&](const std::string& name, float p[3]) {
+    if (const CLandmarkItem* landmark = model.FindLandmark(name)) {
+      for (int c = 0; c < 3; ++c) p[c] = landmark->location[static_cast<size_t>(c)];
+      return p[0] != kMissing;
+    }
+    if (calibration == nullptr) return false;
+    const int32_t number = calibration->FindTargetNumber(name);
+    if (number < 1 || static_cast<size_t>(number) >= base->staticTargetPositions.size()) return false;
+    for (int c = 0; c < 3; ++c) p[c] = base->staticTargetPositions[static_cast<size_t>(number)][static_cast<size_t>(c)];
+    return p[0] != kMissing;
+  };
+  for (size_t m = 0; m < model.muscles.size(); ++m) {
+    const CMuscle& muscle = *model.muscles[m];
+    const bool highlighted = view.IsMuscleHighlighted(static_cast<int32_t>(m));
+    sink.SetMaterial(highlighted ? kModelMuscleHighlighted : kModelMuscle);
+    sink.SetLineWidth(highlighted ? 4.0f : 2.0f);
+    if (selection) sink.LoadName(static_cast<uint32_t>(firstName + static_cast<int32_t>(m)));
+    float previous[3] = {0, 0, 0};
+    bool havePrevious = !muscle.path.empty() && locate(muscle.path[0], previous);
+    for (size_t k = 1; k < muscle.path.size(); ++k) {
+      float point[3] = {0, 0, 0};
+      const bool have = locate(muscle.path[k], point);
+      if (have && havePrevious) DrawMuscleSegment(sink, previous, point, lines);
+      std::copy(point, point + 3, previous);
+      havePrevious = have;
+    }
+    sink.SetLineWidth(1);
+  }
+  if (selection && !model.muscles.empty()) sink.LoadName(0);
 }
 
 IDrawableLinkModel* DrawingOf(IWorkspaceLinkModel* model) {

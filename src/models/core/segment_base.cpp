@@ -3,11 +3,10 @@
 #include <algorithm>
 #include <cctype>
 #include <cmath>
-#include <filesystem>
+#include <optional>
 
-#include "core/paths.h"
-#include "core/settings.h"
 #include "core/strings.h"
+#include "geometry/geometry_factory.h"
 
 namespace {
 
@@ -45,30 +44,6 @@ std::string UpperCode(std::string name, bool trimBothEnds) {
 bool EndsWithNoCase(const std::string& text, const char* suffix) {
   const size_t n = std::char_traits<char>::length(suffix);
   return text.size() >= n && CompareNoCase(text.substr(text.size() - n), suffix) == 0;
-}
-
-// The geometry file of a name inside the model folder: only a plain file name is looked up
-// there; a name holding a folder, a drive or ".." resolves to nothing.
-std::string ModelFolderPath(const std::string& fileName) {
-  if (fileName.empty() || fileName.find_first_of("/\\:") != std::string::npos || fileName == "." ||
-      fileName == "..")
-    return {};
-  const std::string folder = NativePath(GetProfileStdString("Recent Folder", "ModelPath"));
-  if (folder.empty()) return {};
-  return folder + fileName;
-}
-
-bool IsRegularFile(const std::string& path) {
-  std::error_code error;
-  return !path.empty() && std::filesystem::is_regular_file(path, error);
-}
-
-// Whether a shape of the type can be loaded from the file: the built-in shapes always, the file
-// shapes when the file is in the model folder.
-bool GeometryLoads(int32_t type, const std::string& fileName) {
-  if (type == 4 || type == 5) return true;
-  if (type < 1 || type > 6) return false;
-  return IsRegularFile(ModelFolderPath(fileName));
 }
 
 void ColumnsToDirections(const float* m, std::array<float, 3>& ml, std::array<float, 3>& ap,
@@ -152,7 +127,7 @@ void CSegment_Base::SetDefaults(const float* matrix) {
   segmentTypeCode = 0;
   inertiaXX = inertiaYY = inertiaZZ = 0.0f;
   inertiaShape = kShapeUnset;
-  graphics.reset();
+  graphicsModel.reset();
   segmentDepth = 0.0f;
   segmentLength = 1.0f;
   pointA = pointB = pointC = {};
@@ -188,28 +163,14 @@ std::string CSegment_Base::GetDefaultGraphicsFile() const {
 
 void CSegment_Base::DetermineGraphicsType() {
   int32_t type = 0;
-  if (EndsWithNoCase(graphicsFile, ".wrl")) {
-    type = 3;
-  } else if (EndsWithNoCase(graphicsFile, ".ksg")) {
-    type = 6;
-  } else if (EndsWithNoCase(graphicsFile, ".qrm")) {
-    type = 4;
+  if (EndsWithNoCase(graphicsFile, ".qrm")) {
+    type = kGraphicsQuorvin;
   } else if (EndsWithNoCase(graphicsFile, ".tvl")) {
-    type = 5;
-  } else if (IsRegularFile(ModelFolderPath(graphicsFile))) {
-    type = 2;
+    type = kGraphicsTarvel;
   } else {
-    std::string binary = graphicsFile;
-    ReplaceAll(binary, ".obj", ".ksg");
-    if (binary != graphicsFile && IsRegularFile(ModelFolderPath(binary))) {
-      type = 6;
-      graphicsFile = binary;
-      materialFile.clear();
-    } else {
-      type = 2;
-    }
+    type = kw::geometry::GraphicsTypeForFile(graphicsFile, materialFile);
   }
-  if (graphics && graphicsType != type) graphics.reset();
+  if (graphicsModel && graphicsType != type) graphicsModel.reset();
   graphicsType = type;
 }
 
@@ -219,22 +180,27 @@ void CSegment_Base::SetGraphicsFile(const float* matrix) {
     ColumnsToDirections(matrix, mlDirection, apDirection, axialDirection);
   }
   DetermineGraphicsType();
-  if (!graphics && graphicsType >= 1 && graphicsType <= 6) graphics.emplace();
-  if (graphics && !GeometryLoads(graphicsType, graphicsFile)) graphics.reset();
+  if (!graphicsModel) graphicsModel = kw::geometry::CreateGraphicsModel(graphicsType);
+  if (!graphicsModel) return;
+  graphicsModel->SetLoadRotation(axisMatrix.data());
+  if (!graphicsModel->LoadGeometryFile(graphicsFile, materialFile)) graphicsModel.reset();
 }
 
 void CSegment_Base::ReloadGraphicsModel() {
   if (!graphicsNeedsReload) return;
-  std::optional<GraphicsPlacement> saved = graphics;
-  graphics.reset();
+  std::optional<GeometryPlacement> saved;
+  if (graphicsModel) saved = graphicsModel->Placement();
+  graphicsModel.reset();
   DetermineGraphicsType();
-  if (graphicsType >= 1 && graphicsType <= 6) graphics.emplace();
-  if (GeometryLoads(graphicsType, graphicsFile)) {
+  if (graphicsFile.empty() || !(graphicsModel = kw::geometry::CreateGraphicsModel(graphicsType))) {
+    graphicsModel.reset();
     graphicsNeedsReload = false;
-    if (saved && graphics) *graphics = *saved;
-  } else if (graphicsFile.empty()) {
-    graphicsNeedsReload = false;
+    return;
   }
+  graphicsModel->SetLoadRotation(axisMatrix.data());
+  // The placement survives a failed load too, so that a missing file loses nothing.
+  if (saved) graphicsModel->SetPlacement(*saved);
+  if (graphicsModel->LoadGeometryFile(graphicsFile, materialFile)) graphicsNeedsReload = false;
 }
 
 bool AxisOrderOf(std::array<float, 3>& axialDirection, std::array<float, 3>& mlDirection,

@@ -1,18 +1,19 @@
 // The base of every body segment of a link model: name, inertial parameters (mass, principal
 // moments, shape, length, radii, depth), centre of gravity, local axis directions, two local
-// points, the inverse-kinematics settings, the pose it holds itself and its geometry file with
-// the placement of the shape inside the segment. It knows the standard segment codes of the lower
+// points, the inverse-kinematics settings, the pose it holds itself and its geometry: the graphics
+// model loaded from its geometry file, placed inside the segment. It knows the standard segment codes of the lower
 // and upper body and their standard shape, mass fraction and geometry file.
 #pragma once
 
 #include <array>
 #include <cstdint>
-#include <optional>
+#include <memory>
 #include <string>
 #include <vector>
 
 #include "core/persistent_object.h"
 #include "data/motionfile/frame_records.h"
+#include "geometry/graphics_model.h"
 
 inline constexpr float kSegmentMissing = -999999.0f;
 
@@ -37,24 +38,6 @@ struct StandardSegmentCode {
 // The row of the code (exact, three characters), or null.
 const StandardSegmentCode* FindStandardSegmentCode(const std::string& code);
 
-// The placement of a segment's shape and what a shape keeps of its own. Until the geometry library
-// draws segments, this is what the segment keeps of its graphics model: it exists when the
-// segment's geometry file was found in the model folder or when a workspace stored one.
-struct GraphicsPlacement {
-  std::array<float, 3> rotation{0.0f, 0.0f, 0.0f};
-  std::array<float, 3> scale{1.0f, 1.0f, 1.0f};
-  std::array<float, 3> translation{0.0f, 0.0f, 0.0f};
-  float unitScale = 1.0f;
-  // The second part of a shape's stored settings (kept unchanged).
-  bool secondPart = false;
-  std::vector<int32_t> ints;
-  std::string firstText;
-  int32_t firstFlag = 0;
-  std::string secondText;
-  int32_t lastInts[2] = {0, 0};
-  bool operator==(const GraphicsPlacement&) const = default;
-};
-
 class CSegment_Base : public CObject, public KWSerializeObject {
  public:
   CSegment_Base();
@@ -62,8 +45,8 @@ class CSegment_Base : public CObject, public KWSerializeObject {
   // laboratory axes (row-major 3x3; null for the standard directions).
   CSegment_Base(const std::string& name, float totalMass, const float* axisMatrix);
   ~CSegment_Base() override;
-  CSegment_Base(const CSegment_Base&) = default;
-  CSegment_Base& operator=(const CSegment_Base&) = default;
+  CSegment_Base(const CSegment_Base&) = delete;
+  CSegment_Base& operator=(const CSegment_Base&) = delete;
 
   // --- Virtual operations ---
   virtual void SetDefaults(const float* axisMatrix);
@@ -94,10 +77,16 @@ class CSegment_Base : public CObject, public KWSerializeObject {
   int32_t GetIKDegreeOfFreedom(int k) const { return k >= 0 && k < 6 ? ikDegreesOfFreedom[k] : 0; }
   std::string GetDefaultGraphicsFile() const;
   std::string GetDefaultMaterialFile() const { return {}; }
+  // The geometry class of graphicsFile (see kw::geometry::GraphicsTypeForFile; ".qrm" 4, ".tvl"
+  // 5); a graphics model of another class is deleted.
   void DetermineGraphicsType();
-  // Stores the axis matrix (when given) and its columns as the three directions, then looks the
-  // geometry file up in the model folder.
+  // Stores the axis matrix (when given) and its columns as the three directions, then creates the
+  // graphics model of the file's class and loads the file from the model folder; a model whose
+  // file does not load is deleted.
   void SetGraphicsFile(const float* axisMatrix);
+  // While graphicsNeedsReload: a new graphics model of the file's class, loaded, with the
+  // placement of the one it replaces. A file that does not load leaves the reload pending (the
+  // model stays, empty); no file name, or no class for it, leaves no model.
   void ReloadGraphicsModel();
   // For the axial, medio-lateral and anterior-posterior direction: the index (0-2) of its non-zero
   // component and its sign; -1 where a direction is unset. A single unset direction becomes the
@@ -134,7 +123,7 @@ class CSegment_Base : public CObject, public KWSerializeObject {
   std::array<float, 3> distalEndPosition{};
   std::string graphicsFile;
   std::string materialFile;
-  std::optional<GraphicsPlacement> graphics;
+  std::unique_ptr<GraphicsModel> graphicsModel;
   int32_t graphicsType = 0;
   bool graphicsNeedsReload = true;
   std::array<float, 3> axialDirection{0, 0, 1};

@@ -163,11 +163,13 @@ bool DefineHybridSegment(LinkModel_Hybrid& model, const HybridSegmentDefinition&
     matrix[3 * r + 2] = axial[static_cast<size_t>(r)];
   }
   segment.SetGraphicsFile(matrix);
-  if (segment.graphics) {
-    segment.graphics->rotation = definition.graphicsRotation;
-    segment.graphics->scale = definition.graphicsScale;
-    segment.graphics->translation = definition.graphicsTranslation;
-    segment.graphics->unitScale = definition.graphicsUnitScale;
+  if (segment.graphicsModel) {
+    GeometryPlacement placement;
+    placement.rotation = definition.graphicsRotation;
+    placement.scale = definition.graphicsScale;
+    placement.offset = definition.graphicsTranslation;
+    placement.uniformScale = definition.graphicsUnitScale;
+    segment.graphicsModel->SetPlacement(placement);
   }
   segment.segmentDepth = definition.depth;
   return true;
@@ -209,12 +211,13 @@ HybridSegmentDefinition DescribeHybridSegment(const LinkModel_Hybrid& model, con
   definition.kinematicOnly = segment.kinematicOnly != 0;
   definition.depth = segment.segmentDepth;
   definition.staticModel = segment.useFixedPose;
-  if (segment.graphics) {
+  if (segment.graphicsModel) {
+    const GeometryPlacement placement = segment.graphicsModel->Placement();
     definition.hasGraphics = true;
-    definition.graphicsRotation = segment.graphics->rotation;
-    definition.graphicsScale = segment.graphics->scale;
-    definition.graphicsTranslation = segment.graphics->translation;
-    definition.graphicsUnitScale = segment.graphics->unitScale;
+    definition.graphicsRotation = placement.rotation;
+    definition.graphicsScale = placement.scale;
+    definition.graphicsTranslation = placement.offset;
+    definition.graphicsUnitScale = placement.uniformScale;
   }
   return definition;
 }

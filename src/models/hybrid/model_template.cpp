@@ -168,7 +168,12 @@ std::optional<std::string> ModelTemplateText(const LinkModel_Hybrid& model, CPro
   }
   for (const char* line : {"!", "! Landmarks"}) file.Comment(line);
   for (const auto& landmark : model.landmarks) file.Command(writer.LandmarkText(*landmark), "landmark " + landmark->name);
-  for (const char* line : {"!", "! Muscles", "!"}) file.Comment(line);
+  for (const char* line : {"!", "! Muscles"}) file.Comment(line);
+  for (const auto& muscle : model.muscles) {
+    // A statement too long to read back, or a name it cannot hold, is refused rather than cut.
+    if (!muscle->WriteMuscleText(file.Text())) file.Refuse("the muscle " + muscle->name);
+  }
+  file.Comment("!");
   if (!file.Ok()) return std::nullopt;
   return out.str();
 }

@@ -38,24 +38,25 @@ bool CSegment_Hybrid_Base::WriteModelText(ModelTextStream& text) {
   }
   // Written in both definitions, so that a model text keeps the flag whichever it is.
   text.AppendValue("kinematics_only", kinematicOnly ? "TRUE" : "FALSE");
-  if (graphics) {
+  if (graphicsModel) {
+    const GeometryPlacement g = graphicsModel->Placement();
     const auto differs = [](const std::array<float, 3>& values, float standard) {
       return values[0] != standard || values[1] != standard || values[2] != standard;
     };
-    if (differs(graphics->rotation, 0.0f)) {
-      text.AppendFloat("Graphics_RotX", graphics->rotation[0]);
-      text.AppendFloat("Graphics_RotY", graphics->rotation[1]);
-      text.AppendFloat("Graphics_RotZ", graphics->rotation[2]);
+    if (differs(g.rotation, 0.0f)) {
+      text.AppendFloat("Graphics_RotX", g.rotation[0]);
+      text.AppendFloat("Graphics_RotY", g.rotation[1]);
+      text.AppendFloat("Graphics_RotZ", g.rotation[2]);
     }
-    if (differs(graphics->scale, 1.0f)) {
-      text.AppendFloat("Graphics_ScaleX", graphics->scale[0]);
-      text.AppendFloat("Graphics_ScaleY", graphics->scale[1]);
-      text.AppendFloat("Graphics_ScaleZ", graphics->scale[2]);
+    if (differs(g.scale, 1.0f)) {
+      text.AppendFloat("Graphics_ScaleX", g.scale[0]);
+      text.AppendFloat("Graphics_ScaleY", g.scale[1]);
+      text.AppendFloat("Graphics_ScaleZ", g.scale[2]);
     }
-    if (differs(graphics->translation, 0.0f)) {
-      text.AppendFloat("Graphics_TransX", graphics->translation[0]);
-      text.AppendFloat("Graphics_TransY", graphics->translation[1]);
-      text.AppendFloat("Graphics_TransZ", graphics->translation[2]);
+    if (differs(g.offset, 0.0f)) {
+      text.AppendFloat("Graphics_TransX", g.offset[0]);
+      text.AppendFloat("Graphics_TransY", g.offset[1]);
+      text.AppendFloat("Graphics_TransZ", g.offset[2]);
     }
   }
   if (inertiaShape == kShapeCylinder) text.AppendFloat("depth", segmentDepth);

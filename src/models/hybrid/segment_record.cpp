@@ -6,9 +6,11 @@
 #include "core/record_io.h"
 #include "core/strings.h"
 #include "expression/named_metrics.h"
+#include "geometry/geometry_factory.h"
 #include "models/core/link_model_base.h"
 #include "models/core/record_refusal.h"
 #include "models/hybrid/segment_ksx.h"
+#include "workspace/document/document_globals.h"
 
 namespace {
 
@@ -234,63 +236,88 @@ void CSegment_KSX::SerializeRecord(RecordIo& io) {
   SerializeFloats(io, v, kIKSecondTag, ikReservedVector.data(), 3);
   // Group 9: graphics.
   if (io.IsStoring()) {
-    const int32_t kind = graphics && graphicsType >= 1 && graphicsType <= 6 ? graphicsType : 0;
+    GraphicsModel* g = graphicsModel.get();
+    const int32_t kind = g != nullptr && graphicsType >= 1 && graphicsType <= 6 ? graphicsType : 0;
     io.WriteInt(kTag, kind);
     if (kind != 0) {
       SerializeFloats(io, v, kTag, axisMatrix.data(), 9);
       WriteChars(io, graphicsFile);
       WriteChars(io, materialFile);
-      SerializeFloats(io, v, kTag, graphics->rotation.data(), 3);
-      SerializeFloats(io, v, kTag, graphics->scale.data(), 3);
-      SerializeFloats(io, v, kTag, graphics->translation.data(), 3);
-      io.WriteFloat(kScaleTag, graphics->unitScale);
-      io.WriteBool(kTag, graphics->secondPart);
-      if (graphics->secondPart) {
-        SerializeBoundedInts(io, v, kTag, graphics->ints);
-        io.WriteString(kTag, graphics->firstText);
-        io.WriteInt(kTag, graphics->firstFlag);
-        io.WriteString(kTag, graphics->secondText);
-        io.WriteInt(kTag, graphics->lastInts[0]);
-        io.WriteInt(kTag, graphics->lastInts[1]);
+      GeometryPlacement placement = g->Placement();
+      SerializeFloats(io, v, kTag, placement.rotation.data(), 3);
+      SerializeFloats(io, v, kTag, placement.scale.data(), 3);
+      SerializeFloats(io, v, kTag, placement.offset.data(), 3);
+      io.WriteFloat(kScaleTag, placement.uniformScale);
+      // The colour map.
+      io.WriteBool(kTag, g->colorBySignal);
+      if (g->colorBySignal) {
+        io.WriteInt(kTag, static_cast<int32_t>(g->valueColors.size()));
+        for (uint32_t colour : g->valueColors) io.WriteInt(kTag, static_cast<int32_t>(colour));
+        io.WriteString(kTag, g->colorSignalName);
+        io.WriteInt(kTag, g->colorSignalProcessed);
+        io.WriteString(kTag, g->colorSignalFolder);
+        io.WriteInt(kTag, g->colorSignalType);
+        io.WriteInt(kTag, g->colorSignalComponent);
       }
-      // Shapes are not stored with the workspace.
-      io.WriteBool(kEmbeddedTag, false);
+      io.WriteBool(kEmbeddedTag, g_bEmbedSegmentGraphics);
+      if (g_bEmbedSegmentGraphics) g->SerializeEmbedded(io);
     }
   } else {
     int32_t kind = 0;
     io.ReadInt(v, kTag, kind);
-    if (graphics && graphicsType != kind) graphics.reset();
-    if (!graphics) {
-      DetermineGraphicsType();
-      if (kind >= 1 && kind <= 6) graphics.emplace();
-    }
     if (kind < 1 || kind > 6) kind = 0;
     if (kind != 0) {
       float orientation[9];
       SerializeFloats(io, v, kTag, orientation, 9);
       if (!ReadChars(io, v, graphicsFile) || !ReadChars(io, v, materialFile)) return;
-      if (!graphicsFile.empty()) ReloadGraphicsModel();
-      GraphicsPlacement placement;
+      GeometryPlacement placement;
       SerializeFloats(io, v, kTag, placement.rotation.data(), 3);
       SerializeFloats(io, v, kTag, placement.scale.data(), 3);
-      SerializeFloats(io, v, kTag, placement.translation.data(), 3);
-      io.ReadFloat(v, kScaleTag, placement.unitScale);
-      io.ReadBool(v, kTag, placement.secondPart);
-      if (placement.secondPart) {
-        if (!SerializeBoundedInts(io, v, kTag, placement.ints)) return;
-        io.ReadString(v, kTag, placement.firstText);
-        bool flag = false;
-        io.ReadBool(v, kTag, flag);
-        placement.firstFlag = flag ? 1 : 0;
-        io.ReadString(v, kTag, placement.secondText);
-        io.ReadInt(v, kTag, placement.lastInts[0]);
-        io.ReadInt(v, kTag, placement.lastInts[1]);
+      SerializeFloats(io, v, kTag, placement.offset.data(), 3);
+      io.ReadFloat(v, kScaleTag, placement.uniformScale);
+      bool mapped = false;
+      std::vector<int32_t> colours;
+      std::string signalName, signalFolder;
+      int32_t processed = 0, signalType = 0, component = 0;
+      io.ReadBool(v, kTag, mapped);
+      if (mapped) {
+        if (!SerializeBoundedInts(io, v, kTag, colours)) return;
+        io.ReadString(v, kTag, signalName);
+        io.ReadInt(v, kTag, processed);
+        io.ReadString(v, kTag, signalFolder);
+        io.ReadInt(v, kTag, signalType);
+        io.ReadInt(v, kTag, component);
       }
-      if (!graphics) graphics.emplace();
-      *graphics = placement;
       bool embedded = false;
       io.ReadBool(v, kEmbeddedTag, embedded);
-      if (embedded) return FailNotSupported(io, "segment geometry stored inside the workspace (segment " + name + ")");
+      if (io.Failed()) return;
+      // Embedded geometry is read instead of the file; otherwise the file is loaded.
+      graphicsModel.reset();
+      DetermineGraphicsType();
+      if (embedded) {
+        graphicsModel = kw::geometry::CreateGraphicsModel(kind);
+        if (!graphicsModel)
+          return FailNotSupported(io, "segment geometry of kind " + std::to_string(kind) + " (segment " + name + ")");
+        graphicsType = kind;
+        graphicsModel->SetLoadRotation(axisMatrix.data());
+        graphicsModel->m_FileVersion = v;
+        graphicsModel->SerializeEmbedded(io);
+        if (io.Failed()) return;
+        graphicsNeedsReload = false;
+      } else {
+        graphicsNeedsReload = true;
+        ReloadGraphicsModel();
+      }
+      if (GraphicsModel* g = graphicsModel.get()) {
+        g->SetPlacement(placement);
+        g->colorBySignal = mapped;
+        g->valueColors.assign(colours.begin(), colours.end());
+        g->colorSignalName = signalName;
+        g->colorSignalProcessed = processed;
+        g->colorSignalFolder = signalFolder;
+        g->colorSignalType = signalType;
+        g->colorSignalComponent = component;
+      }
     }
   }
   if (io.Failed()) return;

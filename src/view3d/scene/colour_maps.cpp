@@ -176,10 +176,10 @@ std::string ColourAssignmentText(IDrawableLinkModel& model) {
   for (size_t j = 0; j < segments.size(); ++j) out += FormatStdString("SEGMENT_%d=%s\n", static_cast<int>(j), segments[j].c_str());
   std::vector<std::string> muscles;
   for (int32_t m = 0; m < model.MuscleCount(); ++m) {
-    const ColourMappingRecord* r = model.MuscleColourMapping(m);
-    if (r == nullptr || !r->mappingOn) continue;
+    ColourMappingRecord r;
+    if (!model.GetMuscleColourMapping(m, r) || !r.mappingOn) continue;
     const std::string name = model.MuscleName(m);
-    WriteSection(out, "Muscle", name, r->signalName, r->signalType, r->processed, r->folder, r->component, r->colours);
+    WriteSection(out, "Muscle", name, r.signalName, r.signalType, r.processed, r.folder, r.component, r.colours);
     muscles.push_back(name);
   }
   out += "\n[Muscle Names]\n";
@@ -209,16 +209,17 @@ void ApplyColourAssignments(const CIniFile& file, IDrawableLinkModel& model) {
   }
   for (const std::string& name : ListedNames(file, "Muscle Names", "MUSCLE_%d")) {
     const int32_t index = model.FindMuscle(name);
-    ColourMappingRecord* r = index < 0 ? nullptr : model.MuscleColourMapping(index);
-    if (r == nullptr) continue;
+    ColourMappingRecord r;
+    if (index < 0 || !model.GetMuscleColourMapping(index, r)) continue;
     const ReadMapping m = ReadSection(file, "Muscle " + name);
-    r->mappingOn = true;
-    r->signalName = m.name;
-    r->signalType = m.type;
-    r->processed = m.processed;
-    r->folder = m.folder;
-    r->component = m.component;
-    r->colours = m.colours;
+    r.mappingOn = true;
+    r.signalName = m.name;
+    r.signalType = m.type;
+    r.processed = m.processed;
+    r.folder = m.folder;
+    r.component = m.component;
+    r.colours = m.colours;
+    model.SetMuscleColourMapping(index, r);
   }
 }
 

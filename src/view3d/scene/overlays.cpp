@@ -1,4 +1,5 @@
 // Centre-of-pressure markers, muscles, and the golf club and ball paths of the 3D scene.
+#include <algorithm>
 #include <cmath>
 
 #include "core/strings.h"
@@ -112,17 +113,29 @@ void Scene::DrawMuscles(IDrawSink& sink, IDrawableLinkModel* model) {
   ZIdCapDataFile* file = drawingFile_ != nullptr ? drawingFile_ : workspace_.ActiveFile();
   if (model == nullptr || file == nullptr || !Options().Get(VIEW_OPTION_MUSCLES)) return;
   const bool lines = Options().Get(VIEW_OPTION_MUSCLES_AS_LINES);
-  for (int32_t m = 0; m < model->MuscleCount(); ++m) {
+  // Picking range 6 follows the last range drawn before.
+  const bool selection = sink.IsSelectionMode();
+  int32_t base = 0;
+  for (int32_t range = 1; range <= 5; ++range) {
+    int32_t first = 0, last = -1;
+    GetPickRange(range, first, last);
+    base = std::max(base, last);
+  }
+  const int32_t count = model->MuscleCount();
+  SetPickRange(6, base + 1, selection ? base + count : base);
+  for (int32_t m = 0; m < count; ++m) {
     float minimum = 0, maximum = 0, value = 0;
-    const ColourMappingRecord* mapping = model->MuscleColourMapping(m);
-    if (Options().Get(VIEW_OPTION_SEGMENT_COLORIZATION) && mapping != nullptr && mapping->mappingOn &&
-        sceneMode_ == kSceneAnimation) {
-      const ColourValue v = MappedSignalValue(*file, mapping->signalName, mapping->signalType, mapping->processed,
-                                              mapping->folder, mapping->component, currentFrame);
+    ColourMappingRecord mapping;
+    if (Options().Get(VIEW_OPTION_SEGMENT_COLORIZATION) && model->GetMuscleColourMapping(m, mapping) &&
+        mapping.mappingOn && sceneMode_ == kSceneAnimation) {
+      const ColourValue v = MappedSignalValue(*file, mapping.signalName, mapping.signalType, mapping.processed,
+                                              mapping.folder, mapping.component, currentFrame);
       minimum = v.minimum, maximum = v.maximum, value = v.value;
     }
+    if (selection) sink.LoadName(static_cast<uint32_t>(base + 1 + m));
     model->DrawMuscle(sink, *this, *file, m, currentFrame, minimum, maximum, value, lines);
   }
+  if (selection && count > 0) sink.LoadName(0);
 }
 
 void Scene::DrawGolfClub(IDrawSink& sink, IDrawableLinkModel* model) {

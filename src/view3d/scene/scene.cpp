@@ -333,6 +333,7 @@ void Scene::DrawBuildingView(IDrawSink& sink, RenderMode mode, IDrawableLinkMode
   request.joints = options.Get(VIEW_OPTION_JOINTS);
   request.landmarks = options.Get(VIEW_OPTION_LANDMARKS);
   request.muscles = options.Get(VIEW_OPTION_MUSCLES);
+  request.musclesAsLines = options.Get(VIEW_OPTION_MUSCLES_AS_LINES);
   request.mode = mode;
   request.jointSize = sizes.Get(DrawingSizes::kJoint);
   request.labels = state_.targetLabels[0];

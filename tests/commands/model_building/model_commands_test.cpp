@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstdlib>
 #include <fstream>
 #include <memory>
 #include <string>
@@ -16,6 +17,7 @@
 #include "data/motionfile/motion_file.h"
 #include "data/row.h"
 #include "models/core/classic_segment.h"
+#include "models/core/muscle.h"
 #include "models/hybrid/hybrid_model.h"
 #include "models/hybrid/link_models.h"
 #include "models/hybrid/model_template.h"
@@ -307,6 +309,67 @@ TEST_F(ModelCommands, SaveModelTemplateFailsOnAnEmptyPathOrAFailedWrite) {
   RunText("Save_Model_Template\n/MODEL_TEMPLATE=" + scratch.File("x.mdh") + "\n;\n");
   EXPECT_EQ(ErrorCount(), 0);
   EXPECT_TRUE(Logged("\tCALIBRATION_FILE\t=\t/trials/static.c3d"));
+}
+
+// Muscle_KSX creates and rewrites a muscle; a saved template states it, and applying the template
+// to a fresh model creates it again.
+TEST_F(ModelCommands, MuscleKsxDefinesMusclesThatATemplateRecreates) {
+  RunText("Muscle_KSX\n/MUSCLE_NAME=GAS\n/ORI_LAN=KNEE_LAT\n/TETHER_LAN=CALF_A+CALF_B\n/INS_LAN=HEEL\n;\n"
+          "Muscle_KSX\n/MUS_NAME=SOL\n/ORI_LAN=SHANK_MID\n/INS_LAN=HEEL\n;\n"
+          "Muscle_KSX\n/MUSCLE_NAME=gas\n/ORI_LAN=KNEE_MED\n/TETHER_LAN=CALF_A\n/INS_LAN=HEEL\n"
+          "/MUSCLES_IN_GROUP=SOL\n;\n");
+  ASSERT_EQ(ErrorCount(), 0);
+  ASSERT_EQ(model->muscles.size(), 2u);
+  const CMuscle& gas = *model->muscles[0];
+  EXPECT_EQ(gas.path, (std::vector<std::string>{"KNEE_MED", "CALF_A", "HEEL"})) << "rewritten in place";
+  EXPECT_EQ(gas.groupMembers, (std::vector<std::string>{"SOL"}));
+  EXPECT_EQ(model->muscles[1]->path, (std::vector<std::string>{"SHANK_MID", "HEEL"}));
+
+  const std::string path = scratch.File("muscles.mdh");
+  RunText("Save_Model_Template\n/MODEL_TEMPLATE=" + path + "\n;\n");
+  ASSERT_EQ(ErrorCount(), 0);
+  std::ifstream in(path, std::ios::binary);
+  const std::string text(std::istreambuf_iterator<char>(in), {});
+  const size_t muscles = text.find("! Muscles\n");
+  ASSERT_NE(muscles, std::string::npos);
+  EXPECT_NE(text.find("Muscle_KSX\n", muscles), std::string::npos);
+  // The template loader's fuzz seed (checked with the model seeds).
+  if (std::getenv("KESTROVA_WRITE_FUZZ_SEEDS") != nullptr)
+    std::ofstream(std::string(KESTROVA_FUZZ_SEEDS) + "/model_template_load/muscles.mdh", std::ios::binary) << text;
+
+  auto fresh = std::make_unique<LinkModel_Hybrid>(g_pDataTable);
+  LinkModel_Hybrid* copy = fresh.get();
+  copy->SetName("/trials/static.c3d");
+  copy->SetCalibrationFilePath("/trials/static.c3d");
+  workspace.objects->Add(std::move(fresh));
+  g_pWorkspaceModelList->currentModel = copy;
+  RunText("Apply_Model_Template\n/MODEL_TEMPLATE=" + path + "\n;\n");
+  EXPECT_EQ(ErrorCount(), 0);
+  ASSERT_EQ(copy->muscles.size(), 2u);
+  for (size_t i = 0; i < 2; ++i) {
+    EXPECT_EQ(copy->muscles[i]->MuscleText(), model->muscles[i]->MuscleText());
+    EXPECT_EQ(copy->muscles[i]->muscleType, model->muscles[i]->muscleType);
+  }
+  g_pWorkspaceModelList->currentModel = model;
+
+  // No model to hold the muscle: refused with an error line, nothing made.
+  g_pWorkspaceModelList->currentModel = nullptr;
+  for (const char* text : {"Muscle_KSX\n/MUSCLE_NAME=X\n/ORI_LAN=A\n/INS_LAN=B\n;\n",
+                           "Muscle_KSX\n/CALIBRATION_FILE=/trials/none.c3d\n/MUSCLE_NAME=X\n/ORI_LAN=A\n;\n"}) {
+    log = CProcessingLog();
+    RunText(text);
+    EXPECT_GE(ErrorCount(), 1) << text;
+  }
+  g_pWorkspaceModelList->currentModel = model;
+  // A name no statement can hold, and no name at all: refused.
+  for (const char* text : {"Muscle_KSX\n/MUSCLE_NAME=GA\"S\n/ORI_LAN=A\n/INS_LAN=B\n;\n",
+                           "Muscle_KSX\n/ORI_LAN=A\n/INS_LAN=B\n;\n"}) {
+    log = CProcessingLog();
+    RunText(text);
+    EXPECT_GE(ErrorCount(), 1) << text;
+  }
+  EXPECT_GE(ErrorCount(), 1);
+  EXPECT_EQ(model->muscles.size(), 2u);
 }
 
 TEST_F(ModelCommands, AssignModelFileBindsListedFilesAndFallsBackToTheDialog) {

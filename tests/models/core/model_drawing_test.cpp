@@ -12,6 +12,7 @@
 #include "data/signal_types.h"
 #include "models/core/classic_segment.h"
 #include "models/core/link_model_base.h"
+#include "models/core/muscle.h"
 #include "support/recording_draw_sink.h"
 
 namespace {
@@ -147,6 +148,137 @@ TEST_F(ModelDrawing, SegmentsAreReadWithTheirShapeAxisAndPose) {
   EXPECT_FALSE(drawing.HasStaticCalibration());
   EXPECT_EQ(kw::models::DrawingOf(&model), &drawing);
   EXPECT_EQ(kw::models::DrawingOf(nullptr), nullptr);
+}
+
+// A muscle R_HIP -> KNEE -> L_HIP -> ANKLE over a file where R_HIP is a landmark, KNEE and ANKLE
+// targets and L_HIP has no sample at the frame.
+class MuscleDrawing : public ModelDrawing {
+ protected:
+  MuscleDrawing() {
+    AddRow("R_HIP", SignalTypes::LANDMARK, 3, {0.1f, 0.2f, 0.9f});
+    AddRow("KNEE", SignalTypes::TARGET, 5, {0.1f, 0.2f, 0.5f, 0, 0});
+    AddRow("L_HIP", SignalTypes::LANDMARK, 3, {kMissing, 0, 0});
+    AddRow("ANKLE", SignalTypes::TARGET, 5, {0.1f, 0.3f, 0.1f, 0, 0});
+    model.muscles.push_back(std::make_unique<CMuscle>("Vastus", 1));
+    model.muscles[0]->path = {"R_HIP", "KNEE", "L_HIP", "ANKLE"};
+    model.muscles.push_back(std::make_unique<CMuscle>("Short", 1));
+    model.muscles[1]->path = {"KNEE"};
+  }
+  void AddRow(const char* name, SignalType type, int components, std::vector<float> sample) {
+    auto row = std::make_unique<CRow>(file.m_FileName, name, "", type, 0);
+    row->componentsStored = row->componentsUsed = components;
+    row->samples = sample;
+    ASSERT_TRUE(table.AddSignal(row.get()));
+    row.release();
+  }
+  // The diffuse colour of the last muscle drawn.
+  std::array<float, 3> Diffuse() const {
+    return {sink.lastMaterial.diffuse[0], sink.lastMaterial.diffuse[1], sink.lastMaterial.diffuse[2]};
+  }
+};
+
+TEST_F(MuscleDrawing, APathPointWithoutPositionDropsBothSegmentsBesideIt) {
+  IDrawableLinkModel& drawing = model.Drawing();
+  drawing.DrawMuscle(sink, view, file, 0, 1, 0, 0, 0, true);
+  // Only R_HIP -> KNEE: the segments next to L_HIP are not drawn.
+  EXPECT_EQ(sink.Count("begin 0"), 1);
+  ASSERT_EQ(sink.vertices.size(), 2u);
+  EXPECT_FLOAT_EQ(sink.vertices[0][2], 0.9f);
+  EXPECT_FLOAT_EQ(sink.vertices[1][2], 0.5f);
+  EXPECT_TRUE(sink.Has("width 2"));
+  EXPECT_EQ(Diffuse(), (std::array<float, 3>{0, 0.6f, 0.6f}));
+  // As cylinders: one of radius 0.005 with 6 slices and 1 stack.
+  sink.Reset();
+  drawing.DrawMuscle(sink, view, file, 0, 1, 0, 0, 0, false);
+  EXPECT_EQ(sink.Count("cylinder 0.005 0.005 0.4 6 1"), 1);
+  // One point, a frame outside the file, or a muscle the model lacks: nothing.
+  for (const auto& [muscle, frame] : {std::pair{1, 1}, std::pair{0, 2}, std::pair{5, 1}}) {
+    sink.Reset();
+    drawing.DrawMuscle(sink, view, file, muscle, frame, 0, 0, 0, true);
+    EXPECT_EQ(sink.Count("begin"), 0) << muscle << " " << frame;
+  }
+}
+
+TEST_F(MuscleDrawing, ColourComesFromTheTableByValue) {
+  CMuscle& muscle = *model.muscles[0];
+  muscle.colourMapped = true;
+  for (uint32_t i = 0; i < 16; ++i) muscle.colourTable.push_back(i * 17u);  // red 0, 17, ..., 255
+  IDrawableLinkModel& drawing = model.Drawing();
+  const struct {
+    float value;
+    float red;
+  } cases[] = {{10.0f, 1.0f}, {20.0f, 1.0f}, {-5.0f, 0.0f}, {kMissing, 0.0f}, {5.0f, 7 * 17 / 255.0f}};
+  for (const auto& c : cases) {
+    sink.Reset();
+    drawing.DrawMuscle(sink, view, file, 0, 1, 0.0f, 10.0f, c.value, true);
+    EXPECT_FLOAT_EQ(Diffuse()[0], c.red) << c.value;
+  }
+  sink.Reset();
+  drawing.DrawMuscle(sink, view, file, 0, 1, 3.0f, 3.0f, 3.0f, true);
+  EXPECT_EQ(Diffuse(), (std::array<float, 3>{0.4f, 0.3f, 0}));
+  // An empty table keeps the plain material.
+  muscle.colourTable.clear();
+  sink.Reset();
+  drawing.DrawMuscle(sink, view, file, 0, 1, 0.0f, 10.0f, 5.0f, true);
+  EXPECT_EQ(Diffuse(), (std::array<float, 3>{0, 0.6f, 0.6f}));
+  // The colour map travels through the view's record both ways.
+  ColourMappingRecord record;
+  ASSERT_TRUE(drawing.GetMuscleColourMapping(0, record));
+  record.signalName = "EMG";
+  record.colours = {255};
+  drawing.SetMuscleColourMapping(0, record);
+  EXPECT_EQ(muscle.mapSignalName, "EMG");
+  EXPECT_EQ(muscle.colourTable, std::vector<uint32_t>{255});
+  EXPECT_FALSE(drawing.GetMuscleColourMapping(2, record));
+  EXPECT_EQ(drawing.FindMuscle("vastus  "), 0);
+  EXPECT_EQ(drawing.MuscleName(1), "Short");
+}
+
+TEST_F(MuscleDrawing, TheModelDrawsItsMusclesThroughItsLandmarksUnderPickRangeSix) {
+  // Through the located landmarks only: KNEE is none of the model's.
+  model.muscles[0]->path = {"L_HIP", "SACRUM_L", "KNEE", "L_HIP"};
+  model.muscles[1]->path = {"SACRUM_L", "l_hip"};
+  view.ranges[3] = {38, 40};
+  sink.selection = true;
+  ModelDrawRequest request;
+  request.mode = RenderMode::Selection;
+  request.muscles = true;
+  request.landmarks = false;
+  model.Drawing().Draw(sink, view, request);
+  EXPECT_EQ(view.ranges[6], (std::array<int32_t, 2>{41, 42}));
+  EXPECT_EQ(sink.names, (std::vector<uint32_t>{41, 42, 0}));
+  EXPECT_EQ(sink.Count("begin 0"), 2);  // L_HIP-SACRUM_L and SACRUM_L-L_HIP
+  EXPECT_EQ(sink.Count("sphere 0.005 10 10"), 3);
+  EXPECT_TRUE(sink.Has("width 2"));
+  EXPECT_EQ(sink.depth(), 0);
+}
+
+TEST(MusclePath, LengthSumsTheLandmarkDistancesAtTheFrame) {
+  CDataTable table;
+  ZIdCapDataFile file;
+  file.m_FileName = "/trials/walk.c3d";
+  file.m_FrameCount = 2;
+  file.m_pDataTable = &table;
+  table.AddFileEntry(file.m_FileName);
+  const auto add = [&](const char* name, std::vector<float> samples) {
+    auto row = std::make_unique<CRow>(file.m_FileName, name, "", SignalTypes::LANDMARK, 0);
+    row->componentsStored = row->componentsUsed = 3;
+    row->samples = std::move(samples);
+    ASSERT_TRUE(table.AddSignal(row.get()));
+    row.release();
+  };
+  add("A", {0, 0, 0, 0, 0, 0});
+  add("B", {3, 4, 0, kMissing, 0, 0});
+  add("C", {3, 4, 2, 1, 1, 1});
+  CMuscle muscle("M", 1);
+  muscle.path = {"A", "B", "C"};
+  EXPECT_FLOAT_EQ(kw::models::MusclePathLength(muscle, file, 1), 7.0f);
+  EXPECT_EQ(kw::models::MusclePathLength(muscle, file, 2), kMissing) << "B has no sample";
+  EXPECT_EQ(kw::models::MusclePathLength(muscle, file, 3), kMissing);
+  muscle.path = {"A", "NONE"};
+  EXPECT_EQ(kw::models::MusclePathLength(muscle, file, 1), kMissing);
+  muscle.path = {"A"};
+  EXPECT_EQ(kw::models::MusclePathLength(muscle, file, 1), kMissing);
 }
 
 }  // namespace

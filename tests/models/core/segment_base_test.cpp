@@ -7,6 +7,7 @@
 #include <string>
 
 #include "core/settings.h"
+#include "geometry/geometry_io_support.h"
 #include "models/core/classic_segment.h"
 #include "models/core/segment_base.h"
 
@@ -145,27 +146,32 @@ TEST(SegmentBase, AxisOrderFillsOneMissingDirection) {
   }
 }
 
-TEST(SegmentBase, GeometryIsLookedUpInsideTheModelFolderOnly) {
+TEST(SegmentBase, GeometryFilesLoadIntoTheSegmentsGraphicsModel) {
   namespace fs = std::filesystem;
   const fs::path folder =
       fs::temp_directory_path() /
       ("segment_geometry_" + std::to_string(std::chrono::steady_clock::now().time_since_epoch().count()));
   fs::create_directories(folder);
-  std::ofstream(folder / "shape.ksg") << "x";
+  GraphicsModel mesh;
+  FillTwoPartModel(mesh);
+  std::ofstream(folder / "shape.ksg", std::ios::binary) << KsgBytes(ArchiveBlock(mesh), 20130530, 20130530);
+  std::ofstream(folder / "tri.obj") << "v 0 0 0\nv 1 0 0\nv 0 1 0\nf 1 2 3\n";
   kw::core::SetSettingsApplicationPresent(true);
   kw::core::SetSettingsFilePath((folder / "settings.ini").string());
   WriteProfileStdString("Recent Folder", "ModelPath", folder.string() + "/");
   struct Case {
     const char* file;
     int32_t type;
-    bool placed;
+    bool model;
+    size_t faces;
     const char* after;
   } cases[] = {
-      {"shape.obj", 6, true, "shape.ksg"},  // a missing .obj whose .ksg exists switches to it
-      {"shape.ksg", 6, true, "shape.ksg"},
-      {"missing.ksg", 6, false, "missing.ksg"},
-      {"../shape.ksg", 6, false, "../shape.ksg"},  // a name with a folder resolves to nothing
-      {"box.qrm", 4, true, "box.qrm"},             // built-in shapes always load
+      {"shape.obj", 6, true, 3, "shape.ksg"},  // a missing .obj whose .ksg exists switches to it
+      {"shape.ksg", 6, true, 3, "shape.ksg"},
+      {"tri.obj", 2, true, 1, "tri.obj"},        // the material file is missing: default colours
+      {"missing.ksg", 6, true, 0, "missing.ksg"},  // an empty binary shape, with a warning
+      {"missing.obj", 2, false, 0, "missing.obj"},
+      {"box.qrm", 4, false, 0, "box.qrm"},  // no geometry class for the device shapes
   };
   for (const Case& c : cases) {
     CSegment segment;
@@ -173,10 +179,39 @@ TEST(SegmentBase, GeometryIsLookedUpInsideTheModelFolderOnly) {
     segment.materialFile = "material.mtl";
     segment.SetGraphicsFile(nullptr);
     EXPECT_EQ(segment.graphicsType, c.type) << c.file;
-    EXPECT_EQ(segment.graphics.has_value(), c.placed) << c.file;
+    ASSERT_EQ(segment.graphicsModel != nullptr, c.model) << c.file;
+    if (c.model) EXPECT_EQ(segment.graphicsModel->DrawnFaceCount(), c.faces) << c.file;
     EXPECT_EQ(segment.graphicsFile, c.after) << c.file;
     if (std::string(c.file) == "shape.obj") EXPECT_EQ(segment.materialFile, "");
   }
+
+  // A reload keeps the placement; a file that does not load keeps the model (and its placement)
+  // with the reload pending, and no file name leaves no model.
+  CSegment segment;
+  segment.graphicsFile = "shape.ksg";
+  segment.SetGraphicsFile(nullptr);
+  ASSERT_NE(segment.graphicsModel, nullptr);
+  GeometryPlacement placement;
+  placement.rotation = {10, 20, 30};
+  placement.uniformScale = 2.0f;
+  segment.graphicsModel->SetPlacement(placement);
+  segment.graphicsNeedsReload = true;
+  segment.ReloadGraphicsModel();
+  ASSERT_NE(segment.graphicsModel, nullptr);
+  EXPECT_FALSE(segment.graphicsNeedsReload);
+  EXPECT_EQ(segment.graphicsModel->Placement(), placement);
+  EXPECT_EQ(segment.graphicsModel->DrawnFaceCount(), 3u);
+  segment.graphicsFile = "gone.wrl";
+  segment.graphicsNeedsReload = true;
+  segment.ReloadGraphicsModel();
+  ASSERT_NE(segment.graphicsModel, nullptr);
+  EXPECT_TRUE(segment.graphicsNeedsReload);
+  EXPECT_EQ(segment.graphicsModel->graphicsType, kGraphicsVrml);
+  EXPECT_EQ(segment.graphicsModel->Placement(), placement);
+  segment.graphicsFile.clear();
+  segment.ReloadGraphicsModel();
+  EXPECT_EQ(segment.graphicsModel, nullptr);
+  EXPECT_FALSE(segment.graphicsNeedsReload);
   fs::remove_all(folder);
 }
 

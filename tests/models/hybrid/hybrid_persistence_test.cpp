@@ -1,8 +1,13 @@
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <functional>
 
+#include "core/scratch_folder.h"
+#include "core/settings.h"
+#include "geometry/geometry_io_support.h"
 #include "hybrid_test_support.h"
+#include "workspace/document/document_globals.h"
 #include "models/core/record_refusal.h"
 #include "models/hybrid/segment_ksx.h"
 #include "platform/scripted_user_interface.h"
@@ -54,6 +59,12 @@ std::unique_ptr<LinkModel_Hybrid> RichModel(CDataTable& table) {
   segment->currentOrigin = {0.1f, 0.2f, 0.3f};
   segment->trackingLocalPositions[1] = {0.01f, 0.02f, 0.03f};
   segment->isBuilt = 1;
+  CProcessingLog muscles;
+  CMuscle* rectus = kw::models::DefineMuscle(*model, "Rectus", "HIP", {"T1"}, "T2", {}, muscles);
+  rectus->colourMapped = true;
+  rectus->colourTable = {0x0000FF, 0x00FF00};
+  rectus->mapSignalName = "EMG";
+  kw::models::DefineMuscle(*model, "Quads", "", {}, "", {"Rectus"}, muscles);
   return model;
 }
 
@@ -79,6 +90,9 @@ void ExpectRoundTrip(Write write, Read read) {
   copy->virtualTargets = model->virtualTargets;
   EXPECT_EQ(hybridtest::RawBytes(*copy), before);
   EXPECT_TRUE(copy->reuseStoredIKResults);
+  ASSERT_EQ(copy->muscles.size(), 2u);
+  EXPECT_EQ(copy->muscles[0]->colourTable, model->muscles[0]->colourTable);
+  EXPECT_EQ(copy->muscles[1]->groupMembers, std::vector<std::string>{"Rectus"});
 }
 
 TEST(HybridPersistence, RawFlavourRoundTrip) {
@@ -168,6 +182,126 @@ TEST(HybridPersistence, TheArchiveFlavourRaisesOnAnUnknownKind) {
   CMemFile file(bytes);
   CArchive ar(&file, CArchive::load);
   EXPECT_THROW(copy.Serialize(ar), CArchiveException);
+}
+
+// A thigh with a Wavefront mesh from the model folder, a placement and a colour map.
+class SegmentGeometryRecord : public ::testing::Test {
+ protected:
+  SegmentGeometryRecord() {
+    kw::core::SetSettingsFilePath(folder.File("settings.ini"));
+    kw::core::SetSettingsApplicationPresent(true);
+    WriteProfileStdString("Recent Folder", "ModelPath", folder.path());
+    folder.Write("thigh.obj", "v 0 0 0\nv 0.1 0 0\nv 0 0.1 0\nv 0 0 0.1\nusemtl skin\nf 1 2 3\nf 1 3 4\n");
+    folder.Write("thigh.mtl", "newmtl skin\nKd 1 0.5 0.5\n");
+    model = RichModel(table);
+    model->virtualTargets.clear();  // they read back as landmarks, which the byte comparison would see
+    thigh = model->FindBodySegment("RTH");
+    thigh->graphicsFile = "thigh.obj";
+    thigh->materialFile = "thigh.mtl";
+    thigh->graphicsNeedsReload = true;
+    thigh->ReloadGraphicsModel();
+    GraphicsModel& g = *thigh->graphicsModel;
+    GeometryPlacement placement;
+    placement.rotation = {0, 90, 0};
+    placement.offset = {0.01f, 0.02f, 0.03f};
+    placement.uniformScale = 1.5f;
+    g.SetPlacement(placement);
+    g.colorBySignal = true;
+    g.valueColors = {0x0000FF, 0xFF0000};
+    g.colorSignalName = "RTH_Angle";
+    g.colorSignalComponent = 2;
+  }
+  ~SegmentGeometryRecord() override {
+    g_bEmbedSegmentGraphics = true;
+    kw::core::SetSettingsFilePath("");
+  }
+  // The model read back from its own bytes in the flavour.
+  std::unique_ptr<LinkModel_Hybrid> ReadBack(bool raw) {
+    auto copy = std::make_unique<LinkModel_Hybrid>();
+    copy->dataTable = &table;
+    if (raw) {
+      const std::string bytes = hybridtest::RawBytes(*model);
+      std::filesystem::remove(folder.File("thigh.obj"));
+      CRawStream stream;
+      stream.OpenMemory(bytes);
+      EXPECT_TRUE(copy->SerializeRaw(stream));
+      EXPECT_EQ(stream.BytesLeft(), 0);
+    } else {
+      const std::vector<std::uint8_t> bytes = hybridtest::ArchiveBytes(*model);
+      std::filesystem::remove(folder.File("thigh.obj"));
+      CMemFile file(bytes);
+      CArchive ar(&file, CArchive::load);
+      copy->Serialize(ar);
+      EXPECT_EQ(file.GetPosition(), bytes.size());
+    }
+    return copy;
+  }
+  ScratchFolder folder;
+  CDataTable table;
+  std::unique_ptr<LinkModel_Hybrid> model;
+  CSegment_Base* thigh = nullptr;
+};
+
+TEST_F(SegmentGeometryRecord, EmbeddedGeometryReadsBackByteForByteWithoutItsFile) {
+  ASSERT_NE(thigh->graphicsModel, nullptr);
+  ASSERT_EQ(thigh->graphicsModel->DrawnFaceCount(), 2u);
+  for (const bool raw : {true, false}) {
+    SCOPED_TRACE(raw ? "raw" : "archive");
+    folder.Write("thigh.obj", "v 0 0 0\nv 0.1 0 0\nv 0 0.1 0\nv 0 0 0.1\nusemtl skin\nf 1 2 3\nf 1 3 4\n");
+    auto copy = ReadBack(raw);
+    const CSegment_Base* read = copy->FindBodySegment("RTH");
+    ASSERT_NE(read, nullptr);
+    ASSERT_NE(read->graphicsModel, nullptr) << "the mesh comes from the workspace";
+    EXPECT_FALSE(read->graphicsNeedsReload);
+    const GraphicsModel& g = *read->graphicsModel;
+    EXPECT_EQ(g.DrawnFaceCount(), 2u);
+    EXPECT_EQ(g.Placement(), thigh->graphicsModel->Placement());
+    EXPECT_TRUE(g.colorBySignal);
+    EXPECT_EQ(g.valueColors, thigh->graphicsModel->valueColors);
+    EXPECT_EQ(g.colorSignalName, "RTH_Angle");
+    EXPECT_EQ(g.colorSignalComponent, 2);
+    // The block, and the whole model, write the same bytes again (the raw flavour holds the base
+    // block only, the archive adds the kind's own records).
+    if (raw) {
+      EXPECT_TRUE(RawStreamBytes(*read->graphicsModel) == RawStreamBytes(*thigh->graphicsModel));
+      const std::string again = hybridtest::RawBytes(*copy), before = hybridtest::RawBytes(*model);
+      EXPECT_TRUE(again == before) << hybridtest::FirstDifference(again, before);
+    } else {
+      const std::string again = ArchiveBlock(*read->graphicsModel), before = ArchiveBlock(*thigh->graphicsModel);
+      EXPECT_TRUE(again == before) << hybridtest::FirstDifference(again, before);
+      const std::vector<std::uint8_t> a = hybridtest::ArchiveBytes(*copy), b = hybridtest::ArchiveBytes(*model);
+      EXPECT_TRUE(a == b) << hybridtest::FirstDifference(std::string(a.begin(), a.end()), std::string(b.begin(), b.end()));
+    }
+  }
+}
+
+TEST_F(SegmentGeometryRecord, WithoutEmbeddingTheFileIsLoadedAgain) {
+  const size_t embedded = hybridtest::RawBytes(*model).size();
+  g_bEmbedSegmentGraphics = false;
+  EXPECT_LT(hybridtest::RawBytes(*model).size(), embedded);
+  for (const bool raw : {true, false}) {
+    SCOPED_TRACE(raw ? "raw" : "archive");
+    // The file is there when the model reads (ReadBack removes it afterwards).
+    folder.Write("thigh.obj", "v 0 0 0\nv 0.1 0 0\nv 0 0.1 0\nusemtl skin\nf 1 2 3\n");
+    const std::string bytes = hybridtest::RawBytes(*model);
+    auto copy = std::make_unique<LinkModel_Hybrid>();
+    copy->dataTable = &table;
+    if (raw) {
+      CRawStream stream;
+      stream.OpenMemory(bytes);
+      ASSERT_TRUE(copy->SerializeRaw(stream));
+    } else {
+      const std::vector<std::uint8_t> archive = hybridtest::ArchiveBytes(*model);
+      CMemFile file(archive);
+      CArchive ar(&file, CArchive::load);
+      copy->Serialize(ar);
+    }
+    const CSegment_Base* read = copy->FindBodySegment("RTH");
+    ASSERT_NE(read->graphicsModel, nullptr);
+    EXPECT_EQ(read->graphicsModel->DrawnFaceCount(), 1u) << "the file as it is now";
+    EXPECT_EQ(read->graphicsModel->Placement(), thigh->graphicsModel->Placement());
+    EXPECT_EQ(read->graphicsModel->valueColors, thigh->graphicsModel->valueColors);
+  }
 }
 
 }  // namespace

@@ -1,6 +1,8 @@
 // Centre-of-pressure markers, muscles, golf paths, and the calibration targets of a static model.
 #include <cmath>
 
+#include "core/ini_file.h"
+#include "view3d/scene/colour_maps.h"
 #include "view3d/scene/scene_fixture.h"
 
 namespace scene_test {
@@ -29,6 +31,53 @@ TEST_F(SceneTest, MusclesAreDrawnByTheModelAsItsOptionsSay) {
   options->Set(VIEW_OPTION_MUSCLES_AS_LINES, false);
   scene->DrawMuscles(sink, &model);
   EXPECT_EQ(model.drawnMuscles, (std::vector<int32_t>{0, 10}));
+}
+
+// A muscle mapped to a signal is drawn with the signal's range over the file and its value at the
+// frame; in selection mode the muscles take the names after the other ranges (range 6).
+TEST_F(SceneTest, MusclesTakeTheirSignalsRangeAndTheLastPickRange) {
+  workspace.model = &model;
+  model.muscles = 2;
+  AddRow("GAS_ACT", SignalTypes::LINK_MODEL_BASED, "", 3, {1, 0, 0, 5, 0, 0, 3, 0, 0});
+  ColourMappingRecord mapping;
+  mapping.mappingOn = true;
+  mapping.signalName = "GAS_ACT";
+  mapping.signalType = SignalTypes::LINK_MODEL_BASED;
+  mapping.colours = {PackColour(0, 0, 255), PackColour(255, 0, 0)};
+  model.SetMuscleColourMapping(1, mapping);
+  options->Set(VIEW_OPTION_MUSCLES, true);
+  options->Set(VIEW_OPTION_SEGMENT_COLORIZATION, true);
+  scene->SetSceneMode(kw::view3d::kSceneAnimation);
+  scene->currentFrame = 2;
+  scene->SetPickRange(5, 20, 30);
+  sink.selection = true;
+  scene->DrawMuscles(sink, &model);
+  ASSERT_EQ(model.muscleValues.size(), 2u);
+  EXPECT_EQ(model.muscleValues[0], (std::array<float, 3>{0, 0, 0})) << "no mapping: plain";
+  EXPECT_EQ(model.muscleValues[1], (std::array<float, 3>{1, 5, 5}));
+  EXPECT_EQ(sink.names, (std::vector<uint32_t>{31, 32, 0}));
+  int32_t first = 0, last = 0;
+  scene->GetPickRange(6, first, last);
+  EXPECT_EQ(first, 31);
+  EXPECT_EQ(last, 32);
+
+  // The colour-assignment file keeps the mapping under the muscle's name.
+  const std::string text = kw::view3d::ColourAssignmentText(model);
+  EXPECT_NE(text.find("[Muscle Muscle1]\n"), std::string::npos) << text;
+  EXPECT_NE(text.find("\n[Muscle Names]\nNumber_Of_Names=1\nMUSCLE_0=Muscle1\n"), std::string::npos) << text;
+  FakeModel other;
+  other.muscles = 2;
+  CIniFile file(false);
+  std::vector<std::string> messages;
+  file.ParseText(text, messages);
+  kw::view3d::ApplyColourAssignments(file, other);
+  ColourMappingRecord read;
+  ASSERT_TRUE(other.GetMuscleColourMapping(1, read));
+  EXPECT_TRUE(read.mappingOn);
+  EXPECT_EQ(read.signalName, "GAS_ACT");
+  EXPECT_EQ(read.colours, mapping.colours);
+  ASSERT_TRUE(other.GetMuscleColourMapping(0, read));
+  EXPECT_FALSE(read.mappingOn);
 }
 
 TEST_F(SceneTest, GolfPathsTakeTheSwingColoursAndBreakAtGaps) {

@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <map>
 #include <memory>
 #include <string>
 #include <vector>
@@ -75,9 +76,23 @@ class FakeModel : public IDrawableLinkModel {
   }
   std::vector<DrawnVirtualTarget> VirtualTargets() const override { return virtuals; }
   int32_t MuscleCount() const override { return muscles; }
-  void DrawMuscle(IDrawSink&, IView3dState&, ZIdCapDataFile&, int32_t muscle, int32_t, float, float, float,
-                  bool lines) override {
+  std::string MuscleName(int32_t muscle) const override { return "Muscle" + std::to_string(muscle); }
+  int32_t FindMuscle(const std::string& name) const override {
+    for (int32_t m = 0; m < muscles; ++m)
+      if (MuscleName(m) == name) return m;
+    return -1;
+  }
+  bool GetMuscleColourMapping(int32_t muscle, ColourMappingRecord& mapping) const override {
+    if (muscle < 0 || muscle >= muscles) return false;
+    const auto found = muscleMaps.find(muscle);
+    mapping = found != muscleMaps.end() ? found->second : ColourMappingRecord{};
+    return true;
+  }
+  void SetMuscleColourMapping(int32_t muscle, const ColourMappingRecord& mapping) override { muscleMaps[muscle] = mapping; }
+  void DrawMuscle(IDrawSink&, IView3dState&, ZIdCapDataFile&, int32_t muscle, int32_t, float minimum, float maximum,
+                  float value, bool lines) override {
     drawnMuscles.push_back(muscle * 10 + (lines ? 1 : 0));
+    muscleValues.push_back({minimum, maximum, value});
   }
 
   std::unique_ptr<GraphicsModel> geometry;
@@ -86,7 +101,9 @@ class FakeModel : public IDrawableLinkModel {
   std::vector<std::array<float, 4>> calibrated;
   std::vector<DrawnVirtualTarget> virtuals;
   int32_t muscles = 0;
+  std::map<int32_t, ColourMappingRecord> muscleMaps;
   std::vector<int32_t> drawnMuscles;
+  std::vector<std::array<float, 3>> muscleValues;  // minimum, maximum, value handed to each drawing
 };
 
 class FakeWorkspace : public kw::view3d::ISceneWorkspace {
