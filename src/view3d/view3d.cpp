@@ -23,6 +23,7 @@
 #include "platform/user_interface.h"
 #include "platform_qt/image_files.h"
 #include "geometry/stroke_font.h"
+#include "view3d/scene/target_editing.h"
 #include "workspace/file_list.h"
 #include "workspace/model_drawing.h"
 #include "workspace/open_close.h"
@@ -468,12 +469,72 @@ void CView3d::resizeEvent(QResizeEvent* event) {
   if (!fastTimer_) RestartTimer(kFastTickMs);
 }
 
+IDrawableLinkModel* CView3d::StaticTrialModel(int32_t& pointCount) {
+  IDrawableLinkModel* model = workspace_->ActiveModel();
+  if (model == nullptr || !model->HasStaticCalibration()) return nullptr;
+  ZIdCapDataFile* file = workspace_->FindFileByPath(model->CalibrationFilePath());
+  if (file == nullptr) return nullptr;
+  pointCount = file->m_PointsUsed;
+  return model;
+}
+
+bool CView3d::EditStaticTrial(int32_t key, int32_t repeat) {
+  int32_t points = 0;
+  IDrawableLinkModel* model = StaticTrialModel(points);
+  TargetEditModel edits;
+  if (model == nullptr || !model->ReadTargetEdits(points, edits)) return false;
+  std::vector<std::string> messages;
+  auto tell = [](const std::string& text, unsigned style) {
+    kw::platform::MessageBoxRequest box;
+    box.text = text;
+    box.style = style;
+    return kw::platform::UserInterface().ShowMessageBox(box);
+  };
+  bool changed = false;
+  if (key == kKeyDelete) {
+    auto confirm = [&](const std::string& question) {
+      return tell(question, kw::platform::MB_YESNO | kw::platform::MB_ICONEXCLAMATION) == kw::platform::IDYES;
+    };
+    changed = DeleteSelectedVirtualTargets(edits, scene_->selectedTargets, confirm, messages);
+  } else {
+    changed = NudgeSelection(edits, scene_->selectedTargets, scene_->selectedLandmarks, key, std::max(repeat, 1),
+                             shift_, scene_->SceneMode(), messages);
+  }
+  for (const std::string& message : messages) tell(message, kw::platform::MB_OK | kw::platform::MB_ICONEXCLAMATION);
+  if (!changed) return false;
+  model->WriteTargetEdits(edits);
+  if (key == kKeyDelete) {
+    kw::workspace::Views().RefreshSegmentLists();
+    kw::workspace::Views().RebuildTargetTree();
+  }
+  const std::string info = TargetInfo();
+  if (!info.empty()) kw::workspace::Views().SetStatusText(info);
+  if (!fastTimer_) RestartTimer(kFastTickMs);
+  update();
+  return true;
+}
+
+std::string CView3d::TargetInfo() {
+  const int32_t mode = scene_->SceneMode();
+  if (mode == kSceneAnimation || mode == kSceneSimulation || mode == kSceneWalker || !workspace_->StaticTrialShown())
+    return {};
+  int32_t points = 0;
+  IDrawableLinkModel* model = StaticTrialModel(points);
+  TargetEditModel edits;
+  if (model == nullptr || !model->ReadTargetEdits(points, edits)) return {};
+  return TargetInfoText(edits, scene_->selectedTargets);
+}
+
 void CView3d::keyPressEvent(QKeyEvent* event) {
   const int32_t key = VirtualKeyOf(event->key());
   modeKey_ = key >= 'A' && key <= 'Z' ? key : 0;
   if (scene_->SceneMode() != kSceneAnimation) {
     if (key == kKeyShift) shift_ = true;
     if (key == 'S') scene_->framesMoved = scene_->framesMoved != 0 ? 0 : 1;
+    if ((key >= kKeyLeft && key <= kKeyDown) || key == kKeyDelete) {
+      if ((event->modifiers() & Qt::ShiftModifier) != 0) shift_ = true;
+      EditStaticTrial(key, event->count());
+    }
   }
   lastKey_ = key;
   QOpenGLWidget::keyPressEvent(event);

@@ -68,6 +68,14 @@ class CView3d : public QOpenGLWidget,
   const std::string& LastDescription() const { return lastDescription_; }
   bool ShiftHeld() const { return shift_; }
 
+  // --- The static trial's keyboard edits ---
+  // The arrow keys and Delete on the selected virtual targets and landmarks of the active model's
+  // static trial (key a virtual-key code); true when the model changed.
+  bool EditStaticTrial(int32_t key, int32_t repeat);
+  // The status text of the last selected target (" name x, y, z  ", "No Target selected"); empty
+  // outside the building views, without a shown static trial or without a model.
+  std::string TargetInfo();
+
   // --- IAnimationView ---
   bool Exists() const override { return true; }
   int32_t CurrentFrame() const override { return scene_->currentFrame; }
@@ -117,6 +125,8 @@ class CView3d : public QOpenGLWidget,
   // Ends the recording (the file completed with what it holds); a message when one is given.
   void StopRecording(const std::string& message, bool error = false);
   bool MakeContextCurrent();
+  // The model whose static trial is shown and its calibration file's point count; null for none.
+  IDrawableLinkModel* StaticTrialModel(int32_t& pointCount);
 
   std::unique_ptr<ISceneWorkspace> workspace_;
   std::unique_ptr<Scene> scene_;

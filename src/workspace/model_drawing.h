@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "data/motionfile/draw_sink.h"
+#include "workspace/target_edits.h"
 #include "workspace/workspace_model.h"
 
 class GraphicsModel;
@@ -102,6 +103,16 @@ class IDrawableLinkModel {
   // The display flag of a target number (0 hidden); virtual target k has number count + 1 + k.
   virtual int32_t TargetDisplayFlag(int32_t /*number*/) const { return 1; }
   virtual std::vector<DrawnVirtualTarget> VirtualTargets() const { return {}; }
+
+  // --- The static trial's keyboard edits ---
+  // An editable copy of the calibrated targets, virtual targets, display flags, landmarks,
+  // segment tracking numbers and laboratory axes; pointCount is the calibration file's. False for
+  // a model without a static trial.
+  virtual bool ReadTargetEdits(int32_t /*pointCount*/, kw::workspace::TargetEditModel& /*edits*/) const {
+    return false;
+  }
+  // Takes back the virtual targets, display flags, landmarks and tracking numbers of the copy.
+  virtual void WriteTargetEdits(const kw::workspace::TargetEditModel& /*edits*/) {}
 
   // --- The drawing the model does itself ---
   virtual void Draw(IDrawSink& /*sink*/, IView3dState& /*view*/, const ModelDrawRequest& /*request*/) {}

@@ -30,6 +30,8 @@ class LinkModelDrawing : public IDrawableLinkModel {
   std::string LandmarkName(int32_t index) const override;
   bool CalibratedTarget(int32_t number, float xyzd[4]) const override;
   std::vector<DrawnVirtualTarget> VirtualTargets() const override;
+  bool ReadTargetEdits(int32_t pointCount, kw::workspace::TargetEditModel& edits) const override;
+  void WriteTargetEdits(const kw::workspace::TargetEditModel& edits) override;
 
   void Draw(IDrawSink& sink, IView3dState& view, const ModelDrawRequest& request) override;
   void DrawLandmarksForFile(IDrawSink& sink, IView3dState& view, ZIdCapDataFile& file, int32_t frame,
