@@ -8,6 +8,12 @@
 #include "app/dialog_bars.h"
 #include "controls/input_dialogs.h"
 #include "app/main_frame.h"
+#include "app/video_window.h"
+#include "data/motionfile/motion_file.h"
+#include "view3d/dialogs/export_animation_dialogs.h"
+#include "view3d/dialogs/synchronized_files_dialog.h"
+#include "workspace/animation_view.h"
+#include "workspace/file_list.h"
 #include "controls/results_windows.h"
 #include "core/message_boxes.h"
 #include "datatree/ui/data_tree_bar.h"
@@ -61,6 +67,24 @@ void RegisterDocumentWindowCommands(CommandTarget& t, CKestrovaDoc& doc) {
   t.On(33087, [&doc](int) { doc.OnExportOpenSimMotion(); });
   t.On(33232, [&doc](int) { doc.OnExportOpenSimMotionNoCleanUp(); });
 
+  // The menu's animation exports need the 3D view.
+  t.On(32850, [](int id) {
+    if (!kw::workspace::AnimationView().Exists()) return ShowNotAvailable(id);
+    CExportAviFile dialog(g_pWorkspaceFileList != nullptr ? g_pWorkspaceFileList->GetActiveFile() : nullptr,
+                          QApplication::activeWindow());
+    dialog.Run();
+  });
+  t.On(32851, [](int id) {
+    if (!kw::workspace::AnimationView().Exists()) return ShowNotAvailable(id);
+    CExportOpenglToBmp dialog(QApplication::activeWindow());
+    dialog.exec();
+  });
+  t.On(32945, [](int id) {
+    auto* frame = dynamic_cast<DocumentWindowFrame*>(&kw::document::Frame());
+    if (frame == nullptr || frame->View3d().VideoWindow() == nullptr) return ShowNotAvailable(id);
+    frame->View3d().VideoWindow()->ToggleShown();
+  });
+
   for (int32_t id : kw::document::kSharedEmptyCommandIds)
     t.On(id, [&doc](int) { doc.OnSharedEmptyCommand(); });
 }
@@ -105,6 +129,8 @@ QWidget* DocumentWindowFrame::CommandWindow(FrameWindow window) const {
       return camera_.data();
     case FrameWindow::EditReportWindow:
       return editReport_.data();
+    case FrameWindow::SynchronizedMotionFilesWindow:
+      return view3d_->SynchronizedFilesWindow();
     default:
       return nullptr;
   }
@@ -115,6 +141,19 @@ void DocumentWindowFrame::RefreshCameraPerspectiveWindow() {
   SetCameraPerspectiveWindow(camera_.data());
   camera_->SetPipelineCommandMode(false);
   camera_->RefreshControls();
+}
+
+void DocumentWindowFrame::RefreshSynchronizedMotionFilesWindow() {
+  if (CAddModifySynchronizedMotionFilesDlg* window = view3d_->SynchronizedFilesWindow()) window->FillList();
+}
+
+void DocumentWindowFrame::RunSynchronizedVideoFilesDialog() {
+  CAddModifyVideoFiles dialog(&frame_);
+  dialog.exec();
+}
+
+void DocumentWindowFrame::SetVideoFile(const std::string& name) {
+  if (CVideoPlayDlg* video = view3d_->VideoWindow()) video->SetVideoFile(name);
 }
 
 void DocumentWindowFrame::RefreshEditReportItems() {

@@ -24,7 +24,6 @@
 #include "platform_qt/image_files.h"
 #include "geometry/stroke_font.h"
 #include "view3d/scene/target_editing.h"
-#include "workspace/file_list.h"
 #include "workspace/model_drawing.h"
 #include "workspace/open_close.h"
 
@@ -107,13 +106,11 @@ CView3d::CView3d(QWidget* parent, std::unique_ptr<ISceneWorkspace> workspace)
   connect(&timer_, &QTimer::timeout, this, [this] { Tick(); });
   RestartTimer(kIdleTickMs);
   kw::workspace::SetAnimationView(this);
-  kw::workspace::SetSyncFilesPanel(this);
 }
 
 CView3d::~CView3d() {
   timer_.stop();
   if (&kw::workspace::AnimationView() == this) kw::workspace::SetAnimationView(nullptr);
-  if (&kw::workspace::SyncFilesPanel() == this) kw::workspace::SetSyncFilesPanel(nullptr);
   if (avi_) avi_->Close();
   if (state_ != nullptr) state_->setupProjection = previousSetup_;
   if (ownState_ && g_pView3dState == ownState_.get()) {
@@ -298,32 +295,6 @@ void CView3d::StopRecording(const std::string& message, bool error) {
   box.text = text;
   box.style = kw::platform::MB_OK | (error ? kw::platform::MB_ICONERROR : kw::platform::MB_ICONINFORMATION);
   kw::platform::UserInterface().ShowMessageBox(box);
-}
-
-void CView3d::SetFileStartFrame(const std::string& fileName, int32_t startFrame) {
-  auto& files = scene_->synchronizedFiles;
-  auto same = [&](const SynchronizedFile& f) {
-    if (f.name.size() != fileName.size()) return false;
-    for (size_t i = 0; i < fileName.size(); ++i)
-      if (std::tolower(static_cast<unsigned char>(f.name[i])) != std::tolower(static_cast<unsigned char>(fileName[i])))
-        return false;
-    return true;
-  };
-  auto found = std::find_if(files.begin(), files.end(), same);
-  if (found == files.end()) {
-    files.push_back({fileName});
-    found = files.end() - 1;
-  }
-  found->startFrame = startFrame;
-  // The default colour by the file's row: its place among the workspace's sorted names.
-  size_t row = static_cast<size_t>(found - files.begin());
-  if (g_pWorkspaceFileList != nullptr) {
-    const auto& names = g_pWorkspaceFileList->sortedNames;
-    for (size_t i = 0; i < names.size(); ++i) {
-      if (names[i] == fileName) row = i;
-    }
-  }
-  found->colour = SynchronizedDefaultColour(row);
 }
 
 PickHits CView3d::SelectionPass(int32_t x, int32_t y) {

@@ -29,10 +29,7 @@ enum ViewKey : int32_t { kKeyShift = 16, kKeyLeft = 37, kKeyUp = 38, kKeyRight =
 // The virtual-key code of a Qt key (0 for the others; letters are their capitals).
 int32_t VirtualKeyOf(int qtKey);
 
-class CView3d : public QOpenGLWidget,
-                public IPlaybackView,
-                public kw::workspace::IAnimationView,
-                public kw::workspace::ISyncFilesPanel {
+class CView3d : public QOpenGLWidget, public IPlaybackView, public kw::workspace::IAnimationView {
   Q_OBJECT
  public:
   // workspace: what the scene reads (the document when null).
@@ -87,10 +84,6 @@ class CView3d : public QOpenGLWidget,
   bool RecordingArmed() const override { return recording_.Armed(); }
   void DisarmRecording() override { StopRecording(""); }
   const kw::workspace::VideoRecordingRequest& RecordingRequest() const { return recordingRequest_; }
-
-  // --- ISyncFilesPanel ---
-  void ClearSynchronizedFiles() override { scene_->synchronizedFiles.clear(); }
-  void SetFileStartFrame(const std::string& fileName, int32_t startFrame) override;
 
   // --- IPlaybackView ---
   bool CaptureRate() const override { return captureRate_; }
