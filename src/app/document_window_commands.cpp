@@ -12,7 +12,9 @@
 #include "data/motionfile/motion_file.h"
 #include "view3d/dialogs/export_animation_dialogs.h"
 #include "view3d/dialogs/synchronized_files_dialog.h"
+#include "pipeline/command_dialogs.h"
 #include "workspace/animation_view.h"
+#include "workspace/colour_map_request.h"
 #include "workspace/file_list.h"
 #include "controls/results_windows.h"
 #include "core/message_boxes.h"
@@ -46,6 +48,7 @@ void RegisterDocumentWindowCommands(CommandTarget& t, CKestrovaDoc& doc) {
   onWindow(33060, FrameWindow::CreateEventWindow, [&doc] { doc.OnToggleCreateEvent(); });
   onWindow(32935, FrameWindow::CameraPerspectiveWindow, [&doc] { doc.OnSetCameraPerspective(); });
   onWindow(33025, FrameWindow::SynchronizedMotionFilesWindow, [&doc] { doc.OnSynchronizedMotionFiles(); });
+  t.On(32944, [&doc](int) { doc.OnSynchronizedVideoFiles(); });
   onWindow(33071, FrameWindow::ActiveFilesWindow, [&doc] { doc.OnViewActiveFiles(); });
   onWindow(33080, FrameWindow::OptionsSheet, [&doc] { doc.OnPreferences(); });
   t.On(33053, [&doc](int) { doc.OnToggleRealTimeFullScreen(); });
@@ -78,6 +81,10 @@ void RegisterDocumentWindowCommands(CommandTarget& t, CKestrovaDoc& doc) {
     if (!kw::workspace::AnimationView().Exists()) return ShowNotAvailable(id);
     CExportOpenglToBmp dialog(QApplication::activeWindow());
     dialog.exec();
+  });
+  t.On(32900, [](int) {
+    kw::workspace::ColourMapSignalPreset none;
+    kw::pipeline::RunCommandDialog(none);
   });
   t.On(32945, [](int id) {
     auto* frame = dynamic_cast<DocumentWindowFrame*>(&kw::document::Frame());

@@ -3,6 +3,7 @@
 #include "app/camera_view_dialog.h"
 #include "app/file_tags_dialog.h"
 #include "commands/file_management/selection_tag_commands.h"
+#include "data/data_table.h"
 #include "data/motionfile/motion_file.h"
 #include "dialogs/animation_export_dialogs.h"
 #include "dialogs/affine_landmark_dialog.h"
@@ -15,6 +16,10 @@
 #include "dialogs/signal_filter_dialog.h"
 #include "pipeline/command_dialogs.h"
 #include "reports/ui/report_view.h"
+#include "view3d/dialogs/colour_map_dialog.h"
+#include "workspace/colour_map_request.h"
+#include "workspace/model_drawing.h"
+#include "workspace/open_close.h"
 #include "workspace/file_list.h"
 #include "workspace/object_list.h"
 
@@ -68,6 +73,20 @@ void InstallFileTagsDialog() {
   });
 }
 
+// "Map Colors to Signal Values" on the active model, from the menu or the data tree.
+void InstallColourMapDialog() {
+  kw::pipeline::SetCommandDialog<kw::workspace::ColourMapSignalPreset>([](kw::workspace::ColourMapSignalPreset& preset) {
+    auto isCalibration = [](const std::string& path) {
+      return g_pWorkspaceFileList != nullptr && g_pWorkspaceFileList->FindCalibrationFileByPath(path) != nullptr;
+    };
+    CMapSegmentToColorMap dialog(kw::workspace::AsDrawableModel(GetCurrentModel()), g_pDataTable,
+                                 QApplication::activeWindow(), isCalibration);
+    if (!dialog.Initialize(preset)) return false;
+    dialog.exec();
+    return true;
+  });
+}
+
 }  // namespace
 
 void InstallProgramCommandDialogs() {
@@ -84,6 +103,7 @@ void InstallProgramCommandDialogs() {
   kw::dialogs::InstallComputeModelBasedDataDialog();
   kw::dialogs::InstallFileCommandDialogs();
   InstallFileTagsDialog();
+  InstallColourMapDialog();
   kw::dialogs::InstallAffineLandmarkDialog();
 }
 
