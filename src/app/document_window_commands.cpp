@@ -14,7 +14,7 @@
 #include "view3d/dialogs/synchronized_files_dialog.h"
 #include "pipeline/command_dialogs.h"
 #include "workspace/animation_view.h"
-#include "workspace/colour_map_request.h"
+#include "workspace/model_item_dialogs.h"
 #include "workspace/file_list.h"
 #include "controls/results_windows.h"
 #include "core/message_boxes.h"

@@ -17,7 +17,8 @@
 #include "pipeline/command_dialogs.h"
 #include "reports/ui/report_view.h"
 #include "view3d/dialogs/colour_map_dialog.h"
-#include "workspace/colour_map_request.h"
+#include "view3d/dialogs/geometry_transform_dialog.h"
+#include "workspace/model_item_dialogs.h"
 #include "workspace/model_drawing.h"
 #include "workspace/open_close.h"
 #include "workspace/file_list.h"
@@ -73,8 +74,9 @@ void InstallFileTagsDialog() {
   });
 }
 
-// "Map Colors to Signal Values" on the active model, from the menu or the data tree.
-void InstallColourMapDialog() {
+// "Map Colors to Signal Values" (from the menu or the data tree) and "Rotate / Scale Segments" on
+// the active model.
+void InstallModelItemDialogs() {
   kw::pipeline::SetCommandDialog<kw::workspace::ColourMapSignalPreset>([](kw::workspace::ColourMapSignalPreset& preset) {
     auto isCalibration = [](const std::string& path) {
       return g_pWorkspaceFileList != nullptr && g_pWorkspaceFileList->FindCalibrationFileByPath(path) != nullptr;
@@ -82,6 +84,12 @@ void InstallColourMapDialog() {
     CMapSegmentToColorMap dialog(kw::workspace::AsDrawableModel(GetCurrentModel()), g_pDataTable,
                                  QApplication::activeWindow(), isCalibration);
     if (!dialog.Initialize(preset)) return false;
+    dialog.exec();
+    return true;
+  });
+  kw::pipeline::SetCommandDialog<kw::workspace::SegmentGeometryRequest>([](kw::workspace::SegmentGeometryRequest& request) {
+    CRotateScaleSegment dialog(kw::workspace::AsDrawableModel(GetCurrentModel()), request.segment,
+                               QApplication::activeWindow());
     dialog.exec();
     return true;
   });
@@ -103,7 +111,7 @@ void InstallProgramCommandDialogs() {
   kw::dialogs::InstallComputeModelBasedDataDialog();
   kw::dialogs::InstallFileCommandDialogs();
   InstallFileTagsDialog();
-  InstallColourMapDialog();
+  InstallModelItemDialogs();
   kw::dialogs::InstallAffineLandmarkDialog();
 }
 

@@ -13,7 +13,7 @@
 
 #include "view3d/scene/colour_map_items.h"
 #include "view3d/scene/colour_maps.h"
-#include "workspace/colour_map_request.h"
+#include "workspace/model_item_dialogs.h"
 
 class CDataTable;
 class QComboBox;
