@@ -286,5 +286,17 @@ TEST(PlayRangeMarkers, PressesGrabTheNearerMarkerAndDragsKeepThemApart) {
   EXPECT_EQ(s.first, 999);
 }
 
+TEST(PlayRangeMarkers, TypedRangesAndTheReleasedThumbStayInsideTheRange) {
+  EXPECT_EQ(CommitFirstFrame(0, 1, 50), 1);
+  EXPECT_EQ(CommitFirstFrame(50, 1, 50), 49);
+  EXPECT_EQ(CommitFirstFrame(7, 1, 1), 1) << "a one-frame range keeps frame 1";
+  EXPECT_EQ(CommitLastFrame(10, 10, 300), 11);
+  EXPECT_EQ(CommitLastFrame(999, 10, 300), 300);
+  EXPECT_EQ(CommitLastFrame(1, 1, 1), 1);
+  EXPECT_EQ(ReleasedFrame(3, 10, 20), 10);
+  EXPECT_EQ(ReleasedFrame(20, 10, 20), 20);
+  EXPECT_EQ(ReleasedFrame(15, 10, 20), 15);
+}
+
 }  // namespace
 }  // namespace kw::view3d
