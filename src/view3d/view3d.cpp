@@ -23,6 +23,7 @@
 #include "platform/user_interface.h"
 #include "platform_qt/image_files.h"
 #include "geometry/stroke_font.h"
+#include "view3d/scene/pick_followers.h"
 #include "view3d/scene/target_editing.h"
 #include "workspace/model_drawing.h"
 #include "workspace/open_close.h"
@@ -325,6 +326,11 @@ int32_t CView3d::PickAt(bool keepExisting, int32_t x, int32_t y) {
   scene_->selectedSegments = lists.segments;
   scene_->highlightedMuscles = lists.muscles;
   selectedJoints_ = lists.joints;
+  if (hits.hitCount > 0) {
+    const kw::view3d::PickedPoint point = kw::view3d::PickedPointOf(outcome, *workspace_, scene_->currentFrame);
+    pickedPosition_ = point.position;
+    kw::view3d::FollowPick(outcome, point, kw::view3d::PickFollowers());
+  }
   update();
   return outcome.result;
 }

@@ -9,6 +9,7 @@
 #include <QOpenGLWidget>
 #include <QTimer>
 
+#include <array>
 #include <memory>
 #include <string>
 
@@ -63,6 +64,8 @@ class CView3d : public QOpenGLWidget, public IPlaybackView, public kw::workspace
   // hit (or nothing can be described: no static file or no model segments).
   bool DescribePickedItem(int32_t x, int32_t y);
   const std::string& LastDescription() const { return lastDescription_; }
+  // The position of the last pick that had hits ((0, 0, 0) when it selected no target or landmark).
+  const std::array<float, 3>& PickedPosition() const { return pickedPosition_; }
   bool ShiftHeld() const { return shift_; }
 
   // --- The static trial's keyboard edits ---
@@ -138,6 +141,7 @@ class CView3d : public QOpenGLWidget, public IPlaybackView, public kw::workspace
   bool shift_ = false;
   int32_t lastKey_ = 0;
   std::string lastDescription_;
+  std::array<float, 3> pickedPosition_{0, 0, 0};
   IndexList selectedJoints_;
   RecordingSession recording_;
   int32_t waitingTicks_ = 0;

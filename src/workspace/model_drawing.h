@@ -98,6 +98,10 @@ class IDrawableLinkModel {
   virtual int32_t CalibratedTargetCount() const { return 0; }
   // The name of landmark `index` of the model's list (picking range 5); empty for none.
   virtual std::string LandmarkName(int32_t /*index*/) const { return {}; }
+  // The location of landmark `index`; false when it has none.
+  virtual bool LandmarkLocation(int32_t /*index*/, float /*xyz*/[3]) const { return false; }
+  // The standing-trial location of the named landmark; false when the model has none.
+  virtual bool StaticLandmarkLocation(const std::string& /*name*/, float /*xyz*/[3]) const { return false; }
   // x, y, z and the calibration deviation (negative: not drawn) of target number 1 ...
   virtual bool CalibratedTarget(int32_t /*number*/, float /*xyzd*/[4]) const { return false; }
   // The display flag of a target number (0 hidden); virtual target k has number count + 1 + k.

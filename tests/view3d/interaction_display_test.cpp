@@ -16,9 +16,11 @@
 #include "road/road_fixture.h"
 #include "road/road_model.h"
 #include "view3d/scene/avi_writer.h"
+#include "view3d/scene/pick_followers.h"
 #include "view3d/scene/scene_fixture.h"
 #include "view3d/view3d.h"
 #include "workspace/animation_view.h"
+#include "workspace/model_drawing.h"
 #include "workspace/open_close.h"
 
 namespace scene_test {
@@ -98,6 +100,28 @@ TEST_F(ViewInteractionTest, AClickNamesAndSelectsAMarkerShiftAddsOneAndTheFloorI
   QTest::mouseClick(view, Qt::LeftButton, {}, QPoint(3, 3));
   EXPECT_EQ(views.status, "Ready");
   EXPECT_EQ(view->SceneRef().selectedTargets.size(), 2u) << "a click on nothing changes no list";
+}
+
+// A click in event processing takes the marker's position at the view's frame and gives it, with
+// the marker's name, to a shown Add Muscle dialog.
+TEST_F(ViewInteractionTest, AClickedMarkerGoesWithItsPositionToTheShownAddMuscleDialog) {
+  struct MuscleDialog : kw::view3d::IPickFollowers {
+    bool AddMuscleVisible() const override { return true; }
+    void GiveMusclePoint(const std::string& name, const std::array<float, 3>& position) override {
+      given.push_back(name + FormatStdString(" %.2f %.2f %.2f", position[0], position[1], position[2]));
+    }
+    std::vector<std::string> given;
+  } dialog;
+  kw::view3d::SetPickFollowers(&dialog);
+  workspace.mode = 1;
+  if (!ShowView()) {
+    kw::view3d::SetPickFollowers(nullptr);
+    GTEST_SKIP() << "needs an X server with OpenGL";
+  }
+  QTest::mouseClick(view, Qt::LeftButton, {}, Project(0.5f, 0.2f, 0.3f));
+  kw::view3d::SetPickFollowers(nullptr);
+  EXPECT_EQ(dialog.given, (std::vector<std::string>{"LHEE 0.50 0.20 0.30"}));
+  EXPECT_EQ(view->PickedPosition(), (std::array<float, 3>{0.5f, 0.2f, 0.3f}));
 }
 
 TEST_F(ViewInteractionTest, ASegmentOfTrianglesAndQuadsIsPickedWithoutDisplayLists) {
@@ -322,6 +346,17 @@ TEST(ViewInteractionOnSample26, ArrowKeysMoveAVirtualTargetAndALabLandmarkAndDel
   lab->calibrationOnly = true;
   lab->location = {0.0f, 0.5f, 1.0f};
   const int32_t labIndex = model->FindLandmarkIndex("KEY_LAB");
+  {  // what a pick of the landmark reads: its location, also as the standing-trial location
+    IDrawableLinkModel* drawn = kw::workspace::AsDrawableModel(model);
+    ASSERT_NE(drawn, nullptr);
+    float at[3] = {0, 0, 0}, standingAt[3] = {0, 0, 0};
+    ASSERT_TRUE(drawn->LandmarkLocation(labIndex, at));
+    EXPECT_EQ(std::vector<float>(at, at + 3), (std::vector<float>{0.0f, 0.5f, 1.0f}));
+    ASSERT_TRUE(drawn->StaticLandmarkLocation("KEY_LAB", standingAt));
+    EXPECT_EQ(std::vector<float>(standingAt, standingAt + 3), (std::vector<float>{0.0f, 0.5f, 1.0f}));
+    EXPECT_FALSE(drawn->LandmarkLocation(-1, at));
+    EXPECT_FALSE(drawn->StaticLandmarkLocation("NO_SUCH_LANDMARK", at));
+  }
 
   CViewOptions options;
   g_pViewOptions = &options;

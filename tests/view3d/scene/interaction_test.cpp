@@ -62,8 +62,13 @@ TEST(Picking, ClickRulesOfEachKind) {
 
   PickHits segment{1, -1, 2};
   PickAt(lists, segment, false, false);
-  EXPECT_EQ(PickAt(lists, segment, false, true).result, 2);
+  const PickOutcome kept = PickAt(lists, segment, false, true);
+  EXPECT_EQ(kept.result, 2);
+  EXPECT_FALSE(kept.added || kept.removed);
   EXPECT_EQ(lists.segments.size(), 1u) << "keepExisting keeps a picked segment";
+  EXPECT_TRUE(PickAt(lists, segment, false, false).removed);
+  EXPECT_TRUE(lists.segments.empty());
+  PickAt(lists, segment, false, false);
 
   PickHits landmarkA{1, -1, -1, -1, -1, 5}, landmarkB{1, -1, -1, -1, -1, 6};
   PickAt(lists, landmarkA, true, false);
