@@ -131,12 +131,7 @@ TEST_F(AnimatePairRoad, TheTrialsPlayAlignedOnTheSequenceAtTheirOffsetStartFrame
   // standing trial's own frame as the walking trial plays.
   ASSERT_TRUE(rows_.ModifyRowValue(row, 1, "1"));
   ASSERT_EQ(list_[0].offset[0], 1.0f);
-  struct PublishedOptions {
-    PublishedOptions() : previous(g_pViewOptions) { g_pViewOptions = &options; }
-    ~PublishedOptions() { g_pViewOptions = previous; }
-    CViewOptions options;
-    CViewOptions* previous;
-  } published;
+  PublishedViewOptions published;
   published.options.Set(VIEW_OPTION_TARGETS, true);
   kw::view3d::DocumentSceneWorkspace scenery;
   scenery.SetSceneReady();

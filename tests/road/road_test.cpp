@@ -423,12 +423,7 @@ TEST_F(Road, AnkleKneeAndHipMomentsFollowTheStance) {
 TEST_F(Road, TheViewDrawsTheSegmentsWhereTheyFollowTheMarkers) {
   ZIdCapDataFile* walking = workspace_->Walking();
   ASSERT_NE(walking, nullptr);
-  struct PublishedOptions {
-    PublishedOptions() : previous(g_pViewOptions) { g_pViewOptions = &options; }
-    ~PublishedOptions() { g_pViewOptions = previous; }
-    CViewOptions options;
-    CViewOptions* previous;
-  } published;
+  PublishedViewOptions published;
   CViewOptions& options = published.options;
   options.Set(VIEW_OPTION_SEGMENT_GEOMETRY, true);
   options.Set(VIEW_OPTION_LANDMARKS, true);

@@ -1,5 +1,5 @@
 // A draw sink that records where each segment shape (cylinder of 30 slices) and each sphere is
-// drawn, in laboratory coordinates.
+// drawn, in laboratory coordinates, and the view options the scene reads in a test.
 #pragma once
 
 #include <algorithm>
@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "support/recording_draw_sink.h"
+#include "view3d/scene/view_options.h"
 
 namespace road {
 
@@ -39,6 +40,16 @@ class ShapeRecorder : public RecordingDrawSink {
     return w;
   }
   Matrix camera = Identity();
+};
+
+// View options the scene reads while the object lives (the previous ones afterwards).
+struct PublishedViewOptions {
+  PublishedViewOptions() : previous(g_pViewOptions) { g_pViewOptions = &options; }
+  ~PublishedViewOptions() { g_pViewOptions = previous; }
+  PublishedViewOptions(const PublishedViewOptions&) = delete;
+  PublishedViewOptions& operator=(const PublishedViewOptions&) = delete;
+  CViewOptions options;
+  CViewOptions* previous;
 };
 
 }  // namespace road

@@ -236,20 +236,28 @@ TEST_F(ViewInteractionTest, ARecordingWritesTheRangeOneFramePerTickAndFfprobeAgr
 
 namespace {
 
+// Model > Create > Hybrid Model on the standing trial of sample 26, defined as the road's lower
+// body and built; null when no model was made.
+LinkModel_Hybrid* BuildLowerBodyModel(road::RoadWorkspace& w) {
+  w.dialogs.open = road::StandingPath();
+  w.views.selectedModel = road::StandingPath();
+  w.document->OnCreateHybridModel();
+  LinkModel_Hybrid* model = w.Model();
+  if (model == nullptr) return nullptr;
+  CProcessingLog log = kw::models::NewModelLog();
+  road::DefineLowerBodyModel(*model, log);
+  model->BuildModel(log);
+  return model;
+}
+
 // The walking trial of sample 26 with the lower-body hybrid model calibrated on the standing trial.
 TEST(ViewInteractionOnSample26, AClickOnAMarkerOfTheWalkingTrialNamesItAndTheFloorIsReady) {
   if (QGuiApplication::platformName() == "offscreen") GTEST_SKIP() << "needs an X server";
   if (!std::filesystem::exists(road::StandingPath()) || !std::filesystem::exists(road::WalkingPath()))
     GTEST_SKIP() << "the trials of sample 26 are absent";
   road::RoadWorkspace w;
-  w.dialogs.open = road::StandingPath();
-  w.views.selectedModel = road::StandingPath();
-  w.document->OnCreateHybridModel();
-  LinkModel_Hybrid* model = w.Model();
+  LinkModel_Hybrid* model = BuildLowerBodyModel(w);
   ASSERT_NE(model, nullptr);
-  CProcessingLog log = kw::models::NewModelLog();
-  road::DefineLowerBodyModel(*model, log);
-  model->BuildModel(log);
   OpenFileIntoWorkspace(road::WalkingPath());
   w.dialogs.assign = [&w, model] {
     if (ZIdCapDataFile* walking = w.Walking()) model->AssignToMotionFile(*walking);
@@ -326,14 +334,8 @@ TEST(ViewInteractionOnSample26, ArrowKeysMoveAVirtualTargetAndALabLandmarkAndDel
   if (QGuiApplication::platformName() == "offscreen") GTEST_SKIP() << "needs an X server";
   if (!std::filesystem::exists(road::StandingPath())) GTEST_SKIP() << "the trials of sample 26 are absent";
   road::RoadWorkspace w;
-  w.dialogs.open = road::StandingPath();
-  w.views.selectedModel = road::StandingPath();
-  w.document->OnCreateHybridModel();
-  LinkModel_Hybrid* model = w.Model();
+  LinkModel_Hybrid* model = BuildLowerBodyModel(w);
   ASSERT_NE(model, nullptr);
-  CProcessingLog log = kw::models::NewModelLog();
-  road::DefineLowerBodyModel(*model, log);
-  model->BuildModel(log);
   ZIdCapDataFile* standing = w.Standing();
   ASSERT_NE(standing, nullptr);
   const int32_t points = standing->m_PointsUsed;

@@ -31,6 +31,21 @@ QPushButton* ExportButton(QDialog* dialog, int id, const char* text) {
   return button;
 }
 
+// The Export (default) and Cancel buttons at the right of a grid row; Export runs the dialog's Export.
+template <typename Dialog>
+void AddExportButtons(Dialog* dialog, QGridLayout* grid, int row, int columns) {
+  auto* buttons = new QHBoxLayout;
+  QPushButton* exportButton = ExportButton(dialog, 1083, "Export");
+  exportButton->setDefault(true);
+  QPushButton* cancel = ExportButton(dialog, kw::controls::kIdCancel, "Cancel");
+  buttons->addStretch();
+  buttons->addWidget(exportButton);
+  buttons->addWidget(cancel);
+  grid->addLayout(buttons, row, 0, 1, columns);
+  QObject::connect(exportButton, &QPushButton::clicked, dialog, [dialog] { dialog->Export(); });
+  QObject::connect(cancel, &QPushButton::clicked, dialog, &QDialog::reject);
+}
+
 }  // namespace
 
 // ============================== AVI ==============================
@@ -39,41 +54,31 @@ CExportAviFile::CExportAviFile(ZIdCapDataFile* file, QWidget* parent) : QDialog(
   setObjectName(QString::fromStdString(kw::controls::DialogName(218)));
   setWindowTitle("Export AVI File");
   auto* grid = new QGridLayout(this);
-  auto edit = [this, grid](int id, const char* label, int row) {
-    auto* box = new QLineEdit(this);
+  // A box with its id and label in a row of the grid.
+  auto labelled = [this, grid](auto* box, int id, const char* label, int row) {
     box->setObjectName(ExportName(id));
-    box->setValidator(new QIntValidator(0, 2147483647, box));
     auto* text = new QLabel(label, this);
     text->setBuddy(box);
     grid->addWidget(text, row, 0);
     grid->addWidget(box, row, 1);
     return box;
+  };
+  auto edit = [this, labelled](int id, const char* label, int row) {
+    auto* box = new QLineEdit(this);
+    box->setValidator(new QIntValidator(0, 2147483647, box));
+    return labelled(box, id, label, row);
   };
   start_ = edit(1076, "Start Frame", 0);
   end_ = edit(1075, "End Frame", 1);
-  auto combo = [this, grid](int id, const char* label, int row) {
+  auto combo = [this, labelled](int id, const char* label, int row) {
     auto* box = new QComboBox(this);
-    box->setObjectName(ExportName(id));
     box->setEditable(true);
     box->setInsertPolicy(QComboBox::NoInsert);
-    auto* text = new QLabel(label, this);
-    text->setBuddy(box);
-    grid->addWidget(text, row, 0);
-    grid->addWidget(box, row, 1);
-    return box;
+    return labelled(box, id, label, row);
   };
   rates_ = combo(1028, "Frame Rate (fps)", 2);
   sizes_ = combo(1906, "Output Size", 3);
-  auto* buttons = new QHBoxLayout;
-  QPushButton* exportButton = ExportButton(this, 1083, "Export");
-  exportButton->setDefault(true);
-  QPushButton* cancel = ExportButton(this, kw::controls::kIdCancel, "Cancel");
-  buttons->addStretch();
-  buttons->addWidget(exportButton);
-  buttons->addWidget(cancel);
-  grid->addLayout(buttons, 4, 0, 1, 2);
-  connect(exportButton, &QPushButton::clicked, this, [this] { Export(); });
-  connect(cancel, &QPushButton::clicked, this, &QDialog::reject);
+  AddExportButtons(this, grid, 4, 2);
   chooseFile = [this] {
     QString path = QFileDialog::getSaveFileName(this, "Save As", QString(), "AVI Files (*.avi);;All Files (*)");
     if (!path.isEmpty() && !path.contains('.')) path += ".avi";
@@ -159,17 +164,8 @@ CExportOpenglToBmp::CExportOpenglToBmp(QWidget* parent) : QDialog(parent) {
   grid->addWidget(name_, 0, 1);
   QPushButton* browse = ExportButton(this, 1129, "Browse");
   grid->addWidget(browse, 0, 2);
-  auto* buttons = new QHBoxLayout;
-  QPushButton* exportButton = ExportButton(this, 1083, "Export");
-  exportButton->setDefault(true);
-  QPushButton* cancel = ExportButton(this, kw::controls::kIdCancel, "Cancel");
-  buttons->addStretch();
-  buttons->addWidget(exportButton);
-  buttons->addWidget(cancel);
-  grid->addLayout(buttons, 1, 0, 1, 3);
+  AddExportButtons(this, grid, 1, 3);
   connect(browse, &QPushButton::clicked, this, [this] { Browse(); });
-  connect(exportButton, &QPushButton::clicked, this, [this] { Export(); });
-  connect(cancel, &QPushButton::clicked, this, &QDialog::reject);
   chooseFile = [this] {
     return QFileDialog::getOpenFileName(this, "Open", QString(),
                                         "Portable Network Graphic File (*.png);;Bitmap File (*.bmp);;JPEG File "
