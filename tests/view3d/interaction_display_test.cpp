@@ -341,7 +341,7 @@ TEST(ViewInteractionOnSample26, ArrowKeysMoveAVirtualTargetAndALabLandmarkAndDel
   const int32_t points = standing->m_PointsUsed;
   const float offset[3] = {0.1f, 0.0f, 0.0f};
   const size_t virtuals = model->virtualTargets.size();
-  ASSERT_EQ(model->AddNamedVirtualTarget("vKEY", 1, offset, 1), -1);
+  ASSERT_EQ(model->AddNamedVirtualTarget("vKEY", 1, offset, 0), -1);  // it hides its parent
   const int32_t number = points + 1 + static_cast<int32_t>(virtuals);
   CLandmarkItem* lab = model->AddLandmark("KEY_LAB", "lab", {"0.0", "0.5", "x + 1"}, false);
   ASSERT_NE(lab, nullptr);
@@ -352,6 +352,8 @@ TEST(ViewInteractionOnSample26, ArrowKeysMoveAVirtualTargetAndALabLandmarkAndDel
     IDrawableLinkModel* drawn = kw::workspace::AsDrawableModel(model);
     ASSERT_NE(drawn, nullptr);
     float at[3] = {0, 0, 0}, standingAt[3] = {0, 0, 0};
+    EXPECT_EQ(drawn->TargetDisplayFlag(1), 0) << "the virtual target's parent is hidden";
+    EXPECT_EQ(drawn->TargetDisplayFlag(number), 1);
     ASSERT_TRUE(drawn->LandmarkLocation(labIndex, at));
     EXPECT_EQ(std::vector<float>(at, at + 3), (std::vector<float>{0.0f, 0.5f, 1.0f}));
     ASSERT_TRUE(drawn->StaticLandmarkLocation("KEY_LAB", standingAt));
@@ -418,6 +420,7 @@ TEST(ViewInteractionOnSample26, ArrowKeysMoveAVirtualTargetAndALabLandmarkAndDel
     EXPECT_EQ(ui.boxes[0].text, "Are you sure you want to delete virtual target vKEY?");
     EXPECT_EQ(model->virtualTargets.size(), virtuals);
     EXPECT_TRUE(scene.selectedTargets.empty());
+    EXPECT_EQ(kw::workspace::AsDrawableModel(model)->TargetDisplayFlag(1), 1) << "the parent is shown again";
   }
   g_pViewOptions = nullptr;
 }

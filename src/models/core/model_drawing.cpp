@@ -134,6 +134,13 @@ bool LinkModelDrawing::CalibratedTarget(int32_t number, float xyzd[4]) const {
   return true;
 }
 
+int32_t LinkModelDrawing::TargetDisplayFlag(int32_t number) const {
+  // The static trial's target-use flags; numbers past them are shown.
+  const LinkModelWithStaticBase* base = StaticBase(model_);
+  if (base == nullptr || number < 0 || static_cast<size_t>(number) >= base->targetInUse.size()) return 1;
+  return base->targetInUse[static_cast<size_t>(number)];
+}
+
 std::vector<DrawnVirtualTarget> LinkModelDrawing::VirtualTargets() const {
   std::vector<DrawnVirtualTarget> targets;
   if (const LinkModelWithStaticBase* base = StaticBase(model_)) {

@@ -31,6 +31,7 @@ class LinkModelDrawing : public IDrawableLinkModel {
   bool LandmarkLocation(int32_t index, float xyz[3]) const override;
   bool StaticLandmarkLocation(const std::string& name, float xyz[3]) const override;
   bool CalibratedTarget(int32_t number, float xyzd[4]) const override;
+  int32_t TargetDisplayFlag(int32_t number) const override;
   std::vector<DrawnVirtualTarget> VirtualTargets() const override;
   bool ReadTargetEdits(int32_t pointCount, kw::workspace::TargetEditModel& edits) const override;
   void WriteTargetEdits(const kw::workspace::TargetEditModel& edits) override;
