@@ -4,14 +4,13 @@
 
 #include <QCoreApplication>
 #include <QElapsedTimer>
-#include <QProcess>
 #include <QRadioButton>
-#include <QStandardPaths>
 
 #include <cmath>
 #include <fstream>
 
 #include "support/modal_dialog_driver.h"
+#include "support/test_clip.h"
 #include "platform/scripted_user_interface.h"
 
 namespace {
@@ -201,14 +200,9 @@ double WaitForPosition(IVideoPlayer& player, double seconds) {
 // A two-second clip made by ffmpeg runs with the animation and seeks to each frame stepped while
 // paused, through the program's own media player.
 TEST(VideoWindowMediaPlayer, ATwoSecondClipPlaysWithTheAnimationAndSeeksWhenSteppingPaused) {
-  const QString ffmpeg = QStandardPaths::findExecutable("ffmpeg");
-  if (ffmpeg.isEmpty()) GTEST_SKIP() << "ffmpeg is not installed";
+  if (!kw::test::FfmpegInstalled()) GTEST_SKIP() << "ffmpeg is not installed";
   const QString clip = QString::fromStdString(::testing::TempDir()) + "two_seconds.avi";
-  QProcess make;
-  make.start(ffmpeg, {"-v", "error", "-y", "-f", "lavfi", "-i", "testsrc=duration=2:size=160x120:rate=25", "-c:v",
-                      "mjpeg", "-q:v", "5", clip});
-  ASSERT_TRUE(make.waitForFinished(30000));
-  ASSERT_EQ(make.exitCode(), 0) << make.readAllStandardError().toStdString();
+  ASSERT_EQ(kw::test::MakeTwoSecondClip(clip), "");
 
   kw::platform::ScriptedUserInterface ui;
   CVideoPlayDlg window;

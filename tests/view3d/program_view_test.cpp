@@ -2,8 +2,6 @@
 // plays the trial with its markers, platforms and force vectors.
 #include <gtest/gtest.h>
 
-#include <QProcess>
-#include <QStandardPaths>
 #include <QTest>
 
 #include <cmath>
@@ -18,6 +16,7 @@
 #include "app/video_window.h"
 #include "data/motionfile/motion_file.h"
 #include "support/recording_draw_sink.h"
+#include "support/test_clip.h"
 #include "view3d/view3d.h"
 #include "workspace/document/document_globals.h"
 #include "workspace/document/kestrova_doc.h"
@@ -32,6 +31,15 @@ class ProgramViewTest : public ShellTest {
   ProgramViewTest() { CMainFrame::SetView3dFactory([](QWidget* parent) { return kw::view3d::CreateView3d(parent); }); }
   ~ProgramViewTest() override { CMainFrame::SetView3dFactory({}); }
   void TearDown() override { app.ExitInstance(); }
+  // The program shown with the walking trial open; null when it did not start.
+  CMainFrame* StartWithTheWalkingTrial() {
+    kw::app::CKestrovaApp::Options options;
+    options.showWindow = true;
+    options.document = &session->Adapter();
+    options.programFolder = settings.folder.path();
+    options.frameCreated = [this](CMainFrame& created) { session->AttachFrame(created); };
+    return app.InitInstance({"kestrova", "-nologo", kWalking}, options) ? app.MainFrame() : nullptr;
+  }
 
   CatalogueHandOver catalogue;
   std::unique_ptr<kw::app::ProgramSession> session = std::make_unique<kw::app::ProgramSession>();
@@ -41,13 +49,7 @@ class ProgramViewTest : public ShellTest {
 TEST_F(ProgramViewTest, TheWalkingTrialPlaysWithItsMarkersPlatformsAndVectors) {
   if (!std::filesystem::exists(kWalking)) GTEST_SKIP() << "sample file absent: " << kWalking;
   if (!kw::view3d::CanShowOpenGLView()) GTEST_SKIP() << "no OpenGL view on this platform";
-  kw::app::CKestrovaApp::Options options;
-  options.showWindow = true;
-  options.document = &session->Adapter();
-  options.programFolder = settings.folder.path();
-  options.frameCreated = [this](CMainFrame& created) { session->AttachFrame(created); };
-  ASSERT_TRUE(app.InitInstance({"kestrova", "-nologo", kWalking}, options));
-  CMainFrame* frame = app.MainFrame();
+  CMainFrame* frame = StartWithTheWalkingTrial();
   ASSERT_NE(frame, nullptr);
   frame->resize(1280, 1000);
   auto* view = dynamic_cast<kw::view3d::CView3d*>(frame->View3d());
@@ -89,22 +91,11 @@ TEST_F(ProgramViewTest, TheWalkingTrialPlaysWithItsMarkersPlatformsAndVectors) {
 TEST_F(ProgramViewTest, TheTrialsVideoPlaysWithTheAnimationAndSeeksOnPausedSteps) {
   if (!std::filesystem::exists(kWalking)) GTEST_SKIP() << "sample file absent: " << kWalking;
   if (!kw::view3d::CanShowOpenGLView()) GTEST_SKIP() << "no OpenGL view on this platform";
-  const QString ffmpeg = QStandardPaths::findExecutable("ffmpeg");
-  if (ffmpeg.isEmpty()) GTEST_SKIP() << "ffmpeg is not installed";
+  if (!kw::test::FfmpegInstalled()) GTEST_SKIP() << "ffmpeg is not installed";
   const QString clip = QString::fromStdString(settings.folder.File("walking.avi"));
-  QProcess make;
-  make.start(ffmpeg, {"-v", "error", "-y", "-f", "lavfi", "-i", "testsrc=duration=2:size=160x120:rate=25", "-c:v",
-                      "mjpeg", "-q:v", "5", clip});
-  ASSERT_TRUE(make.waitForFinished(30000));
-  ASSERT_EQ(make.exitCode(), 0) << make.readAllStandardError().toStdString();
+  ASSERT_EQ(kw::test::MakeTwoSecondClip(clip), "");
 
-  kw::app::CKestrovaApp::Options options;
-  options.showWindow = true;
-  options.document = &session->Adapter();
-  options.programFolder = settings.folder.path();
-  options.frameCreated = [this](CMainFrame& created) { session->AttachFrame(created); };
-  ASSERT_TRUE(app.InitInstance({"kestrova", "-nologo", kWalking}, options));
-  CMainFrame* frame = app.MainFrame();
+  CMainFrame* frame = StartWithTheWalkingTrial();
   ASSERT_NE(frame, nullptr);
   ASSERT_TRUE(QTest::qWaitForWindowExposed(frame));
   frame->SwitchToMode(1, false);
