@@ -114,9 +114,12 @@ void AnimationPlayback::SyncPlayButton(bool playing) {
     play->setIcon(play->style()->standardIcon(playing ? QStyle::SP_MediaPause : QStyle::SP_MediaPlay));
 }
 
+// The play range is the slider's markers; its own range stays the file's frames.
 void AnimationPlayback::SetSliderRange(int32_t first, int32_t last) {
-  if (auto* slider = Control<QSlider>(bar_, 1086)) slider->setRange(first, std::max(first, last));
+  if (bar_ && bar_->TimeSlider() != nullptr) bar_->TimeSlider()->SetSelection(first, std::max(first, last));
 }
+
+bool AnimationPlayback::RangeDragging() const { return bar_ && bar_->TimeSlider() != nullptr && bar_->TimeSlider()->Dragging(); }
 
 void AnimationPlayback::SetSliderPosition(int32_t frame) {
   if (auto* slider = Control<QSlider>(bar_, 1086)) {

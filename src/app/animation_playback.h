@@ -50,6 +50,7 @@ class AnimationPlayback : public QObject,
   int32_t PlayState() const override;
   void SyncPlayButton(bool playing) override;
   void SetSliderRange(int32_t first, int32_t last) override;
+  bool RangeDragging() const override;
   void SetSliderPosition(int32_t frame) override;
   void SetSliderTickFrequency(int32_t frames) override;
   int32_t BoxNumber(int32_t box) const override;

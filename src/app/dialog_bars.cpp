@@ -6,6 +6,9 @@
 #include <QAbstractSpinBox>
 #include <QComboBox>
 #include <QIntValidator>
+#include <QMouseEvent>
+#include <QPainter>
+#include <QStyleOptionSlider>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
@@ -212,6 +215,92 @@ void CPageDialogBar::OnZoomTextDone() {
   if (percent && setReportZoom) setReportZoom(*percent);
 }
 
+// Frame slider ------------------------------------------------------------------------------
+
+CTimeSlider::CTimeSlider(QWidget* parent) : QSlider(Qt::Horizontal, parent) { setTickPosition(QSlider::TicksAbove); }
+
+void CTimeSlider::SetSelection(int first, int last) {
+  if (first == markers_.first && last == markers_.last) return;
+  markers_.first = first;
+  markers_.last = last;
+  update();
+}
+
+QRect CTimeSlider::Channel() const {
+  QStyleOptionSlider option;
+  initStyleOption(&option);
+  return style()->subControlRect(QStyle::CC_Slider, &option, QStyle::SC_SliderGroove, this);
+}
+
+int CTimeSlider::FrameX(int frame) const {
+  const QRect channel = Channel();
+  const int frames = std::max(maximum(), 1);
+  return channel.left() + static_cast<int>(static_cast<double>(frame) * channel.width() / frames);
+}
+
+void CTimeSlider::mousePressEvent(QMouseEvent* event) {
+  // Without an active file the press is swallowed: the thumb stays.
+  if (hasFile && !hasFile()) {
+    event->accept();
+    return;
+  }
+  if (event->button() == Qt::LeftButton) {
+    dragging_ = true;
+    QRect channel = Channel();
+    channel.setBottom(channel.bottom() + 3);
+    const QPoint p = event->position().toPoint();
+    markers_.Press(p.x(), channel.contains(p), channel.left(), channel.right(), maximum());
+    if (MarkerGrabbed()) {
+      event->accept();
+      return;
+    }
+  }
+  QSlider::mousePressEvent(event);
+}
+
+void CTimeSlider::mouseMoveEvent(QMouseEvent* event) {
+  if (dragging_ && MarkerGrabbed()) {
+    const QRect channel = Channel();
+    if (markers_.Drag(event->position().toPoint().x(), channel.left(), channel.right(), maximum())) {
+      if (rangeDragged) rangeDragged(markers_.first, markers_.last);
+      update();
+    }
+    event->accept();
+    return;
+  }
+  QSlider::mouseMoveEvent(event);
+}
+
+void CTimeSlider::mouseReleaseEvent(QMouseEvent* event) {
+  const bool grabbed = MarkerGrabbed();
+  dragging_ = false;
+  markers_.Release();
+  if (grabbed) {
+    event->accept();
+    return;
+  }
+  QSlider::mouseReleaseEvent(event);
+  if (!hasFile || hasFile()) {
+    const int frame = kw::view3d::ReleasedFrame(sliderPosition(), markers_.first, markers_.last);
+    if (frame != sliderPosition() && thumbReleased) thumbReleased(frame);
+  }
+}
+
+void CTimeSlider::paintEvent(QPaintEvent* event) {
+  QSlider::paintEvent(event);
+  QPainter painter(this);
+  const QRect channel = Channel();
+  const int top = std::max(channel.top() - 6, 0);
+  const int start = FrameX(markers_.first), end = FrameX(markers_.last);
+  painter.fillRect(QRect(QPoint(start, channel.top() - 2), QPoint(end, channel.top() - 1)), palette().highlight());
+  painter.setPen(palette().windowText().color());
+  painter.setBrush(palette().windowText());
+  for (int x : {start, end}) {
+    const QPoint marker[3] = {QPoint(x - 4, top), QPoint(x + 4, top), QPoint(x, channel.top() - 1)};
+    painter.drawPolygon(marker, 3);
+  }
+}
+
 // Animation control bar ---------------------------------------------------------------------
 
 CAnimationControlDlgBar::CAnimationControlDlgBar(QWidget* parent) : QWidget(parent) {
@@ -240,9 +329,14 @@ CAnimationControlDlgBar::CAnimationControlDlgBar(QWidget* parent) : QWidget(pare
     return l;
   };
   first_ = edit(1076, DialogUnits(3, 2, 24, 13), "Begin frame for starting animation");
-  time_ = NamedBarControl(new QSlider(Qt::Horizontal, this), 1086);
+  time_ = NamedBarControl(new CTimeSlider(this), 1086);
   time_->setGeometry(DialogUnits(30, 0, 488, 15));
-  time_->setTickPosition(QSlider::TicksAbove);
+  time_->hasFile = [this] { return hasFile_; };
+  time_->rangeDragged = [this](int first, int last) {
+    // The thumb follows no drag of a marker; the file's range does.
+    SetPlayRange(first, last);
+  };
+  time_->thumbReleased = [this](int frame) { SetCurrentFrame(frame); };
   last_ = edit(1075, DialogUnits(522, 2, 24, 13), "End frame for ending animation");
   endTime_ = label(5176, DialogUnits(551, 5, 21, 8), Qt::AlignRight);
   speed_ = NamedBarControl(new QSlider(Qt::Horizontal, this), 1101);
@@ -254,6 +348,7 @@ CAnimationControlDlgBar::CAnimationControlDlgBar(QWidget* parent) : QWidget(pare
                                 "Jump to the first animation frame");
   QPushButton* back = button(1094, "step rewind", DialogUnits(224, 17, 34, 11), QStyle::SP_MediaSeekBackward,
                              "Step Reverse");
+  // Held, a step button steps once at once and, after 150 ms, at every repeat.
   QPushButton* play = button(1093, "play/pause", DialogUnits(264, 17, 34, 11), QStyle::SP_MediaPlay,
                              "Play/Pause Animation");
   play_ = play;
@@ -261,6 +356,11 @@ CAnimationControlDlgBar::CAnimationControlDlgBar(QWidget* parent) : QWidget(pare
                                 QStyle::SP_MediaSeekForward, "Step Forward");
   QPushButton* toLast = button(1095, "fforward", DialogUnits(340, 17, 34, 11), QStyle::SP_MediaSkipForward,
                                "Jump to the last animation frame");
+  for (QPushButton* step : {back, forward}) {
+    step->setAutoRepeat(true);
+    step->setAutoRepeatDelay(150);
+    step->setAutoRepeatInterval(15);
+  }
   current_ = edit(1074, DialogUnits(375, 16, 24, 13), "Current frame to render animation");
   currentTime_ = label(5175, DialogUnits(404, 18, 23, 8), Qt::AlignLeft);
   everyFrameButton_ = NamedBarControl(new QRadioButton("Draw Every Frame", this), 1644);
@@ -291,8 +391,15 @@ CAnimationControlDlgBar::CAnimationControlDlgBar(QWidget* parent) : QWidget(pare
   connect(forward, &QPushButton::clicked, this, [this] { Step(1); });
   connect(time_, &QSlider::sliderMoved, this, [this](int frame) { SetCurrentFrame(frame); });
   connect(time_, &QSlider::actionTriggered, this, [this](int) { SetCurrentFrame(time_->sliderPosition()); });
-  for (QLineEdit* box : {first_, last_, current_})
-    connect(box, &QLineEdit::editingFinished, this, [this] { ApplyTypedFrames(); });
+  connect(first_, &QLineEdit::editingFinished, this, [this] { CommitFirstBox(); });
+  connect(last_, &QLineEdit::editingFinished, this, [this] { CommitLastBox(); });
+  // A last frame above the file's frames is replaced by the frame count at once.
+  connect(last_, &QLineEdit::textEdited, this, [this](const QString& text) {
+    if (hasFile_ && text.toInt() > frames_.count) last_->setText(QString::number(frames_.count));
+  });
+  connect(current_, &QLineEdit::editingFinished, this, [this] {
+    if (hasFile_) SetCurrentFrame(current_->text().toInt());
+  });
   connect(speed_, &QSlider::valueChanged, this,
           [this](int position) { speedText_->setText(Q(SpeedText(SpeedFactor(position)))); });
   resizer_.AddItem(this, time_, 7);
@@ -329,6 +436,7 @@ void CAnimationControlDlgBar::ResetForActiveFile() {
   if (file && document_) document_->SetActiveFileFrames(*file);
   if (!hasFile_ && IsPlaying() && !driven_) OnPlayPause();
   time_->setRange(1, hasFile_ ? std::max(frames_.count, 1) : 1);
+  time_->SetSelection(frames_.first, frames_.last);
   first_->setText(QString::number(frames_.first));
   last_->setText(QString::number(frames_.last));
   ShowFrame();
@@ -403,16 +511,27 @@ void CAnimationControlDlgBar::JumpToFirst() { SetCurrentFrame(frames_.first); }
 void CAnimationControlDlgBar::JumpToLast() { SetCurrentFrame(frames_.last); }
 void CAnimationControlDlgBar::Step(int direction) { SetCurrentFrame(StepFrame(frames_, direction)); }
 
-// The typed first, last and current frames: the range within the file, the current frame within it.
-void CAnimationControlDlgBar::ApplyTypedFrames() {
+void CAnimationControlDlgBar::SetPlayRange(int first, int last) {
   if (!hasFile_) return;
-  const int count = std::max(frames_.count, 1);
-  frames_.first = std::clamp(first_->text().toInt(), 1, count);
-  frames_.last = std::clamp(last_->text().toInt(), frames_.first, count);
-  first_->setText(QString::number(frames_.first));
-  last_->setText(QString::number(frames_.last));
+  frames_.first = first;
+  frames_.last = last;
+  time_->SetSelection(first, last);
+  first_->setText(QString::number(first));
+  last_->setText(QString::number(last));
   endTime_->setText(Q(FrameTimeText(frames_.last, frames_.pointRate)));
-  SetCurrentFrame(current_->text().toInt());
+  if (document_) document_->SetActiveFileFrames(frames_);
+}
+
+// The typed first and last frames (Enter or leaving the box): within the slider, the first below
+// the last.
+void CAnimationControlDlgBar::CommitFirstBox() {
+  if (!hasFile_) return;
+  SetPlayRange(kw::view3d::CommitFirstFrame(first_->text().toInt(), time_->minimum(), frames_.last), frames_.last);
+}
+
+void CAnimationControlDlgBar::CommitLastBox() {
+  if (!hasFile_) return;
+  SetPlayRange(frames_.first, kw::view3d::CommitLastFrame(last_->text().toInt(), frames_.first, time_->maximum()));
 }
 
 float CAnimationControlDlgBar::GetSpeedFactor() const { return SpeedFactor(speed_->value()); }

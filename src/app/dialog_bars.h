@@ -3,6 +3,7 @@
 #pragma once
 
 #include <QElapsedTimer>
+#include <QSlider>
 #include <QToolBar>
 
 #include <functional>
@@ -10,6 +11,7 @@
 
 #include "app/bar_rules.h"
 #include "controls/dlg_item_resizer.h"
+#include "view3d/scene/time_slider.h"
 
 class QComboBox;
 class QLabel;
@@ -84,6 +86,40 @@ class CPageDialogBar : public QToolBar {
   bool writing_ = false;
 };
 
+// The animation bar's frame slider: its thumb is the current frame, and two markers above the
+// channel hold the play range; a press on the tick area near a marker drags it.
+class CTimeSlider : public QSlider {
+  Q_OBJECT
+ public:
+  explicit CTimeSlider(QWidget* parent = nullptr);
+  // The play range the markers show.
+  void SetSelection(int first, int last);
+  int SelectionStart() const { return markers_.first; }
+  int SelectionEnd() const { return markers_.last; }
+  bool Dragging() const { return dragging_; }
+  bool MarkerGrabbed() const { return markers_.startGrabbed || markers_.endGrabbed; }
+  // The channel the thumb runs in, in the slider's coordinates.
+  QRect Channel() const;
+  // The window x of a frame on the channel.
+  int FrameX(int frame) const;
+
+  std::function<bool()> hasFile;
+  // A marker dragged: the new play range.
+  std::function<void(int first, int last)> rangeDragged;
+  // The thumb released at a frame (the bar moves the current frame).
+  std::function<void(int frame)> thumbReleased;
+
+ protected:
+  void mousePressEvent(QMouseEvent* event) override;
+  void mouseMoveEvent(QMouseEvent* event) override;
+  void mouseReleaseEvent(QMouseEvent* event) override;
+  void paintEvent(QPaintEvent* event) override;
+
+ private:
+  kw::view3d::PlayRangeMarkers markers_;
+  bool dragging_ = false;
+};
+
 class CAnimationControlDlgBar : public QWidget {
   Q_OBJECT
  public:
@@ -114,6 +150,9 @@ class CAnimationControlDlgBar : public QWidget {
   const kw::app::AnimationFrames& Frames() const { return frames_; }
   // Told every frame shown (the 3D view redraws it).
   std::function<void(int frame)> frameChanged;
+  // The play range (the slider's markers and the boxes) and the file's first and last frames.
+  void SetPlayRange(int first, int last);
+  CTimeSlider* TimeSlider() const { return time_; }
 
   int stepDirection = 0;
   int shownPlayState = 0;
@@ -124,7 +163,7 @@ class CAnimationControlDlgBar : public QWidget {
  private:
   kw::app::IFrameDocument* document_ = nullptr;
   CWidgetItemResizer resizer_;
-  QSlider* time_ = nullptr;
+  CTimeSlider* time_ = nullptr;
   QSlider* speed_ = nullptr;
   QLineEdit* first_ = nullptr;
   QLineEdit* last_ = nullptr;
@@ -146,5 +185,6 @@ class CAnimationControlDlgBar : public QWidget {
   kw::app::AnimationFrames frames_{1, 1, 1, 1, 0.0f};
 
   void ShowFrame();
-  void ApplyTypedFrames();
+  void CommitFirstBox();
+  void CommitLastBox();
 };

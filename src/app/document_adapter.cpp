@@ -117,6 +117,7 @@ class FrameViews : public IWorkspaceViews {
     }
   }
   void SetStatusText(const std::string& text) override { frame_.statusBar()->showMessage(ToQt(text), 5000); }
+  void SetVideoFile(const std::string& name) override { kw::document::Frame().SetVideoFile(name); }
   void UpdateFileList() override {
     if (frame_.FileBar() != nullptr) frame_.FileBar()->UpdateFileList();
   }

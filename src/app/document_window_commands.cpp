@@ -8,6 +8,14 @@
 #include "app/dialog_bars.h"
 #include "controls/input_dialogs.h"
 #include "app/main_frame.h"
+#include "app/video_window.h"
+#include "data/motionfile/motion_file.h"
+#include "view3d/dialogs/export_animation_dialogs.h"
+#include "view3d/dialogs/synchronized_files_dialog.h"
+#include "pipeline/command_dialogs.h"
+#include "workspace/animation_view.h"
+#include "workspace/model_item_dialogs.h"
+#include "workspace/file_list.h"
 #include "controls/results_windows.h"
 #include "core/message_boxes.h"
 #include "datatree/event_label_commands.h"
@@ -74,6 +82,7 @@ void RegisterDocumentWindowCommands(CommandTarget& t, CKestrovaDoc& doc) {
   onWindow(33060, FrameWindow::CreateEventWindow, [&doc] { doc.OnToggleCreateEvent(); });
   onWindow(32935, FrameWindow::CameraPerspectiveWindow, [&doc] { doc.OnSetCameraPerspective(); });
   onWindow(33025, FrameWindow::SynchronizedMotionFilesWindow, [&doc] { doc.OnSynchronizedMotionFiles(); });
+  t.On(32944, [&doc](int) { doc.OnSynchronizedVideoFiles(); });
   onWindow(33071, FrameWindow::ActiveFilesWindow, [&doc] { doc.OnViewActiveFiles(); });
   onWindow(33080, FrameWindow::OptionsSheet, [&doc] { doc.OnPreferences(); });
   t.On(33053, [&doc](int) { doc.OnToggleRealTimeFullScreen(); });
@@ -94,6 +103,28 @@ void RegisterDocumentWindowCommands(CommandTarget& t, CKestrovaDoc& doc) {
   t.On(33031, [&doc](int) { doc.OnCreateNormalDatabaseScript(); });
   t.On(33087, [&doc](int) { doc.OnExportOpenSimMotion(); });
   t.On(33232, [&doc](int) { doc.OnExportOpenSimMotionNoCleanUp(); });
+
+  // The menu's animation exports need the 3D view.
+  t.On(32850, [](int id) {
+    if (!kw::workspace::AnimationView().Exists()) return ShowNotAvailable(id);
+    CExportAviFile dialog(g_pWorkspaceFileList != nullptr ? g_pWorkspaceFileList->GetActiveFile() : nullptr,
+                          QApplication::activeWindow());
+    dialog.Run();
+  });
+  t.On(32851, [](int id) {
+    if (!kw::workspace::AnimationView().Exists()) return ShowNotAvailable(id);
+    CExportOpenglToBmp dialog(QApplication::activeWindow());
+    dialog.exec();
+  });
+  t.On(32900, [](int) {
+    kw::workspace::ColourMapSignalPreset none;
+    kw::pipeline::RunCommandDialog(none);
+  });
+  t.On(32945, [](int id) {
+    auto* frame = dynamic_cast<DocumentWindowFrame*>(&kw::document::Frame());
+    if (frame == nullptr || frame->View3d().VideoWindow() == nullptr) return ShowNotAvailable(id);
+    frame->View3d().VideoWindow()->ToggleShown();
+  });
 
   for (int32_t id : kw::document::kSharedEmptyCommandIds)
     t.On(id, [&doc](int) { doc.OnSharedEmptyCommand(); });
@@ -152,6 +183,8 @@ QWidget* DocumentWindowFrame::CommandWindow(FrameWindow window) const {
       return createEvent_.data();
     case FrameWindow::EditEventsBar:
       return allEvents_.data();
+    case FrameWindow::SynchronizedMotionFilesWindow:
+      return view3d_->SynchronizedFilesWindow();
     default:
       return nullptr;
   }
@@ -166,6 +199,19 @@ void DocumentWindowFrame::RefreshCameraPerspectiveWindow() {
 
 void DocumentWindowFrame::ShowEditEventsBar(int32_t how) {
   if (allEvents_) allEvents_->ShowFromMenu(how);
+}
+
+void DocumentWindowFrame::RefreshSynchronizedMotionFilesWindow() {
+  if (CAddModifySynchronizedMotionFilesDlg* window = view3d_->SynchronizedFilesWindow()) window->FillList();
+}
+
+void DocumentWindowFrame::RunSynchronizedVideoFilesDialog() {
+  CAddModifyVideoFiles dialog(&frame_);
+  dialog.exec();
+}
+
+void DocumentWindowFrame::SetVideoFile(const std::string& name) {
+  if (CVideoPlayDlg* video = view3d_->VideoWindow()) video->SetVideoFile(name);
 }
 
 void DocumentWindowFrame::RefreshEditReportItems() {

@@ -48,6 +48,11 @@ class DocumentWindowFrame : public IModeFrame {
   void RefreshCameraPerspectiveWindow() override;
   // The Edit Events window (3 shows it when an open file has event labels, 0 and 1 hide it).
   void ShowEditEventsBar(int32_t how) override;
+  // The synchronised files: the window's rows refilled; the modal video dialog; the video window
+  // given the active file's video (an empty name hides it).
+  void RefreshSynchronizedMotionFilesWindow() override;
+  void RunSynchronizedVideoFilesDialog() override;
+  void SetVideoFile(const std::string& name) override;
   // The Edit Report window (the report-item list) collects the items again.
   void RefreshEditReportItems() override;
   void ShowActiveFilesWindow(const std::vector<std::string>& names, const std::string& title) override;

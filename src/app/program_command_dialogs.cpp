@@ -3,6 +3,7 @@
 #include "app/camera_view_dialog.h"
 #include "app/file_tags_dialog.h"
 #include "commands/file_management/selection_tag_commands.h"
+#include "data/data_table.h"
 #include "data/motionfile/motion_file.h"
 #include "dialogs/animation_export_dialogs.h"
 #include "dialogs/event_dialogs.h"
@@ -16,6 +17,11 @@
 #include "dialogs/signal_filter_dialog.h"
 #include "pipeline/command_dialogs.h"
 #include "reports/ui/report_view.h"
+#include "view3d/dialogs/colour_map_dialog.h"
+#include "view3d/dialogs/geometry_transform_dialog.h"
+#include "workspace/model_item_dialogs.h"
+#include "workspace/model_drawing.h"
+#include "workspace/open_close.h"
 #include "workspace/file_list.h"
 #include "workspace/object_list.h"
 
@@ -69,6 +75,27 @@ void InstallFileTagsDialog() {
   });
 }
 
+// "Map Colors to Signal Values" (from the menu or the data tree) and "Rotate / Scale Segments" on
+// the active model.
+void InstallModelItemDialogs() {
+  kw::pipeline::SetCommandDialog<kw::workspace::ColourMapSignalPreset>([](kw::workspace::ColourMapSignalPreset& preset) {
+    auto isCalibration = [](const std::string& path) {
+      return g_pWorkspaceFileList != nullptr && g_pWorkspaceFileList->FindCalibrationFileByPath(path) != nullptr;
+    };
+    CMapSegmentToColorMap dialog(kw::workspace::AsDrawableModel(GetCurrentModel()), g_pDataTable,
+                                 QApplication::activeWindow(), isCalibration);
+    if (!dialog.Initialize(preset)) return false;
+    dialog.exec();
+    return true;
+  });
+  kw::pipeline::SetCommandDialog<kw::workspace::SegmentGeometryRequest>([](kw::workspace::SegmentGeometryRequest& request) {
+    CRotateScaleSegment dialog(kw::workspace::AsDrawableModel(GetCurrentModel()), request.segment,
+                               QApplication::activeWindow());
+    dialog.exec();
+    return true;
+  });
+}
+
 }  // namespace
 
 void InstallProgramCommandDialogs() {
@@ -85,6 +112,7 @@ void InstallProgramCommandDialogs() {
   kw::dialogs::InstallComputeModelBasedDataDialog();
   kw::dialogs::InstallFileCommandDialogs();
   InstallFileTagsDialog();
+  InstallModelItemDialogs();
   kw::dialogs::InstallAffineLandmarkDialog();
   kw::dialogs::InstallEventCommandDialogs();
 }

@@ -30,6 +30,8 @@ class IVideoPlayer {
   // Waits up to the time for a pending state change; false on time-out.
   virtual bool WaitForState(int milliseconds) = 0;
   virtual bool SeekSeconds(double seconds) = 0;
+  // The clip's current position; negative when the player cannot tell.
+  virtual double PositionSeconds() { return -1.0; }
   virtual bool SetRate(double rate) = 0;
   virtual void SetVideoGeometry(const QRect& rect) = 0;
   virtual void SetVideoVisible(bool visible) = 0;

@@ -59,6 +59,7 @@ class MediaPlayer : public IVideoPlayer {
     player_.setPosition(static_cast<qint64>(seconds * 1000.0));
     return true;
   }
+  double PositionSeconds() override { return static_cast<double>(player_.position()) / 1000.0; }
   bool SetRate(double rate) override {
     if (rate <= 0.0) return false;
     player_.setPlaybackRate(rate);

@@ -3,20 +3,31 @@
 #include "app/animation_playback.h"
 #include "app/dialog_bars.h"
 #include "app/main_frame.h"
+#include "app/video_window.h"
+#include "view3d/dialogs/synchronized_files_dialog.h"
 #include "data/motionfile/motion_file.h"
 #include "view3d/view3d.h"
 
 namespace kw::app {
 
 View3dWiring::View3dWiring(CMainFrame& frame) : view_(dynamic_cast<kw::view3d::CView3d*>(frame.View3d())) {
+  video_ = new CVideoPlayDlg(&frame);
+  video_->setWindowFlag(Qt::Tool, true);
+  video_->hide();
   if (view_ == nullptr || frame.AnimationBar() == nullptr) return;
+  syncFiles_ = new CAddModifySynchronizedMotionFilesDlg(view_->SceneRef().synchronizedFiles, &frame);
+  syncFiles_->setWindowFlag(Qt::Tool, true);
+  syncFiles_->hide();
+  kw::workspace::SetSyncFilesPanel(syncFiles_);
   CAnimationControlDlgBar* bar = frame.AnimationBar();
   view_->SetCaptureRate(bar->CaptureRate());
   playback_ = std::make_unique<AnimationPlayback>(*bar, *view_);
   view_->SetFrameDriver(playback_.get());
   kw::workspace::SetAnimationControl(playback_.get());
-  // The view shows every frame the bar shows: played, stepped, jumped to or typed.
-  bar->frameChanged = [view = view_](int frame) {
+  // The view shows every frame the bar shows: played, stepped, jumped to or typed; the video
+  // window follows it.
+  bar->frameChanged = [view = view_, video = video_, bar](int frame) {
+    if (video) video->FollowAnimationFrame(frame, bar->Frames().first, bar->Frames().pointRate, bar->IsPlaying());
     if (!view) return;
     view->SetCurrentFrame(frame);
     view->update();
@@ -25,6 +36,9 @@ View3dWiring::View3dWiring(CMainFrame& frame) : view_(dynamic_cast<kw::view3d::C
 }
 
 View3dWiring::~View3dWiring() {
+  if (syncFiles_ && &kw::workspace::SyncFilesPanel() == syncFiles_.data()) kw::workspace::SetSyncFilesPanel(nullptr);
+  delete syncFiles_.data();
+  delete video_.data();
   if (playback_ && &kw::workspace::AnimationControl() == playback_.get()) kw::workspace::SetAnimationControl(nullptr);
   if (bar_) bar_->frameChanged = nullptr;
   if (view_) view_->SetFrameDriver(nullptr);

@@ -1,6 +1,8 @@
 // The 3D view's place in the main frame: the animation control bar as its frame driver, the
-// active file's playback frames, and the view calls of the document's modes (timer, scene mode,
-// frame counters, the bar's reset). Without a 3D view (the placeholder) the calls do nothing.
+// active file's playback frames, the view calls of the document's modes (timer, scene mode,
+// frame counters, the bar's reset), the synchronised-files window over the view's list and the
+// video window that follows the animation. Without a 3D view (the placeholder) the view calls do
+// nothing.
 #pragma once
 
 #include <QPointer>
@@ -13,6 +15,8 @@
 class CAnimationControlDlgBar;
 class CMainFrame;
 
+#include "app/video_window.h"
+#include "view3d/dialogs/synchronized_files_dialog.h"
 #include "view3d/view3d.h"
 
 namespace kw::app {
@@ -28,6 +32,9 @@ class View3dWiring {
 
   kw::view3d::CView3d* View() const { return view_; }
   AnimationPlayback* Playback() const { return playback_.get(); }
+  // The synchronised-files window over the view's list (null without a view); the video window.
+  CAddModifySynchronizedMotionFilesDlg* SynchronizedFilesWindow() const { return syncFiles_; }
+  CVideoPlayDlg* VideoWindow() const { return video_; }
 
   void RestartViewTimer(int32_t milliseconds);
   void SetSceneMode(int32_t mode);
@@ -39,6 +46,8 @@ class View3dWiring {
   // The view is the main frame's: gone with it.
   QPointer<kw::view3d::CView3d> view_;
   QPointer<CAnimationControlDlgBar> bar_;
+  QPointer<CAddModifySynchronizedMotionFilesDlg> syncFiles_;
+  QPointer<CVideoPlayDlg> video_;
   std::unique_ptr<AnimationPlayback> playback_;
 };
 

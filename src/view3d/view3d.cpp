@@ -23,7 +23,8 @@
 #include "platform/user_interface.h"
 #include "platform_qt/image_files.h"
 #include "geometry/stroke_font.h"
-#include "workspace/file_list.h"
+#include "view3d/scene/pick_followers.h"
+#include "view3d/scene/target_editing.h"
 #include "workspace/model_drawing.h"
 #include "workspace/open_close.h"
 
@@ -106,13 +107,11 @@ CView3d::CView3d(QWidget* parent, std::unique_ptr<ISceneWorkspace> workspace)
   connect(&timer_, &QTimer::timeout, this, [this] { Tick(); });
   RestartTimer(kIdleTickMs);
   kw::workspace::SetAnimationView(this);
-  kw::workspace::SetSyncFilesPanel(this);
 }
 
 CView3d::~CView3d() {
   timer_.stop();
   if (&kw::workspace::AnimationView() == this) kw::workspace::SetAnimationView(nullptr);
-  if (&kw::workspace::SyncFilesPanel() == this) kw::workspace::SetSyncFilesPanel(nullptr);
   if (avi_) avi_->Close();
   if (state_ != nullptr) state_->setupProjection = previousSetup_;
   if (ownState_ && g_pView3dState == ownState_.get()) {
@@ -299,32 +298,6 @@ void CView3d::StopRecording(const std::string& message, bool error) {
   kw::platform::UserInterface().ShowMessageBox(box);
 }
 
-void CView3d::SetFileStartFrame(const std::string& fileName, int32_t startFrame) {
-  auto& files = scene_->synchronizedFiles;
-  auto same = [&](const SynchronizedFile& f) {
-    if (f.name.size() != fileName.size()) return false;
-    for (size_t i = 0; i < fileName.size(); ++i)
-      if (std::tolower(static_cast<unsigned char>(f.name[i])) != std::tolower(static_cast<unsigned char>(fileName[i])))
-        return false;
-    return true;
-  };
-  auto found = std::find_if(files.begin(), files.end(), same);
-  if (found == files.end()) {
-    files.push_back({fileName});
-    found = files.end() - 1;
-  }
-  found->startFrame = startFrame;
-  // The default colour by the file's row: its place among the workspace's sorted names.
-  size_t row = static_cast<size_t>(found - files.begin());
-  if (g_pWorkspaceFileList != nullptr) {
-    const auto& names = g_pWorkspaceFileList->sortedNames;
-    for (size_t i = 0; i < names.size(); ++i) {
-      if (names[i] == fileName) row = i;
-    }
-  }
-  found->colour = SynchronizedDefaultColour(row);
-}
-
 PickHits CView3d::SelectionPass(int32_t x, int32_t y) {
   if (!MakeContextCurrent()) return {};
   const qreal ratio = devicePixelRatioF();
@@ -353,6 +326,11 @@ int32_t CView3d::PickAt(bool keepExisting, int32_t x, int32_t y) {
   scene_->selectedSegments = lists.segments;
   scene_->highlightedMuscles = lists.muscles;
   selectedJoints_ = lists.joints;
+  if (hits.hitCount > 0) {
+    const kw::view3d::PickedPoint point = kw::view3d::PickedPointOf(outcome, *workspace_, scene_->currentFrame);
+    pickedPosition_ = point.position;
+    kw::view3d::FollowPick(outcome, point, kw::view3d::PickFollowers());
+  }
   update();
   return outcome.result;
 }
@@ -468,12 +446,72 @@ void CView3d::resizeEvent(QResizeEvent* event) {
   if (!fastTimer_) RestartTimer(kFastTickMs);
 }
 
+IDrawableLinkModel* CView3d::StaticTrialModel(int32_t& pointCount) {
+  IDrawableLinkModel* model = workspace_->ActiveModel();
+  if (model == nullptr || !model->HasStaticCalibration()) return nullptr;
+  ZIdCapDataFile* file = workspace_->FindFileByPath(model->CalibrationFilePath());
+  if (file == nullptr) return nullptr;
+  pointCount = file->m_PointsUsed;
+  return model;
+}
+
+bool CView3d::EditStaticTrial(int32_t key, int32_t repeat) {
+  int32_t points = 0;
+  IDrawableLinkModel* model = StaticTrialModel(points);
+  TargetEditModel edits;
+  if (model == nullptr || !model->ReadTargetEdits(points, edits)) return false;
+  std::vector<std::string> messages;
+  auto tell = [](const std::string& text, unsigned style) {
+    kw::platform::MessageBoxRequest box;
+    box.text = text;
+    box.style = style;
+    return kw::platform::UserInterface().ShowMessageBox(box);
+  };
+  bool changed = false;
+  if (key == kKeyDelete) {
+    auto confirm = [&](const std::string& question) {
+      return tell(question, kw::platform::MB_YESNO | kw::platform::MB_ICONEXCLAMATION) == kw::platform::IDYES;
+    };
+    changed = DeleteSelectedVirtualTargets(edits, scene_->selectedTargets, confirm, messages);
+  } else {
+    changed = NudgeSelection(edits, scene_->selectedTargets, scene_->selectedLandmarks, key, std::max(repeat, 1),
+                             shift_, scene_->SceneMode(), messages);
+  }
+  for (const std::string& message : messages) tell(message, kw::platform::MB_OK | kw::platform::MB_ICONEXCLAMATION);
+  if (!changed) return false;
+  model->WriteTargetEdits(edits);
+  if (key == kKeyDelete) {
+    kw::workspace::Views().RefreshSegmentLists();
+    kw::workspace::Views().RebuildTargetTree();
+  }
+  const std::string info = TargetInfo();
+  if (!info.empty()) kw::workspace::Views().SetStatusText(info);
+  if (!fastTimer_) RestartTimer(kFastTickMs);
+  update();
+  return true;
+}
+
+std::string CView3d::TargetInfo() {
+  const int32_t mode = scene_->SceneMode();
+  if (mode == kSceneAnimation || mode == kSceneSimulation || mode == kSceneWalker || !workspace_->StaticTrialShown())
+    return {};
+  int32_t points = 0;
+  IDrawableLinkModel* model = StaticTrialModel(points);
+  TargetEditModel edits;
+  if (model == nullptr || !model->ReadTargetEdits(points, edits)) return {};
+  return TargetInfoText(edits, scene_->selectedTargets);
+}
+
 void CView3d::keyPressEvent(QKeyEvent* event) {
   const int32_t key = VirtualKeyOf(event->key());
   modeKey_ = key >= 'A' && key <= 'Z' ? key : 0;
   if (scene_->SceneMode() != kSceneAnimation) {
     if (key == kKeyShift) shift_ = true;
     if (key == 'S') scene_->framesMoved = scene_->framesMoved != 0 ? 0 : 1;
+    if ((key >= kKeyLeft && key <= kKeyDown) || key == kKeyDelete) {
+      if ((event->modifiers() & Qt::ShiftModifier) != 0) shift_ = true;
+      EditStaticTrial(key, event->count());
+    }
   }
   lastKey_ = key;
   QOpenGLWidget::keyPressEvent(event);

@@ -9,6 +9,7 @@
 #include <QOpenGLWidget>
 #include <QTimer>
 
+#include <array>
 #include <memory>
 #include <string>
 
@@ -29,10 +30,7 @@ enum ViewKey : int32_t { kKeyShift = 16, kKeyLeft = 37, kKeyUp = 38, kKeyRight =
 // The virtual-key code of a Qt key (0 for the others; letters are their capitals).
 int32_t VirtualKeyOf(int qtKey);
 
-class CView3d : public QOpenGLWidget,
-                public IPlaybackView,
-                public kw::workspace::IAnimationView,
-                public kw::workspace::ISyncFilesPanel {
+class CView3d : public QOpenGLWidget, public IPlaybackView, public kw::workspace::IAnimationView {
   Q_OBJECT
  public:
   // workspace: what the scene reads (the document when null).
@@ -66,7 +64,17 @@ class CView3d : public QOpenGLWidget,
   // hit (or nothing can be described: no static file or no model segments).
   bool DescribePickedItem(int32_t x, int32_t y);
   const std::string& LastDescription() const { return lastDescription_; }
+  // The position of the last pick that had hits ((0, 0, 0) when it selected no target or landmark).
+  const std::array<float, 3>& PickedPosition() const { return pickedPosition_; }
   bool ShiftHeld() const { return shift_; }
+
+  // --- The static trial's keyboard edits ---
+  // The arrow keys and Delete on the selected virtual targets and landmarks of the active model's
+  // static trial (key a virtual-key code); true when the model changed.
+  bool EditStaticTrial(int32_t key, int32_t repeat);
+  // The status text of the last selected target (" name x, y, z  ", "No Target selected"); empty
+  // outside the building views, without a shown static trial or without a model.
+  std::string TargetInfo();
 
   // --- IAnimationView ---
   bool Exists() const override { return true; }
@@ -79,10 +87,6 @@ class CView3d : public QOpenGLWidget,
   bool RecordingArmed() const override { return recording_.Armed(); }
   void DisarmRecording() override { StopRecording(""); }
   const kw::workspace::VideoRecordingRequest& RecordingRequest() const { return recordingRequest_; }
-
-  // --- ISyncFilesPanel ---
-  void ClearSynchronizedFiles() override { scene_->synchronizedFiles.clear(); }
-  void SetFileStartFrame(const std::string& fileName, int32_t startFrame) override;
 
   // --- IPlaybackView ---
   bool CaptureRate() const override { return captureRate_; }
@@ -117,6 +121,8 @@ class CView3d : public QOpenGLWidget,
   // Ends the recording (the file completed with what it holds); a message when one is given.
   void StopRecording(const std::string& message, bool error = false);
   bool MakeContextCurrent();
+  // The model whose static trial is shown and its calibration file's point count; null for none.
+  IDrawableLinkModel* StaticTrialModel(int32_t& pointCount);
 
   std::unique_ptr<ISceneWorkspace> workspace_;
   std::unique_ptr<Scene> scene_;
@@ -135,6 +141,7 @@ class CView3d : public QOpenGLWidget,
   bool shift_ = false;
   int32_t lastKey_ = 0;
   std::string lastDescription_;
+  std::array<float, 3> pickedPosition_{0, 0, 0};
   IndexList selectedJoints_;
   RecordingSession recording_;
   int32_t waitingTicks_ = 0;

@@ -18,4 +18,15 @@ void SetAnimationView(IAnimationView* view) { g_view = view; }
 void SetAnimationControl(IAnimationControl* control) { g_control = control; }
 void SetSyncFilesPanel(ISyncFilesPanel* panel) { g_panel = panel; }
 
+bool StartAnimationRecording(const VideoRecordingRequest& request, int32_t pointFrames, std::string& error) {
+  IAnimationView& view = AnimationView();
+  view.StopAnimating();
+  if (!view.ArmRecording(request, error)) return false;
+  IAnimationControl& control = AnimationControl();
+  control.SetSpeedPosition(2);
+  control.SetFrameBox(request.startFrame == 1 ? pointFrames : request.startFrame - 1);
+  control.SetPlaying(true);
+  return true;
+}
+
 }  // namespace kw::workspace

@@ -67,6 +67,11 @@ class ISyncFilesPanel {
   virtual void Show() {}
 };
 
+// Arms the view's recording of the request's file (the active one) and plays it at speed 1 from
+// the frame before the start (the last frame for a start of 1), so that the first step shows the
+// start frame. False, with the view's reason in `error`, when the view refuses.
+bool StartAnimationRecording(const VideoRecordingRequest& request, int32_t pointFrames, std::string& error);
+
 // The installed ones (a "no view" object when none is installed); Set... with null removes.
 IAnimationView& AnimationView();
 IAnimationControl& AnimationControl();

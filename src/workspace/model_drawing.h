@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "data/motionfile/draw_sink.h"
+#include "workspace/target_edits.h"
 #include "workspace/workspace_model.h"
 
 class GraphicsModel;
@@ -98,11 +99,25 @@ class IDrawableLinkModel {
   virtual int32_t CalibratedTargetCount() const { return 0; }
   // The name of landmark `index` of the model's list (picking range 5); empty for none.
   virtual std::string LandmarkName(int32_t /*index*/) const { return {}; }
+  // The location of landmark `index`; false when it has none.
+  virtual bool LandmarkLocation(int32_t /*index*/, float /*xyz*/[3]) const { return false; }
+  // The standing-trial location of the named landmark; false when the model has none.
+  virtual bool StaticLandmarkLocation(const std::string& /*name*/, float /*xyz*/[3]) const { return false; }
   // x, y, z and the calibration deviation (negative: not drawn) of target number 1 ...
   virtual bool CalibratedTarget(int32_t /*number*/, float /*xyzd*/[4]) const { return false; }
   // The display flag of a target number (0 hidden); virtual target k has number count + 1 + k.
   virtual int32_t TargetDisplayFlag(int32_t /*number*/) const { return 1; }
   virtual std::vector<DrawnVirtualTarget> VirtualTargets() const { return {}; }
+
+  // --- The static trial's keyboard edits ---
+  // An editable copy of the calibrated targets, virtual targets, display flags, landmarks,
+  // segment tracking numbers and laboratory axes; pointCount is the calibration file's. False for
+  // a model without a static trial.
+  virtual bool ReadTargetEdits(int32_t /*pointCount*/, kw::workspace::TargetEditModel& /*edits*/) const {
+    return false;
+  }
+  // Takes back the virtual targets, display flags, landmarks and tracking numbers of the copy.
+  virtual void WriteTargetEdits(const kw::workspace::TargetEditModel& /*edits*/) {}
 
   // --- The drawing the model does itself ---
   virtual void Draw(IDrawSink& /*sink*/, IView3dState& /*view*/, const ModelDrawRequest& /*request*/) {}

@@ -5,6 +5,7 @@
 #include <QRadioButton>
 #include <QSlider>
 #include <QSpinBox>
+#include <QTest>
 #include <gtest/gtest.h>
 
 #include "app/animation_playback.h"
@@ -285,4 +286,90 @@ TEST(AnimationBar, TheViewsTicksPlayTheBarsFramesAtTheCaptureRate) {
   }
   EXPECT_FALSE(bar.FrameDriven());
   EXPECT_FALSE(bar.IsPlaying());
+}
+
+// The bar's controls driven as a user would: the play-range markers dragged on the tick area, the
+// thumb released outside the range, the boxes' commits and the buttons.
+TEST(AnimationBar, MarkersBoxesAndButtonsMoveTheRangeAndTheFrame) {
+  BarDocument document;
+  document.frames = AnimationFrames{0, 0, 0, 300};
+  CAnimationControlDlgBar bar;
+  bar.SetDocument(&document);
+  bar.ResetForActiveFile();
+  bar.resize(900, bar.height());
+  bar.show();
+  CTimeSlider* slider = bar.TimeSlider();
+  auto* first = bar.findChild<QLineEdit*>("IDC_1076");
+  auto* last = bar.findChild<QLineEdit*>("IDC_1075");
+  auto* current = bar.findChild<QLineEdit*>("IDC_1074");
+  const QRect channel = slider->Channel();
+  const int ticks = std::max(channel.top() - 2, 0);
+  ASSERT_LT(ticks, channel.top()) << "room for the markers above the channel";
+  auto at = [&](int frame) { return QPoint(slider->FrameX(frame), ticks); };
+
+  // The end marker dragged to frame 200; the current frame stays.
+  QTest::mousePress(slider, Qt::LeftButton, {}, at(300));
+  EXPECT_TRUE(slider->MarkerGrabbed());
+  QTest::mouseMove(slider, at(200));
+  QTest::mouseRelease(slider, Qt::LeftButton, {}, at(200));
+  EXPECT_NEAR(document.frames->last, 200, 1);
+  EXPECT_EQ(last->text().toInt(), document.frames->last);
+  EXPECT_EQ(document.frames->current, 1);
+  const int end = document.frames->last;
+  // The start marker pushed past the end: the end at the frame, the start one below.
+  QTest::mousePress(slider, Qt::LeftButton, {}, at(1));
+  QTest::mouseMove(slider, at(250));
+  QTest::mouseRelease(slider, Qt::LeftButton, {}, at(250));
+  EXPECT_GT(document.frames->last, end);
+  EXPECT_EQ(document.frames->first, document.frames->last - 1);
+  EXPECT_EQ(slider->SelectionStart(), document.frames->first);
+  // Far from both markers nothing is grabbed.
+  QTest::mousePress(slider, Qt::LeftButton, {}, at(100));
+  EXPECT_FALSE(slider->MarkerGrabbed());
+  QTest::mouseRelease(slider, Qt::LeftButton, {}, at(100));
+
+  // The boxes: a last frame above the frames is replaced at once; commits keep first < last.
+  last->setFocus();
+  last->selectAll();
+  QTest::keyClicks(last, "999");
+  EXPECT_EQ(last->text(), "300");
+  QTest::keyClick(last, Qt::Key_Return);
+  EXPECT_EQ(document.frames->last, 300);
+  first->selectAll();
+  QTest::keyClicks(first, "300");
+  QTest::keyClick(first, Qt::Key_Return);
+  EXPECT_EQ(document.frames->first, 299);
+  EXPECT_EQ(first->text(), "299");
+  first->selectAll();
+  QTest::keyClicks(first, "10");
+  QTest::keyClick(first, Qt::Key_Return);
+  EXPECT_EQ(document.frames->first, 10);
+
+  // The thumb released left of the range goes to its start.
+  current->selectAll();
+  QTest::keyClicks(current, "5");
+  QTest::keyClick(current, Qt::Key_Return);
+  EXPECT_EQ(document.frames->current, 5);
+  QTest::mousePress(slider, Qt::LeftButton, {}, QPoint(slider->FrameX(5), channel.center().y()));
+  QTest::mouseRelease(slider, Qt::LeftButton, {}, QPoint(slider->FrameX(5), channel.center().y()));
+  EXPECT_EQ(document.frames->current, 10);
+
+  // Jumps and steps wrap inside the range; play at the range's end starts again at its start.
+  auto* toLast = bar.findChild<QPushButton*>("IDC_1095");
+  auto* forward = bar.findChild<QPushButton*>("IDC_1098");
+  auto* back = bar.findChild<QPushButton*>("IDC_1094");
+  auto* play = bar.findChild<QPushButton*>("IDC_1093");
+  QTest::mouseClick(toLast, Qt::LeftButton);
+  EXPECT_EQ(document.frames->current, 300);
+  QTest::mouseClick(forward, Qt::LeftButton);
+  EXPECT_EQ(document.frames->current, 10);
+  QTest::mouseClick(back, Qt::LeftButton);
+  EXPECT_EQ(document.frames->current, 300);
+  QTest::mouseClick(play, Qt::LeftButton);
+  EXPECT_TRUE(bar.IsPlaying());
+  EXPECT_EQ(document.frames->current, 10);
+  QTest::mouseClick(play, Qt::LeftButton);
+  EXPECT_FALSE(bar.IsPlaying());
+  QTest::mouseClick(bar.findChild<QPushButton*>("IDC_1099"), Qt::LeftButton);
+  EXPECT_EQ(document.frames->current, 10);
 }

@@ -22,6 +22,7 @@
 #include "app/main_menu.h"
 #include "controls/results_windows.h"
 #include "app/model_document_commands.h"
+#include "app/program_command_dialogs.h"
 #include "app/workspace_model_assignment.h"
 #include "app/workspace_status_bar.h"
 #include "support/shell_test_support.h"
@@ -700,3 +701,37 @@ TEST_F(ProgramTest, EditLinesNamesItself) {
   EXPECT_EQ(ui.boxes[0].text, "\"Edit Lines\" is not available yet.");
   EXPECT_EQ(ui.boxes[0].caption, "Kestrova");
 }
+
+namespace {
+
+// The 3D view's menu dialogs in a frame without a 3D view (the placeholder): the exports and the
+// synchronised motion files say they need it, the colour map needs a model, the video dialog opens.
+TEST_F(ProgramTest, TheViewsMenuDialogsOpenOrSayWhatTheyNeed) {
+  if (!HaveSample()) GTEST_SKIP() << "the build wrote no sample trial at " << kSample;
+  Start({kSample});
+  kw::app::InstallProgramCommandDialogs();
+  for (int id : {32850, 32851, 33025}) {
+    ui.boxes.clear();
+    ASSERT_TRUE(frame->Router().Dispatch(id)) << id;
+    ASSERT_EQ(ui.boxes.size(), 1u) << id;
+    EXPECT_NE(ui.boxes[0].text.find("is not available yet."), std::string::npos) << ui.boxes[0].text;
+  }
+  ui.boxes.clear();
+  ASSERT_TRUE(frame->Router().Dispatch(32900));
+  ASSERT_EQ(ui.boxes.size(), 1u);
+  EXPECT_EQ(ui.boxes[0].text.rfind("There are no active model defined.", 0), 0u);
+  std::string shown;
+  int rows = -1;
+  OnNextModal([&](QWidget* modal) {
+    shown = modal->objectName().toStdString();
+    rows = modal->findChild<QTableWidget*>("IDC_1366")->rowCount();
+    modal->findChild<QPushButton*>("IDC_1")->click();
+  });
+  ASSERT_TRUE(frame->Router().Dispatch(32944));
+  EXPECT_EQ(shown, "IDD_262");
+  EXPECT_EQ(rows, 1) << "the open trial";
+  ASSERT_TRUE(frame->Router().Dispatch(32945));
+  kw::app::RemoveProgramCommandDialogs();
+}
+
+}  // namespace

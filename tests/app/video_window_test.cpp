@@ -2,11 +2,15 @@
 
 #include <gtest/gtest.h>
 
+#include <QCoreApplication>
+#include <QElapsedTimer>
 #include <QRadioButton>
 
+#include <cmath>
 #include <fstream>
 
 #include "support/modal_dialog_driver.h"
+#include "support/test_clip.h"
 #include "platform/scripted_user_interface.h"
 
 namespace {
@@ -171,6 +175,65 @@ TEST_F(VideoWindow, FollowsTheAnimationRestartingOnlyAtTheFirstFrameOrWhenStoppe
     for (const std::string& call : log.calls) calls += (calls.empty() ? "" : ", ") + call;
     EXPECT_EQ(calls, c.calls) << c.frame << (c.animating ? " animating" : " paused");
   }
+}
+
+}  // namespace
+
+namespace {
+
+// Lets the player work for the time while the event loop runs.
+void RunEventsFor(int milliseconds) {
+  QElapsedTimer clock;
+  clock.start();
+  while (clock.elapsed() < milliseconds) QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+}
+
+// Waits until the player's position is within 60 ms of the time; the position it ended at.
+double WaitForPosition(IVideoPlayer& player, double seconds) {
+  QElapsedTimer clock;
+  clock.start();
+  while (clock.elapsed() < 2000 && std::abs(player.PositionSeconds() - seconds) > 0.06)
+    QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+  return player.PositionSeconds();
+}
+
+// A two-second clip made by ffmpeg runs with the animation and seeks to each frame stepped while
+// paused, through the program's own media player.
+TEST(VideoWindowMediaPlayer, ATwoSecondClipPlaysWithTheAnimationAndSeeksWhenSteppingPaused) {
+  if (!kw::test::FfmpegInstalled()) GTEST_SKIP() << "ffmpeg is not installed";
+  const QString clip = QString::fromStdString(::testing::TempDir()) + "two_seconds.avi";
+  ASSERT_EQ(kw::test::MakeTwoSecondClip(clip), "");
+
+  kw::platform::ScriptedUserInterface ui;
+  CVideoPlayDlg window;
+  window.SetVideoFile(clip.toStdString());
+  ASSERT_TRUE(ui.boxes.empty()) << ui.boxes[0].text;
+  ASSERT_NE(window.Player(), nullptr);
+  IVideoPlayer& player = *window.Player();
+  EXPECT_TRUE(player.HasVideo());
+  EXPECT_EQ(player.NativeSize(), QSize(160, 120));
+
+  // Animating from the range's first frame (50 Hz points): the clip runs from 0 on its own.
+  window.FollowAnimationFrame(1, 1, 50.0f, true);
+  EXPECT_EQ(window.playState, CVideoPlayDlg::kRunning);
+  RunEventsFor(200);
+  window.FollowAnimationFrame(11, 1, 50.0f, true);  // later frames leave it running
+  RunEventsFor(400);
+  EXPECT_GT(player.PositionSeconds(), 0.2);
+  EXPECT_EQ(window.playState, CVideoPlayDlg::kRunning);
+
+  // Paused, each step shows the frame's time: frame 51 at 1 s, frame 56 at 1.1 s, frame 1 at 0.
+  const struct {
+    int32_t frame;
+    double seconds;
+  } steps[] = {{51, 1.0}, {56, 1.1}, {1, 0.0}};
+  for (const auto& step : steps) {
+    window.FollowAnimationFrame(step.frame, 1, 50.0f, false);
+    EXPECT_EQ(window.playState, CVideoPlayDlg::kPaused);
+    EXPECT_NEAR(WaitForPosition(player, step.seconds), step.seconds, 0.06) << "frame " << step.frame;
+  }
+  RunEventsFor(300);  // paused: the clip stays where the step left it
+  EXPECT_NEAR(player.PositionSeconds(), 0.0, 0.06);
 }
 
 }  // namespace

@@ -15,6 +15,7 @@
 #include <string>
 
 #include "core/settings.h"
+#include "core/text_catalogue.h"
 #include "data/c3d/c3d_file.h"
 #include "data/data_table.h"
 #include "data/row.h"
@@ -123,7 +124,7 @@ inline bool FilterTargets(const ZIdCapDataFile& file, float cutoff) {
 }
 
 struct RoadWorkspace {
-  RoadWorkspace() {
+  RoadWorkspace() : previousCatalogue(g_pTextCatalogue) {
     kw::core::SetSettingsApplicationPresent(true);
     kw::core::SetSettingsFilePath(scratch.Path("settings.ini"));
     WriteProfileStdString("Recent Folder", "ConfigurationPath", scratch.Folder());
@@ -141,6 +142,9 @@ struct RoadWorkspace {
   ~RoadWorkspace() {
     document.reset();
     kw::workspace::Readers() = WorkspaceReaders();
+    // The document's message catalogue stays with the document's process objects; the process
+    // gets back the one it had.
+    g_pTextCatalogue = previousCatalogue;
   }
 
   LinkModel_Hybrid* Model() const {
@@ -150,6 +154,7 @@ struct RoadWorkspace {
   ZIdCapDataFile* Standing() const { return g_pWorkspaceFileList->FindCalibrationFileByPath(StandingPath()); }
   ZIdCapDataFile* Walking() const { return g_pWorkspaceFileList->FindFile(WalkingPath()); }
 
+  CTextCatalogue* previousCatalogue;
   ScratchFolder scratch;
   kw::platform::ScriptedUserInterface ui;
   RoadViews views;

@@ -89,9 +89,9 @@ inline bool DefineLowerBodyModel(LinkModel_Hybrid& model, CProcessingLog& log) {
   return ok;
 }
 
-// Model > Create > Hybrid Model from the standing trial, the model defined and built, the walking
-// trial opened and, through Model > Assign Model, assigned to it: the model, or null.
-inline LinkModel_Hybrid* CalibrateOnTheWalk(RoadWorkspace& w) {
+// Model > Create > Hybrid Model on the standing trial, defined as the lower body and built: the
+// model, or null when none was made.
+inline LinkModel_Hybrid* BuildOnTheStandingTrial(RoadWorkspace& w) {
   w.dialogs.open = StandingPath();
   w.views.selectedModel = StandingPath();
   w.document->OnCreateHybridModel();
@@ -100,6 +100,14 @@ inline LinkModel_Hybrid* CalibrateOnTheWalk(RoadWorkspace& w) {
   CProcessingLog log = kw::models::NewModelLog();
   DefineLowerBodyModel(*model, log);
   model->BuildModel(log);
+  return model;
+}
+
+// The model built on the standing trial, the walking trial opened and, through Model > Assign
+// Model, assigned to it: the model, or null.
+inline LinkModel_Hybrid* CalibrateOnTheWalk(RoadWorkspace& w) {
+  LinkModel_Hybrid* model = BuildOnTheStandingTrial(w);
+  if (model == nullptr) return nullptr;
   OpenFileIntoWorkspace(WalkingPath());
   w.dialogs.assign = [&w, model] {
     if (ZIdCapDataFile* walking = w.Walking()) model->AssignToMotionFile(*walking);

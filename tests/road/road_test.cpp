@@ -25,7 +25,7 @@
 #include "reports/graphs/report_graph.h"
 #include "reports/items/report_item_classes.h"
 #include "workspace/document/document_globals.h"
-#include "support/recording_draw_sink.h"
+#include "shape_recorder.h"
 #include "view3d/scene/scene.h"
 #include "view3d/scene/scene_workspace.h"
 #include "view3d/scene/view_options.h"
@@ -420,46 +420,10 @@ TEST_F(Road, AnkleKneeAndHipMomentsFollowTheStance) {
 // The 3D view of the walking trial: every posed segment's shape is drawn at its pose, the shank's
 // pose stays with its markers as the subject walks, and the hip landmarks are drawn where the
 // trial's landmark signals put them.
-// Records where each cylinder and sphere is drawn in laboratory coordinates (the scene draws them
-// after loading the camera's modelview matrix, a rotation and a translation).
-class ShapeRecorder : public RecordingDrawSink {
- public:
-  void LoadMatrix(const float m[16]) override {
-    RecordingDrawSink::LoadMatrix(m);
-    std::copy_n(m, 16, camera.begin());
-  }
-  // Segment shapes are cylinders of 30 slices (force arrows have fewer).
-  void Cylinder(float b, float t, float h, int slices, int stacks) override {
-    RecordingDrawSink::Cylinder(b, t, h, slices, stacks);
-    if (slices == 30) cylinders.push_back(Laboratory(Where(0, 0, 0)));
-  }
-  void Sphere(float r, int slices, int stacks) override {
-    RecordingDrawSink::Sphere(r, slices, stacks);
-    placed.push_back(Laboratory(Where(0, 0, 0)));
-  }
-  std::vector<std::array<float, 3>> cylinders;
-  std::vector<std::array<float, 3>> placed;
-
- private:
-  // Camera coordinates back to the laboratory: the transpose of the rotation after the translation.
-  std::array<float, 3> Laboratory(const std::array<float, 3>& e) const {
-    const float d[3] = {e[0] - camera[12], e[1] - camera[13], e[2] - camera[14]};
-    std::array<float, 3> w{};
-    for (int i = 0; i < 3; ++i) w[i] = camera[i * 4 + 0] * d[0] + camera[i * 4 + 1] * d[1] + camera[i * 4 + 2] * d[2];
-    return w;
-  }
-  Matrix camera = Identity();
-};
-
 TEST_F(Road, TheViewDrawsTheSegmentsWhereTheyFollowTheMarkers) {
   ZIdCapDataFile* walking = workspace_->Walking();
   ASSERT_NE(walking, nullptr);
-  struct PublishedOptions {
-    PublishedOptions() : previous(g_pViewOptions) { g_pViewOptions = &options; }
-    ~PublishedOptions() { g_pViewOptions = previous; }
-    CViewOptions options;
-    CViewOptions* previous;
-  } published;
+  PublishedViewOptions published;
   CViewOptions& options = published.options;
   options.Set(VIEW_OPTION_SEGMENT_GEOMETRY, true);
   options.Set(VIEW_OPTION_LANDMARKS, true);

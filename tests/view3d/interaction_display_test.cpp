@@ -16,9 +16,11 @@
 #include "road/road_fixture.h"
 #include "road/road_model.h"
 #include "view3d/scene/avi_writer.h"
+#include "view3d/scene/pick_followers.h"
 #include "view3d/scene/scene_fixture.h"
 #include "view3d/view3d.h"
 #include "workspace/animation_view.h"
+#include "workspace/model_drawing.h"
 #include "workspace/open_close.h"
 
 namespace scene_test {
@@ -98,6 +100,28 @@ TEST_F(ViewInteractionTest, AClickNamesAndSelectsAMarkerShiftAddsOneAndTheFloorI
   QTest::mouseClick(view, Qt::LeftButton, {}, QPoint(3, 3));
   EXPECT_EQ(views.status, "Ready");
   EXPECT_EQ(view->SceneRef().selectedTargets.size(), 2u) << "a click on nothing changes no list";
+}
+
+// A click in event processing takes the marker's position at the view's frame and gives it, with
+// the marker's name, to a shown Add Muscle dialog.
+TEST_F(ViewInteractionTest, AClickedMarkerGoesWithItsPositionToTheShownAddMuscleDialog) {
+  struct MuscleDialog : kw::view3d::IPickFollowers {
+    bool AddMuscleVisible() const override { return true; }
+    void GiveMusclePoint(const std::string& name, const std::array<float, 3>& position) override {
+      given.push_back(name + FormatStdString(" %.2f %.2f %.2f", position[0], position[1], position[2]));
+    }
+    std::vector<std::string> given;
+  } dialog;
+  kw::view3d::SetPickFollowers(&dialog);
+  workspace.mode = 1;
+  if (!ShowView()) {
+    kw::view3d::SetPickFollowers(nullptr);
+    GTEST_SKIP() << "needs an X server with OpenGL";
+  }
+  QTest::mouseClick(view, Qt::LeftButton, {}, Project(0.5f, 0.2f, 0.3f));
+  kw::view3d::SetPickFollowers(nullptr);
+  EXPECT_EQ(dialog.given, (std::vector<std::string>{"LHEE 0.50 0.20 0.30"}));
+  EXPECT_EQ(view->PickedPosition(), (std::array<float, 3>{0.5f, 0.2f, 0.3f}));
 }
 
 TEST_F(ViewInteractionTest, ASegmentOfTrianglesAndQuadsIsPickedWithoutDisplayLists) {
@@ -277,6 +301,107 @@ TEST(ViewInteractionOnSample26, AClickOnAMarkerOfTheWalkingTrialNamesItAndTheFlo
     QTest::mouseClick(view, Qt::LeftButton, {}, QPoint(static_cast<int>(std::lround(l[0])), static_cast<int>(std::lround(l[1]))));
     EXPECT_EQ(view->LastDescription(), " Landmark: " + TrimmedBlanks(landmark->name));
     EXPECT_EQ(scene.selectedLandmarks.size(), 1u);
+  }
+  g_pViewOptions = nullptr;
+}
+
+}  // namespace
+
+namespace {
+
+// The keyboard edits of the standing trial of sample 26 in the frontal view: the model takes back
+// what the arrow keys and Delete changed.
+TEST(ViewInteractionOnSample26, ArrowKeysMoveAVirtualTargetAndALabLandmarkAndDeleteRemovesIt) {
+  if (QGuiApplication::platformName() == "offscreen") GTEST_SKIP() << "needs an X server";
+  if (!std::filesystem::exists(road::StandingPath())) GTEST_SKIP() << "the trials of sample 26 are absent";
+  road::RoadWorkspace w;
+  LinkModel_Hybrid* model = road::BuildOnTheStandingTrial(w);
+  ASSERT_NE(model, nullptr);
+  ZIdCapDataFile* standing = w.Standing();
+  ASSERT_NE(standing, nullptr);
+  const int32_t points = standing->m_PointsUsed;
+  const float offset[3] = {0.1f, 0.0f, 0.0f};
+  const size_t virtuals = model->virtualTargets.size();
+  ASSERT_EQ(model->AddNamedVirtualTarget("vKEY", 1, offset, 0), -1);  // it hides its parent
+  const int32_t number = points + 1 + static_cast<int32_t>(virtuals);
+  CLandmarkItem* lab = model->AddLandmark("KEY_LAB", "lab", {"0.0", "0.5", "x + 1"}, false);
+  ASSERT_NE(lab, nullptr);
+  lab->calibrationOnly = true;
+  lab->location = {0.0f, 0.5f, 1.0f};
+  const int32_t labIndex = model->FindLandmarkIndex("KEY_LAB");
+  {  // what a pick of the landmark reads: its location, also as the standing-trial location
+    IDrawableLinkModel* drawn = kw::workspace::AsDrawableModel(model);
+    ASSERT_NE(drawn, nullptr);
+    float at[3] = {0, 0, 0}, standingAt[3] = {0, 0, 0};
+    EXPECT_EQ(drawn->TargetDisplayFlag(1), 0) << "the virtual target's parent is hidden";
+    EXPECT_EQ(drawn->TargetDisplayFlag(number), 1);
+    ASSERT_TRUE(drawn->LandmarkLocation(labIndex, at));
+    EXPECT_EQ(std::vector<float>(at, at + 3), (std::vector<float>{0.0f, 0.5f, 1.0f}));
+    ASSERT_TRUE(drawn->StaticLandmarkLocation("KEY_LAB", standingAt));
+    EXPECT_EQ(std::vector<float>(standingAt, standingAt + 3), (std::vector<float>{0.0f, 0.5f, 1.0f}));
+    EXPECT_FALSE(drawn->LandmarkLocation(-1, at));
+    EXPECT_FALSE(drawn->StaticLandmarkLocation("NO_SUCH_LANDMARK", at));
+  }
+
+  CViewOptions options;
+  g_pViewOptions = &options;
+  auto scenery = std::make_unique<kw::view3d::DocumentSceneWorkspace>();
+  scenery->SetSceneReady();
+  kw::platform::ScriptedUserInterface& ui = w.ui;
+  ui.boxes.clear();
+  {
+    auto* view = new kw::view3d::CView3d(nullptr, std::move(scenery));
+    std::unique_ptr<kw::view3d::CView3d> owner(view);
+    view->resize(320, 240);
+    view->show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(view));
+    kw::view3d::Scene& scene = view->SceneRef();
+    scene.SetSceneMode(kw::view3d::kSceneFrontal);
+    scene.selectedTargets.push_back(number);
+    const float axial[3] = {model->labOrientation[2], model->labOrientation[5], model->labOrientation[8]};
+
+    QTest::keyClick(view, Qt::Key_Up, Qt::ShiftModifier);
+    const VirtualTarget& moved = model->virtualTargets.back();
+    for (int c = 0; c < 3; ++c) EXPECT_NEAR(moved.offset[static_cast<size_t>(c)], offset[c] + 0.01f * axial[c], 1e-6f);
+    EXPECT_TRUE(ui.boxes.empty());
+
+    // A file target in the selection moves nothing and says why.
+    scene.selectedTargets.push_back(1);
+    QTest::keyClick(view, Qt::Key_Up);
+    ASSERT_EQ(ui.boxes.size(), 1u);
+    EXPECT_NE(ui.boxes[0].text.find("Nothing was moved."), std::string::npos);
+    EXPECT_NEAR(model->virtualTargets.back().offset[2], offset[2] + 0.01f * axial[2], 1e-6f);
+    scene.selectedTargets.clear();
+    ui.boxes.clear();
+
+    // The LAB landmark moves; its offset expression is kept and it says so.
+    scene.selectedLandmarks.push_back(labIndex);
+    lab->offsetExpressions[2] = "0.25";
+    QTest::keyClick(view, Qt::Key_Up);
+    EXPECT_EQ(lab->offsetExpressions[0], FormatStdString("%f", 0.001 * axial[0]));
+    EXPECT_EQ(lab->offsetExpressions[2], FormatStdString("%f", 0.25 + 0.001 * axial[2]));
+    EXPECT_NEAR(lab->location[2], 1.0f + 0.001f * axial[2], 1e-6f);
+    lab->offsetExpressions[1] = "ANKLE_WIDTH / 2";
+    QTest::keyClick(view, Qt::Key_Up);
+    ASSERT_EQ(ui.boxes.size(), 1u);
+    EXPECT_EQ(lab->offsetExpressions[1], "ANKLE_WIDTH / 2");
+    scene.selectedLandmarks.clear();
+    ui.boxes.clear();
+
+    // The animation view leaves the keys alone; Delete asks, and Yes removes the virtual target.
+    scene.SetSceneMode(kw::view3d::kSceneAnimation);
+    scene.selectedTargets.push_back(number);
+    QTest::keyClick(view, Qt::Key_Delete);
+    EXPECT_EQ(model->virtualTargets.size(), virtuals + 1);
+    scene.SetSceneMode(kw::view3d::kSceneFrontal);
+    scene.selectedTargets.clear();
+    scene.selectedTargets.push_back(number);
+    QTest::keyClick(view, Qt::Key_Delete);
+    ASSERT_EQ(ui.boxes.size(), 1u);
+    EXPECT_EQ(ui.boxes[0].text, "Are you sure you want to delete virtual target vKEY?");
+    EXPECT_EQ(model->virtualTargets.size(), virtuals);
+    EXPECT_TRUE(scene.selectedTargets.empty());
+    EXPECT_EQ(kw::workspace::AsDrawableModel(model)->TargetDisplayFlag(1), 1) << "the parent is shown again";
   }
   g_pViewOptions = nullptr;
 }

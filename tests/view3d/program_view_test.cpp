@@ -4,32 +4,42 @@
 
 #include <QTest>
 
+#include <cmath>
 #include <cstdlib>
 #include <filesystem>
 
 #include "support/shell_test_support.h"
 #include "app/document_adapter.h"
 #include "app/kestrova_application.h"
+#include "app/dialog_bars.h"
 #include "app/main_frame.h"
+#include "app/video_window.h"
 #include "data/motionfile/motion_file.h"
 #include "support/recording_draw_sink.h"
+#include "support/test_clip.h"
 #include "view3d/view3d.h"
+#include "workspace/document/document_globals.h"
+#include "workspace/document/kestrova_doc.h"
 #include "workspace/file_list.h"
 
 namespace {
 
 const std::string kWalking = std::string(KESTROVA_TESTDATA) + "/c3d/c3d.org/sample26/Walking_Hybrid_2.c3d";
 
-struct CatalogueHandOver {
-  CatalogueHandOver() { kept.reset(g_pTextCatalogue); }
-  std::unique_ptr<CTextCatalogue> kept;
-};
-
 class ProgramViewTest : public ShellTest {
  protected:
   ProgramViewTest() { CMainFrame::SetView3dFactory([](QWidget* parent) { return kw::view3d::CreateView3d(parent); }); }
   ~ProgramViewTest() override { CMainFrame::SetView3dFactory({}); }
   void TearDown() override { app.ExitInstance(); }
+  // The program shown with the walking trial open; null when it did not start.
+  CMainFrame* StartWithTheWalkingTrial() {
+    kw::app::CKestrovaApp::Options options;
+    options.showWindow = true;
+    options.document = &session->Adapter();
+    options.programFolder = settings.folder.path();
+    options.frameCreated = [this](CMainFrame& created) { session->AttachFrame(created); };
+    return app.InitInstance({"kestrova", "-nologo", kWalking}, options) ? app.MainFrame() : nullptr;
+  }
 
   CatalogueHandOver catalogue;
   std::unique_ptr<kw::app::ProgramSession> session = std::make_unique<kw::app::ProgramSession>();
@@ -39,13 +49,7 @@ class ProgramViewTest : public ShellTest {
 TEST_F(ProgramViewTest, TheWalkingTrialPlaysWithItsMarkersPlatformsAndVectors) {
   if (!std::filesystem::exists(kWalking)) GTEST_SKIP() << "sample file absent: " << kWalking;
   if (!kw::view3d::CanShowOpenGLView()) GTEST_SKIP() << "no OpenGL view on this platform";
-  kw::app::CKestrovaApp::Options options;
-  options.showWindow = true;
-  options.document = &session->Adapter();
-  options.programFolder = settings.folder.path();
-  options.frameCreated = [this](CMainFrame& created) { session->AttachFrame(created); };
-  ASSERT_TRUE(app.InitInstance({"kestrova", "-nologo", kWalking}, options));
-  CMainFrame* frame = app.MainFrame();
+  CMainFrame* frame = StartWithTheWalkingTrial();
   ASSERT_NE(frame, nullptr);
   frame->resize(1280, 1000);
   auto* view = dynamic_cast<kw::view3d::CView3d*>(frame->View3d());
@@ -80,6 +84,59 @@ TEST_F(ProgramViewTest, TheWalkingTrialPlaysWithItsMarkersPlatformsAndVectors) {
     for (int x = 0; x < picture.width(); x += 4) lit += picture.pixelColor(x, y) != QColor(0, 0, 0) ? 1 : 0;
   EXPECT_GT(lit, 100);
   if (const char* folder = std::getenv("KESTROVA_SCREENSHOTS")) picture.save(QString(folder) + "/walking.png");
+}
+
+// A two-second clip made by ffmpeg, attached to the walking trial, runs while the animation plays
+// and shows each frame's time when the animation bar steps while paused.
+TEST_F(ProgramViewTest, TheTrialsVideoPlaysWithTheAnimationAndSeeksOnPausedSteps) {
+  if (!std::filesystem::exists(kWalking)) GTEST_SKIP() << "sample file absent: " << kWalking;
+  if (!kw::view3d::CanShowOpenGLView()) GTEST_SKIP() << "no OpenGL view on this platform";
+  if (!kw::test::FfmpegInstalled()) GTEST_SKIP() << "ffmpeg is not installed";
+  const QString clip = QString::fromStdString(settings.folder.File("walking.avi"));
+  ASSERT_EQ(kw::test::MakeTwoSecondClip(clip), "");
+
+  CMainFrame* frame = StartWithTheWalkingTrial();
+  ASSERT_NE(frame, nullptr);
+  ASSERT_TRUE(QTest::qWaitForWindowExposed(frame));
+  frame->SwitchToMode(1, false);
+  ZIdCapDataFile* file = g_pWorkspaceFileList != nullptr ? g_pWorkspaceFileList->GetActiveFile() : nullptr;
+  ASSERT_NE(file, nullptr);
+  CAnimationControlDlgBar* bar = frame->AnimationBar();
+  auto* video = dynamic_cast<CVideoPlayDlg*>(frame->findChild<QDialog*>("IDD_261"));
+  ASSERT_NE(bar, nullptr);
+  ASSERT_NE(video, nullptr);
+
+  // The active file's video reaches the window as the document refreshes its windows.
+  file->SetVideoFileName(clip.toStdString());
+  ASSERT_NE(g_pDocument, nullptr);
+  g_pDocument->UpdateModelessDialogs();
+  ASSERT_EQ(video->fileName, clip.toStdString());
+  ASSERT_NE(video->Player(), nullptr);
+  kw::app::IVideoPlayer& player = *video->Player();
+
+  // Playing: the clip runs on while the animation's frames move.
+  ASSERT_TRUE(bar->IsPlaying());
+  const int32_t start = bar->Frames().current;
+  EXPECT_TRUE(QTest::qWaitFor([&] { return bar->Frames().current != start; }, 10000));
+  EXPECT_TRUE(QTest::qWaitFor([&] { return player.PositionSeconds() > 0.2; }, 5000));
+  EXPECT_EQ(video->playState, CVideoPlayDlg::kRunning);
+
+  // Paused, each step shows its frame's time at 240 frames per second.
+  bar->OnPlayPause();
+  ASSERT_FALSE(bar->IsPlaying());
+  for (const int32_t target : {240, 241, 121}) {
+    SCOPED_TRACE(target);
+    if (target == 241) {
+      bar->Step(1);
+    } else {
+      bar->SetCurrentFrame(target);
+    }
+    ASSERT_EQ(bar->Frames().current, target);
+    EXPECT_EQ(video->playState, CVideoPlayDlg::kPaused);
+    const double seconds = static_cast<double>((target - 1) * 1000 / 240) / 1000.0;
+    EXPECT_TRUE(QTest::qWaitFor([&] { return std::abs(player.PositionSeconds() - seconds) < 0.06; }, 3000))
+        << player.PositionSeconds() << " for " << seconds;
+  }
 }
 
 }  // namespace

@@ -48,12 +48,16 @@ bool CCommandSetAnimateMultipleFiles::Execute(CProcessingLog& log, bool) {
   ZIdCapDataFile* active = files->GetActiveFile();
   log.AddMessageArg(24000, names.front());
   kw::workspace::Views().UpdateFileList();
+  // A synchronised file is drawn at its start frame + the active file's frame - 1: the start frame
+  // entered lines its instance up with the active file's.
+  int32_t activeFirst = 1;
   if (active != nullptr) {
     float start = -1.0f, end = -1.0f;
     if (active->FindEventSequenceTimes(start, end, sequence, exclusions, -1.0f)) {
       const float rate = active->GetPointRate();
       const int32_t first = TimeToFrame(start, rate), last = TimeToFrame(end, rate);
       log.AddMessageInts(24067, first, last);
+      activeFirst = first;
       if (auto* c3d = dynamic_cast<C3DFile*>(active)) {
         c3d->m_CurrentFrame = first;
         c3d->m_PlayFirstFrame = first;
@@ -70,7 +74,7 @@ bool CCommandSetAnimateMultipleFiles::Execute(CProcessingLog& log, bool) {
     const float rate = file->GetPointRate();
     const int32_t first = TimeToFrame(start, rate), last = TimeToFrame(end, rate);
     log.AddMessageInts(24067, first, last);
-    panel.SetFileStartFrame(file->GetFileName(), first);
+    panel.SetFileStartFrame(file->GetFileName(), first - activeFirst + 1);
   }
   panel.RefreshList();
   if (viewDialog) panel.Show();

@@ -347,16 +347,11 @@ bool StartVideoRecording(const std::string& name, const std::string& video, int3
     return false;
   }
   kw::workspace::VideoRecordingRequest request{name, video, start, end, divisor, width, height};
-  view.StopAnimating();
   std::string error;
-  if (!view.ArmRecording(request, error)) {
+  if (!kw::workspace::StartAnimationRecording(request, frames, error)) {
     log.AddEntry("\tError! The video " + video + " cannot be recorded: " + error, LOG_ERROR);
     return false;
   }
-  kw::workspace::IAnimationControl& control = kw::workspace::AnimationControl();
-  control.SetSpeedPosition(2);
-  control.SetFrameBox(start == 1 ? frames : start - 1);
-  control.SetPlaying(true);
   return true;
 }
 

@@ -138,6 +138,23 @@ std::string LinkModelDrawing::LandmarkName(int32_t index) const {
   return TrimmedBlanks(model_.landmarks[static_cast<size_t>(index)]->name);
 }
 
+bool LinkModelDrawing::LandmarkLocation(int32_t index, float xyz[3]) const {
+  if (index < 0 || static_cast<size_t>(index) >= model_.landmarks.size()) return false;
+  const CLandmarkItem* landmark = model_.landmarks[static_cast<size_t>(index)].get();
+  if (landmark == nullptr || !landmark->HasLocation()) return false;
+  for (size_t c = 0; c < 3; ++c) xyz[c] = landmark->location[c];
+  return true;
+}
+
+bool LinkModelDrawing::StaticLandmarkLocation(const std::string& name, float xyz[3]) const {
+  const LinkModelWithStaticBase* base = StaticBase(model_);
+  std::string kind;
+  std::array<float, 3> location{};
+  if (base == nullptr || !base->GetStaticItemLocation(name, kind, "LANDMARK", location)) return false;
+  for (size_t c = 0; c < 3; ++c) xyz[c] = location[c];
+  return true;
+}
+
 int32_t LinkModelDrawing::CalibratedTargetCount() const {
   const LinkModelWithStaticBase* base = StaticBase(model_);
   return base != nullptr ? std::max(base->staticTargetCount, 0) : 0;
@@ -149,6 +166,13 @@ bool LinkModelDrawing::CalibratedTarget(int32_t number, float xyzd[4]) const {
   const auto& p = base->staticTargetPositions[static_cast<size_t>(number)];
   for (int c = 0; c < 4; ++c) xyzd[c] = p[static_cast<size_t>(c)];
   return true;
+}
+
+int32_t LinkModelDrawing::TargetDisplayFlag(int32_t number) const {
+  // The static trial's target-use flags; numbers past them are shown.
+  const LinkModelWithStaticBase* base = StaticBase(model_);
+  if (base == nullptr || number < 0 || static_cast<size_t>(number) >= base->targetInUse.size()) return 1;
+  return base->targetInUse[static_cast<size_t>(number)];
 }
 
 std::vector<DrawnVirtualTarget> LinkModelDrawing::VirtualTargets() const {

@@ -29,8 +29,13 @@ class LinkModelDrawing : public IDrawableLinkModel {
   std::string CalibrationFilePath() const override;
   int32_t CalibratedTargetCount() const override;
   std::string LandmarkName(int32_t index) const override;
+  bool LandmarkLocation(int32_t index, float xyz[3]) const override;
+  bool StaticLandmarkLocation(const std::string& name, float xyz[3]) const override;
   bool CalibratedTarget(int32_t number, float xyzd[4]) const override;
+  int32_t TargetDisplayFlag(int32_t number) const override;
   std::vector<DrawnVirtualTarget> VirtualTargets() const override;
+  bool ReadTargetEdits(int32_t pointCount, kw::workspace::TargetEditModel& edits) const override;
+  void WriteTargetEdits(const kw::workspace::TargetEditModel& edits) override;
 
   void Draw(IDrawSink& sink, IView3dState& view, const ModelDrawRequest& request) override;
   void DrawLandmarksForFile(IDrawSink& sink, IView3dState& view, ZIdCapDataFile& file, int32_t frame,

@@ -45,6 +45,7 @@ PickOutcome PickAt(SelectionLists& lists, const PickHits& hits, bool extend, boo
     lists.landmarks.clear();
     outcome = {t, PickKind::target, false};
     if (lists.targets.count(t) != 0) {
+      outcome.removed = true;
       if (extend) {
         lists.targets.erase(t);
       } else {
@@ -62,6 +63,7 @@ PickOutcome PickAt(SelectionLists& lists, const PickHits& hits, bool extend, boo
     outcome = {s, PickKind::segment, false};
     if (lists.segments.count(s) != 0) {
       if (!keepExisting) lists.segments.erase(s);
+      outcome.removed = !keepExisting;
       return outcome;
     }
     if (!extend) lists.segments.clear();
@@ -84,6 +86,7 @@ PickOutcome PickAt(SelectionLists& lists, const PickHits& hits, bool extend, boo
     lists.targets.clear();
     outcome = {l, PickKind::landmark, false};
     if (lists.landmarks.count(l) != 0) {
+      outcome.removed = true;
       lists.landmarks.erase(l);
       return outcome;
     }

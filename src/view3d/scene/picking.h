@@ -69,6 +69,7 @@ struct PickOutcome {
   int32_t result = -1;  // the index of the applied hit, -1 for none
   PickKind kind = PickKind::none;
   bool added = false;   // the hit was newly selected (false: deselected or unchanged)
+  bool removed = false;  // the hit was deselected
 };
 
 // Applies the first kind hit in the order target, segment, joint, muscle, landmark. `extend` is

@@ -48,8 +48,14 @@ void LaboratoryRotationFromSettings(float rotation[9]) {
   }
 }
 
+void LaboratoryRotationFromMatrix(const std::array<float, 16>& matrix, float rotation[9]) {
+  for (int r = 0; r < 3; ++r)
+    for (int c = 0; c < 3; ++c) rotation[r * 3 + c] = matrix[static_cast<size_t>(r * 4 + c)];
+}
+
 Scene::Scene(CView3dState& state, ISceneWorkspace& workspace)
-    : sizes(DrawingSizes::Load()), camera(state.camera), state_(state), workspace_(workspace) {
+    : sizes(DrawingSizes::Load()), camera(state.camera), state_(state), workspace_(workspace),
+      laboratoryOrientation_(state.laboratoryOrientation) {
   for (auto& range : pickRanges_) range = {0, -1};
   float lab[9];
   LaboratoryRotationFromSettings(lab);
@@ -127,6 +133,14 @@ void Scene::Render(IDrawSink& sink, RenderMode mode, int32_t width, int32_t heig
   if (requestedMode_ >= 0) {
     SetSceneMode(requestedMode_);
     requestedMode_ = -1;
+  }
+  // A new laboratory orientation of the view state (the laboratory command or the orientation
+  // dialog) turns the scene; a model's own axes still apply where the model is drawn.
+  if (state_.laboratoryOrientation != laboratoryOrientation_) {
+    laboratoryOrientation_ = state_.laboratoryOrientation;
+    float lab[9];
+    LaboratoryRotationFromMatrix(laboratoryOrientation_, lab);
+    camera.SetOrientation(lab);
   }
   ZIdCapDataFile* active = workspace_.ActiveFile();
   IDrawableLinkModel* model = workspace_.ActiveModel();

@@ -135,6 +135,8 @@ class Scene : public IView3dState {
   int32_t sceneMode_ = kSceneAnimation;
   int32_t requestedMode_ = -1;
   bool busy_ = false;
+  // The view state's laboratory orientation last taken into the camera.
+  std::array<float, 16> laboratoryOrientation_{};
   bool drawingSynchronizedFile_ = false;
   ZIdCapDataFile* drawingFile_ = nullptr;
   std::array<std::array<int32_t, 2>, 6> pickRanges_{};
@@ -153,5 +155,8 @@ class Scene : public IView3dState {
 // The laboratory rotation of the settings ("laboratory" gravity and anterior-posterior axes),
 // row-major, its columns the medio-lateral, anterior-posterior and vertical axes.
 void LaboratoryRotationFromSettings(float rotation[9]);
+// The row-major rotation (columns medio-lateral, anterior-posterior, axial) of the view state's
+// laboratory orientation, a 4 x 4 column-major matrix whose rows are those axes.
+void LaboratoryRotationFromMatrix(const std::array<float, 16>& matrix, float rotation[9]);
 
 }  // namespace kw::view3d

@@ -175,10 +175,10 @@ bool DeleteSelectedVirtualTargets(TargetEditModel& model, IndexList& targets,
     if (!model.hybrid) {
       // A tracking index and its pair move together.
       for (EditableSegmentTracking& segment : model.segments)
-        for (size_t i = 0; i < 4; ++i) {
+        for (size_t i = 0; i < segment.tracking.size(); ++i) {
           if (segment.tracking[i] > t) {
             --segment.tracking[i];
-            --segment.paired[i];
+            if (i < segment.paired.size()) --segment.paired[i];
           }
         }
     }

@@ -1,7 +1,7 @@
 // The keyboard edits of the static calibration trial in the 3D view, without a model: arrow keys
 // move the selected virtual targets and LAB landmarks, Delete removes virtual targets with the
 // renumbering it needs, and the status pane text of the last selected target. The model's data
-// comes in a plain record that the caller fills from the model and writes back.
+// comes in a plain record (workspace/target_edits.h) that the model fills and takes back.
 #pragma once
 
 #include <array>
@@ -11,40 +11,14 @@
 #include <vector>
 
 #include "view3d/scene/picking.h"
+#include "workspace/target_edits.h"
 
 namespace kw::view3d {
 
-struct EditableVirtualTarget {
-  std::string name;
-  int32_t parent = 0;  // a target number: a file target (1..point count) or another virtual target
-  float offset[3] = {0, 0, 0};
-};
-
-struct EditableLandmark {
-  std::string name, segmentName;
-  bool calibrationOnly = false, usePercentage = false, useTargets = false;
-  std::array<std::string, 3> offsetExpressions;
-  float location[3] = {0, 0, 0}, location2[3] = {0, 0, 0};
-};
-
-struct EditableSegmentTracking {
-  std::array<int32_t, 4> tracking{};  // target numbers
-  std::array<int32_t, 4> paired{};
-};
-
-struct TargetEditModel {
-  int32_t pointCount = 0;                                  // targets of the calibration file
-  std::vector<std::string> pointLabels;                    // label of target number i at i - 1
-  std::vector<std::array<float, 3>> calibratedPositions;   // of target number i at i - 1
-  std::vector<EditableVirtualTarget> virtualTargets;       // target number pointCount + 1 + k
-  std::vector<int32_t> displayFlags;                       // by target number (index 0 unused)
-  std::vector<EditableLandmark> landmarks;
-  std::vector<EditableSegmentTracking> segments;           // renumbered unless the model is hybrid
-  bool hybrid = false;
-  float mlAxis[3] = {1, 0, 0}, apAxis[3] = {0, 1, 0}, axialAxis[3] = {0, 0, 1};
-  // How many segments use a target number.
-  std::function<int32_t(int32_t)> segmentsUsingTarget;
-};
+using kw::workspace::EditableLandmark;
+using kw::workspace::EditableSegmentTracking;
+using kw::workspace::EditableVirtualTarget;
+using kw::workspace::TargetEditModel;
 
 // The position of a target number: a file target's calibrated position, a virtual target's
 // parent position plus its offset (a parent chain that loops, or ends nowhere, gives none).

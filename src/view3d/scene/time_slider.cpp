@@ -46,4 +46,21 @@ bool PlayRangeMarkers::Drag(int32_t x, int32_t channelLeft, int32_t channelRight
   return true;
 }
 
+int32_t CommitFirstFrame(int32_t typed, int32_t minimum, int32_t last) {
+  int32_t v = typed < minimum ? minimum : typed;
+  if (v >= last) v = last - 1;
+  return std::max(v, std::max(minimum, 1));
+}
+
+int32_t CommitLastFrame(int32_t typed, int32_t first, int32_t maximum) {
+  int32_t v = typed <= first ? first + 1 : typed;
+  return v > maximum ? maximum : v;
+}
+
+int32_t ReleasedFrame(int32_t position, int32_t first, int32_t last) {
+  if (position < first) return first;
+  if (position >= last) return last;
+  return position;
+}
+
 }  // namespace kw::view3d

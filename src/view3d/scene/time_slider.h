@@ -22,4 +22,13 @@ struct PlayRangeMarkers {
   void Release() { startGrabbed = endGrabbed = false; }
 };
 
+// A typed first frame committed: the slider's minimum at least, below the last frame (and 1 or
+// more where the range has a single frame).
+int32_t CommitFirstFrame(int32_t typed, int32_t minimum, int32_t last);
+// A typed last frame committed: above the first frame, the slider's maximum at most.
+int32_t CommitLastFrame(int32_t typed, int32_t first, int32_t maximum);
+// Where a released thumb leaves the current frame: the range's start left of it, its end at or
+// right of it, else where it was released.
+int32_t ReleasedFrame(int32_t position, int32_t first, int32_t last);
+
 }  // namespace kw::view3d

@@ -1,6 +1,9 @@
 // Set_Animate_Multiple_Files against a recording synchronised-files panel.
 #include <gtest/gtest.h>
 
+#include <tuple>
+
+#include "commands/event_creation/event_labels.h"
 #include "commands/event_creation/event_services.h"
 #include "commands/file_management/file_commands_fixture.h"
 #include "workspace/animation_view.h"
@@ -55,6 +58,26 @@ TEST_F(AnimateMultipleFilesTest, FirstFileActiveOverItsRangeTheOthersSynchronise
   panel.calls.clear();
   Run("Set_Animate_Multiple_Files\n/FILE_NAME=" + second->m_FileName + "\n/VIEW_DIALOG=FALSE\n;\n");
   EXPECT_EQ(panel.calls, (std::vector<std::string>{"refresh", "clear", "refresh"}));
+}
+
+// Drawn at start frame + the active file's frame - 1, the other file's instance of the sequence
+// lines up with the active file's: frame 4 of b shows at frame 11 of a, a start frame of -6.
+TEST_F(AnimateMultipleFilesTest, TheStartFrameLinesTheOtherFilesSequenceUpWithTheActiveFiles) {
+  kw::test::TrialSpec spec;
+  spec.frames = 40;
+  C3DFile* first = Open(Trial("a.c3d", spec));
+  C3DFile* second = Open(Trial("b.c3d", spec));
+  for (const auto& [file, start, stop] : {std::tuple{first, 11, 30}, std::tuple{second, 4, 23}}) {
+    ASSERT_EQ(kw::events::AddEventTimeToNamedLabel(file->m_FileName, "ON", (start - 1) / 100.0f, 0), 1);
+    ASSERT_EQ(kw::events::AddEventTimeToNamedLabel(file->m_FileName, "OFF", (stop - 1) / 100.0f, 0), 1);
+  }
+  Run("Set_Animate_Multiple_Files\n/FILE_NAME=" + first->m_FileName + "+" + second->m_FileName +
+      "\n/EVENT_SEQUENCE=ON+OFF\n/VIEW_DIALOG=FALSE\n;\n");
+  EXPECT_EQ(ErrorCount(), 0);
+  EXPECT_EQ(first->m_PlayFirstFrame, 11);
+  EXPECT_EQ(first->m_PlayLastFrame, 30);
+  EXPECT_TRUE(Logged("\t\tEvent Frame Range : 4 to 23")) << "the log keeps the file's own frames";
+  EXPECT_EQ(panel.calls, (std::vector<std::string>{"refresh", "clear", "start b.c3d -6", "refresh"}));
 }
 
 }  // namespace

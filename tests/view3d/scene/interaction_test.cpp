@@ -62,8 +62,13 @@ TEST(Picking, ClickRulesOfEachKind) {
 
   PickHits segment{1, -1, 2};
   PickAt(lists, segment, false, false);
-  EXPECT_EQ(PickAt(lists, segment, false, true).result, 2);
+  const PickOutcome kept = PickAt(lists, segment, false, true);
+  EXPECT_EQ(kept.result, 2);
+  EXPECT_FALSE(kept.added || kept.removed);
   EXPECT_EQ(lists.segments.size(), 1u) << "keepExisting keeps a picked segment";
+  EXPECT_TRUE(PickAt(lists, segment, false, false).removed);
+  EXPECT_TRUE(lists.segments.empty());
+  PickAt(lists, segment, false, false);
 
   PickHits landmarkA{1, -1, -1, -1, -1, 5}, landmarkB{1, -1, -1, -1, -1, 6};
   PickAt(lists, landmarkA, true, false);
@@ -284,6 +289,18 @@ TEST(PlayRangeMarkers, PressesGrabTheNearerMarkerAndDragsKeepThemApart) {
   s.Drag(510, 10, 510, 1000);  // past the end: the start at 1000 pushes the end to it
   EXPECT_EQ(s.last, 1000);
   EXPECT_EQ(s.first, 999);
+}
+
+TEST(PlayRangeMarkers, TypedRangesAndTheReleasedThumbStayInsideTheRange) {
+  EXPECT_EQ(CommitFirstFrame(0, 1, 50), 1);
+  EXPECT_EQ(CommitFirstFrame(50, 1, 50), 49);
+  EXPECT_EQ(CommitFirstFrame(7, 1, 1), 1) << "a one-frame range keeps frame 1";
+  EXPECT_EQ(CommitLastFrame(10, 10, 300), 11);
+  EXPECT_EQ(CommitLastFrame(999, 10, 300), 300);
+  EXPECT_EQ(CommitLastFrame(1, 1, 1), 1);
+  EXPECT_EQ(ReleasedFrame(3, 10, 20), 10);
+  EXPECT_EQ(ReleasedFrame(20, 10, 20), 20);
+  EXPECT_EQ(ReleasedFrame(15, 10, 20), 15);
 }
 
 }  // namespace

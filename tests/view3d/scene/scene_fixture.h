@@ -5,6 +5,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <array>
 #include <map>
 #include <memory>
 #include <string>
@@ -75,6 +77,19 @@ class FakeModel : public IDrawableLinkModel {
     return true;
   }
   std::vector<DrawnVirtualTarget> VirtualTargets() const override { return virtuals; }
+  std::string LandmarkName(int32_t index) const override {
+    return index >= 0 && static_cast<size_t>(index) < landmarks.size() ? landmarks[static_cast<size_t>(index)].name : "";
+  }
+  bool LandmarkLocation(int32_t index, float xyz[3]) const override {
+    if (index < 0 || static_cast<size_t>(index) >= landmarks.size()) return false;
+    std::copy_n(landmarks[static_cast<size_t>(index)].location.begin(), 3, xyz);
+    return true;
+  }
+  bool StaticLandmarkLocation(const std::string& name, float xyz[3]) const override {
+    for (const Landmark& l : landmarks)
+      if (l.name == name && l.hasStatic) return std::copy_n(l.standing.begin(), 3, xyz), true;
+    return false;
+  }
   int32_t MuscleCount() const override { return muscles; }
   std::string MuscleName(int32_t muscle) const override { return "Muscle" + std::to_string(muscle); }
   int32_t FindMuscle(const std::string& name) const override {
@@ -100,6 +115,12 @@ class FakeModel : public IDrawableLinkModel {
   std::vector<int32_t> drawn;
   std::vector<std::array<float, 4>> calibrated;
   std::vector<DrawnVirtualTarget> virtuals;
+  struct Landmark {
+    std::string name;
+    std::array<float, 3> location, standing;  // its own and its standing-trial location
+    bool hasStatic = true;
+  };
+  std::vector<Landmark> landmarks;
   int32_t muscles = 0;
   std::map<int32_t, ColourMappingRecord> muscleMaps;
   std::vector<int32_t> drawnMuscles;

@@ -1,4 +1,5 @@
 // The layers a frame draws, per scene mode, and the guards that keep a frame empty.
+#include "force/laboratory_orientation.h"
 #include "view3d/scene/scene_fixture.h"
 
 namespace scene_test {
@@ -107,6 +108,35 @@ TEST_F(SceneTest, SelectionPassesLoadNamesButDrawNoBannerOrFloor) {
   EXPECT_EQ(std::make_pair(first, last), std::make_pair(1, 2));
   EXPECT_TRUE(sink.Has("name 1"));
   EXPECT_TRUE(sink.Has("name 2"));
+}
+
+}  // namespace
+}  // namespace scene_test
+
+namespace scene_test {
+namespace {
+
+// The laboratory command and the orientation dialog change the view state's orientation; the next
+// frame turns the scene with it, while the model's own axes still apply where a model is drawn.
+TEST_F(SceneTest, ANewLaboratoryOrientationOfTheViewStateTurnsTheScene) {
+  workspace.model = nullptr;
+  Render();
+  const auto before = kw::view3d::Transform(scene->camera.Orientation(), 1, 0, 0, 1);
+  EXPECT_FLOAT_EQ(before[0], 1.0f) << "the default laboratory: anterior-posterior +Y, up +Z";
+  std::string error;
+  const auto orientation = kw::force::OrientationFromAxes({1, 0, 0}, {0, 0, 1}, false, error);
+  ASSERT_TRUE(orientation) << error;
+  state.laboratoryOrientation = orientation->matrix;
+  Render();
+  const auto forward = kw::view3d::Transform(scene->camera.Orientation(), 1, 0, 0, 1);
+  EXPECT_FLOAT_EQ(forward[1], 1.0f) << "anterior (+X) now runs along scene y";
+  const auto up = kw::view3d::Transform(scene->camera.Orientation(), 0, 0, 1, 1);
+  EXPECT_FLOAT_EQ(up[2], 1.0f);
+  // An unchanged state leaves a model's axes in place.
+  const float modelAxes[9] = {1, 0, 0, 0, 1, 0, 0, 0, 1};
+  scene->camera.SetOrientation(modelAxes);
+  Render();
+  EXPECT_FLOAT_EQ(kw::view3d::Transform(scene->camera.Orientation(), 1, 0, 0, 1)[0], 1.0f);
 }
 
 }  // namespace
