@@ -24,6 +24,13 @@ C3DFile* SingleSelectedC3DFile() {
   return file != nullptr && file->IsC3DFile() ? static_cast<C3DFile*>(file) : nullptr;
 }
 
+std::vector<std::string> SelectedFileNames() {
+  std::vector<std::string> names;
+  for (int32_t i = 0; g_pWorkspaceFileList != nullptr && i < g_pWorkspaceFileList->GetSelectedCount(); ++i)
+    names.push_back(g_pWorkspaceFileList->GetSelectedName(i));
+  return names;
+}
+
 DataTree::DataTree() : previous_(kw::pipeline::SetDataTreeSignals(this)) {}
 
 DataTree::~DataTree() { kw::pipeline::SetDataTreeSignals(previous_); }

@@ -41,5 +41,7 @@ class DataTree : public kw::pipeline::IDataTreeSignals {
 ZIdCapDataFile* ReferenceFile();
 // The C3D file the selection names alone (not a keyword selection), or null.
 C3DFile* SingleSelectedC3DFile();
+// The names of the selected files, in selection order.
+std::vector<std::string> SelectedFileNames();
 
 }  // namespace kw::datatree

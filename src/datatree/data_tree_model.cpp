@@ -72,6 +72,7 @@ int32_t DataTreeModel::AddNode(int32_t parent, const std::string& text, int32_t 
 bool DataTreeModel::Fill(const CDataTable& table, const TreeReference& reference, const C3DFile* singleFile) {
   if (!table.IndexValid) return false;
   nodes_.clear();
+  reference_ = reference;
   for (GraphSelectionEntry& entry : graphSelection) entry.node = -1;
   highlightedEventNodes.assign(highlightedEvents.size(), -1);
   indexTypeNames_ = table.IndexTypeNames;
@@ -110,18 +111,8 @@ bool DataTreeModel::Fill(const CDataTable& table, const TreeReference& reference
             entry.node = node;
           }
         }
-        int32_t image = kImageSignal;
-        if (graphed) {
-          image = kImageGraphed;
-        } else if (type == SignalTypes::TARGET) {
-          const int32_t size = reference.file && reference.targetDrawSize ? reference.targetDrawSize(name) : 0;
-          image = size == 1 ? kImageSmallTarget : size == 2 ? kImageLargeTarget : size == 3 ? kImageNotDrawn : kImageSignal;
-        } else if (type == SignalTypes::ANALOG) {
-          image = kImageAnalog;
-        } else if (type == SignalTypes::FORCE || type == SignalTypes::COFP || type == SignalTypes::FREEMOMENT) {
-          image = reference.file && reference.file->IsForcePlatformDrawn(name) ? kImageDrawnPlatform : kImageNotDrawn;
-        } else if (type == SignalTypes::EVENT_LABEL) {
-          image = kImageEvent;
+        int32_t image = graphed ? kImageGraphed : SignalImage(type, name);
+        if (!graphed && type == SignalTypes::EVENT_LABEL) {
           for (size_t h = highlightedEvents.size(); h-- > 0;) {
             if (highlightedEvents[h] == name) {
               image = kImageHighlightedEvent + static_cast<int32_t>(h % 10);
@@ -247,6 +238,51 @@ int32_t DataTreeModel::FindSignalNode(const std::string& type, const std::string
     if (path.size() == 3 && path[1] == folder && path[2] == type) return static_cast<int32_t>(i);
   }
   return -1;
+}
+
+void DataTreeModel::SetNodeImage(int32_t node, int32_t image) {
+  if (node >= 0 && static_cast<size_t>(node) < nodes_.size()) nodes_[static_cast<size_t>(node)].image = image;
+}
+
+int32_t DataTreeModel::SignalImage(SignalType type, const std::string& name) const {
+  if (type == SignalTypes::TARGET) {
+    const int32_t size = reference_.file == nullptr ? 0
+                         : reference_.targetDrawSize ? reference_.targetDrawSize(name)
+                                                     : reference_.file->GetPointDisplayMode(name);
+    return size == 1 ? kImageSmallTarget : size == 2 ? kImageLargeTarget : size == 3 ? kImageNotDrawn : kImageSignal;
+  }
+  if (type == SignalTypes::ANALOG) return kImageAnalog;
+  if (type == SignalTypes::FORCE || type == SignalTypes::COFP || type == SignalTypes::FREEMOMENT)
+    return reference_.file && reference_.file->IsForcePlatformDrawn(name) ? kImageDrawnPlatform : kImageNotDrawn;
+  if (type == SignalTypes::EVENT_LABEL) return kImageEvent;
+  return kImageSignal;
+}
+
+void DataTreeModel::RemoveNode(int32_t node) {
+  if (node < 0 || static_cast<size_t>(node) >= nodes_.size()) return;
+  // The subtree is the run of nodes after it whose ancestors include it.
+  size_t end = static_cast<size_t>(node) + 1;
+  for (; end < nodes_.size(); ++end) {
+    int32_t up = nodes_[end].parent;
+    while (up > node) up = nodes_[static_cast<size_t>(up)].parent;
+    if (up != node) break;
+  }
+  const auto removed = static_cast<int32_t>(end - static_cast<size_t>(node));
+  const int32_t parent = nodes_[static_cast<size_t>(node)].parent;
+  nodes_.erase(nodes_.begin() + node, nodes_.begin() + static_cast<std::ptrdiff_t>(end));
+  auto shift = [&](int32_t& index) {
+    if (index >= node + removed) index -= removed;
+    else if (index >= node) index = -1;
+  };
+  for (TreeNode& n : nodes_) shift(n.parent);
+  for (GraphSelectionEntry& entry : graphSelection) shift(entry.node);
+  for (int32_t& h : highlightedEventNodes) shift(h);
+  if (parent >= 0) {
+    const int32_t p = parent >= node + removed ? parent - removed : parent;
+    bool children = false;
+    for (const TreeNode& n : nodes_) children = children || n.parent == p;
+    nodes_[static_cast<size_t>(p)].hasChildren = children;
+  }
 }
 
 int32_t DataTreeModel::ContextMenuFor(int32_t node, int32_t components) const {

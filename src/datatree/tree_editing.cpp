@@ -29,13 +29,6 @@ void Tell(const std::string& text) {
   kw::platform::UserInterface().ShowMessageBox(request);
 }
 
-std::vector<std::string> SelectedNames() {
-  std::vector<std::string> names;
-  for (int32_t i = 0; g_pWorkspaceFileList != nullptr && i < g_pWorkspaceFileList->GetSelectedCount(); ++i)
-    names.push_back(g_pWorkspaceFileList->GetSelectedName(i));
-  return names;
-}
-
 std::string Joined(const std::vector<std::string>& names) {
   std::string text;
   for (const std::string& name : names) text += "\n" + name;
@@ -96,7 +89,7 @@ bool RenameContextSignal(DataTree& tree, int32_t node) {
   TrimRightWhitespace(TrimLeftWhitespace(newName));
   if (newName.empty()) return false;
   bool renamed = false;
-  for (const std::string& fileName : SelectedNames()) {
+  for (const std::string& fileName : SelectedFileNames()) {
     ZIdCapDataFile* file = g_pWorkspaceFileList->FindFile(fileName);
     CRow* row = g_pDataTable->FindSignal(fileName, item.name, t, item.processed, item.folder);
     if (row == nullptr) continue;
@@ -159,7 +152,7 @@ bool CopyContextFolder(DataTree& tree, int32_t node) {
     overwrite = Ask("Folder " + source + " contains duplicate items as " + destination +
                     ".  Do you want to overwrite the existing items?") == kw::platform::IDYES;
   std::vector<std::string> failed;
-  for (const std::string& fileName : SelectedNames()) {
+  for (const std::string& fileName : SelectedFileNames()) {
     if (!g_pDataTable->CopyFolder(source, type, fileName, destination, overwrite)) failed.push_back(fileName);
   }
   if (!failed.empty()) Tell("Error! The folder was not copied in these files:" + Joined(failed));
@@ -176,7 +169,7 @@ bool DeleteContextFolder(DataTree& tree, int32_t node) {
   }
   if (Ask("Are you sure you want to delete folder " + folder + " from " + typeText + " items?") != kw::platform::IDYES)
     return false;
-  for (const std::string& fileName : SelectedNames()) {
+  for (const std::string& fileName : SelectedFileNames()) {
     g_pDataTable->DeleteFolder(folder, type, fileName);
     if (type != SignalTypes::EVENT_LABEL) continue;
     ZIdCapDataFile* file = g_pWorkspaceFileList->FindFile(fileName);
@@ -199,7 +192,7 @@ bool RenameContextFolder(DataTree& tree, int32_t node) {
     return false;
   }
   std::vector<std::string> failed;
-  for (const std::string& fileName : SelectedNames()) {
+  for (const std::string& fileName : SelectedFileNames()) {
     if (!g_pDataTable->RenameFolder(source, values.newName, fileName, SignalTypeFromName(typeText)))
       failed.push_back(fileName);
   }
