@@ -28,7 +28,7 @@ class CShowParameterData;
 class CShowProcessingPP;
 
 // The role of a tree item that holds its image index.
-constexpr int kImageRole = 0x0101;
+constexpr int kImageRole = 0x0102;  // Qt::UserRole + 2
 
 class CDataTreeDlg : public QDockWidget {
  public:
