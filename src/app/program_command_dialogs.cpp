@@ -2,9 +2,7 @@
 
 #include "app/camera_view_dialog.h"
 #include "app/file_tags_dialog.h"
-#include "commands/data_management/folder_commands.h"
 #include "commands/file_management/selection_tag_commands.h"
-#include "data/data_table.h"
 #include "data/motionfile/motion_file.h"
 #include "dialogs/animation_export_dialogs.h"
 #include "dialogs/affine_landmark_dialog.h"
@@ -87,22 +85,6 @@ void InstallProgramCommandDialogs() {
   kw::dialogs::InstallFileCommandDialogs();
   InstallFileTagsDialog();
   kw::dialogs::InstallAffineLandmarkDialog();
-  // "Enter Folder Parameters" for Copy_Folder and Rename_Folder.
-  kw::pipeline::SetCommandDialog<FolderDialogValues>([](FolderDialogValues& values) {
-    CCommandCopyRenameFolderDlg dialog(g_pDataTable, QApplication::activeWindow());
-    dialog.includeOriginal = values.offerOriginal;
-    dialog.showOverwrite = values.showOverwrite;
-    dialog.signalType = values.type;
-    dialog.folderName = values.sourceFolder;
-    dialog.destinationFolder = values.destinationFolder;
-    dialog.overwrite = values.overwrite;
-    if (dialog.exec() != QDialog::Accepted) return false;
-    values.type = dialog.signalType;
-    values.sourceFolder = dialog.folderName;
-    values.destinationFolder = dialog.destinationFolder;
-    values.overwrite = dialog.overwrite;
-    return true;
-  });
 }
 
 void RemoveProgramCommandDialogs() {

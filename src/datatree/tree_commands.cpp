@@ -57,20 +57,6 @@ SignalWindowOpener& InsoleOpener() {
   return opener;
 }
 
-// The event names every entry of the signal table holds, in table order, once each.
-std::vector<std::string> WorkspaceEventNames() {
-  std::vector<std::string> names;
-  if (g_pDataTable == nullptr) return names;
-  for (const auto& entry : g_pDataTable->FileEntries) {
-    const DataTableFileEntry::RowList* rows = entry->Slot(SignalTypes::EVENT_LABEL);
-    if (rows == nullptr) continue;
-    for (const auto& row : *rows) {
-      if (std::find(names.begin(), names.end(), row->signalName) == names.end()) names.push_back(row->signalName);
-    }
-  }
-  return names;
-}
-
 struct TreeCommandRun {
   int32_t command;
   const char* scriptName;
@@ -168,7 +154,7 @@ bool SumContextSignal(DataTree& tree, int32_t node) {
   if (!IsSignal(item) || g_pDataTable == nullptr) return false;
   MetricNameValues values;
   values.dataItemName = item.name;
-  values.eventLabels = WorkspaceEventNames();
+  values.eventLabels = TableEventNames(g_pDataTable);
   if (!kw::pipeline::RunCommandDialog(values)) return false;
   const std::string& metric = values.metricName;
   if (metric.empty()) return false;

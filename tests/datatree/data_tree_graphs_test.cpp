@@ -3,6 +3,7 @@
 #include "datatree/data_tree_graphs.h"
 
 #include "commands/data_management/data_management_fixture.h"
+#include "datatree/event_label_commands.h"
 #include "datatree/graph_panes.h"
 #include "pipeline/scripted_interaction.h"
 #include "platform/scripted_user_interface.h"
@@ -182,6 +183,34 @@ TEST_F(DataTreeGraphsTest, XSignalsByRate) {
   }
   EXPECT_EQ(ComponentSuffix(SignalTypes::LINK_MODEL_BASED, 3), " Residual");
   EXPECT_EQ(ComponentSuffix(SignalTypes::ANALOG, 0), "");
+}
+
+TEST_F(DataTreeGraphsTest, HighlightedEventsTakeTheirColourFromTheirPlace) {
+  for (int i = 0; i < 11; ++i) AddEvents(kA, "E" + std::to_string(i), {0.01f});
+  tree.Refresh();
+  auto image = [&](int i) {
+    return tree.model.Nodes()[static_cast<size_t>(Node({"E" + std::to_string(i), "ORIGINAL", "EVENT_LABEL"}))].image;
+  };
+  std::string name;
+  bool added = false;
+  for (int i = 0; i < 11; ++i) {
+    ASSERT_TRUE(ToggleEventHighlight(tree.model, Node({"E" + std::to_string(i), "ORIGINAL", "EVENT_LABEL"}), name, added));
+    EXPECT_TRUE(added);
+  }
+  EXPECT_EQ(image(10), kImageHighlightedEvent);  // the 11th colour is the first again
+  ASSERT_TRUE(ToggleEventHighlight(tree.model, Node({"E0", "ORIGINAL", "EVENT_LABEL"}), name, added));
+  EXPECT_FALSE(added);
+  EXPECT_EQ(name, "E0");
+  EXPECT_EQ(image(0), kImageEvent);
+  EXPECT_EQ(image(1), kImageHighlightedEvent);
+  EXPECT_EQ(image(10), kImageHighlightedEvent + 9);
+  // A refill keeps the colours; a node that is no event is refused.
+  tree.Refresh();
+  EXPECT_EQ(image(10), kImageHighlightedEvent + 9);
+  EXPECT_FALSE(ToggleEventHighlight(tree.model, Knee(), name, added));
+  // The event commands of the other menu entries say that they are not there yet.
+  EXPECT_FALSE(DeleteContextEvent(tree, Node({"E1", "ORIGINAL", "EVENT_LABEL"})));
+  EXPECT_EQ(boxes.boxes.back().text, "Delete Event is not available yet.");
 }
 
 }  // namespace

@@ -34,7 +34,7 @@ class TreeCommandsTest : public DataManagementTest {
  protected:
   TreeCommandsTest() {
     for (const char* file : {kA, kB}) {
-      AddRow(file, "LKNE", SignalTypes::TARGET, {{1, 0, 0}, {2, 0, 0}});
+      AddRow(file, "LKNE", SignalTypes::TARGET, {{1, 0, 0}, {2, 0, 0}, {3, 0, 0}, {4, 0, 0}, {5, 0, 0}});
       AddSeries(file, "ANGLE", SignalTypes::LINK_MODEL_BASED, {1, 2});
     }
     AddSeries(kA, "D", SignalTypes::DERIVED, {1, 2, 3}, 0, true);
@@ -87,6 +87,8 @@ TEST_F(TreeCommandsTest, MetricsRunOnlyAfterOkAndTheSumNeedsTheSignal) {
   metric.Accept([](kw::metrics::MetricSimpleDialogValues& v) { v.metricName = "KNEE_MEAN"; });
   EXPECT_TRUE(RunTreeMenuCommand(tree, knee, kGenerateMean));
   EXPECT_EQ(metric.shown.size(), 2u);
+  // One metric per file of the selection, of the node's signal.
+  for (const char* file : {kA, kB}) EXPECT_EQ(Values(file, "KNEE_MEAN", SignalTypes::METRIC), (std::vector<float>{3})) << file;
   EXPECT_TRUE(interaction.results.empty());  // no error line, no results window
   // A run that logs an error opens the results window.
   metric.Accept([](kw::metrics::MetricSimpleDialogValues& v) { v.metricName.clear(); v.applyAsSuffix = true; });
