@@ -1,5 +1,6 @@
 #include "datatree/data_views.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <filesystem>

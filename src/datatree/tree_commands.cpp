@@ -1,6 +1,8 @@
 #include "datatree/tree_commands.h"
 
 #include <algorithm>
+#include <memory>
+#include <utility>
 
 #include "core/safe_write.h"
 #include "core/strings.h"
@@ -11,6 +13,7 @@
 #include "data/row_statistics.h"
 #include "data/text_fold.h"
 #include "datatree/graph_panes.h"
+#include "pipeline/command_base.h"
 #include "pipeline/command_catalogue.h"
 #include "pipeline/command_dialogs.h"
 #include "pipeline/interaction.h"

@@ -1,11 +1,16 @@
 #include "datatree/ui/data_tree_bar.h"
 
 #include <QApplication>
+#include <QIcon>
 #include <QMenu>
 #include <QPainter>
 #include <QPixmap>
 #include <QTabWidget>
 #include <QTreeWidget>
+
+#include <algorithm>
+#include <functional>
+#include <utility>
 
 #include "controls/input_dialogs.h"
 #include "controls/object_names.h"

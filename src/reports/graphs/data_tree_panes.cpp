@@ -1,5 +1,8 @@
 #include "reports/graphs/data_tree_panes.h"
 
+#include <algorithm>
+#include <memory>
+
 #include "reports/graphs/graph2d.h"
 #include "reports/graphs/report_graph.h"
 #include "reports/page_view.h"

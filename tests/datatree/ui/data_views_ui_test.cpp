@@ -61,6 +61,12 @@ TEST_F(DataViewsUiTest, AClickShowsTheDataViewWithValuesAndAMiniGraph) {
     for (int x = 0; x < image.width(); ++x) dark += qGray(image.pixel(x, y)) < 128;
   EXPECT_GT(dark, 50);
   bar.DataViewSheet()->hide();
+
+  // Ctrl graphs the signal, and its item shows it.
+  bar.ClickNode(Node({"LKNE", "ORIGINAL", "TARGET"}), true, false);
+  EXPECT_EQ(bar.ItemOf(Node({"LKNE", "ORIGINAL", "TARGET"}))->data(0, kImageRole).toInt(), kw::datatree::kImageGraphed);
+  EXPECT_EQ(bar.Tree().model.graphCount, 3);
+  bar.ClearGraphSelection();
 }
 
 TEST_F(DataViewsUiTest, MenusAndTheGraphLocationDialog) {
