@@ -43,5 +43,9 @@ ZIdCapDataFile* ReferenceFile();
 C3DFile* SingleSelectedC3DFile();
 // The names of the selected files, in selection order.
 std::vector<std::string> SelectedFileNames();
+// The tree's questions (warning icon, Yes and No: the button pressed) and its refusals (OK), shown
+// through the platform's user interface.
+int AskYesNo(const std::string& text);
+void TellUser(const std::string& text);
 
 }  // namespace kw::datatree

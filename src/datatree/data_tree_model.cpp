@@ -6,7 +6,7 @@
 #include "data/c3d/c3d_file.h"
 #include "data/data_table.h"
 #include "data/text_fold.h"
-#include "platform/user_interface.h"
+#include "datatree/data_tree.h"
 
 using kw::data::EqualsNoCase;
 
@@ -21,13 +21,6 @@ std::string Format(const char* format, double value, bool integer) {
   else
     std::snprintf(buffer, sizeof buffer, format, value);
   return buffer;
-}
-
-void ShowRefusal(const char* text) {
-  kw::platform::MessageBoxRequest request;
-  request.text = text;
-  request.style = kw::platform::MB_OK;
-  kw::platform::UserInterface().ShowMessageBox(request);
 }
 
 bool IsDerivedLike(SignalType t) { return t == SignalTypes::DERIVED || t == SignalTypes::ROTATION; }
@@ -368,7 +361,7 @@ bool DataTreeModel::GetCheckedSignalsForCommand(std::vector<std::string>& names,
                                                 bool acceptsBothFolders) {
   CollectCheckedSignals();
   if (checked_.empty()) {
-    ShowRefusal("No Signals Were Selected For Processing");
+    TellUser("No Signals Were Selected For Processing");
     return false;
   }
   for (size_t j = 0; j < checked_.size(); ++j) {
@@ -376,12 +369,12 @@ bool DataTreeModel::GetCheckedSignalsForCommand(std::vector<std::string>& names,
       const bool mixed = checked_[j].name == checked_[k].name && checked_[j].type == checked_[k].type &&
                          IsProcessedFolderName(checked_[j].folder) != IsProcessedFolderName(checked_[k].folder);
       if (mixed && !acceptsBothFolders) {
-        ShowRefusal("Duplicate ORIGINAL and PROCESSED Signals Were Selected For Processing");
+        TellUser("Duplicate ORIGINAL and PROCESSED Signals Were Selected For Processing");
         return false;
       }
     }
     if (!acceptsEvents && checked_[j].type == SignalTypes::EVENT_LABEL) {
-      ShowRefusal("Cannot Process Event Labels!");
+      TellUser("Cannot Process Event Labels!");
       return false;
     }
   }

@@ -32,11 +32,16 @@ std::string FloatText(float value) {
 // The stored values of a parameter, by its type.
 size_t StoredValueCount(const C3DParameterRecord& record) {
   switch (record.type) {
-    case 1: return record.byteValues.size();
-    case 2: return record.shortValues.size();
-    case 4: return record.floatValues.size();
-    case -1: return record.charValues.size();
-    default: return 0;
+    case 1:
+      return record.byteValues.size();
+    case 2:
+      return record.shortValues.size();
+    case 4:
+      return record.floatValues.size();
+    case -1:
+      return record.charValues.size();
+    default:
+      return 0;
   }
 }
 
@@ -60,15 +65,25 @@ std::string SelectedFileText(const std::string& name, bool longFileNames) {
 
 float SampleAt(const CRow& row, int32_t frame, int32_t component) {
   const int32_t stride = std::max(row.componentsStored, 1);
-  const size_t index = static_cast<size_t>(component) + static_cast<size_t>(frame) * static_cast<size_t>(stride);
+  const size_t index =
+      static_cast<size_t>(component) + static_cast<size_t>(frame) * static_cast<size_t>(stride);
   return index < row.samples.size() ? row.samples[index] : kMissingValue;
 }
 
-std::string ValueText(float value) { return value == kMissingValue ? std::string() : FloatText(value); }
+std::string ValueText(float value) {
+  return value == kMissingValue ? std::string() : FloatText(value);
+}
 
 void AddColumn(ValueTable& table, const std::string& header, int32_t width) {
   table.headers.push_back(header);
   table.widths.push_back(width);
+}
+
+// Empties the table's columns and opens them with the file names' column.
+void StartColumns(ValueTable& table, int32_t fileColumnWidth) {
+  table.headers.clear();
+  table.widths.clear();
+  AddColumn(table, "File", fileColumnWidth);
 }
 
 }  // namespace
@@ -90,11 +105,20 @@ ParameterView ShowParameter(const C3DParameterSection& section, const std::strin
   view.heading = "Parameter Name :";
   view.locked = record.locked ? "Locked" : "Not Locked";
   switch (record.type) {
-    case 1: view.dataType = "Byte"; break;
-    case 2: view.dataType = "Integer"; break;
-    case 4: view.dataType = "Float"; break;
-    case -1: view.dataType = "Char"; break;
-    default: break;
+    case 1:
+      view.dataType = "Byte";
+      break;
+    case 2:
+      view.dataType = "Integer";
+      break;
+    case 4:
+      view.dataType = "Float";
+      break;
+    case -1:
+      view.dataType = "Char";
+      break;
+    default:
+      break;
   }
   view.dimensions = "(";
   for (size_t d = record.dimensions.size(); d-- > 0;)
@@ -105,13 +129,17 @@ ParameterView ShowParameter(const C3DParameterSection& section, const std::strin
   view.description = record.description;
   const size_t count = StoredValueCount(record);
   const bool character = record.type == -1;
-  const size_t textLength =
-      character && !record.dimensions.empty() && record.dimensions[0] > 0 ? static_cast<size_t>(record.dimensions[0]) : 0;
+  const size_t textLength = character && !record.dimensions.empty() && record.dimensions[0] > 0
+                                ? static_cast<size_t>(record.dimensions[0])
+                                : 0;
   std::string text;
   for (size_t k = 0; k < count; ++k) {
-    const std::string prefix = "Parameter Data (" + Subscripts(record.dimensions, k, character ? 1 : 0) + ") = ";
+    const std::string prefix =
+        "Parameter Data (" + Subscripts(record.dimensions, k, character ? 1 : 0) + ") = ";
     switch (record.type) {
-      case 1: view.lines.push_back(prefix + Printf("%d", record.byteValues[k])); break;
+      case 1:
+        view.lines.push_back(prefix + Printf("%d", record.byteValues[k]));
+        break;
       case 2: {
         const int16_t value = record.shortValues[k];
         std::string line = prefix + Printf("%d", value);
@@ -133,7 +161,8 @@ ParameterView ShowParameter(const C3DParameterSection& section, const std::strin
           text.clear();
         }
         break;
-      default: break;
+      default:
+        break;
     }
   }
   return view;
@@ -172,19 +201,39 @@ StepView ShowStep(const CProcessingStep& step) {
   return view;
 }
 
-const CRow* ProcessingSignal(SignalType type, const std::string& name, bool processed, const std::string& folder) {
-  if (g_pWorkspaceFileList == nullptr || g_pDataTable == nullptr || g_pWorkspaceFileList->GetSelectedCount() != 1)
+const CRow* ProcessingSignal(SignalType type, const std::string& name, bool processed,
+                             const std::string& folder) {
+  if (g_pWorkspaceFileList == nullptr || g_pDataTable == nullptr ||
+      g_pWorkspaceFileList->GetSelectedCount() != 1)
     return nullptr;
   return g_pDataTable->FindSignal(g_pWorkspaceFileList->GetSelectedName(0), name, type, processed, folder);
 }
 
 const std::vector<std::string>& GaitStatisticNames() {
-  static const std::vector<std::string> names = {
-      "HS Avg", "HS SD", "TO Avg", "TO SD", "Avg Stance", "SD Stance", "Min Stance (Avg)", "Min Stance (SD)",
-      "Time@Min Stance (Avg)", "Time@Min Stance (SD)", "Max Stance (Avg)", "Max Stance (SD)",
-      "Time@Max Stance (Avg)", "Time@Max Stance (SD)", "Avg Swing", "SD Swing", "Min Swing (Avg)",
-      "Min Swing (SD)", "Time@Min Swing (Avg)", "Time@Min Swing (SD)", "Max Swing (Avg)", "Swing Max (SD)",
-      "Time@Max Swing (Avg)", "Time@Max Swing (SD)"};
+  static const std::vector<std::string> names = {"HS Avg",
+                                                 "HS SD",
+                                                 "TO Avg",
+                                                 "TO SD",
+                                                 "Avg Stance",
+                                                 "SD Stance",
+                                                 "Min Stance (Avg)",
+                                                 "Min Stance (SD)",
+                                                 "Time@Min Stance (Avg)",
+                                                 "Time@Min Stance (SD)",
+                                                 "Max Stance (Avg)",
+                                                 "Max Stance (SD)",
+                                                 "Time@Max Stance (Avg)",
+                                                 "Time@Max Stance (SD)",
+                                                 "Avg Swing",
+                                                 "SD Swing",
+                                                 "Min Swing (Avg)",
+                                                 "Min Swing (SD)",
+                                                 "Time@Min Swing (Avg)",
+                                                 "Time@Min Swing (SD)",
+                                                 "Max Swing (Avg)",
+                                                 "Swing Max (SD)",
+                                                 "Time@Max Swing (Avg)",
+                                                 "Time@Max Swing (SD)"};
   return names;
 }
 
@@ -223,9 +272,7 @@ bool FillGenericValues(const DataValuesRequest& request, ValueTable& table) {
         if (first) {
           first = false;
           const bool gait = IsGaitStatisticsMetric(*row);
-          table.headers.clear();
-          table.widths.clear();
-          AddColumn(table, "File", request.fileColumnWidth);
+          StartColumns(table, request.fileColumnWidth);
           if (folderColumn) AddColumn(table, "Folder", request.fileColumnWidth);
           AddColumn(table, "Metric Name", 128);
           AddColumn(table, "Item #", 42);
@@ -234,7 +281,8 @@ bool FillGenericValues(const DataValuesRequest& request, ValueTable& table) {
             AddColumn(table, gait ? GaitStatisticNames()[v] : Printf("%d", static_cast<int>(v)), 80);
           valueColumns = values;
         }
-        for (; valueColumns < values; ++valueColumns) AddColumn(table, Printf("%d", static_cast<int>(valueColumns)), 80);
+        for (; valueColumns < values; ++valueColumns)
+          AddColumn(table, Printf("%d", static_cast<int>(valueColumns)), 80);
         for (int32_t f = 0; f < row->GetFrameCount(); ++f) {
           std::vector<std::string> texts(table.headers.size());
           const bool head = f == 0;
@@ -255,7 +303,8 @@ bool FillGenericValues(const DataValuesRequest& request, ValueTable& table) {
   table.rows.clear();
   bool first = true;
   for (const std::string& file : files) {
-    const CRow* row = g_pDataTable->FindSignal(file, request.name, request.type, request.processed, request.folder);
+    const CRow* row =
+        g_pDataTable->FindSignal(file, request.name, request.type, request.processed, request.folder);
     if (row == nullptr) continue;
     const int32_t s = SubFrameCount(*row);
     const int32_t k = std::max(row->componentsUsed, 1);
@@ -268,9 +317,7 @@ bool FillGenericValues(const DataValuesRequest& request, ValueTable& table) {
     if (first) {
       first = false;
       const bool gait = IsGaitStatisticsMetric(*row);
-      table.headers.clear();
-      table.widths.clear();
-      AddColumn(table, "File", request.fileColumnWidth);
+      StartColumns(table, request.fileColumnWidth);
       AddColumn(table, metric ? "Item" : "Frame", 42);
       for (int32_t sub = 1; sub <= s; ++sub) {
         const std::string suffix = s >= 2 ? Printf("SUB %d", sub) : std::string();
@@ -305,7 +352,8 @@ bool FillGenericValues(const DataValuesRequest& request, ValueTable& table) {
         const size_t column = 2 + static_cast<size_t>(j * k + c);
         if (column < columns) texts[column] = ValueText(SampleAt(*row, f, c));
       }
-      if (target && 2 + static_cast<size_t>(k) < columns) texts[2 + static_cast<size_t>(k)] = ValueText(SampleAt(*row, f, 3));
+      if (target && 2 + static_cast<size_t>(k) < columns)
+        texts[2 + static_cast<size_t>(k)] = ValueText(SampleAt(*row, f, 3));
       j = (j + 1) % s;
     }
     table.rows.insert(table.rows.begin(), fileRows.begin(), fileRows.end());
@@ -324,7 +372,7 @@ ValueTable FillMetricValues(const std::string& name, const std::string& folder, 
     const int32_t values = std::max(row->componentsUsed, 0);
     if (first) {
       first = false;
-      AddColumn(table, "File", 256);
+      StartColumns(table, 256);
       AddColumn(table, "Item", 36);
       for (int32_t v = 0; v < values; ++v) AddColumn(table, Printf("%d", v + 1), 72);
     }

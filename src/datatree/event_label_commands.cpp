@@ -1,22 +1,23 @@
 #include "datatree/event_label_commands.h"
 
-#include "platform/user_interface.h"
-
 namespace kw::datatree {
 
 namespace {
 bool NotAvailableYet(const char* what) {
-  kw::platform::MessageBoxRequest request;
-  request.text = std::string(what) + " is not available yet.";
-  request.style = kw::platform::MB_OK;
-  kw::platform::UserInterface().ShowMessageBox(request);
+  TellUser(std::string(what) + " is not available yet.");
   return false;
 }
 }  // namespace
 
-bool CopyContextEvent(DataTree&, int32_t) { return NotAvailableYet("Copy Event"); }
-bool DeleteContextEvent(DataTree&, int32_t) { return NotAvailableYet("Delete Event"); }
-bool RenameContextEvent(DataTree&, int32_t) { return NotAvailableYet("Rename Event"); }
+bool CopyContextEvent(DataTree&, int32_t) {
+  return NotAvailableYet("Copy Event");
+}
+bool DeleteContextEvent(DataTree&, int32_t) {
+  return NotAvailableYet("Delete Event");
+}
+bool RenameContextEvent(DataTree&, int32_t) {
+  return NotAvailableYet("Rename Event");
+}
 
 bool ToggleEventHighlight(DataTreeModel& model, int32_t node, std::string& name, bool& added) {
   const DecodedItem item = model.DecodeTreeItem(node);

@@ -29,21 +29,9 @@ namespace kw::datatree {
 
 namespace {
 
-int AskTree(const std::string& text) {
-  kw::platform::MessageBoxRequest request;
-  request.text = text;
-  request.style = kw::platform::MB_YESNO | kw::platform::MB_ICONEXCLAMATION;
-  return kw::platform::UserInterface().ShowMessageBox(request);
+bool IsSignal(const DecodedItem& item) {
+  return !item.name.empty() && item.name != "PARAMETERS";
 }
-
-void TellTree(const std::string& text) {
-  kw::platform::MessageBoxRequest request;
-  request.text = text;
-  request.style = kw::platform::MB_OK;
-  kw::platform::UserInterface().ShowMessageBox(request);
-}
-
-bool IsSignal(const DecodedItem& item) { return !item.name.empty() && item.name != "PARAMETERS"; }
 
 void RebuildTree(DataTree& tree) {
   if (g_pDataTable != nullptr) g_pDataTable->IndexValid = false;
@@ -67,12 +55,12 @@ struct TreeCommandRun {
 };
 
 constexpr TreeCommandRun kTreeRuns[] = {
-    {kGenerateMinimum, "Metric_Minimum", true},  {kGenerateMean, "Metric_Mean", true},
-    {kGenerateStdDev, "Metric_StdDev", true},    {kGenerateMedian, "Metric_Median", true},
-    {kGenerateMaximum, "Metric_Maximum", true},  {kGenerateRms, "Metric_Root_Mean_Squared", true},
-    {kIntegrate, "Metric_Integrate", true},      {kLowpass, "Lowpass_Filter", false},
-    {kHighpass, "Highpass_Filter", false},       {kDftFilter, "DFT_Filter", false},
-    {kInterpolate, "Interpolate", false},        {kRectify, "Rectify", false},
+    {kGenerateMinimum, "Metric_Minimum", true}, {kGenerateMean, "Metric_Mean", true},
+    {kGenerateStdDev, "Metric_StdDev", true},   {kGenerateMedian, "Metric_Median", true},
+    {kGenerateMaximum, "Metric_Maximum", true}, {kGenerateRms, "Metric_Root_Mean_Squared", true},
+    {kIntegrate, "Metric_Integrate", true},     {kLowpass, "Lowpass_Filter", false},
+    {kHighpass, "Highpass_Filter", false},      {kDftFilter, "DFT_Filter", false},
+    {kInterpolate, "Interpolate", false},       {kRectify, "Rectify", false},
 };
 
 bool HasErrorLine(const CProcessingLog& log) {
@@ -96,8 +84,8 @@ SignalWindowOpener SetInsoleWindowOpener(SignalWindowOpener opener) {
 bool DeleteContextData(DataTree& tree, int32_t node) {
   const DecodedItem item = tree.model.DecodeTreeItem(node);
   if (!IsSignal(item) || g_pDataTable == nullptr || g_pWorkspaceFileList == nullptr) return false;
-  if (AskTree("Are you sure you want to remove data " + item.name + " from " + g_pWorkspaceFileList->GetSelectionText() +
-              "?") != kw::platform::IDYES)
+  if (AskYesNo("Are you sure you want to remove data " + item.name + " from " +
+               g_pWorkspaceFileList->GetSelectionText() + "?") != kw::platform::IDYES)
     return false;
   for (const std::string& file : SelectedFileNames()) {
     if (CRow* row = g_pDataTable->FindSignal(file, item.name, item.type, item.processed, item.folder)) {
@@ -106,12 +94,13 @@ bool DeleteContextData(DataTree& tree, int32_t node) {
     }
   }
   if (item.type == SignalTypes::LINK_MODEL_BASED &&
-      AskTree("Do you also want to remove the item from the report?") == kw::platform::IDYES) {
+      AskYesNo("Do you also want to remove the item from the report?") == kw::platform::IDYES) {
     if (CPipeline* recalc = g_pRecalcPipeline) {
       auto& commands = recalc->Commands;
       commands.erase(std::remove_if(commands.begin(), commands.end(),
                                     [&](const std::unique_ptr<CCommandBase>& command) {
-                                      return EqualsNoCase(command->ScriptName(), "Compute_Model_Based_Data") &&
+                                      return EqualsNoCase(command->ScriptName(),
+                                                          "Compute_Model_Based_Data") &&
                                              EqualsNoCase(command->GetValue("RESULT_NAME"), item.name);
                                     }),
                      commands.end());
@@ -125,9 +114,10 @@ bool DeleteContextData(DataTree& tree, int32_t node) {
 }
 
 bool RunTreeCommand(DataTree& tree, int32_t node, const std::string& scriptName, bool presetNoMeanAndStdDev) {
-  const CCommandBase* prototype = g_pCommandCatalogue ? g_pCommandCatalogue->FindPrototype(scriptName) : nullptr;
+  const CCommandBase* prototype =
+      g_pCommandCatalogue ? g_pCommandCatalogue->FindPrototype(scriptName) : nullptr;
   if (prototype == nullptr) {
-    TellTree("Error! The command " + scriptName + " is not available.");
+    TellUser("Error! The command " + scriptName + " is not available.");
     return false;
   }
   std::unique_ptr<CCommandBase> command = prototype->CreateInstance();
@@ -200,7 +190,7 @@ bool ExportContextFolderToNormalDatabase(DataTree& tree, int32_t node) {
   const kw::core::SafeWriteResult written = kw::core::SafeWriteBytes(
       target, std::string_view(reinterpret_cast<const char*>(bytes.data()), bytes.size()));
   if (!written) {
-    TellTree("Error! " + written.Describe(target));
+    TellUser("Error! " + written.Describe(target));
     return false;
   }
   return true;
@@ -209,13 +199,16 @@ bool ExportContextFolderToNormalDatabase(DataTree& tree, int32_t node) {
 bool SetContextTargetDrawSize(DataTree& tree, int32_t node, int32_t size) {
   const DecodedItem item = tree.model.DecodeTreeItem(node);
   if (!IsSignal(item) || item.type != SignalTypes::TARGET) return false;
-  const int32_t image = size == 1 ? kImageSmallTarget : size == 2 ? kImageLargeTarget : size == 3 ? kImageNotDrawn
-                                                                                                 : kImageSignal;
+  const int32_t image = size == 1   ? kImageSmallTarget
+                        : size == 2 ? kImageLargeTarget
+                        : size == 3 ? kImageNotDrawn
+                                    : kImageSignal;
   tree.model.SetNodeImage(node, image);
   // The target's twin in the other folder shows the same size.
-  tree.model.SetNodeImage(tree.model.FindSignalNode(SignalTypeName(item.type),
-                                                    FolderNameFromFlag(!item.processed, item.folder), item.name),
-                          image);
+  tree.model.SetNodeImage(
+      tree.model.FindSignalNode(SignalTypeName(item.type), FolderNameFromFlag(!item.processed, item.folder),
+                                item.name),
+      image);
   for (int32_t i = 0; g_pWorkspaceFileList != nullptr && i < g_pWorkspaceFileList->GetSelectedCount(); ++i) {
     ZIdCapDataFile* file = g_pWorkspaceFileList->GetSelectedFile(i);
     if (file != nullptr && file->FindTargetIndex(item.name) >= 0) file->SetPointDisplayMode(item.name, size);
@@ -247,25 +240,33 @@ bool RunTreeMenuCommand(DataTree& tree, int32_t node, int32_t command) {
     if (run.command == command) return RunTreeCommand(tree, node, run.scriptName, run.metric);
   }
   switch (command) {
-    case kDeleteData: return DeleteContextData(tree, node);
-    case kSum: return SumContextSignal(tree, node);
-    case kExportNormalDatabase: return ExportContextFolderToNormalDatabase(tree, node);
-    case kDrawTargetSmall: return SetContextTargetDrawSize(tree, node, 1);
-    case kDrawTargetMedium: return SetContextTargetDrawSize(tree, node, 0);
-    case kDrawTargetLarge: return SetContextTargetDrawSize(tree, node, 2);
-    case kDontDrawTarget: return SetContextTargetDrawSize(tree, node, 3);
-    case kDrawForcePlatform: return ToggleContextForcePlatform(tree, node);
+    case kDeleteData:
+      return DeleteContextData(tree, node);
+    case kSum:
+      return SumContextSignal(tree, node);
+    case kExportNormalDatabase:
+      return ExportContextFolderToNormalDatabase(tree, node);
+    case kDrawTargetSmall:
+      return SetContextTargetDrawSize(tree, node, 1);
+    case kDrawTargetMedium:
+      return SetContextTargetDrawSize(tree, node, 0);
+    case kDrawTargetLarge:
+      return SetContextTargetDrawSize(tree, node, 2);
+    case kDontDrawTarget:
+      return SetContextTargetDrawSize(tree, node, 3);
+    case kDrawForcePlatform:
+      return ToggleContextForcePlatform(tree, node);
     case kMapColorToSignal:
     case kMapColorToSignalOriginal:
       if (!ColourMapOpener()) {
-        TellTree("Map Colors to Signal Values is not available yet.");
+        TellUser("Map Colors to Signal Values is not available yet.");
         return false;
       }
       ColourMapOpener()(tree.model.DecodeTreeItem(node));
       return true;
     case kViewPedarGraph:
       if (!InsoleOpener()) {
-        TellTree("The insole display is not available yet.");
+        TellUser("The insole display is not available yet.");
         return false;
       }
       InsoleOpener()(tree.model.DecodeTreeItem(node));

@@ -10,6 +10,18 @@ namespace {
 using Strings = std::vector<std::string>;
 using namespace kw::datatree;
 
+C3DParameterRecord Record(bool locked, const char* name, const char* description, int type, int count,
+                          std::vector<int> dimensions) {
+  C3DParameterRecord record;
+  record.locked = locked;
+  record.name = name;
+  record.description = description;
+  record.type = type;
+  record.valueCount = count;
+  record.dimensions = std::move(dimensions);
+  return record;
+}
+
 C3DParameterSection Section(std::vector<C3DParameterRecord> parameters) {
   C3DParameterSection section;
   section.m_Groups.push_back({1, "POINT", "Points", true});
@@ -21,14 +33,14 @@ C3DParameterSection Section(std::vector<C3DParameterRecord> parameters) {
 }
 
 TEST(DataViews, ParameterLinesSubscriptsAndStoredCounts) {
-  C3DParameterRecord labels{false, 1, "LABELS", "names", -1, 12, {4, 3}};
+  C3DParameterRecord labels = Record(false, "LABELS", "names", -1, 12, {4, 3});
   for (char c : std::string("LKNERKNELHEE")) labels.charValues.push_back(c);
-  C3DParameterRecord negative{true, 1, "USED", "", 2, 1, {}};
+  C3DParameterRecord negative = Record(true, "USED", "", 2, 1, {});
   negative.shortValues = {-1};
-  C3DParameterRecord grid{false, 1, "GRID", "", 4, 6, {3, 2}};
+  C3DParameterRecord grid = Record(false, "GRID", "", 4, 6, {3, 2});
   grid.floatValues = {0.1f, 2, 3, 4, 5, 6};
   // Dimensions that claim more than is stored, and a zero dimension.
-  C3DParameterRecord claims{false, 1, "BIG", "", 1, 2, {0, 1000}};
+  C3DParameterRecord claims = Record(false, "BIG", "", 1, 2, {0, 1000});
   claims.byteValues = {7, 8};
   const C3DParameterSection section = Section({labels, negative, grid, claims});
 
@@ -36,7 +48,8 @@ TEST(DataViews, ParameterLinesSubscriptsAndStoredCounts) {
   EXPECT_EQ(view.heading, "Parameter Name :");
   EXPECT_EQ(view.dataType, "Char");
   EXPECT_EQ(view.dimensions, "(3, 4)");
-  EXPECT_EQ(view.lines, (Strings{"Parameter Data (1) = LKNE", "Parameter Data (2) = RKNE", "Parameter Data (3) = LHEE"}));
+  EXPECT_EQ(view.lines,
+            (Strings{"Parameter Data (1) = LKNE", "Parameter Data (2) = RKNE", "Parameter Data (3) = LHEE"}));
   view = ShowParameter(section, "POINT", "USED");
   EXPECT_EQ(view.locked, "Locked");
   EXPECT_EQ(view.dimensions, "(0)");
@@ -69,7 +82,8 @@ TEST(DataViews, StepSettingsOrTheDescription) {
   CProcessingStep replace;
   replace.name = "Replace";
   replace.endFrame = 9;
-  EXPECT_EQ(ShowStep(replace).rows.back().edits, (std::vector<std::pair<int32_t, std::string>>{{1021, "0"}, {1022, "9"}}));
+  EXPECT_EQ(ShowStep(replace).rows.back().edits,
+            (std::vector<std::pair<int32_t, std::string>>{{1021, "0"}, {1022, "9"}}));
   CProcessingStep scripted;
   scripted.name = "Interpolate";
   scripted.scriptText = "Interpolate\n/MAXIMUM_GAP=10\n;";
