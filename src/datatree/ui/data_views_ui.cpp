@@ -1,6 +1,7 @@
 #include "datatree/ui/data_views_ui.h"
 
 #include <QApplication>
+#include <QFontMetricsF>
 #include <QGroupBox>
 #include <QHBoxLayout>
 #include <QHeaderView>
@@ -13,6 +14,7 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <QTableWidget>
+#include <QTextOption>
 #include <QVBoxLayout>
 
 #include "controls/object_names.h"
@@ -26,7 +28,9 @@ namespace kw::datatree::ui {
 
 namespace {
 
-QString ToQ(const std::string& text) { return QString::fromStdString(text); }
+QString ToQ(const std::string& text) {
+  return QString::fromStdString(text);
+}
 
 template <class W>
 W* NamedControl(W* widget, int id) {
@@ -71,7 +75,8 @@ void ShowValueTable(QTableWidget& widget, const ValueTable& table) {
   QStringList headers;
   for (const std::string& header : table.headers) headers << ToQ(header);
   widget.setHorizontalHeaderLabels(headers);
-  for (size_t c = 0; c < table.widths.size(); ++c) widget.setColumnWidth(static_cast<int>(c), table.widths[c]);
+  for (size_t c = 0; c < table.widths.size(); ++c)
+    widget.setColumnWidth(static_cast<int>(c), table.widths[c]);
   widget.setRowCount(static_cast<int>(table.rows.size()));
   for (size_t r = 0; r < table.rows.size(); ++r)
     for (size_t c = 0; c < table.rows[r].size(); ++c)
@@ -86,10 +91,15 @@ bool PrintTextPages(QPrinter& printer, const std::string& text) {
   font.setPointSize(10);
   painter.setFont(font);
   painter.setBackgroundMode(Qt::OpaqueMode);
-  const QRect page = painter.viewport();
-  const QFontMetrics metrics(font, painter.device());
-  const int flags = Qt::TextWordWrap | Qt::TextExpandTabs;
-  auto fits = [&](const QString& part) { return metrics.boundingRect(page, flags, part).height() <= page.height(); };
+  const QRectF page = painter.viewport();
+  // Tab stops every eight average characters keep a table's columns on one line. The layout scales
+  // the distance from the screen's resolution to the printer's, so it is measured on the screen.
+  QTextOption option;
+  option.setWrapMode(QTextOption::WordWrap);
+  option.setTabStopDistance(8.0 * QFontMetricsF(font).averageCharWidth());
+  auto fits = [&](const QString& part) {
+    return painter.boundingRect(page, part, option).height() <= page.height();
+  };
   QString rest = QString::fromStdString(text);
   bool first = true;
   while (!rest.isEmpty()) {
@@ -103,10 +113,12 @@ bool PrintTextPages(QPrinter& printer, const std::string& text) {
     int low = 1, high = static_cast<int>(rest.size());
     while (low < high) {
       const int middle = (low + high + 1) / 2;
-      if (fits(rest.left(middle))) low = middle;
-      else high = middle - 1;
+      if (fits(rest.left(middle)))
+        low = middle;
+      else
+        high = middle - 1;
     }
-    painter.drawText(page, flags, rest.left(low));
+    painter.drawText(page, rest.left(low), option);
     rest.remove(0, low);
   }
   return painter.end();
@@ -174,7 +186,9 @@ void CShowGenericDataDlg::OnPrint() {
   PrintTextPages(*printer, Joined(BuildTextLines()));
 }
 
-void CShowGenericDataDlg::OnCopy() { CopyTextToClipboard(Joined(BuildTextLines())); }
+void CShowGenericDataDlg::OnCopy() {
+  CopyTextToClipboard(Joined(BuildTextLines()));
+}
 
 // ============================== Metric Data (266) ==============================
 
@@ -232,7 +246,8 @@ CShowProcessingPP::CShowProcessingPP(QWidget* parent) : QWidget(parent) {
   HideStepControls();
 }
 
-void CShowProcessingPP::SetSignal(SignalType type, const std::string& name, bool processed, const std::string& folder) {
+void CShowProcessingPP::SetSignal(SignalType type, const std::string& name, bool processed,
+                                  const std::string& folder) {
   type_ = type;
   name_ = name;
   processed_ = processed;
@@ -315,11 +330,14 @@ CShowParameterData::CShowParameterData(QWidget* parent) : QDialog(parent) {
   layout->addWidget(list_, 1);
 }
 
-QLabel* CShowParameterData::Field(int id) const { return findChild<QLabel*>(ToQ(kw::controls::ControlName(id))); }
+QLabel* CShowParameterData::Field(int id) const {
+  return findChild<QLabel*>(ToQ(kw::controls::ControlName(id)));
+}
 
 void CShowParameterData::ShowParameter() {
   static const C3DParameterSection empty;
-  const ParameterView view = kw::datatree::ShowParameter(section != nullptr ? *section : empty, group, parameter);
+  const ParameterView view =
+      kw::datatree::ShowParameter(section != nullptr ? *section : empty, group, parameter);
   Field(1074)->setText(ToQ(view.heading));
   Field(1075)->setText(ToQ(view.name));
   Field(1076)->setText(ToQ(view.description));

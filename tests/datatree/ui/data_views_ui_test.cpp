@@ -10,13 +10,16 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <QTableWidget>
-
+#include <algorithm>
+#include <cctype>
 #include <filesystem>
+#include <sstream>
 
 #include "commands/data_management/data_management_fixture.h"
 #include "controls/resizable_bases.h"
 #include "datatree/ui/data_tree_bar.h"
 #include "platform/scripted_user_interface.h"
+#include "support/command_output.h"
 
 namespace {
 
@@ -64,7 +67,8 @@ TEST_F(DataViewsUiTest, AClickShowsTheDataViewWithValuesAndAMiniGraph) {
 
   // Ctrl graphs the signal, and its item shows it.
   bar.ClickNode(Node({"LKNE", "ORIGINAL", "TARGET"}), true, false);
-  EXPECT_EQ(bar.ItemOf(Node({"LKNE", "ORIGINAL", "TARGET"}))->data(0, kImageRole).toInt(), kw::datatree::kImageGraphed);
+  EXPECT_EQ(bar.ItemOf(Node({"LKNE", "ORIGINAL", "TARGET"}))->data(0, kImageRole).toInt(),
+            kw::datatree::kImageGraphed);
   EXPECT_EQ(bar.Tree().model.graphCount, 3);
   bar.ClearGraphSelection();
 }
@@ -85,17 +89,48 @@ TEST_F(DataViewsUiTest, MenusAndTheGraphLocationDialog) {
   EXPECT_EQ(two.chosen, -1);
 }
 
-TEST_F(DataViewsUiTest, PrintingEndsEvenWhenAPageHoldsLittle) {
-  const std::filesystem::path pdf = std::filesystem::temp_directory_path() / "kestrova_tree_print.pdf";
-  QPrinter printer(QPrinter::HighResolution);
-  printer.setOutputFormat(QPrinter::PdfFormat);
-  printer.setOutputFileName(QString::fromStdString(pdf.string()));
-  printer.setPageSize(QPageSize(QSizeF(20, 10), QPageSize::Millimeter));
-  printer.setPageMargins(QMarginsF(0, 0, 0, 0));
-  std::string text;
-  for (int i = 0; i < 40; ++i) text += "Frame\t" + std::to_string(i) + "\t1.000000\t2.000000\n";
-  EXPECT_TRUE(PrintTextPages(printer, text));
-  EXPECT_GT(std::filesystem::file_size(pdf), 0u);
+TEST_F(DataViewsUiTest, PrintingKeepsColumnsAndEndsEvenWhenAPageHoldsLittle) {
+  auto squeezed = [](std::string s) {
+    std::erase_if(s, [](unsigned char c) { return std::isspace(c); });
+    return s;
+  };
+  // A page that holds the whole table, one that holds a word or two, one that holds nothing.
+  const struct {
+    QSizeF millimetres;
+    int lines;
+    bool onePage;
+    bool allText;
+  } pages[] = {{{210, 297}, 40, true, true}, {{20, 10}, 12, false, true}, {{2, 1}, 1, false, false}};
+  const std::string pdf = (std::filesystem::temp_directory_path() / "kestrova_tree_print.pdf").string();
+  for (const auto& page : pages) {
+    SCOPED_TRACE(page.millimetres.width());
+    std::string text;
+    for (int i = 0; i < page.lines; ++i) text += "Frame\t" + std::to_string(i) + "\t1.000000\t2.000000\n";
+    {
+      QPrinter printer(QPrinter::HighResolution);
+      printer.setOutputFormat(QPrinter::PdfFormat);
+      printer.setOutputFileName(QString::fromStdString(pdf));
+      printer.setPageSize(QPageSize(page.millimetres, QPageSize::Millimeter));
+      printer.setPageMargins(QMarginsF(0, 0, 0, 0));
+      EXPECT_TRUE(PrintTextPages(printer, text));
+    }
+    const std::string info = CommandOutput("pdfinfo '" + pdf + "' 2>/dev/null");
+    if (info.empty()) GTEST_SKIP() << "pdfinfo is not installed";
+    EXPECT_EQ(info.find("Pages:           1\n") != std::string::npos, page.onePage) << info;
+    if (!page.allText) continue;
+    const std::string printed = CommandOutput("pdftotext -layout '" + pdf + "' - 2>/dev/null");
+    EXPECT_EQ(squeezed(printed), squeezed(text));
+    // Each table line stays one printed line.
+    if (page.onePage) {
+      std::istringstream lines(printed);
+      std::string line;
+      int count = 0;
+      while (std::getline(lines, line))
+        if (!squeezed(line).empty())
+          EXPECT_EQ(squeezed(line), "Frame" + std::to_string(count++) + "1.0000002.000000") << printed;
+      EXPECT_EQ(count, page.lines);
+    }
+  }
   std::filesystem::remove(pdf);
 }
 
