@@ -1,5 +1,6 @@
 // The data tree's model over 50 open trials of 200 signals each: the signal index built afresh
-// and the nodes filled from it, as every workspace change does.
+// and the nodes filled from it, as every workspace change does; with the Qt libraries, also the
+// bar's fill of its tree widget (offscreen).
 #include <benchmark/benchmark.h>
 
 #include <string>
@@ -10,6 +11,12 @@
 #include "datatree/data_tree.h"
 #include "workspace/file_list.h"
 #include "workspace/object_list.h"
+
+#ifdef KESTROVA_BENCH_QT
+#include <QApplication>
+
+#include "datatree/ui/data_tree_bar.h"
+#endif
 
 namespace {
 
@@ -73,6 +80,29 @@ void BM_IndexAndTreeModel(benchmark::State& state) {
 }
 BENCHMARK(BM_IndexAndTreeModel)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
 
+#ifdef KESTROVA_BENCH_QT
+// The index, the model and the tree widget's items, as the bar refills after a workspace change.
+void BM_DataTreeBarFill(benchmark::State& state) {
+  Workspace workspace(state.range(0) != 0);
+  kw::datatree::ui::CDataTreeDlg bar;
+  for (auto _ : state) {
+    g_pDataTable->IndexValid = false;
+    bar.RefreshDataTree();
+  }
+  state.counters["nodes"] = static_cast<double>(bar.Tree().model.Nodes().size());
+}
+BENCHMARK(BM_DataTreeBarFill)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
+#endif
+
 }  // namespace
 
-BENCHMARK_MAIN();
+int main(int argc, char** argv) {
+#ifdef KESTROVA_BENCH_QT
+  qputenv("QT_QPA_PLATFORM", "offscreen");
+  QApplication application(argc, argv);
+#endif
+  benchmark::Initialize(&argc, argv);
+  benchmark::RunSpecifiedBenchmarks();
+  benchmark::Shutdown();
+  return 0;
+}

@@ -31,6 +31,7 @@
 #include "pipeline/command_catalogue.h"
 #include "pipeline/ui/qt_pipeline_interaction.h"
 #include "pipeline/ui/workshop_window.h"
+#include "reports/graphs/data_tree_panes.h"
 #include "reports/page_view.h"
 #include "reports/items/report_item_classes.h"
 #include "reports/ui/report_view.h"
@@ -126,6 +127,12 @@ class FrameViews : public IWorkspaceViews {
   }
   void FillDataTree() override {
     if (frame_.DataTreeBar() != nullptr) frame_.DataTreeBar()->FillDataTree();
+  }
+  void GraphSelectedSignals() override {
+    if (frame_.DataTreeBar() != nullptr) frame_.DataTreeBar()->GraphSelectedSignals();
+  }
+  void ClearGraphSelection() override {
+    if (frame_.DataTreeBar() != nullptr) frame_.DataTreeBar()->ClearGraphSelection();
   }
   int32_t CurrentMode() const override { return frame_.CurrentMode(); }
   void SwitchToMode(int32_t mode, int32_t flag) override { frame_.SwitchToMode(mode, flag != 0); }
@@ -479,6 +486,7 @@ ProgramSession::ProgramSession()
   document_->SetDialogs(dialogs_.get());
   CMainFrame::SetView2dFactory([](QWidget* parent) { return new kw::reports::ui::CView2d(parent); });
   kw::reports::items::LinkAllReportItemClasses();
+  kw::reports::InstallDataTreeGraphPanes();
   InstallEngineHooks();
   previousClashDialog_ = kw::workspace::SetClashDialog(
       [](const std::string& name) { return RunClashActionDialog(name, QApplication::activeWindow()); });
@@ -491,6 +499,7 @@ ProgramSession::ProgramSession()
 ProgramSession::~ProgramSession() {
   if (frameLine_) SetView2dFrameLine(previousFrameLine_);
   kw::reports::SetDrawingProblemReporter(nullptr);
+  kw::datatree::SetGraphPanes(nullptr);
   CMainFrame::SetView2dFactory(nullptr);
   adapter_.reset();  // the workshop goes before the pipelines it shows
   if (modes_) kw::document::SetFrame(previousModes_);

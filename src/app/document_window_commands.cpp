@@ -283,6 +283,10 @@ void DocumentWindowFrame::FillDataTree() {
   if (frame_.DataTreeBar() != nullptr) frame_.DataTreeBar()->FillDataTree();
 }
 
+void DocumentWindowFrame::GraphSelectedSignals() {
+  if (frame_.DataTreeBar() != nullptr) frame_.DataTreeBar()->GraphSelectedSignals();
+}
+
 void DocumentWindowFrame::RefillPipelineTree() {
   if (CPipelineProcessingDlg* workshop = workshop_ ? workshop_() : nullptr) workshop->FillPipelineTree();
 }

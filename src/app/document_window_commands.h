@@ -59,6 +59,7 @@ class DocumentWindowFrame : public IModeFrame {
   void ShowReportZoom(int32_t percent) override;
   void RefillPipelineTree() override;
   void FillDataTree() override;
+  void GraphSelectedSignals() override;
   // The 3D view's calls.
   void RestartViewTimer(int32_t milliseconds) override;
   void SetViewType(int32_t type) override;

@@ -5,6 +5,7 @@
 #include "commands/file_management/selection_tag_commands.h"
 #include "data/data_table.h"
 #include "data/motionfile/motion_file.h"
+#include "datatree/tree_commands.h"
 #include "dialogs/animation_export_dialogs.h"
 #include "dialogs/event_dialogs.h"
 #include "dialogs/affine_landmark_dialog.h"
@@ -87,6 +88,15 @@ void InstallModelItemDialogs() {
     if (!dialog.Initialize(preset)) return false;
     dialog.exec();
     return true;
+  });
+  // The data tree opens it on the signal it was asked from.
+  kw::datatree::SetColourMapOpener([](const kw::datatree::DecodedItem& signal) {
+    kw::workspace::ColourMapSignalPreset preset;
+    preset.processed = signal.processed;
+    preset.name = signal.name;
+    preset.folder = signal.folder;
+    preset.type = signal.type;
+    kw::pipeline::RunCommandDialog(preset);
   });
   kw::pipeline::SetCommandDialog<kw::workspace::SegmentGeometryRequest>([](kw::workspace::SegmentGeometryRequest& request) {
     CRotateScaleSegment dialog(kw::workspace::AsDrawableModel(GetCurrentModel()), request.segment,

@@ -1,5 +1,6 @@
 #include "data/data_table.h"
 
+#include <algorithm>
 #include <utility>
 
 #include "data/table_search.h"
@@ -81,6 +82,19 @@ std::vector<CRow*> FileRows(CDataTable* table, const std::string& fileName, Sign
   if (!slot) return rows;
   for (const auto& row : *slot) rows.push_back(row.get());
   return rows;
+}
+
+std::vector<std::string> TableEventNames(const CDataTable* table) {
+  std::vector<std::string> names;
+  if (table == nullptr) return names;
+  for (const auto& entry : table->FileEntries) {
+    const DataTableFileEntry::RowList* rows = entry->Slot(SignalTypes::EVENT_LABEL);
+    if (rows == nullptr) continue;
+    for (const auto& row : *rows) {
+      if (std::find(names.begin(), names.end(), row->signalName) == names.end()) names.push_back(row->signalName);
+    }
+  }
+  return names;
 }
 
 int CompareRowIdentity(const CRow& a, const CRow& b) {

@@ -134,3 +134,6 @@ extern CDataTable* g_pDataTable;
 // The rows of a file's slot of a type, in slot order; none for a null table, a file without an
 // entry or a type without a slot.
 std::vector<CRow*> FileRows(CDataTable* table, const std::string& fileName, SignalType type);
+// The names of the EVENT_LABEL rows of every entry (each motion file and GLOBAL), in table order,
+// each name once (exact comparison); none for a null table.
+std::vector<std::string> TableEventNames(const CDataTable* table);

@@ -2,6 +2,7 @@
 
 #include "data/c3d/c3d_file.h"
 #include "data/data_table.h"
+#include "platform/user_interface.h"
 #include "workspace/file_list.h"
 
 namespace kw::datatree {
@@ -16,7 +17,8 @@ ZIdCapDataFile* ReferenceFile() {
 C3DFile* SingleSelectedC3DFile() {
   CWorkspaceFileList* files = g_pWorkspaceFileList;
   if (files == nullptr || files->selectionText.empty() || files->allFilesMode || files->tagMode ||
-      files->globalMode || files->allWorkspaceGlobalsMode || files->eachWorkspaceMode || files->GetSelectedCount() != 1)
+      files->globalMode || files->allWorkspaceGlobalsMode || files->eachWorkspaceMode ||
+      files->GetSelectedCount() != 1)
     return nullptr;
   int32_t index = 0;
   if (!files->FindSortedName(files->selectionText, index)) return nullptr;
@@ -24,9 +26,32 @@ C3DFile* SingleSelectedC3DFile() {
   return file != nullptr && file->IsC3DFile() ? static_cast<C3DFile*>(file) : nullptr;
 }
 
+std::vector<std::string> SelectedFileNames() {
+  std::vector<std::string> names;
+  for (int32_t i = 0; g_pWorkspaceFileList != nullptr && i < g_pWorkspaceFileList->GetSelectedCount(); ++i)
+    names.push_back(g_pWorkspaceFileList->GetSelectedName(i));
+  return names;
+}
+
+int AskYesNo(const std::string& text) {
+  kw::platform::MessageBoxRequest request;
+  request.text = text;
+  request.style = kw::platform::MB_YESNO | kw::platform::MB_ICONEXCLAMATION;
+  return kw::platform::UserInterface().ShowMessageBox(request);
+}
+
+void TellUser(const std::string& text) {
+  kw::platform::MessageBoxRequest request;
+  request.text = text;
+  request.style = kw::platform::MB_OK;
+  kw::platform::UserInterface().ShowMessageBox(request);
+}
+
 DataTree::DataTree() : previous_(kw::pipeline::SetDataTreeSignals(this)) {}
 
-DataTree::~DataTree() { kw::pipeline::SetDataTreeSignals(previous_); }
+DataTree::~DataTree() {
+  kw::pipeline::SetDataTreeSignals(previous_);
+}
 
 bool DataTree::Refresh() {
   if (g_pDataTable == nullptr) return false;
@@ -43,7 +68,8 @@ bool DataTree::FillDataTree() {
 
 CRow* DataTree::FindSelectedRow(int32_t node) const {
   const DecodedItem item = model.DecodeTreeItem(node);
-  if (g_pDataTable == nullptr || g_pWorkspaceFileList == nullptr || item.name.empty() || item.name == "PARAMETERS")
+  if (g_pDataTable == nullptr || g_pWorkspaceFileList == nullptr || item.name.empty() ||
+      item.name == "PARAMETERS")
     return nullptr;
   for (int32_t i = 0; i < g_pWorkspaceFileList->GetSelectedCount(); ++i) {
     if (CRow* row = g_pDataTable->FindSignal(g_pWorkspaceFileList->GetSelectedName(i), item.name, item.type,

@@ -41,5 +41,11 @@ class DataTree : public kw::pipeline::IDataTreeSignals {
 ZIdCapDataFile* ReferenceFile();
 // The C3D file the selection names alone (not a keyword selection), or null.
 C3DFile* SingleSelectedC3DFile();
+// The names of the selected files, in selection order.
+std::vector<std::string> SelectedFileNames();
+// The tree's questions (warning icon, Yes and No: the button pressed) and its refusals (OK), shown
+// through the platform's user interface.
+int AskYesNo(const std::string& text);
+void TellUser(const std::string& text);
 
 }  // namespace kw::datatree

@@ -6,7 +6,7 @@
 #include "data/c3d/c3d_file.h"
 #include "data/data_table.h"
 #include "data/text_fold.h"
-#include "platform/user_interface.h"
+#include "datatree/data_tree.h"
 
 using kw::data::EqualsNoCase;
 
@@ -21,13 +21,6 @@ std::string Format(const char* format, double value, bool integer) {
   else
     std::snprintf(buffer, sizeof buffer, format, value);
   return buffer;
-}
-
-void ShowRefusal(const char* text) {
-  kw::platform::MessageBoxRequest request;
-  request.text = text;
-  request.style = kw::platform::MB_OK;
-  kw::platform::UserInterface().ShowMessageBox(request);
 }
 
 bool IsDerivedLike(SignalType t) { return t == SignalTypes::DERIVED || t == SignalTypes::ROTATION; }
@@ -72,6 +65,7 @@ int32_t DataTreeModel::AddNode(int32_t parent, const std::string& text, int32_t 
 bool DataTreeModel::Fill(const CDataTable& table, const TreeReference& reference, const C3DFile* singleFile) {
   if (!table.IndexValid) return false;
   nodes_.clear();
+  reference_ = reference;
   for (GraphSelectionEntry& entry : graphSelection) entry.node = -1;
   highlightedEventNodes.assign(highlightedEvents.size(), -1);
   indexTypeNames_ = table.IndexTypeNames;
@@ -110,18 +104,8 @@ bool DataTreeModel::Fill(const CDataTable& table, const TreeReference& reference
             entry.node = node;
           }
         }
-        int32_t image = kImageSignal;
-        if (graphed) {
-          image = kImageGraphed;
-        } else if (type == SignalTypes::TARGET) {
-          const int32_t size = reference.file && reference.targetDrawSize ? reference.targetDrawSize(name) : 0;
-          image = size == 1 ? kImageSmallTarget : size == 2 ? kImageLargeTarget : size == 3 ? kImageNotDrawn : kImageSignal;
-        } else if (type == SignalTypes::ANALOG) {
-          image = kImageAnalog;
-        } else if (type == SignalTypes::FORCE || type == SignalTypes::COFP || type == SignalTypes::FREEMOMENT) {
-          image = reference.file && reference.file->IsForcePlatformDrawn(name) ? kImageDrawnPlatform : kImageNotDrawn;
-        } else if (type == SignalTypes::EVENT_LABEL) {
-          image = kImageEvent;
+        int32_t image = graphed ? kImageGraphed : SignalImage(type, name);
+        if (!graphed && type == SignalTypes::EVENT_LABEL) {
           for (size_t h = highlightedEvents.size(); h-- > 0;) {
             if (highlightedEvents[h] == name) {
               image = kImageHighlightedEvent + static_cast<int32_t>(h % 10);
@@ -279,6 +263,51 @@ void DataTreeModel::EraseHighlightedEvent(size_t position) {
     highlightedEventNodes.erase(highlightedEventNodes.begin() + static_cast<std::ptrdiff_t>(position));
 }
 
+void DataTreeModel::SetNodeImage(int32_t node, int32_t image) {
+  if (node >= 0 && static_cast<size_t>(node) < nodes_.size()) nodes_[static_cast<size_t>(node)].image = image;
+}
+
+int32_t DataTreeModel::SignalImage(SignalType type, const std::string& name) const {
+  if (type == SignalTypes::TARGET) {
+    const int32_t size = reference_.file == nullptr ? 0
+                         : reference_.targetDrawSize ? reference_.targetDrawSize(name)
+                                                     : reference_.file->GetPointDisplayMode(name);
+    return size == 1 ? kImageSmallTarget : size == 2 ? kImageLargeTarget : size == 3 ? kImageNotDrawn : kImageSignal;
+  }
+  if (type == SignalTypes::ANALOG) return kImageAnalog;
+  if (type == SignalTypes::FORCE || type == SignalTypes::COFP || type == SignalTypes::FREEMOMENT)
+    return reference_.file && reference_.file->IsForcePlatformDrawn(name) ? kImageDrawnPlatform : kImageNotDrawn;
+  if (type == SignalTypes::EVENT_LABEL) return kImageEvent;
+  return kImageSignal;
+}
+
+void DataTreeModel::RemoveNode(int32_t node) {
+  if (node < 0 || static_cast<size_t>(node) >= nodes_.size()) return;
+  // The subtree is the run of nodes after it whose ancestors include it.
+  size_t end = static_cast<size_t>(node) + 1;
+  for (; end < nodes_.size(); ++end) {
+    int32_t up = nodes_[end].parent;
+    while (up > node) up = nodes_[static_cast<size_t>(up)].parent;
+    if (up != node) break;
+  }
+  const auto removed = static_cast<int32_t>(end - static_cast<size_t>(node));
+  const int32_t parent = nodes_[static_cast<size_t>(node)].parent;
+  nodes_.erase(nodes_.begin() + node, nodes_.begin() + static_cast<std::ptrdiff_t>(end));
+  auto shift = [&](int32_t& index) {
+    if (index >= node + removed) index -= removed;
+    else if (index >= node) index = -1;
+  };
+  for (TreeNode& n : nodes_) shift(n.parent);
+  for (GraphSelectionEntry& entry : graphSelection) shift(entry.node);
+  for (int32_t& h : highlightedEventNodes) shift(h);
+  if (parent >= 0) {
+    const int32_t p = parent >= node + removed ? parent - removed : parent;
+    bool children = false;
+    for (const TreeNode& n : nodes_) children = children || n.parent == p;
+    nodes_[static_cast<size_t>(p)].hasChildren = children;
+  }
+}
+
 int32_t DataTreeModel::ContextMenuFor(int32_t node, int32_t components) const {
   const std::vector<std::string> path = PathTexts(node);
   if (path.empty() || path.size() == 1) return 0;
@@ -362,7 +391,7 @@ bool DataTreeModel::GetCheckedSignalsForCommand(std::vector<std::string>& names,
                                                 bool acceptsBothFolders) {
   CollectCheckedSignals();
   if (checked_.empty()) {
-    ShowRefusal("No Signals Were Selected For Processing");
+    TellUser("No Signals Were Selected For Processing");
     return false;
   }
   for (size_t j = 0; j < checked_.size(); ++j) {
@@ -370,12 +399,12 @@ bool DataTreeModel::GetCheckedSignalsForCommand(std::vector<std::string>& names,
       const bool mixed = checked_[j].name == checked_[k].name && checked_[j].type == checked_[k].type &&
                          IsProcessedFolderName(checked_[j].folder) != IsProcessedFolderName(checked_[k].folder);
       if (mixed && !acceptsBothFolders) {
-        ShowRefusal("Duplicate ORIGINAL and PROCESSED Signals Were Selected For Processing");
+        TellUser("Duplicate ORIGINAL and PROCESSED Signals Were Selected For Processing");
         return false;
       }
     }
     if (!acceptsEvents && checked_[j].type == SignalTypes::EVENT_LABEL) {
-      ShowRefusal("Cannot Process Event Labels!");
+      TellUser("Cannot Process Event Labels!");
       return false;
     }
   }

@@ -68,7 +68,8 @@ struct GraphSelectionEntry {
 // What a fill needs of the reference file (the active file, else the first selected one).
 struct TreeReference {
   const ZIdCapDataFile* file = nullptr;
-  // Draw size of a target: 0 medium, 1 small, 2 large, 3 not drawn (medium when not given).
+  // Draw size of a target: 0 medium, 1 small, 2 large, 3 not drawn (the file's point display mode
+  // when not given).
   std::function<int32_t(const std::string&)> targetDrawSize;
 };
 
@@ -103,6 +104,13 @@ class DataTreeModel {
   void SetCheckRecursive(int32_t node, bool checked);
   // The node of a signal address, or -1.
   int32_t FindSignalNode(const std::string& type, const std::string& folder, const std::string& name) const;
+  void SetNodeImage(int32_t node, int32_t image);
+  // The image a signal node of this type and name has when it is not graphed nor highlighted,
+  // by the reference file of the last fill (target draw size, drawn platform).
+  int32_t SignalImage(SignalType type, const std::string& name) const;
+  // Removes a node (and its subtree) from the list, as the tree does when it deletes an item;
+  // later nodes move up one place per removed node.
+  void RemoveNode(int32_t node);
 
   // --- Context menu: the menu resource for a node, 0 for none ---
   // components is the used components of the row the node names in the first selected file that
@@ -135,6 +143,7 @@ class DataTreeModel {
 
   // --- State kept across fills ---
   std::vector<GraphSelectionEntry> graphSelection;
+  int32_t graphCount = 0;  // data-tree graphs in use, at most kMaxGraphs
   std::vector<std::string> highlightedEvents;
   std::vector<int32_t> highlightedEventNodes;
   C3DParameterSection parameterSection;
@@ -152,7 +161,10 @@ class DataTreeModel {
   std::vector<std::vector<std::string>> indexFolders_;
   std::vector<std::vector<std::vector<std::string>>> indexNames_;
   std::vector<CheckedSignal> checked_;
+  TreeReference reference_;
 };
+
+constexpr int32_t kMaxGraphs = 5;
 
 // The text of a header value node ("3D Points : 12", ...), in the order the tree lists them.
 std::vector<std::string> HeaderValueTexts(const C3DFile& file);

@@ -159,4 +159,24 @@ bool CopyContextEvent(DataTree& tree, int32_t node) {
   return true;
 }
 
+bool ToggleEventHighlight(DataTreeModel& model, int32_t node, std::string& name, bool& added) {
+  const DecodedItem item = model.DecodeTreeItem(node);
+  if (item.type != SignalTypes::EVENT_LABEL || item.name.empty()) return false;
+  name = item.name;
+  model.highlightedEventNodes.resize(model.highlightedEvents.size(), -1);
+  const int32_t position = HighlightPositionOfNode(model, node);
+  if (position >= 0) {
+    model.SetNodeImage(node, kImageEvent);
+    model.EraseHighlightedEvent(static_cast<size_t>(position));
+    model.RecolourHighlightedEvents(static_cast<size_t>(position));
+    added = false;
+    return true;
+  }
+  model.highlightedEvents.push_back(item.name);
+  model.highlightedEventNodes.push_back(node);
+  model.RecolourHighlightedEvents(model.highlightedEvents.size() - 1);
+  added = true;
+  return true;
+}
+
 }  // namespace kw::datatree

@@ -35,9 +35,22 @@ class DataTreeEventViews : public IEventViews {
   std::function<DataTree*()> tree_;
 };
 
+// The event menu's commands.
+enum EventLabelCommand : int32_t {
+  kHighlightEvent = 32797,
+  kCopyEvent = 32854,
+  kDeleteEvent = 32798,
+  kRenameEvent = 32807,
+};
+
 // Each returns true when it changed the table.
 bool DeleteContextEvent(DataTree& tree, int32_t node);
 bool RenameContextEvent(DataTree& tree, int32_t node);
 bool CopyContextEvent(DataTree& tree, int32_t node);
+
+// "Highlight Event on Graphs": adds the event node's name to the highlighted events or removes it,
+// recolouring the nodes after it. name and added say what the panes must do; false for a node that
+// is no event label.
+bool ToggleEventHighlight(DataTreeModel& model, int32_t node, std::string& name, bool& added);
 
 }  // namespace kw::datatree

@@ -15,27 +15,6 @@ namespace kw::datatree {
 
 namespace {
 
-int Ask(const std::string& text) {
-  kw::platform::MessageBoxRequest request;
-  request.text = text;
-  request.style = kw::platform::MB_YESNO | kw::platform::MB_ICONEXCLAMATION;
-  return kw::platform::UserInterface().ShowMessageBox(request);
-}
-
-void Tell(const std::string& text) {
-  kw::platform::MessageBoxRequest request;
-  request.text = text;
-  request.style = kw::platform::MB_OK;
-  kw::platform::UserInterface().ShowMessageBox(request);
-}
-
-std::vector<std::string> SelectedNames() {
-  std::vector<std::string> names;
-  for (int32_t i = 0; g_pWorkspaceFileList != nullptr && i < g_pWorkspaceFileList->GetSelectedCount(); ++i)
-    names.push_back(g_pWorkspaceFileList->GetSelectedName(i));
-  return names;
-}
-
 std::string Joined(const std::vector<std::string>& names) {
   std::string text;
   for (const std::string& name : names) text += "\n" + name;
@@ -66,9 +45,9 @@ bool Refill(DataTree& tree) {
 bool DeleteContextSignal(DataTree& tree, int32_t node) {
   const DecodedItem item = tree.model.DecodeTreeItem(node);
   if (item.name.empty() || item.name == "PARAMETERS" || g_pDataTable == nullptr) return false;
-  if (Ask("Are you sure you want to remove this " + SignalTypeName(item.type) + " " + item.name + " from " +
-          (g_pWorkspaceFileList ? g_pWorkspaceFileList->GetSelectionText() : std::string()) + "?") !=
-      kw::platform::IDYES)
+  if (AskYesNo("Are you sure you want to remove this " + SignalTypeName(item.type) + " " + item.name +
+               " from " + (g_pWorkspaceFileList ? g_pWorkspaceFileList->GetSelectionText() : std::string()) +
+               "?") != kw::platform::IDYES)
     return false;
   g_pDataTable->RemoveSignalFromSelection(item.name, item.type, item.processed, item.folder);
   return Refill(tree);
@@ -79,12 +58,12 @@ bool RenameContextSignal(DataTree& tree, int32_t node) {
   if (item.name.empty() || item.name == "PARAMETERS" || g_pDataTable == nullptr) return false;
   const SignalType t = item.type;
   if (t == SignalTypes::FORCE || t == SignalTypes::COFP || t == SignalTypes::FREEMOMENT) {
-    Tell("Error! You cannot change the names of the force platform signals");
+    TellUser("Error! You cannot change the names of the force platform signals");
     return false;
   }
   const bool labelled = t == SignalTypes::TARGET || t == SignalTypes::ANALOG;
   if (labelled && item.processed) {
-    Tell("Error! You cannot change a PROCESSED signal, you must change the ORIGINAL signal");
+    TellUser("Error! You cannot change a PROCESSED signal, you must change the ORIGINAL signal");
     return false;
   }
   RenameSignalValues values;
@@ -96,7 +75,7 @@ bool RenameContextSignal(DataTree& tree, int32_t node) {
   TrimRightWhitespace(TrimLeftWhitespace(newName));
   if (newName.empty()) return false;
   bool renamed = false;
-  for (const std::string& fileName : SelectedNames()) {
+  for (const std::string& fileName : SelectedFileNames()) {
     ZIdCapDataFile* file = g_pWorkspaceFileList->FindFile(fileName);
     CRow* row = g_pDataTable->FindSignal(fileName, item.name, t, item.processed, item.folder);
     if (row == nullptr) continue;
@@ -104,7 +83,7 @@ bool RenameContextSignal(DataTree& tree, int32_t node) {
     // letter case alone finds the row itself and is refused as before.
     if (g_pDataTable->FindSignal(fileName, newName, t, false, "") != nullptr ||
         g_pDataTable->FindSignal(fileName, newName, t, item.processed, item.folder) != nullptr) {
-      Tell("Error! New Signal Name already exists in file " + fileName);
+      TellUser("Error! New Signal Name already exists in file " + fileName);
       continue;
     }
     g_pDataTable->RenameSignal(newName, row);
@@ -135,11 +114,11 @@ bool CopyContextFolder(DataTree& tree, int32_t node) {
   const std::string destination = values.newName;
   // The folders compared as displayed, once: PROCESSED, TRUE and the empty text are one folder.
   if (EqualsNoCase(destination, "ORIGINAL")) {
-    Tell("Copying processed items to an ORIGINAL folder is not permitted!");
+    TellUser("Copying processed items to an ORIGINAL folder is not permitted!");
     return false;
   }
   if (EqualsNoCase(DisplayFolderName(source), DisplayFolderName(destination))) {
-    Tell("Source and destination folders are the same!");
+    TellUser("Source and destination folders are the same!");
     return false;
   }
   const std::string destinationText = NormalizeFolderName(destination);
@@ -156,13 +135,13 @@ bool CopyContextFolder(DataTree& tree, int32_t node) {
   }
   bool overwrite = false;
   if (duplicates)
-    overwrite = Ask("Folder " + source + " contains duplicate items as " + destination +
-                    ".  Do you want to overwrite the existing items?") == kw::platform::IDYES;
+    overwrite = AskYesNo("Folder " + source + " contains duplicate items as " + destination +
+                         ".  Do you want to overwrite the existing items?") == kw::platform::IDYES;
   std::vector<std::string> failed;
-  for (const std::string& fileName : SelectedNames()) {
+  for (const std::string& fileName : SelectedFileNames()) {
     if (!g_pDataTable->CopyFolder(source, type, fileName, destination, overwrite)) failed.push_back(fileName);
   }
-  if (!failed.empty()) Tell("Error! The folder was not copied in these files:" + Joined(failed));
+  if (!failed.empty()) TellUser("Error! The folder was not copied in these files:" + Joined(failed));
   return Refill(tree);
 }
 
@@ -171,12 +150,13 @@ bool DeleteContextFolder(DataTree& tree, int32_t node) {
   if (!FolderNode(tree, node, typeText, folder) || g_pDataTable == nullptr) return false;
   const SignalType type = SignalTypeFromName(typeText);
   if (folder == "ORIGINAL" && type != SignalTypes::EVENT_LABEL) {
-    Tell("You cannot delete the ORIGINAL folder for " + typeText + "!");
+    TellUser("You cannot delete the ORIGINAL folder for " + typeText + "!");
     return false;
   }
-  if (Ask("Are you sure you want to delete folder " + folder + " from " + typeText + " items?") != kw::platform::IDYES)
+  if (AskYesNo("Are you sure you want to delete folder " + folder + " from " + typeText + " items?") !=
+      kw::platform::IDYES)
     return false;
-  for (const std::string& fileName : SelectedNames()) {
+  for (const std::string& fileName : SelectedFileNames()) {
     g_pDataTable->DeleteFolder(folder, type, fileName);
     if (type != SignalTypes::EVENT_LABEL) continue;
     ZIdCapDataFile* file = g_pWorkspaceFileList->FindFile(fileName);
@@ -195,17 +175,18 @@ bool RenameContextFolder(DataTree& tree, int32_t node) {
   if (!kw::pipeline::RunCommandDialog(values)) return false;
   // ORIGINAL (or FALSE) as a new name would silently store the signals in PROCESSED.
   if (EqualsNoCase(CanonicalFolderName(values.newName), "ORIGINAL")) {
-    Tell("Error! You cannot rename a folder to ORIGINAL!");
+    TellUser("Error! You cannot rename a folder to ORIGINAL!");
     return false;
   }
   std::vector<std::string> failed;
-  for (const std::string& fileName : SelectedNames()) {
+  for (const std::string& fileName : SelectedFileNames()) {
     if (!g_pDataTable->RenameFolder(source, values.newName, fileName, SignalTypeFromName(typeText)))
       failed.push_back(fileName);
   }
   if (!failed.empty())
-    Tell("Error! The folder was not renamed in these files (a signal of the new folder has the same name):" +
-         Joined(failed));
+    TellUser(
+        "Error! The folder was not renamed in these files (a signal of the new folder has the same name):" +
+        Joined(failed));
   return Refill(tree);
 }
 

@@ -8,6 +8,7 @@
 #include <QLineEdit>
 #include <QPushButton>
 
+#include "commands/data_management/folder_commands.h"
 #include "commands/file_management/folder_choices.h"
 #include "controls/qt_text.h"
 #include "core/message_boxes.h"
@@ -296,6 +297,22 @@ void CCommandFileRenameFilesDlg::OnOK() {
 namespace kw::dialogs {
 
 void InstallFileCommandDialogs() {
+  // "Enter Folder Parameters" of Copy_Folder and Rename_Folder.
+  kw::pipeline::SetCommandDialog<FolderDialogValues>([](FolderDialogValues& values) {
+    CCommandCopyRenameFolderDlg dialog(g_pDataTable, QApplication::activeWindow());
+    dialog.includeOriginal = values.offerOriginal;
+    dialog.showOverwrite = values.showOverwrite;
+    dialog.signalType = values.type;
+    dialog.folderName = values.sourceFolder;
+    dialog.destinationFolder = values.destinationFolder;
+    dialog.overwrite = values.overwrite;
+    if (dialog.exec() != QDialog::Accepted) return false;
+    values.type = dialog.signalType;
+    values.sourceFolder = dialog.folderName;
+    values.destinationFolder = dialog.destinationFolder;
+    values.overwrite = dialog.overwrite;
+    return true;
+  });
   kw::pipeline::SetCommandDialog<SubjectsDialogValues>([](SubjectsDialogValues& values) {
     CCommandModifySubjectsDlg dialog(values, QApplication::activeWindow());
     if (dialog.exec() != QDialog::Accepted) return false;

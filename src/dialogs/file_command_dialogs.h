@@ -100,7 +100,7 @@ class CCommandFileRenameFilesDlg : public CInitDialog {
 
 namespace kw::dialogs {
 
-// Installs the subjects, rename-files and manufacturer dialogs for the commands that open them.
+// Installs the folder, subjects, rename-files and manufacturer dialogs for the commands that open them.
 void InstallFileCommandDialogs();
 
 }  // namespace kw::dialogs

@@ -76,15 +76,7 @@ std::vector<std::string> IndexNameChoices(const std::string& typeName, const std
 }
 
 std::vector<std::string> DefinedEventNames() {
-  std::vector<std::string> names;
-  if (g_pDataTable == nullptr) return names;
-  for (const auto& entry : g_pDataTable->FileEntries) {
-    const DataTableFileEntry::RowList* rows = entry->Slot(SignalTypes::EVENT_LABEL);
-    if (rows == nullptr) continue;
-    for (const auto& row : *rows) {
-      if (std::find(names.begin(), names.end(), row->signalName) == names.end()) names.push_back(row->signalName);
-    }
-  }
+  std::vector<std::string> names = TableEventNames(g_pDataTable);
   std::sort(names.begin(), names.end());
   return names;
 }

@@ -7,6 +7,7 @@
 #include <QLineEdit>
 #include <QPushButton>
 
+#include "commands/data_management/folder_commands.h"
 #include "commands/file_management/c3d_edit_commands.h"
 #include "commands/file_management/file_rename_command.h"
 #include "commands/file_management/folder_choices.h"
@@ -175,6 +176,36 @@ TEST_F(FolderDialog, PresetIsSelectedAndAnEmptyChoiceKeepsTheDialogOpen) {
   EXPECT_EQ(dialog.signalType, SignalTypes::TARGET);
   EXPECT_EQ(dialog.folderName, "SMOOTH");
   EXPECT_EQ(dialog.destinationFolder, "Filtered");
+}
+
+TEST_F(FolderDialog, CopyFolderTakesTheDialogsFoldersOnOkOnly) {
+  Installed installed;
+  CDataTable* saved = std::exchange(g_pDataTable, &table);
+  CCommandCopyFolder command;
+  command.SetValue("SIGNAL_TYPE", "TARGET");
+  command.SetValue("EXISTING_FOLDER", "Smooth");
+  command.RefreshScriptText();
+  const std::string before = command.GetScriptText();
+  WithDialog([&] { EXPECT_FALSE(command.EditParameters()); },
+             [](QDialog& d) {
+               EXPECT_EQ(d.objectName(), "IDD_281");
+               Control<QLineEdit>(d, "IDC_1458")->setText("Other");
+               Click(d, "IDC_2");
+             });
+  EXPECT_EQ(command.GetScriptText(), before);
+  WithDialog([&] { EXPECT_TRUE(command.EditParameters()); },
+             [](QDialog& d) {
+               EXPECT_FALSE(Control<QCheckBox>(d, "IDC_1459")->isHidden());
+               auto* source = Control<QComboBox>(d, "IDC_1457");
+               source->setCurrentIndex(source->findText("ANALOG : PROCESSED"));
+               Control<QLineEdit>(d, "IDC_1458")->setText("Filtered");
+               Control<QCheckBox>(d, "IDC_1459")->setChecked(true);
+               Click(d, "IDC_1");
+             });
+  EXPECT_EQ(command.GetScriptText(),
+            "Copy_Folder\n/SIGNAL_TYPE=ANALOG\n/EXISTING_FOLDER=PROCESSED\n/NEW_FOLDER_NAME=Filtered\n"
+            "/OVERWRITE_EXISTING_SIGNALS=TRUE\n;");
+  g_pDataTable = saved;
 }
 
 // ---------------------------------------------------------------------------------------------

@@ -1,40 +1,56 @@
 #include "datatree/ui/data_tree_bar.h"
 
+#include <QApplication>
+#include <QIcon>
 #include <QMenu>
+#include <QPainter>
+#include <QPixmap>
+#include <QTabWidget>
 #include <QTreeWidget>
 
-#include "controls/input_dialogs.h"
+#include <algorithm>
+#include <functional>
+#include <utility>
 
+#include "controls/input_dialogs.h"
 #include "controls/object_names.h"
+#include "controls/resizable_bases.h"
 #include "data/data_table.h"
+#include "datatree/context_menus.h"
 #include "datatree/event_label_commands.h"
+#include "datatree/ui/data_views_ui.h"
 #include "pipeline/ui/shell_hooks.h"
+#include "reports/graphs/graph_panes.h"
+#include "workspace/file_list.h"
 
 namespace kw::datatree::ui {
 
 namespace {
 
 constexpr int kNodeRole = Qt::UserRole + 1;
-constexpr int kDeleteSignal = 32858, kRenameLabel = 32972, kCopyFolder = 32951, kDeleteFolder = 32952,
-              kRenameFolder = 32953;
-constexpr int kCopyEvent = 32854, kDeleteEvent = 32798, kRenameEvent = 32807;
 
-// The edits a context menu holds, in menu order.
-std::vector<std::pair<int, const char*>> EditsOfMenu(int32_t menu) {
-  switch (menu) {
-    case 129: return {{kDeleteSignal, "&Delete Data"}, {kRenameLabel, "Rename Label"}};
-    case 148: return {{kDeleteSignal, "&Delete Signal"}, {kRenameLabel, "Rename Label"}};
-    case 149: return {{kDeleteSignal, "&Delete Signal"}};
-    case 130: case 145: case 146: case 147: case 153: case 154: case 155: case 478:
-      return {{kRenameLabel, "Rename Label"}};
-    case 150: return {{kRenameLabel, "Rename Metric"}};
-    case 152: case 169: return {{kCopyFolder, "&Copy Folder"}};
-    case 151: case 157: case 170:
-      return {{kCopyFolder, "&Copy Folder"}, {kDeleteFolder, "&Delete Folder"}, {kRenameFolder, "&Rename Folder"}};
-    case 476: return {{kCopyFolder, "Copy Folder"}, {kDeleteFolder, "Delete Folder"}};
-    case 141: return {{kCopyEvent, "&Copy Event"}, {kDeleteEvent, "&Delete Event"}, {kRenameEvent, "&Rename Event"}};
-    default: return {};
-  }
+// The 21 tree images: plain squares whose colours tell the kinds apart.
+const std::vector<QIcon>& TreeIcons() {
+  static const std::vector<QIcon> icons = [] {
+    const QColor colours[21] = {
+        {0, 0, 0},       {0, 160, 0},     {200, 170, 60},  {120, 120, 120}, {255, 0, 0},     {0, 0, 255},
+        {0, 170, 0},     {255, 128, 0},   {160, 0, 160},   {0, 170, 170},   {128, 64, 0},    {255, 0, 255},
+        {90, 90, 200},   {200, 200, 0},   {60, 60, 160},   {100, 60, 20},   {0, 90, 160},    {200, 0, 0},
+        {40, 40, 40},    {0, 0, 0},       {255, 255, 255}};
+    std::vector<QIcon> list;
+    for (int i = 0; i < 21; ++i) {
+      QPixmap pixmap(16, 16);
+      pixmap.fill(Qt::transparent);
+      QPainter painter(&pixmap);
+      const int inset = i == kImageSmallTarget ? 5 : i == kImageLargeTarget ? 1 : 3;
+      painter.setBrush(colours[i]);
+      painter.setPen(Qt::black);
+      painter.drawRect(inset, inset, 15 - 2 * inset, 15 - 2 * inset);
+      list.emplace_back(pixmap);
+    }
+    return list;
+  }();
+  return icons;
 }
 
 bool ShowRenameSignal(RenameSignalValues& values, QWidget* parent) {
@@ -60,12 +76,53 @@ bool ShowRenameItem(RenameItemValues& values, QWidget* parent) {
   return true;
 }
 
+bool ShowGraphLocation(GraphLocationValues& values, QWidget* parent) {
+  CSelectGraphLocation dialog(values.count, parent);
+  const bool accepted = dialog.exec() == QDialog::Accepted;
+  values.chosen = accepted ? dialog.chosen : -1;
+  return accepted;
+}
+
+bool ShowMetricName(MetricNameValues& values, QWidget* parent) {
+  CEnterMetricName dialog(parent);
+  dialog.dataItemName = values.dataItemName;
+  dialog.SetSignalName(values.dataItemName);
+  dialog.eventLabels = values.eventLabels;
+  if (dialog.exec() != QDialog::Accepted) return false;
+  values.metricName = dialog.metricName;
+  values.useRange = dialog.useRange;
+  values.rangeStart = dialog.rangeStart;
+  values.rangeEnd = dialog.rangeEnd;
+  return true;
+}
+
+void AddMenuItems(QMenu& menu, const std::vector<MenuItem>& items, const std::function<bool(int32_t)>& checked) {
+  for (const MenuItem& item : items) {
+    if (item.IsSeparator()) {
+      menu.addSeparator();
+    } else if (!item.items.empty()) {
+      QMenu* sub = menu.addMenu(QString::fromStdString(item.text));
+      AddMenuItems(*sub, item.items, checked);
+    } else {
+      QAction* action = menu.addAction(QString::fromStdString(item.text));
+      action->setObjectName(QString::fromStdString(kw::controls::CommandName(item.command)));
+      action->setData(item.command);
+      if (checked(item.command)) {
+        action->setCheckable(true);
+        action->setChecked(true);
+      }
+    }
+  }
+}
+
 }  // namespace
 
 CDataTreeDlg::CDataTreeDlg(QWidget* parent)
     : QDockWidget(parent),
       renameSignalDialog_([this](RenameSignalValues& values) { return ShowRenameSignal(values, this); }),
-      renameItemDialog_([this](RenameItemValues& values) { return ShowRenameItem(values, this); }) {
+      renameItemDialog_([this](RenameItemValues& values) { return ShowRenameItem(values, this); }),
+      locationDialog_([this](GraphLocationValues& values) { return ShowGraphLocation(values, this); }),
+      metricNameDialog_([this](MetricNameValues& values) { return ShowMetricName(values, this); }) {
   setObjectName(QString::fromStdString(kw::controls::DialogName(101)));
   setWindowTitle("Data Tree");
   treeWidget_ = new QTreeWidget(this);
@@ -77,10 +134,36 @@ CDataTreeDlg::CDataTreeDlg(QWidget* parent)
   connect(treeWidget_, &QTreeWidget::itemChanged, this, [this](QTreeWidgetItem* item, int) { OnItemChanged(item); });
   connect(treeWidget_, &QTreeWidget::itemExpanded, this, [this](QTreeWidgetItem* item) { OnExpansion(item, true); });
   connect(treeWidget_, &QTreeWidget::itemCollapsed, this, [this](QTreeWidgetItem* item) { OnExpansion(item, false); });
+  connect(treeWidget_, &QTreeWidget::itemClicked, this, [this](QTreeWidgetItem* item, int) {
+    // A click on the check box has toggled the subtree already.
+    if (std::exchange(checkToggled_, false)) return;
+    const Qt::KeyboardModifiers keys = QApplication::keyboardModifiers();
+    ClickNode(NodeOf(item), keys & Qt::ControlModifier, keys & Qt::ShiftModifier);
+  });
   treeWidget_->setContextMenuPolicy(Qt::CustomContextMenu);
   connect(treeWidget_, &QTreeWidget::customContextMenuRequested, this, [this](const QPoint& at) {
-    ShowContextMenu(NodeOf(treeWidget_->itemAt(at)), treeWidget_->viewport()->mapToGlobal(at));
+    const int32_t node = NodeOf(treeWidget_->itemAt(at));
+    if (QApplication::keyboardModifiers() & Qt::ControlModifier) {
+      ClickNode(node, true, QApplication::keyboardModifiers() & Qt::ShiftModifier);
+      return;
+    }
+    ShowContextMenu(node, treeWidget_->viewport()->mapToGlobal(at));
   });
+
+  sheet_ = new CResizablePropertySheet("Data View", this);
+  sheet_->setObjectName("DataViewSheet");
+  sheet_->setWindowFlag(Qt::Tool);
+  valuesPage_ = new CShowGenericDataDlg;
+  graphPage_ = new CMiniGraphsPP;
+  processingPage_ = new CShowProcessingPP;
+  sheet_->AddPage(valuesPage_, "Data Values");
+  sheet_->AddPage(graphPage_, "Data Graph");
+  sheet_->AddPage(processingPage_, "Signal Processing History");
+  parameterViewer_ = new CShowParameterData(this);
+  parameterViewer_->setWindowFlag(Qt::Tool);
+  parameterViewer_->section = &tree_.model.parameterSection;
+  metricViewer_ = new CShowMetricDataDlg(this);
+  metricViewer_->setWindowFlag(Qt::Tool);
 
   auto& hooks = kw::pipeline::ui::Shell();
   hooks.collectSelectedSignals = [this] {
@@ -106,45 +189,132 @@ void CDataTreeDlg::FillDataTree() {
   if (tree_.FillDataTree()) Render();
 }
 
+void CDataTreeDlg::GraphSelectedSignals() {
+  kw::datatree::GraphSelectedSignals(tree_.model);
+  for (const std::string& name : tree_.model.highlightedEvents) kw::reports::SetGraphPanesEventHighlight(name, true);
+  RenderImages();
+}
+
+void CDataTreeDlg::ClearGraphSelection() {
+  kw::datatree::ClearGraphSelection(tree_.model);
+  RenderImages();
+}
+
 int32_t CDataTreeDlg::NodeOf(const QTreeWidgetItem* item) const {
   return item != nullptr ? item->data(0, kNodeRole).toInt() : -1;
 }
 
-void CDataTreeDlg::ShowContextMenu(int32_t node, const QPoint& globalPosition) {
+QTreeWidgetItem* CDataTreeDlg::ItemOf(int32_t node) const {
+  return node >= 0 && static_cast<size_t>(node) < items_.size() ? items_[static_cast<size_t>(node)] : nullptr;
+}
+
+void CDataTreeDlg::ClickNode(int32_t node, bool ctrl, bool shift) {
   if (node < 0) return;
-  const CRow* row = tree_.FindSelectedRow(node);
-  const auto edits = EditsOfMenu(tree_.model.ContextMenuFor(node, row ? row->componentsUsed : -1));
-  if (edits.empty()) return;
-  QMenu menu(this);
-  for (const auto& [command, text] : edits) {
-    QAction* action = menu.addAction(QString::fromUtf8(text));
-    action->setObjectName(QString::fromStdString(kw::controls::CommandName(command)));
-    action->setData(command);
+  DataViewSignal signal;
+  switch (ClickTreeLabel(tree_.model, node, ctrl, shift, signal)) {
+    case ClickResult::ShowParameter:
+      tree_.model.GetParameterPath(node, parameterViewer_->group, parameterViewer_->parameter);
+      parameterViewer_->ShowParameter();
+      parameterViewer_->show();
+      break;
+    case ClickResult::ShowDataView:
+      ShowDataView(signal);
+      break;
+    case ClickResult::Graphed:
+      for (const std::string& name : tree_.model.highlightedEvents)
+        kw::reports::SetGraphPanesEventHighlight(name, true);
+      RenderImages();
+      break;
+    case ClickResult::Nothing:
+      break;
   }
-  QAction* chosen = menu.exec(globalPosition);
-  // The menu may have outlived a refill: the node is decoded again from the model as it stands.
+}
+
+void CDataTreeDlg::ShowDataView(const DataViewSignal& signal) {
+  valuesPage_->request.name = signal.name;
+  valuesPage_->request.type = signal.type;
+  valuesPage_->request.folder = signal.folder;
+  valuesPage_->request.processed = signal.processed;
+  processingPage_->SetSignal(signal.type, signal.name, signal.processed, signal.folder);
+  graphPage_->Graph().SetSignal(signal.file, signal.name, signal.type, signal.processed, signal.folder, 1,
+                                signal.lastFrame);
+  sheet_->show();
+  // The page in front reloads.
+  if (QWidget* page = sheet_->Tabs()->currentWidget()) {
+    if (page == valuesPage_) valuesPage_->FillValues();
+    if (page == processingPage_) processingPage_->FillHistory();
+    page->update();
+  }
+}
+
+std::unique_ptr<QMenu> CDataTreeDlg::BuildContextMenu(int32_t node) {
+  if (node < 0) return nullptr;
+  const CRow* row = tree_.FindSelectedRow(node);
+  const ContextMenu& menu = ContextMenuOf(tree_.model.ContextMenuFor(node, row ? row->componentsUsed : -1));
+  if (menu.items.empty()) return nullptr;
+  const DecodedItem item = tree_.model.DecodeTreeItem(node);
+  ZIdCapDataFile* active = g_pWorkspaceFileList != nullptr ? g_pWorkspaceFileList->GetActiveFile() : nullptr;
+  const auto& highlighted = tree_.model.highlightedEventNodes;
+  auto checked = [&](int32_t command) {
+    switch (command) {
+      case kHighlightEvent: return std::find(highlighted.begin(), highlighted.end(), node) != highlighted.end();
+      case kDrawTargetSmall: return active != nullptr && active->GetPointDisplayMode(item.name) == 1;
+      case kDrawTargetMedium: return active != nullptr && active->GetPointDisplayMode(item.name) == 0;
+      case kDrawTargetLarge: return active != nullptr && active->GetPointDisplayMode(item.name) == 2;
+      case kDontDrawTarget: return active != nullptr && active->GetPointDisplayMode(item.name) == 3;
+      case kDrawForcePlatform: return active != nullptr && active->IsForcePlatformDrawn(item.name);
+      default: return false;
+    }
+  };
+  auto qmenu = std::make_unique<QMenu>(QString::fromStdString(menu.popup), this);
+  AddMenuItems(*qmenu, menu.items, checked);
+  return qmenu;
+}
+
+void CDataTreeDlg::ShowContextMenu(int32_t node, const QPoint& globalPosition) {
+  std::unique_ptr<QMenu> menu = BuildContextMenu(node);
+  if (menu == nullptr) return;
+  QAction* chosen = menu->exec(globalPosition);
   if (chosen != nullptr) RunContextCommand(node, chosen->data().toInt());
 }
 
 bool CDataTreeDlg::RunContextCommand(int32_t node, int command) {
   const CRow* row = tree_.FindSelectedRow(node);
-  bool offered = false;
-  for (const auto& edit : EditsOfMenu(tree_.model.ContextMenuFor(node, row ? row->componentsUsed : -1)))
-    offered = offered || edit.first == command;
-  if (!offered) return false;
+  if (!MenuOffers(ContextMenuOf(tree_.model.ContextMenuFor(node, row ? row->componentsUsed : -1)), command))
+    return false;
+  if (IsGraphCommand(command)) {
+    RunGraphCommand(tree_.model, node, command);
+    for (const std::string& name : tree_.model.highlightedEvents) kw::reports::SetGraphPanesEventHighlight(name, true);
+    RenderImages();
+    return true;
+  }
   switch (command) {
-    case kDeleteSignal: DeleteContextSignal(tree_, node); break;
-    case kRenameLabel: RenameContextSignal(tree_, node); break;
-    case kCopyFolder: CopyContextFolder(tree_, node); break;
-    case kDeleteFolder: DeleteContextFolder(tree_, node); break;
-    case kRenameFolder: RenameContextFolder(tree_, node); break;
+    case 32858: DeleteContextSignal(tree_, node); break;
+    case 32972: case 32973: case 32974: case 32975: case 32976: case 33026: RenameContextSignal(tree_, node); break;
+    case 32951: CopyContextFolder(tree_, node); break;
+    case 32952: DeleteContextFolder(tree_, node); break;
+    case 32953: RenameContextFolder(tree_, node); break;
     case kCopyEvent: CopyContextEvent(tree_, node); break;
     case kDeleteEvent: DeleteContextEvent(tree_, node); break;
     case kRenameEvent: RenameContextEvent(tree_, node); break;
-    default: return false;
+    case kHighlightEvent: {
+      std::string name;
+      bool added = false;
+      if (ToggleEventHighlight(tree_.model, node, name, added)) kw::reports::SetGraphPanesEventHighlight(name, added);
+      RenderImages();
+      return true;
+    }
+    default:
+      RunTreeMenuCommand(tree_, node, command);
+      break;
   }
   Render();
   return true;
+}
+
+void CDataTreeDlg::DockToViewHeight(int viewHeight) {
+  if (isFloating() || viewHeight <= 0) return;
+  resize(width(), viewHeight);
 }
 
 void CDataTreeDlg::Render() {
@@ -153,6 +323,7 @@ void CDataTreeDlg::Render() {
   treeWidget_->clear();
   items_.clear();
   const std::vector<TreeNode>& nodes = tree_.model.Nodes();
+  items_.reserve(nodes.size());
   for (size_t i = 0; i < nodes.size(); ++i) {
     const TreeNode& node = nodes[i];
     QTreeWidgetItem* item = node.parent < 0 ? new QTreeWidgetItem(treeWidget_)
@@ -164,8 +335,22 @@ void CDataTreeDlg::Render() {
     items_.push_back(item);
   }
   for (size_t i = 0; i < nodes.size(); ++i) items_[i]->setExpanded(nodes[i].expanded);
+  RenderImages();
   treeWidget_->setUpdatesEnabled(true);
   rendering_ = false;
+  if (metricViewer_->isVisible()) metricViewer_->FillValues();
+}
+
+void CDataTreeDlg::RenderImages() {
+  const std::vector<TreeNode>& nodes = tree_.model.Nodes();
+  const bool wasRendering = std::exchange(rendering_, true);
+  for (size_t i = 0; i < nodes.size() && i < items_.size(); ++i) {
+    const int image = std::clamp(nodes[i].image, 0, 20);
+    if (items_[i]->data(0, kImageRole).toInt() == image && !items_[i]->icon(0).isNull()) continue;
+    items_[i]->setData(0, kImageRole, image);
+    items_[i]->setIcon(0, TreeIcons()[static_cast<size_t>(image)]);
+  }
+  rendering_ = wasRendering;
 }
 
 void CDataTreeDlg::OnItemChanged(QTreeWidgetItem* item) {
@@ -173,6 +358,8 @@ void CDataTreeDlg::OnItemChanged(QTreeWidgetItem* item) {
   const int32_t node = NodeOf(item);
   if (node < 0) return;
   const bool checked = item->checkState(0) == Qt::Checked;
+  if (checked == tree_.model.Nodes()[static_cast<size_t>(node)].checked) return;
+  checkToggled_ = true;
   tree_.model.SetCheckRecursive(node, checked);
   // The whole subtree takes the item's state; changes made here are not handled again.
   rendering_ = true;

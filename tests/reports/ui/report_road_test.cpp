@@ -22,6 +22,7 @@
 #include "reports/ui/page_export.h"
 #include "reports/ui/qt_report_surface.h"
 #include "reports/ui/report_view.h"
+#include "support/command_output.h"
 #include "workspace/document/document_globals.h"
 #include "workspace/document/kestrova_doc.h"
 #include "workspace/workspace_fixture.h"
@@ -35,16 +36,6 @@ const fs::path kWalk = fs::path(KESTROVA_TESTDATA) / "c3d" / "c3d.org" / "sample
 constexpr float kRate = 240.0f;
 // Right heel strikes at these frames bound two cycles.
 constexpr int32_t kStrikes[] = {120, 250, 380};
-
-std::string Shell(const std::string& command) {
-  std::string output;
-  if (FILE* pipe = popen(command.c_str(), "r")) {
-    char buffer[512];
-    while (fgets(buffer, sizeof buffer, pipe) != nullptr) output += buffer;
-    pclose(pipe);
-  }
-  return output;
-}
 
 class ReportRoadTest : public PipelineTest, public WorkspaceFixture {
  protected:
@@ -226,12 +217,12 @@ TEST_F(ReportRoadTest, PageImageMeanAndPrintedPage) {
   EXPECT_EQ(view->Model().paperKind, 0);
   ASSERT_TRUE(fs::exists(pdf));
 
-  const std::string info = Shell("pdfinfo '" + pdf + "' 2>/dev/null");
+  const std::string info = CommandOutput("pdfinfo '" + pdf + "' 2>/dev/null");
   if (info.empty()) GTEST_SKIP() << "pdfinfo is not installed";
   EXPECT_NE(info.find("Pages:           1"), std::string::npos) << info;
   EXPECT_NE(info.find("842 x 595 pts (A4)"), std::string::npos) << info;  // A4 landscape
   const std::string png = scratch.File("page");
-  Shell("pdftoppm -png -r 72 -singlefile '" + pdf + "' '" + png + "'");
+  CommandOutput("pdftoppm -png -r 72 -singlefile '" + pdf + "' '" + png + "'");
   QImage printed(QString::fromStdString(png + ".png"));
   ASSERT_FALSE(printed.isNull());
   EXPECT_EQ(printed.width(), 842);
@@ -280,7 +271,7 @@ bool DominantInside(const QImage& source, QRect box, int channel) {
 std::string PilSummary(const std::vector<std::string>& paths) {
   std::string arguments;
   for (const std::string& path : paths) arguments += " '" + path + "'";
-  return Shell("/usr/bin/python3 -c \"import sys\nfrom PIL import Image\nfor p in sys.argv[1:]:\n"
+  return CommandOutput("/usr/bin/python3 -c \"import sys\nfrom PIL import Image\nfor p in sys.argv[1:]:\n"
                "  im = Image.open(p); im.load()\n"
                "  print(im.format, im.size[0], im.size[1], sum(im.convert('L').histogram()[:255]))\"" +
                arguments + " 2>/dev/null");
@@ -308,9 +299,9 @@ TEST_F(ReportRoadTest, ExportGraphPagesAndPlacesInEveryFormat) {
   const std::string svg = scratch.File("page.svg");
   ASSERT_TRUE(run("/EXPORT_FILENAME=" + svg + "\n"));
   EXPECT_EQ(g_ApplicationMode, kModeWorkspace);
-  EXPECT_EQ(Shell("xmllint --noout '" + svg + "' 2>&1 && echo ok"), "ok\n");
+  EXPECT_EQ(CommandOutput("xmllint --noout '" + svg + "' 2>&1 && echo ok"), "ok\n");
   const std::string svgPng = scratch.File("page-svg.png");
-  Shell("rsvg-convert -b white -w 4536 -o '" + svgPng + "' '" + svg + "' 2>&1");
+  CommandOutput("rsvg-convert -b white -w 4536 -o '" + svgPng + "' '" + svg + "' 2>&1");
   const QImage rendered(QString::fromStdString(svgPng));
   if (rendered.isNull()) {
     ADD_FAILURE() << "rsvg-convert did not render " << svg;
@@ -362,7 +353,7 @@ TEST_F(ReportRoadTest, ExportGraphPagesAndPlacesInEveryFormat) {
   const std::string placeSvg = scratch.File("place.svg");
   ASSERT_TRUE(run("/EXPORT_PAGE=FALSE\n/COLUMN_NUMBER=2\n/ROW_NUMBER=1\n/EXPORT_FILENAME=" + placeSvg + "\n"));
   const std::string placeSvgPng = scratch.File("place-svg.png");
-  Shell("rsvg-convert -b white -w 1800 -o '" + placeSvgPng + "' '" + placeSvg + "' 2>&1");
+  CommandOutput("rsvg-convert -b white -w 1800 -o '" + placeSvgPng + "' '" + placeSvg + "' 2>&1");
   const QImage placeRendered(QString::fromStdString(placeSvgPng));
   ASSERT_FALSE(placeRendered.isNull());
   EXPECT_TRUE(DominantInside(placeRendered, placeRendered.rect(), 2));
@@ -375,7 +366,7 @@ TEST_F(ReportRoadTest, ExportGraphPagesAndPlacesInEveryFormat) {
     fs::remove(pdf);
     ASSERT_TRUE(run(std::string(parameters) + "/EXPORT_FILENAME=" + pdf + "\n"));
     const std::string png = scratch.File("export-pdf");
-    Shell("pdftoppm -png -r 50 -singlefile '" + pdf + "' '" + png + "'");
+    CommandOutput("pdftoppm -png -r 50 -singlefile '" + pdf + "' '" + png + "'");
     const QImage pdfPage(QString::fromStdString(png + ".png"));
     ASSERT_FALSE(pdfPage.isNull()) << parameters;
     EXPECT_TRUE(DominantInside(pdfPage, pdfPage.rect(), 0)) << parameters;  // the force curve
