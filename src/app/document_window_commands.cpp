@@ -52,8 +52,10 @@ class ProgramEventViews : public kw::datatree::DataTreeEventViews {
     kw::document::Frame().UpdateAllViews();
   }
   void RedrawGraphView() override { kw::document::Frame().UpdateAllViews(); }
+  // The graphs read the labels when they draw, so a redraw shows the changed events.
   void EventLabelsChanged() override {
     if (frame_.DataTreeBar() != nullptr) frame_.DataTreeBar()->RefreshDataTree();
+    kw::document::Frame().UpdateAllViews();
   }
 
  private:
