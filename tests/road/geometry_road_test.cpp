@@ -2,20 +2,14 @@
 // model folder on the right shank, a muscle from the hip landmark over a shank marker to the heel,
 // both drawn on the walking trial in the animation scene, and both kept by a saved workspace of
 // either flavour even when the mesh file is gone.
-#include "road_fixture.h"
-#include "road_model.h"
+#include "scripted_model_road.h"
 
 #include <algorithm>
 #include <fstream>
 
-#include "commands/model_building/model_building_commands.h"
-#include "commands/model_management/model_management_commands.h"
 #include "core/raw_stream.h"
 #include "geometry/geometry_io_support.h"
 #include "models/core/muscle.h"
-#include "pipeline/command_catalogue.h"
-#include "pipeline/pipeline.h"
-#include "pipeline/scripted_interaction.h"
 #include "support/recording_draw_sink.h"
 #include "view3d/scene/scene.h"
 #include "view3d/scene/scene_workspace.h"
@@ -31,24 +25,11 @@ constexpr const char* kShankMesh =
 constexpr const char* kShankMaterial = "newmtl shin\nKd 0.8 0.25 0.1\n";
 constexpr float kMeshVertices[4][3] = {{0, 0, 0}, {0.2f, 0, 0}, {0, 0.2f, 0}, {0, 0, -0.5f}};
 
-class GeometryRoad : public ::testing::Test {
+class GeometryRoad : public ScriptedModelRoad {
  protected:
   static void SetUpTestSuite() {
-    if (!fs::exists(StandingPath()) || !fs::exists(WalkingPath())) return;
-    kw::models::AddModelBuildingCommandFactories();
-    kw::models::AddModelManagementCommandFactories();
-    workspace_ = new RoadWorkspace;
-    catalogue_ = new CCommandCatalogue;
-    interaction_ = new kw::pipeline::ScriptedPipelineInteraction;
-    RegisterAllCommands(*catalogue_);
-    Run("Create_Hybrid_Model\n/CALIBRATION_FILE=" + StandingPath() + "\n;\n");
-    if (LinkModel_Hybrid* model = Model()) {
-      CProcessingLog log;
-      DefineLowerBodyModel(*model, log);
-      Run("Build_Model\n;\n");
-    }
-    OpenFileIntoWorkspace(WalkingPath());
-    Run("Assign_Model_File\n/MOTION_FILE_NAMES=" + WalkingPath() + "\n;\n");
+    ScriptedModelRoad::SetUpTestSuite();
+    if (workspace_ == nullptr) return;
     // The mesh and its material in the model folder (the road's settings point it at the scratch folder).
     std::ofstream(workspace_->scratch.Path("road_shank.obj")) << kShankMesh;
     std::ofstream(workspace_->scratch.Path("road_shank.mtl")) << kShankMaterial;
@@ -56,45 +37,12 @@ class GeometryRoad : public ::testing::Test {
     Run("Set_Segment_Properties\n/SEGMENT_NAME=RSK\n/MODEL_FILE=road_shank.obj\n/MATERIAL_FILE=road_shank.mtl\n;\n"
         "Muscle_KSX\n/MUSCLE_NAME=R_HAMSTRING\n/ORI_LAN=R_HIP\n/TETHER_LAN=R_SHANK_1\n/INS_LAN=R_HEEL\n;\n");
   }
-  static void TearDownTestSuite() {
-    delete workspace_;
-    delete interaction_;
-    delete catalogue_;
-    workspace_ = nullptr;
-  }
   void SetUp() override {
-    if (workspace_ == nullptr) GTEST_SKIP() << "no sample26 trials under " << SampleFolder();
-    ASSERT_NE(Model(), nullptr);
-    g_pWorkspaceModelList->currentModel = Model();
+    ScriptedModelRoad::SetUp();
+    if (IsSkipped() || HasFatalFailure()) return;
     ASSERT_EQ(Errors(), "");
   }
-  static void Run(const std::string& text) {
-    CPipeline pipeline;
-    pipeline.LoadScriptText(text);
-    pipeline.Run(nullptr, log_, false, false);
-  }
-  static std::string Errors() {
-    std::string text;
-    for (const auto& entry : log_.entries)
-      if (entry.severity == LOG_ERROR) text += entry.text + "\n";
-    return text;
-  }
-  static LinkModel_Hybrid* Model() {
-    return g_pWorkspaceModelList != nullptr ? dynamic_cast<LinkModel_Hybrid*>(
-                                                  g_pWorkspaceModelList->FindWorkspaceModel(StandingPath()))
-                                            : nullptr;
-  }
-
-  static RoadWorkspace* workspace_;
-  static CCommandCatalogue* catalogue_;
-  static kw::pipeline::ScriptedPipelineInteraction* interaction_;
-  static CProcessingLog log_;
 };
-
-RoadWorkspace* GeometryRoad::workspace_ = nullptr;
-CCommandCatalogue* GeometryRoad::catalogue_ = nullptr;
-kw::pipeline::ScriptedPipelineInteraction* GeometryRoad::interaction_ = nullptr;
-CProcessingLog GeometryRoad::log_;
 
 // Records, in laboratory coordinates, the mesh vertices drawn and the ends of each line drawn
 // (the scene loads the camera's modelview matrix, a rotation and a translation, first).

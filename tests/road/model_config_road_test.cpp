@@ -2,73 +2,20 @@
 // markers at a standing frame, marker-offset landmarks at the knees, a hip landmark turned into a
 // marker of the walking trial that survives a C3D write and read, the subject's weight, the
 // calibration range, virtual feet, and a model a trial uses that cannot be closed.
-#include "road_fixture.h"
-#include "road_model.h"
+#include "scripted_model_road.h"
 
 #include <sstream>
 
-#include "commands/model_building/model_building_commands.h"
-#include "commands/model_management/model_management_commands.h"
 #include "data/c3d/c3d_file.h"
-#include "pipeline/command_catalogue.h"
-#include "pipeline/pipeline.h"
-#include "pipeline/scripted_interaction.h"
 
 namespace road {
 namespace {
 
-class ModelConfigRoad : public ::testing::Test {
+class ModelConfigRoad : public ScriptedModelRoad {
  protected:
-  static void SetUpTestSuite() {
-    if (!fs::exists(StandingPath()) || !fs::exists(WalkingPath())) return;
-    kw::models::AddModelBuildingCommandFactories();
-    kw::models::AddModelManagementCommandFactories();
-    workspace_ = new RoadWorkspace;
-    catalogue_ = new CCommandCatalogue;
-    interaction_ = new kw::pipeline::ScriptedPipelineInteraction;
-    RegisterAllCommands(*catalogue_);
-    Run("Create_Hybrid_Model\n/CALIBRATION_FILE=" + StandingPath() + "\n;\n");
-    if (LinkModel_Hybrid* model = workspace_->Model()) {
-      CProcessingLog log;
-      DefineLowerBodyModel(*model, log);
-      Run("Build_Model\n;\n");
-    }
-    OpenFileIntoWorkspace(WalkingPath());
-    Run("Assign_Model_File\n/MOTION_FILE_NAMES=" + WalkingPath() + "\n;\n");
-  }
-  static void TearDownTestSuite() {
-    delete workspace_;
-    delete interaction_;
-    delete catalogue_;
-    workspace_ = nullptr;
-  }
   void SetUp() override {
-    if (workspace_ == nullptr) GTEST_SKIP() << "no sample26 trials under " << SampleFolder();
-    ASSERT_NE(Model(), nullptr);
-    // Each step runs on its own too (ctest runs them one by one): the model is the active one.
-    g_pWorkspaceModelList->currentModel = Model();
-    log_ = CProcessingLog();
-  }
-  static void Run(const std::string& text) {
-    CPipeline pipeline;
-    pipeline.LoadScriptText(text);
-    pipeline.Run(nullptr, log_, false, false);
-  }
-  static std::string Errors() {
-    std::string text;
-    for (const auto& entry : log_.entries)
-      if (entry.severity == LOG_ERROR) text += entry.text + "\n";
-    return text;
-  }
-  static bool Logged(const std::string& text) {
-    for (const auto& entry : log_.entries)
-      if (entry.text == text) return true;
-    return false;
-  }
-  static LinkModel_Hybrid* Model() {
-    return g_pWorkspaceModelList != nullptr ? dynamic_cast<LinkModel_Hybrid*>(
-                                                  g_pWorkspaceModelList->FindWorkspaceModel(StandingPath()))
-                                            : nullptr;
+    ScriptedModelRoad::SetUp();
+    log_ = CProcessingLog();  // each step's log on its own
   }
   static Vec Location(const std::string& landmark) {
     const CLandmarkItem* l = Model()->FindLandmark(landmark);
@@ -87,17 +34,7 @@ class ModelConfigRoad : public ::testing::Test {
     }
     return Scale(sum, 1.0 / count);
   }
-
-  static RoadWorkspace* workspace_;
-  static CCommandCatalogue* catalogue_;
-  static kw::pipeline::ScriptedPipelineInteraction* interaction_;
-  static CProcessingLog log_;
 };
-
-RoadWorkspace* ModelConfigRoad::workspace_ = nullptr;
-CCommandCatalogue* ModelConfigRoad::catalogue_ = nullptr;
-kw::pipeline::ScriptedPipelineInteraction* ModelConfigRoad::interaction_ = nullptr;
-CProcessingLog ModelConfigRoad::log_;
 
 TEST_F(ModelConfigRoad, APelvicLandmarkFromAStandingFrameLiesAtTheMarkersMean) {
   g_pWorkspaceFileList->SetActiveFile(workspace_->Standing());

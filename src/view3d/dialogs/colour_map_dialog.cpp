@@ -248,13 +248,9 @@ void CMapSegmentToColorMap::ApplyColorization() {
     TellMap("There is no signal component selected!");
     return;
   }
-  kw::view3d::ColourMappingTarget target;
-  if (model_ != nullptr && selectedSegment_ >= 0) target = kw::view3d::SegmentMappingTarget(*model_, selectedSegment_);
-  ColourMappingRecord muscle;
-  if (model_ != nullptr && selectedMuscle_ >= 0 && model_->GetMuscleColourMapping(selectedMuscle_, muscle))
-    target.muscle = &muscle;
-  kw::view3d::ApplyColourMapping(target, table_, *signal, component);
-  if (target.muscle != nullptr) model_->SetMuscleColourMapping(selectedMuscle_, muscle);
+  ChangeSelectedMappings([&](const kw::view3d::ColourMappingTarget& target) {
+    kw::view3d::ApplyColourMapping(target, table_, *signal, component);
+  });
 }
 
 void CMapSegmentToColorMap::RemoveColorization() {
@@ -262,12 +258,17 @@ void CMapSegmentToColorMap::RemoveColorization() {
     TellMap("There are no items selected!");
     return;
   }
+  ChangeSelectedMappings(kw::view3d::RemoveColourMapping);
+}
+
+void CMapSegmentToColorMap::ChangeSelectedMappings(
+    const std::function<void(const kw::view3d::ColourMappingTarget&)>& change) {
   kw::view3d::ColourMappingTarget target;
   if (model_ != nullptr && selectedSegment_ >= 0) target = kw::view3d::SegmentMappingTarget(*model_, selectedSegment_);
   ColourMappingRecord muscle;
   if (model_ != nullptr && selectedMuscle_ >= 0 && model_->GetMuscleColourMapping(selectedMuscle_, muscle))
     target.muscle = &muscle;
-  kw::view3d::RemoveColourMapping(target);
+  change(target);
   if (target.muscle != nullptr) model_->SetMuscleColourMapping(selectedMuscle_, muscle);
 }
 

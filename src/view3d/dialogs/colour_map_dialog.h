@@ -51,6 +51,9 @@ class CMapSegmentToColorMap : public QDialog {
   std::optional<kw::view3d::MappableSignal> SelectedSignal() const;
 
  private:
+  // Runs change on the selected segment's geometry and muscle mapping; the muscle's goes back to the
+  // model afterwards.
+  void ChangeSelectedMappings(const std::function<void(const kw::view3d::ColourMappingTarget&)>& change);
   void ResetColourMap();
   void ShowComponentPicker(int32_t type);
   void SaveColourMap();

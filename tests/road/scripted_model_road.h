@@ -1,0 +1,84 @@
+// The sample26 model made by script, shared by the suites that run model and segment commands on
+// it: Create_Hybrid_Model on the standing trial, the lower body defined and built, the walking
+// trial opened and assigned to the model. One workspace a suite; each step runs on its own too.
+#pragma once
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <string>
+
+#include "road_fixture.h"
+#include "road_model.h"
+
+#include "commands/model_building/model_building_commands.h"
+#include "commands/model_management/model_management_commands.h"
+#include "pipeline/command_catalogue.h"
+#include "pipeline/pipeline.h"
+#include "pipeline/scripted_interaction.h"
+
+namespace road {
+
+class ScriptedModelRoad : public ::testing::Test {
+ protected:
+  static void SetUpTestSuite() {
+    if (!std::filesystem::exists(StandingPath()) || !std::filesystem::exists(WalkingPath())) return;
+    kw::models::AddModelBuildingCommandFactories();
+    kw::models::AddModelManagementCommandFactories();
+    workspace_ = new RoadWorkspace;
+    catalogue_ = new CCommandCatalogue;
+    interaction_ = new kw::pipeline::ScriptedPipelineInteraction;
+    RegisterAllCommands(*catalogue_);
+    Run("Create_Hybrid_Model\n/CALIBRATION_FILE=" + StandingPath() + "\n;\n");
+    if (LinkModel_Hybrid* model = Model()) {
+      CProcessingLog log;
+      DefineLowerBodyModel(*model, log);
+      Run("Build_Model\n;\n");
+    }
+    OpenFileIntoWorkspace(WalkingPath());
+    Run("Assign_Model_File\n/MOTION_FILE_NAMES=" + WalkingPath() + "\n;\n");
+  }
+  static void TearDownTestSuite() {
+    delete workspace_;
+    delete interaction_;
+    delete catalogue_;
+    workspace_ = nullptr;
+    interaction_ = nullptr;
+    catalogue_ = nullptr;
+    log_ = CProcessingLog();
+  }
+  // Skips without the trials; the model is the active one.
+  void SetUp() override {
+    if (workspace_ == nullptr) GTEST_SKIP() << "no sample26 trials under " << SampleFolder();
+    ASSERT_NE(Model(), nullptr);
+    g_pWorkspaceModelList->currentModel = Model();
+  }
+  static void Run(const std::string& text) {
+    CPipeline pipeline;
+    pipeline.LoadScriptText(text);
+    pipeline.Run(nullptr, log_, false, false);
+  }
+  static std::string Errors() {
+    std::string text;
+    for (const auto& entry : log_.entries)
+      if (entry.severity == LOG_ERROR) text += entry.text + "\n";
+    return text;
+  }
+  static bool Logged(const std::string& text) {
+    for (const auto& entry : log_.entries)
+      if (entry.text == text) return true;
+    return false;
+  }
+  static LinkModel_Hybrid* Model() {
+    return g_pWorkspaceModelList != nullptr ? dynamic_cast<LinkModel_Hybrid*>(
+                                                  g_pWorkspaceModelList->FindWorkspaceModel(StandingPath()))
+                                            : nullptr;
+  }
+
+  static inline RoadWorkspace* workspace_ = nullptr;
+  static inline CCommandCatalogue* catalogue_ = nullptr;
+  static inline kw::pipeline::ScriptedPipelineInteraction* interaction_ = nullptr;
+  static inline CProcessingLog log_;
+};
+
+}  // namespace road
