@@ -2,6 +2,7 @@
 // an event sequence, the standing trial is synchronised on the same sequence, and the 3D view
 // draws its markers at its own frame, shifted by the offset entered in the synchronised-files rows.
 #include "road_fixture.h"
+#include "scripted_model_road.h"
 #include "shape_recorder.h"
 
 #include "commands/event_creation/event_creation_commands.h"
@@ -49,13 +50,8 @@ class AnimatePairRoad : public ::testing::Test {
   static ZIdCapDataFile* File(const std::string& path) { return g_pWorkspaceFileList->FindFile(path); }
   std::string Run(const std::string& text) {
     log_ = CProcessingLog();
-    CPipeline pipeline;
-    pipeline.LoadScriptText(text);
-    pipeline.Run(nullptr, log_, false, false);
-    std::string errors;
-    for (const auto& entry : log_.entries)
-      if (entry.severity == LOG_ERROR) errors += entry.text + "\n";
-    return errors;
+    RunScriptText(text, log_);
+    return ErrorLines(log_);
   }
   bool Logged(const std::string& text) const {
     for (const auto& entry : log_.entries)

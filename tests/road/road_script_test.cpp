@@ -7,6 +7,7 @@
 // saved workspace.
 #include "road_fixture.h"
 #include "road_model.h"
+#include "scripted_model_road.h"
 
 #include <algorithm>
 #include <fstream>
@@ -167,17 +168,8 @@ class RoadScript : public ::testing::Test {
   void SetUp() override {
     if (workspace_ == nullptr) GTEST_SKIP() << "no sample26 trials under " << SampleFolder();
   }
-  static void Run(const std::string& text) {
-    CPipeline pipeline;
-    pipeline.LoadScriptText(text);
-    pipeline.Run(nullptr, log_, false, false);
-  }
-  static std::string Errors() {
-    std::string text;
-    for (const auto& entry : log_.entries)
-      if (entry.severity == LOG_ERROR) text += entry.text + "\n";
-    return text;
-  }
+  static void Run(const std::string& text) { RunScriptText(text, log_); }
+  static std::string Errors() { return ErrorLines(log_); }
   static const CRow* Signal(const std::string& file, const std::string& name) {
     return g_pDataTable->FindSignal(file, name, SignalTypes::LINK_MODEL_BASED, false, "");
   }

@@ -19,6 +19,19 @@
 
 namespace road {
 
+// Runs script text as a pipeline into the log; the log's error lines, one a line.
+inline void RunScriptText(const std::string& text, CProcessingLog& log) {
+  CPipeline pipeline;
+  pipeline.LoadScriptText(text);
+  pipeline.Run(nullptr, log, false, false);
+}
+inline std::string ErrorLines(const CProcessingLog& log) {
+  std::string text;
+  for (const auto& entry : log.entries)
+    if (entry.severity == LOG_ERROR) text += entry.text + "\n";
+  return text;
+}
+
 class ScriptedModelRoad : public ::testing::Test {
  protected:
   static void SetUpTestSuite() {
@@ -53,17 +66,8 @@ class ScriptedModelRoad : public ::testing::Test {
     ASSERT_NE(Model(), nullptr);
     g_pWorkspaceModelList->currentModel = Model();
   }
-  static void Run(const std::string& text) {
-    CPipeline pipeline;
-    pipeline.LoadScriptText(text);
-    pipeline.Run(nullptr, log_, false, false);
-  }
-  static std::string Errors() {
-    std::string text;
-    for (const auto& entry : log_.entries)
-      if (entry.severity == LOG_ERROR) text += entry.text + "\n";
-    return text;
-  }
+  static void Run(const std::string& text) { RunScriptText(text, log_); }
+  static std::string Errors() { return ErrorLines(log_); }
   static bool Logged(const std::string& text) {
     for (const auto& entry : log_.entries)
       if (entry.text == text) return true;
