@@ -71,6 +71,9 @@ TEST(NamedMetricNames, LegacyRewrites) {
       {"RTH (2)_Seg_Length*2", "RTH_2_Seg_Length*2", "RTH_2_Seg_Length*2"},
       {"A (B)", "A (B)", "A_B"},
       {"X(9)_DISTAL_RADIUS", "X_9_DISTAL_RADIUS", "X_9_DISTAL_RADIUS"},
+      {"L (3)_proximal_radius+R(4)_Seg_Length", "L_3_proximal_radius+R_4_Seg_Length",
+       "L_3_proximal_radius+R_4_Seg_Length"},
+      {"RTH_2_Seg_Length (1)_Seg_Length", "RTH_2_Seg_Length (1)_Seg_Length", "RTH_2_Seg_Length_1_Seg_Length"},
   };
   for (const auto& c : cases) {
     std::string a = c.in, b = c.in;

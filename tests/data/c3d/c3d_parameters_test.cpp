@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstring>
 
 namespace {
@@ -181,4 +182,52 @@ TEST(C3DParameterStore, GarbageSectionsNeverReadOutside) {
     parsed.Parse(s.ParameterBytes());
     c3d::ConvertParameterSection(s.ParameterBytes(), 1, 3);
   }
+}
+
+// Lookups reuse what one walk found only while the section holds the same bytes: every way of
+// changing it (a primitive, the bytes themselves, a copy of the store, a new processor) is seen.
+TEST(C3DParameterStore, LookupsFollowEveryChangeOfTheSection) {
+  Store s;
+  s.CreateParameterSection(1, c3d::kIntel);
+  ASSERT_NE(s.WriteIntScalar("USED", "POINT", 2, "Point Used"), nullptr);
+  ASSERT_NE(s.WriteIntScalar("USED", "ANALOG", 7, "Analog Used"), nullptr);
+  int used = 0;
+  ASSERT_TRUE(s.GetParameterInt("USED", "POINT", used));
+  EXPECT_EQ(used, 2);
+
+  // Renamed through the bytes: the old name is gone, the new one found.
+  uint8_t* record = s.FindParameterRecord("USED", "POINT");
+  ASSERT_NE(record, nullptr);
+  std::memcpy(record + 2, "SENT", 4);
+  EXPECT_EQ(s.FindParameter("USED", "POINT"), nullptr);
+  ASSERT_TRUE(s.GetParameterInt("sent", "POINT", used));
+  EXPECT_EQ(used, 2);
+
+  // A group renamed through ParameterBytes(), then the section replaced whole.
+  std::vector<uint8_t>& bytes = s.ParameterBytes();
+  const std::string_view analog = "ANALOG";
+  const auto group = std::search(bytes.begin(), bytes.end(), analog.begin(), analog.end());
+  ASSERT_NE(group, bytes.end());
+  std::memcpy(&*group, "DIGITS", 6);
+  EXPECT_EQ(s.FindGroupId("ANALOG"), 0);
+  EXPECT_GT(s.FindGroupId("DIGITS"), 0);
+  ASSERT_TRUE(s.GetParameterInt("USED", "DIGITS", used));
+  EXPECT_EQ(used, 7);
+  const Store copy = s;  // the copy answers from its own bytes once the original is gone
+  s.CreateParameterSection(1, c3d::kIntel);
+  EXPECT_EQ(s.FindGroupId("DIGITS"), 0);
+  EXPECT_EQ(s.FindParameter("SENT", "POINT"), nullptr);
+  Store again = copy;
+  ASSERT_TRUE(again.GetParameterInt("USED", "DIGITS", used));
+  EXPECT_EQ(used, 7);
+
+  // Another processor reads the same bytes differently: they are walked again for it.
+  again.SetProcessors(c3d::kMips, c3d::kMips);
+  used = 0;
+  EXPECT_FALSE(again.GetParameterInt("USED", "DIGITS", used) && used == 7);
+  std::vector<uint8_t> mips = copy.ParameterBytes();
+  c3d::ConvertParameterSection(mips, c3d::kIntel, c3d::kMips);
+  again.SetParameterSection(mips);
+  ASSERT_TRUE(again.GetParameterInt("USED", "DIGITS", used));
+  EXPECT_EQ(used, 7);
 }
