@@ -131,25 +131,27 @@ CValueData CNamedMetricList::GetItemValueData(const std::string& name) {
 
 void CNamedMetricList::Evaluate(const std::string& fileName, const std::string& modelName,
                                 const std::string& name, bool numberShortcut) {
-  std::vector<std::unique_ptr<CDataValue>> values;
-  CNamedValueMap map;
+  // The item is the first of the name holding a number (with the shortcut, which needs no other
+  // values), else the last of the name, evaluated with the values of all the others.
   CNamedMetric* target = nullptr;
+  bool number = false;
   for (auto& item : items) {
-    if (CompareNoCase(item.name, name) != 0) {
-      if (item.value) {
-        values.push_back(std::make_unique<CDataValue>(*item.value));
-        map[Upper(item.name)] = values.back().get();
-      }
-      continue;
-    }
+    if (CompareNoCase(item.name, name) != 0) continue;
     target = &item;
-    std::string expression = item.expression;
-    if (numberShortcut && IsNumericString(expression)) {
-      map.clear();
+    if (numberShortcut && IsNumericString(item.expression)) {
+      number = true;
       break;
     }
   }
   if (!target) return;
+  std::vector<std::unique_ptr<CDataValue>> values;
+  CNamedValueMap map;
+  if (!number)
+    for (auto& item : items) {
+      if (!item.value || CompareNoCase(item.name, name) == 0) continue;
+      values.push_back(std::make_unique<CDataValue>(*item.value));
+      map[Upper(item.name)] = values.back().get();
+    }
   bool ignored = true;
   CExpression expression;
   expression.namedValues = &map;
