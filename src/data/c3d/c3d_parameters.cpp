@@ -40,24 +40,27 @@ uint32_t FoldedKey(std::string_view name) {
   return key;
 }
 
-// Compares the section with the index's copy of it, eight bytes at a time. Kept out of the fuzzers'
-// comparison tracing, which would otherwise offer the section's own bytes as input to try.
+// Compares the section with the index's copy of it, 32 bytes a step. Every lookup makes the
+// comparison, so it is kept out of the sanitizers (it reads only inside two vectors of equal size)
+// and out of the fuzzers' comparison tracing, which would offer the section's own bytes as input.
 #if defined(__clang__)
-__attribute__((no_sanitize("coverage")))
+__attribute__((no_sanitize("address", "coverage")))
 #endif
 bool SameSectionBytes(const std::vector<uint8_t>& a, const std::vector<uint8_t>& b) {
   if (a.size() != b.size()) return false;
   const std::size_t n = a.size();
+  const uint8_t* p = a.data();
+  const uint8_t* q = b.data();
   std::size_t i = 0;
-  for (; i + 8 <= n; i += 8) {
-    uint64_t x = 0;
-    uint64_t y = 0;
-    std::memcpy(&x, a.data() + i, 8);
-    std::memcpy(&y, b.data() + i, 8);
-    if (x != y) return false;
+  for (; i + 32 <= n; i += 32) {
+    uint64_t x[4];
+    uint64_t y[4];
+    std::memcpy(x, p + i, 32);
+    std::memcpy(y, q + i, 32);
+    if (((x[0] ^ y[0]) | (x[1] ^ y[1]) | (x[2] ^ y[2]) | (x[3] ^ y[3])) != 0) return false;
   }
   for (; i < n; ++i)
-    if (a[i] != b[i]) return false;
+    if (p[i] != q[i]) return false;
   return true;
 }
 
