@@ -183,21 +183,28 @@ void C3DParameterStore::ReindexFrom(std::size_t position) const {
   });
 }
 
+namespace {
+int GroupIdIn(const std::vector<uint8_t>& bytes, const auto& entries, std::string_view group) {
+  for (const auto& e : entries)
+    if (e.record.IsGroup() && EqualUpper(NameOf(bytes, e.record), group)) return -e.record.id;
+  return 0;
+}
+}  // namespace
+
 int C3DParameterStore::FindGroupId(std::string_view group) const {
   if (group.empty() || !HasParameterSection()) return 0;
   const RecordIndex& index = Records();
-  for (const auto& e : index.entries)
-    if (e.record.IsGroup() && EqualUpper(NameOf(index.bytes, e.record), group)) return -e.record.id;
-  return 0;
+  return GroupIdIn(index.bytes, index.entries, group);
 }
 
 bool C3DParameterStore::FindRecord(std::string_view parameter, std::string_view group,
                                    RecordView& out) const {
+  if (group.empty() || !HasParameterSection()) return false;
   // The first group of that name gives the id; the first parameter of that id and name is the
   // answer, whether it lies before or after its group.
-  const int id = FindGroupId(group);
-  if (id == 0) return false;
   const RecordIndex& index = Records();
+  const int id = GroupIdIn(index.bytes, index.entries, group);
+  if (id == 0) return false;
   const uint32_t key = FoldedKey(parameter);
   for (const auto& e : index.entries) {
     if (e.record.id != id || e.key != key || !SameName(NameOf(index.bytes, e.record), parameter)) continue;
