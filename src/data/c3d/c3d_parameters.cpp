@@ -345,9 +345,11 @@ bool C3DParameterStore::DeleteParameter(std::string_view parameter, std::string_
     m_ParameterSection[r.position] = 0;
   } else {
     auto first = m_ParameterSection.begin() + static_cast<std::ptrdiff_t>(r.position);
-    std::copy(first + static_cast<std::ptrdiff_t>(recordSize),
-              m_ParameterSection.begin() + static_cast<std::ptrdiff_t>(usedEnd), first);
-    m_ParameterSection[usedEnd - recordSize] = 0;
+    const auto used = m_ParameterSection.begin() + static_cast<std::ptrdiff_t>(usedEnd);
+    std::copy(first + static_cast<std::ptrdiff_t>(recordSize), used, first);
+    // The vacated bytes are cleared whole: without an end mark the used part runs to the end of
+    // the section, and a tail left standing would be pulled up again by the next removal.
+    std::fill(used - static_cast<std::ptrdiff_t>(recordSize), used, uint8_t{0});
   }
   ReindexFrom(r.position);  // FindRecord left the index current
   return true;

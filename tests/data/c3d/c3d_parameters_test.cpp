@@ -184,6 +184,46 @@ TEST(C3DParameterStore, GarbageSectionsNeverReadOutside) {
   }
 }
 
+// A record whose removal pulls up bytes from past the last complete record: those bytes are
+// cleared as they are vacated, so the same tail never comes back as the record just deleted.
+TEST(C3DParameterStore, ReplacingARecordBeforeATruncatedCopyOfItEnds) {
+  const auto layout = [](Store& s, int fill) {
+    s.CreateParameterSection(1, c3d::kIntel);
+    const std::string first(250, 'e');
+    const std::string text(static_cast<std::size_t>(fill), 'f');
+    const int firstDims[1] = {250};
+    const int dims[1] = {fill};
+    s.WriteCharParameter("E", "G", firstDims, first.c_str(), nullptr, false);
+    s.WriteCharParameter("F", "G", dims, text.c_str(), nullptr, false);
+    s.WriteIntScalar("X", "G", 1, nullptr);
+    int needed = 0;
+    const uint8_t* end = s.FindEndOfRecords(needed);
+    return end ? static_cast<int>(end - s.ParameterBytes().data()) : -1;
+  };
+  Store s;
+  constexpr int kRecord = 10;  // "X", no dimensions, one word, no description
+  constexpr int kTail = kRecord - 1;
+  const int end = layout(s, 1);
+  ASSERT_GT(end, 0);
+  const int fill = 1 + (512 - kTail) - end;
+  ASSERT_EQ(layout(s, fill), 512 - kTail);
+  std::vector<uint8_t>& bytes = s.ParameterBytes();
+  std::copy_n(bytes.begin() + (512 - kTail - kRecord), kTail, bytes.begin() + (512 - kTail));
+
+  ASSERT_NE(s.WriteIntScalar("X", "G", 5, nullptr), nullptr);
+  int value = 0;
+  ASSERT_TRUE(s.GetParameterInt("X", "G", value));
+  EXPECT_EQ(value, 5);
+  std::string text;
+  ASSERT_TRUE(s.GetParameterString("F", "G", text));
+  EXPECT_EQ(text.size(), static_cast<std::size_t>(fill));
+  C3DParameterSection parsed;
+  parsed.Parse(s.ParameterBytes());
+  int count = 0;
+  for (const auto& p : parsed.m_Parameters) count += p.name == "X";
+  EXPECT_EQ(count, 1);
+}
+
 // Lookups reuse what one walk found only while the section holds the same bytes: every way of
 // changing it (a primitive, the bytes themselves, a copy of the store, a new processor) is seen.
 TEST(C3DParameterStore, LookupsFollowEveryChangeOfTheSection) {
