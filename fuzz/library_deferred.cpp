@@ -23,16 +23,20 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   const int32_t position =
       static_cast<int32_t>(static_cast<uint32_t>(data[1]) | static_cast<uint32_t>(data[2]) << 8 |
                            static_cast<uint32_t>(data[3]) << 16 | static_cast<uint32_t>(data[4]) << 24);
+  // In memory-backed storage where there is one: the file is written and read on every run.
+  static const std::string folder = ::access("/dev/shm", W_OK) == 0 ? "/dev/shm" : "/tmp";
   const std::string path =
-      "/tmp/kestrova_fuzz_deferred_" + std::to_string(::getpid()) + (raw ? ".kwz" : ".kwo");
+      folder + "/kestrova_fuzz_deferred_" + std::to_string(::getpid()) + (raw ? ".kwz" : ".kwo");
   if (std::FILE* file = std::fopen(path.c_str(), "wb")) {
     std::fwrite(data + 5, 1, size - 5, file);
     std::fclose(file);
   }
   kw::platform::ScriptedUserInterface ui;
   {
+    // The rows go into a table of this run, so that nothing of the workspace needs clearing.
+    CDataTable table;
     C3DFile file;
-    file.m_pDataTable = g_pDataTable;
+    file.m_pDataTable = &table;
     file.m_FileName = "lib\\walk.c3d";
     file.m_FromWorkspaceLibrary = true;
     file.m_DataLoaded = false;
@@ -47,7 +51,6 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         blocks.size() != static_cast<size_t>(file.m_ParameterBlockCount) * 512)
       __builtin_trap();
   }
-  fuzzing::QuietDocument().ClearWorkspace();
   std::remove(path.c_str());
   return 0;
 }

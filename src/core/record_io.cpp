@@ -63,6 +63,13 @@ bool ArchiveRecordIo::ReadRecordHead(int32_t& tag, int16_t& type) {
   ar_ >> tag >> type;
   return true;
 }
+bool ArchiveRecordIo::PeekRecordHead(int32_t& tag, int16_t& type) {
+  CFile* file = ar_.GetFile();
+  if (!ar_.IsLoading() || file == nullptr || ar_.BytesLeft() < 6) return false;
+  const uint64_t at = file->GetPosition();
+  ar_ >> tag >> type;
+  return file->Seek(at);
+}
 void ArchiveRecordIo::SkipValue(int16_t type) { ArchiveSkipValue(ar_, type); }
 bool ArchiveRecordIo::ReadBytesValue(std::string& bytes) {
   const int32_t count = ArchiveReadCount(ar_, 1);
@@ -140,6 +147,11 @@ void RawRecordIo::WriteBytes(const std::string& bytes) {
 bool RawRecordIo::ReadRecordHead(int32_t& tag, int16_t& type) {
   if (stream_.Failed() || stream_.BytesLeft() < 6) return false;
   return stream_.ReadInt(tag) && stream_.ReadShort(type);
+}
+bool RawRecordIo::PeekRecordHead(int32_t& tag, int16_t& type) {
+  if (stream_.IsStoring() || stream_.Failed() || stream_.BytesLeft() < 6) return false;
+  const int32_t at = stream_.GetPosition();
+  return stream_.ReadInt(tag) && stream_.ReadShort(type) && stream_.Seek(at);
 }
 void RawRecordIo::SkipValue(int16_t type) { stream_.SkipValue(type); }
 bool RawRecordIo::ReadBytesValue(std::string& bytes) {

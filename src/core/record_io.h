@@ -60,6 +60,8 @@ class RecordIo {
   virtual void WriteBytes(const std::string& bytes) = 0;
   // The tag and type code of the record where the reader stands (no search); false at the end.
   virtual bool ReadRecordHead(int32_t& tag, int16_t& type) = 0;
+  // The same without moving: the reader stays before the record.
+  virtual bool PeekRecordHead(int32_t& tag, int16_t& type) = 0;
   // Steps over one value of the code (an unknown code ends the read).
   virtual void SkipValue(int16_t type) = 0;
   // The count and bytes of a code-10 value; false (the read failed) when they exceed the bytes left.
@@ -108,6 +110,7 @@ class ArchiveRecordIo : public RecordIo {
   bool ReadRect(int32_t version, int32_t tag, CRect& rect) override;
   void WriteBytes(const std::string& bytes) override;
   bool ReadRecordHead(int32_t& tag, int16_t& type) override;
+  bool PeekRecordHead(int32_t& tag, int16_t& type) override;
   void SkipValue(int16_t type) override;
   bool ReadBytesValue(std::string& bytes) override;
   void SerializeItem(KWObject& item) override;
@@ -148,6 +151,7 @@ class RawRecordIo : public RecordIo {
   bool ReadRect(int32_t version, int32_t tag, CRect& rect) override;
   void WriteBytes(const std::string& bytes) override;
   bool ReadRecordHead(int32_t& tag, int16_t& type) override;
+  bool PeekRecordHead(int32_t& tag, int16_t& type) override;
   void SkipValue(int16_t type) override;
   bool ReadBytesValue(std::string& bytes) override;
   void SerializeItem(KWObject& item) override;

@@ -1,6 +1,7 @@
 #include "expression/named_metrics.h"
 
 #include <cmath>
+#include <vector>
 
 #include "core/strings.h"
 #include "expression/expression.h"
@@ -130,25 +131,27 @@ CValueData CNamedMetricList::GetItemValueData(const std::string& name) {
 
 void CNamedMetricList::Evaluate(const std::string& fileName, const std::string& modelName,
                                 const std::string& name, bool numberShortcut) {
-  std::vector<std::unique_ptr<CDataValue>> values;
-  CNamedValueMap map;
+  // The item is the first of the name holding a number (with the shortcut, which needs no other
+  // values), else the last of the name, evaluated with the values of all the others.
   CNamedMetric* target = nullptr;
+  bool number = false;
   for (auto& item : items) {
-    if (CompareNoCase(item.name, name) != 0) {
-      if (item.value) {
-        values.push_back(std::make_unique<CDataValue>(*item.value));
-        map[Upper(item.name)] = values.back().get();
-      }
-      continue;
-    }
+    if (CompareNoCase(item.name, name) != 0) continue;
     target = &item;
-    std::string expression = item.expression;
-    if (numberShortcut && IsNumericString(expression)) {
-      map.clear();
+    if (numberShortcut && IsNumericString(item.expression)) {
+      number = true;
       break;
     }
   }
   if (!target) return;
+  std::vector<std::unique_ptr<CDataValue>> values;
+  CNamedValueMap map;
+  if (!number)
+    for (auto& item : items) {
+      if (!item.value || CompareNoCase(item.name, name) == 0) continue;
+      values.push_back(std::make_unique<CDataValue>(*item.value));
+      map[Upper(item.name)] = values.back().get();
+    }
   bool ignored = true;
   CExpression expression;
   expression.namedValues = &map;
@@ -248,15 +251,25 @@ int EraseAllChars(char c, std::string& text) {
 }
 
 void ConvertSegmentParameterNames(std::string& text) {
-  static const char* const spellings[] = {"Seg_Length",      "SEG_LENGTH",      "seg_length",
-                                          "proximal_radius", "PROXIMAL_RADIUS", "Proximal_Radius",
-                                          "distal_radius",   "DISTAL_RADIUS",   "Distal_Radius"};
-  for (int i = 2; i <= 9; ++i) {
-    for (const char* spelling : spellings) {
-      std::string target = FormatStdString("_%d_%s", i, spelling);
-      ReplaceAll(text, FormatStdString(" (%d)_%s", i, spelling).c_str(), target.c_str());
-      ReplaceAll(text, FormatStdString("(%d)_%s", i, spelling).c_str(), target.c_str());
-    }
+  // Every old spelling holds "(": a text without one has nothing to convert.
+  if (text.find('(') == std::string::npos) return;
+  struct Spelling {
+    std::string spaced, bare, target;
+  };
+  static const std::vector<Spelling> spellings = [] {
+    static const char* const names[] = {"Seg_Length",      "SEG_LENGTH",      "seg_length",
+                                        "proximal_radius", "PROXIMAL_RADIUS", "Proximal_Radius",
+                                        "distal_radius",   "DISTAL_RADIUS",   "Distal_Radius"};
+    std::vector<Spelling> list;
+    for (int i = 2; i <= 9; ++i)
+      for (const char* name : names)
+        list.push_back({FormatStdString(" (%d)_%s", i, name), FormatStdString("(%d)_%s", i, name),
+                        FormatStdString("_%d_%s", i, name)});
+    return list;
+  }();
+  for (const Spelling& s : spellings) {
+    ReplaceAll(text, s.spaced.c_str(), s.target.c_str());
+    ReplaceAll(text, s.bare.c_str(), s.target.c_str());
   }
 }
 

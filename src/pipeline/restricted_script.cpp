@@ -41,14 +41,20 @@ std::vector<ScriptCommandLine> ScriptCommandLines(std::string text) {
   if (text.size() < 2) return commands;
   size_t start = 0;
   size_t end = text.find(';', 1);
+  size_t counted = 0;  // line breaks before `counted` make up `startLine`
+  int startLine = 1;
   while (end != std::string::npos) {
     const size_t chunkEnd = text.find('\n', end);
     const std::string chunk = text.substr(start, chunkEnd == std::string::npos ? std::string::npos : chunkEnd - start + 1);
     // The line of the chunk on which its command starts: the first with text outside comments.
-    int line = 1 + static_cast<int>(std::count(text.begin(), text.begin() + static_cast<std::ptrdiff_t>(start), '\n'));
-    std::istringstream lines(chunk);
-    std::string piece;
-    while (std::getline(lines, piece)) {
+    startLine += static_cast<int>(std::count(text.begin() + static_cast<std::ptrdiff_t>(counted),
+                                             text.begin() + static_cast<std::ptrdiff_t>(start), '\n'));
+    counted = start;
+    int line = startLine;
+    for (size_t at = 0; at < chunk.size();) {
+      const size_t lineEnd = chunk.find('\n', at);
+      std::string piece = chunk.substr(at, lineEnd == std::string::npos ? std::string::npos : lineEnd - at);
+      at = lineEnd == std::string::npos ? chunk.size() : lineEnd + 1;
       RemoveComments(piece);
       if (piece.find_first_not_of(' ') != std::string::npos) break;
       ++line;

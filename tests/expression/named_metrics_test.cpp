@@ -16,6 +16,26 @@ TEST(NamedMetricList, EvaluatesItemsLikeASpreadsheet) {
   EXPECT_FALSE(list.EvaluateAll("", ""));
 }
 
+// Items sharing a name: with the number shortcut the first holding a number takes the value,
+// without it the last, evaluated with the values of the others.
+TEST(NamedMetricList, ItemsSharingANameEvaluateInTheirOrder) {
+  CNamedMetricList list;
+  list.SetItemExpression("", "", "X", "1", false, false);
+  for (const char* expression : {"X+2", "3", "X+5"}) {
+    list.items.emplace_back();
+    list.items.back().name = "Y";
+    list.items.back().expression = expression;
+  }
+  list.EvaluateItem("", "", "Y");
+  EXPECT_FALSE(list.items[1].value);
+  ASSERT_TRUE(list.items[2].value);
+  EXPECT_DOUBLE_EQ(list.items[2].value->First(), 3.0);
+  EXPECT_FALSE(list.items[3].value);
+  EXPECT_DOUBLE_EQ(list.EvaluateItemValue("Y"), 6.0);
+  ASSERT_TRUE(list.items[3].value);
+  EXPECT_DOUBLE_EQ(list.items[3].value->First(), 6.0);
+}
+
 TEST(NamedMetricList, GrowingItemsStopAfterOneHundredPasses) {
   CNamedMetricList list;
   list.SetItemExpression("", "", "A", "1", false, false);
@@ -71,6 +91,9 @@ TEST(NamedMetricNames, LegacyRewrites) {
       {"RTH (2)_Seg_Length*2", "RTH_2_Seg_Length*2", "RTH_2_Seg_Length*2"},
       {"A (B)", "A (B)", "A_B"},
       {"X(9)_DISTAL_RADIUS", "X_9_DISTAL_RADIUS", "X_9_DISTAL_RADIUS"},
+      {"L (3)_proximal_radius+R(4)_Seg_Length", "L_3_proximal_radius+R_4_Seg_Length",
+       "L_3_proximal_radius+R_4_Seg_Length"},
+      {"RTH_2_Seg_Length (1)_Seg_Length", "RTH_2_Seg_Length (1)_Seg_Length", "RTH_2_Seg_Length_1_Seg_Length"},
   };
   for (const auto& c : cases) {
     std::string a = c.in, b = c.in;

@@ -23,9 +23,11 @@ class RestrictedScriptTest : public PipelineTest {
 TEST_F(RestrictedScriptTest, CommandLinesSkipCommentsAndEmptyCommands) {
   const std::string text =
       "! heading\n!\nSet_Pipeline_Parameter\n/PARAMETER_NAME=A\n;\n;\n\n"
-      "! a note\r\n  Save_Global_Parameter\n/PARAMETER_NAME=B\n;\n";
+      "! a note\r\n  Save_Global_Parameter\n/PARAMETER_NAME=B\n;\n"
+      "! c\n\nSet_Pipeline_Parameter /PARAMETER_NAME=C\n;";
   const std::vector<ScriptCommandLine> lines = kw::pipeline::ScriptCommandLines(text);
-  ASSERT_EQ(lines.size(), 2u);
+  ASSERT_EQ(lines.size(), 3u);
+  EXPECT_EQ(lines[2].line, 14);
   EXPECT_EQ(lines[0].name, "Set_Pipeline_Parameter");
   EXPECT_EQ(lines[0].line, 3);
   EXPECT_EQ(lines[1].name, "Save_Global_Parameter");

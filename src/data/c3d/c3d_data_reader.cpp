@@ -53,36 +53,40 @@ float C3DFile::GetLabelUnitsFactor(const std::string& name) const {
 
 std::string C3DFile::UniqueSignalName(const std::string& label, int type, const std::string& fallback) {
   std::string cleaned = CleanLabel(label);
-  if (cleaned.empty()) cleaned = fallback;
+  return UniqueCleanedName(cleaned.empty() ? fallback : std::move(cleaned), type);
+}
+
+std::string C3DFile::UniqueCleanedName(std::string cleaned, int type) {
   if (cleaned.empty()) return cleaned;
   int32_t entry = -1;
   if (!m_pDataTable || !m_pDataTable->FindFileEntry(m_FileName, entry)) return cleaned;
+  const std::string prefix = std::to_string(type) + ":";
+  const auto keyOf = [&](const std::string& n) {
+    std::string key = prefix + n;
+    MakeUpper(key);
+    return key;
+  };
   // Names given in this pass count as taken before their rows reach the table.
-  const auto taken = [&](const std::string& n) {
-    std::string key = std::to_string(type) + ":" + n;
-    MakeUpper(key);
-    return m_PendingNames.count(key) > 0 ||
-           m_pDataTable->FindSignalInFile(entry, type, n, false, "") != nullptr;
+  const auto taken = [&](const std::string& n, const std::string& key) {
+    return m_PendingNames.count(key) > 0 || m_pDataTable->FindSignalInFile(entry, type, n, false, "") != nullptr;
   };
-  const auto take = [&](const std::string& n) {
-    std::string key = std::to_string(type) + ":" + n;
-    MakeUpper(key);
-    m_PendingNames.insert(key);
-    return n;
-  };
-  std::string name = cleaned;
+  std::string key = keyOf(cleaned);
+  if (!taken(cleaned, key)) {
+    m_PendingNames.insert(std::move(key));
+    return cleaned;
+  }
   // The next suffix to try for a label, so that many equal labels do not retry every number.
-  std::string key = std::to_string(type) + ":" + cleaned;
-  MakeUpper(key);
   int& next = m_NextSuffix[key];
   if (next < 2) next = 2;
-  if (!taken(name)) return take(name);
+  std::string name;
   for (;; ++next) {
     name = FormatStdString("%s_%d", cleaned.c_str(), next);
-    if (!taken(name)) break;
+    key = keyOf(name);
+    if (!taken(name, key)) break;
   }
   ++next;
-  return take(name);
+  m_PendingNames.insert(std::move(key));
+  return name;
 }
 
 int C3DFile::AnalogSamplesInData() const {
@@ -238,12 +242,14 @@ void C3DFile::ReadPointAndAnalogData(int dataStart) {
   if (m_PointLabels.size() < static_cast<std::size_t>(points) + 1) m_PointLabels.resize(points + 1);
   for (int p = 0; p < points; ++p) {
     std::string& label = m_PointLabels[p + 1];
-    factors[p] = GetLabelUnitsFactor(CleanLabel(label));
-    const std::string name = UniqueSignalName(label, SignalTypes::TARGET, FormatStdString("P%d", p + 1));
+    const std::string cleaned = CleanLabel(label);
+    factors[p] = GetLabelUnitsFactor(cleaned);
+    const std::string name =
+        UniqueCleanedName(cleaned.empty() ? FormatStdString("P%d", p + 1) : cleaned, SignalTypes::TARGET);
     auto row = std::make_unique<CRow>(m_FileName, name, "", SignalTypes::TARGET, 0);
     row->componentsStored = row->componentsUsed = 5;
     row->rate = row->pointRate = pointRate;
-    if (name != CleanLabel(label) || name.starts_with('*')) renamedPoint = true;
+    if (name != cleaned || name.starts_with('*')) renamedPoint = true;
     if (name != label) label = name;
     pointRows[p] = std::move(row);
   }
@@ -255,13 +261,14 @@ void C3DFile::ReadPointAndAnalogData(int dataStart) {
   m_AnalogOffsets.resize(std::max<std::size_t>(m_AnalogOffsets.size(), channels), 0);
   for (int c = 0; c < channels; ++c) {
     std::string& label = m_AnalogLabels[c];
-    const std::string name = UniqueSignalName(label, SignalTypes::ANALOG, "-");
+    const std::string cleaned = CleanLabel(label);
+    const std::string name = UniqueCleanedName(cleaned.empty() ? std::string("-") : cleaned, SignalTypes::ANALOG);
     auto row = std::make_unique<CRow>(m_FileName, name, "", SignalTypes::ANALOG, 0);
     row->componentsStored = row->componentsUsed = 1;
     row->rate = GetAnalogRate();
     row->pointRate = pointRate;
     if (name != label) {
-      if (name != CleanLabel(label)) renamedAnalog = true;
+      if (name != cleaned) renamedAnalog = true;
       label = name;
     }
     analogOwned[c] = std::move(row);

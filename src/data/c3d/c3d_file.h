@@ -354,6 +354,8 @@ class C3DFile : public ZIdCapDataFile, public C3DParameterStore {
   void WriteHeaderWord(std::size_t byte, uint16_t value);
   void WriteHeaderFloat(std::size_t byte, float value);
   std::string UniqueSignalName(const std::string& label, int type, const std::string& fallback);
+  // The same for a label already cleaned (CleanLabel), with its fallback put in when it is empty.
+  std::string UniqueCleanedName(std::string cleaned, int type);
   void ReadPointLabelLists();
   void ReadEventGroup();
   // The rows of a character parameter (or of its alternative name) without their NUL characters;

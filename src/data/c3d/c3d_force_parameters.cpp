@@ -384,7 +384,8 @@ void ReadForceStructureParameters(IC3DForceParameterStore& store, CForceStructur
   const float factor = SafeFactor(file.lengthFactor);
   ForceParameterData d;
   if (!store.Read(kStructureGroup, "USED", d) || d.values.empty()) return;
-  const int n = ToInt16(d.values[0]);
+  // As for platforms: the per-structure parameters cannot describe more than a dimension holds.
+  const int n = std::clamp<int>(ToInt16(d.values[0]), 0, kMaxDimension);
   if (n <= 0) return;
   structures.items.resize(static_cast<size_t>(n));
   auto& list = structures.items;

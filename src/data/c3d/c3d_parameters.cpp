@@ -30,6 +30,40 @@ bool SameName(std::string_view a, std::string_view b) {
   return true;
 }
 
+// A hash of the name trimmed and in lower case: equal for names SameName takes as one.
+uint32_t FoldedKey(std::string_view name) {
+  uint32_t key = 2166136261u;
+  for (const char c : TrimmedName(name)) {
+    key ^= static_cast<uint32_t>(std::tolower(static_cast<unsigned char>(c)));
+    key *= 16777619u;
+  }
+  return key;
+}
+
+// Compares the section with the index's copy of it, 32 bytes a step. Every lookup makes the
+// comparison, so it is kept out of the sanitizers (it reads only inside two vectors of equal size)
+// and out of the fuzzers' comparison tracing, which would offer the section's own bytes as input.
+#if defined(__clang__)
+__attribute__((no_sanitize("address", "coverage")))
+#endif
+bool SameSectionBytes(const std::vector<uint8_t>& a, const std::vector<uint8_t>& b) {
+  if (a.size() != b.size()) return false;
+  const std::size_t n = a.size();
+  const uint8_t* p = a.data();
+  const uint8_t* q = b.data();
+  std::size_t i = 0;
+  for (; i + 32 <= n; i += 32) {
+    uint64_t x[4];
+    uint64_t y[4];
+    std::memcpy(x, p + i, 32);
+    std::memcpy(y, q + i, 32);
+    if (((x[0] ^ y[0]) | (x[1] ^ y[1]) | (x[2] ^ y[2]) | (x[3] ^ y[3])) != 0) return false;
+  }
+  for (; i < n; ++i)
+    if (p[i] != q[i]) return false;
+  return true;
+}
+
 bool EqualUpper(std::string_view a, std::string_view b) {
   if (a.size() != b.size()) return false;
   for (std::size_t i = 0; i < a.size(); ++i)
@@ -44,14 +78,18 @@ std::string_view NameOf(std::span<const uint8_t> s, const RecordView& r) {
 
 // Visits the records from byte 4; the visitor returns false to stop.
 template <typename Visit>
-void WalkRecords(std::span<const uint8_t> s, int kind, Visit&& visit) {
-  std::size_t pos = kFirstRecord;
+void WalkRecords(std::span<const uint8_t> s, int kind, std::size_t pos, Visit&& visit) {
   RecordView r;
   while (pos < s.size() && c3d::ParseRecord(s, kind, pos, r)) {
     if (!visit(r)) return;
     if (r.offset == 0 || r.Next() >= s.size()) return;
     pos = r.Next();
   }
+}
+
+template <typename Visit>
+void WalkRecords(std::span<const uint8_t> s, int kind, Visit&& visit) {
+  WalkRecords(s, kind, kFirstRecord, visit);
 }
 
 std::string TrimParameterText(std::string text) {
@@ -100,52 +138,80 @@ void C3DParameterStore::SetDataStart(int block) {
   WriteIntScalar("DATA_START", "POINT", static_cast<int16_t>(block), "Point Data Start");
 }
 
-int C3DParameterStore::FindGroupId(std::string_view group) const {
-  if (group.empty() || !HasParameterSection()) return 0;
-  int id = 0;
-  WalkRecords(Bytes(), m_InputProcessor, [&](const RecordView& r) {
-    if (r.IsGroup() && EqualUpper(NameOf(Bytes(), r), group)) {
-      id = -r.id;
-      return false;
-    }
+bool C3DParameterStore::IndexIsCurrent() const {
+  return m_Index.made && m_Index.kind == m_InputProcessor && SameSectionBytes(m_Index.bytes, m_ParameterSection);
+}
+
+const C3DParameterStore::RecordIndex& C3DParameterStore::Records() const {
+  if (!IndexIsCurrent()) {
+    m_Index.made = false;
+    ReindexFrom(kFirstRecord);
+  }
+  return m_Index;
+}
+
+void C3DParameterStore::ReindexFrom(std::size_t position) const {
+  RecordIndex& index = m_Index;
+  const bool partly = index.made && index.bytes.size() == m_ParameterSection.size() && position <= index.bytes.size();
+  if (partly) {
+    // A damaged record's fields may lie past the next record: it is read again when they reach the change.
+    const auto reach = [](const RecordView& r) {
+      return r.IsParameter() ? std::max(r.offsetPos + 4, r.dimsPos + static_cast<std::size_t>(r.dimCount))
+                             : r.offsetPos + 2;
+    };
+    std::size_t kept = 0;
+    while (kept < index.entries.size() && index.entries[kept].record.position < position &&
+           reach(index.entries[kept].record) <= position)
+      ++kept;
+    if (kept < index.entries.size()) position = std::min(position, index.entries[kept].record.position);
+    index.entries.resize(kept);
+  } else {
+    index.entries.clear();
+    position = kFirstRecord;
+  }
+  if (partly)
+    std::copy(m_ParameterSection.begin() + static_cast<std::ptrdiff_t>(position), m_ParameterSection.end(),
+              index.bytes.begin() + static_cast<std::ptrdiff_t>(position));
+  else
+    index.bytes = m_ParameterSection;
+  index.kind = m_InputProcessor;
+  index.made = true;
+  const auto s = std::span<const uint8_t>(index.bytes);
+  WalkRecords(s, index.kind, position, [&](const RecordView& r) {
+    index.entries.push_back({r, r.IsParameter() ? FoldedKey(NameOf(s, r)) : 0});
     return true;
   });
-  return id;
+}
+
+namespace {
+int GroupIdIn(const std::vector<uint8_t>& bytes, const auto& entries, std::string_view group) {
+  for (const auto& e : entries)
+    if (e.record.IsGroup() && EqualUpper(NameOf(bytes, e.record), group)) return -e.record.id;
+  return 0;
+}
+}  // namespace
+
+int C3DParameterStore::FindGroupId(std::string_view group) const {
+  if (group.empty() || !HasParameterSection()) return 0;
+  const RecordIndex& index = Records();
+  return GroupIdIn(index.bytes, index.entries, group);
 }
 
 bool C3DParameterStore::FindRecord(std::string_view parameter, std::string_view group,
                                    RecordView& out) const {
   if (group.empty() || !HasParameterSection()) return false;
-  // One walk: the first group of that name gives the id; the first parameter of that id and name
-  // is the answer, whether it lies before or after its group. Parameters of the name met before
-  // the group are kept (in order) until the id is known.
-  const auto s = Bytes();
-  int id = 0;
-  bool found = false;
-  std::vector<RecordView> earlier;
-  WalkRecords(s, m_InputProcessor, [&](const RecordView& r) {
-    if (r.IsGroup()) {
-      if (id != 0 || !EqualUpper(NameOf(s, r), group)) return true;
-      id = -r.id;
-      for (const RecordView& e : earlier)
-        if (e.id == id) {
-          out = e;
-          found = true;
-          return false;
-        }
-      return true;
-    }
-    if (!SameName(NameOf(s, r), parameter)) return true;
-    if (id == 0) {
-      earlier.push_back(r);
-      return true;
-    }
-    if (r.id != id) return true;
-    out = r;
-    found = true;
-    return false;
-  });
-  return found;
+  // The first group of that name gives the id; the first parameter of that id and name is the
+  // answer, whether it lies before or after its group.
+  const RecordIndex& index = Records();
+  const int id = GroupIdIn(index.bytes, index.entries, group);
+  if (id == 0) return false;
+  const uint32_t key = FoldedKey(parameter);
+  for (const auto& e : index.entries) {
+    if (e.record.id != id || e.key != key || !SameName(NameOf(index.bytes, e.record), parameter)) continue;
+    out = e.record;
+    return true;
+  }
+  return false;
 }
 
 uint8_t* C3DParameterStore::FindParameter(std::string_view parameter, std::string_view group) {
@@ -170,6 +236,17 @@ uint8_t* C3DParameterStore::FindParameterRecord(std::string_view parameter, std:
 uint8_t* C3DParameterStore::FindEndOfRecords(int& blocksNeeded) {
   blocksNeeded = 0;
   const std::size_t size = m_ParameterSection.size();
+  // The indexed walk stopped where this one would: after a record that ends the chain, or at the
+  // first position no record could be read from (the end mark, when its byte is zero).
+  if (size > kFirstRecord && !Records().entries.empty()) {
+    const RecordView& last = m_Index.entries.back().record;
+    if (last.offset == 0) return nullptr;
+    if (last.Next() >= size) {
+      if (last.Next() == size) blocksNeeded = 1;
+      return nullptr;
+    }
+    return m_ParameterSection[last.Next()] == 0 ? m_ParameterSection.data() + last.Next() : nullptr;
+  }
   std::size_t pos = kFirstRecord;
   RecordView r;
   while (pos < size) {
@@ -236,6 +313,7 @@ int C3DParameterStore::CreateGroup(std::string_view group, const char* descripti
   uint8_t* end = FindEndGrowing(grew);
   if (end) end = EnsureRoom(end, name.size() + desc.size() + 5, grew);
   if (!end) return 0;
+  const bool indexed = !grew && IndexIsCurrent();
   uint8_t* p = end;
   *p++ = static_cast<uint8_t>(name.size());
   *p++ = static_cast<uint8_t>(static_cast<int8_t>(-id));
@@ -247,6 +325,7 @@ int C3DParameterStore::CreateGroup(std::string_view group, const char* descripti
   std::memcpy(p, desc.data(), desc.size());
   p += desc.size();
   *p = 0;
+  if (indexed) ReindexFrom(static_cast<std::size_t>(end - m_ParameterSection.data()));
   if (grew) SetDataStart(m_ParameterBlocks + 2);
   return id;
 }
@@ -264,12 +343,15 @@ bool C3DParameterStore::DeleteParameter(std::string_view parameter, std::string_
   // and everything after it are dropped instead.
   if (r.offset == 0 || r.position + recordSize > usedEnd) {
     m_ParameterSection[r.position] = 0;
-    return true;
+  } else {
+    auto first = m_ParameterSection.begin() + static_cast<std::ptrdiff_t>(r.position);
+    const auto used = m_ParameterSection.begin() + static_cast<std::ptrdiff_t>(usedEnd);
+    std::copy(first + static_cast<std::ptrdiff_t>(recordSize), used, first);
+    // The vacated bytes are cleared whole: without an end mark the used part runs to the end of
+    // the section, and a tail left standing would be pulled up again by the next removal.
+    std::fill(used - static_cast<std::ptrdiff_t>(recordSize), used, uint8_t{0});
   }
-  auto first = m_ParameterSection.begin() + static_cast<std::ptrdiff_t>(r.position);
-  std::copy(first + static_cast<std::ptrdiff_t>(recordSize),
-            m_ParameterSection.begin() + static_cast<std::ptrdiff_t>(usedEnd), first);
-  m_ParameterSection[usedEnd - recordSize] = 0;
+  ReindexFrom(r.position);  // FindRecord left the index current
   return true;
 }
 
@@ -301,6 +383,7 @@ uint8_t* C3DParameterStore::WriteRecord(std::string_view parameter, std::string_
   uint8_t* end = FindEndGrowing(grew);
   if (end) end = EnsureRoom(end, recordSize, grew);
   if (!end) return nullptr;
+  const bool indexed = !grew && IndexIsCurrent();
   uint8_t* p = end;
   *p++ = static_cast<uint8_t>(name.size());
   *p++ = static_cast<uint8_t>(id);
@@ -329,6 +412,7 @@ uint8_t* C3DParameterStore::WriteRecord(std::string_view parameter, std::string_
   p += desc.size();
   *p = 0;
   const std::size_t recordPos = static_cast<std::size_t>(end - m_ParameterSection.data());
+  if (indexed) ReindexFrom(recordPos);
   if (grew) SetDataStart(m_ParameterBlocks + 2);
   return m_ParameterSection.data() + recordPos;
 }

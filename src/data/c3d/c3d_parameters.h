@@ -133,6 +133,25 @@ class C3DParameterStore {
 
  private:
   std::span<const uint8_t> Bytes() const { return m_ParameterSection; }
+  // The records one walk of the section finds, in order, with their names. It describes the bytes
+  // it keeps a copy of and is made again once the section differs from them, so that a write of any
+  // kind (a primitive, a held pointer, ParameterBytes()) drops it.
+  struct RecordIndex {
+    struct Entry {
+      c3d::RecordView record;
+      uint32_t key = 0;  // hash of the name trimmed and in lower case
+    };
+    std::vector<uint8_t> bytes;
+    int kind = 0;
+    bool made = false;
+    std::vector<Entry> entries;
+  };
+  const RecordIndex& Records() const;
+  bool IndexIsCurrent() const;
+  // After a change at or past a record boundary the walk reaches (the index was current before
+  // it): keeps the records before it and walks again from there.
+  void ReindexFrom(std::size_t position) const;
+  mutable RecordIndex m_Index;
   bool FindRecord(std::string_view parameter, std::string_view group, c3d::RecordView& out) const;
   uint8_t* FindEndGrowing(bool& grew);
   uint8_t* EnsureRoom(uint8_t* end, std::size_t bytes, bool& grew);

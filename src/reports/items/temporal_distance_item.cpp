@@ -229,6 +229,15 @@ void CTemporalDistanceReportItem::SerializeRecords(RecordIo& io, bool reportTemp
   }
   for (float& v : storedVector) rows.Float(20060518, v);
   rows.Text(20060518, storedTexts[3]).Text(20060518, storedTexts[4]).Text(20060518, storedTexts[5]);
+  if (rows.Storing()) {
+    io.WriteString(kTreadmillDirectionTag, treadmillDirectionText);
+    return;
+  }
+  int32_t tag = 0;
+  int16_t type = 0;
+  if (versioned.m_FileVersion >= kTreadmillDirectionTag && !io.Failed() && io.PeekRecordHead(tag, type) &&
+      tag == kTreadmillDirectionTag && type == kw::kRecordString)
+    io.ReadString(versioned.m_FileVersion, kTreadmillDirectionTag, treadmillDirectionText);
 }
 
 // ============================== Drawing ==============================

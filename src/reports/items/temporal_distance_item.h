@@ -53,6 +53,10 @@ class CTemporalDistanceReportItem : public CReportItem, public CInteractiveGraph
 
  public:
   static constexpr int32_t kParameterRows = 9;
+  // The treadmill direction follows the other records. Readers of files written before it look
+  // for it only where it stands, so the record after the item is never taken for it; readers that
+  // do not know it pass over it with the next record they look for.
+  static constexpr int32_t kTreadmillDirectionTag = 20130530;
   CTemporalDistanceReportItem();
 
   // --- CReportItem ---

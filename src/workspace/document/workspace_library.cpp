@@ -702,11 +702,13 @@ bool LoadIndexedC3DData(ZIdCapDataFile& file, std::vector<char>& blocks) {
   if (file.m_ParameterBlockCount < 0) return false;
   constexpr uint64_t kCharacterRecordBytes = 7;  // tag, code, one byte
   const size_t bytes = static_cast<size_t>(file.m_ParameterBlockCount) * kParameterBlockBytes;
-  std::vector<char> read(bytes);
+  std::vector<char> read;
   const bool ok = ReadDeferredRecord(file.m_LibraryWorkspacePath, file.m_ParameterRecordsPosition, false,
                                      [&](RecordIo& io, CArchive*, CRawStream*, int32_t version) {
                                        file.m_FileVersion = version;
+                                       // Room is made only for blocks the records left can hold.
                                        if (bytes > io.BytesLeft() / kCharacterRecordBytes) io.Fail();
+                                       if (!io.Failed()) read.resize(bytes);
                                        for (size_t i = 0; i < bytes && !io.Failed(); ++i)
                                          io.ReadChar(version, kw::kCharacterTag, read[i]);
                                        return !io.Failed();

@@ -20,6 +20,8 @@
 #include "workspace/document/document_globals.h"
 #include "workspace/document/kestrova_doc.h"
 #include "workspace/object_list.h"
+#include "workspace/record_test_support.h"
+#include "workspace/workspace_history.h"
 
 namespace {
 
@@ -79,6 +81,7 @@ class ReportItemsWorkspaceTest : public ::testing::Test {
     gait->page = 2;
     gait->rightHeelStrikeLabel = "RHS";
     gait->tableFormat = true;
+    gait->treadmillDirectionText = "UNIT_VECTOR(1.0, 0.0, 0.0)";
     g_pObjList->Add(std::move(gait));
   }
   void Check() {
@@ -96,6 +99,7 @@ class ReportItemsWorkspaceTest : public ::testing::Test {
     ASSERT_NE(gait, nullptr);
     EXPECT_EQ(gait->rightHeelStrikeLabel, "RHS");
     EXPECT_TRUE(gait->tableFormat);
+    EXPECT_EQ(gait->treadmillDirectionText, "UNIT_VECTOR(1.0, 0.0, 0.0)");
     EXPECT_EQ(gait->page, 2);
   }
 
@@ -107,6 +111,30 @@ class ReportItemsWorkspaceTest : public ::testing::Test {
 
 TEST_F(ReportItemsWorkspaceTest, RoundTripInBothFlavoursAndATemplate) {
   AddItems();
+  // KESTROVA_WRITE_SEEDS names a folder that receives the files and object blocks written (fuzz seeds).
+  const char* seeds = std::getenv("KESTROVA_WRITE_SEEDS");
+  const auto keep = [&](const std::string& path, const std::string& name) {
+    if (seeds != nullptr)
+      std::filesystem::copy_file(path, std::string(seeds) + "/" + name, std::filesystem::copy_options::overwrite_existing);
+  };
+  if (seeds != nullptr) {
+    // The history and object blocks the workspace-record target reads, behind its flavour byte.
+    for (Flavour flavour : {Flavour::archive, Flavour::raw}) {
+      CWorkspaceHistory history;
+      bool renamed = false;
+      const std::string block = WriteBlock(flavour, [&](RecordIo& io) {
+        if (auto* archive = dynamic_cast<ArchiveRecordIo*>(&io)) {
+          history.Serialize(archive->Archive());
+          g_pObjList->SerializeObjects(archive->Archive(), renamed);
+        } else if (auto* raw = dynamic_cast<RawRecordIo*>(&io)) {
+          history.SerializeRaw(raw->Stream());
+          g_pObjList->SerializeObjectsRaw(raw->Stream(), renamed);
+        }
+      });
+      std::ofstream(std::string(seeds) + "/report_graphs_tables_" + FlavourName(flavour) + ".bin", std::ios::binary)
+          << static_cast<char>(flavour == Flavour::raw ? 1 : 0) << block;
+    }
+  }
   for (const char* extension : {".kwo", ".kwz"}) {
     SCOPED_TRACE(extension);
     const std::string path = scratch.File(std::string("report") + extension);
@@ -118,6 +146,7 @@ TEST_F(ReportItemsWorkspaceTest, RoundTripInBothFlavoursAndATemplate) {
   }
   const std::string rgt = scratch.File("report.rgt");
   ASSERT_TRUE(document->SaveReportTemplate(rgt));
+  keep(rgt, "report_graphs_tables_archive.rgt");
   document->ClearWorkspace();
   ASSERT_TRUE(document->ReadReportTemplate(rgt, 0, false)) << (ui.boxes.empty() ? "" : ui.boxes.back().text);
   Check();
@@ -128,6 +157,15 @@ TEST_F(ReportItemsWorkspaceTest, RoundTripInBothFlavoursAndATemplate) {
   ASSERT_TRUE(document->ReadReportTemplateBytes(rgt, bytes, 0, false)) << (ui.boxes.empty() ? "" : ui.boxes.back().text);
   Check();
   EXPECT_FALSE(document->ReadReportTemplateBytes(rgt, bytes.substr(0, 5), 0, false));
+  if (seeds != nullptr) {
+    // Workspace seeds small enough to fuzz: the items without the frame numbers of an empty workspace.
+    g_pDataTable->DeleteTypeInFile("GLOBAL", SignalTypes::FRAME_NUMBERS);
+    for (const char* extension : {".kwo", ".kwz"}) {
+      const std::string path = scratch.File(std::string("seed") + extension);
+      ASSERT_TRUE(document->SaveWorkspaceFile(path));
+      keep(path, std::string("report_graphs_tables") + extension);
+    }
+  }
 }
 
 TEST_F(ReportItemsWorkspaceTest, StaggeredGraphAndInformationItemsRoundTrip) {

@@ -421,6 +421,12 @@ TEST_F(C3DForceParameters, StructureValuesStayWithinTheirParameters) {
   EXPECT_EQ(many.items[0].surfaces.size(), 200u);
   EXPECT_EQ(many.items[1].surfaces.size(), 55u);
   EXPECT_EQ(many.items[2].surfaces.size(), 0u);
+  // So are structures: a declared count past a dimension's reach reads as many as it can hold.
+  store.Put("USED", Kind::Int16, {}, {32767}, "FORCE_STRUCTURE");
+  CForceStructureItems declared;
+  ReadForceStructureParameters(store, declared, file);
+  EXPECT_EQ(declared.items.size(), 255u);
+  EXPECT_EQ(declared.items[0].type, 5);
 }
 
 #include "data/c3d/c3d_parameters.h"

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstring>
 
 namespace {
@@ -181,4 +182,92 @@ TEST(C3DParameterStore, GarbageSectionsNeverReadOutside) {
     parsed.Parse(s.ParameterBytes());
     c3d::ConvertParameterSection(s.ParameterBytes(), 1, 3);
   }
+}
+
+// A record whose removal pulls up bytes from past the last complete record: those bytes are
+// cleared as they are vacated, so the same tail never comes back as the record just deleted.
+TEST(C3DParameterStore, ReplacingARecordBeforeATruncatedCopyOfItEnds) {
+  const auto layout = [](Store& s, int fill) {
+    s.CreateParameterSection(1, c3d::kIntel);
+    const std::string first(250, 'e');
+    const std::string text(static_cast<std::size_t>(fill), 'f');
+    const int firstDims[1] = {250};
+    const int dims[1] = {fill};
+    s.WriteCharParameter("E", "G", firstDims, first.c_str(), nullptr, false);
+    s.WriteCharParameter("F", "G", dims, text.c_str(), nullptr, false);
+    s.WriteIntScalar("X", "G", 1, nullptr);
+    int needed = 0;
+    const uint8_t* end = s.FindEndOfRecords(needed);
+    return end ? static_cast<int>(end - s.ParameterBytes().data()) : -1;
+  };
+  Store s;
+  constexpr int kRecord = 10;  // "X", no dimensions, one word, no description
+  constexpr int kTail = kRecord - 1;
+  const int end = layout(s, 1);
+  ASSERT_GT(end, 0);
+  const int fill = 1 + (512 - kTail) - end;
+  ASSERT_EQ(layout(s, fill), 512 - kTail);
+  std::vector<uint8_t>& bytes = s.ParameterBytes();
+  std::copy_n(bytes.begin() + (512 - kTail - kRecord), kTail, bytes.begin() + (512 - kTail));
+
+  ASSERT_NE(s.WriteIntScalar("X", "G", 5, nullptr), nullptr);
+  int value = 0;
+  ASSERT_TRUE(s.GetParameterInt("X", "G", value));
+  EXPECT_EQ(value, 5);
+  std::string text;
+  ASSERT_TRUE(s.GetParameterString("F", "G", text));
+  EXPECT_EQ(text.size(), static_cast<std::size_t>(fill));
+  C3DParameterSection parsed;
+  parsed.Parse(s.ParameterBytes());
+  int count = 0;
+  for (const auto& p : parsed.m_Parameters) count += p.name == "X";
+  EXPECT_EQ(count, 1);
+}
+
+// Lookups reuse what one walk found only while the section holds the same bytes: every way of
+// changing it (a primitive, the bytes themselves, a copy of the store, a new processor) is seen.
+TEST(C3DParameterStore, LookupsFollowEveryChangeOfTheSection) {
+  Store s;
+  s.CreateParameterSection(1, c3d::kIntel);
+  ASSERT_NE(s.WriteIntScalar("USED", "POINT", 2, "Point Used"), nullptr);
+  ASSERT_NE(s.WriteIntScalar("USED", "ANALOG", 7, "Analog Used"), nullptr);
+  int used = 0;
+  ASSERT_TRUE(s.GetParameterInt("USED", "POINT", used));
+  EXPECT_EQ(used, 2);
+
+  // Renamed through the bytes: the old name is gone, the new one found.
+  uint8_t* record = s.FindParameterRecord("USED", "POINT");
+  ASSERT_NE(record, nullptr);
+  std::memcpy(record + 2, "SENT", 4);
+  EXPECT_EQ(s.FindParameter("USED", "POINT"), nullptr);
+  ASSERT_TRUE(s.GetParameterInt("sent", "POINT", used));
+  EXPECT_EQ(used, 2);
+
+  // A group renamed through ParameterBytes(), then the section replaced whole.
+  std::vector<uint8_t>& bytes = s.ParameterBytes();
+  const std::string_view analog = "ANALOG";
+  const auto group = std::search(bytes.begin(), bytes.end(), analog.begin(), analog.end());
+  ASSERT_NE(group, bytes.end());
+  std::memcpy(&*group, "DIGITS", 6);
+  EXPECT_EQ(s.FindGroupId("ANALOG"), 0);
+  EXPECT_GT(s.FindGroupId("DIGITS"), 0);
+  ASSERT_TRUE(s.GetParameterInt("USED", "DIGITS", used));
+  EXPECT_EQ(used, 7);
+  const Store copy = s;  // the copy answers from its own bytes once the original is gone
+  s.CreateParameterSection(1, c3d::kIntel);
+  EXPECT_EQ(s.FindGroupId("DIGITS"), 0);
+  EXPECT_EQ(s.FindParameter("SENT", "POINT"), nullptr);
+  Store again = copy;
+  ASSERT_TRUE(again.GetParameterInt("USED", "DIGITS", used));
+  EXPECT_EQ(used, 7);
+
+  // Another processor reads the same bytes differently: they are walked again for it.
+  again.SetProcessors(c3d::kMips, c3d::kMips);
+  used = 0;
+  EXPECT_FALSE(again.GetParameterInt("USED", "DIGITS", used) && used == 7);
+  std::vector<uint8_t> mips = copy.ParameterBytes();
+  c3d::ConvertParameterSection(mips, c3d::kIntel, c3d::kMips);
+  again.SetParameterSection(mips);
+  ASSERT_TRUE(again.GetParameterInt("USED", "DIGITS", used));
+  EXPECT_EQ(used, 7);
 }

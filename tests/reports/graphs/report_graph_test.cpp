@@ -40,6 +40,7 @@ class OlderWriterIo : public RecordIo {
   bool ReadRect(int32_t a, int32_t b, CRect& c) override { return inner_.ReadRect(a, b, c); }
   void WriteBytes(const std::string& bytes) override { inner_.WriteBytes(bytes); }
   bool ReadRecordHead(int32_t& tag, int16_t& type) override { return inner_.ReadRecordHead(tag, type); }
+  bool PeekRecordHead(int32_t& tag, int16_t& type) override { return inner_.PeekRecordHead(tag, type); }
   void SkipValue(int16_t type) override { inner_.SkipValue(type); }
   bool ReadBytesValue(std::string& bytes) override { return inner_.ReadBytesValue(bytes); }
   void SerializeItem(KWObject& item) override { inner_.SerializeItem(item); }

@@ -2,11 +2,13 @@
 // copies and names.
 #include <gtest/gtest.h>
 
+#include "core/record_format.h"
 #include "core/settings.h"
 #include "reports/items/temporal_distance_item.h"
 #include "reports/recording_surface.h"
 #include "reports/report_fixture.h"
 #include "workspace/record_test_support.h"
+#include "workspace/object_records.h"
 #include "workspace/workspace_fixture.h"
 
 using namespace kw::reports::items;
@@ -118,6 +120,7 @@ TEST_P(TemporalDistanceRecordTest, RoundTripsAndOlderFlagLists) {
   item.parameterFlags[0] = false;
   item.parameterFlags[8] = true;
   item.treadmillSpeedText = " 1.25";
+  item.treadmillDirectionText = "UNIT_VECTOR(0.0, 1.0, 0.0)";
   item.storedTexts[4] = "kept";
   for (bool templateForm : {false, true}) {
     const std::string bytes = WriteBlock(GetParam(), [&](RecordIo& io) { item.SerializeRecords(io, templateForm); });
@@ -133,6 +136,7 @@ TEST_P(TemporalDistanceRecordTest, RoundTripsAndOlderFlagLists) {
     EXPECT_EQ(read.selectedParameterCount, 4);
     EXPECT_FLOAT_EQ(read.storedSpeed, 1.25f);
     EXPECT_EQ(read.storedTexts[4], "kept");
+    EXPECT_EQ(read.treadmillDirectionText, item.treadmillDirectionText);
   }
   // A flag list longer than the table's rows fails the read.
   std::string bytes = WriteBlock(GetParam(), [&](RecordIo& io) { item.SerializeRecords(io, false); });
@@ -143,6 +147,49 @@ TEST_P(TemporalDistanceRecordTest, RoundTripsAndOlderFlagLists) {
   bytes[at + 6] = 10;
   CTemporalDistanceReportItem read;
   EXPECT_FALSE(ReadBlock(GetParam(), bytes, [&](RecordIo& io) { read.SerializeRecords(io, false); }));
+}
+
+// The treadmill direction trails the other records. Blocks written before it read as they did and
+// leave the record after the item where it is; a reader that does not know the record passes over
+// it with the next record it looks for (the next item's kind, or a workspace item's end marker).
+TEST_P(TemporalDistanceRecordTest, TreadmillDirectionTrailsTheRecords) {
+  using kw::workspace::kObjectBlockTag;
+  CTemporalDistanceReportItem item;
+  Fill(item);
+  item.treadmillDirectionText = "UNIT_VECTOR(0.0, 1.0, 0.0)";
+  const std::string direction = WriteBlock(GetParam(), [&](RecordIo& io) {
+    io.WriteString(CTemporalDistanceReportItem::kTreadmillDirectionTag, item.treadmillDirectionText);
+  });
+  const std::string nextKind = WriteBlock(GetParam(), [](RecordIo& io) { io.WriteInt(kObjectBlockTag, 7); });
+  const std::string marker = WriteBlock(GetParam(), [](RecordIo& io) { io.WriteChar(kObjectBlockTag, 'a'); });
+  for (bool templateForm : {false, true}) {
+    SCOPED_TRACE(templateForm ? "template" : "workspace");
+    const std::string bytes = WriteBlock(GetParam(), [&](RecordIo& io) { item.SerializeRecords(io, templateForm); });
+    ASSERT_TRUE(bytes.ends_with(direction));
+    const std::string older = bytes.substr(0, bytes.size() - direction.size());
+    for (const bool withDirection : {true, false}) {
+      CTemporalDistanceReportItem read;
+      int32_t kind = 0;
+      ASSERT_TRUE(ReadBlock(GetParam(), (withDirection ? bytes : older) + nextKind, [&](RecordIo& io) {
+        read.SerializeRecords(io, templateForm);
+        io.ReadInt(kw::kCurrentFileVersion, kObjectBlockTag, kind);
+      }));
+      EXPECT_EQ(read.treadmillDirectionText, withDirection ? item.treadmillDirectionText : "");
+      EXPECT_EQ(read.storedTexts, item.storedTexts);
+      EXPECT_EQ(kind, 7);
+    }
+  }
+  for (const std::string& following : {nextKind, marker}) {
+    int32_t kind = 0;
+    char c = 0;
+    ASSERT_TRUE(ReadBlock(GetParam(), direction + following, [&](RecordIo& io) {
+      if (following == marker)
+        io.ReadChar(kw::kCurrentFileVersion, kObjectBlockTag, c);
+      else
+        io.ReadInt(kw::kCurrentFileVersion, kObjectBlockTag, kind);
+    }));
+    EXPECT_TRUE(following == marker ? c == 'a' : kind == 7);
+  }
 }
 
 INSTANTIATE_TEST_SUITE_P(Flavours, TemporalDistanceRecordTest, ::testing::Values(Flavour::archive, Flavour::raw),
