@@ -40,17 +40,18 @@ uint32_t FoldedKey(std::string_view name) {
   return key;
 }
 
-// Compares the section with the index's copy of it, 32 bytes a step. Every lookup makes the
-// comparison, so it is kept out of the sanitizers (it reads only inside two vectors of equal size)
-// and out of the fuzzers' comparison tracing, which would offer the section's own bytes as input.
+// Compares the first bytes of the section with the index's copy of them, 32 bytes a step. Every
+// lookup makes the comparison, so it is kept out of the sanitizers (it reads only inside the two
+// vectors) and out of the fuzzers' comparison tracing, which would offer the section's own bytes as
+// input.
 #if defined(__clang__)
 __attribute__((no_sanitize("address", "coverage")))
 #endif
-bool SameSectionBytes(const std::vector<uint8_t>& a, const std::vector<uint8_t>& b) {
-  if (a.size() != b.size()) return false;
-  const std::size_t n = a.size();
-  const uint8_t* p = a.data();
-  const uint8_t* q = b.data();
+bool SamePrefix(const std::vector<uint8_t>& copy, const std::vector<uint8_t>& section) {
+  if (copy.size() > section.size()) return false;
+  const std::size_t n = copy.size();
+  const uint8_t* p = copy.data();
+  const uint8_t* q = section.data();
   std::size_t i = 0;
   for (; i + 32 <= n; i += 32) {
     uint64_t x[4];
@@ -63,6 +64,10 @@ bool SameSectionBytes(const std::vector<uint8_t>& a, const std::vector<uint8_t>&
     if (p[i] != q[i]) return false;
   return true;
 }
+
+// The most bytes past its first byte that reading one record looks at: the name-length and id
+// bytes, a name of up to 127 characters, the offset word, type and dimension count, 255 dimensions.
+constexpr std::size_t kRecordReach = 2 + 127 + 2 + 2 + 255;
 
 bool EqualUpper(std::string_view a, std::string_view b) {
   if (a.size() != b.size()) return false;
@@ -139,7 +144,8 @@ void C3DParameterStore::SetDataStart(int block) {
 }
 
 bool C3DParameterStore::IndexIsCurrent() const {
-  return m_Index.made && m_Index.kind == m_InputProcessor && SameSectionBytes(m_Index.bytes, m_ParameterSection);
+  return m_Index.made && m_Index.kind == m_InputProcessor && m_Index.size == m_ParameterSection.size() &&
+         SamePrefix(m_Index.bytes, m_ParameterSection);
 }
 
 const C3DParameterStore::RecordIndex& C3DParameterStore::Records() const {
@@ -152,7 +158,8 @@ const C3DParameterStore::RecordIndex& C3DParameterStore::Records() const {
 
 void C3DParameterStore::ReindexFrom(std::size_t position) const {
   RecordIndex& index = m_Index;
-  const bool partly = index.made && index.bytes.size() == m_ParameterSection.size() && position <= index.bytes.size();
+  const std::size_t size = m_ParameterSection.size();
+  const bool partly = index.made && index.size == size && position <= size;
   if (partly) {
     // A damaged record's fields may lie past the next record: it is read again when they reach the change.
     const auto reach = [](const RecordView& r) {
@@ -169,18 +176,24 @@ void C3DParameterStore::ReindexFrom(std::size_t position) const {
     index.entries.clear();
     position = kFirstRecord;
   }
-  if (partly)
-    std::copy(m_ParameterSection.begin() + static_cast<std::ptrdiff_t>(position), m_ParameterSection.end(),
-              index.bytes.begin() + static_cast<std::ptrdiff_t>(position));
-  else
-    index.bytes = m_ParameterSection;
   index.kind = m_InputProcessor;
+  index.size = size;
   index.made = true;
-  const auto s = std::span<const uint8_t>(index.bytes);
-  WalkRecords(s, index.kind, position, [&](const RecordView& r) {
+  // The walk depends only on the bytes it reads, all of them within kRecordReach of the last
+  // position it tried: the index keeps a copy of the section up to there, and stays current while
+  // those bytes do.
+  const auto s = std::span<const uint8_t>(m_ParameterSection);
+  std::size_t last = position;
+  RecordView r;
+  for (std::size_t pos = position; pos < size;) {
+    last = pos;
+    if (!c3d::ParseRecord(s, index.kind, pos, r)) break;
     index.entries.push_back({r, r.IsParameter() ? FoldedKey(NameOf(s, r)) : 0});
-    return true;
-  });
+    if (r.offset == 0 || r.Next() >= size) break;
+    pos = r.Next();
+  }
+  const std::size_t reach = std::min(size, last + kRecordReach);
+  index.bytes.assign(m_ParameterSection.begin(), m_ParameterSection.begin() + static_cast<std::ptrdiff_t>(reach));
 }
 
 namespace {

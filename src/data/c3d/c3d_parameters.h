@@ -141,7 +141,8 @@ class C3DParameterStore {
       c3d::RecordView record;
       uint32_t key = 0;  // hash of the name trimmed and in lower case
     };
-    std::vector<uint8_t> bytes;
+    std::vector<uint8_t> bytes;  // the section up to the end of what the walk read
+    std::size_t size = 0;        // the section's size when indexed
     int kind = 0;
     bool made = false;
     std::vector<Entry> entries;

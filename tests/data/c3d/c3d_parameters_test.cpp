@@ -270,4 +270,17 @@ TEST(C3DParameterStore, LookupsFollowEveryChangeOfTheSection) {
   again.SetParameterSection(mips);
   ASSERT_TRUE(again.GetParameterInt("USED", "DIGITS", used));
   EXPECT_EQ(used, 7);
+
+  // A group written through the bytes where the end mark stood, in a section far longer than its
+  // records, is found.
+  Store tail;
+  tail.CreateParameterSection(8, c3d::kIntel);
+  ASSERT_NE(tail.WriteIntScalar("USED", "POINT", 2, "Point Used"), nullptr);
+  EXPECT_EQ(tail.FindGroupId("EXTRA"), 0);
+  int needed = 0;
+  uint8_t* end = tail.FindEndOfRecords(needed);
+  ASSERT_NE(end, nullptr);
+  const uint8_t extra[] = {5, static_cast<uint8_t>(-9), 'E', 'X', 'T', 'R', 'A', 3, 0, 0};
+  std::memcpy(end, extra, sizeof extra);
+  EXPECT_EQ(tail.FindGroupId("EXTRA"), 9);
 }
