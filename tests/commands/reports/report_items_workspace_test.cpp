@@ -10,6 +10,7 @@
 
 #include "core/scratch_folder.h"
 #include "core/settings.h"
+#include "data/data_table.h"
 #include "platform/scripted_user_interface.h"
 #include "reports/graphs/report_graph.h"
 #include "reports/graphs/stagger_graph.h"

@@ -43,7 +43,7 @@ TEST_F(SceneTest, MusclesTakeTheirSignalsRangeAndTheLastPickRange) {
   mapping.mappingOn = true;
   mapping.signalName = "GAS_ACT";
   mapping.signalType = SignalTypes::LINK_MODEL_BASED;
-  mapping.colours = {PackColour(0, 0, 255), PackColour(255, 0, 0)};
+  mapping.colours = {kw::view3d::PackColour(0, 0, 255), kw::view3d::PackColour(255, 0, 0)};
   model.SetMuscleColourMapping(1, mapping);
   options->Set(VIEW_OPTION_MUSCLES, true);
   options->Set(VIEW_OPTION_SEGMENT_COLORIZATION, true);
