@@ -1,5 +1,6 @@
 #include "controls/list_controls.h"
 
+#include <QHeaderView>
 #include <QHelpEvent>
 #include <QKeyEvent>
 #include <QToolTip>
@@ -85,6 +86,13 @@ bool KWICheckListBox::viewportEvent(QEvent* event) {
     return true;
   }
   return QListWidget::viewportEvent(event);
+}
+
+void SetReportListStyle(QTableWidget& table) {
+  table.setSelectionBehavior(QAbstractItemView::SelectRows);
+  table.setEditTriggers(QAbstractItemView::NoEditTriggers);
+  table.horizontalHeader()->setSectionsMovable(true);
+  table.verticalHeader()->hide();
 }
 
 void CFloatNumEdit::keyPressEvent(QKeyEvent* event) {

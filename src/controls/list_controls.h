@@ -1,9 +1,10 @@
 // Check-list controls with tool tips naming the checked items, the check list whose checks follow
-// the selection, the numeric edit, and the wizard page and sheet bases.
+// the selection, the report-list table style, the numeric edit, and the wizard page and sheet bases.
 #pragma once
 
 #include <QLineEdit>
 #include <QListWidget>
+#include <QTableWidget>
 #include <QTreeWidget>
 
 #include "controls/resizable_bases.h"
@@ -46,6 +47,9 @@ class CMacCompatibleListBox : public KWICheckListBox {
  public:
   using KWICheckListBox::KWICheckListBox;
 };
+
+// A read-only table shown as a report list: whole rows select, columns move, no row numbers.
+void SetReportListStyle(QTableWidget& table);
 
 class CFloatNumEdit : public QLineEdit {
   Q_OBJECT

@@ -127,13 +127,9 @@ TEST_F(AnimatePairRoad, TheTrialsPlayAlignedOnTheSequenceAtTheirOffsetStartFrame
   // standing trial's own frame as the walking trial plays.
   ASSERT_TRUE(rows_.ModifyRowValue(row, 1, "1"));
   ASSERT_EQ(list_[0].offset[0], 1.0f);
-  PublishedViewOptions published;
-  published.options.Set(VIEW_OPTION_TARGETS, true);
-  kw::view3d::DocumentSceneWorkspace scenery;
-  scenery.SetSceneReady();
-  CView3dState state;
-  kw::view3d::Scene scene(state, scenery);
-  scene.SetSceneMode(kw::view3d::kSceneAnimation);
+  AnimationScene view;
+  view.options.Set(VIEW_OPTION_TARGETS, true);
+  kw::view3d::Scene& scene = view.scene;
   scene.synchronizedFiles = list_;
   for (const std::string label : {"R_ASIS", "L_HEEL"}) {
     for (const int32_t frame : {101, 180}) {

@@ -3,6 +3,7 @@
 // both drawn on the walking trial in the animation scene, and both kept by a saved workspace of
 // either flavour even when the mesh file is gone.
 #include "scripted_model_road.h"
+#include "shape_recorder.h"
 
 #include <algorithm>
 #include <fstream>
@@ -11,9 +12,6 @@
 #include "geometry/geometry_io_support.h"
 #include "models/core/muscle.h"
 #include "support/recording_draw_sink.h"
-#include "view3d/scene/scene.h"
-#include "view3d/scene/scene_workspace.h"
-#include "view3d/scene/view_options.h"
 #include "workspace/document/kestrova_doc.h"
 
 namespace road {
@@ -112,21 +110,11 @@ TEST_F(GeometryRoad, TheShankMeshAndTheMuscleAreDrawnWhereTheTrialPutsThem) {
   ASSERT_EQ(shankSegment->graphicsModel->faces.size(), 1u) << "one part";
   ZIdCapDataFile* walking = workspace_->Walking();
   ASSERT_NE(walking, nullptr);
-  struct PublishedOptions {
-    PublishedOptions() : previous(g_pViewOptions) { g_pViewOptions = &options; }
-    ~PublishedOptions() { g_pViewOptions = previous; }
-    CViewOptions options;
-    CViewOptions* previous;
-  } published;
-  published.options.Set(VIEW_OPTION_SEGMENT_GEOMETRY, true);
-  published.options.Set(VIEW_OPTION_MUSCLES, true);
-  published.options.Set(VIEW_OPTION_MUSCLES_AS_LINES, true);
-  kw::view3d::DocumentSceneWorkspace scenery;
-  scenery.SetActiveFile(walking);
-  scenery.SetSceneReady();
-  CView3dState state;
-  kw::view3d::Scene scene(state, scenery);
-  scene.SetSceneMode(kw::view3d::kSceneAnimation);
+  AnimationScene view(walking);
+  view.options.Set(VIEW_OPTION_SEGMENT_GEOMETRY, true);
+  view.options.Set(VIEW_OPTION_MUSCLES, true);
+  view.options.Set(VIEW_OPTION_MUSCLES_AS_LINES, true);
+  kw::view3d::Scene& scene = view.scene;
 
   const int32_t shank = Model()->FindSegmentIndex("RSK");
   const float length = shankSegment->segmentLength;
@@ -191,15 +179,8 @@ TEST_F(GeometryRoad, EveryKindOfGeometryFileDrawsOnTheLeftShank) {
 
   ZIdCapDataFile* walking = workspace_->Walking();
   ASSERT_NE(walking, nullptr);
-  CViewOptions options;
-  CViewOptions* previous = g_pViewOptions;
-  g_pViewOptions = &options;
-  kw::view3d::DocumentSceneWorkspace scenery;
-  scenery.SetActiveFile(walking);
-  scenery.SetSceneReady();
-  CView3dState state;
-  kw::view3d::Scene scene(state, scenery);
-  scene.SetSceneMode(kw::view3d::kSceneAnimation);
+  AnimationScene view(walking);
+  kw::view3d::Scene& scene = view.scene;
   const int32_t left = Model()->FindSegmentIndex("LSK"), right = Model()->FindSegmentIndex("RSK");
   scene.currentFrame = TwoFramesApart(walking->m_FrameCount, [&](int32_t f) {
     return walking->GetSegmentResidual(f, left) != -999999.0f && walking->GetSegmentResidual(f, right) != -999999.0f;
@@ -239,7 +220,6 @@ TEST_F(GeometryRoad, EveryKindOfGeometryFileDrawsOnTheLeftShank) {
   Run("Set_Segment_Properties\n/SEGMENT_NAME=LSK\n/MODEL_FILE=NO_FILE\n;\n");
   EXPECT_EQ(Errors(), "");
   EXPECT_EQ(segment.graphicsModel, nullptr);
-  g_pViewOptions = previous;
 }
 
 // The model's own record (raw flavour) as bytes.

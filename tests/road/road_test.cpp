@@ -423,17 +423,12 @@ TEST_F(Road, AnkleKneeAndHipMomentsFollowTheStance) {
 TEST_F(Road, TheViewDrawsTheSegmentsWhereTheyFollowTheMarkers) {
   ZIdCapDataFile* walking = workspace_->Walking();
   ASSERT_NE(walking, nullptr);
-  PublishedViewOptions published;
-  CViewOptions& options = published.options;
+  AnimationScene view(walking);
+  CViewOptions& options = view.options;
   options.Set(VIEW_OPTION_SEGMENT_GEOMETRY, true);
   options.Set(VIEW_OPTION_LANDMARKS, true);
-  kw::view3d::DocumentSceneWorkspace scenery;
-  scenery.SetActiveFile(walking);
-  scenery.SetSceneReady();
-  ASSERT_NE(scenery.ModelNamed(walking->GetModelName()), nullptr) << "the hybrid model draws through the view's seam";
-  CView3dState state;
-  kw::view3d::Scene scene(state, scenery);
-  scene.SetSceneMode(kw::view3d::kSceneAnimation);
+  ASSERT_NE(view.scenery.ModelNamed(walking->GetModelName()), nullptr) << "the hybrid model draws through the view's seam";
+  kw::view3d::Scene& scene = view.scene;
 
   const int32_t shank = Model().FindSegmentIndex("RSK");
   ASSERT_GT(shank, 0);

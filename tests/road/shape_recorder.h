@@ -1,5 +1,6 @@
 // A draw sink that records where each segment shape (cylinder of 30 slices) and each sphere is
-// drawn, in laboratory coordinates, and the view options the scene reads in a test.
+// drawn, in laboratory coordinates, the view options the scene reads in a test, and the animation
+// scene over the document's files.
 #pragma once
 
 #include <algorithm>
@@ -7,6 +8,8 @@
 #include <vector>
 
 #include "support/recording_draw_sink.h"
+#include "view3d/scene/scene.h"
+#include "view3d/scene/scene_workspace.h"
 #include "view3d/scene/view_options.h"
 
 namespace road {
@@ -50,6 +53,21 @@ struct PublishedViewOptions {
   PublishedViewOptions& operator=(const PublishedViewOptions&) = delete;
   CViewOptions options;
   CViewOptions* previous;
+};
+
+// The animation scene over the document's files, drawn with its own view options; `active`, when
+// given, becomes the active file.
+struct AnimationScene {
+  explicit AnimationScene(ZIdCapDataFile* active = nullptr) {
+    if (active != nullptr) scenery.SetActiveFile(active);
+    scenery.SetSceneReady();
+    scene.SetSceneMode(kw::view3d::kSceneAnimation);
+  }
+  PublishedViewOptions published;
+  CViewOptions& options = published.options;
+  kw::view3d::DocumentSceneWorkspace scenery;
+  CView3dState state;
+  kw::view3d::Scene scene{state, scenery};
 };
 
 }  // namespace road

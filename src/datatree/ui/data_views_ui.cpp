@@ -4,7 +4,6 @@
 #include <QFontMetricsF>
 #include <QGroupBox>
 #include <QHBoxLayout>
-#include <QHeaderView>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
@@ -17,6 +16,7 @@
 #include <QTextOption>
 #include <QVBoxLayout>
 
+#include "controls/list_controls.h"
 #include "controls/object_names.h"
 #include "core/safe_write.h"
 #include "core/settings.h"
@@ -59,10 +59,7 @@ std::function<std::unique_ptr<QPrinter>(QWidget*)>& PrinterChooser() {
 
 QTableWidget* MakeTable(QWidget* parent, int id) {
   auto* table = NamedControl(new QTableWidget(parent), id);
-  table->setSelectionBehavior(QAbstractItemView::SelectRows);
-  table->setEditTriggers(QAbstractItemView::NoEditTriggers);
-  table->horizontalHeader()->setSectionsMovable(true);
-  table->verticalHeader()->hide();
+  SetReportListStyle(*table);
   return table;
 }
 

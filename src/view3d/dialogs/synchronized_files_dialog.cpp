@@ -2,7 +2,6 @@
 
 #include <QFileDialog>
 #include <QHBoxLayout>
-#include <QHeaderView>
 #include <QLabel>
 #include <QMenu>
 #include <QPushButton>
@@ -10,6 +9,7 @@
 #include <QVBoxLayout>
 
 #include "controls/input_dialogs.h"
+#include "controls/list_controls.h"
 #include "controls/object_names.h"
 #include "core/strings.h"
 #include "data/motionfile/motion_file.h"
@@ -40,10 +40,7 @@ QTableWidget* ReportList(QWidget* parent, const std::vector<std::pair<const char
     table->setColumnWidth(static_cast<int>(c), columns[c].second);
   }
   table->setHorizontalHeaderLabels(titles);
-  table->setSelectionBehavior(QAbstractItemView::SelectRows);
-  table->setEditTriggers(QAbstractItemView::NoEditTriggers);
-  table->horizontalHeader()->setSectionsMovable(true);
-  table->verticalHeader()->hide();
+  SetReportListStyle(*table);
   return table;
 }
 
