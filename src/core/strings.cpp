@@ -5,6 +5,8 @@
 #include <locale>
 #include <vector>
 
+#include "core/untraced.h"
+
 namespace {
 
 // Capacity of FormatStringV's attempt k (1-based): 2048, 6144, 12288, 20480, 30720, 43008.
@@ -31,14 +33,24 @@ bool IsAsciiUpper(unsigned char c) {
   return c >= 'A' && c <= 'Z';
 }
 
-// White space as the global locale classifies it: space or blank.
+// White space as the global locale classifies it: space or blank. The facet is looked up again
+// only when the global locale has changed since the last lookup on this thread.
 class LocaleSpace {
  public:
-  LocaleSpace() : ctype_(std::use_facet<std::ctype<char>>(locale_)) {}
+  LocaleSpace() : ctype_(GlobalCtype()) {}
   bool operator()(char c) const { return ctype_.is(std::ctype_base::space | std::ctype_base::blank, c); }
 
  private:
-  std::locale locale_;
+  static const std::ctype<char>& GlobalCtype() {
+    thread_local std::locale cached;
+    thread_local const std::ctype<char>* facet = &std::use_facet<std::ctype<char>>(cached);
+    const std::locale current;
+    if (!(current == cached)) {
+      cached = current;
+      facet = &std::use_facet<std::ctype<char>>(cached);
+    }
+    return *facet;
+  }
   const std::ctype<char>& ctype_;
 };
 
@@ -125,7 +137,7 @@ std::string& FormatDouble(std::string& out, double value, const char* format) {
 #endif
 }
 
-int CompareUpperCopies(std::string a, std::string b) {
+KW_UNTRACED int CompareUpperCopies(std::string a, std::string b) {
   MakeUpper(a);
   MakeUpper(b);
   const size_t common = a.size() < b.size() ? a.size() : b.size();
@@ -156,12 +168,12 @@ std::string StringMidFrom(const std::string& s, int first) {
   return StringMid(s, first, count > 0x7fffffff ? 0x7fffffff : static_cast<int>(count));
 }
 
-void MakeUpper(std::string& s) {
+KW_UNTRACED void MakeUpper(std::string& s) {
   for (char& c : s)
     if (IsAsciiLower(static_cast<unsigned char>(c))) c = static_cast<char>(c - 'a' + 'A');
 }
 
-void MakeLower(std::string& s) {
+KW_UNTRACED void MakeLower(std::string& s) {
   for (char& c : s)
     if (IsAsciiUpper(static_cast<unsigned char>(c))) c = static_cast<char>(c - 'A' + 'a');
 }
@@ -171,7 +183,7 @@ void MakeUpperLocale(std::string& s) {
   ctype.toupper(s.data(), s.data() + s.size());
 }
 
-std::string& TrimLeftWhitespace(std::string& s) {
+KW_UNTRACED std::string& TrimLeftWhitespace(std::string& s) {
   const LocaleSpace isSpace;
   size_t i = 0;
   while (i < s.size() && isSpace(s[i])) ++i;
@@ -179,7 +191,7 @@ std::string& TrimLeftWhitespace(std::string& s) {
   return s;
 }
 
-std::string& TrimRightWhitespace(std::string& s) {
+KW_UNTRACED std::string& TrimRightWhitespace(std::string& s) {
   const LocaleSpace isSpace;
   size_t n = s.size();
   while (n > 0 && isSpace(s[n - 1])) --n;

@@ -152,6 +152,42 @@ bool CDataTable::AddSignal(CRow* row) {
   return true;
 }
 
+void CDataTable::AddSignals(std::vector<std::unique_ptr<CRow>>& rows) {
+  std::vector<std::unique_ptr<CRow>*> order;
+  order.reserve(rows.size());
+  for (auto& r : rows)
+    if (r) order.push_back(&r);
+  if (order.empty()) return;
+  std::stable_sort(order.begin(), order.end(),
+                   [](const auto* a, const auto* b) { return CompareRowIdentity(**a, **b) < 0; });
+  const CRow& first = **order.front();
+  const bool oneSlot = std::all_of(order.begin(), order.end(), [&](const auto* r) {
+    return (*r)->type == first.type && (*r)->fileName == first.fileName;
+  });
+  DataTableFileEntry::RowList* slot = nullptr;
+  if (oneSlot) {
+    int32_t entryIndex = 0;
+    if (!FindFileEntry(first.fileName, entryIndex)) {
+      FileEntries.insert(FileEntries.begin() + entryIndex, std::make_unique<DataTableFileEntry>(first.fileName));
+      IndexValid = false;
+    }
+    slot = FileEntries[static_cast<size_t>(entryIndex)]->Slot(first.type);
+    if (slot == nullptr) return;
+  }
+  if (slot == nullptr || !slot->empty()) {
+    for (auto* r : order)
+      if (AddSignal(r->get())) r->release();
+    return;
+  }
+  Workspace().SetModifiedFlag(true);
+  slot->reserve(order.size());
+  for (auto* r : order) {
+    if (!slot->empty() && CompareRowIdentity(*slot->back(), **r) == 0) continue;  // a repeated identity
+    slot->push_back(std::move(*r));
+  }
+  IndexValid = false;
+}
+
 CRow* CDataTable::LoadIfDeferred(CRow* row) {
   if (row != nullptr && LoadDeferredOnLookup && row->deferred && row->samples.empty())
     row->LoadDeferredData(*this);

@@ -55,6 +55,10 @@ class CDataTable : public KWObject, public KWSerializeObject {
   // Takes the row and returns true, or refuses a duplicate identity or a type without a slot
   // (returns false; the row stays the caller's).
   bool AddSignal(CRow* row);
+  // Adds the rows in the table's own order (stable for equal identities, so the first of them is
+  // taken). Rows the table takes leave the list, refused ones stay in it. Rows of one file and
+  // type going into an empty slot move in at once.
+  void AddSignals(std::vector<std::unique_ptr<CRow>>& rows);
   CRow* GetSignalAt(int32_t entryIndex, SignalType type, int32_t rowIndex);
   CRow* FindSignalInFile(int32_t entryIndex, SignalType type, const std::string& signalName, bool processed,
                          const std::string& folder);

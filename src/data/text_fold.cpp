@@ -3,18 +3,20 @@
 #include <climits>
 #include <cstdlib>
 
+#include "core/untraced.h"
+
 namespace kw::data {
 namespace {
 
-unsigned char FoldUpper(unsigned char c) {
+KW_UNTRACED unsigned char FoldUpper(unsigned char c) {
   return (c >= 'a' && c <= 'z') ? static_cast<unsigned char>(c - 32) : c;
 }
-unsigned char FoldLower(unsigned char c) {
+KW_UNTRACED unsigned char FoldLower(unsigned char c) {
   return (c >= 'A' && c <= 'Z') ? static_cast<unsigned char>(c + 32) : c;
 }
 
 template <unsigned char (*Fold)(unsigned char)>
-int CompareFolded(std::string_view a, std::string_view b) {
+KW_UNTRACED int CompareFolded(std::string_view a, std::string_view b) {
   const size_t n = a.size() < b.size() ? a.size() : b.size();
   for (size_t i = 0; i < n; ++i) {
     const unsigned char x = Fold(static_cast<unsigned char>(a[i]));

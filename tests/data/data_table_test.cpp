@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <memory>
 #include <random>
 
 #include "core/strings.h"
@@ -112,6 +113,55 @@ TEST(DataTable, SlotsAreSortedAndSearchedLikeAReference) {
       EXPECT_EQ(table.FindSignal(kFile, name, SignalTypes::ANALOG, false, "ORIGINAL") != nullptr, exists)
           << name;
     }
+  }
+}
+
+// A batch takes exactly the rows that adding them one at a time in list order would take: the first
+// of equal identities, nothing without a slot; into an empty slot, into a filled one, across files.
+TEST(DataTable, AddSignalsTakesWhatAddingEachInTurnTakes) {
+  std::mt19937 random(5);
+  struct Case {
+    const char* what;
+    int count;
+    bool prefill;
+    bool mixed;
+  };
+  for (const Case& c : {Case{"empty slot", 200, false, false}, Case{"filled slot", 200, true, false},
+                        Case{"files and types", 200, false, true}, Case{"one row", 1, false, false},
+                        Case{"no rows", 0, false, false}}) {
+    FakeWorkspace workspace;
+    CDataTable batch;
+    CDataTable single;
+    std::vector<std::unique_ptr<CRow>> rows;
+    for (int i = 0; i < c.count; ++i) {
+      const bool processed = random() % 4 == 0;
+      const std::string folder = processed && random() % 2 == 0 ? RandomName(random) : "";
+      const std::string file = c.mixed && random() % 2 == 0 ? "other.c3d" : kFile;
+      const SignalType type = c.mixed && random() % 3 == 0 ? SignalType{50} : SignalTypes::TARGET;
+      rows.emplace_back(NewRow(file, RandomName(random), type, processed, folder));
+    }
+    if (c.prefill) {
+      for (const char* name : {"a", "B", "zz"}) {
+        Add(batch, NewRow(kFile, name, SignalTypes::TARGET));
+        Add(single, NewRow(kFile, name, SignalTypes::TARGET));
+      }
+    }
+    std::vector<bool> taken;
+    for (const auto& row : rows) {
+      auto copy = std::make_unique<CRow>(*row);
+      taken.push_back(single.AddSignal(copy.get()));
+      if (taken.back()) copy.release();
+    }
+    std::vector<CRow*> order;
+    for (const auto& row : rows) order.push_back(row.get());
+    batch.AddSignals(rows);
+    for (size_t i = 0; i < rows.size(); ++i) {
+      EXPECT_EQ(rows[i] == nullptr, taken[i]) << c.what << " row " << i;
+      if (rows[i]) EXPECT_EQ(rows[i].get(), order[i]) << c.what;
+    }
+    for (const std::string file : {kFile, "other.c3d"})
+      EXPECT_EQ(SlotNames(batch, file, SignalTypes::TARGET), SlotNames(single, file, SignalTypes::TARGET))
+          << c.what << " " << file;
   }
 }
 

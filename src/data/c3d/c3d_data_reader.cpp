@@ -124,18 +124,6 @@ bool C3DFile::LimitFramesToFile(int dataStart) {
   return true;
 }
 
-// Adds the rows in the table's own order, so that each insertion lands at the end of its slot.
-// Rows the table takes leave the list (their pointers stay valid); refused rows stay in it.
-void C3DFile::AddRowsInOrder(std::vector<std::unique_ptr<CRow>>& rows) {
-  std::vector<std::unique_ptr<CRow>*> order;
-  for (auto& r : rows)
-    if (r) order.push_back(&r);
-  std::stable_sort(order.begin(), order.end(),
-                   [](const auto* a, const auto* b) { return CompareRowIdentity(**a, **b) < 0; });
-  for (auto* r : order)
-    if (m_pDataTable->AddSignal(r->get())) r->release();
-}
-
 namespace {
 
 // Reserves a row's samples without writing them: the decoder appends every value once.
@@ -277,8 +265,8 @@ void C3DFile::ReadPointAndAnalogData(int dataStart) {
   m_PendingNames.clear();
   std::vector<CRow*> pointPtrs(static_cast<std::size_t>(points), nullptr);
   for (int p = 0; p < points; ++p) pointPtrs[p] = pointRows[p].get();
-  AddRowsInOrder(pointRows);
-  AddRowsInOrder(analogOwned);
+  m_pDataTable->AddSignals(pointRows);
+  m_pDataTable->AddSignals(analogOwned);
   // Rows the table refused are still owned here: nothing is decoded into them.
   for (int p = 0; p < points; ++p)
     if (pointRows[p]) pointPtrs[p] = nullptr;

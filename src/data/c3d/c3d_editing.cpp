@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstring>
+#include <span>
 
 #include "core/strings.h"
 #include "data/c3d/c3d_file.h"
@@ -20,11 +21,17 @@ std::string TrimEditText(std::string t) {
   return t;
 }
 
-std::string Block(const std::vector<std::string>& texts, std::size_t width) {
+std::string Block(std::span<const std::string> texts, std::size_t width) {
   std::string block(width * texts.size(), ' ');
   for (std::size_t i = 0; i < texts.size(); ++i)
-    block.replace(i * width, std::min(width, texts[i].size()), texts[i].substr(0, width));
+    texts[i].copy(block.data() + i * width, std::min(width, texts[i].size()));
   return block;
+}
+
+// The texts after a leading "ORIGIN" entry.
+std::span<const std::string> WithoutOrigin(const std::vector<std::string>& texts) {
+  const std::size_t skip = !texts.empty() && CompareNoCase(texts[0], "ORIGIN") == 0 ? 1 : 0;
+  return std::span<const std::string>(texts).subspan(skip);
 }
 
 }  // namespace
@@ -342,8 +349,8 @@ void C3DFile::ScaleAnalog(float gen, const std::vector<float>& scales) {
 // --- Label chains ---
 
 void C3DFile::WritePointLabels(const std::vector<std::string>& labels) {
-  std::vector<std::string> list(labels);
-  if (!list.empty() && CompareNoCase(list[0], "ORIGIN") == 0) list.erase(list.begin());
+  // The block is made before the chain is written, so labels may be m_PointLabels itself.
+  const std::span<const std::string> list = WithoutOrigin(labels);
   std::size_t w = 4;
   if (!m_Save.fourCharacterLabels)
     for (const auto& l : list) w = std::max(w, l.size());
@@ -378,8 +385,7 @@ void C3DFile::WritePointLabelGroups(int width, int count, const std::string& blo
 }
 
 void C3DFile::WritePointDescriptions(const std::vector<std::string>& descriptions) {
-  std::vector<std::string> list(descriptions);
-  if (!list.empty() && CompareNoCase(list[0], "ORIGIN") == 0) list.erase(list.begin());
+  const std::span<const std::string> list = WithoutOrigin(descriptions);
   std::size_t w = 4;
   for (const auto& d : list) w = std::max(w, d.size());
   w = std::min<std::size_t>(w, 255);

@@ -395,7 +395,6 @@ class C3DFile : public ZIdCapDataFile, public C3DParameterStore {
   bool m_HasBackup = false;
   std::unordered_map<std::string, int> m_NextSuffix;  // UniqueSignalName
   std::unordered_set<std::string> m_PendingNames;     // names given to rows not yet in the table
-  void AddRowsInOrder(std::vector<std::unique_ptr<CRow>>& rows);
   std::vector<float> m_PointFactors;  // per output point, during a save
   std::string m_ReadError;
   std::string m_WriteError;

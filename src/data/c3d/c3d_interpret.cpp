@@ -263,12 +263,8 @@ bool C3DFile::InterpretParameters(int* dataStart) {
   // 13-16. Labels and descriptions
   m_HeaderCopy.points = m_PointsUsed;
   ReadPointLabelLists();
-  {
-    std::vector<std::string> labels(m_PointLabels.begin(), m_PointLabels.end());
-    std::vector<std::string> descriptions(m_PointDescriptions.begin(), m_PointDescriptions.end());
-    WritePointLabels(labels);
-    WritePointDescriptions(descriptions);
-  }
+  WritePointLabels(m_PointLabels);
+  WritePointDescriptions(m_PointDescriptions);
   // 17. Quantity lists
   struct ListName {
     const char* name;

@@ -4,6 +4,8 @@
 #include <cctype>
 #include <cstring>
 
+#include "core/untraced.h"
+
 using c3d::RecordView;
 
 namespace {
@@ -11,7 +13,7 @@ namespace {
 constexpr std::size_t kFirstRecord = 4;
 
 // A name without leading white space and trailing white space or NULs.
-std::string_view TrimmedName(std::string_view text) {
+KW_UNTRACED std::string_view TrimmedName(std::string_view text) {
   std::size_t a = 0;
   std::size_t b = text.size();
   while (a < b && std::isspace(static_cast<unsigned char>(text[a]))) ++a;
@@ -20,7 +22,7 @@ std::string_view TrimmedName(std::string_view text) {
 }
 
 // Whether the trimmed names match, ignoring case; allocates nothing (called once per record).
-bool SameName(std::string_view a, std::string_view b) {
+KW_UNTRACED bool SameName(std::string_view a, std::string_view b) {
   a = TrimmedName(a);
   b = TrimmedName(b);
   if (a.size() != b.size()) return false;
@@ -31,7 +33,7 @@ bool SameName(std::string_view a, std::string_view b) {
 }
 
 // A hash of the name trimmed and in lower case: equal for names SameName takes as one.
-uint32_t FoldedKey(std::string_view name) {
+KW_UNTRACED uint32_t FoldedKey(std::string_view name) {
   uint32_t key = 2166136261u;
   for (const char c : TrimmedName(name)) {
     key ^= static_cast<uint32_t>(std::tolower(static_cast<unsigned char>(c)));
@@ -45,9 +47,9 @@ uint32_t FoldedKey(std::string_view name) {
 // vectors) and out of the fuzzers' comparison tracing, which would offer the section's own bytes as
 // input.
 #if defined(__clang__)
-__attribute__((no_sanitize("address", "coverage")))
+__attribute__((no_sanitize("address")))
 #endif
-bool SamePrefix(const std::vector<uint8_t>& copy, const std::vector<uint8_t>& section) {
+KW_UNTRACED bool SamePrefix(const std::vector<uint8_t>& copy, const std::vector<uint8_t>& section) {
   if (copy.size() > section.size()) return false;
   const std::size_t n = copy.size();
   const uint8_t* p = copy.data();
@@ -69,7 +71,7 @@ bool SamePrefix(const std::vector<uint8_t>& copy, const std::vector<uint8_t>& se
 // bytes, a name of up to 127 characters, the offset word, type and dimension count, 255 dimensions.
 constexpr std::size_t kRecordReach = 2 + 127 + 2 + 2 + 255;
 
-bool EqualUpper(std::string_view a, std::string_view b) {
+KW_UNTRACED bool EqualUpper(std::string_view a, std::string_view b) {
   if (a.size() != b.size()) return false;
   for (std::size_t i = 0; i < a.size(); ++i)
     if (std::toupper(static_cast<unsigned char>(a[i])) != std::toupper(static_cast<unsigned char>(b[i])))
@@ -188,18 +190,25 @@ void C3DParameterStore::ReindexFrom(std::size_t position) const {
   for (std::size_t pos = position; pos < size;) {
     last = pos;
     if (!c3d::ParseRecord(s, index.kind, pos, r)) break;
-    index.entries.push_back({r, r.IsParameter() ? FoldedKey(NameOf(s, r)) : 0});
+    index.entries.push_back({r, r.IsParameter() || r.IsGroup() ? FoldedKey(NameOf(s, r)) : 0});
     if (r.offset == 0 || r.Next() >= size) break;
     pos = r.Next();
   }
   const std::size_t reach = std::min(size, last + kRecordReach);
-  index.bytes.assign(m_ParameterSection.begin(), m_ParameterSection.begin() + static_cast<std::ptrdiff_t>(reach));
+  // A partial walk follows a change at or after its first position: the copy before it stands.
+  const std::size_t from = partly ? std::min(position, index.bytes.size()) : 0;
+  index.bytes.resize(reach);
+  std::copy(m_ParameterSection.begin() + static_cast<std::ptrdiff_t>(from),
+            m_ParameterSection.begin() + static_cast<std::ptrdiff_t>(reach),
+            index.bytes.begin() + static_cast<std::ptrdiff_t>(from));
 }
 
 namespace {
+// Names EqualUpper takes as one have one key: the key picks the groups worth comparing.
 int GroupIdIn(const std::vector<uint8_t>& bytes, const auto& entries, std::string_view group) {
+  const uint32_t key = FoldedKey(group);
   for (const auto& e : entries)
-    if (e.record.IsGroup() && EqualUpper(NameOf(bytes, e.record), group)) return -e.record.id;
+    if (e.record.IsGroup() && e.key == key && EqualUpper(NameOf(bytes, e.record), group)) return -e.record.id;
   return 0;
 }
 }  // namespace

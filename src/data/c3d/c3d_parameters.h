@@ -139,7 +139,7 @@ class C3DParameterStore {
   struct RecordIndex {
     struct Entry {
       c3d::RecordView record;
-      uint32_t key = 0;  // hash of the name trimmed and in lower case
+      uint32_t key = 0;  // of a group or parameter: hash of the name trimmed and in lower case
     };
     std::vector<uint8_t> bytes;  // the section up to the end of what the walk read
     std::size_t size = 0;        // the section's size when indexed
