@@ -1,5 +1,6 @@
 #include "core/strings.h"
 
+#include <charconv>
 #include <cstdio>
 #include <cstring>
 #include <locale>
@@ -112,6 +113,15 @@ std::string FormatStdStringV(const char* format, va_list args) {
   va_end(copy);
   result.resize(std::strlen(result.c_str()));
   return result;
+}
+
+std::string NumberedName(std::string_view base, int number) {
+  char digits[12];
+  const char* end = std::to_chars(digits, digits + sizeof digits, number).ptr;
+  std::string name;
+  name.reserve(base.size() + static_cast<std::size_t>(end - digits));
+  name.append(base).append(digits, static_cast<std::size_t>(end - digits));
+  return name;
 }
 
 std::string FormatStdString(const char* format, ...) {

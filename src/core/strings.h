@@ -5,6 +5,7 @@
 
 #include <cstdarg>
 #include <string>
+#include <string_view>
 
 #if defined(__GNUC__) || defined(__clang__)
 #define KW_PRINTF_FORMAT(fmt, first) __attribute__((format(printf, fmt, first)))
@@ -22,6 +23,8 @@ inline constexpr int kFormatStringLimit = 43008;
 // The arguments may refer to out itself.
 std::string& FormatString(std::string& out, const char* format, ...) KW_PRINTF_FORMAT(2, 3);
 std::string& FormatStringV(std::string& out, const char* format, va_list args);
+// base followed by the decimal digits of number ("P" and 7 give "P7"), without a format pass.
+std::string NumberedName(std::string_view base, int number);
 // Returns the formatted text, without a length limit; a null format gives the empty string.
 std::string FormatStdString(const char* format, ...) KW_PRINTF_FORMAT(1, 2);
 std::string FormatStdStringV(const char* format, va_list args);

@@ -1,5 +1,6 @@
 // The data sections of a C3D file into signal rows.
 #include <algorithm>
+#include <charconv>
 #include <cmath>
 #include <cstdint>
 
@@ -39,6 +40,10 @@ inline float WordValue(const uint8_t* p, bool isFloat, bool isUnsigned) {
 }  // namespace
 
 float C3DFile::GetLabelUnitsFactor(const std::string& name) const {
+  if (m_AngleLabels.empty() && m_AngVelLabels.empty() && m_ForceLabels.empty() && m_GrfLabels.empty() &&
+      m_CopLabels.empty() && m_MomentLabels.empty() && m_FreeMomentLabels.empty() && m_PowerLabels.empty() &&
+      m_UnconvertedPointNames.empty())
+    return m_PointUnitFactor;
   std::string label = name;
   TrimRightWhitespace(label);
   if (InList(m_AngleLabels, label) || InList(m_AngVelLabels, label)) return m_AngleUnitFactor;
@@ -57,12 +62,21 @@ std::string C3DFile::UniqueSignalName(const std::string& label, int type, const 
 }
 
 std::string C3DFile::UniqueCleanedName(std::string cleaned, int type) {
-  if (cleaned.empty()) return cleaned;
   int32_t entry = -1;
-  if (!m_pDataTable || !m_pDataTable->FindFileEntry(m_FileName, entry)) return cleaned;
-  const std::string prefix = std::to_string(type) + ":";
+  if (cleaned.empty() || !m_pDataTable || !m_pDataTable->FindFileEntry(m_FileName, entry)) return cleaned;
+  return UniqueCleanedName(std::move(cleaned), type, entry);
+}
+
+std::string C3DFile::UniqueCleanedName(std::string cleaned, int type, int32_t entry) {
+  if (cleaned.empty()) return cleaned;
+  char prefix[16];
+  char* prefixEnd = std::to_chars(prefix, prefix + sizeof prefix - 1, type).ptr;
+  *prefixEnd++ = ':';
+  const std::string_view prefixText(prefix, static_cast<std::size_t>(prefixEnd - prefix));
   const auto keyOf = [&](const std::string& n) {
-    std::string key = prefix + n;
+    std::string key;
+    key.reserve(prefixText.size() + n.size());
+    key.append(prefixText).append(n);
     MakeUpper(key);
     return key;
   };
@@ -80,7 +94,7 @@ std::string C3DFile::UniqueCleanedName(std::string cleaned, int type) {
   if (next < 2) next = 2;
   std::string name;
   for (;; ++next) {
-    name = FormatStdString("%s_%d", cleaned.c_str(), next);
+    name = NumberedName(cleaned + "_", next);
     key = keyOf(name);
     if (!taken(name, key)) break;
   }
@@ -209,7 +223,10 @@ struct FrameDecoder {
 void C3DFile::ReadPointAndAnalogData(int dataStart) {
   if (!m_pDataTable) return;
   int32_t entry = -1;
-  if (!m_pDataTable->FindFileEntry(m_FileName, entry)) m_pDataTable->AddFileEntry(m_FileName);
+  if (!m_pDataTable->FindFileEntry(m_FileName, entry)) {
+    m_pDataTable->AddFileEntry(m_FileName);
+    m_pDataTable->FindFileEntry(m_FileName, entry);
+  }
   const bool isFloat = m_PointScale < 0.0f;
   const int points = m_PointsUsed;
   const int channels = m_AnalogUsed;
@@ -233,7 +250,7 @@ void C3DFile::ReadPointAndAnalogData(int dataStart) {
     const std::string cleaned = CleanLabel(label);
     factors[p] = GetLabelUnitsFactor(cleaned);
     const std::string name =
-        UniqueCleanedName(cleaned.empty() ? FormatStdString("P%d", p + 1) : cleaned, SignalTypes::TARGET);
+        UniqueCleanedName(cleaned.empty() ? NumberedName("P", p + 1) : cleaned, SignalTypes::TARGET, entry);
     auto row = std::make_unique<CRow>(m_FileName, name, "", SignalTypes::TARGET, 0);
     row->componentsStored = row->componentsUsed = 5;
     row->rate = row->pointRate = pointRate;
@@ -250,7 +267,7 @@ void C3DFile::ReadPointAndAnalogData(int dataStart) {
   for (int c = 0; c < channels; ++c) {
     std::string& label = m_AnalogLabels[c];
     const std::string cleaned = CleanLabel(label);
-    const std::string name = UniqueCleanedName(cleaned.empty() ? std::string("-") : cleaned, SignalTypes::ANALOG);
+    const std::string name = UniqueCleanedName(cleaned.empty() ? std::string("-") : cleaned, SignalTypes::ANALOG, entry);
     auto row = std::make_unique<CRow>(m_FileName, name, "", SignalTypes::ANALOG, 0);
     row->componentsStored = row->componentsUsed = 1;
     row->rate = GetAnalogRate();
@@ -370,7 +387,7 @@ void C3DFile::ReadRotationData() {
   for (int r = 0; r < m_RotationsUsed; ++r) {
     std::string& label = m_RotationLabels[r];
     const float factor = GetLabelUnitsFactor(CleanLabel(label));
-    const std::string name = UniqueSignalName(label, SignalTypes::ROTATION, FormatStdString("R%d", r + 1));
+    const std::string name = UniqueSignalName(label, SignalTypes::ROTATION, NumberedName("R", r + 1));
     auto row = std::make_unique<CRow>(m_FileName, name, "", SignalTypes::ROTATION, 0);
     row->componentsStored = row->componentsUsed = 17;
     row->rate = row->pointRate = GetPointRate();
@@ -401,7 +418,7 @@ void C3DFile::ReadEmgData() {
   if (m_EmgLabels.size() < m_EmgUsed) m_EmgLabels.resize(m_EmgUsed);
   for (int c = 0; c < m_EmgUsed; ++c) {
     std::string& label = m_EmgLabels[c];
-    const std::string name = UniqueSignalName(label, SignalTypes::EMG, FormatStdString("EMG%d", c + 1));
+    const std::string name = UniqueSignalName(label, SignalTypes::EMG, NumberedName("EMG", c + 1));
     auto row = std::make_unique<CRow>(m_FileName, name, "", SignalTypes::EMG, 0);
     row->componentsStored = row->componentsUsed = 1;
     row->rate = GetEmgRate();
@@ -436,7 +453,7 @@ void C3DFile::ReadPressureData() {
   for (int k = 0; k < m_PressureUsed; ++k) {
     std::string& label = m_PressureLabels[k];
     const float factor = GetLabelUnitsFactor(CleanLabel(label));
-    const std::string name = UniqueSignalName(label, SignalTypes::PRESSURE, FormatStdString("S%d", k + 1));
+    const std::string name = UniqueSignalName(label, SignalTypes::PRESSURE, NumberedName("S", k + 1));
     auto row = std::make_unique<CRow>(m_FileName, name, "", SignalTypes::PRESSURE, 0);
     row->componentsStored = row->componentsUsed = static_cast<int32_t>(values);
     row->rate = row->pointRate = GetPointRate();

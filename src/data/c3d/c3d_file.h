@@ -356,6 +356,8 @@ class C3DFile : public ZIdCapDataFile, public C3DParameterStore {
   std::string UniqueSignalName(const std::string& label, int type, const std::string& fallback);
   // The same for a label already cleaned (CleanLabel), with its fallback put in when it is empty.
   std::string UniqueCleanedName(std::string cleaned, int type);
+  // The same within the table entry of the file, looked up once by the caller.
+  std::string UniqueCleanedName(std::string cleaned, int type, int32_t entry);
   void ReadPointLabelLists();
   void ReadEventGroup();
   // The rows of a character parameter (or of its alternative name) without their NUL characters;

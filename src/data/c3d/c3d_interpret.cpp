@@ -32,9 +32,7 @@ std::string Lower(std::string text) {
 }
 
 std::string DefaultPointName(int i) {
-  if (i < 10) return FormatStdString("P00%d", i);
-  if (i < 100) return FormatStdString("P0%d", i);
-  return FormatStdString("P%d", i);
+  return NumberedName(i < 10 ? "P00" : i < 100 ? "P0" : "P", i);
 }
 
 // The text without bytes that are not printable: control characters and bytes that are not part
@@ -116,19 +114,22 @@ void C3DFile::ReadPointLabelLists() {
   int nextDescription = 1;
   auto take = [&](const char* base, int n, std::vector<std::string>& list, int& next, int& total,
                   int& longest) {
-    const std::string name = n == 1 ? std::string(base) : FormatStdString("%s%d", base, n);
+    const std::string name = n == 1 ? std::string(base) : NumberedName(base, n);
     const uint8_t* p = FindParameter(name, "POINT");
     if (!p) return false;
     if (m_LastFound.type != -1) return true;
     total += m_LastFound.dimensions[1];
     longest = std::max(longest, m_LastFound.dimensions[0]);
-    for (auto& row : CharParameterRows(p, m_LastFound)) {
-      std::string text = UpToNul(row);
+    const std::size_t width = static_cast<std::size_t>(std::max(m_LastFound.dimensions[0], 0));
+    const std::size_t rows = width > 0 ? m_LastFound.valueCount / width : 0;
+    for (std::size_t i = 0; i < rows; ++i) {
+      const std::string_view row(reinterpret_cast<const char*>(p) + i * width, width);
+      std::string text(row.substr(0, row.find('\0')));
       TrimRightWhitespace(text);
       TrimLeftWhitespace(text);
       if (text.empty()) text = DefaultPointName(next);
       if (next >= static_cast<int>(list.size())) list.resize(static_cast<std::size_t>(next) + 1);
-      list[next++] = text;
+      list[next++] = std::move(text);
     }
     return true;
   };

@@ -42,29 +42,11 @@ KW_UNTRACED uint32_t FoldedKey(std::string_view name) {
   return key;
 }
 
-// Compares the first bytes of the section with the index's copy of them, 32 bytes a step. Every
-// lookup makes the comparison, so it is kept out of the sanitizers (it reads only inside the two
-// vectors) and out of the fuzzers' comparison tracing, which would offer the section's own bytes as
-// input.
-#if defined(__clang__)
-__attribute__((no_sanitize("address")))
-#endif
+// Compares the first bytes of the section with the index's copy of them. Every lookup makes the
+// comparison, so it is one library memcmp (a mismatch, which means the index is stale, is rare).
 KW_UNTRACED bool SamePrefix(const std::vector<uint8_t>& copy, const std::vector<uint8_t>& section) {
   if (copy.size() > section.size()) return false;
-  const std::size_t n = copy.size();
-  const uint8_t* p = copy.data();
-  const uint8_t* q = section.data();
-  std::size_t i = 0;
-  for (; i + 32 <= n; i += 32) {
-    uint64_t x[4];
-    uint64_t y[4];
-    std::memcpy(x, p + i, 32);
-    std::memcpy(y, q + i, 32);
-    if (((x[0] ^ y[0]) | (x[1] ^ y[1]) | (x[2] ^ y[2]) | (x[3] ^ y[3])) != 0) return false;
-  }
-  for (; i < n; ++i)
-    if (p[i] != q[i]) return false;
-  return true;
+  return copy.empty() || std::memcmp(copy.data(), section.data(), copy.size()) == 0;
 }
 
 // The most bytes past its first byte that reading one record looks at: the name-length and id
