@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <climits>
 #include <clocale>
 #include <string>
 
@@ -45,6 +46,13 @@ TEST(FormatStdString, HasNoLimitAndNullFormatGivesEmpty) {
     EXPECT_EQ(FormatStdString("%s", text.c_str()), text) << n;
   }
   EXPECT_EQ(FormatStdString("a%cb", 0), "a");  // the text up to its first NUL
+}
+
+TEST(NumberedName, WritesWhatTheFormatWouldWrite) {
+  for (int number : {0, 7, 42, 65535, -3, INT_MAX, INT_MIN}) {
+    for (const char* base : {"", "P00", "LABELS", "knee_"})
+      EXPECT_EQ(NumberedName(base, number), FormatStdString("%s%d", base, number)) << base << number;
+  }
 }
 
 TEST(CompareNoCase, OrdersUpperCasedBytesUnsigned) {
