@@ -82,11 +82,11 @@ std::string C3DFile::UniqueCleanedName(std::string cleaned, int type, int32_t en
   };
   // Names given in this pass count as taken before their rows reach the table.
   const auto taken = [&](const std::string& n, const std::string& key) {
-    return m_PendingNames.count(key) > 0 || m_pDataTable->FindSignalInFile(entry, type, n, false, "") != nullptr;
+    return m_PendingNames.Contains(key) || m_pDataTable->FindSignalInFile(entry, type, n, false, "") != nullptr;
   };
   std::string key = keyOf(cleaned);
   if (!taken(cleaned, key)) {
-    m_PendingNames.insert(std::move(key));
+    m_PendingNames.Insert(std::move(key));
     return cleaned;
   }
   // The next suffix to try for a label, so that many equal labels do not retry every number.
@@ -99,7 +99,7 @@ std::string C3DFile::UniqueCleanedName(std::string cleaned, int type, int32_t en
     if (!taken(name, key)) break;
   }
   ++next;
-  m_PendingNames.insert(std::move(key));
+  m_PendingNames.Insert(std::move(key));
   return name;
 }
 
@@ -242,6 +242,7 @@ void C3DFile::ReadPointAndAnalogData(int dataStart) {
   // A label the signal could not take as it stands (a repeat, a blank, a placeholder) makes the
   // POINT group be written anew; otherwise the file's own records stay as they were read.
   bool renamedPoint = false;
+  m_PendingNames.Reserve(static_cast<std::size_t>(points) + static_cast<std::size_t>(channels));
   std::vector<std::unique_ptr<CRow>> pointRows(static_cast<std::size_t>(points));
   std::vector<float> factors(static_cast<std::size_t>(points), 1.0f);
   if (m_PointLabels.size() < static_cast<std::size_t>(points) + 1) m_PointLabels.resize(points + 1);
@@ -279,7 +280,7 @@ void C3DFile::ReadPointAndAnalogData(int dataStart) {
     analogOwned[c] = std::move(row);
     analogRows[c] = analogOwned[c].get();
   }
-  m_PendingNames.clear();
+  m_PendingNames.Clear();
   std::vector<CRow*> pointPtrs(static_cast<std::size_t>(points), nullptr);
   for (int p = 0; p < points; ++p) pointPtrs[p] = pointRows[p].get();
   m_pDataTable->AddSignals(pointRows);

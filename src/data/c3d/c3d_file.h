@@ -11,9 +11,9 @@
 #include <span>
 #include <string>
 #include <unordered_map>
-#include <unordered_set>
 #include <vector>
 
+#include "core/text_set.h"
 #include "data/c3d/c3d_export_options.h"
 #include "data/c3d/c3d_layout.h"
 #include "data/c3d/c3d_manufacturer.h"
@@ -396,7 +396,7 @@ class C3DFile : public ZIdCapDataFile, public C3DParameterStore {
   int m_ParameterBackupBlocks = 0;
   bool m_HasBackup = false;
   std::unordered_map<std::string, int> m_NextSuffix;  // UniqueSignalName
-  std::unordered_set<std::string> m_PendingNames;     // names given to rows not yet in the table
+  kw::core::TextSet m_PendingNames;                   // names given to rows not yet in the table
   std::vector<float> m_PointFactors;  // per output point, during a save
   std::string m_ReadError;
   std::string m_WriteError;

@@ -337,7 +337,10 @@ int C3DParameterStore::CreateGroup(std::string_view group, const char* descripti
 bool C3DParameterStore::DeleteParameter(std::string_view parameter, std::string_view group) {
   if (IsParameterSectionReadOnly() || !HasParameterSection()) return false;
   RecordView r;
-  if (!FindRecord(parameter, group, r)) return false;
+  return FindRecord(parameter, group, r) && DeleteRecord(r);
+}
+
+bool C3DParameterStore::DeleteRecord(const RecordView& r) {
   int needed = 0;
   const uint8_t* endMark = FindEndOfRecords(needed);
   const std::size_t usedEnd =
@@ -364,7 +367,7 @@ uint8_t* C3DParameterStore::WriteRecord(std::string_view parameter, std::string_
                                         const char* description) {
   if (IsParameterSectionReadOnly() || !HasParameterSection() || parameter.empty()) return nullptr;
   if (dimensions.size() > 255) return nullptr;
-  while (FindParameterRecord(parameter, group) && DeleteParameter(parameter, group)) {
+  for (RecordView r; FindRecord(parameter, group, r) && DeleteRecord(r);) {
   }
   int id = FindGroupId(group);
   if (id == 0) id = CreateGroup(group, "no_description");

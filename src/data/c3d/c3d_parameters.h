@@ -154,6 +154,8 @@ class C3DParameterStore {
   void ReindexFrom(std::size_t position) const;
   mutable RecordIndex m_Index;
   bool FindRecord(std::string_view parameter, std::string_view group, c3d::RecordView& out) const;
+  // Removes a record FindRecord has just found (the index is current).
+  bool DeleteRecord(const c3d::RecordView& r);
   uint8_t* FindEndGrowing(bool& grew);
   uint8_t* EnsureRoom(uint8_t* end, std::size_t bytes, bool& grew);
   uint8_t* WriteRecord(std::string_view parameter, std::string_view group, int type,
