@@ -186,12 +186,24 @@ void C3DParameterStore::ReindexFrom(std::size_t position) const {
 }
 
 namespace {
+// The scans below run for every lookup over records already parsed: their comparisons are of ids
+// and name keys, not of the input's bytes, and stay out of the fuzzers' tracing.
+
 // Names EqualUpper takes as one have one key: the key picks the groups worth comparing.
-int GroupIdIn(const std::vector<uint8_t>& bytes, const auto& entries, std::string_view group) {
+KW_UNTRACED int GroupIdIn(const std::vector<uint8_t>& bytes, const auto& entries, std::string_view group) {
   const uint32_t key = FoldedKey(group);
   for (const auto& e : entries)
     if (e.record.IsGroup() && e.key == key && EqualUpper(NameOf(bytes, e.record), group)) return -e.record.id;
   return 0;
+}
+
+// The first parameter of the group id with that name, or null.
+KW_UNTRACED const RecordView* ParameterIn(const std::vector<uint8_t>& bytes, const auto& entries, int id,
+                                          std::string_view parameter) {
+  const uint32_t key = FoldedKey(parameter);
+  for (const auto& e : entries)
+    if (e.record.id == id && e.key == key && SameName(NameOf(bytes, e.record), parameter)) return &e.record;
+  return nullptr;
 }
 }  // namespace
 
@@ -209,13 +221,9 @@ bool C3DParameterStore::FindRecord(std::string_view parameter, std::string_view 
   const RecordIndex& index = Records();
   const int id = GroupIdIn(index.bytes, index.entries, group);
   if (id == 0) return false;
-  const uint32_t key = FoldedKey(parameter);
-  for (const auto& e : index.entries) {
-    if (e.record.id != id || e.key != key || !SameName(NameOf(index.bytes, e.record), parameter)) continue;
-    out = e.record;
-    return true;
-  }
-  return false;
+  const RecordView* found = ParameterIn(index.bytes, index.entries, id, parameter);
+  if (found) out = *found;
+  return found != nullptr;
 }
 
 uint8_t* C3DParameterStore::FindParameter(std::string_view parameter, std::string_view group) {
