@@ -361,8 +361,9 @@ void C3DFile::WritePointLabels(const std::vector<std::string>& labels) {
 
 static void WriteChain(C3DFile& f, const char* base, const char* description, int width, int count,
                        const std::string& block, std::vector<std::string>& list) {
-  f.DeleteParameter(base, "POINT");
-  for (int k = 2; k <= 9; ++k) f.DeleteParameter(NumberedName(base, k), "POINT");
+  std::vector<std::string> chain{base};
+  for (int k = 2; k <= 9; ++k) chain.push_back(NumberedName(base, k));
+  f.DeleteParameters(chain, "POINT");
   list.assign(1, "ORIGIN");
   const std::size_t w = static_cast<std::size_t>(std::max(width, 0));
   for (int k = 0; k * 255 < count; ++k) {
@@ -373,7 +374,6 @@ static void WriteChain(C3DFile& f, const char* base, const char* description, in
         from < block.size() ? block.substr(from, static_cast<std::size_t>(chunk) * w) : std::string();
     part.resize(static_cast<std::size_t>(chunk) * w, ' ');
     for (int j = 0; j < chunk; ++j) list.push_back(part.substr(static_cast<std::size_t>(j) * w, w));
-    f.DeleteParameter(name, "POINT");
     const int dims[2] = {width, chunk};
     f.WriteCharParameter(name, "POINT", dims, part.data(), description, false);
   }

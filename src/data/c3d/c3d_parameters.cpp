@@ -129,8 +129,25 @@ void C3DParameterStore::SetDataStart(int block) {
 
 bool C3DParameterStore::IndexIsCurrent() const {
   return m_Index.made && m_Index.kind == m_InputProcessor && m_Index.size == m_ParameterSection.size() &&
-         SamePrefix(m_Index.bytes, m_ParameterSection);
+         (m_TrustIndex || SamePrefix(m_Index.bytes, m_ParameterSection));
 }
+
+// For the length of one of the store's own changes, whose every step keeps the index current (a
+// size change still makes it again), the index is compared with the section once, at the start.
+class C3DParameterStore::TrustedIndex {
+ public:
+  explicit TrustedIndex(const C3DParameterStore& store) : store_(store), previous_(store.m_TrustIndex) {
+    store.Records();
+    store.m_TrustIndex = true;
+  }
+  ~TrustedIndex() { store_.m_TrustIndex = previous_; }
+  TrustedIndex(const TrustedIndex&) = delete;
+  TrustedIndex& operator=(const TrustedIndex&) = delete;
+
+ private:
+  const C3DParameterStore& store_;
+  const bool previous_;
+};
 
 const C3DParameterStore::RecordIndex& C3DParameterStore::Records() const {
   if (!IndexIsCurrent()) {
@@ -344,8 +361,18 @@ int C3DParameterStore::CreateGroup(std::string_view group, const char* descripti
 
 bool C3DParameterStore::DeleteParameter(std::string_view parameter, std::string_view group) {
   if (IsParameterSectionReadOnly() || !HasParameterSection()) return false;
+  const TrustedIndex trusted(*this);
   RecordView r;
   return FindRecord(parameter, group, r) && DeleteRecord(r);
+}
+
+int C3DParameterStore::DeleteParameters(std::span<const std::string> parameters, std::string_view group) {
+  if (IsParameterSectionReadOnly() || !HasParameterSection()) return 0;
+  const TrustedIndex trusted(*this);
+  int deleted = 0;
+  for (const std::string& parameter : parameters)
+    for (RecordView r; FindRecord(parameter, group, r) && DeleteRecord(r);) ++deleted;
+  return deleted;
 }
 
 bool C3DParameterStore::DeleteRecord(const RecordView& r) {
@@ -375,6 +402,7 @@ uint8_t* C3DParameterStore::WriteRecord(std::string_view parameter, std::string_
                                         const char* description) {
   if (IsParameterSectionReadOnly() || !HasParameterSection() || parameter.empty()) return nullptr;
   if (dimensions.size() > 255) return nullptr;
+  const TrustedIndex trusted(*this);
   for (RecordView r; FindRecord(parameter, group, r) && DeleteRecord(r);) {
   }
   int id = FindGroupId(group);

@@ -75,6 +75,8 @@ class C3DParameterStore {
   // False when the section would exceed 255 blocks.
   bool GrowParameterSection(int blocks);
   bool DeleteParameter(std::string_view parameter, std::string_view group);
+  // Deletes every record of each name in the group; returns how many went.
+  int DeleteParameters(std::span<const std::string> parameters, std::string_view group);
 
   uint8_t* WriteCharParameter(std::string_view parameter, std::string_view group,
                               std::span<const int> dimensions, const char* bytes, const char* description,
@@ -156,6 +158,10 @@ class C3DParameterStore {
   bool FindRecord(std::string_view parameter, std::string_view group, c3d::RecordView& out) const;
   // Removes a record FindRecord has just found (the index is current).
   bool DeleteRecord(const c3d::RecordView& r);
+  // While set, the section changes only through the store's own call in progress, which keeps the
+  // index current: lookups skip comparing the copy (see TrustedIndex).
+  mutable bool m_TrustIndex = false;
+  class TrustedIndex;
   uint8_t* FindEndGrowing(bool& grew);
   uint8_t* EnsureRoom(uint8_t* end, std::size_t bytes, bool& grew);
   uint8_t* WriteRecord(std::string_view parameter, std::string_view group, int type,
