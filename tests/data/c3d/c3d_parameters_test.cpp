@@ -4,6 +4,8 @@
 
 #include <algorithm>
 #include <cstring>
+#include <string>
+#include <vector>
 
 namespace {
 
@@ -283,4 +285,34 @@ TEST(C3DParameterStore, LookupsFollowEveryChangeOfTheSection) {
   const uint8_t extra[] = {5, static_cast<uint8_t>(-9), 'E', 'X', 'T', 'R', 'A', 3, 0, 0};
   std::memcpy(end, extra, sizeof extra);
   EXPECT_EQ(tail.FindGroupId("EXTRA"), 9);
+
+  // A store write trusts its index only while it runs: a rename through a pointer held across it
+  // is seen by the next lookup.
+  uint8_t* held = tail.FindParameterRecord("USED", "POINT");
+  ASSERT_NE(held, nullptr);
+  ASSERT_NE(tail.WriteIntScalar("RATE", "POINT", 60, "Point Rate"), nullptr);
+  std::memcpy(held + 2, "MANY", 4);
+  EXPECT_EQ(tail.FindParameter("USED", "POINT"), nullptr);
+  EXPECT_NE(tail.FindParameter("MANY", "POINT"), nullptr);
+}
+
+TEST(C3DParameterStore, DeleteParametersTakesEachNameAndLeavesTheRest) {
+  Store s;
+  s.CreateParameterSection(2, c3d::kIntel);
+  const int dims[2] = {4, 1};
+  for (const char* name : {"LABELS", "RATE", "LABELS2"})
+    ASSERT_NE(s.WriteCharParameter(name, "POINT", dims, "LHEE", "Labels", false), nullptr);
+  ASSERT_NE(s.WriteCharParameter("LABELS", "ANALOG", dims, "EMG1", "Labels", false), nullptr);
+  const std::vector<std::string> chain{"LABELS", "LABELS2", "LABELS3"};
+  s.readOnly = true;
+  EXPECT_EQ(s.DeleteParameters(chain, "POINT"), 0);
+  s.readOnly = false;
+  EXPECT_EQ(s.DeleteParameters(chain, "POINT"), 2);
+  EXPECT_EQ(s.FindParameter("LABELS", "POINT"), nullptr);
+  EXPECT_EQ(s.FindParameter("LABELS2", "POINT"), nullptr);
+  EXPECT_NE(s.FindParameter("RATE", "POINT"), nullptr);
+  EXPECT_NE(s.FindParameter("LABELS", "ANALOG"), nullptr);
+  EXPECT_EQ(s.DeleteParameters(chain, "POINT"), 0);
+  int needed = 0;
+  EXPECT_NE(s.FindEndOfRecords(needed), nullptr);
 }
