@@ -122,6 +122,9 @@ void C3DFile::UpdateAnalogGroup() {
   }
   EnsureAnalogRateParameter();
   std::vector<std::string> labels, descriptions, units;
+  labels.reserve(static_cast<std::size_t>(n));
+  descriptions.reserve(static_cast<std::size_t>(n));
+  units.reserve(static_cast<std::size_t>(n));
   std::size_t w = static_cast<std::size_t>(std::max(m_AnalogLabelRecordSizes[1], 1));
   for (int c = 0; c < n; ++c) {
     labels.push_back(TrimRight(GetAnalogLabel(c)));

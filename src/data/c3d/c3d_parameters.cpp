@@ -570,10 +570,11 @@ bool C3DParameterStore::GetParameterStrings(std::string_view parameter, std::str
   out.clear();
   const uint8_t* p = FindParameter(parameter, group);
   if (!p || m_LastFound.type != -1) return false;
-  for (std::string& text : CharParameterRows(p, m_LastFound)) {
-    const auto last = text.find_last_not_of(std::string(" \0\t\r\n", 5));
+  static constexpr std::string_view kTrailing(" \0\t\r\n", 5);
+  out = CharParameterRows(p, m_LastFound);
+  for (std::string& text : out) {
+    const auto last = text.find_last_not_of(kTrailing);
     text.erase(last == std::string::npos ? 0 : last + 1);
-    out.push_back(std::move(text));
   }
   return true;
 }
