@@ -16,7 +16,7 @@ CKSXReportTableCellBorder* BorderRecordAt(const CKSXReportTable& table, int32_t 
 }  // namespace
 
 bool CKSXReportTable::Fits(int32_t c, int32_t r, int32_t cs, int32_t rs) const {
-  return c >= 1 && r >= 1 && cs >= 0 && rs >= 0 && c + cs <= columnCount && r + rs <= rowCount;
+  return c >= 1 && r >= 1 && cs >= 0 && rs >= 0 && int64_t{c} + cs <= columnCount && int64_t{r} + rs <= rowCount;
 }
 
 void CKSXReportTable::SetRowCount(int32_t count) {
@@ -84,13 +84,17 @@ bool CKSXReportTable::AddCellArea(int32_t c, int32_t r, int32_t cs, int32_t rs, 
 
 bool CKSXReportTable::SetAreaBorders(int32_t c, int32_t cs, int32_t r, int32_t rs, bool top, bool bottom, bool left,
                                      bool right, int32_t value) {
-  const int32_t c0 = c;
-  const int32_t c1 = c + cs;
-  const int32_t r0 = r;
-  const int32_t r1 = r + rs;
+  // Edges a cell beyond either side of the area: in 64 bits, so that no position or span a stored
+  // table gives can overflow; the cells visited stay inside the table.
+  const int64_t c0 = c;
+  const int64_t c1 = c0 + cs;
+  const int64_t r0 = r;
+  const int64_t r1 = r0 + rs;
   std::unique_ptr<CKSXReportTableCellBorder> prepared;
-  for (int32_t col = std::max(c0 - 1, 1); col <= std::min(c1 + 1, columnCount); ++col) {
-    for (int32_t rw = std::max(r0 - 1, 1); rw <= std::min(r1 + 1, rowCount); ++rw) {
+  for (int32_t col = static_cast<int32_t>(std::max<int64_t>(c0 - 1, 1));
+       col <= std::min<int64_t>(c1 + 1, columnCount); ++col) {
+    for (int32_t rw = static_cast<int32_t>(std::max<int64_t>(r0 - 1, 1));
+         rw <= std::min<int64_t>(r1 + 1, rowCount); ++rw) {
       const bool inside = col > c0 && col < c1 && rw > r0 && rw < r1;
       const bool corner = (col == c0 - 1 || col == c1 + 1) && (rw == r0 - 1 || rw == r1 + 1);
       if (inside || corner) continue;
@@ -137,14 +141,17 @@ bool CKSXReportTable::SetAreaBorders(int32_t c, int32_t cs, int32_t r, int32_t r
 bool CKSXReportTable::GetAreaBorders(int32_t c, int32_t r, int32_t cs, int32_t rs, bool& top, bool& bottom,
                                      bool& left, bool& right) const {
   top = bottom = left = right = true;
-  for (int32_t col = c; col <= c + cs; ++col) {
-    for (int32_t rw = r; rw <= r + rs; ++rw) {
+  const int64_t lastColumn = int64_t{c} + cs;
+  const int64_t lastRow = int64_t{r} + rs;
+  for (int64_t col = c; col <= lastColumn; ++col) {
+    for (int64_t rw = r; rw <= lastRow; ++rw) {
       const bool onTop = rw == r;
-      const bool onBottom = rw == r + rs;
+      const bool onBottom = rw == lastRow;
       const bool onLeft = col == c;
-      const bool onRight = col == c + cs;
+      const bool onRight = col == lastColumn;
       if (!onTop && !onBottom && !onLeft && !onRight) continue;
-      const CKSXReportTableCellBorder* record = BorderRecordAt(*this, col, rw);
+      const CKSXReportTableCellBorder* record =
+          BorderRecordAt(*this, static_cast<int32_t>(col), static_cast<int32_t>(rw));
       if (onTop) top = top && record != nullptr && record->topBorder != 0;
       if (onBottom) bottom = bottom && record != nullptr && record->bottomBorder != 0;
       if (onLeft) left = left && record != nullptr && record->leftBorder != 0;

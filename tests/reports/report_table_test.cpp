@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <climits>
 #include <memory>
 
 #include "reports/report_table.h"
@@ -53,6 +54,25 @@ TEST(ReportTable, PlacingReplacingAndRefusingAreas) {
   // AddCellArea answers true even when the placement was refused.
   EXPECT_TRUE(table->AddCellArea(3, 3, 0, 0, format));
   EXPECT_EQ(table->areas.size(), 2u);
+}
+
+// Positions and spans as a stored table may give them, up to the int limits (the sum of a row and
+// its span once overflowed): areas past the table are refused, borders touch only cells inside it.
+TEST(ReportTable, HugePositionsAndSpansNeverOverflow) {
+  auto table = Cells(4, 4);
+  EXPECT_EQ(table->InsertArea(2, 2, INT_MAX, 0, std::make_unique<CKSXReportTableCells>()), 0);
+  EXPECT_EQ(table->InsertArea(INT_MAX, INT_MAX, INT_MAX, INT_MAX, std::make_unique<CKSXReportTableCells>()), 0);
+  CKSXReportTableCellBorder borders;
+  borders.SetRowCount(4);
+  borders.SetColumnCount(4);
+  borders.SetAreaBorders(1, 0, 436207617, 2063597568, true, true, true, true, 1);
+  borders.SetAreaBorders(INT_MAX, INT_MAX, INT_MAX, INT_MAX, true, true, true, true, 1);
+  borders.SetAreaBorders(INT_MIN, INT_MIN, INT_MIN, INT_MIN, true, true, true, true, 1);
+  EXPECT_TRUE(borders.areas.empty());
+  // An area from row 3 reaching far below the table borders its top and the cell above it only.
+  borders.SetAreaBorders(2, 0, 3, INT_MAX, true, false, false, false, 1);
+  ASSERT_EQ(borders.areas.size(), 2u);
+  EXPECT_EQ(Starts(borders), (std::vector<std::pair<int, int>>{{2, 2}, {2, 3}}));
 }
 
 TEST(ReportTable, AreasStaySortedByColumnThenRow) {
