@@ -329,9 +329,12 @@ int C3DParameterStore::CreateGroup(std::string_view group, const char* descripti
   if (!description) description = "no_description";
   const std::string_view name = group.substr(0, 127);
   const std::string_view desc = std::string_view(description).substr(0, 255);
+  // An id a parameter holds is taken too: a new group must not adopt parameters left without
+  // theirs, which lookups would then find before the ones written into it.
   bool used[128] = {};
   WalkRecords(Bytes(), m_InputProcessor, [&](const RecordView& r) {
     if (r.IsGroup() && -r.id < 128) used[-r.id] = true;
+    if (r.IsParameter() && r.id < 128) used[r.id] = true;
     return true;
   });
   int id = 0;

@@ -22,10 +22,11 @@ std::vector<uint8_t> Reproducer(const std::string& name) {
 
 }  // namespace
 
-// Open fault: the read drops the file's analog channels, which its data cannot hold, but updating
-// the groups before a save interprets the section again without that check and brings back 26,213
-// channels at 65,535 samples a frame; the save then asks for a 6.9 GB frame buffer.
-TEST(C3DFuzzFindings, DISABLED_SavingAfterDroppedChannelsAllocatesForWhatWasRead) {
+// The read drops the file's analog channels, which its data cannot hold. Updating the groups
+// before a save created the missing ANALOG group under an id a parameter USED of the file's
+// already held (its group gone), so the update read that one back: 26,213 channels at 65,535
+// samples a frame, and the save asked for a 6.9 GB frame buffer.
+TEST(C3DFuzzFindings, SavingAfterDroppedChannelsAllocatesForWhatWasRead) {
   kw::platform::ScriptedUserInterface ui;
   const std::vector<uint8_t> bytes = Reproducer("save_after_dropped_channels.c3d");
   ASSERT_FALSE(bytes.empty());

@@ -296,6 +296,30 @@ TEST(C3DParameterStore, LookupsFollowEveryChangeOfTheSection) {
   EXPECT_NE(tail.FindParameter("MANY", "POINT"), nullptr);
 }
 
+// A new group takes an id no record holds: parameters whose group is gone are never adopted.
+TEST(C3DParameterStore, NewGroupsNeverAdoptParametersLeftWithoutTheirs) {
+  Store s;
+  s.CreateParameterSection(2, c3d::kIntel);
+  ASSERT_NE(s.WriteIntScalar("USED", "POINT", 2, "Point Used"), nullptr);
+  ASSERT_NE(s.WriteIntScalar("USED", "GONE", 26213, "Orphan"), nullptr);
+  const int gone = s.FindGroupId("GONE");
+  ASSERT_EQ(gone, 2);
+  // The group record takes another id through the bytes: its USED is left without a group.
+  uint8_t* group = s.FindParameterRecord("USED", "GONE");
+  ASSERT_NE(group, nullptr);
+  std::vector<uint8_t>& bytes = s.ParameterBytes();
+  const std::string_view name = "GONE";
+  const auto at = std::search(bytes.begin(), bytes.end(), name.begin(), name.end());
+  ASSERT_NE(at, bytes.end());
+  *(at - 1) = static_cast<uint8_t>(-60);
+  EXPECT_EQ(s.FindGroupId("GONE"), 60);
+  ASSERT_NE(s.WriteIntScalar("USED", "ANALOG", 0, "Analog Used"), nullptr);
+  EXPECT_NE(s.FindGroupId("ANALOG"), gone);
+  int used = -1;
+  ASSERT_TRUE(s.GetParameterInt("USED", "ANALOG", used));
+  EXPECT_EQ(used, 0);
+}
+
 TEST(C3DParameterStore, DeleteParametersTakesEachNameAndLeavesTheRest) {
   Store s;
   s.CreateParameterSection(2, c3d::kIntel);
