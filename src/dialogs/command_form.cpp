@@ -144,7 +144,7 @@ bool CommandForm::Refuse(const std::string& message, QWidget* field) {
 
 EventListsGroup::EventListsGroup(kw::events::EventSequenceControls& controls, const QString& title, int firstId,
                                  QWidget* parent, QListWidget* sharedDefined)
-    : QGroupBox(title, parent), controls_(controls), ownsDefined_(sharedDefined == nullptr) {
+    : QGroupBox(title, parent), ownsDefined_(sharedDefined == nullptr), controls_(controls) {
   auto* grid = new QGridLayout(this);
   if (ownsDefined_) grid->addWidget(new QLabel("Defined Events", this), 0, 0);
   grid->addWidget(new QLabel("Event Sequence", this), 0, 2);
