@@ -1,6 +1,8 @@
 // Fuzz target: a C3D file read from arbitrary bytes (straight from memory, so that the work stays
-// proportional to the input), its groups regenerated and written back into memory and read
-// again, and the same bytes taken as a raw parameter section for the store's primitives.
+// proportional to the input), its groups regenerated and written back into memory, the parameter
+// section written parsed again, and the same bytes taken as a raw parameter section for the
+// store's primitives.
+#include <cstddef>
 #include <cstdint>
 #include <span>
 #include <string>
@@ -22,10 +24,15 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         file.m_FrameCount > 0 && file.m_FrameCount < 20000) {
       file.UpdateParameterGroups();
       std::string written;
-      if (file.SaveC3DToBytes(written)) {
-        CDataTable again;
-        C3DFile back(std::span<const uint8_t>(reinterpret_cast<const uint8_t*>(written.data()), written.size()),
-                     &again, "written.c3d");
+      // Reading the whole file again costs a third of an execution and reaches about one edge in
+      // a hundred more: its parameter section is parsed instead.
+      if (file.SaveC3DToBytes(written) && written.size() >= 512 && written[0] >= 1) {
+        const std::size_t start = (static_cast<std::size_t>(static_cast<uint8_t>(written[0])) - 1) * 512;
+        if (start < written.size()) {
+          C3DParameterSection parsed;
+          parsed.Parse(std::span<const uint8_t>(reinterpret_cast<const uint8_t*>(written.data()) + start,
+                                                written.size() - start));
+        }
       }
     }
   }
