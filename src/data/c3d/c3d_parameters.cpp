@@ -157,26 +157,39 @@ const C3DParameterStore::RecordIndex& C3DParameterStore::Records() const {
   return m_Index;
 }
 
+namespace {
+// The furthest byte reading a record looked at: a damaged record's fields may lie past the next record.
+std::size_t ReadReach(const RecordView& r) {
+  return r.IsParameter() ? std::max(r.offsetPos + 4, r.dimsPos + static_cast<std::size_t>(r.dimCount))
+                         : r.offsetPos + 2;
+}
+}  // namespace
+
 void C3DParameterStore::ReindexFrom(std::size_t position) const {
   RecordIndex& index = m_Index;
   const std::size_t size = m_ParameterSection.size();
   const bool partly = index.made && index.size == size && position <= size;
   if (partly) {
-    // A damaged record's fields may lie past the next record: it is read again when they reach the change.
-    const auto reach = [](const RecordView& r) {
-      return r.IsParameter() ? std::max(r.offsetPos + 4, r.dimsPos + static_cast<std::size_t>(r.dimCount))
-                             : r.offsetPos + 2;
-    };
+    // A damaged record is read again when its fields reach the change.
     std::size_t kept = 0;
     while (kept < index.entries.size() && index.entries[kept].record.position < position &&
-           reach(index.entries[kept].record) <= position)
+           ReadReach(index.entries[kept].record) <= position)
       ++kept;
     if (kept < index.entries.size()) position = std::min(position, index.entries[kept].record.position);
     index.entries.resize(kept);
+    index.tags.resize(kept);
   } else {
     index.entries.clear();
+    index.tags.clear();
     position = kFirstRecord;
   }
+  // A partial walk follows a change at or after its first position: the copy before it stands.
+  WalkFrom(position, partly ? std::min(position, index.bytes.size()) : 0);
+}
+
+void C3DParameterStore::WalkFrom(std::size_t position, std::size_t copyFrom) const {
+  RecordIndex& index = m_Index;
+  const std::size_t size = m_ParameterSection.size();
   index.kind = m_InputProcessor;
   index.size = size;
   index.made = true;
@@ -189,13 +202,14 @@ void C3DParameterStore::ReindexFrom(std::size_t position) const {
   for (std::size_t pos = position; pos < size;) {
     last = pos;
     if (!c3d::ParseRecord(s, index.kind, pos, r)) break;
-    index.entries.push_back({r, r.IsParameter() || r.IsGroup() ? FoldedKey(NameOf(s, r)) : 0});
+    const uint32_t key = r.IsParameter() || r.IsGroup() ? FoldedKey(NameOf(s, r)) : 0;
+    index.entries.push_back({r});
+    index.tags.push_back({r.id, key});
     if (r.offset == 0 || r.Next() >= size) break;
     pos = r.Next();
   }
   const std::size_t reach = std::min(size, last + kRecordReach);
-  // A partial walk follows a change at or after its first position: the copy before it stands.
-  const std::size_t from = partly ? std::min(position, index.bytes.size()) : 0;
+  const std::size_t from = std::min(copyFrom, reach);
   index.bytes.resize(reach);
   std::copy(m_ParameterSection.begin() + static_cast<std::ptrdiff_t>(from),
             m_ParameterSection.begin() + static_cast<std::ptrdiff_t>(reach),
@@ -203,23 +217,74 @@ void C3DParameterStore::ReindexFrom(std::size_t position) const {
 }
 
 namespace {
+// Whether reading the record again after it moved up gives the same fields, moved: every byte it
+// read lies before the end of the bytes that moved, and no field depends on where the section ends
+// (a body that did not fit might fit once moved up).
+KW_UNTRACED bool ReadsTheSameMoved(const RecordView& r, std::size_t usedEnd) {
+  if (ReadReach(r) > usedEnd) return false;
+  return !r.IsParameter() || r.bodyFits || c3d::ValueSize(r.type) == 0;
+}
+
+KW_UNTRACED void MoveUp(RecordView& r, std::size_t by) {
+  r.position -= by;
+  r.offsetPos -= by;
+  if (r.dimsPos != 0) r.dimsPos -= by;
+  if (r.dataPos != 0) r.dataPos -= by;
+}
+}  // namespace
+
+void C3DParameterStore::ReindexAfterRemoval(std::size_t position, std::size_t removed,
+                                            std::size_t usedEnd) const {
+  RecordIndex& index = m_Index;
+  auto& entries = index.entries;
+  std::size_t at = 0;
+  while (at < entries.size() && entries[at].record.position < position &&
+         ReadReach(entries[at].record) <= position)
+    ++at;
+  // The removed record must be the next one walked, and the one after it where it ended.
+  if (removed == 0 || !index.made || index.size != m_ParameterSection.size() || at + 1 >= entries.size() ||
+      entries[at].record.position != position || entries[at + 1].record.position != position + removed) {
+    ReindexFrom(position);
+    return;
+  }
+  // The last record walked decided where the walk ended, which depends on the section's end: it is
+  // read again, with every record that read past the bytes that moved.
+  std::size_t moved = at + 1;
+  while (moved + 1 < entries.size() && ReadsTheSameMoved(entries[moved].record, usedEnd)) {
+    MoveUp(entries[moved].record, removed);
+    ++moved;
+  }
+  entries.erase(entries.begin() + static_cast<std::ptrdiff_t>(at));
+  index.tags.erase(index.tags.begin() + static_cast<std::ptrdiff_t>(at));
+  --moved;
+  const std::size_t next = entries[moved].record.position - removed;
+  entries.resize(moved);
+  index.tags.resize(moved);
+  WalkFrom(next, std::min(position, index.bytes.size()));
+}
+
+namespace {
 // The scans below run for every lookup over records already parsed: their comparisons are of ids
 // and name keys, not of the input's bytes, and stay out of the fuzzers' tracing.
 
 // Names EqualUpper takes as one have one key: the key picks the groups worth comparing.
-KW_UNTRACED int GroupIdIn(const std::vector<uint8_t>& bytes, const auto& entries, std::string_view group) {
+KW_UNTRACED int GroupIdIn(const std::vector<uint8_t>& bytes, const auto& index, std::string_view group) {
   const uint32_t key = FoldedKey(group);
-  for (const auto& e : entries)
-    if (e.record.IsGroup() && e.key == key && EqualUpper(NameOf(bytes, e.record), group)) return -e.record.id;
+  for (std::size_t i = 0; i < index.tags.size(); ++i)
+    if (index.tags[i].id < 0 && index.tags[i].key == key &&
+        EqualUpper(NameOf(bytes, index.entries[i].record), group))
+      return -index.tags[i].id;
   return 0;
 }
 
 // The first parameter of the group id with that name, or null.
-KW_UNTRACED const RecordView* ParameterIn(const std::vector<uint8_t>& bytes, const auto& entries, int id,
+KW_UNTRACED const RecordView* ParameterIn(const std::vector<uint8_t>& bytes, const auto& index, int id,
                                           std::string_view parameter) {
   const uint32_t key = FoldedKey(parameter);
-  for (const auto& e : entries)
-    if (e.record.id == id && e.key == key && SameName(NameOf(bytes, e.record), parameter)) return &e.record;
+  for (std::size_t i = 0; i < index.tags.size(); ++i)
+    if (index.tags[i].id == id && index.tags[i].key == key &&
+        SameName(NameOf(bytes, index.entries[i].record), parameter))
+      return &index.entries[i].record;
   return nullptr;
 }
 }  // namespace
@@ -227,7 +292,7 @@ KW_UNTRACED const RecordView* ParameterIn(const std::vector<uint8_t>& bytes, con
 int C3DParameterStore::FindGroupId(std::string_view group) const {
   if (group.empty() || !HasParameterSection()) return 0;
   const RecordIndex& index = Records();
-  return GroupIdIn(index.bytes, index.entries, group);
+  return GroupIdIn(index.bytes, index, group);
 }
 
 bool C3DParameterStore::FindRecord(std::string_view parameter, std::string_view group,
@@ -236,9 +301,9 @@ bool C3DParameterStore::FindRecord(std::string_view parameter, std::string_view 
   // The first group of that name gives the id; the first parameter of that id and name is the
   // answer, whether it lies before or after its group.
   const RecordIndex& index = Records();
-  const int id = GroupIdIn(index.bytes, index.entries, group);
+  const int id = GroupIdIn(index.bytes, index, group);
   if (id == 0) return false;
-  const RecordView* found = ParameterIn(index.bytes, index.entries, id, parameter);
+  const RecordView* found = ParameterIn(index.bytes, index, id, parameter);
   if (found) out = *found;
   return found != nullptr;
 }
@@ -395,8 +460,10 @@ bool C3DParameterStore::DeleteRecord(const RecordView& r) {
     // The vacated bytes are cleared whole: without an end mark the used part runs to the end of
     // the section, and a tail left standing would be pulled up again by the next removal.
     std::fill(used - static_cast<std::ptrdiff_t>(recordSize), used, uint8_t{0});
+    ReindexAfterRemoval(r.position, recordSize, usedEnd);  // FindRecord left the index current
+    return true;
   }
-  ReindexFrom(r.position);  // FindRecord left the index current
+  ReindexFrom(r.position);
   return true;
 }
 

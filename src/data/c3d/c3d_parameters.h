@@ -141,19 +141,32 @@ class C3DParameterStore {
   struct RecordIndex {
     struct Entry {
       c3d::RecordView record;
-      uint32_t key = 0;  // of a group or parameter: hash of the name trimmed and in lower case
+    };
+    // Each entry's id and key, kept apart for the lookups to scan. The key of a group or parameter
+    // is a hash of its name trimmed and in lower case.
+    struct Tag {
+      int32_t id = 0;
+      uint32_t key = 0;
     };
     std::vector<uint8_t> bytes;  // the section up to the end of what the walk read
     std::size_t size = 0;        // the section's size when indexed
     int kind = 0;
     bool made = false;
     std::vector<Entry> entries;
+    std::vector<Tag> tags;
   };
   const RecordIndex& Records() const;
   bool IndexIsCurrent() const;
   // After a change at or past a record boundary the walk reaches (the index was current before
   // it): keeps the records before it and walks again from there.
   void ReindexFrom(std::size_t position) const;
+  // After the record at position, `removed` bytes long, was cut out and the used bytes up to
+  // usedEnd moved up over it (the index was current before): the records that follow keep their
+  // reading, moved, and only the end of the walk is read again.
+  void ReindexAfterRemoval(std::size_t position, std::size_t removed, std::size_t usedEnd) const;
+  // Walks from position (a record boundary the kept entries end at) and copies the bytes read
+  // from copyFrom on.
+  void WalkFrom(std::size_t position, std::size_t copyFrom) const;
   mutable RecordIndex m_Index;
   bool FindRecord(std::string_view parameter, std::string_view group, c3d::RecordView& out) const;
   // Removes a record FindRecord has just found (the index is current).

@@ -340,3 +340,83 @@ TEST(C3DParameterStore, DeleteParametersTakesEachNameAndLeavesTheRest) {
   int needed = 0;
   EXPECT_NE(s.FindEndOfRecords(needed), nullptr);
 }
+
+// Removing records from the middle of a section, damaged ones among them, leaves every lookup as
+// a store that reads the resulting bytes afresh answers it.
+TEST(C3DParameterStore, RemovalsAnswerLookupsAsAFreshReadingDoes) {
+  const auto sameAnswers = [](Store& s) {
+    Store fresh;
+    fresh.SetParameterSection(s.ParameterBytes());
+    C3DParameterSection parsed;
+    parsed.Parse(s.ParameterBytes());
+    const uint8_t* base = s.ParameterBytes().data();
+    const uint8_t* freshBase = fresh.ParameterBytes().data();
+    for (const C3DGroupRecord& g : parsed.m_Groups) {
+      if (s.FindGroupId(g.name) != fresh.FindGroupId(g.name)) return false;
+      for (const C3DParameterRecord& p : parsed.m_Parameters) {
+        const uint8_t* a = s.FindParameter(p.name, g.name);
+        const uint8_t* b = fresh.FindParameter(p.name, g.name);
+        if ((a == nullptr) != (b == nullptr) || (a && a - base != b - freshBase)) return false;
+      }
+    }
+    return true;
+  };
+  uint32_t seed = 777;
+  const auto next = [&seed] {
+    seed = seed * 1103515245u + 12345u;
+    return seed >> 16;
+  };
+  for (int round = 0; round < 200; ++round) {
+    Store s;
+    s.CreateParameterSection(2, c3d::kIntel);
+    const int count = 3 + static_cast<int>(next() % 12);
+    for (int i = 0; i < count; ++i) {
+      const std::string name = "P" + std::to_string(i);
+      const char* group = next() % 2 ? "POINT" : "ANALOG";
+      if (next() % 2) {
+        s.WriteIntScalar(name, group, static_cast<int16_t>(i), "Value");
+      } else {
+        const std::string text(1 + next() % 40, static_cast<char>('a' + i % 26));
+        const int dims[1] = {static_cast<int>(text.size())};
+        s.WriteCharParameter(name, group, dims, text.c_str(), "Text", false);
+      }
+    }
+    // Some rounds damage a byte: a dimension count, an offset or a name length may now read past
+    // the records after it, into the bytes past the end mark, which hold leftovers.
+    if (round % 3 == 0) {
+      int needed = 0;
+      const uint8_t* end = s.FindEndOfRecords(needed);
+      std::vector<uint8_t>& bytes = s.ParameterBytes();
+      const std::size_t used = end ? static_cast<std::size_t>(end - bytes.data()) : bytes.size();
+      for (std::size_t i = used + 1; i < bytes.size(); ++i) bytes[i] = static_cast<uint8_t>(next());
+      bytes[4 + next() % (used - 4)] = static_cast<uint8_t>(next());
+    }
+    ASSERT_TRUE(sameAnswers(s)) << "round " << round;
+    for (int step = 0; step < 6; ++step) {
+      const std::string name = "P" + std::to_string(next() % count);
+      const char* group = next() % 2 ? "POINT" : "ANALOG";
+      if (next() % 3 == 0)
+        s.WriteIntScalar(name, group, 9, "Again");
+      else
+        s.DeleteParameter(name, group);
+      ASSERT_TRUE(sameAnswers(s)) << "round " << round << " step " << step;
+    }
+  }
+
+  // A body that ran past the end of the section fits once the records before it move up.
+  Store s;
+  s.CreateParameterSection(1, c3d::kIntel);
+  const std::string filler(140, 'a');
+  const int fillerDims[1] = {140};
+  const int shortDims[1] = {10};
+  s.WriteCharParameter("A", "G", fillerDims, filler.c_str(), nullptr, false);
+  s.WriteCharParameter("F", "G", fillerDims, filler.c_str(), nullptr, false);
+  uint8_t* body = s.WriteCharParameter("B", "G", shortDims, filler.c_str(), nullptr, false);
+  ASSERT_NE(body, nullptr);
+  s.WriteIntScalar("C", "G", 1, nullptr);
+  body[7] = 255;  // B's only dimension: its body now ends past byte 512
+  EXPECT_EQ(s.FindParameter("B", "G"), nullptr);
+  ASSERT_TRUE(s.DeleteParameter("A", "G"));
+  EXPECT_NE(s.FindParameter("B", "G"), nullptr);
+  EXPECT_TRUE(sameAnswers(s));
+}
