@@ -127,7 +127,9 @@ void C3DParameterStore::SetDataStart(int block) {
   WriteIntScalar("DATA_START", "POINT", static_cast<int16_t>(block), "Point Data Start");
 }
 
-bool C3DParameterStore::IndexIsCurrent() const {
+// The index's upkeep and lookups are bookkeeping over what ParseRecord read, whose branches the
+// fuzzers trace: they stay out of the tracing, with the library code inlined into them.
+KW_UNTRACED bool C3DParameterStore::IndexIsCurrent() const {
   return m_Index.made && m_Index.kind == m_InputProcessor && m_Index.size == m_ParameterSection.size() &&
          (m_TrustIndex || SamePrefix(m_Index.bytes, m_ParameterSection));
 }
@@ -149,7 +151,7 @@ class C3DParameterStore::TrustedIndex {
   const bool previous_;
 };
 
-const C3DParameterStore::RecordIndex& C3DParameterStore::Records() const {
+KW_UNTRACED const C3DParameterStore::RecordIndex& C3DParameterStore::Records() const {
   if (!IndexIsCurrent()) {
     m_Index.made = false;
     ReindexFrom(kFirstRecord);
@@ -159,13 +161,13 @@ const C3DParameterStore::RecordIndex& C3DParameterStore::Records() const {
 
 namespace {
 // The furthest byte reading a record looked at: a damaged record's fields may lie past the next record.
-std::size_t ReadReach(const RecordView& r) {
+KW_UNTRACED std::size_t ReadReach(const RecordView& r) {
   return r.IsParameter() ? std::max(r.offsetPos + 4, r.dimsPos + static_cast<std::size_t>(r.dimCount))
                          : r.offsetPos + 2;
 }
 }  // namespace
 
-void C3DParameterStore::ReindexFrom(std::size_t position) const {
+KW_UNTRACED void C3DParameterStore::ReindexFrom(std::size_t position) const {
   RecordIndex& index = m_Index;
   const std::size_t size = m_ParameterSection.size();
   const bool partly = index.made && index.size == size && position <= size;
@@ -187,7 +189,7 @@ void C3DParameterStore::ReindexFrom(std::size_t position) const {
   WalkFrom(position, partly ? std::min(position, index.bytes.size()) : 0);
 }
 
-void C3DParameterStore::WalkFrom(std::size_t position, std::size_t copyFrom) const {
+KW_UNTRACED void C3DParameterStore::WalkFrom(std::size_t position, std::size_t copyFrom) const {
   RecordIndex& index = m_Index;
   const std::size_t size = m_ParameterSection.size();
   index.kind = m_InputProcessor;
@@ -233,7 +235,7 @@ KW_UNTRACED void MoveUp(RecordView& r, std::size_t by) {
 }
 }  // namespace
 
-void C3DParameterStore::ReindexAfterRemoval(std::size_t position, std::size_t removed,
+KW_UNTRACED void C3DParameterStore::ReindexAfterRemoval(std::size_t position, std::size_t removed,
                                             std::size_t usedEnd) const {
   RecordIndex& index = m_Index;
   auto& entries = index.entries;
@@ -289,13 +291,13 @@ KW_UNTRACED const RecordView* ParameterIn(const std::vector<uint8_t>& bytes, con
 }
 }  // namespace
 
-int C3DParameterStore::FindGroupId(std::string_view group) const {
+KW_UNTRACED int C3DParameterStore::FindGroupId(std::string_view group) const {
   if (group.empty() || !HasParameterSection()) return 0;
   const RecordIndex& index = Records();
   return GroupIdIn(index.bytes, index, group);
 }
 
-bool C3DParameterStore::FindRecord(std::string_view parameter, std::string_view group,
+KW_UNTRACED bool C3DParameterStore::FindRecord(std::string_view parameter, std::string_view group,
                                    RecordView& out) const {
   if (group.empty() || !HasParameterSection()) return false;
   // The first group of that name gives the id; the first parameter of that id and name is the
