@@ -432,6 +432,20 @@ TEST(C3DBufferInput, BytesInMemoryReadAsTheFileAndClaimsStayBoundedByThem) {
   Trial claimed;
   claimed.file = std::make_unique<C3DFile>(std::span<const uint8_t>(claim), claimed.table.get(), "claim.c3d");
   EXPECT_LE(static_cast<std::size_t>(claimed.file->m_FrameCount), claim.size());
+  // A parameter section that claims 255 blocks in a file of a few takes the blocks the file holds,
+  // says so, and reads its points as before.
+  std::vector<uint8_t> blocks = FileBytes(SavedTrial("blocks.c3d", 2, 0, 3, 1, -1.0f));
+  blocks[(static_cast<std::size_t>(blocks[0]) - 1) * 512 + 2] = 255;
+  Trial bounded;
+  bounded.file = std::make_unique<C3DFile>(std::span<const uint8_t>(blocks), bounded.table.get(), "blocks.c3d");
+  EXPECT_EQ(bounded.file->m_ParameterStatus, 0);
+  EXPECT_EQ(bounded.file->m_FrameCount, 3);
+  const CRow* m2 = bounded.table->FindSignal("blocks.c3d", "M2", SignalTypes::TARGET, false, "");
+  ASSERT_NE(m2, nullptr);
+  EXPECT_FLOAT_EQ(m2->samples[0], PointValue(1, 0, 0));
+  EXPECT_LE(bounded.file->ParameterBytes().size(), blocks.size());
+  ASSERT_FALSE(bounded.file->GetReadWarnings().empty());
+  EXPECT_NE(bounded.file->GetReadWarnings()[0].find("declares 255 blocks"), std::string::npos);
   // A path that is not a regular file (a device without end, a folder) is not opened.
   for (const char* path : {"/dev/zero", "/tmp"}) {
     Trial device;
