@@ -323,11 +323,13 @@ int C3DFile::ReadParameterSection(int& dataStart) {
   uint8_t count = 0;
   ReadInput(start + 2, &count, 1);
   // Blocks past the end of the file were never written: the section takes the ones it holds.
-  const auto held = static_cast<int>(std::min<uint64_t>((m_InputSize - start + c3d::kBlockSize - 1) / c3d::kBlockSize, 255));
+  const auto held = static_cast<int>(
+      std::min<uint64_t>((m_InputSize - start + c3d::kBlockSize - 1) / c3d::kBlockSize, 255));
   int blocks = count == 0 ? 1 : count;
   if (blocks > held) {
-    ReportReadWarning(FormatStdString("the parameter section declares %d blocks but the file holds %d; the %d it holds are read",
-                                      blocks, held, held));
+    ReportReadWarning(FormatStdString(
+        "the parameter section declares %d blocks but the file holds %d; the %d it holds are read", blocks,
+        held, held));
     blocks = held;
   }
   std::vector<uint8_t> section(static_cast<std::size_t>(blocks) * c3d::kBlockSize);

@@ -236,7 +236,7 @@ KW_UNTRACED void MoveUp(RecordView& r, std::size_t by) {
 }  // namespace
 
 KW_UNTRACED void C3DParameterStore::ReindexAfterRemoval(std::size_t position, std::size_t removed,
-                                            std::size_t usedEnd) const {
+                                                        std::size_t usedEnd) const {
   RecordIndex& index = m_Index;
   auto& entries = index.entries;
   std::size_t at = 0;
@@ -298,7 +298,7 @@ KW_UNTRACED int C3DParameterStore::FindGroupId(std::string_view group) const {
 }
 
 KW_UNTRACED bool C3DParameterStore::FindRecord(std::string_view parameter, std::string_view group,
-                                   RecordView& out) const {
+                                               RecordView& out) const {
   if (group.empty() || !HasParameterSection()) return false;
   // The first group of that name gives the id; the first parameter of that id and name is the
   // answer, whether it lies before or after its group.

@@ -437,7 +437,8 @@ TEST(C3DBufferInput, BytesInMemoryReadAsTheFileAndClaimsStayBoundedByThem) {
   std::vector<uint8_t> blocks = FileBytes(SavedTrial("blocks.c3d", 2, 0, 3, 1, -1.0f));
   blocks[(static_cast<std::size_t>(blocks[0]) - 1) * 512 + 2] = 255;
   Trial bounded;
-  bounded.file = std::make_unique<C3DFile>(std::span<const uint8_t>(blocks), bounded.table.get(), "blocks.c3d");
+  bounded.file =
+      std::make_unique<C3DFile>(std::span<const uint8_t>(blocks), bounded.table.get(), "blocks.c3d");
   EXPECT_EQ(bounded.file->m_ParameterStatus, 0);
   EXPECT_EQ(bounded.file->m_FrameCount, 3);
   const CRow* m2 = bounded.table->FindSignal("blocks.c3d", "M2", SignalTypes::TARGET, false, "");
