@@ -154,8 +154,11 @@ class C3DFile : public ZIdCapDataFile, public C3DParameterStore {
   // Reading (dataStart given), false when the input cannot hold the points (the error reported).
   bool InterpretParameters(int* dataStart);
   // Whether the input can hold one frame of count items of bytesPerFrame each (false with the error
-  // reported); without frames a count above a quarter of the input's size is cut to it with a warning.
-  bool CountFitsInput(uint16_t& count, uint64_t bytesPerFrame, const char* what);
+  // reported). Without frames an item is only its name: a count above the rows the group's labels
+  // or descriptions hold, or above a quarter of the input's size, is cut to them with a warning.
+  bool CountFitsInput(uint16_t& count, uint64_t bytesPerFrame, const char* what, const char* group);
+  // The most rows the group's label or description parameters hold (for POINT, their chains).
+  uint64_t NamedRows(const char* group);
   // False when reading and the input cannot hold the channels.
   bool ReadAnalogParameters();
   void ReadRotationParameters();

@@ -257,7 +257,7 @@ bool C3DFile::InterpretParameters(int* dataStart) {
   m_CheckingInput = dataStart != nullptr;
   if (m_CheckingInput) {
     const uint16_t declared = m_PointsUsed;
-    if (!CountFitsInput(m_PointsUsed, 4 * word, "points")) return false;
+    if (!CountFitsInput(m_PointsUsed, 4 * word, "points", "POINT")) return false;
     if (m_PointsUsed != declared)
       WriteIntScalar("USED", "POINT", static_cast<int16_t>(m_PointsUsed), "Number of Points Used");
   }
@@ -304,7 +304,7 @@ bool C3DFile::InterpretParameters(int* dataStart) {
   return true;
 }
 
-bool C3DFile::CountFitsInput(uint16_t& count, uint64_t bytesPerFrame, const char* what) {
+bool C3DFile::CountFitsInput(uint16_t& count, uint64_t bytesPerFrame, const char* what, const char* group) {
   if (m_FrameCount > 0) {
     const uint64_t offset = m_HeaderCopy.dataStart > 0 ? (m_HeaderCopy.dataStart - 1ull) * c3d::kBlockSize : 0;
     const uint64_t available = m_InputSize > offset ? m_InputSize - offset : 0;
@@ -312,13 +312,40 @@ bool C3DFile::CountFitsInput(uint16_t& count, uint64_t bytesPerFrame, const char
     ReportReadError(FormatStdString("the data section cannot hold one frame of %d %s", static_cast<int>(count), what));
     return false;
   }
-  // Without frames each is at least named: four bytes of the input.
-  const uint64_t limit = m_InputSize / 4;
+  // Without frames each is only a name: one of the group's label or description rows, in at least
+  // four bytes of the input.
+  const uint64_t limit = std::min<uint64_t>(m_InputSize / 4, NamedRows(group));
   if (count <= limit) return true;
   ReportReadWarning(FormatStdString("the file declares %d %s without frames; %d are read", static_cast<int>(count),
                                     what, static_cast<int>(limit)));
   count = static_cast<uint16_t>(limit);
   return true;
+}
+
+uint64_t C3DFile::NamedRows(const char* group) {
+  const auto rows = [this](const uint8_t* p) -> uint64_t {
+    if (!p || m_LastFound.type != -1 || m_LastFound.dimensions[0] <= 0) return 0;
+    return m_LastFound.valueCount / static_cast<std::size_t>(m_LastFound.dimensions[0]);
+  };
+  uint64_t labels = 0;
+  uint64_t descriptions = 0;
+  if (std::string_view(group) == "POINT") {
+    // As the point labels are read: the chains end at the first number with neither parameter.
+    for (int n = 1; n <= 300; ++n) {
+      const uint8_t* label = FindParameter(n == 1 ? std::string("LABELS") : NumberedName("LABELS", n), group);
+      labels += rows(label);
+      const uint8_t* description =
+          FindParameter(n == 1 ? std::string("DESCRIPTIONS") : NumberedName("DESCRIPTIONS", n), group);
+      descriptions += rows(description);
+      if (!label && !description) break;
+    }
+  } else {
+    const uint8_t* label = FindParameter("LABELS", group);
+    labels = rows(label ? label : FindParameter("LABEL", group));
+    const uint8_t* description = FindParameter("DESCRIPTIONS", group);
+    descriptions = rows(description ? description : FindParameter("DESCRIPTION", group));
+  }
+  return std::max(labels, descriptions);
 }
 
 bool C3DFile::ReadAnalogParameters() {
@@ -359,7 +386,8 @@ bool C3DFile::ReadAnalogParameters() {
   if (m_CheckingInput) {
     const uint16_t declared = m_AnalogUsed;
     const uint64_t word = m_PointScale < 0.0f ? 4 : 2;
-    if (!CountFitsInput(m_AnalogUsed, word * static_cast<uint64_t>(AnalogSamplesInData()), "analog channels"))
+    if (!CountFitsInput(m_AnalogUsed, word * static_cast<uint64_t>(AnalogSamplesInData()), "analog channels",
+                        "ANALOG"))
       return false;
     if (m_AnalogUsed != declared)
       WriteIntScalar("USED", "ANALOG", static_cast<int16_t>(m_AnalogUsed), "Number of Analog Channels Used");

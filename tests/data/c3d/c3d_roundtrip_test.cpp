@@ -353,7 +353,8 @@ TEST(C3DReaderMends, DeclaredPointAndChannelCountsAreBoundedByTheInputBeforeUse)
       EXPECT_EQ(file.m_OpenStatus | file.m_HeaderStatus | file.m_ParameterStatus, 0) << file.GetReadError();
       ASSERT_FALSE(file.GetReadWarnings().empty());
       EXPECT_NE(file.GetReadWarnings()[0].find(c.message), std::string::npos) << file.GetReadWarnings()[0];
-      EXPECT_EQ(std::string(c.group) == "POINT" ? file.m_PointsUsed : file.m_AnalogUsed, bytes.size() / 4);
+      // Without frames a point or channel is only its name: as many are read as the labels name.
+      EXPECT_EQ(std::string(c.group) == "POINT" ? file.m_PointsUsed : file.m_AnalogUsed, 2);
     }
   }
 }
