@@ -125,7 +125,7 @@ void CBalloonReportItem::SerializeRecords(RecordIo& io) {
   io.ReadInt(version, kBalloonFontTag, size);
   io.ReadInt(version, kBalloonFontTag, colour);
   color = static_cast<kw::reports::ColorRef>(colour);
-  page += g_reportPageOffset;
+  page = OffsetReportPage(page);
 }
 
 void CBalloonReportItem::AppendListRows(std::vector<ListRow>& rows) {

@@ -113,7 +113,7 @@ void CBitmapReportItem::SerializeRecords(RecordIo& io, bool templateFlavour) {
   io.ReadInt(version, kImageFontTag, colour);
   color = static_cast<kw::reports::ColorRef>(colour);
   io.ReadLong(version, kLegacyTag, legacyCount);
-  page += g_reportPageOffset;
+  page = OffsetReportPage(page);
   if (io.Failed()) return;
   ReadPicture(io, version, legacyCount, templateFlavour);
 }

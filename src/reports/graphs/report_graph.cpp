@@ -430,7 +430,7 @@ void ReportGraph2D::SerializeBase(RecordRows& rows, bool reportTemplate) {
     rows.Flag(20090923, legendUseLine).Flag(20100914, legendUseText);
   }
   rows.Int(20000705, page);
-  if (!rows.Storing()) page += g_reportPageOffset;
+  if (!rows.Storing()) page = OffsetReportPage(page);
   rows.Int(20000705, column).Int(20000705, row).Int(20030319, columnSpan, 0).Int(20030319, rowSpan, 0);
   rows.Int(20000719, xScaleKind).Float(20000719, xMax).Float(20000719, xMin);
   rows.Int(20000719, yScaleKind).Float(20000719, yMax).Float(20000719, yMin);

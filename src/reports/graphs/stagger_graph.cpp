@@ -179,7 +179,7 @@ void CStaggerGraph2D::SerializeSettings(RecordRows& rows) {
     rows.Flag(20090923, legendUseLine).Flag(20100914, legendUseText);
   }
   rows.Int(kTag, page);
-  if (!rows.Storing()) page += g_reportPageOffset;
+  if (!rows.Storing()) page = OffsetReportPage(page);
   rows.Int(kTag, column).Int(kTag, row).Int(20030319, columnSpan, 0).Int(20030319, rowSpan, 0);
   rows.Int(kTag, xScaleKind).Float(kTag, xMax).Float(kTag, xMin);
   rows.Int(kTag, yScaleKind).Float(kTag, yMax).Float(kTag, yMin);

@@ -45,7 +45,7 @@ int32_t LineHeight(const CRect& r, int32_t heightShare, int32_t widthShare) {
 
 void SerializePlace(RecordRows& rows, CInteractiveGraphViewItem& item) {
   rows.Int(kTag, item.page);
-  if (!rows.Storing()) item.page += g_reportPageOffset;
+  if (!rows.Storing()) item.page = OffsetReportPage(item.page);
   rows.Int(kTag, item.column).Int(kTag, item.row).Int(kSpanTag, item.columnSpan, 0).Int(kSpanTag, item.rowSpan, 0);
 }
 }  // namespace

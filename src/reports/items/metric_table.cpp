@@ -346,7 +346,7 @@ void CTextItem::SerializeRecords(RecordIo& io, bool reportTemplate) {
       cells.AddCellArea(2, k + 1, 0, 0, entry);
     }
   }
-  if (!rows.Storing() && reportTemplate) page += g_reportPageOffset;
+  if (!rows.Storing() && reportTemplate) page = OffsetReportPage(page);
 }
 
 // ============================== Drawing and export ==============================

@@ -195,7 +195,7 @@ void CTemporalDistanceReportItem::SerializeRecords(RecordIo& io, bool reportTemp
   rows.Rect(kBaseTag, rect).Text(kBaseTag, title);
   rows.Int(20031107, timePrecision, 2).Int(20031007, distancePrecision, 3);
   rows.Int(kBaseTag, page);
-  if (!rows.Storing() && reportTemplate) page += g_reportPageOffset;
+  if (!rows.Storing() && reportTemplate) page = OffsetReportPage(page);
   rows.Int(kBaseTag, column, 0).Int(kBaseTag, row, 0).Int(20030319, columnSpan, 0).Int(20030319, rowSpan, 0);
   rows.Text(kBaseTag, fileSelection).Text(kBaseTag, rightHeelStrikeLabel).Text(kBaseTag, leftHeelStrikeLabel);
   rows.Text(kBaseTag, rightToeOffLabel).Text(kBaseTag, leftToeOffLabel);

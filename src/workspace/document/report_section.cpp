@@ -1,5 +1,8 @@
 #include "workspace/document/report_section.h"
 
+#include <algorithm>
+#include <cstdint>
+
 #include "core/raw_stream.h"
 #include "platform/archive.h"
 #include "workspace/object_list.h"
@@ -8,6 +11,11 @@
 
 CReport* g_pReport = nullptr;
 int32_t g_reportPageOffset = 0;
+
+int32_t OffsetReportPage(int32_t page) {
+  const int64_t moved = static_cast<int64_t>(page) + g_reportPageOffset;
+  return static_cast<int32_t>(std::clamp<int64_t>(moved, INT32_MIN, INT32_MAX));
+}
 
 namespace {
 constexpr int32_t kPagesTag = 20000712;

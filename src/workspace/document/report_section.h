@@ -60,3 +60,6 @@ void SetReportPageItemRule(ReportPageItemRule rule);
 extern CReport* g_pReport;
 // The highest page number of the existing report items while a template is appended, else 0.
 extern int32_t g_reportPageOffset;
+// A page read from a template moved past the existing pages (g_reportPageOffset); a stored page
+// too high to move stays at the highest page.
+int32_t OffsetReportPage(int32_t page);

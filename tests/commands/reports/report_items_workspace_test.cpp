@@ -2,6 +2,7 @@
 // kept in workspace files of both flavours and in a report template.
 #include <gtest/gtest.h>
 
+#include <cstdint>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -20,6 +21,7 @@
 #include "reports/items/temporal_distance_item.h"
 #include "workspace/document/document_globals.h"
 #include "workspace/document/kestrova_doc.h"
+#include "workspace/document/report_section.h"
 #include "workspace/object_list.h"
 #include "workspace/record_test_support.h"
 #include "workspace/workspace_history.h"
@@ -167,6 +169,29 @@ TEST_F(ReportItemsWorkspaceTest, RoundTripInBothFlavoursAndATemplate) {
       keep(path, std::string("report_graphs_tables") + extension);
     }
   }
+}
+
+// A template appended after the report's pages moves each item's page past them; a stored page
+// too high to move stays the highest page instead of overflowing (found by fuzzing templates).
+TEST_F(ReportItemsWorkspaceTest, AppendedTemplatePagesNeverOverflow) {
+  AddItems();
+  auto stagger = std::make_unique<CStaggerGraph2D>();
+  stagger->page = INT32_MAX;
+  g_pObjList->Add(std::move(stagger));
+  Find<ReportGraph2D>()->page = INT32_MAX - 1;
+  const std::string rgt = scratch.File("high_pages.rgt");
+  ASSERT_TRUE(document->SaveReportTemplate(rgt));
+  std::ifstream in(rgt, std::ios::binary);
+  const std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  document->ClearWorkspace();
+  g_pReport->pageItemCounts = {0, 1, 1, 1};
+  g_pReport->pageTitles = {"", "a", "b", "c"};
+  ASSERT_TRUE(document->ReadReportTemplateBytes(rgt, bytes, 3, true))
+      << (ui.boxes.empty() ? "" : ui.boxes.back().text);
+  ASSERT_NE(Find<CStaggerGraph2D>(), nullptr);
+  EXPECT_EQ(Find<CStaggerGraph2D>()->page, INT32_MAX);
+  EXPECT_EQ(Find<ReportGraph2D>()->page, INT32_MAX);
+  EXPECT_EQ(Find<CTemporalDistanceReportItem>()->page, 2 + 3);
 }
 
 TEST_F(ReportItemsWorkspaceTest, StaggeredGraphAndInformationItemsRoundTrip) {
