@@ -1,5 +1,6 @@
 #include "reports/graphs/report_graph.h"
 
+#include <algorithm>
 #include <array>
 
 #include "core/raw_stream.h"
@@ -29,6 +30,9 @@ constexpr int32_t kNegationTag = 20020616;
 constexpr int32_t kNegationReadAgainTag = 20021030;
 // The smallest record: a tag, a type and a four-byte value.
 constexpr uint64_t kMinimumItemBytes = 10;
+// A stored frame number or count is kept within this magnitude, where sums of a few of them
+// (a range's last frame, a drawn sample's position) cannot overflow.
+constexpr int32_t kStoredFrameLimit = 1 << 29;
 
 constexpr std::array<const char*, 9> kStyleNames = {"TICKS",         "Vertical Line", "Box",
                                                     "Triangle",      "Cross",         "Top TICKS",
@@ -503,7 +507,11 @@ void ReportGraph2D::SerializeCurves(RecordRows& rows, bool& timeAxisRenamed) {
     if (!rows.Storing() && CorrectTimeAxis(c.x, c.y)) timeAxisRenamed = true;
     rows.Int(20000719, c.y.processed, 0).Text(20021210, c.y.folder).Int(kBaseTag, c.y.component, 0);
     rows.Int(kBaseTag, c.firstFrame, 0).Int(20010327, c.lastFrame, 0);
-    if (!rows.Storing() && c.lastFrame == 0) c.lastFrame = c.firstFrame + c.frameCount - 1;
+    if (!rows.Storing()) {
+      for (int32_t* v : {&c.frameCount, &c.firstFrame, &c.lastFrame})
+        *v = std::clamp(*v, -kStoredFrameLimit, kStoredFrameLimit);
+      if (c.lastFrame == 0) c.lastFrame = c.firstFrame + c.frameCount - 1;
+    }
     rows.Text(20010129, c.startEvent).Text(20010129, c.endEvent);
     rows.TextList(20060505, c.intermediateEvents).TextList(20060505, c.excludedEvents);
     SerializeStyles(rows, c);

@@ -194,6 +194,35 @@ TEST_F(ReportItemsWorkspaceTest, AppendedTemplatePagesNeverOverflow) {
   EXPECT_EQ(Find<CTemporalDistanceReportItem>()->page, 2 + 3);
 }
 
+// A curve's frames from a damaged record stay where the reader's sums cannot overflow: a stored
+// first frame of INT32_MIN with no last frame gave INT32_MIN - 1 (found by fuzzing workspaces).
+TEST_F(ReportItemsWorkspaceTest, StoredCurveFramesStayWithinReach) {
+  auto graph = std::make_unique<ReportGraph2D>();
+  graph->page = 1;
+  GraphTemplate curve;
+  curve.y.signalName = "R_HEEL";
+  curve.y.signalType = SignalTypes::TARGET;
+  curve.firstFrame = INT32_MIN;
+  curve.lastFrame = 0;
+  graph->traces.push_back(curve);
+  curve.firstFrame = 11;
+  curve.frameCount = 20;
+  graph->traces.push_back(curve);
+  g_pObjList->Add(std::move(graph));
+  const std::string path = scratch.File("frames.kwo");
+  ASSERT_TRUE(document->SaveWorkspaceFile(path));
+  document->ClearWorkspace();
+  ASSERT_TRUE(document->OnOpenDocument(path)) << (ui.boxes.empty() ? "" : ui.boxes.back().text);
+  auto* read = Find<ReportGraph2D>();
+  ASSERT_NE(read, nullptr);
+  ASSERT_EQ(read->traces.size(), 2u);
+  EXPECT_GT(read->traces[0].firstFrame, INT32_MIN / 2);
+  EXPECT_EQ(read->traces[0].lastFrame, read->traces[0].firstFrame - 1);
+  // An ordinary range is read as it was written.
+  EXPECT_EQ(read->traces[1].firstFrame, 11);
+  EXPECT_EQ(read->traces[1].lastFrame, 30);
+}
+
 TEST_F(ReportItemsWorkspaceTest, StaggeredGraphAndInformationItemsRoundTrip) {
   auto stagger = std::make_unique<CStaggerGraph2D>();
   stagger->page = 1;
