@@ -26,8 +26,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
       std::string written;
       // Reading the whole file again costs a third of an execution and reaches about one edge in
       // a hundred more: its parameter section is parsed instead.
-      if (file.SaveC3DToBytes(written) && written.size() >= 512 && written[0] >= 1) {
-        const std::size_t start = (static_cast<std::size_t>(static_cast<uint8_t>(written[0])) - 1) * 512;
+      if (file.SaveC3DToBytes(written) && written.size() >= 512) {
+        const auto firstBlock = static_cast<std::size_t>(static_cast<uint8_t>(written[0]));
+        const std::size_t start = firstBlock > 0 ? (firstBlock - 1) * 512 : written.size();
         if (start < written.size()) {
           C3DParameterSection parsed;
           parsed.Parse(std::span<const uint8_t>(reinterpret_cast<const uint8_t*>(written.data()) + start,

@@ -165,6 +165,15 @@ KW_UNTRACED std::size_t ReadReach(const RecordView& r) {
   return r.IsParameter() ? std::max(r.offsetPos + 4, r.dimsPos + static_cast<std::size_t>(r.dimCount))
                          : r.offsetPos + 2;
 }
+
+// How many records from the first a change at position leaves as they were read: those before it
+// whose fields do not reach it.
+KW_UNTRACED std::size_t RecordsBefore(const std::vector<RecordView>& entries, std::size_t position) {
+  std::size_t kept = 0;
+  while (kept < entries.size() && entries[kept].position < position && ReadReach(entries[kept]) <= position)
+    ++kept;
+  return kept;
+}
 }  // namespace
 
 KW_UNTRACED void C3DParameterStore::ReindexFrom(std::size_t position) const {
@@ -173,11 +182,8 @@ KW_UNTRACED void C3DParameterStore::ReindexFrom(std::size_t position) const {
   const bool partly = index.made && index.size == size && position <= size;
   if (partly) {
     // A damaged record is read again when its fields reach the change.
-    std::size_t kept = 0;
-    while (kept < index.entries.size() && index.entries[kept].record.position < position &&
-           ReadReach(index.entries[kept].record) <= position)
-      ++kept;
-    if (kept < index.entries.size()) position = std::min(position, index.entries[kept].record.position);
+    const std::size_t kept = RecordsBefore(index.entries, position);
+    if (kept < index.entries.size()) position = std::min(position, index.entries[kept].position);
     index.entries.resize(kept);
     index.tags.resize(kept);
   } else {
@@ -205,7 +211,7 @@ KW_UNTRACED void C3DParameterStore::WalkFrom(std::size_t position, std::size_t c
     last = pos;
     if (!c3d::ParseRecord(s, index.kind, pos, r)) break;
     const uint32_t key = r.IsParameter() || r.IsGroup() ? FoldedKey(NameOf(s, r)) : 0;
-    index.entries.push_back({r});
+    index.entries.push_back(r);
     index.tags.push_back({r.id, key});
     if (r.offset == 0 || r.Next() >= size) break;
     pos = r.Next();
@@ -239,27 +245,24 @@ KW_UNTRACED void C3DParameterStore::ReindexAfterRemoval(std::size_t position, st
                                                         std::size_t usedEnd) const {
   RecordIndex& index = m_Index;
   auto& entries = index.entries;
-  std::size_t at = 0;
-  while (at < entries.size() && entries[at].record.position < position &&
-         ReadReach(entries[at].record) <= position)
-    ++at;
+  const std::size_t at = RecordsBefore(entries, position);
   // The removed record must be the next one walked, and the one after it where it ended.
   if (removed == 0 || !index.made || index.size != m_ParameterSection.size() || at + 1 >= entries.size() ||
-      entries[at].record.position != position || entries[at + 1].record.position != position + removed) {
+      entries[at].position != position || entries[at + 1].position != position + removed) {
     ReindexFrom(position);
     return;
   }
   // The last record walked decided where the walk ended, which depends on the section's end: it is
   // read again, with every record that read past the bytes that moved.
   std::size_t moved = at + 1;
-  while (moved + 1 < entries.size() && ReadsTheSameMoved(entries[moved].record, usedEnd)) {
-    MoveUp(entries[moved].record, removed);
+  while (moved + 1 < entries.size() && ReadsTheSameMoved(entries[moved], usedEnd)) {
+    MoveUp(entries[moved], removed);
     ++moved;
   }
   entries.erase(entries.begin() + static_cast<std::ptrdiff_t>(at));
   index.tags.erase(index.tags.begin() + static_cast<std::ptrdiff_t>(at));
   --moved;
-  const std::size_t next = entries[moved].record.position - removed;
+  const std::size_t next = entries[moved].position - removed;
   entries.resize(moved);
   index.tags.resize(moved);
   WalkFrom(next, std::min(position, index.bytes.size()));
@@ -274,7 +277,7 @@ KW_UNTRACED int GroupIdIn(const std::vector<uint8_t>& bytes, const auto& index, 
   const uint32_t key = FoldedKey(group);
   for (std::size_t i = 0; i < index.tags.size(); ++i)
     if (index.tags[i].id < 0 && index.tags[i].key == key &&
-        EqualUpper(NameOf(bytes, index.entries[i].record), group))
+        EqualUpper(NameOf(bytes, index.entries[i]), group))
       return -index.tags[i].id;
   return 0;
 }
@@ -285,8 +288,8 @@ KW_UNTRACED const RecordView* ParameterIn(const std::vector<uint8_t>& bytes, con
   const uint32_t key = FoldedKey(parameter);
   for (std::size_t i = 0; i < index.tags.size(); ++i)
     if (index.tags[i].id == id && index.tags[i].key == key &&
-        SameName(NameOf(bytes, index.entries[i].record), parameter))
-      return &index.entries[i].record;
+        SameName(NameOf(bytes, index.entries[i]), parameter))
+      return &index.entries[i];
   return nullptr;
 }
 }  // namespace
@@ -335,7 +338,7 @@ uint8_t* C3DParameterStore::FindEndOfRecords(int& blocksNeeded) {
   // The indexed walk stopped where this one would: after a record that ends the chain, or at the
   // first position no record could be read from (the end mark, when its byte is zero).
   if (size > kFirstRecord && !Records().entries.empty()) {
-    const RecordView& last = m_Index.entries.back().record;
+    const RecordView& last = m_Index.entries.back();
     if (last.offset == 0) return nullptr;
     if (last.Next() >= size) {
       if (last.Next() == size) blocksNeeded = 1;

@@ -139,10 +139,7 @@ class C3DParameterStore {
   // it keeps a copy of and is made again once the section differs from them, so that a write of any
   // kind (a primitive, a held pointer, ParameterBytes()) drops it.
   struct RecordIndex {
-    struct Entry {
-      c3d::RecordView record;
-    };
-    // Each entry's id and key, kept apart for the lookups to scan. The key of a group or parameter
+    // Each record's id and key, kept apart for the lookups to scan. The key of a group or parameter
     // is a hash of its name trimmed and in lower case.
     struct Tag {
       int32_t id = 0;
@@ -152,7 +149,7 @@ class C3DParameterStore {
     std::size_t size = 0;        // the section's size when indexed
     int kind = 0;
     bool made = false;
-    std::vector<Entry> entries;
+    std::vector<c3d::RecordView> entries;
     std::vector<Tag> tags;
   };
   const RecordIndex& Records() const;
