@@ -1,0 +1,79 @@
+// Lines and fields of text held in memory, for the readers of text motion and analog formats.
+// Lines are views into the caller's bytes (no copy); every byte other than a line end is kept, so
+// UTF-8 and Latin-1 names survive. A leading UTF-8 byte-order mark is skipped.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <filesystem>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace kw::importers {
+
+// Space, tab, CR, LF, FF and VT.
+inline constexpr std::string_view kTextBlanks = " \t\r\n\f\v";
+
+std::string_view TrimmedView(std::string_view text);
+
+// Walks the lines of a text: "\n", "\r\n" or a lone "\r" ends a line, empty lines (after
+// trimming) are skipped and every line is trimmed of blanks at both ends.
+class TextLines {
+ public:
+  explicit TextLines(std::string_view text);
+  // The next non-empty line; false (line empty) at the end of the text.
+  bool Next(std::string_view& line);
+  // The next line as it stands (trimmed, possibly empty); false at the end of the text.
+  bool NextRaw(std::string_view& line);
+  bool AtEnd() const { return pos_ >= text_.size(); }
+  void Rewind() { pos_ = start_; }
+  // Non-empty lines handed out since the start or the last rewind.
+  size_t LinesRead() const { return lines_; }
+  std::string_view Text() const { return text_.substr(start_); }
+
+ private:
+  std::string_view text_;
+  size_t start_ = 0;
+  size_t pos_ = 0;
+  size_t lines_ = 0;
+};
+
+enum class FieldSplit {
+  // Every tab separates; fields are trimmed of blanks (a name may hold spaces).
+  tabsOnly,
+  // Tabs and runs of spaces separate. A run of blanks separates once, and once more for every
+  // tab after its first: "a\t\tb" encloses an empty field, "a \t b" and "a   b" do not.
+  tabsAndBlanks,
+};
+
+// The fields of a trimmed line (views into it). An empty line has no field.
+void SplitFields(std::string_view line, FieldSplit split, std::vector<std::string_view>& fields);
+// Field i, or an empty view past the end.
+inline std::string_view FieldAt(const std::vector<std::string_view>& fields, size_t i) {
+  return i < fields.size() ? fields[i] : std::string_view();
+}
+// The number of fields up to the last non-empty one.
+size_t CountFilledFields(const std::vector<std::string_view>& fields);
+
+bool EqualsNoCase(std::string_view a, std::string_view b);
+bool StartsWithNoCase(std::string_view text, std::string_view prefix);
+bool ContainsNoCase(std::string_view text, std::string_view part);
+std::string UpperCopy(std::string_view text);
+std::string LowerCopy(std::string_view text);
+
+// The whole (trimmed) field as a finite number: an optional sign, digits with an optional point,
+// an optional exponent. False for an empty field, text, "nan" or "inf" and a value out of range.
+bool ParseNumber(std::string_view field, double& value);
+bool ParseFloat(std::string_view field, float& value);
+// The whole field as an integer within int32 (a number with a zero fraction, "487" or "487.0").
+bool ParseInteger(std::string_view field, int64_t& value);
+// The longest leading number of the field ("12abc" gives 12), or 0 when it begins with none.
+double LeadingNumber(std::string_view field);
+
+// Reads a whole file into bytes; false with the reason when it cannot be opened or read, or when
+// it is larger than limit bytes.
+bool ReadFileBytes(const std::filesystem::path& path, std::string& bytes, std::string& error,
+                   uint64_t limit = uint64_t{1} << 34);
+
+}  // namespace kw::importers
