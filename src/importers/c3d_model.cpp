@@ -13,10 +13,6 @@ namespace kw::importers {
 
 using kw::data::kMissing;
 
-namespace {
-int64_t g_liveBlocks = 0;
-}  // namespace
-
 // ============================== FloatList ==============================
 
 FloatList::FloatList(const FloatList& other) { *this = other; }
@@ -55,9 +51,7 @@ FloatList& FloatList::operator=(FloatList&& other) noexcept {
   return *this;
 }
 
-FloatList::~FloatList() {
-  if (capacity_ != 0) std::free(heap_);
-}
+void FloatList::Release() { std::free(heap_); }
 
 void FloatList::Grow(size_t n) {
   if (n > UINT32_MAX) throw std::length_error("FloatList");
@@ -83,12 +77,6 @@ float FloatList::at(size_t i) const {
   return data()[i];
 }
 
-void FloatList::resize(size_t n) {
-  Grow(n);
-  if (n > size_) std::fill(data() + size_, data() + n, 0.0f);
-  size_ = static_cast<uint32_t>(n);
-}
-
 void FloatList::push_back(float value) {
   Grow(size_ + 1);
   data()[size_++] = value;
@@ -102,21 +90,14 @@ void FloatList::assign(size_t n, float value) {
 
 // ============================== c3ddata ==============================
 
-c3ddata::c3ddata() { ++g_liveBlocks; }
-c3ddata::c3ddata(const c3ddata& other) : floats(other.floats), ints(other.ints) { ++g_liveBlocks; }
-c3ddata::c3ddata(c3ddata&& other) noexcept : floats(std::move(other.floats)), ints(std::move(other.ints)) {
-  ++g_liveBlocks;
-}
-c3ddata::~c3ddata() { --g_liveBlocks; }
 c3ddata* c3ddata::CreateNew() const { return new c3ddata(); }
 c3ddata* c3ddata::Clone() const { return new c3ddata(*this); }
-int64_t c3ddata::LiveCount() { return g_liveBlocks; }
 
 void c3ddata::DumpXml(std::ostream& out, bool withValues) const {
   out << "<c3ddata>\n";
   out << "<floatdatasize>" << floats.size() << "</floatdatasize>\n";
   out << "<intdatasize>" << ints.size() << "</intdatasize>\n";
-  out << "<objcount>" << g_liveBlocks << "</objcount>\n";
+  out << "<objcount>" << LiveCount() << "</objcount>\n";
   if (withValues && !floats.empty()) {
     out << "<floatdata>\n";
     for (float v : floats) out << "<value>" << v << "</value>\n";
@@ -140,8 +121,12 @@ void c3ddata::DumpTest(std::ostream& out) const {
 
 void c3dframe::Resize(size_t n, size_t values) {
   const size_t old = blocks.size();
-  blocks.resize(n);
-  for (size_t i = old; i < n; ++i) blocks[i].floats.resize(values);
+  if (n <= old) {
+    blocks.resize(n);
+    return;
+  }
+  blocks.reserve(n);
+  for (size_t i = old; i < n; ++i) blocks.emplace_back().floats.resize(values);
 }
 
 bool c3dframe::MarkMissingPoints() {

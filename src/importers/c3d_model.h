@@ -9,7 +9,9 @@
 #include <array>
 #include <cstdint>
 #include <iosfwd>
+#include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace kw::importers {
@@ -22,7 +24,9 @@ class FloatList {
   FloatList(FloatList&& other) noexcept;
   FloatList& operator=(const FloatList& other);
   FloatList& operator=(FloatList&& other) noexcept;
-  ~FloatList();
+  ~FloatList() {
+    if (capacity_ != 0) Release();
+  }
 
   size_t size() const { return size_; }
   bool empty() const { return size_ == 0; }
@@ -35,13 +39,19 @@ class FloatList {
   const float* begin() const { return data(); }
   const float* end() const { return data() + size_; }
   // New values are zero.
-  void resize(size_t n);
+  void resize(size_t n) {
+    if (n > (capacity_ == 0 ? 4u : capacity_)) Grow(n);
+    float* values = data();
+    for (size_t i = size_; i < n; ++i) values[i] = 0.0f;
+    size_ = static_cast<uint32_t>(n);
+  }
   void push_back(float value);
   void assign(size_t n, float value);
   void clear() { size_ = 0; }
 
  private:
   void Grow(size_t n);
+  void Release();
   uint32_t size_ = 0;
   uint32_t capacity_ = 0;  // 0: the inline buffer
   union {
@@ -50,26 +60,55 @@ class FloatList {
   };
 };
 
+// The integer form of a block's values: empty (and no allocation) unless a reader fills it.
+class IntList {
+ public:
+  IntList() = default;
+  IntList(const IntList& other) : values_(other.values_ ? std::make_unique<std::vector<int16_t>>(*other.values_) : nullptr) {}
+  IntList(IntList&&) noexcept = default;
+  IntList& operator=(const IntList& other) {
+    if (this != &other) values_ = other.values_ ? std::make_unique<std::vector<int16_t>>(*other.values_) : nullptr;
+    return *this;
+  }
+  IntList& operator=(IntList&&) noexcept = default;
+  size_t size() const { return values_ ? values_->size() : 0; }
+  bool empty() const { return size() == 0; }
+  int16_t operator[](size_t i) const { return (*values_)[i]; }
+  std::vector<int16_t>& values() {
+    if (!values_) values_ = std::make_unique<std::vector<int16_t>>();
+    return *values_;
+  }
+  const int16_t* begin() const { return values_ ? values_->data() : nullptr; }
+  const int16_t* end() const { return values_ ? values_->data() + values_->size() : nullptr; }
+
+ private:
+  std::unique_ptr<std::vector<int16_t>> values_;
+};
+
 // One point (X, Y, Z, residual), analog or EMG channel (its samples of one frame) or rotation item
-// (17 values) of a frame; the integer list holds the same values in integer form.
+// (17 values) of a frame; the integer list holds the same values in integer form. Blocks are
+// values (no class derives from them), so a frame's blocks lie side by side.
 class c3ddata {
  public:
-  c3ddata();
-  c3ddata(const c3ddata& other);
-  c3ddata(c3ddata&& other) noexcept;
+  c3ddata() { ++liveBlocks_; }
+  c3ddata(const c3ddata& other) : floats(other.floats), ints(other.ints) { ++liveBlocks_; }
+  c3ddata(c3ddata&& other) noexcept : floats(std::move(other.floats)), ints(std::move(other.ints)) { ++liveBlocks_; }
   c3ddata& operator=(const c3ddata& other) = default;
   c3ddata& operator=(c3ddata&& other) noexcept = default;
-  virtual ~c3ddata();
-  virtual c3ddata* CreateNew() const;
-  virtual c3ddata* Clone() const;
+  ~c3ddata() { --liveBlocks_; }
+  c3ddata* CreateNew() const;
+  c3ddata* Clone() const;
   // "<c3ddata_test>", the XML dump of a new empty block without values, "</c3ddata_test>".
-  virtual void DumpTest(std::ostream& out) const;
-  virtual void DumpXml(std::ostream& out, bool withValues) const;
+  void DumpTest(std::ostream& out) const;
+  void DumpXml(std::ostream& out, bool withValues) const;
   // Live blocks of the process (the importers run on one thread).
-  static int64_t LiveCount();
+  static int64_t LiveCount() { return liveBlocks_; }
 
   FloatList floats;
-  std::vector<int16_t> ints;
+  IntList ints;
+
+ private:
+  static inline int64_t liveBlocks_ = 0;
 };
 
 class c3dframe {

@@ -32,6 +32,11 @@ void PadToBlock(std::string& bytes, bool fullBlockWhenAligned) {
   }
 }
 
+bool Short(std::string& error, const char* what) {
+  error = what;
+  return false;
+}
+
 // LABELS, DESCRIPTIONS and other lists of more than 255 entries go into NAME, NAME2, NAME3, ...
 // of at most 255 entries each, as the C3D writer stores long label lists.
 void SplitLongLists(c3dgroup& group) {
@@ -213,7 +218,6 @@ bool c3d::WriteC3DBytes(std::string& bytes, std::string& error) {
   const int32_t channels = GetIntParameter("ANALOG", "USED", 0);
   if (channels > 0 && analogSamplesPerFrame < 1) analogSamplesPerFrame = 1;
   analogValuesPerFrame = channels * analogSamplesPerFrame;
-  const bool floats = pointScale < 0.0f;
   const size_t frames = static_cast<size_t>(n);
   if (pointCount > 0 && pointFrames.size() < frames) {
     error = "the model has fewer point frames than frames";
@@ -223,33 +227,6 @@ bool c3d::WriteC3DBytes(std::string& bytes, std::string& error) {
     error = "the model has fewer analog frames than frames";
     return false;
   }
-  for (size_t i = 0; i < frames && pointCount > 0; ++i) {
-    const c3dframe& frame = pointFrames[i];
-    if (frame.size() != static_cast<size_t>(pointCount)) {
-      error = "a point frame holds another number of points than POINT:USED";
-      return false;
-    }
-    for (const c3ddata& block : frame.blocks) {
-      if (block.floats.size() < 4 && (floats || block.ints.size() < 4)) {
-        error = "a point holds fewer than four values";
-        return false;
-      }
-    }
-  }
-  for (size_t i = 0; i < frames && channels > 0; ++i) {
-    const c3dframe& frame = analogFrames[i];
-    if (frame.size() != static_cast<size_t>(channels)) {
-      error = "an analog frame holds another number of channels than ANALOG:USED";
-      return false;
-    }
-    for (const c3ddata& block : frame.blocks) {
-      if (block.floats.size() < static_cast<size_t>(analogSamplesPerFrame) &&
-          (floats || block.ints.size() < static_cast<size_t>(analogSamplesPerFrame))) {
-        error = "an analog channel holds fewer samples than a frame needs";
-        return false;
-      }
-    }
-  }
   for (c3dgroup& g : groups) SplitLongLists(g);
   RenumberGroups();
   if (!CheckRecords(*this, error)) return false;
@@ -257,7 +234,8 @@ bool c3d::WriteC3DBytes(std::string& bytes, std::string& error) {
   const size_t p = GetParameterBlockCount();
   const uint64_t bp = GetPointDataBlockCount(n);
   const uint64_t rp = GetRotationBlockCount();
-  if (p > 255 || p + bp + rp + 2 > 65535) {
+  const bool sections = FindGroup("ROTATION") != nullptr || FindGroup("EMG") != nullptr;
+  if (p > 255 || (sections && p + bp + rp + 2 > 65535)) {
     error = "its parameters or data need more blocks than a C3D header can address";
     return false;
   }
@@ -325,8 +303,10 @@ bool c3d::WriteSections(std::string& bytes, std::string& error) {
   for (size_t i = 0; i < n; ++i) {
     if (points > 0) {
       const c3dframe& frame = pointFrames[i];
+      if (frame.size() != points) return Short(error, "a point frame holds another number of points than POINT:USED");
       for (size_t b = 0; b < points; ++b) {
         const c3ddata& block = frame.blocks[b];
+        if (floats ? block.floats.size() < 4 : block.ints.size() < 4) return Short(error, "a point holds fewer than four values");
         if (floats) {
           std::memcpy(out, block.floats.data(), 16);
           out += 16;
@@ -340,6 +320,10 @@ bool c3d::WriteSections(std::string& bytes, std::string& error) {
     }
     if (channels > 0) {
       const c3dframe& frame = analogFrames[i];
+      if (frame.size() != channels) return Short(error, "an analog frame holds another number of channels than ANALOG:USED");
+      for (const c3ddata& block : frame.blocks)
+        if ((floats ? block.floats.size() : block.ints.size()) < samples)
+          return Short(error, "an analog channel holds fewer samples than a frame needs");
       for (size_t s = 0; s < samples; ++s) {
         for (size_t c = 0; c < channels; ++c) {
           const c3ddata& block = frame.blocks[c];
@@ -390,7 +374,6 @@ bool c3d::WriteSections(std::string& bytes, std::string& error) {
       }
     }
   }
-  (void)error;
   return true;
 }
 

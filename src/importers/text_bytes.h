@@ -47,6 +47,38 @@ enum class FieldSplit {
   tabsAndBlanks,
 };
 
+// Walks the fields of a trimmed line one by one as SplitFields(tabsAndBlanks) cuts them.
+class FieldCursor {
+ public:
+  explicit FieldCursor(std::string_view line) : p_(line.data()), end_(line.data() + line.size()) {}
+  // The next field; false past the last one.
+  bool Next(std::string_view& field) {
+    if (pendingEmpty_ > 0) {
+      --pendingEmpty_;
+      field = {};
+      return true;
+    }
+    if (done_) return false;
+    const char* start = p_;
+    while (p_ < end_ && *p_ != ' ' && *p_ != '\t') ++p_;
+    field = std::string_view(start, static_cast<size_t>(p_ - start));
+    if (p_ >= end_) {
+      done_ = true;
+      return true;
+    }
+    int tabs = 0;
+    while (p_ < end_ && (*p_ == ' ' || *p_ == '\t')) tabs += *p_++ == '\t';
+    pendingEmpty_ = tabs > 1 ? tabs - 1 : 0;
+    return true;
+  }
+
+ private:
+  const char* p_;
+  const char* end_;
+  int pendingEmpty_ = 0;
+  bool done_ = false;
+};
+
 // The fields of a trimmed line (views into it). An empty line has no field.
 void SplitFields(std::string_view line, FieldSplit split, std::vector<std::string_view>& fields);
 // Field i, or an empty view past the end.

@@ -41,6 +41,11 @@ bool IsNumericField(std::string_view field) {
   return IsNumericString(copy);
 }
 
+// The number of lines a text holds at most (a capacity hint for the frame lists).
+size_t EstimatedLines(std::string_view text) {
+  return static_cast<size_t>(std::count(text.begin(), text.end(), '\n')) + 1;
+}
+
 struct TrcColumn {
   size_t marker = 0;  // index in the marker list
   int axis = 0;
@@ -185,15 +190,15 @@ bool KWAsciiBasedC3DFile::ReadTrcFile() {
   pointCount = static_cast<int32_t>(markers.size());
 
   const uint64_t limit = CellLimitForText(text_.size());
-  c3dframe frame;
-  frame.Resize(markers.size(), 4);
+  pointFrames.reserve(EstimatedLines(lines.Text()));
   size_t frames = 0;
   size_t unreadable = 0;
   do {
     if (static_cast<uint64_t>(frames + 1) * markers.size() > limit)
       return Refuse("it claims more frames and markers than its size can hold");
     SplitFields(line, FieldSplit::tabsAndBlanks, fields);
-    for (c3ddata& block : frame.blocks) block.floats.assign(4, 0.0f);
+    c3dframe& frame = pointFrames.emplace_back();
+    frame.Resize(markers.size(), 4);
     for (const TrcColumn& c : columns) {
       const std::string_view cell = FieldAt(fields, c.column);
       float v = kMissing;
@@ -204,7 +209,6 @@ bool KWAsciiBasedC3DFile::ReadTrcFile() {
       frame.blocks[c.marker].floats[static_cast<size_t>(c.axis)] = v;
     }
     frame.MarkMissingPoints();
-    AppendFrame(frame, pointFrames);
     ++frames;
   } while (lines.Next(line));
   if (unreadable > 0)
@@ -304,20 +308,22 @@ bool KWAsciiBasedC3DFile::ReadAncFile() {
   SetGroup(analog);
 
   const uint64_t limit = CellLimitForText(text_.size());
-  c3dframe frame;
-  frame.Resize(channels, 1);
+  analogFrames.reserve(EstimatedLines(lines.Text()));
   size_t samples = 0;
   do {
     if (static_cast<uint64_t>(samples + 1) * channels > limit)
       return Refuse("it claims more samples and channels than its size can hold");
-    SplitFields(line, FieldSplit::tabsAndBlanks, fields);
+    c3dframe& frame = analogFrames.emplace_back();
+    frame.Resize(channels, 1);
+    FieldCursor cursor(line);
+    std::string_view cell;
+    cursor.Next(cell);  // the sample number
     for (size_t k = 0; k < channels; ++k) {
       float v = 0.0f;
-      // An empty cell, or one that is not a number, is 0 (analog counts have no missing mark).
-      if (!ParseFloat(FieldAt(fields, k + 1), v)) v = 0.0f;
+      // An empty or absent cell, or one that is not a number, is 0 (counts have no missing mark).
+      if (cursor.Next(cell) && !ParseFloat(cell, v)) v = 0.0f;
       frame.blocks[k].floats[0] = v;
     }
-    AppendFrame(frame, analogFrames);
     ++samples;
   } while (lines.Next(line));
   SetFrameCount(static_cast<int32_t>(std::min<size_t>(samples, INT32_MAX)));
