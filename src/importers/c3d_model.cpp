@@ -1,6 +1,8 @@
 #include "importers/c3d_model.h"
 
 #include <algorithm>
+#include <cmath>
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <ostream>
@@ -669,6 +671,18 @@ bool c3d::RegroupAnalogFrames(float p) {
   SetIntParameter("POINT", "FRAMES", static_cast<int32_t>(frames));
   SetIntParameter("ANALOG", "RATIO", static_cast<int32_t>(n));
   return true;
+}
+
+bool c3d::AnalogRateFits(const c3d& other, std::string& reason) const {
+  const c3dparameter* rate = other.FindParameter("ANALOG", "RATE");
+  const double analog = rate != nullptr ? rate->floatValue : 0.0;
+  const double ratio = frameRate > 0.0f ? analog / frameRate : 0.0;
+  if (ratio >= 1.0 && std::fabs(ratio - std::round(ratio)) <= 1e-6 * ratio) return true;
+  char text[160];
+  std::snprintf(text, sizeof text, "its analog rate of %g Hz is not a whole multiple of the point rate of %g Hz.",
+                analog, static_cast<double>(frameRate));
+  reason = text;
+  return false;
 }
 
 c3d& c3d::Merge(c3d& other) {

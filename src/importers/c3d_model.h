@@ -243,6 +243,9 @@ class c3d {
   // --- Merging (a TRC model with its ANC companion) ---
   // Merges other into this model (other's analog frames regrouped to this point rate first).
   c3d& Merge(c3d& other);
+  // Whether other's analog samples fit this model's point frames: its ANALOG:RATE is a whole
+  // multiple of this point rate. False with the reason otherwise (the samples would be retimed).
+  bool AnalogRateFits(const c3d& other, std::string& reason) const;
   // Groups single-sample analog frames into frames of n = ANALOG:RATE / pointRate samples.
   bool RegroupAnalogFrames(float pointRate);
 

@@ -219,10 +219,12 @@ std::unique_ptr<C3DFile> ImportTextMotionBytes(std::string_view text, const std:
   warnings.insert(warnings.end(), frame.Warnings().begin(), frame.Warnings().end());
   if (!frame.GetCompanionPath().empty()) {
     KWAsciiBasedC3DFile companion(frame.GetCompanionPath());
-    if (companion.Succeeded() && companion.Format() == "ANC") {
+    std::string reason = companion.Error();
+    if (companion.Succeeded() && companion.Format() == "ANC" && frame.AnalogRateFits(companion, reason)) {
       frame.Merge(companion);
     } else {
-      warnings.push_back("its analog file " + frame.GetCompanionPath() + " was not merged: " + companion.Error());
+      if (reason.empty()) reason = "it is not read as an ANC file.";
+      warnings.push_back("its analog file " + frame.GetCompanionPath() + " was not merged: " + reason);
     }
   }
   return ReadModel(frame, table, name, error);
@@ -326,9 +328,18 @@ bool OpenFileByExtension(const std::string& path, uint32_t mask, std::string& na
     case ImportRoute::simm: {
       std::string error;
       std::vector<std::string> warnings;
-      std::unique_ptr<C3DFile> file = route == ImportRoute::mvnx
-                                          ? ReadMvnxMotionFile(path, g_pDataTable, name, error)
-                                          : ReadSimmMotionFile(path, g_pDataTable, name, *files, error, warnings);
+      std::unique_ptr<C3DFile> file;
+      if (route == ImportRoute::mvnx) {
+        file = ReadMvnxMotionFile(path, g_pDataTable, name, error);
+      } else {
+        // The SIMM table drives the model of the motion file the selection names.
+        ZIdCapDataFile* source = files->FindFile(files->GetSelectionText());
+        if (source == nullptr) {
+          report.Error("Cannot open file until a motion file is selected.");
+          return false;
+        }
+        file = ReadSimmMotionFile(path, g_pDataTable, name, *source, *files, error, warnings);
+      }
       if (file == nullptr) {
         report.Error(path + " could not be read as " + format + ": " + error);
         return false;
@@ -338,8 +349,7 @@ bool OpenFileByExtension(const std::string& path, uint32_t mask, std::string& na
     case ImportRoute::gcd:
     case ImportRoute::pbr: {
       std::string error;
-      const bool read = route == ImportRoute::gcd ? ReadGcdIntoTable(path, *g_pDataTable, error)
-                                                  : ReadPbrIntoTable(path, *g_pDataTable, error);
+      const bool read = route == ImportRoute::gcd ? ImportGcdFile(path, &error) : ImportPbrFile(path, &error);
       if (!read) {
         report.Error(path + " could not be read as " + format + ": " + error);
         return false;
