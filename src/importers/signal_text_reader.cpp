@@ -140,6 +140,11 @@ bool KWAsciiBasedC3DFile::ReadSignalTextFile() {
     Column& c = columns[i];
     c.name = std::string(h.names[i]);
     c.component = std::max(Component(FieldAt(h.components, i + 1)), 0);
+    // The export numbers the components of every type but TARGET from 1 (X, Y, Z and R are the
+    // point components 0 to 3): the first value of an ANALOG column is its component "1".
+    const std::string_view text = TrimmedView(FieldAt(h.components, i + 1));
+    const bool lettered = text.size() == 1 && std::string_view("XYZRxyzr").find(text[0]) != std::string_view::npos;
+    if (!lettered && !EqualsNoCase(TrimmedView(FieldAt(h.types, i)), "TARGET") && c.component > 0) --c.component;
     for (int k = 0; k < kKinds; ++k)
       if (EqualsNoCase(c.name, kKindTimes[k])) c.time = k;
     if (c.time >= 0 || c.name.empty()) continue;
@@ -185,8 +190,10 @@ bool KWAsciiBasedC3DFile::ReadSignalTextFile() {
   if (rates[timeKind] <= 0.0)
     return Refuse("its " + std::string(kKindTimes[timeKind]) + " column does not give a rate (two increasing times)");
   double pointRate = rates[kPoint] > 0.0 ? rates[kPoint] : rates[timeKind];
-  if (rates[kAnalog] <= 0.0) rates[kAnalog] = pointRate;
-  if (rates[kEmg] <= 0.0) rates[kEmg] = rates[kAnalog];
+  if (rates[kAnalog] <= 0.0 && !labels[kAnalog].empty()) rates[kAnalog] = pointRate;
+  // EMG without its own times takes the analog rate when it has two or more channels; else it
+  // has no rate and is dropped below.
+  if (rates[kEmg] <= 0.0 && labels[kEmg].size() >= 2) rates[kEmg] = rates[kAnalog];
   if (rates[kRotation] <= 0.0) rates[kRotation] = pointRate;
   if (rates[kPressure] <= 0.0) rates[kPressure] = pointRate;
   // The frames run at the point rate; a kind of another rate holds a whole number of samples per frame.
@@ -200,8 +207,9 @@ bool KWAsciiBasedC3DFile::ReadSignalTextFile() {
     const double r = rates[k] / pointRate;
     if (!(r >= 1.0) || std::fabs(r - std::round(r)) > 1e-6 * r) {
       if (k == kEmg) {
-        Warn("its EMG columns were dropped: their rate " + FormatStdString("%g", rates[k]) +
-             " Hz is no whole multiple of the point rate");
+        Warn(rates[k] > 0.0 ? "its EMG columns were dropped: their rate " + FormatStdString("%g", rates[k]) +
+                                  " Hz is no whole multiple of the point rate"
+                            : std::string("its EMG columns were dropped: no EMGTIME column gives their rate"));
         labels[k].clear();
         continue;
       }
@@ -230,7 +238,8 @@ bool KWAsciiBasedC3DFile::ReadSignalTextFile() {
   SetGroup(group);
   SetIntParameter("POINT", "USED", static_cast<int32_t>(labels[kPoint].size()));
   SetFloatParameter("POINT", "SCALE", -1.0f);
-  SetStringParameter("POINT", "UNITS", "mm");
+  // The export writes the coordinates as the signal table holds them, in metres.
+  SetStringParameter("POINT", "UNITS", "m");
   pointCount = static_cast<int32_t>(labels[kPoint].size());
   for (int k : {kAnalog, kEmg}) {
     const std::string g = kKindGroups[k];

@@ -121,4 +121,45 @@ TEST_F(ImportedTrialExport, ExportedC3DReadsBackWithTheImportedData) {
   }
 }
 
+// The signal text export of a trial read back by the text import: the same markers and channels,
+// at the same rates, sample for sample.
+TEST_F(ImportedTrialExport, SignalTextExportReadsBackAsTheExportedSignals) {
+  const std::string trialPath = Sample("btkdata/others/Gait.c3d");
+  if (!fs::exists(trialPath)) GTEST_SKIP() << "no sample trial " << trialPath;
+  C3DFile* trial = OpenTrial("btkdata/others/Gait.c3d");
+  ASSERT_NE(trial, nullptr);
+  const std::string text = scratch.File("signals.txt");
+  Run("Export_Data_To_Ascii_File\n/FILE_NAME=" + text +
+      "\n/SIGNAL_TYPES=FRAME_NUMBERS+FRAME_NUMBERS+TARGET+TARGET+ANALOG+ANALOG\n"
+      "/SIGNAL_NAMES=TIME+ANALOGTIME+RASI+LASI+f1x+f2z\n/SIGNAL_PRECISION=9\n;\n");
+  ASSERT_EQ(ErrorCount(), 0);
+  CDataTable table;
+  std::string error;
+  std::vector<std::string> warnings;
+  std::unique_ptr<C3DFile> back = kw::importers::ImportTextMotionFile(text, &table, text, error, warnings);
+  ASSERT_NE(back, nullptr) << error;
+  EXPECT_EQ(back->m_FrameCount, trial->m_FrameCount);
+  EXPECT_FLOAT_EQ(back->m_PointRate, trial->m_PointRate);
+  EXPECT_FLOAT_EQ(back->GetAnalogRate(), trial->GetAnalogRate());
+  const struct {
+    const char* name;
+    SignalType type;
+  } signals[] = {{"RASI", SignalTypes::TARGET}, {"LASI", SignalTypes::TARGET}, {"f1x", SignalTypes::ANALOG},
+                 {"f2z", SignalTypes::ANALOG}};
+  for (const auto& s : signals) {
+    const CRow* original = g_pDataTable->FindSignal(trialPath, s.name, s.type, false, "");
+    ASSERT_NE(original, nullptr) << s.name;
+    // The reader labels channels in upper case.
+    std::string upper = s.name;
+    for (char& c : upper) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+    const CRow* read = table.FindSignal(text, upper, s.type, false, "");
+    ASSERT_NE(read, nullptr) << upper;
+    ASSERT_EQ(read->GetFrameCount(), original->GetFrameCount()) << s.name;
+    const int components = s.type == SignalTypes::TARGET ? 3 : 1;
+    for (int32_t f = 1; f <= original->GetFrameCount(); ++f)
+      for (int k = 0; k < components; ++k)
+        ASSERT_NEAR(read->GetValue(f, k), original->GetValue(f, k), 1e-5f) << s.name << " frame " << f;
+  }
+}
+
 }  // namespace
