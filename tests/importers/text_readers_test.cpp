@@ -8,8 +8,12 @@
 #include <string>
 #include <vector>
 
+#include "data/c3d/c3d_file.h"
+#include "data/data_table.h"
+#include "data/row.h"
 #include "data/signal_types.h"
 #include "importers/ascii_import.h"
+#include "importers/dispatcher.h"
 #include "importers/text_bytes.h"
 
 namespace {
@@ -20,6 +24,12 @@ using kw::data::kMissing;
 
 std::unique_ptr<KWAsciiBasedC3DFile> ReadText(const std::string& text, const std::string& path = "/none/x.txt") {
   return std::make_unique<KWAsciiBasedC3DFile>(text, path);
+}
+
+// The whole import of a text: the model written as C3D bytes and read back as a motion file.
+std::unique_ptr<C3DFile> ImportText(const std::string& text, CDataTable& table, std::string& error) {
+  std::vector<std::string> warnings;
+  return kw::importers::ImportTextMotionBytes(text, "/none/t.txt", &table, "/none/t.txt", error, warnings);
 }
 
 std::vector<float> Values(const c3dframe& frame, size_t block) {
@@ -324,6 +334,16 @@ TEST(TrackerText, SensorsQuaternionsAndRate) {
   // A sensor a block does not place is missing there, not left at its last place.
   EXPECT_EQ(Values(file->pointFrames[50], 3), (std::vector<float>{kMissing, kMissing, kMissing, -1}));
   EXPECT_EQ(file->quaternionFrames.size(), 100u);
+  // A parameter section filled to its last block still opens (the reader's own additions do not
+  // move where the data are).
+  CDataTable table;
+  std::string error;
+  std::unique_ptr<C3DFile> trial = ImportText(text, table, error);
+  ASSERT_NE(trial, nullptr) << error;
+  EXPECT_EQ(trial->m_FrameCount, 100);
+  const CRow* z = table.FindSignal("/none/t.txt", "CH2_Z", SignalTypes::TARGET, false, "");
+  ASSERT_NE(z, nullptr);
+  EXPECT_FLOAT_EQ(z->GetValue(4, 1), 0.1f);  // 10 cm, in metres
 }
 
 TEST(TrackerText, RefusedWithoutTwoTimes) {
@@ -361,6 +381,12 @@ TEST(TrignoText, LabelsRatesAndDecimalCommas) {
   EXPECT_FLOAT_EQ(file->analogFrames[2].blocks[0].floats[0], 2.25f);
   EXPECT_FLOAT_EQ(file->analogFrames[2].blocks[1].floats[0], -0.5f);
   EXPECT_EQ(file->analogFrames[2].blocks.size(), 2u);  // the third value has no channel
+  CDataTable table;
+  std::string error;
+  std::unique_ptr<C3DFile> trial = ImportText(text, table, error);
+  ASSERT_NE(trial, nullptr) << error;
+  EXPECT_EQ(trial->m_FrameCount, 1000);
+  EXPECT_FLOAT_EQ(trial->GetAnalogRate(), 1000.0f);
 
   auto single = ReadText("X[s]\tSensor 1: EMG 1 [V]\n0.0 1\n");
   EXPECT_EQ(single->Format(), "Trigno text");
