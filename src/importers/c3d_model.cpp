@@ -253,22 +253,34 @@ void c3dparameter::Write(std::string& out) const {
   out[offsetAt + 1] = static_cast<char>((next >> 8) & 0xFF);
 }
 
+namespace {
+
+// The position of the first item of the name, the later ones of that name removed; the list's
+// size when there is none.
+template <typename Items>
+size_t KeepFirstOfName(Items& items, const std::string& name) {
+  size_t found = items.size();
+  for (size_t i = 0; i < items.size(); ++i) {
+    if (items[i].name != name) continue;
+    if (found == items.size()) {
+      found = i;
+    } else {
+      items.erase(items.begin() + static_cast<std::ptrdiff_t>(i));
+      --i;
+    }
+  }
+  return found;
+}
+
+}  // namespace
+
 // ============================== c3dgroup ==============================
 
 c3dgroup::c3dgroup(std::string name_, std::string description_)
     : name(std::move(name_)), description(std::move(description_)) {}
 
 void c3dgroup::SetParameter(const c3dparameter& parameter) {
-  size_t found = parameters.size();
-  for (size_t i = 0; i < parameters.size(); ++i) {
-    if (parameters[i].name != parameter.name) continue;
-    if (found == parameters.size()) {
-      found = i;
-    } else {
-      parameters.erase(parameters.begin() + static_cast<std::ptrdiff_t>(i));
-      --i;
-    }
-  }
+  const size_t found = KeepFirstOfName(parameters, parameter.name);
   c3dparameter copy = parameter;
   copy.groupNumber = std::abs(id);
   if (found < parameters.size()) {
@@ -376,16 +388,7 @@ c3d::c3d() {
 }
 
 void c3d::SetGroup(const c3dgroup& group) {
-  size_t found = groups.size();
-  for (size_t i = 0; i < groups.size(); ++i) {
-    if (groups[i].name != group.name) continue;
-    if (found == groups.size()) {
-      found = i;
-    } else {
-      groups.erase(groups.begin() + static_cast<std::ptrdiff_t>(i));
-      --i;
-    }
-  }
+  const size_t found = KeepFirstOfName(groups, group.name);
   c3dgroup copy = group;
   copy.id = -static_cast<int32_t>((found < groups.size() ? found : groups.size()) + 1);
   for (c3dparameter& p : copy.parameters) p.groupNumber = std::abs(copy.id);
@@ -540,6 +543,19 @@ void c3d::SetFrameCount(int32_t n) {
   const int64_t end = static_cast<int64_t>(firstFrame) + n - 1;
   SetIntArrayParameter("TRIAL", "ACTUAL_END_FIELD",
                        {static_cast<int32_t>(end % 65535 + 1), static_cast<int32_t>(end / 65535)}, {2, 1});
+}
+
+void c3d::SetPointLabels(const std::vector<std::string>& names, float scale, const std::string& units) {
+  c3dgroup point;
+  GetGroup("POINT", point);
+  point.SetStringArrayParameter("LABELS", "Point Labels", names);
+  point.SetStringArrayParameter("DESCRIPTIONS", "Point Descriptions", names);
+  point.SetIntParameter("USED", "Num Points", static_cast<int32_t>(names.size()));
+  point.SetFloatParameter("SCALE", "Point Scale", scale);
+  point.SetStringParameter("UNITS", "Point Units", units);
+  SetGroup(point);
+  pointScale = scale;
+  pointCount = static_cast<int32_t>(names.size());
 }
 
 void c3d::ResetPointGroup() {

@@ -219,6 +219,9 @@ class c3d {
   void EnsureDefaultGroups();
   void SetFrameCount(int32_t n);
   void ResetPointGroup();
+  // The points of a reader: POINT LABELS and DESCRIPTIONS (the names), USED, SCALE and UNITS,
+  // the model's point count and point scale.
+  void SetPointLabels(const std::vector<std::string>& names, float scale, const std::string& units);
   void SetPointUnits(const std::string& units);
   void ResetAnalogGroup(int32_t count);
   void ResetForcePlatformGroup();

@@ -119,16 +119,7 @@ bool KWAsciiBasedC3DFile::ReadMarkerTsvFile() {
   for (size_t i = frameNumbers ? 2 : 1; i < fields.size(); ++i)
     if (!fields[i].empty()) names.push_back(std::string(fields[i]));
   if (names.empty()) return Refuse("its MARKER_NAMES line names no marker");
-  c3dgroup point;
-  GetGroup("POINT", point);
-  point.SetStringArrayParameter("LABELS", "Point Labels", names);
-  point.SetStringArrayParameter("DESCRIPTIONS", "Point Descriptions", names);
-  point.SetIntParameter("USED", "Num Points", static_cast<int32_t>(names.size()));
-  point.SetFloatParameter("SCALE", "Point Scale", scale);
-  point.SetStringParameter("UNITS", "Point Units", unitName);
-  SetGroup(point);
-  pointScale = scale;
-  pointCount = static_cast<int32_t>(names.size());
+  SetPointLabels(names, scale, unitName);
   const uint64_t limit = CellLimitForText(text_.size());
   c3dframe frame;
   frame.Resize(names.size(), 4);
@@ -158,9 +149,7 @@ bool KWAsciiBasedC3DFile::ReadMarkerTsvFile() {
   if (unreadable > 0) Warn(std::to_string(unreadable) + " coordinates that are not numbers were read as missing");
   firstFrame = 1;
   lastFrame = static_cast<int32_t>(rows);
-  GetGroup("POINT", point);
-  point.SetIntParameter("FRAMES", "Num Point Frames", lastFrame);
-  SetGroup(point);
+  if (c3dgroup* point = FindGroup("POINT")) point->SetIntParameter("FRAMES", "Num Point Frames", lastFrame);
   return true;
 }
 
@@ -319,15 +308,7 @@ bool KWAsciiBasedC3DFile::ReadTrackerTextFile() {
   frameRate = static_cast<float>(rate);
   analogSamplesPerFrame = 1;
   const size_t n = labels.size(), s = n / 3;
-  c3dgroup point;
-  GetGroup("POINT", point);
-  point.SetIntParameter("USED", "Num Points", static_cast<int32_t>(n));
-  point.SetFloatParameter("SCALE", "Point Scale", -1.0f);
-  point.SetStringParameter("UNITS", "Point Units", "cm");
-  point.SetStringArrayParameter("LABELS", "Point Labels", labels);
-  point.SetStringArrayParameter("DESCRIPTIONS", "Point Descriptions", labels);
-  SetGroup(point);
-  pointCount = static_cast<int32_t>(n);
+  SetPointLabels(labels, -1.0f, "cm");
   c3dgroup analog;
   GetGroup("ANALOG", analog);
   analog.SetIntParameter("USED", "Num Analogs", 0);

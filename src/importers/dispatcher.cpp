@@ -45,38 +45,44 @@ bool IsAny(const std::string& value, std::initializer_list<const char*> options)
   return false;
 }
 
-// Where the dispatcher's messages go: the caller's log, else a message box.
+// Where the dispatcher's messages go: the caller's log, else a message box that begins as the
+// program's other open failures do ("Unable to open <path>") and then gives the message.
 class Reporter {
  public:
-  explicit Reporter(CProcessingLog* log) : log_(log) {}
-  void Error(const std::string& text) const {
-    if (log_ != nullptr) {
-      log_->AddString("\tError! " + text, LOG_ERROR);
-    } else {
-      ShowMessageBox("Error! " + text, nullptr, 0, kw::platform::MB_OK | kw::platform::MB_ICONEXCLAMATION);
-    }
-  }
+  Reporter(CProcessingLog* log, std::string path) : log_(log), path_(std::move(path)) {}
+  void Error(const std::string& text) const { Say("Error! " + text); }
   // The dispatcher's own fixed texts ("... is not a recognized file format!").
   void Plain(const std::string& text) const {
     if (log_ != nullptr) {
       log_->AddString("\tError! " + text, LOG_ERROR);
     } else {
-      ShowMessageBox(text, nullptr, 0, kw::platform::MB_OK | kw::platform::MB_ICONEXCLAMATION);
+      Box(text, kw::platform::MB_ICONEXCLAMATION);
     }
   }
-  void Warnings(const std::string& path, const std::vector<std::string>& warnings) const {
+  void Warnings(const std::vector<std::string>& warnings) const {
     if (warnings.empty()) return;
     if (log_ != nullptr) {
-      for (const std::string& w : warnings) log_->AddString("\tWarning! " + path + ": " + w, LOG_WARNING);
+      for (const std::string& w : warnings) log_->AddString("\tWarning! " + path_ + ": " + w, LOG_WARNING);
       return;
     }
-    std::string text = path + ":";
+    std::string text = path_ + ":";
     for (const std::string& w : warnings) text += "\n" + w;
     ShowMessageBox(text, nullptr, 0, kw::platform::MB_OK | kw::platform::MB_ICONINFORMATION);
   }
 
  private:
+  void Say(const std::string& text) const {
+    if (log_ != nullptr) {
+      log_->AddString("\t" + text, LOG_ERROR);
+    } else {
+      Box(text, kw::platform::MB_ICONEXCLAMATION);
+    }
+  }
+  void Box(const std::string& text, unsigned icon) const {
+    ShowMessageBox("Unable to open " + path_ + "\n\n" + text, nullptr, 0, kw::platform::MB_OK | icon);
+  }
   CProcessingLog* log_;
+  std::string path_;
 };
 
 bool ReadSucceeded(const C3DFile& file) {
@@ -239,7 +245,7 @@ std::unique_ptr<C3DFile> ImportTextMotionFile(const std::string& path, CDataTabl
 
 bool OpenFileByExtension(const std::string& path, uint32_t mask, std::string& name, int32_t clashAction,
                          const std::string& suffix, CProcessingLog* log, int analogRepairMode) {
-  const Reporter report(log);
+  const Reporter report(log, path);
   name = path;
   CWorkspaceFileList* files = g_pWorkspaceFileList;
   if (files == nullptr || g_pDataTable == nullptr) {
@@ -270,7 +276,7 @@ bool OpenFileByExtension(const std::string& path, uint32_t mask, std::string& na
     name = entered;
   }
   auto addMotionFile = [&](std::unique_ptr<C3DFile> file, const std::vector<std::string>& warnings) {
-    report.Warnings(path, warnings);
+    report.Warnings(warnings);
     files->AddFileToWorkspace(file.release());
     RememberOpened(path);
     return true;

@@ -41,6 +41,13 @@ bool IsNumericField(std::string_view field) {
   return IsNumericString(copy);
 }
 
+// Moves to the next line whose first field is a number; false at the end of the text.
+bool NextNumberLine(TextLines& lines, std::string_view& line) {
+  while (lines.Next(line))
+    if (IsNumericField(FirstField(line))) return true;
+  return false;
+}
+
 // The number of lines a text holds at most (a capacity hint for the frame lists).
 size_t EstimatedLines(std::string_view text) {
   return static_cast<size_t>(std::count(text.begin(), text.end(), '\n')) + 1;
@@ -164,30 +171,11 @@ bool KWAsciiBasedC3DFile::ReadTrcFile() {
 
   // The data: after the first "Frame#" line, the first line that begins with a number.
   lines.Rewind();
-  bool afterNames = false, found = false;
-  while (lines.Next(line)) {
-    const std::string_view first = FirstField(line);
-    if (!afterNames) {
-      afterNames = EqualsNoCase(first, "Frame#");
-      continue;
-    }
-    if (IsNumericField(first)) {
-      found = true;
-      break;
-    }
-  }
-  if (!found) return Refuse("no data line follows its header");
+  bool afterNames = false;
+  while (!afterNames && lines.Next(line)) afterNames = EqualsNoCase(FirstField(line), "Frame#");
+  if (!afterNames || !NextNumberLine(lines, line)) return Refuse("no data line follows its header");
 
-  c3dgroup point;
-  GetGroup("POINT", point);
-  point.SetStringArrayParameter("LABELS", "Point Labels", markers);
-  point.SetStringArrayParameter("DESCRIPTIONS", "Point Descriptions", markers);
-  point.SetIntParameter("USED", "Num Points", static_cast<int32_t>(markers.size()));
-  point.SetFloatParameter("SCALE", "Point Scale", unitScale);
-  point.SetStringParameter("UNITS", "Point Units", units);
-  SetGroup(point);
-  pointScale = unitScale;
-  pointCount = static_cast<int32_t>(markers.size());
+  SetPointLabels(markers, unitScale, units);
 
   const uint64_t limit = CellLimitForText(text_.size());
   pointFrames.reserve(EstimatedLines(lines.Text()));
@@ -215,9 +203,7 @@ bool KWAsciiBasedC3DFile::ReadTrcFile() {
     Warn(std::to_string(unreadable) + " coordinates that are not numbers were read as missing");
   firstFrame = 1;
   lastFrame = static_cast<int32_t>(std::min<size_t>(frames, INT32_MAX));
-  GetGroup("POINT", point);
-  point.SetIntParameter("FRAMES", "Num Point Frames", lastFrame);
-  SetGroup(point);
+  if (c3dgroup* point = FindGroup("POINT")) point->SetIntParameter("FRAMES", "Num Point Frames", lastFrame);
   return true;
 }
 
@@ -287,14 +273,7 @@ bool KWAsciiBasedC3DFile::ReadAncFile() {
   SetFloatParameter("ANALOG", "RATE", static_cast<float>(rate));
 
   lines.Rewind();
-  bool found = false;
-  while (lines.Next(line)) {
-    if (IsNumericField(FirstField(line))) {
-      found = true;
-      break;
-    }
-  }
-  if (!found) return Refuse("it holds no sample line");
+  if (!NextNumberLine(lines, line)) return Refuse("it holds no sample line");
 
   c3dgroup analog;
   GetGroup("ANALOG", analog);

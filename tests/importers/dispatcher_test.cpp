@@ -128,7 +128,7 @@ TEST_F(Dispatcher, RefusalsReportAndLeaveTheWorkspaceAlone) {
   std::string name;
   EXPECT_FALSE(OpenFileByExtension(cases[0].path, kOpenAllKinds, name, 0, ""));
   ASSERT_EQ(ui_.boxes.size(), 1u);
-  EXPECT_EQ(ui_.boxes[0].text, cases[0].path + " is not a recognized file format!");
+  EXPECT_EQ(ui_.boxes[0].text, "Unable to open " + cases[0].path + "\n\n" + cases[0].path + " is not a recognized file format!");
 }
 
 TEST_F(Dispatcher, ReadFilesJoinTheWorkspaceUnderTheirSourcePath) {

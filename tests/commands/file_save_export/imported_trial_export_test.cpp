@@ -68,7 +68,9 @@ TEST_F(ImportedTrialExport, ExportedC3DReadsBackWithTheImportedData) {
       for (size_t k = 0; k < row->samples.size(); ++k) {
         // Camera masks and residual sizes may be coded afresh; missing stays missing.
         if (type == SignalTypes::TARGET && k % 5 >= 3) {
-          if (k % 5 == 3) ASSERT_EQ(back.samples[k] < 0.0f, row->samples[k] < 0.0f) << name << " at " << k;
+          if (k % 5 == 3) {
+            ASSERT_EQ(back.samples[k] < 0.0f, row->samples[k] < 0.0f) << name << " at " << k;
+          }
           continue;
         }
         ASSERT_FLOAT_EQ(back.samples[k], row->samples[k]) << name << " at " << k;
