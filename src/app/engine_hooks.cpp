@@ -43,26 +43,9 @@ void ReportUnreadable(const std::string& path, const std::string& reason) {
   ShowMessageBox(text, nullptr, 0, kw::platform::MB_OK | kw::platform::MB_ICONEXCLAMATION);
 }
 
-bool HasC3DExtension(const std::string& path) {
-  std::string extension = std::filesystem::path(path).extension().string();
-  return CompareNoCase(extension, ".c3d") == 0;
-}
-
 C3DFile* FindWorkspaceC3DFile(const std::string& name) {
   if (g_pWorkspaceFileList == nullptr) return nullptr;
   return dynamic_cast<C3DFile*>(g_pWorkspaceFileList->FindFile(name));
-}
-
-// Workspace files go to the current document, which reports its own failures.
-void OpenWorkspaceFile(const std::string& path) {
-  if (g_pDocument == nullptr) {
-    ReportUnreadable(path, "There is no workspace document to open it into.");
-    return;
-  }
-  if (g_pDocument->CBrevantDoc::OnOpenDocument(path)) {
-    g_pDocument->SetPathName(path, true);
-    AddToRecentFileList(path);
-  }
 }
 
 // Command-line files and recent-file entries go to the importers' dispatcher (every kind of the

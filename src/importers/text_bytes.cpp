@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <charconv>
 #include <cmath>
+#include <cstring>
 #include <fstream>
 #include <system_error>
 
@@ -20,7 +21,8 @@ char LowerAscii(char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A
 // from_chars takes no leading '+'; a number is at most one sign, then what from_chars reads.
 template <typename T>
 bool ParseWhole(std::string_view field, T& value) {
-  field = TrimmedView(field);
+  if (field.empty()) return false;
+  if (IsBlank(field.front()) || IsBlank(field.back())) field = TrimmedView(field);
   if (field.empty()) return false;
   const char* first = field.data();
   const char* last = field.data() + field.size();
@@ -31,6 +33,18 @@ bool ParseWhole(std::string_view field, T& value) {
   // Only decimal forms: digits, point, exponent (from_chars would also take "inf" and "nan").
   const char c = *first == '-' && first + 1 < last ? first[1] : *first;
   if (!((c >= '0' && c <= '9') || c == '.')) return false;
+  // Whole numbers of up to nine digits (counts, frame numbers): one rounding, as from_chars.
+  const bool negative = *first == '-';
+  const char* digits = first + (negative ? 1 : 0);
+  if (last - digits <= 9) {
+    int32_t whole = 0;
+    const char* d = digits;
+    while (d < last && *d >= '0' && *d <= '9') whole = whole * 10 + (*d++ - '0');
+    if (d == last) {
+      value = negative ? -static_cast<T>(whole) : static_cast<T>(whole);
+      return true;
+    }
+  }
   T parsed{};
   const auto result = std::from_chars(first, last, parsed, std::chars_format::general);
   if (result.ec != std::errc() || result.ptr != last || !std::isfinite(parsed)) return false;
@@ -61,9 +75,16 @@ bool TextLines::NextRaw(std::string_view& line) {
   if (pos_ >= text_.size()) return false;
   const char* base = text_.data();
   const size_t size = text_.size();
-  size_t end = pos_;
-  // Line ends are rare bytes: scan for them with memchr-speed searches.
-  while (end < size && base[end] != '\n' && base[end] != '\r') ++end;
+  // A line ends at the first CR or LF: memchr finds the LF, then the CR before it (if any). The
+  // LF found is kept while the lines walk up to it, so a text of CR ends is searched once.
+  if (pos_ < lfFrom_ || pos_ > lf_) {
+    const void* lf = std::memchr(base + pos_, '\n', size - pos_);
+    lfFrom_ = pos_;
+    lf_ = lf != nullptr ? static_cast<size_t>(static_cast<const char*>(lf) - base) : size;
+  }
+  size_t end = lf_;
+  if (const void* cr = std::memchr(base + pos_, '\r', end - pos_); cr != nullptr)
+    end = static_cast<size_t>(static_cast<const char*>(cr) - base);
   line = TrimmedView(text_.substr(pos_, end - pos_));
   if (end < size && base[end] == '\r' && end + 1 < size && base[end + 1] == '\n') ++end;
   pos_ = end < size ? end + 1 : size;
@@ -166,6 +187,10 @@ double LeadingNumber(std::string_view field) {
       std::from_chars(field.data() + first, field.data() + field.size(), value, std::chars_format::general);
   if (result.ec != std::errc() || !std::isfinite(value)) return 0.0;
   return value;
+}
+
+int32_t LeadingInt32(std::string_view field) {
+  return static_cast<int32_t>(std::clamp(std::trunc(LeadingNumber(field)), -2147483648.0, 2147483647.0));
 }
 
 bool ReadFileBytes(const std::filesystem::path& path, std::string& bytes, std::string& error, uint64_t limit) {

@@ -37,6 +37,9 @@ class TextLines {
   size_t start_ = 0;
   size_t pos_ = 0;
   size_t lines_ = 0;
+  // The first LF at or after lfFrom_ (the text's size if none).
+  size_t lfFrom_ = 1;
+  size_t lf_ = 0;
 };
 
 enum class FieldSplit {
@@ -46,6 +49,8 @@ enum class FieldSplit {
   // tab after its first: "a\t\tb" encloses an empty field, "a \t b" and "a   b" do not.
   tabsAndBlanks,
 };
+
+bool ParseFloat(std::string_view field, float& value);
 
 // Walks the fields of a trimmed line one by one as SplitFields(tabsAndBlanks) cuts them.
 class FieldCursor {
@@ -62,17 +67,45 @@ class FieldCursor {
     const char* start = p_;
     while (p_ < end_ && *p_ != ' ' && *p_ != '\t') ++p_;
     field = std::string_view(start, static_cast<size_t>(p_ - start));
-    if (p_ >= end_) {
-      done_ = true;
+    SkipSeparators();
+    return true;
+  }
+  // The next field read as ParseFloat reads it, `otherwise` for an empty field or one that is not a
+  // number; false past the last one. Whole numbers of up to nine digits are read in the same pass.
+  bool NextFloat(float& value, float otherwise) {
+    if (pendingEmpty_ > 0) {
+      --pendingEmpty_;
+      value = otherwise;
       return true;
     }
-    int tabs = 0;
-    while (p_ < end_ && (*p_ == ' ' || *p_ == '\t')) tabs += *p_++ == '\t';
-    pendingEmpty_ = tabs > 1 ? tabs - 1 : 0;
+    if (done_) return false;
+    const char* start = p_;
+    const bool negative = p_ < end_ && *p_ == '-';
+    const char* digits = p_ + (negative ? 1 : 0);
+    p_ = digits;
+    int32_t whole = 0;
+    while (p_ < end_ && p_ - digits < 9 && *p_ >= '0' && *p_ <= '9') whole = whole * 10 + (*p_++ - '0');
+    if (p_ > digits && (p_ == end_ || *p_ == ' ' || *p_ == '\t')) {
+      value = negative ? -static_cast<float>(whole) : static_cast<float>(whole);
+    } else {
+      while (p_ < end_ && *p_ != ' ' && *p_ != '\t') ++p_;
+      if (!ParseFloat(std::string_view(start, static_cast<size_t>(p_ - start)), value)) value = otherwise;
+    }
+    SkipSeparators();
     return true;
   }
 
  private:
+  void SkipSeparators() {
+    if (p_ >= end_) {
+      done_ = true;
+      return;
+    }
+    int tabs = 0;
+    while (p_ < end_ && (*p_ == ' ' || *p_ == '\t')) tabs += *p_++ == '\t';
+    pendingEmpty_ = tabs > 1 ? tabs - 1 : 0;
+  }
+
   const char* p_;
   const char* end_;
   int pendingEmpty_ = 0;
@@ -102,6 +135,8 @@ bool ParseFloat(std::string_view field, float& value);
 bool ParseInteger(std::string_view field, int64_t& value);
 // The longest leading number of the field ("12abc" gives 12), or 0 when it begins with none.
 double LeadingNumber(std::string_view field);
+// LeadingNumber as a 32-bit integer: truncated toward zero, held to the integer's range.
+int32_t LeadingInt32(std::string_view field);
 
 // Reads a whole file into bytes; false with the reason when it cannot be opened or read, or when
 // it is larger than limit bytes.

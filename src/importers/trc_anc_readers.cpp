@@ -74,7 +74,7 @@ bool KWAsciiBasedC3DFile::ReadTrcFile() {
   while (lines.Next(line)) {
     SplitFields(line, FieldSplit::tabsAndBlanks, fields);
     if (EqualsNoCase(FieldAt(fields, 0), "PathFileType")) {
-      fileType = static_cast<int32_t>(LeadingNumber(FieldAt(fields, 1)));
+      fileType = LeadingInt32(FieldAt(fields, 1));
       pathLine = true;
       break;
     }
@@ -119,9 +119,9 @@ bool KWAsciiBasedC3DFile::ReadTrcFile() {
   SetFloatParameter("MANUFACTURER", "ORIGINAL_RATE",
                     valueOf("OrigDataRate", value) ? static_cast<float>(LeadingNumber(value)) : 0.0f);
   SetIntParameter("MANUFACTURER", "ORIGINAL_FRAMES",
-                  valueOf("OrigNumFrames", value) ? static_cast<int32_t>(LeadingNumber(value)) : 0);
+                  valueOf("OrigNumFrames", value) ? LeadingInt32(value) : 0);
   SetIntParameter("MANUFACTURER", "ORIGINAL_START_FRAME",
-                  valueOf("OrigDataStartFrame", value) ? static_cast<int32_t>(LeadingNumber(value)) : 0);
+                  valueOf("OrigDataStartFrame", value) ? LeadingInt32(value) : 0);
 
   std::string_view namesLine, labelLine;
   if (!lines.Next(namesLine)) return Refuse("it ends before its marker names");
@@ -217,7 +217,7 @@ bool KWAsciiBasedC3DFile::IsAncText(std::string_view text) {
   std::vector<std::string_view> fields;
   SplitFields(rateLine, FieldSplit::tabsAndBlanks, fields);
   for (size_t i = 2; i < fields.size(); ++i)
-    if (static_cast<int64_t>(LeadingNumber(fields[i])) != static_cast<int64_t>(LeadingNumber(fields[1]))) return false;
+    if (std::trunc(LeadingNumber(fields[i])) != std::trunc(LeadingNumber(fields[1]))) return false;
   return true;
 }
 
@@ -233,7 +233,7 @@ bool KWAsciiBasedC3DFile::ReadAncFile() {
   };
   if (!seek("File_Type:")) return Refuse("it has no File_Type: line");
   SplitFields(line, FieldSplit::tabsAndBlanks, fields);
-  SetIntParameter("MANUFACTURER", "FILE_GENERATION", static_cast<int32_t>(LeadingNumber(FieldAt(fields, 1))));
+  SetIntParameter("MANUFACTURER", "FILE_GENERATION", LeadingInt32(FieldAt(fields, 1)));
   if (!seek("Board_Type:")) return Refuse("it has no Board_Type: line after its File_Type: line");
   if (!seek("Trial_Name:")) return Refuse("it has no Trial_Name: line after its Board_Type: line");
   lines.Rewind();
@@ -300,7 +300,7 @@ bool KWAsciiBasedC3DFile::ReadAncFile() {
     for (size_t k = 0; k < channels; ++k) {
       float v = 0.0f;
       // An empty or absent cell, or one that is not a number, is 0 (counts have no missing mark).
-      if (cursor.Next(cell) && !ParseFloat(cell, v)) v = 0.0f;
+      if (!cursor.NextFloat(v, 0.0f)) v = 0.0f;
       frame.blocks[k].floats[0] = v;
     }
     ++samples;

@@ -284,7 +284,7 @@ std::unique_ptr<C3DFile> BuildMvnx(const XmlNode& root, const XmlResults& result
       CMvnSegment segment;
       if (const char* label = AttributeNoCase(node, "label")) segment.label = label;
       if (const char* id = AttributeNoCase(node, "id"))
-        segment.id = static_cast<int32_t>(std::clamp(LeadingNumber(id), -2147483648.0, 2147483647.0));
+        segment.id = LeadingInt32(id);
       const XmlNode scale = node.GetChildNode("segmentScale");
       for (int i = 0; i < scale.ChildNodeCount(); ++i) {
         const XmlNode part = scale.GetChildNode(i);

@@ -68,7 +68,9 @@ TEST(C3DModel, FrameCountsBeyondSixteenBits) {
     EXPECT_EQ(model.GetIntParameter("POINT", "FRAMES", -1), c.pointFrames) << c.frames;
     EXPECT_EQ(model.lastFrame, c.last);
     EXPECT_EQ(model.FindParameter("POINT", "LONG_FRAMES") != nullptr, c.longFrames);
-    if (c.longFrames) EXPECT_FLOAT_EQ(model.GetFloatParameter("POINT", "LONG_FRAMES", 0), 70000.0f);
+    if (c.longFrames) {
+      EXPECT_FLOAT_EQ(model.GetFloatParameter("POINT", "LONG_FRAMES", 0), 70000.0f);
+    }
     EXPECT_EQ(model.GetIntArrayParameter("TRIAL", "ACTUAL_END_FIELD"), c.endField);
   }
 }
@@ -93,7 +95,7 @@ TEST(C3DModel, BlockCountsAtTheirBoundaries) {
   c3dgroup group("G", "");
   group.SetStringParameter("T", "", "");
   const size_t empty = group.GetRecordSize();
-  for (const auto [total, blocks] : {std::pair<size_t, size_t>{507, 1}, {508, 2}}) {
+  for (const auto& [total, blocks] : {std::pair<size_t, size_t>{507, 1}, {508, 2}}) {
     group.parameters.clear();
     group.SetStringParameter("T", "", std::string(total - empty, 'x'));
     model.groups = {group};
@@ -240,7 +242,9 @@ TEST(C3DModelMerge, AnalogSamplesRegroupToThePointFrames) {
     EXPECT_EQ(trc.GetIntParameter("ANALOG", "RATIO", 0), c.perFrame);
     EXPECT_EQ(trc.GetIntParameter("POINT", "USED", 0), 1);
     EXPECT_EQ(trc.analogFrames.back().blocks[0].floats[static_cast<size_t>(c.perFrame - 1)], c.lastSample);
-    if (c.mergedFrames > c.frames) EXPECT_EQ(trc.pointFrames.back().blocks[0].floats[0], kw::data::kMissing);
+    if (c.mergedFrames > c.frames) {
+      EXPECT_EQ(trc.pointFrames.back().blocks[0].floats[0], kw::data::kMissing);
+    }
   }
   // 150 Hz samples against 100 Hz frames would be retimed: not merged.
   KWAsciiBasedC3DFile trc(SmallTrc(10, 100), "/none/m.trc");

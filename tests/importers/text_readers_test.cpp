@@ -45,6 +45,14 @@ TEST(TextBytes, LinesFieldsAndNumbers) {
   std::vector<std::string> seen;
   while (lines.Next(line)) seen.emplace_back(line);
   EXPECT_EQ(seen, (std::vector<std::string>{"one", "two", "three"}));
+  // Old CR ends, LF ends and CRLF ends in one text, walked twice (the walk keeps the LF it found).
+  kw::importers::TextLines mixed("a\rb\rc\nd\r\ne\r\rf");
+  for (int pass = 0; pass < 2; ++pass) {
+    seen.clear();
+    while (mixed.Next(line)) seen.emplace_back(line);
+    EXPECT_EQ(seen, (std::vector<std::string>{"a", "b", "c", "d", "e", "f"})) << pass;
+    mixed.Rewind();
+  }
 
   using kw::importers::FieldSplit;
   const struct {
@@ -67,6 +75,24 @@ TEST(TextBytes, LinesFieldsAndNumbers) {
     EXPECT_FALSE(kw::importers::ParseNumber(bad, v)) << bad;
   EXPECT_EQ(kw::importers::LeadingNumber("12abc"), 12.0);
   EXPECT_EQ(kw::importers::LeadingNumber("abc"), 0.0);
+
+  // The cursor's one-pass numbers are those of Next and ParseFloat, field for field.
+  for (const char* text : {"7\t-0\t\t123456789 1234567890\t-\t+5\t12abc", "1.5 -2e1\t\t\t0099\v x",
+                           "-16777217\t16777217 999999999"}) {
+    kw::importers::FieldCursor fields(text), numbers(text);
+    std::string_view field;
+    float expected = 0.0f, got = 0.0f;
+    size_t count = 0;
+    while (fields.Next(field)) {
+      if (!kw::importers::ParseFloat(field, expected)) expected = 0.25f;
+      ASSERT_TRUE(numbers.NextFloat(got, 0.25f)) << text << " field " << count;
+      EXPECT_EQ(std::signbit(got), std::signbit(expected)) << field;
+      EXPECT_EQ(got, expected) << field;
+      ++count;
+    }
+    EXPECT_FALSE(numbers.NextFloat(got, 0.25f)) << text;
+    EXPECT_GE(count, 3u);
+  }
 }
 
 // ------------------------------ Signal text ------------------------------
