@@ -1,6 +1,5 @@
 #include "commands/model_building/model_command_support.h"
 
-#include <algorithm>
 #include <vector>
 
 #include "core/ini_file.h"
@@ -8,7 +7,6 @@
 
 #include "models/hybrid/hybrid_model.h"
 #include "models/hybrid/model_template.h"
-#include "pipeline/file_patterns.h"
 #include "pipeline/result_signals.h"
 #include "workspace/file_list.h"
 
@@ -31,20 +29,6 @@ std::string FirstModelName(const std::string& value) {
   std::vector<std::string> names;
   ExpandFileNamesModels(value, names);
   return names.empty() ? std::string() : names.front();
-}
-
-std::string FirstFileOnDisk(const std::string& pattern, CProcessingLog& log) {
-  std::vector<std::string> paths;
-  kw::pipeline::ListMatchingFiles(pattern, paths);
-  if (paths.empty()) return {};
-  std::stable_sort(paths.begin(), paths.end(),
-                   [](const std::string& a, const std::string& b) { return CompareNoCase(a, b) < 0; });
-  if (paths.size() > 1) {
-    log.AddString(FormatStdString("\tWarning! %zu files match %s; the first in name order, %s, is used.", paths.size(),
-                                  pattern.c_str(), paths.front().c_str()),
-                  LOG_WARNING);
-  }
-  return paths.front();
 }
 
 IWorkspaceLinkModel* WorkspaceModelNamed(const std::string& name) {

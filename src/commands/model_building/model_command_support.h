@@ -30,9 +30,6 @@ IWorkspaceLinkModel* ActiveModelForCommand();
 IWorkspaceLinkModel* ActiveOrSingleModel();
 // The first name the model value expands to among the workspace's models; empty when none.
 std::string FirstModelName(const std::string& value);
-// The first file on disk a '*' pattern matches, the matches sorted by full path without regard to
-// case, with a warning in log when several match; empty when none does.
-std::string FirstFileOnDisk(const std::string& pattern, CProcessingLog& log);
 // The workspace model of that name, read in first when it is only indexed; null when none.
 IWorkspaceLinkModel* WorkspaceModelNamed(const std::string& name);
 LinkModel_Hybrid* AsHybrid(IWorkspaceLinkModel* model);
