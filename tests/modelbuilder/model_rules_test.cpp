@@ -3,6 +3,8 @@
 // data and linkage edits, muscle deletion and the IK file's round trip.
 #include <gtest/gtest.h>
 
+#include <cstdlib>
+#include <fstream>
 #include <map>
 #include <string>
 
@@ -285,6 +287,10 @@ TEST_F(ModelRules, TheIKFileRoundTripsIntoACopyAndALoadReplacesTheLinks) {
   std::string text;
   ASSERT_TRUE(mb::KikFileText(*model, text, log));
   EXPECT_EQ(text.rfind("!\n! Inverse Kinematics Info\n!\n!\n", 0), 0u);
+  // The fuzz target's seed is this file (written again with KESTROVA_WRITE_FUZZ_SEEDS=<corpus folder>).
+  if (const char* seeds = std::getenv("KESTROVA_WRITE_FUZZ_SEEDS")) {
+    std::ofstream(std::string(seeds) + "/kik_load/links.kik", std::ios::binary) << text;
+  }
   auto copy = std::make_unique<LinkModel_Hybrid>(g_pDataTable);
   copy->SetName("/trials/copy.c3d");
   kw::models::SetModelMetric(*copy, "Mass", "70", log);

@@ -103,6 +103,11 @@ TEST_F(MuscleCommands, DelpCyclesAndOversizedCountsAreRefusedWithALine) {
 }
 
 TEST_F(MuscleCommands, DelpListsAndTheQelvoNamesAnswerByTheDatabase) {
+  // The fuzz target's seed is this database (written again with KESTROVA_WRITE_FUZZ_SEEDS=<corpus>).
+  if (const char* seeds = std::getenv("KESTROVA_WRITE_FUZZ_SEEDS")) {
+    std::ofstream(std::string(seeds) + "/delp_database/muscles.ini", std::ios::binary)
+        << kw::models::DelpDatabase().ToText();
+  }
   CHybridMuscleDelpDB delp;
   std::vector<std::string> muscles, groups;
   delp.ListDatabaseEntries(muscles, groups);
