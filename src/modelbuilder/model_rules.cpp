@@ -7,6 +7,7 @@
 #include "core/ini_file.h"
 #include "core/strings.h"
 #include "expression/named_metrics.h"
+#include "expression/value_data.h"
 #include "models/core/landmark_item.h"
 #include "models/core/muscle.h"
 #include "models/hybrid/hybrid_model.h"
@@ -223,6 +224,25 @@ bool SetSubjectMetric(LinkModel_Hybrid& model, const std::string& name, const st
   const bool locked = index >= 0 && model.modelMetrics.items[static_cast<size_t>(index)].locked;
   model.modelMetrics.SetItemExpression("", model.GetName(), name, expression, locked, true);
   return true;
+}
+
+std::vector<std::vector<std::string>> SubjectDataRows(const LinkModel_Hybrid& model) {
+  std::vector<std::vector<std::string>> rows;
+  for (const CNamedMetric& metric : model.modelMetrics.items) {
+    std::string value;
+    const double number = metric.value != nullptr ? static_cast<float>(metric.value->First()) : -999999.0;
+    if (!metric.expression.empty() && metric.expression[0] == '\'') {
+      value = metric.expression.substr(1);
+    } else if (metric.value != nullptr && metric.value->IsText()) {
+      value = metric.value->text;
+    } else if (metric.expression.empty() || metric.expression == "-1.#INF00" || number == -999999.0) {
+      value = "No Data";
+    } else {
+      value = FormatStdString("%.6g", static_cast<float>(number));
+    }
+    rows.push_back({metric.expression, metric.name, metric.renamable ? "YES" : "NO", value});
+  }
+  return rows;
 }
 
 bool DeleteSubjectMetric(LinkModel_Hybrid& model, const std::string& name) {

@@ -50,6 +50,9 @@ bool RenameLandmark(LinkModel_Hybrid& model, const std::string& from, const std:
 // its protected flag. False (reason set) for a name with blanks or one model texts cannot hold.
 bool SetSubjectMetric(LinkModel_Hybrid& model, const std::string& name, const std::string& expression,
                       std::string& reason);
+// The Subject Data page's rows, one per metric: expression, name, "YES"/"NO" editable, value (a
+// quoted text without its quote, a text value, "No Data" for none, else the number as "%.6g").
+std::vector<std::vector<std::string>> SubjectDataRows(const LinkModel_Hybrid& model);
 // Deletes a metric the page may delete (not protected); false otherwise.
 bool DeleteSubjectMetric(LinkModel_Hybrid& model, const std::string& name);
 
