@@ -94,6 +94,7 @@ class BuilderRoad : public ::testing::Test {
     workspace_ = new road::RoadWorkspace;
     bar_ = new CHybridModelDialogBar;
     workspace_->views.selectedModel = road::StandingPath();
+    DriveTheBuilder();
   }
   static void TearDownTestSuite() {
     delete bar_;
@@ -209,8 +210,7 @@ void BuilderRoad::DriveTheBuilder() {
 }
 
 TEST_F(BuilderRoad, TheWindowsBuildTheModelTheDefinitionOperationsBuild) {
-  DriveTheBuilder();
-  if (HasFatalFailure()) return;
+  ASSERT_TRUE(Model() != nullptr && reference_ != nullptr);
   LinkModel_Hybrid& built = *Model();
   const LinkModel_Hybrid& expected = *reference_;
   ASSERT_EQ(built.segments.size(), expected.segments.size());
@@ -251,6 +251,161 @@ TEST_F(BuilderRoad, TheWindowsBuildTheModelTheDefinitionOperationsBuild) {
   for (const auto& entry : log.entries) shown += entry.text + "\n";
   ASSERT_TRUE(builtText && expectedText) << shown;
   EXPECT_EQ(*builtText, *expectedText);
+}
+
+}  // namespace
+
+namespace {
+
+// The model builder's 3D view: the building scene over the document, with landmarks and muscles.
+struct BuildingScene {
+  BuildingScene() {
+    scenery.SetSceneReady();
+    scene.SetSceneMode(kw::view3d::kSceneBuilding);
+    published.options.Set(VIEW_OPTION_LANDMARKS, true);
+    published.options.Set(VIEW_OPTION_MUSCLES, true);
+  }
+  // What a frame draws once the geometry's display lists exist (the first frame after a change
+  // makes them).
+  std::vector<std::string> Draw() {
+    RecordingDrawSink first, sink;
+    scene.Render(first, RenderMode::Normal, 800, 600);
+    scene.Render(sink, RenderMode::Normal, 800, 600);
+    return sink.calls;
+  }
+  road::PublishedViewOptions published;
+  kw::view3d::DocumentSceneWorkspace scenery;
+  CView3dState state;
+  kw::view3d::Scene scene{state, scenery};
+};
+
+// A muscle made on the Muscles page by picking two landmarks in the view; it is drawn, kept by the
+// template, and deleting it keeps the landmarks the segments use.
+TEST_F(BuilderRoad, AMuscleIsMadeByPicks) {
+  LinkModel_Hybrid* model = Model();
+  ASSERT_TRUE(model != nullptr && model->segments.size() == 8) << "the built road model";
+  BuildingScene view;
+  bar_->SetScene(&view.scene);
+  const std::vector<std::string> before = view.Draw();
+  bar_->ShowPageAndRefresh(BuilderSheet::Muscles);
+  CHybridModelMusclesDlg& muscles = *bar_->MusclesPage();
+  muscles.MuscleChoice()->click();
+  ASSERT_TRUE(muscles.NameEdit()->isVisible());
+  muscles.NameEdit()->setText("HipSpan");
+  Click(muscles, 1741);
+  ASSERT_NE(model->FindMuscle("HipSpan"), nullptr);
+  // A second muscle of the same name, in other letter case, is not made.
+  muscles.NameEdit()->setText("hipspan");
+  Click(muscles, 1741);
+  EXPECT_EQ(model->muscles.size(), 1u);
+  CHybridModelMuscleKSXPP* page = muscles.OpenMuscle("HipSpan");
+  ASSERT_NE(page, nullptr);
+  ASSERT_TRUE(page->isVisible());
+  kw::view3d::IPickFollowers& followers = kw::view3d::PickFollowers();
+  ASSERT_TRUE(followers.AddMuscleVisible());
+  followers.GiveMusclePoint("R_HIP", {0, 0, 0});
+  followers.GiveMusclePoint("L_HIP", {0, 0, 0});
+  EXPECT_EQ(model->FindMuscle("HipSpan")->path, (std::vector<std::string>{"R_HIP", "L_HIP"}));
+  ASSERT_EQ(page->PathList()->rowCount(), 2);
+  EXPECT_EQ(page->PathList()->item(0, 0)->text(), "Origin");
+  EXPECT_EQ(page->PathList()->item(1, 0)->text(), "Insertion");
+  Click(*page, 1);  // Close Tab
+  EXPECT_FALSE(followers.AddMuscleVisible());
+  EXPECT_NE(view.Draw(), before) << "the new muscle is drawn";
+
+  CProcessingLog log = kw::models::NewModelLog();
+  const std::optional<std::string> text = kw::models::ModelTemplateText(*model, log);
+  ASSERT_TRUE(text.has_value());
+  EXPECT_NE(text->find("HipSpan"), std::string::npos);
+
+  // Deleting the muscle leaves the hip landmarks the thighs use.
+  const QList<QTableWidgetItem*> rows = muscles.Muscles()->findItems("HipSpan", Qt::MatchExactly);
+  ASSERT_EQ(rows.size(), 1);
+  muscles.Muscles()->selectRow(rows.front()->row());
+  Click(muscles, 1728);
+  EXPECT_EQ(model->FindMuscle("HipSpan"), nullptr);
+  EXPECT_NE(model->FindLandmark("R_HIP"), nullptr);
+  EXPECT_NE(model->FindLandmark("L_HIP"), nullptr);
+  EXPECT_EQ(view.Draw(), before);
+  bar_->SetScene(nullptr);
+}
+
+// A highlighted segment and a moved landmark change what the scene draws; Undo changes nothing;
+// a deleted segment is drawn no more.
+TEST_F(BuilderRoad, ThePagesChangeWhatTheSceneDraws) {
+  LinkModel_Hybrid* model = Model();
+  ASSERT_TRUE(model != nullptr && model->segments.size() == 8) << "the built road model";
+  BuildingScene view;
+  bar_->SetScene(&view.scene);
+  bar_->CloseItemPages();
+  const std::vector<std::string> before = view.Draw();
+  EXPECT_EQ(view.Draw(), before) << "the scene draws the same twice";
+
+  // Tabs: the Landmarks tab shows its sheet alone, with the model's landmarks listed.
+  bar_->TabBar()->setCurrentIndex(1);
+  EXPECT_TRUE(bar_->Sheet(BuilderSheet::Landmarks)->isVisible());
+  EXPECT_FALSE(bar_->Sheet(BuilderSheet::Segments)->isVisible());
+  CAddModifyLandmarksPP& landmarks = *bar_->LandmarksPage();
+  ASSERT_EQ(landmarks.List()->rowCount(), 2);
+  EXPECT_EQ(landmarks.List()->item(0, 0)->text(), "R_HIP");
+
+  // A highlighted segment.
+  bar_->ShowPageAndRefresh(BuilderSheet::Segments);
+  CHybridModelPP& segments = *bar_->SegmentsPage();
+  const int thigh = model->FindSegmentIndex("RTH");
+  segments.List()->selectRow(thigh);
+  EXPECT_EQ(view.scene.selectedSegments.Items(), (std::vector<int32_t>{thigh}));
+  EXPECT_NE(view.Draw(), before);
+  segments.List()->clearSelection();
+  EXPECT_TRUE(view.scene.selectedSegments.empty());
+  EXPECT_EQ(view.Draw(), before);
+
+  // A landmark moved and the move undone: nothing changes.
+  bar_->ShowPageAndRefresh(BuilderSheet::Landmarks);
+  landmarks.List()->selectRow(0);
+  CEditLandmarkPP* edit = landmarks.OnModifySelected();
+  ASSERT_NE(edit, nullptr);
+  EXPECT_EQ(view.scene.selectedLandmarks.Items(), (std::vector<int32_t>{0}));
+  const std::vector<std::string> selected = view.Draw();
+  EXPECT_NE(selected, before) << "the selected landmark is highlighted";
+  const std::array<float, 3> at = model->landmarks[0]->location;
+  edit->OffsetEdit(0)->setText("-0.05");
+  Click(*edit, 2);  // Undo Changes
+  EXPECT_EQ(edit->OffsetEdit(0)->text(), "-0.03");
+  Click(*edit, 1350);  // Apply
+  EXPECT_EQ(model->landmarks[0]->location, at);
+  EXPECT_EQ(view.Draw(), selected);
+  // Moved and applied: the landmark is elsewhere and drawn there.
+  edit->OffsetEdit(0)->setText("-0.05");
+  Click(*edit, 1350);
+  EXPECT_NEAR(std::hypot(model->landmarks[0]->location[0] - at[0], model->landmarks[0]->location[1] - at[1],
+                         model->landmarks[0]->location[2] - at[2]),
+              0.02, 1e-4);
+  EXPECT_NE(view.Draw(), selected);
+  edit->OffsetEdit(0)->setText("-0.03");
+  Click(*edit, 1350);
+  Click(*edit, 1);  // Close Tab
+  // A landmark a segment uses cannot be deleted.
+  landmarks.List()->selectRow(0);
+  Click(landmarks, 1343);
+  EXPECT_NE(model->FindLandmark("R_HIP"), nullptr);
+  ASSERT_FALSE(workspace_->ui.boxes.empty());
+  EXPECT_NE(workspace_->ui.boxes.back().text.find("referenced by segment"), std::string::npos);
+
+  // A deleted segment.
+  bar_->ShowPageAndRefresh(BuilderSheet::Segments);
+  const std::vector<std::string> built = view.Draw();
+  segments.List()->selectRow(model->FindSegmentIndex("LFT"));
+  Click(segments, 1093);
+  EXPECT_EQ(model->FindBodySegment("LFT"), nullptr);
+  EXPECT_EQ(segments.List()->rowCount(), 7);
+  EXPECT_NE(view.Draw(), built);
+  // The laboratory segment is never deleted.
+  segments.List()->selectRow(0);
+  Click(segments, 1093);
+  EXPECT_EQ(model->segments.size(), 7u);
+  EXPECT_EQ(workspace_->ui.boxes.back().text, "You cannot delete the lab segment!");
+  bar_->SetScene(nullptr);
 }
 
 }  // namespace
