@@ -8,6 +8,7 @@
 #include "core/strings.h"
 #include "expression/named_metrics.h"
 #include "expression/value_data.h"
+#include "models/core/classic_segment.h"
 #include "models/core/landmark_item.h"
 #include "models/core/muscle.h"
 #include "models/hybrid/hybrid_model.h"
@@ -135,6 +136,22 @@ std::vector<std::vector<std::string>> SegmentRows(const LinkModel_Hybrid& model)
                     i == 0 ? "N/A" : (segment->isBuilt != 0 ? "YES" : "NO"), segment->kinematicOnly != 0 ? "NO" : "YES"});
   }
   return rows;
+}
+
+std::string NewClassicSegmentRefusal(const std::string& name) {
+  if (name.size() != 3) return "Segment names must be 3 characters";
+  if (name[0] != 'R' && name[0] != 'L') return "Segment name must start with R or L";
+  return {};
+}
+
+CSegment_Base* CreateClassicSegment(LinkModelBase& model, const std::string& name, bool kinematicOnly) {
+  const double mass = model.GetSubjectMass();
+  if (mass == 0.0 || mass == -999999.0 || !NewClassicSegmentRefusal(name).empty()) return nullptr;
+  auto segment = std::make_unique<CSegment>(name, static_cast<float>(mass));
+  segment->kinematicOnly = kinematicOnly ? 1 : 0;
+  CSegment_Base* made = segment.get();
+  model.segments.push_back(std::move(segment));
+  return made;
 }
 
 std::vector<std::string> LandmarkUsers(const LinkModel_Hybrid& model, const std::string& landmark) {

@@ -8,6 +8,8 @@
 #include <vector>
 
 class CProcessingLog;
+class CSegment_Base;
+class LinkModelBase;
 class CSegment_Hybrid_Base;
 class LinkModel_Hybrid;
 
@@ -33,6 +35,13 @@ CSegment_Hybrid_Base* CopyAndReflectSegment(LinkModel_Hybrid& model, const std::
 int MoveSegment(LinkModel_Hybrid& model, int index, int delta);
 // The display rows of the segment list: name, kind, calibrated ("N/A" for the laboratory), kinetic.
 std::vector<std::vector<std::string>> SegmentRows(const LinkModel_Hybrid& model);
+
+// The new-segment dialog of classic models: the refusal of a name (the chosen code, or the typed
+// text upper-cased), empty when it is accepted.
+std::string NewClassicSegmentRefusal(const std::string& name);
+// A classic segment of the name with the model's subject mass, appended; null for a missing mass
+// (0 or -999999) or a refused name.
+CSegment_Base* CreateClassicSegment(LinkModelBase& model, const std::string& name, bool kinematicOnly);
 
 // --- Landmarks ---
 // The users of a landmark (case ignored): segment properties and tracking lists of kind LANDMARK,

@@ -17,6 +17,7 @@
 #include "models/hybrid/hybrid_test_support.h"
 #include "models/hybrid/model_definitions.h"
 #include "models/hybrid/segment_ksx.h"
+#include "modelbuilder/calibration_page.h"
 #include "modelbuilder/ik_file.h"
 #include "modelbuilder/model_rules.h"
 #include "modelbuilder/segment_guesser.h"
@@ -310,6 +311,109 @@ TEST_F(ModelRules, TheIKFileRoundTripsIntoACopyAndALoadReplacesTheLinks) {
   // A link name a statement cannot hold is refused where the file is written.
   model->ikLinks[0]->name = "LE;G";
   EXPECT_FALSE(mb::KikFileText(*model, text, refused));
+}
+
+}  // namespace
+
+namespace {
+
+// The calibration page's rules: each end's enabled boxes and radius, the extra target, the box
+// colours and marker numbers, the location words by the axis convention, the colour decode.
+TEST_F(ModelRules, CalibrationPageStates) {
+  CSegment_KSX& shank = NewSegment("RSK");
+  CLandmarkItem knee;
+  knee.name = "R_KNEE_JC";
+  knee.segmentName = "LAB";
+  CProcessingLog log;
+  ASSERT_TRUE(kw::models::DefineLandmark(*model, knee, log));
+  // Lateral and medial proximal: the joint box and the radius disabled, no extra target needed.
+  shank.SetLateralProximal("TARGET", "RKNE");
+  shank.SetMedialProximal("TARGET", "RMK");
+  mb::EndControls proximal = mb::EndState(shank, true);
+  EXPECT_EQ(proximal.present, 2);
+  EXPECT_TRUE(proximal.lateral && proximal.medial);
+  EXPECT_FALSE(proximal.joint || proximal.radius);
+  EXPECT_FALSE(mb::ExtraTargetNeeded(shank));
+  // One definition at each end: both radii, the extra target needed.
+  CSegment_KSX& foot = NewSegment("RFT");
+  foot.SetProximalJoint("LANDMARK", "R_KNEE_JC");
+  foot.SetDistalJoint("TARGET", "RANK");
+  EXPECT_TRUE(mb::EndState(foot, true).radius && mb::EndState(foot, false).radius);
+  EXPECT_TRUE(mb::ExtraTargetNeeded(foot));
+  // A joint and a lateral marker: the medial box is disabled.
+  foot.SetLateralDistal("TARGET", "RKNE");
+  const mb::EndControls distal = mb::EndState(foot, false);
+  EXPECT_FALSE(distal.medial || distal.radius);
+  EXPECT_TRUE(distal.lateral && distal.joint);
+
+  // Choices: "None", the landmark, then the targets; colours by state.
+  const std::vector<mb::ItemChoice> choices = mb::ItemChoices(*model);
+  ASSERT_EQ(choices.size(), 2 + GuessMarkers().size());
+  EXPECT_EQ(choices[1].kind, "LANDMARK");
+  EXPECT_EQ(mb::FindChoice(choices, "TARGET", "rkne"), mb::FindChoice(choices, "TARGET", "RKNE"));
+  EXPECT_EQ(mb::ChoiceOfTypedText(choices, "r_knee_jc").name, "R_KNEE_JC");
+  EXPECT_EQ(mb::ChoiceOfTypedText(choices, "NOSUCH").kind, "TARGET");
+  const auto colour = [&](const mb::ItemChoice& definition, bool enabled) {
+    return mb::ColourValue(mb::DefinitionState(*model, choices, definition, enabled));
+  };
+  const auto rgb = [](uint32_t r, uint32_t g, uint32_t b) { return r + 256u * g + 65536u * b; };
+  EXPECT_EQ(colour({"TARGET", "RKNE"}, true), rgb(128, 255, 128));
+  EXPECT_EQ(colour({"LANDMARK", "R_KNEE_JC"}, true), rgb(255, 255, 128)) << "not located before a build";
+  EXPECT_EQ(colour({"TARGET", "NOSUCH"}, true), rgb(255, 128, 128));
+  EXPECT_EQ(colour({}, true), rgb(255, 255, 255));
+  EXPECT_EQ(colour({}, false), rgb(172, 172, 172));
+  // Targets number 1..T, landmarks after the virtual targets.
+  const int targets = static_cast<int>(GuessMarkers().size());
+  EXPECT_EQ(mb::MarkerNumber(*model, {"LANDMARK", "R_KNEE_JC"}), targets + 1 + static_cast<int>(model->virtualTargets.size()));
+  EXPECT_GE(mb::MarkerNumber(*model, {"TARGET", "RKNE"}), 1);
+  EXPECT_EQ(mb::MarkerNumber(*model, {}), 0);
+
+  // The axis convention off: signed axis letters; stored words stay as templates hold them.
+  const std::array<std::string, 4> off = mb::LocationEntries(false, {1, 0, 0}, {0, 1, 0});
+  EXPECT_EQ(off, (std::array<std::string, 4>{"+X", "-X", "+Y", "-Y"}));
+  EXPECT_EQ(mb::StoredLocationWord(false, off, 0), "LATERAL");
+  EXPECT_EQ(mb::LocationEntryOf(false, off, "MEDIAL"), 1);
+  EXPECT_EQ(mb::LocationEntryOf(false, off, "Lateral"), -1) << "a word stored with the convention on";
+  const std::array<std::string, 4> on = mb::LocationEntries(true, {1, 0, 0}, {0, 1, 0});
+  EXPECT_EQ(mb::StoredLocationWord(true, on, 0), "Medial");
+  EXPECT_EQ(mb::LocationEntryOf(true, on, "lateral"), 1);
+
+  // The colour combo box's values.
+  EXPECT_EQ(mb::DecodeColour(0xFF000000u).kind, mb::DecodedColour::Default);
+  const mb::DecodedColour system = mb::DecodeColour(0x80000005u);
+  EXPECT_EQ(system.kind, mb::DecodedColour::System);
+  EXPECT_EQ(system.systemIndex, 5);
+  const mb::DecodedColour plain = mb::DecodeColour(rgb(10, 20, 30));
+  EXPECT_EQ(plain.kind, mb::DecodedColour::Rgb);
+  EXPECT_EQ(plain.red + plain.green + plain.blue, 60);
+  EXPECT_EQ(plain.blue, 30);
+}
+
+// The Subject Data rows and the classic new-segment names.
+TEST_F(ModelRules, SubjectDataRowsAndClassicSegmentNames) {
+  std::string reason;
+  ASSERT_TRUE(mb::SetSubjectMetric(*model, "Label", "'left side", reason));
+  ASSERT_TRUE(mb::SetSubjectMetric(*model, "Empty", "", reason));
+  ASSERT_TRUE(mb::SetSubjectMetric(*model, "Third", "1/3", reason));
+  model->modelMetrics.EvaluateAll(model->GetName(), "");
+  std::map<std::string, std::vector<std::string>> rows;
+  for (const auto& row : mb::SubjectDataRows(*model)) rows[row[1]] = row;
+  EXPECT_EQ(rows["Label"][3], "left side");
+  EXPECT_EQ(rows["Empty"][3], "No Data");
+  EXPECT_EQ(rows["Third"][3], "0.333333");
+  EXPECT_EQ(rows["Mass"][2], "YES");
+  EXPECT_EQ(rows["Mass"][3], "70");
+
+  const std::vector<std::pair<std::string, std::string>> names = {
+      {"RTH", ""}, {"RT", "Segment names must be 3 characters"}, {"XTH", "Segment name must start with R or L"}};
+  for (const auto& [name, refusal] : names) EXPECT_EQ(mb::NewClassicSegmentRefusal(name), refusal) << name;
+  const size_t before = model->segments.size();
+  EXPECT_NE(mb::CreateClassicSegment(*model, "LTH", true), nullptr);
+  EXPECT_EQ(model->segments.size(), before + 1);
+  EXPECT_EQ(model->segments.back()->kinematicOnly, 1);
+  model->modelMetrics.SetItemExpression("", model->GetName(), "Mass", "-999999", true, true);
+  model->modelMetrics.EvaluateAll(model->GetName(), "");
+  EXPECT_EQ(mb::CreateClassicSegment(*model, "LSK", false), nullptr) << "a mass never entered is missing";
 }
 
 }  // namespace

@@ -23,6 +23,7 @@
 #include "models/hybrid/model_operations.h"
 #include "models/hybrid/segment_ksx.h"
 #include "modelbuilder/model_rules.h"
+#include "modelbuilder/segment_guesser.h"
 #include "modelbuilder/ui/builder_support.h"
 #include "modelbuilder/ui/segment_calibration_page.h"
 #include "view3d/scene/scene.h"

@@ -21,7 +21,7 @@
 
 namespace kw::modelbuilder::ui {
 
-CModelMetricsPP::CModelMetricsPP(CHybridModelDialogBar& bar) : bar_(bar) {
+CModelMetricsPP::CModelMetricsPP(CHybridModelDialogBar& /*bar*/) {
   setObjectName(QString::fromStdString(kw::controls::DialogName(314)));
   auto* layout = new QVBoxLayout(this);
   auto* row = new QHBoxLayout;

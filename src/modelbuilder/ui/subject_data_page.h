@@ -44,7 +44,6 @@ class CModelMetricsPP : public QWidget, public IBuilderPage {
   void OnSelectionChanged();
   // Runs the dialog until a name without a space is confirmed; false when cancelled.
   bool AskItem(const std::string& title, bool nameFixed, std::string& name, std::string& value);
-  CHybridModelDialogBar& bar_;
   QTableWidget* list_ = nullptr;
   CUpDown* upDown_ = nullptr;
   QPushButton* modify_ = nullptr;
