@@ -125,8 +125,14 @@ bool CCommandModelHybridMuscleDelp::Execute(CProcessingLog& log, bool /*haltOnEr
   const auto create = [model, &log](const std::string& name) -> std::unique_ptr<CMuscle> {
     return CHybridMuscleDelpDB::Build(DelpDatabase(), name, 1, model, &log);
   };
-  return DefineMuscle(*model, GetValue("MUSCLE_NAME"), GetValue("ORI_LAN"), tethers, GetValue("INS_LAN"), members, log,
-                      create) != nullptr;
+  CMuscle* muscle = DefineMuscle(*model, GetValue("MUSCLE_NAME"), GetValue("ORI_LAN"), tethers, GetValue("INS_LAN"),
+                                 members, log, create);
+  if (muscle == nullptr) return false;
+  // A muscle of one landmark is written with its origin alone, and read back so.
+  const bool originOnly = !text.empty() && tethers.empty() && RepeatedItemValues(text, "INS_LAN").empty() &&
+                          !GetValue("ORI_LAN").empty();
+  if (originOnly && muscle->path.size() == 2 && muscle->path.back().empty()) muscle->path.pop_back();
+  return true;
 }
 
 // ===================== Add_Landmark_Based_Muscle =====================

@@ -16,6 +16,8 @@
 #include "core/ini_file.h"
 #include "models/core/landmark_item.h"
 #include "models/core/muscle.h"
+#include "models/hybrid/hybrid_test_support.h"
+#include "models/hybrid/model_operations.h"
 #include "models/hybrid/model_template.h"
 #include "models/hybrid/muscle_databases.h"
 #include "model_config_fixture.h"
@@ -284,6 +286,57 @@ TEST_F(MenegaldoPolynomial, ThePolynomialIsEvaluatedPerFrameWithItsCoefficients)
   log = CProcessingLog();
   RunText("Compute_Menegaldo_Polynomial\n/MUSCLE=odd\n/EQUATION_NUMBER=2\n;\n");
   EXPECT_TRUE(LoggedPart("\tError! Expression does not exist in INI file!"));
+}
+
+}  // namespace
+
+namespace {
+
+// Muscles of each kind saved in both workspace flavours and as a template come back equal, their
+// kinds kept.
+TEST_F(MuscleCommands, MusclesComeBackFromBothWorkspaceFlavoursAndTheTemplate) {
+  RunText("Muscle_Delp\n/MUSCLE_NAME=QUADS\n/MUSCLES_IN_GROUP=VASTUS+RECTUS\n;\n");
+  RunText("Muscle_KSX\n/MUSCLE_NAME=Plain\n/ORI_LAN=VASTUS_Landmark1\n/INS_LAN=VASTUS_Landmark2\n;\n");
+  ASSERT_EQ(ErrorCount(), 0) << Errors();
+  const auto describe = [](const LinkModel_Hybrid& m) {
+    std::string text;
+    for (const auto& muscle : m.muscles) {
+      text += muscle->name + " " + muscle->GetKindName() + (muscle->isGroup ? " group" : "") + ":";
+      for (const std::string& point : muscle->path) text += " " + point;
+      for (const std::string& member : muscle->groupMembers) text += " +" + member;
+      text += "\n";
+    }
+    return text;
+  };
+  const std::string expected = describe(*model);
+  ASSERT_NE(expected.find("VASTUS Delp"), std::string::npos);
+  ASSERT_NE(expected.find("Plain Kestrova"), std::string::npos);
+  {
+    auto copy = std::make_unique<LinkModel_Hybrid>();
+    copy->dataTable = model->dataTable;
+    const std::string bytes = hybridtest::RawBytes(*model);
+    CRawStream stream;
+    stream.OpenMemory(bytes);
+    ASSERT_TRUE(copy->SerializeRaw(stream));
+    EXPECT_EQ(describe(*copy), expected) << "raw flavour";
+  }
+  {
+    auto copy = std::make_unique<LinkModel_Hybrid>();
+    copy->dataTable = model->dataTable;
+    const std::vector<std::uint8_t> bytes = hybridtest::ArchiveBytes(*model);
+    CMemFile file(bytes);
+    CArchive ar(&file, CArchive::load);
+    copy->Serialize(ar);
+    EXPECT_EQ(describe(*copy), expected) << "archive flavour";
+  }
+  CProcessingLog written;
+  const std::optional<std::string> text = kw::models::ModelTemplateText(*model, written);
+  ASSERT_TRUE(text.has_value());
+  std::unique_ptr<LinkModel_Hybrid> copy = kw::models::CopyHybridModel(*model);
+  copy->muscles.clear();
+  CProcessingLog read;
+  ASSERT_TRUE(copy->LoadModelTemplateBytes("muscles.mdh", *text, true, read));
+  EXPECT_EQ(describe(*copy), expected) << "template";
 }
 
 }  // namespace
