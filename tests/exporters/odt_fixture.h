@@ -33,20 +33,25 @@ inline std::string Cell(const std::string& text) {
   return "<table:table-cell office:value-type=\"string\"><text:p>" + text + "</text:p></table:table-cell>";
 }
 
+// The table "Results" and the opening of the table "Graphs" up to its chart frame "Knee".
+inline std::string ResultsTableAndChartFrame() {
+  return "<table:table table:name=\"Results\"><table:table-column table:number-columns-repeated=\"3\"/>"
+         "<table:table-row>" +
+         Cell("A") + Cell("B") + Cell("C") + "</table:table-row><table:table-row>" + Cell("r1") +
+         "<table:table-cell><text:p/></table:table-cell><table:table-cell><text:p/></table:table-cell>"
+         "</table:table-row></table:table>"
+         "<table:table table:name=\"Graphs\"><table:table-column/><table:table-row><table:table-cell><text:p>"
+         "<draw:frame draw:name=\"Knee\" svg:width=\"12cm\" svg:height=\"8cm\" text:anchor-type=\"as-char\">";
+}
+
 inline std::string Content(const std::string& chartHref = "./Object 1") {
   return "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<office:document-content " + kNamespaces +
          " office:version=\"1.2\"><office:body><office:text>"
          "<text:p>Before <text:span>spanned</text:span> after</text:p>"
          "<text:section text:name=\"S\"><table:table table:name=\"Results\"><table:table-row>" +
          Cell("inside") +
-         "</table:table-row></table:table></text:section>"
-         "<table:table table:name=\"Results\"><table:table-column table:number-columns-repeated=\"3\"/>"
-         "<table:table-row>" +
-         Cell("A") + Cell("B") + Cell("C") + "</table:table-row><table:table-row>" + Cell("r1") +
-         "<table:table-cell><text:p/></table:table-cell><table:table-cell><text:p/></table:table-cell>"
-         "</table:table-row></table:table>"
-         "<table:table table:name=\"Graphs\"><table:table-column/><table:table-row><table:table-cell><text:p>"
-         "<draw:frame draw:name=\"Knee\" svg:width=\"12cm\" svg:height=\"8cm\" text:anchor-type=\"as-char\">"
+         "</table:table-row></table:table></text:section>" +
+         ResultsTableAndChartFrame() +
          "<draw:object xlink:href=\"" +
          chartHref +
          "\" xlink:type=\"simple\" xlink:show=\"embed\" xlink:actuate=\"onLoad\"/>"
@@ -172,14 +177,8 @@ inline std::string FlatDocument() {
   const std::string chartBody = chart.substr(chart.find("<office:automatic-styles>"));
   return "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<office:document " + kNamespaces +
          " office:version=\"1.2\" office:mimetype=\"application/vnd.oasis.opendocument.text\"><office:body>"
-         "<office:text><text:p>Before <text:span>spanned</text:span> after</text:p>"
-         "<table:table table:name=\"Results\"><table:table-column table:number-columns-repeated=\"3\"/>"
-         "<table:table-row>" +
-         Cell("A") + Cell("B") + Cell("C") + "</table:table-row><table:table-row>" + Cell("r1") +
-         "<table:table-cell><text:p/></table:table-cell><table:table-cell><text:p/></table:table-cell>"
-         "</table:table-row></table:table>"
-         "<table:table table:name=\"Graphs\"><table:table-column/><table:table-row><table:table-cell><text:p>"
-         "<draw:frame draw:name=\"Knee\" svg:width=\"12cm\" svg:height=\"8cm\" text:anchor-type=\"as-char\">"
+         "<office:text><text:p>Before <text:span>spanned</text:span> after</text:p>" +
+         ResultsTableAndChartFrame() +
          "<draw:object><office:document office:version=\"1.2\" "
          "office:mimetype=\"application/vnd.oasis.opendocument.chart\">" +
          chartBody.substr(0, chartBody.rfind("</office:document-content>")) +
