@@ -1,6 +1,6 @@
 // The report of the sample26 walk made by script: a line graph of the knee angle over the heel-strike
 // cycles with the default scalings, as the page's SVG and as the page image drawn from it, also once
-// a report template has rebuilt it; and a metric table of the knee's peak flexion per cycle written
+// a report template has rebuilt it; and a metric table of the knee's largest flexion per cycle written
 // by Export_Metric_Table.
 #include "scripted_model_road.h"
 
