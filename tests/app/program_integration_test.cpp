@@ -32,6 +32,7 @@
 #include "data/row.h"
 #include "data/signal_types.h"
 #include "dialogs/dialog_template.h"
+#include "modelbuilder/ui/hybrid_model_bar.h"
 #include "dialogs/export_c3d_dialog.h"
 #include "pipeline/command_catalogue.h"
 #include "pipeline/command_dialogs.h"
@@ -693,13 +694,18 @@ TEST_F(ProgramTest, FileDialogsStartInTheirRecentFolders) {
   EXPECT_EQ(dialogs.proposedSavePaths.back(), settings.folder.path() + "/trials/Untitled.kwo");
 }
 
-// Model > Edit Lines says its own name while the muscle window is not built.
-TEST_F(ProgramTest, EditLinesNamesItself) {
+// Model > Edit Lines and Edit Muscles open the model builder bar on its Muscles tab, without a
+// message.
+TEST_F(ProgramTest, EditLinesAndEditMusclesOpenTheBuildersMuscles) {
   Start();
-  ASSERT_TRUE(frame->Router().Dispatch(kw::app::kCmdEditLines));
-  ASSERT_EQ(ui.boxes.size(), 1u);
-  EXPECT_EQ(ui.boxes[0].text, "\"Edit Lines\" is not available yet.");
-  EXPECT_EQ(ui.boxes[0].caption, "Kestrova");
+  for (int id : {kw::app::kCmdEditLines, kw::app::kCmdEditMuscles}) {
+    ASSERT_NE(kw::modelbuilder::ui::HybridModelBar(), nullptr);
+    kw::modelbuilder::ui::HybridModelBar()->hide();
+    ASSERT_TRUE(frame->Router().Dispatch(id)) << id;
+    EXPECT_TRUE(ui.boxes.empty()) << id;
+    EXPECT_TRUE(kw::modelbuilder::ui::HybridModelBar()->isVisibleTo(frame)) << id;
+    EXPECT_EQ(kw::modelbuilder::ui::HybridModelBar()->TabBar()->currentIndex(), 2) << id;
+  }
 }
 
 namespace {

@@ -32,7 +32,6 @@ class Scene;
 namespace kw::modelbuilder::ui {
 
 class CHybridModelPP;
-class CSegmentPropertiesPP;
 class CGomConstraintsPP;
 class CAddModifyLandmarksPP;
 class CHybridModelMusclesDlg;
@@ -62,7 +61,6 @@ class CHybridModelDialogBar : public QDockWidget,
   QTabBar* TabBar() const { return tabs_; }
   CResizablePropertySheet* Sheet(BuilderSheet sheet) const { return sheets_[static_cast<size_t>(sheet)]; }
   CHybridModelPP* SegmentsPage() const { return segments_; }
-  CSegmentPropertiesPP* SegmentPropertiesPage() const { return properties_; }
   CGomConstraintsPP* ConstraintsPage() const { return constraints_; }
   CAddModifyLandmarksPP* LandmarksPage() const { return landmarks_; }
   CHybridModelMusclesDlg* MusclesPage() const { return muscles_; }
@@ -115,7 +113,6 @@ class CHybridModelDialogBar : public QDockWidget,
   QTabBar* tabs_ = nullptr;
   std::array<CResizablePropertySheet*, 4> sheets_{};
   CHybridModelPP* segments_ = nullptr;
-  CSegmentPropertiesPP* properties_ = nullptr;
   CGomConstraintsPP* constraints_ = nullptr;
   CAddModifyLandmarksPP* landmarks_ = nullptr;
   CHybridModelMusclesDlg* muscles_ = nullptr;
