@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <QApplication>
+#include <QImage>
 
 #include <filesystem>
 #include <fstream>
@@ -19,7 +20,12 @@
 #include "pipeline/ui/text_dialogs.h"
 #include "pipeline/ui/workshop_window.h"
 #include "support/shell_test_support.h"
+#include "reports/graphs/graph2d.h"
+#include "reports/page_view.h"
+#include "reports/ui/page_export.h"
+#include "workspace/document/document_globals.h"
 #include "workspace/document/kestrova_doc.h"
+#include "workspace/object_list.h"
 #include "workspace/file_list.h"
 
 using kw::app::CKestrovaApp;
@@ -69,6 +75,15 @@ class FirstUseTest : public ShellTest {
     return frame->DataTreeBar()->Tree().model.FindSignalNode(type, folder, name) >= 0;
   }
 
+  // The data-tree graph panes on the page.
+  static std::vector<Graph2D*> Panes() {
+    std::vector<Graph2D*> panes;
+    for (int32_t i = 0; g_pObjList != nullptr && i < g_pObjList->GetSize(); ++i)
+      if (auto* graph = dynamic_cast<Graph2D*>(g_pObjList->GetAt(i)); graph != nullptr && graph->kind == 1)
+        panes.push_back(graph);
+    return panes;
+  }
+
   CatalogueHandOver catalogue;
   std::unique_ptr<ProgramSession> session = std::make_unique<ProgramSession>();
   CKestrovaApp app;
@@ -76,6 +91,10 @@ class FirstUseTest : public ShellTest {
 };
 
 }  // namespace
+
+const char kHeelStrikes[] =
+    "Event_Threshold\n/EVENT_NAME=LHS\n/SIGNAL_TYPES=TARGET\n/SIGNAL_NAMES=L_HEEL\n/SELECT_Z=TRUE\n"
+    "/THRESHOLD=0.03\n/ON_DESCENT=TRUE\n;\n";
 
 // Each command's result is in the tree as soon as the run ends: its folder and its signal.
 TEST_F(FirstUseTest, TheTreeShowsEachWorkshopCommandsResultAtOnce) {
@@ -92,9 +111,7 @@ TEST_F(FirstUseTest, TheTreeShowsEachWorkshopCommandsResultAtOnce) {
   const Case cases[] = {
       {"Lowpass_Filter\n/SIGNAL_TYPES=TARGET\n/SIGNAL_NAMES=L_HEEL\n/RESULT_FOLDER=SMOOTH\n/FREQUENCY_CUTOFF=6\n;\n",
        "TARGET", "SMOOTH", "L_HEEL"},
-      {"Event_Threshold\n/EVENT_NAME=LHS\n/SIGNAL_TYPES=TARGET\n/SIGNAL_NAMES=L_HEEL\n/SELECT_Z=TRUE\n"
-       "/THRESHOLD=0.03\n/ON_DESCENT=TRUE\n;\n",
-       "EVENT_LABEL", "ORIGINAL", "LHS"},
+      {kHeelStrikes, "EVENT_LABEL", "ORIGINAL", "LHS"},
       {"Metric_Maximum\n/SIGNAL_TYPES=TARGET\n/SIGNAL_NAMES=L_HEEL\n/RESULT_METRIC_NAME=HEEL_HIGHEST\n"
        "/RESULT_METRIC_FOLDER=HEELS\n;\n",
        "METRIC", "HEELS", "HEEL_HIGHEST"},
@@ -106,4 +123,46 @@ TEST_F(FirstUseTest, TheTreeShowsEachWorkshopCommandsResultAtOnce) {
     EXPECT_EQ(results.find("Error!"), std::string::npos) << results;
     EXPECT_TRUE(TreeShows(c.type, c.folder, c.name)) << results;
   }
+}
+
+// The heel strikes Event_Threshold finds on the left heel's height are marked on the heel's graph
+// from the tree: a short purple stroke at each event's time in the page image.
+TEST_F(FirstUseTest, TheGraphOfASignalMarksItsFilesEvents) {
+  Start({Standing(), Walking()});
+  session->Adapter().SetSelection(Walking());
+  const std::string results = RunInWorkshop(kHeelStrikes);
+  ASSERT_EQ(results.find("Error!"), std::string::npos) << results;
+  const CRow* strikes = g_pDataTable->FindSignal(Walking(), "LHS", SignalTypes::EVENT_LABEL, false, "");
+  ASSERT_NE(strikes, nullptr) << results;
+  ASSERT_EQ(strikes->samples.size(), 2u);
+  EXPECT_NEAR(strikes->samples[0], 0.633f, 0.001f);
+  EXPECT_NEAR(strikes->samples[1], 1.625f, 0.001f);
+
+  kw::datatree::ui::CDataTreeDlg& bar = *frame->DataTreeBar();
+  const int32_t heel = bar.Tree().model.FindSignalNode("TARGET", "ORIGINAL", "L_HEEL");
+  ASSERT_GE(heel, 0);
+  bar.ClickNode(heel, true, false);  // Ctrl+click: graph it
+  ASSERT_FALSE(Panes().empty());
+  ASSERT_NE(g_pReportView, nullptr);
+  constexpr double kDpi = 200.0;
+  const QImage page = kw::reports::ui::RenderPageToImage(*g_pReportView, kDpi);
+  Graph2D& pane = *Panes().front();
+  const Graph2D::PlotGeometry g = pane.ComputePlotGeometry(100);
+  ASSERT_GT(pane.xMax, pane.xMin);
+  // The column of a time on the plot, and whether it holds a mark's colour below the pane's top.
+  const auto column = [&](double time) {
+    const double units = pane.rect.left + g.xShift + g.plotLeft +
+                         (time - pane.xMin) * g.xFactor / (pane.xMax - pane.xMin) * (g.plotRight - g.plotLeft);
+    return static_cast<int>(units * kDpi / 1000.0);
+  };
+  const QColor mark(176, 0, 176);
+  const auto marked = [&](int x) {
+    for (int dx = -2; dx <= 2; ++dx)
+      for (int y = std::max(0, static_cast<int>(-pane.rect.top * kDpi / 1000.0));
+           y < page.height() && y < static_cast<int>(-pane.rect.bottom * kDpi / 1000.0); ++y)
+        if (x + dx >= 0 && x + dx < page.width() && page.pixelColor(x + dx, y) == mark) return true;
+    return false;
+  };
+  for (float time : strikes->samples) EXPECT_TRUE(marked(column(time))) << "no mark at " << time << " s";
+  EXPECT_FALSE(marked(column((strikes->samples[0] + strikes->samples[1]) / 2))) << "a mark between the strikes";
 }
