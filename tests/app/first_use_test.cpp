@@ -27,6 +27,7 @@
 #include "workspace/document/kestrova_doc.h"
 #include "workspace/object_list.h"
 #include "workspace/file_list.h"
+#include "workspace/name_clash.h"
 
 using kw::app::CKestrovaApp;
 using kw::app::ProgramSession;
@@ -37,6 +38,13 @@ namespace {
 fs::path SampleFolder() { return fs::path(KESTROVA_TESTDATA) / "c3d" / "c3d.org" / "sample26"; }
 std::string Standing() { return (SampleFolder() / "Standing_Hybrid_2.c3d").string(); }
 std::string Walking() { return (SampleFolder() / "Walking_Hybrid_2.c3d").string(); }
+const fs::path kSamples = KESTROVA_SAMPLES;
+
+// The shipped lower-body model on the standing trial, assigned to the walk.
+std::string ModelOnTheWalk() {
+  return "Create_Hybrid_Model\n/CALIBRATION_FILE=" + Standing() + "\n;\nApply_Model_Template\n/MODEL_TEMPLATE=" +
+         (kSamples / "lower_body.mdh").string() + "\n;\nAssign_Model_File\n/MOTION_FILE_NAMES=" + Walking() + "\n;\n";
+}
 
 class FirstUseTest : public ShellTest {
  protected:
@@ -116,7 +124,14 @@ TEST_F(FirstUseTest, TheTreeShowsEachWorkshopCommandsResultAtOnce) {
        "/RESULT_METRIC_FOLDER=HEELS\n;\n",
        "METRIC", "HEELS", "HEEL_HIGHEST"},
   };
-  for (const Case& c : cases) {
+  std::vector<Case> all(std::begin(cases), std::end(cases));
+  const std::string knee = ModelOnTheWalk() +
+                           "Compute_Model_Based_Data\n/RESULT_NAME=RKNEE_ANGLE\n/FUNCTION=JOINT_ANGLE\n/SEGMENT=RSK\n"
+                           "/REFERENCE_SEGMENT=RTH\n;\n";
+  all.push_back({knee.c_str(), "LINK_MODEL_BASED", "ORIGINAL", "RKNEE_ANGLE"});
+  kw::workspace::ScriptedClashDialog clash;  // the model's standing trial is open: its copy
+  clash.answers = {"Copy"};
+  for (const Case& c : all) {
     SCOPED_TRACE(c.script);
     EXPECT_FALSE(TreeShows(c.type, c.folder, c.name));
     const std::string results = RunInWorkshop(c.script);
