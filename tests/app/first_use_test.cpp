@@ -6,6 +6,7 @@
 #include <QImage>
 
 #include <filesystem>
+#include <ostream>
 #include <fstream>
 #include <string>
 #include <vector>
@@ -14,6 +15,7 @@
 #include "app/document_adapter.h"
 #include "app/kestrova_application.h"
 #include "app/main_frame.h"
+#include "app/main_menu.h"
 #include "data/data_table.h"
 #include "data/row.h"
 #include "datatree/ui/data_tree_bar.h"
@@ -21,12 +23,15 @@
 #include "pipeline/ui/workshop_window.h"
 #include "support/shell_test_support.h"
 #include "reports/graphs/graph2d.h"
+#include "reports/graphs/report_graph.h"
 #include "reports/page_view.h"
 #include "reports/ui/page_export.h"
 #include "workspace/document/document_globals.h"
 #include "workspace/document/kestrova_doc.h"
 #include "workspace/object_list.h"
 #include "workspace/file_list.h"
+#include "workspace/workspace_model.h"
+#include "workspace/document/brevant_doc.h"
 #include "workspace/name_clash.h"
 
 using kw::app::CKestrovaApp;
@@ -46,6 +51,36 @@ std::string ModelOnTheWalk() {
          (kSamples / "lower_body.mdh").string() + "\n;\nAssign_Model_File\n/MOTION_FILE_NAMES=" + Walking() + "\n;\n";
 }
 
+// The document's file dialogs answered by the test.
+class FirstUseDialogs : public IDocumentDialogs {
+ public:
+  std::vector<std::string> motionFiles;
+  std::vector<std::string> ChooseMotionFiles(const std::string&, int32_t, const std::string&) override {
+    return motionFiles;
+  }
+};
+
+// What a workspace holds as the user sees it: each object-list file (its name, whether it is a
+// model's calibration trial, its model), the models, the selection, the report's pages and graphs.
+struct WorkspaceView {
+  std::vector<std::string> files;
+  std::vector<std::string> registered;  // the motion files the file bar lists
+  std::vector<std::string> models;
+  std::vector<std::string> selected;
+  int reportPages = 0;
+  int reportGraphs = 0;
+  bool operator==(const WorkspaceView&) const = default;
+};
+
+std::ostream& operator<<(std::ostream& out, const WorkspaceView& view) {
+  for (const auto& [title, items] : {std::pair{"files", &view.files}, {"registered", &view.registered}, {"models", &view.models}, {"selected", &view.selected}}) {
+    out << title << ":";
+    for (const std::string& item : *items) out << " [" << item << "]";
+    out << "\n";
+  }
+  return out << "report pages " << view.reportPages << ", graphs " << view.reportGraphs << "\n";
+}
+
 class FirstUseTest : public ShellTest {
  protected:
   void SetUp() override {
@@ -58,15 +93,45 @@ class FirstUseTest : public ShellTest {
     options.showWindow = false;
     options.document = &session->Adapter();
     options.programFolder = settings.folder.path();
-    options.frameCreated = [this](CMainFrame& created) { session->AttachFrame(created); };
-    ASSERT_TRUE(app.InitInstance(args, options));
-    frame = app.MainFrame();
+    options.frameCreated = [this](CMainFrame& created) {
+      session->AttachFrame(created);
+      session->SetDialogs(&dialogs);
+    };
+    ASSERT_TRUE(app->InitInstance(args, options));
+    frame = app->MainFrame();
     ASSERT_NE(frame, nullptr);
     frame->show();
     frame->SwitchToMode(kw::app::MODE_EVENT_PROCESSING, false);  // the tab with the data tree
     QApplication::processEvents();
   }
-  void TearDown() override { app.ExitInstance(); }
+  void TearDown() override {
+    if (app) app->ExitInstance();
+  }
+  // Ends the program and starts it again on the files.
+  void Restart(const std::vector<std::string>& files) {
+    app->ExitInstance();
+    app.reset();
+    session.reset();
+    session = std::make_unique<ProgramSession>();
+    app = std::make_unique<CKestrovaApp>();
+    Start(files);
+  }
+
+  WorkspaceView View() const {
+    WorkspaceView view;
+    CWorkspaceFileList& files = *g_pWorkspaceFileList;
+    for (int32_t i = 0; i < files.GetObjectListMotionFileCount(); ++i) {
+      const ZIdCapDataFile* file = files.GetObjectListMotionFileAt(i);
+      view.files.push_back(file->GetFileName() + (IsCalibrationFile(file) ? " (calibration)" : "") + " model " +
+                           file->GetModelName());
+    }
+    view.registered = files.sortedNames;
+    for (IWorkspaceLinkModel* model : CWorkspaceModelList::Models(files.objectList)) view.models.push_back(model->GetName());
+    for (int32_t i = 0; i < files.GetSelectedCount(); ++i) view.selected.push_back(files.GetSelectedName(i));
+    view.reportPages = session->Adapter().ReportPageEntries();
+    for (int32_t i = 0; i < g_pObjList->GetSize(); ++i) view.reportGraphs += dynamic_cast<ReportGraph2D*>(g_pObjList->GetAt(i)) != nullptr;
+    return view;
+  }
 
   // Runs the script from the Workshop as its recent-script list does; the results window's text.
   std::string RunInWorkshop(const std::string& script) {
@@ -93,8 +158,9 @@ class FirstUseTest : public ShellTest {
   }
 
   CatalogueHandOver catalogue;
+  FirstUseDialogs dialogs;
   std::unique_ptr<ProgramSession> session = std::make_unique<ProgramSession>();
-  CKestrovaApp app;
+  std::unique_ptr<CKestrovaApp> app = std::make_unique<CKestrovaApp>();
   CMainFrame* frame = nullptr;
 };
 
@@ -180,4 +246,35 @@ TEST_F(FirstUseTest, TheGraphOfASignalMarksItsFilesEvents) {
   };
   for (float time : strikes->samples) EXPECT_TRUE(marked(column(time))) << "no mark at " << time << " s";
   EXPECT_FALSE(marked(column((strikes->samples[0] + strikes->samples[1]) / 2))) << "a mark between the strikes";
+}
+
+// A workspace with both trials, the model of the standing trial on the walk and a report page
+// reopens as it was saved, from the command line and from File > Open.
+TEST_F(FirstUseTest, ASavedWorkspaceReopensAsItWasSaved) {
+  Start({Standing(), Walking()});
+  {
+    kw::workspace::ScriptedClashDialog clash;  // the model's standing trial is open: its copy
+    clash.answers = {"Copy"};
+    const std::string results =
+        RunInWorkshop(ModelOnTheWalk() +
+                      "Compute_Model_Based_Data\n/RESULT_NAME=RKNEE_ANGLE\n/FUNCTION=JOINT_ANGLE\n/SEGMENT=RSK\n"
+                      "/REFERENCE_SEGMENT=RTH\n;\n"
+                      "Make_Line_Graph\n/PAGE_NUMBER=1\n/COLUMN_NUMBER=1\n/ROW_NUMBER=1\n/X_DATA_TYPE=FRAME_NUMBERS\n"
+                      "/X_DATA_NAME=TIME\n/Y_DATA_TYPE=LINK_MODEL_BASED\n/Y_DATA_NAME=RKNEE_ANGLE\n/Y_DATA_COMPONENT=X\n;\n");
+    ASSERT_EQ(results.find("Error!"), std::string::npos) << results;
+  }
+  session->Adapter().SetSelection(Walking());
+  const WorkspaceView saved = View();
+  ASSERT_EQ(saved.files.size(), 3u) << saved;
+  ASSERT_EQ(saved.reportGraphs, 1) << saved;
+  const std::string path = settings.folder.File("first_use.kwo");
+  ASSERT_TRUE(session->Document().SaveWorkspaceFile(path));
+
+  Restart({path});
+  EXPECT_EQ(View(), saved) << "from the command line";
+
+  Restart({});
+  dialogs.motionFiles = {path};
+  ASSERT_TRUE(frame->Router().Dispatch(kw::app::ID_FILE_OPEN));
+  EXPECT_EQ(View(), saved) << "from File > Open";
 }
