@@ -58,6 +58,8 @@ class FirstUseDialogs : public IDocumentDialogs {
   std::vector<std::string> ChooseMotionFiles(const std::string&, int32_t, const std::string&) override {
     return motionFiles;
   }
+  std::optional<std::string> savePath;
+  std::optional<std::string> ChooseSavePath(const std::string&) override { return savePath; }
 };
 
 // What a workspace holds as the user sees it: each object-list file (its name, whether it is a
@@ -268,7 +270,9 @@ TEST_F(FirstUseTest, ASavedWorkspaceReopensAsItWasSaved) {
   ASSERT_EQ(saved.files.size(), 3u) << saved;
   ASSERT_EQ(saved.reportGraphs, 1) << saved;
   const std::string path = settings.folder.File("first_use.kwo");
-  ASSERT_TRUE(session->Document().SaveWorkspaceFile(path));
+  dialogs.savePath = path;
+  ASSERT_TRUE(frame->Router().Dispatch(kw::app::ID_FILE_SAVE_AS));
+  ASSERT_TRUE(fs::exists(path));
 
   Restart({path});
   EXPECT_EQ(View(), saved) << "from the command line";
