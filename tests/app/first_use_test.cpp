@@ -4,11 +4,15 @@
 
 #include <QApplication>
 #include <QImage>
+#include <QTreeWidget>
 
+#include <cstdlib>
+#include <deque>
 #include <filesystem>
 #include <ostream>
 #include <fstream>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "app/application_modes.h"
@@ -16,6 +20,7 @@
 #include "app/kestrova_application.h"
 #include "app/main_frame.h"
 #include "app/main_menu.h"
+#include "app/model_document_commands.h"
 #include "data/data_table.h"
 #include "data/row.h"
 #include "datatree/ui/data_tree_bar.h"
@@ -60,6 +65,14 @@ class FirstUseDialogs : public IDocumentDialogs {
   }
   std::optional<std::string> savePath;
   std::optional<std::string> ChooseSavePath(const std::string&) override { return savePath; }
+  // The files the model dialogs choose, in turn.
+  std::deque<std::string> modelFiles;
+  std::optional<std::string> ChooseModelFileToOpen(const ModelFileDialogRequest&) override {
+    if (modelFiles.empty()) return std::nullopt;
+    std::string path = modelFiles.front();
+    modelFiles.pop_front();
+    return path;
+  }
 };
 
 // What a workspace holds as the user sees it: each object-list file (its name, whether it is a
@@ -281,4 +294,65 @@ TEST_F(FirstUseTest, ASavedWorkspaceReopensAsItWasSaved) {
   dialogs.motionFiles = {path};
   ASSERT_TRUE(frame->Router().Dispatch(kw::app::ID_FILE_OPEN));
   EXPECT_EQ(View(), saved) << "from File > Open";
+}
+
+// The first ten minutes: both trials open, Model > Create > Hybrid Model on the standing trial,
+// Model > Apply Model Template with the shipped template, the shipped script run from the
+// Workshop, the right knee's angle graphed from the tree with its gait events. With
+// KESTROVA_FIRST_USE_SCREENSHOT set, the window is saved there (docs/first_use.png is made so,
+// under xvfb-run).
+TEST_F(FirstUseTest, TheShippedModelAndScriptGiveTheKneeAngleWithItsGaitEvents) {
+  Start({Standing(), Walking()});
+  kw::workspace::ScriptedClashDialog clash;  // the standing trial is open: the model's copy
+  clash.answers = {"Copy"};
+  dialogs.modelFiles = {Standing(), (kSamples / "lower_body.mdh").string()};
+  frame->SwitchToMode(kw::app::MODE_MODEL_BUILDER, false);  // the model menu's mode
+  ASSERT_TRUE(frame->Router().Dispatch(kw::app::kCmdCreateHybridModel));
+  ASSERT_TRUE(frame->Router().Dispatch(kw::app::kCmdApplyModelTemplate));
+  frame->SwitchToMode(kw::app::MODE_EVENT_PROCESSING, false);
+  session->Adapter().SetSelection(Walking());
+  session->Adapter().RunScriptFileInWorkshop((kSamples / "lower_body_gait.kss").string());
+  CPipelineProcessingDlg* workshop = session->Adapter().Workshop();
+  ASSERT_NE(workshop, nullptr);
+  const std::string results = workshop->findChild<kw::pipeline::ui::CProcessingResultsDlg*>()->Text();
+  EXPECT_EQ(results.find("Error!"), std::string::npos) << results;
+  workshop->hide();
+  workshop->findChild<kw::pipeline::ui::CProcessingResultsDlg*>()->hide();
+
+  // Every new folder and signal is in the tree.
+  for (const char* angle : {"RHIP_ANGLE", "LHIP_ANGLE", "RKNEE_ANGLE", "LKNEE_ANGLE", "RANKLE_ANGLE", "LANKLE_ANGLE"})
+    EXPECT_TRUE(TreeShows("LINK_MODEL_BASED", "ORIGINAL", angle)) << angle;
+  for (const char* label : {"RON", "ROFF", "LON", "LOFF", "RHS", "RTO", "LHS", "LTO"})
+    EXPECT_TRUE(TreeShows("EVENT_LABEL", "ORIGINAL", label)) << label;
+
+  // The knee angle graphed, its heel strikes marked.
+  kw::datatree::ui::CDataTreeDlg& bar = *frame->DataTreeBar();
+  const int32_t knee = bar.Tree().model.FindSignalNode("LINK_MODEL_BASED", "ORIGINAL", "RKNEE_ANGLE");
+  ASSERT_GE(knee, 0);
+  bar.ClickNode(knee, true, false);
+  ASSERT_FALSE(Panes().empty());
+  const CRow* strikes = g_pDataTable->FindSignal(Walking(), "RHS", SignalTypes::EVENT_LABEL, false, "");
+  ASSERT_NE(strikes, nullptr);
+  ASSERT_FALSE(strikes->samples.empty());
+  constexpr double kDpi = 200.0;
+  const QImage page = kw::reports::ui::RenderPageToImage(*g_pReportView, kDpi);
+  int marks = 0;
+  for (int x = 0; x < page.width(); ++x)
+    for (int y = 0; y < page.height(); ++y)
+      if (page.pixelColor(x, y) == QColor(176, 0, 176)) {
+        ++marks;
+        break;
+      }
+  EXPECT_GE(marks, static_cast<int>(strikes->samples.size())) << "columns with an event mark";
+
+  if (const char* shot = std::getenv("KESTROVA_FIRST_USE_SCREENSHOT")) {
+    // The picture in the manual: the new angle and event folders open in the tree.
+    for (const auto& [type, name] : {std::pair{"LINK_MODEL_BASED", "RKNEE_ANGLE"}, std::pair{"EVENT_LABEL", "RHS"}})
+      for (QTreeWidgetItem* item = bar.ItemOf(bar.Tree().model.FindSignalNode(type, "ORIGINAL", name));
+           item != nullptr; item = item->parent())
+        item->setExpanded(true);
+    frame->resize(1280, 900);
+    QApplication::processEvents();
+    EXPECT_TRUE(frame->grab().save(QString::fromStdString(shot)));
+  }
 }
