@@ -26,6 +26,7 @@
 #include "datatree/ui/data_tree_bar.h"
 #include "pipeline/ui/text_dialogs.h"
 #include "pipeline/ui/workshop_window.h"
+#include "program_session_fixture.h"
 #include "support/shell_test_support.h"
 #include "reports/graphs/graph2d.h"
 #include "reports/graphs/report_graph.h"
@@ -104,15 +105,7 @@ class FirstUseTest : public ShellTest {
   void Start(const std::vector<std::string>& files) {
     std::vector<std::string> args = {"kestrova", "-nologo"};
     args.insert(args.end(), files.begin(), files.end());
-    CKestrovaApp::Options options;
-    options.showWindow = false;
-    options.document = &session->Adapter();
-    options.programFolder = settings.folder.path();
-    options.frameCreated = [this](CMainFrame& created) {
-      session->AttachFrame(created);
-      session->SetDialogs(&dialogs);
-    };
-    ASSERT_TRUE(app->InitInstance(args, options));
+    ASSERT_TRUE(app->InitInstance(args, ProgramSessionOptions(*session, dialogs, settings.folder.path())));
     frame = app->MainFrame();
     ASSERT_NE(frame, nullptr);
     frame->show();
