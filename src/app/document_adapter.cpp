@@ -32,7 +32,9 @@
 #include "modelbuilder/ui/hybrid_model_bar.h"
 #include "view3d/view3d.h"
 #include "pipeline/command_catalogue.h"
+#include "data/data_table.h"
 #include "pipeline/ui/qt_pipeline_interaction.h"
+#include "pipeline/ui/shell_hooks.h"
 #include "pipeline/ui/workshop_window.h"
 #include "reports/graphs/data_tree_panes.h"
 #include "reports/page_view.h"
@@ -100,6 +102,8 @@ class FrameModes : public DocumentWindowFrame {
         return frame_.MainSplitter();
       case FrameWindow::View2d:
         return frame_.View2d();
+      case FrameWindow::DataTreeBar:
+        return frame_.DataTreeBar();
       default:
         return CommandWindow(window);
     }
@@ -502,6 +506,8 @@ ProgramSession::ProgramSession()
 }
 
 ProgramSession::~ProgramSession() {
+  kw::pipeline::ui::Shell().refreshAllModelessWindows = nullptr;
+  kw::pipeline::ui::Shell().resultsDisplayMode = nullptr;
   if (frameLine_) SetView2dFrameLine(previousFrameLine_);
   kw::reports::SetDrawingProblemReporter(nullptr);
   kw::datatree::SetGraphPanes(nullptr);
@@ -529,6 +535,15 @@ void ProgramSession::AttachFrame(CMainFrame& frame) {
     RegisterAllCommands(*g_pCommandCatalogue);
   }
   AttachReportView(frame);
+  // The workshop's runs end with the refresh of every modeless window: the data tree refilled from
+  // the signal index, the views redrawn, the file bar and status bar brought up to date.
+  kw::pipeline::ui::ShellHooks& shell = kw::pipeline::ui::Shell();
+  shell.refreshAllModelessWindows = [this] {
+    document_->UpdateModelessDialogs();
+    kw::document::Frame().UpdateAllViews();
+    adapter_->RefreshFrame();
+  };
+  shell.resultsDisplayMode = [] { return g_pDataTable != nullptr ? g_pDataTable->ResultsWindowMode : 1; };
   AttachModelBuilder(frame);
 }
 

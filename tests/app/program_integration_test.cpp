@@ -25,6 +25,7 @@
 #include "app/program_command_dialogs.h"
 #include "app/workspace_model_assignment.h"
 #include "app/workspace_status_bar.h"
+#include "program_session_fixture.h"
 #include "support/shell_test_support.h"
 #include "core/text_catalogue.h"
 #include "data/c3d/c3d_file.h"
@@ -96,15 +97,8 @@ class ProgramTest : public ShellTest {
   void Start(const std::vector<std::string>& files = {}) {
     std::vector<std::string> args = {"kestrova", "-nologo"};
     args.insert(args.end(), files.begin(), files.end());
-    CKestrovaApp::Options options;
-    options.showWindow = false;
-    options.document = &session->Adapter();
-    options.programFolder = settings.folder.path();
-    options.frameCreated = [this](CMainFrame& created) {
-      session->AttachFrame(created);
-      session->SetDialogs(&dialogs);
-      visibleAtOpen = created.isVisible();
-    };
+    const auto options = ProgramSessionOptions(*session, dialogs, settings.folder.path(),
+                                               [this](CMainFrame& created) { visibleAtOpen = created.isVisible(); });
     ASSERT_TRUE(app.InitInstance(args, options));
     frame = app.MainFrame();
     ASSERT_NE(frame, nullptr);

@@ -3,6 +3,7 @@
 
 #include <algorithm>
 #include <array>
+#include <cmath>
 #include <memory>
 #include <vector>
 
@@ -236,8 +237,16 @@ bool CCommandComputeLinkModelBasedSignal::Execute(CProcessingLog& log, bool /*ha
       if (!ComputeLinkModelSignal(*file, *model, resultName, definition, true)) continue;
       CDataTable* table = model->dataTable != nullptr ? model->dataTable : file->m_pDataTable;
       if (table == nullptr) continue;
-      if (CRow* row = table->FindSignal(file->GetFileName(), resultName, SignalTypes::LINK_MODEL_BASED, false, ""))
-        row->history.push_back(step);
+      CRow* row = table->FindSignal(file->GetFileName(), resultName, SignalTypes::LINK_MODEL_BASED, false, "");
+      if (row == nullptr) continue;
+      row->history.push_back(step);
+      if (std::all_of(row->samples.begin(), row->samples.end(), [](float v) { return v == kw::data::kMissing || std::isnan(v); })) {
+        log.AddString("\tError! " + resultName + " has no value in any frame of " + name + ": the model " +
+                          model->GetName() + " gives no pose of " +
+                          (definition.text2.empty() ? definition.text1 : definition.text1 + " or " + definition.text2) +
+                          " there (is the segment built, are its tracking markers in the trial?).",
+                      LOG_ERROR);
+      }
     }
   }
   PropagateDefinition(log, resultName, definition);

@@ -350,6 +350,8 @@ void LinkModel_Hybrid::UpdateSegmentsAfterRead() {
     }
     if (calibration == nullptr) return;
     SetCalibrationFileFlag(calibration, true);
+    // A calibration trial is no motion file of the registry: it is neither listed nor selected.
+    g_pWorkspaceFileList->UnregisterFile(calibration);
   }
   const std::vector<int32_t> inUse = targetInUse;  // as read with the segments
   CalibrateFromStaticTrial(calibration, 0);

@@ -84,6 +84,12 @@ bool CKestrovaDoc::OnNewDocument() {
 
 bool CKestrovaDoc::OpenFromCommandLine(const std::string& path) {
   OpenFileIntoWorkspace(path);
+  // A workspace opens with its active file selected, as File > Open leaves it.
+  CWorkspaceFileList* files = g_pWorkspaceFileList;
+  if (HasWorkspaceExtension(path) && files != nullptr && files->GetActiveFile() != nullptr) {
+    files->SetSelection(files->GetActiveFile()->GetFileName(), false);
+    files->RebuildSelection(false, false);
+  }
   return true;
 }
 
