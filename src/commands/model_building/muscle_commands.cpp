@@ -36,17 +36,21 @@ LinkModelBase* MuscleCommandModel(const std::string& value, CProcessingLog& log)
   return link;
 }
 
+// The parameters Muscle_KSX and Muscle_Delp share: the model, the muscle and its path landmarks.
+void AddMuscleDefinitionParameters(CCommandBase& command) {
+  command.AddAliasedParameter(kModelNames5, "", PARAM_TEXT, true);
+  command.AddAliasedParameter({"MUSCLE_NAME", "MUS_NAME"}, "", PARAM_TEXT, false);
+  command.AddParameter("ORI_LAN", PARAM_TEXT, "", true);
+  command.AddParameter("TETHER_LAN", PARAM_TEXT, "", true);
+  command.AddParameter("INS_LAN", PARAM_TEXT, "", true);
+  command.AddParameter("MUSCLES_IN_GROUP", PARAM_TEXT, "", true);
+}
 }  // namespace
 
 CCommandModelHybridMuscleKSX::CCommandModelHybridMuscleKSX() {
   SetNames({"Muscle_KSX"});
   Description = "Create or Modify a KSX Muscle definition.\nIf no LINK_MODEL is specified, the current model is used.\n";
-  AddAliasedParameter(kModelNames5, "", PARAM_TEXT, true);
-  AddAliasedParameter({"MUSCLE_NAME", "MUS_NAME"}, "", PARAM_TEXT, false);
-  AddParameter("ORI_LAN", PARAM_TEXT, "", true);
-  AddParameter("TETHER_LAN", PARAM_TEXT, "", true);
-  AddParameter("INS_LAN", PARAM_TEXT, "", true);
-  AddParameter("MUSCLES_IN_GROUP", PARAM_TEXT, "", true);
+  AddMuscleDefinitionParameters(*this);
 }
 
 std::unique_ptr<CCommandBase> CCommandModelHybridMuscleKSX::CreateInstance() const {
@@ -73,12 +77,7 @@ CCommandModelHybridMuscleDelp::CCommandModelHybridMuscleDelp() {
   SetNames({"Muscle_Delp"});
   Description = "Create or Modify a Delp Muscle definition.\nIf no LINK_MODEL is specified, the current model is used.\n";
   IsHidden = true;
-  AddAliasedParameter(kModelNames5, "", PARAM_TEXT, true);
-  AddAliasedParameter({"MUSCLE_NAME", "MUS_NAME"}, "", PARAM_TEXT, false);
-  AddParameter("ORI_LAN", PARAM_TEXT, "", true);
-  AddParameter("TETHER_LAN", PARAM_TEXT, "", true);
-  AddParameter("INS_LAN", PARAM_TEXT, "", true);
-  AddParameter("MUSCLES_IN_GROUP", PARAM_TEXT, "", true);
+  AddMuscleDefinitionParameters(*this);
 }
 
 std::unique_ptr<CCommandBase> CCommandModelHybridMuscleDelp::CreateInstance() const {

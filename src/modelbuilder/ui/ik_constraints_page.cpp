@@ -262,6 +262,10 @@ void CGomConstraintsPP::OnNewLinkage() {
   current_ = static_cast<int>(model->ikLinks.size()) - 1;
   CProcessingLog log = kw::models::NewModelLog();
   model->UpdateIKProperties(&log);
+  AfterModelChange();
+}
+
+void CGomConstraintsPP::AfterModelChange() {
   MarkDocumentModified();
   RefillLists();
   RefreshPage();
@@ -274,9 +278,7 @@ void CGomConstraintsPP::OnDeleteLinkage() {
   ResetLinkage(*model, current_);
   model->ikLinks.erase(model->ikLinks.begin() + current_);
   current_ = static_cast<int>(model->ikLinks.size()) - 1;
-  MarkDocumentModified();
-  RefillLists();
-  RefreshPage();
+  AfterModelChange();
 }
 
 void CGomConstraintsPP::OnDefaults() {
@@ -303,9 +305,7 @@ void CGomConstraintsPP::OnDefaults() {
   model->ikRelaxedTargets = false;
   CProcessingLog log = kw::models::NewModelLog();
   model->UpdateIKProperties(&log);
-  MarkDocumentModified();
-  RefillLists();
-  RefreshPage();
+  AfterModelChange();
 }
 
 void CGomConstraintsPP::DeleteIKInfo() {
@@ -313,9 +313,7 @@ void CGomConstraintsPP::DeleteIKInfo() {
   if (model == nullptr) return;
   kw::modelbuilder::DeleteIKInfo(*model);
   current_ = -1;
-  MarkDocumentModified();
-  RefillLists();
-  RefreshPage();
+  AfterModelChange();
 }
 
 void CGomConstraintsPP::OnChooseSegment() {
@@ -421,9 +419,7 @@ void CGomConstraintsPP::OnLoad() {
   const bool loaded = LoadKikFile(*model, path, log);
   if (!loaded) bar_.ShowResults(log);
   current_ = static_cast<int>(model->ikLinks.size()) - 1;
-  MarkDocumentModified();
-  RefillLists();
-  RefreshPage();
+  AfterModelChange();
 }
 
 void CGomConstraintsPP::OnSave() {

@@ -58,6 +58,8 @@ class CGomConstraintsPP : public QWidget, public IBuilderPage {
   void showEvent(QShowEvent* event) override;
 
  private:
+  // The document marked modified and the lists and page refilled after a change of the model.
+  void AfterModelChange();
   CIKLink* Link() const;
   CSegment_Base* SelectedSegment() const;
   bool InCurrentLink(const CSegment_Base& segment) const;

@@ -119,19 +119,25 @@ bool CModelMetricsPP::AskItem(const std::string& title, bool nameFixed, std::str
   }
 }
 
+bool CModelMetricsPP::AskAndSetItem(LinkModel_Hybrid& model, const std::string& title, bool nameFixed,
+                                    std::string& name, std::string& value) {
+  for (;;) {
+    if (!AskItem(title, nameFixed, name, value)) return false;
+    std::string reason;
+    if (SetSubjectMetric(model, name, value, reason)) break;
+    Tell(reason);
+  }
+  model.modelMetrics.EvaluateItem("", model.GetName(), name);
+  model.modelMetrics.EvaluateAll(model.GetName(), "");
+  MarkDocumentModified();
+  return true;
+}
+
 void CModelMetricsPP::OnAddNew() {
   LinkModel_Hybrid* model = ActiveHybridModel();
   if (model == nullptr) return;
   std::string name, value;
-  for (;;) {
-    if (!AskItem("Enter Name and Value for Subject Data", false, name, value)) return;
-    std::string reason;
-    if (SetSubjectMetric(*model, name, value, reason)) break;
-    Tell(reason);
-  }
-  model->modelMetrics.EvaluateItem("", model->GetName(), name);
-  model->modelMetrics.EvaluateAll(model->GetName(), "");
-  MarkDocumentModified();
+  if (!AskAndSetItem(*model, "Enter Name and Value for Subject Data", false, name, value)) return;
   RefreshMetricList();
 }
 
@@ -142,15 +148,7 @@ void CModelMetricsPP::OnModifySelected() {
   const CNamedMetric& metric = model->modelMetrics.items[static_cast<size_t>(row)];
   if (!metric.renamable) return;
   std::string name = metric.name, value = metric.expression;
-  for (;;) {
-    if (!AskItem("Enter New Value for " + name, true, name, value)) return;
-    std::string reason;
-    if (SetSubjectMetric(*model, name, value, reason)) break;
-    Tell(reason);
-  }
-  model->modelMetrics.EvaluateItem("", model->GetName(), name);
-  model->modelMetrics.EvaluateAll(model->GetName(), "");
-  MarkDocumentModified();
+  if (!AskAndSetItem(*model, "Enter New Value for " + name, true, name, value)) return;
   RefreshMetricList();
   SelectRow(*list_, row);
 }

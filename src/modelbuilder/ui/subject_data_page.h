@@ -13,6 +13,7 @@
 class QPushButton;
 class QTableWidget;
 class QTableWidgetItem;
+class LinkModel_Hybrid;
 
 namespace kw::modelbuilder::ui {
 
@@ -44,6 +45,10 @@ class CModelMetricsPP : public QWidget, public IBuilderPage {
   void OnSelectionChanged();
   // Runs the dialog until a name without a space is confirmed; false when cancelled.
   bool AskItem(const std::string& title, bool nameFixed, std::string& name, std::string& value);
+  // Asks until the item is accepted (or the prompt cancelled), then evaluates the subject data and
+  // marks the document modified.
+  bool AskAndSetItem(LinkModel_Hybrid& model, const std::string& title, bool nameFixed, std::string& name,
+                     std::string& value);
   QTableWidget* list_ = nullptr;
   CUpDown* upDown_ = nullptr;
   QPushButton* modify_ = nullptr;
