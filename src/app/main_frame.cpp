@@ -33,6 +33,7 @@
 #include "app/recent_file_list.h"
 #include "app/recent_file_menu.h"
 #include "controls/results_windows.h"
+#include "pipeline/ui/shell_hooks.h"
 #include "app/splash_window.h"
 #include "app/startup_rules.h"
 #include "app/workspace_status_bar.h"
@@ -128,9 +129,16 @@ CMainFrame::CMainFrame(IFrameDocument* document, LanguageModules* languages, QWi
   RegisterDocumentShellCommands();
   RegisterFallbackCommands();
   CreateModelessWindows();
+  // Every Workshop run's log is the Pipeline Processing Results window's (F12).
+  kw::pipeline::ui::Shell().pipelineRunLog = [this](const CProcessingLog& log) {
+    pipelineResults_->Clear();
+    pipelineResults_->AppendMessages(log);
+    if (pipelineResults_->isVisible()) pipelineResults_->Refresh();
+  };
 }
 
 CMainFrame::~CMainFrame() {
+  kw::pipeline::ui::Shell().pipelineRunLog = nullptr;
   if (ShellModes() == this) SetShellModes(nullptr);
   qApp->removeEventFilter(this);
   CSplashWnd::Close();

@@ -26,6 +26,7 @@
 #include "force/laboratory_axes.h"
 #include "force/laboratory_orientation.h"
 #include "pipeline/scripted_interaction.h"
+#include "pipeline/ui/text_dialogs.h"
 #include "pipeline/ui/workshop_window.h"
 #include "reports/ui/report_view.h"
 #include "support/shell_test_support.h"
@@ -324,6 +325,27 @@ TEST_F(MenuItemsTest, PipelineProcessingTogglesTheWorkshop) {
   ASSERT_TRUE(Dispatch(32941));
   EXPECT_FALSE(workshop->isVisible());
   EXPECT_FALSE(Checked(32941));
+}
+
+// Processing Results (F12) right after a Workshop run shows that run's log.
+TEST_F(MenuItemsTest, ProcessingResultsShowTheLastWorkshopRun) {
+  Start();
+  ASSERT_TRUE(Dispatch(32941));
+  CPipelineProcessingDlg* workshop = session->Adapter().Workshop();
+  ASSERT_NE(workshop, nullptr);
+  g_pMainPipeline->DeleteCommands();
+  g_pMainPipeline->LoadScriptText("Set_Pipeline_Parameter\n/PARAMETER_NAME=RUN_MARK\n/PARAMETER_VALUE=1\n;\n");
+  workshop->FillPipelineTree();
+  workshop->ExecutePipeline();
+  workshop->ResultsWindow()->hide();
+  ASSERT_TRUE(Dispatch(33006));
+  CProcessingResultsModelessDlg* results = frame->PipelineResults();
+  EXPECT_TRUE(results->isVisible());
+  ASSERT_FALSE(results->Messages().Entries().empty());
+  const std::string text = workshop->ResultsWindow()->Text();
+  EXPECT_NE(text.find(results->Messages().Entries().back().text), std::string::npos) << text;
+  results->hide();
+  workshop->hide();
 }
 
 // File > Print Setup: the chosen printer is the one later prints start on; without printers the
