@@ -375,6 +375,10 @@ FileBarInput DocumentAdapter::FileBarState() const {
   for (const std::string& name : files->sortedNames) input.files.push_back({ShortName(name), name});
   for (int32_t i = 0; i < files->GetTagCount(); ++i) input.tags.push_back(files->GetTagNameAt(i));
   input.selectionText = files->GetSelectionText();
+  input.allFiles = files->allFilesMode;
+  input.global = files->globalMode;
+  input.eachWorkspace = files->eachWorkspaceMode;
+  input.allWorkspaceGlobals = files->allWorkspaceGlobalsMode;
   return input;
 }
 

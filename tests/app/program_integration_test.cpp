@@ -737,3 +737,31 @@ TEST_F(ProgramTest, TheViewsMenuDialogsOpenOrSayWhatTheyNeed) {
 }
 
 }  // namespace
+// Two trials opened together: the file bar shows the last as the active file, the 3D view and the
+// animation bar have it; a keyword chosen in the bar is shown as chosen.
+TEST_F(ProgramTest, TwoTrialsOpenedTogetherLeaveTheLastActiveAndTheBarShowsTheSelection) {
+  const std::string folder = std::string(KESTROVA_TESTDATA) + "/c3d/c3d.org/sample26/";
+  const std::string standing = folder + "Standing_Hybrid_2.c3d", walking = folder + "Walking_Hybrid_2.c3d";
+  if (!fs::exists(standing) || !fs::exists(walking)) GTEST_SKIP() << "sample files absent in " << folder;
+  Start();
+  frame->SwitchToMode(kw::app::MODE_EVENT_PROCESSING, true);
+  dialogs.motionFiles = {standing, walking};
+  ASSERT_TRUE(frame->Router().Dispatch(kw::app::ID_FILE_OPEN));
+  ASSERT_EQ(FileCount(), 2);
+  ZIdCapDataFile* active = g_pWorkspaceFileList->GetActiveFile();
+  ASSERT_NE(active, nullptr);
+  EXPECT_EQ(active->GetFileName(), walking);
+  auto* box = frame->FileBar()->findChild<QComboBox*>("IDC_1028");
+  ASSERT_NE(box, nullptr);
+  EXPECT_EQ(box->currentText(), "Walking_Hybrid_2.c3d");
+  EXPECT_TRUE(frame->AnimationBar()->HasFile());
+
+  const std::vector<std::string>& selections = frame->FileBar()->Entries().selections;
+  for (const char* keyword : {"ALL_FILES", "GLOBAL"}) {
+    const auto entry = std::find(selections.begin(), selections.end(), keyword);
+    ASSERT_NE(entry, selections.end()) << keyword;
+    frame->FileBar()->OnSelchangeFile(static_cast<int>(entry - selections.begin()));
+    frame->FileBar()->UpdateFileList();
+    EXPECT_EQ(box->currentText(), keyword);
+  }
+}
