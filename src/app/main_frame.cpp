@@ -751,9 +751,25 @@ void CMainFrame::RegisterFrameCommands() {
                    "Workshop are listed under Pipeline as recent scripts.",
                    nullptr, 0, kInfoBox);
   });
-  t.OnUpdate(33052, [](int, CommandUpdate& u) {
-    u.SetCheck(GetProfileIntStd("GUI_Properties", "ViewFunctionalCapacity", 1) != 0);
-  });
+  // The functional capacity sheet, shown and hidden; the check mark follows it and the setting
+  // keeps the last choice.
+  t.On(
+      33052,
+      [this](int) {
+        if (functionalCapacity_.sheet == nullptr) functionalCapacity_ = kw::app::CreateFunctionalCapacitySheet(*this);
+        const bool show = !functionalCapacity_.sheet->isVisible();
+        WriteProfileIntStd("GUI_Properties", "ViewFunctionalCapacity", show ? 1 : 0);
+        if (!show) {
+          functionalCapacity_.sheet->hide();
+          return;
+        }
+        functionalCapacity_.sheet->show();
+        functionalCapacity_.sheet->raise();
+        functionalCapacity_.page->OnSetActive();
+      },
+      [this](int, CommandUpdate& u) {
+        u.SetCheck(functionalCapacity_.sheet != nullptr && functionalCapacity_.sheet->isVisible());
+      });
   t.OnRange(ID_LANGUAGE_FIRST, ID_LANGUAGE_LAST_ROUTED, [this](int id) {
     if (languages_) languages_->OnLanguage(id);
   });

@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "app/command_router.h"
+#include "app/functional_capacity_workspace.h"
 #include "app/mode_commands.h"
 
 class CAnimationControlDlgBar;
@@ -234,6 +235,7 @@ class CMainFrame : public QMainWindow, public kw::app::IShellModes {
   CMyPropertySheet* optionsSheet_ = nullptr;
   // The mouse sensitivity the options sheet edits while the frame has no 3D view.
   float mouseSensitivity_ = 0.5f;
+  kw::app::FunctionalCapacitySheet functionalCapacity_;
   CStatusDlg* statusWindow_ = nullptr;
   bool quickBrowseReady_ = false;
 

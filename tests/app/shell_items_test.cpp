@@ -16,6 +16,7 @@
 #include <set>
 
 #include "app/document_adapter.h"
+#include "app/functional_capacity_workspace.h"
 #include "app/kestrova_application.h"
 #include "app/main_frame.h"
 #include "app/main_menu.h"
@@ -346,6 +347,38 @@ TEST_F(MenuItemsTest, ProcessingResultsShowTheLastWorkshopRun) {
   EXPECT_NE(text.find(results->Messages().Entries().back().text), std::string::npos) << text;
   results->hide();
   workshop->hide();
+}
+
+// View > View Functional Capacity Dialog shows and hides the lift-test sheet, its check mark
+// following it; the page sees the open trials and tags them.
+TEST_F(MenuItemsTest, FunctionalCapacitySheetShowsTheTrialsAndTagsThem) {
+  if (!HaveSample()) GTEST_SKIP() << "the build wrote no sample trial at " << kSample;
+  Start({kSample});
+  ASSERT_TRUE(Dispatch(33052));
+  QWidget* sheet = nullptr;
+  for (QWidget* window : QApplication::topLevelWidgets())
+    if (window->windowTitle() == "Functional Capacity Test" && window->isVisible()) sheet = window;
+  ASSERT_NE(sheet, nullptr);
+  auto* sheetTabs = static_cast<CResizablePropertySheet*>(sheet)->Tabs();
+  ASSERT_EQ(sheetTabs->count(), 1);
+  EXPECT_EQ(sheetTabs->tabText(0), "Functional Capacity (Lift Test)");
+  EXPECT_TRUE(Checked(33052));
+  EXPECT_TRUE(ui.boxes.empty()) << LastBox();
+
+  kw::app::FrameFunctionalCapacityWorkspace workspace(*frame);
+  const std::vector<kw::app::CapacityFile> files = workspace.Files();
+  ASSERT_EQ(files.size(), 1u);
+  EXPECT_EQ(files[0].name, kSample);
+  EXPECT_FALSE(files[0].targetLabels.empty());
+  workspace.AddTag(kSample, "FTW");
+  EXPECT_EQ(kw::app::LiftTag(workspace.Files()[0].tags), "FTW");
+  EXPECT_EQ(g_pWorkspaceFileList->GetTagCount(), 1);
+  workspace.RemoveTag(kSample, "FTW");
+  EXPECT_TRUE(workspace.Files()[0].tags.empty());
+
+  ASSERT_TRUE(Dispatch(33052));
+  EXPECT_FALSE(sheet->isVisible());
+  EXPECT_FALSE(Checked(33052));
 }
 
 // File > Print Setup: the chosen printer is the one later prints start on; without printers the
