@@ -24,7 +24,7 @@
 using namespace kw::app;
 
 namespace {
-constexpr unsigned kInfoBox = kw::platform::MB_OK | kw::platform::MB_ICONINFORMATION;
+constexpr unsigned kSwitchInfoBox = kw::platform::MB_OK | kw::platform::MB_ICONINFORMATION;
 
 kw::view3d::CView3d* GlView(QWidget* view) { return dynamic_cast<kw::view3d::CView3d*>(view); }
 }  // namespace
@@ -107,7 +107,7 @@ void CMainFrame::RegisterMenuSwitches() {
     t.On(id, [this, type, showAnimationBar, before](int command) {
            kw::view3d::CView3d* view = GlView(view3d_);
            if (view == nullptr) {
-             ShowMessageBox(NeedsView3dText(command), nullptr, 0, kInfoBox);
+             ShowMessageBox(NeedsView3dText(command), nullptr, 0, kSwitchInfoBox);
              return;
            }
            if (before && !before()) return;
@@ -132,7 +132,7 @@ void CMainFrame::RegisterMenuSwitches() {
     IWorkspaceLinkModel* model = g_pWorkspaceModelList != nullptr ? g_pWorkspaceModelList->currentModel : nullptr;
     if (model == nullptr) {
       ShowMessageBox("\"Model Animation View\" animates the active model's calibration trial: there is no active model.",
-                     nullptr, 0, kInfoBox);
+                     nullptr, 0, kSwitchInfoBox);
       return false;
     }
     if (g_pWorkspaceFileList != nullptr) {
@@ -148,9 +148,9 @@ void CMainFrame::RegisterMenuSwitches() {
       ShowMessageBox(
           "You do not have any realtime plugins installed.\n\nClose the application and install a real time plugin "
           "in the plugins folder.",
-          nullptr, 0, kInfoBox);
+          nullptr, 0, kSwitchInfoBox);
       return;
     }
-    ShowMessageBox(NotAvailableText(id), nullptr, 0, kInfoBox);
+    ShowMessageBox(NotAvailableText(id), nullptr, 0, kSwitchInfoBox);
   });
 }

@@ -27,7 +27,7 @@ namespace {
 
 const char* const kLiftEvents[] = {"START", "DOWN", "BOTTOM", "UP", "TOP"};
 
-ZIdCapDataFile* FileNamed(const std::string& name) {
+ZIdCapDataFile* CapacityFileNamed(const std::string& name) {
   return g_pWorkspaceFileList != nullptr ? g_pWorkspaceFileList->FindFile(name) : nullptr;
 }
 
@@ -90,13 +90,13 @@ std::vector<CapacityFile> FrameFunctionalCapacityWorkspace::Files() {
 }
 
 void FrameFunctionalCapacityWorkspace::AddTag(const std::string& file, const std::string& tag) {
-  ZIdCapDataFile* motion = FileNamed(file);
+  ZIdCapDataFile* motion = CapacityFileNamed(file);
   if (motion == nullptr || !motion->AddTag(tag)) return;
   if (g_pWorkspaceFileList != nullptr) g_pWorkspaceFileList->RebuildTagList();
 }
 
 void FrameFunctionalCapacityWorkspace::RemoveTag(const std::string& file, const std::string& tag) {
-  ZIdCapDataFile* motion = FileNamed(file);
+  ZIdCapDataFile* motion = CapacityFileNamed(file);
   if (motion == nullptr || !motion->RemoveTag(tag)) return;
   if (g_pWorkspaceFileList != nullptr) g_pWorkspaceFileList->RebuildTagList();
 }
