@@ -12,6 +12,7 @@
 #include <filesystem>
 
 #include "app/dialog_bars.h"
+#include "app/document_menu_commands.h"
 #include "app/document_window_commands.h"
 #include "app/engine_hooks.h"
 #include "app/graphical_state_commands.h"
@@ -57,6 +58,12 @@ QString ToQt(const std::string& text) {
 
 std::string ShortName(const std::string& path) {
   return std::filesystem::path(path).filename().string();
+}
+
+void TellNothingToPrint() {
+  ShowMessageBox("There is nothing to print: the report has no page yet. Graph signals from the data tree or open "
+                 "a report template first.",
+                 nullptr, 0, kw::platform::MB_OK | kw::platform::MB_ICONINFORMATION);
 }
 
 // The frame's side of the document's modes: the bars the workspace needs refreshed.
@@ -293,8 +300,17 @@ void DocumentAdapter::RegisterCommands() {
   });
   t.On(kCmdSaveReportTemplate, [this](int) { document_.OnSaveReportTemplate(); });
   t.On(kCmdPipelineWorkshop, [this](int) { OpenWorkshop(); });
+  // Pipeline Processing (F11): the Workshop shown or hidden; its check mark follows it.
+  t.On(kCmdPipelineProcessing, [this](int) {
+         if (workshop_ && workshop_->isVisible()) {
+           workshop_->hide();
+         } else {
+           OpenWorkshop();
+         }
+       }, [this](int, CommandUpdate& u) { u.SetCheck(workshop_ && workshop_->isVisible()); });
   RegisterDocumentWindowCommands(t, document_);
   RegisterModelDocumentCommands(t, document_, [this] { RefreshFrame(); });
+  RegisterDocumentMenuCommands(t, document_, [this] { return frame_; }, [this] { RefreshFrame(); });
 }
 
 void DocumentAdapter::OpenWorkshop() {
@@ -368,6 +384,10 @@ FileBarInput DocumentAdapter::FileBarState() const {
   for (const std::string& name : files->sortedNames) input.files.push_back({ShortName(name), name});
   for (int32_t i = 0; i < files->GetTagCount(); ++i) input.tags.push_back(files->GetTagNameAt(i));
   input.selectionText = files->GetSelectionText();
+  input.allFiles = files->allFilesMode;
+  input.global = files->globalMode;
+  input.eachWorkspace = files->eachWorkspaceMode;
+  input.allWorkspaceGlobals = files->allWorkspaceGlobalsMode;
   return input;
 }
 
@@ -570,6 +590,7 @@ void ProgramSession::AttachReportView(CMainFrame& frame) {
   // File > Print and Print Preview go to the report view.
   viewCommands_ = std::make_unique<CommandTarget>("report view");
   auto print = [view](int) {
+    if (view->Model().OnPreparePrinting().lastPage < 1) return TellNothingToPrint();
     std::string error;
     if (!view->Print(error)) {
       ShowMessageBox("The report could not be printed: " + error, nullptr, 0,
@@ -578,7 +599,10 @@ void ProgramSession::AttachReportView(CMainFrame& frame) {
   };
   viewCommands_->On(kCmdFilePrint, print);
   viewCommands_->On(kCmdFilePrintDirect, print);
-  viewCommands_->On(kCmdFilePrintPreview, [view](int) { view->PrintPreview(); });
+  viewCommands_->On(kCmdFilePrintPreview, [view](int) {
+    if (view->Model().OnPreparePrinting().lastPage < 1) return TellNothingToPrint();
+    view->PrintPreview();
+  });
   // The graph commands: clearing the data tree's graph selection and the report options are not
   // built yet; removing a graph and the graph layouts do nothing.
   for (int id : {kCmdRemoveAllGraphs, kCmdReportOptions}) {

@@ -32,6 +32,7 @@ class ReportFrameLine;
 inline constexpr int kCmdExportC3DFile = 32824;
 inline constexpr int kCmdOpenReadOnly = 33240;
 inline constexpr int kCmdPipelineWorkshop = 32807;
+inline constexpr int kCmdPipelineProcessing = 32941;
 inline constexpr int kCmdOpenReportTemplate = 32818;
 inline constexpr int kCmdAppendReportTemplate = 32964;
 inline constexpr int kCmdSaveReportTemplate = 32819;

@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "app/command_router.h"
+#include "app/functional_capacity_workspace.h"
 #include "app/mode_commands.h"
 
 class CAnimationControlDlgBar;
@@ -153,6 +154,11 @@ class CMainFrame : public QMainWindow, public kw::app::IShellModes {
 
   // The text shown for a command whose handler is not built yet.
   static std::string NotAvailableText(int id);
+  // The text shown for a 3D view command when the frame has no 3D view.
+  static std::string NeedsView3dText(int id);
+  // The program options sheet ("Kestrova Program Options": the 3D view's two pages), made on first
+  // use; it edits the view options and, with a 3D view, its mouse sensitivity.
+  CMyPropertySheet* ProgramOptionsSheet();
 
  protected:
   void closeEvent(QCloseEvent* event) override;
@@ -170,6 +176,9 @@ class CMainFrame : public QMainWindow, public kw::app::IShellModes {
   void RegisterApplicationCommands();
   void RegisterDocumentShellCommands();
   void RegisterFallbackCommands();
+  // The Settings menu's switches and the tool bars' 3D view commands (frame_menu_commands.cpp).
+  void RegisterMenuSwitches();
+  void Redraw3dView();
   void ShowModeless(QWidget* window);
   void FlipSetting(bool& flag, const char* key);
   QAction* EnsureAction(int id, const QString& text);
@@ -224,6 +233,9 @@ class CMainFrame : public QMainWindow, public kw::app::IShellModes {
   CQuickBrowseDlg* quickBrowse_ = nullptr;
   CSetTargetSizeDlg* sizesDialog_ = nullptr;
   CMyPropertySheet* optionsSheet_ = nullptr;
+  // The mouse sensitivity the options sheet edits while the frame has no 3D view.
+  float mouseSensitivity_ = 0.5f;
+  kw::app::FunctionalCapacitySheet functionalCapacity_;
   CStatusDlg* statusWindow_ = nullptr;
   bool quickBrowseReady_ = false;
 

@@ -20,6 +20,7 @@
 #include "app/kestrova_application.h"
 #include "app/main_frame.h"
 #include "app/main_menu.h"
+#include "controls/resizable_bases.h"
 #include "controls/results_windows.h"
 #include "app/model_document_commands.h"
 #include "app/program_command_dialogs.h"
@@ -555,9 +556,10 @@ TEST_F(ProgramTest, WindowAndViewCommandsReachTheirWindowsOrSayTheyAreNotAvailab
   EXPECT_EQ(camera->windowTitle(), "Set Camera Perspective in 3D Viewer");
   camera->hide();
 
-  ASSERT_TRUE(router.Dispatch(33080));  // the program options sheet is not built yet
-  ASSERT_EQ(ui.boxes.size(), 1u);
-  EXPECT_EQ(ui.boxes.back().text, "\"Preferences\" is not available yet.");
+  ASSERT_TRUE(router.Dispatch(33080));  // the program options sheet
+  EXPECT_TRUE(frame->ProgramOptionsSheet()->isVisible());
+  frame->ProgramOptionsSheet()->hide();
+  EXPECT_TRUE(ui.boxes.empty());
 
   ASSERT_NE(g_pView3dState, nullptr);
   g_pView3dState->camera.zoom = 5.0f;
@@ -578,7 +580,7 @@ TEST_F(ProgramTest, WindowAndViewCommandsReachTheirWindowsOrSayTheyAreNotAvailab
     EXPECT_EQ(router.HandlerName(id), "workspace document") << id;
     EXPECT_TRUE(router.Dispatch(id)) << id;
   }
-  EXPECT_EQ(ui.boxes.size(), 1u);
+  EXPECT_TRUE(ui.boxes.empty());
   EXPECT_FALSE(session->Document().IsModified());
 
   // The document's own commands: Active Files, the OpenSim export's refusal, Save As.
@@ -587,7 +589,7 @@ TEST_F(ProgramTest, WindowAndViewCommandsReachTheirWindowsOrSayTheyAreNotAvailab
   EXPECT_EQ(frame->ActiveFiles()->windowTitle(), "Active Motion Files");
   frame->ActiveFiles()->hide();
   ASSERT_TRUE(router.Dispatch(33087));
-  ASSERT_EQ(ui.boxes.size(), 2u);
+  ASSERT_EQ(ui.boxes.size(), 1u);
   EXPECT_EQ(ui.boxes.back().text, "No Action Taken! There are no active files.");
   EXPECT_EQ(router.HandlerName(kw::app::ID_FILE_SAVE_AS), "workspace document");
 }
@@ -714,7 +716,7 @@ TEST_F(ProgramTest, TheViewsMenuDialogsOpenOrSayWhatTheyNeed) {
     ui.boxes.clear();
     ASSERT_TRUE(frame->Router().Dispatch(id)) << id;
     ASSERT_EQ(ui.boxes.size(), 1u) << id;
-    EXPECT_NE(ui.boxes[0].text.find("is not available yet."), std::string::npos) << ui.boxes[0].text;
+    EXPECT_NE(ui.boxes[0].text.find("needs the 3D view"), std::string::npos) << ui.boxes[0].text;
   }
   ui.boxes.clear();
   ASSERT_TRUE(frame->Router().Dispatch(32900));
@@ -735,3 +737,31 @@ TEST_F(ProgramTest, TheViewsMenuDialogsOpenOrSayWhatTheyNeed) {
 }
 
 }  // namespace
+// Two trials opened together: the file bar shows the last as the active file, the 3D view and the
+// animation bar have it; a keyword chosen in the bar is shown as chosen.
+TEST_F(ProgramTest, TwoTrialsOpenedTogetherLeaveTheLastActiveAndTheBarShowsTheSelection) {
+  const std::string folder = std::string(KESTROVA_TESTDATA) + "/c3d/c3d.org/sample26/";
+  const std::string standing = folder + "Standing_Hybrid_2.c3d", walking = folder + "Walking_Hybrid_2.c3d";
+  if (!fs::exists(standing) || !fs::exists(walking)) GTEST_SKIP() << "sample files absent in " << folder;
+  Start();
+  frame->SwitchToMode(kw::app::MODE_EVENT_PROCESSING, true);
+  dialogs.motionFiles = {standing, walking};
+  ASSERT_TRUE(frame->Router().Dispatch(kw::app::ID_FILE_OPEN));
+  ASSERT_EQ(FileCount(), 2);
+  ZIdCapDataFile* active = g_pWorkspaceFileList->GetActiveFile();
+  ASSERT_NE(active, nullptr);
+  EXPECT_EQ(active->GetFileName(), walking);
+  auto* box = frame->FileBar()->findChild<QComboBox*>("IDC_1028");
+  ASSERT_NE(box, nullptr);
+  EXPECT_EQ(box->currentText(), "Walking_Hybrid_2.c3d");
+  EXPECT_TRUE(frame->AnimationBar()->HasFile());
+
+  const std::vector<std::string>& selections = frame->FileBar()->Entries().selections;
+  for (const char* keyword : {"ALL_FILES", "GLOBAL"}) {
+    const auto entry = std::find(selections.begin(), selections.end(), keyword);
+    ASSERT_NE(entry, selections.end()) << keyword;
+    frame->FileBar()->OnSelchangeFile(static_cast<int>(entry - selections.begin()));
+    frame->FileBar()->UpdateFileList();
+    EXPECT_EQ(box->currentText(), keyword);
+  }
+}

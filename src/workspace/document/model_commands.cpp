@@ -326,7 +326,10 @@ void CKestrovaDoc::OnComputeModelBasedData() {
 
 void CKestrovaDoc::OnConvertToHybridModel() {
   IWorkspaceLinkModel* model = CurrentLinkModel();
-  if (model == nullptr) return;
+  if (model == nullptr) {
+    Tell("There is no active model to convert: make a six degree of freedom model the active model first.");
+    return;
+  }
   if (model->Kind() != LinkModelKind::KSX) {
     Tell("Cannot convert current model type to a Hybrid Model!  Conversion unsupported!");
     return;
