@@ -23,6 +23,9 @@ class IBuilderWindows {
   // Brings the sheet's tab to the front and refreshes the pages from the active model: landmarks,
   // subject data, muscles, segments, then the IK constraints.
   virtual void ShowPageAndRefresh(BuilderSheet /*sheet*/) {}
+  // Shows the bar with the sheet's tab at the front, the pages refreshed (the Model menu's Edit
+  // Landmarks, Edit Muscles and Edit Lines).
+  virtual void ShowSheet(BuilderSheet /*sheet*/) {}
   // Refreshes every page from the active model without changing the tab.
   virtual void RefreshPages() {}
   // Opens the calibration page of a body segment (its tab added on first use); false when there

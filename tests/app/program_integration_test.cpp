@@ -690,18 +690,26 @@ TEST_F(ProgramTest, FileDialogsStartInTheirRecentFolders) {
   EXPECT_EQ(dialogs.proposedSavePaths.back(), settings.folder.path() + "/trials/Untitled.kwo");
 }
 
-// Model > Edit Lines and Edit Muscles open the model builder bar on its Muscles tab, without a
-// message.
-TEST_F(ProgramTest, EditLinesAndEditMusclesOpenTheBuildersMuscles) {
+// Model > Edit Landmarks, Edit Muscles and Edit Lines open the model builder bar on its Landmarks
+// or Muscles tab, without a message; Edit Landmarks waits for a hybrid, K2D or KSX model.
+TEST_F(ProgramTest, TheModelMenuEditItemsOpenTheBuildersTabs) {
   Start();
-  for (int id : {kw::app::kCmdEditLines, kw::app::kCmdEditMuscles}) {
-    ASSERT_NE(kw::modelbuilder::ui::HybridModelBar(), nullptr);
-    kw::modelbuilder::ui::HybridModelBar()->hide();
-    ASSERT_TRUE(frame->Router().Dispatch(id)) << id;
+  const kw::app::CommandRouter& router = frame->Router();
+  EXPECT_FALSE(router.State(kw::app::kCmdEditLandmarks).enabled);
+  auto* classic = new KindModel(LinkModelKind::KSX);
+  session->Document().m_ObjList.Add(classic);
+  g_pWorkspaceModelList->currentModel = classic;
+  kw::modelbuilder::ui::CHybridModelDialogBar* bar = kw::modelbuilder::ui::HybridModelBar();
+  ASSERT_NE(bar, nullptr);
+  for (auto [id, tab] : {std::pair{kw::app::kCmdEditLandmarks, 1}, {kw::app::kCmdEditLines, 2},
+                         {kw::app::kCmdEditMuscles, 2}}) {
+    bar->hide();
+    ASSERT_TRUE(router.Dispatch(id)) << id;
     EXPECT_TRUE(ui.boxes.empty()) << id;
-    EXPECT_TRUE(kw::modelbuilder::ui::HybridModelBar()->isVisibleTo(frame)) << id;
-    EXPECT_EQ(kw::modelbuilder::ui::HybridModelBar()->TabBar()->currentIndex(), 2) << id;
+    EXPECT_TRUE(bar->isVisibleTo(frame)) << id;
+    EXPECT_EQ(bar->TabBar()->currentIndex(), tab) << id;
   }
+  g_pWorkspaceModelList->currentModel = nullptr;
 }
 
 namespace {

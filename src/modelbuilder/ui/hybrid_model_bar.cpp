@@ -100,6 +100,8 @@ CHybridModelDialogBar::~CHybridModelDialogBar() {
   delete results_;
 }
 
+CModelWizardPropertySheet* CHybridModelDialogBar::ModelWizard() const { return wizard_; }
+
 void CHybridModelDialogBar::AddPage(BuilderSheet sheet, QWidget* page, const std::string& title, bool activate) {
   CResizablePropertySheet* host = Sheet(sheet);
   host->AddPage(page, title);
@@ -196,6 +198,12 @@ void CHybridModelDialogBar::ShowPageAndRefresh(BuilderSheet sheet) {
   RefreshAll(true);
 }
 
+void CHybridModelDialogBar::ShowSheet(BuilderSheet sheet) {
+  ShowPageAndRefresh(sheet);
+  setVisible(true);
+  raise();
+}
+
 void CHybridModelDialogBar::RefreshPages() { RefreshAll(true); }
 
 bool CHybridModelDialogBar::ViewSegment(const std::string& segment) {
@@ -223,10 +231,7 @@ void CHybridModelDialogBar::Show(ModelWindow window, bool show) {
     wizard_->setVisible(show);
   } else if (window == ModelWindow::MuscleEditor) {
     // The muscles are edited on the bar's Muscles tab.
-    if (show) {
-      ShowPageAndRefresh(BuilderSheet::Muscles);
-      setVisible(true);
-    }
+    if (show) ShowSheet(BuilderSheet::Muscles);
   }
 }
 

@@ -10,6 +10,7 @@
 #pragma once
 
 #include <QDockWidget>
+#include <QPointer>
 
 #include <array>
 #include <string>
@@ -65,7 +66,7 @@ class CHybridModelDialogBar : public QDockWidget,
   CAddModifyLandmarksPP* LandmarksPage() const { return landmarks_; }
   CHybridModelMusclesDlg* MusclesPage() const { return muscles_; }
   CModelMetricsPP* SubjectDataPage() const { return metrics_; }
-  CModelWizardPropertySheet* ModelWizard() const { return wizard_; }
+  CModelWizardPropertySheet* ModelWizard() const;
 
   // Adds a page as a further tab of a sheet (made the active page when activate) and removes it
   // again (the page is deleted later by Qt); the sheet's other pages are left as they are.
@@ -87,6 +88,7 @@ class CHybridModelDialogBar : public QDockWidget,
   void ShowBar(bool show) override;
   bool BarVisible() const override { return isVisible(); }
   void ShowPageAndRefresh(BuilderSheet sheet) override;
+  void ShowSheet(BuilderSheet sheet) override;
   void RefreshPages() override;
   bool ViewSegment(const std::string& segment) override;
   void CloseItemPages() override;
@@ -117,8 +119,9 @@ class CHybridModelDialogBar : public QDockWidget,
   CAddModifyLandmarksPP* landmarks_ = nullptr;
   CHybridModelMusclesDlg* muscles_ = nullptr;
   CModelMetricsPP* metrics_ = nullptr;
-  CModelWizardPropertySheet* wizard_ = nullptr;
-  CProcessingResultsModelessDlg* results_ = nullptr;
+  // Top-level windows owned by the frame as well: whichever of frame and bar goes first deletes them.
+  QPointer<CModelWizardPropertySheet> wizard_;
+  QPointer<CProcessingResultsModelessDlg> results_;
   std::vector<QWidget*> hostedPages_;  // pages of later features, refreshed after the bar's own
   kw::view3d::Scene* scene_ = nullptr;
   IBuilderWindows* previousWindows_ = nullptr;
