@@ -29,6 +29,9 @@
 #include "dialogs/document_dialogs.h"
 #include "dialogs/export_c3d_dialog.h"
 #include "expression/named_metrics.h"
+#include "modelbuilder/builder_windows.h"
+#include "modelbuilder/ui/hybrid_model_bar.h"
+#include "view3d/view3d.h"
 #include "pipeline/command_catalogue.h"
 #include "data/data_table.h"
 #include "pipeline/ui/qt_pipeline_interaction.h"
@@ -147,6 +150,8 @@ class FrameViews : public IWorkspaceViews {
   }
   int32_t CurrentMode() const override { return frame_.CurrentMode(); }
   void SwitchToMode(int32_t mode, int32_t flag) override { frame_.SwitchToMode(mode, flag != 0); }
+  // The model builder's bar follows the active hybrid model's show-hide of its dialogs.
+  void ShowModelBuilderDialogs(bool show) override { kw::modelbuilder::BuilderWindows().ShowBar(show); }
   void RefreshHybridPostProcessingPages(IWorkspaceLinkModel& model) override {
     if (g_pDocument != nullptr) g_pDocument->RefreshModelPostProcessingPages(model);
   }
@@ -559,6 +564,17 @@ void ProgramSession::AttachFrame(CMainFrame& frame) {
     adapter_->RefreshFrame();
   };
   shell.resultsDisplayMode = [] { return g_pDataTable != nullptr ? g_pDataTable->ResultsWindowMode : 1; };
+  AttachModelBuilder(frame);
+}
+
+void ProgramSession::AttachModelBuilder(CMainFrame& frame) {
+  // The hybrid model bar, docked at the left and hidden until the model builder shows it; its
+  // highlights go to the 3D view's scene.
+  auto* bar = new kw::modelbuilder::ui::CHybridModelDialogBar(&frame);
+  frame.addDockWidget(Qt::LeftDockWidgetArea, bar);
+  bar->hide();
+  if (auto* view = dynamic_cast<kw::view3d::CView3d*>(frame.View3d())) bar->SetScene(&view->SceneRef());
+  frame.InstallBar(CMainFrame::kHybridModelBar, bar);
 }
 
 void ProgramSession::AttachReportView(CMainFrame& frame) {

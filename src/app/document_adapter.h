@@ -122,6 +122,7 @@ class ProgramSession {
   kw::workspace::ClashDialog previousClashDialog_;
   // The report view's commands and frame line, once the frame has the view.
   void AttachReportView(CMainFrame& frame);
+  void AttachModelBuilder(CMainFrame& frame);
   std::unique_ptr<CommandTarget> viewCommands_;
   std::unique_ptr<ReportFrameLine> frameLine_;
   IView2dFrameLine* previousFrameLine_ = nullptr;

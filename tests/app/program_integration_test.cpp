@@ -34,6 +34,7 @@
 #include "data/row.h"
 #include "data/signal_types.h"
 #include "dialogs/dialog_template.h"
+#include "modelbuilder/ui/hybrid_model_bar.h"
 #include "dialogs/export_c3d_dialog.h"
 #include "pipeline/command_catalogue.h"
 #include "pipeline/command_dialogs.h"
@@ -689,13 +690,26 @@ TEST_F(ProgramTest, FileDialogsStartInTheirRecentFolders) {
   EXPECT_EQ(dialogs.proposedSavePaths.back(), settings.folder.path() + "/trials/Untitled.kwo");
 }
 
-// Model > Edit Lines says its own name while the muscle window is not built.
-TEST_F(ProgramTest, EditLinesNamesItself) {
+// Model > Edit Landmarks, Edit Muscles and Edit Lines open the model builder bar on its Landmarks
+// or Muscles tab, without a message; Edit Landmarks waits for a hybrid, K2D or KSX model.
+TEST_F(ProgramTest, TheModelMenuEditItemsOpenTheBuildersTabs) {
   Start();
-  ASSERT_TRUE(frame->Router().Dispatch(kw::app::kCmdEditLines));
-  ASSERT_EQ(ui.boxes.size(), 1u);
-  EXPECT_EQ(ui.boxes[0].text, "\"Edit Lines\" is not available yet.");
-  EXPECT_EQ(ui.boxes[0].caption, "Kestrova");
+  const kw::app::CommandRouter& router = frame->Router();
+  EXPECT_FALSE(router.State(kw::app::kCmdEditLandmarks).enabled);
+  auto* classic = new KindModel(LinkModelKind::KSX);
+  session->Document().m_ObjList.Add(classic);
+  g_pWorkspaceModelList->currentModel = classic;
+  kw::modelbuilder::ui::CHybridModelDialogBar* bar = kw::modelbuilder::ui::HybridModelBar();
+  ASSERT_NE(bar, nullptr);
+  for (auto [id, tab] : {std::pair{kw::app::kCmdEditLandmarks, 1}, {kw::app::kCmdEditLines, 2},
+                         {kw::app::kCmdEditMuscles, 2}}) {
+    bar->hide();
+    ASSERT_TRUE(router.Dispatch(id)) << id;
+    EXPECT_TRUE(ui.boxes.empty()) << id;
+    EXPECT_TRUE(bar->isVisibleTo(frame)) << id;
+    EXPECT_EQ(bar->TabBar()->currentIndex(), tab) << id;
+  }
+  g_pWorkspaceModelList->currentModel = nullptr;
 }
 
 namespace {

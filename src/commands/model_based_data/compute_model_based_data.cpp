@@ -1,4 +1,5 @@
 #include "commands/model_based_data/compute_model_based_data.h"
+#include "commands/model_based_data/muscle_signals.h"
 
 #include <algorithm>
 #include <array>
@@ -297,6 +298,7 @@ bool CCommandComputeLinkModelBasedSignal::EditParameters() {
 
 void AddModelBasedDataCommandFactories() {
   SetCommandFactory(kComputeModelBasedData, [] { return std::make_unique<CCommandComputeLinkModelBasedSignal>(); });
+  AddMuscleSignalCommandFactories();
 }
 
 }  // namespace kw::models

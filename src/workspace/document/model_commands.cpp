@@ -480,10 +480,18 @@ void CKestrovaDoc::OnCreateHybridModel() {
   if (!ModelKindAvailable(LinkModelKind::Hybrid)) return;
   const std::string path = SelectCalibrationFileForNewModel();
   if (path.empty()) return;
+  CreateHybridModelFromTrial(path);
+}
+
+IWorkspaceLinkModel* CKestrovaDoc::CreateHybridModelFromTrial(const std::string& path) {
+  if (path.empty() || g_pWorkspaceModelList == nullptr) return nullptr;
+  IWorkspaceLinkModel* before = g_pWorkspaceModelList->currentModel;
   CalibratedModelSteps steps;
   steps.setCalibrationFile = false;
   steps.rebuildBars = false;
   CreateCalibratedModel(*this, LinkModelKind::Hybrid, path, path, steps);
+  IWorkspaceLinkModel* model = g_pWorkspaceModelList->currentModel;
+  return model != before ? model : nullptr;
 }
 
 void CKestrovaDoc::OnCreateHybridKinarmModel() {
