@@ -1,6 +1,7 @@
 #include "data/motionfile/force_signals.h"
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <vector>
 
@@ -57,11 +58,13 @@ class ChannelTable {
 
   // Channel data indexed by channel number - 1, as the zero-offset averaging expects.
   const float* const* ByChannel() const { return pointers_.data() + 1; }
-  float Sample(int channel, size_t index) const {
-    if (channel < 1 || static_cast<size_t>(channel) >= pointers_.size() ||
-        index >= lengths_[static_cast<size_t>(channel)])
-      return 0.0f;
-    return pointers_[static_cast<size_t>(channel)][index];
+  // A channel's samples and their count; none (0 samples) for a channel number outside the file.
+  void Channel(int channel, const float*& data, size_t& length) const {
+    data = nullptr;
+    length = 0;
+    if (channel < 1 || static_cast<size_t>(channel) >= pointers_.size()) return;
+    data = pointers_[static_cast<size_t>(channel)];
+    length = lengths_[static_cast<size_t>(channel)];
   }
 
  private:
@@ -176,15 +179,31 @@ void ZIdCapDataFile::ComputeForcePlatformSignals() {
     const size_t total = static_cast<size_t>(frames) * static_cast<size_t>(ratio);
     for (CRow* row : platformRows)
       if (row != nullptr) row->samples.assign(total * static_cast<size_t>(row->componentsStored), 0.0f);
+    // The platform's channels and its rows (each holds total samples), looked up once.
+    const int used = std::min(width, 12);
+    std::array<const float*, 12> data{};
+    std::array<size_t, 12> length{};
+    for (int c = 0; c < used; ++c)
+      channels.Channel(item.channels[c], data[static_cast<size_t>(c)], length[static_cast<size_t>(c)]);
+    std::array<float*, 3> target{};
+    std::array<size_t, 3> stride{};
+    for (int t = 0; t < 3; ++t) {
+      CRow* row = platformRows[static_cast<size_t>(t)];
+      if (row == nullptr || row->componentsStored < 3) continue;
+      target[static_cast<size_t>(t)] = row->samples.data();
+      stride[static_cast<size_t>(t)] = static_cast<size_t>(row->componentsStored);
+    }
     for (size_t i = 0; i < total; ++i) {
       float raw[12] = {};
-      for (int c = 0; c < width && c < 12; ++c) raw[c] = channels.Sample(item.channels[c], i);
+      for (size_t c = 0; c < static_cast<size_t>(used); ++c) raw[c] = i < length[c] ? data[c][i] : 0.0f;
       float out[3][3] = {};
       ComputeForcePlatformFrame(item, raw, m_PointUnitFactor, m_ForceItems.threshold, out[0], out[1], out[2]);
-      for (int t = 0; t < 3; ++t) {
-        CRow* row = platformRows[static_cast<size_t>(t)];
-        if (row == nullptr) continue;
-        for (int j = 0; j < 3; ++j) row->SetValue(static_cast<int32_t>(i + 1), j, out[t][j]);
+      for (size_t t = 0; t < 3; ++t) {
+        if (target[t] == nullptr) continue;
+        float* sample = target[t] + i * stride[t];
+        sample[0] = out[t][0];
+        sample[1] = out[t][1];
+        sample[2] = out[t][2];
       }
     }
   }

@@ -9,6 +9,7 @@
 #include <cstdint>
 #include <string>
 #include <unordered_map>
+#include <utility>
 #include <vector>
 
 #include "core/persistent_object.h"
@@ -389,9 +390,13 @@ class ZIdCapDataFile : public KWObject, public KWSerializeObject, public IMotion
 
   SignalRowOwnership m_RowOwnership;  // copies made by copy construction or assignment own no rows
 
-  // Rows cached by GetTargetsAtNextFrame, one per point label.
+  // Rows cached by GetTargetsAtNextFrame, one per point label; the labels whose records a frame
+  // holds, in the records' order (one per name, the last label of a repeated name); the last frame
+  // every cached row holds a sample of.
   int32_t m_LastTargetFrame = -1;
   std::vector<CRow*> m_TargetFrameRows;
+  std::vector<std::pair<int32_t, std::string>> m_TargetFrameOrder;
+  int32_t m_TargetFrameCover = 0;
 
  private:
   CRow* FindTargetRow(int32_t entryIndex, const std::string& label, bool processed);
