@@ -15,6 +15,8 @@
 namespace {
 
 using kw::data::kMissing;
+// A vertical force below this is not taken for a load when a platform's loads are judged.
+constexpr float kLeastReportedLoad = 20.0f;
 const SignalType kForceTypes[3] = {SignalTypes::FORCE, SignalTypes::COFP, SignalTypes::FREEMOMENT};
 
 // The analog channels of a file as sample arrays of at least the file's analog length; entry 0
@@ -124,6 +126,18 @@ std::string ForceStructureSignalName(int structure, int output) {
   return FormatStdString("FS%1d_%1d", structure, output);
 }
 
+std::string ReversedPlatformLoadText(const ZIdCapDataFile& file, int platform) {
+  if (platform < 1 || static_cast<size_t>(platform) > file.m_ReversedPlatformLoads.size()) return {};
+  const float load = file.m_ReversedPlatformLoads[static_cast<size_t>(platform - 1)];
+  if (!(load > 0.0f)) return {};
+  return FormatStdString(
+      "force platform %d pushes out of the plate under load (up to %.0f N, where a load on a platform reads "
+      "negative along its z axis), so those samples read as no force: its corners or its calibration may "
+      "turn "
+      "its axes the wrong way",
+      platform, static_cast<double>(load));
+}
+
 int ForcePlatformFrameWidth(const CForceItems& items) {
   int width = 6;
   for (int n = 0; n < items.used && static_cast<size_t>(n) < items.items.size(); ++n) {
@@ -141,6 +155,7 @@ int ForcePlatformRatio(float rate, float pointRate) {
 }
 
 void ZIdCapDataFile::ComputeForcePlatformSignals() {
+  m_ReversedPlatformLoads.clear();
   CDataTable* table = m_pDataTable;
   int32_t entry = 0;
   if (table == nullptr || m_ForceItems.used < 1 || !table->FindFileEntry(m_FileName, entry)) return;
@@ -157,6 +172,7 @@ void ZIdCapDataFile::ComputeForcePlatformSignals() {
     }
   }
 
+  m_ReversedPlatformLoads.assign(static_cast<size_t>(count), 0.0f);
   const int frames = m_FrameCount > 0 ? m_FrameCount : 0;
   const size_t analogSamples = static_cast<size_t>(m_AnalogSamplesPerFrame) * static_cast<size_t>(frames);
   const ChannelTable channels(*table, *this, analogSamples);
@@ -193,11 +209,16 @@ void ZIdCapDataFile::ComputeForcePlatformSignals() {
       target[static_cast<size_t>(t)] = row->samples.data();
       stride[static_cast<size_t>(t)] = static_cast<size_t>(row->componentsStored);
     }
+    float pushedIn = 0.0f, pushedOut = 0.0f;  // the largest vertical loads each way, plate coordinates
     for (size_t i = 0; i < total; ++i) {
       float raw[12] = {};
       for (size_t c = 0; c < static_cast<size_t>(used); ++c) raw[c] = i < length[c] ? data[c][i] : 0.0f;
       float out[3][3] = {};
-      ComputeForcePlatformFrame(item, raw, m_PointUnitFactor, m_ForceItems.threshold, out[0], out[1], out[2]);
+      float vertical = 0.0f;
+      ComputeForcePlatformFrame(item, raw, m_PointUnitFactor, m_ForceItems.threshold, out[0], out[1], out[2],
+                                &vertical);
+      pushedIn = std::max(pushedIn, -vertical);
+      pushedOut = std::max(pushedOut, vertical);
       for (size_t t = 0; t < 3; ++t) {
         if (target[t] == nullptr) continue;
         float* sample = target[t] + i * stride[t];
@@ -206,6 +227,10 @@ void ZIdCapDataFile::ComputeForcePlatformSignals() {
         sample[2] = out[t][2];
       }
     }
+    // Types 100 and above are not thresholded: their loads read either way.
+    if (static_cast<uint16_t>(item.type) < 100 && pushedOut > pushedIn &&
+        pushedOut >= std::max(m_ForceItems.threshold, kLeastReportedLoad))
+      m_ReversedPlatformLoads[static_cast<size_t>(n - 1)] = pushedOut;
   }
   UpdateForceStructureSignals();
 }

@@ -338,6 +338,11 @@ class ZIdCapDataFile : public KWObject, public KWSerializeObject, public IMotion
 
   CForceItems m_ForceItems;
   CForceStructureItems m_ForceStructureItems;
+  // Per platform, from the last ComputeForcePlatformSignals: the largest vertical force that
+  // pushed out of the plate (positive in plate coordinates) where the platform's loads read that
+  // way (larger than any pushing into it, and at least the threshold and 20 N): such samples read
+  // as no force. 0 for a platform whose loads read as they should.
+  std::vector<float> m_ReversedPlatformLoads;
   MotionFileListRecord m_ListRecord;
 
   // Workspace library
