@@ -6,6 +6,8 @@
 #include <sstream>
 
 #include "commands/model_based_data/compute_model_based_data.h"
+#include "commands/other/other_commands.h"
+#include "commands/signal_filter/signal_filter_commands.h"
 #include "data/motionfile/force_signals.h"
 #include "scripted_model_road.h"
 
@@ -42,6 +44,8 @@ class KineticsRoad : public ScriptedModelRoad {
  protected:
   static void SetUpTestSuite() {
     kw::models::AddModelBasedDataCommandFactories();
+    kw::commands::AddOtherCommandFactories();
+    kw::commands::AddSignalFilterCommandFactories();
     ScriptedModelRoad::SetUpTestSuite();
   }
   void SetUp() override {
@@ -195,6 +199,66 @@ TEST_F(KineticsRoad, APlatformWhoseLoadsPushOutOfThePlateIsNamed) {
   negate();
   EXPECT_TRUE(Warnings(log_).empty()) << testing::PrintToString(Warnings(log_));
   EXPECT_NE(PlateAssignment(1), nullptr);
+}
+
+// Set_Use_Processed_Analog in a headless script: before any plate channel is processed the file says
+// its platforms read the original channels; with the plates' channels low-pass filtered, the
+// platforms read the processed channels and the force applied to the foot follows; switched back,
+// the plate and the foot read the original channels again, sample for sample.
+TEST_F(KineticsRoad, KineticsFromFilteredPlateChannels) {
+  ZIdCapDataFile* walking = workspace_->Walking();
+  ASSERT_NE(walking, nullptr);
+  std::string labels;
+  for (const CForceItem& plate : walking->m_ForceItems.items)
+    for (int k = 0; k < 8; ++k)
+      labels +=
+          (labels.empty() ? "" : "+") + walking->m_AnalogLabels[static_cast<size_t>(plate.channels[k] - 1)];
+  const auto plateForce = [] {
+    return g_pDataTable->FindSignal(WalkingPath(), "FP1", SignalTypes::FORCE, false, "")->samples;
+  };
+  const auto footForce = [] {
+    const CRow* row =
+        g_pDataTable->FindSignal(WalkingPath(), "FORCE_1", SignalTypes::KINETIC_KINEMATIC, true, "RFT");
+    return row != nullptr ? row->samples : std::vector<float>();
+  };
+  const CSegmentForceAssignment* contact = PlateAssignment(1);
+  ASSERT_NE(contact, nullptr);
+  const size_t perFrame = 3 * static_cast<size_t>(walking->m_AnalogSamplesPerFrame);
+  const size_t first = perFrame * static_cast<size_t>(contact->firstFrame + 10);
+  const size_t last = perFrame * static_cast<size_t>(contact->lastFrame - 10);
+  // The sum of the vertical force's second differences inside the stance: how rough it is.
+  const auto roughness = [&](const std::vector<float>& samples) {
+    double sum = 0.0;
+    for (size_t i = first; i < last; i += 3)
+      sum += std::fabs(samples[i + 5] - 2.0f * samples[i + 2] + samples[i - 1]);
+    return sum;
+  };
+  const std::vector<float> original = plateForce(), originalFoot = footForce();
+  ASSERT_GT(originalFoot.size(), last + 6);
+
+  g_pWorkspaceFileList->SetSelection(WalkingPath(), false);
+  Run("Set_Use_Processed_Analog\n/USE_PROCESSED=TRUE\n;\n");
+  EXPECT_EQ(Warnings(log_), std::vector<std::string>{
+                                kWalkWarning + "no analog channel of its force platforms is processed, so "
+                                               "they read the original channels."});
+  EXPECT_TRUE(plateForce() == original);
+
+  log_ = CProcessingLog();
+  Run("Lowpass_Filter\n/SIGNAL_TYPES=ANALOG\n/SIGNAL_NAMES=" + labels +
+      "\n/FREQUENCY_CUTOFF=20\n;\nSet_Use_Processed_Analog\n/USE_PROCESSED=TRUE\n;\n");
+  EXPECT_EQ(Errors(), "");
+  EXPECT_TRUE(Warnings(log_).empty()) << testing::PrintToString(Warnings(log_));
+  const std::vector<float> filtered = plateForce(), filteredFoot = footForce();
+  ASSERT_EQ(filtered.size(), original.size());
+  EXPECT_LT(roughness(filtered), 0.75 * roughness(original));
+  ASSERT_EQ(filteredFoot.size(), filtered.size());
+  const size_t middle = perFrame * static_cast<size_t>((contact->firstFrame + contact->lastFrame) / 2);
+  EXPECT_EQ(filteredFoot[middle + 2], filtered[middle + 2]);
+  EXPECT_NE(filteredFoot[middle + 2], originalFoot[middle + 2]);
+
+  Run("Set_Use_Processed_Analog\n/USE_PROCESSED=FALSE\n;\n");
+  EXPECT_TRUE(plateForce() == original);
+  EXPECT_TRUE(footForce() == originalFoot);
 }
 
 }  // namespace
