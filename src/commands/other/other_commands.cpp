@@ -106,10 +106,11 @@ bool CCommandSetUseProcessedAnalog::Execute(CProcessingLog& log, bool /*haltOnEr
   const bool processed = GetBoolValue("USE_PROCESSED");
   if (g_pDataTable != nullptr) g_pDataTable->UseProcessedAnalogs = processed ? 1 : 0;
   if (g_pWorkspaceFileList == nullptr || g_pDataTable == nullptr) return true;
-  for (int32_t i = 0; i < g_pWorkspaceFileList->GetSelectedCount(); ++i) {
-    const std::string name = g_pWorkspaceFileList->GetSelectedName(i);
+  // The switch is the workspace's: every loaded motion file's platforms follow it at once (a file
+  // loaded later reads it then).
+  const std::vector<std::string> names = g_pWorkspaceFileList->sortedNames;
+  for (const std::string& name : names) {
     ZIdCapDataFile* file = g_pWorkspaceFileList->FindFileNoLoad(name);
-    // The stored path must match the selected name character for character.
     if (file == nullptr || file->GetFileName() != name) continue;
     file->ComputeForcePlatformSignals();
     if (processed && file->m_ForceItems.used > 0) {
