@@ -141,15 +141,17 @@ bool CKestrovaApp::InitInstance(const std::vector<std::string>& args, const Opti
 void CKestrovaApp::OpenCommandLineFiles() {
   for (const std::string& error : commandLine_.errors)
     ShowMessageBox(error, nullptr, 0, kw::platform::MB_OK | kw::platform::MB_ICONERROR);
+  std::vector<std::string> files;
   for (std::string file : commandLine_.files) {
     TrimRightWhitespace(file);
     if (document_) {
-      document_->OnOpenDocument(file);
+      files.push_back(file);
     } else {
       ShowMessageBox("\"" + file + "\" was not opened: opening files is not available yet.", nullptr, 0,
                      kw::platform::MB_OK | kw::platform::MB_ICONINFORMATION);
     }
   }
+  if (!files.empty()) document_->OnOpenDocuments(files);
 }
 
 int CKestrovaApp::ExitInstance() {

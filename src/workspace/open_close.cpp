@@ -37,6 +37,28 @@ WorkspaceReaders& Readers() {
   static WorkspaceReaders readers;
   return readers;
 }
+
+namespace {
+int g_openBatches = 0;
+bool g_completionDeferred = false;
+
+// Whether an open completes now: false inside a batch, which completes at its end.
+bool CompleteOpenNow() {
+  if (g_openBatches == 0) return true;
+  g_completionDeferred = true;
+  return false;
+}
+}  // namespace
+
+OpenFilesBatch::OpenFilesBatch() {
+  ++g_openBatches;
+}
+
+OpenFilesBatch::~OpenFilesBatch() {
+  if (--g_openBatches > 0 || !g_completionDeferred) return;
+  g_completionDeferred = false;
+  CompleteOpenFiles();
+}
 }  // namespace kw::workspace
 
 using kw::workspace::Readers;
@@ -87,7 +109,7 @@ void OpenFileIntoWorkspace(const std::string& path) {
   if (readers.openFileByExtension) readers.openFileByExtension(path);
   if (!kw::workspace::IsReadingLibrary()) {
     if (files->FindFile(path) != nullptr) files->SetSelection(path, false);
-    CompleteOpenFiles();
+    if (kw::workspace::CompleteOpenNow()) CompleteOpenFiles();
   }
   if (readers.setClearBeforeReading) readers.setClearBeforeReading(true);
   SetModified(held);

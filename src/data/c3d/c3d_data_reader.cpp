@@ -10,6 +10,7 @@
 #include "data/c3d/c3d_file.h"
 #include "data/c3d/c3d_samples.h"
 #include "data/data_table.h"
+#include "data/motionfile/force_signals.h"
 #include "data/row.h"
 #include "data/sample_memory.h"
 #include "data/signal_types.h"
@@ -373,6 +374,10 @@ void C3DFile::ReadPointAndAnalogData(int dataStart) {
   m_Save.outputPoints.assign(m_PointLabels.begin() + 1, m_PointLabels.begin() + 1 + points);
   if (renamedAnalog) WriteAnalogLabels();
   if (m_ForceItems.used > 0) ComputeForcePlatformSignals();
+  for (int p = 1; p <= static_cast<int>(m_ReversedPlatformLoads.size()); ++p) {
+    const std::string reversed = ReversedPlatformLoadText(*this, p);
+    if (!reversed.empty()) ReportReadWarning(reversed);
+  }
 }
 
 bool C3DFile::ReadSectionFrames(uint32_t startBlock, std::size_t perFrame, const char* group,
