@@ -41,6 +41,43 @@ bool IsVersion5Header(const uint8_t* header) {
   return false;
 }
 
+// The MAT v5 type of a compressed element (its data is not padded to 8 bytes).
+constexpr uint32_t kMiCompressed = 15;
+
+uint32_t ReadWord32(const uint8_t* p, bool swap) {
+  const uint32_t word = static_cast<uint32_t>(p[0]) | static_cast<uint32_t>(p[1]) << 8 |
+                        static_cast<uint32_t>(p[2]) << 16 | static_cast<uint32_t>(p[3]) << 24;
+  return swap ? __builtin_bswap32(word) : word;
+}
+
+// Walks the top-level elements after the header: each must end within the file, so that no
+// variable's data is read past the end of a cut file. At most maxElements elements.
+bool ElementsFitFile(int descriptor, uint64_t size, bool swap, size_t maxElements, std::string& error) {
+  uint64_t offset = kMatHeaderSize;
+  size_t elements = 0;
+  while (offset < size) {
+    if (++elements > maxElements) {
+      error = "it holds more variables than are read";
+      return false;
+    }
+    uint8_t tag[8] = {};
+    if (size - offset < sizeof tag || ::pread(descriptor, tag, sizeof tag, static_cast<off_t>(offset)) != sizeof tag) {
+      error = "it is cut short";
+      return false;
+    }
+    const uint32_t type = ReadWord32(tag, swap);
+    uint64_t length = ReadWord32(tag + 4, swap);
+    if ((type >> 16) != 0) length = 0;  // a small element: its data is in the tag
+    if (length > size - offset - sizeof tag) {
+      error = "it is cut short";
+      return false;
+    }
+    // Elements other than compressed ones are padded to 8 bytes (a last one may lack it).
+    offset += sizeof tag + (type == kMiCompressed ? length : (length + 7) / 8 * 8);
+  }
+  return true;
+}
+
 struct MatvarFree {
   void operator()(matvar_t* variable) const { Mat_VarFree(variable); }
 };
@@ -285,11 +322,15 @@ bool MatFileReader::OpenChecked(const std::string& path, uint64_t size, std::str
   uint8_t header[kMatHeaderSize] = {};
   const int descriptor = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
   const bool headerRead = descriptor >= 0 && ::pread(descriptor, header, sizeof header, 0) == static_cast<ssize_t>(sizeof header);
-  if (descriptor >= 0) ::close(descriptor);
   if (!headerRead || !IsVersion5Header(header)) {
+    if (descriptor >= 0) ::close(descriptor);
     error = "it is not a MAT file of version 5";
     return false;
   }
+  const bool swap = header[126] == 'M';
+  const bool fits = ElementsFitFile(descriptor, size, swap, kMaxVariables, error);
+  ::close(descriptor);
+  if (!fits) return false;
   state_->file = Mat_Open(path.c_str(), MAT_ACC_RDONLY);
   if (state_->file == nullptr || Mat_GetVersion(state_->file) != MAT_FT_MAT5) {
     error = "it is not a MAT file of version 5";
