@@ -7,8 +7,6 @@
 
 namespace {
 
-constexpr const char* kWalk = "/data/walk.c3d";
-
 class PluginCommandTest : public PluginTest {
  protected:
   PluginCommandTest() {

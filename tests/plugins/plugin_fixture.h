@@ -18,6 +18,10 @@
 #include "plugins/plugin_host.h"
 #include "workspace/workspace_fixture.h"
 
+// The motion files of the tests.
+inline constexpr const char* kWalk = "/data/walk.c3d";
+inline constexpr const char* kRun = "/data/run.c3d";
+
 // The folder the test plug-ins are built into (ends with '/').
 std::string TestPluginFolder();
 
