@@ -1,5 +1,7 @@
 #include "pipeline/meta_command_file.h"
 
+#include <algorithm>
+#include <cctype>
 #include <filesystem>
 #include <fstream>
 
@@ -103,6 +105,11 @@ void ReadParameterDeclaration(const std::string& value, MetaCommandHeader& heade
   parameter.optional = !(flag == "FALSE" || flag == "0" || flag == "NO");
   if (parameter.name.empty()) {
     header.problems.push_back("A META_PARAM line declares no name: " + value);
+    return;
+  }
+  if (!std::all_of(parameter.name.begin(), parameter.name.end(),
+                   [](unsigned char c) { return std::isalnum(c) || c == '_'; })) {
+    header.problems.push_back("The META_PARAM " + parameter.name + " has a name of other characters than letters, digits and \"_\".");
     return;
   }
   if (!ParameterTypeCode(fields[1], parameter.typeCode)) {

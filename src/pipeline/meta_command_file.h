@@ -48,8 +48,9 @@ inline constexpr size_t kMaxMetaCommandHeaderLines = 4096;
 // Reads the header of a file's text: each line without its "! " mark, trimmed; the first line
 // must be BEGIN_META and the header ends at END_META. A META_PARAM value is
 // "name : type : default : flag" (types int or integer, float, string, boolean or bool, signal;
-// the flag is false for FALSE, 0 or NO). A declaration without a name, of an unknown type, of a
-// name declared before or past kMaxMetaCommandParameters is skipped with a problem line.
+// the flag is false for FALSE, 0 or NO). A declaration without a name, with a name of other
+// characters than letters, digits and "_", of an unknown type, of a name declared before or past
+// kMaxMetaCommandParameters is skipped with a problem line.
 MetaCommandHeader ReadMetaCommandHeader(const std::string& text);
 
 enum class MetaCommandSave { Saved, NotSaved, InvalidName, KeptExisting };
