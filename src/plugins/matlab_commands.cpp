@@ -801,7 +801,12 @@ void ApplyCallMFileDialogValues(CCommandCallMFile& command, const CallMFileDialo
   command.SetListValue("INPUT_SIGNAL_TYPES", values.returned.types);
   command.SetListValue("INPUT_SIGNAL_NAMES", values.returned.names);
   command.SetListValue("INPUT_NAMES", values.returned.variables);
-  // The dialog shows no folder: INPUT_SIGNAL_FOLDERS keeps its value.
+  // The dialog shows no folder, but the folders stay in step with the rows (a deleted row takes
+  // its folder along); empty entries at the end are dropped (an empty folder is PROCESSED).
+  std::vector<std::string> folders = values.returned.folders;
+  folders.resize(values.returned.RowCount());
+  while (!folders.empty() && pipeline::Trimmed(folders.back()).empty()) folders.pop_back();
+  command.SetListValue("INPUT_SIGNAL_FOLDERS", folders);
   RefreshIfNeeded(command);
 }
 

@@ -42,20 +42,20 @@ void SetVariableAt(std::vector<std::string>& list, size_t index, const std::stri
 void MatlabExchangeChoices::AddSignal(const MatlabSignalChoice& choice) {
   const std::string folder = UpperCopy(choice.folder);
   const std::string name = UpperCopy(choice.name);
-  for (const MatlabSignalChoice& existing : signals) {
+  for (const MatlabSignalChoice& existing : signalChoices) {
     if (existing.processed == choice.processed && existing.type == choice.type &&
         UpperCopy(existing.folder) == folder && UpperCopy(existing.name) == name)
       return;
   }
-  for (size_t i = 0; i < signals.size(); ++i) {
-    const MatlabSignalChoice& e = signals[i];
+  for (size_t i = 0; i < signalChoices.size(); ++i) {
+    const MatlabSignalChoice& e = signalChoices[i];
     if (e.type >= choice.type && e.processed >= choice.processed && UpperCopy(e.folder) >= folder &&
         UpperCopy(e.name) > name) {
-      signals.insert(signals.begin() + static_cast<std::ptrdiff_t>(i), choice);
+      signalChoices.insert(signalChoices.begin() + static_cast<std::ptrdiff_t>(i), choice);
       return;
     }
   }
-  signals.push_back(choice);
+  signalChoices.push_back(choice);
 }
 
 void MatlabExchangeChoices::AddParameter(const std::string& group, const std::string& parameter) {
@@ -67,7 +67,7 @@ void MatlabExchangeChoices::AddParameter(const std::string& group, const std::st
 
 std::vector<std::string> MatlabExchangeChoices::Lines() const {
   std::vector<std::string> lines;
-  for (const MatlabSignalChoice& s : signals) {
+  for (const MatlabSignalChoice& s : signalChoices) {
     lines.push_back(SignalTypeName(s.type) + ": " + s.name + "   Folder: " + FolderNameFromFlag(s.processed, s.folder));
   }
   for (const MatlabParameterChoice& p : parameters) lines.push_back("Group: " + p.group + " -- Parameter: " + p.parameter);
@@ -143,8 +143,8 @@ std::array<std::string, 6> MatlabSentRows::RowTexts(size_t row) const {
 void MatlabSentRows::AddChoice(const MatlabExchangeChoices& choices, int index, const std::string& variable) {
   if (index < 0) return;
   const size_t i = static_cast<size_t>(index);
-  if (i < choices.signals.size()) {
-    const MatlabSignalChoice& s = choices.signals[i];
+  if (i < choices.signalChoices.size()) {
+    const MatlabSignalChoice& s = choices.signalChoices[i];
     // Shorter lists are padded first, so that the new row's entries line up (a row without a
     // folder entry is shown as ORIGINAL, and keeps that).
     if (signalFolders.size() < signalNames.size()) signalFolders.resize(signalNames.size(), "ORIGINAL");
@@ -155,8 +155,8 @@ void MatlabSentRows::AddChoice(const MatlabExchangeChoices& choices, int index, 
     signalFolders.push_back(FolderNameFromFlag(s.processed, s.folder));
     signalTypes.push_back(SignalTypeName(s.type));
     signalVariables.push_back(variable);
-  } else if (i - choices.signals.size() < choices.parameters.size()) {
-    const MatlabParameterChoice& p = choices.parameters[i - choices.signals.size()];
+  } else if (i - choices.signalChoices.size() < choices.parameters.size()) {
+    const MatlabParameterChoice& p = choices.parameters[i - choices.signalChoices.size()];
     for (auto* list : {&parameterGroups, &parameterVariables}) {
       if (list->size() < parameterNames.size()) list->resize(parameterNames.size());
     }

@@ -32,7 +32,7 @@ struct MatlabParameterChoice {
 
 // The choices of the "Signal/Parameter to send" box and the signal types of the returned-type box.
 struct MatlabExchangeChoices {
-  std::vector<MatlabSignalChoice> signals;
+  std::vector<MatlabSignalChoice> signalChoices;
   std::vector<MatlabParameterChoice> parameters;
   std::vector<std::string> typeNames;  // the named types 1 to 26, each once, sorted
 
@@ -43,7 +43,7 @@ struct MatlabExchangeChoices {
   void AddParameter(const std::string& group, const std::string& parameter);
   // The box's lines: "TYPE: NAME   Folder: FOLDER" per signal, then "Group: G -- Parameter: P".
   std::vector<std::string> Lines() const;
-  size_t Count() const { return signals.size() + parameters.size(); }
+  size_t Count() const { return signalChoices.size() + parameters.size(); }
 };
 
 // Every signal row of the workspace's signal table (GLOBAL included) and every parameter of the

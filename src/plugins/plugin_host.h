@@ -52,6 +52,12 @@ class CPluginHost : public kw::pipeline::IPluginRegistry {
   const std::vector<DiscoveredPlugin>& Plugins() const { return plugins_; }
   // The plug-in of that name (any case), or null.
   const DiscoveredPlugin* FindPlugin(const std::string& name) const;
+  // The type code of the discovered plug-in of that name (any case); -1 when there is none. (The
+  // registry's GetPluginType answers for command names: the commands the catalogue took.)
+  int32_t PluginTypeOfPlugin(const std::string& name) const {
+    const DiscoveredPlugin* plugin = FindPlugin(name);
+    return plugin != nullptr ? plugin->type : -1;
+  }
   // One line per file or declaration skipped and per command the catalogue refused.
   const std::vector<std::string>& Report() const { return report_; }
 

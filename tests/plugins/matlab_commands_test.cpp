@@ -269,9 +269,9 @@ TEST_F(MatlabCommandTest, TheDialogsEditTheListsAndCancelChangesNothing) {
   });
   ASSERT_TRUE(command->EditParameters());
   EXPECT_EQ(command->GetValue("MATLAB_NAMES"), "emg+lank");
-  EXPECT_EQ(command->GetValue("SIGNAL_NAMES"), "EMG1+" + dialog.shown.back().choices.signals[0].name);
+  EXPECT_EQ(command->GetValue("SIGNAL_NAMES"), "EMG1+" + dialog.shown.back().choices.signalChoices[0].name);
   EXPECT_TRUE(command->GetBoolValue("USE_NAN_FOR_DATANOTFOUND"));
-  // Call_MFile's dialog shows no returned folder: INPUT_SIGNAL_FOLDERS keeps its value.
+  // Call_MFile's dialog shows no returned folder, but INPUT_SIGNAL_FOLDERS follows its rows.
   kw::plugins::CCommandCallMFile call;
   std::string callText = "Call_MFile\n/MFILE_NAME=f.m\n/INPUT_SIGNAL_TYPES=ANALOG\n/INPUT_SIGNAL_NAMES=A\n/INPUT_SIGNAL_FOLDERS=Mine\n;";
   ParseCommandText(callText, call);
@@ -280,6 +280,10 @@ TEST_F(MatlabCommandTest, TheDialogsEditTheListsAndCancelChangesNothing) {
   ASSERT_TRUE(call.EditParameters());
   EXPECT_EQ(call.GetValue("INPUT_SIGNAL_NAMES"), "A+B");
   EXPECT_EQ(call.GetValue("INPUT_SIGNAL_FOLDERS"), "Mine");
+  callDialog.Accept([](auto& values) { values.returned.DeleteRow(0); });
+  ASSERT_TRUE(call.EditParameters());
+  EXPECT_EQ(call.GetValue("INPUT_SIGNAL_NAMES"), "B");
+  EXPECT_EQ(call.GetValue("INPUT_SIGNAL_FOLDERS"), "");
 }
 
 TEST_F(MatlabCommandTest, C3DParametersTravelByGroupAndName) {

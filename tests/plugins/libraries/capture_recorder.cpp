@@ -52,6 +52,7 @@ int32_t KestrovaPluginDataCaptureGetForceParameters(KestrovaForceItemParameters*
 
 // The test's controls.
 const char* TestRecorderCalls(void) { return g_calls.c_str(); }
+void TestRecorderSetConversion(float toMeters) { g_conversion = toMeters; }
 void TestRecorderSetCounts(int32_t frames, int32_t platforms) {
   g_frameCount = frames;
   g_forceCount = platforms;
