@@ -300,13 +300,21 @@ SessionReply OctaveSession::Request(const std::string& statement) {
       return reply;
     }
     if (descriptors[1].revents != 0 && !ReadAvailable(errors_, diagnostics)) CloseDescriptor(errors_);
+    const size_t before = output.size();
     if (descriptors[0].revents != 0) {
-      const size_t before = output.size();
       if (!ReadAvailable(output_, output)) {
         Stop();
         reply.error = "the session ended unexpectedly";
         return reply;
       }
+    }
+    // Too much is too much, even when the reply is complete.
+    if (output.size() + diagnostics.size() > options_.maxReplyBytes) {
+      Stop();
+      reply.error = FormatStdString("the session answered with more than %zu bytes and was ended", options_.maxReplyBytes);
+      return reply;
+    }
+    if (descriptors[0].revents != 0) {
       const size_t from = before > done.size() ? before - done.size() : 0;
       if (output.find(done, from) != std::string::npos) {
         const ReplyState state = ParseSessionReply(output, nonce_, sequence, reply);
@@ -318,11 +326,6 @@ SessionReply OctaveSession::Request(const std::string& statement) {
           return reply;
         }
       }
-    }
-    if (output.size() + diagnostics.size() > options_.maxReplyBytes) {
-      Stop();
-      reply.error = FormatStdString("the session answered with more than %zu bytes and was ended", options_.maxReplyBytes);
-      return reply;
     }
   }
   // What the error stream still holds of this request.
