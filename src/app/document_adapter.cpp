@@ -523,6 +523,7 @@ void ProgramSession::AttachFrame(CMainFrame& frame) {
     RegisterGraphicalStateCommandFactories();
     RegisterAllCommands(*g_pCommandCatalogue);
   }
+  frame.PluginCommandsRegistered();
   AttachReportView(frame);
 }
 
