@@ -2,11 +2,13 @@
 
 #include <fcntl.h>
 #include <matio.h>
+#include <zlib.h>
 #include <sys/mman.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include <algorithm>
+#include <cerrno>
 #include <cstring>
 #include <limits>
 
@@ -41,8 +43,21 @@ bool IsVersion5Header(const uint8_t* header) {
   return false;
 }
 
-// The MAT v5 type of a compressed element (its data is not padded to 8 bytes).
+// MAT v5 element types and array classes the directory reads.
+constexpr uint32_t kMiInt8 = 1;
+constexpr uint32_t kMiInt32 = 5;
+constexpr uint32_t kMiUint32 = 6;
+constexpr uint32_t kMiMatrix = 14;
 constexpr uint32_t kMiCompressed = 15;
+constexpr uint8_t kCharClass = 4;
+constexpr uint8_t kFirstNumericClass = 6;  // double; single and the integer classes follow
+constexpr uint8_t kLastNumericClass = 15;  // uint64
+constexpr uint32_t kComplexFlag = 0x0800;
+// The bytes of an element's start read (or inflated) for its array header, and the most
+// dimensions a header may give.
+constexpr size_t kArrayHeaderBytes = 4096;
+constexpr size_t kMaxRank = 32;
+constexpr size_t kMaxNameBytes = 4096;
 
 uint32_t ReadWord32(const uint8_t* p, bool swap) {
   const uint32_t word = static_cast<uint32_t>(p[0]) | static_cast<uint32_t>(p[1]) << 8 |
@@ -50,30 +65,162 @@ uint32_t ReadWord32(const uint8_t* p, bool swap) {
   return swap ? __builtin_bswap32(word) : word;
 }
 
-// Walks the top-level elements after the header: each must end within the file, so that no
-// variable's data is read past the end of a cut file. At most maxElements elements.
-bool ElementsFitFile(int descriptor, uint64_t size, bool swap, size_t maxElements, std::string& error) {
+bool ReadAt(int descriptor, uint64_t offset, size_t count, std::vector<uint8_t>& bytes) {
+  bytes.resize(count);
+  size_t done = 0;
+  while (done < count) {
+    const ssize_t n = ::pread(descriptor, bytes.data() + done, count - done, static_cast<off_t>(offset + done));
+    if (n < 0 && errno == EINTR) continue;
+    if (n <= 0) return false;
+    done += static_cast<size_t>(n);
+  }
+  return true;
+}
+
+// What the compressed data inflates to, up to limit bytes: with partial, the first bytes (at
+// least one); else all of it, which must be less than limit.
+bool Inflate(const std::vector<uint8_t>& compressed, uint64_t limit, bool partial, std::vector<uint8_t>& out) {
+  z_stream stream{};
+  if (inflateInit(&stream) != Z_OK) return false;
+  stream.next_in = const_cast<Bytef*>(compressed.data());
+  stream.avail_in = static_cast<uInt>(compressed.size());
+  out.clear();
+  int result = Z_OK;
+  while (result == Z_OK && out.size() < limit) {
+    const size_t before = out.size();
+    out.resize(before + static_cast<size_t>(std::min<uint64_t>(1 << 16, limit - before)));
+    stream.next_out = out.data() + before;
+    stream.avail_out = static_cast<uInt>(out.size() - before);
+    result = inflate(&stream, Z_NO_FLUSH);
+    out.resize(out.size() - stream.avail_out);
+    if (result == Z_BUF_ERROR && stream.avail_in == 0) break;  // the data ends without its stream end
+  }
+  inflateEnd(&stream);
+  if (result != Z_OK && result != Z_STREAM_END && result != Z_BUF_ERROR) return false;
+  return partial ? !out.empty() : out.size() < limit;
+}
+
+// One data element inside a buffer: its type, the position and size of its data, and where the
+// next one starts. False when it does not fit the buffer.
+struct SubElement {
+  uint32_t type = 0;
+  size_t data = 0;
+  size_t size = 0;
+  size_t next = 0;
+};
+bool ReadSubElement(const std::vector<uint8_t>& bytes, size_t position, size_t end, bool swap, SubElement& element) {
+  if (position > end || end - position < 8) return false;
+  const uint32_t first = ReadWord32(bytes.data() + position, swap);
+  if ((first >> 16) != 0) {  // the small format: size and type in one word, data in the next four bytes
+    element.type = first & 0xFFFF;
+    element.size = first >> 16;
+    element.data = position + 4;
+    element.next = position + 8;
+    return element.size <= 4;
+  }
+  element.type = first;
+  element.size = ReadWord32(bytes.data() + position + 4, swap);
+  element.data = position + 8;
+  if (element.size > end - element.data) return false;
+  const size_t padded = (element.size + 7) / 8 * 8;
+  element.next = padded > end - element.data ? end : element.data + padded;
+  return true;
+}
+
+}  // namespace
+
+// A top-level variable as the directory found it.
+struct MatDirectoryEntry {
+  std::string name;
+  uint8_t arrayClass = 0;
+  bool complex = false;
+  std::vector<uint64_t> dims;
+  uint64_t offset = 0;  // of the element's tag
+  uint64_t length = 0;  // of the tag and the data
+  bool compressed = false;
+};
+
+namespace {
+
+// Reads the array header of an element (flags, dimensions, name) from its first bytes, which
+// start with the miMATRIX tag; false when they do not make one.
+bool ReadArrayHeader(const std::vector<uint8_t>& bytes, bool swap, MatDirectoryEntry& entry, size_t* afterName = nullptr) {
+  if (bytes.size() < 8 || ReadWord32(bytes.data(), swap) != kMiMatrix) return false;
+  const uint64_t declared = ReadWord32(bytes.data() + 4, swap);
+  const size_t end = static_cast<size_t>(std::min<uint64_t>(bytes.size(), 8 + declared));
+  SubElement flags, dims, name;
+  if (!ReadSubElement(bytes, 8, end, swap, flags) || flags.type != kMiUint32 || flags.size != 8) return false;
+  const uint32_t flagWord = ReadWord32(bytes.data() + flags.data, swap);
+  entry.arrayClass = static_cast<uint8_t>(flagWord & 0xFF);
+  entry.complex = (flagWord & kComplexFlag) != 0;
+  if (!ReadSubElement(bytes, flags.next, end, swap, dims) || dims.type != kMiInt32 || dims.size % 4 != 0 ||
+      dims.size < 8 || dims.size / 4 > kMaxRank)
+    return false;
+  entry.dims.clear();
+  for (size_t i = 0; i < dims.size / 4; ++i) {
+    const auto value = static_cast<int32_t>(ReadWord32(bytes.data() + dims.data + 4 * i, swap));
+    if (value < 0) return false;
+    entry.dims.push_back(static_cast<uint64_t>(value));
+  }
+  if (!ReadSubElement(bytes, dims.next, end, swap, name) || name.type != kMiInt8 || name.size > kMaxNameBytes) return false;
+  entry.name.assign(reinterpret_cast<const char*>(bytes.data() + name.data), name.size);
+  if (afterName != nullptr) *afterName = name.next;
+  return true;
+}
+
+// The element types that may hold a numeric or character array's values.
+bool IsValueType(uint32_t type) {
+  switch (type) {
+    case 1: case 2: case 3: case 4: case 5: case 6: case 7: case 9: case 12: case 13: case 16: case 17: case 18:
+      return true;
+    default:
+      return false;
+  }
+}
+
+// The top-level elements after the header, each bounded by the file; the variables among them
+// with their array headers. A file whose elements run past its end, or that holds more than
+// maxElements, is refused.
+bool ReadDirectory(int descriptor, uint64_t size, bool swap, size_t maxElements, std::vector<MatDirectoryEntry>& entries,
+                   std::string& error) {
   uint64_t offset = kMatHeaderSize;
   size_t elements = 0;
   while (offset < size) {
     if (++elements > maxElements) {
-      error = "it holds more variables than are read";
+      error = "it holds more elements than are read";
       return false;
     }
-    uint8_t tag[8] = {};
-    if (size - offset < sizeof tag || ::pread(descriptor, tag, sizeof tag, static_cast<off_t>(offset)) != sizeof tag) {
+    std::vector<uint8_t> tag;
+    if (size - offset < 8 || !ReadAt(descriptor, offset, 8, tag)) {
       error = "it is cut short";
       return false;
     }
-    const uint32_t type = ReadWord32(tag, swap);
-    uint64_t length = ReadWord32(tag + 4, swap);
+    const uint32_t type = ReadWord32(tag.data(), swap);
+    uint64_t length = ReadWord32(tag.data() + 4, swap);
     if ((type >> 16) != 0) length = 0;  // a small element: its data is in the tag
-    if (length > size - offset - sizeof tag) {
+    if (length > size - offset - 8) {
       error = "it is cut short";
       return false;
+    }
+    MatDirectoryEntry entry;
+    entry.offset = offset;
+    entry.length = 8 + length;
+    entry.compressed = type == kMiCompressed;
+    std::vector<uint8_t> head;
+    bool named = false;
+    if (type == kMiMatrix) {
+      named = ReadAt(descriptor, offset, static_cast<size_t>(std::min<uint64_t>(entry.length, kArrayHeaderBytes)), head) &&
+              ReadArrayHeader(head, swap, entry);
+    } else if (entry.compressed && length > 0) {
+      std::vector<uint8_t> compressed;
+      std::vector<uint8_t> inflated;
+      named = ReadAt(descriptor, offset + 8, static_cast<size_t>(std::min<uint64_t>(length, 64 * kArrayHeaderBytes)),
+                     compressed) &&
+              Inflate(compressed, kArrayHeaderBytes, true, inflated) && ReadArrayHeader(inflated, swap, entry);
     }
     // Elements other than compressed ones are padded to 8 bytes (a last one may lack it).
-    offset += sizeof tag + (type == kMiCompressed ? length : (length + 7) / 8 * 8);
+    offset += 8 + (entry.compressed ? length : (length + 7) / 8 * 8);
+    if (named) entries.push_back(std::move(entry));
   }
   return true;
 }
@@ -270,9 +417,12 @@ bool WriteMatFile(const std::string& path, const std::vector<MatVariable>& varia
 }
 
 struct MatFileReader::State {
-  mat_t* file = nullptr;
+  int descriptor = -1;
   int memoryFile = -1;
   uint64_t size = 0;
+  bool swap = false;
+  std::vector<uint8_t> header;
+  std::vector<MatDirectoryEntry> entries;
 };
 
 MatFileReader::MatFileReader() : state_(std::make_unique<State>()) {}
@@ -280,11 +430,9 @@ MatFileReader::MatFileReader() : state_(std::make_unique<State>()) {}
 MatFileReader::~MatFileReader() { Close(); }
 
 void MatFileReader::Close() {
-  if (state_->file != nullptr) Mat_Close(state_->file);
-  state_->file = nullptr;
+  if (state_->descriptor >= 0) ::close(state_->descriptor);
   if (state_->memoryFile >= 0) ::close(state_->memoryFile);
-  state_->memoryFile = -1;
-  state_->size = 0;
+  *state_ = State{};
 }
 
 bool MatFileReader::Open(const std::string& path, std::string& error) {
@@ -319,104 +467,132 @@ bool MatFileReader::OpenBytes(std::span<const uint8_t> bytes, std::string& error
 
 bool MatFileReader::OpenChecked(const std::string& path, uint64_t size, std::string& error) {
   QuietMatio();
-  uint8_t header[kMatHeaderSize] = {};
-  const int descriptor = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
-  const bool headerRead = descriptor >= 0 && ::pread(descriptor, header, sizeof header, 0) == static_cast<ssize_t>(sizeof header);
-  if (!headerRead || !IsVersion5Header(header)) {
-    if (descriptor >= 0) ::close(descriptor);
-    error = "it is not a MAT file of version 5";
-    return false;
-  }
-  const bool swap = header[126] == 'M';
-  const bool fits = ElementsFitFile(descriptor, size, swap, kMaxVariables, error);
-  ::close(descriptor);
-  if (!fits) return false;
-  state_->file = Mat_Open(path.c_str(), MAT_ACC_RDONLY);
-  if (state_->file == nullptr || Mat_GetVersion(state_->file) != MAT_FT_MAT5) {
-    error = "it is not a MAT file of version 5";
+  state_->descriptor = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+  if (state_->descriptor < 0 || size < kMatHeaderSize || !ReadAt(state_->descriptor, 0, kMatHeaderSize, state_->header) ||
+      !IsVersion5Header(state_->header.data())) {
     Close();
+    error = "it is not a MAT file of version 5";
     return false;
   }
   state_->size = size;
+  state_->swap = state_->header[126] == 'M';
+  if (!ReadDirectory(state_->descriptor, size, state_->swap, kMaxVariables, state_->entries, error)) {
+    Close();
+    return false;
+  }
   return true;
 }
 
 std::vector<std::string> MatFileReader::Names() {
   std::vector<std::string> names;
-  if (state_->file == nullptr || Mat_Rewind(state_->file) != 0) return names;
-  while (names.size() < kMaxVariables) {
-    MatvarPointer info(Mat_VarReadNextInfo(state_->file));
-    if (!info) break;
-    if (info->name != nullptr) names.emplace_back(info->name);
-  }
+  for (const MatDirectoryEntry& entry : state_->entries) names.push_back(entry.name);
   return names;
 }
 
 bool MatFileReader::Read(const std::string& name, MatlabValue& value, std::string& error) {
   value = MatlabValue{};
-  if (state_->file == nullptr) {
+  if (state_->descriptor < 0) {
     error = "no MAT file is open";
     return false;
   }
-  MatvarPointer info(Mat_VarReadInfo(state_->file, name.c_str()));
-  if (!info) {
+  const auto found = std::find_if(state_->entries.begin(), state_->entries.end(),
+                                  [&](const MatDirectoryEntry& entry) { return entry.name == name; });
+  if (found == state_->entries.end()) {
     error = "the file has no variable " + name;
     return false;
   }
-  const bool text = info->class_type == MAT_C_CHAR;
-  if (!text && !IsNumericClass(info->class_type)) {
+  const MatDirectoryEntry& entry = *found;
+  const bool text = entry.arrayClass == kCharClass;
+  if (!text && (entry.arrayClass < kFirstNumericClass || entry.arrayClass > kLastNumericClass)) {
     error = "the variable " + name + " is not a numeric or character matrix";
     return false;
   }
-  if (info->isComplex) {
+  if (entry.complex) {
     error = "the variable " + name + " is complex";
     return false;
   }
-  if (info->rank != 2 || info->dims == nullptr) {
+  if (entry.dims.size() != 2) {
     error = "the variable " + name + " is not two-dimensional";
     return false;
   }
-  const size_t rows = info->dims[0];
-  const size_t columns = info->dims[1];
-  const size_t element = ClassElementSize(info->class_type);
-  if (columns != 0 && rows > std::numeric_limits<uint64_t>::max() / columns / element) {
+  const uint64_t rows = entry.dims[0];
+  const uint64_t columns = entry.dims[1];
+  const uint64_t elementSize = ClassElementSize(static_cast<matio_classes>(entry.arrayClass));
+  if (columns != 0 && rows > std::numeric_limits<uint64_t>::max() / columns / elementSize) {
     error = "the variable " + name + " is larger than its file";
     return false;
   }
-  const uint64_t bytes = static_cast<uint64_t>(rows) * columns * element;
-  const bool compressed = info->compression != MAT_COMPRESSION_NONE;
-  const uint64_t limit =
-      compressed ? std::min(kMaxCompressedValueBytes, state_->size * kMaxCompressionRatio) : state_->size;
-  // Stored as the smallest integer type, a value may take a quarter (or an eighth) of its
-  // class's size in the file; a double never takes less than one byte.
-  const uint64_t storedAtLeast = compressed ? bytes : static_cast<uint64_t>(rows) * columns;
-  if (storedAtLeast > limit) {
+  // Stored as the smallest integer type a value takes at least a byte; compressed, its values
+  // may take at most kMaxCompressionRatio times the element's bytes and kMaxCompressedValueBytes.
+  const uint64_t count = rows * columns;
+  const uint64_t limit = entry.compressed ? std::min(kMaxCompressedValueBytes, entry.length * kMaxCompressionRatio)
+                                          : entry.length;
+  // An empty matrix may not claim more rows or columns than that either (its text rows are made).
+  if ((entry.compressed ? count * elementSize : count) > limit || rows > limit || columns > limit) {
     error = "the variable " + name + " is larger than its file";
     return false;
   }
-  MatvarPointer variable(Mat_VarRead(state_->file, name.c_str()));
-  if (!variable || variable->rank != 2 || variable->dims == nullptr || variable->dims[0] != rows ||
-      variable->dims[1] != columns || variable->class_type != info->class_type) {
+  // The element as an uncompressed miMATRIX: its array header read again, and its values' element
+  // within it. libmatio then reads a file of this element alone, never inflating or parsing
+  // anything else.
+  std::vector<uint8_t> element;
+  if (entry.compressed) {
+    std::vector<uint8_t> compressed;
+    if (!ReadAt(state_->descriptor, entry.offset + 8, static_cast<size_t>(entry.length - 8), compressed) ||
+        !Inflate(compressed, limit + kArrayHeaderBytes, false, element)) {
+      error = "the values of " + name + " could not be inflated";
+      return false;
+    }
+  } else if (!ReadAt(state_->descriptor, entry.offset, static_cast<size_t>(entry.length), element)) {
     error = "the values of " + name + " could not be read";
     return false;
   }
-  const size_t count = rows * columns;
-  value.rows = rows;
-  value.columns = columns;
+  MatDirectoryEntry again;
+  size_t afterName = 0;
+  SubElement values;
+  const uint64_t declared = element.size() >= 8 ? ReadWord32(element.data() + 4, state_->swap) : 0;
+  if (element.size() < 8 || declared > element.size() - 8 || !ReadArrayHeader(element, state_->swap, again, &afterName) ||
+      again.name != name || again.arrayClass != entry.arrayClass || again.dims != entry.dims ||
+      !ReadSubElement(element, afterName, static_cast<size_t>(8 + declared), state_->swap, values) ||
+      !IsValueType(values.type)) {
+    error = "the values of " + name + " are not laid out as a matrix's";
+    return false;
+  }
+  element.resize(static_cast<size_t>(8 + declared));
+  const int single = ::memfd_create("kestrova-mat-variable", MFD_CLOEXEC);
+  bool copied = single >= 0 && ::write(single, state_->header.data(), kMatHeaderSize) == static_cast<ssize_t>(kMatHeaderSize);
+  size_t written = 0;
+  while (copied && written < element.size()) {
+    const ssize_t n = ::write(single, element.data() + written, element.size() - written);
+    copied = n > 0;
+    written += copied ? static_cast<size_t>(n) : 0;
+  }
+  mat_t* file = copied ? Mat_Open(("/proc/self/fd/" + std::to_string(single)).c_str(), MAT_ACC_RDONLY) : nullptr;
+  MatvarPointer variable(file != nullptr ? Mat_VarReadNext(file) : nullptr);
+  if (file != nullptr) Mat_Close(file);
+  if (single >= 0) ::close(single);
+  const size_t wanted = static_cast<size_t>(count);
+  if (!variable || variable->rank != 2 || variable->dims == nullptr || variable->dims[0] != rows ||
+      variable->dims[1] != columns || variable->isComplex || variable->name == nullptr || name != variable->name) {
+    error = "the values of " + name + " could not be read";
+    return false;
+  }
+  value.rows = static_cast<size_t>(rows);
+  value.columns = static_cast<size_t>(columns);
   if (text) {
     std::string characters;
-    if (!CharactersOf(*variable, count, characters)) {
+    if (variable->class_type != MAT_C_CHAR || !CharactersOf(*variable, wanted, characters)) {
       error = "the characters of " + name + " could not be read";
       return false;
     }
     value.kind = MatlabValue::Kind::Text;
-    value.text.assign(rows, std::string(columns, ' '));
-    for (size_t c = 0; c < columns; ++c) {
-      for (size_t r = 0; r < rows; ++r) value.text[r][c] = characters[c * rows + r];
+    value.text.assign(value.rows, std::string(value.columns, ' '));
+    for (size_t c = 0; c < value.columns; ++c) {
+      for (size_t r = 0; r < value.rows; ++r) value.text[r][c] = characters[c * value.rows + r];
     }
     return true;
   }
-  if (!NumbersOf(*variable, count, value.numbers)) {
+  if (!IsNumericClass(variable->class_type) || !NumbersOf(*variable, wanted, value.numbers)) {
     error = "the values of " + name + " could not be read";
     return false;
   }

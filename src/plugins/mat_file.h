@@ -42,9 +42,12 @@ bool WriteMatFile(const std::string& path, const std::vector<MatVariable>& varia
 // The most bytes a variable's values may take when its data is compressed.
 inline constexpr uint64_t kMaxCompressedValueBytes = 256ull << 20;
 
-// Reads variables of one MAT v5 file. Only version 5 files are opened; a variable is read only
-// when it is a real numeric or character matrix of rank 2 whose values fit the file's size (a
-// compressed one: at most 1032 times the file's size and kMaxCompressedValueBytes).
+// Reads variables of one MAT v5 file. Only version 5 files are opened, and only when each of
+// their top-level elements ends within the file. The reader keeps its own directory of the
+// variables (name, class, dimensions) from their array headers; a variable is read only when it
+// is a real numeric or character matrix of rank 2 whose values fit its element (a compressed one:
+// at most 1032 times the element's size and kMaxCompressedValueBytes), and libmatio then reads a
+// file of that element alone, so that it never parses structs, cells or other elements.
 class MatFileReader {
  public:
   MatFileReader();

@@ -124,6 +124,27 @@ TEST(MatFileTest, TheReaderRefusesWhatItCannotHold) {
     MatFileReader file;
     EXPECT_FALSE(file.OpenBytes({reinterpret_cast<const uint8_t*>(c.bytes.data()), c.bytes.size()}, error)) << c.what;
   }
+  // Array headers whose claims the element cannot hold are listed but never read (libmatio would
+  // allocate what a values tag or an empty matrix's row count claims).
+  const std::string head = good.substr(0, 128) + std::string("\x0e\0\0\0\x30\0\0\0\x06\0\0\0\x08\0\0\0", 16);
+  const struct {
+    std::string rest;
+    const char* what;
+  } claims[] = {
+      {std::string("\x04\0\0\0\x01\0\0\0\x05\0\0\0\x08\0\0\0\x01\0\x01\0\0\0\0\0\x01\0\0\0\0\0\0\0"
+                   "\x01\0\0\0\x01\0\0\x80", 40),
+       "a values tag of 2 GB"},
+      {std::string("\x04\0\0\0\x01\0\0\0\x05\0\0\0\x08\0\0\0\0\0\x06\x3f\0\0\0\0\x01\0\0\0\0\0\0\0"
+                   "\x11\0\0\0\0\0\0\0", 40),
+       "an empty text of a billion rows"},
+  };
+  for (const auto& c : claims) {
+    const std::string bytes = head + c.rest;
+    MatFileReader file;
+    ASSERT_TRUE(file.OpenBytes({reinterpret_cast<const uint8_t*>(bytes.data()), bytes.size()}, error)) << c.what << error;
+    ASSERT_EQ(file.Names(), (std::vector<std::string>{""})) << c.what;
+    EXPECT_FALSE(file.Read("", value, error)) << c.what;
+  }
 }
 
 }  // namespace
