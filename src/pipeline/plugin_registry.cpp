@@ -11,11 +11,6 @@ namespace {
 
 IPluginRegistry* g_registry = nullptr;
 
-std::string WithSlash(std::string folder) {
-  if (folder.empty() || (folder.back() != '/' && folder.back() != '\\')) folder += '/';
-  return folder;
-}
-
 }  // namespace
 
 IPluginRegistry* SetPluginRegistry(IPluginRegistry* registry) {
@@ -26,12 +21,20 @@ IPluginRegistry* SetPluginRegistry(IPluginRegistry* registry) {
 
 IPluginRegistry* InstalledPluginRegistry() { return g_registry; }
 
-std::string PluginFolderFromSettings() {
-  const std::string folder = GetProfileStdString("Recent Folder", "PluginPath");
-  return folder.empty() ? kw::platform::InstallFolder() + "Plugins/" : WithSlash(folder);
+std::string FolderWithSlash(std::string folder) {
+  if (!folder.empty() && folder.back() != '/' && folder.back() != '\\') folder += '/';
+  return folder;
 }
 
-std::string PluginFolder() { return g_registry ? WithSlash(g_registry->PluginFolder()) : PluginFolderFromSettings(); }
+std::string PluginFolderFromSettings() {
+  const std::string folder = GetProfileStdString("Recent Folder", "PluginPath");
+  return folder.empty() ? kw::platform::InstallFolder() + "Plugins/" : FolderWithSlash(folder);
+}
+
+std::string PluginFolder() {
+  const std::string folder = g_registry ? FolderWithSlash(g_registry->PluginFolder()) : std::string();
+  return folder.empty() ? PluginFolderFromSettings() : folder;
+}
 
 std::string MetaCommandFolder() { return PluginFolder() + "Meta-Commands/"; }
 

@@ -46,6 +46,8 @@ class IPluginRegistry {
 IPluginRegistry* SetPluginRegistry(IPluginRegistry* registry);
 IPluginRegistry* InstalledPluginRegistry();
 
+// The folder with a '/' added unless it ends with '/' or '\\'; an empty folder stays empty.
+std::string FolderWithSlash(std::string folder);
 // "Recent Folder" "PluginPath", or the install folder's "Plugins/" when the setting is empty;
 // always ending with '/'.
 std::string PluginFolderFromSettings();

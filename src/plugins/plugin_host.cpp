@@ -23,11 +23,6 @@ CPluginHost* g_host = nullptr;
 // The most bytes of a meta-command file read for its header.
 constexpr std::streamsize kMaxMetaCommandBytes = 4 << 20;
 
-std::string WithSlash(std::string folder) {
-  if (!folder.empty() && folder.back() != '/') folder += '/';
-  return folder;
-}
-
 // The characters of a text a library gave, up to its NUL or the size.
 std::string BoundedText(const char* text, size_t size) {
   if (text == nullptr) return {};
@@ -159,7 +154,7 @@ CPluginHost::CPluginHost()
     : CPluginHost(kw::platform::InstallFolder() + "Plugins/", kw::pipeline::PluginFolderFromSettings()) {}
 
 CPluginHost::CPluginHost(const std::string& programPluginFolder, const std::string& pluginFolder) {
-  Scan(WithSlash(programPluginFolder), WithSlash(pluginFolder));
+  Scan(kw::pipeline::FolderWithSlash(programPluginFolder), kw::pipeline::FolderWithSlash(pluginFolder));
   if (g_host == nullptr) {
     g_host = this;
     previousRegistry_ = kw::pipeline::SetPluginRegistry(this);
@@ -246,8 +241,7 @@ void CPluginHost::ScanMetaCommands() {
     plugin.name = file.name;
     plugin.type = KESTROVA_PLUGIN_META_COMMAND;
     plugin.path = file.path;
-    for (const kw::pipeline::MetaCommandParameter& parameter : header.parameters)
-      plugin.parameters.push_back({parameter.name, parameter.typeCode, parameter.defaultValue, parameter.optional});
+    plugin.parameters = header.parameters;
     plugins_.push_back(std::move(plugin));
   }
 }

@@ -11,18 +11,14 @@
 #include <string>
 #include <vector>
 
+#include "pipeline/meta_command_file.h"
 #include "pipeline/plugin_registry.h"
 #include "plugins/data_capture.h"
 
 namespace kw::plugins {
 
-// A parameter a plug-in declares for its command.
-struct PluginParameterDeclaration {
-  std::string name;
-  int32_t typeCode = PARAM_TEXT;
-  std::string defaultValue;
-  bool optional = true;
-};
+// A parameter a plug-in declares for its command (a library's or a meta-command header's).
+using PluginParameterDeclaration = kw::pipeline::MetaCommandParameter;
 
 struct DiscoveredPlugin {
   std::string name;
