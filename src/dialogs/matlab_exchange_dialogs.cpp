@@ -22,7 +22,7 @@ namespace {
 using kw::plugins::kMatfileFilter;
 using kw::plugins::kMFileFilter;
 
-QLabel* Label(QWidget& dialog, const DialogTemplateLayout& layout, int id, int x, int y, int w, const char* text) {
+QLabel* TemplateLabel(QWidget& dialog, const DialogTemplateLayout& layout, int id, int x, int y, int w, const char* text) {
   auto* label = new QLabel(text, &dialog);
   layout.Place(*label, id, x, y, w, 8);
   return label;
@@ -127,9 +127,9 @@ namespace kw::dialogs {
 MatlabSentHalf::MatlabSentHalf(QWidget& dialog, const DialogTemplateLayout& layout, int top, const char* addText,
                                kw::plugins::MatlabSentRows& rows, const kw::plugins::MatlabExchangeChoices& choices)
     : rows_(rows), choices_(choices) {
-  Label(dialog, layout, kStaticControlId, 14, top, 120, "Signal/Parameter to send");
+  TemplateLabel(dialog, layout, kStaticControlId, 14, top, 120, "Signal/Parameter to send");
   choice_ = Combo(dialog, layout, 1029, 14, top + 10, 220);
-  Label(dialog, layout, kStaticControlId, 244, top, 90, "Matlab Variable Name");
+  TemplateLabel(dialog, layout, kStaticControlId, 244, top, 90, "Matlab Variable Name");
   variable_ = Edit(dialog, layout, 1480, 244, top + 10, 90);
   QPushButton* add = Button(dialog, layout, 1034, 344, top + 9, 66, addText);
   auto* list = new RowList(dialog, {"Matlab Variable Name", "Signal Type", "Signal Name", "Signal Folder", "Parameter Group",
@@ -183,7 +183,7 @@ void MatlabSentHalf::Delete(int row) {
 MatlabReturnedHalf::MatlabReturnedHalf(QWidget& dialog, const DialogTemplateLayout& layout, int top, bool importDialog,
                                        kw::plugins::MatlabReturnedRows& rows, const std::vector<std::string>& typeNames)
     : importDialog_(importDialog), rows_(rows) {
-  Label(dialog, layout, importDialog ? 1756 : kStaticControlId, 14, top, 90,
+  TemplateLabel(dialog, layout, importDialog ? 1756 : kStaticControlId, 14, top, 90,
         importDialog ? "Kestrova Signal Type" : "Returned Signal Type");
   type_ = Combo(dialog, layout, 1477, 14, top + 10, 90);
   for (const std::string& name : typeNames) type_->addItem(QString::fromStdString(name));
@@ -191,15 +191,15 @@ MatlabReturnedHalf::MatlabReturnedHalf(QWidget& dialog, const DialogTemplateLayo
   type_->setCurrentIndex(-1);
   int x = 112;
   if (importDialog) {
-    Label(dialog, layout, 5339, x, top, 80, "Kestrova Signal Folder");
+    TemplateLabel(dialog, layout, 5339, x, top, 80, "Kestrova Signal Folder");
     folder_ = Edit(dialog, layout, 1480, x, top + 10, 80);
     x += 88;
   }
-  Label(dialog, layout, importDialog ? 5340 : kStaticControlId, x, top, 80,
+  TemplateLabel(dialog, layout, importDialog ? 5340 : kStaticControlId, x, top, 80,
         importDialog ? "Kestrova Signal Name" : "Returned Signal Name");
   name_ = Edit(dialog, layout, 1478, x, top + 10, 80);
   x += 88;
-  Label(dialog, layout, importDialog ? 1757 : kStaticControlId, x, top, 80, "Matlab Variable Name");
+  TemplateLabel(dialog, layout, importDialog ? 1757 : kStaticControlId, x, top, 80, "Matlab Variable Name");
   variable_ = Edit(dialog, layout, 1479, x, top + 10, 80);
   QPushButton* add = Button(dialog, layout, 1033, 344, top + 9, 66, importDialog ? "Add to List" : "Add to Returned Data");
   const QStringList columns = importDialog ? QStringList{"Matlab Signal Name", "KSX Signal Type", "KSX Signal Folder",
@@ -257,17 +257,17 @@ CCommandCallMFileDlg::CCommandCallMFileDlg(kw::plugins::CallMFileDialogValues va
   setObjectName(DialogObjectName(286));
   setWindowTitle("Call M-File Properties");
   const DialogTemplateLayout layout(*this, 424, 330);
-  Label(*this, layout, kStaticControlId, 14, 10, 40, "M-File");
+  TemplateLabel(*this, layout, kStaticControlId, 14, 10, 40, "M-File");
   mfile_ = Edit(*this, layout, 1471, 60, 8, 280);
   QPushButton* browseMFile = Button(*this, layout, 1472, 344, 7, 66, "Browse");
   calibration_ = Check(*this, layout, 1473, 60, 24, 120, "Use Calibration File");
   Group(*this, layout, 7, 40, 410, 140, "Data Sent to Matlab");
-  Label(*this, layout, kStaticControlId, 14, 54, 40, "File Sent");
+  TemplateLabel(*this, layout, kStaticControlId, 14, 54, 40, "File Sent");
   fileSent_ = Edit(*this, layout, 1482, 60, 52, 280);
   QPushButton* browseSent = Button(*this, layout, 1483, 344, 51, 66, "Browse");
   sent_ = std::make_unique<kw::dialogs::MatlabSentHalf>(*this, layout, 70, "Add to Sent Data", values_.sent, values_.choices);
   Group(*this, layout, 7, 184, 410, 120, "Data Returned from Matlab");
-  Label(*this, layout, kStaticControlId, 14, 198, 40, "File Returned");
+  TemplateLabel(*this, layout, kStaticControlId, 14, 198, 40, "File Returned");
   fileReturned_ = Edit(*this, layout, 1474, 60, 196, 280);
   QPushButton* browseReturned = Button(*this, layout, 1481, 344, 195, 66, "Browse");
   returned_ = std::make_unique<kw::dialogs::MatlabReturnedHalf>(*this, layout, 212, false, values_.returned,
@@ -309,7 +309,7 @@ CCommandExportMatfileDlg::CCommandExportMatfileDlg(kw::plugins::ExportMatfileDia
   setObjectName(DialogObjectName(290));
   const DialogTemplateLayout layout(*this, 424, 190);
   Group(*this, layout, 7, 6, 410, 160, "Export Signals");
-  Label(*this, layout, 1753, 14, 20, 44, "Output File");
+  TemplateLabel(*this, layout, 1753, 14, 20, 44, "Output File");
   file_ = Edit(*this, layout, 1482, 60, 18, 280);
   browse_ = Button(*this, layout, 1483, 344, 17, 66, "Browse");
   nan_ = Check(*this, layout, 1781, 60, 34, 160, "Use NAN to indicate no data");
@@ -347,7 +347,7 @@ CCommandImportMatfileDlg::CCommandImportMatfileDlg(kw::plugins::ImportMatfileDia
   setObjectName(DialogObjectName(289));
   const DialogTemplateLayout layout(*this, 424, 170);
   Group(*this, layout, 7, 6, 410, 140, "Import Signals");
-  Label(*this, layout, 1759, 14, 20, 44, "File Returned");
+  TemplateLabel(*this, layout, 1759, 14, 20, 44, "File Returned");
   file_ = Edit(*this, layout, 1474, 60, 18, 280);
   browse_ = Button(*this, layout, 1481, 344, 17, 66, "Browse");
   returned_ = std::make_unique<kw::dialogs::MatlabReturnedHalf>(*this, layout, 36, true, values_.returned, values_.typeNames);
