@@ -565,6 +565,7 @@ void ProgramSession::AttachFrame(CMainFrame& frame) {
     RegisterGraphicalStateCommandFactories();
     RegisterAllCommands(*g_pCommandCatalogue);
   }
+  frame.PluginCommandsRegistered();
   AttachReportView(frame);
   // The workshop's runs end with the refresh of every modeless window: the data tree refilled from
   // the signal index, the views redrawn, the file bar and status bar brought up to date.

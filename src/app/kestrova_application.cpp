@@ -39,6 +39,7 @@
 #include "workspace/document/kestrova_doc.h"
 #include "kestrova_version.h"
 #include "platform/user_interface.h"
+#include "plugins/plugin_commands.h"
 #include "platform_qt/qt_user_interface.h"
 #include "view3d/view3d.h"
 
@@ -115,6 +116,7 @@ bool CKestrovaApp::InitInstance(const std::vector<std::string>& args, const Opti
   kw::exporters::AddReportExportCommandFactories();
   kw::files::AddFileManagementCommandFactories();
   kw::files::AddFileOpenImportCommandFactories();
+  kw::plugins::AddPluginCommandFactories();
   kw::reports::AddOpenReportTemplateFactory();
   Step("command factories");
   frame_ = std::make_unique<CMainFrame>(document_, &languages_);
