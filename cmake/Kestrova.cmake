@@ -61,10 +61,15 @@ function(kestrova_tests folder)
   else()
     target_link_libraries(${target} PRIVATE ${ARG_DEPS} kestrova_testsupport_main GTest::gtest)
   endif()
+  # Qt tests may draw through the software GL driver (llvmpipe). LP_NUM_THREADS=0 makes it
+  # rasterise on the calling thread: its worker threads, starting and ending while LeakSanitizer
+  # stops the process at exit, made the leak check crash now and then.
   if(ARG_DISPLAY)
-    kestrova_test_suites(${target} ${folder} "ENVIRONMENT QT_QPA_PLATFORM=xcb LABELS display")
+    kestrova_test_suites(${target} ${folder}
+                         "ENVIRONMENT \"QT_QPA_PLATFORM=xcb;LP_NUM_THREADS=0\" LABELS \"display;qt\"")
   elseif(ARG_QT)
-    kestrova_test_suites(${target} ${folder} "ENVIRONMENT QT_QPA_PLATFORM=offscreen")
+    kestrova_test_suites(${target} ${folder}
+                         "ENVIRONMENT \"QT_QPA_PLATFORM=offscreen;LP_NUM_THREADS=0\" LABELS qt")
   else()
     kestrova_test_suites(${target} ${folder} "")
   endif()

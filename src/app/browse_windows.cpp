@@ -216,7 +216,17 @@ void CFileTreeCtrl::RemoveItem(QTreeWidgetItem* item) {
   if (item == computerItem_) computerItem_ = nullptr;
   if (item == networkItem_) networkItem_ = nullptr;
   if (item == rootItem_) rootItem_ = nullptr;
+  // Qt reports the move of a current item that goes from inside the item's destructor, when the
+  // entry it owns is destroyed already: the move is reported here instead, once the item is gone.
+  QTreeWidgetItem* current = currentItem();
+  bool currentGoes = false;
+  for (QTreeWidgetItem* p = current; p && !currentGoes; p = p->parent()) currentGoes = p == item;
+  const std::string before = currentGoes ? GetItemPath(current) : std::string();
+  const bool wasRebuilding = rebuilding_;
+  rebuilding_ = true;
   delete item;
+  rebuilding_ = wasRebuilding;
+  if (currentGoes && !rebuilding_) CurrentItemMoved(currentItem(), before);
   if (parent && parent->childCount() == 0) SetClaimsChildren(parent, false);
 }
 
@@ -391,6 +401,10 @@ std::string CFileTreeCtrl::GetSelectedItemPath() const {
 
 void CFileTreeCtrl::OnCurrentItemChanged(QTreeWidgetItem* current, QTreeWidgetItem* previous) {
   if (rebuilding_) return;
+  CurrentItemMoved(current, GetItemPath(previous));
+}
+
+void CFileTreeCtrl::CurrentItemMoved(QTreeWidgetItem* current, const std::string& before) {
   const FileTreeItem* entry = AsEntry(current);
   if (entry && !entry->entry.path.empty() && entry->entry.kind != EntryKind::Profile &&
       entry->entry.kind != EntryKind::Drive && !Exists(entry->entry.path)) {
@@ -403,7 +417,6 @@ void CFileTreeCtrl::OnCurrentItemChanged(QTreeWidgetItem* current, QTreeWidgetIt
         Qt::QueuedConnection);
     return;
   }
-  const std::string before = GetItemPath(previous);
   if (!before.empty()) history_.Selected(before);
   const std::string now = GetItemPath(current);
   emit SelectionMoved(Q(before), Q(now));

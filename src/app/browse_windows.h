@@ -113,6 +113,8 @@ class CFileTreeCtrl : public QTreeWidget {
   void InsertSpecialFolders();
   void InsertDrives(QTreeWidgetItem* parent);
   void OnCurrentItemChanged(QTreeWidgetItem* current, QTreeWidgetItem* previous);
+  // The current item is now current (null for none); before is the path of the one it replaced.
+  void CurrentItemMoved(QTreeWidgetItem* current, const std::string& before);
   void OnItemCollapsed(QTreeWidgetItem* item);
   // The text of an item's entry by the extension display; the icon of an entry by its kind.
   void ShowEntryText(QTreeWidgetItem* item);

@@ -535,7 +535,9 @@ void CRow::RemoveSlope(CProcessingLog& log, const CRow& source, const float* p1,
     const float dy = v - p1[vertical];
     SetValue(f, horizontal, cosTheta * dx + p1[horizontal] + sinTheta * dy);
     SetValue(f, vertical, p1[vertical] - sinTheta * dx + cosTheta * dy);
-    SetTargetFrameState(*this, f, true);
+    // The rotated frame lies in the plane Z = 0 (also when Z is one of the two directions); its
+    // fourth and fifth values (a TARGET's residual) are 0 where the row stores them.
+    for (int32_t c = 2; c <= 4; ++c) StoreIfPresent(*this, f, c, 0.0f);
   }
 }
 

@@ -65,8 +65,7 @@ bool OdfPackage::Open(const std::string& path) {
   path_ = path;
   std::string bytes;
   if (!ReadDocument(path, bytes, error_)) return false;
-  bytes_ = std::move(bytes);
-  return OpenSource();
+  return OpenSource(std::move(bytes));
 }
 
 bool OdfPackage::OpenBytes(std::string bytes) {
@@ -76,15 +75,27 @@ bool OdfPackage::OpenBytes(std::string bytes) {
     error_ = "the document is too large";
     return false;
   }
-  bytes_ = std::move(bytes);
-  return OpenSource();
+  return OpenSource(std::move(bytes));
 }
 
-bool OdfPackage::OpenSource() {
+bool OdfPackage::OpenSource(std::string bytes) {
+  // The buffer source owns the document's bytes: a commit that keeps the entries before the first
+  // changed one writes the new archive into a buffer sharing them, and libzip frees shared bytes
+  // through whichever buffer lets go of them last. Bytes of ours in the source would be freed by
+  // libzip and again by us.
+  void* data = bytes.empty() ? nullptr : std::malloc(bytes.size());
+  if (data == nullptr && !bytes.empty()) {
+    error_ = "out of memory";
+    return false;
+  }
+  if (data != nullptr) std::memcpy(data, bytes.data(), bytes.size());
+  const zip_uint64_t size = bytes.size();
+  bytes = std::string();
   zip_error_t error;
   zip_error_init(&error);
-  source_ = zip_source_buffer_create(bytes_.data(), bytes_.size(), 0, &error);
+  source_ = zip_source_buffer_create(data, size, 1, &error);
   if (source_ == nullptr) {
+    std::free(data);
     error_ = ZipErrorText(&error);
     zip_error_fini(&error);
     return false;
@@ -294,8 +305,6 @@ void OdfPackage::Discard() {
     zip_source_free(source_);
     source_ = nullptr;
   }
-  bytes_.clear();
-  bytes_.shrink_to_fit();
   replaced_.clear();
 }
 

@@ -53,11 +53,10 @@ class OdfPackage {
   void Discard();
 
  private:
-  bool OpenSource();
+  bool OpenSource(std::string bytes);
   ::zip* archive_ = nullptr;
-  ::zip_source* source_ = nullptr;
+  ::zip_source* source_ = nullptr;  // holds the document's bytes, and after a commit the new ones
   std::string path_;
-  std::string bytes_;  // the document as read; the archive reads from it until it is closed
   std::string error_;
   std::map<std::string, std::string> replaced_;  // the bytes of replaced entries, until the close
 };

@@ -228,11 +228,14 @@ bool FourierSeriesSignal(int k, float f0, float rate, float start, float end, co
     times.push_back(t);
     if (t + step == t) break;
   }
-  // The series at every time, the harmonics advanced together by rotation.
+  // The series at every time, the harmonics advanced together by rotation. The times summed in
+  // single precision give the number of samples; each angle is taken at start + j / rate exactly,
+  // so that the phase does not drift with the rounding of the sum.
   std::vector<double>& angles = ThreadAngles();
   angles.resize(times.size());
   const double omega = 2.0 * std::numbers::pi * static_cast<double>(f0);
-  for (std::size_t j = 0; j < times.size(); ++j) angles[j] = static_cast<double>(times[j]) * omega;
+  for (std::size_t j = 0; j < times.size(); ++j)
+    angles[j] = (static_cast<double>(start) + static_cast<double>(j) / static_cast<double>(rate)) * omega;
   RotationSteps& steps = ThreadSteps(1);
   steps.For(angles);
   out.resize(times.size());

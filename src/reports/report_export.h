@@ -1,7 +1,6 @@
 // What the report commands need for exports that draw: the page or the selected items as an image
 // (PNG, JPEG, BMP, GIF by the file's extension) or as PDF, through the exporter the Qt view
-// installs (none without one: the commands then log an error); and the metric tables that text
-// items write as text files.
+// installs (none without one: the commands then log an error).
 #pragma once
 
 #include <string>
@@ -23,13 +22,5 @@ class IReportImageExporter {
 // Installs the exporter (null removes it) and returns the previous one.
 IReportImageExporter* SetReportImageExporter(IReportImageExporter* exporter);
 IReportImageExporter* ReportImageExporter();
-
-// A page item that holds a metric table (the report's text items).
-class IMetricTableItem {
- public:
-  virtual ~IMetricTableItem() = default;
-  // Writes the table as text; false when the file cannot be written.
-  virtual bool ExportTableText(const std::string& path) = 0;
-};
 
 }  // namespace kw::reports

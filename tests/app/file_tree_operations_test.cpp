@@ -13,6 +13,8 @@
 #include <atomic>
 #include <filesystem>
 #include <fstream>
+#include <utility>
+#include <vector>
 
 namespace {
 
@@ -294,6 +296,18 @@ TEST_F(TreeOperations, KeysStepThroughTheHistoryAndRespectTheAllowFlags) {
   EXPECT_FALSE(menu->findChild<QAction*>("ID_32835")->isEnabled());
 }
 
+TEST_F(TreeOperations, RemovingTheBranchOfTheCurrentItemReportsTheMoveFromTheLivePath) {
+  Select("a/sub");
+  std::vector<std::pair<QString, QString>> moves;
+  QObject::connect(&tree, &CFileTreeCtrl::SelectionMoved,
+                   [&](const QString& previous, const QString& current) { moves.emplace_back(previous, current); });
+  tree.RemoveItem(tree.FindItemForPath(P("a")));  // the current item goes with its folder
+  EXPECT_EQ(tree.FindItemForPath(P("a/sub")), nullptr);
+  ASSERT_EQ(moves.size(), 1u);
+  EXPECT_EQ(moves[0].first.toStdString(), P("a/sub"));
+  EXPECT_EQ(moves[0].second.toStdString(), tree.GetSelectedItemPath());
+}
+
 TEST_F(TreeOperations, AutoRefreshWatchesTheSelectedFolderAndKeepsTheSelection) {
   Select("b");
   EXPECT_FALSE(ops->Watcher().Watcher().Running());  // auto refresh is off by default
@@ -301,9 +315,11 @@ TEST_F(TreeOperations, AutoRefreshWatchesTheSelectedFolderAndKeepsTheSelection) 
   ASSERT_TRUE(ops->Watcher().Watcher().Running());
   EXPECT_EQ(ops->Watcher().Watcher().Folder(), P("b") + "/");
   fs::create_directory(root / "b" / "fresh");
-  QElapsedTimer timer;
+  QElapsedTimer timer;  // the watcher's refill shows the new folder, bounded in time
   timer.start();
-  while (timer.elapsed() < 400) QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
+  while (!tree.FindItemForPath(P("b/fresh")) && timer.elapsed() < 10000)
+    QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
+  EXPECT_NE(tree.FindItemForPath(P("b/fresh")), nullptr);
   EXPECT_EQ(tree.GetSelectedItemPath(), P("b"));
   Select("a/file.txt");  // a file cannot be watched
   EXPECT_FALSE(ops->Watcher().Watcher().Running());

@@ -292,6 +292,20 @@ TEST(RowRemoveSlope, RotatesAboutTheFirstPoint) {
   EXPECT_NEAR(result.GetValue(1, 0), 1.0f + std::sqrt(0.5f), 1e-6);
   EXPECT_NEAR(result.GetValue(1, 1), 1.0f - std::sqrt(0.5f), 1e-6);
   EXPECT_TRUE(log.entries.empty());
+  // A rotated frame lies in the plane Z = 0, its fourth and fifth values 0 (a TARGET's residual and
+  // a five-value row alike); a frame without a position stays missing.
+  CRow fiveValues("C:\\trial.c3d", "D", "", SignalTypes::DERIVED, 0);
+  fiveValues.componentsStored = fiveValues.componentsUsed = 5;
+  fiveValues.samples = {2, 1, 7, 3, 4, kMissing, kMissing, kMissing, kMissing, kMissing};
+  CRow derived("C:\\trial.c3d", "R", "", SignalTypes::DERIVED, 1);
+  derived.componentsStored = derived.componentsUsed = 5;  // as the command's result copies them
+  for (const auto& [from, to] : {std::pair{&source, &result}, std::pair{&fiveValues, &derived}}) {
+    to->RemoveSlope(log, *from, p1, diagonal, 0, 1);
+    for (int32_t c = 2; c <= 4; ++c) EXPECT_EQ(to->GetValue(1, c), 0.0f) << from->signalName << c;
+    EXPECT_EQ(to->GetValue(2, 0), kMissing) << from->signalName;
+  }
+  EXPECT_EQ(result.GetValue(2, 2), kMissing);
+  EXPECT_EQ(derived.GetValue(2, 2), kMissing);
 
   const float missing[3] = {kMissing, 1.0f, 0.0f};
   result.RemoveSlope(log, source, missing, diagonal, 0, 1);

@@ -4,7 +4,10 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <filesystem>
 #include <fstream>
+#include <set>
 #include <iterator>
 #include <string>
 #include <vector>
@@ -218,6 +221,66 @@ TEST_F(OdfPackageTest, ChartMergeRefusalsLeaveTheDocument) {
     EXPECT_NE(error.find("not an entry"), std::string::npos) << href;
     EXPECT_EQ(odt_fixture::ReadBytes(crafted), original) << href;
   }
+}
+
+// A document the office program wrote itself: its package holds many entries before content.xml
+// (settings, styles, a thumbnail), unlike our fixture. Both merges change what they edit and keep
+// every other entry's bytes, and the office program opens the results.
+TEST(OfficeDocumentMergeTest, BothMergesIntoAPackageTheOfficeProgramWrote) {
+  if (!odt_fixture::OfficeAvailable()) GTEST_SKIP() << "the office program (soffice) is not installed";
+  ScratchFolder scratch;
+  const std::string flat = scratch.Write("office report.fodt", odt_fixture::FlatDocument());
+  ASSERT_TRUE(odt_fixture::Convert({flat}, "odt", scratch.path())) << scratch.ReadBytes("convert.log");
+  const std::string written = scratch.ReadBytes("office report.odt");
+  const auto before = odt_fixture::ReadPackage(scratch.File("office report.odt"));
+  ASSERT_FALSE(before.empty());
+  size_t contentAt = 0;
+  zip_uint64_t bytesBefore = 0;
+  while (contentAt < before.size() && before[contentAt].first != "content.xml")
+    bytesBefore += before[contentAt++].second.compressedSize;
+  ASSERT_LT(contentAt, before.size());
+  ASSERT_GT(bytesBefore, 1024u) << "the office program's package no longer puts much before content.xml";
+
+  const std::string metricPath = scratch.Write("metric.odt", written);
+  std::vector<kw::exporters::CExportTableCell> cells(1);
+  cells[0].row = "1", cells[0].column = "1", cells[0].component = "X", cells[0].values = {1.5f};
+  std::string error;
+  ASSERT_TRUE(kw::exporters::MergeIntoOdtTable(
+      metricPath, "results", [&](XmlNode& table) { return kw::exporters::FillOdtMetricCells(cells, table); }, error))
+      << error;
+  const auto metric = odt_fixture::ReadPackage(metricPath);
+  ASSERT_EQ(metric.size(), before.size());
+  for (size_t i = 0; i < before.size(); ++i) {
+    EXPECT_EQ(metric[i].first, before[i].first);
+    if (before[i].first != "content.xml") EXPECT_EQ(metric[i].second, before[i].second) << before[i].first;
+  }
+  EXPECT_NE(metric[contentAt].second.bytes.find(">1.500000</text:p>"), std::string::npos);
+
+  const std::string chartPath = scratch.Write("chart.odt", written);
+  std::vector<GraphLineSpec> lines = TwoLines();
+  ASSERT_TRUE(kw::exporters::MergeOdtChart("Knee", lines, chartPath, error)) << error;
+  const auto chart = odt_fixture::ReadPackage(chartPath);
+  const std::set<std::string> edited = {"content.xml", "Object 1/content.xml", "META-INF/manifest.xml"};
+  size_t kept = 0;
+  for (const auto& entry : before) {
+    const std::string& name = entry.first;
+    if (edited.count(name) || name.rfind("ObjectReplacements/", 0) == 0) continue;
+    ++kept;
+    const auto found = std::find_if(chart.begin(), chart.end(), [&](const auto& e) { return e.first == name; });
+    ASSERT_NE(found, chart.end()) << name;
+    EXPECT_EQ(found->second.bytes, entry.second.bytes) << name;
+    EXPECT_EQ(found->second.compressedSize, entry.second.compressedSize) << name;
+  }
+  EXPECT_EQ(chart.size(), kept + edited.size());
+  EXPECT_EQ(chart.front().first, "mimetype");
+  EXPECT_EQ(chart.front().second, before.front().second);
+  EXPECT_NE(odt_fixture::EntryText(chartPath, "Object 1/content.xml").find(">L2-2<"), std::string::npos);
+
+  const std::string out = scratch.File("converted");
+  std::filesystem::create_directories(out);
+  ASSERT_TRUE(odt_fixture::Convert({metricPath, chartPath}, "txt", out)) << odt_fixture::ReadBytes(out + "/convert.log");
+  EXPECT_NE(odt_fixture::ReadBytes(out + "/metric.txt").find("1.500000"), std::string::npos);
+  EXPECT_NE(odt_fixture::ReadBytes(out + "/chart.txt").find("Before spanned after"), std::string::npos);
 }
 
 }  // namespace

@@ -33,20 +33,25 @@ inline std::string Cell(const std::string& text) {
   return "<table:table-cell office:value-type=\"string\"><text:p>" + text + "</text:p></table:table-cell>";
 }
 
+// The table "Results" and the opening of the table "Graphs" up to its chart frame "Knee".
+inline std::string ResultsTableAndChartFrame() {
+  return "<table:table table:name=\"Results\"><table:table-column table:number-columns-repeated=\"3\"/>"
+         "<table:table-row>" +
+         Cell("A") + Cell("B") + Cell("C") + "</table:table-row><table:table-row>" + Cell("r1") +
+         "<table:table-cell><text:p/></table:table-cell><table:table-cell><text:p/></table:table-cell>"
+         "</table:table-row></table:table>"
+         "<table:table table:name=\"Graphs\"><table:table-column/><table:table-row><table:table-cell><text:p>"
+         "<draw:frame draw:name=\"Knee\" svg:width=\"12cm\" svg:height=\"8cm\" text:anchor-type=\"as-char\">";
+}
+
 inline std::string Content(const std::string& chartHref = "./Object 1") {
   return "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<office:document-content " + kNamespaces +
          " office:version=\"1.2\"><office:body><office:text>"
          "<text:p>Before <text:span>spanned</text:span> after</text:p>"
          "<text:section text:name=\"S\"><table:table table:name=\"Results\"><table:table-row>" +
          Cell("inside") +
-         "</table:table-row></table:table></text:section>"
-         "<table:table table:name=\"Results\"><table:table-column table:number-columns-repeated=\"3\"/>"
-         "<table:table-row>" +
-         Cell("A") + Cell("B") + Cell("C") + "</table:table-row><table:table-row>" + Cell("r1") +
-         "<table:table-cell><text:p/></table:table-cell><table:table-cell><text:p/></table:table-cell>"
-         "</table:table-row></table:table>"
-         "<table:table table:name=\"Graphs\"><table:table-column/><table:table-row><table:table-cell><text:p>"
-         "<draw:frame draw:name=\"Knee\" svg:width=\"12cm\" svg:height=\"8cm\" text:anchor-type=\"as-char\">"
+         "</table:table-row></table:table></text:section>" +
+         ResultsTableAndChartFrame() +
          "<draw:object xlink:href=\"" +
          chartHref +
          "\" xlink:type=\"simple\" xlink:show=\"embed\" xlink:actuate=\"onLoad\"/>"
@@ -162,6 +167,23 @@ inline bool Convert(const std::vector<std::string>& documents, const std::string
   for (const std::string& document : documents) command += " '" + document + "'";
   command += " > '" + outFolder + "/convert.log' 2>&1";
   return std::system(command.c_str()) == 0;
+}
+
+// The same tables as a flat document (one XML file, the chart inline) for the office program to
+// write as a package of its own: its entries, their order and the sizes before content.xml are
+// then the office program's, not ours.
+inline std::string FlatDocument() {
+  const std::string chart = Chart();
+  const std::string chartBody = chart.substr(chart.find("<office:automatic-styles>"));
+  return "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<office:document " + kNamespaces +
+         " office:version=\"1.2\" office:mimetype=\"application/vnd.oasis.opendocument.text\"><office:body>"
+         "<office:text><text:p>Before <text:span>spanned</text:span> after</text:p>" +
+         ResultsTableAndChartFrame() +
+         "<draw:object><office:document office:version=\"1.2\" "
+         "office:mimetype=\"application/vnd.oasis.opendocument.chart\">" +
+         chartBody.substr(0, chartBody.rfind("</office:document-content>")) +
+         "</office:document></draw:object></draw:frame></text:p></table:table-cell></table:table-row></table:table>"
+         "</office:text></office:body></office:document>";
 }
 
 }  // namespace odt_fixture

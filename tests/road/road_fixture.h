@@ -8,7 +8,10 @@
 
 #include <array>
 #include <cmath>
+#include <cstdlib>
 #include <filesystem>
+#include <fstream>
+#include <iterator>
 #include <functional>
 #include <memory>
 #include <optional>
@@ -187,6 +190,31 @@ inline std::array<double, 3> MarkerMean(const std::string& file, const std::stri
   }
   for (double& s : sum) s /= count;
   return sum;
+}
+
+inline std::string ReadFileText(const std::string& path) {
+  std::ifstream in(path, std::ios::binary);
+  return std::string((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+}
+
+// Draws a page SVG into a PNG with rsvg-convert (a pixel a tenth of a page unit) and has Python's
+// PIL look for a pixel of the colour's hue inside a box of page units (left, top, right, bottom,
+// y down); channel 0 red, 1 green, 2 blue.
+inline bool SvgPageShowsColourInBox(const std::string& svg, const std::string& png, std::array<int32_t, 4> box,
+                                    int channel) {
+  const std::string convert = "rsvg-convert -b white -w 1512 -o '" + png + "' '" + svg + "' 2>&1";
+  if (std::system(convert.c_str()) != 0) {
+    ADD_FAILURE() << "rsvg-convert (scripts/setup installs librsvg2-bin) cannot draw " << svg;
+    return false;
+  }
+  const std::string check =
+      "/usr/bin/python3 -c \"import sys\nfrom PIL import Image\nim = Image.open(sys.argv[1]).convert('RGB')\n"
+      "l, t, r, b, c = map(int, sys.argv[2:])\n"
+      "sys.exit(0 if any(all(p[c] > p[o] + 40 for o in range(3) if o != c) for p in im.crop((l, t, r, b)).getdata()) "
+      "else 1)\" '" +
+      png + "' " + std::to_string(box[0] / 10) + " " + std::to_string(box[1] / 10) + " " + std::to_string(box[2] / 10) +
+      " " + std::to_string(box[3] / 10) + " " + std::to_string(channel);
+  return std::system(check.c_str()) == 0;
 }
 
 using Vec = std::array<double, 3>;

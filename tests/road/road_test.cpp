@@ -717,18 +717,11 @@ TEST_F(Road, ReportPageExportsAsSvg) {
     view.currentPage = 9;
     view.PrepareLayoutAtZoom(100);
     const Graph2D::PlotGeometry g = added->ComputePlotGeometry(100);
-    const std::string png = workspace_->scratch.Path("report page.png");
-    const std::string command = "rsvg-convert -b white -w 1512 -o '" + png + "' '" + svg + "' 2>&1";
-    ASSERT_EQ(std::system(command.c_str()), 0) << "rsvg-convert (scripts/setup installs librsvg2-bin)";
-    // Python PIL looks for a blue pixel inside the plot's box (pixels are tenths of page units).
-    const int left = (added->rect.left + g.plotLeft) / 10, right = (added->rect.left + g.plotRight) / 10;
-    const int top = -(added->rect.top + g.plotTop) / 10, bottom = -(added->rect.top + g.plotBottom) / 10;
-    const std::string check = "/usr/bin/python3 -c \"import sys\nfrom PIL import Image\nim = Image.open(sys.argv[1]).convert('RGB')\n"
-                              "l, t, r, b = map(int, sys.argv[2:])\n"
-                              "sys.exit(0 if any(p[2] > p[0] + 40 and p[2] > p[1] + 40 for p in im.crop((l, t, r, b)).getdata()) else 1)\" '" +
-                              png + "' " + std::to_string(left) + " " + std::to_string(top) + " " + std::to_string(right) +
-                              " " + std::to_string(bottom);
-    EXPECT_EQ(std::system(check.c_str()), 0) << "no curve colour inside the plot of " << svg;
+    EXPECT_TRUE(SvgPageShowsColourInBox(svg, workspace_->scratch.Path("report page.png"),
+                                        {added->rect.left + g.plotLeft, -(added->rect.top + g.plotTop),
+                                         added->rect.left + g.plotRight, -(added->rect.top + g.plotBottom)},
+                                        2))
+        << "no curve colour inside the plot of " << svg;
   }
   g_pObjList->RemoveAndDelete(added);
   g_ApplicationMode = savedMode;

@@ -2,6 +2,7 @@
 #include <QApplication>
 #include <gtest/gtest.h>
 
+#include "support/private_temp_dir.h"
 #include "support/test_result.h"
 
 // The leak checker skips what system libraries (fonts, GL, X, D-Bus) leave behind, also when the
@@ -10,9 +11,16 @@ extern "C" const char* __lsan_default_options() {
   return "suppressions=" KESTROVA_LSAN_SUPPRESSIONS ":print_suppressions=0";
 }
 
+// The leak check follows the thread-local blocks of libraries loaded at run time by watching
+// __tls_get_addr, and now and then records a range that is no block (seen on the main thread: from
+// 0x1a26 to 0x800002b28, in a program with the GL driver and Qt's plug-ins loaded); its scan then
+// crashes at exit. Our code's thread-locals lie in the program's own block, which is still scanned.
+extern "C" const char* __asan_default_options() { return "intercept_tls_get_addr=0"; }
+
 int main(int argc, char** argv) {
   testing::InitGoogleTest(&argc, argv);
   if (GTEST_FLAG_GET(list_tests)) return RUN_ALL_TESTS();
+  kw::test::PrivateTempDir temp;
   QApplication app(argc, argv);
   return kw::test::TestRunResult(RUN_ALL_TESTS());
 }

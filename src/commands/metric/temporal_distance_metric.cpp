@@ -12,6 +12,7 @@
 #include "core/strings.h"
 #include "data/data_table.h"
 #include "data/motionfile/motion_file.h"
+#include "numerics/missing_value.h"
 #include "data/signal_types.h"
 #include "pipeline/parameter_evaluation.h"
 #include "workspace/file_list.h"
@@ -36,12 +37,6 @@ CRow* PrepareRow(const std::string& file, const std::string& name, const std::st
   row->componentsStored = row->componentsUsed = 1;
   row->history.assign(1, step);
   return row;
-}
-
-// A sum of two results is missing when either term is.
-float SumOrMissing(double a, double b) {
-  if (a == kMissing || b == kMissing) return kMissing;
-  return static_cast<float>(a + b);
 }
 
 }  // namespace
@@ -177,9 +172,9 @@ void CCommandMetricComputeTemporalDistance::StoreResults(const std::string& file
                  is = initial.count > 1 ? initial.standardDeviation : kMissing;
     StoreMetricValue(file, "Double_Limb_Support_Time_Count", static_cast<float>(terminal.count + initial.count),
                      folder);
-    StoreMetricValue(file, "Double_Limb_Support_Time_Ave", SumOrMissing(tm, im), folder);
+    StoreMetricValue(file, "Double_Limb_Support_Time_Ave", static_cast<float>(kw::numerics::SumOrMissing(tm, im)), folder);
     // The sum of the two phases' deviations, as the total's deviation is not kept.
-    StoreMetricValue(file, "Double_Limb_Support_Time_StdDev", SumOrMissing(ts, is), folder);
+    StoreMetricValue(file, "Double_Limb_Support_Time_StdDev", static_cast<float>(kw::numerics::SumOrMissing(ts, is)), folder);
   }
   if (on("COMPUTE_RIGHT_INITIAL_DOUBLE_LIMB_SUPPORT_TIME"))
     series("Right_Initial_Double_Limb_Support_Time", r.rightInitialDoubleSupportTime);

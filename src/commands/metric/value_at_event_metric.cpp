@@ -342,6 +342,14 @@ bool CCommandMetricSignalValuesInSequence::Execute(CProcessingLog& log, bool) {
               if (b + d <= e)
                 for (int32_t j = 0; j < c; ++j) values.push_back(valueAt(b + d, j));
           }
+          // Skipped offsets append nothing: an instance they all skip gives no frame.
+          if (values.empty() && c > 0) {
+            log.AddString(FormatStdString("\tWarning! Instance %d (%.3f s to %.3f s) gave no value: every offset lies "
+                                          "past its end.",
+                                          static_cast<int>(i) + 1, static_cast<double>(ts), static_cast<double>(te)),
+                          LOG_WARNING);
+            continue;
+          }
           frames.push_back(values);
         }
         // Every frame as wide as the widest instance; a shorter one is padded with missing values.

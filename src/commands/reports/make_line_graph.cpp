@@ -63,11 +63,13 @@ float NumberOr(const std::string& text, float fallback) {
   return ReadNumberText(text, value) ? static_cast<float>(value) : fallback;
 }
 
-// A scaling: explicit limits are kept once set; an explicit axis without limits keeps the data
-// range until limits are given.
+// A scaling. The command gives no limits: the data range and the normalised range (0 to 100) are
+// asked for with limits 0 and 0, never with the graph's current ones (unset on a new graph).
+// Explicit limits are kept once set; an explicit axis without limits keeps the data range until
+// limits are given.
 void ApplyScaling(ReportGraph2D& graph, bool xAxis, int32_t kind) {
-  float& upper = xAxis ? graph.xMax : graph.yMax;
-  float& lower = xAxis ? graph.xMin : graph.yMin;
+  const float& upper = xAxis ? graph.xMax : graph.yMax;
+  const float& lower = xAxis ? graph.xMin : graph.yMin;
   auto set = [&](int32_t k, float u, float l) {
     if (xAxis) {
       graph.SetXAxisScale(k, u, l);
@@ -75,13 +77,14 @@ void ApplyScaling(ReportGraph2D& graph, bool xAxis, int32_t kind) {
       graph.SetYAxisScale(k, u, l);
     }
   };
-  if (kind == 2 && !(upper > lower && upper < 1e8f && lower > -1e8f)) {
-    set(1, 0.0f, 0.0f);
-    set(2, upper, lower);
+  if (kind != 2) {
+    set(kind, 0.0f, 0.0f);
     return;
   }
-  set(kind, upper, lower);
+  if (!(upper > lower && upper < 1e8f && lower > -1e8f)) set(1, 0.0f, 0.0f);
+  set(2, upper, lower);
 }
+
 }  // namespace
 
 CCommandReportMakeLineGraph::CCommandReportMakeLineGraph() {

@@ -8,6 +8,7 @@
 #include "core/strings.h"
 #include "pipeline/interaction.h"
 #include "reports/graphs/page_svg.h"
+#include "reports/items/metric_table.h"
 #include "reports/page_view.h"
 #include "reports/report_export.h"
 #include "reports/report_item.h"
@@ -228,16 +229,16 @@ bool CCommandReportExportMetricTable::Execute(CProcessingLog& log, bool) {
   const int32_t column = GetIntValue("COLUMN_NUMBER") - 1;
   const int32_t row = GetIntValue("ROW_NUMBER") - 1;
   const std::string fileName = GetValue("EXPORT_FILENAME");
-  kw::reports::IMetricTableItem* table = nullptr;
+  const CTextItem* table = nullptr;
   ForItemsAt(page, column, row, [&](CInteractiveGraphViewItem& item) {
-    table = dynamic_cast<kw::reports::IMetricTableItem*>(&item);
+    table = dynamic_cast<const CTextItem*>(&item);
     return table == nullptr;
   });
   if (table == nullptr) {
     log.AddMessage(24218);
     return true;
   }
-  if (!table->ExportTableText(fileName)) {
+  if (!table->ExportMetricTable(fileName)) {
     log.AddEntry("\tError! Export_Metric_Table: the table could not be written to " + fileName + ".", LOG_ERROR);
   }
   return true;

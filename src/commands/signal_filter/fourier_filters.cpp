@@ -1,5 +1,6 @@
 #include "commands/signal_filter/fourier_filters.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstdlib>
 #include <vector>
@@ -101,6 +102,14 @@ bool CCommandSignalDftFilter::DftFilterRange(CProcessingLog& log, const CRow& ro
     log.AddString(
         FormatStdString("\tWarning! Base Frequency is much bigger than Default Base Frequency %f", f0),
         LOG_INFORMATION);
+  // The series is built on the frequency nearest f0 whose periods the kept frames hold whole: the
+  // harmonics of any other frequency are not orthogonal over these samples, and a constant would
+  // leak into them (99 frames at 100 Hz fit 100/99 Hz, not 1 Hz).
+  const double window = static_cast<double>(last - first) / static_cast<double>(rate);
+  if (window > 0.0) {
+    const double periods = std::max(1.0, std::round(static_cast<double>(f0) * window));
+    f0 = static_cast<float>(periods / window);
+  }
   if (!FourierCoefficients(sine, cosine, f0, rate * 0.5f, harmonics, values, times)) return false;
   cosine[0] *= 0.5f;  // the series' constant term is half the zero-frequency coefficient
   if (!FourierSeriesSignal(harmonics, f0, rate, 0.0f, end - start, sine, cosine, rebuilt)) return false;

@@ -49,6 +49,10 @@ constexpr std::array<NamedColour, 7> kColours = {{{"Black", 0x000000},
                                                   {"Cyan", 0x808000},
                                                   {"Purple", 0x800080}}};
 
+// A normalised X axis stored without a window of its own (limits left unset, as graphs made before
+// the command asked for the whole range kept them) draws nothing: it takes the whole range.
+bool LacksNormalisedWindow(int32_t kind, float upper, float lower) { return kind == 3 && !(upper > lower); }
+
 bool IsAnalogClock(SignalType type) {
   return type == SignalTypes::ANALOG || type == SignalTypes::FORCE || type == SignalTypes::COFP ||
          type == SignalTypes::FREEMOMENT;
@@ -192,7 +196,8 @@ void ReportGraph2D::RebuildAllTraces() {
 }
 
 void ReportGraph2D::ApplyStoredScaling() {
-  SetXAxisScale(xScaleKind, xMax, xMin);
+  const bool whole = LacksNormalisedWindow(xScaleKind, xMax, xMin);
+  SetXAxisScale(xScaleKind, whole ? 0.0f : xMax, whole ? 0.0f : xMin);
   SetYAxisScale(yScaleKind, yMax, yMin);
 }
 
@@ -404,7 +409,7 @@ void ReportGraph2D::SerializeRecords(RecordIo& io, bool reportTemplate) {
   SerializeCurves(rows, renamed);
   if (rows.Failed()) return;
   if (!rows.Storing()) {
-    const bool zeroX = renamed && xScaleKind != 2;
+    const bool zeroX = (renamed && xScaleKind != 2) || LacksNormalisedWindow(xScaleKind, xMax, xMin);
     const bool zeroY = renamed && yScaleKind != 2;
     SetXAxisScale(xScaleKind, zeroX ? 0.0f : xMax, zeroX ? 0.0f : xMin);
     SetYAxisScale(yScaleKind, zeroY ? 0.0f : yMax, zeroY ? 0.0f : yMin);

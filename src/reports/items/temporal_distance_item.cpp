@@ -9,6 +9,7 @@
 #include "core/settings.h"
 #include "core/strings.h"
 #include "data/motionfile/motion_file.h"
+#include "numerics/missing_value.h"
 #include "reports/record_rows.h"
 #include "reports/report_text.h"
 #include "workspace/document/document_globals.h"
@@ -405,7 +406,8 @@ void CTemporalDistanceReportItem::Draw(ReportSurface& surface, bool /*layoutEdit
   r += 2;
   text(kTaLeft, xLeft, rowY(r), fmt("%s (%d)", L("Double Limb Support Time").c_str(), initial.count + terminal.count));
   text(kTaRight, xRight, rowY(r),
-       fmt(value, terminal.mean + initial.mean, P.c_str(), terminal.standardDeviation + initial.standardDeviation));
+       fmt(value, kw::numerics::SumOrMissing(terminal.mean, initial.mean), P.c_str(),
+           kw::numerics::SumOrMissing(terminal.standardDeviation, initial.standardDeviation)));
   auto statisticRow = [&](const char* key, const SignalStatistics& s) {
     r += 1;
     text(kTaLeft, xLeft, rowY(r), fmt("%s (%d)", L(key).c_str(), s.count));

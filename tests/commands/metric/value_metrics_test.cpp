@@ -139,6 +139,11 @@ TEST_F(MetricTest, SignalValuesInSequence) {
   // Offsets past an instance's end leave it shorter: padded with missing values.
   RunText(head + "/TIME_OFFSET_LIST=0.01+0.032\n/GENERATE_MEAN_AND_STDDEV=FALSE\n;\n");
   ExpectNear(Metric(kFileA, "P", 3), {kNo, 9}, 1e-5);
+  // An instance whose every offset lies past its end appends no frame, and the log says so.
+  log.entries.clear();
+  RunText(head + "/TIME_OFFSET_LIST=0.033\n/GENERATE_MEAN_AND_STDDEV=FALSE\n;\n");
+  EXPECT_EQ(Find(kFileA, "P", SignalTypes::METRIC)->samples, (std::vector<float>{9, 90, -9}));
+  EXPECT_TRUE(Logged("\tWarning! Instance 1 (0.020 s to 0.050 s) gave no value: every offset lies past its end."));
   log.entries.clear();
   RunText(head + "/PERCENT_LIST=0\n/SEQUENCE_INSTANCE=4\n;\n");
   EXPECT_TRUE(Logged("\tInfo! Event Instance 4 was not found."));

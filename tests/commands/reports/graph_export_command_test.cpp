@@ -9,22 +9,12 @@
 #include "core/scratch_folder.h"
 #include "pipeline/pipeline_fixture.h"
 #include "reports/graphs/graph2d.h"
+#include "reports/items/metric_table.h"
 #include "reports/page_view.h"
 #include "reports/report_export.h"
 #include "reports/report_fixture.h"
 
 namespace {
-
-class TableItem : public CInteractiveGraphViewItem, public kw::reports::IMetricTableItem {
- public:
-  void Draw(kw::reports::ReportSurface&, bool, int32_t) override {}
-  bool ExportTableText(const std::string& path) override {
-    written.push_back(path);
-    return !fail;
-  }
-  std::vector<std::string> written;
-  bool fail = false;
-};
 
 // Records what it was asked to write and in which mode and page the view was.
 class FakeExporter : public kw::reports::IReportImageExporter {
@@ -73,9 +63,12 @@ class GraphExportCommandTest : public PipelineTest {
       graph->title = "graph on page " + std::to_string(page);
       objects.Add(std::move(graph));
     }
-    auto table = std::make_unique<TableItem>();
+    auto table = std::make_unique<CTextItem>();
     table->page = 1;
-    table->kind = kModeReport;
+    table->title = "Steps";
+    ReportCellContent label;
+    label.label = "Left";
+    table->AddCell(1, 1, 0, 0, label);
     this->table = table.get();
     objects.Add(std::move(table));
     view.InitializeAsGraphView();
@@ -92,7 +85,7 @@ class GraphExportCommandTest : public PipelineTest {
   kw::reports::CInteractiveGraphView view;
   FakeExporter exporter;
   kw::reports::IReportImageExporter* previous = nullptr;
-  TableItem* table = nullptr;
+  CTextItem* table = nullptr;
   ScratchFolder scratch;
 };
 
@@ -195,20 +188,20 @@ TEST_F(GraphExportCommandTest, RefusalsAndFailures) {
 }
 
 TEST_F(GraphExportCommandTest, MetricTable) {
-  RunText("Export_Metric_Table\n/PAGE_NUMBER=1\n/COLUMN_NUMBER=1\n/ROW_NUMBER=1\n/EXPORT_FILENAME=/out/t.txt\n;\n");
-  EXPECT_EQ(table->written, std::vector<std::string>{"/out/t.txt"});
+  const std::string path = scratch.File("t.txt");
+  RunText("Export_Metric_Table\n/PAGE_NUMBER=1\n/COLUMN_NUMBER=1\n/ROW_NUMBER=1\n/EXPORT_FILENAME=" + path + "\n;\n");
+  EXPECT_EQ(Read(path), "Left\t\r\n");
   EXPECT_EQ(ErrorCount(), 0);
-  RunText("Export_Metric_Table\n/PAGE_NUMBER=1\n/COLUMN_NUMBER=2\n/ROW_NUMBER=1\n/EXPORT_FILENAME=/out/t.txt\n;\n");
+  RunText("Export_Metric_Table\n/PAGE_NUMBER=1\n/COLUMN_NUMBER=2\n/ROW_NUMBER=1\n/EXPORT_FILENAME=" + path + "\n;\n");
   EXPECT_TRUE(Logged("\tWarning! Did not find any table at specified location!"));  // a graph stands there
-  table->fail = true;
-  RunText("Export_Metric_Table\n/PAGE_NUMBER=1\n/COLUMN_NUMBER=1\n/ROW_NUMBER=1\n/EXPORT_FILENAME=/out/t.txt\n;\n");
-  EXPECT_TRUE(Logged("\tError! Export_Metric_Table: the table could not be written to /out/t.txt."));
+  const std::string absent = scratch.File("absent/t.txt");
+  RunText("Export_Metric_Table\n/PAGE_NUMBER=1\n/COLUMN_NUMBER=1\n/ROW_NUMBER=1\n/EXPORT_FILENAME=" + absent + "\n;\n");
+  EXPECT_TRUE(Logged("\tError! Export_Metric_Table: the table could not be written to " + absent + "."));
   log.entries.clear();
   RunText("Export_Metric_Table\n/PAGE_NUMBER=0\n/COLUMN_NUMBER=1\n/ROW_NUMBER=-1\n;\n");
   EXPECT_TRUE(Logged("\tError! PAGE_NUMBER must be greater than ZERO"));
   EXPECT_TRUE(Logged("\tError! ROW_NUMBER must be greater than ZERO"));
   EXPECT_TRUE(Logged("\tError! A filename is required in EXPORT_FILENAME!"));
-  EXPECT_EQ(table->written.size(), 2u);
 }
 
 }  // namespace

@@ -146,6 +146,33 @@ TEST_F(FourierTest, DftFilter) {
   EXPECT_FALSE(Find(kWalk, "WAVE", SignalTypes::ANALOG, true, "LOW"));
 }
 
+// A range's series is built on the base frequency its kept frames fit (99 frames at 100 Hz: 100/99
+// Hz, not the 1 Hz asked for), so a constant and a sum of the kept harmonics come back unchanged.
+TEST_F(FourierTest, DftFilterPassesConstantsAndKeptHarmonics) {
+  const double f = 100.0 / 99.0;
+  std::vector<float> sum;
+  for (int i = 0; i < 401; ++i) {
+    const double t = i / 100.0;
+    sum.push_back(static_cast<float>(2.0 + std::sin(2 * M_PI * f * t) + 0.5 * std::cos(2 * M_PI * 3 * f * t) +
+                                     0.2 * std::sin(2 * M_PI * 5 * f * t)));
+  }
+  AddSeries(kWalk, "FIVE", SignalTypes::ANALOG, std::vector<float>(401, 5.0f), 100.0f);
+  AddSeries(kWalk, "SUM", SignalTypes::ANALOG, sum, 100.0f);
+  AddEvents(kWalk, "ON", {0.0f});
+  AddEvents(kWalk, "OFF", {0.99f});
+  RunText(
+      "DFT_Filter\n/SIGNAL_TYPES=ANALOG\n/SIGNAL_NAMES=FIVE+SUM\n/START_FRAME=\n/END_FRAME=\n"
+      "/EVENT_SEQUENCE=ON+OFF\n/BASE_FREQUENCY=1\n/FREQUENCY_CUTOFF=6\n;\n");
+  const std::vector<float> five = Values(kWalk, "FIVE", SignalTypes::ANALOG);
+  const std::vector<float> filtered = Values(kWalk, "SUM", SignalTypes::ANALOG);
+  ASSERT_GE(five.size(), 100u);
+  ASSERT_GE(filtered.size(), 100u);
+  for (size_t i = 0; i < 100; ++i) {
+    EXPECT_NEAR(five[i], 5.0f, 1e-5) << i;
+    EXPECT_NEAR(filtered[i], sum[i], 1e-5) << i;
+  }
+}
+
 TEST_F(FourierTest, FftFilterChecks) {
   AddSeries(kWalk, "SIG", SignalTypes::ANALOG, std::vector<float>(401, 1.0f), 100.0f);
   RunText(

@@ -106,6 +106,8 @@ TEST_F(CoordinateTest, RemoveSlope) {
   EXPECT_NEAR(result->GetValue(1, 1), 0.0f, 1e-5);
   EXPECT_NEAR(result->GetValue(3, 0), std::sqrt(2.0f), 1e-5);
   EXPECT_NEAR(result->GetValue(3, 1), -std::sqrt(2.0f), 1e-5);
+  EXPECT_EQ(result->GetValue(3, 2), 0.0f);  // the plane of the rotation is placed at Z = 0
+  EXPECT_EQ(result->GetValue(3, 3), 0.0f);
   EXPECT_EQ(result->history.back().name, "Remove Slope");
 
   log.entries.clear();

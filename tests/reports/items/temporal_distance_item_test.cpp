@@ -95,6 +95,37 @@ TEST_F(TemporalDistanceTest, BarChartFormat) {
   EXPECT_EQ(speed->points.front().y, -1540 + 22 * 60 - 60);
 }
 
+// The double-support row sums the initial and terminal statistics; a missing one (no cycles, or a
+// deviation of one value) keeps the sum missing, printed as any missing value is.
+TEST_F(TemporalDistanceTest, DoubleSupportSumsStayMissingWhereAPartIs) {
+  struct Case {
+    std::vector<double> initial, terminal;
+    std::string row;
+  };
+  const Case cases[] = {
+      {{}, {}, "-999999.000\xC2\xB1-999999.000 s"},
+      {{0.12, 0.14}, {0.1}, "0.230\xC2\xB1-999999.000 s"},
+      {{0.12, 0.14}, {}, "-999999.000\xC2\xB1-999999.000 s"},
+      {{0.12, 0.14}, {0.1, 0.1}, "0.230\xC2\xB1" "0.014 s"},
+  };
+  for (const Case& c : cases) {
+    fake.rightInitialDoubleSupport = Stat(c.initial);
+    fake.rightTerminalDoubleSupport = Stat(c.terminal);
+    CTemporalDistanceReportItem item;
+    Fill(item);
+    kw::reports::RecordingSurface surface;
+    item.Draw(surface, false, 100);
+    const SurfaceOp* label = surface.FindText("Double Limb Support Time (" +
+                                              std::to_string(c.initial.size() + c.terminal.size()) + ")");
+    ASSERT_NE(label, nullptr) << c.row;
+    std::string row;
+    for (const SurfaceOp& op : surface.Ops(SurfaceOp::Kind::kText))
+      if (op.points.front().y == label->points.front().y && op.text != label->text) row = op.text;
+    EXPECT_EQ(row, c.row);
+    EXPECT_FALSE(Drawn(surface, "1999998")) << c.row;
+  }
+}
+
 TEST_F(TemporalDistanceTest, TableFormatClampsPrecisionsAndUsesCompatibleText) {
   CTemporalDistanceReportItem item;
   Fill(item);

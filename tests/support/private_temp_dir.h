@@ -1,0 +1,35 @@
+// Each test process works in a temporary folder of its own: TMPDIR (which ::testing::TempDir() and
+// std::filesystem::temp_directory_path() read) names a fresh folder under the system's for as long
+// as the object lives, and the folder goes with everything in it at the end. Two runs of the suite
+// on one machine, or two suites of one binary at once, then never meet in fixed file names.
+#pragma once
+
+#include <cstdlib>
+#include <filesystem>
+#include <string>
+#include <system_error>
+
+namespace kw::test {
+
+class PrivateTempDir {
+ public:
+  PrivateTempDir() {
+    const char* base = std::getenv("TMPDIR");
+    std::string pattern = std::string(base && *base ? base : "/tmp") + "/kestrova-test-XXXXXX";
+    if (::mkdtemp(pattern.data()) == nullptr) return;  // the tests then share the system's folder
+    folder_ = pattern;
+    ::setenv("TMPDIR", folder_.c_str(), 1);
+  }
+  ~PrivateTempDir() {
+    if (folder_.empty()) return;
+    std::error_code error;
+    std::filesystem::remove_all(folder_, error);
+  }
+  PrivateTempDir(const PrivateTempDir&) = delete;
+  PrivateTempDir& operator=(const PrivateTempDir&) = delete;
+
+ private:
+  std::string folder_;
+};
+
+}  // namespace kw::test
