@@ -416,7 +416,10 @@ bool OpenMotionFiles(std::vector<std::string>& opened, uint32_t mask, const std:
       break;
     }
   }
-  if (counted == 1) files->SetActiveFile(files->FindFileNoLoad(chosen.front()));
+  // One path: its motion file becomes the active file (none when it was not read), except a
+  // workspace, which brings the selection it was saved with. Several: none is active.
+  if (counted == 1 && RouteFor(chosen.front(), mask) != ImportRoute::workspace)
+    files->SetActiveFile(files->FindFileNoLoad(chosen.front()));
   if (counted > 1) files->SetActiveFile(nullptr);
   return counted > 0;
 }
