@@ -17,6 +17,7 @@
 #include "modelbuilder/ui/model_wizard.h"
 #include "modelbuilder/ui/muscle_pages.h"
 #include "modelbuilder/ui/segment_calibration_page.h"
+#include "modelbuilder/ui/segment_properties_page.h"
 #include "modelbuilder/ui/segments_page.h"
 #include "modelbuilder/ui/subject_data_page.h"
 #include "view3d/scene/scene.h"
@@ -68,6 +69,8 @@ CHybridModelDialogBar::CHybridModelDialogBar(QWidget* parent) : QDockWidget(pare
   }
   segments_ = new CHybridModelPP(*this);
   sheets_[0]->AddPage(segments_, "Segments");
+  properties_ = new CSegmentPropertiesPP(*this);
+  sheets_[0]->AddPage(properties_, "Segment Properties");
   constraints_ = new CGomConstraintsPP(*this);
   sheets_[0]->AddPage(constraints_, "IK Constraints");
   landmarks_ = new CAddModifyLandmarksPP(*this);
@@ -107,7 +110,7 @@ void CHybridModelDialogBar::AddPage(BuilderSheet sheet, QWidget* page, const std
   host->AddPage(page, title);
   if (activate) host->Tabs()->setCurrentWidget(page);
   if (dynamic_cast<IBuilderPage*>(page) != nullptr && page != segments_ && page != landmarks_ && page != muscles_ &&
-      page != metrics_ && page != constraints_) {
+      page != metrics_ && page != constraints_ && page != properties_) {
     // Pages of later features are refreshed with the bar's own; the builder's item pages refresh
     // through the page that opened them.
     const bool own = dynamic_cast<CHybridSegmentKSXPP*>(page) != nullptr || dynamic_cast<CEditLandmarkPP*>(page) != nullptr ||
@@ -154,6 +157,7 @@ void CHybridModelDialogBar::HighlightSegment(int segment) {
 }
 
 void CHybridModelDialogBar::RefreshSegmentDependents() {
+  if (properties_ != nullptr) properties_->Refresh();
   if (constraints_ != nullptr && constraints_->isVisible()) constraints_->RefreshPage();
 }
 

@@ -34,6 +34,7 @@ namespace kw::modelbuilder::ui {
 
 class CHybridModelPP;
 class CGomConstraintsPP;
+class CSegmentPropertiesPP;
 class CAddModifyLandmarksPP;
 class CHybridModelMusclesDlg;
 class CModelMetricsPP;
@@ -62,6 +63,7 @@ class CHybridModelDialogBar : public QDockWidget,
   QTabBar* TabBar() const { return tabs_; }
   CResizablePropertySheet* Sheet(BuilderSheet sheet) const { return sheets_[static_cast<size_t>(sheet)]; }
   CHybridModelPP* SegmentsPage() const { return segments_; }
+  CSegmentPropertiesPP* SegmentPropertiesPage() const { return properties_; }
   CGomConstraintsPP* ConstraintsPage() const { return constraints_; }
   CAddModifyLandmarksPP* LandmarksPage() const { return landmarks_; }
   CHybridModelMusclesDlg* MusclesPage() const { return muscles_; }
@@ -75,6 +77,9 @@ class CHybridModelDialogBar : public QDockWidget,
   // Makes a hosted page the active page of its sheet.
   void ActivatePage(QWidget* page);
   void SetPageTitle(QWidget* page, const std::string& title);
+  // The segment the Segments page chose (its index in the active model; 0 the laboratory).
+  int CurrentSegment() const { return currentSegment_; }
+  void SetCurrentSegment(int segment) { currentSegment_ = segment; }
   // The pages that follow the Segments page's selection: the segment properties and IK pages.
   void RefreshSegmentDependents();
   // The processing-results window with the log.
@@ -115,6 +120,7 @@ class CHybridModelDialogBar : public QDockWidget,
   QTabBar* tabs_ = nullptr;
   std::array<CResizablePropertySheet*, 4> sheets_{};
   CHybridModelPP* segments_ = nullptr;
+  CSegmentPropertiesPP* properties_ = nullptr;
   CGomConstraintsPP* constraints_ = nullptr;
   CAddModifyLandmarksPP* landmarks_ = nullptr;
   CHybridModelMusclesDlg* muscles_ = nullptr;
@@ -127,6 +133,7 @@ class CHybridModelDialogBar : public QDockWidget,
   IBuilderWindows* previousWindows_ = nullptr;
   IModelWindows* previousModelWindows_ = nullptr;
   bool refreshing_ = false;
+  int currentSegment_ = 0;
 };
 
 // The installed bar, or null.
