@@ -389,6 +389,42 @@ TEST_F(ModelRules, CalibrationPageStates) {
   EXPECT_EQ(plain.blue, 30);
 }
 
+// The colour combo box's answer to a colour request by part type, and the radius dialogs' text.
+TEST(ColourCombo, PaintRulesAndRadiusTexts) {
+  const uint32_t pink = 255 + 256u * 128 + 65536u * 128;
+  const uint32_t red = 255;
+  constexpr int kEdit = 1, kList = 2, kButton = 3, kScrollBar = 5, kStatic = 6;
+  struct Case {
+    uint32_t text, background;
+    int type;
+    bool ordinary;
+    int textSystem, backgroundSystem;  // -1: the colour as given
+  };
+  const Case cases[] = {
+      {mb::kDefaultColour, mb::kDefaultColour, kEdit, true, -1, -1},
+      {mb::kDefaultColour, pink, kEdit, false, mb::kSystemWindowText, -1},
+      {mb::kDefaultColour, pink, kList, false, mb::kSystemWindowText, -1},
+      {mb::kDefaultColour, pink, kButton, false, mb::kSystemButtonText, -1},
+      {red, mb::kDefaultColour, kEdit, false, -1, mb::kSystemWindow},
+      {red, mb::kDefaultColour, kStatic, false, -1, mb::kSystemButtonFace},
+      {red, mb::kDefaultColour, kScrollBar, true, -1, -1},
+      {red, pink, kScrollBar, false, -1, -1},
+  };
+  for (const Case& c : cases) {
+    const mb::ColourPaint paint = mb::PaintForColourRequest(c.text, c.background, c.type);
+    SCOPED_TRACE(std::to_string(c.text) + "/" + std::to_string(c.background) + " type " + std::to_string(c.type));
+    EXPECT_EQ(paint.ordinary, c.ordinary);
+    if (paint.ordinary) continue;
+    EXPECT_EQ(paint.text.kind == mb::DecodedColour::System ? paint.text.systemIndex : -1, c.textSystem);
+    EXPECT_EQ(paint.background.kind == mb::DecodedColour::System ? paint.background.systemIndex : -1, c.backgroundSystem);
+  }
+  EXPECT_EQ(mb::PaintForColourRequest(mb::kDefaultColour, pink, kEdit).background.green, 128);
+
+  EXPECT_EQ(mb::RadiusOfText(""), std::nullopt) << "the dialog stays open";
+  EXPECT_EQ(mb::RadiusOfText("0.045"), 0.045f);
+  EXPECT_EQ(mb::RadiusOfText("wide"), 0.0f) << "no number: no radius for the caller";
+}
+
 // The Subject Data rows and the classic new-segment names.
 TEST_F(ModelRules, SubjectDataRowsAndClassicSegmentNames) {
   std::string reason;
