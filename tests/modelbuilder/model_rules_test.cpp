@@ -268,6 +268,84 @@ TEST_F(ModelRules, LinkageEditsRefuseDuplicatesAndKeepTheParentOnARefusal) {
   EXPECT_EQ(model->ikLinks[0]->dofCount, 0);
 }
 
+// The linkage rule of Build Model and Add, with its messages; the chain list's texts and the
+// tracking targets each free set of degrees of freedom needs; renames; the rotation axes.
+TEST_F(ModelRules, TheLinkageRuleAndWhatTheIKPageShows) {
+  for (const char* name : {"RTH", "RSK", "RFT", "LTH"}) NewSegment(name);
+  CProcessingLog log;
+  EXPECT_TRUE(mb::CheckAllIKLinkages(*model, &log)) << "no linkage: nothing to refuse";
+  const auto link = [&](std::vector<std::pair<std::string, std::string>> members) {
+    CIKLink chain;
+    for (const auto& [segment, parent] : members) {
+      chain.segmentNames.push_back(segment);
+      if (CSegment_Base* s = model->FindSegment(segment)) s->ikParentName = parent;
+    }
+    return chain;
+  };
+  // RSK hangs from RTH, which is in no linkage but hangs from LAB.
+  model->FindSegment("RTH")->ikParentName = "LAB";
+  struct Case {
+    const char* what;
+    std::vector<std::pair<std::string, std::string>> members;
+    bool valid;
+    size_t missingLines;
+  };
+  const Case cases[] = {
+      {"a parent outside the linkage on LAB", {{"RFT", "LAB"}, {"RSK", "RTH"}}, true, 0},
+      {"no segment on LAB", {{"RSK", "RTH"}}, false, 0},
+      {"a missing segment and a missing parent", {{"RXX", "LAB"}, {"RFT", "LAB"}, {"LTH", "nowhere"}}, false, 2},
+      {"the laboratory listed", {{"LAB", "LAB"}, {"RFT", "LAB"}}, false, 0},
+      {"a cycle", {{"RFT", "LAB"}, {"RSK", "LTH"}, {"LTH", "RSK"}}, false, 0},
+  };
+  for (const Case& c : cases) {
+    CProcessingLog caseLog;
+    const CIKLink chain = link(c.members);
+    EXPECT_EQ(mb::CheckIKLinkage(*model, chain, &caseLog), c.valid) << c.what;
+    EXPECT_EQ(caseLog.entries.size(), c.missingLines) << c.what;
+  }
+  // Two linkages both listing RTH: each linkage's check finds the repeat.
+  std::string reason;
+  ASSERT_TRUE(mb::AddIKLinkage(*model, "A", reason) && mb::AddIKLinkage(*model, "B", reason));
+  ASSERT_TRUE(mb::AddSegmentToLinkage(*model, 0, "RTH", "LAB", reason)) << reason;
+  model->ikLinks[1]->segmentNames.push_back("RTH");
+  CProcessingLog twice = kw::models::NewModelLog();
+  EXPECT_FALSE(mb::CheckAllIKLinkages(*model, &twice));
+  ASSERT_EQ(twice.entries.size(), 2u);
+  EXPECT_EQ(twice.entries[0].text, FormatMessageText1(24255, "RTH"));
+  // Adding a segment the rule refuses leaves the links and the parent as they were.
+  model->ikLinks[1]->segmentNames.clear();
+  model->FindSegment("RSK")->ikParentName = "before";
+  EXPECT_FALSE(mb::AddSegmentToLinkage(*model, 1, "RSK", "RSK", reason));
+  EXPECT_TRUE(model->ikLinks[1]->segmentNames.empty());
+  EXPECT_EQ(model->FindSegment("RSK")->ikParentName, "before");
+  ASSERT_TRUE(mb::AddSegmentToLinkage(*model, 1, "RTH", "LAB", reason)) << "moved from A to B";
+  EXPECT_TRUE(model->ikLinks[0]->segmentNames.empty());
+
+  EXPECT_TRUE(mb::RenameIKLinkage(*model, 1, "right leg", reason));
+  EXPECT_EQ(model->ikLinks[1]->name, "right_leg");
+  EXPECT_FALSE(mb::RenameIKLinkage(*model, 0, "RIGHT_LEG", reason)) << "a name another linkage has";
+  EXPECT_EQ(model->ikLinks[0]->name, "A");
+
+  // Translation X and rotation 1 free.
+  CSegment_Base& thigh = *model->FindSegment("RTH");
+  thigh.ikDegreesOfFreedom = {1, 0, 0, 2, 0, 0};
+  EXPECT_EQ(mb::ChainTexts(thigh), (std::array<std::string, 2>{"X   0   0 ", "R1    0     0  "}));
+  const std::pair<std::array<int32_t, 6>, int32_t> needs[] = {
+      {{1, 0, 0, 2, 0, 0}, 2}, {{0, 0, 0, 1, 0, 0}, 1}, {{0, 0, 0, 1, 2, 3}, 2}, {{0, 0, 0, 0, 0, 0}, 3}, {{1, 2, 3, 4, 0, 0}, 3}};
+  for (const auto& [freedoms, targets] : needs) {
+    thigh.ikDegreesOfFreedom = freedoms;
+    mb::AssignRequiredTrackingTargets(*model);
+    EXPECT_EQ(thigh.ikMinTrackingMarkers, targets);
+  }
+  model->ikRelaxedTargets = true;
+  mb::AssignRequiredTrackingTargets(*model);
+  EXPECT_EQ(thigh.ikMinTrackingMarkers, 0) << "without target checking";
+
+  EXPECT_EQ(mb::NormalizedAxisRow({0, 0, 2}), (std::array<float, 3>{0, 0, 1}));
+  EXPECT_EQ(mb::NormalizedAxisRow({0, 0, 0}), (std::array<float, 3>{0, 0, 0}));
+  EXPECT_EQ(mb::NormalizedAxisRow({3, 4, 0}), (std::array<float, 3>{0.6f, 0.8f, 0}));
+}
+
 TEST_F(ModelRules, TheIKFileRoundTripsIntoACopyAndALoadReplacesTheLinks) {
   NewSegment("RTH");
   NewSegment("RSK");
