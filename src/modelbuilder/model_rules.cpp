@@ -358,6 +358,78 @@ bool DeleteMuscle(LinkModel_Hybrid& model, const std::string& name) {
   return true;
 }
 
+bool NameMuscle(LinkModel_Hybrid& model, CMuscle& muscle, const std::string& name, bool newMuscle, std::string& reason) {
+  if (newMuscle && name == "Unnamed") {
+    reason = kNameTheNewMuscleMessage;
+    return false;
+  }
+  if (!name.empty() && name == muscle.name) return true;
+  const CMuscle* other = model.FindMuscle(name);
+  if (other != nullptr && other != &muscle) {
+    reason = kMuscleNameTakenMessage;
+    return false;
+  }
+  if (name.empty() || !kw::models::IsMuscleItemName(name)) {
+    reason = kUnstorableMuscleNameMessage;
+    return false;
+  }
+  if (!muscle.name.empty())
+    for (const auto& group : model.muscles)
+      for (std::string& member : group->groupMembers)
+        if (member == muscle.name) member = name;
+  muscle.name = name;
+  return true;
+}
+
+std::vector<std::vector<std::string>> MuscleEditorRows(const LinkModel_Hybrid& model) {
+  std::vector<std::vector<std::string>> rows;
+  for (const auto& muscle : model.muscles) {
+    const std::vector<std::string>& path = muscle->path;
+    rows.push_back({muscle->name, path.empty() ? "" : path.front(), path.size() >= 2 ? path.back() : ""});
+  }
+  return rows;
+}
+
+std::vector<std::vector<std::string>> MusclePathRows(const std::vector<std::string>& path) {
+  std::vector<std::vector<std::string>> rows;
+  for (size_t i = 0; i < path.size(); ++i)
+    rows.push_back({i == 0 ? "Origin" : i + 1 == path.size() ? "Insertion" : "Tether", path[i]});
+  return rows;
+}
+
+bool SetMusclePathEntry(std::vector<std::string>& path, int marked, const std::string& name) {
+  if (name.empty() || !kw::models::IsMuscleItemName(name)) return false;
+  if (marked >= 0 && marked < static_cast<int>(path.size())) {
+    path[static_cast<size_t>(marked)] = name;
+  } else {
+    path.push_back(name);
+  }
+  return true;
+}
+
+bool DeleteMusclePathEntry(std::vector<std::string>& path, int marked) {
+  if (marked < 0 || marked >= static_cast<int>(path.size())) return false;
+  path.erase(path.begin() + marked);
+  return true;
+}
+
+int MoveMusclePathEntry(std::vector<std::string>& path, int marked, int delta) {
+  const int to = marked + (delta < 0 ? -1 : delta > 0 ? 1 : 0);
+  if (marked < 0 || marked >= static_cast<int>(path.size()) || to < 0 || to >= static_cast<int>(path.size()))
+    return marked;
+  std::swap(path[static_cast<size_t>(marked)], path[static_cast<size_t>(to)]);
+  return to;
+}
+
+void TogglePickedMusclePoint(std::vector<std::string>& path, const std::string& name) {
+  if (name.empty()) return;
+  if (!path.empty() && path.back() == name) {
+    path.pop_back();
+  } else {
+    path.push_back(name);
+  }
+}
+
 bool CheckIKLinkage(const LinkModelBase& model, const CIKLink& link, CProcessingLog* log) {
   bool missing = false;
   const auto report = [&](const std::string& name) {

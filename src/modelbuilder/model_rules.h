@@ -9,6 +9,7 @@
 #include <vector>
 
 class CIKLink;
+class CMuscle;
 class CProcessingLog;
 class CSegment_Base;
 class LinkModelBase;
@@ -97,5 +98,32 @@ std::array<float, 3> NormalizedAxisRow(std::array<float, 3> row);
 // --- Muscles ---
 // Deletes the muscle (case ignored) and the landmarks of its path that nothing else uses.
 bool DeleteMuscle(LinkModel_Hybrid& model, const std::string& name);
+// Gives a muscle the name typed for it (the muscle page's Close Tab, the muscle dialog's Done):
+// refused (reason set, nothing changed) for "Unnamed" on a new muscle, a name another muscle of
+// the model has (case ignored), and an empty name or one model texts cannot hold. The groups that
+// list the muscle list it under its new name.
+bool NameMuscle(LinkModel_Hybrid& model, CMuscle& muscle, const std::string& name, bool newMuscle, std::string& reason);
+inline constexpr const char* kNameTheNewMuscleMessage = "You must give the new muscle a name!";
+inline constexpr const char* kMuscleNameTakenMessage = "There is already a muscle with that name!";
+inline constexpr const char* kUnstorableMuscleNameMessage =
+    "A muscle name may not be empty or hold \";\", \"!\", \"/\", \"+\", a quote or a line end.";
+// The muscle editor's rows: name, origin (the first path entry) and insertion (the last, for a
+// path of two or more), groups among them.
+std::vector<std::vector<std::string>> MuscleEditorRows(const LinkModel_Hybrid& model);
+
+// --- Muscle paths (origin, tethers, insertion) ---
+// The path list's rows: "Origin" (row 0), "Insertion" (the last of two or more), "Tether", and
+// the name.
+std::vector<std::vector<std::string>> MusclePathRows(const std::vector<std::string>& path);
+// Append Landmark: the marked entry becomes the name, or the name is appended (the new insertion)
+// when no entry is marked; false (nothing changed) for an empty name or one model texts cannot
+// hold.
+bool SetMusclePathEntry(std::vector<std::string>& path, int marked, const std::string& name);
+bool DeleteMusclePathEntry(std::vector<std::string>& path, int marked);
+// Moves the marked entry one place (delta < 0 toward the origin); its index afterwards.
+int MoveMusclePathEntry(std::vector<std::string>& path, int marked, int delta);
+// A point picked in the 3D view: it takes the insertion away when it is the insertion, else it is
+// appended.
+void TogglePickedMusclePoint(std::vector<std::string>& path, const std::string& name);
 
 }  // namespace kw::modelbuilder

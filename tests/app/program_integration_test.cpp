@@ -22,6 +22,7 @@
 #include "app/kestrova_application.h"
 #include "app/main_frame.h"
 #include "app/main_menu.h"
+#include "controls/object_names.h"
 #include "controls/resizable_bases.h"
 #include "controls/results_windows.h"
 #include "app/model_document_commands.h"
@@ -37,6 +38,7 @@
 #include "data/signal_types.h"
 #include "dialogs/dialog_template.h"
 #include "modelbuilder/ui/hybrid_model_bar.h"
+#include "modelbuilder/ui/muscle_dialogs.h"
 #include "dialogs/export_c3d_dialog.h"
 #include "pipeline/command_catalogue.h"
 #include "pipeline/command_dialogs.h"
@@ -800,9 +802,9 @@ TEST_F(ProgramTest, FileDialogsStartInTheirRecentFolders) {
   EXPECT_EQ(dialogs.proposedSavePaths.back(), settings.folder.path() + "/trials/Untitled.kwo");
 }
 
-// Model > Edit Landmarks, Edit Muscles and Edit Lines open the model builder bar on its Landmarks
-// or Muscles tab, without a message; Edit Landmarks waits for a hybrid, K2D or KSX model.
-TEST_F(ProgramTest, TheModelMenuEditItemsOpenTheBuildersTabs) {
+// Model > Edit Landmarks opens the model builder bar on its Landmarks tab, once there is a hybrid,
+// K2D or KSX model; Edit Muscles and Edit Lines show the muscle editor with the model's muscles.
+TEST_F(ProgramTest, TheModelMenuEditItemsOpenTheBuildersWindows) {
   Start();
   const kw::app::CommandRouter& router = frame->Router();
   EXPECT_FALSE(router.State(kw::app::kCmdEditLandmarks).enabled);
@@ -811,14 +813,17 @@ TEST_F(ProgramTest, TheModelMenuEditItemsOpenTheBuildersTabs) {
   g_pWorkspaceModelList->currentModel = classic;
   kw::modelbuilder::ui::CHybridModelDialogBar* bar = kw::modelbuilder::ui::HybridModelBar();
   ASSERT_NE(bar, nullptr);
-  for (auto [id, tab] : {std::pair{kw::app::kCmdEditLandmarks, 1}, {kw::app::kCmdEditLines, 2},
-                         {kw::app::kCmdEditMuscles, 2}}) {
-    bar->hide();
+  bar->hide();
+  ASSERT_TRUE(router.Dispatch(kw::app::kCmdEditLandmarks));
+  EXPECT_TRUE(bar->isVisibleTo(frame));
+  EXPECT_EQ(bar->TabBar()->currentIndex(), 1);
+  for (int id : {kw::app::kCmdEditLines, kw::app::kCmdEditMuscles}) {
+    bar->MuscleEditor()->hide();
     ASSERT_TRUE(router.Dispatch(id)) << id;
-    EXPECT_TRUE(ui.boxes.empty()) << id;
-    EXPECT_TRUE(bar->isVisibleTo(frame)) << id;
-    EXPECT_EQ(bar->TabBar()->currentIndex(), tab) << id;
+    EXPECT_TRUE(bar->MuscleEditor()->isVisible()) << id;
+    EXPECT_EQ(bar->MuscleEditor()->objectName().toStdString(), kw::controls::DialogName(255));
   }
+  EXPECT_TRUE(ui.boxes.empty());
   g_pWorkspaceModelList->currentModel = nullptr;
 }
 

@@ -5,6 +5,7 @@
 
 #include <cstdlib>
 #include <fstream>
+#include <functional>
 #include <map>
 #include <string>
 
@@ -236,6 +237,70 @@ TEST_F(ModelRules, ALandmarkInUseCannotBeDeleted) {
   EXPECT_TRUE(mb::DeleteMuscle(*model, "m"));
   EXPECT_EQ(model->FindLandmark("LOOSE"), nullptr);
   EXPECT_NE(model->FindLandmark("KNEE"), nullptr);
+}
+
+// The path edits of the muscle page and dialog, each from the path A B C.
+TEST(MusclePaths, EditsOfOnePathAndItsRows) {
+  using Path = std::vector<std::string>;
+  const Path abc = {"A", "B", "C"};
+  struct Case {
+    const char* what;
+    std::function<bool(Path&)> edit;
+    Path after;
+  };
+  const Case cases[] = {
+      {"append without a mark", [](Path& p) { return mb::SetMusclePathEntry(p, -1, "D"); }, {"A", "B", "C", "D"}},
+      {"append replaces the marked", [](Path& p) { return mb::SetMusclePathEntry(p, 1, "D"); }, {"A", "D", "C"}},
+      {"empty text changes nothing", [](Path& p) { return !mb::SetMusclePathEntry(p, -1, ""); }, abc},
+      {"unstorable text changes nothing", [](Path& p) { return !mb::SetMusclePathEntry(p, -1, "D;E"); }, abc},
+      {"delete the marked", [](Path& p) { return mb::DeleteMusclePathEntry(p, 0); }, {"B", "C"}},
+      {"delete without a mark", [](Path& p) { return !mb::DeleteMusclePathEntry(p, -1); }, abc},
+      {"move toward the origin", [](Path& p) { return mb::MoveMusclePathEntry(p, 1, -1) == 0; }, {"B", "A", "C"}},
+      {"move toward the insertion", [](Path& p) { return mb::MoveMusclePathEntry(p, 1, 1) == 2; }, {"A", "C", "B"}},
+      {"the origin moves no further", [](Path& p) { return mb::MoveMusclePathEntry(p, 0, -1) == 0; }, abc},
+      {"the insertion moves no further", [](Path& p) { return mb::MoveMusclePathEntry(p, 2, 1) == 2; }, abc},
+      {"a pick of the insertion takes it away", [](Path& p) { return mb::TogglePickedMusclePoint(p, "C"), true; }, {"A", "B"}},
+      {"any other pick is appended", [](Path& p) { return mb::TogglePickedMusclePoint(p, "A"), true; }, {"A", "B", "C", "A"}},
+  };
+  for (const Case& c : cases) {
+    Path path = abc;
+    EXPECT_TRUE(c.edit(path)) << c.what;
+    EXPECT_EQ(path, c.after) << c.what;
+  }
+  using Rows = std::vector<std::vector<std::string>>;
+  EXPECT_EQ(mb::MusclePathRows({"A"}), (Rows{{"Origin", "A"}}));
+  EXPECT_EQ(mb::MusclePathRows(abc), (Rows{{"Origin", "A"}, {"Tether", "B"}, {"Insertion", "C"}}));
+}
+
+// Muscle names: "Unnamed" refused only for a new muscle, a name of another muscle (any case)
+// refused for every muscle, the groups following a rename; and the editor's rows.
+TEST_F(ModelRules, MuscleNamesAndTheEditorRows) {
+  model->muscles.push_back(std::make_unique<CMuscle>("Soleus", 1));
+  model->muscles.back()->path = {"KNEE"};
+  model->muscles.push_back(std::make_unique<CMuscle>("Gastroc", 1));
+  CMuscle& gastroc = *model->muscles.back();
+  gastroc.path = {"KNEE", "MID", "HEEL"};
+  model->muscles.push_back(std::make_unique<CMuscle>("Calf", 1));
+  model->muscles.back()->isGroup = true;
+  model->muscles.back()->groupMembers = {"Gastroc", "Soleus"};
+  EXPECT_EQ(mb::MuscleEditorRows(*model), (std::vector<std::vector<std::string>>{
+                                              {"Soleus", "KNEE", ""}, {"Gastroc", "KNEE", "HEEL"}, {"Calf", "", ""}}));
+
+  std::string reason;
+  CMuscle fresh;
+  EXPECT_FALSE(mb::NameMuscle(*model, fresh, "Unnamed", true, reason));
+  EXPECT_EQ(reason, "You must give the new muscle a name!");
+  EXPECT_FALSE(mb::NameMuscle(*model, fresh, "", true, reason));
+  EXPECT_FALSE(mb::NameMuscle(*model, fresh, "soleus", true, reason));
+  EXPECT_EQ(reason, "There is already a muscle with that name!");
+  EXPECT_TRUE(mb::NameMuscle(*model, fresh, "Tibialis", true, reason));
+  EXPECT_EQ(fresh.name, "Tibialis");
+
+  EXPECT_FALSE(mb::NameMuscle(*model, gastroc, "SOLEUS", false, reason)) << "a named muscle is checked too";
+  EXPECT_FALSE(mb::NameMuscle(*model, gastroc, "Gas/troc", false, reason));
+  EXPECT_EQ(gastroc.name, "Gastroc");
+  EXPECT_TRUE(mb::NameMuscle(*model, gastroc, "Unnamed", false, reason)) << "a named muscle may be called Unnamed";
+  EXPECT_EQ(model->muscles.back()->groupMembers, (std::vector<std::string>{"Unnamed", "Soleus"}));
 }
 
 TEST_F(ModelRules, SubjectDataKeepsProtectionAndMassRescales) {

@@ -32,6 +32,8 @@ class Scene;
 
 namespace kw::modelbuilder::ui {
 
+class CAddMuscle;
+class CEditMusclesDlg;
 class CHybridModelPP;
 class CGomConstraintsPP;
 class CSegmentPropertiesPP;
@@ -69,6 +71,12 @@ class CHybridModelDialogBar : public QDockWidget,
   CHybridModelMusclesDlg* MusclesPage() const { return muscles_; }
   CModelMetricsPP* SubjectDataPage() const { return metrics_; }
   CModelWizardPropertySheet* ModelWizard() const;
+  // The muscle dialogs: "Add/Modify Muscles" (the document's muscle editor) and the Add/Modify
+  // Muscle dialog it hands a muscle to.
+  CEditMusclesDlg* MuscleEditor() const;
+  CAddMuscle* AddMuscleDialog() const;
+  // A muscle renamed: its open page and the Add/Modify Muscle dialog follow the name.
+  void MuscleRenamed(const std::string& from, const std::string& to);
 
   // Adds a page as a further tab of a sheet (made the active page when activate) and removes it
   // again (the page is deleted later by Qt); the sheet's other pages are left as they are.
@@ -128,6 +136,8 @@ class CHybridModelDialogBar : public QDockWidget,
   // Top-level windows owned by the frame as well: whichever of frame and bar goes first deletes them.
   QPointer<CModelWizardPropertySheet> wizard_;
   QPointer<CProcessingResultsModelessDlg> results_;
+  QPointer<CEditMusclesDlg> muscleEditor_;
+  QPointer<CAddMuscle> addMuscle_;
   std::vector<QWidget*> hostedPages_;  // pages of later features, refreshed after the bar's own
   kw::view3d::Scene* scene_ = nullptr;
   IBuilderWindows* previousWindows_ = nullptr;

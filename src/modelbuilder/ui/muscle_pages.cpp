@@ -22,6 +22,7 @@
 #include "models/hybrid/muscle_databases.h"
 #include "modelbuilder/model_rules.h"
 #include "modelbuilder/ui/builder_support.h"
+#include "modelbuilder/ui/muscle_dialogs.h"
 #include "view3d/scene/scene.h"
 #include "workspace/open_close.h"
 
@@ -178,11 +179,8 @@ void CHybridModelMusclesDlg::OnCreate() {
 void CHybridModelMusclesDlg::DeleteMuscleByName(const std::string& name) {
   LinkModel_Hybrid* model = ActiveHybridModel();
   if (model == nullptr || model->FindMuscle(name) == nullptr) return;
-  for (CHybridModelMuscleKSXPP* page : std::vector<CHybridModelMuscleKSXPP*>(pages_)) {
-    if (!EqualNoCase(page->MuscleName(), name)) continue;
-    ForgetPage(page);
-    bar_.RemovePage(page);
-  }
+  ClosePageOf(name);
+  bar_.AddMuscleDialog()->ForgetMuscle(name);
   const size_t landmarks = model->landmarks.size();
   DeleteMuscle(*model, name);
   if (model->landmarks.size() != landmarks)
@@ -295,6 +293,22 @@ CHybridModelMuscleKSXPP* CHybridModelMusclesDlg::OpenSelectedMuscle() {
 
 void CHybridModelMusclesDlg::ForgetPage(CHybridModelMuscleKSXPP* page) { std::erase(pages_, page); }
 
+void CHybridModelMusclesDlg::ClosePageOf(const std::string& name) {
+  for (CHybridModelMuscleKSXPP* page : std::vector<CHybridModelMuscleKSXPP*>(pages_)) {
+    if (!EqualNoCase(page->MuscleName(), name)) continue;
+    ForgetPage(page);
+    bar_.RemovePage(page);
+  }
+}
+
+void CHybridModelMusclesDlg::FollowRename(const std::string& from, const std::string& to) {
+  for (CHybridModelMuscleKSXPP* page : pages_) {
+    if (!EqualNoCase(page->MuscleName(), from)) continue;
+    page->FollowRename(to);
+    bar_.SetPageTitle(page, to);
+  }
+}
+
 void CHybridModelMusclesDlg::ClosePages() {
   for (CHybridModelMuscleKSXPP* page : std::vector<CHybridModelMuscleKSXPP*>(pages_)) {
     ForgetPage(page);
@@ -349,12 +363,8 @@ CMuscle* CHybridModelMuscleKSXPP::Muscle() const {
 }
 
 void CHybridModelMuscleKSXPP::RefreshPathList() {
-  std::vector<std::vector<std::string>> rows;
-  if (CMuscle* muscle = Muscle()) {
-    const size_t n = muscle->path.size();
-    for (size_t i = 0; i < n; ++i)
-      rows.push_back({i == 0 ? "Origin" : (i + 1 == n ? "Insertion" : "Tether"), muscle->path[i]});
-  }
+  CMuscle* muscle = Muscle();
+  const std::vector<std::vector<std::string>> rows = muscle != nullptr ? MusclePathRows(muscle->path) : std::vector<std::vector<std::string>>{};
   const int marked = SelectedRow(*path_);
   FillRows(*path_, rows);
   {
@@ -375,22 +385,14 @@ void CHybridModelMuscleKSXPP::RefreshPathList() {
 
 void CHybridModelMuscleKSXPP::AppendLandmark(const std::string& landmark) {
   CMuscle* muscle = Muscle();
-  if (muscle == nullptr || landmark.empty() || !kw::models::IsMuscleItemName(landmark)) return;
-  const int marked = SelectedRow(*path_);
-  if (marked >= 0 && marked < static_cast<int>(muscle->path.size())) {
-    muscle->path[static_cast<size_t>(marked)] = landmark;
-  } else {
-    muscle->path.push_back(landmark);
-  }
+  if (muscle == nullptr || !SetMusclePathEntry(muscle->path, SelectedRow(*path_), landmark)) return;
   MarkDocumentModified();
   RefreshPathList();
 }
 
 void CHybridModelMuscleKSXPP::OnDeleteSelectedLandmark() {
   CMuscle* muscle = Muscle();
-  const int marked = SelectedRow(*path_);
-  if (muscle == nullptr || marked < 0 || marked >= static_cast<int>(muscle->path.size())) return;
-  muscle->path.erase(muscle->path.begin() + marked);
+  if (muscle == nullptr || !DeleteMusclePathEntry(muscle->path, SelectedRow(*path_))) return;
   path_->clearSelection();
   MarkDocumentModified();
   RefreshPathList();
@@ -400,9 +402,8 @@ void CHybridModelMuscleKSXPP::OnMove(int delta) {
   CMuscle* muscle = Muscle();
   const int marked = SelectedRow(*path_);
   if (muscle == nullptr || marked < 0) return;
-  const int to = marked + delta;
-  if (to < 0 || to >= static_cast<int>(muscle->path.size())) return;
-  std::swap(muscle->path[static_cast<size_t>(marked)], muscle->path[static_cast<size_t>(to)]);
+  const int to = MoveMusclePathEntry(muscle->path, marked, delta);
+  if (to == marked) return;
   MarkDocumentModified();
   RefreshPathList();
   SelectRow(*path_, to);
@@ -428,25 +429,15 @@ void CHybridModelMuscleKSXPP::OnCloseTab() {
   LinkModel_Hybrid* model = ActiveHybridModel();
   const std::string name = TrimmedBlanks(name_->text().toStdString());
   CMuscle* muscle = Muscle();
-  if (name == "Unnamed" && muscle != nullptr && muscle->name.empty()) {
-    Tell("You must give the new muscle a name!");
-    return;
-  }
   // A renamed muscle takes its new name on closing, never a name another muscle has.
   if (model != nullptr && muscle != nullptr && name != muscle->name) {
-    const CMuscle* other = model->FindMuscle(name);
-    if (other != nullptr && other != muscle) {
-      Tell("There is already a muscle with that name!");
+    std::string reason;
+    const std::string before = muscle->name;
+    if (!NameMuscle(*model, *muscle, name, muscle->name.empty(), reason)) {
+      Tell(reason);
       return;
     }
-    if (name.empty() || !kw::models::IsMuscleItemName(name)) {
-      Tell("A muscle name may not be empty or hold \";\", \"!\", \"/\", \"+\", a quote or a line end.");
-      return;
-    }
-    for (const auto& group : model->muscles)
-      for (std::string& member : group->groupMembers)
-        if (member == muscle->name) member = name;
-    muscle->name = name;
+    list_.Bar().AddMuscleDialog()->FollowRename(before, name);
     MarkDocumentModified();
   }
   list_.ForgetPage(this);

@@ -43,6 +43,10 @@ class CHybridModelMusclesDlg : public QWidget, public IBuilderPage {
   void OnMuscleSelectionChanged();
   void OnGroupSelectionChanged();
   void ForgetPage(CHybridModelMuscleKSXPP* page);
+  // Closes the open page of the muscle (case ignored), if any; every open page.
+  void ClosePageOf(const std::string& name);
+  // The muscle's open page follows its new name.
+  void FollowRename(const std::string& from, const std::string& to);
   void ClosePages();
   // The open muscle page in front of a visible Muscles sheet, if any.
   CHybridModelMuscleKSXPP* ActiveMusclePage() const;
@@ -79,6 +83,7 @@ class CHybridModelMuscleKSXPP : public QWidget, public IBuilderPage {
  public:
   CHybridModelMuscleKSXPP(CHybridModelMusclesDlg& list, const std::string& muscle);
   const std::string& MuscleName() const { return muscle_; }
+  void FollowRename(const std::string& name) { muscle_ = name; }
   void RefreshPage() override { RefreshPathList(); }
   void RefreshPathList();
   CMuscle* Muscle() const;
