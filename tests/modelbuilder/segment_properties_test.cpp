@@ -27,15 +27,8 @@ class SegmentProperties : public ::testing::Test {
     const hybridtest::Trial trial = hybridtest::StandingTrial();
     ZIdCapDataFile* standing = workspace.Add(
         trial, [](const std::string& name, int32_t) { return hybridtest::StandingMarkers().at(name); }, true);
-    auto created = std::make_unique<LinkModel_Hybrid>(g_pDataTable);
+    std::unique_ptr<LinkModel_Hybrid> created = hybridtest::BuiltShankModel(g_pDataTable, trial, standing);
     model = created.get();
-    model->SetName(trial.path);
-    model->calibrationFilePath = trial.path;
-    CProcessingLog log;
-    kw::models::SetModelMetric(*model, "Mass", "70", log);
-    model->CalibrateFromStaticTrial(standing, 0);
-    kw::models::DefineHybridSegment(*model, hybridtest::Shank(), log);
-    model->BuildModel(log);
     workspace.objects.Add(std::move(created));
     shank = dynamic_cast<CSegment_Hybrid_Base*>(model->FindBodySegment("RSK"));
   }

@@ -27,44 +27,21 @@ namespace kw::modelbuilder::ui {
 
 // ---------------------------------------------------------------- Add/Modify Muscle
 
-CAddMuscle::CAddMuscle(QWidget* parent) : QDialog(parent) {
+CAddMuscle::CAddMuscle(QWidget* parent)
+    : QDialog(parent), layout_(new QVBoxLayout(this)), editor_(*this, *layout_, 1638, "Muscle :", 120) {
   setObjectName(QString::fromStdString(kw::controls::DialogName(256)));
   setWindowTitle("Add/Modify Muscle");
-  auto* layout = new QVBoxLayout(this);
-  auto* nameRow = new QHBoxLayout;
-  nameRow->addWidget(MakeLabel(this, 1638, "Muscle :"));
-  name_ = new QLineEdit(this);
-  name_->setObjectName(QString::fromStdString(kw::controls::ControlName(1345)));
-  nameRow->addWidget(name_);
-  layout->addLayout(nameRow);
-  auto* pathRow = new QHBoxLayout;
-  path_ = MakeReportList(this, 1235, {{"Landmark Type", 60}, {"Landmark Name", 120}});
-  path_->horizontalHeader()->setSectionsMovable(true);
-  pathRow->addWidget(path_);
-  upDown_ = new CUpDown(1344, this);
-  pathRow->addWidget(upDown_);
-  layout->addLayout(pathRow);
-  landmark_ = new QComboBox(this);
-  landmark_->setObjectName(QString::fromStdString(kw::controls::ControlName(1028)));
-  landmark_->setEditable(true);
-  landmark_->setInsertPolicy(QComboBox::NoInsert);
-  layout->addWidget(landmark_);
-  QPushButton* append = MakeButton(this, 1342, "Append Landmark");
-  QPushButton* remove = MakeButton(this, 1343, "Delete Selected Landmark");
-  layout->addWidget(append);
-  layout->addWidget(remove);
   auto* buttons = new QHBoxLayout;
   QPushButton* done = MakeButton(this, 1, "Done");
   done->setDefault(true);
   QPushButton* cancel = MakeButton(this, 2, "Cancel");
   buttons->addWidget(done);
   buttons->addWidget(cancel);
-  layout->addLayout(buttons);
-  connect(append, &QPushButton::clicked, this, [this] { AppendLandmark(landmark_->currentText().toStdString()); });
-  connect(remove, &QPushButton::clicked, this, [this] { OnDeleteSelectedLandmark(); });
+  layout_->addLayout(buttons);
   connect(done, &QPushButton::clicked, this, [this] { OnDone(); });
   connect(cancel, &QPushButton::clicked, this, [this] { reject(); });
-  upDown_->moved = [this](int delta) { OnMove(delta); };
+  editor_.muscle = [this] { return Muscle(); };
+  editor_.changed = [this](int select) { PathChanged(select); };
 }
 
 CMuscle* CAddMuscle::Muscle() const {
@@ -87,12 +64,12 @@ void CAddMuscle::GiveMuscle(const std::string& name) {
 }
 
 void CAddMuscle::Load() {
-  path_->clearSelection();
+  editor_.path->clearSelection();
   if (LinkModel_Hybrid* model = ActiveHybridModel()) {
     const CMuscle* muscle = Muscle();
     unnamed_ = muscle == nullptr || muscle->name.empty();
     // A nameless muscle is offered a name by the number of the model's muscles.
-    name_->setText(unnamed_ ? QString("Lines %1").arg(model->muscles.size()) : QString::fromStdString(muscle->name));
+    editor_.name->setText(unnamed_ ? QString("Lines %1").arg(model->muscles.size()) : QString::fromStdString(muscle->name));
   }
   RefreshMuscle();
 }
@@ -111,48 +88,22 @@ void CAddMuscle::FollowRename(const std::string& from, const std::string& to) {
 }
 
 void CAddMuscle::RefreshMuscle() {
-  FillRows(*path_, {});
-  const QSignalBlocker blocker(landmark_);
-  const QString text = landmark_->currentText();
-  landmark_->clear();
   LinkModel_Hybrid* model = ActiveHybridModel();
-  if (model == nullptr) return;
-  if (const CMuscle* muscle = Muscle()) FillRows(*path_, MusclePathRows(muscle->path));
+  if (model == nullptr) {
+    editor_.Fill(nullptr, {});
+    return;
+  }
   // The model's targets and landmarks, sorted together.
   QStringList names;
   for (const std::string& target : ActiveModelPicker().CalibrationTargetLabels()) names << QString::fromStdString(target);
   for (const auto& landmark : model->landmarks) names << QString::fromStdString(landmark->name);
-  names.sort();
-  landmark_->addItems(names);
-  landmark_->setCurrentIndex(-1);
-  landmark_->setEditText(text);
+  editor_.Fill(Muscle(), names);
 }
 
 void CAddMuscle::PathChanged(int select) {
   if (newMuscle_ == nullptr) MarkDocumentModified();
   RefreshMuscle();
-  SelectRow(*path_, select);
-}
-
-void CAddMuscle::AppendLandmark(const std::string& name) {
-  CMuscle* muscle = Muscle();
-  const int marked = SelectedRow(*path_);
-  if (muscle == nullptr || !SetMusclePathEntry(muscle->path, marked, name)) return;
-  PathChanged(marked);
-}
-
-void CAddMuscle::OnDeleteSelectedLandmark() {
-  CMuscle* muscle = Muscle();
-  if (muscle == nullptr || !DeleteMusclePathEntry(muscle->path, SelectedRow(*path_))) return;
-  PathChanged(-1);
-}
-
-void CAddMuscle::OnMove(int delta) {
-  CMuscle* muscle = Muscle();
-  const int marked = SelectedRow(*path_);
-  if (muscle == nullptr || marked < 0) return;
-  const int to = MoveMusclePathEntry(muscle->path, marked, delta);
-  if (to != marked) PathChanged(to);
+  SelectRow(*editor_.path, select);
 }
 
 void CAddMuscle::TakePickedPoint(const std::string& name) {
@@ -169,7 +120,7 @@ void CAddMuscle::OnDone() {
     accept();
     return;
   }
-  const std::string name = TrimmedBlanks(name_->text().toStdString());
+  const std::string name = TrimmedBlanks(editor_.name->text().toStdString());
   if (unnamed_ || name != muscle->name) {
     const std::string before = muscle->name;
     std::string reason;
@@ -187,10 +138,10 @@ void CAddMuscle::OnDone() {
   // A new muscle is appended and the model rebuilt by the window that added it.
   if (newMuscle_ == nullptr) {
     RebuildModel(*model, true);
-    if (editor_ != nullptr) {
-      editor_->RefreshMuscleList();
-      editor_->show();
-      editor_->raise();
+    if (musclesDialog_ != nullptr) {
+      musclesDialog_->RefreshMuscleList();
+      musclesDialog_->show();
+      musclesDialog_->raise();
     }
   }
   accept();

@@ -12,16 +12,18 @@
 
 #include <string>
 
+#include "modelbuilder/ui/muscle_pages.h"
+
 class CMuscle;
 class QComboBox;
 class QLineEdit;
 class QTableWidget;
+class QVBoxLayout;
 
 namespace kw::modelbuilder::ui {
 
 class CEditMusclesDlg;
 class CHybridModelDialogBar;
-class CUpDown;
 
 class CAddMuscle : public QDialog {
  public:
@@ -41,18 +43,18 @@ class CAddMuscle : public QDialog {
   // Refills the path list and the landmark box from the muscle; the name field keeps its text.
   void RefreshMuscle();
   // The window told after Done on a muscle of the model (its list refilled, shown).
-  void SetEditor(CEditMusclesDlg* editor) { editor_ = editor; }
+  void SetEditor(CEditMusclesDlg* editor) { musclesDialog_ = editor; }
 
-  void AppendLandmark(const std::string& name);
-  void OnDeleteSelectedLandmark();
-  void OnMove(int delta);
+  void AppendLandmark(const std::string& name) { editor_.Append(name); }
+  void OnDeleteSelectedLandmark() { editor_.DeleteMarked(); }
+  void OnMove(int delta) { editor_.Move(delta); }
   // A point picked in the 3D view: the insertion taken away when it is the insertion, else appended.
   void TakePickedPoint(const std::string& name);
   void OnDone();
 
-  QLineEdit* NameEdit() const { return name_; }
-  QTableWidget* PathList() const { return path_; }
-  QComboBox* LandmarkBox() const { return landmark_; }
+  QLineEdit* NameEdit() const { return editor_.name; }
+  QTableWidget* PathList() const { return editor_.path; }
+  QComboBox* LandmarkBox() const { return editor_.landmark; }
 
  private:
   void Load();
@@ -60,11 +62,9 @@ class CAddMuscle : public QDialog {
   CMuscle* newMuscle_ = nullptr;
   std::string muscleName_;
   bool unnamed_ = false;  // the muscle had no name when it was given
-  QPointer<CEditMusclesDlg> editor_;
-  QLineEdit* name_ = nullptr;
-  QTableWidget* path_ = nullptr;
-  CUpDown* upDown_ = nullptr;
-  QComboBox* landmark_ = nullptr;
+  QPointer<CEditMusclesDlg> musclesDialog_;
+  QVBoxLayout* layout_ = nullptr;
+  MusclePathEditor editor_;
 };
 
 class CEditMusclesDlg : public QDialog {

@@ -3,6 +3,7 @@
 #include <QComboBox>
 #include <QGridLayout>
 #include <QGroupBox>
+#include <QHeaderView>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
@@ -322,38 +323,90 @@ CHybridModelMuscleKSXPP* CHybridModelMusclesDlg::ActiveMusclePage() const {
   return nullptr;
 }
 
+// ---------------------------------------------------------------- Muscle path editor
+
+MusclePathEditor::MusclePathEditor(QWidget& owner, QBoxLayout& layout, int nameLabelId, const char* nameLabel,
+                                   int nameWidth) {
+  auto* nameRow = new QHBoxLayout;
+  nameRow->addWidget(MakeLabel(&owner, nameLabelId, nameLabel));
+  name = new QLineEdit(&owner);
+  name->setObjectName(QString::fromStdString(kw::controls::ControlName(1345)));
+  nameRow->addWidget(name);
+  layout.addLayout(nameRow);
+  auto* pathRow = new QHBoxLayout;
+  path = MakeReportList(&owner, 1235, {{"Landmark Type", 60}, {"Landmark Name", nameWidth}});
+  path->horizontalHeader()->setSectionsMovable(true);
+  pathRow->addWidget(path);
+  upDown = new CUpDown(1344, &owner);
+  pathRow->addWidget(upDown);
+  layout.addLayout(pathRow);
+  landmark = new QComboBox(&owner);
+  landmark->setObjectName(QString::fromStdString(kw::controls::ControlName(1028)));
+  landmark->setEditable(true);
+  landmark->setInsertPolicy(QComboBox::NoInsert);
+  layout.addWidget(landmark);
+  QPushButton* append = MakeButton(&owner, 1342, "Append Landmark");
+  QPushButton* remove = MakeButton(&owner, 1343, "Delete Selected Landmark");
+  layout.addWidget(append);
+  layout.addWidget(remove);
+  QObject::connect(append, &QPushButton::clicked, &owner, [this] { Append(landmark->currentText().toStdString()); });
+  QObject::connect(remove, &QPushButton::clicked, &owner, [this] { DeleteMarked(); });
+  upDown->moved = [this](int delta) { Move(delta); };
+}
+
+void MusclePathEditor::Append(const std::string& text) {
+  CMuscle* edited = muscle ? muscle() : nullptr;
+  const int marked = SelectedRow(*path);
+  if (edited == nullptr || !SetMusclePathEntry(edited->path, marked, text)) return;
+  if (changed) changed(marked);
+}
+
+void MusclePathEditor::DeleteMarked() {
+  CMuscle* edited = muscle ? muscle() : nullptr;
+  if (edited == nullptr || !DeleteMusclePathEntry(edited->path, SelectedRow(*path))) return;
+  if (changed) changed(-1);
+}
+
+void MusclePathEditor::Move(int delta) {
+  CMuscle* edited = muscle ? muscle() : nullptr;
+  const int marked = SelectedRow(*path);
+  if (edited == nullptr || marked < 0) return;
+  const int to = MoveMusclePathEntry(edited->path, marked, delta);
+  if (to != marked && changed) changed(to);
+}
+
+void MusclePathEditor::Fill(const CMuscle* shown, QStringList names) {
+  const int marked = SelectedRow(*path);
+  FillRows(*path, shown != nullptr ? MusclePathRows(shown->path) : std::vector<std::vector<std::string>>{});
+  {
+    const QSignalBlocker blocker(path);
+    SelectRow(*path, marked);
+  }
+  const QSignalBlocker blocker(landmark);
+  const QString text = landmark->currentText();
+  landmark->clear();
+  names.sort();
+  landmark->addItems(names);
+  landmark->setCurrentIndex(-1);
+  landmark->setEditText(text);
+}
+
 // ---------------------------------------------------------------- Muscle page
 
 CHybridModelMuscleKSXPP::CHybridModelMuscleKSXPP(CHybridModelMusclesDlg& list, const std::string& muscle)
-    : list_(list), muscle_(muscle) {
+    : list_(list), muscle_(muscle), layout_(new QVBoxLayout(this)), editor_(*this, *layout_, 0, "Muscle Name :", 256) {
   setObjectName(QString::fromStdString(kw::controls::DialogName(331)));
-  auto* layout = new QVBoxLayout(this);
-  auto* nameRow = new QHBoxLayout;
-  nameRow->addWidget(MakeLabel(this, 0, "Muscle Name :"));
-  name_ = new QLineEdit(QString::fromStdString(muscle), this);
-  name_->setObjectName(QString::fromStdString(kw::controls::ControlName(1345)));
-  nameRow->addWidget(name_);
-  layout->addLayout(nameRow);
-  auto* pathRow = new QHBoxLayout;
-  path_ = MakeReportList(this, 1235, {{"Landmark Type", 60}, {"Landmark Name", 256}});
-  pathRow->addWidget(path_);
-  upDown_ = new CUpDown(1344, this);
-  pathRow->addWidget(upDown_);
-  layout->addLayout(pathRow);
-  landmark_ = new QComboBox(this);
-  landmark_->setObjectName(QString::fromStdString(kw::controls::ControlName(1028)));
-  landmark_->setEditable(true);
-  landmark_->setInsertPolicy(QComboBox::NoInsert);
-  layout->addWidget(landmark_);
-  QPushButton* append = MakeButton(this, 1342, "Append Landmark");
-  QPushButton* remove = MakeButton(this, 1343, "Delete Selected Landmark");
+  editor_.name->setText(QString::fromStdString(muscle));
   QPushButton* close = MakeButton(this, 1, "Close Tab");
-  for (QPushButton* button : {append, remove, close}) layout->addWidget(button);
-  layout->addStretch();
-  connect(append, &QPushButton::clicked, this, [this] { AppendLandmark(landmark_->currentText().toStdString()); });
-  connect(remove, &QPushButton::clicked, this, [this] { OnDeleteSelectedLandmark(); });
+  layout_->addWidget(close);
+  layout_->addStretch();
   connect(close, &QPushButton::clicked, this, [this] { OnCloseTab(); });
-  upDown_->moved = [this](int delta) { OnMove(delta); };
+  editor_.muscle = [this] { return Muscle(); };
+  editor_.changed = [this](int select) {
+    MarkDocumentModified();
+    RefreshPathList();
+    SelectRow(*editor_.path, select);
+  };
   RefreshPathList();
 }
 
@@ -363,50 +416,10 @@ CMuscle* CHybridModelMuscleKSXPP::Muscle() const {
 }
 
 void CHybridModelMuscleKSXPP::RefreshPathList() {
-  CMuscle* muscle = Muscle();
-  const std::vector<std::vector<std::string>> rows = muscle != nullptr ? MusclePathRows(muscle->path) : std::vector<std::vector<std::string>>{};
-  const int marked = SelectedRow(*path_);
-  FillRows(*path_, rows);
-  {
-    const QSignalBlocker blocker(path_);
-    SelectRow(*path_, marked);
-  }
-  const QSignalBlocker blocker(landmark_);
-  const QString text = landmark_->currentText();
-  landmark_->clear();
   QStringList names;
   if (LinkModel_Hybrid* model = ActiveHybridModel())
     for (const auto& landmark : model->landmarks) names << QString::fromStdString(landmark->name);
-  names.sort();
-  landmark_->addItems(names);
-  landmark_->setCurrentIndex(-1);
-  landmark_->setEditText(text);
-}
-
-void CHybridModelMuscleKSXPP::AppendLandmark(const std::string& landmark) {
-  CMuscle* muscle = Muscle();
-  if (muscle == nullptr || !SetMusclePathEntry(muscle->path, SelectedRow(*path_), landmark)) return;
-  MarkDocumentModified();
-  RefreshPathList();
-}
-
-void CHybridModelMuscleKSXPP::OnDeleteSelectedLandmark() {
-  CMuscle* muscle = Muscle();
-  if (muscle == nullptr || !DeleteMusclePathEntry(muscle->path, SelectedRow(*path_))) return;
-  path_->clearSelection();
-  MarkDocumentModified();
-  RefreshPathList();
-}
-
-void CHybridModelMuscleKSXPP::OnMove(int delta) {
-  CMuscle* muscle = Muscle();
-  const int marked = SelectedRow(*path_);
-  if (muscle == nullptr || marked < 0) return;
-  const int to = MoveMusclePathEntry(muscle->path, marked, delta);
-  if (to == marked) return;
-  MarkDocumentModified();
-  RefreshPathList();
-  SelectRow(*path_, to);
+  editor_.Fill(Muscle(), names);
 }
 
 void CHybridModelMuscleKSXPP::showEvent(QShowEvent* event) {
@@ -427,7 +440,7 @@ void CHybridModelMuscleKSXPP::hideEvent(QHideEvent* event) {
 
 void CHybridModelMuscleKSXPP::OnCloseTab() {
   LinkModel_Hybrid* model = ActiveHybridModel();
-  const std::string name = TrimmedBlanks(name_->text().toStdString());
+  const std::string name = TrimmedBlanks(editor_.name->text().toStdString());
   CMuscle* muscle = Muscle();
   // A renamed muscle takes its new name on closing, never a name another muscle has.
   if (model != nullptr && muscle != nullptr && name != muscle->name) {

@@ -55,15 +55,8 @@ class BuilderPageTest : public ::testing::Test {
         }).release();
     SetCalibrationFileFlag(standing, true);
     g_pWorkspaceFileList->AddFileToWorkspace(standing);
-    auto created = std::make_unique<LinkModel_Hybrid>(g_pDataTable);
+    std::unique_ptr<LinkModel_Hybrid> created = hybridtest::BuiltShankModel(g_pDataTable, trial, standing);
     model = created.get();
-    model->SetName(trial.path);
-    model->calibrationFilePath = trial.path;
-    CProcessingLog log;
-    kw::models::SetModelMetric(*model, "Mass", "70", log);
-    model->CalibrateFromStaticTrial(standing, 0);
-    kw::models::DefineHybridSegment(*model, hybridtest::Shank(), log);
-    model->BuildModel(log);
     workspace.document->m_ObjList.Add(std::move(created));
     g_pWorkspaceModelList->currentModel = model;
     bar = std::make_unique<kw::modelbuilder::ui::CHybridModelDialogBar>();

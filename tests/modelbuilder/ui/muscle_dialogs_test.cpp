@@ -14,7 +14,7 @@
 #include <string>
 #include <vector>
 
-#include "builder_pages_fixture.h"
+#include "modelbuilder/ui/builder_pages_fixture.h"
 #include "controls/resizable_bases.h"
 #include "models/core/landmark_item.h"
 #include "models/core/muscle.h"
