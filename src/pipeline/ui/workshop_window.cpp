@@ -681,7 +681,18 @@ void CPipelineProcessingDlg::StepSelectedCommands() {
 
 void CPipelineProcessingDlg::ExecutePipeline() {
   if (shown_ == ShownPipeline::Recalc) {
+    // The recalc pipeline runs only as part of Recalc: it is said, then Recalc runs over the
+    // workspace as the tool bar's button does.
     ShowInfoMessage(kRecalcExecuteMessage);
+    if (!Shell().recalcWorkspace) return;
+    CProcessingLog log;
+    QApplication::setOverrideCursor(Qt::WaitCursor);
+    Shell().recalcWorkspace(log);
+    ShowResults(log, false);
+    RefreshAllModelessWindows();
+    QApplication::restoreOverrideCursor();
+    FillPipelineTree();
+    PlayCompletionSound();
     return;
   }
   CollectSelectedSignals();
