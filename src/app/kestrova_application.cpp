@@ -3,6 +3,7 @@
 #include <QApplication>
 #include <QDir>
 
+#include "app/batch_run.h"
 #include "app/document_adapter.h"
 #include "app/frame_document.h"
 #include "app/main_frame.h"
@@ -137,6 +138,11 @@ bool CKestrovaApp::InitInstance(const std::vector<std::string>& args, const Opti
   frame_->UpdateCommandUi();
   Step("long filenames");
   Step("graph view flags");  // "ViewFrameLine" and "ViewColorMappedLine" go to the graph view
+  // The script named with "-s" runs through the Workshop's Execute Pipeline, after the files.
+  if (!commandLine_.script.empty() && options.runScript && document_ != nullptr) {
+    document_->RunScriptFileInWorkshop(commandLine_.script);
+    Step("script");
+  }
   return true;
 }
 
@@ -153,7 +159,7 @@ void CKestrovaApp::OpenCommandLineFiles() {
                      kw::platform::MB_OK | kw::platform::MB_ICONINFORMATION);
     }
   }
-  if (!files.empty()) document_->OnOpenDocuments(files);
+  openedFiles_ = files.empty() ? 0 : document_->OnOpenDocuments(files);
 }
 
 int CKestrovaApp::ExitInstance() {
@@ -176,6 +182,8 @@ QMainWindow* CreateMainWindow() {
 }
 
 int RunKestrova(int argc, char** argv) {
+  std::vector<std::string> arguments(argv, argv + argc);
+  if (ParseCommandLine(arguments).batch) return RunBatch(argc, argv);
   QApplication app(argc, argv);
   QApplication::setApplicationName(KESTROVA_APP_TITLE);
   QApplication::setApplicationVersion(KESTROVA_VERSION_STRING);
