@@ -1,6 +1,8 @@
 #include "app/document_adapter.h"
 
 #include "app/graphical_state_commands.h"
+#include "app/help_window.h"
+#include "pipeline/command_dialogs.h"
 #include "datatree/ui/data_tree_bar.h"
 #include "dialogs/document_dialogs.h"
 
@@ -544,6 +546,7 @@ ProgramSession::~ProgramSession() {
   kw::pipeline::ui::Shell().resultsDisplayMode = nullptr;
   kw::pipeline::ui::Shell().recalcWorkspace = nullptr;
   runProgress_.reset();
+  kw::pipeline::SetCommandHelp({});
   if (frameLine_) SetView2dFrameLine(previousFrameLine_);
   kw::reports::SetDrawingProblemReporter(nullptr);
   kw::datatree::SetGraphPanes(nullptr);
@@ -588,6 +591,8 @@ void ProgramSession::AttachFrame(CMainFrame& frame) {
     kw::models::RecalcWorkspace(log);
     adapter_->RefreshFrame();
   };
+  // A command dialog's Help button opens the command's reference page.
+  kw::pipeline::SetCommandHelp([](const std::string& name) { ShowCommandHelp(name); });
   AttachModelBuilder(frame);
 }
 

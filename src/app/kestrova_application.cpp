@@ -6,6 +6,7 @@
 #include "app/batch_run.h"
 #include "app/document_adapter.h"
 #include "app/frame_document.h"
+#include "app/graphical_state_commands.h"
 #include "app/main_frame.h"
 #include "app/main_menu.h"
 #include "app/mode_commands.h"
@@ -55,6 +56,32 @@ std::string ExecutableFolder() {
 }
 }  // namespace
 
+void AddProgramCommandFactories() {
+  RegisterModeCommandFactories();
+  kw::commands::AddSignalMathCommandFactories();
+  kw::commands::AddSignalFilterCommandFactories();
+  kw::commands::AddSignalProcessCommandFactories();
+  kw::commands::AddDftMetricCommandFactories();
+  kw::commands::AddMetricCommandFactories();
+  kw::commands::AddDataManagementCommandFactories();
+  RegisterViewCommandFactories();
+  kw::commands::reports::RegisterReportCommandFactories();
+  kw::events::AddEventCreationCommandFactories();
+  kw::events::AddEventManagementCommandFactories();
+  kw::force::AddForceCommandFactories();
+  kw::models::AddModelBuildingCommandFactories();
+  kw::models::AddModelManagementCommandFactories();
+  kw::models::AddModelBasedDataCommandFactories();
+  kw::commands::AddOtherCommandFactories();
+  kw::exporters::AddFileSaveExportCommandFactories();
+  kw::exporters::AddReportExportCommandFactories();
+  kw::files::AddFileManagementCommandFactories();
+  kw::files::AddFileOpenImportCommandFactories();
+  kw::plugins::AddPluginCommandFactories();
+  kw::reports::AddOpenReportTemplateFactory();
+  RegisterGraphicalStateCommandFactories();
+}
+
 CKestrovaApp::CKestrovaApp() {
   if (!g_pKestrovaApp) g_pKestrovaApp = this;
 }
@@ -91,34 +118,13 @@ bool CKestrovaApp::InitInstance(const std::vector<std::string>& args, const Opti
   Step("help path");
   EnsureModelPathSetting(programFolder);
   Step("model path");
-  RegisterModeCommandFactories();
-  kw::commands::AddSignalMathCommandFactories();
-  kw::commands::AddSignalFilterCommandFactories();
-  kw::commands::AddSignalProcessCommandFactories();
-  kw::commands::AddDftMetricCommandFactories();
-  kw::commands::AddMetricCommandFactories();
-  kw::commands::AddDataManagementCommandFactories();
-  RegisterViewCommandFactories();
-  kw::commands::reports::RegisterReportCommandFactories();
-  kw::events::AddEventCreationCommandFactories();
-  kw::events::AddEventManagementCommandFactories();
-  kw::force::AddForceCommandFactories();
-  kw::models::AddModelBuildingCommandFactories();
-  kw::models::AddModelManagementCommandFactories();
-  kw::models::AddModelBasedDataCommandFactories();
-  kw::commands::AddOtherCommandFactories();
+  AddProgramCommandFactories();
   // Assign_Model_File falls back to the assignment dialog of the Model menu.
   kw::models::SetModelAssignmentPrompt([](const std::string& preselected) {
     if (g_pDocument == nullptr) return false;
     g_pDocument->Dialogs().ShowModelAssignmentFor(preselected);
     return true;
   });
-  kw::exporters::AddFileSaveExportCommandFactories();
-  kw::exporters::AddReportExportCommandFactories();
-  kw::files::AddFileManagementCommandFactories();
-  kw::files::AddFileOpenImportCommandFactories();
-  kw::plugins::AddPluginCommandFactories();
-  kw::reports::AddOpenReportTemplateFactory();
   Step("command factories");
   frame_ = std::make_unique<CMainFrame>(document_, &languages_);
   if (!frame_->OnCreate()) {

@@ -73,6 +73,10 @@ class CKestrovaApp {
 // The process-wide application object; null while none exists.
 extern CKestrovaApp* g_pKestrovaApp;
 
+// Gives the catalogue every command class of the program, engine and program layers alike (the
+// start-up and the command reference of the manual use this one list).
+void AddProgramCommandFactories();
+
 // Builds the main window (not shown); the caller owns it.
 QMainWindow* CreateMainWindow();
 

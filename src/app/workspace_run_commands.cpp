@@ -12,6 +12,7 @@
 #include "controls/qt_text.h"
 #include "core/processing_log.h"
 #include "pipeline/command_dialogs.h"
+#include "reports/page_view.h"
 #include "workspace/document/document_globals.h"
 #include "workspace/document/kestrova_doc.h"
 #include "workspace/file_list.h"
@@ -21,6 +22,7 @@ namespace kw::app {
 namespace {
 constexpr int kRecalcCommand = 32839;
 constexpr int kFileTagsCommand = 32825;
+constexpr int kJumpAnalysisCommand = 32932;
 constexpr qint64 kQuietMilliseconds = 1000;
 
 bool IsUserInput(QEvent::Type type) {
@@ -109,6 +111,30 @@ void RegisterWorkspaceRunCommands(CommandTarget& t, std::function<CMainFrame*()>
         g_pDocument->UpdateModelessDialogs();
       }
     }
+    refresh();
+  });
+  // Jump_Analysis over the selection through its editor, then a report page of the summed
+  // vertical force with the jump's events.
+  t.On(kJumpAnalysisCommand, [frame, refresh](int) {
+    CProcessingLog log;
+    if (RunCatalogueCommandFromMenu("Jump_Analysis", log)) {
+      const int page = (g_pReportView != nullptr ? g_pReportView->GetHighestReportPage() : 0) + 1;
+      RunCatalogueCommandWithValues("Make_Line_Graph",
+                                    {{"PAGE_NUMBER", std::to_string(page)},
+                                     {"COLUMN_NUMBER", "1"},
+                                     {"ROW_NUMBER", "1"},
+                                     {"GRAPH_TITLE", "Jump: summed vertical force (N)"},
+                                     {"FILES_TO_GRAPH", "ALL_FILES"},
+                                     {"X_DATA_TYPE", "FRAME_NUMBERS"},
+                                     {"X_DATA_NAME", "TIME"},
+                                     {"X_AXIS_SCALE", "Global Min to Max"},
+                                     {"Y_DATA_TYPE", "DERIVED"},
+                                     {"Y_DATA_NAME", "VERTICAL_FORCE"},
+                                     {"Y_DATA_COMPONENT", "X"},
+                                     {"Y_DATA_PROCESSED", "JUMP"}},
+                                    log);
+    }
+    if (CMainFrame* shown = frame()) ShowMenuRunLog(*shown, log);
     refresh();
   });
 }

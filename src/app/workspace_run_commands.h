@@ -48,7 +48,7 @@ class StatusBarRunProgress : public QObject, public kw::platform::IRunProgress {
 // Runs Recalc over the workspace and shows its log.
 void RunWorkspaceRecalc(CMainFrame* frame, CProcessingLog& log);
 
-// Recalc (32839) and Add/Modify File Tags (32825) in the document's command map.
+// Recalc (32839), Add/Modify File Tags (32825) and Jump Analysis (32932) in the document's command map.
 void RegisterWorkspaceRunCommands(CommandTarget& target, std::function<CMainFrame*()> frame,
                                   std::function<void()> refresh);
 

@@ -16,10 +16,10 @@ struct DocumentServices {
   // Reads the report section of the template into the current report after its last page (the
   // document's append mode and page offset set around the read); false when it cannot be read.
   std::function<bool(const std::string& path)> appendReportTemplate;
-  // The warning of the last template read (signals no open trial has), empty when none.
-  std::function<std::string()> reportTemplateWarning;
   // Page layout, report item list, views and status bar after the report changed.
   std::function<void()> refreshReport;
+  // The warning of the last template read (signals no open trial has), empty when none.
+  std::function<std::string()> reportTemplateWarning;
 };
 void SetDocumentServices(DocumentServices services);
 const DocumentServices& GetDocumentServices();

@@ -22,6 +22,7 @@
 #include "core/settings.h"
 #include "core/strings.h"
 #include "core/text_catalogue.h"
+#include "pipeline/command_dialogs.h"
 #include "pipeline/meta_command_file.h"
 #include "pipeline/ui/new_meta_command_dialog.h"
 #include "pipeline/ui/qt_pipeline_interaction.h"
@@ -529,6 +530,7 @@ void CPipelineProcessingDlg::EditSelected(bool asText) {
   if (asText) {
     command.EditParametersAsText();
   } else {
+    const kw::pipeline::EditingCommandScope editing(command);
     command.EditParameters();
   }
   const int count = SplitEditedCommand(pipeline, index);
