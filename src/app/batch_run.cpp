@@ -173,8 +173,13 @@ int BatchExitStatus(bool inputsRead, int errorLines, int unansweredPrompts) {
 }
 
 int RunBatch(int argc, char** argv) {
-  // No window: the offscreen platform, whatever the display.
+  // No window: the offscreen platform, whatever the display. Qt's notes about windows it cannot
+  // raise there, and its other debug output and warnings, would only hide the log: the run's
+  // own lines go to the output, and only Qt's critical and fatal messages to the error output.
   qputenv("QT_QPA_PLATFORM", "offscreen");
+  qInstallMessageHandler([](QtMsgType type, const QMessageLogContext&, const QString& message) {
+    if (type == QtCriticalMsg || type == QtFatalMsg) std::fprintf(stderr, "%s\n", message.toLocal8Bit().constData());
+  });
   QApplication app(argc, argv);
   QApplication::setApplicationName(KESTROVA_APP_TITLE);
   QApplication::setApplicationVersion(KESTROVA_VERSION_STRING);
