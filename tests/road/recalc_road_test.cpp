@@ -27,21 +27,10 @@ const char kChanges[] = "Set_Model_Metric\n/METRIC_NAME=Mass\n/METRIC_VALUE=61\n
 
 using Values = std::map<std::string, std::vector<float>>;
 
-class RecalcRoad : public ScriptedModelRoad {
+class RecalcRoad : public GaitSamplesRoad {
  protected:
-  static void SetUpTestSuite() {
-    kw::models::AddModelBasedDataCommandFactories();
-    kw::events::AddEventCreationCommandFactories();
-    kw::files::AddFileManagementCommandFactories();
-    kw::events::InstallEventSearches();
-    ScriptedModelRoad::SetUpTestSuite();
-  }
-  static void TearDownTestSuite() {
-    ScriptedModelRoad::TearDownTestSuite();
-    kw::events::RemoveEventSearches();
-  }
   void SetUp() override {
-    ScriptedModelRoad::SetUp();
+    GaitSamplesRoad::SetUp();
     if (IsSkipped()) return;
     g_pWorkspaceFileList->SetSelection(WalkingPath(), false);
   }

@@ -42,24 +42,16 @@ std::string CycleGraph(int page, const std::string& signal, const std::string& c
          "\n/USE_EVENT_RANGE=TRUE\n/START_EVENT_LABEL=RHS\n/END_EVENT_LABEL=RHS\n;\n";
 }
 
-class ReportTemplateRoad : public ScriptedModelRoad {
+class ReportTemplateRoad : public GaitSamplesRoad {
  protected:
   static void SetUpTestSuite() {
-    kw::models::AddModelBasedDataCommandFactories();
-    kw::events::AddEventCreationCommandFactories();
     kw::commands::AddMetricCommandFactories();
     kw::commands::reports::RegisterReportCommandFactories();
     kw::reports::items::LinkAllReportItemClasses();
-    kw::files::AddFileManagementCommandFactories();
-    kw::events::InstallEventSearches();
-    ScriptedModelRoad::SetUpTestSuite();
-  }
-  static void TearDownTestSuite() {
-    ScriptedModelRoad::TearDownTestSuite();
-    kw::events::RemoveEventSearches();
+    GaitSamplesRoad::SetUpTestSuite();
   }
   void SetUp() override {
-    ScriptedModelRoad::SetUp();
+    GaitSamplesRoad::SetUp();
     if (IsSkipped() || HasFatalFailure()) return;
     savedMode_ = g_ApplicationMode;
     g_ApplicationMode = kModeReport;
