@@ -136,6 +136,9 @@ void InstallEngineHooks() {
     const int32_t offset = g_pReportView != nullptr ? g_pReportView->GetHighestReportPage() : 0;
     return g_pDocument != nullptr && g_pDocument->ReadReportTemplate(path, offset, true);
   };
+  services.reportTemplateWarning = [] {
+    return g_pDocument != nullptr ? g_pDocument->ReportTemplateNote() : std::string();
+  };
   services.refreshReport = [] { RefreshReportView(); };
   kw::pipeline::SetDocumentServices(std::move(services));
   kw::pipeline::SetWorkspaceDocumentPath(

@@ -25,7 +25,6 @@ void AddFileManagementCommandFactories() {
   RegisterFactory<CCommandRemoveTags>();
   RegisterFactory<CCommandLoadKWOLibrary>();
   RegisterFactory<CCommandUnloadKWOLibrary>();
-  RegisterFactory<CCommandRecalc>();
   RegisterFactory<CCommandModifyPointParameters>();
   RegisterFactory<CCommandModifyPointRate>();
   RegisterFactory<CCommandModifySubjectParameters>();
