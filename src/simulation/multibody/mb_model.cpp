@@ -1,6 +1,7 @@
 #include "simulation/multibody/mb_model.h"
 
 #include <cstring>
+#include <initializer_list>
 
 namespace kw::multibody {
 

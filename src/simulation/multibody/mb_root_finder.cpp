@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <limits>
 
 #include "simulation/multibody/mb_solvers.h"
 
@@ -9,7 +10,12 @@ namespace kw::multibody {
 
 double MbLargestResidual(int m, const double* resid) {
   double largest = 0.0;
-  for (int i = 0; i < m; ++i) largest = std::max(largest, std::fabs(resid[i]));
+  for (int i = 0; i < m; ++i) {
+    const double a = std::fabs(resid[i]);
+    // A residual that is not a number is never within a tolerance.
+    if (std::isnan(a)) return std::numeric_limits<double>::infinity();
+    largest = std::max(largest, a);
+  }
   return largest;
 }
 
