@@ -30,6 +30,10 @@ void MbAnglesToState(double* out, const double* in);
 void MbBuildMassMatrix();
 void MbDecomposeMassMatrix();
 void MbLoadFreeForces();
+// Solves with the mass-matrix factors (lower, diagonal and upper steps, chain by chain); x may be b.
+void MbMassSolve(double* x, const double* b);
+// The lower step alone.
+void MbMassSolveLower(double* x, const double* b);
 void MbFreeAccelerations(double* out);
 void MbPositionErrors(double* out);
 void MbVelocityErrors(double* out);

@@ -143,9 +143,7 @@ void MbDerivatives(double* outQ, double* outU) {
   MbSetMultiplierLoads(m.multipliers);
   MbMultiplierForces();
   double x[kMbSpeeds];
-  MbLduSolveLower(x, m.massFactorL, m.speedOrder, m.rightHandSide);
-  MbLduSolveDiagonal(x, m.massFactorD, x, m.speedOrder);
-  MbLduSolveUpper(x, m.massFactorL, m.speedOrder, x);
+  MbMassSolve(x, m.rightHandSide);
   for (int i = 0; i < kMbSpeeds; ++i) m.udot[i] = free[i] + x[i];
   MbAccelerationResults();
   std::memcpy(outQ, m.qdot, sizeof m.qdot);

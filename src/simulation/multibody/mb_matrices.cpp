@@ -1,5 +1,6 @@
 // The mass matrix and its factors, the free accelerations, the constraint errors and the
 // constraint matrix A M^-1 A^T of the model's current state.
+#include <algorithm>
 #include <cstring>
 
 #include "simulation/multibody/mb_interface.h"
@@ -12,23 +13,22 @@ namespace {
 
 constexpr double kMassTolerance = 1e-13;
 
-// The constraint row of the loop-closure component c for speed i.
-double LoopRowEntry(const MbModel& m, int c, int i) {
-  double term[3];
-  if (i < 15) {
-    // HAT: v + w x p.
-    const double* v = m.partialVelocity[kMbHat][i];
-    const double* w = m.partialAngularVelocity[kMbHat][i];
-    MbCross3(w, m.loopPoint, term);
-    return v[c] + term[c];
+// The three loop-closure rows: for each speed, the HAT-frame coefficients of the closure's
+// velocity error, (v + w x p) of HAT for the right chain's speeds, -R (v + w x r) of LTH for the left's.
+void LoopRows(const MbModel& m, double (*rows)[kMbSpeeds]) {
+  for (int i = 0; i < kMbSpeeds; ++i) {
+    double term[3];
+    if (i < 15) {
+      MbCross3(m.partialAngularVelocity[kMbHat][i], m.loopPoint, term);
+      for (int c = 0; c < 3; ++c) rows[c][i] = m.partialVelocity[kMbHat][i][c] + term[c];
+    } else {
+      double sum[3];
+      MbCross3(m.partialAngularVelocity[kMbLth][i], m.loopBodyToJoint, sum);
+      for (int c = 0; c < 3; ++c) sum[c] += m.partialVelocity[kMbLth][i][c];
+      MbMul3(m.loopRotation, sum, term);
+      for (int c = 0; c < 3; ++c) rows[c][i] = -term[c];
+    }
   }
-  // LTH: -R (v + w x r).
-  const double* v = m.partialVelocity[kMbLth][i];
-  const double* w = m.partialAngularVelocity[kMbLth][i];
-  MbCross3(w, m.loopBodyToJoint, term);
-  for (int k = 0; k < 3; ++k) term[k] += v[k];
-  const double* r = m.loopRotation + c * 3;
-  return -(r[0] * term[0] + r[1] * term[1] + r[2] * term[2]);
 }
 
 // The prescribed-motion error of constraint k on speed d: value - target, 0 while a switchable
@@ -37,6 +37,11 @@ double PrescribedError(const MbModel& m, int d, double value, double target) {
   if (MbSwitchableSpeed(d) && m.prescribedSwitch[d] == 0.0) return 0.0;
   return value - target;
 }
+
+// The mass matrix is block diagonal (the chains meet only through the loop constraint), and so are
+// its factors: each chain's block is decomposed and solved on its own.
+constexpr int kChainBegin[2] = {0, 15};
+constexpr int kChainSize[2] = {15, 12};
 
 bool StageIs(int routine, int code, bool allowTwo) {
   const int stage = MbInstance().stage;
@@ -80,8 +85,11 @@ void MbDecomposeMassMatrix() {
   MbModel& m = MbInstance();
   if (m.massMatrixFactored) return;
   MbBuildMassMatrix();
-  MbLduDecompose(kMbSpeeds, kMbSpeeds, m.speedOrder, kMassTolerance, m.lduWork, m.lduPivots, m.massMatrix,
-                 m.massFactorL, m.massFactorD);
+  for (int c = 0; c < 2; ++c) {
+    const int at = kChainBegin[c] * kMbSpeeds + kChainBegin[c];
+    MbLduDecompose(kMbSpeeds, kChainSize[c], m.speedOrder, kMassTolerance, m.lduWork, m.lduPivots, m.massMatrix + at,
+                   m.massFactorL + at, m.massFactorD + kChainBegin[c]);
+  }
   for (int i = 0; i < kMbSpeeds; ++i) {
     if (!(m.massFactorD[i] > kMassTolerance)) {
       MbRecordError(kMbErrorMassMatrix, kMbRoutineEquations);
@@ -89,6 +97,24 @@ void MbDecomposeMassMatrix() {
     }
   }
   if (m.errorCode == 0) m.massMatrixFactored = true;
+}
+
+void MbMassSolveLower(double* x, const double* b) {
+  const MbModel& m = MbInstance();
+  for (int c = 0; c < 2; ++c) {
+    const int k = kChainBegin[c];
+    MbLduSolveLower(x + k, m.massFactorL + k * kMbSpeeds + k, m.speedOrder, b + k, kChainSize[c], kMbSpeeds);
+  }
+}
+
+void MbMassSolve(double* x, const double* b) {
+  const MbModel& m = MbInstance();
+  MbMassSolveLower(x, b);
+  MbLduSolveDiagonal(x, m.massFactorD, x, m.speedOrder);
+  for (int c = 0; c < 2; ++c) {
+    const int k = kChainBegin[c];
+    MbLduSolveUpper(x + k, m.massFactorL + k * kMbSpeeds + k, m.speedOrder, x + k, kChainSize[c], kMbSpeeds);
+  }
 }
 
 void MbLoadFreeForces() {
@@ -102,9 +128,7 @@ void MbFreeAccelerations(double* out) {
   MbDecomposeMassMatrix();
   MbFreeForces();
   MbLoadFreeForces();
-  MbLduSolveLower(m.udot, m.massFactorL, m.speedOrder, m.rightHandSide);
-  MbLduSolveDiagonal(m.udot, m.massFactorD, m.udot, m.speedOrder);
-  MbLduSolveUpper(m.udot, m.massFactorL, m.speedOrder, m.udot);
+  MbMassSolve(m.udot, m.rightHandSide);
   std::memcpy(out, m.udot, sizeof m.udot);
 }
 
@@ -144,22 +168,34 @@ void MbBuildConstraintMatrix() {
   if (m.constraintMatrixReady) return;
   MbPartialVelocities();
   MbDecomposeMassMatrix();
+  int rowBegin[kMbConstraints], rowEnd[kMbConstraints];
+  double loop[3][kMbSpeeds];
+  LoopRows(m, loop);
   for (int k = 0; k < kMbConstraints; ++k) {
-    double* a = m.constraintRow;
+    const double* a = m.constraintRow;
     if (k < kMbPrescribed) {
-      std::memset(a, 0, sizeof m.constraintRow);
+      std::memset(m.constraintRow, 0, sizeof m.constraintRow);
       const int d = kMbPrescribedSpeed[k];
-      a[d] = MbSwitchableSpeed(d) ? m.prescribedSwitch[d] : 1.0;
+      m.constraintRow[d] = MbSwitchableSpeed(d) ? m.prescribedSwitch[d] : 1.0;
     } else {
-      for (int i = 0; i < kMbSpeeds; ++i) a[i] = LoopRowEntry(m, k - kMbPrescribed, i);
+      a = loop[k - kMbPrescribed];
     }
-    MbLduSolveLower(m.constraintRowsY[k], m.massFactorL, m.speedOrder, a);
+    MbMassSolveLower(m.constraintRowsY[k], a);
     MbLduSolveDiagonal(m.constraintRowsZ[k], m.massFactorD, m.constraintRowsY[k], m.speedOrder);
+    // The rows are sparse (a prescribed row reaches one chain from its speed on): the products
+    // need only the span of their non-zero entries.
+    const double* y = m.constraintRowsY[k];
+    int first = 0, end = kMbSpeeds;
+    while (first < end && y[first] == 0.0) ++first;
+    while (end > first && y[end - 1] == 0.0) --end;
+    rowBegin[k] = first;
+    rowEnd[k] = end;
   }
   double* kk = m.constraintMatrix;
   for (int i = 0; i < kMbConstraints; ++i) {
     for (int j = i; j < kMbConstraints; ++j) {
-      const double s = MbDot(m.constraintRowsY[i], m.constraintRowsZ[j], kMbSpeeds);
+      const int from = std::max(rowBegin[i], rowBegin[j]), to = std::min(rowEnd[i], rowEnd[j]);
+      const double s = to > from ? MbDot(m.constraintRowsY[i] + from, m.constraintRowsZ[j] + from, to - from) : 0.0;
       kk[i * kMbConstraints + j] = s;
       kk[j * kMbConstraints + i] = s;
     }
