@@ -14,6 +14,7 @@
 #include <limits>
 
 #include "app/animation_playback.h"
+#include "app/dialog_bars.h"
 #include "app/main_frame.h"
 #include "app/menu_command_runs.h"
 #include "app/view3d_wiring.h"
@@ -27,22 +28,14 @@
 #include "workspace/document/document_globals.h"
 #include "workspace/file_list.h"
 
-using kw::controls::ControlName;
+using kw::app::DialogUnits;
+using kw::app::NamedBarControl;
 using kw::controls::DialogName;
 
 namespace {
 
-template <typename T>
-T* Named(T* widget, int id) {
-  widget->setObjectName(QString::fromStdString(ControlName(id)));
-  return widget;
-}
-
-// Dialog units of the bar templates ("MS Sans Serif" 8) in pixels.
-QRect DialogUnits(int x, int y, int w, int h) { return QRect(x * 3 / 2, y * 13 / 8, w * 3 / 2, h * 13 / 8); }
-
 QPushButton* PushLikeButton(QWidget* bar, int id, const char* text, QRect at) {
-  auto* button = Named(new QPushButton(text, bar), id);
+  auto* button = NamedBarControl(new QPushButton(text, bar), id);
   button->setCheckable(true);
   button->setAutoExclusive(false);
   button->setGeometry(at);
@@ -111,7 +104,7 @@ CSimulationSliderBar::CSimulationSliderBar(QWidget* parent) : CSliderBase(parent
   resize(DialogUnits(0, 0, 413, 44).size());
   loop_ = PushLikeButton(this, 1116, "Loop", DialogUnits(7, 14, 50, 16));
   biDirect_ = PushLikeButton(this, 1117, "Bi-Direct", DialogUnits(62, 14, 50, 16));
-  playPause_ = Named(new QPushButton(this), 1093);
+  playPause_ = NamedBarControl(new QPushButton(this), 1093);
   playPause_->setAccessibleName("play/pause");
   playPause_->setToolTip("Pause or resume the simulation");
   playPause_->setGeometry(DialogUnits(125, 10, 30, 24));
@@ -172,26 +165,26 @@ void CSimulationSliderBar::ShowIcon(int icon) {
 CSimulationSliderBarKinArm::CSimulationSliderBarKinArm(QWidget* parent) : CSliderBase(parent) {
   setObjectName(QString::fromStdString(DialogName(246)));
   resize(DialogUnits(0, 0, 275, 36).size());
-  Named(new QLabel("Frame:", this), 1111)->setGeometry(DialogUnits(5, 12, 24, 10));
-  auto* frameBox = Named(new QLineEdit(this), 1113);
+  NamedBarControl(new QLabel("Frame:", this), 1111)->setGeometry(DialogUnits(5, 12, 24, 10));
+  auto* frameBox = NamedBarControl(new QLineEdit(this), 1113);
   frameBox->setValidator(new QIntValidator(0, std::numeric_limits<int>::max(), frameBox));
   frameBox->setGeometry(DialogUnits(30, 10, 30, 13));
-  run_ = Named(new QPushButton(this), 1100);
+  run_ = NamedBarControl(new QPushButton(this), 1100);
   run_->setAccessibleName("play/pause");
   run_->setToolTip("Run the analysis again with the two perturbations");
   run_->setIcon(style()->standardIcon(QStyle::SP_MediaPlay));
   run_->setGeometry(DialogUnits(64, 8, 24, 18));
   auto box = [this](int id, int spinId, int x, const char* tip) {
-    auto* edit = Named(new QLineEdit(this), id);
+    auto* edit = NamedBarControl(new QLineEdit(this), id);
     edit->setToolTip(tip);
     edit->setGeometry(DialogUnits(x, 10, 38, 13));
-    Named(new InertSpin(this), spinId)->setGeometry(DialogUnits(x + 38, 10, 10, 13));
+    NamedBarControl(new InertSpin(this), spinId)->setGeometry(DialogUnits(x + 38, 10, 10, 13));
     return edit;
   };
   signal1_ = box(1268, 1269, 94, "Perturbation of signal 1");
   signal2_ = box(1036, 1101, 148, "Perturbation of signal 2");
   auto radio = [this](int id, const char* text, int y) {
-    auto* button = Named(new QRadioButton(text, this), id);
+    auto* button = NamedBarControl(new QRadioButton(text, this), id);
     button->setAutoExclusive(false);
     button->setGeometry(DialogUnits(204, y, 60, 12));
     return button;

@@ -19,7 +19,7 @@
 
 namespace {
 
-struct FlagView : kw::view3d::IPlaybackView {
+struct SimulationFlagView : kw::view3d::IPlaybackView {
   bool CaptureRate() const override { return true; }
   int32_t FramesMoving() const override { return 0; }
   void SetFramesMoving(int32_t) override {}
@@ -30,15 +30,15 @@ struct FlagView : kw::view3d::IPlaybackView {
 };
 
 // One click on Loop or Bi-Direct and what both bars show afterwards.
-struct Click {
+struct EndModeClick {
   bool onLoop;
   bool loopChecked, biChecked, viewLoop, viewBi;
 };
 
 template <class Bar>
-void RunClicks(Bar& bar, const FlagView& view, std::initializer_list<Click> clicks) {
+void ClickEndModes(Bar& bar, const SimulationFlagView& view, std::initializer_list<EndModeClick> clicks) {
   int n = 0;
-  for (const Click& c : clicks) {
+  for (const EndModeClick& c : clicks) {
     SCOPED_TRACE(::testing::Message() << "click " << ++n << (c.onLoop ? " Loop" : " Bi-Direct"));
     (c.onLoop ? bar.Loop() : bar.BiDirect())->click();
     EXPECT_EQ(bar.Loop()->isChecked(), c.loopChecked);
@@ -50,13 +50,13 @@ void RunClicks(Bar& bar, const FlagView& view, std::initializer_list<Click> clic
 }
 
 TEST(SimulationBars, EndModeButtonsAreAThreeWaySwitch) {
-  FlagView view;
+  SimulationFlagView view;
   CSimulationSliderBar bar;
   bar.AttachView(&view);
   EXPECT_EQ(bar.objectName(), "IDD_217");
   EXPECT_TRUE(bar.Loop()->isChecked());
   EXPECT_EQ(bar.EndMode(), 1);
-  RunClicks(bar, view,
+  ClickEndModes(bar, view,
             {
                 {true, false, false, false, false},  // the active one clicked: off
                 {true, true, false, true, false},
@@ -72,7 +72,7 @@ TEST(SimulationBars, EndModeButtonsAreAThreeWaySwitch) {
   EXPECT_EQ(arm.objectName(), "IDD_246");
   EXPECT_FALSE(arm.Loop()->isChecked());
   EXPECT_FALSE(arm.BiDirect()->isChecked());
-  RunClicks(arm, view,
+  ClickEndModes(arm, view,
             {
                 {true, true, false, true, false},
                 {false, false, true, false, true},
