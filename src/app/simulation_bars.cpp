@@ -82,6 +82,16 @@ bool CSliderBase::SetWindowPlacement(const QRect&) { return false; }
 
 bool CSliderBase::GetWindowPlacement(QRect&) const { return false; }
 
+bool CSliderBase::PlaceOwnWindow(const QRect& placement) {
+  setGeometry(placement);
+  return true;
+}
+
+bool CSliderBase::OwnPlacement(QRect& placement) const {
+  placement = geometry();
+  return true;
+}
+
 CSimulationBase* CSliderBase::Simulation() const { return simulation ? simulation() : nullptr; }
 
 void CSliderBase::ClickEndMode(QAbstractButton* x, QAbstractButton* y, bool xIsLoop) {
@@ -121,16 +131,6 @@ void CSimulationSliderBar::AttachView(kw::view3d::IPlaybackView* view) {
   loop_->setChecked(true);
   ShowIcon(kPlayIcon);
   view_ = view;
-}
-
-bool CSimulationSliderBar::SetWindowPlacement(const QRect& placement) {
-  setGeometry(placement);
-  return true;
-}
-
-bool CSimulationSliderBar::GetWindowPlacement(QRect& placement) const {
-  placement = geometry();
-  return true;
 }
 
 void CSimulationSliderBar::ApplyEndModeToView() { ApplyEndMode(loop_, biDirect_); }
@@ -197,16 +197,6 @@ CSimulationSliderBarKinArm::CSimulationSliderBarKinArm(QWidget* parent) : CSlide
 }
 
 void CSimulationSliderBarKinArm::AttachView(kw::view3d::IPlaybackView* view) { view_ = view; }
-
-bool CSimulationSliderBarKinArm::SetWindowPlacement(const QRect& placement) {
-  setGeometry(placement);
-  return true;
-}
-
-bool CSimulationSliderBarKinArm::GetWindowPlacement(QRect& placement) const {
-  placement = geometry();
-  return true;
-}
 
 void CSimulationSliderBarKinArm::ApplyEndModeToView() { ApplyEndMode(loop_, biDirect_); }
 

@@ -60,6 +60,9 @@ class CSliderBase : public QWidget, public kw::view3d::IFrameDriver {
   // The end-mode switch of both bars: a click on one of Loop and Bi-Direct (x), the other (y).
   void ClickEndMode(QAbstractButton* x, QAbstractButton* y, bool xIsLoop);
   void ApplyEndMode(QAbstractButton* loop, QAbstractButton* biDirect);
+  // The window's own placement, for the bars that keep one.
+  bool PlaceOwnWindow(const QRect& placement);
+  bool OwnPlacement(QRect& placement) const;
   CSimulationBase* Simulation() const;
 
   kw::view3d::IPlaybackView* view_ = nullptr;  // not owned
@@ -76,8 +79,8 @@ class CSimulationSliderBar : public CSliderBase {
   explicit CSimulationSliderBar(QWidget* parent = nullptr);
   // Checks Loop, shows the play picture and keeps the view.
   void AttachView(kw::view3d::IPlaybackView* view);
-  bool SetWindowPlacement(const QRect& placement) override;
-  bool GetWindowPlacement(QRect& placement) const override;
+  bool SetWindowPlacement(const QRect& placement) override { return PlaceOwnWindow(placement); }
+  bool GetWindowPlacement(QRect& placement) const override { return OwnPlacement(placement); }
 
   void OnLoop();
   void OnBiDirect();
@@ -108,8 +111,8 @@ class CSimulationSliderBarKinArm : public CSliderBase {
   explicit CSimulationSliderBarKinArm(QWidget* parent = nullptr);
   // Keeps the view; no button is checked.
   void AttachView(kw::view3d::IPlaybackView* view);
-  bool SetWindowPlacement(const QRect& placement) override;
-  bool GetWindowPlacement(QRect& placement) const override;
+  bool SetWindowPlacement(const QRect& placement) override { return PlaceOwnWindow(placement); }
+  bool GetWindowPlacement(QRect& placement) const override { return OwnPlacement(placement); }
 
   void OnLoop();
   void OnBiDirect();

@@ -38,6 +38,16 @@ double PrescribedError(const MbModel& m, int d, double value, double target) {
   return value - target;
 }
 
+// One level of the constraint errors: the prescribed speeds' errors (value against target), then
+// the loop's three.
+void ConstraintErrors(const MbModel& m, const double* value, const double* target, const double* loop, double* out) {
+  for (int k = 0; k < kMbPrescribed; ++k) {
+    const int d = kMbPrescribedSpeed[k];
+    out[k] = PrescribedError(m, d, value[d], target[d]);
+  }
+  for (int c = 0; c < 3; ++c) out[kMbPrescribed + c] = loop[c];
+}
+
 // The mass matrix is block diagonal (the chains meet only through the loop constraint), and so are
 // its factors: each chain's block is decomposed and solved on its own.
 constexpr int kChainBegin[2] = {0, 15};
@@ -135,31 +145,19 @@ void MbFreeAccelerations(double* out) {
 void MbPositionErrors(double* out) {
   if (!StageIs(kMbRoutinePositionErrors, kMbErrorNeedsState, true)) return;
   const MbModel& m = MbInstance();
-  for (int k = 0; k < kMbPrescribed; ++k) {
-    const int d = kMbPrescribedSpeed[k];
-    out[k] = PrescribedError(m, d, m.q[d], m.prescribedPosition[d]);
-  }
-  for (int c = 0; c < 3; ++c) out[kMbPrescribed + c] = m.loopPositionError[c];
+  ConstraintErrors(m, m.q, m.prescribedPosition, m.loopPositionError, out);
 }
 
 void MbVelocityErrors(double* out) {
   if (!StageIs(kMbRoutineVelocityErrors, kMbErrorNeedsState, true)) return;
   const MbModel& m = MbInstance();
-  for (int k = 0; k < kMbPrescribed; ++k) {
-    const int d = kMbPrescribedSpeed[k];
-    out[k] = PrescribedError(m, d, m.u[d], m.prescribedVelocity[d]);
-  }
-  for (int c = 0; c < 3; ++c) out[kMbPrescribed + c] = m.loopVelocityError[c];
+  ConstraintErrors(m, m.u, m.prescribedVelocity, m.loopVelocityError, out);
 }
 
 void MbAccelerationErrors(double* out) {
   if (!StageIs(kMbRoutineAccelerationErrors, kMbErrorNeedsDerivatives, false)) return;
   const MbModel& m = MbInstance();
-  for (int k = 0; k < kMbPrescribed; ++k) {
-    const int d = kMbPrescribedSpeed[k];
-    out[k] = PrescribedError(m, d, m.udot[d], m.prescribedAcceleration[d]);
-  }
-  for (int c = 0; c < 3; ++c) out[kMbPrescribed + c] = m.loopAccelerationError[c];
+  ConstraintErrors(m, m.udot, m.prescribedAcceleration, m.loopAccelerationError, out);
 }
 
 void MbBuildConstraintMatrix() {
