@@ -139,12 +139,6 @@ TEST_F(ModelTest, QuietStanceHoldsStillOnTheTwoFeet) {
   EXPECT_NEAR(ground[0][1] + ground[1][1], 0.0, 1e-9 * total * kGravity);
 }
 
-}  // namespace
-
-namespace {
-
-using namespace mb_test;
-
 TEST_F(ModelTest, ReleasedPoseKeepsItsEnergyAndConstraints) {
   PrescribeFeet(true);
   State s = BentState();
@@ -173,12 +167,6 @@ TEST_F(ModelTest, ReleasedPoseKeepsItsEnergyAndConstraints) {
   EXPECT_LT(worstEnergy, 1e-6 * largestKinetic);
   EXPECT_LT(worstConstraint, 1e-4);
 }
-
-}  // namespace
-
-namespace {
-
-using namespace mb_test;
 
 TEST_F(ModelTest, InducedAccelerationsScaleWithTheAppliedTorque) {
   PrescribeFeet(true);
