@@ -446,6 +446,18 @@ TEST_F(MbRulesTest, DriversEdgeCases) {
   MbMotionStep(&err, 0.0, 1e-4, 1e-4, ds.data(), open.data(), &first, &time);
   EXPECT_EQ(err, 3);
   EXPECT_EQ(open, BentState());
+  // An applied torque on a fourth Euler parameter is refused inside the step, which then gives
+  // err 4 rather than results.
+  MbInitialize();
+  MbInstance().appliedTorqueJoint = 0;
+  MbInstance().appliedTorqueAxis = 6;
+  MbInstance().appliedTorqueValue = 3.0;
+  s = StandingState();
+  first = 1;
+  MbMotionStep(&err, 0.001, 1e-4, 1e-4, ds.data(), s.data(), &first, &time);
+  EXPECT_EQ(err, kMbErrRecorded);
+  EXPECT_EQ(MbErrorCode(), 18);
+  EXPECT_EQ(MbErrorRoutine(), 10);
 }
 
 }  // namespace
