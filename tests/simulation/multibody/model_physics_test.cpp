@@ -228,6 +228,14 @@ TEST_F(ModelTest, AMasslessBodyIsAnErrorUntilTheNextInitialisation) {
   }
   EXPECT_EQ(MbErrorCode(), 0);
   EXPECT_TRUE(M().massMatrixReady);
+  // A mass that is not a number is refused the same way.
+  MbSetBodyMass(kMbHat, std::nan(""));
+  s = StandingState();
+  ASSERT_EQ(InitializeAndAssemble(s, 1e-6), 0);
+  first = 1, time = 0.0;
+  MbMotionStep(&err, 0.01, 1e-4, 1e-4, ds.data(), s.data(), &first, &time);
+  EXPECT_EQ(err, kMbErrRecorded);
+  EXPECT_EQ(MbErrorCode(), 47);
 }
 
 }  // namespace

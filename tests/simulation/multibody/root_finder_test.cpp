@@ -45,6 +45,13 @@ void WeakSecondVariable(const double* x, const double*, double* r) {
   r[0] = x[0] - 1.0 + 1e-9 * x[1];
 }
 
+// One residual is not a number; the other is a root everywhere.
+void PartlyNotANumber(const double* x, const double*, double* r) {
+  ++g_Evaluations;
+  r[0] = 0.0 * x[0];
+  r[1] = std::nan("");
+}
+
 struct RootRun {
   std::vector<double> x;
   std::vector<double> resid;
@@ -158,6 +165,12 @@ TEST(MbRootFinder, StoppingRules) {
     double r[2];
     CircleAndLine(run.x.data(), nullptr, r);
     EXPECT_EQ(r[0], run.resid[0]);
+  }
+  // A residual that is not a number is never within rtol.
+  {
+    const RootRun run = Find<2, 2>(PartlyNotANumber, {0.5, 0.5}, nullptr, 1e-9, 50);
+    EXPECT_NE(run.err, 0);
+    EXPECT_GT(run.count, 1);
   }
 }
 
