@@ -63,7 +63,7 @@ void Refusing(double t, const double* y, double* dy, const double*, int* status)
 }
 
 // The second rate is not a number after t = 0.25; the first stays sound.
-void PartlyNotANumber(double t, const double* y, double* dy, const double*, int* status) {
+void RateNotANumber(double t, const double* y, double* dy, const double*, int* status) {
   dy[0] = -y[0];
   dy[1] = t < 0.25 ? 0.0 : std::nan("");
   *status = 0;
@@ -204,8 +204,8 @@ TEST(MbIntegrator, RefusedStatesAndEmptyIntervals) {
   EXPECT_EQ(r.which, 7);
   g_RefuseAfter = 1e300;
   // A component that is not a number is never accepted, whatever the others' errors.
-  Integration partly = Start(PartlyNotANumber, {1.0, 0.0}, nullptr, 0.1);
-  Advance(partly, PartlyNotANumber, nullptr, 1.0, 1e-8);
+  Integration partly = Start(RateNotANumber, {1.0, 0.0}, nullptr, 0.1);
+  Advance(partly, RateNotANumber, nullptr, 1.0, 1e-8);
   EXPECT_EQ(partly.err, 2);
   EXPECT_LE(partly.t, 0.25);
   EXPECT_EQ(partly.y[1], 0.0);

@@ -46,7 +46,7 @@ void WeakSecondVariable(const double* x, const double*, double* r) {
 }
 
 // One residual is not a number; the other is a root everywhere.
-void PartlyNotANumber(const double* x, const double*, double* r) {
+void ResidualNotANumber(const double* x, const double*, double* r) {
   ++g_Evaluations;
   r[0] = 0.0 * x[0];
   r[1] = std::nan("");
@@ -168,7 +168,7 @@ TEST(MbRootFinder, StoppingRules) {
   }
   // A residual that is not a number is never within rtol.
   {
-    const RootRun run = Find<2, 2>(PartlyNotANumber, {0.5, 0.5}, nullptr, 1e-9, 50);
+    const RootRun run = Find<2, 2>(ResidualNotANumber, {0.5, 0.5}, nullptr, 1e-9, 50);
     EXPECT_NE(run.err, 0);
     EXPECT_GT(run.count, 1);
   }
