@@ -203,6 +203,11 @@ class LinkModelBase : public KWObject, public KWSerializeObject, public IWorkspa
   // False when the links name a missing segment, a segment its own parent, or a parent cycle.
   bool ValidateIKModel();
   void RemoveSegmentFromIK(const CSegment_Base& segment);
+  // Takes the segment out of every link (its degrees of freedom released, every link numbered
+  // again from 1, its children left in place) and appends it with the parent to the last link of
+  // that name (letter case ignored; made when there is none). The link's index; -1 without such a
+  // segment.
+  int32_t ReplaceSegmentInIKLink(const std::string& segment, const std::string& parent, const std::string& linkName);
   void ResetSegmentIKSettings();
 
   // The segment's body index from a pointer; -1 when not in the list.
