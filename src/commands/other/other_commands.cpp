@@ -1,5 +1,7 @@
 #include "commands/other/other_commands.h"
 
+#include "commands/other/ik_analysis_commands.h"
+
 #include "core/message_boxes.h"
 #include "core/strings.h"
 #include "data/data_table.h"
@@ -92,6 +94,8 @@ bool CCommandSetUseProcessedTargets::Execute(CProcessingLog& /*log*/, bool /*hal
 void AddOtherCommandFactories() {
   AddFactory<CCommandSetLaboratoryCoordinateSystem>();
   AddFactory<CCommandSetUseProcessedTargets>();
+  AddFactory<CCommandComputeInverseKinematicsResiduals>();
+  AddFactory<CCommandCovarianceMatrix>();
 }
 
 }  // namespace kw::commands
