@@ -10,6 +10,7 @@
 #include "core/strings.h"
 #include "data/c3d/c3d_file.h"
 #include "data/data_table.h"
+#include "exporters/opensim_files.h"
 #include "expression/workspace_references.h"
 #include "models/hybrid/link_models.h"
 #include "pipeline/call_exe.h"
@@ -169,6 +170,8 @@ void InstallEngineHooks() {
     expressionsInstalled = true;
   }
   kw::models::InstallLinkModels();
+  // The inverse kinematics of an OpenSim export writes its files through this writer.
+  kw::exporters::InstallOpenSimFileExport();
 }
 
 void RefreshReportView() {
