@@ -92,4 +92,56 @@ TEST(IKFrameDialog, RangeFormHidesTheExportAndRefusesFramesOutsideTheFile) {
   EXPECT_EQ(kept.endFrame, 50);
 }
 
+TEST(ImuInputDialog, ListsFilesByPathOpensOnTheCommandsFilesAndGivesThemBackOnOk) {
+  // Names sort apart from their paths; a name held twice shows its folder.
+  ImuInputValues values;
+  values.loadedFiles = {"/a/z.c3d", "/b/a.c3d", "/c/A.c3d"};
+  values.floorFile = "/raw/floor.bin";
+  values.c3dFile = "/a/z.c3d";
+  const auto items = kw::dialogs::ImuFileItems(values.loadedFiles);
+  ASSERT_EQ(items.size(), 3u);
+  EXPECT_EQ(items[0], std::make_pair(std::string("a.c3d (/b)"), std::string("/b/a.c3d")));
+  EXPECT_EQ(items[1], std::make_pair(std::string("A.c3d (/c)"), std::string("/c/A.c3d")));
+  EXPECT_EQ(items[2].first, "z.c3d");
+
+  CNIOSH_IMU_DIALOG dialog(values);
+  dialog.openFileDialog = [](const std::string& title) -> std::optional<std::string> {
+    if (title == "IMU Motion File") return std::string("/raw/motion.bin");
+    return std::nullopt;  // cancelled
+  };
+  const int result = RunModal(dialog, [&](QDialog& d) {
+    EXPECT_EQ(d.windowTitle(), "REZOV IMU Input");
+    EXPECT_EQ(Text(d, "IDC_5282"), "/raw/floor.bin");
+    EXPECT_EQ(Control<QComboBox>(d, "IDC_5287")->currentText(), "z.c3d");
+    Control<QComboBox>(d, "IDC_5287")->setCurrentIndex(0);
+    Click(d, "IDC_5291");
+    Click(d, "IDC_5286");
+    // The edits only show what "..." chose.
+    EXPECT_TRUE(Control<QLineEdit>(d, "IDC_5284")->isReadOnly());
+    Click(d, "IDC_1");
+  });
+  EXPECT_EQ(result, QDialog::Accepted);
+  EXPECT_EQ(values.c3dFile, "/b/a.c3d");
+  EXPECT_EQ(values.motionFile, "/raw/motion.bin");
+  EXPECT_EQ(values.floorFile, "/raw/floor.bin");
+  EXPECT_EQ(values.standingFile, "");
+
+  // Cancel gives nothing back; without loaded files the list is empty and the file is kept.
+  ImuInputValues kept;
+  kept.c3dFile = "/gone/walk.c3d";
+  CNIOSH_IMU_DIALOG cancelling(kept);
+  cancelling.openFileDialog = [](const std::string&) { return std::optional<std::string>("/raw/other.bin"); };
+  EXPECT_EQ(RunModal(cancelling,
+                     [&](QDialog& d) {
+                       EXPECT_EQ(Control<QComboBox>(d, "IDC_5287")->count(), 0);
+                       Click(d, "IDC_5285");
+                       Click(d, "IDC_2");
+                     }),
+            QDialog::Rejected);
+  EXPECT_EQ(kept.floorFile, "");
+  CNIOSH_IMU_DIALOG accepting(kept);
+  RunModal(accepting, [&](QDialog& d) { Click(d, "IDC_1"); });
+  EXPECT_EQ(kept.c3dFile, "/gone/walk.c3d");
+}
+
 }  // namespace

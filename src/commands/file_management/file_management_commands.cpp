@@ -6,6 +6,7 @@
 #include "commands/file_management/file_command_support.h"
 #include "commands/file_management/file_rename_command.h"
 #include "commands/file_management/file_repair_commands.h"
+#include "commands/file_management/imu_rotations_command.h"
 #include "commands/file_management/resampling_commands.h"
 #include "commands/file_management/rotation_targets_commands.h"
 #include "commands/file_management/selection_tag_commands.h"
@@ -46,6 +47,7 @@ void AddFileManagementCommandFactories() {
   RegisterFactory<CCommandHighlightGolfAxes>();
   RegisterFactory<CCommandFileCreateTrackingTargetsForLinkModelBasedRotations>();
   RegisterFactory<CCommandFileCreateTrackingTargetsForLinkModelBasedRotationsFromVelocity>();
+  RegisterFactory<CCommandFileCreateTrackingTargetsForLinkModelBasedRotationsFromZIR_IMU>();
 }
 
 }  // namespace kw::files

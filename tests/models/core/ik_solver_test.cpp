@@ -6,6 +6,7 @@
 
 #include "ik_fixture.h"
 #include "models/core/inverse_kinematics.h"
+#include "numerics/rotation.h"
 #include "pipeline/command_dialogs.h"
 
 namespace {
@@ -154,6 +155,39 @@ TEST(IKSolver, StoredResultsRebuildThePosesAndASecondSolveReplacesTheFirst) {
   // A missing signal fails the rebuild.
   f.table.DeleteSignal("RSK_Rot1", SignalTypes::DERIVED, f.file->GetFileName(), true, "INVERSE_KINEMATICS");
   EXPECT_FALSE(kw::models::ApplyStoredInverseKinematics(*f.file, *f.model));
+}
+
+TEST(IKSolver, SensorSeriesDriveTheJointsOverTheirRangeOnly) {
+  SolveFixture f(20);
+  f.model->poseFromIMU = true;
+  auto& series = f.file->m_ImuRotations.series;
+  series[static_cast<size_t>(kw::models::ImuSeriesOfSegment("RSK"))].assign(21, -999999.0f);
+  series[static_cast<size_t>(kw::models::ImuSeriesOfSegment("RTH"))].assign(21, 0.2f);
+  for (int32_t frame = 5; frame <= 12; ++frame)
+    series[static_cast<size_t>(kw::models::ImuSeriesOfSegment("RSK"))][static_cast<size_t>(frame)] = frame == 8 ? -999999.0f : -0.01f * frame;
+  f.file->m_ImuRotations.firstFrame = 5;
+  f.file->m_ImuRotations.lastFrame = 12;
+  f.model->ComputeInverseKinematics(f.file.get(), &f.log);
+  ASSERT_NE(f.Signal(9), nullptr);
+  for (int32_t frame = 1; frame <= 20; ++frame) {
+    const bool inRange = frame >= 5 && frame <= 12;
+    // The knee takes its rotation from the series; a missing value stays missing.
+    EXPECT_FLOAT_EQ(f.Signal(9)->GetValue(frame, 0), inRange && frame != 8 ? -0.01f * frame : -999999.0f) << frame;
+    if (!inRange) continue;
+    EXPECT_FLOAT_EQ(f.Signal(6)->GetValue(frame, 0), 0.2f);
+    // The root keeps its six-degree-of-freedom pose.
+    EXPECT_NEAR(f.Signal(0)->GetValue(frame, 0), ChainMotion(frame)[0], 1e-5);
+  }
+  // The pose of the knee follows the series.
+  float angles[3];
+  const float* thigh = f.file->GetSegmentRotation(6, f.model->FindSegmentIndex("RTH"));
+  const float* shank = f.file->GetSegmentRotation(6, f.model->FindSegmentIndex("RSK"));
+  float relative[9];
+  for (int r = 0; r < 3; ++r)
+    for (int c = 0; c < 3; ++c)
+      relative[3 * r + c] = shank[3 * r] * thigh[3 * c] + shank[3 * r + 1] * thigh[3 * c + 1] + shank[3 * r + 2] * thigh[3 * c + 2];
+  MatrixToXYZAngles(relative, angles[0], angles[1], angles[2]);
+  EXPECT_NEAR(angles[0], -0.06f * 57.29578f, 1e-3);
 }
 
 TEST(IKSolver, VariantsRefuseWhatTheyCannotRun) {
