@@ -321,18 +321,27 @@ void CWorkspaceFileList::RegisterFile(ZIdCapDataFile* file) {
 
 void CWorkspaceFileList::RemoveFile(uint32_t stringResource) { RemoveFile(LoadResourceString(stringResource)); }
 
+bool CWorkspaceFileList::UnregisterFile(ZIdCapDataFile* file) {
+  const auto at = std::find(sortedFiles.begin(), sortedFiles.end(), file);
+  if (file == nullptr || at == sortedFiles.end()) return false;
+  const auto index = at - sortedFiles.begin();
+  const std::string name = sortedNames[static_cast<size_t>(index)];
+  sortedNames.erase(sortedNames.begin() + index);
+  sortedFiles.erase(at);
+  int32_t selected = 0;
+  if (FindSelectedName(name, selected)) {
+    selectedNames.erase(selectedNames.begin() + selected);
+    MarkSignalIndexStale();
+  }
+  if (activeFile == file) activeFile = nullptr;
+  return true;
+}
+
 void CWorkspaceFileList::RemoveFile(const std::string& name) {
   int32_t index = 0;
   if (FindSortedName(name, index)) {
     ZIdCapDataFile* file = sortedFiles[static_cast<size_t>(index)];
-    sortedNames.erase(sortedNames.begin() + index);
-    sortedFiles.erase(sortedFiles.begin() + index);
-    int32_t selected = 0;
-    if (FindSelectedName(name, selected)) {
-      selectedNames.erase(selectedNames.begin() + selected);
-      MarkSignalIndexStale();
-    }
-    if (activeFile == file) activeFile = nullptr;
+    UnregisterFile(file);
     if (activeCalibrationFile == file) activeCalibrationFile = nullptr;
     if (!objectList.RemoveAndDelete(file)) {
       ForgetCalibrationFileFlag(file);

@@ -106,6 +106,9 @@ class CWorkspaceFileList : public IWorkspaceServices {
   // Appends the file to the object list (which takes it) and registers it unless it is a calibration file.
   void AddFileToWorkspace(ZIdCapDataFile* file);
   void RegisterFile(ZIdCapDataFile* file);
+  // Takes a file out of the registry and the selection (a motion file found to be a model's
+  // calibration trial); it stays in the object list. False when it was not registered.
+  bool UnregisterFile(ZIdCapDataFile* file);
   // Unregisters the file of that name, takes it out of the object list and deletes it.
   void RemoveFile(const std::string& name);
   void RemoveFile(uint32_t stringResource);

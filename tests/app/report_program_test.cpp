@@ -19,6 +19,7 @@
 #include "reports/image_item.h"
 #include "reports/page_view.h"
 #include "reports/ui/report_view.h"
+#include "program_session_fixture.h"
 #include "support/shell_test_support.h"
 #include "workspace/document/document_globals.h"
 #include "workspace/document/kestrova_doc.h"
@@ -39,15 +40,7 @@ class TemplateDialogs : public IDocumentDialogs {
 class ReportProgramTest : public ShellTest {
  protected:
   void SetUp() override {
-    CKestrovaApp::Options options;
-    options.showWindow = false;
-    options.document = &session->Adapter();
-    options.programFolder = settings.folder.path();
-    options.frameCreated = [this](CMainFrame& created) {
-      session->AttachFrame(created);
-      session->SetDialogs(&dialogs);
-    };
-    ASSERT_TRUE(app.InitInstance({"kestrova", "-nologo"}, options));
+    ASSERT_TRUE(app.InitInstance({"kestrova", "-nologo"}, ProgramSessionOptions(*session, dialogs, settings.folder.path())));
     frame = app.MainFrame();
     ASSERT_NE(frame, nullptr);
     view = qobject_cast<kw::reports::ui::CView2d*>(frame->View2d());

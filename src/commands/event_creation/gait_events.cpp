@@ -88,6 +88,20 @@ void SnapOnto(CRow& events, const CRow& contacts, float rate, int32_t window) {
   }
 }
 
+// Why the force platforms cannot give a file's contacts (no platform, no model, no foot segment
+// on a platform); empty when they can.
+std::string MissingContactInput(const ZIdCapDataFile& file) {
+  const IWorkspaceLinkModel* model =
+      g_pWorkspaceModelList != nullptr ? g_pWorkspaceModelList->FindWorkspaceModel(file.GetModelName()) : nullptr;
+  if (model == nullptr)
+    return "no model is assigned to the file (the contacts are the frames the model's feet spend on the platforms)";
+  const FootContacts contacts = CollectFootContacts(file.m_SegmentForceAssignments, *model);
+  if (!contacts.left.empty() || !contacts.right.empty()) return {};
+  if (file.m_ForceItems.used < 1) return "the file has no force platform";
+  return "no segment of the model " + model->GetName() +
+         " whose name starts with R or L is assigned to a force platform (is the model built, with its feet?)";
+}
+
 }  // namespace
 
 FootContacts CollectFootContacts(const std::vector<CSegmentForceAssignment>& assignments,
@@ -230,6 +244,10 @@ bool CCommandGaitLabeling::Execute(CProcessingLog& log, bool) {
     ZIdCapDataFile* file = kw::events::FindMotionFile(fileName);
     if (file == nullptr) continue;
     g_pWorkspaceFileList->SetActiveFile(file);
+    if (const std::string missing = MissingContactInput(*file); !missing.empty()) {
+      log.AddEntry("\tError! " + ScriptName() + ": no gait events for " + fileName + ": " + missing + ".", LOG_ERROR);
+      continue;
+    }
     DetectForcePlatformGaitEvents(step, fileName, file->m_SegmentForceAssignments, settings, log);
   }
   kw::events::EventEditorState().Refresh();

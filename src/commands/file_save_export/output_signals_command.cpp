@@ -6,6 +6,7 @@
 #include "core/paths.h"
 #include "core/safe_write.h"
 #include "data/motionfile/motion_file.h"
+#include "data/signal_types.h"
 #include "exporters/export_columns.h"
 #include "exporters/export_paths.h"
 #include "exporters/signal_files.h"
@@ -113,6 +114,26 @@ bool CCommandOutputSignals::Execute(CProcessingLog& log, bool) {
     log.AddMessage(25068);
     return true;
   }
+  // A named signal no selected file has exports nothing: said by name, and with none found no
+  // file is written.
+  std::vector<std::string> missing;
+  bool anyFound = false;
+  for (const CSignalOutputSpec& selection : selections) {
+    bool found = selection.name.empty();  // every signal of the type and folder
+    for (int32_t i = 0; !found && i < g_pWorkspaceFileList->GetSelectedCount(); ++i)
+      found = static_cast<bool>(kw::exporters::FindExportSignal(g_pWorkspaceFileList->GetSelectedName(i), selection));
+    if (found) {
+      anyFound = true;
+    } else {
+      missing.push_back(SignalTypeName(selection.type) + "::" + selection.folder + "::" + selection.name);
+    }
+  }
+  for (const std::string& signal : missing) {
+    log.AddString((anyFound ? "\tWarning! " : "\tError! ") + ScriptName() + ": no selected file has the signal " +
+                      signal + (anyFound ? "; it is left out." : "; no file was written."),
+                  anyFound ? LOG_WARNING : LOG_ERROR);
+  }
+  if (!anyFound) return false;
   const std::string fileName = GetValue("FILE_NAME");
   if (!kw::exporters::CheckExportFolder(fileName, log)) return false;
   std::string path;

@@ -169,6 +169,19 @@ void LinkModel_Hybrid::BuildModel(CProcessingLog& log) {
   BuildKineticChains();
   const bool hasCalibration =
       g_pWorkspaceFileList != nullptr && g_pWorkspaceFileList->FindCalibrationFileByPath(modelName) != nullptr;
+  if (!hasCalibration && std::any_of(segments.begin() + 1, segments.end(), [](const auto& segment) {
+        return segment != nullptr && !segment->isBuilt;
+      })) {
+    failures.AddString("\tError! The model " + modelName +
+                           " has no calibration trial: its segments are built from the markers of a standing trial.",
+                       LOG_ERROR);
+  }
+  // What kept segments from being built (not the inverse-kinematics checks below) goes to the
+  // caller's log as well, so that a run counts it.
+  if (std::any_of(failures.entries.begin(), failures.entries.end(),
+                  [](const CProcessingLogEntry& entry) { return entry.severity == LOG_ERROR; })) {
+    for (const CProcessingLogEntry& entry : failures.entries) log.AddEntry(entry.text, entry.severity);
+  }
   if (hasCalibration && (poseMethod == 1 || poseMethod == 2)) {
     if (!ValidateIKModel()) {
       // The build's report is shown even though the inverse-kinematics model cannot be used.
@@ -188,7 +201,8 @@ void LinkModel_Hybrid::BuildModel(CProcessingLog& log) {
   results.Clear();
   results.Append(report);
   results.Append(failures);
-  if (!failures.entries.empty()) results.Show();
+  // A segment that built with a warning (a value it does not use) is shown as a failure is.
+  if (!failures.entries.empty() || kw::models::HasWarningsOrErrors(report)) results.Show();
 }
 
 int32_t LinkModel_Hybrid::FindJoints(CProcessingLog& log) {

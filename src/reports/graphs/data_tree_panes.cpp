@@ -62,6 +62,7 @@ void DataTreeGraphPanes::CreatePane(int32_t row, const kw::datatree::PaneTrace& 
                                         trace.name, trace.type, trace.processed ? 1 : 0, trace.folder, trace.component,
                                         trace.firstFrame, trace.lastFrame, 100.0);
   pane->kind = kSignalPaneKind;
+  pane->showEvents = true;  // a signal's graph marks the events of its file
   pane->page = 1;
   pane->column = 0;
   pane->row = row;

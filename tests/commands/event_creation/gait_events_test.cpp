@@ -127,3 +127,35 @@ TEST_F(GaitEventsTest, PlatformContactsOfTheSampleTrials) {
   }
 }
 
+
+// A file the platforms cannot give contacts for says which input it lacks, and gets no event.
+TEST_F(GaitEventsTest, AFileWithoutContactsSaysWhichInputItLacks) {
+  C3DFile* walking = OpenTrial("c3d.org/sample26/Walking_Hybrid_2.c3d");
+  if (walking == nullptr) GTEST_SKIP() << "no sample file " << Sample("c3d.org/sample26/Walking_Hybrid_2.c3d");
+  ZIdCapDataFile* noPlates = AddFile("/data/no_plates.c3d", 100, 100.0f);
+  AddFootModel(*noPlates, "feet of the hand-made file");
+  workspace.files->SetSelection("ALL_FILES", false);
+  const std::string gait = "\tError! Automatic_Gait_Events: no gait events for ";
+  struct Case {
+    std::string file, missing;
+  };
+  const Case cases[] = {
+      {walking->GetFileName(), "no model is assigned to the file"},
+      {noPlates->GetFileName(), "the file has no force platform"},
+  };
+  Gait("");  // the default parameters
+  for (const Case& c : cases) {
+    EXPECT_TRUE(std::any_of(log.entries.begin(), log.entries.end(), [&](const auto& entry) {
+      return entry.text.rfind(gait + c.file + ": " + c.missing, 0) == 0;
+    })) << c.file;
+    for (const char* name : {"RON", "LON", "RHS", "LHS"}) EXPECT_FALSE(HasLabel(c.file, name)) << c.file;
+  }
+  // A model whose feet are on no platform.
+  AddFootModel(*walking, "feet on no platform");
+  log = CProcessingLog();
+  Gait("");
+  EXPECT_TRUE(std::any_of(log.entries.begin(), log.entries.end(), [&](const auto& entry) {
+    return entry.text.rfind(gait + walking->GetFileName() + ": no segment of the model feet on no platform", 0) == 0;
+  }));
+  EXPECT_EQ(ErrorCount(), 3);  // with the two hand-made files'
+}

@@ -67,6 +67,27 @@ TEST_F(OutputSignalsTest, TableOfTwoFilesWithHeaderAndEmptyCells) {
             0u);
 }
 
+// A signal no selected file has: named in an error and no file written; beside one that is
+// found, named in a warning and left out.
+TEST_F(OutputSignalsTest, ANamedSignalNoFileHasIsSaidAndWritesNoFile) {
+  AddFile("/w/a.c3d", 3, 10.0f);
+  AddMarker("/w/a.c3d", "M1", 3);
+  const std::string path = scratch.File("out.txt");
+  EXPECT_EQ(Export("/SIGNAL_TYPES=TARGET\n/SIGNAL_NAMES=NO_SUCH_MARKER\n"), "");
+  EXPECT_FALSE(std::filesystem::exists(path));
+  EXPECT_TRUE(Logged("\tError! Export_Data_To_Ascii_File: no selected file has the signal TARGET::ORIGINAL::NO_SUCH_MARKER; "
+                     "no file was written."));
+  EXPECT_FALSE(Logged("\tExported File :\t" + path));
+  EXPECT_EQ(ErrorCount(), 1);
+
+  log = CProcessingLog();
+  EXPECT_EQ(Lines(Export("/SIGNAL_TYPES=TARGET+TARGET\n/SIGNAL_NAMES=M1+NO_SUCH_MARKER\n/COMPONENT_SEQUENCE=X\n"))[1],
+            "\tM1");
+  EXPECT_TRUE(Logged("\tWarning! Export_Data_To_Ascii_File: no selected file has the signal "
+                     "TARGET::ORIGINAL::NO_SUCH_MARKER; it is left out."));
+  EXPECT_EQ(ErrorCount(), 0);
+}
+
 TEST_F(OutputSignalsTest, EventRangesNormalisedWithMeanAndStandardDeviation) {
   AddFile("/w/a.c3d", 101, 100.0f);
   AddMarker("/w/a.c3d", "M1", 101);

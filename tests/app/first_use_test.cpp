@@ -1,0 +1,351 @@
+// The program as a new user meets it on the sample26 trials: commands run from the Workshop show
+// their results in the data tree at once.
+#include <gtest/gtest.h>
+
+#include <QApplication>
+#include <QImage>
+#include <QTreeWidget>
+
+#include <cstdlib>
+#include <deque>
+#include <filesystem>
+#include <ostream>
+#include <fstream>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "app/application_modes.h"
+#include "app/document_adapter.h"
+#include "app/kestrova_application.h"
+#include "app/main_frame.h"
+#include "app/main_menu.h"
+#include "app/model_document_commands.h"
+#include "data/data_table.h"
+#include "data/row.h"
+#include "datatree/ui/data_tree_bar.h"
+#include "pipeline/ui/text_dialogs.h"
+#include "pipeline/ui/workshop_window.h"
+#include "program_session_fixture.h"
+#include "support/shell_test_support.h"
+#include "reports/graphs/graph2d.h"
+#include "reports/graphs/report_graph.h"
+#include "reports/page_view.h"
+#include "reports/ui/page_export.h"
+#include "workspace/document/document_globals.h"
+#include "workspace/document/kestrova_doc.h"
+#include "workspace/object_list.h"
+#include "workspace/file_list.h"
+#include "workspace/workspace_model.h"
+#include "workspace/document/brevant_doc.h"
+#include "workspace/name_clash.h"
+
+using kw::app::CKestrovaApp;
+using kw::app::ProgramSession;
+namespace fs = std::filesystem;
+
+namespace {
+
+fs::path SampleFolder() { return fs::path(KESTROVA_TESTDATA) / "c3d" / "c3d.org" / "sample26"; }
+std::string Standing() { return (SampleFolder() / "Standing_Hybrid_2.c3d").string(); }
+std::string Walking() { return (SampleFolder() / "Walking_Hybrid_2.c3d").string(); }
+const fs::path kSamples = KESTROVA_SAMPLES;
+
+// The shipped lower-body model on the standing trial, assigned to the walk.
+std::string ModelOnTheWalk() {
+  return "Create_Hybrid_Model\n/CALIBRATION_FILE=" + Standing() + "\n;\nApply_Model_Template\n/MODEL_TEMPLATE=" +
+         (kSamples / "lower_body.mdh").string() + "\n;\nAssign_Model_File\n/MOTION_FILE_NAMES=" + Walking() + "\n;\n";
+}
+
+// The document's file dialogs answered by the test.
+class FirstUseDialogs : public IDocumentDialogs {
+ public:
+  std::vector<std::string> motionFiles;
+  std::vector<std::string> ChooseMotionFiles(const std::string&, int32_t, const std::string&) override {
+    return motionFiles;
+  }
+  std::optional<std::string> savePath;
+  std::optional<std::string> ChooseSavePath(const std::string&) override { return savePath; }
+  // The files the model dialogs choose, in turn.
+  std::deque<std::string> modelFiles;
+  std::optional<std::string> ChooseModelFileToOpen(const ModelFileDialogRequest&) override {
+    if (modelFiles.empty()) return std::nullopt;
+    std::string path = modelFiles.front();
+    modelFiles.pop_front();
+    return path;
+  }
+};
+
+// What a workspace holds as the user sees it: each object-list file (its name, whether it is a
+// model's calibration trial, its model), the models, the selection, the report's pages and graphs.
+struct WorkspaceView {
+  std::vector<std::string> files;
+  std::vector<std::string> registered;  // the motion files the file bar lists
+  std::vector<std::string> models;
+  std::vector<std::string> selected;
+  int reportPages = 0;
+  int reportGraphs = 0;
+  bool operator==(const WorkspaceView&) const = default;
+};
+
+std::ostream& operator<<(std::ostream& out, const WorkspaceView& view) {
+  for (const auto& [title, items] : {std::pair{"files", &view.files}, {"registered", &view.registered}, {"models", &view.models}, {"selected", &view.selected}}) {
+    out << title << ":";
+    for (const std::string& item : *items) out << " [" << item << "]";
+    out << "\n";
+  }
+  return out << "report pages " << view.reportPages << ", graphs " << view.reportGraphs << "\n";
+}
+
+class FirstUseTest : public ShellTest {
+ protected:
+  void SetUp() override {
+    if (!fs::exists(Standing()) || !fs::exists(Walking())) GTEST_SKIP() << "no sample26 trials under " << SampleFolder();
+  }
+  void Start(const std::vector<std::string>& files) {
+    std::vector<std::string> args = {"kestrova", "-nologo"};
+    args.insert(args.end(), files.begin(), files.end());
+    ASSERT_TRUE(app->InitInstance(args, ProgramSessionOptions(*session, dialogs, settings.folder.path())));
+    frame = app->MainFrame();
+    ASSERT_NE(frame, nullptr);
+    frame->show();
+    frame->SwitchToMode(kw::app::MODE_EVENT_PROCESSING, false);  // the tab with the data tree
+    QApplication::processEvents();
+  }
+  void TearDown() override {
+    if (app) app->ExitInstance();
+  }
+  // Ends the program and starts it again on the files.
+  void Restart(const std::vector<std::string>& files) {
+    app->ExitInstance();
+    app.reset();
+    session.reset();
+    session = std::make_unique<ProgramSession>();
+    app = std::make_unique<CKestrovaApp>();
+    Start(files);
+  }
+
+  WorkspaceView View() const {
+    WorkspaceView view;
+    CWorkspaceFileList& files = *g_pWorkspaceFileList;
+    for (int32_t i = 0; i < files.GetObjectListMotionFileCount(); ++i) {
+      const ZIdCapDataFile* file = files.GetObjectListMotionFileAt(i);
+      view.files.push_back(file->GetFileName() + (IsCalibrationFile(file) ? " (calibration)" : "") + " model " +
+                           file->GetModelName());
+    }
+    view.registered = files.sortedNames;
+    for (IWorkspaceLinkModel* model : CWorkspaceModelList::Models(files.objectList)) view.models.push_back(model->GetName());
+    for (int32_t i = 0; i < files.GetSelectedCount(); ++i) view.selected.push_back(files.GetSelectedName(i));
+    view.reportPages = session->Adapter().ReportPageEntries();
+    for (int32_t i = 0; i < g_pObjList->GetSize(); ++i) view.reportGraphs += dynamic_cast<ReportGraph2D*>(g_pObjList->GetAt(i)) != nullptr;
+    return view;
+  }
+
+  // Runs the script from the Workshop as its recent-script list does; the results window's text.
+  std::string RunInWorkshop(const std::string& script) {
+    const std::string path = settings.folder.File("first_use.kss");
+    std::ofstream(path, std::ios::binary) << script;
+    session->Adapter().RunScriptFileInWorkshop(path);
+    CPipelineProcessingDlg* workshop = session->Adapter().Workshop();
+    if (workshop == nullptr) return "no workshop";
+    auto* results = workshop->findChild<kw::pipeline::ui::CProcessingResultsDlg*>();
+    return results != nullptr ? results->Text() : "no results";
+  }
+
+  bool TreeShows(const std::string& type, const std::string& folder, const std::string& name) {
+    return frame->DataTreeBar()->Tree().model.FindSignalNode(type, folder, name) >= 0;
+  }
+
+  // The data-tree graph panes on the page.
+  static std::vector<Graph2D*> Panes() {
+    std::vector<Graph2D*> panes;
+    for (int32_t i = 0; g_pObjList != nullptr && i < g_pObjList->GetSize(); ++i)
+      if (auto* graph = dynamic_cast<Graph2D*>(g_pObjList->GetAt(i)); graph != nullptr && graph->kind == 1)
+        panes.push_back(graph);
+    return panes;
+  }
+
+  CatalogueHandOver catalogue;
+  FirstUseDialogs dialogs;
+  std::unique_ptr<ProgramSession> session = std::make_unique<ProgramSession>();
+  std::unique_ptr<CKestrovaApp> app = std::make_unique<CKestrovaApp>();
+  CMainFrame* frame = nullptr;
+};
+
+}  // namespace
+
+const char kHeelStrikes[] =
+    "Event_Threshold\n/EVENT_NAME=LHS\n/SIGNAL_TYPES=TARGET\n/SIGNAL_NAMES=L_HEEL\n/SELECT_Z=TRUE\n"
+    "/THRESHOLD=0.03\n/ON_DESCENT=TRUE\n;\n";
+
+// Each command's result is in the tree as soon as the run ends: its folder and its signal.
+TEST_F(FirstUseTest, TheTreeShowsEachWorkshopCommandsResultAtOnce) {
+  Start({Standing(), Walking()});
+  ASSERT_NE(frame->DataTreeBar(), nullptr);
+  ASSERT_TRUE(frame->DataTreeBar()->isVisible());
+  session->Adapter().SetSelection(Walking());
+  struct Case {
+    const char* script;
+    const char* type;
+    const char* folder;
+    const char* name;
+  };
+  const Case cases[] = {
+      {"Lowpass_Filter\n/SIGNAL_TYPES=TARGET\n/SIGNAL_NAMES=L_HEEL\n/RESULT_FOLDER=SMOOTH\n/FREQUENCY_CUTOFF=6\n;\n",
+       "TARGET", "SMOOTH", "L_HEEL"},
+      {kHeelStrikes, "EVENT_LABEL", "ORIGINAL", "LHS"},
+      {"Metric_Maximum\n/SIGNAL_TYPES=TARGET\n/SIGNAL_NAMES=L_HEEL\n/RESULT_METRIC_NAME=HEEL_HIGHEST\n"
+       "/RESULT_METRIC_FOLDER=HEELS\n;\n",
+       "METRIC", "HEELS", "HEEL_HIGHEST"},
+  };
+  std::vector<Case> all(std::begin(cases), std::end(cases));
+  const std::string knee = ModelOnTheWalk() +
+                           "Compute_Model_Based_Data\n/RESULT_NAME=RKNEE_ANGLE\n/FUNCTION=JOINT_ANGLE\n/SEGMENT=RSK\n"
+                           "/REFERENCE_SEGMENT=RTH\n;\n";
+  all.push_back({knee.c_str(), "LINK_MODEL_BASED", "ORIGINAL", "RKNEE_ANGLE"});
+  kw::workspace::ScriptedClashDialog clash;  // the model's standing trial is open: its copy
+  clash.answers = {"Copy"};
+  for (const Case& c : all) {
+    SCOPED_TRACE(c.script);
+    EXPECT_FALSE(TreeShows(c.type, c.folder, c.name));
+    const std::string results = RunInWorkshop(c.script);
+    EXPECT_EQ(results.find("Error!"), std::string::npos) << results;
+    EXPECT_TRUE(TreeShows(c.type, c.folder, c.name)) << results;
+  }
+}
+
+// The heel strikes Event_Threshold finds on the left heel's height are marked on the heel's graph
+// from the tree: a short purple stroke at each event's time in the page image.
+TEST_F(FirstUseTest, TheGraphOfASignalMarksItsFilesEvents) {
+  Start({Standing(), Walking()});
+  session->Adapter().SetSelection(Walking());
+  const std::string results = RunInWorkshop(kHeelStrikes);
+  ASSERT_EQ(results.find("Error!"), std::string::npos) << results;
+  const CRow* strikes = g_pDataTable->FindSignal(Walking(), "LHS", SignalTypes::EVENT_LABEL, false, "");
+  ASSERT_NE(strikes, nullptr) << results;
+  ASSERT_EQ(strikes->samples.size(), 2u);
+  EXPECT_NEAR(strikes->samples[0], 0.633f, 0.001f);
+  EXPECT_NEAR(strikes->samples[1], 1.625f, 0.001f);
+
+  kw::datatree::ui::CDataTreeDlg& bar = *frame->DataTreeBar();
+  const int32_t heel = bar.Tree().model.FindSignalNode("TARGET", "ORIGINAL", "L_HEEL");
+  ASSERT_GE(heel, 0);
+  bar.ClickNode(heel, true, false);  // Ctrl+click: graph it
+  ASSERT_FALSE(Panes().empty());
+  ASSERT_NE(g_pReportView, nullptr);
+  constexpr double kDpi = 200.0;
+  const QImage page = kw::reports::ui::RenderPageToImage(*g_pReportView, kDpi);
+  Graph2D& pane = *Panes().front();
+  const Graph2D::PlotGeometry g = pane.ComputePlotGeometry(100);
+  ASSERT_GT(pane.xMax, pane.xMin);
+  // The column of a time on the plot, and whether it holds a mark's colour below the pane's top.
+  const auto column = [&](double time) {
+    const double units = pane.rect.left + g.xShift + g.plotLeft +
+                         (time - pane.xMin) * g.xFactor / (pane.xMax - pane.xMin) * (g.plotRight - g.plotLeft);
+    return static_cast<int>(units * kDpi / 1000.0);
+  };
+  const QColor mark(176, 0, 176);
+  const auto marked = [&](int x) {
+    for (int dx = -2; dx <= 2; ++dx)
+      for (int y = std::max(0, static_cast<int>(-pane.rect.top * kDpi / 1000.0));
+           y < page.height() && y < static_cast<int>(-pane.rect.bottom * kDpi / 1000.0); ++y)
+        if (x + dx >= 0 && x + dx < page.width() && page.pixelColor(x + dx, y) == mark) return true;
+    return false;
+  };
+  for (float time : strikes->samples) EXPECT_TRUE(marked(column(time))) << "no mark at " << time << " s";
+  EXPECT_FALSE(marked(column((strikes->samples[0] + strikes->samples[1]) / 2))) << "a mark between the strikes";
+}
+
+// A workspace with both trials, the model of the standing trial on the walk and a report page
+// reopens as it was saved, from the command line and from File > Open.
+TEST_F(FirstUseTest, ASavedWorkspaceReopensAsItWasSaved) {
+  Start({Standing(), Walking()});
+  {
+    kw::workspace::ScriptedClashDialog clash;  // the model's standing trial is open: its copy
+    clash.answers = {"Copy"};
+    const std::string results =
+        RunInWorkshop(ModelOnTheWalk() +
+                      "Compute_Model_Based_Data\n/RESULT_NAME=RKNEE_ANGLE\n/FUNCTION=JOINT_ANGLE\n/SEGMENT=RSK\n"
+                      "/REFERENCE_SEGMENT=RTH\n;\n"
+                      "Make_Line_Graph\n/PAGE_NUMBER=1\n/COLUMN_NUMBER=1\n/ROW_NUMBER=1\n/X_DATA_TYPE=FRAME_NUMBERS\n"
+                      "/X_DATA_NAME=TIME\n/Y_DATA_TYPE=LINK_MODEL_BASED\n/Y_DATA_NAME=RKNEE_ANGLE\n/Y_DATA_COMPONENT=X\n;\n");
+    ASSERT_EQ(results.find("Error!"), std::string::npos) << results;
+  }
+  session->Adapter().SetSelection(Walking());
+  const WorkspaceView saved = View();
+  ASSERT_EQ(saved.files.size(), 3u) << saved;
+  ASSERT_EQ(saved.reportGraphs, 1) << saved;
+  const std::string path = settings.folder.File("first_use.kwo");
+  dialogs.savePath = path;
+  ASSERT_TRUE(frame->Router().Dispatch(kw::app::ID_FILE_SAVE_AS));
+  ASSERT_TRUE(fs::exists(path));
+
+  Restart({path});
+  EXPECT_EQ(View(), saved) << "from the command line";
+
+  Restart({});
+  dialogs.motionFiles = {path};
+  ASSERT_TRUE(frame->Router().Dispatch(kw::app::ID_FILE_OPEN));
+  EXPECT_EQ(View(), saved) << "from File > Open";
+}
+
+// The first ten minutes: both trials open, Model > Create > Hybrid Model on the standing trial,
+// Model > Apply Model Template with the shipped template, the shipped script run from the
+// Workshop, the right knee's angle graphed from the tree with its gait events. With
+// KESTROVA_FIRST_USE_SCREENSHOT set, the window is saved there (docs/first_use.png is made so,
+// under xvfb-run).
+TEST_F(FirstUseTest, TheShippedModelAndScriptGiveTheKneeAngleWithItsGaitEvents) {
+  Start({Standing(), Walking()});
+  kw::workspace::ScriptedClashDialog clash;  // the standing trial is open: the model's copy
+  clash.answers = {"Copy"};
+  dialogs.modelFiles = {Standing(), (kSamples / "lower_body.mdh").string()};
+  frame->SwitchToMode(kw::app::MODE_MODEL_BUILDER, false);  // the model menu's mode
+  ASSERT_TRUE(frame->Router().Dispatch(kw::app::kCmdCreateHybridModel));
+  ASSERT_TRUE(frame->Router().Dispatch(kw::app::kCmdApplyModelTemplate));
+  frame->SwitchToMode(kw::app::MODE_EVENT_PROCESSING, false);
+  session->Adapter().SetSelection(Walking());
+  session->Adapter().RunScriptFileInWorkshop((kSamples / "lower_body_gait.kss").string());
+  CPipelineProcessingDlg* workshop = session->Adapter().Workshop();
+  ASSERT_NE(workshop, nullptr);
+  const std::string results = workshop->findChild<kw::pipeline::ui::CProcessingResultsDlg*>()->Text();
+  EXPECT_EQ(results.find("Error!"), std::string::npos) << results;
+  workshop->hide();
+  workshop->findChild<kw::pipeline::ui::CProcessingResultsDlg*>()->hide();
+
+  // Every new folder and signal is in the tree.
+  for (const char* angle : {"RHIP_ANGLE", "LHIP_ANGLE", "RKNEE_ANGLE", "LKNEE_ANGLE", "RANKLE_ANGLE", "LANKLE_ANGLE"})
+    EXPECT_TRUE(TreeShows("LINK_MODEL_BASED", "ORIGINAL", angle)) << angle;
+  for (const char* label : {"RON", "ROFF", "LON", "LOFF", "RHS", "RTO", "LHS", "LTO"})
+    EXPECT_TRUE(TreeShows("EVENT_LABEL", "ORIGINAL", label)) << label;
+
+  // The knee angle graphed, its heel strikes marked.
+  kw::datatree::ui::CDataTreeDlg& bar = *frame->DataTreeBar();
+  const int32_t knee = bar.Tree().model.FindSignalNode("LINK_MODEL_BASED", "ORIGINAL", "RKNEE_ANGLE");
+  ASSERT_GE(knee, 0);
+  bar.ClickNode(knee, true, false);
+  ASSERT_FALSE(Panes().empty());
+  const CRow* strikes = g_pDataTable->FindSignal(Walking(), "RHS", SignalTypes::EVENT_LABEL, false, "");
+  ASSERT_NE(strikes, nullptr);
+  ASSERT_FALSE(strikes->samples.empty());
+  constexpr double kDpi = 200.0;
+  const QImage page = kw::reports::ui::RenderPageToImage(*g_pReportView, kDpi);
+  int marks = 0;
+  for (int x = 0; x < page.width(); ++x)
+    for (int y = 0; y < page.height(); ++y)
+      if (page.pixelColor(x, y) == QColor(176, 0, 176)) {
+        ++marks;
+        break;
+      }
+  EXPECT_GE(marks, static_cast<int>(strikes->samples.size())) << "columns with an event mark";
+
+  if (const char* shot = std::getenv("KESTROVA_FIRST_USE_SCREENSHOT")) {
+    // The picture in the manual: the new angle and event folders open in the tree.
+    for (const auto& [type, name] : {std::pair{"LINK_MODEL_BASED", "RKNEE_ANGLE"}, std::pair{"EVENT_LABEL", "RHS"}})
+      for (QTreeWidgetItem* item = bar.ItemOf(bar.Tree().model.FindSignalNode(type, "ORIGINAL", name));
+           item != nullptr; item = item->parent())
+        item->setExpanded(true);
+    frame->resize(1280, 900);
+    QApplication::processEvents();
+    EXPECT_TRUE(frame->grab().save(QString::fromStdString(shot)));
+  }
+}
