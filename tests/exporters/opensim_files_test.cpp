@@ -11,6 +11,7 @@
 #include "core/scratch_folder.h"
 #include "core/strings.h"
 #include "exporters/opensim_files.h"
+#include "exporters/opensim_motion_reader.h"
 #include "pipeline/scripted_interaction.h"
 #include "platform/scripted_user_interface.h"
 
@@ -19,43 +20,9 @@ namespace {
 using kw::models::OpenSimExportSettings;
 using kw::models::OpenSimFrame;
 using kw::models::OpenSimVersion;
-
-// A motion or ground file as a reader sees it: the header lines up to "endheader", the column
-// names, and the rows' numbers (tab-separated, CRLF line ends required).
-struct ParsedMotion {
-  std::vector<std::string> header;
-  std::vector<std::string> columns;
-  std::vector<std::vector<double>> rows;
-  bool crlf = true;
-};
-
-std::vector<std::string> SplitTabs(const std::string& line) {
-  std::vector<std::string> items;
-  std::stringstream in(line);
-  for (std::string item; std::getline(in, item, '\t');) items.push_back(item);
-  return items;
-}
-
-ParsedMotion ParseMotion(const std::string& text) {
-  ParsedMotion parsed;
-  std::stringstream in(text);
-  bool inHeader = true;
-  for (std::string line; std::getline(in, line);) {
-    if (line.empty() || line.back() != '\r') parsed.crlf = false;
-    if (!line.empty() && line.back() == '\r') line.pop_back();
-    if (inHeader) {
-      parsed.header.push_back(line);
-      inHeader = line != "endheader";
-    } else if (parsed.columns.empty()) {
-      parsed.columns = SplitTabs(line);
-    } else {
-      std::vector<double> row;
-      for (const std::string& item : SplitTabs(line)) row.push_back(std::strtod(item.c_str(), nullptr));
-      parsed.rows.push_back(row);
-    }
-  }
-  return parsed;
-}
+using kw::test::ParsedMotion;
+using kw::test::ParseMotion;
+using kw::test::SplitTabs;
 
 // Frames 3 to 6 of a 50 Hz trial, frame 5 unsolved (no frame passed for it).
 std::vector<OpenSimFrame> Frames() {

@@ -193,7 +193,11 @@ double IKPriorObjective(int count, const double* values, double* /*unused*/) {
   const int32_t written = plan->Residuals(r.data(), true);
   const int32_t k = std::min(written, prior.residualCoordinateCount);
   double measurement = 0.0;
-  if (static_cast<size_t>(c) < prior.targetInverseCovariance.size()) {
+  if (static_cast<size_t>(c) < prior.targetWeights.size()) {
+    for (const CBayesianIKPrior::Weight& weight : prior.targetWeights[static_cast<size_t>(c)])
+      if (weight.row < k && weight.column < k)
+        measurement += r[static_cast<size_t>(weight.row)] * weight.value * r[static_cast<size_t>(weight.column)];
+  } else if (static_cast<size_t>(c) < prior.targetInverseCovariance.size()) {
     const std::vector<double>& w = prior.targetInverseCovariance[static_cast<size_t>(c)];
     const size_t stride = static_cast<size_t>(prior.residualCoordinateCount);
     for (int32_t a = 0; a < k; ++a) {

@@ -172,6 +172,7 @@ bool MapBayesianPrior(const BayesianPriorText& text, const LinkModelBase& model,
   }
   const size_t m = static_cast<size_t>(text.coordinateCount);
   prior.targetInverseCovariance.assign(text.coordinateMatrices.size(), std::vector<double>(static_cast<size_t>(k) * k, 0.0));
+  prior.targetWeights.assign(text.coordinateMatrices.size(), {});
   for (size_t p = 0; p < text.coordinateMatrices.size(); ++p) {
     const std::vector<double>& t = text.coordinateMatrices[p];
     std::vector<double>& out = prior.targetInverseCovariance[p];
@@ -181,6 +182,10 @@ bool MapBayesianPrior(const BayesianPriorText& text, const LinkModelBase& model,
       for (size_t c = 0; c < order.size(); ++c)
         for (const size_t j : places[c]) out[r * order.size() + c] = t[i * m + j];
     }
+    for (size_t r = 0; r < order.size(); ++r)
+      for (size_t c = 0; c < order.size(); ++c)
+        if (out[r * order.size() + c] != 0.0)
+          prior.targetWeights[p].push_back({static_cast<int32_t>(r), static_cast<int32_t>(c), out[r * order.size() + c]});
   }
   for (const std::string& name : text.variableNames) {
     int32_t index = -1;

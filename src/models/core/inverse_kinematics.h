@@ -172,6 +172,12 @@ struct CBayesianIKPrior {
   int32_t residualCoordinateCount = 0;  // the link's model-order coordinates
   std::vector<std::vector<double>> ikInverseCovariance;      // 101 of N x N, file order
   std::vector<std::vector<double>> targetInverseCovariance;  // 101 of K x K, model order
+  // Per percent, the non-zero entries of the target matrix (the objective sums only these).
+  struct Weight {
+    int32_t row = 0, column = 0;
+    double value = 0.0;
+  };
+  std::vector<std::vector<Weight>> targetWeights;
   std::vector<std::string> residualCoordinateNames;
   std::vector<std::string> ikVariableNames;
   std::vector<int32_t> ikVariableParameterIndex;  // per variable; -1 when it is not solved
