@@ -29,6 +29,7 @@
 #include "dialogs/document_dialogs.h"
 #include "dialogs/export_c3d_dialog.h"
 #include "expression/named_metrics.h"
+#include "importers/dispatcher.h"
 #include "modelbuilder/builder_windows.h"
 #include "modelbuilder/ui/hybrid_model_bar.h"
 #include "view3d/view3d.h"
@@ -193,13 +194,12 @@ class ProgramDocumentDialogs : public ModelDocumentDialogs {
     options = dialog.options;
     return true;
   }
-  std::vector<std::string> ChooseMotionFiles(const std::string& caption, int32_t /*kindFlags*/,
+  std::vector<std::string> ChooseMotionFiles(const std::string& caption, int32_t kindFlags,
                                              const std::string& startFolder) override {
     std::vector<std::string> paths;
     const QStringList chosen = QFileDialog::getOpenFileNames(
         QApplication::activeWindow(), ToQt(caption), ToQt(startFolder),
-        "Motion and Workspace Files (*.c3d *.C3D *.kwo *.kwz);;C3D Files (*.c3d *.C3D);;"
-        "Workspace Files (*.kwo *.kwz);;All Files (*)");
+        ToQt(kw::importers::MotionDialogFilter(static_cast<uint32_t>(kindFlags))));
     for (const QString& path : chosen) paths.push_back(path.toStdString());
     return paths;
   }
