@@ -38,7 +38,7 @@ namespace {
 constexpr float kSolveMissing = -999999.0f;
 constexpr const char* kIKSignalFolder = "INVERSE_KINEMATICS";
 constexpr const char* kCoordinateLabels[6] = {"X", "Y", "Z", "Rot1", "Rot2", "Rot3"};
-constexpr double kPi = 3.141592653589793;
+constexpr double kSolvePi = 3.141592653589793;
 // A prior file larger than this is refused before it is read.
 constexpr std::streamoff kLargestPriorFile = std::streamoff(1) << 30;
 
@@ -271,8 +271,8 @@ bool IKFileSolve::SolveLink(int32_t linkIndex) {
     file_.m_InverseKinematicsRows.push_back(kept);
   }
   values_.assign(static_cast<size_t>(n_), 0.0);
-  lower_.assign(static_cast<size_t>(n_), -kPi);
-  upper_.assign(static_cast<size_t>(n_), kPi);
+  lower_.assign(static_cast<size_t>(n_), -kSolvePi);
+  upper_.assign(static_cast<size_t>(n_), kSolvePi);
   if (!plan_.Build(model_, linkIndex)) return false;
   std::vector<Range> ranges;
   if (!FrameRanges(link, ranges)) return false;
@@ -619,9 +619,9 @@ void IKFileSolve::FillOpenSimFrame(int32_t j, OpenSimFrame& frame) {
         relative[3 * r + c] = pelvis[3 * r] * lab[3 * c] + pelvis[3 * r + 1] * lab[3 * c + 1] + pelvis[3 * r + 2] * lab[3 * c + 2];
     float a = 0.0f, b = 0.0f, c = 0.0f;
     MatrixToXYZAngles(relative, a, b, c);
-    frame.values[3] = a * kPi / 180.0;
-    frame.values[4] = b * kPi / 180.0;
-    frame.values[5] = c * kPi / 180.0;
+    frame.values[3] = a * kSolvePi / 180.0;
+    frame.values[4] = b * kSolvePi / 180.0;
+    frame.values[5] = c * kSolvePi / 180.0;
   }
 }
 
