@@ -1,6 +1,10 @@
 #include "core/strings.h"
 
+#include <algorithm>
 #include <charconv>
+#include <climits>
+#include <cstdint>
+#include <cstdlib>
 #include <cstdio>
 #include <cstring>
 #include <locale>
@@ -282,4 +286,16 @@ bool IsNumericString(std::string& s) {
   for (size_t i = 1; i < s.size(); ++i)
     if (!isLater(s[i])) return false;
   return true;
+}
+
+int32_t ComponentNumberFromText(const std::string& text) {
+  if (text.empty()) return -1;
+  if (CompareNoCase(text, "X") == 0) return 0;
+  if (CompareNoCase(text, "Y") == 0) return 1;
+  if (CompareNoCase(text, "Z") == 0) return 2;
+  if (CompareNoCase(text, "R") == 0) return 3;
+  std::string number = text;
+  if (!IsNumericString(number)) return -1;
+  const long long value = std::strtoll(number.c_str(), nullptr, 10);
+  return static_cast<int32_t>(std::clamp<long long>(value, INT32_MIN, INT32_MAX));
 }

@@ -24,6 +24,7 @@
 #include "core/text_catalogue.h"
 #include "pipeline/command_dialogs.h"
 #include "platform/user_interface.h"
+#include "platform_qt/image_files.h"
 #include "reports/graphs/page_svg.h"
 #include "reports/graphs/graph2d.h"
 #include "reports/report_image.h"
@@ -54,23 +55,6 @@ int32_t PaperKindOf(const QPageSize& size) {
   return 0;
 }
 
-std::optional<ReportImage> DecodeWithQt(const std::string& bytes) {
-  QImage image;
-  if (!image.loadFromData(reinterpret_cast<const uchar*>(bytes.data()), static_cast<int>(bytes.size()))) {
-    return std::nullopt;
-  }
-  const QImage argb = image.convertToFormat(QImage::Format_ARGB32);
-  ReportImage result;
-  result.width = argb.width();
-  result.height = argb.height();
-  result.pixels.resize(static_cast<size_t>(result.width) * static_cast<size_t>(result.height));
-  for (int y = 0; y < result.height; ++y) {
-    const auto* line = reinterpret_cast<const uint32_t*>(argb.constScanLine(y));
-    std::copy(line, line + result.width, result.pixels.begin() + static_cast<std::ptrdiff_t>(y) * result.width);
-  }
-  return result;
-}
-
 bool g_servicesInstalled = false;
 }  // namespace
 
@@ -84,7 +68,7 @@ CView2d::CView2d(QWidget* parent) : QAbstractScrollArea(parent) {
   model_.InitializeAsGraphView();
   model_.SetWindow(this);
   previousPrinter_ = SetReportPrinter(this);
-  if (!g_servicesInstalled) SetPictureDecoder(DecodeWithQt);
+  if (!g_servicesInstalled) kw::platform::InstallQtImageDecoder();
 }
 
 CView2d::~CView2d() {
@@ -700,7 +684,7 @@ bool EditReportPrintChoice(ReportPrintChoice& choice, QWidget* parent) {
 void InstallReportServices() {
   if (g_servicesInstalled) return;
   g_servicesInstalled = true;
-  SetPictureDecoder(DecodeWithQt);
+  kw::platform::InstallQtImageDecoder();
   static QtReportImageExporter exporter;
   SetReportImageExporter(&exporter);
   kw::pipeline::SetCommandDialog<ReportPrintChoice>(
@@ -710,7 +694,7 @@ void InstallReportServices() {
 void RemoveReportServices() {
   if (!g_servicesInstalled) return;
   g_servicesInstalled = false;
-  SetPictureDecoder(nullptr);
+  kw::platform::SetImageDecoder(nullptr);
   SetReportImageExporter(nullptr);
   kw::pipeline::SetCommandDialog<ReportPrintChoice>(nullptr);
 }
