@@ -17,6 +17,7 @@
 #include "dialogs/signal_command_dialogs.h"
 #include "dialogs/signal_filter_dialog.h"
 #include "pipeline/command_dialogs.h"
+#include "reports/ui/item_dialogs.h"
 #include "reports/ui/report_view.h"
 #include "view3d/dialogs/colour_map_dialog.h"
 #include "view3d/dialogs/geometry_transform_dialog.h"
@@ -113,6 +114,8 @@ void InstallProgramCommandDialogs() {
   InstallCameraPerspectiveDialog(nullptr);
   // The printer dialog of report printing and the decoder of report pictures.
   kw::reports::ui::InstallReportServices();
+  // The balloon, picture, line-graph and graph-entity dialogs of the report commands.
+  kw::reports::ui::InstallReportCommandDialogs();
   kw::dialogs::InstallSignalFilterDialog();
   kw::dialogs::InstallSignalCommandDialogs();
   kw::dialogs::InstallMetricCommandDialogs();
@@ -130,6 +133,7 @@ void InstallProgramCommandDialogs() {
 void RemoveProgramCommandDialogs() {
   kw::models::SetAffineLandmarkDialog(nullptr);
   kw::reports::ui::RemoveReportServices();
+  kw::reports::ui::RemoveReportCommandDialogs();
   kw::pipeline::RemoveCommandDialogs();
 }
 

@@ -70,6 +70,8 @@ void CFontCombo::Enumerate() {
   for (const QString& name : faceNames) AddSorted(this, name);
 }
 
+void CopyFontItemToDialog(const CFontItem& description, CFontControlsDialog& dialog) { dialog.font = description; }
+
 CFontControlsDialog::CFontControlsDialog(int templateNumber, QWidget* parent) : QDialog(parent) {
   setObjectName(QStringLiteral("IDD_%1").arg(templateNumber));
   face_ = new CFontCombo(this);

@@ -37,6 +37,11 @@ class CFontCombo : public QComboBox {
   void Enumerate();
 };
 
+class CFontControlsDialog;
+// The font settings of the dialog take every member of the description as it is; no control is
+// touched until the dialog sets or refreshes its font controls.
+void CopyFontItemToDialog(const CFontItem& description, CFontControlsDialog& dialog);
+
 class CFontControlsDialog : public QDialog {
  public:
   CFontControlsDialog(int templateNumber, QWidget* parent = nullptr);

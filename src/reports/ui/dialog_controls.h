@@ -1,4 +1,4 @@
-// What the report dialogs share: a control named by its resource id, and a message box.
+// What the report dialogs share: text both ways, a control named by its resource id, and a message box.
 #pragma once
 
 #include <QString>
@@ -7,6 +7,9 @@
 #include "platform/user_interface.h"
 
 namespace kw::reports::ui {
+
+inline QString Q(const std::string& s) { return QString::fromStdString(s); }
+inline std::string S(const QString& s) { return s.toStdString(); }
 
 template <class W>
 W* Named(W* widget, int id) {

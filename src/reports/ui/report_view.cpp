@@ -1,5 +1,7 @@
 #include "reports/ui/report_view.h"
 
+#include "reports/ui/report_options_dialogs.h"
+
 #include <QApplication>
 #include <QContextMenuEvent>
 #include <QFileDialog>
@@ -289,10 +291,22 @@ void CView2d::mouseReleaseEvent(QMouseEvent* event) {
   }
   if (!layoutEditing) {
     if (interaction_.ButtonUp(LogicalPoint(event->position().toPoint()), Modifiers(event->modifiers()))) RedrawNow();
+    SelectionChanged();
     return;
   }
   dragItem_ = nullptr;
   dragHit_ = -1;
+}
+
+void CView2d::SelectionChanged() {
+  if (!formatDialog_.isNull()) formatDialog_->LoadFromSelection();
+}
+
+CInteractiveGraphFormatDialog* CView2d::FormatDialog() const { return formatDialog_.data(); }
+
+std::function<void(CReportOptionsSheet&)>& CView2d::RunReportOptions() {
+  static std::function<void(CReportOptionsSheet&)> run = [](CReportOptionsSheet& sheet) { sheet.exec(); };
+  return run;
 }
 
 void CView2d::keyPressEvent(QKeyEvent* event) {
@@ -383,14 +397,6 @@ void ShowErrorMessage(int32_t id) {
   box.text = GetMessageText(id);
   box.caption = "Kestrova";
   box.style = kw::platform::MB_ICONERROR;
-  kw::platform::UserInterface().ShowMessageBox(box);
-}
-
-void ShowNotAvailable(const std::string& what) {
-  kw::platform::MessageBoxRequest box;
-  box.text = what + " is not available yet.";
-  box.caption = "Kestrova";
-  box.style = kw::platform::MB_ICONINFORMATION;
   kw::platform::UserInterface().ShowMessageBox(box);
 }
 
@@ -502,21 +508,30 @@ void CView2d::RunMenuCommand(int id) {
     case kRemoveGraph:
       break;
     case kFormatGraph:
-      ShowNotAvailable("The Format Graph dialog");
+      if (formatDialog_.isNull()) formatDialog_ = new CInteractiveGraphFormatDialog(model_, this);
+      formatDialog_->show();
+      formatDialog_->raise();
+      formatDialog_->activateWindow();
       break;
-    case kReportOptions:
-      ShowNotAvailable("The Report Options dialog");
+    case kReportOptions: {
+      CReportOptionsSheet sheet(model_, this);
+      RunReportOptions()(sheet);
+      RedrawNow();
       break;
+    }
     case kSelectAll:
       interaction_.SelectAll();
+      SelectionChanged();
       RedrawNow();
       break;
     case kResetSelected:
       interaction_.ResetSelected();
+      SelectionChanged();
       RedrawNow();
       break;
     case kResetAll:
       interaction_.ResetAll();
+      SelectionChanged();
       RedrawNow();
       break;
     case kExportPageImage:
