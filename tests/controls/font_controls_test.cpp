@@ -37,14 +37,14 @@ TEST(FontControlsDialog, ControlsEditTheFont) {
     EXPECT_EQ(dialog.objectName(), "IDD_469");
     auto* colours = Find<QComboBox>(dialog, "IDC_5246");
     EXPECT_EQ(colours->count(), 17);
-    EXPECT_EQ(colours->currentText(), "# A141E");
+    EXPECT_EQ(colours->currentText(), "#0A141E");
     EXPECT_TRUE(Find<QToolButton>(dialog, "IDC_1027")->isChecked());
     EXPECT_TRUE(Find<QRadioButton>(dialog, "IDC_5231")->isChecked());
     EXPECT_EQ(Find<QComboBox>(dialog, "IDC_5237")->currentText(), "14");
 
     emit colours->activated(colours->findText("Red"));
     EXPECT_EQ(dialog.font.color, MakeFontColour(255, 0, 0));
-    emit colours->activated(colours->findText("# A141E"));
+    emit colours->activated(colours->findText("#0A141E"));
     EXPECT_EQ(dialog.font.color, MakeFontColour(10, 20, 30));
 
     auto* sizes = Find<QComboBox>(dialog, "IDC_5237");
