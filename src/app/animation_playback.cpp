@@ -38,6 +38,10 @@ AnimationPlayback::AnimationPlayback(CAnimationControlDlgBar& bar, kw::view3d::I
                                      std::function<int64_t()> clock)
     : bar_(&bar), view_(view), stepper_(clock ? std::move(clock) : std::function<int64_t()>(SteadyMilliseconds)) {
   bar.SetFrameDriven(true);
+  // The play button's icon follows the view's frames-moving indicator at each tick: play/pause
+  // sets it, so that the icon shows the state just chosen.
+  view_.SetFramesMoving(bar.IsPlaying() ? 1 : 0);
+  bar.playToggled = [this](bool playing) { view_.SetFramesMoving(playing ? 1 : 0); };
   // The radio buttons set the view's flag, which the stepping shows on the bar at every tick.
   if (auto* rate = Control<QRadioButton>(bar_, 1645))
     connect(rate, &QRadioButton::clicked, this, [this] { view_.SetCaptureRate(true); });
@@ -46,6 +50,7 @@ AnimationPlayback::AnimationPlayback(CAnimationControlDlgBar& bar, kw::view3d::I
 }
 
 AnimationPlayback::~AnimationPlayback() {
+  if (bar_) bar_->playToggled = nullptr;
   if (bar_) bar_->SetFrameDriven(false);
 }
 
@@ -110,8 +115,7 @@ void AnimationPlayback::ShowCaptureRate(bool on) {
 }
 
 void AnimationPlayback::SyncPlayButton(bool playing) {
-  if (auto* play = Control<QPushButton>(bar_, 1093))
-    play->setIcon(play->style()->standardIcon(playing ? QStyle::SP_MediaPause : QStyle::SP_MediaPlay));
+  if (bar_) bar_->ShowPlayIcon(playing);
 }
 
 // The play range is the slider's markers; its own range stays the file's frames.

@@ -12,7 +12,8 @@
 #include "pipeline/command_base.h"
 #include "workspace/document/view_state.h"
 
-// "Settings" "mouseSensitivity"; 1 when missing, not a number, zero or negative.
+// "Settings" "mouseSensitivity" as the 3D view reads it: 0.5 when missing; 1 when not a number,
+// zero or negative.
 float MouseSensitivity();
 
 // Sets the camera from the values a user or a script gives: pan and tilt are divided by the

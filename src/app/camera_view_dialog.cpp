@@ -4,6 +4,7 @@
 #include <QDoubleValidator>
 #include <QGridLayout>
 #include <QHBoxLayout>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
@@ -125,6 +126,18 @@ void CSetSegmentPerspectiveDlg::OnSave() {
   }
   ReadControls();
   ApplyToView();
+}
+
+void CSetSegmentPerspectiveDlg::keyPressEvent(QKeyEvent* event) {
+  const bool enter = event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter;
+  if (!enter || pipelineMode_ || (event->modifiers() & ~Qt::KeypadModifier) != Qt::NoModifier) {
+    QDialog::keyPressEvent(event);
+    return;
+  }
+  ReadControls();
+  ApplyToView();
+  RefreshControls();
+  event->accept();
 }
 
 void CSetSegmentPerspectiveDlg::accept() {

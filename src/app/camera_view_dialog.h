@@ -10,6 +10,7 @@
 #include "app/camera_view_command.h"
 
 class CSegmentComboBox;
+class QKeyEvent;
 class QLineEdit;
 class QPushButton;
 class QRadioButton;
@@ -52,6 +53,10 @@ class CSetSegmentPerspectiveDlg : public QDialog, public ICameraPerspectiveWindo
   void SelectSegment(const std::string& segmentName) override;
 
   void accept() override;
+
+ protected:
+  // Enter in the viewer window applies the typed camera to the 3D view; the window stays open.
+  void keyPressEvent(QKeyEvent* event) override;
 
  private:
   void ReadControls();

@@ -476,16 +476,20 @@ void CAnimationControlDlgBar::SetFrameDriven(bool driven) {
   if (!driven_ && IsPlaying()) OnPlayPause();
   driven_ = driven;
   drivenPlaying_ = driven;
-  shownPlayState = drivenPlaying_ ? 1 : 0;
-  play_->setIcon(style()->standardIcon(drivenPlaying_ ? QStyle::SP_MediaPause : QStyle::SP_MediaPlay));
+  ShowPlayIcon(drivenPlaying_);
+}
+
+void CAnimationControlDlgBar::ShowPlayIcon(bool playing) {
+  shownPlayState = playing ? 1 : 0;
+  play_->setIcon(style()->standardIcon(playing ? QStyle::SP_MediaPause : QStyle::SP_MediaPlay));
 }
 
 void CAnimationControlDlgBar::OnPlayPause() {
   if (IsPlaying()) {
     timer_->stop();
     drivenPlaying_ = false;
-    shownPlayState = 0;
-    play_->setIcon(style()->standardIcon(QStyle::SP_MediaPlay));
+    ShowPlayIcon(false);
+    if (playToggled) playToggled(false);
     return;
   }
   if (!hasFile_ && !driven_) return;
@@ -498,8 +502,8 @@ void CAnimationControlDlgBar::OnPlayPause() {
     clock_.start();
     timer_->start();
   }
-  shownPlayState = 1;
-  play_->setIcon(style()->standardIcon(QStyle::SP_MediaPause));
+  ShowPlayIcon(true);
+  if (playToggled) playToggled(true);
 }
 
 void CAnimationControlDlgBar::AdvanceFrame(double elapsedMs) {

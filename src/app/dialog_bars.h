@@ -150,6 +150,11 @@ class CAnimationControlDlgBar : public QWidget {
   const kw::app::AnimationFrames& Frames() const { return frames_; }
   // Told every frame shown (the 3D view redraws it).
   std::function<void(int frame)> frameChanged;
+  // Told when play/pause starts or stops playback (the frame driver's view follows it).
+  std::function<void(bool playing)> playToggled;
+  // The play button's icon: pause while playing, play while stopped; shownPlayState follows it.
+  void ShowPlayIcon(bool playing);
+  bool PauseIconShown() const { return shownPlayState != 0; }
   // The play range (the slider's markers and the boxes) and the file's first and last frames.
   void SetPlayRange(int first, int last);
   CTimeSlider* TimeSlider() const { return time_; }

@@ -32,6 +32,7 @@ class ReportFrameLine;
 inline constexpr int kCmdExportC3DFile = 32824;
 inline constexpr int kCmdOpenReadOnly = 33240;
 inline constexpr int kCmdPipelineWorkshop = 32807;
+inline constexpr int kCmdPipelineProcessing = 32941;
 inline constexpr int kCmdOpenReportTemplate = 32818;
 inline constexpr int kCmdAppendReportTemplate = 32964;
 inline constexpr int kCmdSaveReportTemplate = 32819;
@@ -63,6 +64,8 @@ class DocumentAdapter : public IFrameDocument {
   void RefreshFrame();
 
   bool OnOpenDocument(const std::string& path) override;
+  // The views and the frame are brought up to date once, after the last file.
+  int OnOpenDocuments(const std::vector<std::string>& paths) override;
   std::vector<std::string> SelectedFileNames() const override;
   std::vector<std::string> ModelNames() const override;
   bool IsReadOnly() const override;
@@ -121,6 +124,7 @@ class ProgramSession {
   kw::workspace::ClashDialog previousClashDialog_;
   // The report view's commands and frame line, once the frame has the view.
   void AttachReportView(CMainFrame& frame);
+  void AttachModelBuilder(CMainFrame& frame);
   std::unique_ptr<CommandTarget> viewCommands_;
   std::unique_ptr<ReportFrameLine> frameLine_;
   IView2dFrameLine* previousFrameLine_ = nullptr;

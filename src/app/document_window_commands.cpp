@@ -16,6 +16,7 @@
 #include "workspace/animation_view.h"
 #include "workspace/model_item_dialogs.h"
 #include "workspace/file_list.h"
+#include "controls/resizable_bases.h"
 #include "controls/results_windows.h"
 #include "core/message_boxes.h"
 #include "datatree/event_label_commands.h"
@@ -66,6 +67,16 @@ void ShowNotAvailable(int id) {
   ShowMessageBox(CMainFrame::NotAvailableText(id), nullptr, 0,
                  kw::platform::MB_OK | kw::platform::MB_ICONINFORMATION);
 }
+
+void ShowNeedsView3d(int id) {
+  ShowMessageBox(CMainFrame::NeedsView3dText(id), nullptr, 0,
+                 kw::platform::MB_OK | kw::platform::MB_ICONINFORMATION);
+}
+
+CVideoPlayDlg* ProgramVideoWindow() {
+  auto* frame = dynamic_cast<DocumentWindowFrame*>(&kw::document::Frame());
+  return frame != nullptr ? frame->View3d().VideoWindow() : nullptr;
+}
 }  // namespace
 
 void RegisterDocumentWindowCommands(CommandTarget& t, CKestrovaDoc& doc) {
@@ -83,7 +94,10 @@ void RegisterDocumentWindowCommands(CommandTarget& t, CKestrovaDoc& doc) {
   onWindow(32916, FrameWindow::EditEventsBar, [&doc] { doc.OnHideEditEvents(); });
   onWindow(33060, FrameWindow::CreateEventWindow, [&doc] { doc.OnToggleCreateEvent(); });
   onWindow(32935, FrameWindow::CameraPerspectiveWindow, [&doc] { doc.OnSetCameraPerspective(); });
-  onWindow(33025, FrameWindow::SynchronizedMotionFilesWindow, [&doc] { doc.OnSynchronizedMotionFiles(); });
+  t.On(33025, [&doc](int command) {
+    if (!kw::document::Frame().Exists(FrameWindow::SynchronizedMotionFilesWindow)) return ShowNeedsView3d(command);
+    doc.OnSynchronizedMotionFiles();
+  });
   t.On(32944, [&doc](int) { doc.OnSynchronizedVideoFiles(); });
   onWindow(33071, FrameWindow::ActiveFilesWindow, [&doc] { doc.OnViewActiveFiles(); });
   onWindow(33080, FrameWindow::OptionsSheet, [&doc] { doc.OnPreferences(); });
@@ -108,13 +122,13 @@ void RegisterDocumentWindowCommands(CommandTarget& t, CKestrovaDoc& doc) {
 
   // The menu's animation exports need the 3D view.
   t.On(32850, [](int id) {
-    if (!kw::workspace::AnimationView().Exists()) return ShowNotAvailable(id);
+    if (!kw::workspace::AnimationView().Exists()) return ShowNeedsView3d(id);
     CExportAviFile dialog(g_pWorkspaceFileList != nullptr ? g_pWorkspaceFileList->GetActiveFile() : nullptr,
                           QApplication::activeWindow());
     dialog.Run();
   });
   t.On(32851, [](int id) {
-    if (!kw::workspace::AnimationView().Exists()) return ShowNotAvailable(id);
+    if (!kw::workspace::AnimationView().Exists()) return ShowNeedsView3d(id);
     CExportOpenglToBmp dialog(QApplication::activeWindow());
     dialog.exec();
   });
@@ -122,11 +136,24 @@ void RegisterDocumentWindowCommands(CommandTarget& t, CKestrovaDoc& doc) {
     kw::workspace::ColourMapSignalPreset none;
     kw::pipeline::RunCommandDialog(none);
   });
-  t.On(32945, [](int id) {
-    auto* frame = dynamic_cast<DocumentWindowFrame*>(&kw::document::Frame());
-    if (frame == nullptr || frame->View3d().VideoWindow() == nullptr) return ShowNotAvailable(id);
-    frame->View3d().VideoWindow()->ToggleShown();
-  });
+  // The video window follows its shown flag; without a video of the active file it has nothing to
+  // show, and says so.
+  t.On(
+      32945,
+      [](int id) {
+        CVideoPlayDlg* video = ProgramVideoWindow();
+        if (video == nullptr) return ShowNeedsView3d(id);
+        video->ToggleShown();
+        if (video->shown && video->Player() == nullptr) {
+          ShowMessageBox("The active file has no synchronized video: add one with File > Add/Modify Synchronized "
+                         "Video Files, and the video window opens with it.",
+                         nullptr, 0, kw::platform::MB_OK | kw::platform::MB_ICONINFORMATION);
+        }
+      },
+      [](int, CommandUpdate& u) {
+        CVideoPlayDlg* video = ProgramVideoWindow();
+        u.SetCheck(video != nullptr && video->shown);
+      });
 
   for (int32_t id : kw::document::kSharedEmptyCommandIds)
     t.On(id, [&doc](int) { doc.OnSharedEmptyCommand(); });
@@ -187,6 +214,8 @@ QWidget* DocumentWindowFrame::CommandWindow(FrameWindow window) const {
       return allEvents_.data();
     case FrameWindow::SynchronizedMotionFilesWindow:
       return view3d_->SynchronizedFilesWindow();
+    case FrameWindow::OptionsSheet:
+      return frame_.ProgramOptionsSheet();
     default:
       return nullptr;
   }

@@ -16,6 +16,8 @@
 #include <QTableWidget>
 #include <QToolBar>
 
+#include <cstdio>
+
 #include "app/about_dialogs.h"
 #include "app/application_modes.h"
 #include "app/bar_rules.h"
@@ -33,11 +35,14 @@
 #include "app/recent_file_list.h"
 #include "app/recent_file_menu.h"
 #include "controls/results_windows.h"
+#include "pipeline/ui/shell_hooks.h"
 #include "app/splash_window.h"
 #include "app/startup_rules.h"
 #include "app/workspace_status_bar.h"
 #include "app/view3d_wiring.h"
 #include "core/message_boxes.h"
+#include "dialogs/velmora_dialog.h"
+#include "plugins/plugin_host.h"
 #include "core/settings.h"
 #include "kestrova_version.h"
 #include "reports/ui/report_view.h"
@@ -107,8 +112,13 @@ void CMainFrame::SetView3dFactory(ViewFactory factory) { View3dFactory() = std::
 void CMainFrame::SetView2dFactory(ViewFactory factory) { View2dFactory() = std::move(factory); }
 
 CMainFrame::CMainFrame(IFrameDocument* document, LanguageModules* languages, QWidget* parent)
-    : QMainWindow(parent), document_(document), languages_(languages) {
+    : QMainWindow(parent),
+      pluginHost_(std::make_unique<kw::plugins::CPluginHost>()),
+      document_(document),
+      languages_(languages) {
   g_pMainFrame = this;
+  // What the plug-in scan skipped goes to the error stream; the program starts without it.
+  for (const std::string& line : pluginHost_->Report()) std::fprintf(stderr, "Kestrova: %s\n", line.c_str());
   viewOptions_ = std::make_unique<CViewOptions>();
   g_pViewOptions = viewOptions_.get();
   setObjectName(kMainFrameName);
@@ -123,13 +133,21 @@ CMainFrame::CMainFrame(IFrameDocument* document, LanguageModules* languages, QWi
   router_.SetTarget(CommandRouter::kDocumentShell, &documentShellTarget_);
   router_.SetTarget(CommandRouter::kFallback, &fallbackTarget_);
   RegisterFrameCommands();
+  RegisterMenuSwitches();
   RegisterApplicationCommands();
   RegisterDocumentShellCommands();
   RegisterFallbackCommands();
   CreateModelessWindows();
+  // Every Workshop run's log is the Pipeline Processing Results window's (F12).
+  kw::pipeline::ui::Shell().pipelineRunLog = [this](const CProcessingLog& log) {
+    pipelineResults_->Clear();
+    pipelineResults_->AppendMessages(log);
+    if (pipelineResults_->isVisible()) pipelineResults_->Refresh();
+  };
 }
 
 CMainFrame::~CMainFrame() {
+  kw::pipeline::ui::Shell().pipelineRunLog = nullptr;
   if (ShellModes() == this) SetShellModes(nullptr);
   qApp->removeEventFilter(this);
   CSplashWnd::Close();
@@ -186,6 +204,15 @@ void CMainFrame::CreateModelessWindows() {
     window->setWindowFlag(Qt::Tool, true);
     window->hide();
   }
+  velmora_ = new CModelCommandVelmoraDlg(this);
+  velmora_->hide();
+}
+
+void CMainFrame::PluginCommandsRegistered() {
+  hasDataCapturePlugin_ = pluginHost_->HasDataCapturePlugin();
+  if (modeTabBar_ == nullptr) return;
+  modeTabBar_->InitTabs(hasDataCapturePlugin_);
+  modeTabBar_->SelectMode(mode_);
 }
 
 bool CMainFrame::OnCreate() {
@@ -649,6 +676,20 @@ void CMainFrame::FlipSetting(bool& flag, const char* key) {
   WriteProfileIntStd("GUI_Properties", key, flag ? 1 : 0);
 }
 
+CMyPropertySheet* CMainFrame::ProgramOptionsSheet() {
+  if (optionsSheet_ != nullptr) return optionsSheet_;
+  auto* view = dynamic_cast<kw::view3d::CView3d*>(view3d_);
+  optionsSheet_ = new CMyPropertySheet("Kestrova Program Options", this);
+  auto redraw = [this] { Redraw3dView(); };
+  float& sensitivity = view != nullptr ? view->SceneRef().camera.mouseSensitivity : mouseSensitivity_;
+  auto* viewPage = new CPropertiesViewOptionsPP(*viewOptions_, optionsSheet_, redraw);
+  auto* animationPage = new CProperties3DAnimationOptionsPP(*viewOptions_, sensitivity, optionsSheet_, redraw);
+  viewPage->onClose = animationPage->onClose = [sheet = optionsSheet_] { sheet->CloseSheet(); };
+  optionsSheet_->AddPage(viewPage, "3D View Options");
+  optionsSheet_->AddPage(animationPage, "3D Animation Options");
+  return optionsSheet_;
+}
+
 std::string CMainFrame::NotAvailableText(int id) {
   std::string title = CommandTitle(id);
   if (title.empty()) title = KeyCommandTitle(id);
@@ -715,12 +756,38 @@ void CMainFrame::RegisterFrameCommands() {
   t.OnUpdate(ID_SWITCH_REALTIME, [this](int, CommandUpdate& u) {
     u.enabled = hasDataCapturePlugin_ && mode_ != MODE_REALTIME;
   });
-  // Commands that hold no action.
-  for (int id : {1079, 1642, 1643, 33021, 33049})
-    t.OnUpdate(id, nullptr);
-  t.OnUpdate(33052, [](int, CommandUpdate& u) {
-    u.SetCheck(GetProfileIntStd("GUI_Properties", "ViewFunctionalCapacity", 1) != 0);
+  // The small events tool bar's camera buttons (their icons are those of 32832 and 32870).
+  t.On(1643, [](int) {
+    if (g_pView3dState != nullptr) kw::document::ResetViewCamera(*g_pView3dState);
   });
+  t.On(1642, [](int) {
+    if (g_pView3dState != nullptr) kw::document::StepTargetLabels(g_pView3dState->targetLabels);
+  });
+  t.OnUpdate(1079, nullptr);  // Ctrl+F11: no action
+  t.On(33049, [](int) {
+    ShowMessageBox("\"Favorites...\": the Workshop keeps no list of favourite scripts. Scripts opened in the "
+                   "Workshop are listed under Pipeline as recent scripts.",
+                   nullptr, 0, kInfoBox);
+  });
+  // The functional capacity sheet, shown and hidden; the check mark follows it and the setting
+  // keeps the last choice.
+  t.On(
+      33052,
+      [this](int) {
+        if (functionalCapacity_.sheet == nullptr) functionalCapacity_ = kw::app::CreateFunctionalCapacitySheet(*this);
+        const bool show = !functionalCapacity_.sheet->isVisible();
+        WriteProfileIntStd("GUI_Properties", "ViewFunctionalCapacity", show ? 1 : 0);
+        if (!show) {
+          functionalCapacity_.sheet->hide();
+          return;
+        }
+        functionalCapacity_.sheet->show();
+        functionalCapacity_.sheet->raise();
+        functionalCapacity_.page->OnSetActive();
+      },
+      [this](int, CommandUpdate& u) {
+        u.SetCheck(functionalCapacity_.sheet != nullptr && functionalCapacity_.sheet->isVisible());
+      });
   t.OnRange(ID_LANGUAGE_FIRST, ID_LANGUAGE_LAST_ROUTED, [this](int id) {
     if (languages_) languages_->OnLanguage(id);
   });
@@ -732,6 +799,11 @@ void CMainFrame::RegisterApplicationCommands() {
     about.exec();
   });
   applicationTarget_.On(ID_APP_EXIT, [this](int) { close(); });
+  applicationTarget_.On(ID_FILE_PRINT_SETUP, [this](int) {
+    kw::reports::ui::RunPrintSetup(kw::reports::ui::InstalledPrinterNames(), this);
+  });
+  // Shift+F6: the keyboard focus goes to the previous pane.
+  applicationTarget_.On(ID_PREV_PANE, [this](int) { focusPreviousChild(); });
   applicationTarget_.OnRange(
       ID_FILE_MRU_FIRST, ID_FILE_MRU_LAST,
       [this](int id) {
@@ -782,32 +854,18 @@ void CMainFrame::RegisterDocumentShellCommands() {
   t.On(32856, [this](int id) {
     auto* view = dynamic_cast<kw::view3d::CView3d*>(view3d_);
     if (view == nullptr) {
-      ShowMessageBox(NotAvailableText(id), nullptr, 0, kInfoBox);
+      ShowMessageBox(NeedsView3dText(id), nullptr, 0, kInfoBox);
       return;
     }
     if (sizesDialog_ == nullptr)
       sizesDialog_ = new CSetTargetSizeDlg(view->SceneRef().sizes, this, [view] { view->update(); });
     sizesDialog_->ShowDialog();
   });
-  // "Modify 3D Animation View Options": the options sheet with the 3D view's two pages.
-  t.On(33027, [this](int id) {
-    auto* view = dynamic_cast<kw::view3d::CView3d*>(view3d_);
-    if (view == nullptr || g_pViewOptions == nullptr) {
-      ShowMessageBox(NotAvailableText(id), nullptr, 0, kInfoBox);
-      return;
-    }
-    if (optionsSheet_ == nullptr) {
-      optionsSheet_ = new CMyPropertySheet("Options", this);
-      auto redraw = [view] { view->update(); };
-      auto* viewPage = new CPropertiesViewOptionsPP(*g_pViewOptions, optionsSheet_, redraw);
-      auto* animationPage =
-          new CProperties3DAnimationOptionsPP(*g_pViewOptions, view->SceneRef().camera.mouseSensitivity, optionsSheet_, redraw);
-      viewPage->onClose = animationPage->onClose = [sheet = optionsSheet_] { sheet->CloseSheet(); };
-      optionsSheet_->AddPage(viewPage, "3D View Options");
-      optionsSheet_->AddPage(animationPage, "3D Animation Options");
-    }
-    optionsSheet_->show();
-    optionsSheet_->raise();
+  // "Modify 3D Animation View Options": the program options sheet.
+  t.On(33027, [this](int) {
+    CMyPropertySheet* sheet = ProgramOptionsSheet();
+    sheet->show();
+    sheet->raise();
   });
   t.On(ID_VIEW_ACTIVE_FILES, [this](int) {
     ShowActiveFiles(document_ ? document_->SelectedFileNames() : std::vector<std::string>(),
@@ -829,6 +887,13 @@ void CMainFrame::RegisterFallbackCommands() {
 }
 
 void CMainFrame::closeEvent(QCloseEvent* event) {
+  // A data-capture plug-in in use stops its stream and disconnects before the document is asked.
+  if (pluginHost_->dataCaptureActive) {
+    const kw::plugins::DataCaptureExports exports = pluginHost_->LoadedDataCapture();
+    exports.CallStopStreaming();
+    exports.CallDisconnect();
+    pluginHost_->ReleasePlugin();
+  }
   if (document_ && !document_->CanCloseFrame()) {
     event->ignore();
     return;

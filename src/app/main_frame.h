@@ -13,12 +13,17 @@
 #include <vector>
 
 #include "app/command_router.h"
+#include "app/functional_capacity_workspace.h"
 #include "app/mode_commands.h"
 
 class CAnimationControlDlgBar;
 class CViewOptions;
 class CKestrovaFileDlgBar;
 class CModeTabBar;
+class CModelCommandVelmoraDlg;
+namespace kw::plugins {
+class CPluginHost;
+}  // namespace kw::plugins
 class CPageDialogBar;
 class CQuickBrowseDlg;
 class CSetTargetSizeDlg;
@@ -105,6 +110,11 @@ class CMainFrame : public QMainWindow, public kw::app::IShellModes {
   void SetDocument(kw::app::IFrameDocument* document);
   kw::app::IFrameDocument* Document() const { return document_; }
   void SetHasDataCapturePlugin(bool on) { hasDataCapturePlugin_ = on; }
+  bool HasDataCapturePlugin() const { return hasDataCapturePlugin_; }
+  // The plug-in host the frame made (the process-wide one when it was the first); null never.
+  kw::plugins::CPluginHost* PluginHost() const { return pluginHost_.get(); }
+  // After the catalogue was filled: the data-capture flag from the host, and the mode tabs again.
+  void PluginCommandsRegistered();
   // The recent-file list the File menu shows and opens from (not owned; null: none).
   void SetRecentFiles(kw::app::RecentFileList* list);
   kw::app::RecentFileList* RecentFiles() const { return recentFiles_; }
@@ -153,6 +163,11 @@ class CMainFrame : public QMainWindow, public kw::app::IShellModes {
 
   // The text shown for a command whose handler is not built yet.
   static std::string NotAvailableText(int id);
+  // The text shown for a 3D view command when the frame has no 3D view.
+  static std::string NeedsView3dText(int id);
+  // The program options sheet ("Kestrova Program Options": the 3D view's two pages), made on first
+  // use; it edits the view options and, with a 3D view, its mouse sensitivity.
+  CMyPropertySheet* ProgramOptionsSheet();
 
  protected:
   void closeEvent(QCloseEvent* event) override;
@@ -170,11 +185,16 @@ class CMainFrame : public QMainWindow, public kw::app::IShellModes {
   void RegisterApplicationCommands();
   void RegisterDocumentShellCommands();
   void RegisterFallbackCommands();
+  // The Settings menu's switches and the tool bars' 3D view commands (frame_menu_commands.cpp).
+  void RegisterMenuSwitches();
+  void Redraw3dView();
   void ShowModeless(QWidget* window);
   void FlipSetting(bool& flag, const char* key);
   QAction* EnsureAction(int id, const QString& text);
   void ApplyModePanes(int mode);
 
+  // Destroyed after every other member of the frame.
+  std::unique_ptr<kw::plugins::CPluginHost> pluginHost_;
   kw::app::IFrameDocument* document_ = nullptr;
   kw::app::LanguageModules* languages_ = nullptr;
   kw::app::RecentFileList* recentFiles_ = nullptr;
@@ -224,7 +244,11 @@ class CMainFrame : public QMainWindow, public kw::app::IShellModes {
   CQuickBrowseDlg* quickBrowse_ = nullptr;
   CSetTargetSizeDlg* sizesDialog_ = nullptr;
   CMyPropertySheet* optionsSheet_ = nullptr;
+  // The mouse sensitivity the options sheet edits while the frame has no 3D view.
+  float mouseSensitivity_ = 0.5f;
+  kw::app::FunctionalCapacitySheet functionalCapacity_;
   CStatusDlg* statusWindow_ = nullptr;
+  CModelCommandVelmoraDlg* velmora_ = nullptr;  // made hidden; nothing shows it
   bool quickBrowseReady_ = false;
 
   int mode_ = 7;

@@ -5,6 +5,9 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QScreen>
+
+#include <algorithm>
 
 #include "controls/qt_text.h"
 #include "dialogs/dialog_template.h"
@@ -38,7 +41,26 @@ QtClashActionDlg::QtClashActionDlg(const std::string& clashingName, QWidget* par
   layout.Place(*suffix_, 1214, 163, 139, 106, 14);
   label(kStaticControlId, 7, 48, 262, 66, Q(kClashExplanation));
   label(kStaticControlId, 7, 9, 38, 8, "File Name : ");
-  label(1217, 7, 21, 262, 10, Q(clashingName));
+  // The name on one line, whole: the dialog widens for it (its OK button moving with the right
+  // edge); a name wider than the screen allows is shortened in its middle, whole in its tool tip.
+  auto* name = new QLabel(Q(clashingName), this);
+  name->setTextInteractionFlags(Qt::TextSelectableByMouse);
+  layout.Place(*name, 1217, 7, 21, 262, 10);
+  const int margin = name->x();
+  const QScreen* screen = this->screen();
+  const int widest = screen != nullptr ? screen->availableGeometry().width() * 9 / 10 : width();
+  const int wanted = std::min(name->x() + name->width() + margin, std::max(widest, width()));
+  if (wanted > width()) {
+    const int grow = wanted - width();
+    setFixedWidth(width() + grow);
+    ok->move(ok->x() + grow, ok->y());
+  }
+  const int room = width() - name->x() - margin;
+  if (name->width() > room) {
+    name->setToolTip(name->text());
+    name->setText(name->fontMetrics().elidedText(name->text(), Qt::ElideMiddle, room));
+    name->resize(room, name->height());
+  }
   connect(ok, &QPushButton::clicked, this, &QtClashActionDlg::accept);
   connect(ignore_, &QRadioButton::clicked, this, [this] {
     rules_.OnIgnore();

@@ -72,6 +72,9 @@ CComputeLinkModelBasedDlg::CComputeLinkModelBasedDlg(const kw::models::ModelSign
   layout->addLayout(names);
   help_ = Label(1312, "Static", this);
   help_->setWordWrap(true);
+  help_->setAlignment(Qt::AlignLeft | Qt::AlignTop);
+  // The window grows with the help text of the chosen type (it is never shorter than its content).
+  layout->setSizeConstraint(QLayout::SetMinimumSize);
   layout->addWidget(help_);
   auto* properties = new QGroupBox("Model Based Item Properties", this);
   properties->setObjectName(QString::fromStdString(ControlName(1399)));
@@ -190,9 +193,31 @@ void CComputeLinkModelBasedDlg::Show() {
   }
   normalisationGroup_->setVisible(c.normalisationShown);
   help_->setText(QString::fromStdString(c.help));
+  FitHelp();
   done_->setText(QString::fromStdString(c.doneText));
   cancel_->setText(QString::fromStdString(c.cancelText));
   showing_ = false;
+}
+
+void CComputeLinkModelBasedDlg::FitHelp() {
+  // A wrapped label's height for its width is not what the layout gives it when the text or the
+  // width changes: the label asks for it as its minimum height.
+  const int width = help_->width();
+  if (width <= 0 || !isVisible()) return;
+  const int needed = help_->text().isEmpty() ? 0 : help_->heightForWidth(width);
+  if (needed == help_->minimumHeight()) return;
+  help_->setMinimumHeight(needed);
+  if (QLayout* own = layout()) own->activate();
+}
+
+void CComputeLinkModelBasedDlg::showEvent(QShowEvent* event) {
+  QDialog::showEvent(event);
+  FitHelp();
+}
+
+void CComputeLinkModelBasedDlg::resizeEvent(QResizeEvent* event) {
+  QDialog::resizeEvent(event);
+  FitHelp();
 }
 
 void CComputeLinkModelBasedDlg::Collect() {

@@ -24,9 +24,13 @@ class CComputeLinkModelBasedDlg : public QDialog {
 
  protected:
   void keyPressEvent(QKeyEvent* event) override;
+  void showEvent(QShowEvent* event) override;
+  void resizeEvent(QResizeEvent* event) override;
 
  private:
   void Show();     // form -> widgets
+  // Makes the help label as tall as its wrapped text at its width (the window grows with it).
+  void FitHelp();
   void Collect();  // widgets -> form
   kw::models::ModelSignalForm form_;
   bool showing_ = false;

@@ -288,6 +288,26 @@ TEST(AnimationBar, TheViewsTicksPlayTheBarsFramesAtTheCaptureRate) {
   EXPECT_FALSE(bar.IsPlaying());
 }
 
+// The play button shows pause exactly while playing: from the start, through a loop past the last
+// frame, and after pausing and playing again.
+TEST(AnimationBar, ThePlayButtonShowsThePlayingStateThroughLoopsAndClicks) {
+  BarDocument document;
+  document.frames = AnimationFrames{1, 3, 1, 3, 100.0f};
+  CAnimationControlDlgBar bar;
+  bar.SetDocument(&document);
+  bar.ResetForActiveFile();
+  PlaybackView view;
+  view.captureRate = false;  // one frame a tick
+  AnimationPlayback playback(bar, view, [] { return int64_t{1000}; });
+  auto* play = bar.findChild<QPushButton*>("IDC_1093");
+  for (int tick = 0; tick < 12; ++tick) {
+    if (tick == 4 || tick == 5 || tick == 9) play->click();
+    playback.StepFrame();
+    EXPECT_EQ(bar.PauseIconShown(), bar.IsPlaying()) << "tick " << tick << ", frame " << bar.Frames().current;
+  }
+  EXPECT_FALSE(bar.IsPlaying());
+}
+
 // The bar's controls driven as a user would: the play-range markers dragged on the tick area, the
 // thumb released outside the range, the boxes' commits and the buttons.
 TEST(AnimationBar, MarkersBoxesAndButtonsMoveTheRangeAndTheFrame) {

@@ -6,10 +6,14 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QTest>
+
+#include <cmath>
 
 #include "app/camera_view_command.h"
 #include "app/camera_view_dialog.h"
 #include "pipeline/scripted_interaction.h"
+#include "view3d/scene/camera.h"
 #include "support/modal_dialog_driver.h"
 #include "graphical_state_fixture.h"
 
@@ -91,9 +95,10 @@ TEST_F(CameraPerspectiveTest, SegmentIsSelectedAfterTheWindowRefreshes) {
 }
 
 TEST_F(CameraPerspectiveTest, PanAndTiltAreDividedByTheMouseSensitivity) {
+  // No stored sensitivity: the view's own 0.5.
   Run({{"CAMERA_PAN", "30"}, {"CAMERA_TILT", "-12"}, {"CAMERA_X_CENTER", "0.5"}, {"CAMERA_ZOOM", "abc"}});
-  EXPECT_EQ(camera.pan, 30.0f);
-  EXPECT_EQ(camera.tilt, -12.0f);
+  EXPECT_EQ(camera.pan, 60.0f);
+  EXPECT_EQ(camera.tilt, -24.0f);
   EXPECT_EQ(camera.centre[0], 0.5f);
   EXPECT_EQ(camera.zoom, 0.0f);  // not a number
   WriteProfileStdString("Settings", "mouseSensitivity", "2");
@@ -169,7 +174,7 @@ TEST_F(CameraPerspectiveTest, DialogInPipelineModeEditsAndAppliesOnOk) {
   ASSERT_TRUE(kw::app::EditCameraPerspective(values, nullptr, nullptr));
   EXPECT_FALSE(values.tracking);
   EXPECT_EQ(values.camera[4], 20.0f);
-  EXPECT_EQ(camera.pan, 20.0f);  // OK applies the values to the view at once
+  EXPECT_EQ(camera.pan, 40.0f);  // OK applies the values to the view at once (over the sensitivity, 0.5)
   EXPECT_EQ(camera.centre[2], 3.0f);
 }
 
@@ -206,6 +211,31 @@ TEST_F(CameraPerspectiveTest, ModelessWindowShowsTheViewAndSavesWithoutClosing) 
   EXPECT_EQ(camera.zoom, 3.0f);
   EXPECT_EQ(camera.pan, 5.0f);
   EXPECT_EQ(dialog.result(), 0);
+}
+
+// Enter in the viewer window turns the 3D view by the typed angles (the view's sensitivity, 0.5
+// when none is stored) and leaves the window open.
+TEST_F(CameraPerspectiveTest, EnterInTheViewerWindowTurnsTheViewByTheTypedAngles) {
+  CSetSegmentPerspectiveDlg dialog;
+  dialog.RefreshControls();
+  dialog.show();
+  Find<QLineEdit>(dialog, "IDC_1331")->setText("3");
+  Find<QLineEdit>(dialog, "IDC_1332")->setText("30");
+  Find<QLineEdit>(dialog, "IDC_1333")->setText("10");
+  QTest::keyClick(Find<QLineEdit>(dialog, "IDC_1333"), Qt::Key_Return);
+  EXPECT_TRUE(dialog.isVisible());
+  EXPECT_EQ(camera.zoom, 3.0f);
+  EXPECT_TRUE(camera.rebuildOrientation);
+
+  kw::view3d::SceneCamera view(camera);
+  view.mouseSensitivity = kw::view3d::ReadMouseSensitivity();
+  kw::view3d::Mat4 projection, modelview;
+  view.Perspective(400, 300, projection, modelview);
+  const double degrees = 180.0 / 3.14159265358979;
+  // Scene y (anterior) turned 30 degrees out of the screen's horizontal; the vertical tilted by 10.
+  EXPECT_NEAR(std::acos(modelview[4]) * degrees, 30.0, 0.01);
+  EXPECT_NEAR(std::fabs(std::atan2(modelview[10], modelview[9])) * degrees, 10.0, 0.01);
+  EXPECT_EQ(Find<QLineEdit>(dialog, "IDC_1332")->text(), "30.000");
 }
 
 }  // namespace

@@ -28,6 +28,7 @@
 #include "app/mode_tab_bar.h"
 #include "controls/object_names.h"
 #include "app/parameter_values_window.h"
+#include "controls/resizable_bases.h"
 #include "controls/results_windows.h"
 #include "app/splash_window.h"
 #include "app/update_check.h"
@@ -195,10 +196,12 @@ TEST_F(MainWindowTest, KeysShownInMenusReachTheirItems) {
   frame->PipelineResults()->hide();
   KeyClick(frame, Qt::Key_F11);  // 32941: no action
   EXPECT_FALSE(frame->PipelineResults()->isVisible());
-  KeyClick(frame, Qt::Key_W, Qt::AltModifier);  // Favorites: holds no action, reached all the same
-  KeyClick(frame, Qt::Key_V, Qt::AltModifier);  // view options: not built yet
+  KeyClick(frame, Qt::Key_W, Qt::AltModifier);  // Favorites: says that there are none
   ASSERT_EQ(ui.boxes.size(), 1u);
-  EXPECT_EQ(ui.boxes[0].text, "\"Modify 3D Animation View Options\" is not available yet.");
+  EXPECT_EQ(ui.boxes[0].text.rfind("\"Favorites...\"", 0), 0u) << ui.boxes[0].text;
+  KeyClick(frame, Qt::Key_V, Qt::AltModifier);  // the program options sheet
+  EXPECT_TRUE(frame->ProgramOptionsSheet()->isVisible());
+  EXPECT_EQ(ui.boxes.size(), 1u);
 }
 
 TEST_F(MainWindowTest, ResultsWindowCountsFiltersAndNavigates) {

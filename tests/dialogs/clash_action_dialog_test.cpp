@@ -56,3 +56,28 @@ TEST(ClashActionDialog, AppendShowsTheSuffixAndRefusesAnEmptyOne) {
   });
   EXPECT_EQ(escaped.Answer(), std::nullopt);
 }
+
+// A long clashing name shows whole, on the dialog: the dialog widens for it, its OK button
+// staying at the right edge; one wider than the screen is shortened in the middle, whole in its
+// tool tip.
+TEST(ClashActionDialog, ALongNameShowsWholeOnTheDialog) {
+  const std::string longName = "/home/biomechanist/Gait laboratory sessions 2026/sample26/Standing_Hybrid_2.c3d";
+  const std::string tooLong = "/" + std::string(400, 'x') + "/Standing_Hybrid_2.c3d";
+  for (const std::string& name : {longName, tooLong}) {
+    QtClashActionDlg dialog(name);
+    QLabel* shown = Control<QLabel>(dialog, "IDC_1217");
+    SCOPED_TRACE(name.size());
+    EXPECT_TRUE(dialog.rect().contains(shown->geometry()));
+    EXPECT_LE(shown->fontMetrics().horizontalAdvance(shown->text()), shown->width());
+    EXPECT_GE(shown->height(), shown->fontMetrics().height());
+    auto* ok = Control<QPushButton>(dialog, "IDC_1");
+    EXPECT_TRUE(dialog.rect().contains(ok->geometry()));
+    EXPECT_GT(ok->x() + ok->width(), dialog.width() * 3 / 4);
+    if (name == longName) {
+      EXPECT_EQ(shown->text().toStdString(), name);
+    } else {
+      EXPECT_EQ(shown->toolTip().toStdString(), name);
+      EXPECT_TRUE(shown->text().endsWith("Standing_Hybrid_2.c3d"));
+    }
+  }
+}

@@ -12,6 +12,7 @@
 #include <QPushButton>
 
 #include "dialog_test_support.h"
+#include "core/text_catalogue.h"
 #include "dialogs/document_dialogs.h"
 #include "pipeline/command_dialogs.h"
 
@@ -64,6 +65,31 @@ TEST(ModelSignalDialog, TheModelMenuOpensItInCreateMode) {
                Control<QPushButton>(dialog, "IDC_1059")->click();
              });
   EXPECT_TRUE(ran);
+}
+
+// The help text of every signal type shows whole: the label is as tall as its wrapped text at
+// its width, whichever type came before (the dialog opens from the Model menu with none).
+TEST(ModelSignalDialog, TheHelpTextOfEveryTypeShowsWhole) {
+  if (g_pTextCatalogue == nullptr) CreateTextCatalogue();  // the types' texts are catalogue messages
+  QtDocumentDialogs dialogs;
+  WithDialog([&] { dialogs.RunComputeModelBasedData(); },
+             [](QDialog& dialog) {
+               QComboBox* type = Control<QComboBox>(dialog, "IDC_1386");
+               QLabel* help = Control<QLabel>(dialog, "IDC_1312");
+               ASSERT_GT(type->count(), 10);
+               int checked = 0;
+               for (int i = 0; i < type->count(); ++i) {
+                 type->setCurrentIndex(i);
+                 emit type->activated(i);
+                 QApplication::processEvents();
+                 if (help->text().isEmpty()) continue;
+                 ++checked;
+                 EXPECT_TRUE(help->isVisible());
+                 EXPECT_GE(help->height(), help->heightForWidth(help->width())) << type->itemText(i).toStdString();
+               }
+               EXPECT_GT(checked, 10);
+               dialog.reject();
+             });
 }
 
 }  // namespace

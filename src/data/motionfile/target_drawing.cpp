@@ -21,6 +21,19 @@ std::string Trimmed(std::string text) {
   return text;
 }
 
+// Moves the current position `gap` model units along the screen's x axis: a label drawn facing
+// the viewer from there starts beside a sphere of radius `gap` at the position, instead of
+// inside it, where the depth test hides its first letter.
+void StepBesideSphere(IDrawSink& sink, float gap) {
+  float m[16];
+  sink.GetModelview(m);
+  // The model-space direction that the modelview turns onto the screen's x axis: its first row.
+  const float x = m[0], y = m[4], z = m[8];
+  const float length = std::sqrt(x * x + y * y + z * z);
+  if (!(length > 0.0f)) return;
+  sink.Translate(gap * x / length, gap * y / length, gap * z / length);
+}
+
 float SampleOrMissing(const CRow& row, int64_t index) {
   if (index < 0 || index >= static_cast<int64_t>(row.samples.size())) return kMissing;
   return row.samples[static_cast<size_t>(index)];
@@ -273,6 +286,7 @@ void ZIdCapDataFile::DrawTargets(IDrawSink& sink, IView3dState& view, RenderMode
                      static_cast<double>(p.y), static_cast<double>(p.z));
         sink.Sphere(size * 1.5f, 10, 10);
       }
+      StepBesideSphere(sink, std::max(radius, highlighted ? size * 1.5f : 0.0f) * 1.2f);
       sink.DrawString(Trimmed(text), size * 0.01f, true, true);
       sink.SetColor(1.0f, 1.0f, 1.0f);
       sink.SetLighting(true);
@@ -310,6 +324,7 @@ void ZIdCapDataFile::DrawCenterOfMass(IDrawSink& sink, int32_t frame, float size
     sink.Translate(m[0], m[1], m[2]);
     sink.Sphere(size * 2.0f, 10, 10);
     if (label) {
+      StepBesideSphere(sink, size * 2.0f * 1.2f);
       sink.DrawString("Center of Mass", size * 0.01f, true, true);
       sink.SetLighting(true);
     }

@@ -20,4 +20,8 @@ void RefreshAllModelessWindows() {
   if (Shell().refreshAllModelessWindows) Shell().refreshAllModelessWindows();
 }
 
+void KeepPipelineRunLog(const CProcessingLog& log) {
+  if (Shell().pipelineRunLog) Shell().pipelineRunLog(log);
+}
+
 }  // namespace kw::pipeline::ui

@@ -8,6 +8,8 @@
 #include <string>
 #include <vector>
 
+class CProcessingLog;
+
 namespace kw::pipeline::ui {
 
 struct SelectedSignals {
@@ -26,6 +28,9 @@ struct ShellHooks {
   std::function<int()> resultsDisplayMode;
   // Refreshes every modeless window of the program.
   std::function<void()> refreshAllModelessWindows;
+  // Given the log of each run of the Workshop (the program's Pipeline Processing Results window
+  // keeps it).
+  std::function<void(const CProcessingLog& log)> pipelineRunLog;
 };
 
 // The installed hooks (members may be empty).
@@ -35,5 +40,6 @@ bool CollectSelectedSignals();
 bool SelectedSignalsForCommand(SelectedSignals& out, bool acceptsEvents, bool acceptsBothFolders);
 int ResultsDisplayMode();
 void RefreshAllModelessWindows();
+void KeepPipelineRunLog(const CProcessingLog& log);
 
 }  // namespace kw::pipeline::ui

@@ -8,6 +8,8 @@
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QScrollBar>
+#include <QTextCursor>
 #include <QVBoxLayout>
 
 #include "pipeline/ui/workshop_logic.h"
@@ -98,6 +100,13 @@ void CProcessingResultsDlg::AddMessages(const CProcessingLog& log) {
     lines_->appendPlainText(ToQt(entry.text));
     if (entry.severity == LOG_ERROR) ++errors_;
   }
+  // The text cursor ends up at the end of the last line: at its start instead, so that showing or
+  // focusing the window keeps the lines' beginnings in view.
+  QTextCursor cursor = lines_->textCursor();
+  cursor.movePosition(QTextCursor::End);
+  cursor.movePosition(QTextCursor::StartOfBlock);
+  lines_->setTextCursor(cursor);
+  lines_->horizontalScrollBar()->setValue(0);
   UpdateCount();
 }
 

@@ -626,6 +626,7 @@ void CPipelineProcessingDlg::OnClearParameters() {
 }
 
 void CPipelineProcessingDlg::ShowResults(const CProcessingLog& log, bool always) {
+  KeepPipelineRunLog(log);
   results_->Clear();
   results_->AddMessages(log);
   const int mode = ResultsDisplayMode();
@@ -638,6 +639,7 @@ void CPipelineProcessingDlg::ShowResults(const CProcessingLog& log, bool always)
 }
 
 void CPipelineProcessingDlg::RefreshResultsAfterResume(const CProcessingLog& log) {
+  KeepPipelineRunLog(log);
   results_->Clear();
   results_->AddMessages(log);
   results_->update();

@@ -17,11 +17,17 @@
 #include <QPrintDialog>
 #include <QPrintPreviewDialog>
 #include <QPrinter>
+#include <QPrinterInfo>
+#include <QComboBox>
+#include <QDialogButtonBox>
+#include <QFormLayout>
+#include <QPushButton>
 #include <QScrollBar>
 
 #include <algorithm>
 #include <cmath>
 
+#include "controls/object_names.h"
 #include "core/settings.h"
 #include "core/text_catalogue.h"
 #include "pipeline/command_dialogs.h"
@@ -589,8 +595,59 @@ CView2d::PrinterFactory CView2d::SetPrinterFactory(PrinterFactory factory) {
   return previous;
 }
 
+namespace {
+std::string& SetupPrinter() {
+  static std::string name;
+  return name;
+}
+}  // namespace
+
+const std::string& SetupPrinterName() { return SetupPrinter(); }
+void SetSetupPrinterName(const std::string& name) { SetupPrinter() = name; }
+
+std::vector<std::string> InstalledPrinterNames() {
+  std::vector<std::string> names;
+  const QString standard = QPrinterInfo::defaultPrinterName();
+  if (!standard.isEmpty()) names.push_back(standard.toStdString());
+  for (const QString& name : QPrinterInfo::availablePrinterNames())
+    if (name != standard) names.push_back(name.toStdString());
+  return names;
+}
+
+bool RunPrintSetup(const std::vector<std::string>& printers, QWidget* parent) {
+  if (printers.empty()) {
+    kw::platform::MessageBoxRequest box;
+    box.text = "No printer is installed. Install a printer in the system's settings, then choose it here.";
+    box.caption = "Print Setup";
+    box.style = kw::platform::MB_OK | kw::platform::MB_ICONINFORMATION;
+    kw::platform::UserInterface().ShowMessageBox(box);
+    return false;
+  }
+  QDialog dialog(parent != nullptr ? parent : QApplication::activeWindow());
+  dialog.setObjectName(QString::fromStdString(kw::controls::DialogName(57606)));
+  dialog.setWindowTitle("Print Setup");
+  auto* names = new QComboBox(&dialog);
+  names->setObjectName(QString::fromStdString(kw::controls::ControlName(1136)));
+  for (const std::string& name : printers) names->addItem(QString::fromStdString(name));
+  const int current = names->findText(QString::fromStdString(SetupPrinterName()));
+  names->setCurrentIndex(current >= 0 ? current : 0);
+  auto* buttons = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel, &dialog);
+  buttons->button(QDialogButtonBox::Ok)->setObjectName(QString::fromStdString(kw::controls::ControlName(kw::controls::kIdOk)));
+  buttons->button(QDialogButtonBox::Cancel)
+      ->setObjectName(QString::fromStdString(kw::controls::ControlName(kw::controls::kIdCancel)));
+  QObject::connect(buttons, &QDialogButtonBox::accepted, &dialog, &QDialog::accept);
+  QObject::connect(buttons, &QDialogButtonBox::rejected, &dialog, &QDialog::reject);
+  auto* layout = new QFormLayout(&dialog);
+  layout->addRow("Printer:", names);
+  layout->addRow(buttons);
+  if (dialog.exec() != QDialog::Accepted) return false;
+  SetSetupPrinterName(names->currentText().toStdString());
+  return true;
+}
+
 void ApplyPrintChoice(QPrinter& printer, const ReportPrintChoice& choice) {
-  if (!choice.printerName.empty()) printer.setPrinterName(QString::fromStdString(choice.printerName));
+  const std::string& name = choice.printerName.empty() ? SetupPrinterName() : choice.printerName;
+  if (!name.empty()) printer.setPrinterName(QString::fromStdString(name));
   if (!choice.outputFile.empty()) {
     printer.setOutputFormat(QPrinter::PdfFormat);
     printer.setOutputFileName(QString::fromStdString(choice.outputFile));

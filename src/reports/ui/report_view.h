@@ -125,6 +125,15 @@ class CView2d : public QAbstractScrollArea, public IReportViewWindow, public IRe
 void ApplyPrintChoice(QPrinter& printer, const ReportPrintChoice& choice);
 // The platform's printer dialog over a choice; true when the user printed.
 bool EditReportPrintChoice(ReportPrintChoice& choice, QWidget* parent);
+// File > Print Setup: the printer that prints and previews start on when their choice names none
+// (empty: the system's default printer).
+const std::string& SetupPrinterName();
+void SetSetupPrinterName(const std::string& name);
+// The printers the platform knows, the default first.
+std::vector<std::string> InstalledPrinterNames();
+// The printer set-up dialog over the printers (the set-up printer chosen); true when the user chose
+// one with OK. Without printers it says so and returns false.
+bool RunPrintSetup(const std::vector<std::string>& printers, QWidget* parent);
 // Installs what the report engine needs of the platform: the printer dialog and the decoder of
 // picture files. Idempotent; RemoveReportServices takes them out.
 void InstallReportServices();

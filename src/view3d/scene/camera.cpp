@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdlib>
+#include <numbers>
+#include <vector>
 
 #include "core/settings.h"
 
@@ -144,6 +146,21 @@ void SceneCamera::ButtonDown(MouseButton button, bool shiftHeld, int32_t modeKey
   downY_ = lastY_ = y;
 }
 
+float SceneCamera::Elevation() {
+  PrepareBaseRotation();
+  const std::vector<float>& o = camera_.orientation;
+  // The scene's vertical in eye space is the base rotation's third column; the pending tilt turns
+  // it about the screen's horizontal by its angle.
+  return std::atan2(o[10], o[9]) * 180.0f / std::numbers::pi_v<float> + pendingTilt_ * mouseSensitivity;
+}
+
+float SceneCamera::LimitTilt(float v) {
+  if (v == 0.0f || !(mouseSensitivity > 0.0f)) return v;
+  const float now = Elevation();
+  const float next = std::clamp(now + v * mouseSensitivity, std::min(now, 0.0f), std::max(now, 90.0f));
+  return (next - now) / mouseSensitivity;
+}
+
 void SceneCamera::ClearButtonDownPoint() {
   if (rotate_) downX_ = downY_ = 0;
 }
@@ -155,7 +172,8 @@ bool SceneCamera::MouseMove(int32_t x, int32_t y) {
       downX_ = lastX_;
       downY_ = lastY_;
     }
-    const float h = static_cast<float>(x - downX_), v = static_cast<float>(y - downY_);
+    const float h = static_cast<float>(x - downX_);
+    const float v = LimitTilt(static_cast<float>(y - downY_));
     pendingPan_ += h;
     pendingTilt_ += v;
     camera_.pan += h;

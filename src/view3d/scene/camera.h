@@ -49,6 +49,9 @@ class SceneCamera {
   bool Rotating() const { return rotate_; }
   bool Zooming() const { return zoom_; }
   bool Panning() const { return pan_; }
+  // The angle (degrees) the line of sight looks down on the floor: 0 level (the default side
+  // view), 90 from straight above; negative from below the floor.
+  float Elevation();
   // While rotating, the timer tick measures the next move from the last position.
   void ClearButtonDownPoint();
   void SaveCamera();
@@ -73,6 +76,9 @@ class SceneCamera {
     float tilt = 0, pan = 0, zoom = 2.0f, orthoSize = 2.0f;
     std::array<float, 3> centre{0, 0, 0};
   };
+  // A vertical drag of v (mouse units) cut so that it keeps the elevation within [0, 90] degrees
+  // (or does not take it further out when it is outside already).
+  float LimitTilt(float v);
   static size_t SlotOf(int32_t sceneMode) { return sceneMode == 0 ? 0 : sceneMode == 1 ? 1 : 2; }
 
   CView3dCamera& camera_;

@@ -1,5 +1,7 @@
 #include "view3d/scene/picking.h"
 
+#include <algorithm>
+#include <cmath>
 #include <cstdio>
 
 namespace kw::view3d {
@@ -134,7 +136,8 @@ std::string DescribePick(const PickDescription& d) {
 
 namespace kw::view3d {
 float WheelZoom(float zoom, int32_t delta) {
-  const float next = zoom + static_cast<float>(static_cast<int16_t>(delta)) / 200.0f;
+  const float notches = static_cast<float>(static_cast<int16_t>(delta)) / 120.0f;
+  const float next = zoom * std::pow(kWheelNotchFactor, notches);
   return std::min(10000.0f, std::max(0.02f, next));
 }
 }  // namespace kw::view3d

@@ -92,7 +92,9 @@ std::string DescribePick(const PickDescription& description);
 }  // namespace kw::view3d
 
 namespace kw::view3d {
-// The zoom after a wheel turn of `delta` (a signed 16-bit value, 120 a notch): zoom + delta / 200
-// within [0.02, 10000].
+// The zoom after a wheel turn of `delta` (a signed 16-bit value, 120 a notch): each notch scales
+// the zoom by kWheelNotchFactor (towards the scene when delta is positive), within [0.02, 10000],
+// so that every notch changes the scene's size on screen by the same ratio.
+inline constexpr float kWheelNotchFactor = 1.2f;
 float WheelZoom(float zoom, int32_t delta);
 }  // namespace kw::view3d

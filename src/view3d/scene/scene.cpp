@@ -438,7 +438,7 @@ void Scene::DrawFileScene(IDrawSink& sink, uint32_t colour) {
 // Fixed pictures
 
 void Scene::DrawBanner(IDrawSink& sink, int32_t width, int32_t height) {
-  if (banner_.empty()) return;
+  if (banner_.empty() || !state_.bannerShown) return;
   if (bannerTexture_ == 0 && !bannerTried_) {
     bannerTried_ = true;
     bannerTexture_ = sink.CreateTexture(bannerWidth_, bannerHeight_, banner_.data());

@@ -198,6 +198,14 @@ void CKestrovaDoc::OnFileOpen(bool readOnly) {
   if (files != nullptr && files->GetActiveFile() != nullptr) {
     files->SetSelection(files->GetActiveFile()->GetFileName(), false);
     files->RebuildSelection(false, false);
+  } else if (files != nullptr) {
+    // With no active file the last chosen trial becomes the selection, as a file opened from the
+    // command line does: the file bar and the 3D view show a trial, not the whole list.
+    for (auto path = paths.rbegin(); path != paths.rend(); ++path) {
+      if (files->FindFileNoLoad(*path) == nullptr) continue;
+      files->SetSelection(*path, false);
+      break;
+    }
   }
   if (paths.empty()) return;
   CompleteOpenFiles();

@@ -41,7 +41,16 @@ std::string kw::document::ChooseFolder(const std::string& title, const std::stri
 }
 
 void CKestrovaDoc::OnCatalogKwoFiles() {
-  if (g_pWorkspaceLibrary != nullptr) g_pWorkspaceLibrary->CatalogFiles(*this);
+  if (g_pWorkspaceLibrary == nullptr) return;
+  if (g_pWorkspaceLibrary->libraryPath.empty()) {
+    ShowDocumentMessage("There is no KWO Library to catalog: choose its folder with KWO Library > Set KWO Library Path.",
+                        kw::platform::MB_OK | kw::platform::MB_ICONINFORMATION);
+    return;
+  }
+  // Cataloguing reads every library workspace into this document: the open one is closed first,
+  // after the save question (Cancel stops).
+  if (!SaveModified()) return;
+  g_pWorkspaceLibrary->CatalogFiles(*this);
 }
 
 void CKestrovaDoc::OnSetKwoLibraryPath() {
@@ -66,6 +75,9 @@ void CKestrovaDoc::OnCreateKwzLibrary() {
         kw::platform::MB_OK);
     return;
   }
+  // The copy reads each library workspace into this document: the open one is closed first, after
+  // the save question (Cancel stops).
+  if (!SaveModified()) return;
   UseLibraryPath(destination);
   if (g_pWorkspaceLibrary != nullptr) g_pWorkspaceLibrary->CopyToKwzLibrary(*this, source, destination);
 }

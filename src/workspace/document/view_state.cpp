@@ -1,5 +1,7 @@
 #include "workspace/document/view_state.h"
 
+#include "core/settings.h"
+
 CView3dCamera* g_pView3dCamera = nullptr;
 CView3dState* g_pView3dState = nullptr;
 
@@ -11,6 +13,8 @@ void ResetCamera(CView3dCamera& camera) {
 }
 
 namespace kw::document {
+
+bool ReadBannerShown() { return GetProfileIntStd("GUI_Properties", "ViewKestrovaBanner", 1) != 0; }
 
 void StepTargetLabels(std::array<bool, 2>& labels) {
   if (labels[0]) {

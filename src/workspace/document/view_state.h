@@ -24,8 +24,14 @@ struct CView3dCamera {
 // Back to the initial camera of the view: zoom 2, pan 0, tilt 0, centre at the origin.
 void ResetCamera(CView3dCamera& camera);
 
+namespace kw::document {
+// "GUI_Properties" "ViewKestrovaBanner" (default 1): whether the 3D view shows the banner.
+bool ReadBannerShown();
+}  // namespace kw::document
+
 struct CView3dState {
   CView3dCamera camera;
+  bool bannerShown = kw::document::ReadBannerShown();
   // (off, off) -> (on, off) -> (off, on) -> (off, off).
   std::array<bool, 2> targetLabels{false, false};
   float forceVectorLength = 1.0f;

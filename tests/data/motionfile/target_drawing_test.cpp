@@ -5,6 +5,7 @@
 #include "data/motionfile/motion_file_services.h"
 #include "motion_file_fixture.h"
 #include "recording_sink.h"
+#include "support/recording_draw_sink.h"
 
 using namespace kw::motionfile;
 
@@ -102,6 +103,41 @@ TEST(DrawTargets, ProcessedGapIsNormalAndHighlightShowsCoordinates) {
   EXPECT_EQ(sink.Count("sphere 0.03"), 3) << "twice for the labelled point, once for the hidden one";
   EXPECT_EQ(sink.Count("text"), 1) << "the hidden point shows no label";
   EXPECT_FALSE(sink.Has("name 1"));
+}
+
+// A label starts beside its marker's sphere on the screen (the depth test would hide the part
+// drawn inside it), at the marker's height and depth, whatever the view's rotation.
+TEST(DrawTargets, LabelsStartBesideTheirSphereOnTheScreen) {
+  struct TextSink : RecordingDrawSink {
+    void DrawString(const std::string& text, float scale, bool face, bool depth) override {
+      RecordingDrawSink::DrawString(text, scale, face, depth);
+      origins.push_back(Where(0, 0, 0));
+    }
+    std::vector<std::array<float, 3>> origins;
+  };
+  RecordingDrawSink::Matrix turned = RecordingDrawSink::Identity();
+  const float c = std::cos(0.7f), s = std::sin(0.7f);  // 40 degrees about the vertical
+  turned[0] = c, turned[1] = s, turned[4] = -s, turned[5] = c;
+  for (const bool highlighted : {false, true}) {
+    for (const bool rotated : {false, true}) {
+      DrawFixture f;
+      FakeView view;
+      if (highlighted) view.highlighted = {1};
+      TextSink sink;
+      if (rotated) sink.LoadMatrix(turned.data());
+      f.file->DrawTargets(sink, view, RenderMode::Normal, 1, true, false, 0.02f, {}, false);
+      ASSERT_EQ(sink.origins.size(), 1u);
+      ASSERT_FALSE(sink.spheres.empty());
+      const auto& sphere = sink.spheres.back();
+      float radius = 0.0f;
+      for (const auto& drawn : sink.spheres) radius = std::max(radius, drawn.radius);
+      const auto& origin = sink.origins[0];
+      SCOPED_TRACE(::testing::Message() << "highlighted " << highlighted << " rotated " << rotated);
+      EXPECT_GE(origin[0] - sphere.centre[0], radius);
+      EXPECT_NEAR(origin[1], sphere.centre[1], 1e-6f);
+      EXPECT_NEAR(origin[2], sphere.centre[2], 1e-6f);
+    }
+  }
 }
 
 TEST(DrawTargets, FramesOutsideTheFileDrawNothing) {

@@ -4,6 +4,7 @@
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QScrollBar>
 #include <QHeaderView>
 #include <QMouseEvent>
 #include <QTreeWidget>
@@ -305,4 +306,20 @@ TEST_F(DialogsTest, MultiplePromptEditorWritesTheRowsBackIntoTheCommand) {
   OnNextModal([](QWidget* modal) { Click(modal, "2"); });
   EXPECT_FALSE(command.EditParameters());
   EXPECT_EQ(command.GetScriptText(), before);
+}
+
+TEST_F(DialogsTest, ProcessingResultsOpenWithTheLinesBeginningsInView) {
+  CProcessingResultsDlg results;
+  CProcessingLog runLog;
+  runLog.AddEntry("Executing Lowpass_Filter", LOG_PLAIN);
+  runLog.AddEntry("Filtered::LANK LKNE LHEE LTOE LASI RASI " + std::string(400, 'x') + " 0 error(s)", LOG_PLAIN);
+  results.AddMessages(runLog);
+  results.show();
+  auto* lines = results.findChild<QPlainTextEdit*>("lines");
+  ASSERT_NE(lines, nullptr);
+  lines->setFocus();
+  lines->ensureCursorVisible();
+  QApplication::processEvents();
+  EXPECT_GT(lines->horizontalScrollBar()->maximum(), 0);
+  EXPECT_EQ(lines->horizontalScrollBar()->value(), 0);
 }
