@@ -4,9 +4,10 @@
 #include <vector>
 
 #include "commands/event_creation/event_command_support.h"
+#include "commands/reports/graph_pane_seam.h"
 #include "core/processing_log.h"
 #include "core/strings.h"
-#include "commands/reports/graph_pane_seam.h"
+#include "data/signal_types.h"
 #include "pipeline/command_catalogue.h"
 #include "pipeline/command_properties.h"
 #include "pipeline/command_signals.h"
@@ -79,8 +80,9 @@ bool CCommandDataProGraphSignals::Execute(CProcessingLog& log, bool /*haltOnErro
   for (size_t i = 0; i < signals.size(); ++i) {
     const int32_t component = i < components.size() ? ComponentIndexFromName(components[i]) : 0;
     log.AddString(FormatStdString("%s %s", "\t\tSignal :\t",
-                                  log.FormatSignalPathFromIds(signals.types[i], signals.processed[i], signals.folders[i],
-                                                              signals.names[i])
+                                  log.FormatSignalPath(SignalTypeName(signals.types[i]),
+                                                       FolderNameFromFlag(signals.processed[i], signals.folders[i]),
+                                                       signals.names[i])
                                       .c_str()),
                   LOG_SEPARATOR);
     // Every signal replaces the one before it at the place.
