@@ -1,6 +1,7 @@
 #include "commands/reports/graph_annotation_command.h"
 
 #include <string>
+#include <vector>
 
 #include "commands/reports/report_command_support.h"
 #include "core/processing_log.h"
@@ -26,6 +27,25 @@ const char* AnnotationSizeName(const std::string& text) {
 bool SameEntry(const GraphEventEntry& a, const GraphEventEntry& b) {
   return a.averageOnly == b.averageOnly && a.size == b.size && a.style == b.style && a.colour == b.colour &&
          a.scope == b.scope;
+}
+
+// The entry into a list of event entries: appended when no entry has its label, else the last
+// stale entry of that label replaced. True when the list changed.
+bool PutEntry(std::vector<GraphEventEntry>& entries, const GraphEventEntry& entry) {
+  GraphEventEntry* stale = nullptr;
+  bool matched = false;
+  for (GraphEventEntry& existing : entries) {
+    if (!EqualsNoCase(existing.text, entry.text)) continue;
+    matched = true;
+    if (!SameEntry(existing, entry)) stale = &existing;
+  }
+  if (!matched) {
+    entries.push_back(entry);
+    return true;
+  }
+  if (stale == nullptr) return false;
+  *stale = entry;
+  return true;
 }
 
 }  // namespace
@@ -108,20 +128,13 @@ bool CCommandReportAddGraphAnnotation::Execute(CProcessingLog& log, bool /*haltO
       auto* graph = dynamic_cast<ReportGraph2D*>(g_pObjList->GetAt(i));
       if (graph == nullptr || graph->page != page || graph->column != column || graph->row != row) continue;
       for (GraphTrace& t : graph->templates) {
-        if (t.drawOrder != drawOrder) continue;
-        GraphEventEntry* stale = nullptr;
-        bool matched = false;
-        for (GraphEventEntry& existing : t.annotations) {
-          if (!EqualsNoCase(existing.text, entry.text)) continue;
-          matched = true;
-          if (!SameEntry(existing, entry)) stale = &existing;
-        }
-        if (!matched) {
-          t.annotations.push_back(entry);
-          changed = true;
-        } else if (stale != nullptr) {
-          *stale = entry;
-          changed = true;
+        if (t.drawOrder != drawOrder || !PutEntry(t.annotations, entry)) continue;
+        changed = true;
+        // The curves drawn from the template carry its entries: they show the change at once.
+        for (size_t c = 0; c < graph->traces.size(); ++c) {
+          GraphTemplate& curve = graph->traces[c];
+          if (curve.drawOrder == t.drawOrder && graph->TraceBelongsToTemplate(static_cast<int32_t>(c), t))
+            PutEntry(curve.annotations, entry);
         }
       }
     }

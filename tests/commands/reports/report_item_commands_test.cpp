@@ -241,6 +241,10 @@ TEST_F(ReportItemCommandsTest, GraphAnnotationsReplaceTheirStaleEntry) {
     ASSERT_EQ(graph.templates[0].annotations.size(), s.entries) << s.parameters;
     EXPECT_EQ(graph.templates[0].annotations[0].colour, s.firstColour) << s.parameters;
   }
+  // The template's curve carries the same entries, so the graph shows them without a rebuild.
+  ASSERT_EQ(graph.traces[0].annotations.size(), 2u);
+  EXPECT_EQ(graph.traces[0].annotations[0].colour, kw::reports::Rgb(0, 0, 255));
+  EXPECT_TRUE(graph.traces[1].annotations.empty());
   // Only the graph's first cell finds it.
   RunText("Add_Graph_Annotation\n/PAGE_NUMBER=1\n/COLUMN_NUMBER=3\n/ROW_NUMBER=1\n/DRAW_ORDER=2\n"
           "/ANNOTATION_EVENT=RHS\n;\n");
