@@ -8,7 +8,6 @@
 #include "data/signal_types.h"
 #include "data/text_fold.h"
 #include "reports/graphs/report_graph.h"
-#include "reports/page_view.h"
 #include "workspace/model_signals.h"
 
 using kw::data::EqualsNoCase;
@@ -123,16 +122,8 @@ bool CCommandReportModifyGraphEntities::Execute(CProcessingLog& log, bool /*halt
   const int32_t page = GetIntValue("PAGE_NUMBER");
   const int32_t row = GetIntValue("ROW_NUMBER");
   const int32_t column = GetIntValue("COLUMN_NUMBER");
-  CInteractiveGraphViewItem* item = kw::reports::FindReportItemAt(page, column - 1, row - 1, 0, 0);
-  if (item == nullptr) {
-    log.AddString("\tError! Processing Aborted because the line graph item does not exist.", LOG_INFORMATION);
-    return false;
-  }
-  auto* graph = dynamic_cast<ReportGraph2D*>(item);
-  if (graph == nullptr) {
-    log.AddString("\tWarning! No changes made because report Graph specified is not a line graph.", LOG_INFORMATION);
-    return false;
-  }
+  ReportGraph2D* graph = kw::commands::reports::LineGraphAt(page, column, row, 0, 0, log);
+  if (graph == nullptr) return false;
   GraphEntityAddress oldX, newX, oldY, newY;
   const bool replaceX = ReadReplacement(*this, 'X', oldX, newX);
   const bool replaceY = ReadReplacement(*this, 'Y', oldY, newY);

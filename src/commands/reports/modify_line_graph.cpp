@@ -9,7 +9,6 @@
 #include "expression/named_metrics.h"
 #include "expression/value_data.h"
 #include "reports/graphs/report_graph.h"
-#include "reports/page_view.h"
 
 using kw::data::EqualsNoCase;
 
@@ -110,16 +109,8 @@ bool CCommandReportModifyLineGraph::Execute(CProcessingLog& log, bool /*haltOnEr
   const int32_t column = GetIntValue("COLUMN_NUMBER");
   const int32_t rowSpan = GetIntValue("ROW_SPAN");
   const int32_t columnSpan = GetIntValue("COLUMN_SPAN");
-  CInteractiveGraphViewItem* item = kw::reports::FindReportItemAt(page, column - 1, row - 1, columnSpan - 1, rowSpan - 1);
-  if (item == nullptr) {
-    log.AddString("\tError! Processing Aborted because the line graph item does not exist.", LOG_INFORMATION);
-    return false;
-  }
-  auto* graph = dynamic_cast<ReportGraph2D*>(item);
-  if (graph == nullptr) {
-    log.AddString("\tWarning! No changes made because report Graph specified is not a line graph.", LOG_INFORMATION);
-    return false;
-  }
+  ReportGraph2D* graph = kw::commands::reports::LineGraphAt(page, column, row, columnSpan - 1, rowSpan - 1, log);
+  if (graph == nullptr) return false;
   const int32_t xKind = ScaleKindOf(GetValue("X_AXIS_SCALE"));
   const int32_t yKind = ScaleKindOf(GetValue("Y_AXIS_SCALE"));
   float xMin = kModifyNoData;

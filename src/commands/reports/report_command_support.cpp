@@ -2,6 +2,8 @@
 
 #include <cstddef>
 
+#include "core/processing_log.h"
+#include "reports/graphs/report_graph.h"
 #include "reports/items/report_item_list.h"
 #include "reports/page_view.h"
 #include "workspace/document/document_globals.h"
@@ -10,6 +12,19 @@
 #include "workspace/document/report_section.h"
 
 namespace kw::commands::reports {
+
+ReportGraph2D* LineGraphAt(int32_t page, int32_t column, int32_t row, int32_t columnExtent, int32_t rowExtent,
+                           CProcessingLog& log) {
+  CInteractiveGraphViewItem* item = kw::reports::FindReportItemAt(page, column - 1, row - 1, columnExtent, rowExtent);
+  if (item == nullptr) {
+    log.AddString("\tError! Processing Aborted because the line graph item does not exist.", LOG_INFORMATION);
+    return nullptr;
+  }
+  auto* graph = dynamic_cast<ReportGraph2D*>(item);
+  if (graph == nullptr)
+    log.AddString("\tWarning! No changes made because report Graph specified is not a line graph.", LOG_INFORMATION);
+  return graph;
+}
 
 void RefreshReportPage(int32_t page, bool growTitles) {
   if (page < 0) return;

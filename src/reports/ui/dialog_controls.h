@@ -1,6 +1,9 @@
-// What the report dialogs share: text both ways, a control named by its resource id, and a message box.
+// What the report dialogs share: text both ways, a control named by its resource id, labelled grid
+// rows, and a message box.
 #pragma once
 
+#include <QGridLayout>
+#include <QLabel>
 #include <QString>
 #include <string>
 
@@ -16,6 +19,20 @@ W* Named(W* widget, int id) {
   widget->setObjectName(QStringLiteral("IDC_%1").arg(id));
   return widget;
 }
+
+// Rows of a grid from a first row on: a label in column 0, then up to three controls.
+struct LabelledRows {
+  QGridLayout* grid;
+  QWidget* owner;
+  int row;
+  void Add(const char* label, QWidget* a, QWidget* b = nullptr, QWidget* c = nullptr) {
+    grid->addWidget(new QLabel(label, owner), row, 0);
+    grid->addWidget(a, row, 1);
+    if (b != nullptr) grid->addWidget(b, row, 2);
+    if (c != nullptr) grid->addWidget(c, row, 3);
+    ++row;
+  }
+};
 
 inline void Show(const std::string& text) {
   kw::platform::MessageBoxRequest box;

@@ -92,14 +92,8 @@ CModifyReportLineGraphDlg::CModifyReportLineGraphDlg(const ModifyLineGraphValues
   scientific_ = Named(new QCheckBox("Use Scientific Notation", this), 5162);
   scientific_->setChecked(v.yScientific);
   auto* grid = new QGridLayout(this);
-  int r = 0;
-  auto line = [&](const char* label, QWidget* a, QWidget* b = nullptr, QWidget* c = nullptr) {
-    grid->addWidget(new QLabel(label, this), r, 0);
-    grid->addWidget(a, r, 1);
-    if (b != nullptr) grid->addWidget(b, r, 2);
-    if (c != nullptr) grid->addWidget(c, r, 3);
-    ++r;
-  };
+  LabelledRows rows{grid, this, 0};
+  auto line = [&rows](const char* label, QWidget* a, QWidget* b = nullptr, QWidget* c = nullptr) { rows.Add(label, a, b, c); };
   line("Column:", column_, columnSpan_, columnSpin);
   line("Row:", row_, rowSpan_, rowSpin);
   line("Page:", page_, pageSpin);
@@ -115,7 +109,7 @@ CModifyReportLineGraphDlg::CModifyReportLineGraphDlg(const ModifyLineGraphValues
   line("", yMinLabel, yMin_);
   line("", yMaxLabel, yMax_);
   line("", scientific_);
-  OkCancel(this, grid, r, [this] { OnOK(); });
+  OkCancel(this, grid, rows.row, [this] { OnOK(); });
   xLimits_[0] = xMin_;
   xLimits_[1] = xMax_;
   xLimits_[2] = xMinLabel;

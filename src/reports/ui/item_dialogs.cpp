@@ -151,15 +151,8 @@ CEditBitmapReportItem::CEditBitmapReportItem(QWidget* parent) : CFontControlsDia
   ok->setObjectName("IDOK");
   auto* cancel = Button(this, "Cancel", 2);
   cancel->setObjectName("IDCANCEL");
-  auto* grid = static_cast<QGridLayout*>(layout());
-  int r = 5;
-  auto line = [&](const char* label, QWidget* a, QWidget* b = nullptr, QWidget* c = nullptr) {
-    grid->addWidget(new QLabel(label, this), r, 0);
-    grid->addWidget(a, r, 1);
-    if (b != nullptr) grid->addWidget(b, r, 2);
-    if (c != nullptr) grid->addWidget(c, r, 3);
-    ++r;
-  };
+  LabelledRows rows{static_cast<QGridLayout*>(layout()), this, 5};
+  auto line = [&rows](const char* label, QWidget* a, QWidget* b = nullptr, QWidget* c = nullptr) { rows.Add(label, a, b, c); };
   line("Column:", column_, columnSpanText_, columnSpan_);
   line("Row:", row_, rowSpanText_, rowSpan_);
   line("Page:", page_.text, page_.spin);
