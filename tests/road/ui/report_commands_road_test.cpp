@@ -2,11 +2,12 @@
 // cycles of the automatic gait events, a graph's title, labels and explicit Y limits changed, the
 // heel strikes marked on it, a balloon, a picture, a page title and a file tag replaced, a graph
 // and a page deleted, A4 portrait with page numbers; the page exported as PDF, SVG and PNG and
-// checked by pdftoppm, rsvg-convert and Python PIL. Running the placing commands again places
-// nothing twice.
+// the report printed to PDF, checked by pdftoppm, rsvg-convert and Python PIL. Running the placing
+// commands again places nothing twice.
 #include "road/scripted_model_road.h"
 
 #include <QImage>
+#include <QPrinter>
 
 #include <memory>
 #include <sstream>
@@ -202,6 +203,26 @@ TEST_F(ReportCommandsRoad, AWholeReportByScriptExportedInThreeFormats) {
   ASSERT_FALSE(pdfPage.isNull()) << "pdftoppm is not installed (scripts/setup installs poppler-utils)";
   EXPECT_NEAR(pdfPage.width(), 11088 / 20, 1);
   EXPECT_NEAR(pdfPage.height(), 15984 / 20, 1);
+  // Printed, the report is its two pages on A4 portrait paper.
+  const std::string printed = workspace_->scratch.Path("printed report.pdf");
+  kw::reports::ui::CView2d::SetPrinterFactory([printed] {
+    auto printer = std::make_unique<QPrinter>(QPrinter::HighResolution);
+    printer->setOutputFormat(QPrinter::PdfFormat);
+    printer->setOutputFileName(QString::fromStdString(printed));
+    return printer;
+  });
+  Run("Print_Report\n/USE_SYSTEM_PRINTER_DEFAULTS=FALSE\n/SHOW_PRINTER_PROMPT=FALSE\n/PAPER_SIZE=A4\n/PORTRAIT=TRUE\n;\n");
+  kw::reports::ui::CView2d::SetPrinterFactory(nullptr);
+  EXPECT_EQ(Errors(), "");
+  const std::string info = CommandOutput("pdfinfo '" + printed + "' 2>/dev/null");
+  EXPECT_NE(info.find("Pages:           2"), std::string::npos) << info;
+  EXPECT_NE(info.find("595 x 842 pts (A4)"), std::string::npos) << info;
+  CommandOutput("pdftoppm -png -r 72 -f 1 -l 1 -singlefile '" + printed + "' '" + stem + " printed'");
+  const QImage printedPage(QString::fromStdString(stem + " printed.png"));
+  ASSERT_FALSE(printedPage.isNull());
+  EXPECT_EQ(printedPage.size(), QSize(595, 842));
+  model.PrepareLayoutAtZoom(100);
+
   CommandOutput("rsvg-convert -b white -w 800 -o '" + stem + " svg.png' '" + stem + ".svg' 2>&1");
   const QImage svgPage(QString::fromStdString(stem + " svg.png"));
   ASSERT_FALSE(svgPage.isNull()) << "rsvg-convert did not render the page";
