@@ -16,6 +16,7 @@ using kw::pipeline::ReadLeadingInt;
 using kw::reports::items::FontAlignmentFromText;
 using kw::reports::items::FontColorFromName;
 using kw::reports::items::FontColorToName;
+using kw::reports::items::IsFontColorText;
 using kw::reports::items::FontSizeFromText;
 using kw::reports::items::FontSizeParameterText;
 
@@ -30,6 +31,15 @@ CCommandWithFontBase::CCommandWithFontBase() {
   AddAliasedParameter({"ALIGNMENT"}, "LEFT", PARAM_SWITCH, true);
 }
 
+namespace {
+// A colour that is neither a name nor six hex digits would draw black without a word.
+bool FontColourAccepted(CCommandProperties& p, CProcessingLog& log) {
+  if (IsFontColorText(p.GetValue("FONT_COLOR"))) return true;
+  log.AddText("\tError! Didn't recognize the FONT_COLOR!", LOG_ERROR);
+  return false;
+}
+}  // namespace
+
 bool CCommandWithFontBase::CheckParameters(CCommandProperties& p, CProcessingLog& log) {
   bool ok = true;
   int32_t unused = 0;
@@ -41,7 +51,7 @@ bool CCommandWithFontBase::CheckParameters(CCommandProperties& p, CProcessingLog
     log.AddText("\tError! - Font size must be SMALL, NORMAL, LARGE or non zero font size!", LOG_ERROR);
     ok = false;
   }
-  return ok;
+  return FontColourAccepted(p, log) && ok;
 }
 
 void CCommandWithFontBase::ReadFontSettings() {
@@ -98,7 +108,7 @@ bool CCommandReportMakeBalloonText::CheckParameters(CCommandProperties& p, CProc
   if (p.GetValue("BALLOON_TEXT").empty()) fail("\tError! BALOON_TEXT must be entered!");
   int32_t size = 0;
   if (!FontSizeFromText(p.GetValue("TEXT_SIZE"), size)) fail("\tError! TEXT_SIZE must be one of: SMALL, NORMAL or LARGE");
-  return ok;
+  return FontColourAccepted(p, log) && ok;
 }
 
 bool CCommandReportMakeBalloonText::Execute(CProcessingLog& log, bool /*haltOnError*/) {

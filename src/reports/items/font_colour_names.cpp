@@ -1,5 +1,6 @@
 #include "reports/items/font_colour_names.h"
 
+#include <cctype>
 #include <cerrno>
 #include <cstdint>
 #include <cstdlib>
@@ -95,6 +96,17 @@ bool FontSizeFromText(const std::string& text, int32_t& size) {
 std::string FontSizeParameterText(int32_t size) {
   if (size >= -3 && size <= -1) return kFontSizeNames[-size - 1];
   return std::to_string(size);
+}
+
+bool IsFontColorText(const std::string& text) {
+  for (const FontColourEntry& c : kFontColours) {
+    if (CompareNoCase(text, c.name) == 0) return true;
+  }
+  if (text.size() != 7 || text[0] != '#') return false;
+  for (size_t i = 1; i < 7; ++i) {
+    if (std::isxdigit(static_cast<unsigned char>(text[i])) == 0) return false;
+  }
+  return true;
 }
 
 bool FontAlignmentFromText(const std::string& text, int32_t& alignment) {

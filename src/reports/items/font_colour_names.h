@@ -21,6 +21,8 @@ const std::vector<std::string>& FontColorNames();
 // as hex up to its first character that is not a hex digit (so a field that begins with a blank
 // or another non-digit is 0).
 kw::reports::ColorRef FontColorFromName(const std::string& name);
+// The commands' check: a table name (any case) or '#' and six hex digits.
+bool IsFontColorText(const std::string& text);
 // A table colour gives its name as the table writes it, any other "#RRGGBB" (upper case, two
 // digits each).
 std::string FontColorToName(kw::reports::ColorRef colour);

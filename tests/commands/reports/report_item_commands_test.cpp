@@ -110,11 +110,11 @@ TEST_F(ReportItemCommandsTest, ChecksRefuseWithTheirMessagesAndReturnValues) {
     std::vector<std::string> messages;
   };
   const Case cases[] = {
-      {"Make_Text_Annotation", "/PAGE_NUMBER=0\n/X_POS=0.5\n/Y_POS=101\n/TEXT_SIZE=big\n", true,
+      {"Make_Text_Annotation", "/PAGE_NUMBER=0\n/X_POS=0.5\n/Y_POS=101\n/TEXT_SIZE=big\n/FONT_COLOR=#GGHHII\n", true,
        {"\tError! ANNOTATION_NAME is a required parameter!", "\tError! PAGE_NUMBER must be greater than zero!",
         "\tError! X_POS must be greater than zero and less than 100!",
         "\tError! Y_POS must be greater than zero and less than 100!", "\tError! BALOON_TEXT must be entered!",
-        "\tError! TEXT_SIZE must be one of: SMALL, NORMAL or LARGE"}},
+        "\tError! TEXT_SIZE must be one of: SMALL, NORMAL or LARGE", "\tError! Didn't recognize the FONT_COLOR!"}},
       {"Add_Graph_Annotation",
        "/PAGE_NUMBER=1\n/COLUMN_NUMBER=1\n/ROW_NUMBER=1\n/DRAW_ORDER=0\n/ANNOTATION_STYLE=Wavy\n"
        "/ANNOTATION_COLOR=Orange\n/ANNOTATION_SIZE=Tiny\n",

@@ -33,6 +33,9 @@ TEST(FontColourNames, NamesAndHexTextsBothWays) {
   }
   EXPECT_EQ(FontColorNames().size(), 16u);
   EXPECT_EQ(FontColorNames().front(), "Red");
+  // The commands' check takes the names and six hex digits only.
+  for (const char* text : {"dark red", "#0564c8", "#FF8000"}) EXPECT_TRUE(IsFontColorText(text)) << text;
+  for (const char* text : {"Orange", "#F", "#1G2233", "#FF80001", ""}) EXPECT_FALSE(IsFontColorText(text)) << text;
 }
 
 TEST(FontColourNames, OneSizeRuleAndTheAlignments) {
