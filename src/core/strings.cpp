@@ -1,11 +1,8 @@
 #include "core/strings.h"
 
-#include <algorithm>
 #include <charconv>
-#include <climits>
-#include <cstdint>
-#include <cstdlib>
 #include <cstdio>
+#include <cstdint>
 #include <cstring>
 #include <locale>
 #include <vector>
@@ -276,6 +273,30 @@ int ReplaceAllRescan(std::string search, std::string replacement, std::string& s
   return count;
 }
 
+int32_t ComponentNumberFromText(std::string text) {
+  if (text.empty()) return -1;
+  if (text.size() == 1) {
+    switch (text[0]) {
+      case 'x': case 'X': return 0;
+      case 'y': case 'Y': return 1;
+      case 'z': case 'Z': return 2;
+      case 'r': case 'R': return 3;
+      default: break;
+    }
+  }
+  if (!IsNumericString(text)) return -1;
+  // The leading integer, as atoi reads it ("2.5" gives 2, "e" gives 0), kept within int32.
+  size_t i = 0;
+  const bool negative = text[0] == '-';
+  if (text[0] == '-' || text[0] == '+') i = 1;
+  int64_t value = 0;
+  for (; i < text.size() && text[i] >= '0' && text[i] <= '9'; ++i) {
+    value = value * 10 + (text[i] - '0');
+    if (value > INT32_MAX) value = INT32_MAX;
+  }
+  return static_cast<int32_t>(negative ? -value : value);
+}
+
 bool IsNumericString(std::string& s) {
   TrimLeftChars(s, kBlanks);
   TrimRightChars(s, kBlanks);
@@ -286,16 +307,4 @@ bool IsNumericString(std::string& s) {
   for (size_t i = 1; i < s.size(); ++i)
     if (!isLater(s[i])) return false;
   return true;
-}
-
-int32_t ComponentNumberFromText(const std::string& text) {
-  if (text.empty()) return -1;
-  if (CompareNoCase(text, "X") == 0) return 0;
-  if (CompareNoCase(text, "Y") == 0) return 1;
-  if (CompareNoCase(text, "Z") == 0) return 2;
-  if (CompareNoCase(text, "R") == 0) return 3;
-  std::string number = text;
-  if (!IsNumericString(number)) return -1;
-  const long long value = std::strtoll(number.c_str(), nullptr, 10);
-  return static_cast<int32_t>(std::clamp<long long>(value, INT32_MIN, INT32_MAX));
 }

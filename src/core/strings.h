@@ -74,6 +74,7 @@ int ReplaceAllRescan(std::string search, std::string replacement, std::string& s
 // (in place), then tells whether the rest is numeric text: a first character among 0-9 + - . e E,
 // then only 0-9 . - e E.
 bool IsNumericString(std::string& s);
-// The component number of a signal address's component text: -1 for an empty text; X, Y, Z, R
-// (any case) 0 to 3; the text's integer value when IsNumericString accepts it; -1 otherwise.
-int32_t ComponentNumberFromText(const std::string& text);
+// The component number of a component text of a signal address: X, Y, Z and R (any case) give 0 to
+// 3, a text IsNumericString accepts its leading integer ("7" gives 7), anything else (empty
+// included) -1.
+int32_t ComponentNumberFromText(std::string text);

@@ -143,6 +143,7 @@ class LinkModelBase : public KWObject, public KWSerializeObject, public IWorkspa
   std::vector<std::string> AllLandmarkNames() const override;
   // Queries of the commands.
   int32_t SegmentCount() const override { return static_cast<int32_t>(segments.size()); }
+  float SegmentLength(int32_t index) const override;
   int32_t FindSegmentIndex(const std::string& name) const override;
   std::string GetSegmentName(int32_t index) const override;
   // Deletes every landmark of the name (letter case ignored); false when there is none.

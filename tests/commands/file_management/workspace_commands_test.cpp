@@ -48,11 +48,14 @@ TEST_F(WorkspaceCommands, FileOpenPromptsWhenNothingMatchesAndACancelFails) {
   EXPECT_GE(ErrorCount(), 1);
 }
 
-TEST_F(WorkspaceCommands, FileOpenSaysWhichFormatsCannotBeReadYet) {
+TEST_F(WorkspaceCommands, FileOpenRefusesAnUnreadableTextFileWithItsReason) {
   const std::string text = scratch.Write("walk.trc", "PathFileType\t4\n");
   Run("File_Open\n/FILE_NAME=" + text + "\n;\n");
-  EXPECT_TRUE(LoggedContaining("is not a recognized file format!"));
+  EXPECT_TRUE(LoggedContaining(text + " could not be read as text motion data: "));
   EXPECT_EQ(g_pWorkspaceFileList->GetRegisteredFileCount(), 0);
+  const std::string later = scratch.Write("c#walk.txt", "x");
+  Run("File_Open\n/FILE_NAME=" + later + "\n;\n");
+  EXPECT_TRUE(LoggedContaining(later + " cannot be read yet: Dudozazer files are not supported."));
 }
 
 TEST_F(WorkspaceCommands, FileCloseByTagAllFilesAndNothing) {
