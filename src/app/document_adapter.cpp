@@ -1,6 +1,8 @@
 #include "app/document_adapter.h"
 
 #include "app/graphical_state_commands.h"
+#include "app/help_window.h"
+#include "pipeline/command_dialogs.h"
 #include "datatree/ui/data_tree_bar.h"
 #include "dialogs/document_dialogs.h"
 
@@ -20,6 +22,8 @@
 #include "app/main_menu.h"
 #include "app/model_bar.h"
 #include "app/view_options_command.h"
+#include "app/workspace_run_commands.h"
+#include "commands/model_based_data/workspace_recalc.h"
 #include "core/message_boxes.h"
 #include "app/model_document_commands.h"
 #include "app/program_command_dialogs.h"
@@ -352,6 +356,7 @@ void DocumentAdapter::RegisterCommands() {
          }
        }, [this](int, CommandUpdate& u) { u.SetCheck(workshop_ && workshop_->isVisible()); });
   RegisterDocumentWindowCommands(t, document_);
+  RegisterWorkspaceRunCommands(t, [this] { return frame_; }, [this] { RefreshFrame(); });
   RegisterModelDocumentCommands(t, document_, [this] { RefreshFrame(); });
   RegisterDocumentMenuCommands(t, document_, [this] { return frame_; }, [this] { RefreshFrame(); });
 }
@@ -582,6 +587,9 @@ ProgramSession::ProgramSession()
 ProgramSession::~ProgramSession() {
   kw::pipeline::ui::Shell().refreshAllModelessWindows = nullptr;
   kw::pipeline::ui::Shell().resultsDisplayMode = nullptr;
+  kw::pipeline::ui::Shell().recalcWorkspace = nullptr;
+  runProgress_.reset();
+  kw::pipeline::SetCommandHelp({});
   if (frameLine_) SetView2dFrameLine(previousFrameLine_);
   kw::reports::SetDrawingProblemReporter(nullptr);
   kw::datatree::SetGraphPanes(nullptr);
@@ -619,6 +627,15 @@ void ProgramSession::AttachFrame(CMainFrame& frame) {
     adapter_->RefreshFrame();
   };
   shell.resultsDisplayMode = [] { return g_pDataTable != nullptr ? g_pDataTable->ResultsWindowMode : 1; };
+  // Recalc shows its progress in the status bar; the Workshop's Execute on the recalc pipeline
+  // runs it as the tool bar's button does.
+  runProgress_ = std::make_unique<StatusBarRunProgress>([this] { return adapter_->Frame(); });
+  shell.recalcWorkspace = [this](CProcessingLog& log) {
+    kw::models::RecalcWorkspace(log);
+    adapter_->RefreshFrame();
+  };
+  // A command dialog's Help button opens the command's reference page.
+  kw::pipeline::SetCommandHelp([](const std::string& name) { ShowCommandHelp(name); });
   AttachModelBuilder(frame);
 }
 

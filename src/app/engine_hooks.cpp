@@ -10,6 +10,7 @@
 #include "core/strings.h"
 #include "data/c3d/c3d_file.h"
 #include "data/data_table.h"
+#include "exporters/opensim_files.h"
 #include "expression/workspace_references.h"
 #include "importers/dispatcher.h"
 #include "models/hybrid/link_models.h"
@@ -136,6 +137,9 @@ void InstallEngineHooks() {
     const int32_t offset = g_pReportView != nullptr ? g_pReportView->GetHighestReportPage() : 0;
     return g_pDocument != nullptr && g_pDocument->ReadReportTemplate(path, offset, true);
   };
+  services.reportTemplateWarning = [] {
+    return g_pDocument != nullptr ? g_pDocument->ReportTemplateNote() : std::string();
+  };
   services.refreshReport = [] { RefreshReportView(); };
   kw::pipeline::SetDocumentServices(std::move(services));
   kw::pipeline::SetWorkspaceDocumentPath(
@@ -149,6 +153,8 @@ void InstallEngineHooks() {
     expressionsInstalled = true;
   }
   kw::models::InstallLinkModels();
+  // The inverse kinematics of an OpenSim export writes its files through this writer.
+  kw::exporters::InstallOpenSimFileExport();
 }
 
 void RefreshReportView() {

@@ -187,9 +187,10 @@ TEST_F(WorkspaceCommands, CombineTagsEvaluatesLeftToRight) {
   EXPECT_TRUE(Logged("\tWarning! TAG Nope does not exist in this set of files"));
 }
 
-TEST_F(WorkspaceCommands, LibraryCommandsAndRecalcRunUnderTheirAliases) {
+// (Recalc is a model-based data command now; tests/road/recalc_road_test.cpp runs it.)
+TEST_F(WorkspaceCommands, LibraryCommandsRunUnderTheirAliases) {
   Open(walk);
-  Run("Unload_KWO_Database\n;\nLoad_KWO_Library\n/TAG=Left\n;\nRecalc\n;\n");
+  Run("Unload_KWO_Database\n;\nLoad_KWO_Library\n/TAG=Left\n;\n");
   EXPECT_EQ(ErrorCount(), 0);
   EXPECT_NE(g_pWorkspaceFileList->FindFile(walk), nullptr);  // not a library file
 }
