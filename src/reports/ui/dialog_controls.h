@@ -1,12 +1,14 @@
 // What the report dialogs share: text both ways, a control named by its resource id, labelled grid
-// rows, and a message box.
+// rows, a command's Help button, and a message box.
 #pragma once
 
 #include <QGridLayout>
 #include <QLabel>
+#include <QPushButton>
 #include <QString>
 #include <string>
 
+#include "pipeline/command_dialogs.h"
 #include "platform/user_interface.h"
 
 namespace kw::reports::ui {
@@ -33,6 +35,20 @@ struct LabelledRows {
     ++row;
   }
 };
+
+// A Help button that opens the reference page of the command whose dialog is open; null when no
+// command is being edited or the program installed no help.
+inline QPushButton* CommandHelpButton(QWidget* owner) {
+  const std::string command = kw::pipeline::EditingCommandName();
+  if (command.empty() || !kw::pipeline::GetCommandHelp()) return nullptr;
+  auto* help = new QPushButton("Help", owner);
+  help->setObjectName("Help");
+  help->setAutoDefault(false);
+  QObject::connect(help, &QPushButton::clicked, owner, [command] {
+    if (const kw::pipeline::CommandHelp& open = kw::pipeline::GetCommandHelp()) open(command);
+  });
+  return help;
+}
 
 inline void Show(const std::string& text) {
   kw::platform::MessageBoxRequest box;

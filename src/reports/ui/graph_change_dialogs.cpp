@@ -56,6 +56,7 @@ void OkCancel(QDialog* dialog, QGridLayout* grid, int row, const std::function<v
   cancel->setObjectName("IDCANCEL");
   grid->addWidget(okButton, row, 1);
   grid->addWidget(cancel, row, 2);
+  if (QPushButton* help = CommandHelpButton(dialog)) grid->addWidget(help, row, 0);
   QObject::connect(okButton, &QPushButton::clicked, dialog, ok);
   QObject::connect(cancel, &QPushButton::clicked, dialog, &QDialog::reject);
 }

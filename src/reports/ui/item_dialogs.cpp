@@ -99,7 +99,9 @@ CEditBalloonTextDlg::CEditBalloonTextDlg(QWidget* parent) : CFontControlsDialog(
   row("", box_);
   row("Baloon Text Identifier", identifier_);
   row("Enter the text to be displayed", text_);
-  row("", ok, cancel);
+  grid->addWidget(ok, r, 1);
+  grid->addWidget(cancel, r, 2);
+  if (QPushButton* help = CommandHelpButton(this)) grid->addWidget(help, r, 3);
   connect(ok, &QPushButton::clicked, this, [this] { OnOK(); });
   connect(cancel, &QPushButton::clicked, this, &QDialog::reject);
 }
@@ -158,7 +160,7 @@ CEditBitmapReportItem::CEditBitmapReportItem(QWidget* parent) : CFontControlsDia
   line("Page:", page_.text, page_.spin);
   line("Image File Name", file_, browse);
   line("Enter text", text_);
-  line("", ok, cancel);
+  line("", ok, cancel, CommandHelpButton(this));
   connect(browse, &QPushButton::clicked, this, [this] { OnBrowse(); });
   connect(ok, &QPushButton::clicked, this, [this] { OnOK(); });
   connect(cancel, &QPushButton::clicked, this, &QDialog::reject);

@@ -9,11 +9,13 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPlainTextEdit>
+#include <QPushButton>
 #include <QSpinBox>
 #include <QTreeWidget>
 
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "commands/reports/graph_entities_command.h"
 #include "commands/reports/image_item_command.h"
@@ -21,6 +23,7 @@
 #include "commands/reports/text_commands.h"
 #include "data/data_table.h"
 #include "data/row.h"
+#include "pipeline/command_dialogs.h"
 #include "pipeline/pipeline_fixture.h"
 #include "reports/graphs/report_graph.h"
 #include "reports/report_fixture.h"
@@ -342,6 +345,36 @@ TEST_F(ReportCommandDialogsTest, GraphEntitiesDialogListsTheGraphsSignalsAndSpli
   DriveNextModal([](QDialog& d) { Click(d, "IDOK"); });
   ASSERT_TRUE(kept.EditParameters());
   EXPECT_EQ(kept.GetValue("ROW_NUMBER"), "6");
+}
+
+// Opened for a command, each dialog's Help opens that command's reference page; with no command
+// being edited there is no Help button.
+TEST_F(ReportCommandDialogsTest, HelpOpensTheReferencePageOfTheCommandEdited) {
+  std::vector<std::string> opened;
+  const kw::pipeline::CommandHelp previous =
+      kw::pipeline::SetCommandHelp([&](const std::string& name) { opened.push_back(name); });
+  CCommandReportMakeBalloonText balloon;
+  CCommandReportAddBitmap image;
+  CCommandReportModifyLineGraph lineGraph;
+  CCommandReportModifyGraphEntities entities;
+  for (CCommandBase* command : std::initializer_list<CCommandBase*>{&balloon, &image, &lineGraph, &entities}) {
+    DriveNextModal([](QDialog& d) {
+      EXPECT_EQ(d.findChild<QPushButton*>("Help"), nullptr);
+      Click(d, "IDCANCEL");
+    });
+    command->EditParameters();
+    {
+      const kw::pipeline::EditingCommandScope editing(*command);
+      DriveNextModal([](QDialog& d) {
+        Click(d, "Help");
+        Click(d, "IDCANCEL");
+      });
+      command->EditParameters();
+    }
+  }
+  EXPECT_EQ(opened, (std::vector<std::string>{"Make_Text_Annotation", "Make_Image_Item", "Modify_Line_Graph",
+                                              "Modify_Report_Graph_Entities"}));
+  kw::pipeline::SetCommandHelp(previous);
 }
 
 }  // namespace
