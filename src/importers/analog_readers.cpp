@@ -610,7 +610,7 @@ AnalogFileRead ReadDelsysAnalogText(std::string_view text) {
     if (!ReadDelsysLabelLines(text, read)) return Refused(read, "");
   }
   if (!(read.rate > 0.0) || !std::isfinite(read.rate))
-    return Refused(read, "\tError! Processing aborted because the file gives no sampling rate");
+    return Refused(read, "\tError! Processing aborted because the file gives no sampling rate", 1, false);
   // The data section: from the first line whose first field is a number.
   TextLines data(text);
   std::string_view first;

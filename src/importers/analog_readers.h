@@ -69,7 +69,8 @@ AnalogFileRead ReadDasylabAnalogText(std::string_view text);
 // Delsys EMGworks text export, in either layout (a header with CHANNEL blocks, or "Label:" lines),
 // then the comma-separated data lines from the first line whose first field is a number. A file
 // in neither layout is refused with its reasons in notes and an empty refusal text (the command
-// says it could not be read); a file that gives no sampling rate is refused.
+// says it could not be read); a file that gives no sampling rate is refused (that refusal
+// passes to the next trial).
 AnalogFileRead ReadDelsysAnalogText(std::string_view text);
 
 // Microstrain text: keyword lines (Port, Node, Channel Mask, Time, Applied Filters), the Channel

@@ -39,6 +39,13 @@ void LogLine(CProcessingLog& log, const ImportLine& line, const std::string& nam
   if (!line.text.empty()) log.AddEntry(WithName(line.text, name), line.severity);
 }
 
+bool Refuse(CProcessingLog& log, const std::string& line, const std::string& reason) {
+  const size_t mark = log.entries.size();
+  if (!line.empty()) log.AddEntry(line, LOG_INFORMATION);
+  EnsureErrorLogged(log, mark, reason);
+  return false;
+}
+
 bool ForEachSelectedTrial(const ImporterTexts& texts, CProcessingLog& log,
                           const std::function<bool(C3DFile&, const std::string& name)>& import) {
   for (const std::string& name : kw::files::SelectedNames()) {
@@ -70,6 +77,32 @@ bool ReadInputFile(const std::string& trialPath, const std::string& folder, cons
     if (!name.empty() && kw::importers::ReadFileBytes(NativePath(name), bytes, error)) return true;
   }
   return false;
+}
+
+ReadOutcome ReadTrialInput(const C3DFile& trial, const std::string& folder, const ImporterTexts& texts,
+                           const std::function<importers::AnalogFileRead(std::string_view bytes)>& reader,
+                           CProcessingLog& log, importers::AnalogFileRead& read, std::string& inputName) {
+  const size_t mark = log.entries.size();
+  std::string bytes;
+  if (!ReadInputFile(trial.GetFileName(), folder, texts, inputName, bytes)) {
+    if (texts.openFailure.text.empty())
+      log.AddMessageArg(25033, inputName);
+    else
+      LogLine(log, texts.openFailure, inputName);
+    if (!texts.openFailureEndsCommand) return ReadOutcome::nextTrial;
+    EnsureErrorLogged(log, mark, inputName + " could not be opened");
+    return ReadOutcome::endCommand;
+  }
+  LogMessage(log, 24002, inputName, texts.openedSeverity);
+  read = reader(bytes);
+  for (const importers::ReaderNote& note : read.notes) log.AddEntry(note.text, note.severity);
+  if (read.ok) return ReadOutcome::read;
+  if (read.refusal.text.empty())
+    LogLine(log, texts.unreadable, inputName);
+  else
+    log.AddEntry(read.refusal.text, read.refusal.severity);
+  EnsureErrorLogged(log, mark, inputName + " was refused");
+  return read.refusalEndsCommand ? ReadOutcome::endCommand : ReadOutcome::nextTrial;
 }
 
 std::vector<size_t> SelectChannels(const C3DFile& trial, std::vector<importers::AnalogFileChannel>& channels,
@@ -121,24 +154,35 @@ void SetLabelWidths(C3DFile& trial, const std::vector<std::string>& selectedLabe
 
 RateDecision CheckAnalogRate(const C3DFile& trial, double rate, size_t channelsCompared, const ImporterTexts& texts,
                              CProcessingLog& log) {
-  RateDecision decision;
   const double r = RoundedRate(rate);
   if (!std::isfinite(rate) || !(r > 0.0)) {
     log.AddEntry("\tError! Processing aborted because the ANALOG sampling rate is not a number above 0",
                  LOG_INFORMATION);
-    return decision;
+    return {};
   }
   const float stored = trial.m_PointRate;
   const double p = stored == 0.0f ? 1.0 : RoundedRate(stored);
   if (!std::isfinite(p) || !(p >= 1.0)) {
     log.AddEntry("\tError! Processing aborted because the POINT rate of the file is below 1", LOG_INFORMATION);
-    return decision;
+    return {};
   }
   if (std::fmod(r, p) != 0.0) {
     LogLine(log, texts.nonMultiple);
+    return {};
+  }
+  RateDecision decision = CheckSamplesPerFrame(trial, r / p, channelsCompared, texts, log);
+  decision.rate = static_cast<float>(r);
+  return decision;
+}
+
+RateDecision CheckSamplesPerFrame(const C3DFile& trial, double q, size_t channelsCompared, const ImporterTexts& texts,
+                                  CProcessingLog& log) {
+  RateDecision decision;
+  if (!(q >= 1.0)) {
+    log.AddEntry("\tError! Processing aborted because the ANALOG sampling rate gives no sample per POINT frame",
+                 LOG_INFORMATION);
     return decision;
   }
-  const double q = r / p;
   if (q > 65535.0) {
     log.AddEntry("\tError! Processing aborted because the ANALOG sampling rate gives more than 65535 samples per "
                  "POINT frame",
@@ -150,8 +194,8 @@ RateDecision CheckAnalogRate(const C3DFile& trial, double rate, size_t channelsC
                  LOG_INFORMATION);
     return decision;
   }
-  decision.rate = static_cast<float>(r);
   decision.samplesPerFrame = static_cast<int32_t>(q);
+  decision.rate = static_cast<float>(decision.samplesPerFrame * (trial.m_PointRate == 0.0f ? 1.0 : trial.m_PointRate));
   if (trial.m_AnalogUsed == 0 || static_cast<size_t>(trial.m_AnalogUsed) == channelsCompared) {
     decision.setRate = true;
   } else if (trial.m_AnalogSamplesPerFrame != decision.samplesPerFrame) {
@@ -261,17 +305,6 @@ bool ImportIntoSelection(const AnalogImportPlan& plan, CProcessingLog& log) {
       EnsureErrorLogged(log, mark, reason);
       return texts.failureSkipsTrial;
     };
-    std::string inputName, bytes;
-    if (!ReadInputFile(trial.GetFileName(), plan.folder, texts, inputName, bytes)) {
-      if (texts.openFailure.text.empty())
-        log.AddMessageArg(25033, inputName);
-      else
-        LogLine(log, texts.openFailure, inputName);
-      if (!texts.openFailureEndsCommand) return true;
-      EnsureErrorLogged(log, mark, inputName + " could not be opened");
-      return false;
-    }
-    LogMessage(log, 24002, inputName, texts.openedSeverity);
     // The samples a channel of the trial can take: at the rate given, or at the most a ratio allows.
     int64_t limit = int64_t{65535} * std::max(trial.m_FrameCount, 0);
     if (plan.frequency) {
@@ -280,16 +313,12 @@ bool ImportIntoSelection(const AnalogImportPlan& plan, CProcessingLog& log) {
         limit = static_cast<int64_t>(std::clamp(RoundedRate(*plan.frequency) / p, 0.0, 65535.0)) *
                 std::max(trial.m_FrameCount, 0);
     }
-    importers::AnalogFileRead read = plan.read(bytes, limit);
-    for (const importers::ReaderNote& note : read.notes) log.AddEntry(note.text, note.severity);
-    if (!read.ok) {
-      if (read.refusal.text.empty())
-        LogLine(log, texts.unreadable, inputName);
-      else
-        log.AddEntry(read.refusal.text, read.refusal.severity);
-      EnsureErrorLogged(log, mark, inputName + " was refused");
-      return !read.refusalEndsCommand;
-    }
+    std::string inputName;
+    importers::AnalogFileRead read;
+    const ReadOutcome outcome = ReadTrialInput(
+        trial, plan.folder, texts, [&](std::string_view bytes) { return plan.read(bytes, limit); }, log, read,
+        inputName);
+    if (outcome != ReadOutcome::read) return outcome == ReadOutcome::nextTrial;
     std::vector<size_t> selected = SelectChannels(trial, read.channels, plan.replaceExisting, texts, log);
     if (selected.empty()) {
       LogLine(log, texts.noChannels);

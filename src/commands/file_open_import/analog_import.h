@@ -31,6 +31,12 @@ struct ImportLine {
 
 // Logs the line with "%s" replaced by the name; nothing for an empty text.
 void LogLine(CProcessingLog& log, const ImportLine& line, const std::string& name = "");
+// Where a step gives up: the line (none when empty) at severity 9 and, unless an error was logged
+// since, "\tError! " + reason. Answers false.
+bool Refuse(CProcessingLog& log, const std::string& line, const std::string& reason);
+
+// The value signals hold where a sample is missing.
+inline constexpr float kMissingSample = -999999.0f;
 
 // What an importer says and does differently, step by step. The defaults are the AMTI form.
 struct ImporterTexts {
@@ -114,6 +120,15 @@ std::string InputPathFor(const std::string& trialPath, const std::string& folder
 bool ReadInputFile(const std::string& trialPath, const std::string& folder, const ImporterTexts& texts,
                    std::string& name, std::string& bytes);
 
+// Finds, opens and reads the trial's input file with the reader, logging the opening, the
+// reader's notes and a refusal in the importer's words. What follows: the read is ready, or the
+// command passes to the next trial, or it ends (a refusal or open failure that ends it has an
+// Error! line).
+enum class ReadOutcome { read, nextTrial, endCommand };
+ReadOutcome ReadTrialInput(const C3DFile& trial, const std::string& folder, const ImporterTexts& texts,
+                           const std::function<importers::AnalogFileRead(std::string_view bytes)>& reader,
+                           CProcessingLog& log, importers::AnalogFileRead& read, std::string& inputName);
+
 // --- Existing signals ---
 // The channels to import, in file order: a channel whose label is not one of the trial's analog
 // labels, and one that is when replace holds; any other is warned and left out (or, with
@@ -137,6 +152,11 @@ struct RateDecision {
 // number of channels at another ratio.
 RateDecision CheckAnalogRate(const C3DFile& trial, double rate, size_t channelsCompared, const ImporterTexts& texts,
                              CProcessingLog& log);
+// The part of the check that follows from the samples per frame q alone (formats whose ratio is
+// counted, not given): refused below 1, above 65535, beyond a signal's size, or at another ratio
+// than the trial's other channels; the rate of the decision is q × the stored point rate.
+RateDecision CheckSamplesPerFrame(const C3DFile& trial, double q, size_t channelsCompared, const ImporterTexts& texts,
+                                  CProcessingLog& log);
 // Writes the decision: ANALOG:RATE, the ratio and a general scale of 1 (nothing when kept).
 void ApplyAnalogRate(C3DFile& trial, const RateDecision& decision);
 

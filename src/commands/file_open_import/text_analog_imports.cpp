@@ -183,7 +183,7 @@ CCommandImportSignalsFromAmtiAsciiFile::CCommandImportSignalsFromAmtiAsciiFile()
 }
 
 bool CCommandImportSignalsFromAmtiAsciiFile::Execute(CProcessingLog& log, bool) {
-  if (!ParametersAccepted(*this, log)) return true;
+  if (!ParametersAccepted(*this, log)) return false;
   AnalogImportPlan plan = PlanFor(*this, AmtiTexts());
   if (!TakeFrequency(*this, log, plan, LOG_INFORMATION)) return false;
   plan.read = [](std::string_view bytes, int64_t) { return kw::importers::ReadAmtiAnalogText(bytes); };
@@ -198,7 +198,7 @@ CCommandImportSignalsFromArsalisAsciiFile::CCommandImportSignalsFromArsalisAscii
 }
 
 bool CCommandImportSignalsFromArsalisAsciiFile::Execute(CProcessingLog& log, bool) {
-  if (!ParametersAccepted(*this, log)) return true;
+  if (!ParametersAccepted(*this, log)) return false;
   AnalogImportPlan plan = PlanFor(*this, ArsalisTexts());
   plan.read = [](std::string_view bytes, int64_t) { return kw::importers::ReadArsalisAnalogText(bytes); };
   // Values change sign, lengths go to the trial's unit: -(v / G / f).
@@ -222,7 +222,7 @@ CCommandImportSignalsFromChartAsciiFile::CCommandImportSignalsFromChartAsciiFile
 }
 
 bool CCommandImportSignalsFromChartAsciiFile::Execute(CProcessingLog& log, bool) {
-  if (!ParametersAccepted(*this, log)) return true;
+  if (!ParametersAccepted(*this, log)) return false;
   AnalogImportPlan plan = PlanFor(*this, ChartTexts());
   plan.read = [](std::string_view bytes, int64_t) { return kw::importers::ReadChartAnalogText(bytes); };
   return kw::analogimport::ImportIntoSelection(plan, log);
@@ -236,7 +236,7 @@ CCommandImportSignalsFromDasyLabAsciiFile::CCommandImportSignalsFromDasyLabAscii
 }
 
 bool CCommandImportSignalsFromDasyLabAsciiFile::Execute(CProcessingLog& log, bool) {
-  if (!ParametersAccepted(*this, log)) return true;
+  if (!ParametersAccepted(*this, log)) return false;
   AnalogImportPlan plan = PlanFor(*this, DasylabTexts());
   plan.read = [](std::string_view bytes, int64_t) { return kw::importers::ReadDasylabAnalogText(bytes); };
   return kw::analogimport::ImportIntoSelection(plan, log);
@@ -251,7 +251,7 @@ CCommandImportSignalsFromMicrostrainAsciiFile::CCommandImportSignalsFromMicrostr
 }
 
 bool CCommandImportSignalsFromMicrostrainAsciiFile::Execute(CProcessingLog& log, bool) {
-  if (!ParametersAccepted(*this, log)) return true;
+  if (!ParametersAccepted(*this, log)) return false;
   AnalogImportPlan plan = PlanFor(*this, MicrostrainTexts());
   if (!TakeFrequency(*this, log, plan, LOG_PLAIN)) return false;
   plan.read = [](std::string_view bytes, int64_t limit) {
@@ -268,7 +268,7 @@ CCommandImportSignalsFromFsvFile::CCommandImportSignalsFromFsvFile() {
 }
 
 bool CCommandImportSignalsFromFsvFile::Execute(CProcessingLog& log, bool) {
-  if (!ParametersAccepted(*this, log)) return true;
+  if (!ParametersAccepted(*this, log)) return false;
   AnalogImportPlan plan = PlanFor(*this, FsvTexts());
   plan.read = [](std::string_view bytes, int64_t) { return kw::importers::ReadFsvAnalogText(bytes); };
   // The gains divide the samples (v / gain × G); the channel's C3D scale is gain / G.
