@@ -238,9 +238,10 @@ std::vector<CRow*> CreateOrRefill(C3DFile& trial, const std::vector<NewChannel>&
         LogLine(log, texts.cannotCreate);
         return {};
       }
-      row->rate = trial.GetAnalogRate();
-      row->pointRate = trial.GetPointRate();
     }
+    // A refilled signal takes the rate too: the import may have set a new one.
+    row->rate = trial.GetAnalogRate();
+    row->pointRate = trial.GetPointRate();
     row->samples.clear();
     rows.push_back(row);
   }

@@ -168,8 +168,8 @@ struct NewChannel {
   float scale = 1.0f;
   uint16_t offset = 0;
 };
-// The ORIGINAL ANALOG signal of each channel, emptied: an existing one keeps its rate and
-// parameters, a missing one is added to the trial (AddAnalogChannel) at the trial's analog rate.
+// The ORIGINAL ANALOG signal of each channel, emptied and at the trial's analog rate: an existing
+// one keeps its parameters, a missing one is added to the trial (AddAnalogChannel).
 // Empty, with the importer's line, when a signal cannot be made.
 std::vector<CRow*> CreateOrRefill(C3DFile& trial, const std::vector<NewChannel>& channels, const ImporterTexts& texts,
                                   CProcessingLog& log);
