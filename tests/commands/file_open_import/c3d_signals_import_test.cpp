@@ -151,4 +151,12 @@ TEST_F(C3DSignalsImport, ScalesKeepTheCountsMeaningAndRefusalsChangeNothing) {
   Run("Import_Signals_From_C3D_File\n/IMPORT_FILE_NAME=" + fasterPath + "\n;\n");
   EXPECT_TRUE(Logged("\tWarning! Command aborted. the analog rate is different in the two files."));
   EXPECT_EQ(SavedBytes(*active), before);
+  // A trial without channels takes the rate only as a whole multiple of its point rate: 800 Hz
+  // against 120 Hz is refused.
+  C3DFile* bare = OpenTrial("bare.c3d", 10, 120.0f);
+  const std::string bareBefore = SavedBytes(*bare);
+  Run("Import_Signals_From_C3D_File\n/IMPORT_FILE_NAME=" + fasterPath + "\n;\n");
+  EXPECT_TRUE(Logged("\tWarning! The analog rate is not an integer multiple of the POINT rate, resulting file is wrong."));
+  EXPECT_GE(ErrorCount(), 1);
+  EXPECT_EQ(SavedBytes(*bare), bareBefore);
 }

@@ -77,23 +77,26 @@ TEST_F(TextAnalogImport, RefusedFilesLeaveTheTrialByteIdentical) {
   const std::string amti = Repeat(200, [](int i) { return N(0.005 * i) + ",1,2"; });
   const struct Case {
     const char* name;
+    float pointRate;
     std::vector<std::string> channels;  // the trial's own (4 samples per frame)
     std::string file;                   // as <trial>_a.txt; empty: the AMTI Empty.asc sample
     const char* command;
     const char* line;  // logged
   } cases[] = {
-      {"rate not a multiple of the point rate", {}, amti, "/FREQUENCY=150",
+      {"rate not a multiple of the point rate", 100.0f, {}, amti, "/FREQUENCY=150",
        "Processing Aborted! The ANALOG sampling rate is a non integer multiple of the POINT rate."},
-      {"rate 0", {}, amti, "/FREQUENCY=0",
+      {"rate 0", 100.0f, {}, amti, "/FREQUENCY=0",
        "\tError! Processing aborted because the ANALOG sampling rate is not a number above 0"},
-      {"other channels at another ratio", {"FX1", "FY1"}, amti, "/FREQUENCY=200",
+      {"other channels at another ratio", 100.0f, {"FX1", "FY1"}, amti, "/FREQUENCY=200",
        "Processing Aborted! The ANALOG sampling rate is different from the current rae."},
-      {"no channels in the file", {}, "", "/FREQUENCY=200", "\tWarning! No Analog Signals were added to the c3d file"},
+      {"no channels in the file", 100.0f, {}, "", "/FREQUENCY=200", "\tWarning! No Analog Signals were added to the c3d file"},
+      {"point rate below 1", 0.4f, {}, amti, "/FREQUENCY=200",
+       "\tError! Processing aborted because the POINT rate of the file is below 1"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     if (c.file.empty() && !fs::exists(kAmti / "Empty.asc")) continue;
-    C3DFile* trial = OpenTrial(std::string(c.name) + ".c3d", 10, 100.0f, c.channels, 4);
+    C3DFile* trial = OpenTrial(std::string(c.name) + ".c3d", 10, c.pointRate, c.channels, 4);
     if (c.file.empty())
       fs::copy_file(kAmti / "Empty.asc", Beside(*trial, "_a.txt"));
     else
