@@ -201,20 +201,31 @@ std::string NumberedChannelLabel(const char* prefix, int64_t k) {
 
 // --- AMTI ---
 
-AnalogFileRead ReadAmtiAnalogText(std::string_view text) {
+namespace {
+
+// Headerless columns: the first line's fields give the channels (prefix001 ...), and every line,
+// the first included, is one sample of each; a missing field is 0.
+AnalogFileRead ReadHeaderlessColumns(std::string_view text, const char* prefix, const char* units) {
   AnalogFileRead read;
   read.ok = true;
   TextLines lines(text);
   std::string_view line;
   if (!NextLine(lines, true, line)) return read;
-  read.channels = DefaultChannels("A", FieldsOf(line, Split::tabsAndBlanks, true).size());
+  read.channels = DefaultChannels(prefix, FieldsOf(line, Split::tabsAndBlanks, true).size());
   const size_t expected = text.size() / (line.size() + 1) + 1;
-  for (AnalogFileChannel& channel : read.channels) channel.samples.reserve(expected);
+  for (AnalogFileChannel& channel : read.channels) {
+    channel.units = units;
+    channel.samples.reserve(expected);
+  }
   lines.Rewind();
   CellBudget budget(text);
   if (!ReadSampleLines(lines, read, budget, Split::tabsAndBlanks, true, 0, true)) return Refused(read, kTooManyCells);
   return read;
 }
+
+}  // namespace
+
+AnalogFileRead ReadAmtiAnalogText(std::string_view text) { return ReadHeaderlessColumns(text, "A", "V"); }
 
 // --- Arsalis ---
 
@@ -775,19 +786,7 @@ AnalogFileRead ReadFsvAnalogText(std::string_view text) {
 
 // --- Derived columns ---
 
-AnalogFileRead ReadDerivedColumnsText(std::string_view text) {
-  AnalogFileRead read;
-  read.ok = true;
-  TextLines lines(text);
-  std::string_view line;
-  if (!NextLine(lines, true, line)) return read;
-  read.channels = DefaultChannels("D", FieldsOf(line, Split::tabsAndBlanks, true).size());
-  for (AnalogFileChannel& channel : read.channels) channel.units.clear();
-  lines.Rewind();
-  CellBudget budget(text);
-  if (!ReadSampleLines(lines, read, budget, Split::tabsAndBlanks, true, 0, true)) return Refused(read, kTooManyCells);
-  return read;
-}
+AnalogFileRead ReadDerivedColumnsText(std::string_view text) { return ReadHeaderlessColumns(text, "D", ""); }
 
 // --- Noraxon ---
 

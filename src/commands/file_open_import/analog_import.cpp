@@ -46,6 +46,16 @@ bool Refuse(CProcessingLog& log, const std::string& line, const std::string& rea
   return false;
 }
 
+void SetAbortedBecauseLines(ImporterTexts& texts, int32_t severity) {
+  texts.nonMultiple = {
+      "\tError! Processing Aborted because the ANALOG sampling rate is a non integer multiple of the POINT rate.",
+      severity};
+  texts.differentRate = {
+      "\tError! Processing Aborted because the ANALOG sampling rate is different from the current rae.", severity};
+  texts.cannotCreate = {"\tError! Processing Aborted because Kestrova could not create one of the Analog Signals.",
+                        severity};
+}
+
 bool ForEachSelectedTrial(const ImporterTexts& texts, CProcessingLog& log,
                           const std::function<bool(C3DFile&, const std::string& name)>& import) {
   for (const std::string& name : kw::files::SelectedNames()) {

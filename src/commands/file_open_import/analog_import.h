@@ -102,6 +102,10 @@ struct ImporterTexts {
   bool failureSkipsTrial = false;
 };
 
+// The "\tError! Processing Aborted because ..." lines of the two rate refusals and of a channel
+// that cannot be made, at one severity.
+void SetAbortedBecauseLines(ImporterTexts& texts, int32_t severity);
+
 // --- Choosing the targets ---
 // Calls import for each selected name that is an open C3D file, after the importer's line for the
 // name; a name that names none gets a line and is passed over. False as soon as import answers

@@ -33,14 +33,7 @@ const ImporterTexts& DelsysTexts() {
     t.labelWidthWithoutDescriptions = 4;
     t.exists = {"\tWarning! %s already exists and will not be replaced!", LOG_PLAIN};
     t.noChannels = {"\tWarning! No Analog Signals were added to the c3d file", LOG_PLAIN};
-    t.nonMultiple = {
-        "\tError! Processing Aborted because the ANALOG sampling rate is a non integer multiple of the POINT rate.",
-        LOG_PLAIN};
-    t.differentRate = {
-        "\tError! Processing Aborted because the ANALOG sampling rate is different from the current rae.",
-        LOG_PLAIN};
-    t.cannotCreate = {"\tError! Processing Aborted because Kestrova could not create one of the Analog Signals.",
-                      LOG_PLAIN};
+    kw::analogimport::SetAbortedBecauseLines(t, LOG_PLAIN);
     t.importedFramesSeverity = LOG_PLAIN;
     t.reportLinesRead = true;
     t.failureSkipsTrial = true;

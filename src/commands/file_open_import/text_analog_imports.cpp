@@ -109,14 +109,7 @@ const ImporterTexts& DasylabTexts() {
     t.openFailureEndsCommand = true;
     t.labelWidthWithoutDescriptions = 4;
     t.exists = {"\tWarning! %s already exists and will not be replaced!", LOG_INFORMATION};
-    t.nonMultiple = {
-        "\tError! Processing Aborted because the ANALOG sampling rate is a non integer multiple of the POINT rate.",
-        LOG_INFORMATION};
-    t.differentRate = {
-        "\tError! Processing Aborted because the ANALOG sampling rate is different from the current rae.",
-        LOG_INFORMATION};
-    t.cannotCreate = {"\tError! Processing Aborted because Kestrova could not create one of the Analog Signals.",
-                      LOG_INFORMATION};
+    kw::analogimport::SetAbortedBecauseLines(t, LOG_INFORMATION);
     t.reportLinesRead = true;
     return t;
   }();
