@@ -42,8 +42,10 @@ TEST_F(ParameterEventsTest, ContextAndLabelNameTheEventsOfEachFile) {
   AddTrial("/data/one.c3d", {"Foot Strike", "foot off", "Foot Strike", "Foot Strike"},
            {"Left", "Right", "left  ", "Right"}, {1.0f, 1.5f, 2.0f, 9.0f});
   AddTrial("/data/two.c3d", {"Foot Off"}, {"Left"}, {0.25f});
+  AddFile("/data/plain.trc", 100, 100.0f);  // not a C3D file: passed over
   Run("Import_Vicon_Parameter_Events\n;\n");
   EXPECT_EQ(ErrorCount(), 0);
+  EXPECT_TRUE(Logged("\tInfo! /data/plain.trc is not an open C3D file; it is passed over"));
   EXPECT_EQ(Times("/data/one.c3d", "LEFT FOOT STRIKE"), (std::vector<float>{1.0f, 2.0f}));
   EXPECT_EQ(Times("/data/one.c3d", "RIGHT FOOT OFF"), std::vector<float>{1.5f});
   // 9 s lies past the 5 s of the trial: dropped, and no empty label is left.

@@ -108,6 +108,7 @@ TEST_F(NamedFileImport, NoraxonFilesAtAWholeMultipleOrResampledByTime) {
   EXPECT_FLOAT_EQ(trial->GetAnalogRate(), 1440.0f);
   first = Analog(*trial, "EMG DATA 0");
   ASSERT_EQ(first->samples.size(), 120u);
+  EXPECT_FLOAT_EQ(first->rate, 1440.0f);
   // 150 samples over 149 periods become 144 samples over 143: sample j lies at 149 j / 143.
   EXPECT_NEAR(first->samples[100], 100.0 * 149.0 / 143.0, 1e-3);
   const CRow* time = Signal(trial->GetFileName(), "ANALOGTIME", SignalTypes::FRAME_NUMBERS);
