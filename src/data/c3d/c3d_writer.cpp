@@ -633,6 +633,8 @@ bool C3DFile::ExportC3D(const C3DExportOptions& options, const std::string& path
   const std::vector<uint8_t> header = m_Header;
   const std::vector<uint8_t> section = m_ParameterSection;
   const int blocks = m_ParameterBlocks;
+  // The header's fields too: the save rebuilds them (its event records among them) for the export.
+  const C3DHeaderCopy headerFields = m_HeaderCopy;
   BackupHeaderAndParameters();
   ApplyExportOptions(options);
   const int output = m_OutputProcessor;
@@ -655,6 +657,7 @@ bool C3DFile::ExportC3D(const C3DExportOptions& options, const std::string& path
   // The header is built anew in the output kind; the section is converted by the writer.
   const bool ok = SaveC3D(path);
   RestoreHeaderAndParameters();
+  m_HeaderCopy = headerFields;
   m_OutputProcessor = savedOutput;
   m_Save = saved;
   InterpretParameters(nullptr);
