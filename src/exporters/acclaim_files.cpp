@@ -146,10 +146,13 @@ std::string WriteAmcFile(const AcclaimExport& a) {
     const std::size_t f = static_cast<std::size_t>(frame);
     out.Line(std::to_string(frame + 1));
     if (a.pelvis.present) {
+      // A missing distal end is no position: the frame's root is written as unposed.
+      const ToolVector end = f < a.pelvisDistalEnd.size() ? a.pelvisDistalEnd[f] : ToolVector{};
+      const bool ended = end[0] != kw::numerics::kMissing && end[1] != kw::numerics::kMissing &&
+                         end[2] != kw::numerics::kMissing;
       const bool posed = f < a.pelvis.frames.size() && a.pelvis.frames[f].Present() && a.lab.present &&
-                         f < a.lab.frames.size() && a.lab.frames[f].Present();
+                         f < a.lab.frames.size() && a.lab.frames[f].Present() && ended;
       if (posed) {
-        const ToolVector end = f < a.pelvisDistalEnd.size() ? a.pelvisDistalEnd[f] : ToolVector{};
         const ToolVector p = ToolApply(r1, end);
         const ToolMatrix q = ToolMultiply(a.pelvis.frames[f].rotation, ToolTranspose(a.lab.frames[f].rotation));
         out.Line("root " + F6(p[0] * kInches) + " " + F6(p[1] * kInches) + " " + F6(p[2] * kInches) + " " +
