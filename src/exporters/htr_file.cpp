@@ -1,5 +1,6 @@
 #include "exporters/htr_file.h"
 
+#include <algorithm>
 #include <cmath>
 
 #include "core/strings.h"
@@ -46,12 +47,23 @@ void HtrBaseLine(ToolText& out, const std::string& name, const ToolVector& t, co
 }
 
 void HtrFrameLine(ToolText& out, int32_t counter, const ToolVector* t, const ToolVector* r) {
-  std::string line = std::to_string(counter) + "\t";
+  // One buffer for every line: the file has a line per segment and frame.
+  thread_local std::string line;
+  line = std::to_string(counter);
+  line += '\t';
   if (t == nullptr) {
-    line += "-99\t-99\t-99\t0\t0\t0\t" + F6(1.0);
+    line += "-99\t-99\t-99\t0\t0\t0\t";
+    kw::core::AppendFixed(line, 1.0);
   } else {
-    for (float v : *t) line += F6(v * 1000.0f) + "\t";
-    line += F6((*r)[0]) + "\t" + F6((*r)[1]) + "\t" + F6((*r)[2]) + "\t" + F6(1.0);
+    for (float v : *t) {
+      kw::core::AppendFixed(line, v * 1000.0f);
+      line += '\t';
+    }
+    for (float v : *r) {
+      kw::core::AppendFixed(line, v);
+      line += '\t';
+    }
+    kw::core::AppendFixed(line, 1.0);
   }
   out.Line(line);
 }
@@ -66,6 +78,8 @@ int ParentRecord(const std::vector<SkeletonSegmentRecord>& records, std::size_t 
 
 std::string WriteHtrFile(HtrExport& htr) {
   ToolText out(false);
+  // About 80 bytes a frame line.
+  out.Reserve(4096 + htr.records.size() * (static_cast<std::size_t>(std::max(htr.frameCount, 0)) * 80 + 64));
   auto& records = htr.records;
   HtrHeader(out, htr.frameCount, records.size(), htr.frameRate, "ZYX", "mm");
   out.Line("[SegmentNames&Hierarchy]");

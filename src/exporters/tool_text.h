@@ -34,6 +34,7 @@ class ToolText {
   }
   void Append(std::string_view part) { text_.append(part); }
   void EndLine() { text_.append(eol_); }
+  void Reserve(std::size_t bytes) { text_.reserve(bytes); }
   const std::string& Text() const { return text_; }
   std::string Take() { return std::move(text_); }
 
