@@ -244,7 +244,6 @@ bool WritePolygonC3DFile(const PolygonExportOptions& options, CProcessingLog& lo
     const std::string title = std::filesystem::path(base).filename().string();
     const std::string markerSet = base + ".mkr";
     if (ToolWriteFile(markerSet, WritePolygonMarkerSet(lists, options.segments), log)) {
-      log.AddMessageArg(24009, markerSet);
       for (auto& write : PolygonSubjectWrites(*file, base, title)) save.parameterWrites.push_back(std::move(write));
       // The landmarks first, and the model rebuilt, so that the first export has the A and L points.
       std::vector<std::pair<std::string, std::string>> mapped;
@@ -443,15 +442,10 @@ bool CCommandExportPolygonC3DFile::Execute(CProcessingLog& log, bool) {
     return false;
   }
   std::string destination = GetValue("DESTINATION_FOLDER");
-  if (destination.empty()) {
-    const std::string first = FolderWithSeparator(names.front());
-    if (!first.empty() && !PathFolderExists(first))
-      destination = BrowseForFolder(GetProfileStdString("Recent Folder", "FilePath"));
-  }
-  if (!destination.empty() && !PathFolderExists(destination)) {
-    log.AddMessageArg(24064, destination);
+  if (!kw::exporters::ToolExportDestination(
+          destination, names.front(), "\tError! Processing aborted because folder = " + destination + " does not exist",
+          log))
     return false;
-  }
   const std::string newFileName = GetValue("NEW_FILE_NAME");
   const std::string suffix = GetValue("SUFFIX");
   kw::exporters::PolygonExportOptions options;

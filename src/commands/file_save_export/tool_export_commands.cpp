@@ -256,11 +256,7 @@ bool CCommandExport3DSSPP::Execute(CProcessingLog& log, bool) {
         return kw::exporters::ReadJointAngleAtEvent(time, name, signal, "PROCESSED", label);
       });
       const std::string path = base + suffix;
-      if (!ToolWriteFile(path, kw::exporters::Write3dssppBatchText(posture) + lift.ResultLines(), log)) {
-        result = false;
-        continue;
-      }
-      log.AddMessageArg(24009, path);
+      if (!ToolWriteFile(path, kw::exporters::Write3dssppBatchText(posture) + lift.ResultLines(), log)) result = false;
     }
   }
   return result;
@@ -430,14 +426,8 @@ bool CCommandExportAcclaim::Execute(CProcessingLog& log, bool) {
     const std::string target = given.empty() ? std::string() : destination;
     const std::string asf = ToolExportPath(name, target, ".asf");
     const std::string amc = ToolExportPath(name, target, ".amc");
-    if (ToolWriteFile(asf, kw::exporters::WriteAsfFile(acclaim), log))
-      log.AddMessageArg(24009, asf);
-    else
-      result = false;
-    if (ToolWriteFile(amc, kw::exporters::WriteAmcFile(acclaim), log))
-      log.AddMessageArg(24009, amc);
-    else
-      result = false;
+    if (!ToolWriteFile(asf, kw::exporters::WriteAsfFile(acclaim), log)) result = false;
+    if (!ToolWriteFile(amc, kw::exporters::WriteAmcFile(acclaim), log)) result = false;
   }
   return result;
 }
@@ -562,11 +552,7 @@ bool CCommandExportHtr::Execute(CProcessingLog& log, bool) {
       htr.segments.push_back(std::move(data));
     }
     const std::string path = ToolExportPath(file->GetFileName(), destination, ".htr");
-    if (!ToolWriteFile(path, kw::exporters::WriteHtrFile(htr), log)) {
-      result = false;
-      continue;
-    }
-    log.AddMessageArg(24009, path);
+    if (!ToolWriteFile(path, kw::exporters::WriteHtrFile(htr), log)) result = false;
   }
   return result;
 }
@@ -618,11 +604,7 @@ bool CCommandExportFbx::Execute(CProcessingLog& log, bool) {
     const std::string path = ToolExportPath(file->GetFileName(), destination, ".htr");
     const std::string text =
         kw::exporters::WriteFbxChainFile(chain, std::max(file->m_FrameCount, 0), file->GetPointRate());
-    if (!ToolWriteFile(path, text, log)) {
-      result = false;
-      continue;
-    }
-    log.AddMessageArg(24009, path);
+    if (!ToolWriteFile(path, text, log)) result = false;
   }
   return result;
 }
@@ -656,7 +638,5 @@ bool CCommandTestAnimationExport::Execute(CProcessingLog& log, bool) {
     }
   }
   path = kw::exporters::ResolveExportPath(path);
-  if (!ToolWriteFile(path, kw::exporters::WriteRotationMatrixTestFile(static_cast<float>(rate)), log)) return false;
-  log.AddMessageArg(24009, path);
-  return true;
+  return ToolWriteFile(path, kw::exporters::WriteRotationMatrixTestFile(static_cast<float>(rate)), log);
 }

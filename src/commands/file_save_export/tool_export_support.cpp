@@ -86,7 +86,10 @@ int ToolFrameOfTime(float time, float rate) { return RoundHalfAway(time * rate) 
 
 bool ToolWriteFile(const std::string& path, const std::string& bytes, CProcessingLog& log) {
   const kw::core::SafeWriteResult written = kw::core::SafeWriteBytes(path, bytes);
-  if (written) return true;
+  if (written) {
+    log.AddMessageArg(24009, path);
+    return true;
+  }
   log.AddEntry("\tError! " + written.Describe(path), LOG_ERROR);
   return false;
 }

@@ -31,7 +31,7 @@ std::string ToolExportPath(const std::string& motionFile, const std::string& des
 std::vector<SegmentPose> ToolSegmentPoses(ZIdCapDataFile& file, int segment, int first, int last);
 // time at the file's rate to a frame: halves away from zero, plus 1.
 int ToolFrameOfTime(float time, float rate);
-// Writes the bytes safely; false with the error logged.
+// Writes the bytes safely, logging the file written; false with the error logged.
 bool ToolWriteFile(const std::string& path, const std::string& bytes, CProcessingLog& log);
 
 }  // namespace kw::exporters

@@ -24,7 +24,7 @@ constexpr float kMissing = -999999.0f;
 
 // The golden file of the name, written anew with KESTROVA_WRITE_GOLDEN set.
 void ExpectGolden(const std::string& name, const std::string& bytes) {
-  const fs::path path = fs::path(__FILE__).parent_path() / "golden" / name;
+  const fs::path path = fs::path(KESTROVA_GOLDEN) / name;
   if (std::getenv("KESTROVA_WRITE_GOLDEN") != nullptr) ASSERT_TRUE(kw::core::SafeWriteBytes(path.string(), bytes));
   std::ifstream in(path, std::ios::binary);
   const std::string golden((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
@@ -250,8 +250,14 @@ TEST_F(LiftingEquationTest, BatchFilesOfALift) {
   AddLabel(file, "DEST", {0.01f});
   Run("Export_3DSSPP_Batch_File\n/FILE_NAME=" + file +
       "\n/ANALYST_NAME=A. \"Lifter\"\n/ANALYST_COMMENTS=two\rlines\n/LOAD=12\n/SEX=MALE\n;\n");
-  ExpectGolden("lift_O.txt", scratch.ReadBytes("lift_O.txt"));
-  ExpectGolden("lift_D.txt", scratch.ReadBytes("lift_D.txt"));
+  // The trial's path (a new scratch folder each run) stands as <trial> in the golden files.
+  auto named = [&](std::string bytes) {
+    const size_t at = bytes.find(file);
+    if (at != std::string::npos) bytes.replace(at, file.size(), "<trial>");
+    return bytes;
+  };
+  ExpectGolden("lift_O.txt", named(scratch.ReadBytes("lift_O.txt")));
+  ExpectGolden("lift_D.txt", named(scratch.ReadBytes("lift_D.txt")));
   EXPECT_EQ(Lines(scratch.ReadBytes("lift_O.txt")).size(), Lines(scratch.ReadBytes("lift_D.txt")).size());
 
   g_pDataTable->DeleteSignal("LHAN", SignalTypes::TARGET, file, true, "");
