@@ -63,7 +63,41 @@ class TemplateWriter {
   bool ok_ = true;
 };
 
+// The digitizing points, the wand and the functional joints, after the other blocks.
+void WriteDigitizingBlocks(TemplateWriter& file, const LinkModel_Hybrid& model, bool points, bool wandBlock,
+                           bool joints) {
+  IModelTemplateWriter& writer = ModelTemplateWriter();
+  if (points) {
+    for (const CDigitizingPoint& point : model.digitizingPoints) {
+      for (const std::string& line : {std::string("\n!"), "! Digitizing Point " + point.name, std::string("!")})
+        file.Comment(line);
+      file.Command(writer.DigitizingPointText(point), "digitizing point " + point.name);
+    }
+  }
+  const std::optional<std::string> wand = wandBlock ? writer.DigitizingWandText(model.digitizingWand) : std::nullopt;
+  if (wandBlock && (wand || !(model.digitizingWand == CDigitizingWandConfig()))) {
+    for (const char* line : {"\n!", "! Digitizing Wand Configuration", "!"}) file.Comment(line);
+    file.Command(wand, "digitizing wand");
+  }
+  if (joints) {
+    for (const CFunctionalJoint& joint : model.functionalJoints) {
+      for (const std::string& line : {std::string("\n!"), "! Functional Joint " + joint.name, std::string("!")})
+        file.Comment(line);
+      file.Command(writer.FunctionalJointText(joint), "functional joint " + joint.name);
+    }
+  }
+}
+
 }  // namespace
+
+std::optional<std::string> DigitizingBlocksText(const LinkModel_Hybrid& model, bool points, bool wand, bool joints,
+                                                CProcessingLog& log) {
+  std::ostringstream out;
+  TemplateWriter file(out, log);
+  WriteDigitizingBlocks(file, model, points, wand, joints);
+  if (!file.Ok()) return std::nullopt;
+  return out.str();
+}
 
 IModelTemplateWriter& ModelTemplateWriter() {
   static IModelTemplateWriter none;
@@ -126,11 +160,6 @@ std::optional<std::string> ModelTemplateText(const LinkModel_Hybrid& model, CPro
     file.Comment("!");
     file.Command(writer.HybridSegmentText(DescribeHybridSegment(model, *segment)), "segment " + segment->GetName());
   }
-  const std::optional<std::string> wand = writer.DigitizingWandText(model.digitizingWand);
-  if (wand || !(model.digitizingWand == CDigitizingWandConfig())) {
-    for (const char* line : {"\n!", "! Digitizing Wand Configuration", "!"}) file.Comment(line);
-    file.Command(wand, "digitizing wand");
-  }
   if (!model.virtualTargets.empty()) {
     for (const char* line : {"!", "! Target Info", "!", "!", "! Virtual Targets"}) file.Comment(line);
     for (const VirtualTarget& target : model.virtualTargets) {
@@ -164,6 +193,7 @@ std::optional<std::string> ModelTemplateText(const LinkModel_Hybrid& model, CPro
     // A statement too long to read back, or a name it cannot hold, is refused rather than cut.
     if (!muscle->WriteMuscleText(file.Text())) file.Refuse("the muscle " + muscle->name);
   }
+  WriteDigitizingBlocks(file, model, true, true, true);
   file.Comment("!");
   if (!file.Ok()) return std::nullopt;
   return out.str();

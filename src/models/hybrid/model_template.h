@@ -13,7 +13,9 @@
 
 class CLandmarkItem;
 class LinkModel_Hybrid;
+struct CDigitizingPoint;
 struct CDigitizingWandConfig;
+struct CFunctionalJoint;
 
 class IModelTemplateWriter {
  public:
@@ -34,6 +36,8 @@ class IModelTemplateWriter {
   }
   virtual std::optional<std::string> LandmarkText(const CLandmarkItem& /*landmark*/) { return std::nullopt; }
   virtual std::optional<std::string> DigitizingWandText(const CDigitizingWandConfig& /*wand*/) { return std::nullopt; }
+  virtual std::optional<std::string> DigitizingPointText(const CDigitizingPoint& /*point*/) { return std::nullopt; }
+  virtual std::optional<std::string> FunctionalJointText(const CFunctionalJoint& /*joint*/) { return std::nullopt; }
 };
 
 namespace kw::models {
@@ -60,6 +64,13 @@ class TemplateLoadScope {
 
 // The commands a template may hold (the virtual_target statement included).
 const std::vector<std::string>& TemplateCommandNames();
+
+// The digitizing blocks of a model, as a template ends with them: one per digitizing point, the
+// wand, one per functional joint (each an empty line, "!", its title line, "!" and the statement).
+// With points, wand or joints false a block kind is left out (the .kdp, .kdw and .kfj files hold
+// one kind each). Nothing, with "Error!" lines, when a statement cannot be written.
+std::optional<std::string> DigitizingBlocksText(const LinkModel_Hybrid& model, bool points, bool wand, bool joints,
+                                                CProcessingLog& log);
 
 // The template text of a model; nothing (with "Error!" lines in log) when a part of the model
 // cannot be written as a readable statement.
