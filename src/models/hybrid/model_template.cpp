@@ -99,6 +99,35 @@ std::optional<std::string> DigitizingBlocksText(const LinkModel_Hybrid& model, b
   return out.str();
 }
 
+std::optional<std::string> DigitizingWandFileText(const LinkModel_Hybrid& model, CProcessingLog& log) {
+  IModelTemplateWriter& writer = ModelTemplateWriter();
+  std::ostringstream out;
+  TemplateWriter file(out, log);
+  for (const char* line : {"\n!", "! Digitizing Wand Configuration", "!"}) file.Comment(line);
+  file.Command(writer.DigitizingWandText(model.digitizingWand), "digitizing wand");
+  if (const CLandmarkItem* tip = model.FindLandmark("Tip")) {
+    const CDigitizingWandConfig& wand = model.digitizingWand;
+    const CSegment_Base* base = model.FindBodySegment("WAND");
+    const auto* segment = dynamic_cast<const CSegment_Hybrid_Base*>(base);
+    if (!wand.hasSpring && wand.trackingMarkers.size() >= 3 && segment != nullptr) {
+      for (const SegmentProperty& property : segment->properties) {
+        if (property.internal || CompareNoCase(property.kind, "FLOAT") != 0) continue;
+        file.Command(GlobalParameterText(FormatStdString("%s_%s", segment->GetName().c_str(), property.name.c_str()),
+                                         property.value),
+                     "global value of " + segment->GetName());
+      }
+      for (const std::string& line : {std::string("\n!"), "! Segment " + segment->GetName(), std::string("!")})
+        file.Comment(line);
+      file.Command(writer.HybridSegmentText(DescribeHybridSegment(model, *segment)), "segment " + segment->GetName());
+    }
+    file.Command(writer.LandmarkText(*tip), "landmark " + tip->name);
+  }
+  if (const CLandmarkItem* second = model.FindLandmark("Tip_Offset2"))
+    file.Command(writer.LandmarkText(*second), "landmark " + second->name);
+  if (!file.Ok()) return std::nullopt;
+  return out.str();
+}
+
 IModelTemplateWriter& ModelTemplateWriter() {
   static IModelTemplateWriter none;
   return g_writer != nullptr ? *g_writer : none;

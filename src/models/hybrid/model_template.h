@@ -72,6 +72,12 @@ const std::vector<std::string>& TemplateCommandNames();
 std::optional<std::string> DigitizingBlocksText(const LinkModel_Hybrid& model, bool points, bool wand, bool joints,
                                                 CProcessingLog& log);
 
+// The digitizing wand configuration file (.kdw): the wand block; with a landmark "Tip", the
+// rigid tracked wand's segment "WAND" (its FLOAT values as global parameters, then its statement)
+// when the wand has no spring and three or more tracking markers, and the "Tip" landmark; the
+// "Tip_Offset2" landmark when the model has one.
+std::optional<std::string> DigitizingWandFileText(const LinkModel_Hybrid& model, CProcessingLog& log);
+
 // The template text of a model; nothing (with "Error!" lines in log) when a part of the model
 // cannot be written as a readable statement.
 std::optional<std::string> ModelTemplateText(const LinkModel_Hybrid& model, CProcessingLog& log);
