@@ -244,6 +244,40 @@ bool ChooseTrackingTriad(std::vector<std::string>& names, std::vector<std::strin
   return true;
 }
 
+CSegment_Base& DefineMarkerTriadSegment(LinkModel_Hybrid& model, const std::string& name, const std::string triad[3],
+                                        const std::vector<std::string>& tracking,
+                                        const std::vector<std::string>& trackingKinds) {
+  auto* segment = dynamic_cast<CSegment_Hybrid_Base*>(model.FindBodySegment(name));
+  if (segment == nullptr) {
+    auto created = std::make_unique<CSegment_KSX>(&model, name, static_cast<float>(model.GetSubjectMass()),
+                                                  model.labOrientation.data());
+    segment = created.get();
+    model.segments.push_back(std::move(created));
+    model.numSegments = static_cast<uint32_t>(model.segments.size());
+    segment->graphicsFile.clear();
+    segment->materialFile.clear();
+    segment->properties.clear();
+  }
+  std::vector<std::string> kinds = trackingKinds;
+  kinds.resize(tracking.size(), "TARGET");
+  const auto kindOf = [&](const std::string& marker) {
+    for (size_t i = 0; i < tracking.size(); ++i) {
+      if (tracking[i] == marker && !kinds[i].empty()) return kinds[i];
+    }
+    return std::string("TARGET");
+  };
+  segment->kinematicOnly = 1;
+  segment->SetProperty("Proximal Joint", kindOf(triad[0]), triad[0]);
+  segment->SetProximalRadiusProperty("0.001", "FLOAT");
+  segment->SetProperty("Distal Joint", kindOf(triad[1]), triad[1]);
+  segment->SetDistalRadiusProperty("0.001", "FLOAT");
+  segment->SetProperty("Additional Object", kindOf(triad[2]), triad[2]);
+  segment->SetProperty("Additional Plane", "", "LATERAL");
+  segment->useCalibrationTargetsForTracking = false;
+  segment->SetTrackingTargets(tracking, kinds);
+  return *segment;
+}
+
 CSegment_Base* BuildTrackingSegment(LinkModel_Hybrid& model, const std::string& name,
                                     const std::vector<std::string>& names, const std::vector<std::string>& types) {
   std::vector<std::string> kinds = types;
@@ -253,24 +287,9 @@ CSegment_Base* BuildTrackingSegment(LinkModel_Hybrid& model, const std::string& 
     return existing;
   }
   if (names.size() < 3) return nullptr;
-  auto created = std::make_unique<CSegment_KSX>(&model, name, static_cast<float>(model.GetSubjectMass()),
-                                                model.labOrientation.data());
-  CSegment_KSX& segment = *created;
-  model.segments.push_back(std::move(created));
-  model.numSegments = static_cast<uint32_t>(model.segments.size());
+  const std::string triad[3] = {names[0], names[1], names[2]};
+  auto& segment = dynamic_cast<CSegment_Hybrid_Base&>(DefineMarkerTriadSegment(model, name, triad, names, kinds));
   segment.createdByFunctionalJoint = true;
-  segment.kinematicOnly = 1;
-  segment.graphicsFile.clear();
-  segment.materialFile.clear();
-  segment.properties.clear();
-  segment.SetProperty("Proximal Joint", kinds[0], names[0]);
-  segment.SetProperty("Distal Joint", kinds[1], names[1]);
-  segment.SetProperty("Additional Object", kinds[2], names[2]);
-  segment.SetProperty("Additional Plane", "", "LATERAL");
-  segment.SetProximalRadiusProperty("0.001", "FLOAT");
-  segment.SetDistalRadiusProperty("0.001", "FLOAT");
-  segment.useCalibrationTargetsForTracking = false;
-  segment.SetTrackingTargets(names, kinds);
   CProcessingLog scratch;
   model.BuildSegment(segment, scratch);
   return &segment;

@@ -55,6 +55,13 @@ void CreateLabAxisSignals(ZIdCapDataFile& file, int trackingIndex, std::vector<s
 bool ChooseTrackingTriad(std::vector<std::string>& names, std::vector<std::string>& types,
                          const LinkModel_Hybrid& model);
 
+// The body segment of that name (appended when missing: a generic hybrid segment) set to be
+// tracked by the markers and defined by three of them: kinematics only, proximal joint, distal
+// joint and additional object (lateral plane) the three markers, radii 0.001. Not calibrated.
+CSegment_Base& DefineMarkerTriadSegment(LinkModel_Hybrid& model, const std::string& name, const std::string triad[3],
+                                        const std::vector<std::string>& tracking,
+                                        const std::vector<std::string>& trackingKinds);
+
 // The body segment of that name with its tracking markers replaced, or a new temporary segment
 // (kinematics only, proximal joint, distal joint and additional object the first three markers,
 // radii 0.001) appended and calibrated. Null with fewer than three markers.

@@ -3,7 +3,6 @@
 #include <algorithm>
 #include <chrono>
 #include <cmath>
-#include <unordered_map>
 
 #include "core/processing_log.h"
 #include "core/strings.h"
@@ -72,39 +71,55 @@ bool Normalised(JointPoint& v) {
   return true;
 }
 
-// Each frame pair's axis, computed once; the key holds the lower frame first and the stored
-// direction is that of the motion from the lower frame to the higher one.
-class PairAxisCache {
+// The pose of every frame's markers relative to the first complete frame, fitted once per frame;
+// the motion between two frames is composed from their poses, so that a frame pair costs a few
+// products and memory grows with the frames only. A frame whose fit fails has no pose.
+class FramePoses {
  public:
-  PairAxisCache(const std::vector<MarkerFrame>& frames, const std::vector<bool>& complete)
-      : frames_(frames), complete_(complete) {}
-  // The axis of the motion from frame a to frame b; false when either frame is incomplete or
-  // the pair fixes no motion.
-  bool Get(size_t a, size_t b, HelicalAxis& axis) {
-    if (!complete_[a] || !complete_[b]) return false;
-    const bool reversed = b < a;
-    const size_t low = reversed ? b : a, high = reversed ? a : b;
-    const uint64_t key = static_cast<uint64_t>(low) * frames_.size() + high;
-    auto found = entries_.find(key);
-    if (found == entries_.end()) {
-      Entry entry;
-      entry.valid = search_detail::PairAxis(frames_[low], frames_[high], entry.axis);
-      found = entries_.emplace(key, entry).first;
+  explicit FramePoses(const std::vector<MarkerFrame>& frames) : poses_(frames.size()) {
+    const MarkerFrame* reference = nullptr;
+    for (const MarkerFrame& frame : frames) {
+      if (Complete(frame)) {
+        reference = &frame;
+        break;
+      }
     }
-    if (!found->second.valid) return false;
-    axis = found->second.axis;
-    if (reversed) axis.direction = Negated(axis.direction);
-    return true;
+    if (reference == nullptr) return;
+    for (size_t i = 0; i < frames.size(); ++i) {
+      Pose& pose = poses_[i];
+      pose.valid = Complete(frames[i]) && frames[i].size() == reference->size() &&
+                   FitRigidBodyVectors(*reference, frames[i], pose.rotation, pose.translation) != kMissing;
+    }
+  }
+  // The helical axis of the motion from frame a to frame b; false when either has no pose or the
+  // motion gives no axis.
+  bool Get(size_t a, size_t b, HelicalAxis& axis) const {
+    const Pose& pa = poses_[a];
+    const Pose& pb = poses_[b];
+    if (!pa.valid || !pb.valid) return false;
+    // x_b = R_b R_a^T x_a + t_b - R_b R_a^T t_a (rotations column by column).
+    float rotation[9], translation[3];
+    for (int r = 0; r < 3; ++r) {
+      for (int c = 0; c < 3; ++c) {
+        float v = 0.0f;
+        for (int k = 0; k < 3; ++k) v += pb.rotation[3 * k + r] * pa.rotation[3 * k + c];
+        rotation[3 * c + r] = v;
+      }
+    }
+    for (int r = 0; r < 3; ++r) {
+      translation[r] = pb.translation[r] - (rotation[r] * pa.translation[0] + rotation[3 + r] * pa.translation[1] +
+                                            rotation[6 + r] * pa.translation[2]);
+    }
+    return search_detail::AxisOfTransform(rotation, translation, axis);
   }
 
  private:
-  struct Entry {
+  struct Pose {
     bool valid = false;
-    HelicalAxis axis;
+    float rotation[9] = {};
+    float translation[3] = {};
   };
-  const std::vector<MarkerFrame>& frames_;
-  const std::vector<bool>& complete_;
-  std::unordered_map<uint64_t, Entry> entries_;
+  std::vector<Pose> poses_;
 };
 
 JointPoint ComponentMedian(const std::vector<JointPoint>& points) {
@@ -179,10 +194,7 @@ bool GatherMarkerFrames(const std::vector<const CRow*>& rows, int32_t first, int
 
 namespace search_detail {
 
-bool PairAxis(const MarkerFrame& a, const MarkerFrame& b, HelicalAxis& axis) {
-  float rotation[9], translation[3];
-  // A degenerate fit (fewer than three distinct markers, collinear markers) gives no axis.
-  if (a.size() != b.size() || FitRigidBodyVectors(a, b, rotation, translation) == kMissing) return false;
+bool AxisOfTransform(const float rotation[9], const float translation[3], HelicalAxis& axis) {
   float angle = 0.0f, along = 0.0f;
   Vector3 point, direction;
   HelicalAxisFromTransform(rotation, translation, angle, point, direction, along);
@@ -191,6 +203,13 @@ bool PairAxis(const MarkerFrame& a, const MarkerFrame& b, HelicalAxis& axis) {
   axis.direction = {direction.x, direction.y, direction.z};
   axis.angle = angle * kDegreesPerRadian;
   return true;
+}
+
+bool PairAxis(const MarkerFrame& a, const MarkerFrame& b, HelicalAxis& axis) {
+  float rotation[9], translation[3];
+  // A degenerate fit (fewer than three distinct markers, collinear markers) gives no axis.
+  if (a.size() != b.size() || FitRigidBodyVectors(a, b, rotation, translation) == kMissing) return false;
+  return AxisOfTransform(rotation, translation, axis);
 }
 
 bool IntersectAxes(const HelicalAxis& first, const HelicalAxis& second, JointPoint& candidate) {
@@ -302,9 +321,7 @@ bool ComputeJointCentre(CProcessingLog& log, const CFunctionalJoint& joint, cons
   IRandomSource& random = SearchRandom();
   random.Seed();
 
-  std::vector<bool> complete(n);
-  for (size_t i = 0; i < n; ++i) complete[i] = Complete(frames[i]);
-  PairAxisCache cache(frames, complete);
+  const FramePoses cache(frames);
   const size_t capacity = static_cast<size_t>(requested) + 1000;
   std::vector<JointPoint> candidates;
   candidates.reserve(std::min<size_t>(capacity, 1u << 20));
@@ -325,16 +342,28 @@ bool ComputeJointCentre(CProcessingLog& log, const CFunctionalJoint& joint, cons
     directions.push_back(d);
   };
   const auto useSet = [&](const size_t set[3]) {
-    const size_t bases[3][3] = {{set[0], set[1], set[2]}, {set[1], set[0], set[2]}, {set[2], set[0], set[1]}};
+    // The set's three pairs, each looked up once; the three bases pair them as the frames of
+    // each frame's two motions.
+    HelicalAxis ab, ac, bc;
+    const bool hasAB = cache.Get(set[0], set[1], ab), hasAC = cache.Get(set[0], set[2], ac),
+               hasBC = cache.Get(set[1], set[2], bc);
+    HelicalAxis ba = ab, ca = ac, cb = bc;
+    ba.direction = Negated(ab.direction);
+    ca.direction = Negated(ac.direction);
+    cb.direction = Negated(bc.direction);
+    const struct {
+      bool hasFirst;
+      const HelicalAxis* first;
+      bool hasSecond;
+      const HelicalAxis* second;
+    } bases[3] = {{hasAB, &ab, hasAC, &ac}, {hasAB, &ba, hasBC, &bc}, {hasAC, &ca, hasBC, &cb}};
     for (const auto& base : bases) {
-      HelicalAxis first, second;
-      const bool haveFirst = cache.Get(base[0], base[1], first);
-      if (haveFirst) gather(first);
-      const bool haveSecond = cache.Get(base[0], base[2], second);
-      if (haveSecond) gather(second);
-      if (haveFirst && haveSecond && std::fabs(first.angle) > minimumAngle && std::fabs(second.angle) > minimumAngle) {
+      if (base.hasFirst) gather(*base.first);
+      if (base.hasSecond) gather(*base.second);
+      if (base.hasFirst && base.hasSecond && std::fabs(base.first->angle) > minimumAngle &&
+          std::fabs(base.second->angle) > minimumAngle) {
         JointPoint candidate;
-        if (search_detail::IntersectAxes(first, second, candidate)) candidates.push_back(candidate);
+        if (search_detail::IntersectAxes(*base.first, *base.second, candidate)) candidates.push_back(candidate);
       }
       if (candidates.size() >= capacity) return;
     }

@@ -6,10 +6,11 @@
 //
 // The search is pure: it reads the joint's settings, writes its lines to the log and returns the
 // points (the centre first, then the representative points) and the axis. Frame sets are drawn
-// from a random source (SearchRandom(), seeded from the clock unless a caller installs another),
-// each frame pair's axis is computed once and kept in a hash map, so that memory grows with the
-// number of combinations asked for, never with the square of the frames. The command
-// Add_Functional_Joint_Landmark, the Functional Joints page and the calibration tester use it.
+// from a random source (SearchRandom(), seeded from the clock unless a caller installs another).
+// Each frame's markers are fitted once to the first complete frame, and the motion of a frame
+// pair is composed from the two fits, so that memory grows with the frames and the combinations
+// asked for, never with the square of the frames. The command Add_Functional_Joint_Landmark, the
+// Functional Joints page and the calibration tester use it.
 #pragma once
 
 #include <array>
@@ -87,6 +88,8 @@ struct HelicalAxis {
   float angle = 0.0f;
 };
 bool PairAxis(const MarkerFrame& a, const MarkerFrame& b, HelicalAxis& axis);
+// The helical axis of x' = R x + t (rotation column by column); false when it is not finite.
+bool AxisOfTransform(const float rotation[9], const float translation[3], HelicalAxis& axis);
 // The midpoint of the closest points of two axes; false for parallel or degenerate axes.
 bool IntersectAxes(const HelicalAxis& first, const HelicalAxis& second, JointPoint& candidate);
 // The candidates strictly inside the sphere of radius r about centre: fewer than minimum gives 0

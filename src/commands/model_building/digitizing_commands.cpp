@@ -57,8 +57,8 @@ std::vector<std::string> PlusList(const CCommandBase& command, const char* name)
   return items;
 }
 
-std::string Number(float value) { return FormatStdString("%.6g", static_cast<double>(value)); }
-const char* Flag(bool value) { return value ? "TRUE" : "FALSE"; }
+std::string StatementNumber(float value) { return FormatStdString("%.6g", static_cast<double>(value)); }
+const char* StatementFlag(bool value) { return value ? "TRUE" : "FALSE"; }
 
 }  // namespace
 
@@ -105,7 +105,7 @@ bool CCommandModelHybridDigitizingPoint::Execute(CProcessingLog& log, bool /*hal
 void CCommandModelHybridDigitizingPoint::ReadParameters(const CDigitizingPoint& point) {
   SetValue("DIGITIZING_POINT_NAME", point.name);
   SetValue("TRACKING_TARGETS", JoinList(point.trackingTargets, "+"));
-  SetValue("CALIBRATION_ONLY", Flag(point.calibrationOnly));
+  SetValue("CALIBRATION_ONLY", StatementFlag(point.calibrationOnly));
   SetValue("SOUND_PROMPT", point.soundPrompt);
 }
 
@@ -160,10 +160,10 @@ void CCommandModelHybridDigitizingWand::ReadParameters(const CDigitizingWandConf
   SetValue("WAND_ORIENTATION_MARKER3", wand.orientationMarkers[2]);
   static const char* const kOffsets[6] = {"OFFSET_X", "OFFSET_Y", "OFFSET_Z", "OFFSET_X2", "OFFSET_Y2", "OFFSET_Z2"};
   for (size_t k = 0; k < 3; ++k) {
-    SetValue(kOffsets[k], Number(wand.tipOffset[k]));
-    SetValue(kOffsets[k + 3], Number(wand.secondOffset[k]));
+    SetValue(kOffsets[k], StatementNumber(wand.tipOffset[k]));
+    SetValue(kOffsets[k + 3], StatementNumber(wand.secondOffset[k]));
   }
-  SetValue("WAND_HAS_SPRING", Flag(wand.hasSpring));
+  SetValue("WAND_HAS_SPRING", StatementFlag(wand.hasSpring));
   SetValue("WAND_TRIGGER_MARKER1", wand.triggerMarkers[0]);
   SetValue("WAND_TRIGGER_MARKER2", wand.triggerMarkers[1]);
   SetValue("WAND_TRACKING_MARKERS", JoinList(wand.trackingMarkers, "+"));
@@ -243,13 +243,13 @@ void CCommandModelHybridFunctionalJoint::ReadParameters(const CFunctionalJoint& 
   SetValue("OTHER_SEGMENT", joint.otherSegmentName);
   SetValue("TRACKING_TARGETS", JoinList(joint.trackingMarkerNames, "+"));
   SetValue("OTHER_TARGETS", JoinList(joint.otherMarkerNames, "+"));
-  SetValue("USE_OTHER_SEGMENT", Flag(joint.useOtherSegment));
-  SetValue("USE_TRACKING_SEGMENT", Flag(joint.useTrackingSegment));
-  SetValue("COMPUTE_AXIS", Flag(joint.computeAxis));
-  SetValue("AXIS_DISTANCE", Number(joint.axisDistance));
-  SetValue("MINIMUM_HELICAL_ANGLE", Number(joint.minimumHelicalAngle));
-  SetValue("SEARCH_RADIUS", Number(joint.searchRadius));
-  SetValue("RATE_OF_VOLUME_REDUCTION", Number(joint.rateOfVolumeReduction));
+  SetValue("USE_OTHER_SEGMENT", StatementFlag(joint.useOtherSegment));
+  SetValue("USE_TRACKING_SEGMENT", StatementFlag(joint.useTrackingSegment));
+  SetValue("COMPUTE_AXIS", StatementFlag(joint.computeAxis));
+  SetValue("AXIS_DISTANCE", StatementNumber(joint.axisDistance));
+  SetValue("MINIMUM_HELICAL_ANGLE", StatementNumber(joint.minimumHelicalAngle));
+  SetValue("SEARCH_RADIUS", StatementNumber(joint.searchRadius));
+  SetValue("RATE_OF_VOLUME_REDUCTION", StatementNumber(joint.rateOfVolumeReduction));
   SetValue("APPROXIMATE_NUMBER_OF_COMBINATIONS_USED", FormatStdString("%d", joint.approximateCombinations));
   SetValue("NUMBER_OF_ITERATIONS", FormatStdString("%d", joint.iterations));
   SetValue("MINIMUM_NUMBER_OF_VALUES_IN_RADIUS", FormatStdString("%d", joint.minimumValuesInRadius));
@@ -330,7 +330,7 @@ struct FunctionalJointRun {
   }
 };
 
-bool Refuse(CProcessingLog& log, const char* text, int32_t severity) {
+bool RefuseRun(CProcessingLog& log, const char* text, int32_t severity) {
   log.AddString(text, severity);
   return false;
 }
@@ -505,7 +505,7 @@ bool CCommandAddFunctionalJointLandmark::Execute(CProcessingLog& log, bool /*hal
     }
   }
   if (!laboratory && others.size() < 3)
-    return Refuse(log, "\tWARNING! Processing aborted because there must be at least 3 other markers.", LOG_WARNING);
+    return RefuseRun(log, "\tWARNING! Processing aborted because there must be at least 3 other markers.", LOG_WARNING);
 
   // The tracking side.
   FunctionalJointRun run;
@@ -520,7 +520,7 @@ bool CCommandAddFunctionalJointLandmark::Execute(CProcessingLog& log, bool /*hal
   }
   if (tracking != nullptr) {
     if (!EqualNoCase(model->GetName(), file->GetModelName()))
-      return Refuse(log, "\tError! Processing aborted because the motion file was not assigned to the model file.",
+      return RefuseRun(log, "\tError! Processing aborted because the motion file was not assigned to the model file.",
                     LOG_ERROR);
     joint.useTrackingSegment = true;
     trackingName = tracking->GetName();
@@ -528,7 +528,7 @@ bool CCommandAddFunctionalJointLandmark::Execute(CProcessingLog& log, bool /*hal
     std::vector<JointMarker> markers;
     std::vector<std::string> typeNames;
     if (!BuildTrackingMarkerLists(*this, *model, markers, typeNames))
-      return Refuse(log,
+      return RefuseRun(log,
                     "\tWarning! - Processing aborted, Tracking Segment was not found and less than 3 Tracking Markers "
                     "were found.",
                     LOG_WARNING);
@@ -542,17 +542,17 @@ bool CCommandAddFunctionalJointLandmark::Execute(CProcessingLog& log, bool /*hal
     std::vector<std::string> names;
     for (const JointMarker& marker : markers) names.push_back(marker.name);
     if (!ChooseTrackingTriad(names, typeNames, *model))
-      return Refuse(log, "\tWarning! - Processing aborted, Could not create the Technical Coordinate System.",
+      return RefuseRun(log, "\tWarning! - Processing aborted, Could not create the Technical Coordinate System.",
                     LOG_WARNING);
     CSegment_Base* segment = BuildTrackingSegment(*model, trackingName, names, typeNames);
     if (segment == nullptr)
-      return Refuse(log, "\tWarning! - Processing aborted, Could not create the Technical Coordinate System.",
+      return RefuseRun(log, "\tWarning! - Processing aborted, Could not create the Technical Coordinate System.",
                     LOG_WARNING);
     run.model = model;
     run.temporarySegment = trackingName;
     model->BuildModel(run.scratch);
     if (model->FindBodySegment(trackingName) == nullptr || !model->FindBodySegment(trackingName)->isBuilt)
-      return Refuse(log, "\tWarning! - Processing aborted, Could not create the Technical Coordinate System.",
+      return RefuseRun(log, "\tWarning! - Processing aborted, Could not create the Technical Coordinate System.",
                     LOG_WARNING);
     joint.useTrackingSegment = false;
   }
@@ -568,7 +568,7 @@ bool CCommandAddFunctionalJointLandmark::Execute(CProcessingLog& log, bool /*hal
     TransformOtherTargetsToSegment(*file, others, trackingIndex, rows);
   }
   if (rows.size() < 3)
-    return Refuse(log, "\tError! - Processing aborted because there were less than 3 markers transformed into the Tracking SCS.",
+    return RefuseRun(log, "\tError! - Processing aborted because there were less than 3 markers transformed into the Tracking SCS.",
                   LOG_ERROR);
 
   // The search.
@@ -578,9 +578,9 @@ bool CCommandAddFunctionalJointLandmark::Execute(CProcessingLog& log, bool /*hal
   GatherMarkerFrames(views, first, last, markerFrames);
   std::vector<JointPoint> points, directions;
   if (!ComputeJointCentre(log, joint, markerFrames, points, directions))
-    return Refuse(log, "\tWarning! - Processing aborted, no reasonable joint center could be created.", LOG_WARNING);
+    return RefuseRun(log, "\tWarning! - Processing aborted, no reasonable joint center could be created.", LOG_WARNING);
   if (!CreateFunctionalLandmarks(*model, trackingName, joint, points, directions))
-    return Refuse(log,
+    return RefuseRun(log,
                   "\tWarning! - Processing aborted, the joint centre could not be placed on the tracking markers in the "
                   "standing trial.",
                   LOG_WARNING);

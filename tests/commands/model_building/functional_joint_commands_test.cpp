@@ -86,7 +86,7 @@ class FunctionalJointCommandTest : private modelconfig::FactoriesFirst, public P
 
 TEST_F(FunctionalJointCommandTest, HipCentreFromTheThighMarkersWithinAMillimetre) {
   // Tracked by the pelvis segment, then by four pelvis markers (a temporary segment).
-  for (const std::string tracking :
+  for (const std::string& tracking :
        {std::string("/TRACKING_SEGMENT_NAME=PELVIS"),
         std::string("/TRACKING_NAMES=PA+PB+PC+PD /TRACKING_TYPES=TARGET /TRACKING_FOLDER=ORIGINAL")}) {
     log.entries.clear();
