@@ -152,6 +152,40 @@ const std::vector<std::string>& TemplateCommandNames() {
   return names;
 }
 
+const std::vector<std::string>& TemplateCommandNamesFor(const std::string& path) {
+  static const std::vector<std::string> points = {"HYBRID_DIGITIZING_POINT"};
+  static const std::vector<std::string> wand = {"HYBRID_DIGITIZING_WAND", "Save_Global_Parameter", "HYBRID_SEGMENT",
+                                                "Add_Landmark"};
+  static const std::vector<std::string> joints = {"HYBRID_FUNCTIONAL_JOINT"};
+  const std::string extension = path.size() >= 4 ? path.substr(path.size() - 4) : std::string();
+  if (CompareNoCase(extension, ".kdp") == 0) return points;
+  if (CompareNoCase(extension, ".kdw") == 0) return wand;
+  if (CompareNoCase(extension, ".kfj") == 0) return joints;
+  return TemplateCommandNames();
+}
+
+std::optional<std::string> DigitizingFileText(const LinkModel_Hybrid& model, const std::string& path,
+                                              CProcessingLog& log) {
+  const std::string extension = path.size() >= 4 ? path.substr(path.size() - 4) : std::string();
+  if (CompareNoCase(extension, ".kdw") == 0) return DigitizingWandFileText(model, log);
+  if (CompareNoCase(extension, ".kdp") == 0) return DigitizingBlocksText(model, true, false, false, log);
+  if (CompareNoCase(extension, ".kfj") == 0) return DigitizingBlocksText(model, false, false, true, log);
+  log.AddString("\tError! " + path + " is not a digitizing points (.kdp), wand (.kdw) or functional joints (.kfj) file.",
+                LOG_ERROR);
+  return std::nullopt;
+}
+
+bool SaveDigitizingFile(const LinkModel_Hybrid& model, const std::string& path, CProcessingLog& log) {
+  const std::optional<std::string> text = DigitizingFileText(model, path, log);
+  if (!text) return false;
+  const kw::core::SafeWriteResult written = kw::core::SafeWriteBytes(path, *text);
+  if (!written) {
+    log.AddString("\tError! " + written.Describe(path), LOG_ERROR);
+    return false;
+  }
+  return true;
+}
+
 std::optional<std::string> ModelTemplateText(const LinkModel_Hybrid& model, CProcessingLog& log) {
   IModelTemplateWriter& writer = ModelTemplateWriter();
   std::ostringstream out;
@@ -254,7 +288,7 @@ bool LinkModel_Hybrid::LoadModelFile(const std::string& path, bool merge, int32_
 bool LinkModel_Hybrid::LoadModelTemplate(const std::string& path, bool merge, CProcessingLog& log) {
   metricValuesMissing = false;
   CPipeline pipeline;
-  return kw::pipeline::LoadRestrictedScriptFile(pipeline, path, kw::models::TemplateCommandNames(), log) &&
+  return kw::pipeline::LoadRestrictedScriptFile(pipeline, path, kw::models::TemplateCommandNamesFor(path), log) &&
          RunModelTemplate(pipeline, merge, log);
 }
 
@@ -262,7 +296,7 @@ bool LinkModel_Hybrid::LoadModelTemplateBytes(const std::string& path, const std
                                               CProcessingLog& log) {
   metricValuesMissing = false;
   CPipeline pipeline;
-  return kw::pipeline::LoadRestrictedScriptBytes(pipeline, path, text, kw::models::TemplateCommandNames(), log) &&
+  return kw::pipeline::LoadRestrictedScriptBytes(pipeline, path, text, kw::models::TemplateCommandNamesFor(path), log) &&
          RunModelTemplate(pipeline, merge, log);
 }
 

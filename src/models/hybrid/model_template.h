@@ -64,6 +64,10 @@ class TemplateLoadScope {
 
 // The commands a template may hold (the virtual_target statement included).
 const std::vector<std::string>& TemplateCommandNames();
+// The commands a file of that path may hold: a digitizing points file (.kdp) its points, a wand
+// file (.kdw) the wand, the WAND segment with its global values and landmarks, a functional
+// joints file (.kfj) its joints; any other file those of a template.
+const std::vector<std::string>& TemplateCommandNamesFor(const std::string& path);
 
 // The digitizing blocks of a model, as a template ends with them: one per digitizing point, the
 // wand, one per functional joint (each an empty line, "!", its title line, "!" and the statement).
@@ -77,6 +81,13 @@ std::optional<std::string> DigitizingBlocksText(const LinkModel_Hybrid& model, b
 // when the wand has no spring and three or more tracking markers, and the "Tip" landmark; the
 // "Tip_Offset2" landmark when the model has one.
 std::optional<std::string> DigitizingWandFileText(const LinkModel_Hybrid& model, CProcessingLog& log);
+
+// The text of a digitizing points (.kdp), wand (.kdw) or functional joints (.kfj) file, chosen by
+// the path's extension; and the file written through the safe write. Nothing or false, with
+// "Error!" lines, for another extension or a statement that cannot be written.
+std::optional<std::string> DigitizingFileText(const LinkModel_Hybrid& model, const std::string& path,
+                                              CProcessingLog& log);
+bool SaveDigitizingFile(const LinkModel_Hybrid& model, const std::string& path, CProcessingLog& log);
 
 // The template text of a model; nothing (with "Error!" lines in log) when a part of the model
 // cannot be written as a readable statement.
