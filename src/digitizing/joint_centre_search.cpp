@@ -208,7 +208,7 @@ bool AxisOfTransform(const float rotation[9], const float translation[3], Helica
 bool PairAxis(const MarkerFrame& a, const MarkerFrame& b, HelicalAxis& axis) {
   float rotation[9], translation[3];
   // A degenerate fit (fewer than three distinct markers, collinear markers) gives no axis.
-  if (a.size() != b.size() || FitRigidBodyVectors(a, b, rotation, translation) == kMissing) return false;
+  if (a.size() != b.size() || !Complete(a) || !Complete(b) || FitRigidBodyVectors(a, b, rotation, translation) == kMissing) return false;
   return AxisOfTransform(rotation, translation, axis);
 }
 

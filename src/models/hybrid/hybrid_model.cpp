@@ -165,6 +165,18 @@ CFunctionalJoint* LinkModel_Hybrid::FindFunctionalJoint(const std::string& name)
   return nullptr;
 }
 
+std::vector<std::string> LinkModel_Hybrid::DigitizingLandmarkNames() const {
+  std::vector<std::string> names;
+  for (const CDigitizingPoint& point : digitizingPoints) names.push_back(point.name);
+  return names;
+}
+
+std::vector<std::string> LinkModel_Hybrid::FunctionalLandmarkNames() const {
+  std::vector<std::string> names;
+  for (const CFunctionalJoint& joint : functionalJoints) names.push_back(joint.name);
+  return names;
+}
+
 // ------------------------------------------------------------------------------------------------
 // Subject values
 

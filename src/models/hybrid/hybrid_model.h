@@ -119,6 +119,9 @@ class LinkModel_Hybrid : public LinkModelWithStaticBase, public IExpressionLinkM
   using LinkModelBase::FindSegmentIndex;
   int FindSegmentIndex(const std::string& name) override { return LinkModelBase::FindSegmentIndex(name); }
   std::vector<std::string> LandmarkNames() override { return AllLandmarkNames(); }
+  // The digitizing points' and the functional joints' landmark names (C3D export).
+  std::vector<std::string> DigitizingLandmarkNames() const override;
+  std::vector<std::string> FunctionalLandmarkNames() const override;
   int CalibrationStartFrame() override { return calibrationFirstFrame; }
   int CalibrationEndFrame() override { return calibrationLastFrame; }
 

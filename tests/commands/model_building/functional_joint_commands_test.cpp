@@ -4,6 +4,7 @@
 
 #include "commands/model_building/model_config_fixture.h"
 #include "digitizing/joint_centre_search.h"
+#include "digitizing/functional_joints_page.h"
 #include "digitizing/joint_trials.h"
 #include "models/core/landmark_item.h"
 
@@ -165,3 +166,65 @@ TEST_F(FunctionalJointCommandTest, Refusals) {
 }
 
 }  // namespace
+
+TEST_F(FunctionalJointCommandTest, JointsTakeTheirTrialAndFramesThenComputeWithTheirSettings) {
+  for (const char* name : {"RHJC", "LHJC"})
+    RunText(Script("HYBRID_FUNCTIONAL_JOINT", std::string("/FUNCTIONAL_JOINT_NAME=") + name +
+                                                  " /USE_TRACKING_SEGMENT=TRUE /TRACKING_SEGMENT=PELVIS "
+                                                  "/USE_OTHER_SEGMENT=FALSE /OTHER_TARGETS=T1+T2+T3+T4 /COMPUTE_AXIS=FALSE "
+                                                  "/APPROXIMATE_NUMBER_OF_COMBINATIONS_USED=50000"));
+  ASSERT_EQ(ErrorCount(), 0) << ::testing::PrintToString(Lines(LOG_ERROR));
+  ASSERT_EQ(model->functionalJoints.size(), 2u);
+  struct Case {
+    std::string landmarks, start, end;
+    bool errorLogged;
+    int32_t rFirst, rLast, lFirst, lLast;  // afterwards
+  };
+  const std::vector<Case> cases = {
+      {"RHJC+LHJC", "1", "EOF", false, 1, 600, 1, 600},
+      {"RHJC+LHJC", "10+20", "eof", false, 10, 600, 20, 600},
+      {"RHJC", "2*0.2", "2*1000", false, 1, 600, 20, 600},   // expressions rounded and kept in the trial
+      {"RHJC+LHJC", "0+30", "100", true, 1, 600, 30, 100},   // a frame outside the trial refuses that joint
+      {"RHJC+LHJC", "1+2+3", "EOF", true, 1, 600, 30, 100},  // lists of other lengths stop the run
+      {"NOPE+LHJC", "5", "50", false, 1, 600, 5, 50},        // an unknown joint is passed over
+      {"NOPE", "5", "50", true, 1, 600, 5, 50},
+  };
+  for (const Case& c : cases) {
+    log.entries.clear();
+    RunText(Script("Associate_Functional_Joints_With_Files", "/FILE_NAME=" + std::string(kHip) + " /LANDMARKS=" +
+                                                                 c.landmarks + " /START_FRAME=" + c.start +
+                                                                 " /END_FRAME=" + c.end));
+    const std::string what = c.landmarks + " " + c.start + " " + c.end;
+    EXPECT_EQ(ErrorCount() > 0, c.errorLogged) << what;
+    const CFunctionalJoint& r = model->functionalJoints[0];
+    const CFunctionalJoint& l = model->functionalJoints[1];
+    EXPECT_EQ(std::vector<int32_t>({r.firstFrame, r.lastFrame, l.firstFrame, l.lastFrame}),
+              std::vector<int32_t>({c.rFirst, c.rLast, c.lFirst, c.lLast}))
+        << what;
+  }
+  EXPECT_EQ(model->functionalJointFiles, std::vector<std::string>{kHip});
+  EXPECT_TRUE(hip->m_FunctionalJointTrial);
+  // The page's rows, and the end marked from the view's frame.
+  EXPECT_EQ(kw::digitizing::JointRows(*model, kHip)[1].start, "5");
+  EXPECT_EQ(kw::digitizing::JointRows(*model, "/trials/other.c3d")[1].start, "");
+  ASSERT_TRUE(kw::digitizing::SetJointRangeEnd(*model, 0, kHip, 400, false));
+  EXPECT_EQ(model->functionalJoints[0].lastFrame, 400);
+  EXPECT_NE(g_pDataTable->FindSignal(kHip, "RHJC_2", SignalTypes::EVENT_LABEL, false, ""), nullptr);
+  kw::digitizing::UnassignJoints(*model, {1});
+  EXPECT_EQ(kw::digitizing::JointRows(*model, kHip)[1].start, "Unassigned");
+  // Nothing selected: the page's warning, nothing made. Computing the first joint uses its stored
+  // combinations and frames.
+  log.entries.clear();
+  EXPECT_FALSE(kw::digitizing::ComputeJoints(*model, {}, false, log));
+  EXPECT_FALSE(log.entries.empty());
+  log.entries.clear();
+  RunText(Script("Associate_Functional_Joints_With_Files", "/FILE_NAME=" + std::string(kHip) +
+                                                               " /LANDMARKS=RHJC /START_FRAME=1 /END_FRAME=EOF "
+                                                               "/COMPUTE_LANDMARK=TRUE"));
+  ASSERT_EQ(ErrorCount(), 0) << ::testing::PrintToString(Lines(LOG_ERROR));
+  bool combinations = false;
+  for (const auto& entry : log.entries) combinations = combinations || entry.text.find("50000") != std::string::npos;
+  EXPECT_TRUE(combinations);
+  model->BuildModel(log);
+  EXPECT_LT(jointtrial::Length(jointtrial::Sub(StandingLocation("RHJC"), jointtrial::StandingHip())), 0.001f);
+}
