@@ -10,6 +10,8 @@
 
 namespace {
 
+using modelconfig::Script;
+
 using hybridtest::Property;
 using jointtrial::Vec;
 
@@ -29,13 +31,6 @@ kw::models::HybridSegmentDefinition ThreeMarkerSegment(const std::string& name, 
   segment.trackingTypes.assign(markers.size(), "TARGET");
   segment.kinematicOnly = true;
   return segment;
-}
-
-// A command's script text with one parameter a line, as scripts are written.
-std::string Script(const std::string& command, const std::string& parameters) {
-  std::string text = command;
-  for (char c : parameters) text += c == ' ' ? '\n' : c;
-  return text + "\n;\n";
 }
 
 class FunctionalJointCommandTest : private modelconfig::FactoriesFirst, public PipelineTest {
