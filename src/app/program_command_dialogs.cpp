@@ -8,6 +8,7 @@
 #include "datatree/tree_commands.h"
 #include "dialogs/animation_export_dialogs.h"
 #include "dialogs/event_dialogs.h"
+#include "dialogs/ik_dialogs.h"
 #include "dialogs/affine_landmark_dialog.h"
 #include "dialogs/file_command_dialogs.h"
 #include "dialogs/graph_export_dialog.h"
@@ -126,6 +127,7 @@ void InstallProgramCommandDialogs() {
   InstallModelItemDialogs();
   kw::dialogs::InstallAffineLandmarkDialog();
   kw::dialogs::InstallEventCommandDialogs();
+  kw::dialogs::InstallIKDialogs();
   kw::dialogs::InstallMatlabExchangeDialogs();
 }
 

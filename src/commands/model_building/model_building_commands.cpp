@@ -4,6 +4,7 @@
 
 #include "commands/model_building/digitizing_commands.h"
 #include "commands/model_building/ik_commands.h"
+#include "commands/model_building/ik_constraints_command.h"
 #include "commands/model_building/landmark_commands.h"
 #include "commands/model_building/model_command_support.h"
 #include "commands/model_building/muscle_commands.h"
@@ -518,6 +519,7 @@ void AddModelBuildingCommandFactories() {
   AddMuscleCommandFactories();
   AddIKCommandFactories();
   AddDigitizingCommandFactories();
+  AddIKConstraintsCommandFactory();
 }
 
 }  // namespace kw::models

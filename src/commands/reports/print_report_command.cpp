@@ -7,12 +7,26 @@
 #include "core/processing_log.h"
 #include "core/strings.h"
 #include "pipeline/command_catalogue.h"
+#include "reports/graphs/report_graph.h"
+#include "reports/graphs/stagger_graph.h"
 #include "reports/page_view.h"
 #include "reports/report_printing.h"
 #include "workspace/document/document_globals.h"
 #include "workspace/document/kestrova_doc.h"
+#include "workspace/model_signals.h"
 
 namespace kw::commands::reports {
+
+namespace {
+// The report's line and staggered graphs take their curves again from the workspace's signals.
+void RebuildReportGraphCurves() {
+  if (g_pObjList == nullptr) return;
+  for (int32_t i = 0; i < g_pObjList->GetSize(); ++i) {
+    if (auto* graph = dynamic_cast<ReportGraph2D*>(g_pObjList->GetAt(i))) graph->RebuildAllTraces();
+    if (auto* stagger = dynamic_cast<CStaggerGraph2D*>(g_pObjList->GetAt(i))) stagger->AfterTemplateRead();
+  }
+}
+}  // namespace
 
 void RegisterReportCommandFactories() {
   SetCommandFactory("Print_Report", [] { return std::make_unique<CCommandPrintFile>(); });
@@ -20,6 +34,7 @@ void RegisterReportCommandFactories() {
   InstallTemporalDistanceComputation();
   SetCommandFactory("Export_Graph", [] { return std::make_unique<CCommandReportExportGraph>(); });
   SetCommandFactory("Export_Metric_Table", [] { return std::make_unique<CCommandReportExportMetricTable>(); });
+  kw::workspace::SetReportGraphsRebuild(RebuildReportGraphCurves);
 }
 
 void SwitchApplicationMode(int32_t mode) {

@@ -36,6 +36,7 @@ class ReportGraph2D : public CReportItem, public Graph2D {
   void RefreshData() override;
   // After a report template's read: the curves of every template for the open files, rescaled.
   void AfterTemplateRead() override;
+  void ListSignalsNoFileHas(std::vector<std::string>& names) const override { ListTemplateSignalsNoFileHas(names); }
   bool SerializeRaw(CRawStream& stream) override;
   void Serialize(CArchive& ar) override;
   void SerializeTemplateRaw(CRawStream& stream) override;
