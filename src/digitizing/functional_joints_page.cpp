@@ -103,9 +103,14 @@ void UnassignJoints(LinkModel_Hybrid& model, const std::vector<size_t>& joints) 
 }
 
 bool ComputeFunctionalJointLandmark(const CFunctionalJoint& joint, CProcessingLog& log, LinkModel_Hybrid& model) {
-  if (OpenTrial(joint.motionFile) == nullptr || g_pCommandCatalogue == nullptr) return false;
-  const CCommandBase* prototype = g_pCommandCatalogue->FindPrototype("Add_Functional_Joint_Landmark");
-  if (prototype == nullptr) return false;
+  if (OpenTrial(joint.motionFile) == nullptr) return false;
+  const CCommandBase* prototype =
+      g_pCommandCatalogue != nullptr ? g_pCommandCatalogue->FindPrototype("Add_Functional_Joint_Landmark") : nullptr;
+  if (prototype == nullptr) {
+    log.AddString("\tError! The command Add_Functional_Joint_Landmark is not available: " + joint.name + " not computed.",
+                  LOG_ERROR);
+    return false;
+  }
   std::unique_ptr<CCommandBase> command = prototype->CreateInstance();
   command->SetIntListValue("APPROXIMATE_NUMBER_OF_COMBINATIONS_USED", {joint.approximateCombinations});
   command->SetDoubleListValue("SECOND_LANDMARK_DISTANCE", {joint.axisDistance});

@@ -40,7 +40,7 @@ void UnassignJoints(LinkModel_Hybrid& model, const std::vector<size_t>& joints);
 
 // Runs Add_Functional_Joint_Landmark for the joint with all its settings; true when it made the
 // landmark (message 24058 then ends its lines). False, nothing logged, when the joint's trial is
-// not open.
+// not open; false with an "Error!" line when the command is not in the catalogue.
 bool ComputeFunctionalJointLandmark(const CFunctionalJoint& joint, CProcessingLog& log, LinkModel_Hybrid& model);
 // The joints of the indexes computed in order; with at least one made the model is rebuilt and its
 // trials recomputed. The warnings of the page when none was selected or made. True when one was

@@ -16,58 +16,13 @@
 #include "digitizing/wand_setup.h"
 #include "models/core/landmark_item.h"
 #include "models/core/static_model.h"
+#include "digitizing/pointer_trials.h"
 #include "models/hybrid/hybrid_test_support.h"
 #include "pipeline/pipeline_fixture.h"
 
 namespace {
 
-using Point = std::array<float, 3>;
-constexpr const char* kStanding = "/trials/static.c3d";
-constexpr const char* kPointer = "/trials/pointer.c3d";
-constexpr const char* kOther = "/trials/pointer2.c3d";
-constexpr int32_t kFrames = 90;
-const int32_t kPress[3] = {15, 45, 75};
-const char* const kPoints[3] = {"MFC", "LFC", "TT"};
-// The points in the standing shank (which stands in laboratory coordinates).
-const Point kTargets[3] = {{0.05f, 0.03f, 0.45f}, {-0.04f, 0.02f, 0.2f}, {0.0f, -0.03f, 0.3f}};
-// The wand's markers about its tip; W4 is the spring button, 2 cm closer to W1 when pressed.
-const std::map<std::string, Point> kWand = {
-    {"W1", {0.0f, 0.0f, 0.30f}}, {"W2", {0.06f, 0.0f, 0.22f}}, {"W3", {0.0f, 0.05f, 0.18f}}, {"W4", {0.0f, 0.0f, 0.36f}}};
-
-Point Rotate(float angle, const Point& p) {  // about the vertical
-  const float c = std::cos(angle), s = std::sin(angle);
-  return {c * p[0] - s * p[1], s * p[0] + c * p[1], p[2]};
-}
-Point Plus(const Point& a, const Point& b) { return {a[0] + b[0], a[1] + b[1], a[2] + b[2]}; }
-// The shank in the pointer trial: turned 0.3 rad and moved.
-Point InPointerTrial(const Point& standing) { return Plus(Rotate(0.3f, standing), {0.2f, 0.1f, 0.0f}); }
-
-// Which point the wand touches at the frame (-1: none), and whether the button is down.
-int Touching(int32_t frame, bool& pressed) {
-  for (int i = 0; i < 3; ++i) {
-    if (frame >= kPress[i] - 6 && frame <= kPress[i] + 6) {
-      pressed = frame >= kPress[i] && frame <= kPress[i] + 4;
-      return i;
-    }
-  }
-  pressed = false;
-  return -1;
-}
-
-Point WandMarker(const std::string& name, int32_t frame) {
-  bool pressed = false;
-  const int i = Touching(frame, pressed);
-  Point local = kWand.at(name);
-  if (name == "W4" && pressed) local[2] -= 0.02f;
-  const float turn = 0.4f * static_cast<float>(i + 1);
-  const Point tip = i < 0 ? Point{1.0f, 1.0f, 1.0f} : InPointerTrial(kTargets[i]);
-  return Plus(Rotate(turn, local), tip);
-}
-
-Point StandingPosition(const std::string& name, int32_t) {
-  if (kWand.count(name) != 0) return Plus(kWand.at(name), {0.5f, 0.5f, 0.0f});
-  return hybridtest::StandingMarkers().at(name);
-}
+using namespace pointertrial;
 
 struct FactoriesFirst {
   FactoriesFirst() {
@@ -86,12 +41,7 @@ class PointerTrialTest : private FactoriesFirst, public PipelineTest {
     hybridtest::Trial pointerTrial = standingTrial;
     pointerTrial.frames = kFrames;
     std::mt19937 engine(2);
-    std::normal_distribution<float> noise(0.0f, 0.0002f);
-    const auto moving = [&](const std::string& name, int32_t f) {
-      Point p = kWand.count(name) != 0 ? WandMarker(name, f) : InPointerTrial(hybridtest::StandingMarkers().at(name));
-      for (float& c : p) c += noise(engine);
-      return p;
-    };
+    const auto moving = [&](const std::string& name, int32_t f) { return PointerTrialPosition(name, f, engine); };
     for (const char* path : {kPointer, kOther}) {
       pointerTrial.path = path;
       trials.push_back(workspace.Add(pointerTrial, moving, false));
@@ -108,24 +58,13 @@ class PointerTrialTest : private FactoriesFirst, public PipelineTest {
     workspace.objects.Add(std::move(created));
     g_pWorkspaceModelList->currentModel = model;
     for (ZIdCapDataFile* trial : trials) model->AssignToMotionFile(*trial);
-    // The tip at the wand's origin, on W1-W3; the button W4 triggers against W1.
-    float references[9];
-    for (int k = 0; k < 3; ++k)
-      for (int c = 0; c < 3; ++c) references[3 * k + c] = kWand.at("W" + std::to_string(k + 1))[static_cast<size_t>(c)];
-    const float tip[3] = {0.0f, 0.0f, 0.0f};
-    std::array<float, 3> offsets{};
-    EXPECT_TRUE(TargetFrameOffsets(references, tip, offsets));
-    kw::digitizing::WandForm form;
-    form.orientationMarkers = {"W1", "W2", "W3"};
-    form.useThirdMarker = true;
-    for (size_t k = 0; k < 3; ++k) form.offsets[k] = std::to_string(offsets[k]);
-    form.offsets[3] = form.offsets[4] = form.offsets[5] = "0";
-    form.triggerMarkers = {"W1", "W4"};
+    const kw::digitizing::WandForm form = WandFormOfTheTrial();
     EXPECT_TRUE(kw::digitizing::ApplyWandToModel(*model, form, true));
     for (const char* name : kPoints) {
       CDigitizingPoint point;
       point.name = name;
       point.trackingTargets = {"T1", "T2", "T3"};
+      point.calibrationOnly = false;  // computed in every trial, not only the standing one
       EXPECT_TRUE(kw::models::DefineDigitizingPoint(*model, point, setup));
     }
   }
@@ -141,6 +80,14 @@ class PointerTrialTest : private FactoriesFirst, public PipelineTest {
       float distance = 0.0f;
       for (size_t c = 0; c < 3; ++c) distance += std::pow(landmark->location[c] - kTargets[i][c], 2.0f);
       EXPECT_LT(std::sqrt(distance), 0.001f) << kPoints[i];
+    }
+    // In another trial of the turned shank each landmark follows it.
+    model->ComputePoseForFile(trials[1], log);
+    for (int i = 0; i < 3; ++i) {
+      const CRow* row = g_pDataTable->FindSignal(kOther, kPoints[i], SignalTypes::LANDMARK, false, "");
+      ASSERT_NE(row, nullptr) << kPoints[i];
+      const std::array<float, 3> at{row->GetValue(30, 0), row->GetValue(30, 1), row->GetValue(30, 2)};
+      EXPECT_LT(Distance(at, InPointerTrial(kTargets[i])), 0.001f) << kPoints[i];
     }
   }
 
