@@ -2,6 +2,7 @@
 // and the .kdp, .kdw and .kfj files, which may hold only their own statements.
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <fstream>
 
 #include "commands/model_building/model_config_fixture.h"
@@ -103,6 +104,10 @@ TEST_F(DigitizingCommandsTest, DigitizingFilesHoldOneKindAndLoadOnlyTheirStateme
     ASSERT_TRUE(kw::models::SaveDigitizingFile(*model, scratch.File(name), log)) << name << Errors();
   const std::string points = FileText(scratch.File("points.kdp")), wand = FileText(scratch.File("wand.kdw")),
                     joints = FileText(scratch.File("joints.kfj"));
+  // The template target's seeds are these files (written again with KESTROVA_WRITE_FUZZ_SEEDS set).
+  if (std::getenv("KESTROVA_WRITE_FUZZ_SEEDS") != nullptr)
+    for (const auto& [name, text] : {std::pair{"points.kdp", points}, {"wand.kdw", wand}, {"joints.kfj", joints}})
+      std::ofstream(std::string(KESTROVA_FUZZ_SEEDS) + "/model_template_load/" + name, std::ios::binary) << text;
   EXPECT_NE(points.find("HYBRID_DIGITIZING_POINT"), std::string::npos);
   EXPECT_EQ(points.find("HYBRID_DIGITIZING_WAND"), std::string::npos);
   EXPECT_NE(wand.find("HYBRID_DIGITIZING_WAND"), std::string::npos);
