@@ -63,10 +63,17 @@ class TemplateWriter {
   bool ok_ = true;
 };
 
-// The digitizing points, the wand and the functional joints, after the other blocks.
+// The functional joints, the digitizing points and the wand, after the segments.
 void WriteDigitizingBlocks(TemplateWriter& file, const LinkModel_Hybrid& model, bool points, bool wandBlock,
                            bool joints) {
   IModelTemplateWriter& writer = ModelTemplateWriter();
+  if (joints) {
+    for (const CFunctionalJoint& joint : model.functionalJoints) {
+      for (const std::string& line : {std::string("\n!"), "! Functional Joint " + joint.name, std::string("!")})
+        file.Comment(line);
+      file.Command(writer.FunctionalJointText(joint), "functional joint " + joint.name);
+    }
+  }
   if (points) {
     for (const CDigitizingPoint& point : model.digitizingPoints) {
       for (const std::string& line : {std::string("\n!"), "! Digitizing Point " + point.name, std::string("!")})
@@ -78,13 +85,6 @@ void WriteDigitizingBlocks(TemplateWriter& file, const LinkModel_Hybrid& model, 
   if (wandBlock && (wand || !(model.digitizingWand == CDigitizingWandConfig()))) {
     for (const char* line : {"\n!", "! Digitizing Wand Configuration", "!"}) file.Comment(line);
     file.Command(wand, "digitizing wand");
-  }
-  if (joints) {
-    for (const CFunctionalJoint& joint : model.functionalJoints) {
-      for (const std::string& line : {std::string("\n!"), "! Functional Joint " + joint.name, std::string("!")})
-        file.Comment(line);
-      file.Command(writer.FunctionalJointText(joint), "functional joint " + joint.name);
-    }
   }
 }
 
@@ -223,6 +223,7 @@ std::optional<std::string> ModelTemplateText(const LinkModel_Hybrid& model, CPro
     file.Comment("!");
     file.Command(writer.HybridSegmentText(DescribeHybridSegment(model, *segment)), "segment " + segment->GetName());
   }
+  WriteDigitizingBlocks(file, model, true, true, true);
   if (!model.virtualTargets.empty()) {
     for (const char* line : {"!", "! Target Info", "!", "!", "! Virtual Targets"}) file.Comment(line);
     for (const VirtualTarget& target : model.virtualTargets) {
@@ -256,7 +257,6 @@ std::optional<std::string> ModelTemplateText(const LinkModel_Hybrid& model, CPro
     // A statement too long to read back, or a name it cannot hold, is refused rather than cut.
     if (!muscle->WriteMuscleText(file.Text())) file.Refuse("the muscle " + muscle->name);
   }
-  WriteDigitizingBlocks(file, model, true, true, true);
   file.Comment("!");
   if (!file.Ok()) return std::nullopt;
   return out.str();
