@@ -1,5 +1,6 @@
 // The pointer's files: definitions in our INI layout and rigid-body files, the landmarks INI file,
-// the configured files through the settings, and the model set up for a pointer.
+// the configured files through the settings, the model set up for a pointer, and the names of the
+// trials the legacy page writes.
 #include <gtest/gtest.h>
 
 #include "core/ini_file.h"
@@ -7,6 +8,7 @@
 #include "core/settings.h"
 #include "digitizing/pointer_files.h"
 #include "digitizing/pointer_landmarks.h"
+#include "digitizing/pointer_post_processing.h"
 #include "models/core/landmark_item.h"
 #include "models/hybrid/hybrid_test_support.h"
 #include "platform/scripted_user_interface.h"
@@ -65,6 +67,21 @@ TEST(PointerFiles, RigidBodyMarkerCounts) {
   for (const auto& c : cases) EXPECT_EQ(kw::digitizing::RigMarkerCount(c.text), c.count) << c.text;
   EXPECT_TRUE(kw::digitizing::IsRigPath("/p/Pointer.RIG"));
   EXPECT_FALSE(kw::digitizing::IsRigPath("/p/rig.ini"));
+}
+
+// A written trial takes its extension from the file name only, and never replaces its source.
+TEST(PointerFiles, WrittenTrialsBesideTheirSource) {
+  const struct {
+    const char* path;
+    const char* suffix;
+    std::optional<std::string> output;
+  } cases[] = {
+      {"/data/standing.c3d", "_Pointer", "/data/standing_Pointer.c3d"},
+      {"/data.v2/standing", "_Pointer", "/data.v2/standing_Pointer.c3d"},
+      {"C:\\data.v2\\walk.C3D", "_P", "C:\\data.v2\\walk_P.c3d"},
+      {"/data/standing.c3d", "", std::nullopt},
+  };
+  for (const auto& c : cases) EXPECT_EQ(kw::digitizing::SuffixedTrialPath(c.path, c.suffix), c.output) << c.path;
 }
 
 TEST(PointerFiles, LandmarksInSelectionOrder) {

@@ -1,7 +1,7 @@
 // The post-processing pages driven offscreen as a user would: a hip centre through the Functional
 // Joints page (trial from the workspace, range from the view's frames, Compute SELECTED), and the
 // pointer landmarks through the Digitize Landmarks page (the wand set in its dialog, the spring
-// presses scanned, Compute ALL).
+// presses scanned, Compute ALL), and the wand file the pointer dialog saves and loads.
 #include <gtest/gtest.h>
 
 #include <QComboBox>
@@ -84,6 +84,28 @@ class DigitizingPagesTest : public ::testing::Test {
     return model;
   }
 
+  // The standing and pointer trials of the synthetic pointer, and the shank's model with its three
+  // digitizing points.
+  LinkModel_Hybrid* PointerModel() {
+    using namespace pointertrial;
+    hybridtest::Trial trial = hybridtest::StandingTrial();
+    for (const auto& [name, p] : kWand) trial.labels.push_back(name);
+    AddTrial(trial, StandingPosition, true);
+    trial.path = kPointer;
+    trial.frames = kFrames;
+    std::mt19937 engine(2);
+    AddTrial(trial, [&](const std::string& name, int32_t f) { return PointerTrialPosition(name, f, engine); }, false);
+    LinkModel_Hybrid* model = NewModel(hybridtest::StandingTrial().path, {hybridtest::Shank()});
+    CProcessingLog log;
+    for (const char* name : kPoints) {
+      CDigitizingPoint point;
+      point.name = name;
+      point.trackingTargets = {"T1", "T2", "T3"};
+      EXPECT_TRUE(kw::models::DefineDigitizingPoint(*model, point, log));
+    }
+    return model;
+  }
+
   road::RoadWorkspace workspace;
   CCommandCatalogue catalogue;
   FrameView view;
@@ -158,31 +180,23 @@ TEST_F(DigitizingPagesTest, HipCentreThroughTheFunctionalJointsPage) {
   EXPECT_TRUE(workspace.ui.boxes.empty());
 }
 
+// The pointer dialog filled with the synthetic wand as a user would: markers chosen, offsets typed.
+void FillWandDialog(kw::modelbuilder::ui::CDigitizingPointerConfigurationDialog& dialog) {
+  const kw::digitizing::WandForm form = pointertrial::WandFormOfTheTrial();
+  if (!dialog.ThirdMarkerBox()->isChecked()) dialog.ThirdMarkerBox()->click();
+  for (size_t b = 0; b < 3; ++b) EXPECT_TRUE(buildertest::Choose(dialog.MarkerBox(b), form.orientationMarkers[b]));
+  for (size_t b = 0; b < 2; ++b) EXPECT_TRUE(buildertest::Choose(dialog.MarkerBox(3 + b), form.triggerMarkers[b]));
+  for (size_t k = 0; k < 6; ++k) dialog.OffsetEdit(k)->setText(QString::fromStdString(form.offsets[k]));
+}
+
 TEST_F(DigitizingPagesTest, PointerLandmarksThroughTheDigitizeLandmarksPage) {
   using namespace pointertrial;
-  hybridtest::Trial trial = hybridtest::StandingTrial();
-  for (const auto& [name, p] : kWand) trial.labels.push_back(name);
-  AddTrial(trial, StandingPosition, true);
-  trial.path = kPointer;
-  trial.frames = kFrames;
-  std::mt19937 engine(2);
-  AddTrial(trial, [&](const std::string& name, int32_t f) { return PointerTrialPosition(name, f, engine); }, false);
-  LinkModel_Hybrid* model = NewModel(hybridtest::StandingTrial().path, {hybridtest::Shank()});
+  LinkModel_Hybrid* model = PointerModel();
   CProcessingLog log;
-  for (const char* name : kPoints) {
-    CDigitizingPoint point;
-    point.name = name;
-    point.trackingTargets = {"T1", "T2", "T3"};
-    ASSERT_TRUE(kw::models::DefineDigitizingPoint(*model, point, log));
-  }
   // The wand as a user sets it in the dialog: the markers chosen, the offsets typed, OK.
-  const kw::digitizing::WandForm form = WandFormOfTheTrial();
-  sheet->seams.configureWand = [&form] {
+  sheet->seams.configureWand = [] {
     kw::modelbuilder::ui::CDigitizingPointerConfigurationDialog dialog;
-    if (!dialog.ThirdMarkerBox()->isChecked()) dialog.ThirdMarkerBox()->click();
-    for (size_t b = 0; b < 3; ++b) EXPECT_TRUE(buildertest::Choose(dialog.MarkerBox(b), form.orientationMarkers[b]));
-    for (size_t b = 0; b < 2; ++b) EXPECT_TRUE(buildertest::Choose(dialog.MarkerBox(3 + b), form.triggerMarkers[b]));
-    for (size_t k = 0; k < 6; ++k) dialog.OffsetEdit(k)->setText(QString::fromStdString(form.offsets[k]));
+    FillWandDialog(dialog);
     dialog.accept();
   };
   sheet->seams.chooseWorkspaceFiles = [] { return std::vector<std::string>{kPointer}; };
@@ -208,6 +222,30 @@ TEST_F(DigitizingPagesTest, PointerLandmarksThroughTheDigitizeLandmarksPage) {
     EXPECT_LT(Distance(landmark->location, kTargets[i]), 0.001f) << kPoints[i];
   }
   EXPECT_TRUE(workspace.ui.boxes.empty()) << workspace.ui.boxes.front().text;
+}
+
+// The dialog's wand file: a save that cannot be written says so; a saved file loads into another
+// model and gives the same wand.
+TEST_F(DigitizingPagesTest, PointerDialogSavesAndLoadsTheWandFile) {
+  LinkModel_Hybrid* model = PointerModel();
+  kw::modelbuilder::ui::CDigitizingPointerConfigurationDialog dialog;
+  FillWandDialog(dialog);
+  std::string path = workspace.scratch.Path("missing/wand.kdw");
+  dialog.chooseSavePath = [&path] { return path; };
+  dialog.OnSaveConfigFile();
+  ASSERT_EQ(workspace.ui.boxes.size(), 1u);
+  EXPECT_NE(workspace.ui.boxes[0].text.find("could not be saved"), std::string::npos);
+  workspace.ui.boxes.clear();
+  path = workspace.scratch.Path("wand.kdw");
+  dialog.OnSaveConfigFile();
+  EXPECT_TRUE(workspace.ui.boxes.empty());
+  const CDigitizingWandConfig saved = model->digitizingWand;
+
+  model->digitizingWand = CDigitizingWandConfig();
+  dialog.chooseLoadPath = [&path] { return path; };
+  dialog.OnLoadConfigFile();
+  EXPECT_EQ(model->digitizingWand, saved);
+  EXPECT_EQ(dialog.MarkerBox(2)->currentText().toStdString(), saved.orientationMarkers[2]);
 }
 
 }  // namespace
