@@ -756,14 +756,14 @@ void ProgramSession::AttachReportView(CMainFrame& frame) {
     if (view->Model().OnPreparePrinting().lastPage < 1) return TellNothingToPrint();
     view->PrintPreview();
   });
-  // The graph commands: clearing the data tree's graph selection and the report options are not
-  // built yet; removing a graph and the graph layouts do nothing.
-  for (int id : {kCmdRemoveAllGraphs, kCmdReportOptions}) {
-    viewCommands_->On(id, [](int command) {
-      ShowMessageBox(CMainFrame::NotAvailableText(command), nullptr, 0,
-                     kw::platform::MB_OK | kw::platform::MB_ICONINFORMATION);
-    });
-  }
+  // The report options sheet of the view.
+  viewCommands_->On(kCmdReportOptions, [view](int command) { view->RunMenuCommand(command); });
+  // The graph commands: clearing the data tree's graph selection is not built yet; removing a
+  // graph and the graph layouts do nothing.
+  viewCommands_->On(kCmdRemoveAllGraphs, [](int command) {
+    ShowMessageBox(CMainFrame::NotAvailableText(command), nullptr, 0,
+                   kw::platform::MB_OK | kw::platform::MB_ICONINFORMATION);
+  });
   for (int id : {kCmdRemoveAGraph, kCmdSaveGraphLayout, kCmdLoadGraphLayout}) viewCommands_->On(id, [](int) {});
   frame.Router().SetTarget(CommandRouter::kView, viewCommands_.get());
   frameLine_ = std::make_unique<ReportFrameLine>();

@@ -19,6 +19,7 @@
 #include "dialogs/signal_command_dialogs.h"
 #include "dialogs/signal_filter_dialog.h"
 #include "pipeline/command_dialogs.h"
+#include "reports/ui/item_dialogs.h"
 #include "reports/ui/report_view.h"
 #include "view3d/dialogs/colour_map_dialog.h"
 #include "view3d/dialogs/geometry_transform_dialog.h"
@@ -115,6 +116,8 @@ void InstallProgramCommandDialogs() {
   InstallCameraPerspectiveDialog(nullptr);
   // The printer dialog of report printing and the decoder of report pictures.
   kw::reports::ui::InstallReportServices();
+  // The balloon, picture, line-graph and graph-entity dialogs of the report commands.
+  kw::reports::ui::InstallReportCommandDialogs();
   kw::dialogs::InstallSignalFilterDialog();
   kw::dialogs::InstallSignalCommandDialogs();
   kw::dialogs::InstallMetricCommandDialogs();
@@ -134,6 +137,7 @@ void InstallProgramCommandDialogs() {
 void RemoveProgramCommandDialogs() {
   kw::models::SetAffineLandmarkDialog(nullptr);
   kw::reports::ui::RemoveReportServices();
+  kw::reports::ui::RemoveReportCommandDialogs();
   kw::pipeline::RemoveCommandDialogs();
 }
 
