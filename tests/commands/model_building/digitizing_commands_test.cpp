@@ -84,6 +84,13 @@ TEST_F(DigitizingCommandsTest, OmittedValuesTakeTheirDefaults) {
   EXPECT_TRUE(model->digitizingWand.hasSpring);
   EXPECT_TRUE(model->digitizingWand.trackingMarkers.empty());
   EXPECT_EQ(model->digitizingWand.secondOffset, (std::array<float, 3>{0.0f, 0.0f, 0.0f}));
+  // A maximum helical angle the joints do not keep is said to be dropped, not taken silently.
+  log.entries.clear();
+  RunText(Script("HYBRID_FUNCTIONAL_JOINT", "/FUNCTIONAL_JOINT_NAME=RKJC /USE_TRACKING_SEGMENT=TRUE /TRACKING_SEGMENT=RSK "
+                                            "/USE_OTHER_SEGMENT=FALSE /OTHER_TARGETS=T1+T2+T3 /MAXIMUM_HELICAL_ANGLE=40"));
+  bool noted = false;
+  for (const auto& entry : log.entries) noted = noted || entry.text.find("MAXIMUM_HELICAL_ANGLE is not used") != std::string::npos;
+  EXPECT_TRUE(noted);
   // No model to hold them: each statement says so.
   g_pWorkspaceModelList->currentModel = nullptr;
   for (const char* command : {"HYBRID_DIGITIZING_POINT", "HYBRID_DIGITIZING_WAND", "HYBRID_FUNCTIONAL_JOINT"}) {
