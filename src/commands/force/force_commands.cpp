@@ -5,6 +5,7 @@
 #include "commands/force/force_command_support.h"
 #include "commands/force/force_structure_parameters.h"
 #include "commands/force/force_threshold.h"
+#include "commands/force/ini_parameter_import.h"
 #include "commands/force/modify_one_force_platform.h"
 #include "commands/force/platform_corners.h"
 #include "commands/force/segment_assignments.h"
@@ -23,6 +24,7 @@ void AddForceCommandFactories() {
   AddCommandFactory<CCommandDeleteSegmentAssignmentToForce>();
   AddCommandFactory<CCommandUpdateForceCorners>();
   AddCommandFactory<CCommandModifyOneForcePlatform>();
+  AddCommandFactory<CCommandFileImportParametersFromINIFile>();
 }
 
 }  // namespace kw::force
