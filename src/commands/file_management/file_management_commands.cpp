@@ -9,6 +9,7 @@
 #include "commands/file_management/resampling_commands.h"
 #include "commands/file_management/selection_tag_commands.h"
 #include "commands/file_management/trial_display_commands.h"
+#include "commands/file_management/trial_parameters_command.h"
 #include "commands/file_management/workspace_file_commands.h"
 
 namespace kw::files {
@@ -29,6 +30,7 @@ void AddFileManagementCommandFactories() {
   RegisterFactory<CCommandModifyPointParameters>();
   RegisterFactory<CCommandModifyPointRate>();
   RegisterFactory<CCommandModifySubjectParameters>();
+  RegisterFactory<CCommandModifyTrialParameters>();
   RegisterFactory<CCommandModifyAnalogParameters>();
   RegisterFactory<CCommandModifyC3DManufacturer>();
   RegisterFactory<CCommandCopyAnalogDescriptionsToAnalogLabels>();
