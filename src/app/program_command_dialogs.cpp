@@ -10,6 +10,7 @@
 #include "dialogs/event_dialogs.h"
 #include "dialogs/affine_landmark_dialog.h"
 #include "dialogs/file_command_dialogs.h"
+#include "dialogs/force_dialogs.h"
 #include "dialogs/graph_export_dialog.h"
 #include "dialogs/metric_table_dialog.h"
 #include "dialogs/metric_command_dialogs.h"
@@ -121,6 +122,7 @@ void InstallProgramCommandDialogs() {
   kw::dialogs::InstallGraphExportDialog();
   kw::dialogs::InstallComputeModelBasedDataDialog();
   kw::dialogs::InstallFileCommandDialogs();
+  kw::dialogs::InstallForceDialogs();
   InstallFileTagsDialog();
   InstallModelItemDialogs();
   kw::dialogs::InstallAffineLandmarkDialog();
