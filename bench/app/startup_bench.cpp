@@ -1,15 +1,28 @@
-// Start-up to a built main window (all start-up steps, window not shown), offscreen.
+// Start-up to a built main window (all start-up steps, window not shown): the frame alone, and
+// as the program starts, with its session and 3D view, with no file and with 50 trials on the
+// command line, in this process and in a fresh one. Offscreen unless QT_QPA_PLATFORM names
+// another platform: the 3D view's OpenGL probe runs on a display only (QT_QPA_PLATFORM=xcb under
+// xvfb-run).
 #include <benchmark/benchmark.h>
+#include <spawn.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 #include <QApplication>
-
+#include <chrono>
 #include <cstdlib>
 #include <filesystem>
+#include <string>
+#include <vector>
 
+#include "app/document_adapter.h"
 #include "app/kestrova_application.h"
 #include "app/main_frame.h"
 #include "core/settings.h"
 #include "platform/scripted_user_interface.h"
+#include "view3d/view3d.h"
+
+extern char** environ;
 
 namespace {
 
@@ -44,5 +57,100 @@ void BM_StartupToBuiltMainWindow(benchmark::State& state) {
   std::filesystem::remove_all(folder, error);
 }
 BENCHMARK(BM_StartupToBuiltMainWindow)->Unit(benchmark::kMillisecond)->Repetitions(5)->ReportAggregatesOnly(true);
+
+// A folder of copies of the walking trial and the program's settings file, removed at the end.
+class Trials {
+ public:
+  explicit Trials(int64_t count) {
+    namespace fs = std::filesystem;
+    folder_ = fs::temp_directory_path() / ("kestrova-startup-bench-" + std::to_string(::getpid()));
+    fs::create_directories(folder_);
+    const fs::path walking =
+        fs::path(KESTROVA_TESTDATA) / "c3d" / "c3d.org" / "sample26" / "Walking_Hybrid_2.c3d";
+    std::error_code error;
+    for (int64_t i = 1; i <= count; ++i) {
+      const fs::path copy = folder_ / ("walk_" + std::to_string(i) + ".c3d");
+      if (!fs::copy_file(walking, copy, fs::copy_options::overwrite_existing, error)) break;
+      paths.push_back(copy.string());
+    }
+    ok = static_cast<int64_t>(paths.size()) == count;
+  }
+  ~Trials() {
+    std::error_code error;
+    std::filesystem::remove_all(folder_, error);
+  }
+  std::string Folder() const { return folder_.string(); }
+
+  std::vector<std::string> paths;
+  bool ok = false;
+
+ private:
+  std::filesystem::path folder_;
+};
+
+// The program's start-up in this process with state.range(0) copies of the walking trial on its
+// command line (after the first iteration the OpenGL driver is loaded).
+void BM_ProgramStartup(benchmark::State& state) {
+  Application();
+  const Trials trials(state.range(0));
+  if (!trials.ok) state.SkipWithError("the trials could not be copied");
+  kw::core::SetSettingsFilePath(trials.Folder() + "/Kestrova.ini");
+  std::vector<std::string> args = {"kestrova", "-nologo"};
+  args.insert(args.end(), trials.paths.begin(), trials.paths.end());
+  kw::platform::ScriptedUserInterface ui;
+  CMainFrame::SetView3dFactory([](QWidget* parent) { return kw::view3d::CreateView3d(parent); });
+  for (auto _ : state) {
+    if (!trials.ok) break;
+    kw::app::ProgramSession session;
+    kw::app::CKestrovaApp app;
+    kw::app::CKestrovaApp::Options options;
+    options.showWindow = false;
+    options.programFolder = trials.Folder();
+    options.document = &session.Adapter();
+    options.frameCreated = [&session](CMainFrame& frame) { session.AttachFrame(frame); };
+    bool ok = app.InitInstance(args, options);
+    benchmark::DoNotOptimize(ok);
+    app.ExitInstance();
+  }
+  CMainFrame::SetView3dFactory({});
+  kw::core::SetSettingsFilePath("");
+}
+BENCHMARK(BM_ProgramStartup)
+    ->Arg(0)
+    ->Arg(50)
+    ->Unit(benchmark::kMillisecond)
+    ->Repetitions(5)
+    ->ReportAggregatesOnly(true);
+
+// The same start-up in a fresh process (startup_once): from its start to its exit once the main
+// window is built, libraries, fonts and the OpenGL driver loaded as the program loads them.
+void BM_ProgramStartupInAFreshProcess(benchmark::State& state) {
+  const Trials trials(state.range(0));
+  if (!trials.ok) state.SkipWithError("the trials could not be copied");
+  std::vector<std::string> args = {KESTROVA_STARTUP_ONCE, trials.Folder()};
+  args.insert(args.end(), trials.paths.begin(), trials.paths.end());
+  std::vector<char*> argv;
+  for (std::string& a : args) argv.push_back(a.data());
+  argv.push_back(nullptr);
+  for (auto _ : state) {
+    if (!trials.ok) break;
+    const auto start = std::chrono::steady_clock::now();
+    pid_t child = 0;
+    int status = 0;
+    if (posix_spawn(&child, argv[0], nullptr, nullptr, argv.data(), environ) != 0 ||
+        waitpid(child, &status, 0) != child || !WIFEXITED(status) || WEXITSTATUS(status) != 0) {
+      state.SkipWithError("the start-up failed");
+      break;
+    }
+    state.SetIterationTime(std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count());
+  }
+}
+BENCHMARK(BM_ProgramStartupInAFreshProcess)
+    ->Arg(0)
+    ->Arg(50)
+    ->UseManualTime()
+    ->Unit(benchmark::kMillisecond)
+    ->Repetitions(5)
+    ->ReportAggregatesOnly(true);
 
 }  // namespace

@@ -93,6 +93,13 @@ const Files& Generated() {
     out.write(reinterpret_cast<const char*>(memory.Bytes().data()), static_cast<std::streamsize>(memory.Bytes().size()));
     return f;
   }();
+  // The meshes go when the program ends.
+  static const struct Removal {
+    ~Removal() {
+      std::error_code error;
+      for (const std::string* path : {&files.obj, &files.wrl, &files.ksg}) fs::remove(*path, error);
+    }
+  } removal;
   return files;
 }
 

@@ -29,6 +29,9 @@
 #include "dialogs/document_dialogs.h"
 #include "dialogs/export_c3d_dialog.h"
 #include "expression/named_metrics.h"
+#include "modelbuilder/builder_windows.h"
+#include "modelbuilder/ui/hybrid_model_bar.h"
+#include "view3d/view3d.h"
 #include "pipeline/command_catalogue.h"
 #include "data/data_table.h"
 #include "pipeline/ui/qt_pipeline_interaction.h"
@@ -147,6 +150,8 @@ class FrameViews : public IWorkspaceViews {
   }
   int32_t CurrentMode() const override { return frame_.CurrentMode(); }
   void SwitchToMode(int32_t mode, int32_t flag) override { frame_.SwitchToMode(mode, flag != 0); }
+  // The model builder's bar follows the active hybrid model's show-hide of its dialogs.
+  void ShowModelBuilderDialogs(bool show) override { kw::modelbuilder::BuilderWindows().ShowBar(show); }
   void RefreshHybridPostProcessingPages(IWorkspaceLinkModel& model) override {
     if (g_pDocument != nullptr) g_pDocument->RefreshModelPostProcessingPages(model);
   }
@@ -336,17 +341,28 @@ bool DocumentAdapter::LongFilenames() const {
 }
 
 bool DocumentAdapter::OnOpenDocument(const std::string& path) {
-  CWorkspaceFileList* files = g_pWorkspaceFileList;
-  const int32_t before = files != nullptr ? files->GetRegisteredFileCount() : 0;
-  const bool wasModified = document_.IsModified();
-  const std::string oldPath = document_.GetPathName();
-  document_.OpenFromCommandLine(path);
-  const bool opened =
-      (files != nullptr && files->GetRegisteredFileCount() != before) || document_.GetPathName() != oldPath;
-  // A file that failed to open leaves the workspace as it was, its modified state included.
-  if (!opened) document_.SetModifiedFlag(wasModified);
+  return OnOpenDocuments({path}) == 1;
+}
+
+int DocumentAdapter::OnOpenDocuments(const std::vector<std::string>& paths) {
+  int opened = 0;
+  {
+    const kw::workspace::OpenFilesBatch batch;
+    for (const std::string& path : paths) {
+      CWorkspaceFileList* files = g_pWorkspaceFileList;
+      const int32_t before = files != nullptr ? files->GetRegisteredFileCount() : 0;
+      const bool wasModified = document_.IsModified();
+      const std::string oldPath = document_.GetPathName();
+      document_.OpenFromCommandLine(path);
+      const bool read = (files != nullptr && files->GetRegisteredFileCount() != before) ||
+                        document_.GetPathName() != oldPath;
+      // A file that failed to open leaves the workspace as it was, its modified state included.
+      if (!read) document_.SetModifiedFlag(wasModified);
+      opened += read ? 1 : 0;
+    }
+  }
   // The modeless windows follow the new active file (the animation bar, the 3D view's frames).
-  if (opened) document_.UpdateModelessDialogs();
+  if (opened > 0) document_.UpdateModelessDialogs();
   RefreshFrame();
   return opened;
 }
@@ -549,6 +565,7 @@ void ProgramSession::AttachFrame(CMainFrame& frame) {
     RegisterGraphicalStateCommandFactories();
     RegisterAllCommands(*g_pCommandCatalogue);
   }
+  frame.PluginCommandsRegistered();
   AttachReportView(frame);
   // The workshop's runs end with the refresh of every modeless window: the data tree refilled from
   // the signal index, the views redrawn, the file bar and status bar brought up to date.
@@ -559,6 +576,17 @@ void ProgramSession::AttachFrame(CMainFrame& frame) {
     adapter_->RefreshFrame();
   };
   shell.resultsDisplayMode = [] { return g_pDataTable != nullptr ? g_pDataTable->ResultsWindowMode : 1; };
+  AttachModelBuilder(frame);
+}
+
+void ProgramSession::AttachModelBuilder(CMainFrame& frame) {
+  // The hybrid model bar, docked at the left and hidden until the model builder shows it; its
+  // highlights go to the 3D view's scene.
+  auto* bar = new kw::modelbuilder::ui::CHybridModelDialogBar(&frame);
+  frame.addDockWidget(Qt::LeftDockWidgetArea, bar);
+  bar->hide();
+  if (auto* view = dynamic_cast<kw::view3d::CView3d*>(frame.View3d())) bar->SetScene(&view->SceneRef());
+  frame.InstallBar(CMainFrame::kHybridModelBar, bar);
 }
 
 void ProgramSession::AttachReportView(CMainFrame& frame) {

@@ -64,6 +64,8 @@ class DocumentAdapter : public IFrameDocument {
   void RefreshFrame();
 
   bool OnOpenDocument(const std::string& path) override;
+  // The views and the frame are brought up to date once, after the last file.
+  int OnOpenDocuments(const std::vector<std::string>& paths) override;
   std::vector<std::string> SelectedFileNames() const override;
   std::vector<std::string> ModelNames() const override;
   bool IsReadOnly() const override;
@@ -122,6 +124,7 @@ class ProgramSession {
   kw::workspace::ClashDialog previousClashDialog_;
   // The report view's commands and frame line, once the frame has the view.
   void AttachReportView(CMainFrame& frame);
+  void AttachModelBuilder(CMainFrame& frame);
   std::unique_ptr<CommandTarget> viewCommands_;
   std::unique_ptr<ReportFrameLine> frameLine_;
   IView2dFrameLine* previousFrameLine_ = nullptr;

@@ -100,7 +100,9 @@ ZIdCapDataFile* ReadC3DIntoWorkspace(const std::string& path, const std::string&
     return nullptr;
   }
   std::string name = workspaceName.empty() ? path : workspaceName;
-  if (workspaceName.empty() && g_pWorkspaceFileList->FindFile(name) != nullptr) {
+  // A trial and a calibration file of the same name would share the signal table's entry of it.
+  if (workspaceName.empty() && (g_pWorkspaceFileList->FindFile(name) != nullptr ||
+                                g_pWorkspaceFileList->FindCalibrationFileByPath(name) != nullptr)) {
     g_pWorkspaceFileList->objectList.clashMode = WorkspaceClashState::ask;
     if (!::CClashActionDlg::FindClash(g_pWorkspaceFileList->objectList, name, false)) return nullptr;
   }

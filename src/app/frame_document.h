@@ -19,6 +19,12 @@ class IFrameDocument {
   // Opens a file into the workspace (workspace files, C3D and other motion files); the
   // document reports its own failures.
   virtual bool OnOpenDocument(const std::string& path) = 0;
+  // Opens the files in turn (the command line's); the number opened.
+  virtual int OnOpenDocuments(const std::vector<std::string>& paths) {
+    int opened = 0;
+    for (const std::string& path : paths) opened += OnOpenDocument(path) ? 1 : 0;
+    return opened;
+  }
   // The names of the current file selection, in list order.
   virtual std::vector<std::string> SelectedFileNames() const = 0;
   // The names of the workspace's link models.

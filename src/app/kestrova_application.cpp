@@ -39,6 +39,7 @@
 #include "workspace/document/kestrova_doc.h"
 #include "kestrova_version.h"
 #include "platform/user_interface.h"
+#include "plugins/plugin_commands.h"
 #include "platform_qt/qt_user_interface.h"
 #include "view3d/view3d.h"
 
@@ -115,6 +116,7 @@ bool CKestrovaApp::InitInstance(const std::vector<std::string>& args, const Opti
   kw::exporters::AddReportExportCommandFactories();
   kw::files::AddFileManagementCommandFactories();
   kw::files::AddFileOpenImportCommandFactories();
+  kw::plugins::AddPluginCommandFactories();
   kw::reports::AddOpenReportTemplateFactory();
   Step("command factories");
   frame_ = std::make_unique<CMainFrame>(document_, &languages_);
@@ -141,15 +143,17 @@ bool CKestrovaApp::InitInstance(const std::vector<std::string>& args, const Opti
 void CKestrovaApp::OpenCommandLineFiles() {
   for (const std::string& error : commandLine_.errors)
     ShowMessageBox(error, nullptr, 0, kw::platform::MB_OK | kw::platform::MB_ICONERROR);
+  std::vector<std::string> files;
   for (std::string file : commandLine_.files) {
     TrimRightWhitespace(file);
     if (document_) {
-      document_->OnOpenDocument(file);
+      files.push_back(file);
     } else {
       ShowMessageBox("\"" + file + "\" was not opened: opening files is not available yet.", nullptr, 0,
                      kw::platform::MB_OK | kw::platform::MB_ICONINFORMATION);
     }
   }
+  if (!files.empty()) document_->OnOpenDocuments(files);
 }
 
 int CKestrovaApp::ExitInstance() {

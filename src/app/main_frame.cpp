@@ -16,6 +16,8 @@
 #include <QTableWidget>
 #include <QToolBar>
 
+#include <cstdio>
+
 #include "app/about_dialogs.h"
 #include "app/application_modes.h"
 #include "app/bar_rules.h"
@@ -40,6 +42,8 @@
 #include "app/workspace_status_bar.h"
 #include "app/view3d_wiring.h"
 #include "core/message_boxes.h"
+#include "dialogs/velmora_dialog.h"
+#include "plugins/plugin_host.h"
 #include "core/settings.h"
 #include "kestrova_version.h"
 #include "reports/ui/report_view.h"
@@ -109,8 +113,13 @@ void CMainFrame::SetView3dFactory(ViewFactory factory) { View3dFactory() = std::
 void CMainFrame::SetView2dFactory(ViewFactory factory) { View2dFactory() = std::move(factory); }
 
 CMainFrame::CMainFrame(IFrameDocument* document, LanguageModules* languages, QWidget* parent)
-    : QMainWindow(parent), document_(document), languages_(languages) {
+    : QMainWindow(parent),
+      pluginHost_(std::make_unique<kw::plugins::CPluginHost>()),
+      document_(document),
+      languages_(languages) {
   g_pMainFrame = this;
+  // What the plug-in scan skipped goes to the error stream; the program starts without it.
+  for (const std::string& line : pluginHost_->Report()) std::fprintf(stderr, "Kestrova: %s\n", line.c_str());
   viewOptions_ = std::make_unique<CViewOptions>();
   g_pViewOptions = viewOptions_.get();
   setObjectName(kMainFrameName);
@@ -196,6 +205,15 @@ void CMainFrame::CreateModelessWindows() {
     window->setWindowFlag(Qt::Tool, true);
     window->hide();
   }
+  velmora_ = new CModelCommandVelmoraDlg(this);
+  velmora_->hide();
+}
+
+void CMainFrame::PluginCommandsRegistered() {
+  hasDataCapturePlugin_ = pluginHost_->HasDataCapturePlugin();
+  if (modeTabBar_ == nullptr) return;
+  modeTabBar_->InitTabs(hasDataCapturePlugin_);
+  modeTabBar_->SelectMode(mode_);
 }
 
 bool CMainFrame::OnCreate() {
@@ -871,6 +889,13 @@ void CMainFrame::RegisterFallbackCommands() {
 }
 
 void CMainFrame::closeEvent(QCloseEvent* event) {
+  // A data-capture plug-in in use stops its stream and disconnects before the document is asked.
+  if (pluginHost_->dataCaptureActive) {
+    const kw::plugins::DataCaptureExports exports = pluginHost_->LoadedDataCapture();
+    exports.CallStopStreaming();
+    exports.CallDisconnect();
+    pluginHost_->ReleasePlugin();
+  }
   if (document_ && !document_->CanCloseFrame()) {
     event->ignore();
     return;

@@ -20,6 +20,10 @@ class CAnimationControlDlgBar;
 class CViewOptions;
 class CKestrovaFileDlgBar;
 class CModeTabBar;
+class CModelCommandVelmoraDlg;
+namespace kw::plugins {
+class CPluginHost;
+}  // namespace kw::plugins
 class CPageDialogBar;
 class CQuickBrowseDlg;
 class CSetTargetSizeDlg;
@@ -106,6 +110,11 @@ class CMainFrame : public QMainWindow, public kw::app::IShellModes {
   void SetDocument(kw::app::IFrameDocument* document);
   kw::app::IFrameDocument* Document() const { return document_; }
   void SetHasDataCapturePlugin(bool on) { hasDataCapturePlugin_ = on; }
+  bool HasDataCapturePlugin() const { return hasDataCapturePlugin_; }
+  // The plug-in host the frame made (the process-wide one when it was the first); null never.
+  kw::plugins::CPluginHost* PluginHost() const { return pluginHost_.get(); }
+  // After the catalogue was filled: the data-capture flag from the host, and the mode tabs again.
+  void PluginCommandsRegistered();
   // The recent-file list the File menu shows and opens from (not owned; null: none).
   void SetRecentFiles(kw::app::RecentFileList* list);
   kw::app::RecentFileList* RecentFiles() const { return recentFiles_; }
@@ -184,6 +193,8 @@ class CMainFrame : public QMainWindow, public kw::app::IShellModes {
   QAction* EnsureAction(int id, const QString& text);
   void ApplyModePanes(int mode);
 
+  // Destroyed after every other member of the frame.
+  std::unique_ptr<kw::plugins::CPluginHost> pluginHost_;
   kw::app::IFrameDocument* document_ = nullptr;
   kw::app::LanguageModules* languages_ = nullptr;
   kw::app::RecentFileList* recentFiles_ = nullptr;
@@ -237,6 +248,7 @@ class CMainFrame : public QMainWindow, public kw::app::IShellModes {
   float mouseSensitivity_ = 0.5f;
   kw::app::FunctionalCapacitySheet functionalCapacity_;
   CStatusDlg* statusWindow_ = nullptr;
+  CModelCommandVelmoraDlg* velmora_ = nullptr;  // made hidden; nothing shows it
   bool quickBrowseReady_ = false;
 
   int mode_ = 7;

@@ -6,6 +6,7 @@
 #include "controls/input_dialogs.h"
 #include "app/model_assignment_dialog.h"
 #include "app/workspace_model_assignment.h"
+#include "modelbuilder/builder_windows.h"
 #include "workspace/document/document_globals.h"
 #include "workspace/document/kestrova_doc.h"
 #include "workspace/workspace_model.h"
@@ -39,6 +40,18 @@ void RegisterModelDocumentCommands(CommandTarget& target, CKestrovaDoc& document
   on(kCmdConvertToHybridModel, &CKestrovaDoc::OnConvertToHybridModel);
   on(kCmdModifySubjectMassAndHeight, &CKestrovaDoc::OnModifySubjectMassAndHeight);
   on(kCmdModifyCalibrationFrameRange, &CKestrovaDoc::OnModifyCalibrationFrameRange);
+  // Edit Landmarks shows the model builder's Landmarks tab (the bar's own page, not a modal copy).
+  target.On(
+      kCmdEditLandmarks,
+      [afterCommand](int) {
+        kw::modelbuilder::BuilderWindows().ShowSheet(kw::modelbuilder::BuilderSheet::Landmarks);
+        if (afterCommand) afterCommand();
+      },
+      [](int, CommandUpdate& u) {
+        IWorkspaceLinkModel* model = CurrentLinkModel();
+        u.enabled = model != nullptr && (IsHybridKind(model->Kind()) || model->Kind() == LinkModelKind::K2D ||
+                                         model->Kind() == LinkModelKind::KSX);
+      });
   on(kCmdEditMuscles, &CKestrovaDoc::OnEditMuscles);
   on(kCmdEditLines, &CKestrovaDoc::OnEditLines);
   on(kCmdViewTargetTree, &CKestrovaDoc::OnToggleTargetTree);

@@ -24,6 +24,7 @@ inline constexpr int kCmdComputeModelBasedData = 32954;
 inline constexpr int kCmdConvertToHybridModel = 32965;
 inline constexpr int kCmdModifySubjectMassAndHeight = 32895;
 inline constexpr int kCmdModifyCalibrationFrameRange = 32896;
+inline constexpr int kCmdEditLandmarks = 32938;
 inline constexpr int kCmdEditMuscles = 32939;
 inline constexpr int kCmdEditLines = 33242;
 inline constexpr int kCmdViewTargetTree = 32836;

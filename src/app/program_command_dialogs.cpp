@@ -12,6 +12,7 @@
 #include "dialogs/file_command_dialogs.h"
 #include "dialogs/force_dialogs.h"
 #include "dialogs/graph_export_dialog.h"
+#include "dialogs/matlab_exchange_dialogs.h"
 #include "dialogs/metric_table_dialog.h"
 #include "dialogs/metric_command_dialogs.h"
 #include "dialogs/model_signal_dialog.h"
@@ -127,6 +128,7 @@ void InstallProgramCommandDialogs() {
   InstallModelItemDialogs();
   kw::dialogs::InstallAffineLandmarkDialog();
   kw::dialogs::InstallEventCommandDialogs();
+  kw::dialogs::InstallMatlabExchangeDialogs();
 }
 
 void RemoveProgramCommandDialogs() {

@@ -1,9 +1,7 @@
 #include "app/view_commands.h"
 
 #include "data/data_table.h"
-#include "data/motionfile/motion_file.h"
 #include "pipeline/command_catalogue.h"
-#include "workspace/file_list.h"
 
 namespace kw::app {
 
@@ -55,32 +53,10 @@ bool CCommandShowHideWizard::Execute(CProcessingLog& log, bool) {
   return true;
 }
 
-CCommandSetUseProcessedAnalog::CCommandSetUseProcessedAnalog() {
-  SetNames({"Set_Use_Processed_Analog"});
-  Description = "Set Use Processed Analog Data for Force Platform Calculations.";
-  AddParameter("USE_PROCESSED", PARAM_SWITCH, "FALSE", true);
-}
-
-std::unique_ptr<CCommandBase> CCommandSetUseProcessedAnalog::CreateInstance() const {
-  return std::make_unique<CCommandSetUseProcessedAnalog>();
-}
-
-bool CCommandSetUseProcessedAnalog::Execute(CProcessingLog&, bool) {
-  if (g_pDataTable) g_pDataTable->UseProcessedAnalogs = GetBoolValue("USE_PROCESSED") ? 1 : 0;
-  if (!g_pWorkspaceFileList) return true;
-  for (int32_t i = 0; i < g_pWorkspaceFileList->GetSelectedCount(); ++i) {
-    const std::string name = g_pWorkspaceFileList->GetSelectedName(i);
-    ZIdCapDataFile* file = g_pWorkspaceFileList->FindFileNoLoad(name);
-    // The stored path must match the selected name character for character.
-    if (file && file->GetFileName() == name) file->ComputeForcePlatformSignals();
-  }
-  return true;
-}
-
 void RegisterViewCommandFactories() {
   SetCommandFactory("Set_View_Processing_Results", [] { return std::make_unique<CCommandSetViewProcessingResults>(); });
-  SetCommandFactory("Show_Hide_Pipeline_Favorites", [] { return std::make_unique<CCommandShowHideWizard>(); });
-  SetCommandFactory("Set_Use_Processed_Analog", [] { return std::make_unique<CCommandSetUseProcessedAnalog>(); });
+  SetCommandFactory("Show_Hide_Pipeline_Favorites",
+                    [] { return std::make_unique<CCommandShowHideWizard>(); });
 }
 
 }  // namespace kw::app

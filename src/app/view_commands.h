@@ -1,5 +1,5 @@
-// The pipeline commands that set when the results windows pop up, show or hide the popup
-// favourites window and choose processed analog data for the force platforms.
+// The pipeline commands that set when the results windows pop up and show or hide the popup
+// favourites window.
 #pragma once
 
 #include <memory>
@@ -25,14 +25,6 @@ class CCommandShowHideWizard : public CCommandBase {
   bool CheckParameters(CCommandProperties& properties, CProcessingLog& log) override;
   bool Execute(CProcessingLog& log, bool haltOnError) override;
   std::string GetCategory() const override { return "Pipeline Control"; }
-};
-
-class CCommandSetUseProcessedAnalog : public CCommandBase {
- public:
-  CCommandSetUseProcessedAnalog();
-  std::unique_ptr<CCommandBase> CreateInstance() const override;
-  bool CheckParameters(CCommandProperties&, CProcessingLog&) override { return true; }
-  bool Execute(CProcessingLog& log, bool haltOnError) override;
 };
 
 }  // namespace kw::app

@@ -43,21 +43,6 @@ CRow::CRow(const std::string& fileName_, const std::string& signalName_, const s
   componentsUsed = ComponentsUsedForType(type);
 }
 
-float CRow::GetValue(int32_t frame, int32_t component) const {
-  const int64_t index = (static_cast<int64_t>(frame) - 1) * componentsStored + component;
-  if (index < 0 || index >= static_cast<int64_t>(samples.size())) return kMissing;
-  return samples[static_cast<size_t>(index)];
-}
-
-void CRow::SetValue(int32_t frame, int32_t component, float value) {
-  if (frame <= 0) return;
-  const int64_t index = (static_cast<int64_t>(frame) - 1) * componentsStored + component;
-  if (index < 0) return;
-  const size_t position = static_cast<size_t>(index);
-  if (position >= samples.size()) samples.resize(position + 1, 0.0f);
-  samples[position] = value;
-}
-
 int32_t CRow::GetFrameCount() const {
   if (componentsStored <= 0) return 0;
   return static_cast<int32_t>(samples.size() / static_cast<size_t>(componentsStored));

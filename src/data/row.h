@@ -59,9 +59,20 @@ class CRow : public KWObject, public KWSerializeObject {
 
   // --- Samples and summaries ---
   // Frame is 1-based; −999999 outside the samples.
-  float GetValue(int32_t frame, int32_t component) const;
+  float GetValue(int32_t frame, int32_t component) const {
+    const int64_t index = (static_cast<int64_t>(frame) - 1) * componentsStored + component;
+    if (index < 0 || index >= static_cast<int64_t>(samples.size())) return kw::data::kMissing;
+    return samples[static_cast<size_t>(index)];
+  }
   // Ignored for frame < 1 or a negative element index; grows the samples with 0.0.
-  void SetValue(int32_t frame, int32_t component, float value);
+  void SetValue(int32_t frame, int32_t component, float value) {
+    if (frame <= 0) return;
+    const int64_t index = (static_cast<int64_t>(frame) - 1) * componentsStored + component;
+    if (index < 0) return;
+    const size_t position = static_cast<size_t>(index);
+    if (position >= samples.size()) samples.resize(position + 1, 0.0f);
+    samples[position] = value;
+  }
   int32_t GetFrameCount() const;
   float GetComponentMinimum(int32_t component) const;  // 1e8 when no frame qualifies
   float GetComponentMaximum(int32_t component) const;  // −999999 when no frame qualifies

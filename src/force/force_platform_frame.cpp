@@ -243,7 +243,8 @@ void Copy3(const float* from, float* to) {
 }  // namespace
 
 void ComputeForcePlatformFrame(const CForceItem& platform, const float raw[12], float lengthFactor,
-                               float threshold, float force[3], float cop[3], float freeMoment[3]) {
+                               float threshold, float force[3], float cop[3], float freeMoment[3],
+                               float* plateVerticalForce) {
   for (int k = 0; k < 12; ++k) {
     if (raw[k] == kForceMissing) {
       SetMissing(force);
@@ -264,6 +265,7 @@ void ComputeForcePlatformFrame(const CForceItem& platform, const float raw[12], 
   for (int k = 0; k < 12; ++k) u[k] = raw[k] - platform.zeroOffsets[k];
   PlateSample s;
   if (!ComputePlateSample(platform, type, u, lengthFactor, s)) return;
+  if (plateVerticalForce != nullptr) *plateVerticalForce = s.f[2];
 
   if (type < 100) {
     if (threshold > -s.f[2]) {

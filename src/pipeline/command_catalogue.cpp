@@ -4,6 +4,7 @@
 
 #include "core/strings.h"
 #include "pipeline/command_table.h"
+#include "pipeline/plugin_registry.h"
 
 const std::vector<std::string> g_SignalNamesAliases = {"SIGNAL_NAMES", "SIGNAL_NAME", "SIGNALNAMES", "SIGNALNAME"};
 const std::vector<std::string> g_SignalTypesAliases = {"SIGNAL_TYPES", "SIGNAL_TYPE", "SIGNALTYPES", "SIGNALTYPE"};
@@ -127,6 +128,7 @@ void RegisterAllCommands(CCommandCatalogue& catalogue) {
       catalogue.RegisterCommand(std::make_unique<CCommandNotYetBuilt>(names, row.category, row.hidden, row.realTime));
     }
   }
+  kw::pipeline::RegisterPluginCommands(catalogue);
 }
 
 CCommandNotYetBuilt::CCommandNotYetBuilt(const std::vector<std::string>& names, std::string category,

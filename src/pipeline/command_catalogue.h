@@ -55,7 +55,8 @@ extern CCommandCatalogue* g_pCommandCatalogue;
 using CommandFactory = std::function<std::unique_ptr<CCommandBase>()>;
 void SetCommandFactory(const std::string& scriptName, CommandFactory factory);
 
-// Registers one prototype per row of the command table, in table order, into the catalogue.
+// Registers one prototype per row of the command table, in table order, into the catalogue, then
+// the commands of the installed plug-in registry (pipeline/plugin_registry.h).
 void RegisterAllCommands(CCommandCatalogue& catalogue);
 
 // The placeholder of a command whose class is not built yet: it keeps its text exactly, is

@@ -4,6 +4,7 @@
 #include <filesystem>
 
 #include "core/paths.h"
+#include "core/processing_log.h"
 #include "core/strings.h"
 #include "pipeline/command_properties.h"
 #include "workspace/file_list.h"
@@ -140,6 +141,20 @@ void MergeUniqueFileNames(std::vector<std::string>& destination, const std::vect
                                      [&](const std::string& d) { return EqualsNoCase(TrimBlanks(d), trimmed); });
     if (!present) destination.push_back(name);
   }
+}
+
+std::string FirstMatchingFile(const std::string& pattern, CProcessingLog& log) {
+  std::vector<std::string> paths;
+  ListMatchingFiles(pattern, paths);
+  if (paths.empty()) return {};
+  std::stable_sort(paths.begin(), paths.end(),
+                   [](const std::string& a, const std::string& b) { return CompareNoCase(a, b) < 0; });
+  if (paths.size() > 1) {
+    log.AddString(FormatStdString("\tWarning! %zu files match %s; the first in name order, %s, is used.", paths.size(),
+                                  pattern.c_str(), paths.front().c_str()),
+                  LOG_WARNING);
+  }
+  return paths.front();
 }
 
 void ListMatchingFiles(const std::string& pattern, std::vector<std::string>& paths) {

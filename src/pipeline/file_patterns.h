@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+class CProcessingLog;
 class CWorkspaceFileList;
 
 namespace kw::pipeline {
@@ -22,6 +23,9 @@ void MergeUniqueFileNames(std::vector<std::string>& destination, const std::vect
 // Entries of the folder of pattern whose names match its last part ('*' and '?' wildcards),
 // in name order. Folders are listed too; "." and ".." never are.
 void ListMatchingFiles(const std::string& pattern, std::vector<std::string>& paths);
+// The first entry ListMatchingFiles gives for pattern, the matches ordered by full path without
+// regard to case; a warning goes to log when several match. Empty when none does.
+std::string FirstMatchingFile(const std::string& pattern, CProcessingLog& log);
 // The matching folders, each with a trailing separator. An empty path leaves paths untouched.
 void ListMatchingFolders(std::string path, std::vector<std::string>& folders);
 

@@ -2,11 +2,13 @@
 
 #include <memory>
 
+#include "core/message_boxes.h"
 #include "core/processing_log.h"
 #include "core/string_table.h"
 #include "core/strings.h"
 #include "data/data_table.h"
 #include "data/motionfile/motion_file.h"
+#include "platform/user_interface.h"
 #include "workspace/file_list.h"
 #include "workspace/name_clash.h"
 #include "workspace/object_list.h"
@@ -34,6 +36,28 @@ IWorkspaceViews* SetViews(IWorkspaceViews* views) {
 WorkspaceReaders& Readers() {
   static WorkspaceReaders readers;
   return readers;
+}
+
+namespace {
+int g_openBatches = 0;
+bool g_completionDeferred = false;
+
+// Whether an open completes now: false inside a batch, which completes at its end.
+bool CompleteOpenNow() {
+  if (g_openBatches == 0) return true;
+  g_completionDeferred = true;
+  return false;
+}
+}  // namespace
+
+OpenFilesBatch::OpenFilesBatch() {
+  ++g_openBatches;
+}
+
+OpenFilesBatch::~OpenFilesBatch() {
+  if (--g_openBatches > 0 || !g_completionDeferred) return;
+  g_completionDeferred = false;
+  CompleteOpenFiles();
 }
 }  // namespace kw::workspace
 
@@ -85,7 +109,7 @@ void OpenFileIntoWorkspace(const std::string& path) {
   if (readers.openFileByExtension) readers.openFileByExtension(path);
   if (!kw::workspace::IsReadingLibrary()) {
     if (files->FindFile(path) != nullptr) files->SetSelection(path, false);
-    CompleteOpenFiles();
+    if (kw::workspace::CompleteOpenNow()) CompleteOpenFiles();
   }
   if (readers.setClearBeforeReading) readers.setClearBeforeReading(true);
   SetModified(held);
@@ -180,6 +204,19 @@ bool OpenCalibrationFile(IWorkspaceLinkModel& model, const std::string& path, st
   if (!CClashActionDlg::FindClash(files->objectList, name, false)) return false;
   bool read = false;
   const WorkspaceReaders& readers = Readers();
+  // Without a reader that registers the file under its name, it is read under its path and then
+  // renamed, which takes the signal table's whole entry of that path along: the rows of a file
+  // open under the path would become the calibration file's. It is not read beside such a file.
+  int32_t entry = -1;
+  if (!readers.readC3DFileAs && name != readPath && g_pDataTable != nullptr &&
+      g_pDataTable->FindFileEntry(readPath, entry)) {
+    ShowMessageBox(readPath +
+                       " is open in the workspace, and it cannot be read again beside itself as a "
+                       "calibration file here.",
+                   nullptr, 0, kw::platform::MB_OK | kw::platform::MB_ICONEXCLAMATION);
+    Views().SetStatusText("Ready");
+    return false;
+  }
   ZIdCapDataFile* file = readers.readC3DFileAs ? readers.readC3DFileAs(readPath, name)
                          : readers.readC3DFile ? readers.readC3DFile(readPath)
                                                : nullptr;

@@ -65,6 +65,16 @@ namespace kw::workspace {
 IWorkspaceViews& Views();
 IWorkspaceViews* SetViews(IWorkspaceViews* views);
 WorkspaceReaders& Readers();
+
+// While one lives, a file opened into the workspace leaves bringing the workspace and its views up
+// to date to the end of the outermost one, which does it once when a file was opened.
+class OpenFilesBatch {
+ public:
+  OpenFilesBatch();
+  ~OpenFilesBatch();
+  OpenFilesBatch(const OpenFilesBatch&) = delete;
+  OpenFilesBatch& operator=(const OpenFilesBatch&) = delete;
+};
 }  // namespace kw::workspace
 
 inline constexpr int32_t kModelBuilderMode = 2;

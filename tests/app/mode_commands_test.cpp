@@ -98,7 +98,7 @@ TEST_F(ModeCommandsTest, ExitGoesThroughTheWindowsCloseOnceTheMessageIsDone) {
 #include "app/view_commands.h"
 #include "data/data_table.h"
 
-TEST(ViewCommands, ResultsModesProcessedAnalogsAndFavourites) {
+TEST(ViewCommands, ResultsModesAndFavourites) {
   ScratchSettings settings;
   RegisterViewCommandFactories();
   CCommandCatalogue catalogue;
@@ -121,8 +121,6 @@ TEST(ViewCommands, ResultsModesProcessedAnalogsAndFavourites) {
   EXPECT_EQ(table.ModelResultsWindowMode, 0);
   ASSERT_EQ(log.entries.size(), 1u);
   EXPECT_EQ(log.entries[0].text, "\tWarning! VIEW_PROCESSING_RESULTS is out of range");
-  EXPECT_TRUE(run("Set_Use_Processed_Analog /USE_PROCESSED=TRUE;"));
-  EXPECT_EQ(table.UseProcessedAnalogs, 1);
   EXPECT_TRUE(run("Show_Hide_Popup_Wizard /SHOW_WINDOW=no;"));
   std::unique_ptr<CCommandBase> wizard = catalogue.FindPrototype("Show_Hide_Popup_Wizard")->CreateInstance();
   EXPECT_EQ(wizard->ScriptName(), "Show_Hide_Pipeline_Favorites");

@@ -10,8 +10,10 @@
 #include <QSlider>
 #include <QTableWidget>
 #include <QTreeWidget>
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
+#include <map>
 
 #include "app/application_modes.h"
 #include "app/camera_view_command.h"
@@ -34,6 +36,7 @@
 #include "data/row.h"
 #include "data/signal_types.h"
 #include "dialogs/dialog_template.h"
+#include "modelbuilder/ui/hybrid_model_bar.h"
 #include "dialogs/export_c3d_dialog.h"
 #include "pipeline/command_catalogue.h"
 #include "pipeline/command_dialogs.h"
@@ -41,13 +44,15 @@
 #include "pipeline/prompt_commands.h"
 #include "pipeline/ui/workshop_window.h"
 #include "platform/program_folders.h"
-#include "workspace/name_clash.h"
+#include "road/road_model.h"
+#include "support/shell_test_support.h"
 #include "workspace/document/brevant_doc.h"
 #include "workspace/document/document_globals.h"
 #include "workspace/document/kestrova_doc.h"
 #include "workspace/document/normal_database_script.h"
 #include "workspace/document/view_state.h"
 #include "workspace/file_list.h"
+#include "workspace/name_clash.h"
 #include "workspace/workspace_model.h"
 
 using kw::app::CKestrovaApp;
@@ -659,6 +664,112 @@ TEST_F(ProgramTest, OpeningAnOpenTrialAgainAddsNoSecondRow) {
   EXPECT_EQ(StatusMotionFiles(), rows);
 }
 
+namespace {
+
+const std::string kStanding = road::StandingPath();
+
+// The samples of a file's unprocessed target rows by name, and whether any of its row objects is
+// one of another file's.
+std::map<std::string, std::vector<float>> TargetSamples(const std::string& file) {
+  std::map<std::string, std::vector<float>> out;
+  for (CRow* row : FileRows(g_pDataTable, file, SignalTypes::TARGET))
+    if (!row->processed) out[row->signalName] = row->samples;
+  return out;
+}
+bool ShareRows(const std::string& a, const std::string& b) {
+  std::vector<CRow*> x = FileRows(g_pDataTable, a, SignalTypes::TARGET),
+                     y = FileRows(g_pDataTable, b, SignalTypes::TARGET);
+  for (CRow* row : x)
+    if (std::find(y.begin(), y.end(), row) != y.end()) return true;
+  return false;
+}
+
+void RunScript(const std::string& text, CProcessingLog& log) {
+  CPipeline pipeline;
+  pipeline.LoadScriptText(text);
+  pipeline.Run(nullptr, log, false, false);
+}
+
+}  // namespace
+
+// Create_Hybrid_Model naming the standing trial while it is open (trial first), or the trial opened
+// while it is a model's calibration file (model first): the second takes the clash dialog's
+// suffix, each file keeps rows of its own with the trial's samples, and the trial assigned to the
+// model computes its joint angles.
+class CalibrationBesideTrial : public ProgramTest, public ::testing::WithParamInterface<bool> {};
+
+TEST_P(CalibrationBesideTrial, KeepsTheTrialsRowsAndComputesItsAngles) {
+  if (!fs::exists(kStanding)) GTEST_SKIP() << "sample trial absent: " << kStanding;
+  const bool trialFirst = GetParam();
+  Start(trialFirst ? std::vector<std::string>{kStanding} : std::vector<std::string>{});
+  kw::workspace::ScriptedClashDialog clashes;
+  clashes.answers.push_back(std::string("Copy"));
+  CProcessingLog log;
+  const std::string copy = kStanding + " Copy";
+  const std::string trial = trialFirst ? kStanding : copy;
+  const std::string calibration = trialFirst ? copy : kStanding;
+  std::map<std::string, std::vector<float>> opened;
+  if (trialFirst) opened = TargetSamples(kStanding);
+  RunScript("Create_Hybrid_Model\n/CALIBRATION_FILE=" + kStanding + "\n;\n", log);
+  if (!trialFirst) {
+    EXPECT_TRUE(session->Adapter().OnOpenDocument(kStanding));
+    opened = TargetSamples(calibration);
+  }
+  EXPECT_EQ(clashes.names, std::vector<std::string>{kStanding});
+  ASSERT_NE(g_pWorkspaceFileList->FindFile(trial), nullptr);
+  ASSERT_NE(g_pWorkspaceFileList->FindCalibrationFileByPath(calibration), nullptr);
+  EXPECT_GT(opened.size(), 30u);
+  EXPECT_EQ(TargetSamples(trial), opened);
+  EXPECT_EQ(TargetSamples(calibration), opened);
+  EXPECT_FALSE(ShareRows(trial, calibration));
+
+  auto* model = dynamic_cast<LinkModel_Hybrid*>(g_pWorkspaceModelList->currentModel);
+  ASSERT_NE(model, nullptr);
+  EXPECT_EQ(model->GetName(), calibration);
+  ASSERT_TRUE(road::DefineLowerBodyModel(*model, log));
+  model->BuildModel(log);
+  RunScript("Assign_Model_File\n/MOTION_FILE_NAMES=" + trial + "\n;\n", log);
+  g_pWorkspaceFileList->SetSelection(trial, false);
+  RunScript(
+      "Compute_Model_Based_Data\n/RESULT_NAME=RKNEE\n/FUNCTION=JOINT_ANGLE\n/SEGMENT=RSK\n/"
+      "REFERENCE_SEGMENT=RTH\n;\n",
+      log);
+  const CRow* knee = Signal(trial, "RKNEE", SignalTypes::LINK_MODEL_BASED);
+  ASSERT_NE(knee, nullptr);
+  const auto computed =
+      std::count_if(knee->samples.begin(), knee->samples.end(), [](float v) { return v != -999999.0f; });
+  EXPECT_GT(computed, static_cast<long>(knee->samples.size() / 2));
+  EXPECT_EQ(TargetSamples(trial), opened);  // the trial's own rows, still there
+}
+
+INSTANTIATE_TEST_SUITE_P(Orders, CalibrationBesideTrial, ::testing::Values(true, false),
+                         [](const auto& order) { return order.param ? "TrialFirst" : "ModelFirst"; });
+
+// Model > Create > Hybrid Model from C3DFile on the open trial, the duplicate ignored in the clash
+// dialog: nothing is created, and a message says why.
+TEST_F(ProgramTest, HybridModelOnAnOpenTrialWithTheDuplicateIgnoredSaysWhyNothingWasMade) {
+  if (!fs::exists(kStanding)) GTEST_SKIP() << "sample trial absent: " << kStanding;
+  Start({kStanding});
+  kw::workspace::ScriptedClashDialog clashes;
+  clashes.answers.push_back(std::nullopt);  // "Ignore Duplicate Files"
+  const int32_t items = session->Document().m_ObjList.GetSize();
+  const auto rows = TargetSamples(kStanding);
+  dialogs.modelFile = kStanding;
+  ui.boxes.clear();
+  ASSERT_TRUE(frame->Router().Dispatch(kw::app::kCmdCreateHybridModel));
+  EXPECT_EQ(clashes.names, std::vector<std::string>{kStanding});
+  ASSERT_EQ(ui.boxes.size(), 1u);
+  EXPECT_EQ(
+      ui.boxes[0].text.rfind(kStanding + " is open in the workspace already, and the duplicate was ignored: "
+                                         "no model was created.",
+                             0),
+      0u)
+      << ui.boxes[0].text;
+  EXPECT_EQ(session->Document().m_ObjList.GetSize(), items);
+  EXPECT_EQ(g_pWorkspaceModelList->currentModel, nullptr);
+  EXPECT_EQ(TargetSamples(kStanding), rows);
+}
+
 // The window's title names the workspace and marks unsaved changes.
 TEST_F(ProgramTest, WindowTitleShowsTheWorkspaceAndAModifiedMark) {
   Start();
@@ -689,13 +800,26 @@ TEST_F(ProgramTest, FileDialogsStartInTheirRecentFolders) {
   EXPECT_EQ(dialogs.proposedSavePaths.back(), settings.folder.path() + "/trials/Untitled.kwo");
 }
 
-// Model > Edit Lines says its own name while the muscle window is not built.
-TEST_F(ProgramTest, EditLinesNamesItself) {
+// Model > Edit Landmarks, Edit Muscles and Edit Lines open the model builder bar on its Landmarks
+// or Muscles tab, without a message; Edit Landmarks waits for a hybrid, K2D or KSX model.
+TEST_F(ProgramTest, TheModelMenuEditItemsOpenTheBuildersTabs) {
   Start();
-  ASSERT_TRUE(frame->Router().Dispatch(kw::app::kCmdEditLines));
-  ASSERT_EQ(ui.boxes.size(), 1u);
-  EXPECT_EQ(ui.boxes[0].text, "\"Edit Lines\" is not available yet.");
-  EXPECT_EQ(ui.boxes[0].caption, "Kestrova");
+  const kw::app::CommandRouter& router = frame->Router();
+  EXPECT_FALSE(router.State(kw::app::kCmdEditLandmarks).enabled);
+  auto* classic = new KindModel(LinkModelKind::KSX);
+  session->Document().m_ObjList.Add(classic);
+  g_pWorkspaceModelList->currentModel = classic;
+  kw::modelbuilder::ui::CHybridModelDialogBar* bar = kw::modelbuilder::ui::HybridModelBar();
+  ASSERT_NE(bar, nullptr);
+  for (auto [id, tab] : {std::pair{kw::app::kCmdEditLandmarks, 1}, {kw::app::kCmdEditLines, 2},
+                         {kw::app::kCmdEditMuscles, 2}}) {
+    bar->hide();
+    ASSERT_TRUE(router.Dispatch(id)) << id;
+    EXPECT_TRUE(ui.boxes.empty()) << id;
+    EXPECT_TRUE(bar->isVisibleTo(frame)) << id;
+    EXPECT_EQ(bar->TabBar()->currentIndex(), tab) << id;
+  }
+  g_pWorkspaceModelList->currentModel = nullptr;
 }
 
 namespace {

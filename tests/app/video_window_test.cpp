@@ -5,13 +5,13 @@
 #include <QCoreApplication>
 #include <QElapsedTimer>
 #include <QRadioButton>
-
 #include <cmath>
 #include <fstream>
 
+#include "core/scratch_folder.h"
+#include "platform/scripted_user_interface.h"
 #include "support/modal_dialog_driver.h"
 #include "support/test_clip.h"
-#include "platform/scripted_user_interface.h"
 
 namespace {
 
@@ -139,7 +139,8 @@ TEST_F(VideoWindow, SeekingAndPlayingFollowTheAnimation) {
 
 TEST(VideoWindowMediaPlayer, AFileThatIsNoVideoFailsWithAMessageAndTheProcessGoesOn) {
   kw::platform::ScriptedUserInterface ui;
-  const std::string path = ::testing::TempDir() + "not_a_video.avi";
+  const ScratchFolder scratch;
+  const std::string path = scratch.File("not_a_video.avi");
   std::ofstream(path) << "plain text";
   CVideoPlayDlg window;
   window.SetVideoFile(path);
@@ -201,7 +202,8 @@ double WaitForPosition(IVideoPlayer& player, double seconds) {
 // paused, through the program's own media player.
 TEST(VideoWindowMediaPlayer, ATwoSecondClipPlaysWithTheAnimationAndSeeksWhenSteppingPaused) {
   if (!kw::test::FfmpegInstalled()) GTEST_SKIP() << "ffmpeg is not installed";
-  const QString clip = QString::fromStdString(::testing::TempDir()) + "two_seconds.avi";
+  const ScratchFolder scratch;
+  const QString clip = QString::fromStdString(scratch.File("two_seconds.avi"));
   ASSERT_EQ(kw::test::MakeTwoSecondClip(clip), "");
 
   kw::platform::ScriptedUserInterface ui;

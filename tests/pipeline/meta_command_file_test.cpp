@@ -79,3 +79,40 @@ TEST_F(MetaCommandFileTest, AnExistingFileIsReplacedOnlyWhenTheUserAgrees) {
   EXPECT_EQ(SaveMetaCommandFile(scratch.File("no such folder"), "X", ""), MetaCommandSave::NotSaved);
   EXPECT_EQ(ui.boxes.back().text, "New meta-command was not saved.  Check the destination location.");
 }
+
+TEST(MetaCommandHeaderTest, TheHeaderGivesTheNameAndEachValidDeclaration) {
+  const kw::pipeline::MetaCommandHeader saved =
+      kw::pipeline::ReadMetaCommandHeader(kw::pipeline::MetaCommandFileBytes("One", "Body\r\n;\r\n"));
+  ASSERT_TRUE(saved.valid);
+  EXPECT_EQ(saved.name, "One");
+  ASSERT_EQ(saved.parameters.size(), 1u);
+  EXPECT_EQ(saved.parameters[0].name, "MODEL_NAME");
+  EXPECT_EQ(saved.parameters[0].typeCode, PARAM_TEXT);
+  EXPECT_TRUE(saved.parameters[0].optional);
+
+  const std::string text =
+      "! BEGIN_META\n"
+      "! META_PARAM= COUNT : integer : 3 : no\n"
+      "! META_PARAM= GAIN : float : 1.5\n"
+      "! META_PARAM= ON : bool : TRUE : yes\n"
+      "! META_PARAM= : float : 1\n"
+      "! META_PARAM= BAD/NAME : float : 1\n"
+      "! META_PARAM= KIND : colour : red\n"
+      "! META_PARAM= count : int : 4\n"
+      "! END_META\n"
+      "! META_PARAM= AFTER : int : 1\n";
+  const kw::pipeline::MetaCommandHeader header = kw::pipeline::ReadMetaCommandHeader(text);
+  ASSERT_TRUE(header.valid);
+  std::vector<std::tuple<std::string, int32_t, std::string, bool>> read;
+  for (const auto& p : header.parameters) read.emplace_back(p.name, p.typeCode, p.defaultValue, p.optional);
+  EXPECT_EQ(read, (std::vector<std::tuple<std::string, int32_t, std::string, bool>>{
+                      {"COUNT", PARAM_INT, "3", false}, {"GAIN", PARAM_REAL, "1.5", true}, {"ON", PARAM_SWITCH, "TRUE", true}}));
+  EXPECT_EQ(header.problems.size(), 4u);
+
+  // Without BEGIN_META there is no header; without END_META its declarations are not used.
+  EXPECT_FALSE(kw::pipeline::ReadMetaCommandHeader("Body\n;\n").valid);
+  const auto open = kw::pipeline::ReadMetaCommandHeader("! BEGIN_META\n! META_PARAM= A : int : 1\n");
+  EXPECT_FALSE(open.valid);
+  EXPECT_TRUE(open.parameters.empty());
+  EXPECT_EQ(open.problems.size(), 1u);
+}

@@ -1,5 +1,6 @@
-// The road as a headless script on the sample26 trials: Create_Hybrid_Model from the standing
-// trial, the seven-segment model's metrics, hip landmarks and segments as script statements,
+// The road as a headless script on the sample26 trials: the walking markers low-pass filtered at
+// 6 Hz, Create_Hybrid_Model from the standing trial, the seven-segment model's metrics (the
+// subject's mass among them), hip landmarks and segments as script statements,
 // Build_Model, Assign_Model_File for the walking trial and Compute_Model_Based_Data of the hip,
 // knee and ankle angles and velocities, the right ankle's moment and power; the gait events from
 // the plates the model assigns to the feet and from the heels alone, the walk's temporal-distance
@@ -54,7 +55,9 @@ std::string ModelScript() {
   std::ostringstream s;
   s << "Create_Hybrid_Model\n/CALIBRATION_FILE=" << StandingPath() << "\n;\n";
   for (const auto& [name, value] : std::vector<std::pair<std::string, std::string>>{
-           {"Mass", "70"}, {"RTH_Proximal_Radius", "0.08"}, {"LTH_Proximal_Radius", "0.08"}})
+           {"Mass", FormatStdString("%g", static_cast<double>(kSubjectMass))},
+           {"RTH_Proximal_Radius", "0.08"},
+           {"LTH_Proximal_Radius", "0.08"}})
     s << "Set_Model_Metric\n/METRIC_NAME=" << name << "\n/METRIC_VALUE=" << value << "\n;\n";
   for (const bool right : {true, false}) {
     const CLandmarkItem hip = HipLandmark(right);
@@ -108,7 +111,9 @@ std::string KineticsScript() {
   std::ostringstream s;
   for (const char* function : {"JOINT_MOMENT", "JOINT_POWER"})
     s << "Compute_Model_Based_Data\n/RESULT_NAME=RANKLE_" << (function[6] == 'M' ? "MOMENT" : "POWER")
-      << "\n/FUNCTION=" << function << "\n/SEGMENT=RFT\n/REFERENCE_SEGMENT=RSK\n;\n";
+      << "\n/FUNCTION=" << function
+      << "\n/SEGMENT=RFT\n/REFERENCE_SEGMENT=RSK\n/RESOLUTION_COORDINATE_SYSTEM=RSK\n/"
+         "NORMALIZATION=TRUE\n;\n";
   return s.str();
 }
 
@@ -149,6 +154,12 @@ class RoadScript : public ::testing::Test {
     interaction_ = new kw::pipeline::ScriptedPipelineInteraction;
     RegisterAllCommands(*catalogue_);
     OpenFileIntoWorkspace(WalkingPath());
+    // The walking markers low-pass filtered at 6 Hz before the model takes their derivatives.
+    if (ZIdCapDataFile* walking = workspace_->Walking()) {
+      g_pWorkspaceFileList->SetSelection(walking->GetFileName(), false);
+      Run("Lowpass_Filter\n/SIGNAL_TYPES=TARGET\n/SIGNAL_NAMES=" + Joined(walking->m_PointLabels) +
+          "\n/FREQUENCY_CUTOFF=6\n/NUM_REFLECTED=10\n;\n");
+    }
     Run(ModelScript());
     if (ZIdCapDataFile* walking = workspace_->Walking()) {
       g_pWorkspaceFileList->SetSelection(walking->GetFileName(), false);
@@ -216,8 +227,9 @@ TEST_F(RoadScript, TheScriptBuildsTheModelAndComputesEveryJointSignal) {
   }
 }
 
-// Swing: both of the foot's markers more than 3 cm above their lowest; the knee flexes 50-75
-// degrees in each swing.
+// Swing: both of the foot's markers more than 3 cm above their lowest; the knee flexes 50-70
+// degrees in each swing (flexion is negative x, about the thigh's medio-lateral axis, in this
+// model's convention).
 TEST_F(RoadScript, RightKneeFlexionPeaksInEverySwing) {
   ZIdCapDataFile* walking = workspace_->Walking();
   ASSERT_NE(walking, nullptr);
@@ -252,13 +264,13 @@ TEST_F(RoadScript, RightKneeFlexionPeaksInEverySwing) {
     lastSwing = f;
     ++frames;
     const float flexion = knee->samples[static_cast<size_t>(f) * 3];
-    if (flexion != -999999.0f) peak = std::max(peak, std::fabs(flexion));
+    if (flexion != -999999.0f) peak = std::max(peak, -flexion);
   }
   close();
   ASSERT_FALSE(peaks.empty());
   for (float p : peaks) {
     EXPECT_GE(p, 50.0f);
-    EXPECT_LE(p, 75.0f);
+    EXPECT_LE(p, 70.0f);
   }
 }
 
@@ -386,32 +398,51 @@ TEST_F(RoadScript, MetricTableShowsComputedMetrics) {
   }
 }
 
-// In the right stance (plate 1, frames 62-201) the ankle carries the body: its largest moment
-// component peaks at 40-130 N m, and the power has values there too.
-TEST_F(RoadScript, TheRightAnkleMomentAndPowerFollowTheStance) {
+// The right ankle in the shank's axes (component x about its medio-lateral axis, the sagittal
+// plane) per kilogram of the model's Mass, as the script normalises it. In this model's convention
+// the ankle angle's x grows as the toes rise, so a plantarflexor moment is negative x and power is
+// positive when the muscles generate it. In the right stance (plate 1) the plantarflexor moment
+// peaks late at 1.2-1.8 N m/kg, about the sagittal axis more than about the others, and the power
+// peaks at push-off, in the last third of the stance, at 2.5-5 W/kg.
+TEST_F(RoadScript, TheRightAnklesSagittalMomentAndPowerPerKilogram) {
   ZIdCapDataFile* walking = workspace_->Walking();
   ASSERT_NE(walking, nullptr);
   const CRow* moment = Signal(walking->GetFileName(), "RANKLE_MOMENT");
   const CRow* power = Signal(walking->GetFileName(), "RANKLE_POWER");
   ASSERT_TRUE(moment != nullptr && power != nullptr);
   ASSERT_EQ(moment->samples.size(), static_cast<size_t>(walking->m_FrameCount) * 3);
-  const auto largest = [](const CRow* row, int32_t frame) {
-    float value = -1.0f;
-    for (size_t c = 0; c < 3; ++c) {
-      const float v = row->samples[static_cast<size_t>(frame - 1) * 3 + c];
-      if (v != -999999.0f) value = std::max(value, std::fabs(v));
+  const CSegmentForceAssignment* contact = nullptr;
+  for (const CSegmentForceAssignment& a : walking->m_SegmentForceAssignments)
+    if (a.platformNumber == 1 && a.structureNumber == 0) contact = &a;
+  ASSERT_NE(contact, nullptr);
+  ASSERT_EQ(workspace_->Model()->GetSegmentName(contact->segmentIndex), "RFT");
+  const int32_t first = contact->firstFrame, last = contact->lastFrame;
+  const int32_t pushOff = last - (last - first) / 3;
+  double plantarflexor = 0.0, generated = 0.0, stancePower = 0.0;
+  int32_t momentAt = 0, powerAt = 0;
+  for (int32_t f = first; f <= last; ++f) {
+    const float mx = moment->GetValue(f, 0), px = power->GetValue(f, 0);
+    if (mx != -999999.0f && -mx > plantarflexor) {
+      plantarflexor = -mx;
+      momentAt = f;
     }
-    return value;
-  };
-  float stancePeak = -1.0f;
-  int32_t powered = 0;
-  for (int32_t f = 70; f <= 195; ++f) {
-    stancePeak = std::max(stancePeak, largest(moment, f));
-    powered += largest(power, f) >= 0.0f;
+    if (px == -999999.0f) continue;
+    stancePower = std::max(stancePower, static_cast<double>(px));
+    if (f >= pushOff && px > generated) {
+      generated = px;
+      powerAt = f;
+    }
   }
-  EXPECT_GE(stancePeak, 40.0f);
-  EXPECT_LE(stancePeak, 130.0f);
-  EXPECT_GT(powered, 100);
+  SCOPED_TRACE(testing::Message() << "stance " << first << "-" << last << ", moment peak " << plantarflexor
+                                  << " at " << momentAt << ", power peak " << generated << " at " << powerAt);
+  EXPECT_GE(plantarflexor, 1.2);
+  EXPECT_LE(plantarflexor, 1.8);
+  EXPECT_GT(momentAt, (first + last) / 2) << "the plantarflexor moment peaks late in stance";
+  EXPECT_GT(plantarflexor, 2.0 * std::fabs(moment->GetValue(momentAt, 1)));
+  EXPECT_GT(plantarflexor, 2.0 * std::fabs(moment->GetValue(momentAt, 2)));
+  EXPECT_GE(generated, 2.5);
+  EXPECT_LE(generated, 5.0);
+  EXPECT_EQ(generated, stancePower) << "the stance's largest power is the push-off's";
 }
 
 // The temporal and distance parameters of the walk from the automatic gait events, within the
@@ -522,17 +553,17 @@ TEST_F(RoadScript, PeakKneeFlexionInEverySwingAndItsMean) {
     EXPECT_NEAR(perSwing->GetValue(static_cast<int32_t>(i) + 1, 0), peaks[i], 1e-3) << "swing " << i;
     EXPECT_NEAR(minimum->GetValue(static_cast<int32_t>(i) + 1, 0), peaks[i], 1e-3) << "swing " << i;
     EXPECT_GE(-peaks[i], 50.0);
-    EXPECT_LE(-peaks[i], 75.0);
+    EXPECT_LE(-peaks[i], 70.0);
     sum += peaks[i];
   }
   EXPECT_NEAR(mean->GetValue(1, 0), sum / static_cast<double>(peaks.size()), 1e-3);
 }
 
 // Automatic_Gait_Events_Without_Using_ForcePlatform on the walking trial: heel strikes from the
-// height of a heel landmark it adds to the feet for the run: each comes within 10 frames (42 ms)
-// after the heel strike found from the platforms and the pattern (here 2-9 frames after it, as
-// the heel stops sinking);
-// its landmarks, metrics, events and heel signals are gone again afterwards.
+// height of a heel landmark it adds to the feet for the run: each comes within 24 frames (100 ms)
+// after the heel strike found from the platforms and the pattern (here 11-20 frames after it: on
+// the markers filtered at 6 Hz the heel's landing is spread over about a sixth of a second); its
+// landmarks, metrics, events and heel signals are gone again afterwards.
 TEST_F(RoadScript, GaitEventsWithoutPlatformsFromTheHeels) {
   ZIdCapDataFile* walking = workspace_->Walking();
   LinkModel_Hybrid* model = workspace_->Model();
@@ -548,9 +579,9 @@ TEST_F(RoadScript, GaitEventsWithoutPlatformsFromTheHeels) {
   const std::vector<int32_t> rightPlatform = EventFrames("RHS"), leftPlatform = EventFrames("LHS");
   for (size_t i = 0; i < 2; ++i) {
     EXPECT_GE(right[i], rightPlatform[i]);
-    EXPECT_LE(right[i], rightPlatform[i] + 10);
+    EXPECT_LE(right[i], rightPlatform[i] + 24);
     EXPECT_GE(left[i], leftPlatform[i]);
-    EXPECT_LE(left[i], leftPlatform[i] + 10);
+    EXPECT_LE(left[i], leftPlatform[i] + 24);
   }
   EXPECT_EQ(model->landmarks.size(), landmarks);
   for (const char* name : {"RTempHeel_XXX", "LTempHeel_XXX"})

@@ -41,6 +41,32 @@ TEST_F(OpenCloseTest, OpeningMarksTheDocumentModifiedOnlyWhenItHeldItems) {
   EXPECT_EQ(views.modes.back(), std::make_pair(1, 1));
 }
 
+// Inside a batch (the command line's files) the workspace and its views are brought up to date
+// once, at the end of the outermost batch, and only when a file was opened.
+TEST_F(OpenCloseTest, FilesOpenedInABatchBringTheViewsUpToDateOnceAfterTheLast) {
+  kw::workspace::Readers().openFileByExtension = [this](const std::string& path) { Add(path); };
+  {
+    const kw::workspace::OpenFilesBatch batch;
+    {
+      const kw::workspace::OpenFilesBatch inner;
+      OpenFileIntoWorkspace("a.c3d");
+    }
+    OpenFileIntoWorkspace("b.c3d");
+    OpenFileIntoWorkspace("c.c3d");
+    EXPECT_EQ(views.fileListUpdates, 0);
+    EXPECT_TRUE(views.modes.empty());
+  }
+  EXPECT_EQ(views.fileListUpdates, 1);
+  EXPECT_EQ(views.modes, (std::vector<std::pair<int32_t, int32_t>>{{1, 1}}));
+  EXPECT_EQ(modified, (std::vector<bool>{false, true, true}));
+  EXPECT_EQ(files->GetSelectionText(), "c.c3d");
+  EXPECT_EQ(files->GetActiveFile()->GetFileName(), "c.c3d");
+  { const kw::workspace::OpenFilesBatch nothingOpened; }
+  EXPECT_EQ(views.fileListUpdates, 1);
+  OpenFileIntoWorkspace("d.c3d");
+  EXPECT_EQ(views.fileListUpdates, 2) << "outside a batch each file completes at once";
+}
+
 TEST_F(OpenCloseTest, DefaultModelTakesNewFilesAndTheCalibrationFile) {
   FakeModel* model = AddModel("Default");
   ZIdCapDataFile* a = Add("a.c3d");

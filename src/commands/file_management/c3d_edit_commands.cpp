@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdlib>
+#include <map>
 
 #include "commands/file_management/file_command_support.h"
 #include "core/strings.h"
@@ -90,19 +91,6 @@ std::optional<double> RateFromText(const std::string& text, const std::string& f
   return std::trunc(number);
 }
 
-void RecalibrateAnalogSamples(std::vector<float>& samples, size_t count, double oldGain, int32_t oldOffset,
-                              double newGain, int32_t newOffset) {
-  if (samples.size() < count) samples.resize(count, kMissing);
-  for (size_t j = 0; j < count; ++j) {
-    const float x = samples[j];
-    if (x == kMissing) continue;
-    const float counts = static_cast<float>(static_cast<double>(x) / oldGain);
-    const float shifted = counts + static_cast<float>(oldOffset);
-    const float moved = shifted - static_cast<float>(newOffset);
-    samples[j] = static_cast<float>(static_cast<double>(moved) * newGain);
-  }
-}
-
 }  // namespace kw::files
 
 // ============================== Modify_Point_Parameters ==============================
@@ -113,6 +101,56 @@ CCommandModifyPointParameters::CCommandModifyPointParameters() {
   AddParameter("POINT_LABELS", PARAM_TEXT, "", true);
   AddParameter("OVERWRITE_C3D_FILE", PARAM_SWITCH, "FALSE", true);
 }
+
+namespace {
+
+// The labels points 1 to n take: the given ones, then each remaining point's present name. Empty
+// when they cannot name the points one to one (a label given twice, or the name of another target
+// signal of the file), with the reason in refusal; nothing of the file changes then.
+std::vector<std::string> PointLabelsFor(const C3DFile& file, const std::vector<std::string>& given,
+                                        std::string& refusal, CProcessingLog& log) {
+  const int points = file.m_PointsUsed;
+  std::vector<std::string> present, wanted;
+  std::vector<const CRow*> rows;
+  for (int k = 1; k <= points; ++k) {
+    present.push_back(TrimmedBlanks(file.GetTargetName(k)));
+    rows.push_back(g_pDataTable != nullptr ? g_pDataTable->FindSignal(file.GetFileName(), present.back(),
+                                                                      SignalTypes::TARGET, false, "")
+                                           : nullptr);
+    std::string label =
+        k - 1 < static_cast<int>(given.size()) ? TrimmedBlanks(given[static_cast<size_t>(k - 1)]) : "";
+    if (label.empty()) {
+      if (k - 1 < static_cast<int>(given.size()))
+        kw::files::LogWarning(log,
+                              "The point " + present.back() + " keeps its label: its new label is empty.");
+      label = present.back();
+    }
+    wanted.push_back(label);
+  }
+  std::map<std::string, int> first;
+  for (int k = 1; k <= points; ++k) {
+    std::string key = wanted[static_cast<size_t>(k - 1)];
+    MakeUpper(key);
+    const auto [at, added] = first.emplace(key, k);
+    if (!added) {
+      refusal = FormatStdString("the label %s would name points %d and %d",
+                                wanted[static_cast<size_t>(k - 1)].c_str(), at->second, k);
+      return {};
+    }
+    const CRow* holder = g_pDataTable != nullptr ? g_pDataTable->FindSignal(
+                                                       file.GetFileName(), wanted[static_cast<size_t>(k - 1)],
+                                                       SignalTypes::TARGET, false, "")
+                                                 : nullptr;
+    if (holder != nullptr && std::find(rows.begin(), rows.end(), holder) == rows.end()) {
+      refusal = "the label " + wanted[static_cast<size_t>(k - 1)] +
+                " names a target signal of the file that is no point of it";
+      return {};
+    }
+  }
+  return wanted;
+}
+
+}  // namespace
 
 bool CCommandModifyPointParameters::Execute(CProcessingLog& log, bool) {
   std::vector<std::string> labels;
@@ -135,12 +173,17 @@ bool CCommandModifyPointParameters::Execute(CProcessingLog& log, bool) {
                   LOG_INFORMATION);
       continue;
     }
-    std::vector<kw::files::SignalRename> renames;
-    for (int k = 1; k <= points; ++k) {
-      const std::string present = TrimmedBlanks(file->GetTargetName(k));
-      const std::string wanted = k - 1 < static_cast<int>(labels.size()) ? labels[static_cast<size_t>(k - 1)] : present;
-      renames.push_back({present, wanted});
+    // Each point is renamed by its own slot: the labels must name the points one to one.
+    std::string refusal;
+    const std::vector<std::string> wanted = PointLabelsFor(*file, labels, refusal, log);
+    if (wanted.empty() && points > 0) {
+      LogError(log, "Modify_Point_Parameters: " + name + " is left unchanged: " + refusal + ".");
+      ok = false;
+      continue;
     }
+    std::vector<kw::files::SignalRename> renames;
+    for (int k = 1; k <= points; ++k)
+      renames.push_back({TrimmedBlanks(file->GetTargetName(k)), wanted[static_cast<size_t>(k - 1)]});
     kw::files::RenameInTwoPasses(file->GetFileName(), SignalTypes::TARGET, renames, "Copy of ", log);
     kw::files::MarkDocumentModified();
     if (overwrite) ok = writeBack.Write(*file, log) && ok;
@@ -445,6 +488,7 @@ bool EditAnalogCalibration(C3DFile& file, const AnalogRequest& request, CProcess
   if (newGen != 0.0f) {
     const size_t count = static_cast<size_t>(std::max(file.m_FrameCount, 0)) *
                          static_cast<size_t>(std::max<int>(file.m_AnalogSamplesPerFrame, 1));
+    std::vector<C3DFile::AnalogRecalibration> recalibrations;
     for (size_t i = 0; i < n; ++i) {
       CRow* row = g_pDataTable != nullptr
                       ? g_pDataTable->FindSignal(file.GetFileName(), oldLabels[i], SignalTypes::ANALOG, false, "")
@@ -458,9 +502,11 @@ bool EditAnalogCalibration(C3DFile& file, const AnalogRequest& request, CProcess
         offsets[i] = oldOffsets[i];
         continue;
       }
-      kw::files::RecalibrateAnalogSamples(row->samples, count, oldGain, oldOffsets[i],
-                                          static_cast<double>(scales[i]) * static_cast<double>(newGen), offsets[i]);
+      // The gains as the reader forms them: the float product of the scale and the general scale.
+      recalibrations.push_back({row, oldScales[i] * oldGen, static_cast<float>(oldOffsets[i]),
+                                scales[i] * newGen, static_cast<float>(offsets[i])});
     }
+    file.RecalibrateAnalogSamples(recalibrations, count);
     // Only the records the request names are written.
     if (request.genScaleGiven) file.SetAnalogGenScale(newGen);
     if (!request.scales.empty()) file.SetAnalogScales(scales);

@@ -110,9 +110,4 @@ namespace kw::files {
 // numeric result is truncated toward zero. Nothing when the text is empty or cannot be evaluated
 // to one number.
 std::optional<double> RateFromText(const std::string& text, const std::string& fileName);
-
-// Converts an analog signal's samples from one calibration to another: each value x becomes
-// ((x / (s G)) + o - o') (s' G'), every step rounded to float; missing samples stay missing.
-void RecalibrateAnalogSamples(std::vector<float>& samples, size_t count, double oldGain, int32_t oldOffset,
-                              double newGain, int32_t newOffset);
 }  // namespace kw::files

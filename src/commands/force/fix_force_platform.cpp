@@ -386,7 +386,7 @@ bool CCommandFixForcePlatform::Execute(CProcessingLog& log, bool /*haltOnError*/
       kw::force::RemoveSignalsOfRemovedPlatforms(*file, before);
       changed.push_back(file->GetFileName());
     }
-    file->UpdateParameterGroups();
+    file->UpdateForceGroups();
     LogForcePlatformReport(log, *file);
     if (save) kw::force::SaveIntoOwnFolder(*file, rememberedFolder, log);
   }

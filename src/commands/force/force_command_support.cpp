@@ -145,7 +145,7 @@ bool SaveIntoOwnFolder(C3DFile& file, std::string& rememberedFolder, CProcessing
   }
   if (folder.find_last_of("\\/") != folder.size() - 1) folder += '/';
   rememberedFolder = folder;
-  file.UpdateParameterGroups();
+  file.UpdateForceGroups();
   if (!file.SaveC3D(folder + file.GetShortFileName())) {
     log.AddString("\t" + file.GetWriteError(), LOG_ERROR);
     return false;

@@ -400,7 +400,7 @@ bool CCommandModifyForceStructure::Execute(CProcessingLog& log, bool /*haltOnErr
     }
     const std::vector<SpeedFigures> kept = CurrentSpeedFigures(*file);
     ApplyRecords(*file, records, kept);
-    file->UpdateParameterGroups();
+    file->UpdateForceGroups();
     ApplyRecords(*file, records, kept);  // again: what FORCE_STRUCTURE cannot hold
     file->ComputeForcePlatformSignals();
     ReportForceStructureParameters(log, *file);

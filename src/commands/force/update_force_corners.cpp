@@ -199,7 +199,7 @@ bool CCommandUpdateForceCorners::Execute(CProcessingLog& log, bool /*haltOnError
     if (c3d != nullptr) {
       if (platforms > 0) WriteForcePlatformCornersFromItems(*c3d);
       if (structures > 0) c3d->WriteForceStructureParameters();
-      c3d->UpdateParameterGroups();
+      c3d->UpdateForceGroups();
     }
     // The platform signals follow the new corners before the model takes its forces from them.
     file->ComputeForcePlatformSignals();

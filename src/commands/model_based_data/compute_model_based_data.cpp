@@ -1,4 +1,5 @@
 #include "commands/model_based_data/compute_model_based_data.h"
+#include "commands/model_based_data/muscle_signals.h"
 
 #include <algorithm>
 #include <array>
@@ -49,6 +50,38 @@ std::vector<IModelSignalTraces*> ReportGraphs() {
   for (int32_t i = 0; i < list.GetSize(); ++i)
     if (auto* graph = dynamic_cast<IModelSignalTraces*>(list.GetAt(i))) graphs.push_back(graph);
   return graphs;
+}
+
+bool HasValue(const CRow* row) {
+  if (row == nullptr || row->componentsStored < 1) return false;
+  for (size_t i = 0; i < row->samples.size(); i += static_cast<size_t>(row->componentsStored))
+    if (row->samples[i] != -999999.0f) return true;
+  return false;
+}
+
+// Why a computed signal holds no value at any frame.
+std::string WhyEmpty(const ZIdCapDataFile& file, LinkModelBase& model,
+                     const LinkModelSignalDefinition& definition, CDataTable& table) {
+  using namespace SignalTypes;
+  if (file.m_FrameCount < 1) return "the file has no frames";
+  const std::string& segment = definition.text1;
+  const int32_t function = definition.value0;
+  const int32_t index = segment.empty() ? -1 : model.FindSegmentIndex(segment);
+  if (index > 0) {
+    bool posed = false;
+    for (int32_t f = 1; f <= file.m_FrameCount && !posed; ++f)
+      posed = file.GetSegmentResidual(f, index) != -999999.0f;
+    if (!posed)
+      return "segment " + segment + " has no pose at any frame (is it built, are its tracking markers in the trial?)";
+  }
+  if (index > 0 && (function == JOINT_FORCE || function == JOINT_MOMENT || function == JOINT_POWER ||
+                    function == JOINT_POWER_SCALAR)) {
+    const char* quantity = function == JOINT_FORCE ? "ProxEndForce" : "ProxEndTorque";
+    if (!HasValue(table.FindSignal(file.GetFileName(), quantity, KINETIC_KINEMATIC, true,
+                                   model.GetSegmentName(index))))
+      return "segment " + segment + " has no kinetics at any frame (the model's run for the file says why)";
+  }
+  return "the model's signals it is computed from are missing at every frame";
 }
 
 }  // namespace
@@ -236,16 +269,14 @@ bool CCommandComputeLinkModelBasedSignal::Execute(CProcessingLog& log, bool /*ha
       if (!ComputeLinkModelSignal(*file, *model, resultName, definition, true)) continue;
       CDataTable* table = model->dataTable != nullptr ? model->dataTable : file->m_pDataTable;
       if (table == nullptr) continue;
-      CRow* row = table->FindSignal(file->GetFileName(), resultName, SignalTypes::LINK_MODEL_BASED, false, "");
+      CRow* row =
+          table->FindSignal(file->GetFileName(), resultName, SignalTypes::LINK_MODEL_BASED, false, "");
       if (row == nullptr) continue;
       row->history.push_back(step);
-      if (std::all_of(row->samples.begin(), row->samples.end(), [](float v) { return v == kw::data::kMissing || std::isnan(v); })) {
-        log.AddString("\tError! " + resultName + " has no value in any frame of " + name + ": the model " +
-                          model->GetName() + " gives no pose of " +
-                          (definition.text2.empty() ? definition.text1 : definition.text1 + " or " + definition.text2) +
-                          " there (is the segment built, are its tracking markers in the trial?).",
+      if (!HasValue(row))
+        log.AddString("\tError! " + resultName + " has no value in any frame of " + file->GetFileName() + ": " +
+                          WhyEmpty(*file, *model, definition, *table) + ".",
                       LOG_ERROR);
-      }
     }
   }
   PropagateDefinition(log, resultName, definition);
@@ -297,6 +328,7 @@ bool CCommandComputeLinkModelBasedSignal::EditParameters() {
 
 void AddModelBasedDataCommandFactories() {
   SetCommandFactory(kComputeModelBasedData, [] { return std::make_unique<CCommandComputeLinkModelBasedSignal>(); });
+  AddMuscleSignalCommandFactories();
 }
 
 }  // namespace kw::models

@@ -2,6 +2,7 @@
 
 #include <vector>
 
+#include "commands/model_building/ik_commands.h"
 #include "commands/model_building/landmark_commands.h"
 #include "commands/model_building/model_command_support.h"
 #include "commands/model_building/muscle_commands.h"
@@ -480,6 +481,11 @@ class CommandTemplateWriter : public IModelTemplateWriter {
     command.SetParametersFromDefinition(definition);
     return command.GetScriptText();
   }
+  std::optional<std::string> IKDegreesOfFreedomText(const IKSegmentDefinition& definition) override {
+    CCommandModelHybridGOM command;
+    command.SetParametersFromDefinition(definition);
+    return command.GetScriptText();
+  }
   std::optional<std::string> LandmarkText(const CLandmarkItem& landmark) override {
     CCommandAddLandmark command;
     command.SetParametersFromLandmark(landmark);
@@ -500,6 +506,7 @@ void AddModelBuildingCommandFactories() {
   AddLandmarkCommandFactories();
   AddSubjectCommandFactories();
   AddMuscleCommandFactories();
+  AddIKCommandFactories();
 }
 
 }  // namespace kw::models

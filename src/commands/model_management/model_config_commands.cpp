@@ -1,4 +1,5 @@
 #include "commands/model_management/model_config_commands.h"
+#include "commands/model_management/muscle_mapping.h"
 
 #include <cmath>
 #include <cstdlib>
@@ -317,6 +318,7 @@ void AddModelConfigCommandFactories() {
   AddModelCommandFactory<CCommandCloseModelFile>();
   AddModelCommandFactory<CCommandCreateMarkerFromLandmark>();
   AddModelCommandFactory<CCommandSaveLandmarkToQelvoDatabase>();
+  AddMuscleMappingCommandFactories();
 }
 
 }  // namespace kw::models

@@ -3,12 +3,14 @@
 #include "core/message_boxes.h"
 #include "core/strings.h"
 #include "data/data_table.h"
+#include "data/motionfile/motion_file.h"
 #include "force/laboratory_axes.h"
 #include "force/laboratory_orientation.h"
 #include "models/core/link_model_base.h"
 #include "pipeline/command_catalogue.h"
 #include "workspace/document/view_state.h"
 #include "workspace/file_list.h"
+#include "workspace/workspace_model.h"
 
 namespace kw::commands {
 namespace {
@@ -89,9 +91,54 @@ bool CCommandSetUseProcessedTargets::Execute(CProcessingLog& /*log*/, bool /*hal
   return true;
 }
 
+CCommandSetUseProcessedAnalog::CCommandSetUseProcessedAnalog() {
+  SetNames({"Set_Use_Processed_Analog"});
+  Description = "Set Use Processed Analog Data for Force Platform Calculations.";
+  AddParameter("USE_PROCESSED", PARAM_SWITCH, "FALSE", true);
+}
+
+bool CCommandSetUseProcessedAnalog::CheckParameters(CCommandProperties& /*properties*/,
+                                                    CProcessingLog& /*log*/) {
+  return true;
+}
+
+bool CCommandSetUseProcessedAnalog::Execute(CProcessingLog& log, bool /*haltOnError*/) {
+  const bool processed = GetBoolValue("USE_PROCESSED");
+  if (g_pDataTable != nullptr) g_pDataTable->UseProcessedAnalogs = processed ? 1 : 0;
+  if (g_pWorkspaceFileList == nullptr || g_pDataTable == nullptr) return true;
+  // The switch is the workspace's: every loaded motion file's platforms follow it at once (a file
+  // loaded later reads it then).
+  const std::vector<std::string> names = g_pWorkspaceFileList->sortedNames;
+  for (const std::string& name : names) {
+    ZIdCapDataFile* file = g_pWorkspaceFileList->FindFileNoLoad(name);
+    if (file == nullptr || file->GetFileName() != name) continue;
+    file->ComputeForcePlatformSignals();
+    if (processed && file->m_ForceItems.used > 0) {
+      bool any = false;
+      for (const CForceItem& item : file->m_ForceItems.items)
+        for (const int16_t channel : item.channels)
+          any = any || (channel >= 1 && static_cast<size_t>(channel) <= file->m_AnalogLabels.size() &&
+                        g_pDataTable->FindSignal(name, file->m_AnalogLabels[static_cast<size_t>(channel - 1)],
+                                                 SignalTypes::ANALOG, true, "") != nullptr);
+      if (!any)
+        log.AddString(
+            "\tWarning! " + name +
+                ": no analog channel of its force platforms is processed, so they read the original "
+                "channels.",
+            LOG_WARNING);
+    }
+    // The forces the model applies and its kinetics follow the platforms.
+    if (g_pWorkspaceModelList != nullptr && !file->GetModelName().empty())
+      if (IWorkspaceLinkModel* model = g_pWorkspaceModelList->FindWorkspaceModel(file->GetModelName()))
+        model->RecomputeFile(*file, log);
+  }
+  return true;
+}
+
 void AddOtherCommandFactories() {
   AddFactory<CCommandSetLaboratoryCoordinateSystem>();
   AddFactory<CCommandSetUseProcessedTargets>();
+  AddFactory<CCommandSetUseProcessedAnalog>();
 }
 
 }  // namespace kw::commands

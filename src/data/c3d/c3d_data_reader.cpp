@@ -3,10 +3,14 @@
 #include <charconv>
 #include <cmath>
 #include <cstdint>
+#include <unordered_map>
+#include <unordered_set>
 
 #include "core/strings.h"
 #include "data/c3d/c3d_file.h"
+#include "data/c3d/c3d_samples.h"
 #include "data/data_table.h"
+#include "data/motionfile/force_signals.h"
 #include "data/row.h"
 #include "data/sample_memory.h"
 #include "data/signal_types.h"
@@ -30,14 +34,52 @@ bool InList(const std::vector<std::string>& list, const std::string& label) {
   return false;
 }
 
-template <int Kind>
-inline float WordValue(const uint8_t* p, bool isFloat, bool isUnsigned) {
-  if (isFloat) return c3d::ReadFloatAs(Kind, p);
-  const uint16_t w = c3d::ReadWordAs(Kind, p);
-  return isUnsigned ? static_cast<float>(w) : static_cast<float>(static_cast<int16_t>(w));
+}  // namespace
+
+namespace {
+
+// The signal names of labels in order: each cleaned, an empty one named by fallback(i), and a name
+// held before it (letter case ignored) followed by the first free "_2", "_3" ..., as the reader
+// names the rows of a file it reads into an entry of its own.
+template <typename Fallback>
+void GiveUniqueNames(std::vector<std::string>& labels, std::size_t first, std::size_t end,
+                     Fallback fallback) {
+  std::unordered_set<std::string> taken;
+  std::unordered_map<std::string, int> next;
+  const auto keyOf = [](std::string name) {
+    MakeUpper(name);
+    return name;
+  };
+  for (std::size_t i = first; i < end && i < labels.size(); ++i) {
+    std::string cleaned = CleanLabel(labels[i]);
+    if (cleaned.empty()) cleaned = fallback(i);
+    std::string key = keyOf(cleaned);
+    if (taken.insert(key).second) {
+      labels[i] = std::move(cleaned);
+      continue;
+    }
+    int& n = next[key];
+    if (n < 2) n = 2;
+    std::string name;
+    for (;; ++n) {
+      name = NumberedName(cleaned + "_", n);
+      if (taken.insert(keyOf(name)).second) break;
+    }
+    ++n;
+    labels[i] = std::move(name);
+  }
 }
 
 }  // namespace
+
+void C3DFile::NamePointSlots() {
+  GiveUniqueNames(m_PointLabels, 1, static_cast<std::size_t>(m_PointsUsed) + 1,
+                  [](std::size_t i) { return NumberedName("P", static_cast<int>(i)); });
+}
+
+void C3DFile::NameAnalogChannels() {
+  GiveUniqueNames(m_AnalogLabels, 0, m_AnalogUsed, [](std::size_t) { return std::string("-"); });
+}
 
 float C3DFile::GetLabelUnitsFactor(const std::string& name) const {
   if (m_AngleLabels.empty() && m_AngVelLabels.empty() && m_ForceLabels.empty() && m_GrfLabels.empty() &&
@@ -173,26 +215,8 @@ struct FrameDecoder {
       const float factor = (*factors)[static_cast<std::size_t>(p)];
       float* out = staging.data();
       const uint8_t* q = records + static_cast<std::size_t>(p) * 4 * word;
-      for (std::size_t k = 0; k < count; ++k, q += perFrame, out += 5) {
-        const float residual = c3d::DecodeResidual(Kind, q + 3 * word, scale);
-        out[3] = residual;
-        out[4] = c3d::DecodeCameraMask(Kind, q + 3 * word, scale);
-        if (residual < 0.0f) {
-          out[0] = out[1] = out[2] = c3d::kMissing;
-          continue;
-        }
-        for (int i = 0; i < 3; ++i) {
-          const float v = IsFloat ? c3d::ReadFloatAs(Kind, q + i * word)
-                                  : static_cast<float>(c3d::ReadShortAs(Kind, q + i * word)) * scale;
-          out[i] = v * factor;
-        }
-        // A coordinate that is not a number is never a valid sample.
-        if (!std::isfinite(out[0]) || !std::isfinite(out[1]) || !std::isfinite(out[2])) {
-          out[0] = out[1] = out[2] = c3d::kMissing;
-          out[3] = -1.0f;
-          out[4] = 0.0f;
-        }
-      }
+      for (std::size_t k = 0; k < count; ++k, q += perFrame, out += 5)
+        c3d::DecodePointRecord<Kind, IsFloat>(q, scale, factor, out);
       row->samples.insert(row->samples.end(), staging.data(), staging.data() + count * 5);
     }
     const uint8_t* analog = records + 4 * static_cast<std::size_t>(points) * word;
@@ -204,14 +228,8 @@ struct FrameDecoder {
       float* out = staging.data();
       for (std::size_t k = 0; k < count; ++k) {
         const uint8_t* q = analog + k * perFrame + static_cast<std::size_t>(c) * word;
-        for (int s = 0; s < spf; ++s, q += static_cast<std::size_t>(channels) * word) {
-          float value;
-          if (repairCounts)
-            value = static_cast<float>(c3d::ReadShortAs(Kind, q)) * gain;
-          else
-            value = (WordValue<Kind>(q, IsFloat, isUnsigned) - offset) * gain;
-          *out++ = std::isfinite(value) ? value : c3d::kMissing;
-        }
+        for (int s = 0; s < spf; ++s, q += static_cast<std::size_t>(channels) * word)
+          *out++ = c3d::DecodeAnalogWord<Kind, IsFloat>(q, isUnsigned, repairCounts, gain, offset);
       }
       row->samples.insert(row->samples.end(), staging.data(), out);
     }
@@ -239,8 +257,8 @@ void C3DFile::ReadPointAndAnalogData(int dataStart) {
   // input already (LimitFramesToFile).
   const bool reading = perFrame > 0 && frames > 0 && dataStart > 0;
 
-  // A label the signal could not take as it stands (a repeat, a blank, a placeholder) makes the
-  // POINT group be written anew; otherwise the file's own records stay as they were read.
+  // Each point slot's signal takes the name its label gives (NamePointSlots); only a name the
+  // table had taken already makes the POINT labels be written anew, in the file's own order.
   bool renamedPoint = false;
   m_PendingNames.Reserve(static_cast<std::size_t>(points) + static_cast<std::size_t>(channels));
   std::vector<std::unique_ptr<CRow>> pointRows(static_cast<std::size_t>(points));
@@ -255,8 +273,10 @@ void C3DFile::ReadPointAndAnalogData(int dataStart) {
     auto row = std::make_unique<CRow>(m_FileName, name, "", SignalTypes::TARGET, 0);
     row->componentsStored = row->componentsUsed = 5;
     row->rate = row->pointRate = pointRate;
-    if (name != cleaned || name.starts_with('*')) renamedPoint = true;
-    if (name != label) label = name;
+    if (name != label) {
+      renamedPoint = true;
+      label = name;
+    }
     pointRows[p] = std::move(row);
   }
   std::vector<CRow*> analogRows(static_cast<std::size_t>(channels), nullptr);
@@ -274,7 +294,7 @@ void C3DFile::ReadPointAndAnalogData(int dataStart) {
     row->rate = GetAnalogRate();
     row->pointRate = pointRate;
     if (name != label) {
-      if (name != cleaned) renamedAnalog = true;
+      renamedAnalog = true;
       label = name;
     }
     analogOwned[c] = std::move(row);
@@ -339,21 +359,25 @@ void C3DFile::ReadPointAndAnalogData(int dataStart) {
           break;
       }
     }
+    // The file is the source of the rows' words for the saves to come (words read for repair are
+    // never written back as they were).
+    if (!decoder.repairCounts)
+      RememberSource(m_InputPath, m_InputProcessor, offset, perFrame, pointPtrs, analogRows);
   } else {
     for (CRow* row : pointPtrs)
       if (row) row->samples.assign(frames * 5, 0.0f);
     for (CRow* row : analogRows)
       if (row) row->samples.assign(frames * static_cast<std::size_t>(spf), 0.0f);
   }
-  if (renamedPoint) {
-    UpdatePointGroup(false);
-  } else {
-    // The writer takes each point slot's signal by the slot's label, in the file's own order.
-    m_Save.outputPoints.clear();
-    for (int p = 0; p < points; ++p) m_Save.outputPoints.push_back(m_PointLabels[p + 1]);
-  }
-  if (renamedAnalog) UpdateAnalogGroup();
+  if (renamedPoint) WritePointLabels(m_PointLabels);
+  // The writer takes each point slot's signal by the slot's name, in the file's own order.
+  m_Save.outputPoints.assign(m_PointLabels.begin() + 1, m_PointLabels.begin() + 1 + points);
+  if (renamedAnalog) WriteAnalogLabels();
   if (m_ForceItems.used > 0) ComputeForcePlatformSignals();
+  for (int p = 1; p <= static_cast<int>(m_ReversedPlatformLoads.size()); ++p) {
+    const std::string reversed = ReversedPlatformLoadText(*this, p);
+    if (!reversed.empty()) ReportReadWarning(reversed);
+  }
 }
 
 bool C3DFile::ReadSectionFrames(uint32_t startBlock, std::size_t perFrame, const char* group,

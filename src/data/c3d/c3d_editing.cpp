@@ -85,10 +85,10 @@ void C3DFile::SetFrameRange(int first, int last) {
   m_HeaderCopy.firstFrame = first;
   m_HeaderCopy.lastFrame = last;
   m_FrameCount = std::max(last - first + 1, 0);
-  DeleteParameter("FRAMES", "POINT");
-  DeleteParameter("LONG_FRAMES", "POINT");
+  // Records that hold these values already stay as they are (the store's writes leave them).
   WriteHeaderWord(h::kFirstFrame, static_cast<uint16_t>(first & 0xFFFF));
   if (last <= 65535) {
+    DeleteParameter("LONG_FRAMES", "POINT");
     WriteHeaderWord(h::kLastFrame, static_cast<uint16_t>(std::max(last, 0)));
     WriteIntScalar("FRAMES", "POINT", static_cast<int16_t>(m_FrameCount), "Point Frames");
   } else {
@@ -96,8 +96,11 @@ void C3DFile::SetFrameRange(int first, int last) {
     WriteIntScalar("FRAMES", "POINT", static_cast<int16_t>(0xFFFF), "Point Frames");
     WriteFloatScalar("LONG_FRAMES", "POINT", static_cast<float>(m_FrameCount), "Point Frames");
   }
-  DeleteParameter("ACTUAL_START_FIELD", "TRIAL");
-  DeleteParameter("ACTUAL_END_FIELD", "TRIAL");
+  // The TRIAL fields are kept in step where the file has them or the header's words cannot hold
+  // the frame numbers.
+  if (last <= 65535 && !FindParameter("ACTUAL_START_FIELD", "TRIAL") &&
+      !FindParameter("ACTUAL_END_FIELD", "TRIAL"))
+    return;
   const int16_t startField[2] = {static_cast<int16_t>(first), 0};
   const int16_t endField[2] = {static_cast<int16_t>(std::max(last, 0) % 65535),
                                static_cast<int16_t>(std::max(last, 0) / 65535)};
@@ -147,6 +150,13 @@ static std::vector<int16_t> Low16(const std::vector<int32_t>& values) {
 void C3DFile::SetAnalogOffsets(const std::vector<int32_t>& offsets) {
   DeleteParameter("OFFSETS", "ANALOG");
   const auto v = Low16(offsets);
+  // A file without ANALOG:FORMAT has its sign told by the first offset; where the new one would
+  // tell another sign, the sign the samples were read with is written down first.
+  if (!m_AnalogFormat.empty() && !FindParameter("FORMAT", "ANALOG")) {
+    const int first = v.empty() ? 0 : static_cast<uint16_t>(v[0]);
+    const bool told = (m_AnalogBits == 12 && first >= 2000) || (m_AnalogBits == 16 && first >= 32700);
+    if (told != (CompareNoCase(m_AnalogFormat, "UNSIGNED") == 0)) SetAnalogFormat(m_AnalogFormat);
+  }
   WriteIntListParameter("OFFSET", "ANALOG", static_cast<int>(v.size()), v.data(), "Analog Offset");
 }
 

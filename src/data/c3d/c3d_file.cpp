@@ -113,6 +113,7 @@ C3DFile::C3DFile(const std::string& path, CDataTable* table, const std::string& 
     m_OpenStatus = -1;
     return;
   }
+  m_InputPath = path;
   ReadOpenedInput();
 }
 
@@ -177,14 +178,21 @@ void C3DFile::ReadSections() {
   CloseInput();
 
   if (m_ForceItems.used == 0 || m_ForceItems.items.empty()) {
-    WriteIntScalar("USED", "FORCE_PLATFORM", 0, "Force Platform's Used");
+    // A file without the group keeps its records.
+    if (FindGroupId("FORCE_PLATFORM") != 0)
+      WriteIntScalar("USED", "FORCE_PLATFORM", 0, "Force Platform's Used");
     m_ForceItems.used = 0;
     m_ForceItems.items.clear();
   }
   ReadTargetTable();
-  if (m_OriginalFirstFrame > 1)
-    WriteIntScalar("ORIGINAL_FIRST_FRAME", "KESTROVA", static_cast<int16_t>(m_OriginalFirstFrame & 0xFFFF),
-                   "The original FIRST_FRAME from the header");
+  WriteOriginalFirstFrame();
+}
+
+void C3DFile::WriteOriginalFirstFrame() {
+  if (m_OriginalFirstFrame <= 1) return;
+  if (FindGroupId("KESTROVA") == 0) m_KestrovaGroupAdded = true;
+  WriteIntScalar("ORIGINAL_FIRST_FRAME", "KESTROVA", static_cast<int16_t>(m_OriginalFirstFrame & 0xFFFF),
+                 "The original FIRST_FRAME from the header");
 }
 
 int C3DFile::ReadHeader() {

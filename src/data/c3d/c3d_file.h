@@ -240,6 +240,19 @@ class C3DFile : public ZIdCapDataFile, public C3DParameterStore {
                              const std::vector<int32_t>& offsets);
   void ScaleAnalogNegated(float gen, const std::vector<float>& scales);
   void ScaleAnalog(float gen, const std::vector<float>& scales);
+  // Moves the first count samples of analog rows of this file from one calibration (gain and
+  // offset) to another: each sample is taken to the count it is stored as (the word it was read
+  // from, while it still reads as that word) and read from that count with the new calibration, so
+  // that the file's counts stay as they are. Missing samples stay missing; a row shorter than count
+  // is filled with them.
+  struct AnalogRecalibration {
+    CRow* row = nullptr;
+    float oldGain = 1.0f;
+    float oldOffset = 0.0f;
+    float newGain = 1.0f;
+    float newOffset = 0.0f;
+  };
+  void RecalibrateAnalogSamples(const std::vector<AnalogRecalibration>& rows, std::size_t count);
 
   // --- Label groups, type groups, list readers ---
   void WritePointLabels(const std::vector<std::string>& labels);
@@ -266,6 +279,9 @@ class C3DFile : public ZIdCapDataFile, public C3DParameterStore {
 
   // --- Group regeneration ---
   void UpdateParameterGroups();
+  // The force groups after an edit of the platforms or structures in memory: the structures
+  // written and the platforms read back from the section; every other group stays as it is.
+  void UpdateForceGroups();
   void UpdatePointGroup(bool selectByState);
   void UpdateAnalogGroup();
   // Writes ANALOG:RATE when channels are used and the section lacks it.
@@ -275,6 +291,8 @@ class C3DFile : public ZIdCapDataFile, public C3DParameterStore {
   void UpdateHeaderEvents();
   void RenamePointLabel(const std::string& oldLabel, const std::string& newLabel) override;
   void RenameAnalogLabel(const std::string& oldLabel, const std::string& newLabel) override;
+  // ANALOG:LABELS from the channels' present labels.
+  void WriteAnalogLabels();
   void SetPointDescription(const std::string& label, const std::string& description);
   void RemoveAnalogChannel(const std::string& label);
   void SetObjectHeightOnForcePlatforms(int axis, float height);
@@ -362,6 +380,11 @@ class C3DFile : public ZIdCapDataFile, public C3DParameterStore {
   // The same within the table entry of the file, looked up once by the caller.
   std::string UniqueCleanedName(std::string cleaned, int type, int32_t entry);
   void ReadPointLabelLists();
+  // The point slots' and analog channels' labels as the names of their signals: cleaned, and made
+  // unique in the file's order (the first of equal labels keeps the name, the next take "_2", "_3"
+  // ...). The file's own label records keep their texts.
+  void NamePointSlots();
+  void NameAnalogChannels();
   void ReadEventGroup();
   // The rows of a character parameter (or of its alternative name) without their NUL characters;
   // false, leaving out as it was, when neither is a character parameter.
@@ -375,15 +398,64 @@ class C3DFile : public ZIdCapDataFile, public C3DParameterStore {
   void WriteHeader(std::ostream& out);
   void WriteParameterSection(std::ostream& out);
   int64_t WriteDataSection(std::ostream& out, int first, int last);
-  void BuildFrameRecord(int frame, std::vector<uint8_t>& record, std::vector<CRow*>& points,
-                        std::vector<CRow*>& analogs);
+  struct RecordSources;
+  void BuildFrameRecord(int frame, std::vector<uint8_t>& record, RecordSources& sources);
   void WriteRotationSection(std::ostream& out, int64_t position, int first, int last);
   void AddLandmarkPoints();
   void RemoveLandmarkPoints();
   void RestoreOriginalNumbering();
+  // KESTROVA:ORIGINAL_FIRST_FRAME, which the workspace keeps the frame numbering by (the group is
+  // made for it when the file had none, and taken out again when a save drops the record).
+  void WriteOriginalFirstFrame();
+  bool m_KestrovaGroupAdded = false;
   void RebaseEventsToRange();
   void LimitParameterBlocks();
   static std::string TrimBothCopy(std::string text);
+
+  // The file the point and analog data were read from, as it was then (a save over it makes the
+  // file written the source). A save writes a word of it again wherever that word reads as the
+  // sample it is written for, so that data nobody edited keep their bits (a float word scaled on
+  // reading seldom scales back to the same bits, and the coordinates of a point marked invalid are
+  // not in the samples at all); the words are read again only then.
+  struct DataSource {
+    std::string path;  // empty: none
+    uint64_t size = 0;
+    int64_t modified = 0;  // the file's time when read, in its clock's ticks
+    int kind = 0;
+    bool isFloat = false;
+    uint64_t offset = 0;  // of the first frame
+    std::size_t perFrame = 0;
+    int points = 0;
+    int channels = 0;
+    int spf = 0;
+    std::size_t frames = 0;
+    std::size_t firstFrame = 0;  // the rows' frame (0-based) the source's first frame holds
+    std::unordered_map<const CRow*, int> pointSlots;  // row -> its point slot (0-based)
+    std::unordered_map<const CRow*, int> channelOf;   // row -> its analog channel (0-based)
+  };
+  DataSource m_Source;
+  std::string m_InputPath;  // the path read from, empty for bytes
+  // The source for the rows: the layout of the data section at offset of the file at path, in the
+  // processor kind given.
+  void RememberSource(const std::string& path, int kind, uint64_t offset, std::size_t perFrame,
+                      const std::vector<CRow*>& points, const std::vector<CRow*>& channels,
+                      std::size_t firstFrame = 0);
+  // What the last data section written held, for a save over the source: its rows slot by slot and
+  // channel by channel, where it began, and the rows' frame its first frame held.
+  struct WrittenData {
+    std::vector<CRow*> points;
+    std::vector<CRow*> channels;
+    uint64_t offset = 0;
+    std::size_t perFrame = 0;
+    std::size_t firstFrame = 0;
+  };
+  WrittenData m_Written;
+  // Opens the source when it is still the file it was, in the kind and format given; false else.
+  bool OpenSource(std::ifstream& in, int kind, bool isFloat) const;
+  // Frames [first, first + count) of the open source (frames it does not have are left out):
+  // the number of frames read into buffer.
+  std::size_t ReadSourceFrames(std::ifstream& in, std::size_t first, std::size_t count,
+                               std::vector<uint8_t>& buffer) const;
 
   std::vector<uint8_t> m_Header;
   C3DHeaderCopy m_HeaderCopy;
@@ -400,7 +472,6 @@ class C3DFile : public ZIdCapDataFile, public C3DParameterStore {
   bool m_HasBackup = false;
   std::unordered_map<std::string, int> m_NextSuffix;  // UniqueSignalName
   kw::core::TextSet m_PendingNames;                   // names given to rows not yet in the table
-  std::vector<float> m_PointFactors;  // per output point, during a save
   std::string m_ReadError;
   std::string m_WriteError;
   std::string* m_SaveBytes = nullptr;  // SaveC3DToBytes

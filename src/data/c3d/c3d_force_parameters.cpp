@@ -178,12 +178,11 @@ void ReadZeroRanges(IC3DForceParameterStore& store, CForceItems& items) {
     }
     return;
   }
-  std::vector<int> ranges;
-  for (int p = 0; p < ItemCount(items); ++p) {
-    ranges.push_back(items.defaultZeroRange[0]);
-    ranges.push_back(items.defaultZeroRange[1]);
+  // Without ZEROS every platform takes the common range; the file keeps its records.
+  for (CForceItem& item : items.items) {
+    item.zeroRange[0] = items.defaultZeroRange[0];
+    item.zeroRange[1] = items.defaultZeroRange[1];
   }
-  SetForcePlatformZeros(store, items, ranges);
 }
 
 bool CheckOriginSigns() {
@@ -673,6 +672,9 @@ bool WriteForceStructureParameters(IC3DForceParameterStore& store, const CForceS
   const float factor = SafeFactor(file.lengthFactor);
   const auto& list = structures.items;
   const int s = static_cast<int>(std::min<size_t>(list.size(), 32767));
+  // A file that never had structures gains no record saying it has none.
+  ForceParameterData present;
+  if (s < 1 && !store.Read(kStructureGroup, "USED", present)) return true;
   WriteNumbers(store, kStructureGroup, "USED", Kind::Int16, {}, {static_cast<float>(s)},
                "Force Structures Used");
   for (const char* name : {"TYPE", "NUM_FP_IN", "FP_INDEX", "COMBINE_FORCES", "USE_FOR_KINETICS",

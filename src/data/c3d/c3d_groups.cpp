@@ -47,6 +47,16 @@ void C3DFile::UpdateParameterGroups() {
   if (m_Save.sixteenBlocks) LimitParameterBlocks();
 }
 
+void C3DFile::UpdateForceGroups() {
+  if (FindGroupId("FORCE_PLATFORM") != 0 || m_ForceItems.used > 0)
+    WriteIntScalar("USED", "FORCE_PLATFORM", static_cast<int16_t>(m_ForceItems.used),
+                   "Force Platform's Used");
+  DeleteParameter("GAITWAY_MIDLINE", "FORCE_PLATFORM");
+  WriteForceStructureParameters();
+  InterpretParameters(nullptr);
+  if (m_Save.sixteenBlocks) LimitParameterBlocks();
+}
+
 void C3DFile::UpdatePointGroup(bool selectByState) {
   auto& out = m_Save.outputPoints;
   out.clear();
@@ -313,22 +323,32 @@ void C3DFile::UpdateHeaderEvents() {
 void C3DFile::RenamePointLabel(const std::string& oldLabel, const std::string& newLabel) {
   const std::string from = TrimGroupText(oldLabel);
   const std::string to = TrimGroupText(newLabel);
-  std::vector<std::string> labels;
-  std::size_t w = 0;
-  // The labels the writer looks the point signals up by follow, so that each slot keeps its signal.
+  // Slot names are unique (NamePointSlots): the one slot of that name takes the new label, and so
+  // does the label the writer looks its signal up by.
+  const int last = std::min<int>(m_PointsUsed, static_cast<int>(m_PointLabels.size()) - 1);
+  int slot = 0;
+  for (int i = 1; i <= last && slot == 0; ++i)
+    if (CompareNoCase(TrimGroupText(m_PointLabels[i]), from) == 0) slot = i;
+  if (slot == 0) return;
+  m_PointLabels[slot] = to;
   for (std::string& output : m_Save.outputPoints)
-    if (TrimGroupText(output) == from) output = to;
-  for (int i = 1; i <= m_PointsUsed && i < static_cast<int>(m_PointLabels.size()); ++i) {
-    if (TrimGroupText(m_PointLabels[i]) == from) m_PointLabels[i] = to;
-    labels.push_back(m_PointLabels[i]);
-    w = std::max(w, m_PointLabels[i].size());
-  }
+    if (CompareNoCase(TrimGroupText(output), from) == 0) {
+      output = to;
+      break;
+    }
+  // The record keeps its width where the labels fit it, and the rows it holds past the points.
+  const int rows = static_cast<int>(m_PointLabels.size()) - 1;
+  std::size_t w = static_cast<std::size_t>(std::max(m_PointLabelLength, 1));
+  for (int i = 1; i <= rows; ++i) w = std::max(w, m_PointLabels[i].size());
+  w = std::min<std::size_t>(w, 255);
   std::string block;
-  for (auto& l : labels) {
-    l.resize(w, ' ');
-    block += l;
+  for (int i = 1; i <= rows; ++i) {
+    std::string label = m_PointLabels[i].substr(0, w);
+    label.resize(w, ' ');
+    block += label;
   }
-  WritePointLabelGroups(static_cast<int>(w), static_cast<int>(labels.size()), block);
+  m_PointLabelLength = static_cast<int32_t>(w);
+  WritePointLabelGroups(static_cast<int>(w), rows, block);
   std::vector<std::vector<std::string>> groups;
   ReadTypeGroups(groups);
   for (const auto& g : groups) {
@@ -391,10 +411,19 @@ void C3DFile::RemoveAnalogChannel(const std::string& label) {
 void C3DFile::RenameAnalogLabel(const std::string& oldLabel, const std::string& newLabel) {
   const std::string from = TrimGroupText(oldLabel);
   const std::string to = TrimGroupText(newLabel);
+  // Channel names are unique (NameAnalogChannels): the one channel of that name is renamed.
+  for (int i = 0; i < m_AnalogUsed && i < static_cast<int>(m_AnalogLabels.size()); ++i) {
+    if (CompareNoCase(TrimGroupText(m_AnalogLabels[i]), from) != 0) continue;
+    m_AnalogLabels[i] = to;
+    break;
+  }
+  WriteAnalogLabels();
+}
+
+void C3DFile::WriteAnalogLabels() {
   std::size_t w = 0;
   std::vector<std::string> labels;
   for (int i = 0; i < m_AnalogUsed && i < static_cast<int>(m_AnalogLabels.size()); ++i) {
-    if (TrimGroupText(m_AnalogLabels[i]) == from) m_AnalogLabels[i] = to;
     labels.push_back(m_AnalogLabels[i]);
     w = std::max(w, labels.back().size());
   }

@@ -142,6 +142,7 @@ void C3DFile::ReadPointLabelLists() {
   }
   for (int i = nextLabel; i <= count; ++i) m_PointLabels[i] = DefaultPointName(i);
   for (int i = nextDescription; i <= count; ++i) m_PointDescriptions[i] = DefaultPointName(i);
+  NamePointSlots();
 }
 
 bool C3DFile::InterpretParameters(int* dataStart) {
@@ -212,9 +213,7 @@ bool C3DFile::InterpretParameters(int* dataStart) {
   if (GetParameterInts("ACTUAL_END_FIELD", "TRIAL", ints) && !ints.empty()) end = field(ints);
   if (m_FramesRenumbered) {
     start = m_OriginalFirstFrame;
-    if (start >= 2)
-      WriteIntScalar("ORIGINAL_FIRST_FRAME", "KESTROVA", static_cast<int16_t>(start & 0xFFFF),
-                     "The original FIRST_FRAME from the header");
+    WriteOriginalFirstFrame();
   }
   // 8. Long files
   if (frames == kMaxFrameWordCount) {
@@ -263,9 +262,9 @@ bool C3DFile::InterpretParameters(int* dataStart) {
   }
   // 13-16. Labels and descriptions
   m_HeaderCopy.points = m_PointsUsed;
+  // The chains keep the file's own records: a point without a text gets a default one in the lists
+  // only, and only edits write them.
   ReadPointLabelLists();
-  WritePointLabels(m_PointLabels);
-  WritePointDescriptions(m_PointDescriptions);
   // 17. Quantity lists
   struct ListName {
     const char* name;
@@ -370,7 +369,8 @@ bool C3DFile::ReadAnalogParameters() {
     if (rp > 0 && ra % rp == 0 && ra / rp <= 65535) {
       const int quotient = ra / rp;
       m_AnalogSamplesPerFrame = static_cast<uint16_t>(quotient);
-      SetAnalogToPointRatio(quotient);
+      // The header and ANALOG:RATIO are written only where they say otherwise.
+      if (quotient != headerSpf || FindParameter("RATIO", "ANALOG")) SetAnalogToPointRatio(quotient);
       m_AnalogRateWarning = false;
     } else if (headerSpf > 0) {
       // The data are laid out by the header's samples per frame; a computed value would misalign
@@ -410,7 +410,9 @@ bool C3DFile::ReadAnalogParameters() {
         GetParameterInts("OFFSET", "ANALOG", raw))
       first = raw[0] & 0xFFFF;
     const bool isUnsigned = (m_AnalogBits == 12 && first >= 2000) || (m_AnalogBits == 16 && first >= 32700);
-    SetAnalogFormat(isUnsigned ? "UNSIGNED" : "SIGNED");
+    // Told by the offsets; ANALOG:FORMAT is written only when an edit of the offsets could tell
+    // otherwise (SetAnalogOffsets).
+    m_AnalogFormat = isUnsigned ? "UNSIGNED" : "SIGNED";
   }
   const bool unsignedFormat = CompareNoCase(m_AnalogFormat, "UNSIGNED") == 0;
   auto readOffsets = [&](const char* name) {
@@ -447,6 +449,7 @@ bool C3DFile::ReadAnalogParameters() {
     return true;
   };
   rows("LABELS", "LABEL", m_AnalogLabels, &m_AnalogLabelRecordSizes[0]);
+  NameAnalogChannels();
   rows("UNITS", nullptr, m_AnalogUnits, &m_AnalogLabelRecordSizes[4]);
   if (!rows("DESCRIPTIONS", "DESCRIPTION", m_AnalogDescriptions, &m_AnalogLabelRecordSizes[2]))
     m_AnalogDescriptions.assign(m_AnalogLabels.size(), std::string());

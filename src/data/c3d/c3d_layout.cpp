@@ -8,65 +8,29 @@
 namespace c3d {
 
 void WriteWordAs(int kind, uint8_t* p, uint16_t value) {
-  if (IsBigEndian(kind)) {
-    p[0] = static_cast<uint8_t>(value >> 8);
-    p[1] = static_cast<uint8_t>(value);
-  } else {
-    p[0] = static_cast<uint8_t>(value);
-    p[1] = static_cast<uint8_t>(value >> 8);
-  }
+  IsBigEndian(kind) ? WriteWordAsT<kMips>(p, value) : WriteWordAsT<kIntel>(p, value);
 }
 
 void WriteFloatAs(int kind, uint8_t* p, float value) {
-  const uint32_t bits = std::bit_cast<uint32_t>(value);
-  if (kind == kDec) {
-    if (bits == 0) {
-      p[0] = p[1] = p[2] = p[3] = 0;
-      return;
-    }
-    p[0] = static_cast<uint8_t>(bits >> 16);
-    p[1] = static_cast<uint8_t>((bits >> 24) + 1);
-    p[2] = static_cast<uint8_t>(bits);
-    p[3] = static_cast<uint8_t>(bits >> 8);
-  } else if (kind == kMips) {
-    p[0] = static_cast<uint8_t>(bits >> 24);
-    p[1] = static_cast<uint8_t>(bits >> 16);
-    p[2] = static_cast<uint8_t>(bits >> 8);
-    p[3] = static_cast<uint8_t>(bits);
-  } else {
-    p[0] = static_cast<uint8_t>(bits);
-    p[1] = static_cast<uint8_t>(bits >> 8);
-    p[2] = static_cast<uint8_t>(bits >> 16);
-    p[3] = static_cast<uint8_t>(bits >> 24);
+  switch (kind) {
+    case kDec:
+      return WriteFloatAsT<kDec>(p, value);
+    case kMips:
+      return WriteFloatAsT<kMips>(p, value);
+    default:
+      return WriteFloatAsT<kIntel>(p, value);
   }
 }
 
 void EncodeFourthValue(int kind, uint8_t* p, float scale, float residual, float mask) {
-  const bool invalid = residual < 0.0f || !std::isfinite(residual);
-  int32_t m = 0;
-  if (std::isfinite(mask) && mask > 0.0f && mask < 256.0f) m = static_cast<int32_t>(mask);
-  if (scale >= 0.0f) {
-    if (invalid) {
-      WriteWordAs(kind, p, 0xFFFF);
-      return;
-    }
-    float r = scale > 0.0f ? residual / scale : 0.0f;
-    int32_t rb = static_cast<int32_t>(std::lround(std::fmin(r, 255.0f)));
-    if (rb < 0) rb = 0;
-    // The high byte holds the camera mask; a mask of 128 or more would make the word negative.
-    WriteWordAs(kind, p, static_cast<uint16_t>(((m & 0x7F) << 8) | (rb & 0xFF)));
-    return;
+  switch (kind) {
+    case kDec:
+      return EncodeFourthValueT<kDec>(p, scale, residual, mask);
+    case kMips:
+      return EncodeFourthValueT<kMips>(p, scale, residual, mask);
+    default:
+      return EncodeFourthValueT<kIntel>(p, scale, residual, mask);
   }
-  // The format marks an invalid float point by a negative fourth value (65535.0, which some
-  // writers use, reads as invalid here but as a valid point elsewhere).
-  if (invalid) {
-    WriteFloatAs(kind, p, -1.0f);
-    return;
-  }
-  const float r = residual / std::fabs(scale);
-  int32_t rb = static_cast<int32_t>(std::fmin(r + 0.5f, 255.0f));
-  if (rb < 0) rb = 0;
-  WriteFloatAs(kind, p, static_cast<float>(((m & 0x7F) << 8) + rb));
 }
 
 int ValueSize(int type) {

@@ -51,6 +51,18 @@ inline uint16_t ReadWordAs(int kind, const uint8_t* p) {
   if (IsBigEndian(kind)) return static_cast<uint16_t>((p[0] << 8) | p[1]);
   return static_cast<uint16_t>(p[0] | (p[1] << 8));
 }
+// The writers, for a kind known when compiling (the data writer and the reader's round-trip check
+// call them for every value) and for one known at run time.
+template <int Kind>
+inline void WriteWordAsT(uint8_t* p, uint16_t value) {
+  if constexpr (Kind == kMips) {
+    p[0] = static_cast<uint8_t>(value >> 8);
+    p[1] = static_cast<uint8_t>(value);
+  } else {
+    p[0] = static_cast<uint8_t>(value);
+    p[1] = static_cast<uint8_t>(value >> 8);
+  }
+}
 void WriteWordAs(int kind, uint8_t* p, uint16_t value);
 inline int16_t ReadShortAs(int kind, const uint8_t* p) {
   return static_cast<int16_t>(ReadWordAs(kind, p));
@@ -73,6 +85,30 @@ inline float ReadFloatAs(int kind, const uint8_t* p) {
            (static_cast<uint32_t>(p[3]) << 24);
   }
   return std::bit_cast<float>(bits);
+}
+template <int Kind>
+inline void WriteFloatAsT(uint8_t* p, float value) {
+  const uint32_t bits = std::bit_cast<uint32_t>(value);
+  if constexpr (Kind == kDec) {
+    if (bits == 0) {
+      p[0] = p[1] = p[2] = p[3] = 0;
+      return;
+    }
+    p[0] = static_cast<uint8_t>(bits >> 16);
+    p[1] = static_cast<uint8_t>((bits >> 24) + 1);
+    p[2] = static_cast<uint8_t>(bits);
+    p[3] = static_cast<uint8_t>(bits >> 8);
+  } else if constexpr (Kind == kMips) {
+    p[0] = static_cast<uint8_t>(bits >> 24);
+    p[1] = static_cast<uint8_t>(bits >> 16);
+    p[2] = static_cast<uint8_t>(bits >> 8);
+    p[3] = static_cast<uint8_t>(bits);
+  } else {
+    p[0] = static_cast<uint8_t>(bits);
+    p[1] = static_cast<uint8_t>(bits >> 8);
+    p[2] = static_cast<uint8_t>(bits >> 16);
+    p[3] = static_cast<uint8_t>(bits >> 24);
+  }
 }
 void WriteFloatAs(int kind, uint8_t* p, float value);
 
@@ -107,6 +143,34 @@ inline float DecodeCameraMask(int kind, const uint8_t* p, float scale) {
 }
 // The fourth value of a point as the writer stores it: invalid points (residual -1) are always
 // written invalid (a negative word, or -1.0 in float data).
+template <int Kind>
+inline void EncodeFourthValueT(uint8_t* p, float scale, float residual, float mask) {
+  const bool invalid = residual < 0.0f || !std::isfinite(residual);
+  int32_t m = 0;
+  if (std::isfinite(mask) && mask > 0.0f && mask < 256.0f) m = static_cast<int32_t>(mask);
+  if (scale >= 0.0f) {
+    if (invalid) {
+      WriteWordAsT<Kind>(p, 0xFFFF);
+      return;
+    }
+    float r = scale > 0.0f ? residual / scale : 0.0f;
+    int32_t rb = static_cast<int32_t>(std::lround(std::fmin(r, 255.0f)));
+    if (rb < 0) rb = 0;
+    // The high byte holds the camera mask; a mask of 128 or more would make the word negative.
+    WriteWordAsT<Kind>(p, static_cast<uint16_t>(((m & 0x7F) << 8) | (rb & 0xFF)));
+    return;
+  }
+  // The format marks an invalid float point by a negative fourth value (65535.0, which some
+  // writers use, reads as invalid here but as a valid point elsewhere).
+  if (invalid) {
+    WriteFloatAsT<Kind>(p, -1.0f);
+    return;
+  }
+  const float r = residual / std::fabs(scale);
+  int32_t rb = static_cast<int32_t>(std::fmin(r + 0.5f, 255.0f));
+  if (rb < 0) rb = 0;
+  WriteFloatAsT<Kind>(p, static_cast<float>(((m & 0x7F) << 8) + rb));
+}
 void EncodeFourthValue(int kind, uint8_t* p, float scale, float residual, float mask);
 
 // The parameter record walk of a section, bounded by its size. Every field reached through it lies

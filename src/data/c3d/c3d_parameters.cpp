@@ -448,6 +448,36 @@ int C3DParameterStore::DeleteParameters(std::span<const std::string> parameters,
   return deleted;
 }
 
+bool C3DParameterStore::DeleteEmptyGroup(std::string_view group) {
+  if (IsParameterSectionReadOnly() || !HasParameterSection()) return false;
+  const TrustedIndex trusted(*this);
+  const RecordIndex& index = Records();
+  const int id = GroupIdIn(index.bytes, index, group);
+  if (id == 0) return false;
+  for (const auto& tag : index.tags)
+    if (tag.id == id) return false;
+  for (std::size_t i = 0; i < index.tags.size(); ++i)
+    if (index.tags[i].id == -id) {
+      const RecordView r = index.entries[i];
+      return DeleteRecord(r);
+    }
+  return false;
+}
+
+void C3DParameterStore::FitParameterBlocks(int minimum) {
+  if (IsParameterSectionReadOnly() || !HasParameterSection()) return;
+  int needed = 0;
+  const uint8_t* end = FindEndOfRecords(needed);
+  if (end == nullptr) return;
+  // The end mark lies inside the last block kept.
+  const int blocks =
+      std::max(static_cast<int>((end - m_ParameterSection.data()) / c3d::kBlockSize) + 1, minimum);
+  if (blocks >= m_ParameterBlocks) return;
+  m_ParameterBlocks = blocks;
+  m_ParameterSection.resize(static_cast<std::size_t>(blocks) * c3d::kBlockSize);
+  m_ParameterSection[2] = static_cast<uint8_t>(blocks);
+}
+
 bool C3DParameterStore::DeleteRecord(const RecordView& r) {
   int needed = 0;
   const uint8_t* endMark = FindEndOfRecords(needed);
@@ -478,12 +508,6 @@ uint8_t* C3DParameterStore::WriteRecord(std::string_view parameter, std::string_
   if (IsParameterSectionReadOnly() || !HasParameterSection() || parameter.empty()) return nullptr;
   if (dimensions.size() > 255) return nullptr;
   const TrustedIndex trusted(*this);
-  for (RecordView r; FindRecord(parameter, group, r) && DeleteRecord(r);) {
-  }
-  int id = FindGroupId(group);
-  if (id == 0) id = CreateGroup(group, "no_description");
-  if (id == 0) return nullptr;
-
   std::vector<uint8_t> dims;
   for (int d : dimensions) dims.push_back(static_cast<uint8_t>(std::clamp(d, 0, 255)));
   if (dims.empty() && (type == -1 || type == 1)) dims.push_back(1);
@@ -491,6 +515,37 @@ uint8_t* C3DParameterStore::WriteRecord(std::string_view parameter, std::string_
   for (uint8_t d : dims) count *= d;
   const int valueSize = c3d::ValueSize(type);
   const std::size_t dataBytes = count * static_cast<std::size_t>(valueSize);
+  std::vector<uint8_t> data(dataBytes);
+  if (type == 2) {
+    const auto* v = static_cast<const int16_t*>(values);
+    for (std::size_t i = 0; i < count; ++i)
+      WriteWord(data.data() + 2 * i, static_cast<uint16_t>(v ? v[i] : 0));
+  } else if (type == 4) {
+    const auto* v = static_cast<const float*>(values);
+    for (std::size_t i = 0; i < count; ++i) WriteFloat(data.data() + 4 * i, v ? v[i] : 0.0f);
+  } else if (values && count) {
+    std::memcpy(data.data(), values, count);
+  } else {
+    std::fill(data.begin(), data.end(), static_cast<uint8_t>(' '));
+  }
+  // A record of the same type and dimensions takes the values where it stands, with its own
+  // description: an edit changes the data of the records it edits and nothing else.
+  if (RecordView r; FindRecord(parameter, group, r) && r.bodyFits && r.type == type &&
+                    r.dimCount == static_cast<int>(dims.size()) && r.dataBytes == dataBytes &&
+                    std::equal(dims.begin(), dims.end(),
+                               m_ParameterSection.begin() + static_cast<std::ptrdiff_t>(r.dimsPos))) {
+    std::copy(data.begin(), data.end(), m_ParameterSection.begin() + static_cast<std::ptrdiff_t>(r.dataPos));
+    // The walk never reads values, so the index stands; its copy of the bytes follows them.
+    for (std::size_t i = 0; i < dataBytes && r.dataPos + i < m_Index.bytes.size(); ++i)
+      m_Index.bytes[r.dataPos + i] = data[i];
+    return m_ParameterSection.data() + r.position;
+  }
+  for (RecordView r; FindRecord(parameter, group, r) && DeleteRecord(r);) {
+  }
+  int id = FindGroupId(group);
+  if (id == 0) id = CreateGroup(group, "no_description");
+  if (id == 0) return nullptr;
+
   const std::string_view name = parameter.substr(0, 127);
   const std::string_view desc = std::string_view(description ? description : "").substr(0, 255);
   const std::size_t offset = dims.size() + dataBytes + desc.size() + 5;
@@ -512,19 +567,8 @@ uint8_t* C3DParameterStore::WriteRecord(std::string_view parameter, std::string_
   *p++ = static_cast<uint8_t>(static_cast<int8_t>(type));
   *p++ = static_cast<uint8_t>(dims.size());
   for (uint8_t d : dims) *p++ = d;
-  if (type == 2) {
-    const auto* v = static_cast<const int16_t*>(values);
-    for (std::size_t i = 0; i < count; ++i, p += 2) WriteWord(p, static_cast<uint16_t>(v ? v[i] : 0));
-  } else if (type == 4) {
-    const auto* v = static_cast<const float*>(values);
-    for (std::size_t i = 0; i < count; ++i, p += 4) WriteFloat(p, v ? v[i] : 0.0f);
-  } else {
-    if (values && count)
-      std::memcpy(p, values, count);
-    else
-      std::memset(p, ' ', count);
-    p += count;
-  }
+  if (dataBytes) std::memcpy(p, data.data(), dataBytes);
+  p += dataBytes;
   *p++ = static_cast<uint8_t>(desc.size());
   std::memcpy(p, desc.data(), desc.size());
   p += desc.size();

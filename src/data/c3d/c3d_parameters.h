@@ -77,6 +77,10 @@ class C3DParameterStore {
   bool DeleteParameter(std::string_view parameter, std::string_view group);
   // Deletes every record of each name in the group; returns how many went.
   int DeleteParameters(std::span<const std::string> parameters, std::string_view group);
+  // Deletes the group's record when no parameter belongs to it; true when it went.
+  bool DeleteEmptyGroup(std::string_view group);
+  // Gives back the blocks past the records' end, down to minimum blocks at the least.
+  void FitParameterBlocks(int minimum);
 
   uint8_t* WriteCharParameter(std::string_view parameter, std::string_view group,
                               std::span<const int> dimensions, const char* bytes, const char* description,

@@ -3,12 +3,14 @@
 #include <cmath>
 #include <cstdlib>
 #include <cstring>
+#include <filesystem>
 #include <sstream>
 
 #include "core/message_boxes.h"
 #include "core/safe_write.h"
 #include "core/strings.h"
 #include "data/c3d/c3d_file.h"
+#include "data/c3d/c3d_samples.h"
 #include "data/data_table.h"
 #include "data/row.h"
 #include "data/signal_types.h"
@@ -20,13 +22,6 @@ namespace {
 int LeadingInteger(const std::string& text) {
   const long v = std::strtol(text.c_str(), nullptr, 10);
   return static_cast<int>(std::clamp<long>(v, -2147483647L, 2147483647L));
-}
-
-// Integer data are rounded to the nearest count, so that reading and saving again never drifts.
-int16_t TruncateToShort(float v) {
-  if (!std::isfinite(v)) return 0;
-  const double t = std::round(static_cast<double>(v));
-  return static_cast<int16_t>(static_cast<int32_t>(std::clamp(t, -2147483648.0, 2147483647.0)) & 0xFFFF);
 }
 
 float Sample(const CRow* row, std::size_t index) {
@@ -111,6 +106,15 @@ bool C3DFile::SaveC3D(const std::string& path) {
     RestoreOriginalNumbering();
   else
     RebaseEventsToRange();
+  // A file read goes out with the blocks its section needs, never fewer than it was read with, so
+  // that a save of an unedited file keeps its layout.
+  if (m_KestrovaGroupAdded && DeleteEmptyGroup("KESTROVA")) m_KestrovaGroupAdded = false;
+  if (m_ParameterBlockCount > 0) FitParameterBlocks(m_ParameterBlockCount);
+  SetDataStart(m_ParameterBlocks + 2);
+  // A save over the source makes the file written the source of the rows.
+  std::error_code error;
+  const bool overSource = m_SaveBytes == nullptr && !m_Source.path.empty() &&
+                          std::filesystem::equivalent(path, m_Source.path, error);
   const bool ok = WriteThroughTemporary(path, [&](std::ostream& out) {
     m_OutputProcessor = output;
     WriteHeader(out);
@@ -121,10 +125,20 @@ bool C3DFile::SaveC3D(const std::string& path) {
     return position >= 0 && static_cast<bool>(out);
   });
   m_OutputProcessor = m_InputProcessor;
-  if (first > 1)
+  if (overSource) {
+    if (ok && m_Written.perFrame > 0)
+      RememberSource(path, output, m_Written.offset, m_Written.perFrame, m_Written.points, m_Written.channels,
+                     m_Written.firstFrame);
+    else if (ok)
+      m_Source = DataSource();
+  }
+  m_Written = {};
+  if (first > 1) {
     WriteEventGroup();
-  else if (hadEventTimes)
-    WriteEventTimes(eventTimes);
+  } else {
+    if (hadEventTimes) WriteEventTimes(eventTimes);
+    WriteOriginalFirstFrame();  // the workspace keeps the numbering by it
+  }
   if (m_Save.landmarksAsPoints) RemoveLandmarkPoints();
   SetFrameRange(1, frames);
   m_Save.firstFrameText = "1";
@@ -152,15 +166,19 @@ void C3DFile::RestoreOriginalNumbering() {
   const int savedOutput = m_OutputProcessor;
   m_OutputProcessor = m_InputProcessor;
   if (!times.empty() || FindParameter("TIMES", "EVENT")) WriteEventTimes(times);
-  DeleteParameter("ACTUAL_START_FIELD", "TRIAL");
-  DeleteParameter("ACTUAL_END_FIELD", "TRIAL");
   DeleteParameter("ORIGINAL_FIRST_FRAME", "KESTROVA");
   const int lastFrame = std::max(m_HeaderCopy.lastFrame, 0);
-  const int16_t startField[2] = {static_cast<int16_t>(m_HeaderCopy.firstFrame & 0xFFFF), 0};
-  const int16_t endField[2] = {static_cast<int16_t>(lastFrame % 65535),
-                               static_cast<int16_t>(lastFrame / 65535)};
-  WriteIntListParameter("ACTUAL_START_FIELD", "TRIAL", 2, startField, "Vicon Start Field");
-  WriteIntListParameter("ACTUAL_END_FIELD", "TRIAL", 2, endField, "Vicon End Field");
+  // The TRIAL fields follow the frames written where the file has them or the header's words
+  // cannot hold the frame numbers.
+  const bool fields =
+      FindParameter("ACTUAL_START_FIELD", "TRIAL") || FindParameter("ACTUAL_END_FIELD", "TRIAL");
+  if (fields || lastFrame > 65535) {
+    const int16_t startField[2] = {static_cast<int16_t>(m_HeaderCopy.firstFrame & 0xFFFF), 0};
+    const int16_t endField[2] = {static_cast<int16_t>(lastFrame % 65535),
+                                 static_cast<int16_t>(lastFrame / 65535)};
+    WriteIntListParameter("ACTUAL_START_FIELD", "TRIAL", 2, startField, "Vicon Start Field");
+    WriteIntListParameter("ACTUAL_END_FIELD", "TRIAL", 2, endField, "Vicon End Field");
+  }
   m_OutputProcessor = savedOutput;
 }
 
@@ -245,64 +263,91 @@ void C3DFile::WriteParameterSection(std::ostream& out) {
   c3d::ConvertParameterSection(m_ParameterSection, m_OutputProcessor, m_InputProcessor);
 }
 
-void C3DFile::BuildFrameRecord(int frame, std::vector<uint8_t>& record, std::vector<CRow*>& points,
-                               std::vector<CRow*>& analogs) {
+// The rows a save writes each data record from, with the point slot or channel each held in the
+// source of the data (-1: none), and the source's record of the frame being built (null: none).
+struct C3DFile::RecordSources {
+  struct Slot {
+    const CRow* row = nullptr;
+    float factor = 1.0f;  // points
+    float gain = 1.0f;    // channels
+    float offset = 0.0f;
+    int source = -1;
+  };
+  std::vector<Slot> points;
+  std::vector<Slot> analogs;
+  const uint8_t* sourceRecord = nullptr;
+};
+
+void C3DFile::BuildFrameRecord(int frame, std::vector<uint8_t>& record, RecordSources& sources) {
   const bool isFloat = m_PointScale < 0.0f;
-  const std::size_t word = isFloat ? 4 : 2;
+  const std::size_t word = c3d::DataWordSize(isFloat);
   const float scale = m_PointScale;
   const int kind = m_OutputProcessor;
   const std::size_t f = static_cast<std::size_t>(frame - 1);
+  const uint8_t* source = sources.sourceRecord;
   uint8_t* p = record.data();
-  for (std::size_t i = 0; i < points.size(); ++i, p += 4 * word) {
-    const CRow* row = points[i];
+  float samples[5];
+  float read[5];
+  for (RecordSources::Slot& slot : sources.points) {
+    const CRow* row = slot.row;
     const std::size_t stride =
         row && row->componentsStored > 0 ? static_cast<std::size_t>(row->componentsStored) : 5;
-    float r = Sample(row, f * stride + 3);
-    const float m = Sample(row, f * stride + 4);
-    const float factor = m_PointFactors[i];
-    // A missing or non-finite coordinate makes the point invalid in this frame.
-    for (int k = 0; k < 3 && r >= 0.0f; ++k) {
-      const float v = Sample(row, f * stride + k);
-      if (v == c3d::kMissing || !std::isfinite(v / factor)) r = -1.0f;
+    for (std::size_t k = 0; k < 5; ++k) samples[k] = Sample(row, f * stride + k);
+    // The source's record is written again while it reads as the samples.
+    const uint8_t* original = source != nullptr && slot.source >= 0
+                                  ? source + static_cast<std::size_t>(slot.source) * 4 * word
+                                  : nullptr;
+    if (original != nullptr) {
+      c3d::DecodePointRecordAs(kind, isFloat, original, scale, slot.factor, read);
+      if (c3d::SameBits(read, samples, 5)) {
+        std::memcpy(p, original, 4 * word);
+        p += 4 * word;
+        continue;
+      }
     }
-    for (int k = 0; k < 3; ++k) {
-      float v = 0.0f;
-      if (r >= 0.0f) v = Sample(row, f * stride + k) / factor;
-      if (isFloat)
-        c3d::WriteFloatAs(kind, p + k * word, v);
-      else
-        c3d::WriteShortAs(kind, p + k * word, TruncateToShort(scale != 0.0f ? v / scale : 0.0f));
-    }
-    c3d::EncodeFourthValue(kind, p + 3 * word, scale, r < 0.0f ? -1.0f : r, m);
+    c3d::EncodePointRecord(kind, isFloat, scale, slot.factor, samples, p);
+    p += 4 * word;
   }
-  const int channels = static_cast<int>(analogs.size());
-  const int spf = std::max<int>(m_AnalogSamplesPerFrame, 1);
-  for (int s = 0; s < spf && channels > 0; ++s)
-    for (int c = 0; c < channels; ++c, p += word) {
-      const CRow* row = analogs[c];
-      const float v = Sample(row, f * spf + s);
-      const float gain =
-          (c < static_cast<int>(m_AnalogScales.size()) ? m_AnalogScales[c] : 1.0f) * m_AnalogGenScale;
-      const float offset =
-          c < static_cast<int>(m_AnalogOffsets.size()) ? static_cast<float>(m_AnalogOffsets[c]) : 0.0f;
-      const float count = (gain != 0.0f ? v / gain : 0.0f) + offset;
-      if (isFloat)
-        c3d::WriteFloatAs(kind, p, count);
-      else
-        c3d::WriteShortAs(kind, p, TruncateToShort(count));
+  const std::size_t channels = sources.analogs.size();
+  const std::size_t spf = static_cast<std::size_t>(std::max<int>(m_AnalogSamplesPerFrame, 1));
+  const bool isUnsigned = CompareNoCase(m_AnalogFormat, "UNSIGNED") == 0;
+  const uint8_t* sourceAnalog =
+      source != nullptr ? source + 4 * static_cast<std::size_t>(m_Source.points) * word : nullptr;
+  for (std::size_t s = 0; s < spf && channels > 0; ++s)
+    for (RecordSources::Slot& slot : sources.analogs) {
+      const float v = Sample(slot.row, f * spf + s);
+      if (sourceAnalog != nullptr && slot.source >= 0) {
+        const uint8_t* original =
+            sourceAnalog +
+            (s * static_cast<std::size_t>(m_Source.channels) + static_cast<std::size_t>(slot.source)) * word;
+        const float again =
+            c3d::DecodeAnalogWordAs(kind, isFloat, original, isUnsigned, slot.gain, slot.offset);
+        if (c3d::SameBits(&again, &v, 1)) {
+          std::memcpy(p, original, word);
+          p += word;
+          continue;
+        }
+      }
+      c3d::EncodeAnalogWord(kind, isFloat, slot.gain, slot.offset, v, p);
+      p += word;
     }
 }
 
 int64_t C3DFile::WriteDataSection(std::ostream& out, int first, int last) {
   out.seekp(static_cast<std::streamoff>(std::max<int>(m_PointDataStart, 1) - 1) * 512);
-  const std::size_t word = m_PointScale < 0.0f ? 4 : 2;
+  const bool isFloat = m_PointScale < 0.0f;
+  const std::size_t word = c3d::DataWordSize(isFloat);
   const int spf = std::max<int>(m_AnalogSamplesPerFrame, 1);
   const std::size_t n =
       (4 * static_cast<std::size_t>(m_PointsUsed) + static_cast<std::size_t>(m_AnalogUsed) * spf) * word;
+  m_Written = {};
   if (n > 0 && last >= first) {
     const bool processed = m_Save.writeProcessed;
-    std::vector<CRow*> points;
-    m_PointFactors.clear();
+    // The source's words are written where they still read as the samples; its records must have
+    // the words of this file's (the samples per frame the same).
+    std::ifstream in;
+    const bool fromSource = OpenSource(in, m_OutputProcessor, isFloat) && m_Source.spf == spf;
+    RecordSources sources;
     for (int p = 0; p < m_PointsUsed; ++p) {
       const std::string label =
           p < static_cast<int>(m_Save.outputPoints.size()) ? m_Save.outputPoints[p] : GetTargetName(p + 1);
@@ -311,12 +356,16 @@ int64_t C3DFile::WriteDataSection(std::ostream& out, int first, int last) {
                       : nullptr;
       if (!row && m_pDataTable)
         row = m_pDataTable->FindSignal(m_FileName, label, SignalTypes::TARGET, !processed, "");
-      points.push_back(row);
-      float factor = GetLabelUnitsFactor(label);
-      if (!(factor != 0.0f) || !std::isfinite(factor)) factor = 1.0f;
-      m_PointFactors.push_back(factor);
+      RecordSources::Slot slot;
+      slot.row = row;
+      slot.factor = GetLabelUnitsFactor(label);
+      if (!(slot.factor != 0.0f) || !std::isfinite(slot.factor)) slot.factor = 1.0f;
+      if (fromSource && row && row->componentsStored == 5)
+        if (const auto it = m_Source.pointSlots.find(row); it != m_Source.pointSlots.end())
+          slot.source = it->second;
+      sources.points.push_back(slot);
+      m_Written.points.push_back(row);
     }
-    std::vector<CRow*> analogs;
     for (int c = 0; c < m_AnalogUsed; ++c) {
       std::string label = GetAnalogLabel(c);
       TrimRightWhitespace(label);
@@ -325,16 +374,38 @@ int64_t C3DFile::WriteDataSection(std::ostream& out, int first, int last) {
                       : nullptr;
       if (!row && processed && m_pDataTable)
         row = m_pDataTable->FindSignal(m_FileName, label, SignalTypes::ANALOG, false, "");
-      analogs.push_back(row);
+      RecordSources::Slot slot;
+      slot.row = row;
+      slot.gain = (c < static_cast<int>(m_AnalogScales.size()) ? m_AnalogScales[c] : 1.0f) * m_AnalogGenScale;
+      slot.offset =
+          c < static_cast<int>(m_AnalogOffsets.size()) ? static_cast<float>(m_AnalogOffsets[c]) : 0.0f;
+      if (fromSource && row)
+        if (const auto it = m_Source.channelOf.find(row); it != m_Source.channelOf.end())
+          slot.source = it->second;
+      sources.analogs.push_back(slot);
+      m_Written.channels.push_back(row);
     }
     // Frames are built into one buffer of many records and written together.
     const std::size_t perChunk = std::max<std::size_t>(1, (4u << 20) / n);
     std::vector<uint8_t> buffer(std::min<std::size_t>(perChunk, static_cast<std::size_t>(last - first + 1)) *
                                 n);
     std::vector<uint8_t> record(n);
+    std::vector<uint8_t> sourceFrames;
+    std::size_t sourceFirst = 0, sourceCount = 0;  // the source frames in sourceFrames
     std::size_t used = 0;
     for (int frame = first; frame <= last; ++frame) {
-      BuildFrameRecord(frame, record, points, analogs);
+      sources.sourceRecord = nullptr;
+      const std::size_t rowFrame = static_cast<std::size_t>(frame - 1);
+      if (fromSource && rowFrame >= m_Source.firstFrame) {
+        const std::size_t at = rowFrame - m_Source.firstFrame;
+        if (at < sourceFirst || at >= sourceFirst + sourceCount) {
+          sourceFirst = at;
+          sourceCount = ReadSourceFrames(in, at, perChunk, sourceFrames);
+        }
+        if (at < sourceFirst + sourceCount)
+          sources.sourceRecord = sourceFrames.data() + (at - sourceFirst) * m_Source.perFrame;
+      }
+      BuildFrameRecord(frame, record, sources);
       std::memcpy(buffer.data() + used, record.data(), n);
       used += n;
       if (used == buffer.size()) {
@@ -343,6 +414,9 @@ int64_t C3DFile::WriteDataSection(std::ostream& out, int first, int last) {
       }
     }
     if (used) out.write(reinterpret_cast<const char*>(buffer.data()), static_cast<std::streamsize>(used));
+    m_Written.offset = (static_cast<uint64_t>(std::max<int>(m_PointDataStart, 1)) - 1) * 512;
+    m_Written.perFrame = n;
+    m_Written.firstFrame = static_cast<std::size_t>(first - 1);
   }
   if (!out) return -1;
   return static_cast<int64_t>(out.tellp());
@@ -390,7 +464,7 @@ void C3DFile::WriteRotationSection(std::ostream& out, int64_t position, int firs
           c3d::WriteFloatAs(m_OutputProcessor, p, v);
         else
           c3d::WriteShortAs(m_OutputProcessor, p,
-                            TruncateToShort(m_PointScale != 0.0f ? v / m_PointScale : 0.0f));
+                            c3d::TruncateToShort(m_PointScale != 0.0f ? v / m_PointScale : 0.0f));
       }
     out.write(reinterpret_cast<const char*>(record.data()), static_cast<std::streamsize>(n));
   }

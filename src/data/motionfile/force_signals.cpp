@@ -1,6 +1,7 @@
 #include "data/motionfile/force_signals.h"
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <vector>
 
@@ -14,6 +15,8 @@
 namespace {
 
 using kw::data::kMissing;
+// A vertical force below this is not taken for a load when a platform's loads are judged.
+constexpr float kLeastReportedLoad = 20.0f;
 const SignalType kForceTypes[3] = {SignalTypes::FORCE, SignalTypes::COFP, SignalTypes::FREEMOMENT};
 
 // The analog channels of a file as sample arrays of at least the file's analog length; entry 0
@@ -57,11 +60,13 @@ class ChannelTable {
 
   // Channel data indexed by channel number - 1, as the zero-offset averaging expects.
   const float* const* ByChannel() const { return pointers_.data() + 1; }
-  float Sample(int channel, size_t index) const {
-    if (channel < 1 || static_cast<size_t>(channel) >= pointers_.size() ||
-        index >= lengths_[static_cast<size_t>(channel)])
-      return 0.0f;
-    return pointers_[static_cast<size_t>(channel)][index];
+  // A channel's samples and their count; none (0 samples) for a channel number outside the file.
+  void Channel(int channel, const float*& data, size_t& length) const {
+    data = nullptr;
+    length = 0;
+    if (channel < 1 || static_cast<size_t>(channel) >= pointers_.size()) return;
+    data = pointers_[static_cast<size_t>(channel)];
+    length = lengths_[static_cast<size_t>(channel)];
   }
 
  private:
@@ -121,6 +126,18 @@ std::string ForceStructureSignalName(int structure, int output) {
   return FormatStdString("FS%1d_%1d", structure, output);
 }
 
+std::string ReversedPlatformLoadText(const ZIdCapDataFile& file, int platform) {
+  if (platform < 1 || static_cast<size_t>(platform) > file.m_ReversedPlatformLoads.size()) return {};
+  const float load = file.m_ReversedPlatformLoads[static_cast<size_t>(platform - 1)];
+  if (!(load > 0.0f)) return {};
+  return FormatStdString(
+      "force platform %d pushes out of the plate under load (up to %.0f N, where a load on a platform reads "
+      "negative along its z axis), so those samples read as no force: its corners or its calibration may "
+      "turn "
+      "its axes the wrong way",
+      platform, static_cast<double>(load));
+}
+
 int ForcePlatformFrameWidth(const CForceItems& items) {
   int width = 6;
   for (int n = 0; n < items.used && static_cast<size_t>(n) < items.items.size(); ++n) {
@@ -138,6 +155,7 @@ int ForcePlatformRatio(float rate, float pointRate) {
 }
 
 void ZIdCapDataFile::ComputeForcePlatformSignals() {
+  m_ReversedPlatformLoads.clear();
   CDataTable* table = m_pDataTable;
   int32_t entry = 0;
   if (table == nullptr || m_ForceItems.used < 1 || !table->FindFileEntry(m_FileName, entry)) return;
@@ -154,6 +172,7 @@ void ZIdCapDataFile::ComputeForcePlatformSignals() {
     }
   }
 
+  m_ReversedPlatformLoads.assign(static_cast<size_t>(count), 0.0f);
   const int frames = m_FrameCount > 0 ? m_FrameCount : 0;
   const size_t analogSamples = static_cast<size_t>(m_AnalogSamplesPerFrame) * static_cast<size_t>(frames);
   const ChannelTable channels(*table, *this, analogSamples);
@@ -176,17 +195,42 @@ void ZIdCapDataFile::ComputeForcePlatformSignals() {
     const size_t total = static_cast<size_t>(frames) * static_cast<size_t>(ratio);
     for (CRow* row : platformRows)
       if (row != nullptr) row->samples.assign(total * static_cast<size_t>(row->componentsStored), 0.0f);
+    // The platform's channels and its rows (each holds total samples), looked up once.
+    const int used = std::min(width, 12);
+    std::array<const float*, 12> data{};
+    std::array<size_t, 12> length{};
+    for (int c = 0; c < used; ++c)
+      channels.Channel(item.channels[c], data[static_cast<size_t>(c)], length[static_cast<size_t>(c)]);
+    std::array<float*, 3> target{};
+    std::array<size_t, 3> stride{};
+    for (int t = 0; t < 3; ++t) {
+      CRow* row = platformRows[static_cast<size_t>(t)];
+      if (row == nullptr || row->componentsStored < 3) continue;
+      target[static_cast<size_t>(t)] = row->samples.data();
+      stride[static_cast<size_t>(t)] = static_cast<size_t>(row->componentsStored);
+    }
+    float pushedIn = 0.0f, pushedOut = 0.0f;  // the largest vertical loads each way, plate coordinates
     for (size_t i = 0; i < total; ++i) {
       float raw[12] = {};
-      for (int c = 0; c < width && c < 12; ++c) raw[c] = channels.Sample(item.channels[c], i);
+      for (size_t c = 0; c < static_cast<size_t>(used); ++c) raw[c] = i < length[c] ? data[c][i] : 0.0f;
       float out[3][3] = {};
-      ComputeForcePlatformFrame(item, raw, m_PointUnitFactor, m_ForceItems.threshold, out[0], out[1], out[2]);
-      for (int t = 0; t < 3; ++t) {
-        CRow* row = platformRows[static_cast<size_t>(t)];
-        if (row == nullptr) continue;
-        for (int j = 0; j < 3; ++j) row->SetValue(static_cast<int32_t>(i + 1), j, out[t][j]);
+      float vertical = 0.0f;
+      ComputeForcePlatformFrame(item, raw, m_PointUnitFactor, m_ForceItems.threshold, out[0], out[1], out[2],
+                                &vertical);
+      pushedIn = std::max(pushedIn, -vertical);
+      pushedOut = std::max(pushedOut, vertical);
+      for (size_t t = 0; t < 3; ++t) {
+        if (target[t] == nullptr) continue;
+        float* sample = target[t] + i * stride[t];
+        sample[0] = out[t][0];
+        sample[1] = out[t][1];
+        sample[2] = out[t][2];
       }
     }
+    // Types 100 and above are not thresholded: their loads read either way.
+    if (static_cast<uint16_t>(item.type) < 100 && pushedOut > pushedIn &&
+        pushedOut >= std::max(m_ForceItems.threshold, kLeastReportedLoad))
+      m_ReversedPlatformLoads[static_cast<size_t>(n - 1)] = pushedOut;
   }
   UpdateForceStructureSignals();
 }

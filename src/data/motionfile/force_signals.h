@@ -5,6 +5,7 @@
 #include <string>
 
 class CForceItems;
+class ZIdCapDataFile;
 
 // "FP%1d"
 std::string ForcePlatformSignalName(int platform);
@@ -14,3 +15,7 @@ std::string ForceStructureSignalName(int structure, int output);
 int ForcePlatformFrameWidth(const CForceItems& items);
 // rate / pointRate rounded half away from zero and truncated (0 for a non-positive point rate).
 int ForcePlatformRatio(float rate, float pointRate);
+// What a platform whose loads read out of the plate (ZIdCapDataFile::m_ReversedPlatformLoads)
+// loses, as a sentence starting with "force platform n"; empty for a platform whose loads read as
+// they should.
+std::string ReversedPlatformLoadText(const ZIdCapDataFile& file, int platform);

@@ -23,18 +23,23 @@ int64_t kw::motionfile::TargetRecordsConstructed() {
   return g_targetRecords;
 }
 
-void InsertSortedTargetData(std::vector<TargetDataV2>& list, const TargetDataV2& record) {
-  TargetDataV2 copy = record;
-  std::string key = record.GetName();
+std::string TargetRecordName(const std::string& text) {
+  std::string key(text.data(), std::min<size_t>(std::strlen(text.c_str()), sizeof(KWDataV2::name) - 1));
   TrimLeftWhitespace(key);
   TrimRightWhitespace(key);
-  copy.SetName(key);
-  auto position =
-      std::lower_bound(list.begin(), list.end(), key,
-                       [](const TargetDataV2& item, const std::string& k) { return item.GetName() < k; });
-  if (position != list.end() && position->GetName() == key) {
-    *position = copy;
+  return key;
+}
+
+void InsertSortedTargetData(std::vector<TargetDataV2>& list, const TargetDataV2& record) {
+  const std::string key = TargetRecordName(record.name);
+  auto position = std::lower_bound(
+      list.begin(), list.end(), key,
+      [](const TargetDataV2& item, const std::string& k) { return std::strcmp(item.name, k.c_str()) < 0; });
+  if (position != list.end() && key == position->name) {
+    *position = record;
+    position->SetName(key);
     return;
   }
-  list.insert(position, copy);
+  position = list.insert(position, record);
+  position->SetName(key);
 }

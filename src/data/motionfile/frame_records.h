@@ -35,6 +35,10 @@ namespace kw::motionfile {
 int64_t TargetRecordsConstructed();
 }  // namespace kw::motionfile
 
+// The name a record given the text holds once inserted: at most 1023 characters, up to the first
+// NUL, white space trimmed.
+std::string TargetRecordName(const std::string& text);
+
 // Inserts a copy of the record (name trimmed of white space) keeping the list sorted by name; a
 // record of the same name is replaced.
 void InsertSortedTargetData(std::vector<TargetDataV2>& list, const TargetDataV2& record);

@@ -9,6 +9,7 @@
 #include <cstdint>
 #include <string>
 #include <unordered_map>
+#include <utility>
 #include <vector>
 
 #include "core/persistent_object.h"
@@ -337,6 +338,11 @@ class ZIdCapDataFile : public KWObject, public KWSerializeObject, public IMotion
 
   CForceItems m_ForceItems;
   CForceStructureItems m_ForceStructureItems;
+  // Per platform, from the last ComputeForcePlatformSignals: the largest vertical force that
+  // pushed out of the plate (positive in plate coordinates) where the platform's loads read that
+  // way (larger than any pushing into it, and at least the threshold and 20 N): such samples read
+  // as no force. 0 for a platform whose loads read as they should.
+  std::vector<float> m_ReversedPlatformLoads;
   MotionFileListRecord m_ListRecord;
 
   // Workspace library
@@ -389,9 +395,13 @@ class ZIdCapDataFile : public KWObject, public KWSerializeObject, public IMotion
 
   SignalRowOwnership m_RowOwnership;  // copies made by copy construction or assignment own no rows
 
-  // Rows cached by GetTargetsAtNextFrame, one per point label.
+  // Rows cached by GetTargetsAtNextFrame, one per point label; the labels whose records a frame
+  // holds, in the records' order (one per name, the last label of a repeated name); the last frame
+  // every cached row holds a sample of.
   int32_t m_LastTargetFrame = -1;
   std::vector<CRow*> m_TargetFrameRows;
+  std::vector<std::pair<int32_t, std::string>> m_TargetFrameOrder;
+  int32_t m_TargetFrameCover = 0;
 
  private:
   CRow* FindTargetRow(int32_t entryIndex, const std::string& label, bool processed);

@@ -61,19 +61,55 @@ void ZIdCapDataFile::GetTargetsAtFrame(std::vector<TargetDataV2>& out, int32_t e
 void ZIdCapDataFile::GetTargetsAtNextFrame(std::vector<TargetDataV2>& out, int32_t entryIndex, int32_t frame,
                                            bool processed) {
   if (frame < 1 || frame > m_FrameCount) return;
-  if (frame == 1 || frame != m_LastTargetFrame + 1) m_TargetFrameRows.clear();
-  m_LastTargetFrame = frame;
-  if (!m_TargetFrameRows.empty()) out.reserve(out.size() + m_TargetFrameRows.size());
   const int32_t last = LastLabelIndex(m_PointLabels, m_PointsUsed);
+  if (frame == 1 || frame != m_LastTargetFrame + 1) {
+    // The rows of every label, and the order their records take: sorted by the records' names,
+    // each name once with the row of its last label (as inserting them one by one leaves them).
+    m_TargetFrameRows.clear();
+    m_TargetFrameOrder.clear();
+    m_TargetFrameCover = m_FrameCount;
+    std::vector<std::pair<std::string, int32_t>> keys;
+    for (int32_t i = 0; i <= last; ++i) {
+      const std::string& label = m_PointLabels[static_cast<size_t>(i)];
+      CRow* row = FindTargetRow(entryIndex, label, processed);
+      m_TargetFrameRows.push_back(row);
+      if (row == nullptr) continue;
+      const int64_t size = static_cast<int64_t>(row->samples.size());
+      const int64_t cover =
+          row->componentsStored < 4 || size < 4 ? 0 : (size - 4) / row->componentsStored + 1;
+      m_TargetFrameCover = static_cast<int32_t>(std::min<int64_t>(m_TargetFrameCover, cover));
+      keys.emplace_back(TargetRecordName(label), i);
+    }
+    std::stable_sort(keys.begin(), keys.end(),
+                     [](const auto& a, const auto& b) { return a.first < b.first; });
+    for (size_t k = 0; k < keys.size(); ++k) {
+      if (k + 1 < keys.size() && keys[k + 1].first == keys[k].first) continue;
+      m_TargetFrameOrder.emplace_back(keys[k].second, std::move(keys[k].first));
+    }
+  }
+  m_LastTargetFrame = frame;
+  if (out.empty() && frame <= m_TargetFrameCover) {
+    // Every row holds the frame: the records go in at the end in their order.
+    out.reserve(m_TargetFrameOrder.size());
+    for (const auto& [i, name] : m_TargetFrameOrder) {
+      const CRow& row = *m_TargetFrameRows[static_cast<size_t>(i)];
+      const float* values = row.samples.data() + (static_cast<int64_t>(frame) - 1) * row.componentsStored;
+      TargetDataV2& record = out.emplace_back();
+      record.SetName(name);
+      record.rate = row.rate;
+      record.valid = values[3] >= 0.0f ? 1 : 0;
+      record.x = values[0];
+      record.y = values[1];
+      record.z = values[2];
+    }
+    return;
+  }
+  out.reserve(out.size() + m_TargetFrameRows.size());
   for (int32_t i = 0; i <= last; ++i) {
     const std::string& label = m_PointLabels[static_cast<size_t>(i)];
-    CRow* row = nullptr;
-    if (static_cast<size_t>(i) < m_TargetFrameRows.size()) {
-      row = m_TargetFrameRows[static_cast<size_t>(i)];
-    } else {
-      row = FindTargetRow(entryIndex, label, processed);
-      m_TargetFrameRows.push_back(row);
-    }
+    if (static_cast<size_t>(i) >= m_TargetFrameRows.size())
+      m_TargetFrameRows.push_back(FindTargetRow(entryIndex, label, processed));
+    CRow* row = m_TargetFrameRows[static_cast<size_t>(i)];
     if (row == nullptr) continue;
     bool stop = false;
     AppendTargetRecord(out, *row, label, frame, stop);

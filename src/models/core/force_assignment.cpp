@@ -20,6 +20,18 @@ int32_t KineticsModel::FindSegmentIndex(const std::string& name) const {
   return -1;
 }
 
+int32_t KineticsModel::VerticalComponent() const {
+  int32_t v = 2;
+  for (int32_t c = 0; c < 3; ++c)
+    if (labAxialAxis[static_cast<size_t>(c)] != 0.0f) v = c;
+  return v;
+}
+
+float KineticsModel::UpwardSign() const {
+  const int32_t axial = std::clamp<int32_t>(labAxialAxisIndex, 0, 2);
+  return labAxialAxis[static_cast<size_t>(axial)] < 0.0f ? -1.0f : 1.0f;
+}
+
 namespace kw::models {
 
 namespace {
@@ -28,23 +40,6 @@ using kw::data::kMissing;
 const SignalType kTypes[3] = {SignalTypes::FORCE, SignalTypes::COFP, SignalTypes::FREEMOMENT};
 
 bool EqualNoCase(const std::string& a, const std::string& b) { return CompareNoCase(a, b) == 0; }
-
-// A row read at frame f: at the frame's first analog sample when the row holds the file's analog
-// samples, at the frame otherwise.
-struct FrameReader {
-  const CRow* row = nullptr;
-  int32_t step = 1;  // samples per frame in the row
-
-  FrameReader() = default;
-  FrameReader(const CRow* r, const ZIdCapDataFile& file) : row(r) {
-    const int32_t spf = std::max<int32_t>(file.m_AnalogSamplesPerFrame, 1);
-    if (r != nullptr && static_cast<int64_t>(r->GetFrameCount()) == static_cast<int64_t>(spf) * file.m_FrameCount)
-      step = spf;
-  }
-  float At(int32_t frame, int32_t component) const {
-    return row == nullptr ? kMissing : row->GetValue((frame - 1) * step + 1, component);
-  }
-};
 
 // The signals a force source of the contact detection reads.
 struct Source {
@@ -82,6 +77,17 @@ std::vector<int32_t> StructureOutputs(const CForceStructureItem& structure) {
 
 }  // namespace
 
+FrameReader::FrameReader(const CRow* r, const ZIdCapDataFile& file) : row(r) {
+  const int32_t spf = std::max<int32_t>(file.m_AnalogSamplesPerFrame, 1);
+  if (r != nullptr &&
+      static_cast<int64_t>(r->GetFrameCount()) == static_cast<int64_t>(spf) * file.m_FrameCount)
+    step = spf;
+}
+
+float FrameReader::At(int32_t frame, int32_t component) const {
+  return row == nullptr ? kMissing : row->GetValue((frame - 1) * step + 1, component);
+}
+
 const CRow* PlatformRow(CDataTable& table, const ZIdCapDataFile& file, const std::string& name, SignalType type,
                         bool processedFirst) {
   const CRow* row = processedFirst ? table.FindSignal(file.GetFileName(), name, type, true, "") : nullptr;
@@ -98,11 +104,8 @@ const CRow* NamedRow(CDataTable& table, const ZIdCapDataFile& file, SignalType t
 void AssignForcePlates(const KineticsModel& model, ZIdCapDataFile& file) {
   CDataTable* table = file.m_pDataTable;
   const float threshold = file.m_ForceItems.threshold;
-  int32_t v = 2;
-  for (int32_t c = 0; c < 3; ++c)
-    if (model.labAxialAxis[static_cast<size_t>(c)] != 0.0f) v = c;
-  const int32_t axial = std::clamp<int32_t>(model.labAxialAxisIndex, 0, 2);
-  const float sign = model.labAxialAxis[static_cast<size_t>(axial)] < 0.0f ? -1.0f : 1.0f;
+  const int32_t v = model.VerticalComponent();
+  const float sign = model.UpwardSign();
   const double maximum = model.segmentToCopDistance;
 
   // The flagged entries, their segment indices translated through the names they were made with.

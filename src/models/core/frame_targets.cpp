@@ -4,6 +4,7 @@
 #include <cstring>
 
 #include "core/strings.h"
+#include "data/text_fold.h"
 
 const TargetDataV2* FindTargetRecord(const std::vector<TargetDataV2>& targets, const std::string& name) {
   std::string key = name;
@@ -14,7 +15,7 @@ const TargetDataV2* FindTargetRecord(const std::vector<TargetDataV2>& targets, c
   });
   if (position != targets.end() && key == position->name) return &*position;
   for (const TargetDataV2& record : targets) {
-    if (CompareNoCase(record.name, key) == 0) return &record;
+    if (kw::data::EqualsNoCase(record.name, key)) return &record;
   }
   return nullptr;
 }

@@ -1,6 +1,7 @@
 #include "models/core/kinetics_adapter.h"
 
 #include "models/core/force_assignment.h"
+#include "models/core/kinetics_report.h"
 #include "models/core/link_model_base.h"
 #include "models/core/segment_kinetics.h"
 
@@ -38,6 +39,10 @@ void LinkModelKinetics::ComputeAssignedForces(LinkModelBase& model, ZIdCapDataFi
 
 void LinkModelKinetics::ComputeKinetics(LinkModelBase& model, ZIdCapDataFile& file) {
   kw::models::ComputeKinetics(DescribeForKinetics(model), file);
+}
+
+void LinkModelKinetics::ReportGaps(LinkModelBase& model, ZIdCapDataFile& file, CProcessingLog& log) {
+  kw::models::ReportKineticsGaps(DescribeForKinetics(model), file, log);
 }
 
 namespace {

@@ -20,6 +20,7 @@ class LinkModelKinetics : public IModelKinetics {
   void AssignForcePlates(LinkModelBase& model, ZIdCapDataFile& file) override;
   void ComputeAssignedForces(LinkModelBase& model, ZIdCapDataFile& file) override;
   void ComputeKinetics(LinkModelBase& model, ZIdCapDataFile& file) override;
+  void ReportGaps(LinkModelBase& model, ZIdCapDataFile& file, CProcessingLog& log) override;
 };
 
 // Installs the force steps for every link model (idempotent); Remove restores the no-op.

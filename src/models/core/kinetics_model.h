@@ -29,4 +29,9 @@ struct KineticsModel {
 
   // The index of the segment whose name (blanks trimmed) equals the name ignoring case; -1 when none.
   int32_t FindSegmentIndex(const std::string& name) const;
+  // The component of a force that is vertical (the last non-zero one of the axial axis), and the
+  // sign that makes it point up; a contact loads a platform while sign x that component reaches
+  // the file's threshold.
+  int32_t VerticalComponent() const;
+  float UpwardSign() const;
 };

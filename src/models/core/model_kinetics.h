@@ -3,6 +3,7 @@
 // then the steps do nothing (a model computes poses, kinematics and the centre of mass only).
 #pragma once
 
+class CProcessingLog;
 class LinkModelBase;
 class ZIdCapDataFile;
 
@@ -15,6 +16,8 @@ class IModelKinetics {
   virtual void ComputeAssignedForces(LinkModelBase& /*model*/, ZIdCapDataFile& /*file*/) {}
   // Step 9: ProxEndForce and ProxEndTorque of every segment along the model's kinetic chains.
   virtual void ComputeKinetics(LinkModelBase& /*model*/, ZIdCapDataFile& /*file*/) {}
+  // After the steps: a warning line for each force or kinetic result the file is left without.
+  virtual void ReportGaps(LinkModelBase& /*model*/, ZIdCapDataFile& /*file*/, CProcessingLog& /*log*/) {}
 };
 
 namespace kw::models {

@@ -1,6 +1,8 @@
 #include "models/core/muscle.h"
 
 #include <cmath>
+#include <utility>
+#include <vector>
 
 #include "core/record_io.h"
 #include "core/strings.h"
@@ -349,11 +351,30 @@ bool IsMuscleItemName(const std::string& name) {
   return name.find_first_of(std::string(";!/+\"\n\r\0", 8)) == std::string::npos;
 }
 
-std::unique_ptr<CMuscle> CreateMuscleOfKind(const std::string& /*kind*/) { return std::make_unique<CMuscle>(); }
+namespace {
+std::vector<std::pair<std::string, MuscleKindCreator>>& MuscleKinds() {
+  static std::vector<std::pair<std::string, MuscleKindCreator>> kinds;
+  return kinds;
+}
+}  // namespace
+
+void RegisterMuscleKind(const std::string& kind, MuscleKindCreator create) {
+  auto& kinds = MuscleKinds();
+  std::erase_if(kinds, [&kind](const auto& entry) { return entry.first == kind; });
+  if (create != nullptr) kinds.emplace_back(kind, create);
+}
+
+std::unique_ptr<CMuscle> CreateMuscleOfKind(const std::string& kind) {
+  for (const auto& [name, create] : MuscleKinds()) {
+    if (name == kind) return create();
+  }
+  return std::make_unique<CMuscle>();
+}
 
 CMuscle* DefineMuscle(LinkModelBase& model, const std::string& muscleName, const std::string& origin,
                       const std::vector<std::string>& tethers, const std::string& insertion,
-                      const std::vector<std::string>& groupMembers, CProcessingLog& log) {
+                      const std::vector<std::string>& groupMembers, CProcessingLog& log,
+                      const std::function<std::unique_ptr<CMuscle>(const std::string&)>& create) {
   std::vector<std::string> names = {muscleName, origin, insertion};
   names.insert(names.end(), tethers.begin(), tethers.end());
   names.insert(names.end(), groupMembers.begin(), groupMembers.end());
@@ -371,7 +392,9 @@ CMuscle* DefineMuscle(LinkModelBase& model, const std::string& muscleName, const
   }
   CMuscle* muscle = model.FindMuscle(muscleName);
   if (muscle == nullptr) {
-    model.muscles.push_back(std::make_unique<CMuscle>(muscleName, 1));
+    std::unique_ptr<CMuscle> made = create ? create(muscleName) : std::make_unique<CMuscle>(muscleName, 1);
+    if (made == nullptr) return nullptr;
+    model.muscles.push_back(std::move(made));
     muscle = model.muscles.back().get();
   }
   muscle->path.clear();

@@ -8,6 +8,7 @@
 
 #include <array>
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -89,7 +90,7 @@ class CMuscle : public CObject, public KWSerializeObject, public Lsodi {
   void AddPathLandmark(const std::string& landmark) { path.push_back(landmark); }
   std::string GetName() const { return name; }
   // The statement text WriteMuscleText writes.
-  std::string MuscleText() const;
+  virtual std::string MuscleText() const;
 
   // --- Fields ---
   std::vector<std::string> path;  // origin, tethers, insertion
@@ -117,15 +118,21 @@ namespace kw::models {
 // a double quote, a line end or NUL.
 bool IsMuscleItemName(const std::string& name);
 
-// A new muscle of the stored kind name ("Kestrova", and every other name, a plain muscle).
+// A new muscle of the stored kind name: the kind registered under that name (letter case kept),
+// and a plain muscle for "Kestrova" and every other name.
 std::unique_ptr<CMuscle> CreateMuscleOfKind(const std::string& kind);
+// Registers the muscle kind the model layers above offer (null removes it).
+using MuscleKindCreator = std::unique_ptr<CMuscle> (*)();
+void RegisterMuscleKind(const std::string& kind, MuscleKindCreator create);
 
 // Creates the muscle of that name (case ignored; a new one of fibre type 1 at the end of the list)
 // or rewrites its path (origin, tethers, insertion; empty ends kept as empty names) and its group
 // members. A name a statement cannot hold refuses the definition with an "Error!" line.
+// A new muscle is made by create when given (null from it refuses the definition).
 CMuscle* DefineMuscle(LinkModelBase& model, const std::string& muscleName, const std::string& origin,
                       const std::vector<std::string>& tethers, const std::string& insertion,
-                      const std::vector<std::string>& groupMembers, CProcessingLog& log);
+                      const std::vector<std::string>& groupMembers, CProcessingLog& log,
+                      const std::function<std::unique_ptr<CMuscle>(const std::string&)>& create = {});
 
 // The length of the muscle's path at a frame of a file: the sum of the distances between
 // consecutive path points, each an original LANDMARK signal of the file; missing (-999999) when a

@@ -8,6 +8,7 @@
 #include "data/row.h"
 #include "data/workspace_services.h"
 #include "models/core/link_model_base.h"
+#include "models/core/model_kinetics.h"
 #include "models/core/model_results.h"
 
 namespace {
@@ -93,6 +94,7 @@ void LinkModelBase::ComputePoseForFile(ZIdCapDataFile* file, CProcessingLog& log
   ComputeKinematics(*file);
   ComputeKinetics(*file);
   ComputeCenterOfMass(file);
+  kw::models::ModelKinetics().ReportGaps(*this, *file, log);
 }
 
 void LinkModelBase::Initialize(ZIdCapDataFile& file, CProcessingLog& /*log*/) {

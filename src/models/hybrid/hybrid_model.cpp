@@ -1,4 +1,5 @@
 #include "models/hybrid/hybrid_model.h"
+#include "models/hybrid/muscle_databases.h"
 
 #include <algorithm>
 #include <cmath>
@@ -49,9 +50,13 @@ const char* ShapeKeyword(int32_t shape) {
 // ------------------------------------------------------------------------------------------------
 // Construction
 
-LinkModel_Hybrid::LinkModel_Hybrid() : LinkModelWithStaticBase() { SetConstructionState(); }
+LinkModel_Hybrid::LinkModel_Hybrid() : LinkModelWithStaticBase() {
+  kw::models::RegisterMuscleDatabases();
+  SetConstructionState();
+}
 
 LinkModel_Hybrid::LinkModel_Hybrid(CDataTable* table) : LinkModelWithStaticBase(table) {
+  kw::models::RegisterMuscleDatabases();
   LinkModel_Hybrid::initializeModel();
   SetConstructionState();
 }

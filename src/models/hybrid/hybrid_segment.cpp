@@ -170,6 +170,23 @@ void CSegment_Hybrid_Base::UpdateCGFromGeometry(const CNamedMetricList* metrics,
   }
 }
 
+std::vector<std::string> CSegment_Hybrid_Base::CentreOfMassGaps(const CNamedMetricList* metrics,
+                                                                const std::string& contextName) const {
+  std::vector<std::string> gaps;
+  if (inertiaShape != kShapeCustom || metrics == nullptr) return gaps;
+  const std::pair<const char*, const std::string*> distances[3] = {{"PROX_TO_CG_AXIAL", &cgAxialExpression},
+                                                                   {"PROX_TO_CG_ML", &cgMLExpression},
+                                                                   {"PROX_TO_CG_AP", &cgAPExpression}};
+  for (const auto& [parameter, text] : distances) {
+    bool ok = true;
+    const double value = EvaluateExpressionToFloat(metrics, *text, contextName, &ok);
+    if (ok && std::isfinite(value) && value != kMissing) continue;
+    gaps.push_back(std::string(parameter) +
+                   (TrimmedBlanks(*text).empty() ? " (empty)" : " (\"" + *text + "\")"));
+  }
+  return gaps;
+}
+
 void CSegment_Hybrid_Base::SetSegmentLengthMetric(float length, LinkModel_Hybrid* owner) {
   if (owner != nullptr) {
     owner->modelMetrics.SetItemExpression("", owner->GetName(), SegmentMetricName(name, "_Seg_Length"),

@@ -78,6 +78,11 @@ class CSegment_Hybrid_Base : public CSegment_Base {
   // The centre-of-mass expressions and the end points and centre of mass in the segment frame
   // from the geometry.
   virtual void UpdateCGFromGeometry(const CNamedMetricList* metrics, const std::string& contextName);
+  // The centre-of-mass distances of a custom geometry whose expressions give no number (as their
+  // parameter names, PROX_TO_CG_AXIAL, PROX_TO_CG_ML, PROX_TO_CG_AP, with "(empty)" after an empty
+  // one); none for any other geometry.
+  std::vector<std::string> CentreOfMassGaps(const CNamedMetricList* metrics,
+                                            const std::string& contextName) const;
   virtual void SetDefaultGeometryType();
   virtual void SetSegmentLengthMetric(float length, LinkModel_Hybrid* owner);
   // Calibration from the standing trial; the kinds calibrate themselves.

@@ -201,7 +201,8 @@ void LinkModel_Hybrid::BuildModel(CProcessingLog& log) {
   results.Clear();
   results.Append(report);
   results.Append(failures);
-  if (!failures.entries.empty()) results.Show();
+  // A segment that built with a warning (a value it does not use) is shown as a failure is.
+  if (!failures.entries.empty() || kw::models::HasWarningsOrErrors(report)) results.Show();
 }
 
 int32_t LinkModel_Hybrid::FindJoints(CProcessingLog& log) {

@@ -6,9 +6,10 @@
 #include "core/strings.h"
 #include "expression/named_metrics.h"
 #include "models/core/model_text_stream.h"
+#include "models/core/name_compare.h"
 #include "models/hybrid/hybrid_model.h"
 #include "models/hybrid/segment_ksx.h"
-#include "models/core/name_compare.h"
+#include "pipeline/parameter_evaluation.h"
 
 namespace kw::models {
 
@@ -134,6 +135,9 @@ bool DefineHybridSegment(LinkModel_Hybrid& model, const HybridSegmentDefinition&
     ConvertSegmentParameterNames(text);
     if (!text.empty()) setter(text);
   };
+  // What the geometry set, to tell which given values it will set again.
+  const std::string geometryCG[3] = {segment.GetCGAxialExpression(), segment.GetCGMLExpression(),
+                                     segment.GetCGAPExpression()};
   setExpression(definition.cgAxial, [&](const std::string& t) { segment.SetCGAxialExpression(t); });
   setExpression(definition.cgML, [&](const std::string& t) { segment.SetCGMLExpression(t); });
   setExpression(definition.cgAP, [&](const std::string& t) { segment.SetCGAPExpression(t); });
@@ -144,6 +148,37 @@ bool DefineHybridSegment(LinkModel_Hybrid& model, const HybridSegmentDefinition&
   segment.ixxExpression = moment(definition.ixx);
   segment.iyyExpression = moment(definition.iyy);
   segment.izzExpression = moment(definition.izz);
+  if (definition.geometry.empty() && segment.inertiaShape != kShapeCustom) {
+    // Without a GEOMETRY the segment keeps its kind's, which sets the centre of mass and the
+    // moments itself: given values that differ from what it sets are not used.
+    std::vector<std::string> ignored;
+    const std::string givenCG[3] = {segment.GetCGAxialExpression(), segment.GetCGMLExpression(),
+                                    segment.GetCGAPExpression()};
+    const char* const cgNames[3] = {"PROX_TO_CG_AXIAL", "PROX_TO_CG_ML", "PROX_TO_CG_AP"};
+    for (size_t k = 0; k < 3; ++k)
+      if (givenCG[k] != geometryCG[k]) ignored.push_back(cgNames[k]);
+    const std::pair<const char*, const std::string*> moments[3] = {
+        {"IXX", &definition.ixx}, {"IYY", &definition.iyy}, {"IZZ", &definition.izz}};
+    for (const auto& [parameter, text] : moments) {
+      double value = 0.0;
+      if (!text->empty() && !(ReadNumberText(*text, value) && value == 0.0)) ignored.push_back(parameter);
+    }
+    if (!ignored.empty()) {
+      std::string list;
+      for (size_t i = 0; i < ignored.size(); ++i)
+        list += (i == 0 ? "" : i + 1 == ignored.size() ? " and " : ", ") + ignored[i];
+      const char* keyword = SegmentGeometryKeyword(segment.inertiaShape);
+      log.AddString(
+          "\tWarning! Segment " + name +
+              (keyword != nullptr ? " takes the " + std::string(keyword) +
+                                        " geometry of its kind (no GEOMETRY is given), which sets its "
+                                        "centre of mass and moments of inertia"
+                                  : std::string(" has no geometry (no GEOMETRY is given)")) +
+              ": the given " + list + (ignored.size() == 1 ? " is" : " are") +
+              " not used. GEOMETRY=CUSTOM_SEGMENT keeps given values.",
+          LOG_WARNING);
+    }
+  }
   std::array<float, 3> ap = segment.apDirection, axial = segment.axialDirection;
   DirectionOf(definition.apDirection, ap);
   DirectionOf(definition.axialDirection, axial);

@@ -19,18 +19,6 @@ namespace {
 IModelTemplateWriter* g_writer = nullptr;
 LinkModel_Hybrid* g_loadTarget = nullptr;
 
-// Sets the template's target model for one run.
-class LoadTargetScope {
- public:
-  explicit LoadTargetScope(LinkModel_Hybrid& model) : previous_(g_loadTarget) { g_loadTarget = &model; }
-  ~LoadTargetScope() { g_loadTarget = previous_; }
-  LoadTargetScope(const LoadTargetScope&) = delete;
-  LoadTargetScope& operator=(const LoadTargetScope&) = delete;
-
- private:
-  LinkModel_Hybrid* previous_;
-};
-
 std::optional<std::string> GlobalParameterText(const std::string& name, const std::string& value) {
   const CCommandBase* prototype =
       g_pCommandCatalogue != nullptr ? g_pCommandCatalogue->FindPrototype("Save_Global_Parameter") : nullptr;
@@ -89,6 +77,9 @@ IModelTemplateWriter* SetModelTemplateWriter(IModelTemplateWriter* writer) {
 }
 
 LinkModel_Hybrid* TemplateLoadTarget() { return g_loadTarget; }
+
+TemplateLoadScope::TemplateLoadScope(LinkModel_Hybrid& model) : previous_(g_loadTarget) { g_loadTarget = &model; }
+TemplateLoadScope::~TemplateLoadScope() { g_loadTarget = previous_; }
 
 const std::vector<std::string>& TemplateCommandNames() {
   static const std::vector<std::string> names = {
@@ -232,7 +223,7 @@ bool LinkModel_Hybrid::RunModelTemplate(CPipeline& pipeline, bool merge, CProces
     initializeModel();
   }
   {
-    kw::models::LoadTargetScope target(*this);
+    kw::models::TemplateLoadScope target(*this);
     pipeline.Run(nullptr, log, false, false);
   }
   BuildModel(log);

@@ -46,6 +46,17 @@ IModelTemplateWriter* SetModelTemplateWriter(IModelTemplateWriter* writer);
 // The model a template is being loaded into, null otherwise: a template command whose
 // CALIBRATION_FILE is empty acts on it instead of the active model.
 LinkModel_Hybrid* TemplateLoadTarget();
+// Makes the model the load target while it lives (a template's or an IK file's statements).
+class TemplateLoadScope {
+ public:
+  explicit TemplateLoadScope(LinkModel_Hybrid& model);
+  ~TemplateLoadScope();
+  TemplateLoadScope(const TemplateLoadScope&) = delete;
+  TemplateLoadScope& operator=(const TemplateLoadScope&) = delete;
+
+ private:
+  LinkModel_Hybrid* previous_;
+};
 
 // The commands a template may hold (the virtual_target statement included).
 const std::vector<std::string>& TemplateCommandNames();

@@ -442,6 +442,19 @@ bool CSegment_KSX::ComputeCalibration(CProcessingLog& log, LinkModel_Hybrid& own
   std::copy(origin, origin + 3, currentOrigin.begin());
   std::copy(rotation, rotation + 9, currentRotation.begin());
   UpdateCGFromGeometry(&owner.modelMetrics, owner.GetName());
+  if (!kinematicOnly) {
+    const std::vector<std::string> gaps = CentreOfMassGaps(&owner.modelMetrics, owner.GetName());
+    std::string list;
+    for (size_t i = 0; i < gaps.size(); ++i)
+      list += (i == 0 ? "" : i + 1 == gaps.size() ? " and " : ", ") + gaps[i];
+    if (!gaps.empty())
+      log.AddString(
+          "\tWarning! Segment " + name + ": the centre-of-mass distance" + (gaps.size() == 1 ? " " : "s ") +
+              list + " of its CUSTOM_SEGMENT geometry give" + (gaps.size() == 1 ? "s" : "") +
+              " no number, so the segment has no centre of mass: no force is assigned to it, and no "
+              "segment whose kinetic chain holds it has kinetics. Give every distance (0 for none).",
+          LOG_WARNING);
+  }
   // The tracking markers in the segment frame.
   bool markersComplete = true;
   trackingLocalPositions.assign(trackingTargetNames.size(), {0.0f, 0.0f, 0.0f});

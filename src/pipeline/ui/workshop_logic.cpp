@@ -9,7 +9,7 @@
 #include "core/settings.h"
 #include "core/strings.h"
 #include "core/text_catalogue.h"
-#include "platform/program_folders.h"
+#include "pipeline/plugin_registry.h"
 
 namespace kw::pipeline::ui {
 
@@ -69,14 +69,9 @@ std::vector<TreeNode> BuildAvailableTree(const CCommandCatalogue& catalogue, Sho
   return roots;
 }
 
-std::string MetaCommandFolder() {
-  std::string folder = GetProfileStdString("Recent Folder", "PluginPath");
-  if (folder.empty()) folder = kw::platform::InstallFolder() + "Plugins/";
-  if (folder.back() != '/' && folder.back() != '\\') folder += '/';
-  return folder + "Meta-Commands/";
-}
+std::string MetaCommandFolder() { return kw::pipeline::MetaCommandFolder(); }
 
-std::string MetaCommandPath(const std::string& name) { return MetaCommandFolder() + name + ".ksm"; }
+std::string MetaCommandPath(const std::string& name) { return kw::pipeline::MetaCommandPath(name); }
 
 std::unique_ptr<CPipeline> LoadMetaCommandFile(const std::string& name) {
   auto pipeline = std::make_unique<CPipeline>();
@@ -136,8 +131,8 @@ CCommandBase* FindPrototypeByName(const CCommandCatalogue& catalogue, const std:
   for (size_t i = 0; i < count; ++i) {
     if (!EqualsNoCase(catalogue.ListedNames[i], text)) continue;
     CCommandBase* prototype = catalogue.ListedCommands[i];
-    // Plug-in type codes come from the plug-in host; without one no plug-in is loaded.
-    prototype->PluginType = -1;
+    // Plug-in type codes come from the plug-in host (-1 for a command of no plug-in).
+    prototype->PluginType = kw::pipeline::PluginTypeOf(prototype->ScriptName());
     return prototype;
   }
   return nullptr;

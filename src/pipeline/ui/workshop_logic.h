@@ -34,8 +34,8 @@ using MetaCommandLoader = std::function<std::unique_ptr<CPipeline>(const std::st
 
 // The default loader: the meta-command folder's "<name>.ksm" through CPipeline::LoadScriptFile.
 std::unique_ptr<CPipeline> LoadMetaCommandFile(const std::string& name);
-// The meta-command folder: "Recent Folder" "PluginPath" (default: the install folder's
-// "Plugins/") followed by "Meta-Commands/".
+// The meta-command folder of the plug-in host (kw::pipeline::MetaCommandFolder: the plug-in folder
+// followed by "Meta-Commands/").
 std::string MetaCommandFolder();
 std::string MetaCommandPath(const std::string& name);
 

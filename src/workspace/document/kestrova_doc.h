@@ -175,6 +175,9 @@ class CKestrovaDoc : public CBrevantDoc {
   // The calibration trial of a new model: the chosen path, or empty when nothing usable was chosen.
   std::string SelectCalibrationFileForNewModel();
   void OnCreateHybridModel();
+  // The hybrid model of a standing trial (what Create Hybrid Model does after its file choice):
+  // the model, or null when the trial could not be read.
+  IWorkspaceLinkModel* CreateHybridModelFromTrial(const std::string& path);
   void OnCreateHybridKinarmModel();
   void OnModelFromRealTimeStream();
   void OnCreate6DofModel();

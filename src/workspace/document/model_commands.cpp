@@ -158,7 +158,15 @@ void CreateCalibratedModel(CKestrovaDoc& document, LinkModelKind kind, const std
     document.SetModifiedFlag(true);
   } else {
     views.ShowWaitCursor(false);
-    // Nothing was added: the failed read leaves the workspace's modified state as it was.
+    // Nothing was added: the failed read leaves the workspace's modified state as it was. A
+    // duplicate the clash dialog had ignored is said, as nothing else would tell it.
+    if (files->objectList.clashMode == WorkspaceClashState::ignore)
+      ShowDocumentMessage(
+          trial +
+              " is open in the workspace already, and the duplicate was ignored: no model was "
+              "created.\n\nTo build a model on this trial, create it again and choose "
+              "\"Append Suffix\" in the duplicate-file dialog; the trial stays open as it is.",
+          kw::platform::MB_OK | kw::platform::MB_ICONINFORMATION);
     document.SetModifiedFlag(wasModified);
   }
   views.SetStatusText("Ready");
@@ -480,10 +488,18 @@ void CKestrovaDoc::OnCreateHybridModel() {
   if (!ModelKindAvailable(LinkModelKind::Hybrid)) return;
   const std::string path = SelectCalibrationFileForNewModel();
   if (path.empty()) return;
+  CreateHybridModelFromTrial(path);
+}
+
+IWorkspaceLinkModel* CKestrovaDoc::CreateHybridModelFromTrial(const std::string& path) {
+  if (path.empty() || g_pWorkspaceModelList == nullptr) return nullptr;
+  IWorkspaceLinkModel* before = g_pWorkspaceModelList->currentModel;
   CalibratedModelSteps steps;
   steps.setCalibrationFile = false;
   steps.rebuildBars = false;
   CreateCalibratedModel(*this, LinkModelKind::Hybrid, path, path, steps);
+  IWorkspaceLinkModel* model = g_pWorkspaceModelList->currentModel;
+  return model != before ? model : nullptr;
 }
 
 void CKestrovaDoc::OnCreateHybridKinarmModel() {

@@ -4,6 +4,7 @@
 // leaves the original untouched.
 #include <cmath>
 #include <filesystem>
+#include <fstream>
 
 #include "commands/file_management/file_command_support.h"
 #include "file_commands_fixture.h"
@@ -17,25 +18,12 @@ namespace fs = std::filesystem;
 
 const fs::path kSample01 = fs::path(KESTROVA_TESTDATA) / "c3d" / "c3d.org" / "sample01";
 
-// Records that every save writes: the data start and frame range kept in step with the header, the
-// writer's own stamp, and what reading settles (point descriptions one per point, the analog sign
-// and ratio, the platforms' zeroing ranges).
-bool WrittenBySave(const std::string& key) {
-  static const char* const kSaved[] = {"POINT:DATA_START",      "POINT:FRAMES",   "TRIAL:ACTUAL_START_FIELD",
-                                       "TRIAL:ACTUAL_END_FIELD", "POINT:DESCRIPTIONS", "ANALOG:FORMAT",
-                                       "ANALOG:RATIO",           "FORCE_PLATFORM:ZEROS"};
-  for (const char* saved : kSaved) {
-    if (key == saved) return true;
-  }
-  return key.starts_with("KESTROVA:") || key.starts_with("MANUFACTURER:");
-}
-
 // Every difference between two parameter sections outside the allowed records, as text.
 std::vector<std::string> OtherDifferences(const RawC3D& before, const RawC3D& after,
                                           const std::vector<std::string>& edited) {
   std::vector<std::string> out;
   const auto allowed = [&](const std::string& key) {
-    return WrittenBySave(key) || std::find(edited.begin(), edited.end(), key) != edited.end();
+    return std::find(edited.begin(), edited.end(), key) != edited.end();
   };
   for (const auto& [key, record] : before.parameters) {
     if (allowed(key)) continue;
@@ -95,6 +83,61 @@ bool SameData(const std::string& a, const std::string& b) {
   return n > 0 && x.compare(0, n, y, 0, n) == 0 && std::max(x.size(), y.size()) - n < 512;
 }
 
+const fs::path kWalking =
+    fs::path(KESTROVA_TESTDATA) / "c3d" / "c3d.org" / "sample26" / "Walking_Hybrid_2.c3d";
+
+std::string Joined(const std::vector<std::string>& list) {
+  std::string out;
+  for (const std::string& item : list) out += (out.empty() ? "" : "+") + item;
+  return out;
+}
+
+// The names of the file's points, slot by slot, and their samples.
+std::vector<std::string> SlotNames(const C3DFile& file) {
+  std::vector<std::string> out;
+  for (int k = 1; k <= file.m_PointsUsed; ++k) out.push_back(TrimmedBlanks(file.GetTargetName(k)));
+  return out;
+}
+std::vector<std::vector<float>> SlotSamples(const C3DFile& file) {
+  std::vector<std::vector<float>> out;
+  for (const std::string& name : SlotNames(file)) {
+    const CRow* row = g_pDataTable->FindSignal(file.GetFileName(), name, SignalTypes::TARGET, false, "");
+    out.push_back(row != nullptr ? row->samples : std::vector<float>{});
+  }
+  return out;
+}
+
+// The points of an Intel file's bytes, decoded without our reader: slot k is labelled labels[k] and
+// holds, frame by frame, the coordinates of samples[k] (or is not valid where they are missing).
+void ExpectPointsOnDisk(const std::string& bytes, const std::vector<std::string>& labels,
+                        const std::vector<std::vector<float>>& samples) {
+  const RawC3D raw = ParseRawC3D(bytes);
+  ASSERT_TRUE(raw.ok && raw.parameters.contains("POINT:LABELS"));
+  std::vector<std::string> stored = raw.parameters.at("POINT:LABELS").Texts();
+  ASSERT_GE(stored.size(), labels.size());
+  stored.resize(labels.size());
+  EXPECT_EQ(stored, labels);
+  const RawFrames frames = ParseRawFrames(bytes);
+  ASSERT_EQ(frames.points, static_cast<int>(samples.size()));
+  const float scale = IntelHeaderScale(bytes);
+  // Samples are in metres; both files store millimetres.
+  ASSERT_EQ(raw.parameters.at("POINT:UNITS").Texts(), std::vector<std::string>{"mm"});
+  int wrong = 0;
+  for (int slot = 0; slot < frames.points; ++slot) {
+    const std::vector<float>& row = samples[static_cast<size_t>(slot)];
+    ASSERT_EQ(row.size(), static_cast<size_t>(frames.frames) * 5) << labels[static_cast<size_t>(slot)];
+    for (int f = 0; f < frames.frames; ++f) {
+      std::array<float, 3> xyz{};
+      const bool valid = frames.IntelPoint(f, slot, scale, xyz);
+      for (float& v : xyz) v *= 0.001f;
+      const float* s = row.data() + static_cast<size_t>(f) * 5;
+      const bool same = valid ? s[0] == xyz[0] && s[1] == xyz[1] && s[2] == xyz[2] : s[0] == c3d::kMissing;
+      if (!same) ++wrong;
+    }
+  }
+  EXPECT_EQ(wrong, 0) << "point records that do not hold their label's samples";
+}
+
 class C3DEditCommands : public FileCommandsTest {
  protected:
   // A scratch copy of a sample trial, opened and selected alone.
@@ -109,6 +152,14 @@ class C3DEditCommands : public FileCommandsTest {
   C3DFile* Reopen(const std::string& path) {
     CloseMotionFileByName(path);
     return Open(path);
+  }
+  // A scratch copy of any file, opened and selected alone.
+  std::string CopyAndOpenFile(const fs::path& source, const std::string& name) {
+    const std::string path = scratch.File(name);
+    fs::copy_file(source, path, fs::copy_options::overwrite_existing);
+    Open(path);
+    g_pWorkspaceFileList->SetSelection(path, false);
+    return path;
   }
   // Runs one command and returns what it returned.
   bool RunOne(const std::string& text) {
@@ -128,14 +179,12 @@ class C3DEditCommands : public FileCommandsTest {
   }
 };
 
-// The trials and whether they hold integer data (float data is scaled on reading, so only the
-// samples read back are compared for those).
-const std::pair<const char*, bool> kSamples[] = {
-    {"Eb015pi.c3d", true}, {"Eb015pr.c3d", false}, {"Eb015vi.c3d", true}, {"Eb015si.c3d", true}};
+// Sample trials of four processor kinds, integer and float.
+const char* const kSamples[] = {"Eb015pi.c3d", "Eb015pr.c3d", "Eb015vi.c3d", "Eb015si.c3d"};
 
 TEST_F(C3DEditCommands, PointLabelSwapAndAnalogScaleRewriteOnlyTheirRecords) {
   if (!fs::exists(kSample01)) GTEST_SKIP() << "sample trials absent: " << kSample01;
-  for (const auto& [sample, integer] : kSamples) {
+  for (const char* sample : kSamples) {
     SCOPED_TRACE(sample);
     const std::string path = CopyAndOpen(sample);
     const std::string original = ReadFileBytes(path);
@@ -162,7 +211,7 @@ TEST_F(C3DEditCommands, PointLabelSwapAndAnalogScaleRewriteOnlyTheirRecords) {
     EXPECT_EQ(afterSwap.header, before.header);
     EXPECT_EQ(OtherDifferences(before, afterSwap, {"POINT:LABELS"}), std::vector<std::string>{});
     EXPECT_NE(afterSwap.parameters.at("POINT:LABELS").data, before.parameters.at("POINT:LABELS").data);
-    if (integer) EXPECT_TRUE(SameData(swapped, original));  // every slot kept its samples
+    EXPECT_TRUE(SameData(swapped, original));  // every slot kept its samples, float words bit for bit
     Reopen(path);
     g_pWorkspaceFileList->SetSelection(path, false);
     LoadDeferredForTest(path);
@@ -201,7 +250,7 @@ TEST_F(C3DEditCommands, PointLabelSwapAndAnalogScaleRewriteOnlyTheirRecords) {
     const RawC3D afterScale = ParseRawC3D(rescaled);
     EXPECT_EQ(afterScale.header, before.header);
     EXPECT_EQ(OtherDifferences(afterSwap, afterScale, {"ANALOG:LABELS", "ANALOG:SCALE"}), std::vector<std::string>{});
-    if (integer) EXPECT_TRUE(SameData(rescaled, original));  // raw counts as they were
+    EXPECT_TRUE(SameData(rescaled, original));  // raw counts as they were
     Reopen(path);
     LoadDeferredForTest(path);
     const auto samplesScaled = Samples(path);
@@ -216,6 +265,135 @@ TEST_F(C3DEditCommands, PointLabelSwapAndAnalogScaleRewriteOnlyTheirRecords) {
     EXPECT_EQ(ForceSamples(path), forceEdited);  // the force signals read back as computed
     CloseMotionFileByName(path);
   }
+}
+
+// Points renamed with repeated labels in the file or in the list: each point is renamed by its
+// own slot, and a list that cannot name the points one to one is refused before anything changes.
+TEST_F(C3DEditCommands, PointsAreRenamedByTheirSlots) {
+  if (!fs::exists(kWalking) || !fs::exists(kSample01)) GTEST_SKIP() << "sample trials absent";
+  // Eb015pi with its second label, RFT2, patched to repeat the first.
+  const std::string patched = scratch.File("Eb015pi_repeat.c3d");
+  {
+    std::string bytes = ReadFileBytes((kSample01 / "Eb015pi.c3d").string());
+    const RawParameter labels = ParseRawC3D(bytes).parameters.at("POINT:LABELS");
+    ASSERT_EQ(labels.Texts().at(1), "RFT2");
+    bytes.replace(labels.dataPos + static_cast<size_t>(labels.dimensions[0]), 4, "RFT1");
+    std::ofstream(patched, std::ios::binary) << bytes;
+  }
+  std::vector<std::string> eb015Labels =
+      ParseRawC3D(ReadFileBytes((kSample01 / "Eb015pi.c3d").string())).parameters.at("POINT:LABELS").Texts();
+  eb015Labels.resize(26);
+  std::vector<std::string> walkingLabels =
+      ParseRawC3D(ReadFileBytes(kWalking.string())).parameters.at("POINT:LABELS").Texts();
+  std::vector<std::string> walkingRenamed;
+  for (size_t k = 0; k < walkingLabels.size(); ++k)
+    walkingRenamed.push_back(walkingLabels[k] + "_" + std::to_string(k + 1));
+
+  struct Case {
+    const char* what;
+    fs::path source;
+    std::string list;                 // the POINT_LABELS given
+    std::vector<std::string> labels;  // the points' labels after it, slot by slot; none: refused
+  };
+  const Case cases[] = {
+      {"walking trial, three repeats of 24 labels renamed apart", kWalking, Joined(walkingRenamed),
+       walkingRenamed},
+      {"patched Eb015pi, the repeat repaired by the first two labels", patched, "RFT1+RFT2", eb015Labels},
+      {"walking trial given its own repeated labels", kWalking, Joined(walkingLabels), {}},
+      {"patched Eb015pi, a new label repeating a kept one", patched, "RFT1+RFT3", {}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    const std::string path = CopyAndOpenFile(c.source, "renamed.c3d");
+    const std::string original = ReadFileBytes(path);
+    C3DFile* file = FindMotionFileForTest(path);
+    ASSERT_NE(file, nullptr);
+    LoadDeferredForTest(path);
+    const std::vector<std::string> namesBefore = SlotNames(*file);
+    const std::vector<std::vector<float>> samples = SlotSamples(*file);
+    const bool ok =
+        RunOne("Modify_Point_Parameters\n/POINT_LABELS=" + c.list + "\n/OVERWRITE_C3D_FILE=TRUE\n;\n");
+    if (c.labels.empty()) {
+      EXPECT_FALSE(ok);
+      EXPECT_TRUE(LoggedContaining("Error! Modify_Point_Parameters:"));
+      EXPECT_EQ(SlotNames(*file), namesBefore);
+      EXPECT_EQ(SlotSamples(*file), samples);
+      EXPECT_EQ(ReadFileBytes(path), original);
+      CloseMotionFileByName(path);
+      continue;
+    }
+    EXPECT_TRUE(ok);
+    EXPECT_EQ(ErrorCount(), 0);
+    // In memory: slot k under its new name with its own samples, and no other point row.
+    EXPECT_EQ(SlotNames(*file), c.labels);
+    EXPECT_EQ(SlotSamples(*file), samples);
+    EXPECT_EQ(Names(path, SignalTypes::TARGET).size(), c.labels.size());
+    // On disk, decoded independently, and read back by our reader.
+    const std::string written = ReadFileBytes(path);
+    ExpectPointsOnDisk(written, c.labels, samples);
+    EXPECT_EQ(ChangesOutside(original, written, {"POINT:LABELS"}), std::vector<std::string>{});
+    file = Reopen(path);
+    LoadDeferredForTest(path);
+    EXPECT_EQ(SlotNames(*file), c.labels);
+    EXPECT_EQ(SlotSamples(*file), samples);
+    CloseMotionFileByName(path);
+  }
+}
+
+// Each command that edits a C3D file in place, run over the walking trial (float data, two
+// platforms): the records it edits change, every other record keeps its bytes, and the data
+// section is copied bit for bit, also when the analog calibration changes.
+TEST_F(C3DEditCommands, AnInPlaceEditRewritesOnlyTheRecordsItEdits) {
+  if (!fs::exists(kWalking)) GTEST_SKIP() << "sample trial absent: " << kWalking;
+  std::vector<std::string> points =
+      ParseRawC3D(ReadFileBytes(kWalking.string())).parameters.at("POINT:LABELS").Texts();
+  for (size_t k = 0; k < points.size(); ++k) points[k] = "P" + std::to_string(k + 1);
+  const std::string overwrite = "\n/OVERWRITE_C3D_FILE=TRUE\n;\n";
+  const std::string update = "\n/UPDATE_C3D_FILE=TRUE\n;\n";
+  struct Edit {
+    std::string script;
+    std::vector<std::string> edited;  // the records that change; "GROUP:" for a group added
+  };
+  const Edit edits[] = {
+      {"Modify_Point_Parameters\n/POINT_LABELS=" + Joined(points) + overwrite, {"POINT:LABELS"}},
+      {"Modify_Point_Parameters" + overwrite, {}},
+      {"Modify_Analog_Parameters\n/ANALOG_LABELS=FX1+FY1+FZ1" + update, {"ANALOG:LABELS"}},
+      {"Modify_Analog_Parameters\n/ANALOG_SCALE=-134.5895081+-67.29475403" + update, {"ANALOG:SCALE"}},
+      {"Modify_Analog_Parameters\n/ANALOG_OFFSET=5+0+-3" + update, {"ANALOG:OFFSET"}},
+      {"Modify_Analog_Parameters\n/ANALOG_GEN_SCALE=2" + update, {"ANALOG:GEN_SCALE"}},
+      {"Modify_Analog_Parameters" + update, {}},
+      {"Modify_C3D_Subjects_Parameters\n/USED=1\n/NAMES=Walker" + overwrite, {"SUBJECTS:"}},
+      {"Modify_C3D_Manufacturer\n/COMPANY=Lab\n/SOFTWARE=Capture\n/VERSION=1+2" + overwrite,
+       {"MANUFACTURER:"}},
+      {"Copy_Analog_Descriptions_To_Analog_Labels" + overwrite, {"ANALOG:LABELS"}},
+      {"Copy_Point_Descriptions_To_Point_Labels" + overwrite, {"POINT:LABELS"}},
+      {"Remove_Prefix_From_Point_Labels" + overwrite, {}},
+  };
+  for (const Edit& edit : edits) {
+    SCOPED_TRACE(edit.script);
+    const std::string path = CopyAndOpenFile(kWalking, "walking.c3d");
+    const std::string original = ReadFileBytes(path);
+    EXPECT_TRUE(RunOne(edit.script));
+    EXPECT_EQ(ErrorCount(), 0);
+    const std::string written = ReadFileBytes(path);
+    EXPECT_EQ(ChangesOutside(original, written, edit.edited), std::vector<std::string>{});
+    EXPECT_EQ(UnchangedOf(original, written, edit.edited), std::vector<std::string>{});
+    CloseMotionFileByName(path);
+  }
+
+  // The edits one after another on the open trial, each saved over the last: the data section
+  // stays as it was, and the samples in memory are those the file gives when read again.
+  const std::string path = CopyAndOpenFile(kWalking, "walking.c3d");
+  const std::string original = ReadFileBytes(path);
+  for (const Edit& edit : {edits[3], edits[4], edits[0], edits[5]})
+    EXPECT_TRUE(RunOne(edit.script)) << edit.script;
+  const std::string written = ReadFileBytes(path);
+  EXPECT_EQ(ChangesOutside(original, written,
+                           {"POINT:LABELS", "ANALOG:SCALE", "ANALOG:OFFSET", "ANALOG:GEN_SCALE"}),
+            std::vector<std::string>{});
+  const auto edited = Samples(path);
+  Reopen(path);
+  EXPECT_EQ(Samples(path), edited);
 }
 
 TEST_F(C3DEditCommands, PointRateChangesAnAnalogOnlyFileAndRefusesOneWithTargets) {
@@ -269,7 +447,7 @@ TEST_F(C3DEditCommands, AFailingWriteLeavesTheOriginalAndNoTemporary) {
   g_pWorkspaceFileList->SetSelection(path, false);
   for (kw::core::SafeWriteStage stage : {kw::core::SafeWriteStage::write, kw::core::SafeWriteStage::rename}) {
     kw::core::InjectSafeWriteFault(stage);
-    EXPECT_FALSE(RunOne("Modify_Point_Parameters\n/POINT_LABELS=RFT2+RFT1\n/OVERWRITE_C3D_FILE=TRUE\n;\n"));
+    EXPECT_FALSE(RunOne("Modify_Point_Parameters\n/POINT_LABELS=P1+P2+P3\n/OVERWRITE_C3D_FILE=TRUE\n;\n"));
     EXPECT_GE(ErrorCount(), 1);
     EXPECT_EQ(ReadFileBytes(path), original);
     EXPECT_TRUE(NoTemporaryBeside(path));

@@ -5,6 +5,7 @@
 
 #include "commands/file_save_export/animation_export_commands.h"
 #include "commands/file_save_export/export_fixture.h"
+#include "core/scratch_folder.h"
 #include "workspace/animation_view.h"
 
 namespace {
@@ -52,14 +53,14 @@ class AnimationExportTest : public ExportTest {
   AnimationExportTest() {
     kw::workspace::SetAnimationView(&view);
     kw::workspace::SetAnimationControl(&view);
-    folder = fs::temp_directory_path() / "kw_animation_export";
-    fs::create_directories(folder);
+    folder = scratch.path();
   }
   ~AnimationExportTest() override {
     kw::workspace::SetAnimationView(nullptr);
     kw::workspace::SetAnimationControl(nullptr);
   }
   FakeAnimationView view;
+  ScratchFolder scratch;
   fs::path folder;
 };
 

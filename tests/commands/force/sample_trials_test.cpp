@@ -4,6 +4,7 @@
 #include <filesystem>
 #include <sstream>
 
+#include "../file_management/raw_c3d.h"
 #include "commands/force/ndo_file.h"
 #include "force_fixture.h"
 
@@ -182,6 +183,37 @@ TEST_F(SampleTrialTest, FourLandmarksRelocateAPlateOfTheWalkingTrialAndTheNdoFil
   EXPECT_EQ(lines[1], "Name=Gait lab");
   EXPECT_EQ(lines[lines.size() - 2], "[Cameras]");
   EXPECT_EQ(lines.back(), "Count=8");
+}
+
+// Platform and structure edits written over the walking trial: the records they edit change, every
+// other record, the header and the data section keep their bytes (no group is rewritten whole).
+TEST_F(SampleTrialTest, ForceEditsWrittenInPlaceRewriteOnlyTheirRecords) {
+  struct Edit {
+    const char* script;
+    std::vector<std::string> edited;  // "GROUP:" for a group added
+  };
+  const Edit edits[] = {
+      {"Modify_Force_Platform_Parameters\n/FP_ORIGIN=1+2+3+4+5+6\n", {"FORCE_PLATFORM:ORIGIN"}},
+      {"Modify_Force_Platform_Parameters\n/FP_ZERO=2+20\n", {"FORCE_PLATFORM:ZERO"}},
+      {"Modify_Force_Platform_Parameters\n", {}},
+      {"Modify_Force_Structure_Parameters\n/USED=1\n/TYPE=3\n/NUM_FP_IN=2\n/FP_INDEX=1+2\n/"
+       "NUM_SURFACES_OUT=1\n"
+       "/CORNER1=900+0+100\n/CORNER2=0+0+100\n/CORNER3=0+600+100\n/CORNER4=900+600+100\n",
+       {"FORCE_STRUCTURE:"}},
+  };
+  for (const Edit& edit : edits) {
+    SCOPED_TRACE(edit.script);
+    C3DFile* file = OpenCopy("sample26/Walking_Hybrid_2.c3d");
+    if (file == nullptr) GTEST_SKIP() << "no sample file " << SamplePath("sample26/Walking_Hybrid_2.c3d");
+    const std::string path = file->GetFileName();
+    const std::string original = kw::test::ReadFileBytes(path);
+    Run(std::string(edit.script) + "/UPDATE_C3D_FILE=TRUE\n;\n");
+    EXPECT_EQ(ErrorCount(), 0) << LogText();
+    const std::string written = kw::test::ReadFileBytes(path);
+    EXPECT_EQ(kw::test::ChangesOutside(original, written, edit.edited), std::vector<std::string>{});
+    EXPECT_EQ(kw::test::UnchangedOf(original, written, edit.edited), std::vector<std::string>{});
+    workspace.files->RemoveFile(path);
+  }
 }
 
 TEST_F(SampleTrialTest, TheTypeOnePlateGivesTwoHumps) {

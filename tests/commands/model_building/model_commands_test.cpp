@@ -402,13 +402,15 @@ TEST_F(ModelCommands, CreateHybridModelRegistersTheTrialUnderItsSuffixedName) {
   const std::string trial = scratch.File("stand.c3d");
   std::ofstream(trial) << "trial";
   std::vector<std::string> read;
-  kw::workspace::Readers().readC3DFile = [&](const std::string& path) -> ZIdCapDataFile* {
+  // As in the program, the file is read from its path into an entry of its workspace name.
+  kw::workspace::Readers().readC3DFileAs = [&](const std::string& path,
+                                               const std::string& name) -> ZIdCapDataFile* {
     read.push_back(path);
     auto* file = new ZIdCapDataFile;
     file->m_pDataTable = g_pDataTable;
-    file->m_FileName = path;
+    file->m_FileName = name;
     file->m_FrameCount = 1;
-    g_pDataTable->AddFileEntry(path);
+    g_pDataTable->AddFileEntry(name);
     return file;
   };
   kw::workspace::ScriptedClashDialog clash;
@@ -455,7 +457,7 @@ TEST_F(ModelCommands, CreateHybridModelRegistersTheTrialUnderItsSuffixedName) {
     EXPECT_EQ(Logged("\tRequested Calibration File :\t" + trial), c.registered != trial);
   }
   g_pWorkspaceModelList->currentModel = model;
-  kw::workspace::Readers().readC3DFile = nullptr;
+  kw::workspace::Readers().readC3DFileAs = nullptr;
   kw::models::RemoveLinkModels();
 }
 

@@ -147,15 +147,14 @@ TEST_F(C3DForceParameters, ChannelsFollowTheLargestType) {
   EXPECT_EQ(items.items[1].channels[0], 0);
 }
 
-TEST_F(C3DForceParameters, ZerosSynthesisedFromZero) {
+TEST_F(C3DForceParameters, ZerosTakenFromZero) {
   PutPlatforms({2, 2});
   store.Put("ZERO", Kind::Int16, {2}, {10, 20});
   ReadForcePlatformParameters(store, items, file);
   EXPECT_EQ(items.items[1].zeroRange[0], 10);
   EXPECT_EQ(items.items[1].zeroRange[1], 20);
-  ASSERT_TRUE(store.Has("FORCE_PLATFORM:ZEROS"));
-  EXPECT_EQ(store.Get("FORCE_PLATFORM:ZEROS").values, (std::vector<float>{10, 20, 10, 20}));
-  EXPECT_EQ(store.descriptions["FORCE_PLATFORM:ZEROS"], "Force Platform zeroing range");
+  // Reading leaves the file's records as they are.
+  EXPECT_FALSE(store.Has("FORCE_PLATFORM:ZEROS"));
 }
 
 TEST_F(C3DForceParameters, OriginSignsAndObjectHeight) {

@@ -1,8 +1,13 @@
 // Force-platform signals of the public sample trials.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
+#include <fstream>
+#include <iterator>
 #include <memory>
+#include <span>
+#include <vector>
 
 #include "core/text_catalogue.h"
 #include "data/c3d/c3d_file.h"
@@ -89,4 +94,38 @@ TEST(C3DForceSamples, KistlerPlatformCentreOfPressureLiesOnThePlate) {
     if (HasFailure()) break;
   }
   EXPECT_GT(loaded, 0);
+}
+
+// The walking trial with its analog general scale negated: every plate's loads push out of the
+// plate, read as no force (the threshold decides so) and the reader warns of each platform.
+TEST(C3DForceSamples, PlatformsWhoseLoadsPushOutOfThePlateAreReported) {
+  const fs::path path = kSamples / "sample01" / "Eb015pr.c3d";
+  if (!fs::exists(path)) GTEST_SKIP() << "no sample " << path;
+  CreateTextCatalogue();
+  kw::platform::ScriptedUserInterface ui;
+  std::ifstream in(path, std::ios::binary);
+  std::vector<uint8_t> bytes((std::istreambuf_iterator<char>(in)), {});
+  // The GEN_SCALE record: name length, group, name, offset (2), type 4, no dimensions, the float.
+  const std::string name = "GEN_SCALE";
+  const auto at = std::search(bytes.begin(), bytes.end(), name.begin(), name.end());
+  ASSERT_NE(at, bytes.end());
+  const size_t value = static_cast<size_t>(at - bytes.begin()) + name.size() + 4;
+  ASSERT_EQ(bytes[value - 2], 4);
+  ASSERT_EQ(bytes[value - 1], 0);
+  bytes[value + 3] ^= 0x80;  // the float's sign
+  CDataTable table;
+  const C3DFile flipped(std::span<const uint8_t>(bytes), &table, "flipped.c3d");
+  ASSERT_EQ(flipped.GetReadError(), "");
+  ASSERT_EQ(flipped.m_ForceItems.used, 2);
+  int warned = 0;
+  for (const std::string& warning : flipped.GetReadWarnings())
+    warned += warning.find("flipped.c3d: force platform ") != std::string::npos &&
+              warning.find(" pushes out of the plate under load") != std::string::npos;
+  EXPECT_EQ(warned, 2);
+  const CRow* force = table.FindSignal("flipped.c3d", "FP1", SignalTypes::FORCE, false, "");
+  ASSERT_NE(force, nullptr);
+  EXPECT_EQ(MaximumComponent(*force, 2), 0.0f);
+
+  SampleTrial original = OpenSample(path);
+  EXPECT_TRUE(original.file->GetReadWarnings().empty());
 }

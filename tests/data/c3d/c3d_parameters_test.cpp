@@ -212,7 +212,9 @@ TEST(C3DParameterStore, ReplacingARecordBeforeATruncatedCopyOfItEnds) {
   std::vector<uint8_t>& bytes = s.ParameterBytes();
   std::copy_n(bytes.begin() + (512 - kTail - kRecord), kTail, bytes.begin() + (512 - kTail));
 
-  ASSERT_NE(s.WriteIntScalar("X", "G", 5, nullptr), nullptr);
+  // Two values where one stood: the record is removed and written again at the end.
+  const int16_t values[2] = {5, 6};
+  ASSERT_NE(s.WriteIntListParameter("X", "G", 2, values, nullptr), nullptr);
   int value = 0;
   ASSERT_TRUE(s.GetParameterInt("X", "G", value));
   EXPECT_EQ(value, 5);

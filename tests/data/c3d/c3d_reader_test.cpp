@@ -6,6 +6,7 @@
 #include <fstream>
 #include <memory>
 
+#include "c3d_trial_fixture.h"
 #include "data/c3d/c3d_file.h"
 #include "data/data_table.h"
 #include "data/row.h"
@@ -188,8 +189,7 @@ TEST_F(C3DReaderSamples, BrokenFilesAreRefusedWithAClearMessage) {
 }
 
 TEST_F(C3DReaderSamples, SavedSamplesReadBackWithTheirDataAndParameters) {
-  const fs::path dir = fs::temp_directory_path() / "kestrova_c3d_tests";
-  fs::create_directories(dir);
+  const fs::path dir = C3DTestFolder();
   for (const auto& path : AllSampleFiles()) {
     Opened o = Open(path);
     if (o.file->m_HeaderStatus != 0 || o.file->m_ParameterStatus != 0 || o.file->m_OpenStatus != 0) continue;
@@ -291,8 +291,7 @@ TEST_F(C3DReaderSamples, EverySampleReadsAsRecordedAndAnExportKeepsItsFramesAndE
       {"ezc3d/Qualisys.c3d", true, 340, 55, 69, 7},
   };
   EXPECT_EQ(AllSampleFiles().size(), std::size(table)) << "a sample file was added or removed";
-  const fs::path dir = fs::temp_directory_path() / "kestrova_c3d_tests";
-  fs::create_directories(dir);
+  const fs::path dir = C3DTestFolder();
   for (const Expected& e : table) {
     SCOPED_TRACE(e.file);
     Opened o = Open(kData / e.file);

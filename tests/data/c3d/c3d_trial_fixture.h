@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "core/scratch_folder.h"
 #include "data/c3d/c3d_file.h"
 #include "data/data_table.h"
 #include "data/row.h"
@@ -15,10 +16,14 @@
 
 namespace fs = std::filesystem;
 
+// The test process's own folder for the files it writes, removed with them when it ends.
+inline fs::path C3DTestFolder() {
+  static const ScratchFolder folder;
+  return folder.path();
+}
+
 inline fs::path TempPath(const std::string& name) {
-  const fs::path dir = fs::temp_directory_path() / "kestrova_c3d_tests";
-  fs::create_directories(dir);
-  return dir / name;
+  return C3DTestFolder() / name;
 }
 
 struct Trial {

@@ -229,3 +229,45 @@ TEST_F(ForceSignals, ChannelsFasterThanTheFileGiveEverySample) {
   EXPECT_EQ(force->GetValue(10, 2), 0.0f);  // unloaded: below the threshold
   for (int i : {31, 45, 60}) EXPECT_NEAR(force->GetValue(i, 2), 500.0f, 1e-3f) << i;
 }
+
+// A platform whose loads push out of the plate (a positive Fz in plate coordinates) reads as no
+// force, as the threshold rules; the file keeps the largest such load to warn of it. A load into
+// the plate, noise below the threshold or 20 N, and a plate pushed both ways but mostly into it
+// are no such platform.
+TEST_F(ForceSignals, LoadsPushingOutOfThePlateAreNoted) {
+  struct Case {
+    const char* what;
+    std::vector<float> fz;  // per frame, 10 samples each
+    float threshold;
+    float noted;
+  };
+  const Case cases[] = {
+      {"a load into the plate", {-500, -600, 0}, 20.0f, 0.0f},
+      {"a load out of the plate", {500, 600, 0}, 20.0f, 600.0f},
+      {"noise below the threshold", {15, -5, 0}, 20.0f, 0.0f},
+      {"noise below 20 N with no threshold", {15, -5, 0}, 0.0f, 0.0f},
+      {"mostly into the plate", {-600, 50, 0}, 20.0f, 0.0f},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    table.DeleteTypeInFile(kWalkPath, SignalTypes::ANALOG);
+    file.m_AnalogLabels.clear();
+    file.m_ForceItems.items.clear();
+    AddType2Channels("A");
+    CRow* fz = Row("A2", SignalTypes::ANALOG);
+    ASSERT_NE(fz, nullptr);
+    for (size_t i = 0; i < fz->samples.size(); ++i) fz->samples[i] = c.fz[i / 10];
+    AddType2Platform(1);
+    file.m_ForceItems.threshold = c.threshold;
+    file.ComputeForcePlatformSignals();
+    ASSERT_EQ(file.m_ReversedPlatformLoads.size(), 1u);
+    EXPECT_EQ(file.m_ReversedPlatformLoads[0], c.noted);
+    EXPECT_EQ(ReversedPlatformLoadText(file, 1).empty(), c.noted == 0.0f);
+    if (c.noted > 0.0f) {
+      EXPECT_NE(ReversedPlatformLoadText(file, 1).find(
+                    "force platform 1 pushes out of the plate under load (up to 600 N"),
+                std::string::npos);
+      EXPECT_EQ(Row("FP1", SignalTypes::FORCE)->GetValue(15, 2), 0.0f) << "the samples read as no force";
+    }
+  }
+}

@@ -101,6 +101,34 @@ TEST(TargetFrames, NextFrameCache) {
   EXPECT_EQ(f.file->m_LastTargetFrame, 6);
 }
 
+// Frame after frame, the records equal those of a one-frame read: sorted, one per repeated label,
+// and only the labels before a row that ends early once the frames pass its end.
+TEST(TargetFrames, NextFramesMatchOneFrameReads) {
+  MotionFileFixture f("C:\\t.c3d", 3);
+  f.AddTarget("RHEE", {{1, 0, 0, 0}, {2, 0, 0, 0}, {3, 0, 0, 0}});
+  f.AddTarget("LHEE", {{10, 0, 0, 0}, {20, 0, 0, -1}, {30, 0, 0, 0}});
+  f.AddTarget("RHEE", {});  // a repeated label reads the same row
+  f.AddTarget("SHORT", {{100, 0, 0, 0}, {200, 0, 0, 0}});
+  f.AddTarget("C", {{5, 0, 0, 0}, {6, 0, 0, 0}, {7, 0, 0, 0}});
+  const std::vector<std::vector<std::string>> expected = {
+      {"C", "LHEE", "RHEE", "SHORT"}, {"C", "LHEE", "RHEE", "SHORT"}, {"LHEE", "RHEE"}};
+  std::vector<TargetDataV2> next;
+  for (int32_t frame = 1; frame <= 3; ++frame) {
+    SCOPED_TRACE(frame);
+    std::vector<TargetDataV2> one;
+    f.file->GetTargetsAtFrame(one, EntryOf(f), frame, false);
+    next.clear();
+    f.file->GetTargetsAtNextFrame(next, EntryOf(f), frame, false);
+    EXPECT_EQ(Names(next), expected[static_cast<size_t>(frame - 1)]);
+    ASSERT_EQ(Names(next), Names(one));
+    for (size_t i = 0; i < one.size(); ++i) {
+      EXPECT_EQ(next[i].x, one[i].x) << one[i].GetName();
+      EXPECT_EQ(next[i].valid, one[i].valid) << one[i].GetName();
+      EXPECT_EQ(next[i].rate, one[i].rate) << one[i].GetName();
+    }
+  }
+}
+
 TEST(TargetFrames, LongLabelsAreCut) {
   TargetDataV2 record;
   record.SetName(std::string(2000, 'x'));

@@ -6,6 +6,7 @@
 #include <iterator>
 
 #include "core/safe_write.h"
+#include "core/scratch_folder.h"
 #include "view3d/scene/animation_export.h"
 #include "view3d/scene/avi_writer.h"
 #include "view3d/scene/picking.h"
@@ -20,10 +21,10 @@ std::vector<uint8_t> ReadBytes(const fs::path& path) {
   return {std::istreambuf_iterator<char>(in), {}};
 }
 
+// The files the tests write, in a folder removed with them when the process ends.
 fs::path Scratch(const char* name) {
-  const fs::path folder = fs::temp_directory_path() / "kw_interaction_test";
-  fs::create_directories(folder);
-  return folder / name;
+  static const ScratchFolder folder;
+  return fs::path(folder.path()) / name;
 }
 
 TEST(Picking, NamesFallInTheirRanges) {

@@ -8,6 +8,7 @@
 #include "workspace/document/model_dialog_rules.h"
 #include "workspace/document/model_windows.h"
 #include "workspace/model_factory.h"
+#include "workspace/name_clash.h"
 #include "workspace/open_close.h"
 #include "workspace/workspace_model.h"
 
@@ -570,6 +571,37 @@ TEST(ModelCreation, FailedCalibrationReadLeavesTheObjectListAsItWas) {
   f.document->OnCreateVcmModel();
   EXPECT_EQ(f.Items(), before);
   EXPECT_EQ(CurrentLinkModel(), nullptr);
+}
+
+// The open trial chosen as calibration file, a suffix given in the clash dialog, and a host whose
+// reader reads only under a file's path (it would read into the trial's entry of the signal table
+// and take it along when renamed): the calibration is refused, and the trial keeps its rows.
+TEST(ModelCreation, ACalibrationFileNeverTakesTheRowsOfTheOpenTrial) {
+  ModelFixture f;
+  FakeFactory factory;
+  f.AddTrial("/t/walk.c3d", 5);
+  // The reader puts what it reads into the signal table under the path, as the C3D reader does.
+  kw::workspace::Readers().readC3DFile = [](const std::string& path) -> ZIdCapDataFile* {
+    auto* trial = new StoredTrial;
+    trial->m_FileName = path;
+    trial->m_pDataTable = g_pDataTable;
+    DocumentFixture::AddRow(path, "RHEE", SignalTypes::TARGET, 3, 5, 0.5f);
+    return trial;
+  };
+  kw::workspace::ScriptedClashDialog clashes;
+  clashes.answers.push_back(std::string("Copy"));
+  const std::vector<KWObject*> before = f.Items();
+  f.modelDialogs.openPath = "/t/walk.c3d";
+  f.document->OnCreateHybridModel();
+  EXPECT_EQ(clashes.names, std::vector<std::string>{"/t/walk.c3d"});
+  EXPECT_NE(g_pDataTable->FindSignal("/t/walk.c3d", "LHEE", SignalTypes::TARGET, false, ""), nullptr);
+  int32_t entry = -1;
+  EXPECT_FALSE(g_pDataTable->FindFileEntry("/t/walk.c3d Copy", entry));
+  EXPECT_EQ(f.Items(), before);
+  ASSERT_FALSE(f.ui.boxes.empty());
+  EXPECT_EQ(f.LastBox(),
+            "/t/walk.c3d is open in the workspace, and it cannot be read again beside itself as a "
+            "calibration file here.");
 }
 
 TEST(ModelCreation, KinarmTakesMassFromTheTrialWhenPresent) {

@@ -1,0 +1,256 @@
+#include "modelbuilder/ui/hybrid_model_bar.h"
+
+#include <QDialogButtonBox>
+#include <QTabBar>
+#include <QTabWidget>
+#include <QVBoxLayout>
+
+#include <algorithm>
+
+#include "controls/object_names.h"
+#include "controls/resizable_bases.h"
+#include "controls/results_windows.h"
+#include "controls/scroll_dialog_bar.h"
+#include "modelbuilder/ui/builder_support.h"
+#include "modelbuilder/ui/ik_constraints_page.h"
+#include "modelbuilder/ui/landmark_pages.h"
+#include "modelbuilder/ui/model_wizard.h"
+#include "modelbuilder/ui/muscle_pages.h"
+#include "modelbuilder/ui/segment_calibration_page.h"
+#include "modelbuilder/ui/segments_page.h"
+#include "modelbuilder/ui/subject_data_page.h"
+#include "view3d/scene/scene.h"
+
+namespace kw::modelbuilder::ui {
+namespace {
+
+CHybridModelDialogBar* g_bar = nullptr;
+
+// One of the bar's four sheets: a property sheet placed inside the bar, without buttons.
+class CBuilderSheet : public CResizablePropertySheet {
+ public:
+  CBuilderSheet(const std::string& role, QWidget* parent) : CResizablePropertySheet("Hybrid Model Properties", parent) {
+    setObjectName(QString::fromStdString(kw::controls::DialogName(310, role)));
+    setWindowFlags(Qt::Widget);
+    setSizeGripEnabled(false);
+    if (buttons_ != nullptr) buttons_->hide();
+    Tabs()->setUsesScrollButtons(true);
+  }
+};
+
+constexpr const char* kTabTexts[4] = {"Segments", "Landmarks", "Muscles", "Subject Data / Metrics"};
+constexpr const char* kSheetRoles[4] = {"Segments", "Landmarks", "Muscles", "Metrics"};
+
+}  // namespace
+
+CHybridModelDialogBar* HybridModelBar() { return g_bar; }
+
+CHybridModelDialogBar::CHybridModelDialogBar(QWidget* parent) : QDockWidget(parent) {
+  setObjectName(QString::fromStdString(kw::controls::DialogName(310)));
+  setAllowedAreas(Qt::LeftDockWidgetArea | Qt::RightDockWidgetArea);
+  setFeatures(QDockWidget::DockWidgetMovable);
+  scroll_ = new CScrollDialogBar(this);
+  setWidget(scroll_);
+  auto* layout = new QVBoxLayout(scroll_->Contents());
+  layout->setContentsMargins(0, 0, 0, 0);
+  tabs_ = new QTabBar(scroll_->Contents());
+  tabs_->setObjectName(QString::fromStdString(kw::controls::ControlName(1739)));
+  layout->addWidget(tabs_);
+  auto* frame = new QWidget(scroll_->Contents());
+  frame->setObjectName(QString::fromStdString(kw::controls::ControlName(1624)));
+  auto* frameLayout = new QVBoxLayout(frame);
+  frameLayout->setContentsMargins(0, 0, 0, 0);
+  layout->addWidget(frame, 1);
+  for (size_t i = 0; i < sheets_.size(); ++i) {
+    tabs_->addTab(kTabTexts[i]);
+    sheets_[i] = new CBuilderSheet(kSheetRoles[i], frame);
+    frameLayout->addWidget(sheets_[i]);
+  }
+  segments_ = new CHybridModelPP(*this);
+  sheets_[0]->AddPage(segments_, "Segments");
+  constraints_ = new CGomConstraintsPP(*this);
+  sheets_[0]->AddPage(constraints_, "IK Constraints");
+  landmarks_ = new CAddModifyLandmarksPP(*this);
+  sheets_[1]->AddPage(landmarks_, "Landmarks");
+  muscles_ = new CHybridModelMusclesDlg(*this);
+  sheets_[2]->AddPage(muscles_, "Muscles");
+  metrics_ = new CModelMetricsPP(*this);
+  sheets_[3]->AddPage(metrics_, "Subject Data");
+  for (CResizablePropertySheet* sheet : sheets_) sheet->hide();
+  wizard_ = new CModelWizardPropertySheet(parentWidget());
+  connect(tabs_, &QTabBar::currentChanged, this, [this](int index) { OnTabChanged(index); });
+  hide();
+
+  g_bar = this;
+  previousWindows_ = SetBuilderWindows(this);
+  previousModelWindows_ = kw::document::SetModelWindows(this);
+  kw::view3d::SetPickFollowers(this);
+}
+
+CHybridModelDialogBar::~CHybridModelDialogBar() {
+  // The pages go while the bar is whole (hiding a page reaches the bar).
+  scene_ = nullptr;
+  hostedPages_.clear();
+  delete scroll_;
+  kw::view3d::SetPickFollowers(nullptr);
+  kw::document::SetModelWindows(previousModelWindows_);
+  SetBuilderWindows(previousWindows_);
+  if (g_bar == this) g_bar = nullptr;
+  delete wizard_;
+  delete results_;
+}
+
+CModelWizardPropertySheet* CHybridModelDialogBar::ModelWizard() const { return wizard_; }
+
+void CHybridModelDialogBar::AddPage(BuilderSheet sheet, QWidget* page, const std::string& title, bool activate) {
+  CResizablePropertySheet* host = Sheet(sheet);
+  host->AddPage(page, title);
+  if (activate) host->Tabs()->setCurrentWidget(page);
+  if (dynamic_cast<IBuilderPage*>(page) != nullptr && page != segments_ && page != landmarks_ && page != muscles_ &&
+      page != metrics_ && page != constraints_) {
+    // Pages of later features are refreshed with the bar's own; the builder's item pages refresh
+    // through the page that opened them.
+    const bool own = dynamic_cast<CHybridSegmentKSXPP*>(page) != nullptr || dynamic_cast<CEditLandmarkPP*>(page) != nullptr ||
+                     dynamic_cast<CHybridModelMuscleKSXPP*>(page) != nullptr;
+    if (!own) hostedPages_.push_back(page);
+  }
+}
+
+void CHybridModelDialogBar::RemovePage(QWidget* page) {
+  std::erase(hostedPages_, page);
+  for (CResizablePropertySheet* sheet : sheets_) {
+    const int index = sheet->Tabs()->indexOf(page);
+    if (index < 0) continue;
+    sheet->Tabs()->removeTab(index);
+    page->hide();
+    page->setParent(nullptr);
+    page->deleteLater();
+    return;
+  }
+}
+
+void CHybridModelDialogBar::ActivatePage(QWidget* page) {
+  for (CResizablePropertySheet* sheet : sheets_)
+    if (sheet->Tabs()->indexOf(page) >= 0) sheet->Tabs()->setCurrentWidget(page);
+}
+
+void CHybridModelDialogBar::SetPageTitle(QWidget* page, const std::string& title) {
+  for (CResizablePropertySheet* sheet : sheets_) {
+    const int index = sheet->Tabs()->indexOf(page);
+    if (index >= 0) sheet->Tabs()->setTabText(index, QString::fromStdString(title));
+  }
+}
+
+void CHybridModelDialogBar::ClearHighlights() {
+  if (scene_ == nullptr) return;
+  scene_->selectedSegments.clear();
+  scene_->selectedTargets.clear();
+}
+
+void CHybridModelDialogBar::HighlightSegment(int segment) {
+  if (scene_ == nullptr) return;
+  scene_->selectedSegments.clear();
+  if (segment > 0) scene_->selectedSegments.push_back(segment);
+}
+
+void CHybridModelDialogBar::RefreshSegmentDependents() {
+  if (constraints_ != nullptr && constraints_->isVisible()) constraints_->RefreshPage();
+}
+
+void CHybridModelDialogBar::ShowResults(const CProcessingLog& log) {
+  if (results_ == nullptr) results_ = new CProcessingResultsModelessDlg("model_builder", parentWidget());
+  results_->Clear();
+  results_->AppendMessages(log);
+  results_->Refresh();
+  results_->show();
+}
+
+void CHybridModelDialogBar::OnTabChanged(int index) {
+  for (size_t i = 0; i < sheets_.size(); ++i) sheets_[i]->setVisible(static_cast<int>(i) == index);
+  RefreshAll(false);
+}
+
+void CHybridModelDialogBar::RefreshAll(bool withConstraints) {
+  if (refreshing_) return;
+  refreshing_ = true;
+  landmarks_->RefreshLandmarkList();
+  metrics_->RefreshMetricList();
+  muscles_->RefreshMuscleLists();
+  segments_->RefreshSegmentList();
+  if (withConstraints && constraints_->isVisible()) constraints_->RefreshPage();
+  for (QWidget* page : std::vector<QWidget*>(hostedPages_))
+    if (auto* hosted = dynamic_cast<IBuilderPage*>(page)) hosted->RefreshPage();
+  refreshing_ = false;
+}
+
+void CHybridModelDialogBar::ShowBar(bool show) {
+  ShowPageAndRefresh(BuilderSheet::Segments);
+  setVisible(show);
+}
+
+void CHybridModelDialogBar::ShowPageAndRefresh(BuilderSheet sheet) {
+  const int index = static_cast<int>(sheet);
+  {
+    const QSignalBlocker blocker(tabs_);
+    tabs_->setCurrentIndex(index);
+  }
+  for (size_t i = 0; i < sheets_.size(); ++i) sheets_[i]->setVisible(static_cast<int>(i) == index);
+  RefreshAll(true);
+}
+
+void CHybridModelDialogBar::ShowSheet(BuilderSheet sheet) {
+  ShowPageAndRefresh(sheet);
+  setVisible(true);
+  raise();
+}
+
+void CHybridModelDialogBar::RefreshPages() { RefreshAll(true); }
+
+bool CHybridModelDialogBar::ViewSegment(const std::string& segment) {
+  return segments_->ShowCalibrationPage(segment) != nullptr;
+}
+
+void CHybridModelDialogBar::CloseItemPages() {
+  segments_->CloseCalibrationPages();
+  landmarks_->ClosePages();
+  muscles_->ClosePages();
+}
+
+bool CHybridModelDialogBar::Exists(ModelWindow window) const {
+  return window == ModelWindow::MuscleEditor || window == ModelWindow::ModelSheet;
+}
+
+bool CHybridModelDialogBar::IsVisible(ModelWindow window) const {
+  if (window == ModelWindow::MuscleEditor) return isVisible() && sheets_[2]->isVisible();
+  if (window == ModelWindow::ModelSheet) return wizard_->isVisible();
+  return false;
+}
+
+void CHybridModelDialogBar::Show(ModelWindow window, bool show) {
+  if (window == ModelWindow::ModelSheet) {
+    wizard_->setVisible(show);
+  } else if (window == ModelWindow::MuscleEditor) {
+    // The muscles are edited on the bar's Muscles tab.
+    if (show) ShowSheet(BuilderSheet::Muscles);
+  }
+}
+
+void CHybridModelDialogBar::RefillMuscleEditor(IWorkspaceLinkModel* /*model*/) { muscles_->RefreshMuscleLists(); }
+
+void CHybridModelDialogBar::ShowStaticModelMethodPage() { wizard_->ShowStaticModelMethodPage(); }
+
+bool CHybridModelDialogBar::SegmentListPageVisible() const { return segments_->isVisible(); }
+
+void CHybridModelDialogBar::SelectSegmentInListPage(int32_t segment) { segments_->SelectSegmentRow(segment); }
+
+void CHybridModelDialogBar::RefreshLandmarkPage() {
+  if (landmarks_->isVisible()) landmarks_->RefreshLandmarkList();
+}
+
+bool CHybridModelDialogBar::AddMuscleVisible() const { return muscles_->ActiveMusclePage() != nullptr; }
+
+void CHybridModelDialogBar::GiveMusclePoint(const std::string& name, const std::array<float, 3>& /*position*/) {
+  if (CHybridModelMuscleKSXPP* page = muscles_->ActiveMusclePage()) page->AppendLandmark(name);
+}
+
+}  // namespace kw::modelbuilder::ui
