@@ -215,7 +215,7 @@ bool CCommandModifyOneForcePlatform::Execute(CProcessingLog& log, bool /*haltOnE
     if (items.used < number) items.used = static_cast<uint16_t>(number);
     items.items[static_cast<size_t>(number - 1)] = item;
     UpdateForcePlatformParameters(*file);
-    file->UpdateParameterGroups();
+    file->UpdateForceGroups();
     file->ComputeForcePlatformSignals();
     LogForcePlatformReport(log, *file);
     if (save) kw::force::SaveIntoOwnFolder(*file, rememberedFolder, log);
