@@ -5,6 +5,9 @@
 // window, and the data tree is refreshed.
 #pragma once
 
+#include <functional>
+
+class CKestrovaDoc;
 class CMainFrame;
 class CProcessingLog;
 
@@ -13,6 +16,16 @@ namespace kw::app {
 class CommandTarget;
 
 void RegisterForceFrameCommands(CommandTarget& target, CMainFrame& frame);
+// The document's force items: the real-time tool bar's platform and structure buttons (33024,
+// 33056), the segment-to-force assignments (32873) and the Force menu's settings (32828, 32829,
+// 32868, 32872). After each runs `afterCommand` (the frame's refresh).
+void RegisterForceDocumentCommands(CommandTarget& target, CKestrovaDoc& document, std::function<CMainFrame*()> frame,
+                                   std::function<void()> afterCommand);
+
+// 32969 (and the real-time tool bar's platform button): the force-platform editor in direct mode
+// on the edited file's platforms; Done runs Modify_Force_Platform_Parameters once with log. False
+// when nothing ran (no file, Cancel).
+bool ModifyForcePlatformsFromMenu(bool modelBuilderMode, CProcessingLog& log);
 
 // 33055 (and the real-time tool bar's force-structure button): false when nothing ran (no active
 // file, Cancel, or No to removing every structure).
