@@ -89,7 +89,6 @@ class MenuItemsTest : public ShellTest {
   bool Checked(int id) { return frame->Router().State(id).checked; }
   int FileCount() const { return g_pWorkspaceFileList ? g_pWorkspaceFileList->GetRegisteredFileCount() : -1; }
 
-  CatalogueHandOver catalogue;
   std::unique_ptr<kw::app::ProgramSession> session = std::make_unique<kw::app::ProgramSession>();
   kw::app::CKestrovaApp app;
   CMainFrame* frame = nullptr;
