@@ -13,6 +13,7 @@
 #include "controls/qt_text.h"
 #include "dialogs/dialog_template.h"
 #include "dialogs/force_platform_fields.h"
+#include "dialogs/one_force_platform_dialog.h"
 #include "force/force_items.h"
 #include "pipeline/command_dialogs.h"
 
@@ -288,6 +289,12 @@ namespace kw::dialogs {
 void InstallForcePlatformDialogs() {
   kw::pipeline::SetCommandDialog<ForcePlatformDialogValues>([](ForcePlatformDialogValues& values) {
     CCommandFixForcePlatformDlg dialog(values, QApplication::activeWindow());
+    if (dialog.exec() != QDialog::Accepted) return false;
+    values = dialog.Values();
+    return true;
+  });
+  kw::pipeline::SetCommandDialog<OneForcePlatformDialogValues>([](OneForcePlatformDialogValues& values) {
+    CCommandModifyOneForcePlatformDlg dialog(values, QApplication::activeWindow());
     if (dialog.exec() != QDialog::Accepted) return false;
     values = dialog.Values();
     return true;

@@ -1,0 +1,53 @@
+// "Modify One Force Platform Dialog" (491), the editor of Modify_One_Force_Platform, over the
+// widget-free OneForcePlatformEditor.
+#pragma once
+
+#include <array>
+
+#include "dialogs/init_dialog.h"
+#include "dialogs/one_force_platform_editor.h"
+
+class QCheckBox;
+class QComboBox;
+class QGroupBox;
+class QLabel;
+class QLineEdit;
+class QPushButton;
+
+class CCommandModifyOneForcePlatformDlg : public CInitDialog {
+ public:
+  explicit CCommandModifyOneForcePlatformDlg(const OneForcePlatformDialogValues& values, QWidget* parent = nullptr);
+
+  kw::dialogs::OneForcePlatformEditor& Editor() { return editor_; }
+  // The values as Done left them (as handed in after Cancel).
+  const OneForcePlatformDialogValues& Values() const { return editor_.values; }
+  void OnOK() override;
+
+ protected:
+  void OnInitDialog() override;
+
+ private:
+  void Refresh();
+  // A plain edit, or the value-or-expression edit.
+  QLineEdit* Edit(int id, int x, int y, int w, bool expression = false);
+
+  kw::dialogs::OneForcePlatformEditor editor_;
+  QLineEdit* platformNumber_;
+  QPushButton* getCurrent_;
+  QCheckBox* update_;
+  QCheckBox* scaled_;
+  QComboBox* type_;
+  std::array<QLineEdit*, 2> zeros_{};
+  std::array<QLineEdit*, 3> origin_{};
+  std::array<QLineEdit*, 4> cornerOrder_{};
+  std::array<std::array<QLineEdit*, 3>, 4> corners_{};
+  std::array<QLineEdit*, 12> channels_{};
+  std::array<QLabel*, 12> rowCaptions_{};
+  std::array<QLineEdit*, 144> cells_{};
+  std::array<QLineEdit*, 12> cop_{};
+  std::array<QLineEdit*, 3> copMiscellaneous_{};
+  QGroupBox* copGroup_;
+  QLabel* translationCaption_;
+  QLabel* rotationCaption_;
+  bool filling_ = false;
+};
