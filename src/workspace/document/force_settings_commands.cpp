@@ -109,5 +109,7 @@ void CKestrovaDoc::OnViewSegmentForceAssignments() {
   if (g_pWorkspaceFileList == nullptr || g_pWorkspaceFileList->GetActiveFile() == nullptr) {
     ShowDocumentMessage("You must have an active motion capture file and link model to view force platform assignments!",
                         kw::platform::MB_OK);
+    return;
   }
+  Dialogs().ViewSegmentForceAssignments();
 }
