@@ -12,6 +12,7 @@
 #include "dialogs/file_command_dialogs.h"
 #include "dialogs/force_dialogs.h"
 #include "dialogs/graph_export_dialog.h"
+#include "dialogs/output_signals_dialog.h"
 #include "dialogs/matlab_exchange_dialogs.h"
 #include "dialogs/metric_table_dialog.h"
 #include "dialogs/metric_command_dialogs.h"
@@ -121,6 +122,7 @@ void InstallProgramCommandDialogs() {
   kw::dialogs::InstallAnimationExportDialogs();
   kw::dialogs::InstallMetricTableDialog();
   kw::dialogs::InstallGraphExportDialog();
+  kw::dialogs::InstallOutputSignalsDialog();
   kw::dialogs::InstallComputeModelBasedDataDialog();
   kw::dialogs::InstallFileCommandDialogs();
   kw::dialogs::InstallForceDialogs();
