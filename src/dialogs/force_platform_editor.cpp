@@ -4,6 +4,7 @@
 #include <charconv>
 #include <cmath>
 #include <cstdlib>
+#include <map>
 
 #include "commands/force/force_command_support.h"
 #include "core/message_boxes.h"
@@ -350,15 +351,14 @@ void ForcePlatformEditor::SetDisplayScaled(bool on) {
 
 void ForcePlatformEditor::Transpose() {
   if (selectedPlatform < 0) return;
-  for (size_t i = 0; i < 12; ++i)
-    for (size_t j = i + 1; j < 12; ++j) {
-      if (!controls.cellEnabled[12 * i + j]) continue;
-      const double upper = LeadingNumber(controls.cells[12 * i + j]);
-      const double lower = LeadingNumber(controls.cells[12 * j + i]);
-      controls.cells[12 * i + j] = FormatStdString("%f", lower);
-      controls.cells[12 * j + i] = FormatStdString("%f", upper);
-    }
-  StoreCalMatrix(values.platforms[static_cast<size_t>(selectedPlatform)]);
+  ForcePlatformDialogPlatform& p = values.platforms[static_cast<size_t>(selectedPlatform)];
+  StoreCalMatrix(p);
+  const PlatformTypeSizes sizes = SizesOfPlatformType(p.type);
+  if (p.type <= 3 || sizes.rows != sizes.columns) return;
+  for (size_t i = 0; i < static_cast<size_t>(sizes.rows); ++i)
+    for (size_t j = i + 1; j < static_cast<size_t>(sizes.columns); ++j) std::swap(p.calMatrix[12 * i + j], p.calMatrix[12 * j + i]);
+  // A transposed matrix is the matrix read in the other order: each element keeps its unit.
+  p.calMatrixStore = IsColumnOrder(p.calMatrixStore.empty() ? values.storage : p.calMatrixStore) ? "BYROW" : "BYCOLUMN";
   ShowCalMatrix();
 }
 
@@ -394,6 +394,7 @@ void ForcePlatformEditor::ReReadCalMatrix() {
           const size_t position = k * block + (byColumn ? c * rows + r : r * columns + c);
           if (position < data.size()) p.calMatrix[12 * r + c] = data[position];
         }
+      p.calMatrixStore = values.storage;  // the file's values, judged by the new order
     }
   }
   ShowPlatform();
@@ -539,6 +540,22 @@ bool ForcePlatformEditor::Accept() {
     }
   }
   StorePlatform(selectedPlatform);
+  // Each matrix in the order it is written: an element that is a moment element under one order
+  // and not under the other is converted through metres, so that the forces stay as they were.
+  const ZIdCapDataFile* file = EditedFile();
+  const double scale = file != nullptr ? PointUnitScale(*file) : 1.0;
+  for (ForcePlatformDialogPlatform& p : values.platforms) {
+    if (p.calMatrixStore.empty() || p.type <= 3) continue;
+    for (int r = 0; r < 12; ++r)
+      for (int c = 0; c < 12; ++c) {
+        const bool was = IsMomentCalMatrixElement(p.type, r, c, p.calMatrixStore);
+        const bool now = IsMomentCalMatrixElement(p.type, r, c, values.storage);
+        float& element = p.calMatrix[static_cast<size_t>(12 * r + c)];
+        if (was && !now) element = static_cast<float>(element * scale);
+        if (now && !was) element = static_cast<float>(element / scale);
+      }
+    p.calMatrixStore = values.storage;
+  }
   values.zeroPair.clear();
   if (!zeroInterval[0].empty()) values.zeroPair = {zeroInterval[0], zeroInterval[1]};
   if (!values.directMode) {
@@ -642,14 +659,20 @@ void SetForcePlatformDirectParameters(const ForcePlatformDialogValues& values,
   const auto now = DirectParameters(values);
   std::vector<std::pair<std::string, std::string>> before;
   if (baseline != nullptr) before = DirectParameters(*baseline);
-  for (size_t i = 0; i < now.size(); ++i) {
-    const auto& [name, text] = now[i];
-    // The platform count, the types and the storage order always go (the other parameters are
-    // read by them); any other text equal to the loaded platforms' leaves that record alone.
-    const bool always = name == "FP_USED" || name == "FP_TYPE" || name == "STORE_CALMATRIX";
-    const bool unchanged = baseline != nullptr && i < before.size() && before[i].second == text;
-    command.SetValue(name, always || !unchanged ? text : std::string());
-  }
+  // A text equal to the loaded platforms' leaves that record alone. The types go with any
+  // parameter the types lay out (channels, matrices, the Kistler values) and with the count, the
+  // storage order with the matrices, and the four corner lists together.
+  std::map<std::string, bool> sent;
+  for (size_t i = 0; i < now.size(); ++i)
+    sent[now[i].first] = baseline == nullptr || i >= before.size() || before[i].second != now[i].second;
+  for (const char* laidOut :
+       {"FP_USED", "FP_CHANNEL", "FP_CALMATRIX", "FP_COP_POLYNOMIAL", "FP_COP_TRANSLATION", "FP_COP_ROTATION"})
+    if (sent[laidOut]) sent["FP_TYPE"] = true;
+  if (sent["FP_CALMATRIX"]) sent["STORE_CALMATRIX"] = true;
+  // The command replaces the corners only as a whole: one changed corner list sends all four.
+  const bool anyCorner = sent["FP_CORNER1"] || sent["FP_CORNER2"] || sent["FP_CORNER3"] || sent["FP_CORNER4"];
+  for (const char* corner : {"FP_CORNER1", "FP_CORNER2", "FP_CORNER3", "FP_CORNER4"}) sent[corner] = sent[corner] || anyCorner;
+  for (const auto& [name, text] : now) command.SetValue(name, sent[name] ? text : std::string());
   command.SetValue("UPDATE_C3D_FILE", values.updateFile ? "TRUE" : "FALSE");
   if (values.calibrationFile) command.SetValue("MODIFY_CAL_FILE", "TRUE");
   command.RefreshScriptText();

@@ -359,11 +359,28 @@ TEST_F(ForcePlatformEditorTest, DirectModeLeavesUnchangedRecordsAlone) {
   CCommandFixForcePlatform command;
   kw::dialogs::SetForcePlatformDirectParameters(editor.values, &baseline, command);
   EXPECT_EQ(command.GetValue("FP_ORIGIN"), "10+20+40+0+0+0");
-  EXPECT_EQ(command.GetValue("FP_TYPE"), "4+2");
-  EXPECT_EQ(command.GetValue("FP_USED"), "2");
-  EXPECT_EQ(command.GetValue("FP_CORNER1"), "");
-  EXPECT_EQ(command.GetValue("FP_CALMATRIX"), "");
+  // The count, the types and the storage order stay with the file when nothing they lay out changes.
+  for (const char* name : {"FP_TYPE", "FP_USED", "FP_CORNER1", "FP_CALMATRIX", "STORE_CALMATRIX", "FP_CHANNEL"})
+    EXPECT_EQ(command.GetValue(name), "") << name;
   EXPECT_EQ(command.GetValue("MODIFY_CAL_FILE"), "TRUE");
+  // A matrix edit takes the types (which lay the matrices out) and the storage order along.
+  ForcePlatformDialogValues edited = editor.values;
+  edited.platforms[0].calMatrix[0] = 2.0F;
+  CCommandFixForcePlatform matrixOnly;
+  kw::dialogs::SetForcePlatformDirectParameters(edited, &editor.values, matrixOnly);
+  EXPECT_EQ(matrixOnly.GetValue("FP_TYPE"), "4+2");
+  EXPECT_EQ(matrixOnly.GetValue("STORE_CALMATRIX"), "BYROW");
+  EXPECT_NE(matrixOnly.GetValue("FP_CALMATRIX"), "");
+  EXPECT_EQ(matrixOnly.GetValue("FP_USED"), "");
+  EXPECT_EQ(matrixOnly.GetValue("FP_ORIGIN"), "");
+  // One corner moved sends the four corner lists, which the command takes only as a whole.
+  edited = editor.values;
+  edited.platforms[1].corners[2][0] = "7";
+  CCommandFixForcePlatform cornerOnly;
+  kw::dialogs::SetForcePlatformDirectParameters(edited, &editor.values, cornerOnly);
+  for (const char* name : {"FP_CORNER1", "FP_CORNER2", "FP_CORNER3", "FP_CORNER4"})
+    EXPECT_NE(cornerOnly.GetValue(name), "") << name;
+  EXPECT_EQ(cornerOnly.GetValue("FP_TYPE"), "");
   CCommandFixForcePlatform full;
   kw::dialogs::SetForcePlatformDirectParameters(editor.values, nullptr, full);
   EXPECT_EQ(full.GetValue("FP_CORNER1"), "400+0+0+400+0+0");
