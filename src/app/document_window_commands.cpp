@@ -6,6 +6,7 @@
 #include "app/camera_view_dialog.h"
 #include "app/command_router.h"
 #include "app/dialog_bars.h"
+#include "app/help_window.h"
 #include "controls/input_dialogs.h"
 #include "app/main_frame.h"
 #include "app/video_window.h"
@@ -115,7 +116,9 @@ void RegisterDocumentWindowCommands(CommandTarget& t, CKestrovaDoc& doc) {
   t.On(33012, [&doc](int) { doc.OnQuorvinReportPage(3); });
 
   t.On(32942, [&doc](int) { doc.OnSetPluginPath(); });
-  t.On(32979, [&doc](int) { doc.OnHelpTutorials(); });
+  // Help > Contents (F1) and Tutorials: the manual in the program's help window.
+  t.On(57670, [](int) { ShowHelpPage("index.html"); });
+  t.On(32979, [](int) { ShowHelpPage("tutorial.html"); });
   t.On(33031, [&doc](int) { doc.OnCreateNormalDatabaseScript(); });
   t.On(33087, [&doc](int) { doc.OnExportOpenSimMotion(); });
   t.On(33232, [&doc](int) { doc.OnExportOpenSimMotionNoCleanUp(); });

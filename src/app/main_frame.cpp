@@ -1,5 +1,7 @@
 #include "app/main_frame.h"
 
+#include "app/help_window.h"
+
 #include <QAction>
 #include <QApplication>
 #include <QCloseEvent>
@@ -801,6 +803,8 @@ void CMainFrame::RegisterApplicationCommands() {
     about.exec();
   });
   applicationTarget_.On(ID_APP_EXIT, [this](int) { close(); });
+  // Shift+F1: the manual's page of the mode shown.
+  applicationTarget_.On(ID_CONTEXT_HELP, [this](int) { kw::app::ShowHelpPage(kw::app::ModeHelpPage(mode_)); });
   applicationTarget_.On(ID_FILE_PRINT_SETUP, [this](int) {
     kw::reports::ui::RunPrintSetup(kw::reports::ui::InstalledPrinterNames(), this);
   });

@@ -104,6 +104,7 @@ const CommandTableRow kCommandTable[] = {
     {"Force", "Remove_Segment_Assignment_To_Force_And_COP|Delete_Segment_Assignment_To_Force_And_COP", false, false},
     {"Force", "Set_Force_Platform_Threshold", false, false},
     {"Force", "Update_Force_Corners", false, false},
+    {"Force", "Jump_Analysis", false, false},
     {"Matlab", "Call_MFile", false, false},
     {"Matlab", "Eval_In_Matlab", false, false},
     {"Matlab", "Export_Data_To_Matfile|Export_Matfile", false, false},

@@ -327,6 +327,7 @@ void TakeOverForceStructures(const ZIdCapDataFile& file, CForceStructureParamete
 
 CCommandModifyForceStructure::CCommandModifyForceStructure() {
   SetNames({"Modify_Force_Structure_Parameters"});
+  InRecalcPipeline = true;
   Description =
       "Modify Force Structure parameters in a C3D File.\nThe Types are defined in the documentation. All units should "
       "be in the units of the C3D parameter";

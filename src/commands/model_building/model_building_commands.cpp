@@ -3,6 +3,7 @@
 #include <vector>
 
 #include "commands/model_building/ik_commands.h"
+#include "commands/model_building/ik_constraints_command.h"
 #include "commands/model_building/landmark_commands.h"
 #include "commands/model_building/model_command_support.h"
 #include "commands/model_building/muscle_commands.h"
@@ -507,6 +508,7 @@ void AddModelBuildingCommandFactories() {
   AddSubjectCommandFactories();
   AddMuscleCommandFactories();
   AddIKCommandFactories();
+  AddIKConstraintsCommandFactory();
 }
 
 }  // namespace kw::models

@@ -480,4 +480,7 @@ class C3DFile : public ZIdCapDataFile, public C3DParameterStore {
   std::span<const uint8_t> m_InputBytes;   // or the bytes being read
   uint64_t m_InputSize = 0;
   bool m_CheckingInput = false;  // interpreting the parameters of a file being read
+  // The data start block the header of the file being read names; the interpretation may grow the
+  // parameter section and so move the data start of the next save, not where the data are.
+  int m_InputDataStart = 0;
 };

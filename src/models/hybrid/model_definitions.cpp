@@ -361,16 +361,15 @@ bool DefineIKDegreesOfFreedom(LinkModel_Hybrid& model, const IKSegmentDefinition
   CSegment_Base* segment = model.FindSegment(segmentName);
   if (segment == nullptr) return false;
   if (RefuseName("inverse-kinematics link", definition.linkName, log)) return false;
+  if (EqualNoCase(TrimmedBlanks(definition.parentName), segment->GetName())) {
+    log.AddString(FormatStdString("\tError! Segment %s cannot be its own inverse kinematics parent.",
+                                  segment->GetName().c_str()),
+                  LOG_ERROR);
+    return false;
+  }
   const std::string linkName = definition.linkName.empty() ? "DEFAULT" : definition.linkName;
-  int32_t linkIndex = -1;
-  for (size_t i = 0; i < model.ikLinks.size(); ++i) {
-    if (EqualNoCase(model.ikLinks[i]->name, linkName)) linkIndex = static_cast<int32_t>(i);
-  }
-  if (linkIndex < 0) {
-    model.AddIKLink(linkName);
-    linkIndex = static_cast<int32_t>(model.ikLinks.size()) - 1;
-  }
-  model.AddSegmentToIKLink(linkIndex, segmentName, definition.parentName);
+  // A segment defined again replaces its earlier place and numbers.
+  const int32_t linkIndex = model.ReplaceSegmentInIKLink(segmentName, definition.parentName, linkName);
   CIKLink& link = *model.ikLinks[static_cast<size_t>(linkIndex)];
   for (size_t k = 0; k < 6; ++k) segment->ikDegreesOfFreedom[k] = definition.free[k] ? link.NextDegreeOfFreedom() : 0;
   for (size_t r = 0; r < 3; ++r) {
