@@ -18,14 +18,7 @@
 #include "pipeline/command_dialogs.h"
 
 using kw::dialogs::ForcePlatformEditor;
-
-namespace {
-
-void SetText(QLineEdit* edit, const std::string& text) {
-  if (edit->text() != Q(text)) edit->setText(Q(text));
-}
-
-}  // namespace
+using kw::dialogs::SetEditText;
 
 QLineEdit* CCommandFixForcePlatformDlg::Edit(int id, int x, int y, int w) {
   auto* edit = new QLineEdit(this);
@@ -82,21 +75,21 @@ CCommandFixForcePlatformDlg::CCommandFixForcePlatformDlg(const ForcePlatformDial
   unitLine_ = label(1381, 135, 133, 250, "Datafile POINT Units");
 
   // The shown platform.
-  typeCaption_ = label(5200, 7, 145, 200, "Type                 Zeros             Origin");
-  type_ = new QComboBox(this);
+  platform_.typeCaption = label(5200, 7, 145, 200, "Type                 Zeros             Origin");
+  platform_.type = new QComboBox(this);
   std::vector<std::string> names;
   GetForcePlatformTypeNames(names);
-  for (const std::string& name : names) type_->addItem(Q(name));
-  layout.Place(*type_, 1028, 7, 156, 110, 100);
-  type_->view()->setMinimumWidth(208);
-  zeros_[0] = Edit(1494, 7, 172, 50);
-  zeros_[1] = Edit(1660, 60, 172, 50);
-  for (size_t i = 0; i < 3; ++i) origin_[i] = Edit(kw::dialogs::kOriginEditIds[i], 7 + 45 * static_cast<int>(i), 188, 42);
+  for (const std::string& name : names) platform_.type->addItem(Q(name));
+  layout.Place(*platform_.type, 1028, 7, 156, 110, 100);
+  platform_.type->view()->setMinimumWidth(208);
+  platform_.zeros[0] = Edit(1494, 7, 172, 50);
+  platform_.zeros[1] = Edit(1660, 60, 172, 50);
+  for (size_t i = 0; i < 3; ++i) platform_.origin[i] = Edit(kw::dialogs::kOriginEditIds[i], 7 + 45 * static_cast<int>(i), 188, 42);
   group(kStaticControlId, 7, 204, 150, 76, "Corners");
   for (size_t row = 0; row < 4; ++row) {
     const int y = 216 + 15 * static_cast<int>(row);
-    cornerOrder_[row] = Edit(kw::dialogs::kCornerOrderIds[row], 12, y, 14);
-    for (size_t c = 0; c < 3; ++c) corners_[row][c] = Edit(kw::dialogs::kCornerEditIds[row][c], 30 + 41 * static_cast<int>(c), y, 39);
+    platform_.cornerOrder[row] = Edit(kw::dialogs::kCornerOrderIds[row], 12, y, 14);
+    for (size_t c = 0; c < 3; ++c) platform_.corners[row][c] = Edit(kw::dialogs::kCornerEditIds[row][c], 30 + 41 * static_cast<int>(c), y, 39);
   }
   transpose_ = button(5199, 7, 284, 110, "Transpose CalMatrix");
   pcs_ = button(5204, 7, 300, 150, "Modify CalMatrix from PCS Coordinates");
@@ -109,24 +102,24 @@ CCommandFixForcePlatformDlg::CCommandFixForcePlatformDlg(const ForcePlatformDial
   for (size_t r = 0; r < 12; ++r) {
     const int y = 157 + 14 * static_cast<int>(r);
     for (size_t c = 0; c < 12; ++c)
-      cells_[12 * r + c] = Edit(kw::dialogs::kCalMatrixCellIds[12 * r + c], 170 + 27 * static_cast<int>(c), y, 26);
-    rowCaptions_[r] = label(kw::dialogs::kRowCaptionIds[r], 496, y + 2, 16, "FX");
-    rowCaptions_[r]->setAlignment(Qt::AlignRight);
-    channels_[r] = Edit(kw::dialogs::kChannelEditIds[r], 514, y, 18);
+      platform_.cells[12 * r + c] = Edit(kw::dialogs::kCalMatrixCellIds[12 * r + c], 170 + 27 * static_cast<int>(c), y, 26);
+    platform_.rowCaptions[r] = label(kw::dialogs::kRowCaptionIds[r], 496, y + 2, 16, "FX");
+    platform_.rowCaptions[r]->setAlignment(Qt::AlignRight);
+    platform_.channels[r] = Edit(kw::dialogs::kChannelEditIds[r], 514, y, 18);
   }
 
   // The Kistler section and the miscellaneous data.
-  copGroup_ = group(5202, 165, 338, 240, 40,
+  platform_.copGroup = group(5202, 165, 338, 240, 40,
                     "Kistler: Center of Pressure Correction Factors (4th order Polynomial Coefficients");
-  copCaption_ = label(5203, 170, 350, 12, "X    Y");
+  platform_.copCaption = label(5203, 170, 350, 12, "X    Y");
   for (size_t i = 0; i < 12; ++i)
-    cop_[i] = Edit(kw::dialogs::kCopCellIds[i], 185 + 36 * static_cast<int>(i % 6), 349 + 13 * static_cast<int>(i / 6), 34);
-  miscellaneousGroup_ = group(2088, 410, 338, 124, 40, "Miscellaneous Data");
-  translationCaption_ = label(2089, 414, 348, 116, "CoP Translation (Point Units) ( X , Y)");
-  copMiscellaneous_[0] = Edit(1832, 414, 358, 40);
-  copMiscellaneous_[1] = Edit(1833, 456, 358, 40);
-  rotationCaption_ = label(2090, 414, 370, 80, "Rotation (Degrees)      Z");
-  copMiscellaneous_[2] = Edit(1834, 496, 368, 36);
+    platform_.cop[i] = Edit(kw::dialogs::kCopCellIds[i], 185 + 36 * static_cast<int>(i % 6), 349 + 13 * static_cast<int>(i / 6), 34);
+  platform_.miscellaneousGroup = group(2088, 410, 338, 124, 40, "Miscellaneous Data");
+  platform_.translationCaption = label(2089, 414, 348, 116, "CoP Translation (Point Units) ( X , Y)");
+  platform_.copMiscellaneous[0] = Edit(1832, 414, 358, 40);
+  platform_.copMiscellaneous[1] = Edit(1833, 456, 358, 40);
+  platform_.rotationCaption = label(2090, 414, 370, 80, "Rotation (Degrees)      Z");
+  platform_.copMiscellaneous[2] = Edit(1834, 496, 368, 36);
 
   QPushButton* ok = MakeOkButton();
   ok->setText("Done");
@@ -155,7 +148,7 @@ CCommandFixForcePlatformDlg::CCommandFixForcePlatformDlg(const ForcePlatformDial
     editor_.SetDisplayScaled(on);
     Refresh();
   });
-  connect(type_, &QComboBox::activated, this, [this](int index) {
+  connect(platform_.type, &QComboBox::activated, this, [this](int index) {
     editor_.SelectType(index);
     Refresh();
   });
@@ -170,27 +163,16 @@ CCommandFixForcePlatformDlg::CCommandFixForcePlatformDlg(const ForcePlatformDial
       if (!filling_) store(text.toStdString());
     });
   };
-  auto& c = editor_.controls;
   for (size_t i = 0; i < 2; ++i) {
     typed(zeroInterval_[i], [this, i](const std::string& t) { editor_.zeroInterval[i] = t; });
-    typed(zeros_[i], [this, i](const std::string& t) {
+    typed(platform_.zeros[i], [this, i](const std::string& t) {
       editor_.SetZeroText(static_cast<int>(i), t);
       RefreshList();
     });
   }
-  for (size_t i = 0; i < 3; ++i) {
-    typed(origin_[i], [&c, i](const std::string& t) { c.origin[i] = t; });
-    typed(copMiscellaneous_[i], [&c, i](const std::string& t) { c.copMiscellaneous[i] = t; });
-  }
-  for (size_t row = 0; row < 4; ++row) {
-    typed(cornerOrder_[row], [&c, row](const std::string& t) { c.cornerOrder[row] = t; });
-    for (size_t k = 0; k < 3; ++k) typed(corners_[row][k], [&c, row, k](const std::string& t) { c.corners[row][k] = t; });
-  }
-  for (size_t k = 0; k < 12; ++k) {
-    typed(channels_[k], [this, k](const std::string& t) { editor_.SetChannelText(static_cast<int>(k), t); });
-    typed(cop_[k], [&c, k](const std::string& t) { c.cop[k] = t; });
-  }
-  for (size_t k = 0; k < 144; ++k) typed(cells_[k], [&c, k](const std::string& t) { c.cells[k] = t; });
+  for (size_t k = 0; k < 12; ++k)
+    typed(platform_.channels[k], [this, k](const std::string& t) { editor_.SetChannelText(static_cast<int>(k), t); });
+  platform_.StoreTyped(*this, editor_.controls, filling_);
 }
 
 void CCommandFixForcePlatformDlg::OnInitDialog() {
@@ -232,50 +214,11 @@ void CCommandFixForcePlatformDlg::Refresh() {
   pcs_->setVisible(f.pcsShown);
   kyowa_->setVisible(f.kyowaShown);
   kyowa_->setEnabled(f.kyowaEnabled);
-  typeCaption_->setText(Q(c.typeCaption));
-  type_->setCurrentIndex(c.typeIndex);
-  type_->setEnabled(c.enabled);
+  platform_.Show(c);
   update_->setEnabled(c.enabled);
   for (size_t i = 0; i < 2; ++i) {
-    SetText(zeroInterval_[i], editor_.zeroInterval[i]);
-    SetText(zeros_[i], c.zeros[i]);
-    zeros_[i]->setEnabled(c.enabled);
+    SetEditText(zeroInterval_[i], editor_.zeroInterval[i]);
     zeroInterval_[i]->setEnabled(c.enabled);
-  }
-  for (size_t i = 0; i < 3; ++i) {
-    SetText(origin_[i], c.origin[i]);
-    origin_[i]->setEnabled(c.enabled);
-  }
-  for (size_t row = 0; row < 4; ++row) {
-    SetText(cornerOrder_[row], c.cornerOrder[row]);
-    cornerOrder_[row]->setEnabled(c.enabled);
-    for (size_t k = 0; k < 3; ++k) {
-      SetText(corners_[row][k], c.corners[row][k]);
-      corners_[row][k]->setEnabled(c.enabled);
-    }
-  }
-  for (size_t k = 0; k < 12; ++k) {
-    SetText(channels_[k], c.channels[k]);
-    channels_[k]->setEnabled(c.enabled && c.channelEnabled[k]);
-    rowCaptions_[k]->setText(Q(c.rowCaptions[k]));
-    SetText(cop_[k], c.cop[k]);
-    cop_[k]->setVisible(c.copShown);
-    cop_[k]->setEnabled(c.enabled);
-  }
-  for (size_t k = 0; k < 144; ++k) {
-    SetText(cells_[k], c.cells[k]);
-    cells_[k]->setEnabled(c.enabled && c.cellEnabled[k]);
-  }
-  copGroup_->setVisible(c.copShown);
-  copCaption_->setVisible(c.copShown);
-  miscellaneousGroup_->setVisible(c.copShown || c.copMiscellaneousShown);
-  translationCaption_->setVisible(c.copShown || c.copMiscellaneousShown);
-  translationCaption_->setText(Q(c.copTranslationCaption));
-  rotationCaption_->setVisible(c.copShown || c.copMiscellaneousShown);
-  for (size_t i = 0; i < 3; ++i) {
-    SetText(copMiscellaneous_[i], c.copMiscellaneous[i]);
-    copMiscellaneous_[i]->setVisible(c.copShown || c.copMiscellaneousShown);
-    copMiscellaneous_[i]->setEnabled(c.enabled);
   }
   filling_ = false;
 }

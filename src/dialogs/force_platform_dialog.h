@@ -5,6 +5,7 @@
 #include <array>
 
 #include "dialogs/force_platform_editor.h"
+#include "dialogs/force_platform_widgets.h"
 #include "dialogs/init_dialog.h"
 
 class QCheckBox;
@@ -35,31 +36,16 @@ class CCommandFixForcePlatformDlg : public CInitDialog {
 
   kw::dialogs::ForcePlatformEditor editor_;
   QTreeWidget* list_;
-  QComboBox* type_;
+  kw::dialogs::ForcePlatformWidgets platform_;
   QCheckBox* update_;
   QCheckBox* scaled_;
   QLabel* unitLine_;
-  QLabel* typeCaption_;
   QLineEdit* storageOrder_;
   QPushButton* reRead_;
   QPushButton* transpose_;
   QPushButton* pcs_;
   QPushButton* kyowa_;
   std::array<QLineEdit*, 2> zeroInterval_{};
-  std::array<QLineEdit*, 2> zeros_{};
-  std::array<QLineEdit*, 3> origin_{};
-  std::array<QLineEdit*, 4> cornerOrder_{};
-  std::array<std::array<QLineEdit*, 3>, 4> corners_{};
-  std::array<QLineEdit*, 12> channels_{};
-  std::array<QLabel*, 12> rowCaptions_{};
-  std::array<QLineEdit*, 144> cells_{};
-  std::array<QLineEdit*, 12> cop_{};
-  std::array<QLineEdit*, 3> copMiscellaneous_{};
-  QGroupBox* copGroup_;
-  QLabel* copCaption_;
-  QGroupBox* miscellaneousGroup_;
-  QLabel* translationCaption_;
-  QLabel* rotationCaption_;
   bool filling_ = false;
 };
 

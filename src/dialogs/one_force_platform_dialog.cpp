@@ -13,13 +13,7 @@
 #include "force/force_items.h"
 #include "pipeline/ui/kw_edit.h"
 
-namespace {
-
-void SetEditText(QLineEdit* edit, const std::string& text) {
-  if (edit->text() != Q(text)) edit->setText(Q(text));
-}
-
-}  // namespace
+using kw::dialogs::SetEditText;
 
 QLineEdit* CCommandModifyOneForcePlatformDlg::Edit(int id, int x, int y, int w, bool expression) {
   QLineEdit* edit = expression ? new KWEdit(this) : new QLineEdit(this);
@@ -61,23 +55,23 @@ CCommandModifyOneForcePlatformDlg::CCommandModifyOneForcePlatformDlg(const OneFo
 
   // The left column: type, zeros, origin and corners.
   label(5200, 7, 40, 150, 24, "Type                 Zeros             Origin");
-  type_ = new QComboBox(this);
+  platform_.type = new QComboBox(this);
   std::vector<std::string> names;
   GetForcePlatformTypeNames(names);
-  for (const std::string& name : names) type_->addItem(Q(name));
-  layout.Place(*type_, 1028, 7, 66, 110, 100);
-  type_->view()->setMinimumWidth(208);
-  type_->setCurrentIndex(-1);
-  zeros_[0] = Edit(1494, 7, 82, 50, true);
-  zeros_[1] = Edit(1660, 60, 82, 50, true);
+  for (const std::string& name : names) platform_.type->addItem(Q(name));
+  layout.Place(*platform_.type, 1028, 7, 66, 110, 100);
+  platform_.type->view()->setMinimumWidth(208);
+  platform_.type->setCurrentIndex(-1);
+  platform_.zeros[0] = Edit(1494, 7, 82, 50, true);
+  platform_.zeros[1] = Edit(1660, 60, 82, 50, true);
   for (size_t i = 0; i < 3; ++i)
-    origin_[i] = Edit(kw::dialogs::kOriginEditIds[i], 7 + 45 * static_cast<int>(i), 98, 42);
+    platform_.origin[i] = Edit(kw::dialogs::kOriginEditIds[i], 7 + 45 * static_cast<int>(i), 98, 42);
   group(kStaticControlId, 7, 114, 150, 76, "Corners");
   for (size_t row = 0; row < 4; ++row) {
     const int y = 126 + 15 * static_cast<int>(row);
-    cornerOrder_[row] = Edit(kw::dialogs::kCornerOrderIds[row], 12, y, 14);
+    platform_.cornerOrder[row] = Edit(kw::dialogs::kCornerOrderIds[row], 12, y, 14);
     for (size_t c = 0; c < 3; ++c)
-      corners_[row][c] = Edit(kw::dialogs::kCornerEditIds[row][c], 30 + 41 * static_cast<int>(c), y, 39, true);
+      platform_.corners[row][c] = Edit(kw::dialogs::kCornerEditIds[row][c], 30 + 41 * static_cast<int>(c), y, 39, true);
   }
 
   // The calibration matrix with its row captions and channels.
@@ -87,26 +81,26 @@ CCommandModifyOneForcePlatformDlg::CCommandModifyOneForcePlatformDlg(const OneFo
   for (size_t r = 0; r < 12; ++r) {
     const int y = 52 + 14 * static_cast<int>(r);
     for (size_t c = 0; c < 12; ++c)
-      cells_[12 * r + c] = Edit(kw::dialogs::kCalMatrixCellIds[12 * r + c], 170 + 27 * static_cast<int>(c), y, 26);
-    rowCaptions_[r] = label(kw::dialogs::kRowCaptionIds[r], 496, y + 2, 16, 8, "FX");
-    rowCaptions_[r]->setAlignment(Qt::AlignRight);
-    channels_[r] = Edit(kw::dialogs::kChannelEditIds[r], 514, y, 18);
+      platform_.cells[12 * r + c] = Edit(kw::dialogs::kCalMatrixCellIds[12 * r + c], 170 + 27 * static_cast<int>(c), y, 26);
+    platform_.rowCaptions[r] = label(kw::dialogs::kRowCaptionIds[r], 496, y + 2, 16, 8, "FX");
+    platform_.rowCaptions[r]->setAlignment(Qt::AlignRight);
+    platform_.channels[r] = Edit(kw::dialogs::kChannelEditIds[r], 514, y, 18);
   }
 
   // The Kistler section and the miscellaneous data.
-  copGroup_ = group(5202, 165, 234, 240, 40,
+  platform_.copGroup = group(5202, 165, 234, 240, 40,
                     "Kistler: Center of Pressure Correction Factors (4th order Polynomial Coefficients");
   label(5203, 170, 246, 12, 20, "X    Y");
   for (size_t i = 0; i < 12; ++i)
-    cop_[i] = Edit(kw::dialogs::kCopCellIds[i], 185 + 36 * static_cast<int>(i % 6), 245 + 13 * static_cast<int>(i / 6),
+    platform_.cop[i] = Edit(kw::dialogs::kCopCellIds[i], 185 + 36 * static_cast<int>(i % 6), 245 + 13 * static_cast<int>(i / 6),
                    34, true);
   group(2088, 410, 234, 124, 56, "Miscellaneous Data");
-  translationCaption_ = label(2089, 414, 244, 116, 8, "CoP Translation (Point Units) ( X , Y)");
-  copMiscellaneous_[0] = Edit(1832, 414, 254, 40, true);
-  copMiscellaneous_[1] = Edit(1833, 456, 254, 40, true);
-  rotationCaption_ = label(2090, 414, 270, 80, 8, "Rotation (Degrees)      Z");
-  rotationCaption_->setAlignment(Qt::AlignRight);
-  copMiscellaneous_[2] = Edit(1834, 496, 268, 36, true);
+  platform_.translationCaption = label(2089, 414, 244, 116, 8, "CoP Translation (Point Units) ( X , Y)");
+  platform_.copMiscellaneous[0] = Edit(1832, 414, 254, 40, true);
+  platform_.copMiscellaneous[1] = Edit(1833, 456, 254, 40, true);
+  platform_.rotationCaption = label(2090, 414, 270, 80, 8, "Rotation (Degrees)      Z");
+  platform_.rotationCaption->setAlignment(Qt::AlignRight);
+  platform_.copMiscellaneous[2] = Edit(1834, 496, 268, 36, true);
 
   QPushButton* ok = MakeOkButton();
   ok->setText("Done");
@@ -125,7 +119,7 @@ CCommandModifyOneForcePlatformDlg::CCommandModifyOneForcePlatformDlg(const OneFo
     editor_.SetDisplayScaled(on);
     Refresh();
   });
-  connect(type_, &QComboBox::activated, this, [this](int index) {
+  connect(platform_.type, &QComboBox::activated, this, [this](int index) {
     editor_.SelectType(index);
     Refresh();
   });
@@ -136,20 +130,9 @@ CCommandModifyOneForcePlatformDlg::CCommandModifyOneForcePlatformDlg(const OneFo
   };
   auto& c = editor_.controls;
   typed(platformNumber_, editor_.platformNumber);
-  for (size_t i = 0; i < 2; ++i) typed(zeros_[i], c.zeros[i]);
-  for (size_t i = 0; i < 3; ++i) {
-    typed(origin_[i], c.origin[i]);
-    typed(copMiscellaneous_[i], c.copMiscellaneous[i]);
-  }
-  for (size_t row = 0; row < 4; ++row) {
-    typed(cornerOrder_[row], c.cornerOrder[row]);
-    for (size_t k = 0; k < 3; ++k) typed(corners_[row][k], c.corners[row][k]);
-  }
-  for (size_t k = 0; k < 12; ++k) {
-    typed(channels_[k], c.channels[k]);
-    typed(cop_[k], c.cop[k]);
-  }
-  for (size_t k = 0; k < 144; ++k) typed(cells_[k], c.cells[k]);
+  for (size_t i = 0; i < 2; ++i) typed(platform_.zeros[i], c.zeros[i]);
+  for (size_t k = 0; k < 12; ++k) typed(platform_.channels[k], c.channels[k]);
+  platform_.StoreTyped(*this, c, filling_);
 }
 
 void CCommandModifyOneForcePlatformDlg::OnInitDialog() {
@@ -165,31 +148,7 @@ void CCommandModifyOneForcePlatformDlg::Refresh() {
   scaled_->setVisible(editor_.fileButtonsShown);
   scaled_->setChecked(editor_.displayScaled);
   update_->setChecked(editor_.values.updateC3DFile);
-  type_->setCurrentIndex(c.typeIndex);
-  for (size_t i = 0; i < 2; ++i) SetEditText(zeros_[i], c.zeros[i]);
-  for (size_t i = 0; i < 3; ++i) SetEditText(origin_[i], c.origin[i]);
-  for (size_t row = 0; row < 4; ++row) {
-    SetEditText(cornerOrder_[row], c.cornerOrder[row]);
-    for (size_t k = 0; k < 3; ++k) SetEditText(corners_[row][k], c.corners[row][k]);
-  }
-  for (size_t k = 0; k < 12; ++k) {
-    SetEditText(channels_[k], c.channels[k]);
-    channels_[k]->setEnabled(c.channelEnabled[k]);
-    rowCaptions_[k]->setText(Q(c.rowCaptions[k]));
-    SetEditText(cop_[k], c.cop[k]);
-    cop_[k]->setVisible(c.copShown);
-  }
-  for (size_t k = 0; k < 144; ++k) {
-    SetEditText(cells_[k], c.cells[k]);
-    cells_[k]->setEnabled(c.cellEnabled[k]);
-  }
-  copGroup_->setVisible(c.copShown);
-  translationCaption_->setVisible(c.copShown);
-  rotationCaption_->setVisible(c.copShown);
-  for (size_t i = 0; i < 3; ++i) {
-    SetEditText(copMiscellaneous_[i], c.copMiscellaneous[i]);
-    copMiscellaneous_[i]->setVisible(c.copShown);
-  }
+  platform_.Show(c);
   filling_ = false;
 }
 

@@ -4,6 +4,7 @@
 
 #include <array>
 
+#include "dialogs/force_platform_widgets.h"
 #include "dialogs/init_dialog.h"
 #include "dialogs/one_force_platform_editor.h"
 
@@ -36,18 +37,6 @@ class CCommandModifyOneForcePlatformDlg : public CInitDialog {
   QPushButton* getCurrent_;
   QCheckBox* update_;
   QCheckBox* scaled_;
-  QComboBox* type_;
-  std::array<QLineEdit*, 2> zeros_{};
-  std::array<QLineEdit*, 3> origin_{};
-  std::array<QLineEdit*, 4> cornerOrder_{};
-  std::array<std::array<QLineEdit*, 3>, 4> corners_{};
-  std::array<QLineEdit*, 12> channels_{};
-  std::array<QLabel*, 12> rowCaptions_{};
-  std::array<QLineEdit*, 144> cells_{};
-  std::array<QLineEdit*, 12> cop_{};
-  std::array<QLineEdit*, 3> copMiscellaneous_{};
-  QGroupBox* copGroup_;
-  QLabel* translationCaption_;
-  QLabel* rotationCaption_;
+  kw::dialogs::ForcePlatformWidgets platform_;
   bool filling_ = false;
 };

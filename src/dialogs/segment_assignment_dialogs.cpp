@@ -118,18 +118,18 @@ CViewModifySegmentFPAssignment::CViewModifySegmentFPAssignment(const kw::dialogs
   segment_ = EditableCombo(this);
   layout.Place(*segment_, 1391, 60, 40, 110, 100);
   texts_[1] = label(1396, 180, 42, 100, "");
-  label(kStaticControlId, 7, 62, 50, "Start Frame");
-  start_ = new QLineEdit(this);
-  layout.Place(*start_, 1076, 60, 60, 50, 12);
-  startSpin_ = new SpinArrows(this, nullptr);
-  layout.Place(*startSpin_, 1691, 111, 60, 10, 12);
-  texts_[2] = label(1695, 180, 62, 100, "");
-  label(kStaticControlId, 7, 80, 50, "End Frame");
-  end_ = new QLineEdit(this);
-  layout.Place(*end_, 1075, 60, 78, 50, 12);
-  endSpin_ = new SpinArrows(this, nullptr);
-  layout.Place(*endSpin_, 1101, 111, 78, 10, 12);
-  texts_[3] = label(1694, 180, 80, 100, "");
+  // A frame row: its caption, the edit with its arrows, and the original value's text.
+  auto frameRow = [&](const char* caption, int y, int editId, int spinId, int textId, QLineEdit*& edit,
+                      SpinArrows*& spin) {
+    label(kStaticControlId, 7, y + 2, 50, caption);
+    edit = new QLineEdit(this);
+    layout.Place(*edit, editId, 60, y, 50, 12);
+    spin = new SpinArrows(this, nullptr);
+    layout.Place(*spin, spinId, 111, y, 10, 12);
+    return label(textId, 180, y + 2, 100, "");
+  };
+  texts_[2] = frameRow("Start Frame", 60, 1076, 1691, 1695, start_, startSpin_);
+  texts_[3] = frameRow("End Frame", 78, 1075, 1101, 1694, end_, endSpin_);
   frameCount_ = label(5183, 7, 98, 200, "Number of frames in file =");
   restore_ = new QPushButton("Restore Original Assignment", this);
   restore_->setAutoDefault(false);

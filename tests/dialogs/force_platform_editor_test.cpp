@@ -11,6 +11,7 @@
 #include "dialogs/force_platform_fields.h"
 #include "platform/scripted_user_interface.h"
 #include "workspace/document/kestrova_doc.h"
+#include "type4_platforms_file.h"
 #include "workspace/workspace_fixture.h"
 
 namespace {
@@ -45,28 +46,9 @@ class ForcePlatformEditorTest : public ::testing::Test {
   ~ForcePlatformEditorTest() override { g_ApplicationMode = previousMode_; }
   // An active C3D file in millimetres with type-4 platforms from its FORCE_PLATFORM group.
   C3DFile* AddActiveFile(int platforms, const std::string& storage = "BYROW") {
-    C3DFile* file = C3DFile::CreateEmpty("/data/walk.c3d", g_pDataTable, 4).release();
-    file->SetPointUnits("mm");
-    file->SetCalMatrixStorage(storage);
-    std::vector<int> types(static_cast<size_t>(platforms), 4), channels;
-    std::vector<float> origins, corners, matrices;
-    for (int p = 0; p < platforms; ++p) {
-      for (int c = 0; c < 6; ++c) channels.push_back(6 * p + c + 1);
-      origins.insert(origins.end(), {200.0f, 300.0f, 0.0f});
-      for (int k = 0; k < 4; ++k) corners.insert(corners.end(), {400.0f, 100.0f * static_cast<float>(k), 0.0f});
-      for (int k = 0; k < 36; ++k) matrices.push_back(static_cast<float>(k + 1));
-    }
-    SetForcePlatformUsed(*file, platforms);
-    SetForcePlatformTypes(*file, types);
-    SetForcePlatformChannels(*file, channels);
-    SetForcePlatformOrigins(*file, origins);
-    SetForcePlatformCorners(*file, corners);
-    SetForcePlatformCalMatrices(*file, matrices);
-    SetForcePlatformZero(*file, {2, 12});
-    file->ReadForcePlatformParameters();
-    workspace.files->AddFileToWorkspace(file);
-    workspace.files->SetActiveFile(file);
-    return file;
+    return AddType4PlatformsFile(workspace, "/data/walk.c3d", storage,
+                                 std::vector<std::array<float, 3>>(static_cast<size_t>(platforms), {200, 300, 0}),
+                                 [](int, int k) { return std::array<float, 3>{400.0f, 100.0f * k, 0.0f}; });
   }
   WorkspaceFixture workspace;
   kw::platform::ScriptedUserInterface ui;

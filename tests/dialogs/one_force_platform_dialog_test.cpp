@@ -18,6 +18,7 @@
 #include "dialogs/force_platform_dialog.h"
 #include "pipeline/command_dialogs.h"
 #include "platform/scripted_user_interface.h"
+#include "type4_platforms_file.h"
 #include "workspace/workspace_fixture.h"
 
 namespace {
@@ -47,28 +48,8 @@ class OneForcePlatformEditorTest : public ::testing::Test {
   // An active C3D file in millimetres with two type-4 platforms (the second one's origin at
   // 700, 300, -40 mm and its matrix 1 to 36 by row).
   C3DFile* AddMillimetreFile() {
-    C3DFile* file = C3DFile::CreateEmpty("/data/one.c3d", g_pDataTable, 4).release();
-    file->SetPointUnits("mm");
-    file->SetCalMatrixStorage("BYROW");
-    std::vector<int> channels;
-    std::vector<float> origins, corners, matrices;
-    for (int p = 0; p < 2; ++p) {
-      for (int c = 0; c < 6; ++c) channels.push_back(6 * p + c + 1);
-      origins.insert(origins.end(), {100.0f + 600.0f * static_cast<float>(p), 300.0f, -40.0f});
-      for (int k = 0; k < 4; ++k) corners.insert(corners.end(), {400.0f + 600.0f * static_cast<float>(p), 150.0f * static_cast<float>(k), 0.0f});
-      for (int k = 0; k < 36; ++k) matrices.push_back(static_cast<float>(k + 1));
-    }
-    SetForcePlatformUsed(*file, 2);
-    SetForcePlatformTypes(*file, {4, 4});
-    SetForcePlatformChannels(*file, channels);
-    SetForcePlatformOrigins(*file, origins);
-    SetForcePlatformCorners(*file, corners);
-    SetForcePlatformCalMatrices(*file, matrices);
-    SetForcePlatformZero(*file, {2, 12});
-    file->ReadForcePlatformParameters();
-    workspace.files->AddFileToWorkspace(file);
-    workspace.files->SetActiveFile(file);
-    return file;
+    return AddType4PlatformsFile(workspace, "/data/one.c3d", "BYROW", {{100, 300, -40}, {700, 300, -40}},
+                                 [](int p, int k) { return std::array<float, 3>{400.0f + 600.0f * p, 150.0f * k, 0.0f}; });
   }
   static OneForcePlatformEditor OpenedOn(const OneForcePlatformDialogValues& values) {
     OneForcePlatformEditor editor(values);
