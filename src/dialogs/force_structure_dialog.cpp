@@ -12,6 +12,7 @@
 #include "controls/qt_text.h"
 #include "core/message_boxes.h"
 #include "dialogs/dialog_template.h"
+#include "dialogs/signal_picker_boxes.h"
 #include "pipeline/command_dialogs.h"
 
 using kw::dialogs::ForceStructureDialogModel;
@@ -20,11 +21,6 @@ namespace {
 
 constexpr int kCornerEditIds[4][3] = {{2157, 1036, 1037}, {1038, 1039, 1040}, {1041, 1042, 1043}, {1044, 1045, 1046}};
 constexpr int kCornerChoiceIds[4] = {2166, 2167, 2168, 2169};
-
-void FillList(QListWidget& list, const std::vector<std::string>& items) {
-  list.clear();
-  for (const std::string& item : items) list.addItem(Q(item));
-}
 
 }  // namespace
 
@@ -145,15 +141,15 @@ void CModifyForceStructuresDlg::ShowCurrent() {
   filling_ = true;
   for (int row = 0; row < 4; ++row) cornerChoices_[static_cast<size_t>(row)]->setCurrentIndex(row);
   const CForceStructureParameters* shown = model_.Shown();
-  FillList(*structures_, model_.StructureItems());
-  FillList(*surfaces_, model_.SurfaceItems());
+  kw::dialogs::ShowListItems(*structures_, model_.StructureItems());
+  kw::dialogs::ShowListItems(*surfaces_, model_.SurfaceItems());
   types_->clear();
   platforms_->clear();
   if (shown != nullptr) {
     structures_->setCurrentRow(model_.structure);
     for (const std::string& text : kw::dialogs::ForceStructureTypeTexts()) types_->addItem(Q(text));
     const int count = kw::dialogs::ForceStructurePlatformCount(model_.records.useCalibrationFile);
-    FillList(*platforms_, ForceStructureDialogModel::PlatformItems(count));
+    kw::dialogs::ShowListItems(*platforms_, ForceStructureDialogModel::PlatformItems(count));
     const std::vector<bool> selected = model_.PlatformSelection(count);
     for (int i = 0; i < platforms_->count(); ++i) platforms_->item(i)->setSelected(selected[static_cast<size_t>(i)]);
     if (model_.surface >= 0) surfaces_->setCurrentRow(model_.surface);

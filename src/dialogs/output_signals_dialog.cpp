@@ -23,24 +23,6 @@ using kw::exporters::OutputSignalsDialogValues;
 
 namespace {
 
-void FillList(QListWidget& list, const std::vector<std::string>& items) {
-  list.clear();
-  for (const std::string& item : items) list.addItem(Q(item));
-}
-
-// A spin that only reports steps: it returns to 0 after each one.
-QSpinBox* StepArrows(QWidget* parent, const std::function<void(int)>& onStep) {
-  auto* spin = new QSpinBox(parent);
-  spin->setRange(-1, 1);
-  QObject::connect(spin, &QSpinBox::valueChanged, parent, [spin, onStep](int step) {
-    if (step == 0) return;
-    const QSignalBlocker block(spin);
-    spin->setValue(0);
-    onStep(step);
-  });
-  return spin;
-}
-
 constexpr const char* kFilter =
     "ASCII Text File (*.txt *.p2d *.xml);;XML File (*.xml);;P2D File (*.p2d);;All Files (*.*)";
 
@@ -102,7 +84,7 @@ CCommandOutputSignalsDlg::CCommandOutputSignalsDlg(OutputSignalsDialogValues& va
   table_->setSelectionBehavior(QAbstractItemView::SelectRows);
   table_->setSelectionMode(QAbstractItemView::ExtendedSelection);
   layout.Place(*table_, 1449, 7, 70, 425, 80);
-  layout.Place(*StepArrows(this, [this](int step) { OnMoveSignals(step); }), 1454, 433, 70, 11, 80);
+  layout.Place(*kw::dialogs::StepSpin(this, [this](int step) { OnMoveSignals(step); }), 1454, 433, 70, 11, 80);
 
   auto* group = new QGroupBox("Signal Properties", this);
   layout.Place(*group, kStaticControlId, 7, 155, 437, 180);
@@ -126,7 +108,7 @@ CCommandOutputSignalsDlg::CCommandOutputSignalsDlg(OutputSignalsDialogValues& va
   QPushButton* fromSequence = button(1412, 139, 270, 20, "<<");
   label(kStaticControlId, 163, 228, 110, 8, "Event Sequence");
   sequence_ = list(1413, 163, 238, 110, 70);
-  layout.Place(*StepArrows(this,
+  layout.Place(*kw::dialogs::StepSpin(this,
                            [this](int step) {
                              const int row = sequence_->currentRow();
                              if (row < 0 || !editor_.picker.MoveInSequence(static_cast<size_t>(row), step)) return;
@@ -199,7 +181,7 @@ void CCommandOutputSignalsDlg::OnInitDialog() {
                          values_.shortFileNames, values_.xml, values_.withoutHeader};
   for (size_t i = 0; i < 7; ++i) flags_[i]->setChecked(flags[i]);
   editor_.picker.Init();
-  FillList(*defined_, editor_.picker.DefinedEvents());
+  kw::dialogs::ShowListItems(*defined_, editor_.picker.DefinedEvents());
   QStringList headings = {"Type", "Folder", "Name", "Component", "Precision", "Event Sequence", "Exclude Label",
                           "Normalize Points"};
   table_->setHeaderLabels(headings);
@@ -220,8 +202,8 @@ std::vector<int> CCommandOutputSignalsDlg::SelectedRows() const {
 }
 
 void CCommandOutputSignalsDlg::ShowEventLists() {
-  FillList(*sequence_, editor_.picker.sequence);
-  FillList(*exclusions_, editor_.picker.exclusions);
+  kw::dialogs::ShowListItems(*sequence_, editor_.picker.sequence);
+  kw::dialogs::ShowListItems(*exclusions_, editor_.picker.exclusions);
 }
 
 void CCommandOutputSignalsDlg::UpdateControls() {
