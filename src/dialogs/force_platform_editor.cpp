@@ -573,7 +573,7 @@ bool ForcePlatformEditor::Accept() {
 
 namespace {
 
-// The direct-mode parameters of the values (Part 31.140's table) as texts by name.
+// The direct-mode parameters of the values, as texts by name.
 std::vector<std::pair<std::string, std::string>> DirectParameters(const ForcePlatformDialogValues& v) {
   const size_t n = v.platforms.size();
   std::vector<std::pair<std::string, std::string>> out;

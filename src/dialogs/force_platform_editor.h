@@ -84,7 +84,7 @@ class ForcePlatformEditor {
   void SetZeroText(int which, const std::string& text);
   void SetChannelText(int k, const std::string& text);
   void SetDisplayScaled(bool on);
-  // Button handlers (Part 31.141 / 31.142).
+  // Button handlers.
   void Transpose();
   void ReReadCalMatrix();
   void ModifyFromPcsCoordinates();
