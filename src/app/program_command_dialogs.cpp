@@ -15,6 +15,7 @@
 #include "dialogs/graph_export_dialog.h"
 #include "dialogs/output_signals_dialog.h"
 #include "dialogs/matlab_exchange_dialogs.h"
+#include "dialogs/polygon_export_dialog.h"
 #include "dialogs/metric_table_dialog.h"
 #include "dialogs/metric_command_dialogs.h"
 #include "dialogs/model_signal_dialog.h"
@@ -136,6 +137,7 @@ void InstallProgramCommandDialogs() {
   kw::dialogs::InstallEventCommandDialogs();
   kw::dialogs::InstallIKDialogs();
   kw::dialogs::InstallMatlabExchangeDialogs();
+  kw::dialogs::InstallPolygonExportDialog();
 }
 
 void RemoveProgramCommandDialogs() {
