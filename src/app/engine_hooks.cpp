@@ -10,6 +10,7 @@
 #include "core/strings.h"
 #include "data/c3d/c3d_file.h"
 #include "data/data_table.h"
+#include "exporters/opensim_files.h"
 #include "expression/workspace_references.h"
 #include "importers/dispatcher.h"
 #include "models/hybrid/link_models.h"
@@ -152,6 +153,8 @@ void InstallEngineHooks() {
     expressionsInstalled = true;
   }
   kw::models::InstallLinkModels();
+  // The inverse kinematics of an OpenSim export writes its files through this writer.
+  kw::exporters::InstallOpenSimFileExport();
 }
 
 void RefreshReportView() {

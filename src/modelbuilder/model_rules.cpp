@@ -11,6 +11,7 @@
 #include "expression/named_metrics.h"
 #include "expression/value_data.h"
 #include "models/core/classic_segment.h"
+#include "models/core/inverse_kinematics.h"
 #include "models/core/landmark_item.h"
 #include "models/core/muscle.h"
 #include "models/hybrid/hybrid_model.h"
@@ -431,57 +432,11 @@ void TogglePickedMusclePoint(std::vector<std::string>& path, const std::string& 
 }
 
 bool CheckIKLinkage(const LinkModelBase& model, const CIKLink& link, CProcessingLog* log) {
-  bool missing = false;
-  const auto report = [&](const std::string& name) {
-    if (log != nullptr) log->AddMessageArg(24116, name);
-    missing = true;
-  };
-  for (const std::string& name : link.segmentNames) {
-    const CSegment_Base* segment = model.FindSegment(name);
-    if (segment == nullptr) {
-      report(name);
-    } else if (model.FindSegment(segment->ikParentName) == nullptr) {
-      report(segment->ikParentName);
-    }
-  }
-  if (missing) return false;
-  bool root = false;
-  for (const std::string& name : link.segmentNames) {
-    if (SameName(name, "LAB")) return false;
-    root = root || SameName(model.FindSegment(name)->ikParentName, "LAB");
-  }
-  if (!root) return false;
-  bool unique = true;
-  std::vector<std::string> seen;
-  for (const auto& other : model.ikLinks) {
-    for (const std::string& name : other->segmentNames) {
-      if (model.FindSegment(name) == nullptr) continue;
-      if (std::none_of(seen.begin(), seen.end(), [&](const std::string& s) { return SameName(s, name); })) {
-        seen.push_back(name);
-        continue;
-      }
-      if (log != nullptr && !log->IsOff()) log->AddMessageArg(24255, name);
-      unique = false;
-    }
-  }
-  for (const std::string& name : link.segmentNames) {
-    std::vector<std::string> passed;
-    const CSegment_Base* segment = model.FindSegment(name);
-    while (!SameName(segment->ikParentName, "LAB")) {
-      if (std::any_of(passed.begin(), passed.end(), [&](const std::string& s) { return SameName(s, segment->GetName()); }))
-        return false;
-      passed.push_back(segment->GetName());
-      segment = model.FindSegment(segment->ikParentName);
-      if (segment == nullptr) return false;
-    }
-  }
-  return unique;
+  return kw::models::ValidateIKLink(log, &model, &link);
 }
 
 bool CheckAllIKLinkages(const LinkModelBase& model, CProcessingLog* log) {
-  bool valid = true;
-  for (const auto& link : model.ikLinks) valid = CheckIKLinkage(model, *link, log) && valid;
-  return valid;
+  return kw::models::ValidateIKLinks(log, &model);
 }
 
 void AssignRequiredTrackingTargets(LinkModelBase& model) {

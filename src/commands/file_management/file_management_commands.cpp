@@ -6,9 +6,12 @@
 #include "commands/file_management/file_command_support.h"
 #include "commands/file_management/file_rename_command.h"
 #include "commands/file_management/file_repair_commands.h"
+#include "commands/file_management/imu_rotations_command.h"
 #include "commands/file_management/resampling_commands.h"
+#include "commands/file_management/rotation_targets_commands.h"
 #include "commands/file_management/selection_tag_commands.h"
 #include "commands/file_management/trial_display_commands.h"
+#include "commands/file_management/trial_parameters_command.h"
 #include "commands/file_management/workspace_file_commands.h"
 
 namespace kw::files {
@@ -28,6 +31,7 @@ void AddFileManagementCommandFactories() {
   RegisterFactory<CCommandModifyPointParameters>();
   RegisterFactory<CCommandModifyPointRate>();
   RegisterFactory<CCommandModifySubjectParameters>();
+  RegisterFactory<CCommandModifyTrialParameters>();
   RegisterFactory<CCommandModifyAnalogParameters>();
   RegisterFactory<CCommandModifyC3DManufacturer>();
   RegisterFactory<CCommandCopyAnalogDescriptionsToAnalogLabels>();
@@ -42,6 +46,9 @@ void AddFileManagementCommandFactories() {
   RegisterFactory<CCommandFixHulbosC3DFile>();
   RegisterFactory<CCommandGetTargetLocationFromParameter>();
   RegisterFactory<CCommandHighlightGolfAxes>();
+  RegisterFactory<CCommandFileCreateTrackingTargetsForLinkModelBasedRotations>();
+  RegisterFactory<CCommandFileCreateTrackingTargetsForLinkModelBasedRotationsFromVelocity>();
+  RegisterFactory<CCommandFileCreateTrackingTargetsForLinkModelBasedRotationsFromZIR_IMU>();
 }
 
 }  // namespace kw::files
