@@ -171,7 +171,6 @@ class SimulationModeTest : public ShellTest {
   void TearDown() override { app.ExitInstance(); }
 
   IDocumentDialogs dialogs;
-  CatalogueHandOver catalogue;
   std::unique_ptr<kw::app::ProgramSession> session = std::make_unique<kw::app::ProgramSession>();
   kw::app::CKestrovaApp app;
   CMainFrame* frame = nullptr;
