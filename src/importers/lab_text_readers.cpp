@@ -19,10 +19,23 @@ float CellValue(std::string_view field) {
   return static_cast<float>(LeadingNumber(field));
 }
 
-std::vector<std::vector<float>> Channels(size_t count, size_t reserve) {
+// The most values a file's sample lines can give: a line holds a field, and a separator, per value;
+// lines far shorter than the channels they feed are refused before they are padded out.
+size_t ValueBudget(std::string_view text) { return 2 * text.size() + 65536; }
+
+std::vector<std::vector<float>> Channels(size_t count, size_t sampleLimit, std::string_view text) {
   std::vector<std::vector<float>> channels(count);
+  const size_t reserve = std::min(sampleLimit, ValueBudget(text) / std::max<size_t>(count, 1) + 1);
   for (std::vector<float>& c : channels) c.reserve(reserve);
   return channels;
+}
+
+// False, with the refusal, when one more line of values for count channels would pass the budget.
+bool WithinBudget(size_t lines, size_t count, std::string_view text, std::string& error) {
+  if ((lines + 1) * count <= ValueBudget(text)) return true;
+  error = "\tError! Processing aborted because the sample lines hold far fewer values than the file's " +
+          std::to_string(count) + " channels";
+  return false;
 }
 
 }  // namespace
@@ -75,9 +88,11 @@ bool ParseQuenvarText(std::string_view text, size_t sampleLimit, QuenvarFile& fi
     file.rate = LeadingNumber(GetTabField(line, 1));
     if (!seek("RANGE", "Couldn't read the Range row")) return false;
   }
-  file.samples = Channels(file.names.size(), std::min<size_t>(sampleLimit, text.size() / 2 + 1));
-  for (size_t s = 0; s < sampleLimit && lines.ReadTrimmedLine(line); ++s)
+  file.samples = Channels(file.names.size(), sampleLimit, text);
+  for (size_t s = 0; s < sampleLimit && lines.ReadTrimmedLine(line); ++s) {
+    if (!WithinBudget(s, file.names.size(), text, error)) return false;
     for (size_t k = 0; k < file.names.size(); ++k) file.samples[k].push_back(CellValue(GetTabField(line, k + 1)));
+  }
   return true;
 }
 
@@ -145,8 +160,9 @@ bool ParseSurreyText(std::string_view text, size_t sampleLimit, SurreyFile& file
     if (EqualsNoCase(field, kDataNotFound)) continue;
     file.labels.push_back(std::string(field) + "_" + std::to_string(c / 6 + 1));
   }
-  file.samples = Channels(file.labels.size(), std::min<size_t>(sampleLimit, text.size() / 2 + 1));
+  file.samples = Channels(file.labels.size(), sampleLimit, text);
   for (size_t s = 0; s < sampleLimit && lines.ReadTrimmedLine(line); ++s) {
+    if (!WithinBudget(s, file.labels.size(), text, error)) return false;
     const std::string cells = FillEmptyFields(line, file.platforms, 6);
     for (size_t i = 0; i < file.labels.size(); ++i) file.samples[i].push_back(CellValue(GetCommaField(cells, i)));
   }
@@ -226,9 +242,11 @@ bool ParseWinternetText(std::string_view text, size_t sampleLimit, WinternetFile
     error = "Couldn't find the start of the DATA";
     return false;
   }
-  file.samples = Channels(n, std::min<size_t>(sampleLimit, text.size() / 2 + 1));
-  for (size_t s = 0; s < sampleLimit && lines.ReadTrimmedLine(line); ++s)
+  file.samples = Channels(n, sampleLimit, text);
+  for (size_t s = 0; s < sampleLimit && lines.ReadTrimmedLine(line); ++s) {
+    if (!WithinBudget(s, n, text, error)) return false;
     for (size_t j = 0; j < n; ++j) file.samples[j].push_back(CellValue(GetTabField(line, j)));
+  }
   return true;
 }
 

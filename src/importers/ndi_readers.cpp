@@ -4,6 +4,7 @@
 #include <cmath>
 #include <cstring>
 #include <filesystem>
+#include <map>
 
 #include "core/ini_file.h"
 #include "data/c3d/c3d_file.h"
@@ -370,6 +371,22 @@ AuroraToolFile ParseAuroraToolText(std::string_view text, float unitsFactor) {
 
 // ===================================== NDO =====================================
 
+namespace {
+
+// The value of digits written as "%d" writes them (no sign, no leading zero); -1 for any other
+// text.
+int64_t CanonicalNumber(std::string_view digits) {
+  if (digits.empty() || digits.size() > 9 || (digits.size() > 1 && digits[0] == '0')) return -1;
+  int64_t value = 0;
+  for (char c : digits) {
+    if (c < '0' || c > '9') return -1;
+    value = value * 10 + (c - '0');
+  }
+  return value;
+}
+
+}  // namespace
+
 NdoNames ReadNdoNames(std::string_view text, size_t markerLimit) {
   NdoNames names;
   CIniFile ini(true);
@@ -381,28 +398,23 @@ NdoNames ReadNdoNames(std::string_view text, size_t markerLimit) {
     const std::string number = std::to_string(n);
     names.markers.push_back(ini.GetString("Marker " + number, "MarkerName", "Marker_" + number));
   }
-  // Units past the highest one a section names add nothing.
-  int64_t highest = 0;
-  for (const std::string& section : ini.SectionNames()) {
-    if (!StartsWithNoCase(section, "ODAU")) continue;
-    int64_t unit = 0;
-    size_t at = 4;
-    while (at < section.size() && section[at] >= '0' && section[at] <= '9' && unit < 1000000)
-      unit = unit * 10 + (section[at++] - '0');
-    highest = std::max(highest, unit);
+  // Each unit u from 1 to NumberOfOdaus and channel c from 0 to 17 takes the first section named
+  // "ODAU<u>_A<c>" (any case): the sections are read once, whatever the count claims.
+  const int64_t units = std::max<int64_t>(ini.GetInt("EXPERIMENT", "NumberOfOdaus", 0), 0);
+  std::map<std::pair<int64_t, int>, std::string> found;
+  for (int s = 0; s < ini.GetSectionCount(); ++s) {
+    const std::string section = ini.GetSectionName(s);
+    const size_t mark = section.find('_');
+    if (mark == std::string::npos || !StartsWithNoCase(section, "ODAU") ||
+        !StartsWithNoCase(std::string_view(section).substr(mark), "_A"))
+      continue;
+    const std::string unitText = section.substr(4, mark - 4), channelText = section.substr(mark + 2);
+    const int64_t unit = CanonicalNumber(unitText), channel = CanonicalNumber(channelText);
+    if (unit < 1 || unit > units || channel < 0 || channel > 17) continue;
+    const int key = ini.FindKey(s, "Description");
+    found.try_emplace({unit, static_cast<int>(channel)}, key >= 0 ? ini.GetValue(s, key) : section);
   }
-  const int64_t units = std::clamp<int64_t>(ini.GetInt("EXPERIMENT", "NumberOfOdaus", 0), 0, highest);
-  for (int64_t u = 1; u <= units; ++u) {
-    for (int c = 0; c <= 17; ++c) {
-      const std::string section = "ODAU" + std::to_string(u) + "_A" + std::to_string(c);
-      for (int s = 0; s < ini.GetSectionCount(); ++s) {
-        if (!EqualsNoCase(ini.GetSectionName(s), section)) continue;
-        const int key = ini.FindKey(s, "Description");
-        names.channels.push_back(key >= 0 ? ini.GetValue(s, key) : ini.GetSectionName(s));
-        break;
-      }
-    }
-  }
+  for (auto& [at, description] : found) names.channels.push_back(std::move(description));
   return names;
 }
 

@@ -109,7 +109,8 @@ struct NdoNames {
   std::vector<std::string> markers;   // "MarkerName" of "Marker n", else "Marker_n"
   std::vector<std::string> channels;  // "Description" of each "ODAUu_Ac" section found, in order
 };
-// NumberOfMarkers is held to markerLimit and NumberOfOdaus to the highest unit a section names.
+// NumberOfMarkers is held to markerLimit; the channel sections are read once, whatever
+// NumberOfOdaus claims.
 NdoNames ReadNdoNames(std::string_view text, size_t markerLimit);
 
 }  // namespace kw::importers
