@@ -200,4 +200,32 @@ bool ParseMriKneeText(std::string_view text, MriKneePoses& poses, std::string& e
   return true;
 }
 
+namespace {
+
+MriKneeModelMaker& MriMaker() {
+  static MriKneeModelMaker maker;
+  return maker;
+}
+
+}  // namespace
+
+std::unique_ptr<C3DFile> MakeMriKneeMotionFile(const MriKneePoses& poses, CDataTable* table, const std::string& name) {
+  std::unique_ptr<C3DFile> file = C3DFile::CreateEmpty(name, table, 9);
+  file->SetPointScale(-1.0f);
+  file->SetAnalogToPointRatio(1);
+  file->SetAnalogGenScale(1.0f);
+  file->SetFrameRange(1, poses.frames);
+  file->m_PointLabelLength = file->m_PointDescriptionLength = 20;
+  file->m_AnalogLabelRecordSizes[1] = file->m_AnalogLabelRecordSizes[3] = file->m_AnalogLabelRecordSizes[5] = 20;
+  file->SetDataStart(9 + 2);
+  file->SetPointUsed(0);
+  if (table != nullptr) AddFileRow(*file, *table, "FRAMES", "", SignalTypes::FRAME_NUMBERS, false, 1, {});
+  file->UpdateParameterGroups();
+  return file;
+}
+
+void SetMriKneeModelMaker(MriKneeModelMaker maker) { MriMaker() = std::move(maker); }
+
+const MriKneeModelMaker& InstalledMriKneeModelMaker() { return MriMaker(); }
+
 }  // namespace kw::importers

@@ -6,6 +6,7 @@
 
 #include <array>
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -57,5 +58,22 @@ struct MriKneePoses {
 // The data lines up to the first empty line. Refused: no data line, or a data line that is not
 // three blocks of twelve numbers.
 bool ParseMriKneeText(std::string_view text, MriKneePoses& poses, std::string& error);
+// The knee's motion file before its model: point scale -1, one analog sample per frame, analog
+// general scale 1, frames 1 to N, label widths 20, data start at block 11, no points, and
+// an empty FRAMES signal.
+std::unique_ptr<C3DFile> MakeMriKneeMotionFile(const MriKneePoses& poses, CDataTable* table, const std::string& name);
+
+// Builds the knee's link model for a file made by MakeMriKneeMotionFile that is not yet in the
+// workspace: the model named modelName (the path in lower case, trailing blanks removed) with
+// segments FMR, TIB and PAT, landmarks ACLO and ACLI and the muscle ACL, added to the workspace
+// and assigned to the file, whose pose buffers, poses and "CGPos" signals it fills from the
+// blocks. False with the reason when it cannot; then nothing of the model remains. The library
+// of the classic models installs it; without one an MRI knee file is refused.
+using MriKneeModelMaker =
+    std::function<bool(C3DFile& file, const MriKneePoses& poses, const std::string& modelName, std::string& error)>;
+// Installs the maker (an empty function removes it).
+void SetMriKneeModelMaker(MriKneeModelMaker maker);
+// The maker installed; empty when none is.
+const MriKneeModelMaker& InstalledMriKneeModelMaker();
 
 }  // namespace kw::importers

@@ -28,10 +28,9 @@
 using kw::analogimport::ImporterTexts;
 using kw::analogimport::NewChannel;
 using kw::analogimport::RefuseFile;
+using kw::pipeline::Trimmed;
 
 namespace {
-
-constexpr float kMissing = kw::analogimport::kMissingSample;
 
 ImporterTexts AnbTexts() {
   ImporterTexts t;
@@ -272,7 +271,7 @@ bool ImportNdiFile(C3DFile& trial, const std::string& given, bool replace, bool 
     // The scale is 1 ÷ G; the missing value stays as it is.
     if (g != 1.0f)
       for (float& v : values)
-        if (v != kMissing) v /= g;
+        if (v != kw::analogimport::kMissingSample) v /= g;
     rows[i]->samples =
         resample ? kw::analogimport::ResampleByTime(values, header.rate, length, analogRate) : std::move(values);
   }

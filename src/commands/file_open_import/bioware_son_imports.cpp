@@ -24,8 +24,6 @@ using kw::analogimport::RefuseFile;
 
 namespace {
 
-constexpr float kMissing = kw::analogimport::kMissingSample;
-
 ImporterTexts BiowareTexts() {
   ImporterTexts t;
   t.nonMultiple = {"\tError! The ANALOG sampling rate is a non integer multiple of the POINT rate.", LOG_INFORMATION};
@@ -80,7 +78,7 @@ std::string SonLabel(const std::string& title, int number, const std::vector<Son
 // -999999 in the pauses between blocks; at most count values, and never past the channel's last
 // time.
 std::vector<float> ReadSonChannel(kw::importers::ISonFile& file, int channel, int32_t interval, size_t count) {
-  std::vector<float> values(count, kMissing);
+  std::vector<float> values(count, kw::analogimport::kMissingSample);
   const int32_t end = file.LastTime(channel);
   if (end < 0 || count == 0) return values;
   const size_t cap = std::min(count, static_cast<size_t>(end / interval) + 1);
@@ -135,7 +133,8 @@ bool ImportSonFile(C3DFile& trial, const std::string& path, CProcessingLog& log)
   size_t longestTitle = 0;
   for (int c = 0; c < file.ChannelCount(); ++c) {
     const std::string title = file.Title(c);
-    log.AddString(FormatString("%2d [%s] is Adc data\n", c, title.c_str()), LOG_INFORMATION);
+    std::string entry;
+    log.AddString(FormatString(entry, "%2d [%s] is Adc data\n", c, title.c_str()), LOG_INFORMATION);
     longestTitle = std::max(longestTitle, title.size());
     const int kind = file.Kind(c);
     if (const char* line = SonKindLine(kind)) log.AddText(line, LOG_INFORMATION);
@@ -182,7 +181,7 @@ bool ImportSonFile(C3DFile& trial, const std::string& path, CProcessingLog& log)
   const std::vector<CRow*> rows = kw::analogimport::AddOrReuseChannels(trial, channels, texts, log, false);
   if (rows.empty()) return RefuseFile(log, mark, "", path);
   StoreSamples(trial, rows, samples);
-  trial.SetAnalogUnits(std::vector<std::string>(static_cast<size_t>(std::max(trial.m_AnalogUsed, 0)), "V"));
+  trial.SetAnalogUnits(std::vector<std::string>(static_cast<size_t>(trial.m_AnalogUsed), "V"));
   FinishActiveTrialImport(trial);
   return true;
 }
@@ -214,7 +213,7 @@ bool ImportBiowareFile(C3DFile& trial, const std::string& path, CProcessingLog& 
   if (!decision.ok) return RefuseFile(log, mark, "", path);
 
   // Every check passed: the trial changes from here on.
-  const size_t existing = static_cast<size_t>(std::max(trial.m_AnalogUsed, 0));
+  const size_t existing = static_cast<size_t>(trial.m_AnalogUsed);
   trial.SetAnalogRate(static_cast<float>(fileRate));
   trial.SetAnalogToPointRatio(decision.samplesPerFrame);
   std::vector<NewChannel> channels;

@@ -19,12 +19,16 @@
 #include "data/data_table.h"
 #include "data/row.h"
 #include "data/signal_types.h"
+#include "importers/dispatcher.h"
 #include "importers/ndi_readers.h"
 #include "importers/text_bytes.h"
 #include "pipeline/interaction.h"
 #include "pipeline/result_signals.h"
 
 namespace {
+
+using kw::pipeline::EqualsNoCase;
+using kw::pipeline::Trimmed;
 
 // ------------------------------------ NDO ------------------------------------
 
@@ -142,7 +146,7 @@ bool CCommandImportInfoFromNdo_File::Execute(CProcessingLog& log, bool) {
   const std::string path = matches.front();
   log.AddMessageArg(24057, path);
   std::vector<std::string> names;
-  kw::pipeline::ExpandFileNamesMotion(GetValue("C3D_FILE_NAME"), names);
+  ExpandFileNamesMotion(GetValue("C3D_FILE_NAME"), names);
   const bool save = GetBoolValue("UPDATE_C3D_FILE");
   if (names.empty()) {
     log.AddString("\tUsing all Active Files", LOG_INFORMATION);
@@ -170,7 +174,7 @@ bool CCommandImportInfoFromNdo_File::Execute(CProcessingLog& log, bool) {
     for (size_t n = 1; n <= markers; ++n)
       RenameTrialSignal(*trial, SignalTypes::TARGET, TrimmedBlanks(trial->GetTargetName(static_cast<int32_t>(n))),
                         ndo.markers[n - 1], log);
-    const size_t channels = std::min<size_t>(static_cast<size_t>(std::max(trial->m_AnalogUsed, 0)), ndo.channels.size());
+    const size_t channels = std::min<size_t>(static_cast<size_t>(std::max<int64_t>(trial->m_AnalogUsed, 0)), ndo.channels.size());
     for (size_t k = 0; k < channels; ++k)
       RenameTrialSignal(*trial, SignalTypes::ANALOG, TrimmedBlanks(trial->GetAnalogLabel(static_cast<int32_t>(k))),
                         ndo.channels[k], log);
@@ -282,6 +286,15 @@ void AddVendorImportCommandFactories() {
   RegisterFactory<CCommandImportWinternetAnalogSignals>();
   RegisterFactory<CCommandImportInfoFromNdo_File>();
   RegisterFactory<CCommandMergeAuroraFiles>();
+  // A Dudozazer marker file's V# and O# companions: each through the NDI analog import, headless,
+  // with a log nobody reads.
+  kw::importers::SetCompanionAnalogImport([](const std::string& trialName, const std::string& companion) {
+    CCommandImportSignalsFromV_File command;
+    command.SetValue("C3D_FILE_NAME", trialName);
+    command.SetValue("IMPORT_FILE_NAME", companion);
+    CProcessingLog log;
+    command.Execute(log, false);
+  });
 }
 
 }  // namespace kw::files

@@ -18,19 +18,18 @@ namespace kw::analogimport {
 
 namespace {
 
-constexpr float kMissing = -999999.0f;
 constexpr double kLongestFilledGap = 10.0;
 
 }  // namespace
 
 std::vector<float> ResampleByTime(const std::vector<float>& source, double sourceRate, size_t count,
                                   double targetRate) {
-  std::vector<float> out(count, kMissing);
+  std::vector<float> out(count, kMissingSample);
   std::vector<float> x, y;
   x.reserve(source.size());
   y.reserve(source.size());
   for (size_t i = 0; i < source.size(); ++i) {
-    if (source[i] == kMissing) continue;
+    if (source[i] == kMissingSample) continue;
     x.push_back(static_cast<float>(i));
     y.push_back(source[i]);
   }
