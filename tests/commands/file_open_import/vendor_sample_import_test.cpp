@@ -163,7 +163,7 @@ TEST_F(VendorSampleImport, DamagedBioWareFilesAndOtherVersionsAreRefused) {
   WriteText(scratch.File("version3.dat"), version3);
   C3DFile* trial = OpenTrial("plates.c3d", 500, 100.0f, {"EMG"}, 10);
   const std::string before = SavedBytes(*trial);
-  for (const std::string path : {(folder / "Truncated.dat").string(), (folder / "Empty.dat").string(),
+  for (const std::string& path : {(folder / "Truncated.dat").string(), (folder / "Empty.dat").string(),
                                  scratch.File("version3.dat")}) {
     Run("Import_Analog_Bioware_Signals\n/FILE_NAME=" + path + "\n;\n");
     EXPECT_GE(ErrorCount(), 1) << path;
