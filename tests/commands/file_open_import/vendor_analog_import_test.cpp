@@ -1,0 +1,300 @@
+// The vendor analog imports over files written here from their layouts: SON data files, NDI V#
+// files given by path, ".anc" files of both layouts, DATAPAC pairs, NDO names and the merge of
+// Aurora tool files. Each refusal leaves the trial's saved bytes as they were.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cstring>
+#include <fstream>
+#include <iterator>
+#include <string>
+#include <vector>
+
+#include "commands/file_open_import/import_fixture.h"
+#include "core/processing_log.h"
+#include "workspace/signal_text.h"
+
+namespace {
+
+template <typename T>
+void Put(std::string& bytes, size_t at, T value) {
+  if (bytes.size() < at + sizeof(T)) bytes.resize(at + sizeof(T), '\0');
+  std::memcpy(&bytes[at], &value, sizeof(T));
+}
+
+// A SON file: clock ticks of 10 µs (time base 1e-5 s, one tick per time unit), channel headers of
+// 140 bytes from byte 512 and each ADC channel's blocks after them, linked in order.
+struct SonChannel {
+  std::string title;
+  uint8_t kind = 1;
+  int32_t interval = 100;  // time units between samples
+  float scale = 6553.6f, offset = 0.0f;
+  std::vector<std::pair<int32_t, std::vector<int16_t>>> blocks;  // start time, samples
+};
+
+std::string SonFile(const std::vector<SonChannel>& channels) {
+  std::string bytes(512 + 140 * channels.size(), '\0');
+  Put<int16_t>(bytes, 0, 6);
+  Put<uint16_t>(bytes, 20, 1);
+  Put<int16_t>(bytes, 30, static_cast<int16_t>(channels.size()));
+  Put<double>(bytes, 44, 1e-5);
+  for (size_t c = 0; c < channels.size(); ++c) {
+    const SonChannel& channel = channels[c];
+    const size_t at = 512 + 140 * c;
+    bytes[at + 108] = static_cast<char>(channel.title.size());
+    std::memcpy(&bytes[at + 109], channel.title.data(), channel.title.size());
+    bytes[at + 122] = static_cast<char>(channel.kind);
+    Put<int32_t>(bytes, at + 102, channel.interval);
+    Put<float>(bytes, at + 124, channel.scale);
+    Put<float>(bytes, at + 128, channel.offset);
+    int32_t last = 0;
+    size_t previous = 0;
+    for (const auto& [start, samples] : channel.blocks) {
+      const size_t block = bytes.size();
+      Put<int32_t>(bytes, block + 0, previous == 0 ? -1 : static_cast<int32_t>(previous));
+      Put<int32_t>(bytes, block + 4, -1);
+      last = start + static_cast<int32_t>(samples.size() - 1) * channel.interval;
+      Put<int32_t>(bytes, block + 8, start);
+      Put<int32_t>(bytes, block + 12, last);
+      Put<int16_t>(bytes, block + 16, static_cast<int16_t>(c));
+      Put<int16_t>(bytes, block + 18, static_cast<int16_t>(samples.size()));
+      for (int16_t s : samples) bytes.append(reinterpret_cast<const char*>(&s), 2);
+      if (previous == 0) Put<int32_t>(bytes, at + 6, static_cast<int32_t>(block));
+      else Put<int32_t>(bytes, previous + 4, static_cast<int32_t>(block));
+      previous = block;
+    }
+    Put<int32_t>(bytes, at + 98, last);
+  }
+  return bytes;
+}
+
+std::vector<int16_t> Ramp(int16_t from, int count) {
+  std::vector<int16_t> values;
+  for (int i = 0; i < count; ++i) values.push_back(static_cast<int16_t>(from + i));
+  return values;
+}
+
+// An NDI V# file: the 256-byte header and frames × items × subframes floats.
+std::string NdiAnalogFile(int16_t items, int16_t subframes, int32_t frames, float rate, const std::vector<float>& values) {
+  std::string bytes(256, '\0');
+  bytes[0] = 0x20;
+  Put<int16_t>(bytes, 1, items);
+  Put<int16_t>(bytes, 3, subframes);
+  Put<int32_t>(bytes, 5, frames);
+  Put<float>(bytes, 9, rate);
+  for (float v : values) bytes.append(reinterpret_cast<const char*>(&v), 4);
+  return bytes;
+}
+
+using VendorAnalogImport = kw::test::ImportTest;
+
+TEST_F(VendorAnalogImport, SonAdcChannelsArePlacedByTheirTimes) {
+  C3DFile* trial = OpenTrial("son.c3d", 10, 100.0f);
+  SonChannel emg{"EMG", 1, 100, 6553.6f, 0.5f, {{0, Ramp(0, 50)}, {6000, Ramp(1000, 30)}}};
+  SonChannel events{"Keys", 3, 100, 1.0f, 0.0f, {}};
+  SonChannel untitled{"", 1, 100, 2 * 6553.6f, 0.0f, {{0, Ramp(1, 20)}}};
+  WriteText(scratch.File("rec.smr"), SonFile({emg, events, untitled}));
+  Run("Import_Analog_SON_Signals\n/FILE_NAME=" + scratch.File("rec.smr") + "\n;\n");
+  ASSERT_EQ(ErrorCount(), 0);
+  EXPECT_TRUE(Logged("\tEvent on rising edge\n"));
+  EXPECT_EQ(AnalogLabels(*trial), (std::vector<std::string>{"EMG", "Channel 3"}));
+  EXPECT_EQ(trial->GetAnalogRate(), 1000.0f);
+  EXPECT_EQ(trial->m_AnalogSamplesPerFrame, 10);
+  EXPECT_LT(trial->m_PointScale, 0.0f);
+  const CRow* row = Analog(*trial, "EMG");
+  ASSERT_NE(row, nullptr);
+  ASSERT_EQ(row->samples.size(), 100u);
+  // Negated physical values; the pause between the blocks and the time past the data are missing.
+  EXPECT_FLOAT_EQ(row->samples[0], -0.5f);
+  EXPECT_FLOAT_EQ(row->samples[49], -49.5f);
+  EXPECT_EQ(row->samples[50], -999999.0f);
+  EXPECT_EQ(row->samples[59], -999999.0f);
+  EXPECT_FLOAT_EQ(row->samples[60], -1000.5f);
+  EXPECT_FLOAT_EQ(row->samples[89], -1029.5f);
+  EXPECT_NE(row->samples[95], -1029.5f);
+  EXPECT_FLOAT_EQ(Analog(*trial, "Channel 3")->samples[19], -40.0f);
+}
+
+TEST_F(VendorAnalogImport, SonFilesThatCannotBeReadWholeAreRefused) {
+  C3DFile* trial = OpenTrial("son.c3d", 10, 100.0f, {"EMG"}, 10);
+  const std::string before = SavedBytes(*trial);
+  SonChannel a{"A", 1, 100, 6553.6f, 0.0f, {{0, Ramp(0, 10)}}};
+  SonChannel slower{"B", 1, 200, 6553.6f, 0.0f, {{0, Ramp(0, 10)}}};
+  std::string cut = SonFile({a});
+  cut.resize(cut.size() - 4);  // the block's samples run past the end
+  std::string noInterval = SonFile({a});
+  Put<int32_t>(noInterval, 512 + 102, 0);
+  const struct {
+    const char* name;
+    std::string bytes;
+  } cases[] = {{"rates.smr", SonFile({a, slower})},
+               {"cut.smr", cut},
+               {"interval.smr", noInterval},
+               {"header.smr", std::string(300, '\0')},
+               {"none.smr", SonFile({SonChannel{"K", 3, 100, 1.0f, 0.0f, {}}})}};
+  for (const auto& c : cases) {
+    WriteText(scratch.File(c.name), c.bytes);
+    Run("Import_Analog_SON_Signals\n/FILE_NAME=" + scratch.File(c.name) + "\n;\n");
+    EXPECT_GE(ErrorCount(), 1) << c.name;
+    EXPECT_EQ(SavedBytes(*trial), before) << c.name;
+  }
+}
+
+TEST_F(VendorAnalogImport, NdiFilesAtAnotherRateAreResampledByTime) {
+  C3DFile* trial = OpenTrial("ndi.c3d", 4, 100.0f);
+  // Two items of one subframe at 150 Hz: six records, the next whole ratio up is 2.
+  std::vector<float> values;
+  for (int s = 0; s < 6; ++s) {
+    values.push_back(static_cast<float>(s));
+    values.push_back(10.0f);
+  }
+  WriteText(scratch.File("V1#ndi.dat"), NdiAnalogFile(2, 1, 6, 150.0f, values));
+  Run("Import_Analog_NDI_Signals\n/C3D_FILE_NAME=" + trial->GetFileName() + "\n/IMPORT_FILE_NAME=" +
+      scratch.File("V1#ndi.dat") + "\n;\n");
+  ASSERT_EQ(ErrorCount(), 0);
+  EXPECT_EQ(AnalogLabels(*trial), (std::vector<std::string>{"V1A01", "V1A02"}));
+  EXPECT_EQ(trial->GetAnalogRate(), 200.0f);
+  EXPECT_EQ(trial->m_AnalogSamplesPerFrame, 2);
+  const CRow* ramp = Analog(*trial, "V1A01");
+  ASSERT_EQ(ramp->samples.size(), 8u);
+  // Sample j lies at time j ÷ 200, record j × 0.75 of the ramp.
+  EXPECT_NEAR(ramp->samples[0], 0.0f, 1e-5);
+  EXPECT_NEAR(ramp->samples[4], 3.0f, 1e-4);
+  EXPECT_NEAR(Analog(*trial, "V1A02")->samples[6], 10.0f, 1e-4);
+  EXPECT_TRUE(LoggedContaining("resampled from 150 to 200"));
+
+  // A file shorter than its header says, or at a rate of 0, changes nothing.
+  const std::string before = SavedBytes(*trial);
+  WriteText(scratch.File("V2#short.dat"), NdiAnalogFile(2, 1, 6, 150.0f, {1, 2, 3}));
+  WriteText(scratch.File("V3#zero.dat"), NdiAnalogFile(1, 1, 1, 0.0f, {1}));
+  for (const char* file : {"V2#short.dat", "V3#zero.dat"}) {
+    Run("Import_Analog_NDI_Signals\n/C3D_FILE_NAME=" + trial->GetFileName() + "\n/IMPORT_FILE_NAME=" +
+        scratch.File(file) + "\n;\n");
+    EXPECT_GE(ErrorCount(), 1) << file;
+    EXPECT_EQ(SavedBytes(*trial), before) << file;
+  }
+}
+
+TEST_F(VendorAnalogImport, AncFilesOfBothLayoutsGiveTheirChannels) {
+  C3DFile* trial = OpenTrial("lab.c3d", 3, 100.0f);
+  std::string rows = "header one\nheader two\nheader three\nNAME\tLeft\tRight\nRATE\t1000\t1000\nRANGE\t10\t10\n";
+  for (int i = 0; i < 30; ++i) rows += "0.0\t" + std::to_string(i) + "\t" + std::to_string(-i) + "\n";
+  WriteText(Beside(*trial, ".anc"), rows);
+  Run("Import_Analog_Quenvar_Signals\n;\n");
+  ASSERT_EQ(ErrorCount(), 0);
+  EXPECT_EQ(AnalogLabels(*trial), (std::vector<std::string>{"Left", "Right"}));
+  EXPECT_EQ(trial->m_AnalogSamplesPerFrame, 10);
+  ASSERT_EQ(Analog(*trial, "Right")->samples.size(), 30u);
+  EXPECT_EQ(Analog(*trial, "Right")->samples[29], -29.0f);
+
+  C3DFile* timed = OpenTrial("timed.c3d", 2, 50.0f);
+  std::string column = "time\tEMG\n";
+  for (int i = 0; i < 4; ++i) column += std::to_string(i * 0.01) + "\t" + std::to_string(i * 2) + "\n";
+  WriteText(Beside(*timed, ".anc"), column);
+  Run("Import_Analog_Quenvar_Signals\n;\n");
+  ASSERT_EQ(ErrorCount(), 0);
+  EXPECT_EQ(timed->GetAnalogRate(), 100.0f);
+  EXPECT_EQ(Analog(*timed, "EMG")->samples, (std::vector<float>{0, 2, 4, 6}));
+
+  // Times that do not increase, and a rate that is no multiple of the point rate, are refused.
+  const std::string before = SavedBytes(*timed);
+  for (const std::string& text : {std::string("time\tEMG\n0.01\t1\n0.01\t2\n"),
+                                 std::string("a\nb\nc\nNAME\tX\nRATE\t75\nRANGE\t1\n1\t1\n")}) {
+    WriteText(Beside(*timed, ".anc"), text);
+    Run("Import_Analog_Quenvar_Signals\n;\n");
+    EXPECT_GE(ErrorCount(), 1) << text;
+    EXPECT_EQ(SavedBytes(*timed), before) << text;
+  }
+}
+
+TEST_F(VendorAnalogImport, DatapacPairsAddTheirInterleavedChannels) {
+  C3DFile* trial = OpenTrial("run.c3d", 2, 100.0f, {"X"}, 2);
+  std::string pbr(1208, '\0');
+  pbr[70] = 2;
+  std::memcpy(&pbr[144], "Knee", 4);  // the second name is empty: A002
+  pbr[1106] = 3;
+  pbr[1107] = 1;
+  Put<int16_t>(pbr, 1184, 4);
+  std::string dat = "skip";
+  for (uint16_t v : {10, 20, 11, 21, 12, 22, 13, 23}) dat.append(reinterpret_cast<const char*>(&v), 2);
+  WriteText(Beside(*trial, ".pbr"), pbr);
+  WriteText(Beside(*trial, ".dat"), dat);
+  Run("Import_Analog_Signals_From_DATAPAC_Files\n;\n");
+  ASSERT_EQ(ErrorCount(), 0);
+  EXPECT_EQ(AnalogLabels(*trial), (std::vector<std::string>{"X", "Knee", "A002"}));
+  EXPECT_EQ(Analog(*trial, "Knee")->samples, (std::vector<float>{10, 11, 12, 13}));
+  EXPECT_EQ(Analog(*trial, "A002")->samples, (std::vector<float>{20, 21, 22, 23}));
+  EXPECT_EQ(trial->m_AnalogScales[1], 3.0f);
+
+  // No channel, or more than 64, and a data position past the DAT refuse the pair.
+  const std::string before = SavedBytes(*trial);
+  for (const int variant : {0, 1, 2}) {
+    std::string bad = pbr;
+    if (variant == 0) bad[70] = 0;
+    if (variant == 1) bad[70] = 65;
+    if (variant == 2) Put<int16_t>(bad, 1184, 400);
+    WriteText(Beside(*trial, ".pbr"), bad);
+    Run("Import_Analog_Signals_From_DATAPAC_Files\n;\n");
+    EXPECT_GE(ErrorCount(), 1) << variant;
+    EXPECT_EQ(SavedBytes(*trial), before) << variant;
+  }
+}
+
+TEST_F(VendorAnalogImport, NdoNamesRenameMarkersAndChannels) {
+  kw::test::TrialSpec spec;
+  spec.frames = 3;
+  spec.markers = {"M1", "M2", "M3"};
+  spec.channels = {"C1", "C2"};
+  C3DFile* trial = Open(Trial("named.c3d", spec));
+  WriteText(scratch.File("setup.ndo"),
+            "[EXPERIMENT]\nNumberOfMarkers=2\nNumberOfOdaus=1\n[Marker 1]\nMarkerName=Heel\n"
+            "[ODAU1_A1]\nDescription=Knee\n[odau1_a0]\nDescription=Hip\n[ODAU2_A0]\nDescription=Beyond\n"
+            "[ODAU1_A01]\nDescription=NotCanonical\n");
+  Run("Import_Info_From_NDO_File\n/C3D_FILE_NAME=" + trial->GetFileName() + "\n/NDO_FILE_NAME=" +
+      scratch.File("setup.ndo") + "\n;\n");
+  ASSERT_EQ(ErrorCount(), 0);
+  std::vector<std::string> markers = Names(trial->GetFileName(), SignalTypes::TARGET);
+  std::vector<std::string> channels = Names(trial->GetFileName(), SignalTypes::ANALOG);
+  std::sort(markers.begin(), markers.end());
+  std::sort(channels.begin(), channels.end());
+  EXPECT_EQ(markers, (std::vector<std::string>{"Heel", "M3", "Marker_2"}));
+  EXPECT_EQ(channels, (std::vector<std::string>{"Hip", "Knee"}));
+
+  Run("Import_Info_From_NDO_File\n/NDO_FILE_NAME=" + scratch.File("none*.ndo") + "\n;\n");
+  EXPECT_TRUE(Logged("\tError! Processing aborted because NDO file was not specified."));
+}
+
+TEST_F(VendorAnalogImport, MergedAuroraFilesReadBackSampleForSample) {
+  auto tool = [](const std::string& id, const std::vector<std::string>& rows) {
+    std::string text = "Port Tool Info " + id + " A B C\nsecond line\n";
+    text += "Frame\tQ0\tQx\tQy\tQz\tTx\tTy\tTz\tError\tState\n";
+    for (const std::string& row : rows) text += row + "\n";
+    return text;
+  };
+  WriteText(scratch.File("tool1.txt"),
+            tool("T1", {"100\t1\t0\t0\t0\t10\t20\t30\t0.1\tOK", "110\t0.5\t0.5\t0.5\t0.5\t11\t21\t31\t0.1\tOK",
+                        "120\tMISSING\t\t\t\t\t\t\t\tOK"}));
+  WriteText(scratch.File("tool2.txt"), tool("T2", {"100\t0\t1\t0\t0\t-1\t-2\t-3\t0.2\tOK"}));
+  Run("Merge_Aurora_Files\n/INPUT_FILE_NAMES=" + scratch.File("tool*.txt") + "\n/OUTPUT_FILE_NAME=" +
+      scratch.File("merged.txt") + "\n/FRAME_RATE=100\n/UNITS=cm\n;\n");
+  ASSERT_EQ(ErrorCount(), 0);
+  std::string text;
+  {
+    std::ifstream in(scratch.File("merged.txt"), std::ios::binary);
+    text.assign(std::istreambuf_iterator<char>(in), {});
+  }
+  size_t lines = 0;
+  for (size_t at = text.find('\n'); at != std::string::npos; at = text.find('\n', at + 1)) {
+    ASSERT_GT(at, 0u);
+    EXPECT_EQ(text[at - 1], '\r');
+    ++lines;
+  }
+  EXPECT_EQ(lines, 5u + 3u);
+  EXPECT_NE(text.find("\t\t\t\t\t\t\t\r\n"), std::string::npos);  // the third sample is missing
+
+  CProcessingLog readLog;
+  std::string path = scratch.File("merged.txt");
+  EXPECT_TRUE(ImportTabDelimitedSignals(path, readLog));
+}
+
+}  // namespace
