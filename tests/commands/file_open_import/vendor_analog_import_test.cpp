@@ -11,80 +11,13 @@
 #include <vector>
 
 #include "commands/file_open_import/import_fixture.h"
+#include "commands/file_open_import/vendor_files.h"
 #include "core/processing_log.h"
 #include "workspace/signal_text.h"
 
 namespace {
 
-template <typename T>
-void Put(std::string& bytes, size_t at, T value) {
-  if (bytes.size() < at + sizeof(T)) bytes.resize(at + sizeof(T), '\0');
-  std::memcpy(&bytes[at], &value, sizeof(T));
-}
-
-// A SON file: clock ticks of 10 µs (time base 1e-5 s, one tick per time unit), channel headers of
-// 140 bytes from byte 512 and each ADC channel's blocks after them, linked in order.
-struct SonChannel {
-  std::string title;
-  uint8_t kind = 1;
-  int32_t interval = 100;  // time units between samples
-  float scale = 6553.6f, offset = 0.0f;
-  std::vector<std::pair<int32_t, std::vector<int16_t>>> blocks;  // start time, samples
-};
-
-std::string SonFile(const std::vector<SonChannel>& channels) {
-  std::string bytes(512 + 140 * channels.size(), '\0');
-  Put<int16_t>(bytes, 0, 6);
-  Put<uint16_t>(bytes, 20, 1);
-  Put<int16_t>(bytes, 30, static_cast<int16_t>(channels.size()));
-  Put<double>(bytes, 44, 1e-5);
-  for (size_t c = 0; c < channels.size(); ++c) {
-    const SonChannel& channel = channels[c];
-    const size_t at = 512 + 140 * c;
-    bytes[at + 108] = static_cast<char>(channel.title.size());
-    std::memcpy(&bytes[at + 109], channel.title.data(), channel.title.size());
-    bytes[at + 122] = static_cast<char>(channel.kind);
-    Put<int32_t>(bytes, at + 102, channel.interval);
-    Put<float>(bytes, at + 124, channel.scale);
-    Put<float>(bytes, at + 128, channel.offset);
-    int32_t last = 0;
-    size_t previous = 0;
-    for (const auto& [start, samples] : channel.blocks) {
-      const size_t block = bytes.size();
-      Put<int32_t>(bytes, block + 0, previous == 0 ? -1 : static_cast<int32_t>(previous));
-      Put<int32_t>(bytes, block + 4, -1);
-      last = start + static_cast<int32_t>(samples.size() - 1) * channel.interval;
-      Put<int32_t>(bytes, block + 8, start);
-      Put<int32_t>(bytes, block + 12, last);
-      Put<int16_t>(bytes, block + 16, static_cast<int16_t>(c));
-      Put<int16_t>(bytes, block + 18, static_cast<int16_t>(samples.size()));
-      for (int16_t s : samples) bytes.append(reinterpret_cast<const char*>(&s), 2);
-      if (previous == 0) Put<int32_t>(bytes, at + 6, static_cast<int32_t>(block));
-      else Put<int32_t>(bytes, previous + 4, static_cast<int32_t>(block));
-      previous = block;
-    }
-    Put<int32_t>(bytes, at + 98, last);
-  }
-  return bytes;
-}
-
-std::vector<int16_t> Ramp(int16_t from, int count) {
-  std::vector<int16_t> values;
-  for (int i = 0; i < count; ++i) values.push_back(static_cast<int16_t>(from + i));
-  return values;
-}
-
-// An NDI V# file: the 256-byte header and frames × items × subframes floats.
-std::string NdiAnalogFile(int16_t items, int16_t subframes, int32_t frames, float rate, const std::vector<float>& values) {
-  std::string bytes(256, '\0');
-  bytes[0] = 0x20;
-  Put<int16_t>(bytes, 1, items);
-  Put<int16_t>(bytes, 3, subframes);
-  Put<int32_t>(bytes, 5, frames);
-  Put<float>(bytes, 9, rate);
-  for (float v : values) bytes.append(reinterpret_cast<const char*>(&v), 4);
-  return bytes;
-}
+using namespace kw::test::vendor;
 
 using VendorAnalogImport = kw::test::ImportTest;
 
@@ -137,6 +70,55 @@ TEST_F(VendorAnalogImport, SonFilesThatCannotBeReadWholeAreRefused) {
     Run("Import_Analog_SON_Signals\n/FILE_NAME=" + scratch.File(c.name) + "\n;\n");
     EXPECT_GE(ErrorCount(), 1) << c.name;
     EXPECT_EQ(SavedBytes(*trial), before) << c.name;
+  }
+}
+
+TEST_F(VendorAnalogImport, AnbRecordsAreReadByTheirTypes) {
+  C3DFile* trial = OpenTrial("motion.c3d", 3, 100.0f);
+  const std::vector<int16_t> samples = {1, -1, 2, -2, 3, -3, 4, -4, 5, -5, 6, -6};
+  WriteText(Beside(*trial, ".anb"), AnbFile(200, {"EMG", "emg"}, {10000, 2500}, samples));
+  Run("Import_Analog_ANB_Signals\n;\n");
+  ASSERT_EQ(ErrorCount(), 0);
+  // The second name, equal to the first in another case, is numbered; the C3D label takes the
+  // C3D form of it.
+  EXPECT_EQ(AnalogLabels(*trial), (std::vector<std::string>{"EMG", "emg_2"}));
+  EXPECT_EQ(trial->m_AnalogSamplesPerFrame, 2);
+  const CRow* second = Analog(*trial, "emg (2)");
+  ASSERT_NE(second, nullptr);
+  ASSERT_EQ(second->samples.size(), 6u);
+  EXPECT_FLOAT_EQ(second->samples[5], -6.0f * 2.0f / 2048.0f);
+  EXPECT_FLOAT_EQ(Analog(*trial, "EMG")->samples[0], 10.0f / 2048.0f);
+
+  // More samples claimed than the data hold, no channel, and a rate of 0 change nothing.
+  const std::string before = SavedBytes(*trial);
+  for (const std::string& bytes : {AnbFile(200, {"A"}, {1000}, {1, 2, 3, 4}, 3), AnbFile(200, {}, {}, {}),
+                                   AnbFile(0, {"A"}, {1000}, {1, 2})}) {
+    WriteText(Beside(*trial, ".anb"), bytes);
+    Run("Import_Analog_ANB_Signals\n/DELETE_ALL_EXISTING_SIGNALS=TRUE\n;\n");
+    EXPECT_GE(ErrorCount(), 1);
+    EXPECT_EQ(SavedBytes(*trial), before);
+  }
+}
+
+TEST_F(VendorAnalogImport, BioWareDocumentsOfOurWriterGiveTheirPlates) {
+  C3DFile* trial = OpenTrial("plates.c3d", 20, 100.0f);
+  WriteText(scratch.File("plates.dat"), BioWareFile(2, 200, 1000.0, 2));
+  Run("Import_Analog_Bioware_Signals\n/FILE_NAME=" + scratch.File("plates.dat") + "\n;\n");
+  ASSERT_EQ(ErrorCount(), 0);
+  ASSERT_EQ(trial->m_AnalogUsed, 16);
+  EXPECT_EQ(trial->m_AnalogSamplesPerFrame, 10);
+  EXPECT_FLOAT_EQ(Analog(*trial, "Fz4_2")->samples[150], 200.0f + 7.0f + 0.150f);
+  EXPECT_FLOAT_EQ(Analog(*trial, "Fx12")->samples[0], 100.0f);
+
+  // Another version, a file cut inside the forces, and a rate of 0 leave the trial as it was.
+  const std::string before = SavedBytes(*trial);
+  std::string cut = BioWareFile(2, 200, 1000.0, 2);
+  cut.resize(cut.size() - 10);
+  for (const std::string& bytes : {BioWareFile(3, 200, 1000.0, 2), cut, BioWareFile(2, 200, 0.0, 1)}) {
+    WriteText(scratch.File("bad.dat"), bytes);
+    Run("Import_Analog_Bioware_Signals\n/FILE_NAME=" + scratch.File("bad.dat") + "\n;\n");
+    EXPECT_GE(ErrorCount(), 1);
+    EXPECT_EQ(SavedBytes(*trial), before);
   }
 }
 
@@ -209,12 +191,7 @@ TEST_F(VendorAnalogImport, AncFilesOfBothLayoutsGiveTheirChannels) {
 
 TEST_F(VendorAnalogImport, DatapacPairsAddTheirInterleavedChannels) {
   C3DFile* trial = OpenTrial("run.c3d", 2, 100.0f, {"X"}, 2);
-  std::string pbr(1208, '\0');
-  pbr[70] = 2;
-  std::memcpy(&pbr[144], "Knee", 4);  // the second name is empty: A002
-  pbr[1106] = 3;
-  pbr[1107] = 1;
-  Put<int16_t>(pbr, 1184, 4);
+  const std::string pbr = DatapacHeaderBytes({"Knee", ""}, {3, 1}, 4);  // an empty name is A002
   std::string dat = "skip";
   for (uint16_t v : {10, 20, 11, 21, 12, 22, 13, 23}) dat.append(reinterpret_cast<const char*>(&v), 2);
   WriteText(Beside(*trial, ".pbr"), pbr);
