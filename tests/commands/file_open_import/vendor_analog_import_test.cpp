@@ -189,6 +189,56 @@ TEST_F(VendorAnalogImport, AncFilesOfBothLayoutsGiveTheirChannels) {
   }
 }
 
+TEST_F(VendorAnalogImport, SurreyAndWinternetFilesGiveTheirColumns) {
+  C3DFile* trial = OpenTrial("plate.c3d", 2, 100.0f);
+  std::string surrey = "Platform 1,,,,,,,Platform 2\nsampling rate = 200\n"
+                       "Vertical Force,Fx,Fy,Mx,My,Mz,,Vertical Force,Fx,Fy,Mx,My,Mz\n";
+  for (int i = 0; i < 4; ++i) {
+    const std::string v = std::to_string(i);
+    surrey += v + ",1,2,3,4,5,," + v + "0,,8,9,10,11\n";  // an empty cell reads as 0
+  }
+  WriteText(Beside(*trial, "force.csv"), surrey);
+  Run("Import_Surrey_Force_Platform_Signals\n;\n");
+  ASSERT_EQ(ErrorCount(), 0);
+  const std::vector<std::string> labels = AnalogLabels(*trial);
+  ASSERT_EQ(labels.size(), 12u);
+  EXPECT_EQ(trial->m_AnalogSamplesPerFrame, 2);
+  EXPECT_EQ(Analog(*trial, "Vertical Force_2")->samples, (std::vector<float>{0, 10, 20, 30}));
+  EXPECT_EQ(Analog(*trial, "Fx_2")->samples, (std::vector<float>{0, 0, 0, 0}));
+  EXPECT_EQ(Analog(*trial, "Mz_1")->samples[3], 5.0f);
+
+  C3DFile* emg = OpenTrial("emg.c3d", 2, 100.0f);
+  const std::string winternet =
+      "[DEFINITIONS]\nChannelCount = 2\nDataType = float\nSamplingFreq = 100\nFirstSampleTime = 0\n"
+      "PhaseName = walk\n[COMMENT]\nnone\n[SOURCE NAMES]\nVastus\nno name\n[SIDE INFO]\nL\n\n"
+      "[UNITS]\nmV\nV\n[DATA]\n1.5\t2\n2.5\t3\n";
+  WriteText(Beside(*emg, "_tsv.asc"), winternet);
+  Run("Import_Analog_Winternet_Signals\n;\n");
+  ASSERT_EQ(ErrorCount(), 0);
+  EXPECT_EQ(AnalogLabels(*emg), (std::vector<std::string>{"L_Vastus", "UA2"}));
+  EXPECT_EQ(Analog(*emg, "L_Vastus")->samples, (std::vector<float>{1.5f, 2.5f}));
+  EXPECT_EQ(emg->m_AnalogScales[0], 1000.0f);
+
+  // No column header, no Platform word, a ChannelCount of 0 and a rate that is no multiple refuse.
+  const std::string before = SavedBytes(*emg);
+  const struct {
+    const char* suffix;
+    const char* command;
+    std::string text;
+  } refused[] = {{"force.csv", "Import_Surrey_Force_Platform_Signals", "Platform 1\n1,2,3\n"},
+                 {"force.csv", "Import_Surrey_Force_Platform_Signals", "Vertical Force,Fx\n1,2\n"},
+                 {"_tsv.asc", "Import_Analog_Winternet_Signals", "[DEFINITIONS]\nChannelCount = 0\n[COMMENT]\n[DATA]\n1\n"},
+                 {"_tsv.asc", "Import_Analog_Winternet_Signals",
+                  "[DEFINITIONS]\nChannelCount = 1\nDataType = f\nSamplingFreq = 150\n[COMMENT]\n[DATA]\n1\n"}};
+  for (const auto& c : refused) {
+    WriteText(Beside(*emg, c.suffix), c.text);
+    g_pWorkspaceFileList->SetSelection(emg->GetFileName(), false);
+    Run(std::string(c.command) + "\n;\n");
+    EXPECT_GE(ErrorCount(), 1) << c.text;
+    EXPECT_EQ(SavedBytes(*emg), before) << c.text;
+  }
+}
+
 TEST_F(VendorAnalogImport, DatapacPairsAddTheirInterleavedChannels) {
   C3DFile* trial = OpenTrial("run.c3d", 2, 100.0f, {"X"}, 2);
   const std::string pbr = DatapacHeaderBytes({"Knee", ""}, {3, 1}, 4);  // an empty name is A002
