@@ -328,13 +328,7 @@ bool ImportDatapacFiles(C3DFile& trial, const std::string& folder, const std::ve
   }
   const std::vector<CRow*> rows = kw::analogimport::AddOrReuseChannels(trial, channels, texts, log, true);
   if (rows.empty()) return RefuseFile(log, mark, "", datPath);
-  for (size_t k = 0; k < rows.size(); ++k) rows[k]->samples = std::move(samples[k]);
-  kw::analogimport::FitLength(rows, kw::analogimport::AnalogLength(trial));
-  trial.UpdateParameterGroups();
-  kw::analogimport::AnalogTimeRule rule;
-  rule.keepExistingRate = true;
-  kw::analogimport::RebuildAnalogTime(trial, rule);
-  kw::files::MarkDocumentModified();
+  kw::analogimport::StoreChannelSamples(trial, rows, samples);
   return true;
 }
 

@@ -78,13 +78,7 @@ bool WriteLabChannels(C3DFile& trial, const std::vector<NewChannel>& channels,
   if (rows.empty()) return false;
   trial.m_AnalogLabelRecordSizes[3] = trial.m_AnalogLabelRecordSizes[1];
   trial.UpdateParameterGroups();
-  for (size_t i = 0; i < rows.size(); ++i) rows[i]->samples = std::move(samples[i]);
-  kw::analogimport::FitLength(rows, kw::analogimport::AnalogLength(trial));
-  trial.UpdateParameterGroups();
-  kw::analogimport::AnalogTimeRule rule;
-  rule.keepExistingRate = true;
-  kw::analogimport::RebuildAnalogTime(trial, rule);
-  kw::files::MarkDocumentModified();
+  kw::analogimport::StoreChannelSamples(trial, rows, samples);
   return true;
 }
 

@@ -143,4 +143,14 @@ std::vector<CRow*> AddOrReuseChannels(C3DFile& trial, const std::vector<NewChann
   return rows;
 }
 
+void StoreChannelSamples(C3DFile& trial, const std::vector<CRow*>& rows, std::vector<std::vector<float>>& samples) {
+  for (size_t i = 0; i < rows.size(); ++i) rows[i]->samples = std::move(samples[i]);
+  FitLength(rows, AnalogLength(trial));
+  trial.UpdateParameterGroups();
+  AnalogTimeRule rule;
+  rule.keepExistingRate = true;
+  RebuildAnalogTime(trial, rule);
+  kw::files::MarkDocumentModified();
+}
+
 }  // namespace kw::analogimport
