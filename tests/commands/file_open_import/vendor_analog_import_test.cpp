@@ -319,9 +319,37 @@ TEST_F(VendorAnalogImport, MergedAuroraFilesReadBackSampleForSample) {
   EXPECT_EQ(lines, 5u + 3u);
   EXPECT_NE(text.find("\t\t\t\t\t\t\t\r\n"), std::string::npos);  // the third sample is missing
 
-  CProcessingLog readLog;
-  std::string path = scratch.File("merged.txt");
-  EXPECT_TRUE(ImportTabDelimitedSignals(path, readLog));
+  // Read back into the trial the file row names ("filename"): each tool's ORIGIN and QUATERNION
+  // in its folder.
+  kw::test::TrialSpec spec;
+  spec.frames = 3;
+  auto* trial = new C3DFile(Trial("tracked.c3d", spec), g_pDataTable, "filename");
+  ASSERT_EQ(trial->m_OpenStatus, 0);
+  g_pWorkspaceFileList->AddFileToWorkspace(trial);
+  Run("Import_Data_From_Ascii_File\n/FILE_NAME=" + scratch.File("merged.txt") + "\n;\n");
+  ASSERT_EQ(ErrorCount(), 0);
+  auto find = [&](const std::string& name, const std::string& folder) -> const CRow* {
+    for (const bool processed : {false, true})
+      if (const CRow* row = g_pDataTable->FindSignal(trial->GetFileName(), name, SignalTypes::LINK_MODEL_BASED,
+                                                     processed, folder))
+        return row;
+    return nullptr;
+  };
+  const CRow* origin1 = find("ORIGIN", "T1_A_B_C");
+  const CRow* quaternion1 = find("QUATERNION", "T1_A_B_C");
+  const CRow* origin2 = find("ORIGIN", "T2_A_B_C");
+  ASSERT_NE(origin1, nullptr);
+  ASSERT_NE(quaternion1, nullptr);
+  ASSERT_NE(origin2, nullptr);
+  ASSERT_GE(origin1->samples.size(), 9u);
+  EXPECT_EQ(std::vector<float>(origin1->samples.begin(), origin1->samples.begin() + 6),
+            (std::vector<float>{0.10f, 0.20f, 0.30f, 0.11f, 0.21f, 0.31f}));
+  EXPECT_EQ(origin1->samples[6], -999999.0f);  // the missing sample
+  EXPECT_EQ(std::vector<float>(quaternion1->samples.begin() + 4, quaternion1->samples.begin() + 8),
+            (std::vector<float>{0.5f, 0.5f, 0.5f, 0.5f}));
+  EXPECT_EQ(std::vector<float>(origin2->samples.begin(), origin2->samples.begin() + 3),
+            (std::vector<float>{-0.01f, -0.02f, -0.03f}));
+  EXPECT_EQ(origin2->samples[3], -999999.0f);  // tool 2 has no second sample
 }
 
 }  // namespace
