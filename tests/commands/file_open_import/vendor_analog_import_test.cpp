@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <filesystem>
 #include <fstream>
 #include <iterator>
 #include <string>
@@ -350,6 +351,12 @@ TEST_F(VendorAnalogImport, MergedAuroraFilesReadBackSampleForSample) {
   EXPECT_EQ(std::vector<float>(origin2->samples.begin(), origin2->samples.begin() + 3),
             (std::vector<float>{-0.01f, -0.02f, -0.03f}));
   EXPECT_EQ(origin2->samples[3], -999999.0f);  // tool 2 has no second sample
+
+  // A FRAME_RATE that is not above 0 writes nothing.
+  Run("Merge_Aurora_Files\n/INPUT_FILE_NAMES=" + scratch.File("tool*.txt") + "\n/OUTPUT_FILE_NAME=" +
+      scratch.File("zero.txt") + "\n/FRAME_RATE=0\n;\n");
+  EXPECT_GE(ErrorCount(), 1);
+  EXPECT_FALSE(std::filesystem::exists(scratch.File("zero.txt")));
 }
 
 }  // namespace

@@ -114,6 +114,12 @@ TEST_F(VendorMotionOpen, AuroraPortsBecomeProcessedPoseSignals) {
   EXPECT_FLOAT_EQ(origin00->samples[3], 0.001f);
   EXPECT_EQ(quaternion01->samples[1], 1.0f);
   EXPECT_EQ(quaternion01->samples[4], -999999.0f);  // the MISSING line
+
+  // Counters that do not step leave the rate at 60 Hz.
+  WriteText(scratch.File("still.ndi"), "00 1 0 0 0 1 2 3 0.1 x 0x0100\n00 1 0 0 0 1 2 3 0.1 x 0x0100\n");
+  const std::string still = OpenByExtension(scratch.File("still.ndi"));
+  ASSERT_FALSE(still.empty());
+  EXPECT_FLOAT_EQ(Opened(still)->GetPointRate(), 60.0f);
 }
 
 TEST_F(VendorMotionOpen, SkillTechItemsTakeTheirUnitsAndValuesPerItem) {
