@@ -423,15 +423,19 @@ bool OpenFileByExtension(const std::string& path, uint32_t mask, std::string& na
         report.Error(path + " could not be opened: the MRI knee model is not available in this build.");
         return false;
       }
-      std::unique_ptr<C3DFile> file = MakeMriKneeMotionFile(poses, g_pDataTable, name);
+      // The model is made for the file in the workspace; when it cannot be, the file goes again.
+      C3DFile* file = MakeMriKneeMotionFile(poses, g_pDataTable, name).release();
+      const std::string registered = file->GetFileName();
+      files->AddFileToWorkspace(file);
       std::string modelName = LowerCopy(path);
       modelName.erase(modelName.find_last_not_of(" \t\r\n\f\v") + 1);
       if (!maker(*file, poses, modelName, error)) {
-        file.reset();  // takes its signals out of the table again
+        files->RemoveFile(registered);
         report.Error(path + " could not be opened: its knee model could not be made: " + error);
         return false;
       }
-      return addMotionFile(std::move(file), {});
+      RememberOpened(path);
+      return true;
     }
     case ImportRoute::plantarPressure:
       report.Plain(path + " cannot be read yet: " + format + " files are not supported.");

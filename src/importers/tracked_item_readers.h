@@ -63,12 +63,13 @@ bool ParseMriKneeText(std::string_view text, MriKneePoses& poses, std::string& e
 // an empty FRAMES signal.
 std::unique_ptr<C3DFile> MakeMriKneeMotionFile(const MriKneePoses& poses, CDataTable* table, const std::string& name);
 
-// Builds the knee's link model for a file made by MakeMriKneeMotionFile that is not yet in the
+// Builds the knee's link model for a file made by MakeMriKneeMotionFile, just added to the
 // workspace: the model named modelName (the path in lower case, trailing blanks removed) with
 // segments FMR, TIB and PAT, landmarks ACLO and ACLI and the muscle ACL, added to the workspace
 // and assigned to the file, whose pose buffers, poses and "CGPos" signals it fills from the
-// blocks. False with the reason when it cannot; then nothing of the model remains. The library
-// of the classic models installs it; without one an MRI knee file is refused.
+// blocks. False with the reason when it cannot; it then leaves nothing of the model behind, and
+// the file is taken out of the workspace again. The library of the classic models installs it;
+// without one an MRI knee file is refused before anything is opened.
 using MriKneeModelMaker =
     std::function<bool(C3DFile& file, const MriKneePoses& poses, const std::string& modelName, std::string& error)>;
 // Installs the maker (an empty function removes it).

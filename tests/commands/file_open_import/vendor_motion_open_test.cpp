@@ -183,13 +183,21 @@ TEST_F(VendorMotionOpen, MriKneeFilesNeedTheKneeModel) {
     modelName = model;
     return true;
   });
-  const std::string name = OpenByExtension(scratch.File("knee.dat"));
-  kw::importers::SetMriKneeModelMaker({});
+  std::string name = OpenByExtension(scratch.File("knee.dat"));
   ASSERT_FALSE(name.empty());
   EXPECT_EQ(frames, 2);
   EXPECT_EQ(modelName, kw::importers::LowerCopy(scratch.File("knee.dat")));
   EXPECT_EQ(Opened(name)->m_FrameCount, 2);
   EXPECT_NE(Signal(name, "FRAMES", SignalTypes::FRAME_NUMBERS), nullptr);
+  g_pWorkspaceFileList->RemoveFile(name);
+
+  // A maker that refuses takes the file out again.
+  WriteText(scratch.File("knee2.dat"), line + "\n");
+  name = OpenByExtension(scratch.File("knee2.dat"));
+  kw::importers::SetMriKneeModelMaker({});
+  EXPECT_TRUE(name.empty());
+  EXPECT_TRUE(LoggedContaining("its knee model could not be made: unexpected blocks"));
+  EXPECT_EQ(g_pWorkspaceFileList->GetRegisteredFileCount(), 0);
 }
 
 }  // namespace
