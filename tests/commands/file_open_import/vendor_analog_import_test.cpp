@@ -101,6 +101,30 @@ TEST_F(VendorAnalogImport, AnbRecordsAreReadByTheirTypes) {
   }
 }
 
+TEST_F(VendorAnalogImport, AnbRatesOfNoWholeMultipleAreResampledAndSavedOnRequest) {
+  C3DFile* trial = OpenTrial("resampled.c3d", 4, 100.0f);
+  // 250 Hz on a 100 Hz trial: ten samples of a ramp become twelve at 300 Hz over the same time.
+  std::vector<int16_t> ramp;
+  for (int16_t i = 0; i < 10; ++i) ramp.push_back(static_cast<int16_t>(100 * i));
+  WriteText(Beside(*trial, ".anb"), AnbFile(250, {"Ramp"}, {16000}, ramp));
+  Run("Import_Analog_ANB_Signals\n/UPDATE_C3D_FILE=TRUE\n;\n");
+  ASSERT_EQ(ErrorCount(), 0);
+  EXPECT_EQ(trial->GetAnalogRate(), 300.0f);
+  EXPECT_EQ(trial->m_AnalogSamplesPerFrame, 3);
+  const CRow* row = Analog(*trial, "Ramp");
+  ASSERT_EQ(row->samples.size(), 12u);
+  // Sample j lies at time j ÷ 300, source sample j × 250 ÷ 300 of a ramp of 100 counts a step,
+  // each count (16000 ÷ 1000) ÷ 2048 V.
+  const float volts = 16.0f / 2048.0f;
+  EXPECT_NEAR(row->samples[0], 0.0f, 1e-4);
+  EXPECT_NEAR(row->samples[6], 500.0f * volts, 1e-3);
+  EXPECT_NEAR(row->samples[9], 750.0f * volts, 1e-3);
+  // UPDATE_C3D_FILE saved the trial: its file on disk holds the channel.
+  C3DFile saved(trial->GetFileName(), nullptr, "check");
+  EXPECT_EQ(saved.m_AnalogUsed, 1);
+  EXPECT_EQ(saved.m_AnalogSamplesPerFrame, 3);
+}
+
 TEST_F(VendorAnalogImport, BioWareDocumentsOfOurWriterGiveTheirPlates) {
   C3DFile* trial = OpenTrial("plates.c3d", 20, 100.0f);
   WriteText(scratch.File("plates.dat"), BioWareFile(2, 200, 1000.0, 2));
