@@ -13,6 +13,7 @@
 #include "data/data_table.h"
 #include "data/normal_data_import.h"
 #include "importers/ascii_import.h"
+#include "importers/parotec_reader.h"
 #include "importers/vendor_readers.h"
 #include "importers/text_bytes.h"
 #include "platform/archive.h"
@@ -260,7 +261,8 @@ bool OpenFileByExtension(const std::string& path, uint32_t mask, std::string& na
   const ImportRoute route = RouteFor(path, mask);
   const std::string format = RouteFormatName(route);
   // Files that become motion files go through the clash check first.
-  const bool motionFile = IsAny(format, {"text motion data", "MVNX", "SIMM motion", "C3D"});
+  const bool motionFile = IsAny(format, {"text motion data", "MVNX", "SIMM motion", "C3D"}) ||
+                          route == ImportRoute::plantarPressure;
   if (motionFile) {
     CObjList& list = files->objectList;
     const WorkspaceClashState saved = list.clash;
@@ -363,8 +365,18 @@ bool OpenFileByExtension(const std::string& path, uint32_t mask, std::string& na
       RememberOpened(path);
       return true;
     }
+    case ImportRoute::plantarPressure: {
+      auto file = std::make_unique<CParomedBasedC3DFile>(path, g_pDataTable, name);
+      if (!file->Succeeded()) {
+        const std::string reason = file->Error();
+        file.reset();  // takes its signals out of the table again
+        report.Error(path + " could not be read as " + format + ": " + reason);
+        return false;
+      }
+      const std::vector<std::string> warnings = file->Warnings();
+      return addMotionFile(std::move(file), warnings);
+    }
     case ImportRoute::dudozazer:
-    case ImportRoute::plantarPressure:
     case ImportRoute::aurora:
     case ImportRoute::skillTech:
     case ImportRoute::mri:
