@@ -12,6 +12,8 @@
 #include "dialogs/affine_landmark_dialog.h"
 #include "dialogs/file_command_dialogs.h"
 #include "dialogs/graph_export_dialog.h"
+#include "dialogs/insole_display_window.h"
+#include "dialogs/insole_import_dialogs.h"
 #include "dialogs/matlab_exchange_dialogs.h"
 #include "dialogs/metric_table_dialog.h"
 #include "dialogs/metric_command_dialogs.h"
@@ -109,6 +111,14 @@ void InstallModelItemDialogs() {
   });
 }
 
+// The insole import's two dialogs, and the data tree's "View PEDAR Graph" on the program's one
+// insole display.
+void InstallInsoleDialogs() {
+  kw::dialogs::InstallInsoleImportDialogs();
+  kw::datatree::SetInsoleWindowOpener(
+      [](const kw::datatree::DecodedItem&) { kw::dialogs::OpenInsoleDisplay(QApplication::activeWindow()); });
+}
+
 }  // namespace
 
 void InstallProgramCommandDialogs() {
@@ -132,6 +142,7 @@ void InstallProgramCommandDialogs() {
   kw::dialogs::InstallEventCommandDialogs();
   kw::dialogs::InstallIKDialogs();
   kw::dialogs::InstallMatlabExchangeDialogs();
+  InstallInsoleDialogs();
 }
 
 void RemoveProgramCommandDialogs() {
@@ -139,6 +150,8 @@ void RemoveProgramCommandDialogs() {
   kw::reports::ui::RemoveReportServices();
   kw::reports::ui::RemoveReportCommandDialogs();
   kw::pipeline::RemoveCommandDialogs();
+  kw::datatree::SetInsoleWindowOpener({});
+  kw::dialogs::CloseInsoleDisplay();
 }
 
 }  // namespace kw::app

@@ -48,6 +48,7 @@ class InsoleDisplayModel {
   int32_t Step() const { return step_; }
   bool Forward() const { return forward_; }
   int32_t Refills() const { return refills_; }
+  int32_t LastFrame() const { return lastHanded_; }  // -1 before any frame
 
  private:
   struct Buffer {
