@@ -11,10 +11,13 @@
 #include "dialogs/ik_dialogs.h"
 #include "dialogs/affine_landmark_dialog.h"
 #include "dialogs/file_command_dialogs.h"
+#include "dialogs/force_dialogs.h"
 #include "dialogs/graph_export_dialog.h"
 #include "dialogs/insole_display_window.h"
 #include "dialogs/insole_import_dialogs.h"
+#include "dialogs/output_signals_dialog.h"
 #include "dialogs/matlab_exchange_dialogs.h"
+#include "dialogs/polygon_export_dialog.h"
 #include "dialogs/metric_table_dialog.h"
 #include "dialogs/metric_command_dialogs.h"
 #include "dialogs/model_signal_dialog.h"
@@ -134,8 +137,10 @@ void InstallProgramCommandDialogs() {
   kw::dialogs::InstallAnimationExportDialogs();
   kw::dialogs::InstallMetricTableDialog();
   kw::dialogs::InstallGraphExportDialog();
+  kw::dialogs::InstallOutputSignalsDialog();
   kw::dialogs::InstallComputeModelBasedDataDialog();
   kw::dialogs::InstallFileCommandDialogs();
+  kw::dialogs::InstallForceDialogs();
   InstallFileTagsDialog();
   InstallModelItemDialogs();
   kw::dialogs::InstallAffineLandmarkDialog();
@@ -143,6 +148,7 @@ void InstallProgramCommandDialogs() {
   kw::dialogs::InstallIKDialogs();
   kw::dialogs::InstallMatlabExchangeDialogs();
   InstallInsoleDialogs();
+  kw::dialogs::InstallPolygonExportDialog();
 }
 
 void RemoveProgramCommandDialogs() {
