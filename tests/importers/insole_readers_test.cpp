@@ -77,9 +77,10 @@ TEST(InsoleOutputReaders, RowsTheFileDoesNotFillStayMissing) {
   // dropped even when it is the "total times" line.
   InsolePressures side;
   int32_t rate = 0;
-  const std::string single = kw::test::InsoleTotalTimesLine(0.02, 0.01) + kw::test::InsoleHeaderLine("right", 2) +
+  const std::string single = kw::test::InsoleTotalTimesLine(0.025, 0.01) + kw::test::InsoleHeaderLine("right", 2) +
                              "dropped\ntime[secs]\n0\t\t5\t6\n\n\t\n0.01\t7\n";
   ASSERT_TRUE(kw::importers::ReadSingleInsoleText(single, side, rate, error)) << error;
+  ASSERT_EQ(side.frames, 2);
   EXPECT_EQ(side.At(0, 0), 5.0f);
   EXPECT_EQ(side.At(1, 0), 6.0f);
   EXPECT_EQ(side.At(0, 1), 7.0f);
@@ -175,26 +176,11 @@ TEST(SoleDefinitionReader, StoresThePointsInOutlineOrder) {
   EXPECT_FALSE(kw::importers::ReadSoleDefinitionText("42\n1 2 3 4 5 6 7 8 9 10\n", 0, definition, error));
 }
 
-// A plantar-pressure text: two sensors per insole, a static line and dynamic frames 1 to 3.
-std::string ParotecText(const std::string& keyword = "parotec", const std::string& extra = "") {
-  std::string text = keyword + "  \t export\n";
-  text += "Frequency \t Dynamic  [Hz]\t 50\n";
-  text += "Insole Data\nSensor\n  1\t2  3 | 1 2 3 |\n";
-  text += "Koord. X(mm)\t1 2 3 | 1 2 3 |\nKoord. Y(mm)\t1 2 3 | 1 2 3 |\nArea\t1 1 1 | 1 1 1 |\nunits\n";
-  text += "Initial Values\na\nb\nc\n";
-  text += "Static Pressure Values\n1\n2\n3\n4\n";
-  text += "1\t0.00\t5 6 7 | 8 9 10 |\n";
-  text += "Dynamic Pressure Values\n1\n2\n3\n4\n";
-  text += "1\t0.00\t11 12 13 | 14 15 16 |\n";
-  text += "3\t0.04\t31 32 33 | 34 35 36 " + extra + "|\n";
-  return text;
-}
-
 TEST(ParotecReader, ReadsEverySensorAtItsFrameNumbers) {
   kw::importers::ParotecRecording recording;
   std::string error;
-  ASSERT_TRUE(kw::importers::IsParotecText(ParotecText()));
-  ASSERT_TRUE(kw::importers::ParseParotecText(ParotecText(), recording, error)) << error;
+  ASSERT_TRUE(kw::importers::IsParotecText(kw::test::ParotecText()));
+  ASSERT_TRUE(kw::importers::ParseParotecText(kw::test::ParotecText(), recording, error)) << error;
   EXPECT_EQ(recording.rate, 50.0f);
   EXPECT_EQ(recording.frames, 3);
   std::vector<std::string> labels;
@@ -207,17 +193,17 @@ TEST(ParotecReader, ReadsEverySensorAtItsFrameNumbers) {
   EXPECT_EQ(recording.channels[11].samples, (std::vector<float>{16, -999999, 36}));
   EXPECT_TRUE(recording.warnings.empty());
 
-  ASSERT_TRUE(kw::importers::ParseParotecText(ParotecText("Parotec", "99 "), recording, error)) << error;
+  ASSERT_TRUE(kw::importers::ParseParotecText(kw::test::ParotecText("Parotec", "99 "), recording, error)) << error;
   EXPECT_EQ(recording.warnings.size(), 1u);
   EXPECT_EQ(recording.channels[11].samples[2], 36.0f);
 
-  EXPECT_FALSE(kw::importers::IsParotecText(ParotecText("Pressure")));
-  EXPECT_FALSE(kw::importers::ParseParotecText(ParotecText("Pressure"), recording, error));
-  std::string far = ParotecText();
+  EXPECT_FALSE(kw::importers::IsParotecText(kw::test::ParotecText("Pressure")));
+  EXPECT_FALSE(kw::importers::ParseParotecText(kw::test::ParotecText("Pressure"), recording, error));
+  std::string far = kw::test::ParotecText();
   far += "400\t9\t1 1 1 | 1 1 1 |\n";
   EXPECT_FALSE(kw::importers::ParseParotecText(far, recording, error));
   EXPECT_NE(error.find("far beyond"), std::string::npos) << error;
-  std::string noRate = ParotecText();
+  std::string noRate = kw::test::ParotecText();
   noRate.replace(noRate.find(" 50\n"), 4, " 0\n");
   EXPECT_FALSE(kw::importers::ParseParotecText(noRate, recording, error));
 }

@@ -1,5 +1,6 @@
 // Writers of pressure-insole texts in the layouts the insole readers take (importers/
-// insole_readers.h): the output file of both insoles or of one, and the sole definition file.
+// insole_readers.h): the output file of both insoles or of one, the sole definition file, and a
+// plantar-pressure text (importers/parotec_reader.h).
 // Shared by the reader and import tests, the fuzz seeds and the benchmark.
 #pragma once
 
@@ -35,7 +36,7 @@ inline std::string InsoleHeaderLine(const std::string& insole, int32_t sensors) 
 inline std::string CombinedInsoleText(int32_t leftSensors, int32_t rightSensors, int32_t frames, int32_t rate,
                                       const InsolePressureFn& left, const InsolePressureFn& right) {
   const double interval = 1.0 / rate;
-  std::string text = "pedar ascii output\n" + InsoleTotalTimesLine(frames * interval, interval);
+  std::string text = "pedar ascii output\n" + InsoleTotalTimesLine((frames + 0.5) * interval, interval);
   text += InsoleHeaderLine("left", leftSensors) + InsoleHeaderLine("right", rightSensors);
   text += "dropped after the insole lines\n";
   text += "time[secs]\tsensors\n(units)\n";
@@ -52,7 +53,7 @@ inline std::string CombinedInsoleText(int32_t leftSensors, int32_t rightSensors,
 inline std::string SingleInsoleText(const std::string& insole, int32_t sensors, int32_t frames, int32_t rate,
                                     const InsolePressureFn& pressure) {
   const double interval = 1.0 / rate;
-  std::string text = "pedar ascii output\n" + InsoleTotalTimesLine(frames * interval, interval);
+  std::string text = "pedar ascii output\n" + InsoleTotalTimesLine((frames + 0.5) * interval, interval);
   text += InsoleHeaderLine(insole, sensors);
   text += "dropped after the insole line\n";
   text += "time[secs]\tsensors\n";
@@ -101,6 +102,22 @@ inline std::vector<InsoleOutlineSpec> GridSole(int32_t sensors) {
     s.centre[1] = y + 5;
   }
   return sole;
+}
+
+// A plantar-pressure text: three sensors per insole (blank runs, tabs, a lower-case keyword), a
+// static line and dynamic frames 1 and 3; extra stands after the last right value.
+inline std::string ParotecText(const std::string& keyword = "parotec", const std::string& extra = "") {
+  std::string text = keyword + "  \t export\n";
+  text += "Frequency \t Dynamic  [Hz]\t 50\n";
+  text += "Insole Data\nSensor\n  1\t2  3 | 1 2 3 |\n";
+  text += "Koord. X(mm)\t1 2 3 | 1 2 3 |\nKoord. Y(mm)\t1 2 3 | 1 2 3 |\nArea\t1 1 1 | 1 1 1 |\nunits\n";
+  text += "Initial Values\na\nb\nc\n";
+  text += "Static Pressure Values\n1\n2\n3\n4\n";
+  text += "1\t0.00\t5 6 7 | 8 9 10 |\n";
+  text += "Dynamic Pressure Values\n1\n2\n3\n4\n";
+  text += "1\t0.00\t11 12 13 | 14 15 16 |\n";
+  text += "3\t0.04\t31 32 33 | 34 35 36 " + extra + "|\n";
+  return text;
 }
 
 }  // namespace kw::test
