@@ -36,10 +36,9 @@
 #include "data/data_table.h"
 #include "data/row.h"
 #include "data/signal_types.h"
-#include "commands/file_open_import/insole_import.h"
 #include "datatree/ui/data_tree_bar.h"
 #include "dialogs/insole_display_window.h"
-#include "view3d/view3d.h"
+#include "support/insole_trial.h"
 #include "dialogs/dialog_template.h"
 #include "app/model_bar.h"
 #include "models/hybrid/hybrid_model.h"
@@ -658,34 +657,18 @@ TEST_F(ProgramTest, AnimationBarShowsAndPlaysTheActiveFilesFrames) {
   EXPECT_EQ(trial->m_CurrentFrame, 1);
 }
 
-// "View PEDAR Graph" on the trial's PEDAR folder opens the one insole display, and the frames
-// playback hands the 3D view reach it.
-TEST_F(ProgramTest, InsoleDisplayOpensFromTheTreeAndFollowsPlayback) {
+// "View PEDAR Graph" on the trial's PEDAR folder opens the one insole display, which takes the
+// frames playback moves to while it is shown.
+TEST_F(ProgramTest, InsoleDisplayOpensFromTheTreesPedarFolder) {
   if (!HaveSample()) GTEST_SKIP() << "the build wrote no sample trial at " << kSample;
   Start({kSample});
   frame->SwitchToMode(kw::app::MODE_EVENT_PROCESSING, true);
   session->Adapter().SetSelection(kSample);
   auto* trial = dynamic_cast<C3DFile*>(g_pWorkspaceFileList->GetActiveFile());
   ASSERT_NE(trial, nullptr);
-  // Two 2-sensor insoles at the point rate: sensor 1 at 0, sensor 2 rising with the frame.
-  kw::insole::InsoleImportData data;
-  const int32_t frames = trial->m_FrameCount;
-  for (auto* side : {&data.recording.left, &data.recording.right}) {
-    side->sensors = 2;
-    side->frames = frames;
-    for (int32_t f = 0; f < frames; ++f) side->values.insert(side->values.end(), {0.0f, static_cast<float>(f)});
-  }
-  data.recording.rate = static_cast<int32_t>(trial->GetPointRate());
-  for (auto* sole : {&data.left, &data.right}) {
-    sole->areas = {100, 100};
-    sole->sensors.resize(2);
-    sole->sensors[0].values = {0, 0, 10, 0, 10, 10, 0, 10, 5, 5};
-    sole->sensors[1].values = {0, 20, 10, 20, 10, 30, 0, 30, 5, 25};
-    sole->read = 2;
-  }
-  kw::insole::InsoleSignalRows rows;
-  CProcessingLog log;
-  ASSERT_TRUE(kw::insole::BuildInsoleSignals(*trial, data, *g_pDataTable, rows, log));
+  ASSERT_TRUE(kw::test::AddInsoleSignals(*trial, *g_pDataTable, 2, [](int32_t s, int32_t f) {
+    return s == 0 ? 0.0f : static_cast<float>(f);
+  }));
   g_pDataTable->IndexValid = false;
   kw::datatree::ui::CDataTreeDlg& bar = *frame->DataTreeBar();
   bar.RefreshDataTree();
@@ -699,9 +682,7 @@ TEST_F(ProgramTest, InsoleDisplayOpensFromTheTreeAndFollowsPlayback) {
   EXPECT_EQ(display->Model().RightCount(), 2);
   EXPECT_EQ(display->Model().LeftCount(), 2);
 
-  auto* view = dynamic_cast<kw::view3d::CView3d*>(frame->View3d());
-  ASSERT_NE(view, nullptr);
-  view->ShowPressureFrame(1, 40);
+  kw::dialogs::ShowInsoleDisplayFrame(1, 40);
   EXPECT_EQ(display->Model().LastFrame(), 40);
   EXPECT_EQ(display->Model().Sensors()[1].value, 39.0f);
   // A second open raises the same display, read afresh; a hidden one is handed no frame.
@@ -709,7 +690,7 @@ TEST_F(ProgramTest, InsoleDisplayOpensFromTheTreeAndFollowsPlayback) {
   EXPECT_EQ(kw::dialogs::InsoleDisplay(), display);
   EXPECT_EQ(display->Model().LastFrame(), -1);
   display->hide();
-  view->ShowPressureFrame(1, 41);
+  kw::dialogs::ShowInsoleDisplayFrame(1, 41);
   EXPECT_EQ(display->Model().LastFrame(), -1);
 }
 

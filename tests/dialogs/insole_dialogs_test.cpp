@@ -22,7 +22,7 @@
 #include "dialogs/insole_display_window.h"
 #include "dialogs/insole_import_dialogs.h"
 #include "pipeline/scripted_interaction.h"
-#include "support/insole_texts.h"
+#include "support/insole_trial.h"
 
 namespace {
 
@@ -119,23 +119,9 @@ struct InsoleTrial {
     table.AddFileEntry(trial->m_FileName);
     trial->SetPointRate(100.0f);
     trial->SetFrameRange(1, 20);
-    kw::insole::InsoleImportData data;
-    auto fill = [](kw::importers::InsolePressures& side) {
-      side.sensors = 3;
-      side.frames = 20;
-      for (int32_t f = 0; f < 20; ++f)
-        side.values.insert(side.values.end(), {0.0f, f >= 4 ? 60.0f : 0.0f, kw::importers::kInsoleMissing});
-    };
-    fill(data.recording.left);
-    fill(data.recording.right);
-    data.recording.rate = 100;
-    std::string error;
-    const std::string sole = kw::test::SoleDefinitionText(kw::test::GridSole(3));
-    EXPECT_TRUE(kw::importers::ReadSoleDefinitionText(sole, 3, data.left, error)) << error;
-    data.right = data.left;
-    kw::insole::InsoleSignalRows rows;
-    CProcessingLog log;
-    EXPECT_TRUE(kw::insole::BuildInsoleSignals(*trial, data, table, rows, log));
+    EXPECT_TRUE(kw::test::AddInsoleSignals(*trial, table, 3, [](int32_t s, int32_t f) {
+      return s == 0 ? 0.0f : s == 1 ? (f >= 4 ? 60.0f : 0.0f) : kw::importers::kInsoleMissing;
+    }));
   }
   CDataTable table;
   std::unique_ptr<C3DFile> trial;

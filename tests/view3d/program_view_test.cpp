@@ -14,8 +14,12 @@
 #include "app/dialog_bars.h"
 #include "app/main_frame.h"
 #include "app/video_window.h"
+#include "data/data_table.h"
 #include "data/motionfile/motion_file.h"
+#include "datatree/ui/data_tree_bar.h"
+#include "dialogs/insole_display_window.h"
 #include "support/recording_draw_sink.h"
+#include "support/insole_trial.h"
 #include "support/test_clip.h"
 #include "view3d/view3d.h"
 #include "workspace/document/document_globals.h"
@@ -136,6 +140,42 @@ TEST_F(ProgramViewTest, TheTrialsVideoPlaysWithTheAnimationAndSeeksOnPausedSteps
     EXPECT_TRUE(QTest::qWaitFor([&] { return std::abs(player.PositionSeconds() - seconds) < 0.06; }, 3000))
         << player.PositionSeconds() << " for " << seconds;
   }
+}
+
+// The insole display opened from the trial's PEDAR folder follows playback through the 3D view,
+// painting each sensor's pressure at the frame shown.
+TEST_F(ProgramViewTest, TheInsoleDisplayFollowsPlayback) {
+  if (!std::filesystem::exists(kWalking)) GTEST_SKIP() << "sample file absent: " << kWalking;
+  if (!kw::view3d::CanShowOpenGLView()) GTEST_SKIP() << "no OpenGL view on this platform";
+  CMainFrame* frame = StartWithTheWalkingTrial();
+  ASSERT_NE(frame, nullptr);
+  auto* view = dynamic_cast<kw::view3d::CView3d*>(frame->View3d());
+  ASSERT_NE(view, nullptr);
+  ASSERT_TRUE(QTest::qWaitForWindowExposed(frame));
+  auto* trial = dynamic_cast<C3DFile*>(g_pWorkspaceFileList->GetActiveFile());
+  ASSERT_NE(trial, nullptr);
+  // Sensor 2 of each insole holds its frame number minus 1.
+  ASSERT_TRUE(kw::test::AddInsoleSignals(*trial, *g_pDataTable, 2, [](int32_t s, int32_t f) {
+    return s == 0 ? 0.0f : static_cast<float>(f);
+  }));
+  g_pDataTable->IndexValid = false;
+  kw::datatree::ui::CDataTreeDlg& bar = *frame->DataTreeBar();
+  bar.RefreshDataTree();
+  const int32_t raw = bar.Tree().model.FindSignalNode("DERIVED", "PEDAR", "Right_Raw_2");
+  ASSERT_GE(raw, 0);
+  ASSERT_TRUE(bar.RunContextCommand(bar.Tree().model.Nodes()[static_cast<size_t>(raw)].parent, 33245));
+  CInsoleDisplayWindow* display = kw::dialogs::InsoleDisplay();
+  ASSERT_NE(display, nullptr);
+  ASSERT_TRUE(display->isVisible());
+
+  frame->SwitchToMode(1, false);
+  EXPECT_TRUE(QTest::qWaitFor([&] { return display->Model().LastFrame() > 1; }, 10000));
+  const int32_t shown = display->Model().LastFrame();
+  EXPECT_EQ(display->Model().Sensors()[1].value, static_cast<float>(shown - 1));
+  // The stepper hands the view each frame it moves to; the display follows the view.
+  view->ShowPressureFrame(1, 100);
+  EXPECT_EQ(display->Model().LastFrame(), 100);
+  EXPECT_EQ(display->Model().Sensors()[1].value, 99.0f);
 }
 
 }  // namespace
