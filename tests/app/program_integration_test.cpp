@@ -36,9 +36,7 @@
 #include "data/data_table.h"
 #include "data/row.h"
 #include "data/signal_types.h"
-#include "datatree/ui/data_tree_bar.h"
-#include "dialogs/insole_display_window.h"
-#include "support/insole_trial.h"
+#include "support/insole_display_driver.h"
 #include "dialogs/dialog_template.h"
 #include "app/model_bar.h"
 #include "models/hybrid/hybrid_model.h"
@@ -664,19 +662,9 @@ TEST_F(ProgramTest, InsoleDisplayOpensFromTheTreesPedarFolder) {
   Start({kSample});
   frame->SwitchToMode(kw::app::MODE_EVENT_PROCESSING, true);
   session->Adapter().SetSelection(kSample);
-  auto* trial = dynamic_cast<C3DFile*>(g_pWorkspaceFileList->GetActiveFile());
-  ASSERT_NE(trial, nullptr);
-  ASSERT_TRUE(kw::test::AddInsoleSignals(*trial, *g_pDataTable, 2, [](int32_t s, int32_t f) {
-    return s == 0 ? 0.0f : static_cast<float>(f);
-  }));
-  g_pDataTable->IndexValid = false;
   kw::datatree::ui::CDataTreeDlg& bar = *frame->DataTreeBar();
-  bar.RefreshDataTree();
-  const int32_t raw = bar.Tree().model.FindSignalNode("DERIVED", "PEDAR", "Right_Raw_1");
-  ASSERT_GE(raw, 0);
-  const int32_t folder = bar.Tree().model.Nodes()[static_cast<size_t>(raw)].parent;
-  ASSERT_TRUE(bar.RunContextCommand(folder, 33245));
-  CInsoleDisplayWindow* display = kw::dialogs::InsoleDisplay();
+  int32_t folder = -1;
+  CInsoleDisplayWindow* display = kw::test::OpenInsoleDisplayFromTree(bar, folder);
   ASSERT_NE(display, nullptr);
   EXPECT_TRUE(display->isVisible());
   EXPECT_EQ(display->Model().RightCount(), 2);

@@ -14,12 +14,9 @@
 #include "app/dialog_bars.h"
 #include "app/main_frame.h"
 #include "app/video_window.h"
-#include "data/data_table.h"
 #include "data/motionfile/motion_file.h"
-#include "datatree/ui/data_tree_bar.h"
-#include "dialogs/insole_display_window.h"
 #include "support/recording_draw_sink.h"
-#include "support/insole_trial.h"
+#include "support/insole_display_driver.h"
 #include "support/test_clip.h"
 #include "view3d/view3d.h"
 #include "workspace/document/document_globals.h"
@@ -152,19 +149,8 @@ TEST_F(ProgramViewTest, TheInsoleDisplayFollowsPlayback) {
   auto* view = dynamic_cast<kw::view3d::CView3d*>(frame->View3d());
   ASSERT_NE(view, nullptr);
   ASSERT_TRUE(QTest::qWaitForWindowExposed(frame));
-  auto* trial = dynamic_cast<C3DFile*>(g_pWorkspaceFileList->GetActiveFile());
-  ASSERT_NE(trial, nullptr);
-  // Sensor 2 of each insole holds its frame number minus 1.
-  ASSERT_TRUE(kw::test::AddInsoleSignals(*trial, *g_pDataTable, 2, [](int32_t s, int32_t f) {
-    return s == 0 ? 0.0f : static_cast<float>(f);
-  }));
-  g_pDataTable->IndexValid = false;
-  kw::datatree::ui::CDataTreeDlg& bar = *frame->DataTreeBar();
-  bar.RefreshDataTree();
-  const int32_t raw = bar.Tree().model.FindSignalNode("DERIVED", "PEDAR", "Right_Raw_2");
-  ASSERT_GE(raw, 0);
-  ASSERT_TRUE(bar.RunContextCommand(bar.Tree().model.Nodes()[static_cast<size_t>(raw)].parent, 33245));
-  CInsoleDisplayWindow* display = kw::dialogs::InsoleDisplay();
+  int32_t folder = -1;
+  CInsoleDisplayWindow* display = kw::test::OpenInsoleDisplayFromTree(*frame->DataTreeBar(), folder);
   ASSERT_NE(display, nullptr);
   ASSERT_TRUE(display->isVisible());
 
