@@ -310,8 +310,50 @@ TEST_F(InsoleImport, ForceAndCentreOfPressureInTheLaboratoryFrame) {
   EXPECT_EQ(rows.forceRight->samples, rightForce);
   EXPECT_EQ(rows.forceLeft->samples, leftForce);
 
-  // Both feet: the left insole, mirrored, lands at its mirrored place.
+  // Refusals stop at their side with the reason: fewer than three pairs, a target missing in every
+  // frame of the shoe trial, a foot target that is not among the side's targets.
   FootModel both(true);
+  struct Refusal {
+    const char* what;
+    std::vector<int32_t> numbers;
+    const char* blanked;  // a shoe marker missing throughout
+    const char* logged;
+  };
+  const Refusal refusals[] = {
+      {"two pairs", {7, 11}, nullptr, "\tError! The right insole needs 3 or more shoe calibration targets; 2 were found."},
+      {"missing target", numbers, "INSOLE_R:INSOLE_11",
+       "\tError! Target INSOLE_R:INSOLE_11 of the shoe calibration trial is missing in every frame."},
+  };
+  for (const Refusal& r : refusals) {
+    SCOPED_TRACE(r.what);
+    CRow* blanked = r.blanked != nullptr ? Signal(shoe->GetFileName(), r.blanked) : nullptr;
+    const std::vector<float> kept = blanked != nullptr ? blanked->samples : std::vector<float>{};
+    if (blanked != nullptr)
+      for (size_t i = 0; i < blanked->samples.size(); i += 5) blanked->samples[i] = kInsoleMissing;
+    log.entries.clear();
+    EXPECT_FALSE(kw::insole::TransformInsoleSignalsToLab(data, rows, shoe->GetFileName(), trial->GetFileName(),
+                                                         r.numbers, *g_pWorkspaceFileList, &both, *g_pDataTable, log));
+    EXPECT_TRUE(Logged(r.logged));
+    if (blanked != nullptr) blanked->samples = kept;
+  }
+  EXPECT_EQ(rows.forceLeft->samples, leftForce);
+  class OtherHeel : public FootModel {
+   public:
+    OtherHeel() : FootModel(true) {}
+    bool SegmentTrackingTargetLocations(const std::string& segment, std::vector<std::string>& names,
+                                        std::vector<std::array<float, 3>>& locations) const override {
+      FootModel::SegmentTrackingTargetLocations(segment, names, locations);
+      names[0] = "HEEL_R";
+      return true;
+    }
+  } otherHeel;
+  log.entries.clear();
+  EXPECT_FALSE(kw::insole::TransformInsoleSignalsToLab(data, rows, shoe->GetFileName(), trial->GetFileName(), numbers,
+                                                       *g_pWorkspaceFileList, &otherHeel, *g_pDataTable, log));
+  EXPECT_TRUE(
+      Logged("\tError! Tracking target HEEL_R of RFT is not among the shoe calibration targets of the right insole."));
+
+  // Both feet: the left insole, mirrored, lands at its mirrored place.
   log.entries.clear();
   EXPECT_TRUE(kw::insole::TransformInsoleSignalsToLab(data, rows, shoe->GetFileName(), trial->GetFileName(), numbers,
                                                       *g_pWorkspaceFileList, &both, *g_pDataTable, log));
