@@ -306,20 +306,17 @@ bool MeanPosition(const CRow& row, std::array<float, 3>& mean) {
   return true;
 }
 
-struct SideFailure {
-  std::string text;  // the line at severity 1 (empty when a catalogue message said it)
-};
-
 }  // namespace
 
 bool TransformInsoleSignalsToLab(const InsoleImportData& data, const InsoleSignalRows& rows,
                                  const std::string& shoeCalibrationFile, const std::string& motionFile,
                                  const std::vector<int32_t>& targetNumbers, CWorkspaceFileList& files,
                                  IWorkspaceLinkModel* model, CDataTable& table, CProcessingLog& log) {
-  std::string failure;
+  // A line of the transform's own texts; one without "Error!" is followed by one that has it.
   auto fail = [&](const std::string& text) {
-    failure = text;
-    log.AddEntry(failure, LOG_PLAIN);
+    log.AddEntry(text, LOG_PLAIN);
+    if (text.find("Error!") == std::string::npos)
+      log.AddEntry("\tError! The insole forces were not carried into the laboratory frame.", LOG_ERROR);
     return false;
   };
   const importers::InsoleRecording& recording = data.recording;

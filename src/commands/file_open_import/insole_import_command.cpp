@@ -190,6 +190,7 @@ bool CCommandImportPedarData::Execute(CProcessingLog& log, bool /*haltOnError*/)
                                                 : nullptr;
   if (trial == nullptr || g_pDataTable == nullptr) {
     log.AddEntry("Couldn't open the motion file", LOG_PLAIN);
+    kw::files::LogError(log, motionFile + " is not a motion file open in the workspace.");
     return false;
   }
   kw::insole::InsoleSignalRows rows;

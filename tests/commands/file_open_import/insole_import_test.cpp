@@ -188,6 +188,13 @@ TEST_F(InsoleImport, RefusalsLeaveTheTrialAsItWas) {
   EXPECT_TRUE(LoggedContaining("has no ANALOG signal RCATrigger") || LoggedContaining("holds no drop"));
   EXPECT_FLOAT_EQ(Pedar(*trial, "Right_Raw_3")->GetValue(1, 2), RightLoad(2, 0));
 
+  // A trial on disk that is not open in the workspace.
+  Trial("closed.c3d");
+  Run("Import_Pedar_Data\n/RIGHT_DEF_FILE=" + sole + "\n/RIGHT_DATA_FILE=" + combined + "\n/C3D_FILE=" +
+      scratch.File("closed.c3d") + "\n/LEFT_DEF_FILE=" + sole + "\n/LEFT_DATA_FILE=" + combined + "\n;\n");
+  EXPECT_TRUE(Logged("Couldn't open the motion file"));
+  EXPECT_TRUE(Logged("\tError! " + scratch.File("closed.c3d") + " is not a motion file open in the workspace."));
+
   // In a run no dialog opens: an empty file parameter is named, a file that does not open too.
   Run("Import_Pedar_Data\n/RIGHT_DEF_FILE=\n/C3D_FILE=" + trial->GetFileName() + "\n;\n");
   EXPECT_TRUE(Logged("\t\tError! Processing aborted because Command Parameter right sole definition file was empty"));
@@ -352,6 +359,14 @@ TEST_F(InsoleImport, ForceAndCentreOfPressureInTheLaboratoryFrame) {
                                                        *g_pWorkspaceFileList, &otherHeel, *g_pDataTable, log));
   EXPECT_TRUE(
       Logged("\tError! Tracking target HEEL_R of RFT is not among the shoe calibration targets of the right insole."));
+  // A line of the transform's own texts without "Error!" is followed by one.
+  kw::insole::InsoleImportData undefined = data;
+  undefined.right.read = 0;
+  log.entries.clear();
+  EXPECT_FALSE(kw::insole::TransformInsoleSignalsToLab(undefined, rows, shoe->GetFileName(), trial->GetFileName(),
+                                                       numbers, *g_pWorkspaceFileList, &both, *g_pDataTable, log));
+  EXPECT_TRUE(Logged("Insole .DEF file wasn't loaded - no location data"));
+  EXPECT_TRUE(Logged("\tError! The insole forces were not carried into the laboratory frame."));
 
   // Both feet: the left insole, mirrored, lands at its mirrored place.
   log.entries.clear();
