@@ -156,6 +156,8 @@ class LinkModelBase : public KWObject, public KWSerializeObject, public IWorkspa
   bool RemoveLandmark(const std::string& name) override;
   bool IsSegmentKinematicOnly(int32_t index) const override;
   std::vector<std::string> SegmentTrackingTargets(const std::string& segment) const override;
+  bool SegmentTrackingTargetLocations(const std::string& segment, std::vector<std::string>& names,
+                                      std::vector<std::array<float, 3>>& locations) const override;
   bool GetLandmarkStaticLocation(const std::string& name, std::array<float, 3>& location) const override;
   std::array<float, 3> LaboratoryAxialAxis() const override { return labAxialAxis; }
   void RecomputeFile(ZIdCapDataFile& file, CProcessingLog& log) override { ComputePoseForFile(&file, log); }
