@@ -56,6 +56,11 @@ CRealTimeEngine::~CRealTimeEngine() {
   if (g_engine == this) g_engine = nullptr;
 }
 
+void CRealTimeEngine::SetClient(CStreamingClient* client) {
+  client_ = client;
+  if (client_ != nullptr) client_->connectionLost = [this] { currentTargets.records.clear(); };
+}
+
 CStreamingClient* CRealTimeEngine::Client() const { return client_ != nullptr ? client_ : StreamingClient(); }
 
 kw::plugins::CPluginHost* CRealTimeEngine::PluginHost() const {
@@ -65,6 +70,10 @@ kw::plugins::CPluginHost* CRealTimeEngine::PluginHost() const {
 LinkModelBase* CRealTimeEngine::Model() const {
   if (model_ != nullptr) return model_;
   if (g_pWorkspaceModelList == nullptr) return nullptr;
+  // The model of the active file's static trial, else the current one.
+  if (const ZIdCapDataFile* file = g_pWorkspaceFileList != nullptr ? g_pWorkspaceFileList->GetActiveFile() : nullptr)
+    if (auto* own = dynamic_cast<LinkModelBase*>(g_pWorkspaceModelList->FindWorkspaceModel(file->GetCalibrationFileName())))
+      return own;
   return dynamic_cast<LinkModelBase*>(g_pWorkspaceModelList->currentModel);
 }
 
@@ -100,6 +109,13 @@ float CRealTimeEngine::FrameRate() const {
 // Frames
 
 bool CRealTimeEngine::AcquireFrame() {
+  // A new source of the live platforms is taken at once: the plug-in's parameters fetched again,
+  // or the active file's platforms copied.
+  if (forcePlatforms.source != lastSource_) {
+    if (forcePlatforms.source == kw::workspace::kForcesFromPlugin) pluginParametersPending_ = true;
+    if (forcePlatforms.source == kw::workspace::kForcesFromCalibrationFile) forcePlatforms.reloadFromFile = true;
+    lastSource_ = forcePlatforms.source;
+  }
   CStreamingClient* client = Client();
   if (client != nullptr && client->IsConnected()) {
     if (!client->ParseLabFrame(currentTargets.records)) return false;
@@ -347,10 +363,12 @@ void CRealTimeEngine::ApplyFrame(LinkModelBase* model) {
 bool CRealTimeEngine::StepFrame() {
   if (!AcquireFrame()) return false;
   ApplyFrame(Model());
+  if (afterFrame) afterFrame();
   return true;
 }
 
 void CRealTimeEngine::Reset() {
+  ++liveGeneration;
   currentTargets.records.clear();
   currentAnalogs.records.clear();
   for (TargetFrameV2& frame : targetHistory_) frame.records.clear();
@@ -371,6 +389,12 @@ void CRealTimeEngine::Reset() {
   rateSecond_ = -1;
   pluginParametersPending_ = true;
   overlays_.clear();
+}
+
+void CRealTimeEngine::ReportLine(const std::string& line) {
+  statusText = line;
+  reportedLines.push_back(line);
+  if (reportedLines.size() > 100) reportedLines.erase(reportedLines.begin());
 }
 
 void CRealTimeEngine::DrawOverlays(IDrawSink& sink) {

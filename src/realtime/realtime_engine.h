@@ -63,8 +63,9 @@ class CRealTimeEngine : public IRealTimeSignals, public IExpressionRealTime {
   CRealTimeEngine& operator=(const CRealTimeEngine&) = delete;
 
   // --- Sources (not owned; null: none) ---
-  // The streaming client; null: the process-wide one.
-  void SetClient(CStreamingClient* client) { client_ = client; }
+  // The streaming client; null: the process-wide one. A client given here empties the live
+  // targets when its connection ends by itself.
+  void SetClient(CStreamingClient* client);
   CStreamingClient* Client() const;
   // The plug-in host; null: the process-wide one.
   void SetPluginHost(kw::plugins::CPluginHost* host) { host_ = host; }
@@ -102,6 +103,12 @@ class CRealTimeEngine : public IRealTimeSignals, public IExpressionRealTime {
   float forceThreshold = -1.0f;
   // Where notifications go (the streaming client's notifier in the program).
   std::function<void(const std::string&)> notify;
+  // Called after a command loaded the processing pipeline or changed the graph settings (the
+  // biofeedback bar's lists and boxes follow them).
+  std::function<void()> processingPipelineLoaded;
+  std::function<void()> graphSettingsChanged;
+  // Called after each frame the 3D view's step applied (the live data window refreshes).
+  std::function<void()> afterFrame;
   kw::workspace::RealTimeForcePlatforms forcePlatforms;
   // The live records.
   TargetFrameV2 currentTargets;
@@ -112,6 +119,9 @@ class CRealTimeEngine : public IRealTimeSignals, public IExpressionRealTime {
   double frameTime = -1.0;
   int32_t frameNumber = 0;
   std::string statusText;
+  std::vector<std::string> reportedLines;
+  // Counts the resets (a new source): the live table starts its rows anew when it changes.
+  uint64_t liveGeneration = 0;
   // The force sources of the last three frames, newest last (platforms, then structure surfaces).
   std::array<std::vector<kw::models::RealTimeForceSample>, 3> recentSources;
 
@@ -132,7 +142,10 @@ class CRealTimeEngine : public IRealTimeSignals, public IExpressionRealTime {
   bool HasLiveSource() const override;
   bool StepFrame() override;
   double FrameTime() const override { return frameTime; }
+  float MeasuredFrameRate() const override { return measuredRate; }
   std::string StatusText() const override { return statusText; }
+  // The line becomes the status text and is kept (the newest 100).
+  void ReportLine(const std::string& line) override;
 
   // --- IExpressionRealTime ---
   bool FindTargetPosition(const std::string& name, Vector3d& position) override;
@@ -161,6 +174,7 @@ class CRealTimeEngine : public IRealTimeSignals, public IExpressionRealTime {
   bool published_ = false;
   bool expressionsPublished_ = false;
   bool pluginParametersPending_ = true;
+  int32_t lastSource_ = kw::workspace::kForcesFromPlugin;
   std::array<int32_t, 5> recentNumbers_{-1, -1, -1, -1, -1};
   std::array<double, 5> recentTimes_{-1.0, -1.0, -1.0, -1.0, -1.0};
   // The records of the last three frames, newest last (the delayed copy is the oldest).

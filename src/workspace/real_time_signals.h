@@ -93,11 +93,15 @@ class IRealTimeSignals {
   virtual bool StepFrame() { return false; }
   // The time of the newest frame, seconds (-1 before frames arrive).
   virtual double FrameTime() const { return -1.0; }
+  // The frames per second counted over the last whole second of frames (0 before).
+  virtual float MeasuredFrameRate() const { return 0.0f; }
   // The line the status bar shows while frames arrive.
   virtual std::string StatusText() const { return {}; }
+  // A line the real-time forms report (real time shows no message boxes and keeps no run log).
+  virtual void ReportLine(const std::string& /*line*/) {}
 };
 
 namespace kw::workspace {
 IRealTimeSignals* RealTimeSignals();
-IRealTimeSignals* SetRealTimeSignals(IRealTimeSignals* signals);
+IRealTimeSignals* SetRealTimeSignals(IRealTimeSignals* engine);
 }  // namespace kw::workspace
