@@ -94,12 +94,12 @@ void CRealTimeBarRules::SelectPlugin(const std::string& name) {
   if (view_ != nullptr) view_->SetWaitCursor(true);
   StopAndRelease();
   kw::plugins::CPluginHost* host = Host();
+  if (!name.empty()) selectedPlugin_ = name;
   if (name.empty() || host == nullptr) {
     if (view_ != nullptr) view_->SetWaitCursor(false);
     return;
   }
   const bool loaded = host->LoadPluginLibrary(name);
-  selectedPlugin_ = name;
   ApplyCaptureUnits(name);
   HandUnitsAndRate();
   const kw::plugins::DataCaptureExports exports = host->LoadedDataCapture();
