@@ -1,0 +1,131 @@
+// The real-time forms of Modify_Force_Platform_Parameters and Update_Force_Corners: what they write
+// into the live platforms, in capture units, when a change asks for it, and when they leave them.
+#include "commands/force/fix_force_platform.h"
+#include "force_fixture.h"
+#include "workspace/real_time_signals.h"
+
+namespace {
+
+using kw::workspace::RealTimeForcePlatforms;
+
+// The live platforms of a real-time engine, and the lines it is told.
+class LivePlatforms : public IRealTimeSignals {
+ public:
+  LivePlatforms() : previous_(kw::workspace::SetRealTimeSignals(this)) {}
+  ~LivePlatforms() override { kw::workspace::SetRealTimeSignals(previous_); }
+  LivePlatforms(const LivePlatforms&) = delete;
+  LivePlatforms& operator=(const LivePlatforms&) = delete;
+  CDataTable& Table() override { return table; }
+  int32_t BufferedFrameCount() const override { return 1; }
+  void AppendRealTimeSample(CRow&, float) override {}
+  RealTimeForcePlatforms* ForcePlatforms() override { return &live; }
+  void ReportLine(const std::string& line) override { lines.push_back(line); }
+
+  CDataTable table;
+  RealTimeForcePlatforms live;
+  std::vector<std::string> lines;
+
+ private:
+  IRealTimeSignals* previous_;
+};
+
+class ForceRealTimeTest : public ForceTest {
+ protected:
+  ForceRealTimeTest() {
+    pipeline.RealTime = true;
+    engine.live.platforms.used = 2;
+    engine.live.platforms.items.resize(2);
+    for (CForceItem& item : engine.live.platforms.items) item.origin[2] = -0.04f;
+  }
+  // Loads the text into the real-time pipeline once; each pass runs it.
+  void Load(const std::string& text) {
+    pipeline.DeleteCommands();
+    pipeline.LoadScriptText(text);
+  }
+  void Pass() { pipeline.Run(nullptr, log, false, false); }
+  CForceItems& Platforms() { return engine.live.platforms; }
+
+  LivePlatforms engine;
+};
+
+TEST_F(ForceRealTimeTest, TheParametersGoInOnceAndAgainAfterAChange) {
+  engine.live.captureUnitsPerMetre = 1000.0f;
+  Load("Modify_Force_Platform_Parameters\n/FP_USED=2\n/FP_TYPE=2+11\n/FP_CHANNEL=1+2+3+4+5+6+7+8+9+10+11+12+13+14+15+16\n"
+       "/FP_ORIGIN=200+300+40+10+20+30\n/FP_CORNER1=1000+2000+0+3000+4000+0\n/FP_ZERO=5\n/FP_ZEROS=1+20+3+40\n"
+       "/FP_COP_TRANSLATION=100+0+0+0+0+0\n/FP_COP_ROTATION=90+0+0+0+0+0\n;\n");
+  Pass();
+  EXPECT_EQ(engine.live.source, kw::workspace::kForcesAsCommandsSet);
+  const CForceItem& first = Platforms().items[0];
+  EXPECT_FLOAT_EQ(first.origin[0], 0.2f);
+  EXPECT_FLOAT_EQ(first.origin[1], 0.3f);
+  EXPECT_FLOAT_EQ(first.origin[2], -0.04f);  // the z kept
+  EXPECT_EQ(Platforms().items[1].type, 3);
+  EXPECT_EQ(Platforms().items[1].channels[7], 16);  // groups of the type-3 platform's eight
+  EXPECT_FLOAT_EQ(Platforms().items[1].corners[0][1], 4.0f);
+  EXPECT_EQ(Platforms().defaultZeroRange[0], 1);  // one FP_ZERO item leaves the pair
+  EXPECT_EQ(Platforms().items[1].zeroRange[1], 40);
+  EXPECT_FLOAT_EQ(first.copTranslation[0], 0.1f);
+  EXPECT_FLOAT_EQ(first.copRotation[0], 90.0f);
+  // The changed type is told as a line; no box, nothing logged.
+  ASSERT_EQ(engine.lines.size(), 1u);
+  EXPECT_NE(engine.lines[0].find("FP2"), std::string::npos);
+  EXPECT_TRUE(ui.boxes.empty());
+  EXPECT_TRUE(log.entries.empty() || ErrorCount() == 0);
+  // A second pass changes nothing; a new capture unit or the re-apply flag applies again.
+  Platforms().items[0].origin[0] = 9.0f;
+  Pass();
+  EXPECT_EQ(Platforms().items[0].origin[0], 9.0f);
+  engine.live.reapply = true;
+  Pass();
+  EXPECT_FLOAT_EQ(Platforms().items[0].origin[0], 0.2f);
+  EXPECT_FALSE(engine.live.reapply);
+  engine.live.captureUnitsPerMetre = 100.0f;
+  Pass();
+  EXPECT_FLOAT_EQ(Platforms().items[0].origin[0], 2.0f);
+}
+
+TEST_F(ForceRealTimeTest, TheCalibrationFilesPlatformsAreLeftAloneAndAnEmptyCountKeepsTheCount) {
+  engine.live.source = kw::workspace::kForcesFromCalibrationFile;
+  Load("Modify_Force_Platform_Parameters\n/FP_USED=1\n/FP_ORIGIN=1+2+3\n;\n");
+  Pass();
+  EXPECT_EQ(Platforms().used, 2);
+  EXPECT_EQ(Platforms().items[0].origin[0], 0.0f);
+  EXPECT_EQ(engine.live.source, kw::workspace::kForcesFromCalibrationFile);
+  // From the plug-in: taken over; an empty FP_USED keeps the two platforms.
+  engine.live.source = kw::workspace::kForcesFromPlugin;
+  Load("Modify_Force_Platform_Parameters\n/FP_ORIGIN=1+2+3\n;\n");
+  Pass();
+  EXPECT_EQ(Platforms().used, 2);
+  EXPECT_EQ(Platforms().items.size(), 2u);
+  EXPECT_FLOAT_EQ(Platforms().items[0].origin[0], 1.0f);
+  Load("Modify_Force_Platform_Parameters\n/FP_USED=0\n;\n");
+  Pass();
+  EXPECT_EQ(Platforms().used, 0);
+}
+
+TEST_F(ForceRealTimeTest, CornersComeFromTheActiveModelsLandmarks) {
+  auto* model = new ForceModel("standing");
+  workspace.objects->Add(model);
+  for (const char* letter : {"A", "B", "C", "D"})
+    model->landmarks.push_back({letter, {static_cast<float>(letter[0] - 'A'), 1.0f, 0.0f}});
+  model->landmarks.push_back({"NOWHERE", {-999999.0f, -999999.0f, -999999.0f}});
+  g_pWorkspaceModelList->currentModel = model;
+  Load("Update_Force_Corners\n/CALIBRATION_FILE=standing\n/MOTION_FILE_NAMES=walk\n/FORCE_OBJECT_NAMES=FS1+FP9+FP2+FP1\n"
+       "/CORNER_LANDMARK_1=A+NOWHERE\n/CORNER_LANDMARK_2=B+B\n/CORNER_LANDMARK_3=C+C\n/CORNER_LANDMARK_4=D+D\n;\n");
+  Pass();
+  // FS1 and FP9 take no set: FP2 takes the first, FP1 the second, which has no location.
+  EXPECT_EQ(Platforms().items[1].corners[3][0], 3.0f);
+  EXPECT_EQ(Platforms().items[1].corners[0][1], 1.0f);
+  EXPECT_EQ(Platforms().items[0].corners[0][0], 0.0f);
+  EXPECT_EQ(Platforms().items[0].corners[3][0], 0.0f);
+  EXPECT_EQ(engine.live.source, kw::workspace::kForcesAsCommandsSet);
+  // An unknown landmark changes nothing.
+  Platforms().items[1].corners[3][0] = 7.0f;
+  Load("Update_Force_Corners\n/CALIBRATION_FILE=standing\n/MOTION_FILE_NAMES=walk\n/FORCE_OBJECT_NAMES=FP2\n"
+       "/CORNER_LANDMARK_1=A\n/CORNER_LANDMARK_2=B\n/CORNER_LANDMARK_3=C\n/CORNER_LANDMARK_4=UNKNOWN\n;\n");
+  Pass();
+  EXPECT_EQ(Platforms().items[1].corners[3][0], 7.0f);
+  g_pWorkspaceModelList->currentModel = nullptr;
+}
+
+}  // namespace
