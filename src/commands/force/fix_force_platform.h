@@ -3,6 +3,8 @@
 // corrections), re-reads the platforms, recomputes their signals, reports them and saves on request.
 #pragma once
 
+#include <cstdint>
+
 #include <array>
 #include <string>
 #include <vector>
@@ -69,6 +71,8 @@ class CCommandFixForcePlatform : public CCommandBase {
   bool calibrationFileMode = false;
   bool realTimePending = true;
   float appliedCaptureUnitFactor = -1.0f;
+  // The live platforms' reload count this command last applied its parameters after.
+  uint32_t appliedRealTimeReload = 0;
 
  private:
   bool EditWithDialog(bool dialogForm);

@@ -6,6 +6,7 @@
 #include <cstdlib>
 
 #include "commands/force/fix_force_platform.h"
+#include "commands/force/modify_one_force_platform.h"
 #include "commands/force/update_force_corners.h"
 #include "core/strings.h"
 #include "workspace/real_time_signals.h"
@@ -25,8 +26,28 @@ RealTimeForcePlatforms* TakeLivePlatforms(IRealTimeSignals*& signals) {
   if (live == nullptr || live->source == kw::workspace::kForcesFromCalibrationFile) return nullptr;
   if (live->source == kw::workspace::kForcesFromPlugin) live->reapply = true;
   live->source = kw::workspace::kForcesAsCommandsSet;
+  if (live->reapply) {
+    ++live->reloads;
+    live->reapply = false;
+  }
   return live;
 }
+
+// Capture units per metre of the live platforms (1 when the engine gives none usable).
+float CaptureUnitsPerMetre(const RealTimeForcePlatforms& live) {
+  return live.captureUnitsPerMetre > 0.0f && std::isfinite(live.captureUnitsPerMetre) ? live.captureUnitsPerMetre
+                                                                                        : 1.0f;
+}
+
+// A reload of the live platforms since the command last applied its parameters.
+bool TakeReload(const RealTimeForcePlatforms& live, uint32_t& applied) {
+  if (applied == live.reloads) return false;
+  applied = live.reloads;
+  return true;
+}
+
+// The most platforms the live streams carry (the count of a stream is a byte).
+constexpr int kMaxLivePlatforms = 255;
 
 long RoundedFactor(float factor) { return std::lround(static_cast<double>(factor) * 100000.0); }
 
@@ -43,13 +64,8 @@ void CCommandFixForcePlatform::PrepareRealTime() {
   IRealTimeSignals* signals = nullptr;
   RealTimeForcePlatforms* live = TakeLivePlatforms(signals);
   if (live == nullptr) return;
-  const float f = live->captureUnitsPerMetre > 0.0f && std::isfinite(live->captureUnitsPerMetre)
-                      ? live->captureUnitsPerMetre
-                      : 1.0f;
-  if (live->reapply) {
-    realTimePending = true;
-    live->reapply = false;
-  }
+  const float f = CaptureUnitsPerMetre(*live);
+  if (TakeReload(*live, appliedRealTimeReload)) realTimePending = true;
   if (!realTimePending && RoundedFactor(f) == RoundedFactor(appliedCaptureUnitFactor)) return;
 
   CProcessingLog scratch;
@@ -58,7 +74,7 @@ void CCommandFixForcePlatform::PrepareRealTime() {
     CForceItems& items = live->platforms;
     // An empty FP_USED leaves the count as it is.
     if (!GetValue("FP_USED").empty()) {
-      const int used = std::clamp(std::atoi(GetValue("FP_USED").c_str()), 0, 255);
+      const int used = std::clamp(std::atoi(GetValue("FP_USED").c_str()), 0, kMaxLivePlatforms);
       items.used = static_cast<uint16_t>(used);
       items.items.resize(static_cast<size_t>(used));
     }
@@ -146,6 +162,37 @@ void CCommandFixForcePlatform::PrepareRealTime() {
   }
   realTimePending = false;
   appliedCaptureUnitFactor = f;
+}
+
+void CCommandModifyOneForcePlatform::PrepareRealTime() {
+  IRealTimeSignals* signals = nullptr;
+  RealTimeForcePlatforms* live = TakeLivePlatforms(signals);
+  if (live == nullptr) return;
+  const float f = CaptureUnitsPerMetre(*live);
+  if (TakeReload(*live, appliedRealTimeReload)) changedForRealTime = true;
+  if (!changedForRealTime && RoundedFactor(f) == RoundedFactor(lastRealTimeScale)) return;
+
+  CProcessingLog scratch;
+  scratch.minimumSeverity = 1;
+  const int number = GetIntValue("FP_SELECTED");
+  if (CheckParameters(*this, scratch) && !GetValue("FP_SELECTED").empty() && number >= 1) {
+    if (number > kMaxLivePlatforms) {
+      signals->ReportLine(FormatStdString("Modify_One_Force_Platform: FP%d is beyond the %d live platforms a stream "
+                                          "may have; the live platforms were not changed.",
+                                          number, kMaxLivePlatforms));
+    } else {
+      CForceItems& items = live->platforms;
+      const auto n = static_cast<size_t>(number);
+      if (items.items.size() < n) items.items.resize(n);
+      if (items.used < number) items.used = static_cast<uint16_t>(number);
+      CProcessingLog messages;
+      messages.minimumSeverity = 1;
+      FillPlatform(items.items[n - 1], 1.0 / f, items.matricesByColumn, std::string(), std::string(), messages);
+      for (const CProcessingLogEntry& entry : messages.entries) signals->ReportLine(TrimmedBlanks(entry.text));
+    }
+  }
+  changedForRealTime = false;
+  lastRealTimeScale = f;
 }
 
 void CCommandUpdateForceCorners::PrepareRealTime() {
