@@ -22,6 +22,7 @@
 
 #include "commands/model_based_data/compute_model_based_data.h"
 #include "core/text_catalogue.h"
+#include "pipeline/command_catalogue.h"
 #include "realtime/realtime_engine.h"
 #include "realtime/stream_protocol.h"
 #include "realtime/streaming_client.h"
@@ -121,6 +122,7 @@ class LiveWalk {
     }
     CreateTextCatalogue();
     kw::models::AddModelBasedDataCommandFactories();
+    RegisterAllCommands(catalogue_);
     model_ = road::CalibrateOnTheWalk(w_);
     ZIdCapDataFile* walking = w_.Walking();
     if (model_ == nullptr || walking == nullptr) {
@@ -128,6 +130,8 @@ class LiveWalk {
       return;
     }
     g_pWorkspaceFileList->SetActiveFile(walking);
+    g_pWorkspaceModelList->currentModel = model_;
+    g_pWorkspaceFileList->SetSelection(road::WalkingPath(), false);
     for (int32_t frame = 1; frame <= walking->m_FrameCount; ++frame)
       datagrams.push_back(kw::realtime::BuildFrameDatagram(
           kw::realtime::BuildLabDocument(kw::realtime::testing::MarkersAt(*walking, frame)), frame));
@@ -191,6 +195,7 @@ class LiveWalk {
 
  private:
   road::RoadWorkspace w_;
+  CCommandCatalogue catalogue_;
   LinkModel_Hybrid* model_ = nullptr;
   LoopbackUdpTransport transport_;
   kw::realtime::CStreamingClient client_{&transport_};
@@ -209,6 +214,11 @@ void BM_LiveFramesThroughClientAndEngine(benchmark::State& state) {
   }
   state.counters["fps"] = benchmark::Counter(static_cast<double>(state.iterations()), benchmark::Counter::kIsRate);
   state.counters["markers"] = static_cast<double>(walk.markers);
+  // The pipeline wrote its rows (1 each when it ran).
+  int rows = 0;
+  for (const char* name : {"LIVE_KNEE_ANGLE", "LIVE_FOOT_ORIGIN"})
+    rows += walk.engine.Table().FindSignal(kRealTimeFileName, name, SignalTypes::LINK_MODEL_BASED, false, "") != nullptr;
+  state.counters["pipeline_rows"] = rows;
 }
 BENCHMARK(BM_LiveFramesThroughClientAndEngine)->Unit(benchmark::kMicrosecond)->MinTime(2.0)->UseRealTime();
 
