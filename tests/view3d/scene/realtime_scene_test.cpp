@@ -3,50 +3,9 @@
 // live segments, the overlays the real-time forms drew and the stream's time; and how often a
 // frame is drawn.
 #include "view3d/scene/scene_fixture.h"
-#include "workspace/real_time_signals.h"
 
 namespace scene_test {
 namespace {
-
-// A real-time engine as the scene reads it.
-class LiveSource : public IRealTimeSignals {
- public:
-  LiveSource() : previous_(kw::workspace::SetRealTimeSignals(this)) {}
-  ~LiveSource() override { kw::workspace::SetRealTimeSignals(previous_); }
-  LiveSource(const LiveSource&) = delete;
-  LiveSource& operator=(const LiveSource&) = delete;
-  CDataTable& Table() override { return table; }
-  int32_t BufferedFrameCount() const override { return 1; }
-  void AppendRealTimeSample(CRow&, float) override {}
-  const TargetFrameV2& CurrentTargets() const override { return targets; }
-  kw::workspace::RealTimeForcePlatforms* ForcePlatforms() override { return &platforms; }
-  void DrawOverlays(IDrawSink& sink) override {
-    ++overlaysDrawn;
-    sink.DrawString("overlay", 1.0f, false, false);
-  }
-  bool HasLiveSource() const override { return live; }
-  double FrameTime() const override { return 0.5; }
-  float MeasuredFrameRate() const override { return 100.0f; }
-
-  CDataTable table;
-  TargetFrameV2 targets;
-  kw::workspace::RealTimeForcePlatforms platforms;
-  bool live = true;
-  int overlaysDrawn = 0;
-
- private:
-  IRealTimeSignals* previous_;
-};
-
-TargetDataV2 LiveTarget(const std::string& name, float x, float y, float z, uint8_t valid = 1) {
-  TargetDataV2 record;
-  record.SetName(name);
-  record.x = x;
-  record.y = y;
-  record.z = z;
-  record.valid = valid;
-  return record;
-}
 
 class LandmarkModel : public FakeModel {
  public:
