@@ -26,18 +26,26 @@
 
 namespace {
 
-class PluginHostFrameTest : public ShellTest {};
+class PluginHostFrameTest : public ShellTest {
+ protected:
+  // The program started with the recording data-capture plug-in in its plug-in folder; null when
+  // it did not start.
+  CMainFrame* StartWithTheRecorder() {
+    const std::string folder = settings.folder.path() + "/Plugins";
+    std::filesystem::create_directories(folder);
+    std::filesystem::copy_file(std::string(KESTROVA_TEST_PLUGIN_FOLDER) + "CaptureRecorder.so",
+                               folder + "/CaptureRecorder.so");
+    WriteProfileStdString("Recent Folder", "PluginPath", folder);
+    kw::app::CKestrovaApp::Options options;
+    options.programFolder = settings.folder.path() + "/Release";
+    return app.InitInstance({"kestrova", "-nologo"}, options) ? app.MainFrame() : nullptr;
+  }
+  kw::app::CKestrovaApp app;
+};
 
 TEST_F(PluginHostFrameTest, TheFramesHostGivesTheRealTimeTabAndStopsItsPluginOnClose) {
-  const std::string folder = settings.folder.path() + "/Plugins";
-  std::filesystem::create_directories(folder);
-  std::filesystem::copy_file(std::string(KESTROVA_TEST_PLUGIN_FOLDER) + "CaptureRecorder.so", folder + "/CaptureRecorder.so");
-  WriteProfileStdString("Recent Folder", "PluginPath", folder);
-  kw::app::CKestrovaApp app;
-  kw::app::CKestrovaApp::Options options;
-  options.programFolder = settings.folder.path() + "/Release";
-  ASSERT_TRUE(app.InitInstance({"kestrova", "-nologo"}, options));
-  CMainFrame* frame = app.MainFrame();
+  CMainFrame* frame = StartWithTheRecorder();
+  ASSERT_NE(frame, nullptr);
   kw::plugins::CPluginHost* host = frame->PluginHost();
   ASSERT_NE(host, nullptr);
   EXPECT_EQ(kw::plugins::PluginHost(), host);
@@ -63,16 +71,8 @@ TEST_F(PluginHostFrameTest, TheFramesHostGivesTheRealTimeTabAndStopsItsPluginOnC
 }
 
 TEST_F(PluginHostFrameTest, TheFrameStartsWithItsRealTimeServicesAndWindows) {
-  const std::string folder = settings.folder.path() + "/Plugins";
-  std::filesystem::create_directories(folder);
-  std::filesystem::copy_file(std::string(KESTROVA_TEST_PLUGIN_FOLDER) + "CaptureRecorder.so", folder + "/CaptureRecorder.so");
-  WriteProfileStdString("Recent Folder", "PluginPath", folder);
-  kw::app::CKestrovaApp app;
-  kw::app::CKestrovaApp::Options options;
-  options.programFolder = settings.folder.path() + "/Release";
-  options.showWindow = false;
-  ASSERT_TRUE(app.InitInstance({"kestrova", "-nologo"}, options));
-  CMainFrame* frame = app.MainFrame();
+  CMainFrame* frame = StartWithTheRecorder();
+  ASSERT_NE(frame, nullptr);
   kw::realtime::CRealTimeEngine* engine = frame->RealTimeEngine();
   ASSERT_NE(engine, nullptr);
   EXPECT_EQ(kw::workspace::RealTimeSignals(), engine);

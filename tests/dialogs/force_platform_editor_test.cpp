@@ -11,7 +11,7 @@
 #include "dialogs/force_platform_fields.h"
 #include "platform/scripted_user_interface.h"
 #include "workspace/document/kestrova_doc.h"
-#include "workspace/real_time_signals.h"
+#include "support/live_signals.h"
 #include "type4_platforms_file.h"
 #include "workspace/workspace_fixture.h"
 
@@ -283,29 +283,11 @@ TEST_F(ForcePlatformEditorTest, GetCurrentLoadsTheFilesPlatformsInItsUnits) {
   EXPECT_EQ(editor.controls.origin, (std::array<std::string, 3>{"0.2", "0.3", "0."}));
 }
 
-// The live platforms of a real-time engine (metres, capture units in millimetres).
-class LiveEngine : public IRealTimeSignals {
- public:
-  LiveEngine() : previous_(kw::workspace::SetRealTimeSignals(this)) {}
-  ~LiveEngine() override { kw::workspace::SetRealTimeSignals(previous_); }
-  LiveEngine(const LiveEngine&) = delete;
-  LiveEngine& operator=(const LiveEngine&) = delete;
-  CDataTable& Table() override { return table; }
-  int32_t BufferedFrameCount() const override { return 1; }
-  void AppendRealTimeSample(CRow&, float) override {}
-  kw::workspace::RealTimeForcePlatforms* ForcePlatforms() override { return &live; }
-  CDataTable table;
-  kw::workspace::RealTimeForcePlatforms live;
-
- private:
-  IRealTimeSignals* previous_;
-};
-
 // In real time Get Current takes the engine's platforms in use, even with a file active: lengths
 // and moment elements into the file's point units, else into the capture units; no platforms in
 // use leave the dialog's as they were, without a message.
 TEST_F(ForcePlatformEditorTest, GetCurrentInRealTimeLoadsTheLivePlatformsInPointUnits) {
-  LiveEngine engine;
+  ScopedLiveSignals engine;
   engine.live.captureUnitsPerMetre = 100.0f;
   CForceItems& items = engine.live.platforms;
   items.items.resize(3);

@@ -108,6 +108,29 @@ class RealTimeRoad : public ScriptedModelRoad {
     replay_.SetPlatforms(platforms);
   }
 
+  // Streams the whole walk: from the second frame (the first one's forces come before the
+  // pipeline runs) each live platform's vertical force equals the batch one and its centre of
+  // pressure the batch one moved by the platform's (x, y) shift. The frames compared, summed over
+  // the platforms.
+  int StreamWithMovedCentres(const std::array<std::array<float, 2>, 2>& shift) {
+    int compared = 0;
+    for (int32_t frame = 1; frame <= walking_->m_FrameCount; ++frame) {
+      EXPECT_TRUE(engine_.StepFrame()) << frame;
+      if (frame == 1) continue;
+      for (size_t p = 0; p < 2; ++p) {
+        const std::string name = "FP" + std::to_string(p + 1);
+        const auto force = BatchAt(WalkRow(name, SignalTypes::FORCE), frame, samplesPerFrame_);
+        const auto cop = BatchAt(WalkRow(name, SignalTypes::COFP), frame, samplesPerFrame_);
+        EXPECT_FLOAT_EQ(engine_.forcePlatforms.force[p][2], force[2]) << name << " frame " << frame;
+        if (cop[0] == kMissing) continue;
+        for (size_t a = 0; a < 2; ++a)
+          EXPECT_NEAR(engine_.forcePlatforms.cop[p][a], cop[a] + shift[p][a], 1e-5f) << name << " frame " << frame;
+        ++compared;
+      }
+    }
+    return compared;
+  }
+
   std::unique_ptr<kw::plugins::CPluginHost> host_ = kw::realtime::testing::TestPluginHost();
   ReplayControls replay_{*host_};
   kw::realtime::CRealTimeEngine engine_;
@@ -222,25 +245,8 @@ TEST_F(RealTimeRoad, ForceCommandsInThePipelineChangeTheLivePlatforms) {
   }
   engine_.processingPipeline.LoadScriptText("Modify_Force_Platform_Parameters\n" + corners + ";\n");
   ASSERT_EQ(engine_.processingPipeline.Commands.size(), 1u);
-  int moved = 0;
-  for (int32_t frame = 1; frame <= walking_->m_FrameCount; ++frame) {
-    ASSERT_TRUE(engine_.StepFrame()) << frame;
-    if (frame == 1) {
-      EXPECT_EQ(engine_.forcePlatforms.source, kw::workspace::kForcesAsCommandsSet);
-      continue;  // the frame's forces came before the pipeline ran
-    }
-    for (size_t p = 0; p < 2; ++p) {
-      const std::string name = "FP" + std::to_string(p + 1);
-      const auto force = BatchAt(WalkRow(name, SignalTypes::FORCE), frame, samplesPerFrame_);
-      const auto cop = BatchAt(WalkRow(name, SignalTypes::COFP), frame, samplesPerFrame_);
-      EXPECT_FLOAT_EQ(engine_.forcePlatforms.force[p][2], force[2]) << name << " frame " << frame;
-      if (cop[0] == kMissing) continue;
-      EXPECT_NEAR(engine_.forcePlatforms.cop[p][0], cop[0] + 0.1f, 1e-5f) << name << " frame " << frame;
-      EXPECT_NEAR(engine_.forcePlatforms.cop[p][1], cop[1], 1e-5f) << name << " frame " << frame;
-      ++moved;
-    }
-  }
-  EXPECT_GT(moved, 20);
+  EXPECT_GT(StreamWithMovedCentres({{{0.1f, 0.0f}, {0.1f, 0.0f}}}), 20);
+  EXPECT_EQ(engine_.forcePlatforms.source, kw::workspace::kForcesAsCommandsSet);
 
   engine_.processingPipeline.DeleteCommands();
   engine_.processingPipeline.LoadScriptText(
@@ -278,22 +284,7 @@ TEST_F(RealTimeRoad, ModifyOnePlatformInThePipelineMovesOneLivePlatform) {
                             1000.0 * second.corners[k][1] + 100.0, 1000.0 * second.corners[k][2]);
   engine_.processingPipeline.LoadScriptText(text + ";\n");
   ASSERT_EQ(engine_.processingPipeline.Commands.size(), 1u);
-  int moved = 0;
-  for (int32_t frame = 1; frame <= walking_->m_FrameCount; ++frame) {
-    ASSERT_TRUE(engine_.StepFrame()) << frame;
-    if (frame == 1) continue;  // the frame's forces came before the pipeline ran
-    for (size_t p = 0; p < 2; ++p) {
-      const std::string name = "FP" + std::to_string(p + 1);
-      const auto force = BatchAt(WalkRow(name, SignalTypes::FORCE), frame, samplesPerFrame_);
-      const auto cop = BatchAt(WalkRow(name, SignalTypes::COFP), frame, samplesPerFrame_);
-      EXPECT_FLOAT_EQ(engine_.forcePlatforms.force[p][2], force[2]) << name << " frame " << frame;
-      if (cop[0] == kMissing) continue;
-      EXPECT_NEAR(engine_.forcePlatforms.cop[p][0], cop[0], 1e-5f) << name << " frame " << frame;
-      EXPECT_NEAR(engine_.forcePlatforms.cop[p][1], cop[1] + (p == 1 ? 0.1f : 0.0f), 1e-5f) << name << " frame " << frame;
-      if (p == 1) ++moved;
-    }
-  }
-  EXPECT_GT(moved, 10);
+  EXPECT_GT(StreamWithMovedCentres({{{0.0f, 0.0f}, {0.0f, 0.1f}}}), 20);
   EXPECT_EQ(engine_.forcePlatforms.platforms.used, 2);
 }
 

@@ -125,7 +125,7 @@ TEST_F(DisplayTest, TheRealTimeSceneDrawsLiveTargetsAndThePromptAfterDisconnect)
   EXPECT_NEAR(marker.red(), marker.blue(), 8);
   EXPECT_EQ(cyanPixels(), 0);
 
-  engine.live = false;
+  engine.hasSource = false;
   Draw();
   EXPECT_EQ(At(centre), QColor(0, 0, 0));
   EXPECT_GT(cyanPixels(), 20);

@@ -39,17 +39,31 @@ float CaptureUnitsPerMetre(const RealTimeForcePlatforms& live) {
                                                                                         : 1.0f;
 }
 
-// A reload of the live platforms since the command last applied its parameters.
-bool TakeReload(const RealTimeForcePlatforms& live, uint32_t& applied) {
-  if (applied == live.reloads) return false;
-  applied = live.reloads;
-  return true;
+long RoundedFactor(float factor) { return std::lround(static_cast<double>(factor) * 100000.0); }
+
+// Whether a real-time form applies its parameters now: after a reload of the live platforms since
+// it last applied them (appliedReload then takes the reload), when its own change flag is set, or
+// when the capture units changed at five decimals.
+bool ApplicationDue(const RealTimeForcePlatforms& live, uint32_t& appliedReload, bool changed, float lastFactor) {
+  const bool reloaded = appliedReload != live.reloads;
+  appliedReload = live.reloads;
+  return reloaded || changed || RoundedFactor(CaptureUnitsPerMetre(live)) != RoundedFactor(lastFactor);
+}
+
+// The command's parameter check with a log of its own, which nobody sees.
+bool ParametersPassQuietly(CCommandBase& command) {
+  CProcessingLog scratch;
+  scratch.minimumSeverity = 1;
+  return command.CheckParameters(command, scratch);
+}
+
+// What a command would have logged, as the engine's report lines.
+void ReportLines(IRealTimeSignals& signals, const CProcessingLog& messages) {
+  for (const CProcessingLogEntry& entry : messages.entries) signals.ReportLine(TrimmedBlanks(entry.text));
 }
 
 // The most platforms the live streams carry (the count of a stream is a byte).
 constexpr int kMaxLivePlatforms = 255;
-
-long RoundedFactor(float factor) { return std::lround(static_cast<double>(factor) * 100000.0); }
 
 // The largest of the per-type numbers of the platforms, from 6.
 int LargestChannelCount(const CForceItems& items) {
@@ -65,12 +79,9 @@ void CCommandFixForcePlatform::PrepareRealTime() {
   RealTimeForcePlatforms* live = TakeLivePlatforms(signals);
   if (live == nullptr) return;
   const float f = CaptureUnitsPerMetre(*live);
-  if (TakeReload(*live, appliedRealTimeReload)) realTimePending = true;
-  if (!realTimePending && RoundedFactor(f) == RoundedFactor(appliedCaptureUnitFactor)) return;
+  if (!ApplicationDue(*live, appliedRealTimeReload, realTimePending, appliedCaptureUnitFactor)) return;
 
-  CProcessingLog scratch;
-  scratch.minimumSeverity = 1;
-  if (CheckParameters(*this, scratch)) {
+  if (ParametersPassQuietly(*this)) {
     CForceItems& items = live->platforms;
     // An empty FP_USED leaves the count as it is.
     if (!GetValue("FP_USED").empty()) {
@@ -89,7 +100,7 @@ void CCommandFixForcePlatform::PrepareRealTime() {
     for (size_t i = 0; i < types.size() && i < count; ++i)
       platforms[i].type = static_cast<int16_t>(
           kw::force::CurrentPlatformType(types[i], static_cast<int>(i) + 1, &messages, false));
-    for (const CProcessingLogEntry& entry : messages.entries) signals->ReportLine(TrimmedBlanks(entry.text));
+    ReportLines(*signals, messages);
 
     std::vector<int> channels;
     GetIntListValue("FP_CHANNEL", channels);
@@ -169,13 +180,10 @@ void CCommandModifyOneForcePlatform::PrepareRealTime() {
   RealTimeForcePlatforms* live = TakeLivePlatforms(signals);
   if (live == nullptr) return;
   const float f = CaptureUnitsPerMetre(*live);
-  if (TakeReload(*live, appliedRealTimeReload)) changedForRealTime = true;
-  if (!changedForRealTime && RoundedFactor(f) == RoundedFactor(lastRealTimeScale)) return;
+  if (!ApplicationDue(*live, appliedRealTimeReload, changedForRealTime, lastRealTimeScale)) return;
 
-  CProcessingLog scratch;
-  scratch.minimumSeverity = 1;
   const int number = GetIntValue("FP_SELECTED");
-  if (CheckParameters(*this, scratch) && !GetValue("FP_SELECTED").empty() && number >= 1) {
+  if (ParametersPassQuietly(*this) && !GetValue("FP_SELECTED").empty() && number >= 1) {
     if (number > kMaxLivePlatforms) {
       signals->ReportLine(FormatStdString("Modify_One_Force_Platform: FP%d is beyond the %d live platforms a stream "
                                           "may have; the live platforms were not changed.",
@@ -188,7 +196,7 @@ void CCommandModifyOneForcePlatform::PrepareRealTime() {
       CProcessingLog messages;
       messages.minimumSeverity = 1;
       FillPlatform(items.items[n - 1], 1.0 / f, items.matricesByColumn, std::string(), std::string(), messages);
-      for (const CProcessingLogEntry& entry : messages.entries) signals->ReportLine(TrimmedBlanks(entry.text));
+      ReportLines(*signals, messages);
     }
   }
   changedForRealTime = false;
@@ -201,9 +209,7 @@ void CCommandUpdateForceCorners::PrepareRealTime() {
   if (live == nullptr || g_pWorkspaceModelList == nullptr) return;
   const IWorkspaceLinkModel* model = g_pWorkspaceModelList->currentModel;
   if (model == nullptr) return;
-  CProcessingLog scratch;
-  scratch.minimumSeverity = 1;
-  if (!CheckParameters(*this, scratch)) return;
+  if (!ParametersPassQuietly(*this)) return;
   static constexpr const char* kLists[4] = {"CORNER_LANDMARK_1", "CORNER_LANDMARK_2", "CORNER_LANDMARK_3",
                                             "CORNER_LANDMARK_4"};
   std::array<std::vector<std::string>, 4> lists;

@@ -4,32 +4,11 @@
 #include "commands/force/fix_force_platform.h"
 #include "commands/force/modify_one_force_platform.h"
 #include "force_fixture.h"
-#include "workspace/real_time_signals.h"
+#include "support/live_signals.h"
 
 namespace {
 
 using kw::workspace::RealTimeForcePlatforms;
-
-// The live platforms of a real-time engine, and the lines it is told.
-class LivePlatforms : public IRealTimeSignals {
- public:
-  LivePlatforms() : previous_(kw::workspace::SetRealTimeSignals(this)) {}
-  ~LivePlatforms() override { kw::workspace::SetRealTimeSignals(previous_); }
-  LivePlatforms(const LivePlatforms&) = delete;
-  LivePlatforms& operator=(const LivePlatforms&) = delete;
-  CDataTable& Table() override { return table; }
-  int32_t BufferedFrameCount() const override { return 1; }
-  void AppendRealTimeSample(CRow&, float) override {}
-  RealTimeForcePlatforms* ForcePlatforms() override { return &live; }
-  void ReportLine(const std::string& line) override { lines.push_back(line); }
-
-  CDataTable table;
-  RealTimeForcePlatforms live;
-  std::vector<std::string> lines;
-
- private:
-  IRealTimeSignals* previous_;
-};
 
 class ForceRealTimeTest : public ForceTest {
  protected:
@@ -47,7 +26,7 @@ class ForceRealTimeTest : public ForceTest {
   void Pass() { pipeline.Run(nullptr, log, false, false); }
   CForceItems& Platforms() { return engine.live.platforms; }
 
-  LivePlatforms engine;
+  ScopedLiveSignals engine;
 };
 
 TEST_F(ForceRealTimeTest, TheParametersGoInOnceAndAgainAfterAChange) {

@@ -30,7 +30,7 @@ TEST_F(SceneTest, WithoutALiveSourceTheSceneAsksForAStreamingPlugin) {
   scene->DrawRealTimeScene(sink, RenderMode::Normal, nullptr);  // no engine at all
   EXPECT_EQ(sink.Count("text [Select Streaming Plugin]"), 1);
   LiveSource engine;
-  engine.live = false;  // after Disconnect
+  engine.hasSource = false;  // after Disconnect
   engine.targets.records = {LiveTarget("RHEE", 0.1f, 0.2f, 0.3f)};
   sink.Reset();
   scene->DrawRealTimeScene(sink, RenderMode::Normal, nullptr);
@@ -46,9 +46,9 @@ TEST_F(SceneTest, TheLiveFrameDrawsItsTargetsForcesSegmentsAndOverlays) {
   LiveSource engine;
   engine.targets.records = {LiveTarget("RHEE", 0.1f, 0.2f, 0.3f), LiveTarget("LHEE", 0.5f, 0.2f, 0.3f, 0),
                             LiveTarget("RTOE", kMissing, kMissing, kMissing), LiveTarget("RASI", 0.7f, 0.1f, 0.9f)};
-  engine.platforms.platforms = file.m_ForceItems;
-  engine.platforms.force = {{0, 0, 700}};
-  engine.platforms.cop = {{0.3f, 0.2f, 0}};
+  engine.live.platforms = file.m_ForceItems;
+  engine.live.force = {{0, 0, 700}};
+  engine.live.cop = {{0.3f, 0.2f, 0}};
   LandmarkModel landmarks;
   options->Set(VIEW_OPTION_TARGETS, true);
   options->Set(VIEW_OPTION_GRF, true);
@@ -78,7 +78,7 @@ TEST_F(SceneTest, TheLiveFrameDrawsItsTargetsForcesSegmentsAndOverlays) {
   scene->DrawRealTimeScene(sink, RenderMode::Normal, &landmarks);
   EXPECT_TRUE(HasSphereAt(sink, {0.7f, 0.1f, 0.9f}));
   // A force without a centre of pressure draws no vector.
-  engine.platforms.cop = {{kMissing, kMissing, kMissing}};
+  engine.live.cop = {{kMissing, kMissing, kMissing}};
   options->Set(VIEW_OPTION_FORCE_PLATFORMS, false);
   nextPicture();
   scene->DrawRealTimeScene(sink, RenderMode::Normal, nullptr);

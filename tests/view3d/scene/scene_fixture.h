@@ -20,12 +20,12 @@
 #include "data/row.h"
 #include "geometry/graphics_model.h"
 #include "platform/scripted_user_interface.h"
+#include "support/live_signals.h"
 #include "support/recording_draw_sink.h"
 #include "view3d/scene/colour_maps.h"
 #include "view3d/scene/scene.h"
 #include "view3d/scene/scene_workspace.h"
 #include "workspace/model_drawing.h"
-#include "workspace/real_time_signals.h"
 
 namespace scene_test {
 
@@ -154,33 +154,20 @@ class FakeWorkspace : public kw::view3d::ISceneWorkspace {
 };
 
 // A real-time engine as the scene reads it.
-class LiveSource : public IRealTimeSignals {
+class LiveSource : public ScopedLiveSignals {
  public:
-  LiveSource() : previous_(kw::workspace::SetRealTimeSignals(this)) {}
-  ~LiveSource() override { kw::workspace::SetRealTimeSignals(previous_); }
-  LiveSource(const LiveSource&) = delete;
-  LiveSource& operator=(const LiveSource&) = delete;
-  CDataTable& Table() override { return table; }
-  int32_t BufferedFrameCount() const override { return 1; }
-  void AppendRealTimeSample(CRow&, float) override {}
   const TargetFrameV2& CurrentTargets() const override { return targets; }
-  kw::workspace::RealTimeForcePlatforms* ForcePlatforms() override { return &platforms; }
   void DrawOverlays(IDrawSink& sink) override {
     ++overlaysDrawn;
     sink.DrawString("overlay", 1.0f, false, false);
   }
-  bool HasLiveSource() const override { return live; }
+  bool HasLiveSource() const override { return hasSource; }
   double FrameTime() const override { return 0.5; }
   float MeasuredFrameRate() const override { return 100.0f; }
 
-  CDataTable table;
   TargetFrameV2 targets;
-  kw::workspace::RealTimeForcePlatforms platforms;
-  bool live = true;
+  bool hasSource = true;
   int overlaysDrawn = 0;
-
- private:
-  IRealTimeSignals* previous_;
 };
 
 inline TargetDataV2 LiveTarget(const std::string& name, float x, float y, float z, uint8_t valid = 1) {
