@@ -51,6 +51,8 @@ class CView3d : public QOpenGLWidget, public IPlaybackView, public kw::workspace
   int32_t TimerInterval() const { return timer_.interval(); }
   // One tick: the frame driver steps, the view repaints, the timer is re-armed.
   void Tick();
+  // Real-time mode: the engine's next frame applied; whether the picture is drawn again.
+  bool RealTimeStep();
 
   // The scene drawn now into an image of its own size (the widget's framebuffer).
   QImage CaptureImage();
