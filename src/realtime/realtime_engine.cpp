@@ -354,9 +354,12 @@ void CRealTimeEngine::ApplyFrame(LinkModelBase* model) {
   }
   overlays_.clear();
   if (!processingPipeline.Commands.empty()) {
+    TakeEventSnapshot();
     CProcessingLog log;
     log.minimumSeverity = 0;
+    pipelineRunning_ = true;
     processingPipeline.Run(nullptr, log, false, false);
+    pipelineRunning_ = false;
   }
 }
 
@@ -389,6 +392,7 @@ void CRealTimeEngine::Reset() {
   rateSecond_ = -1;
   pluginParametersPending_ = true;
   overlays_.clear();
+  eventSnapshot_.clear();
 }
 
 void CRealTimeEngine::ReportLine(const std::string& line) {
@@ -434,14 +438,14 @@ void CRealTimeEngine::AppendRealTimeSample(CRow& row, float value) {
 
 bool CRealTimeEngine::FindTargetPosition(const std::string& name, Vector3d& position) {
   float x = 0.0f, y = 0.0f, z = 0.0f;
-  if (!::FindTargetPosition(name, currentTargets, x, y, z)) return false;
+  if (!::FindTargetPosition(name, pipelineRunning_ ? targetHistory_[0] : currentTargets, x, y, z)) return false;
   position = Vector3d(x, y, z);
   return true;
 }
 
 bool CRealTimeEngine::FindAnalogValue(const std::string& name, double& value) {
   float v = 0.0f;
-  if (!::FindAnalogValue(name, currentAnalogs, v)) return false;
+  if (!::FindAnalogValue(name, pipelineRunning_ ? analogHistory_[0] : currentAnalogs, v)) return false;
   value = v;
   return true;
 }

@@ -16,6 +16,7 @@
 
 class CDataTable;
 class CRow;
+struct CProcessingStep;
 class IDrawSink;
 
 inline constexpr const char* kRealTimeFileName = "REAL_TIME";
@@ -79,6 +80,24 @@ class IRealTimeSignals {
   // --- Force platforms (null: the engine has none, the force commands leave real time alone) ---
   virtual kw::workspace::RealTimeForcePlatforms* ForcePlatforms() { return nullptr; }
 
+  // --- Live events (the EVENT_LABEL rows of REAL_TIME, not processed, empty folder) ---
+  // The start and end times (seconds) of the latest instance of the event sequence with no
+  // excluded event strictly inside, when the sequence's last event arrived during this frame's
+  // pipeline pass; false otherwise (start and end are then left as they were).
+  virtual bool FindRealTimeEventSequence(const std::vector<std::string>& /*sequence*/,
+                                         const std::vector<std::string>& /*exclusions*/, double& /*start*/,
+                                         double& /*end*/) {
+    return false;
+  }
+  // The label's newest time into time; true when a < time < b. False when the label has no row or
+  // no time.
+  virtual bool FindRealTimeEventTimeInRange(const std::string& /*label*/, double /*a*/, double /*b*/,
+                                            double& /*time*/) {
+    return false;
+  }
+  // The 1-based frame of the buffered window nearest to time t (below 1: before the window).
+  virtual int32_t RealTimeTimeToFrame(double /*t*/) const { return 0; }
+
   // --- Drawing ---
   // A drawing of the real-time forms for the frame being processed; the 3D view draws the list
   // after it cleared the picture, and the next frame starts a new list.
@@ -102,6 +121,28 @@ class IRealTimeSignals {
 };
 
 namespace kw::workspace {
+// The row of the live table (file REAL_TIME), created with the given components and the engine's
+// buffered frames of -999999 when missing; a row of another used component count is emptied and
+// refilled the same way. Null when the table refuses it.
+CRow* LiveRow(IRealTimeSignals& engine, const std::string& name, int32_t type, bool processed,
+              const std::string& folder, int32_t components);
+// The live event label (EVENT_LABEL, not processed, empty folder), created empty when missing.
+CRow* LiveEventLabel(IRealTimeSignals& engine, const std::string& name);
+// The row's frame count brought to frames: the oldest frames removed, or frames of -999999 put
+// in front of the oldest.
+void FitLiveRowFrames(CRow& row, int32_t frames);
+// The window of a live result row before its pass appends: with frames or more the oldest are
+// removed down to frames, with fewer than frames - 1 frames of -999999 go in front up to
+// frames - 1 (the pass's append then makes frames).
+void KeepLiveWindow(CRow& row, int32_t frames);
+// The step once in the row's history (a live row is touched every frame).
+void RecordLiveStep(CRow& row, const CProcessingStep& step);
+// Appends the values of one frame (or item) at the newest end of the row.
+void AppendLiveFrame(CRow& row, const std::vector<float>& values);
+// The live frame's position of a target (the delayed records the pipeline reads); false when the
+// target is absent or its record invalid.
+bool LiveTargetPosition(const IRealTimeSignals& engine, const std::string& name, std::array<float, 3>& position);
+
 IRealTimeSignals* RealTimeSignals();
 IRealTimeSignals* SetRealTimeSignals(IRealTimeSignals* engine);
 }  // namespace kw::workspace
