@@ -91,10 +91,12 @@ int32_t FindRealTimeThresholdCrossing(CRow& label, const CRow& signal, const Rea
       else if (settings.ensureFramesAfter) accept = afterCount == a;
       else accept = wanted && (afterCount == a || beforeCount >= a);
       prev = h;
-      if (!accept || candidate < 0 || n < firstNew) continue;
+      if (!accept || candidate < 0) continue;
       const int32_t frame =
           settings.frameOffset == 0 ? candidate : OffsetLiveFrame(values, candidate, settings.frameOffset);
-      if (frame >= 1) found.push_back((static_cast<double>(numbers[2]) - u + frame - 1) / rate);
+      // New this pass: accepted, or (a later offset frame) reached, among the newest frames.
+      if (frame >= 1 && std::max(n, frame) >= firstNew)
+        found.push_back((static_cast<double>(numbers[2]) - u + frame - 1) / rate);
     }
   }
   // An offset event can come after later crossings; the label keeps its times in order.
