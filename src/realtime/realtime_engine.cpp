@@ -351,6 +351,12 @@ void CRealTimeEngine::ApplyFrame(LinkModelBase* model) {
       kw::models::ComputeRealTimeKinetics(*model, recentSources[0], threshold, forcePlatforms.platforms,
                                           forcePlatforms.structures);
     }
+    contactSegments_.clear();
+    for (const int32_t index : model->rtSourceSegments) {
+      const bool known = kineticsSwitch && index > 0 && static_cast<size_t>(index) < model->segments.size() &&
+                         model->segments[static_cast<size_t>(index)] != nullptr;
+      contactSegments_.push_back(known ? model->segments[static_cast<size_t>(index)]->name : std::string());
+    }
   }
   overlays_.clear();
   if (!processingPipeline.Commands.empty()) {

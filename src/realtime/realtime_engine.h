@@ -141,6 +141,8 @@ class CRealTimeEngine : public IRealTimeSignals, public IExpressionRealTime {
                                  double& start, double& end) override;
   bool FindRealTimeEventTimeInRange(const std::string& label, double a, double b, double& time) override;
   int32_t RealTimeTimeToFrame(double t) const override;
+  bool FindLiveSegment(const std::string& name, kw::workspace::LiveSegmentPoses& poses) override;
+  std::vector<std::string> LiveContactSegments() const override { return contactSegments_; }
   void AddOverlay(std::function<void(IDrawSink&)> draw) override { overlays_.push_back(std::move(draw)); }
   void DrawOverlays(IDrawSink& sink) override;
   bool HasLiveSource() const override;
@@ -175,6 +177,7 @@ class CRealTimeEngine : public IRealTimeSignals, public IExpressionRealTime {
   // The processing pipeline runs: the expressions read the delayed records, as the pipeline's
   // other commands do.
   bool pipelineRunning_ = false;
+  std::vector<std::string> contactSegments_;
   std::map<std::string, float> eventSnapshot_;
 
   CDataTable table_;

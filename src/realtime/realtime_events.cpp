@@ -1,10 +1,16 @@
 // The engine's searches over the live event labels: the latest instance of an event sequence
 // that completed during this frame's pipeline pass, a label's newest time in a range, and the
 // window frame of a time.
+#include <algorithm>
 #include <cmath>
 
 #include "data/row.h"
+#include "models/core/link_model_base.h"
+#include "models/core/segment_base.h"
+#include "models/core/segment_kinematics.h"
 #include "data/signal_types.h"
+#include "core/strings.h"
+#include "pipeline/command_properties.h"
 #include "realtime/realtime_engine.h"
 
 namespace kw::realtime {
@@ -71,6 +77,28 @@ bool CRealTimeEngine::FindRealTimeEventTimeInRange(const std::string& label, dou
   if (row == nullptr || row->samples.empty()) return false;
   time = row->samples.back();
   return a < time && time < b;
+}
+
+bool CRealTimeEngine::FindLiveSegment(const std::string& name, kw::workspace::LiveSegmentPoses& poses) {
+  LinkModelBase* model = Model();
+  if (model == nullptr) return false;
+  CSegment_Base* segment = nullptr;
+  for (size_t k = 1; k < model->segments.size() && segment == nullptr; ++k)
+    if (model->segments[k] != nullptr && kw::pipeline::EqualsNoCase(model->segments[k]->name, name)) segment = model->segments[k].get();
+  if (segment == nullptr) return false;
+  for (size_t k = 0; k < 5; ++k) {
+    poses.origins[k] = segment->recentOrigins[k];
+    poses.rotations[k] = segment->recentRotations[k];
+    poses.residuals[k] = segment->recentResiduals[k];
+    poses.distalEnds[k] = TransformSegmentPointUnchecked(segment->recentRotations[k].data(), segment->pointB.data(),
+                                                         segment->recentOrigins[k].data(), segment->recentResiduals[k]);
+  }
+  int axial = 0, axialSign = 0, ml = 0, mlSign = 0, ap = 0, apSign = 1;
+  segment->GetAxisOrder(axial, axialSign, ml, mlSign, ap, apSign);
+  poses.anteriorIndex = std::clamp(ap, 0, 2);
+  poses.anteriorSign = apSign < 0 ? -1 : 1;
+  poses.unitsPerMetre = forcePlatforms.captureUnitsPerMetre > 0.0f ? forcePlatforms.captureUnitsPerMetre : 1.0f;
+  return true;
 }
 
 int32_t CRealTimeEngine::RealTimeTimeToFrame(double t) const {

@@ -50,6 +50,19 @@ struct RealTimeForcePlatforms {
   std::vector<std::array<float, 3>> force, cop, freeMoment;
 };
 
+// The five recent live poses of a model segment, oldest first (residual -999999: no pose).
+struct LiveSegmentPoses {
+  std::array<std::array<float, 3>, 5> origins{};
+  std::array<std::array<float, 9>, 5> rotations{};  // laboratory to segment, row by row
+  std::array<float, 5> residuals{};
+  std::array<std::array<float, 3>, 5> distalEnds{};  // laboratory coordinates
+  // The component and sign of the segment's anterior direction.
+  int32_t anteriorIndex = 0;
+  int32_t anteriorSign = 1;
+  // Length units of the poses per metre.
+  float unitsPerMetre = 1.0f;
+};
+
 }  // namespace kw::workspace
 
 class IRealTimeSignals {
@@ -97,6 +110,13 @@ class IRealTimeSignals {
   }
   // The 1-based frame of the buffered window nearest to time t (below 1: before the window).
   virtual int32_t RealTimeTimeToFrame(double /*t*/) const { return 0; }
+
+  // --- The live model ---
+  // The recent poses of the active model's segment; false without a model or that segment.
+  virtual bool FindLiveSegment(const std::string& /*name*/, kw::workspace::LiveSegmentPoses& /*poses*/) { return false; }
+  // Per force source of the pipeline's frame, the name of the segment it was assigned to (empty:
+  // none).
+  virtual std::vector<std::string> LiveContactSegments() const { return {}; }
 
   // --- Drawing ---
   // A drawing of the real-time forms for the frame being processed; the 3D view draws the list
