@@ -351,12 +351,15 @@ void CRealTimeEngine::ApplyFrame(LinkModelBase* model) {
       kw::models::ComputeRealTimeKinetics(*model, recentSources[0], threshold, forcePlatforms.platforms,
                                           forcePlatforms.structures);
     }
-    contactSegments_.clear();
+    std::vector<std::string>& older = contactSegments_[2];
+    older.clear();
     for (const int32_t index : model->rtSourceSegments) {
       const bool known = kineticsSwitch && index > 0 && static_cast<size_t>(index) < model->segments.size() &&
                          model->segments[static_cast<size_t>(index)] != nullptr;
-      contactSegments_.push_back(known ? model->segments[static_cast<size_t>(index)]->name : std::string());
+      older.push_back(known ? model->segments[static_cast<size_t>(index)]->name : std::string());
     }
+    if (kineticsSwitch) AssignNewerContacts(*model);
+    else contactSegments_[0].clear(), contactSegments_[1].clear();
   }
   overlays_.clear();
   if (!processingPipeline.Commands.empty()) {

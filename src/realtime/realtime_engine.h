@@ -142,7 +142,7 @@ class CRealTimeEngine : public IRealTimeSignals, public IExpressionRealTime {
   bool FindRealTimeEventTimeInRange(const std::string& label, double a, double b, double& time) override;
   int32_t RealTimeTimeToFrame(double t) const override;
   bool FindLiveSegment(const std::string& name, kw::workspace::LiveSegmentPoses& poses) override;
-  std::vector<std::string> LiveContactSegments() const override { return contactSegments_; }
+  std::vector<std::string> LiveContactSegments(int32_t framesBack) const override;
   void AddOverlay(std::function<void(IDrawSink&)> draw) override { overlays_.push_back(std::move(draw)); }
   void DrawOverlays(IDrawSink& sink) override;
   bool HasLiveSource() const override;
@@ -177,7 +177,10 @@ class CRealTimeEngine : public IRealTimeSignals, public IExpressionRealTime {
   // The processing pipeline runs: the expressions read the delayed records, as the pipeline's
   // other commands do.
   bool pipelineRunning_ = false;
-  std::vector<std::string> contactSegments_;
+  // The segments the force sources bear on: the pipeline's frame (the kinetics' assignment) and
+  // the two newer frames (by the same rule, on their poses).
+  void AssignNewerContacts(const LinkModelBase& model);
+  std::array<std::vector<std::string>, 3> contactSegments_;
   std::map<std::string, float> eventSnapshot_;
 
   CDataTable table_;

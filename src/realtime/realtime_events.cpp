@@ -5,6 +5,7 @@
 #include <cmath>
 
 #include "data/row.h"
+#include "data/motionfile/motion_file_services.h"
 #include "models/core/link_model_base.h"
 #include "models/core/segment_base.h"
 #include "models/core/segment_kinematics.h"
@@ -16,6 +17,8 @@
 namespace kw::realtime {
 
 namespace {
+
+constexpr float kNoForce = -999999.0f;
 
 const CRow* LiveEventRow(CDataTable& table, const std::string& name) {
   return table.FindSignal(kRealTimeFileName, name, SignalTypes::EVENT_LABEL, false, "");
@@ -99,6 +102,47 @@ bool CRealTimeEngine::FindLiveSegment(const std::string& name, kw::workspace::Li
   poses.anteriorSign = apSign < 0 ? -1 : 1;
   poses.unitsPerMetre = forcePlatforms.captureUnitsPerMetre > 0.0f ? forcePlatforms.captureUnitsPerMetre : 1.0f;
   return true;
+}
+
+std::vector<std::string> CRealTimeEngine::LiveContactSegments(int32_t framesBack) const {
+  if (framesBack < 0 || framesBack > 2) return {};
+  return contactSegments_[static_cast<size_t>(framesBack)];
+}
+
+void CRealTimeEngine::AssignNewerContacts(const LinkModelBase& model) {
+  const float threshold = forceThreshold >= 0.0f ? forceThreshold : kw::motionfile::DefaultMinimumForce();
+  const int32_t axial = std::clamp(model.labAxialAxisIndex, 0, 2);
+  const float sign = model.labAxialAxis[static_cast<size_t>(axial)] < 0.0f ? -1.0f : 1.0f;
+  const float reach = model.GetSegmentToCopDistance();
+  // framesBack 0 is the newest pose (index 4) with the newest sources, 1 the one before.
+  for (size_t back = 0; back < 2; ++back) {
+    const size_t pose = 4 - back;
+    const std::vector<kw::models::RealTimeForceSample>& sources = recentSources[2 - back];
+    std::vector<std::string>& names = contactSegments_[back];
+    names.clear();
+    for (const kw::models::RealTimeForceSample& source : sources) {
+      std::string chosen;
+      const bool loaded = source.enabled && source.force[0] != kNoForce && source.cop[0] != kNoForce &&
+                          sign * source.force[static_cast<size_t>(axial)] >= threshold;
+      float best = reach;
+      for (size_t k = 1; loaded && k < model.segments.size(); ++k) {
+        const CSegment_Base* segment = model.segments[k].get();
+        if (segment == nullptr || segment->kinematicOnly != 0 || !(segment->recentResiduals[pose] >= 0.0f)) continue;
+        const std::array<float, 3> centre =
+            TransformSegmentPoint(segment->recentRotations[pose].data(), segment->pointA.data(),
+                                  segment->recentOrigins[pose].data(), segment->recentResiduals[pose]);
+        if (centre[0] == kNoForce) continue;
+        float d = 0.0f;
+        for (size_t c = 0; c < 3; ++c) d += (centre[c] - source.cop[c]) * (centre[c] - source.cop[c]);
+        d = std::sqrt(d);
+        if (d < best) {
+          best = d;
+          chosen = segment->name;
+        }
+      }
+      names.push_back(chosen);
+    }
+  }
 }
 
 int32_t CRealTimeEngine::RealTimeTimeToFrame(double t) const {

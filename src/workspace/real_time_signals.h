@@ -114,9 +114,9 @@ class IRealTimeSignals {
   // --- The live model ---
   // The recent poses of the active model's segment; false without a model or that segment.
   virtual bool FindLiveSegment(const std::string& /*name*/, kw::workspace::LiveSegmentPoses& /*poses*/) { return false; }
-  // Per force source of the pipeline's frame, the name of the segment it was assigned to (empty:
-  // none).
-  virtual std::vector<std::string> LiveContactSegments() const { return {}; }
+  // Per force source, the name of the segment it bears on (empty: none) at one of the three
+  // newest frames: 0 the newest, 2 the pipeline's frame (whose kinetics are computed).
+  virtual std::vector<std::string> LiveContactSegments(int32_t /*framesBack*/) const { return {}; }
 
   // --- Drawing ---
   // A drawing of the real-time forms for the frame being processed; the 3D view draws the list

@@ -92,7 +92,8 @@ std::string Threshold(const std::string& extra) {
 // records); the row starts as a window of missing frames, and a two-component result reshapes it.
 TEST_F(RealTimeProcessingTest, ExpressionRowsEndAtTheDelayedFrame) {
   Load(std::string(kHeel) +
-       "Evaluate_Expression\n/EXPRESSION=TARGET::ORIGINAL::HEEL/2\n/RESULT_NAME=HALF\n;\n");
+       "Evaluate_Expression\n/EXPRESSION=TARGET::ORIGINAL::HEEL/2\n/RESULT_NAME=HALF\n;\n"
+       "Evaluate_Expression\n/EXPRESSION=TARGET::ORIGINAL::HEEL::Y\n/RESULT_NAME=HEEL_Y\n;\n");
   for (int32_t f = 1; f <= 10; ++f) Step(f, {Target("HEEL", 1.0f * f, 2.0f * f, 3.0f * f)});
   const CRow* row = Live("HEEL_POS", SignalTypes::DERIVED);
   ASSERT_NE(row, nullptr);
@@ -107,6 +108,13 @@ TEST_F(RealTimeProcessingTest, ExpressionRowsEndAtTheDelayedFrame) {
   const CRow* half = Live("HALF", SignalTypes::DERIVED);
   ASSERT_NE(half, nullptr);
   EXPECT_FLOAT_EQ(half->samples.back(), 12.0f);
+  // A one-component result reshapes its row once and keeps its frames.
+  const CRow* y = Live("HEEL_Y", SignalTypes::DERIVED);
+  ASSERT_NE(y, nullptr);
+  EXPECT_EQ(y->componentsUsed, 1);
+  ASSERT_EQ(y->samples.size(), 50u);
+  EXPECT_EQ(y->samples[49], 16.0f);
+  EXPECT_EQ(y->samples[48], 14.0f);
   // A missing marker gives missing values, not a stale frame.
   Step(11, {});
   Step(12, {});

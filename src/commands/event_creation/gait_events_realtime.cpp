@@ -1,5 +1,6 @@
 // Automatic_Gait_Events on the live stream: force-source contacts of the feet and, where no
 // platform sees a foot, kinematic heel strikes and toe offs from the five recent poses.
+#include <algorithm>
 #include <array>
 #include <cmath>
 
@@ -78,7 +79,31 @@ void DetectRealTimeGaitEvents(IRealTimeSignals& engine, std::vector<std::string>
   const auto isFoot = [](const std::string& segment, const char* foot) { return EqualsNoCase(segment, foot); };
 
   bool hsR = true, hsL = true, toR = true, toL = true;
-  const std::vector<std::string> older = engine.LiveContactSegments();
+  const std::vector<std::string> current = engine.LiveContactSegments(0);
+  const std::vector<std::string> previousFrame = engine.LiveContactSegments(1);
+  const std::vector<std::string> older = engine.LiveContactSegments(2);
+  const auto at = [](const std::vector<std::string>& list, size_t b) { return b < list.size() ? list[b] : std::string(); };
+  // A platform just took (onset) or just lost (!onset) the foot at one of the two newest frames.
+  const auto platformChange = [&](const char* foot, bool onset) {
+    const size_t count = std::max({current.size(), previousFrame.size(), older.size()});
+    for (size_t b = 0; b < count; ++b) {
+      const std::string c = at(current, b), p = at(previousFrame, b), o = at(older, b);
+      if (onset) {
+        if (!c.empty() && p.empty()) {
+          if (isFoot(c, foot)) return true;
+        } else if (!p.empty() && o.empty() && isFoot(p, foot)) {
+          return true;
+        }
+      } else {
+        if (c.empty() && !p.empty()) {
+          if (isFoot(p, foot)) return true;
+        } else if (p.empty() && !o.empty() && isFoot(o, foot)) {
+          return true;
+        }
+      }
+    }
+    return false;
+  };
   if (seenFrame) {
     for (size_t b = 0; b < older.size(); ++b) {
       const std::string& o = older[b];
@@ -116,13 +141,17 @@ void DetectRealTimeGaitEvents(IRealTimeSignals& engine, std::vector<std::string>
     if (hsR && times[4] - last[kRhs] > 0.2 && StepLengthPeaks(right, left)) {
       // The right foot ahead of the left along the left foot's anterior axis.
       const std::array<float, 3> v = StepVector(right, left, 4);
-      if (v[static_cast<size_t>(left.anteriorIndex)] * static_cast<float>(left.anteriorSign) > 0.0f)
+      if (v[static_cast<size_t>(left.anteriorIndex)] * static_cast<float>(left.anteriorSign) > 0.0f &&
+          !platformChange("RFT", true))
         append(kRhs, times[3]);
     }
-    if (hsL && times[4] - last[kLhs] > 0.3 && StepLengthPeaks(left, right)) append(kLhs, times[3]);
+    if (hsL && times[4] - last[kLhs] > 0.3 && StepLengthPeaks(left, right) && !platformChange("LFT", true))
+      append(kLhs, times[3]);
   }
-  if (hasRight && toR && times[4] - last[kRto] > 0.3 && ToeLeaves(right, times)) append(kRto, times[3]);
-  if (hasLeft && toL && times[4] - last[kLto] > 0.3 && ToeLeaves(left, times)) append(kLto, times[3]);
+  if (hasRight && toR && times[4] - last[kRto] > 0.3 && ToeLeaves(right, times) && !platformChange("RFT", false))
+    append(kRto, times[3]);
+  if (hasLeft && toL && times[4] - last[kLto] > 0.3 && ToeLeaves(left, times) && !platformChange("LFT", false))
+    append(kLto, times[3]);
 }
 
 void CCommandGaitLabeling::PrepareRealTime() {

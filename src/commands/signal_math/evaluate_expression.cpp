@@ -191,7 +191,8 @@ void CCommandEvaluateExpression::PrepareRealTime() {
   if (type <= 0) type = SignalTypes::DERIVED;
   const bool processed = IsProcessedFolderName(folderText);
   const std::string folder = NormalizeFolderName(folderText);
-  CRow* row = kw::workspace::LiveRow(*engine, resultName, type, processed, folder, 3);
+  CRow* row = engine->Table().FindSignal(kRealTimeFileName, resultName, type, processed, folder);
+  if (row == nullptr) row = kw::workspace::LiveRow(*engine, resultName, type, processed, folder, 3);
   if (row == nullptr) return;
   bool success = true;
   const CValueData value = EvaluateExpressionFromNames(nullptr, expression, kRealTimeFileName, kRealTimeFileName, &success);

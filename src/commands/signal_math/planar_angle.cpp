@@ -453,9 +453,9 @@ void CCommandSignalMathPlanarAngle::PrepareRealTime() {
   if (result == nullptr) return;
   const size_t points = threePoint ? 3 : 4;
   std::array<Point, 4> p{};
-  for (size_t k = 0; k < points; ++k) {
-    if (k >= signals.names.size() || !kw::workspace::LiveTargetPosition(*engine, signals.names[k], p[k])) return;
-  }
+  bool present = true;
+  for (size_t k = 0; k < points; ++k)
+    present = present && k < signals.names.size() && kw::workspace::LiveTargetPosition(*engine, signals.names[k], p[k]);
   Point normal = {0, 0, 0};
   if (plane == ProjectionPlane::ThreeDWithNormal) {
     if (EvaluatePrescribedNormal(kRealTimeFileName, GetValue("NORMALX"), GetValue("NORMALY"), GetValue("NORMALZ"),
@@ -469,7 +469,8 @@ void CCommandSignalMathPlanarAngle::PrepareRealTime() {
   // The live frame has no segment poses here: only the laboratory resolves.
   const bool resolved = EqualsNoCase(GetValue("REFERENCE_SEGMENT"), "LAB");
   float angle = kMissing;
-  if (resolved || plane == ProjectionPlane::ThreeD) {
+  // A frame without its points appends a missing value: the window stays in step with the frames.
+  if (present && (resolved || plane == ProjectionPlane::ThreeD)) {
     Point u, v;
     for (int i = 0; i < 3; ++i) {
       u[i] = p[0][i] - p[1][i];
