@@ -128,6 +128,7 @@ class CRealTimeEngine : public IRealTimeSignals, public IExpressionRealTime {
   // --- IRealTimeSignals ---
   CDataTable& Table() override { return table_; }
   int32_t BufferedFrameCount() const override;
+  int64_t FramesStepped() const override { return frameSequence; }
   void AppendRealTimeSample(CRow& row, float value) override;
   float FrameRate() const override;
   std::array<int32_t, 5> RecentFrameNumbers() const override { return recentNumbers_; }

@@ -69,6 +69,8 @@ class IRealTimeSignals {
  public:
   virtual ~IRealTimeSignals() = default;
   virtual CDataTable& Table() = 0;
+  // The frames stepped since the source started (each step moves every row's window by one).
+  virtual int64_t FramesStepped() const { return 0; }
   // The frames the engine keeps (a new row starts with this many missing frames).
   virtual int32_t BufferedFrameCount() const = 0;
   // Appends one value (one component of the newest frame) to a row of the table: the row's

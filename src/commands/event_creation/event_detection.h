@@ -5,6 +5,7 @@
 #pragma once
 
 #include <cstdint>
+#include <map>
 #include <memory>
 #include <string>
 #include <vector>
@@ -110,6 +111,10 @@ class CCommandEventThreshold : public CCommandEventBase {
                              std::vector<int32_t>& indices, EventSearchSettings settings) override;
   // The crossings of the live signals appended to the live event label EVENT_NAME.
   void PrepareRealTime() override;
+
+ private:
+  // Per live signal, the step of the newest event it placed.
+  std::map<std::string, int64_t> lastPlaced_;
 };
 
 // What the live threshold search reads of the command.
@@ -126,8 +131,10 @@ struct RealTimeThresholdSettings {
 // only acceptances among the frames that arrived since the last pass place events): new event
 // times appended to the label (none within half a frame of a time it holds), then the times
 // older than the window or later than the newest frame removed. 0 when there was nothing to scan.
+// lastPlaced: the step (FramesStepped) of the newest event this signal placed; a crossing found
+// again after the stream dropped frames (its time then moves by a frame) is not placed twice.
 int32_t FindRealTimeThresholdCrossing(CRow& label, const CRow& signal, const RealTimeThresholdSettings& settings,
-                                      const IRealTimeSignals& engine);
+                                      const IRealTimeSignals& engine, int64_t& lastPlaced);
 
 // The parameters Event_Threshold adds to the base (also those of its metric twin).
 void AddThresholdParameters(CCommandProperties& properties);

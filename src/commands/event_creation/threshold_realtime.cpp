@@ -34,7 +34,7 @@ int32_t OffsetLiveFrame(const std::vector<float>& values, int32_t frame, int32_t
 }  // namespace
 
 int32_t FindRealTimeThresholdCrossing(CRow& label, const CRow& signal, const RealTimeThresholdSettings& settings,
-                                      const IRealTimeSignals& engine) {
+                                      const IRealTimeSignals& engine, int64_t& lastPlaced) {
   const float rate = engine.FrameRate() > 0.0f ? engine.FrameRate() : 1.0f;
   const std::array<int32_t, 5> numbers = engine.RecentFrameNumbers();
   const std::array<double, 5> times = engine.RecentFrameTimes();
@@ -43,17 +43,21 @@ int32_t FindRealTimeThresholdCrossing(CRow& label, const CRow& signal, const Rea
   const int32_t buffered = engine.BufferedFrameCount();
   const int32_t a = settings.frameWindow;
   const bool guarded = settings.ensureFramesBefore || settings.ensureFramesAfter;
-  // The frames that arrived during the last c steps.
+  // The frames that arrived during the last c steps; every step moves the window by one frame
+  // also when the stream's frame numbers repeat.
   const int32_t c = guarded ? std::clamp(a, 1, 2) : 1;
   int32_t e = numbers[2] - numbers[static_cast<size_t>(2 - c)];
   if (e > buffered || e < 0 || numbers[static_cast<size_t>(2 - c)] < 0) e = u;
+  e = std::min(std::max(e, c), u);
   if (e < 1 || u < 1) return 0;
   const int32_t firstNew = u - e + 1;
 
   const int32_t k = signal.componentsUsed + (signal.type == SignalTypes::TARGET ? 1 : 0);
   const bool selected[4] = {settings.componentX, settings.componentY, settings.componentZ,
                             settings.componentResidual};
-  std::vector<double> found;
+  // Window frame n was taken at step stepped - u + n.
+  const int64_t stepped = engine.FramesStepped();
+  std::vector<std::pair<double, int64_t>> found;
   std::vector<float> values(static_cast<size_t>(u));
   for (int32_t component = 0; component < 4; ++component) {
     if (!selected[component] || component >= k || component >= stored) continue;
@@ -96,16 +100,20 @@ int32_t FindRealTimeThresholdCrossing(CRow& label, const CRow& signal, const Rea
           settings.frameOffset == 0 ? candidate : OffsetLiveFrame(values, candidate, settings.frameOffset);
       // New this pass: accepted, or (a later offset frame) reached, among the newest frames.
       if (frame >= 1 && std::max(n, frame) >= firstNew)
-        found.push_back((static_cast<double>(numbers[2]) - u + frame - 1) / rate);
+        found.emplace_back((static_cast<double>(numbers[2]) - u + frame - 1) / rate, stepped - u + frame);
     }
   }
   // An offset event can come after later crossings; the label keeps its times in order.
   std::sort(found.begin(), found.end());
-  for (const double t : found) {
-    const bool duplicate = std::any_of(label.samples.begin(), label.samples.end(),
-                                       [&](float x) { return std::abs(x - t) < 0.5 / rate; });
-    if (!duplicate && (label.samples.empty() || t > label.samples.back()))
+  for (const auto& entry : found) {
+    const double t = entry.first;
+    const int64_t step = entry.second;
+    const bool duplicate = step <= lastPlaced || std::any_of(label.samples.begin(), label.samples.end(),
+                                                             [&](float x) { return std::abs(x - t) < 0.5 / rate; });
+    if (!duplicate && (label.samples.empty() || t > label.samples.back())) {
       label.samples.push_back(static_cast<float>(t));
+      lastPlaced = step;
+    }
   }
   // Times older than the window, or later than the newest frame, leave the label.
   const double oldest = (static_cast<double>(numbers[4]) - buffered) / rate + 0.5 / rate;
@@ -155,6 +163,9 @@ void CCommandEventThreshold::PrepareRealTime() {
     if (settings.componentZ && signal->componentsUsed <= 2) continue;
     if (settings.componentY && signal->componentsUsed <= 1) continue;
     if (settings.componentResidual && signal->type != SignalTypes::TARGET) continue;
-    FindRealTimeThresholdCrossing(*label, *signal, settings, *engine);
+    // A new source starts its steps anew.
+    int64_t& placed = lastPlaced_.try_emplace(signals.names[s], -1).first->second;
+    if (placed > engine->FramesStepped()) placed = -1;
+    FindRealTimeThresholdCrossing(*label, *signal, settings, *engine, placed);
   }
 }

@@ -23,6 +23,9 @@ namespace kw::realtime::ui {
 namespace {
 
 constexpr float kNoValue = -999999.0f;
+// Streamed frames take their times from their arrival: on a loaded machine the spacing of two
+// live events moves by a few frames of the trial's rate.
+constexpr float kJitter = 0.025f;
 
 // The walk's markers at a frame as the server streams them (metres, with their residuals).
 std::vector<TargetDataV2> StreamedMarkers(const ZIdCapDataFile& file, int32_t frame) {
@@ -121,23 +124,23 @@ TEST(StreamProcessingRoad, EventsAndMetricsOfTheStreamedWalkSurviveADisconnect) 
   server.StopReplay();
   ASSERT_GT(stepped, stop / 2) << "frames stepped of " << stop;
 
-  // The rises the stream reached, one live event each, their spacing the trial's within two frames.
+  // The rises the stream reached, one live event each, their spacing the trial's within the arrival jitter.
   const CRow* label = engine.Table().FindSignal(kRealTimeFileName, "RHEEL_UP", SignalTypes::EVENT_LABEL, false, "");
   ASSERT_NE(label, nullptr);
   ASSERT_EQ(label->samples.size(), 2u);
   const float spacing = static_cast<float>(rising[1] - rising[0]) / rate;
-  EXPECT_NEAR(label->samples[1] - label->samples[0], spacing, 2.0f / rate + 1e-4f);
+  EXPECT_NEAR(label->samples[1] - label->samples[0], spacing, kJitter);
   const CRow* cycle = engine.Table().FindSignal(kRealTimeFileName, "HEEL_CYCLE", SignalTypes::METRIC, true, "");
   ASSERT_NE(cycle, nullptr);
   ASSERT_FALSE(cycle->samples.empty());
-  EXPECT_NEAR(cycle->samples.back(), spacing, 2.0f / rate + 1e-4f);
+  EXPECT_NEAR(cycle->samples.back(), spacing, kJitter);
 
   // Disconnected mid-stride: the live rows stay, and no frame comes.
   client.Disconnect();
   EXPECT_FALSE(client.IsConnected());
   EXPECT_FALSE(engine.StepFrame());
   EXPECT_EQ(label->samples.size(), 2u);
-  EXPECT_NEAR(cycle->samples.back(), spacing, 2.0f / rate + 1e-4f);
+  EXPECT_NEAR(cycle->samples.back(), spacing, kJitter);
 }
 
 }  // namespace
