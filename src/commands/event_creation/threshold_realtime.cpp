@@ -153,10 +153,7 @@ void CCommandEventThreshold::PrepareRealTime() {
     settings.threshold = static_cast<float>(std::atof(thresholdText.c_str()));
   }
   for (size_t s = 0; s < signals.size(); ++s) {
-    const SignalType type = s < signals.types.size() ? signals.types[s] : signals.types.back();
-    const bool processed = s < signals.processed.size() && signals.processed[s];
-    const std::string folder = s < signals.folders.size() ? signals.folders[s] : std::string();
-    const CRow* signal = table.FindSignal(kRealTimeFileName, signals.names[s], type, processed, folder);
+    const CRow* signal = kw::events::FindResolvedSignalIn(table, kRealTimeFileName, s, signals);
     CRow* label = kw::workspace::LiveEventLabel(*engine, eventName);
     if (label == nullptr) continue;
     if (signal == nullptr) continue;

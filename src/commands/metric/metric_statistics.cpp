@@ -291,10 +291,7 @@ void CCommandMetricBase::PrepareRealTime() {
   const int32_t n = engine->BufferedFrameCount();
   CRow scratch;
   for (size_t k = 0; k < signals.size(); ++k) {
-    const SignalType type = k < signals.types.size() ? signals.types[k] : signals.types.back();
-    const bool processed = k < signals.processed.size() && signals.processed[k];
-    const std::string signalFolder = k < signals.folders.size() ? signals.folders[k] : std::string();
-    const CRow* signal = table.FindSignal(kRealTimeFileName, signals.names[k], type, processed, signalFolder);
+    const CRow* signal = kw::events::FindResolvedSignalIn(table, kRealTimeFileName, k, signals);
     if (signal == nullptr) continue;
     const int32_t used = std::max(signal->componentsUsed, 0);
     std::vector<int32_t> components = listed;

@@ -428,10 +428,7 @@ void CCommandMetricSignalValueAtEvent::PrepareRealTime() {
   CDataTable& table = engine->Table();
   const int32_t n = engine->BufferedFrameCount();
   for (size_t k = 0; k < signals.size(); ++k) {
-    const SignalType type = k < signals.types.size() ? signals.types[k] : signals.types.back();
-    const bool processed = k < signals.processed.size() && signals.processed[k];
-    const std::string folder = k < signals.folders.size() ? signals.folders[k] : std::string();
-    const CRow* signal = table.FindSignal(kRealTimeFileName, signals.names[k], type, processed, folder);
+    const CRow* signal = kw::events::FindResolvedSignalIn(table, kRealTimeFileName, k, signals);
     if (signal == nullptr) continue;
     const int32_t used = std::max(signal->componentsUsed, 1);
     CRow* metric = kw::workspace::LiveRow(*engine, name, SignalTypes::METRIC, true, NormalizeFolderName(folderText),
