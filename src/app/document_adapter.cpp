@@ -15,6 +15,7 @@
 
 #include "app/dialog_bars.h"
 #include "app/document_menu_commands.h"
+#include "app/force_menu_commands.h"
 #include "app/document_window_commands.h"
 #include "app/engine_hooks.h"
 #include "app/graphical_state_commands.h"
@@ -36,7 +37,13 @@
 #include "expression/named_metrics.h"
 #include "importers/dispatcher.h"
 #include "modelbuilder/builder_windows.h"
+#include "modelbuilder/ui/digitizing_pages.h"
 #include "modelbuilder/ui/hybrid_model_bar.h"
+#include "modelbuilder/ui/pointer_dialogs.h"
+#include "modelbuilder/ui/pointer_post_processing_pages.h"
+#include "app/workspace_choice_dialogs.h"
+#include "controls/results_windows.h"
+#include "core/settings.h"
 #include "view3d/scene/scene.h"
 #include "view3d/view3d.h"
 #include "pipeline/command_catalogue.h"
@@ -207,7 +214,47 @@ class ModelBarHost : public IModelBarHost {
     kw::modelbuilder::ui::CHybridModelDialogBar* bar = kw::modelbuilder::ui::HybridModelBar();
     if (bar != nullptr && bar->isVisible()) bar->RefreshPages();
   }
+  void RefreshPointerPostProcessingPage() override {
+    if (kw::modelbuilder::ui::CPointerPostProcessingSheet* sheet = kw::modelbuilder::ui::PointerSheet())
+      sheet->PostProcessPage()->RefreshPage();
+  }
 };
+
+// The workspace's motion files chosen in the workspace file dialog; their names.
+std::vector<std::string> ChooseWorkspaceMotionFiles(QWidget* parent) {
+  std::vector<kw::app::WorkspaceFileChoice> choices;
+  if (g_pWorkspaceFileList != nullptr) {
+    for (int32_t i = 0; i < g_pWorkspaceFileList->GetRegisteredFileCount(); ++i) {
+      kw::app::WorkspaceFileChoice choice;
+      choice.fullName = g_pWorkspaceFileList->GetRegisteredNameAt(i);
+      choice.shortName = g_pWorkspaceFileList->GetRegisteredShortNameAt(i);
+      ZIdCapDataFile* file = g_pWorkspaceFileList->GetRegisteredFileAt(i);
+      choice.indexedFromLibrary = file == nullptr;
+      choice.isCalibration = file != nullptr && IsCalibrationFile(file);
+      choices.push_back(choice);
+    }
+  }
+  CSelectFilesFromWorkspaceDlg dialog(choices, GetProfileIntStd("GUI_Properties", "LongFilename", 0) > 0, parent);
+  if (dialog.exec() != QDialog::Accepted) return {};
+  return dialog.chosenNames;
+}
+
+// Motion trials chosen on disk and opened; their names in the workspace.
+std::vector<std::string> OpenMotionTrialsFromDisk(QWidget* parent) {
+  const QStringList chosen = QFileDialog::getOpenFileNames(parent, "Open Motion Trials", QString(),
+                                                           "C3D Files (*.c3d);;All Files (*.*)");
+  std::vector<std::string> paths;
+  for (const QString& path : chosen) paths.push_back(path.toStdString());
+  if (paths.empty() || !kw::workspace::Readers().openMotionFiles) return {};
+  return kw::workspace::Readers().openMotionFiles(paths, 1);
+}
+
+void ShowResultsModal(QWidget* parent, const std::string& title, const CProcessingLog& log) {
+  CProcessingResultsDlg results(parent);
+  results.title = title;
+  results.AddMessages(log);
+  results.exec();
+}
 
 }  // namespace
 
@@ -359,6 +406,7 @@ void DocumentAdapter::RegisterCommands() {
   RegisterWorkspaceRunCommands(t, [this] { return frame_; }, [this] { RefreshFrame(); });
   RegisterModelDocumentCommands(t, document_, [this] { RefreshFrame(); });
   RegisterDocumentMenuCommands(t, document_, [this] { return frame_; }, [this] { RefreshFrame(); });
+  RegisterForceDocumentCommands(t, document_, [this] { return frame_; }, [this] { RefreshFrame(); });
 }
 
 void DocumentAdapter::OpenWorkshop() {
@@ -647,6 +695,37 @@ void ProgramSession::AttachModelBuilder(CMainFrame& frame) {
   bar->hide();
   if (auto* view = dynamic_cast<kw::view3d::CView3d*>(frame.View3d())) bar->SetScene(&view->SceneRef());
   frame.InstallBar(CMainFrame::kHybridModelBar, bar);
+  // The post-processing sheets: the builder's (Digitize Landmarks, Functional Joints), which the
+  // bar answers for, and the legacy pointer sheet; the rigid-body pointer query.
+  auto* postProcessing = new kw::modelbuilder::ui::CHybridModelPostProcessingPropertySheet(&frame);
+  postProcessing->setWindowFlag(Qt::Window);
+  bar->SetPostProcessingWindows(postProcessing);
+  kw::modelbuilder::ui::PostProcessingSeams& seams = postProcessing->seams;
+  seams.openFilesFromDisk = [postProcessing] { return OpenMotionTrialsFromDisk(postProcessing); };
+  seams.chooseWorkspaceFiles = [postProcessing] { return ChooseWorkspaceMotionFiles(postProcessing); };
+  seams.showResults = [postProcessing](const std::string& title, const CProcessingLog& log) {
+    ShowResultsModal(postProcessing, title, log);
+  };
+  seams.showEditEventsBar = [] { kw::document::Frame().ShowEditEventsBar(3); };
+  auto* pointerSheet = new kw::modelbuilder::ui::CPointerPostProcessingSheet(&frame);
+  pointerSheet->setWindowFlag(Qt::Window);
+  kw::modelbuilder::ui::PointerSheetSeams& pointer = pointerSheet->seams;
+  pointer.chooseOpenPath = [pointerSheet](const std::string& title, const std::string& filter) {
+    return QFileDialog::getOpenFileName(pointerSheet, QString::fromStdString(title), QString(),
+                                        QString::fromStdString(filter))
+        .toStdString();
+  };
+  pointer.chooseSavePath = [pointerSheet](const std::string& title, const std::string& filter) {
+    return QFileDialog::getSaveFileName(pointerSheet, QString::fromStdString(title), QString(),
+                                        QString::fromStdString(filter))
+        .toStdString();
+  };
+  pointer.openMotionFiles = [pointerSheet] { return OpenMotionTrialsFromDisk(pointerSheet); };
+  pointer.showResults = [pointerSheet](const std::string& title, const CProcessingLog& log) {
+    ShowResultsModal(pointerSheet, title, log);
+  };
+  pointer.showEditEventsBar = [](bool show) { kw::document::Frame().ShowEditEventsBar(show ? 3 : 0); };
+  kw::modelbuilder::ui::InstallPointerStartingMarkerQuery();
   // The model bar along the lower edge: the model of the model-builder and real-time modes. Its
   // host holds nothing, so it outlives no one.
   static ModelBarHost modelBarHost;
@@ -679,14 +758,14 @@ void ProgramSession::AttachReportView(CMainFrame& frame) {
     if (view->Model().OnPreparePrinting().lastPage < 1) return TellNothingToPrint();
     view->PrintPreview();
   });
-  // The graph commands: clearing the data tree's graph selection and the report options are not
-  // built yet; removing a graph and the graph layouts do nothing.
-  for (int id : {kCmdRemoveAllGraphs, kCmdReportOptions}) {
-    viewCommands_->On(id, [](int command) {
-      ShowMessageBox(CMainFrame::NotAvailableText(command), nullptr, 0,
-                     kw::platform::MB_OK | kw::platform::MB_ICONINFORMATION);
-    });
-  }
+  // The report options sheet of the view.
+  viewCommands_->On(kCmdReportOptions, [view](int command) { view->RunMenuCommand(command); });
+  // The graph commands: clearing the data tree's graph selection is not built yet; removing a
+  // graph and the graph layouts do nothing.
+  viewCommands_->On(kCmdRemoveAllGraphs, [](int command) {
+    ShowMessageBox(CMainFrame::NotAvailableText(command), nullptr, 0,
+                   kw::platform::MB_OK | kw::platform::MB_ICONINFORMATION);
+  });
   for (int id : {kCmdRemoveAGraph, kCmdSaveGraphLayout, kCmdLoadGraphLayout}) viewCommands_->On(id, [](int) {});
   frame.Router().SetTarget(CommandRouter::kView, viewCommands_.get());
   frameLine_ = std::make_unique<ReportFrameLine>();

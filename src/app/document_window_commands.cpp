@@ -1,5 +1,7 @@
 #include "app/document_window_commands.h"
 
+#include "modelbuilder/ui/pointer_post_processing_pages.h"
+
 #include <QApplication>
 #include <QDialog>
 
@@ -103,6 +105,13 @@ void RegisterDocumentWindowCommands(CommandTarget& t, CKestrovaDoc& doc) {
   onWindow(33071, FrameWindow::ActiveFilesWindow, [&doc] { doc.OnViewActiveFiles(); });
   onWindow(33080, FrameWindow::OptionsSheet, [&doc] { doc.OnPreferences(); });
   t.On(33053, [&doc](int) { doc.OnToggleRealTimeFullScreen(); });
+  // The legacy digitizing pointer sheet shown or hidden.
+  t.On(33015, [](int) {
+    if (kw::modelbuilder::ui::CPointerPostProcessingSheet* sheet = kw::modelbuilder::ui::PointerSheet()) {
+      sheet->setVisible(!sheet->isVisible());
+      if (sheet->isVisible()) sheet->raise();
+    }
+  });
 
   t.On(32832, [&doc](int) { doc.OnResetCamera(); });
   t.On(32870, [&doc](int) { doc.OnToggleTargetLabels(); });
@@ -229,6 +238,11 @@ void DocumentWindowFrame::RefreshCameraPerspectiveWindow() {
   SetCameraPerspectiveWindow(camera_.data());
   camera_->SetPipelineCommandMode(false);
   camera_->RefreshControls();
+}
+
+void DocumentWindowFrame::ResetDigitizingPointerPage() {
+  if (kw::modelbuilder::ui::CPointerPostProcessingSheet* sheet = kw::modelbuilder::ui::PointerSheet())
+    sheet->PostProcessPage()->Reset();
 }
 
 void DocumentWindowFrame::ShowEditEventsBar(int32_t how) {

@@ -24,6 +24,7 @@
 #include "app/application_modes.h"
 #include "app/bar_rules.h"
 #include "app/browse_windows.h"
+#include "app/force_menu_commands.h"
 #include "app/dialog_bars.h"
 #include "app/drawn_icons.h"
 #include "app/frame_document.h"
@@ -53,6 +54,7 @@
 #include "kestrova_version.h"
 #include "reports/ui/report_view.h"
 #include "controls/resizable_bases.h"
+#include "modelbuilder/ui/digitizing_pages.h"
 #include "view3d/dialogs/drawing_sizes_dialog.h"
 #include "view3d/dialogs/view_option_pages.h"
 #include "view3d/scene/view_options.h"
@@ -590,8 +592,14 @@ void CMainFrame::ShowReportPage(int page) {
 }
 
 void CMainFrame::ShowPostProcessing(int page) {
-  // The post-processing sheet belongs to the model builder; until it exists only the page is kept.
+  // The post-processing view, then the page made active (kept for a sheet that does not exist).
   postProcessingPage_ = page;
+  if (auto* view = dynamic_cast<kw::view3d::CView3d*>(view3d_)) {
+    if (QWidget* bar = bars_[kAnimationBar]) bar->setVisible(true);
+    view->SceneRef().RequestSceneMode(kw::view3d::kSceneAnimation);
+    view->update();
+  }
+  if (auto* sheet = kw::modelbuilder::ui::PostProcessingSheet()) sheet->ShowAndRefresh(page);
 }
 
 void CMainFrame::RequestExit() {
@@ -709,6 +717,7 @@ std::string CMainFrame::NotAvailableText(int id) {
 
 void CMainFrame::RegisterFrameCommands() {
   CommandTarget& t = frameTarget_;
+  kw::app::RegisterForceFrameCommands(t, *this);
   auto check = [](const bool& flag) {
     return [&flag](int, CommandUpdate& u) { u.SetCheck(flag); };
   };

@@ -1,5 +1,6 @@
 // TRC point files and ANC analog files.
 #include <algorithm>
+#include <cmath>
 #include <string>
 #include <vector>
 

@@ -77,6 +77,25 @@ std::string CCommandLoadRealTimeFile::ChooseFile(CProcessingLog& log) {
   return name;
 }
 
+CRealTimeEngine* CCommandLoadRealTimeFile::LoadChosenFile(bool graph, CProcessingLog& log, std::string& path) {
+  path = ChooseFile(log);
+  if (path.empty()) return nullptr;
+  const std::string what = graph ? "real-time graph pipeline" : "real-time pipeline";
+  CRealTimeEngine* engine = RealTimeEngine();
+  if (engine == nullptr) {
+    log.AddString("\tError! Real-time mode is not available: the " + what + " was not loaded", LOG_ERROR);
+    return nullptr;
+  }
+  CPipeline& pipeline = graph ? engine->graphPipeline : engine->processingPipeline;
+  pipeline.DeleteCommands();
+  if (!Readable(path)) {
+    log.AddString("\tError! The " + what + " file " + path + " could not be read", LOG_ERROR);
+    return nullptr;
+  }
+  pipeline.LoadScriptFile(path);
+  return engine;
+}
+
 CCommandLoadRTPipeline::CCommandLoadRTPipeline()
     : CCommandLoadRealTimeFile("Open the Real-Time Pipeline", "rts",
                                "Script File (*.rts)|*.rts|Script and Text Script Files (*.rts)|*.rts|All Files "
@@ -92,19 +111,9 @@ std::unique_ptr<CCommandBase> CCommandLoadRTPipeline::CreateInstance() const {
 
 bool CCommandLoadRTPipeline::Execute(CProcessingLog& log, bool) {
   if (!ParametersAccepted(*this, log)) return true;
-  const std::string path = ChooseFile(log);
-  if (path.empty()) return false;
-  CRealTimeEngine* engine = RealTimeEngine();
-  if (engine == nullptr) {
-    log.AddString("\tError! Real-time mode is not available: the real-time pipeline was not loaded", LOG_ERROR);
-    return false;
-  }
-  engine->processingPipeline.DeleteCommands();
-  if (!Readable(path)) {
-    log.AddString("\tError! The real-time pipeline file " + path + " could not be read", LOG_ERROR);
-    return false;
-  }
-  engine->processingPipeline.LoadScriptFile(path);
+  std::string path;
+  CRealTimeEngine* engine = LoadChosenFile(false, log, path);
+  if (engine == nullptr) return false;
   if (engine->processingPipelineLoaded) engine->processingPipelineLoaded();
   WriteProfileStdString("Recent Folder", "ScriptPath", FolderWithSeparator(path));
   return true;
@@ -126,19 +135,9 @@ std::unique_ptr<CCommandBase> CCommandLoadRTGraphPipeline::CreateInstance() cons
 
 bool CCommandLoadRTGraphPipeline::Execute(CProcessingLog& log, bool) {
   if (!ParametersAccepted(*this, log)) return true;
-  const std::string path = ChooseFile(log);
-  if (path.empty()) return false;
-  CRealTimeEngine* engine = RealTimeEngine();
-  if (engine == nullptr) {
-    log.AddString("\tError! Real-time mode is not available: the real-time graph pipeline was not loaded", LOG_ERROR);
-    return false;
-  }
-  engine->graphPipeline.DeleteCommands();
-  if (!Readable(path)) {
-    log.AddString("\tError! The real-time graph pipeline file " + path + " could not be read", LOG_ERROR);
-    return false;
-  }
-  engine->graphPipeline.LoadScriptFile(path);
+  std::string path;
+  CRealTimeEngine* engine = LoadChosenFile(true, log, path);
+  if (engine == nullptr) return false;
   if (IsTrueWord(GetValue("FULL_SCREEN_DISPLAY"))) {
     engine->graphSettings.paneAxes = {0, 1};
     engine->graphSettings.fullScreenDisplay = true;

@@ -11,6 +11,8 @@
 
 namespace kw::realtime {
 
+class CRealTimeEngine;
+
 // Shared by the two pipeline loaders: FILE_NAME, its file chooser and the choice of one file.
 class CCommandLoadRealTimeFile : public CCommandBase {
  public:
@@ -24,6 +26,9 @@ class CCommandLoadRealTimeFile : public CCommandBase {
   // The one file the command loads; empty (with the reason logged) when there is none.
   std::string ChooseFile(CProcessingLog& log);
   std::string PromptForFile() const;
+  // The chosen file (path) loaded into the engine's processing or graph pipeline, emptied first:
+  // the engine, or null with the reason logged.
+  CRealTimeEngine* LoadChosenFile(bool graph, CProcessingLog& log, std::string& path);
 
  private:
   const char* title_;

@@ -38,8 +38,10 @@ enum RealTimeForceSource : int32_t {
 struct RealTimeForcePlatforms {
   int32_t source = kForcesFromPlugin;
   // Set when the source, the stream or the plug-in changes; the first force command's real-time
-  // form that finds it takes it (and applies its parameters again).
+  // form that finds it counts it as a reload, and every force command's real-time form applies
+  // its parameters again once after each reload.
   bool reapply = false;
+  uint32_t reloads = 0;
   // Source 0: the platforms are copied from the active motion file at the next frame.
   bool reloadFromFile = true;
   // Capture length units per metre (1000 millimetres, 100 centimetres, 1 metres): lengths the

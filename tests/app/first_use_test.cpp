@@ -166,7 +166,6 @@ class FirstUseTest : public ShellTest {
     return panes;
   }
 
-  CatalogueHandOver catalogue;
   FirstUseDialogs dialogs;
   std::unique_ptr<ProgramSession> session = std::make_unique<ProgramSession>();
   std::unique_ptr<CKestrovaApp> app = std::make_unique<CKestrovaApp>();
@@ -288,6 +287,37 @@ TEST_F(FirstUseTest, ASavedWorkspaceReopensAsItWasSaved) {
   dialogs.motionFiles = {path};
   ASSERT_TRUE(frame->Router().Dispatch(kw::app::ID_FILE_OPEN));
   EXPECT_EQ(View(), saved) << "from File > Open";
+}
+
+// A script puts signals into the data tree's graph panes and takes them out again; a sixth pane is
+// refused with a warning and the run goes on.
+TEST_F(FirstUseTest, ScriptsGraphSignalsInTheTreesPanes) {
+  Start({Walking()});
+  session->Adapter().SetSelection(Walking());
+  // Six markers of the walk.
+  std::vector<std::string> markers;
+  int32_t entry = -1;
+  ASSERT_TRUE(g_pDataTable->FindFileEntry(Walking(), entry));
+  for (const auto& row : *g_pDataTable->FileEntries[static_cast<size_t>(entry)]->Slot(SignalTypes::TARGET))
+    if (row != nullptr && !row->processed && markers.size() < 6) markers.push_back(row->signalName);
+  ASSERT_EQ(markers.size(), 6u);
+  std::string names = markers[0];
+  for (size_t i = 1; i < 6; ++i) names += "+" + markers[i];
+  std::string results = RunInWorkshop("Interactive_Graph_Signals\n/SIGNAL_TYPES=TARGET\n/SIGNAL_NAMES=" + names +
+                                      "\n/SIGNAL_COMPONENTS=Z+Z+Z+Z+Z+Z\n;\n");
+  EXPECT_EQ(results.find("Error!"), std::string::npos) << results;
+  EXPECT_NE(results.find("Warning! No such signal or maximum amount of graphed signals exceeded! (" + markers[5] + ")"),
+            std::string::npos)
+      << results;
+  EXPECT_NE(results.find("Signal :\t TARGET::ORIGINAL::" + markers[0]), std::string::npos) << results;
+  EXPECT_EQ(Panes().size(), 5u);
+
+  // The second pane taken out, then a second signal into the first pane.
+  results = RunInWorkshop("Interactive_Remove_Graph_Signals\n/SELECTED_INDEX=2\n;\nInteractive_Graph_Signals\n"
+                          "/SIGNAL_TYPES=TARGET\n/SIGNAL_NAMES=" + markers[5] + "\n/GRAPH_INDEX=1\n;\n");
+  EXPECT_EQ(results.find("Warning!"), std::string::npos) << results;
+  ASSERT_EQ(Panes().size(), 4u);
+  EXPECT_EQ(Panes().front()->traces.size(), 2u);
 }
 
 // The first ten minutes: both trials open, Model > Create > Hybrid Model on the standing trial,

@@ -1,7 +1,7 @@
 #!/usr/bin/env python3
 """An independent C3D decoder for the importer tests (standard library only).
 
-Usage: c3d_decode.py FILE
+Usage: c3d_decode.py FILE [GROUP,GROUP,...]
 Prints one line per item, tab-separated:
   rate <point rate> <analog rate>
   frames <first> <last> <count>
@@ -9,12 +9,15 @@ Prints one line per item, tab-separated:
   label <i> <point label> / channel <i> <analog label>
   p <frame> <point> <x> <y> <z> <residual>   (residual < 0: missing)
   a <frame> <sample> <channel> <raw value>   (as stored: integer counts or floats)
+With groups named, first:
+  format <processor code> <point scale>
+  param <GROUP:NAME> <type> <dims joined by ','> <values...>   (texts: one value per row of dims[0])
 """
 import struct
 import sys
 
 
-def main(path):
+def main(path, shown=()):
     data = open(path, "rb").read()
     parameter_block = data[0]
     start = (parameter_block - 1) * 512
@@ -101,6 +104,24 @@ def main(path):
             return sword(raw, 0)
         return raw[0]
 
+    if shown:
+        print("format\t%d\t%g" % (processor, scale))
+        for (gid, name), (t, dims, raw) in sorted(params.items(), key=lambda kv: (groups.get(kv[0][0], ""), kv[0][1])):
+            group = groups.get(gid, "")
+            if group not in shown:
+                continue
+            if t == -1:
+                width = dims[0] if dims else len(raw)
+                rows = len(raw) // width if width else 0
+                values = [raw[i * width:(i + 1) * width].decode("latin-1") for i in range(rows)]
+            elif t == 1:
+                values = [str(v) for v in raw]
+            elif t == 2:
+                values = [str(sword(raw, 2 * i)) for i in range(len(raw) // 2)]
+            else:
+                values = ["%.9g" % real(raw, 4 * i) for i in range(len(raw) // 4)]
+            print("\t".join(["param", group + ":" + name, str(t), ",".join(str(d) for d in dims)] + values))
+
     used = int(number("POINT", "USED", points))
     channels = int(number("ANALOG", "USED", 0))
     analog_rate = float(number("ANALOG", "RATE", rate * spf))
@@ -135,4 +156,4 @@ def main(path):
 
 
 if __name__ == "__main__":
-    main(sys.argv[1])
+    main(sys.argv[1], tuple(sys.argv[2].split(",")) if len(sys.argv) > 2 else ())

@@ -108,6 +108,29 @@ class RealTimeRoad : public ScriptedModelRoad {
     replay_.SetPlatforms(platforms);
   }
 
+  // Streams the whole walk: from the second frame (the first one's forces come before the
+  // pipeline runs) each live platform's vertical force equals the batch one and its centre of
+  // pressure the batch one moved by the platform's (x, y) shift. The frames compared, summed over
+  // the platforms.
+  int StreamWithMovedCentres(const std::array<std::array<float, 2>, 2>& shift) {
+    int compared = 0;
+    for (int32_t frame = 1; frame <= walking_->m_FrameCount; ++frame) {
+      EXPECT_TRUE(engine_.StepFrame()) << frame;
+      if (frame == 1) continue;
+      for (size_t p = 0; p < 2; ++p) {
+        const std::string name = "FP" + std::to_string(p + 1);
+        const auto force = BatchAt(WalkRow(name, SignalTypes::FORCE), frame, samplesPerFrame_);
+        const auto cop = BatchAt(WalkRow(name, SignalTypes::COFP), frame, samplesPerFrame_);
+        EXPECT_FLOAT_EQ(engine_.forcePlatforms.force[p][2], force[2]) << name << " frame " << frame;
+        if (cop[0] == kMissing) continue;
+        for (size_t a = 0; a < 2; ++a)
+          EXPECT_NEAR(engine_.forcePlatforms.cop[p][a], cop[a] + shift[p][a], 1e-5f) << name << " frame " << frame;
+        ++compared;
+      }
+    }
+    return compared;
+  }
+
   std::unique_ptr<kw::plugins::CPluginHost> host_ = kw::realtime::testing::TestPluginHost();
   ReplayControls replay_{*host_};
   kw::realtime::CRealTimeEngine engine_;
@@ -222,25 +245,8 @@ TEST_F(RealTimeRoad, ForceCommandsInThePipelineChangeTheLivePlatforms) {
   }
   engine_.processingPipeline.LoadScriptText("Modify_Force_Platform_Parameters\n" + corners + ";\n");
   ASSERT_EQ(engine_.processingPipeline.Commands.size(), 1u);
-  int moved = 0;
-  for (int32_t frame = 1; frame <= walking_->m_FrameCount; ++frame) {
-    ASSERT_TRUE(engine_.StepFrame()) << frame;
-    if (frame == 1) {
-      EXPECT_EQ(engine_.forcePlatforms.source, kw::workspace::kForcesAsCommandsSet);
-      continue;  // the frame's forces came before the pipeline ran
-    }
-    for (size_t p = 0; p < 2; ++p) {
-      const std::string name = "FP" + std::to_string(p + 1);
-      const auto force = BatchAt(WalkRow(name, SignalTypes::FORCE), frame, samplesPerFrame_);
-      const auto cop = BatchAt(WalkRow(name, SignalTypes::COFP), frame, samplesPerFrame_);
-      EXPECT_FLOAT_EQ(engine_.forcePlatforms.force[p][2], force[2]) << name << " frame " << frame;
-      if (cop[0] == kMissing) continue;
-      EXPECT_NEAR(engine_.forcePlatforms.cop[p][0], cop[0] + 0.1f, 1e-5f) << name << " frame " << frame;
-      EXPECT_NEAR(engine_.forcePlatforms.cop[p][1], cop[1], 1e-5f) << name << " frame " << frame;
-      ++moved;
-    }
-  }
-  EXPECT_GT(moved, 20);
+  EXPECT_GT(StreamWithMovedCentres({{{0.1f, 0.0f}, {0.1f, 0.0f}}}), 20);
+  EXPECT_EQ(engine_.forcePlatforms.source, kw::workspace::kForcesAsCommandsSet);
 
   engine_.processingPipeline.DeleteCommands();
   engine_.processingPipeline.LoadScriptText(
@@ -257,6 +263,29 @@ TEST_F(RealTimeRoad, ForceCommandsInThePipelineChangeTheLivePlatforms) {
     EXPECT_EQ(first.corners[3][a], right[a]);
   }
   EXPECT_NEAR(engine_.forcePlatforms.platforms.items[1].corners[0][0], file.items[1].corners[0][0] + 0.1f, 1e-6f);
+}
+
+// Modify_One_Force_Platform in the real-time pipeline replaces the second live platform with the
+// trial's own parameters (millimetres) and its corners 100 mm further along y: every later frame's
+// centre of pressure of that platform moves 0.1 m along y, its forces stay those of the batch
+// (the stream's zero offsets and channel scales are kept), and the first platform is untouched.
+TEST_F(RealTimeRoad, ModifyOnePlatformInThePipelineMovesOneLivePlatform) {
+  const CForceItems& file = walking_->m_ForceItems;
+  ASSERT_EQ(file.used, 2);
+  const CForceItem& second = file.items[1];
+  ASSERT_LE(second.type, 3);  // no matrix to carry
+  std::string text = FormatStdString("Modify_One_Force_Platform\n/FP_SELECTED=2\n/FP_TYPE=%d\n/FP_CHANNEL=", second.type);
+  for (int c = 0; c < GetForcePlatformChannelCount(6, second.type); ++c)
+    text += FormatStdString("%s%d", c > 0 ? "+" : "", second.channels[c]);
+  text += FormatStdString("\n/FP_ORIGIN=%.9g+%.9g+%.9g\n/FP_ZEROS=%d+%d\n", 1000.0 * second.origin[0],
+                          1000.0 * second.origin[1], 1000.0 * second.origin[2], second.zeroRange[0], second.zeroRange[1]);
+  for (int k = 0; k < 4; ++k)
+    text += FormatStdString("/FP_CORNER%d=%.6f+%.6f+%.6f\n", k + 1, 1000.0 * second.corners[k][0],
+                            1000.0 * second.corners[k][1] + 100.0, 1000.0 * second.corners[k][2]);
+  engine_.processingPipeline.LoadScriptText(text + ";\n");
+  ASSERT_EQ(engine_.processingPipeline.Commands.size(), 1u);
+  EXPECT_GT(StreamWithMovedCentres({{{0.0f, 0.0f}, {0.0f, 0.1f}}}), 20);
+  EXPECT_EQ(engine_.forcePlatforms.platforms.used, 2);
 }
 
 }  // namespace

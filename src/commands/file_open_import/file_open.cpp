@@ -4,6 +4,7 @@
 #include <system_error>
 
 #include "commands/file_management/file_command_support.h"
+#include "commands/file_open_import/analog_import_commands.h"
 #include "core/paths.h"
 #include "importers/dispatcher.h"
 #include "core/settings.h"
@@ -67,7 +68,25 @@ std::vector<std::string> ExpandDiskFilePatterns(const std::vector<std::string>& 
   return found;
 }
 
-void AddFileOpenImportCommandFactories() { RegisterFactory<CCommandFileOpen>(); }
+void AddFileOpenImportCommandFactories() {
+  RegisterFactory<CCommandFileOpen>();
+  AddAnalogImportCommandFactories();
+}
+
+void AddAnalogImportCommandFactories() {
+  RegisterFactory<CCommandImportSignalsFromAmtiAsciiFile>();
+  RegisterFactory<CCommandImportSignalsFromArsalisAsciiFile>();
+  RegisterFactory<CCommandImportSignalsFromChartAsciiFile>();
+  RegisterFactory<CCommandImportSignalsFromDasyLabAsciiFile>();
+  RegisterFactory<CCommandImportSignalsFromMicrostrainAsciiFile>();
+  RegisterFactory<CCommandImportSignalsFromFsvFile>();
+  RegisterFactory<CCommandImportSignalsFromDelsysAsciiFile>();
+  RegisterFactory<CCommandImportDerivedSignalsFromAsciiFile>();
+  RegisterFactory<CCommandImportSignalsFromC3dFile>();
+  RegisterFactory<CCommandInputNoraxonEMGSignals>();
+  RegisterFactory<CCommandInputRuntechSignals>();
+  RegisterFactory<CCommandInputSignals>();
+}
 
 }  // namespace kw::files
 

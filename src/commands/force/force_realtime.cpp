@@ -6,6 +6,7 @@
 #include <cstdlib>
 
 #include "commands/force/fix_force_platform.h"
+#include "commands/force/modify_one_force_platform.h"
 #include "commands/force/update_force_corners.h"
 #include "core/strings.h"
 #include "workspace/real_time_signals.h"
@@ -25,10 +26,44 @@ RealTimeForcePlatforms* TakeLivePlatforms(IRealTimeSignals*& signals) {
   if (live == nullptr || live->source == kw::workspace::kForcesFromCalibrationFile) return nullptr;
   if (live->source == kw::workspace::kForcesFromPlugin) live->reapply = true;
   live->source = kw::workspace::kForcesAsCommandsSet;
+  if (live->reapply) {
+    ++live->reloads;
+    live->reapply = false;
+  }
   return live;
 }
 
+// Capture units per metre of the live platforms (1 when the engine gives none usable).
+float CaptureUnitsPerMetre(const RealTimeForcePlatforms& live) {
+  return live.captureUnitsPerMetre > 0.0f && std::isfinite(live.captureUnitsPerMetre) ? live.captureUnitsPerMetre
+                                                                                        : 1.0f;
+}
+
 long RoundedFactor(float factor) { return std::lround(static_cast<double>(factor) * 100000.0); }
+
+// Whether a real-time form applies its parameters now: after a reload of the live platforms since
+// it last applied them (appliedReload then takes the reload), when its own change flag is set, or
+// when the capture units changed at five decimals.
+bool ApplicationDue(const RealTimeForcePlatforms& live, uint32_t& appliedReload, bool changed, float lastFactor) {
+  const bool reloaded = appliedReload != live.reloads;
+  appliedReload = live.reloads;
+  return reloaded || changed || RoundedFactor(CaptureUnitsPerMetre(live)) != RoundedFactor(lastFactor);
+}
+
+// The command's parameter check with a log of its own, which nobody sees.
+bool ParametersPassQuietly(CCommandBase& command) {
+  CProcessingLog scratch;
+  scratch.minimumSeverity = 1;
+  return command.CheckParameters(command, scratch);
+}
+
+// What a command would have logged, as the engine's report lines.
+void ReportLines(IRealTimeSignals& signals, const CProcessingLog& messages) {
+  for (const CProcessingLogEntry& entry : messages.entries) signals.ReportLine(TrimmedBlanks(entry.text));
+}
+
+// The most platforms the live streams carry (the count of a stream is a byte).
+constexpr int kMaxLivePlatforms = 255;
 
 // The largest of the per-type numbers of the platforms, from 6.
 int LargestChannelCount(const CForceItems& items) {
@@ -43,22 +78,14 @@ void CCommandFixForcePlatform::PrepareRealTime() {
   IRealTimeSignals* signals = nullptr;
   RealTimeForcePlatforms* live = TakeLivePlatforms(signals);
   if (live == nullptr) return;
-  const float f = live->captureUnitsPerMetre > 0.0f && std::isfinite(live->captureUnitsPerMetre)
-                      ? live->captureUnitsPerMetre
-                      : 1.0f;
-  if (live->reapply) {
-    realTimePending = true;
-    live->reapply = false;
-  }
-  if (!realTimePending && RoundedFactor(f) == RoundedFactor(appliedCaptureUnitFactor)) return;
+  const float f = CaptureUnitsPerMetre(*live);
+  if (!ApplicationDue(*live, appliedRealTimeReload, realTimePending, appliedCaptureUnitFactor)) return;
 
-  CProcessingLog scratch;
-  scratch.minimumSeverity = 1;
-  if (CheckParameters(*this, scratch)) {
+  if (ParametersPassQuietly(*this)) {
     CForceItems& items = live->platforms;
     // An empty FP_USED leaves the count as it is.
     if (!GetValue("FP_USED").empty()) {
-      const int used = std::clamp(std::atoi(GetValue("FP_USED").c_str()), 0, 255);
+      const int used = std::clamp(std::atoi(GetValue("FP_USED").c_str()), 0, kMaxLivePlatforms);
       items.used = static_cast<uint16_t>(used);
       items.items.resize(static_cast<size_t>(used));
     }
@@ -73,7 +100,7 @@ void CCommandFixForcePlatform::PrepareRealTime() {
     for (size_t i = 0; i < types.size() && i < count; ++i)
       platforms[i].type = static_cast<int16_t>(
           kw::force::CurrentPlatformType(types[i], static_cast<int>(i) + 1, &messages, false));
-    for (const CProcessingLogEntry& entry : messages.entries) signals->ReportLine(TrimmedBlanks(entry.text));
+    ReportLines(*signals, messages);
 
     std::vector<int> channels;
     GetIntListValue("FP_CHANNEL", channels);
@@ -148,15 +175,41 @@ void CCommandFixForcePlatform::PrepareRealTime() {
   appliedCaptureUnitFactor = f;
 }
 
+void CCommandModifyOneForcePlatform::PrepareRealTime() {
+  IRealTimeSignals* signals = nullptr;
+  RealTimeForcePlatforms* live = TakeLivePlatforms(signals);
+  if (live == nullptr) return;
+  const float f = CaptureUnitsPerMetre(*live);
+  if (!ApplicationDue(*live, appliedRealTimeReload, changedForRealTime, lastRealTimeScale)) return;
+
+  const int number = GetIntValue("FP_SELECTED");
+  if (ParametersPassQuietly(*this) && !GetValue("FP_SELECTED").empty() && number >= 1) {
+    if (number > kMaxLivePlatforms) {
+      signals->ReportLine(FormatStdString("Modify_One_Force_Platform: FP%d is beyond the %d live platforms a stream "
+                                          "may have; the live platforms were not changed.",
+                                          number, kMaxLivePlatforms));
+    } else {
+      CForceItems& items = live->platforms;
+      const auto n = static_cast<size_t>(number);
+      if (items.items.size() < n) items.items.resize(n);
+      if (items.used < number) items.used = static_cast<uint16_t>(number);
+      CProcessingLog messages;
+      messages.minimumSeverity = 1;
+      FillPlatform(items.items[n - 1], 1.0 / f, items.matricesByColumn, std::string(), std::string(), messages);
+      ReportLines(*signals, messages);
+    }
+  }
+  changedForRealTime = false;
+  lastRealTimeScale = f;
+}
+
 void CCommandUpdateForceCorners::PrepareRealTime() {
   IRealTimeSignals* signals = nullptr;
   RealTimeForcePlatforms* live = TakeLivePlatforms(signals);
   if (live == nullptr || g_pWorkspaceModelList == nullptr) return;
   const IWorkspaceLinkModel* model = g_pWorkspaceModelList->currentModel;
   if (model == nullptr) return;
-  CProcessingLog scratch;
-  scratch.minimumSeverity = 1;
-  if (!CheckParameters(*this, scratch)) return;
+  if (!ParametersPassQuietly(*this)) return;
   static constexpr const char* kLists[4] = {"CORNER_LANDMARK_1", "CORNER_LANDMARK_2", "CORNER_LANDMARK_3",
                                             "CORNER_LANDMARK_4"};
   std::array<std::vector<std::string>, 4> lists;

@@ -2,6 +2,7 @@
 
 #include <vector>
 
+#include "commands/model_building/digitizing_commands.h"
 #include "commands/model_building/ik_commands.h"
 #include "commands/model_building/ik_constraints_command.h"
 #include "commands/model_building/landmark_commands.h"
@@ -492,6 +493,15 @@ class CommandTemplateWriter : public IModelTemplateWriter {
     command.SetParametersFromLandmark(landmark);
     return command.GetScriptText();
   }
+  std::optional<std::string> DigitizingWandText(const CDigitizingWandConfig& wand) override {
+    return DigitizingWandStatement(wand);
+  }
+  std::optional<std::string> DigitizingPointText(const CDigitizingPoint& point) override {
+    return DigitizingPointStatement(point);
+  }
+  std::optional<std::string> FunctionalJointText(const CFunctionalJoint& joint) override {
+    return FunctionalJointStatement(joint);
+  }
 };
 
 }  // namespace
@@ -508,6 +518,7 @@ void AddModelBuildingCommandFactories() {
   AddSubjectCommandFactories();
   AddMuscleCommandFactories();
   AddIKCommandFactories();
+  AddDigitizingCommandFactories();
   AddIKConstraintsCommandFactory();
 }
 

@@ -1,9 +1,18 @@
 #include "commands/reports/print_report_command.h"
 
+#include "commands/reports/delete_report_commands.h"
+#include "commands/reports/graph_annotation_command.h"
+#include "commands/reports/graph_entities_command.h"
+#include "commands/reports/graph_pane_commands.h"
+#include "commands/reports/image_item_command.h"
 #include "commands/reports/make_line_graph.h"
+#include "commands/reports/modify_line_graph.h"
+#include "commands/reports/report_options_commands.h"
+#include "commands/reports/text_commands.h"
 #include "commands/reports/temporal_distance_report.h"
 #include "commands/reports/report_graph_export.h"
 
+#include "commands/event_creation/event_command_support.h"
 #include "core/processing_log.h"
 #include "core/strings.h"
 #include "pipeline/command_catalogue.h"
@@ -34,6 +43,18 @@ void RegisterReportCommandFactories() {
   InstallTemporalDistanceComputation();
   SetCommandFactory("Export_Graph", [] { return std::make_unique<CCommandReportExportGraph>(); });
   SetCommandFactory("Export_Metric_Table", [] { return std::make_unique<CCommandReportExportMetricTable>(); });
+  kw::events::AddCommandFactory<CCommandReportModifyLineGraph>();
+  kw::events::AddCommandFactory<CCommandDataProGraphSignals>();
+  kw::events::AddCommandFactory<CCommandDataProRemoveGraphSignals>();
+  kw::events::AddCommandFactory<CCommandReportMakeBalloonText>();
+  kw::events::AddCommandFactory<CCommandReportAddGraphAnnotation>();
+  kw::events::AddCommandFactory<CCommandReportAddBitmap>();
+  kw::events::AddCommandFactory<CCommandReportDeleteItem>();
+  kw::events::AddCommandFactory<CCommandReportDeletePage>();
+  kw::events::AddCommandFactory<CCommandReportModifyGraphEntities>();
+  kw::events::AddCommandFactory<CCommandReportOptions>();
+  kw::events::AddCommandFactory<CCommandReportPageTitle>();
+  kw::events::AddCommandFactory<CCommandReportSearchReplaceTag>();
   kw::workspace::SetReportGraphsRebuild(RebuildReportGraphCurves);
 }
 

@@ -315,6 +315,8 @@ class C3DFile : public ZIdCapDataFile, public C3DParameterStore {
   void RestoreHeaderAndParameters();
   // Applies export options to the save settings and the output processor for one save.
   void ApplyExportOptions(const C3DExportOptions& options);
+  // Deletes the parameter, then writes it as the record says (nothing more for a deletion).
+  void ApplyParameterWrite(const C3DParameterWrite& write);
   // Saves with the options and leaves the file as it was (header, section, processor codes).
   bool ExportC3D(const C3DExportOptions& options, const std::string& path);
 

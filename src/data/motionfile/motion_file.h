@@ -325,6 +325,9 @@ class ZIdCapDataFile : public KWObject, public KWSerializeObject, public IMotion
   std::array<void*, 3> m_References{};  // not owned
   int32_t m_ModelAssignedMark = 0;      // non-zero: the document assigns the model named below
   std::string m_ModelName;
+  // Marks of the trials the digitizing and functional-joint pages and commands take (not stored).
+  bool m_PointerTrial = false;
+  bool m_FunctionalJointTrial = false;
   std::string m_VideoFileName;
   std::string m_CalibrationFileName;
   std::string m_WorkspaceNote;

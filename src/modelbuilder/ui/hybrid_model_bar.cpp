@@ -236,18 +236,28 @@ void CHybridModelDialogBar::MuscleRenamed(const std::string& from, const std::st
   addMuscle_->FollowRename(from, to);
 }
 
+namespace {
+bool IsPostProcessingPage(ModelWindow window) {
+  return window == ModelWindow::DigitizeLandmarksPage || window == ModelWindow::FunctionalJointsPage;
+}
+}  // namespace
+
 bool CHybridModelDialogBar::Exists(ModelWindow window) const {
+  if (IsPostProcessingPage(window)) return postProcessing_ != nullptr && postProcessing_->Exists(window);
   return window == ModelWindow::MuscleEditor || window == ModelWindow::ModelSheet;
 }
 
 bool CHybridModelDialogBar::IsVisible(ModelWindow window) const {
+  if (IsPostProcessingPage(window)) return postProcessing_ != nullptr && postProcessing_->IsVisible(window);
   if (window == ModelWindow::MuscleEditor) return muscleEditor_->isVisible();
   if (window == ModelWindow::ModelSheet) return wizard_->isVisible();
   return false;
 }
 
 void CHybridModelDialogBar::Show(ModelWindow window, bool show) {
-  if (window == ModelWindow::ModelSheet) {
+  if (IsPostProcessingPage(window)) {
+    if (postProcessing_ != nullptr) postProcessing_->Show(window, show);
+  } else if (window == ModelWindow::ModelSheet) {
     wizard_->setVisible(show);
   } else if (window == ModelWindow::MuscleEditor) {
     muscleEditor_->setVisible(show);
@@ -258,6 +268,22 @@ void CHybridModelDialogBar::Show(ModelWindow window, bool show) {
 void CHybridModelDialogBar::RefillMuscleEditor(IWorkspaceLinkModel* /*model*/) { muscleEditor_->RefreshMuscleList(); }
 
 void CHybridModelDialogBar::ShowStaticModelMethodPage() { wizard_->ShowStaticModelMethodPage(); }
+
+void CHybridModelDialogBar::RefreshDigitizeTrialFrames() {
+  if (postProcessing_ != nullptr) postProcessing_->RefreshDigitizeTrialFrames();
+}
+int32_t CHybridModelDialogBar::FunctionalJointListSelection() const {
+  return postProcessing_ != nullptr ? postProcessing_->FunctionalJointListSelection() : -1;
+}
+void CHybridModelDialogBar::SelectFunctionalJoint(int32_t index) {
+  if (postProcessing_ != nullptr) postProcessing_->SelectFunctionalJoint(index);
+}
+void CHybridModelDialogBar::RefillFunctionalJointLists() {
+  if (postProcessing_ != nullptr) postProcessing_->RefillFunctionalJointLists();
+}
+void CHybridModelDialogBar::EmptyFunctionalJointLists() {
+  if (postProcessing_ != nullptr) postProcessing_->EmptyFunctionalJointLists();
+}
 
 bool CHybridModelDialogBar::SegmentListPageVisible() const { return segments_->isVisible(); }
 

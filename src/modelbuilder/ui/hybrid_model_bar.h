@@ -106,12 +106,21 @@ class CHybridModelDialogBar : public QDockWidget,
   bool ViewSegment(const std::string& segment) override;
   void CloseItemPages() override;
 
+  // The windows that answer for the post-processing pages (Digitize Landmarks, Functional Joints);
+  // null: they do not exist.
+  void SetPostProcessingWindows(IModelWindows* windows) { postProcessing_ = windows; }
+
   // --- IModelWindows ---
   bool Exists(ModelWindow window) const override;
   bool IsVisible(ModelWindow window) const override;
   void Show(ModelWindow window, bool show) override;
   void RefillMuscleEditor(IWorkspaceLinkModel* model) override;
   void ShowStaticModelMethodPage() override;
+  void RefreshDigitizeTrialFrames() override;
+  int32_t FunctionalJointListSelection() const override;
+  void SelectFunctionalJoint(int32_t index) override;
+  void RefillFunctionalJointLists() override;
+  void EmptyFunctionalJointLists() override;
 
   // --- IPickFollowers ---
   bool SegmentListPageVisible() const override;
@@ -144,6 +153,7 @@ class CHybridModelDialogBar : public QDockWidget,
   IModelWindows* previousModelWindows_ = nullptr;
   bool refreshing_ = false;
   int currentSegment_ = 0;
+  IModelWindows* postProcessing_ = nullptr;
 };
 
 // The installed bar, or null.

@@ -16,6 +16,7 @@
 #include "event_pump.h"
 #include "realtime/streaming_client.h"
 #include "realtime/support/stream_server.h"
+#include "realtime/support/walk_markers.h"
 #include "realtime/ui/live_data_window.h"
 #include "realtime/ui/qt_stream_transport.h"
 #include "realtime/ui/server_stream_dialog.h"
@@ -27,23 +28,7 @@ namespace {
 
 using testing::PumpUntil;
 
-// The walk's markers at a frame as the server streams them (metres, with their residuals).
-std::vector<TargetDataV2> MarkersAt(const ZIdCapDataFile& file, int32_t frame) {
-  std::vector<TargetDataV2> records;
-  for (const std::string& label : file.m_PointLabels) {
-    const CRow* row = g_pDataTable->FindSignal(file.GetFileName(), label, SignalTypes::TARGET, false, "");
-    if (row == nullptr || row->componentsStored < 4) continue;
-    const size_t at = static_cast<size_t>(frame - 1) * static_cast<size_t>(row->componentsStored);
-    if (at + 4 > row->samples.size()) continue;
-    TargetDataV2& record = records.emplace_back();
-    record.SetName(label);
-    record.x = row->samples[at];
-    record.y = row->samples[at + 1];
-    record.z = row->samples[at + 2];
-    record.residual = row->samples[at + 3];
-  }
-  return records;
-}
+using testing::MarkersAt;
 
 TEST(StreamRoad, LivePosesOfTheStreamedWalkEqualTheModelsPosesOfThatFrame) {
   if (!road::fs::exists(road::StandingPath()) || !road::fs::exists(road::WalkingPath()))
