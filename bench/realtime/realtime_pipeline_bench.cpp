@@ -75,5 +75,3 @@ void BM_BiofeedbackPipelineFrame(benchmark::State& state) {
 BENCHMARK(BM_BiofeedbackPipelineFrame)->Unit(benchmark::kMicrosecond);
 
 }  // namespace
-
-BENCHMARK_MAIN();

@@ -15,6 +15,7 @@
 #include "realtime/realtime_engine.h"
 #include "realtime/streaming_client.h"
 #include "realtime/support/stream_server.h"
+#include "realtime/support/walk_markers.h"
 #include "realtime/ui/qt_stream_transport.h"
 #include "road/road_fixture.h"
 #include "road/road_model.h"
@@ -26,24 +27,6 @@ constexpr float kNoValue = -999999.0f;
 // Streamed frames take their times from their arrival: on a loaded machine the spacing of two
 // live events moves by a few frames of the trial's rate.
 constexpr float kJitter = 0.025f;
-
-// The walk's markers at a frame as the server streams them (metres, with their residuals).
-std::vector<TargetDataV2> StreamedMarkers(const ZIdCapDataFile& file, int32_t frame) {
-  std::vector<TargetDataV2> records;
-  for (const std::string& label : file.m_PointLabels) {
-    const CRow* row = g_pDataTable->FindSignal(file.GetFileName(), label, SignalTypes::TARGET, false, "");
-    if (row == nullptr || row->componentsStored < 4) continue;
-    const size_t at = static_cast<size_t>(frame - 1) * static_cast<size_t>(row->componentsStored);
-    if (at + 4 > row->samples.size()) continue;
-    TargetDataV2& record = records.emplace_back();
-    record.SetName(label);
-    record.x = row->samples[at];
-    record.y = row->samples[at + 1];
-    record.z = row->samples[at + 2];
-    record.residual = row->samples[at + 3];
-  }
-  return records;
-}
 
 // The frames (1-based) of the walk at which the right heel's height first reaches b from below.
 std::vector<int32_t> RisingFrames(const CRow& heel, float b) {
@@ -108,7 +91,7 @@ TEST(StreamProcessingRoad, EventsAndMetricsOfTheStreamedWalkSurviveADisconnect) 
   const int32_t stop = std::min(walking->m_FrameCount, rising[1] + (rising.size() > 2 ? (rising[2] - rising[1]) / 2 : 10));
   std::vector<std::string> datagrams;
   for (int32_t frame = 1; frame <= stop; ++frame)
-    datagrams.push_back(BuildFrameDatagram(BuildLabDocument(StreamedMarkers(*walking, frame)), frame));
+    datagrams.push_back(BuildFrameDatagram(BuildLabDocument(testing::MarkersAt(*walking, frame)), frame));
   server.StartReplay(datagrams, rate);
   QElapsedTimer timer;
   timer.start();
