@@ -60,9 +60,16 @@ bool CRealTimeEngine::FindRealTimeEventSequence(const std::vector<std::string>& 
   if (seen != eventSnapshot_.end() && seen->second == newest) return false;
   double t = newest;
   const double finish = t;
+  const CRow* later = last;
   for (size_t k = sequence.size() - 1; k-- > 0;) {
     const CRow* row = LiveEventRow(table_, sequence[k]);
-    if (row == nullptr || !LatestEventBefore(*row, t, t)) return false;
+    double earlier = 0.0;
+    if (row == nullptr || !LatestEventBefore(*row, t, earlier)) return false;
+    // The later event must be the first of its label after the earlier one.
+    for (const float x : later->samples)
+      if (x > earlier && x < t) return false;
+    t = earlier;
+    later = row;
   }
   for (const std::string& name : exclusions) {
     const CRow* row = LiveEventRow(table_, name);

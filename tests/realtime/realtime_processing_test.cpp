@@ -230,5 +230,23 @@ TEST_F(RealTimeProcessingTest, MetricsFollowTheCompletedInstances) {
   }
 }
 
+// Without a completed cycle the rolling rows of the series get a missing value each frame, and
+// Speed (0) gets nothing; the rows live in the folder as written.
+TEST_F(RealTimeProcessingTest, TemporalDistanceRowsRollWithoutCycles) {
+  Load("Metric_Compute_Temporal_Distance\n/GLOBAL_RESULT_METRIC_FOLDER=MY_GAIT\n;\n");
+  Step(1, {});
+  const auto row = [this](const char* name) {
+    return engine.Table().FindSignal(kRealTimeFileName, name, SignalTypes::METRIC, true, "MY_GAIT");
+  };
+  ASSERT_NE(row("Stride_Length_Mean"), nullptr);
+  ASSERT_NE(row("Speed_Mean"), nullptr);
+  EXPECT_EQ(row("Stride_Length_Mean")->samples.size(), 51u);
+  EXPECT_EQ(row("Stride_Length_Mean")->samples.back(), kNone);
+  EXPECT_EQ(row("Speed_Mean")->samples.size(), 50u);
+  Step(2, {});
+  EXPECT_EQ(row("Stride_Length_Mean")->samples.size(), 51u);
+  EXPECT_NE(row("Right_I_T_Double_Limb_Support_Time_Ave_Mean"), nullptr);
+}
+
 }  // namespace
 }  // namespace kw::realtime

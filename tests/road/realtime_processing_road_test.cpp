@@ -158,7 +158,9 @@ TEST_F(RealTimeProcessingRoad, SignalsEventsAndMetricsEqualTheBatchPipeline) {
       "Metric_Maximum\n/SIGNAL_TYPES=DERIVED\n/SIGNAL_NAMES=RHEEL_Z\n/SIGNAL_FOLDER=PROCESSED\n"
       "/EVENT_SEQUENCE=RHEEL_UP+RHEEL_UP\n/METRIC_NAME=HEEL_MAX\n/GENERATE_MEAN_AND_STDDEV=FALSE\n;\n"
       "Metric_Minimum\n/SIGNAL_TYPES=DERIVED\n/SIGNAL_NAMES=RHEEL_Z\n/SIGNAL_FOLDER=PROCESSED\n"
-      "/EVENT_SEQUENCE=RHEEL_UP+RHEEL_UP\n/METRIC_NAME=HEEL_MIN\n/GENERATE_MEAN_AND_STDDEV=FALSE\n;\n";
+      "/EVENT_SEQUENCE=RHEEL_UP+RHEEL_UP\n/METRIC_NAME=HEEL_MIN\n/GENERATE_MEAN_AND_STDDEV=FALSE\n;\n"
+      "Metric_Compute_Temporal_Distance\n/CALCULATE_PER_FILE=TRUE\n/CREATE_ALL_INSTANCES=TRUE\n"
+      "/RHS_EVENT=RHEEL_UP\n/LHS_EVENT=LON\n/RTO_EVENT=ROFF\n/LTO_EVENT=LOFF\n;\n";
   Run(script);
   ASSERT_EQ(Errors(), "");
   engine_.processingPipeline.LoadScriptText(script);
@@ -205,6 +207,29 @@ TEST_F(RealTimeProcessingRoad, SignalsEventsAndMetricsEqualTheBatchPipeline) {
     ASSERT_EQ(live.size(), batch.size());
     for (size_t k = 0; k < live.size(); ++k) EXPECT_FLOAT_EQ(live[k], batch[k]) << k;
   }
+
+  // The temporal-distance values of each live cycle or step equal the batch instances; lengths
+  // come from the live poses, equal to the batch poses to rounding.
+  int families = 0;
+  for (const char* name : {"Right_Cycle_Time", "Cycle_Time", "Right_Stride_Length", "Stride_Length", "Stride_Width",
+                           "Right_Stance_Time", "Left_Stance_Time", "Right_Swing_Time", "Right_Step_Time",
+                           "Left_Step_Time", "Right_Terminal_Double_Limb_Support_Time",
+                           "Right_Initial_Double_Limb_Support_Time"}) {
+    SCOPED_TRACE(name);
+    const CRow* batchRow = WalkRow(name, SignalTypes::METRIC, true, "TEMPORAL_DISTANCE");
+    if (batchRow == nullptr || batchRow->samples.empty()) continue;
+    const CRow* liveRow = engine_.Table().FindSignal(kRealTimeFileName, std::string(name) + "_Mean",
+                                                     SignalTypes::METRIC, true, "TEMPORAL_DISTANCE");
+    ASSERT_NE(liveRow, nullptr);
+    std::vector<float> live;
+    for (const float v : liveRow->samples)
+      if (v != kNoValue) live.push_back(v);
+    ASSERT_EQ(live.size(), batchRow->samples.size());
+    for (size_t k = 0; k < live.size(); ++k) EXPECT_NEAR(live[k], batchRow->samples[k], 1e-5f) << k;
+    ++families;
+  }
+  EXPECT_GE(families, 4);
+  ASSERT_NE(WalkRow("Right_Stride_Length", SignalTypes::METRIC, true, "TEMPORAL_DISTANCE"), nullptr);
 }
 
 }  // namespace
