@@ -2,19 +2,17 @@
 // and a window covering the whole trial: the real-time forms of the signal, event and metric
 // commands end where the batch commands of the same pipeline end on the trial.
 #include <algorithm>
-#include <cstring>
 
 #include "commands/metric/metric_commands.h"
 #include "commands/signal_math/signal_math_commands.h"
 #include "realtime/realtime_engine.h"
 #include "realtime/replay_plugin.h"
+#include "replayed_walk.h"
 #include "scripted_model_road.h"
 
 namespace road {
 namespace {
 
-using kw::realtime::testing::PluginAnalog;
-using kw::realtime::testing::PluginTarget;
 using kw::realtime::testing::ReplayControls;
 
 constexpr float kNoValue = -999999.0f;
@@ -34,7 +32,7 @@ class RealTimeProcessingRoad : public GaitSamplesRoad {
     g_pWorkspaceFileList->SetActiveFile(walking_);
     g_pWorkspaceFileList->SetSelection(WalkingPath(), false);
     ASSERT_TRUE(replay_.Found()) << "ReplayCapture not built in " << kw::realtime::testing::TestPluginFolder();
-    LoadTheWalk();
+    LoadTrialIntoReplay(replay_, *walking_);
     ASSERT_TRUE(host_->LoadPluginLibrary("ReplayCapture"));
     host_->streaming = true;
     engine_.SetPluginHost(host_.get());
@@ -47,40 +45,6 @@ class RealTimeProcessingRoad : public GaitSamplesRoad {
   }
   const CRow* WalkRow(const std::string& name, int32_t type, bool processed = false, const std::string& folder = "") {
     return g_pDataTable->FindSignal(WalkingPath(), name, type, processed, folder);
-  }
-  // Each frame's markers, the first analog sample of the frame of each channel and the platforms.
-  void LoadTheWalk() {
-    replay_.Clear();
-    const float rate = walking_->GetPointRate();
-    replay_.SetRate(rate);
-    replay_.SetConversion(walking_->m_PointUnitFactor);
-    const size_t perFrame = static_cast<size_t>(std::max<int32_t>(walking_->m_AnalogSamplesPerFrame, 1));
-    for (int32_t frame = 1; frame <= walking_->m_FrameCount; ++frame) {
-      const float time = static_cast<float>(frame - 1) / rate;
-      std::vector<KestrovaTargetDataV2> targets;
-      for (const std::string& label : walking_->m_PointLabels) {
-        const CRow* row = WalkRow(label, SignalTypes::TARGET);
-        const size_t at = static_cast<size_t>(frame - 1) * static_cast<size_t>(row != nullptr ? row->componentsStored : 0);
-        if (row == nullptr || row->componentsStored < 4 || at + 4 > row->samples.size()) continue;
-        const float* s = &row->samples[at];
-        targets.push_back(PluginTarget(label, s[0], s[1], s[2], s[3], time));
-      }
-      std::vector<KestrovaAnalogDataV2> analogs;
-      for (const std::string& label : walking_->m_AnalogLabels) {
-        const CRow* row = WalkRow(label, SignalTypes::ANALOG);
-        const size_t at = static_cast<size_t>(frame - 1) * perFrame * static_cast<size_t>(row != nullptr ? row->componentsStored : 1);
-        analogs.push_back(PluginAnalog(label, row != nullptr && at < row->samples.size() ? row->samples[at] : 0.0f, time));
-      }
-      replay_.AddFrame(targets, analogs);
-    }
-    std::vector<KestrovaForceItemParameters> platforms;
-    for (const CForceItem& item : walking_->m_ForceItems.items) {
-      KestrovaForceItemParameters& record = platforms.emplace_back();
-      const CForce_Item_Parameters& parameters = item;
-      std::memcpy(&record, &parameters, sizeof record);
-    }
-    platforms.resize(std::min<size_t>(platforms.size(), walking_->m_ForceItems.used));
-    replay_.SetPlatforms(platforms);
   }
   // The heel height halfway between its lowest and highest value in the walk.
   float HeelThreshold() {
