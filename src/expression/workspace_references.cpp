@@ -252,9 +252,10 @@ bool RealTimeReference(const Reference& ref, CValueData& value) {
     SelectVector(value, v, ref.hasRest && !ref.dataRate, ref.comp);
     return true;
   }
-  if (!g_pDataTable) return false;
-  CRow* row =
-      g_pDataTable->FindSignal("REAL_TIME", ref.name, type, IsProcessedFolderName(ref.folder), ref.folder);
+  CDataTable* table = g_realTime->SignalTable() != nullptr ? g_realTime->SignalTable() : g_pDataTable;
+  if (!table) return false;
+  CRow* row = table->FindSignal("REAL_TIME", ref.name, type, IsProcessedFolderName(ref.folder),
+                                NormalizeFolderName(ref.folder));
   if (!row) return false;
   int frame = g_realTime->CurrentFrame();
   Vector3d v(row->GetValue(frame, 0), row->GetValue(frame, 1), row->GetValue(frame, 2));

@@ -9,6 +9,8 @@
 #include "expression/data_references.h"
 #include "numerics/vector3.h"
 
+class CDataTable;
+
 class CNamedMetricList;
 
 // The body-segment properties an expression can read.
@@ -61,6 +63,8 @@ class IExpressionRealTime {
   // Force (quantity 0), centre of pressure (1) or free moment (2) of a live force record.
   virtual bool ForceRecord(int structure, int index, int quantity, Vector3d& value) = 0;
   virtual int CurrentFrame() = 0;
+  // The table that holds the live result rows (file REAL_TIME); null: the workspace's.
+  virtual CDataTable* SignalTable() { return nullptr; }
 };
 
 namespace kw::expression {

@@ -351,12 +351,24 @@ void CRealTimeEngine::ApplyFrame(LinkModelBase* model) {
       kw::models::ComputeRealTimeKinetics(*model, recentSources[0], threshold, forcePlatforms.platforms,
                                           forcePlatforms.structures);
     }
+    std::vector<std::string>& older = contactSegments_[2];
+    older.clear();
+    for (const int32_t index : model->rtSourceSegments) {
+      const bool known = kineticsSwitch && index > 0 && static_cast<size_t>(index) < model->segments.size() &&
+                         model->segments[static_cast<size_t>(index)] != nullptr;
+      older.push_back(known ? model->segments[static_cast<size_t>(index)]->name : std::string());
+    }
+    if (kineticsSwitch) AssignNewerContacts(*model);
+    else contactSegments_[0].clear(), contactSegments_[1].clear();
   }
   overlays_.clear();
   if (!processingPipeline.Commands.empty()) {
+    TakeEventSnapshot();
     CProcessingLog log;
     log.minimumSeverity = 0;
+    pipelineRunning_ = true;
     processingPipeline.Run(nullptr, log, false, false);
+    pipelineRunning_ = false;
   }
 }
 
@@ -389,6 +401,7 @@ void CRealTimeEngine::Reset() {
   rateSecond_ = -1;
   pluginParametersPending_ = true;
   overlays_.clear();
+  eventSnapshot_.clear();
 }
 
 void CRealTimeEngine::ReportLine(const std::string& line) {
@@ -434,14 +447,14 @@ void CRealTimeEngine::AppendRealTimeSample(CRow& row, float value) {
 
 bool CRealTimeEngine::FindTargetPosition(const std::string& name, Vector3d& position) {
   float x = 0.0f, y = 0.0f, z = 0.0f;
-  if (!::FindTargetPosition(name, currentTargets, x, y, z)) return false;
+  if (!::FindTargetPosition(name, pipelineRunning_ ? targetHistory_[0] : currentTargets, x, y, z)) return false;
   position = Vector3d(x, y, z);
   return true;
 }
 
 bool CRealTimeEngine::FindAnalogValue(const std::string& name, double& value) {
   float v = 0.0f;
-  if (!::FindAnalogValue(name, currentAnalogs, v)) return false;
+  if (!::FindAnalogValue(name, pipelineRunning_ ? analogHistory_[0] : currentAnalogs, v)) return false;
   value = v;
   return true;
 }

@@ -128,6 +128,7 @@ class CRealTimeEngine : public IRealTimeSignals, public IExpressionRealTime {
   // --- IRealTimeSignals ---
   CDataTable& Table() override { return table_; }
   int32_t BufferedFrameCount() const override;
+  int64_t FramesStepped() const override { return frameSequence; }
   void AppendRealTimeSample(CRow& row, float value) override;
   float FrameRate() const override;
   std::array<int32_t, 5> RecentFrameNumbers() const override { return recentNumbers_; }
@@ -137,6 +138,12 @@ class CRealTimeEngine : public IRealTimeSignals, public IExpressionRealTime {
   const TargetFrameV2& DelayedTargets() const override;
   const AnalogFrameV2& DelayedAnalogs() const override;
   kw::workspace::RealTimeForcePlatforms* ForcePlatforms() override { return &forcePlatforms; }
+  bool FindRealTimeEventSequence(const std::vector<std::string>& sequence, const std::vector<std::string>& exclusions,
+                                 double& start, double& end) override;
+  bool FindRealTimeEventTimeInRange(const std::string& label, double a, double b, double& time) override;
+  int32_t RealTimeTimeToFrame(double t) const override;
+  bool FindLiveSegment(const std::string& name, kw::workspace::LiveSegmentPoses& poses) override;
+  std::vector<std::string> LiveContactSegments(int32_t framesBack) const override;
   void AddOverlay(std::function<void(IDrawSink&)> draw) override { overlays_.push_back(std::move(draw)); }
   void DrawOverlays(IDrawSink& sink) override;
   bool HasLiveSource() const override;
@@ -152,6 +159,7 @@ class CRealTimeEngine : public IRealTimeSignals, public IExpressionRealTime {
   bool FindAnalogValue(const std::string& name, double& value) override;
   bool ForceRecord(int structure, int index, int quantity, Vector3d& value) override;
   int CurrentFrame() override;
+  CDataTable* SignalTable() override { return &table_; }
 
   // The metres per capture length unit of the live platforms' length channels.
   float LengthFactor() const;
@@ -165,6 +173,16 @@ class CRealTimeEngine : public IRealTimeSignals, public IExpressionRealTime {
   void TakePluginForceParameters(bool changed);
   void ShiftDelayedRecords();
   void CountFrameRate();
+  // The newest time of every live event label before this frame's pipeline pass.
+  void TakeEventSnapshot();
+  // The processing pipeline runs: the expressions read the delayed records, as the pipeline's
+  // other commands do.
+  bool pipelineRunning_ = false;
+  // The segments the force sources bear on: the pipeline's frame (the kinetics' assignment) and
+  // the two newer frames (by the same rule, on their poses).
+  void AssignNewerContacts(const LinkModelBase& model);
+  std::array<std::vector<std::string>, 3> contactSegments_;
+  std::map<std::string, float> eventSnapshot_;
 
   CDataTable table_;
   CStreamingClient* client_ = nullptr;
@@ -200,6 +218,9 @@ class CRealTimeEngine : public IRealTimeSignals, public IExpressionRealTime {
 
 // The process-wide engine (the first one alive), or null.
 CRealTimeEngine* RealTimeEngine();
+
+// The snapshot's time of a live event label without times.
+inline constexpr float kNoEventTime = -1.0e30f;
 
 inline constexpr const char* kBadPluginReturnText = "Bad return from real-time, connection has been terminated!";
 

@@ -16,6 +16,7 @@
 
 class CDataTable;
 class CRow;
+struct CProcessingStep;
 class IDrawSink;
 
 inline constexpr const char* kRealTimeFileName = "REAL_TIME";
@@ -51,12 +52,27 @@ struct RealTimeForcePlatforms {
   std::vector<std::array<float, 3>> force, cop, freeMoment;
 };
 
+// The five recent live poses of a model segment, oldest first (residual -999999: no pose).
+struct LiveSegmentPoses {
+  std::array<std::array<float, 3>, 5> origins{};
+  std::array<std::array<float, 9>, 5> rotations{};  // laboratory to segment, row by row
+  std::array<float, 5> residuals{};
+  std::array<std::array<float, 3>, 5> distalEnds{};  // laboratory coordinates
+  // The component and sign of the segment's anterior direction.
+  int32_t anteriorIndex = 0;
+  int32_t anteriorSign = 1;
+  // Length units of the poses per metre.
+  float unitsPerMetre = 1.0f;
+};
+
 }  // namespace kw::workspace
 
 class IRealTimeSignals {
  public:
   virtual ~IRealTimeSignals() = default;
   virtual CDataTable& Table() = 0;
+  // The frames stepped since the source started (each step moves every row's window by one).
+  virtual int64_t FramesStepped() const { return 0; }
   // The frames the engine keeps (a new row starts with this many missing frames).
   virtual int32_t BufferedFrameCount() const = 0;
   // Appends one value (one component of the newest frame) to a row of the table: the row's
@@ -81,6 +97,31 @@ class IRealTimeSignals {
   // --- Force platforms (null: the engine has none, the force commands leave real time alone) ---
   virtual kw::workspace::RealTimeForcePlatforms* ForcePlatforms() { return nullptr; }
 
+  // --- Live events (the EVENT_LABEL rows of REAL_TIME, not processed, empty folder) ---
+  // The start and end times (seconds) of the latest instance of the event sequence with no
+  // excluded event strictly inside, when the sequence's last event arrived during this frame's
+  // pipeline pass; false otherwise (start and end are then left as they were).
+  virtual bool FindRealTimeEventSequence(const std::vector<std::string>& /*sequence*/,
+                                         const std::vector<std::string>& /*exclusions*/, double& /*start*/,
+                                         double& /*end*/) {
+    return false;
+  }
+  // The label's newest time into time; true when a < time < b. False when the label has no row or
+  // no time.
+  virtual bool FindRealTimeEventTimeInRange(const std::string& /*label*/, double /*a*/, double /*b*/,
+                                            double& /*time*/) {
+    return false;
+  }
+  // The 1-based frame of the buffered window nearest to time t (below 1: before the window).
+  virtual int32_t RealTimeTimeToFrame(double /*t*/) const { return 0; }
+
+  // --- The live model ---
+  // The recent poses of the active model's segment; false without a model or that segment.
+  virtual bool FindLiveSegment(const std::string& /*name*/, kw::workspace::LiveSegmentPoses& /*poses*/) { return false; }
+  // Per force source, the name of the segment it bears on (empty: none) at one of the three
+  // newest frames: 0 the newest, 2 the pipeline's frame (whose kinetics are computed).
+  virtual std::vector<std::string> LiveContactSegments(int32_t /*framesBack*/) const { return {}; }
+
   // --- Drawing ---
   // A drawing of the real-time forms for the frame being processed; the 3D view draws the list
   // after it cleared the picture, and the next frame starts a new list.
@@ -104,6 +145,28 @@ class IRealTimeSignals {
 };
 
 namespace kw::workspace {
+// The row of the live table (file REAL_TIME), created with the given components and the engine's
+// buffered frames of -999999 when missing; a row of another used component count is emptied and
+// refilled the same way. Null when the table refuses it.
+CRow* LiveRow(IRealTimeSignals& engine, const std::string& name, int32_t type, bool processed,
+              const std::string& folder, int32_t components);
+// The live event label (EVENT_LABEL, not processed, empty folder), created empty when missing.
+CRow* LiveEventLabel(IRealTimeSignals& engine, const std::string& name);
+// The row's frame count brought to frames: the oldest frames removed, or frames of -999999 put
+// in front of the oldest.
+void FitLiveRowFrames(CRow& row, int32_t frames);
+// The window of a live result row before its pass appends: with frames or more the oldest are
+// removed down to frames, with fewer than frames - 1 frames of -999999 go in front up to
+// frames - 1 (the pass's append then makes frames).
+void KeepLiveWindow(CRow& row, int32_t frames);
+// The step once in the row's history (a live row is touched every frame).
+void RecordLiveStep(CRow& row, const CProcessingStep& step);
+// Appends the values of one frame (or item) at the newest end of the row.
+void AppendLiveFrame(CRow& row, const std::vector<float>& values);
+// The live frame's position of a target (the delayed records the pipeline reads); false when the
+// target is absent or its record invalid.
+bool LiveTargetPosition(const IRealTimeSignals& engine, const std::string& name, std::array<float, 3>& position);
+
 IRealTimeSignals* RealTimeSignals();
 IRealTimeSignals* SetRealTimeSignals(IRealTimeSignals* engine);
 }  // namespace kw::workspace

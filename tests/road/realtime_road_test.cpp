@@ -9,13 +9,12 @@
 #include "commands/force/force_commands.h"
 #include "realtime/realtime_engine.h"
 #include "realtime/replay_plugin.h"
+#include "replayed_walk.h"
 #include "scripted_model_road.h"
 
 namespace road {
 namespace {
 
-using kw::realtime::testing::PluginAnalog;
-using kw::realtime::testing::PluginTarget;
 using kw::realtime::testing::ReplayControls;
 
 constexpr float kMissing = -999999.0f;
@@ -55,7 +54,7 @@ class RealTimeRoad : public ScriptedModelRoad {
     ASSERT_NE(walking_, nullptr);
     g_pWorkspaceFileList->SetActiveFile(walking_);
     ASSERT_TRUE(replay_.Found()) << "ReplayCapture not built in " << kw::realtime::testing::TestPluginFolder();
-    LoadTheWalk();
+    LoadTrialIntoReplay(replay_, *walking_);
     ASSERT_TRUE(host_->LoadPluginLibrary("ReplayCapture"));
     host_->streaming = true;
     engine_.SetPluginHost(host_.get());
@@ -65,47 +64,6 @@ class RealTimeRoad : public ScriptedModelRoad {
   }
   void TearDown() override {
     if (host_ != nullptr) host_->ReleasePlugin();
-  }
-
-  // The walk into the plug-in: each frame's markers (metres, as the trial holds them), the first
-  // analog sample of the frame of every channel, and the trial's platforms.
-  void LoadTheWalk() {
-    replay_.Clear();
-    const float rate = walking_->GetPointRate();
-    replay_.SetRate(rate);
-    replay_.SetConversion(walking_->m_PointUnitFactor);
-    std::vector<const CRow*> markers, channels;
-    for (const std::string& label : walking_->m_PointLabels) markers.push_back(WalkRow(label, SignalTypes::TARGET));
-    for (const std::string& label : walking_->m_AnalogLabels) channels.push_back(WalkRow(label, SignalTypes::ANALOG));
-    const size_t perFrame = static_cast<size_t>(std::max<int32_t>(walking_->m_AnalogSamplesPerFrame, 1));
-    for (int32_t frame = 1; frame <= walking_->m_FrameCount; ++frame) {
-      const float time = static_cast<float>(frame - 1) / rate;
-      std::vector<KestrovaTargetDataV2> targets;
-      for (size_t m = 0; m < markers.size(); ++m) {
-        const CRow* row = markers[m];
-        if (row == nullptr || row->componentsStored < 4) continue;
-        const size_t at = static_cast<size_t>(frame - 1) * static_cast<size_t>(row->componentsStored);
-        if (at + 4 > row->samples.size()) continue;
-        const float* s = &row->samples[at];
-        targets.push_back(PluginTarget(walking_->m_PointLabels[m], s[0], s[1], s[2], s[3], time));
-      }
-      std::vector<KestrovaAnalogDataV2> analogs;
-      for (size_t c = 0; c < channels.size(); ++c) {
-        const CRow* row = channels[c];
-        const size_t at = static_cast<size_t>(frame - 1) * perFrame * static_cast<size_t>(row != nullptr ? row->componentsStored : 1);
-        const float value = row != nullptr && at < row->samples.size() ? row->samples[at] : 0.0f;
-        analogs.push_back(PluginAnalog(walking_->m_AnalogLabels[c], value, time));
-      }
-      replay_.AddFrame(targets, analogs);
-    }
-    std::vector<KestrovaForceItemParameters> platforms;
-    for (const CForceItem& item : walking_->m_ForceItems.items) {
-      KestrovaForceItemParameters& record = platforms.emplace_back();
-      const CForce_Item_Parameters& parameters = item;
-      std::memcpy(&record, &parameters, sizeof record);
-    }
-    platforms.resize(std::min<size_t>(platforms.size(), walking_->m_ForceItems.used));
-    replay_.SetPlatforms(platforms);
   }
 
   // Streams the whole walk: from the second frame (the first one's forces come before the

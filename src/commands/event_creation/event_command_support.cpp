@@ -57,8 +57,8 @@ ResolvedSignals ResolveOwnSignals(CCommandBase& command, CProcessingLog& log) {
   return signals;
 }
 
-CRow* FindResolvedSignal(const std::string& fileName, size_t k, const ResolvedSignals& signals) {
-  if (g_pDataTable == nullptr || k >= signals.names.size()) return nullptr;
+CRow* FindResolvedSignalIn(CDataTable& table, const std::string& fileName, size_t k, const ResolvedSignals& signals) {
+  if (k >= signals.names.size()) return nullptr;
   std::string file = fileName;
   std::string name = signals.names[k];
   if (kw::pipeline::StartsWithNoCase(name, "GLOBAL::")) {
@@ -69,7 +69,11 @@ CRow* FindResolvedSignal(const std::string& fileName, size_t k, const ResolvedSi
   const std::string* folder = EntryAt(signals.folders, k);
   const bool processed = signals.processed.size() == 1 ? signals.processed[0]
                                                         : (k < signals.processed.size() && signals.processed[k]);
-  return g_pDataTable->FindSignal(file, name, type ? *type : -1, processed, folder ? *folder : std::string());
+  return table.FindSignal(file, name, type ? *type : -1, processed, folder ? *folder : std::string());
+}
+
+CRow* FindResolvedSignal(const std::string& fileName, size_t k, const ResolvedSignals& signals) {
+  return g_pDataTable != nullptr ? FindResolvedSignalIn(*g_pDataTable, fileName, k, signals) : nullptr;
 }
 
 std::string ResolvedSignalPath(const CProcessingLog& log, size_t k, const ResolvedSignals& signals) {

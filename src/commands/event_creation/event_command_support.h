@@ -14,6 +14,7 @@
 #include "pipeline/command_dialogs.h"
 #include "pipeline/command_signals.h"
 
+class CDataTable;
 class CCommandBase;
 class ZIdCapDataFile;
 
@@ -36,6 +37,8 @@ ResolvedSignals ResolveOwnSignals(CCommandBase& command, CProcessingLog& log);
 
 // Resolved signal k of the lists in a file ("GLOBAL::" names the GLOBAL entry); null when missing.
 CRow* FindResolvedSignal(const std::string& fileName, size_t k, const ResolvedSignals& signals);
+// The same in the given table (the live table: file REAL_TIME).
+CRow* FindResolvedSignalIn(CDataTable& table, const std::string& fileName, size_t k, const ResolvedSignals& signals);
 // "type::folder::name" of resolved signal k, for log lines.
 std::string ResolvedSignalPath(const CProcessingLog& log, size_t k, const ResolvedSignals& signals);
 

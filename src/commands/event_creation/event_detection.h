@@ -5,6 +5,7 @@
 #pragma once
 
 #include <cstdint>
+#include <map>
 #include <memory>
 #include <string>
 #include <vector>
@@ -14,6 +15,7 @@
 #include "pipeline/command_base.h"
 
 class CRow;
+class IRealTimeSignals;
 class ZIdCapDataFile;
 
 // The settings of one run handed by value to every search.
@@ -107,7 +109,32 @@ class CCommandEventThreshold : public CCommandEventBase {
   bool EditParametersDialog() override;
   int32_t FindEventsInSignal(const std::vector<std::vector<float>>& samples, const std::vector<int32_t>& components,
                              std::vector<int32_t>& indices, EventSearchSettings settings) override;
+  // The crossings of the live signals appended to the live event label EVENT_NAME.
+  void PrepareRealTime() override;
+
+ private:
+  // Per live signal, the step of the newest event it placed.
+  std::map<std::string, int64_t> lastPlaced_;
 };
+
+// What the live threshold search reads of the command.
+struct RealTimeThresholdSettings {
+  bool componentX = false, componentY = false, componentZ = false, componentResidual = false;
+  int32_t frameWindow = 0;  // a
+  int32_t frameOffset = 0;  // valid frames after (> 0) or before (< 0) the crossing
+  float threshold = 0.0f;
+  bool onAscent = true, onDescent = true;
+  bool ensureFramesBefore = false, ensureFramesAfter = false;
+};
+
+// One pass of the live threshold search over the signal's window (the batch search's counters;
+// only acceptances among the frames that arrived since the last pass place events): new event
+// times appended to the label (none within half a frame of a time it holds), then the times
+// older than the window or later than the newest frame removed. 0 when there was nothing to scan.
+// lastPlaced: the step (FramesStepped) of the newest event this signal placed; a crossing found
+// again after the stream dropped frames (its time then moves by a frame) is not placed twice.
+int32_t FindRealTimeThresholdCrossing(CRow& label, const CRow& signal, const RealTimeThresholdSettings& settings,
+                                      const IRealTimeSignals& engine, int64_t& lastPlaced);
 
 // The parameters Event_Threshold adds to the base (also those of its metric twin).
 void AddThresholdParameters(CCommandProperties& properties);

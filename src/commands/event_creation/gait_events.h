@@ -13,6 +13,7 @@
 #include "pipeline/command_base.h"
 
 class CSegmentForceAssignment;
+class IRealTimeSignals;
 class IWorkspaceLinkModel;
 class ZIdCapDataFile;
 
@@ -28,7 +29,21 @@ class CCommandGaitLabeling : public CCommandBase {
 
   // The real-time operation's memory of the platforms' segments (kept for it).
   std::vector<int32_t> lastPlatformSegments;
+  // The live gait events of the frame (DetectRealTimeGaitEvents).
+  void PrepareRealTime() override;
+
+ private:
+  // The segments the force sources of the previous frame were assigned to; none before the
+  // first frame.
+  std::vector<std::string> lastContactSegments_;
+  bool seenFrame_ = false;
 };
+
+// The eight live gait labels (RON, ROFF, LON, LOFF, RHS, RTO, LHS, LTO) of a frame: contact
+// changes of the feet RFT and LFT on the force sources (previous: the last frame's assignments,
+// updated), and without a contact heel strikes at the step length's maximum and toe offs where
+// the distal end starts moving fast, judged on the five recent poses.
+void DetectRealTimeGaitEvents(IRealTimeSignals& engine, std::vector<std::string>& previous, bool& seenFrame);
 
 // The contact events of one file from its assignments; false when the file or its model is not
 // found. With settings.usePatternRecognition the pattern step follows.

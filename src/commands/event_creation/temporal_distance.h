@@ -13,6 +13,8 @@
 #include "core/persistent_object.h"
 #include "data/signal_statistics.h"
 
+class CRow;
+class IRealTimeSignals;
 class ZIdCapDataFile;
 
 class CTemporalDistance : public CObject, public KWSerializeObject {
@@ -30,6 +32,14 @@ class CTemporalDistance : public CObject, public KWSerializeObject {
   void ComputeFromEvents(ZIdCapDataFile& file, const std::string& rhs, const std::string& lhs, const std::string& rto,
                          const std::string& lto, bool strict, const std::string& treadmillSpeed,
                          const std::string& treadmillDirection);
+  // The live counterpart: at most one value per block, from the instances the live labels
+  // completed during this pass. The foot rows hold the positions of the side's last two heel
+  // strikes or toe offs (three values per frame, oldest first); a stride is measured only from a
+  // row of exactly two frames. subjectHeight: the active model's height (0: none).
+  void ComputeFromRealTimeEvents(IRealTimeSignals& engine, const CRow& leftFoot, const CRow& rightFoot,
+                                 const std::string& rhs, const std::string& lhs, const std::string& rto,
+                                 const std::string& lto, bool strict, const std::string& treadmillSpeed,
+                                 const std::string& treadmillDirection, double subjectHeight);
   // Means and deviations, the cadences, the speed and the cycle time rebuilt from its phases.
   void ComputeSummary();
   static void AddStatisticsValue(double value, SignalStatistics& block);

@@ -14,6 +14,7 @@
 #include "data/motionfile/motion_file.h"
 #include "data/signal_types.h"
 #include "workspace/file_list.h"
+#include "workspace/real_time_signals.h"
 
 using namespace kw::metrics;
 
@@ -141,6 +142,25 @@ bool CCommandMetricVectorLengthInSequence::CheckParameters(CCommandProperties& p
   return ok;
 }
 
+namespace {
+
+// The start or end signal of Metric_Vector_Between_Events.
+struct VectorEndSignal {
+  SignalType type;
+  std::string name, folder;
+  bool processed;
+};
+
+VectorEndSignal ReadVectorEndSignal(const CCommandBase& command, const std::string& end) {
+  const std::string folder = command.GetValue(end + "_SIGNAL_FOLDER");
+  std::string type = command.GetValue(end + "_SIGNAL_TYPE");
+  MakeUpper(type);
+  return VectorEndSignal{SignalTypeFromName(type), command.GetValue(end + "_SIGNAL_NAME"), NormalizeFolderName(folder),
+                         IsProcessedFolderName(folder)};
+}
+
+}  // namespace
+
 bool CCommandMetricVectorLengthInSequence::Execute(CProcessingLog& log, bool haltOnError) {
   if (!ParametersAccepted(*this, log)) return true;
   const CProcessingStep step = kw::commands::MakeProcessingStep(*this);
@@ -153,20 +173,7 @@ bool CCommandMetricVectorLengthInSequence::Execute(CProcessingLog& log, bool hal
   const bool generate = GetBoolValue("GENERATE_MEAN_AND_STDDEV");
   const bool append = GetBoolValue("APPEND_TO_EXISTING_VALUES");
   const bool retain = GetBoolValue("RETAIN_NO_DATA_VALUES");
-  struct SignalId {
-    SignalType type;
-    std::string name, folder;
-    bool processed;
-  };
-  const auto id = [&](const char* end) {
-    const std::string e = end;
-    const std::string folder = GetValue(e + "_SIGNAL_FOLDER");
-    std::string type = GetValue(e + "_SIGNAL_TYPE");
-    MakeUpper(type);
-    return SignalId{SignalTypeFromName(type), GetValue(e + "_SIGNAL_NAME"),
-                    NormalizeFolderName(folder), IsProcessedFolderName(folder)};
-  };
-  const SignalId startId = id("START"), endId = id("END");
+  const VectorEndSignal startId = ReadVectorEndSignal(*this, "START"), endId = ReadVectorEndSignal(*this, "END");
   if (kw::events::SelectionIsGlobal()) {
     log.AddString("WARNING!! Events don't have a meaning for GLOBAL workspaces.", LOG_INFORMATION);
     return false;
@@ -231,4 +238,72 @@ bool CCommandMetricVectorLengthInSequence::Execute(CProcessingLog& log, bool hal
   if (generate)
     GenerateMeanAndStdDev({name}, folderText, log, haltOnError, "Generating Mean:", "Generating Standard Deviation:");
   return true;
+}
+
+void CCommandMetricBetweenEventsBase::PrepareRealTime() {
+  IRealTimeSignals* engine = kw::workspace::RealTimeSignals();
+  if (engine == nullptr) return;
+  std::vector<std::string> sequence, exclusions;
+  GetTrimmedListValue("EVENT_SEQUENCE", sequence);
+  GetTrimmedListValue("EXCLUDE_EVENTS", exclusions);
+  const std::string name = GetValue("RESULT_METRIC_NAME");
+  if (name.empty() || sequence.empty()) {
+    engine->ReportLine("Error! " + ScriptName() + ": the metric name and the event sequence are required.");
+    return;
+  }
+  CRow* row = kw::workspace::LiveRow(*engine, name, SignalTypes::METRIC, true,
+                                     NormalizeFolderName(GetValue("RESULT_METRIC_FOLDER")), 1);
+  if (row == nullptr) return;
+  kw::workspace::KeepLiveWindow(*row, engine->BufferedFrameCount());
+  double s = -1.0, e = -1.0;
+  if (!engine->FindRealTimeEventSequence(sequence, exclusions, s, e)) return;
+  const float duration = static_cast<float>(e) - static_cast<float>(s);
+  if (inSeconds_) {
+    row->samples.push_back(duration);
+  } else {
+    const float rate = engine->FrameRate() > 0.0f ? engine->FrameRate() : 1.0f;
+    row->samples.push_back(static_cast<float>(kw::commands::RoundToInt(duration * rate)));
+  }
+}
+
+void CCommandMetricVectorLengthInSequence::PrepareRealTime() {
+  IRealTimeSignals* engine = kw::workspace::RealTimeSignals();
+  if (engine == nullptr) return;
+  std::vector<std::string> sequence, exclusions;
+  GetListValue("EVENT_SEQUENCE", sequence);
+  GetListValue("EXCLUDE_EVENTS", exclusions);
+  const std::string name = GetValue("RESULT_METRIC_NAME");
+  if (name.empty() || sequence.size() < 2) {
+    engine->ReportLine("Error! " + ScriptName() + ": the metric name and a start and end event are required.");
+    return;
+  }
+  const bool lengthOnly = GetBoolValue("GENERATE_VECTOR_LENGTH_METRIC");
+  const VectorEndSignal startId = ReadVectorEndSignal(*this, "START"), endId = ReadVectorEndSignal(*this, "END");
+  CDataTable& table = engine->Table();
+  const CRow* start = table.FindSignal(kRealTimeFileName, startId.name, startId.type, startId.processed, startId.folder);
+  const CRow* end = table.FindSignal(kRealTimeFileName, endId.name, endId.type, endId.processed, endId.folder);
+  if (start == nullptr || end == nullptr || start->componentsUsed != end->componentsUsed) return;
+  const int32_t k = std::max(start->componentsUsed, 1);
+  // One frame of t components per instance.
+  CRow* row = kw::workspace::LiveRow(*engine, name, SignalTypes::METRIC, true,
+                                     NormalizeFolderName(GetValue("RESULT_METRIC_FOLDER")), lengthOnly ? 1 : k);
+  if (row == nullptr) return;
+  kw::workspace::KeepLiveWindow(*row, engine->BufferedFrameCount());
+  double ts = -1.0, te = -1.0;
+  if (!engine->FindRealTimeEventSequence(sequence, exclusions, ts, te)) return;
+  const int32_t fs = engine->RealTimeTimeToFrame(ts), fe = engine->RealTimeTimeToFrame(te);
+  if (fs < 1 || fe < 1) return;
+  std::vector<float> v(static_cast<size_t>(k));
+  for (int32_t c = 0; c < k; ++c) {
+    const float s = start->GetValue(fs, c), e = end->GetValue(fe, c);
+    // The batch rule: an instance with a missing component gives no value.
+    if (s == kMissing || e == kMissing) return;
+    v[static_cast<size_t>(c)] = e - s;
+  }
+  if (lengthOnly) {
+    double sum = 0.0;
+    for (float x : v) sum += static_cast<double>(x) * x;
+    v = {static_cast<float>(std::sqrt(sum))};
+  }
+  kw::workspace::AppendLiveFrame(*row, v);
 }

@@ -14,6 +14,9 @@ class CCommandMetricBetweenEventsBase : public CCommandBase {
   bool CheckParameters(CCommandProperties&, CProcessingLog&) override { return true; }
   bool Execute(CProcessingLog& log, bool haltOnError) override;
   std::string GetCategory() const override { return "Metric"; }
+  // The duration of each live instance of the sequence that completed this frame, appended to
+  // the live metric's window.
+  void PrepareRealTime() override;
 
  private:
   bool inSeconds_;
@@ -47,4 +50,6 @@ class CCommandMetricVectorLengthInSequence : public CCommandBase {
   }
   bool Execute(CProcessingLog& log, bool haltOnError) override;
   std::string GetCategory() const override { return "Metric"; }
+  // The vector of each live instance that completed this frame, appended to the live metric.
+  void PrepareRealTime() override;
 };

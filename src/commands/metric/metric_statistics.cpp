@@ -2,6 +2,8 @@
 
 #include "commands/metric/metric_statistics.h"
 
+#include "workspace/real_time_signals.h"
+
 #include <algorithm>
 #include <cstdio>
 
@@ -248,6 +250,73 @@ bool CCommandMetricBase::Execute(CProcessingLog& log, bool haltOnError) {
   if (generate && !generated.empty()) GenerateMeanAndStdDev(generated, folderText, log, haltOnError);
   if (!anyFound) log.AddString("\tError! No signal was found to create a metric!", LOG_ERROR);
   return true;
+}
+
+void CCommandMetricBase::PrepareRealTime() {
+  IRealTimeSignals* engine = kw::workspace::RealTimeSignals();
+  if (engine == nullptr) return;
+  CProcessingLog log;  // nothing of it is shown
+  const CProcessingStep step = kw::commands::MakeProcessingStep(*this);
+  std::string text = GetScriptText();
+  ParseCommandText(text, *this);
+  const ResolvedSignals signals = kw::events::ResolveOwnSignals(*this, log);
+  std::vector<std::string> sequence, exclusions, metricNames, componentTexts;
+  GetListValue("EVENT_SEQUENCE", sequence);
+  GetListValue("EXCLUDE_EVENTS", exclusions);
+  GetTrimmedListValue("METRIC_NAME", metricNames);
+  const std::string folder = NormalizeFolderName(GetValue("RESULT_METRIC_FOLDER"));
+  const bool suffix = GetBoolValue("APPLY_AS_SUFFIX_TO_SIGNAL_NAME");
+  GetTrimmedListValue("SIGNAL_COMPONENTS", componentTexts);
+  if (metricNames.empty() || signals.size() == 0) {
+    engine->ReportLine("Error! " + ScriptName() + ": the metric name and a signal are required.");
+    return;
+  }
+  std::vector<int32_t> listed;
+  if (componentTexts.empty() || componentTexts[0] != "ALL_COMPONENTS")
+    for (const std::string& entry : componentTexts) listed.push_back(ComponentIndexFromName(entry));
+  // With a sequence, the window of the instance that completed this frame; none: no value.
+  std::string startText, endText;
+  bool measure = true;
+  if (!sequence.empty()) {
+    double s = -1.0, e = -1.0;
+    measure = engine->FindRealTimeEventSequence(sequence, exclusions, s, e);
+    if (measure) {
+      const int32_t fs = engine->RealTimeTimeToFrame(s), fe = engine->RealTimeTimeToFrame(e);
+      measure = fs >= 1 && fe >= fs;
+      startText = std::to_string(fs);
+      endText = std::to_string(fe);
+    }
+  }
+  CDataTable& table = engine->Table();
+  const int32_t n = engine->BufferedFrameCount();
+  CRow scratch;
+  for (size_t k = 0; k < signals.size(); ++k) {
+    const CRow* signal = kw::events::FindResolvedSignalIn(table, kRealTimeFileName, k, signals);
+    if (signal == nullptr) continue;
+    const int32_t used = std::max(signal->componentsUsed, 0);
+    std::vector<int32_t> components = listed;
+    if (components.empty())
+      for (int32_t c = 0; c < used; ++c) components.push_back(c);
+    const std::string metricName = MetricNameFor(metricNames, suffix, signal->signalName, k);
+    CRow* metric = kw::workspace::LiveRow(*engine, metricName, SignalTypes::METRIC, true, folder,
+                                          static_cast<int32_t>(components.size()));
+    if (metric == nullptr) continue;
+    kw::workspace::KeepLiveWindow(*metric, n);
+    kw::workspace::RecordLiveStep(*metric, step);
+    if (!measure) continue;
+    scratch = CRow();
+    scratch.componentsStored = scratch.componentsUsed = used;
+    const CRow* inputs[] = {signal};
+    ComputeStatistic(scratch, inputs, startText, endText);
+    const int32_t stored = scratch.componentsStored;
+    if (stored <= 0 || scratch.samples.empty()) continue;
+    std::vector<float> values;
+    for (const int32_t c : components) {
+      const size_t at = static_cast<size_t>(c);
+      values.push_back(c >= 0 && c < stored && at < scratch.samples.size() ? scratch.samples[at] : kMissing);
+    }
+    kw::workspace::AppendLiveFrame(*metric, values);
+  }
 }
 
 void CCommandMetricBase::BuildGlobalExtreme(CProcessingLog& log, bool maximum) {

@@ -28,6 +28,9 @@ class CCommandMetricBase : public CCommandBase {
   bool CheckParameters(CCommandProperties& properties, CProcessingLog& log) override;
   bool Execute(CProcessingLog& log, bool haltOnError) override;
   std::string GetCategory() const override { return "Metric"; }
+  // The statistic of each live signal appended to its live metric: over the whole buffer, or,
+  // with an event sequence, over each live instance that completed this frame.
+  void PrepareRealTime() override;
 
   // The subclass's statistic over frames start..end (decimal texts; both empty: the whole row).
   virtual void ComputeStatistic(CRow& result, ConstRowList inputs, const std::string& startText,

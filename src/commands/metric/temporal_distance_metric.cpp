@@ -16,6 +16,8 @@
 #include "data/signal_types.h"
 #include "pipeline/parameter_evaluation.h"
 #include "workspace/file_list.h"
+#include "workspace/real_time_signals.h"
+#include "workspace/workspace_model.h"
 
 using namespace kw::metrics;
 
@@ -118,16 +120,23 @@ void CCommandMetricComputeTemporalDistance::StoreMetricInstances(const std::stri
 
 void CCommandMetricComputeTemporalDistance::StoreResults(const std::string& file, const CTemporalDistance& r,
                                                          const std::string& folder, bool instances) {
+  VisitResults(
+      r, instances,
+      [&](const char* name, const SignalStatistics& s) {
+        if (instances)
+          StoreMetricInstances(file, name, s, folder);
+        else
+          StoreMetricSummary(file, name, s, folder);
+      },
+      [&](const char* name, float value) { StoreMetricValue(file, name, value, folder); });
+}
+
+void CCommandMetricComputeTemporalDistance::VisitResults(
+    const CTemporalDistance& r, bool instances, const std::function<void(const char*, const SignalStatistics&)>& series,
+    const std::function<void(const char*, float)>& value) const {
   const auto on = [&](const char* flag) { return GetBoolValue(flag); };
-  const auto series = [&](const char* name, const SignalStatistics& s) {
-    if (instances)
-      StoreMetricInstances(file, name, s, folder);
-    else
-      StoreMetricSummary(file, name, s, folder);
-  };
-  if (!instances && on("COMPUTE_SPEED")) StoreMetricValue(file, "Speed", r.speed, folder);
-  if (!instances && on("COMPUTE_STATURES_PER_SECOND"))
-    StoreMetricValue(file, "Statures_Per_Second", r.staturesPerSecond, folder);
+  if (!instances && on("COMPUTE_SPEED")) value("Speed", r.speed);
+  if (!instances && on("COMPUTE_STATURES_PER_SECOND")) value("Statures_Per_Second", r.staturesPerSecond);
   if (on("COMPUTE_STRIDE_WIDTH")) series("Stride_Width", r.strideWidth);
   if (on("COMPUTE_STRIDE_LENGTH")) {
     series("Left_Stride_Length", r.leftStrideLength);
@@ -171,11 +180,10 @@ void CCommandMetricComputeTemporalDistance::StoreResults(const std::string& file
     const double tm = terminal.count > 0 ? terminal.mean : kMissing, im = initial.count > 0 ? initial.mean : kMissing;
     const double ts = terminal.count > 1 ? terminal.standardDeviation : kMissing,
                  is = initial.count > 1 ? initial.standardDeviation : kMissing;
-    StoreMetricValue(file, "Double_Limb_Support_Time_Count", static_cast<float>(terminal.count + initial.count),
-                     folder);
-    StoreMetricValue(file, "Double_Limb_Support_Time_Ave", static_cast<float>(kw::numerics::SumOrMissing(tm, im)), folder);
+    value("Double_Limb_Support_Time_Count", static_cast<float>(terminal.count + initial.count));
+    value("Double_Limb_Support_Time_Ave", static_cast<float>(kw::numerics::SumOrMissing(tm, im)));
     // The sum of the two phases' deviations, as the total's deviation is not kept.
-    StoreMetricValue(file, "Double_Limb_Support_Time_StdDev", static_cast<float>(kw::numerics::SumOrMissing(ts, is)), folder);
+    value("Double_Limb_Support_Time_StdDev", static_cast<float>(kw::numerics::SumOrMissing(ts, is)));
   }
   if (on("COMPUTE_RIGHT_INITIAL_DOUBLE_LIMB_SUPPORT_TIME"))
     series("Right_Initial_Double_Limb_Support_Time", r.rightInitialDoubleSupportTime);
@@ -241,4 +249,79 @@ bool CCommandMetricComputeTemporalDistance::Execute(CProcessingLog& log, bool) {
   pooled.ComputeSummary();
   StoreResults("GLOBAL", pooled, folder, false);
   return true;
+}
+
+void CCommandMetricComputeTemporalDistance::TrackRealTimeFootEvents(IRealTimeSignals& engine, const std::string& rhs,
+                                                                     const std::string& rto, const std::string& lhs,
+                                                                     const std::string& lto) {
+  if (footEvents_[0] == nullptr) {
+    const char* names[4] = {"RFHS", "RFTO", "LFHS", "LFTO"};
+    for (size_t k = 0; k < 4; ++k) {
+      footEvents_[k] = std::make_unique<CRow>(kRealTimeFileName, names[k], "", SignalTypes::DERIVED, 0);
+      footEvents_[k]->componentsStored = footEvents_[k]->componentsUsed = 3;
+    }
+  }
+  const std::string labels[4] = {rhs, rto, lhs, lto};
+  const char* feet[4] = {"RFT", "RFT", "LFT", "LFT"};
+  const std::array<double, 5> times = engine.RecentFrameTimes();
+  CDataTable& table = engine.Table();
+  for (size_t k = 0; k < 4; ++k) {
+    const CRow* label = table.FindSignal(kRealTimeFileName, labels[k], SignalTypes::EVENT_LABEL, false, "");
+    if (label == nullptr || label->samples.empty()) continue;
+    const float t = label->samples.back();
+    // Each new event once: the position of its foot at the recent pose nearest the event.
+    if (t == lastFootEvent_[k]) continue;
+    lastFootEvent_[k] = t;
+    kw::workspace::LiveSegmentPoses foot;
+    if (!engine.FindLiveSegment(feet[k], foot)) continue;
+    size_t pose = 2;
+    for (size_t p = 0; p < 5; ++p)
+      if (std::abs(times[p] - t) < std::abs(times[pose] - t)) pose = p;
+    CRow& row = *footEvents_[k];
+    if (row.samples.size() >= 6) row.samples.erase(row.samples.begin(), row.samples.begin() + 3);
+    const std::array<float, 3>& origin = foot.origins[pose];
+    const bool posed = foot.residuals[pose] >= 0.0f;
+    for (size_t c = 0; c < 3; ++c) row.samples.push_back(posed ? origin[c] : kMissing);
+  }
+}
+
+void CCommandMetricComputeTemporalDistance::PrepareRealTime() {
+  IRealTimeSignals* engine = kw::workspace::RealTimeSignals();
+  if (engine == nullptr) return;
+  const std::string folder = GetValue("GLOBAL_RESULT_METRIC_FOLDER");
+  const std::string rhs = GetValue("RHS_EVENT"), lhs = GetValue("LHS_EVENT"), rto = GetValue("RTO_EVENT"),
+                    lto = GetValue("LTO_EVENT");
+  if (rhs.empty() || lhs.empty() || rto.empty() || lto.empty()) {
+    engine->ReportLine("Error! " + ScriptName() + ": the four gait event names are required.");
+    return;
+  }
+  std::string speedText = GetValue("TREADMILL_SPEED");
+  if (speedText.empty()) speedText = GetTreadmillSpeedText();
+  std::string directionText = GetValue("TREADMILL_DIRECTION");
+  if (directionText.empty()) directionText = GetTreadmillDirectionText();
+  TrackRealTimeFootEvents(*engine, rhs, rto, lhs, lto);
+  const IWorkspaceLinkModel* model = g_pWorkspaceModelList != nullptr ? g_pWorkspaceModelList->currentModel : nullptr;
+  CTemporalDistance results;
+  results.ComputeFromRealTimeEvents(*engine, *footEvents_[2], *footEvents_[0], rhs, lhs, rto, lto,
+                                    GetBoolValue("STRICT_EVENT_SEQUENCE_VALIDATION"), speedText, directionText,
+                                    model != nullptr ? model->GetSubjectHeight() : 0.0);
+  results.ComputeSummary();
+  const int32_t n = engine->BufferedFrameCount();
+  // The rolling row of a result: one value per frame; a value of exactly 0 is not appended.
+  const auto append = [&](const std::string& name, float value) {
+    CRow* row = kw::workspace::LiveRow(*engine, name + "_Mean", SignalTypes::METRIC, true, folder, 1);
+    if (row == nullptr) return;
+    kw::workspace::KeepLiveWindow(*row, n);
+    if (value != 0.0f) row->samples.push_back(value);
+  };
+  VisitResults(
+      results, false,
+      [&](const char* name, const SignalStatistics& series) {
+        append(name, series.count > 0 ? static_cast<float>(series.mean) : kMissing);
+      },
+      [&](const char* name, float value) {
+        const std::string text = name;
+        if (text == "Double_Limb_Support_Time_Ave") append("Right_I_T_Double_Limb_Support_Time_Ave", value);
+        else if (text == "Speed" || text == "Statures_Per_Second") append(text, value);
+      });
 }

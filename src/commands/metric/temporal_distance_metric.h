@@ -3,13 +3,19 @@
 // asked.
 #pragma once
 
+#include <functional>
+
+#include <array>
+
 #include <memory>
 #include <string>
 
 #include "data/signal_statistics.h"
+#include "data/row.h"
 #include "pipeline/command_base.h"
 
 class CTemporalDistance;
+class IRealTimeSignals;
 
 class CCommandMetricComputeTemporalDistance : public CCommandBase {
  public:
@@ -32,8 +38,22 @@ class CCommandMetricComputeTemporalDistance : public CCommandBase {
   void StoreMetricInstances(const std::string& file, const std::string& name, const SignalStatistics& series,
                             const std::string& folder);
 
+  // The values of the cycle or step that ended on this live frame, appended to the rolling
+  // "_Mean" rows of the live table.
+  void PrepareRealTime() override;
+
  private:
   // The values and summaries of every selected family; instance rows instead with instances set.
   void StoreResults(const std::string& file, const CTemporalDistance& results, const std::string& folder,
                     bool instances);
+  // Every selected family in the table's order: series by name, and the single values.
+  void VisitResults(const CTemporalDistance& results, bool instances,
+                    const std::function<void(const char*, const SignalStatistics&)>& series,
+                    const std::function<void(const char*, float)>& value) const;
+  // The foot positions at the last two of each of the four live gait events.
+  void TrackRealTimeFootEvents(IRealTimeSignals& engine, const std::string& rhs, const std::string& rto,
+                               const std::string& lhs, const std::string& lto);
+  // RFHS, RFTO, LFHS, LFTO: owned by the command, in no table.
+  std::array<std::unique_ptr<CRow>, 4> footEvents_;
+  std::array<float, 4> lastFootEvent_{-1.0f, -1.0f, -1.0f, -1.0f};
 };

@@ -21,6 +21,7 @@
 #include "pipeline/result_signals.h"
 #include "workspace/file_list.h"
 #include "workspace/model_signals.h"
+#include "workspace/real_time_signals.h"
 
 using namespace kw::metrics;
 
@@ -406,4 +407,57 @@ bool CCommandMetricSignalValuesInSequence::Execute(CProcessingLog& log, bool) {
     }
   }
   return true;
+}
+
+void CCommandMetricSignalValueAtEvent::PrepareRealTime() {
+  IRealTimeSignals* engine = kw::workspace::RealTimeSignals();
+  if (engine == nullptr) return;
+  CProcessingLog log;  // nothing of it is shown
+  const CProcessingStep step = kw::commands::MakeProcessingStep(*this);
+  std::string text = GetScriptText();
+  ParseCommandText(text, *this);
+  const ResolvedSignals signals = kw::events::ResolveOwnSignals(*this, log);
+  const std::string eventName = GetValue("EVENT_NAME");
+  const std::string name = GetValue("RESULT_METRIC_NAME");
+  const std::string folderText = GetValue("RESULT_METRIC_FOLDER");
+  if (eventName.empty() || name.empty()) {
+    engine->ReportLine("Error! " + ScriptName() + ": the event and metric names are required.");
+    return;
+  }
+  const bool vectorLength = GetBoolValue("GENERATE_VECTOR_LENGTH_METRIC");
+  CDataTable& table = engine->Table();
+  const int32_t n = engine->BufferedFrameCount();
+  for (size_t k = 0; k < signals.size(); ++k) {
+    const CRow* signal = kw::events::FindResolvedSignalIn(table, kRealTimeFileName, k, signals);
+    if (signal == nullptr) continue;
+    const int32_t used = std::max(signal->componentsUsed, 1);
+    CRow* metric = kw::workspace::LiveRow(*engine, name, SignalTypes::METRIC, true, NormalizeFolderName(folderText),
+                                          vectorLength ? 1 : used);
+    if (metric == nullptr) continue;
+    kw::workspace::KeepLiveWindow(*metric, n);
+    const CRow* event = table.FindSignal(kRealTimeFileName, eventName, SignalTypes::EVENT_LABEL, false, "");
+    if (event == nullptr || event->samples.empty()) continue;
+    const float t = event->samples.back();
+    float& handled = lastHandled_.try_emplace(signal->signalName + "\n" + name, -1.0f).first->second;
+    if (t == handled) continue;
+    // An event newer than the signal's newest frame waits until the signal reaches it.
+    const int32_t stored = std::max(signal->componentsStored, 1);
+    const int32_t frames = static_cast<int32_t>(signal->samples.size()) / stored;
+    const int32_t j = engine->RealTimeTimeToFrame(t);
+    if (j > frames) continue;
+    handled = t;
+    if (j < 1) continue;
+    kw::workspace::RecordLiveStep(*metric, step);
+    const float* values = &signal->samples[static_cast<size_t>(j - 1) * static_cast<size_t>(stored)];
+    if (values[0] == kMissing) continue;
+    std::vector<float> appended;
+    if (vectorLength) {
+      double sum = 0.0;
+      for (int32_t c = 0; c < used && c < stored; ++c) sum += static_cast<double>(values[c]) * values[c];
+      appended.push_back(static_cast<float>(std::sqrt(sum)));
+    } else {
+      for (int32_t c = 0; c < used; ++c) appended.push_back(c < stored ? values[c] : kMissing);
+    }
+    kw::workspace::AppendLiveFrame(*metric, appended);
+  }
 }

@@ -3,6 +3,8 @@
 // standard-deviation rows per file and pooled in GLOBAL.
 #pragma once
 
+#include <map>
+
 #include <memory>
 #include <string>
 #include <vector>
@@ -21,10 +23,16 @@ class CCommandMetricSignalValueAtEvent : public CCommandBase {
   }
   bool Execute(CProcessingLog& log, bool haltOnError) override;
   std::string GetCategory() const override { return "Metric"; }
+  // The live signal's value at each new live event, appended to the live metric's window.
+  void PrepareRealTime() override;
 
   // The components a list selects of a row: empty or "ALL" first gives all used ones; letters X,
   // Y, Z, R and digits give their index, kept when below the used count; other entries are dropped.
   static std::vector<int32_t> SelectComponents(const std::vector<std::string>& list, const CRow& row);
+
+ private:
+  // The time of the last live event handled, per signal and metric.
+  std::map<std::string, float> lastHandled_;
 };
 
 // Metric_Signal_Values_In_Sequence: an expression's values at points inside each instance of an

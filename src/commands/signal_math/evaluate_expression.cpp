@@ -15,6 +15,7 @@
 #include "expression/named_metrics.h"
 #include "numerics/interpolation.h"
 #include "workspace/file_list.h"
+#include "workspace/real_time_signals.h"
 
 using namespace kw::commands;
 
@@ -176,4 +177,31 @@ bool CCommandEvaluateExpression::Execute(CProcessingLog& log, bool) {
     if (created && g_pDataTable && g_pDataTable->AddSignal(created.get())) created.release();
   }
   return true;
+}
+
+void CCommandEvaluateExpression::PrepareRealTime() {
+  IRealTimeSignals* engine = kw::workspace::RealTimeSignals();
+  if (engine == nullptr) return;
+  const std::string resultName = GetValue("RESULT_NAME");
+  const std::string folderText = GetValue("RESULT_FOLDER");
+  std::string expression = GetValue("EXPRESSION");
+  if (resultName.empty() || expression.empty()) return;
+  MakeUpper(expression);
+  SignalType type = SignalTypeFromName(GetValue("RESULT_TYPE"));
+  if (type <= 0) type = SignalTypes::DERIVED;
+  const bool processed = IsProcessedFolderName(folderText);
+  const std::string folder = NormalizeFolderName(folderText);
+  CRow* row = engine->Table().FindSignal(kRealTimeFileName, resultName, type, processed, folder);
+  if (row == nullptr) row = kw::workspace::LiveRow(*engine, resultName, type, processed, folder, 3);
+  if (row == nullptr) return;
+  bool success = true;
+  const CValueData value = EvaluateExpressionFromNames(nullptr, expression, kRealTimeFileName, kRealTimeFileName, &success);
+  const size_t count = value.kind == CValueData::kNumber ? value.values.size() : 0;
+  // The row takes the shape of the result; a result without components leaves it as it is.
+  if (count > 0) row = kw::workspace::LiveRow(*engine, resultName, type, processed, folder, static_cast<int32_t>(count));
+  if (row == nullptr || engine->BufferedFrameCount() == 0) return;
+  for (int32_t c = 0; c < row->componentsUsed && static_cast<size_t>(c) < count; ++c) {
+    const std::vector<double>& component = value.values[static_cast<size_t>(c)];
+    engine->AppendRealTimeSample(*row, component.empty() ? kMissing : static_cast<float>(component[0]));
+  }
 }

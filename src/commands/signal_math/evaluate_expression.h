@@ -15,4 +15,6 @@ class CCommandEvaluateExpression : public CCommandBase {
   std::unique_ptr<CCommandBase> CreateInstance() const override;
   bool Execute(CProcessingLog& log, bool haltOnError) override;
   std::string GetCategory() const override { return "Signal Math"; }
+  // The newest live frame's value appended to the result's window in the live table.
+  void PrepareRealTime() override;
 };

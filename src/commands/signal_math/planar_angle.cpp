@@ -17,6 +17,7 @@
 #include "pipeline/parameter_evaluation.h"
 #include "pipeline/result_signals.h"
 #include "workspace/file_list.h"
+#include "workspace/real_time_signals.h"
 #include "workspace/workspace_model.h"
 
 using namespace kw::commands;
@@ -428,4 +429,54 @@ int PlanarProjectionButton(const std::string& projection) {
 std::string PlanarProjectionText(int checked, const std::string& original) {
   if (checked < 0 || checked > 4) return original;
   return kProjections[checked];
+}
+
+void CCommandSignalMathPlanarAngle::PrepareRealTime() {
+  IRealTimeSignals* engine = kw::workspace::RealTimeSignals();
+  if (engine == nullptr) return;
+  CProcessingLog log;
+  log.minimumSeverity = 1;
+  if (!CheckParameters(*this, log)) return;
+  const ResolvedSignals signals = kw::events::ResolveOwnSignals(*this, log);
+  const auto truth = [this](const char* name) {
+    const std::string text = GetValue(name);
+    return EqualsNoCase(text, "TRUE") || text == "1";
+  };
+  const bool threePoint = truth("COMPUTE_3PT_ANGLE");
+  const bool rightHand = truth("USE_RIGHT_HAND_RULE");
+  const bool zeroTo360 = truth("USE_0_TO_360_DEGREES");
+  const ProjectionPlane plane = ProjectionPlaneFromName(GetValue("PROJECTION_PLANE"));
+  if (plane == ProjectionPlane::None || signals.types.empty() || signals.names.empty()) return;
+  const std::string folderText = GetValue("RESULT_FOLDER");
+  CRow* result = kw::workspace::LiveRow(*engine, GetValue("RESULT_NAME"), SignalTypes::DERIVED,
+                                        IsProcessedFolderName(folderText), NormalizeFolderName(folderText), 1);
+  if (result == nullptr) return;
+  const size_t points = threePoint ? 3 : 4;
+  std::array<Point, 4> p{};
+  bool present = true;
+  for (size_t k = 0; k < points; ++k)
+    present = present && k < signals.names.size() && kw::workspace::LiveTargetPosition(*engine, signals.names[k], p[k]);
+  Point normal = {0, 0, 0};
+  if (plane == ProjectionPlane::ThreeDWithNormal) {
+    if (EvaluatePrescribedNormal(kRealTimeFileName, GetValue("NORMALX"), GetValue("NORMALY"), GetValue("NORMALZ"),
+                                 normal))
+      NormalizeVector3(normal.data());
+  } else if (plane != ProjectionPlane::ThreeD) {
+    normal[plane == ProjectionPlane::YZ ? 0 : plane == ProjectionPlane::XZ ? 1 : 2] = 1.0f;
+  }
+  if (!rightHand)
+    for (float& n : normal) n = -n;
+  // The live frame has no segment poses here: only the laboratory resolves.
+  const bool resolved = EqualsNoCase(GetValue("REFERENCE_SEGMENT"), "LAB");
+  float angle = kMissing;
+  // A frame without its points appends a missing value: the window stays in step with the frames.
+  if (present && (resolved || plane == ProjectionPlane::ThreeD)) {
+    Point u, v;
+    for (int i = 0; i < 3; ++i) {
+      u[i] = p[0][i] - p[1][i];
+      v[i] = threePoint ? p[2][i] - p[1][i] : p[3][i] - p[2][i];
+    }
+    angle = PlanarAngle(u, v, plane, normal, zeroTo360);
+  }
+  if (engine->BufferedFrameCount() != 0) engine->AppendRealTimeSample(*result, angle);
 }

@@ -20,6 +20,8 @@ class CCommandSignalMathPlanarAngle : public CCommandBase {
   std::unique_ptr<CCommandBase> CreateInstance() const override;
   bool Execute(CProcessingLog& log, bool haltOnError) override;
   std::string GetCategory() const override { return "Signal Math"; }
+  // The live frame's angle from its marker positions, appended to the result's window.
+  void PrepareRealTime() override;
 };
 
 namespace kw::commands {

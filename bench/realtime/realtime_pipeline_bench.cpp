@@ -1,0 +1,77 @@
+// The per-frame cost of a biofeedback processing pipeline in the real-time engine: two live
+// expressions and a planar angle over synthetic markers, two threshold events, the gait events,
+// and four metrics over the events (cycle time, value at event, mean and displacement per
+// cycle), with a window of 300 frames at 100 Hz. The walk repeats a one-second cycle.
+#include <benchmark/benchmark.h>
+
+#include <cmath>
+#include <vector>
+
+#include "commands/event_creation/event_creation_commands.h"
+#include "commands/metric/metric_commands.h"
+#include "commands/signal_math/signal_math_commands.h"
+#include "core/text_catalogue.h"
+#include "pipeline/command_catalogue.h"
+#include "realtime/realtime_engine.h"
+
+namespace {
+
+TargetDataV2 Marker(const char* name, float x, float y, float z) {
+  TargetDataV2 record;
+  record.SetName(name);
+  record.x = x;
+  record.y = y;
+  record.z = z;
+  record.residual = 0.0f;
+  record.valid = 1;
+  return record;
+}
+
+const char* const kPipeline =
+    "Evaluate_Expression\n/EXPRESSION=TARGET::ORIGINAL::RHEE\n/RESULT_NAME=RHEE\n;\n"
+    "Evaluate_Expression\n/EXPRESSION=TARGET::ORIGINAL::LHEE\n/RESULT_NAME=LHEE\n;\n"
+    "Compute_Planar_Angle\n/SIGNAL_TYPES=TARGET\n/SIGNAL_NAMES=RHIP+RKNE+RANK\n/RESULT_NAME=RKNEE\n"
+    "/PROJECTION_PLANE=YZ\n;\n"
+    "Event_Threshold\n/RESULT_EVENT_NAME=RUP\n/SIGNAL_TYPES=DERIVED\n/SIGNAL_NAMES=RHEE\n/SIGNAL_FOLDER=PROCESSED\n"
+    "/SELECT_Z=TRUE\n/THRESHOLD=0.1\n/ON_ASCENT=TRUE\n/FRAME_WINDOW=4\n;\n"
+    "Event_Threshold\n/RESULT_EVENT_NAME=LUP\n/SIGNAL_TYPES=DERIVED\n/SIGNAL_NAMES=LHEE\n/SIGNAL_FOLDER=PROCESSED\n"
+    "/SELECT_Z=TRUE\n/THRESHOLD=0.1\n/ON_ASCENT=TRUE\n/FRAME_WINDOW=4\n;\n"
+    "Automatic_Gait_Events\n/SELECT_Z=TRUE\n;\n"
+    "Metric_Time_Between_Events\n/RESULT_METRIC_NAME=CYCLE\n/EVENT_SEQUENCE=RUP+RUP\n;\n"
+    "Metric_Signal_Value_At_Event\n/SIGNAL_TYPES=DERIVED\n/SIGNAL_NAMES=RKNEE\n/SIGNAL_FOLDER=PROCESSED\n"
+    "/EVENT_NAME=RUP\n/RESULT_METRIC_NAME=KNEE_AT_UP\n;\n"
+    "Metric_Mean\n/SIGNAL_TYPES=DERIVED\n/SIGNAL_NAMES=RKNEE\n/SIGNAL_FOLDER=PROCESSED\n/EVENT_SEQUENCE=RUP+RUP\n"
+    "/METRIC_NAME=KNEE_MEAN\n;\n"
+    "Metric_Vector_Between_Events\n/START_SIGNAL_TYPE=DERIVED\n/START_SIGNAL_NAME=RHEE\n/START_SIGNAL_FOLDER=PROCESSED\n"
+    "/END_SIGNAL_TYPE=DERIVED\n/END_SIGNAL_NAME=RHEE\n/END_SIGNAL_FOLDER=PROCESSED\n/EVENT_SEQUENCE=RUP+RUP\n"
+    "/RESULT_METRIC_NAME=STRIDE\n;\n";
+
+void BM_BiofeedbackPipelineFrame(benchmark::State& state) {
+  CreateTextCatalogue();
+  kw::commands::AddSignalMathCommandFactories();
+  kw::events::AddEventCreationCommandFactories();
+  kw::commands::AddMetricCommandFactories();
+  CCommandCatalogue catalogue;
+  RegisterAllCommands(catalogue);
+  kw::realtime::CRealTimeEngine engine;
+  engine.SetModel(nullptr);
+  engine.cameraFrameRate = 100.0f;
+  engine.processingPipeline.LoadScriptText(kPipeline);
+  int32_t frame = 0;
+  for (auto _ : state) {
+    ++frame;
+    const float t = (frame - 1) / 100.0f;
+    const float phase = 2.0f * 3.14159265f * t;
+    engine.currentTargets.records = {
+        Marker("RHIP", 0.1f, 1.2f * t, 0.9f), Marker("RKNE", 0.1f, 1.2f * t + 0.1f * std::sin(phase), 0.5f),
+        Marker("RANK", 0.1f, 1.2f * t, 0.1f), Marker("RHEE", 0.1f, 1.2f * t, 0.1f + 0.05f * std::sin(phase)),
+        Marker("LHEE", -0.1f, 1.2f * t, 0.1f + 0.05f * std::sin(phase + 3.14159265f))};
+    engine.currentTargets.sorted = false;
+    engine.NumberFrame(t);
+    engine.ApplyFrame(nullptr);
+  }
+  state.counters["frames/s"] = benchmark::Counter(static_cast<double>(state.iterations()), benchmark::Counter::kIsRate);
+}
+BENCHMARK(BM_BiofeedbackPipelineFrame)->Unit(benchmark::kMicrosecond);
+
+}  // namespace
