@@ -48,6 +48,16 @@ std::string SegmentMetricName(const std::string& segmentName, const std::string&
 // The standard code of a segment name (its first three characters, unchanged), or null.
 const StandardSegmentCode* HybridStandardCode(const std::string& name);
 
+// Where a kind's workspace record differs from the generic one.
+struct HybridRecordLayout {
+  bool massExpression = true;      // the mass expression before the mass
+  bool inertiaExpressions = true;  // the three inertia expressions after the moments
+  int32_t radiusValuesTag = 0;     // the two radius values after the centre of mass (0: none)
+  bool convertPropertyValues = true;
+  bool radiiGroup = true;          // the two radius values at the end
+  bool centreFromGeometry = true;  // the centre of mass follows the geometry after the read
+};
+
 class CSegment_Hybrid_Base : public CSegment_Base {
  public:
   CSegment_Hybrid_Base();
@@ -166,6 +176,8 @@ class CSegment_Hybrid_Base : public CSegment_Base {
   bool builderFlag = true;
 
  protected:
+  // The record of the layout (both flavours).
+  void SerializeHybridRecord(RecordIo& io, const HybridRecordLayout& layout);
   // The pose from the tracking markers found in the frame: the fit residual, or -999999 with the
   // outputs untouched when fewer than minimum markers are present.
   float FitTrackingMarkers(const std::vector<TargetDataV2>& targets, float rotation[9], float origin[3],
