@@ -11,7 +11,7 @@
 #include "data/c3d/c3d_file.h"
 #include "data/data_table.h"
 #include "expression/workspace_references.h"
-#include "models/hybrid/link_models.h"
+#include "models/classic/vcm_model.h"
 #include "pipeline/call_exe.h"
 #include "pipeline/data_value_command.h"
 #include "pipeline/housekeeping_commands.h"
@@ -170,7 +170,7 @@ void InstallEngineHooks() {
     kw::expression::InstallMotionFileExpressions();
     expressionsInstalled = true;
   }
-  kw::models::InstallLinkModels();
+  kw::models::InstallClassicModels();
 }
 
 void RefreshReportView() {
@@ -194,7 +194,7 @@ void RemoveEngineHooks() {
   kw::pipeline::SetDocumentServices({});
   kw::pipeline::SetWorkspaceDocumentPath(nullptr);
   kw::events::RemoveEventSearches();
-  kw::models::RemoveLinkModels();
+  kw::models::RemoveClassicModels();
 }
 
 }  // namespace kw::app

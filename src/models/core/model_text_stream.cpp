@@ -70,6 +70,7 @@ ModelTextStream::ModelTextStream(std::ostream& output) : output_(&output) { stat
 
 int32_t ModelTextStream::ReadStatement() {
   statement_.clear();
+  quoted_.clear();
   if (input_ == nullptr) {
     endOfInput_ = true;
     return 0;
@@ -93,18 +94,26 @@ int32_t ModelTextStream::ReadStatement() {
     }
     if (c == '"') {
       inQuotes = !inQuotes;
+      if (!inComment) quoted_ += '"';
       continue;
     }
     if (c == ';') {
       if (inComment) continue;
       statement_ += ';';
+      quoted_ += ';';
       break;
     }
     if (IsStoredCharacter(c)) {
-      if (!inComment) statement_ += static_cast<char>(c);
+      if (!inComment) {
+        statement_ += static_cast<char>(c);
+        quoted_ += static_cast<char>(c);
+      }
       continue;
     }
-    if (c == ' ' && inQuotes && !inComment) statement_ += ' ';
+    if (c == ' ' && inQuotes && !inComment) {
+      statement_ += ' ';
+      quoted_ += ' ';
+    }
   }
   return static_cast<int32_t>(statement_.size());
 }

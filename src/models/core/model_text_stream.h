@@ -22,6 +22,9 @@ class ModelTextStream {
   int32_t ReadStatement();
   bool EndOfInput() const { return endOfInput_; }
   const std::string& Statement() const { return statement_; }
+  // The same statement with its double quotes kept where the file had them (so that written back
+  // it reads again as it did, quoted blanks included).
+  const std::string& QuotedStatement() const { return quoted_; }
   // True when the head (the text before the first "/" or ";") ends with the keyword (4 or more
   // characters, compared upper-cased).
   bool StatementIs(const std::string& keyword) const;
@@ -71,6 +74,7 @@ class ModelTextStream {
   std::ostream* output_ = nullptr;
   bool endOfInput_ = false;
   std::string statement_;
+  std::string quoted_;
   bool unreadable_ = false;  // the statement being built holds what the reader would not give back
   bool failed_ = false;
 };

@@ -82,6 +82,8 @@ bool g_installed = false;
 
 }  // namespace
 
+ILinkModelFactory& HybridLinkModelFactory() { return g_factory; }
+
 void InstallLinkModels() {
   // The classes a workspace creates by name.
   static const CRuntimeClass* const linked[] = {RUNTIME_CLASS(LinkModel_Hybrid), RUNTIME_CLASS(CSegment_KSX),
