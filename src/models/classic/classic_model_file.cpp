@@ -191,8 +191,9 @@ StatementResult ApplySegmentStatement(LinkModelWithStaticBase& model, const Mode
   if (IsKineticCode(segment->GetName()) ||
       (rules.readKinematicsOnly && statement.GetText("KINEMATICS_ONLY", text) && TrimmedBlanks(text) == "FALSE"))
     segment->kinematicOnly = 0;
-  if (statement.GetText("OBJFILE", text)) segment->graphicsFile = text;
-  if (statement.GetText("COLFILE", text)) segment->materialFile = text;
+  // File names keep the case of the file.
+  if (statement.FindValueAsWritten("OBJFILE", text)) segment->graphicsFile = text;
+  if (statement.FindValueAsWritten("COLFILE", text)) segment->materialFile = text;
   GraphicsPlacementValues placement;
   static const char* const kRotation[3] = {"GRAPHICS_ROTX", "GRAPHICS_ROTY", "GRAPHICS_ROTZ"};
   static const char* const kScale[3] = {"GRAPHICS_SCALEX", "GRAPHICS_SCALEY", "GRAPHICS_SCALEZ"};

@@ -159,6 +159,7 @@ void LinkModel_VCM::BuildModel(CProcessingLog& log) {
   vcm::SetDocumentSceneReady(false);
   CProcessingLog report = kw::models::NewModelLog();
   report.AddString("Building Model\t\t\n " + modelName, LOG_SEPARATOR);
+  placed_ = {};
   ComputeSubjectMeasurements();
   if (GetSubjectMass() == 0.0) {
     kw::models::ShowModelNotice(vcm::kTextNoMass, kw::platform::MB_OK, LOG_WARNING);
@@ -285,6 +286,7 @@ int LinkModel_VCM::BuildPelvisSegment(CProcessingLog& log) {
   StoreEnds(pelvis);
   rightLeg.hipLab = gait::ToLaboratory(pose, rightLeg.hipLocal);
   leftLeg.hipLab = gait::ToLaboratory(pose, leftLeg.hipLocal);
+  Placed(true, kPlacedHip) = Placed(false, kPlacedHip) = true;
   pelvis.isBuilt = 1;
   return 0;
 }
@@ -311,6 +313,7 @@ int LinkModel_VCM::ComputeChordJointCentre(VcmLeg& leg, bool right, bool knee, C
     return -1;
   }
   (knee ? leg.kneeLab : leg.ankleLab) = chord.centre;
+  Placed(right, knee ? kPlacedKnee : kPlacedAnkle) = true;
   (knee ? leg.kneeLocal : leg.ankleLocal) = {0.0f, 0.0f, -(chord.h + extra)};
   if (!knee && std::fabs(extra) > vcm::kShankAdjustThreshold) {
     leg.movedAnkleLocal = {side * width / 2.0f, 0.0f, -(chord.h + extra)};
@@ -339,6 +342,7 @@ int LinkModel_VCM::ComputeKadKnee(bool right, CProcessingLog& log) {
   const GaitMeasurements& m = gaitMeasurements;
   const float width = right ? m.rightKneeWidth : m.leftKneeWidth;
   leg.kneeLab = gait::Subtract(leg.kad.origin, gait::Scale(gait::KadAxisDirection(leg.kad), m.markerRadius + width / 2.0f));
+  Placed(right, kPlacedKnee) = true;
   return 0;
 }
 
@@ -358,6 +362,7 @@ int LinkModel_VCM::ComputeKadAnkle(bool right, CProcessingLog& log) {
   }
   leg.ankleLab = chord.centre;
   leg.ankleLocal = {0.0f, 0.0f, -chord.h};
+  Placed(right, kPlacedAnkle) = true;
   return 0;
 }
 
@@ -376,6 +381,7 @@ int LinkModel_VCM::ComputeToe(bool right, CProcessingLog& log) {
     const Point down = gait::Scale(Point{labAxialAxis[0], labAxialAxis[1], labAxialAxis[2]}, m.markerRadius + footWidth / 2.0f);
     const Point centre = gait::Subtract(toe, down);
     leg.toeLab = centre;
+    Placed(right, kPlacedToe) = true;
     leg.toeLocal = {0.0f, 0.0f, -gait::Distance(leg.ankleLab, centre)};
     const Point u1 = gait::Unit(gait::Subtract(centre, leg.ankleLab));
     const Point u2 = gait::Unit(gait::Subtract(toe, leg.ankleLab));
@@ -391,6 +397,7 @@ int LinkModel_VCM::ComputeToe(bool right, CProcessingLog& log) {
     return -1;
   }
   leg.toeLab = chord.centre;
+  Placed(right, kPlacedToe) = true;
   leg.toeLocal = {0.0f, 0.0f, -chord.h};
   return 0;
 }
@@ -489,6 +496,13 @@ int LinkModel_VCM::BuildLegSegment(int which, bool right, CProcessingLog& log) {
     vcm::LogBuildError(log, "Segment " + code + " needs the marker " + marker + " in the standing trial.");
     return -1;
   };
+  static const char* const kCentreNames[4] = {"hip", "knee", "ankle", "toe"};
+  for (size_t c : {static_cast<size_t>(which), static_cast<size_t>(which) + 1}) {
+    if (Placed(right, static_cast<PlacedCentre>(c))) continue;
+    vcm::LogBuildError(log, "Segment " + code + " needs the " + (right ? "right " : "left ") + kCentreNames[c] +
+                                " joint centre, which this build could not place.");
+    return -1;
+  }
   Point proximal{}, distal{};
   Point model[3], measured[3];
   // The targets whose positions the construction knows, by name.
@@ -637,6 +651,7 @@ int LinkModel_VCM::BuildLabAlignedFoot(bool right, CProcessingLog& log) {
   }
   segment->isBuilt = 0;
   segment->kinematicOnly = 1;
+  const bool anklePlaced = Placed(right, kPlacedAnkle);
   segment->inertiaShape = kShapeCustom;
   segment->SetSegmentLength(0.01f);
   segment->SetDistalRadius(0.05f);
@@ -650,6 +665,11 @@ int LinkModel_VCM::BuildLabAlignedFoot(bool right, CProcessingLog& log) {
   segment->pointA = segment->pointB = segment->pointC = {0.0f, 0.0f, 0.0f};
   RebuildTrackingTargets(*segment, leg.footTracking);
   segment->currentOrigin = leg.ankleLab;
+  if (!anklePlaced) {
+    vcm::LogBuildError(log, "Segment " + code + " needs the " + (right ? "right" : "left") +
+                                " ankle joint centre, which this build could not place.");
+    return -1;
+  }
   const CSegment_Base* pelvis = FindSegment("RPV");
   if (pelvis == nullptr || !pelvis->isBuilt) {
     vcm::LogBuildError(log, "Segment " + code + " takes its orientation from the pelvis RPV, which is not built.");

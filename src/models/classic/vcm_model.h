@@ -133,6 +133,12 @@ class LinkModel_VCM : public LinkModelWithStaticBase {
   VcmLeg rightLeg, leftLeg;
 
  private:
+  // The joint centres the current build placed, per side (0 right): hip, knee, ankle, toe. A
+  // segment between two centres is built only from centres of this build.
+  enum PlacedCentre : size_t { kPlacedHip, kPlacedKnee, kPlacedAnkle, kPlacedToe };
+  std::array<std::array<bool, 4>, 2> placed_{};
+  bool& Placed(bool right, PlacedCentre centre) { return placed_[right ? 0 : 1][centre]; }
+
   void SetConstructionDefaults();
   CSegment* FindOrCreateSegment(const std::string& code, CProcessingLog& log, bool& created);
   int BuildLegSegment(int which, bool right, CProcessingLog& log);

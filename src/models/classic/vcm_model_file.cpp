@@ -156,7 +156,7 @@ bool LinkModel_VCM::ReadModelFileText(const std::string& /*path*/, const std::st
          // axis marker, then the left ones.
          std::string type, label;
          if (statement.GetText("TYPE", type) && TrimmedBlanks(type) == "KAD") {
-           if (kadNames >= 6 || !statement.GetText("PT_NO", label)) return StatementResult::kIgnored;
+           if (kadNames >= 6 || !statement.FindValueAsWritten("PT_NO", label)) return StatementResult::kIgnored;
            label = TrimmedBlanks(label);
            const std::string spelled = FindStaticLabel({label});
            CStringTriple& triple = kadNames < 3 ? rightLeg.kadMarkers : leftLeg.kadMarkers;

@@ -72,7 +72,11 @@ void SegmentCode(RecordIo& io, int32_t v, std::string& name) {
     return;
   }
   name.clear();
-  io.ReadChars(v, name, 3);
+  for (int i = 0; i < 3; ++i) {
+    char c = '\0';
+    io.ReadChar(v, kJointTag, c);
+    if (c != '\0' && name.size() == static_cast<size_t>(i)) name += c;
+  }
 }
 
 }  // namespace

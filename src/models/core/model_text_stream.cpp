@@ -128,10 +128,10 @@ bool ModelTextStream::StatementIs(const std::string& keyword) const {
   return true;
 }
 
-bool ModelTextStream::FindValue(const std::string& itemName, std::string& value) const {
+bool ModelTextStream::FindItem(const std::string& itemName, size_t& start, size_t& end) const {
   const size_t length = statement_.size();
   if (itemName.size() < 3 || length < 5) return false;
-  size_t start = std::string::npos;
+  start = std::string::npos;
   for (size_t slash = 0; slash + 5 <= length && start == std::string::npos; ++slash) {
     if (statement_[slash] != '/') continue;
     // Compare the name, its end included, with what follows the slash.
@@ -143,10 +143,22 @@ bool ModelTextStream::FindValue(const std::string& itemName, std::string& value)
     start = at + 1;
   }
   if (start == std::string::npos || start >= length) return false;
-  const size_t end = statement_.find_first_of("/;", start);
-  if (end == std::string::npos) return false;
+  end = statement_.find_first_of("/;", start);
+  return end != std::string::npos;
+}
+
+bool ModelTextStream::FindValue(const std::string& itemName, std::string& value) const {
+  size_t start = 0, end = 0;
+  if (!FindItem(itemName, start, end)) return false;
   value.clear();
   for (size_t i = start; i < end; ++i) value += Upper(statement_[i]);
+  return true;
+}
+
+bool ModelTextStream::FindValueAsWritten(const std::string& itemName, std::string& value) const {
+  size_t start = 0, end = 0;
+  if (!FindItem(itemName, start, end)) return false;
+  value = statement_.substr(start, end - start);
   return true;
 }
 

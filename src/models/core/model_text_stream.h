@@ -31,6 +31,9 @@ class ModelTextStream {
   // The value of the item, upper-cased; an item name may be any prefix of 3 or more characters of
   // the name sought. False when the item is not found.
   bool FindValue(const std::string& itemName, std::string& value) const;
+  // The same value in the letter case of the file (for file and marker names on file systems
+  // that tell case apart).
+  bool FindValueAsWritten(const std::string& itemName, std::string& value) const;
   // The value as a decimal number (0 when no number stands there); false and value untouched when
   // the item is absent.
   bool GetFloat(const std::string& itemName, float& value) const;
@@ -69,6 +72,8 @@ class ModelTextStream {
 
  private:
   void AppendItemName(const std::string& itemName);
+  // Where the item's value starts and ends in the statement.
+  bool FindItem(const std::string& itemName, size_t& start, size_t& end) const;
 
   std::istream* input_ = nullptr;
   std::ostream* output_ = nullptr;
