@@ -255,14 +255,16 @@ void LinkModel_VCM::CreateVirtualAnkleTargets() {
   const bool adjusted[2] = {std::fabs(m.rightShankLengthAdjust) > vcm::kShankAdjustThreshold,
                             std::fabs(m.leftShankLengthAdjust) > vcm::kShankAdjustThreshold};
   if (!adjusted[0] && !adjusted[1]) return;
-  bool found = false;
+  // The build makes the virtual targets; it runs when any side's target is missing.
+  bool present[2] = {false, false};
   const int32_t labels = static_cast<int32_t>(calibration->m_PointLabels.size());
-  for (int32_t i = 1; i < labels && !found; ++i) {
+  for (int32_t i = 1; i < labels; ++i) {
     std::string label = calibration->GetTargetName(i);
     TrimBlanks(label);
-    found = (adjusted[0] && label == vcm::kRightMovedAnkle) || (adjusted[1] && label == vcm::kLeftMovedAnkle);
+    present[0] = present[0] || CompareNoCase(label, vcm::kRightMovedAnkle) == 0;
+    present[1] = present[1] || CompareNoCase(label, vcm::kLeftMovedAnkle) == 0;
   }
-  if (!found) {
+  if ((adjusted[0] && !present[0]) || (adjusted[1] && !present[1])) {
     kw::models::ShowModelNotice(
         "You have selected to modify the location of one of the lateral ankle markers\n\nKestrova is now creating "
         "Virtual Ankle targets ...\n\nYou will still need to select Build Model to create the Model",

@@ -8,6 +8,7 @@
 #include "core/strings.h"
 #include "models/core/record_refusal.h"
 #include "models/hybrid/hybrid_model.h"
+#include "models/hybrid/segment_kinds.h"
 #include "models/hybrid/segment_ksx.h"
 #include "platform/archive.h"
 #include "workspace/document/display_settings.h"
@@ -310,13 +311,13 @@ void LinkModel_Hybrid::SerializeModel(RecordIo& io) {
     int32_t code = 0;
     io.ReadInt(v, kHybridTag, code);
     if (io.Failed()) return;
-    if (code != kKindGeneric) {
+    std::unique_ptr<CSegment_Hybrid_Base> segment = kw::models::NewHybridSegmentOfKind(code);
+    if (segment == nullptr) {
       if (code >= kKindHelenHayes && code <= kKindCalibrationRod)
         return FailNotSupported(io, std::string(KindName(code)) + " segments of the link model " + modelName);
       return FailUnexpectedFormat(io);
     }
-    auto segment = std::make_unique<CSegment_KSX>();
-    CSegment_KSX* added = segment.get();
+    CSegment_Hybrid_Base* added = segment.get();
     segments.push_back(std::move(segment));
     added->axisMatrix = labOrientation;
     added->SerializeRecord(io);

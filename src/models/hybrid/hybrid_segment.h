@@ -105,6 +105,8 @@ class CSegment_Hybrid_Base : public CSegment_Base {
     return nullptr;
   }
   virtual bool AcceptsSegmentName(const std::string& /*segmentName*/) const { return false; }
+  // Appends the names the kind offers for a new segment.
+  virtual void AddSegmentNameChoices(std::vector<std::string>& /*names*/) const {}
   // The kind's code in the hybrid model's workspace record.
   virtual int32_t KindCode() const = 0;
   // The segment's own record (both workspace flavours).
@@ -157,6 +159,11 @@ class CSegment_Hybrid_Base : public CSegment_Base {
   void DetachFromModel() { model = nullptr; }
   LinkModel_Hybrid* Model() const { return model; }
 
+  // The pose from the tracking markers found in the frame: the fit residual, or -999999 with the
+  // outputs untouched when fewer than minimum markers are present.
+  float FitTrackingMarkers(const std::vector<TargetDataV2>& targets, float rotation[9], float origin[3],
+                           size_t minimum) const;
+
   // Sets the tracking lists (names and kinds of equal length, at most kMaxTrackingTargets).
   void SetTrackingTargets(std::vector<std::string> names, std::vector<std::string> kinds);
 
@@ -178,9 +185,5 @@ class CSegment_Hybrid_Base : public CSegment_Base {
  protected:
   // The record of the layout (both flavours).
   void SerializeHybridRecord(RecordIo& io, const HybridRecordLayout& layout);
-  // The pose from the tracking markers found in the frame: the fit residual, or -999999 with the
-  // outputs untouched when fewer than minimum markers are present.
-  float FitTrackingMarkers(const std::vector<TargetDataV2>& targets, float rotation[9], float origin[3],
-                           size_t minimum) const;
   LinkModel_Hybrid* model = nullptr;
 };

@@ -10,6 +10,7 @@
 #include "models/core/link_model_base.h"
 #include "models/core/record_refusal.h"
 #include "models/core/segment_graphics_record.h"
+#include "models/hybrid/segment_hh.h"
 #include "models/hybrid/segment_ksx.h"
 
 namespace {
@@ -45,6 +46,38 @@ void SerializeFloats(RecordIo& io, int32_t version, int32_t tag, float* values, 
 }  // namespace
 
 void CSegment_KSX::SerializeRecord(RecordIo& io) { SerializeHybridRecord(io, HybridRecordLayout()); }
+
+// Neither kind writes the inertia expressions or the closing radii group; both write the radius
+// values after the centre of mass. The Helen Hayes kind keeps property values as stored and its
+// centre of mass as read; the Coda kind has no mass expression. Both flavours carry the same
+// records.
+void CSegment_HH::SerializeRecord(RecordIo& io) {
+  HybridRecordLayout layout;
+  layout.inertiaExpressions = false;
+  layout.radiusValuesTag = 20040330;
+  layout.convertPropertyValues = false;
+  layout.radiiGroup = false;
+  layout.centreFromGeometry = false;
+  SerializeHybridRecord(io, layout);
+  // The suffix is not stored: it follows from the name.
+  if (!io.IsStoring()) nameSuffix = HelenHayesSuffix(name);
+}
+
+void CSegment_Coda::SerializeRecord(RecordIo& io) {
+  HybridRecordLayout layout;
+  layout.massExpression = false;
+  layout.inertiaExpressions = false;
+  layout.radiusValuesTag = 20040406;
+  layout.radiiGroup = false;
+  layout.centreFromGeometry = false;
+  SerializeHybridRecord(io, layout);
+  if (!io.IsStoring()) {
+    nameSuffix = name.size() > 3 ? name.substr(3) : std::string();
+    for (char& c : nameSuffix) {
+      if (c == '(' || c == ')') c = '_';
+    }
+  }
+}
 
 void CSegment_Hybrid_Base::SerializeHybridRecord(RecordIo& io, const HybridRecordLayout& layout) {
   if (!io.SerializeVersion(*this)) return;

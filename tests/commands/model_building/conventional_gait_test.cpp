@@ -18,6 +18,9 @@
 #include "data/row.h"
 #include "models/classic/vcm_model.h"
 #include "models/hybrid/hybrid_test_support.h"
+#include "models/hybrid/model_definitions.h"
+#include "models/hybrid/segment_hh.h"
+#include "models/hybrid/segment_kinds.h"
 #include "pipeline/pipeline_fixture.h"
 #include "workspace/open_close.h"
 
@@ -356,6 +359,97 @@ TEST_F(ConventionalGait, ModelFileNamesTheMarkersOfAnotherLab) {
       EXPECT_LE(value, 70.0f) << shank << " swing at frame " << frame;
     }
   }
+}
+
+// The hybrid model's Helen Hayes set on the same standing frame: the same measurements, hips from
+// the same regression, knees and ankles by the same chords; a Coda pelvis beside it puts its hips
+// at its fixed fractions. A model template keeps both kinds.
+TEST_F(ConventionalGait, TheHelenHayesKindAgreesWithTheConventionalModel) {
+  if (!CopyTrial(Trial("c3d.org/sample03/gait-raw.c3d"))) GTEST_SKIP() << "sample03/gait-raw.c3d is not in the test data";
+  RunText("Create_HH_Derived_Model\n/CALIBRATION_FILE=" + standingPath + "\n;\n");
+  LinkModel_VCM* conventional = Model();
+  ASSERT_NE(conventional, nullptr) << Errors();
+  RunText("Assign_Range_For_Subject_Calibration\n/CALIBRATION_FILE=" + standingPath + "\n/RANGE=1+1\n;\n");
+  ASSERT_EQ(Errors(), "");
+  ZIdCapDataFile* standing = workspace.files.FindCalibrationFileByPath(standingPath);
+  ASSERT_NE(standing, nullptr);
+
+  // A hybrid model of the standing file, outside the workspace's list.
+  const auto calibrated = [&](LinkModel_Hybrid& hybrid) {
+    hybrid.SetName(standingPath);
+    hybrid.calibrationFilePath = standingPath;
+    hybrid.calibrationFirstFrame = hybrid.calibrationLastFrame = 1;
+    CProcessingLog setLog;
+    EXPECT_TRUE(kw::models::SetModelMetric(hybrid, "Mass", "70", setLog));
+    hybrid.CalibrateFromStaticTrial(standing, 0);
+  };
+  LinkModel_Hybrid hybrid(g_pDataTable);
+  calibrated(hybrid);
+  ASSERT_NE(kw::models::AddHybridSegment(hybrid, kKindHelenHayes, kHelenHayesSetName), nullptr);
+  ASSERT_NE(kw::models::AddHybridSegment(hybrid, kKindCoda, "RPV_C"), nullptr);
+  CProcessingLog buildLog;
+  hybrid.BuildModel(buildLog);
+  for (const char* code : {"RPV", "RTH", "LTH", "RSK", "LSK", "RFT", "LFT", "RPV_C"})
+    EXPECT_EQ(hybrid.FindBodySegment(code)->isBuilt, 1) << code;
+
+  const GaitMeasurements& m = conventional->gaitMeasurements;
+  const auto metric = [&](const char* name) { return hybrid.modelMetrics.EvaluateItemValue(name); };
+  EXPECT_NEAR(metric("HH_Calculated_Asis_Distance"), m.asisDistance, 1e-5);
+  EXPECT_NEAR(metric("HH_Calculated_Right_Leg_Length"), m.rightLegLength, 1e-5);
+  EXPECT_NEAR(metric("HH_Calculated_Left_Leg_Length"), m.leftLegLength, 1e-5);
+  const auto landmark = [&](LinkModel_Hybrid& model, const char* name) {
+    const CLandmarkItem* item = model.FindLandmark(name);
+    EXPECT_NE(item, nullptr) << name;
+    return item != nullptr ? ToVec(item->location) : Vec{0, 0, 0};
+  };
+  const VcmLeg &r = conventional->rightLeg, &l = conventional->leftLeg;
+  const struct {
+    const char* landmark;
+    Vec expected;
+    double tolerance;
+  } centres[] = {{"HH_RIGHT_HIP", ToVec(r.hipLab), 1e-4},  {"HH_LEFT_HIP", ToVec(l.hipLab), 1e-4},
+                 {"HH_RIGHT_KNEE", ToVec(r.kneeLab), 1e-3}, {"HH_LEFT_KNEE", ToVec(l.kneeLab), 1e-3},
+                 {"HH_RIGHT_ANKLE", ToVec(r.ankleLab), 1e-3}, {"HH_LEFT_ANKLE", ToVec(l.ankleLab), 1e-3}};
+  for (const auto& centre : centres)
+    EXPECT_LT(Norm(Sub(landmark(hybrid, centre.landmark), centre.expected)), centre.tolerance) << centre.landmark;
+
+  // The Coda hips in the Coda pelvis's frame.
+  const CSegment_Base* coda = hybrid.FindBodySegment("RPV_C");
+  const double d = metric("ASIS_Distance_C");
+  EXPECT_NEAR(d, m.asisDistance, 1e-5);
+  const kw::models::gait::Pose codaPose{coda->currentRotation, coda->currentOrigin};
+  const auto local = [&](const char* name) {
+    const Vec p = landmark(hybrid, name);
+    return ToVec(kw::models::gait::ToLocal(
+        codaPose, {static_cast<float>(p[0]), static_cast<float>(p[1]), static_cast<float>(p[2])}));
+  };
+  const Vec right = local("RIGHT_HIP_C"), left = local("LEFT_HIP_C");
+  EXPECT_NEAR(right[0], 0.36 * d, 1e-5);
+  EXPECT_NEAR(left[0], -0.36 * d, 1e-5);
+  EXPECT_NEAR(right[1], -0.19 * d, 1e-5);
+  EXPECT_NEAR(right[2], -0.3 * d, 1e-5);
+
+  // Saved as a template and applied to a fresh model, both kinds come back and build the same.
+  const std::string path = scratch.File("helen_hayes.mdh");
+  workspace.models.currentModel = &hybrid;
+  RunText("Save_Model_Template\n/MODEL_TEMPLATE=" + path + "\n;\n");
+  ASSERT_EQ(Errors(), "");
+  LinkModel_Hybrid fresh(g_pDataTable);
+  calibrated(fresh);
+  workspace.models.currentModel = &fresh;
+  RunText("Apply_Model_Template\n/MODEL_TEMPLATE=" + path + "\n;\n");
+  workspace.models.currentModel = nullptr;
+  EXPECT_EQ(Errors(), "");
+  ASSERT_EQ(fresh.segments.size(), hybrid.segments.size());
+  for (size_t i = 1; i < hybrid.segments.size(); ++i) {
+    const auto* from = dynamic_cast<const CSegment_Hybrid_Base*>(hybrid.segments[i].get());
+    const auto* to = dynamic_cast<const CSegment_Hybrid_Base*>(fresh.FindBodySegment(from->GetName()));
+    ASSERT_NE(to, nullptr) << from->GetName();
+    EXPECT_EQ(to->KindCode(), from->KindCode()) << from->GetName();
+    EXPECT_EQ(to->isBuilt, 1) << from->GetName();
+  }
+  for (const char* name : {"HH_RIGHT_HIP", "HH_LEFT_KNEE", "RIGHT_HIP_C"})
+    EXPECT_LT(Norm(Sub(landmark(fresh, name), landmark(hybrid, name))), 1e-5) << name;
 }
 
 }  // namespace

@@ -149,7 +149,7 @@ TEST(HybridPersistence, RecordsThisReaderCannotTakeAreRefused) {
     const char* shown;
   } cases[] = {
       {"a segment kind not read yet",
-       [](LinkModel_Hybrid& m) { m.segments.push_back(std::make_unique<ForeignSegment>(&m, kKindHelenHayes)); },
+       [](LinkModel_Hybrid& m) { m.segments.push_back(std::make_unique<ForeignSegment>(&m, kKindKinarm)); },
        "cannot be read yet"},
       {"an unknown segment kind", [](LinkModel_Hybrid& m) { m.segments.push_back(std::make_unique<ForeignSegment>(&m, 77)); },
        kTextUnexpectedFormat},
