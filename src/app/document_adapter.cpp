@@ -30,6 +30,7 @@
 #include "dialogs/export_c3d_dialog.h"
 #include "expression/named_metrics.h"
 #include "modelbuilder/builder_windows.h"
+#include "modelbuilder/ui/gait_windows.h"
 #include "modelbuilder/ui/hybrid_model_bar.h"
 #include "view3d/view3d.h"
 #include "pipeline/command_catalogue.h"
@@ -152,6 +153,9 @@ class FrameViews : public IWorkspaceViews {
   void SwitchToMode(int32_t mode, int32_t flag) override { frame_.SwitchToMode(mode, flag != 0); }
   // The model builder's bar follows the active hybrid model's show-hide of its dialogs.
   void ShowModelBuilderDialogs(bool show) override { kw::modelbuilder::BuilderWindows().ShowBar(show); }
+  void ShowConventionalGaitBar(bool show, IWorkspaceLinkModel* model) override {
+    kw::modelbuilder::ui::ShowConventionalGaitBar(show, model);
+  }
   void RefreshHybridPostProcessingPages(IWorkspaceLinkModel& model) override {
     if (g_pDocument != nullptr) g_pDocument->RefreshModelPostProcessingPages(model);
   }
@@ -587,6 +591,8 @@ void ProgramSession::AttachModelBuilder(CMainFrame& frame) {
   bar->hide();
   if (auto* view = dynamic_cast<kw::view3d::CView3d*>(frame.View3d())) bar->SetScene(&view->SceneRef());
   frame.InstallBar(CMainFrame::kHybridModelBar, bar);
+  // The conventional gait model's marker bar and the Helen Hayes and Coda marker dialogs.
+  kw::modelbuilder::ui::AttachGaitWindows(frame, bar->GetScene());
 }
 
 void ProgramSession::AttachReportView(CMainFrame& frame) {

@@ -215,6 +215,8 @@ bool CCommandOpenModelFile::CheckParameters(CCommandProperties& properties, CPro
 }
 
 bool CCommandOpenModelFile::Execute(CProcessingLog& log, bool /*haltOnError*/) {
+  // The model's notices become lines of the command's log.
+  kw::models::NoticeLogScope notices(log);
   if (!ParametersAccepted(*this, log)) return true;
   IWorkspaceLinkModel* previous = ActiveModelForCommand();
   std::string path = FirstMatchingFile(GetValue("FILE_NAME"));
@@ -274,6 +276,8 @@ bool CCommandAppendModelTemplate::CheckParameters(CCommandProperties& properties
 }
 
 bool CCommandAppendModelTemplate::Execute(CProcessingLog& log, bool /*haltOnError*/) {
+  // The model's notices become lines of the command's log.
+  kw::models::NoticeLogScope notices(log);
   if (!ParametersAccepted(*this, log)) return true;
   const std::string value = GetValue("CALIBRATION_FILE_NAME");
   const std::string name = FirstModelName(value);

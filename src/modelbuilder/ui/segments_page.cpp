@@ -27,6 +27,7 @@
 #include "modelbuilder/model_rules.h"
 #include "modelbuilder/segment_guesser.h"
 #include "modelbuilder/ui/builder_support.h"
+#include "modelbuilder/ui/gait_windows.h"
 #include "modelbuilder/ui/segment_calibration_page.h"
 #include "view3d/scene/scene.h"
 #include "workspace/open_close.h"
@@ -246,6 +247,8 @@ void CHybridModelPP::ViewSelectedSegment() {
   bar_.ClearHighlights();
   const std::string name = SelectedName();
   if (name.empty() || ActiveHybridModel() == nullptr) return;
+  // A Helen Hayes or Coda segment shows its marker dialog instead of the generic page.
+  if (ShowSegmentMarkers(name)) return;
   ShowCalibrationPage(name);
 }
 

@@ -22,6 +22,7 @@
 #include "models/hybrid/segment_hh.h"
 #include "models/hybrid/segment_kinds.h"
 #include "pipeline/pipeline_fixture.h"
+#include "platform/scripted_user_interface.h"
 #include "workspace/open_close.h"
 
 namespace {
@@ -359,6 +360,25 @@ TEST_F(ConventionalGait, ModelFileNamesTheMarkersOfAnotherLab) {
       EXPECT_LE(value, 70.0f) << shank << " swing at frame " << frame;
     }
   }
+}
+
+
+// A model file read by a pipeline command: what the model would have shown in a box (here the
+// virtual ankle targets it makes for a moved ankle) is a line of the command's log.
+TEST_F(ConventionalGait, ModelNoticesOfAPipelineRunAreLinesOfItsLog) {
+  if (!CopyTrial(Trial("c3d.org/sample03/gait-raw.c3d"))) GTEST_SKIP() << "sample03/gait-raw.c3d is not in the test data";
+  RunText("Create_HH_Derived_Model\n/CALIBRATION_FILE=" + standingPath + "\n;\n");
+  ASSERT_NE(Model(), nullptr) << Errors();
+  RunText("Assign_Range_For_Subject_Calibration\n/CALIBRATION_FILE=" + standingPath + "\n/RANGE=1+1\n;\n");
+  const std::string file = scratch.Write("moved.mod", "RightShankLengthAdjust /length=0.01;\n");
+  kw::platform::ScriptedUserInterface ui;
+  log.entries.clear();
+  RunText("Apply_Model_Template\n/MODEL_TEMPLATE=" + file + "\n/CALIBRATION_FILE=" + standingPath + "\n;\n");
+  EXPECT_TRUE(ui.boxes.empty()) << ui.boxes.front().text;
+  bool logged = false;
+  for (const CProcessingLogEntry& entry : log.entries) logged = logged || entry.text.find("Virtual Ankle targets") != std::string::npos;
+  EXPECT_TRUE(logged);
+  EXPECT_EQ(Model()->rightLeg.foot.first, "HH_MRANKLE");
 }
 
 // The hybrid model's Helen Hayes set on the same standing frame: the same measurements, hips from
