@@ -7,7 +7,9 @@
 #include <cstdint>
 
 class LinkModelBase;
+class LinkModelWithStaticBase;
 class RecordIo;
+class ZIdCapDataFile;
 
 namespace kw::models::classic {
 
@@ -19,5 +21,12 @@ void SetExtendedWorkspaceRecords(bool on);
 // the model's list: each segment in its default form with the model's laboratory orientation as
 // its axis convention, then its records. A count the stream cannot hold fails the read.
 void SerializeClassicSegments(RecordIo& io, int32_t version, LinkModelBase& model);
+
+// The calibration flag is no part of a motion file's workspace record, so a classic model read
+// from a workspace takes its standing trial back once the workspace is read: the motion file of
+// its calibration path becomes its calibration file again (unregistered, as calibration files
+// are). The trial, or null when the workspace holds no file of that path; the caller calibrates
+// the model from it.
+ZIdCapDataFile* TakeBackCalibrationFile(const LinkModelWithStaticBase& model);
 
 }  // namespace kw::models::classic

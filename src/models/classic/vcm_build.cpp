@@ -402,7 +402,7 @@ int LinkModel_VCM::ComputeToe(bool right, CProcessingLog& log) {
   return 0;
 }
 
-void LinkModel_VCM::UpdateJointCentreTargets() {
+void LinkModel_VCM::UpdateJointCentreTargets(bool registerCreated) {
   ZIdCapDataFile* calibration = CalibrationFile();
   if (calibration == nullptr) return;
   vcm::SetDocumentSceneReady(false);
@@ -414,8 +414,11 @@ void LinkModel_VCM::UpdateJointCentreTargets() {
   };
   bool createdAny = false;
   // A missing target is created (all frames missing) with a use-table entry 0; true when created.
+  // A target whose row came back with a workspace but whose label did not (the trial's point
+  // group holds the labels it was read with) gets its label back, its row kept.
   const auto create = [&](const std::string& name) {
-    if (name.empty() || find(name) != nullptr || c3d == nullptr) return false;
+    if (name.empty() || c3d == nullptr) return false;
+    if (find(name) != nullptr && calibration->FindTargetIndex(name) > 0) return false;
     const int number = c3d->CreateEmptyTarget(false, name, "");
     if (targetInUse.size() < static_cast<size_t>(number) + 1) targetInUse.resize(static_cast<size_t>(number) + 1, 1);
     targetInUse[static_cast<size_t>(number)] = 0;
@@ -423,6 +426,7 @@ void LinkModel_VCM::UpdateJointCentreTargets() {
     return true;
   };
   const auto registerWith = [&](const char* code, const std::string& name) -> bool {
+    if (!registerCreated) return false;
     auto* segment = dynamic_cast<CSegment*>(FindSegment(code));
     if (segment == nullptr) return false;
     segment->AddTrackingTarget(calibration->FindTargetIndex(name));

@@ -84,7 +84,9 @@ class LinkModel_VCM : public LinkModelWithStaticBase {
   // The chord construction of a knee or ankle (right: +1) into the leg; -1 when a marker is
   // missing or the width does not fit.
   int ComputeChordJointCentre(VcmLeg& leg, bool right, bool knee, CProcessingLog& log);
-  void UpdateJointCentreTargets();
+  // Creates the calibration trial's missing joint-centre targets (registered with the segments
+  // that track them unless the segments come from a workspace record) and fills all of them.
+  void UpdateJointCentreTargets(bool registerCreated = true);
   void BuildSegmentChains();
 
   // ===================== Pose =====================
@@ -109,6 +111,8 @@ class LinkModel_VCM : public LinkModelWithStaticBase {
   void CreateVirtualAnkleTargets();
   void Serialize(CArchive& ar) override;
   bool SerializeRaw(CRawStream& stream) override;
+  // After a workspace read: the standing trial taken back and the assigned files recomputed.
+  void UpdateSegmentsAfterRead() override;
   void SerializeModel(RecordIo& io);
 
   // ===================== Windows =====================

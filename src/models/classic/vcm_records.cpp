@@ -5,11 +5,15 @@
 #include <cmath>
 
 #include "core/record_io.h"
+#include "core/strings.h"
 #include "models/classic/classic_records.h"
 #include "models/classic/vcm_internal.h"
 #include "models/classic/vcm_model.h"
 #include "models/core/classic_segment.h"
+#include "models/core/model_results.h"
 #include "models/core/record_refusal.h"
+#include "workspace/file_list.h"
+#include "workspace/object_list.h"
 
 namespace {
 
@@ -108,7 +112,34 @@ void SerializeClassicSegments(RecordIo& io, int32_t v, LinkModelBase& model) {
   }
 }
 
+ZIdCapDataFile* TakeBackCalibrationFile(const LinkModelWithStaticBase& model) {
+  if (g_pWorkspaceFileList == nullptr) return nullptr;
+  const std::string path = model.GetCalibrationFilePath().empty() ? model.GetName() : model.GetCalibrationFilePath();
+  ZIdCapDataFile* calibration = g_pWorkspaceFileList->FindCalibrationFileByPath(path);
+  if (calibration == nullptr) {
+    for (ZIdCapDataFile* file : g_pWorkspaceFileList->objectList.MotionFiles()) {
+      if (file != nullptr && CompareNoCase(file->GetFileName(), path) == 0) calibration = file;
+    }
+    if (calibration == nullptr) return nullptr;
+    SetCalibrationFileFlag(calibration, true);
+    g_pWorkspaceFileList->UnregisterFile(calibration);
+  }
+  return calibration;
+}
+
 }  // namespace kw::models::classic
+
+void LinkModel_VCM::UpdateSegmentsAfterRead() {
+  // The segments, their tracking lists and the joint centres are in the record; the standing
+  // trial's mean positions, its joint-centre targets (created in the build's order, so their
+  // numbers are those of the segments' lists) and the motion files' poses are not.
+  ZIdCapDataFile* calibration = kw::models::classic::TakeBackCalibrationFile(*this);
+  if (calibration == nullptr) return;
+  UpdateJointCentreTargets(false);
+  CalibrateFromStaticTrial(calibration, 0);
+  CProcessingLog log = kw::models::NewModelLog();
+  RecomputeAssignedFiles(log);
+}
 
 void LinkModel_VCM::Serialize(CArchive& ar) {
   ArchiveRecordIo io(ar);
