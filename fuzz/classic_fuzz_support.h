@@ -9,27 +9,16 @@
 #include <utility>
 
 #include "data/c3d/c3d_file.h"
-#include "data/data_table.h"
 #include "data/row.h"
 #include "models/classic/vcm_model.h"
-#include "platform/scripted_user_interface.h"
-#include "workspace/file_list.h"
-#include "workspace/object_list.h"
-#include "workspace/workspace_model.h"
+#include "workspace_fuzz_support.h"
 
 namespace fuzzing {
 
 inline constexpr const char* kStanding = "/trials/standing.c3d";
 
-struct ClassicWorkspace {
+struct ClassicWorkspace : WorkspaceLists {
   ClassicWorkspace() {
-    g_pDataTable = new CDataTable;
-    objects = std::make_unique<CObjList>();
-    models = std::make_unique<CWorkspaceModelList>(*objects);
-    files = std::make_unique<CWorkspaceFileList>(*objects, *models);
-    g_pWorkspaceFileList = files.get();
-    g_pWorkspaceModelList = models.get();
-    previous = kw::data::SetWorkspace(files.get());
     using Marker = std::pair<const char*, std::array<float, 3>>;
     static const Marker kRight[] = {{"ASI", {0.12f, 0.06f, 0.95f}},  {"THI", {0.16f, -0.01f, 0.70f}},
                                     {"KNE", {0.14f, -0.01f, 0.50f}}, {"TIB", {0.13f, -0.01f, 0.30f}},
@@ -60,17 +49,6 @@ struct ClassicWorkspace {
     files->AddFileToWorkspace(standing);
     SetCalibrationFileFlag(standing, true);
   }
-  ~ClassicWorkspace() {
-    kw::data::SetWorkspace(previous);
-    g_pWorkspaceFileList = nullptr;
-    g_pWorkspaceModelList = nullptr;
-    files.reset();
-    models.reset();
-    objects.reset();
-  }
-  ClassicWorkspace(const ClassicWorkspace&) = delete;
-  ClassicWorkspace& operator=(const ClassicWorkspace&) = delete;
-
   // A conventional gait model of the standing trial, owned by the workspace, calibrated from it;
   // set up (names, measurements, build) when asked.
   LinkModel_VCM* NewModel(bool setUp) {
@@ -84,11 +62,7 @@ struct ClassicWorkspace {
     return model;
   }
 
-  std::unique_ptr<CObjList> objects;
-  std::unique_ptr<CWorkspaceModelList> models;
-  std::unique_ptr<CWorkspaceFileList> files;
   C3DFile* standing = nullptr;
-  IWorkspaceServices* previous = nullptr;
 };
 
 }  // namespace fuzzing

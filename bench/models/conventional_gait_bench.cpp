@@ -13,8 +13,9 @@
 #include "core/processing_log.h"
 #include "data/c3d/c3d_file.h"
 #include "data/data_table.h"
-#include "data/row.h"
 #include "models/classic/vcm_model.h"
+#include "models/classic/vcm_test_support.h"
+#include "models/gait_subject.h"
 #include "platform/scripted_user_interface.h"
 #include "workspace/file_list.h"
 #include "workspace/object_list.h"
@@ -24,20 +25,6 @@ namespace {
 
 using Point = std::array<float, 3>;
 constexpr int32_t kGaitFrames = 10000;
-
-// The standing subject (z up, facing +y, right side at +x); the left markers mirror the right.
-std::map<std::string, Point> StandingMarkers() {
-  std::map<std::string, Point> m = {{"RASI", {0.12f, 0.06f, 0.95f}},  {"SACR", {0.0f, -0.12f, 0.97f}},
-                                    {"RTHI", {0.16f, -0.01f, 0.70f}}, {"RKNE", {0.14f, -0.01f, 0.50f}},
-                                    {"RTIB", {0.13f, -0.01f, 0.30f}}, {"RANK", {0.12f, -0.03f, 0.08f}},
-                                    {"RTOE", {0.10f, 0.13f, 0.03f}}};
-  for (const char* right : {"RASI", "RTHI", "RKNE", "RTIB", "RANK", "RTOE"}) {
-    Point p = m.at(right);
-    p[0] = -p[0];
-    m[std::string("L") + (right + 1)] = p;
-  }
-  return m;
-}
 
 // A marker at a frame of the walk (frame 0: standing): the legs' markers swing about the hip in
 // opposite phase, the knee bending the shank and foot markers further; the whole subject
@@ -64,23 +51,11 @@ Point Place(const std::string& label, const Point& standing, int32_t frame) {
 }
 
 std::unique_ptr<C3DFile> Trial(CDataTable& table, const std::string& path, int32_t frames, bool standing) {
-  std::unique_ptr<C3DFile> file = C3DFile::CreateEmpty(path, &table, 2);
-  file->m_FileName = path;
-  file->m_FrameCount = frames;
-  file->m_PointRate = 100.0f;
-  if (file->m_PointLabels.empty()) file->m_PointLabels.assign(1, "ORIGIN");
-  table.AddFileEntry(path);
-  for (const auto& [label, rest] : StandingMarkers()) {
-    file->CreateEmptyTarget(false, label, "");
-    CRow* row = table.FindSignal(path, label, SignalTypes::TARGET, false, "");
-    for (int32_t f = 1; f <= frames; ++f) {
-      const Point p = Place(label, rest, standing ? 0 : f);
-      for (int c = 0; c < 3; ++c) row->SetValue(f, c, p[static_cast<size_t>(c)]);
-      row->SetValue(f, 3, 0.0f);
-      row->SetValue(f, 4, 0.0f);
-    }
-  }
-  return file;
+  const std::map<std::string, Point> markers = gaitsubject::StandingMarkers();
+  return vcmtest::MakeC3DTrial(table, path, vcmtest::Labels(markers), frames,
+                               [&markers, standing](const std::string& label, int32_t frame) {
+                                 return Place(label, markers.at(label), standing ? 0 : frame);
+                               });
 }
 
 // The workspace (the model finds its calibration file through the registry), the two trials and

@@ -15,6 +15,7 @@
 #include "data/data_table.h"
 #include "data/row.h"
 #include "models/classic/vcm_model.h"
+#include "models/gait_subject.h"
 #include "platform/archive.h"
 #include "workspace/file_list.h"
 #include "workspace/object_list.h"
@@ -24,20 +25,8 @@ namespace vcmtest {
 
 using Point = std::array<float, 3>;
 
-// The right side's markers; the left ones mirror them in x.
-inline std::map<std::string, Point> StandingMarkers() {
-  std::map<std::string, Point> m = {
-      {"RASI", {0.12f, 0.06f, 0.95f}},  {"SACR", {0.0f, -0.12f, 0.97f}}, {"RTHI", {0.16f, -0.01f, 0.70f}},
-      {"RKNE", {0.14f, -0.01f, 0.50f}}, {"RTIB", {0.13f, -0.01f, 0.30f}}, {"RANK", {0.12f, -0.03f, 0.08f}},
-      {"RTOE", {0.10f, 0.13f, 0.03f}},
-  };
-  for (const char* right : {"RASI", "RTHI", "RKNE", "RTIB", "RANK", "RTOE"}) {
-    Point p = m.at(right);
-    p[0] = -p[0];
-    m[std::string("L") + (right + 1)] = p;
-  }
-  return m;
-}
+// The standing subject's markers.
+inline std::map<std::string, Point> StandingMarkers() { return gaitsubject::StandingMarkers(); }
 
 // The same subject wearing knee alignment devices (arm length 0.1): the device centres 2 cm
 // outside the knee markers, the axis markers pointing outwards and the first markers backwards on

@@ -10,6 +10,7 @@
 
 #include "core/strings.h"
 #include "hybrid_test_support.h"
+#include "models/gait_subject.h"
 #include "models/core/frame_targets.h"
 #include "models/core/gait_geometry.h"
 #include "models/hybrid/segment_hh.h"
@@ -25,17 +26,7 @@ using Markers = std::map<std::string, Point>;
 namespace gait = kw::models::gait;
 
 // A subject standing at the origin facing +y, z up, its right side at +x (metres).
-Markers Standing() {
-  Markers m = {{"RASI", {0.12f, 0.06f, 0.95f}},  {"SACR", {0.0f, -0.12f, 0.97f}}, {"RTHI", {0.16f, -0.01f, 0.70f}},
-               {"RKNE", {0.14f, -0.01f, 0.50f}}, {"RTIB", {0.13f, -0.01f, 0.30f}}, {"RANK", {0.12f, -0.03f, 0.08f}},
-               {"RTOE", {0.10f, 0.13f, 0.03f}}};
-  for (const char* right : {"RASI", "RTHI", "RKNE", "RTIB", "RANK", "RTOE"}) {
-    Point p = m.at(right);
-    p[0] = -p[0];
-    m[std::string("L") + (right + 1)] = p;
-  }
-  return m;
-}
+Markers Standing() { return gaitsubject::StandingMarkers(); }
 
 // The same subject with knee alignment devices centred 2 cm outside the knee markers (arm 0.1).
 Markers StandingWithKad() {
