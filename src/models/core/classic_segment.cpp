@@ -21,7 +21,7 @@ constexpr ClassicStandardRow kClassicStandardRows[] = {
     {"TK", 0.497f, kShapeCylinder},
 };
 
-float LeadingNumber(const std::string& text) { return std::strtof(text.c_str(), nullptr); }
+float LeadingFloat(const std::string& text) { return std::strtof(text.c_str(), nullptr); }
 
 std::string FractionText(float value) { return FormatStdString("%f", static_cast<double>(value)); }
 
@@ -117,9 +117,9 @@ std::array<float, 3>& CSegment::TrackingStandingPosition(size_t entry) {
   return standingTargetPositions[entry];
 }
 
-void CSegment::SetProxCGAxialText(const std::string& text) { cgFromProxAxial = LeadingNumber(text); }
-void CSegment::SetProxCGMLText(const std::string& text) { cgFromProxML = LeadingNumber(text); }
-void CSegment::SetProxCGAPText(const std::string& text) { cgFromProxAP = LeadingNumber(text); }
+void CSegment::SetProxCGAxialText(const std::string& text) { cgFromProxAxial = LeadingFloat(text); }
+void CSegment::SetProxCGMLText(const std::string& text) { cgFromProxML = LeadingFloat(text); }
+void CSegment::SetProxCGAPText(const std::string& text) { cgFromProxAP = LeadingFloat(text); }
 std::string CSegment::GetProxCGAxialText() const { return FractionText(cgFromProxAxial); }
 std::string CSegment::GetProxCGMLText() const { return FractionText(cgFromProxML); }
 std::string CSegment::GetProxCGAPText() const { return FractionText(cgFromProxAP); }

@@ -17,13 +17,13 @@ namespace {
 
 using kw::numerics::kMissing;
 namespace gait = kw::models::gait;
-using gait::Point;
+using GaitPoint = gait::Point;
 
-bool Found(const Point& p) { return p[0] != kMissing; }
+bool Found(const GaitPoint& p) { return p[0] != kMissing; }
 
 // The standing-trial location of an item of the kind ("TARGET" tries targets, then landmarks).
-Point StaticLocation(LinkModel_Hybrid& model, const std::string& name, const std::string& kind = "TARGET") {
-  Point p{kMissing, kMissing, kMissing};
+GaitPoint StaticLocation(LinkModel_Hybrid& model, const std::string& name, const std::string& kind = "TARGET") {
+  GaitPoint p{kMissing, kMissing, kMissing};
   std::string found;
   if (name.empty() || !model.GetStaticItemLocation(name, found, kind.empty() ? "TARGET" : kind, p)) return {kMissing, kMissing, kMissing};
   return p;
@@ -49,7 +49,7 @@ void MissingSubjectData(CProcessingLog& log, const std::string& metric, const st
 }
 
 // A point of the segment frame in the standing trial.
-Point ToStanding(const std::array<float, 9>& rotation, const std::array<float, 3>& origin, const Point& local) {
+GaitPoint ToStanding(const std::array<float, 9>& rotation, const std::array<float, 3>& origin, const GaitPoint& local) {
   return gait::ToLaboratory(gait::Pose{rotation, origin}, local);
 }
 
@@ -107,7 +107,7 @@ bool CSegment_HH::CalibratePelvis(LinkModel_Hybrid& owner, CProcessingLog& log) 
     log.AddMessageName(23012, std::string("Pelvis"));
     return false;
   }
-  Point markers[3];
+  GaitPoint markers[3];
   for (int i = 0; i < 3; ++i) {
     markers[i] = StaticLocation(owner, roleNames[i]);
     if (!Found(markers[i])) {
@@ -115,9 +115,9 @@ bool CSegment_HH::CalibratePelvis(LinkModel_Hybrid& owner, CProcessingLog& log) 
       return false;
     }
   }
-  const Point& ra = markers[0];
-  const Point& la = markers[1];
-  const Point& sacrum = markers[2];
+  const GaitPoint& ra = markers[0];
+  const GaitPoint& la = markers[1];
+  const GaitPoint& sacrum = markers[2];
 
   // Subject measurements: measured values go to the calculated metrics, the plain ones are used.
   const double measuredAsis = gait::Distance(ra, la);
@@ -132,8 +132,8 @@ bool CSegment_HH::CalibratePelvis(LinkModel_Hybrid& owner, CProcessingLog& log) 
     // The feet of this set (they carry the pelvis's suffix).
     const CSegment_Base* foot = owner.FindBodySegment((right ? "RFT" : "LFT") + s);
     if (foot == nullptr) return 0.0;
-    const Point asisPoint = right ? ra : la;
-    Point ankle{kMissing, kMissing, kMissing};
+    const GaitPoint asisPoint = right ? ra : la;
+    GaitPoint ankle{kMissing, kMissing, kMissing};
     if (const auto* hh = dynamic_cast<const CSegment_HH*>(foot)) {
       std::string kind, value;
       if (hh->GetProperty(right ? "RANK" : "LANK", kind, value)) ankle = StaticLocation(owner, value);
@@ -195,8 +195,8 @@ bool CSegment_HH::CalibratePelvis(LinkModel_Hybrid& owner, CProcessingLog& log) 
   leftHip = gait::Multiply(axisMatrix, hips.left);
 
   // The standing pose from the canonical ASIS and sacrum points.
-  const Point mid = gait::Scale(gait::Add(ra, la), 0.5f);
-  const Point model[3] = {gait::Multiply(axisMatrix, {gait::Distance(ra, mid), 0.0f, 0.0f}),
+  const GaitPoint mid = gait::Scale(gait::Add(ra, la), 0.5f);
+  const GaitPoint model[3] = {gait::Multiply(axisMatrix, {gait::Distance(ra, mid), 0.0f, 0.0f}),
                           gait::Multiply(axisMatrix, {-gait::Distance(la, mid), 0.0f, 0.0f}),
                           gait::Multiply(axisMatrix, {0.0f, -gait::Distance(sacrum, mid), 0.0f})};
   gait::Pose pose;
@@ -220,7 +220,7 @@ bool CSegment_HH::CalibratePelvis(LinkModel_Hybrid& owner, CProcessingLog& log) 
   trackingLocalPositions.resize(trackingTargetNames.size(), {0.0f, 0.0f, 0.0f});
   for (size_t i = 0; i < trackingTargetNames.size(); ++i) {
     const std::string kind = i < trackingTargetKinds.size() ? trackingTargetKinds[i] : std::string("TARGET");
-    const Point p = StaticLocation(owner, trackingTargetNames[i], kind);
+    const GaitPoint p = StaticLocation(owner, trackingTargetNames[i], kind);
     if (!Found(p)) {
       log.AddString(FormatStdString("\tError! Tracking %s %s not present or contains invalid data for segment %s ",
                                     kind.c_str(), trackingTargetNames[i].c_str(), name.c_str()),
@@ -289,18 +289,18 @@ bool CSegment_HH::CalibrateKad(LinkModel_Hybrid& owner, CProcessingLog& log) {
   isBuilt = 0;
   SetTrackingTargets({}, {});
   static const int kInvalid[3] = {24089, 24090, 24091};
-  Point measured[3];
+  GaitPoint measured[3];
   for (int i = 0; i < 3; ++i) {
     std::string kind, value;
     const bool defined = GetProperty(roles[i], kind, value);
     measured[i] = defined ? StaticLocation(owner, value, i == 0 ? std::string("TARGET") : kind)
-                          : Point{kMissing, kMissing, kMissing};
+                          : GaitPoint{kMissing, kMissing, kMissing};
     if (!Found(measured[i])) {
       log.AddMessage(kInvalid[i]);
       return false;
     }
   }
-  const std::array<Point, 3> canonical = gait::KadCanonicalPoints(!left, kadArmLength);
+  const std::array<GaitPoint, 3> canonical = gait::KadCanonicalPoints(!left, kadArmLength);
   gait::Pose pose;
   if (!gait::FitThree(canonical.data(), measured, pose)) {
     log.AddString("\tError! The device markers of segment " + name + " do not define a frame.", LOG_ERROR);

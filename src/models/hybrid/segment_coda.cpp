@@ -18,7 +18,7 @@ namespace {
 
 using kw::numerics::kMissing;
 namespace gait = kw::models::gait;
-using gait::Point;
+using GaitPoint = gait::Point;
 
 // Below this a pelvis length or cross product leaves no frame (metres, or square metres).
 constexpr float kDegenerate = 1e-6f;
@@ -153,7 +153,7 @@ bool CSegment_Coda::CalibrateCodaPelvis(CProcessingLog& log, LinkModel_Hybrid& o
     log.AddMessage(24086);
     return false;
   }
-  Point p[4];
+  GaitPoint p[4];
   for (size_t i = 0; i < 4; ++i) {
     std::string found;
     if (!owner.GetStaticItemLocation(values[i], found, "TARGET", p[i]) || p[i][0] == kMissing) {
@@ -161,12 +161,12 @@ bool CSegment_Coda::CalibrateCodaPelvis(CProcessingLog& log, LinkModel_Hybrid& o
       return false;
     }
   }
-  const Point asisMid = gait::Scale(gait::Add(p[0], p[1]), 0.5f);
-  const Point psisMid = gait::Scale(gait::Add(p[2], p[3]), 0.5f);
-  const Point across = gait::Subtract(p[0], p[1]);
-  const Point forward = gait::Subtract(asisMid, psisMid);
-  const Point ml = gait::Unit(across);
-  const Point up = gait::Cross(ml, gait::Unit(forward));
+  const GaitPoint asisMid = gait::Scale(gait::Add(p[0], p[1]), 0.5f);
+  const GaitPoint psisMid = gait::Scale(gait::Add(p[2], p[3]), 0.5f);
+  const GaitPoint across = gait::Subtract(p[0], p[1]);
+  const GaitPoint forward = gait::Subtract(asisMid, psisMid);
+  const GaitPoint ml = gait::Unit(across);
+  const GaitPoint up = gait::Cross(ml, gait::Unit(forward));
   if (gait::Length(across) < kDegenerate || gait::Length(forward) < kDegenerate || gait::Length(up) < kDegenerate) {
     log.AddString("\tError! The pelvis markers of segment " + name +
                       " define no frame: the ASIS markers coincide, their midpoint is the PSIS midpoint, or the "
@@ -174,8 +174,8 @@ bool CSegment_Coda::CalibrateCodaPelvis(CProcessingLog& log, LinkModel_Hybrid& o
                   LOG_ERROR);
     return false;
   }
-  const Point axial = gait::Unit(up);
-  const Point anterior = gait::Unit(gait::Cross(axial, ml));
+  const GaitPoint axial = gait::Unit(up);
+  const GaitPoint anterior = gait::Unit(gait::Cross(axial, ml));
   int axialIndex = 2, axialSign = 1, mlIndex = 0, mlSign = 1, apIndex = 1, apSign = 1;
   if (!GetAxisOrder(axialIndex, axialSign, mlIndex, mlSign, apIndex, apSign)) {
     log.AddString("\tError! Segment " + name + " needs three different axis directions.", LOG_ERROR);
@@ -192,7 +192,7 @@ bool CSegment_Coda::CalibrateCodaPelvis(CProcessingLog& log, LinkModel_Hybrid& o
   for (size_t i = 0; i < trackingTargetNames.size(); ++i) {
     const std::string kind = i < trackingTargetKinds.size() ? trackingTargetKinds[i] : std::string("TARGET");
     std::string found;
-    Point location{};
+    GaitPoint location{};
     if (!owner.GetStaticItemLocation(trackingTargetNames[i], found, kind, location) || location[0] == kMissing) {
       log.AddString(FormatTrackingErrorText(kind, trackingTargetNames[i], name), LOG_INFORMATION);
       return false;
