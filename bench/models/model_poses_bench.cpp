@@ -1,8 +1,8 @@
 // A seven-segment lower-body hybrid model (pelvis, thighs, shanks, feet) calibrated on a synthetic
-// standing trial and posed over a synthetic 10,000-frame walk: the segment poses alone, and the
+// standing trial and posed over a synthetic 10,000-frame walk: the segment poses alone, the
 // whole per-file pipeline (poses, landmarks, kinematics, centre of mass; the force steps do
-// nothing until the force computations are installed). Frames per second are reported as
-// "frames/s".
+// nothing until the force computations are installed), and inverse kinematics of the seven
+// segments as one link by each minimiser. Frames per second are reported as "frames/s".
 #include <benchmark/benchmark.h>
 
 #include <array>
@@ -184,6 +184,60 @@ void BM_PipelineWithoutForces(benchmark::State& state) {
   state.counters["frames/s"] = benchmark::Counter(static_cast<double>(kWalkFrames), benchmark::Counter::kIsIterationInvariantRate);
 }
 BENCHMARK(BM_PipelineWithoutForces)->Unit(benchmark::kMillisecond)->MinTime(2.0);
+
+// The same model with one inverse-kinematics link: the pelvis free on the laboratory, the hips and
+// ankles turning about three axes, the knees about one (unfiltered, so the solve alone is timed).
+// The six-degree-of-freedom poses the solve starts from are computed once.
+struct IKWalkingModel : WalkingModel {
+  IKWalkingModel() {
+    CProcessingLog log;
+    const struct {
+      const char* segment;
+      const char* parent;
+      std::array<bool, 6> free;
+    } members[] = {{"RPV", "LAB", {true, true, true, true, true, true}},
+                   {"RTH", "RPV", {false, false, false, true, true, true}},
+                   {"RSK", "RTH", {false, false, false, true, false, false}},
+                   {"RFT", "RSK", {false, false, false, true, true, true}},
+                   {"LTH", "RPV", {false, false, false, true, true, true}},
+                   {"LSK", "LTH", {false, false, false, true, false, false}},
+                   {"LFT", "LSK", {false, false, false, true, true, true}}};
+    for (const auto& m : members) {
+      kw::models::IKSegmentDefinition d;
+      d.segmentName = m.segment;
+      d.parentName = m.parent;
+      d.linkName = "Body";
+      d.free = m.free;
+      d.filterFrequency = 0.0f;
+      kw::models::DefineIKDegreesOfFreedom(*model, d, log);
+    }
+    model->BuildModel(log);
+    model->Initialize(*walk, log);
+    model->ComputeModelPose(*walk, log);
+    model->poseMethod = 1;
+  }
+};
+
+IKWalkingModel& IKModel() {
+  static IKWalkingModel walking;
+  return walking;
+}
+
+// state.range(0): 0 least squares (Levenberg-Marquardt), 1 quasi-Newton.
+void BM_InverseKinematics(benchmark::State& state) {
+  IKWalkingModel& w = IKModel();
+  w.model->ikOptimizer = static_cast<int32_t>(state.range(0));
+  CProcessingLog log;
+  for (auto _ : state) {
+    w.model->ComputeInverseKinematics(w.walk.get(), &log);
+    log.entries.clear();
+    benchmark::DoNotOptimize(w.walk->GetSegmentResidual(kWalkFrames, 1));
+  }
+  state.counters["degrees of freedom"] = static_cast<double>(w.walk->m_InverseKinematicsRows.size());
+  state.counters["solved to"] = w.walk->m_InverseKinematicsSecond;
+  state.counters["frames/s"] = benchmark::Counter(static_cast<double>(kWalkFrames), benchmark::Counter::kIsIterationInvariantRate);
+}
+BENCHMARK(BM_InverseKinematics)->Arg(0)->Arg(1)->ArgName("quasi_newton")->Unit(benchmark::kMillisecond)->MinTime(2.0);
 
 // Every model-based signal the seven-segment model offers over a 1,000-frame walk: for the six
 // joints angle, velocity, acceleration, helical angle and rotation; for the seven segments the

@@ -1,6 +1,8 @@
 #include "app/document_adapter.h"
 
 #include "app/graphical_state_commands.h"
+#include "app/help_window.h"
+#include "pipeline/command_dialogs.h"
 #include "datatree/ui/data_tree_bar.h"
 #include "dialogs/document_dialogs.h"
 
@@ -18,7 +20,10 @@
 #include "app/graphical_state_commands.h"
 #include "app/main_frame.h"
 #include "app/main_menu.h"
+#include "app/model_bar.h"
 #include "app/view_options_command.h"
+#include "app/workspace_run_commands.h"
+#include "commands/model_based_data/workspace_recalc.h"
 #include "core/message_boxes.h"
 #include "app/model_document_commands.h"
 #include "app/program_command_dialogs.h"
@@ -29,9 +34,17 @@
 #include "dialogs/document_dialogs.h"
 #include "dialogs/export_c3d_dialog.h"
 #include "expression/named_metrics.h"
+#include "importers/dispatcher.h"
 #include "modelbuilder/builder_windows.h"
+#include "modelbuilder/ui/digitizing_pages.h"
 #include "modelbuilder/ui/gait_windows.h"
 #include "modelbuilder/ui/hybrid_model_bar.h"
+#include "modelbuilder/ui/pointer_dialogs.h"
+#include "modelbuilder/ui/pointer_post_processing_pages.h"
+#include "app/workspace_choice_dialogs.h"
+#include "controls/results_windows.h"
+#include "core/settings.h"
+#include "view3d/scene/scene.h"
 #include "view3d/view3d.h"
 #include "pipeline/command_catalogue.h"
 #include "data/data_table.h"
@@ -100,10 +113,19 @@ class FrameModes : public DocumentWindowFrame {
   void SetAnimationSliderPosition(int32_t position) override {
     if (frame_.AnimationBar() != nullptr && position > 0) frame_.AnimationBar()->SetCurrentFrame(position);
   }
+  void UpdateModelList() override {
+    if (auto* bar = dynamic_cast<CKestrovaModelDlgBar*>(frame_.Bar(CMainFrame::kModelBar))) bar->UpdateModelList(5);
+  }
+  std::string SelectedModelName() const override {
+    auto* bar = dynamic_cast<CKestrovaModelDlgBar*>(frame_.Bar(CMainFrame::kModelBar));
+    return bar != nullptr ? bar->SelectedModelName() : std::string();
+  }
 
  private:
   QWidget* Widget(FrameWindow window) const {
     switch (window) {
+      case FrameWindow::ModelBar:
+        return frame_.Bar(CMainFrame::kModelBar);
       case FrameWindow::WorkspaceStatusBar:
         return frame_.WorkspaceStatusBar();
       case FrameWindow::MainSplitter:
@@ -159,11 +181,83 @@ class FrameViews : public IWorkspaceViews {
   void RefreshHybridPostProcessingPages(IWorkspaceLinkModel& model) override {
     if (g_pDocument != nullptr) g_pDocument->RefreshModelPostProcessingPages(model);
   }
+  // The model bar names the model of the model-builder and real-time modes while it is shown.
+  bool SelectedModelEntry(std::string& name) const override {
+    auto* bar = dynamic_cast<CKestrovaModelDlgBar*>(frame_.Bar(CMainFrame::kModelBar));
+    if (bar == nullptr || !bar->isVisibleTo(&frame_)) return false;
+    name = bar->SelectedModelName();
+    return true;
+  }
 
  private:
   CMainFrame& frame_;
   int waits_ = 0;
 };
+
+// What choosing a model on the model bar reaches: the model's builder windows, the 3D view's
+// highlights and the builder's chosen segment, all through the hybrid model bar when it exists.
+class ModelBarHost : public IModelBarHost {
+ public:
+  void ShowHideModelBuilderDialogs(IWorkspaceLinkModel& model, int show) override {
+    model.ShowHideModelBuilderDialogs(show != 0);
+  }
+  void ClearHighlightedItems() override {
+    kw::modelbuilder::ui::CHybridModelDialogBar* bar = kw::modelbuilder::ui::HybridModelBar();
+    kw::view3d::Scene* scene = bar != nullptr ? bar->GetScene() : nullptr;
+    if (scene == nullptr) return;
+    scene->selectedTargets.clear();
+    scene->highlightedMuscles.clear();
+    scene->selectedLandmarks.clear();
+  }
+  void ResetSelectedSegment() override {
+    if (kw::modelbuilder::ui::CHybridModelDialogBar* bar = kw::modelbuilder::ui::HybridModelBar())
+      bar->SetCurrentSegment(0);
+  }
+  void RefreshSegmentLists() override {
+    kw::modelbuilder::ui::CHybridModelDialogBar* bar = kw::modelbuilder::ui::HybridModelBar();
+    if (bar != nullptr && bar->isVisible()) bar->RefreshPages();
+  }
+  void RefreshPointerPostProcessingPage() override {
+    if (kw::modelbuilder::ui::CPointerPostProcessingSheet* sheet = kw::modelbuilder::ui::PointerSheet())
+      sheet->PostProcessPage()->RefreshPage();
+  }
+};
+
+// The workspace's motion files chosen in the workspace file dialog; their names.
+std::vector<std::string> ChooseWorkspaceMotionFiles(QWidget* parent) {
+  std::vector<kw::app::WorkspaceFileChoice> choices;
+  if (g_pWorkspaceFileList != nullptr) {
+    for (int32_t i = 0; i < g_pWorkspaceFileList->GetRegisteredFileCount(); ++i) {
+      kw::app::WorkspaceFileChoice choice;
+      choice.fullName = g_pWorkspaceFileList->GetRegisteredNameAt(i);
+      choice.shortName = g_pWorkspaceFileList->GetRegisteredShortNameAt(i);
+      ZIdCapDataFile* file = g_pWorkspaceFileList->GetRegisteredFileAt(i);
+      choice.indexedFromLibrary = file == nullptr;
+      choice.isCalibration = file != nullptr && IsCalibrationFile(file);
+      choices.push_back(choice);
+    }
+  }
+  CSelectFilesFromWorkspaceDlg dialog(choices, GetProfileIntStd("GUI_Properties", "LongFilename", 0) > 0, parent);
+  if (dialog.exec() != QDialog::Accepted) return {};
+  return dialog.chosenNames;
+}
+
+// Motion trials chosen on disk and opened; their names in the workspace.
+std::vector<std::string> OpenMotionTrialsFromDisk(QWidget* parent) {
+  const QStringList chosen = QFileDialog::getOpenFileNames(parent, "Open Motion Trials", QString(),
+                                                           "C3D Files (*.c3d);;All Files (*.*)");
+  std::vector<std::string> paths;
+  for (const QString& path : chosen) paths.push_back(path.toStdString());
+  if (paths.empty() || !kw::workspace::Readers().openMotionFiles) return {};
+  return kw::workspace::Readers().openMotionFiles(paths, 1);
+}
+
+void ShowResultsModal(QWidget* parent, const std::string& title, const CProcessingLog& log) {
+  CProcessingResultsDlg results(parent);
+  results.title = title;
+  results.AddMessages(log);
+  results.exec();
+}
 
 }  // namespace
 
@@ -197,13 +291,12 @@ class ProgramDocumentDialogs : public ModelDocumentDialogs {
     options = dialog.options;
     return true;
   }
-  std::vector<std::string> ChooseMotionFiles(const std::string& caption, int32_t /*kindFlags*/,
+  std::vector<std::string> ChooseMotionFiles(const std::string& caption, int32_t kindFlags,
                                              const std::string& startFolder) override {
     std::vector<std::string> paths;
     const QStringList chosen = QFileDialog::getOpenFileNames(
         QApplication::activeWindow(), ToQt(caption), ToQt(startFolder),
-        "Motion and Workspace Files (*.c3d *.C3D *.kwo *.kwz);;C3D Files (*.c3d *.C3D);;"
-        "Workspace Files (*.kwo *.kwz);;All Files (*)");
+        ToQt(kw::importers::MotionDialogFilter(static_cast<uint32_t>(kindFlags))));
     for (const QString& path : chosen) paths.push_back(path.toStdString());
     return paths;
   }
@@ -313,6 +406,7 @@ void DocumentAdapter::RegisterCommands() {
          }
        }, [this](int, CommandUpdate& u) { u.SetCheck(workshop_ && workshop_->isVisible()); });
   RegisterDocumentWindowCommands(t, document_);
+  RegisterWorkspaceRunCommands(t, [this] { return frame_; }, [this] { RefreshFrame(); });
   RegisterModelDocumentCommands(t, document_, [this] { RefreshFrame(); });
   RegisterDocumentMenuCommands(t, document_, [this] { return frame_; }, [this] { RefreshFrame(); });
 }
@@ -543,6 +637,9 @@ ProgramSession::ProgramSession()
 ProgramSession::~ProgramSession() {
   kw::pipeline::ui::Shell().refreshAllModelessWindows = nullptr;
   kw::pipeline::ui::Shell().resultsDisplayMode = nullptr;
+  kw::pipeline::ui::Shell().recalcWorkspace = nullptr;
+  runProgress_.reset();
+  kw::pipeline::SetCommandHelp({});
   if (frameLine_) SetView2dFrameLine(previousFrameLine_);
   kw::reports::SetDrawingProblemReporter(nullptr);
   kw::datatree::SetGraphPanes(nullptr);
@@ -580,6 +677,15 @@ void ProgramSession::AttachFrame(CMainFrame& frame) {
     adapter_->RefreshFrame();
   };
   shell.resultsDisplayMode = [] { return g_pDataTable != nullptr ? g_pDataTable->ResultsWindowMode : 1; };
+  // Recalc shows its progress in the status bar; the Workshop's Execute on the recalc pipeline
+  // runs it as the tool bar's button does.
+  runProgress_ = std::make_unique<StatusBarRunProgress>([this] { return adapter_->Frame(); });
+  shell.recalcWorkspace = [this](CProcessingLog& log) {
+    kw::models::RecalcWorkspace(log);
+    adapter_->RefreshFrame();
+  };
+  // A command dialog's Help button opens the command's reference page.
+  kw::pipeline::SetCommandHelp([](const std::string& name) { ShowCommandHelp(name); });
   AttachModelBuilder(frame);
 }
 
@@ -591,6 +697,41 @@ void ProgramSession::AttachModelBuilder(CMainFrame& frame) {
   bar->hide();
   if (auto* view = dynamic_cast<kw::view3d::CView3d*>(frame.View3d())) bar->SetScene(&view->SceneRef());
   frame.InstallBar(CMainFrame::kHybridModelBar, bar);
+  // The post-processing sheets: the builder's (Digitize Landmarks, Functional Joints), which the
+  // bar answers for, and the legacy pointer sheet; the rigid-body pointer query.
+  auto* postProcessing = new kw::modelbuilder::ui::CHybridModelPostProcessingPropertySheet(&frame);
+  postProcessing->setWindowFlag(Qt::Window);
+  bar->SetPostProcessingWindows(postProcessing);
+  kw::modelbuilder::ui::PostProcessingSeams& seams = postProcessing->seams;
+  seams.openFilesFromDisk = [postProcessing] { return OpenMotionTrialsFromDisk(postProcessing); };
+  seams.chooseWorkspaceFiles = [postProcessing] { return ChooseWorkspaceMotionFiles(postProcessing); };
+  seams.showResults = [postProcessing](const std::string& title, const CProcessingLog& log) {
+    ShowResultsModal(postProcessing, title, log);
+  };
+  seams.showEditEventsBar = [] { kw::document::Frame().ShowEditEventsBar(3); };
+  auto* pointerSheet = new kw::modelbuilder::ui::CPointerPostProcessingSheet(&frame);
+  pointerSheet->setWindowFlag(Qt::Window);
+  kw::modelbuilder::ui::PointerSheetSeams& pointer = pointerSheet->seams;
+  pointer.chooseOpenPath = [pointerSheet](const std::string& title, const std::string& filter) {
+    return QFileDialog::getOpenFileName(pointerSheet, QString::fromStdString(title), QString(),
+                                        QString::fromStdString(filter))
+        .toStdString();
+  };
+  pointer.chooseSavePath = [pointerSheet](const std::string& title, const std::string& filter) {
+    return QFileDialog::getSaveFileName(pointerSheet, QString::fromStdString(title), QString(),
+                                        QString::fromStdString(filter))
+        .toStdString();
+  };
+  pointer.openMotionFiles = [pointerSheet] { return OpenMotionTrialsFromDisk(pointerSheet); };
+  pointer.showResults = [pointerSheet](const std::string& title, const CProcessingLog& log) {
+    ShowResultsModal(pointerSheet, title, log);
+  };
+  pointer.showEditEventsBar = [](bool show) { kw::document::Frame().ShowEditEventsBar(show ? 3 : 0); };
+  kw::modelbuilder::ui::InstallPointerStartingMarkerQuery();
+  // The model bar along the lower edge: the model of the model-builder and real-time modes. Its
+  // host holds nothing, so it outlives no one.
+  static ModelBarHost modelBarHost;
+  CreateModelBar(frame, &modelBarHost);
   // The conventional gait model's marker bar and the Helen Hayes and Coda marker dialogs.
   kw::modelbuilder::ui::AttachGaitWindows(frame, bar->GetScene());
 }
@@ -621,14 +762,14 @@ void ProgramSession::AttachReportView(CMainFrame& frame) {
     if (view->Model().OnPreparePrinting().lastPage < 1) return TellNothingToPrint();
     view->PrintPreview();
   });
-  // The graph commands: clearing the data tree's graph selection and the report options are not
-  // built yet; removing a graph and the graph layouts do nothing.
-  for (int id : {kCmdRemoveAllGraphs, kCmdReportOptions}) {
-    viewCommands_->On(id, [](int command) {
-      ShowMessageBox(CMainFrame::NotAvailableText(command), nullptr, 0,
-                     kw::platform::MB_OK | kw::platform::MB_ICONINFORMATION);
-    });
-  }
+  // The report options sheet of the view.
+  viewCommands_->On(kCmdReportOptions, [view](int command) { view->RunMenuCommand(command); });
+  // The graph commands: clearing the data tree's graph selection is not built yet; removing a
+  // graph and the graph layouts do nothing.
+  viewCommands_->On(kCmdRemoveAllGraphs, [](int command) {
+    ShowMessageBox(CMainFrame::NotAvailableText(command), nullptr, 0,
+                   kw::platform::MB_OK | kw::platform::MB_ICONINFORMATION);
+  });
   for (int id : {kCmdRemoveAGraph, kCmdSaveGraphLayout, kCmdLoadGraphLayout}) viewCommands_->On(id, [](int) {});
   frame.Router().SetTarget(CommandRouter::kView, viewCommands_.get());
   frameLine_ = std::make_unique<ReportFrameLine>();

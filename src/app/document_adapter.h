@@ -27,6 +27,7 @@ class QtPipelineInteraction;
 namespace kw::app {
 
 class ReportFrameLine;
+class StatusBarRunProgress;
 
 // The document's menu commands the adapter handles.
 inline constexpr int kCmdExportC3DFile = 32824;
@@ -57,6 +58,7 @@ class DocumentAdapter : public IFrameDocument {
   // Its title follows the document's title and modified flag.
   void SetFrame(CMainFrame* frame);
   CKestrovaDoc& Document() { return document_; }
+  CMainFrame* Frame() const { return frame_; }
   // The workshop window, once the Pipeline menu opened it.
   CPipelineProcessingDlg* Workshop() const;
   void OpenWorkshop();
@@ -119,6 +121,7 @@ class ProgramSession {
   std::unique_ptr<IModeFrame> modes_;
   std::unique_ptr<IWorkspaceViews> views_;
   std::unique_ptr<kw::pipeline::ui::QtPipelineInteraction> interaction_;
+  std::unique_ptr<StatusBarRunProgress> runProgress_;
   IModeFrame* previousModes_ = nullptr;
   IWorkspaceViews* previousViews_ = nullptr;
   kw::workspace::ClashDialog previousClashDialog_;

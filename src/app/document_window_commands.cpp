@@ -1,11 +1,14 @@
 #include "app/document_window_commands.h"
 
+#include "modelbuilder/ui/pointer_post_processing_pages.h"
+
 #include <QApplication>
 #include <QDialog>
 
 #include "app/camera_view_dialog.h"
 #include "app/command_router.h"
 #include "app/dialog_bars.h"
+#include "app/help_window.h"
 #include "controls/input_dialogs.h"
 #include "app/main_frame.h"
 #include "app/video_window.h"
@@ -102,6 +105,13 @@ void RegisterDocumentWindowCommands(CommandTarget& t, CKestrovaDoc& doc) {
   onWindow(33071, FrameWindow::ActiveFilesWindow, [&doc] { doc.OnViewActiveFiles(); });
   onWindow(33080, FrameWindow::OptionsSheet, [&doc] { doc.OnPreferences(); });
   t.On(33053, [&doc](int) { doc.OnToggleRealTimeFullScreen(); });
+  // The legacy digitizing pointer sheet shown or hidden.
+  t.On(33015, [](int) {
+    if (kw::modelbuilder::ui::CPointerPostProcessingSheet* sheet = kw::modelbuilder::ui::PointerSheet()) {
+      sheet->setVisible(!sheet->isVisible());
+      if (sheet->isVisible()) sheet->raise();
+    }
+  });
 
   t.On(32832, [&doc](int) { doc.OnResetCamera(); });
   t.On(32870, [&doc](int) { doc.OnToggleTargetLabels(); });
@@ -115,7 +125,9 @@ void RegisterDocumentWindowCommands(CommandTarget& t, CKestrovaDoc& doc) {
   t.On(33012, [&doc](int) { doc.OnQuorvinReportPage(3); });
 
   t.On(32942, [&doc](int) { doc.OnSetPluginPath(); });
-  t.On(32979, [&doc](int) { doc.OnHelpTutorials(); });
+  // Help > Contents (F1) and Tutorials: the manual in the program's help window.
+  t.On(57670, [](int) { ShowHelpPage("index.html"); });
+  t.On(32979, [](int) { ShowHelpPage("tutorial.html"); });
   t.On(33031, [&doc](int) { doc.OnCreateNormalDatabaseScript(); });
   t.On(33087, [&doc](int) { doc.OnExportOpenSimMotion(); });
   t.On(33232, [&doc](int) { doc.OnExportOpenSimMotionNoCleanUp(); });
@@ -226,6 +238,11 @@ void DocumentWindowFrame::RefreshCameraPerspectiveWindow() {
   SetCameraPerspectiveWindow(camera_.data());
   camera_->SetPipelineCommandMode(false);
   camera_->RefreshControls();
+}
+
+void DocumentWindowFrame::ResetDigitizingPointerPage() {
+  if (kw::modelbuilder::ui::CPointerPostProcessingSheet* sheet = kw::modelbuilder::ui::PointerSheet())
+    sheet->PostProcessPage()->Reset();
 }
 
 void DocumentWindowFrame::ShowEditEventsBar(int32_t how) {

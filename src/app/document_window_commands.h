@@ -48,6 +48,8 @@ class DocumentWindowFrame : public IModeFrame {
   void RefreshCameraPerspectiveWindow() override;
   // The Edit Events window (3 shows it when an open file has event labels, 0 and 1 hide it).
   void ShowEditEventsBar(int32_t how) override;
+  // The legacy pointer page forgets its trial, model and created landmarks.
+  void ResetDigitizingPointerPage() override;
   // The synchronised files: the window's rows refilled; the modal video dialog; the video window
   // given the active file's video (an empty name hides it).
   void RefreshSynchronizedMotionFilesWindow() override;

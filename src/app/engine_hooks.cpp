@@ -10,8 +10,11 @@
 #include "core/strings.h"
 #include "data/c3d/c3d_file.h"
 #include "data/data_table.h"
+#include "exporters/opensim_files.h"
 #include "expression/workspace_references.h"
+#include "importers/dispatcher.h"
 #include "models/classic/vcm_model.h"
+#include "models/hybrid/link_models.h"
 #include "pipeline/call_exe.h"
 #include "pipeline/data_value_command.h"
 #include "pipeline/housekeeping_commands.h"
@@ -42,41 +45,16 @@ void ReportUnreadable(const std::string& path, const std::string& reason) {
   ShowMessageBox(text, nullptr, 0, kw::platform::MB_OK | kw::platform::MB_ICONEXCLAMATION);
 }
 
-bool HasC3DExtension(const std::string& path) {
-  std::string extension = std::filesystem::path(path).extension().string();
-  return CompareNoCase(extension, ".c3d") == 0;
-}
-
 C3DFile* FindWorkspaceC3DFile(const std::string& name) {
   if (g_pWorkspaceFileList == nullptr) return nullptr;
   return dynamic_cast<C3DFile*>(g_pWorkspaceFileList->FindFile(name));
 }
 
-// Workspace files go to the current document, which reports its own failures.
-void OpenWorkspaceFile(const std::string& path) {
-  if (g_pDocument == nullptr) {
-    ReportUnreadable(path, "There is no workspace document to open it into.");
-    return;
-  }
-  if (g_pDocument->CBrevantDoc::OnOpenDocument(path)) {
-    g_pDocument->SetPathName(path, true);
-    AddToRecentFileList(path);
-  }
-}
-
+// Command-line files and recent-file entries go to the importers' dispatcher (every kind of the
+// read-only list), which reports its own failures.
 void OpenByExtension(const std::string& path) {
-  if (IsWorkspaceFile(path)) {
-    OpenWorkspaceFile(path);
-    return;
-  }
-  if (!HasC3DExtension(path)) {
-    ReportUnreadable(path, "Only workspace files (.kwo, .kwz) and C3D files (.c3d) can be opened.");
-    return;
-  }
-  if (ZIdCapDataFile* file = ReadC3DIntoWorkspace(path)) {
-    if (g_pWorkspaceFileList != nullptr) g_pWorkspaceFileList->AddFileToWorkspace(file);
-    AddToRecentFileList(path);
-  }
+  std::string name;
+  kw::importers::OpenFileByExtension(path, kw::importers::kOpenAllKinds, name, 0, "");
 }
 
 bool ReadC3DParameter(const std::string& fileName, const std::string& group, const std::string& name,
@@ -129,6 +107,8 @@ void InstallEngineHooks() {
     return ReadC3DIntoWorkspace(path, name);
   };
   readers.openFileByExtension = [](const std::string& path) { OpenByExtension(path); };
+  kw::importers::InstallImporters();
+  readers.addToRecentFiles = [](const std::string& path) { AddToRecentFileList(path); };
 
   kw::workspace::SignalTextOps().updateParameterGroups = [](ZIdCapDataFile& file) {
     if (auto* c3d = dynamic_cast<C3DFile*>(&file)) c3d->UpdateParameterGroups();
@@ -158,6 +138,9 @@ void InstallEngineHooks() {
     const int32_t offset = g_pReportView != nullptr ? g_pReportView->GetHighestReportPage() : 0;
     return g_pDocument != nullptr && g_pDocument->ReadReportTemplate(path, offset, true);
   };
+  services.reportTemplateWarning = [] {
+    return g_pDocument != nullptr ? g_pDocument->ReportTemplateNote() : std::string();
+  };
   services.refreshReport = [] { RefreshReportView(); };
   kw::pipeline::SetDocumentServices(std::move(services));
   kw::pipeline::SetWorkspaceDocumentPath(
@@ -170,7 +153,9 @@ void InstallEngineHooks() {
     kw::expression::InstallMotionFileExpressions();
     expressionsInstalled = true;
   }
-  kw::models::InstallClassicModels();
+  kw::models::InstallClassicModels();  // the hybrid layer's link models too
+  // The inverse kinematics of an OpenSim export writes its files through this writer.
+  kw::exporters::InstallOpenSimFileExport();
 }
 
 void RefreshReportView() {
@@ -188,6 +173,8 @@ void RemoveEngineHooks() {
   readers.readC3DFile = nullptr;
   readers.readC3DFileAs = nullptr;
   readers.openFileByExtension = nullptr;
+  readers.addToRecentFiles = nullptr;
+  kw::importers::RemoveImporters();
   kw::workspace::ResetSignalTextOps();
   kw::pipeline::SetSignalExchange({});
   kw::pipeline::SetC3DParameterReader(nullptr);

@@ -15,6 +15,7 @@
 #include "view3d/scene/view_options.h"
 #include "view3d/scene/view_timer.h"
 #include "view3d/view3d.h"
+#include "modelbuilder/ui/digitizing_pages.h"
 #include "workspace/document/document_globals.h"
 #include "workspace/document/kestrova_doc.h"
 #include "workspace/document/view_state.h"
@@ -126,7 +127,13 @@ void CMainFrame::RegisterMenuSwitches() {
   viewType(32919, kw::view3d::kSceneFrontal, false);
   viewType(32921, kw::view3d::kSceneSagittal, false);
   viewType(32920, kw::view3d::kSceneBuilding, false);
-  viewType(32922, kw::view3d::kSceneAnimation, true);
+  // The animation and post-processing views show the builder's post-processing sheet refreshed.
+  const auto showPostProcessing = [] {
+    if (auto* sheet = kw::modelbuilder::ui::PostProcessingSheet()) sheet->ShowAndRefresh();
+    return true;
+  };
+  viewType(32922, kw::view3d::kSceneAnimation, true, showPostProcessing);
+  viewType(33048, kw::view3d::kSceneAnimation, true, showPostProcessing);
   // The model's animation: the active model's calibration trial becomes the file selection.
   viewType(33044, kw::view3d::kSceneAnimation, true, [this] {
     IWorkspaceLinkModel* model = g_pWorkspaceModelList != nullptr ? g_pWorkspaceModelList->currentModel : nullptr;

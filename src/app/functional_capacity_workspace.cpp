@@ -3,6 +3,7 @@
 #include <memory>
 
 #include "app/dialog_bars.h"
+#include "app/frame_document.h"
 #include "app/main_frame.h"
 #include "app/menu_command_runs.h"
 #include "controls/resizable_bases.h"

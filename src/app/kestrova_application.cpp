@@ -3,8 +3,10 @@
 #include <QApplication>
 #include <QDir>
 
+#include "app/batch_run.h"
 #include "app/document_adapter.h"
 #include "app/frame_document.h"
+#include "app/graphical_state_commands.h"
 #include "app/main_frame.h"
 #include "app/main_menu.h"
 #include "app/mode_commands.h"
@@ -54,6 +56,32 @@ std::string ExecutableFolder() {
 }
 }  // namespace
 
+void AddProgramCommandFactories() {
+  RegisterModeCommandFactories();
+  kw::commands::AddSignalMathCommandFactories();
+  kw::commands::AddSignalFilterCommandFactories();
+  kw::commands::AddSignalProcessCommandFactories();
+  kw::commands::AddDftMetricCommandFactories();
+  kw::commands::AddMetricCommandFactories();
+  kw::commands::AddDataManagementCommandFactories();
+  RegisterViewCommandFactories();
+  kw::commands::reports::RegisterReportCommandFactories();
+  kw::events::AddEventCreationCommandFactories();
+  kw::events::AddEventManagementCommandFactories();
+  kw::force::AddForceCommandFactories();
+  kw::models::AddModelBuildingCommandFactories();
+  kw::models::AddModelManagementCommandFactories();
+  kw::models::AddModelBasedDataCommandFactories();
+  kw::commands::AddOtherCommandFactories();
+  kw::exporters::AddFileSaveExportCommandFactories();
+  kw::exporters::AddReportExportCommandFactories();
+  kw::files::AddFileManagementCommandFactories();
+  kw::files::AddFileOpenImportCommandFactories();
+  kw::plugins::AddPluginCommandFactories();
+  kw::reports::AddOpenReportTemplateFactory();
+  RegisterGraphicalStateCommandFactories();
+}
+
 CKestrovaApp::CKestrovaApp() {
   if (!g_pKestrovaApp) g_pKestrovaApp = this;
 }
@@ -90,34 +118,13 @@ bool CKestrovaApp::InitInstance(const std::vector<std::string>& args, const Opti
   Step("help path");
   EnsureModelPathSetting(programFolder);
   Step("model path");
-  RegisterModeCommandFactories();
-  kw::commands::AddSignalMathCommandFactories();
-  kw::commands::AddSignalFilterCommandFactories();
-  kw::commands::AddSignalProcessCommandFactories();
-  kw::commands::AddDftMetricCommandFactories();
-  kw::commands::AddMetricCommandFactories();
-  kw::commands::AddDataManagementCommandFactories();
-  RegisterViewCommandFactories();
-  kw::commands::reports::RegisterReportCommandFactories();
-  kw::events::AddEventCreationCommandFactories();
-  kw::events::AddEventManagementCommandFactories();
-  kw::force::AddForceCommandFactories();
-  kw::models::AddModelBuildingCommandFactories();
-  kw::models::AddModelManagementCommandFactories();
-  kw::models::AddModelBasedDataCommandFactories();
-  kw::commands::AddOtherCommandFactories();
+  AddProgramCommandFactories();
   // Assign_Model_File falls back to the assignment dialog of the Model menu.
   kw::models::SetModelAssignmentPrompt([](const std::string& preselected) {
     if (g_pDocument == nullptr) return false;
     g_pDocument->Dialogs().ShowModelAssignmentFor(preselected);
     return true;
   });
-  kw::exporters::AddFileSaveExportCommandFactories();
-  kw::exporters::AddReportExportCommandFactories();
-  kw::files::AddFileManagementCommandFactories();
-  kw::files::AddFileOpenImportCommandFactories();
-  kw::plugins::AddPluginCommandFactories();
-  kw::reports::AddOpenReportTemplateFactory();
   Step("command factories");
   frame_ = std::make_unique<CMainFrame>(document_, &languages_);
   if (!frame_->OnCreate()) {
@@ -137,6 +144,11 @@ bool CKestrovaApp::InitInstance(const std::vector<std::string>& args, const Opti
   frame_->UpdateCommandUi();
   Step("long filenames");
   Step("graph view flags");  // "ViewFrameLine" and "ViewColorMappedLine" go to the graph view
+  // The script named with "-s" runs through the Workshop's Execute Pipeline, after the files.
+  if (!commandLine_.script.empty() && options.runScript && document_ != nullptr) {
+    document_->RunScriptFileInWorkshop(commandLine_.script);
+    Step("script");
+  }
   return true;
 }
 
@@ -153,7 +165,7 @@ void CKestrovaApp::OpenCommandLineFiles() {
                      kw::platform::MB_OK | kw::platform::MB_ICONINFORMATION);
     }
   }
-  if (!files.empty()) document_->OnOpenDocuments(files);
+  openedFiles_ = files.empty() ? 0 : document_->OnOpenDocuments(files);
 }
 
 int CKestrovaApp::ExitInstance() {
@@ -176,6 +188,8 @@ QMainWindow* CreateMainWindow() {
 }
 
 int RunKestrova(int argc, char** argv) {
+  std::vector<std::string> arguments(argv, argv + argc);
+  if (ParseCommandLine(arguments).batch) return RunBatch(argc, argv);
   QApplication app(argc, argv);
   QApplication::setApplicationName(KESTROVA_APP_TITLE);
   QApplication::setApplicationVersion(KESTROVA_VERSION_STRING);

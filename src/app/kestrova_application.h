@@ -29,6 +29,8 @@ class CKestrovaApp {
     std::string programFolder;           // empty: the executable's folder
     // Runs once the main frame exists, before the command-line files are opened.
     std::function<void(CMainFrame&)> frameCreated;
+    // Runs the command line's script ("-s") at the end of start-up (a batch run runs it itself).
+    bool runScript = true;
   };
 
   CKestrovaApp();
@@ -45,6 +47,8 @@ class CKestrovaApp {
   RecentFileList& RecentFiles() { return recentFiles_; }
   const CommandLine& ParsedCommandLine() const { return commandLine_; }
   const std::string& HelpPath() const { return helpPath_; }
+  // How many of the command line's files were opened.
+  int OpenedFileCount() const { return openedFiles_; }
   const std::string& LaboratoryName() const { return laboratoryName_; }
   // The steps start-up ran, in order (names as in the code below).
   const std::vector<std::string>& StartupTrace() const { return trace_; }
@@ -58,6 +62,7 @@ class CKestrovaApp {
   RecentFileList recentFiles_;  // read at start-up, written at exit
   CommandLine commandLine_;
   std::string helpPath_;
+  int openedFiles_ = 0;
   std::unique_ptr<CMainFrame> frame_;
   IFrameDocument* document_ = nullptr;
   std::vector<std::string> trace_;
@@ -67,6 +72,10 @@ class CKestrovaApp {
 
 // The process-wide application object; null while none exists.
 extern CKestrovaApp* g_pKestrovaApp;
+
+// Gives the catalogue every command class of the program, engine and program layers alike (the
+// start-up and the command reference of the manual use this one list).
+void AddProgramCommandFactories();
 
 // Builds the main window (not shown); the caller owns it.
 QMainWindow* CreateMainWindow();

@@ -1,5 +1,7 @@
 #include "app/main_frame.h"
 
+#include "app/help_window.h"
+
 #include <QAction>
 #include <QApplication>
 #include <QCloseEvent>
@@ -47,6 +49,7 @@
 #include "kestrova_version.h"
 #include "reports/ui/report_view.h"
 #include "controls/resizable_bases.h"
+#include "modelbuilder/ui/digitizing_pages.h"
 #include "view3d/dialogs/drawing_sizes_dialog.h"
 #include "view3d/dialogs/view_option_pages.h"
 #include "view3d/scene/view_options.h"
@@ -580,8 +583,14 @@ void CMainFrame::ShowReportPage(int page) {
 }
 
 void CMainFrame::ShowPostProcessing(int page) {
-  // The post-processing sheet belongs to the model builder; until it exists only the page is kept.
+  // The post-processing view, then the page made active (kept for a sheet that does not exist).
   postProcessingPage_ = page;
+  if (auto* view = dynamic_cast<kw::view3d::CView3d*>(view3d_)) {
+    if (QWidget* bar = bars_[kAnimationBar]) bar->setVisible(true);
+    view->SceneRef().RequestSceneMode(kw::view3d::kSceneAnimation);
+    view->update();
+  }
+  if (auto* sheet = kw::modelbuilder::ui::PostProcessingSheet()) sheet->ShowAndRefresh(page);
 }
 
 void CMainFrame::RequestExit() {
@@ -799,6 +808,8 @@ void CMainFrame::RegisterApplicationCommands() {
     about.exec();
   });
   applicationTarget_.On(ID_APP_EXIT, [this](int) { close(); });
+  // Shift+F1: the manual's page of the mode shown.
+  applicationTarget_.On(ID_CONTEXT_HELP, [this](int) { kw::app::ShowHelpPage(kw::app::ModeHelpPage(mode_)); });
   applicationTarget_.On(ID_FILE_PRINT_SETUP, [this](int) {
     kw::reports::ui::RunPrintSetup(kw::reports::ui::InstalledPrinterNames(), this);
   });

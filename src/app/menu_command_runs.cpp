@@ -37,6 +37,15 @@ bool RunCatalogueSwitch(const std::string& scriptName, const std::string& parame
   return command->Run(log, true, nullptr);
 }
 
+bool RunCatalogueCommandWithValues(const std::string& scriptName,
+                                   const std::vector<std::pair<std::string, std::string>>& values, CProcessingLog& log) {
+  std::unique_ptr<CCommandBase> command = FreshCommand(scriptName, log);
+  if (command == nullptr) return false;
+  for (const auto& [parameter, value] : values) command->SetValue(parameter, value);
+  command->RefreshScriptText();
+  return command->Run(log, true, nullptr);
+}
+
 void ShowMenuRunLog(CMainFrame& frame, const CProcessingLog& log, bool onlyErrors) {
   CProcessingResultsModelessDlg* window = frame.PipelineResults();
   if (window == nullptr) return;

@@ -4,6 +4,8 @@
 #pragma once
 
 #include <string>
+#include <utility>
+#include <vector>
 
 class CMainFrame;
 class CProcessingLog;
@@ -15,6 +17,9 @@ namespace kw::app {
 bool RunCatalogueCommandFromMenu(const std::string& scriptName, CProcessingLog& log);
 // The catalogue's command with one switch parameter set, run without its editor.
 bool RunCatalogueSwitch(const std::string& scriptName, const std::string& parameter, bool on, CProcessingLog& log);
+// The catalogue's command with the values set, run without its editor.
+bool RunCatalogueCommandWithValues(const std::string& scriptName,
+                                   const std::vector<std::pair<std::string, std::string>>& values, CProcessingLog& log);
 // Empties the frame's Pipeline Processing Results window and fills it with the log; shows it when
 // the log holds a line (onlyErrors: a line of an error).
 void ShowMenuRunLog(CMainFrame& frame, const CProcessingLog& log, bool onlyErrors = false);

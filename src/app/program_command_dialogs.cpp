@@ -8,16 +8,19 @@
 #include "datatree/tree_commands.h"
 #include "dialogs/animation_export_dialogs.h"
 #include "dialogs/event_dialogs.h"
+#include "dialogs/ik_dialogs.h"
 #include "dialogs/affine_landmark_dialog.h"
 #include "dialogs/file_command_dialogs.h"
 #include "dialogs/graph_export_dialog.h"
 #include "dialogs/matlab_exchange_dialogs.h"
+#include "dialogs/polygon_export_dialog.h"
 #include "dialogs/metric_table_dialog.h"
 #include "dialogs/metric_command_dialogs.h"
 #include "dialogs/model_signal_dialog.h"
 #include "dialogs/signal_command_dialogs.h"
 #include "dialogs/signal_filter_dialog.h"
 #include "pipeline/command_dialogs.h"
+#include "reports/ui/item_dialogs.h"
 #include "reports/ui/report_view.h"
 #include "view3d/dialogs/colour_map_dialog.h"
 #include "view3d/dialogs/geometry_transform_dialog.h"
@@ -114,6 +117,8 @@ void InstallProgramCommandDialogs() {
   InstallCameraPerspectiveDialog(nullptr);
   // The printer dialog of report printing and the decoder of report pictures.
   kw::reports::ui::InstallReportServices();
+  // The balloon, picture, line-graph and graph-entity dialogs of the report commands.
+  kw::reports::ui::InstallReportCommandDialogs();
   kw::dialogs::InstallSignalFilterDialog();
   kw::dialogs::InstallSignalCommandDialogs();
   kw::dialogs::InstallMetricCommandDialogs();
@@ -126,12 +131,15 @@ void InstallProgramCommandDialogs() {
   InstallModelItemDialogs();
   kw::dialogs::InstallAffineLandmarkDialog();
   kw::dialogs::InstallEventCommandDialogs();
+  kw::dialogs::InstallIKDialogs();
   kw::dialogs::InstallMatlabExchangeDialogs();
+  kw::dialogs::InstallPolygonExportDialog();
 }
 
 void RemoveProgramCommandDialogs() {
   kw::models::SetAffineLandmarkDialog(nullptr);
   kw::reports::ui::RemoveReportServices();
+  kw::reports::ui::RemoveReportCommandDialogs();
   kw::pipeline::RemoveCommandDialogs();
 }
 

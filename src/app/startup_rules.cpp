@@ -19,9 +19,14 @@ CommandLine ParseCommandLine(const std::vector<std::string>& args) {
     const std::string& arg = args[i];
     if (arg == "/s" || arg == "-s") {
       if (i + 1 < args.size())
-        ++i;  // the script name is not used
+        result.script = args[++i];
       else
         result.errors.push_back(FormatMessageText1(21031, arg));
+      continue;
+    }
+    if (arg == "--batch") {
+      result.batch = true;
+      result.showSplash = false;
       continue;
     }
     if (IsSplashOffSwitch(arg)) {

@@ -10,11 +10,14 @@ namespace kw::app {
 struct CommandLine {
   std::vector<std::string> files;   // to open, in order, trailing white space removed
   std::vector<std::string> errors;  // message 21031 texts for "/s" or "-s" without a script name
+  std::string script;               // run once the files are open (the last one named)
+  bool batch = false;               // "--batch": no window, the log to the output, an exit status
   bool showSplash = true;
 };
 
-// args[0] is the program. "/s" or "-s" (exactly) takes the next argument as a script name,
-// which is not used; "/nologo" and "-nologo" (any case) turn the splash off and are not files.
+// args[0] is the program. "/s" or "-s" (exactly) takes the next argument as the script to run
+// once the files are open; "/nologo" and "-nologo" (any case) turn the splash off and "--batch"
+// runs without a window; none of them is a file.
 CommandLine ParseCommandLine(const std::vector<std::string>& args);
 
 // The default of "Recent Folder" "ModelPath": the program folder (its parent when the folder is

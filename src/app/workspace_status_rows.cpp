@@ -261,7 +261,9 @@ int InsertStatusTag(std::vector<std::string>& tags, const std::string& tag) {
   if (tag.empty() || std::find(tags.begin(), tags.end(), tag) != tags.end()) return -1;
   auto at =
       std::find_if(tags.begin(), tags.end(), [&](const std::string& t) { return CompareNoCase(t, tag) > 0; });
-  return static_cast<int>(tags.insert(at, tag) - tags.begin());
+  const auto position = at - tags.begin();  // before the insertion, which may move the tags
+  tags.insert(at, tag);
+  return static_cast<int>(position);
 }
 
 void InsertStatusTagBit(std::vector<StatusRow>& rows, int position) {

@@ -14,69 +14,13 @@
 
 #include "controls/qt_text.h"
 #include "core/strings.h"
+#include "reports/items/font_colour_names.h"
 
 namespace kw::controls {
 
-namespace {
-
-struct NamedColour {
-  const char* name;
-  FontColour colour;
-};
-
-const NamedColour kColours[] = {
-    {"Black", MakeFontColour(0, 0, 0)},          {"Dark Gray", MakeFontColour(64, 64, 64)},
-    {"Gray", MakeFontColour(128, 128, 128)},     {"Light Gray", MakeFontColour(192, 192, 192)},
-    {"Red", MakeFontColour(255, 0, 0)},          {"Dark Red", MakeFontColour(128, 0, 0)},
-    {"Green", MakeFontColour(0, 128, 0)},        {"Light Green", MakeFontColour(0, 255, 0)},
-    {"Blue", MakeFontColour(0, 0, 255)},         {"Dark Blue", MakeFontColour(0, 0, 128)},
-    {"Yellow", MakeFontColour(128, 128, 0)},     {"Light Yellow", MakeFontColour(255, 255, 0)},
-    {"Cyan", MakeFontColour(0, 128, 128)},       {"Light Cyan", MakeFontColour(0, 255, 255)},
-    {"Purple", MakeFontColour(128, 0, 128)},     {"Light Purple", MakeFontColour(255, 0, 255)},
-};
-
-int HexField(const std::string& text, size_t at) {
-  if (at >= text.size()) return 0;
-  const std::string field = text.substr(at, 2);
-  char* end = nullptr;
-  const long value = std::strtol(field.c_str(), &end, 16);  // a leading blank is allowed
-  return end == field.c_str() ? 0 : static_cast<int>(value & 0xFF);
-}
-
-}  // namespace
-
-const std::vector<std::string>& FontColourNames() {
-  static const std::vector<std::string> names = [] {
-    std::vector<std::string> out;
-    for (const auto& c : kColours) out.emplace_back(c.name);
-    return out;
-  }();
-  return names;
-}
-
-std::string ColorToName(FontColour colour) {
-  for (const auto& c : kColours)
-    if (c.colour == colour) return c.name;
-  char text[16];
-  std::snprintf(text, sizeof text, "#%2x%2x%2x", colour & 0xFF, (colour >> 8) & 0xFF, (colour >> 16) & 0xFF);
-  std::string name = text;
-  std::transform(name.begin(), name.end(), name.begin(), [](unsigned char ch) { return static_cast<char>(std::toupper(ch)); });
-  return name;
-}
-
-FontColour ColorFromName(const std::string& name) {
-  for (const auto& c : kColours)
-    if (CompareNoCase(name, c.name) == 0) return c.colour;
-  return MakeFontColour(HexField(name, 1), HexField(name, 3), HexField(name, 5));
-}
-
 int FontSizeFromText(const std::string& text) {
-  if (text == "HUGE") return -4;
-  if (text == "LARGE") return -3;
-  if (text == "NORMAL") return -2;
-  if (text == "SMALL") return -1;
-  const int size = std::atoi(text.c_str());
-  return size < 1 ? 14 : size;
+  int32_t size = 14;
+  return kw::reports::items::FontSizeFromText(text, size) ? size : 14;
 }
 
 std::string FontSizeText(int size) {
@@ -125,6 +69,8 @@ void CFontCombo::Enumerate() {
   clear();
   for (const QString& name : faceNames) AddSorted(this, name);
 }
+
+void CopyFontItemToDialog(const CFontItem& description, CFontControlsDialog& dialog) { dialog.font = description; }
 
 CFontControlsDialog::CFontControlsDialog(int templateNumber, QWidget* parent) : QDialog(parent) {
   setObjectName(QStringLiteral("IDD_%1").arg(templateNumber));
@@ -180,7 +126,7 @@ CFontControlsDialog::CFontControlsDialog(int templateNumber, QWidget* parent) : 
   connect(size_, &QComboBox::activated, this,
           [this](int index) { font.size = kw::controls::FontSizeFromText(size_->itemText(index).toStdString()); });
   connect(colour_, &QComboBox::activated, this,
-          [this](int index) { font.color = kw::controls::ColorFromName(colour_->itemText(index).toStdString()); });
+          [this](int index) { font.color = kw::reports::items::FontColorFromName(colour_->itemText(index).toStdString()); });
   connect(custom, &QPushButton::clicked, this, [this] { OnCustomColour(); });
 
   chooseColour = [](FontColour initial) -> std::optional<FontColour> {
@@ -194,8 +140,8 @@ CFontControlsDialog::CFontControlsDialog(int templateNumber, QWidget* parent) : 
 void CFontControlsDialog::OnInitDialog() {
   setting_ = true;
   colour_->clear();
-  for (const auto& name : kw::controls::FontColourNames()) AddSorted(colour_, Q(name));
-  SelectColourName(kw::controls::ColorToName(font.color));
+  for (const auto& name : kw::reports::items::FontColorNames()) AddSorted(colour_, Q(name));
+  SelectColourName(kw::reports::items::FontColorToName(font.color));
   size_->clear();
   for (const auto& entry : kw::controls::FontSizeEntries()) size_->addItem(Q(entry));
   SetFontControls();
@@ -225,7 +171,7 @@ void CFontControlsDialog::SetFontControls() {
 void CFontControlsDialog::RefreshFontControls() {
   setting_ = true;
   SetFontControls();
-  SelectColourName(kw::controls::ColorToName(font.color));
+  SelectColourName(kw::reports::items::FontColorToName(font.color));
   setting_ = false;
 }
 
@@ -236,9 +182,9 @@ void CFontControlsDialog::SelectColourName(const std::string& name) {
 }
 
 void CFontControlsDialog::OnCustomColour() {
-  const FontColour initial = kw::controls::ColorFromName(colour_->currentText().toStdString());
+  const FontColour initial = kw::reports::items::FontColorFromName(colour_->currentText().toStdString());
   const std::optional<FontColour> chosen = chooseColour ? chooseColour(initial) : std::nullopt;
   if (!chosen) return;
-  SelectColourName(kw::controls::ColorToName(*chosen));
+  SelectColourName(kw::reports::items::FontColorToName(*chosen));
   font.color = *chosen;
 }

@@ -20,14 +20,9 @@ constexpr FontColour MakeFontColour(int red, int green, int blue) { return kw::r
 
 namespace kw::controls {
 
-// The 16 named colours in the order the colour combo lists them.
-const std::vector<std::string>& FontColourNames();
-// A table name, or "#%2x%2x%2x" of red, green and blue upper-cased.
-std::string ColorToName(FontColour colour);
-// Table names ignoring case; any other text as "#" and three two-character hex fields.
-FontColour ColorFromName(const std::string& name);
-// The size of a size-combo entry: HUGE -4, LARGE -3, NORMAL -2, SMALL -1, else the number
-// (below 1: 14).
+// The colours are named by kw::reports::items::FontColorToName / FontColorFromName.
+// The size of a size-combo entry by the font size rule (reports/items/font_colour_names.h);
+// a text it refuses gives 14.
 int FontSizeFromText(const std::string& text);
 std::string FontSizeText(int size);
 const std::vector<std::string>& FontSizeEntries();
@@ -41,6 +36,11 @@ class CFontCombo : public QComboBox {
   QStringList faceNames;  // the names found by the last enumeration
   void Enumerate();
 };
+
+class CFontControlsDialog;
+// The font settings of the dialog take every member of the description as it is; no control is
+// touched until the dialog sets or refreshes its font controls.
+void CopyFontItemToDialog(const CFontItem& description, CFontControlsDialog& dialog);
 
 class CFontControlsDialog : public QDialog {
  public:

@@ -164,21 +164,33 @@ IImporterFactory* kw::data::SetImporterFactory(IImporterFactory* factory) {
   return std::exchange(g_importerFactory, factory);
 }
 
-bool ImportGcdFile(const std::string& path) {
+bool ImportGcdFile(const std::string& path, std::string* reason) {
+  std::string why = "no GCD reader is installed";
+  bool read = false;
   if (g_importerFactory && g_pDataTable) {
-    if (std::unique_ptr<CGcdFile> reader = g_importerFactory->MakeGcdFile(*g_pDataTable, path))
-      reader->Read();
+    if (std::unique_ptr<CGcdFile> reader = g_importerFactory->MakeGcdFile(*g_pDataTable, path)) {
+      read = reader->Read();
+      why = read ? std::string() : reader->ErrorText();
+    }
   }
-  kw::data::Workspace().SetModifiedFlag(true);
-  return true;
+  if (read) kw::data::Workspace().SetModifiedFlag(true);
+  if (reason) *reason = why;
+  return read;
 }
 
-bool ImportPbrFile(const std::string& path) {
+bool ImportPbrFile(const std::string& path, std::string* reason) {
+  std::string why = "no PBR reader is installed";
+  bool read = false;
   if (g_importerFactory && g_pDataTable) {
     std::unique_ptr<CRuntechBasedC3DFile> reader =
         g_importerFactory->MakeRuntechBasedC3DFile(*g_pDataTable, path, kw::data::kPbrImporter);
-    if (reader && reader->Parse()) reader->ReadData();
+    if (reader) {
+      read = reader->Parse();
+      if (read) reader->ReadData();  // its answer (whether the data file opens) is not used
+      why = read ? std::string() : reader->ErrorText();
+    }
   }
-  kw::data::Workspace().SetModifiedFlag(true);
-  return true;
+  if (read) kw::data::Workspace().SetModifiedFlag(true);
+  if (reason) *reason = why;
+  return read;
 }

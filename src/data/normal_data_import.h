@@ -44,8 +44,10 @@ void ImportNormalDataFile(const std::string& path);
 class CGcdFile {
  public:
   virtual ~CGcdFile() = default;
-  // Adds the file's signals to the table it was made for.
+  // Adds the file's signals to the table it was made for; false when the file was refused.
   virtual bool Read() = 0;
+  // Why the last Read refused the file (empty when it did not).
+  virtual std::string ErrorText() const { return {}; }
 };
 
 class CRuntechBasedC3DFile {
@@ -54,6 +56,8 @@ class CRuntechBasedC3DFile {
   virtual bool Parse() = 0;
   // Run only after a successful Parse.
   virtual bool ReadData() = 0;
+  // Why the last Parse refused the file (empty when it did not).
+  virtual std::string ErrorText() const { return {}; }
 };
 
 class IImporterFactory {
@@ -71,5 +75,7 @@ inline constexpr int32_t kPbrImporter = 6;
 IImporterFactory* SetImporterFactory(IImporterFactory* factory);
 }  // namespace kw::data
 
-bool ImportGcdFile(const std::string& path);
-bool ImportPbrFile(const std::string& path);
+// Run the installed reader on the file: the reader's answer, the document marked modified only
+// when it read the file, and the reason of a refusal in *reason (when given).
+bool ImportGcdFile(const std::string& path, std::string* reason = nullptr);
+bool ImportPbrFile(const std::string& path, std::string* reason = nullptr);

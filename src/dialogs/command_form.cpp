@@ -15,6 +15,7 @@
 #include "controls/input_dialogs.h"
 #include "controls/object_names.h"
 #include "core/message_boxes.h"
+#include "pipeline/command_dialogs.h"
 #include "platform/user_interface.h"
 
 using kw::controls::ControlName;
@@ -119,6 +120,17 @@ QPushButton* CommandForm::Buttons(int acceptId, const QString& acceptText) {
   auto* cancel = new QPushButton("Cancel", this);
   cancel->setObjectName(FormControlName(kw::controls::kIdCancel));
   cancel->setAutoDefault(false);
+  // Help opens the reference page of the command being edited.
+  const std::string command = kw::pipeline::EditingCommandName();
+  if (!command.empty() && kw::pipeline::GetCommandHelp()) {
+    auto* help = new QPushButton("Help", this);
+    help->setObjectName("Help");
+    help->setAutoDefault(false);
+    row->addWidget(help);
+    connect(help, &QPushButton::clicked, this, [command] {
+      if (const kw::pipeline::CommandHelp& open = kw::pipeline::GetCommandHelp()) open(command);
+    });
+  }
   row->addStretch();
   row->addWidget(ok);
   row->addWidget(cancel);

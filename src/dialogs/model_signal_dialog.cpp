@@ -1,5 +1,7 @@
 #include "dialogs/model_signal_dialog.h"
 
+#include "reports/items/graph_request.h"
+
 #include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
@@ -266,6 +268,14 @@ void RunComputeModelBasedDataDialog(QWidget* parent) {
 void InstallComputeModelBasedDataDialog() {
   kw::pipeline::SetCommandDialog<kw::models::ModelSignalDialogValues>(
       [](kw::models::ModelSignalDialogValues& values) { return EditComputeModelBasedData(values, QApplication::activeWindow()); });
+  kw::pipeline::SetCommandDialog<kw::reports::items::GraphModelSignalValues>(
+      [](kw::reports::items::GraphModelSignalValues& values) {
+        CComputeLinkModelBasedDlg dialog({values.name, values.definition}, true, QApplication::activeWindow());
+        dialog.exec();
+        values.name = dialog.Form().resultName;
+        values.definition = dialog.Form().definition;
+        return true;
+      });
 }
 
 }  // namespace kw::dialogs

@@ -47,6 +47,7 @@ namespace kw::dialogs {
 bool EditComputeModelBasedData(kw::models::ModelSignalDialogValues& values, QWidget* parent);
 // Create mode (the Model menu): the dialog stays open for one signal after another.
 void RunComputeModelBasedDataDialog(QWidget* parent);
-// Installs the edit-mode dialog as Compute_Model_Based_Data's editor.
+// Installs the edit-mode dialog as Compute_Model_Based_Data's editor, and the create-mode dialog
+// as the graph dialog's link-model-based signal dialog (it starts from the axis's signal).
 void InstallComputeModelBasedDataDialog();
 }  // namespace kw::dialogs

@@ -279,3 +279,8 @@ void ConvertLegacyParameterNames(std::string& text) {
   ReplaceAll(text, "(", "_");
   ReplaceAll(text, ")", "");
 }
+
+std::string GetMetricItemNameAt(const CNamedMetricList& list, int32_t index) {
+  if (index < 0 || static_cast<size_t>(index) >= list.items.size()) return std::string();
+  return list.items[static_cast<size_t>(index)].name;
+}

@@ -62,6 +62,9 @@ class CNamedMetricList : public KWSerializeObject {
                 bool numberShortcut);
 };
 
+// The name of the list's item at index (0 the first); empty for an index outside the list.
+std::string GetMetricItemNameAt(const CNamedMetricList& list, int32_t index);
+
 // Evaluates text (upper-cased) with every item of the list as a named value. flag is set true
 // and cleared by what clears the evaluation flag.
 CValueData EvaluateExpressionWithValues(const std::string& fileName, const std::string& modelName,

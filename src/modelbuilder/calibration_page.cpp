@@ -1,5 +1,7 @@
 #include "modelbuilder/calibration_page.h"
 
+#include <cstdlib>
+
 #include "core/strings.h"
 #include "models/core/landmark_item.h"
 #include "models/hybrid/hybrid_model.h"
@@ -139,6 +141,33 @@ DecodedColour DecodeColour(uint32_t value) {
   colour.green = static_cast<uint8_t>((value >> 8) & 0xFF);
   colour.blue = static_cast<uint8_t>((value >> 16) & 0xFF);
   return colour;
+}
+
+ColourPaint PaintForColourRequest(uint32_t textColour, uint32_t backgroundColour, int controlType) {
+  constexpr int kEdit = 1, kListBox = 2, kButton = 3, kScrollBar = 5;
+  ColourPaint paint;
+  paint.text = DecodeColour(textColour);
+  paint.background = DecodeColour(backgroundColour);
+  const auto system = [](int index) {
+    DecodedColour colour;
+    colour.kind = DecodedColour::System;
+    colour.systemIndex = index;
+    return colour;
+  };
+  if (paint.text.kind == DecodedColour::Default) {
+    if (paint.background.kind == DecodedColour::Default) return paint;
+    paint.text = system(controlType == kButton ? kSystemButtonText : kSystemWindowText);
+  } else if (paint.background.kind == DecodedColour::Default) {
+    if (controlType == kScrollBar) return paint;
+    paint.background = system(controlType == kEdit || controlType == kListBox ? kSystemWindow : kSystemButtonFace);
+  }
+  paint.ordinary = false;
+  return paint;
+}
+
+std::optional<float> RadiusOfText(const std::string& text) {
+  if (text.empty()) return std::nullopt;
+  return static_cast<float>(std::atof(text.c_str()));
 }
 
 }  // namespace kw::modelbuilder

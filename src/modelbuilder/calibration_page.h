@@ -6,6 +6,7 @@
 
 #include <array>
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -65,5 +66,24 @@ struct DecodedColour {
   uint8_t red = 0, green = 0, blue = 0;
 };
 DecodedColour DecodeColour(uint32_t value);
+inline constexpr uint32_t kDefaultColour = 0xFF000000u;
+// The system colours the colour combo box falls back on.
+inline constexpr int kSystemWindow = 5, kSystemWindowText = 8, kSystemButtonFace = 15, kSystemButtonText = 18;
+
+// The colours of the colour combo box's answer to a colour request for a part of the given type
+// (0 message box, 1 edit, 2 list box, 3 button, 4 dialog, 5 scroll bar, 6 static): ordinary (the
+// part painted the ordinary way) when both colours are default, or a scroll bar's when only the
+// background is; otherwise a default text takes the system button-text (button) or window-text
+// colour and a default background the system window (edit, list box) or button-face colour.
+struct ColourPaint {
+  bool ordinary = true;
+  DecodedColour text;
+  DecodedColour background;
+};
+ColourPaint PaintForColourRequest(uint32_t textColour, uint32_t backgroundColour, int controlType);
+
+// The radius a radius dialog's OK takes from its text: none for an empty text (the dialog stays
+// open), otherwise the text read as a decimal number (0 for a text that is no number).
+std::optional<float> RadiusOfText(const std::string& text);
 
 }  // namespace kw::modelbuilder

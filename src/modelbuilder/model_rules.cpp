@@ -2,13 +2,16 @@
 
 #include <algorithm>
 #include <cctype>
+#include <cmath>
 #include <cstdlib>
 
 #include "core/ini_file.h"
+#include "core/processing_log.h"
 #include "core/strings.h"
 #include "expression/named_metrics.h"
 #include "expression/value_data.h"
 #include "models/core/classic_segment.h"
+#include "models/core/inverse_kinematics.h"
 #include "models/core/landmark_item.h"
 #include "models/core/muscle.h"
 #include "models/hybrid/hybrid_model.h"
@@ -285,20 +288,45 @@ bool AddIKLinkage(LinkModel_Hybrid& model, std::string name, std::string& reason
   return true;
 }
 
+bool RenameIKLinkage(LinkModel_Hybrid& model, int link, std::string name, std::string& reason) {
+  std::replace(name.begin(), name.end(), ' ', '_');
+  if (link < 0 || link >= static_cast<int>(model.ikLinks.size())) return false;
+  if (name.empty() || !kw::models::IsStorableName(name)) {
+    reason = "A linkage needs a name without \";\", \"!\", a quote or a line end.";
+    return false;
+  }
+  for (size_t i = 0; i < model.ikLinks.size(); ++i) {
+    if (static_cast<int>(i) != link && SameName(model.ikLinks[i]->name, name)) {
+      reason = "There is a linkage named " + name + " already.";
+      return false;
+    }
+  }
+  model.ikLinks[static_cast<size_t>(link)]->name = name;
+  return true;
+}
+
 bool AddSegmentToLinkage(LinkModel_Hybrid& model, int link, const std::string& segment, const std::string& parent,
                          std::string& reason) {
-  CSegment_Base* member = model.FindSegment(segment);
-  if (link < 0 || link >= static_cast<int>(model.ikLinks.size()) || member == nullptr || segment == "LAB") {
+  CSegment_Base* member = model.FindBodySegment(segment);
+  if (link < 0 || link >= static_cast<int>(model.ikLinks.size()) || member == nullptr) {
     reason = "Choose a linkage and a body segment.";
     return false;
   }
-  const CIKLink& chain = *model.ikLinks[static_cast<size_t>(link)];
-  const bool parentInChain = SameName(parent, "LAB") ||
-                             std::any_of(chain.segmentNames.begin(), chain.segmentNames.end(),
-                                         [&](const std::string& n) { return SameName(n, parent); });
-  if (SameName(parent, segment) || !parentInChain) {
-    // The segment keeps the parent it had.
-    reason = "The parent " + parent + " is not in the linkage before " + segment + ".";
+  // The links as they would be: the segment out of every place it has, at the end of this link.
+  std::vector<std::vector<std::string>> kept;
+  for (const auto& chain : model.ikLinks) {
+    kept.push_back(chain->segmentNames);
+    std::erase_if(chain->segmentNames, [&](const std::string& name) { return SameName(name, member->GetName()); });
+  }
+  const std::string keptParent = member->ikParentName;
+  CIKLink& chain = *model.ikLinks[static_cast<size_t>(link)];
+  chain.segmentNames.push_back(member->GetName());
+  member->ikParentName = parent;
+  const bool valid = CheckIKLinkage(model, chain, nullptr);
+  for (size_t i = 0; i < kept.size(); ++i) model.ikLinks[i]->segmentNames = kept[i];
+  member->ikParentName = keptParent;
+  if (!valid) {
+    reason = "The linkage would be invalid with " + segment + " under " + parent + ".";
     return false;
   }
   model.RemoveSegmentFromIK(*member);
@@ -329,6 +357,112 @@ bool DeleteMuscle(LinkModel_Hybrid& model, const std::string& name) {
     model.RemoveLandmark(point);
   }
   return true;
+}
+
+bool NameMuscle(LinkModel_Hybrid& model, CMuscle& muscle, const std::string& name, bool newMuscle, std::string& reason) {
+  if (newMuscle && name == "Unnamed") {
+    reason = kNameTheNewMuscleMessage;
+    return false;
+  }
+  if (!name.empty() && name == muscle.name) return true;
+  const CMuscle* other = model.FindMuscle(name);
+  if (other != nullptr && other != &muscle) {
+    reason = kMuscleNameTakenMessage;
+    return false;
+  }
+  if (name.empty() || !kw::models::IsMuscleItemName(name)) {
+    reason = kUnstorableMuscleNameMessage;
+    return false;
+  }
+  if (!muscle.name.empty())
+    for (const auto& group : model.muscles)
+      for (std::string& member : group->groupMembers)
+        if (member == muscle.name) member = name;
+  muscle.name = name;
+  return true;
+}
+
+std::vector<std::vector<std::string>> MuscleEditorRows(const LinkModel_Hybrid& model) {
+  std::vector<std::vector<std::string>> rows;
+  for (const auto& muscle : model.muscles) {
+    const std::vector<std::string>& path = muscle->path;
+    rows.push_back({muscle->name, path.empty() ? "" : path.front(), path.size() >= 2 ? path.back() : ""});
+  }
+  return rows;
+}
+
+std::vector<std::vector<std::string>> MusclePathRows(const std::vector<std::string>& path) {
+  std::vector<std::vector<std::string>> rows;
+  for (size_t i = 0; i < path.size(); ++i)
+    rows.push_back({i == 0 ? "Origin" : i + 1 == path.size() ? "Insertion" : "Tether", path[i]});
+  return rows;
+}
+
+bool SetMusclePathEntry(std::vector<std::string>& path, int marked, const std::string& name) {
+  if (name.empty() || !kw::models::IsMuscleItemName(name)) return false;
+  if (marked >= 0 && marked < static_cast<int>(path.size())) {
+    path[static_cast<size_t>(marked)] = name;
+  } else {
+    path.push_back(name);
+  }
+  return true;
+}
+
+bool DeleteMusclePathEntry(std::vector<std::string>& path, int marked) {
+  if (marked < 0 || marked >= static_cast<int>(path.size())) return false;
+  path.erase(path.begin() + marked);
+  return true;
+}
+
+int MoveMusclePathEntry(std::vector<std::string>& path, int marked, int delta) {
+  const int to = marked + (delta < 0 ? -1 : delta > 0 ? 1 : 0);
+  if (marked < 0 || marked >= static_cast<int>(path.size()) || to < 0 || to >= static_cast<int>(path.size()))
+    return marked;
+  std::swap(path[static_cast<size_t>(marked)], path[static_cast<size_t>(to)]);
+  return to;
+}
+
+void TogglePickedMusclePoint(std::vector<std::string>& path, const std::string& name) {
+  if (name.empty()) return;
+  if (!path.empty() && path.back() == name) {
+    path.pop_back();
+  } else {
+    path.push_back(name);
+  }
+}
+
+bool CheckIKLinkage(const LinkModelBase& model, const CIKLink& link, CProcessingLog* log) {
+  return kw::models::ValidateIKLink(log, &model, &link);
+}
+
+bool CheckAllIKLinkages(const LinkModelBase& model, CProcessingLog* log) {
+  return kw::models::ValidateIKLinks(log, &model);
+}
+
+void AssignRequiredTrackingTargets(LinkModelBase& model) {
+  for (const auto& link : model.ikLinks) {
+    for (const std::string& name : link->segmentNames) {
+      CSegment_Base* segment = model.FindSegment(name);
+      if (segment == nullptr) continue;
+      const auto free = std::count_if(segment->ikDegreesOfFreedom.begin(), segment->ikDegreesOfFreedom.end(),
+                                      [](int32_t number) { return number != 0; });
+      segment->ikMinTrackingMarkers = model.ikRelaxedTargets ? 0 : free == 1 ? 1 : free == 2 || free == 3 ? 2 : 3;
+    }
+  }
+}
+
+std::array<std::string, 2> ChainTexts(const CSegment_Base& segment) {
+  const auto& f = segment.ikDegreesOfFreedom;
+  return {std::string(f[0] ? "X " : "0 ") + (f[1] ? "  Y " : "  0 ") + (f[2] ? "  Z " : "  0 "),
+          std::string(f[3] ? "R1 " : "0  ") + (f[4] ? " R2 " : "   0  ") + (f[5] ? " R3 " : "   0  ")};
+}
+
+std::array<float, 3> NormalizedAxisRow(std::array<float, 3> row) {
+  const double length = std::sqrt(static_cast<double>(row[0]) * row[0] + static_cast<double>(row[1]) * row[1] +
+                                  static_cast<double>(row[2]) * row[2]);
+  if (length < 1e-15) return row;
+  for (float& value : row) value = static_cast<float>(value / length);
+  return row;
 }
 
 }  // namespace kw::modelbuilder

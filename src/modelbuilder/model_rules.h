@@ -4,9 +4,12 @@
 // the muscle deletion (Muscles page). Pages keep no model data: each rule reads the model anew.
 #pragma once
 
+#include <array>
 #include <string>
 #include <vector>
 
+class CIKLink;
+class CMuscle;
 class CProcessingLog;
 class CSegment_Base;
 class LinkModelBase;
@@ -68,15 +71,59 @@ bool DeleteSubjectMetric(LinkModel_Hybrid& model, const std::string& name);
 // --- Inverse kinematics ---
 // A new link; refused for an empty name or one a link has (case ignored). Blanks become '_'.
 bool AddIKLinkage(LinkModel_Hybrid& model, std::string name, std::string& reason);
-// Puts the segment into link index with the parent; the parent is restored when the linkage would
-// be invalid (a parent outside the link or the segment itself).
+// Renames link index; refused as AddIKLinkage refuses. Blanks become '_'.
+bool RenameIKLinkage(LinkModel_Hybrid& model, int link, std::string name, std::string& reason);
+// Puts the segment into link index (out of any place it had) with the parent; refused, the
+// segment and the links as they were, when the linkage rule refuses the link as it would be.
 bool AddSegmentToLinkage(LinkModel_Hybrid& model, int link, const std::string& segment, const std::string& parent,
                          std::string& reason);
 // The link emptied with its degree-of-freedom numbers released and its counter reset.
 void ResetLinkage(LinkModel_Hybrid& model, int link);
+// The linkage rule, in order: every name and every parent is a segment of the model (message
+// 24116 for each missing one), "LAB" is not in the link, one segment hangs from "LAB", no segment
+// is in two places of the model's links (24255 for each repeat while the log is on) and every
+// parent chain reaches "LAB". A null log logs nothing.
+bool CheckIKLinkage(const LinkModelBase& model, const CIKLink& link, CProcessingLog* log);
+// Every link checked; a model without links passes.
+bool CheckAllIKLinkages(const LinkModelBase& model, CProcessingLog* log);
+// The tracking targets each segment of the links needs: none without target checking, else 1 for
+// one free degree of freedom, 2 for two or three, 3 for none or more.
+void AssignRequiredTrackingTargets(LinkModelBase& model);
+// The chain list's texts of a segment: its translations and its rotations.
+std::array<std::string, 2> ChainTexts(const CSegment_Base& segment);
+// A rotation axis as the rotation order dialog stores it: scaled to unit length unless shorter
+// than 1e-15 (then as it is).
+std::array<float, 3> NormalizedAxisRow(std::array<float, 3> row);
 
 // --- Muscles ---
 // Deletes the muscle (case ignored) and the landmarks of its path that nothing else uses.
 bool DeleteMuscle(LinkModel_Hybrid& model, const std::string& name);
+// Gives a muscle the name typed for it (the muscle page's Close Tab, the muscle dialog's Done):
+// refused (reason set, nothing changed) for "Unnamed" on a new muscle, a name another muscle of
+// the model has (case ignored), and an empty name or one model texts cannot hold. The groups that
+// list the muscle list it under its new name.
+bool NameMuscle(LinkModel_Hybrid& model, CMuscle& muscle, const std::string& name, bool newMuscle, std::string& reason);
+inline constexpr const char* kNameTheNewMuscleMessage = "You must give the new muscle a name!";
+inline constexpr const char* kMuscleNameTakenMessage = "There is already a muscle with that name!";
+inline constexpr const char* kUnstorableMuscleNameMessage =
+    "A muscle name may not be empty or hold \";\", \"!\", \"/\", \"+\", a quote or a line end.";
+// The muscle editor's rows: name, origin (the first path entry) and insertion (the last, for a
+// path of two or more), groups among them.
+std::vector<std::vector<std::string>> MuscleEditorRows(const LinkModel_Hybrid& model);
+
+// --- Muscle paths (origin, tethers, insertion) ---
+// The path list's rows: "Origin" (row 0), "Insertion" (the last of two or more), "Tether", and
+// the name.
+std::vector<std::vector<std::string>> MusclePathRows(const std::vector<std::string>& path);
+// Append Landmark: the marked entry becomes the name, or the name is appended (the new insertion)
+// when no entry is marked; false (nothing changed) for an empty name or one model texts cannot
+// hold.
+bool SetMusclePathEntry(std::vector<std::string>& path, int marked, const std::string& name);
+bool DeleteMusclePathEntry(std::vector<std::string>& path, int marked);
+// Moves the marked entry one place (delta < 0 toward the origin); its index afterwards.
+int MoveMusclePathEntry(std::vector<std::string>& path, int marked, int delta);
+// A point picked in the 3D view: it takes the insertion away when it is the insertion, else it is
+// appended.
+void TogglePickedMusclePoint(std::vector<std::string>& path, const std::string& name);
 
 }  // namespace kw::modelbuilder

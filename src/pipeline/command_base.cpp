@@ -226,9 +226,7 @@ std::unique_ptr<CCommandBase> CCommandUnknown::CreateInstance() const {
 bool CCommandUnknown::CheckParameters(CCommandProperties&, CProcessingLog& log) {
   // The end mark "EXIT;" of a script is expected, not an unrecognised command.
   if (EqualsNoCase(Trimmed(UnrecognisedText), "EXIT;")) return true;
-  if (!kw::pipeline::StartsWithNoCase(UnrecognisedText, "HYBRID_DIGITIZING_WAND")) {
-    log.AddString("\tError! Unrecognized command will be ignored!", LOG_INFORMATION);
-  }
+  log.AddString("\tError! Unrecognized command will be ignored!", LOG_INFORMATION);
   return true;
 }
 

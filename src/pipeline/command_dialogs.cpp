@@ -25,8 +25,38 @@ void RemoveCommandDialogs() {
   for (auto& [model, slot] : detail::Slots()) slot.reset();
 }
 
+namespace {
+std::string& EditingName() {
+  static std::string name;
+  return name;
+}
+CommandHelp& InstalledHelp() {
+  static CommandHelp help;
+  return help;
+}
+}  // namespace
+
+const std::string& EditingCommandName() { return EditingName(); }
+
+EditingCommandScope::EditingCommandScope(const CCommandBase& command) : previous_(EditingName()) {
+  EditingName() = command.ScriptName();
+}
+
+EditingCommandScope::~EditingCommandScope() { EditingName() = previous_; }
+
+CommandHelp SetCommandHelp(CommandHelp help) {
+  CommandHelp previous = std::move(InstalledHelp());
+  InstalledHelp() = std::move(help);
+  return previous;
+}
+
+const CommandHelp& GetCommandHelp() { return InstalledHelp(); }
+
 bool RunIfAccepted(CCommandBase& command, CProcessingLog& log, bool haltOnError) {
-  if (!command.EditParameters()) return false;
+  {
+    const EditingCommandScope editing(command);
+    if (!command.EditParameters()) return false;
+  }
   return command.Run(log, haltOnError, command.Pipeline);
 }
 

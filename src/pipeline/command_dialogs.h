@@ -9,6 +9,7 @@
 
 #include <functional>
 #include <memory>
+#include <string>
 #include <typeindex>
 #include <utility>
 
@@ -72,5 +73,25 @@ class ScopedCommandDialog {
 // the command only when the user accepted. Returns false, without running, on Cancel; otherwise
 // what Run returned.
 bool RunIfAccepted(CCommandBase& command, CProcessingLog& log, bool haltOnError = false);
+
+// The script name of the command whose dialog is open (RunIfAccepted and the Workshop's Edit set
+// it around EditParameters), empty when none: a dialog's Help button opens its reference page.
+const std::string& EditingCommandName();
+class EditingCommandScope {
+ public:
+  explicit EditingCommandScope(const CCommandBase& command);
+  ~EditingCommandScope();
+  EditingCommandScope(const EditingCommandScope&) = delete;
+  EditingCommandScope& operator=(const EditingCommandScope&) = delete;
+
+ private:
+  std::string previous_;
+};
+
+// Opens the reference page of a command by its script name; the program installs it (without it
+// the dialogs show no Help button). Returns the previous one.
+using CommandHelp = std::function<void(const std::string& scriptName)>;
+CommandHelp SetCommandHelp(CommandHelp help);
+const CommandHelp& GetCommandHelp();
 
 }  // namespace kw::pipeline

@@ -59,6 +59,8 @@ bool CCommandAppendReportTemplate::Execute(CProcessingLog& log, bool) {
   const auto& services = kw::pipeline::GetDocumentServices();
   if (!services.appendReportTemplate || !services.appendReportTemplate(path)) {
     log.AddTextPair("\tError! Could not append Report Template : ", path, LOG_ERROR);
+  } else if (services.reportTemplateWarning && !services.reportTemplateWarning().empty()) {
+    log.AddString(services.reportTemplateWarning(), LOG_WARNING);
   }
   if (services.refreshReport) services.refreshReport();
   return true;

@@ -18,6 +18,8 @@ struct DocumentServices {
   std::function<bool(const std::string& path)> appendReportTemplate;
   // Page layout, report item list, views and status bar after the report changed.
   std::function<void()> refreshReport;
+  // The warning of the last template read (signals no open trial has), empty when none.
+  std::function<std::string()> reportTemplateWarning;
 };
 void SetDocumentServices(DocumentServices services);
 const DocumentServices& GetDocumentServices();

@@ -85,6 +85,9 @@ class IPipelineInteraction {
   virtual void ShowBreakpoint(std::unique_ptr<CPipelineResumePoint> point) = 0;
   // Asked before a pipeline that did not come from the user starts an outside program.
   virtual bool ConfirmExternalProgram(const std::string& commandLine, PipelineOrigin origin) = 0;
+  // A question with OK and Cancel inside a run: true for OK, false for Cancel; nullopt when no
+  // user answers (the default), which the command reports and handles itself.
+  virtual std::optional<bool> AskOkCancel(const std::string& /*text*/) { return std::nullopt; }
 };
 
 // Follows a run: the parameter-values window, the Workshop repaint and the data-tree step.

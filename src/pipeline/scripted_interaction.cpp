@@ -63,6 +63,11 @@ bool ScriptedPipelineInteraction::ConfirmExternalProgram(const std::string& comm
   return Next<bool>(confirmAnswers, false);
 }
 
+std::optional<bool> ScriptedPipelineInteraction::AskOkCancel(const std::string& text) {
+  okCancelQuestions.push_back(text);
+  return Next<std::optional<bool>>(okCancelAnswers, std::nullopt);
+}
+
 RecordingRunObserver::RecordingRunObserver() : previous_(SetRunObserver(this)) {}
 
 RecordingRunObserver::~RecordingRunObserver() { SetRunObserver(previous_); }

@@ -28,6 +28,7 @@ class ScriptedPipelineInteraction : public IPipelineInteraction {
   std::deque<ValuePromptAnswer> valueAnswers;
   std::deque<std::optional<std::vector<PromptRow>>> valuesAnswers;
   std::deque<bool> confirmAnswers;
+  std::deque<std::optional<bool>> okCancelAnswers;  // none left: no user answers
 
   struct Shown {
     std::string title;
@@ -41,6 +42,7 @@ class ScriptedPipelineInteraction : public IPipelineInteraction {
   std::vector<std::vector<PromptRow>> valuesPrompts;
   std::vector<std::unique_ptr<CPipelineResumePoint>> breakpoints;
   std::vector<std::string> confirmations;
+  std::vector<std::string> okCancelQuestions;
 
   std::optional<std::string> EditText(const std::string& caption, const std::string& text) override;
   void ShowResults(const std::string& title, const CProcessingLog& log) override;
@@ -52,6 +54,7 @@ class ScriptedPipelineInteraction : public IPipelineInteraction {
   std::optional<std::vector<PromptRow>> PromptValues(const std::vector<PromptRow>& rows) override;
   void ShowBreakpoint(std::unique_ptr<CPipelineResumePoint> point) override;
   bool ConfirmExternalProgram(const std::string& commandLine, PipelineOrigin origin) override;
+  std::optional<bool> AskOkCancel(const std::string& text) override;
 
  private:
   IPipelineInteraction* previous_;

@@ -2,10 +2,14 @@
 
 #include <gif_lib.h>
 
+#include <QBuffer>
+#include <QImageReader>
 #include <QImageWriter>
 
 #include <algorithm>
 #include <cctype>
+#include <climits>
+#include <cstddef>
 #include <vector>
 
 #include "core/safe_write.h"
@@ -72,5 +76,31 @@ bool SaveImageFileAs(const QImage& image, const std::string& path, const std::st
 bool SaveImageFile(const QImage& image, const std::string& path) {
   return SaveImageFileAs(image, path, ImageFormatForPath(path));
 }
+
+std::optional<DecodedImage> DecodeImageWithQt(const std::string& bytes, uint64_t maxPixels) {
+  if (bytes.empty() || bytes.size() > static_cast<size_t>(INT32_MAX)) return std::nullopt;
+  QByteArray data = QByteArray::fromRawData(bytes.data(), static_cast<qsizetype>(bytes.size()));
+  QBuffer buffer(&data);
+  buffer.open(QIODevice::ReadOnly);
+  QImageReader reader(&buffer);
+  const QSize size = reader.size();
+  if (size.isValid() && static_cast<uint64_t>(size.width()) * static_cast<uint64_t>(size.height()) > maxPixels)
+    return std::nullopt;
+  QImage image;
+  if (!reader.read(&image) || image.isNull()) return std::nullopt;
+  if (static_cast<uint64_t>(image.width()) * static_cast<uint64_t>(image.height()) > maxPixels) return std::nullopt;
+  const QImage argb = image.convertToFormat(QImage::Format_ARGB32);
+  DecodedImage out;
+  out.width = argb.width();
+  out.height = argb.height();
+  out.pixels.resize(static_cast<size_t>(out.width) * static_cast<size_t>(out.height));
+  for (int y = 0; y < out.height; ++y) {
+    const auto* line = reinterpret_cast<const uint32_t*>(argb.constScanLine(y));
+    std::copy(line, line + out.width, out.pixels.begin() + static_cast<std::ptrdiff_t>(y) * out.width);
+  }
+  return out;
+}
+
+void InstallQtImageDecoder() { SetImageDecoder(DecodeImageWithQt); }
 
 }  // namespace kw::platform

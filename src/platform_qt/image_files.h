@@ -1,10 +1,15 @@
 // Image files from a QImage: PNG, JPEG, BMP and what else Qt's writers know, GIF through giflib
-// (Qt writes no GIF). Every file goes through the safe write.
+// (Qt writes no GIF). Every file goes through the safe write. Reading: the decoder of the
+// platform's image seam (platform/image_decoder.h) over Qt's image reader.
 #pragma once
 
 #include <QImage>
 
+#include <cstdint>
+#include <optional>
 #include <string>
+
+#include "platform/image_decoder.h"
 
 namespace kw::platform {
 
@@ -18,5 +23,11 @@ bool SaveImageFile(const QImage& image, const std::string& path);
 bool SaveImageFileAs(const QImage& image, const std::string& path, const std::string& format);
 // A GIF of the image, its colours reduced to at most 256.
 bool SaveGifFile(const QImage& image, const std::string& path);
+
+// Decodes image bytes with Qt's image reader (the format from the bytes); nothing when it cannot,
+// or when the picture has more than maxPixels (refused before its pixels are read).
+std::optional<DecodedImage> DecodeImageWithQt(const std::string& bytes, uint64_t maxPixels);
+// Installs DecodeImageWithQt as the platform's image decoder.
+void InstallQtImageDecoder();
 
 }  // namespace kw::platform

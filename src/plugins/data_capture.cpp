@@ -46,7 +46,9 @@ void DataCaptureForceParameterTable::Clear() {
 
 CForce_Item_Parameters DataCaptureForceParameterTable::Record(int32_t k) const {
   CForce_Item_Parameters parameters;
-  if (k >= 0 && k < kCapacity) std::memcpy(&parameters, &records[static_cast<size_t>(k)], sizeof(parameters));
+  // Trivially copyable (asserted above): the bytes are the record.
+  if (k >= 0 && k < kCapacity)
+    std::memcpy(static_cast<void*>(&parameters), &records[static_cast<size_t>(k)], sizeof(parameters));
   return parameters;
 }
 

@@ -162,8 +162,8 @@ void CBitmapReportItem::ReadPicture(RecordIo& io, int32_t version, int32_t legac
   LoadImageFromFile();
 }
 
-bool CBitmapReportItem::LoadImageFromFile() {
-  std::optional<ReportImage> loaded = kw::reports::LoadPictureFile(imageFile);
+bool CBitmapReportItem::LoadImageFromFile(kw::reports::PictureLoad* outcome) {
+  std::optional<ReportImage> loaded = kw::reports::LoadPictureFile(imageFile, outcome);
   image = loaded ? std::move(*loaded) : ReportImage();
   bitmap.reset();
   imageFromFile = true;

@@ -29,8 +29,8 @@ class CBitmapReportItem : public CReportItem, public CInteractiveGraphViewItem, 
   void SerializeRecords(RecordIo& io, bool templateFlavour);
 
   // Loads imageFile into image (empty when it cannot be read), drops the stored bitmap and draws
-  // from the file from now on. True.
-  bool LoadImageFromFile();
+  // from the file from now on. True; outcome tells how the read went.
+  bool LoadImageFromFile(kw::reports::PictureLoad* outcome = nullptr);
 
   // --- Page item ---
   void AppendListRows(std::vector<ListRow>& rows) override;

@@ -20,7 +20,6 @@ namespace {
 constexpr int32_t kModeCount = 11;
 constexpr int32_t kLandscapeWidth = 15120;
 constexpr int32_t kLandscapeHeight = 11520;
-constexpr int32_t kReportMargin = 360;
 constexpr const char* kFontFailureMessage = "Kestrova could not create a font. There may not be enough available memory. "
                                      "Try closing other unnecessary programs first.";
 
@@ -326,7 +325,7 @@ void CInteractiveGraphView::RecalcPageLayout() {
   int32_t width = 0;
   int32_t height = 0;
   if (IsPageMode(mode)) {
-    pageMargins = {kReportMargin, kReportMargin, kReportMargin, kReportMargin};
+    pageMargins = reportMargins;
     const ReportPageRect& before = modePageRects[index];
     Window().SetScrollSizes(static_cast<int32_t>(static_cast<int64_t>(before.right) * zoomPercent / 100),
                             static_cast<int32_t>(static_cast<int64_t>(-before.bottom) * zoomPercent / 100));
@@ -385,14 +384,53 @@ bool CInteractiveGraphView::IsLandscape() const {
   return index < modeLandscape.size() && modeLandscape[index];
 }
 
+void CInteractiveGraphView::SetModePortrait(int32_t mode, bool portrait) {
+  const size_t index = ModeIndex(mode);
+  if (modeLandscape.size() <= index) modeLandscape.resize(index + 1, false);
+  if (modePortrait.size() <= index) modePortrait.resize(index + 1, false);
+  modePortrait[index] = portrait;
+  modeLandscape[index] = !portrait;
+}
+
+bool CInteractiveGraphView::IsModePortrait(int32_t mode) const {
+  const size_t index = ModeIndex(mode);
+  return index < modePortrait.size() && modePortrait[index];
+}
+
+void CInteractiveGraphView::ApplyReportPaper() {
+  const size_t index = ModeIndex(kModeReport);
+  if (modePageRects.size() <= index) modePageRects.resize(index + 1);
+  const PagePoint size = PaperPageSize(paperKind, !IsModePortrait(kModeReport));
+  modePageRects[index] = {0, 0, size.x, -size.y};
+  if (Mode() != kModeReport) return;
+  pageWidth = size.x;
+  pageHeight = size.y;
+  pageMargins = reportMargins;
+}
+
+void CInteractiveGraphView::SetPageSize(int32_t width, int32_t height) {
+  const size_t index = ModeIndex(Mode());
+  if (modePageRects.size() <= index) modePageRects.resize(index + 1);
+  modePageRects[index].right = width;
+  modePageRects[index].bottom = -height;
+  pageWidth = width;
+  pageHeight = height;
+}
+
+void CInteractiveGraphView::RebuildPageImage() {
+  Window().RecreatePageBuffer(pageWidth, pageHeight);
+  ApplyZoomToLayout(zoomPercent);
+  for (int32_t page = 1; page < static_cast<int32_t>(pageItemCounts.size()); ++page) LayoutPage(page);
+  Window().RedrawNow();
+}
+
 bool CInteractiveGraphView::IsPortrait() const {
   const size_t index = ModeIndex(Mode());
   return index < modePortrait.size() && modePortrait[index];
 }
 
 void CInteractiveGraphView::DeletePage(int32_t page) {
-  CInteractiveGraphView* view = g_pReportView;
-  if (view == nullptr || page < 1) return;
+  if (page < 1) return;
   if (g_pObjList != nullptr) {
     for (int32_t i = g_pObjList->GetSize() - 1; i >= 0; --i) {
       CInteractiveGraphViewItem* item = AsItem(g_pObjList->GetAt(i));
@@ -404,10 +442,13 @@ void CInteractiveGraphView::DeletePage(int32_t page) {
       }
     }
   }
-  if (page > 0 && static_cast<size_t>(page) < view->pageTitles.size())
-    view->pageTitles.erase(view->pageTitles.begin() + page);
-  if (page > 0 && static_cast<size_t>(page) < view->pageItemCounts.size())
-    view->pageItemCounts.erase(view->pageItemCounts.begin() + page);
+  CInteractiveGraphView* view = g_pReportView;
+  CReport* report = view != nullptr ? view : g_pReport;
+  if (report == nullptr) return;
+  if (static_cast<size_t>(page) < report->pageTitles.size()) report->pageTitles.erase(report->pageTitles.begin() + page);
+  if (static_cast<size_t>(page) < report->pageItemCounts.size())
+    report->pageItemCounts.erase(report->pageItemCounts.begin() + page);
+  if (view == nullptr) return;
   for (int32_t p = 1; p < static_cast<int32_t>(view->pageItemCounts.size()); ++p) view->LayoutPage(p);
   view->Window().RedrawNow();
 }

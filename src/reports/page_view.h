@@ -113,9 +113,20 @@ class CInteractiveGraphView : public CReport {
   void SetPortrait(bool portrait);
   bool IsLandscape() const;
   bool IsPortrait() const;
+  // The orientation flags of one mode (the others' stay).
+  void SetModePortrait(int32_t mode, bool portrait);
+  bool IsModePortrait(int32_t mode) const;
+  // The report mode's page from the paper and its orientation: its page rectangle, and the view's
+  // page size while the report mode is current.
+  void ApplyReportPaper();
+  // The view's page size and the current mode's page rectangle.
+  void SetPageSize(int32_t width, int32_t height);
+  // The page image made anew for the page size, the pages laid out at the zoom and redrawn.
+  void RebuildPageImage();
   // The page rectangle of a mode scaled by zoom / 100 (left and top 0).
   CRect GetScaledPageRect(int32_t mode, int32_t zoomPercent) const;
-  // Deletes a report page of the view named by g_pReportView (page 0 does nothing).
+  // Deletes a report page: its items leave the workspace, the later pages move up by one, and the
+  // report (the view while it lives) drops its title and count; page 0 does nothing.
   static void DeletePage(int32_t page);
   // The application mode changed: the frame line follows the mode; the pages are laid out again.
   void OnModeSwitched(int32_t mode);
@@ -147,6 +158,9 @@ class CInteractiveGraphView : public CReport {
     int32_t left = 0;
     int32_t right = 0;
   } pageMargins;
+  // The margins a page mode's layout pass gives the pages: 360 each until the report options or
+  // Set_Report_Options choose others.
+  Margins reportMargins{360, 360, 360, 360};
   struct ScaledMargins {
     int32_t right = 0;
     int32_t left = 0;
@@ -174,6 +188,8 @@ class CInteractiveGraphView : public CReport {
   bool renderingCopy = false;
   bool showPageTitles = true;
   bool printReverse = false;
+  // "3-Ring Binder Pips" of the report options: kept for the printing page (nothing draws it).
+  bool binderPips = false;
   bool showPrintDialog = true;
   std::array<bool, 8> graphFormatFlags{false, false, false, false, false, true, true, true};
   GraphFont titleFont;

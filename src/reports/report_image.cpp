@@ -4,7 +4,10 @@
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <system_error>
 #include <vector>
+
+#include "platform/image_decoder.h"
 
 namespace kw::reports {
 
@@ -121,11 +124,6 @@ std::optional<ReportImage> Decode(const uint8_t* bytes, size_t size, std::option
   }
   return image;
 }
-
-PictureDecoder& Decoder() {
-  static PictureDecoder decoder;
-  return decoder;
-}
 }  // namespace
 
 std::string EncodePackedDib(const ReportImage& image) {
@@ -168,26 +166,32 @@ std::optional<ReportImage> DecodeBitmapFile(const std::string& bytes) {
   return Decode(data + kFileHeaderSize, bytes.size() - kFileHeaderSize, pixelOffset);
 }
 
-PictureDecoder SetPictureDecoder(PictureDecoder decoder) {
-  PictureDecoder previous = std::move(Decoder());
-  Decoder() = std::move(decoder);
-  return previous;
-}
-
-std::optional<ReportImage> LoadPictureFile(const std::string& path) {
+std::optional<ReportImage> LoadPictureFile(const std::string& path, PictureLoad* outcome) {
+  PictureLoad ignored = PictureLoad::kLoaded;
+  PictureLoad& result = outcome != nullptr ? *outcome : ignored;
+  result = PictureLoad::kNotFound;
   if (path.empty()) return std::nullopt;
   std::error_code error;
   const std::filesystem::file_status status = std::filesystem::status(path, error);
-  if (error || !std::filesystem::is_regular_file(status)) return std::nullopt;
+  if (error || !std::filesystem::exists(status)) return std::nullopt;
+  result = PictureLoad::kUnreadable;
+  if (!std::filesystem::is_regular_file(status)) return std::nullopt;
   const uintmax_t size = std::filesystem::file_size(path, error);
   if (error || size > kMaximumPictureFileBytes) return std::nullopt;
   std::ifstream in(path, std::ios::binary);
   if (!in) return std::nullopt;
-  std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-  if (bytes.size() > kMaximumPictureFileBytes) return std::nullopt;
-  if (bytes.size() >= 2 && bytes[0] == 'B' && bytes[1] == 'M') return DecodeBitmapFile(bytes);
-  if (Decoder()) return Decoder()(bytes);
-  return std::nullopt;
+  std::string bytes;
+  bytes.resize(static_cast<size_t>(size));
+  in.read(bytes.data(), static_cast<std::streamsize>(size));
+  bytes.resize(static_cast<size_t>(in.gcount()));
+  std::optional<ReportImage> image;
+  if (bytes.size() >= 2 && bytes[0] == 'B' && bytes[1] == 'M') {
+    image = DecodeBitmapFile(bytes);
+  } else if (std::optional<kw::platform::DecodedImage> decoded = kw::platform::DecodeImage(bytes, kMaximumPicturePixels)) {
+    image = ReportImage{decoded->width, decoded->height, std::move(decoded->pixels)};
+  }
+  if (image && !image->Empty()) result = PictureLoad::kLoaded;
+  return image;
 }
 
 }  // namespace kw::reports

@@ -1,11 +1,10 @@
 // Pictures of report items: the packed device-independent bitmap that workspaces store (a 40-byte
 // bitmap-information header, the colour table, the pixel rows), bitmap files, and picture files
-// of other formats through the decoder the program installs.
+// of other formats through the platform's image decoder.
 #pragma once
 
 #include <cstddef>
 #include <cstdint>
-#include <functional>
 #include <optional>
 #include <string>
 
@@ -30,13 +29,13 @@ std::optional<ReportImage> DecodePackedDib(const std::string& bytes);
 // A bitmap file (the 14-byte file header "BM", then a packed bitmap).
 std::optional<ReportImage> DecodeBitmapFile(const std::string& bytes);
 
-// Decodes the bytes of a picture file of any other format (the program installs one; none by
-// default). Returns the previous one.
-using PictureDecoder = std::function<std::optional<ReportImage>(const std::string& bytes)>;
-PictureDecoder SetPictureDecoder(PictureDecoder decoder);
+// What reading a picture file gave.
+enum class PictureLoad { kLoaded, kNotFound, kUnreadable };
 
 // Reads a picture file: only a regular file of at most kMaximumPictureFileBytes is opened; bitmap
-// files are decoded here, other formats by the installed decoder. Nothing when it cannot be read.
-std::optional<ReportImage> LoadPictureFile(const std::string& path);
+// files are decoded here, other formats (PNG, JPEG, GIF, ...) by the platform's image decoder
+// (platform/image_decoder.h). Nothing when it cannot be read; outcome tells a missing file from
+// one that cannot be loaded.
+std::optional<ReportImage> LoadPictureFile(const std::string& path, PictureLoad* outcome = nullptr);
 
 }  // namespace kw::reports

@@ -17,6 +17,14 @@ IRecalcPipeline* SetRecalcPipeline(IRecalcPipeline* pipeline) {
   g_recalc = pipeline;
   return previous;
 }
+
+namespace {
+void (*g_rebuildReportGraphs)() = nullptr;
+}
+void RebuildReportGraphs() {
+  if (g_rebuildReportGraphs != nullptr) g_rebuildReportGraphs();
+}
+void SetReportGraphsRebuild(void (*rebuild)()) { g_rebuildReportGraphs = rebuild; }
 }  // namespace kw::workspace
 
 namespace {

@@ -84,3 +84,10 @@ std::string ComponentName(int32_t component, SignalType type);
 // -1 for the empty text; 0 to 3 for X, Y, Z, R (ignoring case); the integer of a numeric text;
 // -1 for anything else.
 int32_t ComponentIndexFromLetter(std::string text);
+
+namespace kw::workspace {
+// Rebuilds the curves of every report graph from the signals the workspace holds now (after a
+// recalculation). The report layer installs it; until then it does nothing.
+void RebuildReportGraphs();
+void SetReportGraphsRebuild(void (*rebuild)());
+}  // namespace kw::workspace

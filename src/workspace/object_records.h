@@ -4,6 +4,7 @@
 
 #include <cstdint>
 #include <string>
+#include <vector>
 
 class CArchive;
 class CObjList;
@@ -24,6 +25,8 @@ class IWorkspaceReportItem {
   // After a report template's items are read (before RefreshData): a graph builds the curves of
   // the templates it read and rescales.
   virtual void AfterTemplateRead() {}
+  // The signals the item shows that no open file (nor GLOBAL) holds, as TYPE::FOLDER::NAME.
+  virtual void ListSignalsNoFileHas(std::vector<std::string>& /*names*/) const {}
 };
 
 namespace kw::workspace {

@@ -7,6 +7,7 @@
 #include <functional>
 #include <memory>
 #include <string>
+#include <vector>
 
 class CProcessingLog;
 class IWorkspaceLinkModel;
@@ -49,6 +50,14 @@ class IWorkspaceViews {
 struct WorkspaceReaders {
   // Reads a file by its extension (a workspace merges its items, a motion file is added).
   std::function<void(const std::string& path)> openFileByExtension;
+  // The importers' dispatcher: reads a file whose kind the file-type mask enables; false (after
+  // saying why) when it is not read. Installed by kw::importers::InstallImporters.
+  std::function<bool(const std::string& path, uint32_t mask)> openFileWithMask;
+  // The importers' open pass over chosen paths (videos attached to their motion files); the names
+  // of the files taken.
+  std::function<std::vector<std::string>(const std::vector<std::string>& paths, uint32_t mask)> openMotionFiles;
+  // Puts an opened file first in the program's recent-file list.
+  std::function<void(const std::string& path)> addToRecentFiles;
   // Reads a C3D file as a new motion file with the workspace signal table; null when unreadable.
   std::function<ZIdCapDataFile*(const std::string& path)> readC3DFile;
   // Reads a C3D file registered under a name the caller has already cleared of clashes; when not

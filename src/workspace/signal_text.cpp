@@ -749,7 +749,11 @@ std::string FormatTabDelimitedSignals(const std::vector<std::string>& names, con
       const size_t stride = static_cast<size_t>(row->componentsStored);
       const size_t frames = row->samples.size() / stride;
       const bool analogRate = row->IsLengthConsistent();
-      for (int32_t c = 0; c < row->componentsUsed; ++c) {
+      // A marker's residual and cameras have no component cell the reader takes: X, Y and Z only.
+      const int32_t used = row->type == SignalTypes::TARGET
+                               ? std::min(row->componentsUsed, ComponentsUsedForType(SignalTypes::TARGET))
+                               : row->componentsUsed;
+      for (int32_t c = 0; c < used; ++c) {
         for (std::string& line : lines) line += '\t';
         lines[0] += file->GetFileName();
         lines[1] += names[k];

@@ -126,6 +126,8 @@ class IWorkspaceLinkModel {
   // --- Queries of the force, signal, event and metric commands ("none" until a model answers) ---
   // The segments, the laboratory segment "LAB" at index 0.
   virtual int32_t SegmentCount() const { return 0; }
+  // The length of segment i (metres); negative when the model has no such segment or no length.
+  virtual float SegmentLength(int32_t /*index*/) const { return -1.0f; }
   // (FindSegmentIndex and GetSegmentName above.)
   // True for a segment with no mass role (centre of mass and kinetics leave it out).
   virtual bool IsSegmentKinematicOnly(int32_t /*index*/) const { return false; }

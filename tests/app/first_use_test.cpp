@@ -11,6 +11,7 @@
 #include <filesystem>
 #include <ostream>
 #include <fstream>
+#include <iterator>
 #include <string>
 #include <utility>
 #include <vector>
@@ -289,6 +290,37 @@ TEST_F(FirstUseTest, ASavedWorkspaceReopensAsItWasSaved) {
   EXPECT_EQ(View(), saved) << "from File > Open";
 }
 
+// A script puts signals into the data tree's graph panes and takes them out again; a sixth pane is
+// refused with a warning and the run goes on.
+TEST_F(FirstUseTest, ScriptsGraphSignalsInTheTreesPanes) {
+  Start({Walking()});
+  session->Adapter().SetSelection(Walking());
+  // Six markers of the walk.
+  std::vector<std::string> markers;
+  int32_t entry = -1;
+  ASSERT_TRUE(g_pDataTable->FindFileEntry(Walking(), entry));
+  for (const auto& row : *g_pDataTable->FileEntries[static_cast<size_t>(entry)]->Slot(SignalTypes::TARGET))
+    if (row != nullptr && !row->processed && markers.size() < 6) markers.push_back(row->signalName);
+  ASSERT_EQ(markers.size(), 6u);
+  std::string names = markers[0];
+  for (size_t i = 1; i < 6; ++i) names += "+" + markers[i];
+  std::string results = RunInWorkshop("Interactive_Graph_Signals\n/SIGNAL_TYPES=TARGET\n/SIGNAL_NAMES=" + names +
+                                      "\n/SIGNAL_COMPONENTS=Z+Z+Z+Z+Z+Z\n;\n");
+  EXPECT_EQ(results.find("Error!"), std::string::npos) << results;
+  EXPECT_NE(results.find("Warning! No such signal or maximum amount of graphed signals exceeded! (" + markers[5] + ")"),
+            std::string::npos)
+      << results;
+  EXPECT_NE(results.find("Signal :\t TARGET::ORIGINAL::" + markers[0]), std::string::npos) << results;
+  EXPECT_EQ(Panes().size(), 5u);
+
+  // The second pane taken out, then a second signal into the first pane.
+  results = RunInWorkshop("Interactive_Remove_Graph_Signals\n/SELECTED_INDEX=2\n;\nInteractive_Graph_Signals\n"
+                          "/SIGNAL_TYPES=TARGET\n/SIGNAL_NAMES=" + markers[5] + "\n/GRAPH_INDEX=1\n;\n");
+  EXPECT_EQ(results.find("Warning!"), std::string::npos) << results;
+  ASSERT_EQ(Panes().size(), 4u);
+  EXPECT_EQ(Panes().front()->traces.size(), 2u);
+}
+
 // The first ten minutes: both trials open, Model > Create > Hybrid Model on the standing trial,
 // Model > Apply Model Template with the shipped template, the shipped script run from the
 // Workshop, the right knee's angle graphed from the tree with its gait events. With
@@ -348,4 +380,47 @@ TEST_F(FirstUseTest, TheShippedModelAndScriptGiveTheKneeAngleWithItsGaitEvents) 
     QApplication::processEvents();
     EXPECT_TRUE(frame->grab().save(QString::fromStdString(shot)));
   }
+}
+
+// The tutorial's steps after the first ones: the ankle moment, the knee over each right gait cycle
+// on a report page, the export of the knee angle, the page exported as SVG (to
+// KESTROVA_TUTORIAL_SCREENSHOT when set: scripts/first-use-screenshot makes docs/tutorial_report.png
+// from it).
+TEST_F(FirstUseTest, TheTutorialGivesMomentsAReportPageAndAnExport) {
+  Start({Standing(), Walking()});
+  kw::workspace::ScriptedClashDialog clash;
+  clash.answers = {"Copy"};
+  const std::string exported = settings.folder.File("knee.txt");
+  std::ifstream gait(kSamples / "lower_body_gait.kss");
+  const std::string gaitScript((std::istreambuf_iterator<char>(gait)), {});
+  const std::string results = RunInWorkshop(
+      ModelOnTheWalk() + gaitScript +
+      "Compute_Model_Based_Data\n/RESULT_NAME=RANKLE_MOMENT\n/FUNCTION=JOINT_MOMENT\n/SEGMENT=RFT\n"
+      "/REFERENCE_SEGMENT=RSK\n/RESOLUTION_COORDINATE_SYSTEM=RSK\n;\n"
+      "Make_Line_Graph\n/PAGE_NUMBER=1\n/COLUMN_NUMBER=1\n/ROW_NUMBER=1\n/USE_EVENT_RANGE=TRUE\n"
+      "/START_EVENT_LABEL=RHS\n/END_EVENT_LABEL=RHS\n/X_DATA_TYPE=FRAME_NUMBERS\n/X_DATA_NAME=TIME\n/Y_DATA_TYPE=LINK_MODEL_BASED\n"
+      "/Y_DATA_NAME=RKNEE_ANGLE\n/Y_DATA_COMPONENT=X\n;\n"
+      "Make_Line_Graph\n/PAGE_NUMBER=1\n/COLUMN_NUMBER=1\n/ROW_NUMBER=2\n/USE_EVENT_RANGE=TRUE\n"
+      "/START_EVENT_LABEL=RHS\n/END_EVENT_LABEL=RHS\n/X_DATA_TYPE=FRAME_NUMBERS\n/X_DATA_NAME=TIME\n/Y_DATA_TYPE=LINK_MODEL_BASED\n"
+      "/Y_DATA_NAME=RANKLE_MOMENT\n/Y_DATA_COMPONENT=X\n;\n"
+      "Export_Data_To_Ascii_File\n/FILE_NAME=" + exported +
+      "\n/SIGNAL_TYPES=LINK_MODEL_BASED\n/SIGNAL_NAMES=RKNEE_ANGLE\n;\n");
+  EXPECT_EQ(results.find("Error!"), std::string::npos) << results;
+  const CRow* moment = g_pDataTable->FindSignal(Walking(), "RANKLE_MOMENT", SignalTypes::LINK_MODEL_BASED, false, "");
+  ASSERT_NE(moment, nullptr);
+  EXPECT_GT(moment->GetFrameCount(), 0);
+  EXPECT_EQ(View().reportGraphs, 2);
+  std::ifstream text(exported);
+  const std::string table((std::istreambuf_iterator<char>(text)), {});
+  EXPECT_NE(table.find("RKNEE_ANGLE"), std::string::npos) << table.substr(0, 400);
+
+  // The page as SVG: the tutorial's picture is made from it.
+  const std::string svg = std::getenv("KESTROVA_TUTORIAL_SCREENSHOT") != nullptr
+                              ? std::string(std::getenv("KESTROVA_TUTORIAL_SCREENSHOT"))
+                              : settings.folder.File("tutorial_report.svg");
+  const std::string exportRun = RunInWorkshop("Export_Graph\n/PAGE_NUMBER=1\n/EXPORT_FILENAME=" + svg + "\n;\n");
+  EXPECT_EQ(exportRun.find("Error!"), std::string::npos) << exportRun;
+  std::ifstream picture(svg);
+  const std::string drawn((std::istreambuf_iterator<char>(picture)), {});
+  EXPECT_NE(drawn.find("<path id="), std::string::npos);
 }

@@ -60,6 +60,7 @@ class FakeDocument : public IFrameDocument {
     return true;
   }
   std::vector<std::string> SelectedFileNames() const override { return {"/data/walk1.c3d", "/data/walk2.c3d"}; }
+  void RunScriptFileInWorkshop(const std::string& path) override { opened.push_back("run " + path); }
   std::vector<std::string> opened;
 
  private:
@@ -92,8 +93,9 @@ TEST_F(MainWindowTest, StartUpRunsItsStepsInOrderAndOpensFilesBeforeShowing) {
             (std::vector<std::string>{"version", "settings", "language list", "language module",
                                       "command line", "help path", "model path", "command factories", "main frame",
                                       "command-line files", "show", "language menu", "long filenames",
-                                      "graph view flags"}));
-  EXPECT_EQ(document.opened, (std::vector<std::string>{"first.c3d", "second.kwo"}));
+                                      "graph view flags", "script"}));
+  // The script the user asked for runs once the files are open.
+  EXPECT_EQ(document.opened, (std::vector<std::string>{"first.c3d", "second.kwo", "run script.kss"}));
   EXPECT_TRUE(frame->isVisible());
   EXPECT_EQ(frame->objectName(), "IDR_MAINFRAME");
   EXPECT_EQ(frame->windowTitle(), "Untitled - Kestrova");

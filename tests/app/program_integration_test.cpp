@@ -22,6 +22,7 @@
 #include "app/kestrova_application.h"
 #include "app/main_frame.h"
 #include "app/main_menu.h"
+#include "controls/object_names.h"
 #include "controls/resizable_bases.h"
 #include "controls/results_windows.h"
 #include "app/model_document_commands.h"
@@ -36,7 +37,14 @@
 #include "data/row.h"
 #include "data/signal_types.h"
 #include "dialogs/dialog_template.h"
+#include "app/model_bar.h"
+#include "models/hybrid/hybrid_model.h"
+#include "models/hybrid/model_definitions.h"
+#include "modelbuilder/model_rules.h"
+#include "modelbuilder/ui/segments_page.h"
+#include "workspace/open_close.h"
 #include "modelbuilder/ui/hybrid_model_bar.h"
+#include "modelbuilder/ui/muscle_dialogs.h"
 #include "dialogs/export_c3d_dialog.h"
 #include "pipeline/command_catalogue.h"
 #include "pipeline/command_dialogs.h"
@@ -800,9 +808,9 @@ TEST_F(ProgramTest, FileDialogsStartInTheirRecentFolders) {
   EXPECT_EQ(dialogs.proposedSavePaths.back(), settings.folder.path() + "/trials/Untitled.kwo");
 }
 
-// Model > Edit Landmarks, Edit Muscles and Edit Lines open the model builder bar on its Landmarks
-// or Muscles tab, without a message; Edit Landmarks waits for a hybrid, K2D or KSX model.
-TEST_F(ProgramTest, TheModelMenuEditItemsOpenTheBuildersTabs) {
+// Model > Edit Landmarks opens the model builder bar on its Landmarks tab, once there is a hybrid,
+// K2D or KSX model; Edit Muscles and Edit Lines show the muscle editor with the model's muscles.
+TEST_F(ProgramTest, TheModelMenuEditItemsOpenTheBuildersWindows) {
   Start();
   const kw::app::CommandRouter& router = frame->Router();
   EXPECT_FALSE(router.State(kw::app::kCmdEditLandmarks).enabled);
@@ -811,14 +819,63 @@ TEST_F(ProgramTest, TheModelMenuEditItemsOpenTheBuildersTabs) {
   g_pWorkspaceModelList->currentModel = classic;
   kw::modelbuilder::ui::CHybridModelDialogBar* bar = kw::modelbuilder::ui::HybridModelBar();
   ASSERT_NE(bar, nullptr);
-  for (auto [id, tab] : {std::pair{kw::app::kCmdEditLandmarks, 1}, {kw::app::kCmdEditLines, 2},
-                         {kw::app::kCmdEditMuscles, 2}}) {
-    bar->hide();
+  bar->hide();
+  ASSERT_TRUE(router.Dispatch(kw::app::kCmdEditLandmarks));
+  EXPECT_TRUE(bar->isVisibleTo(frame));
+  EXPECT_EQ(bar->TabBar()->currentIndex(), 1);
+  for (int id : {kw::app::kCmdEditLines, kw::app::kCmdEditMuscles}) {
+    bar->MuscleEditor()->hide();
     ASSERT_TRUE(router.Dispatch(id)) << id;
-    EXPECT_TRUE(ui.boxes.empty()) << id;
-    EXPECT_TRUE(bar->isVisibleTo(frame)) << id;
-    EXPECT_EQ(bar->TabBar()->currentIndex(), tab) << id;
+    EXPECT_TRUE(bar->MuscleEditor()->isVisible()) << id;
+    EXPECT_EQ(bar->MuscleEditor()->objectName().toStdString(), kw::controls::DialogName(255));
   }
+  EXPECT_TRUE(ui.boxes.empty());
+  g_pWorkspaceModelList->currentModel = nullptr;
+}
+
+// In the model builder the model bar lists the workspace's models (sorted, full names while their
+// standing trials are not in the workspace) and the model chosen there is the one whose pages the
+// hybrid model bar shows.
+TEST_F(ProgramTest, TheModelBarChoosesTheModelTheBuilderShows) {
+  Start();
+  LinkModel_Hybrid* models[2] = {};
+  const char* names[2][2] = {{"/trials/b_standing.c3d", "RSK"}, {"/trials/a_standing.c3d", "LTH"}};
+  for (int i = 0; i < 2; ++i) {
+    auto model = std::make_unique<LinkModel_Hybrid>(g_pDataTable);
+    model->SetName(names[i][0]);
+    CProcessingLog log;
+    kw::models::SetModelMetric(*model, "Mass", "70", log);
+    ASSERT_NE(kw::modelbuilder::CreateSegment(*model, names[i][1], "Kestrova", false), nullptr);
+    models[i] = model.get();
+    session->Document().m_ObjList.Add(std::move(model));
+  }
+  session->Document().SwitchToMode(kw::app::MODE_MODEL_BUILDER, true);
+  auto* modelBar = dynamic_cast<CKestrovaModelDlgBar*>(frame->Bar(CMainFrame::kModelBar));
+  ASSERT_NE(modelBar, nullptr);
+  EXPECT_TRUE(modelBar->isVisibleTo(frame));
+  ASSERT_EQ(modelBar->Combo()->count(), 2);
+  EXPECT_EQ(modelBar->Combo()->itemText(0).toStdString(), "/trials/a_standing.c3d");
+  kw::modelbuilder::ui::CHybridModelDialogBar* builder = kw::modelbuilder::ui::HybridModelBar();
+  const auto listed = [builder] {
+    std::vector<std::string> segments;
+    QTableWidget* list = builder->SegmentsPage()->List();
+    for (int row = 0; row < list->rowCount(); ++row)
+      if (list->item(row, 0) != nullptr) segments.push_back(list->item(row, 0)->text().toStdString());
+    return segments;
+  };
+  for (int entry : {1, 0}) {
+    builder->hide();
+    modelBar->Combo()->setCurrentIndex(entry);
+    emit modelBar->Combo()->activated(entry);
+    LinkModel_Hybrid* chosen = models[1 - entry];
+    EXPECT_EQ(g_pWorkspaceModelList->currentModel, chosen) << entry;
+    EXPECT_EQ(GetCurrentModel(), chosen) << "the bar's choice stands" << entry;
+    EXPECT_TRUE(builder->isVisibleTo(frame)) << entry;
+    const std::vector<std::string> segments = listed();
+    EXPECT_NE(std::find(segments.begin(), segments.end(), names[1 - entry][1]), segments.end()) << entry;
+    EXPECT_EQ(std::find(segments.begin(), segments.end(), names[entry][1]), segments.end()) << entry;
+  }
+  session->Document().SwitchToMode(kw::app::MODE_WORKSPACE, true);
   g_pWorkspaceModelList->currentModel = nullptr;
 }
 

@@ -164,13 +164,16 @@ TEST_F(ReportProgramTest, FilePrintGoesToThePrinter) {
   EXPECT_GT(fs::file_size(pdf), 1000u);
 }
 
-TEST_F(ReportProgramTest, GraphCommandsNotBuiltYetSaySoAndLayoutsDoNothing) {
-  for (int id : {kw::app::kCmdRemoveAllGraphs, kw::app::kCmdReportOptions}) {
-    ui.boxes.clear();
-    ASSERT_TRUE(frame->Router().Dispatch(id)) << id;
-    ASSERT_EQ(ui.boxes.size(), 1u) << id;
-    EXPECT_NE(ui.boxes[0].text.find("not available yet"), std::string::npos) << ui.boxes[0].text;
-  }
+TEST_F(ReportProgramTest, ReportOptionsOpenTheSheetAndGraphCommandsNotBuiltYetSaySo) {
+  int sheets = 0;
+  auto previous = kw::reports::ui::CView2d::RunReportOptions();
+  kw::reports::ui::CView2d::RunReportOptions() = [&sheets](kw::reports::ui::CReportOptionsSheet&) { ++sheets; };
+  ASSERT_TRUE(frame->Router().Dispatch(kw::app::kCmdReportOptions));
+  kw::reports::ui::CView2d::RunReportOptions() = previous;
+  EXPECT_EQ(sheets, 1);
+  ASSERT_TRUE(frame->Router().Dispatch(kw::app::kCmdRemoveAllGraphs));
+  ASSERT_EQ(ui.boxes.size(), 1u);
+  EXPECT_NE(ui.boxes[0].text.find("not available yet"), std::string::npos) << ui.boxes[0].text;
   ui.boxes.clear();
   for (int id : {kw::app::kCmdRemoveAGraph, kw::app::kCmdSaveGraphLayout, kw::app::kCmdLoadGraphLayout}) {
     EXPECT_EQ(frame->Router().HandlerName(id), "report view") << id;

@@ -123,9 +123,16 @@ TEST(StartupRules, CommandLineFilesAndScriptSwitch) {
   ScratchSettings settings;
   CommandLine line = ParseCommandLine({"kestrova", "a.c3d", "/s", "run.kss", "b.kwo  "});
   EXPECT_EQ(line.files, (std::vector<std::string>{"a.c3d", "b.kwo"}));
+  EXPECT_EQ(line.script, "run.kss");
+  EXPECT_FALSE(line.batch);
   EXPECT_TRUE(line.errors.empty());
+  line = ParseCommandLine({"kestrova", "--batch", "a.c3d", "-s", "run.kss"});
+  EXPECT_TRUE(line.batch);
+  EXPECT_FALSE(line.showSplash);
+  EXPECT_EQ(line.files, std::vector<std::string>{"a.c3d"});
   line = ParseCommandLine({"kestrova", "a.c3d", "/S", "-s"});
   EXPECT_EQ(line.files, (std::vector<std::string>{"a.c3d", "/S"}));
+  EXPECT_EQ(line.script, "");
   ASSERT_EQ(line.errors.size(), 1u);
   EXPECT_EQ(line.errors[0], "Error! \t-s specified with no script filename given!");
   EXPECT_TRUE(line.showSplash);

@@ -18,20 +18,11 @@ using kw::test::Click;
 using kw::test::Find;
 using kw::test::RunModal;
 
-TEST(FontColours, NamesAndHexFormsRoundTrip) {
-  EXPECT_EQ(ColorToName(MakeFontColour(64, 64, 64)), "Dark Gray");
-  EXPECT_EQ(ColorToName(MakeFontColour(128, 128, 0)), "Yellow");
-  EXPECT_EQ(ColorFromName("light purple"), MakeFontColour(255, 0, 255));
-  EXPECT_EQ(ColorToName(MakeFontColour(0xAB, 0x12, 0xF0)), "#AB12F0");
-  EXPECT_EQ(ColorToName(MakeFontColour(1, 2, 3)), "# 1 2 3");  // %2x pads with blanks
-  for (FontColour c : {MakeFontColour(1, 2, 3), MakeFontColour(0xAB, 0x12, 0xF0), MakeFontColour(16, 0, 255)})
-    EXPECT_EQ(ColorFromName(ColorToName(c)), c) << ColorToName(c);
-  EXPECT_EQ(ColorFromName("#"), MakeFontColour(0, 0, 0));  // short text reads as zeros
-}
-
 TEST(FontSizes, EntriesMapToSizes) {
   struct Case { const char* text; int size; };
-  for (const Case c : {Case{"HUGE", -4}, Case{"SMALL", -1}, Case{"72", 72}, Case{"0", 14}, Case{"huge", 14}})
+  // The one size rule of the commands: any case, and the huge code as the command writes it.
+  for (const Case c : {Case{"HUGE", -4}, Case{"SMALL", -1}, Case{"72", 72}, Case{"0", 14}, Case{"huge", -4},
+                       Case{"-4", -4}, Case{"big", 14}})
     EXPECT_EQ(FontSizeFromText(c.text), c.size) << c.text;
   EXPECT_EQ(FontSizeText(-3), "LARGE");
   EXPECT_EQ(FontSizeText(12), "12");
@@ -46,14 +37,14 @@ TEST(FontControlsDialog, ControlsEditTheFont) {
     EXPECT_EQ(dialog.objectName(), "IDD_469");
     auto* colours = Find<QComboBox>(dialog, "IDC_5246");
     EXPECT_EQ(colours->count(), 17);
-    EXPECT_EQ(colours->currentText(), "# A141E");
+    EXPECT_EQ(colours->currentText(), "#0A141E");
     EXPECT_TRUE(Find<QToolButton>(dialog, "IDC_1027")->isChecked());
     EXPECT_TRUE(Find<QRadioButton>(dialog, "IDC_5231")->isChecked());
     EXPECT_EQ(Find<QComboBox>(dialog, "IDC_5237")->currentText(), "14");
 
     emit colours->activated(colours->findText("Red"));
     EXPECT_EQ(dialog.font.color, MakeFontColour(255, 0, 0));
-    emit colours->activated(colours->findText("# A141E"));
+    emit colours->activated(colours->findText("#0A141E"));
     EXPECT_EQ(dialog.font.color, MakeFontColour(10, 20, 30));
 
     auto* sizes = Find<QComboBox>(dialog, "IDC_5237");

@@ -153,6 +153,7 @@ class RecordingFactory : public IImporterFactory {
       owner->calls.push_back("pbr parse");
       return owner->parseOk;
     }
+    std::string ErrorText() const override { return "bad header"; }
     bool ReadData() override {
       owner->calls.push_back("pbr read");
       return true;
@@ -177,11 +178,16 @@ TEST_F(NormalDataImport, GcdAndPbrEntryPointsRunTheReaders) {
   EXPECT_TRUE(ImportGcdFile("a.gcd"));
   EXPECT_TRUE(ImportPbrFile("b.pbr"));
   factory.parseOk = false;
-  EXPECT_TRUE(ImportPbrFile("c.pbr"));
+  std::string reason;
+  // A refused file answers false with the reader's reason and leaves the document unmodified.
+  EXPECT_FALSE(ImportPbrFile("c.pbr", &reason));
+  EXPECT_EQ(reason, "bad header");
   kw::data::SetImporterFactory(previous);
+  EXPECT_FALSE(ImportGcdFile("d.gcd", &reason));
+  EXPECT_EQ(reason, "no GCD reader is installed");
   EXPECT_EQ(factory.calls, (std::vector<std::string>{"gcd a.gcd", "gcd read", "pbr b.pbr 6", "pbr parse",
                                                      "pbr read", "pbr c.pbr 6", "pbr parse"}));
-  EXPECT_EQ(workspace_.modifiedCount, 3);
+  EXPECT_EQ(workspace_.modifiedCount, 2);
 }
 
 }  // namespace

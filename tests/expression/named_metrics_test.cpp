@@ -202,3 +202,16 @@ TEST(NamedMetricListStorage, DamagedCountsReadNothing) {
   read.SerializeRaw(in);
   EXPECT_TRUE(read.items.empty());
 }
+
+TEST(NamedMetricList, ItemNameByPosition) {
+  CNamedMetricList list;
+  EXPECT_EQ(GetMetricItemNameAt(list, 0), "");
+  list.SetItemExpression("", "", "MASS", "70", false, false);
+  list.SetItemExpression("", "", "LEG", "MASS/10", false, false);
+  struct Case {
+    int32_t index;
+    const char* name;
+  };
+  for (const Case c : {Case{0, "MASS"}, Case{1, "LEG"}, Case{-1, ""}, Case{2, ""}})
+    EXPECT_EQ(GetMetricItemNameAt(list, c.index), c.name) << c.index;
+}

@@ -5,6 +5,7 @@
 
 #include <cstdlib>
 #include <fstream>
+#include <functional>
 #include <map>
 #include <string>
 
@@ -238,6 +239,70 @@ TEST_F(ModelRules, ALandmarkInUseCannotBeDeleted) {
   EXPECT_NE(model->FindLandmark("KNEE"), nullptr);
 }
 
+// The path edits of the muscle page and dialog, each from the path A B C.
+TEST(MusclePaths, EditsOfOnePathAndItsRows) {
+  using Path = std::vector<std::string>;
+  const Path abc = {"A", "B", "C"};
+  struct Case {
+    const char* what;
+    std::function<bool(Path&)> edit;
+    Path after;
+  };
+  const Case cases[] = {
+      {"append without a mark", [](Path& p) { return mb::SetMusclePathEntry(p, -1, "D"); }, {"A", "B", "C", "D"}},
+      {"append replaces the marked", [](Path& p) { return mb::SetMusclePathEntry(p, 1, "D"); }, {"A", "D", "C"}},
+      {"empty text changes nothing", [](Path& p) { return !mb::SetMusclePathEntry(p, -1, ""); }, abc},
+      {"unstorable text changes nothing", [](Path& p) { return !mb::SetMusclePathEntry(p, -1, "D;E"); }, abc},
+      {"delete the marked", [](Path& p) { return mb::DeleteMusclePathEntry(p, 0); }, {"B", "C"}},
+      {"delete without a mark", [](Path& p) { return !mb::DeleteMusclePathEntry(p, -1); }, abc},
+      {"move toward the origin", [](Path& p) { return mb::MoveMusclePathEntry(p, 1, -1) == 0; }, {"B", "A", "C"}},
+      {"move toward the insertion", [](Path& p) { return mb::MoveMusclePathEntry(p, 1, 1) == 2; }, {"A", "C", "B"}},
+      {"the origin moves no further", [](Path& p) { return mb::MoveMusclePathEntry(p, 0, -1) == 0; }, abc},
+      {"the insertion moves no further", [](Path& p) { return mb::MoveMusclePathEntry(p, 2, 1) == 2; }, abc},
+      {"a pick of the insertion takes it away", [](Path& p) { return mb::TogglePickedMusclePoint(p, "C"), true; }, {"A", "B"}},
+      {"any other pick is appended", [](Path& p) { return mb::TogglePickedMusclePoint(p, "A"), true; }, {"A", "B", "C", "A"}},
+  };
+  for (const Case& c : cases) {
+    Path path = abc;
+    EXPECT_TRUE(c.edit(path)) << c.what;
+    EXPECT_EQ(path, c.after) << c.what;
+  }
+  using Rows = std::vector<std::vector<std::string>>;
+  EXPECT_EQ(mb::MusclePathRows({"A"}), (Rows{{"Origin", "A"}}));
+  EXPECT_EQ(mb::MusclePathRows(abc), (Rows{{"Origin", "A"}, {"Tether", "B"}, {"Insertion", "C"}}));
+}
+
+// Muscle names: "Unnamed" refused only for a new muscle, a name of another muscle (any case)
+// refused for every muscle, the groups following a rename; and the editor's rows.
+TEST_F(ModelRules, MuscleNamesAndTheEditorRows) {
+  model->muscles.push_back(std::make_unique<CMuscle>("Soleus", 1));
+  model->muscles.back()->path = {"KNEE"};
+  model->muscles.push_back(std::make_unique<CMuscle>("Gastroc", 1));
+  CMuscle& gastroc = *model->muscles.back();
+  gastroc.path = {"KNEE", "MID", "HEEL"};
+  model->muscles.push_back(std::make_unique<CMuscle>("Calf", 1));
+  model->muscles.back()->isGroup = true;
+  model->muscles.back()->groupMembers = {"Gastroc", "Soleus"};
+  EXPECT_EQ(mb::MuscleEditorRows(*model), (std::vector<std::vector<std::string>>{
+                                              {"Soleus", "KNEE", ""}, {"Gastroc", "KNEE", "HEEL"}, {"Calf", "", ""}}));
+
+  std::string reason;
+  CMuscle fresh;
+  EXPECT_FALSE(mb::NameMuscle(*model, fresh, "Unnamed", true, reason));
+  EXPECT_EQ(reason, "You must give the new muscle a name!");
+  EXPECT_FALSE(mb::NameMuscle(*model, fresh, "", true, reason));
+  EXPECT_FALSE(mb::NameMuscle(*model, fresh, "soleus", true, reason));
+  EXPECT_EQ(reason, "There is already a muscle with that name!");
+  EXPECT_TRUE(mb::NameMuscle(*model, fresh, "Tibialis", true, reason));
+  EXPECT_EQ(fresh.name, "Tibialis");
+
+  EXPECT_FALSE(mb::NameMuscle(*model, gastroc, "SOLEUS", false, reason)) << "a named muscle is checked too";
+  EXPECT_FALSE(mb::NameMuscle(*model, gastroc, "Gas/troc", false, reason));
+  EXPECT_EQ(gastroc.name, "Gastroc");
+  EXPECT_TRUE(mb::NameMuscle(*model, gastroc, "Unnamed", false, reason)) << "a named muscle may be called Unnamed";
+  EXPECT_EQ(model->muscles.back()->groupMembers, (std::vector<std::string>{"Unnamed", "Soleus"}));
+}
+
 TEST_F(ModelRules, SubjectDataKeepsProtectionAndMassRescales) {
   std::string reason;
   const bool massLocked = model->modelMetrics.items[static_cast<size_t>(model->modelMetrics.FindItem("Mass"))].locked;
@@ -266,6 +331,84 @@ TEST_F(ModelRules, LinkageEditsRefuseDuplicatesAndKeepTheParentOnARefusal) {
   mb::ResetLinkage(*model, 0);
   EXPECT_TRUE(model->ikLinks[0]->segmentNames.empty());
   EXPECT_EQ(model->ikLinks[0]->dofCount, 0);
+}
+
+// The linkage rule of Build Model and Add, with its messages; the chain list's texts and the
+// tracking targets each free set of degrees of freedom needs; renames; the rotation axes.
+TEST_F(ModelRules, TheLinkageRuleAndWhatTheIKPageShows) {
+  for (const char* name : {"RTH", "RSK", "RFT", "LTH"}) NewSegment(name);
+  CProcessingLog log;
+  EXPECT_TRUE(mb::CheckAllIKLinkages(*model, &log)) << "no linkage: nothing to refuse";
+  const auto link = [&](std::vector<std::pair<std::string, std::string>> members) {
+    CIKLink chain;
+    for (const auto& [segment, parent] : members) {
+      chain.segmentNames.push_back(segment);
+      if (CSegment_Base* s = model->FindSegment(segment)) s->ikParentName = parent;
+    }
+    return chain;
+  };
+  // RSK hangs from RTH, which is in no linkage but hangs from LAB.
+  model->FindSegment("RTH")->ikParentName = "LAB";
+  struct Case {
+    const char* what;
+    std::vector<std::pair<std::string, std::string>> members;
+    bool valid;
+    size_t missingLines;
+  };
+  const Case cases[] = {
+      {"a parent outside the linkage on LAB", {{"RFT", "LAB"}, {"RSK", "RTH"}}, true, 0},
+      {"no segment on LAB", {{"RSK", "RTH"}}, false, 0},
+      {"a missing segment and a missing parent", {{"RXX", "LAB"}, {"RFT", "LAB"}, {"LTH", "nowhere"}}, false, 2},
+      {"the laboratory listed", {{"LAB", "LAB"}, {"RFT", "LAB"}}, false, 0},
+      {"a cycle", {{"RFT", "LAB"}, {"RSK", "LTH"}, {"LTH", "RSK"}}, false, 0},
+  };
+  for (const Case& c : cases) {
+    CProcessingLog caseLog;
+    const CIKLink chain = link(c.members);
+    EXPECT_EQ(mb::CheckIKLinkage(*model, chain, &caseLog), c.valid) << c.what;
+    EXPECT_EQ(caseLog.entries.size(), c.missingLines) << c.what;
+  }
+  // Two linkages both listing RTH: each linkage's check finds the repeat.
+  std::string reason;
+  ASSERT_TRUE(mb::AddIKLinkage(*model, "A", reason) && mb::AddIKLinkage(*model, "B", reason));
+  ASSERT_TRUE(mb::AddSegmentToLinkage(*model, 0, "RTH", "LAB", reason)) << reason;
+  model->ikLinks[1]->segmentNames.push_back("RTH");
+  CProcessingLog twice = kw::models::NewModelLog();
+  EXPECT_FALSE(mb::CheckAllIKLinkages(*model, &twice));
+  ASSERT_EQ(twice.entries.size(), 2u);
+  EXPECT_EQ(twice.entries[0].text, FormatMessageText1(24255, "RTH"));
+  // Adding a segment the rule refuses leaves the links and the parent as they were.
+  model->ikLinks[1]->segmentNames.clear();
+  model->FindSegment("RSK")->ikParentName = "before";
+  EXPECT_FALSE(mb::AddSegmentToLinkage(*model, 1, "RSK", "RSK", reason));
+  EXPECT_TRUE(model->ikLinks[1]->segmentNames.empty());
+  EXPECT_EQ(model->FindSegment("RSK")->ikParentName, "before");
+  ASSERT_TRUE(mb::AddSegmentToLinkage(*model, 1, "RTH", "LAB", reason)) << "moved from A to B";
+  EXPECT_TRUE(model->ikLinks[0]->segmentNames.empty());
+
+  EXPECT_TRUE(mb::RenameIKLinkage(*model, 1, "right leg", reason));
+  EXPECT_EQ(model->ikLinks[1]->name, "right_leg");
+  EXPECT_FALSE(mb::RenameIKLinkage(*model, 0, "RIGHT_LEG", reason)) << "a name another linkage has";
+  EXPECT_EQ(model->ikLinks[0]->name, "A");
+
+  // Translation X and rotation 1 free.
+  CSegment_Base& thigh = *model->FindSegment("RTH");
+  thigh.ikDegreesOfFreedom = {1, 0, 0, 2, 0, 0};
+  EXPECT_EQ(mb::ChainTexts(thigh), (std::array<std::string, 2>{"X   0   0 ", "R1    0     0  "}));
+  const std::pair<std::array<int32_t, 6>, int32_t> needs[] = {
+      {{1, 0, 0, 2, 0, 0}, 2}, {{0, 0, 0, 1, 0, 0}, 1}, {{0, 0, 0, 1, 2, 3}, 2}, {{0, 0, 0, 0, 0, 0}, 3}, {{1, 2, 3, 4, 0, 0}, 3}};
+  for (const auto& [freedoms, targets] : needs) {
+    thigh.ikDegreesOfFreedom = freedoms;
+    mb::AssignRequiredTrackingTargets(*model);
+    EXPECT_EQ(thigh.ikMinTrackingMarkers, targets);
+  }
+  model->ikRelaxedTargets = true;
+  mb::AssignRequiredTrackingTargets(*model);
+  EXPECT_EQ(thigh.ikMinTrackingMarkers, 0) << "without target checking";
+
+  EXPECT_EQ(mb::NormalizedAxisRow({0, 0, 2}), (std::array<float, 3>{0, 0, 1}));
+  EXPECT_EQ(mb::NormalizedAxisRow({0, 0, 0}), (std::array<float, 3>{0, 0, 0}));
+  EXPECT_EQ(mb::NormalizedAxisRow({3, 4, 0}), (std::array<float, 3>{0.6f, 0.8f, 0}));
 }
 
 TEST_F(ModelRules, TheIKFileRoundTripsIntoACopyAndALoadReplacesTheLinks) {
@@ -387,6 +530,42 @@ TEST_F(ModelRules, CalibrationPageStates) {
   EXPECT_EQ(plain.kind, mb::DecodedColour::Rgb);
   EXPECT_EQ(plain.red + plain.green + plain.blue, 60);
   EXPECT_EQ(plain.blue, 30);
+}
+
+// The colour combo box's answer to a colour request by part type, and the radius dialogs' text.
+TEST(ColourCombo, PaintRulesAndRadiusTexts) {
+  const uint32_t pink = 255 + 256u * 128 + 65536u * 128;
+  const uint32_t red = 255;
+  constexpr int kEdit = 1, kList = 2, kButton = 3, kScrollBar = 5, kStatic = 6;
+  struct Case {
+    uint32_t text, background;
+    int type;
+    bool ordinary;
+    int textSystem, backgroundSystem;  // -1: the colour as given
+  };
+  const Case cases[] = {
+      {mb::kDefaultColour, mb::kDefaultColour, kEdit, true, -1, -1},
+      {mb::kDefaultColour, pink, kEdit, false, mb::kSystemWindowText, -1},
+      {mb::kDefaultColour, pink, kList, false, mb::kSystemWindowText, -1},
+      {mb::kDefaultColour, pink, kButton, false, mb::kSystemButtonText, -1},
+      {red, mb::kDefaultColour, kEdit, false, -1, mb::kSystemWindow},
+      {red, mb::kDefaultColour, kStatic, false, -1, mb::kSystemButtonFace},
+      {red, mb::kDefaultColour, kScrollBar, true, -1, -1},
+      {red, pink, kScrollBar, false, -1, -1},
+  };
+  for (const Case& c : cases) {
+    const mb::ColourPaint paint = mb::PaintForColourRequest(c.text, c.background, c.type);
+    SCOPED_TRACE(std::to_string(c.text) + "/" + std::to_string(c.background) + " type " + std::to_string(c.type));
+    EXPECT_EQ(paint.ordinary, c.ordinary);
+    if (paint.ordinary) continue;
+    EXPECT_EQ(paint.text.kind == mb::DecodedColour::System ? paint.text.systemIndex : -1, c.textSystem);
+    EXPECT_EQ(paint.background.kind == mb::DecodedColour::System ? paint.background.systemIndex : -1, c.backgroundSystem);
+  }
+  EXPECT_EQ(mb::PaintForColourRequest(mb::kDefaultColour, pink, kEdit).background.green, 128);
+
+  EXPECT_EQ(mb::RadiusOfText(""), std::nullopt) << "the dialog stays open";
+  EXPECT_EQ(mb::RadiusOfText("0.045"), 0.045f);
+  EXPECT_EQ(mb::RadiusOfText("wide"), 0.0f) << "no number: no radius for the caller";
 }
 
 // The Subject Data rows and the classic new-segment names.

@@ -8,8 +8,8 @@
 using CatalogueTest = PipelineTest;
 
 TEST_F(CatalogueTest, RegistersEveryCommandOfTheTable) {
-  EXPECT_EQ(catalogue.Prototypes.size(), 307u);
-  EXPECT_EQ(catalogue.ListedCommands.size(), 260u);
+  EXPECT_EQ(catalogue.Prototypes.size(), 308u);
+  EXPECT_EQ(catalogue.ListedCommands.size(), 257u);
   EXPECT_EQ(catalogue.RealTimeCommands.size(), 10u);
   ASSERT_EQ(catalogue.Categories.size(), 19u);
   EXPECT_EQ(catalogue.Categories.front(), "Event Creation");
@@ -25,7 +25,7 @@ TEST_F(CatalogueTest, RegistersEveryCommandOfTheTable) {
       ++names;
     }
   }
-  EXPECT_EQ(names, 396u);
+  EXPECT_EQ(names, 397u);
   EXPECT_EQ(upper.size(), names);  // no two names equal ignoring case
 }
 
@@ -61,7 +61,7 @@ TEST_F(CatalogueTest, LookupIgnoresCaseAndFindsAliases) {
 TEST_F(CatalogueTest, ANameAlreadyRegisteredIsRefused) {
   auto duplicate = catalogue.FindPrototype("For_Each")->CreateInstance();
   EXPECT_FALSE(catalogue.RegisterCommand(std::move(duplicate)));
-  EXPECT_EQ(catalogue.Prototypes.size(), 307u);
+  EXPECT_EQ(catalogue.Prototypes.size(), 308u);
 }
 
 TEST_F(CatalogueTest, CommandNotBuiltYetKeepsItsTextAndFailsWhenRun) {

@@ -20,7 +20,8 @@ TEST_F(HousekeepingTest, ReportTemplatePathsAndTheirReading) {
                                        read.push_back(path);
                                        return path.find("bad") == std::string::npos;
                                      },
-                                     [&] { ++refreshes; }});
+                                     [&] { ++refreshes; },
+                                     {}});
   WriteProfileStdString("Recent Folder", "ReportTemplatePath", "/templates");
   RunText("Append_Report_Template\n/FILE_NAME=/abs/gait.rgt\n;\n"
           "Append_Report_Template\n/REPORT_TEMPLATE=gait.rgt\n;\n"
@@ -43,7 +44,7 @@ TEST_F(HousekeepingTest, ClearRecalcPipelineAndHistory) {
   CPipeline recalc;
   recalc.LoadScriptText("**__Add_a_Comment__**\n;\nClear_Recalc_Pipeline\n;\n**__Add_a_Comment__**\n;");
   bool historyCleared = false;
-  kw::pipeline::SetDocumentServices({&recalc, [&] { historyCleared = true; }, {}, {}});
+  kw::pipeline::SetDocumentServices({&recalc, [&] { historyCleared = true; }, {}, {}, {}});
   recalc.Run(nullptr, log, false, false);  // the recalc pipeline clears itself while it runs
   EXPECT_TRUE(recalc.Commands.empty());
   EXPECT_TRUE(Logged("\tError! No more commands in pipeline to run!  Check for File_New in recalc pipeline!"));

@@ -136,11 +136,14 @@ TEST(ScriptText, UnknownCommandWritesItsTextBackAndReportsItselfWhenRun) {
   EXPECT_TRUE(unknown.Execute(log, true));
   ASSERT_EQ(log.entries.size(), 1u);
   EXPECT_EQ(log.entries[0].text, "\tError! Unrecognized command will be ignored!");
+  // The wand statement is a command of its own now: text that reaches the placeholder under its
+  // name reports itself like any other; only the end mark stays silent.
   unknown.UnrecognisedText = "hybrid_digitizing_wand\n;";
   unknown.Execute(log, true);
+  EXPECT_EQ(log.entries.size(), 2u);
   unknown.UnrecognisedText = "exit;";
   unknown.Execute(log, true);
-  EXPECT_EQ(log.entries.size(), 1u);
+  EXPECT_EQ(log.entries.size(), 2u);
 }
 
 TEST(ScriptText, FileChooserSortsAndDropsBlankNames) {

@@ -4,6 +4,7 @@
 #include "reports/image_item.h"
 #include "reports/page_view.h"
 #include "reports/recording_surface.h"
+#include "platform/image_decoder.h"
 #include "reports/report_image.h"
 #include "report_fixture.h"
 #include "workspace/record_test_support.h"
@@ -88,16 +89,28 @@ TEST(PackedDib, RoundTripAndChecks) {
 
 TEST(PackedDib, PictureFilesAreRegularFilesOnly) {
   ReportGlobals globals(kModeReport);
+  using kw::reports::PictureLoad;
+  PictureLoad outcome = PictureLoad::kLoaded;
   const std::string path = globals.scratch.Write("logo.bmp", BitmapFile(Picture(2, 2)));
-  EXPECT_TRUE(kw::reports::LoadPictureFile(path).has_value());
-  EXPECT_FALSE(kw::reports::LoadPictureFile(globals.scratch.path()).has_value());
-  EXPECT_FALSE(kw::reports::LoadPictureFile(globals.scratch.File("missing.png")).has_value());
-  EXPECT_FALSE(kw::reports::LoadPictureFile("/dev/zero").has_value());
+  EXPECT_TRUE(kw::reports::LoadPictureFile(path, &outcome).has_value());
+  EXPECT_EQ(outcome, PictureLoad::kLoaded);
+  EXPECT_FALSE(kw::reports::LoadPictureFile(globals.scratch.path(), &outcome).has_value());
+  EXPECT_EQ(outcome, PictureLoad::kUnreadable);
+  EXPECT_FALSE(kw::reports::LoadPictureFile(globals.scratch.File("missing.png"), &outcome).has_value());
+  EXPECT_EQ(outcome, PictureLoad::kNotFound);
+  EXPECT_FALSE(kw::reports::LoadPictureFile("/dev/zero", &outcome).has_value());
+  EXPECT_EQ(outcome, PictureLoad::kUnreadable);
   const std::string other = globals.scratch.Write("logo.png", "\x89PNG....");
-  EXPECT_FALSE(kw::reports::LoadPictureFile(other).has_value());  // no decoder installed
-  const auto previous = kw::reports::SetPictureDecoder([](const std::string&) { return ReportImage{1, 1, {0xFF0000FFu}}; });
-  EXPECT_TRUE(kw::reports::LoadPictureFile(other).has_value());
-  kw::reports::SetPictureDecoder(previous);
+  EXPECT_FALSE(kw::reports::LoadPictureFile(other, &outcome).has_value());  // no decoder installed
+  EXPECT_EQ(outcome, PictureLoad::kUnreadable);
+  // The platform's decoder reads the other formats, within the pixel cap.
+  const auto previous = kw::platform::SetImageDecoder([](const std::string&, uint64_t maxPixels) {
+    EXPECT_EQ(maxPixels, kw::reports::kMaximumPicturePixels);
+    return std::optional<kw::platform::DecodedImage>(kw::platform::DecodedImage{1, 1, {0xFF0000FFu}});
+  });
+  EXPECT_TRUE(kw::reports::LoadPictureFile(other, &outcome).has_value());
+  EXPECT_EQ(outcome, PictureLoad::kLoaded);
+  kw::platform::SetImageDecoder(previous);
 }
 
 // ============================== Records ==============================

@@ -2,10 +2,13 @@
 // trials: pelvis, thighs, shanks and feet, with hip joint centres placed from the pelvic markers.
 #pragma once
 
+#include <sstream>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "core/processing_log.h"
+#include "core/strings.h"
 #include "models/core/landmark_item.h"
 #include "models/core/link_model_base.h"
 #include "models/hybrid/hybrid_model.h"
@@ -77,6 +80,50 @@ inline std::vector<kw::models::HybridSegmentDefinition> LowerBodySegments() {
                                {s + "_HEEL", s + "_MT_1", s + "_MT_5"}));
   }
   return segments;
+}
+
+// Items joined by "+", as list parameters take them.
+inline std::string Joined(const std::vector<std::string>& items) {
+  std::string text;
+  for (size_t i = 0; i < items.size(); ++i) text += (i > 0 ? "+" : "") + items[i];
+  return text;
+}
+
+// The model of LowerBodySegments written as the statements a user would type, with more
+// statements (such as the inverse-kinematics links) before Build_Model; the walking trial is
+// assigned at the end.
+inline std::string LowerBodyModelScript(const std::string& beforeBuild = "") {
+  std::ostringstream s;
+  s << "Create_Hybrid_Model\n/CALIBRATION_FILE=" << StandingPath() << "\n;\n";
+  for (const auto& [name, value] : std::vector<std::pair<std::string, std::string>>{
+           {"Mass", FormatStdString("%g", static_cast<double>(kSubjectMass))},
+           {"RTH_Proximal_Radius", "0.08"},
+           {"LTH_Proximal_Radius", "0.08"}})
+    s << "Set_Model_Metric\n/METRIC_NAME=" << name << "\n/METRIC_VALUE=" << value << "\n;\n";
+  for (const bool right : {true, false}) {
+    const CLandmarkItem hip = HipLandmark(right);
+    s << "Add_Landmark\n/LANDMARK_NAME=" << hip.name << "\n/USE_PERCENTAGE=FALSE\n/USE_TARGETS=TRUE\n/TARGET_TYPES="
+      << Joined(hip.targetTypes) << "\n/TARGET_NAMES=" << Joined(hip.targetNames) << "\n/MCS_ML=" << hip.offsetExpressions[0]
+      << "\n/MCS_AP=" << hip.offsetExpressions[1] << "\n/MCS_AXIAL=" << hip.offsetExpressions[2] << "\n;\n";
+  }
+  for (const auto& segment : LowerBodySegments()) {
+    std::vector<std::string> objects, names, types;
+    for (const SegmentProperty& p : segment.referenceObjects) {
+      objects.push_back(p.name);
+      names.push_back(p.value);
+      types.push_back(p.kind);
+    }
+    s << "HYBRID_SEGMENT\n/TYPE=Kestrova\n/NAME=" << segment.name << "\n/REFERENCE_OBJECT=" << Joined(objects)
+      << "\n/REFERENCE_OBJECT_NAMES=" << Joined(names) << "\n/REFERENCE_OBJECT_TYPES=" << Joined(types)
+      << "\n/USE_CAL_TARGETS_FOR_TRACKING=FALSE\n/TRACKING_TYPES=" << Joined(segment.trackingTypes)
+      << "\n/TRACKING_NAMES=" << Joined(segment.trackingNames) << "\n";
+    if (segment.depth != 0.0f) s << "/DEPTH=" << segment.depth << "\n";
+    s << ";\n";
+  }
+  s << beforeBuild;
+  s << "Build_Model\n;\n";
+  s << "Assign_Model_File\n/MOTION_FILE_NAMES=" << WalkingPath() << "\n;\n";
+  return s.str();
 }
 
 // Defines the model through the definition operations (as its template's commands would).

@@ -44,46 +44,6 @@
 namespace road {
 namespace {
 
-std::string Joined(const std::vector<std::string>& items) {
-  std::string text;
-  for (size_t i = 0; i < items.size(); ++i) text += (i > 0 ? "+" : "") + items[i];
-  return text;
-}
-
-// The model of road_model.h written as the statements a user would type.
-std::string ModelScript() {
-  std::ostringstream s;
-  s << "Create_Hybrid_Model\n/CALIBRATION_FILE=" << StandingPath() << "\n;\n";
-  for (const auto& [name, value] : std::vector<std::pair<std::string, std::string>>{
-           {"Mass", FormatStdString("%g", static_cast<double>(kSubjectMass))},
-           {"RTH_Proximal_Radius", "0.08"},
-           {"LTH_Proximal_Radius", "0.08"}})
-    s << "Set_Model_Metric\n/METRIC_NAME=" << name << "\n/METRIC_VALUE=" << value << "\n;\n";
-  for (const bool right : {true, false}) {
-    const CLandmarkItem hip = HipLandmark(right);
-    s << "Add_Landmark\n/LANDMARK_NAME=" << hip.name << "\n/USE_PERCENTAGE=FALSE\n/USE_TARGETS=TRUE\n/TARGET_TYPES="
-      << Joined(hip.targetTypes) << "\n/TARGET_NAMES=" << Joined(hip.targetNames) << "\n/MCS_ML=" << hip.offsetExpressions[0]
-      << "\n/MCS_AP=" << hip.offsetExpressions[1] << "\n/MCS_AXIAL=" << hip.offsetExpressions[2] << "\n;\n";
-  }
-  for (const auto& segment : LowerBodySegments()) {
-    std::vector<std::string> objects, names, types;
-    for (const SegmentProperty& p : segment.referenceObjects) {
-      objects.push_back(p.name);
-      names.push_back(p.value);
-      types.push_back(p.kind);
-    }
-    s << "HYBRID_SEGMENT\n/TYPE=Kestrova\n/NAME=" << segment.name << "\n/REFERENCE_OBJECT=" << Joined(objects)
-      << "\n/REFERENCE_OBJECT_NAMES=" << Joined(names) << "\n/REFERENCE_OBJECT_TYPES=" << Joined(types)
-      << "\n/USE_CAL_TARGETS_FOR_TRACKING=FALSE\n/TRACKING_TYPES=" << Joined(segment.trackingTypes)
-      << "\n/TRACKING_NAMES=" << Joined(segment.trackingNames) << "\n";
-    if (segment.depth != 0.0f) s << "/DEPTH=" << segment.depth << "\n";
-    s << ";\n";
-  }
-  s << "Build_Model\n;\n";
-  s << "Assign_Model_File\n/MOTION_FILE_NAMES=" << WalkingPath() << "\n;\n";
-  return s.str();
-}
-
 struct Joint {
   const char* name;
   const char* segment;
@@ -160,7 +120,7 @@ class RoadScript : public ::testing::Test {
       Run("Lowpass_Filter\n/SIGNAL_TYPES=TARGET\n/SIGNAL_NAMES=" + Joined(walking->m_PointLabels) +
           "\n/FREQUENCY_CUTOFF=6\n/NUM_REFLECTED=10\n;\n");
     }
-    Run(ModelScript());
+    Run(LowerBodyModelScript());
     if (ZIdCapDataFile* walking = workspace_->Walking()) {
       g_pWorkspaceFileList->SetSelection(walking->GetFileName(), false);
       Run(SignalScript(false));

@@ -38,19 +38,8 @@ const SampleAngle kSampleAngles[] = {{"RHIP_ANGLE", "RTH", "RPV"},  {"LHIP_ANGLE
                                      {"RKNEE_ANGLE", "RSK", "RTH"}, {"LKNEE_ANGLE", "LSK", "LTH"},
                                      {"RANKLE_ANGLE", "RFT", "RSK"}, {"LANKLE_ANGLE", "LFT", "LSK"}};
 
-class SamplesRoad : public ScriptedModelRoad {
+class SamplesRoad : public GaitSamplesRoad {
  protected:
-  static void SetUpTestSuite() {
-    kw::models::AddModelBasedDataCommandFactories();
-    kw::events::AddEventCreationCommandFactories();
-    kw::files::AddFileManagementCommandFactories();
-    kw::events::InstallEventSearches();
-    ScriptedModelRoad::SetUpTestSuite();
-  }
-  static void TearDownTestSuite() {
-    ScriptedModelRoad::TearDownTestSuite();
-    kw::events::RemoveEventSearches();
-  }
   static const CRow* Angle(const std::string& name) {
     return g_pDataTable->FindSignal(WalkingPath(), name, SignalTypes::LINK_MODEL_BASED, false, "");
   }

@@ -11,6 +11,10 @@
 #include "road_fixture.h"
 #include "road_model.h"
 
+#include "commands/event_creation/event_creation_commands.h"
+#include "commands/event_creation/event_services.h"
+#include "commands/file_management/file_management_commands.h"
+#include "commands/model_based_data/compute_model_based_data.h"
 #include "commands/model_building/model_building_commands.h"
 #include "commands/model_management/model_management_commands.h"
 #include "pipeline/command_catalogue.h"
@@ -83,6 +87,24 @@ class ScriptedModelRoad : public ::testing::Test {
   static inline CCommandCatalogue* catalogue_ = nullptr;
   static inline kw::pipeline::ScriptedPipelineInteraction* interaction_ = nullptr;
   static inline CProcessingLog log_;
+};
+
+// The same workspace with what the gait scripts of the samples use: the model-based data, event
+// creation and file management commands and the event-sequence searches. A suite that needs more
+// commands registers their factories before calling SetUpTestSuite.
+class GaitSamplesRoad : public ScriptedModelRoad {
+ protected:
+  static void SetUpTestSuite() {
+    kw::models::AddModelBasedDataCommandFactories();
+    kw::events::AddEventCreationCommandFactories();
+    kw::files::AddFileManagementCommandFactories();
+    kw::events::InstallEventSearches();
+    ScriptedModelRoad::SetUpTestSuite();
+  }
+  static void TearDownTestSuite() {
+    ScriptedModelRoad::TearDownTestSuite();
+    kw::events::RemoveEventSearches();
+  }
 };
 
 }  // namespace road

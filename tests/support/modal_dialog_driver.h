@@ -3,6 +3,7 @@
 #pragma once
 
 #include <QAbstractButton>
+#include <QApplication>
 #include <QDialog>
 #include <QTimer>
 
@@ -26,6 +27,17 @@ T* Find(QObject& parent, const char* name) {
 inline void Click(QObject& parent, const char* name) {
   auto* button = Find<QAbstractButton>(parent, name);
   if (button) button->click();
+}
+
+// Drives the next modal dialog to open (one a command or a button opens, nested ones included);
+// the dialog is closed with reject() if the driver left it open.
+inline void DriveNextModal(const std::function<void(QDialog&)>& drive) {
+  QTimer::singleShot(0, [drive] {
+    auto* dialog = qobject_cast<QDialog*>(QApplication::activeModalWidget());
+    if (dialog == nullptr) return;
+    drive(*dialog);
+    if (dialog->isVisible()) dialog->reject();
+  });
 }
 
 }  // namespace kw::test

@@ -10,6 +10,7 @@
 #include "commands/event_creation/gait_events_no_platform.h"
 #include "commands/event_creation/movement_events.h"
 #include "commands/event_creation/onset_event.h"
+#include "commands/event_creation/orthotrak_events.h"
 #include "commands/event_creation/pattern_commands.h"
 #include "commands/event_creation/target_patterns.h"
 #include "pipeline/command_catalogue.h"
@@ -31,6 +32,7 @@ void AddEventCreationCommandFactories() {
   AddCommandFactory<CCommandEventTPRFile>();
   AddCommandFactory<CCommandGaitLabeling>();
   AddCommandFactory<CCommandGaitLabelingNoForcePlatform>();
+  AddCommandFactory<CCommandEventImportFromOrthotrak>();
   // The command table lists this one under its alias.
   SetCommandFactory("TPR_Signal", [] { return std::make_unique<CCommandEventTPRSignal>(); });
 }

@@ -462,6 +462,7 @@ int32_t CCommandEventMinimum::FindEventsInSignal(const std::vector<std::vector<f
 
 CCommandEventThreshold::CCommandEventThreshold() {
   SetNames({"Event_Threshold", "Threshold"});
+  InRecalcPipeline = true;
   Description = "Place an event label where a signal crosses a threshold value.";
   IsRealTimeCapable = true;
   AddThresholdParameters(*this);

@@ -201,6 +201,7 @@ bool CheckGravityDirection(const CCommandProperties& properties, CProcessingLog&
 
 CCommandGaitLabeling::CCommandGaitLabeling() {
   SetNames({"Automatic_Gait_Events"});
+  InRecalcPipeline = true;
   Description = "Place an event label at heel strike and toe off using automatic labeling.";
   IsRealTimeCapable = true;
   AddParameter("SELECT_X", PARAM_SWITCH, "FALSE", true);

@@ -6,6 +6,7 @@
 #include "commands/event_management/event_copy.h"
 #include "commands/event_management/event_edit.h"
 #include "commands/event_management/highlight_event.h"
+#include "commands/event_management/vicon_parameter_events.h"
 #include "pipeline/command_catalogue.h"
 
 namespace kw::events {
@@ -15,6 +16,7 @@ void AddEventManagementCommandFactories() {
   AddCommandFactory<CCommandEventDelete>();
   AddCommandFactory<CCommandEventModify>();
   AddCommandFactory<CCommandHighlightEventLabel>();
+  AddCommandFactory<CCommandImportViconParameterEvents>();
 }
 
 }  // namespace kw::events

@@ -1,5 +1,7 @@
 #include "commands/file_management/file_command_support.h"
 
+#include "importers/dispatcher.h"
+
 #include <algorithm>
 #include <filesystem>
 #include <memory>
@@ -223,55 +225,8 @@ bool C3DWriteBack::Write(C3DFile& file, CProcessingLog& log) {
 
 bool OpenFileByExtension(const std::string& path, bool appendSuffix, const std::string& suffix, std::string& name,
                          CProcessingLog& log, int analogRepairMode) {
-  CWorkspaceFileList* files = g_pWorkspaceFileList;
-  name.clear();
-  if (files == nullptr || g_pDataTable == nullptr) {
-    LogError(log, path + " failed to open!  There is no workspace.");
-    return false;
-  }
-  std::error_code error;
-  if (!std::filesystem::is_regular_file(NativePath(path), error)) {
-    LogError(log, path + " failed to open!  File may have been deleted!");
-    return false;
-  }
-  if (IsWorkspaceFile(path)) {
-    if (!kw::workspace::Readers().openFileByExtension) {
-      LogError(log, path + " failed to open!  Workspace files cannot be read here.");
-      return false;
-    }
-    kw::workspace::Readers().openFileByExtension(path);
-    name = path;
-    return true;
-  }
-  if (!HasC3DExtension(path)) {
-    LogError(log, path + " is not a recognized file format!  (Only C3D and workspace files can be read until the "
-                         "importers of other motion formats are available.)");
-    return false;
-  }
-  CObjList& list = files->objectList;
-  const WorkspaceClashState saved = list.clash;
-  list.clashMode = appendSuffix ? WorkspaceClashState::appendSuffix : WorkspaceClashState::ask;
-  list.clashSuffix = suffix;
-  std::string entered = path;
-  const bool keep = CClashActionDlg::FindClash(list, entered, false);
-  list.clash = saved;
-  if (!keep) {
-    LogError(log, path + " was not opened: a file of that name is open already.");
-    return false;
-  }
-  auto file = std::make_unique<C3DFile>(NativePath(path), g_pDataTable, entered, analogRepairMode);
-  const bool read = file->m_OpenStatus == 0 && file->m_HeaderStatus == 0 && file->m_ParameterStatus == 0 &&
-                    file->GetReadError().empty();
-  if (!read) {
-    const std::string reason = file->GetReadError();
-    file.reset();  // takes its signals out of the table again
-    LogError(log, path + " failed to open!  " + (reason.empty() ? "It is not a readable C3D file." : reason));
-    return false;
-  }
-  for (const std::string& warning : file->GetReadWarnings()) log.AddString("\t" + warning, LOG_WARNING);
-  files->AddFileToWorkspace(file.release());
-  name = entered;
-  return true;
+  return kw::importers::OpenFileByExtension(path, kw::importers::kOpenAllKinds, name, appendSuffix ? 1 : 0, suffix,
+                                            &log, analogRepairMode);
 }
 
 }  // namespace kw::files

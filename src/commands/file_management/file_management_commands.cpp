@@ -6,7 +6,9 @@
 #include "commands/file_management/file_command_support.h"
 #include "commands/file_management/file_rename_command.h"
 #include "commands/file_management/file_repair_commands.h"
+#include "commands/file_management/imu_rotations_command.h"
 #include "commands/file_management/resampling_commands.h"
+#include "commands/file_management/rotation_targets_commands.h"
 #include "commands/file_management/selection_tag_commands.h"
 #include "commands/file_management/trial_display_commands.h"
 #include "commands/file_management/workspace_file_commands.h"
@@ -25,7 +27,6 @@ void AddFileManagementCommandFactories() {
   RegisterFactory<CCommandRemoveTags>();
   RegisterFactory<CCommandLoadKWOLibrary>();
   RegisterFactory<CCommandUnloadKWOLibrary>();
-  RegisterFactory<CCommandRecalc>();
   RegisterFactory<CCommandModifyPointParameters>();
   RegisterFactory<CCommandModifyPointRate>();
   RegisterFactory<CCommandModifySubjectParameters>();
@@ -43,6 +44,9 @@ void AddFileManagementCommandFactories() {
   RegisterFactory<CCommandFixHulbosC3DFile>();
   RegisterFactory<CCommandGetTargetLocationFromParameter>();
   RegisterFactory<CCommandHighlightGolfAxes>();
+  RegisterFactory<CCommandFileCreateTrackingTargetsForLinkModelBasedRotations>();
+  RegisterFactory<CCommandFileCreateTrackingTargetsForLinkModelBasedRotationsFromVelocity>();
+  RegisterFactory<CCommandFileCreateTrackingTargetsForLinkModelBasedRotationsFromZIR_IMU>();
 }
 
 }  // namespace kw::files

@@ -308,9 +308,3 @@ bool CCommandUnloadKWOLibrary::Execute(CProcessingLog&, bool) {
   return true;
 }
 
-// ============================== Recalc ==============================
-
-CCommandRecalc::CCommandRecalc() {
-  SetNames({"Recalc"});
-  Description = "Recalculate link model and event dependencies.";
-}

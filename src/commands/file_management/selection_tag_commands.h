@@ -1,5 +1,5 @@
 // Choosing the file selection (Select_Active_File), the tag commands (Assign_Tags_To_Files,
-// Combine_Tags, Remove_Tags), the workspace library commands and Recalc.
+// Combine_Tags, Remove_Tags), the workspace library commands.
 #pragma once
 
 #include <memory>
@@ -66,16 +66,6 @@ class CCommandUnloadKWOLibrary : public CCommandBase {
   std::unique_ptr<CCommandBase> CreateInstance() const override { return std::make_unique<CCommandUnloadKWOLibrary>(); }
   bool CheckParameters(CCommandProperties&, CProcessingLog&) override { return true; }
   bool Execute(CProcessingLog& log, bool haltOnError) override;
-  std::string GetCategory() const override { return "File Management"; }
-};
-
-// Kept for scripts that name it; the recalculation it names happens when models are computed.
-class CCommandRecalc : public CCommandBase {
- public:
-  CCommandRecalc();
-  std::unique_ptr<CCommandBase> CreateInstance() const override { return std::make_unique<CCommandRecalc>(); }
-  bool CheckParameters(CCommandProperties&, CProcessingLog&) override { return true; }
-  bool Execute(CProcessingLog&, bool) override { return true; }
   std::string GetCategory() const override { return "File Management"; }
 };
 

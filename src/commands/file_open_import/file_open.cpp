@@ -4,7 +4,9 @@
 #include <system_error>
 
 #include "commands/file_management/file_command_support.h"
+#include "commands/file_open_import/analog_import_commands.h"
 #include "core/paths.h"
+#include "importers/dispatcher.h"
 #include "core/settings.h"
 #include "core/strings.h"
 #include "pipeline/file_patterns.h"
@@ -14,8 +16,6 @@
 #include "workspace/open_close.h"
 
 namespace {
-constexpr const char* kMotionFileFilter =
-    "C3D Files (*.c3d)|*.c3d|Workspace Files (*.kwo;*.kwz)|*.kwo;*.kwz|All Files (*.*)|*.*||";
 
 bool IsRegularFile(const std::string& path) {
   std::error_code error;
@@ -26,10 +26,7 @@ bool IsRegularFile(const std::string& path) {
 std::vector<std::string> OpenPaths(const std::vector<std::string>& paths, bool appendSuffix,
                                    const std::string& suffix, CProcessingLog& log) {
   std::vector<std::string> opened;
-  for (const std::string& path : paths) {
-    std::string name;
-    if (kw::files::OpenFileByExtension(path, appendSuffix, suffix, name, log)) opened.push_back(name);
-  }
+  kw::importers::OpenMotionFiles(opened, kw::importers::kOpenAllKinds, paths, appendSuffix ? 1 : 0, suffix, &log);
   if (!opened.empty() && g_pWorkspaceFileList != nullptr) {
     if (ZIdCapDataFile* file = g_pWorkspaceFileList->FindFileNoLoad(opened.back())) {
       g_pWorkspaceFileList->SetActiveFile(file);
@@ -71,7 +68,25 @@ std::vector<std::string> ExpandDiskFilePatterns(const std::vector<std::string>& 
   return found;
 }
 
-void AddFileOpenImportCommandFactories() { RegisterFactory<CCommandFileOpen>(); }
+void AddFileOpenImportCommandFactories() {
+  RegisterFactory<CCommandFileOpen>();
+  AddAnalogImportCommandFactories();
+}
+
+void AddAnalogImportCommandFactories() {
+  RegisterFactory<CCommandImportSignalsFromAmtiAsciiFile>();
+  RegisterFactory<CCommandImportSignalsFromArsalisAsciiFile>();
+  RegisterFactory<CCommandImportSignalsFromChartAsciiFile>();
+  RegisterFactory<CCommandImportSignalsFromDasyLabAsciiFile>();
+  RegisterFactory<CCommandImportSignalsFromMicrostrainAsciiFile>();
+  RegisterFactory<CCommandImportSignalsFromFsvFile>();
+  RegisterFactory<CCommandImportSignalsFromDelsysAsciiFile>();
+  RegisterFactory<CCommandImportDerivedSignalsFromAsciiFile>();
+  RegisterFactory<CCommandImportSignalsFromC3dFile>();
+  RegisterFactory<CCommandInputNoraxonEMGSignals>();
+  RegisterFactory<CCommandInputRuntechSignals>();
+  RegisterFactory<CCommandInputSignals>();
+}
 
 }  // namespace kw::files
 
@@ -105,7 +120,7 @@ bool CCommandFileOpen::Execute(CProcessingLog& log, bool) {
   } else {
     log.AddMessage(25059);
     std::vector<std::string> chosen;
-    GetFileNamesOrPrompt(chosen, prompt, kMotionFileFilter, false, "");
+    GetFileNamesOrPrompt(chosen, prompt, kw::importers::MotionFileFilter(kw::importers::kOpenAllKinds), false, "");
     if (chosen.empty()) {
       log.AddMessage(25027);
       ok = false;

@@ -36,20 +36,11 @@ std::string C3DEventLine(const std::string& label, float time, float rate) {
   return label + "\t" + std::to_string(frame) + "\t" + kw::core::FormatFixed(time);
 }
 
-}  // namespace kw::exporters
-
-namespace {
-
-bool HasC3DExtension(const std::string& path) {
-  return kw::pipeline::EqualsNoCase(std::filesystem::path(NativePath(path)).extension().string(), ".c3d");
-}
-
-// The event lines of the file: the named labels in order, or every label of the file.
-std::vector<std::string> EventLines(const std::string& fileName, float rate, const std::vector<std::string>& labels) {
+std::vector<std::string> C3DEventLines(const std::string& fileName, float rate, const std::vector<std::string>& labels) {
   std::vector<std::string> lines;
   if (g_pDataTable == nullptr) return lines;
   auto add = [&](const CRow& label) {
-    for (const float time : label.samples) lines.push_back(kw::exporters::C3DEventLine(label.signalName, time, rate));
+    for (const float time : label.samples) lines.push_back(C3DEventLine(label.signalName, time, rate));
   };
   if (!labels.empty()) {
     for (const std::string& name : labels) {
@@ -65,6 +56,14 @@ std::vector<std::string> EventLines(const std::string& fileName, float rate, con
     }
   }
   return lines;
+}
+
+}  // namespace kw::exporters
+
+namespace {
+
+bool HasC3DExtension(const std::string& path) {
+  return kw::pipeline::EqualsNoCase(std::filesystem::path(NativePath(path)).extension().string(), ".c3d");
 }
 
 }  // namespace
@@ -174,7 +173,7 @@ bool CCommandExportC3DFile::Execute(CProcessingLog& log, bool) {
     if (file == nullptr) file = files->FindCalibrationFileByPath(name);
     options.eventLabels.clear();
     if (options.exportOldEventLabels && file != nullptr)
-      options.eventLabels = EventLines(name, file->GetPointRate(), labels);
+      options.eventLabels = kw::exporters::C3DEventLines(name, file->GetPointRate(), labels);
     if (file == nullptr) {
       log.AddMessageArg(24259, options.newFileName);
       continue;

@@ -4,6 +4,7 @@
 
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "data/c3d/c3d_export_options.h"
 #include "pipeline/command_base.h"
@@ -26,4 +27,6 @@ std::string C3DExportPath(const std::string& name, const std::string& newFileNam
 // One event line "<label>\t<frame>\t<time>" of the legacy header event table: frame = the time
 // at the rate, halves away from zero, plus 1; the time with six decimals.
 std::string C3DEventLine(const std::string& label, float time, float rate);
+// The event lines of a workspace file: the named labels in order, or every label of the file.
+std::vector<std::string> C3DEventLines(const std::string& fileName, float rate, const std::vector<std::string>& labels);
 }  // namespace kw::exporters

@@ -268,6 +268,7 @@ std::string JoinNames(const std::vector<std::string>& names) {
 
 CCommandFixForcePlatform::CCommandFixForcePlatform() {
   SetNames({"Modify_Force_Platform_Parameters", "Fix_Force_Platforms", "Add_Force_Platforms"});
+  InRecalcPipeline = true;
   Description = "Modify Force Platform parameters in a C3D File.";
   AddParameter("FP_USED", PARAM_INT, "", true);
   AddParameter("FP_TYPE", PARAM_INT, "", true);

@@ -266,6 +266,7 @@ void ReportForceStructureParameters(CProcessingLog& log, const ZIdCapDataFile& f
 
 CCommandModifyForceStructure::CCommandModifyForceStructure() {
   SetNames({"Modify_Force_Structure_Parameters"});
+  InRecalcPipeline = true;
   Description =
       "Modify Force Structure parameters in a C3D File.\nThe Types are defined in the documentation. All units should "
       "be in the units of the C3D parameter";

@@ -11,6 +11,7 @@
 
 CCommandSetForcePlatformThreshold::CCommandSetForcePlatformThreshold() {
   SetNames({"Set_Force_Platform_Threshold"});
+  InRecalcPipeline = true;
   Description =
       "Set the threshold for Force Platform signals. Force values below this threshold are set to zero. The command "
       "applies to the entire Workspace.";

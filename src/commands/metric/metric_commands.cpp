@@ -4,6 +4,7 @@
 #include "commands/metric/event_count_metrics.h"
 #include "commands/metric/event_duration_metrics.h"
 #include "commands/metric/explicit_metric.h"
+#include "commands/metric/jump_analysis.h"
 #include "commands/metric/extremum_time_metrics.h"
 #include "commands/metric/generate_metric.h"
 #include "commands/metric/gait_signal_stats.h"
@@ -25,6 +26,7 @@ void AddMetricCommandFactories() {
   AddCommandFactory<CCommandMetricEventCount>();
   AddCommandFactory<CCommandMetricEventSequenceCount>();
   AddCommandFactory<CCommandMetricExplicit>();
+  AddCommandFactory<CCommandJumpAnalysis>();
   AddCommandFactory<CCommandMetricComputeTemporalDistance>();
   AddCommandFactory<CCommandMetricSignalValueAtEvent>();
   AddCommandFactory<CCommandMetricSignalValuesInSequence>();

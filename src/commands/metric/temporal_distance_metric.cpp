@@ -43,6 +43,7 @@ CRow* PrepareRow(const std::string& file, const std::string& name, const std::st
 
 CCommandMetricComputeTemporalDistance::CCommandMetricComputeTemporalDistance() {
   SetNames({"Metric_Compute_Temporal_Distance"});
+  InRecalcPipeline = true;
   Description = "Create the Temporal Distance metrics for Gait.";
   IsRealTimeCapable = true;
   AddAliasedParameter({"GLOBAL_RESULT_METRIC_FOLDER", "METRIC_FOLDER"}, "TEMPORAL_DISTANCE", PARAM_TEXT, true);

@@ -1,5 +1,6 @@
 #include "commands/model_based_data/compute_model_based_data.h"
 #include "commands/model_based_data/muscle_signals.h"
+#include "commands/model_based_data/workspace_recalc.h"
 
 #include <algorithm>
 #include <array>
@@ -329,6 +330,7 @@ bool CCommandComputeLinkModelBasedSignal::EditParameters() {
 void AddModelBasedDataCommandFactories() {
   SetCommandFactory(kComputeModelBasedData, [] { return std::make_unique<CCommandComputeLinkModelBasedSignal>(); });
   AddMuscleSignalCommandFactories();
+  AddRecalcCommandFactory();
 }
 
 }  // namespace kw::models

@@ -2,7 +2,9 @@
 
 #include <vector>
 
+#include "commands/model_building/digitizing_commands.h"
 #include "commands/model_building/ik_commands.h"
+#include "commands/model_building/ik_constraints_command.h"
 #include "commands/model_building/landmark_commands.h"
 #include "commands/model_building/model_command_support.h"
 #include "commands/model_building/muscle_commands.h"
@@ -494,6 +496,15 @@ class CommandTemplateWriter : public IModelTemplateWriter {
     command.SetParametersFromLandmark(landmark);
     return command.GetScriptText();
   }
+  std::optional<std::string> DigitizingWandText(const CDigitizingWandConfig& wand) override {
+    return DigitizingWandStatement(wand);
+  }
+  std::optional<std::string> DigitizingPointText(const CDigitizingPoint& point) override {
+    return DigitizingPointStatement(point);
+  }
+  std::optional<std::string> FunctionalJointText(const CFunctionalJoint& joint) override {
+    return FunctionalJointStatement(joint);
+  }
 };
 
 }  // namespace
@@ -510,6 +521,8 @@ void AddModelBuildingCommandFactories() {
   AddSubjectCommandFactories();
   AddMuscleCommandFactories();
   AddIKCommandFactories();
+  AddDigitizingCommandFactories();
+  AddIKConstraintsCommandFactory();
 }
 
 }  // namespace kw::models

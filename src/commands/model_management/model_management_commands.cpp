@@ -3,6 +3,7 @@
 #include <vector>
 
 #include "commands/model_building/model_command_support.h"
+#include "commands/model_management/digitizing_association_commands.h"
 #include "commands/model_management/model_config_commands.h"
 #include "core/paths.h"
 #include "core/settings.h"
@@ -459,6 +460,7 @@ void AddModelManagementCommandFactories() {
   AddModelCommandFactory<CCommandSaveModelTemplate>();
   AddModelCommandFactory<CCommandSaveModelTemplateXml>();
   AddModelConfigCommandFactories();
+  AddDigitizingAssociationCommandFactories();
 }
 
 }  // namespace kw::models

@@ -1,5 +1,7 @@
 #include "commands/other/other_commands.h"
 
+#include "commands/other/ik_analysis_commands.h"
+
 #include "core/message_boxes.h"
 #include "core/strings.h"
 #include "data/data_table.h"
@@ -138,6 +140,8 @@ bool CCommandSetUseProcessedAnalog::Execute(CProcessingLog& log, bool /*haltOnEr
 void AddOtherCommandFactories() {
   AddFactory<CCommandSetLaboratoryCoordinateSystem>();
   AddFactory<CCommandSetUseProcessedTargets>();
+  AddFactory<CCommandComputeInverseKinematicsResiduals>();
+  AddFactory<CCommandCovarianceMatrix>();
   AddFactory<CCommandSetUseProcessedAnalog>();
 }
 

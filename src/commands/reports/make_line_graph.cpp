@@ -1,5 +1,7 @@
 #include "commands/reports/make_line_graph.h"
 
+#include "commands/reports/report_command_support.h"
+
 #include "core/processing_log.h"
 #include "data/data_table.h"
 #include "data/motionfile/motion_file.h"
@@ -11,11 +13,7 @@
 #include "reports/graphs/report_graph.h"
 #include "reports/items/graph_request.h"
 #include "reports/items/graph_style_names.h"
-#include "reports/page_view.h"
 #include "workspace/document/document_globals.h"
-#include "workspace/document/kestrova_doc.h"
-#include "workspace/document/mode_frame.h"
-#include "workspace/document/report_section.h"
 #include "workspace/file_list.h"
 #include "workspace/object_list.h"
 
@@ -350,20 +348,11 @@ ReportGraph2D* CCommandReportMakeLineGraph::InsertGraph(const GraphRequest& r, C
   ApplyScaling(*graph, false, yKind);
   if (made != nullptr && g_pObjList != nullptr) {
     g_pObjList->Add(std::move(made));
-    if (CReport* report = g_pReport) {
-      if (page >= static_cast<int32_t>(report->pageTitles.size())) report->pageTitles.resize(static_cast<size_t>(page) + 1);
-      if (report->pageItemCounts.size() < static_cast<size_t>(page) + 1)
-        report->pageItemCounts.resize(static_cast<size_t>(page) + 1, 0);
-    }
-    if (g_pReportView != nullptr) {
-      g_pReportView->pageItemCounts[static_cast<size_t>(page)] = g_pReportView->CountPageItems(page);
-      g_pReportView->LayoutPage(page);
-    }
+    kw::commands::reports::RefreshReportPage(page, true);
   } else if (made != nullptr) {
     return nullptr;
   }
-  kw::document::Frame().UpdateAllViews();
-  if (g_pDocument != nullptr) g_pDocument->SetModifiedFlag(true);
+  kw::commands::reports::ReportChanged();
   return graph;
 }
 

@@ -53,9 +53,8 @@ bool CCommandOpenReportTemplate::Execute(CProcessingLog& log, bool) {
   }
   bool loaded = false;
   if (g_pDocument != nullptr) {
-    g_pDocument->m_bReportTemplate = true;
-    loaded = g_pDocument->OnOpenDocument(path);
-    g_pDocument->m_bReportTemplate = false;
+    loaded = g_pDocument->ReadReportTemplate(path, 0, false);
+    if (loaded && !g_pDocument->ReportTemplateNote().empty()) log.AddString(g_pDocument->ReportTemplateNote(), LOG_WARNING);
   }
   if (!loaded) log.AddTextPair("\tError! Could not load Report Template : ", path, LOG_ERROR);
   return true;

@@ -1,18 +1,41 @@
 #include "commands/reports/print_report_command.h"
 
+#include "commands/reports/delete_report_commands.h"
+#include "commands/reports/graph_annotation_command.h"
+#include "commands/reports/graph_entities_command.h"
+#include "commands/reports/graph_pane_commands.h"
+#include "commands/reports/image_item_command.h"
 #include "commands/reports/make_line_graph.h"
+#include "commands/reports/modify_line_graph.h"
+#include "commands/reports/report_options_commands.h"
+#include "commands/reports/text_commands.h"
 #include "commands/reports/temporal_distance_report.h"
 #include "commands/reports/report_graph_export.h"
 
+#include "commands/event_creation/event_command_support.h"
 #include "core/processing_log.h"
 #include "core/strings.h"
 #include "pipeline/command_catalogue.h"
+#include "reports/graphs/report_graph.h"
+#include "reports/graphs/stagger_graph.h"
 #include "reports/page_view.h"
 #include "reports/report_printing.h"
 #include "workspace/document/document_globals.h"
 #include "workspace/document/kestrova_doc.h"
+#include "workspace/model_signals.h"
 
 namespace kw::commands::reports {
+
+namespace {
+// The report's line and staggered graphs take their curves again from the workspace's signals.
+void RebuildReportGraphCurves() {
+  if (g_pObjList == nullptr) return;
+  for (int32_t i = 0; i < g_pObjList->GetSize(); ++i) {
+    if (auto* graph = dynamic_cast<ReportGraph2D*>(g_pObjList->GetAt(i))) graph->RebuildAllTraces();
+    if (auto* stagger = dynamic_cast<CStaggerGraph2D*>(g_pObjList->GetAt(i))) stagger->AfterTemplateRead();
+  }
+}
+}  // namespace
 
 void RegisterReportCommandFactories() {
   SetCommandFactory("Print_Report", [] { return std::make_unique<CCommandPrintFile>(); });
@@ -20,6 +43,19 @@ void RegisterReportCommandFactories() {
   InstallTemporalDistanceComputation();
   SetCommandFactory("Export_Graph", [] { return std::make_unique<CCommandReportExportGraph>(); });
   SetCommandFactory("Export_Metric_Table", [] { return std::make_unique<CCommandReportExportMetricTable>(); });
+  kw::events::AddCommandFactory<CCommandReportModifyLineGraph>();
+  kw::events::AddCommandFactory<CCommandDataProGraphSignals>();
+  kw::events::AddCommandFactory<CCommandDataProRemoveGraphSignals>();
+  kw::events::AddCommandFactory<CCommandReportMakeBalloonText>();
+  kw::events::AddCommandFactory<CCommandReportAddGraphAnnotation>();
+  kw::events::AddCommandFactory<CCommandReportAddBitmap>();
+  kw::events::AddCommandFactory<CCommandReportDeleteItem>();
+  kw::events::AddCommandFactory<CCommandReportDeletePage>();
+  kw::events::AddCommandFactory<CCommandReportModifyGraphEntities>();
+  kw::events::AddCommandFactory<CCommandReportOptions>();
+  kw::events::AddCommandFactory<CCommandReportPageTitle>();
+  kw::events::AddCommandFactory<CCommandReportSearchReplaceTag>();
+  kw::workspace::SetReportGraphsRebuild(RebuildReportGraphCurves);
 }
 
 void SwitchApplicationMode(int32_t mode) {

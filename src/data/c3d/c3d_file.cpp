@@ -151,6 +151,7 @@ void C3DFile::ReadSections() {
   // The data are where the header says they were written; writes during the interpretation may
   // move the data start of the next save.
   const int fileDataStart = m_HeaderCopy.dataStart;
+  m_InputDataStart = fileDataStart;
   if (m_HeaderCopy.firstParameterBlock == 0) {
     m_ParameterStatus = -1;
     ReportReadError("the header names no parameter section");

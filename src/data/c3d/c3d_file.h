@@ -315,6 +315,8 @@ class C3DFile : public ZIdCapDataFile, public C3DParameterStore {
   void RestoreHeaderAndParameters();
   // Applies export options to the save settings and the output processor for one save.
   void ApplyExportOptions(const C3DExportOptions& options);
+  // Deletes the parameter, then writes it as the record says (nothing more for a deletion).
+  void ApplyParameterWrite(const C3DParameterWrite& write);
   // Saves with the options and leaves the file as it was (header, section, processor codes).
   bool ExportC3D(const C3DExportOptions& options, const std::string& path);
 
@@ -480,4 +482,7 @@ class C3DFile : public ZIdCapDataFile, public C3DParameterStore {
   std::span<const uint8_t> m_InputBytes;   // or the bytes being read
   uint64_t m_InputSize = 0;
   bool m_CheckingInput = false;  // interpreting the parameters of a file being read
+  // The data start block the header of the file being read names; the interpretation may grow the
+  // parameter section and so move the data start of the next save, not where the data are.
+  int m_InputDataStart = 0;
 };

@@ -305,7 +305,8 @@ bool C3DFile::InterpretParameters(int* dataStart) {
 
 bool C3DFile::CountFitsInput(uint16_t& count, uint64_t bytesPerFrame, const char* what, const char* group) {
   if (m_FrameCount > 0) {
-    const uint64_t offset = m_HeaderCopy.dataStart > 0 ? (m_HeaderCopy.dataStart - 1ull) * c3d::kBlockSize : 0;
+    const int start = m_InputDataStart > 0 ? m_InputDataStart : m_HeaderCopy.dataStart;
+    const uint64_t offset = start > 0 ? (start - 1ull) * c3d::kBlockSize : 0;
     const uint64_t available = m_InputSize > offset ? m_InputSize - offset : 0;
     if (available >= bytesPerFrame * count) return true;
     ReportReadError(FormatStdString("the data section cannot hold one frame of %d %s", static_cast<int>(count), what));

@@ -592,7 +592,8 @@ void C3DFile::ApplyExportOptions(const C3DExportOptions& o) {
   m_Save.writeProcessed = o.exportProcessedData;
   m_Save.fourCharacterLabels = o.truncatePointLabels;
   m_Save.sixteenBlocks = o.truncateParameterSection;
-  m_Save.keepEmptyPoints = o.exportJunkTargets || m_Save.keepEmptyPoints;
+  m_Save.keepEmptyPoints = o.exportJunkTargets || (m_Save.keepEmptyPoints && !o.omitEmptyTargets);
+  m_Save.floatFormat = m_Save.floatFormat || o.floatPoints;
   m_Save.omitHeaderEvents = !o.exportOldEventLabels;
   m_Save.headerEventDefinitions = o.eventLabels;
   if (!o.startFrame.empty()) m_Save.firstFrameText = o.startFrame;
@@ -601,21 +602,62 @@ void C3DFile::ApplyExportOptions(const C3DExportOptions& o) {
     m_OutputProcessor = o.processorType;
 }
 
+void C3DFile::ApplyParameterWrite(const C3DParameterWrite& w) {
+  while (DeleteParameter(w.name, w.group)) {
+  }
+  const char* description = w.description.c_str();
+  // A parameter without values still gets a valid address.
+  static const int16_t kNoInts[1] = {0};
+  static const float kNoFloats[1] = {0.0f};
+  switch (w.kind) {
+    case C3DParameterWrite::kText:
+    case C3DParameterWrite::kBytes:
+      WriteCharParameter(w.name, w.group, w.dimensions, w.characters.empty() ? "" : w.characters.data(),
+                         description, w.kind == C3DParameterWrite::kBytes);
+      break;
+    case C3DParameterWrite::kInt16:
+      WriteIntParameter(w.name, w.group, w.dimensions, w.ints.empty() ? kNoInts : w.ints.data(), description);
+      break;
+    case C3DParameterWrite::kFloat:
+      WriteFloatParameter(w.name, w.group, w.dimensions, w.floats.empty() ? kNoFloats : w.floats.data(),
+                          description);
+      break;
+    default:
+      break;
+  }
+}
+
 bool C3DFile::ExportC3D(const C3DExportOptions& options, const std::string& path) {
   const C3DSaveSettings saved = m_Save;
   const int savedOutput = m_OutputProcessor;
   const std::vector<uint8_t> header = m_Header;
   const std::vector<uint8_t> section = m_ParameterSection;
   const int blocks = m_ParameterBlocks;
+  // The header's fields too: the save rebuilds them (its event records among them) for the export.
+  const C3DHeaderCopy headerFields = m_HeaderCopy;
   BackupHeaderAndParameters();
   ApplyExportOptions(options);
   const int output = m_OutputProcessor;
   m_OutputProcessor = m_InputProcessor;  // edits stay in the file's own format
+  if (options.floatPoints) {
+    float scale = -std::fabs(m_HeaderCopy.scale);
+    if (scale == 0.0f) scale = -1.0f;
+    SetPointScale(scale);
+  }
+  for (const C3DPointTypeGroup& group : options.pointTypeGroups) AddPointTypeNames(group.type, group.names);
+  for (const C3DParameterWrite& write : options.parameterWrites) ApplyParameterWrite(write);
   UpdateParameterGroups();
+  for (const auto& [from, to] : options.pointRelabels) {
+    const std::vector<std::string> points = m_Save.outputPoints;
+    RenamePointLabel(from, to);
+    m_Save.outputPoints = points;
+  }
+  for (const C3DParameterWrite& write : options.finalParameterWrites) ApplyParameterWrite(write);
   m_OutputProcessor = output;
   // The header is built anew in the output kind; the section is converted by the writer.
   const bool ok = SaveC3D(path);
   RestoreHeaderAndParameters();
+  m_HeaderCopy = headerFields;
   m_OutputProcessor = savedOutput;
   m_Save = saved;
   InterpretParameters(nullptr);

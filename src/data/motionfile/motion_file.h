@@ -34,6 +34,11 @@ struct MotionFileListRecord {
   std::vector<int32_t> items;
 };
 
+// The segments of the first twelve joint-rotation series of inertial sensors, in series order
+// (each the segment's Rot1 angle); the thirteenth series holds one sensor's absolute angle.
+inline constexpr std::array<const char*, 12> kImuJointSegments = {"RTH", "RSK", "RFT", "LTH", "LSK", "LFT",
+                                                                  "RTA", "RHE", "RAR", "RFA", "LAR", "LFA"};
+
 // Joint rotations built from inertial sensors: 13 per-frame series and their frame range.
 struct ImuRotationBlock {
   std::array<std::vector<float>, 13> series;
@@ -320,6 +325,9 @@ class ZIdCapDataFile : public KWObject, public KWSerializeObject, public IMotion
   std::array<void*, 3> m_References{};  // not owned
   int32_t m_ModelAssignedMark = 0;      // non-zero: the document assigns the model named below
   std::string m_ModelName;
+  // Marks of the trials the digitizing and functional-joint pages and commands take (not stored).
+  bool m_PointerTrial = false;
+  bool m_FunctionalJointTrial = false;
   std::string m_VideoFileName;
   std::string m_CalibrationFileName;
   std::string m_WorkspaceNote;
@@ -388,6 +396,9 @@ class ZIdCapDataFile : public KWObject, public KWSerializeObject, public IMotion
   std::vector<float> m_PoseResiduals;  // 1 float per (frame, segment)
 
   std::vector<int32_t> m_InverseKinematicsWorkList;
+  // The INVERSE_KINEMATICS rows of the last solve, link after link in degree-of-freedom order
+  // (owned by the signal table).
+  std::vector<CRow*> m_InverseKinematicsRows;
   std::vector<int32_t> m_ExtraValues;
   int32_t m_InverseKinematicsFirst = 0;
   int32_t m_InverseKinematicsSecond = 0;

@@ -107,6 +107,7 @@ void ZIdCapDataFile::SetSegmentResidual(int32_t frame, int32_t segment, float re
 
 void ZIdCapDataFile::ClearInverseKinematicsSignals() {
   m_InverseKinematicsWorkList.clear();
+  m_InverseKinematicsRows.clear();
   CDataTable* table = m_pDataTable != nullptr ? m_pDataTable : g_pDataTable;
   if (table == nullptr) return;
   int32_t entryIndex = 0;

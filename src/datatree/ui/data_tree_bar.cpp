@@ -173,9 +173,11 @@ CDataTreeDlg::CDataTreeDlg(QWidget* parent)
   hooks.selectedSignalsForCommand = [this](kw::pipeline::ui::SelectedSignals& out, bool events, bool both) {
     return tree_.model.GetCheckedSignalsForCommand(out.names, out.folders, out.types, events, both);
   };
+  previousPanes_ = kw::commands::reports::SetGraphPaneSignals(this);
 }
 
 CDataTreeDlg::~CDataTreeDlg() {
+  if (kw::commands::reports::GraphPaneSignals() == this) kw::commands::reports::SetGraphPaneSignals(previousPanes_);
   auto& hooks = kw::pipeline::ui::Shell();
   hooks.collectSelectedSignals = nullptr;
   hooks.selectedSignalsForCommand = nullptr;
@@ -197,6 +199,24 @@ void CDataTreeDlg::GraphSelectedSignals() {
 
 void CDataTreeDlg::ClearGraphSelection() {
   kw::datatree::ClearGraphSelection(tree_.model);
+  RenderImages();
+}
+
+bool CDataTreeDlg::GraphSignalInPane(SignalType type, const std::string& name, bool processed,
+                                     const std::string& folder, int32_t component, int32_t pane, int32_t place,
+                                     float zoomStart, float zoomEnd) {
+  // An appended signal keeps no zoom range.
+  if (place < 0) zoomStart = zoomEnd = 0.0f;
+  if (!kw::datatree::AddGraphSignal(tree_.model, name, processed, folder, type, component, pane, place, zoomStart,
+                                    zoomEnd))
+    return false;
+  for (const std::string& label : tree_.model.highlightedEvents) kw::reports::SetGraphPanesEventHighlight(label, true);
+  RenderImages();
+  return true;
+}
+
+void CDataTreeDlg::RemovePaneSignals(int32_t pane, int32_t place) {
+  kw::datatree::RemoveGraphSignals(tree_.model, pane, place);
   RenderImages();
 }
 

@@ -10,6 +10,7 @@
 
 #include "datatree/data_tree.h"
 #include "datatree/data_tree_graphs.h"
+#include "commands/reports/graph_pane_seam.h"
 #include "datatree/tree_commands.h"
 #include "datatree/tree_editing.h"
 #include "pipeline/command_dialogs.h"
@@ -30,7 +31,7 @@ class CShowProcessingPP;
 // The role of a tree item that holds its image index.
 constexpr int kImageRole = 0x0102;  // Qt::UserRole + 2
 
-class CDataTreeDlg : public QDockWidget {
+class CDataTreeDlg : public QDockWidget, public kw::commands::reports::IGraphPaneSignals {
  public:
   explicit CDataTreeDlg(QWidget* parent = nullptr);
   ~CDataTreeDlg() override;
@@ -42,6 +43,12 @@ class CDataTreeDlg : public QDockWidget {
   // Rebuilds the data-tree graphs from the graph selection (highlighted events included).
   void GraphSelectedSignals();
   void ClearGraphSelection();
+
+  // --- The panes of the pane commands (installed while the bar lives) ---
+  void RefreshTree() override { RefreshDataTree(); }
+  bool GraphSignalInPane(SignalType type, const std::string& name, bool processed, const std::string& folder,
+                         int32_t component, int32_t pane, int32_t place, float zoomStart, float zoomEnd) override;
+  void RemovePaneSignals(int32_t pane, int32_t place) override;
 
   DataTree& Tree() { return tree_; }
   QTreeWidget* TreeWidget() const { return treeWidget_; }
@@ -73,6 +80,7 @@ class CDataTreeDlg : public QDockWidget {
   void ShowDataView(const DataViewSignal& signal);
 
   DataTree tree_;
+  kw::commands::reports::IGraphPaneSignals* previousPanes_ = nullptr;
   QTreeWidget* treeWidget_ = nullptr;
   std::vector<QTreeWidgetItem*> items_;  // by node
   bool rendering_ = false;

@@ -15,8 +15,10 @@
 #include "modelbuilder/ui/ik_constraints_page.h"
 #include "modelbuilder/ui/landmark_pages.h"
 #include "modelbuilder/ui/model_wizard.h"
+#include "modelbuilder/ui/muscle_dialogs.h"
 #include "modelbuilder/ui/muscle_pages.h"
 #include "modelbuilder/ui/segment_calibration_page.h"
+#include "modelbuilder/ui/segment_properties_page.h"
 #include "modelbuilder/ui/segments_page.h"
 #include "modelbuilder/ui/subject_data_page.h"
 #include "view3d/scene/scene.h"
@@ -68,6 +70,8 @@ CHybridModelDialogBar::CHybridModelDialogBar(QWidget* parent) : QDockWidget(pare
   }
   segments_ = new CHybridModelPP(*this);
   sheets_[0]->AddPage(segments_, "Segments");
+  properties_ = new CSegmentPropertiesPP(*this);
+  sheets_[0]->AddPage(properties_, "Segment Properties");
   constraints_ = new CGomConstraintsPP(*this);
   sheets_[0]->AddPage(constraints_, "IK Constraints");
   landmarks_ = new CAddModifyLandmarksPP(*this);
@@ -78,6 +82,9 @@ CHybridModelDialogBar::CHybridModelDialogBar(QWidget* parent) : QDockWidget(pare
   sheets_[3]->AddPage(metrics_, "Subject Data");
   for (CResizablePropertySheet* sheet : sheets_) sheet->hide();
   wizard_ = new CModelWizardPropertySheet(parentWidget());
+  muscleEditor_ = new CEditMusclesDlg(*this, parentWidget());
+  addMuscle_ = new CAddMuscle(parentWidget());
+  addMuscle_->SetEditor(muscleEditor_);
   connect(tabs_, &QTabBar::currentChanged, this, [this](int index) { OnTabChanged(index); });
   hide();
 
@@ -98,16 +105,20 @@ CHybridModelDialogBar::~CHybridModelDialogBar() {
   if (g_bar == this) g_bar = nullptr;
   delete wizard_;
   delete results_;
+  delete addMuscle_;
+  delete muscleEditor_;
 }
 
 CModelWizardPropertySheet* CHybridModelDialogBar::ModelWizard() const { return wizard_; }
+CEditMusclesDlg* CHybridModelDialogBar::MuscleEditor() const { return muscleEditor_; }
+CAddMuscle* CHybridModelDialogBar::AddMuscleDialog() const { return addMuscle_; }
 
 void CHybridModelDialogBar::AddPage(BuilderSheet sheet, QWidget* page, const std::string& title, bool activate) {
   CResizablePropertySheet* host = Sheet(sheet);
   host->AddPage(page, title);
   if (activate) host->Tabs()->setCurrentWidget(page);
   if (dynamic_cast<IBuilderPage*>(page) != nullptr && page != segments_ && page != landmarks_ && page != muscles_ &&
-      page != metrics_ && page != constraints_) {
+      page != metrics_ && page != constraints_ && page != properties_) {
     // Pages of later features are refreshed with the bar's own; the builder's item pages refresh
     // through the page that opened them.
     const bool own = dynamic_cast<CHybridSegmentKSXPP*>(page) != nullptr || dynamic_cast<CEditLandmarkPP*>(page) != nullptr ||
@@ -154,6 +165,7 @@ void CHybridModelDialogBar::HighlightSegment(int segment) {
 }
 
 void CHybridModelDialogBar::RefreshSegmentDependents() {
+  if (properties_ != nullptr) properties_->Refresh();
   if (constraints_ != nullptr && constraints_->isVisible()) constraints_->RefreshPage();
 }
 
@@ -177,6 +189,7 @@ void CHybridModelDialogBar::RefreshAll(bool withConstraints) {
   metrics_->RefreshMetricList();
   muscles_->RefreshMuscleLists();
   segments_->RefreshSegmentList();
+  if (muscleEditor_ != nullptr && muscleEditor_->isVisible()) muscleEditor_->RefreshMuscleList();
   if (withConstraints && constraints_->isVisible()) constraints_->RefreshPage();
   for (QWidget* page : std::vector<QWidget*>(hostedPages_))
     if (auto* hosted = dynamic_cast<IBuilderPage*>(page)) hosted->RefreshPage();
@@ -214,30 +227,63 @@ void CHybridModelDialogBar::CloseItemPages() {
   segments_->CloseCalibrationPages();
   landmarks_->ClosePages();
   muscles_->ClosePages();
+  addMuscle_->ForgetMuscle();
+  addMuscle_->hide();
 }
 
+void CHybridModelDialogBar::MuscleRenamed(const std::string& from, const std::string& to) {
+  muscles_->FollowRename(from, to);
+  addMuscle_->FollowRename(from, to);
+}
+
+namespace {
+bool IsPostProcessingPage(ModelWindow window) {
+  return window == ModelWindow::DigitizeLandmarksPage || window == ModelWindow::FunctionalJointsPage;
+}
+}  // namespace
+
 bool CHybridModelDialogBar::Exists(ModelWindow window) const {
+  if (IsPostProcessingPage(window)) return postProcessing_ != nullptr && postProcessing_->Exists(window);
   return window == ModelWindow::MuscleEditor || window == ModelWindow::ModelSheet;
 }
 
 bool CHybridModelDialogBar::IsVisible(ModelWindow window) const {
-  if (window == ModelWindow::MuscleEditor) return isVisible() && sheets_[2]->isVisible();
+  if (IsPostProcessingPage(window)) return postProcessing_ != nullptr && postProcessing_->IsVisible(window);
+  if (window == ModelWindow::MuscleEditor) return muscleEditor_->isVisible();
   if (window == ModelWindow::ModelSheet) return wizard_->isVisible();
   return false;
 }
 
 void CHybridModelDialogBar::Show(ModelWindow window, bool show) {
-  if (window == ModelWindow::ModelSheet) {
+  if (IsPostProcessingPage(window)) {
+    if (postProcessing_ != nullptr) postProcessing_->Show(window, show);
+  } else if (window == ModelWindow::ModelSheet) {
     wizard_->setVisible(show);
   } else if (window == ModelWindow::MuscleEditor) {
-    // The muscles are edited on the bar's Muscles tab.
-    if (show) ShowSheet(BuilderSheet::Muscles);
+    muscleEditor_->setVisible(show);
+    if (show) muscleEditor_->raise();
   }
 }
 
-void CHybridModelDialogBar::RefillMuscleEditor(IWorkspaceLinkModel* /*model*/) { muscles_->RefreshMuscleLists(); }
+void CHybridModelDialogBar::RefillMuscleEditor(IWorkspaceLinkModel* /*model*/) { muscleEditor_->RefreshMuscleList(); }
 
 void CHybridModelDialogBar::ShowStaticModelMethodPage() { wizard_->ShowStaticModelMethodPage(); }
+
+void CHybridModelDialogBar::RefreshDigitizeTrialFrames() {
+  if (postProcessing_ != nullptr) postProcessing_->RefreshDigitizeTrialFrames();
+}
+int32_t CHybridModelDialogBar::FunctionalJointListSelection() const {
+  return postProcessing_ != nullptr ? postProcessing_->FunctionalJointListSelection() : -1;
+}
+void CHybridModelDialogBar::SelectFunctionalJoint(int32_t index) {
+  if (postProcessing_ != nullptr) postProcessing_->SelectFunctionalJoint(index);
+}
+void CHybridModelDialogBar::RefillFunctionalJointLists() {
+  if (postProcessing_ != nullptr) postProcessing_->RefillFunctionalJointLists();
+}
+void CHybridModelDialogBar::EmptyFunctionalJointLists() {
+  if (postProcessing_ != nullptr) postProcessing_->EmptyFunctionalJointLists();
+}
 
 bool CHybridModelDialogBar::SegmentListPageVisible() const { return segments_->isVisible(); }
 
@@ -247,10 +293,19 @@ void CHybridModelDialogBar::RefreshLandmarkPage() {
   if (landmarks_->isVisible()) landmarks_->RefreshLandmarkList();
 }
 
-bool CHybridModelDialogBar::AddMuscleVisible() const { return muscles_->ActiveMusclePage() != nullptr; }
+// Picks go to the Add/Modify Muscle dialog while it shows a muscle, else to the muscle page in
+// front, else to the muscle the dialog was last given.
+bool CHybridModelDialogBar::AddMuscleVisible() const {
+  return addMuscle_->HoldsMuscle() || muscles_->ActiveMusclePage() != nullptr;
+}
 
 void CHybridModelDialogBar::GiveMusclePoint(const std::string& name, const std::array<float, 3>& /*position*/) {
-  if (CHybridModelMuscleKSXPP* page = muscles_->ActiveMusclePage()) page->AppendLandmark(name);
+  CHybridModelMuscleKSXPP* page = muscles_->ActiveMusclePage();
+  if (addMuscle_->HoldsMuscle() && (addMuscle_->isVisible() || page == nullptr)) {
+    addMuscle_->TakePickedPoint(name);
+  } else if (page != nullptr) {
+    page->AppendLandmark(name);
+  }
 }
 
 }  // namespace kw::modelbuilder::ui

@@ -32,8 +32,11 @@ class Scene;
 
 namespace kw::modelbuilder::ui {
 
+class CAddMuscle;
+class CEditMusclesDlg;
 class CHybridModelPP;
 class CGomConstraintsPP;
+class CSegmentPropertiesPP;
 class CAddModifyLandmarksPP;
 class CHybridModelMusclesDlg;
 class CModelMetricsPP;
@@ -62,11 +65,18 @@ class CHybridModelDialogBar : public QDockWidget,
   QTabBar* TabBar() const { return tabs_; }
   CResizablePropertySheet* Sheet(BuilderSheet sheet) const { return sheets_[static_cast<size_t>(sheet)]; }
   CHybridModelPP* SegmentsPage() const { return segments_; }
+  CSegmentPropertiesPP* SegmentPropertiesPage() const { return properties_; }
   CGomConstraintsPP* ConstraintsPage() const { return constraints_; }
   CAddModifyLandmarksPP* LandmarksPage() const { return landmarks_; }
   CHybridModelMusclesDlg* MusclesPage() const { return muscles_; }
   CModelMetricsPP* SubjectDataPage() const { return metrics_; }
   CModelWizardPropertySheet* ModelWizard() const;
+  // The muscle dialogs: "Add/Modify Muscles" (the document's muscle editor) and the Add/Modify
+  // Muscle dialog it hands a muscle to.
+  CEditMusclesDlg* MuscleEditor() const;
+  CAddMuscle* AddMuscleDialog() const;
+  // A muscle renamed: its open page and the Add/Modify Muscle dialog follow the name.
+  void MuscleRenamed(const std::string& from, const std::string& to);
 
   // Adds a page as a further tab of a sheet (made the active page when activate) and removes it
   // again (the page is deleted later by Qt); the sheet's other pages are left as they are.
@@ -75,6 +85,9 @@ class CHybridModelDialogBar : public QDockWidget,
   // Makes a hosted page the active page of its sheet.
   void ActivatePage(QWidget* page);
   void SetPageTitle(QWidget* page, const std::string& title);
+  // The segment the Segments page chose (its index in the active model; 0 the laboratory).
+  int CurrentSegment() const { return currentSegment_; }
+  void SetCurrentSegment(int segment) { currentSegment_ = segment; }
   // The pages that follow the Segments page's selection: the segment properties and IK pages.
   void RefreshSegmentDependents();
   // The processing-results window with the log.
@@ -93,12 +106,21 @@ class CHybridModelDialogBar : public QDockWidget,
   bool ViewSegment(const std::string& segment) override;
   void CloseItemPages() override;
 
+  // The windows that answer for the post-processing pages (Digitize Landmarks, Functional Joints);
+  // null: they do not exist.
+  void SetPostProcessingWindows(IModelWindows* windows) { postProcessing_ = windows; }
+
   // --- IModelWindows ---
   bool Exists(ModelWindow window) const override;
   bool IsVisible(ModelWindow window) const override;
   void Show(ModelWindow window, bool show) override;
   void RefillMuscleEditor(IWorkspaceLinkModel* model) override;
   void ShowStaticModelMethodPage() override;
+  void RefreshDigitizeTrialFrames() override;
+  int32_t FunctionalJointListSelection() const override;
+  void SelectFunctionalJoint(int32_t index) override;
+  void RefillFunctionalJointLists() override;
+  void EmptyFunctionalJointLists() override;
 
   // --- IPickFollowers ---
   bool SegmentListPageVisible() const override;
@@ -115,6 +137,7 @@ class CHybridModelDialogBar : public QDockWidget,
   QTabBar* tabs_ = nullptr;
   std::array<CResizablePropertySheet*, 4> sheets_{};
   CHybridModelPP* segments_ = nullptr;
+  CSegmentPropertiesPP* properties_ = nullptr;
   CGomConstraintsPP* constraints_ = nullptr;
   CAddModifyLandmarksPP* landmarks_ = nullptr;
   CHybridModelMusclesDlg* muscles_ = nullptr;
@@ -122,11 +145,15 @@ class CHybridModelDialogBar : public QDockWidget,
   // Top-level windows owned by the frame as well: whichever of frame and bar goes first deletes them.
   QPointer<CModelWizardPropertySheet> wizard_;
   QPointer<CProcessingResultsModelessDlg> results_;
+  QPointer<CEditMusclesDlg> muscleEditor_;
+  QPointer<CAddMuscle> addMuscle_;
   std::vector<QWidget*> hostedPages_;  // pages of later features, refreshed after the bar's own
   kw::view3d::Scene* scene_ = nullptr;
   IBuilderWindows* previousWindows_ = nullptr;
   IModelWindows* previousModelWindows_ = nullptr;
   bool refreshing_ = false;
+  int currentSegment_ = 0;
+  IModelWindows* postProcessing_ = nullptr;
 };
 
 // The installed bar, or null.

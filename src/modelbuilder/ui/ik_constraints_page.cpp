@@ -4,6 +4,7 @@
 #include <QComboBox>
 #include <QFileDialog>
 #include <QGridLayout>
+#include <QGroupBox>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
@@ -14,6 +15,8 @@
 #include <cstdlib>
 
 #include "controls/model_combo_boxes.h"
+#include "data/data_table.h"
+#include "dialogs/command_form.h"
 #include "controls/object_names.h"
 #include "core/strings.h"
 #include "models/core/name_compare.h"
@@ -24,6 +27,7 @@
 #include "modelbuilder/ik_file.h"
 #include "modelbuilder/model_rules.h"
 #include "modelbuilder/ui/builder_support.h"
+#include "modelbuilder/ui/ik_rotation_dialog.h"
 #include "platform/user_interface.h"
 
 namespace kw::modelbuilder::ui {
@@ -52,11 +56,13 @@ CGomConstraintsPP::CGomConstraintsPP(CHybridModelDialogBar& bar) : bar_(bar) {
   linkage_ = combo(5261, true);
   grid->addWidget(linkage_, 0, 1);
   QPushButton* newLinkage = MakeButton(this, 5259, "New Linkage");
+  QPushButton* rename = MakeButton(this, 5299, "Rename");
   QPushButton* deleteLinkage = MakeButton(this, 5211, "Delete Linkage");
   QPushButton* defaults = MakeButton(this, 2076, "Defaults");
   QPushButton* deleteAll = MakeButton(this, 5210, "Delete IK Info");
-  grid->addWidget(newLinkage, 1, 0);
-  grid->addWidget(deleteLinkage, 1, 1);
+  auto* linkageButtons = new QHBoxLayout;
+  for (QPushButton* button : {newLinkage, rename, deleteLinkage}) linkageButtons->addWidget(button);
+  grid->addLayout(linkageButtons, 1, 0, 1, 2);
   grid->addWidget(defaults, 2, 0);
   grid->addWidget(deleteAll, 2, 1);
   grid->addWidget(MakeLabel(this, 0, "Segment:"), 3, 0);
@@ -74,7 +80,8 @@ CGomConstraintsPP::CGomConstraintsPP(CHybridModelDialogBar& bar) : bar_(bar) {
   weight_->setObjectName(QString::fromStdString(kw::controls::ControlName(2075)));
   grid->addWidget(weight_, 6, 1);
   layout->addLayout(grid);
-  layout->addWidget(MakeLabel(this, 5188, "Mobilizers (Degrees of Freedom):"));
+  QLabel* mobilizers = MakeLabel(this, 5188, "Mobilizers (Degrees of Freedom):");
+  layout->addWidget(mobilizers);
   auto* freedoms = new QHBoxLayout;
   const char* names[6] = {"X_Trans", "Y_Trans", "Z_Trans", "Rot 1", "Rot 2", "Rot 3"};
   for (int i = 0; i < 6; ++i) {
@@ -88,8 +95,10 @@ CGomConstraintsPP::CGomConstraintsPP(CHybridModelDialogBar& bar) : bar_(bar) {
   auto* edit = new QHBoxLayout;
   QPushButton* add = MakeButton(this, 2185, "Add");
   QPushButton* remove = MakeButton(this, 2184, "Delete");
+  QPushButton* rotations = MakeButton(this, 2266, "Direction of Rots");
   edit->addWidget(add);
   edit->addWidget(remove);
+  edit->addWidget(rotations);
   layout->addLayout(edit);
   chain_ = MakeReportList(this, 2074, {{"Segment", 96}, {"Parent", 96}, {"Translations", 72}, {"Rotations", 96}});
   layout->addWidget(chain_);
@@ -97,6 +106,32 @@ CGomConstraintsPP::CGomConstraintsPP(CHybridModelDialogBar& bar) : bar_(bar) {
   algorithm_ = combo(5151, false);
   algorithm_->addItems({"Kestrova 6 DOF", "Inverse Kinematics"});
   layout->addWidget(algorithm_);
+  fit_ = new QCheckBox("Fit Subject Cal to IK Model", this);
+  fit_->setObjectName(QString::fromStdString(kw::controls::ControlName(5179)));
+  allFrames_ = new QCheckBox("Use All Frames for Build", this);
+  allFrames_->setObjectName(QString::fromStdString(kw::controls::ControlName(5152)));
+  trackWithout_ = new QCheckBox("Track w/o Target Checking", this);
+  trackWithout_->setObjectName(QString::fromStdString(kw::controls::ControlName(5171)));
+  for (QCheckBox* box : {fit_, allFrames_, trackWithout_}) layout->addWidget(box);
+  events_ = new kw::dialogs::EventListsGroup(eventControls_, "", 1410, this);
+  layout->addWidget(events_);
+  auto* optimisation = new QGroupBox("Optimization", this);
+  auto* optimisationGrid = new QGridLayout(optimisation);
+  optimiser_ = combo(5153, false);
+  optimisationGrid->addWidget(optimiser_, 0, 0, 1, 2);
+  const char* toleranceNames[3] = {"F Tolerance", "X Tolerance", "G Tolerance"};
+  for (int k = 0; k < 3; ++k) {
+    optimisationGrid->addWidget(new QLabel(toleranceNames[k], optimisation), k + 1, 0);
+    tolerances_[static_cast<size_t>(k)] = new QLineEdit(optimisation);
+    tolerances_[static_cast<size_t>(k)]->setObjectName(QString::fromStdString(kw::controls::ControlName(2078 + k)));
+    optimisationGrid->addWidget(tolerances_[static_cast<size_t>(k)], k + 1, 1);
+    connect(tolerances_[static_cast<size_t>(k)], &QLineEdit::textEdited, this,
+            [this, k](const QString& text) { OnTolerance(k, text.toStdString()); });
+  }
+  annealing_ = new QCheckBox("Start Optimizer with Simulated Annealing", optimisation);
+  annealing_->setObjectName(QString::fromStdString(kw::controls::ControlName(2265)));
+  optimisationGrid->addWidget(annealing_, 4, 0, 1, 2);
+  layout->addWidget(optimisation);
   auto* files = new QHBoxLayout;
   QPushButton* load = MakeButton(this, 2246, "Load IK Info");
   QPushButton* save = MakeButton(this, 1033, "Save IK Info");
@@ -105,13 +140,42 @@ CGomConstraintsPP::CGomConstraintsPP(CHybridModelDialogBar& bar) : bar_(bar) {
   layout->addLayout(files);
   QPushButton* apply = MakeButton(this, 1247, "Apply");
   QPushButton* build = MakeButton(this, 2245, "Build Model");
+  build->setDefault(true);
   layout->addWidget(apply);
   layout->addWidget(build);
   layout->addStretch();
-  parent_->setEnabled(true);
+  hidden_ = {load, save, add, remove, rotations, mobilizers, apply};
+  for (QCheckBox* box : freedoms_) hidden_.push_back(box);
+  EnableEventLists(false);
 
   connect(linkage_, &QComboBox::activated, this, [this](int index) { OnChooseLinkage(index); });
   connect(newLinkage, &QPushButton::clicked, this, [this] { OnNewLinkage(); });
+  connect(rename, &QPushButton::clicked, this, [this] { OnRename(); });
+  connect(rotations, &QPushButton::clicked, this, [this] { OnDirectionOfRotations(); });
+  connect(optimiser_, &QComboBox::activated, this, [](int index) {
+    if (LinkModel_Hybrid* model = ActiveHybridModel()) {
+      model->ikOptimizer = index == 1 ? 1 : 0;
+      MarkDocumentModified();
+    }
+  });
+  // Each flag toggled in the model; the page shows what it then holds.
+  const auto flag = [this](QCheckBox* box, auto&& toggle) {
+    connect(box, &QCheckBox::clicked, this, [this, toggle] {
+      LinkModel_Hybrid* model = ActiveHybridModel();
+      if (model == nullptr) return;
+      toggle(*model);
+      MarkDocumentModified();
+      RefreshPage();
+    });
+  };
+  flag(fit_, [](LinkModel_Hybrid& model) { model.fitCalibrationFile = !model.fitCalibrationFile; });
+  flag(trackWithout_, [](LinkModel_Hybrid& model) { model.ikRelaxedTargets = !model.ikRelaxedTargets; });
+  flag(annealing_, [](LinkModel_Hybrid& model) { model.startWithSimulatedAnnealing = !model.startWithSimulatedAnnealing; });
+  flag(allFrames_, [this](LinkModel_Hybrid& model) {
+    model.ikUseAllFrames = model.ikUseAllFrames != 0 ? 0 : 1;
+    EnableEventLists(model.ikUseAllFrames == 0);
+  });
+  events_->changed = [this] { OnEventListsChanged(); };
   connect(deleteLinkage, &QPushButton::clicked, this, [this] { OnDeleteLinkage(); });
   connect(defaults, &QPushButton::clicked, this, [this] { OnDefaults(); });
   connect(deleteAll, &QPushButton::clicked, this, [this] { DeleteIKInfo(); });
@@ -151,6 +215,8 @@ CGomConstraintsPP::CGomConstraintsPP(CHybridModelDialogBar& bar) : bar_(bar) {
 
 void CGomConstraintsPP::showEvent(QShowEvent* event) {
   QWidget::showEvent(event);
+  for (QWidget* control : hidden_) control->hide();
+  parent_->setEnabled(false);
   LinkModel_Hybrid* model = ActiveHybridModel();
   if (model == nullptr) return;
   if (current_ < 0 || current_ >= static_cast<int>(model->ikLinks.size()))
@@ -183,7 +249,9 @@ void CGomConstraintsPP::RefillLists() {
   LinkModel_Hybrid* model = ActiveHybridModel();
   if (model == nullptr) return;
   filling_ = true;
-  for (QComboBox* box : {segment_, parent_, linkage_}) {
+  eventControls_.FillDefinedEvents(g_pDataTable);
+  events_->Refresh();
+  for (QComboBox* box : {segment_, parent_, linkage_, optimiser_}) {
     const QSignalBlocker blocker(box);
     box->clear();
   }
@@ -194,6 +262,8 @@ void CGomConstraintsPP::RefillLists() {
   }
   segment_->setCurrentIndex(-1);
   parent_->setCurrentIndex(-1);
+  optimiser_->addItems({"LEVENBERG_MARQUARDT", "QUASI_NEWTON"});
+  optimiser_->setCurrentIndex(model->ikOptimizer == 1 ? 1 : 0);
   for (const auto& link : model->ikLinks) linkage_->addItem(QString::fromStdString(link->name));
   linkage_->setCurrentIndex(current_);
   algorithm_->setCurrentIndex(model->GetPoseMethod() != 0 ? 1 : 0);
@@ -207,12 +277,9 @@ void CGomConstraintsPP::FillChain() {
     for (const std::string& name : link->segmentNames) {
       const CSegment_Base* segment = model->FindSegment(name);
       if (segment == nullptr) continue;
-      const auto& f = segment->ikDegreesOfFreedom;
-      const std::string translations = std::string(f[0] ? "X " : "0 ") + (f[1] ? "  Y " : "  0 ") + (f[2] ? "  Z " : "  0 ");
-      const std::string rotations =
-          std::string(f[3] ? "R1 " : "0  ") + (f[4] ? " R2 " : "   0  ") + (f[5] ? " R3 " : "   0  ");
+      const std::array<std::string, 2> texts = ChainTexts(*segment);
       rows.push_back({kw::controls::SegmentDisplayName(segment->name),
-                      kw::controls::SegmentDisplayName(segment->ikParentName), translations, rotations});
+                      kw::controls::SegmentDisplayName(segment->ikParentName), texts[0], texts[1]});
     }
   }
   FillRows(*chain_, rows);
@@ -222,9 +289,23 @@ void CGomConstraintsPP::RefreshPage() {
   LinkModel_Hybrid* model = ActiveHybridModel();
   if (model == nullptr) return;
   filling_ = true;
+  eventControls_.SetLists(model->ikEventSequence, model->ikExcludedEvents);
+  events_->Refresh();
+  allFrames_->setChecked(model->ikUseAllFrames != 0);
+  trackWithout_->setChecked(model->ikRelaxedTargets);
+  trackWithout_->setVisible(model->ikRelaxedTargets);
+  annealing_->setChecked(model->startWithSimulatedAnnealing);
+  fit_->setChecked(model->fitCalibrationFile);
+  const float tolerances[3] = {model->fTolerance, model->xTolerance, model->gTolerance};
+  for (size_t k = 0; k < 3; ++k) tolerances_[k]->setText(QString::fromStdString(FormatStdString("%g", tolerances[k])));
+  AssignRequiredTrackingTargets(*model);
+  if (current_ < 0) {
+    filling_ = false;
+    return;
+  }
   {
     const QSignalBlocker blocker(linkage_);
-    if (current_ >= 0 && current_ < linkage_->count()) linkage_->setCurrentIndex(current_);
+    if (current_ < linkage_->count()) linkage_->setCurrentIndex(current_);
   }
   FillChain();
   CSegment_Base* segment = SelectedSegment();
@@ -240,7 +321,39 @@ void CGomConstraintsPP::RefreshPage() {
       for (size_t i = 0; i < link->segmentNames.size(); ++i)
         if (EqualNoCase(link->segmentNames[i], segment->name)) SelectRow(*chain_, static_cast<int>(i));
   }
+  if (segment != nullptr) EnableEventLists(model->ikUseAllFrames == 0);
   filling_ = false;
+}
+
+void CGomConstraintsPP::EnableEventLists(bool enabled) {
+  for (int id : {1410, 1413, 1414})
+    if (QWidget* list = events_->findChild<QWidget*>(QString::fromStdString(kw::controls::ControlName(id))))
+      list->setEnabled(enabled);
+}
+
+void CGomConstraintsPP::OnEventListsChanged() {
+  LinkModel_Hybrid* model = ActiveHybridModel();
+  if (model == nullptr) return;
+  model->ikEventSequence = eventControls_.sequence;
+  model->ikExcludedEvents = eventControls_.excluded;
+  MarkDocumentModified();
+}
+
+void CGomConstraintsPP::OnTolerance(int which, const std::string& text) {
+  LinkModel_Hybrid* model = ActiveHybridModel();
+  std::string number = text;
+  if (model == nullptr || !IsNumericString(number)) return;
+  float* tolerances[3] = {&model->fTolerance, &model->xTolerance, &model->gTolerance};
+  *tolerances[which] = static_cast<float>(std::atof(text.c_str()));
+  MarkDocumentModified();
+}
+
+void CGomConstraintsPP::OnDirectionOfRotations() {
+  CSegment_Base* segment = SelectedSegment();
+  if (segment == nullptr) return;
+  CDialogIKRotationOrder dialog(segment->name, this);
+  dialog.exec();
+  FillChain();
 }
 
 void CGomConstraintsPP::OnChooseLinkage(int index) {
@@ -262,6 +375,19 @@ void CGomConstraintsPP::OnNewLinkage() {
   current_ = static_cast<int>(model->ikLinks.size()) - 1;
   CProcessingLog log = kw::models::NewModelLog();
   model->UpdateIKProperties(&log);
+  AfterModelChange();
+}
+
+void CGomConstraintsPP::OnRename() {
+  LinkModel_Hybrid* model = ActiveHybridModel();
+  if (model == nullptr || Link() == nullptr || !askLinkageName) return;
+  const std::string name = TrimmedBlanks(askLinkageName());
+  if (name.empty()) return;
+  std::string reason;
+  if (!RenameIKLinkage(*model, current_, name, reason)) {
+    Tell(reason);
+    return;
+  }
   AfterModelChange();
 }
 
@@ -400,8 +526,9 @@ void CGomConstraintsPP::OnWeightOrFrequency() {
 void CGomConstraintsPP::OnBuild(bool recompute) {
   LinkModel_Hybrid* model = ActiveHybridModel();
   if (model == nullptr) return;
+  if (recompute) model->useBayesianPose = false;
   CProcessingLog log = kw::models::NewModelLog();
-  if (!model->ikLinks.empty() && !model->ValidateIKModel()) {
+  if (!CheckAllIKLinkages(*model, &log)) {
     log.AddString("The model cannot be built. Please fix the IK constraints.", 11);
     bar_.ShowResults(log);
     return;

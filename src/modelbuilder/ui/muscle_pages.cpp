@@ -3,6 +3,7 @@
 #include <QComboBox>
 #include <QGridLayout>
 #include <QGroupBox>
+#include <QHeaderView>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
@@ -22,6 +23,7 @@
 #include "models/hybrid/muscle_databases.h"
 #include "modelbuilder/model_rules.h"
 #include "modelbuilder/ui/builder_support.h"
+#include "modelbuilder/ui/muscle_dialogs.h"
 #include "view3d/scene/scene.h"
 #include "workspace/open_close.h"
 
@@ -178,11 +180,8 @@ void CHybridModelMusclesDlg::OnCreate() {
 void CHybridModelMusclesDlg::DeleteMuscleByName(const std::string& name) {
   LinkModel_Hybrid* model = ActiveHybridModel();
   if (model == nullptr || model->FindMuscle(name) == nullptr) return;
-  for (CHybridModelMuscleKSXPP* page : std::vector<CHybridModelMuscleKSXPP*>(pages_)) {
-    if (!EqualNoCase(page->MuscleName(), name)) continue;
-    ForgetPage(page);
-    bar_.RemovePage(page);
-  }
+  ClosePageOf(name);
+  bar_.AddMuscleDialog()->ForgetMuscle(name);
   const size_t landmarks = model->landmarks.size();
   DeleteMuscle(*model, name);
   if (model->landmarks.size() != landmarks)
@@ -295,6 +294,22 @@ CHybridModelMuscleKSXPP* CHybridModelMusclesDlg::OpenSelectedMuscle() {
 
 void CHybridModelMusclesDlg::ForgetPage(CHybridModelMuscleKSXPP* page) { std::erase(pages_, page); }
 
+void CHybridModelMusclesDlg::ClosePageOf(const std::string& name) {
+  for (CHybridModelMuscleKSXPP* page : std::vector<CHybridModelMuscleKSXPP*>(pages_)) {
+    if (!EqualNoCase(page->MuscleName(), name)) continue;
+    ForgetPage(page);
+    bar_.RemovePage(page);
+  }
+}
+
+void CHybridModelMusclesDlg::FollowRename(const std::string& from, const std::string& to) {
+  for (CHybridModelMuscleKSXPP* page : pages_) {
+    if (!EqualNoCase(page->MuscleName(), from)) continue;
+    page->FollowRename(to);
+    bar_.SetPageTitle(page, to);
+  }
+}
+
 void CHybridModelMusclesDlg::ClosePages() {
   for (CHybridModelMuscleKSXPP* page : std::vector<CHybridModelMuscleKSXPP*>(pages_)) {
     ForgetPage(page);
@@ -308,38 +323,90 @@ CHybridModelMuscleKSXPP* CHybridModelMusclesDlg::ActiveMusclePage() const {
   return nullptr;
 }
 
+// ---------------------------------------------------------------- Muscle path editor
+
+MusclePathEditor::MusclePathEditor(QWidget& owner, QBoxLayout& layout, int nameLabelId, const char* nameLabel,
+                                   int nameWidth) {
+  auto* nameRow = new QHBoxLayout;
+  nameRow->addWidget(MakeLabel(&owner, nameLabelId, nameLabel));
+  name = new QLineEdit(&owner);
+  name->setObjectName(QString::fromStdString(kw::controls::ControlName(1345)));
+  nameRow->addWidget(name);
+  layout.addLayout(nameRow);
+  auto* pathRow = new QHBoxLayout;
+  path = MakeReportList(&owner, 1235, {{"Landmark Type", 60}, {"Landmark Name", nameWidth}});
+  path->horizontalHeader()->setSectionsMovable(true);
+  pathRow->addWidget(path);
+  upDown = new CUpDown(1344, &owner);
+  pathRow->addWidget(upDown);
+  layout.addLayout(pathRow);
+  landmark = new QComboBox(&owner);
+  landmark->setObjectName(QString::fromStdString(kw::controls::ControlName(1028)));
+  landmark->setEditable(true);
+  landmark->setInsertPolicy(QComboBox::NoInsert);
+  layout.addWidget(landmark);
+  QPushButton* append = MakeButton(&owner, 1342, "Append Landmark");
+  QPushButton* remove = MakeButton(&owner, 1343, "Delete Selected Landmark");
+  layout.addWidget(append);
+  layout.addWidget(remove);
+  QObject::connect(append, &QPushButton::clicked, &owner, [this] { Append(landmark->currentText().toStdString()); });
+  QObject::connect(remove, &QPushButton::clicked, &owner, [this] { DeleteMarked(); });
+  upDown->moved = [this](int delta) { Move(delta); };
+}
+
+void MusclePathEditor::Append(const std::string& text) {
+  CMuscle* edited = muscle ? muscle() : nullptr;
+  const int marked = SelectedRow(*path);
+  if (edited == nullptr || !SetMusclePathEntry(edited->path, marked, text)) return;
+  if (changed) changed(marked);
+}
+
+void MusclePathEditor::DeleteMarked() {
+  CMuscle* edited = muscle ? muscle() : nullptr;
+  if (edited == nullptr || !DeleteMusclePathEntry(edited->path, SelectedRow(*path))) return;
+  if (changed) changed(-1);
+}
+
+void MusclePathEditor::Move(int delta) {
+  CMuscle* edited = muscle ? muscle() : nullptr;
+  const int marked = SelectedRow(*path);
+  if (edited == nullptr || marked < 0) return;
+  const int to = MoveMusclePathEntry(edited->path, marked, delta);
+  if (to != marked && changed) changed(to);
+}
+
+void MusclePathEditor::Fill(const CMuscle* shown, QStringList names) {
+  const int marked = SelectedRow(*path);
+  FillRows(*path, shown != nullptr ? MusclePathRows(shown->path) : std::vector<std::vector<std::string>>{});
+  {
+    const QSignalBlocker blocker(path);
+    SelectRow(*path, marked);
+  }
+  const QSignalBlocker blocker(landmark);
+  const QString text = landmark->currentText();
+  landmark->clear();
+  names.sort();
+  landmark->addItems(names);
+  landmark->setCurrentIndex(-1);
+  landmark->setEditText(text);
+}
+
 // ---------------------------------------------------------------- Muscle page
 
 CHybridModelMuscleKSXPP::CHybridModelMuscleKSXPP(CHybridModelMusclesDlg& list, const std::string& muscle)
-    : list_(list), muscle_(muscle) {
+    : list_(list), muscle_(muscle), layout_(new QVBoxLayout(this)), editor_(*this, *layout_, 0, "Muscle Name :", 256) {
   setObjectName(QString::fromStdString(kw::controls::DialogName(331)));
-  auto* layout = new QVBoxLayout(this);
-  auto* nameRow = new QHBoxLayout;
-  nameRow->addWidget(MakeLabel(this, 0, "Muscle Name :"));
-  name_ = new QLineEdit(QString::fromStdString(muscle), this);
-  name_->setObjectName(QString::fromStdString(kw::controls::ControlName(1345)));
-  nameRow->addWidget(name_);
-  layout->addLayout(nameRow);
-  auto* pathRow = new QHBoxLayout;
-  path_ = MakeReportList(this, 1235, {{"Landmark Type", 60}, {"Landmark Name", 256}});
-  pathRow->addWidget(path_);
-  upDown_ = new CUpDown(1344, this);
-  pathRow->addWidget(upDown_);
-  layout->addLayout(pathRow);
-  landmark_ = new QComboBox(this);
-  landmark_->setObjectName(QString::fromStdString(kw::controls::ControlName(1028)));
-  landmark_->setEditable(true);
-  landmark_->setInsertPolicy(QComboBox::NoInsert);
-  layout->addWidget(landmark_);
-  QPushButton* append = MakeButton(this, 1342, "Append Landmark");
-  QPushButton* remove = MakeButton(this, 1343, "Delete Selected Landmark");
+  editor_.name->setText(QString::fromStdString(muscle));
   QPushButton* close = MakeButton(this, 1, "Close Tab");
-  for (QPushButton* button : {append, remove, close}) layout->addWidget(button);
-  layout->addStretch();
-  connect(append, &QPushButton::clicked, this, [this] { AppendLandmark(landmark_->currentText().toStdString()); });
-  connect(remove, &QPushButton::clicked, this, [this] { OnDeleteSelectedLandmark(); });
+  layout_->addWidget(close);
+  layout_->addStretch();
   connect(close, &QPushButton::clicked, this, [this] { OnCloseTab(); });
-  upDown_->moved = [this](int delta) { OnMove(delta); };
+  editor_.muscle = [this] { return Muscle(); };
+  editor_.changed = [this](int select) {
+    MarkDocumentModified();
+    RefreshPathList();
+    SelectRow(*editor_.path, select);
+  };
   RefreshPathList();
 }
 
@@ -349,63 +416,10 @@ CMuscle* CHybridModelMuscleKSXPP::Muscle() const {
 }
 
 void CHybridModelMuscleKSXPP::RefreshPathList() {
-  std::vector<std::vector<std::string>> rows;
-  if (CMuscle* muscle = Muscle()) {
-    const size_t n = muscle->path.size();
-    for (size_t i = 0; i < n; ++i)
-      rows.push_back({i == 0 ? "Origin" : (i + 1 == n ? "Insertion" : "Tether"), muscle->path[i]});
-  }
-  const int marked = SelectedRow(*path_);
-  FillRows(*path_, rows);
-  {
-    const QSignalBlocker blocker(path_);
-    SelectRow(*path_, marked);
-  }
-  const QSignalBlocker blocker(landmark_);
-  const QString text = landmark_->currentText();
-  landmark_->clear();
   QStringList names;
   if (LinkModel_Hybrid* model = ActiveHybridModel())
     for (const auto& landmark : model->landmarks) names << QString::fromStdString(landmark->name);
-  names.sort();
-  landmark_->addItems(names);
-  landmark_->setCurrentIndex(-1);
-  landmark_->setEditText(text);
-}
-
-void CHybridModelMuscleKSXPP::AppendLandmark(const std::string& landmark) {
-  CMuscle* muscle = Muscle();
-  if (muscle == nullptr || landmark.empty() || !kw::models::IsMuscleItemName(landmark)) return;
-  const int marked = SelectedRow(*path_);
-  if (marked >= 0 && marked < static_cast<int>(muscle->path.size())) {
-    muscle->path[static_cast<size_t>(marked)] = landmark;
-  } else {
-    muscle->path.push_back(landmark);
-  }
-  MarkDocumentModified();
-  RefreshPathList();
-}
-
-void CHybridModelMuscleKSXPP::OnDeleteSelectedLandmark() {
-  CMuscle* muscle = Muscle();
-  const int marked = SelectedRow(*path_);
-  if (muscle == nullptr || marked < 0 || marked >= static_cast<int>(muscle->path.size())) return;
-  muscle->path.erase(muscle->path.begin() + marked);
-  path_->clearSelection();
-  MarkDocumentModified();
-  RefreshPathList();
-}
-
-void CHybridModelMuscleKSXPP::OnMove(int delta) {
-  CMuscle* muscle = Muscle();
-  const int marked = SelectedRow(*path_);
-  if (muscle == nullptr || marked < 0) return;
-  const int to = marked + delta;
-  if (to < 0 || to >= static_cast<int>(muscle->path.size())) return;
-  std::swap(muscle->path[static_cast<size_t>(marked)], muscle->path[static_cast<size_t>(to)]);
-  MarkDocumentModified();
-  RefreshPathList();
-  SelectRow(*path_, to);
+  editor_.Fill(Muscle(), names);
 }
 
 void CHybridModelMuscleKSXPP::showEvent(QShowEvent* event) {
@@ -426,27 +440,17 @@ void CHybridModelMuscleKSXPP::hideEvent(QHideEvent* event) {
 
 void CHybridModelMuscleKSXPP::OnCloseTab() {
   LinkModel_Hybrid* model = ActiveHybridModel();
-  const std::string name = TrimmedBlanks(name_->text().toStdString());
+  const std::string name = TrimmedBlanks(editor_.name->text().toStdString());
   CMuscle* muscle = Muscle();
-  if (name == "Unnamed" && muscle != nullptr && muscle->name.empty()) {
-    Tell("You must give the new muscle a name!");
-    return;
-  }
   // A renamed muscle takes its new name on closing, never a name another muscle has.
   if (model != nullptr && muscle != nullptr && name != muscle->name) {
-    const CMuscle* other = model->FindMuscle(name);
-    if (other != nullptr && other != muscle) {
-      Tell("There is already a muscle with that name!");
+    std::string reason;
+    const std::string before = muscle->name;
+    if (!NameMuscle(*model, *muscle, name, muscle->name.empty(), reason)) {
+      Tell(reason);
       return;
     }
-    if (name.empty() || !kw::models::IsMuscleItemName(name)) {
-      Tell("A muscle name may not be empty or hold \";\", \"!\", \"/\", \"+\", a quote or a line end.");
-      return;
-    }
-    for (const auto& group : model->muscles)
-      for (std::string& member : group->groupMembers)
-        if (member == muscle->name) member = name;
-    muscle->name = name;
+    list_.Bar().AddMuscleDialog()->FollowRename(before, name);
     MarkDocumentModified();
   }
   list_.ForgetPage(this);

@@ -8,6 +8,7 @@
 #include <QWidget>
 
 #include <array>
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -20,11 +21,38 @@ class QLabel;
 class QLineEdit;
 class QRadioButton;
 class QTableWidget;
+class QVBoxLayout;
+
+class QBoxLayout;
 
 namespace kw::modelbuilder::ui {
 
 class CHybridModelMuscleKSXPP;
 class CUpDown;
+
+// What the muscle page and the Add/Modify Muscle dialog share: the name field, the path list with
+// its arrows, the landmark box and the Append and Delete buttons, laid out in the owner's layout,
+// and the path edits. The edits go to the muscle `muscle` gives (none: nothing happens); after
+// each one `changed` runs with the row to mark afterwards (-1: none).
+class MusclePathEditor {
+ public:
+  MusclePathEditor(QWidget& owner, QBoxLayout& layout, int nameLabelId, const char* nameLabel, int nameWidth);
+  std::function<CMuscle*()> muscle;
+  std::function<void(int select)> changed;
+
+  // Append Landmark: the marked entry becomes the name, else the name is the new insertion.
+  void Append(const std::string& name);
+  void DeleteMarked();
+  void Move(int delta);
+  // The path rows (the marked row kept) and the landmark box: the names given, sorted, its typed
+  // text kept.
+  void Fill(const CMuscle* shown, QStringList names);
+
+  QLineEdit* name = nullptr;
+  QTableWidget* path = nullptr;
+  CUpDown* upDown = nullptr;
+  QComboBox* landmark = nullptr;
+};
 
 class CHybridModelMusclesDlg : public QWidget, public IBuilderPage {
  public:
@@ -43,6 +71,10 @@ class CHybridModelMusclesDlg : public QWidget, public IBuilderPage {
   void OnMuscleSelectionChanged();
   void OnGroupSelectionChanged();
   void ForgetPage(CHybridModelMuscleKSXPP* page);
+  // Closes the open page of the muscle (case ignored), if any; every open page.
+  void ClosePageOf(const std::string& name);
+  // The muscle's open page follows its new name.
+  void FollowRename(const std::string& from, const std::string& to);
   void ClosePages();
   // The open muscle page in front of a visible Muscles sheet, if any.
   CHybridModelMuscleKSXPP* ActiveMusclePage() const;
@@ -79,19 +111,20 @@ class CHybridModelMuscleKSXPP : public QWidget, public IBuilderPage {
  public:
   CHybridModelMuscleKSXPP(CHybridModelMusclesDlg& list, const std::string& muscle);
   const std::string& MuscleName() const { return muscle_; }
+  void FollowRename(const std::string& name) { muscle_ = name; }
   void RefreshPage() override { RefreshPathList(); }
   void RefreshPathList();
   CMuscle* Muscle() const;
 
   // Sets the entry of the marked row to the landmark, or appends it (the new insertion).
-  void AppendLandmark(const std::string& landmark);
-  void OnDeleteSelectedLandmark();
-  void OnMove(int delta);
+  void AppendLandmark(const std::string& landmark) { editor_.Append(landmark); }
+  void OnDeleteSelectedLandmark() { editor_.DeleteMarked(); }
+  void OnMove(int delta) { editor_.Move(delta); }
   void OnCloseTab();
 
-  QLineEdit* NameEdit() const { return name_; }
-  QTableWidget* PathList() const { return path_; }
-  QComboBox* LandmarkBox() const { return landmark_; }
+  QLineEdit* NameEdit() const { return editor_.name; }
+  QTableWidget* PathList() const { return editor_.path; }
+  QComboBox* LandmarkBox() const { return editor_.landmark; }
 
  protected:
   void showEvent(QShowEvent* event) override;
@@ -100,10 +133,8 @@ class CHybridModelMuscleKSXPP : public QWidget, public IBuilderPage {
  private:
   CHybridModelMusclesDlg& list_;
   std::string muscle_;
-  QLineEdit* name_ = nullptr;
-  QTableWidget* path_ = nullptr;
-  CUpDown* upDown_ = nullptr;
-  QComboBox* landmark_ = nullptr;
+  QVBoxLayout* layout_ = nullptr;
+  MusclePathEditor editor_;
 };
 
 }  // namespace kw::modelbuilder::ui

@@ -34,13 +34,6 @@ constexpr int kItemIds[7] = {1601, 1615, 1617, 1619, 1618, 1028, 1029};
 constexpr const char* kItemProperties[7] = {"Additional Object", "Lateral Proximal", "Medial Proximal", "Medial Distal",
                                             "Lateral Distal",    "Proximal Joint",   "Distal Joint"};
 
-QString Css(uint32_t colour) {
-  return QString("QComboBox { background-color: rgb(%1, %2, %3); }")
-      .arg(colour & 0xFF)
-      .arg((colour >> 8) & 0xFF)
-      .arg((colour >> 16) & 0xFF);
-}
-
 // The segment's property, emptied where it holds anything.
 void EmptyProperty(CSegment_KSX& segment, const char* name) {
   std::string kind, value;
@@ -52,18 +45,6 @@ void EmptyProperty(CSegment_KSX& segment, const char* name) {
 }
 
 }  // namespace
-
-CColorCtrl::CColorCtrl(int id, QWidget* parent) : QComboBox(parent) {
-  setObjectName(QString::fromStdString(kw::controls::ControlName(id)));
-  setEditable(true);
-  setInsertPolicy(QComboBox::NoInsert);
-  view()->setMinimumWidth(225);
-}
-
-void CColorCtrl::SetColour(uint32_t colour) {
-  colour_ = colour;
-  setStyleSheet(Css(colour));
-}
 
 CHybridSegmentKSXPP::CHybridSegmentKSXPP(CHybridModelDialogBar& bar, std::string segment)
     : bar_(bar), segment_(std::move(segment)) {

@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "modelbuilder/calibration_page.h"
+#include "modelbuilder/ui/colour_combo_box.h"
 #include "modelbuilder/ui/hybrid_model_bar.h"
 
 class CSegment_KSX;
@@ -23,17 +24,6 @@ class QLineEdit;
 class QListWidget;
 
 namespace kw::modelbuilder::ui {
-
-// An item box whose background shows the state of its definition (red + 256 green + 65536 blue).
-class CColorCtrl : public QComboBox {
- public:
-  CColorCtrl(int id, QWidget* parent);
-  void SetColour(uint32_t colour);
-  uint32_t Colour() const { return colour_; }
-
- private:
-  uint32_t colour_ = 0xFFFFFF;
-};
 
 class CHybridSegmentKSXPP : public QWidget, public IBuilderPage {
  public:

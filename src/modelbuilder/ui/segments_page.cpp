@@ -261,6 +261,7 @@ void CHybridModelPP::OnSelectionChanged() {
   LinkModel_Hybrid* model = ActiveHybridModel();
   const std::string name = SelectedName();
   if (model == nullptr || name.empty()) return;
+  bar_.SetCurrentSegment(model->FindSegmentIndex(name));
   bar_.HighlightSegment(model->FindSegmentIndex(name));
   bar_.RefreshSegmentDependents();
 }

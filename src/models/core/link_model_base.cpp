@@ -168,6 +168,12 @@ int32_t LinkModelBase::FindSegmentIndex(const std::string& name) const {
 
 int LinkModelBase::FindSegmentIndexSz(const char* name) const { return FindSegmentIndex(name ? name : ""); }
 
+float LinkModelBase::SegmentLength(int32_t index) const {
+  if (index < 0 || static_cast<size_t>(index) >= segments.size() || !segments[static_cast<size_t>(index)])
+    return -1.0f;
+  return segments[static_cast<size_t>(index)]->segmentLength;
+}
+
 int LinkModelBase::IndexOfSegment(const CSegment_Base* segment) const {
   for (size_t i = 0; i < segments.size(); ++i) {
     if (segments[i].get() == segment) return static_cast<int>(i);

@@ -16,6 +16,7 @@
 
 #include "core/persistent_object.h"
 #include "core/processing_log.h"
+#include "models/core/inverse_kinematics.h"
 #include "models/core/landmark_item.h"
 #include "models/core/muscle.h"
 #include "models/core/segment_base.h"
@@ -142,6 +143,9 @@ class LinkModelBase : public KWObject, public KWSerializeObject, public IWorkspa
   virtual float CalibrateSegment(CSegment_Base* segment, const std::vector<TargetDataV2>& targets, float originOut[3],
                                  float rotationOut[9]);
   virtual void ComputePoseForFile(ZIdCapDataFile* file, CProcessingLog& log);
+  // Solves every IK link over the file's frames, stores one INVERSE_KINEMATICS signal per degree
+  // of freedom and writes the solved poses into the file's pose buffers.
+  virtual void ComputeInverseKinematics(ZIdCapDataFile* file, CProcessingLog* log);
 
   // Landmarks (Part of the model core; the static model has the full construction).
   virtual int ComputeLandmarkSignals(ZIdCapDataFile* file, int fileEntry, const std::string& segmentName, int frame,
@@ -191,6 +195,8 @@ class LinkModelBase : public KWObject, public KWSerializeObject, public IWorkspa
   void UpdateIKProperties(CProcessingLog& log) override { UpdateIKProperties(&log); }
   bool IsOpenSimExport() const override { return exportOpenSimMotion; }
   void SetOpenSimExport(bool on) override { exportOpenSimMotion = on; }
+  void ClearIKFlag() override { reuseStoredIKResults = false; }
+  void AdjustPelvisAndFeetForExport() override { FitCalibrationForInverseKinematics(true); }
   void SetFootAngles(float right, float left) override {
     rightFootAngle = right;
     leftFootAngle = left;
@@ -199,6 +205,7 @@ class LinkModelBase : public KWObject, public KWSerializeObject, public IWorkspa
   std::vector<std::string> AllLandmarkNames() const override;
   // Queries of the commands.
   int32_t SegmentCount() const override { return static_cast<int32_t>(segments.size()); }
+  float SegmentLength(int32_t index) const override;
   int32_t FindSegmentIndex(const std::string& name) const override;
   std::string GetSegmentName(int32_t index) const override;
   // Deletes every landmark of the name (letter case ignored); false when there is none.
@@ -241,9 +248,23 @@ class LinkModelBase : public KWObject, public KWSerializeObject, public IWorkspa
   void RenumberIKDegreesOfFreedom();
   // Joint locations, duplicates removed and the links described; false when there is no link.
   bool UpdateIKProperties(CProcessingLog* log);
+  // Whether every member of the link has its minimum of tracking markers in the frame's targets
+  // (always, with relaxed targets); the other form gathers the frame's targets itself.
+  bool IsFrameUsableForIKLink(int32_t link, const std::vector<TargetDataV2>& targets) const;
+  bool IsFrameUsableForIKLink(int32_t link, ZIdCapDataFile* file, int32_t entry, int32_t frame, bool processed) const;
+  // The calibration fit for inverse kinematics: the standing trial solved link by link, the
+  // segments' calibrated poses replaced by the solved ones and their tracking markers' local
+  // positions refitted to them. forExport: the OpenSim export's form (feet turned by their
+  // angles, the pelvis offset taken off, quasi-Newton instead of least squares).
+  void FitCalibrationForInverseKinematics(bool forExport);
   // False when the links name a missing segment, a segment its own parent, or a parent cycle.
   bool ValidateIKModel();
   void RemoveSegmentFromIK(const CSegment_Base& segment);
+  // Takes the segment out of every link (its degrees of freedom released, every link numbered
+  // again from 1, its children left in place) and appends it with the parent to the last link of
+  // that name (letter case ignored; made when there is none). The link's index; -1 without such a
+  // segment.
+  int32_t ReplaceSegmentInIKLink(const std::string& segment, const std::string& parent, const std::string& linkName);
   void ResetSegmentIKSettings();
 
   // The segment's body index from a pointer; -1 when not in the list.
@@ -308,6 +329,17 @@ class LinkModelBase : public KWObject, public KWSerializeObject, public IWorkspa
   // (first segment to second, breadth first); filled by the model build, read by the kinetics.
   std::vector<std::vector<int32_t>> kineticChains;
   bool useBayesianPose = false;
+  // The prior read for the range being solved, the root position the Bayesian solve holds fixed,
+  // and the prior file the computation reads (asked for when empty).
+  std::unique_ptr<kw::models::CBayesianIKPrior> bayesianPrior;
+  std::array<double, 3> bayesianRootPosition{};
+  std::string bayesianPriorFile;
+  // The OpenSim frame-range dialog's further values: lumbar tilt, subtalar-zero flag and version.
+  struct OpenSimDialogValues {
+    float lumbarTilt = 0.0f;
+    bool subtalarZero = true;
+    kw::models::OpenSimVersion version = kw::models::OpenSimVersion::k23AndNewer;
+  } openSimFrameDialogValues;
   // The Helen Hayes measurements (the conventional gait model's own; the hybrid model's old ones).
   GaitMeasurements gaitMeasurements;
 

@@ -327,3 +327,23 @@ void LinkModelBase::ResetSegmentIKSettings() {
     segment->ikReservedVector = {};
   }
 }
+
+int32_t LinkModelBase::ReplaceSegmentInIKLink(const std::string& segmentName, const std::string& parent,
+                                              const std::string& linkName) {
+  CSegment_Base* segment = FindSegment(segmentName);
+  if (segment == nullptr) return -1;
+  const int32_t index = FindSegmentIndex(segment->GetName());
+  for (const auto& link : ikLinks)
+    std::erase_if(link->segmentNames, [&](const std::string& name) { return FindSegmentIndex(name) == index; });
+  segment->ikDegreesOfFreedom = {0, 0, 0, 0, 0, 0};
+  RenumberIKDegreesOfFreedom();
+  int32_t linkIndex = -1;
+  for (size_t i = 0; i < ikLinks.size(); ++i)
+    if (EqualNoCase(ikLinks[i]->name, linkName)) linkIndex = static_cast<int32_t>(i);
+  if (linkIndex < 0) {
+    AddIKLink(linkName);
+    linkIndex = static_cast<int32_t>(ikLinks.size()) - 1;
+  }
+  AddSegmentToIKLink(linkIndex, segmentName, parent);
+  return linkIndex;
+}

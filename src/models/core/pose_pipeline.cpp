@@ -10,13 +10,10 @@
 #include "models/core/link_model_base.h"
 #include "models/core/model_kinetics.h"
 #include "models/core/model_results.h"
+#include "workspace/file_list.h"
 
 namespace {
 bool g_poseAfterInverseKinematics = false;
-
-constexpr const char* kTextNoInverseKinematics =
-    "\tWarning! The inverse kinematics pose method is not available yet: the poses of %s are fitted with "
-    "six degrees of freedom.";
 
 CDataTable* TableOf(const LinkModelBase& model, const ZIdCapDataFile& file) {
   if (model.dataTable != nullptr) return model.dataTable;
@@ -80,14 +77,28 @@ void LinkModelBase::ComputePoseForFile(ZIdCapDataFile* file, CProcessingLog& log
   file->FreeSegmentPoseBuffers();
   log.AddMessageName(24227, file->GetFileName());
   if (poseMethod == 1 || poseMethod == 2) {
-    // The inverse kinematics is not built yet: the segments are fitted on their own, and the
-    // model keeps its pose method and the file its stored inverse-kinematics results.
-    log.AddString(FormatStdString(kTextNoInverseKinematics, file->GetFileName().c_str()), LOG_WARNING);
+    // A first pose of every segment gives the inverse kinematics its start values.
+    Initialize(*file, log);
+    ComputeModelPose(*file, log);
+    if (!reuseStoredIKResults) {
+      file->ClearInverseKinematicsSignals();
+      ComputeInverseKinematics(file, &log);
+    } else {
+      if (g_pWorkspaceModelList != nullptr) g_pWorkspaceModelList->currentModel = this;
+      if (!kw::models::ApplyStoredInverseKinematics(*file, *this)) {
+        file->ClearInverseKinematicsSignals();
+        ComputeModelPose(*file, log);
+      }
+    }
+    InitializePostGOM(*file, log);
+    g_poseAfterInverseKinematics = true;
+    ComputeModelPose(*file, log);
+    g_poseAfterInverseKinematics = false;
   } else {
     file->ClearInverseKinematicsSignals();
+    Initialize(*file, log);
+    ComputeModelPose(*file, log);
   }
-  Initialize(*file, log);
-  ComputeModelPose(*file, log);
   AssignForcePlates(*file);
   if (CDataTable* table = TableOf(*this, *file)) table->DeleteTypeInFile(file->GetFileName(), SignalTypes::KINETIC_KINEMATIC);
   ComputeAssignedForces(*file);

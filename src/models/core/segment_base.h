@@ -68,6 +68,14 @@ class CSegment_Base : public CObject, public KWSerializeObject {
   virtual int GetTrackingTargetNumber(int index) const = 0;
   // True for the segments driven by a device, whose model computes their kinematics itself.
   virtual bool ComputesOwnKinematics() const { return false; }
+  // Tracking target index: its name (empty past the end), its calibrated position in the segment
+  // frame and its position in the standing trial (false when the segment keeps none).
+  virtual std::string GetTrackingTargetName(int /*index*/) const { return {}; }
+  // The tracking target's kind ("TARGET", "LANDMARK", ...); empty when the segment keeps none.
+  virtual std::string GetTrackingTargetKind(int /*index*/) const { return {}; }
+  virtual bool GetTrackingTargetLocal(int /*index*/, std::array<float, 3>& /*local*/) const { return false; }
+  virtual bool GetTrackingTargetStanding(int /*index*/, std::array<float, 3>& /*position*/) const { return false; }
+  virtual void SetTrackingTargetLocal(int /*index*/, const std::array<float, 3>& /*local*/) {}
 
   // --- Non-virtual operations ---
   // The moments, 0 when missing.

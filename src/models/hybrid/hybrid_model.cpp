@@ -83,6 +83,8 @@ void LinkModel_Hybrid::SetConstructionState() {
 
 void LinkModel_Hybrid::initializeModel() {
   digitizingWand = CDigitizingWandConfig();
+  digitizingPoints.clear();
+  functionalJoints.clear();
   poseMethod = 0;
   ikLinks.clear();
   LinkModelWithStaticBase::initializeModel();
@@ -124,6 +126,36 @@ CSegment_Hybrid_Base* LinkModel_Hybrid::FindHybridSegment(const std::string& nam
 
 CSegment_Hybrid_Base* LinkModel_Hybrid::HybridSegmentAt(size_t index) const {
   return index < segments.size() ? dynamic_cast<CSegment_Hybrid_Base*>(segments[index].get()) : nullptr;
+}
+
+CDigitizingPoint* LinkModel_Hybrid::FindDigitizingPoint(const std::string& name) {
+  std::string key = name;
+  TrimRightWhitespace(key);
+  for (CDigitizingPoint& point : digitizingPoints) {
+    if (EqualNoCase(point.name, key)) return &point;
+  }
+  return nullptr;
+}
+
+CFunctionalJoint* LinkModel_Hybrid::FindFunctionalJoint(const std::string& name) {
+  std::string key = name;
+  TrimRightWhitespace(key);
+  for (CFunctionalJoint& joint : functionalJoints) {
+    if (EqualNoCase(joint.name, key)) return &joint;
+  }
+  return nullptr;
+}
+
+std::vector<std::string> LinkModel_Hybrid::DigitizingLandmarkNames() const {
+  std::vector<std::string> names;
+  for (const CDigitizingPoint& point : digitizingPoints) names.push_back(point.name);
+  return names;
+}
+
+std::vector<std::string> LinkModel_Hybrid::FunctionalLandmarkNames() const {
+  std::vector<std::string> names;
+  for (const CFunctionalJoint& joint : functionalJoints) names.push_back(joint.name);
+  return names;
 }
 
 // ------------------------------------------------------------------------------------------------

@@ -12,7 +12,9 @@
 #include "data/motionfile/draw_sink.h"
 #include "expression/workspace_references.h"
 #include "models/core/static_model.h"
+#include "models/hybrid/digitizing_point.h"
 #include "models/hybrid/digitizing_wand.h"
+#include "models/hybrid/functional_joint.h"
 #include "models/hybrid/hybrid_segment.h"
 
 class CArchive;
@@ -42,6 +44,11 @@ class LinkModel_Hybrid : public LinkModelWithStaticBase, public IExpressionLinkM
   CSegment_Base* FindBodySegment(const std::string& name) const;
   CSegment_Hybrid_Base* FindHybridSegment(const std::string& name) const;
   CSegment_Hybrid_Base* HybridSegmentAt(size_t index) const;
+  // The digitizing point and the functional joint of the name (blanks at its end ignored, letter
+  // case ignored, the first of that name); null when none.
+  CDigitizingPoint* FindDigitizingPoint(const std::string& name);
+  CFunctionalJoint* FindFunctionalJoint(const std::string& name);
+  int32_t FunctionalJointCount() const override { return static_cast<int32_t>(functionalJoints.size()); }
 
   // Subject values: the model metrics "Mass", "Height", "Gravity", "Segment_to_COFP_Distance".
   double GetSubjectMass() const override;
@@ -112,12 +119,19 @@ class LinkModel_Hybrid : public LinkModelWithStaticBase, public IExpressionLinkM
   using LinkModelBase::FindSegmentIndex;
   int FindSegmentIndex(const std::string& name) override { return LinkModelBase::FindSegmentIndex(name); }
   std::vector<std::string> LandmarkNames() override { return AllLandmarkNames(); }
+  // The digitizing points' and the functional joints' landmark names (C3D export).
+  std::vector<std::string> DigitizingLandmarkNames() const override;
+  std::vector<std::string> FunctionalLandmarkNames() const override;
   int CalibrationStartFrame() override { return calibrationFirstFrame; }
   int CalibrationEndFrame() override { return calibrationLastFrame; }
 
   // ===================== Fields =====================
+  // The pointer trials and the functional-joint trials of the model (motion-file names in the
+  // order they were added), its digitizing points and functional joints, in order.
   std::vector<std::string> digitizingFiles;
   std::vector<std::string> functionalJointFiles;
+  std::vector<CDigitizingPoint> digitizingPoints;
+  std::vector<CFunctionalJoint> functionalJoints;
   float jointTolerance = 1.0e-7f;
   bool metricValuesMissing = false;
   std::vector<std::string> calibrationFiles;

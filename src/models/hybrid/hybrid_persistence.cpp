@@ -37,6 +37,9 @@ constexpr int32_t kToleranceTag = 20120913;
 constexpr int32_t kSegmentLimit = 4096;
 constexpr int32_t kListLimit = 1 << 20;
 constexpr size_t kVirtualTargetNameLimit = 255;
+// The fewest bytes the records of one functional joint and of one digitizing point take.
+constexpr uint64_t kFunctionalJointBytes = 22 * 7;
+constexpr uint64_t kDigitizingPointBytes = 7 * 7;
 
 void SerializeAxis(RecordIo& io, int32_t version, std::array<float, 3>& axis) {
   for (float& value : axis) {
@@ -136,9 +139,11 @@ void LinkModel_Hybrid::SerializeModel(RecordIo& io) {
       io.WriteInt(kHybridTag, segment->KindCode());
       segment->SerializeRecord(io);
     }
-    io.WriteInt(kFunctionalJointTag, 0);
+    io.WriteInt(kFunctionalJointTag, static_cast<int32_t>(functionalJoints.size()));
+    for (CFunctionalJoint& joint : functionalJoints) joint.Serialize(io, v);
     SerializeStrings(io, v, kFunctionalFilesTag, functionalJointFiles);
-    io.WriteInt(kDigitizingTag, 0);
+    io.WriteInt(kDigitizingTag, static_cast<int32_t>(digitizingPoints.size()));
+    for (CDigitizingPoint& point : digitizingPoints) point.Serialize(io, v);
     digitizingWand.Serialize(io, v);
     SerializeStrings(io, v, kDigitizingFilesTag, digitizingFiles);
     io.WriteInt(kHybridTag, static_cast<int32_t>(joints.size()));
@@ -325,16 +330,22 @@ void LinkModel_Hybrid::SerializeModel(RecordIo& io) {
     added->name = GetSegmentNamesKey("Segment Names", added->name, added->name);
     added->AttachToModel(this);
   }
-  // Functional joints and digitizing points: none can be read yet.
-  int32_t functionalJoints = 0;
-  io.ReadInt(v, kFunctionalJointTag, functionalJoints);
-  if (functionalJoints < 0) return FailUnexpectedFormat(io);
-  if (functionalJoints > 0) return FailNotSupported(io, "functional joints of the link model " + modelName);
+  // Functional joints and digitizing points, each count bounded by the bytes its records need.
+  int32_t functionalJointCount = 0;
+  if (!io.ReadBoundedCount(v, kFunctionalJointTag, kFunctionalJointBytes, functionalJointCount)) return;
+  functionalJoints.assign(static_cast<size_t>(functionalJointCount), CFunctionalJoint());
+  for (CFunctionalJoint& joint : functionalJoints) {
+    joint.Serialize(io, v);
+    if (io.Failed()) return;
+  }
   if (!SerializeStrings(io, v, kFunctionalFilesTag, functionalJointFiles)) return;
-  int32_t digitizingPoints = 0;
-  io.ReadInt(v, kDigitizingTag, digitizingPoints);
-  if (digitizingPoints < 0) return FailUnexpectedFormat(io);
-  if (digitizingPoints > 0) return FailNotSupported(io, "digitizing points of the link model " + modelName);
+  int32_t digitizingPointCount = 0;
+  if (!io.ReadBoundedCount(v, kDigitizingTag, kDigitizingPointBytes, digitizingPointCount)) return;
+  digitizingPoints.assign(static_cast<size_t>(digitizingPointCount), CDigitizingPoint());
+  for (CDigitizingPoint& point : digitizingPoints) {
+    point.Serialize(io, v);
+    if (io.Failed()) return;
+  }
   digitizingWand.Serialize(io, v);
   if (!SerializeStrings(io, v, kDigitizingFilesTag, digitizingFiles)) return;
   // Joints.

@@ -352,6 +352,28 @@ void CSegment_Hybrid_Base::SetTrackingPropertyFromCandidates(LinkModel_Hybrid* o
 // ------------------------------------------------------------------------------------------------
 // Pose
 
+std::string CSegment_Hybrid_Base::GetTrackingTargetName(int index) const {
+  return index >= 0 && static_cast<size_t>(index) < trackingTargetNames.size() ? trackingTargetNames[static_cast<size_t>(index)]
+                                                                               : std::string();
+}
+
+bool CSegment_Hybrid_Base::GetTrackingTargetLocal(int index, std::array<float, 3>& local) const {
+  if (index < 0 || static_cast<size_t>(index) >= trackingLocalPositions.size()) return false;
+  local = trackingLocalPositions[static_cast<size_t>(index)];
+  return true;
+}
+
+bool CSegment_Hybrid_Base::GetTrackingTargetStanding(int index, std::array<float, 3>& position) const {
+  if (index < 0 || static_cast<size_t>(index) >= trackingStandingPositions.size()) return false;
+  position = trackingStandingPositions[static_cast<size_t>(index)];
+  return true;
+}
+
+void CSegment_Hybrid_Base::SetTrackingTargetLocal(int index, const std::array<float, 3>& local) {
+  if (index >= 0 && static_cast<size_t>(index) < trackingLocalPositions.size())
+    trackingLocalPositions[static_cast<size_t>(index)] = local;
+}
+
 float CSegment_Hybrid_Base::FitTrackingMarkers(const std::vector<TargetDataV2>& targets, float rotation[9],
                                                float origin[3], size_t minimum) const {
   float measured[3 * kMaxTrackingTargets];

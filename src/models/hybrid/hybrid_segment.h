@@ -73,6 +73,14 @@ class CSegment_Hybrid_Base : public CSegment_Base {
   int GetTrackingTargetCount() const override { return static_cast<int>(trackingTargetNames.size()); }
   // Hybrid segments keep their tracking targets by name.
   int GetTrackingTargetNumber(int /*index*/) const override { return -999999; }
+  std::string GetTrackingTargetName(int index) const override;
+  std::string GetTrackingTargetKind(int index) const override {
+    return index >= 0 && static_cast<size_t>(index) < trackingTargetKinds.size() ? trackingTargetKinds[static_cast<size_t>(index)]
+                                                                               : std::string();
+  }
+  bool GetTrackingTargetLocal(int index, std::array<float, 3>& local) const override;
+  bool GetTrackingTargetStanding(int index, std::array<float, 3>& position) const override;
+  void SetTrackingTargetLocal(int index, const std::array<float, 3>& local) override;
 
   // --- Hybrid segment operations ---
   // Whether the mass, geometry, centre of mass and inertia are the standard ones of the segment's

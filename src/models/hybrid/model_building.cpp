@@ -188,10 +188,10 @@ void LinkModel_Hybrid::BuildModel(CProcessingLog& log) {
       failures.AddString("\tError! The inverse kinematics links of the model are not valid (a link names a missing "
                          "segment, a segment its own parent, or a cycle of parents).",
                          LOG_ERROR);
+    } else if (poseMethod == 2) {
+      FitCalibrationForInverseKinematics(true);
     } else if (fitCalibrationFile && !ikLinks.empty()) {
-      failures.AddString("\tWarning! The calibration fit for inverse kinematics is not available yet: the standing "
-                         "trial keeps its six-degree-of-freedom calibration.",
-                         LOG_WARNING);
+      FitCalibrationForInverseKinematics(false);
     }
   }
   ClearFlags();

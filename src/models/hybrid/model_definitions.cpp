@@ -56,6 +56,10 @@ bool RefuseName(const std::string& what, const std::string& name, CProcessingLog
 
 bool IsStorableName(const std::string& name) { return name.find_first_of(std::string(";!\"\n\r\0", 6)) == std::string::npos; }
 
+bool IsStorableListName(const std::string& name) {
+  return IsStorableName(name) && name.find_first_of("+/='") == std::string::npos;
+}
+
 bool DefineHybridSegment(LinkModel_Hybrid& model, const HybridSegmentDefinition& definition, CProcessingLog& log) {
   const std::string name = SegmentKey(definition.name);
   if (RefuseName("segment", name, log)) return false;
@@ -370,16 +374,15 @@ bool DefineIKDegreesOfFreedom(LinkModel_Hybrid& model, const IKSegmentDefinition
   CSegment_Base* segment = model.FindSegment(segmentName);
   if (segment == nullptr) return false;
   if (RefuseName("inverse-kinematics link", definition.linkName, log)) return false;
+  if (EqualNoCase(TrimmedBlanks(definition.parentName), segment->GetName())) {
+    log.AddString(FormatStdString("\tError! Segment %s cannot be its own inverse kinematics parent.",
+                                  segment->GetName().c_str()),
+                  LOG_ERROR);
+    return false;
+  }
   const std::string linkName = definition.linkName.empty() ? "DEFAULT" : definition.linkName;
-  int32_t linkIndex = -1;
-  for (size_t i = 0; i < model.ikLinks.size(); ++i) {
-    if (EqualNoCase(model.ikLinks[i]->name, linkName)) linkIndex = static_cast<int32_t>(i);
-  }
-  if (linkIndex < 0) {
-    model.AddIKLink(linkName);
-    linkIndex = static_cast<int32_t>(model.ikLinks.size()) - 1;
-  }
-  model.AddSegmentToIKLink(linkIndex, segmentName, definition.parentName);
+  // A segment defined again replaces its earlier place and numbers.
+  const int32_t linkIndex = model.ReplaceSegmentInIKLink(segmentName, definition.parentName, linkName);
   CIKLink& link = *model.ikLinks[static_cast<size_t>(linkIndex)];
   for (size_t k = 0; k < 6; ++k) segment->ikDegreesOfFreedom[k] = definition.free[k] ? link.NextDegreeOfFreedom() : 0;
   for (size_t r = 0; r < 3; ++r) {
@@ -412,6 +415,87 @@ IKSegmentDefinition DescribeIKDegreesOfFreedom(const LinkModel_Hybrid& model, co
   return definition;
 }
 
-void DefineDigitizingWand(LinkModel_Hybrid& model, const CDigitizingWandConfig& wand) { model.digitizingWand = wand; }
+namespace {
+// Refuses the first name of the list a statement's '+' list cannot hold.
+bool RefuseListNames(const std::string& what, const std::vector<std::string>& names, CProcessingLog& log) {
+  for (const std::string& name : names) {
+    if (IsStorableListName(name)) continue;
+    log.AddString("\tError! The " + what + " name \"" + name +
+                      "\" holds a character that these statements cannot hold (\";\", \"!\", \"+\", \"/\", \"=\", a quote "
+                      "or a line end).",
+                  LOG_ERROR);
+    return true;
+  }
+  return false;
+}
+}  // namespace
+
+bool DefineDigitizingWand(LinkModel_Hybrid& model, const CDigitizingWandConfig& wand, CProcessingLog& log) {
+  std::vector<std::string> names(wand.orientationMarkers.begin(), wand.orientationMarkers.end());
+  names.insert(names.end(), wand.triggerMarkers.begin(), wand.triggerMarkers.end());
+  names.insert(names.end(), wand.trackingMarkers.begin(), wand.trackingMarkers.end());
+  if (RefuseListNames("wand marker", names, log)) return false;
+  model.digitizingWand = wand;
+  return true;
+}
+
+bool DefineDigitizingPoint(LinkModel_Hybrid& model, const CDigitizingPoint& definition, CProcessingLog& log) {
+  if (RefuseListNames("digitizing point", {definition.name}, log) ||
+      RefuseListNames("tracking target", definition.trackingTargets, log) ||
+      RefuseName("sound prompt", definition.soundPrompt, log))
+    return false;
+  CDigitizingPoint* point = model.FindDigitizingPoint(definition.name);
+  if (point == nullptr) {
+    model.digitizingPoints.emplace_back();
+    point = &model.digitizingPoints.back();
+    point->name = definition.name;
+  }
+  point->trackingTargets = definition.trackingTargets;
+  point->calibrationOnly = definition.calibrationOnly;
+  point->soundPrompt = definition.soundPrompt;
+  return true;
+}
+
+bool DefineFunctionalJoint(LinkModel_Hybrid& model, const CFunctionalJoint& d, CProcessingLog& log) {
+  if (RefuseListNames("functional joint", {d.name}, log) ||
+      RefuseListNames("segment", {d.trackingSegmentName, d.otherSegmentName}, log) ||
+      RefuseListNames("tracking marker", d.trackingMarkerNames, log) ||
+      RefuseListNames("other marker", d.otherMarkerNames, log))
+    return false;
+  CFunctionalJoint* joint = model.FindFunctionalJoint(d.name);
+  if (joint == nullptr) {
+    model.functionalJoints.emplace_back();
+    joint = &model.functionalJoints.back();
+    joint->name = d.name;
+    if (model.FindLandmark(d.name) == nullptr) {
+      auto landmark = std::make_unique<CLandmarkItem>();
+      landmark->name = d.name;
+      landmark->userGenerated = true;
+      landmark->useTargets = true;
+      landmark->usePercentage = false;
+      landmark->calibrationOnly = true;
+      landmark->offsetExpressions = {"", "", ""};
+      landmark->location = {kLandmarkMissing, kLandmarkMissing, kLandmarkMissing};
+      landmark->secondLocation = {kLandmarkMissing, kLandmarkMissing, kLandmarkMissing};
+      model.landmarks.push_back(std::move(landmark));
+    }
+  }
+  joint->useTrackingSegment = d.useTrackingSegment;
+  joint->trackingSegmentName = d.trackingSegmentName;
+  joint->trackingMarkerNames = d.trackingMarkerNames;
+  joint->useOtherSegment = d.useOtherSegment;
+  joint->otherSegmentName = d.otherSegmentName;
+  joint->otherMarkerNames = d.otherMarkerNames;
+  joint->computeAxis = d.computeAxis;
+  joint->axisDistance = d.axisDistance;
+  joint->minimumHelicalAngle = d.minimumHelicalAngle;
+  joint->searchRadius = d.searchRadius;
+  joint->rateOfVolumeReduction = d.rateOfVolumeReduction;
+  joint->approximateCombinations = d.approximateCombinations;
+  joint->iterations = d.iterations;
+  joint->minimumValuesInRadius = d.minimumValuesInRadius;
+  joint->FillMarkerDefaults();
+  return true;
+}
 
 }  // namespace kw::models

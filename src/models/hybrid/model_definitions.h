@@ -1,6 +1,6 @@
 // The definition operations of a hybrid model: what the model commands (HYBRID_SEGMENT,
 // Add_Landmark, Set_Model_Metric, Set_Model_Pose_Algorithm, VIRTUAL_TARGET, IK_DEGREES_OF_FREEDOM,
-// HYBRID_DIGITIZING_WAND) do to a model once they have read their parameters, and the reverse:
+// HYBRID_DIGITIZING_POINT, HYBRID_DIGITIZING_WAND, HYBRID_FUNCTIONAL_JOINT) do to a model once they have read their parameters, and the reverse:
 // the definition of an existing part of a model, from which a command writes its script text.
 // The commands only map parameters to and from these records.
 #pragma once
@@ -15,13 +15,18 @@
 class CLandmarkItem;
 class CProcessingLog;
 class LinkModel_Hybrid;
+struct CDigitizingPoint;
 struct CDigitizingWandConfig;
+struct CFunctionalJoint;
 
 namespace kw::models {
 
 // True when a name can be stored in model texts and templates: no ";", "!", double quote or line
 // end. Every definition operation refuses other names with an "Error!" line.
 bool IsStorableName(const std::string& name);
+// True when a name can also stand in a '+' list of a statement: IsStorableName, and no "+", "/",
+// "=" or single quote either (the digitizing and functional-joint statements).
+bool IsStorableListName(const std::string& name);
 
 // One segment as HYBRID_SEGMENT defines it. Optional values left empty keep the kind's defaults.
 struct HybridSegmentDefinition {
@@ -105,6 +110,18 @@ struct IKSegmentDefinition {
 bool DefineIKDegreesOfFreedom(LinkModel_Hybrid& model, const IKSegmentDefinition& definition, CProcessingLog& log);
 IKSegmentDefinition DescribeIKDegreesOfFreedom(const LinkModel_Hybrid& model, const CSegment_Base& segment);
 
-void DefineDigitizingWand(LinkModel_Hybrid& model, const CDigitizingWandConfig& wand);
+// The wand's markers are checked as list names; false (model unchanged) on a refusal.
+bool DefineDigitizingWand(LinkModel_Hybrid& model, const CDigitizingWandConfig& wand, CProcessingLog& log);
+
+// The digitizing point of the definition's name is found (letter case ignored) or appended, and
+// its targets, calibration-only flag and sound prompt are set; its event association stays. False,
+// with an "Error!" line and the model unchanged, for a name a statement cannot hold.
+bool DefineDigitizingPoint(LinkModel_Hybrid& model, const CDigitizingPoint& definition, CProcessingLog& log);
+
+// The functional joint of the definition's name is found or appended (a new joint also gets a
+// landmark of its name unless the model has one), and its sides and search settings are set from
+// the definition; its motion file and frame range stay. False, with an "Error!" line and the model
+// unchanged, for a name a statement cannot hold.
+bool DefineFunctionalJoint(LinkModel_Hybrid& model, const CFunctionalJoint& definition, CProcessingLog& log);
 
 }  // namespace kw::models

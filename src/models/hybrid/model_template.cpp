@@ -63,7 +63,70 @@ class TemplateWriter {
   bool ok_ = true;
 };
 
+// The functional joints, the digitizing points and the wand, after the segments.
+void WriteDigitizingBlocks(TemplateWriter& file, const LinkModel_Hybrid& model, bool points, bool wandBlock,
+                           bool joints) {
+  IModelTemplateWriter& writer = ModelTemplateWriter();
+  if (joints) {
+    for (const CFunctionalJoint& joint : model.functionalJoints) {
+      for (const std::string& line : {std::string("\n!"), "! Functional Joint " + joint.name, std::string("!")})
+        file.Comment(line);
+      file.Command(writer.FunctionalJointText(joint), "functional joint " + joint.name);
+    }
+  }
+  if (points) {
+    for (const CDigitizingPoint& point : model.digitizingPoints) {
+      for (const std::string& line : {std::string("\n!"), "! Digitizing Point " + point.name, std::string("!")})
+        file.Comment(line);
+      file.Command(writer.DigitizingPointText(point), "digitizing point " + point.name);
+    }
+  }
+  const std::optional<std::string> wand = wandBlock ? writer.DigitizingWandText(model.digitizingWand) : std::nullopt;
+  if (wandBlock && (wand || !(model.digitizingWand == CDigitizingWandConfig()))) {
+    for (const char* line : {"\n!", "! Digitizing Wand Configuration", "!"}) file.Comment(line);
+    file.Command(wand, "digitizing wand");
+  }
+}
+
 }  // namespace
+
+std::optional<std::string> DigitizingBlocksText(const LinkModel_Hybrid& model, bool points, bool wand, bool joints,
+                                                CProcessingLog& log) {
+  std::ostringstream out;
+  TemplateWriter file(out, log);
+  WriteDigitizingBlocks(file, model, points, wand, joints);
+  if (!file.Ok()) return std::nullopt;
+  return out.str();
+}
+
+std::optional<std::string> DigitizingWandFileText(const LinkModel_Hybrid& model, CProcessingLog& log) {
+  IModelTemplateWriter& writer = ModelTemplateWriter();
+  std::ostringstream out;
+  TemplateWriter file(out, log);
+  for (const char* line : {"\n!", "! Digitizing Wand Configuration", "!"}) file.Comment(line);
+  file.Command(writer.DigitizingWandText(model.digitizingWand), "digitizing wand");
+  if (const CLandmarkItem* tip = model.FindLandmark("Tip")) {
+    const CDigitizingWandConfig& wand = model.digitizingWand;
+    const CSegment_Base* base = model.FindBodySegment("WAND");
+    const auto* segment = dynamic_cast<const CSegment_Hybrid_Base*>(base);
+    if (!wand.hasSpring && wand.trackingMarkers.size() >= 3 && segment != nullptr) {
+      for (const SegmentProperty& property : segment->properties) {
+        if (property.internal || CompareNoCase(property.kind, "FLOAT") != 0) continue;
+        file.Command(GlobalParameterText(FormatStdString("%s_%s", segment->GetName().c_str(), property.name.c_str()),
+                                         property.value),
+                     "global value of " + segment->GetName());
+      }
+      for (const std::string& line : {std::string("\n!"), "! Segment " + segment->GetName(), std::string("!")})
+        file.Comment(line);
+      file.Command(writer.HybridSegmentText(DescribeHybridSegment(model, *segment)), "segment " + segment->GetName());
+    }
+    file.Command(writer.LandmarkText(*tip), "landmark " + tip->name);
+  }
+  if (const CLandmarkItem* second = model.FindLandmark("Tip_Offset2"))
+    file.Command(writer.LandmarkText(*second), "landmark " + second->name);
+  if (!file.Ok()) return std::nullopt;
+  return out.str();
+}
 
 IModelTemplateWriter& ModelTemplateWriter() {
   static IModelTemplateWriter none;
@@ -87,6 +150,40 @@ const std::vector<std::string>& TemplateCommandNames() {
       "HYBRID_FUNCTIONAL_JOINT",  "HYBRID_DIGITIZING_POINT", "HYBRID_DIGITIZING_WAND", "IK_DEGREES_OF_FREEDOM",
       "Add_Landmark",             "VIRTUAL_TARGET",          "Muscle_KSX",            "Muscle_Delp"};
   return names;
+}
+
+const std::vector<std::string>& TemplateCommandNamesFor(const std::string& path) {
+  static const std::vector<std::string> points = {"HYBRID_DIGITIZING_POINT"};
+  static const std::vector<std::string> wand = {"HYBRID_DIGITIZING_WAND", "Save_Global_Parameter", "HYBRID_SEGMENT",
+                                                "Add_Landmark"};
+  static const std::vector<std::string> joints = {"HYBRID_FUNCTIONAL_JOINT"};
+  const std::string extension = path.size() >= 4 ? path.substr(path.size() - 4) : std::string();
+  if (CompareNoCase(extension, ".kdp") == 0) return points;
+  if (CompareNoCase(extension, ".kdw") == 0) return wand;
+  if (CompareNoCase(extension, ".kfj") == 0) return joints;
+  return TemplateCommandNames();
+}
+
+std::optional<std::string> DigitizingFileText(const LinkModel_Hybrid& model, const std::string& path,
+                                              CProcessingLog& log) {
+  const std::string extension = path.size() >= 4 ? path.substr(path.size() - 4) : std::string();
+  if (CompareNoCase(extension, ".kdw") == 0) return DigitizingWandFileText(model, log);
+  if (CompareNoCase(extension, ".kdp") == 0) return DigitizingBlocksText(model, true, false, false, log);
+  if (CompareNoCase(extension, ".kfj") == 0) return DigitizingBlocksText(model, false, false, true, log);
+  log.AddString("\tError! " + path + " is not a digitizing points (.kdp), wand (.kdw) or functional joints (.kfj) file.",
+                LOG_ERROR);
+  return std::nullopt;
+}
+
+bool SaveDigitizingFile(const LinkModel_Hybrid& model, const std::string& path, CProcessingLog& log) {
+  const std::optional<std::string> text = DigitizingFileText(model, path, log);
+  if (!text) return false;
+  const kw::core::SafeWriteResult written = kw::core::SafeWriteBytes(path, *text);
+  if (!written) {
+    log.AddString("\tError! " + written.Describe(path), LOG_ERROR);
+    return false;
+  }
+  return true;
 }
 
 std::optional<std::string> ModelTemplateText(const LinkModel_Hybrid& model, CProcessingLog& log) {
@@ -126,11 +223,7 @@ std::optional<std::string> ModelTemplateText(const LinkModel_Hybrid& model, CPro
     file.Comment("!");
     file.Command(writer.HybridSegmentText(DescribeHybridSegment(model, *segment)), "segment " + segment->GetName());
   }
-  const std::optional<std::string> wand = writer.DigitizingWandText(model.digitizingWand);
-  if (wand || !(model.digitizingWand == CDigitizingWandConfig())) {
-    for (const char* line : {"\n!", "! Digitizing Wand Configuration", "!"}) file.Comment(line);
-    file.Command(wand, "digitizing wand");
-  }
+  WriteDigitizingBlocks(file, model, true, true, true);
   if (!model.virtualTargets.empty()) {
     for (const char* line : {"!", "! Target Info", "!", "!", "! Virtual Targets"}) file.Comment(line);
     for (const VirtualTarget& target : model.virtualTargets) {
@@ -195,7 +288,7 @@ bool LinkModel_Hybrid::LoadModelFile(const std::string& path, bool merge, int32_
 bool LinkModel_Hybrid::LoadModelTemplate(const std::string& path, bool merge, CProcessingLog& log) {
   metricValuesMissing = false;
   CPipeline pipeline;
-  return kw::pipeline::LoadRestrictedScriptFile(pipeline, path, kw::models::TemplateCommandNames(), log) &&
+  return kw::pipeline::LoadRestrictedScriptFile(pipeline, path, kw::models::TemplateCommandNamesFor(path), log) &&
          RunModelTemplate(pipeline, merge, log);
 }
 
@@ -203,7 +296,7 @@ bool LinkModel_Hybrid::LoadModelTemplateBytes(const std::string& path, const std
                                               CProcessingLog& log) {
   metricValuesMissing = false;
   CPipeline pipeline;
-  return kw::pipeline::LoadRestrictedScriptBytes(pipeline, path, text, kw::models::TemplateCommandNames(), log) &&
+  return kw::pipeline::LoadRestrictedScriptBytes(pipeline, path, text, kw::models::TemplateCommandNamesFor(path), log) &&
          RunModelTemplate(pipeline, merge, log);
 }
 

@@ -13,7 +13,9 @@
 
 class CLandmarkItem;
 class LinkModel_Hybrid;
+struct CDigitizingPoint;
 struct CDigitizingWandConfig;
+struct CFunctionalJoint;
 
 class IModelTemplateWriter {
  public:
@@ -34,6 +36,8 @@ class IModelTemplateWriter {
   }
   virtual std::optional<std::string> LandmarkText(const CLandmarkItem& /*landmark*/) { return std::nullopt; }
   virtual std::optional<std::string> DigitizingWandText(const CDigitizingWandConfig& /*wand*/) { return std::nullopt; }
+  virtual std::optional<std::string> DigitizingPointText(const CDigitizingPoint& /*point*/) { return std::nullopt; }
+  virtual std::optional<std::string> FunctionalJointText(const CFunctionalJoint& /*joint*/) { return std::nullopt; }
 };
 
 namespace kw::models {
@@ -60,6 +64,30 @@ class TemplateLoadScope {
 
 // The commands a template may hold (the virtual_target statement included).
 const std::vector<std::string>& TemplateCommandNames();
+// The commands a file of that path may hold: a digitizing points file (.kdp) its points, a wand
+// file (.kdw) the wand, the WAND segment with its global values and landmarks, a functional
+// joints file (.kfj) its joints; any other file those of a template.
+const std::vector<std::string>& TemplateCommandNamesFor(const std::string& path);
+
+// The digitizing blocks of a model, as a template ends with them: one per digitizing point, the
+// wand, one per functional joint (each an empty line, "!", its title line, "!" and the statement).
+// With points, wand or joints false a block kind is left out (the .kdp, .kdw and .kfj files hold
+// one kind each). Nothing, with "Error!" lines, when a statement cannot be written.
+std::optional<std::string> DigitizingBlocksText(const LinkModel_Hybrid& model, bool points, bool wand, bool joints,
+                                                CProcessingLog& log);
+
+// The digitizing wand configuration file (.kdw): the wand block; with a landmark "Tip", the
+// rigid tracked wand's segment "WAND" (its FLOAT values as global parameters, then its statement)
+// when the wand has no spring and three or more tracking markers, and the "Tip" landmark; the
+// "Tip_Offset2" landmark when the model has one.
+std::optional<std::string> DigitizingWandFileText(const LinkModel_Hybrid& model, CProcessingLog& log);
+
+// The text of a digitizing points (.kdp), wand (.kdw) or functional joints (.kfj) file, chosen by
+// the path's extension; and the file written through the safe write. Nothing or false, with
+// "Error!" lines, for another extension or a statement that cannot be written.
+std::optional<std::string> DigitizingFileText(const LinkModel_Hybrid& model, const std::string& path,
+                                              CProcessingLog& log);
+bool SaveDigitizingFile(const LinkModel_Hybrid& model, const std::string& path, CProcessingLog& log);
 
 // The template text of a model; nothing (with "Error!" lines in log) when a part of the model
 // cannot be written as a readable statement.

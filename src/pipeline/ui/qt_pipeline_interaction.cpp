@@ -90,4 +90,9 @@ bool QtPipelineInteraction::ConfirmExternalProgram(const std::string& commandLin
          kw::platform::IDYES;
 }
 
+std::optional<bool> QtPipelineInteraction::AskOkCancel(const std::string& text) {
+  return ShowMessageBox(text, nullptr, 0, kw::platform::MB_OKCANCEL | kw::platform::MB_ICONEXCLAMATION) ==
+         kw::platform::IDOK;
+}
+
 }  // namespace kw::pipeline::ui

@@ -31,6 +31,8 @@ struct ShellHooks {
   // Given the log of each run of the Workshop (the program's Pipeline Processing Results window
   // keeps it).
   std::function<void(const CProcessingLog& log)> pipelineRunLog;
+  // Recalculates the workspace into the log, as the tool bar's Recalc button does.
+  std::function<void(CProcessingLog& log)> recalcWorkspace;
 };
 
 // The installed hooks (members may be empty).

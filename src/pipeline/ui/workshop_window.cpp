@@ -22,6 +22,7 @@
 #include "core/settings.h"
 #include "core/strings.h"
 #include "core/text_catalogue.h"
+#include "pipeline/command_dialogs.h"
 #include "pipeline/meta_command_file.h"
 #include "pipeline/ui/new_meta_command_dialog.h"
 #include "pipeline/ui/qt_pipeline_interaction.h"
@@ -529,6 +530,7 @@ void CPipelineProcessingDlg::EditSelected(bool asText) {
   if (asText) {
     command.EditParametersAsText();
   } else {
+    const kw::pipeline::EditingCommandScope editing(command);
     command.EditParameters();
   }
   const int count = SplitEditedCommand(pipeline, index);
@@ -681,7 +683,18 @@ void CPipelineProcessingDlg::StepSelectedCommands() {
 
 void CPipelineProcessingDlg::ExecutePipeline() {
   if (shown_ == ShownPipeline::Recalc) {
+    // The recalc pipeline runs only as part of Recalc: it is said, then Recalc runs over the
+    // workspace as the tool bar's button does.
     ShowInfoMessage(kRecalcExecuteMessage);
+    if (!Shell().recalcWorkspace) return;
+    CProcessingLog log;
+    QApplication::setOverrideCursor(Qt::WaitCursor);
+    Shell().recalcWorkspace(log);
+    ShowResults(log, false);
+    RefreshAllModelessWindows();
+    QApplication::restoreOverrideCursor();
+    FillPipelineTree();
+    PlayCompletionSound();
     return;
   }
   CollectSelectedSignals();

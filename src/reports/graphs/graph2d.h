@@ -141,6 +141,8 @@ class Graph2D : public CInteractiveGraphViewItem, public CFontItem {
 
   // --- Templates ---
   int32_t BuildTracesFromTemplate(std::vector<std::string>& names, GraphTrace& graphTemplate);
+  // The signals of templates that no open file (nor GLOBAL) holds, as TYPE::FOLDER::NAME, each once.
+  void ListTemplateSignalsNoFileHas(std::vector<std::string>& names) const;
   bool TraceBelongsToTemplate(int32_t curve, const GraphTrace& graphTemplate) const;
   bool TraceHasTemplate(int32_t curve) const;
   bool ContainsTemplate(const GraphTrace& candidate) const;

@@ -7,6 +7,7 @@
 #include "data/data_table.h"
 #include "data/motionfile/motion_file.h"
 #include "data/row_statistics.h"
+#include "data/signal_types.h"
 #include "numerics/statistics.h"
 #include "reports/graphs/graph2d.h"
 #include "reports/graphs/graph_data.h"
@@ -205,6 +206,24 @@ int32_t Graph2D::BuildTracesFromTemplate(std::vector<std::string>& names, GraphT
     ComputeMeanAndStdDev(t, work);
   }
   return sequenceCount;
+}
+
+void Graph2D::ListTemplateSignalsNoFileHas(std::vector<std::string>& names) const {
+  CWorkspaceFileList* files = g_pWorkspaceFileList;
+  auto anyFileHas = [files](const GraphSignalRef& ref) {
+    if (FindGraphRow("GLOBAL", ref) != nullptr) return true;
+    for (int32_t i = 0; files != nullptr && i < files->GetRegisteredFileCount(); ++i)
+      if (FindGraphRow(files->GetRegisteredNameAt(i), ref) != nullptr) return true;
+    return false;
+  };
+  for (const GraphTrace& t : templates) {
+    for (const GraphSignalRef* ref : {&t.x, &t.y}) {
+      if (ref->signalName.empty() || anyFileHas(*ref)) continue;
+      const std::string folder = ref->processed == 0 ? "ORIGINAL" : ref->folder.empty() ? "PROCESSED" : ref->folder;
+      const std::string name = SignalTypeName(ref->signalType) + "::" + folder + "::" + ref->signalName;
+      if (std::find(names.begin(), names.end(), name) == names.end()) names.push_back(name);
+    }
+  }
 }
 
 void Graph2D::RemoveTemplate(int32_t index) {

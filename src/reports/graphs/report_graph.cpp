@@ -100,24 +100,36 @@ void SerializeMeanRows(RecordRows& rows, GraphTemplateBase& t) {
 
 namespace kw::reports::graphs {
 
-int32_t AnnotationStyleFromName(const std::string& name) {
+std::optional<int32_t> FindAnnotationStyle(const std::string& name) {
   for (size_t i = 0; i < kStyleNames.size(); ++i) {
-    if (name == kStyleNames[i]) return static_cast<int32_t>(i) + 1;
+    if (kw::data::EqualsNoCase(name, kStyleNames[i])) return static_cast<int32_t>(i) + 1;
   }
-  return 1;
+  return std::nullopt;
 }
+
+int32_t AnnotationStyleFromName(const std::string& name) { return FindAnnotationStyle(name).value_or(1); }
 
 std::string AnnotationStyleName(int32_t style) {
   if (style < 1 || style > static_cast<int32_t>(kStyleNames.size())) return std::string();
   return kStyleNames[static_cast<size_t>(style - 1)];
 }
 
-int32_t AnnotationColorFromName(const std::string& name) {
+std::optional<int32_t> FindAnnotationColor(const std::string& name) {
   for (const NamedColour& c : kColours) {
-    if (name == c.name) return c.value;
+    if (kw::data::EqualsNoCase(name, c.name)) return c.value;
   }
-  return 0x0000FF;
+  return std::nullopt;
 }
+
+int32_t AnnotationColorFromName(const std::string& name) { return FindAnnotationColor(name).value_or(0x0000FF); }
+
+std::vector<std::string> AnnotationColorNames() {
+  std::vector<std::string> names;
+  for (const NamedColour& c : kColours) names.emplace_back(c.name);
+  return names;
+}
+
+std::vector<std::string> AnnotationStyleNames() { return {kStyleNames.begin(), kStyleNames.end()}; }
 
 std::string AnnotationColorName(int32_t colour) {
   for (const NamedColour& c : kColours) {

@@ -11,6 +11,7 @@
 
 #include <cstdint>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -36,6 +37,7 @@ class ReportGraph2D : public CReportItem, public Graph2D {
   void RefreshData() override;
   // After a report template's read: the curves of every template for the open files, rescaled.
   void AfterTemplateRead() override;
+  void ListSignalsNoFileHas(std::vector<std::string>& names) const override { ListTemplateSignalsNoFileHas(names); }
   bool SerializeRaw(CRawStream& stream) override;
   void Serialize(CArchive& ar) override;
   void SerializeTemplateRaw(CRawStream& stream) override;
@@ -80,14 +82,22 @@ class ReportGraph2D : public CReportItem, public Graph2D {
 
 namespace kw::reports::graphs {
 
-// The nine annotation styles: "TICKS" 1 ... "Down Arrow" 9; an unknown name is 1.
+// The nine annotation styles, names compared without regard to case: "TICKS" 1 ... "Down Arrow"
+// 9; Find gives nothing for an unknown name, FromName 1.
+std::optional<int32_t> FindAnnotationStyle(const std::string& name);
 int32_t AnnotationStyleFromName(const std::string& name);
-// The name of a style code; "" for a code outside 1..9.
+// The name of a style code as the table writes it; "" for a code outside 1..9.
 std::string AnnotationStyleName(int32_t style);
-// The seven annotation colours ("Black" ... "Purple", exact names); an unknown name is red.
+// The nine style names in code order.
+std::vector<std::string> AnnotationStyleNames();
+// The seven annotation colours ("Black" ... "Purple", any case); FromName gives red for an
+// unknown name.
+std::optional<int32_t> FindAnnotationColor(const std::string& name);
 int32_t AnnotationColorFromName(const std::string& name);
 // The name of one of the seven colours; "" for any other value.
 std::string AnnotationColorName(int32_t colour);
+// The seven colour names in table order.
+std::vector<std::string> AnnotationColorNames();
 
 // One annotation record (its version step, then its rows), both directions.
 void SerializeAnnotation(RecordIo& io, GraphEventEntry& entry);

@@ -60,6 +60,26 @@ int32_t ScaleKind(const std::string& text, int32_t otherwise) {
 }
 }  // namespace
 
+bool GraphRequest::TakeLocationGraph() {
+  std::erase_if(annotations, [](const GraphEventEntry& e) { return e.scope == 0; });
+  bool found = false;
+  title.clear();
+  xLabel.clear();
+  yLabel.clear();
+  if (g_pObjList == nullptr) return found;
+  for (int32_t i = 0; i < g_pObjList->GetSize(); ++i) {
+    auto* graph = dynamic_cast<Graph2D*>(g_pObjList->GetAt(i));
+    if (graph == nullptr || graph->page != page || graph->row != row - 1 || graph->column != column - 1) continue;
+    found = true;
+    title = graph->title;
+    xLabel = graph->xLabel;
+    yLabel = graph->yLabel;
+    if (auto* report = dynamic_cast<ReportGraph2D*>(graph))
+      annotations.insert(annotations.end(), report->annotations.begin(), report->annotations.end());
+  }
+  return found;
+}
+
 CRow* FindLinkModelSignalInFileSet(const std::string& fileSet, const std::string& name, int32_t type,
                                    bool processed, const std::string& folder) {
   CRow* found = nullptr;

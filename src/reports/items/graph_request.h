@@ -70,6 +70,9 @@ struct GraphRequest {
   // The file set in which a link-model-based signal's definition is looked up: the dialog keeps
   // "ALL_FILES", the command its own file set.
   std::string linkLookupFileSet = "ALL_FILES";
+  // The annotations the dialog edits: the local ones go with the new template, those of global
+  // scope stay here for the graph at the location.
+  std::vector<GraphEventEntry> annotations;
 
   // The template of the request. False with the refusal text (no "Error!" prefix); warnings are
   // texts the caller shows or logs while the template is still accepted.
@@ -81,6 +84,18 @@ struct GraphRequest {
   // Title, labels, scientific notation, legend and scale kinds onto a graph (empty texts leave the
   // graph's own).
   void ApplyGraphSettings(ReportGraph2D& graph) const;
+  // A new location (page, row, column): the global annotations give way to every annotation of
+  // the report line graphs anchored there, and the title and axis labels become those of the last
+  // graph anchored there (empty when none is). True when a graph is anchored there.
+  bool TakeLocationGraph();
+};
+
+// The values of the link-model-based signal dialog that the graph dialog opens for an axis: the
+// signal's name and definition (that of the signal found, or empty).
+struct GraphModelSignalValues {
+  std::string name;
+  LinkModelSignalDefinition definition;
+  bool operator==(const GraphModelSignalValues&) const = default;
 };
 
 // The first signal of a file set (empty or "ALL_FILES": every motion file) in the open motion

@@ -75,6 +75,7 @@ void CReportItemList::Refill() {
     }
   }
   FillPageList();
+  if (refilled) refilled();
 }
 
 void CReportItemList::FillPageList() {

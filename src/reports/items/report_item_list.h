@@ -6,6 +6,7 @@
 
 #include <array>
 #include <cstdint>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -62,6 +63,8 @@ class CReportItemList : public IReportGraphSource {
   std::string pageField;
   std::string columnField;
   std::string rowField;
+  // Called after every refill (the list window shows the lines again); may be empty.
+  std::function<void()> refilled;
 };
 
 // The one list while its window lives; null otherwise.

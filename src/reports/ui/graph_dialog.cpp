@@ -10,14 +10,16 @@
 
 #include "data/data_table.h"
 #include "data/row.h"
+#include "data/signal_types.h"
+#include "pipeline/command_dialogs.h"
 #include "platform/user_interface.h"
+#include "reports/ui/annotation_dialogs.h"
+#include "workspace/document/mode_frame.h"
 #include "reports/ui/dialog_controls.h"
 
 namespace kw::reports::ui {
 
 namespace {
-QString Q(const std::string& s) { return QString::fromStdString(s); }
-std::string S(const QString& s) { return s.toStdString(); }
 
 const char* const kTypeNames[] = {"ANALOG", "COFP", "FRAME_NUMBERS", "FREEMOMENT", "GRFORCE", "FORCE",
                                   "LINK_MODEL_BASED", "IAA", "P2D", "TARGET", "DERIVED", "METRIC"};
@@ -143,11 +145,58 @@ CEdit2DGraph::CEdit2DGraph(QWidget* parent) : CFontControlsDialog(224, parent) {
   connect(removeIntermediate, &QPushButton::clicked, this, [this] { RemoveIntermediateEvent(); });
   connect(addExcluded, &QPushButton::clicked, this, [this] { AddExcludedEvent(); });
   connect(removeExcluded, &QPushButton::clicked, this, [this] { RemoveExcludedEvent(); });
-  for (QPushButton* later : {annotations, xModel, yModel}) {
-    connect(later, &QPushButton::clicked, this, [later] { Show(S(later->text()) + " is not available yet."); });
-  }
+  connect(annotations, &QPushButton::clicked, this, [this] { OnAnnotations(); });
+  connect(xModel, &QPushButton::clicked, this, [this] { OnLinkModelBased(true); });
+  connect(yModel, &QPushButton::clicked, this, [this] { OnLinkModelBased(false); });
+  connect(page_, &QSpinBox::valueChanged, this, [this] { OnLocationChanged(); });
+  connect(row_, &QComboBox::activated, this, [this] { OnLocationChanged(); });
+  connect(column_, &QComboBox::activated, this, [this] { OnLocationChanged(); });
   connect(xType_, &QComboBox::activated, this, [this] { FillNames(xType_, xName_); });
   connect(yType_, &QComboBox::activated, this, [this] { FillNames(yType_, yName_); });
+}
+
+void CEdit2DGraph::OnAnnotations() { EditAnnotations(request.annotations, this); }
+
+void CEdit2DGraph::OnLocationChanged() {
+  RefreshFontControls();
+  request.page = page_->value();
+  request.row = row_->currentIndex() + 1;
+  request.column = column_->currentIndex() + 1;
+  if (request.page <= 0 && request.row < 1 && request.column < 1) return;
+  request.TakeLocationGraph();
+  title_->setText(Q(request.title));
+  xLabel_->setText(Q(request.xLabel));
+  yLabel_->setText(Q(request.yLabel));
+}
+
+void CEdit2DGraph::OnLinkModelBased(bool xAxis) {
+  QComboBox* names = xAxis ? xName_ : yName_;
+  QComboBox* folders = xAxis ? xFolder_ : yFolder_;
+  const QString keptName = names->currentText();
+  const QString keptFolder = folders->currentText();
+  const QString keptOtherName = (xAxis ? yName_ : xName_)->currentText();
+  kw::reports::items::GraphModelSignalValues values;
+  const std::string folder = S(keptFolder);
+  if (const CRow* found = kw::reports::items::FindLinkModelSignalInFileSet(
+          S(files_->currentText()), S(keptName), SignalTypes::LINK_MODEL_BASED, IsProcessedFolderName(folder), folder)) {
+    values.definition = found->modelSignalDefinition;
+    values.name = S(keptName);
+  }
+  if (!kw::pipeline::HasCommandDialog<kw::reports::items::GraphModelSignalValues>()) {
+    Show("The link-model-based signal dialog is not installed.");
+    return;
+  }
+  kw::pipeline::RunCommandDialog(values);
+  FillNames(xType_, xName_);
+  FillNames(yType_, yName_);
+  if (!values.name.empty() && Q(values.name) != keptName && names->findText(Q(values.name)) >= 0) {
+    names->setCurrentIndex(names->findText(Q(values.name)));
+  } else {
+    names->setCurrentText(keptName);
+  }
+  folders->setCurrentText(keptFolder);
+  (xAxis ? yName_ : xName_)->setCurrentText(keptOtherName);
+  kw::document::Frame().UpdateAllViews();
 }
 
 void CEdit2DGraph::FillNames(QComboBox* type, QComboBox* names) {
@@ -332,6 +381,10 @@ void CEdit2DGraph::OnDone() {
   if (!kw::reports::items::CanPlaceGraph(t, place, modify, oldPlace)) {
     Show("The graph may not be added at the specified location.");
     return;
+  }
+  // The local annotations go with the template; the global ones stay in the request for the graph.
+  for (const GraphEventEntry& e : request.annotations) {
+    if (e.scope != 0) t.annotations.push_back(e);
   }
   result = std::move(t);
   accept();

@@ -34,6 +34,13 @@ class CEdit2DGraph : public CFontControlsDialog {
   void RemoveIntermediateEvent();
   void AddExcludedEvent();
   void RemoveExcludedEvent();
+  // Annotations... (1420): the annotations editor on a copy of the request's annotations.
+  void OnAnnotations();
+  // Create/View/Modify Link_Model_Based (1034 X, 1035 Y): the link-model-based signal dialog
+  // (through its command-dialog seam) on the axis's signal, then the axis lists again.
+  void OnLinkModelBased(bool xAxis);
+  // Page, row or column changed: the annotations, title and labels of the graph anchored there.
+  void OnLocationChanged();
 
   kw::reports::items::GraphRequest request;
   GraphTrace result;

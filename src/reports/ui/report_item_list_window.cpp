@@ -52,6 +52,7 @@ CReportItemListWindow::CReportItemListWindow(QWidget* parent) : QWidget(parent) 
     column_->setText(QString::number(item.column + 1));
     row_->setText(QString::number(item.row + 1));
   });
+  list_.refilled = [this] { Show(); };
   previousList_ = items::SetReportItemList(&list_);
   previousSource_ = kw::document::SetReportGraphs(&list_);
   Refresh();
@@ -62,10 +63,7 @@ CReportItemListWindow::~CReportItemListWindow() {
   if (&kw::document::ReportGraphs() == &list_) kw::document::SetReportGraphs(previousSource_);
 }
 
-void CReportItemListWindow::Refresh() {
-  list_.Refresh();
-  Show();
-}
+void CReportItemListWindow::Refresh() { list_.Refresh(); }
 
 void CReportItemListWindow::Show() {
   const int32_t selected = list_.selectedLine;

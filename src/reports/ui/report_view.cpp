@@ -1,5 +1,7 @@
 #include "reports/ui/report_view.h"
 
+#include "reports/ui/report_options_dialogs.h"
+
 #include <QApplication>
 #include <QContextMenuEvent>
 #include <QFileDialog>
@@ -30,6 +32,7 @@
 #include "core/text_catalogue.h"
 #include "pipeline/command_dialogs.h"
 #include "platform/user_interface.h"
+#include "platform_qt/image_files.h"
 #include "reports/graphs/page_svg.h"
 #include "reports/graphs/graph2d.h"
 #include "reports/report_image.h"
@@ -60,23 +63,6 @@ int32_t PaperKindOf(const QPageSize& size) {
   return 0;
 }
 
-std::optional<ReportImage> DecodeWithQt(const std::string& bytes) {
-  QImage image;
-  if (!image.loadFromData(reinterpret_cast<const uchar*>(bytes.data()), static_cast<int>(bytes.size()))) {
-    return std::nullopt;
-  }
-  const QImage argb = image.convertToFormat(QImage::Format_ARGB32);
-  ReportImage result;
-  result.width = argb.width();
-  result.height = argb.height();
-  result.pixels.resize(static_cast<size_t>(result.width) * static_cast<size_t>(result.height));
-  for (int y = 0; y < result.height; ++y) {
-    const auto* line = reinterpret_cast<const uint32_t*>(argb.constScanLine(y));
-    std::copy(line, line + result.width, result.pixels.begin() + static_cast<std::ptrdiff_t>(y) * result.width);
-  }
-  return result;
-}
-
 bool g_servicesInstalled = false;
 }  // namespace
 
@@ -90,7 +76,7 @@ CView2d::CView2d(QWidget* parent) : QAbstractScrollArea(parent) {
   model_.InitializeAsGraphView();
   model_.SetWindow(this);
   previousPrinter_ = SetReportPrinter(this);
-  if (!g_servicesInstalled) SetPictureDecoder(DecodeWithQt);
+  if (!g_servicesInstalled) kw::platform::InstallQtImageDecoder();
 }
 
 CView2d::~CView2d() {
@@ -311,10 +297,22 @@ void CView2d::mouseReleaseEvent(QMouseEvent* event) {
   }
   if (!layoutEditing) {
     if (interaction_.ButtonUp(LogicalPoint(event->position().toPoint()), Modifiers(event->modifiers()))) RedrawNow();
+    SelectionChanged();
     return;
   }
   dragItem_ = nullptr;
   dragHit_ = -1;
+}
+
+void CView2d::SelectionChanged() {
+  if (!formatDialog_.isNull()) formatDialog_->LoadFromSelection();
+}
+
+CInteractiveGraphFormatDialog* CView2d::FormatDialog() const { return formatDialog_.data(); }
+
+std::function<void(CReportOptionsSheet&)>& CView2d::RunReportOptions() {
+  static std::function<void(CReportOptionsSheet&)> run = [](CReportOptionsSheet& sheet) { sheet.exec(); };
+  return run;
 }
 
 void CView2d::keyPressEvent(QKeyEvent* event) {
@@ -405,14 +403,6 @@ void ShowErrorMessage(int32_t id) {
   box.text = GetMessageText(id);
   box.caption = "Kestrova";
   box.style = kw::platform::MB_ICONERROR;
-  kw::platform::UserInterface().ShowMessageBox(box);
-}
-
-void ShowNotAvailable(const std::string& what) {
-  kw::platform::MessageBoxRequest box;
-  box.text = what + " is not available yet.";
-  box.caption = "Kestrova";
-  box.style = kw::platform::MB_ICONINFORMATION;
   kw::platform::UserInterface().ShowMessageBox(box);
 }
 
@@ -524,21 +514,30 @@ void CView2d::RunMenuCommand(int id) {
     case kRemoveGraph:
       break;
     case kFormatGraph:
-      ShowNotAvailable("The Format Graph dialog");
+      if (formatDialog_.isNull()) formatDialog_ = new CInteractiveGraphFormatDialog(model_, this);
+      formatDialog_->show();
+      formatDialog_->raise();
+      formatDialog_->activateWindow();
       break;
-    case kReportOptions:
-      ShowNotAvailable("The Report Options dialog");
+    case kReportOptions: {
+      CReportOptionsSheet sheet(model_, this);
+      RunReportOptions()(sheet);
+      RedrawNow();
       break;
+    }
     case kSelectAll:
       interaction_.SelectAll();
+      SelectionChanged();
       RedrawNow();
       break;
     case kResetSelected:
       interaction_.ResetSelected();
+      SelectionChanged();
       RedrawNow();
       break;
     case kResetAll:
       interaction_.ResetAll();
+      SelectionChanged();
       RedrawNow();
       break;
     case kExportPageImage:
@@ -757,7 +756,7 @@ bool EditReportPrintChoice(ReportPrintChoice& choice, QWidget* parent) {
 void InstallReportServices() {
   if (g_servicesInstalled) return;
   g_servicesInstalled = true;
-  SetPictureDecoder(DecodeWithQt);
+  kw::platform::InstallQtImageDecoder();
   static QtReportImageExporter exporter;
   SetReportImageExporter(&exporter);
   kw::pipeline::SetCommandDialog<ReportPrintChoice>(
@@ -767,7 +766,7 @@ void InstallReportServices() {
 void RemoveReportServices() {
   if (!g_servicesInstalled) return;
   g_servicesInstalled = false;
-  SetPictureDecoder(nullptr);
+  kw::platform::SetImageDecoder(nullptr);
   SetReportImageExporter(nullptr);
   kw::pipeline::SetCommandDialog<ReportPrintChoice>(nullptr);
 }

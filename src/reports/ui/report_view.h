@@ -6,6 +6,7 @@
 
 #include <QAbstractScrollArea>
 #include <QImage>
+#include <QPointer>
 
 #include <functional>
 #include <memory>
@@ -83,6 +84,10 @@ class CView2d : public QAbstractScrollArea, public IReportViewWindow, public IRe
 
   // The page point under a viewport position.
   PagePoint LogicalPoint(const QPoint& position) const;
+  // The open "Graph Format" dialog (null when none is open).
+  class CInteractiveGraphFormatDialog* FormatDialog() const;
+  // How the "Report Options" sheet runs (modally by default); tests drive it.
+  static std::function<void(class CReportOptionsSheet&)>& RunReportOptions();
 
  protected:
   void paintEvent(QPaintEvent* event) override;
@@ -99,6 +104,8 @@ class CView2d : public QAbstractScrollArea, public IReportViewWindow, public IRe
  private:
   static graphs::PointerModifiers Modifiers(Qt::KeyboardModifiers modifiers);
   void UpdateScrollBars();
+  // The selection may have changed: the open format dialog shows it.
+  void SelectionChanged();
   double DpiX() const;
   double DpiY() const;
 
@@ -111,6 +118,7 @@ class CView2d : public QAbstractScrollArea, public IReportViewWindow, public IRe
   IReportPrinter* previousPrinter_ = nullptr;
   graphs::ReportViewInteraction interaction_{model_};
   GraphDropTarget dropTarget_;
+  QPointer<class CInteractiveGraphFormatDialog> formatDialog_;
 };
 
 // Sets a printer up for a choice: paper, orientation, full page, copies, printer or output file.

@@ -775,14 +775,26 @@ bool CBrevantDoc::ReadReportTemplateBytes(const std::string& path, const std::st
 
 bool CBrevantDoc::ReadReportTemplateFrom(const std::string& path, const std::string* bytes, int32_t pageOffset,
                                          bool append) {
+  m_ReportTemplateNote.clear();
+  // A template that cannot be read changes nothing and is refused in one "Error!" line.
+  auto refuse = [&](const std::vector<std::string>& why) {
+    std::string reason;
+    for (std::string text : why) {
+      while (!text.empty() && (text.back() == '\n' || text.back() == ' ' || text.back() == '.')) text.pop_back();
+      for (char& c : text)
+        if (c == '\n') c = ' ';
+      if (!text.empty()) reason += (reason.empty() ? "" : "; ") + text;
+    }
+    m_ReportTemplateNote = "\tError! The report template " + path + " was not read" +
+                           (reason.empty() ? std::string() : " (" + reason + ")") + "; the report is unchanged.";
+    ShowDocumentMessage(m_ReportTemplateNote, kw::platform::MB_ICONEXCLAMATION);
+    return false;
+  };
   std::error_code error;
   const std::optional<bool> raw = bytes != nullptr ? TemplateFlavourOf(*bytes)
                                   : std::filesystem::is_regular_file(path, error) ? TemplateFlavour(path)
                                                                                   : std::optional<bool>();
-  if (!raw) {
-    ShowDocumentMessage(kTextNotWorkspace, kw::platform::MB_ICONEXCLAMATION);
-    return false;
-  }
+  if (!raw) return refuse({kTextNotWorkspace});
   const bool wasTemplate = m_bReportTemplate;
   const int32_t version = m_FileVersion;
   m_bReportTemplate = true;
@@ -791,18 +803,30 @@ bool CBrevantDoc::ReadReportTemplateFrom(const std::string& path, const std::str
   SaveLoadFailure failure;
   std::vector<std::string> messages;
   bool ok = ValidateFile(path, *raw, failure, messages, bytes);
-  if (!ok) {
-    for (const std::string& text : messages) ShowDocumentMessage(text, kw::platform::MB_ICONEXCLAMATION);
-  } else {
-    ok = ReadFileInto(path, *raw, failure, bytes);
+  if (ok) ok = ReadFileInto(path, *raw, failure, bytes);
+  if (!ok && !*raw) {
+    CapturingUserInterface capture;
+    ReportSaveLoadException(path, failure, false, "Failed to open document.");
+    for (const MessageBoxRequest& request : capture.requests) messages.push_back(request.text);
   }
-  if (!ok && !*raw) ReportSaveLoadException(path, failure, false, "Failed to open document.");
   g_bAppendingReportTemplate = false;
   g_reportPageOffset = 0;
   m_bReportTemplate = wasTemplate;
   m_FileVersion = version;
-  if (ok) SetModifiedFlag(true);
-  return ok;
+  if (!ok) return refuse(messages);
+  SetModifiedFlag(true);
+  // The template's curves are drawn for the trials now open; what none of them has is named.
+  std::vector<std::string> missing;
+  CObjList& objects = g_pObjList != nullptr ? *g_pObjList : m_ObjList;
+  for (int32_t i = 0; i < objects.GetSize(); ++i)
+    if (const auto* item = dynamic_cast<const IWorkspaceReportItem*>(objects.GetAt(i))) item->ListSignalsNoFileHas(missing);
+  if (!missing.empty()) {
+    std::string names;
+    for (const std::string& name : missing) names += (names.empty() ? "" : ", ") + name;
+    m_ReportTemplateNote = "\tWarning! The report template " + path + " shows signals that no open trial has, " +
+                           "so they are not drawn: " + names + ".";
+  }
+  return true;
 }
 
 bool CBrevantDoc::SaveReportTemplate(const std::string& path) {
@@ -820,7 +844,9 @@ bool CBrevantDoc::OnOpenReportTemplate() {
       Dialogs().ChooseReportTemplate(false, GetProfileStdString("Recent Folder", kTemplateFolderKey));
   if (!path) return false;
   RememberTemplateFolder(*path);
-  return ReadReportTemplate(*path, 0, false);
+  const bool read = ReadReportTemplate(*path, 0, false);
+  if (read && !m_ReportTemplateNote.empty()) ShowDocumentMessage(m_ReportTemplateNote, kw::platform::MB_ICONEXCLAMATION);
+  return read;
 }
 
 bool CBrevantDoc::OnAppendReportTemplate(int32_t pageOffset) {
@@ -828,7 +854,9 @@ bool CBrevantDoc::OnAppendReportTemplate(int32_t pageOffset) {
       Dialogs().ChooseReportTemplate(false, GetProfileStdString("Recent Folder", kTemplateFolderKey));
   if (!path) return false;
   RememberTemplateFolder(*path);
-  return ReadReportTemplate(*path, pageOffset, true);
+  const bool read = ReadReportTemplate(*path, pageOffset, true);
+  if (read && !m_ReportTemplateNote.empty()) ShowDocumentMessage(m_ReportTemplateNote, kw::platform::MB_ICONEXCLAMATION);
+  return read;
 }
 
 bool CBrevantDoc::OnSaveReportTemplate() {

@@ -235,6 +235,9 @@ class CBrevantDoc : public KWSerializeDocument {
   // Writes the report's page settings and items as a report template; the workspace stays as
   // modified as it was.
   bool SaveReportTemplate(const std::string& path);
+  // After a template read: the "Error!" line of a refused template (the report is unchanged), or
+  // the warning line naming the signals it shows that no open trial has; empty otherwise.
+  const std::string& ReportTemplateNote() const { return m_ReportTemplateNote; }
   // The File menu's report-template commands: the template chosen in the dialogs ("Recent
   // Folder" "ReportTemplatePath" remembers its folder); true when one was read or written.
   bool OnOpenReportTemplate();
@@ -253,6 +256,7 @@ class CBrevantDoc : public KWSerializeDocument {
   std::unique_ptr<CPipeline> m_pMainPipeline;
   CPipeline* m_pRecalcPipeline = nullptr;
   bool m_bReportTemplate = false;
+  std::string m_ReportTemplateNote;
   KWObject* m_pActiveSimulation = nullptr;
   KWObject* m_pWalkerSimulation = nullptr;
   bool m_bSceneReady = false;

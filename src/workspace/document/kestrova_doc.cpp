@@ -36,14 +36,18 @@ bool HasWorkspaceExtension(const std::string& path) {
   return lower.size() > 4 && (lower.ends_with(".kwo") || lower.ends_with(".kwz"));
 }
 
-// The file dispatcher used until the importers install their own: workspace files go to the
-// document, C3D files to the installed C3D reader.
+// The file dispatcher: the importers' once installed (every kind of the read-only list), else
+// workspace files go to the document and C3D files to the installed C3D reader.
 void OpenByExtension(CKestrovaDoc& document, const std::string& path) {
+  WorkspaceReaders& readers = kw::workspace::Readers();
+  if (readers.openFileWithMask) {
+    readers.openFileWithMask(path, kOpenReadOnlyKinds);
+    return;
+  }
   if (IsWorkspaceFile(path)) {
     if (document.CBrevantDoc::OnOpenDocument(path)) document.SetPathName(path, true);
     return;
   }
-  WorkspaceReaders& readers = kw::workspace::Readers();
   if (readers.readC3DFile) {
     if (ZIdCapDataFile* file = readers.readC3DFile(path)) {
       if (g_pWorkspaceFileList != nullptr) g_pWorkspaceFileList->AddFileToWorkspace(file);
@@ -185,8 +189,13 @@ void CKestrovaDoc::OnFileOpen(bool readOnly) {
   const std::string start = RecentFolderOrDefault("FilePath");
   const std::vector<std::string> paths =
       Dialogs().ChooseMotionFiles("Open Motion Trials", readOnly ? kOpenReadOnlyKinds : kOpenKinds, start);
-  for (const std::string& path : paths) {
-    if (kw::workspace::Readers().openFileByExtension) kw::workspace::Readers().openFileByExtension(path);
+  const int32_t kinds = readOnly ? kOpenReadOnlyKinds : kOpenKinds;
+  if (kw::workspace::Readers().openMotionFiles) {
+    kw::workspace::Readers().openMotionFiles(paths, static_cast<uint32_t>(kinds));
+  } else {
+    for (const std::string& path : paths) {
+      if (kw::workspace::Readers().openFileByExtension) kw::workspace::Readers().openFileByExtension(path);
+    }
   }
   if (!paths.empty()) {
     WriteProfileStdString("Recent Folder", "FilePath", std::filesystem::path(paths.front()).parent_path().string() + "/");

@@ -48,11 +48,14 @@ TEST_F(WorkspaceCommands, FileOpenPromptsWhenNothingMatchesAndACancelFails) {
   EXPECT_GE(ErrorCount(), 1);
 }
 
-TEST_F(WorkspaceCommands, FileOpenSaysWhichFormatsCannotBeReadYet) {
+TEST_F(WorkspaceCommands, FileOpenRefusesAnUnreadableTextFileWithItsReason) {
   const std::string text = scratch.Write("walk.trc", "PathFileType\t4\n");
   Run("File_Open\n/FILE_NAME=" + text + "\n;\n");
-  EXPECT_TRUE(LoggedContaining("is not a recognized file format!"));
+  EXPECT_TRUE(LoggedContaining(text + " could not be read as text motion data: "));
   EXPECT_EQ(g_pWorkspaceFileList->GetRegisteredFileCount(), 0);
+  const std::string later = scratch.Write("c#walk.txt", "x");
+  Run("File_Open\n/FILE_NAME=" + later + "\n;\n");
+  EXPECT_TRUE(LoggedContaining(later + " cannot be read yet: Dudozazer files are not supported."));
 }
 
 TEST_F(WorkspaceCommands, FileCloseByTagAllFilesAndNothing) {
@@ -184,9 +187,10 @@ TEST_F(WorkspaceCommands, CombineTagsEvaluatesLeftToRight) {
   EXPECT_TRUE(Logged("\tWarning! TAG Nope does not exist in this set of files"));
 }
 
-TEST_F(WorkspaceCommands, LibraryCommandsAndRecalcRunUnderTheirAliases) {
+// (Recalc is a model-based data command now; tests/road/recalc_road_test.cpp runs it.)
+TEST_F(WorkspaceCommands, LibraryCommandsRunUnderTheirAliases) {
   Open(walk);
-  Run("Unload_KWO_Database\n;\nLoad_KWO_Library\n/TAG=Left\n;\nRecalc\n;\n");
+  Run("Unload_KWO_Database\n;\nLoad_KWO_Library\n/TAG=Left\n;\n");
   EXPECT_EQ(ErrorCount(), 0);
   EXPECT_NE(g_pWorkspaceFileList->FindFile(walk), nullptr);  // not a library file
 }

@@ -111,6 +111,14 @@ class ModelConfigTest : private FactoriesFirst, public PipelineTest {
   LinkModel_Hybrid* model = nullptr;
 };
 
+// A command's script text with one parameter a line, as scripts are written (parameters are
+// separated by blanks here).
+inline std::string Script(const std::string& command, const std::string& parameters) {
+  std::string text = command;
+  for (char c : parameters) text += c == ' ' ? '\n' : c;
+  return text + "\n;\n";
+}
+
 inline void ExpectNear(const Point& actual, const Point& expected, float tolerance, const std::string& what) {
   for (size_t k = 0; k < 3; ++k) EXPECT_NEAR(actual[k], expected[k], tolerance) << what << " component " << k;
 }

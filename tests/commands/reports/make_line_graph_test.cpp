@@ -108,6 +108,25 @@ TEST_F(MakeLineGraphTest, WholeTrialsGiveATracePerFile) {
   EXPECT_LT(heel.yMin, heel.yMax);
 }
 
+// A processed signal of a named folder at the analog rate (as Jump_Analysis stores the summed
+// force, DERIVED::JUMP::VERTICAL_FORCE) is found through Y_DATA_PROCESSED.
+TEST_F(MakeLineGraphTest, AProcessedSignalOfANamedFolderIsGraphed) {
+  if (!OpenCopies()) GTEST_SKIP() << "The sample trial " << kWalk << " is not here.";
+  const CRow* analog = g_pDataTable->FindSignal(kCopies[0], "A002", SignalTypes::ANALOG, false, "");
+  ASSERT_NE(analog, nullptr);
+  auto* force = new CRow(kCopies[0], "VERTICAL_FORCE", "JUMP", SignalTypes::DERIVED, 1);
+  force->componentsStored = force->componentsUsed = 1;
+  force->rate = analog->rate;
+  force->pointRate = analog->pointRate;
+  force->samples.assign(analog->samples.size(), 700.0f);
+  ASSERT_TRUE(g_pDataTable->AddSignal(force));
+  RunText(Script("/Y_DATA_TYPE=DERIVED\n/Y_DATA_NAME=VERTICAL_FORCE\n/Y_DATA_COMPONENT=X\n/Y_DATA_PROCESSED=JUMP\n"
+                 "/X_AXIS_SCALE=Global Min to Max\n"));
+  ASSERT_EQ(Graphs().size(), 1u) << (log.entries.empty() ? "" : log.entries.back().text);
+  ASSERT_EQ(Graphs()[0]->traces.size(), 1u);
+  EXPECT_EQ(Graphs()[0]->traces[0].y.signalName, "VERTICAL_FORCE");
+}
+
 TEST_F(MakeLineGraphTest, HeelStrikeCyclesWithMeanAndBand) {
   if (!OpenCopies()) GTEST_SKIP() << "The sample trial " << kWalk << " is not here.";
   const std::string script =

@@ -1,5 +1,6 @@
 // A report with a line graph (with annotations), a metric table and a temporal-distance table
-// kept in workspace files of both flavours and in a report template.
+// kept in workspace files of both flavours and in a report template; balloons, a picture and
+// graph annotations placed by the report commands kept likewise.
 #include <gtest/gtest.h>
 
 #include <cstdint>
@@ -9,16 +10,24 @@
 #include <iterator>
 #include <string>
 
+#include "commands/reports/graph_annotation_command.h"
+#include "commands/reports/image_item_command.h"
+#include "commands/reports/text_commands.h"
+#include "core/processing_log.h"
 #include "core/scratch_folder.h"
 #include "core/settings.h"
+#include "core/text_catalogue.h"
 #include "data/data_table.h"
+#include "platform/image_decoder.h"
 #include "platform/scripted_user_interface.h"
+#include "reports/balloon_item.h"
 #include "reports/graphs/report_graph.h"
 #include "reports/graphs/stagger_graph.h"
 #include "reports/items/info_items.h"
 #include "reports/items/metric_table.h"
 #include "reports/items/report_item_classes.h"
 #include "reports/items/temporal_distance_item.h"
+#include "reports/image_item.h"
 #include "workspace/document/document_globals.h"
 #include "workspace/document/kestrova_doc.h"
 #include "workspace/document/report_section.h"
@@ -35,6 +44,17 @@ T* Find() {
   }
   return nullptr;
 }
+
+// The first document of the process replaces the message catalogue an earlier fixture made, which
+// nothing else would free.
+struct FirstDocumentCatalogue {
+  FirstDocumentCatalogue() {
+    static bool made = false;
+    if (!made) kept.reset(g_pTextCatalogue);
+    made = true;
+  }
+  std::unique_ptr<CTextCatalogue> kept;
+};
 
 class ReportItemsWorkspaceTest : public ::testing::Test {
  protected:
@@ -108,6 +128,7 @@ class ReportItemsWorkspaceTest : public ::testing::Test {
 
   ScratchFolder scratch;
   kw::platform::ScriptedUserInterface ui;
+  FirstDocumentCatalogue catalogue;
   std::unique_ptr<CKestrovaDoc> document;
   int32_t savedMode = 0;
 };
@@ -286,6 +307,79 @@ TEST_F(ReportItemsWorkspaceTest, StaggeredGraphAndInformationItemsRoundTrip) {
   document->ClearWorkspace();
   ASSERT_TRUE(document->ReadReportTemplate(rgt, 0, false)) << (ui.boxes.empty() ? "" : ui.boxes.back().text);
   check(false);
+}
+
+// What the report commands place: a balloon, a picture (kept in the file as its pixels) and graph
+// annotations of both scopes.
+TEST_F(ReportItemsWorkspaceTest, CommandPlacedItemsRoundTrip) {
+  // Pictures whose bytes begin with "PICT" decode to 2 x 1 blue pixels.
+  auto previous = kw::platform::SetImageDecoder([](const std::string& bytes, uint64_t) -> std::optional<kw::platform::DecodedImage> {
+    if (bytes.rfind("PICT", 0) != 0) return std::nullopt;
+    return kw::platform::DecodedImage{2, 1, {0xFF0000FFu, 0xFF0000FFu}};
+  });
+  const std::string picture = scratch.File("logo.png");
+  std::ofstream(picture, std::ios::binary) << "PICT";
+  auto graph = std::make_unique<ReportGraph2D>();
+  graph->kind = kModeReport;
+  graph->page = 1;
+  GraphTrace t;
+  t.drawOrder = 0;
+  t.y.signalName = "R_HEEL";
+  t.y.signalType = SignalTypes::TARGET;
+  graph->templates.push_back(t);
+  graph->traces.push_back(t);
+  g_pObjList->Add(std::move(graph));
+
+  CProcessingLog log;
+  auto run = [&](CCommandBase&& command, const std::vector<std::pair<const char*, std::string>>& values) {
+    for (const auto& [name, value] : values) command.SetValue(name, value);
+    EXPECT_TRUE(command.Execute(log, false)) << (log.entries.empty() ? "" : log.entries.back().text);
+  };
+  run(CCommandReportMakeBalloonText(), {{"ANNOTATION_NAME", "Note"}, {"PAGE_NUMBER", "2"}, {"X_POS", "37.6"},
+                                        {"Y_POS", "10"}, {"BALLOON_TEXT", "Left stance"}, {"FONT_COLOR", "Blue"}});
+  run(CCommandReportAddBitmap(), {{"IMAGE_FILE", picture}, {"PAGE_NUMBER", "1"}, {"COLUMN_NUMBER", "2"},
+                                  {"ROW_NUMBER", "1"}});
+  for (const char* scope : {"TRUE", "FALSE"}) {
+    run(CCommandReportAddGraphAnnotation(), {{"PAGE_NUMBER", "1"}, {"COLUMN_NUMBER", "1"}, {"ROW_NUMBER", "1"},
+                                             {"DRAW_ORDER", "1"}, {"ANNOTATION_EVENT", scope[0] == 'T' ? "RHS" : "LHS"},
+                                             {"ANNOTATION_COLOR", "Green"}, {"ANNOTATION_GLOBAL", scope}});
+  }
+  auto check = [&] {
+    auto* balloon = Find<CBalloonReportItem>();
+    ASSERT_NE(balloon, nullptr);
+    EXPECT_EQ(balloon->annotationName, "Note");
+    EXPECT_EQ(balloon->balloonText, "Left stance");
+    EXPECT_FLOAT_EQ(balloon->xPercent, 37.6f);
+    EXPECT_EQ(balloon->page, 2);
+    auto* image = Find<CBitmapReportItem>();
+    ASSERT_NE(image, nullptr);
+    EXPECT_EQ(image->imageFile, picture);
+    EXPECT_EQ(image->column, 1);
+    const kw::reports::ReportImage* shown = image->Picture();
+    ASSERT_TRUE(shown != nullptr && !shown->Empty());
+    EXPECT_EQ(shown->At(0, 0) & 0xFFFFFFu, 0x0000FFu);
+    auto* read = Find<ReportGraph2D>();
+    ASSERT_NE(read, nullptr);
+    ASSERT_FALSE(read->templates.empty());
+    const std::vector<GraphEventEntry>& marks = read->templates[0].annotations;
+    ASSERT_EQ(marks.size(), 2u);
+    EXPECT_EQ(marks[0].text, "RHS");
+    EXPECT_EQ(marks[0].scope, 0);  // for every graph at the place
+    EXPECT_EQ(marks[0].colour, kw::reports::graphs::AnnotationColorFromName("Green"));
+    EXPECT_EQ(marks[1].text, "LHS");
+    EXPECT_EQ(marks[1].scope, 1);
+  };
+  check();
+  for (const char* extension : {".kwo", ".kwz"}) {
+    SCOPED_TRACE(extension);
+    const std::string path = scratch.File(std::string("placed") + extension);
+    ASSERT_TRUE(document->SaveWorkspaceFile(path));
+    document->ClearWorkspace();
+    EXPECT_EQ(Find<CBalloonReportItem>(), nullptr);
+    ASSERT_TRUE(document->OnOpenDocument(path)) << (ui.boxes.empty() ? "" : ui.boxes.back().text);
+    check();
+  }
+  kw::platform::SetImageDecoder(previous);
 }
 
 }  // namespace

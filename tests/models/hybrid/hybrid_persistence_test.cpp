@@ -65,6 +65,28 @@ std::unique_ptr<LinkModel_Hybrid> RichModel(CDataTable& table) {
   rectus->colourTable = {0x0000FF, 0x00FF00};
   rectus->mapSignalName = "EMG";
   kw::models::DefineMuscle(*model, "Quads", "", {}, "", {"Rectus"}, muscles);
+  // The pointer and the functional joints.
+  model->digitizingWand.orientationMarkers = {"W1", "W2", "W3"};
+  model->digitizingWand.secondOffset = {0.0f, 0.01f, -0.2f};
+  model->digitizingWand.hasSpring = false;
+  model->digitizingWand.trackingMarkers = {"W1", "W2", "W3", "W4"};
+  model->digitizingPoints.push_back({"RFLE", {"T1", "T2", "T3"}, "knee.wav", 2, "/trials/pointer.c3d", false});
+  model->digitizingPoints.push_back({"RFME", {"T1"}, "", kPointWaiting, "", true});
+  model->digitizingFiles = {"/trials/pointer.c3d"};
+  CFunctionalJoint hipJoint;
+  hipJoint.name = "RHJC";
+  hipJoint.trackingSegmentName = "RPV";
+  hipJoint.useOtherSegment = false;
+  hipJoint.otherMarkerNames = {"T1", "T2", "T3"};
+  hipJoint.computeAxis = true;
+  hipJoint.searchRadius = 0.3f;
+  hipJoint.iterations = 20;
+  hipJoint.firstFrame = 5;
+  hipJoint.lastFrame = 400;
+  hipJoint.motionFile = "/trials/hip.c3d";
+  hipJoint.FillMarkerDefaults();
+  model->functionalJoints.push_back(hipJoint);
+  model->functionalJointFiles = {"/trials/hip.c3d"};
   return model;
 }
 
@@ -93,6 +115,11 @@ void ExpectRoundTrip(Write write, Read read) {
   ASSERT_EQ(copy->muscles.size(), 2u);
   EXPECT_EQ(copy->muscles[0]->colourTable, model->muscles[0]->colourTable);
   EXPECT_EQ(copy->muscles[1]->groupMembers, std::vector<std::string>{"Rectus"});
+  EXPECT_EQ(copy->digitizingWand, model->digitizingWand);
+  EXPECT_EQ(copy->digitizingPoints, model->digitizingPoints);
+  EXPECT_EQ(copy->functionalJoints, model->functionalJoints);
+  EXPECT_EQ(copy->digitizingFiles, model->digitizingFiles);
+  EXPECT_EQ(copy->functionalJointFiles, model->functionalJointFiles);
 }
 
 TEST(HybridPersistence, RawFlavourRoundTrip) {

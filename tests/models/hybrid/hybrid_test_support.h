@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "core/processing_log.h"
 #include "core/raw_stream.h"
 #include "data/data_table.h"
 #include "data/motionfile/motion_file.h"
@@ -153,6 +154,21 @@ inline kw::models::HybridSegmentDefinition Shank() {
   shank.trackingNames = {"T1", "T2", "T3"};
   shank.trackingTypes = {"TARGET", "TARGET", "TARGET"};
   return shank;
+}
+
+// A hybrid model of 70 kg named by the standing trial, calibrated from it, with the shank defined
+// and the model built.
+inline std::unique_ptr<LinkModel_Hybrid> BuiltShankModel(CDataTable* table, const Trial& trial,
+                                                         ZIdCapDataFile* standing) {
+  auto model = std::make_unique<LinkModel_Hybrid>(table);
+  model->SetName(trial.path);
+  model->calibrationFilePath = trial.path;
+  CProcessingLog log;
+  kw::models::SetModelMetric(*model, "Mass", "70", log);
+  model->CalibrateFromStaticTrial(standing, 0);
+  kw::models::DefineHybridSegment(*model, Shank(), log);
+  model->BuildModel(log);
+  return model;
 }
 
 }  // namespace hybridtest

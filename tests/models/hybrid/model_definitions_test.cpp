@@ -4,6 +4,8 @@
 
 #include "hybrid_test_support.h"
 #include "models/core/landmark_item.h"
+#include "models/hybrid/digitizing_point.h"
+#include "models/hybrid/functional_joint.h"
 
 namespace {
 
@@ -193,6 +195,30 @@ TEST(ModelDefinitions, VirtualTargetsAndInverseKinematicsSettings) {
   EXPECT_TRUE(model->IsSegmentInIK("RSK"));
   ik.segmentName = "NOPE";
   EXPECT_FALSE(kw::models::DefineIKDegreesOfFreedom(*model, ik, log));
+}
+
+// A name the statements' lists cannot hold is refused where it would enter the model: the written
+// statement would end, split or start a parameter there.
+TEST(ModelDefinitions, DigitizingNamesTheStatementsCannotHoldAreRefused) {
+  for (const char* bad : {"R;KNE", "T1+T2", "A/B", "A=B", "N!"}) {
+    SCOPED_TRACE(bad);
+    auto model = NewModel();
+    CProcessingLog log;
+    EXPECT_FALSE(kw::models::DefineDigitizingPoint(*model, {bad, {"T1"}, "", 0, "", true}, log));
+    EXPECT_FALSE(kw::models::DefineDigitizingPoint(*model, {"RFLE", {"T1", bad}, "", 0, "", true}, log));
+    CFunctionalJoint joint;
+    joint.name = "RHJC";
+    joint.trackingSegmentName = bad;
+    EXPECT_FALSE(kw::models::DefineFunctionalJoint(*model, joint, log));
+    CDigitizingWandConfig wand;
+    wand.trackingMarkers = {"W1", bad};
+    EXPECT_FALSE(kw::models::DefineDigitizingWand(*model, wand, log));
+    EXPECT_TRUE(model->digitizingPoints.empty());
+    EXPECT_TRUE(model->functionalJoints.empty());
+    EXPECT_EQ(model->FindLandmark("RHJC"), nullptr);
+    EXPECT_EQ(model->digitizingWand, CDigitizingWandConfig());
+    EXPECT_TRUE(HasError(log));
+  }
 }
 
 }  // namespace

@@ -1,8 +1,9 @@
-// The model fuzz seeds: each under 4 KB; the muscle and mesh seeds of the model record (both
-// flavours) read back with their muscle or the shank's embedded mesh, and the template seed states
-// its muscles. With KESTROVA_WRITE_FUZZ_SEEDS set the record seeds are first written by the model's
-// own writers (the new-model seed with a muscle added, the shank seed with a mesh); the template
-// seed is written by the Muscle_KSX command test, where the template commands exist.
+// The model fuzz seeds: each under 4 KB; the muscle, mesh and digitizing seeds of the model record
+// (both flavours) read back with their muscle, the shank's embedded mesh or the digitizing wand,
+// point and functional joint, and the template seed states its muscles. With
+// KESTROVA_WRITE_FUZZ_SEEDS set the record seeds are first written by the model's own writers (the
+// new-model seed with a muscle or the digitizing records added, the shank seed with a mesh); the
+// template seed is written by the Muscle_KSX command test, where the template commands exist.
 #include <gtest/gtest.h>
 
 #include <cstdlib>
@@ -12,6 +13,8 @@
 #include "core/settings.h"
 #include "hybrid_test_support.h"
 #include "models/core/muscle.h"
+#include "models/hybrid/digitizing_point.h"
+#include "models/hybrid/functional_joint.h"
 #include "platform/scripted_user_interface.h"
 
 namespace {
@@ -62,6 +65,20 @@ void WriteMuscleAndMeshSeeds() {
   ASSERT_NE(kw::models::DefineMuscle(*model, "GAS", "KNEE_OUT", {"T1"}, "AL", {}, log), nullptr);
   WriteRecordSeeds(*model, "muscle");
 
+  std::unique_ptr<LinkModel_Hybrid> digitizing = ReadSeed(table, kRecordSeeds / "new_model_raw.bin");
+  ASSERT_NE(digitizing, nullptr);
+  digitizing->digitizingWand.trackingMarkers = {"W1", "W2", "W3"};
+  digitizing->digitizingPoints.push_back({"RFLE", {"T1", "T2", "T3"}, "", 0, "/trials/pointer.c3d", false});
+  CFunctionalJoint hip;
+  hip.name = "RHJC";
+  hip.trackingSegmentName = "RPV";
+  hip.otherMarkerNames = {"T1", "T2", "T3"};
+  hip.computeAxis = true;
+  hip.FillMarkerDefaults();
+  digitizing->functionalJoints.push_back(hip);
+  digitizing->functionalJointFiles = {"/trials/hip.c3d"};
+  WriteRecordSeeds(*digitizing, "digitizing");
+
   ScratchFolder folder;
   const std::string settings = kw::core::SettingsFilePath();
   const bool present = kw::core::SettingsApplicationPresent();
@@ -102,6 +119,12 @@ TEST(ModelFuzzSeeds, AreSmallAndHoldAMuscleAndAMesh) {
     ASSERT_NE(shank, nullptr);
     ASSERT_NE(shank->graphicsModel, nullptr);
     EXPECT_EQ(shank->graphicsModel->DrawnFaceCount(), 2u);
+    const auto withDigitizing = ReadSeed(table, kRecordSeeds / (std::string("digitizing") + flavour));
+    ASSERT_NE(withDigitizing, nullptr);
+    EXPECT_EQ(withDigitizing->digitizingWand.trackingMarkers.size(), 3u);
+    ASSERT_EQ(withDigitizing->digitizingPoints.size(), 1u);
+    ASSERT_EQ(withDigitizing->functionalJoints.size(), 1u);
+    EXPECT_TRUE(withDigitizing->functionalJoints[0].computeAxis);
   }
   std::ifstream in(kTemplateSeeds / "muscles.mdh", std::ios::binary);
   const std::string text(std::istreambuf_iterator<char>(in), {});

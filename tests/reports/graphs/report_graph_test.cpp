@@ -384,11 +384,13 @@ TEST_F(ReportGraphTest, CloneAndRefreshBuildFromTheWorkspace) {
 TEST(ReportGraphNames, AnnotationStylesAndColours) {
   EXPECT_EQ(AnnotationStyleFromName("Vertical Line"), 2);
   EXPECT_EQ(AnnotationStyleFromName("Down Arrow"), 9);
-  EXPECT_EQ(AnnotationStyleFromName("vertical line"), 1);
+  EXPECT_EQ(AnnotationStyleFromName("vertical line"), 2);  // any case, as Add_Graph_Annotation reads them
+  EXPECT_EQ(AnnotationStyleFromName("Wavy"), 1);
   EXPECT_EQ(AnnotationStyleName(5), "Cross");
   EXPECT_EQ(AnnotationStyleName(10), "");
   EXPECT_EQ(AnnotationColorFromName("Yellow"), 0x008080);
   EXPECT_EQ(AnnotationColorFromName("White"), 0x0000FF);
+  EXPECT_EQ(AnnotationColorFromName("purple"), 0x800080);
   EXPECT_EQ(AnnotationColorName(0x808000), "Cyan");
   EXPECT_EQ(AnnotationColorName(0x123456), "");
 }

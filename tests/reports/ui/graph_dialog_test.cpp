@@ -6,11 +6,15 @@
 #include <QComboBox>
 #include <QLineEdit>
 #include <QListWidget>
+#include <QSpinBox>
 
 #include "commands/reports/make_line_graph.h"
 #include "core/processing_log.h"
 #include "data/data_table.h"
+#include "pipeline/command_dialogs.h"
+#include "reports/graphs/report_graph.h"
 #include "reports/items/graph_request.h"
+#include "reports/ui/annotation_dialogs.h"
 #include "reports/ui/graph_dialog.h"
 #include "support/modal_dialog_driver.h"
 #include "support/shell_test_support.h"
@@ -155,14 +159,11 @@ TEST_F(GraphDialogTest, EventSequencesP2DOptionsAndClearForm) {
     kw::test::Click(dialog, "IDC_1415");
     kw::test::Find<QListWidget>(dialog, "IDC_1414")->setCurrentRow(0);
     kw::test::Click(dialog, "IDC_1416");
-    kw::test::Click(dialog, "IDC_1420");  // not built yet: says so
     kw::test::Click(dialog, "IDC_1071");
   });
   ASSERT_EQ(answer, QDialog::Accepted) << (ui.boxes.empty() ? "" : ui.boxes.back().text);
   EXPECT_EQ(dialog.result.intermediateEvents, std::vector<std::string>{"RHS"});
   EXPECT_TRUE(dialog.result.excludedEvents.empty());
-  ASSERT_FALSE(ui.boxes.empty());
-  EXPECT_EQ(ui.boxes.front().text, "Annotations... is not available yet.");
 
   CEdit2DGraph cleared;
   cleared.request.page = 3;
@@ -178,6 +179,75 @@ TEST_F(GraphDialogTest, EventSequencesP2DOptionsAndClearForm) {
   EXPECT_TRUE(cleared.request.yName.empty());
   EXPECT_TRUE(cleared.request.legendText.empty());
   EXPECT_TRUE(cleared.request.intermediateEvents.empty());
+}
+
+TEST_F(GraphDialogTest, AnnotationsGoWithTheGraphAtTheLocation) {
+  // A graph already at page 2, row 1, column 1 with a title and an annotation for every graph there.
+  auto anchored = std::make_unique<ReportGraph2D>();
+  anchored->page = 2;
+  anchored->title = "Knee";
+  anchored->yLabel = "deg";
+  GraphEventEntry there;
+  there.text = "LHS";
+  there.scope = 0;
+  anchored->annotations.push_back(there);
+  objects->Add(std::move(anchored));
+
+  CEdit2DGraph dialog;
+  dialog.request.xType = "FRAME_NUMBERS";
+  dialog.request.xName = "TIME";
+  kw::test::RunModal(dialog, [&] {
+    kw::test::Find<QSpinBox>(dialog, "IDC_1100")->setValue(2);
+    EXPECT_EQ(kw::test::Find<QLineEdit>(dialog, "IDC_1065")->text(), "Knee");
+    EXPECT_EQ(kw::test::Find<QLineEdit>(dialog, "IDC_1066")->text(), "deg");
+    Set(dialog, "IDC_1107", "TARGET");
+    Set(dialog, "IDC_1109", "R_HEEL");
+    kw::test::DriveNextModal([](QDialog& editor) {
+      auto& list = dynamic_cast<kw::reports::ui::CEditReport2DAnnotationsDlg&>(editor);
+      EXPECT_EQ(list.annotations.size(), 1u);  // the one of the location
+      list.runAnnotationDialog = [](kw::reports::ui::CEditAnnotationDlg& one) {
+        one.event = "RHS";
+        one.colour = "Blue";
+        one.style = "Box";
+        one.size = "Small";
+        one.scope = 1;
+        return true;
+      };
+      kw::test::Click(editor, "IDC_1423");
+      kw::test::Click(editor, "IDOK");
+    });
+    kw::test::Click(dialog, "IDC_1420");
+    kw::test::Click(dialog, "IDC_1071");
+  });
+  ASSERT_EQ(dialog.result.annotations.size(), 1u);  // the local one goes with the template
+  EXPECT_EQ(dialog.result.annotations[0].text, "RHS");
+  ASSERT_EQ(dialog.request.annotations.size(), 2u);
+  EXPECT_EQ(dialog.request.annotations[0].text, "LHS");
+}
+
+TEST_F(GraphDialogTest, LinkModelButtonsOpenTheModelSignalDialogThroughItsSeam) {
+  CEdit2DGraph dialog;
+  dialog.request.yType = "LINK_MODEL_BASED";
+  kw::test::RunModal(dialog, [&] {
+    kw::test::Click(dialog, "IDC_1035");  // no dialog behind the seam
+    ASSERT_FALSE(ui.boxes.empty());
+    EXPECT_EQ(ui.boxes.back().text, "The link-model-based signal dialog is not installed.");
+    std::string asked = "none";
+    kw::pipeline::SetCommandDialog<kw::reports::items::GraphModelSignalValues>(
+        [&asked](kw::reports::items::GraphModelSignalValues& values) {
+          asked = values.name;
+          auto* row = new CRow("/t/walk.c3d", "KNEE_ANGLE", "", SignalTypes::LINK_MODEL_BASED, 0);
+          EXPECT_TRUE(g_pDataTable->AddSignal(row));
+          values.name = "KNEE_ANGLE";
+          return true;
+        });
+    Set(dialog, "IDC_1107", "LINK_MODEL_BASED");
+    kw::test::Click(dialog, "IDC_1035");
+    kw::pipeline::SetCommandDialog<kw::reports::items::GraphModelSignalValues>(nullptr);
+    EXPECT_EQ(asked, "");  // no signal of that name yet
+    EXPECT_EQ(kw::test::Find<QComboBox>(dialog, "IDC_1109")->currentText(), "KNEE_ANGLE");
+    dialog.reject();
+  });
 }
 
 }  // namespace

@@ -19,6 +19,7 @@
 #include "core/text_catalogue.h"
 #include "platform/scripted_user_interface.h"
 #include "reports/graphs/report_graph.h"
+#include "reports/ui/report_options_dialogs.h"
 #include "reports/ui/report_view.h"
 #include "reports/ui/search_replace_dialog.h"
 
@@ -173,9 +174,10 @@ TEST_F(ReportViewInteractionTest, MenuByMode) {
   EXPECT_TRUE(model().autoRange);
   view->RunMenuCommand(32789);
   EXPECT_EQ(model().selection.size(), 2u);
-  view->RunMenuCommand(32782);
-  ASSERT_EQ(ui.boxes.size(), 1u);
-  EXPECT_NE(ui.boxes[0].text.find("not available yet"), std::string::npos);
+  view->RunMenuCommand(32782);  // Format Graph: the modeless dialog on the selection
+  ASSERT_NE(view->FormatDialog(), nullptr);
+  EXPECT_TRUE(view->FormatDialog()->isVisible());
+  EXPECT_TRUE(ui.boxes.empty());
 }
 
 TEST_F(ReportViewInteractionTest, CopiesAndExportsFromTheMenu) {

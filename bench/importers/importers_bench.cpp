@@ -1,0 +1,112 @@
+// The text importers end to end: a generated TRC of 200 MB and an ANC of 100 MB read into the
+// signal table (text, model, C3D bytes, rows), in bytes of text per second.
+#include <benchmark/benchmark.h>
+
+#include <cmath>
+#include <cstdio>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "data/c3d/c3d_file.h"
+#include "data/data_table.h"
+#include "importers/ascii_import.h"
+#include "importers/dispatcher.h"
+
+namespace {
+
+// A TRC of 40 markers at 100 Hz, coordinates with five decimals, a gap now and then.
+std::string MakeTrc(size_t targetBytes) {
+  constexpr int kMarkers = 40;
+  std::string text = "PathFileType\t4\t(X/Y/Z)\tbench.trc\n"
+                     "DataRate\tCameraRate\tNumFrames\tNumMarkers\tUnits\tOrigDataRate\tOrigDataStartFrame\tOrigNumFrames\n"
+                     "100.00\t100.00\t0\t40\tmm\t100.00\t1\t0\nFrame#\tTime";
+  for (int m = 1; m <= kMarkers; ++m) text += "\tM" + std::to_string(m) + "\t\t";
+  text += "\n\t";
+  for (int m = 1; m <= kMarkers; ++m)
+    text += "\tX" + std::to_string(m) + "\tY" + std::to_string(m) + "\tZ" + std::to_string(m);
+  text += "\n\n";
+  char cell[32];
+  for (int f = 1; text.size() < targetBytes; ++f) {
+    text += std::to_string(f);
+    std::snprintf(cell, sizeof cell, "\t%.3f", (f - 1) * 0.01);
+    text += cell;
+    for (int m = 0; m < kMarkers; ++m) {
+      if ((f + m) % 211 == 0) {
+        text += "\t\t\t";
+        continue;
+      }
+      for (int axis = 0; axis < 3; ++axis) {
+        std::snprintf(cell, sizeof cell, "\t%.5f", 1000.0 * std::sin(0.001 * f + m + axis) + 300.0 * axis);
+        text += cell;
+      }
+    }
+    text += "\r\n";
+  }
+  return text;
+}
+
+// An ANC of 32 channels at 1000 Hz, integer counts.
+std::string MakeAnc(size_t targetBytes) {
+  constexpr int kChannels = 32;
+  std::string text = "File_Type:\tAnalog R/C ASCII\tGeneration#:\t2\nBoard_Type:\tbench\tPolarity:\tBipolar\n"
+                     "Trial_Name:\tbench\tTrial#:\t1\nBitDepth:\t16\tPreciseRate:\t1000.0\n\nName";
+  for (int c = 1; c <= kChannels; ++c) text += "\tChannel " + std::to_string(c);
+  text += "\nRate";
+  for (int c = 0; c < kChannels; ++c) text += "\t1000";
+  text += "\nRange";
+  for (int c = 0; c < kChannels; ++c) text += "\t10000";
+  text += "\n";
+  char cell[32];
+  for (int s = 0; text.size() < targetBytes; ++s) {
+    std::snprintf(cell, sizeof cell, "%.6f", s * 0.001);
+    text += cell;
+    for (int c = 0; c < kChannels; ++c) text += "\t" + std::to_string(static_cast<int>(2000.0 * std::sin(0.01 * s + c)));
+    text += "\r\n";
+  }
+  return text;
+}
+
+void Import(benchmark::State& state, const std::string& text, const std::string& path) {
+  for (auto _ : state) {
+    CDataTable table;
+    std::string error;
+    std::vector<std::string> warnings;
+    std::unique_ptr<C3DFile> file = kw::importers::ImportTextMotionBytes(text, path, &table, path, error, warnings);
+    if (file == nullptr) {
+      state.SkipWithError(error.c_str());
+      return;
+    }
+    benchmark::DoNotOptimize(file->m_FrameCount);
+  }
+  state.SetBytesProcessed(static_cast<int64_t>(state.iterations()) * static_cast<int64_t>(text.size()));
+}
+
+void BM_Trc200MB(benchmark::State& state) {
+  static const std::string text = MakeTrc(200u << 20);
+  Import(state, text, "/bench/absent/bench.trc");
+}
+BENCHMARK(BM_Trc200MB)->Unit(benchmark::kMillisecond)->Iterations(3)->UseRealTime();
+
+void BM_Anc100MB(benchmark::State& state) {
+  static const std::string text = MakeAnc(100u << 20);
+  Import(state, text, "/bench/absent/bench.anc");
+}
+BENCHMARK(BM_Anc100MB)->Unit(benchmark::kMillisecond)->Iterations(3)->UseRealTime();
+
+// The ANC's steps alone: the text into the model, and the model into C3D bytes.
+void BM_Anc100MBModel(benchmark::State& state) {
+  static const std::string text = MakeAnc(100u << 20);
+  for (auto _ : state) {
+    kw::importers::KWAsciiBasedC3DFile frame(text, "/bench/absent/bench.anc");
+    std::string bytes, error;
+    if (state.range(0) == 1) frame.WriteModelBytes(bytes, error);
+    benchmark::DoNotOptimize(bytes.size());
+  }
+  state.SetBytesProcessed(static_cast<int64_t>(state.iterations()) * static_cast<int64_t>(text.size()));
+}
+BENCHMARK(BM_Anc100MBModel)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->Iterations(2)->UseRealTime();
+
+}  // namespace
+
+BENCHMARK_MAIN();

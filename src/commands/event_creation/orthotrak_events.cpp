@@ -1,0 +1,81 @@
+#include "commands/event_creation/orthotrak_events.h"
+
+#include <string>
+#include <vector>
+
+#include "commands/event_creation/event_command_support.h"
+#include "commands/event_creation/event_labels.h"
+#include "core/paths.h"
+#include "data/motionfile/motion_file.h"
+#include "importers/event_readers.h"
+#include "importers/text_bytes.h"
+
+namespace {
+
+// One event at a point frame (from 1), with the line that tells what became of it.
+void AddOrthotrakEvent(int32_t frame, const std::string& fileName, const std::string& eventName, CProcessingLog& log) {
+  if (fileName.empty() || eventName.empty() || frame < 1) return;
+  ZIdCapDataFile* file = kw::events::FindMotionFile(fileName);
+  if (file == nullptr) return;
+  const int32_t result =
+      kw::events::AddEventTimeToNamedLabel(fileName, eventName, kw::events::FrameTime(*file, frame), 0);
+  const std::string at = std::to_string(frame);
+  log.AddMessageArgs(result == -2 ? 25041 : result < 0 ? 24038 : 24035, eventName, at);
+}
+
+}  // namespace
+
+CCommandEventImportFromOrthotrak::CCommandEventImportFromOrthotrak() {
+  SetNames({"Event_Import_From_Orthotrak"});
+  Description = std::string("Import Events from an Orthotrak .xls file.") + "\nThe xls and c3d files must have the same prefix";
+}
+
+bool CCommandEventImportFromOrthotrak::Execute(CProcessingLog& log, bool) {
+  if (!ParametersAccepted(*this, log)) return false;
+  for (const std::string& name : kw::events::SelectedNames()) {
+    log.AddMessageArg(24000, name);
+    if (kw::events::IsGlobalName(name)) {
+      const size_t mark = log.entries.size();
+      log.AddMessage(25038);
+      EnsureErrorLogged(log, mark, "events cannot be imported for GLOBAL signals");
+      return false;
+    }
+    if (kw::events::FindMotionFile(name) == nullptr) {
+      log.AddEntry("\tInfo! " + name + " is not an open motion file; it is passed over", LOG_INFORMATION);
+      continue;
+    }
+    const size_t dot = name.rfind('.');
+    const std::string path = (dot == std::string::npos ? name : name.substr(0, dot)) + ".xls";
+    log.AddMessageArg(24000, path);
+    std::string bytes, error;
+    if (!kw::importers::ReadFileBytes(NativePath(path), bytes, error)) {
+      log.AddMessageArg(22015, path);
+      return false;
+    }
+    const kw::importers::OrthotrakEvents events = kw::importers::ReadOrthotrakEvents(bytes);
+    using Outcome = kw::importers::OrthotrakEvents::Outcome;
+    // The catalogue gives the two refusals their error severity.
+    if (events.outcome == Outcome::badVersion) {
+      log.AddMessageArg(22012, std::to_string(events.version));
+      continue;
+    }
+    log.AddMessageArg(22011, std::to_string(events.version));
+    if (events.outcome == Outcome::badStart) {
+      log.AddMessageArg(22014, std::to_string(events.startFrame));
+      continue;
+    }
+    log.AddMessageArg(22013, std::to_string(events.startFrame));
+    if (events.outcome == Outcome::badOffset) {
+      log.AddEntry("\tError! The Orthotrak frame offset " + events.badOffset + " gives no frame number; no event of " +
+                       path + " is imported",
+                   LOG_INFORMATION);
+      continue;
+    }
+    const std::pair<const char*, const std::vector<int32_t>*> lists[] = {
+        {"RHS", &events.rhs}, {"RON", &events.ron}, {"RTO", &events.rto},
+        {"LHS", &events.lhs}, {"LON", &events.lon}, {"LTO", &events.lto}};
+    for (const auto& [label, frames] : lists)
+      for (int32_t frame : *frames) AddOrthotrakEvent(frame, name, label, log);
+  }
+  return true;
+}

@@ -1,0 +1,97 @@
+#include "commands/file_save_export/tool_export_support.h"
+
+#include <filesystem>
+
+#include "core/paths.h"
+#include "core/safe_write.h"
+#include "core/settings.h"
+#include "exporters/export_paths.h"
+#include "models/core/link_model_base.h"
+#include "models/core/static_model.h"
+#include "numerics/interpolation.h"
+#include "pipeline/result_signals.h"
+#include "workspace/file_list.h"
+
+namespace kw::exporters {
+
+LinkModelBase* ToolExportModel(const std::string& value, bool expand, bool withSingle) {
+  CWorkspaceModelList* models = g_pWorkspaceModelList;
+  if (models == nullptr) return nullptr;
+  IWorkspaceLinkModel* model = nullptr;
+  if (!value.empty()) {
+    std::string name = value;
+    if (expand) {
+      std::vector<std::string> names;
+      ExpandFileNamesModels(value, names);
+      name = names.empty() ? std::string() : names.front();
+    }
+    if (!name.empty()) model = models->FindWorkspaceModel(name);
+  }
+  if (model == nullptr && (value.empty() || expand)) {
+    model = models->currentModel;
+    if (model == nullptr && withSingle) model = models->GetSingleModel();
+    if (model != nullptr && !model->IsLoaded()) model = models->FindWorkspaceModel(model->GetName());
+  }
+  return dynamic_cast<LinkModelWithStaticBase*>(model);
+}
+
+std::vector<std::string> ToolExportFiles(const std::vector<std::string>& items) {
+  if (items.size() != 1) return items;
+  std::vector<std::string> names;
+  ExpandFileNamesMotion(items.front(), names);
+  return names;
+}
+
+bool ToolExportDestination(std::string& destination, const std::string& firstFile, const std::string& missingText,
+                           CProcessingLog& log) {
+  if (destination.empty()) {
+    const std::string folder = FolderWithSeparator(firstFile);
+    if (!folder.empty() && !PathFolderExists(folder)) {
+      const std::string start = GetProfileStdString("Recent Folder", "FilePath");
+      const std::string chosen = BrowseForFolder(start);
+      if (chosen != start) destination = chosen;
+    }
+  }
+  if (!destination.empty() && !PathFolderExists(FolderWithSeparator(NativePath(destination) + "/"))) {
+    log.AddEntry(missingText, LOG_ERROR);
+    return false;
+  }
+  return true;
+}
+
+std::string ToolExportPath(const std::string& motionFile, const std::string& destination, const std::string& extension) {
+  std::string path = NativePath(motionFile);
+  if (!destination.empty())
+    path = (std::filesystem::path(NativePath(destination)) / NameWithoutFolder(path)).string();
+  return WithExtension(path, extension);
+}
+
+std::vector<SegmentPose> ToolSegmentPoses(ZIdCapDataFile& file, int segment, int first, int last) {
+  std::vector<SegmentPose> poses;
+  if (last >= first) poses.resize(static_cast<std::size_t>(last - first + 1));
+  if (segment < 0) return poses;
+  for (int f = first; f <= last; ++f) {
+    SegmentPose& pose = poses[static_cast<std::size_t>(f - first)];
+    const float* rotation = file.GetSegmentRotation(f, segment);
+    const float* origin = file.GetSegmentPosition(f, segment);
+    if (rotation == nullptr || origin == nullptr) continue;
+    std::copy(rotation, rotation + 9, pose.rotation.begin());
+    std::copy(origin, origin + 3, pose.origin.begin());
+    pose.residual = file.GetSegmentResidual(f, segment);
+  }
+  return poses;
+}
+
+int ToolFrameOfTime(float time, float rate) { return RoundHalfAway(time * rate) + 1; }
+
+bool ToolWriteFile(const std::string& path, const std::string& bytes, CProcessingLog& log) {
+  const kw::core::SafeWriteResult written = kw::core::SafeWriteBytes(path, bytes);
+  if (written) {
+    log.AddMessageArg(24009, path);
+    return true;
+  }
+  log.AddEntry("\tError! " + written.Describe(path), LOG_ERROR);
+  return false;
+}
+
+}  // namespace kw::exporters

@@ -1,0 +1,37 @@
+// What the tool-export commands share: the link model and motion files they export, where their
+// files go, and the segment poses a model computed for a file.
+#pragma once
+
+#include <string>
+#include <vector>
+
+#include "core/processing_log.h"
+#include "exporters/tool_text.h"
+
+class LinkModelBase;
+class ZIdCapDataFile;
+
+namespace kw::exporters {
+
+// The model of a static calibration named by value (patterns expanded when expand is set), else
+// the active model, else (withSingle) the workspace's only model; null when none or not a model
+// with a static calibration. A model only indexed is read first.
+LinkModelBase* ToolExportModel(const std::string& value, bool expand, bool withSingle);
+// A list of one item expanded to the open motion files it names; a longer list as it is.
+std::vector<std::string> ToolExportFiles(const std::vector<std::string>& items);
+// The destination folder of a run: when empty, the first file's folder, and when that folder is
+// gone the folder the user chooses (starting at "Recent Folder" "FilePath"; none on Cancel).
+// False, with the error logged, when a destination that is set does not exist.
+bool ToolExportDestination(std::string& destination, const std::string& firstFile, const std::string& missingText,
+                           CProcessingLog& log);
+// The file written for a motion file: beside it, or in the destination folder, with the
+// extension of its name replaced by extension.
+std::string ToolExportPath(const std::string& motionFile, const std::string& destination, const std::string& extension);
+// The segment's poses at frames first to last (1-based); missing outside the pose buffers.
+std::vector<SegmentPose> ToolSegmentPoses(ZIdCapDataFile& file, int segment, int first, int last);
+// time at the file's rate to a frame: halves away from zero, plus 1.
+int ToolFrameOfTime(float time, float rate);
+// Writes the bytes safely, logging the file written; false with the error logged.
+bool ToolWriteFile(const std::string& path, const std::string& bytes, CProcessingLog& log);
+
+}  // namespace kw::exporters

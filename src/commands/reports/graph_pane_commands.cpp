@@ -1,0 +1,125 @@
+#include "commands/reports/graph_pane_commands.h"
+
+#include <string>
+#include <vector>
+
+#include "commands/event_creation/event_command_support.h"
+#include "commands/reports/graph_pane_seam.h"
+#include "core/processing_log.h"
+#include "core/strings.h"
+#include "data/signal_types.h"
+#include "pipeline/command_catalogue.h"
+#include "pipeline/command_properties.h"
+#include "pipeline/command_signals.h"
+
+namespace {
+
+constexpr float kPaneNoZoom = -999999.0f;
+
+kw::commands::reports::IGraphPaneSignals* PanesOrSay(CProcessingLog& log, const char* command) {
+  kw::commands::reports::IGraphPaneSignals* panes = kw::commands::reports::GraphPaneSignals();
+  if (panes == nullptr)
+    log.AddString(std::string("\tError! ") + command + ": there is no data tree whose graphs it could change.", LOG_ERROR);
+  return panes;
+}
+
+// An empty text gives 0; a number or an expression of the GLOBAL entry its value, else -999999.
+float ZoomTime(const std::string& text) {
+  if (text.empty()) return 0.0f;
+  float value = kPaneNoZoom;
+  if (!kw::events::EvaluateNumberOrExpression(text, "GLOBAL", value)) value = kPaneNoZoom;
+  return value;
+}
+
+}  // namespace
+
+// ============================== Interactive_Graph_Signals ==============================
+
+CCommandDataProGraphSignals::CCommandDataProGraphSignals() {
+  SetNames({"Interactive_Graph_Signals", "Data_Pro_Graph_Signals"});
+  Description = "View the graph of a signal in Signal (Data) and Event Processing Mode.";
+  AddAliasedParameter(g_SignalTypesAliases, "", PARAM_TEXT, false);
+  AddAliasedParameter(g_SignalFolderAliases, "ORIGINAL", PARAM_TEXT, true);
+  AddAliasedParameter(g_SignalNamesAliases, "", PARAM_TEXT, true);
+  AddAliasedParameter(g_SignalComponentsAliases, "", PARAM_TEXT, true);
+  AddParameter("GRAPH_INDEX", PARAM_INT, "", true);
+  AddParameter("GRAPH_SUBINDEX", PARAM_INT, "", true);
+  AddParameter("ZOOM_START_TIME", PARAM_TEXT, "", true);
+  AddParameter("ZOOM_END_TIME", PARAM_TEXT, "", true);
+  AddParameter("REPLACE_CURRENT", PARAM_SWITCH, "FALSE", true);
+}
+
+bool CCommandDataProGraphSignals::CheckParameters(CCommandProperties& p, CProcessingLog& log) {
+  bool ok = CheckSignalParameters(p, log, true);
+  if (p.GetIntValue("GRAPH_INDEX") < 0) {
+    log.AddText("\tError! GRAPH_INDEX should be greater than 0!", LOG_ERROR);
+    ok = false;
+  }
+  if (p.GetIntValue("GRAPH_SUBINDEX") < 0) {
+    log.AddText("\tError! GRAPH_SUBINDEX should be greater than 0!", LOG_ERROR);
+    ok = false;
+  }
+  return ok;
+}
+
+bool CCommandDataProGraphSignals::Execute(CProcessingLog& log, bool /*haltOnError*/) {
+  if (!ParametersAccepted(*this, log)) return true;
+  kw::commands::reports::IGraphPaneSignals* panes = PanesOrSay(log, "Interactive_Graph_Signals");
+  if (panes == nullptr) return true;
+  const ResolvedSignals signals = kw::events::ResolveOwnSignals(*this, log);
+  const int32_t graphIndex = GetIntValue("GRAPH_INDEX");
+  const int32_t subIndex = GetIntValue("GRAPH_SUBINDEX");
+  const bool replace = GetBoolValue("REPLACE_CURRENT");
+  log.AddTextInt("\t\tGRAPH_INDEX=", graphIndex, LOG_SEPARATOR);
+  log.AddTextInt("\t\tGRAPH_SUBINDEX=", subIndex, LOG_SEPARATOR);
+  const std::vector<std::string> components = ListValue("SIGNAL_COMPONENTS");
+  const std::string zoomStartText = GetValue("ZOOM_START_TIME");
+  const std::string zoomEndText = GetValue("ZOOM_END_TIME");
+  const int32_t pane = graphIndex - 1;
+  const int32_t place = subIndex - 1;
+  for (size_t i = 0; i < signals.size(); ++i) {
+    const int32_t component = i < components.size() ? ComponentIndexFromName(components[i]) : 0;
+    log.AddString(FormatStdString("%s %s", "\t\tSignal :\t",
+                                  log.FormatSignalPath(SignalTypeName(signals.types[i]),
+                                                       FolderNameFromFlag(signals.processed[i], signals.folders[i]),
+                                                       signals.names[i])
+                                      .c_str()),
+                  LOG_SEPARATOR);
+    // Every signal replaces the one before it at the place.
+    if (replace) panes->RemovePaneSignals(pane, place);
+    panes->RefreshTree();
+    const float zoomStart = ZoomTime(zoomStartText);
+    const float zoomEnd = ZoomTime(zoomEndText);
+    if (!panes->GraphSignalInPane(signals.types[i], signals.names[i], signals.processed[i], signals.folders[i], component,
+                                  pane, place, zoomStart, zoomEnd)) {
+      log.AddString(FormatStdString("\tWarning! No such signal or maximum amount of graphed signals exceeded! (%s)",
+                                    signals.names[i].c_str()),
+                    LOG_WARNING);
+    }
+  }
+  return true;
+}
+
+// ============================== Interactive_Remove_Graph_Signals ==============================
+
+CCommandDataProRemoveGraphSignals::CCommandDataProRemoveGraphSignals() {
+  SetNames({"Interactive_Remove_Graph_Signals", "Data_Pro_Remove_Graph_Signals"});
+  Description = "Remove the graph of a signal in Signal (Data) and Event Processing Mode.";
+  AddParameter("SELECTED_INDEX", PARAM_INT, "", false);
+  AddParameter("SELECTED_SUBINDEX", PARAM_INT, "", true);
+}
+
+bool CCommandDataProRemoveGraphSignals::CheckParameters(CCommandProperties& p, CProcessingLog& log) {
+  if (p.GetIntValue("SELECTED_INDEX") > 0) return true;
+  log.AddMessageArgs(24217, "SELECTED_INDEX", "ZERO");
+  return false;
+}
+
+bool CCommandDataProRemoveGraphSignals::Execute(CProcessingLog& log, bool /*haltOnError*/) {
+  if (!ParametersAccepted(*this, log)) return true;
+  kw::commands::reports::IGraphPaneSignals* panes = PanesOrSay(log, "Interactive_Remove_Graph_Signals");
+  if (panes == nullptr) return true;
+  const int32_t subIndex = GetIntValue("SELECTED_SUBINDEX");
+  panes->RemovePaneSignals(GetIntValue("SELECTED_INDEX") - 1, subIndex >= 1 ? subIndex - 1 : -1);
+  return true;
+}

@@ -1,0 +1,36 @@
+// The digitizing wand of a hybrid model turned into model content, as the pointer configuration
+// dialog applies it: the wand configuration, for a rigid tracked wand the segment "WAND", the
+// landmarks "Tip" and "Tip_Offset2", their calibration and the recomputation of the trials.
+#pragma once
+
+#include <array>
+#include <string>
+#include <vector>
+
+class LinkModel_Hybrid;
+
+namespace kw::digitizing {
+
+// What the dialog holds when it is applied: the marker boxes' texts, the offset edits' texts, the
+// spring box and the tracking markers selected (in list order).
+struct WandForm {
+  std::array<std::string, 3> orientationMarkers;
+  bool useThirdMarker = false;
+  std::array<std::string, 6> offsets;  // tip x, y, z, then the second point's x, y, z
+  bool hasSpring = true;
+  std::array<std::string, 2> triggerMarkers;
+  std::vector<std::string> trackingMarkers;
+};
+
+// The model's target names 1 to N (the calibration trial's labels), in order.
+std::vector<std::string> ModelTargetNames(const LinkModel_Hybrid& model);
+// The form that shows the model's wand (offsets "%.6g").
+WandForm DescribeWand(const LinkModel_Hybrid& model);
+// Writes the form into the wand configuration and the model: the WAND segment (no spring, a third
+// marker and tracking markers), "Tip" on it or on the orientation markers with the tip offset,
+// "Tip_Offset2" with the second offset (removed when it is zero); then calibrates the segment and
+// the landmarks and, with recompute, the model's trials. Names a statement cannot hold are
+// refused (false, nothing changed).
+bool ApplyWandToModel(LinkModel_Hybrid& model, const WandForm& form, bool recompute);
+
+}  // namespace kw::digitizing

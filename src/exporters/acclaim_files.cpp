@@ -1,0 +1,172 @@
+#include "exporters/acclaim_files.h"
+
+#include <cmath>
+
+#include "numerics/rotation.h"
+
+namespace kw::exporters {
+namespace {
+
+constexpr float kInches = 39.4f;
+const char* const kRightBones[3] = {"right_hip", "right_knee", "right_ankle"};
+const char* const kLeftBones[3] = {"left_hip", "left_knee", "left_ankle"};
+
+ToolMatrix OrientationR1(const AcclaimExport& a) {
+  return a.hasVirtualLab ? ToolMultiply(kAcclaimAxes, a.labOrientation) : kAcclaimAxes;
+}
+ToolMatrix AxisR2(const AcclaimExport& a) {
+  return a.hasVirtualLab ? ToolMultiply(kAcclaimAxes, a.labAxis) : kAcclaimAxes;
+}
+
+std::string Triple(const ToolVector& v) { return F6(v[0]) + " " + F6(v[1]) + " " + F6(v[2]); }
+
+void BoneChain(ToolText& out, const AcclaimExport& a, const std::array<AcclaimSegment, 3>& chain, int id,
+               const char* const* bones) {
+  ToolVector v = ToolSubtract(chain[0].proximalEnd, a.pelvis.distalEnd);
+  const float length = std::sqrt(v[0] * v[0] + v[1] * v[1] + v[2] * v[2]);
+  if (length >= 1e-15f)
+    for (float& c : v) c /= length;
+  out.Line("    begin");
+  out.Line("        id 10" + std::to_string(id) + "0");
+  out.Line(std::string("        name ") + bones[0] + "_dummy");
+  out.Line("        direction " + Triple(ToolApply(OrientationR1(a), v)));
+  out.Line("        length " + F6(length * kInches));
+  out.Line("        axis " + Triple({0, 0, 0}) + " xyz");
+  out.Line("    end");
+  for (int i = 0; i < 3; ++i) {
+    out.EndLine();
+    out.Line("    begin");
+    out.Line("        id " + std::to_string(id) + std::to_string(i));
+    out.Line(std::string("        name ") + bones[i]);
+    out.Line("        direction 0.0 -1.0 0.0");
+    out.Line("        length " + F6(chain[static_cast<std::size_t>(i)].length * kInches));
+    out.Line("        axis " + Triple({0, 0, 0}) + " xyz");
+    out.Line("    dof rx ry rz");
+    out.Line("        limits  (-inf,inf)");
+    out.Line("                (-inf,inf)");
+    out.Line("                (-inf,inf)");
+    out.Line("    end");
+  }
+}
+
+// The Cardan angles of Q in the axis sequence of the reference segment, each at the place of its
+// axis (times its sign when signed), turned by M.
+std::string RelativeAngles(const ToolMatrix& q, const AcclaimSegment& reference, bool signedAngles) {
+  const auto& axes = reference.axisIndex;
+  float angles[3] = {0, 0, 0};
+  MatrixToCardanAngles(q.data(), axes[0], axes[1], axes[2], angles[0], angles[1], angles[2]);
+  ToolVector placed{0, 0, 0};
+  for (int n = 0; n < 3; ++n) {
+    const int axis = axes[static_cast<std::size_t>(n)];
+    if (axis < 0 || axis > 2) continue;
+    const float sign = signedAngles ? static_cast<float>(reference.axisSign[static_cast<std::size_t>(n)]) : 1.0f;
+    placed[static_cast<std::size_t>(axis)] = angles[n] * sign;
+  }
+  return Triple(ToolApply(kAcclaimAxes, placed));
+}
+
+void ChainFrame(ToolText& out, const AcclaimExport& a, const std::array<AcclaimSegment, 3>& chain,
+                const char* const* bones, std::size_t f) {
+  for (int i = 0; i < 3; ++i) {
+    const AcclaimSegment& segment = chain[static_cast<std::size_t>(i)];
+    const AcclaimSegment& parent = i == 0 ? a.pelvis : chain[static_cast<std::size_t>(i - 1)];
+    if (!segment.present) continue;
+    const bool posed = f < segment.frames.size() && segment.frames[f].Present() && parent.present &&
+                       f < parent.frames.size() && parent.frames[f].Present();
+    if (!posed) {
+      out.Line(std::string(bones[i]) + " 0 0 0");
+      continue;
+    }
+    const ToolMatrix q = ToolMultiply(segment.frames[f].rotation, ToolTranspose(parent.frames[f].rotation));
+    out.Line(std::string(bones[i]) + " " + RelativeAngles(q, parent, true));
+  }
+}
+
+}  // namespace
+
+std::string WriteAsfFile(const AcclaimExport& a) {
+  ToolText out(true);
+  out.Line("# Created by Kestrova");
+  out.Line(":version 1.1000");
+  out.Line(":name " + a.baseName);
+  out.Line(":units ");
+  out.Line("    mass   1.0");
+  out.Line("    length " + F6(1.0));
+  out.Line("    angle  deg");
+  out.EndLine();
+  out.Line(":documentation");
+  out.Line("    Acclaim skeleton file created by Kestrova");
+  out.EndLine();
+  out.Line(":root");
+  out.Line("    axis xyz");
+  out.Line("    order tx ty tz rx ry rz");
+  out.Line("    position 0.0 0.0 0.0");
+  out.Line("    orientation 0.0 0.0 0.0");
+  out.EndLine();
+  out.Line(":bonedata");
+  if (a.LeftChain()) BoneChain(out, a, a.left, 2, kLeftBones);
+  if (a.RightChain()) BoneChain(out, a, a.right, 1, kRightBones);
+  ToolVector v = ToolSubtract(a.pelvis.proximalEnd, a.pelvis.distalEnd);
+  const float length = std::sqrt(v[0] * v[0] + v[1] * v[1] + v[2] * v[2]);
+  if (length >= 1e-15f)
+    for (float& c : v) c /= length;
+  out.Line("    begin");
+  out.Line("        id 3010");
+  out.Line("        name waist_dummy");
+  out.Line("        direction " + Triple(ToolApply(AxisR2(a), v)));
+  out.Line("        length " + F6(length * kInches));
+  out.Line("        axis " + Triple({0, 0, 0}) + " xyz");
+  out.Line("    end");
+  out.Line(":hierarchy");
+  out.Line("    begin");
+  std::string root = "      root";
+  if (a.RightChain()) root += " right_hip_dummy";
+  if (a.LeftChain()) root += " left_hip_dummy";
+  out.Line(root + " waist_dummy");
+  for (const auto* bones : {kRightBones, kLeftBones}) {
+    if (bones == kRightBones ? !a.RightChain() : !a.LeftChain()) continue;
+    out.Line(std::string("      ") + bones[0] + "_dummy " + bones[0]);
+    out.Line(std::string("      ") + bones[0] + " " + bones[1]);
+    out.Line(std::string("      ") + bones[1] + " " + bones[2]);
+    out.Line(std::string("      ") + bones[2]);
+  }
+  out.Line("    end");
+  return out.Take();
+}
+
+std::string WriteAmcFile(const AcclaimExport& a) {
+  ToolText out(true);
+  out.Line("# Acclaim motion file created by Kestrova");
+  out.Line("# Skeleton file = " + a.baseName + ".asf");
+  out.EndLine();
+  out.Line(":FULLY-SPECIFIED");
+  out.Line(":DEGREES");
+  const ToolMatrix r1 = OrientationR1(a);
+  for (int32_t frame = 0; frame < a.frameCount; ++frame) {
+    const std::size_t f = static_cast<std::size_t>(frame);
+    out.Line(std::to_string(frame + 1));
+    if (a.pelvis.present) {
+      // A missing distal end is no position: the frame's root is written as unposed.
+      const ToolVector end = f < a.pelvisDistalEnd.size() ? a.pelvisDistalEnd[f] : ToolVector{};
+      const bool ended = end[0] != kw::numerics::kMissing && end[1] != kw::numerics::kMissing &&
+                         end[2] != kw::numerics::kMissing;
+      const bool posed = f < a.pelvis.frames.size() && a.pelvis.frames[f].Present() && a.lab.present &&
+                         f < a.lab.frames.size() && a.lab.frames[f].Present() && ended;
+      if (posed) {
+        const ToolVector p = ToolApply(r1, end);
+        const ToolMatrix q = ToolMultiply(a.pelvis.frames[f].rotation, ToolTranspose(a.lab.frames[f].rotation));
+        out.Line("root " + F6(p[0] * kInches) + " " + F6(p[1] * kInches) + " " + F6(p[2] * kInches) + " " +
+                 RelativeAngles(q, a.lab, false));
+      } else {
+        out.Line("root 0 0 0 0 0 0");
+      }
+    }
+    if (a.LeftChain()) ChainFrame(out, a, a.left, kLeftBones, f);
+    if (a.RightChain()) ChainFrame(out, a, a.right, kRightBones, f);
+    out.EndLine();
+    out.EndLine();
+  }
+  return out.Take();
+}
+
+}  // namespace kw::exporters

@@ -1,0 +1,51 @@
+// Acclaim skeleton (.asf) and motion (.amc) files of a link model's lower body, written into
+// memory as the files' bytes (line ends "\r\n"). Lengths in inches (metres times 39.4), angles in
+// degrees, all in single precision.
+#pragma once
+
+#include <array>
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "exporters/tool_text.h"
+
+namespace kw::exporters {
+
+// One model segment as the Acclaim files read it.
+struct AcclaimSegment {
+  bool present = false;
+  ToolVector proximalEnd{};  // calibration end points, laboratory, metres
+  ToolVector distalEnd{};
+  float length = 0.0f;
+  // GetAxisOrder of the x, y and z direction settings: axis index (-1 unset) and sign.
+  std::array<int, 3> axisIndex{0, 1, 2};
+  std::array<int, 3> axisSign{1, 1, 1};
+  std::vector<SegmentPose> frames;  // start to stop frame
+};
+
+struct AcclaimExport {
+  std::string baseName;
+  // The "Virtual Lab" segment's orientation and axis matrices (R1 = M · orientation, R2 = M · axis),
+  // or none: R1 = R2 = M.
+  bool hasVirtualLab = false;
+  ToolMatrix labOrientation = kToolIdentity;
+  ToolMatrix labAxis = kToolIdentity;
+  AcclaimSegment pelvis;           // RPV
+  std::array<AcclaimSegment, 3> right;  // RTH, RSK, RFT
+  std::array<AcclaimSegment, 3> left;   // LTH, LSK, LFT
+  AcclaimSegment lab;              // "Virtual Lab", else the model's laboratory segment
+  std::vector<ToolVector> pelvisDistalEnd;  // RPV's distal end at each frame (missing: -999999)
+  int32_t frameCount = 0;          // stop - start + 1 (none when below 1)
+
+  bool RightChain() const { return right[0].present && right[1].present && right[2].present; }
+  bool LeftChain() const { return left[0].present && left[1].present && left[2].present; }
+};
+
+// M maps a laboratory vector (x, y, z) to (-x, z, y).
+inline constexpr ToolMatrix kAcclaimAxes{-1, 0, 0, 0, 0, 1, 0, 1, 0};
+
+std::string WriteAsfFile(const AcclaimExport& acclaim);
+std::string WriteAmcFile(const AcclaimExport& acclaim);
+
+}  // namespace kw::exporters

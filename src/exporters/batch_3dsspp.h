@@ -1,0 +1,40 @@
+// The batch files of the static-strength tool: one posture of a lift (the origin or destination
+// event) as its command lines, each ending " #" and "\r\n".
+#pragma once
+
+#include <array>
+#include <functional>
+#include <string>
+
+namespace kw::exporters {
+
+inline constexpr int kBatchJointSlots = 15;
+
+// The 15 whole-degree angles of the JOI line from the joint-angle signals: read(name) gives the
+// angle at the event or -999999; each slot keeps its default when its signal gives none, and the
+// slots of two signals take the second when the rule on an earlier slot holds.
+std::array<float, kBatchJointSlots> BatchJointSlots(const std::function<float(const std::string&)>& read);
+// The order in which the signals are read.
+extern const char* const kBatchJointSignals[20];
+// The clamp of a joint angle read at an event (exact names): LAR_V, LFA_V, RAR_V, RFA_V and RTK_R to
+// -90..90, RTK_B to -40..40; others unchanged.
+float ClampBatchJointAngle(const std::string& name, float value);
+
+struct BatchPosture {
+  std::string motionFile;
+  std::string analyst;
+  std::string comments;
+  bool metric = true;
+  bool male = false;
+  bool massAndHeight = false;  // both metrics found
+  float mass = 50.0f;          // kilograms
+  float height = 136.0f;       // centimetres
+  std::array<float, kBatchJointSlots> joints{};
+  float load = 0.0f;  // kilograms
+};
+
+// The batch file's lines. Analyst and comments lose CR, LF and double quotes, so that they stay
+// one quoted field of one line.
+std::string Write3dssppBatchText(const BatchPosture& posture);
+
+}  // namespace kw::exporters

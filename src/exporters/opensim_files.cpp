@@ -1,0 +1,287 @@
+#include "exporters/opensim_files.h"
+
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <numbers>
+
+#include "core/safe_write.h"
+#include "core/strings.h"
+#include "pipeline/interaction.h"
+#include "workspace/document/folder_choice.h"
+
+namespace kw::exporters {
+
+namespace {
+
+using kw::models::OpenSimFrame;
+using kw::models::OpenSimVersion;
+
+constexpr const char* kMotionColumns =
+    "time\tpelvis_tx\tpelvis_ty\tpelvis_tz\tpelvis_tilt\tpelvis_list\tpelvis_rotation\thip_flexion_r\t"
+    "hip_adduction_r\thip_rotation_r\tknee_angle_r\tankle_angle_r\tsubtalar_angle_r\tmtp_angle_r\thip_flexion_l\t"
+    "hip_adduction_l\thip_rotation_l\tknee_angle_l\tankle_angle_l\tsubtalar_angle_l\tmtp_angle_l\tlumbar_extension\t"
+    "lumbar_bending\tlumbar_rotation\tground_force_vx\tground_force_vy\tground_force_vz\tground_force_px\t"
+    "ground_force_py\tground_force_pz\tground_force_vx\tground_force_vy\tground_force_vz\tground_force_px\t"
+    "ground_force_py\tground_force_pz\tground_torque_x\tground_torque_y\tground_torque_z\tground_torque_x\t"
+    "ground_torque_y\tground_torque_z";
+constexpr const char* kGroundColumns =
+    "time\tground_force_vx\tground_force_vy\tground_force_vz\tground_force_px\tground_force_py\tground_force_pz\t"
+    "l_ground_force_vx\tl_ground_force_vy\tl_ground_force_vz\tl_ground_force_px\tl_ground_force_py\t"
+    "l_ground_force_pz\tground_torque_x\tground_torque_y\tground_torque_z\tl_ground_torque_x\tl_ground_torque_y\t"
+    "l_ground_torque_z";
+constexpr const char* kLineEnd = "\r\n";
+// A scale-set file larger than this is not read.
+constexpr std::uintmax_t kLargestScaleSet = 64u << 20;
+
+float FrameInterval(float rate) { return rate == 0.0f ? 1.0f : 1.0f / rate; }
+
+float FrameTime(int32_t frame, float interval) { return static_cast<float>(frame - 1) * interval; }
+
+// Value k of the frame (0 past the link's values).
+double V(const OpenSimFrame& frame, size_t k) { return k < frame.values.size() ? frame.values[k] : 0.0; }
+
+double Degrees(double radians) { return radians * 180.0 / std::numbers::pi; }
+
+// Laboratory X, Y, Z as OpenSim's x = Y, y = Z, z = X.
+void AppendTriple(std::vector<double>& out, const std::array<double, 3>& v) { out.insert(out.end(), {v[1], v[2], v[0]}); }
+
+std::string JoinColumns(float time, const std::vector<double>& values) {
+  std::string row = FormatStdString("%f", static_cast<double>(time));
+  for (const double v : values) row += FormatStdString("\t%f", v);
+  return row + kLineEnd;
+}
+
+std::string MotionRow(const kw::models::OpenSimExportSettings& settings, const OpenSimFrame& frame, float time) {
+  const double subtalar = settings.subtalarZero ? 0.0 : 1.0;
+  std::vector<double> values = {V(frame, 1),
+                                V(frame, 2),
+                                V(frame, 0),
+                                Degrees(V(frame, 3)),
+                                Degrees(V(frame, 4)),
+                                Degrees(V(frame, 5)),
+                                Degrees(V(frame, 6)),
+                                Degrees(V(frame, 7)),
+                                Degrees(V(frame, 8)),
+                                Degrees(V(frame, 9)),
+                                Degrees(V(frame, 10)),
+                                subtalar * Degrees(V(frame, 11)),
+                                0.0,
+                                Degrees(V(frame, 12)),
+                                -Degrees(V(frame, 13)),
+                                -Degrees(V(frame, 14)),
+                                Degrees(V(frame, 15)),
+                                Degrees(V(frame, 16)),
+                                subtalar * Degrees(V(frame, 17)),
+                                0.0,
+                                Degrees(V(frame, 18)) + settings.lumbarTilt,
+                                Degrees(V(frame, 19)),
+                                Degrees(V(frame, 20))};
+  AppendTriple(values, frame.rightForce);
+  AppendTriple(values, frame.rightCop);
+  AppendTriple(values, frame.leftForce);
+  AppendTriple(values, frame.leftCop);
+  AppendTriple(values, frame.rightTorque);
+  AppendTriple(values, frame.leftTorque);
+  return JoinColumns(time, values);
+}
+
+std::string GroundRow(const OpenSimFrame& frame, float time) {
+  std::vector<double> values;
+  for (const auto* v : {&frame.rightForce, &frame.rightCop, &frame.leftForce, &frame.leftCop, &frame.rightTorque,
+                        &frame.leftTorque})
+    AppendTriple(values, *v);
+  return JoinColumns(time, values);
+}
+
+// The frames of the range, in order (a frame outside it writes nothing).
+std::vector<const OpenSimFrame*> FramesInRange(int32_t startFrame, int32_t endFrame, const std::vector<OpenSimFrame>& frames) {
+  std::vector<const OpenSimFrame*> rows;
+  for (const OpenSimFrame& frame : frames)
+    if (frame.frame >= startFrame && frame.frame <= endFrame) rows.push_back(&frame);
+  return rows;
+}
+
+std::string RangeHeader(const char* name, int columns, size_t rows, int32_t startFrame, int32_t endFrame, float interval) {
+  std::string text = FormatStdString("name %s", name) + kLineEnd;
+  text += FormatStdString("datacolumns %d", columns) + kLineEnd;
+  text += FormatStdString("datarows %d", static_cast<int>(rows)) + kLineEnd;
+  text += FormatStdString("range %f %f", static_cast<double>(FrameTime(startFrame, interval)),
+                          static_cast<double>(FrameTime(endFrame, interval))) +
+          kLineEnd;
+  return text + "endheader" + kLineEnd;
+}
+
+bool ReadWhole(const std::string& path, std::string& text) {
+  std::error_code error;
+  const std::uintmax_t size = std::filesystem::file_size(path, error);
+  if (error || size > kLargestScaleSet) return false;
+  std::ifstream in(path, std::ios::binary);
+  if (!in) return false;
+  text.assign(static_cast<size_t>(size), '\0');
+  in.read(text.data(), static_cast<std::streamsize>(size));
+  return static_cast<bool>(in) || in.gcount() == static_cast<std::streamsize>(size);
+}
+
+bool WriteLogged(const std::string& path, const std::string& text, const char* what, CProcessingLog& log) {
+  const kw::core::SafeWriteResult result = kw::core::SafeWriteBytes(path, text);
+  if (!result) {
+    log.AddString("\tError! The OpenSim " + std::string(what) + " was not written: " + result.Describe(path), LOG_ERROR);
+    return false;
+  }
+  log.AddString("\tOpenSim " + std::string(what) + " written: " + path, LOG_INFORMATION);
+  return true;
+}
+
+// The folder of the files: the saved workspace's, else one the user chooses (empty: none).
+std::string OutputFolder(const std::string& workspacePath) {
+  if (!workspacePath.empty()) {
+    const std::filesystem::path parent = std::filesystem::path(workspacePath).parent_path();
+    return parent.empty() ? std::string("./") : parent.string() + "/";
+  }
+  return kw::document::ChooseFolder("Select the folder for the OpenSim files", "");
+}
+
+}  // namespace
+
+std::string OpenSimMotionText(const kw::models::OpenSimExportSettings& settings, int32_t startFrame, int32_t endFrame,
+                              const std::vector<OpenSimFrame>& frames) {
+  const float interval = FrameInterval(settings.pointRate);
+  const std::vector<const OpenSimFrame*> rows = FramesInRange(startFrame, endFrame, frames);
+  std::string text;
+  if (settings.version == OpenSimVersion::kUpTo19) {
+    text = std::string("first trial") + kLineEnd;
+    text += FormatStdString("nRows=%d", static_cast<int>(rows.size())) + kLineEnd;
+    text += std::string("nColumns=42") + kLineEnd + "endheader" + kLineEnd;
+  } else {
+    text = RangeHeader(kOpenSimMotionName, 42, rows.size(), startFrame, endFrame, interval);
+  }
+  text += std::string(kMotionColumns) + kLineEnd;
+  for (const OpenSimFrame* frame : rows) text += MotionRow(settings, *frame, FrameTime(frame->frame, interval));
+  return text;
+}
+
+std::string OpenSimGroundText(const kw::models::OpenSimExportSettings& settings, int32_t startFrame, int32_t endFrame,
+                              const std::vector<OpenSimFrame>& frames) {
+  if (settings.version != OpenSimVersion::k23AndNewer) return {};
+  const float interval = FrameInterval(settings.pointRate);
+  const std::vector<const OpenSimFrame*> rows = FramesInRange(startFrame, endFrame, frames);
+  std::string text = RangeHeader(kOpenSimGroundName, 19, rows.size(), startFrame, endFrame, interval);
+  text += std::string(kGroundColumns) + kLineEnd;
+  for (const OpenSimFrame* frame : rows) text += GroundRow(*frame, FrameTime(frame->frame, interval));
+  return text;
+}
+
+std::string XmlElementText(const std::string& line, const std::string& tag) {
+  const size_t p = line.find(tag);
+  if (tag.empty() || p == std::string::npos) return {};
+  const size_t start = p + tag.size() + 1;
+  if (start >= line.size()) return {};
+  std::string text = line.substr(start);
+  const size_t close = text.find("</" + tag);
+  if (close != std::string::npos) text.resize(close);
+  return text;
+}
+
+std::string UpdateOpenSimScaleSet(const std::string& text, const std::array<float, 5>& factors) {
+  // The lines with their own ends ("\n", "\r\n" or none for the last).
+  struct Line {
+    std::string body;
+    std::string end;
+  };
+  std::vector<Line> lines;
+  for (size_t at = 0; at < text.size();) {
+    const size_t next = text.find('\n', at);
+    const size_t stop = next == std::string::npos ? text.size() : next;
+    Line line{text.substr(at, stop - at), next == std::string::npos ? "" : "\n"};
+    if (!line.end.empty() && !line.body.empty() && line.body.back() == '\r') {
+      line.body.pop_back();
+      line.end = "\r\n";
+    }
+    lines.push_back(std::move(line));
+    at = next == std::string::npos ? text.size() : next + 1;
+  }
+  const float femurs = (factors[1] + factors[2]) * 0.5f;
+  for (size_t i = 0; i < lines.size();) {
+    if (lines[i].body.find("Scale name") == std::string::npos || i + 1 >= lines.size()) {
+      ++i;
+      continue;
+    }
+    const std::string scales = XmlElementText(lines[i + 1].body, "scales");
+    if (scales.empty()) {
+      i += 2;
+      continue;
+    }
+    float x = 1.0f, y = 1.0f, z = 1.0f;
+    if (std::sscanf(scales.c_str(), "%f %f %f", &x, &y, &z) != 3) {
+      i += 2;
+      continue;  // not three numbers: left as it is
+    }
+    const std::string segment = i + 2 < lines.size() ? XmlElementText(lines[i + 2].body, "segment") : std::string();
+    if (segment.empty()) {
+      i += 3;
+      continue;
+    }
+    const auto set = [&](float f) { x = y = z = f; };
+    if (segment.find("pelvis") != std::string::npos) {
+      set(factors[0]);
+    } else if (segment.find("femur_r") != std::string::npos) {
+      set(factors[1]);
+    } else if (segment.find("femur_l") != std::string::npos) {
+      set(factors[2]);
+    } else if (segment.find("tibia_r") != std::string::npos) {
+      set(factors[3]);
+    } else if (segment.find("tibia_l") != std::string::npos) {
+      set(factors[4]);
+    } else {
+      for (const char* body : {"torso", "calcn_r", "calcn_l", "toes_r", "toes_l"})
+        if (segment.find(body) != std::string::npos) {
+          set(femurs);
+          break;
+        }
+    }
+    lines[i + 1].body = FormatStdString("   <scales> %6.3f %6.3f %6.3f </scales>", static_cast<double>(x),
+                                        static_cast<double>(y), static_cast<double>(z));
+    i += 3;
+  }
+  std::string out;
+  out.reserve(text.size() + 64);
+  for (const Line& line : lines) out += line.body + line.end;
+  return out;
+}
+
+bool OpenSimFileExport::Export(const kw::models::OpenSimExportSettings& settings, int32_t startFrame, int32_t endFrame,
+                               const std::vector<OpenSimFrame>& frames, CProcessingLog& log) {
+  const std::string folder = OutputFolder(settings.workspacePath);
+  if (folder.empty()) {
+    log.AddString("\tError! No folder was chosen for the OpenSim files: nothing was written.", LOG_ERROR);
+    return false;
+  }
+  if (!WriteLogged(folder + kOpenSimMotionName, OpenSimMotionText(settings, startFrame, endFrame, frames),
+                   "motion file", log))
+    return false;
+  if (settings.version == OpenSimVersion::k23AndNewer &&
+      !WriteLogged(folder + kOpenSimGroundName, OpenSimGroundText(settings, startFrame, endFrame, frames),
+                   "ground reaction file", log))
+    return false;
+  // The scale set beside them, else the one the user picks; none leaves the export as it is.
+  std::string path = folder + kOpenSimScaleSetName;
+  std::string text;
+  if (!ReadWhole(path, text)) {
+    const std::vector<std::string> chosen = kw::pipeline::PipelineInteraction().ChooseOpenFiles(
+        "OpenSim Scale Set File", "OpenSim Scale Set File (*.xml)", true, folder);
+    path = chosen.empty() ? std::string() : chosen.front();
+    if (path.empty() || !ReadWhole(path, text)) {
+      log.AddString("\tWarning! No OpenSim scale set file was read: the scale set was not updated.", LOG_WARNING);
+      return true;
+    }
+  }
+  return WriteLogged(path, UpdateOpenSimScaleSet(text, settings.scaleFactors), "scale set file", log);
+}
+
+void InstallOpenSimFileExport() {
+  static OpenSimFileExport exporter;
+  kw::models::SetOpenSimMotionExport(&exporter);
+}
+
+}  // namespace kw::exporters

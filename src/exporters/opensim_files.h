@@ -1,0 +1,47 @@
+// The OpenSim files of an inverse-kinematics pass: the 42-column motion file, the 19-column
+// ground-reaction file (newest version only) and the scale-set file brought up to the subject's
+// dimensions. The texts are built in memory (CRLF line ends); OpenSimFileExport writes them
+// beside the workspace and is what the program installs as the pass's OpenSim writer.
+#pragma once
+
+#include <array>
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "models/core/inverse_kinematics.h"
+
+namespace kw::exporters {
+
+inline constexpr const char* kOpenSimMotionName = "Kestrova_SIMM_input.mot";
+inline constexpr const char* kOpenSimGroundName = "Kestrova_SIMM_grf.mot";
+inline constexpr const char* kOpenSimScaleSetName = "Kestrova_Scale_ScaleSet.xml";
+
+// The motion file: its header (datarows = the rows written) and one row per frame of the range.
+std::string OpenSimMotionText(const kw::models::OpenSimExportSettings& settings, int32_t startFrame, int32_t endFrame,
+                              const std::vector<kw::models::OpenSimFrame>& frames);
+// The ground-reaction file (empty unless the version is "2.3 Beta and newer").
+std::string OpenSimGroundText(const kw::models::OpenSimExportSettings& settings, int32_t startFrame, int32_t endFrame,
+                              const std::vector<kw::models::OpenSimFrame>& frames);
+
+// The text of an element written on one line: after the tag's name and one character, up to its
+// closing tag (or the line's end).
+std::string XmlElementText(const std::string& line, const std::string& tag);
+// The scale-set text with the <scales> line after each "Scale name" line set from the factors
+// (pelvis, right and left femur, right and left tibia) by the body its <segment> line names;
+// every other byte is kept, line ends included.
+std::string UpdateOpenSimScaleSet(const std::string& text, const std::array<float, 5>& factors);
+
+// Writes the files into the saved workspace's folder (an unsaved workspace asks for a folder),
+// each through a safe write, and logs each path; an open or write failure ends the export with an
+// "Error!" line.
+class OpenSimFileExport : public kw::models::IOpenSimMotionExport {
+ public:
+  bool Export(const kw::models::OpenSimExportSettings& settings, int32_t startFrame, int32_t endFrame,
+              const std::vector<kw::models::OpenSimFrame>& frames, CProcessingLog& log) override;
+};
+
+// Installs one OpenSimFileExport as the program's OpenSim writer.
+void InstallOpenSimFileExport();
+
+}  // namespace kw::exporters

@@ -1,0 +1,867 @@
+#include "importers/analog_readers.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstdio>
+#include <iterator>
+#include <limits>
+
+#include "importers/ascii_import.h"
+#include "importers/text_bytes.h"
+
+namespace kw::importers {
+
+namespace {
+
+constexpr float kNotFound = std::numeric_limits<float>::quiet_NaN();
+
+enum class Split { tabsOnly, tabsAndBlanks };
+
+bool IsSeparatorText(char c) { return c == ',' || kTextBlanks.find(c) != std::string_view::npos; }
+
+// A line as the vendor readers take it: trimmed of blanks and, where commas separate fields, of
+// commas too (a comma turned into a tab is trimmed as one).
+std::string_view TrimmedLine(std::string_view line, bool commas) {
+  if (!commas) return line;
+  size_t first = 0;
+  size_t last = line.size();
+  while (first < last && IsSeparatorText(line[first])) ++first;
+  while (last > first && IsSeparatorText(line[last - 1])) --last;
+  return line.substr(first, last - first);
+}
+
+// The next line that is not empty once trimmed; false at the end of the text.
+bool NextLine(TextLines& lines, bool commas, std::string_view& line) {
+  while (lines.Next(line)) {
+    line = TrimmedLine(line, commas);
+    if (!line.empty()) return true;
+  }
+  return false;
+}
+
+// The fields of a trimmed line. Tabs (and commas, where they separate) are hard separators: each
+// one separates. With blanks, a run of spaces separates too, and spaces beside a hard separator
+// add no field ("a\t\tb" encloses an empty field, "a \t b" does not).
+class LineFields {
+ public:
+  LineFields(std::string_view line, Split split, bool commas)
+      : p_(line.data()), end_(line.data() + line.size()), split_(split), commas_(commas), done_(line.empty()) {}
+
+  bool Next(std::string_view& field) {
+    if (pendingEmpty_ > 0) {
+      --pendingEmpty_;
+      field = {};
+      return true;
+    }
+    if (done_) return false;
+    const char* start = p_;
+    if (split_ == Split::tabsOnly) {
+      while (p_ < end_ && !Hard(*p_)) ++p_;
+      field = TrimmedView(std::string_view(start, static_cast<size_t>(p_ - start)));
+      if (p_ >= end_)
+        done_ = true;
+      else
+        ++p_;
+      return true;
+    }
+    while (p_ < end_ && *p_ != ' ' && !Hard(*p_)) ++p_;
+    field = std::string_view(start, static_cast<size_t>(p_ - start));
+    if (p_ >= end_) {
+      done_ = true;
+      return true;
+    }
+    int hard = 0;
+    while (p_ < end_ && (*p_ == ' ' || Hard(*p_))) hard += Hard(*p_++) ? 1 : 0;
+    pendingEmpty_ = hard > 1 ? hard - 1 : 0;
+    if (p_ >= end_) done_ = true;
+    return true;
+  }
+
+ private:
+  bool Hard(char c) const { return c == '\t' || (commas_ && c == ','); }
+
+  const char* p_;
+  const char* end_;
+  Split split_;
+  bool commas_;
+  bool done_;
+  int pendingEmpty_ = 0;
+};
+
+std::vector<std::string_view> FieldsOf(std::string_view line, Split split, bool commas) {
+  std::vector<std::string_view> fields;
+  LineFields cursor(line, split, commas);
+  std::string_view field;
+  while (cursor.Next(field)) fields.push_back(field);
+  return fields;
+}
+
+std::string_view Field(const std::vector<std::string_view>& fields, size_t i) { return FieldAt(fields, i); }
+
+// A sample field read as the vendor programs read it: a number, DATA_NOT_FOUND (NaN), or else
+// its leading number (0 for text).
+float SampleValue(std::string_view field, bool notFoundAnyCase) {
+  float value = 0.0f;
+  if (ParseFloat(field, value)) return value;
+  if (notFoundAnyCase ? EqualsNoCase(field, "DATA_NOT_FOUND") : field == "DATA_NOT_FOUND") return kNotFound;
+  return static_cast<float>(LeadingNumber(field));
+}
+
+// Half away from zero, as a double; the caller checks the range.
+double RoundedHalfAway(double value) { return value < 0.0 ? std::ceil(value - 0.5) : std::floor(value + 0.5); }
+
+AnalogFileRead Refused(AnalogFileRead read, std::string text, int32_t severity = 9, bool endsCommand = true) {
+  read.ok = false;
+  read.refusal = {std::move(text), severity};
+  read.refusalEndsCommand = endsCommand;
+  read.channels.clear();
+  return read;
+}
+
+// The bound on what a file of these bytes can make: channels × sample lines within the cells its
+// bytes can hold. A file past it is refused before its samples grow.
+class CellBudget {
+ public:
+  explicit CellBudget(std::string_view text) : limit_(CellLimitForText(text.size())) {}
+  // Counts one more line of n cells; false when the file has gone past its bound.
+  bool Take(size_t n) {
+    used_ += std::max<uint64_t>(n, 1);
+    return used_ <= limit_;
+  }
+
+ private:
+  uint64_t limit_;
+  uint64_t used_ = 0;
+};
+
+constexpr const char* kTooManyCells =
+    "\tError! Processing aborted because the file's channels and sample lines are more than its bytes hold";
+
+// Appends one sample line's fields to the channels: channel k takes field first + k (0 when the
+// line has no such field).
+void AppendSampleLine(std::vector<AnalogFileChannel>& channels, std::string_view line, Split split, bool commas,
+                      size_t first, bool notFoundAnyCase) {
+  LineFields cursor(line, split, commas);
+  std::string_view field;
+  size_t index = 0;
+  size_t k = 0;
+  while (k < channels.size() && cursor.Next(field)) {
+    if (index++ < first) continue;
+    channels[k++].samples.push_back(SampleValue(field, notFoundAnyCase));
+  }
+  for (; k < channels.size(); ++k) channels[k].samples.push_back(0.0f);
+}
+
+std::vector<AnalogFileChannel> DefaultChannels(const char* prefix, size_t count, bool numbered = true) {
+  std::vector<AnalogFileChannel> channels(count);
+  for (size_t k = 0; k < count; ++k) {
+    channels[k].label = numbered ? NumberedChannelLabel(prefix, static_cast<int64_t>(k) + 1)
+                                 : prefix + std::to_string(k + 1);
+    channels[k].description = channels[k].label;
+    channels[k].units = "V";
+  }
+  return channels;
+}
+
+// Reads every line from the lines' position as one sample of the channels (fields from first on).
+bool ReadSampleLines(TextLines& lines, AnalogFileRead& read, CellBudget& budget, Split split, bool commas,
+                     size_t first, bool notFoundAnyCase) {
+  std::string_view line;
+  while (NextLine(lines, commas, line)) {
+    if (!budget.Take(read.channels.size())) return false;
+    AppendSampleLine(read.channels, line, split, commas, first, notFoundAnyCase);
+    ++read.sampleLines;
+  }
+  return true;
+}
+
+std::string Trimmed(std::string_view text) { return std::string(TrimmedView(text)); }
+
+// The first line (from the start) for which found holds; false at the end of the text.
+template <typename Test>
+bool FindLine(std::string_view text, bool commas, Test found, std::string_view& line, TextLines* after = nullptr) {
+  TextLines lines(text);
+  while (NextLine(lines, commas, line)) {
+    if (found(line)) {
+      if (after != nullptr) *after = lines;
+      return true;
+    }
+  }
+  return false;
+}
+
+}  // namespace
+
+std::string NumberedChannelLabel(const char* prefix, int64_t k) {
+  char buffer[40];
+  std::snprintf(buffer, sizeof buffer, k < 10 ? "%s00%lld" : k < 100 ? "%s0%lld" : "%s%lld", prefix,
+                static_cast<long long>(k));
+  return buffer;
+}
+
+// --- AMTI ---
+
+namespace {
+
+// Headerless columns: the first line's fields give the channels (prefix001 ...), and every line,
+// the first included, is one sample of each; a missing field is 0.
+AnalogFileRead ReadHeaderlessColumns(std::string_view text, const char* prefix, const char* units) {
+  AnalogFileRead read;
+  read.ok = true;
+  TextLines lines(text);
+  std::string_view line;
+  if (!NextLine(lines, true, line)) return read;
+  read.channels = DefaultChannels(prefix, FieldsOf(line, Split::tabsAndBlanks, true).size());
+  const size_t expected = text.size() / (line.size() + 1) + 1;
+  for (AnalogFileChannel& channel : read.channels) {
+    channel.units = units;
+    channel.samples.reserve(expected);
+  }
+  lines.Rewind();
+  CellBudget budget(text);
+  if (!ReadSampleLines(lines, read, budget, Split::tabsAndBlanks, true, 0, true)) return Refused(read, kTooManyCells);
+  return read;
+}
+
+}  // namespace
+
+AnalogFileRead ReadAmtiAnalogText(std::string_view text) { return ReadHeaderlessColumns(text, "A", "V"); }
+
+// --- Arsalis ---
+
+namespace {
+
+// The rate of an Arsalis file: column 4 of the third sample row, checked against the spacing of
+// the column 5 times of rows 5 to 8; 0 with the reason in notes when it cannot be established.
+double ArsalisRate(std::string_view text, std::vector<ReaderNote>& notes) {
+  TextLines lines(text);
+  std::string_view line;
+  std::vector<std::string_view> rows;
+  while (rows.size() < 9 && NextLine(lines, false, line)) rows.push_back(line);
+  constexpr const char* kTooFew = "Couldn't read enough data rows to compute the sampling Frequency";
+  if (rows.size() < 9) {
+    notes.push_back({kTooFew, 9});
+    return 0.0;
+  }
+  auto column = [&](size_t row, size_t c) {
+    return LeadingNumber(Field(FieldsOf(rows[row], Split::tabsAndBlanks, false), c));
+  };
+  const double header = RoundedHalfAway(column(3, 3));
+  const double t1 = column(5, 4);
+  const double t4 = column(8, 4);
+  const double spacing = (t4 - t1) / 3.0;
+  if (!(spacing > 0.0) || !std::isfinite(spacing)) {
+    notes.push_back({"Could not compute the analog sampling frequency", 9});
+    return 0.0;
+  }
+  const double fromTimes = RoundedHalfAway(1000.0 / spacing);
+  if (fromTimes != header) {
+    notes.push_back({"The sampling frequency in the header is inconsistent with the Time (ms) column", 9});
+    return 0.0;
+  }
+  return header;
+}
+
+}  // namespace
+
+AnalogFileRead ReadArsalisAnalogText(std::string_view text) {
+  AnalogFileRead read;
+  TextLines lines(text);
+  std::string_view title;
+  if (!NextLine(lines, false, title)) return Refused(read, "Couldn't read the first line from the file header");
+  const std::vector<std::string_view> titles = FieldsOf(title, Split::tabsOnly, false);
+  if (!EqualsNoCase(Field(titles, 4), "Time (ms)"))
+    return Refused(read, "\tWarning! Kestrova expects Time (ms) to be in column 5");
+  read.rate = ArsalisRate(text, read.notes);
+  if (!(read.rate > 0.0))
+    return Refused(read, "Warning! Kestrova expects the analog frequency to be greater than 0");
+  if (titles.size() <= 5) return Refused(read, "No Analog Signals were added to the c3d file");
+  for (size_t c = 5; c < titles.size(); ++c) {
+    AnalogFileChannel channel;
+    const std::string_view t = titles[c];
+    const size_t open = t.find('(');
+    if (t.empty()) {
+      channel.label = NumberedChannelLabel("A", static_cast<int64_t>(c - 4));
+      channel.description = channel.label;
+      channel.units = "V";
+    } else if (open == std::string_view::npos) {
+      channel.label = channel.description = std::string(t);
+      channel.units = "V";
+    } else {
+      channel.description = std::string(t);
+      channel.label = Trimmed(t.substr(0, open));
+      const size_t close = t.find(')', open + 1);
+      channel.units = close == std::string_view::npos ? "V" : std::string(t.substr(open + 1, close - open - 1));
+    }
+    read.channels.push_back(std::move(channel));
+  }
+  const size_t n = read.channels.size();
+  CellBudget budget(text);
+  std::string_view row;
+  while (NextLine(lines, false, row)) {
+    if (!budget.Take(n)) return Refused(read, kTooManyCells);
+    const std::vector<std::string_view> fields = FieldsOf(row, Split::tabsAndBlanks, false);
+    // The channels are the row's last n fields.
+    for (size_t j = 0; j < n; ++j) {
+      const size_t at = fields.size() + j;
+      read.channels[j].samples.push_back(at >= n ? SampleValue(Field(fields, at - n), true) : 0.0f);
+    }
+    ++read.sampleLines;
+  }
+  read.ok = true;
+  return read;
+}
+
+// --- ADInstruments Chart ---
+
+namespace {
+
+// The keyword and value of a "keyword=value" line (an "=" followed by another "=" does not
+// split); a line without "=" gives the line without its first character as keyword.
+void EqualsFields(std::string_view line, std::string_view& keyword, std::string_view& value) {
+  size_t at = std::string_view::npos;
+  for (size_t i = 0; i < line.size(); ++i) {
+    if (line[i] == '=' && (i + 1 >= line.size() || line[i + 1] != '=')) {
+      at = i;
+      break;
+    }
+  }
+  if (at == std::string_view::npos) {
+    keyword = TrimmedView(line.substr(std::min<size_t>(1, line.size())));
+    value = {};
+    return;
+  }
+  keyword = TrimmedView(line.substr(0, at));
+  std::string_view rest = line.substr(at + 1);
+  for (size_t i = 0; i < rest.size(); ++i) {
+    if (rest[i] == '=' && (i + 1 >= rest.size() || rest[i + 1] != '=')) {
+      rest = rest.substr(0, i);
+      break;
+    }
+  }
+  value = TrimmedView(rest);
+}
+
+bool ChartKeyword(std::string_view line, std::string_view keyword, std::string_view* value = nullptr) {
+  std::string_view k, v;
+  EqualsFields(line, k, v);
+  if (!EqualsNoCase(k, keyword)) return false;
+  if (value != nullptr) *value = v;
+  return true;
+}
+
+}  // namespace
+
+AnalogFileRead ReadChartAnalogText(std::string_view text) {
+  AnalogFileRead read;
+  std::string_view line, value;
+  if (!FindLine(text, true, [&](std::string_view l) { return ChartKeyword(l, "Interval", &value); }, line))
+    return Refused(read, "\tProcessing was aborted because the Sampling Frequency was not specified.", 1);
+  const double interval = LeadingNumber(value.substr(0, value.find('m')));
+  const double rate = RoundedHalfAway(1000.0 / interval);
+  if (!(interval > 0.0) || !std::isfinite(rate))
+    return Refused(read, "\tError! Processing aborted because the sample Interval is not above 0", 9);
+  read.rate = rate;
+  if (!FindLine(text, true, [](std::string_view l) { return ChartKeyword(l, "DateTime"); }, line))
+    read.notes.push_back({"\tWarning! Could not find DateTime Info", 1});
+  if (!FindLine(text, true, [](std::string_view l) { return ChartKeyword(l, "TimeFormat"); }, line))
+    read.notes.push_back({"\tWarning! Could not find TimeFormat Info", 1});
+  TextLines data(text);
+  if (!FindLine(text, true, [&](std::string_view l) { return ChartKeyword(l, "Range", &value); }, line, &data)) {
+    read.notes.push_back({"\tWarning! Could not find Range Info", 1});
+    read.ok = true;
+    return read;
+  }
+  read.channels = DefaultChannels("A_", FieldsOf(value, Split::tabsAndBlanks, true).size(), false);
+  CellBudget budget(text);
+  std::string_view row;
+  while (NextLine(data, true, row)) {
+    if (!budget.Take(read.channels.size())) return Refused(read, kTooManyCells);
+    LineFields cursor(row, Split::tabsAndBlanks, true);
+    std::string_view time;
+    cursor.Next(time);
+    if (LeadingNumber(time) >= 0.0) {
+      AppendSampleLine(read.channels, row, Split::tabsAndBlanks, true, 1, false);
+    } else {
+      for (AnalogFileChannel& channel : read.channels) channel.samples.push_back(0.0f);
+    }
+    ++read.sampleLines;
+  }
+  // Chart marks no sample missing: a DATA_NOT_FOUND field reads as text, 0.
+  for (AnalogFileChannel& channel : read.channels)
+    std::replace_if(channel.samples.begin(), channel.samples.end(), [](float v) { return std::isnan(v); }, 0.0f);
+  read.ok = true;
+  return read;
+}
+
+// --- DASYLab ---
+
+AnalogFileRead ReadDasylabAnalogText(std::string_view text) {
+  AnalogFileRead read;
+  std::string_view line;
+  auto header = [&](std::string_view l) { return FieldsOf(l, Split::tabsAndBlanks, false); };
+  if (!FindLine(text, false, [&](std::string_view l) { return EqualsNoCase(Field(header(l), 0), "DASYLab"); }, line))
+    return Refused(read, "\tError! Processing aborted because Software wasn't found in the file header");
+  if (!FindLine(text, false, [&](std::string_view l) { return EqualsNoCase(Field(header(l), 0), "DELTA"); }, line))
+    return Refused(read, "\tError! Processing aborted because Delta wasn't found in the file header");
+  const std::string_view delta = Field(header(line), 2);
+  if (delta.empty()) return Refused(read, "Error! Processing aborted because DELTA does not exist");
+  const double interval = LeadingNumber(delta);
+  if (interval == 0.0) return Refused(read, "Error! Processing aborted because DELTA = ZERO");
+  const double rate = RoundedHalfAway(1.0 / interval);
+  if (!(interval > 0.0) || !std::isfinite(rate))
+    return Refused(read, "Error! Processing aborted because DELTA is not a positive number");
+  read.rate = rate;
+  auto countLine = [&](std::string_view l) {
+    const auto f = header(l);
+    return EqualsNoCase(Field(f, 0), "NUMBER") && EqualsNoCase(Field(f, 1), "OF") && EqualsNoCase(Field(f, 2), "CHANNELS");
+  };
+  if (!FindLine(text, false, countLine, line))
+    return Refused(read, "\tError! Processing aborted because Number of Channels wasn't found in the file header");
+  const int64_t n = LeadingInt32(Field(header(line), 4));
+  if (n <= 0) {
+    read.notes.push_back({"\tInfo! No channels were specified", 9});
+    read.ok = true;
+    return read;
+  }
+  auto titleLine = [&](std::string_view l) {
+    const auto f = header(l);
+    return EqualsNoCase(Field(f, 0), "ELAPSED") && StartsWithNoCase(Field(f, 1), "TIME");
+  };
+  CellBudget budget(text);
+  TextLines lines(text);
+  while (NextLine(lines, false, line)) {
+    if (!titleLine(line)) continue;
+    if (!budget.Take(static_cast<size_t>(n))) return Refused(read, kTooManyCells);
+    // The time column's title ends at the first "]"; then one "name [units]" per channel.
+    std::string_view rest = line;
+    if (const size_t close = rest.find(']'); close != std::string_view::npos) rest = rest.substr(close + 1);
+    std::string units;
+    for (int64_t k = 1; k <= n; ++k) {
+      AnalogFileChannel channel;
+      const size_t close = rest.find(']');
+      if (close == std::string_view::npos) {
+        channel.label = NumberedChannelLabel("A", k);
+      } else {
+        const std::string_view segment = rest.substr(0, close + 1);
+        const size_t open = segment.find('[');
+        if (open == std::string_view::npos) {
+          channel.label = Trimmed(segment);
+          units = std::string(segment.substr(0, close));
+        } else {
+          channel.label = Trimmed(segment.substr(0, open));
+          units = std::string(segment.substr(open + 1, close - open - 1));
+        }
+        rest = rest.substr(close + 1);
+      }
+      channel.description = channel.label;
+      channel.units = Trimmed(units);
+      read.channels.push_back(std::move(channel));
+    }
+  }
+  read.notes.push_back({"\tInfo! Found " + std::to_string(read.channels.size()) + " channels in the header", 9});
+  TextLines data(text);
+  std::string_view found;
+  if (FindLine(text, false, [&](std::string_view l) { return EqualsNoCase(Field(header(l), 0), "Elapsed"); }, found,
+               &data) &&
+      !ReadSampleLines(data, read, budget, Split::tabsAndBlanks, true, 1, true)) {
+    return Refused(read, kTooManyCells);
+  }
+  read.ok = true;
+  return read;
+}
+
+// --- Delsys EMGworks ---
+
+namespace {
+
+bool IsNumericText(std::string_view text) {
+  text = TrimmedView(text);
+  if (text.empty()) return false;
+  const char c = text[0];
+  if (!(c == '-' || c == '+' || c == '.' || c == 'e' || c == 'E' || (c >= '0' && c <= '9'))) return false;
+  for (size_t i = 1; i < text.size(); ++i) {
+    const char d = text[i];
+    if (!((d >= '0' && d <= '9') || d == '.' || d == '-' || d == 'e' || d == 'E')) return false;
+  }
+  return true;
+}
+
+struct DelsysHeader {
+  bool read = false;
+  bool labelLayout = false;  // a "Label:" line came before the FILE ID line
+};
+
+DelsysHeader ReadDelsysHeaderBlock(std::string_view text, AnalogFileRead& read) {
+  DelsysHeader result;
+  auto fields = [](std::string_view l) { return FieldsOf(l, Split::tabsAndBlanks, false); };
+  auto fail = [&](const char* what) {
+    read.notes.push_back({std::string("\tError! Processing aborted because ") + what + " wasn't found in the file header", 1});
+    return result;
+  };
+  std::string_view line;
+  TextLines lines(text);
+  bool fileId = false;
+  while (NextLine(lines, false, line)) {
+    const auto f = fields(line);
+    if (EqualsNoCase(Field(f, 0), "LABEL:")) {
+      result.labelLayout = true;
+      return result;
+    }
+    if (EqualsNoCase(Field(f, 0), "FILE") && EqualsNoCase(Field(f, 1), "ID:")) {
+      fileId = true;
+      break;
+    }
+  }
+  if (!fileId) return fail("FILE_ID");
+  if (!FindLine(text, false, [&](std::string_view l) { return EqualsNoCase(Field(fields(l), 0), "EMGworks"); }, line))
+    return fail("Software");
+  auto rateLine = [&](std::string_view l) {
+    const auto f = fields(l);
+    return EqualsNoCase(Field(f, 0), "SAMPLING") && EqualsNoCase(Field(f, 1), "FREQUENCY:");
+  };
+  if (!FindLine(text, false, rateLine, line)) return fail("Frequency");
+  read.rate = RoundedHalfAway(LeadingNumber(Field(fields(line), 2)));
+  auto countLine = [&](std::string_view l) {
+    const auto f = fields(l);
+    return EqualsNoCase(Field(f, 0), "LABEL:") ||
+           (EqualsNoCase(Field(f, 0), "NUMBER") && EqualsNoCase(Field(f, 1), "OF") &&
+            EqualsNoCase(Field(f, 2), "CHANNELS:"));
+  };
+  if (!FindLine(text, false, countLine, line)) return fail("Number of Channels");
+  // The channel blocks: each starts at a CHANNEL line; the scale carries over from the block before.
+  float scale = 1.0f;
+  TextLines blocks(text);
+  bool inBlock = false;
+  AnalogFileChannel channel;
+  auto record = [&] {
+    channel.scale = scale;
+    channel.description = channel.label;
+    read.channels.push_back(std::move(channel));
+    channel = AnalogFileChannel{};
+  };
+  while (NextLine(blocks, false, line)) {
+    const auto f = fields(line);
+    const std::string_view word = Field(f, 0);
+    if (EqualsNoCase(word, "CHANNEL")) {
+      if (inBlock) record();
+      inBlock = true;
+      continue;
+    }
+    if (!inBlock) continue;
+    if (EqualsNoCase(word, "UNIT:")) {
+      channel.units = std::string(Field(f, 1));
+    } else if (EqualsNoCase(word, "SYSTEM") && EqualsNoCase(Field(f, 1), "GAIN:")) {
+      scale = static_cast<float>(LeadingNumber(Field(f, 2)));
+    } else if (EqualsNoCase(word, "LABEL:")) {
+      std::string label;
+      for (size_t i = 1; i < f.size(); ++i) label += (i > 1 ? "_" : "") + std::string(f[i]);
+      channel.label = label.empty() ? NumberedChannelLabel("A", static_cast<int64_t>(read.channels.size())) : label;
+    }
+  }
+  if (inBlock) record();
+  read.notes.push_back({"\tInfo! Found " + std::to_string(read.channels.size()) + " channels in the header", 1});
+  result.read = true;
+  return result;
+}
+
+// The label lines ("Label:" then name, rate and units taken apart by the delimiter chain).
+bool ReadDelsysLabelLines(std::string_view text, AnalogFileRead& read) {
+  TextLines lines(text);
+  std::string_view line;
+  std::string previous;  // the piece a missing delimiter repeats
+  while (NextLine(lines, false, line)) {
+    if (!EqualsNoCase(Field(FieldsOf(line, Split::tabsAndBlanks, false), 0), "Label:")) return true;
+    std::string_view rest = TrimmedView(line.substr(std::min<size_t>(6, line.size())));
+    static constexpr const char* kDelimiters[] = {":", "->", ":", "N", ":", "X", ":", "U", ":", "D"};
+    std::string pieces[10];
+    for (int i = 0; i < 10; ++i) {
+      const std::string_view delimiter = kDelimiters[i];
+      const size_t p = rest.find(delimiter);
+      pieces[i] = p != std::string_view::npos && p > 0 ? std::string(rest.substr(0, p)) : previous;
+      if (p != std::string_view::npos) rest = rest.substr(delimiter == "N" ? p : p + 1);
+      previous = pieces[i];
+    }
+    AnalogFileChannel channel;
+    std::string label = pieces[0];
+    label.erase(0, std::min(label.size(), label.find_first_not_of(kTextBlanks)));
+    std::replace(label.begin(), label.end(), ' ', '_');
+    channel.label = channel.description = label;
+    channel.units = Trimmed(pieces[9]);
+    read.channels.push_back(std::move(channel));
+    const double rate = LeadingNumber(TrimmedView(pieces[3]));
+    if (!(read.rate > 0.0)) {
+      read.rate = rate;
+    } else if (rate != read.rate) {
+      char text[160];
+      std::snprintf(text, sizeof text,
+                    "\tWarning! sampling rate is inconsistent. Sampling Rate= %f will be used for all signals",
+                    read.rate);
+      read.notes.push_back({text, 1});
+    }
+    if (lines.AtEnd()) break;
+  }
+  read.channels.clear();
+  read.notes.push_back({"\tError! Processing aborted because this file is not recognized", 1});
+  return false;
+}
+
+}  // namespace
+
+AnalogFileRead ReadDelsysAnalogText(std::string_view text) {
+  AnalogFileRead read;
+  read.rate = -1.0;
+  const DelsysHeader header = ReadDelsysHeaderBlock(text, read);
+  if (!header.read) {
+    if (!header.labelLayout) {
+      // The header reader ran to the end of the file: the label reader finds nothing there.
+      read.notes.push_back({"\tError! Processing aborted because this file is not recognized", 1});
+      return Refused(read, "");
+    }
+    if (!ReadDelsysLabelLines(text, read)) return Refused(read, "");
+  }
+  if (!(read.rate > 0.0) || !std::isfinite(read.rate))
+    return Refused(read, "\tError! Processing aborted because the file gives no sampling rate", 1, false);
+  // The data section: from the first line whose first field is a number.
+  TextLines data(text);
+  std::string_view first;
+  if (FindLine(text, true, [](std::string_view l) { return IsNumericText(Field(FieldsOf(l, Split::tabsAndBlanks, true), 0)); },
+               first, &data)) {
+    CellBudget budget(text);
+    std::string_view line = first;
+    do {
+      if (!budget.Take(read.channels.size())) return Refused(read, kTooManyCells);
+      AppendSampleLine(read.channels, line, Split::tabsAndBlanks, true, 1, true);
+      ++read.sampleLines;
+    } while (NextLine(data, true, line));
+  }
+  read.ok = true;
+  return read;
+}
+
+// --- Microstrain ---
+
+AnalogFileRead ReadMicrostrainAnalogText(std::string_view text, int64_t counterLimit) {
+  AnalogFileRead read;
+  auto fields = [](std::string_view l) { return FieldsOf(l, Split::tabsOnly, true); };
+  auto keyword = [&](const char* word) {
+    return [&fields, word](std::string_view l) { return EqualsNoCase(Field(fields(l), 0), word); };
+  };
+  std::string_view line;
+  static constexpr const char* kKeywords[][2] = {{"Port", "Port"},
+                                                 {"Node", "Node"},
+                                                 {"Channel Mask", "Channel Mask"},
+                                                 {"Time", "Time"},
+                                                 {"Applied Filters", "Applied Filter"}};
+  TextLines channelLines(text);
+  bool filters = false;
+  for (size_t k = 0; k < std::size(kKeywords); ++k) {
+    TextLines after(text);
+    if (!FindLine(text, true, keyword(kKeywords[k][0]), line, &after)) {
+      read.notes.push_back({std::string("\tWarning! Could not find ") + kKeywords[k][1] + " Info", 1});
+    } else if (k + 1 == std::size(kKeywords)) {
+      filters = true;
+      channelLines = after;
+    }
+  }
+  if (filters) {
+    bool ended = false;
+    while (NextLine(channelLines, true, line)) {
+      const auto f = fields(line);
+      if (!EqualsNoCase(Field(f, 0), "Channel")) {
+        ended = true;
+        break;
+      }
+      AnalogFileChannel channel;
+      channel.label = channel.description = std::string(Field(f, 0)) + "_" + std::string(Field(f, 1));
+      channel.units = "V";
+      read.channels.push_back(std::move(channel));
+    }
+    if (!ended) return Refused(read, "\tWarning! Could not find any more channel Info", 1);
+  }
+  TextLines data(text);
+  if (!FindLine(text, true, keyword("Acquisition Attempt"), line, &data))
+    return Refused(read, "\tWarning! Could not find Acquisition Info", 1, false);
+  if (read.channels.empty()) {
+    read.ok = true;
+    return read;
+  }
+  CellBudget budget(text);
+  int64_t count = 0;  // the lines read, with the counters a jump skipped
+  int64_t previous = -1;
+  int64_t wentBack = 0;
+  int64_t firstBackFrom = 0;
+  int64_t firstBackTo = 0;
+  while (NextLine(data, true, line)) {
+    if (!budget.Take(read.channels.size())) return Refused(read, kTooManyCells);
+    const std::vector<std::string_view> f = fields(line);
+    const int64_t counter = LeadingInt32(Field(f, 0));
+    if (counter < 0 || counter > counterLimit) {
+      return Refused(read, "\tError! Processing aborted because the sample counter " + std::to_string(counter) +
+                               " lies outside 0 to " + std::to_string(counterLimit));
+    }
+    if (counter <= previous && wentBack++ == 0) {
+      firstBackFrom = previous;
+      firstBackTo = counter;
+    }
+    previous = counter;
+    // Counters skipped leave 0.0; the sample of counter c lands at index c + 1.
+    count = std::max(count, counter) + 1;
+    const size_t index = static_cast<size_t>(counter) + 1;
+    for (size_t k = 0; k < read.channels.size(); ++k) {
+      std::vector<float>& samples = read.channels[k].samples;
+      if (samples.size() <= index) samples.resize(index + 1, 0.0f);
+      samples[index] = SampleValue(Field(f, k + 1), true);
+    }
+  }
+  if (wentBack > 0) {
+    read.notes.push_back({"\tWarning! The sample counter went back " + std::to_string(wentBack) + " time(s), first from " +
+                              std::to_string(firstBackFrom) + " to " + std::to_string(firstBackTo) +
+                              "; the later samples replace the earlier ones",
+                          10});
+  }
+  read.sampleLines = static_cast<size_t>(count);
+  read.ok = true;
+  return read;
+}
+
+// --- FSV ---
+
+AnalogFileRead ReadFsvAnalogText(std::string_view text) {
+  AnalogFileRead read;
+  auto fields = [](std::string_view l) { return FieldsOf(l, Split::tabsAndBlanks, true); };
+  auto is = [&](std::string_view l, const char* word) { return EqualsNoCase(Field(fields(l), 0), word); };
+  std::string_view line;
+  // Looked for only before the CHANNEL_NAMES line (which ends the search too).
+  auto beforeNames = [&](const char* word) {
+    return FindLine(text, true, [&](std::string_view l) { return is(l, "CHANNEL_NAMES") || is(l, word); }, line);
+  };
+  if (!beforeNames("DESCRIPTION")) return Refused(read, "Couldn't read the file header rows");
+  if (!beforeNames("NO_OF_SAMPLES"))
+    read.notes.push_back({"Warning!! Couldn't read the NO_OF_SAMPLES in the file header rows", 9});
+  auto anywhere = [&](const char* word, TextLines* after = nullptr) {
+    return FindLine(text, true, [&](std::string_view l) { return is(l, word); }, line, after);
+  };
+  if (!anywhere("TOT_NO_OF_CHAN")) return Refused(read, "Couldn't read the TOT_NO_OF_CHAN in the file header rows");
+  if (!anywhere("FREQUENCY")) return Refused(read, "Couldn't read the FREQUENCY from the file header rows");
+  read.rate = LeadingNumber(Field(fields(line), 1));
+  if (!beforeNames("TIME_STAMP")) return Refused(read, "Couldn't read the TIME_STAMP in the file header rows");
+  if (!anywhere("CHANNEL_NAMES")) return Refused(read, "Couldn't read the signal names");
+  const std::vector<std::string_view> names = fields(line);
+  for (size_t i = 1; i < names.size(); ++i) {
+    AnalogFileChannel channel;
+    channel.label = channel.description = Trimmed(names[i]);
+    read.channels.push_back(std::move(channel));
+  }
+  if (!anywhere("CHANNEL_UNITS")) return Refused(read, "Couldn't read the CHANNEL_UNITS");
+  const std::vector<std::string_view> units = fields(line);
+  for (size_t i = 0; i < read.channels.size(); ++i) {
+    if (i + 1 < units.size()) {
+      read.channels[i].units = Trimmed(units[i + 1]);
+      continue;
+    }
+    if (i + 1 == std::max<size_t>(units.size(), 1))
+      read.notes.push_back({"\tWarning! Not enough CHANNEL_UNITS were included. Topped up with V", 9});
+    read.channels[i].units = "V";
+  }
+  TextLines data(text);
+  if (!anywhere("CHANNEL_GAIN", &data)) return Refused(read, "Couldn't read the CHANNEL_GAIN");
+  const std::vector<std::string_view> gains = fields(line);
+  for (size_t i = 0; i < read.channels.size(); ++i) {
+    if (i + 1 < gains.size()) {
+      read.channels[i].scale = static_cast<float>(LeadingNumber(gains[i + 1]));
+      if (read.channels[i].scale == 0.0f)
+        return Refused(read, "\tError! Processing aborted because the CHANNEL_GAIN of " + read.channels[i].label + " is 0");
+      continue;
+    }
+    if (i + 1 == std::max<size_t>(gains.size(), 1))
+      read.notes.push_back({"\tWarning! Not enough CHANNEL_GAIN were included. Topped up with 1.0", 9});
+    read.channels[i].scale = 1.0f;
+  }
+  CellBudget budget(text);
+  if (!ReadSampleLines(data, read, budget, Split::tabsAndBlanks, true, 0, false)) return Refused(read, kTooManyCells);
+  read.ok = true;
+  return read;
+}
+
+// --- Derived columns ---
+
+AnalogFileRead ReadDerivedColumnsText(std::string_view text) { return ReadHeaderlessColumns(text, "D", ""); }
+
+// --- Noraxon ---
+
+std::vector<float> ReadNoraxonEmgSamples(std::string_view bytes) {
+  std::vector<float> samples(bytes.size() / 2);
+  for (size_t k = 0; k < samples.size(); ++k) {
+    const auto low = static_cast<uint8_t>(bytes[2 * k]);
+    const auto high = static_cast<uint8_t>(bytes[2 * k + 1]);
+    samples[k] = static_cast<float>(static_cast<int16_t>(static_cast<uint16_t>(low | (high << 8))));
+  }
+  return samples;
+}
+
+// --- Run Technologies ---
+
+namespace {
+
+// The lines of a Runtech file as they stand: runs of CR and LF end them, so none is empty.
+std::vector<std::string_view> RawLines(std::string_view text) {
+  std::vector<std::string_view> lines;
+  size_t i = 0;
+  while (i < text.size()) {
+    while (i < text.size() && (text[i] == '\r' || text[i] == '\n')) ++i;
+    const size_t start = i;
+    while (i < text.size() && text[i] != '\r' && text[i] != '\n') ++i;
+    if (i > start) lines.push_back(text.substr(start, i - start));
+  }
+  return lines;
+}
+
+std::vector<std::string_view> TabFields(std::string_view line) {
+  std::vector<std::string_view> fields;
+  size_t start = 0;
+  for (size_t i = 0; i <= line.size(); ++i) {
+    if (i == line.size() || line[i] == '\t') {
+      fields.push_back(line.substr(start, i - start));
+      start = i + 1;
+    }
+  }
+  return fields;
+}
+
+}  // namespace
+
+AnalogFileRead ReadRuntechAnalogText(std::string_view text) {
+  AnalogFileRead read;
+  const std::vector<std::string_view> lines = RawLines(text);
+  if (lines.size() < 9) return Refused(read, "\tWarning! File does not contain appropriate header.\n");
+  size_t at = 9;
+  for (; at < lines.size(); ++at) {
+    const std::vector<std::string_view> f = TabFields(lines[at]);
+    if (Field(f, 1) == "#") {
+      ++at;
+      break;
+    }
+    std::string label;
+    for (size_t i = 2; i < f.size() && !f[i].empty(); ++i) label += (i > 2 ? " " : "") + std::string(f[i]);
+    if (TrimmedView(label).empty()) {
+      return Refused(read, "\tError! Processing aborted because channel " + std::to_string(read.channels.size() + 1) +
+                               " of the file has no label");
+    }
+    AnalogFileChannel channel;
+    channel.label = std::move(label);
+    read.channels.push_back(std::move(channel));
+  }
+  CellBudget budget(text);
+  for (; at < lines.size(); ++at) {
+    if (!budget.Take(read.channels.size())) return Refused(read, kTooManyCells);
+    const std::vector<std::string_view> f = TabFields(TrimmedView(lines[at]));
+    for (size_t i = 0; i < read.channels.size(); ++i)
+      read.channels[i].samples.push_back(static_cast<float>(LeadingNumber(Field(f, i + 2))));
+    ++read.sampleLines;
+  }
+  read.ok = true;
+  return read;
+}
+
+}  // namespace kw::importers

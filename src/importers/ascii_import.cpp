@@ -1,0 +1,103 @@
+#include "importers/ascii_import.h"
+
+#include <filesystem>
+
+#include "importers/text_bytes.h"
+
+namespace kw::importers {
+
+uint64_t CellLimitForText(size_t bytes) { return uint64_t{16} * bytes + 4096; }
+
+KWAsciiBasedC3DFile::KWAsciiBasedC3DFile(const std::string& sourcePath) : sourcePath_(sourcePath) {
+  if (sourcePath.empty()) {
+    success_ = false;
+    error_ = "no file was named";
+    return;
+  }
+  std::string reason;
+  if (!ReadFileBytes(std::filesystem::path(sourcePath), owned_, reason)) {
+    success_ = false;
+    error_ = reason;
+    return;
+  }
+  text_ = owned_;
+  RunChain();
+}
+
+KWAsciiBasedC3DFile::KWAsciiBasedC3DFile(std::string_view text, const std::string& sourcePath)
+    : text_(text), sourcePath_(sourcePath) {
+  RunChain();
+}
+
+KWAsciiBasedC3DFile::~KWAsciiBasedC3DFile() = default;
+
+bool KWAsciiBasedC3DFile::Refuse(const std::string& reason) {
+  if (error_.empty()) error_ = reason;
+  return false;
+}
+
+void KWAsciiBasedC3DFile::RunChain() {
+  success_ = true;
+  companion_ = false;
+  if (sourcePath_.empty()) {
+    success_ = false;
+    error_ = "no file was named";
+    return;
+  }
+  if (IsTrcFile()) {
+    format_ = "TRC";
+    success_ = ReadTrcFile();
+    if (success_) companion_ = FindCompanionAncFile(CompanionAncPath(sourcePath_));
+  } else if (IsAncFile()) {
+    format_ = "ANC";
+    success_ = ReadAncFile();
+  } else if (IsMarkerTsvFile()) {
+    format_ = "marker TSV";
+    success_ = ReadMarkerTsvFile();
+    if (success_) (void)CheckCompanionAnalogTsvFile();
+  } else if (IsAnalogTsvFile()) {
+    format_ = "analog TSV";
+    success_ = ReadAnalogTsvFile();
+  } else if (IsEmgRawAdcFile()) {
+    format_ = "EMG text";
+    success_ = ReadEmgRawAdcFile();
+  } else if (IsTrignoTextFile()) {
+    format_ = "Trigno text";
+    success_ = ReadTrignoTextFile();
+  } else if (IsTrackerTextFile()) {
+    format_ = "tracker text";
+    success_ = ReadTrackerTextFile();
+  } else if (IsSignalTextFile()) {
+    format_ = "signal text";
+    success_ = CheckSignalTextFile() ? ReadSignalTextFile() : Refuse("its header is not that of a signal text export");
+  } else if (IsP2DNormalDataFile()) {
+    format_ = "normal data";
+    success_ = Refuse("it is a normal-data file, not motion data");
+  } else {
+    success_ = IsParotecFile() && Refuse("plantar-pressure text files are not supported");
+    if (!success_) Refuse("no text motion format recognised it");
+  }
+  if (success_) error_.clear();
+}
+
+std::string KWAsciiBasedC3DFile::CompanionAncPath(const std::string& trcPath) {
+  if (trcPath.size() < 3) return trcPath + "anc";
+  const std::string tail = trcPath.substr(trcPath.size() - 3);
+  const bool upper = tail == UpperCopy(tail) && tail != LowerCopy(tail);
+  return trcPath.substr(0, trcPath.size() - 3) + (upper ? "ANC" : "anc");
+}
+
+std::string KWAsciiBasedC3DFile::CompanionAnalogTsvPath(const std::string& tsvPath) {
+  if (tsvPath.size() < 4) return tsvPath;
+  return tsvPath.substr(0, tsvPath.size() - 4) + "_a." + tsvPath.substr(tsvPath.size() - 3);
+}
+
+bool KWAsciiBasedC3DFile::FindCompanionAncFile(const std::string& candidate) {
+  std::string bytes;
+  std::string reason;
+  if (candidate == sourcePath_ || !ReadFileBytes(std::filesystem::path(candidate), bytes, reason)) return false;
+  if (IsAncText(bytes)) companionPath_ = candidate;
+  return true;
+}
+
+}  // namespace kw::importers

@@ -1,0 +1,96 @@
+// The text-import frame: recognises a text motion or analog file by a fixed chain of format tests,
+// lets the matching reader fill its intermediate C3D model, and writes the model as C3D bytes that
+// the C3D reader opens under the text file's own path (no temporary file).
+//
+// The readers are test-and-reader pairs over the bytes of the file. A test looks at a bounded
+// number of lines and changes nothing; the first test that holds decides, and its reader's answer
+// is the import's: a failing reader does not hand the file to later tests. A reader that refuses
+// the file says why in Error(). Sizes and counts a file gives are bounded by its bytes and lines
+// before anything is allocated for them.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "importers/c3d_model.h"
+
+namespace kw::importers {
+
+// The most model cells (frames times points or channels) a text of `bytes` bytes may make.
+uint64_t CellLimitForText(size_t bytes);
+
+class KWAsciiBasedC3DFile : public c3d {
+ public:
+  // Reads the file at sourcePath (the whole chain runs in the constructor).
+  explicit KWAsciiBasedC3DFile(const std::string& sourcePath);
+  // Reads text held in memory as the file at sourcePath (the companion check looks beside it).
+  KWAsciiBasedC3DFile(std::string_view text, const std::string& sourcePath);
+  virtual ~KWAsciiBasedC3DFile();
+  KWAsciiBasedC3DFile(const KWAsciiBasedC3DFile&) = delete;
+  KWAsciiBasedC3DFile& operator=(const KWAsciiBasedC3DFile&) = delete;
+
+  bool Succeeded() const { return success_; }
+  // Set after a TRC file when an ANC file of the companion name lies beside it.
+  bool HasCompanion() const { return companion_; }
+  const std::string& GetSourcePath() const { return sourcePath_; }
+  const std::string& GetCompanionPath() const { return companionPath_; }
+  // The format whose test held ("TRC", "ANC", ...), empty when none did.
+  const std::string& Format() const { return format_; }
+  // Why the reader refused the file (empty after a success).
+  const std::string& Error() const { return error_; }
+  // Warnings of a successful reading (values that are not numbers, channels dropped, ...).
+  const std::vector<std::string>& Warnings() const { return warnings_; }
+
+  // The model as C3D bytes (see c3d::WriteC3DBytes).
+  bool WriteModelBytes(std::string& bytes, std::string& error) { return WriteC3DBytes(bytes, error); }
+
+  // --- The format tests and readers ---
+  bool IsTrcFile() const;
+  bool ReadTrcFile();
+  // True when the candidate exists; keeps it as the companion path when it is an ANC file.
+  bool FindCompanionAncFile(const std::string& candidate);
+  static bool IsAncText(std::string_view text);
+  bool IsAncFile() const { return IsAncText(text_); }
+  bool ReadAncFile();
+  bool IsMarkerTsvFile() const;
+  bool ReadMarkerTsvFile();
+  bool CheckCompanionAnalogTsvFile() const;
+  bool IsAnalogTsvFile() const;
+  bool ReadAnalogTsvFile();
+  bool IsEmgRawAdcFile() const;
+  bool ReadEmgRawAdcFile();
+  bool IsTrignoTextFile() const;
+  bool ReadTrignoTextFile();
+  bool IsTrackerTextFile() const;
+  bool ReadTrackerTextFile();
+  bool IsSignalTextFile() const;
+  bool CheckSignalTextFile() const;
+  bool ReadSignalTextFile();
+  bool IsP2DNormalDataFile() const;
+  bool IsParotecFile() const { return false; }
+
+  // The companion names: X.trc gives X.anc (X.TRC gives X.ANC); walk.tsv gives walk_a.tsv.
+  static std::string CompanionAncPath(const std::string& trcPath);
+  static std::string CompanionAnalogTsvPath(const std::string& tsvPath);
+
+ protected:
+  bool Refuse(const std::string& reason);
+  void Warn(const std::string& warning) { warnings_.push_back(warning); }
+
+ private:
+  void RunChain();
+
+  std::string owned_;
+  std::string_view text_;
+  bool success_ = true;
+  bool companion_ = false;
+  std::string sourcePath_;
+  std::string companionPath_;
+  std::string format_;
+  std::string error_;
+  std::vector<std::string> warnings_;
+};
+
+}  // namespace kw::importers

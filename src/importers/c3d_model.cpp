@@ -1,0 +1,746 @@
+#include "importers/c3d_model.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <ostream>
+#include <stdexcept>
+
+#include "data/signal_types.h"
+#include "numerics/interpolation.h"
+
+namespace kw::importers {
+
+using kw::data::kMissing;
+
+// ============================== FloatList ==============================
+
+FloatList::FloatList(const FloatList& other) { *this = other; }
+
+FloatList::FloatList(FloatList&& other) noexcept : size_(other.size_), capacity_(other.capacity_) {
+  if (capacity_ == 0) {
+    std::memcpy(inline_, other.inline_, sizeof inline_);
+  } else {
+    heap_ = other.heap_;
+    other.capacity_ = 0;
+    other.size_ = 0;
+  }
+}
+
+FloatList& FloatList::operator=(const FloatList& other) {
+  if (this == &other) return *this;
+  size_ = 0;
+  Grow(other.size_);
+  std::memcpy(data(), other.data(), other.size_ * sizeof(float));
+  size_ = other.size_;
+  return *this;
+}
+
+FloatList& FloatList::operator=(FloatList&& other) noexcept {
+  if (this == &other) return *this;
+  if (capacity_ != 0) std::free(heap_);
+  size_ = other.size_;
+  capacity_ = other.capacity_;
+  if (capacity_ == 0) {
+    std::memcpy(inline_, other.inline_, sizeof inline_);
+  } else {
+    heap_ = other.heap_;
+    other.capacity_ = 0;
+    other.size_ = 0;
+  }
+  return *this;
+}
+
+void FloatList::Release() { std::free(heap_); }
+
+void FloatList::Grow(size_t n) {
+  if (n > UINT32_MAX) throw std::length_error("FloatList");
+  const size_t current = capacity_ == 0 ? 4 : capacity_;
+  if (n <= current) return;
+  size_t capacity = std::max(n, current * 2);
+  if (capacity > UINT32_MAX) capacity = UINT32_MAX;
+  auto* fresh = static_cast<float*>(std::malloc(capacity * sizeof(float)));
+  if (fresh == nullptr) throw std::bad_alloc();
+  std::memcpy(fresh, data(), size_ * sizeof(float));
+  if (capacity_ != 0) std::free(heap_);
+  heap_ = fresh;
+  capacity_ = static_cast<uint32_t>(capacity);
+}
+
+float& FloatList::at(size_t i) {
+  if (i >= size_) throw std::out_of_range("c3ddata value");
+  return data()[i];
+}
+
+float FloatList::at(size_t i) const {
+  if (i >= size_) throw std::out_of_range("c3ddata value");
+  return data()[i];
+}
+
+void FloatList::push_back(float value) {
+  Grow(size_ + 1);
+  data()[size_++] = value;
+}
+
+void FloatList::assign(size_t n, float value) {
+  Grow(n);
+  std::fill(data(), data() + n, value);
+  size_ = static_cast<uint32_t>(n);
+}
+
+// ============================== c3ddata ==============================
+
+c3ddata* c3ddata::CreateNew() const { return new c3ddata(); }
+c3ddata* c3ddata::Clone() const { return new c3ddata(*this); }
+
+void c3ddata::DumpXml(std::ostream& out, bool withValues) const {
+  out << "<c3ddata>\n";
+  out << "<floatdatasize>" << floats.size() << "</floatdatasize>\n";
+  out << "<intdatasize>" << ints.size() << "</intdatasize>\n";
+  out << "<objcount>" << LiveCount() << "</objcount>\n";
+  if (withValues && !floats.empty()) {
+    out << "<floatdata>\n";
+    for (float v : floats) out << "<value>" << v << "</value>\n";
+    out << "</floatdata>\n";
+  }
+  if (withValues && !ints.empty()) {
+    out << "<intdata>\n";
+    for (int16_t v : ints) out << "<value>" << v << "</value>\n";
+    out << "</intdata>\n";
+  }
+  out << "</c3ddata>\n";
+}
+
+void c3ddata::DumpTest(std::ostream& out) const {
+  out << "<c3ddata_test>\n";
+  c3ddata().DumpXml(out, false);
+  out << "</c3ddata_test>\n";
+}
+
+// ============================== c3dframe ==============================
+
+void c3dframe::Resize(size_t n, size_t values) {
+  const size_t old = blocks.size();
+  if (n <= old) {
+    blocks.resize(n);
+    return;
+  }
+  blocks.reserve(n);
+  for (size_t i = old; i < n; ++i) blocks.emplace_back().floats.resize(values);
+}
+
+bool c3dframe::MarkMissingPoints() {
+  for (c3ddata& block : blocks) {
+    if (block.floats.size() < 4) block.floats.resize(4);
+    float* v = block.floats.data();
+    v[3] = 0.0f;
+    if (v[0] == kMissing || v[1] == kMissing || v[2] == kMissing) {
+      v[0] = v[1] = v[2] = kMissing;
+      v[3] = -1.0f;
+    }
+  }
+  return true;
+}
+
+c3ddata& c3dframe::at(size_t i) { return blocks.at(i); }
+const c3ddata& c3dframe::at(size_t i) const { return blocks.at(i); }
+
+// ============================== c3dparameter ==============================
+
+c3dparameter::c3dparameter(std::string name_, std::string description_, bool locked_)
+    : description(std::move(description_)), locked(locked_), name(std::move(name_)) {}
+
+void c3dparameter::SetString(const std::string& value) {
+  type = character;
+  text = value;
+  dimensions.clear();
+}
+
+void c3dparameter::SetStringArray(const std::vector<std::string>& values) {
+  type = character;
+  size_t longest = 0;
+  for (const std::string& t : values) longest = std::max(longest, t.size());
+  texts = values;
+  for (std::string& t : texts) t.resize(longest, ' ');
+  dimensions = {static_cast<int32_t>(longest), static_cast<int32_t>(texts.size())};
+}
+
+size_t c3dparameter::DataSize() const {
+  if (!dimensions.empty()) {
+    size_t count = 1;
+    for (int32_t d : dimensions) count *= static_cast<size_t>(std::max(d, 0));
+    switch (type) {
+      case character: return count;
+      case byte: return count;
+      case integer: return count * 2;
+      case real: return count * 4;
+      default: return 0;
+    }
+  }
+  switch (type) {
+    case character: return text.size();
+    case byte: return 1;
+    case integer: return 2;
+    case real: return 4;
+    default: return 0;
+  }
+}
+
+size_t c3dparameter::GetRecordSize() const {
+  const size_t dimensionBytes = !dimensions.empty() ? dimensions.size() : (type == character ? 1 : 0);
+  return name.size() + 7 + dimensionBytes + DataSize() + description.size();
+}
+
+namespace {
+void PutWord(std::string& out, int32_t value) {
+  out.push_back(static_cast<char>(value & 0xFF));
+  out.push_back(static_cast<char>((value >> 8) & 0xFF));
+}
+void PutFloat(std::string& out, float value) {
+  char b[4];
+  std::memcpy(b, &value, 4);
+  out.append(b, 4);
+}
+}  // namespace
+
+void c3dparameter::Write(std::string& out) const {
+  const int n = static_cast<int>(name.size());
+  out.push_back(static_cast<char>(locked ? -n : n));
+  out.push_back(static_cast<char>(groupNumber));
+  out += name;
+  const size_t offsetAt = out.size();
+  PutWord(out, 0);
+  out.push_back(static_cast<char>(type));
+  if (!dimensions.empty()) {
+    out.push_back(static_cast<char>(dimensions.size()));
+    for (int32_t d : dimensions) out.push_back(static_cast<char>(d));
+    const size_t count = DataSize() / (type == integer ? 2 : type == real ? 4 : 1);
+    for (size_t i = 0; i < count; ++i) {
+      switch (type) {
+        case character: {
+          const size_t width = static_cast<size_t>(std::max(dimensions[0], 0));
+          const size_t t = width == 0 ? 0 : i / width;
+          const size_t c = width == 0 ? 0 : i % width;
+          const std::string* entry = t < texts.size() ? &texts[t] : nullptr;
+          out.push_back(entry != nullptr && c < entry->size() ? (*entry)[c] : ' ');
+          break;
+        }
+        case byte: out.push_back(static_cast<char>(i < bytes.size() ? bytes[i] : 0)); break;
+        case integer: PutWord(out, i < ints.size() ? ints[i] : 0); break;
+        case real: PutFloat(out, i < floats.size() ? floats[i] : 0.0f); break;
+        default: break;
+      }
+    }
+  } else if (type == character) {
+    out.push_back(1);
+    out.push_back(static_cast<char>(text.size()));
+    out += text;
+  } else {
+    out.push_back(0);
+    switch (type) {
+      case byte: out.push_back(static_cast<char>(byteValue)); break;
+      case integer: PutWord(out, intValue); break;
+      case real: PutFloat(out, floatValue); break;
+      default: break;
+    }
+  }
+  out.push_back(static_cast<char>(description.size()));
+  out += description;
+  const size_t next = out.size() - offsetAt;
+  out[offsetAt] = static_cast<char>(next & 0xFF);
+  out[offsetAt + 1] = static_cast<char>((next >> 8) & 0xFF);
+}
+
+namespace {
+
+// The position of the first item of the name, the later ones of that name removed; the list's
+// size when there is none.
+template <typename Items>
+size_t KeepFirstOfName(Items& items, const std::string& name) {
+  size_t found = items.size();
+  for (size_t i = 0; i < items.size(); ++i) {
+    if (items[i].name != name) continue;
+    if (found == items.size()) {
+      found = i;
+    } else {
+      items.erase(items.begin() + static_cast<std::ptrdiff_t>(i));
+      --i;
+    }
+  }
+  return found;
+}
+
+}  // namespace
+
+// ============================== c3dgroup ==============================
+
+c3dgroup::c3dgroup(std::string name_, std::string description_)
+    : name(std::move(name_)), description(std::move(description_)) {}
+
+void c3dgroup::SetParameter(const c3dparameter& parameter) {
+  const size_t found = KeepFirstOfName(parameters, parameter.name);
+  c3dparameter copy = parameter;
+  copy.groupNumber = std::abs(id);
+  if (found < parameters.size()) {
+    parameters[found] = std::move(copy);
+  } else {
+    parameters.push_back(std::move(copy));
+  }
+}
+
+void c3dgroup::SetIntParameter(const std::string& n, const std::string& d, int32_t value) {
+  c3dparameter p(n, d, false);
+  p.type = c3dparameter::integer;
+  p.intValue = value;
+  SetParameter(p);
+}
+
+void c3dgroup::SetFloatParameter(const std::string& n, const std::string& d, float value) {
+  c3dparameter p(n, d, false);
+  p.type = c3dparameter::real;
+  p.floatValue = value;
+  SetParameter(p);
+}
+
+void c3dgroup::SetStringParameter(const std::string& n, const std::string& d, const std::string& value) {
+  c3dparameter p(n, d, false);
+  p.SetString(value);
+  SetParameter(p);
+}
+
+void c3dgroup::SetStringArrayParameter(const std::string& n, const std::string& d,
+                                       const std::vector<std::string>& values) {
+  c3dparameter p(n, d, false);
+  p.SetStringArray(values);
+  SetParameter(p);
+}
+
+void c3dgroup::SetIntArrayParameter(const std::string& n, const std::string& d, const std::vector<int32_t>& values,
+                                    const std::vector<int32_t>& dims) {
+  c3dparameter p(n, d, false);
+  p.type = c3dparameter::integer;
+  p.ints = values;
+  p.dimensions = dims;
+  SetParameter(p);
+}
+
+void c3dgroup::SetFloatArrayParameter(const std::string& n, const std::string& d, const std::vector<float>& values,
+                                      const std::vector<int32_t>& dims) {
+  c3dparameter p(n, d, false);
+  p.type = c3dparameter::real;
+  p.floats = values;
+  p.dimensions = dims;
+  SetParameter(p);
+}
+
+void c3dgroup::EraseParameter(size_t position) {
+  if (position >= parameters.size()) throw std::out_of_range("c3dgroup parameter");
+  parameters.erase(parameters.begin() + static_cast<std::ptrdiff_t>(position));
+}
+
+c3dparameter* c3dgroup::Find(const std::string& n) {
+  for (c3dparameter& p : parameters)
+    if (p.name == n) return &p;
+  return nullptr;
+}
+
+const c3dparameter* c3dgroup::Find(const std::string& n) const {
+  for (const c3dparameter& p : parameters)
+    if (p.name == n) return &p;
+  return nullptr;
+}
+
+void c3dgroup::Write(std::string& out) const {
+  const int n = static_cast<int>(name.size());
+  out.push_back(static_cast<char>(locked ? -n : n));
+  out.push_back(static_cast<char>(id));
+  out += name;
+  PutWord(out, static_cast<int32_t>(description.size()) + 3);
+  out.push_back(static_cast<char>(description.size()));
+  out += description;
+  for (const c3dparameter& p : parameters) p.Write(out);
+}
+
+size_t c3dgroup::GetRecordSize() const {
+  size_t size = name.size() + description.size() + 5;
+  for (const c3dparameter& p : parameters) size += p.GetRecordSize();
+  return size;
+}
+
+// ============================== c3d: groups and parameters ==============================
+
+c3d::c3d() {
+  eventLabels.fill("    ");
+  c3dgroup point("POINT", "POINT");
+  point.SetIntParameter("USED", "", 0);
+  point.SetIntParameter("FRAMES", "", lastFrame - firstFrame + 1);
+  point.SetIntParameter("DATA_START", "", 2);
+  point.SetFloatParameter("SCALE", "", -1.0f);
+  SetGroup(point);
+  for (const char* name : {"ANALOG", "ROTATION", "EMG", "PRESSURE", "FORCE_PLATFORM", "EVENT_LABEL"}) {
+    c3dgroup group(name, name);
+    group.SetIntParameter("USED", "", 0);
+    SetGroup(group);
+  }
+  EnsureDefaultGroups();
+}
+
+void c3d::SetGroup(const c3dgroup& group) {
+  const size_t found = KeepFirstOfName(groups, group.name);
+  c3dgroup copy = group;
+  copy.id = -static_cast<int32_t>((found < groups.size() ? found : groups.size()) + 1);
+  for (c3dparameter& p : copy.parameters) p.groupNumber = std::abs(copy.id);
+  if (found < groups.size()) {
+    groups[found] = std::move(copy);
+  } else {
+    groups.push_back(std::move(copy));
+  }
+}
+
+c3dgroup* c3d::FindGroup(const std::string& name) {
+  for (c3dgroup& g : groups)
+    if (g.name == name) return &g;
+  return nullptr;
+}
+
+const c3dgroup* c3d::FindGroup(const std::string& name) const {
+  for (const c3dgroup& g : groups)
+    if (g.name == name) return &g;
+  return nullptr;
+}
+
+bool c3d::GetGroup(const std::string& name, c3dgroup& out) const {
+  const c3dgroup* g = FindGroup(name);
+  if (g == nullptr) return false;
+  out = *g;
+  return true;
+}
+
+namespace {
+// The group of that name, created (described by its name) and entered when missing.
+c3dgroup& GroupFor(c3d& model, const std::string& name) {
+  if (c3dgroup* g = model.FindGroup(name)) return *g;
+  model.SetGroup(c3dgroup(name, name));
+  return *model.FindGroup(name);
+}
+}  // namespace
+
+void c3d::SetIntParameter(const std::string& group, const std::string& name, int32_t value,
+                          const std::string& description) {
+  GroupFor(*this, group).SetIntParameter(name, description, value);
+}
+
+void c3d::SetFloatParameter(const std::string& group, const std::string& name, float value,
+                            const std::string& description) {
+  GroupFor(*this, group).SetFloatParameter(name, description, value);
+}
+
+void c3d::SetStringParameter(const std::string& group, const std::string& name, const std::string& text,
+                             const std::string& description) {
+  GroupFor(*this, group).SetStringParameter(name, description, text);
+}
+
+void c3d::SetIntArrayParameter(const std::string& group, const std::string& name, const std::vector<int32_t>& values,
+                               const std::vector<int32_t>& dimensions, const std::string& description) {
+  GroupFor(*this, group).SetIntArrayParameter(name, description, values, dimensions);
+}
+
+const c3dparameter* c3d::FindParameter(const std::string& group, const std::string& name) const {
+  const c3dgroup* g = FindGroup(group);
+  return g != nullptr ? g->Find(name) : nullptr;
+}
+
+bool c3d::GetParameter(const std::string& group, const std::string& name, c3dparameter& out) const {
+  const c3dparameter* p = FindParameter(group, name);
+  if (p == nullptr) return false;
+  out = *p;
+  return true;
+}
+
+int32_t c3d::GetIntParameter(const std::string& group, const std::string& name, int32_t fallback) const {
+  const c3dparameter* p = FindParameter(group, name);
+  return p != nullptr ? p->intValue : fallback;
+}
+
+float c3d::GetFloatParameter(const std::string& group, const std::string& name, float fallback) const {
+  const c3dparameter* p = FindParameter(group, name);
+  return p != nullptr ? p->floatValue : fallback;
+}
+
+std::string c3d::GetStringParameter(const std::string& group, const std::string& name) const {
+  const c3dparameter* p = FindParameter(group, name);
+  if (p == nullptr || p->type != c3dparameter::character) return {};
+  if (p->dimensions.empty()) return p->text;
+  std::string joined;
+  for (const std::string& t : p->texts) joined += t;
+  return joined;
+}
+
+std::vector<int32_t> c3d::GetIntArrayParameter(const std::string& group, const std::string& name) const {
+  const c3dparameter* p = FindParameter(group, name);
+  if (p == nullptr) return {};
+  if (p->dimensions.empty()) return {p->intValue};
+  return p->ints;
+}
+
+bool c3d::RemoveParameter(const std::string& group, const std::string& name) {
+  c3dgroup* g = FindGroup(group);
+  if (g == nullptr) return false;
+  for (size_t i = 0; i < g->parameters.size(); ++i) {
+    if (g->parameters[i].name == name) {
+      g->EraseParameter(i);
+      return true;
+    }
+  }
+  return false;
+}
+
+void c3d::RemoveGroup(const std::string& name) {
+  for (size_t i = groups.size(); i-- > 0;) {
+    if (groups[i].name != name) continue;
+    std::vector<std::string> names;
+    for (const c3dparameter& p : groups[i].parameters) names.push_back(p.name);
+    for (const std::string& n : names) RemoveParameter(name, n);
+    // RemoveParameter works on the first group of the name; the last one is removed when empty.
+    if (groups[i].parameters.empty()) groups.erase(groups.begin() + static_cast<std::ptrdiff_t>(i));
+    break;
+  }
+  RenumberGroups();
+}
+
+void c3d::RenumberGroups() {
+  for (size_t i = 0; i < groups.size(); ++i) {
+    const int32_t id = -static_cast<int32_t>(i + 1);
+    if (groups[i].id == id) continue;
+    groups[i].id = id;
+    for (c3dparameter& p : groups[i].parameters) p.groupNumber = static_cast<int32_t>(i + 1);
+  }
+}
+
+// ============================== c3d: model operations ==============================
+
+void c3d::EnsureDefaultGroups() {
+  if (FindParameter("ANALOG", "USED") == nullptr) ResetAnalogGroup(0);
+  if (FindParameter("POINT", "USED") == nullptr) ResetPointGroup();
+  if (FindParameter("FORCE_PLATFORM", "USED") == nullptr) ResetForcePlatformGroup();
+  if (FindParameter("EVENT_LABEL", "USED") == nullptr) ResetEventLabelGroup();
+}
+
+void c3d::SetFrameCount(int32_t n) {
+  firstFrame = 1;
+  lastFrame = n;
+  if (n < 65536) {
+    SetIntParameter("POINT", "FRAMES", n);
+    RemoveParameter("POINT", "LONG_FRAMES");
+  } else {
+    lastFrame = 65535;
+    SetIntParameter("POINT", "FRAMES", 65535);
+    SetFloatParameter("POINT", "LONG_FRAMES", static_cast<float>(n));
+  }
+  SetIntArrayParameter("TRIAL", "ACTUAL_START_FIELD", {firstFrame, 0}, {2, 1});
+  const int64_t end = static_cast<int64_t>(firstFrame) + n - 1;
+  SetIntArrayParameter("TRIAL", "ACTUAL_END_FIELD",
+                       {static_cast<int32_t>(end % 65535 + 1), static_cast<int32_t>(end / 65535)}, {2, 1});
+}
+
+void c3d::SetPointLabels(const std::vector<std::string>& names, float scale, const std::string& units) {
+  c3dgroup point;
+  GetGroup("POINT", point);
+  point.SetStringArrayParameter("LABELS", "Point Labels", names);
+  point.SetStringArrayParameter("DESCRIPTIONS", "Point Descriptions", names);
+  point.SetIntParameter("USED", "Num Points", static_cast<int32_t>(names.size()));
+  point.SetFloatParameter("SCALE", "Point Scale", scale);
+  point.SetStringParameter("UNITS", "Point Units", units);
+  SetGroup(point);
+  pointScale = scale;
+  pointCount = static_cast<int32_t>(names.size());
+}
+
+void c3d::ResetPointGroup() {
+  pointCount = 0;
+  SetIntParameter("POINT", "USED", 0);
+  RemoveParameter("POINT", "LABELS");
+  RemoveParameter("POINT", "DESCRIPTIONS");
+}
+
+void c3d::SetPointUnits(const std::string& units) { SetStringParameter("POINT", "UNITS", units); }
+
+void c3d::ResetAnalogGroup(int32_t count) {
+  SetIntParameter("ANALOG", "USED", count);
+  analogValuesPerFrame = count * analogSamplesPerFrame;
+  if (count == 0) {
+    RemoveParameter("ANALOG", "LABELS");
+    RemoveParameter("ANALOG", "DESCRIPTIONS");
+  }
+}
+
+void c3d::ResetForcePlatformGroup() {
+  SetIntParameter("FORCE_PLATFORM", "USED", 0);
+  for (const char* name : {"CORNERS", "ORIGIN", "CHANNELS", "TYPE", "CALMATRIX", "BASELINE"})
+    RemoveParameter("FORCE_PLATFORM", name);
+}
+
+void c3d::ResetEventLabelGroup() {
+  SetIntParameter("EVENT_LABEL", "USED", 0);
+  RemoveParameter("EVENT_LABEL", "TIME");
+}
+
+namespace {
+int32_t RatioToPoint(const c3d& model, float rate) {
+  const float pointRate = model.GetFloatParameter("POINT", "RATE", 0.0f);
+  if (pointRate <= 0.0f) return 1;
+  return RoundHalfAwayD(static_cast<double>(rate) / pointRate);
+}
+
+bool SetKindRate(c3d& model, const char* group, float rate) {
+  model.SetFloatParameter(group, "RATE", rate);
+  model.SetIntParameter(group, "RATIO", RatioToPoint(model, rate));
+  return true;
+}
+}  // namespace
+
+bool c3d::SetPointRate(float rate) {
+  SetFloatParameter("POINT", "RATE", rate);
+  frameRate = rate;
+  return true;
+}
+
+bool c3d::SetAnalogRate(float rate) {
+  const bool noPointRate = GetFloatParameter("POINT", "RATE", 0.0f) <= 0.0f;
+  SetKindRate(*this, "ANALOG", rate);
+  analogSamplesPerFrame = GetIntParameter("ANALOG", "RATIO", 1);
+  if (noPointRate) frameRate = rate;
+  return true;
+}
+
+bool c3d::SetRotationRate(float rate) { return SetKindRate(*this, "ROTATION", rate); }
+bool c3d::SetEmgRate(float rate) { return SetKindRate(*this, "EMG", rate); }
+bool c3d::SetPressureRate(float rate) { return SetKindRate(*this, "PRESSURE", rate); }
+
+bool c3d::SetRotationUsed(int32_t count) {
+  SetIntParameter("ROTATION", "USED", count);
+  if (count == 0)
+    for (const char* name : {"RATE", "LABELS", "DESCRIPTIONS"}) RemoveParameter("ROTATION", name);
+  return true;
+}
+
+bool c3d::SetEmgUsed(int32_t count) {
+  SetIntParameter("EMG", "USED", count);
+  if (count == 0)
+    for (const char* name : {"LABELS", "DESCRIPTIONS"}) RemoveParameter("EMG", name);
+  return true;
+}
+
+bool c3d::SetPressureUsed(int32_t count) {
+  SetIntParameter("PRESSURE", "USED", count);
+  if (count == 0)
+    for (const char* name : {"RATE", "LABELS", "DESCRIPTIONS"}) RemoveParameter("PRESSURE", name);
+  return true;
+}
+
+bool c3d::SetPointScale(float scale) {
+  pointScale = scale;
+  SetFloatParameter("POINT", "SCALE", scale);
+  return true;
+}
+
+bool c3d::SetAnalogGenScale(float scale) {
+  SetFloatParameter("ANALOG", "GEN_SCALE", scale);
+  return true;
+}
+
+bool c3d::SetAnalogFormat(const std::string& format) {
+  SetStringParameter("ANALOG", "FORMAT", format);
+  return true;
+}
+
+// ============================== Merging ==============================
+
+bool c3d::RegroupAnalogFrames(float p) {
+  if (!(p > 0.0f)) return false;
+  const c3dparameter* rateParameter = FindParameter("ANALOG", "RATE");
+  if (rateParameter == nullptr) return false;
+  const double ratio = static_cast<double>(rateParameter->floatValue) / p;
+  if (!(ratio > 1.0) || ratio > 65535.0) return false;
+  const size_t n = static_cast<size_t>(ratio);
+  if (n <= 1 || analogFrames.empty()) return false;
+  const size_t frames = analogFrames.size() / n;
+  const size_t channels = analogFrames.front().size();
+  FrameList regrouped(frames);
+  for (size_t k = 0; k < frames; ++k) {
+    c3dframe& frame = regrouped[k];
+    frame.Resize(channels, n);
+    for (size_t c = 0; c < channels; ++c) {
+      float* values = frame.blocks[c].floats.data();
+      for (size_t i = 0; i < n; ++i) values[i] = analogFrames[k * n + i].at(c).floats.at(0);
+    }
+  }
+  analogFrames = std::move(regrouped);
+  frameRate = p;
+  analogSamplesPerFrame = static_cast<int32_t>(n);
+  // One value per channel and sample in every frame, and the ratio to match.
+  analogValuesPerFrame = static_cast<int32_t>(channels * n);
+  lastFrame = firstFrame + static_cast<int32_t>(frames) - 1;
+  SetFloatParameter("POINT", "RATE", p);
+  SetIntParameter("POINT", "FRAMES", static_cast<int32_t>(frames));
+  SetIntParameter("ANALOG", "RATIO", static_cast<int32_t>(n));
+  return true;
+}
+
+bool c3d::AnalogRateFits(const c3d& other, std::string& reason) const {
+  const c3dparameter* rate = other.FindParameter("ANALOG", "RATE");
+  const double analog = rate != nullptr ? rate->floatValue : 0.0;
+  const double ratio = frameRate > 0.0f ? analog / frameRate : 0.0;
+  if (ratio >= 1.0 && std::fabs(ratio - std::round(ratio)) <= 1e-6 * ratio) return true;
+  char text[160];
+  std::snprintf(text, sizeof text, "its analog rate of %g Hz is not a whole multiple of the point rate of %g Hz.",
+                analog, static_cast<double>(frameRate));
+  reason = text;
+  return false;
+}
+
+c3d& c3d::Merge(c3d& other) {
+  if (pointCount > 0 && analogValuesPerFrame == 0 && other.pointCount == 0 && other.analogValuesPerFrame > 0)
+    other.RegroupAnalogFrames(frameRate);
+  const bool hadAnalog = analogValuesPerFrame > 0;
+  if (other.pointCount > 0) {
+    if (pointCount == 0) pointFrames.clear();
+    for (const c3dframe& f : other.pointFrames) pointFrames.push_back(f);
+  }
+  if (other.analogValuesPerFrame > 0) {
+    if (!hadAnalog) analogFrames.clear();
+    for (c3dframe& f : other.analogFrames) analogFrames.push_back(std::move(f));
+  }
+  if (!hadAnalog && other.analogValuesPerFrame > 0) {
+    analogSamplesPerFrame = other.analogSamplesPerFrame;
+    maxInterpolationGap = other.maxInterpolationGap;
+  }
+  pointCount += other.pointCount;
+  analogValuesPerFrame += other.analogValuesPerFrame;
+  if (pointCount > 0 && pointFrames.size() < analogFrames.size()) {
+    c3dframe missing;
+    missing.Resize(static_cast<size_t>(pointCount), 4);
+    for (c3ddata& block : missing.blocks) {
+      block.floats[0] = block.floats[1] = block.floats[2] = kMissing;
+      block.floats[3] = -1.0f;
+    }
+    pointFrames.resize(analogFrames.size(), missing);
+  }
+  if (analogValuesPerFrame > 0 && analogFrames.size() < pointFrames.size()) {
+    const int32_t samples = std::max(analogSamplesPerFrame, 1);
+    c3dframe zeros;
+    zeros.Resize(static_cast<size_t>(analogValuesPerFrame / samples), static_cast<size_t>(std::max(analogSamplesPerFrame, 0)));
+    analogFrames.resize(pointFrames.size(), zeros);
+  }
+  c3dgroup group;
+  if (other.GetGroup("ANALOG", group)) SetGroup(group);
+  if (other.GetGroup("FORCE_PLATFORM", group)) SetGroup(group);
+  // The copied group carries the other model's ratio; the merged frames hold this many samples.
+  if (analogValuesPerFrame > 0) SetIntParameter("ANALOG", "RATIO", std::max(analogSamplesPerFrame, 1));
+  dataStart = 2;
+  return *this;
+}
+
+}  // namespace kw::importers

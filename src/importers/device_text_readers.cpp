@@ -1,0 +1,491 @@
+// Text exports of recording devices: keyword-header marker and analog tables, EMG text with raw
+// converter channels, six-degree-of-freedom tracker text and Trigno EMG text.
+#include <algorithm>
+#include <cmath>
+#include <string>
+#include <vector>
+
+#include "core/strings.h"
+#include "core/text_lines.h"
+#include "data/signal_types.h"
+#include "importers/ascii_import.h"
+#include "importers/text_bytes.h"
+#include "numerics/interpolation.h"
+
+namespace kw::importers {
+
+using kw::data::kMissing;
+
+namespace {
+
+constexpr size_t kKeywordWindow = 101;
+
+// The first line (of at most window lines from the start) whose field 0 is key; its fields.
+bool FindKeyword(std::string_view text, std::string_view key, size_t window, std::vector<std::string_view>& fields) {
+  TextLines lines(text);
+  std::string_view line;
+  for (size_t n = 0; n < window && lines.Next(line); ++n) {
+    SplitFields(line, FieldSplit::tabsAndBlanks, fields);
+    if (EqualsNoCase(FieldAt(fields, 0), key)) return true;
+  }
+  fields.clear();
+  return false;
+}
+
+bool StartsWithNumber(std::string_view field) {
+  std::string copy(field);
+  return IsNumericString(copy);
+}
+
+// A decimal number in which a comma may stand for the point.
+bool ParseDecimalComma(std::string_view field, double& value) {
+  std::string copy(field);
+  std::replace(copy.begin(), copy.end(), ',', '.');
+  return ParseNumber(copy, value);
+}
+
+// The rate of sample times: (m - 1) / (last - first), rounded; false without two distinct times.
+bool RateOfStamps(const std::vector<double>& times, double& rate) {
+  if (times.size() < 2 || !(times.back() != times.front())) return false;
+  const double r = static_cast<double>(times.size() - 1) / (times.back() - times.front());
+  if (!std::isfinite(r) || r <= 0.0 || r > 1.0e7) return false;
+  rate = RoundHalfAwayD(r);
+  return rate > 0.0;
+}
+
+// Point scale and unit name of a length unit: m, cm, mm (or empty); false for any other unit.
+bool LengthUnit(std::string_view unit, float& scale, std::string& name) {
+  if (unit.empty() || EqualsNoCase(unit, "mm")) {
+    scale = -0.001f;
+    name = "mm";
+  } else if (EqualsNoCase(unit, "cm")) {
+    scale = -0.01f;
+    name = "cm";
+  } else if (EqualsNoCase(unit, "m")) {
+    scale = -1.0f;
+    name = "m";
+  } else {
+    return false;
+  }
+  return true;
+}
+
+}  // namespace
+
+// ============================== Keyword-header marker and analog tables ==============================
+
+bool KWAsciiBasedC3DFile::IsMarkerTsvFile() const {
+  std::vector<std::string_view> fields;
+  return FindKeyword(text_, "NO_OF_MARKERS", kKeywordWindow, fields) &&
+         FindKeyword(text_, "FREQUENCY", kKeywordWindow, fields) &&
+         FindKeyword(text_, "MARKER_NAMES", kKeywordWindow, fields);
+}
+
+bool KWAsciiBasedC3DFile::ReadMarkerTsvFile() {
+  std::vector<std::string_view> fields;
+  const size_t all = SIZE_MAX;
+  std::string unitName;
+  float scale = -0.001f;
+  if (FindKeyword(text_, "UNITS", all, fields) && !LengthUnit(FieldAt(fields, 1), scale, unitName))
+    return Refuse("its unit \"" + std::string(FieldAt(fields, 1).substr(0, 40)) + "\" is not one of m, cm or mm");
+  if (unitName.empty()) unitName = "mm";
+  int64_t markers = 0;
+  if (!FindKeyword(text_, "NO_OF_MARKERS", all, fields) || !ParseInteger(FieldAt(fields, 1), markers) || markers < 0)
+    return Refuse("its NO_OF_MARKERS is missing or not a count");
+  double rate = 0.0;
+  if (!FindKeyword(text_, "FREQUENCY", all, fields) || !ParseNumber(FieldAt(fields, 1), rate) || !(rate > 0.0))
+    return Refuse("its FREQUENCY is missing or not a rate");
+  SetPointRate(static_cast<float>(rate));
+  double analogRate = 0.0;
+  if (FindKeyword(text_, "ANALOG_FREQUENCY", all, fields) && !ParseNumber(FieldAt(fields, 1), analogRate))
+    return Refuse("its ANALOG_FREQUENCY is not a number");
+  SetAnalogRate(static_cast<float>(analogRate));
+  if (FindKeyword(text_, "DATA_INCLUDED", all, fields) && EqualsNoCase(FieldAt(fields, 1), "2D"))
+    return Refuse("it holds 2D data, which make no 3D markers");
+  // The names line, and the data rows after it.
+  TextLines lines(text_);
+  std::string_view line;
+  bool found = false;
+  while (lines.Next(line)) {
+    SplitFields(line, FieldSplit::tabsAndBlanks, fields);
+    if (EqualsNoCase(FieldAt(fields, 0), "MARKER_NAMES")) {
+      found = true;
+      break;
+    }
+  }
+  if (!found) return Refuse("it has no MARKER_NAMES line");
+  bool frameNumbers = EqualsNoCase(FieldAt(fields, 1), "Frames");
+  std::vector<std::string> names;
+  for (size_t i = frameNumbers ? 2 : 1; i < fields.size(); ++i)
+    if (!fields[i].empty()) names.push_back(std::string(fields[i]));
+  if (names.empty()) return Refuse("its MARKER_NAMES line names no marker");
+  SetPointLabels(names, scale, unitName);
+  const uint64_t limit = CellLimitForText(text_.size());
+  c3dframe frame;
+  frame.Resize(names.size(), 4);
+  size_t rows = 0, unreadable = 0;
+  while (lines.Next(line)) {
+    SplitFields(line, FieldSplit::tabsAndBlanks, fields);
+    if (fields.empty() || !StartsWithNumber(fields[0])) break;
+    if (static_cast<uint64_t>(rows + 1) * names.size() > limit) return Refuse("its rows are more than its size can hold");
+    if (fields.size() > static_cast<size_t>(markers) * 3) frameNumbers = true;
+    const size_t first = frameNumbers ? 1 : 0;
+    for (size_t p = 0; p < names.size(); ++p) {
+      float* v = frame.blocks[p].floats.data();
+      for (size_t axis = 0; axis < 3; ++axis) {
+        const std::string_view cell = FieldAt(fields, first + 3 * p + axis);
+        v[axis] = kMissing;
+        if (!cell.empty() && !ParseFloat(cell, v[axis])) {
+          v[axis] = kMissing;
+          ++unreadable;
+        }
+      }
+    }
+    frame.MarkMissingPoints();
+    AppendFrame(frame, pointFrames);
+    ++rows;
+  }
+  if (rows == 0) return Refuse("no data row follows its MARKER_NAMES line");
+  if (unreadable > 0) Warn(std::to_string(unreadable) + " coordinates that are not numbers were read as missing");
+  firstFrame = 1;
+  lastFrame = static_cast<int32_t>(rows);
+  if (c3dgroup* point = FindGroup("POINT")) point->SetIntParameter("FRAMES", "Num Point Frames", lastFrame);
+  return true;
+}
+
+bool KWAsciiBasedC3DFile::CheckCompanionAnalogTsvFile() const {
+  std::string bytes, reason;
+  return ReadFileBytes(CompanionAnalogTsvPath(sourcePath_), bytes, reason);
+}
+
+bool KWAsciiBasedC3DFile::IsAnalogTsvFile() const {
+  std::vector<std::string_view> fields;
+  return FindKeyword(text_, "FREQUENCY", kKeywordWindow, fields) &&
+         FindKeyword(text_, "TOT_NO_OF_CHAN", kKeywordWindow, fields) &&
+         FindKeyword(text_, "CHANNEL_NAMES", kKeywordWindow, fields);
+}
+
+bool KWAsciiBasedC3DFile::ReadAnalogTsvFile() {
+  std::vector<std::string_view> fields;
+  for (const char* key : {"TOT_NO_OF_CHAN", "FREQUENCY", "CHANNEL_NAMES", "CHANNEL_UNITS", "CHANNEL_GAIN"})
+    if (!FindKeyword(text_, key, SIZE_MAX, fields)) return Refuse(std::string("its header has no ") + key);
+  return Refuse("analog tables of this export are not read yet: their samples would give a trial without channels");
+}
+
+// ============================== EMG text with raw converter channels ==============================
+
+bool KWAsciiBasedC3DFile::IsEmgRawAdcFile() const {
+  TextLines lines(text_);
+  std::string_view line;
+  std::vector<std::string_view> fields;
+  if (!lines.Next(line)) return false;
+  SplitFields(line, FieldSplit::tabsAndBlanks, fields);
+  if (!EqualsNoCase(FieldAt(fields, 0), "File") || !EqualsNoCase(FieldAt(fields, 1), "Name:")) return false;
+  int channels = 0;
+  while (lines.Next(line)) {
+    SplitFields(line, FieldSplit::tabsAndBlanks, fields);
+    if (!EqualsNoCase(FieldAt(fields, 0), "Channel")) break;
+    if (line.find("values", 1) == std::string_view::npos) return false;
+    const std::string_view number = FieldAt(fields, 1);
+    if (!number.empty() && StartsWithNumber(number.substr(0, number.size() - 1))) ++channels;
+  }
+  if (channels == 0 || !lines.Next(line)) return false;
+  SplitFields(line, FieldSplit::tabsAndBlanks, fields);
+  return StartsWithNumber(FieldAt(fields, 0));
+}
+
+bool KWAsciiBasedC3DFile::ReadEmgRawAdcFile() {
+  TextLines lines(text_);
+  std::string_view line;
+  std::vector<std::string_view> fields;
+  lines.Next(line);
+  std::vector<std::string> names, units;
+  std::vector<int64_t> counts;
+  bool data = false;
+  while (lines.Next(line)) {
+    SplitFields(line, FieldSplit::tabsAndBlanks, fields);
+    if (!EqualsNoCase(FieldAt(fields, 0), "Channel")) {
+      data = StartsWithNumber(FieldAt(fields, 0));
+      break;
+    }
+    const std::string_view number = FieldAt(fields, 1).substr(0, std::max<size_t>(FieldAt(fields, 1).size(), 1) - 1);
+    const size_t open = line.find('\'');
+    const size_t close = open == std::string_view::npos ? open : line.find('\'', open + 1);
+    std::string name = close == std::string_view::npos ? std::string() : std::string(line.substr(open + 1, close - open - 1));
+    names.push_back(name.empty() ? std::string(number) : name);
+    for (size_t i = 1; i < std::min<size_t>(fields.size(), 100); ++i) {
+      if (fields[i] != "values,") continue;
+      int64_t count = 0;
+      if (!ParseInteger(fields[i - 1], count) || count < 0) return Refuse("a channel's count of values is not a number");
+      counts.push_back(count);
+      units.push_back(EqualsNoCase(FieldAt(fields, i + 1), "raw") && EqualsNoCase(FieldAt(fields, i + 2), "ADC,")
+                          ? "Raw_ADC"
+                          : std::string(FieldAt(fields, i + 1)));
+      break;
+    }
+  }
+  if (!data) return Refuse("its channel lines are not followed by data rows");
+  return Refuse("EMG text with raw converter channels is not read yet: its samples would give a trial without "
+                "channels");
+}
+
+// ============================== Tracker text ==============================
+
+namespace {
+
+// The key of a tracker line (the text before its first colon, lower case) and its values.
+struct TrackerLine {
+  std::string key;
+  std::vector<std::string_view> values;  // fields 1, 2, ... taken at tabs and blanks
+  std::string_view firstValue;           // field 1 taken at tabs only
+};
+
+void CutTrackerLine(std::string_view line, TrackerLine& out, std::string& scratch) {
+  scratch.assign(line);
+  std::replace(scratch.begin(), scratch.end(), ':', '\t');
+  const std::string_view text = TrimmedView(scratch);
+  std::vector<std::string_view> tabs;
+  SplitFields(text, FieldSplit::tabsOnly, tabs);
+  out.key = LowerCopy(FieldAt(tabs, 0));
+  out.firstValue = FieldAt(tabs, 1);
+  SplitFields(text, FieldSplit::tabsAndBlanks, out.values);
+}
+
+float ValueAt(const TrackerLine& line, size_t i) {
+  float v = 0.0f;
+  return ParseFloat(FieldAt(line.values, i), v) ? v : 0.0f;
+}
+
+}  // namespace
+
+bool KWAsciiBasedC3DFile::IsTrackerTextFile() const {
+  TextLines lines(text_);
+  std::string_view line;
+  const std::vector<std::vector<const char*>> steps = {{"pos:"}, {"mat:", "quat:", "ang:"}, {"time:"}, {"end-frame:"}};
+  for (const auto& step : steps) {
+    bool found = false;
+    for (size_t n = 0; n < kKeywordWindow && !found && lines.Next(line); ++n)
+      for (const char* word : step) found = found || ContainsNoCase(line, word);
+    if (!found) return false;
+  }
+  return true;
+}
+
+bool KWAsciiBasedC3DFile::ReadTrackerTextFile() {
+  TextLines lines(text_);
+  std::string_view line;
+  TrackerLine cut;
+  std::string scratch;
+  // Times: the first "time" line of every block.
+  std::vector<double> times;
+  bool blockTimed = false;
+  std::vector<std::string> labels;
+  bool firstBlock = true;
+  while (lines.Next(line)) {
+    CutTrackerLine(line, cut, scratch);
+    if (cut.key.find("time") != std::string::npos) {
+      if (!blockTimed) {
+        double t = 0.0;
+        if (!cut.firstValue.empty() && !ParseNumber(cut.firstValue, t))
+          return Refuse("a time stamp is not a number");
+        times.push_back(t);
+        blockTimed = true;
+      }
+    } else if (cut.key.find("end-frame") != std::string::npos) {
+      blockTimed = false;
+      firstBlock = false;
+    } else if (firstBlock && cut.key.find("pos") != std::string::npos) {
+      const std::string prefix = cut.key.substr(0, cut.key.find("pos"));
+      for (const char* end : {"_O", "_Z", "_X"}) labels.push_back("CH" + prefix + end);
+    }
+  }
+  double rate = 0.0;
+  if (!RateOfStamps(times, rate)) return Refuse("it has fewer than two distinct time stamps to give its rate");
+  if (labels.empty()) return Refuse("its first block places no sensor");
+  SetFloatParameter("POINT", "RATE", static_cast<float>(rate));
+  SetFloatParameter("ANALOG", "RATE", static_cast<float>(rate));
+  SetIntParameter("ANALOG", "RATIO", 1);
+  frameRate = static_cast<float>(rate);
+  analogSamplesPerFrame = 1;
+  const size_t n = labels.size(), s = n / 3;
+  SetPointLabels(labels, -1.0f, "cm");
+  c3dgroup analog;
+  GetGroup("ANALOG", analog);
+  analog.SetIntParameter("USED", "Num Analogs", 0);
+  SetGroup(analog);
+  if (static_cast<uint64_t>(times.size()) * n > CellLimitForText(text_.size()))
+    return Refuse("its blocks and sensors are more than its size can hold");
+
+  c3dframe points, quaternions, rotations, angles;
+  points.Resize(n, 4);
+  quaternions.Resize(s, 7);
+  rotations.Resize(s, 17);
+  angles.Resize(s, 6);
+  auto clearBlock = [&] {
+    // A sensor a block does not place is missing in that block, not left at its last place.
+    for (c3ddata& b : points.blocks) b.floats.assign(4, kMissing);
+  };
+  clearBlock();
+  size_t at[4] = {0, 0, 0, 0};
+  bool seen[4] = {false, false, false, false};
+  size_t beyond = 0;
+  lines.Rewind();
+  while (lines.Next(line)) {
+    CutTrackerLine(line, cut, scratch);
+    const std::string& key = cut.key;
+    if (key.find("pos") != std::string::npos) {
+      if (at[0] >= n) {
+        ++beyond;
+        continue;
+      }
+      float* v = points.blocks[at[0]++].floats.data();
+      for (size_t k = 0; k < 3; ++k) v[k] = ValueAt(cut, k + 1);
+      v[3] = 0.0f;
+      seen[0] = true;
+    } else if (key.find("quat") != std::string::npos) {
+      if (at[1] >= s || at[0] + 1 >= n) {
+        ++beyond;
+        continue;
+      }
+      const float x = ValueAt(cut, 1), y = ValueAt(cut, 2), z = ValueAt(cut, 3), w = ValueAt(cut, 4);
+      float* q = quaternions.blocks[at[1]++].floats.data();
+      q[0] = x, q[1] = y, q[2] = z, q[3] = w;
+      const float norm = w * w + x * x + y * y + z * z;
+      const float k = norm > 0.0f ? 2.0f / norm : 0.0f;
+      // Columns 2 and 3 of the quaternion's rotation matrix.
+      const float c1[3] = {k * (x * y - w * z), 1.0f - k * (x * x + z * z), k * (y * z + w * x)};
+      const float c2[3] = {k * (x * z + w * y), k * (y * z - w * x), 1.0f - k * (x * x + y * y)};
+      float* zPoint = points.blocks[at[0]++].floats.data();
+      float* xPoint = points.blocks[at[0]++].floats.data();
+      for (size_t i = 0; i < 3; ++i) {
+        zPoint[i] = -10.0f * c2[i];
+        xPoint[i] = 10.0f * c1[i];
+      }
+      zPoint[3] = xPoint[3] = 0.0f;
+      seen[1] = true;
+    } else if (key.find("mat") != std::string::npos) {
+      if (at[2] >= s) {
+        ++beyond;
+        continue;
+      }
+      float* m = rotations.blocks[at[2]++].floats.data();
+      for (size_t k = 0; k < 9; ++k) m[k] = ValueAt(cut, k + 1);
+      seen[2] = true;
+    } else if (key.find("ang") != std::string::npos) {
+      if (at[3] >= s) {
+        ++beyond;
+        continue;
+      }
+      float* a = angles.blocks[at[3]++].floats.data();
+      for (size_t k = 0; k < 3; ++k) a[k] = ValueAt(cut, k + 1);
+      seen[3] = true;
+    } else if (key.find("end-frame") != std::string::npos) {
+      std::fill(std::begin(at), std::end(at), 0);
+      points.MarkMissingPoints();
+      if (seen[0]) AppendFrame(points, pointFrames);
+      if (seen[1]) AppendFrame(quaternions, quaternionFrames);
+      if (seen[2]) AppendFrame(rotations, rotationFrames);
+      if (seen[3]) AppendFrame(angles, angleFrames);
+      clearBlock();
+    }
+  }
+  if (beyond > 0) Warn(std::to_string(beyond) + " sensor lines past the sensors of the first block were ignored");
+  SetFrameCount(static_cast<int32_t>(pointFrames.size()));
+  return true;
+}
+
+// ============================== Trigno text ==============================
+
+namespace {
+
+// The channel titles of a Trigno title line: "<any>: <name> [<unit>]" after the time title.
+bool TrignoTitles(std::string_view line, std::vector<std::string>* labels) {
+  std::vector<std::string_view> titles;
+  SplitFields(line, FieldSplit::tabsOnly, titles);
+  if (CountFilledFields(titles) < 2) return false;
+  for (size_t i = 1; i < CountFilledFields(titles); ++i) {
+    const std::string_view t = titles[i];
+    const size_t colon = t.find(':');
+    const size_t open = colon == std::string_view::npos ? colon : t.find('[', colon);
+    const size_t close = open == std::string_view::npos ? open : t.find(']', open);
+    if (close == std::string_view::npos) return false;
+    if (labels != nullptr) {
+      std::string name(TrimmedView(t.substr(colon + 1, open - colon - 1)));
+      SpaceRunsToUnderscores(name);
+      labels->push_back(name);
+    }
+  }
+  return true;
+}
+
+}  // namespace
+
+bool KWAsciiBasedC3DFile::IsTrignoTextFile() const {
+  TextLines lines(text_);
+  std::string_view title, row;
+  if (!lines.Next(title) || !TrignoTitles(title, nullptr) || !lines.Next(row)) return false;
+  std::vector<std::string_view> fields;
+  SplitFields(row, FieldSplit::tabsAndBlanks, fields);
+  double t = 0.0;
+  return ParseDecimalComma(FieldAt(fields, 0), t);
+}
+
+bool KWAsciiBasedC3DFile::ReadTrignoTextFile() {
+  TextLines lines(text_);
+  std::string_view line;
+  std::vector<std::string_view> fields;
+  std::vector<std::string> labels;
+  lines.Next(line);
+  TrignoTitles(line, &labels);
+  std::vector<double> times;
+  std::vector<std::string_view> rows;
+  while (lines.Next(line)) {
+    SplitFields(line, FieldSplit::tabsAndBlanks, fields);
+    double t = 0.0;
+    if (!ParseDecimalComma(FieldAt(fields, 0), t)) return Refuse("a sample time is not a number");
+    times.push_back(t);
+    rows.push_back(line);
+  }
+  double rate = 0.0;
+  if (!RateOfStamps(times, rate)) return Refuse("it has fewer than two rows of distinct times to give its rate");
+  if (static_cast<uint64_t>(rows.size()) * labels.size() > CellLimitForText(text_.size()))
+    return Refuse("its rows and channels are more than its size can hold");
+  SetPointRate(static_cast<float>(rate));
+  SetAnalogRate(static_cast<float>(rate));
+  SetIntParameter("POINT", "USED", 0);
+  SetFloatParameter("POINT", "SCALE", -1.0f);
+  SetStringParameter("POINT", "UNITS", "mm");
+  c3dgroup analog;
+  GetGroup("ANALOG", analog);
+  const int32_t count = static_cast<int32_t>(labels.size());
+  analog.SetStringArrayParameter("LABELS", "Analog Labels", labels);
+  analog.SetStringArrayParameter("DESCRIPTIONS", "Analog Descriptions", labels);
+  analog.SetFloatArrayParameter("SCALE", "Analog Scale", std::vector<float>(labels.size(), 1.0f), {count, 1});
+  SetGroup(analog);
+  SetIntParameter("ANALOG", "USED", count);
+  SetFloatParameter("ANALOG", "GEN_SCALE", 1.0f);
+  SetStringParameter("ANALOG", "FORMAT", "SIGNED");
+  c3dframe frame;
+  frame.Resize(labels.size(), 1);
+  size_t unreadable = 0;
+  for (std::string_view row : rows) {
+    SplitFields(row, FieldSplit::tabsAndBlanks, fields);
+    // Values past the channels have no place; a channel a row does not reach keeps its last value.
+    for (size_t i = 1; i < fields.size() && i <= labels.size(); ++i) {
+      double v = 0.0;
+      if (!ParseDecimalComma(fields[i], v)) {
+        v = 0.0;
+        ++unreadable;
+      }
+      frame.blocks[i - 1].floats[0] = static_cast<float>(v);
+    }
+    AppendFrame(frame, analogFrames);
+  }
+  if (unreadable > 0) Warn(std::to_string(unreadable) + " values that are not numbers were read as 0");
+  analogSamplesPerFrame = 1;
+  ResetAnalogGroup(count);
+  SetFrameCount(static_cast<int32_t>(analogFrames.size()));
+  return true;
+}
+
+}  // namespace kw::importers

@@ -1,0 +1,117 @@
+#include "importers/event_readers.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "data/c3d/c3d_file.h"
+#include "importers/text_bytes.h"
+
+namespace kw::importers {
+
+namespace {
+
+std::vector<std::string_view> OrthotrakFields(std::string_view line) {
+  std::vector<std::string_view> fields;
+  SplitFields(line, FieldSplit::tabsAndBlanks, fields);
+  return fields;
+}
+
+// The first of the first 10 lines for which found holds.
+template <typename Test>
+bool AmongFirstLines(std::string_view text, Test found, std::vector<std::string_view>& fields) {
+  TextLines lines(text);
+  std::string_view line;
+  for (int n = 0; n < 10 && lines.Next(line); ++n) {
+    fields = OrthotrakFields(line);
+    if (found(line, fields)) return true;
+  }
+  return false;
+}
+
+}  // namespace
+
+OrthotrakEvents ReadOrthotrakEvents(std::string_view text) {
+  OrthotrakEvents events;
+  std::vector<std::string_view> fields;
+  if (AmongFirstLines(
+          text, [](std::string_view line, const auto&) { return StartsWithNoCase(line, "Version"); }, fields))
+    events.version = LeadingInt32(FieldAt(fields, 1));
+  if (events.version <= 0) return events;
+  if (AmongFirstLines(
+          text,
+          [](std::string_view, const auto& f) {
+            return EqualsNoCase(FieldAt(f, 0), "Starting") && EqualsNoCase(FieldAt(f, 1), "Frame");
+          },
+          fields))
+    events.startFrame = int64_t{LeadingInt32(FieldAt(fields, 2))} + 1;
+  if (events.startFrame <= 0) {
+    events.outcome = OrthotrakEvents::Outcome::badStart;
+    return events;
+  }
+  // Offset v gives the frame S + R(v) + 1, R rounding halves away from zero.
+  auto frameOf = [&](std::string_view field, std::vector<int32_t>& into) {
+    const double v = LeadingNumber(field);
+    const double rounded = v < 0.0 ? std::ceil(v - 0.5) : std::floor(v + 0.5);
+    const double frame = static_cast<double>(events.startFrame) + rounded + 1.0;
+    if (!(frame >= -2147483648.0 && frame <= 2147483647.0)) {
+      events.badOffset = std::string(field);
+      return false;
+    }
+    into.push_back(static_cast<int32_t>(frame));
+    return true;
+  };
+  TextLines lines(text);
+  std::string_view line;
+  while (lines.Next(line)) {
+    fields = OrthotrakFields(line);
+    const std::string_view word = FieldAt(fields, 0);
+    const bool right = EqualsNoCase(word, "RHS");
+    const bool left = EqualsNoCase(word, "LHS");
+    const bool rightToe = EqualsNoCase(word, "RTO");
+    const bool leftToe = EqualsNoCase(word, "LTO");
+    if (!right && !left && !rightToe && !leftToe) continue;
+    std::vector<int32_t>* into = rightToe ? &events.rto : leftToe ? &events.lto : right ? &events.rhs : &events.lhs;
+    size_t first = 1;
+    if ((right || left) && EqualsNoCase(FieldAt(fields, 1), "FP")) {
+      into = right ? &events.ron : &events.lon;
+      first = 2;
+    }
+    for (size_t k = first; k < fields.size(); ++k) {
+      if (!frameOf(fields[k], *into)) {
+        events.outcome = OrthotrakEvents::Outcome::badOffset;
+        events.rhs.clear();
+        events.ron.clear();
+        events.rto.clear();
+        events.lhs.clear();
+        events.lon.clear();
+        events.lto.clear();
+        return events;
+      }
+    }
+  }
+  events.outcome = OrthotrakEvents::Outcome::read;
+  return events;
+}
+
+bool ReadParameterEvents(C3DFile& file, ParameterEvents& events) {
+  events = ParameterEvents{};
+  auto texts = [&](const char* name, std::vector<std::string>& out) {
+    const uint8_t* data = file.FindParameter(name, "EVENT");
+    if (data == nullptr) return;
+    out = CharParameterRows(data, file.LastFound());
+    for (std::string& text : out) text = UpperCopy(text);
+  };
+  texts("LABELS", events.labels);
+  texts("CONTEXTS", events.contexts);
+  if (const uint8_t* data = file.FindParameter("TIMES", "EVENT"); data != nullptr && file.LastFound().type == 4) {
+    const C3DLastFoundParameter& found = file.LastFound();
+    // One pair per event: the second value is the time in seconds.
+    const size_t step = found.storedDimensionCount >= 2 ? static_cast<size_t>(std::max(found.dimensions[0], 1)) : 1;
+    const size_t at = step >= 2 ? 1 : 0;
+    for (size_t i = 0; step * (i + 1) <= found.valueCount; ++i)
+      events.times.push_back(file.ReadFloat(data + 4 * (step * i + at)));
+  }
+  return events.labels.size() == events.times.size() && events.labels.size() == events.contexts.size();
+}
+
+}  // namespace kw::importers

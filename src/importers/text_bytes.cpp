@@ -1,0 +1,224 @@
+#include "importers/text_bytes.h"
+
+#include <algorithm>
+#include <charconv>
+#include <cmath>
+#include <cstring>
+#include <fstream>
+#include <system_error>
+
+namespace kw::importers {
+
+namespace {
+
+bool IsBlank(char c) {
+  return c == ' ' || c == '\t' || c == '\r' || c == '\n' || c == '\f' || c == '\v';
+}
+
+char UpperAscii(char c) { return c >= 'a' && c <= 'z' ? static_cast<char>(c - 'a' + 'A') : c; }
+char LowerAscii(char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c; }
+
+// from_chars takes no leading '+'; a number is at most one sign, then what from_chars reads.
+template <typename T>
+bool ParseWhole(std::string_view field, T& value) {
+  if (field.empty()) return false;
+  if (IsBlank(field.front()) || IsBlank(field.back())) field = TrimmedView(field);
+  if (field.empty()) return false;
+  const char* first = field.data();
+  const char* last = field.data() + field.size();
+  if (*first == '+') {
+    ++first;
+    if (first == last || *first == '-') return false;
+  }
+  // Only decimal forms: digits, point, exponent (from_chars would also take "inf" and "nan").
+  const char c = *first == '-' && first + 1 < last ? first[1] : *first;
+  if (!((c >= '0' && c <= '9') || c == '.')) return false;
+  // Whole numbers of up to nine digits (counts, frame numbers): one rounding, as from_chars.
+  const bool negative = *first == '-';
+  const char* digits = first + (negative ? 1 : 0);
+  if (last - digits <= 9) {
+    int32_t whole = 0;
+    const char* d = digits;
+    while (d < last && *d >= '0' && *d <= '9') whole = whole * 10 + (*d++ - '0');
+    if (d == last) {
+      value = negative ? -static_cast<T>(whole) : static_cast<T>(whole);
+      return true;
+    }
+  }
+  T parsed{};
+  const auto result = std::from_chars(first, last, parsed, std::chars_format::general);
+  if (result.ec != std::errc() || result.ptr != last || !std::isfinite(parsed)) return false;
+  value = parsed;
+  return true;
+}
+
+}  // namespace
+
+std::string_view TrimmedView(std::string_view text) {
+  size_t first = 0;
+  while (first < text.size() && IsBlank(text[first])) ++first;
+  size_t last = text.size();
+  while (last > first && IsBlank(text[last - 1])) --last;
+  return text.substr(first, last - first);
+}
+
+TextLines::TextLines(std::string_view text) : text_(text) {
+  if (text_.size() >= 3 && static_cast<unsigned char>(text_[0]) == 0xEF &&
+      static_cast<unsigned char>(text_[1]) == 0xBB && static_cast<unsigned char>(text_[2]) == 0xBF) {
+    start_ = 3;
+  }
+  pos_ = start_;
+}
+
+bool TextLines::NextRaw(std::string_view& line) {
+  line = {};
+  if (pos_ >= text_.size()) return false;
+  const char* base = text_.data();
+  const size_t size = text_.size();
+  // A line ends at the first CR or LF: memchr finds the LF, then the CR before it (if any). The
+  // LF found is kept while the lines walk up to it, so a text of CR ends is searched once.
+  if (pos_ < lfFrom_ || pos_ > lf_) {
+    const void* lf = std::memchr(base + pos_, '\n', size - pos_);
+    lfFrom_ = pos_;
+    lf_ = lf != nullptr ? static_cast<size_t>(static_cast<const char*>(lf) - base) : size;
+  }
+  size_t end = lf_;
+  if (const void* cr = std::memchr(base + pos_, '\r', end - pos_); cr != nullptr)
+    end = static_cast<size_t>(static_cast<const char*>(cr) - base);
+  line = TrimmedView(text_.substr(pos_, end - pos_));
+  if (end < size && base[end] == '\r' && end + 1 < size && base[end + 1] == '\n') ++end;
+  pos_ = end < size ? end + 1 : size;
+  return true;
+}
+
+bool TextLines::Next(std::string_view& line) {
+  while (NextRaw(line)) {
+    if (!line.empty()) {
+      ++lines_;
+      return true;
+    }
+  }
+  return false;
+}
+
+void SplitFields(std::string_view line, FieldSplit split, std::vector<std::string_view>& fields) {
+  fields.clear();
+  line = TrimmedView(line);
+  if (line.empty()) return;
+  const char* p = line.data();
+  const size_t n = line.size();
+  if (split == FieldSplit::tabsOnly) {
+    size_t start = 0;
+    for (size_t i = 0; i <= n; ++i) {
+      if (i == n || p[i] == '\t') {
+        fields.push_back(TrimmedView(line.substr(start, i - start)));
+        start = i + 1;
+      }
+    }
+    return;
+  }
+  size_t i = 0;
+  while (i < n) {
+    const size_t start = i;
+    while (i < n && p[i] != ' ' && p[i] != '\t') ++i;
+    fields.push_back(line.substr(start, i - start));
+    if (i >= n) break;
+    int tabs = 0;
+    while (i < n && (p[i] == ' ' || p[i] == '\t')) tabs += p[i++] == '\t';
+    for (int extra = 1; extra < tabs; ++extra) fields.push_back({});
+  }
+}
+
+size_t CountFilledFields(const std::vector<std::string_view>& fields) {
+  size_t count = fields.size();
+  while (count > 0 && fields[count - 1].empty()) --count;
+  return count;
+}
+
+bool EqualsNoCase(std::string_view a, std::string_view b) {
+  if (a.size() != b.size()) return false;
+  for (size_t i = 0; i < a.size(); ++i)
+    if (UpperAscii(a[i]) != UpperAscii(b[i])) return false;
+  return true;
+}
+
+bool StartsWithNoCase(std::string_view text, std::string_view prefix) {
+  return text.size() >= prefix.size() && EqualsNoCase(text.substr(0, prefix.size()), prefix);
+}
+
+bool ContainsNoCase(std::string_view text, std::string_view part) {
+  if (part.empty()) return true;
+  for (size_t i = 0; i + part.size() <= text.size(); ++i)
+    if (EqualsNoCase(text.substr(i, part.size()), part)) return true;
+  return false;
+}
+
+std::string UpperCopy(std::string_view text) {
+  std::string out(text);
+  for (char& c : out) c = UpperAscii(c);
+  return out;
+}
+
+std::string LowerCopy(std::string_view text) {
+  std::string out(text);
+  for (char& c : out) c = LowerAscii(c);
+  return out;
+}
+
+bool ParseNumber(std::string_view field, double& value) { return ParseWhole(field, value); }
+
+bool ParseFloat(std::string_view field, float& value) { return ParseWhole(field, value); }
+
+bool ParseInteger(std::string_view field, int64_t& value) {
+  double number = 0.0;
+  if (!ParseWhole(field, number) || number != std::floor(number) || number < -2147483648.0 ||
+      number > 2147483647.0) {
+    return false;
+  }
+  value = static_cast<int64_t>(number);
+  return true;
+}
+
+double LeadingNumber(std::string_view field) {
+  field = TrimmedView(field);
+  size_t first = !field.empty() && field[0] == '+' ? 1 : 0;
+  double value = 0.0;
+  const auto result =
+      std::from_chars(field.data() + first, field.data() + field.size(), value, std::chars_format::general);
+  if (result.ec != std::errc() || !std::isfinite(value)) return 0.0;
+  return value;
+}
+
+int32_t LeadingInt32(std::string_view field) {
+  return static_cast<int32_t>(std::clamp(std::trunc(LeadingNumber(field)), -2147483648.0, 2147483647.0));
+}
+
+bool ReadFileBytes(const std::filesystem::path& path, std::string& bytes, std::string& error, uint64_t limit) {
+  bytes.clear();
+  std::error_code code;
+  if (!std::filesystem::is_regular_file(path, code)) {
+    error = "the file does not exist or is not a regular file";
+    return false;
+  }
+  const uint64_t size = std::filesystem::file_size(path, code);
+  if (code) {
+    error = "its size cannot be read";
+    return false;
+  }
+  if (size > limit) {
+    error = "it is larger than the importers read";
+    return false;
+  }
+  std::ifstream in(path, std::ios::binary);
+  if (!in) {
+    error = "it cannot be opened for reading";
+    return false;
+  }
+  bytes.resize(static_cast<size_t>(size));
+  if (size > 0 && !in.read(bytes.data(), static_cast<std::streamsize>(size))) {
+    bytes.resize(static_cast<size_t>(std::max<std::streamsize>(in.gcount(), 0)));
+  }
+  return true;
+}
+
+}  // namespace kw::importers

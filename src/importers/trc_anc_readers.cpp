@@ -1,0 +1,313 @@
+// TRC point files and ANC analog files.
+#include <algorithm>
+#include <cmath>
+#include <string>
+#include <vector>
+
+#include "core/strings.h"
+#include "data/signal_types.h"
+#include "importers/ascii_import.h"
+#include "importers/text_bytes.h"
+
+namespace kw::importers {
+
+using kw::data::kMissing;
+
+namespace {
+
+constexpr size_t kTestLines = 101;
+
+// Field 0 of the line taken at tabs and blanks.
+std::string_view FirstField(std::string_view line) {
+  const size_t end = line.find_first_of(" \t");
+  return end == std::string_view::npos ? line : line.substr(0, end);
+}
+
+// Whether field 0 of one of the first `window` lines (from the start) equals key, ignoring case.
+bool FindKeyLine(std::string_view text, std::string_view key, size_t window, std::string_view* found = nullptr) {
+  TextLines lines(text);
+  std::string_view line;
+  for (size_t n = 0; n < window && lines.Next(line); ++n) {
+    if (EqualsNoCase(FirstField(line), key)) {
+      if (found != nullptr) *found = line;
+      return true;
+    }
+  }
+  return false;
+}
+
+// A field that reads as the start of a number line: what IsNumericString accepts.
+bool IsNumericField(std::string_view field) {
+  std::string copy(field);
+  return IsNumericString(copy);
+}
+
+// Moves to the next line whose first field is a number; false at the end of the text.
+bool NextNumberLine(TextLines& lines, std::string_view& line) {
+  while (lines.Next(line))
+    if (IsNumericField(FirstField(line))) return true;
+  return false;
+}
+
+// The number of lines a text holds at most (a capacity hint for the frame lists).
+size_t EstimatedLines(std::string_view text) {
+  return static_cast<size_t>(std::count(text.begin(), text.end(), '\n')) + 1;
+}
+
+struct TrcColumn {
+  size_t marker = 0;  // index in the marker list
+  int axis = 0;
+  size_t column = 0;
+};
+
+}  // namespace
+
+// ============================== TRC ==============================
+
+bool KWAsciiBasedC3DFile::IsTrcFile() const { return FindKeyLine(text_, "PathFileType", kTestLines); }
+
+bool KWAsciiBasedC3DFile::ReadTrcFile() {
+  TextLines lines(text_);
+  std::vector<std::string_view> fields;
+  std::string_view line;
+  int32_t fileType = 0;
+  bool pathLine = false;
+  while (lines.Next(line)) {
+    SplitFields(line, FieldSplit::tabsAndBlanks, fields);
+    if (EqualsNoCase(FieldAt(fields, 0), "PathFileType")) {
+      fileType = LeadingInt32(FieldAt(fields, 1));
+      pathLine = true;
+      break;
+    }
+  }
+  SetIntParameter("MANUFACTURER", "FILE_TYPE", fileType);
+  if (!pathLine) return Refuse("it has no PathFileType line");
+  std::string_view keyLine, valueLine;
+  if (!lines.Next(keyLine) || !lines.Next(valueLine)) return Refuse("it ends before its header values");
+  std::vector<std::string_view> keys, values;
+  SplitFields(keyLine, FieldSplit::tabsAndBlanks, keys);
+  SplitFields(valueLine, FieldSplit::tabsAndBlanks, values);
+  auto valueOf = [&](std::string_view key, std::string_view& value) {
+    for (size_t i = 0; i < keys.size(); ++i) {
+      if (EqualsNoCase(keys[i], key)) {
+        value = FieldAt(values, i);
+        return true;
+      }
+    }
+    return false;
+  };
+  std::string_view value;
+  double dataRate = 0.0, cameraRate = 0.0;
+  if (!valueOf("DataRate", value)) return Refuse("its header has no DataRate");
+  if (!ParseNumber(value, dataRate) || !(dataRate > 0.0) || dataRate > 1.0e6)
+    return Refuse("its DataRate \"" + std::string(value.substr(0, 40)) + "\" is not a rate");
+  SetPointRate(static_cast<float>(dataRate));
+  if (!valueOf("CameraRate", value)) return Refuse("its header has no CameraRate");
+  if (!ParseNumber(value, cameraRate)) return Refuse("its CameraRate \"" + std::string(value.substr(0, 40)) + "\" is not a number");
+  SetFloatParameter("MANUFACTURER", "CAMERA_RATE", static_cast<float>(cameraRate));
+  if (!valueOf("NumFrames", value)) return Refuse("its header has no NumFrames");
+  if (!valueOf("NumMarkers", value)) return Refuse("its header has no NumMarkers");
+  if (!valueOf("Units", value)) return Refuse("its header has no Units");
+  const std::string units(value);
+  float unitScale = -0.001f;
+  if (EqualsNoCase(units, "m")) {
+    unitScale = -1.0f;
+  } else if (EqualsNoCase(units, "cm")) {
+    unitScale = -0.01f;
+  } else if (!units.empty() && !EqualsNoCase(units, "mm")) {
+    return Refuse("its unit \"" + units.substr(0, 40) + "\" is not one of m, cm or mm");
+  }
+  SetFloatParameter("MANUFACTURER", "ORIGINAL_RATE",
+                    valueOf("OrigDataRate", value) ? static_cast<float>(LeadingNumber(value)) : 0.0f);
+  SetIntParameter("MANUFACTURER", "ORIGINAL_FRAMES",
+                  valueOf("OrigNumFrames", value) ? LeadingInt32(value) : 0);
+  SetIntParameter("MANUFACTURER", "ORIGINAL_START_FRAME",
+                  valueOf("OrigDataStartFrame", value) ? LeadingInt32(value) : 0);
+
+  std::string_view namesLine, labelLine;
+  if (!lines.Next(namesLine)) return Refuse("it ends before its marker names");
+  lines.Next(labelLine);
+  std::vector<std::string_view> nameFields;
+  SplitFields(namesLine, FieldSplit::tabsOnly, nameFields);
+  bool frameField = false, timeField = false;
+  for (std::string_view f : nameFields) {
+    frameField = frameField || EqualsNoCase(f, "Frame#");
+    timeField = timeField || EqualsNoCase(f, "Time");
+  }
+  if (!frameField || !timeField) return Refuse("its names line lacks the Frame# or Time column");
+  // Marker numbers count the names that are there: "A<tab><tab><tab>B" names markers 1 and 2.
+  std::vector<std::string> names;
+  for (size_t i = 2; i < nameFields.size(); ++i)
+    if (!nameFields[i].empty()) names.push_back(UpperCopy(nameFields[i]));
+  if (names.empty()) return Refuse("its names line names no marker");
+
+  std::vector<std::string_view> labels;
+  SplitFields(labelLine, FieldSplit::tabsAndBlanks, labels);
+  std::vector<TrcColumn> columns;
+  std::vector<std::string> markers;
+  std::vector<size_t> markerOfName(names.size(), SIZE_MAX);
+  bool shifted = false;
+  for (size_t k = 0; k < labels.size(); ++k) {
+    const std::string_view label = labels[k];
+    if (label == "(s)") {
+      shifted = true;
+      continue;
+    }
+    if (label.size() < 2) continue;
+    const char axisLetter = static_cast<char>(label[0] & ~0x20);
+    const int axis = axisLetter == 'X' ? 0 : axisLetter == 'Y' ? 1 : axisLetter == 'Z' ? 2 : -1;
+    int64_t number = 0;
+    if (axis < 0 || !ParseInteger(label.substr(1), number) || number < 1) continue;
+    // A label past the names names no marker: its column is not read.
+    if (static_cast<size_t>(number) > names.size()) continue;
+    const size_t nameIndex = static_cast<size_t>(number - 1);
+    if (markerOfName[nameIndex] == SIZE_MAX) {
+      const auto known = std::find(markers.begin(), markers.end(), names[nameIndex]);
+      markerOfName[nameIndex] = static_cast<size_t>(known - markers.begin());
+      if (known == markers.end()) markers.push_back(names[nameIndex]);
+    }
+    columns.push_back({markerOfName[nameIndex], axis, shifted ? k + 1 : k + 2});
+  }
+  if (markers.empty()) return Refuse("its coordinate labels name no marker");
+
+  // The data: after the first "Frame#" line, the first line that begins with a number.
+  lines.Rewind();
+  bool afterNames = false;
+  while (!afterNames && lines.Next(line)) afterNames = EqualsNoCase(FirstField(line), "Frame#");
+  if (!afterNames || !NextNumberLine(lines, line)) return Refuse("no data line follows its header");
+
+  SetPointLabels(markers, unitScale, units);
+
+  const uint64_t limit = CellLimitForText(text_.size());
+  pointFrames.reserve(EstimatedLines(lines.Text()));
+  size_t frames = 0;
+  size_t unreadable = 0;
+  do {
+    if (static_cast<uint64_t>(frames + 1) * markers.size() > limit)
+      return Refuse("it claims more frames and markers than its size can hold");
+    SplitFields(line, FieldSplit::tabsAndBlanks, fields);
+    c3dframe& frame = pointFrames.emplace_back();
+    frame.Resize(markers.size(), 4);
+    for (const TrcColumn& c : columns) {
+      const std::string_view cell = FieldAt(fields, c.column);
+      float v = kMissing;
+      if (!cell.empty() && !ParseFloat(cell, v)) {
+        v = kMissing;
+        ++unreadable;
+      }
+      frame.blocks[c.marker].floats[static_cast<size_t>(c.axis)] = v;
+    }
+    frame.MarkMissingPoints();
+    ++frames;
+  } while (lines.Next(line));
+  if (unreadable > 0)
+    Warn(std::to_string(unreadable) + " coordinates that are not numbers were read as missing");
+  firstFrame = 1;
+  lastFrame = static_cast<int32_t>(std::min<size_t>(frames, INT32_MAX));
+  if (c3dgroup* point = FindGroup("POINT")) point->SetIntParameter("FRAMES", "Num Point Frames", lastFrame);
+  return true;
+}
+
+// ============================== ANC ==============================
+
+bool KWAsciiBasedC3DFile::IsAncText(std::string_view text) {
+  for (const char* key : {"File_Type:", "Board_Type:", "Trial_Name:", "Name", "Range"})
+    if (!FindKeyLine(text, key, kTestLines)) return false;
+  std::string_view rateLine;
+  if (!FindKeyLine(text, "Rate", kTestLines, &rateLine)) return false;
+  std::vector<std::string_view> fields;
+  SplitFields(rateLine, FieldSplit::tabsAndBlanks, fields);
+  for (size_t i = 2; i < fields.size(); ++i)
+    if (std::trunc(LeadingNumber(fields[i])) != std::trunc(LeadingNumber(fields[1]))) return false;
+  return true;
+}
+
+bool KWAsciiBasedC3DFile::ReadAncFile() {
+  TextLines lines(text_);
+  std::vector<std::string_view> fields;
+  std::string_view line;
+  auto seek = [&](std::string_view key) {
+    while (lines.Next(line)) {
+      if (EqualsNoCase(FirstField(line), key)) return true;
+    }
+    return false;
+  };
+  if (!seek("File_Type:")) return Refuse("it has no File_Type: line");
+  SplitFields(line, FieldSplit::tabsAndBlanks, fields);
+  SetIntParameter("MANUFACTURER", "FILE_GENERATION", LeadingInt32(FieldAt(fields, 1)));
+  if (!seek("Board_Type:")) return Refuse("it has no Board_Type: line after its File_Type: line");
+  if (!seek("Trial_Name:")) return Refuse("it has no Trial_Name: line after its Board_Type: line");
+  lines.Rewind();
+  if (!seek("Name")) return Refuse("it has no Name line");
+  // Channel names are split at tabs only ("L Rectus" is one name).
+  std::vector<std::string_view> nameFields;
+  SplitFields(line, FieldSplit::tabsOnly, nameFields);
+  const size_t channels = CountFilledFields(nameFields) > 0 ? CountFilledFields(nameFields) - 1 : 0;
+  if (channels == 0) return Refuse("its Name line names no channel");
+  std::vector<std::string> names;
+  for (size_t k = 0; k < channels; ++k) {
+    std::string name = UpperCopy(nameFields[k + 1]);
+    if (name.empty()) name = FormatStdString("A%03d", static_cast<int>(k + 1));
+    names.push_back(name);
+  }
+  lines.Rewind();
+  if (!seek("Rate")) return Refuse("it has no Rate line");
+  SplitFields(line, FieldSplit::tabsAndBlanks, fields);
+  int64_t rate = 0;
+  if (fields.size() < 2 || !ParseInteger(fields[1], rate)) return Refuse("its Rate line holds no rate");
+  for (size_t i = 2; i < fields.size(); ++i) {
+    int64_t other = 0;
+    if (!ParseInteger(fields[i], other)) return Refuse("its Rate line holds a rate that is not a number");
+    if (other != rate) return Refuse("its channels have different rates");
+  }
+  if (rate <= 0 || rate > 1000000) return Refuse("its rate " + std::to_string(rate) + " is not a rate");
+  lines.Rewind();
+  if (!seek("Range")) return Refuse("it has no Range line");
+
+  if (GetIntParameter("POINT", "USED", 0) == 0) {
+    SetFloatParameter("POINT", "RATE", static_cast<float>(rate));
+    frameRate = static_cast<float>(rate);
+    SetIntParameter("ANALOG", "RATIO", 1);
+    analogSamplesPerFrame = 1;
+    analogValuesPerFrame = static_cast<int32_t>(channels);
+  }
+  SetFloatParameter("ANALOG", "RATE", static_cast<float>(rate));
+
+  lines.Rewind();
+  if (!NextNumberLine(lines, line)) return Refuse("it holds no sample line");
+
+  c3dgroup analog;
+  GetGroup("ANALOG", analog);
+  analog.SetStringArrayParameter("LABELS", "Point Labels", names);
+  analog.SetStringArrayParameter("DESCRIPTIONS", "Point Labels", names);
+  analog.SetIntParameter("USED", "Num Analogs", static_cast<int32_t>(channels));
+  analog.SetFloatParameter("GEN_SCALE", "Global Scale Factor", 1.0f);
+  analog.SetFloatArrayParameter("SCALE", "Analog Scale", std::vector<float>(channels, 1.0f),
+                                {static_cast<int32_t>(channels), 1});
+  analog.SetStringParameter("FORMAT", "Format", "SIGNED");
+  SetGroup(analog);
+
+  const uint64_t limit = CellLimitForText(text_.size());
+  analogFrames.reserve(EstimatedLines(lines.Text()));
+  size_t samples = 0;
+  do {
+    if (static_cast<uint64_t>(samples + 1) * channels > limit)
+      return Refuse("it claims more samples and channels than its size can hold");
+    c3dframe& frame = analogFrames.emplace_back();
+    frame.Resize(channels, 1);
+    FieldCursor cursor(line);
+    std::string_view cell;
+    cursor.Next(cell);  // the sample number
+    for (size_t k = 0; k < channels; ++k) {
+      float v = 0.0f;
+      // An empty or absent cell, or one that is not a number, is 0 (counts have no missing mark).
+      if (!cursor.NextFloat(v, 0.0f)) v = 0.0f;
+      frame.blocks[k].floats[0] = v;
+    }
+    ++samples;
+  } while (lines.Next(line));
+  SetFrameCount(static_cast<int32_t>(std::min<size_t>(samples, INT32_MAX)));
+  return true;
+}
+
+}  // namespace kw::importers

@@ -1,0 +1,41 @@
+// The colour names and size codes of the report fonts (CFontItem): the sixteen named colours
+// that the text commands write and the font block of the item dialogs lists, read and written as
+// names or "#RRGGBB", and the one size rule of the commands' checks, their reading and the
+// dialogs (SMALL -1, NORMAL -2, LARGE -3, HUGE -4, or points). The graph colours
+// (graph_style_names.h) and the annotation colours (reports/graphs/report_graph.h) are other
+// tables.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "reports/report_surface.h"
+
+namespace kw::reports::items {
+
+// The sixteen names in table order ("Red", "Dark Red", ... "Light Gray").
+const std::vector<std::string>& FontColorNames();
+// A table name (any case) gives its colour (0x00BBGGRR); any other text is read as '#' and three
+// two-character fields at positions 1, 3 and 5, each right-aligned with a leading blank and read
+// as hex up to its first character that is not a hex digit (so a field that begins with a blank
+// or another non-digit is 0).
+kw::reports::ColorRef FontColorFromName(const std::string& name);
+// The commands' check: a table name (any case) or '#' and six hex digits.
+bool IsFontColorText(const std::string& text);
+// A table colour gives its name as the table writes it, any other "#RRGGBB" (upper case, two
+// digits each).
+std::string FontColorToName(kw::reports::ColorRef colour);
+
+// The size code of a size text: SMALL, NORMAL, LARGE or HUGE in any case (-1 .. -4), the codes
+// -1 .. -4 themselves, or a positive number of points (its leading integer). False for any other
+// text (size then unchanged).
+bool FontSizeFromText(const std::string& text, int32_t& size);
+// The text a command writes for a size code: "SMALL", "NORMAL", "LARGE" for -1 .. -3, else the
+// number ("-4" for huge).
+std::string FontSizeParameterText(int32_t size);
+
+// The alignment of a text: LEFT, CENTER, RIGHT (any case) or 0, 1, 2. False for any other text.
+bool FontAlignmentFromText(const std::string& text, int32_t& alignment);
+
+}  // namespace kw::reports::items

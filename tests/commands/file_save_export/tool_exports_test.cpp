@@ -1,0 +1,279 @@
+// The exports for other tools on hand-made fixtures: golden bytes of every text file they write
+// (line ends included), the revised lifting equation against a hand computation, the frequency
+// table, and the commands' refusals.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <cstdlib>
+#include <filesystem>
+
+#include "core/safe_write.h"
+#include "core/scratch_folder.h"
+#include "exporters/acclaim_files.h"
+#include "exporters/batch_3dsspp.h"
+#include "exporters/htr_file.h"
+#include "exporters/lifting_equation.h"
+#include "exporters/polygon_export.h"
+#include "export_fixture.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+using namespace kw::exporters;
+constexpr float kMissing = -999999.0f;
+
+// The golden file of the name, written anew with KESTROVA_WRITE_GOLDEN set.
+void ExpectGolden(const std::string& name, const std::string& bytes) {
+  const fs::path path = fs::path(KESTROVA_GOLDEN) / name;
+  if (std::getenv("KESTROVA_WRITE_GOLDEN") != nullptr) ASSERT_TRUE(kw::core::SafeWriteBytes(path.string(), bytes));
+  std::ifstream in(path, std::ios::binary);
+  const std::string golden((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  EXPECT_TRUE(golden == bytes) << name << " differs from its golden file; it is now:\n" << bytes;
+}
+
+ToolMatrix AboutZ(float degrees) {
+  const float r = degrees * 3.14159265f / 180.0f, c = std::cos(r), s = std::sin(r);
+  return {c, s, 0, -s, c, 0, 0, 0, 1};
+}
+SegmentPose Posed(const ToolMatrix& rotation, const ToolVector& origin) {
+  SegmentPose pose;
+  pose.rotation = rotation;
+  pose.origin = origin;
+  pose.residual = 0.0f;
+  return pose;
+}
+
+// The two-segment model: a pelvis and a thigh 0.4 m below it, three frames, the thigh's third
+// frame missing.
+HtrExport TwoSegmentHtr() {
+  HtrExport htr;
+  htr.frameRate = 100.0f;
+  htr.frameCount = 3;
+  htr.records.resize(2);
+  htr.records[0].name = "RPV";
+  htr.records[0].parentName = "LAB";
+  htr.records[1].name = "RTH";
+  htr.records[1].parentName = "RPV";
+  htr.segments.resize(2);
+  htr.segments[0].calibrationOrigin = {0.1f, 0.2f, 1.0f};
+  htr.segments[0].length = 0.15f;
+  htr.segments[1].calibrationOrigin = {0.1f, 0.2f, 0.6f};
+  htr.segments[1].length = 0.4f;
+  for (int f = 0; f < 3; ++f) {
+    htr.segments[0].frames.push_back(Posed(AboutZ(10.0f * f), {0.1f + 0.01f * f, 0.2f, 1.0f}));
+    htr.segments[1].frames.push_back(Posed(AboutZ(-5.0f * f), {0.1f + 0.01f * f, 0.2f, 0.6f}));
+  }
+  htr.segments[1].frames[2].residual = kMissing;
+  return htr;
+}
+
+TEST(ToolExportFiles, GoldenBytesOfHtrChainAndRotationMatrixFiles) {
+  HtrExport htr = TwoSegmentHtr();
+  const std::string text = WriteHtrFile(htr);
+  EXPECT_EQ(text.find('\r'), std::string::npos);
+  ExpectGolden("two_segments.htr", text);
+  htr = TwoSegmentHtr();
+  htr.studioMax = true;
+  ExpectGolden("two_segments_studio_max.htr", WriteHtrFile(htr));
+  const std::vector<FbxChainSegment> chain = {{"RPV", {0, 0, 1}, {0, 0, 0.9f}, 0.15f},
+                                              {"RTH", {0.1f, 0, 0.9f}, {0.1f, 0, 0.5f}, 0.4f},
+                                              {"RSK", {0.1f, 0, 0.5f}, {0.1f, 0, 0.1f}, 0.4f},
+                                              {"RFT", {0.1f, 0, 0.1f}, {0.1f, 0.2f, 0}, 0.22f}};
+  ExpectGolden("chain_fbx.htr", WriteFbxChainFile(chain, 12, 120.0f));
+  const std::string matrices = WriteRotationMatrixTestFile(30.0f);
+  EXPECT_EQ(std::count(matrices.begin(), matrices.end(), '\n'), 105);
+  ExpectGolden("rotation_matrices.txt", matrices);
+}
+
+AcclaimSegment Bone(const ToolVector& proximal, const ToolVector& distal, float turn, int frames) {
+  AcclaimSegment bone;
+  bone.present = true;
+  bone.proximalEnd = proximal;
+  bone.distalEnd = distal;
+  bone.length = std::fabs(proximal[2] - distal[2]);
+  for (int f = 0; f < frames; ++f) bone.frames.push_back(Posed(AboutZ(turn * f), proximal));
+  return bone;
+}
+
+TEST(ToolExportFiles, GoldenBytesOfAcclaimSkeletonAndMotion) {
+  AcclaimExport acclaim;
+  acclaim.baseName = "lift";
+  acclaim.frameCount = 2;
+  acclaim.pelvis = Bone({0, 0, 1.0f}, {0, 0, 0.9f}, 4.0f, 2);
+  acclaim.right = {Bone({0.1f, 0, 0.9f}, {0.1f, 0, 0.5f}, -6.0f, 2), Bone({0.1f, 0, 0.5f}, {0.1f, 0, 0.1f}, 3.0f, 2),
+                   Bone({0.1f, 0, 0.1f}, {0.1f, 0, 0.0f}, 0.0f, 2)};
+  acclaim.lab = Bone({0, 0, 0}, {0, 0, 0}, 0.0f, 2);
+  acclaim.pelvisDistalEnd = {{0, 0, 0.9f}, {kMissing, kMissing, kMissing}};
+  const std::string asf = WriteAsfFile(acclaim), amc = WriteAmcFile(acclaim);
+  EXPECT_EQ(asf.find("\n"), asf.find("\r\n") + 1) << "CRLF";
+  EXPECT_EQ(asf.find("left_hip"), std::string::npos) << "no left chain, no left bones";
+  ExpectGolden("lift.asf", asf);
+  ExpectGolden("lift.amc", amc);
+}
+
+TEST(ToolExportFiles, GoldenBytesOfTheMarkerSet) {
+  PolygonQuantityLists lists;
+  lists.angles = {"LKneeAngles", "RKneeAngles"};
+  lists.forces = {"RHipForce"};
+  lists.angularVelocities = {"not written"};
+  lists.landmarks = {"not written either"};
+  const std::string text = WritePolygonMarkerSet(
+      lists, {{"", "PEL", "RPV"}, {"", "pel", "RPV"}, {"thigh", "RFE", "RTH"}, {"", "XYZ", "RSK"}});
+  EXPECT_EQ(text,
+            "!MKR#2\r\n[Autolabel]\r\n\r\n\r\n[Angles]\r\nLKneeAngles\r\nRKneeAngles\r\n\r\n\r\n[Forces]\r\nRHipForce\r\n"
+            "\r\n\r\n[Moments]\r\n\r\n\r\n[Powers]\r\n\r\n\r\n[Bones]\r\nPELO\r\nPELP\r\nPELA\r\nPELL\r\nRFEO\r\nRFEP\r\n"
+            "RFEA\r\nRFEL\r\n\r\n\r\nPelvis = PELO,PELP,PELA,PELL\r\nRightFemur = RFEO,RFEP,RFEA,RFEL\r\n\r\n\r\n"
+            "[Centre of Mass]\r\n\r\n\r\n");
+  ExpectGolden("trial.mkr", text);
+}
+
+// The published multipliers computed here, for a lift between two hand positions over the ankles'
+// midpoint at the origin.
+struct Lift {
+  const char* name;
+  ToolVector originHands, destinationHands;
+  bool leftHandMissing = false;
+};
+
+class LiftingEquationTest : public ExportTest {
+ protected:
+  static constexpr const char* kFile = "/lifts/lift.c3d";
+  void Place(const Lift& lift) {
+    AddFile(kFile, 2, 100.0f);
+    auto target = [&](const char* name, const ToolVector& a, const ToolVector& b, bool missing) {
+      std::vector<float> s = {a[0], a[1], a[2], 0.0f, 0.0f, b[0], b[1], b[2], 0.0f, 0.0f};
+      if (missing) s[3] = s[8] = -1.0f, s[0] = s[5] = kMissing;
+      AddSignal(kFile, name, SignalTypes::TARGET, s, 5, true);
+    };
+    target("RANK", {0.1f, 0, 0.05f}, {0.1f, 0, 0.05f}, false);
+    target("LANK", {-0.1f, 0, 0.05f}, {-0.1f, 0, 0.05f}, false);
+    const ToolVector o = lift.originHands, d = lift.destinationHands;
+    target("RHAN", {o[0] + 0.05f, o[1], o[2]}, {d[0] + 0.05f, d[1], d[2]}, false);
+    target("LHAN", {o[0] - 0.05f, o[1], o[2]}, {d[0] - 0.05f, d[1], d[2]}, lift.leftHandMissing);
+  }
+};
+
+double Hm(double x, double y) {
+  const double h = std::max(std::hypot(x, y), 0.25);
+  return h > 0.63 ? 0.0 : 0.25 / h;
+}
+double Vm(double v) { return v > 1.75 ? 0.0 : 1.0 - 0.3 * std::fabs(v - 0.75); }
+double Dm(double vo, double vd) {
+  const double d = std::max(std::fabs(vd - vo), 0.25);
+  return d > 1.75 ? 0.0 : 0.82 + 0.045 / d;
+}
+double Am(double x, double y) {
+  const double length = std::hypot(x, y);
+  const double a = length == 0.0 ? 0.0 : std::acos(y / length) * 180.0 / M_PI;
+  return a > 135.0 ? 0.0 : 1.0 - 0.0032 * a;
+}
+
+TEST_F(LiftingEquationTest, MultipliersWeightLimitsAndIndicesFollowThePublishedEquation) {
+  const Lift lifts[] = {
+      {"inside the limits", {0, 0.40f, 0.80f}, {0, 0.45f, 1.20f}},
+      {"H at its limit", {0, 0.63f, 0.75f}, {0, 0.30f, 1.10f}},
+      {"H beyond its limit", {0, 0.70f, 0.75f}, {0, 0.30f, 1.10f}},
+      {"hands closer than 0.25 m", {0, 0.10f, 0.60f}, {0, 0.20f, 0.70f}},
+      {"V at its limit", {0, 0.30f, 1.75f}, {0, 0.30f, 0.70f}},
+      {"V beyond its limit", {0, 0.30f, 1.80f}, {0, 0.30f, 0.70f}},
+      {"asymmetric", {0.30f, 0.30f, 0.80f}, {-0.20f, 0.35f, 1.00f}},
+      {"asymmetric beyond 135 degrees", {0.20f, -0.50f, 0.80f}, {0, 0.35f, 1.00f}},
+      {"hands above the ankles", {0, 0, 0.80f}, {0, 0, 1.40f}},
+  };
+  for (const Lift& lift : lifts) {
+    SCOPED_TRACE(lift.name);
+    Place(lift);
+    CRezovLiftingEquation equation(kFile, "REZOV", "PROCESSED", "RANK", "LANK", "RHAN", "LHAN");
+    equation.load = 10.0f;
+    equation.Compute(0.0f, 0.01f);
+    const ToolVector& o = lift.originHands;
+    const ToolVector& d = lift.destinationHands;
+    const double dm = Dm(o[2], d[2]);
+    EXPECT_NEAR(equation.GetResult("REZOV_HOM"), Hm(o[0], o[1]), 1e-5);
+    EXPECT_NEAR(equation.GetResult("REZOV_VDM"), Vm(d[2]), 1e-5);
+    EXPECT_NEAR(equation.GetResult("REZOV_DM"), dm, 1e-5);
+    EXPECT_NEAR(equation.GetResult("REZOV_AOM"), Am(o[0], o[1]), 1e-5);
+    EXPECT_NEAR(equation.GetResult("REZOV_CM"), 1.0, 1e-7);
+    const double fm[3] = {1.0, 0.95, 0.85};
+    const char* hours[3] = {"1", "2", "8"};
+    for (int h = 0; h < 3; ++h) {
+      const double rwl = 23.0 * Hm(o[0], o[1]) * Vm(o[2]) * dm * Am(o[0], o[1]) * fm[h];
+      EXPECT_NEAR(equation.GetResult(std::string("REZOV_FM_O") + hours[h]), fm[h], 1e-6);
+      EXPECT_NEAR(equation.GetResult(std::string("REZOV_RWL_O") + hours[h]), rwl, 1e-4);
+      if (rwl == 0.0) {
+        EXPECT_EQ(equation.GetResult(std::string("REZOV_LI_O") + hours[h]), kMissing);
+        EXPECT_NE(equation.ResultLines().find(std::string("COM LI_O") + hours[h] + "= RWL_IS_ZERO"), std::string::npos);
+      } else {
+        EXPECT_NEAR(equation.GetResult(std::string("REZOV_LI_O") + hours[h]), 10.0 / rwl, 1e-4);
+      }
+    }
+  }
+  // A missing hand leaves every result of the origin without data.
+  Place({"a missing hand", {0, 0.4f, 0.8f}, {0, 0.45f, 1.2f}, true});
+  CRezovLiftingEquation equation(kFile, "REZOV", "PROCESSED", "RANK", "LANK", "RHAN", "LHAN");
+  equation.Compute(0.0f, 0.01f);
+  EXPECT_EQ(equation.GetResult("REZOV_HO"), kMissing);
+  EXPECT_EQ(equation.GetResult("REZOV_RWL_O1"), kMissing);
+  EXPECT_NE(equation.ResultLines().find("COM RWL_O1= DATA_NOT_FOUND Origin up to 1 hour #"), std::string::npos);
+}
+
+TEST(LiftFrequencyMultiplier, TheAuthoritativeTable) {
+  struct Case {
+    float lifts, hours, v, expected;
+  };
+  const Case cases[] = {
+      {0.2f, 1, 0.5f, 1.00f},  {0.2f, 8, 0.9f, 0.85f},  {0.5f, 1, 0.5f, 0.97f}, {0.5f, 2, 0.9f, 0.92f},
+      {0.6f, 1, 0.5f, 0.94f},  {1, 8, 0.5f, 0.75f},     {2, 2, 0.5f, 0.84f},    {3, 8, 0.9f, 0.55f},
+      {9, 8, 0.5f, 0.00f},     {9, 8, 0.9f, 0.15f},     {10, 8, 0.9f, 0.13f},   {11, 2, 0.5f, 0.00f},
+      {11, 2, 0.9f, 0.23f},    {12, 2, 0.9f, 0.21f},    {13, 1, 0.5f, 0.00f},   {13, 1, 0.9f, 0.34f},
+      {15, 1, 0.9f, 0.28f},    {16, 1, 0.9f, 0.00f},    {5, 1.5f, 0.9f, 0.60f}, {5, 2, 0.9f, 0.60f},
+      {5, 2.5f, 0.9f, 0.35f},  {5, 9, 0.9f, 0.00f},     {8, 1, 0.74f, 0.60f},   {8, 8, 0.75f, 0.18f},
+  };
+  for (const Case& c : cases)
+    EXPECT_FLOAT_EQ(LiftFrequencyMultiplier(c.lifts, c.hours, c.v), c.expected)
+        << c.lifts << " lifts/min, " << c.hours << " h, V " << c.v;
+}
+
+// The batch command writes both posture files beside the trial, with the result block; analyst
+// and comments cannot break a line; a missing target abandons the file with an error.
+TEST_F(LiftingEquationTest, BatchFilesOfALift) {
+  ScratchFolder scratch;
+  const std::string file = scratch.File("lift.c3d");
+  AddFile(file, 2, 100.0f);
+  for (const auto& [name, x] : {std::pair{"RANK", 0.1f}, {"LANK", -0.1f}, {"RHAN", 0.05f}, {"LHAN", -0.05f}}) {
+    const bool hand = name[1] == 'H';
+    AddSignal(file, name, SignalTypes::TARGET,
+              {x, hand ? 0.4f : 0.0f, hand ? 0.8f : 0.05f, 0, 0, x, hand ? 0.45f : 0.0f, hand ? 1.2f : 0.05f, 0, 0}, 5,
+              true);
+  }
+  AddLabel(file, "ORIGIN", {0.0f});
+  AddLabel(file, "DEST", {0.01f});
+  Run("Export_3DSSPP_Batch_File\n/FILE_NAME=" + file +
+      "\n/ANALYST_NAME=A. \"Lifter\"\n/ANALYST_COMMENTS=two\rlines\n/LOAD=12\n/SEX=MALE\n;\n");
+  // The trial's path (a new scratch folder each run) stands as <trial> in the golden files.
+  auto named = [&](std::string bytes) {
+    const size_t at = bytes.find(file);
+    if (at != std::string::npos) bytes.replace(at, file.size(), "<trial>");
+    return bytes;
+  };
+  ExpectGolden("lift_O.txt", named(scratch.ReadBytes("lift_O.txt")));
+  ExpectGolden("lift_D.txt", named(scratch.ReadBytes("lift_D.txt")));
+  EXPECT_EQ(Lines(scratch.ReadBytes("lift_O.txt")).size(), Lines(scratch.ReadBytes("lift_D.txt")).size());
+
+  g_pDataTable->DeleteSignal("LHAN", SignalTypes::TARGET, file, true, "");
+  Run("Export_3DSSPP_Batch_File\n/FILE_NAME=" + file + "\n;\n");
+  EXPECT_TRUE(Logged("\t\tProcessing Aborted for this file! Signal LHAN is missing"));
+}
+
+TEST_F(ExportTest, RotationMatrixTestRefusesARateThatIsNoPositiveNumber) {
+  ScratchFolder scratch;
+  for (const char* rate : {"0", "-30", "thirty", "nan", ""}) {
+    SCOPED_TRACE(rate);
+    Run("Test_Animation_Export\n/OUTPUT_FILE_NAME=" + scratch.File("m.txt") + "\n/FRAME_RATE=" + rate + "\n;\n");
+    EXPECT_FALSE(fs::exists(scratch.File("m.txt")));
+  }
+  Run("Test_Animation_Export\n/OUTPUT_FILE_NAME=" + scratch.File("m.txt") + "\n/FRAME_RATE=60\n;\n");
+  EXPECT_EQ(scratch.ReadBytes("m.txt"), WriteRotationMatrixTestFile(60.0f));
+}
+
+}  // namespace

@@ -1,0 +1,222 @@
+// The OpenSim files: the three header forms, the rows as a reader parses them back, the scale-set
+// edit that keeps every other byte, and where the files go.
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "core/scratch_folder.h"
+#include "core/strings.h"
+#include "exporters/opensim_files.h"
+#include "exporters/opensim_motion_reader.h"
+#include "pipeline/scripted_interaction.h"
+#include "platform/scripted_user_interface.h"
+
+namespace {
+
+using kw::models::OpenSimExportSettings;
+using kw::models::OpenSimFrame;
+using kw::models::OpenSimVersion;
+using kw::test::ParsedMotion;
+using kw::test::ParseMotion;
+using kw::test::SplitTabs;
+
+// Frames 3 to 6 of a 50 Hz trial, frame 5 unsolved (no frame passed for it).
+std::vector<OpenSimFrame> Frames() {
+  std::vector<OpenSimFrame> frames;
+  for (const int32_t f : {2, 3, 4, 6, 7}) {
+    OpenSimFrame frame;
+    frame.frame = f;
+    frame.values.assign(23, 0.0);  // a link with more than 21 values: the rows use 0 to 20
+    for (size_t k = 0; k < frame.values.size(); ++k) frame.values[k] = 0.01 * static_cast<double>(k + 1) * f;
+    frame.values[11] = -0.2;
+    frame.rightForce = {1.0, 2.0, 700.0};
+    frame.leftCop = {0.3, 0.4, 0.0};
+    frame.rightTorque = {0.0, 0.0, 5.0};
+    frames.push_back(frame);
+  }
+  return frames;
+}
+
+OpenSimExportSettings Settings(OpenSimVersion version) {
+  OpenSimExportSettings settings;
+  settings.version = version;
+  settings.pointRate = 50.0f;
+  settings.lumbarTilt = 10.0f;
+  return settings;
+}
+
+TEST(OpenSimFiles, HeadersPerVersionCountTheRowsWritten) {
+  struct Case {
+    OpenSimVersion version;
+    std::vector<std::string> header;
+    bool ground;
+  };
+  const std::vector<Case> cases = {
+      {OpenSimVersion::kUpTo19, {"first trial", "nRows=3", "nColumns=42", "endheader"}, false},
+      {OpenSimVersion::k20To22,
+       {"name Kestrova_SIMM_input.mot", "datacolumns 42", "datarows 3", "range 0.040000 0.100000", "endheader"},
+       false},
+      {OpenSimVersion::k23AndNewer,
+       {"name Kestrova_SIMM_input.mot", "datacolumns 42", "datarows 3", "range 0.040000 0.100000", "endheader"},
+       true},
+  };
+  for (const Case& c : cases) {
+    const ParsedMotion motion = ParseMotion(kw::exporters::OpenSimMotionText(Settings(c.version), 3, 6, Frames()));
+    EXPECT_EQ(motion.header, c.header);
+    EXPECT_TRUE(motion.crlf);
+    ASSERT_EQ(motion.columns.size(), 42u);
+    EXPECT_EQ(motion.columns[1], "pelvis_tx");
+    EXPECT_EQ(motion.columns[30], "ground_force_vx");  // the left group repeats the names
+    ASSERT_EQ(motion.rows.size(), 3u);  // frames 3, 4 and 6: frame 2 and 7 lie outside
+    for (const auto& row : motion.rows) EXPECT_EQ(row.size(), 42u);
+    const std::string ground = kw::exporters::OpenSimGroundText(Settings(c.version), 3, 6, Frames());
+    EXPECT_EQ(!ground.empty(), c.ground);
+    if (c.ground) {
+      const ParsedMotion parsed = ParseMotion(ground);
+      EXPECT_EQ(parsed.header[0], "name Kestrova_SIMM_grf.mot");
+      EXPECT_EQ(parsed.header[1], "datacolumns 19");
+      EXPECT_EQ(parsed.header[2], "datarows 3");
+      ASSERT_EQ(parsed.columns.size(), 19u);
+      EXPECT_EQ(parsed.columns[7], "l_ground_force_vx");
+      ASSERT_EQ(parsed.rows.size(), 3u);
+      EXPECT_EQ(parsed.rows[0].size(), 19u);
+      EXPECT_DOUBLE_EQ(parsed.rows[0][2], 700.0);  // right force: OpenSim y is laboratory Z
+    }
+  }
+}
+
+TEST(OpenSimFiles, RowsHoldTheTableOfColumns) {
+  const std::string text = kw::exporters::OpenSimMotionText(Settings(OpenSimVersion::k23AndNewer), 3, 6, Frames());
+  const ParsedMotion motion = ParseMotion(text);
+  const std::vector<double>& row = motion.rows[0];  // frame 3
+  const auto value = [](size_t k) { return 0.01 * static_cast<double>(k + 1) * 3; };
+  const double deg = 180.0 / 3.141592653589793;
+  EXPECT_NEAR(row[0], 0.04, 1e-6);                      // time: (frame - 1) / rate
+  EXPECT_NEAR(motion.rows[2][0], 0.1, 1e-6);            // frame 6
+  EXPECT_NEAR(row[1], value(1), 1e-6);                  // pelvis_tx = value 1
+  EXPECT_NEAR(row[3], value(0), 1e-6);                  // pelvis_tz = value 0
+  EXPECT_NEAR(row[4], value(3) * deg, 1e-5);            // pelvis_tilt in degrees
+  EXPECT_NEAR(row[15], -value(13) * deg, 1e-5);         // hip_adduction_l negated
+  EXPECT_NEAR(row[21], value(18) * deg + 10.0, 1e-5);   // lumbar_extension + tilt
+  EXPECT_EQ(row[13], 0.0);                              // mtp_angle_r
+  EXPECT_NEAR(row[24], 2.0, 1e-9);                      // ground_force_vx = right force Y
+  EXPECT_NEAR(row[26], 1.0, 1e-9);                      // ground_force_vz = right force X
+  EXPECT_NEAR(row[33], 0.4, 1e-9);                      // left centre of pressure px = Y
+  EXPECT_NEAR(row[38], 0.0, 1e-9);                      // right torque z = X
+  EXPECT_NEAR(row[37], 5.0, 1e-9);                      // right torque y = Z
+  // The subtalar angles are multiplied by 0: a negative one prints as -0.000000.
+  const std::string firstRow = text.substr(text.find("\r\n0.040000") + 2);
+  EXPECT_EQ(SplitTabs(firstRow.substr(0, firstRow.find('\r')))[12], "-0.000000");
+
+  // A rate of 0 gives an interval of 1: time = frame - 1.
+  OpenSimExportSettings still = Settings(OpenSimVersion::k20To22);
+  still.pointRate = 0.0f;
+  still.subtalarZero = false;
+  const ParsedMotion slow = ParseMotion(kw::exporters::OpenSimMotionText(still, 3, 6, Frames()));
+  EXPECT_EQ(slow.header[3], "range 2.000000 5.000000");
+  EXPECT_DOUBLE_EQ(slow.rows[1][0], 3.0);
+  EXPECT_NEAR(slow.rows[0][12], -0.2 * deg, 1e-5);
+}
+
+// A scale-set template as OpenSim writes one (CRLF), with an empty line in the middle.
+std::string ScaleSetTemplate() {
+  const std::vector<std::string> lines = {
+      "<?xml version=\"1.0\" encoding=\"UTF-8\"?>",
+      "<OpenSimDocument Version=\"20302\">",
+      "\t<ScaleSet name=\"Kestrova\">",
+      "\t\t<objects>",
+      "\t\t\t<Scale name=\"pelvis_scale\">",
+      "\t\t\t\t<scales> 1.000000 1.000000 1.000000 </scales>",
+      "\t\t\t\t<segment>pelvis</segment>",
+      "\t\t\t\t<apply>true</apply>",
+      "\t\t\t</Scale>",
+      "",
+      "\t\t\t<Scale name=\"femur_l_scale\">",
+      "\t\t\t\t<scales> 1.1 1.1 1.1 </scales>",
+      "\t\t\t\t<segment>femur_l</segment>",
+      "\t\t\t</Scale>",
+      "\t\t\t<Scale name=\"toes_r_scale\">",
+      "\t\t\t\t<scales> 1 1 1 </scales>",
+      "\t\t\t\t<segment>toes_r</segment>",
+      "\t\t\t</Scale>",
+      "\t\t\t<Scale name=\"hand_r_scale\">",
+      "\t\t\t\t<scales> 0.9 0.8 0.7 </scales>",
+      "\t\t\t\t<segment>hand_r</segment>",
+      "\t\t\t</Scale>",
+      "\t\t\t<Scale name=\"empty_scale\">",
+      "\t\t\t\t<scales></scales>",
+      "\t\t\t\t<segment>tibia_r</segment>",
+      "\t\t\t</Scale>",
+      "\t\t</objects>",
+      "\t</ScaleSet>",
+      "</OpenSimDocument>",
+  };
+  std::string text;
+  for (const std::string& line : lines) text += line + "\r\n";
+  return text;
+}
+
+TEST(OpenSimFiles, ScaleSetKeepsEveryByteButItsScalesLines) {
+  const std::string before = ScaleSetTemplate();
+  const std::string after = kw::exporters::UpdateOpenSimScaleSet(before, {0.9f, 1.25f, 1.15f, 1.05f, 0.95f});
+  std::string expected = before;
+  const auto replace = [&](const std::string& from, const std::string& to) {
+    const size_t at = expected.find(from);
+    ASSERT_NE(at, std::string::npos) << from;
+    expected.replace(at, from.size(), to);
+  };
+  replace("\t\t\t\t<scales> 1.000000 1.000000 1.000000 </scales>", "   <scales>  0.900  0.900  0.900 </scales>");
+  replace("\t\t\t\t<scales> 1.1 1.1 1.1 </scales>", "   <scales>  1.150  1.150  1.150 </scales>");
+  replace("\t\t\t\t<scales> 1 1 1 </scales>", "   <scales>  1.200  1.200  1.200 </scales>");
+  replace("\t\t\t\t<scales> 0.9 0.8 0.7 </scales>", "   <scales>  0.900  0.800  0.700 </scales>");
+  EXPECT_EQ(after, expected);
+  // A template that ends without a line end, or a "Scale name" line as its last, is safe.
+  EXPECT_EQ(kw::exporters::UpdateOpenSimScaleSet("<Scale name=\"x\">", {1, 1, 1, 1, 1}), "<Scale name=\"x\">");
+  EXPECT_EQ(kw::exporters::XmlElementText("<segment>femur_r</segment>", "segment"), "femur_r");
+  EXPECT_EQ(kw::exporters::XmlElementText("<scales> 1 2 3", "scales"), " 1 2 3");
+  EXPECT_EQ(kw::exporters::XmlElementText("<sca", "scales"), "");
+
+  // The result is still well-formed XML.
+  ScratchFolder scratch;
+  const std::string path = scratch.Write("scale.xml", after);
+  EXPECT_EQ(std::system(("xmllint --noout " + path + " 2>/dev/null").c_str()), 0);
+}
+
+TEST(OpenSimFiles, ExportWritesBesideTheWorkspaceOrRefuses) {
+  ScratchFolder scratch;
+  kw::platform::ScriptedUserInterface ui;
+  kw::pipeline::ScriptedPipelineInteraction interaction;
+  kw::exporters::OpenSimFileExport exporter;
+  OpenSimExportSettings settings = Settings(OpenSimVersion::k23AndNewer);
+  settings.workspacePath = scratch.File("study.kwo");
+  scratch.Write("Kestrova_Scale_ScaleSet.xml", ScaleSetTemplate());
+  CProcessingLog log;
+  ASSERT_TRUE(exporter.Export(settings, 3, 6, Frames(), log));
+  EXPECT_EQ(ParseMotion(scratch.ReadBytes("Kestrova_SIMM_input.mot")).rows.size(), 3u);
+  EXPECT_EQ(ParseMotion(scratch.ReadBytes("Kestrova_SIMM_grf.mot")).columns.size(), 19u);
+  EXPECT_NE(scratch.ReadBytes("Kestrova_Scale_ScaleSet.xml"), ScaleSetTemplate());
+  ASSERT_EQ(log.entries.size(), 3u);
+  EXPECT_EQ(log.entries[0].text, "\tOpenSim motion file written: " + scratch.File("Kestrova_SIMM_input.mot"));
+
+  // Without a scale set (and none chosen) the motion files are still written, with a warning.
+  std::filesystem::remove(scratch.File("Kestrova_Scale_ScaleSet.xml"));
+  CProcessingLog noScaleSet;
+  EXPECT_TRUE(exporter.Export(settings, 3, 6, Frames(), noScaleSet));
+  EXPECT_EQ(noScaleSet.entries.back().severity, LOG_WARNING);
+
+  // An unsaved workspace asks for a folder; none chosen, or one that cannot be written, is an error.
+  settings.workspacePath.clear();
+  CProcessingLog unsaved;
+  EXPECT_FALSE(exporter.Export(settings, 3, 6, Frames(), unsaved));
+  EXPECT_EQ(unsaved.entries.back().text, "\tError! No folder was chosen for the OpenSim files: nothing was written.");
+  ui.textAnswers.push_back(scratch.File("no/such/folder"));
+  CProcessingLog unwritable;
+  EXPECT_FALSE(exporter.Export(settings, 3, 6, Frames(), unwritable));
+  EXPECT_NE(unwritable.entries.back().text.find("Error! The OpenSim motion file was not written"), std::string::npos);
+}
+
+}  // namespace

@@ -1,0 +1,244 @@
+// The analog, EMG and event file readers over hand-made texts: per format its rate rule, its
+// labels, units and scales, where its samples come from, and the files it refuses.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "importers/analog_readers.h"
+#include "importers/event_readers.h"
+
+namespace {
+
+using kw::importers::AnalogFileRead;
+
+std::vector<std::string> Labels(const AnalogFileRead& read) {
+  std::vector<std::string> labels;
+  for (const auto& channel : read.channels) labels.push_back(channel.label);
+  return labels;
+}
+
+std::vector<std::string> Units(const AnalogFileRead& read) {
+  std::vector<std::string> units;
+  for (const auto& channel : read.channels) units.push_back(channel.units);
+  return units;
+}
+
+bool Noted(const AnalogFileRead& read, const std::string& part) {
+  for (const auto& note : read.notes)
+    if (note.text.find(part) != std::string::npos) return true;
+  return read.refusal.text.find(part) != std::string::npos;
+}
+
+// An Arsalis table: the title line, then rows of rate (column 4), time in ms (column 5) and two
+// channels.
+std::string ArsalisText(const std::string& rateColumn, double spacingMs, int rows = 10) {
+  std::string text = "a\tb\tc\tRate\tTime (ms)\tFx (N)\tDepth (cm)\n";
+  for (int i = 0; i < rows; ++i)
+    text += "0\t0\t0\t" + rateColumn + "\t" + std::to_string(i * spacingMs) + "\t" + std::to_string(i) + "\t" +
+            std::to_string(10 * i) + "\n";
+  return text;
+}
+
+std::string MicrostrainText(const std::string& counters) {
+  return "Port\t3\nNode\t7\nChannel Mask\t3\nTime\tnow\nApplied Filters\tnone\nChannel\t1\nChannel\t2\n"
+         "Sweeps\t1\nAcquisition Attempt\t1\n" +
+         counters;
+}
+
+std::string FsvText(const std::string& gains) {
+  return "DESCRIPTION\tplate\nNO_OF_SAMPLES\t2\nTOT_NO_OF_CHAN\t2\nFREQUENCY\t1000\nTIME_STAMP\t0\n"
+         "CHANNEL_NAMES\tFx\tFy\nCHANNEL_UNITS\tN\nCHANNEL_GAIN\t" +
+         gains + "\n1.0\t2.0\n3.0\t4.0\n";
+}
+
+TEST(AnalogReaders, EachFormatGivesItsRateLabelsUnitsAndSamples) {
+  const struct Case {
+    const char* name;
+    std::function<AnalogFileRead()> read;
+    double rate;
+    std::vector<std::string> labels;
+    std::vector<std::string> units;
+    std::vector<float> lastChannel;  // the samples of the last channel
+  } cases[] = {
+      // AMTI: commas, tabs and blank runs all separate; a short line gives 0; no rate of its own.
+      {"amti", [] { return kw::importers::ReadAmtiAnalogText("0,1.5,2\n0.005\t2.5 3\n\n0.01 , 3.5\n"); }, 0.0,
+       {"A001", "A002", "A003"}, {"V", "V", "V"}, {2.0f, 3.0f, 0.0f}},
+      // Arsalis: the rate from column 4, checked against the times; "name (units)" titles.
+      {"arsalis", [] { return kw::importers::ReadArsalisAnalogText(ArsalisText("100", 10.0, 4 + 6)); }, 100.0,
+       {"Fx", "Depth"}, {"N", "cm"}, {0, 10, 20, 30, 40, 50, 60, 70, 80, 90}},
+      // Chart: 1000 / Interval in ms; a line of negative time keeps its place with 0.
+      {"chart",
+       [] {
+         return kw::importers::ReadChartAnalogText(
+             "Interval=2 ms\nDateTime=x\nTimeFormat=y\nRange=10\t5\n0\t1\t2\n-1\t7\t7\n0.004\t3\t4\n");
+       },
+       500.0, {"A_1", "A_2"}, {"V", "V"}, {2.0f, 0.0f, 4.0f}},
+      // DASYLab: 1 / DELTA; titles "name [units]" trimmed, bytes above 0x7F kept.
+      {"dasylab",
+       [] {
+         return kw::importers::ReadDasylabAnalogText(
+             "DASYLab 13\nDELTA : 0.001\nNUMBER OF CHANNELS : 2\n"
+             "Elapsed Time [s]\t  EMG 1 [\xC2\xB5V]\tForce [N]\n0.000\t1.5\t2.5\n0.001\t3.5\tdata_not_found\n");
+       },
+       1000.0, {"EMG 1", "Force"}, {"\xC2\xB5V", "N"}, {2.5f, NAN}},
+      // Microstrain: no rate of its own; the sample of counter c lands at c + 1, skipped ones stay 0.
+      {"microstrain", [] { return kw::importers::ReadMicrostrainAnalogText(MicrostrainText("0\t1\t2\n2\t5\t6\n"), 10); },
+       0.0, {"Channel_1", "Channel_2"}, {"V", "V"}, {0.0f, 2.0f, 0.0f, 6.0f}},
+      // FSV: FREQUENCY; the gains become the channels' scale; units topped up with V.
+      {"fsv", [] { return kw::importers::ReadFsvAnalogText(FsvText("2\t4")); }, 1000.0, {"Fx", "Fy"}, {"N", "V"},
+       {2.0f, 4.0f}},
+      // Columns: D001 ...; DATA_NOT_FOUND in any case is missing, a short line 0, extra fields ignored.
+      {"derived", [] { return kw::importers::ReadDerivedColumnsText("1 2\n3,data_not_found\n4\n5\t6\t7\n"); }, 0.0,
+       {"D001", "D002"}, {"", ""}, {2.0f, NAN, 0.0f, 6.0f}},
+      // Runtech: labels from field 2 on joined by blanks; channel i in field i + 2 of trimmed lines.
+      {"runtech",
+       [] {
+         return kw::importers::ReadRuntechAnalogText("h\nh\nh\nh\nh\nh\nh\nh\nh\n1\tA\tLeft\tQuad\n2\tB\tRight\tQuad\n"
+                                                     "x\t#\n\t0\t0\t150\t7\r\n0\t0\t1\t9");
+       },
+       0.0, {"Left Quad", "Right Quad"}, {"", ""}, {7.0f, 9.0f}},
+  };
+  for (const Case& c : cases) {
+    const AnalogFileRead read = c.read();
+    ASSERT_TRUE(read.ok) << c.name << ": " << read.refusal.text;
+    EXPECT_EQ(read.rate, c.rate) << c.name;
+    EXPECT_EQ(Labels(read), c.labels) << c.name;
+    EXPECT_EQ(Units(read), c.units) << c.name;
+    const std::vector<float>& samples = read.channels.back().samples;
+    ASSERT_EQ(samples.size(), c.lastChannel.size()) << c.name;
+    for (size_t i = 0; i < samples.size(); ++i) {
+      if (std::isnan(c.lastChannel[i]))
+        EXPECT_TRUE(std::isnan(samples[i])) << c.name << " sample " << i;
+      else
+        EXPECT_FLOAT_EQ(samples[i], c.lastChannel[i]) << c.name << " sample " << i;
+    }
+  }
+  // The FSV gains and the twelve derived columns.
+  const AnalogFileRead fsv = kw::importers::ReadFsvAnalogText(FsvText("2\t4"));
+  EXPECT_EQ(fsv.channels[0].scale, 2.0f);
+  EXPECT_EQ(fsv.channels[1].scale, 4.0f);
+  const AnalogFileRead twelve = kw::importers::ReadDerivedColumnsText("1 2 3 4 5 6 7 8 9 10 11 12\n");
+  EXPECT_EQ(Labels(twelve)[8], "D009");
+  EXPECT_EQ(Labels(twelve)[11], "D012");
+}
+
+TEST(AnalogReaders, FilesThatCannotGiveSoundChannelsAreRefused) {
+  const struct Case {
+    const char* name;
+    std::function<AnalogFileRead()> read;
+    const char* why;  // in the refusal or a note
+  } cases[] = {
+      {"arsalis without the time column",
+       [] { return kw::importers::ReadArsalisAnalogText("a\tb\tc\td\tTime\tFx (N)\n1\t1\t1\t1\t1\t1\n"); },
+       "Time (ms) to be in column 5"},
+      {"arsalis rate against its times",
+       [] { return kw::importers::ReadArsalisAnalogText(ArsalisText("200", 10.0)); }, "inconsistent"},
+      {"arsalis with too few rows", [] { return kw::importers::ReadArsalisAnalogText(ArsalisText("100", 10.0, 5)); },
+       "enough data rows"},
+      {"chart interval 0", [] { return kw::importers::ReadChartAnalogText("Interval=0 ms\nRange=1 V\n0\t1\n"); },
+       "Interval is not above 0"},
+      {"chart negative interval", [] { return kw::importers::ReadChartAnalogText("Interval=-2 ms\nRange=1 V\n"); },
+       "Interval is not above 0"},
+      {"chart without interval", [] { return kw::importers::ReadChartAnalogText("Range=1 V\n0\t1\n"); },
+       "Sampling Frequency was not specified"},
+      {"dasylab delta 0",
+       [] { return kw::importers::ReadDasylabAnalogText("DASYLab\nDELTA : 0\nNUMBER OF CHANNELS : 1\n"); },
+       "DELTA = ZERO"},
+      {"dasylab negative delta",
+       [] { return kw::importers::ReadDasylabAnalogText("DASYLab\nDELTA : -0.001\nNUMBER OF CHANNELS : 1\n"); },
+       "DELTA is not a positive number"},
+      {"microstrain counter past the trial",
+       [] { return kw::importers::ReadMicrostrainAnalogText(MicrostrainText("0\t1\t2\n11\t5\t6\n"), 10); },
+       "counter 11 lies outside 0 to 10"},
+      {"microstrain negative counter",
+       [] { return kw::importers::ReadMicrostrainAnalogText(MicrostrainText("-1\t1\t2\n"), 10); }, "counter -1"},
+      {"fsv gain 0", [] { return kw::importers::ReadFsvAnalogText(FsvText("2\t0")); }, "CHANNEL_GAIN of Fy is 0"},
+      {"runtech short header", [] { return kw::importers::ReadRuntechAnalogText("1\n2\n3\n4\n5\n6\n7\n8\n"); },
+       "appropriate header"},
+      {"runtech empty label",
+       [] { return kw::importers::ReadRuntechAnalogText("h\nh\nh\nh\nh\nh\nh\nh\nh\n1\tA\t\tQuad\nx\t#\n1\t2\t3\n"); },
+       "channel 1 of the file has no label"},
+      {"delsys in neither layout", [] { return kw::importers::ReadDelsysAnalogText("DEMG\x03binary\n1,2,3\n"); },
+       "not recognized"},
+      {"delsys without a rate",
+       [] { return kw::importers::ReadDelsysAnalogText("Label: EMG1: s->Rate: none X: U: D: V\nX,EMG1\n0,1\n"); },
+       "no sampling rate"},
+  };
+  for (const Case& c : cases) {
+    const AnalogFileRead read = c.read();
+    EXPECT_FALSE(read.ok) << c.name;
+    EXPECT_TRUE(read.channels.empty()) << c.name;
+    EXPECT_TRUE(Noted(read, c.why)) << c.name << ": " << read.refusal.text;
+  }
+  // A counter that goes back is kept and warned.
+  const AnalogFileRead back = kw::importers::ReadMicrostrainAnalogText(MicrostrainText("3\t1\t2\n1\t5\t6\n"), 10);
+  ASSERT_TRUE(back.ok);
+  EXPECT_TRUE(Noted(back, "went back 1 time(s), first from 3 to 1"));
+  EXPECT_EQ(back.channels[0].samples[2], 5.0f);
+}
+
+TEST(AnalogReaders, DelsysReadsBothLayouts) {
+  // The header-block layout: labels joined by "_", the system gain carried into the next block.
+  const AnalogFileRead header = kw::importers::ReadDelsysAnalogText(
+      "FILE ID: 1\nEMGworks 4.0\nSAMPLING FREQUENCY: 1925.926\nNUMBER OF CHANNELS: 2\n"
+      "CHANNEL 1\nLABEL: EMG 1\nUNIT: V\nSYSTEM GAIN: 1000\nCHANNEL 2\nLABEL: EMG 2\n"
+      "X[s],EMG 1,EMG 2\n0,0.0025,1\n0.0005,DATA_NOT_FOUND,2\n");
+  ASSERT_TRUE(header.ok) << header.refusal.text;
+  EXPECT_EQ(header.rate, 1926.0);
+  EXPECT_EQ(Labels(header), (std::vector<std::string>{"EMG_1", "EMG_2"}));
+  EXPECT_EQ(header.channels[0].scale, 1000.0f);
+  EXPECT_EQ(header.channels[1].scale, 1000.0f);
+  EXPECT_EQ(header.sampleLines, 2u);
+  EXPECT_FLOAT_EQ(header.channels[0].samples[0], 0.0025f);
+  EXPECT_TRUE(std::isnan(header.channels[0].samples[1]));
+  EXPECT_EQ(header.channels[1].samples, (std::vector<float>{1.0f, 2.0f}));
+
+  // The label-line layout: the delimiter chain gives the label, the rate and the units.
+  const AnalogFileRead labels = kw::importers::ReadDelsysAnalogText(
+      "Label: Left TA: Sensor 1->Sampling frequency: 1000 Number of points: 3 start: 0 Unit: Volts Domain Unit: s\n"
+      "Label: Right TA: Sensor 2->Sampling frequency: 2000 Number of points: 3 start: 0 Unit: Volts Domain Unit: s\n"
+      "X[s],Left TA,X[s],Right TA\n0,1.5,0,2\n0.001,2.5,0.001,3\n");
+  ASSERT_TRUE(labels.ok) << labels.refusal.text;
+  EXPECT_EQ(labels.rate, 1000.0);
+  EXPECT_TRUE(Noted(labels, "sampling rate is inconsistent. Sampling Rate= 1000.000000"));
+  EXPECT_EQ(Labels(labels), (std::vector<std::string>{"Left_TA", "Right_TA"}));
+  EXPECT_EQ(Units(labels), (std::vector<std::string>{"Volts", "Volts"}));
+  // Channel c reads field c + 1.
+  EXPECT_EQ(labels.channels[0].samples, (std::vector<float>{1.5f, 2.5f}));
+  EXPECT_EQ(labels.channels[1].samples, (std::vector<float>{0.0f, 0.001f}));
+}
+
+TEST(AnalogReaders, NoraxonSamplesAreSignedLittleEndianWords) {
+  const std::string bytes("\x01\x00\xFF\xFF\x00\x80\x7F", 7);
+  EXPECT_EQ(kw::importers::ReadNoraxonEmgSamples(bytes), (std::vector<float>{1.0f, -1.0f, -32768.0f}));
+  EXPECT_TRUE(kw::importers::ReadNoraxonEmgSamples("").empty());
+}
+
+TEST(EventReaders, OrthotrakFramesFromTheStartAndOffsets) {
+  const kw::importers::OrthotrakEvents events = kw::importers::ReadOrthotrakEvents(
+      "Title\nVersion 3\nStarting   Frame 10\nrhs 1.5 20\nRHS FP 4\nLHS -2.5\nlhs fp 8\nRTO 12 FP\nLTO 30\n");
+  ASSERT_EQ(events.outcome, kw::importers::OrthotrakEvents::Outcome::read);
+  EXPECT_EQ(events.version, 3);
+  EXPECT_EQ(events.startFrame, 11);
+  // S + round(v) + 1, halves away from zero; FP on a toe-off line reads as 0.
+  EXPECT_EQ(events.rhs, (std::vector<int32_t>{14, 32}));
+  EXPECT_EQ(events.ron, (std::vector<int32_t>{16}));
+  EXPECT_EQ(events.lhs, (std::vector<int32_t>{9}));
+  EXPECT_EQ(events.lon, (std::vector<int32_t>{20}));
+  EXPECT_EQ(events.rto, (std::vector<int32_t>{24, 12}));
+  EXPECT_EQ(events.lto, (std::vector<int32_t>{42}));
+
+  using Outcome = kw::importers::OrthotrakEvents::Outcome;
+  EXPECT_EQ(kw::importers::ReadOrthotrakEvents("Starting Frame 1\nRHS 1\n").outcome, Outcome::badVersion);
+  EXPECT_EQ(kw::importers::ReadOrthotrakEvents("Version 1\nRHS 1\n").outcome, Outcome::badStart);
+  const kw::importers::OrthotrakEvents far =
+      kw::importers::ReadOrthotrakEvents("Version 1\nStarting Frame 1\nRHS 3 1e12\n");
+  EXPECT_EQ(far.outcome, Outcome::badOffset);
+  EXPECT_EQ(far.badOffset, "1e12");
+  EXPECT_TRUE(far.rhs.empty());
+}
+
+}  // namespace

@@ -1,0 +1,159 @@
+#!/usr/bin/env python3
+"""An independent C3D decoder for the importer tests (standard library only).
+
+Usage: c3d_decode.py FILE [GROUP,GROUP,...]
+Prints one line per item, tab-separated:
+  rate <point rate> <analog rate>
+  frames <first> <last> <count>
+  points <count> / analog <channels> <samples per frame>
+  label <i> <point label> / channel <i> <analog label>
+  p <frame> <point> <x> <y> <z> <residual>   (residual < 0: missing)
+  a <frame> <sample> <channel> <raw value>   (as stored: integer counts or floats)
+With groups named, first:
+  format <processor code> <point scale>
+  param <GROUP:NAME> <type> <dims joined by ','> <values...>   (texts: one value per row of dims[0])
+"""
+import struct
+import sys
+
+
+def main(path, shown=()):
+    data = open(path, "rb").read()
+    parameter_block = data[0]
+    start = (parameter_block - 1) * 512
+    processor = data[start + 3]
+    little = processor in (84, 85)
+    end = "<" if little else ">"
+
+    def word(b, o):
+        return struct.unpack_from(end + "H", b, o)[0]
+
+    def sword(b, o):
+        return struct.unpack_from(end + "h", b, o)[0]
+
+    def real(b, o):
+        if processor == 85:  # DEC: swap the 16-bit halves, then divide by 4
+            raw = b[o:o + 4]
+            v = struct.unpack("<f", raw[2:4] + raw[0:2])[0]
+            return v / 4.0
+        return struct.unpack_from(end + "f", b, o)[0]
+
+    points = word(data, 2)
+    analog_per_frame = word(data, 4)
+    first = word(data, 6)
+    last = word(data, 8)
+    scale = real(data, 12)
+    data_start = word(data, 16)
+    spf = word(data, 18)
+    rate = real(data, 20)
+
+    params = {}
+    groups = {}
+    o = start + 4
+    while o < len(data) - 4:
+        n = struct.unpack_from("b", data, o)[0]
+        if n == 0:
+            break
+        gid = struct.unpack_from("b", data, o + 1)[0]
+        name = data[o + 2:o + 2 + abs(n)].decode("latin-1")
+        nxt = o + 2 + abs(n)
+        offset = sword(data, nxt)
+        if gid < 0:
+            groups[-gid] = name
+        else:
+            t = struct.unpack_from("b", data, nxt + 2)[0]
+            nd = data[nxt + 3]
+            dims = list(data[nxt + 4:nxt + 4 + nd])
+            p = nxt + 4 + nd
+            count = 1
+            for d in dims:
+                count *= d
+            size = abs(t) if t != -1 else 1
+            raw = data[p:p + count * size]
+            params[(gid, name)] = (t, dims, raw)
+        if offset == 0:
+            break
+        o = nxt + offset
+
+    def get(group, name):
+        for gid, gname in groups.items():
+            if gname == group and (gid, name) in params:
+                return params[(gid, name)]
+        return None
+
+    def texts(group, name):
+        out = []
+        for k in range(1, 100):
+            p = get(group, name if k == 1 else name + str(k))
+            if p is None:
+                break
+            t, dims, raw = p
+            width = dims[0] if dims else len(raw)
+            rows = len(raw) // width if width else 0
+            out += [raw[i * width:(i + 1) * width].decode("latin-1").rstrip() for i in range(rows)]
+        return out
+
+    def number(group, name, fallback):
+        p = get(group, name)
+        if p is None:
+            return fallback
+        t, dims, raw = p
+        if t == 4:
+            return real(raw, 0)
+        if t == 2:
+            return sword(raw, 0)
+        return raw[0]
+
+    if shown:
+        print("format\t%d\t%g" % (processor, scale))
+        for (gid, name), (t, dims, raw) in sorted(params.items(), key=lambda kv: (groups.get(kv[0][0], ""), kv[0][1])):
+            group = groups.get(gid, "")
+            if group not in shown:
+                continue
+            if t == -1:
+                width = dims[0] if dims else len(raw)
+                rows = len(raw) // width if width else 0
+                values = [raw[i * width:(i + 1) * width].decode("latin-1") for i in range(rows)]
+            elif t == 1:
+                values = [str(v) for v in raw]
+            elif t == 2:
+                values = [str(sword(raw, 2 * i)) for i in range(len(raw) // 2)]
+            else:
+                values = ["%.9g" % real(raw, 4 * i) for i in range(len(raw) // 4)]
+            print("\t".join(["param", group + ":" + name, str(t), ",".join(str(d) for d in dims)] + values))
+
+    used = int(number("POINT", "USED", points))
+    channels = int(number("ANALOG", "USED", 0))
+    analog_rate = float(number("ANALOG", "RATE", rate * spf))
+    print("rate\t%g\t%g" % (rate, analog_rate))
+    print("frames\t%d\t%d\t%d" % (first, last, last - first + 1))
+    print("points\t%d" % used)
+    print("analog\t%d\t%d" % (channels, spf if channels else 0))
+    for i, label in enumerate(texts("POINT", "LABELS")[:used]):
+        print("label\t%d\t%s" % (i, label))
+    for i, label in enumerate(texts("ANALOG", "LABELS")[:channels]):
+        print("channel\t%d\t%s" % (i, label))
+
+    floating = scale < 0
+    size = 4 if floating else 2
+    o = (data_start - 1) * 512
+    for f in range(last - first + 1):
+        for p in range(points):
+            if floating:
+                x, y, z, r = (real(data, o + 4 * k) for k in range(4))
+                residual = -1 if r < 0 else (int(r) & 0xFF) * abs(scale)
+            else:
+                x, y, z = (sword(data, o + 2 * k) * scale for k in range(3))
+                r = sword(data, o + 6)
+                residual = -1 if r < 0 else (r & 0xFF) * abs(scale)
+            o += 4 * size
+            print("p\t%d\t%d\t%.9g\t%.9g\t%.9g\t%g" % (f + 1, p, x, y, z, residual))
+        for s in range(spf if channels else 0):
+            for c in range(channels):
+                v = real(data, o) if floating else sword(data, o)
+                o += size
+                print("a\t%d\t%d\t%d\t%.9g" % (f + 1, s, c, v))
+
+
+if __name__ == "__main__":
+    main(sys.argv[1], tuple(sys.argv[2].split(",")) if len(sys.argv) > 2 else ())

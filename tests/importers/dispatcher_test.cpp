@@ -1,0 +1,192 @@
+// The open dispatcher: which reader a (name, mask) pair reaches, what a refusal reports and leaves
+// behind, the open pass with its videos, and the dialog filters of the two open masks.
+#include "importers/dispatcher.h"
+
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <filesystem>
+#include <fstream>
+#include <string>
+#include <vector>
+
+#include "core/processing_log.h"
+#include "core/settings.h"
+#include "data/c3d/c3d_file.h"
+#include "data/data_table.h"
+#include "data/row.h"
+#include "data/signal_types.h"
+#include "importers/ascii_import.h"
+#include "platform/scripted_user_interface.h"
+#include "workspace/open_close.h"
+#include "workspace/workspace_fixture.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+using namespace kw::importers;
+
+const char kTrc[] =
+    "PathFileType\t4\t(X/Y/Z)\twalk.trc\nDataRate\tCameraRate\tNumFrames\tNumMarkers\tUnits\n100\t100\t2\t1\tmm\n"
+    "Frame#\tTime\tM1\n\t\tX1\tY1\tZ1\n\n1\t0\t1\t2\t3\n2\t0.01\t4\t5\t6\n";
+
+class Dispatcher : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    dir_ = fs::temp_directory_path() / ("kestrova_dispatch_" + std::to_string(::getpid()));
+    fs::create_directories(dir_);
+    kw::core::SetSettingsFilePath((dir_ / "settings.ini").string());
+    g_pDataTable = new CDataTable;  // the object list deletes it
+    InstallImporters();
+    kw::workspace::Readers().addToRecentFiles = [this](const std::string& path) { recent_.push_back(path); };
+  }
+  void TearDown() override {
+    kw::workspace::Readers().addToRecentFiles = nullptr;
+    RemoveImporters();
+    kw::core::SetSettingsFilePath("");
+    fs::remove_all(dir_);
+  }
+  std::string Write(const std::string& name, const std::string& bytes) {
+    const fs::path path = dir_ / name;
+    std::ofstream(path, std::ios::binary) << bytes;
+    return path.string();
+  }
+  std::string WriteC3D(const std::string& name) {
+    KWAsciiBasedC3DFile model(kTrc, (dir_ / "walk.trc").string());
+    std::string error;
+    const std::string path = (dir_ / name).string();
+    EXPECT_TRUE(model.WriteC3DFile(path, error)) << error;
+    return path;
+  }
+  bool Open(const std::string& path, uint32_t mask) {
+    std::string name;
+    return OpenFileByExtension(path, mask, name, 0, "", &log_);
+  }
+  std::string LastLogLine() const { return log_.entries.empty() ? std::string() : log_.entries.back().text; }
+  int32_t Objects() const { return workspace_.objects->GetSize(); }
+
+  WorkspaceFixture workspace_;
+  kw::platform::ScriptedUserInterface ui_;
+  CProcessingLog log_;
+  fs::path dir_;
+  std::vector<std::string> recent_;
+};
+
+TEST_F(Dispatcher, NameAndMaskChooseTheReader) {
+  const std::string c3d = WriteC3D("walk.c3d");
+  const struct {
+    std::string path;
+    uint32_t mask;
+    ImportRoute route;
+  } cases[] = {
+      {Write("X.TRC", kTrc), kOpenKinds, ImportRoute::text},
+      {Write("c#run.txt", "x"), 0x200, ImportRoute::dudozazer},
+      {dir_ / "c#run.txt", 0x80, ImportRoute::text},
+      {Write("a.pbr", ""), 0x8, ImportRoute::pbr},
+      {dir_ / "a.pbr", 0x1, ImportRoute::unrecognised},
+      {Write("a.xml", "<mvnx/>"), kOpenAllKinds, ImportRoute::unrecognised},
+      {Write("m.MVNX", "<mvnx/>"), 0x10, ImportRoute::mvnx},
+      {Write("x.c3d", "no key byte here"), kOpenAllKinds, ImportRoute::unrecognised},
+      {c3d, kOpenKinds, ImportRoute::c3d},
+      {Write("WALK.AVI", "video"), kOpenKinds, ImportRoute::video},
+      {Write("n.P2D", "1 1 0\n0 1\n"), 0x4, ImportRoute::normalDataText},
+      {Write("c.gcd", "#!DST\n"), kOpenKinds, ImportRoute::gcd},
+      {dir_ / "c.gcd", 0x283, ImportRoute::unrecognised},
+      {Write("p.ascii", ""), 0x80, ImportRoute::plantarPressure},
+      {Write("s.motion", ""), 0x40, ImportRoute::simm},
+  };
+  for (const auto& c : cases) EXPECT_EQ(RouteFor(c.path, c.mask), c.route) << c.path << " " << std::hex << c.mask;
+}
+
+TEST_F(Dispatcher, RefusalsReportAndLeaveTheWorkspaceAlone) {
+  const std::string simm = Write("s.motion", "endheader\n");
+  const struct {
+    std::string path;
+    uint32_t mask;
+    std::string logged;
+  } cases[] = {
+      {Write("x.c3d", "no key byte here"), kOpenAllKinds, " is not a recognized file format!"},
+      {Write("c#run.txt", "x"), 0x200, " cannot be read yet: Dudozazer files are not supported."},
+      {Write("foot.ascii", "x"), 0x80, " cannot be read yet: plantar pressure files are not supported."},
+      {Write("Empty.trc", ""), kOpenAllKinds, " could not be read as text motion data: "},
+      {Write("bad.mvnx", "<mvnx version=\"1\">\n<subject>\n</segments>\n</mvnx>"), kOpenAllKinds, " could not be read as MVNX: "},
+      {Write("bad.gcd", "not a gcd\n"), kOpenAllKinds,
+       " could not be read as GCD: its first line does not begin with #!DST."},
+      {(dir_ / "gone.trc").string(), kOpenAllKinds, " failed to open!  File may have been deleted!"},
+  };
+  for (const auto& c : cases) {
+    EXPECT_FALSE(Open(c.path, c.mask)) << c.path;
+    EXPECT_EQ(LastLogLine().rfind("\tError! " + c.path + c.logged, 0), 0u) << LastLogLine();
+  }
+  EXPECT_FALSE(Open(simm, kOpenAllKinds));
+  EXPECT_EQ(LastLogLine(), "\tError! Cannot open file until a motion file is selected.");
+  EXPECT_EQ(Objects(), 0);
+  EXPECT_TRUE(recent_.empty());
+  EXPECT_TRUE(ui_.boxes.empty()) << "nothing modal with a log";
+
+  // Without a log the reason goes to a message box.
+  std::string name;
+  EXPECT_FALSE(OpenFileByExtension(cases[0].path, kOpenAllKinds, name, 0, ""));
+  ASSERT_EQ(ui_.boxes.size(), 1u);
+  EXPECT_EQ(ui_.boxes[0].text, "Unable to open " + cases[0].path + "\n\n" + cases[0].path + " is not a recognized file format!");
+}
+
+TEST_F(Dispatcher, ReadFilesJoinTheWorkspaceUnderTheirSourcePath) {
+  const std::string trc = Write("walk.trc", kTrc);
+  ASSERT_TRUE(Open(trc, kOpenKinds)) << LastLogLine();
+  ASSERT_EQ(Objects(), 1);
+  auto* file = dynamic_cast<C3DFile*>(workspace_.objects->GetAt(0));
+  ASSERT_NE(file, nullptr);
+  EXPECT_EQ(file->GetFileName(), trc);
+  EXPECT_EQ(file->m_FrameCount, 2);
+  EXPECT_NE(g_pDataTable->FindSignal(trc, "M1", SignalTypes::TARGET, false, ""), nullptr);
+  EXPECT_EQ(recent_, std::vector<std::string>{trc});
+  EXPECT_EQ(GetProfileStdString("Recent Folder", "FilePath"), dir_.string() + "/");
+  // No file of a fixed name is written beside it.
+  for (const auto& entry : fs::directory_iterator(dir_))
+    EXPECT_EQ(entry.path().extension() == ".c3d", false) << entry.path();
+
+  // A malformed MVNX fails alone; the next file still opens. GCD curves join the signal table.
+  EXPECT_FALSE(Open(Write("bad.mvnx", "<mvnx"), kOpenAllKinds));
+  ASSERT_TRUE(Open(Write("good.mvnx", "<mvnx version=\"2\"><subject frameRate=\"60\"/></mvnx>"), kOpenAllKinds))
+      << LastLogLine();
+  EXPECT_EQ(Objects(), 2);
+  int modified = 0;
+  workspace_.files->document.setModified = [&modified](bool on) { modified += on; };
+  ASSERT_TRUE(Open(Write("Norm.GCD", "#!DST\n!Speed\n1 2\n"), kOpenAllKinds)) << LastLogLine();
+  EXPECT_NE(g_pDataTable->FindSignal("GLOBAL", "Speed", SignalTypes::METRIC, true, "norm.gcd"), nullptr);
+  EXPECT_GT(modified, 0);
+  const int before = modified;
+  EXPECT_FALSE(Open(Write("Empty.gcd", "#!DST\n"), kOpenAllKinds));
+  EXPECT_EQ(modified, before);
+}
+
+TEST_F(Dispatcher, OpenPassAttachesVideosInAnyCase) {
+  const std::string c3d = WriteC3D("walk.c3d");
+  const std::string video = Write("WALK.AVI", "video");
+  std::vector<std::string> opened;
+  EXPECT_TRUE(OpenMotionFiles(opened, kOpenKinds, {c3d, video, Write("other.MPEG", "v")}, 0, "", &log_));
+  EXPECT_EQ(opened, std::vector<std::string>{c3d});
+  ASSERT_EQ(Objects(), 1);
+  auto* file = dynamic_cast<ZIdCapDataFile*>(workspace_.objects->GetAt(0));
+  ASSERT_NE(file, nullptr);
+  EXPECT_EQ(file->GetVideoFileName(), video);
+}
+
+TEST(DispatcherFilters, OpenDialogListsOfTheTwoMasks) {
+  EXPECT_EQ(MotionDialogFilter(kOpenKinds),
+            "Motion Files (*.c3d *.smt *.kwo *.kwt *.avi *.qt *.mov *.mpg *.mpeg *.m1v);;"
+            "Capture File (*.c3d *.smt *.avi *.qt *.mov *.mpg *.mpeg *.m1v);;Brevant Document (*.kwo);;"
+            "Normal Data (*.p2d *.avg *.knd);;Ascii File (*.txt *.ascii *.fsv *.tsv *.trc);;Vicon GCD File (*.gcd);;"
+            "RunTech PBR File (*.pbr);;NDI Aurora File (*.ndi);;Xml File (*.xml *.mvnx);;All Files (*.*)");
+  const std::string all = MotionFileFilter(kOpenAllKinds);
+  for (const char* entry : {"SIMM Data File (*.motion)|*.motion|", "Skill Technologies Ascii File (*.rw3, *sm3)|",
+                            "Xml File (*.xml,*.mvnx)|*.xml; *.mvnx|"})
+    EXPECT_NE(all.find(entry), std::string::npos) << entry;
+  EXPECT_EQ(all.find("MRI"), std::string::npos);
+  EXPECT_EQ(all.substr(all.size() - 21), "All Files (*.*)|*.*||");
+  EXPECT_TRUE(IsVideoPath("/v/WALK.Mpeg"));
+  EXPECT_FALSE(IsVideoPath("/v/walkmpeg"));
+}
+
+}  // namespace

@@ -1,0 +1,431 @@
+// The text formats of the import chain, read from hand-made fixtures: which test takes a text,
+// what its reader puts into the model, and the files each reader refuses.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <cstdio>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "data/c3d/c3d_file.h"
+#include "data/data_table.h"
+#include "data/row.h"
+#include "data/signal_types.h"
+#include "importers/ascii_import.h"
+#include "importers/dispatcher.h"
+#include "importers/text_bytes.h"
+
+namespace {
+
+using kw::importers::c3dframe;
+using kw::importers::KWAsciiBasedC3DFile;
+using kw::data::kMissing;
+
+std::unique_ptr<KWAsciiBasedC3DFile> ReadText(const std::string& text, const std::string& path = "/none/x.txt") {
+  return std::make_unique<KWAsciiBasedC3DFile>(text, path);
+}
+
+// The whole import of a text: the model written as C3D bytes and read back as a motion file.
+std::unique_ptr<C3DFile> ImportText(const std::string& text, CDataTable& table, std::string& error) {
+  std::vector<std::string> warnings;
+  return kw::importers::ImportTextMotionBytes(text, "/none/t.txt", &table, "/none/t.txt", error, warnings);
+}
+
+std::vector<float> Values(const c3dframe& frame, size_t block) {
+  const auto& f = frame.blocks.at(block).floats;
+  return std::vector<float>(f.begin(), f.end());
+}
+
+// ------------------------------ Lines and fields ------------------------------
+
+TEST(TextBytes, LinesFieldsAndNumbers) {
+  kw::importers::TextLines lines("\xEF\xBB\xBFone\r\n\r\n  two \rthree");
+  std::string_view line;
+  std::vector<std::string> seen;
+  while (lines.Next(line)) seen.emplace_back(line);
+  EXPECT_EQ(seen, (std::vector<std::string>{"one", "two", "three"}));
+  // Old CR ends, LF ends and CRLF ends in one text, walked twice (the walk keeps the LF it found).
+  kw::importers::TextLines mixed("a\rb\rc\nd\r\ne\r\rf");
+  for (int pass = 0; pass < 2; ++pass) {
+    seen.clear();
+    while (mixed.Next(line)) seen.emplace_back(line);
+    EXPECT_EQ(seen, (std::vector<std::string>{"a", "b", "c", "d", "e", "f"})) << pass;
+    mixed.Rewind();
+  }
+
+  using kw::importers::FieldSplit;
+  const struct {
+    const char* line;
+    FieldSplit split;
+    std::vector<std::string> fields;
+  } cases[] = {{"a\t\tb", FieldSplit::tabsAndBlanks, {"a", "", "b"}},
+               {"a \t b", FieldSplit::tabsAndBlanks, {"a", "b"}},
+               {"a   b", FieldSplit::tabsAndBlanks, {"a", "b"}},
+               {"L Rectus\t R Rectus", FieldSplit::tabsOnly, {"L Rectus", "R Rectus"}},
+               {"x\t\ty", FieldSplit::tabsOnly, {"x", "", "y"}}};
+  for (const auto& c : cases) {
+    std::vector<std::string_view> fields;
+    kw::importers::SplitFields(c.line, c.split, fields);
+    EXPECT_EQ(std::vector<std::string>(fields.begin(), fields.end()), c.fields) << c.line;
+  }
+  double v = 0.0;
+  for (const char* good : {"12", "-1.5e3", "+.5", " 7 "}) EXPECT_TRUE(kw::importers::ParseNumber(good, v)) << good;
+  for (const char* bad : {"", "1,5", "nan", "inf", "12abc", "1e999", "+-1"})
+    EXPECT_FALSE(kw::importers::ParseNumber(bad, v)) << bad;
+  EXPECT_EQ(kw::importers::LeadingNumber("12abc"), 12.0);
+  EXPECT_EQ(kw::importers::LeadingNumber("abc"), 0.0);
+
+  // The cursor's one-pass numbers are those of Next and ParseFloat, field for field.
+  for (const char* text : {"7\t-0\t\t123456789 1234567890\t-\t+5\t12abc", "1.5 -2e1\t\t\t0099\v x",
+                           "-16777217\t16777217 999999999"}) {
+    kw::importers::FieldCursor fields(text), numbers(text);
+    std::string_view field;
+    float expected = 0.0f, got = 0.0f;
+    size_t count = 0;
+    while (fields.Next(field)) {
+      if (!kw::importers::ParseFloat(field, expected)) expected = 0.25f;
+      ASSERT_TRUE(numbers.NextFloat(got, 0.25f)) << text << " field " << count;
+      EXPECT_EQ(std::signbit(got), std::signbit(expected)) << field;
+      EXPECT_EQ(got, expected) << field;
+      ++count;
+    }
+    EXPECT_FALSE(numbers.NextFloat(got, 0.25f)) << text;
+    EXPECT_GE(count, 3u);
+  }
+}
+
+// ------------------------------ Signal text ------------------------------
+
+// A signal text export of the given columns (file, name, type, component) and rows of cells.
+struct Column {
+  std::string name, type, component;
+};
+std::string SignalText(const std::vector<Column>& columns, const std::vector<std::vector<std::string>>& rows,
+                       const std::string& folder = "ORIGINAL", const std::string& secondFile = "") {
+  std::string files, names, types, folders, items = "ITEM";
+  for (size_t i = 0; i < columns.size(); ++i) {
+    files += "\t" + (i == 1 && !secondFile.empty() ? secondFile : std::string("/w/a.c3d"));
+    names += "\t" + columns[i].name;
+    types += "\t" + columns[i].type;
+    folders += "\t" + folder;
+    items += "\t" + columns[i].component;
+  }
+  std::string text = files + "\n" + names + "\n" + types + "\n" + folders + "\n" + items + "\n";
+  for (size_t r = 0; r < rows.size(); ++r) {
+    text += std::to_string(r + 1);
+    for (const std::string& cell : rows[r]) text += "\t" + cell;
+    text += "\n";
+  }
+  return text;
+}
+
+// Rows of a TIME column at pointRate over `points` rows and an ANALOGTIME column at analogRate over
+// `samples` rows, then the value columns as given by fill.
+std::vector<std::vector<std::string>> TimedRows(int points, double pointRate, int samples, double analogRate,
+                                                int valueColumns) {
+  std::vector<std::vector<std::string>> rows;
+  char cell[32];
+  for (int r = 0; r < std::max(points, samples); ++r) {
+    std::vector<std::string> row;
+    std::snprintf(cell, sizeof cell, "%.6f", r / pointRate);
+    row.push_back(r < points ? cell : "");
+    std::snprintf(cell, sizeof cell, "%.6f", r / analogRate);
+    row.push_back(r < samples ? cell : "");
+    for (int c = 0; c < valueColumns; ++c) row.push_back(std::to_string(r + 1) + "." + std::to_string(c));
+    rows.push_back(row);
+  }
+  return rows;
+}
+
+TEST(SignalText, PointsAndChannelsAtTheirRates) {
+  const std::vector<Column> columns = {{"TIME", "FRAME_NUMBERS", "1"}, {"ANALOGTIME", "FRAME_NUMBERS", "1"},
+                                       {"M1", "TARGET", "X"},          {"m1", "TARGET", "Z"},
+                                       {"EMG1", "ANALOG", "1"},        {"P", "P2D", "1"}};
+  std::vector<std::vector<std::string>> rows = TimedRows(100, 100.0, 1000, 1000.0, 4);
+  auto file = ReadText(SignalText(columns, rows));
+  ASSERT_TRUE(file->Succeeded()) << file->Error();
+  EXPECT_EQ(file->Format(), "signal text");
+  EXPECT_EQ(file->pointFrames.size(), 100u);
+  EXPECT_EQ(file->analogFrames.size(), 100u);
+  EXPECT_FLOAT_EQ(file->GetFloatParameter("POINT", "RATE", 0), 100.0f);
+  EXPECT_FLOAT_EQ(file->GetFloatParameter("ANALOG", "RATE", 0), 1000.0f);
+  EXPECT_EQ(file->GetIntParameter("ANALOG", "RATIO", 0), 10);
+  // M1 and m1 are one point (one case rule): X from the first column, Z from the second.
+  EXPECT_EQ(file->GetIntParameter("POINT", "USED", 0), 1);
+  EXPECT_EQ(Values(file->pointFrames[0], 0), (std::vector<float>{1.0f, 0.0f, 1.1f, 0.0f}));
+  EXPECT_FLOAT_EQ(file->pointFrames[1].blocks[0].floats[0], 2.0f);
+  EXPECT_FLOAT_EQ(file->pointFrames[1].blocks[0].floats[2], 2.1f);
+  // The ANALOG column's first value (its component "1") is sample 0; row 11 is frame 2, sample 0.
+  EXPECT_FLOAT_EQ(file->analogFrames[0].blocks[0].floats[0], 1.2f);
+  EXPECT_FLOAT_EQ(file->analogFrames[1].blocks[0].floats[0], 11.2f);
+  EXPECT_FLOAT_EQ(file->analogFrames[99].blocks[0].floats[9], 1000.2f);
+  EXPECT_EQ(file->GetIntParameter("ANALOG", "USED", 0), 1);
+}
+
+TEST(SignalText, MissingCellsAndResiduals) {
+  const std::vector<Column> columns = {{"TIME", "FRAME_NUMBERS", "1"}, {"M1", "TARGET", "X"}, {"M1", "TARGET", "Y"},
+                                       {"M1", "TARGET", "Z"}};
+  auto file = ReadText(SignalText(columns, {{"0", "1", "2", "3"}, {"0.1", "", "NODATA", "3"}, {"0.2", "x", "1", "1"}}));
+  ASSERT_TRUE(file->Succeeded()) << file->Error();
+  ASSERT_EQ(file->pointFrames.size(), 3u);
+  EXPECT_EQ(Values(file->pointFrames[0], 0), (std::vector<float>{1, 2, 3, 0}));
+  EXPECT_EQ(Values(file->pointFrames[1], 0), (std::vector<float>{kMissing, kMissing, kMissing, -1}));
+  // A cell that is not a number is missing like an empty one, with a warning.
+  EXPECT_EQ(Values(file->pointFrames[2], 0), (std::vector<float>{kMissing, kMissing, kMissing, -1}));
+  EXPECT_EQ(file->Warnings().size(), 1u);
+}
+
+TEST(SignalText, DeclinedAndRefusedFiles) {
+  const std::vector<Column> timedAnalog = {{"TIME", "FRAME_NUMBERS", "1"}, {"ANALOGTIME", "FRAME_NUMBERS", "1"},
+                                           {"A1", "ANALOG", "1"}};
+  const struct {
+    const char* what;
+    std::string text;
+    const char* format;  // the test that took it ("" for none)
+  } cases[] = {
+      {"EMG and pressure only", SignalText({{"E", "EMG", "1"}, {"P", "PRESSURE", "1"}}, {{"1", "2"}}), "signal text"},
+      {"processed folder", SignalText({{"M", "TARGET", "X"}}, {{"1"}}, "PROCESSED"), "signal text"},
+      {"two files", SignalText({{"M", "TARGET", "X"}, {"N", "TARGET", "X"}}, {{"1", "2"}}, "ORIGINAL", "/w/b.c3d"),
+       "signal text"},
+      {"no time column", SignalText({{"M", "TARGET", "X"}}, {{"1"}, {"2"}}), "signal text"},
+      {"analog at 1.5 times the point rate", SignalText(timedAnalog, TimedRows(10, 100.0, 15, 150.0, 1)),
+       "signal text"},
+      {"a time that is no number", SignalText(timedAnalog, {{"0", "0", "1"}, {"later", "0.001", "2"}}), "signal text"},
+      {"normal data", "120 15 0\n1 2 3\n", "normal data"},
+      {"three numbers, last not 0", "120 15 1\n", ""},
+      {"zero rows", "0 15 0\n", ""},
+      {"four numbers", "120\t15 0 0\n", ""},
+  };
+  for (const auto& c : cases) {
+    auto file = ReadText(c.text);
+    EXPECT_FALSE(file->Succeeded()) << c.what;
+    EXPECT_EQ(file->Format(), c.format) << c.what;
+    EXPECT_FALSE(file->Error().empty()) << c.what;
+  }
+}
+
+TEST(SignalText, EmgWithoutARateIsDroppedWithAWarning) {
+  const std::vector<Column> columns = {{"TIME", "FRAME_NUMBERS", "1"}, {"M", "TARGET", "X"}, {"E1", "EMG", "1"}};
+  auto file = ReadText(SignalText(columns, {{"0", "1", "5"}, {"0.01", "2", "6"}}));
+  ASSERT_TRUE(file->Succeeded()) << file->Error();
+  EXPECT_TRUE(file->emgFrames.empty());
+  EXPECT_EQ(file->GetIntParameter("EMG", "USED", 0), 0);
+  ASSERT_FALSE(file->Warnings().empty());
+}
+
+// ------------------------------ TRC and ANC details ------------------------------
+
+TEST(TrcText, NamesUnitsAndCells) {
+  auto trc = [](const std::string& units, const std::string& names, const std::string& row) {
+    return "PathFileType\t4\t(X/Y/Z)\tx.trc\nDataRate\tCameraRate\tNumFrames\tNumMarkers\tUnits\n100\t100\t1\t2\t" +
+           units + "\nFrame#\tTime\t" + names + "\n\t\tX1\tY1\tZ1\tX2\tY2\tZ2\n\n" + row + "\n";
+  };
+  // "LASI<tab><tab><tab>RASI": the empty fields after a name are no markers.
+  auto file = ReadText(trc("cm", "LASI\t\t\tRASI", "1\t0\t1\t2\t3\t4\tfive\t6"));
+  ASSERT_TRUE(file->Succeeded()) << file->Error();
+  EXPECT_EQ(file->pointCount, 2);
+  EXPECT_EQ(Values(file->pointFrames[0], 1), (std::vector<float>{kMissing, kMissing, kMissing, -1}));
+  EXPECT_EQ(file->GetStringParameter("POINT", "UNITS").substr(0, 2), "cm");
+  for (const char* units : {"in", "feet"}) {
+    auto refused = ReadText(trc(units, "LASI\tRASI", "1\t0\t1\t2\t3\t4\t5\t6"));
+    EXPECT_FALSE(refused->Succeeded()) << units;
+    EXPECT_NE(refused->Error().find(units), std::string::npos) << refused->Error();
+  }
+  // A companion is looked for beside the file: none here.
+  EXPECT_FALSE(file->HasCompanion());
+  EXPECT_EQ(KWAsciiBasedC3DFile::CompanionAncPath("/d/X.TRC"), "/d/X.ANC");
+  EXPECT_EQ(KWAsciiBasedC3DFile::CompanionAnalogTsvPath("data\\walk.tsv"), "data\\walk_a.tsv");
+  EXPECT_EQ(KWAsciiBasedC3DFile::CompanionAnalogTsvPath("trial.TSV"), "trial_a.TSV");
+}
+
+TEST(AncText, EmptyNamesAndCells) {
+  auto file = ReadText(
+      "File_Type:\tAnalog R/C ASCII\nBoard_Type:\tx\nTrial_Name:\tt\nName\t\tL Rectus\nRate\t1000\t1000\n"
+      "Range\t10\t10\n0.000\t\t5\n0.001\t7\tx\n");
+  ASSERT_TRUE(file->Succeeded()) << file->Error();
+  EXPECT_EQ(file->GetIntParameter("ANALOG", "USED", 0), 2);
+  const auto* labels = file->FindParameter("ANALOG", "LABELS");
+  ASSERT_NE(labels, nullptr);
+  ASSERT_EQ(labels->texts.size(), 2u);
+  EXPECT_EQ(kw::importers::TrimmedView(labels->texts[0]), "A001");
+  EXPECT_EQ(kw::importers::TrimmedView(labels->texts[1]), "L RECTUS");
+  ASSERT_EQ(file->analogFrames.size(), 2u);
+  EXPECT_EQ(file->analogFrames[0].blocks[0].floats[0], 0.0f);  // empty cell
+  EXPECT_EQ(file->analogFrames[1].blocks[1].floats[0], 0.0f);  // not a number
+  EXPECT_EQ(file->analogFrames[1].blocks[0].floats[0], 7.0f);
+  auto mixed = ReadText(
+      "File_Type:\tAnalog R/C ASCII\nBoard_Type:\tx\nTrial_Name:\tt\nName\tA\tB\nRate\t1000\t500\nRange\t1\t1\n0\t1\t2\n");
+  EXPECT_FALSE(mixed->Succeeded());
+}
+
+// ------------------------------ Keyword-header marker and analog tables ------------------------------
+
+std::string MarkerTsv(const std::string& extra, const std::string& names, const std::vector<std::string>& rows) {
+  std::string text = "NO_OF_FRAMES\t2\nNO_OF_CAMERAS\t6\nNO_OF_MARKERS\t2\nFREQUENCY\t120\n" + extra +
+                     "MARKER_NAMES\t" + names + "\n";
+  for (const std::string& row : rows) text += row + "\n";
+  return text;
+}
+
+TEST(MarkerTsv, RowsUnitsAndFrameNumbers) {
+  // A row of 7 fields carries a frame number, and so does every row after it.
+  auto file = ReadText(MarkerTsv("ANALOG_FREQUENCY\t600\n", "LASI\tRASI",
+                                 {"1 2 3 4 5 6", "2\t10\t20\t30\t40\t50\t60", "3\t1\t1\t1\t-999999\t1\t1"}),
+                       "/d/walk.tsv");
+  ASSERT_TRUE(file->Succeeded()) << file->Error();
+  EXPECT_EQ(file->Format(), "marker TSV");
+  ASSERT_EQ(file->pointFrames.size(), 3u);
+  EXPECT_EQ(Values(file->pointFrames[0], 1), (std::vector<float>{4, 5, 6, 0}));
+  EXPECT_EQ(Values(file->pointFrames[1], 0), (std::vector<float>{10, 20, 30, 0}));
+  EXPECT_EQ(Values(file->pointFrames[2], 1), (std::vector<float>{kMissing, kMissing, kMissing, -1}));
+  EXPECT_EQ(file->GetIntParameter("ANALOG", "RATIO", 0), 5);
+  EXPECT_EQ(file->GetStringParameter("POINT", "UNITS").substr(0, 2), "mm");
+
+  auto framed = ReadText(MarkerTsv("UNITS\tm\n", "Frames\tLASI\tRASI", {"7\t1\t2\t3\t4\t5\t6"}));
+  ASSERT_TRUE(framed->Succeeded()) << framed->Error();
+  EXPECT_EQ(framed->GetIntParameter("POINT", "USED", 0), 2);
+  EXPECT_EQ(Values(framed->pointFrames[0], 0), (std::vector<float>{1, 2, 3, 0}));
+  EXPECT_EQ(kw::importers::TrimmedView(framed->GetStringParameter("POINT", "UNITS")), "m");
+}
+
+TEST(MarkerTsv, RefusedFilesAreNotTriedFurther) {
+  const struct {
+    const char* what;
+    std::string text;
+    const char* format;
+  } cases[] = {
+      {"inches", MarkerTsv("UNITS\tinch\n", "A\tB", {"1 2 3 4 5 6"}), "marker TSV"},
+      {"2D data", MarkerTsv("DATA_INCLUDED\t2D\n", "A\tB", {"1 2 3 4"}), "marker TSV"},
+      {"no rows", MarkerTsv("", "A\tB", {}), "marker TSV"},
+      // The analog export needs its channel keywords; its samples are not read yet.
+      {"analog table", "NO_OF_SAMPLES\t2\nTOT_NO_OF_CHAN\t1\nFREQUENCY\t1000\nCHANNEL_NAMES\tF1\n"
+                       "CHANNEL_UNITS\tV\nCHANNEL_GAIN\t1\n0.5\n0.6\n", "analog TSV"},
+      {"FREQUENCY alone", "FREQUENCY\t100\n1\n2\n", ""},
+  };
+  for (const auto& c : cases) {
+    auto file = ReadText(c.text);
+    EXPECT_FALSE(file->Succeeded()) << c.what;
+    EXPECT_EQ(file->Format(), c.format) << c.what << ": " << file->Error();
+  }
+}
+
+// ------------------------------ EMG text with raw converter channels ------------------------------
+
+TEST(EmgRawText, RecognisedAndRefusedWithItsReason) {
+  const std::string text =
+      "File Name: rec.emg\nChannel 1: 'Tib Ant' 1000 values, raw ADC, 1000 Hz\nChannel 12: '' 500 values, mV\n"
+      "12 40\n13 41\n";
+  auto file = ReadText(text);
+  EXPECT_EQ(file->Format(), "EMG text");
+  EXPECT_FALSE(file->Succeeded());
+  EXPECT_NE(file->Error().find("not read yet"), std::string::npos) << file->Error();
+  // Column titles between the channel lines and the data: the test holds, the reader stops there.
+  auto titled = ReadText("File Name: r\nChannel 1: 'A' 2 values, mV\nA\n1\n2\n");
+  EXPECT_EQ(titled->Format(), "EMG text");
+  EXPECT_NE(titled->Error().find("not followed by data"), std::string::npos) << titled->Error();
+}
+
+// ------------------------------ Tracker text ------------------------------
+
+std::string TrackerBlock(double time, const std::string& body) {
+  char stamp[32];
+  std::snprintf(stamp, sizeof stamp, "%.2f", time);
+  return body + "time: " + stamp + "\ntime: 99\nend-frame:\n";
+}
+
+TEST(TrackerText, SensorsQuaternionsAndRate) {
+  std::string text;
+  for (int b = 0; b < 100; ++b) {
+    const std::string second = b == 50 ? "" : "2pos: 4 5 6\n2quat: 1 0 0 1\n";
+    text += TrackerBlock(b * 0.01, "1pos: 1 2 " + std::to_string(b) + "\n1quat: 0 0 0 1\n" + second);
+  }
+  auto file = ReadText(text);
+  ASSERT_TRUE(file->Succeeded()) << file->Error();
+  EXPECT_EQ(file->Format(), "tracker text");
+  EXPECT_FLOAT_EQ(file->GetFloatParameter("POINT", "RATE", 0), 100.0f);
+  const auto* labels = file->FindParameter("POINT", "LABELS");
+  ASSERT_NE(labels, nullptr);
+  std::vector<std::string> names;
+  for (const std::string& l : labels->texts) names.emplace_back(kw::importers::TrimmedView(l));
+  EXPECT_EQ(names, (std::vector<std::string>{"CH1_O", "CH1_Z", "CH1_X", "CH2_O", "CH2_Z", "CH2_X"}));
+  ASSERT_EQ(file->pointFrames.size(), 100u);
+  const c3dframe& f = file->pointFrames[3];
+  EXPECT_EQ(Values(f, 0), (std::vector<float>{1, 2, 3, 0}));
+  EXPECT_EQ(Values(f, 1), (std::vector<float>{0, 0, -10, 0}));
+  EXPECT_EQ(Values(f, 2), (std::vector<float>{0, 10, 0, 0}));
+  // x = 1, w = 1: a quarter turn about x.
+  EXPECT_EQ(Values(f, 4), (std::vector<float>{0, 10, 0, 0}));
+  EXPECT_EQ(Values(f, 5), (std::vector<float>{0, 0, 10, 0}));
+  // A sensor a block does not place is missing there, not left at its last place.
+  EXPECT_EQ(Values(file->pointFrames[50], 3), (std::vector<float>{kMissing, kMissing, kMissing, -1}));
+  EXPECT_EQ(file->quaternionFrames.size(), 100u);
+  // A parameter section filled to its last block still opens (the reader's own additions do not
+  // move where the data are).
+  CDataTable table;
+  std::string error;
+  std::unique_ptr<C3DFile> trial = ImportText(text, table, error);
+  ASSERT_NE(trial, nullptr) << error;
+  EXPECT_EQ(trial->m_FrameCount, 100);
+  const CRow* z = table.FindSignal("/none/t.txt", "CH2_Z", SignalTypes::TARGET, false, "");
+  ASSERT_NE(z, nullptr);
+  EXPECT_FLOAT_EQ(z->GetValue(4, 1), 0.1f);  // 10 cm, in metres
+}
+
+TEST(TrackerText, RefusedWithoutTwoTimes) {
+  for (const std::string& text : {TrackerBlock(0.5, "pos: 1 2 3\nquat: 0 0 0 1\n"),
+                                  TrackerBlock(0.5, "pos: 1 2 3\nquat: 0 0 0 1\n") +
+                                      TrackerBlock(0.5, "pos: 1 2 3\nquat: 0 0 0 1\n")}) {
+    auto file = ReadText(text);
+    EXPECT_EQ(file->Format(), "tracker text");
+    EXPECT_FALSE(file->Succeeded());
+    EXPECT_NE(file->Error().find("time stamps"), std::string::npos) << file->Error();
+  }
+}
+
+// ------------------------------ Trigno text ------------------------------
+
+TEST(TrignoText, LabelsRatesAndDecimalCommas) {
+  std::string text = "X[s]\tSensor 1: EMG 1 [V]\tSensor 12: ACC.X 12 [g]\n";
+  for (int r = 0; r < 1000; ++r) {
+    char row[64];
+    std::snprintf(row, sizeof row, "%.4f %d,25 -0,5 9\n", 1.0 + r * 0.001, r);
+    std::string line = row;
+    for (size_t i = 0; i < 6; ++i)
+      if (line[i] == '.') line[i] = ',';  // the time written with a decimal comma too
+    text += line;
+  }
+  auto file = ReadText(text, "/trials/trigno_export.txt");
+  ASSERT_TRUE(file->Succeeded()) << file->Error();
+  EXPECT_EQ(file->Format(), "Trigno text");
+  EXPECT_FLOAT_EQ(file->GetFloatParameter("ANALOG", "RATE", 0), 1000.0f);
+  const auto* labels = file->FindParameter("ANALOG", "LABELS");
+  ASSERT_NE(labels, nullptr);
+  EXPECT_EQ(kw::importers::TrimmedView(labels->texts[0]), "EMG_1");
+  EXPECT_EQ(kw::importers::TrimmedView(labels->texts[1]), "ACC.X_12");
+  ASSERT_EQ(file->analogFrames.size(), 1000u);
+  EXPECT_FLOAT_EQ(file->analogFrames[2].blocks[0].floats[0], 2.25f);
+  EXPECT_FLOAT_EQ(file->analogFrames[2].blocks[1].floats[0], -0.5f);
+  EXPECT_EQ(file->analogFrames[2].blocks.size(), 2u);  // the third value has no channel
+  CDataTable table;
+  std::string error;
+  std::unique_ptr<C3DFile> trial = ImportText(text, table, error);
+  ASSERT_NE(trial, nullptr) << error;
+  EXPECT_EQ(trial->m_FrameCount, 1000);
+  EXPECT_FLOAT_EQ(trial->GetAnalogRate(), 1000.0f);
+
+  auto single = ReadText("X[s]\tSensor 1: EMG 1 [V]\n0.0 1\n");
+  EXPECT_EQ(single->Format(), "Trigno text");
+  EXPECT_FALSE(single->Succeeded());
+}
+
+TEST(TextChain, OwnExportNamingTrignoIsSignalText) {
+  // A file row naming "trigno" does not make a Trigno file: the title line's shape decides.
+  std::string text = SignalText({{"TIME", "FRAME_NUMBERS", "1"}, {"M", "TARGET", "X"}}, {{"0", "1"}, {"0.01", "2"}});
+  for (size_t at; (at = text.find("/w/a.c3d")) != std::string::npos;) text.replace(at, 8, "/trigno/a.c3d");
+  auto own = ReadText(text, "/data/trigno/session.txt");
+  EXPECT_EQ(own->Format(), "signal text");
+  EXPECT_TRUE(own->Succeeded()) << own->Error();
+}
+
+}  // namespace

@@ -1,0 +1,254 @@
+// The report view's option dialogs offscreen: the Report Options sheet sets what Set_Report_Options
+// sets from the same values, Cancel puts the view and "RegInfo" back, Defaults and the printable
+// area question; the page-number dialog keeps what a list leaves unchosen; the Graph Format dialog
+// applies limits, refuses equal ones and saves its defaults; the legend dialog.
+#include <gtest/gtest.h>
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QLineEdit>
+#include <QRadioButton>
+#include <QTabWidget>
+
+#include <memory>
+#include <string>
+
+#include "commands/reports/report_options_commands.h"
+#include "core/settings.h"
+#include "pipeline/pipeline_fixture.h"
+#include "reports/graphs/report_graph.h"
+#include "reports/report_fixture.h"
+#include "reports/ui/report_options_dialogs.h"
+#include "reports/ui/report_view.h"
+#include "support/modal_dialog_driver.h"
+
+using kw::reports::ui::CReportOptionsSheet;
+using kw::reports::ui::CView2d;
+using kw::test::Click;
+using kw::test::Find;
+
+namespace {
+
+// What the sheet and the command may change.
+struct OptionFields {
+  int32_t paper;
+  bool portrait;
+  int32_t width;
+  int32_t height;
+  std::array<int32_t, 4> margins;
+  std::array<int32_t, 4> reportMargins;
+  int32_t numberPosition;
+  int32_t numberAlignment;
+  std::string tag3;
+  std::string collector;
+  bool operator==(const OptionFields&) const = default;
+};
+
+OptionFields FieldsOf(const kw::reports::CInteractiveGraphView& v) {
+  return {v.paperKind,
+          v.IsModePortrait(kModeReport),
+          v.pageWidth,
+          v.pageHeight,
+          {v.pageMargins.top, v.pageMargins.bottom, v.pageMargins.left, v.pageMargins.right},
+          {v.reportMargins.top, v.reportMargins.bottom, v.reportMargins.left, v.reportMargins.right},
+          v.pageNumberPosition,
+          v.pageNumberAlignment,
+          v.pageTagLine3,
+          GetProfileStdString("RegInfo", "RegUser")};
+}
+
+class ReportOptionsDialogsTest : public PipelineTest {
+ protected:
+  ReportOptionsDialogsTest() { g_pObjList = &objects; }
+  ~ReportOptionsDialogsTest() override { objects.DeleteAll(); }
+
+  std::unique_ptr<CView2d> NewView() {
+    auto view = std::make_unique<CView2d>();
+    view->resize(800, 600);
+    view->Model().pageItemCounts = {0, 0};
+    return view;
+  }
+  static void Type(QWidget& page, const char* name, const char* text) { Find<QLineEdit>(page, name)->setText(text); }
+  static void Choose(QComboBox* box, int index) {
+    box->setCurrentIndex(index);
+    emit box->activated(index);
+  }
+
+  ReportGlobals globals{kModeReport};
+  CObjList objects;
+};
+
+TEST_F(ReportOptionsDialogsTest, SheetSetsWhatTheCommandSetsFromTheSameValues) {
+  OptionFields viaCommand{};
+  {
+    std::unique_ptr<CView2d> view = NewView();
+    CCommandReportOptions command;
+    for (auto [name, value] : {std::pair{"PAGE_LAYOUT", "PORTRAIT"}, {"PAPER_SIZE", "A4"}, {"MARGIN_TOP", "0.5"},
+                               {"MARGIN_BOTTOM", "0.75"}, {"MARGIN_LEFT", "1"}, {"MARGIN_RIGHT", "0.25"},
+                               {"PAGE_NUMBER_POSITION", "BOTTOM"}, {"PAGE_NUMBER_ALIGNMENT", "CENTER"},
+                               {"COLLECTOR", "A. Walker"}, {"PAGE_TAG_LINE_3", "Subject 26"}}) {
+      command.SetValue(name, value);
+    }
+    ASSERT_TRUE(command.Execute(log, false));
+    viaCommand = FieldsOf(view->Model());
+  }
+  WriteProfileStdString("RegInfo", "RegUser", "");
+
+  std::unique_ptr<CView2d> view = NewView();
+  CReportOptionsSheet sheet(view->Model(), view.get());
+  sheet.runPageNumbers = [](kw::reports::ui::CPageNoFormat& numbers) {
+    Find<QComboBox>(numbers, "IDC_1088")->setCurrentIndex(1);  // Bottom
+    Find<QComboBox>(numbers, "IDC_1089")->setCurrentIndex(1);  // Center
+    numbers.OnOK();
+  };
+  const int answer = kw::test::RunModal(sheet, [&] {
+    Type(sheet, "IDC_1085", "A. Walker");
+    sheet.Tabs()->setCurrentIndex(CReportOptionsSheet::kLayout);
+    QWidget& layout = *sheet.Tabs()->widget(CReportOptionsSheet::kLayout);
+    Choose(Find<QComboBox>(layout, "IDC_1082"), 2);  // A4
+    Find<QRadioButton>(layout, "IDC_1085")->click();  // portrait
+    EXPECT_EQ(Find<QLineEdit>(layout, "IDC_1064")->text(), "8.2");
+    Type(layout, "IDC_1066", "0.5");
+    Type(layout, "IDC_1067", "0.75");
+    Type(layout, "IDC_1068", "1.0");
+    Type(layout, "IDC_1069", "0.25");
+    Click(layout, "IDC_1080");
+    sheet.Tabs()->setCurrentIndex(CReportOptionsSheet::kPrinting);
+    Type(*sheet.Tabs()->widget(CReportOptionsSheet::kPrinting), "IDC_1083", "Subject 26");
+    Click(sheet, "IDOK");
+  });
+  ASSERT_EQ(answer, QDialog::Accepted);
+  EXPECT_EQ(FieldsOf(view->Model()), viaCommand);
+  EXPECT_TRUE(viaCommand.portrait);
+  EXPECT_EQ(viaCommand.paper, 2);
+  EXPECT_EQ(viaCommand.reportMargins, (std::array<int32_t, 4>{720, 1080, 1440, 360}));
+  EXPECT_EQ(viaCommand.numberPosition, 1);
+  EXPECT_EQ(viaCommand.numberAlignment, 1);
+}
+
+TEST_F(ReportOptionsDialogsTest, CancelPutsTheViewAndTheLaboratoryBack) {
+  WriteProfileStdString("RegInfo", "LabPhone1", "555");
+  std::unique_ptr<CView2d> view = NewView();
+  const OptionFields before = FieldsOf(view->Model());
+  CReportOptionsSheet sheet(view->Model(), view.get());
+  kw::test::RunModal(sheet, [&] {
+    Type(sheet, "IDC_1091", "777");  // phone
+    Type(sheet, "IDC_1085", "Someone");
+    sheet.Tabs()->setCurrentIndex(CReportOptionsSheet::kLayout);  // the laboratory page is saved
+    EXPECT_EQ(GetProfileStdString("RegInfo", "LabPhone1"), "777");
+    QWidget& layout = *sheet.Tabs()->widget(CReportOptionsSheet::kLayout);
+    Choose(Find<QComboBox>(layout, "IDC_1082"), 1);  // Legal
+    Type(layout, "IDC_1068", "1.5");
+    sheet.Tabs()->setCurrentIndex(CReportOptionsSheet::kPrinting);
+    EXPECT_NE(FieldsOf(view->Model()), before);
+    Click(sheet, "IDCANCEL");
+  });
+  EXPECT_EQ(FieldsOf(view->Model()), before);
+  EXPECT_EQ(GetProfileStdString("RegInfo", "LabPhone1"), "555");
+}
+
+TEST_F(ReportOptionsDialogsTest, DefaultsAndThePrintableAreaQuestion) {
+  std::unique_ptr<CView2d> view = NewView();
+  view->Model().SetModePortrait(kModeReport, true);
+  view->Model().paperKind = 1;
+  CReportOptionsSheet sheet(view->Model(), view.get());
+  kw::test::RunModal(sheet, [&] {
+    sheet.Tabs()->setCurrentIndex(CReportOptionsSheet::kLayout);
+    QWidget& layout = *sheet.Tabs()->widget(CReportOptionsSheet::kLayout);
+    Click(layout, "IDC_1071");
+    EXPECT_EQ(Find<QComboBox>(layout, "IDC_1082")->currentText(), "Letter");
+    EXPECT_TRUE(Find<QRadioButton>(layout, "IDC_1086")->isChecked());
+    EXPECT_EQ(Find<QLineEdit>(layout, "IDC_1066")->text(), "0.25");
+    EXPECT_FALSE(view->Model().IsModePortrait(kModeReport));  // the orientation is applied too
+
+    // Margins that leave no room: asked; Cancel stays on the page.
+    Type(layout, "IDC_1068", "6");
+    Type(layout, "IDC_1069", "5");
+    ui.boxAnswers.push_back(kw::platform::IDCANCEL);
+    sheet.Tabs()->setCurrentIndex(CReportOptionsSheet::kPrinting);
+    EXPECT_EQ(sheet.Tabs()->currentIndex(), CReportOptionsSheet::kLayout);
+    ASSERT_EQ(ui.boxes.size(), 1u);
+    EXPECT_EQ(ui.boxes[0].text, kw::reports::items::kPrintBoundsQuestion);
+    ui.boxAnswers.push_back(kw::platform::IDOK);
+    Click(sheet, "IDOK");
+  });
+  const auto& m = view->Model();
+  EXPECT_EQ(m.pageWidth, 15120);
+  EXPECT_EQ(m.pageHeight, 11520);
+  EXPECT_EQ(m.reportMargins.left, 8640);
+  EXPECT_EQ(m.reportMargins.top, 360);
+}
+
+TEST_F(ReportOptionsDialogsTest, PageNumberListsWithoutSelectionKeepTheirValue) {
+  std::unique_ptr<CView2d> view = NewView();
+  view->Model().pageNumberPosition = 1;
+  view->Model().pageNumberAlignment = 2;
+  kw::reports::ui::CPageNoFormat numbers(view->Model(), view.get());
+  kw::test::RunModal(numbers, [&] {
+    EXPECT_EQ(Find<QComboBox>(numbers, "IDC_1089")->currentText(), "Left");
+    Find<QComboBox>(numbers, "IDC_1089")->setCurrentIndex(-1);
+    Find<QComboBox>(numbers, "IDC_1088")->setCurrentIndex(0);
+    Find<QCheckBox>(numbers, "IDC_1091")->setChecked(true);
+    Click(numbers, "IDOK");
+  });
+  EXPECT_EQ(view->Model().pageNumberPosition, 0);
+  EXPECT_EQ(view->Model().pageNumberAlignment, 2);
+}
+
+TEST_F(ReportOptionsDialogsTest, GraphFormatAppliesLimitsRefusesEqualOnesAndSavesItsDefaults) {
+  std::unique_ptr<CView2d> view = NewView();
+  auto owned = std::make_unique<ReportGraph2D>();
+  ReportGraph2D& graph = *owned;
+  graph.page = 1;
+  graph.xScaleKind = 3;  // normalised
+  objects.Add(std::move(owned));
+  view->Model().selection = {&graph};
+  view->RunMenuCommand(32782);  // Format Graph: the modeless dialog
+  kw::reports::ui::CInteractiveGraphFormatDialog* format = view->FormatDialog();
+  ASSERT_NE(format, nullptr);
+  EXPECT_EQ(format->section, "ReportGraphFormat");
+
+  Type(*format, "IDC_1064", "5");
+  Type(*format, "IDC_1063", "5");
+  Click(*format, "IDOK");
+  ASSERT_EQ(ui.boxes.size(), 1u);
+  EXPECT_EQ(ui.boxes[0].text, "The minimum and the maximum of an axis must differ.");
+  EXPECT_NE(graph.yMax, 5.0f);  // nothing changed
+
+  Type(*format, "IDC_1064", "-10");
+  Type(*format, "IDC_1063", "50");
+  Type(*format, "IDC_1065", "0");  // 0 and 0 on a normalised axis: 0 to 100
+  Type(*format, "IDC_1066", "0");
+  Type(*format, "IDC_1074", "4");
+  Find<QCheckBox>(*format, "IDC_1182")->setChecked(true);
+  Click(*format, "IDOK");
+  EXPECT_EQ(ui.boxes.size(), 1u);
+  EXPECT_FLOAT_EQ(graph.yMin, -10.0f);
+  EXPECT_FLOAT_EQ(graph.yMax, 50.0f);
+  EXPECT_FLOAT_EQ(graph.xMax, 100.0f);
+  EXPECT_EQ(graph.xGridLines, 4);
+  EXPECT_EQ(GetProfileStdString("ReportGraphFormat", "XGridLines"), "4");
+
+  // The legend dialog: Cancel leaves the graph, OK writes the place and the flags.
+  format->runLegend = [](kw::reports::ui::CInteractiveGraphLegendFormatDlg& legend) {
+    Find<QCheckBox>(legend, "IDC_1830")->setChecked(true);
+    legend.reject();
+  };
+  Click(*format, "IDC_1822");
+  EXPECT_FALSE(graph.legendUseTagName);
+  format->runLegend = [](kw::reports::ui::CInteractiveGraphLegendFormatDlg& legend) {
+    Find<QCheckBox>(legend, "IDC_1830")->setChecked(true);
+    Find<QRadioButton>(legend, "IDC_1028")->setChecked(true);
+    legend.OnOK();
+  };
+  Click(*format, "IDC_1822");
+  EXPECT_TRUE(graph.legendUseTagName);
+  EXPECT_TRUE(graph.legendLowerRight);
+  EXPECT_FALSE(graph.legendUpperLeft);
+
+  Find<QCheckBox>(*format, "IDC_1073")->setChecked(true);
+  Click(*format, "IDCANCEL");  // Close gives the check states back to the view
+  EXPECT_TRUE(view->Model().graphFormatFlags[2]);
+}
+
+}  // namespace

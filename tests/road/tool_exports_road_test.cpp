@@ -1,0 +1,357 @@
+// The exports for other tools on the sample26 walk with the road's lower-body model: the Polygon
+// C3D file in the three processor formats, read back by our reader and by an independent decoder,
+// and the HTR and Acclaim files between two heel strikes, their angles composed back into the
+// model's poses.
+#include "scripted_model_road.h"
+
+#include <cmath>
+#include <cstdio>
+#include <map>
+#include <sstream>
+
+#include "commands/event_creation/event_creation_commands.h"
+#include "commands/event_creation/event_services.h"
+#include "commands/file_save_export/file_save_export_commands.h"
+#include "commands/model_based_data/compute_model_based_data.h"
+#include "numerics/rotation.h"
+#include "support/command_output.h"
+
+namespace road {
+namespace {
+
+using Matrix = std::array<float, 9>;
+
+class ToolExportsRoad : public ScriptedModelRoad {
+ protected:
+  static void SetUpTestSuite() {
+    kw::models::AddModelBasedDataCommandFactories();
+    kw::events::AddEventCreationCommandFactories();
+    kw::exporters::AddFileSaveExportCommandFactories();
+    kw::events::InstallEventSearches();
+    ScriptedModelRoad::SetUpTestSuite();
+    if (workspace_ == nullptr) return;
+    g_pWorkspaceFileList->SetSelection(WalkingPath(), false);
+    Run("Compute_Model_Based_Data\n/RESULT_NAME=RKNEE_ANGLE\n/FUNCTION=JOINT_ANGLE\n/SEGMENT=RSK\n"
+        "/REFERENCE_SEGMENT=RTH\n;\nAutomatic_Gait_Events\n/SELECT_Z=TRUE\n/USE_TPR=TRUE\n;\n");
+  }
+  static void TearDownTestSuite() {
+    ScriptedModelRoad::TearDownTestSuite();
+    kw::events::RemoveEventSearches();
+  }
+  static const CRow* Event(const std::string& label) {
+    return g_pDataTable->FindSignal(WalkingPath(), label, SignalTypes::EVENT_LABEL, false, "");
+  }
+  static std::string Out(const std::string& name) { return workspace_->scratch.Path(name); }
+  static C3DFile& Walk() { return *dynamic_cast<C3DFile*>(workspace_->Walking()); }
+  // The model's pose of a segment at a frame (rows: the segment's axes in the laboratory).
+  static Matrix Pose(int32_t frame, const std::string& segment) {
+    Matrix m{};
+    const float* r = Walk().GetSegmentRotation(frame, Model()->FindSegmentIndex(segment));
+    if (r != nullptr) std::copy(r, r + 9, m.begin());
+    return m;
+  }
+  static int32_t FrameOf(float time) {
+    return static_cast<int32_t>(std::lround(time * Walk().GetPointRate())) + 1;
+  }
+};
+
+Matrix Times(const Matrix& a, const Matrix& b, bool transposeB) {
+  Matrix m{};
+  for (int i = 0; i < 3; ++i)
+    for (int j = 0; j < 3; ++j)
+      for (int k = 0; k < 3; ++k) m[i * 3 + j] += a[i * 3 + k] * (transposeB ? b[j * 3 + k] : b[k * 3 + j]);
+  return m;
+}
+
+// The rotation of Cardan angles (degrees) in the sequence x, y, z, the only one the road's
+// segments have; any other sequence gives no matrix to compare.
+Matrix Compose(const std::array<int, 3>& axes, const std::array<float, 3>& degrees) {
+  Matrix m{};
+  if (axes != std::array<int, 3>{0, 1, 2}) return m;
+  AnglesToRotationMatrix(m.data(), Vector3{degrees[0], degrees[1], degrees[2]});
+  return m;
+}
+
+float Furthest(const Matrix& a, const Matrix& b) {
+  float d = 0.0f;
+  for (int i = 0; i < 9; ++i) d = std::max(d, std::fabs(a[i] - b[i]));
+  return d;
+}
+
+std::vector<std::string> Words(const std::string& line, char separator = ' ') {
+  std::vector<std::string> words;
+  std::stringstream in(line);
+  for (std::string w; std::getline(in, w, separator);)
+    if (!w.empty()) words.push_back(w);
+  return words;
+}
+
+std::vector<std::string> TextLines(const std::string& text) {
+  std::vector<std::string> lines;
+  std::stringstream in(text);
+  for (std::string line; std::getline(in, line);) {
+    if (!line.empty() && line.back() == '\r') line.pop_back();
+    lines.push_back(line);
+  }
+  return lines;
+}
+
+std::string PolygonScript(int endian, const std::string& suffix, const std::string& folder) {
+  return "Export_Polygon_C3DFile\n/OLD_FILE_NAME=" + WalkingPath() + "\n/DESTINATION_FOLDER=" + folder +
+         "\n/SUFFIX=" + suffix + "\n/EXPORT_ENDIAN=" + std::to_string(endian) +
+         "\n/POLYGON_SEGMENT_ARRAY=PEL+RFE+RTI+XXX\n/KSX_SEGMENT_ARRAY=RPV+RTH+RSK+NOT_A_SEGMENT"
+         "\n/KSX_EVENT_NAME=RHS+LHS\n/POLYGON_EVENT_NAME=Foot Strike+Foot Strike\n/POLYGON_EVENT_CONTEXT=Right+Left"
+         "\n/POLYGON_EVENT_ICON=1\n/POLYGON_EVENT_SUBJECT=Walker\n/EVENT_DESCRIPTIONS=heel down"
+         "\n/POLYGON_SIGNAL_ITEMS_ARRAY=RKneeAngles\n/KSX_SIGNAL_TYPES_ARRAY=LINK_MODEL_BASED"
+         "\n/KSX_SIGNAL_FOLDERS_ARRAY=ORIGINAL\n/KSX_SIGNAL_NAMES_ARRAY=RKNEE_ANGLE\n;\n";
+}
+
+// In every processor format the written file holds the walk's markers, the knee angle under its
+// Polygon name, four points per mapped segment and the mapped events; our reader and the
+// independent decoder read the same; the walk and its later saves are as before.
+TEST_F(ToolExportsRoad, PolygonExportOfTheWalkReadsBackInEveryProcessorFormat) {
+  ASSERT_NE(Event("RHS"), nullptr) << Errors();
+  ASSERT_NE(Event("LHS"), nullptr);
+  const CRow* knee = g_pDataTable->FindSignal(WalkingPath(), "RKNEE_ANGLE", SignalTypes::LINK_MODEL_BASED, false, "");
+  ASSERT_NE(knee, nullptr) << Errors();
+  std::string before;
+  ASSERT_TRUE(Walk().SaveC3DToBytes(before));
+  const size_t targetsBefore = g_pDataTable->FileEntries.empty() ? 0 : [] {
+    int32_t entry = 0;
+    g_pDataTable->FindFileEntry(WalkingPath(), entry);
+    size_t n = 0;
+    while (g_pDataTable->GetSignalAt(entry, SignalTypes::TARGET, static_cast<int32_t>(n)) != nullptr) ++n;
+    return n;
+  }();
+  const std::vector<std::string> markers = Walk().m_PointLabels;
+  const float scale = -std::fabs(Walk().Header().scale);
+
+  const struct {
+    int endian;
+    int processorCode;
+  } formats[] = {{1, 84}, {2, 85}, {3, 86}};
+  for (const auto& format : formats) {
+    SCOPED_TRACE(format.endian);
+    const std::string suffix = "_polygon" + std::to_string(format.endian);
+    Run(PolygonScript(format.endian, suffix, workspace_->scratch.Folder()));
+    const std::string written = Out("Walking_Hybrid_2" + suffix + ".c3d");
+    ASSERT_TRUE(fs::exists(written)) << Errors();
+    EXPECT_TRUE(Logged("\tFile " + written + " Exported Successfully")) << Errors();
+
+    CDataTable table;
+    C3DFile back(written, &table);
+    ASSERT_EQ(back.m_OpenStatus, 0);
+    auto row = [&](const std::string& name) { return table.FindSignal(written, name, SignalTypes::TARGET, false, ""); };
+    for (const std::string& marker : markers) {
+      if (marker.empty()) continue;
+      const CRow* mine = g_pDataTable->FindSignal(WalkingPath(), marker, SignalTypes::TARGET, false, "");
+      if (mine == nullptr || !mine->HasValidTargetData()) continue;
+      const CRow* read = row(marker);
+      ASSERT_NE(read, nullptr) << marker;
+      for (int32_t f = 1; f <= mine->GetFrameCount(); f += 53)
+        if (mine->GetValue(f, 3) >= 0.0f) EXPECT_FLOAT_EQ(read->GetValue(f, 0), mine->GetValue(f, 0)) << marker << " " << f;
+    }
+    const CRow* angle = row("RKneeAngles");
+    ASSERT_NE(angle, nullptr);
+    for (int32_t f = 1; f <= knee->GetFrameCount(); f += 17)
+      if (knee->GetValue(f, 0) != -999999.0f) EXPECT_FLOAT_EQ(angle->GetValue(f, 0), knee->GetValue(f, 0)) << f;
+    for (const char* code : {"PEL", "RFE", "RTI"})
+      for (const char* letter : {"P", "O", "A", "L"}) EXPECT_NE(row(std::string(code) + letter), nullptr) << code << letter;
+    EXPECT_EQ(row("XXXP"), nullptr) << "a segment the model lacks adds no points";
+    std::vector<std::string> labels, contexts, segments, units;
+    back.GetParameterStrings("LABELS", "EVENT", labels);
+    back.GetParameterStrings("CONTEXTS", "EVENT", contexts);
+    back.GetParameterStrings("SEGMENTS", "POINT", segments);
+    back.GetParameterStrings("ANGLE_UNITS", "POINT", units);
+    const size_t strikes = Event("RHS")->samples.size() + Event("LHS")->samples.size();
+    ASSERT_EQ(labels.size(), strikes);
+    EXPECT_EQ(labels.front(), "Foot Strike");
+    // Entries follow the event signals in table order (LHS before RHS), then time.
+    EXPECT_EQ(contexts.front(), "Left");
+    EXPECT_EQ(contexts.back(), "Right");
+    EXPECT_EQ(segments, (std::vector<std::string>{"PEL", "RFE", "RTI"}));
+    EXPECT_EQ(units, std::vector<std::string>{"deg"});
+    std::vector<float> times;
+    back.GetParameterFloats("TIMES", "EVENT", times);
+    ASSERT_EQ(times.size(), 2 * strikes);
+    EXPECT_FLOAT_EQ(times[1], Event("LHS")->samples.front());
+
+    // The independent decoder: header, parameter section and float point data read directly.
+    std::stringstream decoded(CommandOutput(std::string("python3 ") + KESTROVA_C3D_DECODER + " '" + written +
+                                            "' EVENT,EVENT_CONTEXT,SUBJECTS"));
+    std::map<std::string, std::vector<std::vector<std::string>>> lines;
+    std::map<std::string, std::vector<std::string>> params;
+    for (std::string line; std::getline(decoded, line);) {
+      const std::vector<std::string> cells = Words(line, '\t');
+      if (cells.empty()) continue;
+      lines[cells[0]].push_back(cells);
+      if (cells[0] == "param") params[cells[1]] = cells;
+    }
+    ASSERT_EQ(lines["format"].size(), 1u);
+    EXPECT_EQ(lines["format"][0][1], std::to_string(format.processorCode));
+    EXPECT_NEAR(std::stof(lines["format"][0][2]), scale, 1e-6f) << "float points";
+    ASSERT_EQ(params.count("EVENT:LABELS"), 1u);
+    EXPECT_EQ(params["EVENT:LABELS"].size(), 4 + strikes);
+    // The file keeps the trial's own frame numbers: its times count from the capture's first frame.
+    const float offset = static_cast<float>(std::stoi(lines["frames"][0][1]) - 1) / Walk().GetPointRate();
+    EXPECT_NEAR(std::stof(params["EVENT:TIMES"][5]), times[1] + offset, 1e-5f);
+    EXPECT_EQ(params["EVENT_CONTEXT:LABELS"], (std::vector<std::string>{"param", "EVENT_CONTEXT:LABELS", "-1", "7,3",
+                                                                        "General", "Left   ", "Right  "}));
+    EXPECT_EQ(params["EVENT_CONTEXT:COLOURS"],
+              (std::vector<std::string>{"param", "EVENT_CONTEXT:COLOURS", "2", "3,3", "255", "164", "0", "255", "0", "0",
+                                        "0", "255", "0"}));
+    const std::string title = params["SUBJECTS:MARKER_SETS"].at(4);
+    EXPECT_EQ(title.substr(0, title.find_last_not_of(' ') + 1), "Walking_Hybrid_2" + suffix);
+    EXPECT_EQ(title.size(), (workspace_->scratch.Folder() + "Walking_Hybrid_2" + suffix).size());
+    std::vector<std::string> decodedLabels;
+    for (const auto& l : lines["label"]) decodedLabels.push_back(l[2]);
+    std::vector<std::string> ourLabels(back.m_PointLabels.begin() + 1, back.m_PointLabels.begin() + 1 + back.m_PointsUsed);
+    for (std::string& l : ourLabels) l = l.substr(0, l.find_last_not_of(' ') + 1);
+    EXPECT_EQ(decodedLabels, ourLabels);
+    const auto at = std::find(decodedLabels.begin(), decodedLabels.end(), "RKneeAngles");
+    ASSERT_NE(at, decodedLabels.end());
+    const size_t point = static_cast<size_t>(at - decodedLabels.begin());
+    int compared = 0;
+    for (const auto& p : lines["p"]) {
+      if (std::stoul(p[2]) != point || std::stof(p[6]) < 0.0f) continue;
+      EXPECT_FLOAT_EQ(std::stof(p[3]), angle->GetValue(std::stoi(p[1]), 0)) << p[1];
+      ++compared;
+    }
+    EXPECT_GT(compared, 100);
+
+    const std::string markerSet = ReadFileText(Out("Walking_Hybrid_2" + suffix + ".mkr"));
+    EXPECT_NE(markerSet.find("[Angles]\r\nRKneeAngles\r\n"), std::string::npos) << markerSet;
+    EXPECT_NE(markerSet.find("Pelvis = PELO,PELP,PELA,PELL\r\n"), std::string::npos);
+
+    std::string after;
+    ASSERT_TRUE(Walk().SaveC3DToBytes(after));
+    EXPECT_TRUE(after == before) << "later saves of the walk are unchanged";
+    int32_t entry = 0;
+    g_pDataTable->FindFileEntry(WalkingPath(), entry);
+    size_t targets = 0;
+    while (g_pDataTable->GetSignalAt(entry, SignalTypes::TARGET, static_cast<int32_t>(targets)) != nullptr) ++targets;
+    EXPECT_EQ(targets, targetsBefore) << "the export's points leave the workspace again";
+  }
+  // The landmarks stay in the model, and the log says so.
+  EXPECT_NE(Model()->FindSegment("RPV"), nullptr);
+  // An export over its own source is refused.
+  log_ = CProcessingLog();
+  Run("Export_Polygon_C3DFile\n/OLD_FILE_NAME=" + WalkingPath() + "\n/SUFFIX=\n;\n");
+  EXPECT_NE(Errors().find("is not overwritten by its Polygon export"), std::string::npos) << Errors();
+}
+
+// HTR between a right and the next left heel strike: the hierarchy, the model's bone lengths, the
+// event range's frames, and the angles composed back into each segment's pose relative to its
+// parent (the root's to the laboratory).
+TEST_F(ToolExportsRoad, HtrBetweenTwoHeelStrikesComposesBackIntoTheModelsPoses) {
+  ASSERT_NE(Event("RHS"), nullptr);
+  ASSERT_NE(Event("LHS"), nullptr);
+  Run("Export_HTR_File\n/C3D_FILE_NAME=" + WalkingPath() + "\n/DESTINATION_FOLDER=" + workspace_->scratch.Folder() +
+      "\n/START_EVENT=RHS\n/END_EVENT=LHS\n;\n");
+  const std::string text = ReadFileText(Out("Walking_Hybrid_2.htr"));
+  ASSERT_FALSE(text.empty()) << Errors();
+  EXPECT_EQ(text.find('\r'), std::string::npos) << "HTR lines end with LF";
+  float start = 0.0f, end = 0.0f;
+  ASSERT_TRUE(Walk().GetEventBoundedTimes("RHS", "LHS", start, end));
+  const int32_t first = FrameOf(start), last = FrameOf(end);
+
+  std::map<std::string, std::string> parents;
+  std::map<std::string, float> lengths;
+  std::map<std::string, std::vector<std::vector<std::string>>> blocks;
+  std::string section, block;
+  int frames = 0;
+  for (const std::string& line : TextLines(text)) {
+    if (line.empty() || line[0] == '#') continue;
+    if (line[0] == '[') {
+      section = line.substr(0, line.find(']') + 1);
+      block = section.substr(1, section.size() - 2);
+      continue;
+    }
+    const std::vector<std::string> w = Words(line, line.find('\t') != std::string::npos ? '\t' : ' ');
+    if (section == "[Header]" && w[0] == "NumFrames") frames = std::stoi(w[1]);
+    if (section == "[SegmentNames&Hierarchy]") parents[w[0]] = w[1];
+    if (section == "[BasePosition]") lengths[w[0]] = std::stof(w.back());
+    if (blocks.count(block) > 0 || (section != "[Header]" && section != "[SegmentNames&Hierarchy]" &&
+                                    section != "[BasePosition]"))
+      blocks[block].push_back(w);
+  }
+  EXPECT_EQ(frames, last - first + 1);
+  EXPECT_EQ(parents["RPV"], "GLOBAL");
+  EXPECT_EQ(parents["RSK"], "RTH");
+  EXPECT_EQ(parents["LFT"], "LSK");
+  for (const char* name : {"RPV", "RTH", "RSK", "RFT", "LTH", "LSK", "LFT"}) {
+    SCOPED_TRACE(name);
+    const CSegment_Base* segment = Model()->FindSegment(name);
+    ASSERT_NE(segment, nullptr);
+    EXPECT_NEAR(lengths[name], segment->segmentLength * 1000.0f, 1e-3f);
+    ASSERT_EQ(blocks[name].size(), static_cast<size_t>(frames));
+    float furthest = 0.0f;
+    for (int32_t f = first; f <= last; ++f) {
+      const std::vector<std::string>& w = blocks[name][static_cast<size_t>(f - first)];
+      if (w[1] == "-99") continue;
+      const Matrix back = Compose({0, 1, 2}, {std::stof(w[4]), std::stof(w[5]), std::stof(w[6])});
+      const Matrix pose = parents[name] == "GLOBAL" ? Pose(f, name) : Times(Pose(f, name), Pose(f, parents[name]), true);
+      furthest = std::max(furthest, Furthest(back, pose));
+    }
+    EXPECT_LT(furthest, 1e-4f);
+  }
+}
+
+// Acclaim between the first and the second right heel strike: the bone lengths, the frames, and the
+// leg bones' angles composed back into each segment's pose relative to the one above it.
+TEST_F(ToolExportsRoad, AcclaimBetweenTwoHeelStrikesComposesBackIntoTheModelsPoses) {
+  const CRow* strikes = Event("RHS");
+  ASSERT_NE(strikes, nullptr);
+  ASSERT_GE(strikes->samples.size(), 2u);
+  Run("Export_Acclaim_File\n/LINK_MODEL_NAME=" + StandingPath() + "\n/C3D_FILE_NAME=" + WalkingPath() +
+      "\n/DESTINATION_FOLDER=" + workspace_->scratch.Folder() + "\n/EVENT_START=RHS\n/EVENT_STOP=RHS\n;\n");
+  const std::string asf = ReadFileText(Out("Walking_Hybrid_2.asf"));
+  const std::string amc = ReadFileText(Out("Walking_Hybrid_2.amc"));
+  ASSERT_FALSE(asf.empty()) << Errors();
+  ASSERT_FALSE(amc.empty());
+  EXPECT_NE(amc.find(":DEGREES\r\n"), std::string::npos) << "Acclaim lines end with CRLF";
+  const int32_t first = FrameOf(strikes->samples[0]), last = FrameOf(strikes->samples[1]);
+
+  std::map<std::string, float> lengths;
+  std::string bone;
+  for (const std::string& line : TextLines(asf)) {
+    const std::vector<std::string> w = Words(line);
+    if (w.size() == 2 && w[0] == "name") bone = w[1];
+    if (w.size() == 2 && w[0] == "length") lengths[bone] = std::stof(w[1]);
+  }
+  const std::map<std::string, std::pair<const char*, const char*>> bones = {
+      {"right_hip", {"RTH", "RPV"}}, {"right_knee", {"RSK", "RTH"}}, {"right_ankle", {"RFT", "RSK"}},
+      {"left_hip", {"LTH", "RPV"}},  {"left_knee", {"LSK", "LTH"}},  {"left_ankle", {"LFT", "LSK"}}};
+  for (const auto& [name, segments] : bones)
+    EXPECT_NEAR(lengths[name] / 39.4f, Model()->FindSegment(segments.first)->segmentLength, 1e-5f) << name;
+
+  std::map<std::string, float> furthest;
+  int32_t frame = 0;
+  int frames = 0;
+  for (const std::string& line : TextLines(amc)) {
+    const std::vector<std::string> w = Words(line);
+    if (w.size() == 1 && std::isdigit(static_cast<unsigned char>(w[0][0]))) {
+      frame = first + std::stoi(w[0]) - 1;
+      ++frames;
+      continue;
+    }
+    if (w.size() != 4 || bones.count(w[0]) == 0) continue;
+    const auto& [segment, parent] = bones.at(w[0]);
+    CSegment_Base* reference = Model()->FindSegment(parent);
+    int ai = 0, as = 0, mi = 0, ms = 0, pi = 0, ps = 0;
+    reference->GetAxisOrder(ai, as, mi, ms, pi, ps);
+    const std::array<int, 3> axes{mi, pi, ai}, signs{ms, ps, as};
+    // The line is M · placed with M = (-x, z, y); placed holds each angle at its axis, signed.
+    const std::array<float, 3> placed{-std::stof(w[1]), std::stof(w[3]), std::stof(w[2])};
+    std::array<float, 3> angles{};
+    for (int n = 0; n < 3; ++n) angles[n] = placed[axes[n]] * static_cast<float>(signs[n]);
+    const Matrix pose = Times(Pose(frame, segment), Pose(frame, parent), true);
+    furthest[w[0]] = std::max(furthest[w[0]], Furthest(Compose(axes, angles), pose));
+  }
+  EXPECT_EQ(frames, last - first + 1);
+  ASSERT_EQ(furthest.size(), 6u);
+  for (const auto& [name, distance] : furthest) EXPECT_LT(distance, 1e-4f) << name;
+}
+
+}  // namespace
+}  // namespace road
