@@ -15,6 +15,7 @@
 
 #include "app/dialog_bars.h"
 #include "app/document_menu_commands.h"
+#include "app/force_menu_commands.h"
 #include "app/document_window_commands.h"
 #include "app/engine_hooks.h"
 #include "app/graphical_state_commands.h"
@@ -409,6 +410,7 @@ void DocumentAdapter::RegisterCommands() {
   RegisterWorkspaceRunCommands(t, [this] { return frame_; }, [this] { RefreshFrame(); });
   RegisterModelDocumentCommands(t, document_, [this] { RefreshFrame(); });
   RegisterDocumentMenuCommands(t, document_, [this] { return frame_; }, [this] { RefreshFrame(); });
+  RegisterForceDocumentCommands(t, document_, [this] { return frame_; }, [this] { RefreshFrame(); });
 }
 
 void DocumentAdapter::OpenWorkshop() {

@@ -24,6 +24,7 @@
 #include "app/application_modes.h"
 #include "app/bar_rules.h"
 #include "app/browse_windows.h"
+#include "app/force_menu_commands.h"
 #include "app/dialog_bars.h"
 #include "app/drawn_icons.h"
 #include "app/frame_document.h"
@@ -708,6 +709,7 @@ std::string CMainFrame::NotAvailableText(int id) {
 
 void CMainFrame::RegisterFrameCommands() {
   CommandTarget& t = frameTarget_;
+  kw::app::RegisterForceFrameCommands(t, *this);
   auto check = [](const bool& flag) {
     return [&flag](int, CommandUpdate& u) { u.SetCheck(flag); };
   };

@@ -21,6 +21,7 @@ class CCommandCatalogue;
 class CDataTable;
 class CPipeline;
 class CWorkspaceFileList;
+class CWorkspaceHistory;
 class CWorkspaceModelList;
 class RecordIo;
 namespace kw::document {
@@ -175,6 +176,13 @@ class IDocumentDialogs {
     (void)prompt;
     return initial;
   }
+
+  // --- Views ---
+  // The active motion file's segment-to-force assignment list (the caller checked that there is
+  // an active file).
+  virtual void ViewSegmentForceAssignments() {}
+  // The workspace's history of opens, saves and inserts.
+  virtual void ViewWorkspaceHistory(const CWorkspaceHistory& history) { (void)history; }
 };
 
 class CBrevantDoc : public KWSerializeDocument {
