@@ -293,6 +293,34 @@ TEST_F(ConventionalGait, GaitRawBuildsFromOneFrameAndWalks) {
   }
 }
 
+// A standing trial that cannot be read leaves no model and keeps the active one; a pattern takes
+// its first match in case-insensitive name order.
+TEST_F(ConventionalGait, CreationTakesTheFirstMatchOrLeavesTheWorkspaceAsItWas) {
+  LinkModel_Hybrid active(g_pDataTable);
+  workspace.models.currentModel = &active;
+  const std::string missing = scratch.File("absent.c3d");
+  RunText("Create_HH_Derived_Model\n/CALIBRATION_FILE=" + missing + "\n;\n");
+  EXPECT_EQ(Errors(), "\tError! Unable to load calibration file!\n");
+  EXPECT_EQ(workspace.models.FindWorkspaceModel(missing), nullptr);
+  EXPECT_EQ(workspace.models.currentModel, &active);
+  const fs::path sample = Trial("c3d.org/sample03/gait-raw.c3d");
+  if (!fs::exists(sample)) {
+    workspace.models.currentModel = nullptr;
+    GTEST_SKIP() << "sample03/gait-raw.c3d is not in the test data";
+  }
+  const std::string upper = scratch.File("B_standing.c3d"), lower = scratch.File("a_standing.c3d");
+  fs::copy_file(sample, upper);
+  fs::copy_file(sample, lower);
+  log.entries.clear();
+  RunText("Create_HH_Derived_Model\n/CALIBRATION_FILE=" + (fs::path(lower).parent_path() / "*_standing.c3d").string() +
+          "\n;\n");
+  EXPECT_EQ(Errors(), "");
+  EXPECT_NE(dynamic_cast<LinkModel_VCM*>(workspace.models.FindWorkspaceModel(lower)), nullptr);
+  EXPECT_EQ(workspace.models.FindWorkspaceModel(upper), nullptr);
+  EXPECT_EQ(workspace.models.currentModel, &active);
+  workspace.models.currentModel = nullptr;
+}
+
 // The markers of a trial whose sacrum and tibia wands the marker matching does not know, named
 // by a model file's TARGET statements (a repeated label resolves to its first target).
 std::string GaitModelFile() {
