@@ -563,11 +563,13 @@ void CMainFrame::SwitchToMode(int mode, bool force) {
   }
   ++switchCount_;
   modeTabBar_->SelectMode(mode);
+  const int previous = mode_;
   mode_ = mode;
   // The report view shows the items of the current mode.
   g_ApplicationMode = mode;
   if (auto* view = qobject_cast<kw::reports::ui::CView2d*>(view2d_)) view->OnModeSwitched(mode);
   ApplyModePanes(mode);
+  if (modeSwitched) modeSwitched(previous, mode);
   ResizeAnimationView();
   UpdateCommandUi();
 }

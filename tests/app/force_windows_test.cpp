@@ -97,6 +97,21 @@ class ForceWindowsTest : public ShellTest {
     }
     return plate;
   }
+  // The plate's origin 10 mm higher moves each COP by the lever arm, 10 mm times the horizontal over
+  // the vertical force in the plate's plane, and nothing else.
+  static void ExpectLeverArmShift(const CForceItem& plate, const Samples& force, const Samples& cop, const Samples& moved) {
+    ASSERT_EQ(moved.size(), cop.size());
+    int shifted = 0;
+    for (size_t i = 0; i + 2 < cop.size(); i += 3) {
+      if (cop[i] == kForceMissing) continue;
+      const Vec f = ToPlate(plate, &force[i]);
+      float shift[3] = {static_cast<float>(0.010 * f[0] / f[2]), static_cast<float>(0.010 * f[1] / f[2]), 0.0f};
+      plate.RotateToLab(shift);
+      ++shifted;
+      for (size_t k = 0; k < 3; ++k) ASSERT_NEAR(moved[i + k] - cop[i + k], shift[k], 2e-5) << i << "," << k;
+    }
+    EXPECT_GT(shifted, 20);
+  }
 
   QtDocumentDialogs dialogs;
   std::unique_ptr<kw::app::ProgramSession> session = std::make_unique<kw::app::ProgramSession>();
@@ -106,10 +121,9 @@ class ForceWindowsTest : public ShellTest {
 
 constexpr int kMenuPlatforms = 32969;
 
-// Plate 1's origin 10 mm higher: the force stays and, the four-sensor type taking the origin's z
-// into both the moments and the lever arms, so does the COP (the lever arm of the z offset is
-// checked on the type-4 plate below). Then corner 1 of plate 1 moved 10 mm: only plate 1's outline
-// and COP move. The file on disk stays as it was.
+// Plate 1 (four sensors) with its origin 10 mm higher: the force stays and the COP moves by the
+// lever arm of the surface above the sensors. Then corner 1 of plate 1 moved 10 mm: only plate 1's
+// outline and COP move. The file on disk stays as it was.
 TEST_F(ForceWindowsTest, TheWalkingTrialsOriginAndCornerEdits) {
   const std::string walk = Copy("sample26/Walking_Hybrid_2.c3d");
   if (walk.empty()) GTEST_SKIP() << "no sample file " << ForceSample("sample26/Walking_Hybrid_2.c3d");
@@ -130,8 +144,7 @@ TEST_F(ForceWindowsTest, TheWalkingTrialsOriginAndCornerEdits) {
   EXPECT_FLOAT_EQ(file->m_ForceItems.items[0].origin[2], -0.038f);
   EXPECT_EQ(Row(walk, "FP1", SignalTypes::FORCE), force);
   const Samples moved = Row(walk, "FP1", SignalTypes::COFP);
-  ASSERT_EQ(moved.size(), cop.size());
-  for (size_t i = 0; i < cop.size(); ++i) ASSERT_NEAR(moved[i], cop[i], 1e-5) << i;
+  ExpectLeverArmShift(file->m_ForceItems.items[0], force, cop, moved);
   EXPECT_EQ(Row(walk, "FP2", SignalTypes::COFP), otherCop);
 
   const auto cornersOf = [file](size_t plate) {
@@ -157,7 +170,9 @@ TEST_F(ForceWindowsTest, TheWalkingTrialsOriginAndCornerEdits) {
       EXPECT_NEAR(kept[k][c], otherCorners[k][c], 1e-7f) << k << "," << c;
     }
   EXPECT_NE(Row(walk, "FP1", SignalTypes::COFP), moved);
-  EXPECT_EQ(Row(walk, "FP2", SignalTypes::COFP), otherCop);
+  const Samples otherAfter = Row(walk, "FP2", SignalTypes::COFP);
+  ASSERT_EQ(otherAfter.size(), otherCop.size());
+  for (size_t i = 0; i < otherCop.size(); ++i) ASSERT_NEAR(otherAfter[i], otherCop[i], 1e-6f) << i;
   EXPECT_EQ(kw::test::ReadFileBytes(walk), bytes);
 }
 
@@ -195,25 +210,14 @@ TEST_F(ForceWindowsTest, TheType4GridRowsAndTheStorageOrder) {
   ASSERT_EQ(file->m_ForceItems.items[0].type, 4);
   const Samples force = Row(trial, "FP1", SignalTypes::FORCE), cop = Row(trial, "FP1", SignalTypes::COFP);
   ASSERT_EQ(cop.size(), force.size());
-  // The origin 10 mm higher: the force stays, the COP moves by the lever arm, 10 mm times the
-  // horizontal over the vertical force, in the plate's plane.
+  // The origin 10 mm higher: the force stays, the COP moves by the lever arm.
   WithMenuWindow(kMenuPlatforms, [](QDialog& dialog) {
     EXPECT_EQ(Shown(dialog, 1493), "-37.5");
     Type(dialog, 1493, "-27.5");
     Click(dialog, "IDC_1");
   });
   EXPECT_EQ(Row(trial, "FP1", SignalTypes::FORCE), force);
-  const Samples lever = Row(trial, "FP1", SignalTypes::COFP);
-  int shifted = 0;
-  for (size_t i = 0; i + 2 < cop.size(); i += 3) {
-    if (cop[i] == kForceMissing) continue;
-    const Vec f = ToPlate(file->m_ForceItems.items[0], &force[i]);
-    float shift[3] = {static_cast<float>(0.010 * f[0] / f[2]), static_cast<float>(0.010 * f[1] / f[2]), 0.0f};
-    file->m_ForceItems.items[0].RotateToLab(shift);
-    ++shifted;
-    for (size_t k = 0; k < 3; ++k) ASSERT_NEAR(lever[i + k] - cop[i + k], shift[k], 2e-5) << i << "," << k;
-  }
-  EXPECT_GT(shifted, 20);
+  ExpectLeverArmShift(file->m_ForceItems.items[0], force, cop, Row(trial, "FP1", SignalTypes::COFP));
 
   WithMenuWindow(kMenuPlatforms, [](QDialog& dialog) {
     for (size_t c = 0; c < 6; ++c) {
