@@ -15,6 +15,7 @@
 #include "importers/ascii_import.h"
 #include "importers/ndi_readers.h"
 #include "importers/tracked_item_readers.h"
+#include "importers/parotec_reader.h"
 #include "importers/vendor_readers.h"
 #include "importers/text_bytes.h"
 #include "platform/archive.h"
@@ -282,7 +283,8 @@ bool OpenFileByExtension(const std::string& path, uint32_t mask, std::string& na
   const std::string format = RouteFormatName(route);
   // Files that become motion files go through the clash check first.
   const bool motionFile =
-      IsAny(format, {"text motion data", "MVNX", "SIMM motion", "C3D", "Dudozazer", "Aurora", "SkillTech", "MRI knee"});
+      IsAny(format, {"text motion data", "MVNX", "SIMM motion", "C3D", "Dudozazer", "Aurora", "SkillTech", "MRI knee"}) ||
+      route == ImportRoute::plantarPressure;
   if (motionFile) {
     CObjList& list = files->objectList;
     const WorkspaceClashState saved = list.clash;
@@ -385,6 +387,17 @@ bool OpenFileByExtension(const std::string& path, uint32_t mask, std::string& na
       RememberOpened(path);
       return true;
     }
+    case ImportRoute::plantarPressure: {
+      auto file = std::make_unique<CParomedBasedC3DFile>(path, g_pDataTable, name);
+      if (!file->Succeeded()) {
+        const std::string reason = file->Error();
+        file.reset();  // takes its signals out of the table again
+        report.Error(path + " could not be read as " + format + ": " + reason);
+        return false;
+      }
+      const std::vector<std::string> warnings = file->Warnings();
+      return addMotionFile(std::move(file), warnings);
+    }
     case ImportRoute::dudozazer:
     case ImportRoute::aurora:
     case ImportRoute::skillTech: {
@@ -437,9 +450,6 @@ bool OpenFileByExtension(const std::string& path, uint32_t mask, std::string& na
       RememberOpened(path);
       return true;
     }
-    case ImportRoute::plantarPressure:
-      report.Plain(path + " cannot be read yet: " + format + " files are not supported.");
-      return false;
     case ImportRoute::video:
       return true;  // attached by the open pass, never read as motion data
     case ImportRoute::c3d: {

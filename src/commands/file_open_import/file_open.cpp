@@ -6,6 +6,7 @@
 #include "commands/file_management/file_command_support.h"
 #include "commands/file_open_import/analog_import_commands.h"
 #include "commands/file_open_import/vendor_import_commands.h"
+#include "commands/file_open_import/insole_import_command.h"
 #include "core/paths.h"
 #include "importers/dispatcher.h"
 #include "core/settings.h"
@@ -73,6 +74,7 @@ void AddFileOpenImportCommandFactories() {
   RegisterFactory<CCommandFileOpen>();
   AddAnalogImportCommandFactories();
   AddVendorImportCommandFactories();
+  AddInsoleImportCommandFactory();
 }
 
 void AddAnalogImportCommandFactories() {
