@@ -8,29 +8,8 @@
 #include "core/raw_stream.h"
 #include "data/data_table.h"
 #include "models/hybrid/hybrid_model.h"
-#include "platform/archive.h"
 #include "platform/scripted_user_interface.h"
-
-namespace {
-
-bool ReadRaw(LinkModel_Hybrid& model, const std::string& bytes) {
-  CRawStream stream;
-  stream.OpenMemory(bytes);
-  return model.SerializeRaw(stream) && !stream.Failed();
-}
-
-bool ReadArchive(LinkModel_Hybrid& model, const std::string& bytes) {
-  CMemFile file(bytes.data(), bytes.size());
-  CArchive ar(&file, CArchive::load);
-  try {
-    model.Serialize(ar);
-  } catch (const CArchiveException&) {
-    return false;
-  }
-  return true;
-}
-
-}  // namespace
+#include "record_fuzz_support.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   if (size == 0) return 0;
@@ -40,12 +19,13 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   const bool raw = data[0] & 1;
   const std::string bytes(reinterpret_cast<const char*>(data) + 1, size - 1);
   LinkModel_Hybrid model(&table);
-  if (!(raw ? ReadRaw(model, bytes) : ReadArchive(model, bytes))) return 0;
+  if (!(raw ? fuzzing::ReadRecordRaw(model, bytes) : fuzzing::ReadRecordArchive(model, bytes))) return 0;
   model.UpdateSegmentsAfterRead();
   CRawStream out;
   out.OpenMemoryForWriting();
   model.SerializeRaw(out);
   LinkModel_Hybrid again(&table);
-  if (!ReadRaw(again, out.WrittenBytes())) __builtin_trap();  // what the model wrote must read back
+  // What the model wrote must read back.
+  if (!fuzzing::ReadRecordRaw(again, out.WrittenBytes())) __builtin_trap();
   return 0;
 }

@@ -55,24 +55,18 @@ class FuzzModel : public KWObject, public IWorkspaceLinkModel {
   std::string name_;
 };
 
-struct FuzzWorkspace {
-  FuzzWorkspace() {
-    g_pDataTable = new CDataTable;
+// The workspace's lists over a new signal table, installed as the process's while they live.
+struct WorkspaceLists {
+  WorkspaceLists() {
+    g_pDataTable = new CDataTable;  // deleted by the object list
     objects = std::make_unique<CObjList>();
     models = std::make_unique<CWorkspaceModelList>(*objects);
     files = std::make_unique<CWorkspaceFileList>(*objects, *models);
     g_pWorkspaceFileList = files.get();
     g_pWorkspaceModelList = models.get();
     previous = kw::data::SetWorkspace(files.get());
-    kw::workspace::SetItemClass(kw::workspace::kC3DFile, RUNTIME_CLASS(FuzzMotionFile));
-    kw::workspace::SetItemClass(kw::workspace::kLinkModelHybrid, RUNTIME_CLASS(FuzzModel));
-    // One open file, so that clashes happen.
-    auto* open = new ZIdCapDataFile;
-    open->m_FileName = "a.c3d";
-    open->m_pDataTable = g_pDataTable;
-    files->AddFileToWorkspace(open);
   }
-  ~FuzzWorkspace() {
+  ~WorkspaceLists() {
     kw::data::SetWorkspace(previous);
     g_pWorkspaceFileList = nullptr;
     g_pWorkspaceModelList = nullptr;
@@ -80,11 +74,25 @@ struct FuzzWorkspace {
     models.reset();
     objects.reset();
   }
-  kw::platform::ScriptedUserInterface ui;
+  WorkspaceLists(const WorkspaceLists&) = delete;
+  WorkspaceLists& operator=(const WorkspaceLists&) = delete;
   std::unique_ptr<CObjList> objects;
   std::unique_ptr<CWorkspaceModelList> models;
   std::unique_ptr<CWorkspaceFileList> files;
   IWorkspaceServices* previous = nullptr;
+};
+
+// The lists with the fuzz item classes and one open file, so that clashes happen.
+struct FuzzWorkspace : WorkspaceLists {
+  FuzzWorkspace() {
+    kw::workspace::SetItemClass(kw::workspace::kC3DFile, RUNTIME_CLASS(FuzzMotionFile));
+    kw::workspace::SetItemClass(kw::workspace::kLinkModelHybrid, RUNTIME_CLASS(FuzzModel));
+    auto* open = new ZIdCapDataFile;
+    open->m_FileName = "a.c3d";
+    open->m_pDataTable = g_pDataTable;
+    files->AddFileToWorkspace(open);
+  }
+  kw::platform::ScriptedUserInterface ui;
 };
 
 }  // namespace fuzzing

@@ -39,6 +39,7 @@
 #include "importers/dispatcher.h"
 #include "modelbuilder/builder_windows.h"
 #include "modelbuilder/ui/digitizing_pages.h"
+#include "modelbuilder/ui/gait_windows.h"
 #include "modelbuilder/ui/hybrid_model_bar.h"
 #include "modelbuilder/ui/pointer_dialogs.h"
 #include "modelbuilder/ui/pointer_post_processing_pages.h"
@@ -189,6 +190,9 @@ class FrameViews : public IWorkspaceViews {
   void SwitchToMode(int32_t mode, int32_t flag) override { frame_.SwitchToMode(mode, flag != 0); }
   // The model builder's bar follows the active hybrid model's show-hide of its dialogs.
   void ShowModelBuilderDialogs(bool show) override { kw::modelbuilder::BuilderWindows().ShowBar(show); }
+  void ShowConventionalGaitBar(bool show, IWorkspaceLinkModel* model) override {
+    kw::modelbuilder::ui::ShowConventionalGaitBar(show, model);
+  }
   void RefreshHybridPostProcessingPages(IWorkspaceLinkModel& model) override {
     if (g_pDocument != nullptr) g_pDocument->RefreshModelPostProcessingPages(model);
   }
@@ -754,6 +758,8 @@ void ProgramSession::AttachModelBuilder(CMainFrame& frame) {
   // host holds nothing, so it outlives no one.
   static ModelBarHost modelBarHost;
   CreateModelBar(frame, &modelBarHost);
+  // The conventional gait model's marker bar and the Helen Hayes and Coda marker dialogs.
+  kw::modelbuilder::ui::AttachGaitWindows(frame, bar->GetScene());
 }
 
 void ProgramSession::AttachReportView(CMainFrame& frame) {

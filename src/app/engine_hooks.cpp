@@ -13,6 +13,7 @@
 #include "exporters/opensim_files.h"
 #include "expression/workspace_references.h"
 #include "importers/dispatcher.h"
+#include "models/classic/vcm_model.h"
 #include "models/hybrid/link_models.h"
 #include "pipeline/call_exe.h"
 #include "pipeline/data_value_command.h"
@@ -152,7 +153,7 @@ void InstallEngineHooks() {
     kw::expression::InstallMotionFileExpressions();
     expressionsInstalled = true;
   }
-  kw::models::InstallLinkModels();
+  kw::models::InstallClassicModels();  // the hybrid layer's link models too
   // The inverse kinematics of an OpenSim export writes its files through this writer.
   kw::exporters::InstallOpenSimFileExport();
 }
@@ -180,7 +181,7 @@ void RemoveEngineHooks() {
   kw::pipeline::SetDocumentServices({});
   kw::pipeline::SetWorkspaceDocumentPath(nullptr);
   kw::events::RemoveEventSearches();
-  kw::models::RemoveLinkModels();
+  kw::models::RemoveClassicModels();
 }
 
 }  // namespace kw::app

@@ -16,6 +16,7 @@
 #include "models/core/muscle.h"
 #include "models/hybrid/hybrid_model.h"
 #include "models/hybrid/model_definitions.h"
+#include "models/hybrid/segment_kinds.h"
 #include "models/hybrid/segment_ksx.h"
 #include "modelbuilder/segment_guesser.h"
 
@@ -74,12 +75,11 @@ std::string UniqueSegmentName(const LinkModel_Hybrid& model, const std::string& 
 CSegment_Hybrid_Base* CreateSegment(LinkModel_Hybrid& model, const std::string& name, const std::string& kind,
                                     bool kinematicOnly) {
   if (!MassEntered(model) || TrimmedBlanks(name).empty() || !kw::models::IsStorableName(name)) return nullptr;
-  if (!SameName(kind, "Kestrova")) return nullptr;
-  auto segment = std::make_unique<CSegment_KSX>(&model, UniqueSegmentName(model, name),
-                                                static_cast<float>(model.GetSubjectMass()), model.labOrientation.data());
-  segment->kinematicOnly = kinematicOnly ? 1 : 0;
-  CSegment_Hybrid_Base* made = segment.get();
-  model.segments.push_back(std::move(segment));
+  const int32_t code = kw::models::HybridKindOfType(kind);
+  if (code == 0) return nullptr;
+  CSegment_Hybrid_Base* made = kw::models::AddHybridSegment(model, code, UniqueSegmentName(model, name));
+  // A kind that makes a device kinematic only keeps it so.
+  if (made != nullptr && kinematicOnly) made->kinematicOnly = 1;
   return made;
 }
 

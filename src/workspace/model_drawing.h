@@ -72,6 +72,8 @@ struct ModelDrawRequest {
   float jointSize = 0.02f;
   bool labels = false;
   float targetSize = 0.02f;
+  // Segment axis triads at the centre of mass instead of the origin.
+  bool axesAtCentreOfMass = false;
 };
 
 class IDrawableLinkModel {

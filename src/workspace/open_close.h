@@ -32,6 +32,8 @@ class IWorkspaceViews {
   virtual void UpdateWorkspaceStatus() {}
   virtual void SetVideoFile(const std::string& /*name*/) {}
   virtual void ShowModelBuilderDialogs(bool /*show*/) {}
+  // The conventional gait model's marker-assignment bar, refilled from the model when shown.
+  virtual void ShowConventionalGaitBar(bool /*show*/, IWorkspaceLinkModel* /*model*/) {}
   virtual void RefreshHybridPostProcessingPages(IWorkspaceLinkModel& /*model*/) {}
   // The entry selected in the model window; nothing while the window is hidden.
   virtual bool SelectedModelEntry(std::string& /*name*/) const { return false; }

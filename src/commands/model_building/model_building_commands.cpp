@@ -15,6 +15,7 @@
 #include "expression/named_metrics.h"
 #include "pipeline/result_signals.h"
 #include "data/motionfile/motion_file.h"
+#include "models/core/model_results.h"
 #include "models/core/landmark_item.h"
 #include "models/core/link_model_base.h"
 #include "models/hybrid/hybrid_model.h"
@@ -408,6 +409,8 @@ bool CCommandBuildModel::CheckParameters(CCommandProperties& properties, CProces
 }
 
 bool CCommandBuildModel::Execute(CProcessingLog& log, bool /*haltOnError*/) {
+  // The model's notices become lines of the command's log.
+  kw::models::NoticeLogScope notices(log);
   if (!ParametersAccepted(*this, log)) return true;
   const std::string value = GetValue("LINK_MODEL_NAME");
   if (GetBoolValue("REBUILD_ALL_MODELS")) {

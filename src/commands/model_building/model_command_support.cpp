@@ -39,9 +39,13 @@ IWorkspaceLinkModel* WorkspaceModelNamed(const std::string& name) {
 LinkModel_Hybrid* AsHybrid(IWorkspaceLinkModel* model) { return dynamic_cast<LinkModel_Hybrid*>(model); }
 
 LinkModel_Hybrid* CalibrationFileModel(const std::string& value) {
-  if (value.empty()) return AsHybrid(ActiveModelForCommand());
+  return dynamic_cast<LinkModel_Hybrid*>(CalibrationFileLinkModel(value));
+}
+
+LinkModelBase* CalibrationFileLinkModel(const std::string& value) {
+  if (value.empty()) return dynamic_cast<LinkModelBase*>(ActiveModelForCommand());
   if (g_pWorkspaceFileList == nullptr || g_pWorkspaceFileList->FindCalibrationFileByPath(value) == nullptr) return nullptr;
-  return AsHybrid(WorkspaceModelNamed(value));
+  return dynamic_cast<LinkModelBase*>(WorkspaceModelNamed(value));
 }
 
 bool StaticItemPosition(const LinkModel_Hybrid& model, const std::string& name, std::array<float, 3>& position) {

@@ -15,6 +15,7 @@ class CSegment_Base;
 class IWorkspaceLinkModel;
 class ZIdCapDataFile;
 class LinkModel_Hybrid;
+class LinkModelBase;
 
 namespace kw::models {
 
@@ -37,6 +38,8 @@ LinkModel_Hybrid* AsHybrid(IWorkspaceLinkModel* model);
 // active model for an empty value, else the model of that name when the workspace holds the
 // calibration file of that path; null otherwise.
 LinkModel_Hybrid* CalibrationFileModel(const std::string& value);
+// The same for any link model (the conventional gait model included).
+LinkModelBase* CalibrationFileLinkModel(const std::string& value);
 // The standing-trial position of a calibration target, a landmark or a virtual target of the
 // model, in that order; false when the name is none of them or has no position.
 bool StaticItemPosition(const LinkModel_Hybrid& model, const std::string& name, std::array<float, 3>& position);

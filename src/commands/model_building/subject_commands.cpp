@@ -61,39 +61,28 @@ void SetSceneReady(bool ready) {
 // ===================== Set_Anatomical_Measurements =====================
 
 namespace {
-struct Measurement {
-  const char* parameter;
-  float LinkModel_Hybrid::*field;
-  int flag;              // index of the calculated flag, -1 for none
-  const char* metric;    // the metric without "Calculated"
-  const char* computed;  // the metric with it
+// The Helen Hayes metrics of the measurements, without and with "Calculated" (none for the marker
+// radius), in the order of GaitMeasurements::Calculable.
+struct MeasurementMetric {
+  const char* metric;
+  const char* computed;
 };
-const Measurement kMeasurements[] = {
-    {"MarkerRadius", &LinkModel_Hybrid::legacyMarkerRadius, -1, nullptr, nullptr},
-    {"AsisDistance", &LinkModel_Hybrid::legacyAsisDistance, 0, "HH_Asis_Distance", "HH_Calculated_Asis_Distance"},
-    {"APDistance", &LinkModel_Hybrid::legacyApDistance, 1, "HH_AP_Distance", "HH_Calculated_AP_Distance"},
-    {"LeftLegLength", &LinkModel_Hybrid::legacyLeftLegLength, 2, "HH_Left_Leg_Length", "HH_Calculated_Left_Leg_Length"},
-    {"RightLegLength", &LinkModel_Hybrid::legacyRightLegLength, 3, "HH_Right_Leg_Length",
-     "HH_Calculated_Right_Leg_Length"},
-    {"LeftKneeWidth", &LinkModel_Hybrid::legacyLeftKneeWidth, 4, "HH_Left_Knee_Width", "HH_Calculated_Left_Knee_Width"},
-    {"RightKneeWidth", &LinkModel_Hybrid::legacyRightKneeWidth, 5, "HH_Right_Knee_Width",
-     "HH_Calculated_Right_Knee_Width"},
-    {"LeftAnkleWidth", &LinkModel_Hybrid::legacyLeftAnkleWidth, 6, "HH_Left_Ankle_Width",
-     "HH_Calculated_Left_Ankle_Width"},
-    {"RightAnkleWidth", &LinkModel_Hybrid::legacyRightAnkleWidth, 7, "HH_Right_Ankle_Width",
-     "HH_Calculated_Right_Ankle_Width"},
-    {"LeftFootWidth", &LinkModel_Hybrid::legacyLeftFootWidth, 8, "HH_Left_Foot_Width", "HH_Calculated_Left_Foot_Width"},
-    {"RightFootWidth", &LinkModel_Hybrid::legacyRightFootWidth, 9, "HH_Right_Foot_Width",
-     "HH_Calculated_Right_Foot_Width"},
+const MeasurementMetric kMeasurementMetrics[GaitMeasurements::kCalculableCount] = {
+    {"HH_Asis_Distance", "HH_Calculated_Asis_Distance"},
+    {"HH_AP_Distance", "HH_Calculated_AP_Distance"},
+    {"HH_Left_Leg_Length", "HH_Calculated_Left_Leg_Length"},
+    {"HH_Right_Leg_Length", "HH_Calculated_Right_Leg_Length"},
+    {"HH_Left_Knee_Width", "HH_Calculated_Left_Knee_Width"},
+    {"HH_Right_Knee_Width", "HH_Calculated_Right_Knee_Width"},
+    {"HH_Left_Ankle_Width", "HH_Calculated_Left_Ankle_Width"},
+    {"HH_Right_Ankle_Width", "HH_Calculated_Right_Ankle_Width"},
+    {"HH_Left_Foot_Width", "HH_Calculated_Left_Foot_Width"},
+    {"HH_Right_Foot_Width", "HH_Calculated_Right_Foot_Width"},
 };
 // Shank adjustments and rotation offsets: the eight values after the measurements.
 const char* const kExtraParameters[8] = {"LeftShankLengthAdjust", "RightShankLengthAdjust", "LeftThighRotation",
                                          "RightThighRotation",    "LeftShankRotation",      "RightShankRotation",
                                          "LeftFootRotation",      "RightFootRotation"};
-const char* const kCalculatedParameters[10] = {
-    "AsisDistance_Calculated",  "APDistance_Calculated",     "LeftLegLength_Calculated", "RightLegLength_Calculated",
-    "LeftKneeWidth_Calculated", "RightKneeWidth_Calculated", "LeftAnkleWidth_Calculated",
-    "RightAnkleWidth_Calculated", "LeftFootWidth_Calculated", "RightFootWidth_Calculated"};
 }  // namespace
 
 CCommandModelSetAnatomicalMeasurements::CCommandModelSetAnatomicalMeasurements() {
@@ -118,27 +107,31 @@ bool CCommandModelSetAnatomicalMeasurements::CheckParameters(CCommandProperties&
 }
 
 bool CCommandModelSetAnatomicalMeasurements::Execute(CProcessingLog& log, bool /*haltOnError*/) {
-  LinkModel_Hybrid* model = CalibrationFileModel(GetValue("LINK_MODEL_NAME"));
+  LinkModelBase* model = CalibrationFileLinkModel(GetValue("LINK_MODEL_NAME"));
   if (model == nullptr) {
     log.AddMessage(25003);
     return false;
   }
-  for (size_t i = 0; i < 10; ++i) model->legacyCalculatedFlags[i] = GetBoolValue(kCalculatedParameters[i]);
-  auto number = [this](const char* name, float& field) {
+  GaitMeasurements& m = model->gaitMeasurements;
+  for (int i = 0; i < GaitMeasurements::kCalculableCount; ++i)
+    m.calculated[static_cast<size_t>(i)] = GetBoolValue(std::string(GaitMeasurements::Name(i)) + "_Calculated");
+  auto number = [this](const std::string& name, float& field) {
     const std::string text = GetValue(name);
     if (!text.empty()) field = static_cast<float>(std::atof(text.c_str()));
   };
-  number(kExtraParameters[0], model->legacyExtraValues[0]);
-  number(kExtraParameters[1], model->legacyExtraValues[1]);
-  for (const Measurement& m : kMeasurements) number(m.parameter, model->*m.field);
-  for (size_t i = 2; i < 8; ++i) number(kExtraParameters[i], model->legacyExtraValues[i]);
-  CNamedMetricList& metrics = model->modelMetrics;
-  const std::string name = model->GetName();
-  metrics.SetItemExpression("", name, "Marker_Radius", FormatModelNumber(model->legacyMarkerRadius), true, false);
-  for (const Measurement& m : kMeasurements) {
-    if (m.flag < 0) continue;
-    const bool computed = model->legacyCalculatedFlags[static_cast<size_t>(m.flag)];
-    metrics.SetItemText("", name, computed ? m.computed : m.metric, FormatModelNumber(model->*m.field));
+  for (int i = 0; i < 8; ++i) number(kExtraParameters[i], m.Extra(i));
+  number("MarkerRadius", m.markerRadius);
+  for (int i = 0; i < GaitMeasurements::kCalculableCount; ++i) number(GaitMeasurements::Name(i), m.Value(i));
+  // The hybrid model keeps the measurements as its Helen Hayes metrics.
+  if (auto* hybrid = dynamic_cast<LinkModel_Hybrid*>(model)) {
+    CNamedMetricList& metrics = hybrid->modelMetrics;
+    const std::string name = hybrid->GetName();
+    metrics.SetItemExpression("", name, "Marker_Radius", FormatModelNumber(m.markerRadius), true, false);
+    for (int i = 0; i < GaitMeasurements::kCalculableCount; ++i) {
+      const MeasurementMetric& metric = kMeasurementMetrics[i];
+      const bool computed = m.calculated[static_cast<size_t>(i)];
+      metrics.SetItemText("", name, computed ? metric.computed : metric.metric, FormatModelNumber(m.Value(i)));
+    }
   }
   return true;
 }

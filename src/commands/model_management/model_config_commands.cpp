@@ -14,6 +14,7 @@
 #include "data/motionfile/motion_file.h"
 #include "data/row.h"
 #include "models/core/link_model_base.h"
+#include "models/core/model_results.h"
 #include "models/hybrid/hybrid_model.h"
 #include "models/hybrid/model_definitions.h"
 #include "pipeline/command_catalogue.h"
@@ -51,6 +52,8 @@ bool CCommandAssignRangeForSubjectCalibration::CheckParameters(CCommandPropertie
 }
 
 bool CCommandAssignRangeForSubjectCalibration::Execute(CProcessingLog& log, bool /*haltOnError*/) {
+  // The model's notices become lines of the command's log.
+  kw::models::NoticeLogScope notices(log);
   std::string name = GetValue("CALIBRATION_FILE_NAME");
   std::vector<std::string> range;
   GetListValue("RANGE", range);

@@ -10,7 +10,9 @@
 #include "core/strings.h"
 #include "core/text_catalogue.h"
 #include "data/motionfile/motion_file.h"
+#include "models/classic/vcm_model.h"
 #include "models/core/link_model_base.h"
+#include "models/core/model_results.h"
 #include "models/hybrid/hybrid_model.h"
 #include "pipeline/command_catalogue.h"
 #include "pipeline/file_patterns.h"
@@ -145,6 +147,59 @@ bool CCommandCreateHybridModel::Execute(CProcessingLog& log, bool /*haltOnError*
   return true;
 }
 
+// ===================== Create_HH_Derived_Model =====================
+
+CCommandCreateHHDerivedModel::CCommandCreateHHDerivedModel() {
+  SetNames({"Create_HH_Derived_Model"});
+  Description = "Create a Helen Hayes or Helen Hayes Derived model.\n";
+  Description += "Wildcards (*) can be used for the CALIBRATION_FILE.";
+  AddAliasedParameter({"CALIBRATION_FILE", "LINK_MODEL_NAME", "CALIBRATION_FILE_NAME", "FILE_NAME"}, "", PARAM_TEXT, true);
+}
+
+bool CCommandCreateHHDerivedModel::CheckParameters(CCommandProperties& properties, CProcessingLog& log) {
+  return RequiredParametersGiven(log, properties, *this);
+}
+
+bool CCommandCreateHHDerivedModel::Execute(CProcessingLog& log, bool /*haltOnError*/) {
+  if (!ParametersAccepted(*this, log)) return true;
+  const std::string value = GetValue("FILE_NAME");
+  // The first match of a pattern in case-insensitive name order.
+  std::string path = value.find('*') != std::string::npos ? kw::pipeline::FirstMatchingFile(value, log) : value;
+  if (path.empty()) {
+    path = PromptForFile("Open standing file", "C3D File (*.c3d)|*.c3d; *.smt|", "FilePath");
+    if (path.empty()) return false;
+    SetValue("FILE_NAME", path);
+  }
+  ILinkModelFactory* factory = kw::workspace::ModelFactory();
+  std::unique_ptr<KWObject> item = factory != nullptr ? factory->Create(LinkModelKind::VCM) : nullptr;
+  auto* created = dynamic_cast<LinkModel_VCM*>(item.get());
+  if (created == nullptr) {
+    log.AddString("\tError! Conventional gait models are not available.", LOG_ERROR);
+    return false;
+  }
+  IWorkspaceLinkModel* previous = g_pWorkspaceModelList != nullptr ? g_pWorkspaceModelList->currentModel : nullptr;
+  created->SetCalibrationFilePath(path);
+  std::string used;
+  // A failed read withdraws the model; the active model stays what it was.
+  if (AddModelWithCalibrationFile(std::move(item), path, path, used, false) == nullptr) {
+    log.AddString("\tError! Unable to load calibration file!", LOG_ERROR);
+    return true;
+  }
+  {
+    kw::models::NoticeLogScope notices(log);
+    if (created->markerAssignmentPending) {
+      created->AssignMarkerNames();
+      created->markerAssignmentPending = false;
+    }
+    created->ComputeSubjectMeasurements();
+    created->BuildModel(log);
+  }
+  // The new model is not made the active one.
+  if (g_pWorkspaceModelList != nullptr) g_pWorkspaceModelList->currentModel = previous;
+  log.AddMessageArg(24010, created->GetName());
+  return true;
+}
+
 // ===================== Apply_Model_Template =====================
 
 CCommandOpenModelFile::CCommandOpenModelFile() {
@@ -161,6 +216,8 @@ bool CCommandOpenModelFile::CheckParameters(CCommandProperties& properties, CPro
 }
 
 bool CCommandOpenModelFile::Execute(CProcessingLog& log, bool /*haltOnError*/) {
+  // The model's notices become lines of the command's log.
+  kw::models::NoticeLogScope notices(log);
   if (!ParametersAccepted(*this, log)) return true;
   IWorkspaceLinkModel* previous = ActiveModelForCommand();
   std::string path = FirstMatchingFile(GetValue("FILE_NAME"));
@@ -220,6 +277,8 @@ bool CCommandAppendModelTemplate::CheckParameters(CCommandProperties& properties
 }
 
 bool CCommandAppendModelTemplate::Execute(CProcessingLog& log, bool /*haltOnError*/) {
+  // The model's notices become lines of the command's log.
+  kw::models::NoticeLogScope notices(log);
   if (!ParametersAccepted(*this, log)) return true;
   const std::string value = GetValue("CALIBRATION_FILE_NAME");
   const std::string name = FirstModelName(value);
@@ -394,6 +453,7 @@ bool CCommandSaveModelTemplateXml::Execute(CProcessingLog& log, bool /*haltOnErr
 
 void AddModelManagementCommandFactories() {
   AddModelCommandFactory<CCommandCreateHybridModel>();
+  AddModelCommandFactory<CCommandCreateHHDerivedModel>();
   AddModelCommandFactory<CCommandOpenModelFile>();
   AddModelCommandFactory<CCommandAppendModelTemplate>();
   AddModelCommandFactory<CCommandAssignCalibrationFile>();

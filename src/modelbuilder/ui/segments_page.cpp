@@ -21,10 +21,13 @@
 #include "dialogs/model_dialogs.h"
 #include "models/hybrid/hybrid_model.h"
 #include "models/hybrid/model_operations.h"
+#include "models/hybrid/segment_hh.h"
+#include "models/hybrid/segment_kinds.h"
 #include "models/hybrid/segment_ksx.h"
 #include "modelbuilder/model_rules.h"
 #include "modelbuilder/segment_guesser.h"
 #include "modelbuilder/ui/builder_support.h"
+#include "modelbuilder/ui/gait_windows.h"
 #include "modelbuilder/ui/segment_calibration_page.h"
 #include "view3d/scene/scene.h"
 #include "workspace/open_close.h"
@@ -37,17 +40,21 @@ bool MassMissing(const LinkModel_Hybrid& model) {
   return mass == -999999.0 || mass == 0.0;
 }
 
-// The kinds a segment may be made of; the generic kind is the only one this program makes.
-const CSegment_KSX& GenericPrototype() {
-  static const CSegment_KSX prototype;
-  return prototype;
-}
-
 }  // namespace
 
 const std::vector<std::string>& CHybridModelPP::OfferedNames() {
-  static const std::vector<std::string> names = {"RPV", "RTH", "RSK", "RFT", "LTH", "LSK", "LFT", "RTK",
-                                                 "RTA", "RHE", "RHA", "RFA", "RAR", "LHA", "LFA", "LAR"};
+  // The standard codes, then the names each kind offers (the Helen Hayes devices and sets).
+  static const std::vector<std::string> names = [] {
+    std::vector<std::string> list = {"RPV", "RTH", "RSK", "RFT", "LTH", "LSK", "LFT", "RTK",
+                                     "RTA", "RHE", "RHA", "RFA", "RAR", "LHA", "LFA", "LAR"};
+    std::vector<std::string> choices;
+    for (const CSegment_Hybrid_Base* prototype : kw::models::HybridSegmentPrototypes())
+      prototype->AddSegmentNameChoices(choices);
+    for (const std::string& choice : choices) {
+      if (std::find(list.begin(), list.end(), choice) == list.end()) list.push_back(choice);
+    }
+    return list;
+  }();
   return names;
 }
 
@@ -144,7 +151,9 @@ void CHybridModelPP::OfferKinds(const std::string& text, bool typed) {
   kind_->clear();
   if (!typed && text.empty()) return;
   const std::string name = kw::controls::SegmentNameOfDisplay(text);
-  if (GenericPrototype().AcceptsSegmentName(name)) kind_->addItem(QString::fromStdString(GenericPrototype().GetSegmentTypeText()));
+  for (const CSegment_Hybrid_Base* prototype : kw::models::HybridSegmentPrototypes()) {
+    if (prototype->AcceptsSegmentName(name)) kind_->addItem(QString::fromStdString(prototype->GetSegmentTypeText()));
+  }
   if (typed && kind_->count() == 0) kind_->addItem("Kestrova");
   kind_->setCurrentIndex(0);
 }
@@ -238,6 +247,8 @@ void CHybridModelPP::ViewSelectedSegment() {
   bar_.ClearHighlights();
   const std::string name = SelectedName();
   if (name.empty() || ActiveHybridModel() == nullptr) return;
+  // A Helen Hayes or Coda segment shows its marker dialog instead of the generic page.
+  if (ShowSegmentMarkers(name)) return;
   ShowCalibrationPage(name);
 }
 
@@ -268,6 +279,9 @@ void CHybridModelPP::OnDelete() {
   CSegment_Base* segment = model->FindBodySegment(name);
   if (segment == nullptr) return;
   if (!AskYesNo("Are you sure you want to delete segment " + kw::controls::SegmentDisplayName(name) + "?")) return;
+  if (auto* pelvis = dynamic_cast<CSegment_HH*>(segment); pelvis != nullptr && pelvis->Code() == "RPV")
+    pelvis->removeSubjectDataOnDelete =
+        AskYesNo("Do you also want to remove the Subject Data created by the Helen Hayes Pelvis you are deleting?");
   kw::workspace::Views().ShowWaitCursor(true);
   if (kw::models::SegmentLandmarksInUse(*model, *segment)) {
     kw::workspace::Views().ShowWaitCursor(false);

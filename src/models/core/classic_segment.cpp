@@ -1,15 +1,172 @@
 #include "models/core/classic_segment.h"
 
+#include <algorithm>
+#include <cmath>
+#include <cstdlib>
+
 #include "core/strings.h"
 
-bool CSegment::HasDefaultInertialValues(float totalMass) {
-  std::string code = GetName();
-  MakeUpper(code);
-  const StandardSegmentCode* standard = FindStandardSegmentCode(code.substr(0, 3));
-  return standard != nullptr && inertiaShape == standard->shape && mass == standard->massFraction * totalMass;
+namespace {
+
+struct ClassicStandardRow {
+  const char* code;
+  float fraction;
+  int32_t shape;
+};
+// The hand holds shape 4, not the sphere new hand segments get: an unedited hand does not pass.
+constexpr ClassicStandardRow kClassicStandardRows[] = {
+    {"FT", 0.0145f, kShapeCone},     {"SK", 0.0465f, kShapeCone},     {"TH", 0.100f, kShapeCone},
+    {"HA", 0.006f, kShapeEllipsoid}, {"FA", 0.016f, kShapeCone},      {"AR", 0.028f, kShapeCone},
+    {"PV", 0.142f, kShapeCylinder},  {"TA", 0.355f, kShapeCylinder}, {"HE", 0.081f, kShapeEllipsoid},
+    {"TK", 0.497f, kShapeCylinder},
+};
+
+float LeadingFloat(const std::string& text) { return std::strtof(text.c_str(), nullptr); }
+
+std::string FractionText(float value) { return FormatStdString("%f", static_cast<double>(value)); }
+
+}  // namespace
+
+bool ClassicStandardParameters(const std::string& code, float& massFraction, int32_t& shape) {
+  if (code.size() < 3 || (code[0] != 'R' && code[0] != 'L')) return false;
+  for (const ClassicStandardRow& row : kClassicStandardRows) {
+    if (code[1] == row.code[0] && code[2] == row.code[1]) {
+      massFraction = row.fraction;
+      shape = row.shape;
+      return true;
+    }
+  }
+  return false;
+}
+
+CSegment::CSegment() : CSegment_Base() {
+  CSegment::SetDefaults(nullptr);
+  cgFromProxAxial = 0.5f;
+  cgFromProxML = 0.0f;
+  cgFromProxAP = 0.0f;
+}
+
+CSegment::CSegment(const std::string& code, float totalMass, const float* axes) : CSegment_Base(code, totalMass, axes) {
+  CSegment::SetDefaults(axes);
+  std::string trimmed = code;
+  TrimLeftWhitespace(trimmed);
+  for (size_t i = 0; i < 3; ++i) segmentCode[i] = i < trimmed.size() ? trimmed[i] : '\0';
+  segmentCode[3] = '\0';
+}
+
+void CSegment::SetDefaults(const float* /*axes*/) {
+  proximalRadius = distalRadius = 0.0f;
+  modelFileProximalRadius = modelFileDistalRadius = 0.0f;
+  trackingTargetNumbers.clear();
+  calibratedTargetPositions.clear();
+  standingTargetPositions.clear();
+  endTargetIndices.fill(kEndUndefined);
+  endTargetWorkingCopies.fill(0);
+  endTargetDefinitions.fill(0);
+  for (auto& offset : endTargetOffsets) offset = {0.0f, 0.0f, 0.0f};
+  segmentCode.fill('\0');
+}
+
+std::string CSegment::GetName() const {
+  std::string code;
+  for (size_t i = 0; i < 3 && segmentCode[i] != '\0'; ++i) code += segmentCode[i];
+  TrimRightWhitespace(code);
+  return code;
 }
 
 int CSegment::GetTrackingTargetNumber(int index) const {
   return index >= 0 && index < GetTrackingTargetCount() ? trackingTargetNumbers[static_cast<size_t>(index)]
-                                                        : -999999;
+                                                        : kEndUndefined;
+}
+
+void CSegment::SetDistalRadius(float radius) {
+  distalRadius = radius;
+  modelFileDistalRadius = radius;
+}
+
+void CSegment::SetProximalRadius(float radius) {
+  proximalRadius = radius;
+  modelFileProximalRadius = radius;
+}
+
+bool CSegment::AddTrackingTarget(int32_t number) {
+  if (number <= 0) return false;
+  if (std::find(trackingTargetNumbers.begin(), trackingTargetNumbers.end(), number) != trackingTargetNumbers.end())
+    return false;
+  if (trackingTargetNumbers.size() >= kMaxTrackingTargets) return false;
+  trackingTargetNumbers.push_back(number);
+  const size_t n = trackingTargetNumbers.size();
+  if (calibratedTargetPositions.size() < n) calibratedTargetPositions.resize(n, {0.0f, 0.0f, 0.0f});
+  if (standingTargetPositions.size() < n) standingTargetPositions.resize(n, {0.0f, 0.0f, 0.0f});
+  return true;
+}
+
+void CSegment::ClearTrackingTargets() {
+  trackingTargetNumbers.clear();
+  calibratedTargetPositions.clear();
+  standingTargetPositions.clear();
+}
+
+std::array<float, 3>& CSegment::TrackingLocalPosition(size_t entry) {
+  if (calibratedTargetPositions.size() <= entry) calibratedTargetPositions.resize(entry + 1, {0.0f, 0.0f, 0.0f});
+  return calibratedTargetPositions[entry];
+}
+
+std::array<float, 3>& CSegment::TrackingStandingPosition(size_t entry) {
+  if (standingTargetPositions.size() <= entry) standingTargetPositions.resize(entry + 1, {0.0f, 0.0f, 0.0f});
+  return standingTargetPositions[entry];
+}
+
+void CSegment::SetProxCGAxialText(const std::string& text) { cgFromProxAxial = LeadingFloat(text); }
+void CSegment::SetProxCGMLText(const std::string& text) { cgFromProxML = LeadingFloat(text); }
+void CSegment::SetProxCGAPText(const std::string& text) { cgFromProxAP = LeadingFloat(text); }
+std::string CSegment::GetProxCGAxialText() const { return FractionText(cgFromProxAxial); }
+std::string CSegment::GetProxCGMLText() const { return FractionText(cgFromProxML); }
+std::string CSegment::GetProxCGAPText() const { return FractionText(cgFromProxAP); }
+
+void CSegment::ComputeLocalGeometry(bool updatePoints, const std::string& /*context*/) {
+  if (inertiaShape != kShapeCustom) {
+    float a = 0.5f;
+    if (inertiaShape == kShapeCone) {
+      const float rp = proximalRadius, rd = distalRadius;
+      if (rp > rd || rp < rd) {
+        const float q = rp > rd ? rd / rp : rp / rd;
+        const float sum = 1.0f + q + q * q;
+        const float fraction = (1.0f + 2.0f * q + 3.0f * q * q) / (4.0f * sum);
+        a = rp > rd ? fraction : 1.0f - fraction;
+      }
+    } else if (inertiaShape == kShapeSphere || inertiaShape == kShapeEllipsoid) {
+      a = 1.0f;
+    }
+    cgFromProxAxial = a;
+    cgFromProxML = 0.0f;
+    cgFromProxAP = 0.0f;
+  }
+  if (!updatePoints) return;
+  const float length = segmentLength;
+  for (size_t k = 0; k < 3; ++k) {
+    pointC[k] = 0.0f;
+    pointB[k] = -length * axialDirection[k];
+    pointA[k] = length * (cgFromProxML * mlDirection[k] - cgFromProxAxial * axialDirection[k] +
+                          cgFromProxAP * apDirection[k]);
+  }
+}
+
+bool CSegment::HasStandardParameters(float bodyMass) {
+  float fraction = 0.0f;
+  int32_t shape = 0;
+  if (!ClassicStandardParameters(GetName(), fraction, shape)) return false;
+  const float difference = mass - fraction * bodyMass;
+  if (difference * difference > 1e-6f) return false;
+  if (inertiaShape != shape) return false;
+  const float kept[3] = {inertiaXX, inertiaYY, inertiaZZ};
+  ComputeInertia();
+  if (std::fabs(inertiaXX - kept[0]) > 1e-6f || std::fabs(inertiaYY - kept[1]) > 1e-6f ||
+      std::fabs(inertiaZZ - kept[2]) > 1e-6f) {
+    inertiaXX = kept[0];
+    inertiaYY = kept[1];
+    inertiaZZ = kept[2];
+    return false;
+  }
+  return true;
 }

@@ -37,6 +37,32 @@ int UnitComponent(const float v[3]) {
 
 }  // namespace
 
+float& GaitMeasurements::Value(int which) {
+  float* values[kCalculableCount] = {&asisDistance,   &apDistance,      &leftLegLength,  &rightLegLength,
+                                     &leftKneeWidth,  &rightKneeWidth,  &leftAnkleWidth, &rightAnkleWidth,
+                                     &leftFootWidth,  &rightFootWidth};
+  return *values[which >= 0 && which < kCalculableCount ? which : 0];
+}
+
+const char* GaitMeasurements::Name(int which) {
+  static const char* const kNames[kCalculableCount] = {"AsisDistance",    "APDistance",     "LeftLegLength",
+                                                       "RightLegLength",  "LeftKneeWidth",  "RightKneeWidth",
+                                                       "LeftAnkleWidth",  "RightAnkleWidth", "LeftFootWidth",
+                                                       "RightFootWidth"};
+  return which >= 0 && which < kCalculableCount ? kNames[which] : "";
+}
+
+float GaitMeasurements::DefaultValue(int which) {
+  static const GaitMeasurements kDefaults;
+  return kDefaults.Value(which);
+}
+
+float& GaitMeasurements::Extra(int which) {
+  float* values[8] = {&leftShankLengthAdjust, &rightShankLengthAdjust, &leftThighRotation, &rightThighRotation,
+                      &leftShankRotation,     &rightShankRotation,     &leftFootRotation,  &rightFootRotation};
+  return *values[which >= 0 && which < 8 ? which : 0];
+}
+
 const char* GetNumberFormat() { return "%.6g"; }
 
 std::string FormatModelNumber(double value) {

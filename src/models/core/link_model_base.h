@@ -43,6 +43,62 @@ struct LinkModelJoint {
   bool operator==(const LinkModelJoint&) const = default;
 };
 
+// The subject measurements of the Helen Hayes marker set that the conventional gait model owns
+// and the hybrid model reads from old workspaces and sets by command: lengths in metres, the hip
+// angles in radians, the segment rotations in degrees. The ten measurements with a Calculated
+// flag (recomputed or defaulted from the standing trial while it is set) are numbered in the
+// order of Calculable.
+struct GaitMeasurements {
+  enum Calculable : int {
+    kAsisDistance,
+    kAPDistance,
+    kLeftLegLength,
+    kRightLegLength,
+    kLeftKneeWidth,
+    kRightKneeWidth,
+    kLeftAnkleWidth,
+    kRightAnkleWidth,
+    kLeftFootWidth,
+    kRightFootWidth,
+    kCalculableCount
+  };
+  float asisDistance = 0.155f;
+  float markerRadius = 0.0125f;
+  float leftLegLength = 0.655f;
+  float rightLegLength = 0.66f;
+  float leftKneeWidth = 0.086f;
+  float rightKneeWidth = 0.087f;
+  float leftAnkleWidth = 0.056f;
+  float rightAnkleWidth = 0.057f;
+  float leftFootWidth = 0.056f;
+  float rightFootWidth = 0.057f;
+  float apDistance = 0.0f;
+  float hipOffset = 0.0f;
+  float hipTheta = 0.4956735f;
+  float hipBeta = 0.3141593f;
+  float leftShankLengthAdjust = 0.0f;
+  float rightShankLengthAdjust = 0.0f;
+  float leftThighRotation = 0.0f;
+  float rightThighRotation = 0.0f;
+  float leftShankRotation = 0.0f;
+  float rightShankRotation = 0.0f;
+  float leftFootRotation = 0.0f;
+  float rightFootRotation = 0.0f;
+  bool use3rdMet = false;
+  std::array<bool, kCalculableCount> calculated{true, true, true, true, true, true, true, true, true, true};
+
+  // The measurement of a Calculable number and its name ("AsisDistance", "APDistance", ...).
+  float& Value(int which);
+  float Value(int which) const { return const_cast<GaitMeasurements*>(this)->Value(which); }
+  static const char* Name(int which);
+  // The construction value of a measurement.
+  static float DefaultValue(int which);
+  // The shank adjustment and the six rotations in the order of the measurement commands: left and
+  // right shank adjustment, then left and right thigh, shank and foot rotation.
+  float& Extra(int which);
+  bool operator==(const GaitMeasurements&) const = default;
+};
+
 // One inverse-kinematics link: a named tree of segments solved together.
 class CIKLink {
  public:
@@ -286,6 +342,8 @@ class LinkModelBase : public KWObject, public KWSerializeObject, public IWorkspa
     bool subtalarZero = true;
     kw::models::OpenSimVersion version = kw::models::OpenSimVersion::k23AndNewer;
   } openSimFrameDialogValues;
+  // The Helen Hayes measurements (the conventional gait model's own; the hybrid model's old ones).
+  GaitMeasurements gaitMeasurements;
 
   // The real-time state of the live frame, one entry per segment index, filled by the real-time
   // kinematics and kinetics (models/core/realtime_kinetics.h; the segments keep their recent

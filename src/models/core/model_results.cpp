@@ -1,5 +1,7 @@
 #include "models/core/model_results.h"
 
+#include "core/message_boxes.h"
+
 namespace kw::models {
 namespace {
 
@@ -18,6 +20,7 @@ MemoryResults& Memory() {
 }
 
 IModelResultsWindow* g_results = nullptr;
+CProcessingLog* g_noticeLog = nullptr;
 
 }  // namespace
 
@@ -41,6 +44,22 @@ bool HasWarningsOrErrors(const CProcessingLog& log) {
 
 void AppendEntries(CProcessingLog& to, const CProcessingLog& from) {
   for (const CProcessingLogEntry& entry : from.entries) to.entries.push_back(entry);
+}
+
+NoticeLogScope::NoticeLogScope(CProcessingLog& log) : previous_(g_noticeLog) { g_noticeLog = &log; }
+NoticeLogScope::~NoticeLogScope() { g_noticeLog = previous_; }
+
+CProcessingLog* NoticeLog() { return g_noticeLog; }
+
+int ShowModelNotice(const std::string& text, unsigned style, int32_t severity) {
+  if (g_noticeLog == nullptr) return ShowMessageBox(text, nullptr, 0, style);
+  std::string line = text;
+  const bool marked = line.find("Error!") != std::string::npos || line.find("Warning") != std::string::npos;
+  if (!marked && severity == LOG_ERROR) line = "Error! " + line;
+  if (!marked && severity == LOG_WARNING) line = "Warning! " + line;
+  g_noticeLog->AddString("\t" + line, severity);
+  return (style & 0xF) == kw::platform::MB_YESNO || (style & 0xF) == kw::platform::MB_YESNOCANCEL ? kw::platform::IDYES
+                                                                                                  : kw::platform::IDOK;
 }
 
 }  // namespace kw::models

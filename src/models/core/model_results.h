@@ -5,6 +5,8 @@
 
 #include <string>
 
+#include <cstdint>
+
 #include "core/processing_log.h"
 
 class IModelResultsWindow {
@@ -30,4 +32,21 @@ const CProcessingLog& LastResults();
 bool HasWarningsOrErrors(const CProcessingLog& log);
 // Appends every entry of from to to (text and severity kept).
 void AppendEntries(CProcessingLog& to, const CProcessingLog& from);
+
+// The boxes of model builds and readers. Shown through the platform's user interface, except
+// while a NoticeLogScope lives (a pipeline command runs the model): each is then a line of that
+// log at the severity given, and the default answer (IDOK, or IDYES for a yes/no box) is taken.
+class NoticeLogScope {
+ public:
+  explicit NoticeLogScope(CProcessingLog& log);
+  ~NoticeLogScope();
+  NoticeLogScope(const NoticeLogScope&) = delete;
+  NoticeLogScope& operator=(const NoticeLogScope&) = delete;
+
+ private:
+  CProcessingLog* previous_;
+};
+// The log of the innermost scope, or null.
+CProcessingLog* NoticeLog();
+int ShowModelNotice(const std::string& text, unsigned style, int32_t severity);
 }  // namespace kw::models

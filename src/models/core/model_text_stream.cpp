@@ -1,5 +1,6 @@
 #include "models/core/model_text_stream.h"
 
+#include <array>
 #include <cctype>
 #include <cmath>
 #include <cstdio>
@@ -8,6 +9,7 @@
 
 #include "core/strings.h"
 #include "data/motionfile/motion_file.h"
+#include "geometry/graphics_model.h"
 
 namespace {
 
@@ -70,6 +72,7 @@ ModelTextStream::ModelTextStream(std::ostream& output) : output_(&output) { stat
 
 int32_t ModelTextStream::ReadStatement() {
   statement_.clear();
+  quoted_.clear();
   if (input_ == nullptr) {
     endOfInput_ = true;
     return 0;
@@ -93,18 +96,26 @@ int32_t ModelTextStream::ReadStatement() {
     }
     if (c == '"') {
       inQuotes = !inQuotes;
+      if (!inComment) quoted_ += '"';
       continue;
     }
     if (c == ';') {
       if (inComment) continue;
       statement_ += ';';
+      quoted_ += ';';
       break;
     }
     if (IsStoredCharacter(c)) {
-      if (!inComment) statement_ += static_cast<char>(c);
+      if (!inComment) {
+        statement_ += static_cast<char>(c);
+        quoted_ += static_cast<char>(c);
+      }
       continue;
     }
-    if (c == ' ' && inQuotes && !inComment) statement_ += ' ';
+    if (c == ' ' && inQuotes && !inComment) {
+      statement_ += ' ';
+      quoted_ += ' ';
+    }
   }
   return static_cast<int32_t>(statement_.size());
 }
@@ -119,10 +130,10 @@ bool ModelTextStream::StatementIs(const std::string& keyword) const {
   return true;
 }
 
-bool ModelTextStream::FindValue(const std::string& itemName, std::string& value) const {
+bool ModelTextStream::FindItem(const std::string& itemName, size_t& start, size_t& end) const {
   const size_t length = statement_.size();
   if (itemName.size() < 3 || length < 5) return false;
-  size_t start = std::string::npos;
+  start = std::string::npos;
   for (size_t slash = 0; slash + 5 <= length && start == std::string::npos; ++slash) {
     if (statement_[slash] != '/') continue;
     // Compare the name, its end included, with what follows the slash.
@@ -134,10 +145,22 @@ bool ModelTextStream::FindValue(const std::string& itemName, std::string& value)
     start = at + 1;
   }
   if (start == std::string::npos || start >= length) return false;
-  const size_t end = statement_.find_first_of("/;", start);
-  if (end == std::string::npos) return false;
+  end = statement_.find_first_of("/;", start);
+  return end != std::string::npos;
+}
+
+bool ModelTextStream::FindValue(const std::string& itemName, std::string& value) const {
+  size_t start = 0, end = 0;
+  if (!FindItem(itemName, start, end)) return false;
   value.clear();
   for (size_t i = start; i < end; ++i) value += Upper(statement_[i]);
+  return true;
+}
+
+bool ModelTextStream::FindValueAsWritten(const std::string& itemName, std::string& value) const {
+  size_t start = 0, end = 0;
+  if (!FindItem(itemName, start, end)) return false;
+  value = statement_.substr(start, end - start);
   return true;
 }
 
@@ -306,4 +329,25 @@ int32_t ResolveTargetNumber(const ZIdCapDataFile& file, const std::string& name)
   const long number = std::strtol(wanted.c_str(), nullptr, 10);
   if (number >= 1 && static_cast<size_t>(number) <= last) return static_cast<int32_t>(number);
   return -999999;
+}
+
+void AppendGraphicsPlacement(ModelTextStream& stream, const GeometryPlacement& placement) {
+  const auto differs = [](const std::array<float, 3>& values, float standard) {
+    return values[0] != standard || values[1] != standard || values[2] != standard;
+  };
+  if (differs(placement.rotation, 0.0f)) {
+    stream.AppendFloat("Graphics_RotX", placement.rotation[0]);
+    stream.AppendFloat("Graphics_RotY", placement.rotation[1]);
+    stream.AppendFloat("Graphics_RotZ", placement.rotation[2]);
+  }
+  if (differs(placement.scale, 1.0f)) {
+    stream.AppendFloat("Graphics_ScaleX", placement.scale[0]);
+    stream.AppendFloat("Graphics_ScaleY", placement.scale[1]);
+    stream.AppendFloat("Graphics_ScaleZ", placement.scale[2]);
+  }
+  if (differs(placement.offset, 0.0f)) {
+    stream.AppendFloat("Graphics_TransX", placement.offset[0]);
+    stream.AppendFloat("Graphics_TransY", placement.offset[1]);
+    stream.AppendFloat("Graphics_TransZ", placement.offset[2]);
+  }
 }

@@ -22,12 +22,18 @@ class ModelTextStream {
   int32_t ReadStatement();
   bool EndOfInput() const { return endOfInput_; }
   const std::string& Statement() const { return statement_; }
+  // The same statement with its double quotes kept where the file had them (so that written back
+  // it reads again as it did, quoted blanks included).
+  const std::string& QuotedStatement() const { return quoted_; }
   // True when the head (the text before the first "/" or ";") ends with the keyword (4 or more
   // characters, compared upper-cased).
   bool StatementIs(const std::string& keyword) const;
   // The value of the item, upper-cased; an item name may be any prefix of 3 or more characters of
   // the name sought. False when the item is not found.
   bool FindValue(const std::string& itemName, std::string& value) const;
+  // The same value in the letter case of the file (for file and marker names on file systems
+  // that tell case apart).
+  bool FindValueAsWritten(const std::string& itemName, std::string& value) const;
   // The value as a decimal number (0 when no number stands there); false and value untouched when
   // the item is absent.
   bool GetFloat(const std::string& itemName, float& value) const;
@@ -66,11 +72,14 @@ class ModelTextStream {
 
  private:
   void AppendItemName(const std::string& itemName);
+  // Where the item's value starts and ends in the statement.
+  bool FindItem(const std::string& itemName, size_t& start, size_t& end) const;
 
   std::istream* input_ = nullptr;
   std::ostream* output_ = nullptr;
   bool endOfInput_ = false;
   std::string statement_;
+  std::string quoted_;
   bool unreadable_ = false;  // the statement being built holds what the reader would not give back
   bool failed_ = false;
 };
@@ -83,6 +92,11 @@ const char* SegmentGeometryKeyword(int32_t shape);
 // Target type of a keyword: the first five characters against TRACKING 1, LAT_DIST 2, MED_DIST 3,
 // LAT_PROX 4, MED_PROX 5, and KAD exactly 6; 0 when none matches.
 int32_t ParseTargetType(const std::string& text);
+
+struct GeometryPlacement;
+// The graphics placement items of a segment statement: Graphics_RotX..Z when a rotation is set,
+// Graphics_ScaleX..Z when a scale is not 1, Graphics_TransX..Z when an offset is set.
+void AppendGraphicsPlacement(ModelTextStream& stream, const GeometryPlacement& placement);
 
 class ZIdCapDataFile;
 // The target number of a PT_NO value: the 1-based number of the label equal to it (trailing

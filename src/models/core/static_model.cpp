@@ -11,6 +11,7 @@
 #include "data/signal_statistics.h"
 #include "models/core/classic_segment.h"
 #include "models/core/frame_targets.h"
+#include "models/core/gait_geometry.h"
 #include "models/core/model_results.h"
 #include "numerics/rigid_body_fit.h"
 #include "numerics/rotation.h"
@@ -107,6 +108,12 @@ bool LinkModelWithStaticBase::RemoveLandmark(const std::string& name) {
   landmarkRowCache.clear();
   landmarkRowCacheFile.clear();
   return LinkModelBase::RemoveLandmark(name);
+}
+
+void LinkModelWithStaticBase::ResetKadDefaults() {
+  kadArmLength = kw::models::gait::kKadArmLength;
+  kadRightPoints = kw::models::gait::KadCanonicalPoints(true, kadArmLength);
+  kadLeftPoints = kw::models::gait::KadCanonicalPoints(false, kadArmLength);
 }
 
 bool LinkModelWithStaticBase::IsStaticTargetValid(int number) const {

@@ -86,6 +86,10 @@ class LinkModelWithStaticBase : public LinkModelBase {
   // True when the static target of that number had at least one valid frame.
   bool IsStaticTargetValid(int number) const;
 
+  // The knee alignment device: arm length 0.1 and its canonical marker points (first, second, axis
+  // marker) for each side, those the conventional gait model fits.
+  void ResetKadDefaults();
+
   // ===================== Fields =====================
   std::vector<std::string> staticFileNames;
   // Labels of the calibration files, trimmed and upper-cased; entry 0 is a file's placeholder.
@@ -103,6 +107,9 @@ class LinkModelWithStaticBase : public LinkModelBase {
   std::vector<std::string> staticTargetLabels;
   int32_t calibrationLastFrame = 0;
   int32_t calibrationFirstFrame = 0;
+  float kadArmLength = 0.1f;
+  std::array<std::array<float, 3>, 3> kadRightPoints{};
+  std::array<std::array<float, 3>, 3> kadLeftPoints{};
   // Per landmark index, the LANDMARK row of the file being computed (rows belong to the table).
   std::vector<CRow*> landmarkRowCache;
   // The motion file whose rows the cache holds.

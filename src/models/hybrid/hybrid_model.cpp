@@ -76,28 +76,9 @@ void LinkModel_Hybrid::SetConstructionState() {
   firstPendingLandmark = 0;
   ikUseAllFrames = 1;
   ikRelaxedTargets = false;
-  // Both constructors give the legacy subject data their defaults (a workspace reader then reads
-  // what the file holds).
-  SetLegacyDefaults();
-}
-
-void LinkModel_Hybrid::SetLegacyDefaults() {
-  legacyAsisDistance = 0.155f;
-  legacyMarkerRadius = 0.0125f;
-  legacyLeftLegLength = 0.655f;
-  legacyRightLegLength = 0.66f;
-  legacyLeftKneeWidth = 0.086f;
-  legacyRightKneeWidth = 0.087f;
-  legacyLeftAnkleWidth = 0.056f;
-  legacyRightAnkleWidth = 0.057f;
-  legacyLeftFootWidth = 0.056f;
-  legacyRightFootWidth = 0.057f;
-  legacyApDistance = 0.0f;
-  legacySpareValue = 0.0f;
-  legacyHipAngleTheta = 0.4956735f;
-  legacyHipAngleBeta = 0.31415927f;
-  legacyExtraValues.fill(0.0f);
-  legacyCalculatedFlags.fill(true);
+  // Both constructors give the Helen Hayes measurements their defaults (a workspace reader then
+  // reads what the file holds).
+  gaitMeasurements = GaitMeasurements();
 }
 
 void LinkModel_Hybrid::initializeModel() {
@@ -117,7 +98,7 @@ void LinkModel_Hybrid::initializeModel() {
   SetGravity(9.81f);
   SetSegmentToCopDistance(GetDisplaySettings().segmentDistance);
   showAssignStatus = false;
-  SetLegacyDefaults();
+  gaitMeasurements = GaitMeasurements();
   CreateLabSegment();
   jointTolerance = 1.0e-7f;
 }

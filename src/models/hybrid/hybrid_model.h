@@ -140,27 +140,10 @@ class LinkModel_Hybrid : public LinkModelWithStaticBase, public IExpressionLinkM
   bool hasPendingLandmarks = false;
   int32_t firstPendingLandmark = 0;
 
-  float legacyAsisDistance = 0.155f;
-  float legacyMarkerRadius = 0.0125f;
-  float legacyLeftLegLength = 0.655f;
-  float legacyRightLegLength = 0.66f;
-  float legacyLeftKneeWidth = 0.086f;
-  float legacyRightKneeWidth = 0.087f;
-  float legacyLeftAnkleWidth = 0.056f;
-  float legacyRightAnkleWidth = 0.057f;
-  float legacyLeftFootWidth = 0.056f;
-  float legacyRightFootWidth = 0.057f;
-  float legacyApDistance = 0.0f;
-  float legacySpareValue = 0.0f;
-  float legacyHipAngleTheta = 0.4956735f;
-  float legacyHipAngleBeta = 0.31415927f;
-  std::array<float, 8> legacyExtraValues{};
-  std::array<bool, 10> legacyCalculatedFlags{true, true, true, true, true, true, true, true, true, true};
 
  private:
   // Runs a loaded template's commands into the model (merged or after a reset) and builds it.
   bool RunModelTemplate(CPipeline& pipeline, bool merge, CProcessingLog& log);
-  void SetLegacyDefaults();
   void SetConstructionState();
   // Sets a subject metric (both flags set) and returns its value.
   void SetSubjectMetric(const char* name, double value);

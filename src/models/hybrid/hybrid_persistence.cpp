@@ -8,6 +8,7 @@
 #include "core/strings.h"
 #include "models/core/record_refusal.h"
 #include "models/hybrid/hybrid_model.h"
+#include "models/hybrid/segment_kinds.h"
 #include "models/hybrid/segment_ksx.h"
 #include "platform/archive.h"
 #include "workspace/document/display_settings.h"
@@ -285,25 +286,23 @@ void LinkModel_Hybrid::SerializeModel(RecordIo& io) {
     expression("HH_Right_Leg_Length", "HH_Calculated_Right_Leg_Length", true, false);
     expression("HH_Calculated_Left_Leg_Length", "0.057", true, false);
     expression("HH_Left_Leg_Length", "HH_Calculated_Left_Leg_Length", true, true);
-    float* measures[10] = {&legacyAsisDistance,    &legacyApDistance,      &legacyLeftLegLength,  &legacyRightLegLength,
-                           &legacyLeftKneeWidth,   &legacyRightKneeWidth,  &legacyLeftAnkleWidth, &legacyRightAnkleWidth,
-                           &legacyLeftFootWidth,   &legacyRightFootWidth};
-    io.ReadFloat(v, kLegacyTag, legacyMarkerRadius);
-    for (int i = 0; i < 10; ++i) {
-      bool calculated = legacyCalculatedFlags[static_cast<size_t>(i)];
+    GaitMeasurements& m = gaitMeasurements;
+    io.ReadFloat(v, kLegacyTag, m.markerRadius);
+    for (int i = 0; i < GaitMeasurements::kCalculableCount; ++i) {
+      bool calculated = m.calculated[static_cast<size_t>(i)];
       io.ReadBool(v, kLegacyTag, calculated);
-      legacyCalculatedFlags[static_cast<size_t>(i)] = calculated;
-      io.ReadFloat(v, kLegacyTag, *measures[i]);
+      m.calculated[static_cast<size_t>(i)] = calculated;
+      io.ReadFloat(v, kLegacyTag, m.Value(i));
     }
-    for (float& value : legacyExtraValues) io.ReadFloat(v, kLegacyTag, value);
-    modelMetrics.SetItemText("", modelName, "Marker_Radius", FormatModelNumber(legacyMarkerRadius));
+    for (int i = 0; i < 8; ++i) io.ReadFloat(v, kLegacyTag, m.Extra(i));
+    modelMetrics.SetItemText("", modelName, "Marker_Radius", FormatModelNumber(m.markerRadius));
     static const char* const kMeasureNames[10] = {"Asis_Distance",     "AP_Distance",       "Left_Leg_Length",
                                                   "Right_Leg_Length",  "Left_Knee_Width",   "Right_Knee_Width",
                                                   "Left_Ankle_Width",  "Right_Ankle_Width", "Left_Foot_Width",
                                                   "Right_Foot_Width"};
-    for (int i = 0; i < 10; ++i) {
-      const std::string value = FormatModelNumber(*measures[i]);
-      if (legacyCalculatedFlags[static_cast<size_t>(i)]) {
+    for (int i = 0; i < GaitMeasurements::kCalculableCount; ++i) {
+      const std::string value = FormatModelNumber(m.Value(i));
+      if (m.calculated[static_cast<size_t>(i)]) {
         expression((std::string("HH_Calculated_") + kMeasureNames[i]).c_str(), value.c_str(), true, false);
       } else {
         modelMetrics.SetItemText("", modelName, std::string("HH_") + kMeasureNames[i], value);
@@ -317,13 +316,13 @@ void LinkModel_Hybrid::SerializeModel(RecordIo& io) {
     int32_t code = 0;
     io.ReadInt(v, kHybridTag, code);
     if (io.Failed()) return;
-    if (code != kKindGeneric) {
+    std::unique_ptr<CSegment_Hybrid_Base> segment = kw::models::NewHybridSegmentOfKind(code);
+    if (segment == nullptr) {
       if (code >= kKindHelenHayes && code <= kKindCalibrationRod)
         return FailNotSupported(io, std::string(KindName(code)) + " segments of the link model " + modelName);
       return FailUnexpectedFormat(io);
     }
-    auto segment = std::make_unique<CSegment_KSX>();
-    CSegment_KSX* added = segment.get();
+    CSegment_Hybrid_Base* added = segment.get();
     segments.push_back(std::move(segment));
     added->axisMatrix = labOrientation;
     added->SerializeRecord(io);

@@ -48,6 +48,16 @@ std::string SegmentMetricName(const std::string& segmentName, const std::string&
 // The standard code of a segment name (its first three characters, unchanged), or null.
 const StandardSegmentCode* HybridStandardCode(const std::string& name);
 
+// Where a kind's workspace record differs from the generic one.
+struct HybridRecordLayout {
+  bool massExpression = true;      // the mass expression before the mass
+  bool inertiaExpressions = true;  // the three inertia expressions after the moments
+  int32_t radiusValuesTag = 0;     // the two radius values after the centre of mass (0: none)
+  bool convertPropertyValues = true;
+  bool radiiGroup = true;          // the two radius values at the end
+  bool centreFromGeometry = true;  // the centre of mass follows the geometry after the read
+};
+
 class CSegment_Hybrid_Base : public CSegment_Base {
  public:
   CSegment_Hybrid_Base();
@@ -103,6 +113,8 @@ class CSegment_Hybrid_Base : public CSegment_Base {
     return nullptr;
   }
   virtual bool AcceptsSegmentName(const std::string& /*segmentName*/) const { return false; }
+  // Appends the names the kind offers for a new segment.
+  virtual void AddSegmentNameChoices(std::vector<std::string>& /*names*/) const {}
   // The kind's code in the hybrid model's workspace record.
   virtual int32_t KindCode() const = 0;
   // The segment's own record (both workspace flavours).
@@ -155,6 +167,11 @@ class CSegment_Hybrid_Base : public CSegment_Base {
   void DetachFromModel() { model = nullptr; }
   LinkModel_Hybrid* Model() const { return model; }
 
+  // The pose from the tracking markers found in the frame: the fit residual, or -999999 with the
+  // outputs untouched when fewer than minimum markers are present.
+  float FitTrackingMarkers(const std::vector<TargetDataV2>& targets, float rotation[9], float origin[3],
+                           size_t minimum) const;
+
   // Sets the tracking lists (names and kinds of equal length, at most kMaxTrackingTargets).
   void SetTrackingTargets(std::vector<std::string> names, std::vector<std::string> kinds);
 
@@ -174,9 +191,7 @@ class CSegment_Hybrid_Base : public CSegment_Base {
   bool builderFlag = true;
 
  protected:
-  // The pose from the tracking markers found in the frame: the fit residual, or -999999 with the
-  // outputs untouched when fewer than minimum markers are present.
-  float FitTrackingMarkers(const std::vector<TargetDataV2>& targets, float rotation[9], float origin[3],
-                           size_t minimum) const;
+  // The record of the layout (both flavours).
+  void SerializeHybridRecord(RecordIo& io, const HybridRecordLayout& layout);
   LinkModel_Hybrid* model = nullptr;
 };

@@ -7,6 +7,7 @@
 #include "models/core/model_drawing.h"
 #include "models/hybrid/hybrid_model.h"
 #include "models/hybrid/model_operations.h"
+#include "models/hybrid/segment_hh.h"
 #include "models/hybrid/segment_ksx.h"
 #include "workspace/file_list.h"
 #include "workspace/model_factory.h"
@@ -82,9 +83,12 @@ bool g_installed = false;
 
 }  // namespace
 
+ILinkModelFactory& HybridLinkModelFactory() { return g_factory; }
+
 void InstallLinkModels() {
   // The classes a workspace creates by name.
   static const CRuntimeClass* const linked[] = {RUNTIME_CLASS(LinkModel_Hybrid), RUNTIME_CLASS(CSegment_KSX),
+                                                RUNTIME_CLASS(CSegment_HH),      RUNTIME_CLASS(CSegment_Coda),
                                                 RUNTIME_CLASS(LinkModelWithStaticBase)};
   (void)linked;
   if (g_installed) return;

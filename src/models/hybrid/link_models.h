@@ -4,7 +4,12 @@
 // linked into the program.
 #pragma once
 
+class ILinkModelFactory;
+
 namespace kw::models {
+// The hybrid layer's model factory, the last of the chain (the layers above hand it the kinds
+// they do not make).
+ILinkModelFactory& HybridLinkModelFactory();
 // Idempotent.
 void InstallLinkModels();
 // Restores the empty seams.

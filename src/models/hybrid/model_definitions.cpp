@@ -8,6 +8,8 @@
 #include "models/core/model_text_stream.h"
 #include "models/core/name_compare.h"
 #include "models/hybrid/hybrid_model.h"
+#include "models/hybrid/segment_hh.h"
+#include "models/hybrid/segment_kinds.h"
 #include "models/hybrid/segment_ksx.h"
 #include "pipeline/parameter_evaluation.h"
 
@@ -75,8 +77,9 @@ bool DefineHybridSegment(LinkModel_Hybrid& model, const HybridSegmentDefinition&
     return false;
   }
   // The kind is checked before anything changes.
-  if (CompareNoCase(definition.type, "KESTROVA") != 0) {
-    static const char* const kKnown[] = {"HELEN_HAYES", "CODA", "KINARM", "LOKOMAT", "QUORVIN"};
+  const int32_t kind = HybridKindOfType(definition.type);
+  if (kind == 0) {
+    static const char* const kKnown[] = {"KINARM", "LOKOMAT", "QUORVIN"};
     bool known = false;
     for (const char* kind : kKnown) known = known || CompareNoCase(definition.type, kind) == 0;
     log.AddString(known ? "\tError! Segments of the kind " + definition.type + " are not supported yet; segment " + name +
@@ -94,12 +97,18 @@ bool DefineHybridSegment(LinkModel_Hybrid& model, const HybridSegmentDefinition&
       log.AddString("\tYou may have to set the Metrics expressions", LOG_INFORMATION);
       break;
     }
+    // A Helen Hayes pelvis that is replaced leaves its set's subject data to its successor.
+    if (dynamic_cast<CSegment_HH*>(existing) != nullptr) existing->DetachFromModel();
     const int index = model.FindSegmentIndex(existing->GetName());
     if (index > 0) model.segments.erase(model.segments.begin() + index);
   }
-  auto created = std::make_unique<CSegment_KSX>(&model, name, static_cast<float>(model.GetSubjectMass()),
-                                                model.labOrientation.data());
-  CSegment_KSX& segment = *created;
+  if (kind == kKindHelenHayes && HelenHayesSetVariant(definition.name) != 0) {
+    // A set name builds the whole set; the other parameters describe one segment and do not apply.
+    AddHybridSegment(model, kind, definition.name);
+    return true;
+  }
+  std::unique_ptr<CSegment_Hybrid_Base> created = NewNamedHybridSegment(model, kind, name);
+  CSegment_Hybrid_Base& segment = *created;
   model.segments.push_back(std::move(created));
   segment.properties.clear();
   for (const SegmentProperty& reference : definition.referenceObjects) {
@@ -216,7 +225,7 @@ bool DefineHybridSegment(LinkModel_Hybrid& model, const HybridSegmentDefinition&
 
 HybridSegmentDefinition DescribeHybridSegment(const LinkModel_Hybrid& model, const CSegment_Hybrid_Base& segment) {
   HybridSegmentDefinition definition;
-  definition.type = segment.GetSegmentTypeText();
+  definition.type = HybridTemplateType(segment.KindCode());
   definition.name = segment.GetName();
   for (const SegmentProperty& property : segment.properties) {
     if (property.internal) continue;

@@ -364,6 +364,7 @@ void Scene::DrawBuildingView(IDrawSink& sink, RenderMode mode, IDrawableLinkMode
   request.jointSize = sizes.Get(DrawingSizes::kJoint);
   request.labels = state_.targetLabels[0];
   request.targetSize = sizes.Get(DrawingSizes::kTarget);
+  request.axesAtCentreOfMass = options.Get(VIEW_OPTION_SCS_AXES_AT_COM);
   model->Draw(sink, *this, request);
   if (!model->HasStaticCalibration()) return;
   if (options.Get(VIEW_OPTION_MODEL_COM) && staticFile != nullptr)

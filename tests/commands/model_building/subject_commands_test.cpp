@@ -81,14 +81,14 @@ TEST_F(SubjectCommands, HeightIsAnExpressionOverTheModelMetrics) {
 }
 
 TEST_F(SubjectCommands, AnatomicalMeasurementsResetWhatIsNotGivenAndPublishMetrics) {
-  model->legacyExtraValues[2] = 5.0f;
-  model->legacyAsisDistance = 0.25f;
+  model->gaitMeasurements.leftThighRotation = 5.0f;
+  model->gaitMeasurements.asisDistance = 0.25f;
   RunText("Set_Anatomical_Measurements\n/MarkerRadius=7\n;\n");
   EXPECT_EQ(ErrorCount(), 0) << Errors();
-  EXPECT_FLOAT_EQ(model->legacyMarkerRadius, 7.0f);
-  EXPECT_FLOAT_EQ(model->legacyAsisDistance, 0.25f);
-  for (bool flag : model->legacyCalculatedFlags) EXPECT_FALSE(flag);
-  for (size_t i = 2; i < 8; ++i) EXPECT_FLOAT_EQ(model->legacyExtraValues[i], 0.0f) << i;
+  EXPECT_FLOAT_EQ(model->gaitMeasurements.markerRadius, 7.0f);
+  EXPECT_FLOAT_EQ(model->gaitMeasurements.asisDistance, 0.25f);
+  for (bool flag : model->gaitMeasurements.calculated) EXPECT_FALSE(flag);
+  for (int i = 2; i < 8; ++i) EXPECT_FLOAT_EQ(model->gaitMeasurements.Extra(i), 0.0f) << i;
   EXPECT_EQ(Metric("Marker_Radius"), "7");
   EXPECT_EQ(Metric("HH_Asis_Distance"), "0.25");
   EXPECT_EQ(Metric("HH_Right_Foot_Width"), "0.057");

@@ -33,7 +33,7 @@ TEST(ModelDefinitions, RefusedSegmentsLeaveTheModelAsItWas) {
     void (*change)(HybridSegmentDefinition&);
   } cases[] = {
       {"an unknown kind", [](HybridSegmentDefinition& d) { d.type = "Robot"; }},
-      {"a kind not built yet", [](HybridSegmentDefinition& d) { d.type = "Helen_Hayes"; }},
+      {"a kind not built yet", [](HybridSegmentDefinition& d) { d.type = "KINARM"; }},
       {"a name with a stop", [](HybridSegmentDefinition& d) { d.name = "RSK;Call_EXE"; }},
       {"a name with a line end", [](HybridSegmentDefinition& d) { d.name = "RSK\nX"; }},
       {"a reference with a quote", [](HybridSegmentDefinition& d) { d.referenceObjects[0].value = "K\"L"; }},

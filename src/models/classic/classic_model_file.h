@@ -1,0 +1,131 @@
+// The passes of the classic model file that every fixed-structure model shares: the file read once
+// and then applied keyword by keyword (each pass from the start of the text, in the model's pass
+// order, whatever the order of the statements), the SEGMENT and TARGET statements with the rules
+// in which the variants differ, the graphics placements a SEGMENT statement gives (applied after
+// the build), and the writer's lines: header, weight and height, one statement per segment and
+// the target statements of a segment. A model's own reader lists its passes and calls these; its
+// writer builds the text with them and writes it in one piece (CRLF lines).
+#pragma once
+
+#include <array>
+#include <cstdint>
+#include <functional>
+#include <map>
+#include <string>
+#include <vector>
+
+class CSegment;
+class LinkModelWithStaticBase;
+class ModelTextStream;
+class ZIdCapDataFile;
+
+namespace kw::models::classic {
+
+// ===================== Reading =====================
+// The file's bytes; false (text untouched) when it cannot be opened or read.
+bool ReadModelFileBytes(const std::string& path, std::string& text);
+
+// What a statement did.
+enum class StatementResult { kApplied, kIgnored, kStop };
+
+// One keyword pass: the section word and what a statement of it does.
+struct KeywordPass {
+  const char* keyword;
+  std::function<StatementResult(const ModelTextStream&)> apply;
+};
+// Runs the passes in order over the text, each with a new statement reader from the start,
+// applying every statement of at least minimumLength characters (semicolon counted) that belongs
+// to the pass's word. False as soon as a statement returns kStop (no later statement or pass runs).
+bool RunKeywordPasses(const std::string& text, int32_t minimumLength, const std::vector<KeywordPass>& passes);
+
+// The exact item (the whole name, letter case ignored), upper-cased; false when absent. For the
+// items a variant reads by their full name even after an abbreviation of them.
+bool FindExactValue(const ModelTextStream& statement, const std::string& itemName, std::string& value);
+
+// The unit vector of "+X" ... "-Z" (blanks trimmed); false for any other text.
+bool AxisFromText(const std::string& text, std::array<float, 3>& axis);
+
+// False when a SEGMENT statement gives AP and axial directions that are not at right angles
+// ((a . z)^2 >= 1e-6), the one statement that stops a read; checked over the whole text before a
+// reader changes its model, so that such a file leaves the model as it was.
+bool SegmentAxesAtRightAngles(const std::string& text, int32_t minimumLength);
+
+// Where the variants' SEGMENT statements differ.
+struct SegmentStatementRules {
+  // True: SEG_NAME, trimmed, equals a segment's name (letter case ignored). False: its first three
+  // characters equal a segment name's first three (letter case kept).
+  bool matchWholeName = false;
+  bool readKinematicsOnly = true;
+  // The item of the axial centre-of-mass fraction.
+  const char* axialCentreItem = "PROX_CG_AXIAL";
+  // True: PROX_CG_ML and PROX_CG_AP are looked for whether or not the axial item is there, their
+  // exact names first. False: only after the axial item, by the abbreviation rules.
+  bool sideCentreItemsAlways = false;
+  // True: the geometry file is loaded again at the end of each statement.
+  bool loadGeometryPerStatement = true;
+  // True: the unknown-geometry box names the segment; false: its first three characters.
+  bool unknownGeometryNamesSegment = false;
+};
+
+// The graphics placement values of the segments a SEGMENT statement named, by segment index.
+struct GraphicsPlacementValues {
+  std::array<float, 3> rotation{0, 0, 0};
+  std::array<float, 3> scale{1, 1, 1};
+  std::array<float, 3> translation{0, 0, 0};
+};
+using GraphicsPlacements = std::map<int32_t, GraphicsPlacementValues>;
+
+// A SEGMENT statement: finds (from index 1; a name of the laboratory segment is refused) or
+// creates the segment and applies its items. kStop after the right-angle box.
+StatementResult ApplySegmentStatement(LinkModelWithStaticBase& model, const ModelTextStream& statement,
+                                      const SegmentStatementRules& rules, GraphicsPlacements& placements);
+
+// Where the variants' TARGET statements differ.
+struct TargetStatementRules {
+  // The laboratory segment (index 0) takes no targets.
+  bool ignoreLaboratory = false;
+  // True: an end point with an offset keeps the virtual target's number in its working copy too;
+  // false: the working copy keeps the plain target number.
+  bool virtualNumberInWorkingCopy = true;
+  // For a PT_NO label the static trial lacks: the number of a target made for it, or -999999.
+  std::function<int32_t(const std::string& label)> resolveMissing;
+};
+
+// A TARGET statement against the model's static trial (null: a statement with PT_NO is ignored).
+// A tracking target beyond the list's 64 is refused with a warning line in the model's log.
+StatementResult ApplyTargetStatement(LinkModelWithStaticBase& model, const ZIdCapDataFile* staticTrial,
+                                     const ModelTextStream& statement, const TargetStatementRules& rules);
+
+// Gives every segment with a graphics model that a SEGMENT statement named its read placement.
+void ApplyGraphicsPlacements(LinkModelWithStaticBase& model, const GraphicsPlacements& placements);
+
+// ===================== Writing =====================
+// "!", "! Model File Generated by ModelBuilder", "!".
+bool WriteHeader(ModelTextStream& stream);
+// "!", "! <title>", "!".
+bool WriteSection(ModelTextStream& stream, const std::string& title);
+// "weight  /kgs=..." and "height  /meters=...".
+bool WriteWeightAndHeight(ModelTextStream& stream, const LinkModelWithStaticBase& model);
+
+// Where the variants' segment statements differ.
+struct SegmentWriteRules {
+  const char* axialCentreItem = "PROX_CG_AXIAL";
+  bool writeKinematicsOnly = true;
+  // True: with standard parameters, ObjFile and ColFile are written also when the colour file is
+  // set; false: only when the geometry file is not the default one.
+  bool filesWhenColourSet = true;
+};
+bool WriteSegmentStatement(ModelTextStream& stream, const LinkModelWithStaticBase& model, CSegment& segment,
+                           const SegmentWriteRules& rules);
+
+// The label of a target number: the static trial's label (trailing blanks removed) or, above its
+// count, the virtual target's name; empty for none.
+std::string TargetLabel(const LinkModelWithStaticBase& model, const ZIdCapDataFile* staticTrial, int32_t number);
+// "!", "! <code> target input", the end points and the tracking targets of the segment.
+bool WriteTargetStatements(ModelTextStream& stream, const LinkModelWithStaticBase& model,
+                           const ZIdCapDataFile* staticTrial, const CSegment& segment);
+
+// The text with every line end made CRLF (the statement writer ends lines with LF).
+std::string WithCrlfLineEnds(const std::string& text);
+
+}  // namespace kw::models::classic

@@ -1,0 +1,43 @@
+// The head of the chain of link-model factories: the classic layer makes the conventional gait
+// model and hands every other kind, and the conversion to a hybrid model, to the hybrid layer.
+#include "data/data_table.h"
+#include "models/classic/vcm_model.h"
+#include "models/hybrid/link_models.h"
+#include "workspace/model_factory.h"
+
+namespace kw::models {
+
+namespace {
+
+class ClassicModelFactory : public ILinkModelFactory {
+ public:
+  std::unique_ptr<KWObject> Create(LinkModelKind kind) override {
+    if (kind == LinkModelKind::VCM) return std::make_unique<LinkModel_VCM>(g_pDataTable);
+    return HybridLinkModelFactory().Create(kind);
+  }
+  bool Makes(LinkModelKind kind) const override {
+    return kind == LinkModelKind::VCM || HybridLinkModelFactory().Makes(kind);
+  }
+  std::unique_ptr<KWObject> ConvertToHybrid(IWorkspaceLinkModel& old) override {
+    return HybridLinkModelFactory().ConvertToHybrid(old);
+  }
+};
+
+ClassicModelFactory g_classicFactory;
+
+}  // namespace
+
+void InstallClassicModels() {
+  // The classes a workspace creates by name.
+  static const CRuntimeClass* const linked[] = {RUNTIME_CLASS(LinkModel_VCM)};
+  (void)linked;
+  InstallLinkModels();
+  kw::workspace::SetModelFactory(&g_classicFactory);
+}
+
+void RemoveClassicModels() {
+  if (kw::workspace::ModelFactory() == &g_classicFactory) kw::workspace::SetModelFactory(&HybridLinkModelFactory());
+  RemoveLinkModels();
+}
+
+}  // namespace kw::models

@@ -1,0 +1,32 @@
+// What the classic models' workspace records share: the process-wide switch of the extended
+// records (the last record of each classic model, the cached segment count, is written and read
+// only while it is on) and the segment list, stored as a count (the laboratory segment counted)
+// and the segments after the laboratory one, each made in its default form before its records.
+#pragma once
+
+#include <cstdint>
+
+class LinkModelBase;
+class LinkModelWithStaticBase;
+class RecordIo;
+class ZIdCapDataFile;
+
+namespace kw::models::classic {
+
+// Off unless a workspace serialiser turns it on; the classic models only read it.
+bool ExtendedWorkspaceRecords();
+void SetExtendedWorkspaceRecords(bool on);
+
+// The segment count and the segments after the laboratory one (tag 20000522). Loading appends to
+// the model's list: each segment in its default form with the model's laboratory orientation as
+// its axis convention, then its records. A count the stream cannot hold fails the read.
+void SerializeClassicSegments(RecordIo& io, int32_t version, LinkModelBase& model);
+
+// The calibration flag is no part of a motion file's workspace record, so a classic model read
+// from a workspace takes its standing trial back once the workspace is read: the motion file of
+// its calibration path becomes its calibration file again (unregistered, as calibration files
+// are). The trial, or null when the workspace holds no file of that path; the caller calibrates
+// the model from it.
+ZIdCapDataFile* TakeBackCalibrationFile(const LinkModelWithStaticBase& model);
+
+}  // namespace kw::models::classic

@@ -1,0 +1,205 @@
+// The conventional gait model's model file: the keyword passes and their statements, the shared
+// SEGMENT and TARGET rules, the refusals, and the writer's bytes over read and write cycles.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <functional>
+
+#include "core/scratch_folder.h"
+#include "core/strings.h"
+#include "models/classic/classic_model_file.h"
+#include "models/classic/vcm_model.h"
+#include "models/classic/vcm_test_support.h"
+#include "models/core/classic_segment.h"
+#include "platform/scripted_user_interface.h"
+
+namespace {
+
+class VcmModelFile : public ::testing::Test {
+ public:
+  VcmModelFile() { model = workspace.NewModel(); }
+
+  bool Read(const std::string& text) { return model->ReadModelFileText("test.mod", text); }
+  std::string Written() {
+    std::string text, reason;
+    EXPECT_TRUE(model->ModelFileText(text, reason)) << reason;
+    return text;
+  }
+  CSegment* Segment(const char* code) { return dynamic_cast<CSegment*>(model->FindSegment(code)); }
+  std::string Boxes() const {
+    std::string text;
+    for (const auto& box : ui.boxes) text += box.text + "\n";
+    return text;
+  }
+
+  kw::platform::ScriptedUserInterface ui;
+  vcmtest::Workspace workspace;
+  LinkModel_VCM* model = nullptr;
+};
+
+class VcmModelFileCases : public VcmModelFile {};
+
+TEST_F(VcmModelFileCases, StatementsTakeEffectPassByPass) {
+  struct Case {
+    const char* what;
+    std::string text;
+    std::function<void(VcmModelFile&)> check;
+  };
+  const Case cases[] = {
+      {"MarkerRadius wins over AsisDistance", "Measurements /MarkerRadius=0.02 /AsisDistance=0.3;",
+       [](VcmModelFile& t) {
+         EXPECT_FLOAT_EQ(t.model->gaitMeasurements.markerRadius, 0.02f);
+         EXPECT_FALSE(t.model->gaitMeasurements.calculated[GaitMeasurements::kAsisDistance] == false);
+       }},
+      {"a value without Calculated is recomputed", "Measurements /LeftLegLength=0.8;",
+       [](VcmModelFile& t) { EXPECT_TRUE(t.model->gaitMeasurements.calculated[GaitMeasurements::kLeftLegLength]); }},
+      {"Calculated=no keeps the value", "Measurements /LeftLegLength=0.8 /Calculated=\"no\";",
+       [](VcmModelFile& t) {
+         EXPECT_FALSE(t.model->gaitMeasurements.calculated[GaitMeasurements::kLeftLegLength]);
+         EXPECT_FLOAT_EQ(t.model->gaitMeasurements.leftLegLength, 0.8f);
+       }},
+      {"one shank adjustment", "LeftShankLengthAdjust /Length=0.02;",
+       [](VcmModelFile& t) {
+         EXPECT_FLOAT_EQ(t.model->gaitMeasurements.leftShankLengthAdjust, 0.02f);
+         EXPECT_FLOAT_EQ(t.model->gaitMeasurements.rightShankLengthAdjust, 0.0f);
+       }},
+      {"NWT is not a mass", "weight /nwt=686.5;",
+       [](VcmModelFile& t) {
+         EXPECT_DOUBLE_EQ(t.model->GetSubjectMass(), 1.0);
+         EXPECT_NE(t.Boxes().find("No total body mass"), std::string::npos);
+       }},
+      {"use_kad with any value", "use_kad /VALUE=NO;", [](VcmModelFile& t) { EXPECT_TRUE(t.model->useKad); }},
+      {"a short statement", "use_kad;", [](VcmModelFile& t) { EXPECT_TRUE(t.model->useKad); }},
+      {"a six-degree-of-freedom file",
+       "weight /kgs=70;\nsegment /seg_name=\"XYZ\" /kinematics_only=false;\n"
+       "landmark /lan_name=\"R HEEL\" /seg_name=\"RFT\";\nmuscle /mus_name=\"SOL\" /ori_lan=\"A\";\n"
+       "target /seg_name=\"LAB\" /type=tracking /pt_no=\"RASI\";",
+       [](VcmModelFile& t) {
+         EXPECT_EQ(t.Segment("XYZ")->kinematicOnly, 1);
+         EXPECT_EQ(t.model->modelFileStatements,
+                   (std::vector<std::string>{"landmark/lan_name=\"R HEEL\"/seg_name=\"RFT\"", "muscle/mus_name=\"SOL\"/ori_lan=\"A\""}));
+         EXPECT_EQ(t.model->segments[0]->GetTrackingTargetCount(), 0);
+       }},
+      {"RTHIGH next to RTH", "weight /kgs=70;\nsegment /seg_name=\"RTH\";\nsegment /seg_name=\"RTHIGH\";",
+       [](VcmModelFile& t) {
+         int count = 0;
+         for (const auto& segment : t.model->segments) count += segment->GetName() == "RTH";
+         EXPECT_EQ(count, 2);
+       }},
+      {"LAB is never edited", "weight /kgs=70;\nsegment /seg_name=\"LAB\" /mass=5;",
+       [](VcmModelFile& t) {
+         int count = 0;
+         for (const auto& segment : t.model->segments) count += segment->GetName() == "LAB";
+         EXPECT_EQ(count, 1);
+         EXPECT_NE(t.model->segments[0]->mass, 5.0f);
+       }},
+      {"a missing label without the device", "weight /kgs=70;\nsegment /seg_name=\"RTH\";\ntarget /seg_name=\"RTH\" /type=tracking /pt_no=\"RKAD1\";",
+       [](VcmModelFile& t) {
+         EXPECT_EQ(t.Segment("RTH")->GetTrackingTargetCount(), 0);
+         EXPECT_EQ(t.workspace.standing->FindTargetNumber("RKAD1"), -999999);
+       }},
+      {"a missing device label with the device",
+       "weight /kgs=70;\nsegment /seg_name=\"RTH\";\ntarget /seg_name=\"RTH\" /type=tracking /pt_no=\"RKAD1\";\n"
+       "target /seg_name=\"RTH\" /type=tracking /pt_no=\"NOTAKNEE\";\nuse_kad;",
+       [](VcmModelFile& t) {
+         const int32_t made = t.workspace.standing->FindTargetNumber("RKAD1");
+         EXPECT_GT(made, 0);
+         ASSERT_EQ(t.Segment("RTH")->GetTrackingTargetCount(), 1) << "only device and knee names are made";
+         EXPECT_EQ(t.Segment("RTH")->GetTrackingTargetNumber(0), made);
+       }},
+      {"device names in the writer's order",
+       "use_kad;\ntarget /type=KAD /pt_no=\"RK1\";\ntarget /type=KAD /pt_no=\"RK2\";\ntarget /type=KAD /pt_no=\"RKX\";\n"
+       "target /type=KAD /pt_no=\"LK1\";\ntarget /type=KAD /pt_no=\"LK2\";\ntarget /type=KAD /pt_no=\"LKX\";",
+       [](VcmModelFile& t) {
+         EXPECT_EQ(t.model->rightLeg.kadMarkers, (CStringTriple{"RK1", "RK2", "RKX"}));
+         EXPECT_EQ(t.model->leftLeg.kadMarkers, (CStringTriple{"LK1", "LK2", "LKX"}));
+       }},
+      {"names from the tracking targets",
+       "weight /kgs=70;\nsegment /seg_name=\"RTH\";\ntarget /seg_name=\"RTH\" /type=tracking /pt_no=\"RKNE\";\n"
+       "target /seg_name=\"RTH\" /type=tracking /pt_no=\"RTHI\";",
+       [](VcmModelFile& t) {
+         EXPECT_EQ(t.model->rightLeg.thigh, (CStringPair{"RTHI", "RKNE"}));
+         EXPECT_EQ(t.model->rightLeg.thighTracking, (std::vector<std::string>{"RKNE", "RTHI"}));
+       }},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    ui.boxes.clear();
+    EXPECT_TRUE(Read(c.text));
+    c.check(*this);
+  }
+}
+
+TEST_F(VcmModelFile, PassOrderNotFileOrder) {
+  const std::string ordered =
+      "weight /kgs=70;\nuse_kad;\nsegment /seg_name=\"RTH\" /mass=7;\ntarget /seg_name=\"RTH\" /type=tracking "
+      "/pt_no=\"RKNE\";\nMeasurements /AsisDistance=0.3 /Calculated=\"NO\";\n";
+  const std::string shuffled =
+      "Measurements /AsisDistance=0.3 /Calculated=\"NO\";\ntarget /seg_name=\"RTH\" /type=tracking "
+      "/pt_no=\"RKNE\";\nsegment /seg_name=\"RTH\" /mass=7;\nweight /kgs=70;\nuse_kad;\n";
+  ASSERT_TRUE(Read(ordered));
+  const std::string first = Written();
+  ASSERT_TRUE(Read(shuffled));
+  EXPECT_EQ(Written(), first);
+}
+
+TEST_F(VcmModelFile, RefusedFilesLeaveTheModelAsItWas) {
+  const std::string before = Written();
+  EXPECT_FALSE(model->LoadModelFile("/no/such/folder/model.mod", false, 1));
+  EXPECT_NE(Boxes().find("error opening model file: /no/such/folder/model.mod"), std::string::npos);
+  EXPECT_FALSE(Read("weight /kgs=50;\nsegment /seg_name=\"RTH\" /ap_direction=\"+Z\" /axial_direction=\"-Z\";"));
+  EXPECT_NE(Boxes().find("Select an Axial Axis at Right Angle to A/P"), std::string::npos);
+  EXPECT_EQ(Written(), before);
+}
+
+TEST(VcmModelFileBytes, WrittenReadAndRewrittenGivesTheSameBytes) {
+  kw::platform::ScriptedUserInterface ui;
+  vcmtest::Workspace workspace(vcmtest::StandingMarkersWithKad());
+  LinkModel_VCM* model = workspace.NewModel();
+  ASSERT_TRUE(model->useKad);
+  for (const char* code : {"RTH", "LTH", "RSK", "LSK"}) EXPECT_TRUE(model->FindSegment(code)->isBuilt) << code;
+  ScratchFolder scratch;
+  model->gaitMeasurements.rightThighRotation = 5.0f;
+  model->gaitMeasurements.calculated[GaitMeasurements::kRightKneeWidth] = false;
+  model->gaitMeasurements.rightKneeWidth = 0.1f;
+  model->modelFileStatements = {"landmark/lan_name=\"R HEEL\"/seg_name=\"RFT\"/mcsx=\"0.01\"", "scale/x=\"1\""};
+  const std::string path = scratch.File("model.mod");
+  CProcessingLog log;
+  model->BuildModel(log);
+  ASSERT_TRUE(model->SaveModelFile(path, log));
+  const std::string first = scratch.ReadBytes("model.mod");
+  EXPECT_NE(first.find("\r\n"), std::string::npos);
+  EXPECT_NE(first.find("target /type=KAD /pt_no=\"RKAD1\";\r\n"), std::string::npos);
+  EXPECT_NE(first.find("Measurements /RightKneeWidth=0.100000 /Calculated=\"NO\";\r\n"), std::string::npos);
+  EXPECT_NE(first.find("SegmentRotation /RightThighRotation=5.000000;"), std::string::npos);
+  model->rightLeg.kadMarkers = {};
+  for (int cycle = 0; cycle < 2; ++cycle) {
+    ASSERT_TRUE(model->LoadModelFile(path, false, 1));
+    ASSERT_TRUE(model->SaveModelFile(path, log));
+    EXPECT_EQ(scratch.ReadBytes("model.mod"), first) << "cycle " << cycle;
+  }
+  EXPECT_EQ(model->rightLeg.kadMarkers, (CStringTriple{"RKAD1", "RKAD2", "RKAX"}));
+}
+
+TEST_F(VcmModelFile, NamesTheFileCannotHoldAreRefused) {
+  ScratchFolder scratch;
+  model->modelFileStatements = {"landmark/lan_name=\"A\"/seg_name=\"RFT\""};
+  model->segments[static_cast<size_t>(model->FindSegmentIndex("RTH"))]->graphicsFile = "thigh;segment.obj";
+  const std::string path = scratch.File("model.mod");
+  CProcessingLog log;
+  EXPECT_FALSE(model->SaveModelFile(path, log));
+  EXPECT_FALSE(std::filesystem::exists(path));
+  ASSERT_FALSE(log.entries.empty());
+  EXPECT_NE(log.entries.back().text.find("Error! The model file " + path + " was not written: Segment RTH"), std::string::npos)
+      << log.entries.back().text;
+}
+
+TEST_F(VcmModelFile, AFileThatCannotBeWrittenIsReported) {
+  CProcessingLog log;
+  EXPECT_FALSE(model->SaveModelFile("/no/such/folder/model.mod", log));
+  ASSERT_FALSE(log.entries.empty());
+  EXPECT_EQ(log.entries.back().severity, LOG_ERROR);
+  EXPECT_NE(log.entries.back().text.find("/no/such/folder/model.mod"), std::string::npos) << log.entries.back().text;
+}
+
+}  // namespace
