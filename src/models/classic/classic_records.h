@@ -5,10 +5,12 @@
 #pragma once
 
 #include <cstdint>
+#include <string>
+
+#include "core/record_io.h"
 
 class LinkModelBase;
 class LinkModelWithStaticBase;
-class RecordIo;
 class ZIdCapDataFile;
 
 namespace kw::models::classic {
@@ -21,6 +23,43 @@ void SetExtendedWorkspaceRecords(bool on);
 // the model's list: each segment in its default form with the model's laboratory orientation as
 // its axis convention, then its records. A count the stream cannot hold fails the read.
 void SerializeClassicSegments(RecordIo& io, int32_t version, LinkModelBase& model);
+
+// One record both ways: written when storing, else read (an absent record keeps the value).
+inline void RecordText(RecordIo& io, int32_t v, int32_t tag, std::string& text) {
+  if (io.IsStoring()) {
+    io.WriteString(tag, text);
+  } else {
+    io.ReadString(v, tag, text);
+  }
+}
+inline void RecordFloat(RecordIo& io, int32_t v, int32_t tag, float& value) {
+  if (io.IsStoring()) {
+    io.WriteFloat(tag, value);
+  } else {
+    io.ReadFloat(v, tag, value);
+  }
+}
+inline void RecordBool(RecordIo& io, int32_t v, int32_t tag, bool& value) {
+  if (io.IsStoring()) {
+    io.WriteBool(tag, value);
+  } else {
+    io.ReadBool(v, tag, value);
+  }
+}
+inline void RecordInt(RecordIo& io, int32_t v, int32_t tag, int32_t& value) {
+  if (io.IsStoring()) {
+    io.WriteInt(tag, value);
+  } else {
+    io.ReadInt(v, tag, value);
+  }
+}
+inline void RecordChar(RecordIo& io, int32_t v, int32_t tag, char& value) {
+  if (io.IsStoring()) {
+    io.WriteChar(tag, value);
+  } else {
+    io.ReadChar(v, tag, value);
+  }
+}
 
 // The calibration flag is no part of a motion file's workspace record, so a classic model read
 // from a workspace takes its standing trial back once the workspace is read: the motion file of

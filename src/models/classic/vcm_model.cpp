@@ -7,7 +7,7 @@
 
 #include "core/strings.h"
 #include "data/motionfile/motion_file.h"
-#include "models/classic/vcm_drawing.h"
+#include "models/classic/classic_drawing.h"
 #include "models/classic/vcm_internal.h"
 #include "models/core/model_results.h"
 #include "workspace/file_list.h"
@@ -61,12 +61,12 @@ bool kw::models::vcm::IsKadOrKneeName(const LinkModel_VCM& model, const std::str
 
 LinkModel_VCM::LinkModel_VCM() : LinkModelWithStaticBase() {
   ResetKadDefaults();
-  drawing_ = std::make_unique<kw::models::vcm::VcmDrawing>(*this);
+  drawing_ = std::make_unique<kw::models::classic::ClassicModelDrawing>(*this, true);
 }
 
 LinkModel_VCM::LinkModel_VCM(CDataTable* table) : LinkModelWithStaticBase(table) {
   SetConstructionDefaults();
-  drawing_ = std::make_unique<kw::models::vcm::VcmDrawing>(*this);
+  drawing_ = std::make_unique<kw::models::classic::ClassicModelDrawing>(*this, true);
 }
 
 LinkModel_VCM::~LinkModel_VCM() = default;
