@@ -188,3 +188,30 @@ TEST_F(SixDofRoad, TheWorkspaceReopensWithTheSameModelAndPoses) {
 }
 
 }  // namespace road
+
+namespace road {
+
+// A trial that cannot be read leaves no new model and the active model as it was; a pattern
+// takes its first match in name order, letter case ignored.
+TEST_F(SixDofRoad, CreateKsxModelWithdrawsAFailedModelAndSortsItsMatches) {
+  LinkModel_KSX* model = Model();
+  ASSERT_NE(model, nullptr);
+  g_pWorkspaceModelList->currentModel = model;
+  const size_t models = CWorkspaceModelList::Models(g_pWorkspaceFileList->objectList).size();
+  const std::string broken = workspace->scratch.Path("missing.c3d");
+  log = CProcessingLog();
+  Run("Create_KSX_Model\n/CALIBRATION_FILE=" + broken + "\n;\n");
+  EXPECT_NE(ErrorLines(log).find("Error! Unable to load calibration file!"), std::string::npos) << ErrorLines(log);
+  EXPECT_EQ(CWorkspaceModelList::Models(g_pWorkspaceFileList->objectList).size(), models);
+  EXPECT_EQ(g_pWorkspaceModelList->currentModel, model);
+  for (const char* name : {"b_standing.c3d", "A_standing.c3d", "c_standing.c3d"})
+    fs::copy_file(StandingPath(), workspace->scratch.Path(name));
+  Run("Create_KSX_Model\n/CALIBRATION_FILE=" + workspace->scratch.Path("*_standing.c3d") + "\n;\n");
+  auto* created = dynamic_cast<LinkModel_KSX*>(g_pWorkspaceModelList->currentModel);
+  ASSERT_NE(created, nullptr);
+  EXPECT_EQ(created->GetName(), workspace->scratch.Path("A_standing.c3d"));
+  EXPECT_EQ(created->SegmentCount(), 1);
+  EXPECT_TRUE(created->IsCalibrated());
+}
+
+}  // namespace road
