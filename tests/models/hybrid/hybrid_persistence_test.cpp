@@ -9,6 +9,7 @@
 #include "hybrid_test_support.h"
 #include "workspace/document/document_globals.h"
 #include "models/core/record_refusal.h"
+#include "models/hybrid/segment_kinds.h"
 #include "models/hybrid/segment_ksx.h"
 #include "platform/scripted_user_interface.h"
 
@@ -198,6 +199,51 @@ TEST(HybridPersistence, RecordsThisReaderCannotTakeAreRefused) {
   std::string shown;
   EXPECT_TRUE(ReadsBack([](LinkModel_Hybrid&) {}, shown));
   EXPECT_EQ(shown, "");
+}
+
+// A kind a library above registers: read back by its code, named by its text, offered by the builder.
+class RegisteredSegment : public CSegment_KSX {
+ public:
+  static constexpr int32_t kCode = kKindLokomat;
+  RegisteredSegment() = default;
+  RegisteredSegment(LinkModel_Hybrid* owner, const std::string& name, float mass, const float* axes)
+      : CSegment_KSX(owner, name, mass, axes) {}
+  int32_t KindCode() const override { return kCode; }
+};
+
+TEST(HybridPersistence, ARegisteredKindIsMadeNamedAndReadBack) {
+  static const RegisteredSegment prototype;
+  kw::models::HybridSegmentKind kind;
+  kind.code = RegisteredSegment::kCode;
+  kind.typeTexts = {"Test_Device", "Device"};
+  kind.makeDefault = [] { return std::unique_ptr<CSegment_Hybrid_Base>(new RegisteredSegment()); };
+  kind.makeNamed = [](LinkModel_Hybrid& model, const std::string& name, float mass, const float* axes) {
+    return std::unique_ptr<CSegment_Hybrid_Base>(new RegisteredSegment(&model, name, mass, axes));
+  };
+  kind.prototype = &prototype;
+  const size_t offered = kw::models::HybridSegmentPrototypes().size();
+  kw::models::RegisterHybridSegmentKind(kind);
+  kw::models::RegisterHybridSegmentKind(kind);  // a second registration replaces the first
+  EXPECT_EQ(kw::models::HybridKindOfType("test device"), RegisteredSegment::kCode);
+  EXPECT_EQ(kw::models::HybridKindOfType("DEVICE"), RegisteredSegment::kCode);
+  EXPECT_STREQ(kw::models::HybridTemplateType(RegisteredSegment::kCode), "Test_Device");
+  EXPECT_EQ(kw::models::HybridSegmentPrototypes().size(), offered + 1);
+  std::string shown;
+  EXPECT_TRUE(ReadsBack(
+      [](LinkModel_Hybrid& m) {
+        ASSERT_NE(kw::models::AddHybridSegment(m, RegisteredSegment::kCode, "RDV"), nullptr);
+      },
+      shown));
+  EXPECT_EQ(shown, "");
+  // A built-in kind is never replaced or removed.
+  kind.code = kKindGeneric;
+  kw::models::RegisterHybridSegmentKind(kind);
+  kw::models::UnregisterHybridSegmentKind(kKindGeneric);
+  EXPECT_STREQ(kw::models::HybridTemplateType(kKindGeneric), "Kestrova");
+  kw::models::UnregisterHybridSegmentKind(RegisteredSegment::kCode);
+  EXPECT_EQ(kw::models::HybridKindOfType("Device"), 0);
+  EXPECT_EQ(kw::models::NewHybridSegmentOfKind(RegisteredSegment::kCode), nullptr);
+  EXPECT_EQ(kw::models::HybridSegmentPrototypes().size(), offered);
 }
 
 TEST(HybridPersistence, TheArchiveFlavourRaisesOnAnUnknownKind) {
