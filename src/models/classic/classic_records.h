@@ -9,6 +9,7 @@
 
 #include "core/record_io.h"
 
+class CProcessingLog;
 class LinkModelBase;
 class LinkModelWithStaticBase;
 class ZIdCapDataFile;
@@ -67,5 +68,10 @@ inline void RecordChar(RecordIo& io, int32_t v, int32_t tag, char& value) {
 // are). The trial, or null when the workspace holds no file of that path; the caller calibrates
 // the model from it.
 ZIdCapDataFile* TakeBackCalibrationFile(const LinkModelWithStaticBase& model);
+
+// Poses again every loaded motion file (not a calibration file) assigned to the model, records the
+// segment count, computes the centre of mass of the standing trial and hands the log's lines to
+// the model's log and the results window (shown when they hold a warning or an error).
+void RecomputeAssignedMotionFiles(LinkModelWithStaticBase& model, ZIdCapDataFile* calibration, CProcessingLog& log);
 
 }  // namespace kw::models::classic

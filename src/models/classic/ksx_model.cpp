@@ -5,6 +5,7 @@
 #include "core/strings.h"
 #include "data/motionfile/motion_file.h"
 #include "models/classic/classic_drawing.h"
+#include "models/classic/classic_records.h"
 #include "models/core/model_results.h"
 #include "workspace/file_list.h"
 #include "workspace/object_list.h"
@@ -54,19 +55,7 @@ int LinkModel_KSX::CountSegmentsUsingTarget(int targetNumber) const {
 
 void LinkModel_KSX::RecomputeAssignedFiles(CProcessingLog& log) {
   if (!isCalibrated) return;
-  if (g_pWorkspaceFileList != nullptr) {
-    for (ZIdCapDataFile* file : g_pWorkspaceFileList->objectList.MotionFiles()) {
-      if (file == nullptr || IsCalibrationFile(file) || file->IsIndexed() || !file->IsLoaded()) continue;
-      if (file->GetModelName() != modelName) continue;
-      file->FreeSegmentPoseBuffers();
-      ComputePoseForFile(file, log);
-    }
-  }
-  numSegments = static_cast<uint32_t>(segments.size());
-  ComputeCenterOfMass(CalibrationFile());
-  if (modelLog) kw::models::AppendEntries(*modelLog, log);
-  kw::models::ModelResults().Append(log);
-  if (kw::models::HasWarningsOrErrors(log)) kw::models::ModelResults().Show();
+  kw::models::classic::RecomputeAssignedMotionFiles(*this, CalibrationFile(), log);
 }
 
 std::vector<std::string> LinkModel_KSX::SegmentTrackingTargets(const std::string& segmentName) const {

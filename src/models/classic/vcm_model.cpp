@@ -8,6 +8,7 @@
 #include "core/strings.h"
 #include "data/motionfile/motion_file.h"
 #include "models/classic/classic_drawing.h"
+#include "models/classic/classic_records.h"
 #include "models/classic/vcm_internal.h"
 #include "models/core/model_results.h"
 #include "workspace/file_list.h"
@@ -210,20 +211,8 @@ void LinkModel_VCM::RunSetUpSteps() {
 
 void LinkModel_VCM::RecomputeAssignedFiles(CProcessingLog& log) {
   kw::models::vcm::SetDocumentSceneReady(false);
-  if (g_pWorkspaceFileList != nullptr) {
-    for (ZIdCapDataFile* file : g_pWorkspaceFileList->objectList.MotionFiles()) {
-      if (file == nullptr || IsCalibrationFile(file) || file->IsIndexed() || !file->IsLoaded()) continue;
-      if (CompareNoCase(file->GetModelName(), modelName) != 0) continue;
-      file->FreeSegmentPoseBuffers();
-      ComputePoseForFile(file, log);
-    }
-  }
-  numSegments = static_cast<uint32_t>(segments.size());
-  ComputeCenterOfMass(CalibrationFile());
+  kw::models::classic::RecomputeAssignedMotionFiles(*this, CalibrationFile(), log);
   kw::models::vcm::SetDocumentSceneReady(true);
-  kw::models::AppendEntries(*modelLog, log);
-  kw::models::ModelResults().Append(log);
-  if (kw::models::HasWarningsOrErrors(log)) kw::models::ModelResults().Show();
 }
 
 std::vector<std::string> LinkModel_VCM::SegmentTrackingTargets(const std::string& segmentName) const {

@@ -95,6 +95,22 @@ ZIdCapDataFile* TakeBackCalibrationFile(const LinkModelWithStaticBase& model) {
   return calibration;
 }
 
+void RecomputeAssignedMotionFiles(LinkModelWithStaticBase& model, ZIdCapDataFile* calibration, CProcessingLog& log) {
+  if (g_pWorkspaceFileList != nullptr) {
+    for (ZIdCapDataFile* file : g_pWorkspaceFileList->objectList.MotionFiles()) {
+      if (file == nullptr || IsCalibrationFile(file) || file->IsIndexed() || !file->IsLoaded()) continue;
+      if (CompareNoCase(file->GetModelName(), model.modelName) != 0) continue;
+      file->FreeSegmentPoseBuffers();
+      model.ComputePoseForFile(file, log);
+    }
+  }
+  model.numSegments = static_cast<uint32_t>(model.segments.size());
+  model.ComputeCenterOfMass(calibration);
+  if (model.modelLog) kw::models::AppendEntries(*model.modelLog, log);
+  kw::models::ModelResults().Append(log);
+  if (kw::models::HasWarningsOrErrors(log)) kw::models::ModelResults().Show();
+}
+
 }  // namespace kw::models::classic
 
 void LinkModel_VCM::UpdateSegmentsAfterRead() {

@@ -10,6 +10,7 @@
 #include "models/classic/ksx_model.h"
 #include "models/classic/ksx_test_support.h"
 #include "platform/scripted_user_interface.h"
+#include "support/pick_range_view.h"
 #include "support/recording_draw_sink.h"
 #include "workspace/model_factory.h"
 
@@ -250,25 +251,12 @@ TEST_F(KsxModelTest, ConvertsToAHybridModelWithItsSegments) {
   kw::models::RemoveClassicModels();
 }
 
-class KsxPickView : public IView3dState {
- public:
-  bool IsTargetHighlighted(int32_t) const override { return false; }
-  void SetPointNameRange(uint32_t, uint32_t, uint32_t) override {}
-  float BackgroundRed() const override { return 0; }
-  void SetPickRange(int32_t range, int32_t first, int32_t last) override { ranges[range] = {first, last}; }
-  void GetPickRange(int32_t range, int32_t& first, int32_t& last) const override {
-    first = ranges[range][0];
-    last = ranges[range][1];
-  }
-  std::array<std::array<int32_t, 2>, 7> ranges{{{0, -1}, {0, -1}, {0, -1}, {0, -1}, {0, -1}, {0, -1}, {0, -1}}};
-};
-
 TEST_F(KsxModelTest, DrawingHasATriadPerBuiltSegmentAndPickableJoints) {
   ksxtest::LegWorkspace workspace;
   LinkModel_KSX* model = workspace.NewModel();
   ASSERT_TRUE(model->ReadModelFileText(ksxtest::kLegModelFile));
   RecordingDrawSink sink;
-  KsxPickView view;
+  drawtest::PickView view;
   view.SetPickRange(3, 1, 4);
   ModelDrawRequest request;
   request.mode = RenderMode::Selection;

@@ -29,26 +29,12 @@ struct KsxFlavour {
 const KsxFlavour kKsxFlavours[] = {
     {"raw",
      [](LinkModel_KSX& model) {
-       const std::string bytes = ksxtest::KsxRawBytes(model);
+       const std::string bytes = recordtest::RawBytes(model);
        return KsxBytes(bytes.begin(), bytes.end());
      },
-     [](LinkModel_KSX& copy, const KsxBytes& bytes) {
-       CRawStream stream;
-       stream.OpenMemory(std::string(bytes.begin(), bytes.end()));
-       const bool read = copy.SerializeRaw(stream) && !stream.Failed();
-       return read && stream.BytesLeft() == 0;
-     }},
-    {"archive", [](LinkModel_KSX& model) { return ksxtest::KsxArchiveBytes(model); },
-     [](LinkModel_KSX& copy, const KsxBytes& bytes) {
-       CMemFile file(bytes);
-       CArchive ar(&file, CArchive::load);
-       try {
-         copy.Serialize(ar);
-       } catch (...) {
-         return false;
-       }
-       return file.GetPosition() == bytes.size();
-     }},
+     recordtest::ReadWholeRaw<LinkModel_KSX>},
+    {"archive", [](LinkModel_KSX& model) { return recordtest::ArchiveBytes(model); },
+     recordtest::ReadWholeArchive<LinkModel_KSX>},
 };
 
 // The leg with its lateral knee moved out by 1 cm for both segments (one virtual target) and the

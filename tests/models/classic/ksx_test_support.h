@@ -12,6 +12,7 @@
 #include "models/classic/ksx_model.h"
 #include "models/classic/vcm_test_support.h"
 #include "platform/archive.h"
+#include "support/model_record_bytes.h"
 
 namespace ksxtest {
 
@@ -80,23 +81,6 @@ struct LegWorkspace : vcmtest::Workspace {
 
 inline CSegment& Segment(LinkModel_KSX& model, const std::string& code) {
   return *dynamic_cast<CSegment*>(model.FindSegment(code));
-}
-
-inline std::string KsxRawBytes(LinkModel_KSX& model) {
-  CRawStream stream;
-  stream.OpenMemoryForWriting();
-  model.SerializeRaw(stream);
-  return stream.WrittenBytes();
-}
-
-inline std::vector<std::uint8_t> KsxArchiveBytes(LinkModel_KSX& model) {
-  CMemFile file;
-  {
-    CArchive ar(&file, CArchive::store);
-    model.Serialize(ar);
-    ar.Flush();
-  }
-  return file.Bytes();
 }
 
 }  // namespace ksxtest
