@@ -106,7 +106,7 @@ TEST_F(Dispatcher, RefusalsReportAndLeaveTheWorkspaceAlone) {
     std::string logged;
   } cases[] = {
       {Write("x.c3d", "no key byte here"), kOpenAllKinds, " is not a recognized file format!"},
-      {Write("c#run.txt", "x"), 0x200, " cannot be read yet: Dudozazer files are not supported."},
+      {Write("c#run.txt", "x"), 0x200, " could not be read as Dudozazer data: its 256-byte header is cut short."},
       {Write("foot.ascii", "x"), 0x80, " cannot be read yet: plantar pressure files are not supported."},
       {Write("Empty.trc", ""), kOpenAllKinds, " could not be read as text motion data: "},
       {Write("bad.mvnx", "<mvnx version=\"1\">\n<subject>\n</segments>\n</mvnx>"), kOpenAllKinds, " could not be read as MVNX: "},
