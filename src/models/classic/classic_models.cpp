@@ -2,7 +2,9 @@
 // six-degree-of-freedom models and hands every other kind, and the conversion to a hybrid model,
 // to the hybrid layer.
 #include "data/data_table.h"
+#include "importers/tracked_item_readers.h"
 #include "models/classic/ksx_model.h"
+#include "models/classic/mri_model.h"
 #include "models/classic/vcm_model.h"
 #include "models/hybrid/link_models.h"
 #include "workspace/model_factory.h"
@@ -32,14 +34,17 @@ ClassicModelFactory g_classicFactory;
 
 void InstallClassicModels() {
   // The classes a workspace creates by name.
-  static const CRuntimeClass* const linked[] = {RUNTIME_CLASS(LinkModel_VCM), RUNTIME_CLASS(LinkModel_KSX)};
+  static const CRuntimeClass* const linked[] = {RUNTIME_CLASS(LinkModel_VCM), RUNTIME_CLASS(LinkModel_KSX),
+                                                     RUNTIME_CLASS(LinkModel_MRI)};
   (void)linked;
   InstallLinkModels();
   kw::workspace::SetModelFactory(&g_classicFactory);
+  kw::importers::SetMriKneeModelMaker(kw::models::classic::MakeMriKneeModel);
 }
 
 void RemoveClassicModels() {
   if (kw::workspace::ModelFactory() == &g_classicFactory) kw::workspace::SetModelFactory(&HybridLinkModelFactory());
+  kw::importers::SetMriKneeModelMaker({});
   RemoveLinkModels();
 }
 
