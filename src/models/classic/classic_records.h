@@ -6,10 +6,12 @@
 
 #include <cstdint>
 #include <string>
+#include <vector>
 
 #include "core/record_io.h"
 
 class CProcessingLog;
+class CSegment_Base;
 class LinkModelBase;
 class LinkModelWithStaticBase;
 class ZIdCapDataFile;
@@ -68,6 +70,10 @@ inline void RecordChar(RecordIo& io, int32_t v, int32_t tag, char& value) {
 // are). The trial, or null when the workspace holds no file of that path; the caller calibrates
 // the model from it.
 ZIdCapDataFile* TakeBackCalibrationFile(const LinkModelWithStaticBase& model);
+
+// The labels of the segment's tracking targets in the standing trial (blanks trimmed, empty ones
+// left out); none without a segment or a trial.
+std::vector<std::string> TrackingTargetLabels(const CSegment_Base* segment, const ZIdCapDataFile* calibration);
 
 // Poses again every loaded motion file (not a calibration file) assigned to the model, records the
 // segment count, computes the centre of mass of the standing trial and hands the log's lines to

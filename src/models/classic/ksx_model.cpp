@@ -59,16 +59,7 @@ void LinkModel_KSX::RecomputeAssignedFiles(CProcessingLog& log) {
 }
 
 std::vector<std::string> LinkModel_KSX::SegmentTrackingTargets(const std::string& segmentName) const {
-  std::vector<std::string> names;
-  const CSegment_Base* segment = FindSegment(segmentName);
-  const ZIdCapDataFile* calibration = CalibrationFile();
-  if (segment == nullptr || calibration == nullptr) return names;
-  for (int i = 0; i < segment->GetTrackingTargetCount(); ++i) {
-    std::string label = calibration->GetTargetName(segment->GetTrackingTargetNumber(i));
-    TrimBlanks(label);
-    if (!label.empty()) names.push_back(label);
-  }
-  return names;
+  return kw::models::classic::TrackingTargetLabels(FindSegment(segmentName), CalibrationFile());
 }
 
 void LinkModel_KSX::ShowHideModelBuilderDialogs(bool show) { kw::workspace::Views().ShowModelBuilderDialogs(show); }

@@ -216,16 +216,7 @@ void LinkModel_VCM::RecomputeAssignedFiles(CProcessingLog& log) {
 }
 
 std::vector<std::string> LinkModel_VCM::SegmentTrackingTargets(const std::string& segmentName) const {
-  std::vector<std::string> names;
-  const CSegment_Base* segment = FindSegment(segmentName);
-  const ZIdCapDataFile* calibration = CalibrationFile();
-  if (segment == nullptr || calibration == nullptr) return names;
-  for (int i = 0; i < segment->GetTrackingTargetCount(); ++i) {
-    std::string label = calibration->GetTargetName(segment->GetTrackingTargetNumber(i));
-    TrimBlanks(label);
-    if (!label.empty()) names.push_back(label);
-  }
-  return names;
+  return kw::models::classic::TrackingTargetLabels(FindSegment(segmentName), CalibrationFile());
 }
 
 void LinkModel_VCM::ShowHideModelBuilderDialogs(bool show) { kw::workspace::Views().ShowConventionalGaitBar(show, this); }

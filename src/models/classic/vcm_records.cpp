@@ -95,6 +95,17 @@ ZIdCapDataFile* TakeBackCalibrationFile(const LinkModelWithStaticBase& model) {
   return calibration;
 }
 
+std::vector<std::string> TrackingTargetLabels(const CSegment_Base* segment, const ZIdCapDataFile* calibration) {
+  std::vector<std::string> names;
+  if (segment == nullptr || calibration == nullptr) return names;
+  for (int i = 0; i < segment->GetTrackingTargetCount(); ++i) {
+    std::string label = calibration->GetTargetName(segment->GetTrackingTargetNumber(i));
+    TrimBlanks(label);
+    if (!label.empty()) names.push_back(label);
+  }
+  return names;
+}
+
 void RecomputeAssignedMotionFiles(LinkModelWithStaticBase& model, ZIdCapDataFile* calibration, CProcessingLog& log) {
   if (g_pWorkspaceFileList != nullptr) {
     for (ZIdCapDataFile* file : g_pWorkspaceFileList->objectList.MotionFiles()) {
