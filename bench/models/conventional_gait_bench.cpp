@@ -10,6 +10,7 @@
 #include <memory>
 #include <string>
 
+#include "bench_workspace.h"
 #include "core/processing_log.h"
 #include "data/c3d/c3d_file.h"
 #include "data/data_table.h"
@@ -88,27 +89,9 @@ struct GaitModel {
     models.reset();
     objects.reset();
   }
-  // The process's workspace is this one while it lives (the other benchmarks keep theirs).
-  struct Installed {
-    explicit Installed(GaitModel& g)
-        : table(g_pDataTable), files(g_pWorkspaceFileList), models(g_pWorkspaceModelList),
-          services(kw::data::SetWorkspace(g.files.get())) {
-      g_pDataTable = g.table;
-      g_pWorkspaceFileList = g.files.get();
-      g_pWorkspaceModelList = g.models.get();
-    }
-    ~Installed() {
-      kw::data::SetWorkspace(services);
-      g_pDataTable = table;
-      g_pWorkspaceFileList = files;
-      g_pWorkspaceModelList = models;
-    }
-    Installed(const Installed&) = delete;
-    Installed& operator=(const Installed&) = delete;
-    CDataTable* table;
-    CWorkspaceFileList* files;
-    CWorkspaceModelList* models;
-    IWorkspaceServices* services;
+  // The process's workspace is this one while it lives.
+  struct Installed : benchmodels::WorkspaceScope {
+    explicit Installed(GaitModel& g) : benchmodels::WorkspaceScope(g.table, g.files.get(), g.models.get()) {}
   };
   kw::platform::ScriptedUserInterface ui;
   std::unique_ptr<CObjList> objects;

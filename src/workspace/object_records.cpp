@@ -231,7 +231,7 @@ void BringWorkspaceUpToDate(CObjList& list) {
       if (model == nullptr) continue;
       if (code == kLinkModelHybrid && models != nullptr) models->currentModel = model;
       model->UpdateSegmentsAfterRead();
-    } else if (code == kLinkModelVCM) {
+    } else if (code == kLinkModelVCM || code == kLinkModelKSX) {
       // A classic model takes its standing trial back (no file record carries the flag).
       if (auto* model = dynamic_cast<IWorkspaceLinkModel*>(item)) model->UpdateSegmentsAfterRead();
     }

@@ -29,4 +29,25 @@ std::vector<std::uint8_t> ArchiveBytes(Model& model) {
   return file.Bytes();
 }
 
+// Reads the bytes into the model: false when the read failed (or the archive threw) or left
+// bytes unread.
+template <typename Model>
+bool ReadWholeRaw(Model& model, const std::vector<std::uint8_t>& bytes) {
+  CRawStream stream;
+  stream.OpenMemory(std::string(bytes.begin(), bytes.end()));
+  const bool read = model.SerializeRaw(stream) && !stream.Failed();
+  return read && stream.BytesLeft() == 0;
+}
+template <typename Model>
+bool ReadWholeArchive(Model& model, const std::vector<std::uint8_t>& bytes) {
+  CMemFile file(bytes);
+  CArchive ar(&file, CArchive::load);
+  try {
+    model.Serialize(ar);
+  } catch (...) {
+    return false;
+  }
+  return file.GetPosition() == bytes.size();
+}
+
 }  // namespace recordtest

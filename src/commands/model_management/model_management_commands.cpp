@@ -10,6 +10,7 @@
 #include "core/strings.h"
 #include "core/text_catalogue.h"
 #include "data/motionfile/motion_file.h"
+#include "models/classic/ksx_model.h"
 #include "models/classic/vcm_model.h"
 #include "models/core/link_model_base.h"
 #include "models/core/model_results.h"
@@ -160,16 +161,26 @@ bool CCommandCreateHHDerivedModel::CheckParameters(CCommandProperties& propertie
   return RequiredParametersGiven(log, properties, *this);
 }
 
-bool CCommandCreateHHDerivedModel::Execute(CProcessingLog& log, bool /*haltOnError*/) {
-  if (!ParametersAccepted(*this, log)) return true;
-  const std::string value = GetValue("FILE_NAME");
-  // The first match of a pattern in case-insensitive name order.
+namespace {
+
+// The standing trial a classic creator reads: the value (the first match of a pattern in
+// case-insensitive name order), else the one the user chooses; empty when none was chosen.
+std::string ClassicStandingTrial(CCommandBase& command, CProcessingLog& log) {
+  const std::string value = command.GetValue("FILE_NAME");
   std::string path = value.find('*') != std::string::npos ? kw::pipeline::FirstMatchingFile(value, log) : value;
   if (path.empty()) {
     path = PromptForFile("Open standing file", "C3D File (*.c3d)|*.c3d; *.smt|", "FilePath");
-    if (path.empty()) return false;
-    SetValue("FILE_NAME", path);
+    if (!path.empty()) command.SetValue("FILE_NAME", path);
   }
+  return path;
+}
+
+}  // namespace
+
+bool CCommandCreateHHDerivedModel::Execute(CProcessingLog& log, bool /*haltOnError*/) {
+  if (!ParametersAccepted(*this, log)) return true;
+  const std::string path = ClassicStandingTrial(*this, log);
+  if (path.empty()) return false;
   ILinkModelFactory* factory = kw::workspace::ModelFactory();
   std::unique_ptr<KWObject> item = factory != nullptr ? factory->Create(LinkModelKind::VCM) : nullptr;
   auto* created = dynamic_cast<LinkModel_VCM*>(item.get());
@@ -196,6 +207,44 @@ bool CCommandCreateHHDerivedModel::Execute(CProcessingLog& log, bool /*haltOnErr
   }
   // The new model is not made the active one.
   if (g_pWorkspaceModelList != nullptr) g_pWorkspaceModelList->currentModel = previous;
+  log.AddMessageArg(24010, created->GetName());
+  return true;
+}
+
+// ===================== Create_KSX_Model =====================
+
+CCommandCreateKsxModel::CCommandCreateKsxModel() {
+  SetNames({"Create_KSX_Model", "Open_Calibration_File"});
+  Description = "Create a Kestrova 6 degree of freedom model.\n";
+  Description += "Wildcards (*) can be used for the CALIBRATION_FILE.";
+  AddAliasedParameter({"CALIBRATION_FILE", "LINK_MODEL_NAME", "CALIBRATION_FILE_NAME", "FILE_NAME"}, "", PARAM_TEXT, true);
+}
+
+bool CCommandCreateKsxModel::CheckParameters(CCommandProperties& properties, CProcessingLog& log) {
+  return RequiredParametersGiven(log, properties, *this);
+}
+
+bool CCommandCreateKsxModel::Execute(CProcessingLog& log, bool /*haltOnError*/) {
+  if (!ParametersAccepted(*this, log)) return true;
+  const std::string path = ClassicStandingTrial(*this, log);
+  if (path.empty()) return false;
+  ILinkModelFactory* factory = kw::workspace::ModelFactory();
+  std::unique_ptr<KWObject> item = factory != nullptr ? factory->Create(LinkModelKind::KSX) : nullptr;
+  auto* created = dynamic_cast<LinkModel_KSX*>(item.get());
+  if (created == nullptr) {
+    log.AddString("\tError! Six degree of freedom models are not available.", LOG_ERROR);
+    return false;
+  }
+  created->SetCalibrationFilePath(path);
+  std::string used;
+  // The model is the active one while its trial is read; a failed read withdraws it and the
+  // active model stays what it was.
+  kw::models::NoticeLogScope notices(log);
+  if (AddModelWithCalibrationFile(std::move(item), path, path, used, true) == nullptr) {
+    log.AddString("\tError! Unable to load calibration file!", LOG_ERROR);
+    return true;
+  }
+  if (g_pWorkspaceModelList != nullptr) g_pWorkspaceModelList->currentModel = created;
   log.AddMessageArg(24010, created->GetName());
   return true;
 }
@@ -454,6 +503,7 @@ bool CCommandSaveModelTemplateXml::Execute(CProcessingLog& log, bool /*haltOnErr
 void AddModelManagementCommandFactories() {
   AddModelCommandFactory<CCommandCreateHybridModel>();
   AddModelCommandFactory<CCommandCreateHHDerivedModel>();
+  AddModelCommandFactory<CCommandCreateKsxModel>();
   AddModelCommandFactory<CCommandOpenModelFile>();
   AddModelCommandFactory<CCommandAppendModelTemplate>();
   AddModelCommandFactory<CCommandAssignCalibrationFile>();

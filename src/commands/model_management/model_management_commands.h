@@ -1,5 +1,6 @@
-// The model-management commands: Create_Hybrid_Model, Create_HH_Derived_Model, Apply_Model_Template, Append_Model_Template,
-// Assign_Model_File, Save_Model_Template and Save_Model_Template_XML.
+// The model-management commands: Create_Hybrid_Model, Create_HH_Derived_Model, Create_KSX_Model,
+// Apply_Model_Template, Append_Model_Template, Assign_Model_File, Save_Model_Template and
+// Save_Model_Template_XML.
 #pragma once
 
 #include <functional>
@@ -30,6 +31,7 @@ ModelAssignmentPrompt SetModelAssignmentPrompt(ModelAssignmentPrompt prompt);
 
 KW_MODEL_MANAGEMENT_COMMAND(CCommandCreateHybridModel)
 KW_MODEL_MANAGEMENT_COMMAND(CCommandCreateHHDerivedModel)
+KW_MODEL_MANAGEMENT_COMMAND(CCommandCreateKsxModel)
 KW_MODEL_MANAGEMENT_COMMAND(CCommandOpenModelFile)
 KW_MODEL_MANAGEMENT_COMMAND(CCommandAppendModelTemplate)
 KW_MODEL_MANAGEMENT_COMMAND(CCommandAssignCalibrationFile)

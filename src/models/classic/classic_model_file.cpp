@@ -8,6 +8,7 @@
 #include <sstream>
 
 #include "core/message_boxes.h"
+#include "core/safe_write.h"
 #include "core/strings.h"
 #include "data/motionfile/motion_file.h"
 #include "models/core/classic_segment.h"
@@ -460,6 +461,26 @@ bool WriteTargetStatements(ModelTextStream& stream, const LinkModelWithStaticBas
     stream.AppendValue("type", "tracking");
     stream.AppendQuoted("pt_no", TargetLabel(model, staticTrial, number));
     if (!stream.EndStatement()) return false;
+  }
+  return true;
+}
+
+bool WriteModelFile(const std::string& path, bool made, const std::string& text, const std::string& reason,
+                    CProcessingLog& log) {
+  if (!made) {
+    log.AddString("\tError! The model file " + path + " was not written: " + reason, LOG_ERROR);
+    if (kw::models::NoticeLog() == nullptr)
+      kw::models::ShowModelNotice("The model file " + path + " was not written.\n\n" + reason,
+                                  kw::platform::MB_OK | kw::platform::MB_ICONEXCLAMATION, LOG_ERROR);
+    return false;
+  }
+  const kw::core::SafeWriteResult written = kw::core::SafeWriteBytes(path, text);
+  if (!written) {
+    log.AddString("\tError! " + written.Describe(path), LOG_ERROR);
+    if (kw::models::NoticeLog() == nullptr)
+      kw::models::ShowModelNotice(written.Describe(path), kw::platform::MB_OK | kw::platform::MB_ICONEXCLAMATION,
+                                  LOG_ERROR);
+    return false;
   }
   return true;
 }

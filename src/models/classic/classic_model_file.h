@@ -14,6 +14,7 @@
 #include <string>
 #include <vector>
 
+class CProcessingLog;
 class CSegment;
 class LinkModelWithStaticBase;
 class ModelTextStream;
@@ -124,6 +125,11 @@ std::string TargetLabel(const LinkModelWithStaticBase& model, const ZIdCapDataFi
 // "!", "! <code> target input", the end points and the tracking targets of the segment.
 bool WriteTargetStatements(ModelTextStream& stream, const LinkModelWithStaticBase& model,
                            const ZIdCapDataFile* staticTrial, const CSegment& segment);
+
+// Writes a model file's text through the safe-write helper; made false (reason set) or a failed
+// write leaves an "Error!" line in log (and a box outside a pipeline run) and gives false.
+bool WriteModelFile(const std::string& path, bool made, const std::string& text, const std::string& reason,
+                    CProcessingLog& log);
 
 // The text with every line end made CRLF (the statement writer ends lines with LF).
 std::string WithCrlfLineEnds(const std::string& text);

@@ -1,6 +1,10 @@
-// The head of the chain of link-model factories: the classic layer makes the conventional gait
-// model and hands every other kind, and the conversion to a hybrid model, to the hybrid layer.
+// The head of the chain of link-model factories: the classic layer makes the conventional gait and
+// six-degree-of-freedom models and hands every other kind, and the conversion to a hybrid model,
+// to the hybrid layer.
 #include "data/data_table.h"
+#include "importers/tracked_item_readers.h"
+#include "models/classic/ksx_model.h"
+#include "models/classic/mri_model.h"
 #include "models/classic/vcm_model.h"
 #include "models/hybrid/link_models.h"
 #include "workspace/model_factory.h"
@@ -13,10 +17,11 @@ class ClassicModelFactory : public ILinkModelFactory {
  public:
   std::unique_ptr<KWObject> Create(LinkModelKind kind) override {
     if (kind == LinkModelKind::VCM) return std::make_unique<LinkModel_VCM>(g_pDataTable);
+    if (kind == LinkModelKind::KSX) return std::make_unique<LinkModel_KSX>(g_pDataTable);
     return HybridLinkModelFactory().Create(kind);
   }
   bool Makes(LinkModelKind kind) const override {
-    return kind == LinkModelKind::VCM || HybridLinkModelFactory().Makes(kind);
+    return kind == LinkModelKind::VCM || kind == LinkModelKind::KSX || HybridLinkModelFactory().Makes(kind);
   }
   std::unique_ptr<KWObject> ConvertToHybrid(IWorkspaceLinkModel& old) override {
     return HybridLinkModelFactory().ConvertToHybrid(old);
@@ -29,14 +34,17 @@ ClassicModelFactory g_classicFactory;
 
 void InstallClassicModels() {
   // The classes a workspace creates by name.
-  static const CRuntimeClass* const linked[] = {RUNTIME_CLASS(LinkModel_VCM)};
+  static const CRuntimeClass* const linked[] = {RUNTIME_CLASS(LinkModel_VCM), RUNTIME_CLASS(LinkModel_KSX),
+                                                     RUNTIME_CLASS(LinkModel_MRI)};
   (void)linked;
   InstallLinkModels();
   kw::workspace::SetModelFactory(&g_classicFactory);
+  kw::importers::SetMriKneeModelMaker(kw::models::classic::MakeMriKneeModel);
 }
 
 void RemoveClassicModels() {
   if (kw::workspace::ModelFactory() == &g_classicFactory) kw::workspace::SetModelFactory(&HybridLinkModelFactory());
+  kw::importers::SetMriKneeModelMaker({});
   RemoveLinkModels();
 }
 

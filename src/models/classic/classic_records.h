@@ -5,10 +5,15 @@
 #pragma once
 
 #include <cstdint>
+#include <string>
+#include <vector>
 
+#include "core/record_io.h"
+
+class CProcessingLog;
+class CSegment_Base;
 class LinkModelBase;
 class LinkModelWithStaticBase;
-class RecordIo;
 class ZIdCapDataFile;
 
 namespace kw::models::classic {
@@ -22,11 +27,57 @@ void SetExtendedWorkspaceRecords(bool on);
 // its axis convention, then its records. A count the stream cannot hold fails the read.
 void SerializeClassicSegments(RecordIo& io, int32_t version, LinkModelBase& model);
 
+// One record both ways: written when storing, else read (an absent record keeps the value).
+inline void RecordText(RecordIo& io, int32_t v, int32_t tag, std::string& text) {
+  if (io.IsStoring()) {
+    io.WriteString(tag, text);
+  } else {
+    io.ReadString(v, tag, text);
+  }
+}
+inline void RecordFloat(RecordIo& io, int32_t v, int32_t tag, float& value) {
+  if (io.IsStoring()) {
+    io.WriteFloat(tag, value);
+  } else {
+    io.ReadFloat(v, tag, value);
+  }
+}
+inline void RecordBool(RecordIo& io, int32_t v, int32_t tag, bool& value) {
+  if (io.IsStoring()) {
+    io.WriteBool(tag, value);
+  } else {
+    io.ReadBool(v, tag, value);
+  }
+}
+inline void RecordInt(RecordIo& io, int32_t v, int32_t tag, int32_t& value) {
+  if (io.IsStoring()) {
+    io.WriteInt(tag, value);
+  } else {
+    io.ReadInt(v, tag, value);
+  }
+}
+inline void RecordChar(RecordIo& io, int32_t v, int32_t tag, char& value) {
+  if (io.IsStoring()) {
+    io.WriteChar(tag, value);
+  } else {
+    io.ReadChar(v, tag, value);
+  }
+}
+
 // The calibration flag is no part of a motion file's workspace record, so a classic model read
 // from a workspace takes its standing trial back once the workspace is read: the motion file of
 // its calibration path becomes its calibration file again (unregistered, as calibration files
 // are). The trial, or null when the workspace holds no file of that path; the caller calibrates
 // the model from it.
 ZIdCapDataFile* TakeBackCalibrationFile(const LinkModelWithStaticBase& model);
+
+// The labels of the segment's tracking targets in the standing trial (blanks trimmed, empty ones
+// left out); none without a segment or a trial.
+std::vector<std::string> TrackingTargetLabels(const CSegment_Base* segment, const ZIdCapDataFile* calibration);
+
+// Poses again every loaded motion file (not a calibration file) assigned to the model, records the
+// segment count, computes the centre of mass of the standing trial and hands the log's lines to
+// the model's log and the results window (shown when they hold a warning or an error).
+void RecomputeAssignedMotionFiles(LinkModelWithStaticBase& model, ZIdCapDataFile* calibration, CProcessingLog& log);
 
 }  // namespace kw::models::classic

@@ -7,7 +7,8 @@
 
 #include "core/strings.h"
 #include "data/motionfile/motion_file.h"
-#include "models/classic/vcm_drawing.h"
+#include "models/classic/classic_drawing.h"
+#include "models/classic/classic_records.h"
 #include "models/classic/vcm_internal.h"
 #include "models/core/model_results.h"
 #include "workspace/file_list.h"
@@ -61,12 +62,12 @@ bool kw::models::vcm::IsKadOrKneeName(const LinkModel_VCM& model, const std::str
 
 LinkModel_VCM::LinkModel_VCM() : LinkModelWithStaticBase() {
   ResetKadDefaults();
-  drawing_ = std::make_unique<kw::models::vcm::VcmDrawing>(*this);
+  drawing_ = std::make_unique<kw::models::classic::ClassicModelDrawing>(*this, true);
 }
 
 LinkModel_VCM::LinkModel_VCM(CDataTable* table) : LinkModelWithStaticBase(table) {
   SetConstructionDefaults();
-  drawing_ = std::make_unique<kw::models::vcm::VcmDrawing>(*this);
+  drawing_ = std::make_unique<kw::models::classic::ClassicModelDrawing>(*this, true);
 }
 
 LinkModel_VCM::~LinkModel_VCM() = default;
@@ -210,33 +211,12 @@ void LinkModel_VCM::RunSetUpSteps() {
 
 void LinkModel_VCM::RecomputeAssignedFiles(CProcessingLog& log) {
   kw::models::vcm::SetDocumentSceneReady(false);
-  if (g_pWorkspaceFileList != nullptr) {
-    for (ZIdCapDataFile* file : g_pWorkspaceFileList->objectList.MotionFiles()) {
-      if (file == nullptr || IsCalibrationFile(file) || file->IsIndexed() || !file->IsLoaded()) continue;
-      if (CompareNoCase(file->GetModelName(), modelName) != 0) continue;
-      file->FreeSegmentPoseBuffers();
-      ComputePoseForFile(file, log);
-    }
-  }
-  numSegments = static_cast<uint32_t>(segments.size());
-  ComputeCenterOfMass(CalibrationFile());
+  kw::models::classic::RecomputeAssignedMotionFiles(*this, CalibrationFile(), log);
   kw::models::vcm::SetDocumentSceneReady(true);
-  kw::models::AppendEntries(*modelLog, log);
-  kw::models::ModelResults().Append(log);
-  if (kw::models::HasWarningsOrErrors(log)) kw::models::ModelResults().Show();
 }
 
 std::vector<std::string> LinkModel_VCM::SegmentTrackingTargets(const std::string& segmentName) const {
-  std::vector<std::string> names;
-  const CSegment_Base* segment = FindSegment(segmentName);
-  const ZIdCapDataFile* calibration = CalibrationFile();
-  if (segment == nullptr || calibration == nullptr) return names;
-  for (int i = 0; i < segment->GetTrackingTargetCount(); ++i) {
-    std::string label = calibration->GetTargetName(segment->GetTrackingTargetNumber(i));
-    TrimBlanks(label);
-    if (!label.empty()) names.push_back(label);
-  }
-  return names;
+  return kw::models::classic::TrackingTargetLabels(FindSegment(segmentName), CalibrationFile());
 }
 
 void LinkModel_VCM::ShowHideModelBuilderDialogs(bool show) { kw::workspace::Views().ShowConventionalGaitBar(show, this); }

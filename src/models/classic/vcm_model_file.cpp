@@ -6,7 +6,6 @@
 #include <sstream>
 
 #include "core/message_boxes.h"
-#include "core/safe_write.h"
 #include "core/strings.h"
 #include "data/c3d/c3d_file.h"
 #include "models/classic/classic_model_file.h"
@@ -367,20 +366,6 @@ bool LinkModel_VCM::ModelFileText(std::string& text, std::string& reason) const 
 
 bool LinkModel_VCM::SaveModelFile(const std::string& path, CProcessingLog& log) {
   std::string text, reason;
-  if (!ModelFileText(text, reason)) {
-    log.AddString("\tError! The model file " + path + " was not written: " + reason, LOG_ERROR);
-    if (kw::models::NoticeLog() == nullptr)
-      kw::models::ShowModelNotice("The model file " + path + " was not written.\n\n" + reason,
-                                  kw::platform::MB_OK | kw::platform::MB_ICONEXCLAMATION, LOG_ERROR);
-    return false;
-  }
-  const kw::core::SafeWriteResult written = kw::core::SafeWriteBytes(path, text);
-  if (!written) {
-    log.AddString("\tError! " + written.Describe(path), LOG_ERROR);
-    if (kw::models::NoticeLog() == nullptr)
-      kw::models::ShowModelNotice(written.Describe(path), kw::platform::MB_OK | kw::platform::MB_ICONEXCLAMATION,
-                                  LOG_ERROR);
-    return false;
-  }
-  return true;
+  const bool made = ModelFileText(text, reason);
+  return classic::WriteModelFile(path, made, text, reason, log);
 }

@@ -37,38 +37,6 @@ constexpr int32_t kSegmentLimit = 4096;
 
 std::atomic<bool> g_extendedRecords{false};
 
-void Text(RecordIo& io, int32_t v, int32_t tag, std::string& text) {
-  if (io.IsStoring()) {
-    io.WriteString(tag, text);
-  } else {
-    io.ReadString(v, tag, text);
-  }
-}
-
-void Float(RecordIo& io, int32_t v, int32_t tag, float& value) {
-  if (io.IsStoring()) {
-    io.WriteFloat(tag, value);
-  } else {
-    io.ReadFloat(v, tag, value);
-  }
-}
-
-void Bool(RecordIo& io, int32_t v, int32_t tag, bool& value) {
-  if (io.IsStoring()) {
-    io.WriteBool(tag, value);
-  } else {
-    io.ReadBool(v, tag, value);
-  }
-}
-
-void Int(RecordIo& io, int32_t v, int32_t tag, int32_t& value) {
-  if (io.IsStoring()) {
-    io.WriteInt(tag, value);
-  } else {
-    io.ReadInt(v, tag, value);
-  }
-}
-
 // The three characters of a joint's segment name (NUL-padded when shorter).
 void SegmentCode(RecordIo& io, int32_t v, std::string& name) {
   if (io.IsStoring()) {
@@ -127,6 +95,33 @@ ZIdCapDataFile* TakeBackCalibrationFile(const LinkModelWithStaticBase& model) {
   return calibration;
 }
 
+std::vector<std::string> TrackingTargetLabels(const CSegment_Base* segment, const ZIdCapDataFile* calibration) {
+  std::vector<std::string> names;
+  if (segment == nullptr || calibration == nullptr) return names;
+  for (int i = 0; i < segment->GetTrackingTargetCount(); ++i) {
+    std::string label = calibration->GetTargetName(segment->GetTrackingTargetNumber(i));
+    TrimBlanks(label);
+    if (!label.empty()) names.push_back(label);
+  }
+  return names;
+}
+
+void RecomputeAssignedMotionFiles(LinkModelWithStaticBase& model, ZIdCapDataFile* calibration, CProcessingLog& log) {
+  if (g_pWorkspaceFileList != nullptr) {
+    for (ZIdCapDataFile* file : g_pWorkspaceFileList->objectList.MotionFiles()) {
+      if (file == nullptr || IsCalibrationFile(file) || file->IsIndexed() || !file->IsLoaded()) continue;
+      if (CompareNoCase(file->GetModelName(), model.modelName) != 0) continue;
+      file->FreeSegmentPoseBuffers();
+      model.ComputePoseForFile(file, log);
+    }
+  }
+  model.numSegments = static_cast<uint32_t>(model.segments.size());
+  model.ComputeCenterOfMass(calibration);
+  if (model.modelLog) kw::models::AppendEntries(*model.modelLog, log);
+  kw::models::ModelResults().Append(log);
+  if (kw::models::HasWarningsOrErrors(log)) kw::models::ModelResults().Show();
+}
+
 }  // namespace kw::models::classic
 
 void LinkModel_VCM::UpdateSegmentsAfterRead() {
@@ -157,16 +152,16 @@ void LinkModel_VCM::SerializeModel(RecordIo& io) {
   const int32_t v = m_FileVersion;
   const bool storing = io.IsStoring();
   GaitMeasurements& m = gaitMeasurements;
-  Text(io, v, kTag, modelName);
-  Text(io, v, kTag, calibrationFilePath);
+  kw::models::classic::RecordText(io, v, kTag, modelName);
+  kw::models::classic::RecordText(io, v, kTag, calibrationFilePath);
   float mass = subjectMass, height = subjectHeight;
-  Float(io, v, kSubjectTag, mass);
-  Float(io, v, kSubjectTag, height);
+  kw::models::classic::RecordFloat(io, v, kSubjectTag, mass);
+  kw::models::classic::RecordFloat(io, v, kSubjectTag, height);
   // The laboratory axes, the standard ones for a file older than their records.
   std::array<float, 3> axes[3] = {{1, 0, 0}, {0, 1, 0}, {0, 0, 1}};
   if (storing) axes[0] = labMLAxis, axes[1] = labAPAxis, axes[2] = labAxialAxis;
   for (auto& axis : axes) {
-    for (float& value : axis) Float(io, v, kSubjectTag, value);
+    for (float& value : axis) kw::models::classic::RecordFloat(io, v, kSubjectTag, value);
   }
   if (!storing) {
     subjectMass = mass;
@@ -175,46 +170,46 @@ void LinkModel_VCM::SerializeModel(RecordIo& io) {
     SetLabAPAxis(axes[1].data());
     SetLabAxialAxis(axes[2].data());
   }
-  Int(io, v, kFrameRangeTag, calibrationFirstFrame);
-  Int(io, v, kFrameRangeTag, calibrationLastFrame);
-  Bool(io, v, kTag, useKad);
-  Bool(io, v, kThirdMetTag, m.use3rdMet);
+  kw::models::classic::RecordInt(io, v, kFrameRangeTag, calibrationFirstFrame);
+  kw::models::classic::RecordInt(io, v, kFrameRangeTag, calibrationLastFrame);
+  kw::models::classic::RecordBool(io, v, kTag, useKad);
+  kw::models::classic::RecordBool(io, v, kThirdMetTag, m.use3rdMet);
   for (CStringTriple* triple : {&rightLeg.kadMarkers, &leftLeg.kadMarkers}) {
-    Text(io, v, kTag, triple->first);
-    Text(io, v, kTag, triple->second);
-    Text(io, v, kTag, triple->third);
+    kw::models::classic::RecordText(io, v, kTag, triple->first);
+    kw::models::classic::RecordText(io, v, kTag, triple->second);
+    kw::models::classic::RecordText(io, v, kTag, triple->third);
   }
-  Text(io, v, kTag, pelvisMarkers.first);
-  Text(io, v, kTag, pelvisMarkers.second);
-  Text(io, v, kTag, pelvisMarkers.third);
+  kw::models::classic::RecordText(io, v, kTag, pelvisMarkers.first);
+  kw::models::classic::RecordText(io, v, kTag, pelvisMarkers.second);
+  kw::models::classic::RecordText(io, v, kTag, pelvisMarkers.third);
   if (!storing) pelvisTracking = {pelvisMarkers.first, pelvisMarkers.second, pelvisMarkers.third};
   for (bool right : {true, false}) {
     VcmLeg& leg = Leg(right);
-    Text(io, v, kTag, leg.thigh.first);
-    Text(io, v, kTag, leg.thigh.second);
+    kw::models::classic::RecordText(io, v, kTag, leg.thigh.first);
+    kw::models::classic::RecordText(io, v, kTag, leg.thigh.second);
     if (!storing) leg.thighTracking = {leg.thigh.second, leg.thigh.first, right ? vcm::kRightHip : vcm::kLeftHip};
   }
   for (bool right : {true, false}) {
     VcmLeg& leg = Leg(right);
     std::string second = leg.shankTracking.size() >= 2 ? leg.shankTracking[1] : std::string();
-    Text(io, v, kTag, leg.shank.first);
-    Text(io, v, kTag, second);  // read and not used
-    Text(io, v, kTag, leg.shank.second);
+    kw::models::classic::RecordText(io, v, kTag, leg.shank.first);
+    kw::models::classic::RecordText(io, v, kTag, second);  // read and not used
+    kw::models::classic::RecordText(io, v, kTag, leg.shank.second);
     if (!storing) leg.shankTracking = {leg.shank.second, leg.shank.first, right ? vcm::kRightKnee : vcm::kLeftKnee};
   }
   for (bool right : {true, false}) {
     VcmLeg& leg = Leg(right);
-    Text(io, v, kTag, leg.foot.first);
-    Text(io, v, kTag, leg.foot.second);
+    kw::models::classic::RecordText(io, v, kTag, leg.foot.first);
+    kw::models::classic::RecordText(io, v, kTag, leg.foot.second);
     if (!storing) leg.footTracking = {leg.foot.second, leg.foot.first, right ? vcm::kRightAnkle : vcm::kLeftAnkle};
   }
-  Float(io, v, kTag, mass);
-  Float(io, v, kTag, height);
+  kw::models::classic::RecordFloat(io, v, kTag, mass);
+  kw::models::classic::RecordFloat(io, v, kTag, height);
   if (!storing) {
     subjectMass = mass;
     subjectHeight = height;
   }
-  Float(io, v, kTag, m.markerRadius);
+  kw::models::classic::RecordFloat(io, v, kTag, m.markerRadius);
   static constexpr int kStored[] = {GaitMeasurements::kAsisDistance,    GaitMeasurements::kAPDistance,
                                     GaitMeasurements::kLeftLegLength,   GaitMeasurements::kRightLegLength,
                                     GaitMeasurements::kLeftKneeWidth,   GaitMeasurements::kRightKneeWidth,
@@ -222,15 +217,15 @@ void LinkModel_VCM::SerializeModel(RecordIo& io) {
                                     GaitMeasurements::kLeftFootWidth,   GaitMeasurements::kRightFootWidth};
   for (int which : kStored) {
     bool calculated = m.calculated[static_cast<size_t>(which)];
-    Bool(io, v, kCalculatedTag, calculated);
+    kw::models::classic::RecordBool(io, v, kCalculatedTag, calculated);
     m.calculated[static_cast<size_t>(which)] = calculated;
-    Float(io, v, which == GaitMeasurements::kAPDistance ? kCalculatedTag : kTag, m.Value(which));
+    kw::models::classic::RecordFloat(io, v, which == GaitMeasurements::kAPDistance ? kCalculatedTag : kTag, m.Value(which));
   }
-  Float(io, v, kShankTag, m.leftShankLengthAdjust);
-  Float(io, v, kShankTag, m.rightShankLengthAdjust);
+  kw::models::classic::RecordFloat(io, v, kShankTag, m.leftShankLengthAdjust);
+  kw::models::classic::RecordFloat(io, v, kShankTag, m.rightShankLengthAdjust);
   for (float* rotation : {&m.leftThighRotation, &m.rightThighRotation, &m.leftShankRotation, &m.rightShankRotation,
                           &m.leftFootRotation, &m.rightFootRotation})
-    Float(io, v, kRotationTag, *rotation);
+    kw::models::classic::RecordFloat(io, v, kRotationTag, *rotation);
   if (!storing) {
     for (bool right : {true, false}) {
       if (!(std::fabs(right ? m.rightShankLengthAdjust : m.leftShankLengthAdjust) > vcm::kShankAdjustThreshold))
@@ -262,7 +257,7 @@ void LinkModel_VCM::SerializeModel(RecordIo& io) {
       {kMovedAnkleTag, &rightLeg.movedAnkleLocal},  {kMovedAnkleTag, &rightLeg.movedAnkleLab},
       {kMovedAnkleTag, &leftLeg.movedAnkleLocal},   {kMovedAnkleTag, &leftLeg.movedAnkleLab}};
   for (size_t c = 0; c < 3; ++c) {
-    for (const Centre& centre : centres) Float(io, v, centre.tag, (*centre.point)[c]);
+    for (const Centre& centre : centres) kw::models::classic::RecordFloat(io, v, centre.tag, (*centre.point)[c]);
   }
   if (storing) {
     io.WriteInt(kJointTag, static_cast<int32_t>(joints.size()));
@@ -295,7 +290,7 @@ void LinkModel_VCM::SerializeModel(RecordIo& io) {
   }
   if (kw::models::classic::ExtendedWorkspaceRecords()) {
     int32_t count = static_cast<int32_t>(numSegments);
-    Int(io, v, kExtendedTag, count);
+    kw::models::classic::RecordInt(io, v, kExtendedTag, count);
     if (!storing && count >= 0) numSegments = static_cast<uint32_t>(count);
   }
 }

@@ -1,18 +1,19 @@
-// The conventional gait model in the building view: the laboratory triad, a triad on every built
+// A classic model in the building view: the laboratory triad (the conventional gait model's), a
+// triad on every built
 // segment at its standing pose (at its centre of mass when the view says so), the joints as
 // spheres at their distal segments' proximal ends (pickable), then the landmarks and muscles as
 // every link model draws them. The segment geometry is drawn by the view's segment pass.
-#include "models/classic/vcm_drawing.h"
+#include "models/classic/classic_drawing.h"
 
 #include <algorithm>
 
-#include "models/classic/vcm_model.h"
+#include "models/core/link_model_base.h"
 
-namespace kw::models::vcm {
+namespace kw::models::classic {
 
 namespace {
 
-DrawMaterial JointMaterial() {
+DrawMaterial ClassicJointMaterial() {
   DrawMaterial material;
   SetRgba(material.ambient, 0.4f, 0.4f, 0.0f, 1.0f);
   SetRgba(material.diffuse, 0.7f, 0.7f, 0.0f, 1.0f);
@@ -22,7 +23,7 @@ DrawMaterial JointMaterial() {
 }
 
 // The segment's standing pose as a column-major matrix (its axis rows the first three columns).
-void PoseMatrix(const CSegment_Base& segment, float m[16]) {
+void ClassicPoseMatrix(const CSegment_Base& segment, float m[16]) {
   for (int c = 0; c < 3; ++c) {
     for (int r = 0; r < 3; ++r) m[4 * c + r] = segment.currentRotation[static_cast<size_t>(3 * c + r)];
     m[4 * c + 3] = 0.0f;
@@ -33,20 +34,21 @@ void PoseMatrix(const CSegment_Base& segment, float m[16]) {
 
 }  // namespace
 
-VcmDrawing::VcmDrawing(LinkModel_VCM& model) : LinkModelDrawing(model), model_(model) {}
+ClassicModelDrawing::ClassicModelDrawing(LinkModelBase& model, bool laboratoryTriad)
+    : LinkModelDrawing(model), model_(model), laboratoryTriad_(laboratoryTriad) {}
 
-void VcmDrawing::Draw(IDrawSink& sink, IView3dState& view, const ModelDrawRequest& request) {
-  const LinkModel_VCM& model = model_;
+void ClassicModelDrawing::Draw(IDrawSink& sink, IView3dState& view, const ModelDrawRequest& request) {
+  const LinkModelBase& model = model_;
   const bool selection = request.mode == RenderMode::Selection;
   sink.SetLineWidth(1.0f);
-  DrawAxisTriad(sink, 0.1f, 1.0f);
+  if (laboratoryTriad_) DrawAxisTriad(sink, 0.1f, 1.0f);
   for (size_t i = 1; i < model.segments.size(); ++i) {
     const CSegment_Base* segment = model.segments[i].get();
     sink.PushMatrix();
     if (segment != nullptr && segment->isBuilt) {
       if (selection) sink.LoadName(0);
       float m[16];
-      PoseMatrix(*segment, m);
+      ClassicPoseMatrix(*segment, m);
       sink.MultMatrix(m);
       if (request.axesAtCentreOfMass) sink.Translate(segment->pointA[0], segment->pointA[1], segment->pointA[2]);
       DrawAxisTriad(sink, 0.15f, 1.0f);
@@ -65,7 +67,7 @@ void VcmDrawing::Draw(IDrawSink& sink, IView3dState& view, const ModelDrawReques
   int32_t last = selection ? base + jointCount : base;
   view.SetPickRange(4, firstJoint, last);
   if (request.joints) {
-    sink.SetMaterial(JointMaterial());
+    sink.SetMaterial(ClassicJointMaterial());
     for (int32_t j = 0; j < jointCount; ++j) {
       const CSegment_Base* distal = model.FindSegment(model.joints[static_cast<size_t>(j)].secondSegment);
       if (selection) sink.LoadName(static_cast<uint32_t>(firstJoint + j));
@@ -90,4 +92,4 @@ void VcmDrawing::Draw(IDrawSink& sink, IView3dState& view, const ModelDrawReques
   sink.PopMatrix();
 }
 
-}  // namespace kw::models::vcm
+}  // namespace kw::models::classic

@@ -1,0 +1,106 @@
+// The six-degree-of-freedom model's poses: every segment in every frame fitted on its own to the
+// tracking targets the frame holds (three at least), a static segment at its standing pose.
+#include <algorithm>
+
+#include "core/strings.h"
+#include "data/data_table.h"
+#include "data/motionfile/motion_file.h"
+#include "models/classic/ksx_model.h"
+#include "models/core/frame_targets.h"
+#include "models/core/segment_kinematics.h"
+#include "numerics/rigid_body_fit.h"
+
+namespace kw::models::ksx {
+
+// What a segment needs in every frame: the labels of its tracking targets seen standing (trimmed)
+// and their places in the segment.
+struct KsxSegmentPlan {
+  bool fixedPose = false;
+  std::vector<std::string> labels;
+  std::vector<std::array<float, 3>> local;
+};
+
+KsxSegmentPlan PlanKsxSegment(const CSegment_Base& segment, const ZIdCapDataFile* calibration) {
+  KsxSegmentPlan plan;
+  plan.fixedPose = segment.useFixedPose;
+  const auto* classic = dynamic_cast<const CSegment*>(&segment);
+  if (classic == nullptr || calibration == nullptr) return plan;
+  for (size_t k = 0; k < classic->trackingTargetNumbers.size() && k < classic->calibratedTargetPositions.size(); ++k) {
+    const std::array<float, 3>& local = classic->calibratedTargetPositions[k];
+    if (local[0] == kModelMissing) continue;
+    std::string label = calibration->GetTargetName(classic->trackingTargetNumbers[k]);
+    TrimBlanks(label);
+    if (label.empty()) continue;
+    plan.labels.push_back(std::move(label));
+    plan.local.push_back(local);
+  }
+  return plan;
+}
+
+float FitKsxSegment(const KsxSegmentPlan& plan, const CSegment_Base& segment, const std::vector<TargetDataV2>& records,
+                    float rotation[9], float origin[3]) {
+  if (plan.fixedPose) {
+    std::copy(segment.currentRotation.begin(), segment.currentRotation.end(), rotation);
+    std::copy(segment.currentOrigin.begin(), segment.currentOrigin.end(), origin);
+    return 0.0f;
+  }
+  float measured[3 * CSegment::kMaxTrackingTargets];
+  float local[3 * CSegment::kMaxTrackingTargets];
+  int n = 0;
+  for (size_t j = 0; j < plan.labels.size() && n < static_cast<int>(CSegment::kMaxTrackingTargets); ++j) {
+    const TargetDataV2* record = FindTargetRecord(records, plan.labels[j]);
+    if (record == nullptr || !record->valid || record->x == kModelMissing) continue;
+    measured[3 * n] = record->x;
+    measured[3 * n + 1] = record->y;
+    measured[3 * n + 2] = record->z;
+    std::copy(plan.local[j].begin(), plan.local[j].end(), local + 3 * n);
+    ++n;
+  }
+  if (n < 3) return kModelMissing;
+  return FitRigidBody(n, measured, local, rotation, origin);
+}
+
+}  // namespace kw::models::ksx
+
+float LinkModel_KSX::CalibrateSegment(CSegment_Base* segment, const std::vector<TargetDataV2>& targets,
+                                      float originOut[3], float rotationOut[9]) {
+  if (segment == nullptr) return kModelMissing;
+  const kw::models::ksx::KsxSegmentPlan plan = kw::models::ksx::PlanKsxSegment(*segment, CalibrationFile());
+  return kw::models::ksx::FitKsxSegment(plan, *segment, targets, rotationOut, originOut);
+}
+
+void LinkModel_KSX::ComputeModelPose(ZIdCapDataFile& file, CProcessingLog& /*log*/) {
+  if (!isCalibrated) return;
+  const ZIdCapDataFile* calibration = CalibrationFile();
+  const int32_t segmentCount = static_cast<int32_t>(segments.size());
+  file.AllocateSegmentPoseBuffers(segmentCount);
+  CDataTable* table = dataTable != nullptr ? dataTable : file.m_pDataTable;
+  int32_t entry = -1;
+  if (table != nullptr && !table->FindFileEntry(file.GetFileName(), entry)) entry = -1;
+  const bool processed = table == nullptr || table->UseProcessedTargets != 0;
+  std::vector<kw::models::ksx::KsxSegmentPlan> plans(segments.size());
+  for (size_t i = 1; i < segments.size(); ++i) {
+    if (segments[i]) plans[i] = kw::models::ksx::PlanKsxSegment(*segments[i], calibration);
+  }
+  std::vector<TargetDataV2> targets;
+  targets.reserve(1024);
+  for (int32_t f = 1; f <= file.m_FrameCount; ++f) {
+    SetLaboratoryPose(file, f);
+    targets.clear();
+    if (entry >= 0) file.GetTargetsAtNextFrame(targets, entry, f, processed);
+    if (!landmarks.empty()) ComputeLandmarkSignalsForFile(&file, "", f, &targets, nullptr, nullptr);
+    for (int32_t i = 1; i < segmentCount; ++i) {
+      CSegment_Base* segment = segments[static_cast<size_t>(i)].get();
+      if (segment == nullptr) continue;
+      float rotation[9], origin[3];
+      const float residual =
+          kw::models::ksx::FitKsxSegment(plans[static_cast<size_t>(i)], *segment, targets, rotation, origin);
+      if (residual != kModelMissing) {
+        if (float* r = file.GetSegmentRotation(f, i)) std::copy(rotation, rotation + 9, r);
+        if (float* o = file.GetSegmentPosition(f, i)) std::copy(origin, origin + 3, o);
+      }
+      file.SetSegmentResidual(f, i, residual);
+      if (!landmarks.empty()) ComputeLandmarkSignalsForFile(&file, segment->GetName(), f, &targets, nullptr, nullptr);
+    }
+  }
+}
