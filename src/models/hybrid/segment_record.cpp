@@ -2,7 +2,10 @@
 // inertia, centre of mass, geometry, properties, tracking markers, axes, inverse-kinematics
 // settings, graphics placement, standing pose and radii. The Helen Hayes and Coda kinds write the
 // same record with a few records left out or moved (HybridRecordLayout).
+#include <algorithm>
+#include <array>
 #include <cmath>
+#include <vector>
 
 #include "core/record_io.h"
 #include "core/strings.h"
@@ -45,6 +48,20 @@ void SerializeFloats(RecordIo& io, int32_t version, int32_t tag, float* values, 
 
 }  // namespace
 
+void SerializeTrackingPositions(RecordIo& io, int32_t version, std::vector<std::array<float, 3>>& local,
+                                std::vector<std::array<float, 3>>& standing, bool interleaved) {
+  const size_t m = std::min(local.size(), standing.size());
+  if (interleaved) {
+    for (size_t i = 0; i < m; ++i) {
+      SerializeFloats(io, version, kTag, local[i].data(), 3);
+      SerializeFloats(io, version, kTag, standing[i].data(), 3);
+    }
+    return;
+  }
+  for (size_t i = 0; i < m; ++i) SerializeFloats(io, version, kTag, local[i].data(), 3);
+  for (size_t i = 0; i < m; ++i) SerializeFloats(io, version, kTag, standing[i].data(), 3);
+}
+
 void CSegment_KSX::SerializeRecord(RecordIo& io) { SerializeHybridRecord(io, HybridRecordLayout()); }
 
 // Neither kind writes the inertia expressions or the closing radii group; both write the radius
@@ -77,6 +94,32 @@ void CSegment_Coda::SerializeRecord(RecordIo& io) {
       if (c == '(' || c == ')') c = '_';
     }
   }
+}
+
+bool CSegment_Hybrid_Base::SerializeIKSettings(RecordIo& io, int32_t v) {
+  for (int32_t& dof : ikDegreesOfFreedom) {
+    if (io.IsStoring()) {
+      io.WriteInt(kIKTag, dof);
+    } else {
+      io.ReadInt(v, kIKTag, dof);
+    }
+  }
+  if (io.IsStoring()) {
+    io.WriteInt(kIKTag, ikMinTrackingMarkers);
+    io.WriteFloat(kIKTag, ikWeightFactor);
+    io.WriteFloat(kIKTag, ikFilterFrequency);
+    io.WriteString(kIKTag, ikParentName);
+  } else {
+    io.ReadInt(v, kIKTag, ikMinTrackingMarkers);
+    io.ReadFloat(v, kIKTag, ikWeightFactor);
+    io.ReadFloat(v, kIKTag, ikFilterFrequency);
+    io.ReadString(v, kIKTag, ikParentName);
+  }
+  SerializeFloats(io, v, kIKTag, ikJointLocation.data(), 3);
+  SerializeFloats(io, v, kIKTag, ikRotationAxes.data(), 9);
+  if (!SerializeBoundedInts(io, v, kIKTag, ikIntList)) return false;
+  SerializeFloats(io, v, kIKSecondTag, ikReservedVector.data(), 3);
+  return !io.Failed();
 }
 
 void CSegment_Hybrid_Base::SerializeHybridRecord(RecordIo& io, const HybridRecordLayout& layout) {
@@ -212,8 +255,7 @@ void CSegment_Hybrid_Base::SerializeHybridRecord(RecordIo& io, const HybridRecor
     }
     trackingLocalPositions.resize(m, {0.0f, 0.0f, 0.0f});
     trackingStandingPositions.resize(m, {0.0f, 0.0f, 0.0f});
-    for (size_t i = 0; i < m; ++i) SerializeFloats(io, v, kTag, trackingLocalPositions[i].data(), 3);
-    for (size_t i = 0; i < m; ++i) SerializeFloats(io, v, kTag, trackingStandingPositions[i].data(), 3);
+    SerializeTrackingPositions(io, v, trackingLocalPositions, trackingStandingPositions, layout.interleavedTracking);
   } else {
     useOptimalTracking = true;
     useCalibrationTargetsForTracking = false;
@@ -228,8 +270,7 @@ void CSegment_Hybrid_Base::SerializeHybridRecord(RecordIo& io, const HybridRecor
       io.ReadString(v, kTag, kinds[static_cast<size_t>(i)]);
     }
     SetTrackingTargets(std::move(names), std::move(kinds));
-    for (auto& position : trackingLocalPositions) SerializeFloats(io, v, kTag, position.data(), 3);
-    for (auto& position : trackingStandingPositions) SerializeFloats(io, v, kTag, position.data(), 3);
+    SerializeTrackingPositions(io, v, trackingLocalPositions, trackingStandingPositions, layout.interleavedTracking);
   }
   if (io.Failed()) return;
   // Group 7: axes.
@@ -238,28 +279,7 @@ void CSegment_Hybrid_Base::SerializeHybridRecord(RecordIo& io, const HybridRecor
   SerializeFloats(io, v, kTag, apDirection.data(), 3);
   SerializeFloats(io, v, kTag, axisMatrix.data(), 9);
   // Group 8: inverse-kinematics settings.
-  for (int32_t& dof : ikDegreesOfFreedom) {
-    if (io.IsStoring()) {
-      io.WriteInt(kIKTag, dof);
-    } else {
-      io.ReadInt(v, kIKTag, dof);
-    }
-  }
-  if (io.IsStoring()) {
-    io.WriteInt(kIKTag, ikMinTrackingMarkers);
-    io.WriteFloat(kIKTag, ikWeightFactor);
-    io.WriteFloat(kIKTag, ikFilterFrequency);
-    io.WriteString(kIKTag, ikParentName);
-  } else {
-    io.ReadInt(v, kIKTag, ikMinTrackingMarkers);
-    io.ReadFloat(v, kIKTag, ikWeightFactor);
-    io.ReadFloat(v, kIKTag, ikFilterFrequency);
-    io.ReadString(v, kIKTag, ikParentName);
-  }
-  SerializeFloats(io, v, kIKTag, ikJointLocation.data(), 3);
-  SerializeFloats(io, v, kIKTag, ikRotationAxes.data(), 9);
-  if (!SerializeBoundedInts(io, v, kIKTag, ikIntList)) return;
-  SerializeFloats(io, v, kIKSecondTag, ikReservedVector.data(), 3);
+  if (layout.ikGroup && !SerializeIKSettings(io, v)) return;
   // Group 9: graphics.
   if (!SerializeSegmentGraphics(io, v, *this, kHybridGraphics)) return;
   // Group 10: the standing pose.
