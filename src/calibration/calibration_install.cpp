@@ -3,6 +3,7 @@
 #include <memory>
 
 #include "calibration/rod_segment.h"
+#include "calibration/tester_evaluation.h"
 #include "calibration/tester_model.h"
 #include "models/hybrid/segment_kinds.h"
 #include "workspace/object_records.h"
@@ -28,6 +29,7 @@ void InstallCalibration() {
   rodKind.makeNamed = &MakeNamedRod;
   kw::models::RegisterHybridSegmentKind(std::move(rodKind));
   kw::workspace::SetItemClass(kw::workspace::kLinkModelQuorvin, RUNTIME_CLASS(LinkModel_Quorvin));
+  SetTesterEvaluation(&EvaluateQuorvinTrial);
 }
 
 }  // namespace kw::calibration
