@@ -45,6 +45,12 @@ CRow* TrialRow(CDataTable& table, const std::string& file, const std::string& na
   return table.FindSignal(file, name, type, processed, folder);
 }
 
+// A tip landmark of the trial: the processed row, else the model's own (original) one.
+CRow* LandmarkRow(CDataTable& table, const std::string& file, const std::string& name) {
+  CRow* row = TrialRow(table, file, name, SignalTypes::LANDMARK, true);
+  return row != nullptr ? row : TrialRow(table, file, name, SignalTypes::LANDMARK, false);
+}
+
 // Finds or creates a PROCESSED row of "QUORVIN"; a new one takes the rates and component count
 // of the timing row (or the given component count). created tells which.
 CRow* QuorvinRow(CDataTable& table, const std::string& file, const std::string& name, SignalType type,
@@ -158,8 +164,8 @@ bool DetectQuorvinTestedPlatform(LinkModel_Quorvin& model, ZIdCapDataFile& trial
   const std::string& file = trial.GetFileName();
   double best = 1e9;
   int bestPlatform = -1, bestStructure = -1, bestTip = 0;
-  const CRow* tips[2] = {TrialRow(*table, file, model.bottomLandmarkName, SignalTypes::LANDMARK, true),
-                         TrialRow(*table, file, model.topLandmarkName, SignalTypes::LANDMARK, true)};
+  const CRow* tips[2] = {LandmarkRow(*table, file, model.bottomLandmarkName),
+                         LandmarkRow(*table, file, model.topLandmarkName)};
   const DataTableFileEntry::RowList* forces = table->FileEntries[static_cast<size_t>(entry)]->Slot(SignalTypes::FORCE);
   const int platforms = trial.m_ForceItems.used;
   const int structures = static_cast<int>(trial.m_ForceStructureItems.items.size());
@@ -344,8 +350,8 @@ void ComputeQuorvinErrors(LinkModel_Quorvin& model, ZIdCapDataFile& trial) {
   CDataTable& table = *tablePointer;
   const std::string& file = trial.GetFileName();
   const std::string tested = QuorvinTestedForceName(table, file);
-  const CRow* top = TrialRow(table, file, model.topLandmarkName, SignalTypes::LANDMARK, true);
-  const CRow* bottom = TrialRow(table, file, model.bottomLandmarkName, SignalTypes::LANDMARK, true);
+  const CRow* top = LandmarkRow(table, file, model.topLandmarkName);
+  const CRow* bottom = LandmarkRow(table, file, model.bottomLandmarkName);
   const CRow* cop = TrialRow(table, file, tested, SignalTypes::COFP, true, kQuorvinFolder);
   const CRow* force = TrialRow(table, file, tested, SignalTypes::FORCE, true, kQuorvinFolder);
   if (top == nullptr || bottom == nullptr || cop == nullptr || force == nullptr) return;
