@@ -39,6 +39,7 @@ enum HybridSegmentKindCode : int32_t {
   kKindKinarm = 4,
   kKindLokomat = 5,
   kKindCalibrationRod = 6,
+  kKindJig = 7,
 };
 
 // The one rule for a segment's metric names: the segment name followed by the suffix, legacy copy
