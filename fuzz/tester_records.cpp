@@ -1,11 +1,13 @@
-// The calibration tester's device model record (with its rod segment) read from arbitrary bytes,
-// in the flavour the first byte picks. Damage may only raise CArchiveException (archive) or fail
-// the stream (raw); a model that reads is written again and read back.
+// The device models' records read from arbitrary bytes: the tester's (with its rod segment) or the
+// locator's (with its jig segments), and the flavour, as the first byte picks. Damage may only
+// raise CArchiveException (archive) or fail the stream (raw); a model that reads is written again
+// and read back.
 #include <cstddef>
 #include <cstdint>
 #include <string>
 
 #include "calibration/calibration_install.h"
+#include "calibration/locator_model.h"
 #include "calibration/tester_model.h"
 #include "core/raw_stream.h"
 #include "data/data_table.h"
@@ -24,6 +26,18 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   CDataTable table;
   const bool raw = data[0] & 1;
   const std::string bytes(reinterpret_cast<const char*>(data) + 1, size - 1);
+  if (data[0] & 2) {
+    LinkModel_Tarvel model(&table);
+    if (!(raw ? fuzzing::ReadRecordRaw(model, bytes) : fuzzing::ReadRecordArchive(model, bytes))) return 0;
+    model.UpdateSegmentsAfterRead();
+    model.IdentifyJigMarkers();
+    CRawStream out;
+    out.OpenMemoryForWriting();
+    model.SerializeRaw(out);
+    LinkModel_Tarvel again(&table);
+    if (!fuzzing::ReadRecordRaw(again, out.WrittenBytes())) __builtin_trap();
+    return 0;
+  }
   LinkModel_Quorvin model(&table);
   if (!(raw ? fuzzing::ReadRecordRaw(model, bytes) : fuzzing::ReadRecordArchive(model, bytes))) return 0;
   model.UpdateSegmentsAfterRead();
