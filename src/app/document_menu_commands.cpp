@@ -74,6 +74,8 @@ void RegisterDocumentMenuCommands(CommandTarget& t, CKestrovaDoc& doc, std::func
     showLog(log, true);
     kw::document::Frame().UpdateAllViews();
   });
+  // File > View Workspace History.
+  t.On(33054, [&doc](int) { doc.OnViewWorkspaceHistory(); });
   // KWO Library.
   auto library = [&t, &doc, afterCommand](int id, void (CKestrovaDoc::*handler)()) {
     t.On(id, [&doc, handler, afterCommand](int) {

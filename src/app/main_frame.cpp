@@ -24,6 +24,7 @@
 #include "app/application_modes.h"
 #include "app/bar_rules.h"
 #include "app/browse_windows.h"
+#include "app/force_menu_commands.h"
 #include "app/dialog_bars.h"
 #include "app/drawn_icons.h"
 #include "app/frame_document.h"
@@ -562,11 +563,13 @@ void CMainFrame::SwitchToMode(int mode, bool force) {
   }
   ++switchCount_;
   modeTabBar_->SelectMode(mode);
+  const int previous = mode_;
   mode_ = mode;
   // The report view shows the items of the current mode.
   g_ApplicationMode = mode;
   if (auto* view = qobject_cast<kw::reports::ui::CView2d*>(view2d_)) view->OnModeSwitched(mode);
   ApplyModePanes(mode);
+  if (modeSwitched) modeSwitched(previous, mode);
   ResizeAnimationView();
   UpdateCommandUi();
 }
@@ -708,6 +711,7 @@ std::string CMainFrame::NotAvailableText(int id) {
 
 void CMainFrame::RegisterFrameCommands() {
   CommandTarget& t = frameTarget_;
+  kw::app::RegisterForceFrameCommands(t, *this);
   auto check = [](const bool& flag) {
     return [&flag](int, CommandUpdate& u) { u.SetCheck(flag); };
   };

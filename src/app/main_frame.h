@@ -88,6 +88,9 @@ class CMainFrame : public QMainWindow, public kw::app::IShellModes {
   void OnUpdateFileNew();
   void BuildLanguageMenu();
   void SwitchToMode(int mode, bool force) override;
+  // Told after each mode switch has laid out the mode's panes, with the mode left and the mode
+  // shown: the document shows the panes of the modes that have their own there.
+  std::function<void(int previous, int mode)> modeSwitched;
   void SwitchToReportMode(bool showAnimation) override;
   void ShowReportPage(int page) override;
   void ShowPostProcessing(int page) override;

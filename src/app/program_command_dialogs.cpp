@@ -11,7 +11,9 @@
 #include "dialogs/ik_dialogs.h"
 #include "dialogs/affine_landmark_dialog.h"
 #include "dialogs/file_command_dialogs.h"
+#include "dialogs/force_dialogs.h"
 #include "dialogs/graph_export_dialog.h"
+#include "dialogs/output_signals_dialog.h"
 #include "dialogs/matlab_exchange_dialogs.h"
 #include "dialogs/polygon_export_dialog.h"
 #include "dialogs/metric_table_dialog.h"
@@ -125,8 +127,10 @@ void InstallProgramCommandDialogs() {
   kw::dialogs::InstallAnimationExportDialogs();
   kw::dialogs::InstallMetricTableDialog();
   kw::dialogs::InstallGraphExportDialog();
+  kw::dialogs::InstallOutputSignalsDialog();
   kw::dialogs::InstallComputeModelBasedDataDialog();
   kw::dialogs::InstallFileCommandDialogs();
+  kw::dialogs::InstallForceDialogs();
   InstallFileTagsDialog();
   InstallModelItemDialogs();
   kw::dialogs::InstallAffineLandmarkDialog();

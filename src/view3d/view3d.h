@@ -95,8 +95,8 @@ class CView3d : public QOpenGLWidget, public IPlaybackView, public kw::workspace
   void SetFramesMoving(int32_t frames) override { scene_->framesMoved = frames; }
   void SetCurrentFrame(int32_t frame) override { scene_->currentFrame = frame; }
   void SetSimulationFlags(bool loop, bool biDirectional) override {
-    loop_ = loop;
-    biDirectional_ = biDirectional;
+    scene_->simulationLoop = loop;
+    scene_->simulationBiDirectional = biDirectional;
   }
 
   const std::string& GlVendor() const { return sink_.Vendor(); }
@@ -137,7 +137,6 @@ class CView3d : public QOpenGLWidget, public IPlaybackView, public kw::workspace
   int32_t modeKey_ = 0;
   bool fastTimer_ = false;
   bool captureRate_ = true;
-  bool loop_ = true, biDirectional_ = false;
   bool shift_ = false;
   int32_t lastKey_ = 0;
   std::string lastDescription_;

@@ -144,6 +144,9 @@ class IWorkspaceLinkModel {
   virtual void RecomputeFile(ZIdCapDataFile& /*file*/, CProcessingLog& /*log*/) {}
   // Assigns the file's force platforms to the segments again and recomputes the applied forces.
   virtual void AssignForcesToFile(ZIdCapDataFile& /*file*/) {}
+  // The largest distance (metres) between a segment and a platform's centre of pressure for the
+  // platform's force to be assigned to the segment.
+  virtual void SetSegmentToCopDistance(float /*metres*/) {}
 
   // --- What the signal commands need of segments and their poses (FindSegmentIndex above gives
   // the segment's index in the motion files' segment pose buffers) ---

@@ -141,7 +141,6 @@ class ProgramTest : public ShellTest {
   }
 
   ScriptedDocumentDialogs dialogs;
-  CatalogueHandOver catalogue;
   std::unique_ptr<ProgramSession> session = std::make_unique<ProgramSession>();
   CKestrovaApp app;
   CMainFrame* frame = nullptr;

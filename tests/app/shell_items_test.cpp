@@ -89,7 +89,6 @@ class MenuItemsTest : public ShellTest {
   bool Checked(int id) { return frame->Router().State(id).checked; }
   int FileCount() const { return g_pWorkspaceFileList ? g_pWorkspaceFileList->GetRegisteredFileCount() : -1; }
 
-  CatalogueHandOver catalogue;
   std::unique_ptr<kw::app::ProgramSession> session = std::make_unique<kw::app::ProgramSession>();
   kw::app::CKestrovaApp app;
   CMainFrame* frame = nullptr;
@@ -101,11 +100,9 @@ bool HaveSample() { return std::filesystem::exists(kSample); }
 // (0: no issue holds it yet).
 const std::map<int, int>& RemainingStubs() {
   static const std::map<int, int> stubs = {
-      {32983, 49}, {33000, 0},  {33054, 43}, {33084, 51}, {33041, 51}, {32875, 47}, {32879, 55},
-      {32931, 47}, {32937, 47}, {32982, 55}, {32873, 43}, {33005, 0},
-      {32969, 43}, {33055, 43}, {32828, 43}, {32872, 43}, {32868, 43}, {32829, 43}, {33234, 57}, {32894, 0},
-      {32936, 0},  {33001, 0},  {32836, 44}, {33024, 43},
-      {33056, 43}, {33033, 57}, {33034, 57}, {33035, 57},
+      {32983, 49}, {33000, 0},  {33084, 51}, {33041, 51}, {32875, 47}, {32879, 55}, {32931, 47},
+      {32937, 47}, {32982, 55}, {33005, 0},  {33234, 57}, {32894, 0},  {32936, 0},  {33001, 0},
+      {32836, 44}, {33033, 57}, {33034, 57}, {33035, 57},
   };
   return stubs;
 }

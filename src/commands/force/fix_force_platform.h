@@ -11,26 +11,39 @@
 
 class C3DFile;
 
-// One platform of the force-platform editor dialog.
+// The values of one force platform while a force-platform dialog edits them, as the command
+// parameters carry them: lengths (origin, corners, centre-of-pressure translation and the moment
+// elements of the matrix) in the file's point units, zeros and corners as texts that may be
+// expressions.
 struct ForcePlatformDialogPlatform {
-  int type = 0;
+  int type = 1;
   std::array<float, 3> origin{};
   std::array<int, 12> channels{};
   std::array<float, 144> calMatrix{};  // row r, column c at 12 r + c
-  std::array<float, 12> copPolynomial{};
+  std::array<float, 12> copPolynomial{};  // X coefficients 1 to 6, then Y 1 to 6
   std::array<float, 3> copTranslation{};
-  std::array<float, 3> copRotation{};
+  std::array<float, 3> copRotation{};      // degrees
+  // "BYROW" or "BYCOLUMN" when the values were taken from a file; empty when unknown.
+  std::string calMatrixStore;
   std::vector<std::string> zeros;                     // two texts expected
   std::array<std::vector<std::string>, 4> corners;    // three texts each
 };
 
-// What the force-platform editor dialog edits.
+// What the force-platform editor dialog edits: every platform of one file.
 struct ForcePlatformDialogValues {
   bool updateFile = false;
   bool calibrationFile = false;
   std::vector<std::string> zeroPair;
   std::string storage = "BYROW";
   std::vector<ForcePlatformDialogPlatform> platforms;
+  // Opened from the Force menu: the platforms are loaded from the file being edited when the
+  // dialog opens, and OK applies them to the file (the opener runs the command).
+  bool directMode = false;
+  bool readFileOnOpen = false;
+  // Set by the dialog: a platform was deleted (an empty list then writes a count of 0), and the
+  // platforms were taken from the file.
+  bool platformsDeleted = false;
+  bool valuesFromFile = false;
 };
 
 class CCommandFixForcePlatform : public CCommandBase {

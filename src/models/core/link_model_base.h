@@ -159,7 +159,7 @@ class LinkModelBase : public KWObject, public KWSerializeObject, public IWorkspa
   virtual float GetGravity() const { return gravity; }
   virtual void SetGravity(float value) { gravity = value; }
   virtual float GetSegmentToCopDistance() const { return segmentToCopDistance; }
-  virtual void SetSegmentToCopDistance(float value) { segmentToCopDistance = value; }
+  void SetSegmentToCopDistance(float value) override { segmentToCopDistance = value; }
 
   // Force assignment and kinetics go through the installed IModelKinetics.
   virtual void AssignForcePlates(ZIdCapDataFile& file);

@@ -36,16 +36,6 @@ const SegmentGraphicsFormat kHybridGraphics{kTag, kTag, kTag, kTag, kScaleTag, k
 
 float StoredValue(float value) { return value == kSegmentMissing ? 0.0f : value; }
 
-void SerializeFloats(RecordIo& io, int32_t version, int32_t tag, float* values, size_t count) {
-  for (size_t i = 0; i < count; ++i) {
-    if (io.IsStoring()) {
-      io.WriteFloat(tag, values[i]);
-    } else {
-      io.ReadFloat(version, tag, values[i]);
-    }
-  }
-}
-
 }  // namespace
 
 void SerializeTrackingPositions(RecordIo& io, int32_t version, std::vector<std::array<float, 3>>& local,
@@ -53,13 +43,13 @@ void SerializeTrackingPositions(RecordIo& io, int32_t version, std::vector<std::
   const size_t m = std::min(local.size(), standing.size());
   if (interleaved) {
     for (size_t i = 0; i < m; ++i) {
-      SerializeFloats(io, version, kTag, local[i].data(), 3);
-      SerializeFloats(io, version, kTag, standing[i].data(), 3);
+      SerializeSegmentFloats(io, version, kTag, local[i].data(), 3);
+      SerializeSegmentFloats(io, version, kTag, standing[i].data(), 3);
     }
     return;
   }
-  for (size_t i = 0; i < m; ++i) SerializeFloats(io, version, kTag, local[i].data(), 3);
-  for (size_t i = 0; i < m; ++i) SerializeFloats(io, version, kTag, standing[i].data(), 3);
+  for (size_t i = 0; i < m; ++i) SerializeSegmentFloats(io, version, kTag, local[i].data(), 3);
+  for (size_t i = 0; i < m; ++i) SerializeSegmentFloats(io, version, kTag, standing[i].data(), 3);
 }
 
 void CSegment_KSX::SerializeRecord(RecordIo& io) { SerializeHybridRecord(io, HybridRecordLayout()); }
@@ -115,10 +105,10 @@ bool CSegment_Hybrid_Base::SerializeIKSettings(RecordIo& io, int32_t v) {
     io.ReadFloat(v, kIKTag, ikFilterFrequency);
     io.ReadString(v, kIKTag, ikParentName);
   }
-  SerializeFloats(io, v, kIKTag, ikJointLocation.data(), 3);
-  SerializeFloats(io, v, kIKTag, ikRotationAxes.data(), 9);
+  SerializeSegmentFloats(io, v, kIKTag, ikJointLocation.data(), 3);
+  SerializeSegmentFloats(io, v, kIKTag, ikRotationAxes.data(), 9);
   if (!SerializeBoundedInts(io, v, kIKTag, ikIntList)) return false;
-  SerializeFloats(io, v, kIKSecondTag, ikReservedVector.data(), 3);
+  SerializeSegmentFloats(io, v, kIKSecondTag, ikReservedVector.data(), 3);
   return !io.Failed();
 }
 
@@ -205,9 +195,9 @@ void CSegment_Hybrid_Base::SerializeHybridRecord(RecordIo& io, const HybridRecor
     }
   }
   // Group 4: geometry in the segment frame.
-  SerializeFloats(io, v, kTag, pointC.data(), 3);
-  SerializeFloats(io, v, kTag, pointB.data(), 3);
-  SerializeFloats(io, v, kTag, pointA.data(), 3);
+  SerializeSegmentFloats(io, v, kTag, pointC.data(), 3);
+  SerializeSegmentFloats(io, v, kTag, pointB.data(), 3);
+  SerializeSegmentFloats(io, v, kTag, pointA.data(), 3);
   if (io.IsStoring()) {
     io.WriteInt(kTag, inertiaShape);
     io.WriteFloat(kTag, segmentLength);
@@ -274,23 +264,23 @@ void CSegment_Hybrid_Base::SerializeHybridRecord(RecordIo& io, const HybridRecor
   }
   if (io.Failed()) return;
   // Group 7: axes.
-  SerializeFloats(io, v, kTag, axialDirection.data(), 3);
-  SerializeFloats(io, v, kTag, mlDirection.data(), 3);
-  SerializeFloats(io, v, kTag, apDirection.data(), 3);
-  SerializeFloats(io, v, kTag, axisMatrix.data(), 9);
+  SerializeSegmentFloats(io, v, kTag, axialDirection.data(), 3);
+  SerializeSegmentFloats(io, v, kTag, mlDirection.data(), 3);
+  SerializeSegmentFloats(io, v, kTag, apDirection.data(), 3);
+  SerializeSegmentFloats(io, v, kTag, axisMatrix.data(), 9);
   // Group 8: inverse-kinematics settings.
   if (layout.ikGroup && !SerializeIKSettings(io, v)) return;
   // Group 9: graphics.
   if (!SerializeSegmentGraphics(io, v, *this, kHybridGraphics)) return;
   // Group 10: the standing pose.
-  SerializeFloats(io, v, kTag, currentOrigin.data(), 3);
-  SerializeFloats(io, v, kTag, currentRotation.data(), 9);
-  SerializeFloats(io, v, kTag, proximalEndPosition.data(), 3);
-  SerializeFloats(io, v, kTag, distalEndPosition.data(), 3);
+  SerializeSegmentFloats(io, v, kTag, currentOrigin.data(), 3);
+  SerializeSegmentFloats(io, v, kTag, currentRotation.data(), 9);
+  SerializeSegmentFloats(io, v, kTag, proximalEndPosition.data(), 3);
+  SerializeSegmentFloats(io, v, kTag, distalEndPosition.data(), 3);
   // Group 11: radii.
   if (layout.radiiGroup) {
-    SerializeFloats(io, v, kRadiusTag, &proximalRadius, 1);
-    SerializeFloats(io, v, kRadiusTag, &distalRadius, 1);
+    SerializeSegmentFloats(io, v, kRadiusTag, &proximalRadius, 1);
+    SerializeSegmentFloats(io, v, kRadiusTag, &distalRadius, 1);
   }
   // The centre of mass follows from the geometry once every value is read.
   if (!io.IsStoring() && !io.Failed() && layout.centreFromGeometry) UpdateCGFromGeometry(nullptr, std::string());

@@ -64,6 +64,10 @@ class Scene : public IView3dState {
   // --- Frames ---
   int32_t currentFrame = 1;
   int32_t framesMoved = 1;
+  // What the simulation scene mode does when the active simulation's frame passes the end of its
+  // range: start again, turn back, or (neither) stop at the end. At most one is set.
+  bool simulationLoop = true;
+  bool simulationBiDirectional = false;
 
   // --- Options, sizes and camera ---
   CViewOptions& Options();

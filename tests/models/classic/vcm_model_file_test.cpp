@@ -194,4 +194,12 @@ TEST_F(VcmModelFile, NamesTheFileCannotHoldAreRefused) {
       << log.entries.back().text;
 }
 
+TEST_F(VcmModelFile, AFileThatCannotBeWrittenIsReported) {
+  CProcessingLog log;
+  EXPECT_FALSE(model->SaveModelFile("/no/such/folder/model.mod", log));
+  ASSERT_FALSE(log.entries.empty());
+  EXPECT_EQ(log.entries.back().severity, LOG_ERROR);
+  EXPECT_NE(log.entries.back().text.find("/no/such/folder/model.mod"), std::string::npos) << log.entries.back().text;
+}
+
 }  // namespace

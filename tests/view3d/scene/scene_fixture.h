@@ -143,6 +143,7 @@ class FakeWorkspace : public kw::view3d::ISceneWorkspace {
   void SetSceneReady() override { ready = true; }
   bool Rebuilding() const override { return rebuilding; }
   int32_t ApplicationMode() const override { return mode; }
+  SimulationFrames* ActiveSimulation() override { return simulation; }
 
   ZIdCapDataFile* active = nullptr;
   std::vector<ZIdCapDataFile*> files;
@@ -150,6 +151,7 @@ class FakeWorkspace : public kw::view3d::ISceneWorkspace {
   bool ready = true;
   bool rebuilding = false;
   int32_t mode = 7;
+  SimulationFrames* simulation = nullptr;
 };
 
 class SceneTest : public ::testing::Test {
