@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "calibration/rod_segment.h"
 #include "core/processing_log.h"
 #include "core/record_io.h"
 #include "models/hybrid/hybrid_model.h"
@@ -10,7 +11,6 @@
 KW_IMPLEMENT_DYNCREATE(CSegment_Tarvel, CObject)
 
 namespace {
-constexpr int32_t kJigMassMessage = 23014;
 constexpr float kJigMissing = -999999.0f;
 }  // namespace
 
@@ -58,25 +58,13 @@ bool CSegment_Tarvel::CalibrateJigPose(LinkModel_Hybrid& owner) {
 
 bool CSegment_Tarvel::Calibrate(LinkModel_Hybrid& owner, CProcessingLog& log) {
   isBuilt = 0;
-  if (mass == 0.0f && kinematicOnly == 0) {
-    log.AddMessageArg(kJigMassMessage, name);
-    return false;
-  }
-  if (!CalibrateJigPose(owner)) return false;
+  if (!kw::calibration::DeviceSegmentHasMass(*this, log) || !CalibrateJigPose(owner)) return false;
   isBuilt = 1;
   return true;
 }
 
 void CSegment_Tarvel::SerializeRecord(RecordIo& io) {
-  HybridRecordLayout layout;
-  layout.massExpression = false;
-  layout.inertiaExpressions = false;
-  layout.radiusValuesTag = 20040406;
-  layout.convertPropertyValues = false;
-  layout.radiiGroup = false;
-  layout.centreFromGeometry = false;
-  layout.ikGroup = false;
-  layout.interleavedTracking = true;
+  const HybridRecordLayout layout = kw::calibration::DeviceRecordLayout();
   if (!io.IsStoring()) {
     SerializeHybridRecord(io, layout);
     return;

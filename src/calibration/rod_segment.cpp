@@ -14,9 +14,35 @@ using kw::calibration::RodDefinition;
 KW_IMPLEMENT_DYNCREATE(CSegment_Quorvin, CObject)
 
 namespace {
-constexpr int32_t kRodMassMessage = 23014;
+constexpr int32_t kDeviceMassMessage = 23014;
 constexpr int32_t kRodRolesWarning = 24125;
 }  // namespace
+
+namespace kw::calibration {
+
+HybridRecordLayout DeviceRecordLayout() {
+  HybridRecordLayout layout;
+  layout.massExpression = false;
+  layout.inertiaExpressions = false;
+  layout.radiusValuesTag = 20040406;
+  layout.convertPropertyValues = false;
+  layout.radiiGroup = false;
+  layout.centreFromGeometry = false;
+  layout.ikGroup = false;
+  layout.interleavedTracking = true;
+  return layout;
+}
+
+bool DeviceSegmentHasMass(const CSegment_Hybrid_Base& segment, CProcessingLog& log) {
+  if ((segment.mass == 0.0f || segment.mass == kSegmentMissing) && segment.kinematicOnly == 0) {
+    // Logged as an error so that the set-up's log shows why the segment has no pose.
+    log.AddMessageArg(kDeviceMassMessage, segment.name);
+    return false;
+  }
+  return true;
+}
+
+}  // namespace kw::calibration
 
 CSegment_Quorvin::CSegment_Quorvin() = default;
 
@@ -126,28 +152,14 @@ void CSegment_Quorvin::RebuildTrackingFromNames() {
 
 bool CSegment_Quorvin::Calibrate(LinkModel_Hybrid& /*owner*/, CProcessingLog& log) {
   isBuilt = 0;
-  if (GetMass() == 0.0f && kinematicOnly == 0) {
-    // Logged as an error so that the set-up's log shows why the rod has no pose.
-    log.AddMessageArg(kRodMassMessage, name);
-    return false;
-  }
-  if (!SetUpRodTracking()) return false;
+  if (!kw::calibration::DeviceSegmentHasMass(*this, log) || !SetUpRodTracking()) return false;
   isBuilt = 1;
   return true;
 }
 
 void CSegment_Quorvin::SerializeRecord(RecordIo& io) {
-  HybridRecordLayout layout;
-  layout.massExpression = false;
-  layout.inertiaExpressions = false;
-  layout.radiusValuesTag = 20040406;
-  layout.convertPropertyValues = false;
-  layout.radiiGroup = false;
-  layout.centreFromGeometry = false;
-  layout.ikGroup = false;
-  layout.interleavedTracking = true;
   if (io.IsStoring()) RebuildTrackingFromNames();
-  SerializeHybridRecord(io, layout);
+  SerializeHybridRecord(io, kw::calibration::DeviceRecordLayout());
   if (io.IsStoring() || io.Failed()) return;
   for (const SegmentProperty& property : properties) {
     if (CompareNoCase(property.name, "Plate_Thickness") == 0)

@@ -12,6 +12,16 @@
 #include "calibration/rod_definition.h"
 #include "models/hybrid/hybrid_segment.h"
 
+namespace kw::calibration {
+// The record layout of the device segments (rod and jig): no mass or inertia expressions, the
+// radius values after the centre of mass, no inverse-kinematics group, each tracking marker's
+// positions together.
+HybridRecordLayout DeviceRecordLayout();
+// The build's mass check of a device segment: a segment without mass that takes part in
+// kinetics is an error (23014, naming it) in the log.
+bool DeviceSegmentHasMass(const CSegment_Hybrid_Base& segment, CProcessingLog& log);
+}  // namespace kw::calibration
+
 class CSegment_Quorvin : public CSegment_Hybrid_Base {
  public:
   KW_DECLARE_DYNCREATE(CSegment_Quorvin);
