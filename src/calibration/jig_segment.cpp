@@ -5,6 +5,7 @@
 #include "calibration/rod_segment.h"
 #include "core/processing_log.h"
 #include "core/record_io.h"
+#include "geometry/device_models.h"
 #include "models/hybrid/hybrid_model.h"
 #include "numerics/rigid_body_fit.h"
 
@@ -59,6 +60,9 @@ bool CSegment_Tarvel::CalibrateJigPose(LinkModel_Hybrid& owner) {
 bool CSegment_Tarvel::Calibrate(LinkModel_Hybrid& owner, CProcessingLog& log) {
   isBuilt = 0;
   if (!kw::calibration::DeviceSegmentHasMass(*this, log) || !CalibrateJigPose(owner)) return false;
+  if (auto* jigGraphics = dynamic_cast<GrModelTarvel*>(graphicsModel.get())) {
+    jigGraphics->markerPoints.assign(trackingLocalPositions.begin(), trackingLocalPositions.begin() + 4);
+  }
   isBuilt = 1;
   return true;
 }
@@ -67,6 +71,7 @@ void CSegment_Tarvel::SerializeRecord(RecordIo& io) {
   const HybridRecordLayout layout = kw::calibration::DeviceRecordLayout();
   if (!io.IsStoring()) {
     SerializeHybridRecord(io, layout);
+    if (auto* jigGraphics = dynamic_cast<GrModelTarvel*>(graphicsModel.get())) jigGraphics->markerPoints.clear();
     return;
   }
   // The stored record holds no tracking markers; the live segment keeps its own.

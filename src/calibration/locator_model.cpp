@@ -36,6 +36,7 @@ CSegment_Tarvel* LinkModel_Tarvel::SetJig(const std::string& jigName, const std:
     jig->graphicsFile = ".tvl";
     jig->materialFile.clear();
     jig->graphicsType = kGraphicsTarvel;
+    jig->SetGraphicsFile(jigOrientation.data());
     jig->kinematicOnly = 1;
     jig->isBuilt = 0;
     jig->AttachToModel(this);

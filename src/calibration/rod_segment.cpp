@@ -6,6 +6,7 @@
 #include "core/processing_log.h"
 #include "core/record_io.h"
 #include "core/strings.h"
+#include "geometry/device_models.h"
 #include "models/hybrid/hybrid_model.h"
 
 using kw::calibration::kRodRoleCount;
@@ -119,7 +120,15 @@ bool CSegment_Quorvin::ReadRodDefinition() {
   properties.push_back(
       {"Plate_Thickness", "FLOAT", FormatStdString("%f", static_cast<double>(plateThickness)), false});
   if (!complete) ShowInfoMessage(kRodRolesWarning);
+  UpdateGraphicsPoints();
   return true;
+}
+
+void CSegment_Quorvin::UpdateGraphicsPoints() {
+  auto* rodGraphics = dynamic_cast<GrModelQuorvin*>(graphicsModel.get());
+  if (rodGraphics == nullptr) return;
+  rodGraphics->markerPoints.clear();
+  for (int role : kw::calibration::kRodDrawingOrder) rodGraphics->markerPoints.push_back(markerPositions[static_cast<size_t>(role)]);
 }
 
 bool CSegment_Quorvin::SetUpRodTracking() {
@@ -153,6 +162,7 @@ void CSegment_Quorvin::RebuildTrackingFromNames() {
 bool CSegment_Quorvin::Calibrate(LinkModel_Hybrid& /*owner*/, CProcessingLog& log) {
   isBuilt = 0;
   if (!kw::calibration::DeviceSegmentHasMass(*this, log) || !SetUpRodTracking()) return false;
+  UpdateGraphicsPoints();
   isBuilt = 1;
   return true;
 }
@@ -174,4 +184,5 @@ void CSegment_Quorvin::SerializeRecord(RecordIo& io) {
     markerNames[role] = trackingTargetNames[k];
     if (k < trackingLocalPositions.size()) markerPositions[role] = trackingLocalPositions[k];
   }
+  UpdateGraphicsPoints();
 }

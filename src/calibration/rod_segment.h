@@ -63,6 +63,8 @@ class CSegment_Quorvin : public CSegment_Hybrid_Base {
   bool SetUpRodTracking();
   // The tracking lists from the set names only (the record writes these).
   void RebuildTrackingFromNames();
+  // The rod graphics' points: the five positions in drawing order (nothing without graphics).
+  void UpdateGraphicsPoints();
 
   // Fit order: Left_Top, Right_Top, Left_Bottom, Right_Bottom, Left_Middle.
   std::array<std::string, kw::calibration::kRodRoleCount> markerNames;

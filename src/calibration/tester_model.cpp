@@ -62,6 +62,7 @@ void LinkModel_Quorvin::initializeModel() {
   rod->graphicsFile = "*.qrm";
   rod->materialFile.clear();
   rod->graphicsType = kGraphicsQuorvin;
+  rod->SetGraphicsFile(rodOrientation.data());
   rod->kinematicOnly = 0;
   rod->isBuilt = 0;
   rod->ReadRodDefinition();
