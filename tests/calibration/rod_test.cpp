@@ -17,6 +17,7 @@
 #include "core/scratch_folder.h"
 #include "core/settings.h"
 #include "core/text_catalogue.h"
+#include "geometry/device_models.h"
 #include "models/core/landmark_item.h"
 #include "models/hybrid/hybrid_test_support.h"
 #include "models/hybrid/segment_kinds.h"
@@ -249,6 +250,14 @@ TEST_F(RodTest, DeviceModel) {
   EXPECT_EQ(model.numSegments, 2u);
   EXPECT_EQ(model.RodSegment(), model.rod);
   EXPECT_EQ(model.rod->graphicsType, kGraphicsQuorvin);
+  // Built, the rod's shape has its markers in drawing order, Right_Top first.
+  CProcessingLog buildLog;
+  ASSERT_TRUE(model.rod->Calibrate(model, buildLog));
+  auto* shape = dynamic_cast<GrModelQuorvin*>(model.rod->graphicsModel.get());
+  ASSERT_NE(shape, nullptr);
+  ASSERT_EQ(shape->markerPoints.size(), 5u);
+  ExpectPoint(shape->markerPoints[0], {0.16f, 0.0f, 0.8f}, "first point");
+  ExpectPoint(shape->markerPoints[1], {0.16f, 0.0f, 0.2f}, "second point");
   EXPECT_EQ(model.rod->GetCGAxialExpression(), "0.5");
   EXPECT_FLOAT_EQ(model.rod->segmentLength, 1.0f);
   EXPECT_DOUBLE_EQ(model.modelMetrics.GetItemValue("CAL_Seg_Length"), 1.0);
