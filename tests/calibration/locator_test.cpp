@@ -151,11 +151,11 @@ TEST_F(LocatorTest, JigPoseOfTheStatedExample) {
 
 // A trial of two jigs lying on rotated platforms, with distractors.
 std::unique_ptr<ZIdCapDataFile> JigTrial(const std::string& name) {
-  hybridtest::Trial spec;
-  spec.path = name;
-  spec.frames = 20;
-  spec.labels = {"X1", "A3", "A1", "B2", "X2", "A4", "B1", "A2", "B4", "B3", "X3"};
-  return hybridtest::MakeTrial(*g_pDataTable, spec, [](const std::string& label, int32_t) -> Pt {
+  hybridtest::Trial shape;
+  shape.path = name;
+  shape.frames = 20;
+  shape.labels = {"X1", "A3", "A1", "B2", "X2", "A4", "B1", "A2", "B4", "B3", "X3"};
+  return hybridtest::MakeTrial(*g_pDataTable, shape, [](const std::string& label, int32_t) -> Pt {
     if (label[0] == 'X') return {0.3f * (label[1] - '0'), -0.5f, 0.8f};
     const size_t k = static_cast<size_t>(label[1] - '1');
     return label[0] == 'A' ? PlaceOnPlate(kJig[k], 0.25, {0.4f, 0.6f, 0.0f}) : PlaceOnPlate(kJigB[k], -1.1, {1.4f, 0.6f, 0.003f});

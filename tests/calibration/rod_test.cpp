@@ -285,7 +285,7 @@ TEST_F(RodTest, DeviceModel) {
 }
 
 // A trial of the rod's markers placed by a rigid motion, with distractors.
-struct RodTrialSpec {
+struct RodTrialShape {
   std::vector<std::pair<std::string, int>> rodMarkers;  // label, role
   std::vector<std::pair<std::string, RodPoint>> distractors;
   int32_t frames = 5;
@@ -302,21 +302,21 @@ RodPoint PlacedRodPoint(const RodPoint& local, int32_t frame) {
   return {static_cast<float>(x + 0.3), static_cast<float>(y2 + 0.4), static_cast<float>(z + 0.01)};
 }
 
-std::unique_ptr<ZIdCapDataFile> RodTrial(const RodTrialSpec& spec) {
+std::unique_ptr<ZIdCapDataFile> RodTrial(const RodTrialShape& shape) {
   hybridtest::Trial trial;
   trial.path = "/trials/rod.c3d";
-  trial.frames = spec.frames;
-  for (const auto& [label, role] : spec.rodMarkers) trial.labels.push_back(label);
-  for (const auto& [label, point] : spec.distractors) trial.labels.push_back(label);
+  trial.frames = shape.frames;
+  for (const auto& [label, role] : shape.rodMarkers) trial.labels.push_back(label);
+  for (const auto& [label, point] : shape.distractors) trial.labels.push_back(label);
   const RodDefinition rod = kw::calibration::BuiltInRod();
   return hybridtest::MakeTrial(*g_pDataTable, trial, [&](const std::string& label, int32_t f) -> RodPoint {
-    for (const std::string& hidden : spec.hidden) {
+    for (const std::string& hidden : shape.hidden) {
       if (hidden == label) return {NAN, NAN, NAN};
     }
-    for (const auto& [name, role] : spec.rodMarkers) {
+    for (const auto& [name, role] : shape.rodMarkers) {
       if (name == label) return PlacedRodPoint(rod.positions[static_cast<size_t>(role)], f);
     }
-    for (const auto& [name, point] : spec.distractors) {
+    for (const auto& [name, point] : shape.distractors) {
       if (name == label) return point;
     }
     return {NAN, NAN, NAN};
@@ -331,7 +331,7 @@ TEST_F(RodTest, MarkerIdentification) {
   five.push_back({"M5", kLeftMiddle});
   const struct {
     const char* name;
-    RodTrialSpec spec;
+    RodTrialShape shape;
     bool identified;
     std::vector<std::string> expected;  // fit order
     size_t boxes;
@@ -359,7 +359,7 @@ TEST_F(RodTest, MarkerIdentification) {
     CDataTable table;
     CDataTable* previous = g_pDataTable;
     g_pDataTable = &table;
-    auto trial = RodTrial(c.spec);
+    auto trial = RodTrial(c.shape);
     g_pDataTable = previous;
     CSegment_Quorvin rod;
     rod.ReadRodDefinition();
@@ -387,12 +387,12 @@ TEST_F(RodTest, MarkerIdentification) {
 TEST_F(RodTest, FailedFitsCostTheMaximum) {
   using namespace kw::calibration;
   // Four coincident targets cannot be fitted: the cost is the failure cost, never below a fit.
-  RodTrialSpec spec;
-  spec.distractors = {{"P1", {1, 1, 1}}, {"P2", {1, 1, 1}}, {"P3", {1, 1, 1}}, {"P4", {1, 1, 1}}};
+  RodTrialShape shape;
+  shape.distractors = {{"P1", {1, 1, 1}}, {"P2", {1, 1, 1}}, {"P3", {1, 1, 1}}, {"P4", {1, 1, 1}}};
   CDataTable table;
   CDataTable* previous = g_pDataTable;
   g_pDataTable = &table;
-  auto trial = RodTrial(spec);
+  auto trial = RodTrial(shape);
   g_pDataTable = previous;
   CSegment_Quorvin rod;
   rod.ReadRodDefinition();
