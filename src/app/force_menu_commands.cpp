@@ -110,8 +110,8 @@ void RegisterForceFrameCommands(CommandTarget& t, CMainFrame& frame) {
 
 void RegisterForceDocumentCommands(CommandTarget& t, CKestrovaDoc& doc, std::function<CMainFrame*()> frame,
                                    std::function<void()> afterCommand) {
-  // The real-time tool bar's buttons open the Force menu's editors (the real-time platforms wait
-  // for the real-time engine; the editor says so when asked for them).
+  // The real-time tool bar's buttons open the Force menu's editors (in real time the platform
+  // editor opens on the real-time engine's live platforms).
   t.On(33024, [frame, afterCommand](int) {
     CMainFrame* main = frame();
     CProcessingLog log;

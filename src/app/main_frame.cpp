@@ -45,6 +45,10 @@
 #include "app/view3d_wiring.h"
 #include "core/message_boxes.h"
 #include "dialogs/velmora_dialog.h"
+#include "realtime/realtime_engine.h"
+#include "realtime/streaming_client.h"
+#include "realtime/ui/qt_stream_transport.h"
+#include "realtime/ui/realtime_bar_widget.h"
 #include "plugins/plugin_host.h"
 #include "core/settings.h"
 #include "kestrova_version.h"
@@ -141,6 +145,7 @@ CMainFrame::CMainFrame(IFrameDocument* document, LanguageModules* languages, QWi
   RegisterApplicationCommands();
   RegisterDocumentShellCommands();
   RegisterFallbackCommands();
+  CreateRealTimeServices();
   CreateModelessWindows();
   // Every Workshop run's log is the Pipeline Processing Results window's (F12).
   kw::pipeline::ui::Shell().pipelineRunLog = [this](const CProcessingLog& log) {
@@ -151,6 +156,7 @@ CMainFrame::CMainFrame(IFrameDocument* document, LanguageModules* languages, QWi
 }
 
 CMainFrame::~CMainFrame() {
+  ReleaseRealTimeServices();
   kw::pipeline::ui::Shell().pipelineRunLog = nullptr;
   if (ShellModes() == this) SetShellModes(nullptr);
   qApp->removeEventFilter(this);
@@ -232,6 +238,7 @@ bool CMainFrame::OnCreate() {
   modeTabBar_->InitTabs(hasDataCapturePlugin_);
   if (!OnCreateClient()) return false;
   CreateDialogBars();
+  CreateRealTimeWindows();
   CSplashWnd::ShowSplashScreen(this, [this] { return isVisible(); });
   qApp->installEventFilter(this);
   SetShellModes(this);
@@ -534,6 +541,7 @@ void CMainFrame::ApplyModePanes(int mode) {
   }
   if (panes.fileBar && fileBar_) fileBar_->UpdateFileList();
   if (panes.animationBar && animationBar_) animationBar_->ResetForActiveFile();
+  if (mode == MODE_REALTIME && realTimeBar_ != nullptr) realTimeBar_->Rules().RefreshPlugins();
   for (int role = 1; role < static_cast<int>(toolBars_.size()); ++role) ActiveToolBar(role)->hide();
   if (toolBarsShown_) {
     if (mode == MODE_EVENT_PROCESSING) ActiveToolBar(1)->show();

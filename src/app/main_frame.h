@@ -41,6 +41,16 @@ class QToolBar;
 namespace kw::datatree::ui {
 class CDataTreeDlg;
 }
+namespace kw::realtime {
+class CRealTimeEngine;
+class CStreamingClient;
+}  // namespace kw::realtime
+namespace kw::realtime::ui {
+class CKestrovaServerStream;
+class CRealTimeShowData;
+class CRT_Basic_DlgBar;
+class QtStreamTransport;
+}  // namespace kw::realtime::ui
 namespace kw::app {
 class IFrameDocument;
 class LanguageModules;
@@ -123,6 +133,14 @@ class CMainFrame : public QMainWindow, public kw::app::IShellModes {
   kw::app::RecentFileList* RecentFiles() const { return recentFiles_; }
   void UpdateRecentFileMenu();
 
+  // Real time: the engine, the streaming client, the streaming-server window, the basic bar and
+  // the live data window (the windows null until the frame is created).
+  kw::realtime::CRealTimeEngine* RealTimeEngine() const { return realTimeEngine_.get(); }
+  kw::realtime::CStreamingClient* StreamingClient() const { return streamingClient_.get(); }
+  kw::realtime::ui::CKestrovaServerStream* ServerStreamWindow() const { return serverStream_; }
+  kw::realtime::ui::CRealTimeShowData* LiveDataWindow() const { return liveData_; }
+  kw::realtime::ui::CRT_Basic_DlgBar* RealTimeBar() const { return realTimeBar_; }
+
   CProcessingResultsModelessDlg* PipelineResults() const { return pipelineResults_; }
   CProcessingResultsModelessDlg* BuildModelResults() const { return buildModelResults_; }
   CProcessingResultsModelessDlg* ActiveFiles() const { return activeFiles_; }
@@ -184,6 +202,10 @@ class CMainFrame : public QMainWindow, public kw::app::IShellModes {
   bool OnCreateClient();
   void CreateModelessWindows();
   void CreateDialogBars();
+  // The engine and client (made with the frame), and the real-time windows (realtime_frame.cpp).
+  void CreateRealTimeServices();
+  void CreateRealTimeWindows();
+  void ReleaseRealTimeServices();
   void RegisterFrameCommands();
   void RegisterApplicationCommands();
   void RegisterDocumentShellCommands();
@@ -198,6 +220,13 @@ class CMainFrame : public QMainWindow, public kw::app::IShellModes {
 
   // Destroyed after every other member of the frame.
   std::unique_ptr<kw::plugins::CPluginHost> pluginHost_;
+  // Destroyed before the host, the client before its sockets.
+  std::unique_ptr<kw::realtime::CRealTimeEngine> realTimeEngine_;
+  std::unique_ptr<kw::realtime::ui::QtStreamTransport> streamTransport_;
+  std::unique_ptr<kw::realtime::CStreamingClient> streamingClient_;
+  kw::realtime::ui::CKestrovaServerStream* serverStream_ = nullptr;
+  kw::realtime::ui::CRealTimeShowData* liveData_ = nullptr;
+  kw::realtime::ui::CRT_Basic_DlgBar* realTimeBar_ = nullptr;
   kw::app::IFrameDocument* document_ = nullptr;
   kw::app::LanguageModules* languages_ = nullptr;
   kw::app::RecentFileList* recentFiles_ = nullptr;

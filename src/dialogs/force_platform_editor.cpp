@@ -14,6 +14,7 @@
 #include "force/force_items.h"
 #include "pipeline/command_properties.h"
 #include "workspace/document/kestrova_doc.h"
+#include "workspace/real_time_signals.h"
 
 namespace kw::dialogs {
 
@@ -461,17 +462,29 @@ void CopyForceItemToRecord(ForcePlatformDialogPlatform& record, const CForceItem
   record.zeros = {FormatStdString("%d", item.zeroRange[0]), FormatStdString("%d", item.zeroRange[1])};
 }
 
-void LoadFromRealTimePlatforms(ForcePlatformDialogValues& values, int count, const std::vector<CForceItem>& items) {
+void LoadFromRealTimePlatforms(ForcePlatformDialogValues& values, int count, const std::vector<CForceItem>& items,
+                               double pointUnitScale, bool matricesByColumn) {
   if (count < 1 || items.size() < static_cast<size_t>(count)) return;
+  const double s = pointUnitScale > 0.0 && std::isfinite(pointUnitScale) ? pointUnitScale : 1.0;
+  const std::string storage = matricesByColumn ? "BYCOLUMN" : "BYROW";
+  values.storage = storage;
   values.platforms.assign(static_cast<size_t>(count), ForcePlatformDialogPlatform());
   for (size_t i = 0; i < static_cast<size_t>(count); ++i) {
     ForcePlatformDialogPlatform& p = values.platforms[i];
     const CForceItem& item = items[i];
     p.type = item.type;
+    p.calMatrixStore = storage;
     for (size_t k = 0; k < 4; ++k)
-      for (size_t c = 0; c < 3; ++c) p.corners[k].push_back(FormatStdString("%.6g", item.corners[k][c]));
-    for (size_t c = 0; c < 3; ++c) p.origin[c] = item.origin[c];
-    for (size_t k = 0; k < 144; ++k) p.calMatrix[k] = item.calMatrix[k];
+      for (size_t c = 0; c < 3; ++c)
+        p.corners[k].push_back(FormatStdString("%.6g", kw::force::InFileUnits(item.corners[k][c], s)));
+    for (size_t c = 0; c < 3; ++c) p.origin[c] = static_cast<float>(kw::force::InFileUnits(item.origin[c], s));
+    for (int r = 0; r < 12; ++r)
+      for (int c = 0; c < 12; ++c) {
+        const size_t cell = static_cast<size_t>(12 * r + c);
+        p.calMatrix[cell] = IsMomentCalMatrixElement(p.type, r, c, storage)
+                                ? static_cast<float>(kw::force::InFileUnits(item.calMatrix[cell], s))
+                                : item.calMatrix[cell];
+      }
     for (size_t k = 0; k < 12; ++k) p.channels[k] = item.channels[k];
   }
 }
@@ -479,7 +492,22 @@ void LoadFromRealTimePlatforms(ForcePlatformDialogValues& values, int count, con
 void ForcePlatformEditor::GetCurrentParameters() {
   ClearPlatformControls(false);
   if (g_ApplicationMode == kModeRealTime) {
-    ShowMessageBox(kRealTimeNotAvailable, nullptr, 0, kw::platform::MB_OK | kw::platform::MB_ICONINFORMATION);
+    IRealTimeSignals* engine = kw::workspace::RealTimeSignals();
+    const kw::workspace::RealTimeForcePlatforms* live = engine != nullptr ? engine->ForcePlatforms() : nullptr;
+    if (live == nullptr) {
+      ShowMessageBox(kRealTimeNotAvailable, nullptr, 0, kw::platform::MB_OK | kw::platform::MB_ICONINFORMATION);
+    } else {
+      // Lengths into the edited file's point units (its platforms take the values at Done), else
+      // into the capture units.
+      const ZIdCapDataFile* file = EditedFile();
+      const double units = live->captureUnitsPerMetre;
+      const double scale = file != nullptr ? PointUnitScale(*file)
+                           : units > 0.0 && std::isfinite(units) ? 1.0 / units
+                                                                 : 1.0;
+      LoadFromRealTimePlatforms(values, live->platforms.used, live->platforms.items, scale,
+                                live->platforms.matricesByColumn);
+      FillPlatformList();
+    }
     selectedPlatform = values.platforms.empty() ? -1 : 0;
     ShowPlatform();
     return;

@@ -53,9 +53,9 @@ struct ForcePlatformFrameState {
 
 class ForcePlatformEditor {
  public:
-  // The real-time choices wait for the real-time engine.
+  // Real-time mode without a real-time engine.
   static constexpr const char* kRealTimeNotAvailable =
-      "The real-time force platforms cannot be loaded yet: the real-time engine is not available. The platforms "
+      "The real-time force platforms cannot be loaded: the real-time engine is not available. The platforms "
       "are left as they are.";
   static constexpr const char* kInconsistentCount =
       "The C3D parameters are inconsistent with the number of platform defined in this dialog";
@@ -119,9 +119,11 @@ class ForcePlatformEditor {
 // texts, channels, matrix and the zero frames as "%d" texts.
 void CopyForceItemToRecord(ForcePlatformDialogPlatform& record, const CForceItem& item);
 // The real-time platforms replace the values' platforms (nothing unless count is at least 1 and
-// the items hold that many): the seam the real-time engine will call. Lengths stay as the engine
-// gives them; their units wait for the engine.
-void LoadFromRealTimePlatforms(ForcePlatformDialogValues& values, int count, const std::vector<CForceItem>& items);
+// the items hold that many). The items hold metres: origins, corners ("%.6g") and the matrices'
+// moment elements are divided by pointUnitScale (metres per unit of the entries); the storage
+// order is the items' own. Zero texts and centre-of-pressure values stay at their defaults.
+void LoadFromRealTimePlatforms(ForcePlatformDialogValues& values, int count, const std::vector<CForceItem>& items,
+                               double pointUnitScale = 1.0, bool matricesByColumn = false);
 
 // Direct mode: Modify_Force_Platform_Parameters built from the values as the editor's OK writes
 // them; a parameter whose text equals the one the loaded platforms give (baseline) is left empty so

@@ -1,5 +1,6 @@
 #include "dialogs/one_force_platform_dialog.h"
 
+#include <QAbstractItemView>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QGroupBox>

@@ -7,6 +7,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -91,6 +92,13 @@ bool OpenFileByExtension(const std::string& path, uint32_t mask, std::string& na
 // path the file registered under it becomes the active file. True when a path was taken in hand.
 bool OpenMotionFiles(std::vector<std::string>& opened, uint32_t mask, const std::vector<std::string>& chosen,
                      int32_t clashAction, const std::string& suffix, CProcessingLog* log = nullptr);
+
+// Imports one analog companion file (an NDI V# or O# file) into the open motion file registered
+// as trialName, with a log of its own; installed by the analog import commands. A Dudozazer
+// marker file opened runs it for each of its companions.
+using CompanionAnalogImport = std::function<void(const std::string& trialName, const std::string& companionPath)>;
+// Installs the import (an empty function removes it).
+void SetCompanionAnalogImport(CompanionAnalogImport import);
 
 // Installs the dispatcher as the workspace's file readers (and the GCD and PBR readers as the
 // signal table's importers); Remove takes them out again.

@@ -10,8 +10,11 @@
 #include <QTimer>
 
 #include <array>
+#include <cstdint>
+#include <functional>
 #include <memory>
 #include <string>
+#include <utility>
 
 #include "view3d/gl_draw_sink.h"
 #include "view3d/scene/animation_export.h"
@@ -48,6 +51,8 @@ class CView3d : public QOpenGLWidget, public IPlaybackView, public kw::workspace
   int32_t TimerInterval() const { return timer_.interval(); }
   // One tick: the frame driver steps, the view repaints, the timer is re-armed.
   void Tick();
+  // Real-time mode: the engine's next frame applied; whether the picture is drawn again.
+  bool RealTimeStep();
 
   // The scene drawn now into an image of its own size (the widget's framebuffer).
   QImage CaptureImage();
@@ -98,6 +103,13 @@ class CView3d : public QOpenGLWidget, public IPlaybackView, public kw::workspace
     scene_->simulationLoop = loop;
     scene_->simulationBiDirectional = biDirectional;
   }
+  void ShowPressureFrame(int32_t step, int32_t frame) override {
+    if (pressureFrameFollower_) pressureFrameFollower_(step, frame);
+  }
+  // Handed every frame playback moves to, with its signed step (the insole display); empty for none.
+  void SetPressureFrameFollower(std::function<void(int32_t step, int32_t frame)> follower) {
+    pressureFrameFollower_ = std::move(follower);
+  }
 
   const std::string& GlVendor() const { return sink_.Vendor(); }
   const std::string& GlRenderer() const { return sink_.Renderer(); }
@@ -132,6 +144,7 @@ class CView3d : public QOpenGLWidget, public IPlaybackView, public kw::workspace
   CView3dState* previousState_ = nullptr;
   CView3dCamera* previousCamera_ = nullptr;
   std::function<void(CView3dCamera&, bool)> previousSetup_;
+  std::function<void(int32_t, int32_t)> pressureFrameFollower_;
   CView3dState* state_ = nullptr;
   std::unique_ptr<CView3dState> ownState_;
   int32_t modeKey_ = 0;

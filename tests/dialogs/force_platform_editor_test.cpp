@@ -11,6 +11,7 @@
 #include "dialogs/force_platform_fields.h"
 #include "platform/scripted_user_interface.h"
 #include "workspace/document/kestrova_doc.h"
+#include "support/live_signals.h"
 #include "type4_platforms_file.h"
 #include "workspace/workspace_fixture.h"
 
@@ -280,6 +281,58 @@ TEST_F(ForcePlatformEditorTest, GetCurrentLoadsTheFilesPlatformsInItsUnits) {
   EXPECT_EQ(editor.frame.unitLine, "Current Data File POINT Units : 0.001 *m");
   editor.SetDisplayScaled(true);
   EXPECT_EQ(editor.controls.origin, (std::array<std::string, 3>{"0.2", "0.3", "0."}));
+}
+
+// In real time Get Current takes the engine's platforms in use, even with a file active: lengths
+// and moment elements into the file's point units, else into the capture units; no platforms in
+// use leave the dialog's as they were, without a message.
+TEST_F(ForcePlatformEditorTest, GetCurrentInRealTimeLoadsTheLivePlatformsInPointUnits) {
+  ScopedLiveSignals engine;
+  engine.live.captureUnitsPerMetre = 100.0f;
+  CForceItems& items = engine.live.platforms;
+  items.items.resize(3);
+  items.used = 2;
+  items.matricesByColumn = true;
+  CForceItem& second = items.items[1];
+  second.type = 4;
+  second.origin[0] = 0.2f;
+  second.corners[2][1] = 0.4f;
+  second.channels[5] = 12;
+  second.calMatrix[12 * 3 + 0] = 2.0f;  // row 4: a moment element by column
+  second.calMatrix[3] = 5.0f;           // column 4 of row 1: a force element by column
+  g_ApplicationMode = kModeRealTime;
+
+  ForcePlatformEditor none = Opened({Platform(2)});
+  none.GetCurrentParameters();
+  EXPECT_TRUE(ui.boxes.empty());
+  ASSERT_EQ(none.values.platforms.size(), 2u);
+  EXPECT_EQ(none.selectedPlatform, 0);
+  EXPECT_FLOAT_EQ(none.values.platforms[1].origin[0], 20.0f);  // centimetres without a file
+  EXPECT_EQ(none.values.platforms[1].corners[2][1], "40");
+
+  AddActiveFile(1);
+  ForcePlatformEditor editor = Opened({Platform(2)});
+  editor.GetCurrentParameters();
+  ASSERT_EQ(editor.values.platforms.size(), 2u);  // the engine's, not the file's one
+  const ForcePlatformDialogPlatform& p = editor.values.platforms[1];
+  EXPECT_EQ(p.type, 4);
+  EXPECT_FLOAT_EQ(p.origin[0], 200.0f);
+  EXPECT_EQ(p.corners[2][1], "400");
+  EXPECT_EQ(p.corners[0][0], "0");
+  EXPECT_EQ(p.channels[5], 12);
+  EXPECT_FLOAT_EQ(p.calMatrix[12 * 3], 2000.0f);
+  EXPECT_EQ(p.calMatrix[3], 5.0f);
+  EXPECT_EQ(p.calMatrixStore, "BYCOLUMN");
+  EXPECT_EQ(editor.values.storage, "BYCOLUMN");
+  EXPECT_TRUE(p.zeros.empty());
+
+  items.used = 0;
+  editor.GetCurrentParameters();
+  EXPECT_EQ(editor.values.platforms.size(), 2u);
+  items.used = 4;  // more in use than the items hold
+  editor.GetCurrentParameters();
+  EXPECT_EQ(editor.values.platforms.size(), 2u);
+  EXPECT_TRUE(ui.boxes.empty());
 }
 
 // Re-reading the matrices: the other order switches, a count that differs from the dialog's says

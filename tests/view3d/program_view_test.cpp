@@ -19,6 +19,7 @@
 #include "data/motionfile/motion_file.h"
 #include "simulation/simulation_base.h"
 #include "support/recording_draw_sink.h"
+#include "support/insole_display_driver.h"
 #include "support/test_clip.h"
 #include "view3d/view3d.h"
 #include "workspace/document/document_globals.h"
@@ -180,6 +181,31 @@ TEST_F(ProgramViewTest, TheViewsTimerStepsTheActiveSimulationAsTheSimulationBarS
   EXPECT_NE(view->FrameDriver(), nullptr);
   EXPECT_EQ(view->SceneRef().SceneMode(), kw::view3d::kSceneAnimation);
   g_pDocument->m_pActiveSimulation = nullptr;
+}
+
+// The insole display opened from the trial's PEDAR folder follows playback through the 3D view,
+// painting each sensor's pressure at the frame shown.
+TEST_F(ProgramViewTest, TheInsoleDisplayFollowsPlayback) {
+  if (!std::filesystem::exists(kWalking)) GTEST_SKIP() << "sample file absent: " << kWalking;
+  if (!kw::view3d::CanShowOpenGLView()) GTEST_SKIP() << "no OpenGL view on this platform";
+  CMainFrame* frame = StartWithTheWalkingTrial();
+  ASSERT_NE(frame, nullptr);
+  auto* view = dynamic_cast<kw::view3d::CView3d*>(frame->View3d());
+  ASSERT_NE(view, nullptr);
+  ASSERT_TRUE(QTest::qWaitForWindowExposed(frame));
+  int32_t folder = -1;
+  CInsoleDisplayWindow* display = kw::test::OpenInsoleDisplayFromTree(*frame->DataTreeBar(), folder);
+  ASSERT_NE(display, nullptr);
+  ASSERT_TRUE(display->isVisible());
+
+  frame->SwitchToMode(1, false);
+  EXPECT_TRUE(QTest::qWaitFor([&] { return display->Model().LastFrame() > 1; }, 10000));
+  const int32_t shown = display->Model().LastFrame();
+  EXPECT_EQ(display->Model().Sensors()[1].value, static_cast<float>(shown - 1));
+  // The stepper hands the view each frame it moves to; the display follows the view.
+  view->ShowPressureFrame(1, 100);
+  EXPECT_EQ(display->Model().LastFrame(), 100);
+  EXPECT_EQ(display->Model().Sensors()[1].value, 99.0f);
 }
 
 }  // namespace

@@ -16,7 +16,7 @@
 
 namespace kw::force {
 
-int CurrentPlatformType(int type, int position, CProcessingLog* log) {
+int CurrentPlatformType(int type, int position, CProcessingLog* log, bool showBox) {
   const int low = static_cast<uint16_t>(type);
   int message = 0;
   if (low == 11 || low == 12) {
@@ -28,7 +28,7 @@ int CurrentPlatformType(int type, int position, CProcessingLog* log) {
   }
   if (message != 0) {
     const std::string name = FormatStdString("FP%d", position);
-    ShowInfoMessageArg(message, nullptr, name);
+    if (showBox) ShowInfoMessageArg(message, nullptr, name);
     if (log != nullptr) log->AddString(FormatMessageText1(message, name), LOG_WARNING);
   }
   return type;

@@ -3,6 +3,8 @@
 // corrections), re-reads the platforms, recomputes their signals, reports them and saves on request.
 #pragma once
 
+#include <cstdint>
+
 #include <array>
 #include <string>
 #include <vector>
@@ -57,6 +59,9 @@ class CCommandFixForcePlatform : public CCommandBase {
   // The force-platform editor when one is installed, else the text editor.
   bool EditParameters() override;
   bool EditParametersDialog() override;
+  // The parameters written into the real-time engine's live platforms (lengths given in capture
+  // units), when a change asks for it; nothing is logged.
+  void PrepareRealTime() override;
 
   // The dialog's values from the parameters, and the parameters from them (the dialog form does
   // not read MODIFY_CAL_FILE and gives a platform without a zero pair "0" and "0").
@@ -66,6 +71,8 @@ class CCommandFixForcePlatform : public CCommandBase {
   bool calibrationFileMode = false;
   bool realTimePending = true;
   float appliedCaptureUnitFactor = -1.0f;
+  // The live platforms' reload count this command last applied its parameters after.
+  uint32_t appliedRealTimeReload = 0;
 
  private:
   bool EditWithDialog(bool dialogForm);
@@ -73,6 +80,7 @@ class CCommandFixForcePlatform : public CCommandBase {
 
 namespace kw::force {
 // A platform type as the command takes it: 11 and 12 become 3, 13 and 21 become 4 (the low 16
-// bits tested), each change shown in an information box naming "FP<position>" and logged.
-int CurrentPlatformType(int type, int position, CProcessingLog* log);
+// bits tested), each change logged naming "FP<position>" and, with showBox, shown in an
+// information box.
+int CurrentPlatformType(int type, int position, CProcessingLog* log, bool showBox = true);
 }  // namespace kw::force

@@ -77,44 +77,12 @@ bool CCommandModifyOneForcePlatform::Execute(CProcessingLog& log, bool /*haltOnE
     log.AddString("\tINFO! Processing apported because FP_SELECTED was less than 1", LOG_INFORMATION);
     return true;
   }
-  int type = GetIntValue("FP_TYPE");
-  if (type < 1 || type > 12) {
-    // Type 100 and other codes outside 1 to 12 are not applied by this command.
-    if (!GetValue("FP_TYPE").empty())
-      log.AddString(FormatStdString("\tWarning! FP%d: the type %s is not one of 1 to 12; the platform is written as "
-                                    "type 1.",
-                                    number, GetValue("FP_TYPE").c_str()),
-                    LOG_WARNING);
-    type = 1;
-  }
-  const OnePlatformSizes sizes = SizesOfType(type);
-  std::vector<float> origin, matrix, polynomial, translation, rotation;
-  std::vector<int> channels;
-  GetDoubleListValue("FP_ORIGIN", origin);
-  Resized(origin, 3, 0.0f);
-  GetIntListValue("FP_CHANNEL", channels);
-  Resized(channels, static_cast<size_t>(sizes.channels), 0);
-  const bool hasMatrix = type >= 4;
-  GetDoubleListValue("FP_CALMATRIX", matrix);
-  if (hasMatrix)
-    Resized(matrix, static_cast<size_t>(sizes.rows * sizes.columns), 0.0f);
-  else
-    matrix.clear();
-  std::array<std::vector<std::string>, 4> corners;
-  for (size_t k = 0; k < 4; ++k) {
-    GetListValue(kOneCornerNames[k], corners[k]);
-    Resized(corners[k], 3, std::string("0"));
-  }
-  std::vector<std::string> zeros;
-  GetListValue("FP_ZEROS", zeros);
-  Resized(zeros, 2, std::string("0"));
-  GetDoubleListValue("FP_COP_POLYNOMIAL", polynomial);
-  GetDoubleListValue("FP_COP_TRANSLATION", translation);
-  GetDoubleListValue("FP_COP_ROTATION", rotation);
-  Resized(polynomial, 12, 0.0f);
-  Resized(translation, 3, 0.0f);
-  Resized(rotation, 3, 0.0f);
-
+  // Type 100 and other codes outside 1 to 12 are not applied by this command.
+  if (AppliedType() != GetIntValue("FP_TYPE") && !GetValue("FP_TYPE").empty())
+    log.AddString(FormatStdString("\tWarning! FP%d: the type %s is not one of 1 to 12; the platform is written as "
+                                  "type 1.",
+                                  number, GetValue("FP_TYPE").c_str()),
+                  LOG_WARNING);
   const bool save = GetBoolValue("UPDATE_C3D_FILE");
   std::string rememberedFolder;
   log.AddMessage(24013);
@@ -151,60 +119,18 @@ bool CCommandModifyOneForcePlatform::Execute(CProcessingLog& log, bool /*haltOnE
       continue;
     }
     const double factor = kw::force::FileLengthFactor(*file);
-    const auto scale = static_cast<float>(factor);
     const std::string fileContext = calibrationMode ? std::string() : file->GetFileName();
     const std::string modelContext = calibrationMode ? file->GetFileName() : std::string();
-    // A zero or corner item that gives no number keeps what this platform held before.
+    // A zero or corner item that gives no number keeps what this platform held before; every
+    // other value the parameters do not carry is that of a new item.
     const CForceItem previous = file->m_ForceItems.items.size() >= static_cast<size_t>(number)
                                     ? file->m_ForceItems.items[static_cast<size_t>(number - 1)]
                                     : CForceItem();
     CForceItem item;
-    item.type = static_cast<int16_t>(type);
-    for (size_t j = 0; j < 3; ++j) item.origin[j] = origin[j] * scale;
-    for (size_t c = 0; c < channels.size() && c < 12; ++c) item.channels[c] = static_cast<int16_t>(channels[c]);
-    if (hasMatrix) {
-      const std::string storage = file->m_ForceItems.matricesByColumn ? "BYCOLUMN" : "BYROW";
-      for (int r = 0; r < sizes.rows; ++r)
-        for (int c = 0; c < sizes.columns; ++c) {
-          float value = matrix[static_cast<size_t>(r * sizes.columns + c)];
-          if (IsMomentCalMatrixElement(type, r, c, storage)) value *= scale;
-          item.calMatrix[12 * r + c] = value;
-        }
-    }
-    for (size_t i = 0; i < 2; ++i) {
-      int frame = 0;
-      if (kw::force::EvaluateZeroFrame(zeros[i], fileContext, modelContext, frame)) {
-        item.zeroRange[i] = static_cast<int16_t>(frame);
-      } else {
-        item.zeroRange[i] = previous.zeroRange[i];
-        log.AddString(FormatStdString("\tWarning! FP%d: the zero item \"%s\" is not a frame number; the platform "
-                                      "keeps %d.",
-                                      number, zeros[i].c_str(), previous.zeroRange[i]),
-                      LOG_WARNING);
-      }
-    }
+    for (size_t i = 0; i < 2; ++i) item.zeroRange[i] = previous.zeroRange[i];
     for (size_t k = 0; k < 4; ++k)
-      for (size_t j = 0; j < 3; ++j) {
-        double value = 0.0;
-        if (kw::force::EvaluateNumberText(corners[k][j], fileContext, modelContext, value) &&
-            static_cast<float>(value) != kw::force::kNoData) {
-          item.corners[k][j] = static_cast<float>(value) * scale;
-        } else {
-          item.corners[k][j] = previous.corners[k][j];
-          log.AddString(FormatStdString("\tWarning! FP%d: the corner %d item \"%s\" gives no coordinate; the "
-                                        "platform keeps %g.",
-                                        number, static_cast<int>(k) + 1, corners[k][j].c_str(),
-                                        kw::force::InFileUnits(previous.corners[k][j], factor)),
-                        LOG_WARNING);
-        }
-      }
-    if (type == 7) {
-      for (size_t i = 0; i < 12; ++i) item.copPolynomial[i] = polynomial[i];
-      for (size_t j = 0; j < 3; ++j) {
-        item.copTranslation[j] = translation[j] * scale;
-        item.copRotation[j] = rotation[j];
-      }
-    }
+      for (size_t j = 0; j < 3; ++j) item.corners[k][j] = previous.corners[k][j];
+    FillPlatform(item, factor, file->m_ForceItems.matricesByColumn, fileContext, modelContext, log);
     CForceItems& items = file->m_ForceItems;
     if (items.items.size() < static_cast<size_t>(number)) {
       const size_t before = items.items.size();
@@ -221,6 +147,89 @@ bool CCommandModifyOneForcePlatform::Execute(CProcessingLog& log, bool /*haltOnE
     if (save) kw::force::SaveIntoOwnFolder(*file, rememberedFolder, log);
   }
   return true;
+}
+
+int CCommandModifyOneForcePlatform::AppliedType() const {
+  const int type = GetIntValue("FP_TYPE");
+  return type < 1 || type > 12 ? 1 : type;
+}
+
+void CCommandModifyOneForcePlatform::FillPlatform(CForceItem& item, double factor, bool matricesByColumn,
+                                                  const std::string& fileContext, const std::string& modelContext,
+                                                  CProcessingLog& log) const {
+  const int number = GetIntValue("FP_SELECTED");
+  const int type = AppliedType();
+  const OnePlatformSizes sizes = SizesOfType(type);
+  const auto scale = static_cast<float>(factor);
+  std::vector<float> origin, matrix, polynomial, translation, rotation;
+  std::vector<int> channels;
+  GetDoubleListValue("FP_ORIGIN", origin);
+  Resized(origin, 3, 0.0f);
+  GetIntListValue("FP_CHANNEL", channels);
+  Resized(channels, static_cast<size_t>(sizes.channels), 0);
+  const bool hasMatrix = type >= 4;
+  GetDoubleListValue("FP_CALMATRIX", matrix);
+  Resized(matrix, static_cast<size_t>(sizes.rows * sizes.columns), 0.0f);
+  std::array<std::vector<std::string>, 4> corners;
+  for (size_t k = 0; k < 4; ++k) {
+    GetListValue(kOneCornerNames[k], corners[k]);
+    Resized(corners[k], 3, std::string("0"));
+  }
+  std::vector<std::string> zeros;
+  GetListValue("FP_ZEROS", zeros);
+  Resized(zeros, 2, std::string("0"));
+  GetDoubleListValue("FP_COP_POLYNOMIAL", polynomial);
+  GetDoubleListValue("FP_COP_TRANSLATION", translation);
+  GetDoubleListValue("FP_COP_ROTATION", rotation);
+  Resized(polynomial, 12, 0.0f);
+  Resized(translation, 3, 0.0f);
+  Resized(rotation, 3, 0.0f);
+
+  item.type = static_cast<int16_t>(type);
+  for (size_t j = 0; j < 3; ++j) item.origin[j] = origin[j] * scale;
+  for (size_t c = 0; c < 12; ++c) item.channels[c] = static_cast<int16_t>(c < channels.size() ? channels[c] : 0);
+  std::fill(std::begin(item.calMatrix), std::end(item.calMatrix), 0.0f);
+  if (hasMatrix) {
+    const std::string storage = matricesByColumn ? "BYCOLUMN" : "BYROW";
+    for (int r = 0; r < sizes.rows; ++r)
+      for (int c = 0; c < sizes.columns; ++c) {
+        float value = matrix[static_cast<size_t>(r * sizes.columns + c)];
+        if (IsMomentCalMatrixElement(type, r, c, storage)) value *= scale;
+        item.calMatrix[12 * r + c] = value;
+      }
+  }
+  for (size_t i = 0; i < 2; ++i) {
+    int frame = 0;
+    if (kw::force::EvaluateZeroFrame(zeros[i], fileContext, modelContext, frame)) {
+      item.zeroRange[i] = static_cast<int16_t>(frame);
+    } else {
+      log.AddString(FormatStdString("\tWarning! FP%d: the zero item \"%s\" is not a frame number; the platform "
+                                    "keeps %d.",
+                                    number, zeros[i].c_str(), item.zeroRange[i]),
+                    LOG_WARNING);
+    }
+  }
+  for (size_t k = 0; k < 4; ++k)
+    for (size_t j = 0; j < 3; ++j) {
+      double value = 0.0;
+      if (kw::force::EvaluateNumberText(corners[k][j], fileContext, modelContext, value) &&
+          static_cast<float>(value) != kw::force::kNoData) {
+        item.corners[k][j] = static_cast<float>(value) * scale;
+      } else {
+        log.AddString(FormatStdString("\tWarning! FP%d: the corner %d item \"%s\" gives no coordinate; the "
+                                      "platform keeps %g.",
+                                      number, static_cast<int>(k) + 1, corners[k][j].c_str(),
+                                      kw::force::InFileUnits(item.corners[k][j], factor)),
+                      LOG_WARNING);
+      }
+    }
+  if (type == 7) {
+    for (size_t i = 0; i < 12; ++i) item.copPolynomial[i] = polynomial[i];
+    for (size_t j = 0; j < 3; ++j) {
+      item.copTranslation[j] = translation[j] * scale;
+      item.copRotation[j] = rotation[j];
+    }
+  }
 }
 
 // ---------------------------------------------------------------------------------------------

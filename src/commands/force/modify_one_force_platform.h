@@ -5,9 +5,11 @@
 #pragma once
 
 #include <array>
+#include <cstdint>
 #include <string>
 
 #include "commands/force/fix_force_platform.h"
+#include "force/force_items.h"
 #include "pipeline/command_base.h"
 
 // What the one-platform dialog edits: the platform's 0-based number in the file (-1: none), its
@@ -34,9 +36,11 @@ class CCommandModifyOneForcePlatform : public CCommandBase {
   // marks the parameters changed for the real-time form).
   bool EditParameters() override;
   bool EditParametersDialog() override;
-  // The real-time form applies the parameters to the streamed platforms; it waits for the
-  // real-time engine and does nothing until one runs.
-  void PrepareRealTime() override {}
+  // The real-time form: the platform FP_SELECTED of the engine's live platforms takes the
+  // parameters (lengths divided by the engine's capture units per metre; the stream's channel
+  // scales and zero offsets kept), after construction, after each OK of EditParametersDialog,
+  // after each reload of the live platforms and whenever the engine's length scale changes.
+  void PrepareRealTime() override;
 
   OneForcePlatformDialogValues ToDialogValues(bool dialogForm) const;
   void FromDialogValues(const OneForcePlatformDialogValues& values);
@@ -45,6 +49,18 @@ class CCommandModifyOneForcePlatform : public CCommandBase {
   // the engine's length scale last applied.
   bool changedForRealTime = true;
   float lastRealTimeScale = -1.0f;
+  // The live platforms' reload count this command last applied its parameters after.
+  uint32_t appliedRealTimeReload = 0;
+
+  // FP_TYPE as Execute applies it: 1 to 12, else 1.
+  int AppliedType() const;
+  // Writes the parameters into item: the type, its channels (the others 0), origin, matrix block
+  // (the rest 0), zero range, corners and the type-7 centre-of-pressure correction; lengths are
+  // multiplied by factor (metres per given unit), moment elements of the matrix as the storage
+  // order marks them. A zero or corner item that gives no number keeps item's value and logs a
+  // warning; every other field of item is kept.
+  void FillPlatform(CForceItem& item, double factor, bool matricesByColumn, const std::string& fileContext,
+                    const std::string& modelContext, CProcessingLog& log) const;
 
  private:
   bool EditWithDialog(bool dialogForm);

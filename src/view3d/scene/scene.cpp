@@ -284,6 +284,7 @@ void Scene::DrawWorkspaceContent(IDrawSink& sink, RenderMode mode, IDrawableLink
       DrawLabeledAxes(sink, 0.5f);
       break;
     case kSceneRealTime:
+      DrawRealTimeScene(sink, mode, model);
       break;
     default:
       DrawBuildingView(sink, mode, model);
