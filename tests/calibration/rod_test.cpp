@@ -285,7 +285,7 @@ TEST_F(RodTest, DeviceModel) {
 }
 
 // A trial of the rod's markers placed by a rigid motion, with distractors.
-struct RodTrialShape {
+struct RodMarkerTrial {
   std::vector<std::pair<std::string, int>> rodMarkers;  // label, role
   std::vector<std::pair<std::string, RodPoint>> distractors;
   int32_t frames = 5;
@@ -302,7 +302,7 @@ RodPoint PlacedRodPoint(const RodPoint& local, int32_t frame) {
   return {static_cast<float>(x + 0.3), static_cast<float>(y2 + 0.4), static_cast<float>(z + 0.01)};
 }
 
-std::unique_ptr<ZIdCapDataFile> RodTrial(const RodTrialShape& shape) {
+std::unique_ptr<ZIdCapDataFile> RodTrial(const RodMarkerTrial& shape) {
   hybridtest::Trial trial;
   trial.path = "/trials/rod.c3d";
   trial.frames = shape.frames;
@@ -331,7 +331,7 @@ TEST_F(RodTest, MarkerIdentification) {
   five.push_back({"M5", kLeftMiddle});
   const struct {
     const char* name;
-    RodTrialShape shape;
+    RodMarkerTrial shape;
     bool identified;
     std::vector<std::string> expected;  // fit order
     size_t boxes;
@@ -387,7 +387,7 @@ TEST_F(RodTest, MarkerIdentification) {
 TEST_F(RodTest, FailedFitsCostTheMaximum) {
   using namespace kw::calibration;
   // Four coincident targets cannot be fitted: the cost is the failure cost, never below a fit.
-  RodTrialShape shape;
+  RodMarkerTrial shape;
   shape.distractors = {{"P1", {1, 1, 1}}, {"P2", {1, 1, 1}}, {"P3", {1, 1, 1}}, {"P4", {1, 1, 1}}};
   CDataTable table;
   CDataTable* previous = g_pDataTable;

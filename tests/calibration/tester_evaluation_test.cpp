@@ -202,6 +202,13 @@ TEST_F(TesterEvaluationTest, MinimumForceAndStoredWindows) {
     kw::calibration::ComputeQuorvinForceWindow(*model, *trial);
     EXPECT_EQ(Metric("QV_FramesAboveForceThreshold"), c.frames) << c.name;
   }
+  // A source without a rate takes the trial's analog rate for a stored window's samples.
+  kw::calibration::SetQuorvinMinimumForceText("20.0");
+  g_pDataTable->FindSignal(trial->GetFileName(), "FP1", SignalTypes::FORCE, false, "")->rate = 0.0f;
+  Result("QV_FirstTimeAboveForceThreshold", SignalTypes::METRIC)->samples = {0.3f};
+  Result("QV_LastTimeAboveForceThreshold", SignalTypes::METRIC)->samples = {0.3995f};
+  kw::calibration::ComputeQuorvinForceWindow(*model, *trial);
+  EXPECT_EQ(Metric("QV_FramesAboveForceThreshold"), 101.0f);
   // A minimum above every force finds nothing: -1 for both times.
   kw::calibration::SetQuorvinMinimumForceText("150");
   kw::calibration::ComputeQuorvinForceWindow(*model, *trial);
