@@ -4,6 +4,7 @@
 #include <memory>
 
 #include "app/recent_file_list.h"
+#include "calibration/calibration_install.h"
 #include "commands/event_creation/event_services.h"
 #include "core/message_boxes.h"
 #include "core/persistent_object.h"
@@ -154,6 +155,7 @@ void InstallEngineHooks() {
     expressionsInstalled = true;
   }
   kw::models::InstallClassicModels();  // the hybrid layer's link models too
+  kw::calibration::InstallCalibration();
   // The inverse kinematics of an OpenSim export writes its files through this writer.
   kw::exporters::InstallOpenSimFileExport();
 }

@@ -6,6 +6,7 @@
 #include "app/command_router.h"
 #include "app/main_frame.h"
 #include "app/menu_command_runs.h"
+#include "calibration/ui/minimum_force_dialog.h"
 #include "commands/force/fix_force_platform.h"
 #include "commands/force/force_structure_parameters.h"
 #include "core/message_boxes.h"
@@ -141,6 +142,11 @@ void RegisterForceDocumentCommands(CommandTarget& t, CKestrovaDoc& doc, std::fun
   });
   t.On(32868, [&doc, afterCommand](int) {
     doc.OnModifyMinimumPlatformValue();
+    afterCommand();
+  });
+  t.On(33234, [frame, afterCommand](int) {
+    CMainFrame* main = frame();
+    kw::calibration::ui::ModifyQuorvinMinimumForce(main);
     afterCommand();
   });
   t.On(32872, [&doc, afterCommand](int) {

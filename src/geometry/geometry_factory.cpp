@@ -1,6 +1,7 @@
 #include "geometry/geometry_factory.h"
 
 #include "core/strings.h"
+#include "geometry/device_models.h"
 #include "geometry/ksg_model.h"
 #include "geometry/model_folder.h"
 #include "geometry/vrml_model.h"
@@ -25,6 +26,10 @@ std::unique_ptr<GraphicsModel> CreateGraphicsModel(int32_t graphicsType) {
       return std::make_unique<GrModelVRML>();
     case kGraphicsKsxBinary:
       return std::make_unique<GrModelKSXBinary>();
+    case kGraphicsQuorvin:
+      return std::make_unique<GrModelQuorvin>();
+    case kGraphicsTarvel:
+      return std::make_unique<GrModelTarvel>();
     default:
       return nullptr;
   }
@@ -33,7 +38,8 @@ std::unique_ptr<GraphicsModel> CreateGraphicsModel(int32_t graphicsType) {
 int32_t GraphicsTypeForFile(std::string& geometryFile, std::string& materialFile) {
   if (EndsWith(geometryFile, ".wrl")) return kGraphicsVrml;
   if (EndsWith(geometryFile, ".ksg")) return kGraphicsKsxBinary;
-  if (EndsWith(geometryFile, ".qrm") || EndsWith(geometryFile, ".tvl")) return 0;
+  if (EndsWith(geometryFile, ".qrm")) return kGraphicsQuorvin;
+  if (EndsWith(geometryFile, ".tvl")) return kGraphicsTarvel;
   if (EndsWith(geometryFile, ".obj")) {
     const std::string binary = geometryFile.substr(0, geometryFile.size() - 4) + ".ksg";
     bool found = false;

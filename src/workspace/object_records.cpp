@@ -26,15 +26,15 @@ constexpr const char* kDroppedFileName = "Kestrova_Temp_To_Delete";
 // The smallest stored entry: one class-code record (tag, type code, int32).
 constexpr uint64_t kMinimumEntryBytes = 4 + 2 + 4;
 
-constexpr std::array<const char*, 17> kClassNames = {
+constexpr std::array<const char*, 18> kClassNames = {
     "",          "C3DFile",         "LinkModel_KSX",       "ReportGraph2D",   "",
     "CStaggerGraph2D", "CTextItem", "CTemporalDistanceReportItem", "CSubjectInfoItem", "CLaboratoryInfoItem",
     "LinkModel_VCM", "CBitmapReportItem", "LinkModel_Hybrid", "CBalloonReportItem", "LinkModel_KinArm",
-    "LinkModel_HybridKinarm", "LinkModel_Quorvin"};
-constexpr std::array<int32_t, 15> kKindOrder = {1, 2, 10, 14, 15, 16, 12, 3, 5, 6, 7, 8, 9, 11, 13};
+    "LinkModel_HybridKinarm", "LinkModel_Quorvin", "LinkModel_Tarvel"};
+constexpr std::array<int32_t, 16> kKindOrder = {1, 2, 10, 14, 15, 16, 17, 12, 3, 5, 6, 7, 8, 9, 11, 13};
 
-std::array<const CRuntimeClass*, 17>& ClassOverrides() {
-  static std::array<const CRuntimeClass*, 17> overrides{};
+std::array<const CRuntimeClass*, 18>& ClassOverrides() {
+  static std::array<const CRuntimeClass*, 18> overrides{};
   return overrides;
 }
 
@@ -48,7 +48,7 @@ const char* ItemClassName(int32_t code) {
 
 bool IsModelClassCode(int32_t code) {
   return code == kLinkModelKSX || code == kLinkModelVCM || code == kLinkModelHybrid || code == kLinkModelKinArm ||
-         code == kLinkModelHybridKinarm || code == kLinkModelQuorvin;
+         code == kLinkModelHybridKinarm || code == kLinkModelQuorvin || code == kLinkModelTarvel;
 }
 
 bool IsReportItemClassCode(int32_t code) {
@@ -226,7 +226,8 @@ void BringWorkspaceUpToDate(CObjList& list) {
     const int32_t code = ClassCodeOf(item);
     if (code == kReportGraph2D || code == kStaggerGraph2D) {
       if (auto* report = dynamic_cast<IWorkspaceReportItem*>(item)) report->RefreshData();
-    } else if (code == kLinkModelHybridKinarm || code == kLinkModelQuorvin || code == kLinkModelHybrid) {
+    } else if (code == kLinkModelHybridKinarm || code == kLinkModelQuorvin || code == kLinkModelTarvel ||
+               code == kLinkModelHybrid) {
       auto* model = dynamic_cast<IWorkspaceLinkModel*>(item);
       if (model == nullptr) continue;
       if (code == kLinkModelHybrid && models != nullptr) models->currentModel = model;

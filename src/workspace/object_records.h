@@ -53,6 +53,7 @@ enum ItemClassCode : int32_t {
   kLinkModelKinArm = 14,
   kLinkModelHybridKinarm = 15,
   kLinkModelQuorvin = 16,
+  kLinkModelTarvel = 17,
 };
 
 // The class name stored under a code ("" for 0, 4 and codes outside the table).
@@ -64,8 +65,8 @@ bool IsReportItemClassCode(int32_t code);
 const CRuntimeClass* ItemClass(int32_t code);
 // Replaces the class of a code (null restores the lookup by name).
 void SetItemClass(int32_t code, const CRuntimeClass* runtimeClass);
-// The code of an item, by kind-of tests in the order 1, 2, 10, 14, 15, 16, 12, 3, 5, 6, 7, 8, 9,
-// 11, 13; 0 for null or a class outside the table.
+// The code of an item, by kind-of tests in the order 1, 2, 10, 14, 15, 16, 17, 12, 3, 5, 6, 7, 8,
+// 9, 11, 13; 0 for null or a class outside the table.
 int32_t ClassCodeOf(const KWObject* item);
 
 // True while a workspace library is being read: the object reader then skips its post-read pass.

@@ -77,6 +77,7 @@ const char* KindName(int32_t code) {
     case kKindKinarm: return "KINARM";
     case kKindLokomat: return "Lokomat";
     case kKindCalibrationRod: return "calibration-tester rod";
+    case kKindJig: return "platform-locator jig";
     default: return "unknown";
   }
 }
@@ -318,7 +319,7 @@ void LinkModel_Hybrid::SerializeModel(RecordIo& io) {
     if (io.Failed()) return;
     std::unique_ptr<CSegment_Hybrid_Base> segment = kw::models::NewHybridSegmentOfKind(code);
     if (segment == nullptr) {
-      if (code >= kKindHelenHayes && code <= kKindCalibrationRod)
+      if (code >= kKindHelenHayes && code <= kKindJig)
         return FailNotSupported(io, std::string(KindName(code)) + " segments of the link model " + modelName);
       return FailUnexpectedFormat(io);
     }

@@ -39,6 +39,7 @@ enum HybridSegmentKindCode : int32_t {
   kKindKinarm = 4,
   kKindLokomat = 5,
   kKindCalibrationRod = 6,
+  kKindJig = 7,
 };
 
 // The one rule for a segment's metric names: the segment name followed by the suffix, legacy copy
@@ -56,6 +57,10 @@ struct HybridRecordLayout {
   bool convertPropertyValues = true;
   bool radiiGroup = true;          // the two radius values at the end
   bool centreFromGeometry = true;  // the centre of mass follows the geometry after the read
+  bool ikGroup = true;             // the inverse-kinematics settings after the axes
+  // Each tracking marker's local position followed by its standing position (rather than every
+  // local position, then every standing one).
+  bool interleavedTracking = false;
 };
 
 class CSegment_Hybrid_Base : public CSegment_Base {
@@ -193,5 +198,7 @@ class CSegment_Hybrid_Base : public CSegment_Base {
  protected:
   // The record of the layout (both flavours).
   void SerializeHybridRecord(RecordIo& io, const HybridRecordLayout& layout);
+  // The inverse-kinematics settings of the record; false when reading failed.
+  bool SerializeIKSettings(RecordIo& io, int32_t version);
   LinkModel_Hybrid* model = nullptr;
 };

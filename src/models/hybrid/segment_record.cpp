@@ -2,7 +2,10 @@
 // inertia, centre of mass, geometry, properties, tracking markers, axes, inverse-kinematics
 // settings, graphics placement, standing pose and radii. The Helen Hayes and Coda kinds write the
 // same record with a few records left out or moved (HybridRecordLayout).
+#include <algorithm>
+#include <array>
 #include <cmath>
+#include <vector>
 
 #include "core/record_io.h"
 #include "core/strings.h"
@@ -34,6 +37,20 @@ const SegmentGraphicsFormat kHybridGraphics{kTag, kTag, kTag, kTag, kScaleTag, k
 float StoredValue(float value) { return value == kSegmentMissing ? 0.0f : value; }
 
 }  // namespace
+
+void SerializeTrackingPositions(RecordIo& io, int32_t version, std::vector<std::array<float, 3>>& local,
+                                std::vector<std::array<float, 3>>& standing, bool interleaved) {
+  const size_t m = std::min(local.size(), standing.size());
+  if (interleaved) {
+    for (size_t i = 0; i < m; ++i) {
+      SerializeSegmentFloats(io, version, kTag, local[i].data(), 3);
+      SerializeSegmentFloats(io, version, kTag, standing[i].data(), 3);
+    }
+    return;
+  }
+  for (size_t i = 0; i < m; ++i) SerializeSegmentFloats(io, version, kTag, local[i].data(), 3);
+  for (size_t i = 0; i < m; ++i) SerializeSegmentFloats(io, version, kTag, standing[i].data(), 3);
+}
 
 void CSegment_KSX::SerializeRecord(RecordIo& io) { SerializeHybridRecord(io, HybridRecordLayout()); }
 
@@ -67,6 +84,32 @@ void CSegment_Coda::SerializeRecord(RecordIo& io) {
       if (c == '(' || c == ')') c = '_';
     }
   }
+}
+
+bool CSegment_Hybrid_Base::SerializeIKSettings(RecordIo& io, int32_t v) {
+  for (int32_t& dof : ikDegreesOfFreedom) {
+    if (io.IsStoring()) {
+      io.WriteInt(kIKTag, dof);
+    } else {
+      io.ReadInt(v, kIKTag, dof);
+    }
+  }
+  if (io.IsStoring()) {
+    io.WriteInt(kIKTag, ikMinTrackingMarkers);
+    io.WriteFloat(kIKTag, ikWeightFactor);
+    io.WriteFloat(kIKTag, ikFilterFrequency);
+    io.WriteString(kIKTag, ikParentName);
+  } else {
+    io.ReadInt(v, kIKTag, ikMinTrackingMarkers);
+    io.ReadFloat(v, kIKTag, ikWeightFactor);
+    io.ReadFloat(v, kIKTag, ikFilterFrequency);
+    io.ReadString(v, kIKTag, ikParentName);
+  }
+  SerializeSegmentFloats(io, v, kIKTag, ikJointLocation.data(), 3);
+  SerializeSegmentFloats(io, v, kIKTag, ikRotationAxes.data(), 9);
+  if (!SerializeBoundedInts(io, v, kIKTag, ikIntList)) return false;
+  SerializeSegmentFloats(io, v, kIKSecondTag, ikReservedVector.data(), 3);
+  return !io.Failed();
 }
 
 void CSegment_Hybrid_Base::SerializeHybridRecord(RecordIo& io, const HybridRecordLayout& layout) {
@@ -202,8 +245,7 @@ void CSegment_Hybrid_Base::SerializeHybridRecord(RecordIo& io, const HybridRecor
     }
     trackingLocalPositions.resize(m, {0.0f, 0.0f, 0.0f});
     trackingStandingPositions.resize(m, {0.0f, 0.0f, 0.0f});
-    for (size_t i = 0; i < m; ++i) SerializeSegmentFloats(io, v, kTag, trackingLocalPositions[i].data(), 3);
-    for (size_t i = 0; i < m; ++i) SerializeSegmentFloats(io, v, kTag, trackingStandingPositions[i].data(), 3);
+    SerializeTrackingPositions(io, v, trackingLocalPositions, trackingStandingPositions, layout.interleavedTracking);
   } else {
     useOptimalTracking = true;
     useCalibrationTargetsForTracking = false;
@@ -218,8 +260,7 @@ void CSegment_Hybrid_Base::SerializeHybridRecord(RecordIo& io, const HybridRecor
       io.ReadString(v, kTag, kinds[static_cast<size_t>(i)]);
     }
     SetTrackingTargets(std::move(names), std::move(kinds));
-    for (auto& position : trackingLocalPositions) SerializeSegmentFloats(io, v, kTag, position.data(), 3);
-    for (auto& position : trackingStandingPositions) SerializeSegmentFloats(io, v, kTag, position.data(), 3);
+    SerializeTrackingPositions(io, v, trackingLocalPositions, trackingStandingPositions, layout.interleavedTracking);
   }
   if (io.Failed()) return;
   // Group 7: axes.
@@ -228,28 +269,7 @@ void CSegment_Hybrid_Base::SerializeHybridRecord(RecordIo& io, const HybridRecor
   SerializeSegmentFloats(io, v, kTag, apDirection.data(), 3);
   SerializeSegmentFloats(io, v, kTag, axisMatrix.data(), 9);
   // Group 8: inverse-kinematics settings.
-  for (int32_t& dof : ikDegreesOfFreedom) {
-    if (io.IsStoring()) {
-      io.WriteInt(kIKTag, dof);
-    } else {
-      io.ReadInt(v, kIKTag, dof);
-    }
-  }
-  if (io.IsStoring()) {
-    io.WriteInt(kIKTag, ikMinTrackingMarkers);
-    io.WriteFloat(kIKTag, ikWeightFactor);
-    io.WriteFloat(kIKTag, ikFilterFrequency);
-    io.WriteString(kIKTag, ikParentName);
-  } else {
-    io.ReadInt(v, kIKTag, ikMinTrackingMarkers);
-    io.ReadFloat(v, kIKTag, ikWeightFactor);
-    io.ReadFloat(v, kIKTag, ikFilterFrequency);
-    io.ReadString(v, kIKTag, ikParentName);
-  }
-  SerializeSegmentFloats(io, v, kIKTag, ikJointLocation.data(), 3);
-  SerializeSegmentFloats(io, v, kIKTag, ikRotationAxes.data(), 9);
-  if (!SerializeBoundedInts(io, v, kIKTag, ikIntList)) return;
-  SerializeSegmentFloats(io, v, kIKSecondTag, ikReservedVector.data(), 3);
+  if (layout.ikGroup && !SerializeIKSettings(io, v)) return;
   // Group 9: graphics.
   if (!SerializeSegmentGraphics(io, v, *this, kHybridGraphics)) return;
   // Group 10: the standing pose.

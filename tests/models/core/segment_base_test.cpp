@@ -171,7 +171,7 @@ TEST(SegmentBase, GeometryFilesLoadIntoTheSegmentsGraphicsModel) {
       {"tri.obj", 2, true, 1, "tri.obj"},        // the material file is missing: default colours
       {"missing.ksg", 6, true, 0, "missing.ksg"},  // an empty binary shape, with a warning
       {"missing.obj", 2, false, 0, "missing.obj"},
-      {"box.qrm", 4, false, 0, "box.qrm"},  // no geometry class for the device shapes
+      {"box.qrm", 4, true, 0, "box.qrm"},  // the device shape: no file, no mesh
   };
   for (const Case& c : cases) {
     CSegment segment;

@@ -1,0 +1,35 @@
+#include "calibration/jig_definition.h"
+
+#include "core/ini_file.h"
+#include "core/settings.h"
+#include "core/strings.h"
+
+namespace kw::calibration {
+
+std::vector<JigDefinition> ParseJigDefinitions(const CIniFile& ini) {
+  std::vector<JigDefinition> jigs;
+  const int count = ini.GetKeyCount("Jigs");
+  for (int i = 1; i <= count; ++i) {
+    JigDefinition jig;
+    jig.name = ini.GetString("Jigs", FormatStdString("Jig%d", i), "");
+    for (int k = 0; k < 4; ++k) {
+      for (int c = 0; c < 3; ++c) {
+        const std::string key = FormatStdString("%c%d", "XYZ"[c], k + 1);
+        jig.markers[static_cast<size_t>(k)][static_cast<size_t>(c)] = ini.GetFloat(jig.name, key, 0.0f);
+      }
+    }
+    jigs.push_back(std::move(jig));
+  }
+  return jigs;
+}
+
+std::vector<JigDefinition> ReadConfiguredJigs() {
+  const std::string path = GetProfileStdString(kTarvelSection, kTarvelJigIniKey);
+  if (path.empty()) return {};
+  CIniFile ini(false);
+  std::vector<std::string> messages;
+  ini.Read(path, messages);
+  return ParseJigDefinitions(ini);
+}
+
+}  // namespace kw::calibration

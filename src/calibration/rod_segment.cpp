@@ -1,0 +1,188 @@
+#include "calibration/rod_segment.h"
+
+#include <cstdlib>
+
+#include "core/message_boxes.h"
+#include "core/processing_log.h"
+#include "core/record_io.h"
+#include "core/strings.h"
+#include "geometry/device_models.h"
+#include "models/hybrid/hybrid_model.h"
+
+using kw::calibration::kRodRoleCount;
+using kw::calibration::RodDefinition;
+
+KW_IMPLEMENT_DYNCREATE(CSegment_Quorvin, CObject)
+
+namespace {
+constexpr int32_t kDeviceMassMessage = 23014;
+constexpr int32_t kRodRolesWarning = 24125;
+}  // namespace
+
+namespace kw::calibration {
+
+HybridRecordLayout DeviceRecordLayout() {
+  HybridRecordLayout layout;
+  layout.massExpression = false;
+  layout.inertiaExpressions = false;
+  layout.radiusValuesTag = 20040406;
+  layout.convertPropertyValues = false;
+  layout.radiiGroup = false;
+  layout.centreFromGeometry = false;
+  layout.ikGroup = false;
+  layout.interleavedTracking = true;
+  return layout;
+}
+
+bool DeviceSegmentHasMass(const CSegment_Hybrid_Base& segment, CProcessingLog& log) {
+  if ((segment.mass == 0.0f || segment.mass == kSegmentMissing) && segment.kinematicOnly == 0) {
+    // Logged as an error so that the set-up's log shows why the segment has no pose.
+    log.AddMessageArg(kDeviceMassMessage, segment.name);
+    return false;
+  }
+  return true;
+}
+
+}  // namespace kw::calibration
+
+CSegment_Quorvin::CSegment_Quorvin() = default;
+
+CSegment_Quorvin::CSegment_Quorvin(LinkModel_Hybrid* owner, const std::string& segmentName, float subjectMass,
+                                   const float* axes)
+    : CSegment_Hybrid_Base(owner, segmentName, subjectMass, axes) {}
+
+std::unique_ptr<CSegment_Hybrid_Base> CSegment_Quorvin::CreateSegment(LinkModel_Hybrid* owner,
+                                                                      const std::string& segmentName,
+                                                                      float subjectMass, const float* axes) const {
+  return std::make_unique<CSegment_Quorvin>(owner, segmentName, subjectMass, axes);
+}
+
+bool CSegment_Quorvin::IsReferenceName(const std::string& candidate) { return CompareNoCase(candidate, "CAL") == 0; }
+
+float CSegment_Quorvin::ComputeSegmentPose(const std::vector<TargetDataV2>& targets, float rotation[9],
+                                           float origin[3]) {
+  return FitTrackingMarkers(targets, rotation, origin, 3);
+}
+
+void CSegment_Quorvin::ReplaceOrAppendProperty(const std::string& propertyName, const std::string& kind,
+                                               const std::string& value) {
+  bool found = false;
+  for (SegmentProperty& property : properties) {
+    if (CompareNoCase(property.name, propertyName) != 0) continue;
+    property.name = propertyName;
+    property.kind = kind;
+    property.value = value;
+    property.internal = false;
+    found = true;
+  }
+  if (!found) properties.push_back({propertyName, kind, value, false});
+}
+
+void CSegment_Quorvin::SetIniFile(const std::string& path) {
+  rodFile = path;
+  ReplaceOrAppendProperty("QuorvinIniFile", "STRING", path);
+}
+
+void CSegment_Quorvin::SetPlateThickness(float thickness) {
+  plateThickness = thickness;
+  ReplaceOrAppendProperty("Plate_Thickness", "FLOAT", FormatStdString("%f", static_cast<double>(thickness)));
+}
+
+void CSegment_Quorvin::ApplyRodDefinition(const RodDefinition& rod) {
+  SetMass(rod.mass);
+  rodLength = rod.length;
+  plateThickness = rod.plateThickness;
+  markerPositions = rod.positions;
+}
+
+RodDefinition CSegment_Quorvin::RodDefinitionOfSegment() const {
+  RodDefinition rod;
+  rod.mass = GetMass();
+  rod.length = rodLength;
+  rod.plateThickness = plateThickness;
+  rod.positions = markerPositions;
+  return rod;
+}
+
+bool CSegment_Quorvin::ReadRodDefinition() {
+  const std::string path = kw::calibration::CurrentRodFilePath();
+  SetIniFile(path);
+  bool complete = true;
+  const RodDefinition rod = kw::calibration::ReadRodDefinitionFile(path, complete);
+  if (path.empty()) {
+    ApplyRodDefinition(rod);
+    SetPlateThickness(rod.plateThickness);
+    return true;
+  }
+  ApplyRodDefinition(rod);
+  properties.clear();
+  properties.push_back({"QuorvinIniFile", "STRING", path, false});
+  properties.push_back(
+      {"Plate_Thickness", "FLOAT", FormatStdString("%f", static_cast<double>(plateThickness)), false});
+  if (!complete) ShowInfoMessage(kRodRolesWarning);
+  UpdateGraphicsPoints();
+  return true;
+}
+
+void CSegment_Quorvin::UpdateGraphicsPoints() {
+  auto* rodGraphics = dynamic_cast<GrModelQuorvin*>(graphicsModel.get());
+  if (rodGraphics == nullptr) return;
+  rodGraphics->markerPoints.clear();
+  for (int role : kw::calibration::kRodDrawingOrder) rodGraphics->markerPoints.push_back(markerPositions[static_cast<size_t>(role)]);
+}
+
+bool CSegment_Quorvin::SetUpRodTracking() {
+  useFixedPose = false;
+  currentOrigin = {0.0f, 0.0f, 0.0f};
+  currentRotation = {1, 0, 0, 0, 1, 0, 0, 0, 1};
+  std::vector<std::string> names, kinds;
+  for (int role : kw::calibration::kRodTrackingOrder) {
+    names.push_back(markerNames[static_cast<size_t>(role)]);
+    kinds.push_back("TARGET");
+  }
+  SetTrackingTargets(std::move(names), std::move(kinds));
+  for (size_t k = 0; k < kRodRoleCount; ++k)
+    trackingLocalPositions[k] = markerPositions[static_cast<size_t>(kw::calibration::kRodTrackingOrder[k])];
+  return true;
+}
+
+void CSegment_Quorvin::RebuildTrackingFromNames() {
+  std::vector<std::string> names, kinds;
+  std::vector<kw::calibration::RodPoint> local;
+  for (int role : kw::calibration::kRodTrackingOrder) {
+    if (markerNames[static_cast<size_t>(role)].empty()) continue;
+    names.push_back(markerNames[static_cast<size_t>(role)]);
+    kinds.push_back("TARGET");
+    local.push_back(markerPositions[static_cast<size_t>(role)]);
+  }
+  SetTrackingTargets(std::move(names), std::move(kinds));
+  for (size_t k = 0; k < local.size(); ++k) trackingLocalPositions[k] = local[k];
+}
+
+bool CSegment_Quorvin::Calibrate(LinkModel_Hybrid& /*owner*/, CProcessingLog& log) {
+  isBuilt = 0;
+  if (!kw::calibration::DeviceSegmentHasMass(*this, log) || !SetUpRodTracking()) return false;
+  UpdateGraphicsPoints();
+  isBuilt = 1;
+  return true;
+}
+
+void CSegment_Quorvin::SerializeRecord(RecordIo& io) {
+  if (io.IsStoring()) RebuildTrackingFromNames();
+  SerializeHybridRecord(io, kw::calibration::DeviceRecordLayout());
+  if (io.IsStoring() || io.Failed()) return;
+  for (const SegmentProperty& property : properties) {
+    if (CompareNoCase(property.name, "Plate_Thickness") == 0)
+      plateThickness = static_cast<float>(std::strtod(property.value.c_str(), nullptr));
+    else if (CompareNoCase(property.name, "QuorvinIniFile") == 0)
+      rodFile = property.value;
+  }
+  markerNames = {};
+  const size_t count = std::min<size_t>(kRodRoleCount, trackingTargetNames.size());
+  for (size_t k = 0; k < count; ++k) {
+    const auto role = static_cast<size_t>(kw::calibration::kRodTrackingOrder[k]);
+    markerNames[role] = trackingTargetNames[k];
+    if (k < trackingLocalPositions.size()) markerPositions[role] = trackingLocalPositions[k];
+  }
+  UpdateGraphicsPoints();
+}

@@ -1,0 +1,41 @@
+// The calibration tester's evaluation of one trial: which platform (or force structure) the rod
+// was pressed on and with which tip, the force window (the samples whose weight-corrected force
+// exceeds the minimum force), then the tip and orientation errors with their statistics and the
+// forces at their extremes. Every result is a PROCESSED signal of the trial in folder "QUORVIN".
+#pragma once
+
+#include <string>
+
+class CDataTable;
+class LinkModel_Quorvin;
+class ZIdCapDataFile;
+
+namespace kw::calibration {
+
+inline constexpr const char* kMinimumForceKey = "MinimumForce";
+inline constexpr const char* kMinimumForceDefault = "20.0";
+inline constexpr const char* kQuorvinFolder = "QUORVIN";
+
+// The setting "Quorvin" / "MinimumForce" as stored ("20.0" when empty or absent) and as newtons
+// (the text's numeric prefix; 0 when it has none).
+std::string QuorvinMinimumForceText();
+float QuorvinMinimumForce();
+// Stores the text as typed; false when the settings cannot be written.
+bool SetQuorvinMinimumForceText(const std::string& text);
+
+// The tested force's name from the trial's QV_FPTested: "FS<s>_<p>" for a structure, else
+// "FP<p>"; "FP1" when the signal is absent.
+std::string QuorvinTestedForceName(CDataTable& table, const std::string& fileName);
+
+// Compares both tips with the centre of pressure of every platform and structure of the trial and
+// writes QV_RodTipUsed (0 bottom, 1 top) and QV_FPTested (platform, structure; -1, -1 when
+// nothing was found). False, with nothing written, without a rod or a table entry for the trial.
+bool DetectQuorvinTestedPlatform(LinkModel_Quorvin& model, ZIdCapDataFile& trial);
+// The detection, then the tested force's copies, magnitudes and window in "QUORVIN".
+void ComputeQuorvinForceWindow(LinkModel_Quorvin& model, ZIdCapDataFile& trial);
+// The tip differences, the orientation errors, their statistics and the forces at the extremes.
+void ComputeQuorvinErrors(LinkModel_Quorvin& model, ZIdCapDataFile& trial);
+// The force window, then the errors.
+void EvaluateQuorvinTrial(LinkModel_Quorvin& model, ZIdCapDataFile& trial);
+
+}  // namespace kw::calibration

@@ -1,0 +1,79 @@
+#include "calibration/tester_trials.h"
+
+#include <memory>
+
+#include "calibration/rod_identification.h"
+#include "calibration/rod_segment.h"
+#include "calibration/tester_evaluation.h"
+#include "calibration/tester_model.h"
+#include "core/processing_log.h"
+#include "core/strings.h"
+#include "data/motionfile/motion_file.h"
+#include "models/core/model_results.h"
+#include "workspace/document/document_globals.h"
+#include "workspace/file_list.h"
+#include "workspace/open_close.h"
+
+namespace kw::calibration {
+
+std::string QuorvinDeviceName(const std::string& trialPath) {
+  return FormatStdString("%s_%s", trialPath.c_str(), "Quorvin Device");
+}
+
+LinkModel_Quorvin* FindQuorvinDevice(const ZIdCapDataFile& trial) {
+  if (g_pWorkspaceModelList == nullptr) return nullptr;
+  return dynamic_cast<LinkModel_Quorvin*>(g_pWorkspaceModelList->FindWorkspaceModel(QuorvinDeviceName(trial.GetFileName())));
+}
+
+bool IsQuorvinTrial(const ZIdCapDataFile& trial) {
+  for (const std::string& tag : trial.m_Tags) {
+    if (CompareNoCase(tag, kQuorvinTag) == 0) return true;
+  }
+  return false;
+}
+
+LinkModel_Quorvin* OpenQuorvinTrial(ZIdCapDataFile& trial, const std::string& path) {
+  if (g_pWorkspaceModelList == nullptr || g_pDataTable == nullptr) return nullptr;
+  const std::string name = QuorvinDeviceName(path);
+  auto* model = dynamic_cast<LinkModel_Quorvin*>(g_pWorkspaceModelList->FindWorkspaceModel(name));
+  if (model == nullptr) {
+    std::string used;
+    IWorkspaceLinkModel* added = AddModelWithCalibrationFile(std::make_unique<LinkModel_Quorvin>(g_pDataTable), name,
+                                                             path, used, true, name);
+    model = dynamic_cast<LinkModel_Quorvin*>(added);
+    if (model == nullptr) return nullptr;
+    g_pWorkspaceModelList->currentModel = model;
+  }
+  trial.SetModelName(model->GetName());
+  trial.SetCalibrationFileName(model->GetName());
+  if (!IsQuorvinTrial(trial)) trial.AddTag(kQuorvinTag);
+  model->initializeModel();
+  CProcessingLog log;
+  if (CSegment_Quorvin* rod = model->RodSegment()) IdentifyRodMarkers(*rod, trial, &log);
+  model->DefineTipLandmarks();
+  model->BuildModel(log);
+  model->AssignToMotionFile(trial);
+  DetectQuorvinTestedPlatform(*model, trial);
+  model->ComputePoseForFile(&trial, log);
+  ComputeQuorvinForceWindow(*model, trial);
+  ComputeQuorvinErrors(*model, trial);
+  // A rod that could not be built has no pose and no results: the log says why.
+  if (CSegment_Quorvin* rod = model->RodSegment(); rod != nullptr && !rod->isBuilt) {
+    kw::models::ModelResults().Append(log);
+    kw::models::ModelResults().Show();
+  }
+  return model;
+}
+
+void RecalcQuorvinDevice(ZIdCapDataFile* trial) {
+  if (trial == nullptr) return;
+  LinkModel_Quorvin* model = FindQuorvinDevice(*trial);
+  if (model == nullptr) return;
+  CProcessingLog log;
+  model->BuildModel(log);
+  model->RecomputeAssignedFiles(log);
+  ComputeQuorvinForceWindow(*model, *trial);
+  ComputeQuorvinErrors(*model, *trial);
+}
+
+}  // namespace kw::calibration
