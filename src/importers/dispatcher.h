@@ -92,6 +92,11 @@ bool OpenFileByExtension(const std::string& path, uint32_t mask, std::string& na
 bool OpenMotionFiles(std::vector<std::string>& opened, uint32_t mask, const std::vector<std::string>& chosen,
                      int32_t clashAction, const std::string& suffix, CProcessingLog* log = nullptr);
 
+// Called with each C3D trial a KINARM recorded once it is in the workspace (the device models
+// install it); null for none.
+using KinarmTrialHook = void (*)(C3DFile& trial);
+void SetKinarmTrialHook(KinarmTrialHook hook);
+
 // Installs the dispatcher as the workspace's file readers (and the GCD and PBR readers as the
 // signal table's importers); Remove takes them out again.
 void InstallImporters();

@@ -103,6 +103,14 @@ class CSegment_Hybrid_Base : public CSegment_Base {
                                             const std::string& contextName) const;
   virtual void SetDefaultGeometryType();
   virtual void SetSegmentLengthMetric(float length, LinkModel_Hybrid* owner);
+  // The pose from one frame's analog and target records, for the kinds driven by a device's
+  // channels: 0 with the rotation (rows = axes in the laboratory) and origin written, or -999999
+  // with nothing written (every marker-tracked kind).
+  virtual float ComputeLivePose(const std::vector<AnalogDataV2>& /*analogs*/,
+                                const std::vector<TargetDataV2>& /*targets*/, float /*rotation*/[9],
+                                float /*origin*/[3]) {
+    return kSegmentMissing;
+  }
   // Calibration from the standing trial; the kinds calibrate themselves.
   virtual bool Calibrate(LinkModel_Hybrid& /*owner*/, CProcessingLog& /*log*/) { return true; }
   virtual std::string GetSegmentTypeText() const { return {}; }
