@@ -10,6 +10,7 @@
 #include "models/core/model_results.h"
 #include "models/devices/kinarm_model.h"
 #include "models/devices/segment_kinarm.h"
+#include "models/devices/segment_lokomat.h"
 #include "models/hybrid/link_models.h"
 #include "models/hybrid/segment_kinds.h"
 #include "workspace/document/document_globals.h"
@@ -43,6 +44,15 @@ std::unique_ptr<DeviceModelFactory> g_deviceFactory;
 bool g_devicesInstalled = false;
 
 std::unique_ptr<CSegment_Hybrid_Base> MakeDefaultKinarm() { return std::make_unique<CSegment_KINARM>(); }
+
+std::unique_ptr<CSegment_Hybrid_Base> MakeDefaultLokomat() { return std::make_unique<CSegment_LOKOMAT>(); }
+
+std::unique_ptr<CSegment_Hybrid_Base> MakeNamedLokomat(LinkModel_Hybrid& model, const std::string& name, float mass,
+                                                       const float* axes) {
+  std::string upper = name;
+  MakeUpperLocale(upper);
+  return std::make_unique<CSegment_LOKOMAT>(&model, upper, mass, axes);
+}
 
 std::unique_ptr<CSegment_Hybrid_Base> MakeNamedKinarm(LinkModel_Hybrid& model, const std::string& name, float mass,
                                                       const float* axes) {
@@ -106,13 +116,16 @@ void CreateKinarmModelFromTrial(C3DFile& trial) {
 }
 
 void InstallDeviceModels() {
-  static const CRuntimeClass* const linked[] = {RUNTIME_CLASS(LinkModel_HybridKinarm), RUNTIME_CLASS(CSegment_KINARM)};
+  static const CRuntimeClass* const linked[] = {RUNTIME_CLASS(LinkModel_HybridKinarm), RUNTIME_CLASS(CSegment_KINARM),
+                                                RUNTIME_CLASS(CSegment_LOKOMAT)};
   (void)linked;
   InstallClassicModels();
   if (g_devicesInstalled) return;
   g_devicesInstalled = true;
   static const CSegment_KINARM kinarmPrototype;
+  static const CSegment_LOKOMAT lokomatPrototype;
   RegisterHybridSegmentKind({kKinarmKindCode, {"KINARM"}, &MakeDefaultKinarm, &MakeNamedKinarm, &kinarmPrototype});
+  RegisterHybridSegmentKind({kLokomatKindCode, {"LOKOMAT"}, &MakeDefaultLokomat, &MakeNamedLokomat, &lokomatPrototype});
   kw::workspace::SetItemClass(kw::workspace::kLinkModelHybridKinarm, RUNTIME_CLASS(LinkModel_HybridKinarm));
   g_deviceFactory = std::make_unique<DeviceModelFactory>(kw::workspace::ModelFactory());
   kw::workspace::SetModelFactory(g_deviceFactory.get());
@@ -124,6 +137,7 @@ void RemoveDeviceModels() {
   g_devicesInstalled = false;
   kw::importers::SetKinarmTrialHook(nullptr);
   UnregisterHybridSegmentKind(kKinarmKindCode);
+  UnregisterHybridSegmentKind(kLokomatKindCode);
   kw::workspace::SetItemClass(kw::workspace::kLinkModelHybridKinarm, nullptr);
   if (kw::workspace::ModelFactory() == g_deviceFactory.get()) kw::workspace::SetModelFactory(g_deviceFactory->next_);
   g_deviceFactory.reset();

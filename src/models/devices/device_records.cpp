@@ -7,6 +7,7 @@
 #include "models/core/record_refusal.h"
 #include "models/core/segment_graphics_record.h"
 #include "models/devices/segment_kinarm.h"
+#include "models/devices/segment_lokomat.h"
 
 namespace {
 
@@ -46,87 +47,88 @@ void DeviceString(RecordIo& io, int32_t version, int32_t tag, std::string& text)
     io.ReadString(version, tag, text);
   }
 }
-
-}  // namespace
-
-void CSegment_KINARM::SerializeRecord(RecordIo& io) {
-  if (!io.SerializeVersion(*this)) return;
-  const int32_t v = m_FileVersion;
+// The record of both device kinds; the KINARM kind adds its friction, shoulder, joint and channel
+// records and the linkage angles.
+void SerializeDeviceRecord(CSegment_Hybrid_Base& s, RecordIo& io, CSegment_KINARM* kinarm) {
+  if (!io.SerializeVersion(s)) return;
+  const int32_t v = s.m_FileVersion;
   const bool storing = io.IsStoring();
   // Identity and state.
   if (storing) {
-    io.WriteString(kDeviceTag, name);
-    io.WriteInt(kDeviceTag, isBuilt);
-    io.WriteInt(kDeviceTag, kinematicOnly);
-    io.WriteBool(kDeviceTag, useFixedPose);
-    io.WriteFloat(kDeviceTag, DeviceStoredValue(mass));
-    io.WriteFloat(kDeviceTag, DeviceStoredValue(inertiaXX));
-    io.WriteFloat(kDeviceTag, DeviceStoredValue(inertiaYY));
-    io.WriteFloat(kDeviceTag, DeviceStoredValue(inertiaZZ));
+    io.WriteString(kDeviceTag, s.name);
+    io.WriteInt(kDeviceTag, s.isBuilt);
+    io.WriteInt(kDeviceTag, s.kinematicOnly);
+    io.WriteBool(kDeviceTag, s.useFixedPose);
+    io.WriteFloat(kDeviceTag, DeviceStoredValue(s.mass));
+    io.WriteFloat(kDeviceTag, DeviceStoredValue(s.inertiaXX));
+    io.WriteFloat(kDeviceTag, DeviceStoredValue(s.inertiaYY));
+    io.WriteFloat(kDeviceTag, DeviceStoredValue(s.inertiaZZ));
     io.WriteFloat(kDeviceTag, 0.0f);
-    io.WriteString(kDeviceCgAxialTag, GetCGAxialExpression());
-    io.WriteString(kDeviceCgTag, GetCGMLExpression());
-    io.WriteString(kDeviceCgTag, GetCGAPExpression());
-    io.WriteFloat(kDeviceRadiusTag, proximalRadius);
-    io.WriteFloat(kDeviceRadiusTag, distalRadius);
+    io.WriteString(kDeviceCgAxialTag, s.GetCGAxialExpression());
+    io.WriteString(kDeviceCgTag, s.GetCGMLExpression());
+    io.WriteString(kDeviceCgTag, s.GetCGAPExpression());
+    io.WriteFloat(kDeviceRadiusTag, s.proximalRadius);
+    io.WriteFloat(kDeviceRadiusTag, s.distalRadius);
   } else {
-    name.clear();
-    isBuilt = 0;
-    kinematicOnly = 0;
-    useFixedPose = false;
-    io.ReadString(v, kDeviceTag, name);
-    io.ReadInt(v, kDeviceTag, isBuilt);
-    io.ReadInt(v, kDeviceTag, kinematicOnly);
-    io.ReadBool(v, kDeviceTag, useFixedPose);
+    s.name.clear();
+    s.isBuilt = 0;
+    s.kinematicOnly = 0;
+    s.useFixedPose = false;
+    io.ReadString(v, kDeviceTag, s.name);
+    io.ReadInt(v, kDeviceTag, s.isBuilt);
+    io.ReadInt(v, kDeviceTag, s.kinematicOnly);
+    io.ReadBool(v, kDeviceTag, s.useFixedPose);
     float value = 0.0f;
     io.ReadFloat(v, kDeviceTag, value);
-    SetMass(value);
-    io.ReadFloat(v, kDeviceTag, inertiaXX);
-    io.ReadFloat(v, kDeviceTag, inertiaYY);
-    io.ReadFloat(v, kDeviceTag, inertiaZZ);
-    ixxExpression = FormatStdString("%f", static_cast<double>(inertiaXX));
-    iyyExpression = FormatStdString("%f", static_cast<double>(inertiaYY));
-    izzExpression = FormatStdString("%f", static_cast<double>(inertiaZZ));
+    s.SetMass(value);
+    io.ReadFloat(v, kDeviceTag, s.inertiaXX);
+    io.ReadFloat(v, kDeviceTag, s.inertiaYY);
+    io.ReadFloat(v, kDeviceTag, s.inertiaZZ);
+    s.ixxExpression = FormatStdString("%f", static_cast<double>(s.inertiaXX));
+    s.iyyExpression = FormatStdString("%f", static_cast<double>(s.inertiaYY));
+    s.izzExpression = FormatStdString("%f", static_cast<double>(s.inertiaZZ));
     float fraction = 0.5f;
     io.ReadFloat(v, kDeviceTag, fraction);
     std::string axial = "0.0";
     if (fraction != kSegmentMissing) {
-      axial = FormatStdString("%f*%s_Seg_Length", static_cast<double>(fraction), name.c_str());
+      axial = FormatStdString("%f*%s_Seg_Length", static_cast<double>(fraction), s.name.c_str());
       ConvertLegacyParameterNames(axial);
     }
     io.ReadString(v, kDeviceCgAxialTag, axial);
     ConvertSegmentParameterNames(axial);
-    SetCGAxialExpression(axial);
+    s.SetCGAxialExpression(axial);
     std::string ml = "0.0", ap = "0.0";
     io.ReadString(v, kDeviceCgTag, ml);
     io.ReadString(v, kDeviceCgTag, ap);
-    SetCGMLExpression(ml);
-    SetCGAPExpression(ap);
-    proximalRadius = distalRadius = 0.0f;
-    io.ReadFloat(v, kDeviceRadiusTag, proximalRadius);
-    io.ReadFloat(v, kDeviceRadiusTag, distalRadius);
+    s.SetCGMLExpression(ml);
+    s.SetCGAPExpression(ap);
+    s.proximalRadius = s.distalRadius = 0.0f;
+    io.ReadFloat(v, kDeviceRadiusTag, s.proximalRadius);
+    io.ReadFloat(v, kDeviceRadiusTag, s.distalRadius);
   }
   // Geometry in the segment frame.
-  DeviceFloats(io, v, kDeviceTag, pointC.data(), 3);
-  DeviceFloats(io, v, kDeviceTag, pointB.data(), 3);
-  DeviceFloats(io, v, kDeviceTag, pointA.data(), 3);
+  DeviceFloats(io, v, kDeviceTag, s.pointC.data(), 3);
+  DeviceFloats(io, v, kDeviceTag, s.pointB.data(), 3);
+  DeviceFloats(io, v, kDeviceTag, s.pointA.data(), 3);
   if (storing) {
-    io.WriteInt(kDeviceTag, inertiaShape);
-    io.WriteFloat(kDeviceTag, segmentLength);
-    io.WriteFloat(kDeviceTag, segmentDepth);
-    io.WriteInt(kDeviceTag, segmentTypeCode);
+    io.WriteInt(kDeviceTag, s.inertiaShape);
+    io.WriteFloat(kDeviceTag, s.segmentLength);
+    io.WriteFloat(kDeviceTag, s.segmentDepth);
+    io.WriteInt(kDeviceTag, s.segmentTypeCode);
   } else {
-    io.ReadInt(v, kDeviceTag, inertiaShape);
-    io.ReadFloat(v, kDeviceTag, segmentLength);
-    io.ReadFloat(v, kDeviceTag, segmentDepth);
-    io.ReadInt(v, kDeviceTag, segmentTypeCode);
+    io.ReadInt(v, kDeviceTag, s.inertiaShape);
+    io.ReadFloat(v, kDeviceTag, s.segmentLength);
+    io.ReadFloat(v, kDeviceTag, s.segmentDepth);
+    io.ReadInt(v, kDeviceTag, s.segmentTypeCode);
   }
-  DeviceFloats(io, v, kDeviceFrictionTag, &frictionU, 1);
-  DeviceFloats(io, v, kDeviceFrictionTag, &frictionB, 1);
+  if (kinarm != nullptr) {
+    DeviceFloats(io, v, kDeviceFrictionTag, &kinarm->frictionU, 1);
+    DeviceFloats(io, v, kDeviceFrictionTag, &kinarm->frictionB, 1);
+  }
   // Properties.
   if (storing) {
-    io.WriteInt(kDeviceTag, static_cast<int32_t>(properties.size()));
-    for (const SegmentProperty& property : properties) {
+    io.WriteInt(kDeviceTag, static_cast<int32_t>(s.properties.size()));
+    for (const SegmentProperty& property : s.properties) {
       io.WriteString(kDeviceTag, property.name);
       io.WriteString(kDeviceTag, property.value);
       io.WriteString(kDeviceTag, property.kind);
@@ -136,8 +138,8 @@ void CSegment_KINARM::SerializeRecord(RecordIo& io) {
     int32_t count = 0;
     if (!io.ReadBoundedCount(v, kDeviceTag, 21, count)) return;
     if (count > kDevicePropertyLimit) return FailUnexpectedFormat(io);
-    properties.assign(static_cast<size_t>(count), SegmentProperty());
-    for (SegmentProperty& property : properties) {
+    s.properties.assign(static_cast<size_t>(count), SegmentProperty());
+    for (SegmentProperty& property : s.properties) {
       io.ReadString(v, kDeviceTag, property.name);
       io.ReadString(v, kDeviceTag, property.value);
       io.ReadString(v, kDeviceTag, property.kind);
@@ -148,25 +150,25 @@ void CSegment_KINARM::SerializeRecord(RecordIo& io) {
   }
   // Tracking: names and kinds, then per target its local and its standing position.
   if (storing) {
-    io.WriteBool(kDeviceTag, useOptimalTracking);
-    io.WriteBool(kDeviceCalibrationTargetsTag, useCalibrationTargetsForTracking);
-    const size_t m = trackingTargetNames.size();
+    io.WriteBool(kDeviceTag, s.useOptimalTracking);
+    io.WriteBool(kDeviceCalibrationTargetsTag, s.useCalibrationTargetsForTracking);
+    const size_t m = s.trackingTargetNames.size();
     io.WriteInt(kDeviceTag, static_cast<int32_t>(m));
     for (size_t i = 0; i < m; ++i) {
-      io.WriteString(kDeviceTag, trackingTargetNames[i]);
-      io.WriteString(kDeviceTag, i < trackingTargetKinds.size() ? trackingTargetKinds[i] : std::string());
+      io.WriteString(kDeviceTag, s.trackingTargetNames[i]);
+      io.WriteString(kDeviceTag, i < s.trackingTargetKinds.size() ? s.trackingTargetKinds[i] : std::string());
     }
-    trackingLocalPositions.resize(m, {0.0f, 0.0f, 0.0f});
-    trackingStandingPositions.resize(m, {0.0f, 0.0f, 0.0f});
+    s.trackingLocalPositions.resize(m, {0.0f, 0.0f, 0.0f});
+    s.trackingStandingPositions.resize(m, {0.0f, 0.0f, 0.0f});
     for (size_t i = 0; i < m; ++i) {
-      DeviceFloats(io, v, kDeviceTag, trackingLocalPositions[i].data(), 3);
-      DeviceFloats(io, v, kDeviceTag, trackingStandingPositions[i].data(), 3);
+      DeviceFloats(io, v, kDeviceTag, s.trackingLocalPositions[i].data(), 3);
+      DeviceFloats(io, v, kDeviceTag, s.trackingStandingPositions[i].data(), 3);
     }
   } else {
-    useOptimalTracking = true;
-    useCalibrationTargetsForTracking = true;
-    io.ReadBool(v, kDeviceTag, useOptimalTracking);
-    io.ReadBool(v, kDeviceCalibrationTargetsTag, useCalibrationTargetsForTracking);
+    s.useOptimalTracking = true;
+    s.useCalibrationTargetsForTracking = true;
+    io.ReadBool(v, kDeviceTag, s.useOptimalTracking);
+    io.ReadBool(v, kDeviceCalibrationTargetsTag, s.useCalibrationTargetsForTracking);
     int32_t m = 0;
     if (!io.ReadBoundedCount(v, kDeviceTag, 14, m)) return;
     if (static_cast<size_t>(m) > kMaxTrackingTargets) return FailUnexpectedFormat(io);
@@ -175,48 +177,57 @@ void CSegment_KINARM::SerializeRecord(RecordIo& io) {
       io.ReadString(v, kDeviceTag, names[static_cast<size_t>(i)]);
       io.ReadString(v, kDeviceTag, kinds[static_cast<size_t>(i)]);
     }
-    SetTrackingTargets(std::move(names), std::move(kinds));
-    for (size_t i = 0; i < trackingLocalPositions.size(); ++i) {
-      DeviceFloats(io, v, kDeviceTag, trackingLocalPositions[i].data(), 3);
-      DeviceFloats(io, v, kDeviceTag, trackingStandingPositions[i].data(), 3);
+    s.SetTrackingTargets(std::move(names), std::move(kinds));
+    for (size_t i = 0; i < s.trackingLocalPositions.size(); ++i) {
+      DeviceFloats(io, v, kDeviceTag, s.trackingLocalPositions[i].data(), 3);
+      DeviceFloats(io, v, kDeviceTag, s.trackingStandingPositions[i].data(), 3);
     }
     if (io.Failed()) return;
-    UpdateCGFromGeometry(nullptr, std::string());
+    s.UpdateCGFromGeometry(nullptr, std::string());
   }
   if (io.Failed()) return;
   // Axes.
-  DeviceFloats(io, v, kDeviceTag, axialDirection.data(), 3);
-  DeviceFloats(io, v, kDeviceTag, mlDirection.data(), 3);
-  DeviceFloats(io, v, kDeviceTag, apDirection.data(), 3);
-  DeviceFloats(io, v, kDeviceTag, axisMatrix.data(), 9);
-  // The device's own records.
-  DeviceFloats(io, v, kDeviceKinarmTag, rightShoulderPosition.data(), 3);
-  DeviceFloats(io, v, kDeviceKinarmTag, leftShoulderPosition.data(), 3);
-  DeviceString(io, v, kDeviceKinarmTag, proximalJointName);
-  DeviceString(io, v, kDeviceKinarmTag, distalJointName);
-  DeviceString(io, v, kDeviceKinarmTag, angleChannel);
-  DeviceString(io, v, kDeviceKinarmTag, angularVelocityChannel);
-  DeviceString(io, v, kDeviceKinarmTag, angularAccelerationChannel);
-  if (io.Failed()) return;
+  DeviceFloats(io, v, kDeviceTag, s.axialDirection.data(), 3);
+  DeviceFloats(io, v, kDeviceTag, s.mlDirection.data(), 3);
+  DeviceFloats(io, v, kDeviceTag, s.apDirection.data(), 3);
+  DeviceFloats(io, v, kDeviceTag, s.axisMatrix.data(), 9);
+  // The KINARM kind's own records.
+  if (kinarm != nullptr) {
+    DeviceFloats(io, v, kDeviceKinarmTag, kinarm->rightShoulderPosition.data(), 3);
+    DeviceFloats(io, v, kDeviceKinarmTag, kinarm->leftShoulderPosition.data(), 3);
+    DeviceString(io, v, kDeviceKinarmTag, kinarm->proximalJointName);
+    DeviceString(io, v, kDeviceKinarmTag, kinarm->distalJointName);
+    DeviceString(io, v, kDeviceKinarmTag, kinarm->angleChannel);
+    DeviceString(io, v, kDeviceKinarmTag, kinarm->angularVelocityChannel);
+    DeviceString(io, v, kDeviceKinarmTag, kinarm->angularAccelerationChannel);
+    if (io.Failed()) return;
+  }
   // Graphics, then the standing pose.
-  if (!SerializeSegmentGraphics(io, v, *this, kDeviceGraphics)) return;
-  DeviceFloats(io, v, kDeviceTag, currentOrigin.data(), 3);
-  DeviceFloats(io, v, kDeviceTag, currentRotation.data(), 9);
-  DeviceFloats(io, v, kDeviceTag, proximalEndPosition.data(), 3);
-  DeviceFloats(io, v, kDeviceTag, distalEndPosition.data(), 3);
+  if (!SerializeSegmentGraphics(io, v, s, kDeviceGraphics)) return;
+  DeviceFloats(io, v, kDeviceTag, s.currentOrigin.data(), 3);
+  DeviceFloats(io, v, kDeviceTag, s.currentRotation.data(), 9);
+  DeviceFloats(io, v, kDeviceTag, s.proximalEndPosition.data(), 3);
+  DeviceFloats(io, v, kDeviceTag, s.distalEndPosition.data(), 3);
   // The linkage angles.
+  if (kinarm == nullptr) return;
   if (storing) {
-    io.WriteFloat(kDeviceAnglesTag, rightL2L5Angle);
-    io.WriteFloat(kDeviceAnglesTag, leftL2L5Angle);
+    io.WriteFloat(kDeviceAnglesTag, kinarm->rightL2L5Angle);
+    io.WriteFloat(kDeviceAnglesTag, kinarm->leftL2L5Angle);
     return;
   }
   if (io.Failed()) return;
-  anglesStored = false;
+  kinarm->anglesStored = false;
   int32_t tag = 0;
   int16_t type = 0;
   if (io.BytesLeft() > 0 && io.PeekRecordHead(tag, type) && tag == kDeviceAnglesTag && type == kDeviceFloatType) {
-    io.ReadFloat(v, kDeviceAnglesTag, rightL2L5Angle);
-    io.ReadFloat(v, kDeviceAnglesTag, leftL2L5Angle);
-    anglesStored = !io.Failed();
+    io.ReadFloat(v, kDeviceAnglesTag, kinarm->rightL2L5Angle);
+    io.ReadFloat(v, kDeviceAnglesTag, kinarm->leftL2L5Angle);
+    kinarm->anglesStored = !io.Failed();
   }
 }
+
+}  // namespace
+
+void CSegment_KINARM::SerializeRecord(RecordIo& io) { SerializeDeviceRecord(*this, io, this); }
+
+void CSegment_LOKOMAT::SerializeRecord(RecordIo& io) { SerializeDeviceRecord(*this, io, nullptr); }

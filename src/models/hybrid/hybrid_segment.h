@@ -111,6 +111,8 @@ class CSegment_Hybrid_Base : public CSegment_Base {
                                 float /*origin*/[3]) {
     return kSegmentMissing;
   }
+  // True for the kinds the model poses through ComputeLivePose with the frame's analog records.
+  virtual bool PosedFromAnalogs() const { return false; }
   // Calibration from the standing trial; the kinds calibrate themselves.
   virtual bool Calibrate(LinkModel_Hybrid& /*owner*/, CProcessingLog& /*log*/) { return true; }
   virtual std::string GetSegmentTypeText() const { return {}; }
