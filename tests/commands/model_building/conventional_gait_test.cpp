@@ -28,17 +28,17 @@
 namespace {
 
 namespace fs = std::filesystem;
-using Vec = std::array<double, 3>;
+using GaitVec = std::array<double, 3>;
 
-Vec Sub(const Vec& a, const Vec& b) { return {a[0] - b[0], a[1] - b[1], a[2] - b[2]}; }
-Vec Add(const Vec& a, const Vec& b) { return {a[0] + b[0], a[1] + b[1], a[2] + b[2]}; }
-Vec Scale(const Vec& a, double s) { return {a[0] * s, a[1] * s, a[2] * s}; }
-double Dot(const Vec& a, const Vec& b) { return a[0] * b[0] + a[1] * b[1] + a[2] * b[2]; }
-double Norm(const Vec& a) { return std::sqrt(Dot(a, a)); }
-Vec Unit(const Vec& a) { return Scale(a, 1.0 / Norm(a)); }
-Vec Cross(const Vec& a, const Vec& b) { return {a[1] * b[2] - a[2] * b[1], a[2] * b[0] - a[0] * b[2], a[0] * b[1] - a[1] * b[0]}; }
+GaitVec Sub(const GaitVec& a, const GaitVec& b) { return {a[0] - b[0], a[1] - b[1], a[2] - b[2]}; }
+GaitVec Add(const GaitVec& a, const GaitVec& b) { return {a[0] + b[0], a[1] + b[1], a[2] + b[2]}; }
+GaitVec Scale(const GaitVec& a, double s) { return {a[0] * s, a[1] * s, a[2] * s}; }
+double Dot(const GaitVec& a, const GaitVec& b) { return a[0] * b[0] + a[1] * b[1] + a[2] * b[2]; }
+double Norm(const GaitVec& a) { return std::sqrt(Dot(a, a)); }
+GaitVec Unit(const GaitVec& a) { return Scale(a, 1.0 / Norm(a)); }
+GaitVec Cross(const GaitVec& a, const GaitVec& b) { return {a[1] * b[2] - a[2] * b[1], a[2] * b[0] - a[0] * b[2], a[0] * b[1] - a[1] * b[0]}; }
 template <typename P>
-Vec ToVec(const P& p) {
+GaitVec ToVec(const P& p) {
   return {p[0], p[1], p[2]};
 }
 
@@ -115,7 +115,7 @@ class ConventionalGait : private FactoriesFirst, public PipelineTest {
     return values;
   }
 
-  Vec Static(const std::string& label) {
+  GaitVec Static(const std::string& label) {
     kw::models::gait::Point p{};
     EXPECT_TRUE(Model()->StaticPosition(label, p)) << label;
     return ToVec(p);
@@ -135,16 +135,16 @@ class ConventionalGait : private FactoriesFirst, public PipelineTest {
 // the canonical ASIS and sacrum points (right ASIS at (|RA - m|, 0, 0), left at (-|LA - m|, 0, 0),
 // sacrum at (0, -|S - m|, 0)) onto the markers. Both triangles are planar, so the fit maps the
 // canonical plane onto the markers' plane and is a plane rotation within it.
-Vec HandHip(const Vec& ra, const Vec& la, const Vec& sacrum, const GaitMeasurements& m, bool right) {
-  const Vec mid = Scale(Add(ra, la), 0.5);
+GaitVec HandHip(const GaitVec& ra, const GaitVec& la, const GaitVec& sacrum, const GaitMeasurements& m, bool right) {
+  const GaitVec mid = Scale(Add(ra, la), 0.5);
   const double canonical[3][2] = {{Norm(Sub(ra, mid)), 0.0}, {-Norm(Sub(la, mid)), 0.0}, {0.0, -Norm(Sub(sacrum, mid))}};
-  const Vec u = Unit(Sub(ra, la));
-  const Vec n = Unit(Cross(Sub(la, ra), Sub(sacrum, ra)));
-  const Vec v = Cross(n, u);
-  const Vec centroid = Scale(Add(Add(ra, la), sacrum), 1.0 / 3.0);
+  const GaitVec u = Unit(Sub(ra, la));
+  const GaitVec n = Unit(Cross(Sub(la, ra), Sub(sacrum, ra)));
+  const GaitVec v = Cross(n, u);
+  const GaitVec centroid = Scale(Add(Add(ra, la), sacrum), 1.0 / 3.0);
   const double cx = (canonical[0][0] + canonical[1][0] + canonical[2][0]) / 3.0;
   const double cy = (canonical[0][1] + canonical[1][1] + canonical[2][1]) / 3.0;
-  const Vec measured[3] = {ra, la, sacrum};
+  const GaitVec measured[3] = {ra, la, sacrum};
   double sine = 0.0, cosine = 0.0;
   for (int i = 0; i < 3; ++i) {
     const double px = canonical[i][0] - cx, py = canonical[i][1] - cy;
@@ -201,7 +201,7 @@ TEST_F(ConventionalGait, GaitRawBuildsFromOneFrameAndWalks) {
 
   // Measurements: lengths measured, widths and marker radius at their defaults.
   const GaitMeasurements& m = model->gaitMeasurements;
-  const Vec ra = Static("RASI"), la = Static("LASI"), sacrum = Static("SACR");
+  const GaitVec ra = Static("RASI"), la = Static("LASI"), sacrum = Static("SACR");
   EXPECT_NEAR(m.rightLegLength, Norm(Sub(ra, Static("RANK"))), 1e-4);
   EXPECT_NEAR(m.leftLegLength, Norm(Sub(la, Static("LANK"))), 1e-4);
   EXPECT_NEAR(m.asisDistance, 0.252, 0.01);
@@ -217,14 +217,14 @@ TEST_F(ConventionalGait, GaitRawBuildsFromOneFrameAndWalks) {
     EXPECT_TRUE(segment->isBuilt) << code << "\n" << Errors();
   }
   for (bool right : {true, false}) {
-    const Vec hip = ToVec(model->Leg(right).hipLab);
+    const GaitVec hip = ToVec(model->Leg(right).hipLab);
     EXPECT_LT(Norm(Sub(hip, HandHip(ra, la, sacrum, m, right))), 0.001) << (right ? "right" : "left") << " hip";
   }
 
   // Knees and ankles: half a width from their marker, with a right angle at the centre.
   struct Chord {
     const char* what;
-    Vec proximal, marker, centre;
+    GaitVec proximal, marker, centre;
     float width;
   };
   const VcmLeg &r = model->rightLeg, &l = model->leftLeg;
@@ -420,12 +420,12 @@ TEST_F(ConventionalGait, TheHelenHayesKindAgreesWithTheConventionalModel) {
   const auto landmark = [&](LinkModel_Hybrid& model, const char* name) {
     const CLandmarkItem* item = model.FindLandmark(name);
     EXPECT_NE(item, nullptr) << name;
-    return item != nullptr ? ToVec(item->location) : Vec{0, 0, 0};
+    return item != nullptr ? ToVec(item->location) : GaitVec{0, 0, 0};
   };
   const VcmLeg &r = conventional->rightLeg, &l = conventional->leftLeg;
   const struct {
     const char* landmark;
-    Vec expected;
+    GaitVec expected;
     double tolerance;
   } centres[] = {{"HH_RIGHT_HIP", ToVec(r.hipLab), 1e-4},  {"HH_LEFT_HIP", ToVec(l.hipLab), 1e-4},
                  {"HH_RIGHT_KNEE", ToVec(r.kneeLab), 1e-3}, {"HH_LEFT_KNEE", ToVec(l.kneeLab), 1e-3},
@@ -439,11 +439,11 @@ TEST_F(ConventionalGait, TheHelenHayesKindAgreesWithTheConventionalModel) {
   EXPECT_NEAR(d, m.asisDistance, 1e-5);
   const kw::models::gait::Pose codaPose{coda->currentRotation, coda->currentOrigin};
   const auto local = [&](const char* name) {
-    const Vec p = landmark(hybrid, name);
+    const GaitVec p = landmark(hybrid, name);
     return ToVec(kw::models::gait::ToLocal(
         codaPose, {static_cast<float>(p[0]), static_cast<float>(p[1]), static_cast<float>(p[2])}));
   };
-  const Vec right = local("RIGHT_HIP_C"), left = local("LEFT_HIP_C");
+  const GaitVec right = local("RIGHT_HIP_C"), left = local("LEFT_HIP_C");
   EXPECT_NEAR(right[0], 0.36 * d, 1e-5);
   EXPECT_NEAR(left[0], -0.36 * d, 1e-5);
   EXPECT_NEAR(right[1], -0.19 * d, 1e-5);
