@@ -242,7 +242,7 @@ TEST_F(ImuRotations, RefusalsChangeNeitherTheModelNorTheFile) {
       {Script(floorPath, motionPath), "is not loaded", nullptr},
       {Script(floorPath, untriggered), "has no analog signal RCATrigger", nullptr},
       {Script(), "has no segment poses", [this] { file->FreeSegmentPoseBuffers(); }},
-      {Script(), "the model has no segment RPV", [this] { model.segments[1]->name = "PELVIS"; }},
+      {Script(), "the model has no segment RPV", [this] { model.segments[1] = std::make_unique<CSegment>("PELVIS", 70.0f); }},
       {Script(), "there is no active link model", [] { g_pWorkspaceModelList->currentModel = nullptr; }},
   };
   for (const Case& c : cases) {
