@@ -18,9 +18,13 @@ namespace {
 
 constexpr float kArmMissing = -999999.0f;
 
-bool ArmMissing(const float v[3]) { return v[0] == kArmMissing; }
+bool ArmMissing(const float v[3]) {
+  return v[0] == kArmMissing;
+}
 
-void SetArmMissing(float v[3]) { v[0] = v[1] = v[2] = kArmMissing; }
+void SetArmMissing(float v[3]) {
+  v[0] = v[1] = v[2] = kArmMissing;
+}
 
 // The KINARM segment of the name among the body segments (letter case ignored), or null.
 CSegment_KINARM* FindKinarmSegment(const LinkModel_HybridKinarm& model, const std::string& segmentName) {
@@ -68,14 +72,16 @@ CRow* FindKinarmAnalog(ZIdCapDataFile& file, const std::string& name) {
   CRow* row = nullptr;
   if (file.m_pDataTable->UseProcessedAnalogs != 0)
     row = file.m_pDataTable->FindSignal(file.GetFileName(), name, SignalTypes::ANALOG, true, "");
-  if (row == nullptr) row = file.m_pDataTable->FindSignal(file.GetFileName(), name, SignalTypes::ANALOG, false, "");
+  if (row == nullptr)
+    row = file.m_pDataTable->FindSignal(file.GetFileName(), name, SignalTypes::ANALOG, false, "");
   return row;
 }
 
 float KinarmAnalogAtFrame(ZIdCapDataFile& file, CRow* row, int32_t frame) {
   if (row == nullptr || frame < 1 || frame > file.m_FrameCount) return kArmMissing;
   const int64_t perFrame = std::max<int64_t>(file.m_AnalogSamplesPerFrame, 1);
-  const int64_t index = (static_cast<int64_t>(frame) - 1) * perFrame * std::max<int32_t>(row->componentsStored, 1);
+  const int64_t index =
+      (static_cast<int64_t>(frame) - 1) * perFrame * std::max<int32_t>(row->componentsStored, 1);
   if (index < 0 || index >= static_cast<int64_t>(row->samples.size())) return kArmMissing;
   return row->samples[static_cast<size_t>(index)];
 }
@@ -98,7 +104,8 @@ void LinkModel_HybridKinarm::CalibrateFromStaticTrial(ZIdCapDataFile* file, int 
   calibrationLastFrame = file->m_FrameCount > 1 ? 2 : 1;
   // The segments were made before the model had this trial: their channels come from it now.
   for (size_t i = 1; i < segments.size(); ++i) {
-    if (auto* segment = dynamic_cast<CSegment_KINARM*>(segments[i].get())) segment->AssignChannelsFromTrial(this);
+    if (auto* segment = dynamic_cast<CSegment_KINARM*>(segments[i].get()))
+      segment->AssignChannelsFromTrial(this);
   }
 }
 
@@ -139,11 +146,22 @@ void LinkModel_HybridKinarm::ComputeModelPose(ZIdCapDataFile& file, CProcessingL
   std::vector<AnalogDataV2> analogs(4);
   std::vector<CSegment_Hybrid_Base*> hybrid(static_cast<size_t>(n), nullptr);
   std::vector<bool> keyLandmarks(static_cast<size_t>(n), false);
+  std::vector<bool> live(static_cast<size_t>(n), false);
+  // A segment that holds no landmark places none: its landmark pass is skipped.
+  std::vector<bool> holdsLandmarks(static_cast<size_t>(n), false);
   for (int32_t j = 1; j < n; ++j) {
-    hybrid[static_cast<size_t>(j)] = dynamic_cast<CSegment_Hybrid_Base*>(segments[static_cast<size_t>(j)].get());
-    const std::string segmentName = segments[static_cast<size_t>(j)] ? segments[static_cast<size_t>(j)]->GetName() : "";
-    keyLandmarks[static_cast<size_t>(j)] = CompareNoCase(segmentName, "RAR") == 0 || CompareNoCase(segmentName, "RK3") == 0 ||
-                                           CompareNoCase(segmentName, "LAR") == 0 || CompareNoCase(segmentName, "LK3") == 0;
+    hybrid[static_cast<size_t>(j)] =
+        dynamic_cast<CSegment_Hybrid_Base*>(segments[static_cast<size_t>(j)].get());
+    live[static_cast<size_t>(j)] =
+        dynamic_cast<CSegment_KINARM*>(segments[static_cast<size_t>(j)].get()) != nullptr;
+    const std::string segmentName =
+        segments[static_cast<size_t>(j)] ? segments[static_cast<size_t>(j)]->GetName() : "";
+    keyLandmarks[static_cast<size_t>(j)] =
+        CompareNoCase(segmentName, "RAR") == 0 || CompareNoCase(segmentName, "RK3") == 0 ||
+        CompareNoCase(segmentName, "LAR") == 0 || CompareNoCase(segmentName, "LK3") == 0;
+    for (const auto& landmark : landmarks)
+      if (CompareNoCase(landmark->segmentName, segmentName) == 0)
+        holdsLandmarks[static_cast<size_t>(j)] = true;
   }
   for (int32_t i = 1; i <= file.m_FrameCount; ++i) {
     if (float* rotation = file.GetSegmentRotation(i, 0)) {
@@ -168,7 +186,7 @@ void LinkModel_HybridKinarm::ComputeModelPose(ZIdCapDataFile& file, CProcessingL
         if (segment == nullptr || file.GetSegmentResidual(i, j) != kArmMissing) continue;
         float rotation[9];
         float origin[3];
-        const float result = dynamic_cast<CSegment_KINARM*>(segment) != nullptr
+        const float result = live[static_cast<size_t>(j)]
                                  ? segment->ComputeLivePose(analogs, targets, rotation, origin)
                                  : segment->ComputeSegmentPose(targets, rotation, origin);
         if (result == kArmMissing) continue;
@@ -176,7 +194,8 @@ void LinkModel_HybridKinarm::ComputeModelPose(ZIdCapDataFile& file, CProcessingL
         std::copy(origin, origin + 3, file.GetSegmentPosition(i, j));
         file.SetSegmentResidual(i, j, result);
         posed = true;
-        if (fullComputation || keyLandmarks[static_cast<size_t>(j)])
+        if (holdsLandmarks[static_cast<size_t>(j)] &&
+            (fullComputation || keyLandmarks[static_cast<size_t>(j)]))
           ComputeLandmarkSignals(&file, entry, segment->GetName(), i, &targets, nullptr, nullptr);
       }
       if (!posed) break;
@@ -189,7 +208,8 @@ std::array<float, 3> LinkModel_HybridKinarm::GetSegmentOrigin(ZIdCapDataFile& fi
       dynamic_cast<CSegment_KINARM*>(segments[static_cast<size_t>(segment)].get()) == nullptr)
     return LinkModel_Hybrid::GetSegmentOrigin(file, frame, segment);
   const float* o = file.GetSegmentPosition(frame, segment);
-  if (frame < 1 || frame > file.m_FrameCount || o == nullptr || file.GetSegmentResidual(frame, segment) < 0.0f)
+  if (frame < 1 || frame > file.m_FrameCount || o == nullptr ||
+      file.GetSegmentResidual(frame, segment) < 0.0f)
     return {kArmMissing, kArmMissing, kArmMissing};
   return {o[0], o[1], 0.0f};
 }
@@ -200,10 +220,12 @@ std::array<float, 3> LinkModel_HybridKinarm::GetSegmentPointA(ZIdCapDataFile& fi
     return LinkModel_Hybrid::GetSegmentPointA(file, frame, segment);
   const float* o = file.GetSegmentPosition(frame, segment);
   const float* r = file.GetSegmentRotation(frame, segment);
-  if (frame < 1 || frame > file.m_FrameCount || o == nullptr || r == nullptr || file.GetSegmentResidual(frame, segment) < 0.0f)
+  if (frame < 1 || frame > file.m_FrameCount || o == nullptr || r == nullptr ||
+      file.GetSegmentResidual(frame, segment) < 0.0f)
     return {kArmMissing, kArmMissing, kArmMissing};
   const std::array<float, 3>& p = segments[static_cast<size_t>(segment)]->pointA;
-  return {o[0] + p[0] * r[0] + p[1] * r[3] + p[2] * r[6], o[1] + p[0] * r[1] + p[1] * r[4] + p[2] * r[7], 0.0f};
+  return {o[0] + p[0] * r[0] + p[1] * r[3] + p[2] * r[6], o[1] + p[0] * r[1] + p[1] * r[4] + p[2] * r[7],
+          0.0f};
 }
 
 std::array<float, 3> LinkModel_HybridKinarm::GetSegmentPointB(ZIdCapDataFile& file, int frame, int segment) {
@@ -212,7 +234,8 @@ std::array<float, 3> LinkModel_HybridKinarm::GetSegmentPointB(ZIdCapDataFile& fi
     return LinkModel_Hybrid::GetSegmentPointB(file, frame, segment);
   const float* o = file.GetSegmentPosition(frame, segment);
   const float* r = file.GetSegmentRotation(frame, segment);
-  if (frame < 1 || frame > file.m_FrameCount || o == nullptr || r == nullptr || file.GetSegmentResidual(frame, segment) < 0.0f)
+  if (frame < 1 || frame > file.m_FrameCount || o == nullptr || r == nullptr ||
+      file.GetSegmentResidual(frame, segment) < 0.0f)
     return {kArmMissing, kArmMissing, kArmMissing};
   const float length = segments[static_cast<size_t>(segment)]->segmentLength;
   return {o[0] - length * r[6], o[1] - length * r[7], 0.0f};
@@ -252,8 +275,9 @@ void LinkModel_HybridKinarm::ComputeKinematics(ZIdCapDataFile& file) {
     if (CompareNoCase(segmentName, "RFH") == 0) upperArm = "RAR";
     if (CompareNoCase(segmentName, "LFH") == 0) upperArm = "LAR";
     CRow* upperDistVel = nullptr;
-    CRow *slotAngle = nullptr, *slotProxPos = nullptr, *slotCG = nullptr, *slotDistPos = nullptr, *slotAngVel = nullptr,
-         *slotProxVel = nullptr, *slotDistVel = nullptr, *slotCGVel = nullptr, *slotAngAcc = nullptr, *slotCGAcc = nullptr;
+    CRow *slotAngle = nullptr, *slotProxPos = nullptr, *slotCG = nullptr, *slotDistPos = nullptr,
+         *slotAngVel = nullptr, *slotProxVel = nullptr, *slotDistVel = nullptr, *slotCGVel = nullptr,
+         *slotAngAcc = nullptr, *slotCGAcc = nullptr;
     const float r = std::fabs(segment->pointA[2]);
     const float length = segment->segmentLength;
     const int segmentIndex = static_cast<int>(index);
@@ -343,7 +367,8 @@ void LinkModel_HybridKinarm::ComputeKinetics(ZIdCapDataFile& file) {
     }
     if (!failed.empty()) {
       // One arm's missing data leaves the other arm's torques to compute.
-      kineticsLog.AddString("\tError! Compute Kinetics. Error getting anthropometric data for " + failed, LOG_ERROR);
+      kineticsLog.AddString("\tError! Compute Kinetics. Error getting anthropometric data for " + failed,
+                            LOG_ERROR);
       continue;
     }
     const float U1 = K[1].frictionU, B1 = K[1].frictionB, U3 = K[3].frictionU, B3 = K[3].frictionB;
@@ -352,12 +377,13 @@ void LinkModel_HybridKinarm::ComputeKinetics(ZIdCapDataFile& file) {
                       K[4].m * (sq(K[4].y) + sq(K[4].z)) + K[6].I + K[6].m * (sq(K[6].y) + sq(K[6].z)) +
                       sq(A.L) * (K[2].m + F.m + K[5].m + K[7].m);
     const float I22 = K[2].m * (sq(K[2].y) + sq(K[2].z)) + F.m * sq(F.z) + F.I + K[2].I + K[3].I +
-                      K[3].m * (sq(K[3].y) + sq(K[3].z)) + K[5].I + K[5].m * (sq(K[5].y) + sq(K[5].z)) + K[7].I +
-                      K[7].m * (sq(K[7].y) + sq(K[7].z)) + K[4].m * sq(K[3].L);
+                      K[3].m * (sq(K[3].y) + sq(K[3].z)) + K[5].I + K[5].m * (sq(K[5].y) + sq(K[5].z)) +
+                      K[7].I + K[7].m * (sq(K[7].y) + sq(K[7].z)) + K[4].m * sq(K[3].L);
     const float LA = A.L, LK3 = K[3].L;
     CRow* command1 = FindKinarmAnalog(file, side.command1);
     CRow* command2 = FindKinarmAnalog(file, side.command2);
-    CRow *aAngle = nullptr, *aVel = nullptr, *aAcc = nullptr, *fAngle = nullptr, *fVel = nullptr, *fAcc = nullptr;
+    CRow *aAngle = nullptr, *aVel = nullptr, *aAcc = nullptr, *fAngle = nullptr, *fVel = nullptr,
+         *fAcc = nullptr;
     CRow *armTorque = nullptr, *forearmTorque = nullptr;
     CDataTable* table = dataTable != nullptr ? dataTable : file.m_pDataTable;
     int32_t entry = -1;
@@ -383,13 +409,17 @@ void LinkModel_HybridKinarm::ComputeKinetics(ZIdCapDataFile& file) {
         const float N = thF + side.sign * linkageAngle - thA;
         const float cM = std::cos(M), sM = std::sin(M), cN = std::cos(N), sN = std::sin(N);
         const float C12 = LA * K[2].m * (cM * K[2].z - sM * K[2].y) + LA * F.m * F.z * cM +
-                          K[4].m * LK3 * (sN * K[4].y + cN * K[4].z) + LA * K[5].m * (cN * K[5].z - sN * K[5].y) +
+                          K[4].m * LK3 * (sN * K[4].y + cN * K[4].z) +
+                          LA * K[5].m * (cN * K[5].z - sN * K[5].y) +
                           LA * K[7].m * (cM * K[7].z - sM * K[7].y);
         const float S12 = LA * K[2].m * (sM * K[2].z + cM * K[2].y) + LA * F.m * F.z * sM +
-                          K[4].m * LK3 * (sN * K[4].z - cN * K[4].y) + LA * K[5].m * (cN * K[5].y + sN * K[5].z) +
+                          K[4].m * LK3 * (sN * K[4].z - cN * K[4].y) +
+                          LA * K[5].m * (cN * K[5].y + sN * K[5].z) +
                           LA * K[7].m * (cM * K[7].y + sM * K[7].z);
-        const float tauE = C12 * alA + I22 * alF + S12 * omA * omA - tau2 + B1 * omF + U1 * std::tanh(50.0f * omF);
-        const float tauS = tauE - tau1 + I11 * alA + C12 * alF - S12 * omF * omF + B3 * omA + U3 * std::tanh(50.0f * omA);
+        const float tauE =
+            C12 * alA + I22 * alF + S12 * omA * omA - tau2 + B1 * omF + U1 * std::tanh(50.0f * omF);
+        const float tauS =
+            tauE - tau1 + I11 * alA + C12 * alF - S12 * omF * omF + B3 * omA + U3 * std::tanh(50.0f * omA);
         elbow[0] = elbow[1] = 0.0f;
         elbow[2] = tauE;
         shoulder[0] = shoulder[1] = 0.0f;

@@ -78,16 +78,21 @@ const std::vector<KinarmChannelGroup>& KinarmChannelGroups() {
         {"ELBVEL", "Right_ELBVEL", "Right_L2Vel", "Right_L2VelRaw"},
         {"ELBACC", "Right_ELBACC", "Right_L2Acc"}}},
       {{"LK1", "LAR", "LK4", "LK6", nullptr, nullptr},
-       {{"Left_SHOANG", "Left_L1Ang"}, {"Left_SHOVEL", "Left_L1Vel", "Left_L1VelRaw"}, {"Left_SHOACC", "Left_L1Acc"}}},
+       {{"Left_SHOANG", "Left_L1Ang"},
+        {"Left_SHOVEL", "Left_L1Vel", "Left_L1VelRaw"},
+        {"Left_SHOACC", "Left_L1Acc"}}},
       {{"LK2", "LK3", "LK5", "LFA", "LFH", "LK7"},
-       {{"Left_ELBANG", "Left_L2Ang"}, {"Left_ELBVEL", "Left_L2Vel", "Left_L2VelRaw"}, {"Left_ELBACC", "Left_L2Acc"}}},
+       {{"Left_ELBANG", "Left_L2Ang"},
+        {"Left_ELBVEL", "Left_L2Vel", "Left_L2VelRaw"},
+        {"Left_ELBACC", "Left_L2Acc"}}},
   };
   return groups;
 }
 
 // The first label equal to a candidate (candidates in order, then labels in order; letter case
 // ignored, labels trimmed), spelled as stored; empty when none is.
-std::string FindFirstAnalogLabel(const std::vector<const char*>& candidates, const std::vector<std::string>& labels) {
+std::string FindFirstAnalogLabel(const std::vector<const char*>& candidates,
+                                 const std::vector<std::string>& labels) {
   for (const char* candidate : candidates) {
     for (const std::string& label : labels) {
       const std::string trimmed = TrimmedBlanks(label);
@@ -99,6 +104,10 @@ std::string FindFirstAnalogLabel(const std::vector<const char*>& candidates, con
 
 const AnalogDataV2* FindAnalogRecord(const std::vector<AnalogDataV2>& analogs, const std::string& name) {
   if (name.empty()) return nullptr;
+  // The model names the records as the channels are stored: the exact spelling is tried first.
+  for (const AnalogDataV2& record : analogs) {
+    if (record.GetName() == name) return &record;
+  }
   for (const AnalogDataV2& record : analogs) {
     if (CompareNoCase(record.GetName(), name) == 0) return &record;
   }
@@ -107,7 +116,9 @@ const AnalogDataV2* FindAnalogRecord(const std::vector<AnalogDataV2>& analogs, c
 
 }  // namespace
 
-CSegment_KINARM::CSegment_KINARM() { graphicsNeedsReload = true; }
+CSegment_KINARM::CSegment_KINARM() {
+  graphicsNeedsReload = true;
+}
 
 CSegment_KINARM::CSegment_KINARM(LinkModel_Hybrid* owner, const std::string& segmentName, float subjectMass,
                                  const float* axes)
@@ -130,7 +141,8 @@ CSegment_KINARM::CSegment_KINARM(LinkModel_Hybrid* owner, const std::string& seg
   }
   AssignChannelsFromTrial(owner);
   SetTrackingTargets({"", "", ""}, {"ANALOG", "ANALOG", "ANALOG"});
-  if (CompareNoCase(name, "Right Ref SCS") == 0 || CompareNoCase(name, "Left Ref SCS") == 0) SetGraphicsFile(axes);
+  if (CompareNoCase(name, "Right Ref SCS") == 0 || CompareNoCase(name, "Left Ref SCS") == 0)
+    SetGraphicsFile(axes);
   const std::string code = Code();
   const KinarmCodeRow* row = FindKinarmCode(code);
   if (IsArmCode(code)) {
@@ -192,12 +204,13 @@ void CSegment_KINARM::SetGeometryFromName() {
 }
 
 bool CSegment_KINARM::IsValidName(const std::string& segmentName) {
-  if (CompareNoCase(segmentName, "Right Kinarm Linkage") == 0 || CompareNoCase(segmentName, "Left Kinarm Linkage") == 0)
+  if (CompareNoCase(segmentName, "Right Kinarm Linkage") == 0 ||
+      CompareNoCase(segmentName, "Left Kinarm Linkage") == 0)
     return true;
   if (segmentName.size() < 3) return false;
-  static const char* const codes[] = {"RK1", "RK2", "RK3", "RK4", "RK5", "RK6", "RK7", "LK1", "LK2",
-                                      "LK3", "LK4", "LK5", "LK6", "LK7", "RAR", "RFA", "RFH", "LAR",
-                                      "LFA", "LFH", "RTA"};
+  static const char* const codes[] = {"RK1", "RK2", "RK3", "RK4", "RK5", "RK6", "RK7",
+                                      "LK1", "LK2", "LK3", "LK4", "LK5", "LK6", "LK7",
+                                      "RAR", "RFA", "RFH", "LAR", "LFA", "LFH", "RTA"};
   const std::string code = segmentName.substr(0, 3);
   for (const char* c : codes) {
     if (CompareNoCase(code, c) == 0) return true;
@@ -206,7 +219,8 @@ bool CSegment_KINARM::IsValidName(const std::string& segmentName) {
 }
 
 std::unique_ptr<CSegment_Hybrid_Base> CSegment_KINARM::CreateSegment(LinkModel_Hybrid* owner,
-                                                                     const std::string& segmentName, float subjectMass,
+                                                                     const std::string& segmentName,
+                                                                     float subjectMass,
                                                                      const float* axes) const {
   std::string upper = segmentName;
   MakeUpperLocale(upper);
@@ -260,75 +274,77 @@ bool CSegment_KINARM::BuildLinkParameters(LinkModel_Hybrid& owner, CProcessingLo
   return true;
 }
 
+const CSegment_KINARM::LiveForm& CSegment_KINARM::LiveFormOfName() {
+  if (liveFormKnown_ && liveFormName_ == name) return liveForm_;
+  liveFormKnown_ = true;
+  liveFormName_ = name;
+  std::string code = Code();
+  MakeUpperLocale(code);
+  struct Row {
+    const char* code;
+    LiveForm form;
+  };
+  static const Row kRows[] = {
+      {"RK1", {0, 0, 0}}, {"RAR", {0, 0, 0}},  {"RK6", {0, 0, 0}},  {"RK2", {2, 0, 0}}, {"RK7", {2, 0, 0}},
+      {"RK4", {2, 0, 0}}, {"RK3", {0, 0, -1}}, {"RK5", {2, 0, -1}}, {"RFA", {2, 2, 0}}, {"RFH", {2, 2, 0}},
+      {"LFA", {2, 2, 0}}, {"LFH", {2, 2, 0}},  {"LK1", {1, 1, 0}},  {"LAR", {1, 1, 0}}, {"LK6", {1, 1, 0}},
+      {"LK2", {2, 1, 0}}, {"LK7", {2, 1, 0}},  {"LK4", {2, 1, 0}},  {"LK3", {1, 1, 1}}, {"LK5", {2, 1, 1}},
+      {"RTA", {3, 3, 0}},
+  };
+  liveForm_ = LiveForm();
+  for (const Row& row : kRows) {
+    if (code == row.code) liveForm_ = row.form;
+  }
+  return liveForm_;
+}
+
 float CSegment_KINARM::ComputeLivePose(const std::vector<AnalogDataV2>& analogs,
-                                       const std::vector<TargetDataV2>& targets, float rotation[9], float origin[3]) {
+                                       const std::vector<TargetDataV2>& targets, float rotation[9],
+                                       float origin[3]) {
   const AnalogDataV2* record = FindAnalogRecord(analogs, angleChannel);
   if (record == nullptr || record->valid == 0 || record->value == kKinarmMissing) return kKinarmMissing;
   const float theta = record->value;
-  std::string code = Code();
-  MakeUpperLocale(code);
-  enum class Origin { RightShoulder, LeftShoulder, Joint, Lab } from = Origin::Joint;
-  enum class Form { Right, Left, Forearm, Identity } form = Form::Right;
-  float phi = theta;
-  if (code == "RK1" || code == "RAR" || code == "RK6") {
-    from = Origin::RightShoulder;
-  } else if (code == "RK2" || code == "RK7" || code == "RK4") {
-    from = Origin::Joint;
-  } else if (code == "RK3") {
-    from = Origin::RightShoulder;
-    phi = theta - rightL2L5Angle;
-  } else if (code == "RK5") {
-    phi = theta - rightL2L5Angle;
-  } else if (code == "RFA" || code == "RFH" || code == "LFA" || code == "LFH") {
-    form = Form::Forearm;
-  } else if (code == "LK1" || code == "LAR" || code == "LK6") {
-    from = Origin::LeftShoulder;
-    form = Form::Left;
-  } else if (code == "LK2" || code == "LK7" || code == "LK4") {
-    form = Form::Left;
-  } else if (code == "LK3") {
-    from = Origin::LeftShoulder;
-    form = Form::Left;
-    phi = theta + leftL2L5Angle;
-  } else if (code == "LK5") {
-    form = Form::Left;
-    phi = theta + leftL2L5Angle;
-  } else if (code == "RTA") {
-    from = Origin::Lab;
-    form = Form::Identity;
-  } else {
-    // A code outside the table has no pose.
-    return kKinarmMissing;
-  }
+  // A code outside the table has no pose.
+  const LiveForm& live = LiveFormOfName();
+  if (live.origin < 0) return kKinarmMissing;
+  const float phi = live.offset == 0 ? theta
+                                     : theta + static_cast<float>(live.offset) *
+                                                   (live.offset < 0 ? rightL2L5Angle : leftL2L5Angle);
   float position[3] = {0.0f, 0.0f, 0.0f};
-  switch (from) {
-    case Origin::RightShoulder: std::memcpy(position, rightShoulderPosition.data(), sizeof(position)); break;
-    case Origin::LeftShoulder: std::memcpy(position, leftShoulderPosition.data(), sizeof(position)); break;
-    case Origin::Lab: break;
-    case Origin::Joint:
+  switch (live.origin) {
+    case 0:
+      std::memcpy(position, rightShoulderPosition.data(), sizeof(position));
+      break;
+    case 1:
+      std::memcpy(position, leftShoulderPosition.data(), sizeof(position));
+      break;
+    case 3:
+      break;
+    default:
       if (!FindTargetPosition(targets, proximalJointName, position) || position[0] == kKinarmMissing)
         return kKinarmMissing;
       break;
   }
   const float s = std::sin(phi), c = std::cos(phi);
   float axes[9] = {1, 0, 0, 0, 1, 0, 0, 0, 1};
-  switch (form) {
-    case Form::Right: {
+  switch (live.axes) {
+    case 0: {
       const float r[9] = {0, 0, 1, -s, c, 0, -c, -s, 0};
       std::memcpy(axes, r, sizeof(axes));
       break;
     }
-    case Form::Left: {
+    case 1: {
       const float r[9] = {0, 0, -1, s, -c, 0, -c, -s, 0};
       std::memcpy(axes, r, sizeof(axes));
       break;
     }
-    case Form::Forearm: {
+    case 2: {
       const float r[9] = {-s, c, 0, 0, 0, -1, -c, -s, 0};
       std::memcpy(axes, r, sizeof(axes));
       break;
     }
-    case Form::Identity: break;
+    default:
+      break;
   }
   std::memcpy(rotation, axes, sizeof(axes));
   std::memcpy(origin, position, sizeof(position));
@@ -338,7 +354,8 @@ float CSegment_KINARM::ComputeLivePose(const std::vector<AnalogDataV2>& analogs,
 namespace kw::models {
 
 C3DFile* KinarmCalibrationTrial(const LinkModel_Hybrid& model) {
-  if (const auto* kinarm = dynamic_cast<const LinkModel_HybridKinarm*>(&model); kinarm != nullptr && kinarm->calibrationTrial)
+  if (const auto* kinarm = dynamic_cast<const LinkModel_HybridKinarm*>(&model);
+      kinarm != nullptr && kinarm->calibrationTrial)
     return dynamic_cast<C3DFile*>(kinarm->calibrationTrial);
   if (g_pWorkspaceFileList == nullptr) return nullptr;
   return dynamic_cast<C3DFile*>(g_pWorkspaceFileList->FindCalibrationFileByPath(model.GetName()));

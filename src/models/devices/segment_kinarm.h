@@ -27,11 +27,14 @@ class CSegment_KINARM : public CSegment_Hybrid_Base {
   CSegment_KINARM(LinkModel_Hybrid* model, const std::string& name, float subjectMass, const float* axes);
 
   // --- Hybrid segment ---
-  float ComputeSegmentPose(const std::vector<TargetDataV2>& targets, float rotation[9], float origin[3]) override;
+  float ComputeSegmentPose(const std::vector<TargetDataV2>& targets, float rotation[9],
+                           float origin[3]) override;
   float ComputeLivePose(const std::vector<AnalogDataV2>& analogs, const std::vector<TargetDataV2>& targets,
                         float rotation[9], float origin[3]) override;
   bool ComputesOwnKinematics() const override { return true; }
-  bool Calibrate(LinkModel_Hybrid& owner, CProcessingLog& log) override { return CalibrateKinarm(owner, log); }
+  bool Calibrate(LinkModel_Hybrid& owner, CProcessingLog& log) override {
+    return CalibrateKinarm(owner, log);
+  }
   void SetMassFromBodyMass(float subjectMass) override;
   void SetDefaultGeometryType() override { SetGeometryFromName(); }
   std::string GetSegmentTypeText() const override { return "KINARM"; }
@@ -72,6 +75,17 @@ class CSegment_KINARM : public CSegment_Hybrid_Base {
   bool anglesStored = true;
 
  private:
+  // How the live pose of the segment's code is formed, worked out once per name.
+  struct LiveForm {
+    int origin = -1;  // 0 right shoulder, 1 left shoulder, 2 proximal joint, 3 laboratory; -1 no pose
+    int axes = 0;     // 0 right link, 1 left link, 2 forearm, 3 identity
+    int offset = 0;   // the linkage angle taken from (-1) or added to (+1) the joint angle
+  };
+  const LiveForm& LiveFormOfName();
+  std::string liveFormName_;
+  LiveForm liveForm_;
+  bool liveFormKnown_ = false;
+
   void MakeArmSegments(LinkModel_Hybrid& owner, char side);
   void SetRadiusDefaults(LinkModel_Hybrid* owner);
 };

@@ -55,12 +55,14 @@ class DeviceSegmentTemplate : private DeviceKindsInstalled, public PipelineTest 
 
 TEST_F(DeviceSegmentTemplate, KinarmAndLokomatSegmentsKeepTheirKindsThroughATemplate) {
   LinkModel_Hybrid* model = NewCurrentModel();
-  RunText("Set_Model_Metric\n/METRIC_NAME=Mass\n/METRIC_VALUE=70\n;\n"
-          "HYBRID_SEGMENT\n/TYPE=kinarm\n/NAME=RK1\n/REFERENCE_OBJECT=Proximal Joint\n/REFERENCE_OBJECT_NAMES=SHO\n"
-          "/REFERENCE_OBJECT_TYPES=TARGET\n/TRACKING_TYPES=TARGET\n/TRACKING_NAMES=S1\n;\n"
-          "HYBRID_SEGMENT\n/TYPE=Lokomat\n/NAME=RL1\n/REFERENCE_OBJECT=Angle+Joint\n"
-          "/REFERENCE_OBJECT_NAMES=RightHipPot+Right_Lokomat_Hip\n/REFERENCE_OBJECT_TYPES=SIGNAL+LANDMARK\n"
-          "/TRACKING_TYPES=TARGET\n/TRACKING_NAMES=S2\n;\n");
+  RunText(
+      "Set_Model_Metric\n/METRIC_NAME=Mass\n/METRIC_VALUE=70\n;\n"
+      "HYBRID_SEGMENT\n/TYPE=kinarm\n/NAME=RK1\n/REFERENCE_OBJECT=Proximal "
+      "Joint\n/REFERENCE_OBJECT_NAMES=SHO\n"
+      "/REFERENCE_OBJECT_TYPES=TARGET\n/TRACKING_TYPES=TARGET\n/TRACKING_NAMES=S1\n;\n"
+      "HYBRID_SEGMENT\n/TYPE=Lokomat\n/NAME=RL1\n/REFERENCE_OBJECT=Angle+Joint\n"
+      "/REFERENCE_OBJECT_NAMES=RightHipPot+Right_Lokomat_Hip\n/REFERENCE_OBJECT_TYPES=SIGNAL+LANDMARK\n"
+      "/TRACKING_TYPES=TARGET\n/TRACKING_NAMES=S2\n;\n");
   ASSERT_EQ(ErrorCount(), 0);
   ASSERT_NE(dynamic_cast<CSegment_KINARM*>(model->FindHybridSegment("RK1")), nullptr);
   ASSERT_NE(dynamic_cast<CSegment_LOKOMAT*>(model->FindHybridSegment("RL1")), nullptr);
