@@ -1,5 +1,7 @@
 // The text importers end to end: a generated TRC of 200 MB and an ANC of 100 MB read into the
-// signal table (text, model, C3D bytes, rows), in bytes of text per second.
+// signal table (text, model, C3D bytes, rows), in bytes of text per second; and the pressure
+// insoles: an output file of two 99-sensor insoles × 60,000 rows read, and a recording imported
+// into a 10,000-frame trial.
 #include <benchmark/benchmark.h>
 
 #include <cmath>
@@ -8,10 +10,14 @@
 #include <string>
 #include <vector>
 
+#include "commands/file_open_import/insole_import.h"
+#include "core/processing_log.h"
 #include "data/c3d/c3d_file.h"
 #include "data/data_table.h"
 #include "importers/ascii_import.h"
 #include "importers/dispatcher.h"
+#include "importers/insole_readers.h"
+#include "support/insole_texts.h"
 
 namespace {
 
@@ -106,6 +112,57 @@ void BM_Anc100MBModel(benchmark::State& state) {
   state.SetBytesProcessed(static_cast<int64_t>(state.iterations()) * static_cast<int64_t>(text.size()));
 }
 BENCHMARK(BM_Anc100MBModel)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->Iterations(2)->UseRealTime();
+
+float BenchPressure(int32_t sensor, int32_t frame) {
+  return static_cast<float>((sensor * 37 + frame * 11) % 400) * 0.625f;
+}
+
+// Two 99-sensor insoles × 60,000 rows at 100 Hz, in bytes of text per second.
+void BM_InsoleOutput60000Rows(benchmark::State& state) {
+  static const std::string text = kw::test::CombinedInsoleText(99, 99, 60000, 100, BenchPressure, BenchPressure);
+  for (auto _ : state) {
+    kw::importers::InsoleRecording recording;
+    std::string error;
+    if (!kw::importers::ReadCombinedInsoleText(text, recording, error)) state.SkipWithError(error.c_str());
+    benchmark::DoNotOptimize(recording.left.values.data());
+  }
+  state.SetBytesProcessed(static_cast<int64_t>(state.iterations()) * static_cast<int64_t>(text.size()));
+}
+BENCHMARK(BM_InsoleOutput60000Rows)->Unit(benchmark::kMillisecond)->Iterations(3)->UseRealTime();
+
+// The signals of a 50 Hz recording of two 99-sensor insoles built into a 100 Hz trial of 10,000
+// frames (resampling, raw signals, forces, centres of pressure), each into a fresh trial.
+void BM_InsoleImport10000Frames(benchmark::State& state) {
+  std::string error;
+  kw::insole::InsoleImportData read;
+  const std::string text = kw::test::CombinedInsoleText(99, 99, 5000, 50, BenchPressure, BenchPressure);
+  if (!kw::importers::ReadCombinedInsoleText(text, read.recording, error) ||
+      !kw::importers::ReadSoleDefinitionText(kw::test::SoleDefinitionText(kw::test::GridSole(99)), 99, read.left,
+                                             error)) {
+    state.SkipWithError(error.c_str());
+    return;
+  }
+  read.right = read.left;
+  for (auto _ : state) {
+    state.PauseTiming();
+    auto table = std::make_unique<CDataTable>();
+    std::unique_ptr<C3DFile> trial = C3DFile::CreateEmpty("/bench/absent/insoles.c3d", table.get(), 10);
+    table->AddFileEntry(trial->m_FileName);
+    trial->SetPointRate(100.0f);
+    trial->SetFrameRange(1, 10000);
+    kw::insole::InsoleImportData data = read;
+    kw::insole::InsoleSignalRows rows;
+    CProcessingLog log;
+    state.ResumeTiming();
+    if (!kw::insole::BuildInsoleSignals(*trial, data, *table, rows, log)) state.SkipWithError("not built");
+    benchmark::DoNotOptimize(rows.copRight);
+    state.PauseTiming();
+    trial.reset();
+    table.reset();
+    state.ResumeTiming();
+  }
+}
+BENCHMARK(BM_InsoleImport10000Frames)->Unit(benchmark::kMillisecond)->Iterations(3)->UseRealTime();
 
 }  // namespace
 

@@ -35,19 +35,12 @@ namespace {
 
 QString BarText(const std::string& text) { return QString::fromStdString(text); }
 
-template <typename T>
-T* NamedBarControl(T* widget, int id) {
-  widget->setObjectName(BarText(ControlName(id)));
-  return widget;
-}
 
 ItemRect BarRectOf(const QWidget* widget) {
   const QRect g = widget->geometry();
   return ItemRect{g.left(), g.top(), g.left() + g.width(), g.top() + g.height()};
 }
 
-// Dialog units of the bar templates ("MS Sans Serif" 8) in pixels.
-QRect DialogUnits(int x, int y, int w, int h) { return QRect(x * 3 / 2, y * 13 / 8, w * 3 / 2, h * 13 / 8); }
 
 // The active-file bar's spin: its up arrow moves towards the first entry.
 class FileSpin : public QSpinBox {
@@ -76,6 +69,8 @@ class PageSpin : public QSpinBox {
 };
 
 }  // namespace
+
+QRect kw::app::DialogUnits(int x, int y, int w, int h) { return QRect(x * 3 / 2, y * 13 / 8, w * 3 / 2, h * 13 / 8); }
 
 void CWidgetItemResizer::AddItem(QWidget* parent, QWidget* control, int flags) {
   items_.AddItem(control, flags, BarRectOf(control), parent->width(), parent->height());

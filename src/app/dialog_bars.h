@@ -3,6 +3,7 @@
 #pragma once
 
 #include <QElapsedTimer>
+#include <QRect>
 #include <QSlider>
 #include <QToolBar>
 
@@ -11,6 +12,7 @@
 
 #include "app/bar_rules.h"
 #include "controls/dlg_item_resizer.h"
+#include "controls/object_names.h"
 #include "view3d/scene/time_slider.h"
 
 class QComboBox;
@@ -24,7 +26,16 @@ class QTimer;
 
 namespace kw::app {
 class IFrameDocument;
+
+// Dialog units of the bar templates ("MS Sans Serif" 8) in pixels.
+QRect DialogUnits(int x, int y, int w, int h);
+// The widget named as the control of that id in its bar.
+template <typename T>
+T* NamedBarControl(T* widget, int id) {
+  widget->setObjectName(QString::fromStdString(kw::controls::ControlName(id)));
+  return widget;
 }
+}  // namespace kw::app
 
 // Ties child widgets of a parent to its edges (flags of CDlgItemResizer).
 class CWidgetItemResizer {

@@ -15,12 +15,14 @@
 
 #include "app/dialog_bars.h"
 #include "app/document_menu_commands.h"
+#include "app/force_menu_commands.h"
 #include "app/document_window_commands.h"
 #include "app/engine_hooks.h"
 #include "app/graphical_state_commands.h"
 #include "app/main_frame.h"
 #include "app/main_menu.h"
 #include "app/model_bar.h"
+#include "app/simulation_bars.h"
 #include "app/view_options_command.h"
 #include "app/workspace_run_commands.h"
 #include "commands/model_based_data/workspace_recalc.h"
@@ -85,7 +87,17 @@ void TellNothingToPrint() {
 class FrameModes : public DocumentWindowFrame {
  public:
   FrameModes(CMainFrame& frame, std::function<CPipelineProcessingDlg*()> workshop)
-      : DocumentWindowFrame(frame, std::move(workshop)), frame_(frame) {}
+      : DocumentWindowFrame(frame, std::move(workshop)), frame_(frame), sliders_(frame, View3d()) {
+    frame.InstallBar(CMainFrame::kSimulationBar, sliders_.SimulationBar());
+  }
+  // The slider pane under the 3D view: the simulation mode hosts the simulation bar there.
+  void SetSimulationSliderAsControlWindow() override { sliders_.Host(sliders_.SimulationBar()); }
+  void ClearSliderControlWindow() override { sliders_.Release(); }
+  bool SliderPaneHasControlWindow() const override { return sliders_.Hosted() != nullptr; }
+  void ResetSliderControlWindow() override {
+    if (CSliderBase* bar = sliders_.Hosted()) bar->ResetForActiveFile();
+  }
+  SliderPane& Sliders() { return sliders_; }
   bool Exists(FrameWindow window) const override { return Widget(window) != nullptr; }
   bool IsVisible(FrameWindow window) const override {
     QWidget* widget = Widget(window);
@@ -135,11 +147,14 @@ class FrameModes : public DocumentWindowFrame {
         return frame_.View2d();
       case FrameWindow::DataTreeBar:
         return frame_.DataTreeBar();
+      case FrameWindow::SimulationSliderBar:
+        return sliders_.SimulationBar();
       default:
         return CommandWindow(window);
     }
   }
   CMainFrame& frame_;
+  SliderPane sliders_;
 };
 
 // The views the workspace's open and close steps refresh.
@@ -410,6 +425,7 @@ void DocumentAdapter::RegisterCommands() {
   RegisterWorkspaceRunCommands(t, [this] { return frame_; }, [this] { RefreshFrame(); });
   RegisterModelDocumentCommands(t, document_, [this] { RefreshFrame(); });
   RegisterDocumentMenuCommands(t, document_, [this] { return frame_; }, [this] { RefreshFrame(); });
+  RegisterForceDocumentCommands(t, document_, [this] { return frame_; }, [this] { RefreshFrame(); });
 }
 
 void DocumentAdapter::OpenWorkshop() {
@@ -662,6 +678,16 @@ void ProgramSession::AttachFrame(CMainFrame& frame) {
   previousModes_ = kw::document::SetFrame(modes_.get());
   views_ = std::make_unique<FrameViews>(frame);
   previousViews_ = kw::workspace::SetViews(views_.get());
+  // The simulation mode's own panes: the simulation bar in the slider pane as the 3D view's frame
+  // driver and the simulation scene; leaving the mode gives the frames back to the animation bar.
+  frame.modeSwitched = [](int previous, int mode) {
+    if (g_pDocument == nullptr) return;
+    if (previous == kModeSimulation && mode != kModeSimulation) {
+      kw::document::Frame().ClearSliderControlWindow();
+      kw::document::Frame().SetViewType(3);
+    }
+    if (mode == kModeSimulation) g_pDocument->ShowSimulationPanes(true);
+  };
   // The mode and view command factories are registered by now.
   if (g_pCommandCatalogue != nullptr && g_pCommandCatalogue->Prototypes.empty()) {
     RegisterGraphicalStateCommandFactories();

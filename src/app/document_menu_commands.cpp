@@ -56,6 +56,13 @@ void RegisterDocumentMenuCommands(CommandTarget& t, CKestrovaDoc& doc, std::func
     showLog(log);
     afterCommand();
   });
+  // File > Export > Export C3D File for Vicon Polygon: Export_Polygon_C3DFile's editor, then the run.
+  t.On(32983, [showLog, afterCommand](int) {
+    CProcessingLog log;
+    RunCatalogueCommandFromMenu("Export_Polygon_C3DFile", log);
+    showLog(log);
+    afterCommand();
+  });
   // File > Export > Export KWO with Embedded Segment Graphics: Save As with the meshes inside.
   t.On(32986, [&doc, afterCommand](int) {
     const bool embedded = g_bEmbedSegmentGraphics;
@@ -74,6 +81,8 @@ void RegisterDocumentMenuCommands(CommandTarget& t, CKestrovaDoc& doc, std::func
     showLog(log, true);
     kw::document::Frame().UpdateAllViews();
   });
+  // File > View Workspace History.
+  t.On(33054, [&doc](int) { doc.OnViewWorkspaceHistory(); });
   // KWO Library.
   auto library = [&t, &doc, afterCommand](int id, void (CKestrovaDoc::*handler)()) {
     t.On(id, [&doc, handler, afterCommand](int) {

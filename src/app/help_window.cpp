@@ -61,6 +61,8 @@ std::string ModeHelpPage(int mode) {
       return "model_builder.html";
     case MODE_REPORT:
       return "mode-report.html";
+    case MODE_SIMULATION:
+      return "mode-simulation.html";
     default:
       return "index.html";
   }

@@ -41,6 +41,7 @@
 #include "workspace/document/kestrova_doc.h"
 #include "kestrova_version.h"
 #include "platform/user_interface.h"
+#include "realtime/realtime_commands.h"
 #include "plugins/plugin_commands.h"
 #include "platform_qt/qt_user_interface.h"
 #include "view3d/view3d.h"
@@ -78,6 +79,7 @@ void AddProgramCommandFactories() {
   kw::files::AddFileManagementCommandFactories();
   kw::files::AddFileOpenImportCommandFactories();
   kw::plugins::AddPluginCommandFactories();
+  kw::realtime::AddRealTimeCommandFactories();
   kw::reports::AddOpenReportTemplateFactory();
   RegisterGraphicalStateCommandFactories();
 }

@@ -24,6 +24,7 @@
 #include "app/application_modes.h"
 #include "app/bar_rules.h"
 #include "app/browse_windows.h"
+#include "app/force_menu_commands.h"
 #include "app/dialog_bars.h"
 #include "app/drawn_icons.h"
 #include "app/frame_document.h"
@@ -44,6 +45,10 @@
 #include "app/view3d_wiring.h"
 #include "core/message_boxes.h"
 #include "dialogs/velmora_dialog.h"
+#include "realtime/realtime_engine.h"
+#include "realtime/streaming_client.h"
+#include "realtime/ui/qt_stream_transport.h"
+#include "realtime/ui/realtime_bar_widget.h"
 #include "plugins/plugin_host.h"
 #include "core/settings.h"
 #include "kestrova_version.h"
@@ -140,6 +145,7 @@ CMainFrame::CMainFrame(IFrameDocument* document, LanguageModules* languages, QWi
   RegisterApplicationCommands();
   RegisterDocumentShellCommands();
   RegisterFallbackCommands();
+  CreateRealTimeServices();
   CreateModelessWindows();
   // Every Workshop run's log is the Pipeline Processing Results window's (F12).
   kw::pipeline::ui::Shell().pipelineRunLog = [this](const CProcessingLog& log) {
@@ -150,6 +156,7 @@ CMainFrame::CMainFrame(IFrameDocument* document, LanguageModules* languages, QWi
 }
 
 CMainFrame::~CMainFrame() {
+  ReleaseRealTimeServices();
   kw::pipeline::ui::Shell().pipelineRunLog = nullptr;
   if (ShellModes() == this) SetShellModes(nullptr);
   qApp->removeEventFilter(this);
@@ -231,6 +238,7 @@ bool CMainFrame::OnCreate() {
   modeTabBar_->InitTabs(hasDataCapturePlugin_);
   if (!OnCreateClient()) return false;
   CreateDialogBars();
+  CreateRealTimeWindows();
   CSplashWnd::ShowSplashScreen(this, [this] { return isVisible(); });
   qApp->installEventFilter(this);
   SetShellModes(this);
@@ -533,6 +541,7 @@ void CMainFrame::ApplyModePanes(int mode) {
   }
   if (panes.fileBar && fileBar_) fileBar_->UpdateFileList();
   if (panes.animationBar && animationBar_) animationBar_->ResetForActiveFile();
+  if (mode == MODE_REALTIME && realTimeBar_ != nullptr) realTimeBar_->Rules().RefreshPlugins();
   for (int role = 1; role < static_cast<int>(toolBars_.size()); ++role) ActiveToolBar(role)->hide();
   if (toolBarsShown_) {
     if (mode == MODE_EVENT_PROCESSING) ActiveToolBar(1)->show();
@@ -562,11 +571,13 @@ void CMainFrame::SwitchToMode(int mode, bool force) {
   }
   ++switchCount_;
   modeTabBar_->SelectMode(mode);
+  const int previous = mode_;
   mode_ = mode;
   // The report view shows the items of the current mode.
   g_ApplicationMode = mode;
   if (auto* view = qobject_cast<kw::reports::ui::CView2d*>(view2d_)) view->OnModeSwitched(mode);
   ApplyModePanes(mode);
+  if (modeSwitched) modeSwitched(previous, mode);
   ResizeAnimationView();
   UpdateCommandUi();
 }
@@ -708,6 +719,7 @@ std::string CMainFrame::NotAvailableText(int id) {
 
 void CMainFrame::RegisterFrameCommands() {
   CommandTarget& t = frameTarget_;
+  kw::app::RegisterForceFrameCommands(t, *this);
   auto check = [](const bool& flag) {
     return [&flag](int, CommandUpdate& u) { u.SetCheck(flag); };
   };

@@ -41,6 +41,16 @@ class QToolBar;
 namespace kw::datatree::ui {
 class CDataTreeDlg;
 }
+namespace kw::realtime {
+class CRealTimeEngine;
+class CStreamingClient;
+}  // namespace kw::realtime
+namespace kw::realtime::ui {
+class CKestrovaServerStream;
+class CRealTimeShowData;
+class CRT_Basic_DlgBar;
+class QtStreamTransport;
+}  // namespace kw::realtime::ui
 namespace kw::app {
 class IFrameDocument;
 class LanguageModules;
@@ -88,6 +98,9 @@ class CMainFrame : public QMainWindow, public kw::app::IShellModes {
   void OnUpdateFileNew();
   void BuildLanguageMenu();
   void SwitchToMode(int mode, bool force) override;
+  // Told after each mode switch has laid out the mode's panes, with the mode left and the mode
+  // shown: the document shows the panes of the modes that have their own there.
+  std::function<void(int previous, int mode)> modeSwitched;
   void SwitchToReportMode(bool showAnimation) override;
   void ShowReportPage(int page) override;
   void ShowPostProcessing(int page) override;
@@ -119,6 +132,14 @@ class CMainFrame : public QMainWindow, public kw::app::IShellModes {
   void SetRecentFiles(kw::app::RecentFileList* list);
   kw::app::RecentFileList* RecentFiles() const { return recentFiles_; }
   void UpdateRecentFileMenu();
+
+  // Real time: the engine, the streaming client, the streaming-server window, the basic bar and
+  // the live data window (the windows null until the frame is created).
+  kw::realtime::CRealTimeEngine* RealTimeEngine() const { return realTimeEngine_.get(); }
+  kw::realtime::CStreamingClient* StreamingClient() const { return streamingClient_.get(); }
+  kw::realtime::ui::CKestrovaServerStream* ServerStreamWindow() const { return serverStream_; }
+  kw::realtime::ui::CRealTimeShowData* LiveDataWindow() const { return liveData_; }
+  kw::realtime::ui::CRT_Basic_DlgBar* RealTimeBar() const { return realTimeBar_; }
 
   CProcessingResultsModelessDlg* PipelineResults() const { return pipelineResults_; }
   CProcessingResultsModelessDlg* BuildModelResults() const { return buildModelResults_; }
@@ -181,6 +202,10 @@ class CMainFrame : public QMainWindow, public kw::app::IShellModes {
   bool OnCreateClient();
   void CreateModelessWindows();
   void CreateDialogBars();
+  // The engine and client (made with the frame), and the real-time windows (realtime_frame.cpp).
+  void CreateRealTimeServices();
+  void CreateRealTimeWindows();
+  void ReleaseRealTimeServices();
   void RegisterFrameCommands();
   void RegisterApplicationCommands();
   void RegisterDocumentShellCommands();
@@ -195,6 +220,13 @@ class CMainFrame : public QMainWindow, public kw::app::IShellModes {
 
   // Destroyed after every other member of the frame.
   std::unique_ptr<kw::plugins::CPluginHost> pluginHost_;
+  // Destroyed before the host, the client before its sockets.
+  std::unique_ptr<kw::realtime::CRealTimeEngine> realTimeEngine_;
+  std::unique_ptr<kw::realtime::ui::QtStreamTransport> streamTransport_;
+  std::unique_ptr<kw::realtime::CStreamingClient> streamingClient_;
+  kw::realtime::ui::CKestrovaServerStream* serverStream_ = nullptr;
+  kw::realtime::ui::CRealTimeShowData* liveData_ = nullptr;
+  kw::realtime::ui::CRT_Basic_DlgBar* realTimeBar_ = nullptr;
   kw::app::IFrameDocument* document_ = nullptr;
   kw::app::LanguageModules* languages_ = nullptr;
   kw::app::RecentFileList* recentFiles_ = nullptr;

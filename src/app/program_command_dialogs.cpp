@@ -11,7 +11,11 @@
 #include "dialogs/ik_dialogs.h"
 #include "dialogs/affine_landmark_dialog.h"
 #include "dialogs/file_command_dialogs.h"
+#include "dialogs/force_dialogs.h"
 #include "dialogs/graph_export_dialog.h"
+#include "dialogs/insole_display_window.h"
+#include "dialogs/insole_import_dialogs.h"
+#include "dialogs/output_signals_dialog.h"
 #include "dialogs/matlab_exchange_dialogs.h"
 #include "dialogs/polygon_export_dialog.h"
 #include "dialogs/metric_table_dialog.h"
@@ -110,6 +114,14 @@ void InstallModelItemDialogs() {
   });
 }
 
+// The insole import's two dialogs, and the data tree's "View PEDAR Graph" on the program's one
+// insole display.
+void InstallInsoleDialogs() {
+  kw::dialogs::InstallInsoleImportDialogs();
+  kw::datatree::SetInsoleWindowOpener(
+      [](const kw::datatree::DecodedItem&) { kw::dialogs::OpenInsoleDisplay(QApplication::activeWindow()); });
+}
+
 }  // namespace
 
 void InstallProgramCommandDialogs() {
@@ -125,14 +137,17 @@ void InstallProgramCommandDialogs() {
   kw::dialogs::InstallAnimationExportDialogs();
   kw::dialogs::InstallMetricTableDialog();
   kw::dialogs::InstallGraphExportDialog();
+  kw::dialogs::InstallOutputSignalsDialog();
   kw::dialogs::InstallComputeModelBasedDataDialog();
   kw::dialogs::InstallFileCommandDialogs();
+  kw::dialogs::InstallForceDialogs();
   InstallFileTagsDialog();
   InstallModelItemDialogs();
   kw::dialogs::InstallAffineLandmarkDialog();
   kw::dialogs::InstallEventCommandDialogs();
   kw::dialogs::InstallIKDialogs();
   kw::dialogs::InstallMatlabExchangeDialogs();
+  InstallInsoleDialogs();
   kw::dialogs::InstallPolygonExportDialog();
 }
 
@@ -141,6 +156,8 @@ void RemoveProgramCommandDialogs() {
   kw::reports::ui::RemoveReportServices();
   kw::reports::ui::RemoveReportCommandDialogs();
   kw::pipeline::RemoveCommandDialogs();
+  kw::datatree::SetInsoleWindowOpener({});
+  kw::dialogs::CloseInsoleDisplay();
 }
 
 }  // namespace kw::app

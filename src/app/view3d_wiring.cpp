@@ -6,6 +6,7 @@
 #include "app/video_window.h"
 #include "view3d/dialogs/synchronized_files_dialog.h"
 #include "data/motionfile/motion_file.h"
+#include "dialogs/insole_display_window.h"
 #include "view3d/view3d.h"
 
 namespace kw::app {
@@ -32,6 +33,9 @@ View3dWiring::View3dWiring(CMainFrame& frame) : view_(dynamic_cast<kw::view3d::C
     view->SetCurrentFrame(frame);
     view->update();
   };
+  // The insole display, while it is shown, follows every frame playback moves to.
+  view_->SetPressureFrameFollower(
+      [](int32_t step, int32_t frame) { kw::dialogs::ShowInsoleDisplayFrame(step, frame); });
   bar_ = bar;
 }
 
@@ -42,6 +46,7 @@ View3dWiring::~View3dWiring() {
   if (playback_ && &kw::workspace::AnimationControl() == playback_.get()) kw::workspace::SetAnimationControl(nullptr);
   if (bar_) bar_->frameChanged = nullptr;
   if (view_) view_->SetFrameDriver(nullptr);
+  if (view_) view_->SetPressureFrameFollower(nullptr);
 }
 
 void View3dWiring::RestartViewTimer(int32_t milliseconds) {

@@ -128,6 +128,33 @@ void CIniFile::ParseText(const std::string& content, std::vector<std::string>& m
   Sort();
 }
 
+std::string IniTextRefusal(const std::string& content) {
+  if (content.find('\0') != std::string::npos) return "it holds a zero byte (it is not a text file)";
+  bool inSection = false;
+  size_t pos = 0;
+  int number = 0;
+  while (pos < content.size()) {
+    size_t end = content.find('\n', pos);
+    if (end == std::string::npos) end = content.size();
+    const std::string line = TrimmedBlanks(content.substr(pos, end - pos));
+    pos = end + 1;
+    ++number;
+    if (line.empty() || line[0] == ';') continue;
+    if (line[0] == '[') {
+      if (line.size() < 2 || line.back() != ']') return "line " + std::to_string(number) + " is not a section header";
+      if (TrimmedBlanks(line.substr(1, line.size() - 2)).empty())
+        return "line " + std::to_string(number) + " names no section";
+      inSection = true;
+      continue;
+    }
+    const size_t equals = line.find('=');
+    if (equals == std::string::npos) return "line " + std::to_string(number) + " is neither a section nor key=value";
+    if (TrimmedBlanks(line.substr(0, equals)).empty()) return "line " + std::to_string(number) + " names no key";
+    if (!inSection) return "line " + std::to_string(number) + " comes before the first section";
+  }
+  return {};
+}
+
 std::string CIniFile::ToText() const {
   std::string text;
   for (const std::string& line : headerLines) text += line + "\r\n";

@@ -70,6 +70,12 @@ class CIniFile {
   std::vector<std::vector<std::string>> valueLists_;
 };
 
+// Why content is not an INI text that a command may import (empty when it is one): a zero byte,
+// a key line before the first section, an empty section or key name, or a line that is neither
+// blank, a ';' comment, a "[section]" header nor "key=value". Lines end at a line feed; a
+// carriage return and blanks around each line are ignored.
+std::string IniTextRefusal(const std::string& content);
+
 // Process-wide INI files of the workspace document: "segment_names.ini" and "custom_text.ini"
 // from the configuration folder, both sorted. Null until the document creates them.
 extern CIniFile* g_pSegmentNamesIni;

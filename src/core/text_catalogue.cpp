@@ -3,6 +3,9 @@
 #include "core/default_messages.h"
 #include "core/strings.h"
 
+#include <memory>
+#include <vector>
+
 CTextCatalogue* g_pTextCatalogue = nullptr;
 
 namespace {
@@ -126,7 +129,13 @@ std::string CTextCatalogue::FormatPrintf2(const std::string& t1, const std::stri
 }
 
 CTextCatalogue& CreateTextCatalogue() {
-  if (!g_pTextCatalogue) g_pTextCatalogue = new CTextCatalogue();
+  // Every catalogue made here stays alive for the life of the process, even after a document
+  // publishes its own in its place: logs made earlier still point at it.
+  static std::vector<std::unique_ptr<CTextCatalogue>> made;
+  if (!g_pTextCatalogue) {
+    made.push_back(std::make_unique<CTextCatalogue>());
+    g_pTextCatalogue = made.back().get();
+  }
   return *g_pTextCatalogue;
 }
 

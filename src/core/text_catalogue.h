@@ -37,7 +37,8 @@ class CTextCatalogue {
   static std::string FormatPrintf2(const std::string& t1, const std::string& t2, int32_t id);
 };
 
-// The process-wide catalogue; null until CreateTextCatalogue runs. Never deleted.
+// The process-wide catalogue; null until CreateTextCatalogue runs. Never deleted while the
+// process runs.
 extern CTextCatalogue* g_pTextCatalogue;
 // Creates and publishes the catalogue when none exists yet; returns it.
 CTextCatalogue& CreateTextCatalogue();

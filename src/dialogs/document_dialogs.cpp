@@ -10,6 +10,7 @@
 #include "dialogs/force_setting_dialogs.h"
 #include "dialogs/model_dialogs.h"
 #include "dialogs/orientation_dialog.h"
+#include "dialogs/segment_assignment_dialogs.h"
 #include "dialogs/workspace_history_dialog.h"
 #include "workspace/document/model_dialog_rules.h"
 
@@ -56,6 +57,8 @@ void QtDocumentDialogs::ViewWorkspaceHistory(const CWorkspaceHistory& history) {
   CWorkspaceHistoryDlg dialog(history, Parent());
   dialog.exec();
 }
+
+void QtDocumentDialogs::ViewSegmentForceAssignments() { kw::dialogs::RunSegmentAssignmentList(Parent()); }
 
 namespace {
 std::optional<std::string> RunModelFileDialog(QWidget* parent, const ModelFileDialogRequest& request, bool save) {

@@ -32,7 +32,9 @@ class QtDocumentDialogs : public IDocumentDialogs {
   // true when OK applied a new orientation (the caller then redraws the views).
   bool ModifyLabCoordinateSystem(kw::force::ILaboratoryAxesTarget& axes);
   // File > View Workspace History.
-  void ViewWorkspaceHistory(const CWorkspaceHistory& history);
+  void ViewWorkspaceHistory(const CWorkspaceHistory& history) override;
+  // View/Edit Segment to Force assignments: the assignment list dialog (231).
+  void ViewSegmentForceAssignments() override;
 
  protected:
   QWidget* Parent() const;

@@ -16,6 +16,7 @@
 #include "data/data_table.h"
 #include "dialogs/c3d_manufacturer_dialog.h"
 #include "dialogs/dialog_template.h"
+#include "dialogs/trial_parameters_dialog.h"
 #include "pipeline/command_dialogs.h"
 #include "workspace/file_list.h"
 
@@ -297,6 +298,7 @@ void CCommandFileRenameFilesDlg::OnOK() {
 namespace kw::dialogs {
 
 void InstallFileCommandDialogs() {
+  InstallTrialParametersDialog();
   // "Enter Folder Parameters" of Copy_Folder and Rename_Folder.
   kw::pipeline::SetCommandDialog<FolderDialogValues>([](FolderDialogValues& values) {
     CCommandCopyRenameFolderDlg dialog(g_pDataTable, QApplication::activeWindow());

@@ -100,7 +100,8 @@ class CCommandFileRenameFilesDlg : public CInitDialog {
 
 namespace kw::dialogs {
 
-// Installs the folder, subjects, rename-files and manufacturer dialogs for the commands that open them.
+// Installs the folder, subjects, trial-parameters, rename-files and manufacturer dialogs for the
+// commands that open them.
 void InstallFileCommandDialogs();
 
 }  // namespace kw::dialogs

@@ -20,25 +20,6 @@ namespace {
 
 using kw::exporters::GraphExportEditor;
 
-
-void ShowList(QListWidget& list, const std::vector<std::string>& items) {
-  list.clear();
-  for (const std::string& item : items) list.addItem(Q(item));
-}
-
-// A spin that only reports steps: it returns to 0 after each one.
-QSpinBox* StepSpin(QWidget* parent, const std::function<void(int)>& onStep) {
-  auto* spin = new QSpinBox(parent);
-  spin->setRange(-1, 1);
-  QObject::connect(spin, &QSpinBox::valueChanged, parent, [spin, onStep](int step) {
-    if (step == 0) return;
-    onStep(step);
-    const QSignalBlocker block(spin);
-    spin->setValue(0);
-  });
-  return spin;
-}
-
 }  // namespace
 
 CExportXmlGraph2Ddlg::CExportXmlGraph2Ddlg(kw::exporters::GraphExportDialogValues& values, QWidget* parent)
@@ -85,7 +66,7 @@ CExportXmlGraph2Ddlg::CExportXmlGraph2Ddlg(kw::exporters::GraphExportDialogValue
   lines_->setSelectionBehavior(QAbstractItemView::SelectRows);
   lines_->setSelectionMode(QAbstractItemView::SingleSelection);
   layout.Place(*lines_, 1449, 7, 46, 425, 70);
-  moveLine_ = StepSpin(this, [this](int step) { OnMoveLine(step); });
+  moveLine_ = kw::dialogs::StepSpin(this, [this](int step) { OnMoveLine(step); });
   layout.Place(*moveLine_, 1454, 433, 46, 11, 70);
 
   auto* group = new QGroupBox("Signal Properties", this);
@@ -129,7 +110,7 @@ CExportXmlGraph2Ddlg::CExportXmlGraph2Ddlg(kw::exporters::GraphExportDialogValue
   auto* fromSequence = button(1412, 131, 352, 20, "<<");
   label(kStaticControlId, 155, 325, 110, "Event Sequence");
   sequence_ = list(1413, 155, 334, 110, 40, false);
-  moveEvent_ = StepSpin(this, [this](int step) { OnMoveInSequence(step); });
+  moveEvent_ = kw::dialogs::StepSpin(this, [this](int step) { OnMoveInSequence(step); });
   layout.Place(*moveEvent_, 1417, 266, 334, 11, 40);
   auto* toExclusions = button(1415, 281, 334, 20, ">>");
   auto* fromExclusions = button(1416, 281, 352, 20, "<<");
@@ -180,7 +161,7 @@ void CExportXmlGraph2Ddlg::OnInitDialog() {
   lines_->setHeaderLabels(labels);
   for (int i = 0; i < lines_->columnCount(); ++i) lines_->setColumnWidth(i, i == 15 || i == 16 ? 128 : 68);
   editor_.current.Reset();
-  ShowList(*definedEvents_, kw::exporters::DefinedEventNames());
+  kw::dialogs::ShowListItems(*definedEvents_, kw::exporters::DefinedEventNames());
   for (QComboBox* range : {x_.range, y_.range}) {
     const QSignalBlocker block(range);
     range->clear();
@@ -215,8 +196,8 @@ void CExportXmlGraph2Ddlg::ShowRecord() {
 }
 
 void CExportXmlGraph2Ddlg::ShowEventLists() {
-  ShowList(*sequence_, editor_.current.eventSequence);
-  ShowList(*exclusions_, editor_.current.excludedEvents);
+  kw::dialogs::ShowListItems(*sequence_, editor_.current.eventSequence);
+  kw::dialogs::ShowListItems(*exclusions_, editor_.current.excludedEvents);
 }
 
 void CExportXmlGraph2Ddlg::OnXTypeChanged() {

@@ -2,6 +2,11 @@
 
 #include <QComboBox>
 #include <QLineEdit>
+#include <QListWidget>
+#include <QSignalBlocker>
+#include <QSpinBox>
+
+#include "controls/qt_text.h"
 
 #include "exporters/signal_pickers.h"
 
@@ -39,6 +44,23 @@ void ShowSignalPicker(const SignalPickerBoxes& boxes, bool withType, const std::
 
 void ShowOwnerChoices(QComboBox& box, const std::string& owner) {
   ShowChoices(box, kw::exporters::OwnerChoices(), owner, false);
+}
+
+void ShowListItems(QListWidget& list, const std::vector<std::string>& items) {
+  list.clear();
+  for (const std::string& item : items) list.addItem(Q(item));
+}
+
+QSpinBox* StepSpin(QWidget* parent, const std::function<void(int)>& onStep) {
+  auto* spin = new QSpinBox(parent);
+  spin->setRange(-1, 1);
+  QObject::connect(spin, &QSpinBox::valueChanged, parent, [spin, onStep](int step) {
+    if (step == 0) return;
+    onStep(step);
+    const QSignalBlocker block(spin);
+    spin->setValue(0);
+  });
+  return spin;
 }
 
 }  // namespace kw::dialogs

@@ -1,12 +1,17 @@
 // The signal pickers the export dialogs share: owner, type, folder and name combo boxes filled
-// from the workspace's owners and the signal table's index, and the component box beside them.
+// from the workspace's owners and the signal table's index, and the component box beside them;
+// and the plain lists and step arrows of these and the force dialogs.
 #pragma once
 
+#include <functional>
 #include <string>
 #include <vector>
 
 class QComboBox;
 class QLineEdit;
+class QListWidget;
+class QSpinBox;
+class QWidget;
 
 namespace kw::dialogs {
 
@@ -30,5 +35,11 @@ void ShowSignalPicker(const SignalPickerBoxes& boxes, bool withType, const std::
 
 // The owner box: the workspace's owner choices, the owner selected or typed.
 void ShowOwnerChoices(QComboBox& box, const std::string& owner);
+
+// The list shows exactly the items, in their order.
+void ShowListItems(QListWidget& list, const std::vector<std::string>& items);
+
+// A spin that only reports steps (onStep with -1 or +1): it returns to 0 after each one.
+QSpinBox* StepSpin(QWidget* parent, const std::function<void(int)>& onStep);
 
 }  // namespace kw::dialogs

@@ -76,8 +76,9 @@ void FourSensorsEight(const float* o, const float* origin, PlateSample& s) {
   s.f[0] = o[0] + o[1];
   s.f[1] = o[2] + o[3];
   s.f[2] = o[4] + o[5] + o[6] + o[7];
-  const float mx = b * (o[4] + o[5] - o[6] - o[7]) - c * s.f[1];
-  const float my = a * (-o[4] + o[5] + o[6] - o[7]) + c * s.f[0];
+  // Moments about the sensor plane's centre; the offsets below move them to the surface.
+  const float mx = b * (o[4] + o[5] - o[6] - o[7]);
+  const float my = a * (-o[4] + o[5] + o[6] - o[7]);
   const float mz = b * (o[1] - o[0]) + a * (o[2] - o[3]);
   SensorResult(a, b, c, mx, my, mz, s);
 }
@@ -99,8 +100,9 @@ void FourSensorsTwelve(const float* o, const float* origin, PlateSample& s) {
   s.f[0] = fx[0] + fx[1] + fx[2] + fx[3];
   s.f[1] = fy[0] + fy[1] + fy[2] + fy[3];
   s.f[2] = fz[0] + fz[1] + fz[2] + fz[3];
-  const float mx = b * (fz[0] + fz[1] - fz[2] - fz[3]) - c * s.f[1];
-  const float my = a * (-fz[0] + fz[1] + fz[2] - fz[3]) + c * s.f[0];
+  // Moments about the sensor plane's centre; the offsets below move them to the surface.
+  const float mx = b * (fz[0] + fz[1] - fz[2] - fz[3]);
+  const float my = a * (-fz[0] + fz[1] + fz[2] - fz[3]);
   const float mz = b * (-fx[0] - fx[1] + fx[2] + fx[3]) + a * (fy[0] - fy[1] - fy[2] + fy[3]);
   SensorResult(a, b, c, mx, my, mz, s);
 }

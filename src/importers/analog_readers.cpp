@@ -745,6 +745,8 @@ AnalogFileRead ReadFsvAnalogText(std::string_view text) {
   if (!anywhere("TOT_NO_OF_CHAN")) return Refused(read, "Couldn't read the TOT_NO_OF_CHAN in the file header rows");
   if (!anywhere("FREQUENCY")) return Refused(read, "Couldn't read the FREQUENCY from the file header rows");
   read.rate = LeadingNumber(Field(fields(line), 1));
+  if (!std::isfinite(read.rate) || !(read.rate > 0.0))
+    return Refused(read, "\tError! Processing aborted because the FREQUENCY of the file is not a number above 0");
   if (!beforeNames("TIME_STAMP")) return Refused(read, "Couldn't read the TIME_STAMP in the file header rows");
   if (!anywhere("CHANNEL_NAMES")) return Refused(read, "Couldn't read the signal names");
   const std::vector<std::string_view> names = fields(line);

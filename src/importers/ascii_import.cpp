@@ -2,6 +2,7 @@
 
 #include <filesystem>
 
+#include "importers/parotec_reader.h"
 #include "importers/text_bytes.h"
 
 namespace kw::importers {
@@ -73,11 +74,24 @@ void KWAsciiBasedC3DFile::RunChain() {
   } else if (IsP2DNormalDataFile()) {
     format_ = "normal data";
     success_ = Refuse("it is a normal-data file, not motion data");
+  } else if (IsParotecFile()) {
+    format_ = "Parotec";
+    success_ = ReadParotecFile();
   } else {
-    success_ = IsParotecFile() && Refuse("plantar-pressure text files are not supported");
-    if (!success_) Refuse("no text motion format recognised it");
+    success_ = Refuse("no text motion format recognised it");
   }
   if (success_) error_.clear();
+}
+
+bool KWAsciiBasedC3DFile::IsParotecFile() const { return IsParotecText(text_); }
+
+bool KWAsciiBasedC3DFile::ReadParotecFile() {
+  ParotecRecording recording;
+  std::string reason;
+  if (!ParseParotecText(text_, recording, reason)) return Refuse(reason);
+  for (const std::string& warning : recording.warnings) Warn(warning);
+  FillParotecModel(recording, *this);
+  return true;
 }
 
 std::string KWAsciiBasedC3DFile::CompanionAncPath(const std::string& trcPath) {

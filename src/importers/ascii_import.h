@@ -69,7 +69,9 @@ class KWAsciiBasedC3DFile : public c3d {
   bool CheckSignalTextFile() const;
   bool ReadSignalTextFile();
   bool IsP2DNormalDataFile() const;
-  bool IsParotecFile() const { return false; }
+  // Plantar-pressure text (parotec_reader.h): the model of its channels.
+  bool IsParotecFile() const;
+  bool ReadParotecFile();
 
   // The companion names: X.trc gives X.anc (X.TRC gives X.ANC); walk.tsv gives walk_a.tsv.
   static std::string CompanionAncPath(const std::string& trcPath);

@@ -13,6 +13,9 @@
 #include "data/data_table.h"
 #include "data/normal_data_import.h"
 #include "importers/ascii_import.h"
+#include "importers/ndi_readers.h"
+#include "importers/tracked_item_readers.h"
+#include "importers/parotec_reader.h"
 #include "importers/vendor_readers.h"
 #include "importers/text_bytes.h"
 #include "platform/archive.h"
@@ -111,9 +114,28 @@ std::unique_ptr<C3DFile> ReadModel(c3d& model, CDataTable* table, const std::str
   return file;
 }
 
-const char* kNotYet[] = {"Dudozazer", "plantar pressure", "Aurora", "SkillTech", "MRI knee"};
+const char* kNotYet[] = {"plantar pressure"};
+
+CompanionAnalogImport& CompanionImport() {
+  static CompanionAnalogImport import;
+  return import;
+}
+
+// The motion file of a vendor recording read whole by its parser; null, with the reason, when
+// the file cannot be read or the parser refuses it.
+template <typename Recording, typename Parse, typename Make>
+std::unique_ptr<C3DFile> ReadVendorMotionFile(const std::string& path, CDataTable* table, const std::string& name,
+                                              Parse parse, Make make, std::string& error) {
+  std::string bytes;
+  if (!ReadFileBytes(fs::path(path), bytes, error)) return nullptr;
+  Recording recording;
+  if (!parse(bytes, recording, error)) return nullptr;
+  return make(recording, table, name);
+}
 
 }  // namespace
+
+void SetCompanionAnalogImport(CompanionAnalogImport import) { CompanionImport() = std::move(import); }
 
 std::string MotionFileFilter(uint32_t mask) {
   std::string filter;
@@ -199,16 +221,16 @@ std::string RouteFormatName(ImportRoute route) {
     case ImportRoute::workspace: return "workspace";
     case ImportRoute::normalDataText:
     case ImportRoute::normalDataArchive: return "normal data";
-    case ImportRoute::dudozazer: return kNotYet[0];
+    case ImportRoute::dudozazer: return "Dudozazer";
     case ImportRoute::text: return "text motion data";
-    case ImportRoute::plantarPressure: return kNotYet[1];
+    case ImportRoute::plantarPressure: return kNotYet[0];
     case ImportRoute::mvnx: return "MVNX";
     case ImportRoute::gcd: return "GCD";
     case ImportRoute::pbr: return "PBR";
-    case ImportRoute::aurora: return kNotYet[2];
-    case ImportRoute::skillTech: return kNotYet[3];
+    case ImportRoute::aurora: return "Aurora";
+    case ImportRoute::skillTech: return "SkillTech";
     case ImportRoute::simm: return "SIMM motion";
-    case ImportRoute::mri: return kNotYet[4];
+    case ImportRoute::mri: return "MRI knee";
     case ImportRoute::video: return "video";
     case ImportRoute::c3d: return "C3D";
     case ImportRoute::unrecognised: break;
@@ -262,7 +284,9 @@ bool OpenFileByExtension(const std::string& path, uint32_t mask, std::string& na
   const ImportRoute route = RouteFor(path, mask);
   const std::string format = RouteFormatName(route);
   // Files that become motion files go through the clash check first.
-  const bool motionFile = IsAny(format, {"text motion data", "MVNX", "SIMM motion", "C3D"});
+  const bool motionFile =
+      IsAny(format, {"text motion data", "MVNX", "SIMM motion", "C3D", "Dudozazer", "Aurora", "SkillTech", "MRI knee"}) ||
+      route == ImportRoute::plantarPressure;
   if (motionFile) {
     CObjList& list = files->objectList;
     const WorkspaceClashState saved = list.clash;
@@ -365,13 +389,69 @@ bool OpenFileByExtension(const std::string& path, uint32_t mask, std::string& na
       RememberOpened(path);
       return true;
     }
+    case ImportRoute::plantarPressure: {
+      auto file = std::make_unique<CParomedBasedC3DFile>(path, g_pDataTable, name);
+      if (!file->Succeeded()) {
+        const std::string reason = file->Error();
+        file.reset();  // takes its signals out of the table again
+        report.Error(path + " could not be read as " + format + ": " + reason);
+        return false;
+      }
+      const std::vector<std::string> warnings = file->Warnings();
+      return addMotionFile(std::move(file), warnings);
+    }
     case ImportRoute::dudozazer:
-    case ImportRoute::plantarPressure:
     case ImportRoute::aurora:
-    case ImportRoute::skillTech:
-    case ImportRoute::mri:
-      report.Plain(path + " cannot be read yet: " + format + " files are not supported.");
-      return false;
+    case ImportRoute::skillTech: {
+      std::string error;
+      std::unique_ptr<C3DFile> file;
+      if (route == ImportRoute::dudozazer) {
+        file = ReadVendorMotionFile<DudozazerRecording>(path, g_pDataTable, name, ParseDudozazerFile,
+                                                        MakeDudozazerMotionFile, error);
+      } else if (route == ImportRoute::aurora) {
+        file = ReadVendorMotionFile<AuroraRecording>(path, g_pDataTable, name, ParseAuroraText, MakeAuroraMotionFile,
+                                                     error);
+      } else {
+        file = ReadVendorMotionFile<SkillTechRecording>(path, g_pDataTable, name, ParseSkillTechText,
+                                                        MakeSkillTechMotionFile, error);
+      }
+      if (file == nullptr) {
+        report.Error(path + " could not be read as " + format + " data: " + error);
+        return false;
+      }
+      const std::string registered = file->GetFileName();
+      addMotionFile(std::move(file), {});
+      // The V# and O# analog files beside a marker file join it, each imported with a log of its own.
+      if (route == ImportRoute::dudozazer && CompanionImport())
+        for (const std::string& companion : DudozazerCompanionFiles(path)) CompanionImport()(registered, companion);
+      return true;
+    }
+    case ImportRoute::mri: {
+      std::string bytes, error;
+      MriKneePoses poses;
+      if (!ReadFileBytes(fs::path(path), bytes, error) || !ParseMriKneeText(bytes, poses, error)) {
+        report.Error(path + " could not be read as " + format + " data: " + error);
+        return false;
+      }
+      const MriKneeModelMaker& maker = InstalledMriKneeModelMaker();
+      if (!maker) {
+        report.Error(path + " could not be opened: the MRI knee model is not available in this build.");
+        return false;
+      }
+      // The model is made for the file in the workspace; when it cannot be, the file goes again.
+      C3DFile* file = MakeMriKneeMotionFile(poses, g_pDataTable, name).release();
+      const std::string registered = file->GetFileName();
+      files->AddFileToWorkspace(file);
+      std::string modelName = LowerCopy(path);
+      modelName.erase(modelName.find_last_not_of(" \t\r\n\f\v") + 1);
+      if (!maker(*file, poses, modelName, error)) {
+        files->RemoveFile(registered);
+        report.Error(path + " could not be opened: its knee model could not be made: " + error);
+        return false;
+      }
+      RememberOpened(path);
+      return true;
+    }
     case ImportRoute::video:
       return true;  // attached by the open pass, never read as motion data
     case ImportRoute::c3d: {

@@ -7,6 +7,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -96,6 +97,13 @@ bool OpenMotionFiles(std::vector<std::string>& opened, uint32_t mask, const std:
 // install it); null for none.
 using KinarmTrialHook = void (*)(C3DFile& trial);
 void SetKinarmTrialHook(KinarmTrialHook hook);
+
+// Imports one analog companion file (an NDI V# or O# file) into the open motion file registered
+// as trialName, with a log of its own; installed by the analog import commands. A Dudozazer
+// marker file opened runs it for each of its companions.
+using CompanionAnalogImport = std::function<void(const std::string& trialName, const std::string& companionPath)>;
+// Installs the import (an empty function removes it).
+void SetCompanionAnalogImport(CompanionAnalogImport import);
 
 // Installs the dispatcher as the workspace's file readers (and the GCD and PBR readers as the
 // signal table's importers); Remove takes them out again.

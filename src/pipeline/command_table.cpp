@@ -28,7 +28,7 @@ const CommandTableRow kCommandTable[] = {
     {"File Open/Import", "File_Open|Open_File", false, false},
     {"File Open/Import", "Import_Analog_ANB_Signals|Import_Analog_Signals_From_Anb_File", false, false},
     {"File Open/Import", "Import_Analog_Bioware_Signals|Import_Bioware_Data_Analog_Signals", false, false},
-    {"File Open/Import", "Import_Analog_Quenvar_Signals|Import_Quenvar_Analog_Signals|Import_Dovrane_Analog_Signals", true, false},
+    {"File Open/Import", "Import_Analog_Quenvar_Signals|Import_Quenvar_Analog_Signals|Import_NTNU_Analog_Signals|Import_Dovrane_Analog_Signals|Import_Natick_Analog_Signals", true, false},
     {"File Open/Import", "Import_Analog_Fsv_Signals|Import_Analog_Signals_From_Fsv_File", false, false},
     {"File Open/Import", "Import_Analog_NDI_Signals|Import_Analog_V_Signals|Import_Analog_Signals_From_V_File|Import_Analog_V#_Signals|Import_Analog_Signals_From_V#_File", false, false},
     {"File Open/Import", "Import_Info_From_NDO_File", true, false},

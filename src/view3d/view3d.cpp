@@ -27,6 +27,7 @@
 #include "view3d/scene/target_editing.h"
 #include "workspace/model_drawing.h"
 #include "workspace/open_close.h"
+#include "workspace/real_time_signals.h"
 
 namespace kw::view3d {
 
@@ -138,9 +139,20 @@ void CView3d::Tick() {
   }
   scene_->camera.ClearButtonDownPoint();
   if (recording_.Armed()) RecordTick();
-  update();
+  if (RealTimeStep()) update();
   const bool playing = frameDriver_ != nullptr && frameDriver_->Playing();
   RestartTimer(NextTickPeriod(scene_->framesMoved, playing, scene_->SceneMode()));
+}
+
+bool CView3d::RealTimeStep() {
+  if (scene_->SceneMode() != kSceneRealTime) return true;
+  IRealTimeSignals* live = kw::workspace::RealTimeSignals();
+  // Without a live source the view says to choose one.
+  if (live == nullptr || !live->HasLiveSource()) return true;
+  // Each frame is applied; the picture follows at most every 0.04 s of stream time.
+  if (!live->StepFrame() || !scene_->TakeRealTimeFrame(live->FrameTime())) return false;
+  kw::workspace::Views().SetStatusText(live->StatusText());
+  return true;
 }
 
 void CView3d::initializeGL() {

@@ -10,8 +10,11 @@
 #include <QTimer>
 
 #include <array>
+#include <cstdint>
+#include <functional>
 #include <memory>
 #include <string>
+#include <utility>
 
 #include "view3d/gl_draw_sink.h"
 #include "view3d/scene/animation_export.h"
@@ -48,6 +51,8 @@ class CView3d : public QOpenGLWidget, public IPlaybackView, public kw::workspace
   int32_t TimerInterval() const { return timer_.interval(); }
   // One tick: the frame driver steps, the view repaints, the timer is re-armed.
   void Tick();
+  // Real-time mode: the engine's next frame applied; whether the picture is drawn again.
+  bool RealTimeStep();
 
   // The scene drawn now into an image of its own size (the widget's framebuffer).
   QImage CaptureImage();
@@ -95,8 +100,15 @@ class CView3d : public QOpenGLWidget, public IPlaybackView, public kw::workspace
   void SetFramesMoving(int32_t frames) override { scene_->framesMoved = frames; }
   void SetCurrentFrame(int32_t frame) override { scene_->currentFrame = frame; }
   void SetSimulationFlags(bool loop, bool biDirectional) override {
-    loop_ = loop;
-    biDirectional_ = biDirectional;
+    scene_->simulationLoop = loop;
+    scene_->simulationBiDirectional = biDirectional;
+  }
+  void ShowPressureFrame(int32_t step, int32_t frame) override {
+    if (pressureFrameFollower_) pressureFrameFollower_(step, frame);
+  }
+  // Handed every frame playback moves to, with its signed step (the insole display); empty for none.
+  void SetPressureFrameFollower(std::function<void(int32_t step, int32_t frame)> follower) {
+    pressureFrameFollower_ = std::move(follower);
   }
 
   const std::string& GlVendor() const { return sink_.Vendor(); }
@@ -132,12 +144,12 @@ class CView3d : public QOpenGLWidget, public IPlaybackView, public kw::workspace
   CView3dState* previousState_ = nullptr;
   CView3dCamera* previousCamera_ = nullptr;
   std::function<void(CView3dCamera&, bool)> previousSetup_;
+  std::function<void(int32_t, int32_t)> pressureFrameFollower_;
   CView3dState* state_ = nullptr;
   std::unique_ptr<CView3dState> ownState_;
   int32_t modeKey_ = 0;
   bool fastTimer_ = false;
   bool captureRate_ = true;
-  bool loop_ = true, biDirectional_ = false;
   bool shift_ = false;
   int32_t lastKey_ = 0;
   std::string lastDescription_;

@@ -88,6 +88,11 @@ class IDrawableLinkModel {
   virtual int32_t FindSegment(const std::string& /*name*/) const { return -1; }
   // The segment's position in the model's current (live) pose; false when it has none.
   virtual bool CurrentSegmentPosition(int32_t /*index*/, float /*position*/[3]) const { return false; }
+  // The segment's newest live pose (real time: rotation row-major, its rows the segment axes);
+  // false when it has none.
+  virtual bool LiveSegmentPose(int32_t /*index*/, float /*rotation*/[9], float /*position*/[3]) const { return false; }
+  // Whether a (live) target of that name is one of the model's landmarks.
+  virtual bool IsLandmarkName(const std::string& /*name*/) const { return false; }
   virtual int32_t GeometryDrawSetting() const { return 0; }
   virtual void MarkSegmentDrawn(int32_t /*index*/) {}
   // Row-major; its columns are the medio-lateral, anterior-posterior and vertical axes.

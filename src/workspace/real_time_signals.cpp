@@ -1,5 +1,15 @@
 #include "workspace/real_time_signals.h"
 
+const TargetFrameV2& IRealTimeSignals::CurrentTargets() const {
+  static const TargetFrameV2 empty;
+  return empty;
+}
+
+const AnalogFrameV2& IRealTimeSignals::CurrentAnalogs() const {
+  static const AnalogFrameV2 empty;
+  return empty;
+}
+
 namespace kw::workspace {
 namespace {
 IRealTimeSignals* g_realTime = nullptr;

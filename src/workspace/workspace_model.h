@@ -133,6 +133,13 @@ class IWorkspaceLinkModel {
   virtual bool IsSegmentKinematicOnly(int32_t /*index*/) const { return false; }
   // The names of the markers that track the segment; empty when there is no such segment.
   virtual std::vector<std::string> SegmentTrackingTargets(const std::string& /*segment*/) const { return {}; }
+  // The segment's tracking targets with their calibrated positions in the segment's frame (the
+  // pose buffers place a frame point q at rotationᵀ × q + origin); false when there is no such
+  // segment.
+  virtual bool SegmentTrackingTargetLocations(const std::string& /*segment*/, std::vector<std::string>& /*names*/,
+                                              std::vector<std::array<float, 3>>& /*locations*/) const {
+    return false;
+  }
   // The standing-trial location of a landmark; false when it has none.
   virtual bool GetLandmarkStaticLocation(const std::string& /*name*/, std::array<float, 3>& /*location*/) const {
     return false;
@@ -144,6 +151,9 @@ class IWorkspaceLinkModel {
   virtual void RecomputeFile(ZIdCapDataFile& /*file*/, CProcessingLog& /*log*/) {}
   // Assigns the file's force platforms to the segments again and recomputes the applied forces.
   virtual void AssignForcesToFile(ZIdCapDataFile& /*file*/) {}
+  // The largest distance (metres) between a segment and a platform's centre of pressure for the
+  // platform's force to be assigned to the segment.
+  virtual void SetSegmentToCopDistance(float /*metres*/) {}
 
   // --- What the signal commands need of segments and their poses (FindSegmentIndex above gives
   // the segment's index in the motion files' segment pose buffers) ---

@@ -79,7 +79,6 @@ TEST_F(BatchRunTest, WritesWhatTheWorkshopWrites) {
   const std::string workshopFile = settings.folder.File("knee_workshop.txt");
   const std::string workshopScript = Write("knee_workshop.kss", KneeScript(workshopFile));
   {
-    CatalogueHandOver catalogue;
     kw::app::ProgramSession session;
     kw::app::CKestrovaApp app;
     IDocumentDialogs dialogs;

@@ -166,7 +166,6 @@ class FirstUseTest : public ShellTest {
     return panes;
   }
 
-  CatalogueHandOver catalogue;
   FirstUseDialogs dialogs;
   std::unique_ptr<ProgramSession> session = std::make_unique<ProgramSession>();
   std::unique_ptr<CKestrovaApp> app = std::make_unique<CKestrovaApp>();

@@ -51,7 +51,6 @@ class HelpTest : public ShellTest {
     return nullptr;
   }
 
-  CatalogueHandOver catalogue;
   std::unique_ptr<kw::app::ProgramSession> session = std::make_unique<kw::app::ProgramSession>();
   kw::app::CKestrovaApp app;
   CMainFrame* frame = nullptr;

@@ -16,7 +16,6 @@ namespace {
 
 class MotionOpenDialogTest : public ShellTest {
  protected:
-  CatalogueHandOver catalogue;
   std::unique_ptr<kw::app::ProgramSession> session = std::make_unique<kw::app::ProgramSession>();
 };
 

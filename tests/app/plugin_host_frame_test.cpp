@@ -1,6 +1,7 @@
 // The main frame's plug-in host: made with the frame from the plug-in folder of the settings, the
 // Real-Time tab once the catalogue took a data-capture plug-in's command, and a streaming plug-in
-// stopped and released when the frame closes.
+// stopped and released when the frame closes. The frame's real-time services: the engine, the
+// streaming client, the server window, the basic bar in its slot and the live data window.
 #include <QTabBar>
 #include <gtest/gtest.h>
 
@@ -13,22 +14,38 @@
 #include "pipeline/command_catalogue.h"
 #include "plugins/plugin_host.h"
 #include "plugins/plugin_library.h"
+#include "realtime/realtime_commands.h"
+#include "realtime/realtime_engine.h"
+#include "realtime/streaming_client.h"
+#include "realtime/ui/live_data_window.h"
+#include "realtime/ui/realtime_bar_widget.h"
+#include "realtime/ui/server_stream_dialog.h"
+#include "controls/plugin_list_box.h"
+#include "workspace/real_time_signals.h"
 #include "support/shell_test_support.h"
 
 namespace {
 
-class PluginHostFrameTest : public ShellTest {};
+class PluginHostFrameTest : public ShellTest {
+ protected:
+  // The program started with the recording data-capture plug-in in its plug-in folder; null when
+  // it did not start.
+  CMainFrame* StartWithTheRecorder() {
+    const std::string folder = settings.folder.path() + "/Plugins";
+    std::filesystem::create_directories(folder);
+    std::filesystem::copy_file(std::string(KESTROVA_TEST_PLUGIN_FOLDER) + "CaptureRecorder.so",
+                               folder + "/CaptureRecorder.so");
+    WriteProfileStdString("Recent Folder", "PluginPath", folder);
+    kw::app::CKestrovaApp::Options options;
+    options.programFolder = settings.folder.path() + "/Release";
+    return app.InitInstance({"kestrova", "-nologo"}, options) ? app.MainFrame() : nullptr;
+  }
+  kw::app::CKestrovaApp app;
+};
 
 TEST_F(PluginHostFrameTest, TheFramesHostGivesTheRealTimeTabAndStopsItsPluginOnClose) {
-  const std::string folder = settings.folder.path() + "/Plugins";
-  std::filesystem::create_directories(folder);
-  std::filesystem::copy_file(std::string(KESTROVA_TEST_PLUGIN_FOLDER) + "CaptureRecorder.so", folder + "/CaptureRecorder.so");
-  WriteProfileStdString("Recent Folder", "PluginPath", folder);
-  kw::app::CKestrovaApp app;
-  kw::app::CKestrovaApp::Options options;
-  options.programFolder = settings.folder.path() + "/Release";
-  ASSERT_TRUE(app.InitInstance({"kestrova", "-nologo"}, options));
-  CMainFrame* frame = app.MainFrame();
+  CMainFrame* frame = StartWithTheRecorder();
+  ASSERT_NE(frame, nullptr);
   kw::plugins::CPluginHost* host = frame->PluginHost();
   ASSERT_NE(host, nullptr);
   EXPECT_EQ(kw::plugins::PluginHost(), host);
@@ -51,6 +68,44 @@ TEST_F(PluginHostFrameTest, TheFramesHostGivesTheRealTimeTabAndStopsItsPluginOnC
   ASSERT_NE(calls, nullptr);
   EXPECT_STREQ(calls(), "stop;");
   app.ExitInstance();
+}
+
+TEST_F(PluginHostFrameTest, TheFrameStartsWithItsRealTimeServicesAndWindows) {
+  CMainFrame* frame = StartWithTheRecorder();
+  ASSERT_NE(frame, nullptr);
+  kw::realtime::CRealTimeEngine* engine = frame->RealTimeEngine();
+  ASSERT_NE(engine, nullptr);
+  EXPECT_EQ(kw::workspace::RealTimeSignals(), engine);
+  ASSERT_NE(frame->StreamingClient(), nullptr);
+  EXPECT_EQ(kw::realtime::StreamingClient(), frame->StreamingClient());
+  EXPECT_EQ(engine->Client(), frame->StreamingClient());
+  EXPECT_EQ(engine->PluginHost(), frame->PluginHost());
+
+  // The windows are made hidden; the bar sits in the real-time slot and lists the data-capture
+  // plug-ins.
+  ASSERT_NE(frame->ServerStreamWindow(), nullptr);
+  ASSERT_NE(frame->LiveDataWindow(), nullptr);
+  EXPECT_FALSE(frame->ServerStreamWindow()->isVisible());
+  EXPECT_FALSE(frame->LiveDataWindow()->isVisible());
+  kw::realtime::ui::CRT_Basic_DlgBar* bar = frame->RealTimeBar();
+  ASSERT_NE(bar, nullptr);
+  QWidget* slot = frame->Bar(CMainFrame::kRealTimeBar);
+  ASSERT_NE(slot, nullptr);
+  EXPECT_TRUE(slot->isAncestorOf(bar));
+  EXPECT_EQ(slot->objectName(), QString("DOCK_%1").arg(kw::realtime::ui::kRealTimeBarId));
+  bar->Rules().RefreshPlugins();
+  EXPECT_GE(bar->PluginList()->FindPlugin("CaptureRecorder"), 0);
+
+  // View Real Time Data shows the live window; the server command shows the server window.
+  EXPECT_TRUE(frame->Router().Dispatch(kw::realtime::ui::kViewRealTimeDataCommand));
+  EXPECT_TRUE(frame->LiveDataWindow()->isVisible());
+  kw::realtime::CCommandLaunchKestrovaServerDlg launch;
+  CProcessingLog log;
+  EXPECT_TRUE(launch.Execute(log, false));
+  EXPECT_TRUE(frame->ServerStreamWindow()->isVisible());
+  app.ExitInstance();
+  EXPECT_EQ(kw::workspace::RealTimeSignals(), nullptr);
+  EXPECT_EQ(kw::realtime::StreamingClient(), nullptr);
 }
 
 }  // namespace

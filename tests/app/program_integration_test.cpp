@@ -36,6 +36,7 @@
 #include "data/data_table.h"
 #include "data/row.h"
 #include "data/signal_types.h"
+#include "support/insole_display_driver.h"
 #include "dialogs/dialog_template.h"
 #include "app/model_bar.h"
 #include "models/hybrid/hybrid_model.h"
@@ -141,7 +142,6 @@ class ProgramTest : public ShellTest {
   }
 
   ScriptedDocumentDialogs dialogs;
-  CatalogueHandOver catalogue;
   std::unique_ptr<ProgramSession> session = std::make_unique<ProgramSession>();
   CKestrovaApp app;
   CMainFrame* frame = nullptr;
@@ -653,6 +653,33 @@ TEST_F(ProgramTest, AnimationBarShowsAndPlaysTheActiveFilesFrames) {
   EXPECT_EQ(trial->m_CurrentFrame, 200);
   bar->findChild<QPushButton*>("IDC_1098")->click();
   EXPECT_EQ(trial->m_CurrentFrame, 1);
+}
+
+// "View PEDAR Graph" on the trial's PEDAR folder opens the one insole display, which takes the
+// frames playback moves to while it is shown.
+TEST_F(ProgramTest, InsoleDisplayOpensFromTheTreesPedarFolder) {
+  if (!HaveSample()) GTEST_SKIP() << "the build wrote no sample trial at " << kSample;
+  Start({kSample});
+  frame->SwitchToMode(kw::app::MODE_EVENT_PROCESSING, true);
+  session->Adapter().SetSelection(kSample);
+  kw::datatree::ui::CDataTreeDlg& bar = *frame->DataTreeBar();
+  int32_t folder = -1;
+  CInsoleDisplayWindow* display = kw::test::OpenInsoleDisplayFromTree(bar, folder);
+  ASSERT_NE(display, nullptr);
+  EXPECT_TRUE(display->isVisible());
+  EXPECT_EQ(display->Model().RightCount(), 2);
+  EXPECT_EQ(display->Model().LeftCount(), 2);
+
+  kw::dialogs::ShowInsoleDisplayFrame(1, 40);
+  EXPECT_EQ(display->Model().LastFrame(), 40);
+  EXPECT_EQ(display->Model().Sensors()[1].value, 39.0f);
+  // A second open raises the same display, read afresh; a hidden one is handed no frame.
+  ASSERT_TRUE(bar.RunContextCommand(folder, 33245));
+  EXPECT_EQ(kw::dialogs::InsoleDisplay(), display);
+  EXPECT_EQ(display->Model().LastFrame(), -1);
+  display->hide();
+  kw::dialogs::ShowInsoleDisplayFrame(1, 41);
+  EXPECT_EQ(display->Model().LastFrame(), -1);
 }
 
 // Opening the trial again asks about the clash; the dialog's own choice keeps one trial.

@@ -74,7 +74,6 @@ class ReportProgramTest : public ShellTest {
   }
 
   TemplateDialogs dialogs;
-  CatalogueHandOver catalogue;
   std::unique_ptr<ProgramSession> session = std::make_unique<ProgramSession>();
   CKestrovaApp app;
   CMainFrame* frame = nullptr;

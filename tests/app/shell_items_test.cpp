@@ -89,7 +89,6 @@ class MenuItemsTest : public ShellTest {
   bool Checked(int id) { return frame->Router().State(id).checked; }
   int FileCount() const { return g_pWorkspaceFileList ? g_pWorkspaceFileList->GetRegisteredFileCount() : -1; }
 
-  CatalogueHandOver catalogue;
   std::unique_ptr<kw::app::ProgramSession> session = std::make_unique<kw::app::ProgramSession>();
   kw::app::CKestrovaApp app;
   CMainFrame* frame = nullptr;
@@ -101,11 +100,9 @@ bool HaveSample() { return std::filesystem::exists(kSample); }
 // (0: no issue holds it yet).
 const std::map<int, int>& RemainingStubs() {
   static const std::map<int, int> stubs = {
-      {32983, 49}, {33000, 0},  {33054, 43}, {33084, 51}, {33041, 51}, {32875, 47}, {32879, 55},
-      {32931, 47}, {32937, 47}, {32873, 43}, {33005, 0},
-      {32969, 43}, {33055, 43}, {32828, 43}, {32872, 43}, {32868, 43}, {32829, 43}, {33234, 57}, {32894, 0},
-      {32936, 0},  {33001, 0},  {32836, 44}, {33024, 43},
-      {33056, 43}, {33033, 57}, {33034, 57}, {33035, 57},
+      {33000, 0},  {33041, 0}, {32875, 47}, {32879, 55}, {32931, 47},
+      {32937, 47}, {33005, 0},  {33234, 57}, {32894, 0},  {32936, 0},  {33001, 0},
+      {32836, 44}, {33033, 57}, {33034, 57}, {33035, 57},
   };
   return stubs;
 }
@@ -138,6 +135,17 @@ TEST_F(MenuItemsTest, EveryItemWorksOrOnlyTheRemainingStubsSayTheyAreNotAvailabl
   std::set<int> expected;
   for (const auto& [id, issue] : RemainingStubs()) expected.insert(id);
   EXPECT_EQ(notAvailable, expected);
+}
+
+// File > Export > Export C3D File for Vicon Polygon opens the Polygon export's editor over the
+// active trial; Cancel runs nothing.
+TEST_F(MenuItemsTest, ThePolygonExportItemOpensItsEditor) {
+  if (!HaveSample()) GTEST_SKIP() << "the build wrote no sample trial at " << kSample;
+  Start({kSample});
+  ModalCloser closer;
+  ASSERT_TRUE(Dispatch(32983));
+  EXPECT_EQ(closer.opened, std::vector<std::string>{"IDD_486"});
+  EXPECT_EQ(LastBox(), "");
 }
 
 // Items that did nothing and said nothing now tell the user why (no 3D view offscreen, no model,

@@ -197,10 +197,7 @@ TEST(ProcessingLogWithout, LogMadeBeforeTheCatalogueTakesItWhenNeeded) {
     ASSERT_EQ(log.entries.size(), 1u);
     EXPECT_EQ(log.entries[0].text, "\tRange :\t%1 to %2");
   }
-  if (saved) {
-    delete g_pTextCatalogue;  // the one made above
-    g_pTextCatalogue = saved;
-  }
+  if (saved) g_pTextCatalogue = saved;  // the one made above stays with CreateTextCatalogue
 }
 
 }  // namespace

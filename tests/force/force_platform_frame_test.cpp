@@ -117,9 +117,11 @@ TEST(ForcePlatformFrame, Type3FourSensorPlatform) {
   const CForceItem p = IdentityPlatform(3, 0.12f, 0.2f, -0.05f);
   const float raw[12] = {5, 5, -3, -7, -100, -200, -300, -400};
   const Output o = Compute(p, raw);
-  // F = (10, -10, -1000); Mx = 79.5, My = -0.5, Mz = 0.48; X' = 0, Y' = -0.08.
+  // F = (10, -10, -1000); sensor-plane moments Mx = 80, My = 0, Mz = 0.48. The surface lies c
+  // from the sensors, so the force's slope moves the COP: X' = (c Fx - My) / Fz = 0.0005,
+  // Y' = (c Fy + Mx) / Fz = -0.0805.
   ExpectVec(o.force, 10, -10, -1000);
-  ExpectVec(o.cop, 0.12f, 0.12f, -0.05f, 1e-6f);
+  ExpectVec(o.cop, 0.1205f, 0.1195f, -0.05f, 1e-6f);
   ExpectVec(o.fm, 0, 0, -0.32f, 1e-5f);
 }
 
@@ -130,7 +132,7 @@ TEST(ForcePlatformFrame, Type7AppliesMatrixAndCopPolynomial) {
   p.copPolynomial[11] = 0.2f;  // Y term of COPy
   const float raw[12] = {5, 5, -3, -7, -100, -200, -300, -400};
   const Output o = Compute(p, raw);
-  ExpectVec(o.cop, 0.12f - 0.012f, 0.12f - 0.024f, -0.05f, 1e-6f);
+  ExpectVec(o.cop, 0.1205f * 0.9f, 0.1195f * 0.8f, -0.05f, 1e-6f);
   ExpectVec(o.fm, 0, 0, -0.32f, 1e-5f);  // from the uncorrected offsets
 }
 

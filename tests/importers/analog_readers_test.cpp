@@ -156,6 +156,13 @@ TEST(AnalogReaders, FilesThatCannotGiveSoundChannelsAreRefused) {
       {"microstrain negative counter",
        [] { return kw::importers::ReadMicrostrainAnalogText(MicrostrainText("-1\t1\t2\n"), 10); }, "counter -1"},
       {"fsv gain 0", [] { return kw::importers::ReadFsvAnalogText(FsvText("2\t0")); }, "CHANNEL_GAIN of Fy is 0"},
+      {"fsv negative frequency",
+       [] {
+         std::string text = FsvText("2\t4");
+         text.replace(text.find("FREQUENCY\t1000"), 14, "FREQUENCY\t-1000");
+         return kw::importers::ReadFsvAnalogText(text);
+       },
+       "FREQUENCY of the file is not a number above 0"},
       {"runtech short header", [] { return kw::importers::ReadRuntechAnalogText("1\n2\n3\n4\n5\n6\n7\n8\n"); },
        "appropriate header"},
       {"runtech empty label",

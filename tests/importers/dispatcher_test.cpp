@@ -18,6 +18,7 @@
 #include "data/signal_types.h"
 #include "importers/ascii_import.h"
 #include "platform/scripted_user_interface.h"
+#include "support/insole_texts.h"
 #include "workspace/open_close.h"
 #include "workspace/workspace_fixture.h"
 
@@ -106,8 +107,8 @@ TEST_F(Dispatcher, RefusalsReportAndLeaveTheWorkspaceAlone) {
     std::string logged;
   } cases[] = {
       {Write("x.c3d", "no key byte here"), kOpenAllKinds, " is not a recognized file format!"},
-      {Write("c#run.txt", "x"), 0x200, " cannot be read yet: Dudozazer files are not supported."},
-      {Write("foot.ascii", "x"), 0x80, " cannot be read yet: plantar pressure files are not supported."},
+      {Write("c#run.txt", "x"), 0x200, " could not be read as Dudozazer data: its 256-byte header is cut short."},
+      {Write("foot.ascii", "x"), 0x80, " could not be read as plantar pressure: it has no Parotec line"},
       {Write("Empty.trc", ""), kOpenAllKinds, " could not be read as text motion data: "},
       {Write("bad.mvnx", "<mvnx version=\"1\">\n<subject>\n</segments>\n</mvnx>"), kOpenAllKinds, " could not be read as MVNX: "},
       {Write("bad.gcd", "not a gcd\n"), kOpenAllKinds,
@@ -159,6 +160,33 @@ TEST_F(Dispatcher, ReadFilesJoinTheWorkspaceUnderTheirSourcePath) {
   const int before = modified;
   EXPECT_FALSE(Open(Write("Empty.gcd", "#!DST\n"), kOpenAllKinds));
   EXPECT_EQ(modified, before);
+}
+
+TEST_F(Dispatcher, PlantarPressureTextsOpenByNameOrByTheirKeyword) {
+  for (const std::string name : {"foot.ascii", "foot.txt"}) {
+    SCOPED_TRACE(name);
+    const std::string path = Write(name, kw::test::ParotecText());
+    ASSERT_TRUE(Open(path, kOpenAllKinds)) << LastLogLine();
+    auto* file = dynamic_cast<C3DFile*>(workspace_.objects->GetAt(Objects() - 1));
+    ASSERT_NE(file, nullptr);
+    EXPECT_EQ(file->GetPointRate(), 50.0f);
+    EXPECT_EQ(file->m_FrameCount, 3);
+    std::vector<std::string> labels;
+    for (int32_t i = 0; i < file->m_AnalogUsed; ++i) labels.push_back(file->GetAnalogLabel(i));
+    const std::vector<std::string> expected = {"PLstatic1", "PL1", "PLstatic2", "PL2", "PLstatic3", "PL3",
+                                               "PRstatic1", "PR1", "PRstatic2", "PR2", "PRstatic3", "PR3"};
+    EXPECT_EQ(labels, expected);
+    const CRow* pl1 = g_pDataTable->FindSignal(path, "PL1", SignalTypes::ANALOG, false, "");
+    ASSERT_NE(pl1, nullptr);
+    EXPECT_EQ(pl1->GetValue(1, 0), 11.0f);
+    EXPECT_EQ(pl1->GetValue(2, 0), -999999.0f);
+    EXPECT_EQ(pl1->GetValue(3, 0), 31.0f);
+  }
+  // Without the keyword neither road takes it.
+  EXPECT_FALSE(Open(Write("plain.ascii", kw::test::ParotecText("Pressure")), kOpenAllKinds));
+  EXPECT_NE(LastLogLine().find("could not be read as plantar pressure: it has no Parotec line"), std::string::npos);
+  EXPECT_FALSE(Open(Write("plain.txt", kw::test::ParotecText("Pressure")), kOpenAllKinds));
+  EXPECT_EQ(Objects(), 2);
 }
 
 TEST_F(Dispatcher, OpenPassAttachesVideosInAnyCase) {

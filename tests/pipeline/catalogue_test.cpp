@@ -25,7 +25,7 @@ TEST_F(CatalogueTest, RegistersEveryCommandOfTheTable) {
       ++names;
     }
   }
-  EXPECT_EQ(names, 397u);
+  EXPECT_EQ(names, 399u);
   EXPECT_EQ(upper.size(), names);  // no two names equal ignoring case
 }
 

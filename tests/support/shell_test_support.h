@@ -6,7 +6,6 @@
 #include <QWidget>
 
 #include <functional>
-#include <memory>
 
 #include "core/scratch_folder.h"
 #include "core/settings.h"
@@ -23,21 +22,6 @@ class ScratchSettings {
   }
   ~ScratchSettings() { kw::core::SetSettingsFilePath(""); }
   ScratchFolder folder;
-};
-
-// The first document of a test process replaces the message catalogue the settings fixture made,
-// which nothing owns; the hand-over of the first program test keeps it and frees it. Later
-// documents replace their predecessor's own catalogue.
-struct CatalogueHandOver {
-  CatalogueHandOver() {
-    if (!FirstDocumentMade()) kept.reset(g_pTextCatalogue);
-    FirstDocumentMade() = true;
-  }
-  static bool& FirstDocumentMade() {
-    static bool made = false;
-    return made;
-  }
-  std::unique_ptr<CTextCatalogue> kept;
 };
 
 class ShellTest : public ::testing::Test {

@@ -98,6 +98,39 @@ TEST_F(DisplayTest, AForceArrowRisesFromTheCentreOfPressureAndTheFloorLiesUnderI
   EXPECT_NEAR(floor.blue(), 77, 3);
 }
 
+// In real-time mode the live targets are drawn where the projection predicts; once the source is
+// gone (after Disconnect) the marker is gone and the prompt's cyan letters are drawn instead.
+TEST_F(DisplayTest, TheRealTimeSceneDrawsLiveTargetsAndThePromptAfterDisconnect) {
+  ASSERT_TRUE(renderer.IsValid()) << "no OpenGL context";
+  LiveSource engine;
+  engine.targets.records = {LiveTarget("LIVE", -0.2f, 0.1f, 0.5f)};
+  options->Set(VIEW_OPTION_TARGETS, true);
+  scene->SetSceneMode(kw::view3d::kSceneRealTime);
+  scene->camera.ResetCameraToDefault();
+  state.camera.zoom = 4.0f;
+  const auto cyanPixels = [this] {
+    int n = 0;
+    for (int y = 0; y < image.height(); ++y)
+      for (int x = 0; x < image.width(); ++x) {
+        const QColor c = image.pixelColor(x, y);
+        n += c.red() < 60 && c.green() > 150 && c.blue() > 150;
+      }
+    return n;
+  };
+  Draw();
+  ASSERT_FALSE(image.isNull());
+  const auto centre = scene->camera.ProjectToWindow(-0.2f, 0.1f, 0.5f);
+  const QColor marker = At(centre);
+  EXPECT_GT(marker.red(), 60);  // lit grey
+  EXPECT_NEAR(marker.red(), marker.blue(), 8);
+  EXPECT_EQ(cyanPixels(), 0);
+
+  engine.hasSource = false;
+  Draw();
+  EXPECT_EQ(At(centre), QColor(0, 0, 0));
+  EXPECT_GT(cyanPixels(), 20);
+}
+
 TEST(View3dWidget, AShownViewHasACompatibilityContextAndSettlesAtTheIdlePeriod) {
   if (QGuiApplication::platformName() == "offscreen") GTEST_SKIP() << "needs an X server";
   CView3dState* before = g_pView3dState;

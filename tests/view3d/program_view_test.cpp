@@ -2,6 +2,7 @@
 // plays the trial with its markers, platforms and force vectors.
 #include <gtest/gtest.h>
 
+#include <QPushButton>
 #include <QTest>
 
 #include <cmath>
@@ -13,9 +14,12 @@
 #include "app/kestrova_application.h"
 #include "app/dialog_bars.h"
 #include "app/main_frame.h"
+#include "app/simulation_bars.h"
 #include "app/video_window.h"
 #include "data/motionfile/motion_file.h"
+#include "simulation/simulation_base.h"
 #include "support/recording_draw_sink.h"
+#include "support/insole_display_driver.h"
 #include "support/test_clip.h"
 #include "view3d/view3d.h"
 #include "workspace/document/document_globals.h"
@@ -41,7 +45,6 @@ class ProgramViewTest : public ShellTest {
     return app.InitInstance({"kestrova", "-nologo", kWalking}, options) ? app.MainFrame() : nullptr;
   }
 
-  CatalogueHandOver catalogue;
   std::unique_ptr<kw::app::ProgramSession> session = std::make_unique<kw::app::ProgramSession>();
   kw::app::CKestrovaApp app;
 };
@@ -137,6 +140,72 @@ TEST_F(ProgramViewTest, TheTrialsVideoPlaysWithTheAnimationAndSeeksOnPausedSteps
     EXPECT_TRUE(QTest::qWaitFor([&] { return std::abs(player.PositionSeconds() - seconds) < 0.06; }, 3000))
         << player.PositionSeconds() << " for " << seconds;
   }
+}
+
+// The simulation mode hosts its bar as the view's frame driver, and the view's timer steps the
+// document's active simulation through its 100 frames as the bar's end mode says.
+TEST_F(ProgramViewTest, TheViewsTimerStepsTheActiveSimulationAsTheSimulationBarSays) {
+  if (!kw::view3d::CanShowOpenGLView()) GTEST_SKIP() << "no OpenGL view on this platform";
+  kw::app::CKestrovaApp::Options options;
+  options.showWindow = true;
+  options.document = &session->Adapter();
+  options.programFolder = settings.folder.path();
+  options.frameCreated = [this](CMainFrame& created) { session->AttachFrame(created); };
+  ASSERT_TRUE(app.InitInstance({"kestrova", "-nologo"}, options));
+  CMainFrame* frame = app.MainFrame();
+  auto* view = dynamic_cast<kw::view3d::CView3d*>(frame->View3d());
+  ASSERT_NE(view, nullptr);
+  ASSERT_TRUE(QTest::qWaitForWindowExposed(frame));
+  CSimulationBase simulation("Walk");
+  simulation.m_Frames = SimulationFrames{1, 0, 1, 1, 100};
+  g_pDocument->m_pActiveSimulation = &simulation;
+
+  frame->SwitchToMode(kModeSimulation, false);
+  auto* bar = qobject_cast<CSimulationSliderBar*>(frame->Bar(CMainFrame::kSimulationBar));
+  ASSERT_NE(bar, nullptr);
+  EXPECT_EQ(view->FrameDriver(), bar);
+  EXPECT_EQ(view->SceneRef().SceneMode(), kw::view3d::kSceneSimulation);
+  EXPECT_TRUE(QTest::qWaitFor([&] { return simulation.m_Frames.current > 20; }, 10000));
+  bar->BiDirect()->click();  // bounce at the end
+  EXPECT_TRUE(QTest::qWaitFor([&] { return simulation.m_Frames.step == -1; }, 20000));
+  EXPECT_LE(simulation.m_Frames.current, 100);
+  bar->BiDirect()->click();  // neither: back to the start, then forward to the end and stop
+  EXPECT_TRUE(QTest::qWaitFor([&] { return simulation.m_Frames.step == 0; }, 20000));
+  EXPECT_EQ(simulation.m_Frames.current, 101);
+  bar->PlayPause()->click();
+  EXPECT_EQ(simulation.m_Frames.step, 1);
+
+  // Leaving the mode gives the frames back to the animation bar.
+  frame->SwitchToMode(1, false);
+  EXPECT_NE(view->FrameDriver(), bar);
+  EXPECT_NE(view->FrameDriver(), nullptr);
+  EXPECT_EQ(view->SceneRef().SceneMode(), kw::view3d::kSceneAnimation);
+  g_pDocument->m_pActiveSimulation = nullptr;
+}
+
+// The insole display opened from the trial's PEDAR folder follows playback through the 3D view,
+// painting each sensor's pressure at the frame shown.
+TEST_F(ProgramViewTest, TheInsoleDisplayFollowsPlayback) {
+  if (!std::filesystem::exists(kWalking)) GTEST_SKIP() << "sample file absent: " << kWalking;
+  if (!kw::view3d::CanShowOpenGLView()) GTEST_SKIP() << "no OpenGL view on this platform";
+  CMainFrame* frame = StartWithTheWalkingTrial();
+  ASSERT_NE(frame, nullptr);
+  auto* view = dynamic_cast<kw::view3d::CView3d*>(frame->View3d());
+  ASSERT_NE(view, nullptr);
+  ASSERT_TRUE(QTest::qWaitForWindowExposed(frame));
+  int32_t folder = -1;
+  CInsoleDisplayWindow* display = kw::test::OpenInsoleDisplayFromTree(*frame->DataTreeBar(), folder);
+  ASSERT_NE(display, nullptr);
+  ASSERT_TRUE(display->isVisible());
+
+  frame->SwitchToMode(1, false);
+  EXPECT_TRUE(QTest::qWaitFor([&] { return display->Model().LastFrame() > 1; }, 10000));
+  const int32_t shown = display->Model().LastFrame();
+  EXPECT_EQ(display->Model().Sensors()[1].value, static_cast<float>(shown - 1));
+  // The stepper hands the view each frame it moves to; the display follows the view.
+  view->ShowPressureFrame(1, 100);
+  EXPECT_EQ(display->Model().LastFrame(), 100);
+  EXPECT_EQ(display->Model().Sensors()[1].value, 99.0f);
 }
 
 }  // namespace

@@ -11,6 +11,7 @@
 #include "commands/file_management/rotation_targets_commands.h"
 #include "commands/file_management/selection_tag_commands.h"
 #include "commands/file_management/trial_display_commands.h"
+#include "commands/file_management/trial_parameters_command.h"
 #include "commands/file_management/workspace_file_commands.h"
 
 namespace kw::files {
@@ -30,6 +31,7 @@ void AddFileManagementCommandFactories() {
   RegisterFactory<CCommandModifyPointParameters>();
   RegisterFactory<CCommandModifyPointRate>();
   RegisterFactory<CCommandModifySubjectParameters>();
+  RegisterFactory<CCommandModifyTrialParameters>();
   RegisterFactory<CCommandModifyAnalogParameters>();
   RegisterFactory<CCommandModifyC3DManufacturer>();
   RegisterFactory<CCommandCopyAnalogDescriptionsToAnalogLabels>();

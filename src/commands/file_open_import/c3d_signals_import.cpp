@@ -25,7 +25,7 @@ using kw::analogimport::Refuse;
 
 namespace {
 
-double RoundHalfAway(double value) { return value < 0.0 ? std::ceil(value - 0.5) : std::floor(value + 0.5); }
+double RoundedRate(double value) { return value < 0.0 ? std::ceil(value - 0.5) : std::floor(value + 0.5); }
 
 CRow* AnalogSignal(const C3DFile& file, const std::string& label) {
   return file.m_pDataTable != nullptr
@@ -139,7 +139,7 @@ bool CCommandImportSignalsFromC3dFile::Execute(CProcessingLog& log, bool) {
   const bool hadChannels = active->m_AnalogUsed > 0;
   kw::analogimport::RateDecision rate;
   if (hadChannels) {
-    if (RoundHalfAway(active->GetAnalogRate()) != RoundHalfAway(imported->GetAnalogRate()))
+    if (RoundedRate(active->GetAnalogRate()) != RoundedRate(imported->GetAnalogRate()))
       return Refuse(log, "\tWarning! Command aborted. the analog rate is different in the two files.",
                     "the analog rates of the two files differ");
   } else {

@@ -5,6 +5,8 @@
 
 #include "commands/file_management/file_command_support.h"
 #include "commands/file_open_import/analog_import_commands.h"
+#include "commands/file_open_import/vendor_import_commands.h"
+#include "commands/file_open_import/insole_import_command.h"
 #include "core/paths.h"
 #include "importers/dispatcher.h"
 #include "core/settings.h"
@@ -71,6 +73,8 @@ std::vector<std::string> ExpandDiskFilePatterns(const std::vector<std::string>& 
 void AddFileOpenImportCommandFactories() {
   RegisterFactory<CCommandFileOpen>();
   AddAnalogImportCommandFactories();
+  AddVendorImportCommandFactories();
+  AddInsoleImportCommandFactory();
 }
 
 void AddAnalogImportCommandFactories() {

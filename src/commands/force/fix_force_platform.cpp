@@ -16,7 +16,7 @@
 
 namespace kw::force {
 
-int CurrentPlatformType(int type, int position, CProcessingLog* log) {
+int CurrentPlatformType(int type, int position, CProcessingLog* log, bool showBox) {
   const int low = static_cast<uint16_t>(type);
   int message = 0;
   if (low == 11 || low == 12) {
@@ -28,7 +28,7 @@ int CurrentPlatformType(int type, int position, CProcessingLog* log) {
   }
   if (message != 0) {
     const std::string name = FormatStdString("FP%d", position);
-    ShowInfoMessageArg(message, nullptr, name);
+    if (showBox) ShowInfoMessageArg(message, nullptr, name);
     if (log != nullptr) log->AddString(FormatMessageText1(message, name), LOG_WARNING);
   }
   return type;
@@ -178,16 +178,6 @@ bool CheckConsistency(ParsedParameters& s, int used, CProcessingLog& log) {
     }
   }
   return ok;
-}
-
-// A zero item as a 16-bit frame number; false for a text, -999999 or a value outside 16 bits.
-bool EvaluateZero(const std::string& text, const std::string& fileContext, const std::string& modelContext,
-                  int& frame) {
-  double value = 0.0;
-  if (!kw::force::EvaluateNumberText(text, fileContext, modelContext, value)) return false;
-  if (value == kNoData || value < -32768.0 || value > 32767.0) return false;
-  frame = static_cast<int>(value >= 0.0 ? value + 0.5 : value - 0.5);
-  return true;
 }
 
 bool AnyPlatformOfType7(const CForceItems& items) {
@@ -347,14 +337,14 @@ bool CCommandFixForcePlatform::Execute(CProcessingLog& log, bool /*haltOnError*/
 
     std::vector<int> zeroPair(2, 0);
     for (size_t i = 0; i < 2 && parsed.zeroGiven; ++i)
-      if (!EvaluateZero(parsed.zeroPair[i], fileContext, modelContext, zeroPair[i])) {
+      if (!kw::force::EvaluateZeroFrame(parsed.zeroPair[i], fileContext, modelContext, zeroPair[i])) {
         log.AddString("\t\tError! The FP_ZERO item " + parsed.zeroPair[i] + " is not a frame number.", LOG_ERROR);
         failed = true;
       }
     std::vector<int> zeros;
     for (const std::string& item : parsed.zeros) {
       int frame = 0;
-      if (!EvaluateZero(item, fileContext, modelContext, frame)) {
+      if (!kw::force::EvaluateZeroFrame(item, fileContext, modelContext, frame)) {
         log.AddString("\t\tError! The FP_ZEROS item " + item + " is not a frame number.", LOG_ERROR);
         failed = true;
       }

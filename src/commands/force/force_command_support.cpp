@@ -74,6 +74,15 @@ bool EvaluateNumberText(const std::string& text, const std::string& fileContext,
   return true;
 }
 
+bool EvaluateZeroFrame(const std::string& text, const std::string& fileContext, const std::string& modelContext,
+                       int& frame) {
+  double value = 0.0;
+  if (!EvaluateNumberText(text, fileContext, modelContext, value)) return false;
+  if (value == kNoData || value < -32768.0 || value > 32767.0) return false;
+  frame = static_cast<int>(value >= 0.0 ? value + 0.5 : value - 0.5);
+  return true;
+}
+
 namespace {
 
 // The single number of an expression result; false for anything else.

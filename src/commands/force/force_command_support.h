@@ -48,6 +48,10 @@ double InFileUnits(float metres, double factor);
 // form, the model) as context. False for a text result or no number; value is the first number.
 bool EvaluateNumberText(const std::string& text, const std::string& fileContext, const std::string& modelContext,
                         double& value);
+// A zero-range item as a 16-bit frame number (rounded half away from zero); false for a text
+// result, -999999 or a value outside -32768..32767.
+bool EvaluateZeroFrame(const std::string& text, const std::string& fileContext, const std::string& modelContext,
+                       int& frame);
 // A plain number, or the single number of an expression for the file: an empty text logs message
 // 24066 and gives -999999; an expression without a single number gives 0.
 float EvaluateFloatText(const std::string& text, const std::string& fileName, CProcessingLog& log);

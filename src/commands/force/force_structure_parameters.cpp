@@ -1,5 +1,6 @@
 #include "commands/force/force_structure_parameters.h"
 
+#include <algorithm>
 #include <numeric>
 
 #include "commands/force/force_command_support.h"
@@ -111,6 +112,25 @@ bool ParseForceStructureParameters(const CCommandBase& command, CProcessingLog& 
     }
     for (size_t s = 0; s < n; ++s) items[s].speedValue = speeds[s];
   }
+  // Channel, scale and offset of the speed: one text per structure, an empty text keeps the
+  // file's figure.
+  const std::pair<const char*, std::string CForceStructureParameters::*> speedTexts[] = {
+      {"SPEED_CHANNELS", &CForceStructureParameters::speedChannel},
+      {"SPEED_SCALES", &CForceStructureParameters::speedScale},
+      {"SPEED_OFFSETS", &CForceStructureParameters::speedOffset}};
+  for (const auto& [name, field] : speedTexts) {
+    std::vector<std::string> texts;
+    command.GetListValue(name, texts);
+    if (texts.empty()) continue;
+    if (texts.size() != n) {
+      log.AddString(FormatStdString("\tError! - Processing aborted. The number of %s values (%d) is inconsistent "
+                                    "with the number of structures (%d)",
+                                    name, static_cast<int>(texts.size()), used),
+                    LOG_ERROR);
+      return false;
+    }
+    for (size_t s = 0; s < n; ++s) items[s].*field = TrimmedBlanks(texts[s]);
+  }
   std::vector<bool> flags;
   command.GetBoolListValue("USE_FORCES_FOR_KINETICS", flags);
   if (!flags.empty()) {
@@ -135,7 +155,7 @@ bool ParseForceStructureParameters(const CCommandBase& command, CProcessingLog& 
 void WriteForceStructureCommandParameters(const CForceStructureParameterItems& records, CCommandBase& command) {
   std::vector<int> types, surfaces, platformCounts, platforms;
   std::array<std::vector<std::string>, 4> corners;
-  std::vector<std::string> speeds;
+  std::vector<std::string> speeds, channels, scales, offsets;
   std::vector<bool> kinetics, combine;
   for (const CForceStructureParameters& r : records.items) {
     types.push_back(r.type);
@@ -146,6 +166,9 @@ void WriteForceStructureCommandParameters(const CForceStructureParameterItems& r
     platformCounts.push_back(static_cast<int>(r.inputPlatforms.size()));
     platforms.insert(platforms.end(), r.inputPlatforms.begin(), r.inputPlatforms.end());
     speeds.push_back(r.speedValue);
+    channels.push_back(r.speedChannel);
+    scales.push_back(r.speedScale);
+    offsets.push_back(r.speedOffset);
     kinetics.push_back(r.useForKinetics);
     combine.push_back(r.combineForces);
   }
@@ -156,6 +179,14 @@ void WriteForceStructureCommandParameters(const CForceStructureParameterItems& r
   command.SetIntListValue("NUM_FP_IN", platformCounts);
   command.SetIntListValue("FP_INDEX", platforms);
   command.SetListValue("SPEED_VALUES", speeds);
+  // Channel, scale and offset go into the script only when a structure has one.
+  auto setOptional = [&command](const char* name, const std::vector<std::string>& texts) {
+    const bool any = std::any_of(texts.begin(), texts.end(), [](const std::string& t) { return !t.empty(); });
+    command.SetListValue(name, any ? texts : std::vector<std::string>{});
+  };
+  setOptional("SPEED_CHANNELS", channels);
+  setOptional("SPEED_SCALES", scales);
+  setOptional("SPEED_OFFSETS", offsets);
   command.SetBoolListValue("USE_FORCES_FOR_KINETICS", kinetics);
   command.SetBoolListValue("COMBINE_INPUT_FORCES", combine);
   command.RefreshScriptText();
@@ -264,6 +295,36 @@ void ReportForceStructureParameters(CProcessingLog& log, const ZIdCapDataFile& f
   }
 }
 
+void TakeOverForceStructures(const ZIdCapDataFile& file, CForceStructureParameterItems& records) {
+  const std::vector<CForceStructureItem>& structures = file.m_ForceStructureItems.items;
+  records.items.resize(structures.size());
+  const double factor = kw::force::FileLengthFactor(file);
+  for (size_t i = 0; i < structures.size(); ++i) {
+    const CForceStructureItem& item = structures[i];
+    CForceStructureParameters& record = records.items[i];
+    record.combineForces = item.combineForces;
+    record.secondFlag = item.secondFlag;
+    record.useForKinetics = item.useForKinetics;
+    record.type = item.type;  // taken from the file, so that a round trip keeps it
+    record.speedValue = FormatStdString("%f", item.speedValue);
+    record.speedChannel = FormatStdString("%d", item.speedChannel);
+    record.speedScale = FormatStdString("%f", item.speedScale);
+    record.speedOffset = FormatStdString("%f", item.speedOffset);
+    record.directionOfMovement = FormatStdString("VECTOR(%f,%f,%f)", item.directionOfMovement[0],
+                                                 item.directionOfMovement[1], item.directionOfMovement[2]);
+    record.inputPlatforms = item.inputPlatforms;
+    record.surfaces.resize(item.surfaces.size());
+    for (size_t j = 0; j < item.surfaces.size(); ++j)
+      for (size_t k = 0; k < 4; ++k) {
+        std::vector<std::string>& texts = record.surfaces[j].corners[k];
+        texts.clear();
+        for (size_t c = 0; c < 3; ++c)
+          texts.push_back(FormatStdString(
+              "%f", static_cast<double>(static_cast<float>(item.surfaces[j].corners[k][c] / factor))));
+      }
+  }
+}
+
 CCommandModifyForceStructure::CCommandModifyForceStructure() {
   SetNames({"Modify_Force_Structure_Parameters"});
   InRecalcPipeline = true;
@@ -278,6 +339,7 @@ CCommandModifyForceStructure::CCommandModifyForceStructure() {
   AddParameter("SPEED_VALUES", PARAM_TEXT, "", true);
   AddParameter("SPEED_CHANNELS", PARAM_TEXT, "", true);
   AddParameter("SPEED_SCALES", PARAM_TEXT, "", true);
+  AddParameter("SPEED_OFFSETS", PARAM_TEXT, "", true);
   for (const char* corner : kStructureCornerNames) AddParameter(corner, PARAM_TEXT, "", true);
   AddAliasedParameter({"USE_FORCES_FOR_KINETICS", "ASSIGN_FORCES_FOR_KINETICS"}, "TRUE", PARAM_TEXT, true);
   AddParameter("COMBINE_INPUT_FORCES", PARAM_TEXT, "FALSE", true);
@@ -314,7 +376,14 @@ bool CCommandModifyForceStructure::Execute(CProcessingLog& log, bool /*haltOnErr
     return false;
   }
   std::vector<ZIdCapDataFile*> files;
-  if (activeFileOnly) {
+  if (calibrationFileOnly) {
+    ZIdCapDataFile* calibration = g_pWorkspaceFileList ? g_pWorkspaceFileList->activeCalibrationFile : nullptr;
+    if (calibration == nullptr) {
+      log.AddString("\tError! Modify_Force_Structure_Parameters: the active file has no calibration file.", LOG_ERROR);
+      return false;
+    }
+    files.push_back(calibration);
+  } else if (activeFileOnly) {
     if (g_pWorkspaceFileList != nullptr && g_pWorkspaceFileList->GetActiveFile() != nullptr)
       files.push_back(g_pWorkspaceFileList->GetActiveFile());
   } else {

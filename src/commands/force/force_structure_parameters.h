@@ -31,9 +31,15 @@ struct CForceStructureParameters {
   std::string speedOffset;
 };
 
-// Structure s (1-based) at element s - 1. The force-structure dialog edits this list.
+// Structure s (1-based) at element s - 1. The force-structure dialog edits this list; the two
+// flags tell it how to open.
 struct CForceStructureParameterItems {
   std::vector<CForceStructureParameters> items;
+  // The dialog opens with the source file's structures taken over (the Force menu sets it).
+  bool loadCurrentAtStart = false;
+  // The source file is the active file's calibration file (the model-builder mode); it also
+  // narrows the dialog's platform list to that file's platforms.
+  bool useCalibrationFile = false;
 };
 
 class CCommandModifyForceStructure : public CCommandBase {
@@ -47,8 +53,11 @@ class CCommandModifyForceStructure : public CCommandBase {
   // The force-structure dialog when one is installed, else the text editor.
   bool EditParameters() override;
 
-  // Applies the command to the workspace's active file only (the model-builder menu sets it).
+  // Applies the command to the workspace's active file only.
   bool activeFileOnly = false;
+  // Applies the command to the active file's calibration file only (the Force menu sets it in the
+  // model-builder mode).
+  bool calibrationFileOnly = false;
 };
 
 // Fills records from the command's parameters; false after the first failed check (its message
@@ -63,3 +72,6 @@ void CopyForceStructureParameterItems(const CForceStructureParameterItems& sourc
 // file's length unit to metres. An empty speed text keeps the structure's value.
 void ApplyForceStructureParameters(ZIdCapDataFile& file, CForceStructureParameterItems& records);
 void ReportForceStructureParameters(CProcessingLog& log, const ZIdCapDataFile& file);
+// "Get Current C3D Parameters": the records resized to the file's structures and each taken over
+// (flags, speed texts, input platforms, the structure type, corners in the file's units).
+void TakeOverForceStructures(const ZIdCapDataFile& file, CForceStructureParameterItems& records);

@@ -142,10 +142,10 @@ bool RunSegmentDialog(CCommandBase& command, bool removeMode) {
   v.autoAssign = !removeMode && command.GetBoolValue("AUTO_ASSIGN");
   command.GetListValue("EVENT_SEQUENCE", v.eventSequence);
   command.GetListValue("EXCLUDE_EVENTS", v.excludeEvents);
-  v.segment = removeMode ? kw::force::SegmentCodeOf(command.GetValue("SEGMENT_NAME")) : command.GetValue("SEGMENT_NAME");
+  v.segment = command.GetValue("SEGMENT_NAME");
   v.startFrame = command.GetValue("START_FRAME");
   v.endFrame = command.GetValue("END_FRAME");
-  v.signals = SignalTexts(command);
+  v.signalTexts = SignalTexts(command);
   if (!kw::pipeline::RunCommandDialog(v)) return false;
   if (!removeMode && v.autoAssign) {
     command.SetValue("AUTO_ASSIGN", "TRUE");
@@ -154,13 +154,14 @@ bool RunSegmentDialog(CCommandBase& command, bool removeMode) {
     command.SetValue("END_FRAME", "");
   } else {
     if (!removeMode) command.SetValue("AUTO_ASSIGN", "FALSE");
-    command.SetValue("SEGMENT_NAME", removeMode ? kw::force::SegmentCodeOf(v.segment) : v.segment);
+    // The dialog gives the display name; the parameter keeps the model's segment name.
+    command.SetValue("SEGMENT_NAME", kw::force::SegmentCodeOf(v.segment));
     command.SetValue("START_FRAME", v.startFrame);
     command.SetValue("END_FRAME", v.endFrame);
     command.SetListValue("EVENT_SEQUENCE", v.eventSequence);
     command.SetListValue("EXCLUDE_EVENTS", v.excludeEvents);
   }
-  for (size_t i = 0; i < 9; ++i) command.SetValue(kSignalParameters[i], v.signals[i]);
+  for (size_t i = 0; i < 9; ++i) command.SetValue(kSignalParameters[i], v.signalTexts[i]);
   command.RefreshScriptText();
   return true;
 }

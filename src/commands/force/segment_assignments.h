@@ -25,7 +25,7 @@ struct SegmentForceDialogValues {
   std::string startFrame;
   std::string endFrame;
   // Type, folder and name of the force, the centre of pressure and the free moment.
-  std::array<std::string, 9> signals;
+  std::array<std::string, 9> signalTexts;
 };
 
 class CCommandAddCustomForceAndCOP : public CCommandBase {

@@ -12,4 +12,7 @@ class CCommandUpdateForceCorners : public CCommandBase {
   std::string GetCategory() const override { return "Force"; }
   bool CheckParameters(CCommandProperties& properties, CProcessingLog& log) override;
   bool Execute(CProcessingLog& log, bool haltOnError) override;
+  // The corners of the real-time engine's live platforms set to the active model's landmark
+  // locations; nothing is logged.
+  void PrepareRealTime() override;
 };

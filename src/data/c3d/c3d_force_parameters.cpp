@@ -759,7 +759,6 @@ void C3DForceParameterAccess::Delete(const std::string& group, const std::string
 
 void C3DForceParameterAccess::Write(const std::string& group, const std::string& name,
                                     const ForceParameterData& data, const std::string& description) {
-  store_.DeleteParameter(name, group);
   std::vector<int> dims(data.dims.begin(), data.dims.end());
   size_t count = 1;
   for (int d : dims) count *= static_cast<size_t>(std::clamp(d, 0, 255));

@@ -30,7 +30,8 @@ class IC3DForceParameterStore {
   // False when the parameter is absent.
   virtual bool Read(const std::string& group, const std::string& name, ForceParameterData& out) = 0;
   virtual void Delete(const std::string& group, const std::string& name) = 0;
-  // Deletes any parameter of that name, then writes the new one.
+  // Writes the parameter: a record of the same kind and dimensions takes the values in place and
+  // keeps its description; otherwise any record of that name goes and the new one is written.
   virtual void Write(const std::string& group, const std::string& name, const ForceParameterData& data,
                      const std::string& description) = 0;
 };

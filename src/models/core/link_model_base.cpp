@@ -265,6 +265,21 @@ bool LinkModelBase::IsSegmentKinematicOnly(int32_t index) const {
 
 std::vector<std::string> LinkModelBase::SegmentTrackingTargets(const std::string& /*segment*/) const { return {}; }
 
+bool LinkModelBase::SegmentTrackingTargetLocations(const std::string& segment, std::vector<std::string>& names,
+                                                   std::vector<std::array<float, 3>>& locations) const {
+  names.clear();
+  locations.clear();
+  const CSegment_Base* found = FindSegment(segment);
+  if (found == nullptr) return false;
+  for (int t = 0; t < found->GetTrackingTargetCount(); ++t) {
+    std::array<float, 3> local{};
+    if (!found->GetTrackingTargetLocal(t, local)) continue;
+    names.push_back(found->GetTrackingTargetName(t));
+    locations.push_back(local);
+  }
+  return true;
+}
+
 bool LinkModelBase::GetLandmarkStaticLocation(const std::string& name, std::array<float, 3>& location) const {
   const CLandmarkItem* landmark = FindLandmark(name);
   if (landmark == nullptr || !landmark->HasLocation()) return false;

@@ -159,7 +159,7 @@ class LinkModelBase : public KWObject, public KWSerializeObject, public IWorkspa
   virtual float GetGravity() const { return gravity; }
   virtual void SetGravity(float value) { gravity = value; }
   virtual float GetSegmentToCopDistance() const { return segmentToCopDistance; }
-  virtual void SetSegmentToCopDistance(float value) { segmentToCopDistance = value; }
+  void SetSegmentToCopDistance(float value) override { segmentToCopDistance = value; }
 
   // Force assignment and kinetics go through the installed IModelKinetics.
   virtual void AssignForcePlates(ZIdCapDataFile& file);
@@ -212,6 +212,8 @@ class LinkModelBase : public KWObject, public KWSerializeObject, public IWorkspa
   bool RemoveLandmark(const std::string& name) override;
   bool IsSegmentKinematicOnly(int32_t index) const override;
   std::vector<std::string> SegmentTrackingTargets(const std::string& segment) const override;
+  bool SegmentTrackingTargetLocations(const std::string& segment, std::vector<std::string>& names,
+                                      std::vector<std::array<float, 3>>& locations) const override;
   bool GetLandmarkStaticLocation(const std::string& name, std::array<float, 3>& location) const override;
   std::array<float, 3> LaboratoryAxialAxis() const override { return labAxialAxis; }
   void RecomputeFile(ZIdCapDataFile& file, CProcessingLog& log) override { ComputePoseForFile(&file, log); }
@@ -344,12 +346,20 @@ class LinkModelBase : public KWObject, public KWSerializeObject, public IWorkspa
   GaitMeasurements gaitMeasurements;
 
   // The real-time state of the live frame, one entry per segment index, filled by the real-time
-  // kinematics and kinetics (the segments keep their recent poses): angular velocity and
-  // acceleration, centre of gravity and its velocity, end positions, proximal-end loads, and the
-  // combined forces and their centres of pressure applied to each segment.
-  std::vector<std::array<float, 3>> frameAngVel, frameAngAcc, frameCGPos, frameCGVel, frameProxEndPos,
-      frameDistEndPos, frameProxEndForce, frameProxEndTorque;
-  std::vector<std::vector<std::array<float, 3>>> rtSegmentForces, rtSegmentCops;
+  // kinematics and kinetics (models/core/realtime_kinetics.h; the segments keep their recent
+  // poses): angular velocity and acceleration, centre of gravity with its velocity and
+  // acceleration, end positions and velocities, proximal-end loads, and the combined forces with
+  // their centres of pressure and free moments applied to each segment. recentFrameTimes are the
+  // times (seconds) of the segments' five recent poses, oldest first.
+  std::vector<std::array<float, 3>> frameAngVel, frameAngAcc, frameCGPos, frameCGVel, frameCGAcc, frameProxEndPos,
+      frameProxEndVel, frameDistEndPos, frameDistEndVel, frameProxEndForce, frameProxEndTorque;
+  std::vector<std::vector<std::array<float, 3>>> rtSegmentForces, rtSegmentCops, rtSegmentFreeMoments;
+  // Per force source of the frame: the segment it was assigned to and its own index (-1 both
+  // when unassigned).
+  std::vector<int32_t> rtSourceSegments, rtSourceIndices;
+  std::array<double, 5> recentFrameTimes{-1.0, -1.0, -1.0, -1.0, -1.0};
+  // Kinematics of the live frame (two behind the newest pose) from the five recent poses.
+  void ComputeKinematicsRealTime();
 
  protected:
   std::unique_ptr<IDrawableLinkModel> drawing_;

@@ -124,6 +124,19 @@ bool LinkModelDrawing::CurrentSegmentPosition(int32_t index, float position[3]) 
   return true;
 }
 
+bool LinkModelDrawing::LiveSegmentPose(int32_t index, float rotation[9], float position[3]) const {
+  if (index < 1 || index >= static_cast<int32_t>(model_.segments.size()) ||
+      model_.segments[static_cast<size_t>(index)] == nullptr)
+    return false;
+  const CSegment_Base& segment = *model_.segments[static_cast<size_t>(index)];
+  if (segment.recentResiduals[4] < 0.0f || segment.recentOrigins[4][0] == kMissing) return false;
+  for (int k = 0; k < 9; ++k) rotation[k] = segment.recentRotations[4][static_cast<size_t>(k)];
+  for (int c = 0; c < 3; ++c) position[c] = segment.recentOrigins[4][static_cast<size_t>(c)];
+  return true;
+}
+
+bool LinkModelDrawing::IsLandmarkName(const std::string& name) const { return model_.FindLandmarkIndex(name) >= 0; }
+
 void LinkModelDrawing::LaboratoryRotation(float rotation[9]) const {
   for (int i = 0; i < 9; ++i) rotation[i] = model_.labOrientation[static_cast<size_t>(i)];
 }

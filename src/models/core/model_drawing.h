@@ -23,6 +23,8 @@ class LinkModelDrawing : public IDrawableLinkModel {
   bool GetSegment(int32_t index, DrawnSegment& segment) const override;
   int32_t FindSegment(const std::string& name) const override;
   bool CurrentSegmentPosition(int32_t index, float position[3]) const override;
+  bool LiveSegmentPose(int32_t index, float rotation[9], float position[3]) const override;
+  bool IsLandmarkName(const std::string& name) const override;
   void LaboratoryRotation(float rotation[9]) const override;
 
   bool HasStaticCalibration() const override;

@@ -104,6 +104,14 @@ CSegment_Base::CSegment_Base(const std::string& segmentName, float totalMass, co
 
 CSegment_Base::~CSegment_Base() = default;
 
+void CSegment_Base::ShiftRealTimeHistory() {
+  for (int i = 0; i < 4; ++i) {
+    recentOrigins[i] = recentOrigins[i + 1];
+    recentRotations[i] = recentRotations[i + 1];
+    recentResiduals[i] = recentResiduals[i + 1];
+  }
+}
+
 void CSegment_Base::ResetRealTimeHistory() {
   for (int i = 0; i < 5; ++i) {
     recentOrigins[i] = {kSegmentMissing, kSegmentMissing, kSegmentMissing};

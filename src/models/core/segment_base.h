@@ -148,12 +148,15 @@ class CSegment_Base : public CObject, public KWSerializeObject {
   int32_t segmentTypeCode = 0;
   float proximalRadius = 0.0f;
   float distalRadius = 0.0f;
+  // The last five live poses, index 0 the oldest (residual -999999: no pose).
   std::array<float, 3> recentOrigins[5];
   std::array<float, 9> recentRotations[5];
   float recentResiduals[5];
 
- private:
+  // Every live pose missing.
   void ResetRealTimeHistory();
+  // The live poses moved one place back (the oldest dropped); the newest place keeps its values.
+  void ShiftRealTimeHistory();
 };
 
 // Standard moments of a segment shape about its centre of mass, about the medio-lateral,

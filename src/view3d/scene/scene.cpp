@@ -12,6 +12,7 @@
 #include "geometry/graphics_model.h"
 #include "view3d/scene/force_primitives.h"
 #include "view3d/scene/scene_workspace.h"
+#include "workspace/document/brevant_doc.h"
 #include "workspace/model_drawing.h"
 
 namespace kw::view3d {
@@ -142,6 +143,13 @@ void Scene::Render(IDrawSink& sink, RenderMode mode, int32_t width, int32_t heig
     LaboratoryRotationFromMatrix(laboratoryOrientation_, lab);
     camera.SetOrientation(lab);
   }
+  // The simulation scene mode moves the active simulation on by its step, once a drawn frame.
+  if (sceneMode_ == kSceneSimulation && mode == RenderMode::Normal) {
+    if (SimulationFrames* simulation = workspace_.ActiveSimulation()) {
+      StepSimulationFrame(simulation->first, simulation->count, simulationLoop, simulationBiDirectional,
+                          simulation->current, simulation->step);
+    }
+  }
   ZIdCapDataFile* active = workspace_.ActiveFile();
   IDrawableLinkModel* model = workspace_.ActiveModel();
   if (sceneMode_ <= kSceneBuilding) {
@@ -228,14 +236,17 @@ void Scene::DrawWorkspaceContent(IDrawSink& sink, RenderMode mode, IDrawableLink
     sink.SetLighting(true);
   }
   if (sceneMode_ == kSceneSimulation) {
-    // Without an active simulation: the geometry of the file's pose, then nothing else.
+    // The geometry of the file's pose at the active simulation's frame (at the view's frame
+    // without one), then nothing else.
+    const SimulationFrames* simulation = workspace_.ActiveSimulation();
+    const int32_t frame = simulation != nullptr ? simulation->current : currentFrame;
     if (model != nullptr && file != nullptr) {
       for (int32_t i = 1; i < model->SegmentListSize(); ++i) {
         DrawnSegment s;
         if (!model->GetSegment(i, s) || s.geometry == nullptr) continue;
-        if (file->GetSegmentResidual(currentFrame, i) == kMissing) continue;
-        const float* r = file->GetSegmentRotation(currentFrame, i);
-        const float* p = file->GetSegmentPosition(currentFrame, i);
+        if (file->GetSegmentResidual(frame, i) == kMissing) continue;
+        const float* r = file->GetSegmentRotation(frame, i);
+        const float* p = file->GetSegmentPosition(frame, i);
         if (r == nullptr || p == nullptr) continue;
         s.geometry->SetPoseTranslation(p[0], p[1], p[2]);
         s.geometry->SetPoseRotation(r);
@@ -273,6 +284,7 @@ void Scene::DrawWorkspaceContent(IDrawSink& sink, RenderMode mode, IDrawableLink
       DrawLabeledAxes(sink, 0.5f);
       break;
     case kSceneRealTime:
+      DrawRealTimeScene(sink, mode, model);
       break;
     default:
       DrawBuildingView(sink, mode, model);

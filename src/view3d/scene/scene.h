@@ -64,6 +64,10 @@ class Scene : public IView3dState {
   // --- Frames ---
   int32_t currentFrame = 1;
   int32_t framesMoved = 1;
+  // What the simulation scene mode does when the active simulation's frame passes the end of its
+  // range: start again, turn back, or (neither) stop at the end. At most one is set.
+  bool simulationLoop = true;
+  bool simulationBiDirectional = false;
 
   // --- Options, sizes and camera ---
   CViewOptions& Options();
@@ -114,6 +118,16 @@ class Scene : public IView3dState {
   void DrawOriginSpheres(IDrawSink& sink);
   void DrawBanner(IDrawSink& sink, int32_t width, int32_t height);
 
+  // --- Real time (scene mode 6) ---
+  // Whether a live frame of that time is drawn: not when it comes at most 0.04 s after the last
+  // one drawn (a time below it, a restarted stream, is drawn); a drawn time is kept.
+  bool TakeRealTimeFrame(double frameTime);
+  // The live scene: "Select Streaming Plugin" without a live source, else the live targets,
+  // platforms and forces, segments and landmarks, the time and rate, and the real-time forms'
+  // overlays.
+  void DrawRealTimeScene(IDrawSink& sink, RenderMode mode, IDrawableLinkModel* model);
+  void DrawLiveSegments(IDrawSink& sink, IDrawableLinkModel& model);
+
  private:
   void DrawWorkspaceContent(IDrawSink& sink, RenderMode mode, IDrawableLinkModel* model, ZIdCapDataFile* file);
   void DrawAnimation(IDrawSink& sink, RenderMode mode, IDrawableLinkModel* model, ZIdCapDataFile* file);
@@ -150,6 +164,7 @@ class Scene : public IView3dState {
   std::vector<uint8_t> banner_;
   uint32_t bannerTexture_ = 0;
   bool bannerTried_ = false;
+  double lastRealTimeDrawn_ = -1.0e300;
 };
 
 // The laboratory rotation of the settings ("laboratory" gravity and anterior-posterior axes),

@@ -42,4 +42,10 @@ bool DocumentSceneWorkspace::Rebuilding() const { return kw::document::SceneRebu
 
 int32_t DocumentSceneWorkspace::ApplicationMode() const { return g_ApplicationMode; }
 
+SimulationFrames* DocumentSceneWorkspace::ActiveSimulation() {
+  if (g_pDocument == nullptr) return nullptr;
+  auto* simulation = dynamic_cast<IWorkspaceSimulation*>(g_pDocument->m_pActiveSimulation);
+  return simulation != nullptr ? simulation->PlaybackFrames() : nullptr;
+}
+
 }  // namespace kw::view3d

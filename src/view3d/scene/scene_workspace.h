@@ -1,6 +1,6 @@
 // What the 3D scene reads of the workspace: the active motion file and link model, files and
-// models by name, the document's drawing-allowed flag and rebuild guard, and the application
-// mode. DocumentSceneWorkspace answers from the workspace document; tests install their own.
+// models by name, the document's drawing-allowed flag and rebuild guard, the application mode
+// and the frames of the active simulation. DocumentSceneWorkspace answers from the workspace document; tests install their own.
 #pragma once
 
 #include <cstdint>
@@ -8,6 +8,7 @@
 
 class IDrawableLinkModel;
 class ZIdCapDataFile;
+struct SimulationFrames;
 
 namespace kw::view3d {
 
@@ -29,6 +30,8 @@ class ISceneWorkspace {
   virtual int32_t ApplicationMode() const { return 7; }
   // The document's static-trial display flag.
   virtual bool StaticTrialShown() const { return true; }
+  // The frames of the document's active simulation; null without one.
+  virtual SimulationFrames* ActiveSimulation() { return nullptr; }
 };
 
 class DocumentSceneWorkspace : public ISceneWorkspace {
@@ -43,6 +46,7 @@ class DocumentSceneWorkspace : public ISceneWorkspace {
   void SetSceneReady() override;
   bool Rebuilding() const override;
   int32_t ApplicationMode() const override;
+  SimulationFrames* ActiveSimulation() override;
 };
 
 }  // namespace kw::view3d

@@ -442,4 +442,41 @@ void Scene::DrawSegmentLines(IDrawSink& sink, IDrawableLinkModel* model) {
   sink.SetBlending(false);
 }
 
+void Scene::DrawLiveSegments(IDrawSink& sink, IDrawableLinkModel& model) {
+  const CViewOptions& options = Options();
+  const float identity[9] = {1, 0, 0, 0, 1, 0, 0, 0, 1};
+  sink.SetLighting(true);
+  sink.SetDepthTest(true);
+  for (int32_t i = 1; i < model.SegmentListSize(); ++i) {
+    DrawnSegment s;
+    float rotation[9], position[3];
+    if (!model.GetSegment(i, s) || !model.LiveSegmentPose(i, rotation, position)) continue;
+    const bool visible = (options.Get(VIEW_OPTION_SEGMENTS) && s.kinetics) ||
+                         (options.Get(VIEW_OPTION_KINEMATIC_ONLY_SEGMENTS) && !s.kinetics);
+    if (visible && s.geometry != nullptr) {
+      GraphicsModel& g = *s.geometry;
+      g.SetPoseTranslation(position[0], position[1], position[2]);
+      g.SetPoseRotation(rotation);
+      for (float& k : g.segmentScale) k = s.length;
+      g.longAxis = s.longitudinalAxis;
+      sink.SetMaterial(MaterialOf({0.3f, 0.3f, 0.3f, 1}, {0.6f, 0.6f, 0.6f, 1}, {1, 1, 1, 1}, 100));
+      g.Draw(sink);
+    }
+    if (options.Get(VIEW_OPTION_SEGMENT_LINES) && s.kinetics) {
+      sink.SetMaterial(MaterialOf({0.8f, 0.8f, 0, 1}, {0.8f, 0.8f, 0, 1}, {1, 1, 1, 1}, 100));
+      DrawSegmentLineAxes(sink, position, rotation, s.length, 0.0f, 0.0f, identity);
+    }
+    if (options.Get(VIEW_OPTION_SEGMENT_GEOMETRY) && s.kinetics && s.shapeKind != 0 && s.shapeKind != 3 &&
+        s.shapeKind != 4) {
+      sink.SetBlending(true);
+      sink.SetDepthWrite(false);
+      sink.SetMaterial(MaterialOf({0.35f, 0.35f, 0.35f, 0.5f}, {0.8f, 0.8f, 0.8f, 0.6f}, {1, 1, 1, 0.6f}, 64));
+      DrawSegmentCylinder(sink, position, rotation, s.length, s.shapeKind == 2 ? s.otherRadius : s.proximalRadius,
+                          s.distalRadius, s.apDepth, s.localRotation);
+      sink.SetDepthWrite(true);
+      sink.SetBlending(false);
+    }
+  }
+}
+
 }  // namespace kw::view3d

@@ -21,17 +21,29 @@ class CCommandCatalogue;
 class CDataTable;
 class CPipeline;
 class CWorkspaceFileList;
+class CWorkspaceHistory;
 class CWorkspaceModelList;
 class RecordIo;
 namespace kw::document {
 class RecalcPipelineInstallation;
 }
 
+// The frames a simulation plays over; the 3D view steps them while it shows the simulation.
+struct SimulationFrames {
+  int32_t first = 1;    // the first frame of the simulated range
+  int32_t lastRun = 0;  // the last frame of the range the simulation was last run over
+  int32_t step = 0;     // 1 forward, 0 paused, -1 backwards
+  int32_t current = 1;
+  int32_t count = 0;
+};
+
 // A simulation of the workspace object list, as the document sees it.
 class IWorkspaceSimulation {
  public:
   virtual ~IWorkspaceSimulation() = default;
   virtual std::string GetSimulationName() const = 0;
+  // Its playback frames; null for a simulation that has none.
+  virtual SimulationFrames* PlaybackFrames() { return nullptr; }
 };
 
 // What went wrong in a read or write, for ReportSaveLoadException.
@@ -175,6 +187,13 @@ class IDocumentDialogs {
     (void)prompt;
     return initial;
   }
+
+  // --- Views ---
+  // The active motion file's segment-to-force assignment list (the caller checked that there is
+  // an active file).
+  virtual void ViewSegmentForceAssignments() {}
+  // The workspace's history of opens, saves and inserts.
+  virtual void ViewWorkspaceHistory(const CWorkspaceHistory& history) { (void)history; }
 };
 
 class CBrevantDoc : public KWSerializeDocument {

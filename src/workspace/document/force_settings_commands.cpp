@@ -14,6 +14,8 @@
 #include "workspace/document/kestrova_doc.h"
 #include "workspace/document/workspace_library.h"
 #include "workspace/file_list.h"
+#include "workspace/open_close.h"
+#include "workspace/workspace_model.h"
 
 using kw::document::ShowDocumentMessage;
 
@@ -103,11 +105,15 @@ void CKestrovaDoc::OnModifyCopDistanceToSegment() {
       "Set the distance of FP Center of Force Presure to nearest segment", "Distance (m)", initial);
   if (!chosen) return;
   SetSegmentDistance(static_cast<float>(*chosen));
+  // Models copy the distance when they are made; the current one takes the new value as well.
+  if (IWorkspaceLinkModel* model = GetCurrentModel()) model->SetSegmentToCopDistance(static_cast<float>(*chosen));
 }
 
 void CKestrovaDoc::OnViewSegmentForceAssignments() {
   if (g_pWorkspaceFileList == nullptr || g_pWorkspaceFileList->GetActiveFile() == nullptr) {
     ShowDocumentMessage("You must have an active motion capture file and link model to view force platform assignments!",
                         kw::platform::MB_OK);
+    return;
   }
+  Dialogs().ViewSegmentForceAssignments();
 }

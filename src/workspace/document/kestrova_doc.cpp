@@ -13,6 +13,7 @@
 #include "workspace/document/mode_frame.h"
 #include "workspace/file_list.h"
 #include "workspace/open_close.h"
+#include "workspace/workspace_history.h"
 
 using kw::document::Frame;
 using kw::document::ShowDocumentMessage;
@@ -221,6 +222,8 @@ void CKestrovaDoc::OnFileOpen(bool readOnly) {
   // Files added to files that stayed open make the workspace differ from any file on disk.
   SetModifiedFlag(wasEmpty || !cleared);
 }
+
+void CKestrovaDoc::OnViewWorkspaceHistory() { Dialogs().ViewWorkspaceHistory(WorkspaceHistory()); }
 
 void CKestrovaDoc::OnFileClose() {
   if (IsWorkspaceEmpty() && GetPathName().empty()) return;

@@ -97,6 +97,8 @@ class CKestrovaDoc : public CBrevantDoc {
   // Save and Save As; false when cancelled or failed.
   bool OnFileSave();
   bool OnFileSaveAs();
+  // File > View Workspace History: the history of the open workspace file.
+  void OnViewWorkspaceHistory();
   // Closing the main window and Exit_Workspace: true when the application may close.
   bool CanCloseFrame() { return SaveModified(); }
   void OnHelpContents(bool editEventsVisible);

@@ -55,7 +55,7 @@ TEST_F(WorkspaceCommands, FileOpenRefusesAnUnreadableTextFileWithItsReason) {
   EXPECT_EQ(g_pWorkspaceFileList->GetRegisteredFileCount(), 0);
   const std::string later = scratch.Write("c#walk.txt", "x");
   Run("File_Open\n/FILE_NAME=" + later + "\n;\n");
-  EXPECT_TRUE(LoggedContaining(later + " cannot be read yet: Dudozazer files are not supported."));
+  EXPECT_TRUE(LoggedContaining(later + " could not be read as Dudozazer data: its 256-byte header is cut short."));
 }
 
 TEST_F(WorkspaceCommands, FileCloseByTagAllFilesAndNothing) {

@@ -142,8 +142,53 @@ TEST_F(ForceStructureTest, TheDialogTakesAndGivesTheRecords) {
   EXPECT_EQ(command.GetValue("NUM_FP_IN"), "1");
   EXPECT_EQ(command.GetValue("FP_INDEX"), "2");
   EXPECT_EQ(command.GetValue("CORNER4"), "900+600+100");
-  EXPECT_EQ(command.GetValue("SPEED_CHANNELS"), "");
-  EXPECT_EQ(command.GetScriptText().find("/SPEED_SCALES=2"), std::string::npos);
+  // The speed channel and scale are written only because the dialog gave them; no offset, no line.
+  EXPECT_EQ(command.GetValue("SPEED_CHANNELS"), "4");
+  EXPECT_NE(command.GetScriptText().find("/SPEED_SCALES=2"), std::string::npos);
+  EXPECT_EQ(command.GetValue("SPEED_OFFSETS"), "");
+}
+
+// The Force menu's round trip: the structures taken over from the file (type included), turned
+// into a fresh command and run, give the file back the same type and speed figures, also after an
+// earlier structure was removed.
+TEST_F(ForceStructureTest, TakingOverAndRunningAgainKeepsTypeAndSpeedFigures) {
+  C3DFile* file = AddPlateTrial("pair.c3d", 10, 1, 2, [](int, int) { return VerticalLoad(300.0f); });
+  Run(std::string(kOneStructure) + ";\n");
+  file->m_ForceStructureItems.items.resize(2);
+  file->m_ForceStructureItems.items[1] = file->m_ForceStructureItems.items[0];
+  CForceStructureItem& second = file->m_ForceStructureItems.items[1];
+  second.type = 2;
+  second.speedChannel = 7;
+  second.speedScale = 2.5f;
+  second.speedOffset = -0.25f;
+  CForceStructureParameterItems records;
+  TakeOverForceStructures(*file, records);
+  ASSERT_EQ(records.items.size(), 2u);
+  EXPECT_EQ(records.items[1].type, 2);
+  EXPECT_EQ(records.items[1].speedChannel, "7");
+  EXPECT_EQ(records.items[1].speedOffset, "-0.250000");
+  const std::vector<std::string>& corner = records.items[0].surfaces[0].corners[0];  // in the file's millimetres
+  ASSERT_EQ(corner.size(), 3u);
+  EXPECT_NEAR(std::stod(corner[0]), 900.0, 1e-3);
+  EXPECT_NEAR(std::stod(corner[2]), 100.0, 1e-3);
+  records.items.erase(records.items.begin());  // the dialog removed FS1
+
+  CCommandModifyForceStructure command;
+  WriteForceStructureCommandParameters(records, command);
+  log.entries.clear();
+  EXPECT_TRUE(command.Execute(log, false)) << LogText();
+  ASSERT_EQ(file->m_ForceStructureItems.items.size(), 1u);
+  const CForceStructureItem& kept = file->m_ForceStructureItems.items[0];
+  EXPECT_EQ(kept.type, 2);
+  EXPECT_EQ(kept.speedChannel, 7);
+  EXPECT_FLOAT_EQ(kept.speedScale, 2.5f);
+  EXPECT_FLOAT_EQ(kept.speedOffset, -0.25f);
+  EXPECT_NEAR(kept.surfaces[0].corners[0][0], 0.9f, 1e-6f);
+
+  CForceStructureParameterItems parsed;
+  EXPECT_FALSE(Parse("/USED=2\n/TYPE=1\n/NUM_FP_IN=0\n/NUM_SURFACES_OUT=0\n/SPEED_OFFSETS=1", parsed));
+  EXPECT_TRUE(Logged("\tError! - Processing aborted. The number of SPEED_OFFSETS values (1) is inconsistent with the "
+                     "number of structures (2)"));
 }
 
 }  // namespace

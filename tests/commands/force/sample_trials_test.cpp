@@ -235,3 +235,27 @@ TEST_F(SampleTrialTest, TheTypeOnePlateGivesTwoHumps) {
 }
 
 }  // namespace
+
+// One platform added past the standing trial's two: a default platform 3 reported beside the
+// file's own, whose parameters keep their values.
+TEST_F(SampleTrialTest, OnePlatformAddedToTheStandingTrialIsReportedWithTheOthers) {
+  C3DFile* file = OpenCopy("sample26/Standing_Hybrid_2.c3d");
+  if (file == nullptr) GTEST_SKIP() << "no sample file " << SamplePath("sample26/Standing_Hybrid_2.c3d");
+  ASSERT_EQ(file->m_ForceItems.used, 2);
+  std::vector<float> corners;
+  file->GetParameterFloats("CORNERS", "FORCE_PLATFORM", corners);
+  Run("Modify_One_Force_Platform\n/FP_SELECTED=3\n;\n");
+  EXPECT_EQ(ErrorCount(), 0) << LogText();
+  ASSERT_EQ(file->m_ForceItems.used, 3);
+  const CForceItem& added = file->m_ForceItems.items[2];
+  EXPECT_EQ(added.type, 1);
+  for (int16_t channel : added.channels) EXPECT_EQ(channel, 0);
+  std::vector<float> after;
+  file->GetParameterFloats("CORNERS", "FORCE_PLATFORM", after);
+  ASSERT_EQ(after.size(), 36u);
+  for (size_t i = 0; i < 24; ++i) EXPECT_NEAR(after[i], corners[i], 1e-3f) << i;
+  EXPECT_TRUE(Logged("\t\tNumber of Force Platforms= 3"));
+  EXPECT_TRUE(Logged("\t\tForce Platform FP3"));
+  EXPECT_TRUE(Logged("\t\t\tTYPE=\t\t3"));
+  EXPECT_TRUE(Logged("\t\t\tTYPE=\t\t1"));
+}

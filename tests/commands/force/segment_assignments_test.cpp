@@ -277,11 +277,11 @@ TEST_F(SegmentRemovalTest, TheDialogTakesAndGivesTheParameters) {
   dialog.Accept([](SegmentForceDialogValues& v) {
     v.segment = "Left Foot";
     v.eventSequence = {"C"};
-    v.signals[2] = "FP2";
+    v.signalTexts[2] = "FP2";
   });
   ASSERT_TRUE(command.EditParameters());
   EXPECT_EQ(dialog.shown[0].caption, "Remove Segment Assignment to Force");
-  EXPECT_EQ(dialog.shown[0].segment, "RFT");
+  EXPECT_EQ(dialog.shown[0].segment, "Right Foot");  // the dialog shows it by its display name
   EXPECT_EQ(dialog.shown[0].eventSequence, (std::vector<std::string>{"A", "B"}));
   EXPECT_EQ(command.GetValue("SEGMENT_NAME"), "Left Foot");  // two codes share it: kept as given
   EXPECT_EQ(command.GetValue("EVENT_SEQUENCE"), "C");
@@ -296,6 +296,13 @@ TEST_F(SegmentRemovalTest, TheDialogTakesAndGivesTheParameters) {
   EXPECT_EQ(dialog.shown[1].caption, "Add/Modify Segment Assignment to Force");
   EXPECT_EQ(add.GetValue("SEGMENT_NAME"), "");
   EXPECT_EQ(add.GetValue("AUTO_ASSIGN"), "TRUE");
+  // Both modes keep the model's segment name of a display name in the parameter.
+  dialog.Accept([](SegmentForceDialogValues& v) {
+    v.autoAssign = false;
+    v.segment = "Right Foot";
+  });
+  ASSERT_TRUE(add.EditParameters());
+  EXPECT_EQ(add.GetValue("SEGMENT_NAME"), "RFT");
 }
 
 }  // namespace

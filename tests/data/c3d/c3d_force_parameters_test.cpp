@@ -481,3 +481,32 @@ TEST_F(C3DForceParameters, ThroughAC3DParameterSection) {
   EXPECT_TRUE(readBack.items[0].combineForces);
   EXPECT_EQ(readBack.items[0].inputPlatforms, (std::vector<int32_t>{1}));
 }
+
+// Rewriting a record with values of the same kind and size keeps the file's own description;
+// a record that changes size is written anew with the writer's.
+TEST_F(C3DForceParameters, RewrittenRecordsKeepTheFilesDescriptions) {
+  C3DParameterStore section;
+  section.CreateParameterSection(2, 1);
+  const int16_t types[2] = {3, 2};
+  const int dims[1] = {2};
+  ASSERT_NE(section.WriteIntParameter("TYPE", "FORCE_PLATFORM", dims, types, "Forceplate types"), nullptr);
+  C3DForceParameterAccess access(section);
+  items.used = 2;
+  items.EnsureItems();
+  const auto description = [&section] {
+    C3DParameterSection parsed;
+    parsed.Parse(section.ParameterBytes());
+    C3DParameterRecord record;
+    EXPECT_TRUE(parsed.FindParameter("FORCE_PLATFORM", "TYPE", record));
+    return record.description;
+  };
+  SetForcePlatformTypes(access, items, {3, 2});
+  EXPECT_EQ(description(), "Forceplate types");
+  SetForcePlatformTypes(access, items, {2, 2});
+  EXPECT_EQ(description(), "Forceplate types");
+  std::vector<int> back;
+  ASSERT_TRUE(section.GetParameterInts("TYPE", "FORCE_PLATFORM", back));
+  EXPECT_EQ(back, (std::vector<int>{2, 2}));
+  SetForcePlatformTypes(access, items, {2, 2, 4});
+  EXPECT_EQ(description(), "Force Platform Type");
+}

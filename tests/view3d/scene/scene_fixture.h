@@ -20,6 +20,7 @@
 #include "data/row.h"
 #include "geometry/graphics_model.h"
 #include "platform/scripted_user_interface.h"
+#include "support/live_signals.h"
 #include "support/recording_draw_sink.h"
 #include "view3d/scene/colour_maps.h"
 #include "view3d/scene/scene.h"
@@ -143,6 +144,7 @@ class FakeWorkspace : public kw::view3d::ISceneWorkspace {
   void SetSceneReady() override { ready = true; }
   bool Rebuilding() const override { return rebuilding; }
   int32_t ApplicationMode() const override { return mode; }
+  SimulationFrames* ActiveSimulation() override { return simulation; }
 
   ZIdCapDataFile* active = nullptr;
   std::vector<ZIdCapDataFile*> files;
@@ -150,7 +152,35 @@ class FakeWorkspace : public kw::view3d::ISceneWorkspace {
   bool ready = true;
   bool rebuilding = false;
   int32_t mode = 7;
+  SimulationFrames* simulation = nullptr;
 };
+
+// A real-time engine as the scene reads it.
+class LiveSource : public ScopedLiveSignals {
+ public:
+  const TargetFrameV2& CurrentTargets() const override { return targets; }
+  void DrawOverlays(IDrawSink& sink) override {
+    ++overlaysDrawn;
+    sink.DrawString("overlay", 1.0f, false, false);
+  }
+  bool HasLiveSource() const override { return hasSource; }
+  double FrameTime() const override { return 0.5; }
+  float MeasuredFrameRate() const override { return 100.0f; }
+
+  TargetFrameV2 targets;
+  bool hasSource = true;
+  int overlaysDrawn = 0;
+};
+
+inline TargetDataV2 LiveTarget(const std::string& name, float x, float y, float z, uint8_t valid = 1) {
+  TargetDataV2 record;
+  record.SetName(name);
+  record.x = x;
+  record.y = y;
+  record.z = z;
+  record.valid = valid;
+  return record;
+}
 
 class SceneTest : public ::testing::Test {
  protected:

@@ -8,6 +8,7 @@
 #include "pipeline/pipeline.h"
 #include "workspace/document/display_settings.h"
 #include "workspace/document/report_section.h"
+#include "workspace/workspace_model.h"
 
 using kw::platform::IDCANCEL;
 using kw::platform::IDNO;
@@ -207,6 +208,15 @@ TEST(DocumentCommands, HelpZoomAndSplit) {
 }
 
 namespace {
+// A model that only keeps the centre-of-pressure distance it is given.
+class DistanceModel : public KWObject, public IWorkspaceLinkModel {
+ public:
+  std::string GetName() const override { return "walker"; }
+  void SetName(const std::string&) override {}
+  void SetSegmentToCopDistance(float metres) override { distance = metres; }
+  float distance = -1.0f;
+};
+
 class ForceDialogs : public ScriptedDialogs {
  public:
   std::optional<double> ChooseNumber(const std::string& caption, const std::string&, double initial) override {
@@ -273,6 +283,16 @@ TEST(ForceSettings, HeightInMillimetresAndCancelledDistanceChangesNothing) {
   dialogs.number = 0.3;
   f.document->OnModifyCopDistanceToSegment();
   EXPECT_EQ(GetProfileStdString("ForcePlatform", "Segment_Distance"), "0.300000");
+  // The current model takes the new distance too.
+  auto* model = new DistanceModel;
+  f.document->m_ObjList.Add(model);
+  ZIdCapDataFile* trial = f.AddTrial("/d/walk.c3d", 5);
+  trial->SetModelName("walker");
+  g_pWorkspaceFileList->SetActiveFile(trial);
+  dialogs.number = 0.25;
+  f.document->OnModifyCopDistanceToSegment();
+  EXPECT_FLOAT_EQ(model->distance, 0.25f);
+  g_pWorkspaceFileList->SetActiveFile(nullptr);
 
   f.document->OnViewSegmentForceAssignments();
   EXPECT_EQ(f.ui.boxes.back().text,

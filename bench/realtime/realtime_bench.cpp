@@ -1,0 +1,270 @@
+// Live frames over loopback through the streaming client and the real-time engine: the markers of
+// sample 26's walk sent as lab datagrams to the client's frame socket on 127.0.0.1, each frame
+// applied to the lower-body hybrid model calibrated on the standing trial, with a
+// Compute_Model_Based_Data pipeline (a joint angle and a proximal joint position) run per frame.
+// Goals: at least 2,000 frames a second through client and engine; from datagram sent to frame
+// applied, a median under 1 ms and a 99th percentile under 5 ms.
+#include <benchmark/benchmark.h>
+
+#include <arpa/inet.h>
+#include <netinet/in.h>
+#include <poll.h>
+#include <sys/socket.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <atomic>
+#include <chrono>
+#include <filesystem>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "commands/model_based_data/compute_model_based_data.h"
+#include "core/text_catalogue.h"
+#include "pipeline/command_catalogue.h"
+#include "realtime/realtime_engine.h"
+#include "realtime/stream_protocol.h"
+#include "realtime/streaming_client.h"
+#include "realtime/support/walk_markers.h"
+#include "road/road_fixture.h"
+#include "road/road_model.h"
+
+namespace {
+
+using Clock = std::chrono::steady_clock;
+
+// The client's sockets: the control connection is the benchmark's (it hands the client the
+// server's messages), the frame socket a real UDP socket bound on 127.0.0.1.
+class LoopbackUdpTransport : public kw::realtime::IStreamTransport {
+ public:
+  ~LoopbackUdpTransport() override { CloseUdp(); }
+  bool ConnectTcp(const std::string&, uint16_t, int32_t) override { return tcpOpen_ = true; }
+  bool SendTcp(const std::string&) override { return tcpOpen_; }
+  void CloseTcp() override { tcpOpen_ = false; }
+  bool TcpOpen() const override { return tcpOpen_; }
+  bool OpenUdp(const std::string&, uint16_t port) override {
+    CloseUdp();
+    socket_ = socket(AF_INET, SOCK_DGRAM | SOCK_NONBLOCK, 0);
+    if (socket_ < 0) return false;
+    const int room = 4 << 20;
+    setsockopt(socket_, SOL_SOCKET, SO_RCVBUF, &room, sizeof room);
+    sockaddr_in address{};
+    address.sin_family = AF_INET;
+    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    address.sin_port = htons(port);
+    if (bind(socket_, reinterpret_cast<const sockaddr*>(&address), sizeof address) != 0) {
+      CloseUdp();
+      return false;
+    }
+    port_ = port;
+    return true;
+  }
+  void CloseUdp() override {
+    if (socket_ >= 0) close(socket_);
+    socket_ = -1;
+    port_ = 0;
+  }
+  bool UdpOpen() const override { return socket_ >= 0; }
+  uint16_t UdpPort() const override { return port_; }
+
+  size_t received = 0;  // datagrams handed to the client
+
+  void ServerSays(const std::string& text) {
+    std::string bytes;
+    if (events_ != nullptr && kw::realtime::EncodeStreamMessage(text, bytes)) events_->OnTcpBytes(bytes.data(), bytes.size());
+  }
+  // Waits at most timeoutMs for a datagram and hands every one waiting to the client.
+  bool Receive(int timeoutMs) {
+    pollfd waiting{socket_, POLLIN, 0};
+    if (poll(&waiting, 1, timeoutMs) <= 0) return false;
+    bool any = false;
+    for (int k = 0; k < 64; ++k) {
+      const ssize_t n = recv(socket_, buffer_.data(), buffer_.size(), 0);
+      if (n < 0) break;
+      any = true;
+      ++received;
+      if (events_ != nullptr) events_->OnDatagram(buffer_.data(), static_cast<size_t>(n));
+    }
+    return any;
+  }
+
+ private:
+  bool tcpOpen_ = false;
+  int socket_ = -1;
+  uint16_t port_ = 0;
+  std::vector<char> buffer_ = std::vector<char>(kw::realtime::kDatagramRoom);
+};
+
+// A free UDP port on 127.0.0.1.
+uint16_t FreeLoopbackPort() {
+  const int probe = socket(AF_INET, SOCK_DGRAM, 0);
+  sockaddr_in address{};
+  address.sin_family = AF_INET;
+  address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+  socklen_t size = sizeof address;
+  uint16_t port = 0;
+  if (bind(probe, reinterpret_cast<const sockaddr*>(&address), sizeof address) == 0 &&
+      getsockname(probe, reinterpret_cast<sockaddr*>(&address), &size) == 0)
+    port = ntohs(address.sin_port);
+  close(probe);
+  return port;
+}
+
+// The walk, the model, a connected client and the engine with its pipeline; the frames'
+// datagrams made once.
+class LiveWalk {
+ public:
+  LiveWalk() {
+    if (!std::filesystem::exists(road::StandingPath()) || !std::filesystem::exists(road::WalkingPath())) {
+      error = "the trials of sample 26 are absent";
+      return;
+    }
+    CreateTextCatalogue();
+    kw::models::AddModelBasedDataCommandFactories();
+    RegisterAllCommands(catalogue_);
+    model_ = road::CalibrateOnTheWalk(w_);
+    ZIdCapDataFile* walking = w_.Walking();
+    if (model_ == nullptr || walking == nullptr) {
+      error = "no hybrid model on the walk";
+      return;
+    }
+    g_pWorkspaceFileList->SetActiveFile(walking);
+    g_pWorkspaceModelList->currentModel = model_;
+    g_pWorkspaceFileList->SetSelection(road::WalkingPath(), false);
+    for (int32_t frame = 1; frame <= walking->m_FrameCount; ++frame)
+      datagrams.push_back(kw::realtime::BuildFrameDatagram(
+          kw::realtime::BuildLabDocument(kw::realtime::testing::MarkersAt(*walking, frame)), frame));
+    markers = kw::realtime::testing::MarkersAt(*walking, 1).size();
+
+    engine.SetClient(&client_);
+    engine.SetModel(model_);
+    engine.processingPipeline.LoadScriptText(
+        "Compute_Model_Based_Data\n/RESULT_NAME=LIVE_KNEE_ANGLE\n/FUNCTION=JOINT_ANGLE\n/SEGMENT=RSK\n"
+        "/REFERENCE_SEGMENT=RTH\n/RESOLUTION_COORDINATE_SYSTEM=\n/AXIS1=X\n/AXIS2=Y\n/AXIS3=Z\n;\n"
+        "Compute_Model_Based_Data\n/RESULT_NAME=LIVE_FOOT_ORIGIN\n/FUNCTION=SEG_PROXIMAL_JOINT\n/SEGMENT=RFT\n"
+        "/REFERENCE_SEGMENT=LAB\n/RESOLUTION_COORDINATE_SYSTEM=LAB\n/AXIS1=X\n/AXIS2=Y\n/AXIS3=Z\n;\n");
+    engine.processingPipeline.RealTime = true;
+    if (engine.processingPipeline.Commands.size() != 2) {
+      error = "the pipeline did not load";
+      return;
+    }
+
+    const uint16_t port = FreeLoopbackPort();
+    client_.connectTimeoutMs = 100;
+    if (port == 0 || !client_.Connect("127.0.0.1", kw::realtime::kServerPipelineScript)) {
+      error = "the client did not connect";
+      return;
+    }
+    transport_.ServerSays("<acquire3d from=\"server\"><connect broadcastport=\"" + std::to_string(port) +
+                          "\" /></acquire3d>");
+    if (!transport_.UdpOpen()) {
+      error = "the frame socket did not open";
+      return;
+    }
+    sender_ = socket(AF_INET, SOCK_DGRAM, 0);
+    to_.sin_family = AF_INET;
+    to_.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    to_.sin_port = htons(port);
+  }
+  ~LiveWalk() {
+    if (sender_ >= 0) close(sender_);
+    client_.Disconnect();
+  }
+  LiveWalk(const LiveWalk&) = delete;
+  LiveWalk& operator=(const LiveWalk&) = delete;
+
+  bool Send(size_t frame) {
+    const std::string& bytes = datagrams[frame % datagrams.size()];
+    return sendto(sender_, bytes.data(), bytes.size(), 0, reinterpret_cast<const sockaddr*>(&to_), sizeof to_) ==
+           static_cast<ssize_t>(bytes.size());
+  }
+  // The next frame received and applied: the 0-based number of its datagram (the first of those
+  // that came together), or -1 when none came within the time.
+  int64_t ApplyNext(int timeoutMs) {
+    const size_t first = transport_.received;
+    while (!client_.FramePending())
+      if (!transport_.Receive(timeoutMs)) return -1;
+    return engine.StepFrame() ? static_cast<int64_t>(first) : -1;
+  }
+
+  std::string error;
+  std::vector<std::string> datagrams;
+  size_t markers = 0;
+  kw::realtime::CRealTimeEngine engine;
+
+ private:
+  road::RoadWorkspace w_;
+  CCommandCatalogue catalogue_;
+  LinkModel_Hybrid* model_ = nullptr;
+  LoopbackUdpTransport transport_;
+  kw::realtime::CStreamingClient client_{&transport_};
+  int sender_ = -1;
+  sockaddr_in to_{};
+};
+
+// Each iteration sends the next frame's datagram and applies it: frames a second through the
+// client and the engine.
+void BM_LiveFramesThroughClientAndEngine(benchmark::State& state) {
+  LiveWalk walk;
+  if (!walk.error.empty()) return state.SkipWithError(walk.error.c_str());
+  size_t frame = 0;
+  for (auto _ : state) {
+    if (!walk.Send(frame++) || walk.ApplyNext(1000) < 0) return state.SkipWithError("a frame was lost on loopback");
+  }
+  state.counters["fps"] = benchmark::Counter(static_cast<double>(state.iterations()), benchmark::Counter::kIsRate);
+  state.counters["markers"] = static_cast<double>(walk.markers);
+  // The pipeline wrote its rows (1 each when it ran).
+  int rows = 0;
+  for (const char* name : {"LIVE_KNEE_ANGLE", "LIVE_FOOT_ORIGIN"})
+    rows += walk.engine.Table().FindSignal(kRealTimeFileName, name, SignalTypes::LINK_MODEL_BASED, false, "") != nullptr;
+  state.counters["pipeline_rows"] = rows;
+}
+BENCHMARK(BM_LiveFramesThroughClientAndEngine)->Unit(benchmark::kMicrosecond)->MinTime(2.0)->UseRealTime();
+
+// A sender thread streams the walk at 500 frames a second while the engine waits on the frame
+// socket: from each datagram sent to its frame applied, the median and the 99th percentile.
+void BM_LatencyFromDatagramToFrameApplied(benchmark::State& state) {
+  LiveWalk walk;
+  if (!walk.error.empty()) return state.SkipWithError(walk.error.c_str());
+  constexpr size_t kFrames = 2000;
+  std::vector<double> latencies;
+  for (auto _ : state) {
+    std::vector<Clock::time_point> sent(kFrames);
+    std::atomic<size_t> count{0};
+    std::atomic<bool> finished{false};
+    std::thread sender([&] {
+      const Clock::time_point start = Clock::now();
+      for (size_t k = 0; k < kFrames; ++k) {
+        std::this_thread::sleep_until(start + std::chrono::microseconds(2000 * k));
+        sent[k] = Clock::now();
+        count.store(k + 1, std::memory_order_release);
+        walk.Send(k);
+      }
+      finished.store(true);
+    });
+    const Clock::time_point limit = Clock::now() + std::chrono::seconds(30);
+    for (int64_t index = 0; index + 1 < static_cast<int64_t>(kFrames) && Clock::now() < limit;) {
+      const int64_t got = walk.ApplyNext(100);
+      if (got < 0) {
+        if (finished.load()) break;
+        continue;
+      }
+      const Clock::time_point done = Clock::now();
+      if (count.load(std::memory_order_acquire) <= static_cast<size_t>(got)) continue;
+      latencies.push_back(std::chrono::duration<double, std::milli>(done - sent[static_cast<size_t>(got)]).count());
+      index = got;
+    }
+    sender.join();
+  }
+  if (latencies.empty()) return state.SkipWithError("no frame was applied");
+  std::sort(latencies.begin(), latencies.end());
+  state.counters["median_ms"] = latencies[latencies.size() / 2];
+  state.counters["p99_ms"] = latencies[std::min(latencies.size() - 1, latencies.size() * 99 / 100)];
+  state.counters["frames"] = static_cast<double>(latencies.size());
+}
+BENCHMARK(BM_LatencyFromDatagramToFrameApplied)->Unit(benchmark::kMillisecond)->Iterations(1)->UseRealTime();
+
+}  // namespace
+
+BENCHMARK_MAIN();

@@ -1,0 +1,78 @@
+// The main frame's part of real time: the engine and the streaming client made with the frame,
+// the streaming-server window, the basic real-time bar (docked in the real-time slot) and the
+// live data window made hidden with the frame's windows, and their release.
+#include <QDockWidget>
+#include <QStatusBar>
+
+#include "app/main_frame.h"
+#include "realtime/realtime_commands.h"
+#include "realtime/realtime_engine.h"
+#include "realtime/streaming_client.h"
+#include "realtime/ui/live_data_window.h"
+#include "realtime/ui/qt_stream_transport.h"
+#include "realtime/ui/realtime_bar_widget.h"
+#include "realtime/ui/server_stream_dialog.h"
+
+void CMainFrame::CreateRealTimeServices() {
+  realTimeEngine_ = std::make_unique<kw::realtime::CRealTimeEngine>();
+  realTimeEngine_->SetPluginHost(pluginHost_.get());
+  streamTransport_ = std::make_unique<kw::realtime::ui::QtStreamTransport>();
+  streamingClient_ = std::make_unique<kw::realtime::CStreamingClient>(streamTransport_.get());
+  if (kw::realtime::StreamingClient() == nullptr) kw::realtime::SetStreamingClient(streamingClient_.get());
+  realTimeEngine_->SetClient(streamingClient_.get());
+  // Notifications go to the status bar; nothing waits for the user inside a socket event.
+  auto notify = [this](const std::string& text) { statusBar()->showMessage(QString::fromStdString(text), 10000); };
+  streamingClient_->notify = notify;
+  realTimeEngine_->notify = notify;
+  frameTarget_.On(kw::realtime::ui::kViewRealTimeDataCommand, [this](int) {
+    if (liveData_ == nullptr) return;
+    ShowModeless(liveData_);
+    liveData_->UpdateTable();
+  });
+}
+
+void CMainFrame::CreateRealTimeWindows() {
+  serverStream_ = new kw::realtime::ui::CKestrovaServerStream(this, streamingClient_.get(), realTimeEngine_.get());
+  serverStream_->hide();
+  liveData_ = new kw::realtime::ui::CRealTimeShowData(this, realTimeEngine_.get());
+  liveData_->setWindowFlag(Qt::Tool, true);
+  liveData_->hide();
+  realTimeEngine_->afterFrame = [this] {
+    if (liveData_ != nullptr) liveData_->UpdateTable();
+  };
+  kw::realtime::SetServerWindowLauncher([this] {
+    if (serverStream_ != nullptr) ShowModeless(serverStream_);
+  });
+  realTimeBar_ = new kw::realtime::ui::CRT_Basic_DlgBar(nullptr, realTimeEngine_.get(), pluginHost_.get());
+  realTimeEngine_->SetBars(&realTimeBar_->Rules());
+  auto* dock = new QDockWidget(this);
+  dock->setObjectName(QString("DOCK_%1").arg(kw::realtime::ui::kRealTimeBarId));
+  dock->setAllowedAreas(Qt::LeftDockWidgetArea | Qt::RightDockWidgetArea);
+  dock->setWidget(realTimeBar_);
+  addDockWidget(Qt::LeftDockWidgetArea, dock);
+  dock->hide();
+  InstallBar(kRealTimeBar, dock);
+}
+
+void CMainFrame::ReleaseRealTimeServices() {
+  kw::realtime::SetServerWindowLauncher(nullptr);
+  if (realTimeEngine_) {
+    realTimeEngine_->afterFrame = nullptr;
+    realTimeEngine_->SetBars(nullptr);
+  }
+  if (streamingClient_) {
+    streamingClient_->Disconnect();
+    if (kw::realtime::StreamingClient() == streamingClient_.get()) kw::realtime::SetStreamingClient(nullptr);
+  }
+  // The windows go before the engine and the client they refer to.
+  delete serverStream_;
+  serverStream_ = nullptr;
+  delete liveData_;
+  liveData_ = nullptr;
+  if (realTimeBar_ != nullptr) {
+    QWidget* dock = bars_[kRealTimeBar];
+    bars_[kRealTimeBar] = nullptr;
+    delete dock;  // the bar with it
+    realTimeBar_ = nullptr;
+  }
+}

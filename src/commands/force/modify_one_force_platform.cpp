@@ -1,0 +1,319 @@
+#include "commands/force/modify_one_force_platform.h"
+
+#include <algorithm>
+
+#include "commands/force/force_command_support.h"
+#include "commands/force/force_platform_report.h"
+#include "core/strings.h"
+#include "data/c3d/c3d_file.h"
+#include "data/c3d/c3d_force_parameters.h"
+#include "force/force_items.h"
+#include "pipeline/command_dialogs.h"
+#include "workspace/document/kestrova_doc.h"
+#include "workspace/file_list.h"
+
+namespace {
+
+constexpr const char* kOneCornerNames[4] = {"FP_CORNER1", "FP_CORNER2", "FP_CORNER3", "FP_CORNER4"};
+
+// The sizes of a type as this command uses them (each at least 6).
+struct OnePlatformSizes {
+  int channels = 6;
+  int rows = 6;
+  int columns = 6;
+};
+
+OnePlatformSizes SizesOfType(int type) {
+  OnePlatformSizes s;
+  s.channels = std::min(12, GetForcePlatformChannelCount(6, type));
+  s.rows = std::min(12, GetCalMatrixRows(6, type));
+  s.columns = std::min(12, GetCalMatrixColumns(6, type));
+  return s;
+}
+
+template <typename T>
+void Resized(std::vector<T>& list, size_t size, const T& fill) {
+  list.resize(size, fill);
+}
+
+}  // namespace
+
+CCommandModifyOneForcePlatform::CCommandModifyOneForcePlatform() {
+  SetNames({"Modify_One_Force_Platform"});
+  Description = "Modify Force Platform parameters for one platform in a C3D File.";
+  AddParameter("FP_SELECTED", PARAM_INT, "", true);
+  AddParameter("FP_TYPE", PARAM_INT, "", true);
+  AddParameter("FP_CHANNEL", PARAM_INT, "", true);
+  AddParameter("FP_ORIGIN", PARAM_REAL, "", true);
+  AddParameter("FP_CALMATRIX", PARAM_REAL, "", true);
+  AddParameter("FP_ZEROS", PARAM_TEXT, "", true);
+  for (const char* corner : kOneCornerNames) AddParameter(corner, PARAM_TEXT, "", true);
+  AddParameter("FP_COP_POLYNOMIAL", PARAM_REAL, "", true);
+  AddParameter("FP_COP_TRANSLATION", PARAM_REAL, "", true);
+  AddParameter("FP_COP_ROTATION", PARAM_REAL, "", true);
+  AddParameter("UPDATE_C3D_FILE", PARAM_TEXT, "FALSE", true);
+  AddParameter("MODIFY_CAL_FILE", PARAM_TEXT, "FALSE", true);
+  IsRealTimeCapable = true;
+}
+
+std::unique_ptr<CCommandBase> CCommandModifyOneForcePlatform::CreateInstance() const {
+  return std::make_unique<CCommandModifyOneForcePlatform>();
+}
+
+bool CCommandModifyOneForcePlatform::CheckParameters(CCommandProperties& properties, CProcessingLog& log) {
+  return RequiredParametersGiven(log, properties, *this);
+}
+
+bool CCommandModifyOneForcePlatform::Execute(CProcessingLog& log, bool /*haltOnError*/) {
+  if (!ParametersAccepted(*this, log)) return false;
+  const size_t mark = log.entries.size();
+  const bool calibrationMode = GetBoolValue("MODIFY_CAL_FILE") || g_ApplicationMode == kModeModelBuilder;
+  if (GetValue("FP_SELECTED").empty()) {
+    log.AddString("\tINFO! Command ignored because FP_SELECTED was empty", LOG_INFORMATION);
+    return true;
+  }
+  const int number = GetIntValue("FP_SELECTED");
+  if (number < 1) {
+    log.AddString("\tINFO! Processing apported because FP_SELECTED was less than 1", LOG_INFORMATION);
+    return true;
+  }
+  // Type 100 and other codes outside 1 to 12 are not applied by this command.
+  if (AppliedType() != GetIntValue("FP_TYPE") && !GetValue("FP_TYPE").empty())
+    log.AddString(FormatStdString("\tWarning! FP%d: the type %s is not one of 1 to 12; the platform is written as "
+                                  "type 1.",
+                                  number, GetValue("FP_TYPE").c_str()),
+                  LOG_WARNING);
+  const bool save = GetBoolValue("UPDATE_C3D_FILE");
+  std::string rememberedFolder;
+  log.AddMessage(24013);
+
+  std::vector<ZIdCapDataFile*> files;
+  if (calibrationMode) {
+    ZIdCapDataFile* calibration = g_pWorkspaceFileList ? g_pWorkspaceFileList->activeCalibrationFile : nullptr;
+    if (calibration == nullptr) {
+      EnsureErrorLogged(log, mark, "Modify_One_Force_Platform: the active file has no calibration file.");
+      return false;
+    }
+    files.push_back(calibration);
+  } else {
+    const std::string selection = g_pWorkspaceFileList ? g_pWorkspaceFileList->GetSelectionText() : std::string();
+    if (selection == "GLOBAL" || selection == "ALL_KWO_GLOBALS") {
+      log.AddString("Warning! - Cannot modify force platforms in a GLOBAL workspace!", LOG_INFORMATION);
+      return true;
+    }
+    for (int32_t i = 0; g_pWorkspaceFileList && i < g_pWorkspaceFileList->GetSelectedCount(); ++i)
+      if (ZIdCapDataFile* file = g_pWorkspaceFileList->GetSelectedFileNoLoad(i)) files.push_back(file);
+    if (files.empty()) {
+      log.AddMessage(21025);
+      EnsureErrorLogged(log, mark, "Modify_One_Force_Platform: there were no active files.");
+      return false;
+    }
+  }
+
+  for (ZIdCapDataFile* motionFile : files) {
+    log.AddMessageArg(24000, motionFile->GetFileName());
+    auto* file = dynamic_cast<C3DFile*>(motionFile);
+    if (file == nullptr) {
+      log.AddString("\tWarning! " + motionFile->GetFileName() + " is not a C3D file; its platforms were not changed.",
+                    LOG_WARNING);
+      continue;
+    }
+    const double factor = kw::force::FileLengthFactor(*file);
+    const std::string fileContext = calibrationMode ? std::string() : file->GetFileName();
+    const std::string modelContext = calibrationMode ? file->GetFileName() : std::string();
+    // A zero or corner item that gives no number keeps what this platform held before; every
+    // other value the parameters do not carry is that of a new item.
+    const CForceItem previous = file->m_ForceItems.items.size() >= static_cast<size_t>(number)
+                                    ? file->m_ForceItems.items[static_cast<size_t>(number - 1)]
+                                    : CForceItem();
+    CForceItem item;
+    for (size_t i = 0; i < 2; ++i) item.zeroRange[i] = previous.zeroRange[i];
+    for (size_t k = 0; k < 4; ++k)
+      for (size_t j = 0; j < 3; ++j) item.corners[k][j] = previous.corners[k][j];
+    FillPlatform(item, factor, file->m_ForceItems.matricesByColumn, fileContext, modelContext, log);
+    CForceItems& items = file->m_ForceItems;
+    if (items.items.size() < static_cast<size_t>(number)) {
+      const size_t before = items.items.size();
+      items.items.resize(static_cast<size_t>(number));
+      file->m_ForcePlatformDrawn.resize(items.items.size(), false);
+      for (size_t i = before; i < items.items.size(); ++i) file->m_ForcePlatformDrawn[i] = true;
+    }
+    if (items.used < number) items.used = static_cast<uint16_t>(number);
+    items.items[static_cast<size_t>(number - 1)] = item;
+    UpdateForcePlatformParameters(*file);
+    file->UpdateForceGroups();
+    file->ComputeForcePlatformSignals();
+    LogForcePlatformReport(log, *file);
+    if (save) kw::force::SaveIntoOwnFolder(*file, rememberedFolder, log);
+  }
+  return true;
+}
+
+int CCommandModifyOneForcePlatform::AppliedType() const {
+  const int type = GetIntValue("FP_TYPE");
+  return type < 1 || type > 12 ? 1 : type;
+}
+
+void CCommandModifyOneForcePlatform::FillPlatform(CForceItem& item, double factor, bool matricesByColumn,
+                                                  const std::string& fileContext, const std::string& modelContext,
+                                                  CProcessingLog& log) const {
+  const int number = GetIntValue("FP_SELECTED");
+  const int type = AppliedType();
+  const OnePlatformSizes sizes = SizesOfType(type);
+  const auto scale = static_cast<float>(factor);
+  std::vector<float> origin, matrix, polynomial, translation, rotation;
+  std::vector<int> channels;
+  GetDoubleListValue("FP_ORIGIN", origin);
+  Resized(origin, 3, 0.0f);
+  GetIntListValue("FP_CHANNEL", channels);
+  Resized(channels, static_cast<size_t>(sizes.channels), 0);
+  const bool hasMatrix = type >= 4;
+  GetDoubleListValue("FP_CALMATRIX", matrix);
+  Resized(matrix, static_cast<size_t>(sizes.rows * sizes.columns), 0.0f);
+  std::array<std::vector<std::string>, 4> corners;
+  for (size_t k = 0; k < 4; ++k) {
+    GetListValue(kOneCornerNames[k], corners[k]);
+    Resized(corners[k], 3, std::string("0"));
+  }
+  std::vector<std::string> zeros;
+  GetListValue("FP_ZEROS", zeros);
+  Resized(zeros, 2, std::string("0"));
+  GetDoubleListValue("FP_COP_POLYNOMIAL", polynomial);
+  GetDoubleListValue("FP_COP_TRANSLATION", translation);
+  GetDoubleListValue("FP_COP_ROTATION", rotation);
+  Resized(polynomial, 12, 0.0f);
+  Resized(translation, 3, 0.0f);
+  Resized(rotation, 3, 0.0f);
+
+  item.type = static_cast<int16_t>(type);
+  for (size_t j = 0; j < 3; ++j) item.origin[j] = origin[j] * scale;
+  for (size_t c = 0; c < 12; ++c) item.channels[c] = static_cast<int16_t>(c < channels.size() ? channels[c] : 0);
+  std::fill(std::begin(item.calMatrix), std::end(item.calMatrix), 0.0f);
+  if (hasMatrix) {
+    const std::string storage = matricesByColumn ? "BYCOLUMN" : "BYROW";
+    for (int r = 0; r < sizes.rows; ++r)
+      for (int c = 0; c < sizes.columns; ++c) {
+        float value = matrix[static_cast<size_t>(r * sizes.columns + c)];
+        if (IsMomentCalMatrixElement(type, r, c, storage)) value *= scale;
+        item.calMatrix[12 * r + c] = value;
+      }
+  }
+  for (size_t i = 0; i < 2; ++i) {
+    int frame = 0;
+    if (kw::force::EvaluateZeroFrame(zeros[i], fileContext, modelContext, frame)) {
+      item.zeroRange[i] = static_cast<int16_t>(frame);
+    } else {
+      log.AddString(FormatStdString("\tWarning! FP%d: the zero item \"%s\" is not a frame number; the platform "
+                                    "keeps %d.",
+                                    number, zeros[i].c_str(), item.zeroRange[i]),
+                    LOG_WARNING);
+    }
+  }
+  for (size_t k = 0; k < 4; ++k)
+    for (size_t j = 0; j < 3; ++j) {
+      double value = 0.0;
+      if (kw::force::EvaluateNumberText(corners[k][j], fileContext, modelContext, value) &&
+          static_cast<float>(value) != kw::force::kNoData) {
+        item.corners[k][j] = static_cast<float>(value) * scale;
+      } else {
+        log.AddString(FormatStdString("\tWarning! FP%d: the corner %d item \"%s\" gives no coordinate; the "
+                                      "platform keeps %g.",
+                                      number, static_cast<int>(k) + 1, corners[k][j].c_str(),
+                                      kw::force::InFileUnits(item.corners[k][j], factor)),
+                      LOG_WARNING);
+      }
+    }
+  if (type == 7) {
+    for (size_t i = 0; i < 12; ++i) item.copPolynomial[i] = polynomial[i];
+    for (size_t j = 0; j < 3; ++j) {
+      item.copTranslation[j] = translation[j] * scale;
+      item.copRotation[j] = rotation[j];
+    }
+  }
+}
+
+// ---------------------------------------------------------------------------------------------
+// The dialog exchange
+
+OneForcePlatformDialogValues CCommandModifyOneForcePlatform::ToDialogValues(bool dialogForm) const {
+  OneForcePlatformDialogValues v;
+  v.updateC3DFile = GetBoolValue("UPDATE_C3D_FILE");
+  int selected = GetIntValue("FP_SELECTED");
+  if (dialogForm) {
+    selected = std::max(selected, 1);
+  } else {
+    selected = std::max(selected, 0);
+  }
+  v.selectedPlatform = selected - 1;
+  v.editCalibrationFile = GetBoolValue("MODIFY_CAL_FILE") || g_ApplicationMode == kModeModelBuilder;
+  ForcePlatformDialogPlatform& record = v.record;
+  record.type = GetIntValue("FP_TYPE");
+  std::vector<float> values;
+  GetDoubleListValue("FP_ORIGIN", values);
+  Resized(values, 3, 0.0f);
+  for (size_t j = 0; j < 3; ++j) record.origin[j] = values[j];
+  GetListValue("FP_ZEROS", record.zeros);
+  Resized(record.zeros, 2, std::string("0"));
+  std::vector<int> channels;
+  GetIntListValue("FP_CHANNEL", channels);
+  for (size_t c = 0; c < channels.size() && c < 12; ++c) record.channels[c] = channels[c];
+  for (size_t k = 0; k < 4; ++k) {
+    GetListValue(kOneCornerNames[k], record.corners[k]);
+    Resized(record.corners[k], 3, std::string("0"));
+  }
+  GetDoubleListValue("FP_CALMATRIX", values);
+  if (record.type >= 4) {
+    const OnePlatformSizes sizes = SizesOfType(record.type);
+    Resized(values, static_cast<size_t>(sizes.rows * sizes.columns), 0.0f);
+    for (int r = 0; r < sizes.rows; ++r)
+      for (int c = 0; c < sizes.columns; ++c)
+        record.calMatrix[static_cast<size_t>(12 * r + c)] = values[static_cast<size_t>(r * sizes.columns + c)];
+  }
+  // Every complete group replaces the one before, so the last complete group stays.
+  auto groups = [this](const char* name, float* target, size_t size) {
+    std::vector<float> list;
+    GetDoubleListValue(name, list);
+    for (size_t g = 0; (g + 1) * size <= list.size(); ++g)
+      for (size_t i = 0; i < size; ++i) target[i] = list[g * size + i];
+  };
+  groups("FP_COP_POLYNOMIAL", record.copPolynomial.data(), 12);
+  groups("FP_COP_TRANSLATION", record.copTranslation.data(), 3);
+  groups("FP_COP_ROTATION", record.copRotation.data(), 3);
+  return v;
+}
+
+void CCommandModifyOneForcePlatform::FromDialogValues(const OneForcePlatformDialogValues& v) {
+  const ForcePlatformDialogPlatform& record = v.record;
+  SetValue("UPDATE_C3D_FILE", v.updateC3DFile ? "TRUE" : "FALSE");
+  SetValue("FP_SELECTED", FormatStdString("%d", v.selectedPlatform + 1));
+  SetValue("FP_TYPE", FormatStdString("%d", record.type));
+  SetDoubleListValue("FP_ORIGIN", std::vector<float>(record.origin.begin(), record.origin.end()));
+  SetListValue("FP_ZEROS", record.zeros);
+  std::vector<float> matrix;
+  const OnePlatformSizes sizes = SizesOfType(record.type);
+  if (record.type >= 4) {
+    for (int r = 0; r < sizes.rows; ++r)
+      for (int c = 0; c < sizes.columns; ++c) matrix.push_back(record.calMatrix[static_cast<size_t>(12 * r + c)]);
+  }
+  SetDoubleListValue("FP_CALMATRIX", matrix);
+  for (size_t k = 0; k < 4; ++k) SetListValue(kOneCornerNames[k], record.corners[k]);
+  SetIntListValue("FP_CHANNEL", std::vector<int>(record.channels.begin(), record.channels.begin() + sizes.channels));
+  SetDoubleListValue("FP_COP_POLYNOMIAL", std::vector<float>(record.copPolynomial.begin(), record.copPolynomial.end()));
+  SetDoubleListValue("FP_COP_TRANSLATION",
+                     std::vector<float>(record.copTranslation.begin(), record.copTranslation.end()));
+  SetDoubleListValue("FP_COP_ROTATION", std::vector<float>(record.copRotation.begin(), record.copRotation.end()));
+  RefreshScriptText();
+}
+
+bool CCommandModifyOneForcePlatform::EditWithDialog(bool dialogForm) {
+  if (!kw::pipeline::HasCommandDialog<OneForcePlatformDialogValues>()) return EditParametersAsText();
+  OneForcePlatformDialogValues values = ToDialogValues(dialogForm);
+  if (!kw::pipeline::RunCommandDialog(values)) return false;
+  FromDialogValues(values);
+  if (dialogForm) changedForRealTime = true;
+  return true;
+}
+
+bool CCommandModifyOneForcePlatform::EditParameters() { return EditWithDialog(false); }
+
+bool CCommandModifyOneForcePlatform::EditParametersDialog() { return EditWithDialog(true); }

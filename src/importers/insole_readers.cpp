@@ -1,0 +1,390 @@
+#include "importers/insole_readers.h"
+
+#include <algorithm>
+#include <charconv>
+#include <cmath>
+#include <cstring>
+
+#include "core/strings.h"
+#include "importers/ascii_import.h"
+
+namespace kw::importers {
+
+namespace {
+
+// The lines of a text as a text-mode stream reads them: a line ends at LF, a CR just before the LF
+// is dropped, every other byte is kept. Once the end is reached every further read fails.
+class StreamLines {
+ public:
+  explicit StreamLines(std::string_view text) : text_(text) {}
+  bool Next(std::string_view& line) {
+    if (ended_ || pos_ >= text_.size()) {
+      ended_ = true;
+      line = {};
+      return false;
+    }
+    const char* start = text_.data() + pos_;
+    const auto* lf = static_cast<const char*>(std::memchr(start, '\n', text_.size() - pos_));
+    const size_t length = lf != nullptr ? static_cast<size_t>(lf - start) : text_.size() - pos_;
+    line = std::string_view(start, length);
+    if (lf != nullptr && !line.empty() && line.back() == '\r') line.remove_suffix(1);
+    pos_ += length + (lf != nullptr ? 1 : 0);
+    return true;
+  }
+  size_t Position() const { return pos_; }
+  std::string_view Rest() const { return text_.substr(std::min(pos_, text_.size())); }
+
+ private:
+  std::string_view text_;
+  size_t pos_ = 0;
+  bool ended_ = false;
+};
+
+bool Contains(std::string_view line, std::string_view part) { return line.find(part) != std::string_view::npos; }
+
+bool IsInsoleBlank(char c) { return c == ' ' || c == '\t' || c == '\r' || c == '\f' || c == '\v'; }
+
+const char* SkipInsoleBlanks(const char* p, const char* end) {
+  while (p < end && IsInsoleBlank(*p)) ++p;
+  return p;
+}
+
+// atoi: leading blanks, a sign and the digits that follow (0 when none), held to int32.
+int32_t LeadingInteger(std::string_view text, bool* hasDigits = nullptr) {
+  const char* p = SkipInsoleBlanks(text.data(), text.data() + text.size());
+  const char* end = text.data() + text.size();
+  bool negative = false;
+  if (p < end && (*p == '+' || *p == '-')) negative = *p++ == '-';
+  int64_t value = 0;
+  const char* digits = p;
+  while (p < end && *p >= '0' && *p <= '9') {
+    value = std::min<int64_t>(value * 10 + (*p - '0'), int64_t{1} << 32);
+    ++p;
+  }
+  if (hasDigits != nullptr) *hasDigits = p > digits;
+  value = negative ? -value : value;
+  return static_cast<int32_t>(std::clamp<int64_t>(value, INT32_MIN, INT32_MAX));
+}
+
+// atof in the C locale: leading blanks, then the longest number that begins there (0 when none).
+double LeadingDecimal(const char* p, const char* end) {
+  p = SkipInsoleBlanks(p, end);
+  bool negative = false;
+  if (p < end && (*p == '+' || *p == '-')) negative = *p++ == '-';
+  double value = 0.0;
+  const auto result = std::from_chars(p, end, value, std::chars_format::general);
+  if (result.ec == std::errc::result_out_of_range) return negative ? -HUGE_VAL : HUGE_VAL;
+  if (result.ec != std::errc()) return 0.0;
+  return negative ? -value : value;
+}
+
+constexpr double kPowersOfTen[16] = {1e0, 1e1, 1e2,  1e3,  1e4,  1e5,  1e6,  1e7,
+                                     1e8, 1e9, 1e10, 1e11, 1e12, 1e13, 1e14, 1e15};
+
+// A pressure field: read as atof reads it, stored as a float; a value that is not finite is
+// missing. Plain decimals of up to 15 digits are read in one pass (the quotient of two exact
+// doubles rounds as from_chars does).
+float PressureValue(const char* p, const char* end) {
+  const char* q = p;
+  bool negative = false;
+  if (q < end && (*q == '-' || *q == '+')) negative = *q++ == '-';
+  uint64_t mantissa = 0;
+  int digits = 0, fraction = 0;
+  while (q < end && *q >= '0' && *q <= '9' && digits < 15) {
+    mantissa = mantissa * 10 + static_cast<uint64_t>(*q++ - '0');
+    ++digits;
+  }
+  if (q < end && *q == '.') {
+    ++q;
+    while (q < end && *q >= '0' && *q <= '9' && digits < 15) {
+      mantissa = mantissa * 10 + static_cast<uint64_t>(*q++ - '0');
+      ++digits;
+      ++fraction;
+    }
+  }
+  if (q == end && digits > 0) {
+    const double value = static_cast<double>(mantissa) / kPowersOfTen[fraction];
+    return static_cast<float>(negative ? -value : value);
+  }
+  const double value = LeadingDecimal(p, end);
+  if (!std::isfinite(value) || std::fabs(value) > 3.4e38) return kInsoleMissing;
+  return static_cast<float>(value);
+}
+
+// The fields of a line split at tabs, empty fields left out.
+void TabFields(std::string_view line, std::vector<std::string_view>& fields) {
+  fields.clear();
+  size_t start = 0;
+  while (start <= line.size()) {
+    size_t tab = line.find('\t', start);
+    if (tab == std::string_view::npos) tab = line.size();
+    if (tab > start) fields.push_back(line.substr(start, tab - start));
+    start = tab + 1;
+  }
+}
+
+// The sensor count of an insole line: the text between its last two commas, read as atoi does.
+int32_t SensorCountOf(std::string_view line) {
+  const size_t last = line.rfind(',');
+  if (last == std::string_view::npos || last == 0) return 0;
+  const size_t before = line.rfind(',', last - 1);
+  if (before == std::string_view::npos) return 0;
+  return LeadingInteger(line.substr(before + 1, last - before - 1));
+}
+
+struct InsoleTimes {
+  bool seen = false;
+  double total = 0.0;
+  double interval = 0.0;
+};
+
+// The "total times" line: the total time begins at the 20th character of its first field, the
+// sample interval at the 23rd character of its second.
+bool ReadTotalTimes(std::string_view line, InsoleTimes& times, std::string& error) {
+  std::vector<std::string_view> fields;
+  TabFields(line, fields);
+  if (fields.size() < 2 || fields[0].size() <= 19 || fields[1].size() <= 22) {
+    error = "its \"total times\" line is too short to hold the total time and the sample interval";
+    return false;
+  }
+  times.seen = true;
+  times.total = static_cast<float>(LeadingDecimal(fields[0].data() + 19, fields[0].data() + fields[0].size()));
+  times.interval = LeadingDecimal(fields[1].data() + 22, fields[1].data() + fields[1].size());
+  if (!(times.interval > 0.0) || !std::isfinite(times.interval)) {
+    error = "its sample interval is not a time above 0";
+    return false;
+  }
+  const double rate = std::round(1.0 / times.interval);
+  if (rate < 1.0 || rate > 1.0e6) {
+    error = FormatStdString("its sample interval of %g s gives no sample rate of 1 Hz or more", times.interval);
+    return false;
+  }
+  return true;
+}
+
+bool CheckSensorCount(int32_t count, const char* insole, std::string& error) {
+  if (count >= 1 && count <= kMaxInsoleSensors) return true;
+  error = FormatStdString("its %s has %d sensors; an insole has 1 to %d", insole, count, kMaxInsoleSensors);
+  return false;
+}
+
+// The lines of a text that hold more than blanks.
+size_t FilledLines(std::string_view text) {
+  size_t lines = 0;
+  const char* p = text.data();
+  const char* end = p + text.size();
+  while (p < end) {
+    const auto* lf = static_cast<const char*>(std::memchr(p, '\n', static_cast<size_t>(end - p)));
+    const char* stop = lf != nullptr ? lf : end;
+    if (SkipInsoleBlanks(p, stop) < stop) ++lines;
+    p = stop + 1;
+  }
+  return lines;
+}
+
+// The frame count and rate of the times, bounded by the data lines that follow and by what the
+// text's size can hold for the sensors.
+bool FramesAndRate(const InsoleTimes& times, std::string_view data, size_t textSize, int32_t sensors, int32_t& frames,
+                   int32_t& rate, std::string& error) {
+  const double count = std::trunc(times.total / times.interval);
+  if (!(count >= 1.0)) {
+    error = "its \"total times\" line gives no frames";
+    return false;
+  }
+  const size_t lines = FilledLines(data);
+  if (count > static_cast<double>(lines)) {
+    error = FormatStdString("its \"total times\" line gives %.0f frames, but %zu data lines follow", count, lines);
+    return false;
+  }
+  if (static_cast<uint64_t>(count) * static_cast<uint64_t>(sensors) > CellLimitForText(textSize)) {
+    error = "it claims more samples than its size can hold";
+    return false;
+  }
+  frames = static_cast<int32_t>(count);
+  rate = static_cast<int32_t>(std::round(1.0 / times.interval));
+  return true;
+}
+
+void AllocatePressures(InsolePressures& side, int32_t sensors, int32_t frames) {
+  side.sensors = sensors;
+  side.frames = frames;
+  side.values.assign(static_cast<size_t>(sensors) * static_cast<size_t>(frames), kInsoleMissing);
+}
+
+}  // namespace
+
+bool ReadCombinedInsoleText(std::string_view text, InsoleRecording& recording, std::string& error) {
+  recording = InsoleRecording();
+  StreamLines lines(text);
+  std::string_view line;
+  bool left = false, right = false;
+  int32_t leftCount = 0, rightCount = 0;
+  InsoleTimes times;
+  while (lines.Next(line)) {
+    if (left && right) break;  // the line after both insole lines is dropped
+    if (Contains(line, "left insole:")) {
+      leftCount = SensorCountOf(line);
+      left = true;
+    } else if (Contains(line, "right insole:")) {
+      rightCount = SensorCountOf(line);
+      right = true;
+    } else if (Contains(line, "total times")) {
+      if (!ReadTotalTimes(line, times, error)) return false;
+    }
+  }
+  if (!left || !right) {
+    error = "it lacks its \"left insole:\" or its \"right insole:\" line";
+    return false;
+  }
+  if (!times.seen) {
+    error = "it has no \"total times\" line before its insole lines";
+    return false;
+  }
+  if (!CheckSensorCount(leftCount, "left insole", error) || !CheckSensorCount(rightCount, "right insole", error))
+    return false;
+  // The column titles, and the line after them.
+  size_t dataStart = lines.Position();
+  while (lines.Next(line) && Contains(line, "time[secs]")) dataStart = lines.Position();
+  int32_t frames = 0;
+  if (!FramesAndRate(times, text.substr(std::min(dataStart, text.size())), text.size(), leftCount + rightCount, frames,
+                     recording.rate, error))
+    return false;
+  AllocatePressures(recording.left, leftCount, frames);
+  AllocatePressures(recording.right, rightCount, frames);
+
+  // Tokens separated by tabs; a token holding a line feed ends the row (the rest of it, the next
+  // row's time, is not stored; a value before the line feed is lost with it).
+  const std::string_view data = lines.Rest();
+  const char* p = data.data();
+  const char* end = p + data.size();
+  const size_t lc = static_cast<size_t>(leftCount), rc = static_cast<size_t>(rightCount);
+  float* leftValues = recording.left.values.data();
+  float* rightValues = recording.right.values.data();
+  size_t column = 0, row = 0;
+  const size_t rows = static_cast<size_t>(frames);
+  while (p < end && row < rows) {
+    const auto* tab = static_cast<const char*>(std::memchr(p, '\t', static_cast<size_t>(end - p)));
+    if (tab == nullptr) tab = end;
+    if (std::memchr(p, '\n', static_cast<size_t>(tab - p)) != nullptr) {
+      ++row;
+      column = 1;
+    } else {
+      if (column > 0 && column <= lc) {
+        leftValues[row * lc + column - 1] = PressureValue(p, tab);
+      } else if (column > lc && column - lc - 1 < rc) {
+        rightValues[row * rc + column - lc - 1] = PressureValue(p, tab);
+      }
+      ++column;
+    }
+    p = tab + 1;
+  }
+  return true;
+}
+
+bool ReadSingleInsoleText(std::string_view text, InsolePressures& side, int32_t& rate, std::string& error) {
+  side = InsolePressures();
+  StreamLines lines(text);
+  std::string_view line;
+  bool seen = false;
+  int32_t count = 0;
+  InsoleTimes times;
+  while (lines.Next(line)) {
+    if (seen) break;  // the line after the insole line is dropped
+    if (Contains(line, " insole:")) {
+      count = SensorCountOf(line);
+      seen = true;
+    } else if (Contains(line, "total times")) {
+      if (!ReadTotalTimes(line, times, error)) return false;
+    }
+  }
+  if (!seen) {
+    error = "it has no insole line";
+    return false;
+  }
+  if (!times.seen) {
+    error = "it has no \"total times\" line before its insole line";
+    return false;
+  }
+  if (!CheckSensorCount(count, "insole", error)) return false;
+  // Up to and including the column titles.
+  while (lines.Next(line) && !Contains(line, "time[secs]")) {
+  }
+  int32_t frames = 0;
+  int32_t fileRate = 0;
+  if (!FramesAndRate(times, lines.Rest(), text.size(), count, frames, fileRate, error)) return false;
+  AllocatePressures(side, count, frames);
+  rate = fileRate;
+  std::vector<std::string_view> fields;
+  size_t row = 0;
+  const size_t sensors = static_cast<size_t>(count);
+  while (row < static_cast<size_t>(frames) && lines.Next(line)) {
+    TabFields(line, fields);
+    // A line without a field (empty, or tabs only) is no row.
+    if (fields.empty()) continue;
+    for (size_t k = 1; k < fields.size() && k <= sensors; ++k)
+      side.values[row * sensors + k - 1] = PressureValue(fields[k].data(), fields[k].data() + fields[k].size());
+    ++row;
+  }
+  return true;
+}
+
+bool ReadSoleDefinitionText(std::string_view text, int32_t sensors, SoleDefinition& definition, std::string& error) {
+  definition = SoleDefinition();
+  if (sensors < 1 || sensors > kMaxInsoleSensors) {
+    error = FormatStdString("%d sensors were asked for; an insole has 1 to %d", sensors, kMaxInsoleSensors);
+    return false;
+  }
+  definition.areas.assign(static_cast<size_t>(sensors), 0);
+  definition.sensors.assign(static_cast<size_t>(sensors), InsoleSensorOutline());
+  // The file gives each point y then x, and its third and fourth points are the outline's fourth
+  // and third corners.
+  constexpr size_t kSlotOfToken[10] = {1, 0, 3, 2, 7, 6, 5, 4, 9, 8};
+  StreamLines lines(text);
+  std::string_view line;
+  bool areaLine = true;
+  int32_t sensor = 0;
+  while (sensor < sensors && lines.Next(line)) {
+    const char* end = line.data() + line.size();
+    if (SkipInsoleBlanks(line.data(), end) == end) {
+      areaLine = false;  // an empty line makes the next one a coordinate line
+      continue;
+    }
+    const size_t s = static_cast<size_t>(sensor);
+    if (areaLine) {
+      std::string_view word = line.substr(0, line.find_last_not_of(" \t\r\f\v") + 1);
+      const size_t blank = word.find_last_of(" \t");
+      if (blank != std::string_view::npos) word.remove_prefix(blank + 1);
+      definition.areas[s] = LeadingInteger(word);
+      areaLine = false;
+      continue;
+    }
+    size_t token = 0;
+    const char* p = line.data();
+    while (token < 10) {
+      p = SkipInsoleBlanks(p, end);
+      if (p == end) break;
+      const char* stop = p;
+      while (stop < end && !IsInsoleBlank(*stop)) ++stop;
+      bool digits = false;
+      const int32_t value = LeadingInteger(std::string_view(p, static_cast<size_t>(stop - p)), &digits);
+      if (!digits) break;
+      definition.sensors[s].values[kSlotOfToken[token++]] = value;
+      p = stop;
+    }
+    if (token < 10) {
+      error = FormatStdString("the coordinate line of its sensor %d holds %zu integers; ten are needed", sensor + 1,
+                              token);
+      return false;
+    }
+    ++sensor;
+    areaLine = true;
+  }
+  definition.read = sensor;
+  if (sensor == 0) {
+    error = "it gives no sensor";
+    return false;
+  }
+  return true;
+}
+
+}  // namespace kw::importers

@@ -1,0 +1,253 @@
+#include "importers/lab_text_readers.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "importers/text_bytes.h"
+#include "importers/trimmed_lines.h"
+
+namespace kw::importers {
+
+namespace {
+
+constexpr std::string_view kDataNotFound = "DATA_NOT_FOUND";
+
+// A cell's value: 0 for DATA_NOT_FOUND (exact) and for text that is not a number.
+float CellValue(std::string_view field) {
+  field = TrimmedView(field);
+  if (field == kDataNotFound) return 0.0f;
+  return static_cast<float>(LeadingNumber(field));
+}
+
+// The most values a file's sample lines can give: a line holds a field, and a separator, per value;
+// lines far shorter than the channels they feed are refused before they are padded out.
+size_t ValueBudget(std::string_view text) { return 2 * text.size() + 65536; }
+
+std::vector<std::vector<float>> Channels(size_t count, size_t sampleLimit, std::string_view text) {
+  std::vector<std::vector<float>> channels(count);
+  const size_t reserve = std::min(sampleLimit, ValueBudget(text) / std::max<size_t>(count, 1) + 1);
+  for (std::vector<float>& c : channels) c.reserve(reserve);
+  return channels;
+}
+
+// False, with the refusal, when one more line of values for count channels would pass the budget.
+bool WithinBudget(size_t lines, size_t count, std::string_view text, std::string& error) {
+  if ((lines + 1) * count <= ValueBudget(text)) return true;
+  error = "\tError! Processing aborted because the sample lines hold far fewer values than the file's " +
+          std::to_string(count) + " channels";
+  return false;
+}
+
+}  // namespace
+
+// ===================================== ".anc" =====================================
+
+bool ParseQuenvarText(std::string_view text, size_t sampleLimit, QuenvarFile& file, std::string& error) {
+  file = QuenvarFile();
+  TrimmedLineReader lines(text);
+  std::string_view line;
+  if (!lines.ReadTrimmedLine(line)) {
+    error = "Couldn't read the file header rows";
+    return false;
+  }
+  const std::string first = RemoveQuotesAndBlanks(line);
+  file.timeColumn = EqualsNoCase(GetTabField(first, 0), "time");
+  if (file.timeColumn) {
+    const size_t n = CountTabFields(first);
+    for (size_t k = 1; k < n; ++k) file.names.emplace_back(TrimmedView(GetTabField(first, k)));
+    std::string_view second, third;
+    double t0 = 0.0, t1 = 0.0;
+    if (lines.ReadTrimmedLine(second) && lines.ReadTrimmedLine(third)) {
+      t0 = LeadingNumber(GetTabField(RemoveQuotesAndBlanks(second), 0));
+      t1 = LeadingNumber(GetTabField(RemoveQuotesAndBlanks(third), 0));
+    }
+    if (!(t1 > t0) || !std::isfinite(1.0 / (t1 - t0))) {
+      error = "\tError! Processing aborted because the times of the second and third lines do not increase";
+      return false;
+    }
+    file.rate = 1.0 / (t1 - t0);
+    lines.Rewind();
+    lines.ReadTrimmedLine(line);
+  } else {
+    for (int i = 0; i < 2; ++i) {
+      if (!lines.ReadTrimmedLine(line)) {
+        error = "Couldn't read the file header rows";
+        return false;
+      }
+    }
+    auto seek = [&](std::string_view key, const char* failure) {
+      while (lines.ReadTrimmedLine(line))
+        if (EqualsNoCase(TrimmedView(GetTabField(line, 0)), key)) return true;
+      error = failure;
+      return false;
+    };
+    if (!seek("NAME", "Couldn't read the signal names")) return false;
+    const size_t n = CountTabFields(line);
+    for (size_t k = 1; k < n; ++k) file.names.emplace_back(TrimmedView(GetTabField(line, k)));
+    if (!seek("RATE", "Couldn't read the Rate row")) return false;
+    file.rate = LeadingNumber(GetTabField(line, 1));
+    if (!seek("RANGE", "Couldn't read the Range row")) return false;
+  }
+  file.samples = Channels(file.names.size(), sampleLimit, text);
+  for (size_t s = 0; s < sampleLimit && lines.ReadTrimmedLine(line); ++s) {
+    if (!WithinBudget(s, file.names.size(), text, error)) return false;
+    for (size_t k = 0; k < file.names.size(); ++k) file.samples[k].push_back(CellValue(GetTabField(line, k + 1)));
+  }
+  return true;
+}
+
+// ===================================== Surrey =====================================
+
+std::string FillEmptyFields(std::string_view line, int platforms, int columnsPerPlatform) {
+  const int64_t total = int64_t{platforms} * columnsPerPlatform;
+  const int64_t expected = int64_t{platforms} * (columnsPerPlatform + 1) - 1;
+  if (static_cast<int64_t>(CountLeadingCommaFields(line)) == expected) return std::string(line);
+  std::string out;
+  out.reserve(line.size() + 16);
+  int64_t k = 0;
+  const std::string fill = ",DATA_NOT_FOUND";
+  for (size_t i = 0; i < line.size(); ++i) {
+    const char c = line[i];
+    if (c != ',') {
+      out += c;
+      continue;
+    }
+    ++k;
+    if (i + 1 == line.size()) {
+      out += fill;
+      break;
+    }
+    if (line[i + 1] == ',') {
+      if (k <= total && columnsPerPlatform > 0 && k % columnsPerPlatform != 0) out += fill;
+      continue;
+    }
+    out += c;
+  }
+  for (; k < total; ++k) out += fill;
+  return out;
+}
+
+bool ParseSurreyText(std::string_view text, size_t sampleLimit, SurreyFile& file, std::string& error) {
+  file = SurreyFile();
+  TrimmedLineReader lines(text);
+  std::string_view line;
+  int64_t platforms = 0;
+  bool header = false;
+  while (!header && lines.ReadTrimmedLine(line)) {
+    for (size_t at = line.find("Platform"); at != std::string_view::npos; at = line.find("Platform", at + 1))
+      ++platforms;
+    if (StartsWithNoCase(line, "sampling rate")) {
+      const size_t equals = line.find('=');
+      file.hasRate = true;
+      file.rate = equals == std::string_view::npos ? 0.0 : LeadingNumber(TrimmedView(line.substr(equals + 1)));
+    }
+    header = StartsWithNoCase(line, "vertical force");
+  }
+  if (!header) {
+    error = "\tError! Processing aborted because the force platform file has no column header line (Vertical Force ...)";
+    return false;
+  }
+  if (platforms == 0) {
+    error = "\tError! Processing aborted because the force platform file names no Platform";
+    return false;
+  }
+  file.platforms = static_cast<int>(std::min<int64_t>(platforms, 10000));
+  const size_t channels = static_cast<size_t>(file.platforms) * 6;
+  const std::string names = FillEmptyFields(line, file.platforms, 6);
+  const size_t fields = CountLeadingCommaFields(names);
+  for (size_t c = 0; c < fields && file.labels.size() < channels; ++c) {
+    const std::string_view field = GetCommaField(names, c);
+    if (EqualsNoCase(field, kDataNotFound)) continue;
+    file.labels.push_back(std::string(field) + "_" + std::to_string(c / 6 + 1));
+  }
+  file.samples = Channels(file.labels.size(), sampleLimit, text);
+  for (size_t s = 0; s < sampleLimit && lines.ReadTrimmedLine(line); ++s) {
+    if (!WithinBudget(s, file.labels.size(), text, error)) return false;
+    const std::string cells = FillEmptyFields(line, file.platforms, 6);
+    for (size_t i = 0; i < file.labels.size(); ++i) file.samples[i].push_back(CellValue(GetCommaField(cells, i)));
+  }
+  return true;
+}
+
+// ===================================== Winternet =====================================
+
+bool ParseWinternetText(std::string_view text, size_t sampleLimit, WinternetFile& file, std::string& error) {
+  file = WinternetFile();
+  TrimmedLineReader lines(text);
+  std::string_view line;
+  auto find = [&](std::string_view section) {
+    lines.Rewind();
+    while (lines.ReadTrimmedLine(line))
+      if (EqualsNoCase(line, section)) return true;
+    return false;
+  };
+  // Lines of a section up to count, ending early at the next section line.
+  auto sectionLines = [&](std::string_view section, size_t count) {
+    std::vector<std::string> found;
+    if (!find(section)) return found;
+    while (found.size() < count && lines.ReadTrimmedLine(line) && (line.empty() || line.front() != '['))
+      found.emplace_back(line);
+    return found;
+  };
+  if (!find("[DEFINITIONS]")) {
+    error = "Couldn't read the DEFINITIONS";
+    return false;
+  }
+  int64_t channels = 0;
+  const char* keys[5] = {"ChannelCount", "DataType", "SamplingFreq", "FirstSampleTime", "PhaseName"};
+  for (const char* key : keys) {
+    if (!lines.ReadTrimmedLine(line)) break;
+    std::string normalised;
+    for (char c : line)
+      if (c != ' ') normalised += c == '=' ? '\t' : c;
+    if (!EqualsNoCase(GetTabField(normalised, 0), key)) continue;
+    const std::string_view value = GetTabField(normalised, 1);
+    if (key == keys[0]) channels = LeadingInt32(value);
+    if (key == keys[2]) {
+      file.hasRate = true;
+      file.rate = LeadingNumber(value);
+    }
+  }
+  if (channels < 1 || channels > 65535) {
+    error = "\tError! Processing aborted because the ChannelCount of the Winternet file is not 1 to 65535";
+    return false;
+  }
+  file.channels = static_cast<int>(channels);
+  const size_t n = static_cast<size_t>(channels);
+  if (!find("[COMMENT]")) {
+    error = "Couldn't read the COMMENT";
+    return false;
+  }
+  std::vector<std::string> names = sectionLines("[SOURCE NAMES]", n);
+  const std::vector<std::string> sides = sectionLines("[SIDE INFO]", n);
+  const std::vector<std::string> units = sectionLines("[UNITS]", n);
+  for (size_t k = 0; k < n; ++k) {
+    std::string name = k < names.size() && !EqualsNoCase(names[k], "no name") ? names[k] : "UA" + std::to_string(k + 1);
+    if (k < sides.size() && !sides[k].empty()) name = sides[k] + "_" + name;
+    file.labels.push_back(name);
+    const std::string unit = k < units.size() ? units[k] : "V";
+    file.units.push_back(unit);
+    if (EqualsNoCase(unit, "V")) {
+      file.scales.push_back(1.0f);
+    } else if (EqualsNoCase(unit, "mV")) {
+      file.scales.push_back(1000.0f);
+    } else if (EqualsNoCase(unit, "uV")) {
+      file.scales.push_back(1000000.0f);
+    } else {
+      file.scales.push_back(1.0f);
+      file.warnings.push_back("\tWarning! The unit " + unit + " of " + name + " is not V, mV or uV: its scale is 1");
+    }
+  }
+  if (!find("[DATA]")) {
+    error = "Couldn't find the start of the DATA";
+    return false;
+  }
+  file.samples = Channels(n, sampleLimit, text);
+  for (size_t s = 0; s < sampleLimit && lines.ReadTrimmedLine(line); ++s) {
+    if (!WithinBudget(s, n, text, error)) return false;
+    for (size_t j = 0; j < n; ++j) file.samples[j].push_back(CellValue(GetTabField(line, j)));
+  }
+  return true;
+}
+
+}  // namespace kw::importers

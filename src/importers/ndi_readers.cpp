@@ -1,0 +1,421 @@
+#include "importers/ndi_readers.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstring>
+#include <filesystem>
+#include <map>
+
+#include "core/ini_file.h"
+#include "data/c3d/c3d_file.h"
+#include "data/data_table.h"
+#include "data/row.h"
+#include "data/signal_types.h"
+#include "importers/byte_cursor.h"
+#include "importers/frame_signals.h"
+#include "importers/text_bytes.h"
+#include "pipeline/file_patterns.h"
+
+namespace kw::importers {
+
+namespace {
+
+constexpr float kMissingValue = -999999.0f;
+constexpr uint8_t kFloatingPointFile = 0x20;
+
+bool IsMissingStored(float v) { return !(v >= kNdiMissingBelow) || !std::isfinite(v); }
+
+// The header's common fields; false with the reason for a short header or another file type.
+bool CheckNdiHeader(std::string_view bytes, std::string& error) {
+  if (bytes.size() < kNdiHeaderBytes) {
+    error = "its 256-byte header is cut short.";
+    return false;
+  }
+  if (static_cast<uint8_t>(bytes[0]) != kFloatingPointFile) {
+    error = "the file is not a floating point format";
+    return false;
+  }
+  return true;
+}
+
+}  // namespace
+
+// ===================================== Dudozazer =====================================
+
+bool ParseDudozazerFile(std::string_view bytes, DudozazerRecording& recording, std::string& error) {
+  recording = DudozazerRecording();
+  if (!CheckNdiHeader(bytes, error)) return false;
+  uint16_t markers = 0;
+  int32_t frames = 0;
+  float rate = 0.0f;
+  ByteCursor::At(bytes, 1, markers);
+  ByteCursor::At(bytes, 5, frames);
+  ByteCursor::At(bytes, 9, rate);
+  if (!std::isfinite(rate) || !(rate > 0.0f)) {
+    error = "its frame rate is not a number above 0.";
+    return false;
+  }
+  if (frames < 0) {
+    error = "its frame count is negative.";
+    return false;
+  }
+  const uint64_t frameBytes = uint64_t{markers} * 12;
+  if (static_cast<uint64_t>(frames) * frameBytes > bytes.size() - kNdiHeaderBytes) {
+    error = "it holds fewer frames than its header announces.";
+    return false;
+  }
+  recording.markers = markers;
+  recording.frames = frames;
+  recording.rate = rate;
+  recording.title = std::string(TrimmedView(TextUpToNul(bytes.substr(13, 60))));
+  const size_t values = static_cast<size_t>(frames) * markers * 3;
+  recording.coordinates.resize(values);
+  const char* data = bytes.data() + kNdiHeaderBytes;
+  for (size_t i = 0; i < values; ++i) {
+    float v = 0.0f;
+    std::memcpy(&v, data + i * 4, 4);
+    recording.coordinates[i] = IsMissingStored(v) ? kMissingValue : v * 0.001f;
+  }
+  return true;
+}
+
+std::string DudozazerLabel(int32_t marker) {
+  std::string digits = std::to_string(marker);
+  if (digits.size() < 3) digits.insert(0, 3 - digits.size(), '0');
+  return "UP" + digits;
+}
+
+std::unique_ptr<C3DFile> MakeDudozazerMotionFile(const DudozazerRecording& recording, CDataTable* table,
+                                                 const std::string& name) {
+  std::unique_ptr<C3DFile> file = C3DFile::CreateEmpty(name, table, 9);
+  file->SetPointScale(-1.0f);
+  file->SetPointRate(recording.rate);
+  file->SetFrameRange(1, recording.frames);
+  file->SetAnalogRate(recording.rate);
+  file->SetAnalogToPointRatio(1);
+  file->m_PointLabelLength = file->m_PointDescriptionLength = 20;
+  file->m_AnalogLabelRecordSizes[1] = file->m_AnalogLabelRecordSizes[3] = file->m_AnalogLabelRecordSizes[5] = 20;
+  if (table != nullptr) {
+    const size_t markers = static_cast<size_t>(recording.markers);
+    for (int32_t m = 1; m <= recording.markers; ++m) {
+      const std::string label = DudozazerLabel(m);
+      file->CreateEmptyTarget(false, label, "");
+      CRow* row = table->FindSignal(name, label, SignalTypes::TARGET, false, "");
+      if (row == nullptr) continue;
+      for (size_t f = 0; f < static_cast<size_t>(recording.frames); ++f) {
+        float* frame = row->samples.data() + f * 5;
+        const float* xyz = recording.coordinates.data() + (f * markers + static_cast<size_t>(m - 1)) * 3;
+        frame[3] = 0.0f;
+        frame[4] = 0.0f;
+        for (int c = 0; c < 3; ++c) {
+          frame[c] = xyz[c];
+          if (xyz[c] == kMissingValue) frame[3] = -1.0f;
+        }
+      }
+    }
+    AddFrameSignals(*file, *table);
+  }
+  file->SetPointUsed(recording.markers);
+  file->UpdateParameterGroups();
+  return file;
+}
+
+std::vector<std::string> DudozazerCompanionFiles(const std::string& markerPath) {
+  const std::filesystem::path path(markerPath);
+  const std::string rest = path.filename().string().substr(1);
+  std::vector<std::string> found;
+  for (const char kind : {'V', 'O'}) {
+    for (int k = 1; k <= 9; ++k) {
+      std::vector<std::string> matches;
+      const std::string pattern = (path.parent_path() / (std::string(1, kind) + std::to_string(k) + rest)).string();
+      kw::pipeline::ListMatchingFiles(pattern, matches);
+      std::erase_if(matches, [](const std::string& m) {
+        std::error_code code;
+        return !std::filesystem::is_regular_file(m, code);
+      });
+      if (matches.empty()) break;
+      found.push_back(matches.front());
+    }
+  }
+  return found;
+}
+
+// ===================================== V# and O# =====================================
+
+bool ParseNdiAnalogHeader(std::string_view bytes, NdiAnalogHeader& header, std::string& error) {
+  header = NdiAnalogHeader();
+  if (!CheckNdiHeader(bytes, error)) return false;
+  int16_t items = 0, subframes = 0;
+  ByteCursor::At(bytes, 1, items);
+  ByteCursor::At(bytes, 3, subframes);
+  if (subframes == 0) {
+    ByteCursor::At(bytes, 193, subframes);
+    header.shortSamples = true;
+  }
+  ByteCursor::At(bytes, 5, header.frames);
+  ByteCursor::At(bytes, 9, header.rate);
+  header.items = items;
+  header.subframes = subframes;
+  if (items <= 0 || subframes <= 0) {
+    error = "its items and subframes per frame are not numbers above 0.";
+    return false;
+  }
+  if (header.Channels() > 65535) {
+    error = "it holds more channels than a C3D file can.";
+    return false;
+  }
+  if (header.frames < 0) {
+    error = "its frame count is negative.";
+    return false;
+  }
+  if (!std::isfinite(header.rate) || !(header.rate > 0.0f)) {
+    error = "its frequency is not a number above 0.";
+    return false;
+  }
+  if (static_cast<uint64_t>(header.frames) * header.RecordBytes() > bytes.size() - kNdiHeaderBytes) {
+    error = "it holds fewer records than its header announces.";
+    return false;
+  }
+  return true;
+}
+
+std::vector<std::vector<float>> ReadNdiAnalogRecords(std::string_view bytes, const NdiAnalogHeader& header,
+                                                     size_t count) {
+  const size_t channels = static_cast<size_t>(std::max(header.Channels(), 0));
+  std::vector<std::vector<float>> samples(channels, std::vector<float>(count, kMissingValue));
+  const size_t recordBytes = header.RecordBytes();
+  if (recordBytes == 0 || bytes.size() < kNdiHeaderBytes) return samples;
+  const size_t present = std::min(count, (bytes.size() - kNdiHeaderBytes) / recordBytes);
+  const char* data = bytes.data() + kNdiHeaderBytes;
+  for (size_t s = 0; s < present; ++s) {
+    const char* record = data + s * recordBytes;
+    for (size_t c = 0; c < channels; ++c) {
+      float v = 0.0f;
+      if (header.shortSamples) {
+        int16_t w = 0;
+        std::memcpy(&w, record + c * 2, 2);
+        v = static_cast<float>(w);
+      } else {
+        std::memcpy(&v, record + c * 4, 4);
+      }
+      samples[c][s] = IsMissingStored(v) ? kMissingValue : v;
+    }
+  }
+  return samples;
+}
+
+// ===================================== Aurora =====================================
+
+namespace {
+
+// The leading hexadecimal number of a field (an optional 0x), 0 when there is none.
+double HexValue(std::string_view field) {
+  field = TrimmedView(field);
+  if (field.size() > 2 && field[0] == '0' && (field[1] == 'x' || field[1] == 'X')) field.remove_prefix(2);
+  double value = 0.0;
+  for (char c : field) {
+    int digit = 0;
+    if (c >= '0' && c <= '9') digit = c - '0';
+    else if (c >= 'a' && c <= 'f') digit = c - 'a' + 10;
+    else if (c >= 'A' && c <= 'F') digit = c - 'A' + 10;
+    else break;
+    value = value * 16.0 + digit;
+  }
+  return value;
+}
+
+struct AuroraLine {
+  std::string_view port;
+  bool missing = false;
+  std::vector<std::string_view> fields;
+};
+
+}  // namespace
+
+bool ParseAuroraText(std::string_view text, AuroraRecording& recording, std::string& error) {
+  recording = AuroraRecording();
+  std::vector<AuroraLine> lines;
+  TextLines reader(text);
+  std::string_view line;
+  while (reader.Next(line)) {
+    AuroraLine parsed;
+    SplitFields(line, FieldSplit::tabsAndBlanks, parsed.fields);
+    parsed.port = FieldAt(parsed.fields, 0);
+    parsed.missing = EqualsNoCase(FieldAt(parsed.fields, 1), "MISSING");
+    lines.push_back(std::move(parsed));
+  }
+  auto usable = [&](std::string_view port) {
+    for (const AuroraLine& l : lines)
+      if (l.port == port && !l.missing) return true;
+    return false;
+  };
+  const bool has00 = usable("00"), has01 = usable("01");
+  if (!has00 && !has01) {
+    error = "it holds no usable line of port 00 or 01.";
+    return false;
+  }
+  const bool both = has00 && has01;
+  // The rate: 1000 over the counter step between the first two usable lines of the port in use.
+  const std::string_view inUse = has00 ? "00" : "01";
+  auto counter = [](const AuroraLine& l) { return HexValue(l.fields.empty() ? std::string_view() : l.fields.back()); };
+  int64_t first = -1;
+  int64_t between = 0;
+  for (size_t i = 0; i < lines.size(); ++i) {
+    if (lines[i].port != inUse) continue;
+    if (first < 0) {
+      if (!lines[i].missing) first = static_cast<int64_t>(i);
+      continue;
+    }
+    ++between;
+    if (lines[i].missing) continue;
+    const double step = std::fabs(counter(lines[i]) - counter(lines[static_cast<size_t>(first)])) /
+                        static_cast<double>(between);
+    if (step > 0.0 && std::isfinite(1000.0 / step)) recording.rate = static_cast<float>(1000.0 / step);
+    break;
+  }
+  recording.frames = static_cast<int32_t>(std::min<size_t>(both ? lines.size() / 2 : lines.size(), INT32_MAX));
+  const size_t frames = static_cast<size_t>(recording.frames);
+  for (const std::string_view port : {std::string_view("00"), std::string_view("01")}) {
+    if (port == "00" ? !has00 : !has01) continue;
+    AuroraPort p;
+    p.port = std::string(port);
+    p.origin.assign(frames * 3, 0.0f);
+    p.quaternion.assign(frames * 4, 0.0f);
+    p.error.assign(frames, 0.0f);
+    p.time.assign(frames, 0.0f);
+    size_t i = 0;
+    for (const AuroraLine& l : lines) {
+      if (i >= frames) break;
+      if (l.port != port) continue;
+      if (l.missing) {
+        p.time[i] = static_cast<float>(HexValue(FieldAt(l.fields, 3)));
+        std::fill_n(p.origin.begin() + static_cast<ptrdiff_t>(i * 3), 3, kMissingValue);
+        std::fill_n(p.quaternion.begin() + static_cast<ptrdiff_t>(i * 4), 4, kMissingValue);
+        p.error[i] = kMissingValue;
+      } else {
+        for (size_t c = 0; c < 4; ++c) p.quaternion[i * 4 + c] = static_cast<float>(LeadingNumber(FieldAt(l.fields, c + 1)));
+        for (size_t c = 0; c < 3; ++c)
+          p.origin[i * 3 + c] = static_cast<float>(LeadingNumber(FieldAt(l.fields, c + 5)) * 0.001);
+        p.error[i] = static_cast<float>(LeadingNumber(FieldAt(l.fields, 8)));
+        p.time[i] = static_cast<float>(HexValue(FieldAt(l.fields, 10)));
+      }
+      ++i;
+    }
+    recording.ports.push_back(std::move(p));
+  }
+  return true;
+}
+
+std::unique_ptr<C3DFile> MakeAuroraMotionFile(const AuroraRecording& recording, CDataTable* table,
+                                              const std::string& name) {
+  std::unique_ptr<C3DFile> file = C3DFile::CreateEmpty(name, table, 9);
+  file->SetPointRate(recording.rate);
+  file->SetAnalogRate(recording.rate);
+  file->SetAnalogToPointRatio(1);
+  file->SetPointUnits("mm");
+  file->SetFrameRange(1, recording.frames);
+  file->SetPointScale(-1.0f);
+  file->SetAnalogGenScale(1.0f);
+  file->m_PointLabelLength = file->m_PointDescriptionLength = 5;
+  file->m_AnalogLabelRecordSizes[1] = file->m_AnalogLabelRecordSizes[3] = file->m_AnalogLabelRecordSizes[5] = 5;
+  if (table != nullptr) {
+    AddFrameSignals(*file, *table);
+    for (const AuroraPort& port : recording.ports) {
+      AddFileRow(*file, *table, "ORIGIN", port.port, SignalTypes::LINK_MODEL_BASED, true, 3, port.origin);
+      AddFileRow(*file, *table, "QUATERNION", port.port, SignalTypes::LINK_MODEL_BASED, true, 4, port.quaternion);
+      AddFileRow(*file, *table, "ERROR", port.port, SignalTypes::LINK_MODEL_BASED, true, 1, port.error);
+      AddFileRow(*file, *table, "TIME", port.port, SignalTypes::LINK_MODEL_BASED, true, 1, port.time);
+    }
+  }
+  file->UpdateParameterGroups();
+  return file;
+}
+
+AuroraToolFile ParseAuroraToolText(std::string_view text, float unitsFactor) {
+  AuroraToolFile tool;
+  TextLines reader(text);
+  std::string_view line;
+  std::vector<std::string_view> fields;
+  std::string commas;
+  // Commas become separators as blanks do.
+  auto split = [&](std::string_view l) {
+    commas.assign(l);
+    std::replace(commas.begin(), commas.end(), ',', '\t');
+    SplitFields(commas, FieldSplit::tabsAndBlanks, fields);
+    return CountFilledFields(fields);
+  };
+  if (reader.Next(line)) {
+    SplitFields(line, FieldSplit::tabsAndBlanks, fields);
+    tool.tool = std::string(FieldAt(fields, 3)) + "_" + std::string(FieldAt(fields, 4)) + "_" +
+                std::string(FieldAt(fields, 5)) + "_" + std::string(FieldAt(fields, 6));
+  }
+  reader.Next(line);
+  if (!reader.Next(line)) return tool;
+  tool.tenFields = split(line) == 10;
+  std::string header;
+  for (size_t i = 0; i < fields.size(); ++i) header += (i == 0 ? "" : "\t") + std::string(fields[i]);
+  tool.headerRow = header;
+  tool.headerOk = tool.tenFields && EqualsNoCase(FieldAt(fields, 0), "FRAME");
+  if (!tool.headerOk) return tool;
+  while (reader.Next(line)) {
+    if (split(line) != 10) continue;
+    AuroraToolSample sample;
+    sample.frame = static_cast<float>(LeadingNumber(fields[0]));
+    for (size_t i = 1; i <= 8; ++i) sample.missing = sample.missing || EqualsNoCase(fields[i], "MISSING");
+    for (size_t c = 0; c < 4; ++c) sample.quaternion[c] = static_cast<float>(LeadingNumber(fields[c + 1]));
+    for (size_t c = 0; c < 3; ++c) sample.position[c] = static_cast<float>(LeadingNumber(fields[c + 5])) * unitsFactor;
+    tool.samples.push_back(sample);
+  }
+  return tool;
+}
+
+// ===================================== NDO =====================================
+
+namespace {
+
+// The value of digits written as "%d" writes them (no sign, no leading zero); -1 for any other
+// text.
+int64_t CanonicalNumber(std::string_view digits) {
+  if (digits.empty() || digits.size() > 9 || (digits.size() > 1 && digits[0] == '0')) return -1;
+  int64_t value = 0;
+  for (char c : digits) {
+    if (c < '0' || c > '9') return -1;
+    value = value * 10 + (c - '0');
+  }
+  return value;
+}
+
+}  // namespace
+
+NdoNames ReadNdoNames(std::string_view text, size_t markerLimit) {
+  NdoNames names;
+  CIniFile ini(true);
+  std::vector<std::string> messages;
+  ini.ParseText(std::string(text), messages);
+  const int64_t markers = std::clamp<int64_t>(ini.GetInt("EXPERIMENT", "NumberOfMarkers", 0), 0,
+                                              static_cast<int64_t>(markerLimit));
+  for (int64_t n = 1; n <= markers; ++n) {
+    const std::string number = std::to_string(n);
+    names.markers.push_back(ini.GetString("Marker " + number, "MarkerName", "Marker_" + number));
+  }
+  // Each unit u from 1 to NumberOfOdaus and channel c from 0 to 17 takes the first section named
+  // "ODAU<u>_A<c>" (any case): the sections are read once, whatever the count claims.
+  const int64_t units = std::max<int64_t>(ini.GetInt("EXPERIMENT", "NumberOfOdaus", 0), 0);
+  std::map<std::pair<int64_t, int>, std::string> found;
+  for (int s = 0; s < ini.GetSectionCount(); ++s) {
+    const std::string section = ini.GetSectionName(s);
+    const size_t mark = section.find('_');
+    if (mark == std::string::npos || !StartsWithNoCase(section, "ODAU") ||
+        !StartsWithNoCase(std::string_view(section).substr(mark), "_A"))
+      continue;
+    const std::string unitText = section.substr(4, mark - 4), channelText = section.substr(mark + 2);
+    const int64_t unit = CanonicalNumber(unitText), channel = CanonicalNumber(channelText);
+    if (unit < 1 || unit > units || channel < 0 || channel > 17) continue;
+    const int key = ini.FindKey(s, "Description");
+    found.try_emplace({unit, static_cast<int>(channel)}, key >= 0 ? ini.GetValue(s, key) : section);
+  }
+  for (auto& [at, description] : found) names.channels.push_back(std::move(description));
+  return names;
+}
+
+}  // namespace kw::importers

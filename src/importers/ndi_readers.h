@@ -1,0 +1,116 @@
+// Readers of NDI recordings: the binary floating-point files (Dudozazer marker files, whose names
+// begin "c#", and the V# and O# analog files beside them), the Aurora tracker text (".ndi") with
+// its per-tool exports, and the names of an NDO file. Each parses bytes into plain records and
+// refuses, with the reason, a file it cannot read whole; the motion files are built from the
+// records only, so a refused file leaves nothing behind.
+#pragma once
+
+#include <array>
+#include <cstddef>
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <string_view>
+#include <vector>
+
+class C3DFile;
+class CDataTable;
+
+namespace kw::importers {
+
+inline constexpr size_t kNdiHeaderBytes = 256;
+// A stored value below this marks a missing coordinate or sample.
+inline constexpr float kNdiMissingBelow = -3.0e28f;
+
+// ---- Dudozazer marker files ----
+
+struct DudozazerRecording {
+  std::string title;  // the header's comment, trimmed
+  int32_t markers = 0;
+  int32_t frames = 0;
+  float rate = 0.0f;
+  // Frame-major X, Y, Z of every marker in metres (the file's millimetres × 0.001); -999999 where
+  // the file marks a coordinate missing.
+  std::vector<float> coordinates;
+};
+// The 256-byte header (type 0x20, markers, frames, rate, title) and every frame's coordinates.
+// Refused: a header cut short, another file type, a rate that is not a number above 0, a
+// negative frame count, or fewer bytes than the frames announce.
+bool ParseDudozazerFile(std::string_view bytes, DudozazerRecording& recording, std::string& error);
+// UP001 ... UP999, then UP1000 ...
+std::string DudozazerLabel(int32_t marker);
+// A motion file of one TARGET signal per marker, with its FRAMES, TIME and ANALOGTIME signals.
+std::unique_ptr<C3DFile> MakeDudozazerMotionFile(const DudozazerRecording& recording, CDataTable* table,
+                                                 const std::string& name);
+// The analog files of a marker file: in its folder, for V1 ... V9 and then O1 ... O9 in place of
+// its first character, the first file matching that name; each series stops at the first number
+// without a match.
+std::vector<std::string> DudozazerCompanionFiles(const std::string& markerPath);
+
+// ---- V# and O# analog files ----
+
+struct NdiAnalogHeader {
+  int32_t items = 0;
+  int32_t subframes = 0;
+  bool shortSamples = false;  // the subframes stand at byte 193 and the samples are int16
+  int32_t frames = 0;
+  float rate = 0.0f;
+  int32_t Channels() const { return items * subframes; }
+  size_t RecordBytes() const { return static_cast<size_t>(Channels()) * (shortSamples ? 2 : 4); }
+};
+// Refused: a header cut short, another file type (error "is not a floating point format"), items
+// or subframes not above 0 or more than 65535 channels, a negative frame count, a frequency that
+// is not a number above 0, or fewer records than the header's frame count.
+bool ParseNdiAnalogHeader(std::string_view bytes, NdiAnalogHeader& header, std::string& error);
+// The records 0 ... count - 1 as one sample list per channel: a value below -3e28 is -999999,
+// and so is every sample of a record past the end of the file.
+std::vector<std::vector<float>> ReadNdiAnalogRecords(std::string_view bytes, const NdiAnalogHeader& header,
+                                                     size_t count);
+
+// ---- Aurora tracker text ----
+
+struct AuroraPort {
+  std::string port;  // "00" or "01", the folder of its signals
+  // Per frame: ORIGIN (3, metres), QUATERNION (4), ERROR (1) and the frame counter (TIME).
+  // A MISSING line leaves -999999 in the pose and error; frames no line reached hold 0.
+  std::vector<float> origin, quaternion, error, time;
+};
+struct AuroraRecording {
+  float rate = 60.0f;  // 1000 / the counter step; 60 when the counters give no step
+  int32_t frames = 0;
+  std::vector<AuroraPort> ports;
+};
+// Refused: no usable line of port 00 or 01.
+bool ParseAuroraText(std::string_view text, AuroraRecording& recording, std::string& error);
+// The motion file: FRAMES, TIME and ANALOGTIME, then the processed LINK_MODEL_BASED ORIGIN,
+// QUATERNION, ERROR and TIME signals of each port in the port's folder.
+std::unique_ptr<C3DFile> MakeAuroraMotionFile(const AuroraRecording& recording, CDataTable* table,
+                                              const std::string& name);
+
+// One tool's export, as the merge of Aurora files reads it.
+struct AuroraToolSample {
+  float frame = 0.0f;
+  bool missing = false;
+  std::array<float, 4> quaternion{};
+  std::array<float, 3> position{};  // × the units factor
+};
+struct AuroraToolFile {
+  std::string tool;       // fields 3 to 6 of line 1 joined by "_"
+  std::string headerRow;  // line 3 as read
+  bool headerOk = false;  // line 3 has 10 fields, the first FRAME
+  bool tenFields = false;
+  std::vector<AuroraToolSample> samples;  // the lines of exactly 10 fields after line 3
+};
+AuroraToolFile ParseAuroraToolText(std::string_view text, float unitsFactor);
+
+// ---- NDO files ----
+
+struct NdoNames {
+  std::vector<std::string> markers;   // "MarkerName" of "Marker n", else "Marker_n"
+  std::vector<std::string> channels;  // "Description" of each "ODAUu_Ac" section found, in order
+};
+// NumberOfMarkers is held to markerLimit; the channel sections are read once, whatever
+// NumberOfOdaus claims.
+NdoNames ReadNdoNames(std::string_view text, size_t markerLimit);
+
+}  // namespace kw::importers

@@ -1,0 +1,247 @@
+#include "importers/parotec_reader.h"
+
+#include <algorithm>
+#include <cmath>
+#include <filesystem>
+#include <span>
+
+#include "core/strings.h"
+#include "importers/ascii_import.h"
+#include "importers/c3d_model.h"
+#include "importers/text_bytes.h"
+
+namespace kw::importers {
+
+namespace {
+
+constexpr float kParotecMissing = -999999.0f;
+// Frame numbers may run this many times the data lines a file holds (a static and a dynamic
+// recording numbered from 1 stay well inside); beyond, the numbers are not the file's frames.
+constexpr uint64_t kFramesPerDataLine = 4;
+
+// The fields of a Parotec line: tabs and runs of blanks separate.
+class ParotecLines {
+ public:
+  explicit ParotecLines(std::string_view text) : lines_(text) {}
+  bool Next() {
+    std::string_view line;
+    if (!lines_.Next(line)) {
+      fields_.clear();
+      return false;
+    }
+    SplitFields(line, FieldSplit::tabsAndBlanks, fields_);
+    return true;
+  }
+  std::string_view Field(size_t i) const { return FieldAt(fields_, i); }
+  bool Is(std::string_view first, std::string_view second = {}, std::string_view third = {}) const {
+    return EqualsNoCase(Field(0), first) && (second.empty() || EqualsNoCase(Field(1), second)) &&
+           (third.empty() || EqualsNoCase(Field(2), third));
+  }
+  // Reads on to the line that begins with the words; false at the end of the text.
+  bool Seek(std::string_view first, std::string_view second = {}, std::string_view third = {}) {
+    while (Next()) {
+      if (Is(first, second, third)) return true;
+    }
+    return false;
+  }
+  bool Skip(int count) {
+    for (int i = 0; i < count; ++i)
+      if (!Next()) return false;
+    return true;
+  }
+  const std::vector<std::string_view>& Fields() const { return fields_; }
+  void Rewind() { lines_.Rewind(); }
+
+ private:
+  TextLines lines_;
+  std::vector<std::string_view> fields_;
+};
+
+bool IsBar(std::string_view field) { return field == "|"; }
+
+// A data line: its frame number, and the pressures by side as they stand.
+struct ParotecDataLine {
+  int64_t frame = 0;
+  std::vector<float> left;
+  std::vector<float> right;
+};
+
+// The data lines from the current line on, up to a line whose first field is not a number; the
+// current line is then that line (or the text has ended).
+void ReadDataLines(ParotecLines& lines, std::vector<ParotecDataLine>& out) {
+  do {
+    double frame = 0.0;
+    if (!ParseNumber(lines.Field(0), frame)) return;
+    ParotecDataLine& line = out.emplace_back();
+    line.frame = static_cast<int64_t>(std::clamp(std::trunc(frame), -1.0, 4.0e9));
+    bool right = false;
+    const std::vector<std::string_view>& fields = lines.Fields();
+    for (size_t i = 2; i < fields.size(); ++i) {
+      if (IsBar(fields[i])) {
+        if (right) break;
+        right = true;
+        continue;
+      }
+      (right ? line.right : line.left).push_back(static_cast<float>(LeadingNumber(fields[i])));
+    }
+  } while (lines.Next());
+}
+
+}  // namespace
+
+bool IsParotecText(std::string_view text) {
+  ParotecLines lines(text);
+  return lines.Seek("Parotec");
+}
+
+bool ParseParotecText(std::string_view text, ParotecRecording& recording, std::string& error) {
+  recording = ParotecRecording();
+  ParotecLines lines(text);
+  if (!lines.Seek("Parotec")) {
+    error = "it has no Parotec line";
+    return false;
+  }
+  lines.Rewind();
+  if (!lines.Seek("Frequency", "Dynamic")) {
+    error = "it has no \"Frequency Dynamic\" line";
+    return false;
+  }
+  recording.rate = static_cast<float>(LeadingNumber(lines.Field(3)));
+  if (!(recording.rate > 0.0f) || !std::isfinite(recording.rate)) {
+    error = "its dynamic frequency is not a rate above 0";
+    return false;
+  }
+  lines.Rewind();
+  if (!lines.Seek("Insole", "Data") || !lines.Seek("Sensor") || !lines.Next()) {
+    error = "it has no sensor line after an \"Insole Data\" line";
+    return false;
+  }
+  bool right = false;
+  for (std::string_view field : lines.Fields()) {
+    if (IsBar(field)) {
+      if (right) break;
+      right = true;
+      continue;
+    }
+    (right ? recording.rightSensors : recording.leftSensors).push_back(LeadingInt32(field));
+  }
+  if (recording.leftSensors.empty() && recording.rightSensors.empty()) {
+    error = "its sensor line names no sensor";
+    return false;
+  }
+  if (!lines.Seek("Koord.", "X(mm)") || !lines.Seek("Koord.", "Y(mm)") || !lines.Seek("Area") || !lines.Skip(1) ||
+      !lines.Seek("Initial", "Values") || !lines.Skip(3) || !lines.Seek("Static", "Pressure", "Values") ||
+      !lines.Skip(5)) {
+    error = "it has no static pressure values after its sensor line";
+    return false;
+  }
+  std::vector<ParotecDataLine> staticLines, dynamicLines;
+  ReadDataLines(lines, staticLines);
+  if (lines.Is("Dynamic", "Pressure", "Values") && lines.Skip(5)) ReadDataLines(lines, dynamicLines);
+  const size_t dataLines = staticLines.size() + dynamicLines.size();
+  if (dataLines == 0) {
+    error = "it holds no data line";
+    return false;
+  }
+  int64_t last = 0;
+  for (const auto* section : {&staticLines, &dynamicLines})
+    for (const ParotecDataLine& line : *section) last = std::max(last, line.frame);
+  if (last < 1) {
+    error = "its data lines give no frame number above 0";
+    return false;
+  }
+  const size_t channels = 2 * (recording.leftSensors.size() + recording.rightSensors.size());
+  if (static_cast<uint64_t>(last) > kFramesPerDataLine * dataLines ||
+      static_cast<uint64_t>(last) * channels > CellLimitForText(text.size())) {
+    error = FormatStdString("its frame number %lld lies far beyond its %zu data lines", static_cast<long long>(last),
+                            dataLines);
+    return false;
+  }
+  recording.frames = static_cast<int32_t>(last);
+  const size_t left = recording.leftSensors.size();
+  for (const auto& [sensors, prefix] : {std::pair{&recording.leftSensors, "PL"}, std::pair{&recording.rightSensors, "PR"}})
+    for (int32_t n : *sensors)
+      for (const char* kind : {"static", ""}) {
+        ParotecChannel& channel = recording.channels.emplace_back();
+        channel.label = FormatStdString("%s%s%d", prefix, kind, n);
+        channel.samples.assign(static_cast<size_t>(last), kParotecMissing);
+      }
+  bool dropped = false;
+  for (size_t kind = 0; kind < 2; ++kind) {
+    for (const ParotecDataLine& line : kind == 0 ? staticLines : dynamicLines) {
+      if (line.frame < 1) continue;
+      const size_t at = static_cast<size_t>(line.frame - 1);
+      for (size_t side = 0; side < 2; ++side) {
+        const std::vector<float>& values = side == 0 ? line.left : line.right;
+        const size_t sensors = side == 0 ? left : recording.rightSensors.size();
+        if (values.size() > sensors) dropped = true;
+        for (size_t c = 0; c < values.size() && c < sensors; ++c)
+          recording.channels[(side == 0 ? 0 : 2 * left) + 2 * c + kind].samples[at] = values[c];
+      }
+    }
+  }
+  if (dropped) recording.warnings.push_back("values beyond an insole's sensors were dropped.");
+  return true;
+}
+
+void FillParotecModel(const ParotecRecording& recording, c3d& model) {
+  const int32_t channels = static_cast<int32_t>(recording.channels.size());
+  std::vector<std::string> labels;
+  for (const ParotecChannel& channel : recording.channels) labels.push_back(channel.label);
+  model.SetFloatParameter("POINT", "RATE", recording.rate);
+  model.frameRate = recording.rate;
+  model.SetIntParameter("ANALOG", "RATIO", 1);
+  model.analogSamplesPerFrame = 1;
+  model.analogValuesPerFrame = channels;
+  model.SetFloatParameter("ANALOG", "RATE", recording.rate);
+  c3dgroup analog;
+  model.GetGroup("ANALOG", analog);
+  analog.SetStringArrayParameter("LABELS", "Channel Labels", labels);
+  analog.SetStringArrayParameter("DESCRIPTIONS", "Channel Descriptions", labels);
+  analog.SetIntParameter("USED", "Num Analogs", channels);
+  analog.SetFloatParameter("GEN_SCALE", "Global Scale Factor", 1.0f);
+  analog.SetFloatArrayParameter("SCALE", "Analog Scale", std::vector<float>(static_cast<size_t>(channels), 1.0f),
+                                {channels, 1});
+  analog.SetIntArrayParameter("OFFSET", "Analog Offset", std::vector<int32_t>(static_cast<size_t>(channels), 0),
+                              {channels, 1});
+  model.SetGroup(analog);
+  model.analogFrames.resize(static_cast<size_t>(recording.frames));
+  for (int32_t f = 0; f < recording.frames; ++f) {
+    c3dframe& frame = model.analogFrames[static_cast<size_t>(f)];
+    frame.Resize(static_cast<size_t>(channels), 1);
+    for (int32_t c = 0; c < channels; ++c)
+      frame.blocks[static_cast<size_t>(c)].floats[0] = recording.channels[static_cast<size_t>(c)].samples[static_cast<size_t>(f)];
+  }
+  model.SetFrameCount(recording.frames);
+}
+
+CParomedBasedC3DFile::Prepared CParomedBasedC3DFile::Prepare(const std::string& path) {
+  Prepared prepared;
+  std::string text;
+  if (!ReadFileBytes(std::filesystem::path(path), text, prepared.error)) return prepared;
+  ParotecRecording recording;
+  if (!ParseParotecText(text, recording, prepared.error)) return prepared;
+  prepared.warnings = recording.warnings;
+  c3d model;
+  model.fileName = path;
+  FillParotecModel(recording, model);
+  if (!model.WriteC3DBytes(prepared.bytes, prepared.error)) prepared.bytes.clear();
+  return prepared;
+}
+
+CParomedBasedC3DFile::CParomedBasedC3DFile(const std::string& path, CDataTable* table, const std::string& name)
+    : CParomedBasedC3DFile(Prepare(path), table, name.empty() ? path : name) {}
+
+CParomedBasedC3DFile::CParomedBasedC3DFile(Prepared prepared, CDataTable* table, const std::string& name)
+    : C3DFile(std::span<const uint8_t>(reinterpret_cast<const uint8_t*>(prepared.bytes.data()), prepared.bytes.size()),
+              table, name),
+      error_(std::move(prepared.error)),
+      warnings_(std::move(prepared.warnings)) {
+  if (error_.empty() && !GetReadError().empty()) error_ = GetReadError();
+  if (error_.empty() && (m_OpenStatus != 0 || m_HeaderStatus != 0 || m_ParameterStatus != 0))
+    error_ = "its data do not make a readable trial";
+}
+
+CParomedBasedC3DFile::~CParomedBasedC3DFile() = default;
+
+}  // namespace kw::importers

@@ -1,0 +1,231 @@
+#include "importers/tracked_item_readers.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "data/c3d/c3d_file.h"
+#include "data/data_table.h"
+#include "data/signal_types.h"
+#include "importers/frame_signals.h"
+#include "importers/text_bytes.h"
+
+namespace kw::importers {
+
+namespace {
+
+constexpr float kMissingCoordinate = -999999.0f;
+
+}  // namespace
+
+// ===================================== SkillTech =====================================
+
+bool ParseSkillTechText(std::string_view text, SkillTechRecording& recording, std::string& error) {
+  recording = SkillTechRecording();
+  TextLines lines(text);
+  std::string_view line;
+  std::vector<std::string_view> fields;
+  // The value line of a section: field 0 of the line after its marker.
+  auto section = [&](std::string_view marker, std::string_view& value) {
+    while (lines.Next(line)) {
+      SplitFields(line, FieldSplit::tabsOnly, fields);
+      if (!EqualsNoCase(FieldAt(fields, 0), marker)) continue;
+      if (!lines.Next(line)) break;
+      SplitFields(line, FieldSplit::tabsOnly, fields);
+      value = FieldAt(fields, 0);
+      return true;
+    }
+    error = "Couldn't find the " + std::string(marker);
+    return false;
+  };
+  std::string_view value;
+  if (!section("[Units]", value)) return false;
+  if (EqualsNoCase(value, "mm")) {
+    recording.unitsFactor = 0.001f;
+  } else if (EqualsNoCase(value, "cm") || EqualsNoCase(value, "cms")) {
+    recording.unitsFactor = 0.01f;
+  } else if (EqualsNoCase(value, "m")) {
+    recording.unitsFactor = 1.0f;
+  } else {
+    error = "Import Aborted: the [Units] " + std::string(value) + " are not mm, cm or m";
+    return false;
+  }
+  double number = 0.0;
+  if (!section("[Sample Rate]", value)) return false;
+  if (!ParseNumber(value, number) || !(number > 0.0) || !std::isfinite(static_cast<float>(number))) {
+    error = "Import Aborted [Sample Rate]<=0";
+    return false;
+  }
+  recording.rate = static_cast<float>(number);
+  if (!section("[Samples]", value)) return false;
+  const int32_t samples = LeadingInt32(value);
+  if (samples <= 0) {
+    error = "Import Aborted [Samples]<=0";
+    return false;
+  }
+  if (!section("[Items]", value)) return false;
+  const int32_t items = LeadingInt32(value);
+  if (items <= 0) {
+    error = "Import Aborted [Items]<=0";
+    return false;
+  }
+  if (!section("[Subitems]", value)) return false;
+  recording.valuesPerItem = LeadingInt32(value);
+  if (recording.valuesPerItem != 9 && recording.valuesPerItem != 12) {
+    error = "Import Aborted: [Subitems] is " + std::to_string(recording.valuesPerItem) + ", not 9 or 12";
+    return false;
+  }
+  bool data = false;
+  while (!data && lines.Next(line)) {
+    SplitFields(line, FieldSplit::tabsOnly, fields);
+    data = EqualsNoCase(FieldAt(fields, 0), "[Data]");
+  }
+  if (!data || !lines.Next(line)) {
+    error = "Couldn't find the [Data]";
+    return false;
+  }
+  SplitFields(line, FieldSplit::tabsOnly, fields);
+  const size_t per = static_cast<size_t>(recording.valuesPerItem);
+  // Every item is named on the names line.
+  if ((static_cast<uint64_t>(items) - 1) * per >= fields.size()) {
+    error = "Import Aborted: [Items] gives more items than the names line names";
+    return false;
+  }
+  for (int32_t k = 0; k < items; ++k) {
+    std::string_view field = FieldAt(fields, per * static_cast<size_t>(k));
+    field = field.substr(0, field.find('|'));
+    recording.items.push_back(SkillTechItem{std::string(field), {}, {}, {}});
+  }
+  std::vector<std::string_view> dataLines;
+  while (dataLines.size() < static_cast<size_t>(samples) && lines.Next(line)) dataLines.push_back(line);
+  if (dataLines.empty()) {
+    error = "Import Aborted: there is no data line after the [Data]";
+    return false;
+  }
+  if (dataLines.size() < static_cast<size_t>(samples))
+    recording.warnings.push_back("it holds " + std::to_string(dataLines.size()) + " of the " +
+                                 std::to_string(samples) + " frames its [Samples] announce.");
+  recording.frames = static_cast<int32_t>(dataLines.size());
+  const size_t frames = dataLines.size();
+  const bool lengths = per == 12;
+  for (SkillTechItem& item : recording.items) {
+    item.origin.assign(frames * 3, kMissingCoordinate);
+    item.rotation.assign(frames * 9, kMissingCoordinate);
+    if (lengths) item.length.assign(frames * 3, kMissingCoordinate);
+  }
+  float v[12];
+  for (size_t f = 0; f < frames; ++f) {
+    SplitFields(dataLines[f], FieldSplit::tabsOnly, fields);
+    for (size_t k = 0; k < recording.items.size(); ++k) {
+      bool numbers = true;
+      for (size_t i = 0; i < per && numbers; ++i) numbers = ParseFloat(FieldAt(fields, k * per + i), v[i]);
+      if (!numbers) continue;
+      SkillTechItem& item = recording.items[k];
+      const float* a = v + 3;
+      const float* b = v + 6;
+      const float cross[3] = {a[1] * b[2] - a[2] * b[1], a[2] * b[0] - a[0] * b[2], a[0] * b[1] - a[1] * b[0]};
+      for (size_t c = 0; c < 3; ++c) {
+        item.origin[f * 3 + c] = v[c] * recording.unitsFactor;
+        item.rotation[f * 9 + c] = a[c];
+        item.rotation[f * 9 + 3 + c] = b[c];
+        item.rotation[f * 9 + 6 + c] = cross[c];
+        if (lengths) item.length[f * 3 + c] = v[9 + c] * recording.unitsFactor;
+      }
+    }
+  }
+  return true;
+}
+
+std::unique_ptr<C3DFile> MakeSkillTechMotionFile(const SkillTechRecording& recording, CDataTable* table,
+                                                 const std::string& name) {
+  std::unique_ptr<C3DFile> file = C3DFile::CreateEmpty(name, table, 9);
+  file->SetPointUnits("mm");
+  file->SetPointRate(recording.rate);
+  file->SetAnalogRate(recording.rate);
+  file->SetAnalogToPointRatio(1);
+  file->SetFrameRange(1, recording.frames);
+  file->SetPointScale(-1.0f);
+  file->SetAnalogGenScale(1.0f);
+  file->m_PointLabelLength = file->m_PointDescriptionLength = 20;
+  file->m_AnalogLabelRecordSizes[1] = file->m_AnalogLabelRecordSizes[3] = file->m_AnalogLabelRecordSizes[5] = 20;
+  if (table != nullptr) {
+    AddFrameSignals(*file, *table);
+    for (const SkillTechItem& item : recording.items) {
+      AddFileRow(*file, *table, "ORIGIN", item.name, SignalTypes::LINK_MODEL_BASED, true, 3, item.origin);
+      AddFileRow(*file, *table, "ROTATION", item.name, SignalTypes::LINK_MODEL_BASED, true, 9, item.rotation);
+      if (!item.length.empty())
+        AddFileRow(*file, *table, "LENGTH", item.name, SignalTypes::LINK_MODEL_BASED, true, 3, item.length);
+    }
+  }
+  file->UpdateParameterGroups();
+  return file;
+}
+
+// ===================================== MRI knee =====================================
+
+bool ParseMriKneeText(std::string_view text, MriKneePoses& poses, std::string& error) {
+  poses = MriKneePoses();
+  size_t pos = 0;
+  size_t lineNumber = 0;
+  std::vector<std::string_view> fields;
+  while (pos < text.size()) {
+    const size_t lf = text.find('\n', pos);
+    std::string_view line = text.substr(pos, lf == std::string_view::npos ? std::string_view::npos : lf - pos);
+    pos = lf == std::string_view::npos ? text.size() : lf + 1;
+    ++lineNumber;
+    if (!line.empty() && line.back() == '\r') line.remove_suffix(1);
+    if (TrimmedView(line).empty()) break;
+    if (line.find_first_of(" \t", 1) == std::string_view::npos) continue;
+    SplitFields(TrimmedView(line), FieldSplit::tabsAndBlanks, fields);
+    if (fields.size() != 12 * kMriBones) {
+      error = "line " + std::to_string(lineNumber) + " is not three blocks of 12 numbers.";
+      return false;
+    }
+    for (int b = 0; b < kMriBones; ++b) {
+      MriBlock block;
+      for (size_t i = 0; i < 12; ++i) {
+        float& target = i < 9 ? block.rotation[i] : block.position[i - 9];
+        if (!ParseFloat(fields[static_cast<size_t>(b) * 12 + i], target)) {
+          error = "line " + std::to_string(lineNumber) + " holds a value that is not a number.";
+          return false;
+        }
+      }
+      poses.blocks.push_back(block);
+    }
+    ++poses.frames;
+  }
+  if (poses.frames == 0) {
+    error = "it holds no data line.";
+    return false;
+  }
+  return true;
+}
+
+namespace {
+
+MriKneeModelMaker& MriMaker() {
+  static MriKneeModelMaker maker;
+  return maker;
+}
+
+}  // namespace
+
+std::unique_ptr<C3DFile> MakeMriKneeMotionFile(const MriKneePoses& poses, CDataTable* table, const std::string& name) {
+  std::unique_ptr<C3DFile> file = C3DFile::CreateEmpty(name, table, 9);
+  file->SetPointScale(-1.0f);
+  file->SetAnalogToPointRatio(1);
+  file->SetAnalogGenScale(1.0f);
+  file->SetFrameRange(1, poses.frames);
+  file->m_PointLabelLength = file->m_PointDescriptionLength = 20;
+  file->m_AnalogLabelRecordSizes[1] = file->m_AnalogLabelRecordSizes[3] = file->m_AnalogLabelRecordSizes[5] = 20;
+  file->SetDataStart(9 + 2);
+  file->SetPointUsed(0);
+  if (table != nullptr) AddFileRow(*file, *table, "FRAMES", "", SignalTypes::FRAME_NUMBERS, false, 1, {});
+  file->UpdateParameterGroups();
+  return file;
+}
+
+void SetMriKneeModelMaker(MriKneeModelMaker maker) { MriMaker() = std::move(maker); }
+
+const MriKneeModelMaker& InstalledMriKneeModelMaker() { return MriMaker(); }
+
+}  // namespace kw::importers

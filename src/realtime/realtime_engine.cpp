@@ -1,0 +1,464 @@
+#include "realtime/realtime_engine.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstring>
+
+#include "core/processing_log.h"
+#include "data/motionfile/motion_file.h"
+#include "data/motionfile/motion_file_services.h"
+#include "data/row.h"
+#include "force/force_platform_frame.h"
+#include "models/core/link_model_base.h"
+#include "plugins/plugin_host.h"
+#include "realtime/streaming_client.h"
+#include "workspace/file_list.h"
+
+namespace kw::realtime {
+
+namespace {
+
+CRealTimeEngine* g_engine = nullptr;
+constexpr float kNoValue = -999999.0f;
+constexpr int32_t kMaxChannelNumber = 512;
+constexpr int32_t kMaxBufferedFrames = 100000;
+
+bool ByName(const TargetDataV2& a, const TargetDataV2& b) { return std::strcmp(a.name, b.name) < 0; }
+
+std::array<float, 3> FromVector(const Vector3& v) { return {v.x, v.y, v.z}; }
+Vector3 ToVector(const std::array<float, 3>& v) { return Vector3(v[0], v[1], v[2]); }
+
+}  // namespace
+
+CRealTimeEngine* RealTimeEngine() { return g_engine; }
+
+CRealTimeEngine::CRealTimeEngine() {
+  processingPipeline.RealTime = true;
+  processingPipeline.RecordParameterValues = false;
+  graphPipeline.RecordParameterValues = false;
+  table_.AddFileEntry(kRealTimeFileName);
+  if (g_engine == nullptr) g_engine = this;
+  if (kw::workspace::RealTimeSignals() == nullptr) {
+    kw::workspace::SetRealTimeSignals(this);
+    published_ = true;
+  }
+  IExpressionRealTime* previous = kw::expression::SetExpressionRealTime(this);
+  if (previous == nullptr) {
+    expressionsPublished_ = true;
+  } else {
+    kw::expression::SetExpressionRealTime(previous);
+  }
+}
+
+CRealTimeEngine::~CRealTimeEngine() {
+  if (published_ && kw::workspace::RealTimeSignals() == this) kw::workspace::SetRealTimeSignals(nullptr);
+  if (expressionsPublished_) kw::expression::SetExpressionRealTime(nullptr);
+  if (g_engine == this) g_engine = nullptr;
+}
+
+void CRealTimeEngine::SetClient(CStreamingClient* client) {
+  client_ = client;
+  if (client_ != nullptr) client_->connectionLost = [this] { currentTargets.records.clear(); };
+}
+
+CStreamingClient* CRealTimeEngine::Client() const { return client_ != nullptr ? client_ : StreamingClient(); }
+
+kw::plugins::CPluginHost* CRealTimeEngine::PluginHost() const {
+  return host_ != nullptr ? host_ : kw::plugins::PluginHost();
+}
+
+LinkModelBase* CRealTimeEngine::Model() const {
+  if (model_ != nullptr) return model_;
+  if (g_pWorkspaceModelList == nullptr) return nullptr;
+  // The model of the active file's static trial, else the current one.
+  if (const ZIdCapDataFile* file = g_pWorkspaceFileList != nullptr ? g_pWorkspaceFileList->GetActiveFile() : nullptr)
+    if (auto* own = dynamic_cast<LinkModelBase*>(g_pWorkspaceModelList->FindWorkspaceModel(file->GetCalibrationFileName())))
+      return own;
+  return dynamic_cast<LinkModelBase*>(g_pWorkspaceModelList->currentModel);
+}
+
+bool CRealTimeEngine::ClientConnected() const {
+  const CStreamingClient* client = Client();
+  return client != nullptr && client->IsConnected();
+}
+
+bool CRealTimeEngine::PluginStreaming() const {
+  const kw::plugins::CPluginHost* host = PluginHost();
+  return host != nullptr && host->streaming && host->LoadedModule() != nullptr;
+}
+
+bool CRealTimeEngine::HasLiveSource() const {
+  const kw::plugins::CPluginHost* host = PluginHost();
+  return ClientConnected() || (host != nullptr && (host->dataCaptureActive || host->streaming));
+}
+
+float CRealTimeEngine::LengthFactor() const {
+  const float units = forcePlatforms.captureUnitsPerMetre;
+  return units > 0.0f && std::isfinite(units) ? 1.0f / units : 1.0f;
+}
+
+int32_t CRealTimeEngine::BufferedFrameCount() const {
+  return std::clamp(graphSettings.framesToGraph, 1, kMaxBufferedFrames);
+}
+
+float CRealTimeEngine::FrameRate() const {
+  return cameraFrameRate > 0.0f ? cameraFrameRate : (measuredRate > 0.0f ? measuredRate : 1.0f);
+}
+
+// ---------------------------------------------------------------------------------------------
+// Frames
+
+bool CRealTimeEngine::AcquireFrame() {
+  // A new source of the live platforms is taken at once: the plug-in's parameters fetched again,
+  // or the active file's platforms copied.
+  if (forcePlatforms.source != lastSource_) {
+    if (forcePlatforms.source == kw::workspace::kForcesFromPlugin) pluginParametersPending_ = true;
+    if (forcePlatforms.source == kw::workspace::kForcesFromCalibrationFile) forcePlatforms.reloadFromFile = true;
+    lastSource_ = forcePlatforms.source;
+  }
+  CStreamingClient* client = Client();
+  if (client != nullptr && client->IsConnected()) {
+    if (!client->ParseLabFrame(currentTargets.records)) return false;
+  } else if (PluginStreaming()) {
+    kw::plugins::CPluginHost& host = *PluginHost();
+    const kw::plugins::DataCaptureExports exports = host.LoadedDataCapture();
+    RefreshUnitsAndRate();
+    KestrovaFrameInfo info{};
+    const kw::plugins::FetchResult fetched = exports.FetchTargetFrame(currentTargets.records, info);
+    if (fetched == kw::plugins::FetchResult::NotExported) return false;
+    if (fetched == kw::plugins::FetchResult::Failed) {
+      exports.CallStopStreaming();
+      exports.CallDisconnect();
+      host.streaming = false;
+      statusText = kBadPluginReturnText;
+      if (notify) notify(kBadPluginReturnText);
+      return false;
+    }
+    exports.FetchAnalogFrame(currentAnalogs.records);
+    if (forcePlatforms.source == kw::workspace::kForcesFromPlugin) {
+      std::string clamped;
+      const bool changed =
+          exports.FetchForceParameters(host.ForceParameterTable(), &clamped) == kw::plugins::FetchResult::Fetched;
+      if (!clamped.empty()) statusText = clamped;
+      TakePluginForceParameters(changed);
+    }
+  } else {
+    return false;
+  }
+  currentTargets.sorted = false;
+  currentTargets.SortByName();
+  // The frame's time: the first target timestamp that is not -1, else the analog records'.
+  double time = -1.0;
+  for (const TargetDataV2& record : currentTargets.records)
+    if (record.timestamp != -1.0f) {
+      time = record.timestamp;
+      break;
+    }
+  if (time == -1.0)
+    for (const AnalogDataV2& record : currentAnalogs.records)
+      if (record.timestamp != -1.0f) {
+        time = record.timestamp;
+        break;
+      }
+  if (time == -1.0 && client != nullptr && client->IsConnected()) time = client->SecondsSinceConnect();
+  NumberFrame(time);
+  return true;
+}
+
+void CRealTimeEngine::NumberFrame(double timestamp) {
+  const double rate = FrameRate();
+  if (timestamp < 0.0 || !std::isfinite(timestamp)) timestamp = 0.0;
+  const double number = std::floor(rate * timestamp + 1.5);
+  frameNumber = static_cast<int32_t>(std::clamp(number, -2147483647.0, 2147483647.0));
+  frameTime = (frameNumber - 1) / rate;
+  for (size_t k = 0; k < 4; ++k) {
+    recentNumbers_[k] = recentNumbers_[k + 1];
+    recentTimes_[k] = recentTimes_[k + 1];
+  }
+  recentNumbers_[4] = frameNumber;
+  recentTimes_[4] = frameTime;
+  rawTime_ = timestamp;
+}
+
+void CRealTimeEngine::RefreshUnitsAndRate() {
+  kw::plugins::CPluginHost* host = PluginHost();
+  if (host == nullptr || host->LoadedModule() == nullptr) return;
+  const kw::plugins::DataCaptureExports exports = host->LoadedDataCapture();
+  if (const std::optional<float> toMetres = exports.UnitConversionToMeters();
+      toMetres && *toMetres > 0.0f && std::isfinite(*toMetres))
+    forcePlatforms.captureUnitsPerMetre = 1.0f / *toMetres;
+  if (const std::optional<float> rate = exports.FramesPerSecond(); rate && *rate > 0.0f && *rate < 10000.0f)
+    cameraFrameRate = *rate;
+  if (bars_ != nullptr) {
+    bars_->ShowUnits(forcePlatforms.captureUnitsPerMetre);
+    bars_->ShowFrameRate(cameraFrameRate);
+  }
+}
+
+void CRealTimeEngine::TakePluginForceParameters(bool changed) {
+  if (!changed && !pluginParametersPending_) return;
+  pluginParametersPending_ = false;
+  kw::plugins::CPluginHost* host = PluginHost();
+  if (host == nullptr) return;
+  const kw::plugins::DataCaptureForceParameterTable& table = host->ForceParameterTable();
+  CForceItems& items = forcePlatforms.platforms;
+  items.used = static_cast<uint16_t>(table.count & 0xFFFF);
+  items.items.resize(static_cast<size_t>(table.count));
+  for (int32_t k = 0; k < table.count; ++k) {
+    CForce_Item_Parameters& record = items.items[static_cast<size_t>(k)];
+    record = table.Record(k);
+  }
+}
+
+void CRealTimeEngine::ReloadPlatformsFromFile() {
+  forcePlatforms.reloadFromFile = false;
+  const ZIdCapDataFile* file = g_pWorkspaceFileList != nullptr ? g_pWorkspaceFileList->GetActiveFile() : nullptr;
+  if (file == nullptr) {
+    forcePlatforms.platforms = CForceItems();
+    forcePlatforms.structures = CForceStructureItems();
+    return;
+  }
+  forcePlatforms.platforms = file->m_ForceItems;
+  forcePlatforms.structures = file->m_ForceStructureItems;
+}
+
+void CRealTimeEngine::ComputeFrameForces() {
+  kw::workspace::RealTimeForcePlatforms& live = forcePlatforms;
+  CForceItems& items = live.platforms;
+  items.EnsureItems();
+  const size_t count = std::min<size_t>(items.used, items.items.size());
+  live.force.assign(count, {kNoValue, kNoValue, kNoValue});
+  live.cop.assign(count, {kNoValue, kNoValue, kNoValue});
+  live.freeMoment.assign(count, {kNoValue, kNoValue, kNoValue});
+  const float threshold = forceThreshold >= 0.0f ? forceThreshold : kw::motionfile::DefaultMinimumForce();
+  const float lengthFactor = LengthFactor();
+  const std::vector<AnalogDataV2>& analogs = currentAnalogs.records;
+  if (zeroBaselineRequest && zeroFramesTaken_ == 0) zeroSums_.assign(count, {});
+  std::vector<kw::models::RealTimeForceSample> sources;
+  sources.reserve(count);
+  for (size_t p = 0; p < count; ++p) {
+    CForceItem& item = items.items[p];
+    item.ComputeGeometry();
+    float raw[12] = {};
+    for (int c = 0; c < 12; ++c) {
+      const int32_t channel = item.channels[c];
+      if (channel < 1 || channel > kMaxChannelNumber || static_cast<size_t>(channel) > analogs.size()) continue;
+      raw[c] = analogs[static_cast<size_t>(channel - 1)].value * item.channelScales[c];
+    }
+    if (zeroBaselineRequest && p < zeroSums_.size())
+      for (int c = 0; c < 12; ++c) zeroSums_[p][static_cast<size_t>(c)] += raw[c];
+    float force[3] = {kNoValue, kNoValue, kNoValue}, cop[3] = {kNoValue, kNoValue, kNoValue},
+          moment[3] = {kNoValue, kNoValue, kNoValue};
+    ComputeForcePlatformFrame(item, raw, lengthFactor, threshold, force, cop, moment);
+    live.force[p] = {force[0], force[1], force[2]};
+    live.cop[p] = {cop[0], cop[1], cop[2]};
+    live.freeMoment[p] = {moment[0], moment[1], moment[2]};
+    kw::models::RealTimeForceSample sample;
+    sample.force = live.force[p];
+    sample.cop = live.cop[p];
+    sample.freeMoment = live.freeMoment[p];
+    sample.enabled = item.useForKinetics;
+    sample.platform = static_cast<int32_t>(p) + 1;
+    sources.push_back(sample);
+  }
+  // A new zero baseline: the mean raw values of the frames to average.
+  if (zeroBaselineRequest && ++zeroFramesTaken_ >= std::max(framesToAverage, 1)) {
+    for (size_t p = 0; p < count && p < zeroSums_.size(); ++p)
+      for (int c = 0; c < 12; ++c)
+        items.items[p].zeroOffsets[c] = static_cast<float>(zeroSums_[p][static_cast<size_t>(c)] / zeroFramesTaken_);
+    zeroBaselineRequest = false;
+    zeroFramesTaken_ = 0;
+  }
+  // The force structures' surfaces from their input platforms.
+  for (size_t s = 0; s < live.structures.items.size(); ++s) {
+    CForceStructureItem& structure = live.structures.items[s];
+    std::vector<Vector3> forces, cops, moments, outForces, outCops, outMoments;
+    std::vector<int32_t> inputs;
+    for (const int32_t number : structure.inputPlatforms) {
+      if (number < 1 || static_cast<size_t>(number) > count) continue;
+      inputs.push_back(number);
+      forces.push_back(ToVector(live.force[static_cast<size_t>(number - 1)]));
+      cops.push_back(ToVector(live.cop[static_cast<size_t>(number - 1)]));
+      moments.push_back(ToVector(live.freeMoment[static_cast<size_t>(number - 1)]));
+    }
+    std::vector<int> surfaces;
+    ComputeForceStructureSignals(structure, forces, cops, moments, outForces, outCops, outMoments, surfaces);
+    for (size_t k = 0; k < outForces.size(); ++k) {
+      kw::models::RealTimeForceSample sample;
+      sample.force = FromVector(outForces[k]);
+      sample.cop = FromVector(outCops[k]);
+      sample.freeMoment = FromVector(outMoments[k]);
+      sample.enabled = structure.useForKinetics;
+      sample.structure = static_cast<int32_t>(s) + 1;
+      sample.platform = !structure.combineForces && k < inputs.size() ? inputs[k] : 0;
+      sample.surface = k < surfaces.size() ? surfaces[k] : -1;
+      sources.push_back(sample);
+    }
+  }
+  recentSources[0] = std::move(recentSources[1]);
+  recentSources[1] = std::move(recentSources[2]);
+  recentSources[2] = std::move(sources);
+}
+
+void CRealTimeEngine::CountFrameRate() {
+  ++frameSequence;
+  const int64_t second = static_cast<int64_t>(std::floor(frameTime));
+  if (rateSecond_ < 0) {
+    rateSecond_ = second;
+    rateStart_ = frameTime;
+    rateFrames_ = 1;
+    return;
+  }
+  if (second != rateSecond_) {
+    const double span = frameTime - rateStart_;
+    if (span > 0.0) measuredRate = static_cast<float>(rateFrames_ / span);
+    rateSecond_ = second;
+    rateStart_ = frameTime;
+    rateFrames_ = 1;
+  } else {
+    ++rateFrames_;
+  }
+}
+
+void CRealTimeEngine::ShiftDelayedRecords() {
+  std::swap(targetHistory_[0], targetHistory_[1]);
+  std::swap(targetHistory_[1], targetHistory_[2]);
+  targetHistory_[2].records = currentTargets.records;
+  targetHistory_[2].sorted = true;
+  std::swap(analogHistory_[0], analogHistory_[1]);
+  std::swap(analogHistory_[1], analogHistory_[2]);
+  analogHistory_[2].records = currentAnalogs.records;
+}
+
+const TargetFrameV2& CRealTimeEngine::DelayedTargets() const { return targetHistory_[0]; }
+const AnalogFrameV2& CRealTimeEngine::DelayedAnalogs() const { return analogHistory_[0]; }
+
+void CRealTimeEngine::ApplyFrame(LinkModelBase* model) {
+  CountFrameRate();
+  ShiftDelayedRecords();
+  if (forcePlatforms.source == kw::workspace::kForcesFromCalibrationFile && forcePlatforms.reloadFromFile)
+    ReloadPlatformsFromFile();
+  ComputeFrameForces();
+  if (model != nullptr) {
+    for (size_t k = 0; k < 4; ++k) model->recentFrameTimes[k] = model->recentFrameTimes[k + 1];
+    model->recentFrameTimes[4] = rawTime_;
+    // The model's lookups search the records by name in byte order.
+    poseTargets_ = currentTargets.records;
+    std::sort(poseTargets_.begin(), poseTargets_.end(), ByName);
+    kw::models::ComputeRealTimePose(*model, poseTargets_, kineticsSwitch);
+    if (kineticsSwitch) {
+      const float threshold = forceThreshold >= 0.0f ? forceThreshold : kw::motionfile::DefaultMinimumForce();
+      kw::models::ComputeRealTimeKinetics(*model, recentSources[0], threshold, forcePlatforms.platforms,
+                                          forcePlatforms.structures);
+    }
+  }
+  overlays_.clear();
+  if (!processingPipeline.Commands.empty()) {
+    CProcessingLog log;
+    log.minimumSeverity = 0;
+    processingPipeline.Run(nullptr, log, false, false);
+  }
+}
+
+bool CRealTimeEngine::StepFrame() {
+  if (!AcquireFrame()) return false;
+  ApplyFrame(Model());
+  if (afterFrame) afterFrame();
+  return true;
+}
+
+void CRealTimeEngine::Reset() {
+  ++liveGeneration;
+  currentTargets.records.clear();
+  currentAnalogs.records.clear();
+  for (TargetFrameV2& frame : targetHistory_) frame.records.clear();
+  for (AnalogFrameV2& frame : analogHistory_) frame.records.clear();
+  forcePlatforms.platforms = CForceItems();
+  forcePlatforms.force.clear();
+  forcePlatforms.cop.clear();
+  forcePlatforms.freeMoment.clear();
+  if (forcePlatforms.source == kw::workspace::kForcesFromPlugin) forcePlatforms.structures = CForceStructureItems();
+  forcePlatforms.reloadFromFile = true;
+  for (auto& sources : recentSources) sources.clear();
+  if (LinkModelBase* model = Model()) kw::models::ResetRealTimePose(*model);
+  recentNumbers_ = {-1, -1, -1, -1, -1};
+  recentTimes_ = {-1.0, -1.0, -1.0, -1.0, -1.0};
+  frameTime = -1.0;
+  rawTime_ = -1.0;
+  frameNumber = 0;
+  rateSecond_ = -1;
+  pluginParametersPending_ = true;
+  overlays_.clear();
+}
+
+void CRealTimeEngine::ReportLine(const std::string& line) {
+  statusText = line;
+  reportedLines.push_back(line);
+  if (reportedLines.size() > 100) reportedLines.erase(reportedLines.begin());
+}
+
+void CRealTimeEngine::DrawOverlays(IDrawSink& sink) {
+  for (const auto& draw : overlays_) draw(sink);
+}
+
+// ---------------------------------------------------------------------------------------------
+// The signal table
+
+void CRealTimeEngine::AppendRealTimeSample(CRow& row, float value) {
+  const size_t components = static_cast<size_t>(std::max(row.componentsStored, 1));
+  const size_t window = static_cast<size_t>(BufferedFrameCount()) * components;
+  std::vector<float>& samples = row.samples;
+  // A window of another length (the frames to graph changed) keeps its newest values.
+  if (samples.size() > window) samples.erase(samples.begin(), samples.end() - static_cast<std::ptrdiff_t>(window));
+  if (samples.size() < window) samples.insert(samples.begin(), window - samples.size(), kNoValue);
+  RowCursor& cursor = cursors_[&row];
+  const auto shift = [&](size_t values, float fill) {
+    values = std::min(values, window);
+    std::move(samples.begin() + static_cast<std::ptrdiff_t>(values), samples.end(), samples.begin());
+    std::fill(samples.end() - static_cast<std::ptrdiff_t>(values), samples.end(), fill);
+  };
+  if (cursor.frame != frameSequence) {
+    if (cursor.frame >= 0 && frameSequence > cursor.frame + 1) {
+      const int64_t skipped = std::min<int64_t>(frameSequence - cursor.frame - 1, BufferedFrameCount());
+      shift(static_cast<size_t>(skipped) * components, kNoValue);
+    }
+    cursor.frame = frameSequence;
+    cursor.written = 0;
+  }
+  shift(1, value);
+  ++cursor.written;
+}
+
+// ---------------------------------------------------------------------------------------------
+// The expressions' live frame
+
+bool CRealTimeEngine::FindTargetPosition(const std::string& name, Vector3d& position) {
+  float x = 0.0f, y = 0.0f, z = 0.0f;
+  if (!::FindTargetPosition(name, currentTargets, x, y, z)) return false;
+  position = Vector3d(x, y, z);
+  return true;
+}
+
+bool CRealTimeEngine::FindAnalogValue(const std::string& name, double& value) {
+  float v = 0.0f;
+  if (!::FindAnalogValue(name, currentAnalogs, v)) return false;
+  value = v;
+  return true;
+}
+
+bool CRealTimeEngine::ForceRecord(int structure, int index, int quantity, Vector3d& value) {
+  if (quantity < 0 || quantity > 2) return false;
+  for (const kw::models::RealTimeForceSample& sample : recentSources[2]) {
+    const bool match = structure == 0 ? sample.structure == 0 && sample.platform == index
+                                      : sample.structure == structure && sample.surface == index;
+    if (!match) continue;
+    const std::array<float, 3>& v = quantity == 0 ? sample.force : (quantity == 1 ? sample.cop : sample.freeMoment);
+    value = Vector3d(v[0], v[1], v[2]);
+    return v[0] != kNoValue;
+  }
+  return false;
+}
+
+int CRealTimeEngine::CurrentFrame() { return BufferedFrameCount(); }
+
+}  // namespace kw::realtime

@@ -1,0 +1,206 @@
+// The real-time engine: one per program. Each step of the 3D view's timer in real-time mode takes
+// the next live frame (from the connected streaming client, else from the streaming data-capture
+// plug-in), derives its time and number, computes the live force platforms from the frame's
+// analog records, moves the active link model to the frame (each segment's pose from the live
+// records into its five recent poses, then the segment kinematics and kinetics of the frame two
+// behind) and runs the real-time processing pipeline, whose commands' real-time forms append to
+// the rows of the engine's own signal table (file "REAL_TIME") and draw into the frame's overlay
+// list. It is the workspace's IRealTimeSignals and the expression language's live frame.
+#pragma once
+
+#include <array>
+#include <cstdint>
+#include <functional>
+#include <map>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "data/data_table.h"
+#include "expression/workspace_references.h"
+#include "models/core/realtime_kinetics.h"
+#include "pipeline/pipeline.h"
+#include "workspace/real_time_signals.h"
+
+class LinkModelBase;
+
+namespace kw::plugins {
+class CPluginHost;
+}
+
+namespace kw::realtime {
+
+class CStreamingClient;
+
+// How the real-time graphs keep and show their history (changed by the graph settings command
+// and the biofeedback bar; not saved).
+struct RealTimeGraphSettings {
+  int32_t framesToGraph = 300;
+  int32_t maximumGap = 30;
+  std::array<int32_t, 2> paneAxes{1, 2};
+  bool switchHorizontalAxis = false;
+  bool switchVerticalAxis = false;
+  bool fullScreenDisplay = false;
+  bool playSounds = false;
+};
+
+// What the engine asks of the visible real-time bar at each step: it shows the plug-in's own units
+// and rate (display only: nothing goes back to the plug-in).
+class IRealTimeBars {
+ public:
+  virtual ~IRealTimeBars() = default;
+  virtual void ShowUnits(float unitsPerMetre) = 0;
+  virtual void ShowFrameRate(float framesPerSecond) = 0;
+};
+
+class CRealTimeEngine : public IRealTimeSignals, public IExpressionRealTime {
+ public:
+  // Publishes itself as the workspace's real-time signals and the expressions' live frame while
+  // it lives (when no other engine is published).
+  CRealTimeEngine();
+  ~CRealTimeEngine() override;
+  CRealTimeEngine(const CRealTimeEngine&) = delete;
+  CRealTimeEngine& operator=(const CRealTimeEngine&) = delete;
+
+  // --- Sources (not owned; null: none) ---
+  // The streaming client; null: the process-wide one. A client given here empties the live
+  // targets when its connection ends by itself.
+  void SetClient(CStreamingClient* client);
+  CStreamingClient* Client() const;
+  // The plug-in host; null: the process-wide one.
+  void SetPluginHost(kw::plugins::CPluginHost* host) { host_ = host; }
+  kw::plugins::CPluginHost* PluginHost() const;
+  // The model frames move; null: the active file's calibration model, else the current model.
+  void SetModel(LinkModelBase* model) { model_ = model; }
+  LinkModelBase* Model() const;
+  void SetBars(IRealTimeBars* bars) { bars_ = bars; }
+
+  // --- The frame step ---
+  // The next frame into the current records; false when none arrived. A plug-in whose fetch
+  // fails is stopped and disconnected, with a status line and a notification.
+  bool AcquireFrame();
+  // The plug-in's units and rate (when it exports them) into the engine, shown on the bar.
+  void RefreshUnitsAndRate();
+  // The frame's measured rate, forces, model and processing pipeline.
+  void ApplyFrame(LinkModelBase* model);
+  // The live platforms' forces, centres of pressure and free moments from the analog records.
+  void ComputeFrameForces();
+  // The live data emptied: records, platforms (structures too while they come from the plug-in),
+  // the model's live poses and the frame times.
+  void Reset();
+  // The frame time and number of a timestamp at the engine's rate.
+  void NumberFrame(double timestamp);
+
+  // --- State ---
+  CPipeline processingPipeline;  // runs once per frame, real time
+  CPipeline graphPipeline;       // never run; the 3D view draws its graphs
+  RealTimeGraphSettings graphSettings;
+  int32_t framesToAverage = 10;
+  float cameraFrameRate = 50.0f;  // the source's frames per second when it gives none of its own
+  bool zeroBaselineRequest = false;
+  bool kineticsSwitch = true;
+  // The program-wide minimum force (newtons) of the live platforms; < 0: the motion files' default.
+  float forceThreshold = -1.0f;
+  // Where notifications go (the streaming client's notifier in the program).
+  std::function<void(const std::string&)> notify;
+  // Called after a command loaded the processing pipeline or changed the graph settings (the
+  // biofeedback bar's lists and boxes follow them).
+  std::function<void()> processingPipelineLoaded;
+  std::function<void()> graphSettingsChanged;
+  // Called after each frame the 3D view's step applied (the live data window refreshes).
+  std::function<void()> afterFrame;
+  kw::workspace::RealTimeForcePlatforms forcePlatforms;
+  // The live records.
+  TargetFrameV2 currentTargets;
+  AnalogFrameV2 currentAnalogs;
+  // The frame counted (1 for the first frame after a reset) and the measured rate.
+  int64_t frameSequence = 0;
+  float measuredRate = 0.0f;
+  double frameTime = -1.0;
+  int32_t frameNumber = 0;
+  std::string statusText;
+  std::vector<std::string> reportedLines;
+  // Counts the resets (a new source): the live table starts its rows anew when it changes.
+  uint64_t liveGeneration = 0;
+  // The force sources of the last three frames, newest last (platforms, then structure surfaces).
+  std::array<std::vector<kw::models::RealTimeForceSample>, 3> recentSources;
+
+  // --- IRealTimeSignals ---
+  CDataTable& Table() override { return table_; }
+  int32_t BufferedFrameCount() const override;
+  void AppendRealTimeSample(CRow& row, float value) override;
+  float FrameRate() const override;
+  std::array<int32_t, 5> RecentFrameNumbers() const override { return recentNumbers_; }
+  std::array<double, 5> RecentFrameTimes() const override { return recentTimes_; }
+  const TargetFrameV2& CurrentTargets() const override { return currentTargets; }
+  const AnalogFrameV2& CurrentAnalogs() const override { return currentAnalogs; }
+  const TargetFrameV2& DelayedTargets() const override;
+  const AnalogFrameV2& DelayedAnalogs() const override;
+  kw::workspace::RealTimeForcePlatforms* ForcePlatforms() override { return &forcePlatforms; }
+  void AddOverlay(std::function<void(IDrawSink&)> draw) override { overlays_.push_back(std::move(draw)); }
+  void DrawOverlays(IDrawSink& sink) override;
+  bool HasLiveSource() const override;
+  bool StepFrame() override;
+  double FrameTime() const override { return frameTime; }
+  float MeasuredFrameRate() const override { return measuredRate; }
+  std::string StatusText() const override { return statusText; }
+  // The line becomes the status text and is kept (the newest 100).
+  void ReportLine(const std::string& line) override;
+
+  // --- IExpressionRealTime ---
+  bool FindTargetPosition(const std::string& name, Vector3d& position) override;
+  bool FindAnalogValue(const std::string& name, double& value) override;
+  bool ForceRecord(int structure, int index, int quantity, Vector3d& value) override;
+  int CurrentFrame() override;
+
+  // The metres per capture length unit of the live platforms' length channels.
+  float LengthFactor() const;
+  // Whether the streaming client is connected / a data-capture plug-in streams.
+  bool ClientConnected() const;
+  bool PluginStreaming() const;
+
+ private:
+  void TakeFrameTimes();
+  void ReloadPlatformsFromFile();
+  void TakePluginForceParameters(bool changed);
+  void ShiftDelayedRecords();
+  void CountFrameRate();
+
+  CDataTable table_;
+  CStreamingClient* client_ = nullptr;
+  kw::plugins::CPluginHost* host_ = nullptr;
+  LinkModelBase* model_ = nullptr;
+  IRealTimeBars* bars_ = nullptr;
+  bool published_ = false;
+  bool expressionsPublished_ = false;
+  bool pluginParametersPending_ = true;
+  int32_t lastSource_ = kw::workspace::kForcesFromPlugin;
+  std::array<int32_t, 5> recentNumbers_{-1, -1, -1, -1, -1};
+  std::array<double, 5> recentTimes_{-1.0, -1.0, -1.0, -1.0, -1.0};
+  // The records of the last three frames, newest last (the delayed copy is the oldest).
+  std::array<TargetFrameV2, 3> targetHistory_;
+  std::array<AnalogFrameV2, 3> analogHistory_;
+  std::vector<std::function<void(IDrawSink&)>> overlays_;
+  // Each row's window: the frame it last took a value in, and its values of that frame so far.
+  struct RowCursor {
+    int64_t frame = -1;
+    int32_t written = 0;
+  };
+  std::map<const CRow*, RowCursor> cursors_;
+  // The frame-rate count.
+  int64_t rateSecond_ = -1;
+  int32_t rateFrames_ = 0;
+  double rateStart_ = 0.0;
+  // The zero-baseline average in progress.
+  int32_t zeroFramesTaken_ = 0;
+  std::vector<std::array<double, 12>> zeroSums_;
+  std::vector<TargetDataV2> poseTargets_;
+  double rawTime_ = -1.0;
+};
+
+// The process-wide engine (the first one alive), or null.
+CRealTimeEngine* RealTimeEngine();
+
+inline constexpr const char* kBadPluginReturnText = "Bad return from real-time, connection has been terminated!";
+
+}  // namespace kw::realtime

@@ -1,0 +1,96 @@
+// The streaming server's wire format, as bytes: control messages on TCP (a big-endian total
+// length, the frame marker, an XML text), the client's three messages, the elements of the
+// server's control messages, the frame datagrams with their base64 payloads and the "lab"
+// document of a frame's targets. Pure functions and a framing state machine; no sockets.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <string>
+#include <string_view>
+#include <utility>
+#include <vector>
+
+#include "data/motionfile/frame_records.h"
+
+namespace kw::realtime {
+
+inline constexpr uint16_t kDefaultStreamPort = 12099;
+inline constexpr uint32_t kStreamFrameMarker = 1123581321u;  // 0x42F87D89
+// The longest XML text of a control message, and the room of a datagram.
+inline constexpr size_t kMaxStreamText = 131071;
+inline constexpr size_t kStreamHeaderSize = 8;
+inline constexpr size_t kDatagramRoom = 131072;
+// The one-command script the client hands the server.
+inline constexpr const char* kServerPipelineScript =
+    "Compute_Model_Based_Data/RESULT_NAME=LABDATA/FUNCTION=CLIENT_SYSTEM;";
+
+// --- Writing ---
+enum class TagKind { Start = 0, Empty = 1, End = 2 };
+using XmlAttributes = std::vector<std::pair<std::string, std::string>>;
+// A tag: "<name a="v">", "<name a="v" />" or "</name>" (an end tag takes no attributes). Values
+// are written with '&', '<', '>' and '"' as entities.
+std::string BuildXmlTag(TagKind kind, const std::string& element, const XmlAttributes& attributes = {});
+std::string ConnectMessageText();
+std::string SystemsAnswerText();
+std::string PipelineAnswerText(const std::string& script);
+// One TCP message: the total length (text + 8) and the marker, big-endian, then the text. False
+// (out untouched) for a text of 131072 bytes or more.
+bool EncodeStreamMessage(const std::string& text, std::string& out);
+
+// --- Reading the control connection ---
+// The framing state machine over the bytes as they arrive: whole messages come out in order; a
+// length word below 8 or above 131079 and a wrong marker are protocol errors, after which the
+// reader takes nothing more (the connection must be closed).
+class StreamMessageReader {
+ public:
+  enum class Status { NeedMore, Message, Error };
+  void Append(const char* data, size_t size);
+  // The next whole message's text (Message), or NeedMore, or Error with the reason.
+  Status Next(std::string& text);
+  const std::string& Error() const { return error_; }
+  // Bytes held that do not yet make a message.
+  size_t Pending() const { return buffer_.size() - offset_; }
+  void Reset();
+
+ private:
+  std::string buffer_;
+  size_t offset_ = 0;
+  std::string error_;
+};
+
+// What a control message asks of the client, element by element.
+struct ControlElement {
+  enum Kind { Connect, SystemsGet, SystemsSet } kind = Connect;
+  // Connect: the broadcast port, 0 when the attribute is missing, has no value or no port in
+  // 1 to 65535.
+  uint16_t port = 0;
+};
+// The children of the message's acquire3d element that the client handles, in order; none when
+// the text has no acquire3d element.
+std::vector<ControlElement> ParseControlMessage(std::string_view text);
+
+// --- Reading frames ---
+// Decodes base64 (RFC 4648 alphabet) up to the first '=', the first character outside the
+// alphabet or the end; a final single character gives nothing.
+std::string Base64Decode(std::string_view text);
+// What one datagram holds: the last result value (a base64 one decoded), and whether any value
+// came base64-encoded, which makes it a frame.
+struct DatagramPayload {
+  bool anyValue = false;
+  bool frame = false;
+  std::string lastResult;
+};
+// The datagram's text is exactly its bytes.
+DatagramPayload ParseFrameDatagram(std::string_view text);
+// The targets of a lab document: the records of its last TARGET group (true), or false when it
+// has none (the caller keeps what it had). Names are cut to 1023 characters; a record is valid
+// only with a finite residual of 0 or more and finite coordinates.
+bool ParseLabDocument(std::string_view document, float timestamp, std::vector<TargetDataV2>& targets);
+// The text of a lab document for the records (the server's side; tests and benchmarks).
+std::string BuildLabDocument(const std::vector<TargetDataV2>& targets);
+std::string Base64Encode(std::string_view bytes);
+// A frame datagram carrying the document base64-encoded.
+std::string BuildFrameDatagram(const std::string& document, int32_t frameNumber);
+
+}  // namespace kw::realtime

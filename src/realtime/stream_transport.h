@@ -1,0 +1,46 @@
+// The sockets the streaming client talks through, without a socket library: a control connection
+// (connect within a bounded time, send, close) and a frame socket (bind to a port, close). What
+// arrives is handed to the events: "bytes arrived" on the connection, "datagram arrived", and
+// "closed" when the server ends the connection or it fails. Every call and every event happens
+// on the user-interface thread; no call waits for the server beyond the connect's bound.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <string>
+
+namespace kw::realtime {
+
+class IStreamTransportEvents {
+ public:
+  virtual ~IStreamTransportEvents() = default;
+  virtual void OnTcpBytes(const char* data, size_t size) = 0;
+  virtual void OnDatagram(const char* data, size_t size) = 0;
+  // The server closed the connection, or it failed; the transport has closed it.
+  virtual void OnTcpClosed() = 0;
+};
+
+class IStreamTransport {
+ public:
+  virtual ~IStreamTransport() = default;
+  void SetEvents(IStreamTransportEvents* events) { events_ = events; }
+
+  // Connects to the address and port, waiting at most timeoutMs (no event is delivered while it
+  // waits); false when the connection was not made. Small writes leave at once (no Nagle).
+  virtual bool ConnectTcp(const std::string& address, uint16_t port, int32_t timeoutMs) = 0;
+  // Queues every byte for sending; false when the connection is closed or refuses them.
+  virtual bool SendTcp(const std::string& bytes) = 0;
+  // Closes the connection (no closed event follows); safe to call from inside an event.
+  virtual void CloseTcp() = 0;
+  virtual bool TcpOpen() const = 0;
+  // Opens the frame socket bound to the address and port; false when it cannot be bound.
+  virtual bool OpenUdp(const std::string& address, uint16_t port) = 0;
+  virtual void CloseUdp() = 0;
+  virtual bool UdpOpen() const = 0;
+  virtual uint16_t UdpPort() const = 0;
+
+ protected:
+  IStreamTransportEvents* events_ = nullptr;
+};
+
+}  // namespace kw::realtime

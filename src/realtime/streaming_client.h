@@ -1,0 +1,92 @@
+// The client of the streaming server: it connects the control connection, answers the server's
+// control messages, opens the frame socket on the port the server names and keeps the first frame
+// that arrives after the engine's last fetch, which the engine turns into its current target
+// records. A protocol error or the server closing ends the connection at once (Disconnect, the
+// engine's targets emptied, one notification); nothing a server sends can block the program or
+// leave the client "connected". Messages are notifications, never modal boxes.
+#pragma once
+
+#include <chrono>
+#include <cstdint>
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "realtime/stream_protocol.h"
+#include "realtime/stream_transport.h"
+
+namespace kw::realtime {
+
+class CStreamingClient : public IStreamTransportEvents {
+ public:
+  // transport: not owned; null leaves the client without sockets ("could not initialize").
+  explicit CStreamingClient(IStreamTransport* transport = nullptr);
+  ~CStreamingClient() override;
+  CStreamingClient(const CStreamingClient&) = delete;
+  CStreamingClient& operator=(const CStreamingClient&) = delete;
+
+  void SetTransport(IStreamTransport* transport);
+  IStreamTransport* Transport() const { return transport_; }
+
+  // Connects to the server's control port and sends the connect message; the connected flag.
+  bool Connect(const std::string& address, const std::string& script);
+  // Closes both sockets; false (the connected flag).
+  bool Disconnect();
+  bool IsConnected() const { return connected_; }
+  bool FramePending() const { return framePending_; }
+  // A pending frame's targets into the records: true when a frame was pending (the records then
+  // hold its last TARGET group, or stay as they were when it has none).
+  bool ParseLabFrame(std::vector<TargetDataV2>& targets);
+
+  // Seconds of a steady clock since the last Connect (the targets' timestamps).
+  double SecondsSinceConnect() const;
+  uint16_t BroadcastPort() const { return broadcastPort_; }
+  const std::string& ServerAddress() const { return address_; }
+  const std::string& PipelineScript() const { return script_; }
+  const std::string& LastResult() const { return lastResult_; }
+
+  // The server's control port (12099 unless a test's server got another) and how long a connect
+  // waits.
+  uint16_t tcpPort = kDefaultStreamPort;
+  int32_t connectTimeoutMs = 3000;
+  // Where notifications go (every one is also kept, newest last).
+  std::function<void(const std::string&)> notify;
+  std::vector<std::string> notifications;
+  // Called after the connection ended by itself (a protocol error or the server closing).
+  std::function<void()> connectionLost;
+
+  // --- IStreamTransportEvents ---
+  void OnTcpBytes(const char* data, size_t size) override;
+  void OnDatagram(const char* data, size_t size) override;
+  void OnTcpClosed() override;
+
+ private:
+  void OnTcpMessage(const std::string& text);
+  void Notify(const std::string& text);
+  // Ends the connection the server broke; one notification.
+  void ConnectionEnded(const std::string& reason);
+  void Send(const std::string& text);
+
+  IStreamTransport* transport_ = nullptr;
+  bool connected_ = false;
+  bool framePending_ = false;
+  bool portMessageGiven_ = false;
+  std::string address_;
+  std::string script_;
+  std::string lastResult_;
+  uint16_t broadcastPort_ = 0;
+  StreamMessageReader reader_;
+  std::chrono::steady_clock::time_point connectedAt_ = std::chrono::steady_clock::now();
+  std::string sendBuffer_;
+};
+
+// The process-wide client (the main frame's), or null.
+CStreamingClient* StreamingClient();
+CStreamingClient* SetStreamingClient(CStreamingClient* client);
+
+// The texts the client shows.
+inline constexpr const char* kInvalidServerText = "KSXServer IP address and/or pipeline script is invalid.";
+inline constexpr const char* kNoSocketLibraryText = "Kestrova could not initialize socket library.";
+inline constexpr const char* kMissingPortText = "KSXServer connect message missing UDP broadcast port.";
+
+}  // namespace kw::realtime

@@ -1,0 +1,68 @@
+#include "realtime/ui/live_data_window.h"
+
+#include <QCheckBox>
+#include <QHeaderView>
+#include <QLabel>
+#include <QPushButton>
+#include <QTableWidget>
+
+#include "dialogs/dialog_template.h"
+#include "realtime/realtime_engine.h"
+
+namespace kw::realtime::ui {
+
+CRealTimeShowData::CRealTimeShowData(QWidget* parent, CRealTimeEngine* engine) : QDialog(parent), engine_(engine) {
+  setObjectName(DialogObjectName(kLiveDataTemplate));
+  setWindowTitle("Real Time Data");
+  setModal(false);
+  const DialogTemplateLayout layout(*this, 302, 297);
+  pause_ = new QPushButton("Pause", this);
+  pause_->setCheckable(true);
+  layout.Place(*pause_, 5160, 7, 4, 46, 17);
+  time_ = new QLabel("Static", this);
+  layout.Place(*time_, 5144, 77, 4, 103, 17);
+  pipeline_ = new QCheckBox("Display Data from RT Pipeline", this);
+  layout.Place(*pipeline_, 5208, 186, 4, 110, 17);
+  table_ = new QTableWidget(0, 6, this);
+  table_->setHorizontalHeaderLabels({"Type", "Folder", "Name", "Value X", "Value Y", "Value Z"});
+  const int widths[6] = {42, 84, 84, 84, 84, 84};
+  for (int c = 0; c < 6; ++c) table_->setColumnWidth(c, widths[c]);
+  table_->verticalHeader()->hide();
+  table_->setSelectionMode(QAbstractItemView::SingleSelection);
+  table_->setSelectionBehavior(QAbstractItemView::SelectRows);
+  table_->setEditTriggers(QAbstractItemView::NoEditTriggers);
+  layout.Place(*table_, 5143, 7, 25, 289, 266);
+  connect(pause_, &QPushButton::toggled, this, [this](bool on) { rows_.paused = on; });
+  connect(pipeline_, &QCheckBox::toggled, this, [this](bool on) { rows_.showPipelineData = on; });
+}
+
+void CRealTimeShowData::UpdateTable() {
+  CRealTimeEngine* engine = engine_ != nullptr ? engine_ : RealTimeEngine();
+  if (rows_.paused || !isVisible() || engine == nullptr) return;
+  rows_.Update(*engine);
+  time_->setText(QString::fromStdString(rows_.TimeText()));
+  table_->setUpdatesEnabled(false);
+  const std::vector<LiveDataRow>& rows = rows_.Rows();
+  if (table_->rowCount() != static_cast<int>(rows.size())) table_->setRowCount(static_cast<int>(rows.size()));
+  for (int r = 0; r < static_cast<int>(rows.size()); ++r) {
+    for (int c = 0; c < 6; ++c) {
+      const QString text = QString::fromStdString(rows[static_cast<size_t>(r)].cells[static_cast<size_t>(c)]);
+      QTableWidgetItem* item = table_->item(r, c);
+      if (item == nullptr) {
+        table_->setItem(r, c, new QTableWidgetItem(text));
+      } else if (item->text() != text) {
+        item->setText(text);
+      }
+    }
+  }
+  table_->setUpdatesEnabled(true);
+}
+
+void CRealTimeShowData::resizeEvent(QResizeEvent* event) {
+  QDialog::resizeEvent(event);
+  if (table_ == nullptr) return;
+  const int top = time_->height() + 14;
+  table_->setGeometry(7, top, std::max(0, width() - 14), std::max(0, height() - time_->height() - 21));
+}
+
+}  // namespace kw::realtime::ui

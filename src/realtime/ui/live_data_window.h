@@ -1,0 +1,46 @@
+// "Real Time Data": the modeless window listing the live frame's targets, analog channels and, on
+// request, the real-time result signals. It only shows; the rows are CLiveDataRows'.
+#pragma once
+
+#include <QDialog>
+
+#include "realtime/live_data_rows.h"
+
+class QCheckBox;
+class QLabel;
+class QPushButton;
+class QTableWidget;
+
+namespace kw::realtime::ui {
+
+class CRealTimeShowData : public QDialog {
+  Q_OBJECT
+ public:
+  // engine null: the process-wide one.
+  explicit CRealTimeShowData(QWidget* parent = nullptr, CRealTimeEngine* engine = nullptr);
+
+  // Refreshes the table (nothing while paused or hidden).
+  void UpdateTable();
+
+  QTableWidget* Table() const { return table_; }
+  QLabel* TimeText() const { return time_; }
+  QCheckBox* PipelineBox() const { return pipeline_; }
+  QPushButton* PauseButton() const { return pause_; }
+  const CLiveDataRows& Rows() const { return rows_; }
+
+ protected:
+  void resizeEvent(QResizeEvent* event) override;
+
+ private:
+  CRealTimeEngine* engine_;
+  CLiveDataRows rows_;
+  QPushButton* pause_ = nullptr;
+  QLabel* time_ = nullptr;
+  QCheckBox* pipeline_ = nullptr;
+  QTableWidget* table_ = nullptr;
+};
+
+inline constexpr int kLiveDataTemplate = 441;
+inline constexpr int kViewRealTimeDataCommand = 33084;
+
+}  // namespace kw::realtime::ui

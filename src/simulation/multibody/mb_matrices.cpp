@@ -1,0 +1,207 @@
+// The mass matrix and its factors, the free accelerations, the constraint errors and the
+// constraint matrix A M^-1 A^T of the model's current state.
+#include <algorithm>
+#include <cstring>
+
+#include "simulation/multibody/mb_interface.h"
+#include "simulation/multibody/mb_solvers.h"
+#include "simulation/multibody/mb_vector.h"
+
+namespace kw::multibody {
+
+namespace {
+
+constexpr double kMassTolerance = 1e-13;
+
+// The three loop-closure rows: for each speed, the HAT-frame coefficients of the closure's
+// velocity error, (v + w x p) of HAT for the right chain's speeds, -R (v + w x r) of LTH for the left's.
+void LoopRows(const MbModel& m, double (*rows)[kMbSpeeds]) {
+  for (int i = 0; i < kMbSpeeds; ++i) {
+    double term[3];
+    if (i < 15) {
+      MbCross3(m.partialAngularVelocity[kMbHat][i], m.loopPoint, term);
+      for (int c = 0; c < 3; ++c) rows[c][i] = m.partialVelocity[kMbHat][i][c] + term[c];
+    } else {
+      double sum[3];
+      MbCross3(m.partialAngularVelocity[kMbLth][i], m.loopBodyToJoint, sum);
+      for (int c = 0; c < 3; ++c) sum[c] += m.partialVelocity[kMbLth][i][c];
+      MbMul3(m.loopRotation, sum, term);
+      for (int c = 0; c < 3; ++c) rows[c][i] = -term[c];
+    }
+  }
+}
+
+// The prescribed-motion error of constraint k on speed d: value - target, 0 while a switchable
+// speed's switch is off.
+double PrescribedError(const MbModel& m, int d, double value, double target) {
+  if (MbSwitchableSpeed(d) && m.prescribedSwitch[d] == 0.0) return 0.0;
+  return value - target;
+}
+
+// One level of the constraint errors: the prescribed speeds' errors (value against target), then
+// the loop's three.
+void ConstraintErrors(const MbModel& m, const double* value, const double* target, const double* loop, double* out) {
+  for (int k = 0; k < kMbPrescribed; ++k) {
+    const int d = kMbPrescribedSpeed[k];
+    out[k] = PrescribedError(m, d, value[d], target[d]);
+  }
+  for (int c = 0; c < 3; ++c) out[kMbPrescribed + c] = loop[c];
+}
+
+// The mass matrix is block diagonal (the chains meet only through the loop constraint), and so are
+// its factors: each chain's block is decomposed and solved on its own.
+constexpr int kChainBegin[2] = {0, 15};
+constexpr int kChainSize[2] = {15, 12};
+
+bool StageIs(int routine, int code, bool allowTwo) {
+  const int stage = MbInstance().stage;
+  if (stage == kMbDerivativesDone || (allowTwo && stage == kMbStateSet)) return true;
+  MbRecordError(code, routine);
+  return false;
+}
+
+}  // namespace
+
+void MbBuildMassMatrix() {
+  MbModel& m = MbInstance();
+  if (m.massMatrixReady) return;
+  MbPartialVelocities();
+  double* mm = m.massMatrix;
+  for (int i = 0; i < kMbSpeeds; ++i)
+    for (int j = i; j < kMbSpeeds; ++j) mm[i * kMbSpeeds + j] = 0.0;
+  for (int b = 0; b < kMbBodies; ++b) {
+    const double mass = m.bodyMass[b];
+    const double inertia[3] = {m.bodyInertia[b][0], m.bodyInertia[b][4], m.bodyInertia[b][8]};
+    for (int i = kMbBodyChainBegin[b]; i < kMbBodySpeedEnd[b]; ++i) {
+      const double* vi = m.partialVelocity[b][i];
+      const double* wi = m.partialAngularVelocity[b][i];
+      const double mv[3] = {mass * vi[0], mass * vi[1], mass * vi[2]};
+      const double iw[3] = {inertia[0] * wi[0], inertia[1] * wi[1], inertia[2] * wi[2]};
+      double* row = mm + i * kMbSpeeds;
+      for (int j = i; j < kMbBodySpeedEnd[b]; ++j)
+        row[j] += MbDot3(mv, m.partialVelocity[b][j]) + MbDot3(iw, m.partialAngularVelocity[b][j]);
+    }
+  }
+  for (int i = 0; i < kMbSpeeds; ++i) {
+    if (!(mm[i * kMbSpeeds + i] >= kMassTolerance)) {  // below it, or not a number
+      MbRecordError(kMbErrorMassMatrix, kMbRoutineEquations);
+      break;
+    }
+  }
+  if (m.errorCode == 0) m.massMatrixReady = true;
+}
+
+void MbDecomposeMassMatrix() {
+  MbModel& m = MbInstance();
+  if (m.massMatrixFactored) return;
+  MbBuildMassMatrix();
+  for (int c = 0; c < 2; ++c) {
+    const int at = kChainBegin[c] * kMbSpeeds + kChainBegin[c];
+    MbLduDecompose(kMbSpeeds, kChainSize[c], m.speedOrder, kMassTolerance, m.lduWork, m.lduPivots, m.massMatrix + at,
+                   m.massFactorL + at, m.massFactorD + kChainBegin[c]);
+  }
+  for (int i = 0; i < kMbSpeeds; ++i) {
+    if (!(m.massFactorD[i] > kMassTolerance)) {
+      MbRecordError(kMbErrorMassMatrix, kMbRoutineEquations);
+      break;
+    }
+  }
+  if (m.errorCode == 0) m.massMatrixFactored = true;
+}
+
+void MbMassSolveLower(double* x, const double* b) {
+  const MbModel& m = MbInstance();
+  for (int c = 0; c < 2; ++c) {
+    const int k = kChainBegin[c];
+    MbLduSolveLower(x + k, m.massFactorL + k * kMbSpeeds + k, m.speedOrder, b + k, kChainSize[c], kMbSpeeds);
+  }
+}
+
+void MbMassSolve(double* x, const double* b) {
+  const MbModel& m = MbInstance();
+  MbMassSolveLower(x, b);
+  MbLduSolveDiagonal(x, m.massFactorD, x, m.speedOrder);
+  for (int c = 0; c < 2; ++c) {
+    const int k = kChainBegin[c];
+    MbLduSolveUpper(x + k, m.massFactorL + k * kMbSpeeds + k, m.speedOrder, x + k, kChainSize[c], kMbSpeeds);
+  }
+}
+
+void MbLoadFreeForces() {
+  MbModel& m = MbInstance();
+  std::memcpy(m.rightHandSide, m.freeForces, sizeof m.rightHandSide);
+}
+
+void MbFreeAccelerations(double* out) {
+  MbModel& m = MbInstance();
+  m.stage = kMbStateSet;
+  MbDecomposeMassMatrix();
+  MbFreeForces();
+  MbLoadFreeForces();
+  MbMassSolve(m.udot, m.rightHandSide);
+  std::memcpy(out, m.udot, sizeof m.udot);
+}
+
+void MbPositionErrors(double* out) {
+  if (!StageIs(kMbRoutinePositionErrors, kMbErrorNeedsState, true)) return;
+  const MbModel& m = MbInstance();
+  ConstraintErrors(m, m.q, m.prescribedPosition, m.loopPositionError, out);
+}
+
+void MbVelocityErrors(double* out) {
+  if (!StageIs(kMbRoutineVelocityErrors, kMbErrorNeedsState, true)) return;
+  const MbModel& m = MbInstance();
+  ConstraintErrors(m, m.u, m.prescribedVelocity, m.loopVelocityError, out);
+}
+
+void MbAccelerationErrors(double* out) {
+  if (!StageIs(kMbRoutineAccelerationErrors, kMbErrorNeedsDerivatives, false)) return;
+  const MbModel& m = MbInstance();
+  ConstraintErrors(m, m.udot, m.prescribedAcceleration, m.loopAccelerationError, out);
+}
+
+void MbBuildConstraintMatrix() {
+  MbModel& m = MbInstance();
+  m.stage = kMbStateSet;
+  if (m.constraintMatrixReady) return;
+  MbPartialVelocities();
+  MbDecomposeMassMatrix();
+  int rowBegin[kMbConstraints], rowEnd[kMbConstraints];
+  double loop[3][kMbSpeeds];
+  LoopRows(m, loop);
+  for (int k = 0; k < kMbConstraints; ++k) {
+    const double* a = m.constraintRow;
+    if (k < kMbPrescribed) {
+      std::memset(m.constraintRow, 0, sizeof m.constraintRow);
+      const int d = kMbPrescribedSpeed[k];
+      m.constraintRow[d] = MbSwitchableSpeed(d) ? m.prescribedSwitch[d] : 1.0;
+    } else {
+      a = loop[k - kMbPrescribed];
+    }
+    MbMassSolveLower(m.constraintRowsY[k], a);
+    MbLduSolveDiagonal(m.constraintRowsZ[k], m.massFactorD, m.constraintRowsY[k], m.speedOrder);
+    // The rows are sparse (a prescribed row reaches one chain from its speed on): the products
+    // need only the span of their non-zero entries.
+    const double* y = m.constraintRowsY[k];
+    int first = 0, end = kMbSpeeds;
+    while (first < end && y[first] == 0.0) ++first;
+    while (end > first && y[end - 1] == 0.0) --end;
+    rowBegin[k] = first;
+    rowEnd[k] = end;
+  }
+  double* kk = m.constraintMatrix;
+  for (int i = 0; i < kMbConstraints; ++i) {
+    for (int j = i; j < kMbConstraints; ++j) {
+      const int from = std::max(rowBegin[i], rowBegin[j]), to = std::min(rowEnd[i], rowEnd[j]);
+      const double s = to > from ? MbDot(m.constraintRowsY[i] + from, m.constraintRowsZ[j] + from, to - from) : 0.0;
+      kk[i * kMbConstraints + j] = s;
+      kk[j * kMbConstraints + i] = s;
+    }
+  }
+  for (int i = 0; i < kMbConstraints; ++i) m.constraintOrder[i] = i;
+  MbQrDecompose(kk, kMbConstraints, kMbConstraints, kMbConstraints, m.constraintOrder, m.constraintOrder,
+                m.constraintQraux, m.constraintPivots);
+  m.constraintMatrixReady = true;
+}
+
+}  // namespace kw::multibody

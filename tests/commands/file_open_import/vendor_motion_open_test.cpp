@@ -1,0 +1,203 @@
+// Opening the vendor motion files: Dudozazer marker files with their V# and O# analog companions,
+// Aurora tracker text of both ports, SkillTech item files and MRI knee data, whose model comes from
+// the maker the classic models install.
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <string>
+#include <vector>
+
+#include "commands/file_open_import/import_fixture.h"
+#include "core/strings.h"
+#include "importers/dispatcher.h"
+#include "importers/text_bytes.h"
+#include "importers/tracked_item_readers.h"
+
+namespace {
+
+// An NDI floating-point file: the 256-byte header (type 0x20, the int16 or uint16 count at byte 1,
+// the int16 at byte 3, the frames at 5 and the rate at 9), then the floats.
+std::string NdiFile(int16_t count, int16_t perFrame, int32_t frames, float rate, const std::vector<float>& values) {
+  std::string bytes(256, '\0');
+  bytes[0] = 0x20;
+  std::memcpy(&bytes[1], &count, 2);
+  std::memcpy(&bytes[3], &perFrame, 2);
+  std::memcpy(&bytes[5], &frames, 4);
+  std::memcpy(&bytes[9], &rate, 4);
+  std::memcpy(&bytes[13], "walk trial", 10);
+  for (float v : values) bytes.append(reinterpret_cast<const char*>(&v), 4);
+  return bytes;
+}
+
+class VendorMotionOpen : public kw::test::ImportTest {
+ protected:
+  // Opens the file by its extension with a log; the name it was registered under, or empty.
+  std::string OpenByExtension(const std::string& path) {
+    log.entries.clear();
+    std::string name;
+    return kw::importers::OpenFileByExtension(path, 0xFFFFFFFFu, name, 2, "", &log) ? name : std::string();
+  }
+  static C3DFile* Opened(const std::string& name) {
+    return dynamic_cast<C3DFile*>(g_pWorkspaceFileList->FindFile(name));
+  }
+  static const CRow* Processed(const std::string& file, const std::string& name, const std::string& folder) {
+    return g_pDataTable->FindSignal(file, name, SignalTypes::LINK_MODEL_BASED, true, folder);
+  }
+};
+
+TEST_F(VendorMotionOpen, DudozazerMarkersOpenWithTheirAnalogCompanions) {
+  const float missing = -3.7e28f;
+  // Two markers over three frames, in millimetres; marker 2 is missing in frame 2.
+  WriteText(scratch.File("c#walk.dat"),
+            NdiFile(2, 0, 3, 100.0f, {1, 2, 3, 4, 5, 6, 10, 20, 30, missing, missing, missing, 7, 8, 9, 11, 12, 13}));
+  // V1: two channels at the point rate; V2: one channel. V4 is not reached without a V3.
+  WriteText(scratch.File("V1#walk.dat"), NdiFile(2, 1, 3, 100.0f, {0.5f, 1.5f, 0.25f, missing, 0.75f, 2.5f}));
+  WriteText(scratch.File("V2#walk.dat"), NdiFile(1, 1, 3, 100.0f, {9, 8, 7}));
+  WriteText(scratch.File("V4#walk.dat"), NdiFile(1, 1, 3, 100.0f, {4, 4, 4}));
+  WriteText(scratch.File("O1#walk.dat"), NdiFile(1, 1, 3, 100.0f, {-1, -2, -3}));
+  const std::string name = OpenByExtension(scratch.File("c#walk.dat"));
+  ASSERT_FALSE(name.empty());
+  EXPECT_EQ(ErrorCount(), 0);
+  C3DFile* trial = Opened(name);
+  ASSERT_NE(trial, nullptr);
+  EXPECT_EQ(trial->m_FrameCount, 3);
+  EXPECT_EQ(trial->GetPointRate(), 100.0f);
+  const CRow* up2 = Signal(name, "UP002");
+  ASSERT_NE(up2, nullptr);
+  const size_t per = up2->samples.size() / 3;  // the components of a frame
+  ASSERT_GE(per, 3u);
+  EXPECT_FLOAT_EQ(up2->samples[0], 0.004f);
+  EXPECT_EQ(up2->samples[per], -999999.0f);
+  EXPECT_FLOAT_EQ(up2->samples[2 * per + 2], 0.013f);
+
+  EXPECT_EQ(AnalogLabels(*trial), (std::vector<std::string>{"V1A01", "V1A02", "V2A01", "O1A01"}));
+  const CRow* v1a2 = Analog(*trial, "V1A02");
+  ASSERT_NE(v1a2, nullptr);
+  EXPECT_EQ(v1a2->samples, (std::vector<float>{1.5f, -999999.0f, 2.5f}));
+  EXPECT_EQ(Analog(*trial, "O1A01")->samples, (std::vector<float>{-1, -2, -3}));
+}
+
+TEST_F(VendorMotionOpen, RefusedMotionFilesOpenNothing) {
+  WriteText(scratch.File("c#short.dat"), NdiFile(2, 0, 3, 100.0f, {1, 2, 3}));      // fewer frames than announced
+  WriteText(scratch.File("c#rate.dat"), NdiFile(2, 0, 0, 0.0f, {}));                // rate 0
+  WriteText(scratch.File("bad.ndi"), "02 1 0 0 0 1 2 3 0.1 x 10\n");                 // no port 00 or 01
+  WriteText(scratch.File("units.rw3"), "[Units]\nft\n");                            // a unit not known
+  WriteText(scratch.File("knee.dat"), "1 0 0 0 1 0 0 0 1 10 20 30\n");              // one block, not three
+  for (const char* file : {"c#short.dat", "c#rate.dat", "bad.ndi", "units.rw3", "knee.dat"}) {
+    EXPECT_TRUE(OpenByExtension(scratch.File(file)).empty()) << file;
+    EXPECT_GE(ErrorCount(), 1) << file;
+    EXPECT_EQ(g_pWorkspaceFileList->FindFile(scratch.File(file)), nullptr) << file;
+    if (std::string(file) == "units.rw3") EXPECT_TRUE(LoggedContaining("ft are not mm, cm or m"));
+  }
+}
+
+TEST_F(VendorMotionOpen, AuroraPortsBecomeProcessedPoseSignals) {
+  // Port 00 and 01 alternate; the counter (last field, hexadecimal) steps by 0x14 = 20 ms.
+  const std::string text =
+      "00 1 0 0 0 10 20 30 0.2 x 0x0100\n"
+      "01 0 1 0 0 -10 -20 -30 0.3 x 0x0100\n"
+      "00 0 0 1 0 1 2 3 0.4 x 0x0114\n"
+      "01 MISSING x 0x0114\n";
+  WriteText(scratch.File("tools.ndi"), text);
+  const std::string name = OpenByExtension(scratch.File("tools.ndi"));
+  ASSERT_FALSE(name.empty());
+  EXPECT_EQ(ErrorCount(), 0);
+  C3DFile* trial = Opened(name);
+  ASSERT_NE(trial, nullptr);
+  EXPECT_EQ(trial->m_FrameCount, 2);
+  EXPECT_FLOAT_EQ(trial->GetPointRate(), 50.0f);
+  const CRow* origin00 = Processed(name, "ORIGIN", "00");
+  const CRow* quaternion01 = Processed(name, "QUATERNION", "01");
+  ASSERT_NE(origin00, nullptr);
+  ASSERT_NE(quaternion01, nullptr);
+  EXPECT_FLOAT_EQ(origin00->samples[0], 0.01f);
+  EXPECT_FLOAT_EQ(origin00->samples[3], 0.001f);
+  EXPECT_EQ(quaternion01->samples[1], 1.0f);
+  EXPECT_EQ(quaternion01->samples[4], -999999.0f);  // the MISSING line
+
+  // Counters that do not step leave the rate at 60 Hz.
+  WriteText(scratch.File("still.ndi"), "00 1 0 0 0 1 2 3 0.1 x 0x0100\n00 1 0 0 0 1 2 3 0.1 x 0x0100\n");
+  const std::string still = OpenByExtension(scratch.File("still.ndi"));
+  ASSERT_FALSE(still.empty());
+  EXPECT_FLOAT_EQ(Opened(still)->GetPointRate(), 60.0f);
+}
+
+TEST_F(VendorMotionOpen, SkillTechItemsTakeTheirUnitsAndValuesPerItem) {
+  auto file = [](const char* units, int per, const std::string& data) {
+    return std::string("[Units]\n") + units + "\n[Sample Rate]\n120\n[Samples]\n2\n[Items]\n2\n[Subitems]\n" +
+           std::to_string(per) + "\n[Data]\n" + data;
+  };
+  // Nine values per item: origin, first axis, second axis.
+  std::string names9 = "Pelvis|s";
+  for (int i = 1; i < 9; ++i) names9 += "\t";
+  names9 += "\tThigh|s\n";
+  const std::string row9 = "10\t20\t30\t1\t0\t0\t0\t1\t0\t1\t2\t3\t0\t1\t0\t0\t0\t1\n";
+  WriteText(scratch.File("nine.rw3"), file("cm", 9, names9 + row9 + "x\t\t\t\t\t\t\t\t\t1\t2\t3\t0\t1\t0\t0\t0\t1\n"));
+  std::string name = OpenByExtension(scratch.File("nine.rw3"));
+  ASSERT_FALSE(name.empty());
+  EXPECT_FLOAT_EQ(Opened(name)->GetPointRate(), 120.0f);
+  const CRow* origin = Processed(name, "ORIGIN", "Pelvis");
+  const CRow* rotation = Processed(name, "ROTATION", "Pelvis");
+  ASSERT_NE(origin, nullptr);
+  ASSERT_NE(rotation, nullptr);
+  EXPECT_FLOAT_EQ(origin->samples[0], 0.1f);
+  EXPECT_EQ(origin->samples[3], -999999.0f);  // frame 2 of Pelvis holds no numbers
+  EXPECT_EQ(std::vector<float>(rotation->samples.begin() + 6, rotation->samples.begin() + 9),
+            (std::vector<float>{0, 0, 1}));  // first axis × second axis
+  EXPECT_EQ(Processed(name, "LENGTH", "Pelvis"), nullptr);
+
+  // Twelve values per item add the length vector; millimetres.
+  std::string names12 = "Shank";
+  for (int i = 1; i < 12; ++i) names12 += "\t";
+  names12 += "\tFoot\n";
+  const std::string row12 = "1000\t0\t0\t1\t0\t0\t0\t1\t0\t400\t0\t0\t0\t0\t0\t1\t0\t0\t0\t1\t0\t250\t0\t0\n";
+  WriteText(scratch.File("twelve.sm3"), file("mm", 12, names12 + row12 + row12));
+  name = OpenByExtension(scratch.File("twelve.sm3"));
+  ASSERT_FALSE(name.empty());
+  const CRow* length = Processed(name, "LENGTH", "Foot");
+  ASSERT_NE(length, nullptr);
+  EXPECT_FLOAT_EQ(length->samples[0], 0.25f);
+  EXPECT_FLOAT_EQ(Processed(name, "ORIGIN", "Shank")->samples[0], 1.0f);
+}
+
+TEST_F(VendorMotionOpen, MriKneeFilesNeedTheKneeModel) {
+  std::string line;
+  for (int bone = 0; bone < 3; ++bone) line += std::string(bone ? " " : "") + "1 0 0 0 1 0 0 0 1 " +
+                                                 std::to_string(10 * bone) + " 20 30";
+  WriteText(scratch.File("knee.dat"), line + "\n" + line + "\r\n\nignored after the empty line\n");
+
+  kw::importers::SetMriKneeModelMaker({});
+  EXPECT_TRUE(OpenByExtension(scratch.File("knee.dat")).empty());
+  EXPECT_TRUE(LoggedContaining("the MRI knee model is not available"));
+  EXPECT_GE(ErrorCount(), 1);
+
+  int frames = 0;
+  std::string modelName;
+  kw::importers::SetMriKneeModelMaker([&](C3DFile&, const kw::importers::MriKneePoses& poses, const std::string& model,
+                                          std::string& error) {
+    if (poses.blocks.size() != 6) {
+      error = "unexpected blocks";
+      return false;
+    }
+    frames = poses.frames;
+    modelName = model;
+    return true;
+  });
+  std::string name = OpenByExtension(scratch.File("knee.dat"));
+  ASSERT_FALSE(name.empty());
+  EXPECT_EQ(frames, 2);
+  EXPECT_EQ(modelName, kw::importers::LowerCopy(scratch.File("knee.dat")));
+  EXPECT_EQ(Opened(name)->m_FrameCount, 2);
+  EXPECT_NE(Signal(name, "FRAMES", SignalTypes::FRAME_NUMBERS), nullptr);
+  g_pWorkspaceFileList->RemoveFile(name);
+
+  // A maker that refuses takes the file out again.
+  WriteText(scratch.File("knee2.dat"), line + "\n");
+  name = OpenByExtension(scratch.File("knee2.dat"));
+  kw::importers::SetMriKneeModelMaker({});
+  EXPECT_TRUE(name.empty());
+  EXPECT_TRUE(LoggedContaining("its knee model could not be made: unexpected blocks"));
+  EXPECT_EQ(g_pWorkspaceFileList->GetRegisteredFileCount(), 0);
+}
+
+}  // namespace

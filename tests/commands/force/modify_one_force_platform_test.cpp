@@ -1,0 +1,176 @@
+#include "commands/force/modify_one_force_platform.h"
+
+#include "commands/force/force_command_support.h"
+#include "force_fixture.h"
+#include "pipeline/scripted_interaction.h"
+
+namespace {
+
+class ModifyOneForcePlatformTest : public ForceTest {
+ protected:
+  C3DFile* AddTwoPlateTrial(const std::string& name = "trial.c3d", bool select = true) {
+    return AddPlateTrial(name, 20, 2, 2, [](int, int) { return VerticalLoad(100.0f); }, select);
+  }
+  const CForceItem& Platform(const C3DFile& file, int number) {
+    return file.m_ForceItems.items[static_cast<size_t>(number - 1)];
+  }
+};
+
+TEST_F(ModifyOneForcePlatformTest, WithoutAPlatformNumberNothingChanges) {
+  C3DFile* file = AddTwoPlateTrial();
+  const std::vector<uint8_t> before = file->ParameterBytes();
+  const struct {
+    const char* parameters;
+    const char* line;
+  } cases[] = {
+      {"", "\tINFO! Command ignored because FP_SELECTED was empty"},
+      {"/FP_SELECTED=0\n", "\tINFO! Processing apported because FP_SELECTED was less than 1"},
+      {"/FP_SELECTED=x\n", "\tINFO! Processing apported because FP_SELECTED was less than 1"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.parameters);
+    Run(std::string("Modify_One_Force_Platform\n") + c.parameters + ";\n");
+    EXPECT_TRUE(Logged(c.line)) << LogText();
+    EXPECT_EQ(ErrorCount(), 0);
+    EXPECT_EQ(file->ParameterBytes(), before);
+  }
+  workspace.files->SetSelection("GLOBAL", false);
+  Run("Modify_One_Force_Platform\n/FP_SELECTED=1\n;\n");
+  EXPECT_TRUE(Logged("Warning! - Cannot modify force platforms in a GLOBAL workspace!"));
+  EXPECT_EQ(file->ParameterBytes(), before);
+}
+
+// A number past the file's platforms grows the list with default platforms; the new platform
+// carries what the parameters say, in metres, and the report shows every platform in millimetres.
+TEST_F(ModifyOneForcePlatformTest, APlatformPastTheListAddsDefaultsUpToIt) {
+  C3DFile* file = AddTwoPlateTrial();
+  Run("Modify_One_Force_Platform\n/FP_SELECTED=4\n/FP_TYPE=2\n/FP_CHANNEL=1+2+3\n/FP_ORIGIN=100+200\n"
+      "/FP_ZEROS=1\n/FP_CORNER1=2*50+0+0\n/FP_CORNER2=0+0+0\n/FP_CORNER3=0+600+0\n/FP_CORNER4=100+600\n"
+      "/FP_CALMATRIX=9+9+9\n;\n");
+  EXPECT_EQ(ErrorCount(), 0) << LogText();
+  ASSERT_EQ(file->m_ForceItems.used, 4);
+  EXPECT_EQ(Platform(*file, 3).type, -1);
+  const CForceItem& added = Platform(*file, 4);
+  EXPECT_EQ(added.type, 2);
+  EXPECT_EQ(std::vector<int>(added.channels, added.channels + 6), (std::vector<int>{1, 2, 3, 0, 0, 0}));
+  EXPECT_FLOAT_EQ(added.origin[0], 0.1f);
+  EXPECT_FLOAT_EQ(added.origin[1], 0.2f);
+  EXPECT_EQ(added.origin[2], 0.0f);
+  std::vector<int> zeros;
+  file->GetParameterInts("ZEROS", "FORCE_PLATFORM", zeros);
+  ASSERT_EQ(zeros.size(), 8u);
+  EXPECT_EQ(zeros[6], 1);
+  EXPECT_EQ(zeros[7], 0);
+  EXPECT_FLOAT_EQ(added.corners[0][0], 0.1f);
+  EXPECT_EQ(added.corners[3][2], 0.0f);  // the missing item counts as "0"
+  EXPECT_EQ(file->FindParameter("CAL_MATRIX", "FORCE_PLATFORM"), nullptr);  // type 2 has no matrix
+  EXPECT_TRUE(Logged("\t\tNumber of Force Platforms= 4"));
+  EXPECT_TRUE(Logged("\t\tForce Platform FP4"));
+  EXPECT_TRUE(Logged("\t\t\tORIGIN=\t\t100.000000 ,\t200.000000 ,\t0.000000"));
+  ASSERT_GE(file->m_ForcePlatformDrawn.size(), 4u);
+  EXPECT_TRUE(file->m_ForcePlatformDrawn[3]);
+}
+
+// Replacing a platform resets what the parameters do not carry; the matrix moment elements are
+// converted from millimetres, a type outside 1 to 12 is written as type 1 with a warning.
+TEST_F(ModifyOneForcePlatformTest, ReplacingAPlatformWritesOnlyWhatTheParametersCarry) {
+  C3DFile* file = AddTwoPlateTrial();
+  file->m_ForceItems.items[1].channelScales[0] = 3.0f;
+  std::string matrix;
+  for (int k = 0; k < 36; ++k) matrix += (k ? "+" : "") + std::to_string(k + 1);
+  Run("Modify_One_Force_Platform\n/FP_SELECTED=2\n/FP_TYPE=4\n/FP_CHANNEL=7+8+9+10+11+12\n/FP_CALMATRIX=" + matrix +
+      "\n;\n");
+  EXPECT_EQ(ErrorCount(), 0) << LogText();
+  const CForceItem& item = Platform(*file, 2);
+  EXPECT_EQ(item.type, 4);
+  EXPECT_EQ(item.channelScales[0], 1.0f);
+  EXPECT_FLOAT_EQ(item.calMatrix[0], 1.0f);             // row 1, column 1: a force element
+  EXPECT_FLOAT_EQ(item.calMatrix[3], 4.0f * 0.001f);    // row 1, column 4: a moment element
+  EXPECT_FLOAT_EQ(item.calMatrix[12 * 5 + 5], 36.0f * 0.001f);
+  EXPECT_FLOAT_EQ(item.calMatrix[12 * 5 + 2], 33.0f);
+  EXPECT_EQ(Platform(*file, 1).type, 2);  // the other platform is kept
+
+  Run("Modify_One_Force_Platform\n/FP_SELECTED=2\n/FP_TYPE=100\n;\n");
+  EXPECT_EQ(Platform(*file, 2).type, 1);
+  EXPECT_TRUE(Logged("\tWarning! FP2: the type 100 is not one of 1 to 12; the platform is written as type 1."))
+      << LogText();
+}
+
+// A corner or zero item without a number keeps the platform's own value, says so, and nothing of
+// one file reaches the next.
+TEST_F(ModifyOneForcePlatformTest, AnItemWithoutANumberKeepsThePlatformsValueInEachFile) {
+  C3DFile* first = AddTwoPlateTrial("a.c3d");
+  C3DFile* second = AddTwoPlateTrial("b.c3d");
+  second->m_ForceItems.items[0].corners[0][0] = 0.25f;
+  const float firstCorner = first->m_ForceItems.items[0].corners[0][0];
+  // A text result (a signal path) and the missing value (an expression without a number).
+  Run("Modify_One_Force_Platform\n/FP_SELECTED=1\n/FP_TYPE=2\n/FP_ZEROS=A::B::C+9\n"
+      "/FP_CORNER1=A::B::C+0+0\n/FP_CORNER2=0+0+0\n/FP_CORNER3=0+0+0\n/FP_CORNER4=0+0+-999999\n;\n");
+  EXPECT_FLOAT_EQ(Platform(*first, 1).corners[0][0], firstCorner);
+  EXPECT_FLOAT_EQ(Platform(*second, 1).corners[0][0], 0.25f);
+  EXPECT_EQ(Platform(*second, 1).corners[3][2], 0.0f);
+  std::vector<int> zeros;
+  second->GetParameterInts("ZEROS", "FORCE_PLATFORM", zeros);
+  EXPECT_EQ(zeros[0], 0);  // the first file's platform held 0; nothing of it reached this file
+  EXPECT_EQ(zeros[1], 9);
+  EXPECT_TRUE(Logged("\tWarning! FP1: the zero item \"A::B::C\" is not a frame number; the platform keeps 0."))
+      << LogText();
+  EXPECT_TRUE(Logged("\tWarning! FP1: the corner 1 item \"A::B::C\" gives no coordinate; the platform keeps 250."))
+      << LogText();
+  EXPECT_TRUE(Logged("\tWarning! FP1: the corner 4 item \"-999999\" gives no coordinate; the platform keeps 0."))
+      << LogText();
+}
+
+TEST_F(ModifyOneForcePlatformTest, TheCalibrationFileIsEditedAloneWhenAsked) {
+  C3DFile* trial = AddTwoPlateTrial("trial.c3d");
+  C3DFile* calibration = AddTwoPlateTrial("static.c3d");
+  workspace.files->activeCalibrationFile = calibration;
+  Run("Modify_One_Force_Platform\n/FP_SELECTED=1\n/FP_TYPE=3\n/MODIFY_CAL_FILE=TRUE\n;\n");
+  EXPECT_EQ(Platform(*calibration, 1).type, 3);
+  EXPECT_EQ(Platform(*trial, 1).type, 2);
+  workspace.files->activeCalibrationFile = nullptr;
+  Run("Modify_One_Force_Platform\n/FP_SELECTED=1\n/MODIFY_CAL_FILE=TRUE\n;\n");
+  EXPECT_EQ(ErrorCount(), 1) << LogText();
+}
+
+// The dialog's exchange: Cancel keeps the text; EditParameters opens on no platform for an empty
+// number, EditParametersDialog on the first; OK writes the type's sizes back.
+TEST_F(ModifyOneForcePlatformTest, TheDialogTakesAndGivesTheParameters) {
+  kw::pipeline::ScriptedCommandDialog<OneForcePlatformDialogValues> dialog;
+  CCommandModifyOneForcePlatform command;
+  std::string text =
+      "Modify_One_Force_Platform\n/FP_TYPE=7\n/FP_ZEROS=5\n/FP_CORNER2=1+2+3+4\n"
+      "/FP_COP_POLYNOMIAL=1+1+1+1+1+1+1+1+1+1+1+1+2+2+2+2+2+2+2+2+2+2+2+2+3\n;\n";
+  ParseCommandText(text, command);
+  const std::string before = command.GetScriptText();
+  dialog.Cancel();
+  EXPECT_FALSE(command.EditParameters());
+  EXPECT_EQ(command.GetScriptText(), before);
+  EXPECT_EQ(dialog.shown[0].selectedPlatform, -1);
+  const ForcePlatformDialogPlatform& shown = dialog.shown[0].record;
+  EXPECT_EQ(shown.type, 7);
+  EXPECT_EQ(shown.zeros, (std::vector<std::string>{"5", "0"}));
+  EXPECT_EQ(shown.corners[1], (std::vector<std::string>{"1", "2", "3"}));
+  EXPECT_EQ(shown.copPolynomial[0], 2.0f);  // the last complete group of twelve
+  EXPECT_TRUE(shown.calMatrixStore.empty());
+
+  dialog.Accept([](OneForcePlatformDialogValues& v) { v.record.type = 100; });
+  EXPECT_TRUE(command.EditParametersDialog());
+  EXPECT_EQ(dialog.shown[1].selectedPlatform, 0);
+  EXPECT_EQ(command.GetValue("FP_SELECTED"), "1");
+  EXPECT_EQ(command.GetValue("FP_CHANNEL"), "0+0+0+0+0+0+0");
+  std::vector<float> matrix;
+  command.GetDoubleListValue("FP_CALMATRIX", matrix);
+  EXPECT_EQ(matrix.size(), 49u);
+
+  dialog.Accept([](OneForcePlatformDialogValues& v) {
+    v.selectedPlatform = -1;
+    v.record.type = 2;
+  });
+  EXPECT_TRUE(command.EditParameters());
+  EXPECT_EQ(command.GetValue("FP_SELECTED"), "0");
+  EXPECT_EQ(command.GetValue("FP_CALMATRIX"), "");
+  EXPECT_EQ(command.GetValue("MODIFY_CAL_FILE"), "FALSE");
+}
+
+}  // namespace

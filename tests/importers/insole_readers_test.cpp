@@ -1,0 +1,211 @@
+// The pressure-insole readers over texts of our writers: one recording written as one combined file
+// and as two one-insole files reads to equal records, the sole definition's point order, and the
+// files each reader refuses; and the plantar-pressure text reader.
+#include <gtest/gtest.h>
+
+#include <array>
+#include <string>
+#include <vector>
+
+#include "importers/insole_readers.h"
+#include "importers/parotec_reader.h"
+#include "support/insole_texts.h"
+
+namespace {
+
+using kw::importers::InsolePressures;
+using kw::importers::InsoleRecording;
+using kw::importers::kInsoleMissing;
+
+float LeftPressure(int32_t s, int32_t f) { return static_cast<float>(s) + 0.25f * static_cast<float>(f); }
+float RightPressure(int32_t s, int32_t f) { return 1000.0f - static_cast<float>(s) - 0.5f * static_cast<float>(f); }
+
+TEST(InsoleOutputReaders, CombinedAndSingleFilesOfOneRecordingReadAlike) {
+  const std::string combined = kw::test::CombinedInsoleText(99, 99, 30, 50, LeftPressure, RightPressure);
+  InsoleRecording fromCombined;
+  std::string error;
+  ASSERT_TRUE(kw::importers::ReadCombinedInsoleText(combined, fromCombined, error)) << error;
+  EXPECT_EQ(fromCombined.rate, 50);
+  EXPECT_EQ(fromCombined.left.sensors, 99);
+  EXPECT_EQ(fromCombined.left.frames, 30);
+  EXPECT_EQ(fromCombined.left.At(98, 29), LeftPressure(98, 29));
+  EXPECT_EQ(fromCombined.right.At(0, 0), RightPressure(0, 0));
+
+  InsoleRecording fromSingles;
+  int32_t leftRate = 0, rightRate = 0;
+  ASSERT_TRUE(kw::importers::ReadSingleInsoleText(kw::test::SingleInsoleText("left", 99, 30, 50, LeftPressure),
+                                                  fromSingles.left, leftRate, error))
+      << error;
+  ASSERT_TRUE(kw::importers::ReadSingleInsoleText(kw::test::SingleInsoleText("right", 99, 30, 50, RightPressure),
+                                                  fromSingles.right, rightRate, error))
+      << error;
+  EXPECT_EQ(leftRate, 50);
+  EXPECT_EQ(rightRate, 50);
+  EXPECT_EQ(fromSingles.left, fromCombined.left);
+  EXPECT_EQ(fromSingles.right, fromCombined.right);
+
+  // CR LF line ends read the same.
+  std::string crlf;
+  for (char c : combined) crlf += c == '\n' ? std::string("\r\n") : std::string(1, c);
+  InsoleRecording fromCrlf;
+  ASSERT_TRUE(kw::importers::ReadCombinedInsoleText(crlf, fromCrlf, error)) << error;
+  EXPECT_EQ(fromCrlf.left, fromCombined.left);
+  EXPECT_EQ(fromCrlf.right, fromCombined.right);
+}
+
+TEST(InsoleOutputReaders, RowsTheFileDoesNotFillStayMissing) {
+  // The rate rounds to the nearest integer; a row without its trailing tab loses its last value
+  // with the next row's time, and a short last row leaves the rest missing.
+  std::string text = kw::test::InsoleTotalTimesLine(0.0302, 1.0 / 99.6) + kw::test::InsoleHeaderLine("left", 2) +
+                     kw::test::InsoleHeaderLine("right", 1) + "x\ntime[secs]\nunits\n";
+  text += "0\t1\t2\t3\n0.01\t4\t5\t6\t\n0.02\t7\t\n";
+  InsoleRecording recording;
+  std::string error;
+  ASSERT_TRUE(kw::importers::ReadCombinedInsoleText(text, recording, error)) << error;
+  EXPECT_EQ(recording.rate, 100);
+  ASSERT_EQ(recording.left.frames, 3);  // 0.0302 s over 0.01004 s, truncated
+  EXPECT_EQ(recording.left.At(0, 0), 1.0f);
+  EXPECT_EQ(recording.left.At(1, 0), 2.0f);
+  EXPECT_EQ(recording.right.At(0, 0), kInsoleMissing);
+  EXPECT_EQ(recording.left.At(0, 1), 4.0f);
+  EXPECT_EQ(recording.right.At(0, 1), 6.0f);
+  EXPECT_EQ(recording.left.At(0, 2), 7.0f);
+  EXPECT_EQ(recording.left.At(1, 2), kInsoleMissing);
+  EXPECT_EQ(recording.right.At(0, 2), kInsoleMissing);
+
+  // A one-insole file skips empty fields and blank lines; the line after the insole line is
+  // dropped even when it is the "total times" line.
+  InsolePressures side;
+  int32_t rate = 0;
+  const std::string single = kw::test::InsoleTotalTimesLine(0.025, 0.01) + kw::test::InsoleHeaderLine("right", 2) +
+                             "dropped\ntime[secs]\n0\t\t5\t6\n\n\t\n0.01\t7\n";
+  ASSERT_TRUE(kw::importers::ReadSingleInsoleText(single, side, rate, error)) << error;
+  ASSERT_EQ(side.frames, 2);
+  EXPECT_EQ(side.At(0, 0), 5.0f);
+  EXPECT_EQ(side.At(1, 0), 6.0f);
+  EXPECT_EQ(side.At(0, 1), 7.0f);
+  EXPECT_EQ(side.At(1, 1), kInsoleMissing);
+  const std::string late = kw::test::InsoleHeaderLine("right", 2) + kw::test::InsoleTotalTimesLine(0.02, 0.01) +
+                           "time[secs]\n0\t1\t2\n0.01\t1\t2\n";
+  EXPECT_FALSE(kw::importers::ReadSingleInsoleText(late, side, rate, error));
+}
+
+TEST(InsoleOutputReaders, RefusesFilesThatDoNotFit) {
+  const std::string rows = "time[secs]\nunits\n0\t1\t2\t\n0.01\t1\t2\t\n";
+  auto combined = [&](const std::string& times, int32_t left, int32_t right) {
+    return "h\n" + times + kw::test::InsoleHeaderLine("left", left) + kw::test::InsoleHeaderLine("right", right) +
+           "x\n" + rows;
+  };
+  const std::string good = kw::test::InsoleTotalTimesLine(0.02, 0.01);
+  struct Case {
+    const char* what;
+    std::string text;
+    const char* reason;
+  };
+  const std::vector<Case> cases = {
+      {"the good file", combined(good, 1, 1), nullptr},
+      {"short total-time field", combined("total times:0.02\tsample interval [secs]:0.01\n", 1, 1), "too short"},
+      {"short interval field", combined("total times [secs]:0.02\tinterval:0.01\n", 1, 1), "too short"},
+      {"interval 0", combined(kw::test::InsoleTotalTimesLine(0.02, 0), 1, 1), "not a time above 0"},
+      {"negative interval", combined(kw::test::InsoleTotalTimesLine(0.02, -0.01), 1, 1), "not a time above 0"},
+      {"interval of 3 s", combined(kw::test::InsoleTotalTimesLine(9, 3), 1, 1), "no sample rate"},
+      {"0 left sensors", combined(good, 0, 1), "left insole has 0 sensors"},
+      {"120 right sensors", combined(good, 1, 120), "right insole has 120 sensors"},
+      {"more frames than lines", combined(kw::test::InsoleTotalTimesLine(10, 0.01), 1, 1), "data lines follow"},
+      {"no frames", combined(kw::test::InsoleTotalTimesLine(0.001, 0.01), 1, 1), "gives no frames"},
+      {"times after the insole lines",
+       kw::test::InsoleHeaderLine("left", 1) + kw::test::InsoleHeaderLine("right", 1) + good + rows, "no \"total times\""},
+      {"no right insole line", "h\n" + good + kw::test::InsoleHeaderLine("left", 1) + rows, "lacks"},
+      {"empty file", "", "lacks"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    InsoleRecording recording;
+    std::string error;
+    const bool read = kw::importers::ReadCombinedInsoleText(c.text, recording, error);
+    EXPECT_EQ(read, c.reason == nullptr) << error;
+    if (c.reason != nullptr) EXPECT_NE(error.find(c.reason), std::string::npos) << error;
+  }
+  InsolePressures side;
+  int32_t rate = 0;
+  std::string error;
+  EXPECT_FALSE(kw::importers::ReadSingleInsoleText("", side, rate, error));
+  EXPECT_FALSE(kw::importers::ReadSingleInsoleText(
+      kw::test::InsoleTotalTimesLine(0.02, 0.01) + kw::test::InsoleHeaderLine("left", 100) + "x\n" + rows, side, rate,
+      error));
+  EXPECT_NE(error.find("100 sensors"), std::string::npos) << error;
+}
+
+TEST(SoleDefinitionReader, StoresThePointsInOutlineOrder) {
+  std::vector<kw::test::InsoleOutlineSpec> sole = kw::test::GridSole(3);
+  sole[1].corners[2][0] = -7;  // a corner the file gives as its fourth point
+  kw::importers::SoleDefinition definition;
+  std::string error;
+  ASSERT_TRUE(kw::importers::ReadSoleDefinitionText(kw::test::SoleDefinitionText(sole), 3, definition, error)) << error;
+  ASSERT_EQ(definition.read, 3);
+  for (int32_t i = 0; i < 3; ++i) {
+    SCOPED_TRACE(i);
+    const auto& spec = sole[static_cast<size_t>(i)];
+    const auto& read = definition.sensors[static_cast<size_t>(i)];
+    EXPECT_EQ(definition.areas[static_cast<size_t>(i)], spec.area);
+    for (int c = 0; c < 4; ++c) {
+      EXPECT_EQ(read.CornerX(c), spec.corners[c][0]);
+      EXPECT_EQ(read.CornerY(c), spec.corners[c][1]);
+    }
+    EXPECT_EQ(read.CentreX(), spec.centre[0]);
+    EXPECT_EQ(read.CentreY(), spec.centre[1]);
+  }
+  // The literal layout: y then x, points 3 and 4 swapped.
+  ASSERT_TRUE(kw::importers::ReadSoleDefinitionText("42\n1 2 3 4 5 6 7 8 9 10\n", 1, definition, error));
+  const std::array<int32_t, 10> stored = {2, 1, 4, 3, 8, 7, 6, 5, 10, 9};
+  EXPECT_EQ(definition.sensors[0].values, stored);
+  EXPECT_EQ(definition.areas[0], 42);
+
+  // Fewer sensors in the file than asked: the rest stay empty; more: the rest are not read. An
+  // empty line makes the next one a coordinate line.
+  ASSERT_TRUE(kw::importers::ReadSoleDefinitionText(kw::test::SoleDefinitionText(sole), 5, definition, error));
+  EXPECT_EQ(definition.read, 3);
+  EXPECT_EQ(definition.areas[4], 0);
+  ASSERT_TRUE(kw::importers::ReadSoleDefinitionText("a 5\n\n1 2 3 4 5 6 7 8 9 10\n", 1, definition, error));
+  EXPECT_EQ(definition.areas[0], 5);
+
+  EXPECT_FALSE(kw::importers::ReadSoleDefinitionText("42\n1 2 3 4 5 6 7 8 9\n", 1, definition, error));
+  EXPECT_NE(error.find("holds 9 integers"), std::string::npos) << error;
+  EXPECT_FALSE(kw::importers::ReadSoleDefinitionText("", 1, definition, error));
+  EXPECT_NE(error.find("gives no sensor"), std::string::npos) << error;
+  EXPECT_FALSE(kw::importers::ReadSoleDefinitionText("42\n1 2 3 4 5 6 7 8 9 10\n", 0, definition, error));
+}
+
+TEST(ParotecReader, ReadsEverySensorAtItsFrameNumbers) {
+  kw::importers::ParotecRecording recording;
+  std::string error;
+  ASSERT_TRUE(kw::importers::IsParotecText(kw::test::ParotecText()));
+  ASSERT_TRUE(kw::importers::ParseParotecText(kw::test::ParotecText(), recording, error)) << error;
+  EXPECT_EQ(recording.rate, 50.0f);
+  EXPECT_EQ(recording.frames, 3);
+  std::vector<std::string> labels;
+  for (const auto& channel : recording.channels) labels.push_back(channel.label);
+  const std::vector<std::string> expected = {"PLstatic1", "PL1", "PLstatic2", "PL2", "PLstatic3", "PL3",
+                                             "PRstatic1", "PR1", "PRstatic2", "PR2", "PRstatic3", "PR3"};
+  EXPECT_EQ(labels, expected);
+  EXPECT_EQ(recording.channels[0].samples, (std::vector<float>{5, -999999, -999999}));
+  EXPECT_EQ(recording.channels[1].samples, (std::vector<float>{11, -999999, 31}));
+  EXPECT_EQ(recording.channels[11].samples, (std::vector<float>{16, -999999, 36}));
+  EXPECT_TRUE(recording.warnings.empty());
+
+  ASSERT_TRUE(kw::importers::ParseParotecText(kw::test::ParotecText("Parotec", "99 "), recording, error)) << error;
+  EXPECT_EQ(recording.warnings.size(), 1u);
+  EXPECT_EQ(recording.channels[11].samples[2], 36.0f);
+
+  EXPECT_FALSE(kw::importers::IsParotecText(kw::test::ParotecText("Pressure")));
+  EXPECT_FALSE(kw::importers::ParseParotecText(kw::test::ParotecText("Pressure"), recording, error));
+  std::string far = kw::test::ParotecText();
+  far += "400\t9\t1 1 1 | 1 1 1 |\n";
+  EXPECT_FALSE(kw::importers::ParseParotecText(far, recording, error));
+  EXPECT_NE(error.find("far beyond"), std::string::npos) << error;
+  std::string noRate = kw::test::ParotecText();
+  noRate.replace(noRate.find(" 50\n"), 4, " 0\n");
+  EXPECT_FALSE(kw::importers::ParseParotecText(noRate, recording, error));
+}
+
+}  // namespace

@@ -1,0 +1,91 @@
+// A transport without sockets for the client's tests: it records what the client sends and opens,
+// and lets the test deliver bytes, datagrams and the server's close.
+#pragma once
+
+#include <string>
+#include <vector>
+
+#include "realtime/stream_protocol.h"
+#include "realtime/stream_transport.h"
+
+namespace kw::realtime::testing {
+
+class FakeTransport : public IStreamTransport {
+ public:
+  bool ConnectTcp(const std::string& address, uint16_t port, int32_t timeoutMs) override {
+    connects.push_back(address + ":" + std::to_string(port));
+    lastTimeout = timeoutMs;
+    tcpOpen = acceptConnect;
+    return acceptConnect;
+  }
+  bool SendTcp(const std::string& bytes) override {
+    if (!tcpOpen) return false;
+    sent += bytes;
+    return true;
+  }
+  void CloseTcp() override { tcpOpen = false; }
+  bool TcpOpen() const override { return tcpOpen; }
+  bool OpenUdp(const std::string& address, uint16_t port) override {
+    udpOpens.push_back(address + ":" + std::to_string(port));
+    udpOpen = acceptUdp;
+    udpPort = acceptUdp ? port : 0;
+    return acceptUdp;
+  }
+  void CloseUdp() override {
+    if (udpOpen) ++udpCloses;
+    udpOpen = false;
+    udpPort = 0;
+  }
+  bool UdpOpen() const override { return udpOpen; }
+  uint16_t UdpPort() const override { return udpPort; }
+
+  // --- The server's side ---
+  void Deliver(const std::string& bytes) {
+    if (events_ != nullptr) events_->OnTcpBytes(bytes.data(), bytes.size());
+  }
+  void DeliverMessage(const std::string& text) {
+    std::string bytes;
+    EncodeStreamMessage(text, bytes);
+    Deliver(bytes);
+  }
+  void DeliverDatagram(const std::string& bytes) {
+    if (events_ != nullptr) events_->OnDatagram(bytes.data(), bytes.size());
+  }
+  void ServerCloses() {
+    tcpOpen = false;
+    if (events_ != nullptr) events_->OnTcpClosed();
+  }
+  // The texts of the whole messages the client sent, in order.
+  std::vector<std::string> SentMessages() const {
+    StreamMessageReader reader;
+    reader.Append(sent.data(), sent.size());
+    std::vector<std::string> texts;
+    std::string text;
+    while (reader.Next(text) == StreamMessageReader::Status::Message) texts.push_back(text);
+    return texts;
+  }
+
+  bool acceptConnect = true;
+  bool acceptUdp = true;
+  bool tcpOpen = false;
+  bool udpOpen = false;
+  uint16_t udpPort = 0;
+  int udpCloses = 0;
+  int32_t lastTimeout = 0;
+  std::string sent;
+  std::vector<std::string> connects, udpOpens;
+};
+
+// One target record.
+inline TargetDataV2 Target(const std::string& name, float x, float y, float z, float residual = 0.0f) {
+  TargetDataV2 record;
+  record.SetName(name);
+  record.x = x;
+  record.y = y;
+  record.z = z;
+  record.residual = residual;
+  record.valid = 1;
+  return record;
+}
+
+}  // namespace kw::realtime::testing

@@ -1,0 +1,109 @@
+// The live data table's rows: targets and channels that drop out keep their rows, what is not a
+// value shows "No Data", the real-time signal rows on request, pause, the cap and a new source.
+#include <gtest/gtest.h>
+
+#include "data/data_table.h"
+#include "data/row.h"
+#include "fake_transport.h"
+#include "realtime/live_data_rows.h"
+#include "realtime/realtime_engine.h"
+
+namespace kw::realtime {
+namespace {
+
+using testing::Target;
+
+std::vector<std::string> Column(const CLiveDataRows& rows, size_t column) {
+  std::vector<std::string> cells;
+  for (const LiveDataRow& row : rows.Rows()) cells.push_back(row.cells[column]);
+  return cells;
+}
+
+AnalogDataV2 Analog(const std::string& name, float value, bool valid = true) {
+  AnalogDataV2 record;
+  record.SetName(name);
+  record.value = value;
+  record.valid = valid ? 1 : 0;
+  return record;
+}
+
+TEST(LiveDataRows, RowsKeepTheirPlaceWhenTargetsDropOutAndComeBack) {
+  CRealTimeEngine engine;
+  CLiveDataRows rows;
+  engine.currentTargets.records = {Target("B", 1, 2, 3), Target("D", 4, 5, 6)};
+  engine.currentAnalogs.records = {Analog("FZ1", 7)};
+  engine.NumberFrame(1.24);
+  rows.Update(engine);
+  EXPECT_EQ(rows.TimeText(), "Time: 1.240");
+  EXPECT_EQ(Column(rows, 2), (std::vector<std::string>{"B", "D", "FZ1"}));
+  EXPECT_EQ(rows.Rows()[0].cells[0], "Target");
+  EXPECT_EQ(rows.Rows()[0].cells[1], "Original");
+  EXPECT_EQ(rows.Rows()[2].cells[0], "Analog");
+  EXPECT_EQ(Column(rows, 3), (std::vector<std::string>{"      1", "      4", "      7"}));
+  // A appears, B drops out, D's X is missing though valid, the channel is invalid.
+  engine.currentTargets.records = {Target("A", 0.5f, 0, 0), Target("D", -999999, 5, 6)};
+  engine.currentAnalogs.records = {Analog("FZ1", 8, false)};
+  rows.Update(engine);
+  EXPECT_EQ(Column(rows, 2), (std::vector<std::string>{"A", "B", "D", "FZ1"}));
+  EXPECT_EQ(Column(rows, 3), (std::vector<std::string>{"    0.5", kNoDataText, kNoDataText, kNoDataText}));
+  EXPECT_EQ(Column(rows, 4), (std::vector<std::string>{"      0", "", "", ""}));
+  engine.currentTargets.records = {Target("B", 9, 9, 9)};
+  rows.Update(engine);
+  EXPECT_EQ(rows.Rows()[1].cells[3], "      9");
+  EXPECT_EQ(rows.Rows()[0].cells[3], kNoDataText);
+  // Paused: nothing changes.
+  rows.paused = true;
+  engine.currentTargets.records = {Target("B", 1, 1, 1)};
+  engine.NumberFrame(2.0);
+  rows.Update(engine);
+  EXPECT_EQ(rows.Rows()[1].cells[3], "      9");
+  EXPECT_EQ(rows.TimeText(), "Time: 1.240");
+  // A new source starts the rows anew.
+  rows.paused = false;
+  engine.Reset();
+  engine.currentTargets.records = {Target("Z", 1, 1, 1)};
+  rows.Update(engine);
+  EXPECT_EQ(Column(rows, 2), std::vector<std::string>{"Z"});
+}
+
+TEST(LiveDataRows, RealTimeSignalRowsOnRequest) {
+  CRealTimeEngine engine;
+  CLiveDataRows rows;
+  rows.showPipelineData = true;
+  engine.currentTargets.records = {Target("A", 1, 2, 3)};
+  for (int k = 0; k < 3; ++k) engine.ApplyFrame(nullptr);  // the delayed records reach A
+  rows.Update(engine);
+  EXPECT_EQ(Column(rows, 2), std::vector<std::string>{"A"});  // no result signals yet
+  engine.graphSettings.framesToGraph = 2;
+  auto* angle = new CRow(kRealTimeFileName, "KNEE", "", SignalTypes::LINK_MODEL_BASED, 1);
+  angle->componentsStored = 3;
+  for (const float v : {10.0f, 20.0f, 30.0f}) engine.AppendRealTimeSample(*angle, v);
+  auto* empty = new CRow(kRealTimeFileName, "NONE", "", SignalTypes::LINK_MODEL_BASED, 1);
+  empty->componentsStored = 1;
+  ASSERT_TRUE(engine.Table().AddSignal(angle));
+  ASSERT_TRUE(engine.Table().AddSignal(empty));
+  rows.Update(engine);
+  ASSERT_EQ(rows.Rows().size(), 3u);
+  EXPECT_EQ(rows.Rows()[1].cells[2], "KNEE");
+  EXPECT_EQ(rows.Rows()[1].cells[1], "PROCESSED");
+  EXPECT_EQ(rows.Rows()[1].cells[3], "     10");
+  EXPECT_EQ(rows.Rows()[1].cells[5], "     30");
+  EXPECT_EQ(rows.Rows()[2].cells[3], kNoDataText);
+  rows.showPipelineData = false;
+  rows.Update(engine);
+  EXPECT_EQ(rows.Rows().size(), 1u);
+}
+
+TEST(LiveDataRows, TheRowsAreCapped) {
+  CRealTimeEngine engine;
+  CLiveDataRows rows;
+  for (size_t k = 0; k < CLiveDataRows::kMaxRows + 10; ++k)
+    engine.currentTargets.records.push_back(Target("T" + std::to_string(100000 + k), 1, 1, 1));
+  rows.Update(engine);
+  EXPECT_EQ(rows.Rows().size(), CLiveDataRows::kMaxRows);
+  rows.Update(engine);
+  EXPECT_EQ(rows.Rows().size(), CLiveDataRows::kMaxRows);
+}
+
+}  // namespace
+}  // namespace kw::realtime

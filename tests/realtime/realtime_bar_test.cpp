@@ -1,0 +1,198 @@
+// The real-time bar's rules over the test plug-ins (the replay plug-in records its calls), with the
+// widgets recorded, and the engine fetching frames from the streaming plug-in.
+#include <gtest/gtest.h>
+
+#include "core/strings.h"
+#include "core/text_catalogue.h"
+#include "pipeline/command_catalogue.h"
+#include "realtime/realtime_bar.h"
+#include "replay_plugin.h"
+
+namespace kw::realtime {
+namespace {
+
+using testing::PluginTarget;
+using testing::ReplayControls;
+
+class RecordedBar : public IRealTimeBarView {
+ public:
+  void ClearPlugins() override { plugins.clear(); }
+  void AddPlugin(const std::string& name) override { plugins.push_back(name); }
+  int FindPlugin(const std::string& name) const override {
+    for (size_t k = 0; k < plugins.size(); ++k)
+      if (CompareNoCase(plugins[k], name) == 0) return static_cast<int>(k);
+    return -1;
+  }
+  void SelectPluginRow(int row) override { selectedRow = row; }
+  void ShowStartStreaming(bool shown) override { startShown = shown; }
+  void SetStartStreamingText(const std::string& text) override { startText = text; }
+  void ShowConfigure(bool shown) override { configureShown = shown; }
+  void ShowPerformCapture(bool shown) override { captureShown = shown; }
+  void CheckUnits(float unitsPerMetre) override { checkedUnits = unitsPerMetre; }
+  void SetFrameRateText(const std::string& text) override {
+    rateText = text;
+    ++rateWrites;
+  }
+  std::string FrameRateText() const override { return rateText; }
+  void SetFramesToAverageText(const std::string& text) override { framesText = text; }
+  void ShowZeroBaseline(bool shown) override { zeroShown = shown; }
+  bool IsVisible() const override { return visible; }
+  void ShowStatus(const std::string& text) override { status = text; }
+  void ShowCaptureResults(const CProcessingLog& log) override { captureLines = log.entries.size(); }
+
+  std::vector<std::string> plugins;
+  int selectedRow = -2, rateWrites = 0;
+  bool startShown = true, configureShown = true, captureShown = true, zeroShown = false, visible = true;
+  std::string startText, rateText, framesText, status;
+  float checkedUnits = 0.0f;
+  size_t captureLines = 0;
+};
+
+class BarTest : public ::testing::Test {
+ protected:
+  BarTest() : host(testing::TestPluginHost()), replay(*host) {
+    CreateTextCatalogue();
+    catalogue = std::make_unique<CCommandCatalogue>();
+    RegisterAllCommands(*catalogue);
+    engine.SetPluginHost(host.get());
+    bar = std::make_unique<CRealTimeBarRules>(&engine, host.get(), &view);
+    engine.SetBars(bar.get());
+    if (replay.Found()) replay.Clear();
+  }
+  void SetUp() override { ASSERT_TRUE(replay.Found()) << "ReplayCapture not built in " << testing::TestPluginFolder(); }
+  std::unique_ptr<kw::plugins::CPluginHost> host;
+  ReplayControls replay;
+  std::unique_ptr<CCommandCatalogue> catalogue;
+  CRealTimeEngine engine;
+  RecordedBar view;
+  std::unique_ptr<CRealTimeBarRules> bar;
+};
+
+TEST_F(BarTest, SelectingAPluginLoadsItAndHandsItItsUnitsAndRate) {
+  bar->RefreshPlugins();
+  EXPECT_NE(view.FindPlugin("ReplayCapture"), -1);
+  EXPECT_NE(view.FindPlugin("CaptureRecorder"), -1);
+  EXPECT_EQ(view.FindPlugin("lowpass_filter"), -1);  // not a data-capture plug-in
+  EXPECT_EQ(view.rateText, "50.000000");
+  EXPECT_EQ(view.framesText, "10");
+  EXPECT_TRUE(view.zeroShown);
+  bar->OnPluginSelChange(true, "ReplayCapture");
+  EXPECT_EQ(host->LoadedPluginName(), "ReplayCapture");
+  // Its command's CAPTURE_UNITS ("mm") checks mm; then the units and the rate go to the plug-in.
+  EXPECT_EQ(view.checkedUnits, 1000.0f);
+  EXPECT_EQ(replay.Calls(), "units 1000.000000;units 1000.000000;fps 50.000000;");
+  EXPECT_TRUE(view.startShown);
+  EXPECT_EQ(view.startText, kStartStreamingText);
+  EXPECT_TRUE(view.configureShown);
+  EXPECT_FALSE(view.captureShown);
+  EXPECT_FALSE(host->streaming);
+  EXPECT_TRUE(engine.forcePlatforms.reapply);
+  // Start twice: start, then stop, and the button says Start again.
+  bar->OnStartStreaming();
+  EXPECT_TRUE(host->streaming);
+  EXPECT_EQ(view.startText, kStopStreamingText);
+  bar->OnStartStreaming();
+  EXPECT_FALSE(host->streaming);
+  EXPECT_EQ(view.startText, kStartStreamingText);
+  EXPECT_NE(replay.Calls().find("start;stop;"), std::string::npos);
+  bar->OnConfigure();
+  EXPECT_NE(replay.Calls().find("configure;"), std::string::npos);
+}
+
+TEST_F(BarTest, APluginThatCannotBeStartedStreamsByItselfAndAnUnknownNameStreamsNothing) {
+  bar->SelectPlugin("UnitsOnly");
+  EXPECT_TRUE(host->streaming);
+  EXPECT_FALSE(view.startShown);
+  EXPECT_FALSE(view.configureShown);
+  // A start that cannot be made keeps the text and says so.
+  host->streaming = false;
+  view.startText = kStartStreamingText;
+  bar->OnStartStreaming();
+  EXPECT_FALSE(host->streaming);
+  EXPECT_EQ(view.startText, kStartStreamingText);
+  EXPECT_EQ(view.status, kStreamNotStartedText);
+  bar->SelectPlugin("NoSuchPlugin");
+  EXPECT_EQ(bar->SelectedPlugin(), "NoSuchPlugin");
+  EXPECT_EQ(host->LoadedModule(), nullptr);
+  EXPECT_FALSE(host->streaming);
+  EXPECT_FALSE(engine.HasLiveSource());
+  EXPECT_FALSE(view.startShown);
+  EXPECT_FALSE(view.captureShown);
+}
+
+TEST_F(BarTest, DisconnectKeepsTheNameSoRefreshLoadsItAgain) {
+  bar->SelectPlugin("ReplayCapture");
+  bar->OnStartStreaming();
+  bar->OnDisconnect();
+  EXPECT_EQ(host->LoadedModule(), nullptr);
+  EXPECT_FALSE(host->streaming);
+  EXPECT_FALSE(view.startShown);
+  EXPECT_EQ(view.selectedRow, -1);
+  EXPECT_NE(replay.Calls().find("stop;disconnect;"), std::string::npos);
+  EXPECT_EQ(bar->SelectedPlugin(), "ReplayCapture");
+  bar->RefreshPlugins();
+  EXPECT_EQ(host->LoadedPluginName(), "ReplayCapture");
+  // No row selected: the name is forgotten, nothing unloaded.
+  bar->OnPluginSelChange(false, "");
+  EXPECT_EQ(bar->SelectedPlugin(), "");
+  EXPECT_EQ(host->LoadedPluginName(), "ReplayCapture");
+}
+
+TEST_F(BarTest, TheEditsTakeOnlyGoodValues) {
+  bar->SelectPlugin("ReplayCapture");
+  const std::string before = replay.Calls();
+  for (const char* bad : {"", "0", "-3", "10000", "abc", "nan"}) bar->OnFrameRateChanged(bad);
+  EXPECT_EQ(engine.cameraFrameRate, 50.0f);
+  bar->OnFrameRateChanged("120");
+  EXPECT_EQ(engine.cameraFrameRate, 120.0f);
+  EXPECT_EQ(replay.Calls(), before + "fps 120.000000;");
+  view.framesText = "0";
+  bar->OnResetZeroBaseline("0");
+  EXPECT_EQ(view.framesText, "10");
+  EXPECT_TRUE(engine.zeroBaselineRequest);
+  bar->OnResetZeroBaseline("25");
+  EXPECT_EQ(engine.framesToAverage, 25);
+  bar->OnUseCalfileForcePlatforms(true);
+  EXPECT_EQ(engine.forcePlatforms.source, kw::workspace::kForcesFromCalibrationFile);
+  engine.forcePlatforms.reapply = false;
+  bar->OnUseCalfileForcePlatforms(false);
+  EXPECT_EQ(engine.forcePlatforms.source, kw::workspace::kForcesFromPlugin);
+  EXPECT_TRUE(engine.forcePlatforms.reapply);
+  bar->OnUnits(100.0f);
+  EXPECT_EQ(bar->DistanceScale(), 100.0f);
+  EXPECT_NE(replay.Calls().find("units 100.000000;"), std::string::npos);
+}
+
+TEST_F(BarTest, TheEnginesStepShowsThePluginsUnitsAndRateWithoutEchoingThem) {
+  bar->SelectPlugin("ReplayCapture");
+  bar->OnStartStreaming();
+  replay.SetConversion(0.01f);
+  replay.SetRate(200.0f);
+  for (int k = 0; k < 3; ++k)
+    replay.AddFrame({PluginTarget("M", 0.1f * k, 0, 0, 0, k / 200.0f)}, {testing::PluginAnalog("A1", 5.0f * k, k / 200.0f)});
+  const std::string before = replay.Calls();
+  const int writes = view.rateWrites;
+  for (int k = 0; k < 3; ++k) ASSERT_TRUE(engine.StepFrame()) << k;
+  EXPECT_EQ(replay.Calls(), before);  // nothing went back to the plug-in
+  EXPECT_EQ(view.checkedUnits, 100.0f);
+  EXPECT_EQ(view.rateText, "200.000000");
+  EXPECT_EQ(view.rateWrites, writes + 1);  // written once, when it changed
+  EXPECT_FLOAT_EQ(engine.forcePlatforms.captureUnitsPerMetre, 100.0f);
+  EXPECT_EQ(engine.cameraFrameRate, 200.0f);
+  EXPECT_EQ(engine.RecentFrameNumbers()[4], 3);
+  EXPECT_FLOAT_EQ(engine.CurrentTargets().records[0].x, 0.2f);
+  ASSERT_EQ(engine.CurrentAnalogs().records.size(), 1u);
+  EXPECT_EQ(engine.CurrentAnalogs().records[0].value, 10.0f);
+  // A failed fetch stops and disconnects the plug-in and says so.
+  std::vector<std::string> notes;
+  engine.notify = [&notes](const std::string& text) { notes.push_back(text); };
+  replay.FailNext(1);
+  EXPECT_FALSE(engine.StepFrame());
+  EXPECT_FALSE(host->streaming);
+  EXPECT_EQ(notes, std::vector<std::string>{kBadPluginReturnText});
+  EXPECT_NE(replay.Calls().find("stop;disconnect;"), std::string::npos);
+  EXPECT_FALSE(engine.StepFrame());
+}
+
+}  // namespace
+}  // namespace kw::realtime

@@ -1,0 +1,147 @@
+// The real-time engine without a model: frames from the streaming client numbered at the
+// engine's rate, the delayed records, the windows of REAL_TIME rows, the live platforms' zero
+// baseline, the expressions' live frame and the reset a new source brings.
+#include <gtest/gtest.h>
+
+#include <cmath>
+
+#include "data/row.h"
+#include "fake_transport.h"
+#include "force/force_platform_frame.h"
+#include "realtime/realtime_engine.h"
+#include "realtime/streaming_client.h"
+
+namespace kw::realtime {
+namespace {
+
+using testing::FakeTransport;
+using testing::Target;
+
+class EngineTest : public ::testing::Test {
+ protected:
+  EngineTest() : client(&transport) {
+    engine.SetClient(&client);
+    engine.SetModel(nullptr);
+  }
+  void Connect() {
+    ASSERT_TRUE(client.Connect("127.0.0.1", kServerPipelineScript));
+    transport.DeliverMessage("<acquire3d><connect broadcastport=\"12100\" /></acquire3d>");
+  }
+  void Stream(const std::vector<TargetDataV2>& targets) {
+    transport.DeliverDatagram(BuildFrameDatagram(BuildLabDocument(targets), 1));
+  }
+  FakeTransport transport;
+  CStreamingClient client;
+  CRealTimeEngine engine;
+};
+
+TEST_F(EngineTest, ClientFramesAreSortedAndTheDelayedRecordsAreTwoBehind) {
+  EXPECT_FALSE(engine.HasLiveSource());
+  EXPECT_FALSE(engine.StepFrame());
+  Connect();
+  EXPECT_TRUE(engine.HasLiveSource());
+  EXPECT_FALSE(engine.StepFrame());  // nothing arrived
+  for (int k = 1; k <= 3; ++k) {
+    Stream({Target("z_last", k, 0, 0), Target("a_first", 10.0f * k, 0, 0)});
+    ASSERT_TRUE(engine.StepFrame()) << k;
+  }
+  ASSERT_EQ(engine.CurrentTargets().records.size(), 2u);
+  EXPECT_STREQ(engine.CurrentTargets().records[0].name, "a_first");
+  EXPECT_EQ(engine.CurrentTargets().records[0].x, 30.0f);
+  ASSERT_EQ(engine.DelayedTargets().records.size(), 2u);
+  EXPECT_EQ(engine.DelayedTargets().records[0].x, 10.0f);
+  EXPECT_EQ(engine.frameSequence, 3);
+  Vector3d position;
+  EXPECT_TRUE(engine.FindTargetPosition("A_FIRST", position));
+  EXPECT_EQ(position.x, 30.0);
+  EXPECT_FALSE(engine.FindTargetPosition("missing", position));
+}
+
+TEST_F(EngineTest, FramesAreNumberedAtTheEnginesRate) {
+  engine.cameraFrameRate = 100.0f;
+  for (const double t : {0.0, 0.0101, 0.0199, 0.5}) engine.NumberFrame(t);
+  const std::array<int32_t, 5> numbers = engine.RecentFrameNumbers();
+  EXPECT_EQ(numbers, (std::array<int32_t, 5>{-1, 1, 2, 3, 51}));
+  EXPECT_DOUBLE_EQ(engine.RecentFrameTimes()[4], 0.5);
+  EXPECT_DOUBLE_EQ(engine.FrameTime(), 0.5);
+  engine.NumberFrame(std::nan(""));
+  EXPECT_EQ(engine.RecentFrameNumbers()[4], 1);
+}
+
+TEST_F(EngineTest, RealTimeRowsKeepAWindowOfFramesAndMissSkippedOnes) {
+  engine.graphSettings.framesToGraph = 4;
+  CRow row("REAL_TIME", "R", "", 1, 0);
+  row.componentsStored = 2;
+  engine.frameSequence = 1;
+  engine.AppendRealTimeSample(row, 1.0f);
+  engine.AppendRealTimeSample(row, 2.0f);
+  EXPECT_EQ(row.samples, (std::vector<float>{-999999, -999999, -999999, -999999, -999999, -999999, 1, 2}));
+  engine.frameSequence = 3;  // frame 2 skipped
+  engine.AppendRealTimeSample(row, 5.0f);
+  engine.AppendRealTimeSample(row, 6.0f);
+  EXPECT_EQ(row.samples, (std::vector<float>{-999999, -999999, 1, 2, -999999, -999999, 5, 6}));
+  // Fewer frames to graph keep the newest.
+  engine.graphSettings.framesToGraph = 2;
+  engine.frameSequence = 4;
+  engine.AppendRealTimeSample(row, 7.0f);
+  engine.AppendRealTimeSample(row, 8.0f);
+  EXPECT_EQ(row.samples, (std::vector<float>{5, 6, 7, 8}));
+  engine.graphSettings.framesToGraph = 0;
+  EXPECT_EQ(engine.BufferedFrameCount(), 1);
+}
+
+TEST_F(EngineTest, ZeroBaselineAveragesTheFramesToAverage) {
+  CForceItem platform;
+  platform.type = 2;
+  for (int c = 0; c < 6; ++c) platform.channels[c] = static_cast<int16_t>(c + 1);
+  platform.corners[0][0] = 0.5f, platform.corners[0][1] = 0.5f;
+  platform.corners[1][0] = -0.5f, platform.corners[1][1] = 0.5f;
+  platform.corners[2][0] = -0.5f, platform.corners[2][1] = -0.5f;
+  platform.corners[3][0] = 0.5f, platform.corners[3][1] = -0.5f;
+  engine.forcePlatforms.platforms.items = {platform};
+  engine.forcePlatforms.platforms.used = 1;
+  engine.framesToAverage = 2;
+  engine.zeroBaselineRequest = true;
+  engine.currentAnalogs.records.resize(6);
+  for (const float value : {2.0f, 4.0f}) {
+    for (AnalogDataV2& a : engine.currentAnalogs.records) a.value = value;
+    engine.ComputeFrameForces();
+  }
+  EXPECT_FALSE(engine.zeroBaselineRequest);
+  for (int c = 0; c < 6; ++c) EXPECT_FLOAT_EQ(engine.forcePlatforms.platforms.items[0].zeroOffsets[c], 3.0f) << c;
+  // A frame at the baseline gives no force above the threshold: zero, with no centre of pressure.
+  for (AnalogDataV2& a : engine.currentAnalogs.records) a.value = 3.0f;
+  engine.ComputeFrameForces();
+  Vector3d force, cop;
+  EXPECT_TRUE(engine.ForceRecord(0, 1, 0, force));
+  EXPECT_EQ(force.z, 0.0);
+  EXPECT_FALSE(engine.ForceRecord(0, 1, 1, cop));
+  // A load does, through the expressions' live frame too.
+  engine.currentAnalogs.records[2].value = 3.0f - 500.0f;
+  engine.ComputeFrameForces();
+  ASSERT_EQ(engine.forcePlatforms.force.size(), 1u);
+  EXPECT_TRUE(engine.ForceRecord(0, 1, 0, force));
+  EXPECT_FLOAT_EQ(std::fabs(static_cast<float>(force.z)), 500.0f);
+  EXPECT_TRUE(engine.ForceRecord(0, 1, 1, cop));
+}
+
+TEST_F(EngineTest, ANewSourceStartsTheLiveDataAnew) {
+  Connect();
+  Stream({Target("A", 1, 2, 3)});
+  ASSERT_TRUE(engine.StepFrame());
+  const uint64_t generation = engine.liveGeneration;
+  engine.Reset();
+  EXPECT_GT(engine.liveGeneration, generation);
+  EXPECT_TRUE(engine.CurrentTargets().records.empty());
+  EXPECT_TRUE(engine.DelayedTargets().records.empty());
+  EXPECT_EQ(engine.RecentFrameNumbers()[4], -1);
+  // The server ending the connection empties the targets too.
+  Stream({Target("A", 1, 2, 3)});
+  ASSERT_TRUE(engine.StepFrame());
+  transport.ServerCloses();
+  EXPECT_TRUE(engine.CurrentTargets().records.empty());
+  EXPECT_FALSE(engine.HasLiveSource());
+}
+
+}  // namespace
+}  // namespace kw::realtime

@@ -1,0 +1,69 @@
+// The seeds of the stream fuzz targets are what the codec's writers give: with
+// KESTROVA_WRITE_FUZZ_SEEDS set they are written again, and every run checks them.
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "fake_transport.h"
+#include "realtime/stream_protocol.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+
+std::string SeedMessage(const std::string& text) {
+  std::string bytes;
+  EXPECT_TRUE(kw::realtime::EncodeStreamMessage(text, bytes));
+  return bytes;
+}
+
+// Each seed: its target, its name and its bytes.
+std::vector<std::pair<std::string, std::string>> StreamSeeds() {
+  const std::string connect = "<acquire3d from=\"server\"><connect broadcastport=\"12100\" /></acquire3d>";
+  const std::string systems = "<acquire3d from=\"server\"><systemsget /><systemsset /></acquire3d>";
+  std::string badMarker = SeedMessage(systems);
+  badMarker[4] = '\x43';
+  const std::string lab = kw::realtime::BuildLabDocument({kw::realtime::testing::Target("RASI", 0.1f, 0.2f, 0.9f), kw::realtime::testing::Target("LASI", -0.1f, 0.2f, 0.9f, 0.5f),
+                                            kw::realtime::testing::Target("GAP", 0.0f, 0.0f, 0.0f, -1.0f)});
+  return {
+      {"stream_control/conversation.bin", std::string(1, '\x0f') + SeedMessage(connect) + SeedMessage(systems)},
+      {"stream_control/byte_by_byte.bin", std::string(1, '\x00') + SeedMessage(connect)},
+      {"stream_control/bad_marker.bin", std::string(1, '\x03') + SeedMessage(connect) + badMarker},
+      {"stream_control/server_text.bin", std::string(1, '\x07') + SeedMessage("<message>a &amp; b</message>")},
+      {"stream_frames/frame.bin", kw::realtime::BuildFrameDatagram(lab, 7)},
+      {"stream_frames/lab.xml", lab},
+  };
+}
+
+std::string SeedFileText(const fs::path& path) {
+  std::ifstream in(path, std::ios::binary);
+  return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+}
+
+TEST(StreamFuzzSeeds, AreTheWritersOutput) {
+  const fs::path root = KESTROVA_FUZZ_SEEDS;
+  const bool write = std::getenv("KESTROVA_WRITE_FUZZ_SEEDS") != nullptr;
+  for (const auto& [name, bytes] : StreamSeeds()) {
+    if (write) {
+      std::ofstream out(root / name, std::ios::binary | std::ios::trunc);
+      out << bytes;
+    }
+    EXPECT_LT(bytes.size(), 4096u) << name;
+    EXPECT_EQ(SeedFileText(root / name), bytes) << name;
+  }
+  // The frame seed is a frame the reader takes: three records, the one without a residual invalid.
+  std::vector<TargetDataV2> targets;
+  const kw::realtime::DatagramPayload payload = kw::realtime::ParseFrameDatagram(StreamSeeds()[4].second);
+  ASSERT_TRUE(payload.frame);
+  ASSERT_TRUE(kw::realtime::ParseLabDocument(payload.lastResult, 0.0f, targets));
+  ASSERT_EQ(targets.size(), 3u);
+  EXPECT_EQ(targets[2].valid, 0);
+}
+
+}  // namespace

@@ -1,0 +1,207 @@
+// The stream codec: the client's three messages byte for byte, the framing of control messages
+// (whole, split, joined, and the lengths and markers that end a connection), the control
+// elements, base64 and the frame datagrams and lab documents.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <limits>
+
+#include "realtime/stream_protocol.h"
+
+namespace kw::realtime {
+namespace {
+
+std::string Header(uint32_t length, uint32_t marker = kStreamFrameMarker) {
+  std::string bytes;
+  for (const uint32_t word : {length, marker})
+    for (int shift = 24; shift >= 0; shift -= 8) bytes += static_cast<char>((word >> shift) & 0xFF);
+  return bytes;
+}
+
+TEST(StreamMessages, TheClientsThreeMessagesByteForByte) {
+  EXPECT_EQ(ConnectMessageText(),
+            "<acquire3d from=\"client\"><connect protocol=\"Biofeedback\" name=\"Kestrova\" version=\"5.0.0.13\" "
+            "date=\"24-Jul-2013\" environment=\"\" /></acquire3d>");
+  EXPECT_EQ(SystemsAnswerText(),
+            "<acquire3d from=\"client\" status=\"ok\"><systemsset><system name=\"NDI First Principles\" "
+            "/></systemsset></acquire3d>");
+  EXPECT_EQ(PipelineAnswerText(kServerPipelineScript),
+            "<acquire3d from=\"client\" status=\"ok\"><pipelineset "
+            "value=\"Compute_Model_Based_Data/RESULT_NAME=LABDATA/FUNCTION=CLIENT_SYSTEM;\" /></acquire3d>");
+  // Values are escaped, and the list of pairs ends at the first without a name.
+  EXPECT_EQ(BuildXmlTag(TagKind::Empty, "e", {{"a", "x<&>\"y"}, {"", "z"}, {"b", "c"}}),
+            "<e a=\"x&lt;&amp;&gt;&quot;y\" />");
+  EXPECT_EQ(BuildXmlTag(TagKind::End, "e", {{"a", "b"}}), "</e>");
+}
+
+TEST(StreamMessages, TheLongestTextGoesOutAndOneMoreIsRefused) {
+  std::string out = "unchanged";
+  EXPECT_FALSE(EncodeStreamMessage(std::string(131072, 'a'), out));
+  EXPECT_EQ(out, "unchanged");
+  ASSERT_TRUE(EncodeStreamMessage(std::string(131071, 'a'), out));
+  EXPECT_EQ(out.substr(0, 8), Header(131079));
+  EXPECT_EQ(out.substr(4, 4), std::string("\x42\xF8\x7D\x89", 4));
+  EXPECT_EQ(out.size(), 131079u);
+}
+
+// The reader fed in chunks of the given size: the texts it gives and whether it ended in error.
+struct ReadOutcome {
+  std::vector<std::string> texts;
+  bool error = false;
+};
+ReadOutcome ReadInChunks(const std::string& bytes, size_t chunk) {
+  StreamMessageReader reader;
+  ReadOutcome outcome;
+  for (size_t at = 0; at < bytes.size(); at += chunk) {
+    reader.Append(bytes.data() + at, std::min(chunk, bytes.size() - at));
+    std::string text;
+    for (StreamMessageReader::Status s; (s = reader.Next(text)) != StreamMessageReader::Status::NeedMore;) {
+      if (s == StreamMessageReader::Status::Error) {
+        outcome.error = true;
+        return outcome;
+      }
+      outcome.texts.push_back(text);
+    }
+  }
+  return outcome;
+}
+
+TEST(StreamMessages, TheReaderGivesWholeMessagesWhateverTheChunksAndStopsAtABadHeader) {
+  std::string one, two;
+  EncodeStreamMessage("<acquire3d><systemsget /></acquire3d>", one);
+  EncodeStreamMessage("", two);
+  struct Case {
+    const char* name;
+    std::string bytes;
+    std::vector<std::string> texts;
+    bool error;
+  };
+  const std::vector<Case> cases = {
+      {"two messages at once", one + two, {"<acquire3d><systemsget /></acquire3d>", ""}, false},
+      {"a message cut off", one.substr(0, one.size() - 1), {}, false},
+      {"a length below the header", Header(7) + "x", {}, true},
+      {"a length above the longest", Header(131080), {}, true},
+      {"a wrong marker after a good message", one + Header(12, 0x42F87D88) + "abcd" + two,
+       {"<acquire3d><systemsget /></acquire3d>"}, true},
+      {"garbage", std::string("GET / HTTP/1.1\r\n\r\n"), {}, true},
+  };
+  for (const Case& c : cases) {
+    for (const size_t chunk : {size_t{1}, size_t{5}, size_t{4096}}) {
+      const ReadOutcome outcome = ReadInChunks(c.bytes, chunk);
+      EXPECT_EQ(outcome.texts, c.texts) << c.name << ", chunks of " << chunk;
+      EXPECT_EQ(outcome.error, c.error) << c.name << ", chunks of " << chunk;
+    }
+  }
+  // After an error the reader takes nothing more until it is reset.
+  StreamMessageReader reader;
+  reader.Append(Header(3).data(), 8);
+  std::string text;
+  EXPECT_EQ(reader.Next(text), StreamMessageReader::Status::Error);
+  reader.Append(one.data(), one.size());
+  EXPECT_EQ(reader.Next(text), StreamMessageReader::Status::Error);
+  reader.Reset();
+  reader.Append(one.data(), one.size());
+  EXPECT_EQ(reader.Next(text), StreamMessageReader::Status::Message);
+}
+
+TEST(StreamMessages, ControlElementsAndTheirPorts) {
+  const auto port = [](const std::string& attribute) {
+    const std::vector<ControlElement> e = ParseControlMessage("<acquire3d><connect " + attribute + " /></acquire3d>");
+    return e.size() == 1 && e[0].kind == ControlElement::Connect ? static_cast<int>(e[0].port) : -1;
+  };
+  EXPECT_EQ(port("broadcastport=\"12100\""), 12100);
+  EXPECT_EQ(port("BroadcastPort=\"12100\""), 12100);  // attribute names in any case
+  EXPECT_EQ(port("broadcastport=\"801x\""), 801);    // the leading digits
+  EXPECT_EQ(port(""), 0);
+  EXPECT_EQ(port("broadcastport=\"\""), 0);
+  EXPECT_EQ(port("broadcastport=\"0\""), 0);
+  EXPECT_EQ(port("broadcastport=\"65536\""), 0);
+  EXPECT_EQ(port("broadcastport=\"99999999999999999999\""), 0);
+  EXPECT_EQ(port("broadcastport=\"-5\""), 0);
+  // Elements below the message element are named exactly; the message element in any case.
+  const std::vector<ControlElement> e =
+      ParseControlMessage("<ACQUIRE3D><Connect broadcastport=\"5\" /><systemsget /><other /><systemsset /></ACQUIRE3D>");
+  ASSERT_EQ(e.size(), 2u);
+  EXPECT_EQ(e[0].kind, ControlElement::SystemsGet);
+  EXPECT_EQ(e[1].kind, ControlElement::SystemsSet);
+  EXPECT_TRUE(ParseControlMessage("<other><systemsget /></other>").empty());
+  EXPECT_TRUE(ParseControlMessage("not xml at all <<<").empty());
+}
+
+TEST(StreamFrames, Base64StopsAtThePaddingOrTheFirstCharacterOutsideTheAlphabet) {
+  EXPECT_EQ(Base64Decode("TWFu"), "Man");
+  EXPECT_EQ(Base64Decode("TWE="), "Ma");
+  EXPECT_EQ(Base64Decode("TQ=="), "M");
+  EXPECT_EQ(Base64Decode("TWFu\nTWFu"), "Man");  // a line break ends it
+  EXPECT_EQ(Base64Decode("TWFuT"), "Man");       // a final single character gives nothing
+  EXPECT_EQ(Base64Decode(""), "");
+  const std::string bytes("\x00\xFF\x10 any bytes\x80", 15);
+  EXPECT_EQ(Base64Decode(Base64Encode(bytes)), bytes);
+}
+
+TEST(StreamFrames, DatagramsHandOnOnlyBase64Payloads) {
+  const std::string document = "<lab />";
+  DatagramPayload p = ParseFrameDatagram(BuildFrameDatagram(document, 3));
+  EXPECT_TRUE(p.frame);
+  EXPECT_EQ(p.lastResult, document);
+  p = ParseFrameDatagram("<acquire3d><pipelineget><result encoding=\"Base64\" value=\"abc\" /></pipelineget></acquire3d>");
+  EXPECT_TRUE(p.anyValue);
+  EXPECT_FALSE(p.frame);
+  EXPECT_EQ(p.lastResult, "abc");
+  // The last value counts; a pipelineget without a result is skipped.
+  p = ParseFrameDatagram("<acquire3d><pipelineget><result value=\"one\" /></pipelineget><pipelineget />"
+                         "<pipelineget><result value=\"two\" /></pipelineget></acquire3d>");
+  EXPECT_EQ(p.lastResult, "two");
+  EXPECT_FALSE(ParseFrameDatagram("<acquire3d><pipelineget /></acquire3d>").anyValue);
+  // A full-size datagram is read by its length, with no terminator after it.
+  std::string full = BuildFrameDatagram(document, 1);
+  full += std::string(kDatagramRoom - full.size(), ' ');
+  EXPECT_TRUE(ParseFrameDatagram(std::string_view(full.data(), full.size())).frame);
+}
+
+TEST(StreamFrames, LabDocumentsGiveTheTargetsOfTheirLastTargetGroup) {
+  std::vector<TargetDataV2> targets(1);
+  EXPECT_FALSE(ParseLabDocument("<lab><cmdt><o><t v=\"ANALOG\"><a><x v=\"A\"><c d=\"1\"/></x></a></t></o></cmdt></lab>",
+                                2.0f, targets));
+  EXPECT_EQ(targets.size(), 1u);  // kept as it was
+  const std::string document =
+      "<lab><cmdt><o><t v=\"TARGET\"><l><m v=\"OLD\"><c d=\"9\"/></m></l></t></o></cmdt>"
+      "<cmdt><o><t v=\"TARGET\"><l>"
+      "<m v=\"THREE\"><c d=\"1\"/><c d=\"2\"/><c d=\"3\"/></m>"
+      "<m v=\"ZERO\"><c d=\" 1.5e0\"/><c d=\"-2\"/><c d=\"3x\"/><c d=\"0\"/></m>"
+      "<m v=\"MINUS\"><c d=\"1\"/><c d=\"2\"/><c d=\"3\"/><c d=\"-1\"/></m>"
+      "<m v=\"NAN\"><c d=\"nan\"/><c d=\"2\"/><c d=\"3\"/><c d=\"0\"/></m>"
+      "<m v=\"HUGE\"><c d=\"1e39\"/><c d=\"2\"/><c d=\"3\"/><c d=\"0\"/></m>"
+      "<m v=\"WORDS\"><c d=\"abc\"/><c /><c d=\"3\"/><c d=\"0\"/><c d=\"7\"/></m>"
+      "</l></t></o></cmdt></lab>";
+  ASSERT_TRUE(ParseLabDocument(document, 2.5f, targets));
+  ASSERT_EQ(targets.size(), 6u);
+  EXPECT_STREQ(targets[0].name, "THREE");
+  EXPECT_EQ(targets[0].z, 3.0f);
+  EXPECT_EQ(targets[0].valid, 0);
+  EXPECT_EQ(targets[1].valid, 1);
+  EXPECT_EQ(targets[1].x, 1.5f);
+  EXPECT_EQ(targets[1].z, 3.0f);
+  EXPECT_EQ(targets[1].timestamp, 2.5f);
+  EXPECT_EQ(targets[2].valid, 0);
+  EXPECT_EQ(targets[3].valid, 0);  // not a number
+  EXPECT_EQ(targets[4].valid, 0);  // beyond single precision
+  EXPECT_EQ(targets[5].valid, 1);
+  EXPECT_EQ(targets[5].x, 0.0f);
+  // Names are cut to 1023 characters; the document the server side writes reads back.
+  std::vector<TargetDataV2> written(2);
+  written[0].SetName(std::string(2000, 'N'));
+  written[0].x = 0.123456789f;
+  written[0].residual = 0.0f;
+  written[1].SetName("A&B<C>");
+  written[1].residual = 0.5f;
+  ASSERT_TRUE(ParseLabDocument(BuildLabDocument(written), 0.0f, targets));
+  ASSERT_EQ(targets.size(), 2u);
+  EXPECT_EQ(std::string(targets[0].name).size(), 1023u);
+  EXPECT_EQ(targets[0].x, 0.123456789f);
+  EXPECT_STREQ(targets[1].name, "A&B<C>");
+  EXPECT_EQ(targets[1].residual, 0.5f);
+}
+
+}  // namespace
+}  // namespace kw::realtime

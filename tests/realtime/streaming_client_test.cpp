@@ -1,0 +1,135 @@
+// The streaming client over a transport without sockets: the conversation, the frame socket's
+// port, the first pending frame, and every way a connection ends (each once, with a
+// notification, the next Connect working).
+#include <gtest/gtest.h>
+
+#include "fake_transport.h"
+#include "realtime/streaming_client.h"
+
+namespace kw::realtime {
+namespace {
+
+using testing::FakeTransport;
+
+std::string ConnectElement(const std::string& port) {
+  return "<acquire3d from=\"server\"><connect broadcastport=\"" + port + "\" /></acquire3d>";
+}
+
+class StreamingClientTest : public ::testing::Test {
+ protected:
+  StreamingClientTest() : client(&transport) {
+    client.tcpPort = 4321;
+    client.connectionLost = [this] { ++lost; };
+  }
+  void Connect() { ASSERT_TRUE(client.Connect("127.0.0.1", kServerPipelineScript)); }
+  FakeTransport transport;
+  CStreamingClient client;
+  int lost = 0;
+};
+
+TEST_F(StreamingClientTest, TheConversation) {
+  Connect();
+  EXPECT_EQ(transport.connects, std::vector<std::string>{"127.0.0.1:4321"});
+  EXPECT_GT(transport.lastTimeout, 0);
+  transport.DeliverMessage(ConnectElement("12100"));
+  EXPECT_EQ(transport.udpOpens, std::vector<std::string>{"127.0.0.1:12100"});
+  EXPECT_EQ(client.BroadcastPort(), 12100);
+  transport.DeliverMessage("<acquire3d><systemsget /><systemsset /></acquire3d>");
+  EXPECT_EQ(transport.SentMessages(),
+            (std::vector<std::string>{ConnectMessageText(), SystemsAnswerText(), PipelineAnswerText(kServerPipelineScript)}));
+  // The same port keeps its socket; another closes it first.
+  transport.DeliverMessage(ConnectElement("12100"));
+  EXPECT_EQ(transport.udpOpens.size(), 1u);
+  transport.DeliverMessage(ConnectElement("12101"));
+  EXPECT_EQ(transport.udpOpens.back(), "127.0.0.1:12101");
+  EXPECT_EQ(transport.udpCloses, 1);
+  EXPECT_TRUE(client.notifications.empty());
+}
+
+TEST_F(StreamingClientTest, AMissingOrOutOfRangePortIsSaidOnce) {
+  Connect();
+  for (const char* port : {"", "0", "70000", "x"}) transport.DeliverMessage(ConnectElement(port));
+  transport.DeliverMessage("<acquire3d><connect /></acquire3d>");
+  EXPECT_EQ(client.notifications, std::vector<std::string>{kMissingPortText});
+  EXPECT_TRUE(transport.udpOpens.empty());
+  EXPECT_TRUE(client.IsConnected());
+  // A frame socket that cannot be bound is said too; the connection stays.
+  transport.acceptUdp = false;
+  transport.DeliverMessage(ConnectElement("9"));
+  EXPECT_EQ(client.notifications.size(), 2u);
+  EXPECT_TRUE(client.IsConnected());
+}
+
+TEST_F(StreamingClientTest, TheFirstPendingFrameWins) {
+  std::vector<TargetDataV2> targets;
+  transport.DeliverDatagram(BuildFrameDatagram(BuildLabDocument({testing::Target("A", 1, 2, 3)}), 1));
+  EXPECT_FALSE(client.ParseLabFrame(targets));  // not connected: dropped
+  Connect();
+  transport.DeliverDatagram(BuildFrameDatagram(BuildLabDocument({testing::Target("A", 1, 2, 3)}), 1));
+  transport.DeliverDatagram(BuildFrameDatagram(BuildLabDocument({testing::Target("B", 4, 5, 6)}), 2));
+  ASSERT_TRUE(client.ParseLabFrame(targets));
+  ASSERT_EQ(targets.size(), 1u);
+  EXPECT_STREQ(targets[0].name, "A");
+  EXPECT_FALSE(client.ParseLabFrame(targets));
+  // A value that is not base64 is kept but is no frame.
+  transport.DeliverDatagram("<acquire3d><pipelineget><result value=\"plain\" /></pipelineget></acquire3d>");
+  EXPECT_FALSE(client.FramePending());
+  EXPECT_EQ(client.LastResult(), "plain");
+}
+
+TEST_F(StreamingClientTest, EveryEndOfTheConnectionDisconnectsOnceAndTheNextConnectWorks) {
+  const std::vector<std::pair<const char*, std::function<void(FakeTransport&)>>> ends = {
+      {"garbage", [](FakeTransport& t) { t.Deliver("HTTP/1.1 400 Bad Request\r\n\r\n"); }},
+      {"a length of 4", [](FakeTransport& t) { t.Deliver(std::string("\0\0\0\4\x42\xF8\x7D\x89", 8)); }},
+      {"a huge length", [](FakeTransport& t) { t.Deliver(std::string("\xFF\xFF\xFF\xFF\x42\xF8\x7D\x89", 8)); }},
+      {"the server closing", [](FakeTransport& t) { t.ServerCloses(); }},
+      {"the server closing mid-message",
+       [](FakeTransport& t) {
+         std::string bytes;
+         EncodeStreamMessage(ConnectElement("12100"), bytes);
+         t.Deliver(bytes.substr(0, 10));
+         t.ServerCloses();
+       }},
+  };
+  for (const auto& [name, end] : ends) {
+    client.notifications.clear();
+    lost = 0;
+    Connect();
+    transport.DeliverMessage(ConnectElement("12100"));
+    transport.DeliverDatagram(BuildFrameDatagram("<lab />", 1));
+    end(transport);
+    EXPECT_FALSE(client.IsConnected()) << name;
+    EXPECT_FALSE(client.FramePending()) << name;
+    EXPECT_FALSE(transport.tcpOpen) << name;
+    EXPECT_FALSE(transport.udpOpen) << name;
+    EXPECT_EQ(client.notifications.size(), 1u) << name;
+    EXPECT_EQ(lost, 1) << name;
+    // Nothing more is taken from that connection.
+    transport.DeliverMessage("<acquire3d><systemsget /></acquire3d>");
+    transport.ServerCloses();
+    EXPECT_EQ(client.notifications.size(), 1u) << name;
+  }
+  transport.sent.clear();
+  Connect();
+  transport.DeliverMessage("<acquire3d><systemsget /></acquire3d>");
+  EXPECT_EQ(transport.SentMessages().size(), 2u);
+}
+
+TEST_F(StreamingClientTest, ConnectFailuresLeaveTheClientIdle) {
+  EXPECT_FALSE(client.Connect("", kServerPipelineScript));
+  EXPECT_FALSE(client.Connect("127.0.0.1", ""));
+  EXPECT_EQ(client.notifications, (std::vector<std::string>{kInvalidServerText, kInvalidServerText}));
+  EXPECT_TRUE(transport.connects.empty());
+  // No server: silence, and the next click tries again.
+  transport.acceptConnect = false;
+  EXPECT_FALSE(client.Connect("127.0.0.1", kServerPipelineScript));
+  EXPECT_FALSE(client.Connect("127.0.0.1", kServerPipelineScript));
+  EXPECT_EQ(transport.connects.size(), 2u);
+  EXPECT_EQ(client.notifications.size(), 2u);
+  CStreamingClient noSockets;
+  EXPECT_FALSE(noSockets.Connect("127.0.0.1", kServerPipelineScript));
+  EXPECT_EQ(noSockets.notifications, std::vector<std::string>{kNoSocketLibraryText});
+}
+
+}  // namespace
+}  // namespace kw::realtime

@@ -1,0 +1,155 @@
+// The streaming client over the program's sockets against the loopback server: the conversation
+// byte for byte, a frame over UDP, and the hostile servers (garbage, a message cut off, one byte at
+// a time, a server that never answers, one that never accepts, one that closes): each ends as it
+// should, the program keeps answering, and the next Connect works.
+#include <gtest/gtest.h>
+
+#include <QCoreApplication>
+#include <QElapsedTimer>
+#include <QTimer>
+#include <arpa/inet.h>
+#include <netinet/in.h>
+#include <sys/socket.h>
+#include <unistd.h>
+
+#include <functional>
+
+#include "event_pump.h"
+#include "realtime/streaming_client.h"
+#include "realtime/support/stream_server.h"
+#include "realtime/ui/qt_stream_transport.h"
+
+namespace kw::realtime::ui {
+namespace {
+
+using testing::LoopbackStreamServer;
+
+using testing::PumpUntil;
+
+// Whether a timer of the event loop still fires within the time: the program answers.
+bool StillAnswers() {
+  bool fired = false;
+  QTimer::singleShot(1, [&fired] { fired = true; });
+  return PumpUntil([&fired] { return fired; }, 1000);
+}
+
+std::string Encoded(const std::string& text) {
+  std::string bytes;
+  EncodeStreamMessage(text, bytes);
+  return bytes;
+}
+
+class StreamSocketTest : public ::testing::Test {
+ protected:
+  StreamSocketTest() : client(&transport) { client.connectTimeoutMs = 2000; }
+  bool ConnectTo(const LoopbackStreamServer& server) {
+    client.tcpPort = server.Port();
+    return client.Connect("127.0.0.1", kServerPipelineScript);
+  }
+  // A full conversation with a fresh server, and a frame through it.
+  void ExpectAWorkingConnection() {
+    LoopbackStreamServer server;
+    ASSERT_TRUE(server.Listening());
+    ASSERT_TRUE(ConnectTo(server));
+    ASSERT_TRUE(PumpUntil([&] { return server.Received().size() >= 3; }));
+    EXPECT_EQ(server.Received(),
+              (std::vector<std::string>{ConnectMessageText(), SystemsAnswerText(), PipelineAnswerText(kServerPipelineScript)}));
+    ASSERT_TRUE(PumpUntil([&] { return transport.UdpOpen(); }));
+    EXPECT_EQ(transport.UdpPort(), server.FramePort());
+    TargetDataV2 target;
+    target.SetName("RASIS");
+    target.x = 0.25f;
+    target.residual = 0.0f;
+    ASSERT_TRUE(server.SendDatagram(BuildFrameDatagram(BuildLabDocument({target}), 1)));
+    ASSERT_TRUE(PumpUntil([&] { return client.FramePending(); }));
+    std::vector<TargetDataV2> targets;
+    ASSERT_TRUE(client.ParseLabFrame(targets));
+    ASSERT_EQ(targets.size(), 1u);
+    EXPECT_STREQ(targets[0].name, "RASIS");
+    EXPECT_EQ(targets[0].x, 0.25f);
+    EXPECT_EQ(targets[0].valid, 1);
+    client.Disconnect();
+  }
+  QtStreamTransport transport;
+  CStreamingClient client;
+};
+
+TEST_F(StreamSocketTest, TheConversationAndAFrame) {
+  ExpectAWorkingConnection();
+  EXPECT_TRUE(client.notifications.empty());
+}
+
+TEST_F(StreamSocketTest, HostileServersEndAsMendedAndTheNextConnectWorks) {
+  const std::string connect = Encoded("<acquire3d><connect broadcastport=\"1\" /></acquire3d>");
+  struct Case {
+    const char* name;
+    LoopbackStreamServer::Mode mode;
+    std::string bytes;
+    bool byByte;
+    bool staysConnected;  // nothing wrong was received: the user disconnects
+  };
+  const std::vector<Case> cases = {
+      {"garbage", LoopbackStreamServer::Mode::Raw, "\x01\x02garbage that is no message at all", false, false},
+      {"a wrong marker", LoopbackStreamServer::Mode::Raw, std::string("\0\0\0\x10\x42\xF8\x7D\x88 12345678", 16), false, false},
+      {"a message cut off", LoopbackStreamServer::Mode::Raw, connect.substr(0, connect.size() / 2), false, true},
+      {"garbage one byte at a time", LoopbackStreamServer::Mode::Raw, "GET / HTTP/1.0\r\n\r\n", true, false},
+      {"a server that never answers", LoopbackStreamServer::Mode::NeverAnswer, "", false, true},
+      {"a server that closes", LoopbackStreamServer::Mode::CloseAtOnce, "", false, false},
+  };
+  for (const Case& c : cases) {
+    client.notifications.clear();
+    LoopbackStreamServer server(c.mode, c.bytes, c.byByte);
+    ASSERT_TRUE(server.Listening()) << c.name;
+    ASSERT_TRUE(ConnectTo(server)) << c.name;
+    if (c.staysConnected) {
+      PumpUntil([] { return false; }, 200);
+      EXPECT_TRUE(client.IsConnected()) << c.name;
+      EXPECT_TRUE(client.notifications.empty()) << c.name;
+      client.Disconnect();
+    } else {
+      EXPECT_TRUE(PumpUntil([&] { return !client.IsConnected(); })) << c.name;
+      PumpUntil([] { return false; }, 50);
+      EXPECT_EQ(client.notifications.size(), 1u) << c.name;
+    }
+    EXPECT_FALSE(transport.TcpOpen()) << c.name;
+    EXPECT_FALSE(transport.UdpOpen()) << c.name;
+    EXPECT_TRUE(StillAnswers()) << c.name;
+  }
+  ExpectAWorkingConnection();
+}
+
+TEST_F(StreamSocketTest, ServersThatDoNotAcceptLeaveTheClientIdle) {
+  // Nobody listens: the connect fails at once and says nothing.
+  {
+    LoopbackStreamServer gone;
+    client.tcpPort = gone.Port();
+  }
+  QElapsedTimer timer;
+  timer.start();
+  EXPECT_FALSE(client.Connect("127.0.0.1", kServerPipelineScript));
+  EXPECT_LT(timer.elapsed(), 2500);
+  EXPECT_TRUE(client.notifications.empty());
+  // A listener that never accepts: the connection waits in its queue, and nothing arrives.
+  const int listener = socket(AF_INET, SOCK_STREAM, 0);
+  ASSERT_GE(listener, 0);
+  sockaddr_in address{};
+  address.sin_family = AF_INET;
+  address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+  ASSERT_EQ(bind(listener, reinterpret_cast<sockaddr*>(&address), sizeof address), 0);
+  ASSERT_EQ(listen(listener, 1), 0);
+  socklen_t size = sizeof address;
+  getsockname(listener, reinterpret_cast<sockaddr*>(&address), &size);
+  client.tcpPort = ntohs(address.sin_port);
+  timer.restart();
+  client.Connect("127.0.0.1", kServerPipelineScript);
+  EXPECT_LT(timer.elapsed(), 2500);
+  PumpUntil([] { return false; }, 100);
+  EXPECT_FALSE(client.FramePending());
+  EXPECT_TRUE(StillAnswers());
+  client.Disconnect();
+  close(listener);
+  ExpectAWorkingConnection();
+}
+
+}  // namespace
+}  // namespace kw::realtime::ui
