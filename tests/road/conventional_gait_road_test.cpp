@@ -17,6 +17,7 @@
 #include "models/hybrid/segment_hh.h"
 #include "models/hybrid/segment_kinds.h"
 #include "pipeline/command_catalogue.h"
+#include "support/model_record_bytes.h"
 
 namespace {
 
@@ -64,14 +65,6 @@ std::vector<float> Poses(ZIdCapDataFile& file, size_t segments) {
     }
   }
   return poses;
-}
-
-template <typename Model>
-std::string Bytes(Model& model) {
-  CRawStream stream;
-  stream.OpenMemoryForWriting();
-  model.SerializeRaw(stream);
-  return stream.WrittenBytes();
 }
 
 class ConventionalGaitRoad : public ::testing::Test {
@@ -147,8 +140,8 @@ class ConventionalGaitRoad : public ::testing::Test {
     Snapshot s;
     LinkModel_VCM& conventional = *Conventional();
     LinkModel_Hybrid& hybrid = *Hybrid();
-    s.conventional = Bytes(conventional);
-    s.hybrid = Bytes(hybrid);
+    s.conventional = recordtest::RawBytes(conventional);
+    s.hybrid = recordtest::RawBytes(hybrid);
     s.measurements = conventional.gaitMeasurements;
     s.measurements.hipOffset = 0.0f;  // the build's, not stored: the next build computes it again
     s.conventionalPoses = Poses(*workspace_->Walking(), conventional.segments.size());

@@ -387,27 +387,7 @@ bool WriteSegmentStatement(ModelTextStream& stream, const LinkModelWithStaticBas
     stream.AppendQuoted("ObjFile", segment.graphicsFile);
     stream.AppendQuoted("ColFile", segment.materialFile);
   }
-  if (segment.graphicsModel) {
-    const GeometryPlacement placement = segment.graphicsModel->Placement();
-    const auto differs = [](const std::array<float, 3>& v, float from) {
-      return v[0] != from || v[1] != from || v[2] != from;
-    };
-    if (differs(placement.rotation, 0.0f)) {
-      stream.AppendFloat("Graphics_RotX", placement.rotation[0]);
-      stream.AppendFloat("Graphics_RotY", placement.rotation[1]);
-      stream.AppendFloat("Graphics_RotZ", placement.rotation[2]);
-    }
-    if (differs(placement.scale, 1.0f)) {
-      stream.AppendFloat("Graphics_ScaleX", placement.scale[0]);
-      stream.AppendFloat("Graphics_ScaleY", placement.scale[1]);
-      stream.AppendFloat("Graphics_ScaleZ", placement.scale[2]);
-    }
-    if (differs(placement.offset, 0.0f)) {
-      stream.AppendFloat("Graphics_TransX", placement.offset[0]);
-      stream.AppendFloat("Graphics_TransY", placement.offset[1]);
-      stream.AppendFloat("Graphics_TransZ", placement.offset[2]);
-    }
-  }
+  if (segment.graphicsModel) AppendGraphicsPlacement(stream, segment.graphicsModel->Placement());
   if (segment.inertiaShape == kShapeCylinder) stream.AppendFloat("depth", segment.segmentDepth);
   const auto undefined = [&segment](int end) { return segment.endTargetIndices[static_cast<size_t>(end)] == CSegment::kEndUndefined; };
   if (undefined(CSegment::kLateralProximal) || undefined(CSegment::kMedialProximal))

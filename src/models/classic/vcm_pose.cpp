@@ -14,6 +14,7 @@
 #include "models/classic/vcm_internal.h"
 #include "models/classic/vcm_model.h"
 #include "models/core/frame_targets.h"
+#include "models/core/segment_kinematics.h"
 #include "numerics/rigid_body_fit.h"
 
 namespace {
@@ -196,13 +197,7 @@ void LinkModel_VCM::ComputeModelPose(ZIdCapDataFile& file, CProcessingLog& /*log
   std::vector<TargetDataV2> targets;
   targets.reserve(1024);
   for (int32_t f = 1; f <= file.m_FrameCount; ++f) {
-    if (float* rotation = file.GetSegmentRotation(f, 0)) {
-      const float identity[9] = {1, 0, 0, 0, 1, 0, 0, 0, 1};
-      std::copy(identity, identity + 9, rotation);
-      float* origin = file.GetSegmentPosition(f, 0);
-      origin[0] = origin[1] = origin[2] = 0.0f;
-      file.SetSegmentResidual(f, 0, 0.0f);
-    }
+    SetLaboratoryPose(file, f);
     targets.clear();
     if (entry >= 0) file.GetTargetsAtNextFrame(targets, entry, f, true);
     // The joint centres of an earlier run are not this frame's.

@@ -28,16 +28,6 @@ const SegmentGraphicsFormat kClassicGraphics{kTag,     20011129, 20011130, 20020
 
 float StoredValue(float value) { return value == kSegmentMissing ? 0.0f : value; }
 
-void Floats(RecordIo& io, int32_t v, int32_t tag, float* values, size_t count) {
-  for (size_t i = 0; i < count; ++i) {
-    if (io.IsStoring()) {
-      io.WriteFloat(tag, values[i]);
-    } else {
-      io.ReadFloat(v, tag, values[i]);
-    }
-  }
-}
-
 void Int(RecordIo& io, int32_t v, int32_t tag, int32_t& value) {
   if (io.IsStoring()) {
     io.WriteInt(tag, value);
@@ -131,14 +121,14 @@ void CSegment::SerializeRecords(RecordIo& io, int32_t v) {
     return FailUnexpectedFormat(io);
   }
   // Records 18-20: the frame points.
-  Floats(io, v, kTag, pointC.data(), 3);
-  Floats(io, v, kTag, pointB.data(), 3);
-  Floats(io, v, kTag, pointA.data(), 3);
+  SerializeSegmentFloats(io, v, kTag, pointC.data(), 3);
+  SerializeSegmentFloats(io, v, kTag, pointB.data(), 3);
+  SerializeSegmentFloats(io, v, kTag, pointA.data(), 3);
   if (storing) {
-    for (int32_t i = 0; i < n; ++i) Floats(io, v, kTag, TrackingLocalPosition(static_cast<size_t>(i)).data(), 3);
+    for (int32_t i = 0; i < n; ++i) SerializeSegmentFloats(io, v, kTag, TrackingLocalPosition(static_cast<size_t>(i)).data(), 3);
   } else {
     calibratedTargetPositions.assign(static_cast<size_t>(n), {0.0f, 0.0f, 0.0f});
-    for (auto& position : calibratedTargetPositions) Floats(io, v, kTag, position.data(), 3);
+    for (auto& position : calibratedTargetPositions) SerializeSegmentFloats(io, v, kTag, position.data(), 3);
   }
   // Records 22-25: shape, length, depth, link number.
   Int(io, v, kTag, inertiaShape);
@@ -149,7 +139,7 @@ void CSegment::SerializeRecords(RecordIo& io, int32_t v) {
     io.ReadFloat(v, kTag, length);
     SetSegmentLength(length);
   }
-  Floats(io, v, kTag, &segmentDepth, 1);
+  SerializeSegmentFloats(io, v, kTag, &segmentDepth, 1);
   Int(io, v, kTag, segmentTypeCode);
   if (!storing) ComputeLocalGeometry(false, std::string());
   // Records 26-31: end-target indices, the tracking count again and the indices.
@@ -171,12 +161,12 @@ void CSegment::SerializeRecords(RecordIo& io, int32_t v) {
     standingTargetPositions.resize(calibratedTargetPositions.size(), {0.0f, 0.0f, 0.0f});
   }
   // Records 32-35: end-target offsets.
-  for (auto& offset : endTargetOffsets) Floats(io, v, kTag, offset.data(), 3);
+  for (auto& offset : endTargetOffsets) SerializeSegmentFloats(io, v, kTag, offset.data(), 3);
   // Records 36-39: axes and the axis-convention matrix.
-  Floats(io, v, kAxesTag, axialDirection.data(), 3);
-  Floats(io, v, kAxesTag, mlDirection.data(), 3);
-  Floats(io, v, kAxesTag, apDirection.data(), 3);
-  Floats(io, v, kAxesTag, axisMatrix.data(), 9);
+  SerializeSegmentFloats(io, v, kAxesTag, axialDirection.data(), 3);
+  SerializeSegmentFloats(io, v, kAxesTag, mlDirection.data(), 3);
+  SerializeSegmentFloats(io, v, kAxesTag, apDirection.data(), 3);
+  SerializeSegmentFloats(io, v, kAxesTag, axisMatrix.data(), 9);
   if (!storing) {
     bool outside = false;
     for (float value : axisMatrix) outside = outside || value < 0.0f || value > 1.0f;
@@ -192,11 +182,11 @@ void CSegment::SerializeRecords(RecordIo& io, int32_t v) {
   // Records 40-47: inverse-kinematics settings.
   for (int32_t& dof : ikDegreesOfFreedom) Int(io, v, kIKTag, dof);
   Int(io, v, kIKTag, ikMinTrackingMarkers);
-  Floats(io, v, kIKTag, &ikWeightFactor, 1);
-  Floats(io, v, kIKTag, &ikFilterFrequency, 1);
+  SerializeSegmentFloats(io, v, kIKTag, &ikWeightFactor, 1);
+  SerializeSegmentFloats(io, v, kIKTag, &ikFilterFrequency, 1);
   Text(io, v, kIKTag, ikParentName, ikParentName);
-  Floats(io, v, kIKTag, ikJointLocation.data(), 3);
-  Floats(io, v, kIKTag, ikRotationAxes.data(), 9);
+  SerializeSegmentFloats(io, v, kIKTag, ikJointLocation.data(), 3);
+  SerializeSegmentFloats(io, v, kIKTag, ikRotationAxes.data(), 9);
   if (storing) {
     io.WriteInt(kIKTag, static_cast<int32_t>(ikIntList.size()));
     for (int32_t value : ikIntList) io.WriteInt(kIKTag, value);
@@ -211,14 +201,14 @@ void CSegment::SerializeRecords(RecordIo& io, int32_t v) {
       ikIntList.push_back(value);
     }
   }
-  Floats(io, v, kIKSecondTag, ikReservedVector.data(), 3);
+  SerializeSegmentFloats(io, v, kIKSecondTag, ikReservedVector.data(), 3);
   if (io.Failed()) return;
   // Records 48-59: geometry.
   if (!SerializeSegmentGraphics(io, v, *this, kClassicGraphics)) return;
   // Records 60-63: the standing pose and end points.
-  Floats(io, v, kTag, currentOrigin.data(), 3);
-  Floats(io, v, kTag, currentRotation.data(), 9);
-  Floats(io, v, kEndsTag, proximalEndPosition.data(), 3);
-  Floats(io, v, kEndsTag, distalEndPosition.data(), 3);
+  SerializeSegmentFloats(io, v, kTag, currentOrigin.data(), 3);
+  SerializeSegmentFloats(io, v, kTag, currentRotation.data(), 9);
+  SerializeSegmentFloats(io, v, kEndsTag, proximalEndPosition.data(), 3);
+  SerializeSegmentFloats(io, v, kEndsTag, distalEndPosition.data(), 3);
   if (!storing && !io.Failed()) ComputeInertia();
 }

@@ -1,5 +1,6 @@
 #include "models/core/model_text_stream.h"
 
+#include <array>
 #include <cctype>
 #include <cmath>
 #include <cstdio>
@@ -8,6 +9,7 @@
 
 #include "core/strings.h"
 #include "data/motionfile/motion_file.h"
+#include "geometry/graphics_model.h"
 
 namespace {
 
@@ -327,4 +329,25 @@ int32_t ResolveTargetNumber(const ZIdCapDataFile& file, const std::string& name)
   const long number = std::strtol(wanted.c_str(), nullptr, 10);
   if (number >= 1 && static_cast<size_t>(number) <= last) return static_cast<int32_t>(number);
   return -999999;
+}
+
+void AppendGraphicsPlacement(ModelTextStream& stream, const GeometryPlacement& placement) {
+  const auto differs = [](const std::array<float, 3>& values, float standard) {
+    return values[0] != standard || values[1] != standard || values[2] != standard;
+  };
+  if (differs(placement.rotation, 0.0f)) {
+    stream.AppendFloat("Graphics_RotX", placement.rotation[0]);
+    stream.AppendFloat("Graphics_RotY", placement.rotation[1]);
+    stream.AppendFloat("Graphics_RotZ", placement.rotation[2]);
+  }
+  if (differs(placement.scale, 1.0f)) {
+    stream.AppendFloat("Graphics_ScaleX", placement.scale[0]);
+    stream.AppendFloat("Graphics_ScaleY", placement.scale[1]);
+    stream.AppendFloat("Graphics_ScaleZ", placement.scale[2]);
+  }
+  if (differs(placement.offset, 0.0f)) {
+    stream.AppendFloat("Graphics_TransX", placement.offset[0]);
+    stream.AppendFloat("Graphics_TransY", placement.offset[1]);
+    stream.AppendFloat("Graphics_TransZ", placement.offset[2]);
+  }
 }

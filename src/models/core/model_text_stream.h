@@ -93,6 +93,11 @@ const char* SegmentGeometryKeyword(int32_t shape);
 // LAT_PROX 4, MED_PROX 5, and KAD exactly 6; 0 when none matches.
 int32_t ParseTargetType(const std::string& text);
 
+struct GeometryPlacement;
+// The graphics placement items of a segment statement: Graphics_RotX..Z when a rotation is set,
+// Graphics_ScaleX..Z when a scale is not 1, Graphics_TransX..Z when an offset is set.
+void AppendGraphicsPlacement(ModelTextStream& stream, const GeometryPlacement& placement);
+
 class ZIdCapDataFile;
 // The target number of a PT_NO value: the 1-based number of the label equal to it (trailing
 // blanks removed, letter case ignored); else the value read as a number when that names one of

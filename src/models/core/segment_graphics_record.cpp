@@ -39,16 +39,6 @@ bool ReadChars(RecordIo& io, int32_t version, int32_t tag, std::string& text) {
   return !io.Failed();
 }
 
-void SerializeFloats(RecordIo& io, int32_t version, int32_t tag, float* values, size_t count) {
-  for (size_t i = 0; i < count; ++i) {
-    if (io.IsStoring()) {
-      io.WriteFloat(tag, values[i]);
-    } else {
-      io.ReadFloat(version, tag, values[i]);
-    }
-  }
-}
-
 }  // namespace
 
 bool ReadSegmentBool(RecordIo& io, int32_t version, int32_t tag, bool& value, bool report) {
@@ -69,13 +59,13 @@ bool SerializeSegmentGraphics(RecordIo& io, int32_t v, CSegment_Base& segment, c
     if (f.needsFileName && segment.graphicsFile.empty()) kind = 0;
     io.WriteInt(f.blockTag, kind);
     if (kind == 0) return true;
-    SerializeFloats(io, v, f.blockTag, segment.axisMatrix.data(), 9);
+    SerializeSegmentFloats(io, v, f.blockTag, segment.axisMatrix.data(), 9);
     WriteChars(io, f.blockTag, segment.graphicsFile);
     WriteChars(io, f.blockTag, segment.materialFile);
     GeometryPlacement placement = g->Placement();
-    SerializeFloats(io, v, f.rotationTag, placement.rotation.data(), 3);
-    SerializeFloats(io, v, f.scaleTag, placement.scale.data(), 3);
-    SerializeFloats(io, v, f.translationTag, placement.offset.data(), 3);
+    SerializeSegmentFloats(io, v, f.rotationTag, placement.rotation.data(), 3);
+    SerializeSegmentFloats(io, v, f.scaleTag, placement.scale.data(), 3);
+    SerializeSegmentFloats(io, v, f.translationTag, placement.offset.data(), 3);
     io.WriteFloat(f.multiplierTag, placement.uniformScale);
     io.WriteBool(f.colourMapTag, g->colorBySignal);
     if (g->colorBySignal) {
@@ -96,7 +86,7 @@ bool SerializeSegmentGraphics(RecordIo& io, int32_t v, CSegment_Base& segment, c
   if (kind < 1 || kind > 6) kind = 0;
   if (kind == 0) return !io.Failed();
   float orientation[9];
-  SerializeFloats(io, v, f.blockTag, orientation, 9);
+  SerializeSegmentFloats(io, v, f.blockTag, orientation, 9);
   if (!ReadChars(io, v, f.blockTag, segment.graphicsFile) || !ReadChars(io, v, f.blockTag, segment.materialFile))
     return false;
   if (f.classicNames) {
@@ -104,9 +94,9 @@ bool SerializeSegmentGraphics(RecordIo& io, int32_t v, CSegment_Base& segment, c
     if (segment.graphicsFile.empty()) return !io.Failed();
   }
   GeometryPlacement placement;
-  SerializeFloats(io, v, f.rotationTag, placement.rotation.data(), 3);
-  SerializeFloats(io, v, f.scaleTag, placement.scale.data(), 3);
-  SerializeFloats(io, v, f.translationTag, placement.offset.data(), 3);
+  SerializeSegmentFloats(io, v, f.rotationTag, placement.rotation.data(), 3);
+  SerializeSegmentFloats(io, v, f.scaleTag, placement.scale.data(), 3);
+  SerializeSegmentFloats(io, v, f.translationTag, placement.offset.data(), 3);
   io.ReadFloat(v, f.multiplierTag, placement.uniformScale);
   bool mapped = false;
   std::vector<int32_t> colours;
@@ -164,4 +154,14 @@ bool SerializeSegmentGraphics(RecordIo& io, int32_t v, CSegment_Base& segment, c
     g->colorSignalComponent = component;
   }
   return !io.Failed();
+}
+
+void SerializeSegmentFloats(RecordIo& io, int32_t version, int32_t tag, float* values, size_t count) {
+  for (size_t i = 0; i < count; ++i) {
+    if (io.IsStoring()) {
+      io.WriteFloat(tag, values[i]);
+    } else {
+      io.ReadFloat(version, tag, values[i]);
+    }
+  }
 }

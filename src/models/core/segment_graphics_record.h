@@ -5,6 +5,7 @@
 // differ only in their tags and in three rules, held in SegmentGraphicsFormat.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 
 class CSegment_Base;
@@ -37,3 +38,6 @@ bool SerializeSegmentGraphics(RecordIo& io, int32_t version, CSegment_Base& segm
 // Reads a bool record; in the raw flavour a file older than the tag shows "Read Error." when
 // report is set, and the value becomes false.
 bool ReadSegmentBool(RecordIo& io, int32_t version, int32_t tag, bool& value, bool report);
+
+// Writes, or reads, count float records of the tag.
+void SerializeSegmentFloats(RecordIo& io, int32_t version, int32_t tag, float* values, size_t count);

@@ -1,5 +1,6 @@
 // The segment pose queries (points, origin and angular velocity from the pose buffers) and the
 // segment kinematic signals of a motion file.
+#include <algorithm>
 #include <cmath>
 
 #include "data/data_table.h"
@@ -194,4 +195,14 @@ void LinkModelBase::ComputeKinematics(ZIdCapDataFile& file) {
       file.SetDistEndVel(name, f, &out[4], distVel);
     }
   }
+}
+
+void SetLaboratoryPose(ZIdCapDataFile& file, int32_t frame) {
+  float* rotation = file.GetSegmentRotation(frame, 0);
+  if (rotation == nullptr) return;
+  const float identity[9] = {1, 0, 0, 0, 1, 0, 0, 0, 1};
+  std::copy(identity, identity + 9, rotation);
+  float* origin = file.GetSegmentPosition(frame, 0);
+  origin[0] = origin[1] = origin[2] = 0.0f;
+  file.SetSegmentResidual(frame, 0, 0.0f);
 }

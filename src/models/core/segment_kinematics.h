@@ -2,6 +2,9 @@
 #pragma once
 
 #include <array>
+#include <cstdint>
+
+class ZIdCapDataFile;
 
 // R^T p + o; missing (-999999 three times) when the residual or p's x is -999999.
 std::array<float, 3> TransformSegmentPoint(const float* rotation, const float* point, const float* origin,
@@ -12,3 +15,6 @@ std::array<float, 3> TransformSegmentPointUnchecked(const float* rotation, const
 // The angular velocity (rad/s, laboratory axes) of a segment whose rotation turns from r1 to r2
 // over two sample intervals at the rate.
 std::array<float, 3> ComputeAngularVelocityFromRotations(const float* r1, const float* r2, float rate);
+// Segment 0 (the laboratory) of the frame at the identity rotation, the zero origin and residual
+// 0, where the file holds poses.
+void SetLaboratoryPose(ZIdCapDataFile& file, int32_t frame);

@@ -7,6 +7,7 @@
 #include "data/data_table.h"
 #include "data/motionfile/motion_file.h"
 #include "models/core/model_results.h"
+#include "models/core/segment_kinematics.h"
 #include "models/hybrid/hybrid_model.h"
 #include "workspace/file_list.h"
 #include "workspace/object_list.h"
@@ -42,13 +43,7 @@ void LinkModel_Hybrid::ComputeModelPose(ZIdCapDataFile& file, CProcessingLog& /*
   }
   std::vector<AnalogDataV2> analogs;
   for (int32_t j = 1; j <= file.m_FrameCount; ++j) {
-    if (float* rotation = file.GetSegmentRotation(j, 0)) {
-      const float identity[9] = {1, 0, 0, 0, 1, 0, 0, 0, 1};
-      std::copy(identity, identity + 9, rotation);
-      float* origin = file.GetSegmentPosition(j, 0);
-      origin[0] = origin[1] = origin[2] = 0.0f;
-      file.SetSegmentResidual(j, 0, 0.0f);
-    }
+    SetLaboratoryPose(file, j);
     targets.clear();
     if (entry >= 0) file.GetTargetsAtNextFrame(targets, entry, j, true);
     if (anyFromAnalogs) {

@@ -38,27 +38,7 @@ bool CSegment_Hybrid_Base::WriteModelText(ModelTextStream& text) {
   }
   // Written in both definitions, so that a model text keeps the flag whichever it is.
   text.AppendValue("kinematics_only", kinematicOnly ? "TRUE" : "FALSE");
-  if (graphicsModel) {
-    const GeometryPlacement g = graphicsModel->Placement();
-    const auto differs = [](const std::array<float, 3>& values, float standard) {
-      return values[0] != standard || values[1] != standard || values[2] != standard;
-    };
-    if (differs(g.rotation, 0.0f)) {
-      text.AppendFloat("Graphics_RotX", g.rotation[0]);
-      text.AppendFloat("Graphics_RotY", g.rotation[1]);
-      text.AppendFloat("Graphics_RotZ", g.rotation[2]);
-    }
-    if (differs(g.scale, 1.0f)) {
-      text.AppendFloat("Graphics_ScaleX", g.scale[0]);
-      text.AppendFloat("Graphics_ScaleY", g.scale[1]);
-      text.AppendFloat("Graphics_ScaleZ", g.scale[2]);
-    }
-    if (differs(g.offset, 0.0f)) {
-      text.AppendFloat("Graphics_TransX", g.offset[0]);
-      text.AppendFloat("Graphics_TransY", g.offset[1]);
-      text.AppendFloat("Graphics_TransZ", g.offset[2]);
-    }
-  }
+  if (graphicsModel) AppendGraphicsPlacement(text, graphicsModel->Placement());
   if (inertiaShape == kShapeCylinder) text.AppendFloat("depth", segmentDepth);
   if (useFixedPose) text.AppendValue("STATIC_MODEL", "TRUE");
   const bool axesDiffer = model != nullptr && (apDirection != model->labAPAxis || axialDirection != model->labAxialAxis);

@@ -33,16 +33,6 @@ const SegmentGraphicsFormat kHybridGraphics{kTag, kTag, kTag, kTag, kScaleTag, k
 
 float StoredValue(float value) { return value == kSegmentMissing ? 0.0f : value; }
 
-void SerializeFloats(RecordIo& io, int32_t version, int32_t tag, float* values, size_t count) {
-  for (size_t i = 0; i < count; ++i) {
-    if (io.IsStoring()) {
-      io.WriteFloat(tag, values[i]);
-    } else {
-      io.ReadFloat(version, tag, values[i]);
-    }
-  }
-}
-
 }  // namespace
 
 void CSegment_KSX::SerializeRecord(RecordIo& io) { SerializeHybridRecord(io, HybridRecordLayout()); }
@@ -162,9 +152,9 @@ void CSegment_Hybrid_Base::SerializeHybridRecord(RecordIo& io, const HybridRecor
     }
   }
   // Group 4: geometry in the segment frame.
-  SerializeFloats(io, v, kTag, pointC.data(), 3);
-  SerializeFloats(io, v, kTag, pointB.data(), 3);
-  SerializeFloats(io, v, kTag, pointA.data(), 3);
+  SerializeSegmentFloats(io, v, kTag, pointC.data(), 3);
+  SerializeSegmentFloats(io, v, kTag, pointB.data(), 3);
+  SerializeSegmentFloats(io, v, kTag, pointA.data(), 3);
   if (io.IsStoring()) {
     io.WriteInt(kTag, inertiaShape);
     io.WriteFloat(kTag, segmentLength);
@@ -212,8 +202,8 @@ void CSegment_Hybrid_Base::SerializeHybridRecord(RecordIo& io, const HybridRecor
     }
     trackingLocalPositions.resize(m, {0.0f, 0.0f, 0.0f});
     trackingStandingPositions.resize(m, {0.0f, 0.0f, 0.0f});
-    for (size_t i = 0; i < m; ++i) SerializeFloats(io, v, kTag, trackingLocalPositions[i].data(), 3);
-    for (size_t i = 0; i < m; ++i) SerializeFloats(io, v, kTag, trackingStandingPositions[i].data(), 3);
+    for (size_t i = 0; i < m; ++i) SerializeSegmentFloats(io, v, kTag, trackingLocalPositions[i].data(), 3);
+    for (size_t i = 0; i < m; ++i) SerializeSegmentFloats(io, v, kTag, trackingStandingPositions[i].data(), 3);
   } else {
     useOptimalTracking = true;
     useCalibrationTargetsForTracking = false;
@@ -228,15 +218,15 @@ void CSegment_Hybrid_Base::SerializeHybridRecord(RecordIo& io, const HybridRecor
       io.ReadString(v, kTag, kinds[static_cast<size_t>(i)]);
     }
     SetTrackingTargets(std::move(names), std::move(kinds));
-    for (auto& position : trackingLocalPositions) SerializeFloats(io, v, kTag, position.data(), 3);
-    for (auto& position : trackingStandingPositions) SerializeFloats(io, v, kTag, position.data(), 3);
+    for (auto& position : trackingLocalPositions) SerializeSegmentFloats(io, v, kTag, position.data(), 3);
+    for (auto& position : trackingStandingPositions) SerializeSegmentFloats(io, v, kTag, position.data(), 3);
   }
   if (io.Failed()) return;
   // Group 7: axes.
-  SerializeFloats(io, v, kTag, axialDirection.data(), 3);
-  SerializeFloats(io, v, kTag, mlDirection.data(), 3);
-  SerializeFloats(io, v, kTag, apDirection.data(), 3);
-  SerializeFloats(io, v, kTag, axisMatrix.data(), 9);
+  SerializeSegmentFloats(io, v, kTag, axialDirection.data(), 3);
+  SerializeSegmentFloats(io, v, kTag, mlDirection.data(), 3);
+  SerializeSegmentFloats(io, v, kTag, apDirection.data(), 3);
+  SerializeSegmentFloats(io, v, kTag, axisMatrix.data(), 9);
   // Group 8: inverse-kinematics settings.
   for (int32_t& dof : ikDegreesOfFreedom) {
     if (io.IsStoring()) {
@@ -256,21 +246,21 @@ void CSegment_Hybrid_Base::SerializeHybridRecord(RecordIo& io, const HybridRecor
     io.ReadFloat(v, kIKTag, ikFilterFrequency);
     io.ReadString(v, kIKTag, ikParentName);
   }
-  SerializeFloats(io, v, kIKTag, ikJointLocation.data(), 3);
-  SerializeFloats(io, v, kIKTag, ikRotationAxes.data(), 9);
+  SerializeSegmentFloats(io, v, kIKTag, ikJointLocation.data(), 3);
+  SerializeSegmentFloats(io, v, kIKTag, ikRotationAxes.data(), 9);
   if (!SerializeBoundedInts(io, v, kIKTag, ikIntList)) return;
-  SerializeFloats(io, v, kIKSecondTag, ikReservedVector.data(), 3);
+  SerializeSegmentFloats(io, v, kIKSecondTag, ikReservedVector.data(), 3);
   // Group 9: graphics.
   if (!SerializeSegmentGraphics(io, v, *this, kHybridGraphics)) return;
   // Group 10: the standing pose.
-  SerializeFloats(io, v, kTag, currentOrigin.data(), 3);
-  SerializeFloats(io, v, kTag, currentRotation.data(), 9);
-  SerializeFloats(io, v, kTag, proximalEndPosition.data(), 3);
-  SerializeFloats(io, v, kTag, distalEndPosition.data(), 3);
+  SerializeSegmentFloats(io, v, kTag, currentOrigin.data(), 3);
+  SerializeSegmentFloats(io, v, kTag, currentRotation.data(), 9);
+  SerializeSegmentFloats(io, v, kTag, proximalEndPosition.data(), 3);
+  SerializeSegmentFloats(io, v, kTag, distalEndPosition.data(), 3);
   // Group 11: radii.
   if (layout.radiiGroup) {
-    SerializeFloats(io, v, kRadiusTag, &proximalRadius, 1);
-    SerializeFloats(io, v, kRadiusTag, &distalRadius, 1);
+    SerializeSegmentFloats(io, v, kRadiusTag, &proximalRadius, 1);
+    SerializeSegmentFloats(io, v, kRadiusTag, &distalRadius, 1);
   }
   // The centre of mass follows from the geometry once every value is read.
   if (!io.IsStoring() && !io.Failed() && layout.centreFromGeometry) UpdateCGFromGeometry(nullptr, std::string());

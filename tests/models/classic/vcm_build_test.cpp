@@ -9,6 +9,7 @@
 #include "models/classic/vcm_test_support.h"
 #include "models/core/gait_geometry.h"
 #include "platform/scripted_user_interface.h"
+#include "support/pick_range_view.h"
 #include "support/recording_draw_sink.h"
 
 namespace {
@@ -18,18 +19,7 @@ using vcmtest::Point;
 
 float Distance(const Point& a, const Point& b) { return gait::Distance(a, b); }
 
-class PickView : public IView3dState {
- public:
-  bool IsTargetHighlighted(int32_t) const override { return false; }
-  void SetPointNameRange(uint32_t, uint32_t, uint32_t) override {}
-  float BackgroundRed() const override { return 0; }
-  void SetPickRange(int32_t range, int32_t first, int32_t last) override { ranges[range] = {first, last}; }
-  void GetPickRange(int32_t range, int32_t& first, int32_t& last) const override {
-    first = ranges[range][0];
-    last = ranges[range][1];
-  }
-  std::array<std::array<int32_t, 2>, 7> ranges{{{0, -1}, {0, -1}, {0, -1}, {0, -1}, {0, -1}, {0, -1}, {0, -1}}};
-};
+using drawtest::PickView;
 
 TEST(VcmGeometry, HipRegressionOfThePublishedConstants) {
   // All flags off with the lengths of the Part: hip offset 1.315 x 0.0575 - 0.0153.

@@ -17,6 +17,7 @@
 #include "models/classic/vcm_model.h"
 #include "models/gait_subject.h"
 #include "platform/archive.h"
+#include "support/model_record_bytes.h"
 #include "workspace/file_list.h"
 #include "workspace/object_list.h"
 #include "workspace/workspace_model.h"
@@ -131,21 +132,7 @@ class Workspace {
   IWorkspaceServices* previous_ = nullptr;
 };
 
-inline std::string RawBytes(LinkModel_VCM& model) {
-  CRawStream stream;
-  stream.OpenMemoryForWriting();
-  model.SerializeRaw(stream);
-  return stream.WrittenBytes();
-}
-
-inline std::vector<std::uint8_t> ArchiveBytes(LinkModel_VCM& model) {
-  CMemFile file;
-  {
-    CArchive ar(&file, CArchive::store);
-    model.Serialize(ar);
-    ar.Flush();
-  }
-  return file.Bytes();
-}
+using recordtest::ArchiveBytes;
+using recordtest::RawBytes;
 
 }  // namespace vcmtest

@@ -13,24 +13,14 @@
 #include "models/core/classic_segment.h"
 #include "models/core/link_model_base.h"
 #include "models/core/muscle.h"
+#include "support/pick_range_view.h"
 #include "support/recording_draw_sink.h"
 
 namespace {
 
 using kw::data::kMissing;
 
-class PickView : public IView3dState {
- public:
-  bool IsTargetHighlighted(int32_t) const override { return false; }
-  void SetPointNameRange(uint32_t, uint32_t, uint32_t) override {}
-  float BackgroundRed() const override { return 0; }
-  void SetPickRange(int32_t range, int32_t first, int32_t last) override { ranges[range] = {first, last}; }
-  void GetPickRange(int32_t range, int32_t& first, int32_t& last) const override {
-    first = ranges[range][0];
-    last = ranges[range][1];
-  }
-  std::array<std::array<int32_t, 2>, 7> ranges{{{0, -1}, {0, -1}, {0, -1}, {0, -1}, {0, -1}, {0, -1}, {0, -1}}};
-};
+using drawtest::PickView;
 
 class ModelDrawing : public ::testing::Test {
  protected:

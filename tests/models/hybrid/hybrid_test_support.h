@@ -15,6 +15,7 @@
 #include "models/hybrid/hybrid_model.h"
 #include "models/hybrid/model_definitions.h"
 #include "platform/archive.h"
+#include "support/model_record_bytes.h"
 #include "workspace/file_list.h"
 #include "workspace/object_list.h"
 #include "workspace/workspace_model.h"
@@ -56,23 +57,8 @@ std::unique_ptr<ZIdCapDataFile> MakeTrial(CDataTable& table, const Trial& trial,
   return file;
 }
 
-// The model's record as raw-flavour bytes.
-inline std::string RawBytes(LinkModel_Hybrid& model) {
-  CRawStream stream;
-  stream.OpenMemoryForWriting();
-  model.SerializeRaw(stream);
-  return stream.WrittenBytes();
-}
-
-inline std::vector<std::uint8_t> ArchiveBytes(LinkModel_Hybrid& model) {
-  CMemFile file;
-  {
-    CArchive ar(&file, CArchive::store);
-    model.Serialize(ar);
-    ar.Flush();
-  }
-  return file.Bytes();
-}
+using recordtest::ArchiveBytes;
+using recordtest::RawBytes;
 
 // Where two byte strings first differ, with the printable text around it; empty when equal.
 inline std::string FirstDifference(const std::string& a, const std::string& b) {
