@@ -16,28 +16,18 @@ constexpr int32_t kDeviceCgAxialTag = 20050321;
 constexpr int32_t kDeviceCgTag = 20050316;
 constexpr int32_t kDeviceRadiusTag = 20040406;
 constexpr int32_t kDeviceFrictionTag = 20050719;
-constexpr int32_t kDeviceInternalTag = 20040107;
 constexpr int32_t kDeviceCalibrationTargetsTag = 20030926;
 constexpr int32_t kDeviceKinarmTag = 20041013;
 // The linkage angles follow the last record; older records lack them.
 constexpr int32_t kDeviceAnglesTag = 20130530;
 constexpr int16_t kDeviceFloatType = 4;
-constexpr int32_t kDevicePropertyLimit = 4096;
 
-const SegmentGraphicsFormat kDeviceGraphics{kDeviceTag, kDeviceTag, kDeviceTag, kDeviceTag, 20031003,
-                                            kDeviceTag, kDeviceTag, 20060112,   false,    false,
-                                            false};
+const SegmentGraphicsFormat kDeviceGraphics{kDeviceTag, kDeviceTag, kDeviceTag, kDeviceTag,
+                                            20031003,   kDeviceTag, kDeviceTag, 20060112,
+                                            false,      false,      false};
 
-float DeviceStoredValue(float value) { return value == kSegmentMissing ? 0.0f : value; }
-
-void DeviceFloats(RecordIo& io, int32_t version, int32_t tag, float* values, size_t count) {
-  for (size_t i = 0; i < count; ++i) {
-    if (io.IsStoring()) {
-      io.WriteFloat(tag, values[i]);
-    } else {
-      io.ReadFloat(version, tag, values[i]);
-    }
-  }
+float DeviceStoredValue(float value) {
+  return value == kSegmentMissing ? 0.0f : value;
 }
 
 void DeviceString(RecordIo& io, int32_t version, int32_t tag, std::string& text) {
@@ -107,9 +97,9 @@ void SerializeDeviceRecord(CSegment_Hybrid_Base& s, RecordIo& io, CSegment_KINAR
     io.ReadFloat(v, kDeviceRadiusTag, s.distalRadius);
   }
   // Geometry in the segment frame.
-  DeviceFloats(io, v, kDeviceTag, s.pointC.data(), 3);
-  DeviceFloats(io, v, kDeviceTag, s.pointB.data(), 3);
-  DeviceFloats(io, v, kDeviceTag, s.pointA.data(), 3);
+  SerializeSegmentFloats(io, v, kDeviceTag, s.pointC.data(), 3);
+  SerializeSegmentFloats(io, v, kDeviceTag, s.pointB.data(), 3);
+  SerializeSegmentFloats(io, v, kDeviceTag, s.pointA.data(), 3);
   if (storing) {
     io.WriteInt(kDeviceTag, s.inertiaShape);
     io.WriteFloat(kDeviceTag, s.segmentLength);
@@ -122,32 +112,11 @@ void SerializeDeviceRecord(CSegment_Hybrid_Base& s, RecordIo& io, CSegment_KINAR
     io.ReadInt(v, kDeviceTag, s.segmentTypeCode);
   }
   if (kinarm != nullptr) {
-    DeviceFloats(io, v, kDeviceFrictionTag, &kinarm->frictionU, 1);
-    DeviceFloats(io, v, kDeviceFrictionTag, &kinarm->frictionB, 1);
+    SerializeSegmentFloats(io, v, kDeviceFrictionTag, &kinarm->frictionU, 1);
+    SerializeSegmentFloats(io, v, kDeviceFrictionTag, &kinarm->frictionB, 1);
   }
-  // Properties.
-  if (storing) {
-    io.WriteInt(kDeviceTag, static_cast<int32_t>(s.properties.size()));
-    for (const SegmentProperty& property : s.properties) {
-      io.WriteString(kDeviceTag, property.name);
-      io.WriteString(kDeviceTag, property.value);
-      io.WriteString(kDeviceTag, property.kind);
-      io.WriteBool(kDeviceInternalTag, property.internal);
-    }
-  } else {
-    int32_t count = 0;
-    if (!io.ReadBoundedCount(v, kDeviceTag, 21, count)) return;
-    if (count > kDevicePropertyLimit) return FailUnexpectedFormat(io);
-    s.properties.assign(static_cast<size_t>(count), SegmentProperty());
-    for (SegmentProperty& property : s.properties) {
-      io.ReadString(v, kDeviceTag, property.name);
-      io.ReadString(v, kDeviceTag, property.value);
-      io.ReadString(v, kDeviceTag, property.kind);
-      if (CompareNoCase(property.kind, "VIRTUAL TARGET") == 0) property.kind = "LANDMARK";
-      io.ReadBool(v, kDeviceInternalTag, property.internal);
-      if (io.Failed()) return;
-    }
-  }
+  // Properties: the hybrid segment's list, values as stored.
+  if (!SerializeHybridPropertyList(io, v, s.properties, false)) return;
   // Tracking: names and kinds, then per target its local and its standing position.
   if (storing) {
     io.WriteBool(kDeviceTag, s.useOptimalTracking);
@@ -161,8 +130,8 @@ void SerializeDeviceRecord(CSegment_Hybrid_Base& s, RecordIo& io, CSegment_KINAR
     s.trackingLocalPositions.resize(m, {0.0f, 0.0f, 0.0f});
     s.trackingStandingPositions.resize(m, {0.0f, 0.0f, 0.0f});
     for (size_t i = 0; i < m; ++i) {
-      DeviceFloats(io, v, kDeviceTag, s.trackingLocalPositions[i].data(), 3);
-      DeviceFloats(io, v, kDeviceTag, s.trackingStandingPositions[i].data(), 3);
+      SerializeSegmentFloats(io, v, kDeviceTag, s.trackingLocalPositions[i].data(), 3);
+      SerializeSegmentFloats(io, v, kDeviceTag, s.trackingStandingPositions[i].data(), 3);
     }
   } else {
     s.useOptimalTracking = true;
@@ -179,22 +148,22 @@ void SerializeDeviceRecord(CSegment_Hybrid_Base& s, RecordIo& io, CSegment_KINAR
     }
     s.SetTrackingTargets(std::move(names), std::move(kinds));
     for (size_t i = 0; i < s.trackingLocalPositions.size(); ++i) {
-      DeviceFloats(io, v, kDeviceTag, s.trackingLocalPositions[i].data(), 3);
-      DeviceFloats(io, v, kDeviceTag, s.trackingStandingPositions[i].data(), 3);
+      SerializeSegmentFloats(io, v, kDeviceTag, s.trackingLocalPositions[i].data(), 3);
+      SerializeSegmentFloats(io, v, kDeviceTag, s.trackingStandingPositions[i].data(), 3);
     }
     if (io.Failed()) return;
     s.UpdateCGFromGeometry(nullptr, std::string());
   }
   if (io.Failed()) return;
   // Axes.
-  DeviceFloats(io, v, kDeviceTag, s.axialDirection.data(), 3);
-  DeviceFloats(io, v, kDeviceTag, s.mlDirection.data(), 3);
-  DeviceFloats(io, v, kDeviceTag, s.apDirection.data(), 3);
-  DeviceFloats(io, v, kDeviceTag, s.axisMatrix.data(), 9);
+  SerializeSegmentFloats(io, v, kDeviceTag, s.axialDirection.data(), 3);
+  SerializeSegmentFloats(io, v, kDeviceTag, s.mlDirection.data(), 3);
+  SerializeSegmentFloats(io, v, kDeviceTag, s.apDirection.data(), 3);
+  SerializeSegmentFloats(io, v, kDeviceTag, s.axisMatrix.data(), 9);
   // The KINARM kind's own records.
   if (kinarm != nullptr) {
-    DeviceFloats(io, v, kDeviceKinarmTag, kinarm->rightShoulderPosition.data(), 3);
-    DeviceFloats(io, v, kDeviceKinarmTag, kinarm->leftShoulderPosition.data(), 3);
+    SerializeSegmentFloats(io, v, kDeviceKinarmTag, kinarm->rightShoulderPosition.data(), 3);
+    SerializeSegmentFloats(io, v, kDeviceKinarmTag, kinarm->leftShoulderPosition.data(), 3);
     DeviceString(io, v, kDeviceKinarmTag, kinarm->proximalJointName);
     DeviceString(io, v, kDeviceKinarmTag, kinarm->distalJointName);
     DeviceString(io, v, kDeviceKinarmTag, kinarm->angleChannel);
@@ -204,10 +173,10 @@ void SerializeDeviceRecord(CSegment_Hybrid_Base& s, RecordIo& io, CSegment_KINAR
   }
   // Graphics, then the standing pose.
   if (!SerializeSegmentGraphics(io, v, s, kDeviceGraphics)) return;
-  DeviceFloats(io, v, kDeviceTag, s.currentOrigin.data(), 3);
-  DeviceFloats(io, v, kDeviceTag, s.currentRotation.data(), 9);
-  DeviceFloats(io, v, kDeviceTag, s.proximalEndPosition.data(), 3);
-  DeviceFloats(io, v, kDeviceTag, s.distalEndPosition.data(), 3);
+  SerializeSegmentFloats(io, v, kDeviceTag, s.currentOrigin.data(), 3);
+  SerializeSegmentFloats(io, v, kDeviceTag, s.currentRotation.data(), 9);
+  SerializeSegmentFloats(io, v, kDeviceTag, s.proximalEndPosition.data(), 3);
+  SerializeSegmentFloats(io, v, kDeviceTag, s.distalEndPosition.data(), 3);
   // The linkage angles.
   if (kinarm == nullptr) return;
   if (storing) {
@@ -219,7 +188,8 @@ void SerializeDeviceRecord(CSegment_Hybrid_Base& s, RecordIo& io, CSegment_KINAR
   kinarm->anglesStored = false;
   int32_t tag = 0;
   int16_t type = 0;
-  if (io.BytesLeft() > 0 && io.PeekRecordHead(tag, type) && tag == kDeviceAnglesTag && type == kDeviceFloatType) {
+  if (io.BytesLeft() > 0 && io.PeekRecordHead(tag, type) && tag == kDeviceAnglesTag &&
+      type == kDeviceFloatType) {
     io.ReadFloat(v, kDeviceAnglesTag, kinarm->rightL2L5Angle);
     io.ReadFloat(v, kDeviceAnglesTag, kinarm->leftL2L5Angle);
     kinarm->anglesStored = !io.Failed();
@@ -228,6 +198,10 @@ void SerializeDeviceRecord(CSegment_Hybrid_Base& s, RecordIo& io, CSegment_KINAR
 
 }  // namespace
 
-void CSegment_KINARM::SerializeRecord(RecordIo& io) { SerializeDeviceRecord(*this, io, this); }
+void CSegment_KINARM::SerializeRecord(RecordIo& io) {
+  SerializeDeviceRecord(*this, io, this);
+}
 
-void CSegment_LOKOMAT::SerializeRecord(RecordIo& io) { SerializeDeviceRecord(*this, io, nullptr); }
+void CSegment_LOKOMAT::SerializeRecord(RecordIo& io) {
+  SerializeDeviceRecord(*this, io, nullptr);
+}

@@ -8,6 +8,7 @@
 #include "data/motionfile/motion_file.h"
 #include "data/row.h"
 #include "models/core/model_results.h"
+#include "models/core/segment_kinematics.h"
 #include "models/devices/segment_kinarm.h"
 #include "workspace/file_list.h"
 #include "workspace/object_list.h"
@@ -164,13 +165,7 @@ void LinkModel_HybridKinarm::ComputeModelPose(ZIdCapDataFile& file, CProcessingL
         holdsLandmarks[static_cast<size_t>(j)] = true;
   }
   for (int32_t i = 1; i <= file.m_FrameCount; ++i) {
-    if (float* rotation = file.GetSegmentRotation(i, 0)) {
-      const float identity[9] = {1, 0, 0, 0, 1, 0, 0, 0, 1};
-      std::copy(identity, identity + 9, rotation);
-      float* origin = file.GetSegmentPosition(i, 0);
-      origin[0] = origin[1] = origin[2] = 0.0f;
-      file.SetSegmentResidual(i, 0, 0.0f);
-    }
+    SetLaboratoryPose(file, i);
     targets.clear();
     for (int k = 0; k < 4; ++k) {
       AnalogDataV2& record = analogs[static_cast<size_t>(k)];

@@ -48,6 +48,12 @@ std::string SegmentMetricName(const std::string& segmentName, const std::string&
 // The standard code of a segment name (its first three characters, unchanged), or null.
 const StandardSegmentCode* HybridStandardCode(const std::string& name);
 
+// The property list of a hybrid segment's workspace record, written or read (a virtual target
+// read back as a landmark; legacy parameter names in values converted when asked); false when the
+// record failed, with a list longer than the bytes left or than 4096 entries refused.
+bool SerializeHybridPropertyList(RecordIo& io, int32_t version, std::vector<SegmentProperty>& properties,
+                                 bool convertValues);
+
 // Where a kind's workspace record differs from the generic one.
 struct HybridRecordLayout {
   bool massExpression = true;      // the mass expression before the mass
