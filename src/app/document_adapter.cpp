@@ -38,6 +38,7 @@
 #include "expression/named_metrics.h"
 #include "importers/dispatcher.h"
 #include "modelbuilder/builder_windows.h"
+#include "modelbuilder/ui/device_dialogs.h"
 #include "modelbuilder/ui/digitizing_pages.h"
 #include "modelbuilder/ui/gait_windows.h"
 #include "modelbuilder/ui/hybrid_model_bar.h"
@@ -760,6 +761,7 @@ void ProgramSession::AttachModelBuilder(CMainFrame& frame) {
   CreateModelBar(frame, &modelBarHost);
   // The conventional gait model's marker bar and the Helen Hayes and Coda marker dialogs.
   kw::modelbuilder::ui::AttachGaitWindows(frame, bar->GetScene());
+  kw::modelbuilder::ui::AttachDeviceDialogs(frame);
 }
 
 void ProgramSession::AttachReportView(CMainFrame& frame) {

@@ -15,6 +15,7 @@
 #include "expression/workspace_references.h"
 #include "importers/dispatcher.h"
 #include "models/classic/vcm_model.h"
+#include "models/devices/device_models.h"
 #include "models/hybrid/link_models.h"
 #include "pipeline/call_exe.h"
 #include "pipeline/data_value_command.h"
@@ -154,7 +155,7 @@ void InstallEngineHooks() {
     kw::expression::InstallMotionFileExpressions();
     expressionsInstalled = true;
   }
-  kw::models::InstallClassicModels();  // the hybrid layer's link models too
+  kw::models::InstallDeviceModels();  // the classic and hybrid layers' link models too
   kw::calibration::InstallCalibration();
   // The inverse kinematics of an OpenSim export writes its files through this writer.
   kw::exporters::InstallOpenSimFileExport();
@@ -183,7 +184,7 @@ void RemoveEngineHooks() {
   kw::pipeline::SetDocumentServices({});
   kw::pipeline::SetWorkspaceDocumentPath(nullptr);
   kw::events::RemoveEventSearches();
-  kw::models::RemoveClassicModels();
+  kw::models::RemoveDeviceModels();
 }
 
 }  // namespace kw::app

@@ -30,6 +30,8 @@ namespace kw::importers {
 
 namespace {
 
+KinarmTrialHook g_kinarmTrialHook = nullptr;
+
 namespace fs = std::filesystem;
 
 std::string ExtensionOf(const std::string& path) {
@@ -461,7 +463,10 @@ bool OpenFileByExtension(const std::string& path, uint32_t mask, std::string& na
         return false;
       }
       const std::vector<std::string> warnings = file->GetReadWarnings();
-      return addMotionFile(std::move(file), warnings);
+      C3DFile* opened = file.get();
+      if (!addMotionFile(std::move(file), warnings)) return false;
+      if (opened->IsBkinFile() && g_kinarmTrialHook != nullptr) g_kinarmTrialHook(*opened);
+      return true;
     }
     case ImportRoute::unrecognised: break;
   }
@@ -503,6 +508,8 @@ bool OpenMotionFiles(std::vector<std::string>& opened, uint32_t mask, const std:
   if (counted > 1) files->SetActiveFile(nullptr);
   return counted > 0;
 }
+
+void SetKinarmTrialHook(KinarmTrialHook hook) { g_kinarmTrialHook = hook; }
 
 void InstallImporters() {
   WorkspaceReaders& readers = kw::workspace::Readers();

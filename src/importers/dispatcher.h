@@ -93,6 +93,11 @@ bool OpenFileByExtension(const std::string& path, uint32_t mask, std::string& na
 bool OpenMotionFiles(std::vector<std::string>& opened, uint32_t mask, const std::vector<std::string>& chosen,
                      int32_t clashAction, const std::string& suffix, CProcessingLog* log = nullptr);
 
+// Called with each C3D trial a KINARM recorded once it is in the workspace (the device models
+// install it); null for none.
+using KinarmTrialHook = void (*)(C3DFile& trial);
+void SetKinarmTrialHook(KinarmTrialHook hook);
+
 // Imports one analog companion file (an NDI V# or O# file) into the open motion file registered
 // as trialName, with a log of its own; installed by the analog import commands. A Dudozazer
 // marker file opened runs it for each of its companions.

@@ -111,6 +111,8 @@ class C3DFile : public ZIdCapDataFile, public C3DParameterStore {
   const std::string& GetReadError() const { return m_ReadError; }
   // Damage that did not stop the reading, as logged ("Warning! ..."), in the order found.
   const std::vector<std::string>& GetReadWarnings() const { return m_ReadWarnings; }
+  // True for a trial a KINARM recorded (MANUFACTURER:SOFTWARE_VERSION begins "BKIN Technologies").
+  bool IsBkinFile() const { return m_BkinFile; }
   // Where read problems are logged as well (not owned; null: kept in GetReadError and
   // GetReadWarnings only).
   static CProcessingLog* s_pReadLog;

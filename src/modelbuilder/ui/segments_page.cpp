@@ -26,6 +26,7 @@
 #include "models/hybrid/segment_ksx.h"
 #include "modelbuilder/model_rules.h"
 #include "modelbuilder/segment_guesser.h"
+#include "modelbuilder/ui/device_dialogs.h"
 #include "modelbuilder/ui/builder_support.h"
 #include "modelbuilder/ui/gait_windows.h"
 #include "modelbuilder/ui/segment_calibration_page.h"
@@ -247,8 +248,11 @@ void CHybridModelPP::ViewSelectedSegment() {
   bar_.ClearHighlights();
   const std::string name = SelectedName();
   if (name.empty() || ActiveHybridModel() == nullptr) return;
-  // A Helen Hayes or Coda segment shows its marker dialog instead of the generic page.
-  if (ShowSegmentMarkers(name)) return;
+  // A Helen Hayes or Coda segment shows its marker dialog, a device segment its channel window,
+  // instead of the generic page.
+  const bool markers = ShowSegmentMarkers(name);
+  const bool channels = ShowDeviceDialogs(name);
+  if (markers || channels) return;
   ShowCalibrationPage(name);
 }
 

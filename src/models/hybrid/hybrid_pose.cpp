@@ -31,10 +31,25 @@ void LinkModel_Hybrid::ComputeModelPose(ZIdCapDataFile& file, CProcessingLog& /*
   const bool afterInverseKinematics = kw::models::PoseAfterInverseKinematics();
   std::vector<bool> inIK(segments.size(), false);
   for (size_t k = 1; k < segments.size(); ++k) inIK[k] = segments[k] && IsSegmentInIK(segments[k]->GetName());
+  // Segments a device poses from the frame's analog records.
+  std::vector<CSegment_Hybrid_Base*> fromAnalogs(segments.size(), nullptr);
+  bool anyFromAnalogs = false;
+  for (size_t k = 1; k < segments.size(); ++k) {
+    auto* hybrid = dynamic_cast<CSegment_Hybrid_Base*>(segments[k].get());
+    if (hybrid != nullptr && hybrid->PosedFromAnalogs()) {
+      fromAnalogs[k] = hybrid;
+      anyFromAnalogs = true;
+    }
+  }
+  std::vector<AnalogDataV2> analogs;
   for (int32_t j = 1; j <= file.m_FrameCount; ++j) {
     SetLaboratoryPose(file, j);
     targets.clear();
     if (entry >= 0) file.GetTargetsAtNextFrame(targets, entry, j, true);
+    if (anyFromAnalogs) {
+      analogs.clear();
+      if (entry >= 0) file.GetAnalogsAtFrame(analogs, entry, j, table->UseProcessedAnalogs != 0);
+    }
     ComputeLandmarkSignals(&file, entry, "", j, &targets, nullptr, nullptr);
     const bool inIKRange = afterInverseKinematics && j >= file.m_InverseKinematicsFirst && j <= file.m_InverseKinematicsSecond;
     for (int32_t pass = 0; pass < 2 * segmentCount; ++pass) {
@@ -46,7 +61,11 @@ void LinkModel_Hybrid::ComputeModelPose(ZIdCapDataFile& file, CProcessingLog& /*
           float rotation[9];
           float* origin = file.GetSegmentPosition(j, k);
           float scratch[3];
-          const float residual = segment->ComputeSegmentPose(targets, rotation, origin != nullptr ? origin : scratch);
+          CSegment_Hybrid_Base* device = fromAnalogs[static_cast<size_t>(k)];
+          const float residual =
+              device != nullptr ? device->ComputeLivePose(analogs, targets, rotation, scratch)
+                                : segment->ComputeSegmentPose(targets, rotation, origin != nullptr ? origin : scratch);
+          if (device != nullptr && residual != kMissing && origin != nullptr) std::copy(scratch, scratch + 3, origin);
           if (residual != kMissing && origin != nullptr) {
             std::copy(rotation, rotation + 9, file.GetSegmentRotation(j, k));
             file.SetSegmentResidual(j, k, residual);

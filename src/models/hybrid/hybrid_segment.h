@@ -49,6 +49,12 @@ std::string SegmentMetricName(const std::string& segmentName, const std::string&
 // The standard code of a segment name (its first three characters, unchanged), or null.
 const StandardSegmentCode* HybridStandardCode(const std::string& name);
 
+// The property list of a hybrid segment's workspace record, written or read (a virtual target
+// read back as a landmark; legacy parameter names in values converted when asked); false when the
+// record failed, with a list longer than the bytes left or than 4096 entries refused.
+bool SerializeHybridPropertyList(RecordIo& io, int32_t version, std::vector<SegmentProperty>& properties,
+                                 bool convertValues);
+
 // Where a kind's workspace record differs from the generic one.
 struct HybridRecordLayout {
   bool massExpression = true;      // the mass expression before the mass
@@ -108,6 +114,16 @@ class CSegment_Hybrid_Base : public CSegment_Base {
                                             const std::string& contextName) const;
   virtual void SetDefaultGeometryType();
   virtual void SetSegmentLengthMetric(float length, LinkModel_Hybrid* owner);
+  // The pose from one frame's analog and target records, for the kinds driven by a device's
+  // channels: 0 with the rotation (rows = axes in the laboratory) and origin written, or -999999
+  // with nothing written (every marker-tracked kind).
+  virtual float ComputeLivePose(const std::vector<AnalogDataV2>& /*analogs*/,
+                                const std::vector<TargetDataV2>& /*targets*/, float /*rotation*/[9],
+                                float /*origin*/[3]) {
+    return kSegmentMissing;
+  }
+  // True for the kinds the model poses through ComputeLivePose with the frame's analog records.
+  virtual bool PosedFromAnalogs() const { return false; }
   // Calibration from the standing trial; the kinds calibrate themselves.
   virtual bool Calibrate(LinkModel_Hybrid& /*owner*/, CProcessingLog& /*log*/) { return true; }
   virtual std::string GetSegmentTypeText() const { return {}; }

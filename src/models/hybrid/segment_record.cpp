@@ -52,6 +52,37 @@ void SerializeTrackingPositions(RecordIo& io, int32_t version, std::vector<std::
   for (size_t i = 0; i < m; ++i) SerializeSegmentFloats(io, version, kTag, standing[i].data(), 3);
 }
 
+bool SerializeHybridPropertyList(RecordIo& io, int32_t version, std::vector<SegmentProperty>& properties,
+                                 bool convertValues) {
+  if (io.IsStoring()) {
+    io.WriteInt(kTag, static_cast<int32_t>(properties.size()));
+    for (const SegmentProperty& property : properties) {
+      io.WriteString(kTag, property.name);
+      io.WriteString(kTag, property.value);
+      io.WriteString(kTag, property.kind);
+      io.WriteBool(kInternalTag, property.internal);
+    }
+    return true;
+  }
+  int32_t count = 0;
+  if (!io.ReadBoundedCount(version, kTag, 21, count)) return false;
+  if (count > kPropertyLimit) {
+    FailUnexpectedFormat(io);
+    return false;
+  }
+  properties.assign(static_cast<size_t>(count), SegmentProperty());
+  for (SegmentProperty& property : properties) {
+    io.ReadString(version, kTag, property.name);
+    io.ReadString(version, kTag, property.value);
+    if (convertValues) ConvertLegacyParameterNames(property.value);
+    io.ReadString(version, kTag, property.kind);
+    if (CompareNoCase(property.kind, "VIRTUAL TARGET") == 0) property.kind = "LANDMARK";
+    io.ReadBool(version, kInternalTag, property.internal);
+    if (io.Failed()) return false;
+  }
+  return true;
+}
+
 void CSegment_KSX::SerializeRecord(RecordIo& io) { SerializeHybridRecord(io, HybridRecordLayout()); }
 
 // Neither kind writes the inertia expressions or the closing radii group; both write the radius
@@ -210,29 +241,7 @@ void CSegment_Hybrid_Base::SerializeHybridRecord(RecordIo& io, const HybridRecor
     io.ReadInt(v, kTag, segmentTypeCode);
   }
   // Group 5: properties.
-  if (io.IsStoring()) {
-    io.WriteInt(kTag, static_cast<int32_t>(properties.size()));
-    for (const SegmentProperty& property : properties) {
-      io.WriteString(kTag, property.name);
-      io.WriteString(kTag, property.value);
-      io.WriteString(kTag, property.kind);
-      io.WriteBool(kInternalTag, property.internal);
-    }
-  } else {
-    int32_t count = 0;
-    if (!io.ReadBoundedCount(v, kTag, 21, count)) return;
-    if (count > kPropertyLimit) return FailUnexpectedFormat(io);
-    properties.assign(static_cast<size_t>(count), SegmentProperty());
-    for (SegmentProperty& property : properties) {
-      io.ReadString(v, kTag, property.name);
-      io.ReadString(v, kTag, property.value);
-      if (layout.convertPropertyValues) ConvertLegacyParameterNames(property.value);
-      io.ReadString(v, kTag, property.kind);
-      if (CompareNoCase(property.kind, "VIRTUAL TARGET") == 0) property.kind = "LANDMARK";
-      io.ReadBool(v, kInternalTag, property.internal);
-      if (io.Failed()) return;
-    }
-  }
+  if (!SerializeHybridPropertyList(io, v, properties, layout.convertPropertyValues)) return;
   // Group 6: tracking.
   if (io.IsStoring()) {
     io.WriteBool(kTag, useOptimalTracking);
