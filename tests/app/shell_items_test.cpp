@@ -100,7 +100,7 @@ bool HaveSample() { return std::filesystem::exists(kSample); }
 // (0: no issue holds it yet).
 const std::map<int, int>& RemainingStubs() {
   static const std::map<int, int> stubs = {
-      {33000, 0},  {33084, 51}, {33041, 51}, {32875, 47}, {32879, 55}, {32931, 47},
+      {33000, 0},  {33084, 51}, {33041, 51}, {32879, 55}, {32931, 47},
       {32937, 47}, {32982, 55}, {33005, 0},  {33234, 57}, {32894, 0},  {32936, 0},  {33001, 0},
       {33033, 57}, {33034, 57}, {33035, 57},
   };
