@@ -82,6 +82,8 @@ class CSegmentDialogBar : public QDockWidget {
   CSegment* Current() const;
   void RefreshRadius(int end);
   void HighlightEnds(const CSegment& segment);
+  // The depth edit: the depth of a cylinder, else empty and read-only.
+  void ShowDepth(const CSegment& segment);
   // The radius of an end for a build: the edit's number, else asked; false stops the build.
   bool TakeRadius(bool proximal, CSegment& segment);
 

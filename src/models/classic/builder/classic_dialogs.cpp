@@ -14,6 +14,7 @@
 #include "models/classic/builder/classic_builder_windows.h"
 #include "models/core/classic_segment.h"
 #include "models/core/static_model.h"
+#include "modelbuilder/segment_properties.h"
 #include "modelbuilder/ui/builder_support.h"
 #include "view3d/dialogs/geometry_transform_dialog.h"
 #include "workspace/document/document_globals.h"
@@ -47,38 +48,6 @@ std::string Format(const char* format, double value) {
 }
 
 bool Present(float value) { return value != kSegmentMissing && value > 0.0f; }
-
-// The orientation dialog's view of a segment of the active classic model, found by name each time.
-class ClassicOrientationTarget : public kw::force::ISegmentOrientationTarget {
- public:
-  explicit ClassicOrientationTarget(std::string segment) : segment_(std::move(segment)) {}
-  kw::force::AxisVector AnteriorPosterior() const override {
-    const CSegment_Base* segment = Segment();
-    return segment != nullptr ? segment->apDirection : kw::force::AxisVector{0, 1, 0};
-  }
-  kw::force::AxisVector Axial() const override {
-    const CSegment_Base* segment = Segment();
-    return segment != nullptr ? segment->axialDirection : kw::force::AxisVector{0, 0, 1};
-  }
-  bool HasActiveModel() const override { return Segment() != nullptr; }
-  void Store(const kw::force::SegmentOrientation& orientation) override {
-    CSegment_Base* segment = Segment();
-    if (segment == nullptr) return;
-    segment->apDirection = orientation.anteriorPosterior;
-    segment->axialDirection = orientation.axial;
-    segment->mlDirection = orientation.third;
-    segment->SetGraphicsFile(orientation.matrix.data());
-    stored = true;
-  }
-  bool stored = false;
-
- private:
-  CSegment_Base* Segment() const {
-    LinkModelWithStaticBase* model = ActiveClassicModel();
-    return model != nullptr ? model->FindSegment(segment_) : nullptr;
-  }
-  std::string segment_;
-};
 
 }  // namespace
 
@@ -265,7 +234,10 @@ void CSegmentPropertiesDialog::OnSegmentCoordinateSystem() {
   LinkModelWithStaticBase* model = ActiveClassicModel();
   std::string name;
   if (model == nullptr || segment_->GetSelection(name) < 1) return;
-  ClassicOrientationTarget target(name);
+  kw::modelbuilder::SegmentOrientationTarget target([name]() -> CSegment_Base* {
+    LinkModelWithStaticBase* active = ActiveClassicModel();
+    return active != nullptr ? active->FindSegment(name) : nullptr;
+  });
   COrientationDLG dialog(target, this);
   if (dialog.exec() == QDialog::Rejected) return;
   IWorkspaceViews& views = kw::workspace::Views();

@@ -206,6 +206,16 @@ void CSegmentDialogBar::HighlightEnds(const CSegment& segment) {
   for (int32_t target : HighlightedEndTargets(segment)) scene_->segmentBarTargets.insert(target);
 }
 
+void CSegmentDialogBar::ShowDepth(const CSegment& segment) {
+  const bool cylinder = segment.inertiaShape == kShapeCylinder;
+  if (cylinder) {
+    depth_->setText(QString::fromStdString(FormatBarNumber(segment.segmentDepth)));
+  } else {
+    depth_->clear();
+  }
+  SetEditable(depth_, cylinder);
+}
+
 void CSegmentDialogBar::ShowSegment() {
   LinkModelWithStaticBase* model = ActiveClassicModel();
   CSegment* segment = Current();
@@ -245,13 +255,7 @@ void CSegmentDialogBar::ShowSegment() {
   } else {
     segment_->setCurrentIndex(currentSegment_);
   }
-  if (segment->inertiaShape == kShapeCylinder) {
-    depth_->setText(QString::fromStdString(FormatBarNumber(segment->segmentDepth)));
-    SetEditable(depth_, true);
-  } else {
-    depth_->clear();
-    SetEditable(depth_, false);
-  }
+  ShowDepth(*segment);
   const auto& indices = segment->endTargetIndices;
   proximalRadius_->setText(QString::fromStdString(FormatBarNumber(segment->modelFileProximalRadius)));
   SetEditable(proximalRadius_, indices[CSegment::kLateralProximal] == CSegment::kEndUndefined ||
@@ -393,15 +397,7 @@ void CSegmentDialogBar::OnProperties() {
   if (ActiveClassicModel() == nullptr) return;
   CSegmentPropertiesDialog dialog(currentSegment_, this);
   dialog.exec();
-  if (CSegment* segment = Current()) {
-    if (segment->inertiaShape == kShapeCylinder) {
-      depth_->setText(QString::fromStdString(FormatBarNumber(segment->segmentDepth)));
-      SetEditable(depth_, true);
-    } else {
-      depth_->clear();
-      SetEditable(depth_, false);
-    }
-  }
+  if (CSegment* segment = Current()) ShowDepth(*segment);
 }
 
 void CSegmentDialogBar::OnNewSegment() {
