@@ -111,6 +111,8 @@ class CTargetTreeDialogBar : public QDockWidget {
   void SyncWithModel();
   // The current item's target number; -999999 for none.
   int SelectedTargetNumber() const;
+  // "Create New Virtual Target" on the selected target, named after it.
+  void OnCreateVirtualTarget();
   bool rebuildPending = true;
 
  private:

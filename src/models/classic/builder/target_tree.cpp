@@ -1,4 +1,5 @@
 #include <QHeaderView>
+#include <QMenu>
 #include <QTreeWidget>
 #include <QVBoxLayout>
 
@@ -43,6 +44,15 @@ CTargetTreeDialogBar::CTargetTreeDialogBar(QWidget* parent) : QDockWidget(parent
   tree_->setRootIsDecorated(true);
   tree_->setStyleSheet("QTreeWidget { background: rgb(195, 195, 195); }");
   setWidget(tree_);
+  // The view has no target menu: the tree's own opens the virtual target dialog on its target.
+  tree_->setContextMenuPolicy(Qt::CustomContextMenu);
+  connect(tree_, &QWidget::customContextMenuRequested, this, [this](const QPoint& at) {
+    QMenu menu(this);
+    QAction* create = menu.addAction("&Create Virtual Target");
+    create->setObjectName(QString::fromStdString(kw::controls::ControlName(32841)));
+    connect(create, &QAction::triggered, this, [this] { OnCreateVirtualTarget(); });
+    menu.exec(tree_->viewport()->mapToGlobal(at));
+  });
   connect(tree_, &QTreeWidget::itemChanged, this, [this] { OnItemChanged(); });
   connect(tree_, &QTreeWidget::currentItemChanged, this, [this] { OnCurrentChanged(); });
   connect(tree_, &QTreeWidget::itemClicked, this, [this] {
@@ -111,6 +121,14 @@ int CTargetTreeDialogBar::SelectedTargetNumber() const {
   QTreeWidgetItem* item = tree_->currentItem();
   if (item == nullptr || items_.empty()) return -999999;
   return item->data(0, kNumberRole).toInt();
+}
+
+void CTargetTreeDialogBar::OnCreateVirtualTarget() {
+  if (ActiveClassicModel() == nullptr) return;
+  const int number = SelectedTargetNumber();
+  QTreeWidgetItem* item = tree_->currentItem();
+  CVirtualDialog dialog(number >= 0 ? number : -1, item != nullptr ? item->text(0).toStdString() : std::string(), this);
+  dialog.exec();
 }
 
 void CTargetTreeDialogBar::OnItemChanged() {

@@ -4,6 +4,11 @@
 #include <gtest/gtest.h>
 
 #include <QAbstractButton>
+#include <QApplication>
+#include <QDialog>
+#include <QTimer>
+
+#include <functional>
 #include <QCheckBox>
 #include <QLineEdit>
 #include <QTreeWidget>
@@ -30,6 +35,13 @@ void Choose(QComboBox* box, int index) {
   box->setCurrentIndex(index);
   emit box->activated(index);
 }
+
+// Runs the action on the modal dialog that the next exec opens.
+struct ModalAction {
+  explicit ModalAction(std::function<void()> action) {
+    QTimer::singleShot(0, [action] { action(); });
+  }
+};
 
 class ClassicWindows : public ::testing::Test {
  protected:
@@ -163,6 +175,19 @@ TEST_F(ClassicWindows, TheTreesChecksWriteTheUseTableAndPicksSelectInBarAndTree)
   scene.selectedTargets.insert(Target("RANM"));
   kw::document::ModelWindows().SyncTargetTree();
   EXPECT_EQ(tree.SelectedTargetNumber(), Target("RANM"));
+  // The tree's menu opens the virtual target dialog on the selected target; OK adds it and
+  // rebuilds the tree with it.
+  ModalAction ok([this] {
+    auto* dialog = qobject_cast<QDialog*>(QApplication::activeModalWidget());
+    ASSERT_NE(dialog, nullptr);
+    EXPECT_EQ(dialog->objectName().toStdString(), "IDD_146");
+    Click(*dialog, 1);
+  });
+  tree.OnCreateVirtualTarget();
+  ASSERT_EQ(model->virtualTargets.size(), 2u);
+  EXPECT_EQ(model->virtualTargets.back().name, "RANM");
+  EXPECT_EQ(model->virtualTargets.back().parentTarget, Target("RANM"));
+  EXPECT_EQ(tree.Tree()->topLevelItem(Target("RANM"))->childCount(), 1);
   windows.ShowBuilderDialogs(false);
   EXPECT_FALSE(tree.isVisible());
 }
