@@ -44,6 +44,7 @@
 #include "modelbuilder/ui/hybrid_model_bar.h"
 #include "modelbuilder/ui/pointer_dialogs.h"
 #include "modelbuilder/ui/pointer_post_processing_pages.h"
+#include "models/classic/builder/classic_builder_windows.h"
 #include "app/workspace_choice_dialogs.h"
 #include "controls/results_windows.h"
 #include "core/settings.h"
@@ -190,7 +191,16 @@ class FrameViews : public IWorkspaceViews {
   int32_t CurrentMode() const override { return frame_.CurrentMode(); }
   void SwitchToMode(int32_t mode, int32_t flag) override { frame_.SwitchToMode(mode, flag != 0); }
   // The model builder's bar follows the active hybrid model's show-hide of its dialogs.
-  void ShowModelBuilderDialogs(bool show) override { kw::modelbuilder::BuilderWindows().ShowBar(show); }
+  // A classic model shows the segment bar and target tree instead.
+  void ShowModelBuilderDialogs(bool show) override {
+    kw::models::classic::builder::ClassicBuilderWindows* classic = kw::models::classic::builder::ClassicWindows();
+    const bool classicShown = classic != nullptr && classic->ShowBuilderDialogs(show) && show;
+    kw::modelbuilder::BuilderWindows().ShowBar(show && !classicShown);
+  }
+  void RebuildTargetTree() override {
+    if (kw::models::classic::builder::ClassicBuilderWindows* classic = kw::models::classic::builder::ClassicWindows())
+      classic->RebuildTargetTree();
+  }
   void ShowConventionalGaitBar(bool show, IWorkspaceLinkModel* model) override {
     kw::modelbuilder::ui::ShowConventionalGaitBar(show, model);
   }
@@ -724,6 +734,20 @@ void ProgramSession::AttachModelBuilder(CMainFrame& frame) {
   bar->hide();
   if (auto* view = dynamic_cast<kw::view3d::CView3d*>(frame.View3d())) bar->SetScene(&view->SceneRef());
   frame.InstallBar(CMainFrame::kHybridModelBar, bar);
+  // The classic models' segment bar and target tree, hidden until a classic model shows them;
+  // their windows go with the segment bar.
+  auto* segmentBar = new kw::models::classic::builder::CSegmentDialogBar(&frame);
+  auto* targetTree = new kw::models::classic::builder::CTargetTreeDialogBar(&frame);
+  frame.addDockWidget(Qt::LeftDockWidgetArea, segmentBar);
+  frame.addDockWidget(Qt::RightDockWidgetArea, targetTree);
+  segmentBar->hide();
+  targetTree->hide();
+  segmentBar->SetScene(bar->GetScene());
+  targetTree->SetScene(bar->GetScene());
+  frame.InstallBar(CMainFrame::kSegmentBar, segmentBar);
+  frame.InstallBar(CMainFrame::kTargetTreeBar, targetTree);
+  auto* classicWindows = new kw::models::classic::builder::ClassicBuilderWindows(*segmentBar, *targetTree);
+  QObject::connect(segmentBar, &QObject::destroyed, [classicWindows] { delete classicWindows; });
   // The post-processing sheets: the builder's (Digitize Landmarks, Functional Joints), which the
   // bar answers for, and the legacy pointer sheet; the rigid-body pointer query.
   auto* postProcessing = new kw::modelbuilder::ui::CHybridModelPostProcessingPropertySheet(&frame);

@@ -176,7 +176,10 @@ std::optional<std::string> BrowseMaterialFile(const std::string& path, const std
   return StoredModelFileName(chosen, modelFolder);
 }
 
-CSegment_Base* SegmentOrientationTarget::Segment() const { return model_.FindBodySegment(segment_); }
+CSegment_Base* SegmentOrientationTarget::Segment() const {
+  if (find_) return find_();
+  return model_ != nullptr ? model_->FindBodySegment(segment_) : nullptr;
+}
 
 kw::force::AxisVector SegmentOrientationTarget::AnteriorPosterior() const {
   const CSegment_Base* segment = Segment();

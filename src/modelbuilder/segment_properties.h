@@ -5,6 +5,7 @@
 #pragma once
 
 #include <array>
+#include <functional>
 #include <optional>
 #include <string>
 #include <vector>
@@ -81,7 +82,9 @@ std::optional<std::string> BrowseMaterialFile(const std::string& path, const std
 // The orientation dialog's view of a body segment of the active model, found by name each time.
 class SegmentOrientationTarget : public kw::force::ISegmentOrientationTarget {
  public:
-  SegmentOrientationTarget(LinkModel_Hybrid& model, std::string segment) : model_(model), segment_(std::move(segment)) {}
+  SegmentOrientationTarget(LinkModel_Hybrid& model, std::string segment) : model_(&model), segment_(std::move(segment)) {}
+  // A segment of another model, found by `find` each time (null: none).
+  explicit SegmentOrientationTarget(std::function<CSegment_Base*()> find) : find_(std::move(find)) {}
   kw::force::AxisVector AnteriorPosterior() const override;
   kw::force::AxisVector Axial() const override;
   bool HasActiveModel() const override;
@@ -91,8 +94,9 @@ class SegmentOrientationTarget : public kw::force::ISegmentOrientationTarget {
 
  private:
   CSegment_Base* Segment() const;
-  LinkModel_Hybrid& model_;
+  LinkModel_Hybrid* model_ = nullptr;
   std::string segment_;
+  std::function<CSegment_Base*()> find_;
 };
 
 }  // namespace kw::modelbuilder

@@ -24,6 +24,7 @@
 #include "platform_qt/image_files.h"
 #include "geometry/stroke_font.h"
 #include "view3d/scene/pick_followers.h"
+#include "workspace/document/model_windows.h"
 #include "view3d/scene/target_editing.h"
 #include "workspace/model_drawing.h"
 #include "workspace/open_close.h"
@@ -342,6 +343,9 @@ int32_t CView3d::PickAt(bool keepExisting, int32_t x, int32_t y) {
     const kw::view3d::PickedPoint point = kw::view3d::PickedPointOf(outcome, *workspace_, scene_->currentFrame);
     pickedPosition_ = point.position;
     kw::view3d::FollowPick(outcome, point, kw::view3d::PickFollowers());
+    // The target tree marks a picked target.
+    IModelWindows& windows = kw::document::ModelWindows();
+    if (outcome.kind == PickKind::target && windows.IsVisible(ModelWindow::TargetTreeBar)) windows.SyncTargetTree();
   }
   update();
   return outcome.result;
