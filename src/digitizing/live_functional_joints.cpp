@@ -183,20 +183,21 @@ void RotationVectorDegrees(float out[3], const float first[9], const float secon
   const double s = std::sin(angle);
   if (angle == 0.0) {
     axis[0] = axis[1] = axis[2] = 0.0;
-  } else if (s > 1e-4) {
+  } else if (cosine > -0.5) {
     for (double& a : axis) a /= 2.0 * s;
   } else {
-    // Near a half turn the antisymmetric part vanishes: the axis from the diagonal of
-    // (M + I) / 2 = a a^T, signed by the largest component's row.
+    // Towards a half turn the antisymmetric part vanishes: the axis from the symmetric part,
+    // (M + M^T) / 2 = c I + (1 - c) a a^T, signed by what is left of the antisymmetric part.
     int big = 0;
     for (int i = 1; i < 3; ++i)
       if (m[4 * i] > m[4 * big]) big = i;
     double a[3];
-    a[big] = std::sqrt(std::max(0.0, (m[4 * big] + 1.0) / 2.0));
+    a[big] = std::sqrt(std::max(0.0, (m[4 * big] - cosine) / (1.0 - cosine)));
     for (int i = 0; i < 3; ++i)
-      if (i != big) a[i] = a[big] > 0.0 ? (m[3 * big + i] + m[3 * i + big]) / (4.0 * a[big]) : 0.0;
+      if (i != big) a[i] = a[big] > 0.0 ? (m[3 * big + i] + m[3 * i + big]) / (2.0 * (1.0 - cosine) * a[big]) : 0.0;
     const double n = std::sqrt(a[0] * a[0] + a[1] * a[1] + a[2] * a[2]);
-    for (int i = 0; i < 3; ++i) axis[i] = n > 0.0 ? a[i] / n : 0.0;
+    const double sign = a[0] * axis[0] + a[1] * axis[1] + a[2] * axis[2] < 0.0 ? -1.0 : 1.0;
+    for (int i = 0; i < 3; ++i) axis[i] = n > 0.0 ? sign * a[i] / n : 0.0;
   }
   for (int i = 0; i < 3; ++i) {
     double v = angle * axis[i] * 180.0 / kLiveJointPi;
