@@ -397,6 +397,14 @@ void LiveFunctionalJointsPage::UpdateFromFrame(TargetFrameV2& frame) {
   listText = ListText();
 }
 
+void LiveFunctionalJointsPage::UpdateFromEngine(IRealTimeSignals& live) {
+  TargetFrameV2 frame = live.CurrentTargets();
+  IRealTimeSignals* before = engine;
+  engine = &live;
+  UpdateFromFrame(frame);
+  engine = before;
+}
+
 void LiveFunctionalJointsPage::Leave() {
   RemoveLiveFunctionalJointSegments(state);
   collecting = false;

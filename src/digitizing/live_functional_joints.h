@@ -84,6 +84,9 @@ class LiveFunctionalJointsPage {
   bool StartCollecting(const std::vector<size_t>& selected, CProcessingLog& log);
   // Feeds the frame while collecting (only with a model) and refreshes the list.
   void UpdateFromFrame(TargetFrameV2& frame);
+  // UpdateFromFrame with a copy of the engine's newest frame, the engine giving the live poses of
+  // the named segments.
+  void UpdateFromEngine(IRealTimeSignals& engine);
   void Leave();
   // "%d\t%s\n" per joint: its count and name.
   std::string ListText() const;

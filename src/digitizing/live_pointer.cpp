@@ -7,11 +7,14 @@
 #include "core/strings.h"
 #include "digitizing/pointer_landmarks.h"
 #include "models/hybrid/hybrid_model.h"
+#include "workspace/real_time_signals.h"
 
 namespace kw::digitizing {
 namespace {
 
 constexpr float kLivePointerMissing = -999999.0f;
+
+LivePointerPage* g_livePointerPage = nullptr;
 
 double SteadySeconds() {
   return std::chrono::duration<double>(std::chrono::steady_clock::now().time_since_epoch()).count();
@@ -172,5 +175,23 @@ void LivePointerPage::UpdateFromFrame(TargetFrameV2& frame) {
     Play("boo");
   }
 }
+
+void LivePointerPage::UpdateFromEngine(const IRealTimeSignals& engine) {
+  TargetFrameV2 frame = engine.CurrentTargets();
+  UpdateFromFrame(frame);
+  state.ownMarkerFrame = frame;
+  state.liveFrame = &state.ownMarkerFrame;
+  state.pointTracker.frame = &state.ownMarkerFrame;
+}
+
+LivePointerPage* InstalledLivePointerPage() { return g_livePointerPage; }
+
+LivePointerPage* InstallLivePointerPage(LivePointerPage* page) {
+  LivePointerPage* previous = g_livePointerPage;
+  g_livePointerPage = page;
+  return previous;
+}
+
+bool IsPointerTarget(const std::string& name) { return g_livePointerPage != nullptr && g_livePointerPage->IsPointerTarget(name); }
 
 }  // namespace kw::digitizing

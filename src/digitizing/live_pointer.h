@@ -15,6 +15,7 @@
 #include "digitizing/pointer_files.h"
 
 class CProcessingLog;
+class IRealTimeSignals;
 class LinkModel_Hybrid;
 
 namespace kw::digitizing {
@@ -78,6 +79,8 @@ class LivePointerPage {
   // once a second has passed since the reference time, collects after a press and digitises the
   // current landmark when enough frames were stored.
   void UpdateFromFrame(TargetFrameV2& frame);
+  // UpdateFromFrame with a copy of the engine's newest frame.
+  void UpdateFromEngine(const IRealTimeSignals& engine);
 
   bool open = false;
   CLandmarks state;
@@ -100,5 +103,12 @@ class LivePointerPage {
   void Play(const std::string& name);
   double reference_ = 0.0;
 };
+
+// The real-time pointer page the 3D view asks (null: none), and its installation; returns the
+// previous one.
+LivePointerPage* InstalledLivePointerPage();
+LivePointerPage* InstallLivePointerPage(LivePointerPage* page);
+// Whether the name is one of the installed page's pointer targets (false without a page).
+bool IsPointerTarget(const std::string& name);
 
 }  // namespace kw::digitizing

@@ -7,11 +7,11 @@
 
 #include "core/processing_log.h"
 #include "digitizing/joint_trials.h"
+#include "digitizing/functional_joint_inputs.h"
 #include "digitizing/live_functional_joints.h"
 #include "digitizing/live_pointer.h"
 #include "models/core/landmark_item.h"
-#include "models/hybrid/hybrid_test_support.h"
-#include "models/hybrid/model_definitions.h"
+#include "digitizing/live_joint_model.h"
 
 namespace {
 
@@ -20,7 +20,6 @@ using kw::digitizing::CLandmarks;
 using kw::digitizing::MarkerFrame;
 
 constexpr float kMissing = -999999.0f;
-constexpr const char* kStatic = "/trials/standing.c3d";
 
 TargetDataV2 Record(const std::string& name, float x, float y, float z, bool valid = true) {
   TargetDataV2 record;
@@ -111,49 +110,12 @@ TEST(LiveJointFrames, FramesAddEnoughRotationOverThePresentMarkers) {
   }
 }
 
-kw::models::HybridSegmentDefinition ThreeMarkerSegment(const std::string& name, const std::vector<std::string>& markers) {
-  using hybridtest::Property;
-  kw::models::HybridSegmentDefinition segment;
-  segment.type = "Kestrova";
-  segment.name = name;
-  segment.referenceObjects = {Property("Proximal Joint", "TARGET", markers[0]), Property("Distal Joint", "TARGET", markers[1]),
-                              Property("Additional Object", "TARGET", markers[2]),
-                              Property("Additional Plane", "", "LATERAL"), Property("Proximal Radius", "FLOAT", "0.05"),
-                              Property("Distal Radius", "FLOAT", "0.05")};
-  segment.useCalibrationTargetsForTracking = false;
-  segment.trackingNames = markers;
-  segment.trackingTypes.assign(markers.size(), "TARGET");
-  segment.kinematicOnly = true;
-  return segment;
-}
-
 // A model with a pelvis and a thigh calibrated on the synthetic standing trial, its hip joint,
 // and the moving trial's frames as live frames.
 class LiveJointTest : public ::testing::Test {
  protected:
   LiveJointTest() : trial(600, 0.0005f, 40) {
-    g_pWorkspaceModelList = &workspace.models;
-    hybridtest::Trial standing;
-    standing.path = kStatic;
-    standing.labels = jointtrial::AllMarkers();
-    workspace.Add(standing, jointtrial::StandingPosition, true);
-    auto created = std::make_unique<LinkModel_Hybrid>(g_pDataTable);
-    model = created.get();
-    model->SetName(kStatic);
-    model->calibrationFilePath = kStatic;
-    CProcessingLog setup;
-    kw::models::SetModelMetric(*model, "Mass", "70", setup);
-    kw::models::DefineHybridSegment(*model, ThreeMarkerSegment("PELVIS", {"PA", "PB", "PC", "PD"}), setup);
-    kw::models::DefineHybridSegment(*model, ThreeMarkerSegment("THIGH", {"T1", "T4", "T3", "T2"}), setup);
-    model->CalibrateFromStaticTrial(workspace.files.FindCalibrationFileByPath(kStatic), 0);
-    model->BuildModel(setup);
-    workspace.objects.Add(std::move(created));
-    g_pWorkspaceModelList->currentModel = model;
-    CFunctionalJoint hip;
-    hip.name = "RHJC";
-    hip.trackingSegmentName = "PELVIS";
-    hip.otherSegmentName = "THIGH";
-    model->functionalJoints.push_back(hip);
+    model = livejoint::HipModel(workspace);
     previous = kw::digitizing::SetSearchRandom(&random);
   }
   ~LiveJointTest() override {
@@ -171,11 +133,7 @@ class LiveJointTest : public ::testing::Test {
     return frame;
   }
 
-  Vec Location(const std::string& name) const {
-    const CLandmarkItem* landmark = model->FindLandmark(name);
-    if (landmark == nullptr || !landmark->HasLocation()) return {1e6f, 1e6f, 1e6f};
-    return landmark->location;
-  }
+  Vec Location(const std::string& name) const { return livejoint::Location(*model, name); }
 
   jointtrial::MovingTrial trial;
   hybridtest::Workspace workspace;
