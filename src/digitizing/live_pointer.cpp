@@ -7,6 +7,7 @@
 #include "core/strings.h"
 #include "digitizing/pointer_landmarks.h"
 #include "models/hybrid/hybrid_model.h"
+#include "platform/user_interface.h"
 #include "workspace/real_time_signals.h"
 
 namespace kw::digitizing {
@@ -18,6 +19,16 @@ LivePointerPage* g_livePointerPage = nullptr;
 
 double SteadySeconds() {
   return std::chrono::duration<double>(std::chrono::steady_clock::now().time_since_epoch()).count();
+}
+
+// The page's sounds as the platform's system sounds.
+void PlatformSound(const std::string& name) {
+  using namespace kw::platform;
+  unsigned sound = BEEP_DEFAULT;
+  if (name == "SystemAsterisk") sound = BEEP_INFORMATION;
+  else if (name == "SystemExclamation") sound = BEEP_WARNING;
+  else if (name == "boo") sound = BEEP_ERROR;
+  UserInterface().Beep(sound);
 }
 
 }  // namespace
@@ -108,7 +119,7 @@ bool DigitizeLandmarkFromLiveFrame(LinkModel_Hybrid& model, const int32_t kinds[
   return made;
 }
 
-LivePointerPage::LivePointerPage() : clock(SteadySeconds) {}
+LivePointerPage::LivePointerPage() : clock(SteadySeconds), sound(PlatformSound) {}
 
 bool LivePointerPage::IsPointerTarget(const std::string& name) const {
   if (!open || state.currentLandmark < 0 || static_cast<size_t>(state.currentLandmark) >= state.landmarks.size())

@@ -64,8 +64,8 @@ class LivePointerPage {
  public:
   // The time in seconds (steady clock unless a test installs another).
   using Clock = std::function<double()>;
-  // Plays a sound: "SystemAsterisk", "SystemExclamation", "tada" or "boo" (the program maps them
-  // to the platform's sounds).
+  // Plays a sound: "SystemAsterisk", "SystemExclamation", "tada" or "boo" (by default the
+  // platform's information, warning, default and error sounds).
   using SoundSink = std::function<void(const std::string&)>;
 
   LivePointerPage();
