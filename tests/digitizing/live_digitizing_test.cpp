@@ -172,6 +172,20 @@ TEST_F(LiveJointTest, HipCentreFromLiveFramesEqualsTheSearchOverThoseFrames) {
   model->BuildModel(searchLog);
   const Vec offline = Location("RHJC");
   for (size_t i = 0; i < 3; ++i) EXPECT_FLOAT_EQ(offline[i], live[i]);
+
+  // Two frames are too few for the search: the landmark found before is kept, with a warning.
+  page.framesToCollect = 2;
+  ASSERT_TRUE(page.StartCollecting({0}, log));
+  log.entries.clear();
+  for (int g = 1; g <= trial.Frames() && !page.computed; ++g) {
+    TargetFrameV2 frame = LiveFrame(g);
+    page.UpdateFromFrame(frame);
+  }
+  ASSERT_TRUE(page.computed);
+  EXPECT_EQ(Location("RHJC"), offline);
+  bool warned = false;
+  for (const auto& entry : log.entries) warned |= entry.text.find("its landmark is kept") != std::string::npos;
+  EXPECT_TRUE(warned);
 }
 
 TEST_F(LiveJointTest, MissingSegmentsSkipTheirJointAndAFailedStartCountsMinusOne) {
@@ -215,13 +229,7 @@ TEST_F(LiveJointTest, PointerOverThreeMarkersDigitisesTheLiveTip) {
   CProcessingLog log;
   page.log = &log;
   page.framesToAverage = 3;
-  kw::digitizing::CDigitizingPointerLandmark landmark;
-  landmark.name = "TIP_LM";
-  landmark.references[0] = "PA";
-  landmark.references[1] = "PB";
-  landmark.references[2] = "PC";
-  landmark.referenceKinds[0] = landmark.referenceKinds[1] = landmark.referenceKinds[2] = 1;
-  landmark.calibrationOnly = false;
+  const auto landmark = livejoint::PelvisPointerLandmark("TIP_LM");
   page.state.landmarks.push_back(landmark);
   EXPECT_FALSE(page.IsPointerTarget("PA"));  // closed
   page.open = true;

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "digitizing/joint_trials.h"
+#include "digitizing/pointer_files.h"
 #include "models/core/landmark_item.h"
 #include "models/hybrid/hybrid_test_support.h"
 #include "models/hybrid/model_definitions.h"
@@ -64,6 +65,18 @@ inline jointtrial::Vec Location(const LinkModel_Hybrid& model, const std::string
   const CLandmarkItem* landmark = model.FindLandmark(name);
   if (landmark == nullptr || !landmark->HasLocation()) return {1e6f, 1e6f, 1e6f};
   return landmark->location;
+}
+
+// A pointer landmark on the pelvis markers PA, PB and PC (targets), not calibration-only.
+inline kw::digitizing::CDigitizingPointerLandmark PelvisPointerLandmark(const std::string& name) {
+  kw::digitizing::CDigitizingPointerLandmark landmark;
+  landmark.name = name;
+  landmark.references[0] = "PA";
+  landmark.references[1] = "PB";
+  landmark.references[2] = "PC";
+  landmark.referenceKinds[0] = landmark.referenceKinds[1] = landmark.referenceKinds[2] = 1;
+  landmark.calibrationOnly = false;
+  return landmark;
 }
 
 }  // namespace livejoint

@@ -105,13 +105,7 @@ TEST_F(LiveDigitizingRoad, PointerLandmarkEqualsOfflineDigitisingOfTheSameFrame)
   page.sound = [](const std::string&) {};
   CProcessingLog log;
   page.log = &log;
-  kw::digitizing::CDigitizingPointerLandmark landmark;
-  landmark.name = "LIVE_LM";
-  landmark.references[0] = "PA";
-  landmark.references[1] = "PB";
-  landmark.references[2] = "PC";
-  landmark.referenceKinds[0] = landmark.referenceKinds[1] = landmark.referenceKinds[2] = 1;
-  landmark.calibrationOnly = false;
+  const auto landmark = livejoint::PelvisPointerLandmark("LIVE_LM");
   page.state.landmarks.push_back(landmark);
   auto* previousPage = kw::digitizing::InstallLivePointerPage(&page);
   EXPECT_TRUE(kw::digitizing::IsPointerTarget("PC"));
