@@ -6,6 +6,7 @@
 #include "digitizing/joint_centre_search.h"
 #include "digitizing/functional_joints_page.h"
 #include "digitizing/joint_trials.h"
+#include "digitizing/live_joint_model.h"
 #include "models/core/landmark_item.h"
 
 namespace {
@@ -18,20 +19,7 @@ using jointtrial::Vec;
 constexpr const char* kStatic = "/trials/standing.c3d";
 constexpr const char* kHip = "/trials/hip.c3d";
 
-kw::models::HybridSegmentDefinition ThreeMarkerSegment(const std::string& name, const std::vector<std::string>& markers) {
-  kw::models::HybridSegmentDefinition segment;
-  segment.type = "Kestrova";
-  segment.name = name;
-  segment.referenceObjects = {Property("Proximal Joint", "TARGET", markers[0]), Property("Distal Joint", "TARGET", markers[1]),
-                              Property("Additional Object", "TARGET", markers[2]),
-                              Property("Additional Plane", "", "LATERAL"), Property("Proximal Radius", "FLOAT", "0.05"),
-                              Property("Distal Radius", "FLOAT", "0.05")};
-  segment.useCalibrationTargetsForTracking = false;
-  segment.trackingNames = markers;
-  segment.trackingTypes.assign(markers.size(), "TARGET");
-  segment.kinematicOnly = true;
-  return segment;
-}
+using livejoint::ThreeMarkerSegment;
 
 class FunctionalJointCommandTest : private modelconfig::FactoriesFirst, public PipelineTest {
  protected:
