@@ -3,6 +3,7 @@
 // to the hybrid layer.
 #include "data/data_table.h"
 #include "importers/tracked_item_readers.h"
+#include "models/classic/k2d_model.h"
 #include "models/classic/ksx_model.h"
 #include "models/classic/mri_model.h"
 #include "models/classic/vcm_model.h"
@@ -18,10 +19,11 @@ class ClassicModelFactory : public ILinkModelFactory {
   std::unique_ptr<KWObject> Create(LinkModelKind kind) override {
     if (kind == LinkModelKind::VCM) return std::make_unique<LinkModel_VCM>(g_pDataTable);
     if (kind == LinkModelKind::KSX) return std::make_unique<LinkModel_KSX>(g_pDataTable);
+    if (kind == LinkModelKind::K2D) return std::make_unique<LinkModel_K2D>(g_pDataTable);
     return HybridLinkModelFactory().Create(kind);
   }
   bool Makes(LinkModelKind kind) const override {
-    return kind == LinkModelKind::VCM || kind == LinkModelKind::KSX || HybridLinkModelFactory().Makes(kind);
+    return kind == LinkModelKind::VCM || kind == LinkModelKind::KSX || kind == LinkModelKind::K2D || HybridLinkModelFactory().Makes(kind);
   }
   std::unique_ptr<KWObject> ConvertToHybrid(IWorkspaceLinkModel& old) override {
     return HybridLinkModelFactory().ConvertToHybrid(old);
@@ -34,7 +36,7 @@ ClassicModelFactory g_classicFactory;
 
 void InstallClassicModels() {
   // The classes a workspace creates by name.
-  static const CRuntimeClass* const linked[] = {RUNTIME_CLASS(LinkModel_VCM), RUNTIME_CLASS(LinkModel_KSX),
+  static const CRuntimeClass* const linked[] = {RUNTIME_CLASS(LinkModel_VCM), RUNTIME_CLASS(LinkModel_KSX), RUNTIME_CLASS(LinkModel_K2D),
                                                      RUNTIME_CLASS(LinkModel_MRI)};
   (void)linked;
   InstallLinkModels();

@@ -99,6 +99,10 @@ class LinkModel_KSX : public LinkModelWithStaticBase, public IClassicModelSource
   // The SCALE statements of the last model file read, without semicolons.
   std::vector<std::string> scaleStatements;
   float jointTolerance = 1e-7f;
+
+ protected:
+  // The planar model shares this model's file and records with its own SEGMENT and LANDMARK rules.
+  virtual bool IsPlanar() const { return false; }
 };
 
 // The six-degree-of-freedom model's build messages.
