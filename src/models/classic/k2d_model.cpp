@@ -42,61 +42,6 @@ K2dVector K2dToLocal(const std::array<float, 9>& r, const std::array<float, 3>& 
           r[6] * d[0] + r[7] * d[1] + r[8] * d[2]};
 }
 
-// The labels of a segment's tracking targets seen standing (trimmed) and their places in it.
-struct K2dSegmentPlan {
-  bool fixedPose = false;
-  std::vector<std::string> labels;
-  std::vector<K2dVector> local;
-};
-
-K2dSegmentPlan PlanPlanarSegment(const CSegment_Base& segment, const ZIdCapDataFile* calibration) {
-  K2dSegmentPlan plan;
-  plan.fixedPose = segment.useFixedPose;
-  const auto* classic = dynamic_cast<const CSegment*>(&segment);
-  if (classic == nullptr || calibration == nullptr) return plan;
-  for (size_t k = 0; k < classic->trackingTargetNumbers.size() && k < classic->calibratedTargetPositions.size(); ++k) {
-    const K2dVector& local = classic->calibratedTargetPositions[k];
-    if (local[0] == kModelMissing) continue;
-    std::string label = calibration->GetTargetName(classic->trackingTargetNumbers[k]);
-    TrimBlanks(label);
-    if (label.empty()) continue;
-    plan.labels.push_back(std::move(label));
-    plan.local.push_back(local);
-  }
-  return plan;
-}
-
-// The fit of the frame's tracking targets plus the first one moved by minus the segment's
-// medio-lateral axis in both frames; at least two targets.
-float FitPlanarSegment(const K2dSegmentPlan& plan, const CSegment_Base& segment,
-                       const std::vector<TargetDataV2>& records, float rotation[9], float origin[3]) {
-  if (plan.fixedPose) {
-    std::copy(segment.currentRotation.begin(), segment.currentRotation.end(), rotation);
-    std::copy(segment.currentOrigin.begin(), segment.currentOrigin.end(), origin);
-    return 0.0f;
-  }
-  constexpr int kMost = static_cast<int>(CSegment::kMaxTrackingTargets);
-  float measured[3 * (kMost + 1)];
-  float local[3 * (kMost + 1)];
-  int n = 0;
-  for (size_t j = 0; j < plan.labels.size() && n < kMost; ++j) {
-    const TargetDataV2* record = FindTargetRecord(records, plan.labels[j]);
-    if (record == nullptr || !record->valid || record->x == kModelMissing) continue;
-    measured[3 * n] = record->x;
-    measured[3 * n + 1] = record->y;
-    measured[3 * n + 2] = record->z;
-    std::copy(plan.local[j].begin(), plan.local[j].end(), local + 3 * n);
-    ++n;
-  }
-  if (n < 2) return kModelMissing;
-  const K2dVector& ml = segment.mlDirection;
-  for (int c = 0; c < 3; ++c) {
-    measured[3 * n + c] = measured[c] - ml[static_cast<size_t>(c)];
-    local[3 * n + c] = local[c] - ml[static_cast<size_t>(c)];
-  }
-  return FitRigidBody(n + 1, measured, local, rotation, origin);
-}
-
 }  // namespace
 
 LinkModel_K2D::LinkModel_K2D() : LinkModel_KSX() {}
@@ -135,32 +80,7 @@ void LinkModel_K2D::BuildModel(CProcessingLog& log) {
 
 int LinkModel_K2D::BuildPlanarSegment(CSegment& segment) {
   if (segment.inertiaShape == kShapeCylinder && !(segment.segmentDepth > 0.0f)) return kCylinderWithoutDepth;
-  const auto resolve = [this, &segment](size_t end) {
-    const int32_t definition = segment.endTargetDefinitions[end];
-    if (definition > staticTargetCount) {
-      float offset[3] = {0, 0, 0};
-      int root = 0;
-      if (ResolveVirtualTarget(definition, offset, root)) {
-        segment.endTargetIndices[end] = root;
-        segment.endTargetOffsets[end] = {offset[0], offset[1], offset[2]};
-      } else {
-        segment.endTargetIndices[end] = CSegment::kEndUndefined;
-      }
-    } else if (definition != 0) {
-      segment.endTargetIndices[end] = definition;
-      segment.endTargetOffsets[end] = {0.0f, 0.0f, 0.0f};
-    }
-  };
-  resolve(CSegment::kLateralDistal);
-  resolve(CSegment::kMedialDistal);
-  if (segment.endTargetDefinitions[CSegment::kLateralDistal] == 0 &&
-      segment.endTargetDefinitions[CSegment::kMedialDistal] == 0)
-    return kDistalMissing;
-  resolve(CSegment::kLateralProximal);
-  resolve(CSegment::kMedialProximal);
-  if (segment.endTargetDefinitions[CSegment::kLateralProximal] == 0 &&
-      segment.endTargetDefinitions[CSegment::kMedialProximal] == 0)
-    return kProximalMissing;
+  if (const int ends = ResolveSegmentEnds(segment); ends != kBuilt) return ends;
   if (segment.GetTrackingTargetCount() < 2) return kTooFewTrackingTargets;
   if (segment.mass == kSegmentMissing || segment.mass == 0.0f) {
     K2dBox(kw::models::ksx::kTextNeedsMass, LOG_ERROR);
@@ -255,7 +175,8 @@ float LinkModel_K2D::CalibrateSegment(CSegment_Base* segment, const std::vector<
   if (segment == nullptr) return kModelMissing;
   const ZIdCapDataFile* calibration = CalibrationFile();
   if (calibration == nullptr) return kModelMissing;
-  return FitPlanarSegment(PlanPlanarSegment(*segment, calibration), *segment, targets, rotationOut, originOut);
+  return kw::models::ksx::FitKsxSegment(kw::models::ksx::PlanKsxSegment(*segment, calibration), *segment, targets,
+                                       rotationOut, originOut, true);
 }
 
 void LinkModel_K2D::ComputeModelPose(ZIdCapDataFile& file, CProcessingLog& /*log*/) {
@@ -267,9 +188,9 @@ void LinkModel_K2D::ComputeModelPose(ZIdCapDataFile& file, CProcessingLog& /*log
   int32_t entry = -1;
   if (table != nullptr && !table->FindFileEntry(file.GetFileName(), entry)) entry = -1;
   const bool processed = table == nullptr || table->UseProcessedTargets != 0;
-  std::vector<K2dSegmentPlan> plans(segments.size());
+  std::vector<kw::models::ksx::KsxSegmentPlan> plans(segments.size());
   for (size_t i = 1; i < segments.size(); ++i) {
-    if (segments[i]) plans[i] = PlanPlanarSegment(*segments[i], calibration);
+    if (segments[i]) plans[i] = kw::models::ksx::PlanKsxSegment(*segments[i], calibration);
   }
   std::vector<TargetDataV2> targets;
   targets.reserve(1024);
@@ -284,7 +205,8 @@ void LinkModel_K2D::ComputeModelPose(ZIdCapDataFile& file, CProcessingLog& /*log
       // Without its standing trial no segment has a pose.
       const float residual = calibration == nullptr
                                  ? kModelMissing
-                                 : FitPlanarSegment(plans[static_cast<size_t>(i)], *segment, targets, rotation, origin);
+                                 : kw::models::ksx::FitKsxSegment(plans[static_cast<size_t>(i)], *segment, targets,
+                                                                  rotation, origin, true);
       if (residual != kModelMissing) {
         if (float* r = file.GetSegmentRotation(f, i)) std::copy(rotation, rotation + 9, r);
         if (float* o = file.GetSegmentPosition(f, i)) std::copy(origin, origin + 3, o);
