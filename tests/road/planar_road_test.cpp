@@ -1,0 +1,103 @@
+// The planar model of the right leg on c3d.org/sample03/gait-raw.c3d: made from the menu (2D
+// Model) on a copy of the trial as its standing trial, the thigh and shank defined on the lateral
+// hip, knee and ankle markers, applied to the trial itself. The knee angle peaks once in each right
+// swing, near frames 39 and 85.
+#include "scripted_model_road.h"
+
+#include <algorithm>
+#include <fstream>
+
+#include "models/classic/k2d_model.h"
+#include "workspace/document/document_globals.h"
+
+namespace road {
+namespace {
+
+fs::path GaitPath() { return fs::path(KESTROVA_TESTDATA) / "c3d" / "c3d.org" / "sample03" / "gait-raw.c3d"; }
+
+constexpr const char* kPlanarLegFile =
+    "weight /kgs=70;\n"
+    "segment /seg_name=RTH /prox_rad=0.08 /dist_rad=0.05;\n"
+    "segment /seg_name=RSK /prox_rad=0.05 /dist_rad=0.04;\n"
+    "target /seg_name=RTH /type=lat_prox /pt_no=RASI;\n"
+    "target /seg_name=RTH /type=lat_dist /pt_no=RKNE;\n"
+    "target /seg_name=RTH /type=tracking /pt_no=RTHI;\n"
+    "target /seg_name=RTH /type=tracking /pt_no=RKNE;\n"
+    "target /seg_name=RSK /type=lat_prox /pt_no=RKNE;\n"
+    "target /seg_name=RSK /type=lat_dist /pt_no=RANK;\n"
+    "target /seg_name=RSK /type=tracking /pt_no=RTIB;\n"
+    "target /seg_name=RSK /type=tracking /pt_no=RANK;\n";
+
+class PlanarDialogs : public RoadDialogs {
+ public:
+  std::optional<ModelCalibrationChoice> EnterModelNameAndCalibration(const std::vector<std::string>&) override {
+    return choice;
+  }
+  std::optional<ModelCalibrationChoice> choice;
+};
+
+class PlanarRoad : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    if (!fs::exists(GaitPath())) GTEST_SKIP() << "no " << GaitPath();
+    kw::models::AddModelBuildingCommandFactories();
+    kw::models::AddModelManagementCommandFactories();
+    kw::models::AddModelBasedDataCommandFactories();
+    workspace = std::make_unique<RoadWorkspace>();
+    kw::models::InstallClassicModels();
+    catalogue = std::make_unique<CCommandCatalogue>();
+    RegisterAllCommands(*catalogue);
+    workspace->document->SetDialogs(&dialogs);
+  }
+  void TearDown() override {
+    catalogue.reset();
+    workspace.reset();
+    kw::models::RemoveClassicModels();
+  }
+  void Run(const std::string& text) { RunScriptText(text, log); }
+
+  std::unique_ptr<RoadWorkspace> workspace;
+  std::unique_ptr<CCommandCatalogue> catalogue;
+  PlanarDialogs dialogs;
+  kw::pipeline::ScriptedPipelineInteraction interaction;
+  CProcessingLog log;
+};
+
+TEST_F(PlanarRoad, TheKneePeaksInEachRightSwing) {
+  const std::string standing = workspace->scratch.Path("gait-standing.c3d");
+  fs::copy_file(GaitPath(), standing);
+  const std::string gait = GaitPath().string();
+  dialogs.choice = ModelCalibrationChoice{standing, standing};
+  workspace->document->OnCreate2DModel();
+  auto* model = dynamic_cast<LinkModel_K2D*>(g_pWorkspaceModelList->currentModel);
+  ASSERT_NE(model, nullptr) << ErrorLines(log);
+  const std::string file = workspace->scratch.Path("planar.mod");
+  std::ofstream(file, std::ios::binary) << kPlanarLegFile;
+  Run("Apply_Model_Template\n/MODEL_TEMPLATE=" + file + "\n/CALIBRATION_FILE=" + standing + "\n;\n");
+  for (const char* code : {"RTH", "RSK"}) {
+    ASSERT_NE(model->FindSegment(code), nullptr) << code << "\n" << ErrorLines(log);
+    EXPECT_TRUE(model->FindSegment(code)->isBuilt) << code << "\n" << ErrorLines(log);
+  }
+  EXPECT_EQ(model->joints, (std::vector<LinkModelJoint>{{"RKNEE", "RTH", "RSK"}}));
+  OpenFileIntoWorkspace(gait);
+  Run("Assign_Model_File\n/MOTION_FILE_NAMES=" + gait + "\n;\n");
+  g_pWorkspaceFileList->SetSelection(gait, false);
+  Run("Compute_Model_Based_Data\n/RESULT_NAME=RKNEE_ANGLE\n/FUNCTION=JOINT_ANGLE\n/SEGMENT=RSK\n"
+      "/REFERENCE_SEGMENT=RTH\n;\n");
+  const CRow* knee = g_pDataTable->FindSignal(gait, "RKNEE_ANGLE", SignalTypes::LINK_MODEL_BASED, false, "");
+  ASSERT_NE(knee, nullptr) << ErrorLines(log);
+  std::vector<float> flexion;
+  for (size_t f = 0; f + 2 < knee->samples.size(); f += 3)
+    flexion.push_back(knee->samples[f] == -999999.0f ? 0.0f : std::fabs(knee->samples[f]));
+  ASSERT_GT(flexion.size(), 100u);
+  // The largest flexion in a window about each expected swing peak lies near it, and is a peak.
+  for (const int32_t expected : {39, 85}) {
+    const auto begin = flexion.begin() + (expected - 20), end = flexion.begin() + (expected + 20);
+    const int32_t frame = static_cast<int32_t>(std::max_element(begin, end) - flexion.begin()) + 1;
+    EXPECT_NEAR(frame, expected, 5) << ErrorLines(log);
+    EXPECT_GT(flexion[static_cast<size_t>(frame - 1)], 40.0f) << frame;
+  }
+}
+
+}  // namespace
+}  // namespace road
