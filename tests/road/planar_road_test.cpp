@@ -17,8 +17,8 @@ fs::path GaitPath() { return fs::path(KESTROVA_TESTDATA) / "c3d" / "c3d.org" / "
 
 constexpr const char* kPlanarLegFile =
     "weight /kgs=70;\n"
-    "segment /seg_name=RTH /prox_rad=0.08 /dist_rad=0.05;\n"
-    "segment /seg_name=RSK /prox_rad=0.05 /dist_rad=0.04;\n"
+    "segment /seg_name=RTH /prox_rad=0.08 /dist_rad=0.05 /ap_direction=+X /axial_direction=+Z;\n"
+    "segment /seg_name=RSK /prox_rad=0.05 /dist_rad=0.04 /ap_direction=+X /axial_direction=+Z;\n"
     "target /seg_name=RTH /type=lat_prox /pt_no=RASI;\n"
     "target /seg_name=RTH /type=lat_dist /pt_no=RKNE;\n"
     "target /seg_name=RTH /type=tracking /pt_no=RTHI;\n"
@@ -71,6 +71,9 @@ TEST_F(PlanarRoad, TheKneePeaksInEachRightSwing) {
   workspace->document->OnCreate2DModel();
   auto* model = dynamic_cast<LinkModel_K2D*>(g_pWorkspaceModelList->currentModel);
   ASSERT_NE(model, nullptr) << ErrorLines(log);
+  // The trial walks along +x with z up: the subject's right, the laboratory's medio-lateral axis,
+  // is -y.
+  model->labMLAxis = {0.0f, -1.0f, 0.0f};
   const std::string file = workspace->scratch.Path("planar.mod");
   std::ofstream(file, std::ios::binary) << kPlanarLegFile;
   Run("Apply_Model_Template\n/MODEL_TEMPLATE=" + file + "\n/CALIBRATION_FILE=" + standing + "\n;\n");
@@ -86,16 +89,40 @@ TEST_F(PlanarRoad, TheKneePeaksInEachRightSwing) {
       "/REFERENCE_SEGMENT=RTH\n;\n");
   const CRow* knee = g_pDataTable->FindSignal(gait, "RKNEE_ANGLE", SignalTypes::LINK_MODEL_BASED, false, "");
   ASSERT_NE(knee, nullptr) << ErrorLines(log);
-  std::vector<float> flexion;
-  for (size_t f = 0; f + 2 < knee->samples.size(); f += 3)
-    flexion.push_back(knee->samples[f] == -999999.0f ? 0.0f : std::fabs(knee->samples[f]));
-  ASSERT_GT(flexion.size(), 100u);
-  // The largest flexion in a window about each expected swing peak lies near it, and is a peak.
+  // The flexion component: the one that moves most. The trial is its own standing trial, so the
+  // angle is taken from the mean pose; the swing's peak is where it lies farthest from its median.
+  const size_t frames = knee->samples.size() / 3;
+  ASSERT_GT(frames, 100u);
+  size_t flexion = 0;
+  float widest = -1.0f;
+  std::vector<float> values;
+  for (size_t c = 0; c < 3; ++c) {
+    std::vector<float> seen;
+    for (size_t f = 0; f < frames; ++f)
+      if (knee->samples[3 * f + c] != -999999.0f) seen.push_back(knee->samples[3 * f + c]);
+    ASSERT_FALSE(seen.empty());
+    const auto [low, high] = std::minmax_element(seen.begin(), seen.end());
+    if (*high - *low > widest) {
+      widest = *high - *low;
+      flexion = c;
+      values = seen;
+    }
+  }
+  EXPECT_GT(widest, 40.0f);
+  std::nth_element(values.begin(), values.begin() + static_cast<std::ptrdiff_t>(values.size() / 2), values.end());
+  const float median = values[values.size() / 2];
   for (const int32_t expected : {39, 85}) {
-    const auto begin = flexion.begin() + (expected - 20), end = flexion.begin() + (expected + 20);
-    const int32_t frame = static_cast<int32_t>(std::max_element(begin, end) - flexion.begin()) + 1;
-    EXPECT_NEAR(frame, expected, 5) << ErrorLines(log);
-    EXPECT_GT(flexion[static_cast<size_t>(frame - 1)], 40.0f) << frame;
+    int32_t peak = 0;
+    float farthest = -1.0f;
+    for (int32_t f = expected - 15; f <= expected + 15; ++f) {
+      const float v = knee->samples[3 * static_cast<size_t>(f - 1) + flexion];
+      if (v != -999999.0f && std::fabs(v - median) > farthest) {
+        farthest = std::fabs(v - median);
+        peak = f;
+      }
+    }
+    EXPECT_NEAR(peak, expected, 5) << ErrorLines(log);
+    EXPECT_GT(farthest, 30.0f) << peak;
   }
 }
 

@@ -8,6 +8,8 @@
 
 #include "models/core/link_model_base.h"
 
+class CRow;
+
 class LinkModel_2dBalance : public LinkModelBase {
  public:
   KW_DECLARE_DYNCREATE(LinkModel_2dBalance);
