@@ -48,37 +48,7 @@ LinkModel_K2D::LinkModel_K2D() : LinkModel_KSX() {}
 
 LinkModel_K2D::LinkModel_K2D(CDataTable* table) : LinkModel_KSX(table) {}
 
-void LinkModel_K2D::BuildModel(CProcessingLog& log) {
-  if (subjectMass == 0.0f) {
-    K2dBox(kw::models::ksx::kTextNoMass, LOG_WARNING);
-    log.AddString("\tWarning! No total body mass has been entered - default of 1.0 kg is used", LOG_WARNING);
-    SetSubjectMass(1.0);
-  }
-  CProcessingLog landmarkLog = kw::models::NewModelLog();
-  for (auto& landmark : landmarks) {
-    if (landmark) landmark->location[0] = kLandmarkMissing;
-  }
-  CalibrateLandmarks("", &landmarkLog, false);
-  for (size_t i = 1; i < segments.size(); ++i) {
-    auto* segment = dynamic_cast<CSegment*>(segments[i].get());
-    if (segment == nullptr) continue;
-    const std::string name = segment->GetName();
-    if (segment->useFixedPose) {
-      segment->isBuilt = 1;
-    } else if (BuildPlanarSegment(*segment) != kBuilt) {
-      K2dBox("Error Building Segment " + name.substr(0, 3), LOG_ERROR);
-      log.AddString("\tError! Segment " + name + " was not built", LOG_ERROR);
-    }
-    CalibrateLandmarks(name, &landmarkLog, false);
-    CalibrateLandmarks("", &landmarkLog, false);
-  }
-  FindPlanarJoints();
-  BuildSegmentChains();
-  segmentFlags.clear();
-  kw::models::ModelResults().Append(log);
-}
-
-int LinkModel_K2D::BuildPlanarSegment(CSegment& segment) {
+int LinkModel_K2D::BuildSegment(CSegment& segment) {
   if (segment.inertiaShape == kShapeCylinder && !(segment.segmentDepth > 0.0f)) return kCylinderWithoutDepth;
   if (const int ends = ResolveSegmentEnds(segment); ends != kBuilt) return ends;
   if (segment.GetTrackingTargetCount() < 2) return kTooFewTrackingTargets;
@@ -153,7 +123,7 @@ bool LinkModel_K2D::CalibratePlanarSegment(CSegment& segment) {
   return true;
 }
 
-void LinkModel_K2D::FindPlanarJoints() {
+void LinkModel_K2D::FindJoints() {
   joints.clear();
   const size_t n = segments.size();
   for (size_t j = 1; j < n; ++j) {
@@ -166,53 +136,6 @@ void LinkModel_K2D::FindPlanarJoints() {
       const float reach = 1.1f * std::max(child->proximalRadius, parent->distalRadius) + jointTolerance;
       if (reach >= d)
         joints.push_back({ClassicJointName(child->GetName().substr(0, 3)), parent->GetName(), child->GetName()});
-    }
-  }
-}
-
-float LinkModel_K2D::CalibrateSegment(CSegment_Base* segment, const std::vector<TargetDataV2>& targets,
-                                      float originOut[3], float rotationOut[9]) {
-  if (segment == nullptr) return kModelMissing;
-  const ZIdCapDataFile* calibration = CalibrationFile();
-  if (calibration == nullptr) return kModelMissing;
-  return kw::models::ksx::FitKsxSegment(kw::models::ksx::PlanKsxSegment(*segment, calibration), *segment, targets,
-                                       rotationOut, originOut, true);
-}
-
-void LinkModel_K2D::ComputeModelPose(ZIdCapDataFile& file, CProcessingLog& /*log*/) {
-  if (!isCalibrated) return;
-  const ZIdCapDataFile* calibration = CalibrationFile();
-  const int32_t segmentCount = static_cast<int32_t>(segments.size());
-  file.AllocateSegmentPoseBuffers(segmentCount);
-  CDataTable* table = dataTable != nullptr ? dataTable : file.m_pDataTable;
-  int32_t entry = -1;
-  if (table != nullptr && !table->FindFileEntry(file.GetFileName(), entry)) entry = -1;
-  const bool processed = table == nullptr || table->UseProcessedTargets != 0;
-  std::vector<kw::models::ksx::KsxSegmentPlan> plans(segments.size());
-  for (size_t i = 1; i < segments.size(); ++i) {
-    if (segments[i]) plans[i] = kw::models::ksx::PlanKsxSegment(*segments[i], calibration);
-  }
-  std::vector<TargetDataV2> targets;
-  targets.reserve(1024);
-  for (int32_t f = 1; f <= file.m_FrameCount; ++f) {
-    SetLaboratoryPose(file, f);
-    targets.clear();
-    if (entry >= 0) file.GetTargetsAtNextFrame(targets, entry, f, processed);
-    for (int32_t i = 1; i < segmentCount; ++i) {
-      CSegment_Base* segment = segments[static_cast<size_t>(i)].get();
-      if (segment == nullptr) continue;
-      float rotation[9], origin[3];
-      // Without its standing trial no segment has a pose.
-      const float residual = calibration == nullptr
-                                 ? kModelMissing
-                                 : kw::models::ksx::FitKsxSegment(plans[static_cast<size_t>(i)], *segment, targets,
-                                                                  rotation, origin, true);
-      if (residual != kModelMissing) {
-        if (float* r = file.GetSegmentRotation(f, i)) std::copy(rotation, rotation + 9, r);
-        if (float* o = file.GetSegmentPosition(f, i)) std::copy(origin, origin + 3, o);
-      }
-      file.SetSegmentResidual(f, i, residual);
-      if (!landmarks.empty()) ComputeLandmarkSignalsForFile(&file, segment->GetName(), f, &targets, nullptr, nullptr);
     }
   }
 }

@@ -16,17 +16,14 @@ class LinkModel_K2D : public LinkModel_KSX {
 
   LinkModelKind Kind() const override { return LinkModelKind::K2D; }
 
-  void BuildModel(CProcessingLog& log) override;
-  // 0 built (or its calibration refused with a message of its own), 101 to 105 refused.
-  int BuildPlanarSegment(CSegment& segment);
+  // The six-degree-of-freedom model's build, pose and recomputation run with the steps below and,
+  // through IsPlanar, its planar per-frame fit and model-file rules.
+  // One segment: 0 built (or its calibration refused with a message of its own), 101 to 105 refused.
+  int BuildSegment(CSegment& segment) override;
   // The static frame from the lateral end targets; false (with a message) when refused.
   bool CalibratePlanarSegment(CSegment& segment);
   // Joints where a kinetic segment's proximal end meets another's distal end (built or not).
-  void FindPlanarJoints();
-
-  void ComputeModelPose(ZIdCapDataFile& file, CProcessingLog& log) override;
-  float CalibrateSegment(CSegment_Base* segment, const std::vector<TargetDataV2>& targets, float originOut[3],
-                         float rotationOut[9]) override;
+  void FindJoints() override;
 
  protected:
   bool IsPlanar() const override { return true; }

@@ -84,7 +84,9 @@ void LinkModel_KSX::BuildModel(CProcessingLog& log) {
       const int result = BuildSegment(*segment);
       if (result != kBuilt) {
         const std::string reason = kw::models::ksx::BuildResultReason(result);
-        KsxBox("Error Building Segment " + name + "\n" + reason, LOG_ERROR);
+        // The planar model's box names the segment's code alone.
+        KsxBox(IsPlanar() ? "Error Building Segment " + name.substr(0, 3) : "Error Building Segment " + name + "\n" + reason,
+               LOG_ERROR);
         log.AddString("\tError! Segment " + name + " was not built: " + reason, LOG_ERROR);
       } else if (!segment->isBuilt) {
         log.AddString("\tError! Segment " + name + " was not built from the standing trial", LOG_ERROR);

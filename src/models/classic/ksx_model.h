@@ -53,14 +53,14 @@ class LinkModel_KSX : public LinkModelWithStaticBase, public IClassicModelSource
   // Every segment from the standing trial, the landmarks, the joints and the segment chains.
   // Refusals are message boxes (log lines inside a pipeline run).
   void BuildModel(CProcessingLog& log) override;
-  int BuildSegment(CSegment& segment);
+  virtual int BuildSegment(CSegment& segment);
   // Each end's definition resolved into its target index and offset (a virtual target followed
   // to its real one): kDistalMissing or kProximalMissing when neither target of an end is given.
   int ResolveSegmentEnds(CSegment& segment);
   // The static calibration of one segment; sets its built flag on success.
   void CalibrateClassicSegment(CSegment& segment);
   // Joints between built kinetic segments whose proximal end lies at another's distal end.
-  void FindJoints();
+  virtual void FindJoints();
   // For each segment: itself, then every segment reached through joints, breadth first.
   void BuildSegmentChains();
 

@@ -66,13 +66,17 @@ float FitKsxSegment(const KsxSegmentPlan& plan, const CSegment_Base& segment, co
 float LinkModel_KSX::CalibrateSegment(CSegment_Base* segment, const std::vector<TargetDataV2>& targets,
                                       float originOut[3], float rotationOut[9]) {
   if (segment == nullptr) return kModelMissing;
-  const kw::models::ksx::KsxSegmentPlan plan = kw::models::ksx::PlanKsxSegment(*segment, CalibrationFile());
-  return kw::models::ksx::FitKsxSegment(plan, *segment, targets, rotationOut, originOut);
+  const ZIdCapDataFile* calibration = CalibrationFile();
+  // Without its standing trial no planar segment has a pose.
+  if (calibration == nullptr && IsPlanar()) return kModelMissing;
+  const kw::models::ksx::KsxSegmentPlan plan = kw::models::ksx::PlanKsxSegment(*segment, calibration);
+  return kw::models::ksx::FitKsxSegment(plan, *segment, targets, rotationOut, originOut, IsPlanar());
 }
 
 void LinkModel_KSX::ComputeModelPose(ZIdCapDataFile& file, CProcessingLog& /*log*/) {
   if (!isCalibrated) return;
   const ZIdCapDataFile* calibration = CalibrationFile();
+  const bool planar = IsPlanar();
   const int32_t segmentCount = static_cast<int32_t>(segments.size());
   file.AllocateSegmentPoseBuffers(segmentCount);
   CDataTable* table = dataTable != nullptr ? dataTable : file.m_pDataTable;
@@ -89,13 +93,17 @@ void LinkModel_KSX::ComputeModelPose(ZIdCapDataFile& file, CProcessingLog& /*log
     SetLaboratoryPose(file, f);
     targets.clear();
     if (entry >= 0) file.GetTargetsAtNextFrame(targets, entry, f, processed);
-    if (!landmarks.empty()) ComputeLandmarkSignalsForFile(&file, "", f, &targets, nullptr, nullptr);
+    // The planar model places no landmarks that hang on no segment.
+    if (!landmarks.empty() && !planar) ComputeLandmarkSignalsForFile(&file, "", f, &targets, nullptr, nullptr);
     for (int32_t i = 1; i < segmentCount; ++i) {
       CSegment_Base* segment = segments[static_cast<size_t>(i)].get();
       if (segment == nullptr) continue;
       float rotation[9], origin[3];
+      // Without its standing trial no planar segment has a pose.
       const float residual =
-          kw::models::ksx::FitKsxSegment(plans[static_cast<size_t>(i)], *segment, targets, rotation, origin);
+          planar && calibration == nullptr
+              ? kModelMissing
+              : kw::models::ksx::FitKsxSegment(plans[static_cast<size_t>(i)], *segment, targets, rotation, origin, planar);
       if (residual != kModelMissing) {
         if (float* r = file.GetSegmentRotation(f, i)) std::copy(rotation, rotation + 9, r);
         if (float* o = file.GetSegmentPosition(f, i)) std::copy(origin, origin + 3, o);
