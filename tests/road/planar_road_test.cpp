@@ -1,7 +1,7 @@
 // The planar model of the right leg on c3d.org/sample03/gait-raw.c3d: made from the menu (2D
 // Model) on a copy of the trial as its standing trial, the thigh and shank defined on the lateral
 // hip, knee and ankle markers, applied to the trial itself. The knee angle peaks once in each right
-// swing, near frames 39 and 85.
+// swing, near frames 39 and 85. Saving the workspace names the model it leaves out.
 #include "scripted_model_road.h"
 
 #include <algorithm>
@@ -124,6 +124,13 @@ TEST_F(PlanarRoad, TheKneePeaksInEachRightSwing) {
     EXPECT_NEAR(peak, expected, 5) << ErrorLines(log);
     EXPECT_GT(farthest, 30.0f) << peak;
   }
+  // A workspace keeps no planar model: the save says so, naming it, and the trials are saved.
+  workspace->ui.boxes.clear();
+  const std::string saved = workspace->scratch.Path("planar.kwo");
+  ASSERT_TRUE(workspace->document->SaveWorkspaceFile(saved));
+  ASSERT_FALSE(workspace->ui.boxes.empty());
+  EXPECT_EQ(workspace->ui.boxes.back().text, "Warning! The model " + standing + " was not stored in " + saved +
+                                                  ": models of its kind are kept in memory only.");
 }
 
 }  // namespace
