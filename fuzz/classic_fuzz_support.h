@@ -96,4 +96,25 @@ struct KsxWorkspace : StandingWorkspace {
                            {"RSK2", {0.16f, -0.05f, 0.35f}}, {"RSK3", {0.17f, 0.0f, 0.2f}}}) {}
 };
 
+// The text a new model of the standing leg writes after reading the text; false when it does not
+// read or cannot be written.
+template <typename Model>
+bool LegModelFileCycle(const std::string& text, std::string& written) {
+  KsxWorkspace workspace;
+  Model* model = workspace.NewCalibratedModel<Model>();
+  if (!model->ReadModelFileText(text)) return false;
+  std::string reason;
+  return model->ModelFileText(written, reason);
+}
+
+// One input of a leg model's file target: a text that reads and can be written is written again;
+// what was written must read back, and from the second cycle on the writer's bytes must stay the same.
+template <typename Model>
+void LegModelFileInput(const std::string& text) {
+  std::string first, second, third;
+  if (!LegModelFileCycle<Model>(text, first)) return;
+  if (!LegModelFileCycle<Model>(first, second)) __builtin_trap();
+  if (!LegModelFileCycle<Model>(second, third) || third != second) __builtin_trap();
+}
+
 }  // namespace fuzzing

@@ -10,28 +10,11 @@
 #include "classic_fuzz_support.h"
 #include "core/text_catalogue.h"
 
-namespace {
-
-// The text a new model of the standing leg writes after reading the text; false when it does
-// not read or cannot be written.
-bool KsxCycle(const std::string& text, std::string& written) {
-  fuzzing::KsxWorkspace workspace;
-  LinkModel_KSX* model = workspace.NewCalibratedModel<LinkModel_KSX>();
-  if (!model->ReadModelFileText(text)) return false;
-  std::string reason;
-  return model->ModelFileText(written, reason);
-}
-
-}  // namespace
-
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   static const bool catalogue = (CreateTextCatalogue(), true);
   (void)catalogue;
   static kw::platform::ScriptedUserInterface ui;
   ui.boxes.clear();
-  std::string first, second, third;
-  if (!KsxCycle(std::string(reinterpret_cast<const char*>(data), size), first)) return 0;
-  if (!KsxCycle(first, second)) __builtin_trap();  // what the model wrote must read back
-  if (!KsxCycle(second, third) || third != second) __builtin_trap();
+  fuzzing::LegModelFileInput<LinkModel_KSX>(std::string(reinterpret_cast<const char*>(data), size));
   return 0;
 }

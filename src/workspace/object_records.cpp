@@ -39,7 +39,10 @@ std::array<const CRuntimeClass*, 18>& ClassOverrides() {
 }
 
 bool g_readingLibrary = false;
+std::vector<std::string> g_unstoredModels;
 }  // namespace
+
+std::vector<std::string> TakeUnstoredModelNames() { return std::exchange(g_unstoredModels, {}); }
 
 const char* ItemClassName(int32_t code) {
   if (code < 0 || code >= static_cast<int32_t>(kClassNames.size())) return "";
@@ -250,7 +253,10 @@ void WriteObjects(CObjList& list, RecordIo& io) {
     if (IsUnstoredLibraryFile(item)) continue;
     const int32_t code = ClassCodeOf(item);
     io.WriteInt(kTag, code);
-    if (code == kNoItem) continue;
+    if (code == kNoItem) {
+      if (const auto* model = dynamic_cast<const IWorkspaceLinkModel*>(item)) g_unstoredModels.push_back(model->GetName());
+      continue;
+    }
     io.SerializeItem(*item);
     WriteEndMarker(io);
   }
@@ -300,6 +306,7 @@ void ReadObjects(CObjList& list, RecordIo& io, bool& modelRenamed) {
 
 void SerializeObjectRecords(CObjList& list, RecordIo& io, bool& modelRenamed) {
   if (io.IsStoring()) {
+    g_unstoredModels.clear();
     io.SerializeVersion(list);
     WriteObjects(list, io);
     return;

@@ -70,6 +70,10 @@ void SetItemClass(int32_t code, const CRuntimeClass* runtimeClass);
 int32_t ClassCodeOf(const KWObject* item);
 
 // True while a workspace library is being read: the object reader then skips its post-read pass.
+// The names of the link models the last workspace write left out (kinds with no type code: they
+// live in memory only); emptied by the call.
+std::vector<std::string> TakeUnstoredModelNames();
+
 bool IsReadingLibrary();
 void SetReadingLibrary(bool reading);
 

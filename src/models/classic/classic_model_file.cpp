@@ -27,10 +27,10 @@ constexpr const char* kTextRightAngle = "Select an Axial Axis at Right Angle to 
 constexpr const char* kKineticCodes[] = {"RFT", "RSK", "RTH", "LFT", "LSK", "LTH", "RHA", "RFA", "RAR", "LHA",
                                          "LFA", "LAR", "RPV", "RTK", "RTA", "RHE", "RFH", "LFH", "RPA", "LPA"};
 
-bool IsKineticCode(const std::string& name) {
+bool IsKineticCode(const std::string& name, size_t count) {
   const std::string code = name.substr(0, 3);
-  for (const char* kinetic : kKineticCodes) {
-    if (code == kinetic) return true;
+  for (size_t i = 0; i < count && i < std::size(kKineticCodes); ++i) {
+    if (code == kKineticCodes[i]) return true;
   }
   return false;
 }
@@ -189,7 +189,7 @@ StatementResult ApplySegmentStatement(LinkModelWithStaticBase& model, const Mode
   int32_t linkNumber = 0;
   if (statement.GetLinkNo(linkNumber)) segment->segmentTypeCode = linkNumber;
   segment->kinematicOnly = 1;
-  if (IsKineticCode(segment->GetName()) ||
+  if (IsKineticCode(segment->GetName(), rules.kineticCodeCount) ||
       (rules.readKinematicsOnly && statement.GetText("KINEMATICS_ONLY", text) && TrimmedBlanks(text) == "FALSE"))
     segment->kinematicOnly = 0;
   // File names keep the case of the file.
@@ -222,9 +222,11 @@ StatementResult ApplySegmentStatement(LinkModelWithStaticBase& model, const Mode
   float length = created ? 0.0f : segment->segmentLength;
   if (ReadFloat(statement, "LENGTH", length) || created) segment->SetSegmentLength(length);
   ReadFloatZeroWhenNew(statement, "DEPTH", created, segment->segmentDepth);
-  const bool axial = statement.GetText(rules.axialCentreItem, text);
+  const bool axial = rules.readCentreItems && statement.GetText(rules.axialCentreItem, text);
   if (axial) segment->SetProxCGAxialText(text);
-  if (rules.sideCentreItemsAlways) {
+  if (!rules.readCentreItems) {
+    // The fractions stay those of the shape.
+  } else if (rules.sideCentreItemsAlways) {
     if (FindExactValue(statement, "PROX_CG_ML", text) || statement.GetText("PROX_CG_ML", text))
       segment->SetProxCGMLText(text);
     if (FindExactValue(statement, "PROX_CG_AP", text) || statement.GetText("PROX_CG_AP", text))
@@ -370,7 +372,19 @@ bool WriteSegmentStatement(ModelTextStream& stream, const LinkModelWithStaticBas
   stream.ClearStatement();
   stream.Append("segment");
   stream.AppendQuoted("seg_name", segment.GetName().substr(0, 3));
-  if (!segment.HasStandardParameters(static_cast<float>(model.GetSubjectMass()))) {
+  const bool standard = segment.HasStandardParameters(static_cast<float>(model.GetSubjectMass()));
+  if (!standard && rules.planarParameters) {
+    stream.AppendFloat("mass", Written(segment.mass));
+    stream.AppendFloat("IXX", Written(segment.inertiaXX));
+    stream.AppendFloat("IYY", Written(segment.inertiaYY));
+    stream.AppendFloat("IZZ", Written(segment.inertiaZZ));
+    stream.AppendLinkNo(segment.segmentTypeCode);
+    // CUSTOM_SEGMENT is written too, so that a custom segment reads back as one.
+    if (const char* keyword = SegmentGeometryKeyword(segment.inertiaShape)) stream.AppendValue("geometry", keyword);
+    stream.AppendQuoted("ObjFile", segment.graphicsFile);
+    stream.AppendQuoted("ColFile", segment.materialFile);
+    if (segment.kinematicOnly == 0) stream.AppendValue("kinematics_only", "false");
+  } else if (!standard) {
     stream.AppendFloat("mass", Written(segment.mass));
     if (const char* keyword = SegmentGeometryKeyword(segment.inertiaShape)) stream.AppendValue("geometry", keyword);
     stream.AppendQuoted(rules.axialCentreItem, segment.GetProxCGAxialText());

@@ -66,6 +66,10 @@ struct SegmentStatementRules {
   bool loadGeometryPerStatement = true;
   // True: the unknown-geometry box names the segment; false: its first three characters.
   bool unknownGeometryNamesSegment = false;
+  // False: no centre-of-mass item is read (the fractions come from the shape).
+  bool readCentreItems = true;
+  // How many of the standard kinetic codes (in their order) clear the kinematics-only flag.
+  size_t kineticCodeCount = 20;
 };
 
 // The graphics placement values of the segments a SEGMENT statement named, by segment index.
@@ -115,6 +119,9 @@ struct SegmentWriteRules {
   // True: with standard parameters, ObjFile and ColFile are written also when the colour file is
   // set; false: only when the geometry file is not the default one.
   bool filesWhenColourSet = true;
+  // True: without standard parameters, mass, moments, link number, geometry,
+  // files and kinematics_only, no centre-of-mass items.
+  bool planarParameters = false;
 };
 bool WriteSegmentStatement(ModelTextStream& stream, const LinkModelWithStaticBase& model, CSegment& segment,
                            const SegmentWriteRules& rules);

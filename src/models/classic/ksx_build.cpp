@@ -84,7 +84,9 @@ void LinkModel_KSX::BuildModel(CProcessingLog& log) {
       const int result = BuildSegment(*segment);
       if (result != kBuilt) {
         const std::string reason = kw::models::ksx::BuildResultReason(result);
-        KsxBox("Error Building Segment " + name + "\n" + reason, LOG_ERROR);
+        // The planar model's box names the segment's code alone.
+        KsxBox(IsPlanar() ? "Error Building Segment " + name.substr(0, 3) : "Error Building Segment " + name + "\n" + reason,
+               LOG_ERROR);
         log.AddString("\tError! Segment " + name + " was not built: " + reason, LOG_ERROR);
       } else if (!segment->isBuilt) {
         log.AddString("\tError! Segment " + name + " was not built from the standing trial", LOG_ERROR);
@@ -99,8 +101,7 @@ void LinkModel_KSX::BuildModel(CProcessingLog& log) {
   kw::models::ModelResults().Append(log);
 }
 
-int LinkModel_KSX::BuildSegment(CSegment& segment) {
-  if (segment.inertiaShape == kShapeCylinder && !(segment.segmentDepth > 0.0f)) return kCylinderWithoutDepth;
+int LinkModel_KSX::ResolveSegmentEnds(CSegment& segment) {
   const auto resolve = [this, &segment](size_t end) {
     const int32_t definition = segment.endTargetDefinitions[end];
     if (definition > staticTargetCount) {
@@ -128,6 +129,12 @@ int LinkModel_KSX::BuildSegment(CSegment& segment) {
   if (segment.endTargetDefinitions[CSegment::kLateralProximal] == 0 &&
       segment.endTargetDefinitions[CSegment::kMedialProximal] == 0)
     return kProximalMissing;
+  return kBuilt;
+}
+
+int LinkModel_KSX::BuildSegment(CSegment& segment) {
+  if (segment.inertiaShape == kShapeCylinder && !(segment.segmentDepth > 0.0f)) return kCylinderWithoutDepth;
+  if (const int ends = ResolveSegmentEnds(segment); ends != kBuilt) return ends;
   if (segment.GetTrackingTargetCount() < 3) return kTooFewTrackingTargets;
   const float mass = segment.mass == kSegmentMissing ? 0.0f : segment.mass;
   if (!segment.kinematicOnly && mass == 0.0f) {

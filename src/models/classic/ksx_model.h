@@ -53,11 +53,14 @@ class LinkModel_KSX : public LinkModelWithStaticBase, public IClassicModelSource
   // Every segment from the standing trial, the landmarks, the joints and the segment chains.
   // Refusals are message boxes (log lines inside a pipeline run).
   void BuildModel(CProcessingLog& log) override;
-  int BuildSegment(CSegment& segment);
+  virtual int BuildSegment(CSegment& segment);
+  // Each end's definition resolved into its target index and offset (a virtual target followed
+  // to its real one): kDistalMissing or kProximalMissing when neither target of an end is given.
+  int ResolveSegmentEnds(CSegment& segment);
   // The static calibration of one segment; sets its built flag on success.
   void CalibrateClassicSegment(CSegment& segment);
   // Joints between built kinetic segments whose proximal end lies at another's distal end.
-  void FindJoints();
+  virtual void FindJoints();
   // For each segment: itself, then every segment reached through joints, breadth first.
   void BuildSegmentChains();
 
@@ -99,6 +102,10 @@ class LinkModel_KSX : public LinkModelWithStaticBase, public IClassicModelSource
   // The SCALE statements of the last model file read, without semicolons.
   std::vector<std::string> scaleStatements;
   float jointTolerance = 1e-7f;
+
+ protected:
+  // The planar model shares this model's file and records with its own SEGMENT and LANDMARK rules.
+  virtual bool IsPlanar() const { return false; }
 };
 
 // The six-degree-of-freedom model's build messages.
@@ -107,4 +114,18 @@ inline constexpr const char* kTextNoMass = "Warning - No total body mass has bee
 inline constexpr const char* kTextNeedsMass = "Segment requires a mass to continue";
 // The reason line of a build result (empty for kBuilt and unknown results).
 std::string BuildResultReason(int result);
+
+// What a segment needs in every frame: the labels of its tracking targets seen standing (trimmed)
+// and their places in the segment.
+struct KsxSegmentPlan {
+  bool fixedPose = false;
+  std::vector<std::string> labels;
+  std::vector<std::array<float, 3>> local;
+};
+KsxSegmentPlan PlanKsxSegment(const CSegment_Base& segment, const ZIdCapDataFile* calibration);
+// The least-squares fit of the frame's tracking targets (three at least); planar: two at least,
+// plus the first moved by minus the segment's medio-lateral axis in both frames. The residual, or
+// -999999 without a pose; a static segment is at its standing pose (residual 0).
+float FitKsxSegment(const KsxSegmentPlan& plan, const CSegment_Base& segment, const std::vector<TargetDataV2>& records,
+                    float rotation[9], float origin[3], bool planar = false);
 }  // namespace kw::models::ksx

@@ -87,7 +87,13 @@ bool LinkModel_KSX::ReadModelFileText(const std::string& text) {
   initializeModel();
   scaleStatements.clear();
   ksxfile::GraphicsPlacements placements;
-  const ksxfile::SegmentStatementRules segmentRules;
+  const bool planar = IsPlanar();
+  ksxfile::SegmentStatementRules segmentRules;
+  if (planar) {
+    segmentRules.readCentreItems = false;
+    segmentRules.kineticCodeCount = 16;
+    segmentRules.loadGeometryPerStatement = false;
+  }
   ksxfile::TargetStatementRules targetRules;
   // A number past the trial's targets is taken only when it names an existing virtual target.
   targetRules.resolveMissing = [this](const std::string& label) -> int32_t {
@@ -117,14 +123,18 @@ bool LinkModel_KSX::ReadModelFileText(const std::string& text) {
          return ksxfile::ApplySegmentStatement(*this, statement, segmentRules, placements);
        }},
       {"LANDMARK",
-       [this](const ModelTextStream& statement) {
+       [this, planar](const ModelTextStream& statement) {
          std::string name, segmentName = "LAB";
          if (!KsxFirstText(statement, {"LANDMARK_NAME", "LAN_NAME"}, name) || name.empty())
            return StatementResult::kIgnored;
          KsxFirstText(statement, {"SEG_NAME"}, segmentName);
          std::array<std::string, 3> offsets{"0.0", "0.0", "0.0"};
          static const char* const kItems[3] = {"MCSX", "MCSY", "MCSZ"};
-         for (size_t c = 0; c < 3; ++c) KsxFirstText(statement, {kItems[c]}, offsets[c]);
+         for (size_t c = 0; c < 3; ++c) {
+           // The planar model keeps only an offset's leading number.
+           if (KsxFirstText(statement, {kItems[c]}, offsets[c]) && planar)
+             FormatString(offsets[c], "%f", std::atof(offsets[c].c_str()));
+         }
          AddLandmark(name, segmentName, offsets, false);
          return StatementResult::kApplied;
        }},
@@ -186,7 +196,8 @@ bool LinkModel_KSX::ModelFileText(std::string& text, std::string& reason) const 
   if (!ksxfile::WriteHeader(stream) || !ksxfile::WriteWeightAndHeight(stream, *this))
     return fail("The subject mass or height");
   if (!ksxfile::WriteSection(stream, "Segment Info")) return fail("The segment section");
-  const ksxfile::SegmentWriteRules rules;
+  ksxfile::SegmentWriteRules rules;
+  rules.planarParameters = IsPlanar();
   for (size_t i = 1; i < segments.size(); ++i) {
     auto* segment = dynamic_cast<CSegment*>(segments[i].get());
     if (segment != nullptr && !ksxfile::WriteSegmentStatement(stream, *this, *segment, rules))

@@ -12,14 +12,6 @@
 
 namespace kw::models::ksx {
 
-// What a segment needs in every frame: the labels of its tracking targets seen standing (trimmed)
-// and their places in the segment.
-struct KsxSegmentPlan {
-  bool fixedPose = false;
-  std::vector<std::string> labels;
-  std::vector<std::array<float, 3>> local;
-};
-
 KsxSegmentPlan PlanKsxSegment(const CSegment_Base& segment, const ZIdCapDataFile* calibration) {
   KsxSegmentPlan plan;
   plan.fixedPose = segment.useFixedPose;
@@ -38,14 +30,15 @@ KsxSegmentPlan PlanKsxSegment(const CSegment_Base& segment, const ZIdCapDataFile
 }
 
 float FitKsxSegment(const KsxSegmentPlan& plan, const CSegment_Base& segment, const std::vector<TargetDataV2>& records,
-                    float rotation[9], float origin[3]) {
+                    float rotation[9], float origin[3], bool planar) {
   if (plan.fixedPose) {
     std::copy(segment.currentRotation.begin(), segment.currentRotation.end(), rotation);
     std::copy(segment.currentOrigin.begin(), segment.currentOrigin.end(), origin);
     return 0.0f;
   }
-  float measured[3 * CSegment::kMaxTrackingTargets];
-  float local[3 * CSegment::kMaxTrackingTargets];
+  // One more pair for the planar fit's point one unit medial of the first target.
+  float measured[3 * (CSegment::kMaxTrackingTargets + 1)];
+  float local[3 * (CSegment::kMaxTrackingTargets + 1)];
   int n = 0;
   for (size_t j = 0; j < plan.labels.size() && n < static_cast<int>(CSegment::kMaxTrackingTargets); ++j) {
     const TargetDataV2* record = FindTargetRecord(records, plan.labels[j]);
@@ -56,8 +49,16 @@ float FitKsxSegment(const KsxSegmentPlan& plan, const CSegment_Base& segment, co
     std::copy(plan.local[j].begin(), plan.local[j].end(), local + 3 * n);
     ++n;
   }
-  if (n < 3) return kModelMissing;
-  return FitRigidBody(n, measured, local, rotation, origin);
+  if (!planar) return n < 3 ? kModelMissing : FitRigidBody(n, measured, local, rotation, origin);
+  if (n < 2) return kModelMissing;
+  // The same point one unit along minus the medio-lateral axis in both frames ties the fitted
+  // rotation to that axis.
+  const std::array<float, 3>& ml = segment.mlDirection;
+  for (size_t c = 0; c < 3; ++c) {
+    measured[3 * n + static_cast<int>(c)] = measured[c] - ml[c];
+    local[3 * n + static_cast<int>(c)] = local[c] - ml[c];
+  }
+  return FitRigidBody(n + 1, measured, local, rotation, origin);
 }
 
 }  // namespace kw::models::ksx
@@ -65,13 +66,17 @@ float FitKsxSegment(const KsxSegmentPlan& plan, const CSegment_Base& segment, co
 float LinkModel_KSX::CalibrateSegment(CSegment_Base* segment, const std::vector<TargetDataV2>& targets,
                                       float originOut[3], float rotationOut[9]) {
   if (segment == nullptr) return kModelMissing;
-  const kw::models::ksx::KsxSegmentPlan plan = kw::models::ksx::PlanKsxSegment(*segment, CalibrationFile());
-  return kw::models::ksx::FitKsxSegment(plan, *segment, targets, rotationOut, originOut);
+  const ZIdCapDataFile* calibration = CalibrationFile();
+  // Without its standing trial no planar segment has a pose.
+  if (calibration == nullptr && IsPlanar()) return kModelMissing;
+  const kw::models::ksx::KsxSegmentPlan plan = kw::models::ksx::PlanKsxSegment(*segment, calibration);
+  return kw::models::ksx::FitKsxSegment(plan, *segment, targets, rotationOut, originOut, IsPlanar());
 }
 
 void LinkModel_KSX::ComputeModelPose(ZIdCapDataFile& file, CProcessingLog& /*log*/) {
   if (!isCalibrated) return;
   const ZIdCapDataFile* calibration = CalibrationFile();
+  const bool planar = IsPlanar();
   const int32_t segmentCount = static_cast<int32_t>(segments.size());
   file.AllocateSegmentPoseBuffers(segmentCount);
   CDataTable* table = dataTable != nullptr ? dataTable : file.m_pDataTable;
@@ -88,13 +93,17 @@ void LinkModel_KSX::ComputeModelPose(ZIdCapDataFile& file, CProcessingLog& /*log
     SetLaboratoryPose(file, f);
     targets.clear();
     if (entry >= 0) file.GetTargetsAtNextFrame(targets, entry, f, processed);
-    if (!landmarks.empty()) ComputeLandmarkSignalsForFile(&file, "", f, &targets, nullptr, nullptr);
+    // The planar model places no landmarks that hang on no segment.
+    if (!landmarks.empty() && !planar) ComputeLandmarkSignalsForFile(&file, "", f, &targets, nullptr, nullptr);
     for (int32_t i = 1; i < segmentCount; ++i) {
       CSegment_Base* segment = segments[static_cast<size_t>(i)].get();
       if (segment == nullptr) continue;
       float rotation[9], origin[3];
+      // Without its standing trial no planar segment has a pose.
       const float residual =
-          kw::models::ksx::FitKsxSegment(plans[static_cast<size_t>(i)], *segment, targets, rotation, origin);
+          planar && calibration == nullptr
+              ? kModelMissing
+              : kw::models::ksx::FitKsxSegment(plans[static_cast<size_t>(i)], *segment, targets, rotation, origin, planar);
       if (residual != kModelMissing) {
         if (float* r = file.GetSegmentRotation(f, i)) std::copy(rotation, rotation + 9, r);
         if (float* o = file.GetSegmentPosition(f, i)) std::copy(origin, origin + 3, o);

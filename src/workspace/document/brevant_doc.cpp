@@ -924,6 +924,11 @@ bool CBrevantDoc::SaveWorkspaceFile(const std::string& path) {
   }
   SetModifiedFlag(false);
   if (!m_bReportTemplate && g_pWorkspaceLibrary != nullptr) g_pWorkspaceLibrary->UpdateIndex(path);
+  // Models of kinds without a type code are kept in memory only: each is named.
+  for (const std::string& name : kw::workspace::TakeUnstoredModelNames())
+    ShowDocumentMessage("Warning! The model " + name + " was not stored in " + path +
+                            ": models of its kind are kept in memory only.",
+                        kw::platform::MB_ICONEXCLAMATION);
   return true;
 }
 

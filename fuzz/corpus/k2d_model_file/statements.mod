@@ -1,0 +1,18 @@
+weight /kgs=70;
+height /meters=1.8;
+segment /seg_name=RTH;
+segment /seg_name=RSK;
+target /seg_name=RTH /type=lat_prox /pt_no=RGTL;
+target /seg_name=RTH /type=med_prox /pt_no=RGTM;
+target /seg_name=RTH /type=lat_dist /pt_no=RKNL;
+target /seg_name=RTH /type=med_dist /pt_no=RKNM;
+target /seg_name=RTH /type=tracking /pt_no=RTH1;
+target /seg_name=RTH /type=tracking /pt_no=RTH2;
+target /seg_name=RTH /type=tracking /pt_no=RTH3;
+target /seg_name=RSK /type=lat_prox /pt_no=RKNL;
+target /seg_name=RSK /type=med_prox /pt_no=RKNM;
+target /seg_name=RSK /type=lat_dist /pt_no=RANL;
+target /seg_name=RSK /type=med_dist /pt_no=RANM;
+target /seg_name=RSK /type=tracking /pt_no=RSK1;
+target /seg_name=RSK /type=tracking /pt_no=RSK2;
+target /seg_name=RSK /type=tracking /pt_no=RSK3;
