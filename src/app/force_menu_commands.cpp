@@ -91,13 +91,17 @@ bool ModifyForcePlatformsFromMenu(bool modelBuilderMode, CProcessingLog& log) {
 }
 
 void RegisterForceFrameCommands(CommandTarget& t, CMainFrame& frame) {
-  t.On(32969, [&frame](int) {
+  const auto modifyPlatforms = [&frame](int) {
     CProcessingLog log;
     log.minimumSeverity = 1;
     if (ModifyForcePlatformsFromMenu(frame.CurrentMode() == MODE_MODEL_BUILDER, log)) ShowMenuRunLog(frame, log);
     LoadModelOfActiveFile();
     RefreshDataTree(frame);
-  });
+  };
+  t.On(32969, modifyPlatforms);
+  // The calibration tester's tool bar: its platforms in the editor, and the platform locator's mode.
+  t.On(33035, modifyPlatforms);
+  t.On(33033, [&frame](int) { frame.SwitchToMode(MODE_TARVEL, false); });
   t.On(33055, [&frame](int) {
     CProcessingLog log;
     log.minimumSeverity = 1;

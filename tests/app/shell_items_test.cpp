@@ -15,6 +15,7 @@
 #include <map>
 #include <set>
 
+#include "app/application_modes.h"
 #include "app/document_adapter.h"
 #include "app/functional_capacity_workspace.h"
 #include "app/kestrova_application.h"
@@ -101,7 +102,7 @@ bool HaveSample() { return std::filesystem::exists(kSample); }
 const std::map<int, int>& RemainingStubs() {
   static const std::map<int, int> stubs = {
       {33000, 0},  {33041, 0}, {32879, 55}, {33005, 0},  {32894, 0},  {32936, 0},  {33001, 0},
-      {33033, 57}, {33034, 57}, {33035, 57},
+      {33034, 57},
   };
   return stubs;
 }
@@ -145,6 +146,20 @@ TEST_F(MenuItemsTest, ThePolygonExportItemOpensItsEditor) {
   ASSERT_TRUE(Dispatch(32983));
   EXPECT_EQ(closer.opened, std::vector<std::string>{"IDD_486"});
   EXPECT_EQ(LastBox(), "");
+}
+
+// The calibration tester's tool bar: Modify Force Platform Parameters opens the platform editor
+// over the active trial, Force Platform Locator switches to the locator's mode.
+TEST_F(MenuItemsTest, TheTesterToolBarEditsPlatformsAndOpensTheLocator) {
+  if (!HaveSample()) GTEST_SKIP() << "the build wrote no sample trial at " << kSample;
+  Start({kSample});
+  {
+    ModalCloser closer;
+    ASSERT_TRUE(Dispatch(33035));
+    EXPECT_EQ(closer.opened, std::vector<std::string>{"IDD_291"});
+  }
+  ASSERT_TRUE(Dispatch(33033));
+  EXPECT_EQ(frame->CurrentMode(), MODE_TARVEL);
 }
 
 // Items that did nothing and said nothing now tell the user why (no 3D view offscreen, no model,
