@@ -159,7 +159,7 @@ TEST_F(MenuItemsTest, TheTesterToolBarEditsPlatformsAndOpensTheLocator) {
     EXPECT_EQ(closer.opened, std::vector<std::string>{"IDD_291"});
   }
   ASSERT_TRUE(Dispatch(33033));
-  EXPECT_EQ(frame->CurrentMode(), MODE_TARVEL);
+  EXPECT_EQ(frame->CurrentMode(), kw::app::MODE_TARVEL);
 }
 
 // Items that did nothing and said nothing now tell the user why (no 3D view offscreen, no model,
