@@ -15,6 +15,8 @@
 #include "pipeline/command_base.h"
 
 class CDataTable;
+class CPipeline;
+class CRow;
 class CRomanFont;
 class IDrawSink;
 
@@ -104,7 +106,7 @@ class CCommandBiofeedbackGraph : public CCommandBase {
 };
 
 // The graph commands of a pipeline, in order.
-std::vector<CCommandBiofeedbackGraph*> GraphCommandsOf(const class CPipeline& pipeline);
+std::vector<CCommandBiofeedbackGraph*> GraphCommandsOf(const CPipeline& pipeline);
 
 // The graph editor (the program installs its dialog): edits the description, true on OK.
 using GraphEditor = std::function<bool(BiofeedbackGraphInfo&)>;
@@ -118,7 +120,7 @@ void SetGraphCell(BiofeedbackGraphInfo& graph, int32_t rows, int32_t columns, in
                   int32_t rowSpan, int32_t columnSpan);
 
 // The description's signal row of the live table (file REAL_TIME), or null.
-const class CRow* FindGraphRow(CDataTable& table, const BiofeedbackGraphInfo& graph);
+const CRow* FindGraphRow(CDataTable& table, const BiofeedbackGraphInfo& graph);
 // The newest FramesToGraph values of the graphed component, oldest first (-999999: none).
 std::vector<float> GraphValues(const CRow& row, int32_t component, int32_t frames);
 
