@@ -507,4 +507,55 @@ bool PlayBiofeedbackWarningSounds(BiofeedbackGraphInfo& graph, const RealTimeGra
   return file.empty() ? ui.PlayNamedSound("SystemAsterisk") : ui.PlaySoundFile(file);
 }
 
+namespace {
+struct NamedColour {
+  const char* name;
+  std::array<float, 3> rgb;
+};
+constexpr NamedColour kNamedColours[] = {
+    {"Default", {-1, -1, -1}}, {"White", {1, 1, 1}},  {"Red", {1, 0, 0}},    {"Green", {0, 1, 0}}, {"Blue", {0, 0, 1}},
+    {"Cyan", {0, 1, 1}},       {"Purple", {1, 0, 1}}, {"Yellow", {1, 1, 0}}, {"Black", {0, 0, 0}},
+};
+int HexDigit(char c) {
+  if (c >= '0' && c <= '9') return c - '0';
+  if (c >= 'a' && c <= 'f') return c - 'a' + 10;
+  if (c >= 'A' && c <= 'F') return c - 'A' + 10;
+  return -1;
+}
+}  // namespace
+
+std::string ColorToName(const std::array<float, 3>& colour) {
+  for (const NamedColour& named : kNamedColours)
+    if (named.rgb == colour) return named.name;
+  std::string name = "#";
+  for (const float c : colour) {
+    const int value = std::clamp(static_cast<int>(c * 255.0f + 0.5f), 0, 255);
+    name += FormatStdString("%02X", value);
+  }
+  return name;
+}
+
+std::array<float, 3> NameToColor(const std::string& name) {
+  for (const NamedColour& named : kNamedColours)
+    if (name == named.name) return named.rgb;
+  std::array<float, 3> colour{0, 0, 0};
+  for (size_t k = 0; k < 3; ++k) {
+    int value = 0;
+    for (size_t i = 1 + 2 * k; i < 3 + 2 * k && i < name.size(); ++i) {
+      const int digit = HexDigit(name[i]);
+      if (digit < 0) break;
+      value = value * 16 + digit;
+    }
+    colour[k] = static_cast<float>(value) / 255.0f;
+  }
+  return colour;
+}
+
+std::vector<std::string> ColorNames(bool withDefault) {
+  std::vector<std::string> names;
+  if (withDefault) names.emplace_back("Default");
+  for (const char* name : {"White", "Red", "Green", "Blue", "Yellow", "Cyan", "Purple", "Black"}) names.emplace_back(name);
+  return names;
+}
+
 }  // namespace kw::realtime

@@ -141,6 +141,15 @@ bool PlayBiofeedbackWarningSounds(BiofeedbackGraphInfo& graph, const RealTimeGra
 // not set.
 int32_t WarningLevel(const BiofeedbackGraphInfo& graph, float value);
 
+// A colour's name in the graph dialog: "Default" (-1, -1, -1), "White", "Red", "Green", "Blue",
+// "Cyan", "Purple", "Yellow", "Black", else "#RRGGBB" (each c x 255 + 0.5, truncated).
+std::string ColorToName(const std::array<float, 3>& colour);
+// The colour of a name: the names exactly, else "#" and three hexadecimal pairs (a pair read up to
+// its first non-digit; a missing pair gives 0), each divided by 255.
+std::array<float, 3> NameToColor(const std::string& name);
+// The names the colour boxes list, in order ("Default" first only where a box offers it).
+std::vector<std::string> ColorNames(bool withDefault);
+
 // Gives the catalogue the graph, animation and graph-settings commands.
 void AddBiofeedbackCommandFactories();
 

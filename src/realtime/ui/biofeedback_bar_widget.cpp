@@ -82,12 +82,13 @@ void Message(const char* text) { ShowMessageBox(text, nullptr, 0, kw::platform::
 
 }  // namespace
 
-CRT_Biofeedback_DlgBar::CRT_Biofeedback_DlgBar(QWidget* parent, CRealTimeEngine* engine)
+CRT_Biofeedback_DlgBar::CRT_Biofeedback_DlgBar(QWidget* parent, CRealTimeEngine* engine,
+                                               kw::plugins::CPluginHost* host)
     : QWidget(parent), engine_(engine) {
   setObjectName(DialogObjectName(kBiofeedbackBarTemplate));
   setWindowTitle("Realtime Biofeedback ControlBar");
   const DialogTemplateLayout layout(*this, 300, 569);
-  basic_ = new CRT_Basic_DlgBar(this, engine);
+  basic_ = new CRT_Basic_DlgBar(this, engine, host);
   basic_->move(0, 0);
 
   // The real-time pipeline.

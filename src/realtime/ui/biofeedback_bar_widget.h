@@ -12,6 +12,9 @@ class QPushButton;
 class QRadioButton;
 class QTreeWidget;
 
+namespace kw::plugins {
+class CPluginHost;
+}
 namespace kw::realtime {
 class CRealTimeEngine;
 }
@@ -23,9 +26,10 @@ class CRT_Basic_DlgBar;
 class CRT_Biofeedback_DlgBar : public QWidget {
   Q_OBJECT
  public:
-  // engine null: the process-wide one. The bar follows the engine's pipeline and settings changes
-  // while it lives.
-  explicit CRT_Biofeedback_DlgBar(QWidget* parent = nullptr, CRealTimeEngine* engine = nullptr);
+  // engine and host null: the process-wide ones. The bar follows the engine's pipeline and
+  // settings changes while it lives.
+  explicit CRT_Biofeedback_DlgBar(QWidget* parent = nullptr, CRealTimeEngine* engine = nullptr,
+                                  kw::plugins::CPluginHost* host = nullptr);
   ~CRT_Biofeedback_DlgBar() override;
 
   // The graph list from the graph pipeline (descriptions reloaded), the engine's numbers into the
