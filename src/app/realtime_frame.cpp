@@ -5,12 +5,14 @@
 #include <QStatusBar>
 
 #include "app/main_frame.h"
+#include "realtime/animation_commands.h"
 #include "realtime/biofeedback_graph.h"
 #include "realtime/realtime_commands.h"
 #include "realtime/realtime_engine.h"
 #include "realtime/streaming_client.h"
 #include "realtime/ui/biofeedback_bar_widget.h"
 #include "realtime/ui/biofeedback_graph_dialog.h"
+#include "realtime/ui/graph_settings_dialog.h"
 #include "realtime/ui/live_data_window.h"
 #include "realtime/ui/qt_stream_transport.h"
 #include "realtime/ui/realtime_bar_widget.h"
@@ -45,6 +47,8 @@ void CMainFrame::CreateRealTimeWindows() {
   };
   kw::realtime::SetGraphEditor(
       [this](kw::realtime::BiofeedbackGraphInfo& graph) { return kw::realtime::ui::EditBiofeedbackGraph(this, graph); });
+  kw::realtime::SetGraphSettingsEditor(
+      [this](kw::realtime::GraphSettingsForm& form) { return kw::realtime::ui::EditGraphSettings(this, form); });
   kw::realtime::SetServerWindowLauncher([this] {
     if (serverStream_ != nullptr) ShowModeless(serverStream_);
   });
@@ -65,6 +69,7 @@ void CMainFrame::CreateRealTimeWindows() {
 void CMainFrame::ReleaseRealTimeServices() {
   kw::realtime::SetServerWindowLauncher(nullptr);
   kw::realtime::SetGraphEditor(nullptr);
+  kw::realtime::SetGraphSettingsEditor(nullptr);
   if (realTimeEngine_) {
     realTimeEngine_->afterFrame = nullptr;
     realTimeEngine_->SetBars(nullptr);

@@ -8,22 +8,13 @@
 #include "realtime/biofeedback_bar.h"
 #include "realtime/realtime_commands.h"
 #include "realtime/realtime_engine.h"
+#include "realtime/support/realtime_catalogue.h"
 
 namespace kw::realtime {
 namespace {
 
-class BiofeedbackBarTest : public ::testing::Test {
+class BiofeedbackBarTest : public testing::RealTimeCatalogueTest {
  protected:
-  static void SetUpTestSuite() {
-    CreateTextCatalogue();
-    AddRealTimeCommandFactories();
-    catalogue_ = new CCommandCatalogue;
-    RegisterAllCommands(*catalogue_);
-  }
-  static void TearDownTestSuite() {
-    delete catalogue_;
-    catalogue_ = nullptr;
-  }
   // A pipeline of n commands told apart by their LINE_WIDTH values 1 to n.
   static void Numbered(CPipeline& pipeline, int n) {
     pipeline.DeleteCommands();
@@ -35,10 +26,8 @@ class BiofeedbackBarTest : public ::testing::Test {
     for (const auto& c : pipeline.Commands) order += c->GetValue("LINE_WIDTH");
     return order;
   }
-  static CCommandCatalogue* catalogue_;
   CPipeline pipeline;
 };
-CCommandCatalogue* BiofeedbackBarTest::catalogue_ = nullptr;
 
 TEST_F(BiofeedbackBarTest, ProcessTreeAndAddingProcesses) {
   const auto tree = ProcessTree(*catalogue_);
@@ -88,7 +77,7 @@ TEST_F(BiofeedbackBarTest, DeletingGraphsSelectsTheNeighbour) {
   const Case cases[] = {{0, 0, false, -1, ""}, {3, -1, false, -1, "123"}, {3, 1, true, 1, "13"},
                         {3, 2, true, 1, "12"},  {3, 0, true, -1, "23"},   {1, 0, true, -1, ""}};
   for (const Case& c : cases) {
-    SCOPED_TRACE(testing::Message() << c.count << " " << c.focus);
+    SCOPED_TRACE(::testing::Message() << c.count << " " << c.focus);
     Numbered(pipeline, c.count);
     int select = 7;
     EXPECT_EQ(DeleteGraph(pipeline, c.focus, select), c.done);

@@ -19,6 +19,7 @@
 #include "realtime/biofeedback_graph.h"
 #include "realtime/realtime_commands.h"
 #include "realtime/realtime_engine.h"
+#include "realtime/support/realtime_catalogue.h"
 #include "support/recording_draw_sink.h"
 #include "workspace/real_time_signals.h"
 
@@ -27,18 +28,8 @@ namespace {
 
 constexpr float kGap = -999999.0f;
 
-class BiofeedbackTest : public ::testing::Test {
+class BiofeedbackTest : public testing::RealTimeCatalogueTest {
  protected:
-  static void SetUpTestSuite() {
-    CreateTextCatalogue();
-    AddRealTimeCommandFactories();
-    catalogue_ = new CCommandCatalogue;
-    RegisterAllCommands(*catalogue_);
-  }
-  static void TearDownTestSuite() {
-    delete catalogue_;
-    catalogue_ = nullptr;
-  }
   BiofeedbackTest() {
     engine.SetModel(nullptr);
     engine.graphSettings.framesToGraph = 10;
@@ -61,9 +52,7 @@ class BiofeedbackTest : public ::testing::Test {
   static constexpr const char* kKnee = "/SIGNAL_NAME=KNEE\n/SIGNAL_TYPE=LINK_MODEL_BASED\n/SIGNAL_FOLDER=PROCESSED\n";
 
   CRealTimeEngine engine;
-  static CCommandCatalogue* catalogue_;
 };
-CCommandCatalogue* BiofeedbackTest::catalogue_ = nullptr;
 
 // The line strips of the graph's own line (width 2), not of its labels.
 int GraphStrips(const RecordingDrawSink& sink) {

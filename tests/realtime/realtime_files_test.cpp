@@ -20,6 +20,7 @@
 #include "realtime/biofeedback_graph.h"
 #include "realtime/realtime_commands.h"
 #include "realtime/realtime_engine.h"
+#include "realtime/support/realtime_catalogue.h"
 #include "realtime/realtime_files.h"
 
 namespace kw::realtime {
@@ -32,18 +33,8 @@ std::string Bytes(const std::filesystem::path& path) {
   return s.str();
 }
 
-class RealTimeFilesTest : public ::testing::Test {
+class RealTimeFilesTest : public testing::RealTimeCatalogueTest {
  protected:
-  static void SetUpTestSuite() {
-    CreateTextCatalogue();
-    AddRealTimeCommandFactories();
-    catalogue_ = new CCommandCatalogue;
-    RegisterAllCommands(*catalogue_);
-  }
-  static void TearDownTestSuite() {
-    delete catalogue_;
-    catalogue_ = nullptr;
-  }
   RealTimeFilesTest() {
     folder = std::filesystem::temp_directory_path() / ("kw_rtfiles_" + std::to_string(::getpid()));
     std::filesystem::create_directories(folder / "sub");
@@ -51,13 +42,11 @@ class RealTimeFilesTest : public ::testing::Test {
   ~RealTimeFilesTest() override { std::filesystem::remove_all(folder); }
   std::string Path(const std::string& name) const { return (folder / name).string(); }
 
-  static CCommandCatalogue* catalogue_;
   std::filesystem::path folder;
   CRealTimeEngine engine;
   kw::pipeline::ScriptedPipelineInteraction interaction;
   kw::platform::ScriptedUserInterface ui;
 };
-CCommandCatalogue* RealTimeFilesTest::catalogue_ = nullptr;
 
 TEST_F(RealTimeFilesTest, ProcessingPipelineRoundTripsByteForByte) {
   engine.processingPipeline.LoadScriptText(

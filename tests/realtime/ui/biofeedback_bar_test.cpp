@@ -23,23 +23,14 @@
 #include "realtime/biofeedback_graph.h"
 #include "realtime/realtime_commands.h"
 #include "realtime/realtime_engine.h"
+#include "realtime/support/realtime_catalogue.h"
 #include "realtime/ui/biofeedback_bar_widget.h"
 
 namespace kw::realtime::ui {
 namespace {
 
-class BiofeedbackBarWidgetTest : public ::testing::Test {
+class BiofeedbackBarWidgetTest : public testing::RealTimeCatalogueTest {
  protected:
-  static void SetUpTestSuite() {
-    CreateTextCatalogue();
-    AddRealTimeCommandFactories();
-    catalogue_ = new CCommandCatalogue;
-    RegisterAllCommands(*catalogue_);
-  }
-  static void TearDownTestSuite() {
-    delete catalogue_;
-    catalogue_ = nullptr;
-  }
   template <typename T>
   T* Find(const char* name) {
     T* widget = bar->findChild<T*>(name);
@@ -52,13 +43,11 @@ class BiofeedbackBarWidgetTest : public ::testing::Test {
     bar->ProcessTree()->setCurrentItem(items.front());
   }
 
-  static CCommandCatalogue* catalogue_;
   CRealTimeEngine engine;
   kw::platform::ScriptedUserInterface ui;
   kw::pipeline::ScriptedPipelineInteraction interaction;
   std::unique_ptr<CRT_Biofeedback_DlgBar> bar = std::make_unique<CRT_Biofeedback_DlgBar>(nullptr, &engine);
 };
-CCommandCatalogue* BiofeedbackBarWidgetTest::catalogue_ = nullptr;
 
 TEST_F(BiofeedbackBarWidgetTest, ProcessesAreAddedRemovedMovedAndCleared) {
   EXPECT_EQ(bar->objectName(), "IDD_263");

@@ -9,6 +9,7 @@
 
 #include "realtime/biofeedback_graph.h"
 #include "realtime/ui/biofeedback_graph_dialog.h"
+#include "realtime/ui/graph_settings_dialog.h"
 
 namespace kw::realtime::ui {
 namespace {
@@ -123,6 +124,34 @@ TEST(BiofeedbackGraphDialog, ComponentsSignalTextAndP2DBox) {
   EXPECT_TRUE(dialog.Graph().UseUserDefinedMinMax);
   EXPECT_FLOAT_EQ(dialog.Graph().UserDefinedMax, 45.5f);
   EXPECT_EQ(dialog.Graph().P2DComponent, 2);
+}
+
+}  // namespace
+}  // namespace kw::realtime::ui
+
+namespace kw::realtime::ui {
+namespace {
+
+TEST(GraphSettingsDialog, OpensOnThePlaneAndReadsTheControlsBack) {
+  GraphSettingsForm form;
+  form.pane = "  xy ";
+  form.framesToGraph = "300";
+  form.maximumGap = "30";
+  form.playSounds = true;
+  CCommandModifyRTGraphSettingsDlg dialog(nullptr, form);
+  EXPECT_EQ(dialog.objectName(), "IDD_460");
+  EXPECT_TRUE(dialog.Pane(0)->isChecked());
+  dialog.Pane(2)->setChecked(true);
+  dialog.findChild<QLineEdit*>("IDC_1700")->setText("600");
+  dialog.findChild<QCheckBox*>("IDC_1942")->setChecked(false);
+  dialog.accept();
+  EXPECT_EQ(dialog.Form().pane, "XZ");
+  EXPECT_EQ(dialog.Form().framesToGraph, "600");
+  EXPECT_FALSE(dialog.Form().playSounds);
+  GraphSettingsForm other;
+  other.pane = "ZY";
+  CCommandModifyRTGraphSettingsDlg yz(nullptr, other);
+  EXPECT_TRUE(yz.Pane(1)->isChecked());
 }
 
 }  // namespace
