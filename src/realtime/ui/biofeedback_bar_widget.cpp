@@ -184,26 +184,22 @@ CRT_Biofeedback_DlgBar::CRT_Biofeedback_DlgBar(QWidget* parent, CRealTimeEngine*
     maximumGap_->setText(QString::number(Engine().graphSettings.maximumGap));
   });
 
+  // The engine may outlive the bar or go first: its callbacks reach the bar only while it lives.
   CRealTimeEngine& e = Engine();
-  e.processingPipelineLoaded = [this, previous = std::move(e.processingPipelineLoaded)] {
+  std::weak_ptr<bool> alive = alive_;
+  e.processingPipelineLoaded = [this, alive, previous = std::move(e.processingPipelineLoaded)] {
     if (previous) previous();
-    UpdateProcessList();
+    if (!alive.expired()) UpdateProcessList();
   };
-  e.graphSettingsChanged = [this, previous = std::move(e.graphSettingsChanged)] {
+  e.graphSettingsChanged = [this, alive, previous = std::move(e.graphSettingsChanged)] {
     if (previous) previous();
-    UpdateControls();
+    if (!alive.expired()) UpdateControls();
   };
   UpdateProcessList();
   UpdateControls();
 }
 
-CRT_Biofeedback_DlgBar::~CRT_Biofeedback_DlgBar() {
-  CRealTimeEngine* e = engine_ != nullptr ? engine_ : RealTimeEngine();
-  if (e != nullptr) {
-    e->processingPipelineLoaded = nullptr;
-    e->graphSettingsChanged = nullptr;
-  }
-}
+CRT_Biofeedback_DlgBar::~CRT_Biofeedback_DlgBar() = default;
 
 CRealTimeEngine& CRT_Biofeedback_DlgBar::Engine() const {
   CRealTimeEngine* e = engine_ != nullptr ? engine_ : RealTimeEngine();

@@ -4,6 +4,7 @@
 #pragma once
 
 #include <QWidget>
+#include <memory>
 
 class QCheckBox;
 class QLineEdit;
@@ -59,6 +60,7 @@ class CRT_Biofeedback_DlgBar : public QWidget {
   void FillGraphList();
   void ShowSettings();
   CRealTimeEngine* engine_;
+  std::shared_ptr<bool> alive_ = std::make_shared<bool>(true);
   CRT_Basic_DlgBar* basic_ = nullptr;
   QTreeWidget* tree_ = nullptr;
   QListWidget* processes_ = nullptr;
