@@ -5,9 +5,14 @@
 #include <QStatusBar>
 
 #include "app/main_frame.h"
+#include "realtime/animation_commands.h"
+#include "realtime/biofeedback_graph.h"
 #include "realtime/realtime_commands.h"
 #include "realtime/realtime_engine.h"
 #include "realtime/streaming_client.h"
+#include "realtime/ui/biofeedback_bar_widget.h"
+#include "realtime/ui/biofeedback_graph_dialog.h"
+#include "realtime/ui/graph_settings_dialog.h"
 #include "realtime/ui/live_data_window.h"
 #include "realtime/ui/qt_stream_transport.h"
 #include "realtime/ui/realtime_bar_widget.h"
@@ -40,15 +45,22 @@ void CMainFrame::CreateRealTimeWindows() {
   realTimeEngine_->afterFrame = [this] {
     if (liveData_ != nullptr) liveData_->UpdateTable();
   };
+  kw::realtime::SetGraphEditor(
+      [this](kw::realtime::BiofeedbackGraphInfo& graph) { return kw::realtime::ui::EditBiofeedbackGraph(this, graph); });
+  kw::realtime::SetGraphSettingsEditor(
+      [this](kw::realtime::GraphSettingsForm& form) { return kw::realtime::ui::EditGraphSettings(this, form); });
   kw::realtime::SetServerWindowLauncher([this] {
     if (serverStream_ != nullptr) ShowModeless(serverStream_);
   });
-  realTimeBar_ = new kw::realtime::ui::CRT_Basic_DlgBar(nullptr, realTimeEngine_.get(), pluginHost_.get());
+  // The biofeedback bar carries the basic bar's streaming controls with its pipelines and graphs.
+  auto* biofeedback =
+      new kw::realtime::ui::CRT_Biofeedback_DlgBar(nullptr, realTimeEngine_.get(), pluginHost_.get());
+  realTimeBar_ = biofeedback->Streaming();
   realTimeEngine_->SetBars(&realTimeBar_->Rules());
   auto* dock = new QDockWidget(this);
   dock->setObjectName(QString("DOCK_%1").arg(kw::realtime::ui::kRealTimeBarId));
   dock->setAllowedAreas(Qt::LeftDockWidgetArea | Qt::RightDockWidgetArea);
-  dock->setWidget(realTimeBar_);
+  dock->setWidget(biofeedback);
   addDockWidget(Qt::LeftDockWidgetArea, dock);
   dock->hide();
   InstallBar(kRealTimeBar, dock);
@@ -56,6 +68,8 @@ void CMainFrame::CreateRealTimeWindows() {
 
 void CMainFrame::ReleaseRealTimeServices() {
   kw::realtime::SetServerWindowLauncher(nullptr);
+  kw::realtime::SetGraphEditor(nullptr);
+  kw::realtime::SetGraphSettingsEditor(nullptr);
   if (realTimeEngine_) {
     realTimeEngine_->afterFrame = nullptr;
     realTimeEngine_->SetBars(nullptr);

@@ -54,6 +54,13 @@ class IUserInterface {
   virtual void Beep(unsigned sound) = 0;
   // Plays a sound file; false when it cannot be played.
   virtual bool PlaySoundFile(const std::string& path) = 0;
+  // Plays a named system sound ("SystemAsterisk" is the asterisk beep); false for a name the
+  // platform has no sound for.
+  virtual bool PlayNamedSound(const std::string& name) {
+    if (name != "SystemAsterisk") return false;
+    Beep(0x40u);
+    return true;
+  }
   virtual bool SetClipboardText(const std::string& text) = 0;
   virtual std::string GetClipboardText() = 0;
   // Lets the user pick a folder, starting at startFolder. Empty when cancelled.

@@ -11,6 +11,7 @@
 #include "pipeline/interaction.h"
 #include "pipeline/pipeline.h"
 #include "plugins/plugin_library.h"
+#include "realtime/biofeedback_graph.h"
 #include "realtime/realtime_bar.h"
 #include "realtime/realtime_engine.h"
 
@@ -138,6 +139,7 @@ bool CCommandLoadRTGraphPipeline::Execute(CProcessingLog& log, bool) {
   std::string path;
   CRealTimeEngine* engine = LoadChosenFile(true, log, path);
   if (engine == nullptr) return false;
+  engine->ReloadGraphDescriptions();
   if (IsTrueWord(GetValue("FULL_SCREEN_DISPLAY"))) {
     engine->graphSettings.paneAxes = {0, 1};
     engine->graphSettings.fullScreenDisplay = true;
@@ -207,6 +209,7 @@ void AddRealTimeCommandFactories() {
   SetCommandFactory("Load_RT_Graph_Pipeline", [] { return std::make_unique<CCommandLoadRTGraphPipeline>(); });
   SetCommandFactory("Load_RT_Plugin", [] { return std::make_unique<CCommandLoadRTPlugin>(); });
   SetCommandFactory("Launch_Kestrova_Server_Dialog", [] { return std::make_unique<CCommandLaunchKestrovaServerDlg>(); });
+  AddBiofeedbackCommandFactories();
 }
 
 }  // namespace kw::realtime

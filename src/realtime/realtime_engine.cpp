@@ -5,12 +5,14 @@
 #include <cstring>
 
 #include "core/processing_log.h"
+#include "data/motionfile/draw_sink.h"
 #include "data/motionfile/motion_file.h"
 #include "data/motionfile/motion_file_services.h"
 #include "data/row.h"
 #include "force/force_platform_frame.h"
 #include "models/core/link_model_base.h"
 #include "plugins/plugin_host.h"
+#include "realtime/biofeedback_graph.h"
 #include "realtime/streaming_client.h"
 #include "workspace/file_list.h"
 
@@ -362,6 +364,11 @@ void CRealTimeEngine::ApplyFrame(LinkModelBase* model) {
     else contactSegments_[0].clear(), contactSegments_[1].clear();
   }
   overlays_.clear();
+  graphOverlays_.clear();
+  processingGraphs_ = 0;
+  if (graphSettings.playSounds)
+    for (CCommandBiofeedbackGraph* graph : GraphCommandsOf(graphPipeline))
+      PlayBiofeedbackWarningSounds(graph->Graph, graphSettings, table_);
   if (!processingPipeline.Commands.empty()) {
     TakeEventSnapshot();
     CProcessingLog log;
@@ -401,6 +408,7 @@ void CRealTimeEngine::Reset() {
   rateSecond_ = -1;
   pluginParametersPending_ = true;
   overlays_.clear();
+  graphOverlays_.clear();
   eventSnapshot_.clear();
 }
 
@@ -412,6 +420,26 @@ void CRealTimeEngine::ReportLine(const std::string& line) {
 
 void CRealTimeEngine::DrawOverlays(IDrawSink& sink) {
   for (const auto& draw : overlays_) draw(sink);
+  if (sink.IsSelectionMode()) return;
+  const std::vector<CCommandBiofeedbackGraph*> graphs = GraphCommandsOf(graphPipeline);
+  if (graphs.empty() && graphOverlays_.empty()) return;
+  const float identity[16] = {1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1};
+  sink.SetProjection(identity);
+  sink.LoadIdentity();
+  std::vector<BiofeedbackGraphInfo*> descriptions;
+  for (CCommandBiofeedbackGraph* graph : graphs) descriptions.push_back(&graph->Graph);
+  LayoutBiofeedbackGraphs(descriptions);
+  for (CCommandBiofeedbackGraph* graph : graphs) {
+    if (graph->Graph.GraphKind == 1) DrawBiofeedbackLineGraph(sink, graph->Font, graph->Graph, graphSettings, table_);
+    else if (graph->Graph.GraphKind == 2) DrawBiofeedbackBarChart(sink, graph->Font, graph->Graph, graphSettings, table_);
+  }
+  for (const auto& draw : graphOverlays_) draw(sink);
+  sink.SetLighting(true);
+  sink.SetDepthTest(true);
+}
+
+void CRealTimeEngine::ReloadGraphDescriptions() {
+  for (CCommandBiofeedbackGraph* graph : GraphCommandsOf(graphPipeline)) graph->LoadGraphInfoFromParameters();
 }
 
 // ---------------------------------------------------------------------------------------------

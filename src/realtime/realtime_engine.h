@@ -95,6 +95,9 @@ class CRealTimeEngine : public IRealTimeSignals, public IExpressionRealTime {
   CPipeline processingPipeline;  // runs once per frame, real time
   CPipeline graphPipeline;       // never run; the 3D view draws its graphs
   RealTimeGraphSettings graphSettings;
+  // What the biofeedback bar's setting controls show (the graph settings command sets them with
+  // the settings; a full-screen display then leaves them apart).
+  RealTimeGraphSettings shownGraphSettings;
   int32_t framesToAverage = 10;
   float cameraFrameRate = 50.0f;  // the source's frames per second when it gives none of its own
   bool zeroBaselineRequest = false;
@@ -145,7 +148,15 @@ class CRealTimeEngine : public IRealTimeSignals, public IExpressionRealTime {
   bool FindLiveSegment(const std::string& name, kw::workspace::LiveSegmentPoses& poses) override;
   std::vector<std::string> LiveContactSegments(int32_t framesBack) const override;
   void AddOverlay(std::function<void(IDrawSink&)> draw) override { overlays_.push_back(std::move(draw)); }
+  // The 3D overlays, then the graphs in graph-window units: the graph pipeline's, laid out in its
+  // grid, and those the processing pipeline's graph commands queued.
   void DrawOverlays(IDrawSink& sink) override;
+  // A graph the processing pipeline's pass draws after the 3D overlays.
+  void AddGraphOverlay(std::function<void(IDrawSink&)> draw) { graphOverlays_.push_back(std::move(draw)); }
+  // The number of processing-pipeline graphs queued in this pass before this one (and counts it).
+  int32_t CountProcessingGraph() { return processingGraphs_++; }
+  // Every graph command of the graph pipeline takes its description from its parameters.
+  void ReloadGraphDescriptions();
   bool HasLiveSource() const override;
   bool StepFrame() override;
   double FrameTime() const override { return frameTime; }
@@ -199,6 +210,8 @@ class CRealTimeEngine : public IRealTimeSignals, public IExpressionRealTime {
   std::array<TargetFrameV2, 3> targetHistory_;
   std::array<AnalogFrameV2, 3> analogHistory_;
   std::vector<std::function<void(IDrawSink&)>> overlays_;
+  std::vector<std::function<void(IDrawSink&)>> graphOverlays_;
+  int32_t processingGraphs_ = 0;
   // Each row's window: the frame it last took a value in, and its values of that frame so far.
   struct RowCursor {
     int64_t frame = -1;
