@@ -18,6 +18,8 @@
 #include "data/motionfile/motion_file_services.h"
 #include "data/row.h"
 #include "workspace/document/document_globals.h"
+#include "workspace/document/kestrova_doc.h"
+#include "workspace/document/mode_frame.h"
 #include "workspace/file_list.h"
 #include "workspace/object_list.h"
 
@@ -522,6 +524,13 @@ void RebuildQuorvinReport(ZIdCapDataFile* trial, LinkModel_Quorvin* activeModel)
   g_pObjList->Add(std::make_unique<CQuorvinPageReportItem>(2));
   BuildQuorvinResidualsPage(*trial, activeModel);
   g_pObjList->Add(std::make_unique<CQuorvinPageReportItem>(3));
+}
+
+void RebuildQuorvinReportInTesterMode(ZIdCapDataFile* trial, LinkModel_Quorvin* trialModel) {
+  if (g_ApplicationMode != kQuorvinReportMode) return;
+  auto* active = dynamic_cast<LinkModel_Quorvin*>(motionfile::ActiveLinkModel());
+  RebuildQuorvinReport(trial, active != nullptr ? active : trialModel);
+  kw::document::Frame().Recompute2dLayout();
 }
 
 }  // namespace kw::calibration

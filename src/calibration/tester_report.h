@@ -82,5 +82,8 @@ void BuildQuorvinResidualsPage(ZIdCapDataFile& trial, LinkModel_Quorvin* activeM
 // Removes every mode-8 item of the object list; for a trial appends page 1, the graphs of page 2,
 // page 2, the graphs of page 3 and page 3. Nothing without an object list.
 void RebuildQuorvinReport(ZIdCapDataFile* trial, LinkModel_Quorvin* activeModel);
+// The rebuild after an evaluation: only in the tester mode, with the active model when it is a
+// tester model (else the trial's own), then the report view repainted.
+void RebuildQuorvinReportInTesterMode(ZIdCapDataFile* trial, LinkModel_Quorvin* trialModel);
 
 }  // namespace kw::calibration

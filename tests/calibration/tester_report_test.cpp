@@ -18,6 +18,7 @@
 #include "models/hybrid/hybrid_test_support.h"
 #include "reports/recording_surface.h"
 #include "workspace/document/document_globals.h"
+#include "workspace/document/kestrova_doc.h"
 
 namespace {
 
@@ -276,6 +277,17 @@ TEST_F(TesterReportTest, DraggedAndClearedRanges) {
   EXPECT_TRUE(empty.ops.empty());
   graph->SetSelectedRange(1.0f, 2.0f);
   EXPECT_FLOAT_EQ(Metric("QV_FirstTimeAboveForceThreshold"), 0.0f);
+}
+
+TEST_F(TesterReportTest, EvaluationsRebuildTheReportOnlyInTheTesterMode) {
+  const int32_t mode = g_ApplicationMode;
+  g_ApplicationMode = 0;
+  kw::calibration::RebuildQuorvinReportInTesterMode(trial, nullptr);
+  EXPECT_EQ(g_pObjList->GetSize(), 1);  // the trial alone
+  g_ApplicationMode = kw::calibration::kQuorvinReportMode;
+  kw::calibration::RebuildQuorvinReportInTesterMode(trial, nullptr);
+  EXPECT_EQ(g_pObjList->GetSize(), 4);
+  g_ApplicationMode = mode;
 }
 
 }  // namespace
