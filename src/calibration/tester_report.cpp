@@ -204,11 +204,12 @@ void DrawQuorvinSummaryHeader(ReportSurface& surface, float s, const QuorvinRepo
     Text(surface, s, 250, -2100, slash == std::string::npos ? file : file.substr(slash + 1));
     int year = 0, month = 0, day = 0;
     if (auto* c3d = dynamic_cast<C3DFile*>(trial)) c3d->GetCollectionDate(year, month, day);
-    // A month without a name counts as no date.
-    const bool dated = year > 0 && month > 0 && day > 0 && !QuorvinMonthName(month).empty();
+    // A month without a name is shown by its number.
+    const std::string monthText = QuorvinMonthName(month).empty() ? std::to_string(month) : QuorvinMonthName(month);
     Text(surface, s, 6200, -2100,
-         dated ? FormatStdString("Collection Date:  %d - %s - %d", day, QuorvinMonthName(month).c_str(), year)
-               : std::string("Collection Date:  No Date in C3D File"));
+         year > 0 && month > 0 && day > 0
+             ? FormatStdString("Collection Date:  %d - %s - %d", day, monthText.c_str(), year)
+             : std::string("Collection Date:  No Date in C3D File"));
     surface.SetFont(BodyFont(s));
     Text(surface, s, 6200, -2500,
          FormatStdString("Report created:  %d - %s - %d", context.day, QuorvinMonthName(context.month).c_str(),

@@ -4,10 +4,13 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <filesystem>
+#include <tuple>
 #include <memory>
 #include <string>
 #include <vector>
 
+#include "calibration/marker_assignment.h"
 #include "calibration/tester_evaluation.h"
 #include "calibration/tester_report.h"
 #include "core/scratch_folder.h"
@@ -16,6 +19,7 @@
 #include "data/data_table.h"
 #include "data/row.h"
 #include "models/hybrid/hybrid_test_support.h"
+#include "platform/scripted_user_interface.h"
 #include "reports/recording_surface.h"
 #include "workspace/document/document_globals.h"
 #include "workspace/document/kestrova_doc.h"
@@ -99,7 +103,7 @@ TEST_F(TesterReportTest, SummaryHeaderLines) {
   const std::vector<Case> cases = {
       {2019, 7, 23, {3, 2}, 10, "Collection Date:  23 - July - 2019", "on FS2_3", "Number of Frames:  350 of 500 recorded"},
       {0, 0, 0, {2, -1}, 10, "Collection Date:  No Date in C3D File", "on FP2", "Number of Frames:  350 of 500 recorded"},
-      {2019, 13, 5, {}, 0, "Collection Date:  No Date in C3D File", "on FP1", ""},
+      {2019, 13, 5, {}, 0, "Collection Date:  5 - 13 - 2019", "on FP1", ""},
       {2019, 0, 5, {}, 10, "Collection Date:  No Date in C3D File", "on FP1", "Number of Frames:  350 of 500 recorded"},
   };
   AddRow("QV_FramesAboveForceThreshold", SignalTypes::METRIC, {3500});
@@ -288,6 +292,35 @@ TEST_F(TesterReportTest, EvaluationsRebuildTheReportOnlyInTheTesterMode) {
   kw::calibration::RebuildQuorvinReportInTesterMode(trial, nullptr);
   EXPECT_EQ(g_pObjList->GetSize(), 4);
   g_ApplicationMode = mode;
+}
+
+TEST_F(TesterReportTest, TestDateWrittenIntoTheTrial) {
+  kw::platform::ScriptedUserInterface ui;
+  const std::string path = folder.File("dated.c3d");
+  trial->SetFileName(path);
+  EXPECT_TRUE(kw::calibration::UpdateQuorvinTestDate(trial, "2012", "", "31"));  // an empty field: nothing
+  EXPECT_FALSE(std::filesystem::exists(path));
+  ASSERT_TRUE(kw::calibration::UpdateQuorvinTestDate(trial, "2012", "5", "31"));
+  CDataTable table;
+  C3DFile reread(path, &table);
+  int year = 0, month = 0, day = 0;
+  reread.GetCollectionDate(year, month, day);
+  EXPECT_EQ(year, 2012);
+  EXPECT_EQ(month, 5);
+  EXPECT_EQ(day, 31);
+  // Out of range: refused with an "Error!" box, the file unchanged.
+  for (const auto& [y, m, d] : std::vector<std::tuple<std::string, std::string, std::string>>{
+           {"2012", "13", "5"}, {"2012", "5", "40"}, {"70000", "5", "5"}, {"x", "5", "5"}}) {
+    ui.boxes.clear();
+    EXPECT_FALSE(kw::calibration::UpdateQuorvinTestDate(trial, y, m, d)) << y << m << d;
+    ASSERT_EQ(ui.boxes.size(), 1u);
+    EXPECT_EQ(ui.boxes[0].text.rfind("Error! ", 0), 0u);
+  }
+  // A save that fails is reported.
+  trial->SetFileName(folder.File("missing/folder/dated.c3d"));
+  ui.boxes.clear();
+  EXPECT_FALSE(kw::calibration::UpdateQuorvinTestDate(trial, "2012", "5", "31"));
+  EXPECT_EQ(ui.boxes.size(), 1u);
 }
 
 }  // namespace
