@@ -28,10 +28,7 @@ namespace {
 // The rod role each list assigns.
 constexpr int kListRoles[kQuorvinMarkerListCount] = {kRightTop, kLeftTop, kLeftMiddle, kRightBottom, kLeftBottom};
 
-std::string TrimRight(std::string text) {
-  while (!text.empty() && std::isspace(static_cast<unsigned char>(text.back()))) text.pop_back();
-  return text;
-}
+std::string TrimRight(std::string text) { return TrimRightWhitespace(text); }
 
 bool StartsWithNoCase(const std::string& text, const std::string& prefix) {
   if (prefix.size() > text.size()) return false;
