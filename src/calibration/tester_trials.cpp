@@ -10,6 +10,7 @@
 #include "core/strings.h"
 #include "data/motionfile/motion_file.h"
 #include "models/core/model_results.h"
+#include "calibration/tester_report.h"
 #include "workspace/document/document_globals.h"
 #include "workspace/file_list.h"
 #include "workspace/open_close.h"
@@ -62,6 +63,7 @@ LinkModel_Quorvin* OpenQuorvinTrial(ZIdCapDataFile& trial, const std::string& pa
     kw::models::ModelResults().Append(log);
     kw::models::ModelResults().Show();
   }
+  RebuildQuorvinReportInTesterMode(&trial, model);
   return model;
 }
 
@@ -74,6 +76,7 @@ void RecalcQuorvinDevice(ZIdCapDataFile* trial) {
   model->RecomputeAssignedFiles(log);
   ComputeQuorvinForceWindow(*model, *trial);
   ComputeQuorvinErrors(*model, *trial);
+  RebuildQuorvinReportInTesterMode(trial, model);
 }
 
 }  // namespace kw::calibration

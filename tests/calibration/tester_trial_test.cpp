@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "calibration/calibration_install.h"
+#include "calibration/marker_assignment.h"
 #include "calibration/rod_definition.h"
 #include "calibration/rod_segment.h"
 #include "calibration/tester_evaluation.h"
@@ -195,6 +196,41 @@ TEST_F(TesterTrialTest, ARodWithoutMassShowsTheLog) {
   bool shown = false;
   for (const auto& entry : kw::models::LastResults().entries) shown |= entry.text.find("requires a mass") != std::string::npos;
   EXPECT_TRUE(shown);
+}
+
+TEST_F(TesterTrialTest, MarkerAssignmentPage) {
+  using kw::calibration::kQuorvinMarkerListCount;
+  const std::string path = "/trials/rod_trial.c3d";
+  trial = RodTrialFile(path).release();
+  workspace.files.AddFileToWorkspace(trial);
+  kw::calibration::QuorvinMarkerPage page;
+  EXPECT_FALSE(kw::calibration::FillQuorvinMarkerPage(trial, page));  // not a tester trial yet
+  LinkModel_Quorvin* model = kw::calibration::OpenQuorvinTrial(*trial, path);
+  ASSERT_NE(model, nullptr);
+  ASSERT_TRUE(kw::calibration::FillQuorvinMarkerPage(trial, page));
+  EXPECT_EQ(page.markerNames, (std::vector<std::string>{"R1", "R2", "R3", "R4", "R5", "X1", "X2"}));
+  // TopRight, TopLeft, MiddleLeft, BottomRight, BottomLeft.
+  EXPECT_EQ(std::vector<std::string>(page.assigned.begin(), page.assigned.end()),
+            (std::vector<std::string>{"R1", "R5", "R3", "R4", "R2"}));
+  EXPECT_EQ(page.platformNames, (std::vector<std::string>{"Auto Detect", "FP1"}));
+  EXPECT_EQ(page.testedPosition, 1);
+  EXPECT_EQ(page.minimumForce, "20.00");
+
+  // A duplicate names the first list of the pair and the second, and changes nothing else.
+  std::array<std::string, kQuorvinMarkerListCount> chosen = {"R2", "R5", "R3", "R4", "R2"};
+  EXPECT_FALSE(kw::calibration::ApplyQuorvinMarkerPage(trial, 1, chosen, "30"));
+  ASSERT_EQ(ui.boxes.size(), 1u);
+  EXPECT_EQ(ui.boxes[0].text, "Quorvin Error! TopRight = BottomLeft");
+  EXPECT_EQ(model->rod->markerNames[kw::calibration::kRightTop], "R1");
+  EXPECT_EQ(kw::calibration::QuorvinMinimumForceText(), "20.0");
+  // The middle marker left out: stored empty, the setting as typed, the trial evaluated again.
+  chosen = {"R1 ", "R5", "", "R4", "R2"};
+  EXPECT_TRUE(kw::calibration::ApplyQuorvinMarkerPage(trial, 1, chosen, "25"));
+  EXPECT_EQ(model->rod->markerNames[kw::calibration::kLeftMiddle], "");
+  EXPECT_EQ(model->rod->markerNames[kw::calibration::kRightTop], "R1");
+  EXPECT_EQ(kw::calibration::QuorvinMinimumForceText(), "25");
+  EXPECT_EQ(Metric("QV_FPTested", 0), 1.0f);
+  EXPECT_NEAR(Metric("QV_TipDiff_MEAN", 0), 0.004f, 2e-4f);
 }
 
 }  // namespace
