@@ -5,6 +5,7 @@
 #include <QStatusBar>
 
 #include "app/main_frame.h"
+#include "calibration/live_rod_force.h"
 #include "realtime/realtime_commands.h"
 #include "realtime/realtime_engine.h"
 #include "realtime/streaming_client.h"
@@ -39,6 +40,7 @@ void CMainFrame::CreateRealTimeWindows() {
   liveData_->hide();
   realTimeEngine_->afterFrame = [this] {
     if (liveData_ != nullptr) liveData_->UpdateTable();
+    kw::calibration::DrawQuorvinLiveForce(*realTimeEngine_, realTimeEngine_->Model());
   };
   kw::realtime::SetServerWindowLauncher([this] {
     if (serverStream_ != nullptr) ShowModeless(serverStream_);

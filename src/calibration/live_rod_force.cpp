@@ -119,4 +119,16 @@ bool UpdateQuorvinLiveForce(IRealTimeSignals& engine, const LinkModelBase* model
   return true;
 }
 
+void DrawQuorvinLiveForce(IRealTimeSignals& engine, const LinkModelBase* model) {
+  kw::workspace::RealTimeForcePlatforms* platforms = engine.ForcePlatforms();
+  if (platforms == nullptr) return;
+  auto& arrows = platforms->arrows;
+  arrows.erase(std::remove_if(arrows.begin(), arrows.end(), [](const auto& a) { return a.colour == "BLUE"; }),
+               arrows.end());
+  if (!UpdateQuorvinLiveForce(engine, model)) return;
+  const LiveRodForce& result = LiveDisplay().result;
+  if (result.force == LiveVector{0, 0, 0}) return;
+  arrows.push_back({result.force, result.cop, "BLUE"});
+}
+
 }  // namespace kw::calibration

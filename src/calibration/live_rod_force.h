@@ -77,4 +77,9 @@ QuorvinLiveDisplay& LiveDisplay();
 // into LiveDisplay(). True when it ran.
 bool UpdateQuorvinLiveForce(IRealTimeSignals& engine, const LinkModelBase* model);
 
+// The real-time display's step for the tester: runs the live computation and puts the corrected
+// force, when it is not zero, among the live scene's arrows in blue at the centre of pressure
+// (the previous frame's arrow is taken away first).
+void DrawQuorvinLiveForce(IRealTimeSignals& engine, const LinkModelBase* model);
+
 }  // namespace kw::calibration

@@ -16,6 +16,7 @@
 #include "core/settings.h"
 #include "core/text_catalogue.h"
 #include "models/hybrid/hybrid_test_support.h"
+#include "workspace/real_time_signals.h"
 
 namespace {
 
@@ -194,6 +195,54 @@ TEST_F(LiveRodModelTest, TheRodOfTheModelAndTheMinimumForceReadAfresh) {
   model.rod->mass = kLiveNo;
   ASSERT_TRUE(kw::calibration::LiveRodSetupOf(model, 1, setup));
   EXPECT_EQ(setup.mass, 0.0f);
+}
+
+// A live engine holding one frame.
+class OneFrameEngine : public IRealTimeSignals {
+ public:
+  CDataTable& Table() override { return table; }
+  int32_t BufferedFrameCount() const override { return 1; }
+  void AppendRealTimeSample(CRow&, float) override {}
+  const TargetFrameV2& CurrentTargets() const override { return targets; }
+  kw::workspace::RealTimeForcePlatforms* ForcePlatforms() override { return &platforms; }
+
+  CDataTable table;
+  TargetFrameV2 targets;
+  kw::workspace::RealTimeForcePlatforms platforms;
+};
+
+TEST_F(LiveRodModelTest, TheDisplayDrawsTheCorrectedForceInBlue) {
+  LinkModel_Quorvin model(g_pDataTable);
+  model.initializeModel();
+  model.rod->mass = 1.4f;
+  OneFrameEngine engine;
+  const LiveRodFrame frame = VerticalRodFrame({0, 0, 100});
+  engine.platforms.force = frame.forces;
+  engine.platforms.cop = frame.cops;
+  engine.targets.records = frame.targets;
+  engine.platforms.arrows.push_back({{1, 1, 1}, {0, 0, 0}, "GRAY"});
+  kw::calibration::QuorvinLiveDisplay& display = kw::calibration::LiveDisplay();
+  display = {};
+  display.selection = 1;
+  // Before the page's first activation nothing is computed or drawn.
+  kw::calibration::DrawQuorvinLiveForce(engine, &model);
+  ASSERT_EQ(engine.platforms.arrows.size(), 1u);
+  display.display = true;
+  for (int repeat = 0; repeat < 2; ++repeat) kw::calibration::DrawQuorvinLiveForce(engine, &model);
+  ASSERT_EQ(engine.platforms.arrows.size(), 2u);
+  EXPECT_EQ(engine.platforms.arrows[1].colour, "BLUE");
+  ExpectVector(engine.platforms.arrows[1].force, {0, 0, 93.133f}, 1e-3f, "arrow");
+  ExpectVector(engine.platforms.arrows[1].cop, {0.5f, 0.6f, 0.0f}, 0.0f, "arrow");
+  ExpectVector(display.result.tipDifference, {0.003f, -0.002f, 0.0f}, 1e-6f, "display");
+  // No platform chosen: a zero force, so the blue arrow goes; a model without a rod draws nothing.
+  display.selection = -1;
+  kw::calibration::DrawQuorvinLiveForce(engine, &model);
+  EXPECT_EQ(engine.platforms.arrows.size(), 1u);
+  display.selection = 1;
+  LinkModel_Quorvin empty(g_pDataTable);
+  kw::calibration::DrawQuorvinLiveForce(engine, &empty);
+  EXPECT_EQ(engine.platforms.arrows.size(), 1u);
+  display = {};
 }
 
 }  // namespace
