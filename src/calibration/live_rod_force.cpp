@@ -15,9 +15,6 @@ namespace kw::calibration {
 namespace {
 
 constexpr float kLiveMissing = -999999.0f;
-constexpr double kLiveHalfGravity = 4.905;
-constexpr double kParallelCosine = 0.9999998999999988;
-constexpr double kDegreesPerRadian = 57.29577951308232;
 
 using LiveDouble3 = std::array<double, 3>;
 
@@ -50,7 +47,7 @@ void ComputeLiveRodForce(const LiveRodSetup& setup, const LiveRodFrame& frame, L
   const LiveVector& f = frame.forces[k];
   LiveDouble3 up{setup.up[0], setup.up[1], setup.up[2]};
   NormaliseLive(up);
-  const double weight = kLiveHalfGravity * static_cast<double>(setup.mass == kLiveMissing ? 0.0f : setup.mass);
+  const double weight = kHalfGravity * static_cast<double>(setup.mass == kLiveMissing ? 0.0f : setup.mass);
   const double magnitude = std::sqrt(double(f[0]) * f[0] + double(f[1]) * f[1] + double(f[2]) * f[2]);
   // A missing component is never a force above the minimum.
   const bool present = f[0] != kLiveMissing && f[1] != kLiveMissing && f[2] != kLiveMissing;
