@@ -7,6 +7,7 @@
 #include "app/main_frame.h"
 #include "realtime/animation_commands.h"
 #include "realtime/biofeedback_graph.h"
+#include "calibration/live_rod_force.h"
 #include "realtime/realtime_commands.h"
 #include "realtime/realtime_engine.h"
 #include "realtime/streaming_client.h"
@@ -44,6 +45,7 @@ void CMainFrame::CreateRealTimeWindows() {
   liveData_->hide();
   realTimeEngine_->afterFrame = [this] {
     if (liveData_ != nullptr) liveData_->UpdateTable();
+    kw::calibration::DrawQuorvinLiveForce(*realTimeEngine_, realTimeEngine_->Model());
   };
   kw::realtime::SetGraphEditor(
       [this](kw::realtime::BiofeedbackGraphInfo& graph) { return kw::realtime::ui::EditBiofeedbackGraph(this, graph); });

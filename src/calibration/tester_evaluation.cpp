@@ -23,10 +23,6 @@ namespace kw::calibration {
 namespace {
 
 constexpr float kNo = -999999.0f;
-// Half of 9.81: the share of the rod's weight that rests on its tip.
-constexpr double kHalfGravity = 4.905;
-constexpr double kParallelCosine = 0.9999998999999988;
-constexpr double kDegreesPerRadian = 57.29577951308232;
 
 using Vec3 = std::array<double, 3>;
 

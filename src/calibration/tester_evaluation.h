@@ -12,6 +12,11 @@ class ZIdCapDataFile;
 
 namespace kw::calibration {
 
+// Half of 9.81: the share of the rod's weight that rests on its tip.
+inline constexpr double kHalfGravity = 4.905;
+// Above this cosine the rod and the force count as parallel (0 degrees).
+inline constexpr double kParallelCosine = 0.9999998999999988;
+inline constexpr double kDegreesPerRadian = 57.29577951308232;
 inline constexpr const char* kMinimumForceKey = "MinimumForce";
 inline constexpr const char* kMinimumForceDefault = "20.0";
 inline constexpr const char* kQuorvinFolder = "QUORVIN";

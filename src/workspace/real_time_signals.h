@@ -50,6 +50,14 @@ struct RealTimeForcePlatforms {
   CForceItems platforms;  // used count, zero pair (defaultZeroRange), storage flag, items
   CForceStructureItems structures;
   std::vector<std::array<float, 3>> force, cop, freeMoment;
+  // Further forces the live scene draws at their centres of pressure, in their colours ("BLUE",
+  // "GRAY"; others red), whoever computes them from the frame (set anew for every frame).
+  struct Arrow {
+    std::array<float, 3> force{};
+    std::array<float, 3> cop{};
+    std::string colour;
+  };
+  std::vector<Arrow> arrows;
 };
 
 // The five recent live poses of a model segment, oldest first (residual -999999: no pose).

@@ -87,6 +87,9 @@ void Scene::DrawRealTimeScene(IDrawSink& sink, RenderMode mode, IDrawableLinkMod
           Drawable(platforms->force[p]) && Drawable(platforms->cop[p]))
         forces.DrawForceVector(platforms->force[p].data(), platforms->cop[p].data(), scale, width, cone, "RED");
     }
+    for (const kw::workspace::RealTimeForcePlatforms::Arrow& arrow : platforms->arrows)
+      if (Drawable(arrow.force) && Drawable(arrow.cop))
+        forces.DrawForceVector(arrow.force.data(), arrow.cop.data(), scale, width, cone, arrow.colour);
     if (options.Get(VIEW_OPTION_FORCE_STRUCTURE_VECTOR))
       for (const CForceStructureItem& structure : platforms->structures.items)
         forces.DrawForceStructureSurface(structure, dark);

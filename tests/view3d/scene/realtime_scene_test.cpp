@@ -83,6 +83,16 @@ TEST_F(SceneTest, TheLiveFrameDrawsItsTargetsForcesSegmentsAndOverlays) {
   nextPicture();
   scene->DrawRealTimeScene(sink, RenderMode::Normal, nullptr);
   EXPECT_EQ(sink.Count("cylinder"), 0);
+  // A force handed in for the frame is drawn at its own centre of pressure; one without is not.
+  engine.live.arrows = {{{0, 0, 90}, {0.4f, 0.2f, 0}, "BLUE"}};
+  nextPicture();
+  scene->DrawRealTimeScene(sink, RenderMode::Normal, nullptr);
+  const int oneArrow = sink.Count("cylinder");
+  EXPECT_GE(oneArrow, 1);
+  engine.live.arrows.push_back({{0, 0, 90}, {kMissing, kMissing, kMissing}, "BLUE"});
+  nextPicture();
+  scene->DrawRealTimeScene(sink, RenderMode::Normal, nullptr);
+  EXPECT_EQ(sink.Count("cylinder"), oneArrow);
 }
 
 // Frames are drawn at most every 0.04 s of stream time; a stream that starts again is drawn at once.
