@@ -100,7 +100,7 @@ bool HaveSample() { return std::filesystem::exists(kSample); }
 // (0: no issue holds it yet).
 const std::map<int, int>& RemainingStubs() {
   static const std::map<int, int> stubs = {
-      {33000, 0},  {33041, 0}, {32879, 55}, {32931, 47},
+      {33000, 0},  {33041, 0}, {32931, 47},
       {32937, 47}, {33005, 0},  {32894, 0},  {32936, 0},  {33001, 0},
       {32836, 44}, {33033, 57}, {33034, 57}, {33035, 57},
   };
