@@ -7,6 +7,7 @@
 #include "core/strings.h"
 #include "data/data_table.h"
 #include "data/motionfile/motion_file.h"
+#include "models/classic/classic_drawing.h"
 #include "models/core/model_results.h"
 #include "models/core/segment_kinematics.h"
 #include "workspace/file_list.h"
@@ -95,9 +96,14 @@ std::array<ArmSegmentPose, 7> PoseArm(double t1, double t2, double linkageOffset
 
 using kw::models::kinarm_arm::kArmCodes;
 
-LinkModel_KinArm::LinkModel_KinArm() : LinkModelWithStaticBase() {}
+LinkModel_KinArm::LinkModel_KinArm() : LinkModelWithStaticBase() {
+  drawing_ = std::make_unique<kw::models::classic::ClassicModelDrawing>(*this, false);
+}
 
-LinkModel_KinArm::LinkModel_KinArm(CDataTable* table) : LinkModelWithStaticBase(table) { initializeModel(); }
+LinkModel_KinArm::LinkModel_KinArm(CDataTable* table) : LinkModelWithStaticBase(table) {
+  initializeModel();
+  drawing_ = std::make_unique<kw::models::classic::ClassicModelDrawing>(*this, false);
+}
 
 LinkModel_KinArm::~LinkModel_KinArm() = default;
 

@@ -12,6 +12,7 @@
 #include "models/core/classic_segment.h"
 #include "models/core/static_model.h"
 
+class CArchive;
 class CRawStream;
 class CRow;
 class RecordIo;
@@ -32,6 +33,14 @@ enum ArmSegment : int { kTrunk, kUpperArm, kForearm, kHand, kLink3, kLink4, kLin
 // those placed from it unposed).
 std::array<ArmSegmentPose, 7> PoseArm(double t1, double t2, double linkageOffset,
                                       const std::array<bool, 7>& present, const std::array<float, 7>& lengths);
+
+// A motor of the robot: its name, signal and damping terms.
+struct ArmMotor {
+  std::string name;
+  std::string signal;
+  float dampingD = 0.0f, dampingG = 0.0f, dampingH = 1.42f, inertia = 0.0f;
+  bool operator==(const ArmMotor&) const = default;
+};
 
 // The first sample of a frame (1-based) of a signal of the file; -999999 outside the signal.
 float FirstSampleOfFrame(const CRow& row, const ZIdCapDataFile& file, int32_t frame);
@@ -77,7 +86,20 @@ class LinkModel_KinArm : public LinkModelWithStaticBase {
   void ComputeRobotDynamicParameters();
   void ComputeJointTorquesAndPowers(ZIdCapDataFile& file);
 
+  // ===================== Files =====================
+  // An unopenable file or a SEGMENT statement with axes not at right angles leaves the model as it
+  // was and gives false.
+  bool LoadModelFile(const std::string& path, bool append, int32_t mode) override;
+  bool ReadModelFileText(const std::string& text);
+  // False, nothing written, when a value cannot be written or the write fails (an "Error!" line).
+  bool SaveModelFile(const std::string& path, CProcessingLog& log) override;
+  bool ModelFileText(std::string& text, std::string& reason) const;
+  void Serialize(CArchive& ar) override;
+  bool SerializeRaw(CRawStream& stream) override;
+  void SerializeModel(RecordIo& io);
+
   // ===================== Fields =====================
+  std::vector<kw::models::kinarm_arm::ArmMotor> motors;
   std::array<float, 9> defaultSegmentAxes{1, 0, 0, 0, 1, 0, 0, 0, 1};
   std::array<float, 3> referenceAngles{0, 0, 0};
   float linkageOffset = 2.7052603f;
