@@ -214,6 +214,11 @@ void LinkModel_KinArm::RecomputeAssignedFiles(CProcessingLog& log) {
   numSegments = static_cast<uint32_t>(segments.size());
 }
 
+void LinkModel_KinArm::UpdateSegmentsAfterRead() {
+  CProcessingLog log = kw::models::NewModelLog();
+  RecomputeAssignedFiles(log);
+}
+
 void LinkModel_KinArm::ShowHideModelBuilderDialogs(bool show) { kw::workspace::Views().ShowModelBuilderDialogs(show); }
 
 void LinkModel_KinArm::ComputeModelPose(ZIdCapDataFile& file, CProcessingLog& /*log*/) {

@@ -78,6 +78,8 @@ class LinkModel_KinArm : public LinkModelWithStaticBase {
   void CalibrateFromStaticTrial(ZIdCapDataFile* /*file*/, int /*option*/) override {}
   void AssignForcePlates(ZIdCapDataFile& /*file*/) override {}
   void RecomputeAssignedFiles(CProcessingLog& log) override;
+  // After a workspace read: the assigned motion files posed again.
+  void UpdateSegmentsAfterRead() override;
   void ShowHideModelBuilderDialogs(bool show) override;
 
   // ===================== Pose and signals =====================

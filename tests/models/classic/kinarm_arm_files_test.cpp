@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <cstdlib>
 #include <filesystem>
+#include <fstream>
 #include <functional>
 
 #include "core/scratch_folder.h"
@@ -192,5 +193,32 @@ INSTANTIATE_TEST_SUITE_P(
         ArmFlavour{"archive", [](LinkModel_KinArm& model) { return recordtest::ArchiveBytes(model); },
                    recordtest::ReadWholeArchive<LinkModel_KinArm>}),
     [](const auto& info) { return std::string(info.param.name); });
+
+}  // namespace
+
+namespace {
+
+// With KESTROVA_WRITE_FUZZ_SEEDS set, the seeds of the robot-arm fuzz target are written again
+// (first byte: 0 model file, 1 raw record, 2 archive record).
+TEST(KinArmFuzzSeeds, WrittenOnRequest) {
+  const char* folder = std::getenv("KESTROVA_WRITE_FUZZ_SEEDS");
+  if (folder == nullptr) GTEST_SKIP() << "KESTROVA_WRITE_FUZZ_SEEDS is not set";
+  CDataTable table;
+  LinkModel_KinArm model(&table);
+  ASSERT_TRUE(model.ReadModelFileText(kArmFile));
+  const std::filesystem::path seeds = std::filesystem::path(folder) / "kinarm_arm_files";
+  std::filesystem::create_directories(seeds);
+  const auto save = [&seeds](const std::string& name, char kind, const std::string& bytes) {
+    std::ofstream out(seeds / name, std::ios::binary);
+    out.put(kind);
+    out << bytes;
+  };
+  save("statements.mod", 0, kArmFile);
+  // The laboratory and the trunk keep the record seeds under 4 KB.
+  model.segments.resize(2);
+  save("arm_raw.bin", 1, recordtest::RawBytes(model));
+  const auto archive = recordtest::ArchiveBytes(model);
+  save("arm_archive.bin", 2, std::string(archive.begin(), archive.end()));
+}
 
 }  // namespace
