@@ -235,7 +235,7 @@ void BringWorkspaceUpToDate(CObjList& list) {
       if (model == nullptr) continue;
       if (code == kLinkModelHybrid && models != nullptr) models->currentModel = model;
       model->UpdateSegmentsAfterRead();
-    } else if (code == kLinkModelVCM || code == kLinkModelKSX) {
+    } else if (code == kLinkModelVCM || code == kLinkModelKSX || code == kLinkModelKinArm) {
       // A classic model takes its standing trial back (no file record carries the flag).
       if (auto* model = dynamic_cast<IWorkspaceLinkModel*>(item)) model->UpdateSegmentsAfterRead();
     }

@@ -66,7 +66,9 @@ class CSegment : public CSegment_Base {
   void ComputeLocalGeometry(bool updatePoints, const std::string& context);
 
   // The segment's workspace records (both flavours; the file version is the stream's).
-  void SerializeRecords(RecordIo& io, int32_t version);
+  // keepStoredInertia: the read centre-of-mass fractions and moments stay as stored (not
+  // recomputed from the shape).
+  void SerializeRecords(RecordIo& io, int32_t version, bool keepStoredInertia = false);
 
   // --- Fields ---
   std::array<char, 4> segmentCode{};

@@ -46,7 +46,7 @@ void Text(RecordIo& io, int32_t v, int32_t tag, const std::string& written, std:
 
 }  // namespace
 
-void CSegment::SerializeRecords(RecordIo& io, int32_t v) {
+void CSegment::SerializeRecords(RecordIo& io, int32_t v, bool keepStoredInertia) {
   const bool storing = io.IsStoring();
   // Records 1-6: code, built, kinematics only, static model.
   if (storing) {
@@ -141,7 +141,7 @@ void CSegment::SerializeRecords(RecordIo& io, int32_t v) {
   }
   SerializeSegmentFloats(io, v, kTag, &segmentDepth, 1);
   Int(io, v, kTag, segmentTypeCode);
-  if (!storing) ComputeLocalGeometry(false, std::string());
+  if (!storing && !keepStoredInertia) ComputeLocalGeometry(false, std::string());
   // Records 26-31: end-target indices, the tracking count again and the indices.
   for (int32_t& index : endTargetIndices) Int(io, v, kTag, index);
   int32_t m = GetTrackingTargetCount();
@@ -210,5 +210,5 @@ void CSegment::SerializeRecords(RecordIo& io, int32_t v) {
   SerializeSegmentFloats(io, v, kTag, currentRotation.data(), 9);
   SerializeSegmentFloats(io, v, kEndsTag, proximalEndPosition.data(), 3);
   SerializeSegmentFloats(io, v, kEndsTag, distalEndPosition.data(), 3);
-  if (!storing && !io.Failed()) ComputeInertia();
+  if (!storing && !io.Failed() && !keepStoredInertia) ComputeInertia();
 }

@@ -6,6 +6,7 @@
 #include "data/c3d/c3d_file.h"
 #include "data/data_table.h"
 #include "importers/dispatcher.h"
+#include "models/classic/kinarm_arm_model.h"
 #include "models/classic/vcm_model.h"
 #include "models/core/model_results.h"
 #include "models/devices/kinarm_model.h"
@@ -29,10 +30,11 @@ class DeviceModelFactory : public ILinkModelFactory {
   explicit DeviceModelFactory(ILinkModelFactory* next) : next_(next) {}
   std::unique_ptr<KWObject> Create(LinkModelKind kind) override {
     if (kind == LinkModelKind::HybridKinarm) return std::make_unique<LinkModel_HybridKinarm>(g_pDataTable);
+    if (kind == LinkModelKind::KinArm) return std::make_unique<LinkModel_KinArm>(g_pDataTable);
     return next_ != nullptr ? next_->Create(kind) : nullptr;
   }
   bool Makes(LinkModelKind kind) const override {
-    return kind == LinkModelKind::HybridKinarm || (next_ != nullptr && next_->Makes(kind));
+    return kind == LinkModelKind::HybridKinarm || kind == LinkModelKind::KinArm || (next_ != nullptr && next_->Makes(kind));
   }
   std::unique_ptr<KWObject> ConvertToHybrid(IWorkspaceLinkModel& old) override {
     return next_ != nullptr ? next_->ConvertToHybrid(old) : nullptr;
@@ -117,7 +119,7 @@ void CreateKinarmModelFromTrial(C3DFile& trial) {
 
 void InstallDeviceModels() {
   static const CRuntimeClass* const linked[] = {RUNTIME_CLASS(LinkModel_HybridKinarm), RUNTIME_CLASS(CSegment_KINARM),
-                                                RUNTIME_CLASS(CSegment_LOKOMAT)};
+                                                RUNTIME_CLASS(CSegment_LOKOMAT), RUNTIME_CLASS(LinkModel_KinArm)};
   (void)linked;
   InstallClassicModels();
   if (g_devicesInstalled) return;
@@ -127,6 +129,7 @@ void InstallDeviceModels() {
   RegisterHybridSegmentKind({kKinarmKindCode, {"KINARM"}, &MakeDefaultKinarm, &MakeNamedKinarm, &kinarmPrototype});
   RegisterHybridSegmentKind({kLokomatKindCode, {"LOKOMAT"}, &MakeDefaultLokomat, &MakeNamedLokomat, &lokomatPrototype});
   kw::workspace::SetItemClass(kw::workspace::kLinkModelHybridKinarm, RUNTIME_CLASS(LinkModel_HybridKinarm));
+  kw::workspace::SetItemClass(kw::workspace::kLinkModelKinArm, RUNTIME_CLASS(LinkModel_KinArm));
   g_deviceFactory = std::make_unique<DeviceModelFactory>(kw::workspace::ModelFactory());
   kw::workspace::SetModelFactory(g_deviceFactory.get());
   kw::importers::SetKinarmTrialHook(&CreateKinarmModelFromTrial);
@@ -139,6 +142,7 @@ void RemoveDeviceModels() {
   UnregisterHybridSegmentKind(kKinarmKindCode);
   UnregisterHybridSegmentKind(kLokomatKindCode);
   kw::workspace::SetItemClass(kw::workspace::kLinkModelHybridKinarm, nullptr);
+  kw::workspace::SetItemClass(kw::workspace::kLinkModelKinArm, nullptr);
   if (kw::workspace::ModelFactory() == g_deviceFactory.get()) kw::workspace::SetModelFactory(g_deviceFactory->next_);
   g_deviceFactory.reset();
   RemoveClassicModels();

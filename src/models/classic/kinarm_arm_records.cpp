@@ -1,0 +1,76 @@
+// The robot-arm model's workspace records, one sequence for both flavours: name, subject mass and
+// height, the segment count and the segments after the laboratory one, the cached segment count
+// (extended records), the link-model base's records and the muscles. A read rebuilds the segment
+// list from the records (the laboratory and n - 1 stored segments) and keeps each segment's stored
+// centre-of-mass fractions and moments, which the robot's dynamics use.
+#include "core/record_io.h"
+#include "models/classic/classic_records.h"
+#include "models/classic/kinarm_arm_model.h"
+#include "models/core/record_refusal.h"
+
+namespace {
+
+constexpr int32_t kArmTag = 20000522;
+constexpr int32_t kArmHeightTag = 20000930;
+constexpr int32_t kArmExtendedTag = 20130601;
+constexpr int32_t kArmSegmentLimit = 4096;
+
+}  // namespace
+
+void LinkModel_KinArm::Serialize(CArchive& ar) {
+  ArchiveRecordIo io(ar);
+  SerializeModel(io);
+}
+
+bool LinkModel_KinArm::SerializeRaw(CRawStream& stream) {
+  RawRecordIo io(stream);
+  SerializeModel(io);
+  return !io.Failed();
+}
+
+void LinkModel_KinArm::SerializeModel(RecordIo& io) {
+  using kw::models::classic::RecordFloat;
+  using kw::models::classic::RecordInt;
+  using kw::models::classic::RecordText;
+  if (!io.SerializeVersion(*this)) return;
+  const int32_t v = m_FileVersion;
+  const bool storing = io.IsStoring();
+  RecordText(io, v, kArmTag, modelName);
+  RecordFloat(io, v, kArmTag, subjectMass);
+  RecordFloat(io, v, kArmHeightTag, subjectHeight);
+  if (storing) {
+    io.WriteInt(kArmTag, static_cast<int32_t>(segments.size()));
+    for (size_t i = 1; i < segments.size(); ++i) {
+      if (auto* segment = dynamic_cast<CSegment*>(segments[i].get())) segment->SerializeRecords(io, v, true);
+    }
+  } else {
+    int32_t count = 0;
+    if (!io.ReadBoundedCount(v, kArmTag, 1, count)) return;
+    // The count holds the laboratory, which is not stored; a stored segment's records hold at
+    // least its three code characters.
+    if (count > kArmSegmentLimit || (count > 1 && static_cast<uint64_t>(count - 1) * 21 > io.BytesLeft()))
+      return FailUnexpectedFormat(io);
+    if (count >= 1) {
+      // The stored segments replace the fixed ones: the laboratory, then n - 1 segments.
+      segments.resize(std::min<size_t>(segments.size(), 1));
+      if (segments.empty()) CreateLabSegment();
+      for (int32_t i = 1; i < count && !io.Failed(); ++i) {
+        auto segment = std::make_unique<CSegment>();
+        segment->axisMatrix = labOrientation;
+        CSegment& added = *segment;
+        segments.push_back(std::move(segment));
+        added.SerializeRecords(io, v, true);
+      }
+    }
+  }
+  if (io.Failed()) return;
+  if (kw::models::classic::ExtendedWorkspaceRecords()) {
+    int32_t segmentCount = static_cast<int32_t>(numSegments);
+    RecordInt(io, v, kArmExtendedTag, segmentCount);
+    if (!storing && segmentCount >= 0) numSegments = static_cast<uint32_t>(segmentCount);
+  }
+  if (io.Failed()) return;
+  SerializeBase(io);
+  if (io.Failed()) return;
+  SerializeMuscles(io);
+}
