@@ -297,26 +297,12 @@ bool CCommandFixForcePlatform::Execute(CProcessingLog& log, bool /*haltOnError*/
   log.AddMessage(24013);
 
   std::vector<ZIdCapDataFile*> files;
-  if (calibrationFileMode) {
-    ZIdCapDataFile* calibration = g_pWorkspaceFileList ? g_pWorkspaceFileList->activeCalibrationFile : nullptr;
-    if (calibration == nullptr) {
-      EnsureErrorLogged(log, mark, "Modify_Force_Platform_Parameters: the active file has no calibration file.");
-      calibrationFileMode = false;
-      return false;
-    }
-    files.push_back(calibration);
-  } else {
-    if (kw::force::SelectionIsGlobal()) {
-      log.AddString("Warning! - Cannot modify force platforms in a GLOBAL workspace!", LOG_INFORMATION);
-      return true;
-    }
-    for (int32_t i = 0; g_pWorkspaceFileList && i < g_pWorkspaceFileList->GetSelectedCount(); ++i)
-      if (ZIdCapDataFile* file = g_pWorkspaceFileList->GetSelectedFileNoLoad(i)) files.push_back(file);
-    if (files.empty()) {
-      log.AddMessage(21025);
-      EnsureErrorLogged(log, mark, "Modify_Force_Platform_Parameters: there were no active files.");
-      return false;
-    }
+  const kw::force::PlatformFiles found =
+      kw::force::PlatformCommandFiles(calibrationFileMode, "Modify_Force_Platform_Parameters", log, mark, files);
+  if (found == kw::force::PlatformFiles::kGlobal) return true;
+  if (found == kw::force::PlatformFiles::kMissing) {
+    calibrationFileMode = false;
+    return false;
   }
 
   const bool save = GetBoolValue("UPDATE_C3D_FILE");
