@@ -4,6 +4,9 @@
 
 #include <QString>
 
+class QComboBox;
+class QLineEdit;
+class QPushButton;
 class QWidget;
 
 QString DialogObjectName(int resource);     // "IDD_<resource>"
@@ -25,3 +28,10 @@ class DialogTemplateLayout {
   int charWidth_;
   int charHeight_;
 };
+
+// Controls made on the dialog and placed by the layout: a one-line edit, an editable combo box
+// that keeps typed text out of its list, and a button that never becomes the default.
+QLineEdit* PlaceEdit(QWidget& dialog, const DialogTemplateLayout& layout, int id, int x, int y, int w);
+QComboBox* PlaceEditableCombo(QWidget& dialog, const DialogTemplateLayout& layout, int id, int x, int y, int w);
+QPushButton* PlaceButton(QWidget& dialog, const DialogTemplateLayout& layout, int id, int x, int y, int w,
+                         const char* text);
