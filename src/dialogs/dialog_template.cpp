@@ -4,6 +4,7 @@
 
 #include <QCheckBox>
 #include <QComboBox>
+#include <QGroupBox>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
@@ -63,5 +64,13 @@ QPushButton* PlaceButton(QWidget& dialog, const DialogTemplateLayout& layout, in
   auto* control = new QPushButton(text, &dialog);
   control->setAutoDefault(false);
   layout.Place(*control, id, x, y, w, 14);
+  return control;
+}
+
+QGroupBox* PlaceGroup(QWidget& dialog, const DialogTemplateLayout& layout, int id, int x, int y, int w, int h,
+                      const char* text) {
+  auto* control = new QGroupBox(text, &dialog);
+  layout.Place(*control, id, x, y, w, h);
+  control->lower();
   return control;
 }

@@ -5,6 +5,7 @@
 #include <QString>
 
 class QComboBox;
+class QGroupBox;
 class QLineEdit;
 class QPushButton;
 class QWidget;
@@ -30,8 +31,11 @@ class DialogTemplateLayout {
 };
 
 // Controls made on the dialog and placed by the layout: a one-line edit, an editable combo box
-// that keeps typed text out of its list, and a button that never becomes the default.
+// that keeps typed text out of its list, a button that never becomes the default, and a group box
+// lowered behind the controls it frames.
 QLineEdit* PlaceEdit(QWidget& dialog, const DialogTemplateLayout& layout, int id, int x, int y, int w);
 QComboBox* PlaceEditableCombo(QWidget& dialog, const DialogTemplateLayout& layout, int id, int x, int y, int w);
 QPushButton* PlaceButton(QWidget& dialog, const DialogTemplateLayout& layout, int id, int x, int y, int w,
                          const char* text);
+QGroupBox* PlaceGroup(QWidget& dialog, const DialogTemplateLayout& layout, int id, int x, int y, int w, int h,
+                      const char* text);
