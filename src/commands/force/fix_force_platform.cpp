@@ -309,13 +309,8 @@ bool CCommandFixForcePlatform::Execute(CProcessingLog& log, bool /*haltOnError*/
   std::string rememberedFolder;
   std::vector<std::string> changed;
   for (ZIdCapDataFile* motionFile : files) {
-    log.AddMessageArg(24000, motionFile->GetFileName());
-    auto* file = dynamic_cast<C3DFile*>(motionFile);
-    if (file == nullptr) {
-      log.AddString("\tWarning! " + motionFile->GetFileName() + " is not a C3D file; its platforms were not changed.",
-                    LOG_WARNING);
-      continue;
-    }
+    C3DFile* file = kw::force::PlatformCommandC3D(*motionFile, log);
+    if (file == nullptr) continue;
     const int used = parsed.used != 0 ? parsed.used : file->m_ForceItems.used;
     const std::string fileContext = calibrationFileMode ? std::string() : file->GetFileName();
     const std::string modelContext = calibrationFileMode ? file->GetFileName() : std::string();

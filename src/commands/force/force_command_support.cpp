@@ -59,6 +59,15 @@ PlatformFiles PlatformCommandFiles(bool calibrationMode, const std::string& comm
   return PlatformFiles::kFound;
 }
 
+C3DFile* PlatformCommandC3D(ZIdCapDataFile& file, CProcessingLog& log) {
+  log.AddMessageArg(24000, file.GetFileName());
+  auto* c3d = dynamic_cast<C3DFile*>(&file);
+  if (c3d == nullptr)
+    log.AddString("\tWarning! " + file.GetFileName() + " is not a C3D file; its platforms were not changed.",
+                  LOG_WARNING);
+  return c3d;
+}
+
 ZIdCapDataFile* FindOpenFile(const std::string& name) {
   return g_pWorkspaceFileList != nullptr ? g_pWorkspaceFileList->FindFile(name) : nullptr;
 }

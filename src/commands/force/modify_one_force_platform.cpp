@@ -93,13 +93,8 @@ bool CCommandModifyOneForcePlatform::Execute(CProcessingLog& log, bool /*haltOnE
   if (found != kw::force::PlatformFiles::kFound) return found == kw::force::PlatformFiles::kGlobal;
 
   for (ZIdCapDataFile* motionFile : files) {
-    log.AddMessageArg(24000, motionFile->GetFileName());
-    auto* file = dynamic_cast<C3DFile*>(motionFile);
-    if (file == nullptr) {
-      log.AddString("\tWarning! " + motionFile->GetFileName() + " is not a C3D file; its platforms were not changed.",
-                    LOG_WARNING);
-      continue;
-    }
+    C3DFile* file = kw::force::PlatformCommandC3D(*motionFile, log);
+    if (file == nullptr) continue;
     const double factor = kw::force::FileLengthFactor(*file);
     const std::string fileContext = calibrationMode ? std::string() : file->GetFileName();
     const std::string modelContext = calibrationMode ? file->GetFileName() : std::string();
