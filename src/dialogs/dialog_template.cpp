@@ -4,7 +4,10 @@
 
 #include <QCheckBox>
 #include <QComboBox>
+#include <QGroupBox>
 #include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
 #include <QRadioButton>
 #include <QFontMetrics>
 #include <QWidget>
@@ -40,4 +43,34 @@ void DialogTemplateLayout::Place(QWidget& control, int controlId, int x, int y, 
       qobject_cast<QRadioButton*>(&control) != nullptr)
     width = std::max(width, control.sizeHint().width());
   control.setGeometry(ToPixelsX(x), ToPixelsY(y), width, height);
+}
+
+QLineEdit* PlaceEdit(QWidget& dialog, const DialogTemplateLayout& layout, int id, int x, int y, int w) {
+  auto* control = new QLineEdit(&dialog);
+  layout.Place(*control, id, x, y, w, 12);
+  return control;
+}
+
+QComboBox* PlaceEditableCombo(QWidget& dialog, const DialogTemplateLayout& layout, int id, int x, int y, int w) {
+  auto* control = new QComboBox(&dialog);
+  control->setEditable(true);
+  control->setInsertPolicy(QComboBox::NoInsert);
+  layout.Place(*control, id, x, y, w, 120);
+  return control;
+}
+
+QPushButton* PlaceButton(QWidget& dialog, const DialogTemplateLayout& layout, int id, int x, int y, int w,
+                         const char* text) {
+  auto* control = new QPushButton(text, &dialog);
+  control->setAutoDefault(false);
+  layout.Place(*control, id, x, y, w, 14);
+  return control;
+}
+
+QGroupBox* PlaceGroup(QWidget& dialog, const DialogTemplateLayout& layout, int id, int x, int y, int w, int h,
+                      const char* text) {
+  auto* control = new QGroupBox(text, &dialog);
+  layout.Place(*control, id, x, y, w, h);
+  control->lower();
+  return control;
 }

@@ -4,6 +4,10 @@
 
 #include <QString>
 
+class QComboBox;
+class QGroupBox;
+class QLineEdit;
+class QPushButton;
 class QWidget;
 
 QString DialogObjectName(int resource);     // "IDD_<resource>"
@@ -25,3 +29,13 @@ class DialogTemplateLayout {
   int charWidth_;
   int charHeight_;
 };
+
+// Controls made on the dialog and placed by the layout: a one-line edit, an editable combo box
+// that keeps typed text out of its list, a button that never becomes the default, and a group box
+// lowered behind the controls it frames.
+QLineEdit* PlaceEdit(QWidget& dialog, const DialogTemplateLayout& layout, int id, int x, int y, int w);
+QComboBox* PlaceEditableCombo(QWidget& dialog, const DialogTemplateLayout& layout, int id, int x, int y, int w);
+QPushButton* PlaceButton(QWidget& dialog, const DialogTemplateLayout& layout, int id, int x, int y, int w,
+                         const char* text);
+QGroupBox* PlaceGroup(QWidget& dialog, const DialogTemplateLayout& layout, int id, int x, int y, int w, int h,
+                      const char* text);

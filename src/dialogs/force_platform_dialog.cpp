@@ -37,16 +37,10 @@ CCommandFixForcePlatformDlg::CCommandFixForcePlatformDlg(const ForcePlatformDial
     return control;
   };
   auto button = [&](int id, int x, int y, int w, const char* text) {
-    auto* control = new QPushButton(text, this);
-    control->setAutoDefault(false);
-    layout.Place(*control, id, x, y, w, 14);
-    return control;
+    return PlaceButton(*this, layout, id, x, y, w, text);
   };
   auto group = [&](int id, int x, int y, int w, int h, const char* text) {
-    auto* control = new QGroupBox(text, this);
-    layout.Place(*control, id, x, y, w, h);
-    control->lower();
-    return control;
+    return PlaceGroup(*this, layout, id, x, y, w, h, text);
   };
 
   // The file-wide part: platform list and buttons.

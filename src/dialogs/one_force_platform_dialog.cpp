@@ -34,10 +34,7 @@ CCommandModifyOneForcePlatformDlg::CCommandModifyOneForcePlatformDlg(const OneFo
     return control;
   };
   auto group = [&](int id, int x, int y, int w, int h, const char* text) {
-    auto* control = new QGroupBox(text, this);
-    layout.Place(*control, id, x, y, w, h);
-    control->lower();
-    return control;
+    return PlaceGroup(*this, layout, id, x, y, w, h, text);
   };
 
   // The top lines.

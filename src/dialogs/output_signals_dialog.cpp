@@ -40,23 +40,10 @@ CCommandOutputSignalsDlg::CCommandOutputSignalsDlg(OutputSignalsDialogValues& va
     layout.Place(*control, id, x, y, w, h);
     return control;
   };
-  auto edit = [&](int id, int x, int y, int w) {
-    auto* control = new QLineEdit(this);
-    layout.Place(*control, id, x, y, w, 12);
-    return control;
-  };
-  auto combo = [&](int id, int x, int y, int w) {
-    auto* control = new QComboBox(this);
-    control->setEditable(true);
-    control->setInsertPolicy(QComboBox::NoInsert);
-    layout.Place(*control, id, x, y, w, 120);
-    return control;
-  };
+  auto edit = [&](int id, int x, int y, int w) { return PlaceEdit(*this, layout, id, x, y, w); };
+  auto combo = [&](int id, int x, int y, int w) { return PlaceEditableCombo(*this, layout, id, x, y, w); };
   auto button = [&](int id, int x, int y, int w, const char* text) {
-    auto* control = new QPushButton(text, this);
-    control->setAutoDefault(false);
-    layout.Place(*control, id, x, y, w, 14);
-    return control;
+    return PlaceButton(*this, layout, id, x, y, w, text);
   };
   auto check = [&](int id, int x, int y, const char* text) {
     auto* control = new QCheckBox(text, this);

@@ -43,6 +43,26 @@ ZIdCapDataFile* OpenMotionFile(const std::string& name) {
   return g_pWorkspaceFileList != nullptr ? g_pWorkspaceFileList->FindFile(name) : nullptr;
 }
 
+// False, with the warning logged, when the expanded file list is empty.
+bool ExportListFound(const std::vector<std::string>& list, CProcessingLog& log) {
+  if (!list.empty()) return true;
+  log.AddEntry("WARNING! - File Export Failed!  File not found!", LOG_ERROR);
+  return false;
+}
+
+// The open files of the list that belong to the model; empty, with the warning logged, when none.
+std::vector<ZIdCapDataFile*> FilesOfModel(const std::vector<std::string>& names, const LinkModelBase& model,
+                                          CProcessingLog& log) {
+  std::vector<ZIdCapDataFile*> files;
+  for (const std::string& name : names) {
+    ZIdCapDataFile* file = OpenMotionFile(name);
+    if (file != nullptr && CompareNoCase(file->GetModelName(), model.GetName()) == 0) files.push_back(file);
+  }
+  if (files.empty())
+    log.AddEntry("WARNING! - File Export Failed!  File not found that was associated with the LinkModel!", LOG_ERROR);
+  return files;
+}
+
 }  // namespace
 
 namespace kw::exporters {
@@ -352,19 +372,9 @@ bool CCommandExportAcclaim::Execute(CProcessingLog& log, bool) {
   std::vector<std::string> list;
   GetListValue("C3D_FILE_NAME", list);
   list = ExpandAcclaimFileList(list);
-  if (list.empty()) {
-    log.AddEntry("WARNING! - File Export Failed!  File not found!", LOG_ERROR);
-    return false;
-  }
-  std::vector<ZIdCapDataFile*> kept;
-  for (const std::string& name : list) {
-    ZIdCapDataFile* file = OpenMotionFile(name);
-    if (file != nullptr && CompareNoCase(file->GetModelName(), model->GetName()) == 0) kept.push_back(file);
-  }
-  if (kept.empty()) {
-    log.AddEntry("WARNING! - File Export Failed!  File not found that was associated with the LinkModel!", LOG_ERROR);
-    return false;
-  }
+  if (!ExportListFound(list, log)) return false;
+  const std::vector<ZIdCapDataFile*> kept = FilesOfModel(list, *model, log);
+  if (kept.empty()) return false;
   const std::string startEvent = GetValue("EVENT_START");
   const std::string stopEvent = GetValue("EVENT_STOP");
   const std::string given = GetValue("DESTINATION_FOLDER");
@@ -452,20 +462,6 @@ CCommandExportHtr::CCommandExportHtr() {
   AddParameter("EXPORT_FOR_STUDIO_MAX", PARAM_TEXT, "FALSE", true);
 }
 
-namespace {
-
-// The selected files of the list that are assigned to the model.
-std::vector<ZIdCapDataFile*> FilesOfModel(const std::vector<std::string>& names, const LinkModelBase& model) {
-  std::vector<ZIdCapDataFile*> files;
-  for (const std::string& name : names) {
-    ZIdCapDataFile* file = g_pWorkspaceFileList != nullptr ? g_pWorkspaceFileList->FindFile(name) : nullptr;
-    if (file != nullptr && CompareNoCase(file->GetModelName(), model.GetName()) == 0) files.push_back(file);
-  }
-  return files;
-}
-
-}  // namespace
-
 bool CCommandExportHtr::Execute(CProcessingLog& log, bool) {
   LinkModelBase* model = ToolExportModel(GetValue("LINK_MODEL_NAME"), true, true);
   if (model == nullptr) {
@@ -475,10 +471,7 @@ bool CCommandExportHtr::Execute(CProcessingLog& log, bool) {
   std::vector<std::string> list;
   GetListValue("C3D_FILE_NAME", list);
   list = ToolExportFiles(list);
-  if (list.empty()) {
-    log.AddEntry("WARNING! - File Export Failed!  File not found!", LOG_ERROR);
-    return false;
-  }
+  if (!ExportListFound(list, log)) return false;
   const std::string studio = GetValue("EXPORT_FOR_STUDIO_MAX");
   const bool studioMax = CompareNoCase(studio, "TRUE") == 0 || CompareNoCase(studio, "YES") == 0;
   const std::string startEvent = GetValue("START_EVENT");
@@ -487,11 +480,8 @@ bool CCommandExportHtr::Execute(CProcessingLog& log, bool) {
   if (!ToolExportDestination(destination, list.front(),
                              "WARNING! - File Export Failed!  Destination Folder Does Not Exist!", log))
     return false;
-  const std::vector<ZIdCapDataFile*> files = FilesOfModel(list, *model);
-  if (files.empty()) {
-    log.AddEntry("WARNING! - File Export Failed!  File not found that was associated with the LinkModel!", LOG_ERROR);
-    return false;
-  }
+  const std::vector<ZIdCapDataFile*> files = FilesOfModel(list, *model, log);
+  if (files.empty()) return false;
   std::vector<kw::exporters::SkeletonSegmentRecord> records;
   auto add = [&](const char* name, const char* parent) {
     if (model->FindSegment(name) == nullptr) return false;
@@ -577,15 +567,9 @@ bool CCommandExportFbx::Execute(CProcessingLog& log, bool) {
   std::vector<std::string> list;
   GetListValue("C3D_FILE_NAME", list);
   list = ToolExportFiles(list);
-  if (list.empty()) {
-    log.AddEntry("WARNING! - File Export Failed!  File not found!", LOG_ERROR);
-    return false;
-  }
-  const std::vector<ZIdCapDataFile*> files = FilesOfModel(list, *model);
-  if (files.empty()) {
-    log.AddEntry("WARNING! - File Export Failed!  File not found that was associated with the LinkModel!", LOG_ERROR);
-    return false;
-  }
+  if (!ExportListFound(list, log)) return false;
+  const std::vector<ZIdCapDataFile*> files = FilesOfModel(list, *model, log);
+  if (files.empty()) return false;
   std::string destination = GetValue("DESTINATION_FOLDER");
   if (!ToolExportDestination(destination, list.front(),
                              "WARNING! - File Export Failed!  Destination Folder Does Not Exist!", log))

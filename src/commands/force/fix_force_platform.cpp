@@ -297,39 +297,20 @@ bool CCommandFixForcePlatform::Execute(CProcessingLog& log, bool /*haltOnError*/
   log.AddMessage(24013);
 
   std::vector<ZIdCapDataFile*> files;
-  if (calibrationFileMode) {
-    ZIdCapDataFile* calibration = g_pWorkspaceFileList ? g_pWorkspaceFileList->activeCalibrationFile : nullptr;
-    if (calibration == nullptr) {
-      EnsureErrorLogged(log, mark, "Modify_Force_Platform_Parameters: the active file has no calibration file.");
-      calibrationFileMode = false;
-      return false;
-    }
-    files.push_back(calibration);
-  } else {
-    if (kw::force::SelectionIsGlobal()) {
-      log.AddString("Warning! - Cannot modify force platforms in a GLOBAL workspace!", LOG_INFORMATION);
-      return true;
-    }
-    for (int32_t i = 0; g_pWorkspaceFileList && i < g_pWorkspaceFileList->GetSelectedCount(); ++i)
-      if (ZIdCapDataFile* file = g_pWorkspaceFileList->GetSelectedFileNoLoad(i)) files.push_back(file);
-    if (files.empty()) {
-      log.AddMessage(21025);
-      EnsureErrorLogged(log, mark, "Modify_Force_Platform_Parameters: there were no active files.");
-      return false;
-    }
+  const kw::force::PlatformFiles found =
+      kw::force::PlatformCommandFiles(calibrationFileMode, "Modify_Force_Platform_Parameters", log, mark, files);
+  if (found == kw::force::PlatformFiles::kGlobal) return true;
+  if (found == kw::force::PlatformFiles::kMissing) {
+    calibrationFileMode = false;
+    return false;
   }
 
   const bool save = GetBoolValue("UPDATE_C3D_FILE");
   std::string rememberedFolder;
   std::vector<std::string> changed;
   for (ZIdCapDataFile* motionFile : files) {
-    log.AddMessageArg(24000, motionFile->GetFileName());
-    auto* file = dynamic_cast<C3DFile*>(motionFile);
-    if (file == nullptr) {
-      log.AddString("\tWarning! " + motionFile->GetFileName() + " is not a C3D file; its platforms were not changed.",
-                    LOG_WARNING);
-      continue;
-    }
+    C3DFile* file = kw::force::PlatformCommandC3D(*motionFile, log);
+    if (file == nullptr) continue;
     const int used = parsed.used != 0 ? parsed.used : file->m_ForceItems.used;
     const std::string fileContext = calibrationFileMode ? std::string() : file->GetFileName();
     const std::string modelContext = calibrationFileMode ? file->GetFileName() : std::string();

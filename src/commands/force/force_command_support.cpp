@@ -34,6 +34,40 @@ bool SelectionIsGlobal() {
   return CompareNoCase(text, "GLOBAL") == 0 || CompareNoCase(text, "ALL_KWO_GLOBALS") == 0;
 }
 
+PlatformFiles PlatformCommandFiles(bool calibrationMode, const std::string& command, CProcessingLog& log,
+                                   size_t mark, std::vector<ZIdCapDataFile*>& files) {
+  if (calibrationMode) {
+    ZIdCapDataFile* calibration = g_pWorkspaceFileList ? g_pWorkspaceFileList->activeCalibrationFile : nullptr;
+    if (calibration == nullptr) {
+      EnsureErrorLogged(log, mark, command + ": the active file has no calibration file.");
+      return PlatformFiles::kMissing;
+    }
+    files.push_back(calibration);
+    return PlatformFiles::kFound;
+  }
+  if (SelectionIsGlobal()) {
+    log.AddString("Warning! - Cannot modify force platforms in a GLOBAL workspace!", LOG_INFORMATION);
+    return PlatformFiles::kGlobal;
+  }
+  for (int32_t i = 0; g_pWorkspaceFileList && i < g_pWorkspaceFileList->GetSelectedCount(); ++i)
+    if (ZIdCapDataFile* file = g_pWorkspaceFileList->GetSelectedFileNoLoad(i)) files.push_back(file);
+  if (files.empty()) {
+    log.AddMessage(21025);
+    EnsureErrorLogged(log, mark, command + ": there were no active files.");
+    return PlatformFiles::kMissing;
+  }
+  return PlatformFiles::kFound;
+}
+
+C3DFile* PlatformCommandC3D(ZIdCapDataFile& file, CProcessingLog& log) {
+  log.AddMessageArg(24000, file.GetFileName());
+  auto* c3d = dynamic_cast<C3DFile*>(&file);
+  if (c3d == nullptr)
+    log.AddString("\tWarning! " + file.GetFileName() + " is not a C3D file; its platforms were not changed.",
+                  LOG_WARNING);
+  return c3d;
+}
+
 ZIdCapDataFile* FindOpenFile(const std::string& name) {
   return g_pWorkspaceFileList != nullptr ? g_pWorkspaceFileList->FindFile(name) : nullptr;
 }

@@ -32,6 +32,15 @@ void AddCommandFactory() {
 std::vector<std::string> SelectedNames();
 // True when the selection text is "GLOBAL" or "ALL_KWO_GLOBALS".
 bool SelectionIsGlobal();
+// The files a platform command changes: the active calibration file in calibration mode, else the
+// selected files. kGlobal (an information line logged) when the selection is a GLOBAL workspace;
+// kMissing, with an error naming the command logged since mark, when there is no file.
+enum class PlatformFiles { kFound, kGlobal, kMissing };
+PlatformFiles PlatformCommandFiles(bool calibrationMode, const std::string& command, CProcessingLog& log,
+                                   size_t mark, std::vector<ZIdCapDataFile*>& files);
+// The file a platform command is about to change as a C3D file, its name logged first; null, with
+// a warning that its platforms stay as they are, for a file of another kind.
+C3DFile* PlatformCommandC3D(ZIdCapDataFile& file, CProcessingLog& log);
 // The open motion file of that name, read in first when it is only indexed; null when none.
 ZIdCapDataFile* FindOpenFile(const std::string& name);
 // The link model the file is assigned to, read in first when it is only indexed; null when none.

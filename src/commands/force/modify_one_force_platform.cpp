@@ -88,36 +88,13 @@ bool CCommandModifyOneForcePlatform::Execute(CProcessingLog& log, bool /*haltOnE
   log.AddMessage(24013);
 
   std::vector<ZIdCapDataFile*> files;
-  if (calibrationMode) {
-    ZIdCapDataFile* calibration = g_pWorkspaceFileList ? g_pWorkspaceFileList->activeCalibrationFile : nullptr;
-    if (calibration == nullptr) {
-      EnsureErrorLogged(log, mark, "Modify_One_Force_Platform: the active file has no calibration file.");
-      return false;
-    }
-    files.push_back(calibration);
-  } else {
-    const std::string selection = g_pWorkspaceFileList ? g_pWorkspaceFileList->GetSelectionText() : std::string();
-    if (selection == "GLOBAL" || selection == "ALL_KWO_GLOBALS") {
-      log.AddString("Warning! - Cannot modify force platforms in a GLOBAL workspace!", LOG_INFORMATION);
-      return true;
-    }
-    for (int32_t i = 0; g_pWorkspaceFileList && i < g_pWorkspaceFileList->GetSelectedCount(); ++i)
-      if (ZIdCapDataFile* file = g_pWorkspaceFileList->GetSelectedFileNoLoad(i)) files.push_back(file);
-    if (files.empty()) {
-      log.AddMessage(21025);
-      EnsureErrorLogged(log, mark, "Modify_One_Force_Platform: there were no active files.");
-      return false;
-    }
-  }
+  const kw::force::PlatformFiles found =
+      kw::force::PlatformCommandFiles(calibrationMode, "Modify_One_Force_Platform", log, mark, files);
+  if (found != kw::force::PlatformFiles::kFound) return found == kw::force::PlatformFiles::kGlobal;
 
   for (ZIdCapDataFile* motionFile : files) {
-    log.AddMessageArg(24000, motionFile->GetFileName());
-    auto* file = dynamic_cast<C3DFile*>(motionFile);
-    if (file == nullptr) {
-      log.AddString("\tWarning! " + motionFile->GetFileName() + " is not a C3D file; its platforms were not changed.",
-                    LOG_WARNING);
-      continue;
-    }
+    C3DFile* file = kw::force::PlatformCommandC3D(*motionFile, log);
+    if (file == nullptr) continue;
     const double factor = kw::force::FileLengthFactor(*file);
     const std::string fileContext = calibrationMode ? std::string() : file->GetFileName();
     const std::string modelContext = calibrationMode ? file->GetFileName() : std::string();
