@@ -18,7 +18,7 @@ std::array<float, 3> Position(ZIdCapDataFile& file, int frame, int segment) {
   return o == nullptr ? std::array<float, 3>{} : std::array<float, 3>{o[0], o[1], o[2]};
 }
 
-void ExpectNear(const std::array<float, 3>& actual, const std::array<double, 3>& expected, double tolerance,
+void ExpectArmNear(const std::array<float, 3>& actual, const std::array<double, 3>& expected, double tolerance,
                 const std::string& what) {
   for (int k = 0; k < 3; ++k) EXPECT_NEAR(actual[k], expected[k], tolerance) << what << " [" << k << "]";
 }
@@ -42,18 +42,18 @@ TEST(KinArmModel, InitializeGivesTheFixedArmAndItsStandingPose) {
 
   const std::array<float, 9> upperRotation{0, 0, 1, 0, 1, 0, -1, 0, 0};
   for (int k = 0; k < 9; ++k) EXPECT_NEAR(model.segments[2]->currentRotation[k], upperRotation[k], 1e-6) << k;
-  ExpectNear(model.segments[3]->currentOrigin, {0.313, 0, 0}, 1e-5, "RFA");
-  ExpectNear(model.segments[4]->currentOrigin, {0.573, 0, 0}, 1e-5, "RHA");
-  ExpectNear(model.segments[7]->currentOrigin, {0.313, 0, 0}, 1e-5, "LK5");
+  ExpectArmNear(model.segments[3]->currentOrigin, {0.313, 0, 0}, 1e-5, "RFA");
+  ExpectArmNear(model.segments[4]->currentOrigin, {0.573, 0, 0}, 1e-5, "RHA");
+  ExpectArmNear(model.segments[7]->currentOrigin, {0.313, 0, 0}, 1e-5, "LK5");
   // The standing pose is the frame pose at zero angles.
-  ExpectNear(model.segments[6]->currentOrigin, {-0.2356, -0.1099, -0.0002}, 5e-5, "LK4");
+  ExpectArmNear(model.segments[6]->currentOrigin, {-0.2356, -0.1099, -0.0002}, 5e-5, "LK4");
 
   // A later model-file read may leave a segment out: its dependants go unposed, the rest stays.
   model.segments.erase(model.segments.begin() + 2);
   model.segments[2]->currentOrigin = {9, 9, 9};
   model.SetReferencePose();
-  ExpectNear(model.segments[2]->currentOrigin, {9, 9, 9}, 0, "RFA without RAR");
-  ExpectNear(model.segments[5]->currentOrigin, {-0.2356, -0.1099, -0.0002}, 5e-5, "LK4 without RAR");
+  ExpectArmNear(model.segments[2]->currentOrigin, {9, 9, 9}, 0, "RFA without RAR");
+  ExpectArmNear(model.segments[5]->currentOrigin, {-0.2356, -0.1099, -0.0002}, 5e-5, "LK4 without RAR");
 }
 
 class KinArmTrial : public ::testing::Test {
@@ -97,12 +97,12 @@ TEST_F(KinArmTrial, PosesFollowTheJointAnglesAndMissingSamplesLeaveNoPose) {
     model.ComputeModelPose(*file, log);
     for (int f = 1; f <= 4; ++f) {
       const Case& c = cases[static_cast<size_t>(f - 1)];
-      ExpectNear(Position(*file, f, 3), c.elbow, 1e-4, "RFA frame " + std::to_string(f));
-      ExpectNear(Position(*file, f, 4), c.hand, 1e-4, "RHA frame " + std::to_string(f));
-      ExpectNear(Position(*file, f, 7), c.elbow, 1e-4, "LK5 frame " + std::to_string(f));
+      ExpectArmNear(Position(*file, f, 3), c.elbow, 1e-4, "RFA frame " + std::to_string(f));
+      ExpectArmNear(Position(*file, f, 4), c.hand, 1e-4, "RHA frame " + std::to_string(f));
+      ExpectArmNear(Position(*file, f, 7), c.elbow, 1e-4, "LK5 frame " + std::to_string(f));
       EXPECT_EQ(file->GetSegmentResidual(f, 3), 0.0f);
     }
-    ExpectNear(Position(*file, 1, 6), {-0.2356, -0.1099, -0.0002}, 5e-5, "LK4");
+    ExpectArmNear(Position(*file, 1, 6), {-0.2356, -0.1099, -0.0002}, 5e-5, "LK4");
     EXPECT_EQ(file->GetSegmentResidual(5, 0), 0.0f);
     for (int i = 1; i <= 7; ++i) EXPECT_EQ(file->GetSegmentResidual(5, i), -999999.0f) << i;
   }
