@@ -697,6 +697,12 @@ void ProgramSession::AttachFrame(CMainFrame& frame) {
       kw::document::Frame().SetViewType(3);
     }
     if (mode == kModeSimulation) g_pDocument->ShowSimulationPanes(true);
+    // The tester's sheet: its compute-dimensions page on every switch while shown; the tester
+    // mode shows it with its pages refreshed for the active file.
+    IModeFrame& modes = kw::document::Frame();
+    if (modes.IsVisible(FrameWindow::QuorvinSheet)) modes.ActivateQuorvinComputePage();
+    if (mode == kModeQuorvin)
+      modes.RefreshTesterPages(mode, g_pWorkspaceFileList != nullptr ? g_pWorkspaceFileList->GetActiveFile() : nullptr);
   };
   // The mode and view command factories are registered by now.
   if (g_pCommandCatalogue != nullptr && g_pCommandCatalogue->Prototypes.empty()) {

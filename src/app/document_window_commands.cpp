@@ -6,6 +6,7 @@
 #include <QDialog>
 
 #include "app/camera_view_dialog.h"
+#include "calibration/ui/tester_sheet.h"
 #include "app/command_router.h"
 #include "app/dialog_bars.h"
 #include "app/help_window.h"
@@ -198,6 +199,9 @@ DocumentWindowFrame::DocumentWindowFrame(CMainFrame& frame, std::function<CPipel
   createEvent_->hide();
   allEvents_ = new kw::dialogs::AllEventsWindow(&frame);
   allEvents_->hide();
+  quorvin_ = new kw::calibration::ui::CQuorvinSheet(&frame);
+  quorvin_->setWindowFlag(Qt::Tool, true);
+  quorvin_->hide();
   eventViews_ = std::make_unique<ProgramEventViews>(frame);
   previousEventViews_ = kw::events::SetEventViews(eventViews_.get());
 }
@@ -209,6 +213,7 @@ DocumentWindowFrame::~DocumentWindowFrame() {
   delete editReport_.data();
   delete allEvents_.data();
   delete createEvent_.data();
+  delete quorvin_.data();
   if (&kw::events::EventViews() == eventViews_.get()) kw::events::SetEventViews(previousEventViews_);
 }
 
@@ -228,6 +233,8 @@ QWidget* DocumentWindowFrame::CommandWindow(FrameWindow window) const {
       return view3d_->SynchronizedFilesWindow();
     case FrameWindow::OptionsSheet:
       return frame_.ProgramOptionsSheet();
+    case FrameWindow::QuorvinSheet:
+      return quorvin_.data();
     default:
       return nullptr;
   }
@@ -260,6 +267,22 @@ void DocumentWindowFrame::RunSynchronizedVideoFilesDialog() {
 
 void DocumentWindowFrame::SetVideoFile(const std::string& name) {
   if (CVideoPlayDlg* video = view3d_->VideoWindow()) video->SetVideoFile(name);
+}
+
+void DocumentWindowFrame::RefreshTesterPages(int32_t mode, ZIdCapDataFile* file) {
+  if (mode != kModeQuorvin || !quorvin_) return;
+  quorvin_->show();
+  quorvin_->RefreshPages(file);
+}
+
+void DocumentWindowFrame::ActivateQuorvinComputePage() {
+  if (!quorvin_) return;
+  if (QWidget* page = quorvin_->PageByDialog(kw::calibration::ui::kQuorvinComputeDimensionsDialog))
+    quorvin_->SetActivePage(*page);
+}
+
+void DocumentWindowFrame::ResetQuorvinPages() {
+  if (quorvin_) quorvin_->ResetPages();
 }
 
 void DocumentWindowFrame::RefreshEditReportItems() {

@@ -23,6 +23,9 @@ class QWidget;
 namespace kw::reports::ui {
 class CView2d;
 }
+namespace kw::calibration::ui {
+class CQuorvinSheet;
+}
 namespace kw::dialogs {
 class AllEventsWindow;
 class CreateEventWindow;
@@ -57,6 +60,11 @@ class DocumentWindowFrame : public IModeFrame {
   void SetVideoFile(const std::string& name) override;
   // The Edit Report window (the report-item list) collects the items again.
   void RefreshEditReportItems() override;
+  // The tester's sheet: shown and its pages refreshed in the tester mode; its compute-dimensions
+  // page made active; its pages reset with the workspace.
+  void RefreshTesterPages(int32_t mode, ZIdCapDataFile* file) override;
+  void ActivateQuorvinComputePage() override;
+  void ResetQuorvinPages() override;
   void ShowActiveFilesWindow(const std::vector<std::string>& names, const std::string& title) override;
   void ShowReportZoom(int32_t percent) override;
   void RefillPipelineTree() override;
@@ -101,6 +109,7 @@ class DocumentWindowFrame : public IModeFrame {
   CView3dCamera* previousCamera_ = nullptr;
   QPointer<kw::dialogs::CreateEventWindow> createEvent_;
   QPointer<kw::dialogs::AllEventsWindow> allEvents_;
+  QPointer<kw::calibration::ui::CQuorvinSheet> quorvin_;
   std::unique_ptr<IEventViews> eventViews_;
   IEventViews* previousEventViews_ = nullptr;
 };

@@ -1,0 +1,67 @@
+// The tester's sheet in the program: the tester mode shows it, and its streaming tab switches the
+// program to real time with the sheet kept on screen.
+#include <gtest/gtest.h>
+
+#include <QTabWidget>
+
+#include <memory>
+
+#include "app/document_adapter.h"
+#include "app/kestrova_application.h"
+#include "app/main_frame.h"
+#include "calibration/live_rod_force.h"
+#include "calibration/ui/realtime_page.h"
+#include "calibration/ui/tester_sheet.h"
+#include "program_session_fixture.h"
+#include "support/shell_test_support.h"
+#include "workspace/document/document_globals.h"
+#include "workspace/document/kestrova_doc.h"
+#include "workspace/document/mode_frame.h"
+
+using kw::app::CKestrovaApp;
+using kw::app::ProgramSession;
+
+namespace {
+
+class TesterSheetProgramTest : public ShellTest {
+ protected:
+  void SetUp() override {
+    ASSERT_TRUE(app.InitInstance({"kestrova", "-nologo"}, ProgramSessionOptions(*session, dialogs, settings.folder.path())));
+    frame = app.MainFrame();
+    ASSERT_NE(frame, nullptr);
+  }
+  void TearDown() override { app.ExitInstance(); }
+
+  IDocumentDialogs dialogs;
+  std::unique_ptr<ProgramSession> session = std::make_unique<ProgramSession>();
+  CKestrovaApp app;
+  CMainFrame* frame = nullptr;
+};
+
+TEST_F(TesterSheetProgramTest, TheTesterModeShowsTheSheetAndStreamingSwitchesToRealTime) {
+  kw::calibration::ui::CQuorvinSheet* sheet = kw::calibration::ui::QuorvinSheet();
+  ASSERT_NE(sheet, nullptr);
+  IModeFrame& modes = kw::document::Frame();
+  EXPECT_TRUE(modes.Exists(FrameWindow::QuorvinSheet));
+  EXPECT_FALSE(sheet->isVisible());
+  frame->SwitchToMode(kModeEventProcessing, false);
+  EXPECT_FALSE(modes.IsVisible(FrameWindow::QuorvinSheet));  // only the tester mode shows it
+
+  frame->SwitchToMode(kModeQuorvin, false);
+  EXPECT_EQ(g_ApplicationMode, kModeQuorvin);
+  EXPECT_TRUE(modes.IsVisible(FrameWindow::QuorvinSheet));
+  EXPECT_EQ(sheet->ActiveIndex(), 0);
+
+  // Without a tester trial the marker page refuses; the streaming page does not.
+  kw::calibration::LiveDisplay() = {};
+  const int streaming = sheet->Tabs()->indexOf(sheet->RealtimePage());
+  sheet->Tabs()->setCurrentIndex(streaming);
+  EXPECT_EQ(g_ApplicationMode, kModeRealTime);
+  EXPECT_TRUE(sheet->isVisible());
+  EXPECT_EQ(sheet->ActiveIndex(), streaming);
+  sheet->Tabs()->setCurrentIndex(0);
+  EXPECT_EQ(sheet->ActiveIndex(), streaming);
+  EXPECT_EQ(sheet->Tabs()->currentWidget(), sheet->RealtimePage());
+}
+
+}  // namespace
