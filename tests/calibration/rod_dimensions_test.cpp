@@ -11,6 +11,7 @@
 
 #include "calibration/calibration_install.h"
 #include "calibration/rod_definition.h"
+#include "calibration/rod_dimension_pages.h"
 #include "calibration/rod_dimensions.h"
 #include "calibration/rod_segment.h"
 #include "calibration/tester_evaluation.h"
@@ -124,56 +125,71 @@ class RodDimensionsTest : public ::testing::Test {
 
 TEST_F(RodDimensionsTest, TwoPivotTrialsGiveTheRodBack) {
   LinkModel_Quorvin* top = Open(kTopTrial, true);
+  workspace.files.AddFileToWorkspace(PivotTrial("/trials/plain.c3d", false).release());  // not a tester trial
   LinkModel_Quorvin* bottom = Open(kBottomTrial, false);
   ASSERT_NE(top, nullptr);
   ASSERT_NE(bottom, nullptr);
-  kw::calibration::RodDimensionsState state;
-  state.topTrialName = kTopTrial;
-  state.bottomTrialName = kBottomTrial;
+  kw::calibration::RodComputePage page;
+  page.state.bottomTrialName = "/trials/gone.c3d";
+  kw::calibration::RefreshRodComputePage(page);
+  ASSERT_EQ(page.trialNames.size(), 2u);
+  EXPECT_EQ(page.bottomSelection, -1);  // a stored name no longer there: no selection
+  EXPECT_FALSE(page.mergeEnabled);
+  kw::calibration::ComputeRodComputePageTip(page, false);  // nothing selected: nothing happens
+  EXPECT_EQ(page.bottomStatus, "Static");
+  for (size_t i = 0; i < page.trialNames.size(); ++i) {
+    kw::calibration::SelectRodComputePageTrial(page, page.trialNames[i] == kTopTrial, static_cast<int32_t>(i));
+  }
 
-  std::string report;
-  ASSERT_TRUE(kw::calibration::ComputeRodTipLandmark(state, report, kTopTrial, "TOPXXX")) << report;
-  EXPECT_NE(report.find("\nFinished ...."), std::string::npos);
-  EXPECT_EQ(state.markerSignals.size(), 5u);
-  report.clear();
-  ASSERT_TRUE(kw::calibration::ComputeRodTipLandmark(state, report, kBottomTrial, "bottomxxx")) << report;
+  kw::calibration::ComputeRodComputePageTip(page, true);
+  EXPECT_NE(page.topStatus.find("\nFinished ...."), std::string::npos) << page.topStatus;
+  EXPECT_EQ(page.state.markerSignals.size(), 5u);
+  EXPECT_TRUE(page.state.topTipDone);
+  EXPECT_FALSE(page.mergeEnabled);
+  kw::calibration::ComputeRodComputePageTip(page, false);
+  EXPECT_TRUE(page.mergeEnabled);
+  EXPECT_FALSE(page.modifyEnabled);
   const CLandmarkItem* topTip = top->FindLandmark("TOPXXX");
   const CLandmarkItem* bottomTip = bottom->FindLandmark("BOTTOMXXX");
   ASSERT_NE(topTip, nullptr);
   ASSERT_NE(bottomTip, nullptr);
-  EXPECT_EQ(bottomTip->name, "bottomxxx");  // the name takes the given letter case
   EXPECT_EQ(bottomTip->segmentName, top->RodSegment()->GetName());
   const std::array<float, 3> t = Offsets(*topTip), b = Offsets(*bottomTip);
   for (int i = 0; i < 3; ++i) {
     EXPECT_NEAR(t[static_cast<size_t>(i)], i == 2 ? 1.0f : 0.0f, 1e-3f) << i;
     EXPECT_NEAR(b[static_cast<size_t>(i)], 0.0f, 1e-3f) << i;
   }
-  // A second run replaces the landmark's coordinates and adds no second definition.
+  // A second run, with the name in another letter case, reuses the landmark and renames it.
   const size_t landmarks = bottom->landmarks.size();
-  report.clear();
-  ASSERT_TRUE(kw::calibration::ComputeRodTipLandmark(state, report, kBottomTrial, "BOTTOMXXX"));
+  std::string report;
+  ASSERT_TRUE(kw::calibration::ComputeRodTipLandmark(page.state, report, kBottomTrial, "bottomxxx"));
   EXPECT_EQ(bottom->landmarks.size(), landmarks);
+  EXPECT_EQ(bottom->FindLandmark("BOTTOMXXX")->name, "bottomxxx");
 
-  kw::calibration::MergeTipLandmarks(state);
-  EXPECT_TRUE(state.merged);
+  kw::calibration::MergeRodComputePageTips(page);
+  EXPECT_TRUE(page.modifyEnabled);
   ASSERT_NE(bottom->FindLandmark("TOPXXX"), nullptr);
   ASSERT_NE(top->FindLandmark("BOTTOMXXX"), nullptr);
   EXPECT_EQ(bottom->FindLandmark("TOPXXX")->offsetExpressions, topTip->offsetExpressions);
-  kw::calibration::MergeTipLandmarks(state);  // merging twice adds nothing
+  kw::calibration::MergeRodComputePageTips(page);  // merging twice adds nothing
   EXPECT_EQ(bottom->landmarks.size(), landmarks + 1);
 
+  kw::calibration::ModifyRodComputePageDimensions(page);
+  EXPECT_EQ(page.topStatus, "Ready ....");
+  EXPECT_EQ(page.bottomStatus, "Ready ....");
+  EXPECT_FALSE(page.mergeEnabled || page.modifyEnabled || page.state.merged);
   const kw::calibration::RodDefinition builtIn = kw::calibration::BuiltInRod();
   for (LinkModel_Quorvin* model : {top, bottom}) {
-    const std::string& name = model == top ? kTopTrial : kBottomTrial;
-    kw::calibration::UpdateRodDimensions(state, name);
     CSegment_Quorvin* rod = model->RodSegment();
     ASSERT_NE(rod, nullptr);
-    EXPECT_NEAR(rod->rodLength, 1.0f, 1e-3f) << name;
+    EXPECT_NE(model->FindBodySegment("TempSeg"), nullptr);
+    EXPECT_NE(model->FindLandmark("EXTRA_LATERAL"), nullptr);
+    EXPECT_NEAR(rod->rodLength, 1.0f, 1e-3f) << model->GetName();
     for (int role = 0; role < kw::calibration::kRodRoleCount; ++role) {
       for (int i = 0; i < 3; ++i) {
         EXPECT_NEAR(rod->markerPositions[static_cast<size_t>(role)][static_cast<size_t>(i)],
                     builtIn.positions[static_cast<size_t>(role)][static_cast<size_t>(i)], 1e-3f)
-            << name << " role " << role << " axis " << i;
+            << model->GetName() << " role " << role << " axis " << i;
       }
     }
   }
@@ -232,6 +248,69 @@ TEST_F(RodDimensionsTest, ForceWindowFrames) {
   }
   SetMetric(kBottomTrial, "QV_FirstTimeAboveForceThreshold", {});  // no sample: the missing time
   EXPECT_EQ(kw::calibration::QuorvinTrialFrameWindow(*trial, 77, true)[0], 1);
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(RodDimensionsTest, DimensionsPage) {
+  using kw::calibration::RodMarkerField;
+  kw::calibration::RodDimensionsPage page;
+  EXPECT_FALSE(kw::calibration::ActivateRodDimensionsPage(page));  // no active file
+  kw::calibration::SetDefaultRodDimensions(page);
+  EXPECT_EQ(page.texts[RodMarkerField(kw::calibration::kRightTop, 0)], "0.16");
+  EXPECT_EQ(page.texts[kw::calibration::kRodPlateField], "0.0024");
+
+  // A rod file: a name no role has is ignored, a role listed twice takes the later values, a
+  // missing key gives an empty text, a role not listed keeps its text.
+  const std::string file = folder.Write("rod.ini",
+                                        "[Rod_Size]\nMass=2.5\nLength=1.2\n[Marker_Locations]\nMarker1= left_top \n"
+                                        "Marker2=Other\nMarker3=Left_Top\n[Left_Top]\nX=-0.1\nY=0.01\nZ=0.9\n");
+  kw::calibration::LoadRodDimensionsIni(page, file);
+  EXPECT_EQ(page.texts[kw::calibration::kRodMassField], "2.5");
+  EXPECT_EQ(page.texts[kw::calibration::kRodPlateField], "");
+  EXPECT_EQ(page.texts[RodMarkerField(kw::calibration::kLeftTop, 2)], "0.9");
+  EXPECT_EQ(page.texts[RodMarkerField(kw::calibration::kRightTop, 2)], "0.8");
+  EXPECT_EQ(page.iniPathText, file);
+
+  // An active file that is not a tester trial gives way to the first tester trial.
+  ZIdCapDataFile* plain = PivotTrial("/trials/plain.c3d", false).release();
+  workspace.files.AddFileToWorkspace(plain);
+  workspace.files.SetActiveFile(plain);
+  EXPECT_FALSE(kw::calibration::ActivateRodDimensionsPage(page));
+  EXPECT_EQ(workspace.files.GetActiveFile(), nullptr);
+  LinkModel_Quorvin* model = Open(kBottomTrial, false);
+  ASSERT_NE(model, nullptr);
+  workspace.files.SetActiveFile(plain);
+  page.changed[3] = true;
+  ASSERT_TRUE(kw::calibration::ActivateRodDimensionsPage(page));
+  EXPECT_EQ(workspace.files.GetActiveFile()->GetFileName(), kBottomTrial);
+  EXPECT_EQ(page.changed[3], false);
+  EXPECT_EQ(page.texts[RodMarkerField(kw::calibration::kLeftMiddle, 2)], "0.400000");
+  EXPECT_EQ(page.texts[kw::calibration::kRodMassField], "1.400000");
+
+  // Edits reach the rod through Update only; text that is no number is 0.
+  kw::calibration::MarkRodFieldChanged(page, kw::calibration::kRodLengthField);
+  EXPECT_TRUE(page.changed[kw::calibration::kRodLengthField]);
+  page.texts[kw::calibration::kRodLengthField] = " 1.25m";
+  page.texts[RodMarkerField(kw::calibration::kLeftMiddle, 2)] = "abc";
+  ASSERT_TRUE(kw::calibration::ApplyRodDimensionsPage(page));
+  EXPECT_FALSE(page.changed[kw::calibration::kRodLengthField]);
+  EXPECT_FLOAT_EQ(model->RodSegment()->rodLength, 1.25f);
+  EXPECT_EQ(model->RodSegment()->markerPositions[kw::calibration::kLeftMiddle][2], 0.0f);
+
+  // Saved and read back as a rod file; the setting names it.
+  const std::string saved = folder.File("saved.ini");
+  ASSERT_TRUE(kw::calibration::SaveRodDimensionsIni(page, saved));
+  EXPECT_EQ(kw::calibration::CurrentRodFilePath(), saved);
+  bool complete = false;
+  const kw::calibration::RodDefinition rod = kw::calibration::ReadRodDefinitionFile(saved, complete);
+  EXPECT_TRUE(complete);
+  EXPECT_FLOAT_EQ(rod.length, 1.25f);
+  EXPECT_FLOAT_EQ(rod.mass, 1.4f);
+  EXPECT_FLOAT_EQ(rod.positions[kw::calibration::kRightTop][0], 0.16f);
+  EXPECT_FALSE(kw::calibration::SaveRodDimensionsIni(page, folder.File("missing/dir/rod.ini")));
 }
 
 }  // namespace
