@@ -11,7 +11,7 @@
 #include "workspace/file_list.h"
 
 namespace {
-constexpr int kPlatformListId = 1987;
+constexpr int kRealtimePlatformListId = 1987;
 CQuorvinRealtimePP* g_quorvinRealtimePage = nullptr;
 
 // The platforms of the active file's calibration file; -1 without a model, file or calibration
@@ -32,7 +32,7 @@ CQuorvinRealtimePP::CQuorvinRealtimePP(QWidget* parent) : QWidget(parent) {
   const DialogTemplateLayout layout(*this, 200, 160);
   platforms_ = new QListWidget(this);
   platforms_->setSelectionMode(QAbstractItemView::SingleSelection);
-  layout.Place(*platforms_, kPlatformListId, 7, 7, 120, 140);
+  layout.Place(*platforms_, kRealtimePlatformListId, 7, 7, 120, 140);
   ok_ = new QPushButton("OK", this);
   ok_->setDefault(true);
   layout.Place(*ok_, 1, 143, 7, 50, 14);
