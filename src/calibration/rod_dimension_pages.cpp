@@ -204,15 +204,17 @@ void MergeRodComputePageTips(RodComputePage& page) {
 }
 
 void ModifyRodComputePageDimensions(RodComputePage& page) {
-  UpdateRodDimensions(page.state, page.state.topTrialName);
-  UpdateRodDimensions(page.state, page.state.bottomTrialName);
+  const bool measured[2] = {UpdateRodDimensions(page.state, page.state.topTrialName),
+                            UpdateRodDimensions(page.state, page.state.bottomTrialName)};
   for (const std::string* name : {&page.state.topTrialName, &page.state.bottomTrialName}) {
     ZIdCapDataFile* trial = g_pWorkspaceFileList != nullptr ? g_pWorkspaceFileList->FindFile(*name) : nullptr;
     if (trial == nullptr) return;
     RecalcQuorvinDevice(trial);
   }
   page.state.topTipDone = page.state.bottomTipDone = page.state.merged = false;
-  page.topStatus = page.bottomStatus = "Ready ....";
+  const char* failed = "Error! The rod could not be measured in this trial: the missing values are kept.";
+  page.topStatus = measured[0] ? "Ready ...." : failed;
+  page.bottomStatus = measured[1] ? "Ready ...." : failed;
   RefreshRodComputePage(page);
   if (g_pWorkspaceFileList != nullptr && g_pWorkspaceFileList->GetActiveFile() != nullptr) {
     RecalcQuorvinDevice(g_pWorkspaceFileList->GetActiveFile());

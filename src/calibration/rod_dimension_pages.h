@@ -72,7 +72,8 @@ void ComputeRodComputePageTip(RodComputePage& page, bool top);
 // Merges the two tips into both models and refreshes.
 void MergeRodComputePageTips(RodComputePage& page);
 // Updates both trials' rods and recomputes them; with both trials present the progress starts
-// over ("Ready ...."). Then the active trial is recomputed.
+// over ("Ready ....", or an "Error!" status for a trial whose rod could not be measured). Then the
+// active trial is recomputed.
 void ModifyRodComputePageDimensions(RodComputePage& page);
 
 }  // namespace kw::calibration

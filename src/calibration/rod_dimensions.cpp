@@ -15,6 +15,7 @@
 #include "data/row.h"
 #include "digitizing/joint_centre_search.h"
 #include "models/core/landmark_item.h"
+#include "models/core/model_results.h"
 #include "models/hybrid/functional_joint.h"
 #include "models/hybrid/model_definitions.h"
 #include "workspace/file_list.h"
@@ -63,6 +64,7 @@ std::array<float, 3> MeanInSegment(ZIdCapDataFile& trial, int segment, int32_t f
     const float* origin = trial.GetSegmentPosition(f, segment);
     if (rotation == nullptr || origin == nullptr || origin[0] == kMissing) continue;
     const std::array<float, 3> p = point(f);
+    if (p[0] == kMissing || p[1] == kMissing || p[2] == kMissing) continue;  // marker not seen
     const float d[3] = {p[0] - origin[0], p[1] - origin[1], p[2] - origin[2]};
     for (int i = 0; i < 3; ++i) sum[i] += rotation[3 * i] * d[0] + rotation[3 * i + 1] * d[1] + rotation[3 * i + 2] * d[2];
     ++count;
@@ -166,6 +168,13 @@ bool ComputeRodTipLandmark(RodDimensionsState& state, std::string& report, const
   const int32_t last = std::min(window[1], trial.PointFrames());
   const std::array<float, 3> tip =
       MeanInSegment(trial, segment, window[0], last, [&](int32_t) { return std::array<float, 3>{centre[0], centre[1], centre[2]}; });
+  if (tip[0] == kMissing) {
+    // No frame of the window has a rod pose: a missing tip is never stored.
+    report += "\nError! No frame of the force window has a rod pose: the landmark is not changed.";
+    log.AddString("Error! " + landmarkName + ": no frame of the force window has a rod pose", LOG_ERROR);
+    kw::models::ModelResults().Append(log);
+    return false;
+  }
   SetRodLandmark(FindOrAppendLandmark(model, landmarkName), landmarkName, rod->GetName(), tip);
   Rebuild(model, log, true);
   report += "\nFinished ....";
@@ -192,14 +201,14 @@ void MergeTipLandmarks(RodDimensionsState& state) {
   state.merged = true;
 }
 
-void UpdateRodDimensions(const RodDimensionsState& state, const std::string& trialName) {
+bool UpdateRodDimensions(const RodDimensionsState& state, const std::string& trialName) {
   const TrialModel found = FindTrialModel(trialName);
-  if (found.model == nullptr) return;
+  if (found.model == nullptr) return false;
   LinkModel_Quorvin& model = *found.model;
   const CLandmarkItem* bottomTip = model.FindLandmark(kBottomTipLandmark);
   const CLandmarkItem* topTip = model.FindLandmark(kTopTipLandmark);
   CSegment_Quorvin* rod = FindRodSegment(model);
-  if (bottomTip == nullptr || topTip == nullptr || rod == nullptr) return;
+  if (bottomTip == nullptr || topTip == nullptr || rod == nullptr) return false;
   const std::string bottomName = bottomTip->name, topName = topTip->name;
   CProcessingLog log;
   log.minimumSeverity = 1;
@@ -227,6 +236,7 @@ void UpdateRodDimensions(const RodDimensionsState& state, const std::string& tri
 
   const int32_t fallbackEnd = state.markerSignals.empty() ? 0 : FrameCount(state.markerSignals[0]);
   const std::array<int32_t, 2> window = QuorvinTrialFrameWindow(*found.trial, fallbackEnd, false);
+  bool measured = true;
   for (int role : kUpdateOrder) {
     std::array<float, 3> location{};
     if (!MeanMarkerLocationInSegment(trialName, window[0], window[1], rod->markerNames[static_cast<size_t>(role)],
@@ -235,13 +245,26 @@ void UpdateRodDimensions(const RodDimensionsState& state, const std::string& tri
     }
     // TempSeg's axial axis runs from the top tip to the bottom one: the rod frame is
     // diag(1, -1, -1) of it.
-    if (location[0] != kMissing) location = {location[0], -location[1], -location[2]};
-    rod->markerPositions[static_cast<size_t>(role)] = location;
+    if (location[0] == kMissing) {
+      measured = false;  // a missing mean never replaces the rod's location
+      continue;
+    }
+    rod->markerPositions[static_cast<size_t>(role)] = {location[0], -location[1], -location[2]};
   }
   const float length = MeanLandmarkDistance(window[0], window[1], trialName, kTopTipLandmark, kBottomTipLandmark);
-  rod->rodLength = length;
-  rod->SetSegmentLengthMetric(length, &model);
+  if (length > 0.0f) {
+    rod->rodLength = length;
+    rod->SetSegmentLengthMetric(length, &model);
+  } else {
+    measured = false;
+  }
   Rebuild(model, log, true);
+  if (!measured) {
+    log.AddString("Error! " + trialName + ": the rod could not be measured in every frame set (no pose or no tip "
+                  "samples in the force window); the missing values are kept", LOG_ERROR);
+    kw::models::ModelResults().Append(log);
+  }
+  return measured;
 }
 
 bool MeanMarkerLocationInSegment(const std::string& trialName, int32_t first, int32_t last, const std::string& marker,

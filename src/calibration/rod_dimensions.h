@@ -36,15 +36,19 @@ std::array<int32_t, 2> QuorvinTrialFrameWindow(const ZIdCapDataFile& trial, int3
 
 // The tip of the named trial's rod as a landmark of its rod segment. Appends the search's first
 // log lines and "Finished ...." (or the stars on a failed search) to report. False, report
-// unchanged, without trial, model, rod or four rod markers with signals.
+// unchanged, without trial, model, rod or four rod markers with signals; false with an "Error!"
+// report line, landmark unchanged, when no frame of the window has a rod pose.
 bool ComputeRodTipLandmark(RodDimensionsState& state, std::string& report, const std::string& trialName,
                            const std::string& landmarkName);
 // Copies TOPXXX of the top trial's model into the bottom trial's and BOTTOMXXX the other way;
 // sets merged once both models exist.
 void MergeTipLandmarks(RodDimensionsState& state);
 // The rod's markers and length measured in the frame on the two tips over the trial's window.
-void UpdateRodDimensions(const RodDimensionsState& state, const std::string& trialName);
-// The marker's mean location in TempSeg over frames first..last (-999999 without a posed frame);
+// A mean that cannot be measured is not written; false (with an "Error!" line in the model
+// results) when any was missing, or without trial, model, tips or rod.
+bool UpdateRodDimensions(const RodDimensionsState& state, const std::string& trialName);
+// The marker's mean location in TempSeg over frames first..last, frames without a pose or with
+// the marker unseen skipped (-999999 without such a frame);
 // false without trial, model, TempSeg or marker signal.
 bool MeanMarkerLocationInSegment(const std::string& trialName, int32_t first, int32_t last, const std::string& marker,
                                  std::array<float, 3>& location);

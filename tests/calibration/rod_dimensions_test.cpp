@@ -70,6 +70,8 @@ std::unique_ptr<ZIdCapDataFile> PivotTrial(const std::string& name, bool upsideD
   const kw::calibration::RodDefinition rod = kw::calibration::BuiltInRod();
   return hybridtest::MakeTrial(*g_pDataTable, spec, [&](const std::string& label, int32_t f) -> RodPoint {
     for (const auto& [n, role] : labels) {
+      // Left_Middle unseen in every seventh frame: those frames never enter its mean.
+      if (label == n && role == kw::calibration::kLeftMiddle && f % 7 == 0) return {NAN, NAN, NAN};
       if (label == n) return PivotToLab(rod.positions[static_cast<size_t>(role)], f, upsideDown);
     }
     return {NAN, NAN, NAN};
@@ -220,8 +222,19 @@ TEST_F(RodDimensionsTest, RefusalsAndFailedSearches) {
   EXPECT_EQ(model->FindLandmark("BOTTOMXXX")->offsetExpressions[0], before);
   // Without the other tip the update and the merge's missing model change nothing.
   const auto positions = model->RodSegment()->markerPositions;
-  kw::calibration::UpdateRodDimensions(state, kBottomTrial);
+  EXPECT_FALSE(kw::calibration::UpdateRodDimensions(state, kBottomTrial));
   EXPECT_EQ(model->RodSegment()->markerPositions, positions);
+  // A window past the trial's last frame measures nothing: no missing value is written.
+  CLandmarkItem topTip = *model->FindLandmark("BOTTOMXXX");
+  topTip.name = "TOPXXX";
+  topTip.offsetExpressions[2] = "1.0";
+  model->landmarks.push_back(std::make_unique<CLandmarkItem>(topTip));
+  SetMetric(kBottomTrial, "QV_FirstTimeAboveForceThreshold", {5.0f});
+  SetMetric(kBottomTrial, "QV_LastTimeAboveForceThreshold", {6.0f});
+  const float length = model->RodSegment()->rodLength;
+  EXPECT_FALSE(kw::calibration::UpdateRodDimensions(state, kBottomTrial));
+  EXPECT_EQ(model->RodSegment()->markerPositions, positions);
+  EXPECT_EQ(model->RodSegment()->rodLength, length);
   state.topTrialName = "/trials/none.c3d";
   state.bottomTrialName = kBottomTrial;
   kw::calibration::MergeTipLandmarks(state);
