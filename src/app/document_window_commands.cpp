@@ -6,6 +6,8 @@
 #include <QDialog>
 
 #include "app/camera_view_dialog.h"
+#include "calibration/ui/compute_dimensions_page.h"
+#include "calibration/ui/dimensions_page.h"
 #include "calibration/ui/tester_sheet.h"
 #include "app/command_router.h"
 #include "app/dialog_bars.h"
@@ -200,6 +202,11 @@ DocumentWindowFrame::DocumentWindowFrame(CMainFrame& frame, std::function<CPipel
   allEvents_ = new kw::dialogs::AllEventsWindow(&frame);
   allEvents_->hide();
   quorvin_ = new kw::calibration::ui::CQuorvinSheet(&frame);
+  // The rod's pages, between the marker page and the streaming page.
+  auto* dimensions = new CQuorvinDimensionsPP(quorvin_->Tabs());
+  quorvin_->AddTesterPage(dimensions, {{}, {}, [dimensions] { dimensions->RefreshFromSegment(); }});
+  auto* compute = new CQuorvinComputeDimensionsPP(quorvin_->Tabs());
+  quorvin_->AddTesterPage(compute, {{}, [compute](ZIdCapDataFile*) { compute->RefreshControls(); }, {}});
   quorvin_->setWindowFlag(Qt::Tool, true);
   quorvin_->hide();
   eventViews_ = std::make_unique<ProgramEventViews>(frame);

@@ -7,6 +7,7 @@
 #include "app/main_frame.h"
 #include "app/menu_command_runs.h"
 #include "calibration/ui/minimum_force_dialog.h"
+#include "calibration/ui/tester_sheet.h"
 #include "commands/force/fix_force_platform.h"
 #include "commands/force/force_structure_parameters.h"
 #include "core/message_boxes.h"
@@ -102,6 +103,14 @@ void RegisterForceFrameCommands(CommandTarget& t, CMainFrame& frame) {
   // The calibration tester's tool bar: its platforms in the editor, and the platform locator's mode.
   t.On(33035, modifyPlatforms);
   t.On(33033, [&frame](int) { frame.SwitchToMode(MODE_TARVEL, false); });
+  // The tester's sheet on its rod Dimensions page (the page refuses without a tester trial).
+  t.On(33034, [](int) {
+    kw::calibration::ui::CQuorvinSheet* sheet = kw::calibration::ui::QuorvinSheet();
+    if (sheet == nullptr) return;
+    sheet->show();
+    sheet->raise();
+    if (QWidget* page = sheet->PageByDialog(368)) sheet->SetActivePage(*page);
+  });
   t.On(33055, [&frame](int) {
     CProcessingLog log;
     log.minimumSeverity = 1;

@@ -16,6 +16,7 @@
 #include <set>
 
 #include "app/application_modes.h"
+#include "calibration/ui/tester_sheet.h"
 #include "app/document_adapter.h"
 #include "app/functional_capacity_workspace.h"
 #include "app/kestrova_application.h"
@@ -102,7 +103,6 @@ bool HaveSample() { return std::filesystem::exists(kSample); }
 const std::map<int, int>& RemainingStubs() {
   static const std::map<int, int> stubs = {
       {33000, 0},  {33041, 0}, {33005, 0},  {32894, 0},  {32936, 0},  {33001, 0},
-      {33034, 57},
   };
   return stubs;
 }
@@ -150,7 +150,7 @@ TEST_F(MenuItemsTest, ThePolygonExportItemOpensItsEditor) {
 
 // The calibration tester's tool bar: Modify Force Platform Parameters opens the platform editor
 // over the active trial, Force Platform Locator switches to the locator's mode.
-TEST_F(MenuItemsTest, TheTesterToolBarEditsPlatformsAndOpensTheLocator) {
+TEST_F(MenuItemsTest, TheTesterToolBarEditsPlatformsOpensTheLocatorAndTheRodPages) {
   if (!HaveSample()) GTEST_SKIP() << "the build wrote no sample trial at " << kSample;
   Start({kSample});
   {
@@ -160,6 +160,16 @@ TEST_F(MenuItemsTest, TheTesterToolBarEditsPlatformsAndOpensTheLocator) {
   }
   ASSERT_TRUE(Dispatch(33033));
   EXPECT_EQ(frame->CurrentMode(), kw::app::MODE_TARVEL);
+  // Modify Quorvin Rod Dimensions shows the tester's sheet with the rod's pages; without a tester
+  // trial the Dimensions page refuses and the sheet stays on its first page.
+  ASSERT_TRUE(Dispatch(33034));
+  kw::calibration::ui::CQuorvinSheet* sheet = kw::calibration::ui::QuorvinSheet();
+  ASSERT_NE(sheet, nullptr);
+  EXPECT_TRUE(sheet->isVisible());
+  ASSERT_NE(sheet->PageByDialog(368), nullptr);
+  ASSERT_NE(sheet->PageByDialog(388), nullptr);
+  EXPECT_EQ(sheet->ActiveIndex(), 0);
+  sheet->hide();
 }
 
 // Items that did nothing and said nothing now tell the user why (no 3D view offscreen, no model,
