@@ -1,7 +1,9 @@
 // The per-frame cost of a biofeedback processing pipeline in the real-time engine: two live
 // expressions and a planar angle over synthetic markers, two threshold events, the gait events,
 // and four metrics over the events (cycle time, value at event, mean and displacement per
-// cycle), with a window of 300 frames at 100 Hz. The walk repeats a one-second cycle.
+// cycle), with a window of 300 frames at 100 Hz. The walk repeats a one-second cycle. The second
+// benchmark adds six biofeedback graphs (three line graphs, three bar charts) that the pass queues
+// and the view's overlay list draws each frame, here into a sink that discards the calls.
 #include <benchmark/benchmark.h>
 
 #include <cmath>
@@ -11,7 +13,10 @@
 #include "commands/metric/metric_commands.h"
 #include "commands/signal_math/signal_math_commands.h"
 #include "core/text_catalogue.h"
+#include "data/motionfile/draw_sink.h"
 #include "pipeline/command_catalogue.h"
+#include "realtime/biofeedback_graph.h"
+#include "realtime/realtime_commands.h"
 #include "realtime/realtime_engine.h"
 
 namespace {
@@ -46,17 +51,63 @@ const char* const kPipeline =
     "/END_SIGNAL_TYPE=DERIVED\n/END_SIGNAL_NAME=RHEE\n/END_SIGNAL_FOLDER=PROCESSED\n/EVENT_SEQUENCE=RUP+RUP\n"
     "/RESULT_METRIC_NAME=STRIDE\n;\n";
 
-void BM_BiofeedbackPipelineFrame(benchmark::State& state) {
+// A sink that takes every drawing call and does nothing, so the figure is the graphs' own cost.
+class NullDrawSink : public IDrawSink {
+ public:
+  void SetLighting(bool) override {}
+  void SetDepthTest(bool) override {}
+  void SetBackFaceCulling(bool) override {}
+  void SetLineWidth(float) override {}
+  void SetColor(float, float, float) override {}
+  void SetMaterial(const DrawMaterial&) override {}
+  void PushMatrix() override {}
+  void PopMatrix() override {}
+  void Translate(float, float, float) override {}
+  void Rotate(float, float, float, float) override {}
+  void LoadName(uint32_t) override {}
+  void Sphere(float, int, int) override {}
+  void Cylinder(float, float, float, int, int) override {}
+  void Begin(DrawPrimitive) override { ++begins; }
+  void Vertex(float, float, float) override { ++vertices; }
+  void End() override {}
+  void DrawString(const std::string&, float, bool, bool) override {}
+  int64_t begins = 0;
+  int64_t vertices = 0;
+};
+
+// Six graphs over the pipeline's signals and metrics: the knee angle and the two heel heights as
+// line graphs, the knee angle, the knee at heel rise and the cycle time as bar charts.
+std::string GraphCommands() {
+  const char* const graphs[][3] = {
+      {"RKNEE", "DERIVED", ""},
+      {"RHEE", "DERIVED", "/SIGNAL_COMPONENT=Z\n"},
+      {"LHEE", "DERIVED", "/SIGNAL_COMPONENT=Z\n"},
+      {"RKNEE", "DERIVED", "/USE_BAR_CHART_FORMAT=TRUE\n/BAR_CHART_FRAMES_TO_GRAPH=20\n"},
+      {"KNEE_AT_UP", "METRIC", "/USE_BAR_CHART_FORMAT=TRUE\n"},
+      {"CYCLE", "METRIC", "/USE_BAR_CHART_FORMAT=TRUE\n"},
+  };
+  std::string text;
+  for (const auto& graph : graphs) {
+    text += std::string("Biofeedback_Graph\n/SIGNAL_NAME=") + graph[0] + "\n/SIGNAL_TYPE=" + graph[1] +
+            "\n/SIGNAL_FOLDER=PROCESSED\n/HIGHLIGHT_MEAN=TRUE\n/HIGHLIGHT_STANDARD_DEVIATION=TRUE\n" + graph[2] + ";\n";
+  }
+  return text;
+}
+
+void RunPipelineFrames(benchmark::State& state, bool graphs) {
   CreateTextCatalogue();
   kw::commands::AddSignalMathCommandFactories();
   kw::events::AddEventCreationCommandFactories();
   kw::commands::AddMetricCommandFactories();
+  kw::realtime::AddRealTimeCommandFactories();
   CCommandCatalogue catalogue;
   RegisterAllCommands(catalogue);
   kw::realtime::CRealTimeEngine engine;
   engine.SetModel(nullptr);
   engine.cameraFrameRate = 100.0f;
-  engine.processingPipeline.LoadScriptText(kPipeline);
+  engine.processingPipeline.LoadScriptText(graphs ? kPipeline + GraphCommands() : std::string(kPipeline));
+  for (auto* graph : kw::realtime::GraphCommandsOf(engine.processingPipeline)) graph->LoadGraphInfoFromParameters();
+  NullDrawSink sink;
   int32_t frame = 0;
   for (auto _ : state) {
     ++frame;
@@ -69,9 +120,20 @@ void BM_BiofeedbackPipelineFrame(benchmark::State& state) {
     engine.currentTargets.sorted = false;
     engine.NumberFrame(t);
     engine.ApplyFrame(nullptr);
+    if (graphs) engine.DrawOverlays(sink);
   }
   state.counters["frames/s"] = benchmark::Counter(static_cast<double>(state.iterations()), benchmark::Counter::kIsRate);
+  if (graphs) {
+    state.counters["primitives/frame"] = static_cast<double>(sink.begins) / static_cast<double>(state.iterations());
+    state.counters["vertices/frame"] = static_cast<double>(sink.vertices) / static_cast<double>(state.iterations());
+  }
 }
+
+void BM_BiofeedbackPipelineFrame(benchmark::State& state) { RunPipelineFrames(state, false); }
 BENCHMARK(BM_BiofeedbackPipelineFrame)->Unit(benchmark::kMicrosecond);
+
+// The same pass with six graphs drawn into the overlay list each frame.
+void BM_BiofeedbackPipelineFrameWithSixGraphs(benchmark::State& state) { RunPipelineFrames(state, true); }
+BENCHMARK(BM_BiofeedbackPipelineFrameWithSixGraphs)->Unit(benchmark::kMicrosecond);
 
 }  // namespace
