@@ -164,6 +164,7 @@ void LinkModel_HybridKinarm::ComputeModelPose(ZIdCapDataFile& file, CProcessingL
       if (CompareNoCase(landmark->segmentName, segmentName) == 0)
         holdsLandmarks[static_cast<size_t>(j)] = true;
   }
+  PrepareLandmarkSegments();
   for (int32_t i = 1; i <= file.m_FrameCount; ++i) {
     SetLaboratoryPose(file, i);
     targets.clear();
@@ -196,6 +197,7 @@ void LinkModel_HybridKinarm::ComputeModelPose(ZIdCapDataFile& file, CProcessingL
       if (!posed) break;
     }
   }
+  ReleaseLandmarkSegments();
 }
 
 std::array<float, 3> LinkModel_HybridKinarm::GetSegmentOrigin(ZIdCapDataFile& file, int frame, int segment) {
