@@ -165,12 +165,13 @@ void LinkModel_HybridKinarm::ComputeModelPose(ZIdCapDataFile& file, CProcessingL
         holdsLandmarks[static_cast<size_t>(j)] = true;
   }
   PrepareLandmarkSegments();
+  // The records keep their names from frame to frame: only values change.
+  for (int k = 0; k < 4; ++k) analogs[static_cast<size_t>(k)].SetName(angleNames[k]);
   for (int32_t i = 1; i <= file.m_FrameCount; ++i) {
     SetLaboratoryPose(file, i);
     targets.clear();
     for (int k = 0; k < 4; ++k) {
       AnalogDataV2& record = analogs[static_cast<size_t>(k)];
-      record.SetName(angleNames[k]);
       record.value = KinarmAnalogAtFrame(file, angleRows[k], i);
       record.valid = record.value != kArmMissing ? 1 : 0;
     }
