@@ -340,6 +340,18 @@ void LinkModelWithStaticBase::CalibrateLandmarkPasses(const std::string& segment
   }
 }
 
+void LinkModelWithStaticBase::PrepareLandmarkSegments() {
+  landmarkSegmentCache.assign(landmarks.size(), LandmarkSegmentLookup{});
+  for (size_t index = 0; index < landmarks.size(); ++index) {
+    const std::string& name = landmarks[index]->segmentName;
+    LandmarkSegmentLookup& lookup = landmarkSegmentCache[index];
+    lookup.onLaboratory = IsLaboratoryName(name);
+    if (lookup.onLaboratory) continue;
+    lookup.segment = FindSegment(name);
+    lookup.index = FindSegmentIndex(name);
+  }
+}
+
 int LinkModelWithStaticBase::ComputeLandmarkSignals(ZIdCapDataFile* file, int fileEntry, const std::string& segmentName,
                                                     int frame, std::vector<TargetDataV2>* frameTargets,
                                                     const float* segmentOrigin, const float* segmentRotation) {
@@ -351,6 +363,8 @@ int LinkModelWithStaticBase::ComputeLandmarkSignals(ZIdCapDataFile* file, int fi
     landmarkRowCache.clear();
     landmarkRowCacheFile = file->GetFileName();
   }
+  const bool prepared = file != nullptr && landmarkSegmentCache.size() == landmarks.size();
+  const bool callOnLaboratory = IsLaboratoryName(segmentName);
   int placed = 0;
   bool progress = true;
   bool attempted = true;
@@ -360,7 +374,8 @@ int LinkModelWithStaticBase::ComputeLandmarkSignals(ZIdCapDataFile* file, int fi
     for (size_t index = 0; index < landmarks.size(); ++index) {
       CLandmarkItem& landmark = *landmarks[index];
       if (landmark.calibrationOnly && (file != nullptr || g_ApplicationMode != 2)) continue;
-      const bool onLaboratory = IsLaboratoryName(landmark.segmentName);
+      const bool onLaboratory =
+          prepared ? landmarkSegmentCache[index].onLaboratory : IsLaboratoryName(landmark.segmentName);
       float references[12];
       for (float& r : references) r = kMissing;
       size_t named = 0, found = 0;
@@ -378,7 +393,7 @@ int LinkModelWithStaticBase::ComputeLandmarkSignals(ZIdCapDataFile* file, int fi
         }
       };
       if (file != nullptr) {
-        const bool laboratoryTurn = (pass == 1 && IsLaboratoryName(segmentName)) || pass == 2;
+        const bool laboratoryTurn = (pass == 1 && callOnLaboratory) || pass == 2;
         if (!(onLaboratory && laboratoryTurn) && !EqualNoCase(landmark.segmentName, segmentName)) continue;
         if (landmarkRowCache.size() <= index) landmarkRowCache.resize(index + 1, nullptr);
         CRow*& row = landmarkRowCache[index];
@@ -392,8 +407,8 @@ int LinkModelWithStaticBase::ComputeLandmarkSignals(ZIdCapDataFile* file, int fi
           if (onLaboratory) {
             segment = segments.empty() ? nullptr : segments[0].get();
           } else {
-            segment = FindSegment(landmark.segmentName);
-            const int s = FindSegmentIndex(landmark.segmentName);
+            segment = prepared ? landmarkSegmentCache[index].segment : FindSegment(landmark.segmentName);
+            const int s = prepared ? landmarkSegmentCache[index].index : FindSegmentIndex(landmark.segmentName);
             const float* pose = segment != nullptr && segment->isBuilt && s >= 0 &&
                                         file->GetSegmentResidual(frame, s) != kMissing
                                     ? file->GetSegmentPosition(frame, s)
@@ -433,7 +448,7 @@ int LinkModelWithStaticBase::ComputeLandmarkSignals(ZIdCapDataFile* file, int fi
       const CSegment_Base* segment = segments.empty() ? nullptr : segments[0].get();
       float origin[3] = {0.0f, 0.0f, 0.0f};
       float rotation[9] = {1, 0, 0, 0, 1, 0, 0, 0, 1};
-      if (!landmark.useTargets && !IsLaboratoryName(segmentName)) {
+      if (!landmark.useTargets && !callOnLaboratory) {
         const CSegment_Base* own = FindSegment(landmark.segmentName);
         if (own != nullptr && segmentOrigin != nullptr && segmentRotation != nullptr) {
           if (segmentOrigin[0] == kMissing) continue;

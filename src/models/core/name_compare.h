@@ -5,6 +5,17 @@
 
 #include "core/strings.h"
 
+// Same answer as CompareNoCase(a, b) == 0 (ASCII letters folded), without copying either name:
+// the pose passes compare names for every landmark on every frame.
 inline bool EqualNoCase(const std::string& a, const std::string& b) {
-  return a.size() == b.size() && CompareNoCase(a, b) == 0;
+  if (a.size() != b.size()) return false;
+  for (size_t i = 0; i < a.size(); ++i) {
+    const auto x = static_cast<unsigned char>(a[i]);
+    const auto y = static_cast<unsigned char>(b[i]);
+    if (x == y) continue;
+    const unsigned char ux = x >= 'a' && x <= 'z' ? static_cast<unsigned char>(x - 'a' + 'A') : x;
+    const unsigned char uy = y >= 'a' && y <= 'z' ? static_cast<unsigned char>(y - 'a' + 'A') : y;
+    if (ux != uy) return false;
+  }
+  return true;
 }

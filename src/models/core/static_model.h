@@ -114,6 +114,17 @@ class LinkModelWithStaticBase : public LinkModelBase {
   std::vector<CRow*> landmarkRowCache;
   // The motion file whose rows the cache holds.
   std::string landmarkRowCacheFile;
+  // Per landmark index, its segment as the file pass looks it up; filled by
+  // PrepareLandmarkSegments for one pose run over a file (landmarks and segments unchanged
+  // meanwhile) and emptied by ReleaseLandmarkSegments. Empty: each call looks them up.
+  struct LandmarkSegmentLookup {
+    bool onLaboratory = false;
+    const CSegment_Base* segment = nullptr;
+    int32_t index = -1;
+  };
+  std::vector<LandmarkSegmentLookup> landmarkSegmentCache;
+  void PrepareLandmarkSegments();
+  void ReleaseLandmarkSegments() { landmarkSegmentCache.clear(); }
 
  protected:
   // Warns about a standing trial with too much movement (a log entry, as a box inside a

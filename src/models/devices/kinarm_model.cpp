@@ -164,12 +164,14 @@ void LinkModel_HybridKinarm::ComputeModelPose(ZIdCapDataFile& file, CProcessingL
       if (CompareNoCase(landmark->segmentName, segmentName) == 0)
         holdsLandmarks[static_cast<size_t>(j)] = true;
   }
+  PrepareLandmarkSegments();
+  // The records keep their names from frame to frame: only values change.
+  for (int k = 0; k < 4; ++k) analogs[static_cast<size_t>(k)].SetName(angleNames[k]);
   for (int32_t i = 1; i <= file.m_FrameCount; ++i) {
     SetLaboratoryPose(file, i);
     targets.clear();
     for (int k = 0; k < 4; ++k) {
       AnalogDataV2& record = analogs[static_cast<size_t>(k)];
-      record.SetName(angleNames[k]);
       record.value = KinarmAnalogAtFrame(file, angleRows[k], i);
       record.valid = record.value != kArmMissing ? 1 : 0;
     }
@@ -196,6 +198,7 @@ void LinkModel_HybridKinarm::ComputeModelPose(ZIdCapDataFile& file, CProcessingL
       if (!posed) break;
     }
   }
+  ReleaseLandmarkSegments();
 }
 
 std::array<float, 3> LinkModel_HybridKinarm::GetSegmentOrigin(ZIdCapDataFile& file, int frame, int segment) {

@@ -27,6 +27,7 @@ void LinkModel_Hybrid::ComputeModelPose(ZIdCapDataFile& file, CProcessingLog& /*
   targets.reserve(1024);
   landmarkRowCache.clear();
   landmarkRowCacheFile.clear();
+  PrepareLandmarkSegments();
   const int32_t segmentCount = static_cast<int32_t>(segments.size());
   const bool afterInverseKinematics = kw::models::PoseAfterInverseKinematics();
   std::vector<bool> inIK(segments.size(), false);
@@ -80,6 +81,7 @@ void LinkModel_Hybrid::ComputeModelPose(ZIdCapDataFile& file, CProcessingLog& /*
   }
   landmarkRowCache.clear();
   landmarkRowCacheFile.clear();
+  ReleaseLandmarkSegments();
 }
 
 void LinkModel_Hybrid::ComputeSegmentPoseForFile(CSegment_Base& segment, ZIdCapDataFile& file) {

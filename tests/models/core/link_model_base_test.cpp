@@ -14,6 +14,7 @@
 #include "models/core/classic_segment.h"
 #include "models/core/kinetics_adapter.h"
 #include "models/core/link_model_base.h"
+#include "models/core/name_compare.h"
 
 namespace {
 
@@ -284,3 +285,14 @@ TEST_F(PosePipeline, InstalledForceStepsReadTheModelAndWriteProximalLoads) {
 }
 
 }  // namespace
+
+// The copy-free name comparison gives the same answer as the upper-casing one, bytes outside
+// ASCII letters (accents, neighbours of 'a'..'z', NULs) compared as they are.
+TEST(NameCompare, EqualNoCaseAgreesWithCompareNoCase) {
+  const std::string names[] = {"", "LAB", "lab", "Lab ", "RAR", "rar", "RAr", "LAR", "r@r", "R`R", "r{r",
+                               "R[R", "\xe9t\xe9", "\xc9T\xc9", "\xe9T\xe9", std::string("a\0b", 3),
+                               std::string("A\0B", 3), std::string("A\0C", 3), "ab", "abc"};
+  for (const std::string& a : names)
+    for (const std::string& b : names)
+      EXPECT_EQ(EqualNoCase(a, b), CompareNoCase(a, b) == 0) << '"' << a << "\" vs \"" << b << '"';
+}
