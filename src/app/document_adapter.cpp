@@ -701,6 +701,7 @@ void ProgramSession::AttachFrame(CMainFrame& frame) {
     // mode shows it with its pages refreshed for the active file.
     IModeFrame& modes = kw::document::Frame();
     if (modes.IsVisible(FrameWindow::QuorvinSheet)) modes.ActivateQuorvinComputePage();
+    if (mode == kModeTarvel) g_pDocument->SetUpTarvelMode();
     if (mode == kModeQuorvin)
       modes.RefreshTesterPages(mode, g_pWorkspaceFileList != nullptr ? g_pWorkspaceFileList->GetActiveFile() : nullptr);
   };

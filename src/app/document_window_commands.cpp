@@ -8,6 +8,9 @@
 #include "app/camera_view_dialog.h"
 #include "calibration/ui/compute_dimensions_page.h"
 #include "calibration/ui/dimensions_page.h"
+#include <QListWidget>
+
+#include "calibration/ui/locator_sheet.h"
 #include "calibration/ui/tester_sheet.h"
 #include "app/command_router.h"
 #include "app/dialog_bars.h"
@@ -209,6 +212,9 @@ DocumentWindowFrame::DocumentWindowFrame(CMainFrame& frame, std::function<CPipel
   quorvin_->AddTesterPage(compute, {{}, [compute](ZIdCapDataFile*) { compute->RefreshControls(); }, {}});
   quorvin_->setWindowFlag(Qt::Tool, true);
   quorvin_->hide();
+  tarvel_ = new kw::calibration::ui::CTarvelSheet(&frame);
+  tarvel_->setWindowFlag(Qt::Tool, true);
+  tarvel_->hide();
   eventViews_ = std::make_unique<ProgramEventViews>(frame);
   previousEventViews_ = kw::events::SetEventViews(eventViews_.get());
 }
@@ -221,6 +227,7 @@ DocumentWindowFrame::~DocumentWindowFrame() {
   delete allEvents_.data();
   delete createEvent_.data();
   delete quorvin_.data();
+  delete tarvel_.data();
   if (&kw::events::EventViews() == eventViews_.get()) kw::events::SetEventViews(previousEventViews_);
 }
 
@@ -242,6 +249,8 @@ QWidget* DocumentWindowFrame::CommandWindow(FrameWindow window) const {
       return frame_.ProgramOptionsSheet();
     case FrameWindow::QuorvinSheet:
       return quorvin_.data();
+    case FrameWindow::TarvelSheet:
+      return tarvel_.data();
     default:
       return nullptr;
   }
@@ -277,6 +286,18 @@ void DocumentWindowFrame::SetVideoFile(const std::string& name) {
 }
 
 void DocumentWindowFrame::RefreshTesterPages(int32_t mode, ZIdCapDataFile* file) {
+  if (mode == kModeTarvel) {
+    if (!tarvel_) return;
+    // The assignments refilled for the trial and the jig file's path shown again.
+    tarvel_->show();
+    CTarvelAssignmentsPP& assignments = *tarvel_->AssignmentsPage();
+    if (assignments.FillLists() && assignments.PlatformList()->count() > 0) {
+      assignments.PlatformList()->setCurrentRow(0);
+      assignments.OnSelchangePlatformList();
+    }
+    tarvel_->JigDimensionsPage()->ShowJigFilePath();
+    return;
+  }
   if (mode != kModeQuorvin || !quorvin_) return;
   quorvin_->show();
   quorvin_->RefreshPages(file);

@@ -25,6 +25,7 @@ class CView2d;
 }
 namespace kw::calibration::ui {
 class CQuorvinSheet;
+class CTarvelSheet;
 }
 namespace kw::dialogs {
 class AllEventsWindow;
@@ -110,6 +111,7 @@ class DocumentWindowFrame : public IModeFrame {
   QPointer<kw::dialogs::CreateEventWindow> createEvent_;
   QPointer<kw::dialogs::AllEventsWindow> allEvents_;
   QPointer<kw::calibration::ui::CQuorvinSheet> quorvin_;
+  QPointer<kw::calibration::ui::CTarvelSheet> tarvel_;
   std::unique_ptr<IEventViews> eventViews_;
   IEventViews* previousEventViews_ = nullptr;
 };

@@ -8,6 +8,7 @@
 #include "calibration/tester_model.h"
 #include "core/processing_log.h"
 #include "core/strings.h"
+#include "data/data_table.h"
 #include "data/motionfile/motion_file.h"
 #include "models/core/model_results.h"
 #include "calibration/tester_report.h"

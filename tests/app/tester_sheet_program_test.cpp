@@ -10,6 +10,7 @@
 #include "app/kestrova_application.h"
 #include "app/main_frame.h"
 #include "calibration/live_rod_force.h"
+#include "calibration/ui/locator_sheet.h"
 #include "calibration/ui/realtime_page.h"
 #include "calibration/ui/tester_sheet.h"
 #include "program_session_fixture.h"
@@ -62,6 +63,28 @@ TEST_F(TesterSheetProgramTest, TheTesterModeShowsTheSheetAndStreamingSwitchesToR
   sheet->Tabs()->setCurrentIndex(0);
   EXPECT_EQ(sheet->ActiveIndex(), streaming);
   EXPECT_EQ(sheet->Tabs()->currentWidget(), sheet->RealtimePage());
+}
+
+TEST_F(TesterSheetProgramTest, TheLocatorModeShowsItsSheetAndRefusedAssignmentsKeepTheTab) {
+  kw::calibration::ui::CTarvelSheet* sheet = kw::calibration::ui::TarvelSheet();
+  ASSERT_NE(sheet, nullptr);
+  IModeFrame& modes = kw::document::Frame();
+  EXPECT_FALSE(modes.IsVisible(FrameWindow::TarvelSheet));
+  frame->SwitchToMode(kModeTarvel, false);
+  EXPECT_EQ(g_ApplicationMode, kModeTarvel);
+  EXPECT_TRUE(modes.IsVisible(FrameWindow::TarvelSheet));
+  EXPECT_EQ(sheet->Tabs()->tabText(0), "Jig Dimensions");
+  EXPECT_EQ(sheet->Tabs()->tabText(1), "Assignments");
+  EXPECT_EQ(sheet->Tabs()->tabText(2), "Streaming");
+
+  // Without a locator trial the Assignments page refuses; Streaming switches to real time.
+  sheet->Tabs()->setCurrentIndex(1);
+  EXPECT_EQ(sheet->ActiveIndex(), 0);
+  EXPECT_EQ(sheet->Tabs()->currentIndex(), 0);
+  sheet->Tabs()->setCurrentIndex(2);
+  EXPECT_EQ(sheet->ActiveIndex(), 2);
+  EXPECT_EQ(g_ApplicationMode, kModeRealTime);
+  EXPECT_TRUE(sheet->RealtimePage()->IsActive());
 }
 
 }  // namespace

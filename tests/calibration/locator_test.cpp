@@ -12,6 +12,7 @@
 #include "calibration/jig_identification.h"
 #include "calibration/jig_segment.h"
 #include "calibration/locator_model.h"
+#include "calibration/locator_pages.h"
 #include "core/ini_file.h"
 #include "core/processing_log.h"
 #include "core/scratch_folder.h"
@@ -223,3 +224,45 @@ TEST_F(LocatorTest, LocatorTrialFitsEachJigToItsPlatform) {
 }
 
 }  // namespace
+
+TEST(LocatorPages, JigCoordinateTexts) {
+  const std::vector<std::pair<std::string, std::string>> cases = {
+      {"25.400000", "25.4"}, {"3.000000", "3.0"}, {"0.000000", "0.0"}, {"12.500000  ", "12.5"}, {"-7.000000", "-7.0"}};
+  for (const auto& [text, shown] : cases) EXPECT_EQ(kw::calibration::FormatJigCoordinate(text), shown) << text;
+  EXPECT_EQ(kw::calibration::JigCoordinateText(12.5f), "12.5");
+  EXPECT_EQ(kw::calibration::JigCoordinateText(-7.0f), "-7.0");
+}
+
+TEST_F(LocatorTest, JigTableUpdatesAndPlatformAssignments) {
+  using namespace kw::calibration;
+  const std::string path = folder.Write("jigs.ini",
+                                        "[Jigs]\nJig1=Right\nJig2=Left\nJig3=Spare\n[Right]\nX1=12.5\n[Left]\nX1=-7\nZ4=3\n");
+  const std::vector<JigDefinition> table = ReadJigTable(path);
+  ASSERT_EQ(table.size(), 3u);
+  EXPECT_EQ(table[0].name, "Right");  // file order; the page's list sorts the names
+  EXPECT_EQ(table[1].markers[3][2], 3.0f);
+  EXPECT_TRUE(ReadJigTable("").empty());
+  EXPECT_TRUE(ReadJigTable(folder.File("missing.ini")).empty());
+
+  LinkModel_Tarvel model(g_pDataTable);
+  CSegment_Tarvel* left = model.SetJig("Left", {});
+  CSegment_Tarvel* right = model.SetJig("Right", {});
+  // "Spare" has no segment: skipped, nothing created.
+  EXPECT_EQ(UpdateJigs(model, table), 2);
+  EXPECT_EQ(JigSegments(model).size(), 2u);
+  EXPECT_EQ(left->markerLocations[0][0], -7.0f);
+  EXPECT_EQ(right->markerLocations[0][0], 12.5f);
+  EXPECT_EQ(UpdateJigs(model, {}), 0);  // a cancelled browse leaves an empty table
+  EXPECT_EQ(left->markerLocations[0][0], -7.0f);
+
+  // Two jigs on FP1: the later one in segment order is the one selected.
+  EXPECT_EQ(PlatformText(0), "FP1");
+  EXPECT_EQ(AssignJig(model, "Left", "FP1"), left);
+  EXPECT_EQ(AssignJig(model, "Right", "fp1"), right);
+  EXPECT_EQ(JigAssignedTo(model, "FP1"), 1);
+  EXPECT_EQ(JigAssignedTo(model, "FP2"), -1);
+  // No platform selected, or no segment of the name: nothing changes.
+  EXPECT_EQ(AssignJig(model, "Left", ""), nullptr);
+  EXPECT_EQ(AssignJig(model, "Spare", "FP2"), nullptr);
+  EXPECT_EQ(left->assignedPlatform, "FP1");
+}

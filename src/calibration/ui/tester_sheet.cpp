@@ -15,13 +15,17 @@ CQuorvinSheet* g_quorvinSheet = nullptr;
 
 CQuorvinSheet* QuorvinSheet() { return g_quorvinSheet; }
 
-CQuorvinSheet::CQuorvinSheet(QWidget* parent) : CMyPropertySheet("Quorvin", parent) {
-  setObjectName("QuorvinSheet");
+CAskingSheet::CAskingSheet(const std::string& caption, QWidget* parent) : CMyPropertySheet(caption, parent) {
   QObject::connect(Tabs(), &QTabWidget::currentChanged, this, [this](int index) { OnTabChanged(index); });
+}
+
+CQuorvinSheet::CQuorvinSheet(QWidget* parent) : CAskingSheet("Quorvin", parent) {
+  setObjectName("QuorvinSheet");
   // The rod dimension pages go between these two.
   marker_ = AddTesterPage(new CQuorvinMarkerPP(Tabs()),
                           {{}, [this](ZIdCapDataFile*) { marker_->FillPage(); }, {}});
   realtime_ = AddTesterPage(new CQuorvinRealtimePP(Tabs()));
+  lastPage_ = realtime_;
   g_quorvinSheet = this;
 }
 
@@ -29,8 +33,8 @@ CQuorvinSheet::~CQuorvinSheet() {
   if (g_quorvinSheet == this) g_quorvinSheet = nullptr;
 }
 
-void CQuorvinSheet::InsertPage(QWidget& page, QuorvinSheetPageHooks hooks) {
-  const int position = realtime_ != nullptr ? Tabs()->indexOf(realtime_) : Tabs()->count();
+void CAskingSheet::InsertPage(QWidget& page, QuorvinSheetPageHooks hooks) {
+  const int position = lastPage_ != nullptr ? Tabs()->indexOf(lastPage_) : Tabs()->count();
   {
     const QSignalBlocker quiet(Tabs());
     Tabs()->insertTab(position, &page, page.windowTitle());
@@ -39,24 +43,24 @@ void CQuorvinSheet::InsertPage(QWidget& page, QuorvinSheetPageHooks hooks) {
   current_ = Tabs()->currentIndex();
 }
 
-const CQuorvinSheet::Entry* CQuorvinSheet::EntryAt(int index) const {
+const CAskingSheet::Entry* CAskingSheet::EntryAt(int index) const {
   QWidget* page = Tabs()->widget(index);
   for (const Entry& entry : pages_)
     if (entry.page == page) return &entry;
   return nullptr;
 }
 
-int CQuorvinSheet::ActiveIndex() const { return current_; }
-int CQuorvinSheet::PageCount() const { return Tabs()->count(); }
+int CAskingSheet::ActiveIndex() const { return current_; }
+int CAskingSheet::PageCount() const { return Tabs()->count(); }
 
-QWidget* CQuorvinSheet::PageByDialog(int resource) const {
+QWidget* CAskingSheet::PageByDialog(int resource) const {
   const QString name = DialogObjectName(resource);
   for (const Entry& entry : pages_)
     if (entry.page->objectName() == name) return entry.page;
   return nullptr;
 }
 
-bool CQuorvinSheet::SetActivePage(int index) {
+bool CAskingSheet::SetActivePage(int index) {
   const Entry* entry = EntryAt(index);
   if (entry == nullptr) return false;
   if (index == current_) return true;
@@ -70,9 +74,9 @@ bool CQuorvinSheet::SetActivePage(int index) {
   return accepted;
 }
 
-bool CQuorvinSheet::SetActivePage(QWidget& page) { return SetActivePage(Tabs()->indexOf(&page)); }
+bool CAskingSheet::SetActivePage(QWidget& page) { return SetActivePage(Tabs()->indexOf(&page)); }
 
-void CQuorvinSheet::ShowPageWithoutAsking(QWidget& page) {
+void CAskingSheet::ShowPageWithoutAsking(QWidget& page) {
   const int index = Tabs()->indexOf(&page);
   if (index < 0) return;
   const bool outer = !switching_;
@@ -82,7 +86,7 @@ void CQuorvinSheet::ShowPageWithoutAsking(QWidget& page) {
   if (outer) switching_ = false;
 }
 
-void CQuorvinSheet::OnTabChanged(int index) {
+void CAskingSheet::OnTabChanged(int index) {
   if (switching_ || index == current_) return;
   // The tab bar has moved already: SetActivePage moves it back when the page refuses.
   const int asked = index;
@@ -93,12 +97,12 @@ void CQuorvinSheet::OnTabChanged(int index) {
   SetActivePage(asked);
 }
 
-void CQuorvinSheet::RefreshPages(ZIdCapDataFile* file) {
+void CAskingSheet::RefreshPages(ZIdCapDataFile* file) {
   for (const Entry& entry : pages_)
     if (entry.hooks.refresh) entry.hooks.refresh(file);
 }
 
-void CQuorvinSheet::ResetPages() {
+void CAskingSheet::ResetPages() {
   for (const Entry& entry : pages_)
     if (entry.hooks.reset) entry.hooks.reset();
 }

@@ -28,13 +28,13 @@ struct QuorvinSheetPageHooks {
   std::function<void()> reset;
 };
 
-class CQuorvinSheet : public CMyPropertySheet {
+// A property sheet whose pages may refuse activation: before switching tabs it asks the page and
+// stays on the current page when the page refuses. Added pages go before the page kept last.
+class CAskingSheet : public CMyPropertySheet {
  public:
-  // The sheet with its pages; the tester's sheet pointer points at it while it lives.
-  explicit CQuorvinSheet(QWidget* parent = nullptr);
-  ~CQuorvinSheet() override;
+  explicit CAskingSheet(const std::string& caption, QWidget* parent = nullptr);
 
-  // Adds a page before the streaming page (or last while there is none), captioned by its window
+  // Adds a page before the page kept last (or last while there is none), captioned by its window
   // title. A page with `bool OnSetActive()` is asked before it becomes active; one with an
   // `activateInSheet` member is given the sheet's way of making it the active page.
   template <class Page>
@@ -60,8 +60,9 @@ class CQuorvinSheet : public CMyPropertySheet {
   void RefreshPages(ZIdCapDataFile* file);
   void ResetPages();
 
-  CQuorvinMarkerPP* MarkerPage() const { return marker_; }
-  CQuorvinRealtimePP* RealtimePage() const { return realtime_; }
+ protected:
+  // The page later pages are put before.
+  QWidget* lastPage_ = nullptr;
 
  private:
   struct Entry {
@@ -74,10 +75,22 @@ class CQuorvinSheet : public CMyPropertySheet {
   const Entry* EntryAt(int index) const;
 
   std::vector<Entry> pages_;
-  CQuorvinMarkerPP* marker_ = nullptr;
-  CQuorvinRealtimePP* realtime_ = nullptr;
   int current_ = 0;
   bool switching_ = false;
+};
+
+class CQuorvinSheet : public CAskingSheet {
+ public:
+  // The sheet with its pages; the tester's sheet pointer points at it while it lives.
+  explicit CQuorvinSheet(QWidget* parent = nullptr);
+  ~CQuorvinSheet() override;
+
+  CQuorvinMarkerPP* MarkerPage() const { return marker_; }
+  CQuorvinRealtimePP* RealtimePage() const { return realtime_; }
+
+ private:
+  CQuorvinMarkerPP* marker_ = nullptr;
+  CQuorvinRealtimePP* realtime_ = nullptr;
 };
 
 // The tester's sheet, null while none exists.

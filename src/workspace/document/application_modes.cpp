@@ -333,6 +333,38 @@ void CKestrovaDoc::ShowTarvelPanes(bool show) {
     return;
   }
   ShowQuorvinPanes(true);
+  SetUpTarvelMode();
+}
+
+void CKestrovaDoc::SetUpTarvelMode() {
+  ChooseTaggedActiveFile("Tarvel");
+  SelectTarvelTrial(g_pWorkspaceFileList != nullptr ? g_pWorkspaceFileList->GetActiveFile() : nullptr);
+}
+
+void CKestrovaDoc::SelectTarvelTrial(ZIdCapDataFile* trial) {
+  IModeFrame& frame = Frame();
+  frame.RefreshTesterPages(kModeTarvel, trial);
+  if (trial == nullptr) {
+    frame.SetViewFrames(1, 1, 1, 0);
+    if (frame.SliderPaneHasControlWindow()) {
+      frame.ResetSliderControlWindow();
+      m_bSceneReady = false;
+    } else {
+      frame.ResetAnimationControls();
+    }
+    frame.SetVideoFile("");
+    return;
+  }
+  m_bSceneReady = true;
+  if (g_pWorkspaceModelList != nullptr && g_pWorkspaceModelList->currentModel != nullptr) {
+    g_pWorkspaceModelList->currentModel->ClearFlags();
+    frame.SetLaboratoryAxesFromModel(*g_pWorkspaceModelList->currentModel);
+  }
+  frame.ResetAnimationControls();
+  // The trial is shown at its last frame.
+  frame.SetViewFrames(1, trial->m_FrameCount, trial->m_FrameCount, 0);
+  frame.SetAnimationSliderPosition(trial->m_FrameCount);
+  frame.SetVideoFile(trial->GetVideoFileName());
 }
 
 void CKestrovaDoc::ShowPcaPanes(bool show) {

@@ -78,6 +78,11 @@ class CKestrovaDoc : public CBrevantDoc {
   void ShowWorkspacePanes(bool show);
   void ShowQuorvinPanes(bool show);
   void ShowTarvelPanes(bool show);
+  // The locator mode's trial: the active file, else the workspace's only locator trial made active.
+  void SetUpTarvelMode();
+  // Shows the locator's sheet with its pages refreshed and readies the trial (none: nothing to
+  // play) for playback at its last frame.
+  void SelectTarvelTrial(ZIdCapDataFile* trial);
   void ShowPcaPanes(bool show);
   void OnSwitchToEventProcessingMode() { SwitchToMode(kModeEventProcessing, false); }
   void OnSwitchToReportModeKey() { SwitchToMode(kModeReport, false); }

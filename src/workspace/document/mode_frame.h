@@ -33,6 +33,7 @@ enum class FrameWindow {
   TesterToolbar,
   PcaSheet,
   QuorvinSheet,
+  TarvelSheet,
   ParameterDataWindow,
   DataViewSheet,
   EditReportWindow,

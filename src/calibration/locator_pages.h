@@ -1,0 +1,36 @@
+// The engine half of the locator's pages: the jig table read from a jig file, the coordinate
+// texts it shows, the "Update Jigs" copy into a locator model and the platform assignments.
+#pragma once
+
+#include <string>
+#include <vector>
+
+#include "calibration/jig_definition.h"
+
+class LinkModel_Hybrid;
+class CSegment_Tarvel;
+
+namespace kw::calibration {
+
+// Trailing white space and zeros removed, a trailing "." given a "0" (25.400000 -> 25.4,
+// 3.000000 -> 3.0).
+std::string FormatJigCoordinate(std::string text);
+// The value as "%f" passed through FormatJigCoordinate.
+std::string JigCoordinateText(float value);
+// The jigs of the file in file order; none when the path is empty or the file unreadable.
+std::vector<JigDefinition> ReadJigTable(const std::string& path);
+// Each row's markers copied into the model's body segment of its name (rows without a jig
+// segment are skipped; nothing is created or rebuilt). The number of jigs updated.
+int UpdateJigs(LinkModel_Hybrid& model, const std::vector<JigDefinition>& table);
+
+// The model's jig segments in segment order.
+std::vector<CSegment_Tarvel*> JigSegments(const LinkModel_Hybrid& model);
+// The platform's text for a 0-based list entry ("FP1" for 0).
+std::string PlatformText(int index);
+// The index among JigSegments of the last jig assigned to the platform (case ignored), or -1.
+int JigAssignedTo(const LinkModel_Hybrid& model, const std::string& platform);
+// Assigns the named jig segment to the platform; null (nothing changed) when the model has no jig
+// segment of that name or the platform is empty.
+CSegment_Tarvel* AssignJig(LinkModel_Hybrid& model, const std::string& jig, const std::string& platform);
+
+}  // namespace kw::calibration
