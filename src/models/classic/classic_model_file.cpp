@@ -114,6 +114,36 @@ bool ReadModelFileBytes(const std::string& path, std::string& text) {
   return true;
 }
 
+KeywordPass SubjectWeightPass(LinkModelWithStaticBase& model, float& mass, double newtonsPerKilogram) {
+  return {"WEIGHT", [&model, &mass, newtonsPerKilogram](const ModelTextStream& statement) {
+            float value = 0.0f;
+            if (statement.GetFloat("KGS", value)) {
+              mass = value;
+            } else if (newtonsPerKilogram != 0.0 && statement.GetFloat("NWT", value)) {
+              mass = static_cast<float>(value / newtonsPerKilogram);
+            } else {
+              kw::models::ShowModelNotice(kTextNoMass, kw::platform::MB_OK, LOG_WARNING);
+              model.SetSubjectMass(1.0);
+            }
+            return StatementResult::kApplied;
+          }};
+}
+
+KeywordPass SubjectHeightPass(float& height) {
+  return {"HEIGHT", [&height](const ModelTextStream& statement) {
+            float metres = 0.0f;
+            height = statement.GetFloat("METERS", metres) ? metres : 0.0f;
+            return StatementResult::kApplied;
+          }};
+}
+
+KeywordPass FlagPass(const char* keyword, bool& flag) {
+  return {keyword, [&flag](const ModelTextStream&) {
+            flag = true;
+            return StatementResult::kApplied;
+          }};
+}
+
 bool RunKeywordPasses(const std::string& text, int32_t minimumLength, const std::vector<KeywordPass>& passes) {
   for (const KeywordPass& pass : passes) {
     std::istringstream input(text);

@@ -39,6 +39,14 @@ struct KeywordPass {
 // to the pass's word. False as soon as a statement returns kStop (no later statement or pass runs).
 bool RunKeywordPasses(const std::string& text, int32_t minimumLength, const std::vector<KeywordPass>& passes);
 
+// The subject passes the classic model files share. WEIGHT: KGS sets the mass; without it,
+// NWT divided by newtonsPerKilogram when that is not 0; else a warning and 1 kg through the model.
+KeywordPass SubjectWeightPass(LinkModelWithStaticBase& model, float& mass, double newtonsPerKilogram = 0.0);
+// HEIGHT: METERS, or 0 without it.
+KeywordPass SubjectHeightPass(float& height);
+// A statement of the keyword sets the flag.
+KeywordPass FlagPass(const char* keyword, bool& flag);
+
 // The exact item (the whole name, letter case ignored), upper-cased; false when absent. For the
 // items a variant reads by their full name even after an abbreviation of them.
 bool FindExactValue(const ModelTextStream& statement, const std::string& itemName, std::string& value);

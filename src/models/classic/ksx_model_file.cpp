@@ -105,19 +105,7 @@ bool LinkModel_KSX::ReadModelFileText(const std::string& text) {
     return number >= first && number <= last ? static_cast<int32_t>(number) : CSegment::kEndUndefined;
   };
   const std::vector<ksxfile::KeywordPass> passes{
-      {"WEIGHT",
-       [this](const ModelTextStream& statement) {
-         float value = 0.0f;
-         if (statement.GetFloat("KGS", value)) {
-           subjectMass = value;
-         } else if (statement.GetFloat("NWT", value)) {
-           subjectMass = static_cast<float>(value / kKsxStandardGravity);
-         } else {
-           kw::models::ShowModelNotice(kw::models::ksx::kTextNoMass, kw::platform::MB_OK, LOG_WARNING);
-           SetSubjectMass(1.0);
-         }
-         return StatementResult::kApplied;
-       }},
+      ksxfile::SubjectWeightPass(*this, subjectMass, kKsxStandardGravity),
       {"SEGMENT",
        [&](const ModelTextStream& statement) {
          return ksxfile::ApplySegmentStatement(*this, statement, segmentRules, placements);
@@ -165,12 +153,7 @@ bool LinkModel_KSX::ReadModelFileText(const std::string& text) {
          scaleStatements.push_back(kept);
          return StatementResult::kApplied;
        }},
-      {"HEIGHT",
-       [this](const ModelTextStream& statement) {
-         float metres = 0.0f;
-         subjectHeight = statement.GetFloat("METERS", metres) ? metres : 0.0f;
-         return StatementResult::kApplied;
-       }},
+      ksxfile::SubjectHeightPass(subjectHeight),
   };
   if (!ksxfile::RunKeywordPasses(text, kKsxMinimumStatementLength, passes)) return false;
   CompleteDistalEnds(*this);

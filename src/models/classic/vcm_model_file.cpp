@@ -122,28 +122,9 @@ bool LinkModel_VCM::ReadModelFileText(const std::string& /*path*/, const std::st
     };
   };
   const std::vector<classic::KeywordPass> passes{
-      {"WEIGHT",
-       [this](const ModelTextStream& statement) {
-         float kilograms = 0.0f;
-         if (statement.GetFloat("KGS", kilograms)) {
-           subjectMass = kilograms;
-         } else {
-           kw::models::ShowModelNotice(vcm::kTextNoMass, kw::platform::MB_OK, LOG_WARNING);
-           SetSubjectMass(1.0);
-         }
-         return StatementResult::kApplied;
-       }},
-      {"HEIGHT",
-       [this](const ModelTextStream& statement) {
-         float metres = 0.0f;
-         subjectHeight = statement.GetFloat("METERS", metres) ? metres : 0.0f;
-         return StatementResult::kApplied;
-       }},
-      {"USE_KAD",
-       [this](const ModelTextStream&) {
-         useKad = true;
-         return StatementResult::kApplied;
-       }},
+      classic::SubjectWeightPass(*this, subjectMass),
+      classic::SubjectHeightPass(subjectHeight),
+      classic::FlagPass("USE_KAD", useKad),
       {"LANDMARK", keep},
       {"SEGMENT",
        [&](const ModelTextStream& statement) {
