@@ -445,6 +445,10 @@ void CAnimationControlDlgBar::ResetForActiveFile() {
   ready_ = true;
 }
 
+int CAnimationControlDlgBar::SpeedPosition() const { return speed_->value(); }
+
+void CAnimationControlDlgBar::SetSpeedPosition(int position) { speed_->setValue(position); }
+
 void CAnimationControlDlgBar::ShowFrame() {
   {
     const QSignalBlocker block(time_);

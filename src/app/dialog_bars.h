@@ -139,6 +139,9 @@ class CAnimationControlDlgBar : public QWidget {
   void InitControls();
   void ResetForActiveFile();
   float GetSpeedFactor() const;
+  // The speed slider's position (0 to 5) and its setting (the speed text follows).
+  int SpeedPosition() const;
+  void SetSpeedPosition(int position);
   bool Ready() const { return ready_; }
   bool CaptureRate() const { return captureRate_; }
   void SetCaptureRate(bool on) { captureRate_ = on; }

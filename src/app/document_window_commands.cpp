@@ -333,6 +333,13 @@ void DocumentWindowFrame::SetViewFrames(int32_t first, int32_t last, int32_t cur
   view3d_->SetViewFrames(first, last, current, stepped);
 }
 void DocumentWindowFrame::ResetAnimationControls() { view3d_->ResetAnimationControls(); }
+int32_t DocumentWindowFrame::AnimationSpeedPosition() const {
+  const CAnimationControlDlgBar* bar = frame_.AnimationBar();
+  return bar != nullptr ? bar->SpeedPosition() : -1;
+}
+void DocumentWindowFrame::SetAnimationSpeedPosition(int32_t position) {
+  if (CAnimationControlDlgBar* bar = frame_.AnimationBar(); bar != nullptr && position >= 0) bar->SetSpeedPosition(position);
+}
 
 kw::reports::ui::CView2d* DocumentWindowFrame::ReportView() const {
   return qobject_cast<kw::reports::ui::CView2d*>(frame_.View2d());

@@ -77,6 +77,8 @@ class DocumentWindowFrame : public IModeFrame {
   void SetPendingViewType(int32_t type) override;
   void SetViewFrames(int32_t first, int32_t last, int32_t current, int32_t stepped) override;
   void ResetAnimationControls() override;
+  int32_t AnimationSpeedPosition() const override;
+  void SetAnimationSpeedPosition(int32_t position) override;
 
   // The 2D view: page, zoom, the graph panes' frame line, the page layout.
   void Set2dPage(int32_t page) override;

@@ -51,6 +51,17 @@ std::vector<CSegment_Tarvel*> JigSegments(const LinkModel_Hybrid& model) {
 
 std::string PlatformText(int index) { return "FP" + std::to_string(index + 1); }
 
+int FindEntryAfterFirst(const std::vector<std::string>& entries, const std::string& prefix) {
+  if (prefix.empty()) return -1;
+  const size_t count = entries.size();
+  for (size_t step = 1; step <= count; ++step) {
+    const size_t i = step % count;
+    if (entries[i].size() >= prefix.size() && CompareNoCase(entries[i].substr(0, prefix.size()), prefix) == 0)
+      return static_cast<int>(i);
+  }
+  return -1;
+}
+
 int JigAssignedTo(const LinkModel_Hybrid& model, const std::string& platform) {
   const std::vector<CSegment_Tarvel*> jigs = JigSegments(model);
   int found = -1;

@@ -17,6 +17,8 @@
 #include "data/data_table.h"
 #include "data/row.h"
 #include "models/core/model_results.h"
+#include "workspace/document/mode_frame.h"
+#include "workspace/open_close.h"
 
 namespace kw::calibration {
 
@@ -56,6 +58,11 @@ void ReportDateError(const std::string& text) {
 }
 
 }  // namespace
+
+void ShowTesterResults() {
+  kw::workspace::RefreshSignalWindows();
+  kw::document::Frame().UpdateAllViews();
+}
 
 CSegment_Quorvin* QuorvinPageRod(ZIdCapDataFile* trial) {
   if (trial == nullptr || !IsQuorvinTrial(*trial)) return nullptr;
@@ -123,6 +130,7 @@ bool ApplyQuorvinMarkerPage(ZIdCapDataFile* trial, int32_t testedPosition,
   for (int k = 0; k < kQuorvinMarkerListCount; ++k) rod->markerNames[static_cast<size_t>(kListRoles[k])] = names[k];
   WriteProfileStdString("Quorvin", "MinimumForce", minimumForce);
   RecalcQuorvinDevice(trial);
+  ShowTesterResults();
   return true;
 }
 

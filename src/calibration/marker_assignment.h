@@ -30,10 +30,13 @@ struct QuorvinMarkerPage {
 // The rod segment of a tester trial's device model; null when the trial is not a tester trial or
 // has no device model with a rod.
 CSegment_Quorvin* QuorvinPageRod(ZIdCapDataFile* trial);
+// A tester trial's new results shown at once: the all-events window, the signal index and the
+// data tree refreshed, and every view redrawn.
+void ShowTesterResults();
 bool FillQuorvinMarkerPage(ZIdCapDataFile* trial, QuorvinMarkerPage& page);
 // Stores the tested position as QV_FPTested, then, when the five names differ pairwise (case
-// ignored), the assignment and the minimum force, and recomputes the trial. A duplicate shows
-// message 21040 and changes nothing else. False when nothing was applied.
+// ignored), the assignment and the minimum force, recomputes the trial and shows its results. A
+// duplicate shows message 21040 and changes nothing else. False when nothing was applied.
 bool ApplyQuorvinMarkerPage(ZIdCapDataFile* trial, int32_t testedPosition,
                             const std::array<std::string, kQuorvinMarkerListCount>& chosen,
                             const std::string& minimumForce);

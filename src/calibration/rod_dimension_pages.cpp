@@ -145,7 +145,21 @@ bool ApplyRodDimensionsPage(RodDimensionsPage& page) {
   rod->SetSegmentLengthMetric(rod->rodLength, model);
   rod->SetIniFile(page.iniPathText);
   RecalcQuorvinDevice(trial);
+  ShowTesterResults();
   page.changed.fill(false);
+  return true;
+}
+
+bool ReloadActiveTesterRod() {
+  IWorkspaceLinkModel* active = g_pWorkspaceModelList != nullptr ? g_pWorkspaceModelList->currentModel : nullptr;
+  auto* model = dynamic_cast<LinkModel_Quorvin*>(active);
+  CSegment_Quorvin* rod = model != nullptr ? model->RodSegment() : nullptr;
+  if (rod == nullptr) return false;
+  rod->ReadRodDefinition();
+  for (ZIdCapDataFile* trial : TesterTrials()) {
+    if (FindQuorvinDevice(*trial) == model) RecalcQuorvinDevice(trial);
+  }
+  ShowTesterResults();
   return true;
 }
 
@@ -218,6 +232,7 @@ void ModifyRodComputePageDimensions(RodComputePage& page) {
   RefreshRodComputePage(page);
   if (g_pWorkspaceFileList != nullptr && g_pWorkspaceFileList->GetActiveFile() != nullptr) {
     RecalcQuorvinDevice(g_pWorkspaceFileList->GetActiveFile());
+    ShowTesterResults();
   }
 }
 

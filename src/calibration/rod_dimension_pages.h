@@ -44,9 +44,13 @@ void MarkRodFieldChanged(RodDimensionsPage& page, int field);
 // Whether the page may be shown: clears the flags; without an active tester trial the first open
 // tester trial becomes active; false when there is none.
 bool ActivateRodDimensionsPage(RodDimensionsPage& page);
-// The texts into the active trial's rod (non-numbers read as 0), then the trial recomputed. False
-// without a tester trial with a rod.
+// The texts into the active trial's rod (non-numbers read as 0), then the trial recomputed and its
+// results shown. False without a tester trial with a rod.
 bool ApplyRodDimensionsPage(RodDimensionsPage& page);
+// When the workspace's active model is a tester device model with a rod: the rod reads the rod
+// file the setting names again and the model's trial is recomputed, its results shown. False
+// otherwise.
+bool ReloadActiveTesterRod();
 // The texts written as a rod file at the path (the setting and the page's path follow it); false
 // when the file could not be written.
 bool SaveRodDimensionsIni(RodDimensionsPage& page, const std::string& path);
@@ -73,7 +77,7 @@ void ComputeRodComputePageTip(RodComputePage& page, bool top);
 void MergeRodComputePageTips(RodComputePage& page);
 // Updates both trials' rods and recomputes them; with both trials present the progress starts
 // over ("Ready ....", or an "Error!" status for a trial whose rod could not be measured). Then the
-// active trial is recomputed.
+// active trial is recomputed and its results shown.
 void ModifyRodComputePageDimensions(RodComputePage& page);
 
 }  // namespace kw::calibration

@@ -59,6 +59,15 @@ OpenFilesBatch::~OpenFilesBatch() {
   g_completionDeferred = false;
   CompleteOpenFiles();
 }
+
+void RefreshSignalWindows() {
+  IWorkspaceViews& views = Views();
+  views.ShowWaitCursor(true);
+  views.RefreshAllEvents();
+  if (g_pDataTable != nullptr) g_pDataTable->BuildSignalIndex();
+  views.FillDataTree();
+  views.ShowWaitCursor(false);
+}
 }  // namespace kw::workspace
 
 using kw::workspace::Readers;

@@ -86,6 +86,10 @@ class OpenFilesBatch {
   OpenFilesBatch(const OpenFilesBatch&) = delete;
   OpenFilesBatch& operator=(const OpenFilesBatch&) = delete;
 };
+
+// After signals were added or changed: the all-events window refreshed, the signal index rebuilt
+// and the data tree refilled from it, under the wait cursor.
+void RefreshSignalWindows();
 }  // namespace kw::workspace
 
 inline constexpr int32_t kModelBuilderMode = 2;

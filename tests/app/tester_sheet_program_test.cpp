@@ -6,6 +6,7 @@
 
 #include <memory>
 
+#include "app/dialog_bars.h"
 #include "app/document_adapter.h"
 #include "app/kestrova_application.h"
 #include "app/main_frame.h"
@@ -13,11 +14,13 @@
 #include "calibration/ui/locator_sheet.h"
 #include "calibration/ui/realtime_page.h"
 #include "calibration/ui/tester_sheet.h"
+#include "data/c3d/c3d_file.h"
 #include "program_session_fixture.h"
 #include "support/shell_test_support.h"
 #include "workspace/document/document_globals.h"
 #include "workspace/document/kestrova_doc.h"
 #include "workspace/document/mode_frame.h"
+#include "workspace/file_list.h"
 
 using kw::app::CKestrovaApp;
 using kw::app::ProgramSession;
@@ -85,6 +88,31 @@ TEST_F(TesterSheetProgramTest, TheLocatorModeShowsItsSheetAndRefusedAssignmentsK
   EXPECT_EQ(sheet->ActiveIndex(), 2);
   EXPECT_EQ(g_ApplicationMode, kModeRealTime);
   EXPECT_TRUE(sheet->RealtimePage()->IsActive());
+}
+
+// A locator trial readied by the mode's set-up shows at its last frame, and the playback bar's reset
+// keeps the speed chosen before.
+TEST_F(TesterSheetProgramTest, TheLocatorTrialKeepsThePlaybackSpeed) {
+  CAnimationControlDlgBar* bar = frame->AnimationBar();
+  ASSERT_NE(bar, nullptr);
+  auto* trial = new C3DFile;
+  trial->m_FileName = "/trials/jigs.c3d";
+  trial->m_pDataTable = g_pDataTable;
+  trial->m_FrameCount = 250;
+  trial->m_PointRate = 100.0f;
+  trial->AddTag("Tarvel");
+  g_pWorkspaceFileList->AddFileToWorkspace(trial);
+  g_pWorkspaceFileList->SetActiveFile(trial);
+  IModeFrame& modes = kw::document::Frame();
+  modes.SetAnimationSpeedPosition(4);
+  EXPECT_EQ(modes.AnimationSpeedPosition(), 4);
+  modes.ResetAnimationControls();
+  EXPECT_EQ(bar->SpeedPosition(), 2);  // a plain reset goes back to the normal speed
+  bar->SetSpeedPosition(5);
+  g_pDocument->SelectTarvelTrial(trial);
+  EXPECT_EQ(bar->SpeedPosition(), 5);
+  EXPECT_EQ(bar->Frames().last, 250);
+  EXPECT_EQ(bar->Frames().current, 250);
 }
 
 }  // namespace

@@ -233,6 +233,27 @@ TEST(LocatorPages, JigCoordinateTexts) {
   EXPECT_EQ(kw::calibration::JigCoordinateText(-7.0f), "-7.0");
 }
 
+// The marker lists' prefix search: case ignored, starting after the first entry and wrapping round.
+TEST(LocatorPages, MarkerListPrefixSearch) {
+  using Entries = std::vector<std::string>;
+  const struct {
+    Entries entries;
+    std::string prefix;
+    int found;
+  } cases[] = {
+      {{"A1", "B1", "C1"}, "b", 1},
+      {{"P1", "P10", "P2"}, "P1", 1},  // the entry after the first that begins with it
+      {{"P1", "P2"}, "p1", 0},         // wrapped round to the first
+      {{"P1"}, "P1", 0},
+      {{"AB", "A"}, "AB", 0},          // an entry shorter than the prefix does not match
+      {{"X", "Y"}, "Z", -1},
+      {{}, "A", -1},
+      {{"A", "B"}, "", -1},
+  };
+  for (const auto& c : cases)
+    EXPECT_EQ(kw::calibration::FindEntryAfterFirst(c.entries, c.prefix), c.found) << c.prefix << " in " << c.entries.size();
+}
+
 TEST_F(LocatorTest, JigTableUpdatesAndPlatformAssignments) {
   using namespace kw::calibration;
   const std::string path = folder.Write("jigs.ini",

@@ -141,6 +141,7 @@ void CQuorvinDimensionsPP::OnBrowseIni() {
   ShowPage();
   OnOK();
   RefreshFromSegment();
+  kw::calibration::ReloadActiveTesterRod();
   page_.changed.fill(false);
 }
 

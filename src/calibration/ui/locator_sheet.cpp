@@ -220,7 +220,9 @@ void CTarvelAssignmentsPP::ShowJigMarkers(const CSegment_Tarvel& jig) {
   for (size_t k = 0; k < count; ++k) {
     QComboBox& combo = *markers_[k];
     const QSignalBlocker quiet(&combo);
-    combo.setCurrentIndex(combo.findText(LocatorText(jig.trackingTargetNames[k]), Qt::MatchStartsWith));
+    std::vector<std::string> entries;
+    for (int i = 0; i < combo.count(); ++i) entries.push_back(combo.itemText(i).toStdString());
+    combo.setCurrentIndex(kw::calibration::FindEntryAfterFirst(entries, jig.trackingTargetNames[k]));
   }
 }
 

@@ -66,14 +66,6 @@ void Rebuild(LinkModel_Hybrid& model, CProcessingLog& log, bool recompute = true
   if (recompute) model.RecomputeAssignedFiles(log);
 }
 
-void RefreshAfterLandmarks() {
-  IWorkspaceViews& views = kw::workspace::Views();
-  views.ShowWaitCursor(true);
-  views.RefreshAllEvents();
-  if (g_pDataTable != nullptr) g_pDataTable->BuildSignalIndex();
-  views.FillDataTree();
-  views.ShowWaitCursor(false);
-}
 
 // The landmark of that name, appended with the constructor's values when the model has none.
 CLandmarkItem& FindOrAppendLandmark(LinkModel_Hybrid& model, const std::string& name) {
@@ -262,7 +254,7 @@ bool CCommandAddLandmarkFromEvent::CheckParameters(CCommandProperties& propertie
 
 bool CCommandAddLandmarkFromEvent::Execute(CProcessingLog& log, bool /*haltOnError*/) {
   if (!ParametersAccepted(*this, log)) {
-    RefreshAfterLandmarks();
+    kw::workspace::RefreshSignalWindows();
     return true;
   }
   ResolvedSignals signals;
@@ -337,7 +329,7 @@ bool CCommandAddLandmarkFromEvent::Execute(CProcessingLog& log, bool /*haltOnErr
   landmark.targetTypes.clear();
   for (size_t k = 0; k < 3; ++k) landmark.offsetExpressions[k] = FormatModelNumber(value[k]);
   Rebuild(*model, log);
-  RefreshAfterLandmarks();
+  kw::workspace::RefreshSignalWindows();
   return true;
 }
 
@@ -526,7 +518,7 @@ bool CCommandAddLandmarksForMarkerOffset::CheckParameters(CCommandProperties& pr
 
 bool CCommandAddLandmarksForMarkerOffset::Execute(CProcessingLog& log, bool /*haltOnError*/) {
   if (!ParametersAccepted(*this, log)) {
-    RefreshAfterLandmarks();
+    kw::workspace::RefreshSignalWindows();
     return true;
   }
   ResolvedSignals signals;
@@ -578,7 +570,7 @@ bool CCommandAddLandmarksForMarkerOffset::Execute(CProcessingLog& log, bool /*ha
     }
   }
   Rebuild(*model, log);
-  RefreshAfterLandmarks();
+  kw::workspace::RefreshSignalWindows();
   return true;
 }
 

@@ -360,7 +360,10 @@ void CKestrovaDoc::SelectTarvelTrial(ZIdCapDataFile* trial) {
     g_pWorkspaceModelList->currentModel->ClearFlags();
     frame.SetLaboratoryAxesFromModel(*g_pWorkspaceModelList->currentModel);
   }
+  // The bar's reset keeps the playback speed the user chose.
+  const int32_t speed = frame.AnimationSpeedPosition();
   frame.ResetAnimationControls();
+  if (speed >= 0) frame.SetAnimationSpeedPosition(speed);
   // The trial is shown at its last frame.
   frame.SetViewFrames(1, trial->m_FrameCount, trial->m_FrameCount, 0);
   frame.SetAnimationSliderPosition(trial->m_FrameCount);

@@ -112,6 +112,10 @@ class IModeFrame {
   virtual int32_t AnimationSliderPosition() const { return 0; }
   virtual void ResetAnimationControls() {}
   virtual void SetAnimationSliderPosition(int32_t /*position*/) {}
+  // The playback bar's speed slider position (-1 without a bar) and its setting; the bar's reset
+  // puts the slider back to its default.
+  virtual int32_t AnimationSpeedPosition() const { return -1; }
+  virtual void SetAnimationSpeedPosition(int32_t /*position*/) {}
   virtual bool SliderPaneHasControlWindow() const { return false; }
   virtual void ResetSliderControlWindow() {}
   virtual void SetVideoFile(const std::string& /*name*/) {}

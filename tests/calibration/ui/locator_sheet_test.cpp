@@ -103,6 +103,10 @@ TEST_F(LocatorPagesTest, AssignmentsRefuseWithoutALocatorTrialAndAssignJigs) {
   page.PlatformList()->setCurrentRow(0);  // nothing on FP1: the jig list loses its selection
   EXPECT_TRUE(page.JigList()->selectedItems().isEmpty());
   EXPECT_EQ(page.MarkerList(0)->currentText(), "P2");
+  // The lists search after their first entry: "p" shows P2 before it wraps round to P1.
+  a->trackingTargetNames[3] = "p";
+  page.PlatformList()->setCurrentRow(1);
+  EXPECT_EQ(page.MarkerList(3)->currentText(), "P2");
   workspace.models.currentModel = nullptr;
 }
 

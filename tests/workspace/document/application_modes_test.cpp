@@ -36,8 +36,10 @@ class RecordingFrame : public IModeFrame {
     frames = {first, last, current};
   }
   int32_t AnimationSliderPosition() const override { return slider; }
-  void ResetAnimationControls() override { slider = 0; }
+  void ResetAnimationControls() override { slider = 0, speed = 2; }
   void SetAnimationSliderPosition(int32_t p) override { slider = p; }
+  int32_t AnimationSpeedPosition() const override { return speed; }
+  void SetAnimationSpeedPosition(int32_t p) override { speed = p; }
   void SetVideoFile(const std::string& name) override { video = name; }
   void FillDataTree() override { ++treeFills; }
   std::vector<int32_t>& ModeTabs() override { return tabs; }
@@ -52,6 +54,7 @@ class RecordingFrame : public IModeFrame {
   int32_t c0 = 500, c1 = 700, treeWidth = 200;
   std::vector<int32_t> frames;
   int32_t slider = 0;
+  int32_t speed = 2;  // the bar's reset puts it back to 2
   std::string video = "unset";
   int treeFills = 0;
   std::vector<int32_t> tabs = {-1, 1, 2, -1, 3, 4, 5, 0, -1, -1, 6};
@@ -124,6 +127,25 @@ TEST(ApplicationModes, SimulationTimerAndTaggedTesterFile) {
   g_pWorkspaceFileList->SetSelection("ALL_FILES", false);
   f.document->SwitchToMode(kModeTarvel, false);
   EXPECT_EQ(g_pWorkspaceFileList->GetActiveFile(), nullptr);  // two tagged files: none chosen
+}
+
+TEST(ApplicationModes, TheLocatorTrialIsReadiedAtItsLastFrameAtTheChosenSpeed) {
+  DocumentFixture f;
+  RecordingFrame frame;
+  ZIdCapDataFile* jigs = f.AddTrial("/data/jigs.c3d", 250, {"Tarvel"});
+  jigs->SetVideoFileName("jigs.avi");
+  frame.speed = 4;
+  f.document->SelectTarvelTrial(jigs);
+  EXPECT_EQ(frame.frames, (std::vector<int32_t>{1, 250, 250}));
+  EXPECT_EQ(frame.slider, 250);
+  EXPECT_EQ(frame.speed, 4);
+  EXPECT_EQ(frame.video, "jigs.avi");
+  EXPECT_TRUE(f.document->m_bSceneReady);
+  // Without a trial the bar is simply reset.
+  f.document->SelectTarvelTrial(nullptr);
+  EXPECT_EQ(frame.frames, (std::vector<int32_t>{1, 1, 1}));
+  EXPECT_EQ(frame.speed, 2);
+  EXPECT_EQ(frame.video, "");
 }
 
 TEST(ModelessRefresh, FramesSliderVideoAndSceneFlag) {

@@ -1,0 +1,143 @@
+// A tester trial of the built-in rod standing tilted on platform 1 with distractor markers: the
+// trial file, and a fixture with the tester installed over a small workspace that reads the trial.
+#pragma once
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "calibration/calibration_install.h"
+#include "calibration/marker_assignment.h"
+#include "calibration/rod_definition.h"
+#include "calibration/rod_segment.h"
+#include "calibration/tester_evaluation.h"
+#include "calibration/tester_model.h"
+#include "calibration/tester_trials.h"
+#include "core/scratch_folder.h"
+#include "core/settings.h"
+#include "core/text_catalogue.h"
+#include "data/data_table.h"
+#include "data/row.h"
+#include "models/hybrid/hybrid_test_support.h"
+#include "models/core/model_results.h"
+#include "models/hybrid/link_models.h"
+#include "platform/scripted_user_interface.h"
+#include "workspace/open_close.h"
+
+namespace rodtest {
+
+constexpr int32_t kTrialFrames = 50;
+constexpr int32_t kTrialRatio = 10;
+constexpr double kRodTilt = 12.0 * 3.14159265358979323846 / 180.0;
+constexpr double kForceTilt = 1.0 * 3.14159265358979323846 / 180.0;
+
+using kw::calibration::RodPoint;
+
+// The rod tilted about x, its bottom tip at (0.4, 0.5, 0.0024), rocking slightly about z.
+inline RodPoint RodToLab(const RodPoint& local, int32_t frame) {
+  const double b = 0.01 * frame;
+  const double y = std::cos(kRodTilt) * local[1] - std::sin(kRodTilt) * local[2];
+  const double z = std::sin(kRodTilt) * local[1] + std::cos(kRodTilt) * local[2];
+  const double x = std::cos(b) * local[0] - std::sin(b) * y;
+  const double y2 = std::sin(b) * local[0] + std::cos(b) * y;
+  return {static_cast<float>(x + 0.4), static_cast<float>(y2 + 0.5), static_cast<float>(z + 0.0024)};
+}
+
+inline const std::vector<std::pair<std::string, int>>& RodLabels() {
+  static const std::vector<std::pair<std::string, int>> labels = {
+      {"R1", kw::calibration::kRightTop}, {"R2", kw::calibration::kLeftBottom}, {"R3", kw::calibration::kLeftMiddle},
+      {"R4", kw::calibration::kRightBottom}, {"R5", kw::calibration::kLeftTop}};
+  return labels;
+}
+
+inline std::unique_ptr<ZIdCapDataFile> RodTrialFile(const std::string& name) {
+  hybridtest::Trial spec;
+  spec.path = name;
+  spec.frames = kTrialFrames;
+  for (const auto& [label, role] : RodLabels()) spec.labels.push_back(label);
+  spec.labels.push_back("X1");
+  spec.labels.push_back("X2");
+  const kw::calibration::RodDefinition rod = kw::calibration::BuiltInRod();
+  auto file = hybridtest::MakeTrial(*g_pDataTable, spec, [&](const std::string& label, int32_t f) -> RodPoint {
+    if (label == "X1") return {1.5f, 0.2f, 0.9f};
+    if (label == "X2") return {-0.7f, 1.1f, 0.3f + 0.001f * f};
+    for (const auto& [name, role] : RodLabels()) {
+      if (name == label) return RodToLab(rod.positions[static_cast<size_t>(role)], f);
+    }
+    return {NAN, NAN, NAN};
+  });
+  file->m_AnalogSamplesPerFrame = kTrialRatio;
+  file->m_ForceItems.used = 1;
+  file->m_ForceItems.EnsureItems();
+  // Force along the rod tilted 1 degree further, 80 N plus half the rod's weight upwards; the
+  // centre of pressure 4 mm and -1 mm beside the bottom tip.
+  const auto add = [&](SignalType type) {
+    auto* row = new CRow(name, "FP1", "", type, 0);
+    row->componentsStored = row->componentsUsed = 3;
+    row->rate = 1000.0f;
+    row->pointRate = 100.0f;
+    g_pDataTable->AddSignal(row);
+    return row;
+  };
+  CRow* force = add(SignalTypes::FORCE);
+  CRow* cop = add(SignalTypes::COFP);
+  CRow* moment = add(SignalTypes::FREEMOMENT);
+  for (int32_t i = 1; i <= kTrialFrames * kTrialRatio; ++i) {
+    const int32_t f = (i - 1) / kTrialRatio + 1;
+    const RodPoint bottom = RodToLab({0, 0, 0}, f), top = RodToLab({0, 0, 1}, f);
+    double d[3] = {top[0] - bottom[0], top[1] - bottom[1], top[2] - bottom[2]};
+    // Tilt the rod direction by 1 degree about the axis perpendicular to it and to z.
+    const double c = std::cos(kForceTilt), s = std::sin(kForceTilt);
+    const double h = std::sqrt(d[0] * d[0] + d[1] * d[1]);
+    const double ux = -d[1] / h, uy = d[0] / h;  // unit axis in the horizontal plane
+    const double dot = ux * d[0] + uy * d[1];
+    const double cross[3] = {uy * d[2], -ux * d[2], ux * d[1] - uy * d[0]};
+    double fd[3];
+    for (int k = 0; k < 3; ++k) fd[k] = d[k] * c + cross[k] * s + (k == 0 ? ux : k == 1 ? uy : 0.0) * dot * (1 - c);
+    const double m = i > 50 ? 80.0 : 0.0;
+    force->SetValue(i, 0, static_cast<float>(m * fd[0]));
+    force->SetValue(i, 1, static_cast<float>(m * fd[1]));
+    force->SetValue(i, 2, static_cast<float>(m * fd[2] + 4.905 * 1.4));
+    cop->SetValue(i, 0, bottom[0] - 0.004f);
+    cop->SetValue(i, 1, bottom[1] + 0.001f);
+    cop->SetValue(i, 2, bottom[2]);
+    moment->SetValue(i, 2, 0.0f);
+  }
+  return file;
+}
+
+class RodTrialTest : public ::testing::Test {
+ protected:
+  RodTrialTest() {
+    kw::core::SetSettingsFilePath(folder.File("Kestrova.ini"));
+    CreateTextCatalogue();
+    kw::models::InstallLinkModels();
+    kw::calibration::InstallCalibration();
+    g_pWorkspaceModelList = &workspace.models;
+    WorkspaceReaders& readers = kw::workspace::Readers();
+    readers.readC3DFileAs = [](const std::string&, const std::string& name) { return RodTrialFile(name).release(); };
+  }
+  ~RodTrialTest() override {
+    kw::workspace::Readers() = WorkspaceReaders();
+    g_pWorkspaceModelList = nullptr;
+    kw::core::SetSettingsFilePath("");
+  }
+
+  CRow* Result(const std::string& name, SignalType type) {
+    return g_pDataTable->FindSignal(trial->GetFileName(), name, type, true, kw::calibration::kQuorvinFolder);
+  }
+  float Metric(const std::string& name, size_t index = 0) {
+    CRow* row = Result(name, SignalTypes::METRIC);
+    return row != nullptr && index < row->samples.size() ? row->samples[index] : -999999.0f;
+  }
+
+  ScratchFolder folder;
+  kw::platform::ScriptedUserInterface ui;
+  hybridtest::Workspace workspace;
+  ZIdCapDataFile* trial = nullptr;
+};
+
+}  // namespace rodtest
