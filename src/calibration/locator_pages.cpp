@@ -53,6 +53,9 @@ std::string PlatformText(int index) { return "FP" + std::to_string(index + 1); }
 
 int FindEntryAfterFirst(const std::vector<std::string>& entries, const std::string& prefix) {
   if (prefix.empty()) return -1;
+  // A label equal to the name wins, so "P1" never shows "P10".
+  for (size_t i = 0; i < entries.size(); ++i)
+    if (CompareNoCase(entries[i], prefix) == 0) return static_cast<int>(i);
   const size_t count = entries.size();
   for (size_t step = 1; step <= count; ++step) {
     const size_t i = step % count;

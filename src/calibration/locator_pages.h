@@ -29,8 +29,9 @@ std::vector<CSegment_Tarvel*> JigSegments(const LinkModel_Hybrid& model);
 std::string PlatformText(int index);
 // The index among JigSegments of the last jig assigned to the platform (case ignored), or -1.
 int JigAssignedTo(const LinkModel_Hybrid& model, const std::string& platform);
-// The entry a list's prefix search finds (case ignored): the search starts after the first entry
-// and wraps round to it. -1 when no entry begins with the prefix, or the prefix is empty.
+// The entry a list's search finds (case ignored): an entry equal to the name, else the first that
+// begins with it, searching after the first entry and wrapping round to it. -1 when no entry
+// begins with it, or the name is empty.
 int FindEntryAfterFirst(const std::vector<std::string>& entries, const std::string& prefix);
 // Assigns the named jig segment to the platform; null (nothing changed) when the model has no jig
 // segment of that name or the platform is empty.

@@ -242,7 +242,9 @@ TEST(LocatorPages, MarkerListPrefixSearch) {
     int found;
   } cases[] = {
       {{"A1", "B1", "C1"}, "b", 1},
-      {{"P1", "P10", "P2"}, "P1", 1},  // the entry after the first that begins with it
+      {{"P1", "P10", "P2"}, "P1", 0},  // an equal entry wins over a longer one
+      {{"P", "P10", "P2"}, "P1", 1},   // else the entry after the first that begins with it
+      {{"P10", "P2", "p1"}, "P1", 2},
       {{"P1", "P2"}, "p1", 0},         // wrapped round to the first
       {{"P1"}, "P1", 0},
       {{"AB", "A"}, "AB", 0},          // an entry shorter than the prefix does not match
