@@ -2,6 +2,7 @@
 
 #include <memory>
 
+#include "calibration/device_template.h"
 #include "calibration/jig_definition.h"
 #include "calibration/jig_identification.h"
 #include "calibration/jig_segment.h"
@@ -18,6 +19,10 @@ KW_IMPLEMENT_DYNCREATE(LinkModel_Tarvel, CObject)
 LinkModel_Tarvel::LinkModel_Tarvel() = default;
 
 LinkModel_Tarvel::LinkModel_Tarvel(CDataTable* table) : LinkModel_Hybrid(table) { LinkModel_Hybrid::SetSubjectMass(1.0); }
+
+bool LinkModel_Tarvel::LoadModelFile(const std::string& path, bool /*merge*/, int32_t /*mode*/) {
+  return kw::calibration::LoadDeviceModelFile(*this, path);
+}
 
 CSegment_Tarvel* LinkModel_Tarvel::SetJig(const std::string& jigName, const std::array<std::array<float, 3>, 4>& markers) {
   auto* jig = dynamic_cast<CSegment_Tarvel*>(FindBodySegment(jigName));
