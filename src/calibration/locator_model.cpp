@@ -11,6 +11,7 @@
 #include "core/strings.h"
 #include "data/data_table.h"
 #include "data/motionfile/motion_file.h"
+#include "models/core/link_model_base.h"
 #include "workspace/file_list.h"
 #include "workspace/open_close.h"
 
@@ -48,6 +49,22 @@ CSegment_Tarvel* LinkModel_Tarvel::SetJig(const std::string& jigName, const std:
   }
   jig->markerLocations.assign(markers.begin(), markers.end());
   return jig;
+}
+
+void LinkModel_Tarvel::UpdateSegmentsAfterRead() {
+  LinkModel_Hybrid::UpdateSegmentsAfterRead();
+  bool restored = false;
+  for (const kw::calibration::JigDefinition& definition : kw::calibration::ReadConfiguredJigs()) {
+    auto* jig = dynamic_cast<CSegment_Tarvel*>(FindBodySegment(definition.name));
+    if (jig == nullptr || !jig->markerLocations.empty()) continue;
+    jig->markerLocations.assign(definition.markers.begin(), definition.markers.end());
+    restored = true;
+  }
+  if (!restored) return;
+  CProcessingLog log = kw::models::NewModelLog();
+  IdentifyJigMarkers(&log);
+  BuildModel(log);
+  RecomputeAssignedFiles(log);
 }
 
 void LinkModel_Tarvel::ReadJigDefinitions() {

@@ -86,9 +86,10 @@ class DeviceTemplateTest : public ::testing::Test {
     g_pWorkspaceModelList = &workspace.models;
     WriteProfileStdString(kw::calibration::kTarvelSection, kw::calibration::kTarvelJigIniKey,
                           folder.Write("jigs.ini", devicetrials::JigFileText()));
+    EXPECT_TRUE(devicetrials::WriteRodTrial(rodPath));
+    EXPECT_TRUE(devicetrials::WriteJigTrial(jigPath));
     kw::workspace::Readers().readC3DFileAs = [](const std::string& path, const std::string& name) -> ZIdCapDataFile* {
-      if (path.find("rod") != std::string::npos) return devicetrials::RodTrial(*g_pDataTable, name).release();
-      return devicetrials::JigTrial(*g_pDataTable, name).release();
+      return devicetrials::ReadC3D(*g_pDataTable, path, name);
     };
     // A landmark statement that writes nothing to the log; the metric statement of the models.
     catalogue.RegisterCommand(std::make_unique<TemplateStandIn>(
@@ -116,7 +117,8 @@ class DeviceTemplateTest : public ::testing::Test {
   }
 
   LinkModel_Tarvel* Locator() {
-    ZIdCapDataFile* trial = devicetrials::JigTrial(*g_pDataTable, "/trials/jigs.c3d").release();
+    ZIdCapDataFile* trial = devicetrials::ReadC3D(*g_pDataTable, jigPath);
+    if (trial == nullptr) return nullptr;
     workspace.files.AddFileToWorkspace(trial);
     return kw::calibration::OpenTarvelTrial(*trial);
   }
@@ -128,6 +130,7 @@ class DeviceTemplateTest : public ::testing::Test {
   }
 
   ScratchFolder folder;
+  const std::string rodPath = folder.File("rod.c3d"), jigPath = folder.File("jigs.c3d");
   kw::platform::ScriptedUserInterface ui;
   hybridtest::Workspace workspace;
   CCommandCatalogue catalogue;
@@ -182,7 +185,8 @@ TEST_F(DeviceTemplateTest, TemplatesAreAddedToTheLocatorAsItStands) {
 }
 
 TEST_F(DeviceTemplateTest, TheTesterSharesTheLoaderAndTheBarDecidesTheAnswer) {
-  ZIdCapDataFile* trial = devicetrials::RodTrial(*g_pDataTable, "/trials/rod.c3d").release();
+  ZIdCapDataFile* trial = devicetrials::ReadC3D(*g_pDataTable, rodPath);
+  ASSERT_NE(trial, nullptr);
   workspace.files.AddFileToWorkspace(trial);
   LinkModel_Quorvin* tester = kw::calibration::OpenQuorvinTrial(*trial, trial->GetFileName());
   ASSERT_NE(tester, nullptr);

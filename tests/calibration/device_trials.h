@@ -1,12 +1,15 @@
-// C3D trials for the device models, made in memory over the workspace table (so a workspace
-// stores them whole): the built-in rod standing tilted on a plate with one distractor, and two
+// C3D trials for the device models, written with our C3D writer and read back: the built-in rod standing tilted on a plate with one distractor, and two
 // jigs lying on turned plates among distractors, with the jig file that describes them.
 #pragma once
 
 #include <array>
 #include <cmath>
+#include <cstdint>
+#include <fstream>
 #include <functional>
+#include <iterator>
 #include <memory>
+#include <span>
 #include <string>
 #include <vector>
 
@@ -19,18 +22,17 @@ namespace devicetrials {
 
 using Point = std::array<float, 3>;
 
-// A C3D trial of the labels, registered with the table; each marker's position from positionOf.
-inline std::unique_ptr<C3DFile> MakeC3D(CDataTable& table, const std::string& path, const std::vector<std::string>& labels,
-                                        int32_t frames, const std::function<Point(const std::string&, int32_t)>& positionOf) {
+// Writes a C3D trial of the labels with our C3D writer; each marker's position from positionOf.
+inline bool WriteC3D(const std::string& path, const std::vector<std::string>& labels, int32_t frames,
+                     const std::function<Point(const std::string&, int32_t)>& positionOf) {
+  CDataTable table;
   std::unique_ptr<C3DFile> file = C3DFile::CreateEmpty(path, &table, 2);
-  file->m_FileName = path;
-  file->m_FrameCount = frames;
-  file->m_PointRate = 100.0f;
-  if (file->m_PointLabels.empty()) file->m_PointLabels.assign(1, "ORIGIN");
-  table.AddFileEntry(path);
+  table.AddFileEntry(file->m_FileName);
+  file->SetPointRate(100.0f);
+  file->SetFrameRange(1, frames);
   for (const std::string& label : labels) {
     file->CreateEmptyTarget(false, label, "");
-    CRow* row = table.FindSignal(path, label, SignalTypes::TARGET, false, "");
+    CRow* row = table.FindSignal(file->m_FileName, label, SignalTypes::TARGET, false, "");
     for (int32_t f = 1; f <= frames && row != nullptr; ++f) {
       const Point p = positionOf(label, f);
       for (int c = 0; c < 3; ++c) row->SetValue(f, c, p[static_cast<size_t>(c)]);
@@ -38,19 +40,28 @@ inline std::unique_ptr<C3DFile> MakeC3D(CDataTable& table, const std::string& pa
       row->SetValue(f, 4, 0.0f);
     }
   }
-  return file;
+  file->UpdateParameterGroups();
+  return file->SaveC3D(path);
+}
+
+// The C3D file at path read into the table under name (the path when empty); null when unreadable.
+inline C3DFile* ReadC3D(CDataTable& table, const std::string& path, const std::string& name = {}) {
+  std::ifstream in(path, std::ios::binary);
+  const std::vector<uint8_t> bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  auto file = std::make_unique<C3DFile>(std::span<const uint8_t>(bytes), &table, name.empty() ? path : name);
+  return file->m_OpenStatus == 0 && !bytes.empty() ? file.release() : nullptr;
 }
 
 // The built-in rod tilted 10 degrees about x, its bottom tip at (0.3, 0.6, 0.002), swaying a
 // little about z; marker labels Q1 to Q5 in a mixed role order and the distractor Z1.
-inline std::unique_ptr<C3DFile> RodTrial(CDataTable& table, const std::string& path, int32_t frames = 12) {
+inline bool WriteRodTrial(const std::string& path, int32_t frames = 12) {
   static const std::pair<const char*, int> kRoles[] = {{"Q1", kw::calibration::kLeftMiddle},
                                                        {"Q2", kw::calibration::kRightTop},
                                                        {"Q3", kw::calibration::kLeftBottom},
                                                        {"Q4", kw::calibration::kLeftTop},
                                                        {"Q5", kw::calibration::kRightBottom}};
   const kw::calibration::RodDefinition rod = kw::calibration::BuiltInRod();
-  return MakeC3D(table, path, {"Q1", "Q2", "Z1", "Q3", "Q4", "Q5"}, frames, [rod](const std::string& label, int32_t f) -> Point {
+  return WriteC3D(path, {"Q1", "Q2", "Z1", "Q3", "Q4", "Q5"}, frames, [rod](const std::string& label, int32_t f) -> Point {
     if (label == "Z1") return {1.2f, -0.4f, 0.7f};
     Point local{};
     for (const auto& [name, role] : kRoles)
@@ -90,8 +101,8 @@ inline std::string JigFileText() {
 }
 
 // The jig trial: labels L1..L4 and R1..R4 mixed with the distractors D1 and D2.
-inline std::unique_ptr<C3DFile> JigTrial(CDataTable& table, const std::string& path, int32_t frames = 8) {
-  return MakeC3D(table, path, {"D1", "R3", "L2", "L4", "R1", "D2", "L1", "R4", "L3", "R2"}, frames,
+inline bool WriteJigTrial(const std::string& path, int32_t frames = 8) {
+  return WriteC3D(path, {"D1", "R3", "L2", "L4", "R1", "D2", "L1", "R4", "L3", "R2"}, frames,
                  [](const std::string& label, int32_t) -> Point {
                    if (label[0] == 'D') return {0.25f * (label[1] - '0'), -0.6f, 0.9f};
                    const PlacedJig& jig = PlacedJigs()[label[0] == 'L' ? 0 : 1];

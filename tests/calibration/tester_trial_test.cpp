@@ -15,6 +15,7 @@
 #include "calibration/tester_evaluation.h"
 #include "calibration/tester_model.h"
 #include "calibration/tester_trials.h"
+#include "core/ini_file.h"
 #include "core/scratch_folder.h"
 #include "core/settings.h"
 #include "core/text_catalogue.h"
