@@ -23,6 +23,7 @@
 #include "models/core/landmark_item.h"
 #include "models/core/model_results.h"
 #include "models/hybrid/hybrid_test_support.h"
+#include "models/hybrid/template_stand_in.h"
 #include "models/hybrid/model_definitions.h"
 #include "models/hybrid/model_template.h"
 #include "pipeline/command_catalogue.h"
@@ -33,28 +34,7 @@ namespace {
 
 using kw::modelbuilder::BuilderSheet;
 
-// A template command that acts on the model being loaded.
-class TemplateStandIn : public CCommandBase {
- public:
-  using Action = bool (*)(const CCommandProperties&, LinkModel_Hybrid&, CProcessingLog&);
-  TemplateStandIn(const std::string& name, const std::vector<std::string>& parameters, Action action)
-      : parameters_(parameters), action_(action) {
-    SetNames({name});
-    for (const std::string& parameter : parameters_) AddParameter(parameter, PARAM_TEXT, "", false);
-  }
-  std::unique_ptr<CCommandBase> CreateInstance() const override {
-    return std::make_unique<TemplateStandIn>(ScriptName(), parameters_, action_);
-  }
-  bool CheckParameters(CCommandProperties&, CProcessingLog&) override { return true; }
-  bool Execute(CProcessingLog& log, bool) override {
-    LinkModel_Hybrid* model = kw::models::TemplateLoadTarget();
-    return model != nullptr && action_(*this, *model, log);
-  }
-
- private:
-  std::vector<std::string> parameters_;
-  Action action_;
-};
+using hybridtest::TemplateStandIn;
 
 class RecordingResults : public IModelResultsWindow {
  public:

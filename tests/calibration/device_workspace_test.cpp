@@ -24,12 +24,15 @@
 #include "models/hybrid/link_models.h"
 #include "platform/scripted_user_interface.h"
 #include "support/model_record_bytes.h"
+#include "support/segment_poses.h"
 #include "workspace/document/kestrova_doc.h"
 #include "workspace/file_list.h"
 #include "workspace/open_close.h"
 #include "workspace/workspace_history.h"
 
 namespace {
+
+using kw::test::SegmentPoses;
 
 // What the round trip must keep of a device model: its record, and apart from it (so that a
 // difference says where it is) its segments with their markers and standing poses, landmarks and
@@ -54,22 +57,6 @@ ModelSnapshot Snapshot(LinkModel_Hybrid& model) {
   for (const auto& landmark : model.landmarks) s.landmarks.push_back(landmark->name + "@" + landmark->segmentName);
   for (const CNamedMetric& metric : model.modelMetrics.items) s.metrics.push_back(metric.name + "=" + metric.expression);
   return s;
-}
-
-// The per-frame segment poses the model gave the trial.
-std::vector<float> TrialPoses(ZIdCapDataFile& file, size_t segments) {
-  std::vector<float> poses;
-  for (int32_t f = 1; f <= file.m_FrameCount; ++f) {
-    for (int32_t s = 0; s < static_cast<int32_t>(segments); ++s) {
-      poses.push_back(file.GetSegmentResidual(f, s));
-      if (poses.back() == -999999.0f) continue;
-      const float* r = file.GetSegmentRotation(f, s);
-      const float* o = file.GetSegmentPosition(f, s);
-      poses.insert(poses.end(), r, r + 9);
-      poses.insert(poses.end(), o, o + 3);
-    }
-  }
-  return poses;
 }
 
 class DeviceWorkspace : public ::testing::TestWithParam<const char*> {
@@ -136,7 +123,7 @@ TEST_P(DeviceWorkspace, TesterAndLocatorReopenEqual) {
   ASSERT_EQ(locator.segments, (std::vector<std::string>{"LAB", "Left", "Right"}));
   const std::vector<std::string> jigMarkers = JigMarkers(*Locator());
   ASSERT_EQ(jigMarkers, (std::vector<std::string>{"L1", "L2", "L3", "L4", "R1", "R2", "R3", "R4"}));
-  const std::vector<float> rodPoses = TrialPoses(*Trial(kRodPath), 2), jigPoses = TrialPoses(*Trial(kJigPath), 3);
+  const std::vector<float> rodPoses = SegmentPoses(*Trial(kRodPath), 2), jigPoses = SegmentPoses(*Trial(kJigPath), 3);
   ASSERT_FALSE(rodPoses.empty());
 
   const std::string path = folder.File(std::string("devices") + GetParam());
@@ -165,15 +152,15 @@ TEST_P(DeviceWorkspace, TesterAndLocatorReopenEqual) {
   ASSERT_NE(Trial(kJigPath), nullptr);
   EXPECT_EQ(Trial(kRodPath)->GetModelName(), testerBack->GetName());
   EXPECT_EQ(Trial(kJigPath)->GetModelName(), locatorBack->GetName());
-  EXPECT_EQ(TrialPoses(*Trial(kRodPath), 2), rodPoses);
-  EXPECT_EQ(TrialPoses(*Trial(kJigPath), 3), jigPoses);
+  EXPECT_EQ(SegmentPoses(*Trial(kRodPath), 2), rodPoses);
+  EXPECT_EQ(SegmentPoses(*Trial(kJigPath), 3), jigPoses);
 
   // The reopened models work: the tester's trial is evaluated again with its rod, and the
   // locator's trial fits its jigs to the same platforms.
   kw::calibration::RecalcQuorvinDevice(Trial(kRodPath));
   ASSERT_NE(testerBack->rod, nullptr);
   EXPECT_TRUE(testerBack->rod->isBuilt);
-  EXPECT_EQ(TrialPoses(*Trial(kRodPath), 2), rodPoses);
+  EXPECT_EQ(SegmentPoses(*Trial(kRodPath), 2), rodPoses);
   EXPECT_EQ(JigMarkers(*locatorBack), jigMarkers);
   ASSERT_EQ(kw::calibration::OpenTarvelTrial(*Trial(kJigPath)), locatorBack);
   EXPECT_EQ(JigMarkers(*locatorBack), jigMarkers);
