@@ -33,8 +33,8 @@ float CSegment_Tarvel::ComputeSegmentPose(const std::vector<TargetDataV2>& targe
 }
 
 bool CSegment_Tarvel::CalibrateJigPose(LinkModel_Hybrid& owner) {
-  currentOrigin = {0.0f, 0.0f, 0.0f};
-  currentRotation = {1, 0, 0, 0, 1, 0, 0, 0, 1};
+  // A jig that cannot be fitted keeps the pose it has: a jig read back from a workspace has its
+  // located frame but no markers until its trial's markers are identified again.
   if (markerLocations.size() < 4 || trackingTargetNames.size() < 4) return false;
   std::vector<std::string> names(trackingTargetNames.begin(), trackingTargetNames.begin() + 4);
   std::vector<std::string> kinds(4, "TARGET");

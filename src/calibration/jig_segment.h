@@ -32,8 +32,8 @@ class CSegment_Tarvel : public CSegment_Hybrid_Base {
   void SerializeRecord(RecordIo& io) override;
 
   // The static pose: the markers (in metres) fitted onto their tracking targets' static
-  // positions. False when the jig has fewer than four markers or tracking targets, or a target
-  // has no static position.
+  // positions. False, the pose left as it is, when the jig has fewer than four markers or
+  // tracking targets, or a target has no static position.
   bool CalibrateJigPose(LinkModel_Hybrid& owner);
 
   std::string assignedPlatform;

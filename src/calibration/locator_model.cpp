@@ -2,6 +2,7 @@
 
 #include <memory>
 
+#include "calibration/device_template.h"
 #include "calibration/jig_definition.h"
 #include "calibration/jig_identification.h"
 #include "calibration/jig_segment.h"
@@ -10,6 +11,7 @@
 #include "core/strings.h"
 #include "data/data_table.h"
 #include "data/motionfile/motion_file.h"
+#include "models/core/link_model_base.h"
 #include "workspace/file_list.h"
 #include "workspace/open_close.h"
 
@@ -18,6 +20,10 @@ KW_IMPLEMENT_DYNCREATE(LinkModel_Tarvel, CObject)
 LinkModel_Tarvel::LinkModel_Tarvel() = default;
 
 LinkModel_Tarvel::LinkModel_Tarvel(CDataTable* table) : LinkModel_Hybrid(table) { LinkModel_Hybrid::SetSubjectMass(1.0); }
+
+bool LinkModel_Tarvel::LoadModelFile(const std::string& path, bool /*merge*/, int32_t /*mode*/) {
+  return kw::calibration::LoadDeviceModelFile(*this, path);
+}
 
 CSegment_Tarvel* LinkModel_Tarvel::SetJig(const std::string& jigName, const std::array<std::array<float, 3>, 4>& markers) {
   auto* jig = dynamic_cast<CSegment_Tarvel*>(FindBodySegment(jigName));
@@ -43,6 +49,22 @@ CSegment_Tarvel* LinkModel_Tarvel::SetJig(const std::string& jigName, const std:
   }
   jig->markerLocations.assign(markers.begin(), markers.end());
   return jig;
+}
+
+void LinkModel_Tarvel::UpdateSegmentsAfterRead() {
+  LinkModel_Hybrid::UpdateSegmentsAfterRead();
+  bool restored = false;
+  for (const kw::calibration::JigDefinition& definition : kw::calibration::ReadConfiguredJigs()) {
+    auto* jig = dynamic_cast<CSegment_Tarvel*>(FindBodySegment(definition.name));
+    if (jig == nullptr || !jig->markerLocations.empty()) continue;
+    jig->markerLocations.assign(definition.markers.begin(), definition.markers.end());
+    restored = true;
+  }
+  if (!restored) return;
+  CProcessingLog log = kw::models::NewModelLog();
+  IdentifyJigMarkers(&log);
+  BuildModel(log);
+  RecomputeAssignedFiles(log);
 }
 
 void LinkModel_Tarvel::ReadJigDefinitions() {

@@ -20,6 +20,13 @@ class LinkModel_Tarvel : public LinkModel_Hybrid {
 
   // The model builder's windows are never shown for a locator model.
   void ShowHideModelBuilderDialogs(bool /*show*/) override {}
+  // The device models' template loader (calibration/device_template.h): the template is added to
+  // the model as it stands; merge and mode are not used.
+  bool LoadModelFile(const std::string& path, bool merge, int32_t mode) override;
+  // After a workspace read: the hybrid model's, then the stored jigs get their markers again from
+  // the configured jig file (a stored jig keeps neither them nor the trial's markers identified
+  // for it), the trial's markers are identified, and the model is built and its trials posed.
+  void UpdateSegmentsAfterRead() override;
   // One jig segment per jig of the configured file (existing ones get the new markers).
   void ReadJigDefinitions();
   // The jig segment of the name, appended when missing, with the jig's markers.

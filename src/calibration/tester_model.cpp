@@ -2,6 +2,7 @@
 
 #include <memory>
 
+#include "calibration/device_template.h"
 #include "calibration/rod_segment.h"
 #include "core/processing_log.h"
 #include "data/motionfile/motion_file.h"
@@ -36,6 +37,10 @@ LinkModel_Quorvin::LinkModel_Quorvin() = default;
 LinkModel_Quorvin::LinkModel_Quorvin(CDataTable* table)
     : LinkModel_Hybrid(table), topLandmarkName("CALTOP"), bottomLandmarkName("CALBOTTOM") {
   LinkModel_Hybrid::SetSubjectMass(1.0);
+}
+
+bool LinkModel_Quorvin::LoadModelFile(const std::string& path, bool /*merge*/, int32_t /*mode*/) {
+  return kw::calibration::LoadDeviceModelFile(*this, path);
 }
 
 CSegment_Quorvin* LinkModel_Quorvin::RodSegment() const {

@@ -28,6 +28,9 @@ class LinkModel_Quorvin : public LinkModel_Hybrid {
   // The hybrid recompute, then the tester's evaluation of every motion file of the workspace
   // that is neither a calibration file nor indexed from a library.
   void RecomputeAssignedFiles(CProcessingLog& log) override;
+  // The device models' template loader (calibration/device_template.h): the template is added to
+  // the model as it stands; merge and mode are not used.
+  bool LoadModelFile(const std::string& path, bool merge, int32_t mode) override;
 
   // The rod segment: the last CSegment_Quorvin of the segment list (null when none).
   CSegment_Quorvin* RodSegment() const;

@@ -407,15 +407,24 @@ void DrawQuorvinGraphPage(ReportSurface& surface, int32_t zoomPercent) {
 
 // ------------------------------ Items ------------------------------
 
-CQuorvinPageReportItem::CQuorvinPageReportItem(int32_t pageNumber) {
-  kind = kQuorvinReportMode;
-  page = pageNumber;
+KW_IMPLEMENT_SERIAL(CQuorvinPage1ReportItem, CInteractiveGraphViewItem, 1)
+KW_IMPLEMENT_SERIAL(CQuorvinPage2ReportItem, CInteractiveGraphViewItem, 1)
+KW_IMPLEMENT_SERIAL(CQuorvinPage3ReportItem, CInteractiveGraphViewItem, 1)
+KW_IMPLEMENT_SERIAL(CQuorvinGraph2D, Graph2D, 1)
+
+CQuorvinPageReportItem::CQuorvinPageReportItem() { kind = kQuorvinReportMode; }
+
+void CQuorvinPage1ReportItem::Draw(ReportSurface& surface, bool, int32_t zoomPercent) {
+  DrawQuorvinPage1(surface, zoomPercent, CurrentQuorvinReportContext());
+}
+void CQuorvinPage2ReportItem::Draw(ReportSurface& surface, bool, int32_t zoomPercent) {
+  DrawQuorvinGraphPage(surface, zoomPercent);
+}
+void CQuorvinPage3ReportItem::Draw(ReportSurface& surface, bool, int32_t zoomPercent) {
+  DrawQuorvinGraphPage(surface, zoomPercent);
 }
 
-void CQuorvinPageReportItem::Draw(ReportSurface& surface, bool, int32_t zoomPercent) {
-  if (page == 1) DrawQuorvinPage1(surface, zoomPercent, CurrentQuorvinReportContext());
-  else DrawQuorvinGraphPage(surface, zoomPercent);
-}
+CQuorvinGraph2D::CQuorvinGraph2D() { kind = kQuorvinReportMode; }
 
 CQuorvinGraph2D::CQuorvinGraph2D(const std::string& file, const std::string& xName, const std::string& yName,
                                  SignalType yType, int32_t yProcessed, const std::string& yFolder,
@@ -520,11 +529,15 @@ void RebuildQuorvinReport(ZIdCapDataFile* trial, LinkModel_Quorvin* activeModel)
     if (item != nullptr && item->kind == kQuorvinReportMode) g_pObjList->RemoveAt(i);
   }
   if (trial == nullptr) return;
-  g_pObjList->Add(std::make_unique<CQuorvinPageReportItem>(1));
+  const auto addPage = [](std::unique_ptr<CQuorvinPageReportItem> item, int32_t pageNumber) {
+    item->page = pageNumber;
+    g_pObjList->Add(std::move(item));
+  };
+  addPage(std::make_unique<CQuorvinPage1ReportItem>(), 1);
   BuildQuorvinSignalsPage(*trial);
-  g_pObjList->Add(std::make_unique<CQuorvinPageReportItem>(2));
+  addPage(std::make_unique<CQuorvinPage2ReportItem>(), 2);
   BuildQuorvinResidualsPage(*trial, activeModel);
-  g_pObjList->Add(std::make_unique<CQuorvinPageReportItem>(3));
+  addPage(std::make_unique<CQuorvinPage3ReportItem>(), 3);
 }
 
 void RebuildQuorvinReportInTesterMode(ZIdCapDataFile* trial, LinkModel_Quorvin* trialModel) {

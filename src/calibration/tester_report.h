@@ -51,19 +51,47 @@ void DrawQuorvinFooter(kw::reports::ReportSurface& surface, float s);
 void DrawQuorvinPage1(kw::reports::ReportSurface& surface, int32_t zoomPercent, const QuorvinReportContext& context);
 void DrawQuorvinGraphPage(kw::reports::ReportSurface& surface, int32_t zoomPercent);
 
-// The page items: fixed drawings at cell (0, 0) of pages 1 to 3, left out of the page grid.
+// The page items: fixed drawings at cell (0, 0) of pages 1 to 3, left out of the page grid. They
+// keep nothing of their own: the report is rebuilt from the trial's signals. Each page has its
+// runtime class; one created by name is the item base's default in the tester's mode.
 class CQuorvinPageReportItem : public CInteractiveGraphViewItem {
  public:
-  explicit CQuorvinPageReportItem(int32_t pageNumber = 1);
+  CQuorvinPageReportItem();
   void Serialize(CArchive&) override {}
   bool SerializeRaw(CRawStream&) override { return false; }
-  void Draw(kw::reports::ReportSurface& surface, bool layoutEditing, int32_t zoomPercent) override;
   bool CountsInPageGrid() const override { return false; }
+};
+
+// Page 1: the test summary.
+class CQuorvinPage1ReportItem : public CQuorvinPageReportItem {
+  KW_DECLARE_DYNCREATE(CQuorvinPage1ReportItem);
+
+ public:
+  void Draw(kw::reports::ReportSurface& surface, bool layoutEditing, int32_t zoomPercent) override;
+};
+
+// Pages 2 and 3: the frames of the signal and residual graphs.
+class CQuorvinPage2ReportItem : public CQuorvinPageReportItem {
+  KW_DECLARE_DYNCREATE(CQuorvinPage2ReportItem);
+
+ public:
+  void Draw(kw::reports::ReportSurface& surface, bool layoutEditing, int32_t zoomPercent) override;
+};
+
+class CQuorvinPage3ReportItem : public CQuorvinPageReportItem {
+  KW_DECLARE_DYNCREATE(CQuorvinPage3ReportItem);
+
+ public:
+  void Draw(kw::reports::ReportSurface& surface, bool layoutEditing, int32_t zoomPercent) override;
 };
 
 // A graph of the tester's result signals whose highlighted range is the active trial's force window.
 class CQuorvinGraph2D : public Graph2D {
+  KW_DECLARE_DYNCREATE(CQuorvinGraph2D);
+
  public:
+  // The default graph in the tester's mode (the runtime class's creation).
+  CQuorvinGraph2D();
   CQuorvinGraph2D(const std::string& file, const std::string& xName, const std::string& yName, SignalType yType,
                   int32_t yProcessed, const std::string& yFolder, int32_t yComponent, int32_t lastFrame);
   void Serialize(CArchive&) override {}

@@ -233,6 +233,46 @@ TEST_F(TesterReportTest, RebuildAddsTheGraphsOfTheResults) {
   }
 }
 
+// Every tester item is made by its class name in the tester's mode; each page item draws its page,
+// and the rebuild places one of each on its page.
+TEST_F(TesterReportTest, ItemsAreMadeByName) {
+  const struct {
+    const char* name;
+    const char* drawnText;  // nullptr: a graph
+  } classes[] = {{"CQuorvinPage1ReportItem", "Summary of Differences"},
+                 {"CQuorvinPage2ReportItem", "Quorvin Report : Selected Output Signals"},
+                 {"CQuorvinPage3ReportItem", "Quorvin Report : Selected Output Signals"},
+                 {"CQuorvinGraph2D", nullptr}};
+  for (const auto& c : classes) {
+    SCOPED_TRACE(c.name);
+    const CRuntimeClass* runtimeClass = CRuntimeClass::FromName(c.name);
+    ASSERT_NE(runtimeClass, nullptr);
+    EXPECT_EQ(runtimeClass->m_wSchema, 1u);
+    std::unique_ptr<CObject> made(runtimeClass->CreateObject());
+    auto* item = dynamic_cast<CInteractiveGraphViewItem*>(made.get());
+    ASSERT_NE(item, nullptr);
+    EXPECT_STREQ(item->GetRuntimeClass()->m_lpszClassName, c.name);
+    EXPECT_EQ(item->kind, 8);
+    if (c.drawnText == nullptr) {
+      EXPECT_NE(dynamic_cast<CQuorvinGraph2D*>(item), nullptr);
+      continue;
+    }
+    EXPECT_FALSE(item->CountsInPageGrid());
+    RecordingSurface surface;
+    item->Draw(surface, false, 100);
+    EXPECT_NE(surface.FindText(c.drawnText), nullptr);
+  }
+  kw::calibration::RebuildQuorvinReport(trial, nullptr);
+  std::vector<std::pair<std::string, int32_t>> pages;
+  for (int32_t i = 0; i < g_pObjList->GetSize(); ++i) {
+    if (auto* page = dynamic_cast<kw::calibration::CQuorvinPageReportItem*>(g_pObjList->GetAt(i)))
+      pages.emplace_back(page->GetRuntimeClass()->m_lpszClassName, page->page);
+  }
+  const std::vector<std::pair<std::string, int32_t>> expected = {
+      {"CQuorvinPage1ReportItem", 1}, {"CQuorvinPage2ReportItem", 2}, {"CQuorvinPage3ReportItem", 3}};
+  EXPECT_EQ(pages, expected);
+}
+
 TEST_F(TesterReportTest, TipDifferenceAndResidualGraphs) {
   AddRow("QV_TipDiff", SignalTypes::DERIVED, std::vector<float>(300, 0.001f), 3);
   AddRow("QV_FirstTimeAboveForceThreshold", SignalTypes::METRIC, {1.25f});

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include "calibration/rod_trial_fixture.h"
+#include "core/ini_file.h"
 
 namespace {
 

@@ -18,6 +18,7 @@
 #include "models/hybrid/segment_kinds.h"
 #include "pipeline/command_catalogue.h"
 #include "support/model_record_bytes.h"
+#include "support/segment_poses.h"
 
 namespace {
 
@@ -52,20 +53,7 @@ struct Snapshot {
   bool operator==(const Snapshot&) const = default;
 };
 
-std::vector<float> Poses(ZIdCapDataFile& file, size_t segments) {
-  std::vector<float> poses;
-  for (int32_t f = 1; f <= file.m_FrameCount; ++f) {
-    for (int32_t s = 0; s < static_cast<int32_t>(segments); ++s) {
-      poses.push_back(file.GetSegmentResidual(f, s));
-      if (poses.back() == -999999.0f) continue;
-      const float* r = file.GetSegmentRotation(f, s);
-      const float* o = file.GetSegmentPosition(f, s);
-      poses.insert(poses.end(), r, r + 9);
-      poses.insert(poses.end(), o, o + 3);
-    }
-  }
-  return poses;
-}
+using kw::test::SegmentPoses;
 
 class ConventionalGaitRoad : public ::testing::Test {
  protected:
@@ -144,8 +132,8 @@ class ConventionalGaitRoad : public ::testing::Test {
     s.hybrid = recordtest::RawBytes(hybrid);
     s.measurements = conventional.gaitMeasurements;
     s.measurements.hipOffset = 0.0f;  // the build's, not stored: the next build computes it again
-    s.conventionalPoses = Poses(*workspace_->Walking(), conventional.segments.size());
-    s.hybridPoses = Poses(*g_pWorkspaceFileList->FindFile(HybridWalking()), hybrid.segments.size());
+    s.conventionalPoses = SegmentPoses(*workspace_->Walking(), conventional.segments.size());
+    s.hybridPoses = SegmentPoses(*g_pWorkspaceFileList->FindFile(HybridWalking()), hybrid.segments.size());
     for (bool right : {true, false}) {
       const VcmLeg& leg = conventional.Leg(right);
       for (const auto* point : {&leg.hipLab, &leg.kneeLab, &leg.ankleLab}) s.centres.insert(s.centres.end(), point->begin(), point->end());

@@ -164,6 +164,15 @@ const std::vector<std::string>& TemplateCommandNamesFor(const std::string& path)
   return TemplateCommandNames();
 }
 
+bool LoadTemplateScript(CPipeline& pipeline, const std::string& path, CProcessingLog& log) {
+  return kw::pipeline::LoadRestrictedScriptFile(pipeline, path, TemplateCommandNamesFor(path), log);
+}
+
+void RunTemplateCommands(LinkModel_Hybrid& model, CPipeline& pipeline, CProcessingLog& log) {
+  TemplateLoadScope target(model);
+  pipeline.Run(nullptr, log, false, false);
+}
+
 std::optional<std::string> DigitizingFileText(const LinkModel_Hybrid& model, const std::string& path,
                                               CProcessingLog& log) {
   const std::string extension = path.size() >= 4 ? path.substr(path.size() - 4) : std::string();
@@ -281,15 +290,14 @@ bool LinkModel_Hybrid::SaveModelFile(const std::string& path, CProcessingLog& lo
 bool LinkModel_Hybrid::LoadModelFile(const std::string& path, bool merge, int32_t /*mode*/) {
   CProcessingLog log = kw::models::NewModelLog();
   const bool read = LoadModelTemplate(path, merge, log);
-  if (!log.entries.empty()) kw::models::ModelResults().ShowModal("Load Model Template File Results", log);
+  if (!log.entries.empty()) kw::models::ModelResults().ShowModal(kw::models::kLoadTemplateResultsTitle, log);
   return read;
 }
 
 bool LinkModel_Hybrid::LoadModelTemplate(const std::string& path, bool merge, CProcessingLog& log) {
   metricValuesMissing = false;
   CPipeline pipeline;
-  return kw::pipeline::LoadRestrictedScriptFile(pipeline, path, kw::models::TemplateCommandNamesFor(path), log) &&
-         RunModelTemplate(pipeline, merge, log);
+  return kw::models::LoadTemplateScript(pipeline, path, log) && RunModelTemplate(pipeline, merge, log);
 }
 
 bool LinkModel_Hybrid::LoadModelTemplateBytes(const std::string& path, const std::string& text, bool merge,
@@ -315,10 +323,7 @@ bool LinkModel_Hybrid::RunModelTemplate(CPipeline& pipeline, bool merge, CProces
   } else {
     initializeModel();
   }
-  {
-    kw::models::TemplateLoadScope target(*this);
-    pipeline.Run(nullptr, log, false, false);
-  }
+  kw::models::RunTemplateCommands(*this, pipeline, log);
   BuildModel(log);
   return true;
 }

@@ -12,6 +12,7 @@
 #include "models/hybrid/model_definitions.h"
 
 class CLandmarkItem;
+class CPipeline;
 class LinkModel_Hybrid;
 struct CDigitizingPoint;
 struct CDigitizingWandConfig;
@@ -68,6 +69,14 @@ const std::vector<std::string>& TemplateCommandNames();
 // file (.kdw) the wand, the WAND segment with its global values and landmarks, a functional
 // joints file (.kfj) its joints; any other file those of a template.
 const std::vector<std::string>& TemplateCommandNamesFor(const std::string& path);
+
+// The title of the results shown after a template is loaded.
+inline constexpr const char* kLoadTemplateResultsTitle = "Load Model Template File Results";
+// Loads a template file into the pipeline through the restricted loader, with the commands its
+// path may hold; false, with "Error!" lines and the pipeline left empty, when it is refused.
+bool LoadTemplateScript(CPipeline& pipeline, const std::string& path, CProcessingLog& log);
+// Runs a loaded template's commands against the model (its load target while they run).
+void RunTemplateCommands(LinkModel_Hybrid& model, CPipeline& pipeline, CProcessingLog& log);
 
 // The digitizing blocks of a model, as a template ends with them: one per digitizing point, the
 // wand, one per functional joint (each an empty line, "!", its title line, "!" and the statement).

@@ -14,6 +14,7 @@
 #include "core/strings.h"
 #include "core/text_catalogue.h"
 #include "hybrid_test_support.h"
+#include "template_stand_in.h"
 #include "models/core/model_results.h"
 #include "models/hybrid/model_template.h"
 #include "pipeline/command_catalogue.h"
@@ -49,27 +50,7 @@ std::string Join(const std::vector<std::string>& items) {
 }
 
 // One stand-in command: its parameters and what it does to the model being loaded.
-class StandInCommand : public CCommandBase {
- public:
-  using Action = std::function<bool(const CCommandProperties&, LinkModel_Hybrid&, CProcessingLog&)>;
-  StandInCommand(std::string name, std::vector<std::string> parameters, Action action)
-      : parameters_(std::move(parameters)), action_(std::move(action)) {
-    SetNames({name});
-    for (const std::string& parameter : parameters_) AddParameter(parameter, PARAM_TEXT, "", false);
-  }
-  std::unique_ptr<CCommandBase> CreateInstance() const override {
-    return std::make_unique<StandInCommand>(ScriptName(), parameters_, action_);
-  }
-  bool CheckParameters(CCommandProperties&, CProcessingLog&) override { return true; }
-  bool Execute(CProcessingLog& log, bool) override {
-    LinkModel_Hybrid* model = kw::models::TemplateLoadTarget();
-    return model != nullptr && action_(*this, *model, log);
-  }
-
- private:
-  std::vector<std::string> parameters_;
-  Action action_;
-};
+using StandInCommand = hybridtest::TemplateStandIn;
 
 const std::vector<std::string> kSegmentParameters = {
     "TYPE", "NAME", "REFERENCE_NAMES", "REFERENCE_TYPES", "REFERENCE_VALUES", "USE_CALIBRATION_TARGETS", "TRACKING_TYPES",
