@@ -40,6 +40,7 @@ class RecordingFrame : public IModeFrame {
   void SetAnimationSliderPosition(int32_t p) override { slider = p; }
   void SetVideoFile(const std::string& name) override { video = name; }
   void FillDataTree() override { ++treeFills; }
+  void SetLandscapePagesForMode(int32_t mode) override { landscape.push_back(mode); }
   std::vector<int32_t>& ModeTabs() override { return tabs; }
   void InsertTab(int32_t at, const std::string& text, int32_t) override { tabTexts.insert(tabTexts.begin() + at, text); }
   void DeleteTab(int32_t at) override { tabTexts.erase(tabTexts.begin() + at); }
@@ -54,6 +55,7 @@ class RecordingFrame : public IModeFrame {
   int32_t slider = 0;
   std::string video = "unset";
   int treeFills = 0;
+  std::vector<int32_t> landscape;
   std::vector<int32_t> tabs = {-1, 1, 2, -1, 3, 4, 5, 0, -1, -1, 6};
   std::vector<std::string> tabTexts = {"Workspace", "Events", "Models", "Real-Time", "Old KINARM", "Simulation", "PCA"};
 
@@ -124,6 +126,42 @@ TEST(ApplicationModes, SimulationTimerAndTaggedTesterFile) {
   g_pWorkspaceFileList->SetSelection("ALL_FILES", false);
   f.document->SwitchToMode(kModeTarvel, false);
   EXPECT_EQ(g_pWorkspaceFileList->GetActiveFile(), nullptr);  // two tagged files: none chosen
+}
+
+// What the tester's hooks were told, in order.
+std::vector<std::string> g_testerCalls;
+
+TEST(ApplicationModes, TesterModeTurnsItsPagesPortraitAndShowsTheFirstTesterTrial) {
+  DocumentFixture f;
+  RecordingFrame frame;
+  kw::document::TesterModeHooks& hooks = kw::document::TesterMode();
+  const kw::document::TesterModeHooks saved = hooks;
+  g_testerCalls.clear();
+  hooks.setReportPortrait = [] { g_testerCalls.push_back("portrait"); };
+  hooks.selectTrial = [](ZIdCapDataFile* trial) { g_testerCalls.push_back(trial != nullptr ? trial->GetFileName() : "none"); };
+  f.AddTrial("/data/plain.c3d", 10);
+  // No tester trial: the panes show none.
+  f.document->SwitchToMode(kModeQuorvin, false);
+  EXPECT_EQ(g_testerCalls, (std::vector<std::string>{"portrait", "none"}));
+  EXPECT_TRUE(frame.landscape.empty());
+  // Of two tester trials the first one becomes active and is shown.
+  f.AddTrial("/data/rod1.c3d", 10, {"Quorvin"});
+  f.AddTrial("/data/rod2.c3d", 10, {"Quorvin"});
+  g_testerCalls.clear();
+  f.document->SwitchToMode(kModeQuorvin, true);
+  EXPECT_EQ(g_testerCalls, (std::vector<std::string>{"portrait", "/data/rod1.c3d"}));
+  ASSERT_NE(g_pWorkspaceFileList->GetActiveFile(), nullptr);
+  EXPECT_EQ(g_pWorkspaceFileList->GetActiveFile()->GetFileName(), "/data/rod1.c3d");
+  // An active file is shown as it is; the locator mode is none of the tester's business.
+  ZIdCapDataFile* plain = g_pWorkspaceFileList->FindFileNoLoad("/data/plain.c3d");
+  g_pWorkspaceFileList->SetActiveFile(plain);
+  g_pWorkspaceFileList->SetSelection("/data/plain.c3d", false);
+  g_testerCalls.clear();
+  f.document->SwitchToMode(kModeQuorvin, true);
+  f.document->SwitchToMode(kModeTarvel, false);
+  EXPECT_EQ(g_testerCalls, (std::vector<std::string>{"portrait", "/data/plain.c3d"}));
+  EXPECT_TRUE(frame.landscape.empty());
+  hooks = saved;
 }
 
 TEST(ModelessRefresh, FramesSliderVideoAndSceneFlag) {
