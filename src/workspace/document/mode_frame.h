@@ -86,7 +86,6 @@ class IModeFrame {
   virtual void Recompute2dLayout() {}
   virtual int32_t ReportPageBarZoom() const { return 100; }
   virtual int32_t RememberedReportPage() const { return 1; }
-  virtual void SetLandscapePagesForMode(int32_t /*mode*/) {}
   // The mode's report pages portrait (the mode joins the view's portrait set and leaves its
   // landscape set), then the page layout recalculated; the other modes keep theirs.
   virtual void SetPortraitPagesForMode(int32_t /*mode*/) {}

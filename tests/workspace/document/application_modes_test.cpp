@@ -40,7 +40,6 @@ class RecordingFrame : public IModeFrame {
   void SetAnimationSliderPosition(int32_t p) override { slider = p; }
   void SetVideoFile(const std::string& name) override { video = name; }
   void FillDataTree() override { ++treeFills; }
-  void SetLandscapePagesForMode(int32_t mode) override { landscape.push_back(mode); }
   std::vector<int32_t>& ModeTabs() override { return tabs; }
   void InsertTab(int32_t at, const std::string& text, int32_t) override { tabTexts.insert(tabTexts.begin() + at, text); }
   void DeleteTab(int32_t at) override { tabTexts.erase(tabTexts.begin() + at); }
@@ -55,7 +54,6 @@ class RecordingFrame : public IModeFrame {
   int32_t slider = 0;
   std::string video = "unset";
   int treeFills = 0;
-  std::vector<int32_t> landscape;
   std::vector<int32_t> tabs = {-1, 1, 2, -1, 3, 4, 5, 0, -1, -1, 6};
   std::vector<std::string> tabTexts = {"Workspace", "Events", "Models", "Real-Time", "Old KINARM", "Simulation", "PCA"};
 
@@ -143,7 +141,6 @@ TEST(ApplicationModes, TesterModeTurnsItsPagesPortraitAndShowsTheFirstTesterTria
   // No tester trial: the panes show none.
   f.document->SwitchToMode(kModeQuorvin, false);
   EXPECT_EQ(g_testerCalls, (std::vector<std::string>{"portrait", "none"}));
-  EXPECT_TRUE(frame.landscape.empty());
   // Of two tester trials the first one becomes active and is shown.
   f.AddTrial("/data/rod1.c3d", 10, {"Quorvin"});
   f.AddTrial("/data/rod2.c3d", 10, {"Quorvin"});
@@ -160,7 +157,6 @@ TEST(ApplicationModes, TesterModeTurnsItsPagesPortraitAndShowsTheFirstTesterTria
   f.document->SwitchToMode(kModeQuorvin, true);
   f.document->SwitchToMode(kModeTarvel, false);
   EXPECT_EQ(g_testerCalls, (std::vector<std::string>{"portrait", "/data/plain.c3d"}));
-  EXPECT_TRUE(frame.landscape.empty());
   hooks = saved;
 }
 
