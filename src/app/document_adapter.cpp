@@ -127,6 +127,9 @@ class FrameModes : public DocumentWindowFrame {
   void SetAnimationSliderPosition(int32_t position) override {
     if (frame_.AnimationBar() != nullptr && position > 0) frame_.AnimationBar()->SetCurrentFrame(position);
   }
+  void SetPlaybackRange(int32_t first, int32_t last) override {
+    if (frame_.AnimationBar() != nullptr) frame_.AnimationBar()->SetPlayRange(first, last);
+  }
   void UpdateModelList() override {
     if (auto* bar = dynamic_cast<CKestrovaModelDlgBar*>(frame_.Bar(CMainFrame::kModelBar))) bar->UpdateModelList(5);
   }
@@ -698,12 +701,11 @@ void ProgramSession::AttachFrame(CMainFrame& frame) {
     }
     if (mode == kModeSimulation) g_pDocument->ShowSimulationPanes(true);
     // The tester's sheet: its compute-dimensions page on every switch while shown; the tester
-    // mode shows it with its pages refreshed for the active file.
+    // mode turns its pages portrait and shows its trial, the sheet's pages refreshed for it.
     IModeFrame& modes = kw::document::Frame();
     if (modes.IsVisible(FrameWindow::QuorvinSheet)) modes.ActivateQuorvinComputePage();
     if (mode == kModeTarvel) g_pDocument->SetUpTarvelMode();
-    if (mode == kModeQuorvin)
-      modes.RefreshTesterPages(mode, g_pWorkspaceFileList != nullptr ? g_pWorkspaceFileList->GetActiveFile() : nullptr);
+    if (mode == kModeQuorvin) g_pDocument->SetUpQuorvinMode();
   };
   // The mode and view command factories are registered by now.
   if (g_pCommandCatalogue != nullptr && g_pCommandCatalogue->Prototypes.empty()) {

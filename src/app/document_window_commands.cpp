@@ -372,9 +372,14 @@ int32_t DocumentWindowFrame::RememberedReportPage() const {
   return bar != nullptr ? bar->pageNumber : 1;
 }
 
-void DocumentWindowFrame::SetLandscapePagesForMode(int32_t) {
-  if (kw::reports::ui::CView2d* view = ReportView()) view->Model().SetLandscape(true);
+void DocumentWindowFrame::SetPortraitPagesForMode(int32_t mode) {
+  if (kw::reports::ui::CView2d* view = ReportView()) {
+    view->Model().SetModePortrait(mode, true);
+    view->RecomputeLayout();
+  }
 }
+
+void DocumentWindowFrame::SetTesterTrialShown(bool shown) { ViewState().testerTrialShown = shown; }
 
 void DocumentWindowFrame::Layout2dPage(int32_t page) {
   if (kw::reports::ui::CView2d* view = ReportView()) view->LayoutPage(page);

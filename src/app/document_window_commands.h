@@ -87,7 +87,8 @@ class DocumentWindowFrame : public IModeFrame {
   void Recompute2dLayout() override;
   int32_t ReportPageBarZoom() const override;
   int32_t RememberedReportPage() const override;
-  void SetLandscapePagesForMode(int32_t mode) override;
+  void SetPortraitPagesForMode(int32_t mode) override;
+  void SetTesterTrialShown(bool shown) override;
   void Layout2dPage(int32_t page) override;
   void UpdateAllViews() override;
   // The frame's report view; null while the frame shows the placeholder.

@@ -7,7 +7,11 @@
 #include "calibration/rod_segment.h"
 #include "calibration/tester_evaluation.h"
 #include "calibration/tester_model.h"
+#include "calibration/tester_trials.h"
+#include "data/c3d/c3d_file.h"
+#include "importers/dispatcher.h"
 #include "models/hybrid/segment_kinds.h"
+#include "workspace/document/kestrova_doc.h"
 #include "workspace/object_records.h"
 
 namespace kw::calibration {
@@ -28,6 +32,13 @@ std::unique_ptr<CSegment_Hybrid_Base> MakeNamedRod(LinkModel_Hybrid& model, cons
   return std::make_unique<CSegment_Quorvin>(&model, name, mass, axes);
 }
 
+// Every C3D trial opened in the tester mode becomes a tester trial, in the locator mode a
+// locator trial.
+void OpenDeviceTrial(C3DFile& trial, const std::string& path, int32_t mode) {
+  if (mode == kModeQuorvin) OpenQuorvinTrial(trial, path);
+  if (mode == kModeTarvel) OpenTarvelTrial(trial);
+}
+
 }  // namespace
 
 void InstallCalibration() {
@@ -46,6 +57,8 @@ void InstallCalibration() {
   kw::workspace::SetItemClass(kw::workspace::kLinkModelTarvel, RUNTIME_CLASS(LinkModel_Tarvel));
   kw::workspace::SetItemClass(kw::workspace::kLinkModelQuorvin, RUNTIME_CLASS(LinkModel_Quorvin));
   SetTesterEvaluation(&EvaluateQuorvinTrial);
+  kw::importers::SetDeviceTrialHook(&OpenDeviceTrial);
+  kw::document::TesterMode() = {&SetQuorvinReportPortrait, &SelectQuorvinTrial};
 }
 
 }  // namespace kw::calibration

@@ -13,6 +13,8 @@
 #include "models/core/model_results.h"
 #include "calibration/tester_report.h"
 #include "workspace/document/document_globals.h"
+#include "workspace/document/kestrova_doc.h"
+#include "workspace/document/mode_frame.h"
 #include "workspace/file_list.h"
 #include "workspace/open_close.h"
 
@@ -78,6 +80,36 @@ void RecalcQuorvinDevice(ZIdCapDataFile* trial) {
   ComputeQuorvinForceWindow(*model, *trial);
   ComputeQuorvinErrors(*model, *trial);
   RebuildQuorvinReportInTesterMode(trial, model);
+}
+
+void SetQuorvinReportPortrait() { kw::document::Frame().SetPortraitPagesForMode(g_ApplicationMode); }
+
+void SelectQuorvinTrial(ZIdCapDataFile* trial) {
+  IModeFrame& frame = kw::document::Frame();
+  frame.RefreshTesterPages(kModeQuorvin, trial);
+  // A file that is no tester trial has no report: the tester's pages are only taken away.
+  LinkModel_Quorvin* model = trial != nullptr ? FindQuorvinDevice(*trial) : nullptr;
+  RebuildQuorvinReportInTesterMode(model != nullptr ? trial : nullptr, model);
+  if (trial == nullptr) {
+    // Back at frame 1 with nothing to play: the views redrawn, the bar emptied.
+    frame.SetViewFrames(1, 1, 1, 0);
+    frame.UpdateAllViews();
+    frame.ResetAnimationControls();
+    frame.SetTesterTrialShown(false);
+    frame.SetVideoFile("");
+    return;
+  }
+  frame.SetTesterTrialShown(true);
+  if (g_pWorkspaceModelList != nullptr && g_pWorkspaceModelList->currentModel != nullptr)
+    frame.SetLaboratoryAxesFromModel(*g_pWorkspaceModelList->currentModel);
+  // The whole trial is the play range; the slider stays where it was.
+  const int32_t position = frame.AnimationSliderPosition();
+  frame.SetViewFrames(1, trial->m_FrameCount, position, 0);
+  frame.ResetAnimationControls();
+  frame.SetPlaybackRange(1, trial->m_FrameCount);
+  frame.SetAnimationSliderPosition(position);
+  // The trial's own video: a motion file's path is no video to play.
+  frame.SetVideoFile(trial->GetVideoFileName());
 }
 
 }  // namespace kw::calibration

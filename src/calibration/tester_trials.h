@@ -26,4 +26,10 @@ LinkModel_Quorvin* OpenQuorvinTrial(ZIdCapDataFile& trial, const std::string& pa
 // nothing for a trial without a device model.
 void RecalcQuorvinDevice(ZIdCapDataFile* trial);
 
+// The tester mode's report pages portrait (the other modes keep their orientation).
+void SetQuorvinReportPortrait();
+// Shows the trial in the tester mode: the tester's pages refreshed, the report rebuilt, and the
+// 3D view and playback readied for the trial over its whole length. A null trial clears them.
+void SelectQuorvinTrial(ZIdCapDataFile* trial);
+
 }  // namespace kw::calibration

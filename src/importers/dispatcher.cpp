@@ -31,6 +31,7 @@ namespace kw::importers {
 namespace {
 
 KinarmTrialHook g_kinarmTrialHook = nullptr;
+DeviceTrialHook g_deviceTrialHook = nullptr;
 
 namespace fs = std::filesystem;
 
@@ -301,9 +302,13 @@ bool OpenFileByExtension(const std::string& path, uint32_t mask, std::string& na
     }
     name = entered;
   }
-  auto addMotionFile = [&](std::unique_ptr<C3DFile> file, const std::vector<std::string>& warnings) {
+  // A C3D trial is handed to the device hook between joining the workspace and the recent files.
+  auto addMotionFile = [&](std::unique_ptr<C3DFile> file, const std::vector<std::string>& warnings,
+                           bool deviceTrial = false) {
     report.Warnings(warnings);
-    files->AddFileToWorkspace(file.release());
+    C3DFile* added = file.release();
+    files->AddFileToWorkspace(added);
+    if (deviceTrial && g_deviceTrialHook != nullptr) g_deviceTrialHook(*added, path, g_ApplicationMode);
     RememberOpened(path);
     return true;
   };
@@ -464,7 +469,7 @@ bool OpenFileByExtension(const std::string& path, uint32_t mask, std::string& na
       }
       const std::vector<std::string> warnings = file->GetReadWarnings();
       C3DFile* opened = file.get();
-      if (!addMotionFile(std::move(file), warnings)) return false;
+      if (!addMotionFile(std::move(file), warnings, true)) return false;
       if (opened->IsBkinFile() && g_kinarmTrialHook != nullptr) g_kinarmTrialHook(*opened);
       return true;
     }
@@ -510,6 +515,7 @@ bool OpenMotionFiles(std::vector<std::string>& opened, uint32_t mask, const std:
 }
 
 void SetKinarmTrialHook(KinarmTrialHook hook) { g_kinarmTrialHook = hook; }
+void SetDeviceTrialHook(DeviceTrialHook hook) { g_deviceTrialHook = hook; }
 
 void InstallImporters() {
   WorkspaceReaders& readers = kw::workspace::Readers();

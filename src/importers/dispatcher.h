@@ -98,6 +98,12 @@ bool OpenMotionFiles(std::vector<std::string>& opened, uint32_t mask, const std:
 using KinarmTrialHook = void (*)(C3DFile& trial);
 void SetKinarmTrialHook(KinarmTrialHook hook);
 
+// Called with each C3D trial opened, its path and the application mode once it is in the
+// workspace and before the recent-file list is updated (the calibration tester and locator set
+// up their trials in modes 8 and 9); null for none.
+using DeviceTrialHook = void (*)(C3DFile& trial, const std::string& path, int32_t mode);
+void SetDeviceTrialHook(DeviceTrialHook hook);
+
 // Imports one analog companion file (an NDI V# or O# file) into the open motion file registered
 // as trialName, with a log of its own; installed by the analog import commands. A Dudozazer
 // marker file opened runs it for each of its companions.

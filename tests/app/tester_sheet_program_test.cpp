@@ -16,6 +16,7 @@
 #include "calibration/ui/tester_sheet.h"
 #include "data/c3d/c3d_file.h"
 #include "program_session_fixture.h"
+#include "reports/ui/report_view.h"
 #include "support/shell_test_support.h"
 #include "workspace/document/document_globals.h"
 #include "workspace/document/kestrova_doc.h"
@@ -55,6 +56,12 @@ TEST_F(TesterSheetProgramTest, TheTesterModeShowsTheSheetAndStreamingSwitchesToR
   EXPECT_EQ(g_ApplicationMode, kModeQuorvin);
   EXPECT_TRUE(modes.IsVisible(FrameWindow::QuorvinSheet));
   EXPECT_EQ(sheet->ActiveIndex(), 0);
+  // The tester's pages are portrait; the report mode's stay landscape.
+  auto* view = qobject_cast<kw::reports::ui::CView2d*>(frame->View2d());
+  ASSERT_NE(view, nullptr);
+  EXPECT_TRUE(view->Model().IsModePortrait(kModeQuorvin));
+  EXPECT_FALSE(view->Model().IsModePortrait(kModeReport));
+  EXPECT_FALSE(view->Model().IsLandscape());  // the current mode's
 
   // Without a tester trial the marker page refuses; the streaming page does not.
   kw::calibration::LiveDisplay() = {};

@@ -5,6 +5,8 @@
 
 #include "calibration/rod_trial_fixture.h"
 #include "core/ini_file.h"
+#include "workspace/document/kestrova_doc.h"
+#include "workspace/document/mode_frame.h"
 
 namespace {
 
@@ -103,6 +105,67 @@ TEST_F(TesterTrialTest, MarkerAssignmentPage) {
   EXPECT_EQ(kw::calibration::QuorvinMinimumForceText(), "25");
   EXPECT_EQ(Metric("QV_FPTested", 0), 1.0f);
   EXPECT_NEAR(Metric("QV_TipDiff_MEAN", 0), 0.004f, 2e-4f);
+}
+
+// The frame calls of the tester's mode set-up.
+class TesterModeFrame : public IModeFrame {
+ public:
+  TesterModeFrame() : previous_(kw::document::SetFrame(this)) {}
+  ~TesterModeFrame() override { kw::document::SetFrame(previous_); }
+  void SetPortraitPagesForMode(int32_t mode) override { portrait.push_back(mode); }
+  void RefreshTesterPages(int32_t mode, ZIdCapDataFile* file) override { refreshed.push_back({mode, file}); }
+  void SetViewFrames(int32_t first, int32_t last, int32_t current, int32_t) override { frames = {first, last, current}; }
+  int32_t AnimationSliderPosition() const override { return slider; }
+  void ResetAnimationControls() override {
+    slider = 0;
+    range.clear();
+  }
+  void SetAnimationSliderPosition(int32_t position) override { slider = position; }
+  void SetPlaybackRange(int32_t first, int32_t last) override { range = {first, last}; }
+  void SetTesterTrialShown(bool shown) override { tester = shown; }
+  void SetVideoFile(const std::string& name) override { video = name; }
+
+  std::vector<int32_t> portrait;
+  std::vector<std::pair<int32_t, ZIdCapDataFile*>> refreshed;
+  std::vector<int32_t> frames, range;
+  int32_t slider = 0;
+  bool tester = false;
+  std::string video = "unset";
+
+ private:
+  IModeFrame* previous_;
+};
+
+TEST_F(TesterTrialTest, TheTesterModeShowsItsTrial) {
+  const int32_t savedMode = g_ApplicationMode;
+  g_ApplicationMode = kModeQuorvin;
+  TesterModeFrame frame;
+  kw::calibration::SetQuorvinReportPortrait();
+  EXPECT_EQ(frame.portrait, std::vector<int32_t>{kModeQuorvin});
+
+  const std::string path = "/trials/rod_trial.c3d";
+  trial = RodTrialFile(path).release();
+  workspace.files.AddFileToWorkspace(trial);
+  ASSERT_NE(kw::calibration::OpenQuorvinTrial(*trial, path), nullptr);
+  trial->SetVideoFileName("/trials/rod_trial.avi");
+  // The whole trial becomes the play range; the slider stays; the video is the trial's own.
+  frame.slider = 7;
+  kw::calibration::SelectQuorvinTrial(trial);
+  EXPECT_TRUE(frame.tester);
+  ASSERT_EQ(frame.refreshed.size(), 1u);
+  EXPECT_EQ(frame.refreshed[0], std::make_pair(int32_t{kModeQuorvin}, static_cast<ZIdCapDataFile*>(trial)));
+  EXPECT_EQ(frame.range, (std::vector<int32_t>{1, kTrialFrames}));
+  EXPECT_EQ(frame.frames, (std::vector<int32_t>{1, kTrialFrames, 7}));
+  EXPECT_EQ(frame.slider, 7);
+  EXPECT_EQ(frame.video, "/trials/rod_trial.avi");
+  // No trial: back at frame 1, the flag cleared and no video.
+  kw::calibration::SelectQuorvinTrial(nullptr);
+  EXPECT_FALSE(frame.tester);
+  EXPECT_EQ(frame.frames, (std::vector<int32_t>{1, 1, 1}));
+  EXPECT_EQ(frame.video, "");
+  ASSERT_EQ(frame.refreshed.size(), 2u);
+  EXPECT_EQ(frame.refreshed[1].second, nullptr);
+  g_ApplicationMode = savedMode;
 }
 
 }  // namespace

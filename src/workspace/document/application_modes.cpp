@@ -44,6 +44,10 @@ IModeFrame* SetFrame(IModeFrame* frame) {
   g_frame = frame;
   return previous;
 }
+TesterModeHooks& TesterMode() {
+  static TesterModeHooks hooks;
+  return hooks;
+}
 }  // namespace kw::document
 
 int32_t EventProcessingSplit(int32_t c0, int32_t c1, int32_t dataTreeWidth) {
@@ -277,21 +281,21 @@ void CKestrovaDoc::ShowWorkspacePanes(bool show) {
   frame.Show(FrameWindow::WorkspaceStatusBar, true);
 }
 
-void CKestrovaDoc::ChooseTaggedActiveFile(const std::string& tag) {
+void CKestrovaDoc::ChooseTaggedActiveFile(const std::string& tag, bool firstOfMany) {
   CWorkspaceFileList* files = g_pWorkspaceFileList;
   if (files == nullptr || files->GetActiveFile() != nullptr) return;
-  ZIdCapDataFile* only = nullptr;
+  ZIdCapDataFile* chosen = nullptr;
   int32_t count = 0;
   for (int32_t i = 0; i < files->GetRegisteredFileCount(); ++i) {
     ZIdCapDataFile* file = files->GetRegisteredFileAt(i);
     if (file != nullptr && file->IsInFileSet(tag)) {
-      only = file;
+      if (chosen == nullptr) chosen = file;
       ++count;
     }
   }
-  if (count != 1) return;
-  files->SetActiveFile(only);
-  files->SetSelection(only->GetFileName(), false);
+  if (count == 0 || (count > 1 && !firstOfMany)) return;
+  files->SetActiveFile(chosen);
+  files->SetSelection(chosen->GetFileName(), false);
   UpdateModelessDialogs();
   m_bSceneReady = true;
 }
@@ -317,14 +321,26 @@ void CKestrovaDoc::ShowQuorvinPanes(bool show) {
   ApplyEventProcessingSplit();
   frame.RecalcLayout();
   frame.ResizeAnimationView();
-  const bool quorvin = g_ApplicationMode == kModeQuorvin;
-  ChooseTaggedActiveFile(quorvin ? "Quorvin" : "Tarvel");
-  if (quorvin) {
-    frame.SetLandscapePagesForMode(g_ApplicationMode);
+  if (g_ApplicationMode == kModeQuorvin) {
+    SetUpQuorvinMode();
     frame.Recompute2dLayout();
+    return;
   }
+  ChooseTaggedActiveFile("Tarvel");
   frame.RefreshTesterPages(g_ApplicationMode,
                            g_pWorkspaceFileList != nullptr ? g_pWorkspaceFileList->GetActiveFile() : nullptr);
+}
+
+void CKestrovaDoc::SetUpQuorvinMode() {
+  const kw::document::TesterModeHooks& tester = kw::document::TesterMode();
+  if (tester.setReportPortrait != nullptr) tester.setReportPortrait();
+  ChooseTaggedActiveFile("Quorvin", true);
+  ZIdCapDataFile* trial = g_pWorkspaceFileList != nullptr ? g_pWorkspaceFileList->GetActiveFile() : nullptr;
+  if (tester.selectTrial != nullptr) {
+    tester.selectTrial(trial);
+  } else {
+    Frame().RefreshTesterPages(kModeQuorvin, trial);
+  }
 }
 
 void CKestrovaDoc::ShowTarvelPanes(bool show) {

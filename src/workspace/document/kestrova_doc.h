@@ -48,6 +48,13 @@ inline constexpr const char* kTutorialsHostKey = "TutorialsHost";
 inline constexpr const char* kTutorialsPage = "/support/tutorials.htm";
 // A host name of letters, digits, '-' and '.', 1 to 253 characters (no scheme, port or path).
 bool IsPlainHostName(const std::string& host);
+// The calibration tester's share of its mode switch, installed by the calibration library: the
+// report pages turned portrait, and the trial shown in the mode's panes (null for none).
+struct TesterModeHooks {
+  void (*setReportPortrait)() = nullptr;
+  void (*selectTrial)(ZIdCapDataFile* trial) = nullptr;
+};
+TesterModeHooks& TesterMode();
 }  // namespace kw::document
 
 class CKestrovaDoc : public CBrevantDoc {
@@ -78,6 +85,9 @@ class CKestrovaDoc : public CBrevantDoc {
   void ShowWorkspacePanes(bool show);
   void ShowQuorvinPanes(bool show);
   void ShowTarvelPanes(bool show);
+  // The tester mode's set-up: its report pages portrait, then the trial shown: the active file,
+  // else the workspace's first tester trial made active (none when there is none).
+  void SetUpQuorvinMode();
   // The locator mode's trial: the active file, else the workspace's only locator trial made active.
   void SetUpTarvelMode();
   // Shows the locator's sheet with its pages refreshed and readies the trial (none: nothing to
@@ -210,7 +220,9 @@ class CKestrovaDoc : public CBrevantDoc {
   void ShowFullWidth3dView();
   void ApplyEventProcessingSplit();
   void UpdateReportViewerTab();
-  void ChooseTaggedActiveFile(const std::string& tag);
+  // Makes a file carrying the tag active while none is: the only one, or with firstOfMany the
+  // first one in workspace order.
+  void ChooseTaggedActiveFile(const std::string& tag, bool firstOfMany = false);
   void ShowReportZoom();
 };
 

@@ -86,7 +86,9 @@ class IModeFrame {
   virtual void Recompute2dLayout() {}
   virtual int32_t ReportPageBarZoom() const { return 100; }
   virtual int32_t RememberedReportPage() const { return 1; }
-  virtual void SetLandscapePagesForMode(int32_t /*mode*/) {}
+  // The mode's report pages portrait (the mode joins the view's portrait set and leaves its
+  // landscape set), then the page layout recalculated; the other modes keep theirs.
+  virtual void SetPortraitPagesForMode(int32_t /*mode*/) {}
 
   // --- Content refreshes ---
   virtual void RefreshEditEvents() {}
@@ -116,6 +118,10 @@ class IModeFrame {
   // puts the slider back to its default.
   virtual int32_t AnimationSpeedPosition() const { return -1; }
   virtual void SetAnimationSpeedPosition(int32_t /*position*/) {}
+  // The animation bar's play range: its slider markers and its first and last frame boxes.
+  virtual void SetPlaybackRange(int32_t /*first*/, int32_t /*last*/) {}
+  // The 3D view's tester flag: set while a calibration tester trial is shown.
+  virtual void SetTesterTrialShown(bool /*shown*/) {}
   virtual bool SliderPaneHasControlWindow() const { return false; }
   virtual void ResetSliderControlWindow() {}
   virtual void SetVideoFile(const std::string& /*name*/) {}

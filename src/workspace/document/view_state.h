@@ -35,6 +35,8 @@ struct CView3dState {
   // (off, off) -> (on, off) -> (off, on) -> (off, off).
   std::array<bool, 2> targetLabels{false, false};
   float forceVectorLength = 1.0f;
+  // Set while the calibration tester mode shows a tester trial.
+  bool testerTrialShown = false;
   // The laboratory orientation (4 x 4, column-major: medio-lateral, anterior-posterior, axial).
   std::array<float, 16> laboratoryOrientation{1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1};
   // The view's projection set-up (picking or drawing); with the rebuild flag set it builds a new

@@ -148,6 +148,40 @@ TEST(ApplicationModes, TheLocatorTrialIsReadiedAtItsLastFrameAtTheChosenSpeed) {
   EXPECT_EQ(frame.video, "");
 }
 
+// What the tester's hooks were told, in order.
+std::vector<std::string> g_testerCalls;
+
+TEST(ApplicationModes, TesterModeTurnsItsPagesPortraitAndShowsTheFirstTesterTrial) {
+  DocumentFixture f;
+  RecordingFrame frame;
+  kw::document::TesterModeHooks& hooks = kw::document::TesterMode();
+  const kw::document::TesterModeHooks saved = hooks;
+  g_testerCalls.clear();
+  hooks.setReportPortrait = [] { g_testerCalls.push_back("portrait"); };
+  hooks.selectTrial = [](ZIdCapDataFile* trial) { g_testerCalls.push_back(trial != nullptr ? trial->GetFileName() : "none"); };
+  f.AddTrial("/data/plain.c3d", 10);
+  // No tester trial: the panes show none.
+  f.document->SwitchToMode(kModeQuorvin, false);
+  EXPECT_EQ(g_testerCalls, (std::vector<std::string>{"portrait", "none"}));
+  // Of two tester trials the first one becomes active and is shown.
+  f.AddTrial("/data/rod1.c3d", 10, {"Quorvin"});
+  f.AddTrial("/data/rod2.c3d", 10, {"Quorvin"});
+  g_testerCalls.clear();
+  f.document->SwitchToMode(kModeQuorvin, true);
+  EXPECT_EQ(g_testerCalls, (std::vector<std::string>{"portrait", "/data/rod1.c3d"}));
+  ASSERT_NE(g_pWorkspaceFileList->GetActiveFile(), nullptr);
+  EXPECT_EQ(g_pWorkspaceFileList->GetActiveFile()->GetFileName(), "/data/rod1.c3d");
+  // An active file is shown as it is; the locator mode is none of the tester's business.
+  ZIdCapDataFile* plain = g_pWorkspaceFileList->FindFileNoLoad("/data/plain.c3d");
+  g_pWorkspaceFileList->SetActiveFile(plain);
+  g_pWorkspaceFileList->SetSelection("/data/plain.c3d", false);
+  g_testerCalls.clear();
+  f.document->SwitchToMode(kModeQuorvin, true);
+  f.document->SwitchToMode(kModeTarvel, false);
+  EXPECT_EQ(g_testerCalls, (std::vector<std::string>{"portrait", "/data/plain.c3d"}));
+  hooks = saved;
+}
+
 TEST(ModelessRefresh, FramesSliderVideoAndSceneFlag) {
   DocumentFixture f;
   RecordingFrame frame;
