@@ -12,6 +12,7 @@ namespace {
 
 using TesterTrialTest = rodtest::RodTrialTest;
 using rodtest::RodTrialFile;
+using rodtest::kTrialFrames;
 
 TEST_F(TesterTrialTest, OpeningARodTrial) {
   const std::string path = "/trials/rod_trial.c3d";
