@@ -53,10 +53,20 @@ CSegment_Quorvin* LinkModel_Quorvin::RodSegment() const {
 void LinkModel_Quorvin::initializeModel() {
   rodOrientation = {1, 0, 0, 0, 1, 0, 0, 0, 1};
   if (segments.empty()) CreateLabSegment();
-  auto segment = std::make_unique<CSegment_Quorvin>(this, "CAL", static_cast<float>(GetSubjectMass()),
-                                                    rodOrientation.data());
-  rod = segment.get();
-  segments.push_back(std::move(segment));
+  // A trial opened again keeps its model's rod segment: it is set up afresh rather than doubled.
+  rod = nullptr;
+  for (const auto& segment : segments) {
+    auto* existing = dynamic_cast<CSegment_Quorvin*>(segment.get());
+    if (existing != nullptr && CSegment_Quorvin::IsReferenceName(existing->GetName())) rod = existing;
+  }
+  if (rod != nullptr) {
+    rod->SetMassFromBodyMass(static_cast<float>(GetSubjectMass()));
+  } else {
+    auto segment = std::make_unique<CSegment_Quorvin>(this, "CAL", static_cast<float>(GetSubjectMass()),
+                                                      rodOrientation.data());
+    rod = segment.get();
+    segments.push_back(std::move(segment));
+  }
   rod->SetSegmentLengthMetric(static_cast<float>(GetSubjectHeight()), this);
   rod->inertiaXX = rod->inertiaYY = rod->inertiaZZ = 1.0f;
   rod->SetProximalRadius(0.01f);

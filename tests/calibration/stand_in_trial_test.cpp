@@ -111,11 +111,14 @@ TEST_F(StandInTrialTest, RodTrialOpenedInTheTesterMode) {
   EXPECT_NEAR(Metric(*trial, "QV_OrientationError_MEAN"), 1.0f, 0.05f);
 
   // Opened again (under another name): the device model named by the path is reused.
-  const size_t models = ModelCount();
+  const size_t models = ModelCount(), segments = model->segments.size();
+  CSegment_Quorvin* rodSegment = model->rod;
   C3DFile* again = Open(path, kModeQuorvin);
   ASSERT_NE(again, nullptr);
   EXPECT_NE(again, trial);
   EXPECT_EQ(ModelCount(), models);
+  EXPECT_EQ(model->segments.size(), segments);  // the rod segment is set up again, not doubled
+  EXPECT_EQ(model->rod, rodSegment);
   EXPECT_EQ(again->GetModelName(), model->GetName());
   EXPECT_TRUE(kw::calibration::IsQuorvinTrial(*again));
 }
