@@ -1,5 +1,6 @@
 #include "calibration/rod_segment.h"
 
+#include <algorithm>
 #include <cstdlib>
 
 #include "core/message_boxes.h"
@@ -168,7 +169,39 @@ bool CSegment_Quorvin::Calibrate(LinkModel_Hybrid& /*owner*/, CProcessingLog& lo
 }
 
 void CSegment_Quorvin::SerializeRecord(RecordIo& io) {
-  if (io.IsStoring()) RebuildTrackingFromNames();
+  if (io.IsStoring()) {
+    RebuildTrackingFromNames();
+    // The record keeps roles by their place in the tracking order: a blank role before a named
+    // one is written as an empty entry (from a copy; the live lists keep only named markers).
+    size_t places = 0;
+    for (size_t k = 0; k < kw::calibration::kRodTrackingOrder.size(); ++k)
+      if (!markerNames[static_cast<size_t>(kw::calibration::kRodTrackingOrder[k])].empty()) places = k + 1;
+    if (places > trackingTargetNames.size()) {
+      std::vector<std::string> names, kinds;
+      std::vector<std::array<float, 3>> local, standing;
+      size_t live = 0;
+      for (size_t k = 0; k < places; ++k) {
+        const auto role = static_cast<size_t>(kw::calibration::kRodTrackingOrder[k]);
+        const bool named = !markerNames[role].empty() && live < trackingTargetNames.size();
+        names.push_back(markerNames[role]);
+        kinds.push_back("TARGET");
+        local.push_back(markerPositions[role]);
+        standing.push_back(named && live < trackingStandingPositions.size() ? trackingStandingPositions[live]
+                                                                             : std::array<float, 3>{});
+        if (named) ++live;
+      }
+      std::swap(names, trackingTargetNames);
+      std::swap(kinds, trackingTargetKinds);
+      std::swap(local, trackingLocalPositions);
+      std::swap(standing, trackingStandingPositions);
+      SerializeHybridRecord(io, kw::calibration::DeviceRecordLayout());
+      std::swap(names, trackingTargetNames);
+      std::swap(kinds, trackingTargetKinds);
+      std::swap(local, trackingLocalPositions);
+      std::swap(standing, trackingStandingPositions);
+      return;
+    }
+  }
   SerializeHybridRecord(io, kw::calibration::DeviceRecordLayout());
   if (io.IsStoring() || io.Failed()) return;
   for (const SegmentProperty& property : properties) {
@@ -183,6 +216,16 @@ void CSegment_Quorvin::SerializeRecord(RecordIo& io) {
     const auto role = static_cast<size_t>(kw::calibration::kRodTrackingOrder[k]);
     markerNames[role] = trackingTargetNames[k];
     if (k < trackingLocalPositions.size()) markerPositions[role] = trackingLocalPositions[k];
+  }
+  // Empty entries only held places: the live lists keep the named markers.
+  if (std::find(trackingTargetNames.begin(), trackingTargetNames.end(), std::string{}) != trackingTargetNames.end()) {
+    std::vector<std::array<float, 3>> standing;
+    for (size_t k = 0; k < trackingTargetNames.size(); ++k)
+      if (!trackingTargetNames[k].empty() && k < trackingStandingPositions.size())
+        standing.push_back(trackingStandingPositions[k]);
+    RebuildTrackingFromNames();
+    for (size_t k = 0; k < standing.size() && k < trackingStandingPositions.size(); ++k)
+      trackingStandingPositions[k] = standing[k];
   }
   UpdateGraphicsPoints();
 }

@@ -239,6 +239,43 @@ TEST_F(RodTest, WorkspaceRecordOfAFourMarkerRod) {
   EXPECT_TRUE(unnamed.trackingTargetNames.empty());
 }
 
+// A rod with one blank role (the marker page allows one) reads back with every name in its role.
+TEST_F(RodTest, WorkspaceRecordKeepsRolesAroundABlankOne) {
+  using Names = std::array<std::string, kw::calibration::kRodRoleCount>;
+  const Names full = {"LT", "RT", "LB", "RB", "LM"};
+  for (int blank = 0; blank < kw::calibration::kRodRoleCount; ++blank) {
+    CSegment_Quorvin rod;
+    rod.ReadRodDefinition();
+    rod.name = "CAL";
+    Names names = full;
+    names[static_cast<size_t>(blank)].clear();
+    rod.markerNames = names;
+    rod.SetUpRodTracking();
+    CRawStream out;
+    out.OpenMemoryForWriting();
+    {
+      RawRecordIo io(out);
+      rod.SerializeRecord(io);
+    }
+    EXPECT_EQ(rod.trackingTargetNames.size(), 4u) << blank;  // the live list keeps the named markers
+    std::unique_ptr<CSegment_Hybrid_Base> read = kw::models::NewHybridSegmentOfKind(kKindCalibrationRod);
+    CRawStream in;
+    in.OpenMemory(out.WrittenBytes());
+    {
+      RawRecordIo io(in);
+      read->SerializeRecord(io);
+      EXPECT_FALSE(io.Failed()) << blank;
+    }
+    auto& back = static_cast<CSegment_Quorvin&>(*read);
+    EXPECT_EQ(back.markerNames, names) << blank;
+    EXPECT_EQ(back.trackingTargetNames, rod.trackingTargetNames) << blank;
+    for (int role = 0; role < kw::calibration::kRodRoleCount; ++role)
+      if (role != blank)
+        ExpectPoint(back.markerPositions[static_cast<size_t>(role)], rod.markerPositions[static_cast<size_t>(role)],
+                    kw::calibration::kRodRoleNames[role]);
+  }
+}
+
 TEST_F(RodTest, DeviceModel) {
   LinkModel_Quorvin model(g_pDataTable);
   EXPECT_DOUBLE_EQ(model.GetSubjectMass(), 1.0);
