@@ -26,7 +26,12 @@ std::string QuorvinDeviceName(const std::string& trialPath) {
 
 LinkModel_Quorvin* FindQuorvinDevice(const ZIdCapDataFile& trial) {
   if (g_pWorkspaceModelList == nullptr) return nullptr;
-  return dynamic_cast<LinkModel_Quorvin*>(g_pWorkspaceModelList->FindWorkspaceModel(QuorvinDeviceName(trial.GetFileName())));
+  auto* model =
+      dynamic_cast<LinkModel_Quorvin*>(g_pWorkspaceModelList->FindWorkspaceModel(QuorvinDeviceName(trial.GetFileName())));
+  // A trial opened again is entered under another name: it keeps the model it was given.
+  if (model == nullptr && IsQuorvinTrial(trial) && !trial.GetModelName().empty())
+    model = dynamic_cast<LinkModel_Quorvin*>(g_pWorkspaceModelList->FindWorkspaceModel(trial.GetModelName()));
+  return model;
 }
 
 bool IsQuorvinTrial(const ZIdCapDataFile& trial) {

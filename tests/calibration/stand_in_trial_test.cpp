@@ -121,6 +121,11 @@ TEST_F(StandInTrialTest, RodTrialOpenedInTheTesterMode) {
   EXPECT_EQ(model->rod, rodSegment);
   EXPECT_EQ(again->GetModelName(), model->GetName());
   EXPECT_TRUE(kw::calibration::IsQuorvinTrial(*again));
+  // The copy under its new name still reruns with its model: 80 N is below a 100 N minimum.
+  EXPECT_EQ(kw::calibration::FindQuorvinDevice(*again), model);
+  kw::calibration::SetQuorvinMinimumForceText("100");
+  kw::calibration::RecalcQuorvinDevice(again);
+  EXPECT_EQ(Metric(*again, "QV_FramesAboveForceThreshold"), 0.0f);
 }
 
 TEST_F(StandInTrialTest, RodTrialOpenedInAnotherModeStaysPlain) {
