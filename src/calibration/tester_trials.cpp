@@ -106,7 +106,7 @@ void SelectQuorvinTrial(ZIdCapDataFile* trial) {
   }
   frame.SetTesterTrialShown(true);
   if (g_pWorkspaceModelList != nullptr && g_pWorkspaceModelList->currentModel != nullptr)
-    frame.SetLaboratoryAxesFromModel(*g_pWorkspaceModelList->currentModel);
+    kw::document::TakeLaboratoryAxesOf(*g_pWorkspaceModelList->currentModel);
   // The whole trial is the play range; the slider stays where it was.
   const int32_t position = frame.AnimationSliderPosition();
   frame.SetViewFrames(1, trial->m_FrameCount, position, 0);

@@ -144,8 +144,10 @@ class IWorkspaceLinkModel {
   virtual bool GetLandmarkStaticLocation(const std::string& /*name*/, std::array<float, 3>& /*location*/) const {
     return false;
   }
-  // The laboratory's axial (vertical) axis, a signed unit coordinate axis.
+  // The laboratory's axial (vertical) axis, a signed unit coordinate axis, and the other two.
   virtual std::array<float, 3> LaboratoryAxialAxis() const { return {0.0f, 0.0f, 1.0f}; }
+  virtual std::array<float, 3> LaboratoryAPAxis() const { return {0.0f, 1.0f, 0.0f}; }
+  virtual std::array<float, 3> LaboratoryMLAxis() const { return {1.0f, 0.0f, 0.0f}; }
   // Recomputes everything the model computes for one motion file (poses, forces, kinematics,
   // kinetics, centre of mass) into log.
   virtual void RecomputeFile(ZIdCapDataFile& /*file*/, CProcessingLog& /*log*/) {}

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include "calibration/rod_trial_fixture.h"
+#include "force/laboratory_axes.h"
 #include "core/ini_file.h"
 #include "workspace/document/kestrova_doc.h"
 #include "workspace/document/mode_frame.h"
@@ -147,11 +148,19 @@ TEST_F(TesterTrialTest, TheTesterModeShowsItsTrial) {
   const std::string path = "/trials/rod_trial.c3d";
   trial = RodTrialFile(path).release();
   workspace.files.AddFileToWorkspace(trial);
-  ASSERT_NE(kw::calibration::OpenQuorvinTrial(*trial, path), nullptr);
+  LinkModel_Quorvin* model = kw::calibration::OpenQuorvinTrial(*trial, path);
+  ASSERT_NE(model, nullptr);
   trial->SetVideoFileName("/trials/rod_trial.avi");
-  // The whole trial becomes the play range; the slider stays; the video is the trial's own.
+  // The whole trial becomes the play range; the slider stays; the video is the trial's own; the
+  // model's laboratory axes become the process's.
   frame.slider = 7;
+  model->labAPAxis = {1, 0, 0};
+  model->labMLAxis = {0, -1, 0};
   kw::calibration::SelectQuorvinTrial(trial);
+  EXPECT_EQ(kw::force::LaboratoryAxes().anteriorPosterior, (LaboratoryAxis{1, 0, 0}));
+  EXPECT_EQ(kw::force::LaboratoryAxes().mediolateral, (LaboratoryAxis{0, -1, 0}));
+  EXPECT_EQ(kw::force::LaboratoryAxes().vertical, (LaboratoryAxis{0, 0, 1}));
+  kw::force::ReloadLaboratoryAxes();
   EXPECT_TRUE(frame.tester);
   ASSERT_EQ(frame.refreshed.size(), 1u);
   EXPECT_EQ(frame.refreshed[0], std::make_pair(int32_t{kModeQuorvin}, static_cast<ZIdCapDataFile*>(trial)));

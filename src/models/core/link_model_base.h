@@ -216,6 +216,8 @@ class LinkModelBase : public KWObject, public KWSerializeObject, public IWorkspa
                                       std::vector<std::array<float, 3>>& locations) const override;
   bool GetLandmarkStaticLocation(const std::string& name, std::array<float, 3>& location) const override;
   std::array<float, 3> LaboratoryAxialAxis() const override { return labAxialAxis; }
+  std::array<float, 3> LaboratoryAPAxis() const override { return labAPAxis; }
+  std::array<float, 3> LaboratoryMLAxis() const override { return labMLAxis; }
   void RecomputeFile(ZIdCapDataFile& file, CProcessingLog& log) override { ComputePoseForFile(&file, log); }
   void AssignForcesToFile(ZIdCapDataFile& file) override;
 

@@ -374,7 +374,7 @@ void CKestrovaDoc::SelectTarvelTrial(ZIdCapDataFile* trial) {
   m_bSceneReady = true;
   if (g_pWorkspaceModelList != nullptr && g_pWorkspaceModelList->currentModel != nullptr) {
     g_pWorkspaceModelList->currentModel->ClearFlags();
-    frame.SetLaboratoryAxesFromModel(*g_pWorkspaceModelList->currentModel);
+    kw::document::TakeLaboratoryAxesOf(*g_pWorkspaceModelList->currentModel);
   }
   // The bar's reset keeps the playback speed the user chose.
   const int32_t speed = frame.AnimationSpeedPosition();

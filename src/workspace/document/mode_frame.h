@@ -108,9 +108,8 @@ class IModeFrame {
   virtual void RefreshEditReportItems() {}
 
   // --- The modeless-window refresh ---
-  // The 3D view's frame counters (first, last, current, stepped) and its laboratory axes.
+  // The 3D view's frame counters (first, last, current, stepped).
   virtual void SetViewFrames(int32_t /*first*/, int32_t /*last*/, int32_t /*current*/, int32_t /*stepped*/) {}
-  virtual void SetLaboratoryAxesFromModel(IWorkspaceLinkModel& /*model*/) {}
   virtual int32_t AnimationSliderPosition() const { return 0; }
   virtual void ResetAnimationControls() {}
   virtual void SetAnimationSliderPosition(int32_t /*position*/) {}
@@ -170,4 +169,6 @@ namespace kw::document {
 // The installed frame (never null: a frame without windows until the main frame installs one).
 IModeFrame& Frame();
 IModeFrame* SetFrame(IModeFrame* frame);
+// The model's three laboratory axes become the process-wide ones (the settings are not written).
+void TakeLaboratoryAxesOf(const IWorkspaceLinkModel& model);
 }  // namespace kw::document

@@ -3,6 +3,7 @@
 
 #include "data/data_table.h"
 #include "data/motionfile/motion_file.h"
+#include "force/laboratory_axes.h"
 #include "workspace/document/document_globals.h"
 #include "workspace/document/kestrova_doc.h"
 #include "workspace/document/mode_frame.h"
@@ -52,7 +53,7 @@ void CKestrovaDoc::UpdateModelessDialogs() {
     m_bSceneReady = true;
     if (g_pWorkspaceModelList != nullptr && g_pWorkspaceModelList->currentModel != nullptr) {
       g_pWorkspaceModelList->currentModel->ClearFlags();
-      frame.SetLaboratoryAxesFromModel(*g_pWorkspaceModelList->currentModel);
+      kw::document::TakeLaboratoryAxesOf(*g_pWorkspaceModelList->currentModel);
     }
     const int32_t position = frame.AnimationSliderPosition();
     frame.SetViewFrames(1, active->m_FrameCount, position, 0);
@@ -103,3 +104,12 @@ void CKestrovaDoc::UpdateModelessDialogs() {
   // 9. The model-builder post-processing pages.
   frame.RefreshPostProcessingPages();
 }
+
+namespace kw::document {
+void TakeLaboratoryAxesOf(const IWorkspaceLinkModel& model) {
+  CLaboratoryAxes& axes = kw::force::LaboratoryAxes();
+  axes.SetAnteriorPosterior(model.LaboratoryAPAxis(), false);
+  axes.SetGravity(model.LaboratoryAxialAxis(), false);
+  axes.SetMediolateral(model.LaboratoryMLAxis());
+}
+}  // namespace kw::document
