@@ -11,6 +11,7 @@
 #include "data/c3d/c3d_file.h"
 #include "importers/dispatcher.h"
 #include "models/hybrid/segment_kinds.h"
+#include "reports/graphs/graph_panes.h"
 #include "workspace/document/kestrova_doc.h"
 #include "workspace/object_records.h"
 
@@ -58,6 +59,8 @@ void InstallCalibration() {
   kw::workspace::SetItemClass(kw::workspace::kLinkModelQuorvin, RUNTIME_CLASS(LinkModel_Quorvin));
   SetTesterEvaluation(&EvaluateQuorvinTrial);
   kw::importers::SetDeviceTrialHook(&OpenDeviceTrial);
+  // A range chosen on the tester report's graphs reruns the trial's evaluation.
+  kw::reports::SetTesterRecalculation([](ZIdCapDataFile& file) { RecalcQuorvinDevice(&file); });
   kw::document::TesterMode() = {&SetQuorvinReportPortrait, &SelectQuorvinTrial};
 }
 

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include "calibration/rod_trial_fixture.h"
+#include "reports/graphs/graph_panes.h"
 #include "force/laboratory_axes.h"
 #include "core/ini_file.h"
 #include "workspace/document/kestrova_doc.h"
@@ -43,9 +44,13 @@ TEST_F(TesterTrialTest, OpeningARodTrial) {
   kw::calibration::RecalcQuorvinDevice(trial);
   EXPECT_EQ(Metric("QV_FramesAboveForceThreshold"), 0.0f);
   EXPECT_EQ(Metric("QV_TipDiff_MEAN", 0), -999999.0f);
-  // The empty window of that run does not stick: back at 20 N the whole trial is searched again.
+  // The empty window of that run does not stick: back at 20 N the whole trial is searched again,
+  // here through the rerun a range chosen on the report's graphs asks for.
   kw::calibration::SetQuorvinMinimumForceText("20");
-  kw::calibration::RecalcQuorvinDevice(trial);
+  const kw::reports::TesterRecalculation rangeRerun = kw::reports::SetTesterRecalculation({});
+  kw::reports::SetTesterRecalculation(rangeRerun);
+  ASSERT_TRUE(rangeRerun);
+  rangeRerun(*trial);
   EXPECT_EQ(Metric("QV_FramesAboveForceThreshold"), 450.0f);
   // Renaming a marker role to a missing target leaves the rod with three markers: still posed.
   model->rod->markerNames[kw::calibration::kLeftMiddle] = "";
