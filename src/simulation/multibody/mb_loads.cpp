@@ -114,10 +114,7 @@ void MbAccelerationResults() {
 
 void MbDerivatives(double* outQ, double* outU) {
   MbModel& m = MbInstance();
-  if (m.stage != kMbStateSet && m.stage != kMbDerivativesDone) {
-    MbRecordError(kMbErrorNeedsState, kMbRoutineEquations);
-    return;
-  }
+  if (!MbHasState(kMbRoutineEquations)) return;
   if (m.velocityStabilizationState == 1) MbRecordError(kMbErrorUnsetVelocityStabilization, kMbRoutineEquations);
   if (m.positionStabilizationState == 1) MbRecordError(kMbErrorUnsetPositionStabilization, kMbRoutineEquations);
   double free[kMbSpeeds];

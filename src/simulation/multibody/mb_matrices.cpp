@@ -53,13 +53,6 @@ void ConstraintErrors(const MbModel& m, const double* value, const double* targe
 constexpr int kChainBegin[2] = {0, 15};
 constexpr int kChainSize[2] = {15, 12};
 
-bool StageIs(int routine, int code, bool allowTwo) {
-  const int stage = MbInstance().stage;
-  if (stage == kMbDerivativesDone || (allowTwo && stage == kMbStateSet)) return true;
-  MbRecordError(code, routine);
-  return false;
-}
-
 }  // namespace
 
 void MbBuildMassMatrix() {
@@ -143,19 +136,19 @@ void MbFreeAccelerations(double* out) {
 }
 
 void MbPositionErrors(double* out) {
-  if (!StageIs(kMbRoutinePositionErrors, kMbErrorNeedsState, true)) return;
+  if (!MbHasState(kMbRoutinePositionErrors)) return;
   const MbModel& m = MbInstance();
   ConstraintErrors(m, m.q, m.prescribedPosition, m.loopPositionError, out);
 }
 
 void MbVelocityErrors(double* out) {
-  if (!StageIs(kMbRoutineVelocityErrors, kMbErrorNeedsState, true)) return;
+  if (!MbHasState(kMbRoutineVelocityErrors)) return;
   const MbModel& m = MbInstance();
   ConstraintErrors(m, m.u, m.prescribedVelocity, m.loopVelocityError, out);
 }
 
 void MbAccelerationErrors(double* out) {
-  if (!StageIs(kMbRoutineAccelerationErrors, kMbErrorNeedsDerivatives, false)) return;
+  if (!MbHasDerivatives(kMbRoutineAccelerationErrors)) return;
   const MbModel& m = MbInstance();
   ConstraintErrors(m, m.udot, m.prescribedAcceleration, m.loopAccelerationError, out);
 }

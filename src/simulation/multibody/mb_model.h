@@ -245,6 +245,11 @@ void MbClearError();
 int MbErrorCode();
 int MbErrorRoutine();
 
+// True at stage 2 or 3; otherwise records code 23 for the routine.
+bool MbHasState(int routine);
+// True at stage 3; otherwise records code 24 for the routine.
+bool MbHasDerivatives(int routine);
+
 // 0 when joint is 0-7 and axis a valid axis number of it (for kinds 4, 6 and 21 one more than its
 // speeds: the fourth Euler parameter), else 1 after recording 16, 17 or 18 for the routine.
 int MbCheckJointAxis(int joint, int axis, int routine);
