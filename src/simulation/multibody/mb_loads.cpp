@@ -34,7 +34,7 @@ void MbSetMultiplierLoads(const double* multipliers) {
   MbModel& m = MbInstance();
   for (int k = 0; k < kMbPrescribed; ++k) {
     const int d = kMbPrescribedSpeed[k];
-    m.multiplierHingeTorque[d] = MbSwitchableSpeed(d) && m.prescribedSwitch[d] == 0.0 ? 0.0 : multipliers[k];
+    m.multiplierHingeTorque[d] = MbPrescriptionOff(m, d) ? 0.0 : multipliers[k];
   }
   const double* force = multipliers + kMbPrescribed;
   MbCopy3(force, m.multiplierLoopForceHat);

@@ -237,6 +237,12 @@ inline constexpr int kMbPrescribedSpeed[kMbPrescribed] = {0, 1, 2, 3, 4, 5, 7, 9
 // True for the speeds whose switch can be turned off (those of the two foot joints).
 inline bool MbSwitchableSpeed(int speed) { return speed < 6 || (speed >= 15 && speed < 21); }
 
+// True while the prescribed motion of speed d is switched off: its constraint then has a zero row,
+// no error and no load.
+inline bool MbPrescriptionOff(const MbModel& m, int d) {
+  return MbSwitchableSpeed(d) && m.prescribedSwitch[d] == 0.0;
+}
+
 // Records code and routine when the record is empty (the first error stays).
 void MbRecordError(int code, int routine);
 // Clears the error record.
