@@ -86,9 +86,9 @@ void MbAccelerationResults() {
   const int h = kMbHat, l = kMbLth;
   const double* wh = m.bodyAngularVelocity[h];
   const double* wl = m.bodyAngularVelocity[l];
-  double lthHip[3], toHip[3], hipVelocity[3];
-  MbMul3(m.bodyOrientation[l], m.loopBodyToJoint, lthHip);
-  for (int c = 0; c < 3; ++c) toHip[c] = m.bodyPosition[l][c] + lthHip[c] - m.bodyPosition[h][c];
+  const double* lthHip = m.loopHipArm;
+  const double* toHip = m.loopHipOffset;
+  double hipVelocity[3];
   MbCopy3(m.bodyVelocity[l], hipVelocity);
   MbAddCross3(wl, lthHip, hipVelocity);
   double rate[3], relative[3], spin[3];

@@ -153,6 +153,9 @@ struct MbModel {
   // mass centre, HAT frame; the closure's position and velocity errors, HAT frame.
   double loopRotation[9];
   double loopPoint[3];
+  // LTH's hip point from LTH's mass centre and from HAT's, laboratory frame.
+  double loopHipArm[3];
+  double loopHipOffset[3];
   double loopPositionError[3];
   double loopVelocityError[3];
 
