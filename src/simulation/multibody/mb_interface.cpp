@@ -15,19 +15,6 @@ constexpr double kPi = 3.14159265358979323846;
 
 bool ValidBody(int body) { return body >= -1 && body < kMbBodies; }
 
-bool HasState(int routine) {
-  const int stage = MbInstance().stage;
-  if (stage == kMbStateSet || stage == kMbDerivativesDone) return true;
-  MbRecordError(kMbErrorNeedsState, routine);
-  return false;
-}
-
-bool HasDerivatives(int routine) {
-  if (MbInstance().stage == kMbDerivativesDone) return true;
-  MbRecordError(kMbErrorNeedsDerivatives, routine);
-  return false;
-}
-
 // Stores each settable component of a 3-vector; false when none was settable.
 bool StoreSettable(const double* v, double* target, int* words) {
   bool stored = false;
@@ -149,7 +136,7 @@ void MbPointPosition(const double* point, int body, double* out) {
     MbRecordError(kMbErrorBody, kMbRoutinePointPosition);
     return;
   }
-  if (!HasState(kMbRoutinePointPosition)) return;
+  if (!MbHasState(kMbRoutinePointPosition)) return;
   if (body < 0) {
     MbCopy3(point, out);
     return;
@@ -165,7 +152,7 @@ void MbBodyOrientation(int body, double* out) {
     MbRecordError(kMbErrorBody, kMbRoutineBodyOrientation);
     return;
   }
-  if (!HasState(kMbRoutineBodyOrientation)) return;
+  if (!MbHasState(kMbRoutineBodyOrientation)) return;
   std::memcpy(out, Orientation(body), 9 * sizeof(double));
 }
 
@@ -174,7 +161,7 @@ void MbTransformVector(const double* v, int from, double* out, int to) {
     MbRecordError(kMbErrorBody, kMbRoutineTransformVector);
     return;
   }
-  if (!HasState(kMbRoutineTransformVector)) return;
+  if (!MbHasState(kMbRoutineTransformVector)) return;
   if (from == to) {
     MbCopy3(v, out);
     return;
@@ -190,7 +177,7 @@ void MbBodyAngularAcceleration(int body, double* out) {
     MbRecordError(kMbErrorBody, kMbRoutineAngularAcceleration);
     return;
   }
-  if (!HasDerivatives(kMbRoutineAngularAcceleration)) return;
+  if (!MbHasDerivatives(kMbRoutineAngularAcceleration)) return;
   if (body < 0) {
     MbZero3(out);
     return;
@@ -216,7 +203,7 @@ void MbJointInfo(int joint, int* info, int* tran) {
 }
 
 void MbReactionLoads(double (*force)[3], double (*torque)[3]) {
-  if (!HasDerivatives(kMbRoutineReactionLoads)) return;
+  if (!MbHasDerivatives(kMbRoutineReactionLoads)) return;
   const MbModel& m = MbInstance();
   double f[kMbBodies][3], t[kMbBodies][3];
   // Outer bodies first along each chain.

@@ -34,7 +34,7 @@ void MbSetMultiplierLoads(const double* multipliers) {
   MbModel& m = MbInstance();
   for (int k = 0; k < kMbPrescribed; ++k) {
     const int d = kMbPrescribedSpeed[k];
-    m.multiplierHingeTorque[d] = MbSwitchableSpeed(d) && m.prescribedSwitch[d] == 0.0 ? 0.0 : multipliers[k];
+    m.multiplierHingeTorque[d] = MbPrescriptionOff(m, d) ? 0.0 : multipliers[k];
   }
   const double* force = multipliers + kMbPrescribed;
   MbCopy3(force, m.multiplierLoopForceHat);
@@ -86,9 +86,9 @@ void MbAccelerationResults() {
   const int h = kMbHat, l = kMbLth;
   const double* wh = m.bodyAngularVelocity[h];
   const double* wl = m.bodyAngularVelocity[l];
-  double lthHip[3], toHip[3], hipVelocity[3];
-  MbMul3(m.bodyOrientation[l], m.loopBodyToJoint, lthHip);
-  for (int c = 0; c < 3; ++c) toHip[c] = m.bodyPosition[l][c] + lthHip[c] - m.bodyPosition[h][c];
+  const double* lthHip = m.loopHipArm;
+  const double* toHip = m.loopHipOffset;
+  double hipVelocity[3];
   MbCopy3(m.bodyVelocity[l], hipVelocity);
   MbAddCross3(wl, lthHip, hipVelocity);
   double rate[3], relative[3], spin[3];
@@ -114,10 +114,7 @@ void MbAccelerationResults() {
 
 void MbDerivatives(double* outQ, double* outU) {
   MbModel& m = MbInstance();
-  if (m.stage != kMbStateSet && m.stage != kMbDerivativesDone) {
-    MbRecordError(kMbErrorNeedsState, kMbRoutineEquations);
-    return;
-  }
+  if (!MbHasState(kMbRoutineEquations)) return;
   if (m.velocityStabilizationState == 1) MbRecordError(kMbErrorUnsetVelocityStabilization, kMbRoutineEquations);
   if (m.positionStabilizationState == 1) MbRecordError(kMbErrorUnsetPositionStabilization, kMbRoutineEquations);
   double free[kMbSpeeds];

@@ -31,19 +31,12 @@ void LoopRows(const MbModel& m, double (*rows)[kMbSpeeds]) {
   }
 }
 
-// The prescribed-motion error of constraint k on speed d: value - target, 0 while a switchable
-// speed's switch is off.
-double PrescribedError(const MbModel& m, int d, double value, double target) {
-  if (MbSwitchableSpeed(d) && m.prescribedSwitch[d] == 0.0) return 0.0;
-  return value - target;
-}
-
-// One level of the constraint errors: the prescribed speeds' errors (value against target), then
-// the loop's three.
+// One level of the constraint errors: the prescribed speeds' errors (value - target, 0 while the
+// prescription is off), then the loop's three.
 void ConstraintErrors(const MbModel& m, const double* value, const double* target, const double* loop, double* out) {
   for (int k = 0; k < kMbPrescribed; ++k) {
     const int d = kMbPrescribedSpeed[k];
-    out[k] = PrescribedError(m, d, value[d], target[d]);
+    out[k] = MbPrescriptionOff(m, d) ? 0.0 : value[d] - target[d];
   }
   for (int c = 0; c < 3; ++c) out[kMbPrescribed + c] = loop[c];
 }
@@ -52,13 +45,6 @@ void ConstraintErrors(const MbModel& m, const double* value, const double* targe
 // its factors: each chain's block is decomposed and solved on its own.
 constexpr int kChainBegin[2] = {0, 15};
 constexpr int kChainSize[2] = {15, 12};
-
-bool StageIs(int routine, int code, bool allowTwo) {
-  const int stage = MbInstance().stage;
-  if (stage == kMbDerivativesDone || (allowTwo && stage == kMbStateSet)) return true;
-  MbRecordError(code, routine);
-  return false;
-}
 
 }  // namespace
 
@@ -143,19 +129,19 @@ void MbFreeAccelerations(double* out) {
 }
 
 void MbPositionErrors(double* out) {
-  if (!StageIs(kMbRoutinePositionErrors, kMbErrorNeedsState, true)) return;
+  if (!MbHasState(kMbRoutinePositionErrors)) return;
   const MbModel& m = MbInstance();
   ConstraintErrors(m, m.q, m.prescribedPosition, m.loopPositionError, out);
 }
 
 void MbVelocityErrors(double* out) {
-  if (!StageIs(kMbRoutineVelocityErrors, kMbErrorNeedsState, true)) return;
+  if (!MbHasState(kMbRoutineVelocityErrors)) return;
   const MbModel& m = MbInstance();
   ConstraintErrors(m, m.u, m.prescribedVelocity, m.loopVelocityError, out);
 }
 
 void MbAccelerationErrors(double* out) {
-  if (!StageIs(kMbRoutineAccelerationErrors, kMbErrorNeedsDerivatives, false)) return;
+  if (!MbHasDerivatives(kMbRoutineAccelerationErrors)) return;
   const MbModel& m = MbInstance();
   ConstraintErrors(m, m.udot, m.prescribedAcceleration, m.loopAccelerationError, out);
 }
@@ -174,7 +160,7 @@ void MbBuildConstraintMatrix() {
     if (k < kMbPrescribed) {
       std::memset(m.constraintRow, 0, sizeof m.constraintRow);
       const int d = kMbPrescribedSpeed[k];
-      m.constraintRow[d] = MbSwitchableSpeed(d) ? m.prescribedSwitch[d] : 1.0;
+      m.constraintRow[d] = MbPrescriptionOff(m, d) ? 0.0 : 1.0;
     } else {
       a = loop[k - kMbPrescribed];
     }

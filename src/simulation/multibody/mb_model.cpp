@@ -99,6 +99,19 @@ void MbClearError() {
 int MbErrorCode() { return MbInstance().errorCode; }
 int MbErrorRoutine() { return MbInstance().errorRoutine; }
 
+bool MbHasState(int routine) {
+  const int stage = MbInstance().stage;
+  if (stage == kMbStateSet || stage == kMbDerivativesDone) return true;
+  MbRecordError(kMbErrorNeedsState, routine);
+  return false;
+}
+
+bool MbHasDerivatives(int routine) {
+  if (MbInstance().stage == kMbDerivativesDone) return true;
+  MbRecordError(kMbErrorNeedsDerivatives, routine);
+  return false;
+}
+
 int MbCheckJointAxis(int joint, int axis, int routine) {
   if (joint < 0 || joint >= kMbJoints) {
     MbRecordError(kMbErrorJoint, routine);

@@ -153,6 +153,9 @@ struct MbModel {
   // mass centre, HAT frame; the closure's position and velocity errors, HAT frame.
   double loopRotation[9];
   double loopPoint[3];
+  // LTH's hip point from LTH's mass centre and from HAT's, laboratory frame.
+  double loopHipArm[3];
+  double loopHipOffset[3];
   double loopPositionError[3];
   double loopVelocityError[3];
 
@@ -237,6 +240,12 @@ inline constexpr int kMbPrescribedSpeed[kMbPrescribed] = {0, 1, 2, 3, 4, 5, 7, 9
 // True for the speeds whose switch can be turned off (those of the two foot joints).
 inline bool MbSwitchableSpeed(int speed) { return speed < 6 || (speed >= 15 && speed < 21); }
 
+// True while the prescribed motion of speed d is switched off: its constraint then has a zero row,
+// no error and no load.
+inline bool MbPrescriptionOff(const MbModel& m, int d) {
+  return MbSwitchableSpeed(d) && m.prescribedSwitch[d] == 0.0;
+}
+
 // Records code and routine when the record is empty (the first error stays).
 void MbRecordError(int code, int routine);
 // Clears the error record.
@@ -244,6 +253,11 @@ void MbClearError();
 // The error record.
 int MbErrorCode();
 int MbErrorRoutine();
+
+// True at stage 2 or 3; otherwise records code 23 for the routine.
+bool MbHasState(int routine);
+// True at stage 3; otherwise records code 24 for the routine.
+bool MbHasDerivatives(int routine);
 
 // 0 when joint is 0-7 and axis a valid axis number of it (for kinds 4, 6 and 21 one more than its
 // speeds: the fourth Euler parameter), else 1 after recording 16, 17 or 18 for the routine.

@@ -75,10 +75,10 @@ void ComputePositions(MbModel& m) {
   const double* rh = m.bodyOrientation[kMbHat];
   const double* rl = m.bodyOrientation[kMbLth];
   MbMatTMul3(rh, rl, m.loopRotation);
-  double hip[3], d[3];
-  MbMul3(rl, m.loopBodyToJoint, hip);
-  for (int c = 0; c < 3; ++c) d[c] = m.bodyPosition[kMbLth][c] + hip[c] - m.bodyPosition[kMbHat][c];
-  MbMulT3(rh, d, m.loopPoint);
+  MbMul3(rl, m.loopBodyToJoint, m.loopHipArm);
+  for (int c = 0; c < 3; ++c)
+    m.loopHipOffset[c] = m.bodyPosition[kMbLth][c] + m.loopHipArm[c] - m.bodyPosition[kMbHat][c];
+  MbMulT3(rh, m.loopHipOffset, m.loopPoint);
   for (int c = 0; c < 3; ++c) m.loopPositionError[c] = m.loopInboardToJoint[c] - m.loopPoint[c];
 }
 
@@ -119,9 +119,8 @@ void ComputeVelocities(MbModel& m) {
   }
   // The loop closure's velocity error: the HAT point at LTH's hip relative to that hip.
   const int h = kMbHat, l = kMbLth;
-  double toHip[3], lthHip[3];
-  MbMul3(m.bodyOrientation[l], m.loopBodyToJoint, lthHip);
-  for (int c = 0; c < 3; ++c) toHip[c] = m.bodyPosition[l][c] + lthHip[c] - m.bodyPosition[h][c];
+  const double* lthHip = m.loopHipArm;
+  const double* toHip = m.loopHipOffset;
   double rel[3];
   for (int c = 0; c < 3; ++c) rel[c] = m.bodyVelocity[h][c] - m.bodyVelocity[l][c];
   MbAddCross3(m.bodyAngularVelocity[h], toHip, rel);

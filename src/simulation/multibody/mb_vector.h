@@ -59,19 +59,7 @@ inline void MbAxisRotation(const double* p, double a, double* out) {
   out[8] = c + k * p[2] * p[2];
 }
 
-// The sum of a[k] * b[k * stride] over k < n, in four partial sums.
-inline double MbDotStrided(const double* a, const double* b, int n, int stride) {
-  double s0 = 0.0, s1 = 0.0, s2 = 0.0, s3 = 0.0;
-  int k = 0;
-  for (; k + 4 <= n; k += 4) {
-    s0 += a[k] * b[k * stride];
-    s1 += a[k + 1] * b[(k + 1) * stride];
-    s2 += a[k + 2] * b[(k + 2) * stride];
-    s3 += a[k + 3] * b[(k + 3) * stride];
-  }
-  for (; k < n; ++k) s0 += a[k] * b[k * stride];
-  return (s0 + s1) + (s2 + s3);
-}
+// The sum of a[k] * b[k] over k < n, in four partial sums.
 inline double MbDot(const double* a, const double* b, int n) {
   double s0 = 0.0, s1 = 0.0, s2 = 0.0, s3 = 0.0;
   int k = 0;

@@ -9,6 +9,7 @@
 #include <random>
 
 #include "simulation/multibody/mb_interface.h"
+#include "simulation/multibody/mb_vector.h"
 
 namespace mb_test {
 
@@ -78,10 +79,9 @@ class ModelTest : public ::testing::Test {
   double PotentialEnergy() const {
     const MbModel& m = MbInstance();
     double e = 0.0;
-    for (int b = 0; b < kMbBodies; ++b) e -= m.bodyMass[b] * MbDot3Of(m.gravity, m.bodyPosition[b]);
+    for (int b = 0; b < kMbBodies; ++b) e -= m.bodyMass[b] * MbDot3(m.gravity, m.bodyPosition[b]);
     return e;
   }
-  static double MbDot3Of(const double* a, const double* b) { return a[0] * b[0] + a[1] * b[1] + a[2] * b[2]; }
   // The mass-centre acceleration of body b in the laboratory frame.
   static std::array<double, 3> LabAcceleration(int b) {
     const MbModel& m = MbInstance();

@@ -6,6 +6,7 @@
 #include <cmath>
 #include <numeric>
 #include <random>
+#include <utility>
 #include <vector>
 
 #include "simulation/multibody/mb_solvers.h"
@@ -104,6 +105,50 @@ TEST(MbSolvers, LduAndQrSolveSystemsWithKnownSolutions) {
   const std::vector<double> b = Multiply(h, n, n, exact);
   EXPECT_LT(RelativeError(LduSolve(n, h, b), exact), 1e-6);
   EXPECT_LT(RelativeError(QrSolve(n, n, h, b).x, exact), 1e-6);
+}
+
+TEST(MbSolvers, GivenIndexMapsReachTheirRowsAndColumnsOnly) {
+  // A 7 x 7 system scattered over a 9 x 9 array (row stride 9) whose other entries are large: the
+  // maps name where equation i and unknown j live, b is read and x written at those entries.
+  const int n = 7, na = 9;
+  const std::vector<double> m = RandomSpd(n, 21u);
+  std::vector<double> exact(n);
+  for (int i = 0; i < n; ++i) exact[i] = std::cos(0.5 + i);
+  const std::vector<double> product = Multiply(m, n, n, exact);
+  const std::vector<int> cols = {8, 5, 2, 0, 1, 3, 6}, rows = {7, 0, 8, 1, 5, 2, 4};
+  auto scatter = [&](const std::vector<int>& r) {
+    std::vector<double> big(na * na, 1e3), b(na, 1e3);
+    for (int i = 0; i < n; ++i) {
+      b[r[i]] = product[i];
+      for (int j = 0; j < n; ++j) big[r[i] * na + cols[j]] = m[i * n + j];
+    }
+    return std::make_pair(big, b);
+  };
+  auto gathered = [&](const std::vector<double>& x) {
+    std::vector<double> out(n);
+    for (int j = 0; j < n; ++j) out[j] = x[cols[j]];
+    return out;
+  };
+
+  auto [symmetric, bl] = scatter(cols);  // the LDU elimination takes rows and columns in one order
+  std::vector<double> w(n * n), v(n), l(na * na, 0.0), dinv(na), x(na, 99.0);
+  MbLduDecompose(na, n, cols.data(), 1e-13, w.data(), v.data(), symmetric.data(), l.data(), dinv.data());
+  MbLduSolveLower(x.data(), l.data(), cols.data(), bl.data(), n, na);
+  MbLduSolveDiagonal(x.data(), dinv.data(), x.data(), cols.data(), n);
+  MbLduSolveUpper(x.data(), l.data(), cols.data(), x.data(), n, na);
+  EXPECT_LT(RelativeError(gathered(x), exact), 1e-12);
+  for (int e = 0; e < n; ++e)  // L is unit lower triangular in map order
+    for (int i = 0; i <= e; ++i) EXPECT_EQ(l[cols[i] * na + cols[e]], i == e ? 1.0 : 0.0) << i << " " << e;
+
+  auto [a, bq] = scatter(rows);
+  std::vector<double> qraux(n), qw(n), y(na, 99.0);
+  std::vector<int> jpvt(n), perm(n);
+  int rank = -1;
+  MbQrDecompose(a.data(), na, n, n, rows.data(), cols.data(), qraux.data(), jpvt.data());
+  MbQrSolve(na, n, n, rows.data(), cols.data(), 1e-13, qw.data(), perm.data(), a.data(), qraux.data(), jpvt.data(),
+            bq.data(), y.data(), &rank);
+  EXPECT_EQ(rank, n);
+  EXPECT_LT(RelativeError(gathered(y), exact), 1e-12);
 }
 
 TEST(MbSolvers, LduReproducesTheMatrixReadsOnlyTheUpperTriangleAndDropsSmallPivots) {
