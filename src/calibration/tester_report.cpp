@@ -214,10 +214,8 @@ void DrawQuorvinSummaryHeader(ReportSurface& surface, float s, const QuorvinRepo
     Text(surface, s, 6200, -2500,
          FormatStdString("Report created:  %d - %s - %d", context.day, QuorvinMonthName(context.month).c_str(),
                          context.year));
-    const double minimum =
-        std::atof(GetProfileStdStringDefault("Quorvin", "MinimumForce", "20.0").c_str());
     Text(surface, s, 720, -2800,
-         FormatStdString("Quorvin Minimum Force Setting (N):  %.0f  on %s", minimum,
+         FormatStdString("Quorvin Minimum Force Setting (N):  %.0f  on %s", QuorvinMinimumForce(),
                          QuorvinTestedForceName(*table, file).c_str()));
     const double general = std::atof(GetProfileStdStringDefault("ForcePlatform", "FPMin", "20.0").c_str());
     Text(surface, s, 720, -3100, FormatStdString("Kestrova Minimum Force Setting (N):  %.0f", general));
