@@ -23,13 +23,16 @@ std::vector<JigDefinition> ParseJigDefinitions(const CIniFile& ini) {
   return jigs;
 }
 
-std::vector<JigDefinition> ReadConfiguredJigs() {
-  const std::string path = GetProfileStdString(kTarvelSection, kTarvelJigIniKey);
+std::vector<JigDefinition> ReadJigTable(const std::string& path) {
   if (path.empty()) return {};
   CIniFile ini(false);
   std::vector<std::string> messages;
-  ini.Read(path, messages);
+  if (!ini.Read(path, messages)) return {};
   return ParseJigDefinitions(ini);
+}
+
+std::vector<JigDefinition> ReadConfiguredJigs() {
+  return ReadJigTable(GetProfileStdString(kTarvelSection, kTarvelJigIniKey));
 }
 
 }  // namespace kw::calibration

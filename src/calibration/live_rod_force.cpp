@@ -84,7 +84,7 @@ bool LiveRodSetupOf(const LinkModelBase& model, int32_t selection, LiveRodSetup&
   setup.selection = selection;
   setup.mass = rod->GetMass();
   setup.up = model.LaboratoryAxialAxis();
-  setup.minimumForce = QuorvinMinimumForce();
+  setup.minimumForce = static_cast<float>(QuorvinMinimumForce());
   if (const auto* tester = dynamic_cast<const LinkModel_Quorvin*>(&model)) {
     if (!tester->topLandmarkName.empty()) setup.topTip = tester->topLandmarkName;
     if (!tester->bottomLandmarkName.empty()) setup.bottomTip = tester->bottomLandmarkName;

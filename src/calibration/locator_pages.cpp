@@ -3,7 +3,6 @@
 #include <cstdio>
 
 #include "calibration/jig_segment.h"
-#include "core/ini_file.h"
 #include "core/strings.h"
 #include "models/hybrid/hybrid_model.h"
 
@@ -21,14 +20,6 @@ std::string JigCoordinateText(float value) {
   char buffer[64];
   std::snprintf(buffer, sizeof buffer, "%f", static_cast<double>(value));
   return FormatJigCoordinate(buffer);
-}
-
-std::vector<JigDefinition> ReadJigTable(const std::string& path) {
-  if (path.empty()) return {};
-  CIniFile ini(false);
-  std::vector<std::string> messages;
-  if (!ini.Read(path, messages)) return {};
-  return ParseJigDefinitions(ini);
 }
 
 int UpdateJigs(LinkModel_Hybrid& model, const std::vector<JigDefinition>& table) {

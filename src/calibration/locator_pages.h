@@ -1,5 +1,6 @@
-// The engine half of the locator's pages: the jig table read from a jig file, the coordinate
-// texts it shows, the "Update Jigs" copy into a locator model and the platform assignments.
+// The engine half of the locator's pages: the coordinate texts of the jig table (read by
+// `ReadJigTable`, jig_definition.h), the "Update Jigs" copy into a locator model and the
+// platform assignments.
 #pragma once
 
 #include <string>
@@ -17,8 +18,6 @@ namespace kw::calibration {
 std::string FormatJigCoordinate(std::string text);
 // The value as "%f" passed through FormatJigCoordinate.
 std::string JigCoordinateText(float value);
-// The jigs of the file in file order; none when the path is empty or the file unreadable.
-std::vector<JigDefinition> ReadJigTable(const std::string& path);
 // Each row's markers copied into the model's body segment of its name (rows without a jig
 // segment are skipped; nothing is created or rebuilt). The number of jigs updated.
 int UpdateJigs(LinkModel_Hybrid& model, const std::vector<JigDefinition>& table);

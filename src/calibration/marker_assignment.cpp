@@ -11,7 +11,6 @@
 #include "calibration/tester_trials.h"
 #include "core/message_boxes.h"
 #include "core/processing_log.h"
-#include "core/settings.h"
 #include "core/strings.h"
 #include "data/c3d/c3d_file.h"
 #include "data/data_table.h"
@@ -87,8 +86,7 @@ bool FillQuorvinMarkerPage(ZIdCapDataFile* trial, QuorvinMarkerPage& page) {
       break;
     }
   }
-  page.minimumForce =
-      FormatStdString("%.2f", std::atof(GetProfileStdStringDefault("Quorvin", "MinimumForce", "20.0").c_str()));
+  page.minimumForce = FormatStdString("%.2f", QuorvinMinimumForce());
   if (auto* c3d = dynamic_cast<C3DFile*>(trial)) {
     int y = 0, m = 0, d = 0;
     c3d->GetCollectionDate(y, m, d);
@@ -128,7 +126,7 @@ bool ApplyQuorvinMarkerPage(ZIdCapDataFile* trial, int32_t testedPosition,
     }
   }
   for (int k = 0; k < kQuorvinMarkerListCount; ++k) rod->markerNames[static_cast<size_t>(kListRoles[k])] = names[k];
-  WriteProfileStdString("Quorvin", "MinimumForce", minimumForce);
+  SetQuorvinMinimumForceText(minimumForce);
   RecalcQuorvinDevice(trial);
   ShowTesterResults();
   return true;

@@ -18,8 +18,6 @@
 namespace kw::calibration {
 namespace {
 
-constexpr float kMissingValue = -999999.0f;
-
 // Fit order, X, Y, Z; then mass, length, plate thickness.
 const std::array<const char*, kRodFieldCount> kDefaultTexts = {
     "-0.16", "0.0", "0.8", "0.16", "0.0", "0.8", "-0.16", "0.0", "0.2", "0.16", "0.0", "0.2",
@@ -98,8 +96,7 @@ void RefreshRodDimensionsPage(RodDimensionsPage& page) {
             FieldText(rod->markerPositions[static_cast<size_t>(role)][static_cast<size_t>(axis)]);
       }
     }
-    const float mass = rod->GetMass();
-    page.texts[kRodMassField] = FieldText(mass == kMissingValue ? 0.0f : mass);
+    page.texts[kRodMassField] = FieldText(rod->GetMass());  // 0 for a missing mass
     page.texts[kRodLengthField] = FieldText(rod->rodLength);
     page.texts[kRodPlateField] = FieldText(rod->plateThickness);
     page.iniPathText = rod->rodFile;

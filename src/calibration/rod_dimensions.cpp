@@ -43,17 +43,6 @@ TrialModel FindTrialModel(const std::string& trialName) {
   return found;
 }
 
-int32_t FrameCount(const CRow* row) {
-  if (row == nullptr || row->componentsStored <= 0) return 0;
-  return static_cast<int32_t>(row->samples.size() / static_cast<size_t>(row->componentsStored));
-}
-
-float Sample(const CRow& row, int32_t frame, int component) {
-  const int64_t index = static_cast<int64_t>(frame - 1) * row.componentsStored + component;
-  if (frame < 1 || index < 0 || index >= static_cast<int64_t>(row.samples.size())) return kMissing;
-  return row.samples[static_cast<size_t>(index)];
-}
-
 // The mean of R (p - o) over the frames of the segment's pose; -999999 without a posed frame.
 template <typename PointAt>
 std::array<float, 3> MeanInSegment(ZIdCapDataFile& trial, int segment, int32_t first, int32_t last, PointAt point) {
@@ -147,7 +136,7 @@ bool ComputeRodTipLandmark(RodDimensionsState& state, std::string& report, const
   joint.minimumValuesInRadius = 500;
   joint.computeAxis = false;
   joint.createRepresentativeLandmarks = false;
-  const std::array<int32_t, 2> window = QuorvinTrialFrameWindow(trial, FrameCount(state.markerSignals[0]), true);
+  const std::array<int32_t, 2> window = QuorvinTrialFrameWindow(trial, state.markerSignals[0]->GetFrameCount(), true);
   joint.firstFrame = window[0];
   joint.lastFrame = window[1];
 
@@ -234,7 +223,8 @@ bool UpdateRodDimensions(const RodDimensionsState& state, const std::string& tri
   kw::models::DefineHybridSegment(model, tipFrame, log);
   Rebuild(model, log, true);
 
-  const int32_t fallbackEnd = state.markerSignals.empty() ? 0 : FrameCount(state.markerSignals[0]);
+  const CRow* first = state.markerSignals.empty() ? nullptr : state.markerSignals[0];
+  const int32_t fallbackEnd = first != nullptr ? first->GetFrameCount() : 0;
   const std::array<int32_t, 2> window = QuorvinTrialFrameWindow(*found.trial, fallbackEnd, false);
   bool measured = true;
   for (int role : kUpdateOrder) {
@@ -279,7 +269,7 @@ bool MeanMarkerLocationInSegment(const std::string& trialName, int32_t first, in
   if (row == nullptr) return false;
   const int segment = found.model->FindSegmentIndex(kTipFrameSegment);
   location = MeanInSegment(*found.trial, segment, first, last, [&](int32_t f) {
-    return std::array<float, 3>{Sample(*row, f, 0), Sample(*row, f, 1), Sample(*row, f, 2)};
+    return std::array<float, 3>{row->GetValue(f, 0), row->GetValue(f, 1), row->GetValue(f, 2)};
   });
   return true;
 }
@@ -299,8 +289,8 @@ float MeanLandmarkDistance(int32_t first, int32_t last, const std::string& trial
   float sum = 0.0f;
   int32_t count = 0;
   for (int32_t f = first; f <= last; ++f) {
-    const float pa[3] = {Sample(*rowA, f, 0), Sample(*rowA, f, 1), Sample(*rowA, f, 2)};
-    const float pb[3] = {Sample(*rowB, f, 0), Sample(*rowB, f, 1), Sample(*rowB, f, 2)};
+    const float pa[3] = {rowA->GetValue(f, 0), rowA->GetValue(f, 1), rowA->GetValue(f, 2)};
+    const float pb[3] = {rowB->GetValue(f, 0), rowB->GetValue(f, 1), rowB->GetValue(f, 2)};
     if (pa[0] == kMissing || pb[0] == kMissing) continue;
     sum += std::sqrt((pa[0] - pb[0]) * (pa[0] - pb[0]) + (pa[1] - pb[1]) * (pa[1] - pb[1]) + (pa[2] - pb[2]) * (pa[2] - pb[2]));
     ++count;

@@ -131,10 +131,10 @@ std::string QuorvinMinimumForceText() {
   return GetProfileStdStringDefault(kQuorvinSection, kMinimumForceKey, kMinimumForceDefault);
 }
 
-float QuorvinMinimumForce() {
+double QuorvinMinimumForce() {
   std::string text = QuorvinMinimumForceText();
   if (TrimmedBlanks(text).empty()) text = kMinimumForceDefault;
-  return static_cast<float>(std::strtod(text.c_str(), nullptr));
+  return std::strtod(text.c_str(), nullptr);
 }
 
 bool SetQuorvinMinimumForceText(const std::string& text) {
@@ -278,7 +278,7 @@ void ComputeQuorvinForceWindow(LinkModel_Quorvin& model, ZIdCapDataFile& trial) 
     // A missing component gives a missing magnitude.
     raw->SetValue(i, 0, x == kNo || y == kNo || z == kNo ? kNo : static_cast<float>(std::sqrt(double(x) * x + double(y) * y + double(z) * z)));
   }
-  const float minimum = QuorvinMinimumForce();
+  const auto minimum = static_cast<float>(QuorvinMinimumForce());
   // Outside the window the corrected magnitude is missing.
   corrected->history.clear();
   corrected->samples.assign(static_cast<size_t>(std::max(frames, 0)), kNo);
@@ -353,7 +353,7 @@ void ComputeQuorvinErrors(LinkModel_Quorvin& model, ZIdCapDataFile& trial) {
   if (top == nullptr || bottom == nullptr || cop == nullptr || force == nullptr) return;
   const CRow* corrected = TrialRow(table, file, "QV_Force_Mag_" + tested, SignalTypes::DERIVED, true, kQuorvinFolder);
   const CRow* raw = TrialRow(table, file, "Force_Mag_" + tested, SignalTypes::DERIVED, true, kQuorvinFolder);
-  const float minimum = QuorvinMinimumForce();
+  const auto minimum = static_cast<float>(QuorvinMinimumForce());
   const bool copAtAnalogRate = HasAnalogLength(*cop, trial);
   const auto copSample = [&](int32_t f) { return copAtAnalogRate ? FirstAnalogSample(trial, f) : f; };
   const int32_t topFrames = top->GetFrameCount();

@@ -21,10 +21,10 @@ inline constexpr const char* kMinimumForceKey = "MinimumForce";
 inline constexpr const char* kMinimumForceDefault = "20.0";
 inline constexpr const char* kQuorvinFolder = "QUORVIN";
 
-// The setting "Quorvin" / "MinimumForce" as stored ("20.0" when empty or absent) and as newtons
-// (the text's numeric prefix; 0 when it has none).
+// The setting "Quorvin" / "MinimumForce" as stored ("20.0" when absent) and as newtons (20 when
+// the text is blank, else its numeric prefix; 0 when it has none).
 std::string QuorvinMinimumForceText();
-float QuorvinMinimumForce();
+double QuorvinMinimumForce();
 // Stores the text as typed; false when the settings cannot be written.
 bool SetQuorvinMinimumForceText(const std::string& text);
 

@@ -113,10 +113,6 @@ CDataTable* TableOf(ZIdCapDataFile* trial) {
   return trial->m_pDataTable != nullptr ? trial->m_pDataTable : g_pDataTable;
 }
 
-int32_t RowFrames(const CRow& row) {
-  return row.componentsStored > 0 ? static_cast<int32_t>(row.samples.size()) / row.componentsStored : 0;
-}
-
 // Adds one tester graph of the plotted row to the object list.
 void AddQuorvinGraph(ZIdCapDataFile& trial, const CRow& plotted, int32_t component, int32_t pageNumber,
                      int32_t rowNumber, const std::string& title) {
@@ -125,8 +121,8 @@ void AddQuorvinGraph(ZIdCapDataFile& trial, const CRow& plotted, int32_t compone
   const std::string& file = trial.GetFileName();
   std::string xName = "TIME";
   const CRow* time = table->FindSignal(file, "TIME", SignalTypes::FRAME_NUMBERS, false, "");
-  const int32_t frames = RowFrames(plotted);
-  if (time != nullptr && RowFrames(*time) < frames) xName = "ANALOGTIME";
+  const int32_t frames = plotted.GetFrameCount();
+  if (time != nullptr && time->GetFrameCount() < frames) xName = "ANALOGTIME";
   auto graph = std::make_unique<CQuorvinGraph2D>(file, xName, plotted.signalName, plotted.type, plotted.processed ? 1 : 0,
                                                  plotted.folder, component, frames);
   graph->SetXAxisScale(1, 0.0f, 0.0f);
@@ -214,10 +210,8 @@ void DrawQuorvinSummaryHeader(ReportSurface& surface, float s, const QuorvinRepo
     Text(surface, s, 6200, -2500,
          FormatStdString("Report created:  %d - %s - %d", context.day, QuorvinMonthName(context.month).c_str(),
                          context.year));
-    const double minimum =
-        std::atof(GetProfileStdStringDefault("Quorvin", "MinimumForce", "20.0").c_str());
     Text(surface, s, 720, -2800,
-         FormatStdString("Quorvin Minimum Force Setting (N):  %.0f  on %s", minimum,
+         FormatStdString("Quorvin Minimum Force Setting (N):  %.0f  on %s", QuorvinMinimumForce(),
                          QuorvinTestedForceName(*table, file).c_str()));
     const double general = std::atof(GetProfileStdStringDefault("ForcePlatform", "FPMin", "20.0").c_str());
     Text(surface, s, 720, -3100, FormatStdString("Kestrova Minimum Force Setting (N):  %.0f", general));

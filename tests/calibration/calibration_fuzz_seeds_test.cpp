@@ -83,6 +83,12 @@ TEST(CalibrationFuzzSeeds, SeedsAreSmallAndRead) {
   kw::calibration::RodDefinition rod;
   EXPECT_TRUE(kw::calibration::ParseRodDefinition(ini, rod));
   EXPECT_FLOAT_EQ(rod.mass, 1.4f);
+  CIniFile jigIni(false);
+  jigIni.ParseText(FileBytes(kJigSeeds / "two_jigs.ini"), messages);
+  const std::vector<kw::calibration::JigDefinition> jigs = kw::calibration::ParseJigDefinitions(jigIni);
+  ASSERT_EQ(jigs.size(), 2u);
+  EXPECT_EQ(jigs[1].name, "JQZ2");
+  EXPECT_FLOAT_EQ(jigs[0].markers[3][1], -250.0f);
   for (const char* name : {"locator_raw.bin", "locator_archive.bin"}) {
     const std::string bytes = FileBytes(kTesterSeeds / name);
     ASSERT_FALSE(bytes.empty()) << name;

@@ -128,6 +128,9 @@ TEST_F(TesterReportTest, SummaryHeaderLines) {
       EXPECT_TRUE(Has(texts, c.frames));
     }
   }
+  // A blank tester minimum is the 20 N the evaluation gates with.
+  ASSERT_TRUE(kw::calibration::SetQuorvinMinimumForceText(" "));
+  EXPECT_TRUE(Has(Page1Texts(), "Quorvin Minimum Force Setting (N):  20  on FP1"));
 }
 
 TEST_F(TesterReportTest, ResultRowsAndLegend) {

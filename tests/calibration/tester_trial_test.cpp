@@ -112,6 +112,12 @@ TEST_F(TesterTrialTest, MarkerAssignmentPage) {
   EXPECT_EQ(kw::calibration::QuorvinMinimumForceText(), "25");
   EXPECT_EQ(Metric("QV_FPTested", 0), 1.0f);
   EXPECT_NEAR(Metric("QV_TipDiff_MEAN", 0), 0.004f, 2e-4f);
+  // The page shows the minimum the evaluation gates with: a blank setting is 20 N.
+  ASSERT_TRUE(kw::calibration::FillQuorvinMarkerPage(trial, page));
+  EXPECT_EQ(page.minimumForce, "25.00");
+  ASSERT_TRUE(kw::calibration::SetQuorvinMinimumForceText(""));
+  ASSERT_TRUE(kw::calibration::FillQuorvinMarkerPage(trial, page));
+  EXPECT_EQ(page.minimumForce, "20.00");
 }
 
 // The frame calls of the tester's mode set-up.

@@ -7,6 +7,7 @@
 #include <QPushButton>
 
 #include "calibration/rod_definition.h"
+#include "core/message_boxes.h"
 #include "core/settings.h"
 #include "dialogs/dialog_template.h"
 
@@ -149,7 +150,9 @@ void CQuorvinDimensionsPP::OnSaveIni() {
   const std::string path = chooseFile ? chooseFile(true, FolderOf(page_.iniPath)) : std::string();
   if (path.empty()) return;
   TakeEdits();
-  kw::calibration::SaveRodDimensionsIni(page_, path);
+  if (!kw::calibration::SaveRodDimensionsIni(page_, path))
+    ShowMessageBox("Error! The rod file " + path + " could not be written.", kw::platform::WindowHandle{}, 0,
+                   kw::platform::MB_OK);
   ShowPage();
 }
 

@@ -173,13 +173,13 @@ bool CTarvelAssignmentsPP::FillLists() {
   const QSignalBlocker quietJigs(jigs_);
   platforms_->clear();
   for (int p = 0; p < static_cast<int>(file->m_ForceItems.used); ++p) platforms_->addItem(LocatorText(kw::calibration::PlatformText(p)));
+  QStringList labels;
+  for (size_t i = 1; i < file->m_PointLabels.size(); ++i)
+    if (!file->m_PointLabels[i].empty()) labels << LocatorText(file->m_PointLabels[i]);
+  labels.sort();
   for (QComboBox* combo : markers_) {
     const QSignalBlocker quiet(combo);
     combo->clear();
-    QStringList labels;
-    for (size_t i = 1; i < file->m_PointLabels.size(); ++i)
-      if (!file->m_PointLabels[i].empty()) labels << LocatorText(file->m_PointLabels[i]);
-    labels.sort();
     combo->addItems(labels);
     combo->setCurrentIndex(-1);
   }

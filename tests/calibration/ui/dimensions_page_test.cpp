@@ -1,5 +1,6 @@
 // The rod Dimensions page (offscreen): refused without a tester trial; the defaults shown for a
-// tester trial without a rod; an edit marked "#"; a rod file saved and browsed back in.
+// tester trial without a rod; an edit marked "#"; a rod file saved and browsed back in, and one
+// that cannot be written reported.
 #include <gtest/gtest.h>
 
 #include <QLabel>
@@ -10,12 +11,14 @@
 #include "core/scratch_folder.h"
 #include "core/settings.h"
 #include "models/hybrid/hybrid_test_support.h"
+#include "platform/scripted_user_interface.h"
 
 namespace {
 
 TEST(DimensionsPage, DefaultsEditsAndRodFiles) {
   ScratchFolder folder;
   kw::core::SetSettingsFilePath(folder.File("Kestrova.ini"));
+  kw::platform::ScriptedUserInterface ui;
   hybridtest::Workspace workspace;
   CQuorvinDimensionsPP page;
   EXPECT_EQ(page.objectName(), "IDD_368");
@@ -53,6 +56,13 @@ TEST(DimensionsPage, DefaultsEditsAndRodFiles) {
   page.OnBrowseIni();  // loads the file back (no rod to update)
   EXPECT_EQ(page.findChild<QLineEdit*>("IDC_1906")->text(), "1.500000");
   EXPECT_EQ(page.findChild<QLineEdit*>("IDC_1880")->text().toStdString(), path);
+  // A file that cannot be written says so.
+  EXPECT_TRUE(ui.boxes.empty());
+  const std::string unwritable = folder.File("no_such_folder/rod.ini");
+  page.chooseFile = [&](bool, const std::string&) { return unwritable; };
+  page.OnSaveIni();
+  ASSERT_EQ(ui.boxes.size(), 1u);
+  EXPECT_EQ(ui.boxes[0].text, "Error! The rod file " + unwritable + " could not be written.");
   kw::core::SetSettingsFilePath("");
 }
 
