@@ -47,6 +47,13 @@ std::string RadiusText(const LinkModel_Hybrid& model, const CSegment_KINARM& seg
   return FormatStdString("%f", static_cast<double>(number));
 }
 
+// The stored name of the channel at the box position; empty for no entry.
+std::string ChannelNameAt(const LinkModel_Hybrid& model, int position) {
+  const std::vector<AnalogChannelItem> items = AnalogChannelItems(model);
+  const bool chosen = position >= 0 && static_cast<size_t>(position) < items.size();
+  return chosen ? items[static_cast<size_t>(position)].name : std::string();
+}
+
 }  // namespace
 
 std::vector<AnalogChannelItem> AnalogChannelItems(const LinkModel_Hybrid& model) {
@@ -66,8 +73,9 @@ std::vector<AnalogChannelItem> AnalogChannelItems(const LinkModel_Hybrid& model)
 
 int FindAnalogChannel(const std::vector<AnalogChannelItem>& items, const std::string& name) {
   if (name.empty()) return -1;
+  const std::string wanted = TrimmedBlanks(name);
   for (size_t i = 0; i < items.size(); ++i) {
-    if (CompareNoCase(items[i].name, TrimmedBlanks(name)) == 0) return static_cast<int>(i);
+    if (CompareNoCase(items[i].name, wanted) == 0) return static_cast<int>(i);
   }
   return -1;
 }
@@ -90,9 +98,7 @@ bool ReadKinarmChannels(const LinkModel_Hybrid& model, const std::string& segmen
 bool ChooseKinarmChannel(LinkModel_Hybrid& model, const std::string& segment, KinarmChannel channel, int position) {
   CSegment_KINARM* kinarm = KinarmOf(model, segment);
   if (kinarm == nullptr) return false;
-  const std::vector<AnalogChannelItem> items = AnalogChannelItems(model);
-  const bool chosen = position >= 0 && static_cast<size_t>(position) < items.size();
-  *ChannelOf(*kinarm, channel) = chosen ? items[static_cast<size_t>(position)].name : std::string();
+  *ChannelOf(*kinarm, channel) = ChannelNameAt(model, position);
   return true;
 }
 
@@ -144,9 +150,7 @@ bool ReadLokomatSignals(const LinkModel_Hybrid& model, const std::string& segmen
 bool ChooseLokomatAngle(LinkModel_Hybrid& model, const std::string& segment, int position) {
   auto* lokomat = dynamic_cast<CSegment_LOKOMAT*>(model.FindBodySegment(segment));
   if (lokomat == nullptr) return false;
-  const std::vector<AnalogChannelItem> items = AnalogChannelItems(model);
-  const bool chosen = position >= 0 && static_cast<size_t>(position) < items.size();
-  lokomat->SetAngleSignal(chosen ? items[static_cast<size_t>(position)].name : std::string());
+  lokomat->SetAngleSignal(ChannelNameAt(model, position));
   return true;
 }
 

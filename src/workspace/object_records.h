@@ -69,11 +69,11 @@ void SetItemClass(int32_t code, const CRuntimeClass* runtimeClass);
 // 9, 11, 13; 0 for null or a class outside the table.
 int32_t ClassCodeOf(const KWObject* item);
 
-// True while a workspace library is being read: the object reader then skips its post-read pass.
 // The names of the link models the last workspace write left out (kinds with no type code: they
 // live in memory only); emptied by the call.
 std::vector<std::string> TakeUnstoredModelNames();
 
+// True while a workspace library is being read: the object reader then skips its post-read pass.
 bool IsReadingLibrary();
 void SetReadingLibrary(bool reading);
 

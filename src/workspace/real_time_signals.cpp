@@ -19,21 +19,29 @@ const AnalogFrameV2& IRealTimeSignals::CurrentAnalogs() const {
 
 namespace kw::workspace {
 
+namespace {
+// A new row of the live table holding samples missing values, the file's entry added when
+// missing; null when the table refuses the row.
+CRow* AddLiveRow(CDataTable& table, const std::string& name, int32_t type, bool processed, const std::string& folder,
+                 int32_t components, size_t samples) {
+  int32_t entry = 0;
+  if (!table.FindFileEntry(kRealTimeFileName, entry)) table.AddFileEntry(kRealTimeFileName);
+  auto created = std::make_unique<CRow>(kRealTimeFileName, name, folder, type, processed ? 1 : 0);
+  created->componentsStored = created->componentsUsed = components;
+  created->samples.assign(samples, -999999.0f);
+  if (!table.AddSignal(created.get())) return nullptr;
+  return created.release();
+}
+}  // namespace
+
 CRow* LiveRow(IRealTimeSignals& engine, const std::string& name, int32_t type, bool processed,
               const std::string& folder, int32_t components) {
   components = std::max(components, 1);
   const size_t frames = static_cast<size_t>(std::max(engine.BufferedFrameCount(), 0));
   CDataTable& table = engine.Table();
   CRow* row = table.FindSignal(kRealTimeFileName, name, type, processed, folder);
-  if (row == nullptr) {
-    int32_t entry = 0;
-    if (!table.FindFileEntry(kRealTimeFileName, entry)) table.AddFileEntry(kRealTimeFileName);
-    auto created = std::make_unique<CRow>(kRealTimeFileName, name, folder, type, processed ? 1 : 0);
-    created->componentsStored = created->componentsUsed = components;
-    created->samples.assign(frames * static_cast<size_t>(components), -999999.0f);
-    if (!table.AddSignal(created.get())) return nullptr;
-    return created.release();
-  }
+  if (row == nullptr)
+    return AddLiveRow(table, name, type, processed, folder, components, frames * static_cast<size_t>(components));
   if (row->componentsUsed != components) {
     row->componentsStored = row->componentsUsed = components;
     row->samples.assign(frames * static_cast<size_t>(components), -999999.0f);
@@ -44,12 +52,7 @@ CRow* LiveRow(IRealTimeSignals& engine, const std::string& name, int32_t type, b
 CRow* LiveEventLabel(IRealTimeSignals& engine, const std::string& name) {
   CDataTable& table = engine.Table();
   if (CRow* row = table.FindSignal(kRealTimeFileName, name, SignalTypes::EVENT_LABEL, false, "")) return row;
-  int32_t entry = 0;
-  if (!table.FindFileEntry(kRealTimeFileName, entry)) table.AddFileEntry(kRealTimeFileName);
-  auto created = std::make_unique<CRow>(kRealTimeFileName, name, "", SignalTypes::EVENT_LABEL, 0);
-  created->componentsStored = created->componentsUsed = 1;
-  if (!table.AddSignal(created.get())) return nullptr;
-  return created.release();
+  return AddLiveRow(table, name, SignalTypes::EVENT_LABEL, false, "", 1, 0);
 }
 
 void FitLiveRowFrames(CRow& row, int32_t frames) {

@@ -14,12 +14,16 @@ int64_t g_liveRecords = 0;
 
 constexpr float kRecordMissing = -999999.0f;
 
+// The text without its leading and trailing white space.
+std::string TrimmedKey(std::string text) {
+  TrimLeftWhitespace(text);
+  TrimRightWhitespace(text);
+  return text;
+}
+
 // Trimmed and cut at 1023 characters (the record's room), up to the first NUL.
 std::string TrimmedRecordName(const char* name) {
-  std::string key(name, strnlen(name, sizeof(KWDataV2::name) - 1));
-  TrimLeftWhitespace(key);
-  TrimRightWhitespace(key);
-  return key;
+  return TrimmedKey(std::string(name, strnlen(name, sizeof(KWDataV2::name) - 1)));
 }
 
 void WriteLine(std::ostream& out, const std::string& prefix, const std::string& text) {
@@ -131,9 +135,7 @@ bool TargetFrameV2::FindTargetIndex(const std::string& name, int32_t& index) {
   index = 0;
   if (records.empty()) return false;
   if (!sorted) SortByName();
-  std::string key = name;
-  TrimLeftWhitespace(key);
-  TrimRightWhitespace(key);
+  const std::string key = TrimmedKey(name);
   const auto position = std::lower_bound(records.begin(), records.end(), key, [](const TargetDataV2& item, const std::string& k) {
     return kw::data::CompareLowerFold(item.name, k) < 0;
   });
@@ -155,17 +157,13 @@ bool TargetFrameV2::GetTargetPosition(const std::string& name, float& x, float& 
 
 AnalogFrameV2::AnalogFrameV2() { records.reserve(1024); }
 
+// The frame's search trims the name.
 bool FindTargetPosition(const std::string& name, TargetFrameV2& frame, float& x, float& y, float& z) {
-  std::string key = name;
-  TrimLeftWhitespace(key);
-  TrimRightWhitespace(key);
-  return frame.GetTargetPosition(key, x, y, z);
+  return frame.GetTargetPosition(name, x, y, z);
 }
 
 bool FindAnalogValue(const std::string& name, const AnalogFrameV2& frame, float& value) {
-  std::string key = name;
-  TrimLeftWhitespace(key);
-  TrimRightWhitespace(key);
+  const std::string key = TrimmedKey(name);
   for (const AnalogDataV2& record : frame.records) {
     if (CompareNoCase(TrimmedRecordName(record.name), key) != 0) continue;
     value = record.value;
