@@ -109,7 +109,7 @@ void RegisterForceFrameCommands(CommandTarget& t, CMainFrame& frame) {
     if (sheet == nullptr) return;
     sheet->show();
     sheet->raise();
-    if (QWidget* page = sheet->PageByDialog(368)) sheet->SetActivePage(*page);
+    if (QWidget* page = sheet->PageByDialog(kw::calibration::ui::kQuorvinDimensionsDialog)) sheet->SetActivePage(*page);
   });
   t.On(33055, [&frame](int) {
     CProcessingLog log;

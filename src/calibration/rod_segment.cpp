@@ -190,15 +190,15 @@ void CSegment_Quorvin::SerializeRecord(RecordIo& io) {
                                                                              : std::array<float, 3>{});
         if (named) ++live;
       }
-      std::swap(names, trackingTargetNames);
-      std::swap(kinds, trackingTargetKinds);
-      std::swap(local, trackingLocalPositions);
-      std::swap(standing, trackingStandingPositions);
+      const auto swapLists = [&] {
+        std::swap(names, trackingTargetNames);
+        std::swap(kinds, trackingTargetKinds);
+        std::swap(local, trackingLocalPositions);
+        std::swap(standing, trackingStandingPositions);
+      };
+      swapLists();
       SerializeHybridRecord(io, kw::calibration::DeviceRecordLayout());
-      std::swap(names, trackingTargetNames);
-      std::swap(kinds, trackingTargetKinds);
-      std::swap(local, trackingLocalPositions);
-      std::swap(standing, trackingStandingPositions);
+      swapLists();
       return;
     }
   }

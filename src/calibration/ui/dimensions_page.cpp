@@ -7,6 +7,7 @@
 #include <QPushButton>
 
 #include "calibration/rod_definition.h"
+#include "calibration/ui/tester_sheet.h"
 #include "core/message_boxes.h"
 #include "core/settings.h"
 #include "dialogs/dialog_template.h"
@@ -47,7 +48,7 @@ std::string FolderOf(const std::string& path) {
 }  // namespace
 
 CQuorvinDimensionsPP::CQuorvinDimensionsPP(QWidget* parent) : QWidget(parent) {
-  setObjectName(DialogObjectName(368));
+  setObjectName(DialogObjectName(kw::calibration::ui::kQuorvinDimensionsDialog));
   setWindowTitle("Dimensions");
   const DialogTemplateLayout layout(*this, 250, 280);
   auto* units = new QLabel("All Units in metres", this);

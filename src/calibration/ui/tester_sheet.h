@@ -18,6 +18,8 @@ namespace kw::calibration::ui {
 
 // The compute-dimensions page's dialog, the page the mode switch makes active.
 inline constexpr int kQuorvinComputeDimensionsDialog = 388;
+// The rod dimensions page's dialog, the page the tool bar's rod button opens.
+inline constexpr int kQuorvinDimensionsDialog = 368;
 
 // What the sheet calls on one page; empty hooks are skipped (an empty onSetActive accepts).
 struct QuorvinSheetPageHooks {
