@@ -35,11 +35,6 @@ std::string WithCrLf(const std::string& text) {
   return out;
 }
 
-bool FileReadable(const std::string& path) {
-  std::ifstream in(NativePath(path), std::ios::binary);
-  return static_cast<bool>(in);
-}
-
 }  // namespace
 
 std::string PipelineFileBytes(const CPipeline& pipeline) {
@@ -52,6 +47,11 @@ bool WritePipelineFile(const CPipeline& pipeline, const std::string& path) {
   return static_cast<bool>(kw::core::SafeWriteBytes(path, PipelineFileBytes(pipeline)));
 }
 
+bool ReadableFile(const std::string& path) {
+  std::ifstream in(NativePath(path), std::ios::binary);
+  return static_cast<bool>(in);
+}
+
 bool OpenRealTimeFile(CRealTimeEngine& engine, RealTimeFileKind kind) {
   const bool graphs = kind == RealTimeFileKind::Graphs;
   const std::vector<std::string> chosen = kw::pipeline::PipelineInteraction().ChooseOpenFiles(
@@ -59,7 +59,7 @@ bool OpenRealTimeFile(CRealTimeEngine& engine, RealTimeFileKind kind) {
       graphs ? std::string() : GetProfileStdString("Recent Folder", "ScriptPath"));
   const std::string path = chosen.empty() ? std::string() : TrimmedBlanks(chosen.front());
   if (path.empty()) return false;
-  if (!FileReadable(path)) {
+  if (!ReadableFile(path)) {
     engine.ReportLine("Error! The file " + path + " could not be read");
     return false;
   }
