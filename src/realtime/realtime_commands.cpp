@@ -93,7 +93,7 @@ CRealTimeEngine* CCommandLoadRealTimeFile::LoadChosenFile(bool graph, CProcessin
 }
 
 CCommandLoadRTPipeline::CCommandLoadRTPipeline()
-    : CCommandLoadRealTimeFile("Open the Real-Time Pipeline", "rts", kOpenPipelineFilter) {
+    : CCommandLoadRealTimeFile("Open the Real-Time Pipeline", kOpenPipelineFilter) {
   SetNames({"Load_RT_Pipeline"});
   Description = "Load the RealTime Pipeline.";
   AddParameter("FILE_NAME", PARAM_TEXT, "", true);
@@ -114,7 +114,7 @@ bool CCommandLoadRTPipeline::Execute(CProcessingLog& log, bool) {
 }
 
 CCommandLoadRTGraphPipeline::CCommandLoadRTGraphPipeline()
-    : CCommandLoadRealTimeFile("Open the Real-Time Graph Pipeline", "agv", kGraphFileFilter) {
+    : CCommandLoadRealTimeFile("Open the Real-Time Graph Pipeline", kGraphFileFilter) {
   SetNames({"Load_RT_Graph_Pipeline"});
   Description = "Load the RealTime Graph Pipeline.";
   AddParameter("FILE_NAME", PARAM_TEXT, "", false);
