@@ -181,7 +181,6 @@ class CRealTimeEngine : public IRealTimeSignals, public IExpressionRealTime {
   bool PluginStreaming() const;
 
  private:
-  void TakeFrameTimes();
   void ReloadPlatformsFromFile();
   void TakePluginForceParameters(bool changed);
   void ShiftDelayedRecords();
