@@ -433,10 +433,8 @@ void CRealTimeEngine::DrawOverlays(IDrawSink& sink) {
   std::vector<BiofeedbackGraphInfo*> descriptions;
   for (CCommandBiofeedbackGraph* graph : graphs) descriptions.push_back(&graph->Graph);
   LayoutBiofeedbackGraphs(descriptions);
-  for (CCommandBiofeedbackGraph* graph : graphs) {
-    if (graph->Graph.GraphKind == 1) DrawBiofeedbackLineGraph(sink, graph->Font, graph->Graph, graphSettings, table_);
-    else if (graph->Graph.GraphKind == 2) DrawBiofeedbackBarChart(sink, graph->Font, graph->Graph, graphSettings, table_);
-  }
+  for (CCommandBiofeedbackGraph* graph : graphs)
+    DrawBiofeedbackGraph(sink, graph->Font, graph->Graph, graphSettings, table_);
   for (const auto& draw : graphOverlays_) draw(sink);
   sink.SetLighting(true);
   sink.SetDepthTest(true);
