@@ -37,11 +37,7 @@ std::string WithCrLf(const std::string& text) {
 
 }  // namespace
 
-std::string PipelineFileBytes(const CPipeline& pipeline) {
-  std::string bytes;
-  for (const auto& command : pipeline.Commands) bytes += WithCrLf(command->GetScriptText() + "\n\n");
-  return bytes;
-}
+std::string PipelineFileBytes(const CPipeline& pipeline) { return WithCrLf(pipeline.GetScriptText()); }
 
 bool WritePipelineFile(const CPipeline& pipeline, const std::string& path) {
   return static_cast<bool>(kw::core::SafeWriteBytes(path, PipelineFileBytes(pipeline)));
