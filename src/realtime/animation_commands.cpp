@@ -240,8 +240,7 @@ bool CCommandModifyRTGraphSettings::Execute(CProcessingLog& log, bool) {
   flag("PLAY_SOUNDS", "Play_Sounds", settings.playSounds, shown.playSounds);
   flag("SWITCH_VERTICAL_AXIS", "Switch_Vertical_Axis", settings.switchVerticalAxis, shown.switchVerticalAxis);
   flag("SWITCH_HORIZONTAL_AXIS", "Switch_Horizontal_Axis", settings.switchHorizontalAxis, shown.switchHorizontalAxis);
-  const std::string pane = GetValue("GRAPH_DISPLAY_PANE");
-  const std::string word = CompareNoCase(pane, "XY") == 0 ? "XY" : CompareNoCase(pane, "XZ") == 0 ? "XZ" : "YZ";
+  const std::string word = PaneWord(GetValue("GRAPH_DISPLAY_PANE"));
   settings.paneAxes = shown.paneAxes = word == "XY" ? std::array<int32_t, 2>{0, 1}
                                        : word == "XZ" ? std::array<int32_t, 2>{0, 2}
                                                       : std::array<int32_t, 2>{1, 2};

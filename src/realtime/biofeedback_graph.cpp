@@ -347,10 +347,8 @@ void CCommandBiofeedbackGraph::PrepareRealTime() {
   const int32_t n = engine->CountProcessingGraph();
   SetGraphCell(Graph, 3, std::max(3, n / 3 + 1), 1 + n % 3, 1 + n / 3, 1, 1);
   if (engine->graphSettings.playSounds) PlayBiofeedbackWarningSounds(Graph, engine->graphSettings, engine->Table());
-  engine->AddGraphOverlay([this, engine](IDrawSink& sink) {
-    if (Graph.GraphKind == 1) DrawBiofeedbackLineGraph(sink, Font, Graph, engine->graphSettings, engine->Table());
-    else if (Graph.GraphKind == 2) DrawBiofeedbackBarChart(sink, Font, Graph, engine->graphSettings, engine->Table());
-  });
+  engine->AddGraphOverlay(
+      [this, engine](IDrawSink& sink) { DrawBiofeedbackGraph(sink, Font, Graph, engine->graphSettings, engine->Table()); });
 }
 
 std::vector<CCommandBiofeedbackGraph*> GraphCommandsOf(const CPipeline& pipeline) {
@@ -475,6 +473,12 @@ void DrawBiofeedbackBarChart(IDrawSink& sink, const CRomanFont& font, Biofeedbac
   }
   graph.history = values;
   graph.frameCount = static_cast<int32_t>(values.size());
+}
+
+void DrawBiofeedbackGraph(IDrawSink& sink, const CRomanFont& font, BiofeedbackGraphInfo& graph,
+                          const RealTimeGraphSettings& settings, CDataTable& table) {
+  if (graph.GraphKind == 1) DrawBiofeedbackLineGraph(sink, font, graph, settings, table);
+  else if (graph.GraphKind == 2) DrawBiofeedbackBarChart(sink, font, graph, settings, table);
 }
 
 int32_t WarningLevel(const BiofeedbackGraphInfo& g, float value) {

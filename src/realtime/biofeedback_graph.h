@@ -131,6 +131,9 @@ void DrawBiofeedbackLineGraph(IDrawSink& sink, const CRomanFont& font, Biofeedba
 // The bar chart of the newest BarChartFrames values; counts every chart drawn.
 void DrawBiofeedbackBarChart(IDrawSink& sink, const CRomanFont& font, BiofeedbackGraphInfo& graph,
                              const RealTimeGraphSettings& settings, CDataTable& table);
+// The graph as its kind says: a line graph (1) or a bar chart (2); nothing for another kind.
+void DrawBiofeedbackGraph(IDrawSink& sink, const CRomanFont& font, BiofeedbackGraphInfo& graph,
+                          const RealTimeGraphSettings& settings, CDataTable& table);
 // Bar charts drawn in this process.
 int64_t BarChartsDrawn();
 // With sounds on: the sound of the threshold the newest value has just crossed (a file, or the

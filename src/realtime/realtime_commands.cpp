@@ -1,6 +1,5 @@
 #include "realtime/realtime_commands.h"
 
-#include <fstream>
 #include <vector>
 
 #include "core/paths.h"
@@ -14,6 +13,7 @@
 #include "realtime/biofeedback_graph.h"
 #include "realtime/realtime_bar.h"
 #include "realtime/realtime_engine.h"
+#include "realtime/realtime_files.h"
 
 namespace kw::realtime {
 
@@ -26,11 +26,6 @@ std::function<void()>& ServerWindowLauncher() {
 
 bool IsTrueWord(const std::string& value) {
   return CompareNoCase(value, "TRUE") == 0 || CompareNoCase(value, "YES") == 0 || CompareNoCase(value, "1") == 0;
-}
-
-bool Readable(const std::string& path) {
-  std::ifstream in(NativePath(path), std::ios::binary);
-  return static_cast<bool>(in);
 }
 
 }  // namespace
@@ -89,7 +84,7 @@ CRealTimeEngine* CCommandLoadRealTimeFile::LoadChosenFile(bool graph, CProcessin
   }
   CPipeline& pipeline = graph ? engine->graphPipeline : engine->processingPipeline;
   pipeline.DeleteCommands();
-  if (!Readable(path)) {
+  if (!ReadableFile(path)) {
     log.AddString("\tError! The " + what + " file " + path + " could not be read", LOG_ERROR);
     return nullptr;
   }
@@ -98,9 +93,7 @@ CRealTimeEngine* CCommandLoadRealTimeFile::LoadChosenFile(bool graph, CProcessin
 }
 
 CCommandLoadRTPipeline::CCommandLoadRTPipeline()
-    : CCommandLoadRealTimeFile("Open the Real-Time Pipeline", "rts",
-                               "Script File (*.rts)|*.rts|Script and Text Script Files (*.rts)|*.rts|All Files "
-                               "(*.*)|*.*||") {
+    : CCommandLoadRealTimeFile("Open the Real-Time Pipeline", kOpenPipelineFilter) {
   SetNames({"Load_RT_Pipeline"});
   Description = "Load the RealTime Pipeline.";
   AddParameter("FILE_NAME", PARAM_TEXT, "", true);
@@ -121,9 +114,7 @@ bool CCommandLoadRTPipeline::Execute(CProcessingLog& log, bool) {
 }
 
 CCommandLoadRTGraphPipeline::CCommandLoadRTGraphPipeline()
-    : CCommandLoadRealTimeFile("Open the Real-Time Graph Pipeline", "agv",
-                               "Animation Graphs (*.agv)|*.agv|Animation Graphs and Visualizations "
-                               "(*.agv)|*.agv;*.txt|All Files (*.*)|*.*||") {
+    : CCommandLoadRealTimeFile("Open the Real-Time Graph Pipeline", kGraphFileFilter) {
   SetNames({"Load_RT_Graph_Pipeline"});
   Description = "Load the RealTime Graph Pipeline.";
   AddParameter("FILE_NAME", PARAM_TEXT, "", false);

@@ -21,8 +21,7 @@ class CCommandLoadRealTimeFile : public CCommandBase {
   std::string GetCategory() const override { return "Real Time and Biofeedback"; }
 
  protected:
-  CCommandLoadRealTimeFile(const char* title, const char* extension, const char* filter)
-      : title_(title), extension_(extension), filter_(filter) {}
+  CCommandLoadRealTimeFile(const char* title, const char* filter) : title_(title), filter_(filter) {}
   // The one file the command loads; empty (with the reason logged) when there is none.
   std::string ChooseFile(CProcessingLog& log);
   std::string PromptForFile() const;
@@ -32,7 +31,6 @@ class CCommandLoadRealTimeFile : public CCommandBase {
 
  private:
   const char* title_;
-  const char* extension_;
   const char* filter_;
 };
 

@@ -99,6 +99,10 @@ float CRealTimeEngine::LengthFactor() const {
   return units > 0.0f && std::isfinite(units) ? 1.0f / units : 1.0f;
 }
 
+float CRealTimeEngine::MinimumForce() const {
+  return forceThreshold >= 0.0f ? forceThreshold : kw::motionfile::DefaultMinimumForce();
+}
+
 int32_t CRealTimeEngine::BufferedFrameCount() const {
   return std::clamp(graphSettings.framesToGraph, 1, kMaxBufferedFrames);
 }
@@ -232,7 +236,7 @@ void CRealTimeEngine::ComputeFrameForces() {
   live.force.assign(count, {kNoValue, kNoValue, kNoValue});
   live.cop.assign(count, {kNoValue, kNoValue, kNoValue});
   live.freeMoment.assign(count, {kNoValue, kNoValue, kNoValue});
-  const float threshold = forceThreshold >= 0.0f ? forceThreshold : kw::motionfile::DefaultMinimumForce();
+  const float threshold = MinimumForce();
   const float lengthFactor = LengthFactor();
   const std::vector<AnalogDataV2>& analogs = currentAnalogs.records;
   if (zeroBaselineRequest && zeroFramesTaken_ == 0) zeroSums_.assign(count, {});
@@ -349,7 +353,7 @@ void CRealTimeEngine::ApplyFrame(LinkModelBase* model) {
     std::sort(poseTargets_.begin(), poseTargets_.end(), ByName);
     kw::models::ComputeRealTimePose(*model, poseTargets_, kineticsSwitch);
     if (kineticsSwitch) {
-      const float threshold = forceThreshold >= 0.0f ? forceThreshold : kw::motionfile::DefaultMinimumForce();
+      const float threshold = MinimumForce();
       kw::models::ComputeRealTimeKinetics(*model, recentSources[0], threshold, forcePlatforms.platforms,
                                           forcePlatforms.structures);
     }
@@ -429,10 +433,8 @@ void CRealTimeEngine::DrawOverlays(IDrawSink& sink) {
   std::vector<BiofeedbackGraphInfo*> descriptions;
   for (CCommandBiofeedbackGraph* graph : graphs) descriptions.push_back(&graph->Graph);
   LayoutBiofeedbackGraphs(descriptions);
-  for (CCommandBiofeedbackGraph* graph : graphs) {
-    if (graph->Graph.GraphKind == 1) DrawBiofeedbackLineGraph(sink, graph->Font, graph->Graph, graphSettings, table_);
-    else if (graph->Graph.GraphKind == 2) DrawBiofeedbackBarChart(sink, graph->Font, graph->Graph, graphSettings, table_);
-  }
+  for (CCommandBiofeedbackGraph* graph : graphs)
+    DrawBiofeedbackGraph(sink, graph->Font, graph->Graph, graphSettings, table_);
   for (const auto& draw : graphOverlays_) draw(sink);
   sink.SetLighting(true);
   sink.SetDepthTest(true);

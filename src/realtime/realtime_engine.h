@@ -174,12 +174,13 @@ class CRealTimeEngine : public IRealTimeSignals, public IExpressionRealTime {
 
   // The metres per capture length unit of the live platforms' length channels.
   float LengthFactor() const;
+  // The minimum force in use: forceThreshold, or the motion files' default when it is below 0.
+  float MinimumForce() const;
   // Whether the streaming client is connected / a data-capture plug-in streams.
   bool ClientConnected() const;
   bool PluginStreaming() const;
 
  private:
-  void TakeFrameTimes();
   void ReloadPlatformsFromFile();
   void TakePluginForceParameters(bool changed);
   void ShiftDelayedRecords();

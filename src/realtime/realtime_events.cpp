@@ -5,7 +5,6 @@
 #include <cmath>
 
 #include "data/row.h"
-#include "data/motionfile/motion_file_services.h"
 #include "models/core/link_model_base.h"
 #include "models/core/segment_base.h"
 #include "models/core/segment_kinematics.h"
@@ -117,7 +116,7 @@ std::vector<std::string> CRealTimeEngine::LiveContactSegments(int32_t framesBack
 }
 
 void CRealTimeEngine::AssignNewerContacts(const LinkModelBase& model) {
-  const float threshold = forceThreshold >= 0.0f ? forceThreshold : kw::motionfile::DefaultMinimumForce();
+  const float threshold = MinimumForce();
   const int32_t axial = std::clamp(model.labAxialAxisIndex, 0, 2);
   const float sign = model.labAxialAxis[static_cast<size_t>(axial)] < 0.0f ? -1.0f : 1.0f;
   const float reach = model.GetSegmentToCopDistance();

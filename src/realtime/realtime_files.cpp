@@ -35,21 +35,17 @@ std::string WithCrLf(const std::string& text) {
   return out;
 }
 
-bool FileReadable(const std::string& path) {
-  std::ifstream in(NativePath(path), std::ios::binary);
-  return static_cast<bool>(in);
-}
-
 }  // namespace
 
-std::string PipelineFileBytes(const CPipeline& pipeline) {
-  std::string bytes;
-  for (const auto& command : pipeline.Commands) bytes += WithCrLf(command->GetScriptText() + "\n\n");
-  return bytes;
-}
+std::string PipelineFileBytes(const CPipeline& pipeline) { return WithCrLf(pipeline.GetScriptText()); }
 
 bool WritePipelineFile(const CPipeline& pipeline, const std::string& path) {
   return static_cast<bool>(kw::core::SafeWriteBytes(path, PipelineFileBytes(pipeline)));
+}
+
+bool ReadableFile(const std::string& path) {
+  std::ifstream in(NativePath(path), std::ios::binary);
+  return static_cast<bool>(in);
 }
 
 bool OpenRealTimeFile(CRealTimeEngine& engine, RealTimeFileKind kind) {
@@ -59,7 +55,7 @@ bool OpenRealTimeFile(CRealTimeEngine& engine, RealTimeFileKind kind) {
       graphs ? std::string() : GetProfileStdString("Recent Folder", "ScriptPath"));
   const std::string path = chosen.empty() ? std::string() : TrimmedBlanks(chosen.front());
   if (path.empty()) return false;
-  if (!FileReadable(path)) {
+  if (!ReadableFile(path)) {
     engine.ReportLine("Error! The file " + path + " could not be read");
     return false;
   }

@@ -17,6 +17,8 @@ enum class RealTimeFileKind { Pipeline, Graphs };
 std::string PipelineFileBytes(const CPipeline& pipeline);
 // Writes the file (safely: an existing file is replaced whole or not at all); false on failure.
 bool WritePipelineFile(const CPipeline& pipeline, const std::string& path);
+// Whether the file can be opened for reading.
+bool ReadableFile(const std::string& path);
 
 // The bar's Open: the file chosen through the pipeline interaction, appended to the engine's
 // pipeline of that kind (graph descriptions reloaded, the pipeline's listeners told). A ".rts"

@@ -34,6 +34,7 @@ void CStreamingClient::SetTransport(IStreamTransport* transport) {
 }
 
 void CStreamingClient::Notify(const std::string& text) {
+  if (notifications.size() >= kNotificationsKept) notifications.erase(notifications.begin());
   notifications.push_back(text);
   if (notify) notify(text);
 }

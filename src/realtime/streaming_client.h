@@ -49,9 +49,11 @@ class CStreamingClient : public IStreamTransportEvents {
   // waits.
   uint16_t tcpPort = kDefaultStreamPort;
   int32_t connectTimeoutMs = 3000;
-  // Where notifications go (every one is also kept, newest last).
+  // Where notifications go (every one is also kept, newest last; the newest kNotificationsKept
+  // when a server keeps sending what gives one).
   std::function<void(const std::string&)> notify;
   std::vector<std::string> notifications;
+  static constexpr size_t kNotificationsKept = 100;
   // Called after the connection ended by itself (a protocol error or the server closing).
   std::function<void()> connectionLost;
 

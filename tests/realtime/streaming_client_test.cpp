@@ -58,6 +58,15 @@ TEST_F(StreamingClientTest, AMissingOrOutOfRangePortIsSaidOnce) {
   transport.DeliverMessage(ConnectElement("9"));
   EXPECT_EQ(client.notifications.size(), 2u);
   EXPECT_TRUE(client.IsConnected());
+  // A server that keeps asking for it is said every time, but only the newest lines are kept.
+  std::string many = "<acquire3d>";
+  for (int k = 0; k < 250; ++k) many += "<connect broadcastport=\"" + std::to_string(1000 + k) + "\" />";
+  int said = 0;
+  client.notify = [&said](const std::string&) { ++said; };
+  transport.DeliverMessage(many + "</acquire3d>");
+  EXPECT_EQ(said, 250);
+  ASSERT_EQ(client.notifications.size(), CStreamingClient::kNotificationsKept);
+  EXPECT_NE(client.notifications.back().find("1249"), std::string::npos);
 }
 
 TEST_F(StreamingClientTest, TheFirstPendingFrameWins) {

@@ -26,21 +26,6 @@ namespace kw::realtime::ui {
 
 namespace {
 
-QPushButton* BarButton(QWidget* parent, const char* text, const DialogTemplateLayout& layout, int id, int x, int y,
-                       int w, int h) {
-  auto* button = new QPushButton(text, parent);
-  layout.Place(*button, id, x, y, w, h);
-  return button;
-}
-
-QGroupBox* BarGroup(QWidget* parent, const char* text, const DialogTemplateLayout& layout, int id, int x, int y,
-                    int w, int h) {
-  auto* box = new QGroupBox(text, parent);
-  layout.Place(*box, id, x, y, w, h);
-  box->lower();
-  return box;
-}
-
 // An up-down control: two arrows, up -1 and down +1.
 void UpDown(QWidget* parent, const DialogTemplateLayout& layout, int id, int x, int y,
             const std::function<void(int)>& move) {
@@ -92,7 +77,7 @@ CRT_Biofeedback_DlgBar::CRT_Biofeedback_DlgBar(QWidget* parent, CRealTimeEngine*
   basic_->move(0, 0);
 
   // The real-time pipeline.
-  BarGroup(this, "Real-Time Pipeline ", layout, kStaticControlId, 150, 0, 148, 300);
+  PlaceGroup(*this, layout, kStaticControlId, 150, 0, 148, 300, "Real-Time Pipeline ");
   tree_ = new QTreeWidget(this);
   tree_->setHeaderHidden(true);
   layout.Place(*tree_, 1382, 156, 12, 136, 110);
@@ -101,31 +86,31 @@ CRT_Biofeedback_DlgBar::CRT_Biofeedback_DlgBar(QWidget* parent, CRealTimeEngine*
       auto* root = new QTreeWidgetItem(tree_, {QString::fromStdString(category.name)});
       for (const std::string& name : category.commands) new QTreeWidgetItem(root, {QString::fromStdString(name)});
     }
-  auto* add = BarButton(this, ">>>", layout, 1306, 156, 126, 30, 14);
-  auto* remove = BarButton(this, "<<<", layout, 1035, 190, 126, 30, 14);
+  auto* add = PlaceButton(*this, layout, 1306, 156, 126, 30, ">>>");
+  auto* remove = PlaceButton(*this, layout, 1035, 190, 126, 30, "<<<");
   processes_ = new QListWidget(this);
   processes_->setSelectionMode(QAbstractItemView::ExtendedSelection);
   layout.Place(*processes_, 1305, 156, 144, 122, 110);
   UpDown(this, layout, 2064, 281, 144, [this](int d) { MoveProcesses(d); });
-  auto* open = BarButton(this, "&Open Pipeline", layout, 1079, 156, 258, 66, 14);
-  auto* save = BarButton(this, "&Save Pipeline", layout, 1358, 226, 258, 66, 14);
-  auto* edit = BarButton(this, "Edit", layout, 1355, 156, 276, 66, 14);
-  auto* clear = BarButton(this, "&Clear Pipeline", layout, 1359, 226, 276, 66, 14);
+  auto* open = PlaceButton(*this, layout, 1079, 156, 258, 66, "&Open Pipeline");
+  auto* save = PlaceButton(*this, layout, 1358, 226, 258, 66, "&Save Pipeline");
+  auto* edit = PlaceButton(*this, layout, 1355, 156, 276, 66, "Edit");
+  auto* clear = PlaceButton(*this, layout, 1359, 226, 276, 66, "&Clear Pipeline");
   auto* note = new QLabel(kRealTimePipelineNote, this);
   note->setWordWrap(true);
   layout.Place(*note, kStaticControlId, 156, 292, 136, 8);
 
   // The real-time graphs and their settings.
-  BarGroup(this, "Real-Time Graphs", layout, kStaticControlId, 150, 304, 148, 262);
+  PlaceGroup(*this, layout, kStaticControlId, 150, 304, 148, 262, "Real-Time Graphs");
   graphs_ = new QListWidget(this);
   graphs_->setSelectionMode(QAbstractItemView::ExtendedSelection);
   layout.Place(*graphs_, 1698, 156, 316, 122, 80);
   UpDown(this, layout, 2063, 281, 316, [this](int d) { MoveGraphs(d); });
-  auto* addGraph = BarButton(this, "Add", layout, 1699, 156, 400, 32, 14);
-  auto* deleteGraph = BarButton(this, "Delete", layout, 1033, 190, 400, 32, 14);
-  auto* openGraphs = BarButton(this, "Open", layout, 2066, 224, 400, 32, 14);
-  auto* saveGraphs = BarButton(this, "Save", layout, 2065, 258, 400, 32, 14);
-  BarGroup(this, "Graph Display Plane", layout, 2025, 156, 418, 136, 24);
+  auto* addGraph = PlaceButton(*this, layout, 1699, 156, 400, 32, "Add");
+  auto* deleteGraph = PlaceButton(*this, layout, 1033, 190, 400, 32, "Delete");
+  auto* openGraphs = PlaceButton(*this, layout, 2066, 224, 400, 32, "Open");
+  auto* saveGraphs = PlaceButton(*this, layout, 2065, 258, 400, 32, "Save");
+  PlaceGroup(*this, layout, 2025, 156, 418, 136, 24, "Graph Display Plane");
   const char* paneTexts[3] = {"X-Y", "Y-Z", "X-Z"};
   const int paneIds[3] = {1702, 1703, 1704};
   for (int k = 0; k < 3; ++k) {

@@ -21,14 +21,6 @@ namespace kw::realtime::ui {
 
 namespace {
 
-QGroupBox* Group(QWidget* parent, const char* text, const DialogTemplateLayout& layout, int id, int x, int y, int w,
-                 int h) {
-  auto* box = new QGroupBox(text, parent);
-  layout.Place(*box, id, x, y, w, h);
-  box->lower();
-  return box;
-}
-
 QPushButton* Button(QWidget* parent, const char* text, const DialogTemplateLayout& layout, int id, int x, int y, int w,
                     int h) {
   auto* button = new QPushButton(text, parent);
@@ -42,7 +34,7 @@ CRT_Basic_DlgBar::CRT_Basic_DlgBar(QWidget* parent, CRealTimeEngine* engine, kw:
     : QWidget(parent), host_(host) {
   setObjectName(DialogObjectName(kRealTimeBarTemplate));
   const DialogTemplateLayout layout(*this, 148, 569);
-  Group(this, "Real-Time Hardware (plugins)", layout, kStaticControlId, 0, 0, 146, 108);
+  PlaceGroup(*this, layout, kStaticControlId, 0, 0, 146, 108, "Real-Time Hardware (plugins)");
   list_ = new CPluginListBox(this);
   list_->setSortingEnabled(true);
   layout.Place(*list_, 1377, 8, 17, 131, 28);
@@ -52,15 +44,15 @@ CRT_Basic_DlgBar::CRT_Basic_DlgBar(QWidget* parent, CRealTimeEngine* engine, kw:
   capture_ = Button(this, "Perform Capture", layout, 1763, 74, 69, 62, 14);
   calfile_ = new QCheckBox("Use FP Parameters from Calfile", this);
   layout.Place(*calfile_, 5205, 5, 89, 136, 12);
-  zeroGroup_ = Group(this, "Force Platform Zero Baseline", layout, 1886, 0, 111, 146, 69);
+  zeroGroup_ = PlaceGroup(*this, layout, 1886, 0, 111, 146, 69, "Force Platform Zero Baseline");
   zeroLabel_ = new QLabel("Number of Frames to Average:", this);
   layout.Place(*zeroLabel_, 1887, 11, 133, 101, 12);
   frames_ = new QLineEdit(this);
   frames_->setValidator(new QIntValidator(0, 999999, frames_));
   layout.Place(*frames_, 1746, 115, 131, 20, 12);
   zero_ = Button(this, "Reset FP Zero Baseline", layout, 1888, 9, 151, 128, 18);
-  Group(this, "Hardware Settings", layout, kStaticControlId, 0, 181, 146, 78);
-  Group(this, "Capture Distance Units", layout, 1381, 10, 198, 129, 26);
+  PlaceGroup(*this, layout, kStaticControlId, 0, 181, 146, 78, "Hardware Settings");
+  PlaceGroup(*this, layout, 1381, 10, 198, 129, 26, "Capture Distance Units");
   const char* unitTexts[3] = {"mm", "cm", "m"};
   const int unitIds[3] = {1378, 1379, 1380};
   const int unitX[3] = {19, 63, 105};
