@@ -426,9 +426,11 @@ bool OpenFileByExtension(const std::string& path, uint32_t mask, std::string& na
       }
       const std::string registered = file->GetFileName();
       addMotionFile(std::move(file), {});
-      // The V# and O# analog files beside a marker file join it, each imported with a log of its own.
+      // The V# and O# analog files beside a marker file join it, each imported with a log of its own;
+      // a refused one is reported with the marker file.
       if (route == ImportRoute::dudozazer && CompanionImport())
-        for (const std::string& companion : DudozazerCompanionFiles(path)) CompanionImport()(registered, companion);
+        for (const std::string& companion : DudozazerCompanionFiles(path))
+          report.Warnings(CompanionImport()(registered, companion));
       return true;
     }
     case ImportRoute::mri: {
