@@ -115,8 +115,6 @@ std::unique_ptr<C3DFile> ReadModel(c3d& model, CDataTable* table, const std::str
   return file;
 }
 
-const char* kNotYet[] = {"plantar pressure"};
-
 CompanionAnalogImport& CompanionImport() {
   static CompanionAnalogImport import;
   return import;
@@ -224,7 +222,7 @@ std::string RouteFormatName(ImportRoute route) {
     case ImportRoute::normalDataArchive: return "normal data";
     case ImportRoute::dudozazer: return "Dudozazer";
     case ImportRoute::text: return "text motion data";
-    case ImportRoute::plantarPressure: return kNotYet[0];
+    case ImportRoute::plantarPressure: return "plantar pressure";
     case ImportRoute::mvnx: return "MVNX";
     case ImportRoute::gcd: return "GCD";
     case ImportRoute::pbr: return "PBR";
