@@ -115,8 +115,6 @@ std::unique_ptr<C3DFile> ReadModel(c3d& model, CDataTable* table, const std::str
   return file;
 }
 
-const char* kNotYet[] = {"plantar pressure"};
-
 CompanionAnalogImport& CompanionImport() {
   static CompanionAnalogImport import;
   return import;
@@ -224,7 +222,7 @@ std::string RouteFormatName(ImportRoute route) {
     case ImportRoute::normalDataArchive: return "normal data";
     case ImportRoute::dudozazer: return "Dudozazer";
     case ImportRoute::text: return "text motion data";
-    case ImportRoute::plantarPressure: return kNotYet[0];
+    case ImportRoute::plantarPressure: return "plantar pressure";
     case ImportRoute::mvnx: return "MVNX";
     case ImportRoute::gcd: return "GCD";
     case ImportRoute::pbr: return "PBR";
@@ -426,9 +424,11 @@ bool OpenFileByExtension(const std::string& path, uint32_t mask, std::string& na
       }
       const std::string registered = file->GetFileName();
       addMotionFile(std::move(file), {});
-      // The V# and O# analog files beside a marker file join it, each imported with a log of its own.
+      // The V# and O# analog files beside a marker file join it, each imported with a log of its own;
+      // a refused one is reported with the marker file.
       if (route == ImportRoute::dudozazer && CompanionImport())
-        for (const std::string& companion : DudozazerCompanionFiles(path)) CompanionImport()(registered, companion);
+        for (const std::string& companion : DudozazerCompanionFiles(path))
+          report.Warnings(CompanionImport()(registered, companion));
       return true;
     }
     case ImportRoute::mri: {

@@ -1,6 +1,5 @@
 #include "importers/frame_signals.h"
 
-#include <algorithm>
 #include <memory>
 
 #include "data/c3d/c3d_file.h"
@@ -17,25 +16,6 @@ CRow* AddFileRow(C3DFile& file, CDataTable& table, const std::string& signal, co
   row->rate = row->pointRate = file.GetPointRate();
   if (!table.AddSignal(row.get())) return nullptr;
   return row.release();
-}
-
-void AddFrameSignals(C3DFile& file, CDataTable& table) {
-  const size_t frames = static_cast<size_t>(std::max(file.m_FrameCount, 0));
-  const double r = file.GetPointRate();
-  const size_t s = std::max<size_t>(file.m_AnalogSamplesPerFrame, 1);
-  std::vector<float> numbers(frames), times(frames), analogTimes(frames * s);
-  for (size_t i = 0; i < frames; ++i) {
-    numbers[i] = static_cast<float>(i + 1);
-    times[i] = static_cast<float>(static_cast<double>(i) / r);
-    for (size_t k = 0; k < s; ++k)
-      analogTimes[i * s + k] =
-          static_cast<float>(static_cast<double>(k) / (static_cast<double>(s) * r) + static_cast<double>(i) / r);
-  }
-  AddFileRow(file, table, "FRAMES", "", SignalTypes::FRAME_NUMBERS, false, 1, std::move(numbers));
-  AddFileRow(file, table, table.TimeSignalName, "", SignalTypes::FRAME_NUMBERS, false, 1, std::move(times));
-  if (CRow* row = AddFileRow(file, table, table.AnalogTimeSignalName, "", SignalTypes::FRAME_NUMBERS, false, 1,
-                             std::move(analogTimes)))
-    row->rate = file.GetAnalogRate();
 }
 
 }  // namespace kw::importers

@@ -8,6 +8,7 @@
 
 #include "core/ini_file.h"
 #include "data/c3d/c3d_file.h"
+#include "data/c3d/frame_rows.h"
 #include "data/data_table.h"
 #include "data/row.h"
 #include "data/signal_types.h"
@@ -113,7 +114,7 @@ std::unique_ptr<C3DFile> MakeDudozazerMotionFile(const DudozazerRecording& recor
         }
       }
     }
-    AddFrameSignals(*file, *table);
+    ::c3d::AddFrameRows(*file, *table);
   }
   file->SetPointUsed(recording.markers);
   file->UpdateParameterGroups();
@@ -319,7 +320,7 @@ std::unique_ptr<C3DFile> MakeAuroraMotionFile(const AuroraRecording& recording, 
   file->m_PointLabelLength = file->m_PointDescriptionLength = 5;
   file->m_AnalogLabelRecordSizes[1] = file->m_AnalogLabelRecordSizes[3] = file->m_AnalogLabelRecordSizes[5] = 5;
   if (table != nullptr) {
-    AddFrameSignals(*file, *table);
+    ::c3d::AddFrameRows(*file, *table);
     for (const AuroraPort& port : recording.ports) {
       AddFileRow(*file, *table, "ORIGIN", port.port, SignalTypes::LINK_MODEL_BASED, true, 3, port.origin);
       AddFileRow(*file, *table, "QUATERNION", port.port, SignalTypes::LINK_MODEL_BASED, true, 4, port.quaternion);

@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "data/c3d/c3d_file.h"
+#include "data/c3d/frame_rows.h"
 #include "data/data_table.h"
 #include "data/signal_types.h"
 #include "importers/frame_signals.h"
@@ -148,7 +149,7 @@ std::unique_ptr<C3DFile> MakeSkillTechMotionFile(const SkillTechRecording& recor
   file->m_PointLabelLength = file->m_PointDescriptionLength = 20;
   file->m_AnalogLabelRecordSizes[1] = file->m_AnalogLabelRecordSizes[3] = file->m_AnalogLabelRecordSizes[5] = 20;
   if (table != nullptr) {
-    AddFrameSignals(*file, *table);
+    ::c3d::AddFrameRows(*file, *table);
     for (const SkillTechItem& item : recording.items) {
       AddFileRow(*file, *table, "ORIGIN", item.name, SignalTypes::LINK_MODEL_BASED, true, 3, item.origin);
       AddFileRow(*file, *table, "ROTATION", item.name, SignalTypes::LINK_MODEL_BASED, true, 9, item.rotation);

@@ -41,21 +41,6 @@ ImporterTexts SonTexts() {
   return t;
 }
 
-// The trial's channels after the import hold count samples, their rate the trial's.
-void StoreSamples(C3DFile& trial, const std::vector<CRow*>& rows, std::vector<std::vector<float>>& samples) {
-  for (size_t i = 0; i < rows.size(); ++i) rows[i]->samples = std::move(samples[i]);
-  kw::analogimport::FitLength(rows, kw::analogimport::AnalogLength(trial));
-}
-
-void FinishActiveTrialImport(C3DFile& trial) {
-  trial.UpdateParameterGroups();
-  kw::analogimport::AnalogTimeRule rule;
-  rule.keepExistingRate = true;
-  kw::analogimport::RebuildAnalogTime(trial, rule);
-  kw::analogimport::MakePointScaleNegative(trial);
-  kw::files::MarkDocumentModified();
-}
-
 // ----------------------------------- SON -----------------------------------
 
 struct SonAdcChannel {
@@ -180,9 +165,9 @@ bool ImportSonFile(C3DFile& trial, const std::string& path, CProcessingLog& log)
   trial.m_AnalogLabelRecordSizes[3] = static_cast<int32_t>(std::min<size_t>(std::max<size_t>(longestTitle, 1), 255));
   const std::vector<CRow*> rows = kw::analogimport::AddOrReuseChannels(trial, channels, texts, log, false);
   if (rows.empty()) return RefuseFile(log, mark, "", path);
-  StoreSamples(trial, rows, samples);
   trial.SetAnalogUnits(std::vector<std::string>(static_cast<size_t>(trial.m_AnalogUsed), "V"));
-  FinishActiveTrialImport(trial);
+  kw::analogimport::StoreChannelSamples(trial, rows, samples);
+  kw::analogimport::MakePointScaleNegative(trial);
   return true;
 }
 
@@ -235,13 +220,14 @@ bool ImportBiowareFile(C3DFile& trial, const std::string& path, CProcessingLog& 
   kw::analogimport::SetLabelWidths(trial, labels, texts);
   // The channels the trial had are in volts; the plates' forces in newtons.
   trial.SetAnalogUnits(std::vector<std::string>(existing, "V"));
+  std::vector<CRow*> rows;
   if (!channels.empty()) {
-    const std::vector<CRow*> rows = kw::analogimport::AddOrReuseChannels(trial, channels, texts, log, true);
+    rows = kw::analogimport::AddOrReuseChannels(trial, channels, texts, log, true);
     if (rows.empty()) return RefuseFile(log, mark, "", path);
-    StoreSamples(trial, rows, samples);
   }
   trial.m_AnalogLabelRecordSizes[3] = 0;
-  FinishActiveTrialImport(trial);
+  kw::analogimport::StoreChannelSamples(trial, rows, samples);
+  kw::analogimport::MakePointScaleNegative(trial);
   return true;
 }
 

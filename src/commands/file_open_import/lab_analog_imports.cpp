@@ -77,7 +77,6 @@ bool WriteLabChannels(C3DFile& trial, const std::vector<NewChannel>& channels,
   const std::vector<CRow*> rows = kw::analogimport::AddOrReuseChannels(trial, channels, texts, log, takeParameters);
   if (rows.empty()) return false;
   trial.m_AnalogLabelRecordSizes[3] = trial.m_AnalogLabelRecordSizes[1];
-  trial.UpdateParameterGroups();
   kw::analogimport::StoreChannelSamples(trial, rows, samples);
   return true;
 }

@@ -287,13 +287,22 @@ void AddVendorImportCommandFactories() {
   RegisterFactory<CCommandImportInfoFromNdo_File>();
   RegisterFactory<CCommandMergeAuroraFiles>();
   // A Dudozazer marker file's V# and O# companions: each through the NDI analog import, headless,
-  // with a log nobody reads.
+  // with a log of its own whose error lines come back when the import is refused.
   kw::importers::SetCompanionAnalogImport([](const std::string& trialName, const std::string& companion) {
     CCommandImportSignalsFromV_File command;
     command.SetValue("C3D_FILE_NAME", trialName);
     command.SetValue("IMPORT_FILE_NAME", companion);
     CProcessingLog log;
-    command.Execute(log, false);
+    std::vector<std::string> refusal;
+    if (command.Execute(log, false)) return refusal;
+    for (const CProcessingLogEntry& entry : log.entries) {
+      if (entry.severity != LOG_ERROR && !CProcessingLog::IsErrorText(entry.text)) continue;
+      std::string text = TrimmedBlanks(entry.text);
+      if (text.starts_with("Error!")) text = TrimmedBlanks(text.substr(6));
+      refusal.push_back(companion + " was not imported: " + text);
+    }
+    if (refusal.empty()) refusal.push_back(companion + " was not imported.");
+    return refusal;
   });
 }
 

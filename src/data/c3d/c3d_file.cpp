@@ -1,4 +1,5 @@
 #include "data/c3d/c3d_file.h"
+#include "data/c3d/frame_rows.h"
 
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -369,30 +370,37 @@ int C3DFile::ReadParameterSection(int& dataStart) {
 }
 
 void C3DFile::AddFrameSignals() {
-  if (!m_pDataTable) return;
-  const float rate = GetPointRate();
-  const int frames = std::max(m_FrameCount, 0);
-  const int spf = std::max<int>(m_AnalogSamplesPerFrame, 1);
+  if (m_pDataTable) c3d::AddFrameRows(*this, *m_pDataTable);
+}
+
+namespace c3d {
+
+void AddFrameRows(C3DFile& file, CDataTable& table) {
+  const float rate = file.GetPointRate();
+  const int frames = std::max(file.m_FrameCount, 0);
+  const int spf = std::max<int>(file.m_AnalogSamplesPerFrame, 1);
   auto add = [&](const std::string& name, std::vector<float> samples, float rowRate) {
-    auto row = std::make_unique<CRow>(m_FileName, name, "", SignalTypes::FRAME_NUMBERS, 0);
+    auto row = std::make_unique<CRow>(file.GetFileName(), name, "", SignalTypes::FRAME_NUMBERS, 0);
     row->componentsStored = row->componentsUsed = 1;
     row->samples = std::move(samples);
     row->rate = rowRate;
     row->pointRate = rate;
-    if (m_pDataTable->AddSignal(row.get())) row.release();
+    if (table.AddSignal(row.get())) row.release();
   };
   std::vector<float> v(static_cast<std::size_t>(frames));
   for (int i = 0; i < frames; ++i) v[i] = static_cast<float>(i + 1);
   add("FRAMES", v, rate);
   for (int i = 0; i < frames; ++i) v[i] = static_cast<float>(i) / rate;
-  add(m_pDataTable->TimeSignalName, v, rate);
+  add(table.TimeSignalName, v, rate);
   std::vector<float> a(static_cast<std::size_t>(frames) * spf);
   for (int f = 0; f < frames; ++f)
     for (int s = 0; s < spf; ++s)
       a[static_cast<std::size_t>(f) * spf + s] =
           static_cast<float>(f) / rate + static_cast<float>(s) / (static_cast<float>(spf) * rate);
-  add(m_pDataTable->AnalogTimeSignalName, std::move(a), GetAnalogRate());
+  add(table.AnalogTimeSignalName, std::move(a), file.GetAnalogRate());
 }
+
+}  // namespace c3d
 
 std::unique_ptr<C3DFile> C3DFile::CreateEmpty(const std::string& path, CDataTable* table,
                                               int parameterBlocks) {

@@ -68,13 +68,14 @@ std::string ReadAll(const fs::path& path) {
 
 TEST(VendorFuzzSeeds, AreSmallFilesTheReadersTake) {
   kw::platform::ScriptedUserInterface ui;
+  const std::vector<Seed> seeds = Seeds();
   if (std::getenv("KESTROVA_WRITE_FUZZ_SEEDS") != nullptr) {
-    for (const Seed& seed : Seeds()) {
+    for (const Seed& seed : seeds) {
       fs::create_directories(kSeeds / seed.target);
       std::ofstream(kSeeds / seed.target / seed.name, std::ios::binary) << seed.bytes;
     }
   }
-  for (const Seed& seed : Seeds()) {
+  for (const Seed& seed : seeds) {
     const fs::path path = kSeeds / seed.target / seed.name;
     ASSERT_TRUE(fs::exists(path)) << path;
     const std::string bytes = ReadAll(path);
@@ -84,30 +85,30 @@ TEST(VendorFuzzSeeds, AreSmallFilesTheReadersTake) {
   // Each seed is read whole by its reader.
   std::string error;
   kw::importers::DudozazerRecording markers;
-  EXPECT_TRUE(kw::importers::ParseDudozazerFile(Seeds()[0].bytes, markers, error)) << error;
+  EXPECT_TRUE(kw::importers::ParseDudozazerFile(seeds[0].bytes, markers, error)) << error;
   kw::importers::NdiAnalogHeader header;
-  EXPECT_TRUE(kw::importers::ParseNdiAnalogHeader(Seeds()[1].bytes, header, error)) << error;
+  EXPECT_TRUE(kw::importers::ParseNdiAnalogHeader(seeds[1].bytes, header, error)) << error;
   kw::importers::AuroraRecording aurora;
-  EXPECT_TRUE(kw::importers::ParseAuroraText(Seeds()[2].bytes, aurora, error)) << error;
-  EXPECT_TRUE(kw::importers::ParseAuroraToolText(Seeds()[3].bytes, 0.01f).headerOk);
-  EXPECT_EQ(kw::importers::ReadNdoNames(Seeds()[4].bytes, 10).channels.size(), 1u);
+  EXPECT_TRUE(kw::importers::ParseAuroraText(seeds[2].bytes, aurora, error)) << error;
+  EXPECT_TRUE(kw::importers::ParseAuroraToolText(seeds[3].bytes, 0.01f).headerOk);
+  EXPECT_EQ(kw::importers::ReadNdoNames(seeds[4].bytes, 10).channels.size(), 1u);
   kw::importers::SkillTechRecording items;
-  EXPECT_TRUE(kw::importers::ParseSkillTechText(Seeds()[5].bytes, items, error)) << error;
+  EXPECT_TRUE(kw::importers::ParseSkillTechText(seeds[5].bytes, items, error)) << error;
   kw::importers::MriKneePoses poses;
-  EXPECT_TRUE(kw::importers::ParseMriKneeText(Seeds()[6].bytes, poses, error)) << error;
+  EXPECT_TRUE(kw::importers::ParseMriKneeText(seeds[6].bytes, poses, error)) << error;
   kw::importers::AnbFile anb;
   kw::importers::AnbRefusal refusal;
-  EXPECT_TRUE(kw::importers::ParseAnbFile(Seeds()[7].bytes, anb, refusal)) << refusal.text;
+  EXPECT_TRUE(kw::importers::ParseAnbFile(seeds[7].bytes, anb, refusal)) << refusal.text;
   kw::importers::DatapacHeader datapac;
-  EXPECT_TRUE(kw::importers::ParseDatapacHeader(Seeds()[8].bytes, datapac, error)) << error;
+  EXPECT_TRUE(kw::importers::ParseDatapacHeader(seeds[8].bytes, datapac, error)) << error;
   for (size_t i : {size_t{9}, size_t{10}}) {
     kw::importers::CBioWareforWindowsDoc document;
-    EXPECT_TRUE(document.Load(Seeds()[i].bytes, error)) << error;
+    EXPECT_TRUE(document.Load(seeds[i].bytes, error)) << error;
   }
   kw::importers::SonFileReader son;
-  EXPECT_EQ(son.OpenBytes(Seeds()[11].bytes, error), 0) << error;
+  EXPECT_EQ(son.OpenBytes(seeds[11].bytes, error), 0) << error;
   kw::importers::QuenvarFile anc;
-  for (size_t i : {size_t{12}, size_t{13}}) EXPECT_TRUE(kw::importers::ParseQuenvarText(Seeds()[i].bytes, 100, anc, error)) << error;
+  for (size_t i : {size_t{12}, size_t{13}}) EXPECT_TRUE(kw::importers::ParseQuenvarText(seeds[i].bytes, 100, anc, error)) << error;
 }
 
 }  // namespace

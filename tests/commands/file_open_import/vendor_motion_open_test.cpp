@@ -77,6 +77,18 @@ TEST_F(VendorMotionOpen, DudozazerMarkersOpenWithTheirAnalogCompanions) {
   EXPECT_EQ(Analog(*trial, "O1A01")->samples, (std::vector<float>{-1, -2, -3}));
 }
 
+TEST_F(VendorMotionOpen, RefusedAnalogCompanionIsReportedWithTheMarkerFile) {
+  WriteText(scratch.File("c#cut.dat"), NdiFile(1, 0, 2, 100.0f, {1, 2, 3, 4, 5, 6}));
+  WriteText(scratch.File("V1#cut.dat"), NdiFile(1, 1, 2, 100.0f, {0.5f}));  // one record of two
+  WriteText(scratch.File("V2#cut.dat"), NdiFile(1, 1, 2, 100.0f, {9, 8}));
+  const std::string name = OpenByExtension(scratch.File("c#cut.dat"));
+  ASSERT_FALSE(name.empty());
+  EXPECT_TRUE(LoggedContaining("V1#cut.dat was not imported: The NDI file")) << "the refusal says why";
+  C3DFile* trial = Opened(name);
+  ASSERT_NE(trial, nullptr);
+  EXPECT_EQ(AnalogLabels(*trial), (std::vector<std::string>{"V2A01"}));
+}
+
 TEST_F(VendorMotionOpen, RefusedMotionFilesOpenNothing) {
   WriteText(scratch.File("c#short.dat"), NdiFile(2, 0, 3, 100.0f, {1, 2, 3}));      // fewer frames than announced
   WriteText(scratch.File("c#rate.dat"), NdiFile(2, 0, 0, 0.0f, {}));                // rate 0
