@@ -87,24 +87,7 @@ bool LinkModel_K2D::CalibratePlanarSegment(CSegment& segment) {
     K2dBox("Error Building Segment " + code + "\nIts end points do not fix a segment frame", LOG_ERROR);
     return false;
   }
-  std::copy(rotation, rotation + 9, segment.currentRotation.begin());
-  std::copy(origin, origin + 3, segment.currentOrigin.begin());
-  segment.ComputeLocalGeometry(true, "");
-  for (size_t k = 0; k < segment.trackingTargetNumbers.size(); ++k) {
-    const int number = segment.trackingTargetNumbers[k];
-    K2dVector standing{kModelMissing, kModelMissing, kModelMissing}, placed = standing;
-    if (IsStaticTargetValid(number)) {
-      const auto& p = staticTargetPositions[static_cast<size_t>(number)];
-      standing = {p[0], p[1], p[2]};
-      placed = gait::ToLocal({segment.currentRotation, segment.currentOrigin}, standing);
-    }
-    segment.TrackingStandingPosition(k) = standing;
-    segment.TrackingLocalPosition(k) = placed;
-  }
-  const gait::Pose pose{segment.currentRotation, segment.currentOrigin};
-  segment.proximalEndPosition = gait::ToLaboratory(pose, segment.pointC);
-  segment.distalEndPosition = gait::ToLaboratory(pose, segment.pointB);
-  segment.ComputeInertia();
+  PlaceFittedSegment(segment, rotation, origin);
   segment.isBuilt = 1;
   return true;
 }

@@ -225,25 +225,7 @@ void LinkModel_KSX::CalibrateClassicSegment(CSegment& segment) {
     KsxBox("Error Building Segment " + name + "\nIts end points do not fix a segment frame", LOG_ERROR);
     return;
   }
-  std::copy(rotation, rotation + 9, segment.currentRotation.begin());
-  std::copy(origin, origin + 3, segment.currentOrigin.begin());
-  segment.ComputeLocalGeometry(true, "");
-  for (size_t k = 0; k < segment.trackingTargetNumbers.size(); ++k) {
-    const int number = segment.trackingTargetNumbers[k];
-    KsxVector standing{kModelMissing, kModelMissing, kModelMissing}, placed = standing;
-    // A target not seen standing has no place in the segment (the pose passes over it).
-    if (IsStaticTargetValid(number)) {
-      const auto& p = staticTargetPositions[static_cast<size_t>(number)];
-      standing = {p[0], p[1], p[2]};
-      placed = gait::ToLocal({segment.currentRotation, segment.currentOrigin}, standing);
-    }
-    segment.TrackingStandingPosition(k) = standing;
-    segment.TrackingLocalPosition(k) = placed;
-  }
-  const gait::Pose pose{segment.currentRotation, segment.currentOrigin};
-  segment.proximalEndPosition = gait::ToLaboratory(pose, segment.pointC);
-  segment.distalEndPosition = gait::ToLaboratory(pose, segment.pointB);
-  segment.ComputeInertia();
+  PlaceFittedSegment(segment, rotation, origin);
   const auto positive = [](float value) { return value != kSegmentMissing && value > 0.0f; };
   if (positive(segment.inertiaXX) && positive(segment.inertiaYY) && positive(segment.inertiaZZ)) {
     segment.isBuilt = 1;
@@ -251,6 +233,28 @@ void LinkModel_KSX::CalibrateClassicSegment(CSegment& segment) {
     KsxBox("Error buiding segment " + name + "\nCUSTOM geometry requires the inertia values to be greater than zero",
            LOG_ERROR);
   }
+}
+
+void LinkModel_KSX::PlaceFittedSegment(CSegment& segment, const float rotation[9], const float origin[3]) {
+  std::copy(rotation, rotation + 9, segment.currentRotation.begin());
+  std::copy(origin, origin + 3, segment.currentOrigin.begin());
+  segment.ComputeLocalGeometry(true, "");
+  const gait::Pose pose{segment.currentRotation, segment.currentOrigin};
+  for (size_t k = 0; k < segment.trackingTargetNumbers.size(); ++k) {
+    const int number = segment.trackingTargetNumbers[k];
+    KsxVector standing{kModelMissing, kModelMissing, kModelMissing}, placed = standing;
+    // A target not seen standing has no place in the segment (the pose passes over it).
+    if (IsStaticTargetValid(number)) {
+      const auto& p = staticTargetPositions[static_cast<size_t>(number)];
+      standing = {p[0], p[1], p[2]};
+      placed = gait::ToLocal(pose, standing);
+    }
+    segment.TrackingStandingPosition(k) = standing;
+    segment.TrackingLocalPosition(k) = placed;
+  }
+  segment.proximalEndPosition = gait::ToLaboratory(pose, segment.pointC);
+  segment.distalEndPosition = gait::ToLaboratory(pose, segment.pointB);
+  segment.ComputeInertia();
 }
 
 void LinkModel_KSX::FindJoints() {
