@@ -179,7 +179,7 @@ TEST_F(ClassicWindows, TheTreesChecksWriteTheUseTableAndPicksSelectInBarAndTree)
   EXPECT_EQ(tree.SelectedTargetNumber(), Target("RANM"));
   // The tree's menu opens the virtual target dialog on the selected target; OK adds it and
   // rebuilds the tree with it.
-  ModalAction ok([this] {
+  ModalAction ok([] {
     auto* dialog = qobject_cast<QDialog*>(QApplication::activeModalWidget());
     ASSERT_NE(dialog, nullptr);
     EXPECT_EQ(dialog->objectName().toStdString(), "IDD_146");
