@@ -1,5 +1,6 @@
 #include "modelbuilder/ui/builder_support.h"
 
+#include <QFileDialog>
 #include <QHeaderView>
 #include <QLabel>
 #include <QPushButton>
@@ -8,6 +9,7 @@
 #include "controls/list_controls.h"
 #include "controls/object_names.h"
 #include "core/message_boxes.h"
+#include "geometry/model_folder.h"
 #include "models/core/link_model_base.h"
 #include "models/hybrid/hybrid_model.h"
 #include "workspace/document/document_globals.h"
@@ -33,6 +35,17 @@ void RebuildModel(LinkModel_Hybrid& model, bool recompute) {
   model.BuildModel(log);
   if (recompute) model.RecomputeAssignedFiles(log);
   views.ShowWaitCursor(false);
+}
+
+std::string ChooseSegmentFile(QWidget* parent, bool material) {
+  const QString path =
+      material ? QFileDialog::getOpenFileName(parent, "Select Material File", QString(),
+                                              "Alias Material Files (*.col *.mtl)")
+               : QFileDialog::getOpenFileName(parent, "Select Object File",
+                                              QString::fromStdString(kw::geometry::ModelFolder()),
+                                              "Graphic Files(*.ksg *.obj *.wrl);;Object Files (*.obj);;"
+                                              "VRML Files (subset) (*.wrl);;Kestrova Binary Graphics Files (subset) (*.ksg)");
+  return path.toStdString();
 }
 
 void Tell(const std::string& text) { ShowMessageBox(text, nullptr, 0, kw::platform::MB_OK); }

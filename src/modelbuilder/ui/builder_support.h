@@ -30,6 +30,9 @@ void Tell(const std::string& text);
 bool AskYesNo(const std::string& text);
 
 QPushButton* MakeButton(QWidget* parent, int id, const char* text);
+// The segment property pages' file picker: a material file (material) or a graphics file from the
+// model folder; empty when cancelled.
+std::string ChooseSegmentFile(QWidget* parent, bool material);
 QLabel* MakeLabel(QWidget* parent, int id, const char* text);
 // A report list (whole rows, one selected, not editable) with its columns (heading, width).
 QTableWidget* MakeReportList(QWidget* parent, int id, const std::vector<std::pair<const char*, int>>& columns);

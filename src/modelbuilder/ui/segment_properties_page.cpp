@@ -1,7 +1,6 @@
 #include "modelbuilder/ui/segment_properties_page.h"
 
 #include <QCheckBox>
-#include <QFileDialog>
 #include <QGridLayout>
 #include <QGroupBox>
 #include <QHBoxLayout>
@@ -146,15 +145,7 @@ CSegmentPropertiesPP::CSegmentPropertiesPP(CHybridModelDialogBar& bar) : bar_(ba
   connect(browseMaterial, &QPushButton::clicked, this, [this] { OnBrowseMaterialFile(); });
   connect(orientation, &QPushButton::clicked, this, [this] { OnModifySegmentCoordinateSystem(); });
   connect(rotate, &QPushButton::clicked, this, [this] { OnRotateScaleGraphics(); });
-  chooseFile = [this](bool material) {
-    const QString path =
-        material ? QFileDialog::getOpenFileName(this, "Select Material File", QString(),
-                                                "Alias Material Files (*.col *.mtl)")
-                 : QFileDialog::getOpenFileName(this, "Select Object File", Q(kw::geometry::ModelFolder()),
-                                                "Graphic Files(*.ksg *.obj *.wrl);;Object Files (*.obj);;"
-                                                "VRML Files (subset) (*.wrl);;Kestrova Binary Graphics Files (subset) (*.ksg)");
-    return path.toStdString();
-  };
+  chooseFile = [this](bool material) { return ChooseSegmentFile(this, material); };
 }
 
 void CSegmentPropertiesPP::showEvent(QShowEvent* event) {

@@ -124,23 +124,24 @@ LinkModel_2dBalance::AngleSignal LinkModel_2dBalance::FindAngle(const ZIdCapData
 
 void LinkModel_2dBalance::ComputeModelPose(ZIdCapDataFile& file, CProcessingLog& /*log*/) {
   AngleSignal angles[4];
+  int32_t index[4];
+  // A missing signal or a removed segment leaves every frame without poses.
   bool all = true;
   for (size_t k = 0; k < 4; ++k) {
     angles[k] = FindAngle(file, kChainSignals[k]);
-    all = all && angles[k].row != nullptr;
+    index[k] = ChainSegmentIndex(*this, kChainSegments[k].code);
+    all = all && angles[k].row != nullptr && index[k] > 0;
   }
   file.AllocateSegmentPoseBuffers(static_cast<int32_t>(segments.size()));
   for (int32_t f = 1; f <= file.m_FrameCount; ++f) {
     SetLaboratoryPose(file, f);
     if (!all) continue;
-    int32_t index[4];
     float value[4];
     bool posed = true;
     for (size_t k = 0; k < 4; ++k) {
-      index[k] = ChainSegmentIndex(*this, kChainSegments[k].code);
       value[k] = angles[k].At(f);
-      // A removed segment or a missing sample leaves the frame without poses.
-      posed = posed && index[k] > 0 && value[k] != kModelMissing;
+      // A missing sample leaves the frame without poses.
+      posed = posed && value[k] != kModelMissing;
     }
     if (!posed) continue;
     ChainVector origin{0, 0, 0};
@@ -216,15 +217,17 @@ void LinkModel_Arm::SetPoseFromJointAngles() {
 void LinkModel_Arm::ComputeModelPose(ZIdCapDataFile& file, CProcessingLog& /*log*/) {
   const ChainMatrix base = ArmBase();
   const AngleSignal elbow = FindAngle(file, "ELBANG"), shoulder = FindAngle(file, "SHOANG");
+  const int32_t rar = ChainSegmentIndex(*this, "RAR"), rfa = ChainSegmentIndex(*this, "RFA"),
+                rha = ChainSegmentIndex(*this, "RHA");
+  // A missing signal or a removed segment leaves every frame without poses.
+  const bool all = elbow.row != nullptr && shoulder.row != nullptr && rar > 0 && rfa > 0 && rha > 0;
   file.AllocateSegmentPoseBuffers(static_cast<int32_t>(segments.size()));
   for (int32_t f = 1; f <= file.m_FrameCount; ++f) {
     SetLaboratoryPose(file, f);
-    if (elbow.row == nullptr || shoulder.row == nullptr) continue;
+    if (!all) continue;
     const float a = shoulder.At(f), b = elbow.At(f);
-    const int32_t rar = ChainSegmentIndex(*this, "RAR"), rfa = ChainSegmentIndex(*this, "RFA"),
-                  rha = ChainSegmentIndex(*this, "RHA");
-    // A removed segment or a missing sample leaves the frame without poses.
-    if (a == kModelMissing || b == kModelMissing || rar < 0 || rfa < 0 || rha < 0) continue;
+    // A missing sample leaves the frame without poses.
+    if (a == kModelMissing || b == kModelMissing) continue;
     const ChainMatrix q1 = ChainProduct(ChainRz(a), base), q2 = ChainProduct(ChainRz(a + b), base);
     ChainStorePose(file, f, rar, ChainTranspose(q1), {0, 0, 0});
     const ChainVector forearm = ChainApply(q1, {0, 0, -segments[static_cast<size_t>(rar)]->segmentLength});

@@ -52,7 +52,8 @@ std::string FormatBarNumber(float value);
 void SelectTrackingTargets(CSegment& segment, const std::vector<int32_t>& selectedItems,
                            std::vector<int32_t>& highlighted);
 // Takes segment index out of the model (its inverse-kinematics membership and joints too) and
-// rebuilds the model; false for the laboratory or an index the model does not have.
+// rebuilds the model and poses its motion files again; false for the laboratory or an index the
+// model does not have.
 bool DeleteClassicSegment(LinkModelBase& model, int32_t index, CProcessingLog& log);
 
 // ===================== Target tree =====================

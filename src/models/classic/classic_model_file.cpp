@@ -144,6 +144,47 @@ KeywordPass FlagPass(const char* keyword, bool& flag) {
           }};
 }
 
+KeywordPass ShankLengthPass(const char* keyword, float& member) {
+  return {keyword, [&member](const ModelTextStream& statement) {
+            return statement.GetFloat("LENGTH", member) ? StatementResult::kApplied : StatementResult::kIgnored;
+          }};
+}
+
+KeywordPass MeasurementsPass(GaitMeasurements& m) {
+  return {"MEASUREMENTS", [&m](const ModelTextStream& statement) {
+            if (statement.GetFloat("MARKERRADIUS", m.markerRadius)) return StatementResult::kApplied;
+            for (int which = 0; which < GaitMeasurements::kCalculableCount; ++which) {
+              if (!statement.GetFloat(GaitMeasurements::Name(which), m.Value(which))) continue;
+              std::string calculated;
+              m.calculated[static_cast<size_t>(which)] =
+                  !(statement.GetText("CALCULATED", calculated) && TrimmedBlanks(calculated) == "NO");
+              return StatementResult::kApplied;
+            }
+            return StatementResult::kIgnored;
+          }};
+}
+
+const std::array<GaitRotationItem, 6>& GaitRotationItems() {
+  static const std::array<GaitRotationItem, 6> kItems{{
+      {"LeftFootRotation", &GaitMeasurements::leftFootRotation},
+      {"RightFootRotation", &GaitMeasurements::rightFootRotation},
+      {"LeftShankRotation", &GaitMeasurements::leftShankRotation},
+      {"RightShankRotation", &GaitMeasurements::rightShankRotation},
+      {"LeftThighRotation", &GaitMeasurements::leftThighRotation},
+      {"RightThighRotation", &GaitMeasurements::rightThighRotation},
+  }};
+  return kItems;
+}
+
+KeywordPass SegmentRotationPass(GaitMeasurements& m) {
+  return {"SEGMENTROTATION", [&m](const ModelTextStream& statement) {
+            for (const GaitRotationItem& rotation : GaitRotationItems()) {
+              if (statement.GetFloat(rotation.item, m.*rotation.member)) return StatementResult::kApplied;
+            }
+            return StatementResult::kIgnored;
+          }};
+}
+
 bool RunKeywordPasses(const std::string& text, int32_t minimumLength, const std::vector<KeywordPass>& passes) {
   for (const KeywordPass& pass : passes) {
     std::istringstream input(text);

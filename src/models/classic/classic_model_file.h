@@ -17,6 +17,7 @@
 class CProcessingLog;
 class CSegment;
 class LinkModelWithStaticBase;
+struct GaitMeasurements;
 class ModelTextStream;
 class ZIdCapDataFile;
 
@@ -46,6 +47,22 @@ KeywordPass SubjectWeightPass(LinkModelWithStaticBase& model, float& mass, doubl
 KeywordPass SubjectHeightPass(float& height);
 // A statement of the keyword sets the flag.
 KeywordPass FlagPass(const char* keyword, bool& flag);
+
+// The gait measurement passes. A shank length statement (LEFTSHANKLENGTHADJUST or
+// RIGHTSHANKLENGTHADJUST) sets its member from LENGTH. MEASUREMENTS: MARKERRADIUS, else the first
+// calculable measurement the statement names, with its CALCULATED flag (cleared only by "NO").
+// SEGMENTROTATION: the first of the six rotations the statement names.
+KeywordPass ShankLengthPass(const char* keyword, float& member);
+KeywordPass MeasurementsPass(GaitMeasurements& measurements);
+KeywordPass SegmentRotationPass(GaitMeasurements& measurements);
+
+// The six segment rotations of the gait measurements, in the reader's order: the item as the
+// writer spells it and its member.
+struct GaitRotationItem {
+  const char* item;
+  float GaitMeasurements::*member;
+};
+const std::array<GaitRotationItem, 6>& GaitRotationItems();
 
 // The exact item (the whole name, letter case ignored), upper-cased; false when absent. For the
 // items a variant reads by their full name even after an abbreviation of them.

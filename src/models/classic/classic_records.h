@@ -26,6 +26,12 @@ void SetExtendedWorkspaceRecords(bool on);
 // the model's list: each segment in its default form with the model's laboratory orientation as
 // its axis convention, then its records. A count the stream cannot hold fails the read.
 void SerializeClassicSegments(RecordIo& io, int32_t version, LinkModelBase& model);
+// The cached segment count (tag 20130601), only while the extended records are on; a negative
+// stored count leaves the model's.
+void SerializeExtendedSegmentCount(RecordIo& io, int32_t version, LinkModelBase& model);
+// A joint's segment name as three characters under the tag, NUL-padded when shorter; read back
+// up to its first NUL.
+void SerializeSegmentCode(RecordIo& io, int32_t version, int32_t tag, std::string& name);
 
 // One record both ways: written when storing, else read (an absent record keeps the value).
 inline void RecordText(RecordIo& io, int32_t v, int32_t tag, std::string& text) {

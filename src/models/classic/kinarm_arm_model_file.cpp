@@ -77,11 +77,6 @@ bool LinkModel_KinArm::ReadModelFileText(const std::string& text) {
   };
   GaitMeasurements& m = gaitMeasurements;
   kw::models::kinarm_arm::ArmMotor* current = nullptr;
-  const auto shank = [](float& member) {
-    return [&member](const ModelTextStream& statement) {
-      return statement.GetFloat("LENGTH", member) ? StatementResult::kApplied : StatementResult::kIgnored;
-    };
-  };
   const std::vector<classic::KeywordPass> passes{
       classic::SubjectWeightPass(*this, subjectMass),
       classic::SubjectHeightPass(subjectHeight),
@@ -139,31 +134,10 @@ bool LinkModel_KinArm::ReadModelFileText(const std::string& text) {
          unknownStatements.push_back(kept);
          return StatementResult::kApplied;
        }},
-      {"LEFTSHANKLENGTHADJUST", shank(m.leftShankLengthAdjust)},
-      {"RIGHTSHANKLENGTHADJUST", shank(m.rightShankLengthAdjust)},
-      {"MEASUREMENTS",
-       [&m](const ModelTextStream& statement) {
-         if (statement.GetFloat("MARKERRADIUS", m.markerRadius)) return StatementResult::kApplied;
-         for (int which = 0; which < GaitMeasurements::kCalculableCount; ++which) {
-           if (!statement.GetFloat(GaitMeasurements::Name(which), m.Value(which))) continue;
-           std::string calculated;
-           m.calculated[static_cast<size_t>(which)] =
-               !(statement.GetText("CALCULATED", calculated) && TrimmedBlanks(calculated) == "NO");
-           return StatementResult::kApplied;
-         }
-         return StatementResult::kIgnored;
-       }},
-      {"SEGMENTROTATION",
-       [&m](const ModelTextStream& statement) {
-         const std::pair<const char*, float*> rotations[] = {
-             {"LEFTFOOTROTATION", &m.leftFootRotation},   {"RIGHTFOOTROTATION", &m.rightFootRotation},
-             {"LEFTSHANKROTATION", &m.leftShankRotation}, {"RIGHTSHANKROTATION", &m.rightShankRotation},
-             {"LEFTTHIGHROTATION", &m.leftThighRotation}, {"RIGHTTHIGHROTATION", &m.rightThighRotation}};
-         for (const auto& [item, member] : rotations) {
-           if (statement.GetFloat(item, *member)) return StatementResult::kApplied;
-         }
-         return StatementResult::kIgnored;
-       }},
+      classic::ShankLengthPass("LEFTSHANKLENGTHADJUST", m.leftShankLengthAdjust),
+      classic::ShankLengthPass("RIGHTSHANKLENGTHADJUST", m.rightShankLengthAdjust),
+      classic::MeasurementsPass(m),
+      classic::SegmentRotationPass(m),
       {"MOTOR",
        [this, &current](const ModelTextStream& statement) {
          std::string name;

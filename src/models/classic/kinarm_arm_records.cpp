@@ -12,7 +12,6 @@ namespace {
 
 constexpr int32_t kArmTag = 20000522;
 constexpr int32_t kArmHeightTag = 20000930;
-constexpr int32_t kArmExtendedTag = 20130601;
 constexpr int32_t kArmSegmentLimit = 4096;
 
 }  // namespace
@@ -30,7 +29,6 @@ bool LinkModel_KinArm::SerializeRaw(CRawStream& stream) {
 
 void LinkModel_KinArm::SerializeModel(RecordIo& io) {
   using kw::models::classic::RecordFloat;
-  using kw::models::classic::RecordInt;
   using kw::models::classic::RecordText;
   if (!io.SerializeVersion(*this)) return;
   const int32_t v = m_FileVersion;
@@ -64,11 +62,7 @@ void LinkModel_KinArm::SerializeModel(RecordIo& io) {
     }
   }
   if (io.Failed()) return;
-  if (kw::models::classic::ExtendedWorkspaceRecords()) {
-    int32_t segmentCount = static_cast<int32_t>(numSegments);
-    RecordInt(io, v, kArmExtendedTag, segmentCount);
-    if (!storing && segmentCount >= 0) numSegments = static_cast<uint32_t>(segmentCount);
-  }
+  kw::models::classic::SerializeExtendedSegmentCount(io, v, *this);
   if (io.Failed()) return;
   SerializeBase(io);
   if (io.Failed()) return;

@@ -9,6 +9,7 @@
 #include "core/message_boxes.h"
 #include "models/classic/ksx_model.h"
 #include "models/classic/vcm_model.h"
+#include "models/core/gait_geometry.h"
 #include "models/core/model_results.h"
 #include "numerics/rigid_body_fit.h"
 
@@ -29,36 +30,15 @@ std::string BuildResultReason(int result) {
 
 namespace {
 
-using KsxVector = std::array<float, 3>;
+namespace gait = kw::models::gait;
+using KsxVector = gait::Point;
 
 void KsxBox(const std::string& text, int32_t severity) {
   kw::models::ShowModelNotice(text, kw::platform::MB_OK | kw::platform::MB_ICONEXCLAMATION, severity);
 }
 
-KsxVector KsxAdd(const KsxVector& a, const KsxVector& b) { return {a[0] + b[0], a[1] + b[1], a[2] + b[2]}; }
-KsxVector KsxSub(const KsxVector& a, const KsxVector& b) { return {a[0] - b[0], a[1] - b[1], a[2] - b[2]}; }
-KsxVector KsxScale(const KsxVector& a, float s) { return {a[0] * s, a[1] * s, a[2] * s}; }
-float KsxDot(const KsxVector& a, const KsxVector& b) { return a[0] * b[0] + a[1] * b[1] + a[2] * b[2]; }
-float KsxLength(const KsxVector& a) { return std::sqrt(KsxDot(a, a)); }
-KsxVector KsxUnit(const KsxVector& a) {
-  const float length = KsxLength(a);
-  return length >= 1e-15f ? KsxScale(a, 1.0f / length) : a;
-}
-// acos and asin of values rounding has pushed past +-1.
-float KsxAcos(float c) { return std::acos(std::clamp(c, -1.0f, 1.0f)); }
+// asin of a value rounding has pushed past +-1.
 float KsxAsin(float s) { return std::asin(std::clamp(s, -1.0f, 1.0f)); }
-
-
-// The laboratory point of local R (p - o) inverted: o + R^T l.
-KsxVector KsxToLaboratory(const std::array<float, 9>& r, const std::array<float, 3>& o, const KsxVector& l) {
-  return {o[0] + r[0] * l[0] + r[3] * l[1] + r[6] * l[2], o[1] + r[1] * l[0] + r[4] * l[1] + r[7] * l[2],
-          o[2] + r[2] * l[0] + r[5] * l[1] + r[8] * l[2]};
-}
-KsxVector KsxToLocal(const std::array<float, 9>& r, const std::array<float, 3>& o, const KsxVector& p) {
-  const KsxVector d = KsxSub(p, o);
-  return {r[0] * d[0] + r[1] * d[1] + r[2] * d[2], r[3] * d[0] + r[4] * d[1] + r[5] * d[2],
-          r[6] * d[0] + r[7] * d[1] + r[8] * d[2]};
-}
 
 }  // namespace
 
@@ -158,7 +138,7 @@ void LinkModel_KSX::CalibrateClassicSegment(CSegment& segment) {
   };
   const auto point = [this, &segment](size_t end) {
     const auto& p = staticTargetPositions[static_cast<size_t>(segment.endTargetIndices[end])];
-    return KsxAdd({p[0], p[1], p[2]}, segment.endTargetOffsets[end]);
+    return gait::Add({p[0], p[1], p[2]}, segment.endTargetOffsets[end]);
   };
   constexpr size_t LD = CSegment::kLateralDistal, MD = CSegment::kMedialDistal, LP = CSegment::kLateralProximal,
                    MP = CSegment::kMedialProximal;
@@ -180,24 +160,24 @@ void LinkModel_KSX::CalibrateClassicSegment(CSegment& segment) {
     return;
   }
   // The radii from the end points where both of an end are given.
-  const float distal = defined(LD) && defined(MD) ? 0.5f * KsxLength(KsxSub(point(LD), point(MD)))
+  const float distal = defined(LD) && defined(MD) ? 0.5f * gait::Length(gait::Subtract(point(LD), point(MD)))
                                                   : segment.modelFileDistalRadius;
-  const float proximal = defined(LP) && defined(MP) ? 0.5f * KsxLength(KsxSub(point(LP), point(MP)))
+  const float proximal = defined(LP) && defined(MP) ? 0.5f * gait::Length(gait::Subtract(point(LP), point(MP)))
                                                     : segment.modelFileProximalRadius;
   segment.SetDistalRadius(distal);
   segment.SetProximalRadius(proximal);
   const float s = !code.empty() && code[0] == 'L' ? -1.0f : 1.0f;
   const KsxVector z = segment.axialDirection, m = segment.mlDirection;
-  const auto local = [&z, &m](float a, float b) { return KsxAdd(KsxScale(z, a), KsxScale(m, b)); };
+  const auto local = [&z, &m](float a, float b) { return gait::Add(gait::Scale(z, a), gait::Scale(m, b)); };
   std::vector<KsxVector> laboratory, model;
   if (validCount == 4) {
     const KsxVector lp = point(LP), mp = point(MP), ld = point(LD), md = point(MD);
-    const KsxVector pc = KsxScale(KsxAdd(lp, mp), 0.5f), dc = KsxScale(KsxAdd(ld, md), 0.5f);
-    const KsxVector a = KsxUnit(KsxSub(pc, dc));
-    const float length = KsxLength(KsxSub(pc, dc));
+    const KsxVector pc = gait::Scale(gait::Add(lp, mp), 0.5f), dc = gait::Scale(gait::Add(ld, md), 0.5f);
+    const KsxVector a = gait::Unit(gait::Subtract(pc, dc));
+    const float length = gait::Length(gait::Subtract(pc, dc));
     segment.SetSegmentLength(length);
-    const float thetaP = KsxAcos(KsxDot(a, KsxUnit(KsxSub(lp, pc))));
-    const float thetaD = KsxAcos(KsxDot(a, KsxUnit(KsxSub(ld, dc))));
+    const float thetaP = gait::ClampedAcos(gait::Dot(a, gait::Unit(gait::Subtract(lp, pc))));
+    const float thetaD = gait::ClampedAcos(gait::Dot(a, gait::Unit(gait::Subtract(ld, dc))));
     const float rp = segment.proximalRadius, rd = segment.distalRadius;
     laboratory = {lp, mp, ld, md};
     model = {local(rp * std::cos(thetaP), s * rp * std::sin(thetaP)),
@@ -221,16 +201,16 @@ void LinkModel_KSX::CalibrateClassicSegment(CSegment& segment) {
     const float r = proximalAlone ? segment.proximalRadius : segment.distalRadius;
     const float sigma = lateral ? s : -s;
     const KsxVector pa = point(a), pb = point(b), pq = point(q);
-    const KsxVector mid = KsxScale(KsxAdd(pb, pq), 0.5f);
-    const KsxVector u = KsxSub(pa, mid), v = KsxSub(pb, mid);
-    const float d = KsxLength(u), w = KsxLength(v);
+    const KsxVector mid = gait::Scale(gait::Add(pb, pq), 0.5f);
+    const KsxVector u = gait::Subtract(pa, mid), v = gait::Subtract(pb, mid);
+    const float d = gait::Length(u), w = gait::Length(v);
     if (!(d > r) || !(w > 0.0f)) {
       KsxBox("Error Building Segment " + name + "\nIts three end points do not fix a segment frame", LOG_ERROR);
       return;
     }
     const float length = std::sqrt(d * d - r * r);
     segment.SetSegmentLength(length);
-    const float alpha = KsxAcos(KsxDot(v, u) / (w * d));
+    const float alpha = gait::ClampedAcos(gait::Dot(v, u) / (w * d));
     const float gamma = alpha + KsxAsin(r / d);
     const float hA = proximalAlone ? 0.0f : -length, hM = proximalAlone ? -length : 0.0f;
     const float delta = proximalAlone ? 1.0f : -1.0f;
@@ -245,24 +225,7 @@ void LinkModel_KSX::CalibrateClassicSegment(CSegment& segment) {
     KsxBox("Error Building Segment " + name + "\nIts end points do not fix a segment frame", LOG_ERROR);
     return;
   }
-  std::copy(rotation, rotation + 9, segment.currentRotation.begin());
-  std::copy(origin, origin + 3, segment.currentOrigin.begin());
-  segment.ComputeLocalGeometry(true, "");
-  for (size_t k = 0; k < segment.trackingTargetNumbers.size(); ++k) {
-    const int number = segment.trackingTargetNumbers[k];
-    KsxVector standing{kModelMissing, kModelMissing, kModelMissing}, placed = standing;
-    // A target not seen standing has no place in the segment (the pose passes over it).
-    if (IsStaticTargetValid(number)) {
-      const auto& p = staticTargetPositions[static_cast<size_t>(number)];
-      standing = {p[0], p[1], p[2]};
-      placed = KsxToLocal(segment.currentRotation, segment.currentOrigin, standing);
-    }
-    segment.TrackingStandingPosition(k) = standing;
-    segment.TrackingLocalPosition(k) = placed;
-  }
-  segment.proximalEndPosition = KsxToLaboratory(segment.currentRotation, segment.currentOrigin, segment.pointC);
-  segment.distalEndPosition = KsxToLaboratory(segment.currentRotation, segment.currentOrigin, segment.pointB);
-  segment.ComputeInertia();
+  PlaceFittedSegment(segment, rotation, origin);
   const auto positive = [](float value) { return value != kSegmentMissing && value > 0.0f; };
   if (positive(segment.inertiaXX) && positive(segment.inertiaYY) && positive(segment.inertiaZZ)) {
     segment.isBuilt = 1;
@@ -270,6 +233,28 @@ void LinkModel_KSX::CalibrateClassicSegment(CSegment& segment) {
     KsxBox("Error buiding segment " + name + "\nCUSTOM geometry requires the inertia values to be greater than zero",
            LOG_ERROR);
   }
+}
+
+void LinkModel_KSX::PlaceFittedSegment(CSegment& segment, const float rotation[9], const float origin[3]) {
+  std::copy(rotation, rotation + 9, segment.currentRotation.begin());
+  std::copy(origin, origin + 3, segment.currentOrigin.begin());
+  segment.ComputeLocalGeometry(true, "");
+  const gait::Pose pose{segment.currentRotation, segment.currentOrigin};
+  for (size_t k = 0; k < segment.trackingTargetNumbers.size(); ++k) {
+    const int number = segment.trackingTargetNumbers[k];
+    KsxVector standing{kModelMissing, kModelMissing, kModelMissing}, placed = standing;
+    // A target not seen standing has no place in the segment (the pose passes over it).
+    if (IsStaticTargetValid(number)) {
+      const auto& p = staticTargetPositions[static_cast<size_t>(number)];
+      standing = {p[0], p[1], p[2]};
+      placed = gait::ToLocal(pose, standing);
+    }
+    segment.TrackingStandingPosition(k) = standing;
+    segment.TrackingLocalPosition(k) = placed;
+  }
+  segment.proximalEndPosition = gait::ToLaboratory(pose, segment.pointC);
+  segment.distalEndPosition = gait::ToLaboratory(pose, segment.pointB);
+  segment.ComputeInertia();
 }
 
 void LinkModel_KSX::FindJoints() {
@@ -284,8 +269,8 @@ void LinkModel_KSX::FindJoints() {
     for (size_t i = 1; i < n; ++i) {
       const CSegment_Base* parent = segments[i].get();
       if (i == j || !joinable(parent)) continue;
-      const float d1 = KsxLength(KsxSub(child->proximalEndPosition, parent->distalEndPosition));
-      const float d2 = KsxLength(KsxSub(child->proximalEndPosition, parent->proximalEndPosition));
+      const float d1 = gait::Length(gait::Subtract(child->proximalEndPosition, parent->distalEndPosition));
+      const float d2 = gait::Length(gait::Subtract(child->proximalEndPosition, parent->proximalEndPosition));
       const float reach = jointTolerance + 1.1f * std::max(child->proximalRadius, parent->distalRadius);
       if (d2 > d1 && d1 <= reach)
         joints.push_back({ClassicJointName(child->GetName().substr(0, 3)), parent->GetName(), child->GetName()});

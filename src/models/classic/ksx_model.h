@@ -106,6 +106,10 @@ class LinkModel_KSX : public LinkModelWithStaticBase, public IClassicModelSource
  protected:
   // The planar model shares this model's file and records with its own SEGMENT and LANDMARK rules.
   virtual bool IsPlanar() const { return false; }
+  // Gives a segment its fitted standing frame: its local geometry, the standing and local places
+  // of its tracking targets (missing for a target not seen standing), its end positions and its
+  // inertia.
+  void PlaceFittedSegment(CSegment& segment, const float rotation[9], const float origin[3]);
 };
 
 // The six-degree-of-freedom model's build messages.

@@ -23,7 +23,6 @@ constexpr int32_t kKsxStaticPathTag = 20020103;
 constexpr int32_t kKsxHeightTag = 20000930;
 constexpr int32_t kKsxJointTag = 20000525;
 constexpr int32_t kKsxLongNameTag = 20030319;
-constexpr int32_t kKsxExtendedTag = 20130601;
 // Caps on what a record may hold.
 constexpr int32_t kKsxSegmentLimit = 4096;
 constexpr int32_t kKsxVirtualTargetLimit = 65536;
@@ -31,17 +30,6 @@ constexpr int32_t kKsxUseTableLimit = 1 << 20;
 constexpr int32_t kKsxNameLimit = 255;
 // The short form of a virtual target's name: the first 11 bytes of its name buffer.
 constexpr size_t kKsxShortName = 11;
-
-// The three characters of a joint's segment name (NUL-padded when shorter).
-void KsxSegmentCode(RecordIo& io, int32_t v, std::string& name) {
-  for (size_t i = 0; i < 3; ++i) {
-    char c = io.IsStoring() && i < name.size() ? name[i] : '\0';
-    RecordChar(io, v, kKsxJointTag, c);
-    if (io.IsStoring()) continue;
-    if (i == 0) name.clear();
-    if (c != '\0' && name.size() == i) name += c;
-  }
-}
 
 }  // namespace
 
@@ -170,8 +158,8 @@ void LinkModel_KSX::SerializeModel(RecordIo& io) {
     io.WriteInt(kKsxJointTag, static_cast<int32_t>(joints.size()));
     for (LinkModelJoint& joint : joints) {
       io.WriteString(kKsxJointTag, joint.name);
-      KsxSegmentCode(io, v, joint.firstSegment);
-      KsxSegmentCode(io, v, joint.secondSegment);
+      kw::models::classic::SerializeSegmentCode(io, v, kKsxJointTag, joint.firstSegment);
+      kw::models::classic::SerializeSegmentCode(io, v, kKsxJointTag, joint.secondSegment);
     }
   } else {
     joints.clear();
@@ -181,8 +169,8 @@ void LinkModel_KSX::SerializeModel(RecordIo& io) {
     for (int32_t j = 0; j < jointCount && !io.Failed(); ++j) {
       LinkModelJoint joint;
       io.ReadString(v, kKsxJointTag, joint.name);
-      KsxSegmentCode(io, v, joint.firstSegment);
-      KsxSegmentCode(io, v, joint.secondSegment);
+      kw::models::classic::SerializeSegmentCode(io, v, kKsxJointTag, joint.firstSegment);
+      kw::models::classic::SerializeSegmentCode(io, v, kKsxJointTag, joint.secondSegment);
       const CSegment_Base* first = FindSegment(joint.firstSegment);
       const CSegment_Base* second = FindSegment(joint.secondSegment);
       // A joint naming no segment of the model is dropped.
@@ -200,11 +188,7 @@ void LinkModel_KSX::SerializeModel(RecordIo& io) {
     if (io.Failed()) return;
     BuildSegmentChains();
   }
-  if (kw::models::classic::ExtendedWorkspaceRecords()) {
-    int32_t segmentCount = static_cast<int32_t>(numSegments);
-    RecordInt(io, v, kKsxExtendedTag, segmentCount);
-    if (!storing && segmentCount >= 0) numSegments = static_cast<uint32_t>(segmentCount);
-  }
+  kw::models::classic::SerializeExtendedSegmentCount(io, v, *this);
   if (io.Failed()) return;
   SerializeBase(io);
   if (io.Failed()) return;

@@ -32,15 +32,6 @@ std::string KeptStatement(const ModelTextStream& statement) {
   return text;
 }
 
-// The measurements of a MEASUREMENTS statement, in the order they are tried.
-constexpr const char* kMeasurementItems[] = {"ASISDISTANCE",   "APDISTANCE",     "LEFTLEGLENGTH",  "RIGHTLEGLENGTH",
-                                             "LEFTKNEEWIDTH",  "RIGHTKNEEWIDTH", "LEFTANKLEWIDTH", "RIGHTANKLEWIDTH",
-                                             "LEFTFOOTWIDTH",  "RIGHTFOOTWIDTH"};
-constexpr int kMeasurementOrder[] = {GaitMeasurements::kAsisDistance,    GaitMeasurements::kAPDistance,
-                                     GaitMeasurements::kLeftLegLength,   GaitMeasurements::kRightLegLength,
-                                     GaitMeasurements::kLeftKneeWidth,   GaitMeasurements::kRightKneeWidth,
-                                     GaitMeasurements::kLeftAnkleWidth,  GaitMeasurements::kRightAnkleWidth,
-                                     GaitMeasurements::kLeftFootWidth,   GaitMeasurements::kRightFootWidth};
 // The writer's order of the ten measurements.
 constexpr int kWrittenMeasurements[] = {GaitMeasurements::kAsisDistance,    GaitMeasurements::kAPDistance,
                                         GaitMeasurements::kLeftLegLength,   GaitMeasurements::kRightLegLength,
@@ -48,21 +39,8 @@ constexpr int kWrittenMeasurements[] = {GaitMeasurements::kAsisDistance,    Gait
                                         GaitMeasurements::kRightAnkleWidth, GaitMeasurements::kLeftAnkleWidth,
                                         GaitMeasurements::kRightFootWidth,  GaitMeasurements::kLeftFootWidth};
 
-struct RotationItem {
-  const char* item;
-  const char* written;
-  float GaitMeasurements::*member;
-};
-// The reader's order; the writer's is thigh, shank, foot (left, right each).
-constexpr RotationItem kRotations[] = {
-    {"LEFTFOOTROTATION", "LeftFootRotation", &GaitMeasurements::leftFootRotation},
-    {"RIGHTFOOTROTATION", "RightFootRotation", &GaitMeasurements::rightFootRotation},
-    {"LEFTSHANKROTATION", "LeftShankRotation", &GaitMeasurements::leftShankRotation},
-    {"RIGHTSHANKROTATION", "RightShankRotation", &GaitMeasurements::rightShankRotation},
-    {"LEFTTHIGHROTATION", "LeftThighRotation", &GaitMeasurements::leftThighRotation},
-    {"RIGHTTHIGHROTATION", "RightThighRotation", &GaitMeasurements::rightThighRotation},
-};
-constexpr int kWrittenRotations[] = {4, 5, 2, 3, 0, 1};
+// The writer's order of the rotations: thigh, shank, foot (left, right each).
+constexpr size_t kWrittenRotations[] = {4, 5, 2, 3, 0, 1};
 
 }  // namespace
 
@@ -116,11 +94,6 @@ bool LinkModel_VCM::ReadModelFileText(const std::string& /*path*/, const std::st
     modelFileStatements.push_back(KeptStatement(statement));
     return StatementResult::kApplied;
   };
-  const auto shank = [](float& member) {
-    return [&member](const ModelTextStream& statement) {
-      return statement.GetFloat("LENGTH", member) ? StatementResult::kApplied : StatementResult::kIgnored;
-    };
-  };
   const std::vector<classic::KeywordPass> passes{
       classic::SubjectWeightPass(*this, subjectMass),
       classic::SubjectHeightPass(subjectHeight),
@@ -149,28 +122,10 @@ bool LinkModel_VCM::ReadModelFileText(const std::string& /*path*/, const std::st
        }},
       {"MUSCLE", keep},
       {"SCALE", keep},
-      {"LEFTSHANKLENGTHADJUST", shank(m.leftShankLengthAdjust)},
-      {"RIGHTSHANKLENGTHADJUST", shank(m.rightShankLengthAdjust)},
-      {"MEASUREMENTS",
-       [&m](const ModelTextStream& statement) {
-         if (statement.GetFloat("MARKERRADIUS", m.markerRadius)) return StatementResult::kApplied;
-         for (size_t i = 0; i < std::size(kMeasurementItems); ++i) {
-           const int which = kMeasurementOrder[i];
-           if (!statement.GetFloat(kMeasurementItems[i], m.Value(which))) continue;
-           std::string calculated;
-           m.calculated[static_cast<size_t>(which)] =
-               !(statement.GetText("CALCULATED", calculated) && TrimmedBlanks(calculated) == "NO");
-           return StatementResult::kApplied;
-         }
-         return StatementResult::kIgnored;
-       }},
-      {"SEGMENTROTATION",
-       [&m](const ModelTextStream& statement) {
-         for (const RotationItem& rotation : kRotations) {
-           if (statement.GetFloat(rotation.item, m.*rotation.member)) return StatementResult::kApplied;
-         }
-         return StatementResult::kIgnored;
-       }},
+      classic::ShankLengthPass("LEFTSHANKLENGTHADJUST", m.leftShankLengthAdjust),
+      classic::ShankLengthPass("RIGHTSHANKLENGTHADJUST", m.rightShankLengthAdjust),
+      classic::MeasurementsPass(m),
+      classic::SegmentRotationPass(m),
       {"USE_3RD_MET",
        [&m](const ModelTextStream&) {
          m.use3rdMet = true;
@@ -327,14 +282,15 @@ bool LinkModel_VCM::ModelFileText(std::string& text, std::string& reason) const 
     if (!stream.EndStatement()) return fail(GaitMeasurements::Name(which));
   }
   float rotationSum = 0.0f;
-  for (const RotationItem& rotation : kRotations) rotationSum += std::fabs(m.*rotation.member);
+  const auto& rotations = classic::GaitRotationItems();
+  for (const classic::GaitRotationItem& rotation : rotations) rotationSum += std::fabs(m.*rotation.member);
   if (rotationSum > 0.001f) {
     if (!classic::WriteSection(stream, "Segment Rotations (in degrees)")) return fail("The rotation section");
-    for (int i : kWrittenRotations) {
+    for (size_t i : kWrittenRotations) {
       stream.ClearStatement();
       stream.Append("SegmentRotation");
-      stream.AppendFloat(kRotations[i].written, m.*kRotations[i].member);
-      if (!stream.EndStatement()) return fail(kRotations[i].written);
+      stream.AppendFloat(rotations[i].item, m.*rotations[i].member);
+      if (!stream.EndStatement()) return fail(rotations[i].item);
     }
   }
   if (!stream.WriteLine("!") || !stream.WriteLine("! Landmark muscle and scale")) return fail("The statement section");

@@ -37,20 +37,6 @@ constexpr int32_t kSegmentLimit = 4096;
 
 std::atomic<bool> g_extendedRecords{false};
 
-// The three characters of a joint's segment name (NUL-padded when shorter).
-void SegmentCode(RecordIo& io, int32_t v, std::string& name) {
-  if (io.IsStoring()) {
-    for (size_t i = 0; i < 3; ++i) io.WriteChar(kJointTag, i < name.size() ? name[i] : '\0');
-    return;
-  }
-  name.clear();
-  for (int i = 0; i < 3; ++i) {
-    char c = '\0';
-    io.ReadChar(v, kJointTag, c);
-    if (c != '\0' && name.size() == static_cast<size_t>(i)) name += c;
-  }
-}
-
 }  // namespace
 
 namespace kw::models::classic {
@@ -77,6 +63,26 @@ void SerializeClassicSegments(RecordIo& io, int32_t v, LinkModelBase& model) {
     CSegment& added = *segment;
     model.segments.push_back(std::move(segment));
     added.SerializeRecords(io, v);
+  }
+}
+
+void SerializeExtendedSegmentCount(RecordIo& io, int32_t v, LinkModelBase& model) {
+  if (!ExtendedWorkspaceRecords()) return;
+  int32_t count = static_cast<int32_t>(model.numSegments);
+  RecordInt(io, v, kExtendedTag, count);
+  if (!io.IsStoring() && count >= 0) model.numSegments = static_cast<uint32_t>(count);
+}
+
+void SerializeSegmentCode(RecordIo& io, int32_t v, int32_t tag, std::string& name) {
+  if (io.IsStoring()) {
+    for (size_t i = 0; i < 3; ++i) io.WriteChar(tag, i < name.size() ? name[i] : '\0');
+    return;
+  }
+  name.clear();
+  for (size_t i = 0; i < 3; ++i) {
+    char c = '\0';
+    io.ReadChar(v, tag, c);
+    if (c != '\0' && name.size() == i) name += c;
   }
 }
 
@@ -263,8 +269,8 @@ void LinkModel_VCM::SerializeModel(RecordIo& io) {
     io.WriteInt(kJointTag, static_cast<int32_t>(joints.size()));
     for (LinkModelJoint& joint : joints) {
       io.WriteString(kJointTag, joint.name);
-      SegmentCode(io, v, joint.firstSegment);
-      SegmentCode(io, v, joint.secondSegment);
+      kw::models::classic::SerializeSegmentCode(io, v, kJointTag, joint.firstSegment);
+      kw::models::classic::SerializeSegmentCode(io, v, kJointTag, joint.secondSegment);
     }
   } else {
     joints.clear();
@@ -274,8 +280,8 @@ void LinkModel_VCM::SerializeModel(RecordIo& io) {
     for (int32_t j = 0; j < count && !io.Failed(); ++j) {
       LinkModelJoint joint;
       io.ReadString(v, kJointTag, joint.name);
-      SegmentCode(io, v, joint.firstSegment);
-      SegmentCode(io, v, joint.secondSegment);
+      kw::models::classic::SerializeSegmentCode(io, v, kJointTag, joint.firstSegment);
+      kw::models::classic::SerializeSegmentCode(io, v, kJointTag, joint.secondSegment);
       // A joint naming no segment of the model is dropped.
       if (FindSegment(joint.firstSegment) == nullptr || FindSegment(joint.secondSegment) == nullptr) {
         if (modelLog)
@@ -288,9 +294,5 @@ void LinkModel_VCM::SerializeModel(RecordIo& io) {
     }
     BuildSegmentChains();
   }
-  if (kw::models::classic::ExtendedWorkspaceRecords()) {
-    int32_t count = static_cast<int32_t>(numSegments);
-    kw::models::classic::RecordInt(io, v, kExtendedTag, count);
-    if (!storing && count >= 0) numSegments = static_cast<uint32_t>(count);
-  }
+  kw::models::classic::SerializeExtendedSegmentCount(io, v, *this);
 }

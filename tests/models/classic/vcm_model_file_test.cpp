@@ -46,10 +46,11 @@ TEST_F(VcmModelFileCases, StatementsTakeEffectPassByPass) {
     std::function<void(VcmModelFile&)> check;
   };
   const Case cases[] = {
-      {"MarkerRadius wins over AsisDistance", "Measurements /MarkerRadius=0.02 /AsisDistance=0.3;",
+      // Read as well, the ASIS distance would lose its calculated flag.
+      {"MarkerRadius wins over AsisDistance", "Measurements /MarkerRadius=0.02 /AsisDistance=0.3 /Calculated=\"NO\";",
        [](VcmModelFile& t) {
          EXPECT_FLOAT_EQ(t.model->gaitMeasurements.markerRadius, 0.02f);
-         EXPECT_FALSE(t.model->gaitMeasurements.calculated[GaitMeasurements::kAsisDistance] == false);
+         EXPECT_TRUE(t.model->gaitMeasurements.calculated[GaitMeasurements::kAsisDistance]);
        }},
       {"a value without Calculated is recomputed", "Measurements /LeftLegLength=0.8;",
        [](VcmModelFile& t) { EXPECT_TRUE(t.model->gaitMeasurements.calculated[GaitMeasurements::kLeftLegLength]); }},

@@ -11,6 +11,7 @@
 #include <QDockWidget>
 
 #include <array>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -135,6 +136,12 @@ class CSegmentPropertiesDialog : public QDialog {
   void OnApply();
   void OnSegmentCoordinateSystem();
   void OnRotateScale();
+  // Browse: the chosen geometry file (with its material partner) or material file, as stored.
+  void OnBrowseModelFile();
+  void OnBrowseMaterialFile();
+
+  // The file picker (material: a material file); an empty path cancels. Tests replace it.
+  std::function<std::string(bool material)> chooseFile;
 
   CSegmentComboBox* SegmentPicker() const { return segment_; }
   CGeometryComboBox* GeometryPicker() const { return geometry_; }

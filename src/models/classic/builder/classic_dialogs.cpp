@@ -11,6 +11,7 @@
 #include "controls/object_names.h"
 #include "core/strings.h"
 #include "dialogs/orientation_dialog.h"
+#include "geometry/model_folder.h"
 #include "models/classic/builder/classic_builder_windows.h"
 #include "models/core/classic_segment.h"
 #include "models/core/static_model.h"
@@ -93,9 +94,11 @@ CSegmentPropertiesDialog::CSegmentPropertiesDialog(int segment, QWidget* parent)
   layout->addWidget(new QLabel("**Constant Multiplier (i.e. 0.5=50%)", this), 7, 0, 1, 3);
   layout->addWidget(new QLabel("*May be modified for custom geometry", this), 8, 0, 1, 3);
   AddEdit(this, layout, 9, 1098, "Mo&del File:", 1074, edits_);
-  layout->addWidget(MakeButton(this, 1100, "&Browse"), 9, 2);
+  QPushButton* browseModel = MakeButton(this, 1100, "&Browse");
+  layout->addWidget(browseModel, 9, 2);
   AddEdit(this, layout, 10, 1099, "Ma&terial File:", 1075, edits_);
-  layout->addWidget(MakeButton(this, 1101, "B&rowse"), 10, 2);
+  QPushButton* browseMaterial = MakeButton(this, 1101, "B&rowse");
+  layout->addWidget(browseMaterial, 10, 2);
   QPushButton* rotate = MakeButton(this, 1196, "Rotate / Scale");
   QPushButton* axes = MakeButton(this, 1191, "Segment Coordinate System");
   QPushButton* apply = MakeButton(this, 1058, "&Apply");
@@ -114,7 +117,10 @@ CSegmentPropertiesDialog::CSegmentPropertiesDialog(int segment, QWidget* parent)
   connect(apply, &QPushButton::clicked, this, [this] { OnApply(); });
   connect(axes, &QPushButton::clicked, this, [this] { OnSegmentCoordinateSystem(); });
   connect(rotate, &QPushButton::clicked, this, [this] { OnRotateScale(); });
+  connect(browseModel, &QPushButton::clicked, this, [this] { OnBrowseModelFile(); });
+  connect(browseMaterial, &QPushButton::clicked, this, [this] { OnBrowseMaterialFile(); });
   connect(close, &QPushButton::clicked, this, &QDialog::reject);
+  chooseFile = [this](bool material) { return kw::modelbuilder::ui::ChooseSegmentFile(this, material); };
 
   segment_->Fill();
   segment_->setCurrentIndex(segment > 0 && segment < segment_->count() ? segment : 0);
@@ -154,6 +160,23 @@ void CSegmentPropertiesDialog::LoadSegment(int index) {
   Edit(1075)->setText(QString::fromStdString(segment.materialFile));
   loadedGeometry_ = segment.graphicsFile;
   loadedMaterial_ = segment.materialFile;
+}
+
+void CSegmentPropertiesDialog::OnBrowseModelFile() {
+  const std::string path = chooseFile ? chooseFile(false) : std::string();
+  if (path.empty()) return;
+  const std::optional<kw::modelbuilder::BrowsedGeometry> browsed =
+      kw::modelbuilder::BrowseGeometryFile(path, kw::geometry::ModelFolder());
+  if (!browsed) return;
+  Edit(1074)->setText(QString::fromStdString(browsed->geometryFile));
+  Edit(1075)->setText(QString::fromStdString(browsed->materialFile));
+}
+
+void CSegmentPropertiesDialog::OnBrowseMaterialFile() {
+  const std::string path = chooseFile ? chooseFile(true) : std::string();
+  if (path.empty()) return;
+  const std::optional<std::string> name = kw::modelbuilder::BrowseMaterialFile(path, kw::geometry::ModelFolder());
+  if (name) Edit(1075)->setText(QString::fromStdString(*name));
 }
 
 void CSegmentPropertiesDialog::OnGeometryChanged() {

@@ -422,7 +422,7 @@ void CSegmentDialogBar::OnDeleteSegment() {
   CProcessingLog log = kw::models::NewModelLog();
   const int index = currentSegment_;
   currentSegment_ = 0;
-  if (DeleteClassicSegment(*model, index, log)) model->RecomputeAssignedFiles(log);
+  DeleteClassicSegment(*model, index, log);
   segment_->Fill();
   if (segment_->count() > 0) segment_->setCurrentIndex(0);
   if (scene_ != nullptr) scene_->selectedSegments.clear();

@@ -8,12 +8,14 @@
 #include <QDialog>
 #include <QTimer>
 
+#include <fstream>
 #include <functional>
 #include <QCheckBox>
 #include <QLineEdit>
 #include <QTreeWidget>
 
 #include "controls/object_names.h"
+#include "core/scratch_folder.h"
 #include "models/classic/builder/classic_builder_windows.h"
 #include "models/classic/ksx_test_support.h"
 #include "platform/scripted_user_interface.h"
@@ -177,7 +179,7 @@ TEST_F(ClassicWindows, TheTreesChecksWriteTheUseTableAndPicksSelectInBarAndTree)
   EXPECT_EQ(tree.SelectedTargetNumber(), Target("RANM"));
   // The tree's menu opens the virtual target dialog on the selected target; OK adds it and
   // rebuilds the tree with it.
-  ModalAction ok([this] {
+  ModalAction ok([] {
     auto* dialog = qobject_cast<QDialog*>(QApplication::activeModalWidget());
     ASSERT_NE(dialog, nullptr);
     EXPECT_EQ(dialog->objectName().toStdString(), "IDD_146");
@@ -227,6 +229,26 @@ TEST_F(ClassicWindows, ThePropertiesRefusalsKeepTheMassAndApplyChangesOnlyWhatWa
   dialog.LoadSegment(shank);
   EXPECT_TRUE(dialog.Edit(1067)->text().isEmpty());
   EXPECT_TRUE(dialog.Edit(1076)->text().isEmpty());
+}
+
+TEST_F(ClassicWindows, ThePropertiesBrowseButtonsFillTheFileEdits) {
+  const ScratchFolder folder;
+  for (const char* name : {"Shank.obj", "Shank.mtl"}) std::ofstream(folder.File(name)) << "x";
+  builder::CSegmentPropertiesDialog dialog(model->FindSegmentIndexSz("RSK"));
+  std::string chosen;
+  dialog.chooseFile = [&](bool material) { return material ? folder.File("Other.COL") : chosen; };
+  // A graphics file brings its material partner; a cancelled or foreign choice changes nothing.
+  chosen = folder.File("Shank.obj");
+  Click(dialog, 1100);
+  EXPECT_EQ(dialog.Edit(1074)->text().toStdString(), folder.File("Shank.obj"));
+  EXPECT_EQ(dialog.Edit(1075)->text().toStdString(), folder.File("Shank.mtl"));
+  for (const std::string& refused : {std::string(), folder.File("Shank.txt")}) {
+    chosen = refused;
+    Click(dialog, 1100);
+    EXPECT_EQ(dialog.Edit(1074)->text().toStdString(), folder.File("Shank.obj")) << refused;
+  }
+  Click(dialog, 1101);
+  EXPECT_EQ(dialog.Edit(1075)->text().toStdString(), folder.File("Other.COL"));
 }
 
 TEST_F(ClassicWindows, TheVirtualTargetDialogRefusesBadNamesAndAddsInUpperCase) {
