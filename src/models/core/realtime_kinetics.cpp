@@ -266,13 +266,13 @@ void ComputeRealTimeKinetics(LinkModelBase& model, const std::vector<RealTimeFor
 
 void LinkModelBase::ComputeKinematicsRealTime() {
   using namespace kw::models;  // the helpers above
+  // Missing everywhere but at the laboratory, which stays at rest.
   for (auto* list : {&this->frameAngVel, &this->frameAngAcc, &this->frameCGPos, &this->frameCGVel, &this->frameCGAcc,
-                     &this->frameProxEndPos, &this->frameProxEndVel, &this->frameDistEndPos, &this->frameDistEndVel})
+                     &this->frameProxEndPos, &this->frameProxEndVel, &this->frameDistEndPos, &this->frameDistEndVel}) {
     list->assign(segments.size(), kLiveMissingV3);
+    if (!list->empty()) list->front() = kLiveZeroV3;
+  }
   if (segments.empty()) return;
-  for (auto* list : {&this->frameAngVel, &this->frameAngAcc, &this->frameCGPos, &this->frameCGVel, &this->frameCGAcc,
-                     &this->frameProxEndPos, &this->frameProxEndVel, &this->frameDistEndPos, &this->frameDistEndVel})
-    (*list)[0] = kLiveZeroV3;
   if (CSegment_Base* laboratory = segments[0].get()) {
     laboratory->recentRotations[2] = {1, 0, 0, 0, 1, 0, 0, 0, 1};
     laboratory->recentOrigins[2] = kLiveZeroV3;

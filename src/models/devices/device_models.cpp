@@ -65,6 +65,17 @@ std::unique_ptr<CSegment_Hybrid_Base> MakeNamedKinarm(LinkModel_Hybrid& model, c
 
 }  // namespace
 
+std::string FindFirstAnalogLabel(const std::vector<const char*>& candidates,
+                                 const std::vector<std::string>& labels) {
+  for (const char* candidate : candidates) {
+    for (const std::string& label : labels) {
+      const std::string trimmed = TrimmedBlanks(label);
+      if (CompareNoCase(trimmed, candidate) == 0) return trimmed;
+    }
+  }
+  return {};
+}
+
 void CreateKinarmModelFromTrial(C3DFile& trial) {
   if (g_pWorkspaceFileList == nullptr || g_pWorkspaceModelList == nullptr) return;
   // The model's name: the trial's first two letters and its session.

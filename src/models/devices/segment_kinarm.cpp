@@ -7,6 +7,7 @@
 #include "core/strings.h"
 #include "data/c3d/c3d_file.h"
 #include "models/core/frame_targets.h"
+#include "models/devices/device_models.h"
 #include "models/devices/kinarm_model.h"
 #include "models/hybrid/hybrid_model.h"
 #include "workspace/file_list.h"
@@ -87,19 +88,6 @@ const std::vector<KinarmChannelGroup>& KinarmChannelGroups() {
         {"Left_ELBACC", "Left_L2Acc"}}},
   };
   return groups;
-}
-
-// The first label equal to a candidate (candidates in order, then labels in order; letter case
-// ignored, labels trimmed), spelled as stored; empty when none is.
-std::string FindFirstAnalogLabel(const std::vector<const char*>& candidates,
-                                 const std::vector<std::string>& labels) {
-  for (const char* candidate : candidates) {
-    for (const std::string& label : labels) {
-      const std::string trimmed = TrimmedBlanks(label);
-      if (CompareNoCase(trimmed, candidate) == 0) return trimmed;
-    }
-  }
-  return {};
 }
 
 const AnalogDataV2* FindAnalogRecord(const std::vector<AnalogDataV2>& analogs, const std::string& name) {
@@ -241,9 +229,9 @@ void CSegment_KINARM::AssignChannelsFromTrial(LinkModel_Hybrid* owner) {
     bool member = false;
     for (const char* c : group.codes) member = member || (c != nullptr && code == c);
     if (!member) continue;
-    angleChannel = FindFirstAnalogLabel(group.candidates[0], trial->m_AnalogLabels);
-    angularVelocityChannel = FindFirstAnalogLabel(group.candidates[1], trial->m_AnalogLabels);
-    angularAccelerationChannel = FindFirstAnalogLabel(group.candidates[2], trial->m_AnalogLabels);
+    angleChannel = kw::models::FindFirstAnalogLabel(group.candidates[0], trial->m_AnalogLabels);
+    angularVelocityChannel = kw::models::FindFirstAnalogLabel(group.candidates[1], trial->m_AnalogLabels);
+    angularAccelerationChannel = kw::models::FindFirstAnalogLabel(group.candidates[2], trial->m_AnalogLabels);
     return;
   }
 }

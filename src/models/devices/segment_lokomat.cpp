@@ -10,6 +10,7 @@
 #include "data/row.h"
 #include "models/core/frame_targets.h"
 #include "models/core/landmark_item.h"
+#include "models/devices/device_models.h"
 #include "models/hybrid/hybrid_model.h"
 #include "numerics/rotation.h"
 #include "workspace/file_list.h"
@@ -181,18 +182,8 @@ void CSegment_LOKOMAT::AssignAngleSignal(LinkModel_Hybrid* owner) {
   const LokomatLink* link = FindLokomatLink(Code(), false);
   if (link == nullptr || owner == nullptr) return;
   ZIdCapDataFile* file = LokomatCalibrationFile(*owner);
-  std::string found;
-  for (const char* candidate : link->labels) {
-    if (file == nullptr || !found.empty()) break;
-    for (const std::string& label : file->m_AnalogLabels) {
-      const std::string trimmed = TrimmedBlanks(label);
-      if (CompareNoCase(trimmed, candidate) == 0) {
-        found = trimmed;
-        break;
-      }
-    }
-  }
-  SetAngleSignal(found);
+  SetAngleSignal(file != nullptr ? kw::models::FindFirstAnalogLabel(link->labels, file->m_AnalogLabels)
+                                 : std::string());
 }
 
 void CSegment_LOKOMAT::AssignProximalJoint(LinkModel_Hybrid* owner) {

@@ -40,15 +40,6 @@ const std::vector<CodaRole>& CodaRoles() {
   return roles;
 }
 
-std::string SuffixOf(const std::string& name) {
-  if (name.size() <= 3) return {};
-  std::string suffix = name.substr(3);
-  for (char& c : suffix) {
-    if (c == '(' || c == ')') c = '_';
-  }
-  return suffix;
-}
-
 std::string Legacy(std::string text) {
   ConvertLegacyParameterNames(text);
   return text;
@@ -62,7 +53,7 @@ CSegment_Coda::CSegment_Coda(LinkModel_Hybrid* owner, const std::string& segment
     : CSegment_Hybrid_Base(owner, segmentName, subjectMass, axes) {
   graphicsNeedsReload = true;
   AssignCodaMarkers(owner);
-  nameSuffix = SuffixOf(name);
+  nameSuffix = SegmentNameSuffix(name);
   if (Code() == "RPV") {
     graphicsFile = "PelvisWrtAsis.ksg";
     SetGraphicsFile(axes);
@@ -118,7 +109,7 @@ bool CSegment_Coda::Calibrate(LinkModel_Hybrid& owner, CProcessingLog& log) {
 }
 
 bool CSegment_Coda::CalibrateCodaPelvis(CProcessingLog& log, LinkModel_Hybrid& owner) {
-  nameSuffix = SuffixOf(Legacy(name));
+  nameSuffix = SegmentNameSuffix(Legacy(name));
   const std::string& s = nameSuffix;
   CreateAsisMetrics(owner);
   isBuilt = 0;

@@ -28,15 +28,6 @@ void SetMetricFlags(LinkModel_Hybrid& model, const std::string& name, bool prote
   model.modelMetrics.items[static_cast<size_t>(index)].renamable = editable;
 }
 
-// The suffix of a name: what follows the first `skip` characters, '(' and ')' made '_'.
-std::string SuffixFrom(const std::string& name, size_t skip) {
-  if (name.size() <= skip) return {};
-  std::string suffix = name.substr(skip);
-  std::replace(suffix.begin(), suffix.end(), '(', '_');
-  std::replace(suffix.begin(), suffix.end(), ')', '_');
-  return suffix;
-}
-
 struct PelvisMetric {
   const char* name;
   const char* expression;  // names of other metrics take the suffix ("+" marks where)
@@ -64,12 +55,20 @@ constexpr PelvisMetric kPelvisMetrics[] = {
 
 }  // namespace
 
+std::string SegmentNameSuffix(const std::string& name, size_t skip) {
+  if (name.size() <= skip) return {};
+  std::string suffix = name.substr(skip);
+  std::replace(suffix.begin(), suffix.end(), '(', '_');
+  std::replace(suffix.begin(), suffix.end(), ')', '_');
+  return suffix;
+}
+
 std::string HelenHayesSuffix(const std::string& name) {
   // A device named from RKAD/LKAD belongs to the set its suffix names; any other name takes the
   // text after its code, so that RPV_2 finds the metrics of the set made as RPV_2.
   const std::string code = name.substr(0, 3);
   const bool device = code == "LKA" || code == "RKA";
-  return SuffixFrom(name, device && name.size() > 3 && (name[3] == 'D' || name[3] == 'd') ? 4 : 3);
+  return SegmentNameSuffix(name, device && name.size() > 3 && (name[3] == 'D' || name[3] == 'd') ? 4 : 3);
 }
 
 int HelenHayesSetVariant(const std::string& name) {

@@ -24,6 +24,9 @@ int HelenHayesSetVariant(const std::string& name);
 // code ("RPV_2" gives "_2"), for a device named from RKAD or LKAD what follows that ("RKAD_2"
 // gives "_2"); '(' and ')' become '_'.
 std::string HelenHayesSuffix(const std::string& name);
+// What follows the first skip characters of a segment name, '(' and ')' made '_' (the suffix of a
+// Coda pelvis: "RPV(2)" gives "_2_").
+std::string SegmentNameSuffix(const std::string& name, size_t skip = 3);
 
 // The accepted marker names of a Helen Hayes role (see the role table of the segment), in order.
 struct HelenHayesRole {

@@ -109,12 +109,7 @@ void CSegment_Coda::SerializeRecord(RecordIo& io) {
   layout.radiiGroup = false;
   layout.centreFromGeometry = false;
   SerializeHybridRecord(io, layout);
-  if (!io.IsStoring()) {
-    nameSuffix = name.size() > 3 ? name.substr(3) : std::string();
-    for (char& c : nameSuffix) {
-      if (c == '(' || c == ')') c = '_';
-    }
-  }
+  if (!io.IsStoring()) nameSuffix = SegmentNameSuffix(name);
 }
 
 bool CSegment_Hybrid_Base::SerializeIKSettings(RecordIo& io, int32_t v) {
