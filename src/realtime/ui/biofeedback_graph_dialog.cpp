@@ -148,11 +148,11 @@ CRT_Add_Modify_Biofeedback_Graph_Dlg::CRT_Add_Modify_Biofeedback_Graph_Dlg(QWidg
   const auto shown = [this](int id, bool visible) {
     if (QWidget* w = Control(id)) w->setVisible(visible);
   };
-  connect(static_cast<QRadioButton*>(Control(2040)), &QRadioButton::clicked, this, [=] {
+  connect(static_cast<QRadioButton*>(Control(2040)), &QRadioButton::clicked, this, [this, shown] {
     shown(2061, true), shown(2059, static_cast<QCheckBox*>(Control(2061))->isChecked()), shown(2057, false);
     Control(2056)->setEnabled(false);
   });
-  connect(static_cast<QRadioButton*>(Control(2038)), &QRadioButton::clicked, this, [=] {
+  connect(static_cast<QRadioButton*>(Control(2038)), &QRadioButton::clicked, this, [this, shown] {
     shown(2061, false), shown(2059, false), shown(2057, true);
     Control(2056)->setEnabled(true);
   });
