@@ -52,6 +52,7 @@
 #include "plugins/plugin_host.h"
 #include "core/settings.h"
 #include "kestrova_version.h"
+#include "reports/ui/report_printer.h"
 #include "reports/ui/report_view.h"
 #include "controls/resizable_bases.h"
 #include "modelbuilder/ui/digitizing_pages.h"

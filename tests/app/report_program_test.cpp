@@ -18,6 +18,7 @@
 #include "reports/balloon_item.h"
 #include "reports/image_item.h"
 #include "reports/page_view.h"
+#include "reports/ui/report_printer.h"
 #include "reports/ui/report_view.h"
 #include "program_session_fixture.h"
 #include "support/shell_test_support.h"
@@ -47,7 +48,7 @@ class ReportProgramTest : public ShellTest {
     ASSERT_NE(view, nullptr);
   }
   void TearDown() override {
-    kw::reports::ui::CView2d::SetPrinterFactory(nullptr);
+    kw::reports::ui::SetPrinterFactory(nullptr);
     app.ExitInstance();
   }
 
@@ -151,7 +152,7 @@ TEST_F(ReportProgramTest, FilePrintGoesToThePrinter) {
   view->Model().RecalcPageLayout();
   view->Model().showPrintDialog = false;
   const std::string pdf = settings.folder.File("printed.pdf");
-  kw::reports::ui::CView2d::SetPrinterFactory([pdf] {
+  kw::reports::ui::SetPrinterFactory([pdf] {
     auto printer = std::make_unique<QPrinter>(QPrinter::HighResolution);
     printer->setOutputFormat(QPrinter::PdfFormat);
     printer->setOutputFileName(QString::fromStdString(pdf));
