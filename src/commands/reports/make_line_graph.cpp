@@ -180,7 +180,7 @@ bool CCommandReportMakeLineGraph::CheckGraphSources(CProcessingLog& log) {
   const bool useRange = GetBoolValue("USE_EVENT_RANGE");
   const std::string startLabel = GetValue("START_EVENT_LABEL");
   const std::string endLabel = GetValue("END_EVENT_LABEL");
-  const std::string xName = GetValue("X_DATA_NAME");
+  const std::string xName = XDataName();
   const std::string yName = GetValue("Y_DATA_NAME");
   const SignalType xType = SignalTypeFromName(GetValue("X_DATA_TYPE"));
   const SignalType yType = SignalTypeFromName(GetValue("Y_DATA_TYPE"));
@@ -218,6 +218,12 @@ bool CCommandReportMakeLineGraph::CheckGraphSources(CProcessingLog& log) {
   return ok;
 }
 
+std::string CCommandReportMakeLineGraph::XDataName() const {
+  const std::string name = GetValue("X_DATA_NAME");
+  if (name.empty() && SignalTypeFromName(GetValue("X_DATA_TYPE")) == SignalTypes::FRAME_NUMBERS) return "TIME";
+  return name;
+}
+
 void CCommandReportMakeLineGraph::FillGraphRequest(GraphRequest& r, CProcessingLog& log) {
   r.page = GetIntValue("PAGE_NUMBER");
   r.column = GetIntValue("COLUMN_NUMBER");
@@ -236,7 +242,7 @@ void CCommandReportMakeLineGraph::FillGraphRequest(GraphRequest& r, CProcessingL
   r.xScale = GetValue("X_AXIS_SCALE");
   r.yScale = GetValue("Y_AXIS_SCALE");
   r.xType = GetValue("X_DATA_TYPE");
-  r.xName = GetValue("X_DATA_NAME");
+  r.xName = XDataName();
   r.xComponent = ComponentFromText(GetValue("X_DATA_COMPONENT"), log);
   r.xFolder = GetValue("X_DATA_PROCESSED");
   r.yType = GetValue("Y_DATA_TYPE");

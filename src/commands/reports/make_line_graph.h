@@ -28,6 +28,8 @@ class CCommandReportMakeLineGraph : public CCommandBase {
   bool CheckGraphSources(CProcessingLog& log);
   // The request from the parameters (no checks).
   void FillGraphRequest(kw::reports::items::GraphRequest& request, CProcessingLog& log);
+  // X_DATA_NAME; left out against FRAME_NUMBERS it is TIME, the graph dialog's X signal.
+  std::string XDataName() const;
   // The graph with the template inserted, or null after a logged refusal.
   ReportGraph2D* InsertGraph(const kw::reports::items::GraphRequest& request, CProcessingLog& log);
 };

@@ -356,12 +356,24 @@ TEST_F(ReportItemCommandsTest, ReportOptionsSetTheViewAndTheLaboratory) {
   EXPECT_EQ(view.pageWidth, 15120);
   EXPECT_EQ(view.pageHeight, 11520);
 
-  // Margins wider than the page: asked, and without a user a warning.
+  // Margins that leave no room on the page are refused: the page keeps its margins.
   EXPECT_TRUE(Execute("Set_Report_Options", "/MARGIN_LEFT=6\n/MARGIN_RIGHT=5\n"));
+  EXPECT_TRUE(Logged("\tError! Set_Report_Options: margins of 6.00 in left and 5.00 in right leave no room on a page "
+                     "10.50 in wide; the margins were not changed."));
+  EXPECT_TRUE(Execute("Set_Report_Options", "/MARGIN_TOP=7.9\n"));
+  EXPECT_TRUE(Logged("\tError! Set_Report_Options: margins of 7.90 in top and 0.25 in bottom leave no room on a page "
+                     "8.00 in high; the margins were not changed."));
+  EXPECT_EQ(view.pageMargins.left, 720);
+  EXPECT_EQ(view.pageMargins.right, 360);
+  EXPECT_EQ(view.pageMargins.top, 23);
+  EXPECT_TRUE(interaction.okCancelQuestions.empty());
+
+  // Margins beyond the paper's printable area: asked, and without a user a warning.
+  EXPECT_TRUE(Execute("Set_Report_Options", "/MARGIN_TOP=-1\n"));
   EXPECT_TRUE(Logged("\tWarning! Print boundries exceed usable page area using the current Paper Size and Margins "
                      "settings. Unpredicatable printing may result."));
   interaction.okCancelAnswers.push_back(false);
-  EXPECT_TRUE(Execute("Set_Report_Options", "/MARGIN_TOP=9\n"));
+  EXPECT_TRUE(Execute("Set_Report_Options", "/MARGIN_LEFT=-1\n"));
   ASSERT_EQ(interaction.okCancelQuestions.size(), 2u);
   EXPECT_EQ(interaction.okCancelQuestions[1], kw::reports::items::kPrintBoundsQuestion);
 }
