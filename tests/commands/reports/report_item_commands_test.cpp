@@ -181,7 +181,11 @@ TEST_F(ReportItemCommandsTest, ChecksRefuseWithTheirMessagesAndReturnValues) {
 TEST_F(ReportItemCommandsTest, BalloonsAreFoundByTheirIdentifier) {
   const std::string first =
       "/ANNOTATION_NAME=Note\n/PAGE_NUMBER=4\n/X_POS=37.5\n/Y_POS=10\n/BALLOON_TEXT=Left stance\n"
-      "/FONT_COLOR=#FF8000\n/ALIGNMENT=CENTER\n/TEXT_SIZE=small\n/FONT_BOLD=TRUE\n";
+      "/FONT_COLOR=#FF8000\n/ALIGNMENT=CENTER\n/TEXT_SIZE=SMALL\n/FONT_BOLD=TRUE\n";
+  // The size names are the capitals' own: a lower-case one is refused.
+  RunText("Make_Text_Annotation\n/ANNOTATION_NAME=Note\n/X_POS=5\n/Y_POS=5\n/BALLOON_TEXT=x\n/TEXT_SIZE=small\n;\n");
+  EXPECT_TRUE(Logged("\tError! TEXT_SIZE must be one of: SMALL, NORMAL or LARGE"));
+  EXPECT_TRUE(Items<CBalloonReportItem>().empty());
   RunText("Make_Text_Annotation\n" + first + ";\n");
   ASSERT_EQ(Items<CBalloonReportItem>().size(), 1u) << (log.entries.empty() ? "" : log.entries.back().text);
   CBalloonReportItem& balloon = *Items<CBalloonReportItem>()[0];
@@ -189,7 +193,7 @@ TEST_F(ReportItemCommandsTest, BalloonsAreFoundByTheirIdentifier) {
   EXPECT_EQ(balloon.legacyXPercent, 38);
   EXPECT_EQ(balloon.page, 4);
   EXPECT_EQ(balloon.alignment, 1);  // CENTER reads as centre
-  EXPECT_EQ(balloon.size, -1);      // any case
+  EXPECT_EQ(balloon.size, -1);
   EXPECT_EQ(balloon.color, kw::reports::Rgb(255, 128, 0));
   EXPECT_TRUE(balloon.bold);
   EXPECT_GE(view.pageTitles.size(), 5u);  // a page beyond the last grows the titles
