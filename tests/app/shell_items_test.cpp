@@ -382,6 +382,17 @@ TEST_F(MenuItemsTest, ProcessingResultsShowTheLastWorkshopRun) {
   workshop->hide();
 }
 
+// View > Velmora Module Units shows the units dialog the frame made hidden.
+TEST_F(MenuItemsTest, TheUnitsDialogOpensFromItsMenuItem) {
+  Start();
+  QWidget* units = frame->findChild<QWidget*>("IDD_353");
+  ASSERT_NE(units, nullptr);
+  EXPECT_FALSE(units->isVisible());
+  ASSERT_TRUE(Dispatch(kw::app::ID_VIEW_VELMORA_UNITS));
+  EXPECT_TRUE(units->isVisible());
+  units->hide();
+}
+
 // View > View Functional Capacity Dialog shows and hides the lift-test sheet, its check mark
 // following it; the page sees the open trials and tags them.
 TEST_F(MenuItemsTest, FunctionalCapacitySheetShowsTheTrialsAndTagsThem) {

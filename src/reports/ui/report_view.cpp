@@ -19,8 +19,12 @@
 #include <algorithm>
 #include <cmath>
 
+#include "commands/reports/make_line_graph.h"
 #include "controls/object_names.h"
+#include "core/processing_log.h"
+#include "reports/graphs/report_graph.h"
 #include "core/settings.h"
+#include "core/strings.h"
 #include "core/text_catalogue.h"
 #include "pipeline/command_dialogs.h"
 #include "platform/user_interface.h"
@@ -358,6 +362,7 @@ enum MenuCommand : int {
   kReportOptions = 32804,
   kRemoveAllGraphs = 32791,
   kRemoveGraph = 32808,
+  kAddModifyGraph = 33310,
 };
 
 CView2d::SaveFileChooser& Chooser() {
@@ -371,13 +376,15 @@ CView2d::SaveFileChooser& Chooser() {
   return chooser;
 }
 
-void ShowErrorMessage(int32_t id) {
+void ShowErrorText(const std::string& text) {
   kw::platform::MessageBoxRequest box;
-  box.text = GetMessageText(id);
+  box.text = text;
   box.caption = "Kestrova";
   box.style = kw::platform::MB_ICONERROR;
   kw::platform::UserInterface().ShowMessageBox(box);
 }
+
+void ShowErrorMessage(int32_t id) { ShowErrorText(GetMessageText(id)); }
 
 const QString kImageFilter =
     "Portable Network Graphic File (*.png);;BMP Files (*.bmp);;JPEG File (*.jpg);;GIF File (*.gif);;All Files (*)";
@@ -448,6 +455,7 @@ std::unique_ptr<QMenu> CView2d::BuildContextMenu() {
   add(copies, kCopySelectionSvg, "Selected Graphs as &Scalable Vector Graphics (SVG)")->setEnabled(!none);
   if (mode == kModeReport) {
     menu->addSeparator();
+    add(menu.get(), kAddModifyGraph, "Add / Modify &Graph...");
     add(menu.get(), kReportOptions, "Report Options");
   } else if (mode == kModeEventProcessing) {
     menu->addSeparator();
@@ -458,6 +466,7 @@ std::unique_ptr<QMenu> CView2d::BuildContextMenu() {
 }
 
 void CView2d::contextMenuEvent(QContextMenuEvent* event) {
+  menuPoint_ = event->pos();
   std::unique_ptr<QMenu> menu = BuildContextMenu();
   if (!menu) return;
   QAction* chosen = menu->exec(event->globalPos());
@@ -486,6 +495,12 @@ void CView2d::RunMenuCommand(int id) {
     case kRemoveAllGraphs:
     case kRemoveGraph:
       break;
+    case kAddModifyGraph: {
+      ReportGraph2D* graph = ReportGraphAt(menuPoint_);
+      if (graph == nullptr && !model_.selection.empty()) graph = dynamic_cast<ReportGraph2D*>(model_.selection.front());
+      OpenGraphDialog(graph);
+      break;
+    }
     case kFormatGraph:
       if (formatDialog_.isNull()) formatDialog_ = new CInteractiveGraphFormatDialog(model_, this);
       formatDialog_->show();
@@ -558,7 +573,35 @@ void CView2d::RunMenuCommand(int id) {
   }
 }
 
-void CView2d::mouseDoubleClickEvent(QMouseEvent*) {}
+// A double-click on a report line graph opens the graph dialog on it.
+void CView2d::mouseDoubleClickEvent(QMouseEvent* event) {
+  if (CInteractiveGraphView::Mode() != kModeReport || event->button() != Qt::LeftButton) return;
+  if (ReportGraph2D* graph = ReportGraphAt(event->position().toPoint())) OpenGraphDialog(graph);
+}
+
+ReportGraph2D* CView2d::ReportGraphAt(const QPoint& position) const {
+  const PagePoint point = LogicalPoint(position);
+  for (CInteractiveGraphViewItem* item : model_.AcceptedItems()) {
+    auto* graph = dynamic_cast<ReportGraph2D*>(item);
+    if (graph == nullptr || item->page != model_.currentPage) continue;
+    const CRect& r = item->rect;
+    if (point.x >= std::min(r.left, r.right) && point.x <= std::max(r.left, r.right) &&
+        point.y >= std::min(r.top, r.bottom) && point.y <= std::max(r.top, r.bottom)) {
+      return graph;
+    }
+  }
+  return nullptr;
+}
+
+void CView2d::OpenGraphDialog(ReportGraph2D* graph) {
+  CProcessingLog log;
+  if (!kw::commands::reports::EditGraphInDialog(graph, model_.currentPage, log)) {
+    for (const CProcessingLogEntry& entry : log.entries) ShowErrorText(TrimmedBlanks(entry.text));
+    return;
+  }
+  model_.RecalcPageLayout();
+  RedrawNow();
+}
 
 // ============================== Printing ==============================
 

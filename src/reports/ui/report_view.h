@@ -19,6 +19,7 @@
 #include "reports/page_view.h"
 
 class QMenu;
+class ReportGraph2D;
 
 namespace kw::reports::ui {
 
@@ -71,6 +72,11 @@ class CView2d : public QAbstractScrollArea, public IReportViewWindow {
 
   // The page point under a viewport position.
   PagePoint LogicalPoint(const QPoint& position) const;
+  // The report line graph of the current page under a viewport position; null when none.
+  ReportGraph2D* ReportGraphAt(const QPoint& position) const;
+  // The Add / Modify Graph dialog on the graph (null: a new graph on the current page); the page
+  // is laid out again when the report changed, and a refusal is shown.
+  void OpenGraphDialog(ReportGraph2D* graph);
   // The open "Graph Format" dialog (null when none is open).
   class CInteractiveGraphFormatDialog* FormatDialog() const;
   // How the "Report Options" sheet runs (modally by default); tests drive it.
@@ -105,6 +111,7 @@ class CView2d : public QAbstractScrollArea, public IReportViewWindow {
   graphs::ReportViewInteraction interaction_{model_};
   GraphDropTarget dropTarget_;
   QPointer<class CInteractiveGraphFormatDialog> formatDialog_;
+  QPoint menuPoint_;  // where the right-button menu was asked for
 };
 
 // Installs what the report engine needs of the platform: the print layer (interactive), the
