@@ -426,9 +426,9 @@ TEST_F(FirstUseTest, TheShippedModelAndScriptGiveTheKneeAngleWithItsGaitEvents) 
 }
 
 // The tutorial's steps after the first ones: the ankle moment, the knee over each right gait cycle
-// on a report page, the export of the knee angle, the page exported as SVG (to
-// KESTROVA_TUTORIAL_SCREENSHOT when set: scripts/first-use-screenshot makes docs/tutorial_report.png
-// from it).
+// on a report page, which shows in the "Report Viewer" tab and prints from the Workspace tab, the
+// export of the knee angle, the page exported as SVG (to KESTROVA_TUTORIAL_SCREENSHOT when set:
+// scripts/first-use-screenshot makes docs/tutorial_report.png from it); the tab goes with the graphs.
 TEST_F(FirstUseTest, TheTutorialGivesMomentsAReportPageAndAnExport) {
   Start({Standing(), Walking()});
   kw::workspace::ScriptedClashDialog clash;
@@ -473,6 +473,15 @@ TEST_F(FirstUseTest, TheTutorialGivesMomentsAReportPageAndAnExport) {
   std::ifstream picture(svg);
   const std::string drawn((std::istreambuf_iterator<char>(picture)), {});
   EXPECT_NE(drawn.find("<path id="), std::string::npos);
+
+  // The manual's picture of the Report Viewer tab (docs/report_viewer.png, made by
+  // scripts/first-use-screenshot under a virtual X server).
+  if (const char* shot = std::getenv("KESTROVA_REPORT_VIEWER_SCREENSHOT")) {
+    frame->SwitchToMode(kw::app::MODE_REPORT, false);
+    frame->resize(1280, 900);
+    QApplication::processEvents();
+    EXPECT_TRUE(frame->grab().save(QString::fromStdString(shot)));
+  }
 
   // Both graphs removed: the tab goes.
   const std::string removed = RunInWorkshop(
