@@ -10,8 +10,8 @@ const DefaultMessage kProgramMessages[] = {
     {30005, 11, "\tError! No printer is available."},
     {30006, 11, "\tError! The report could not be printed: %1"},
     {30007, 9, "PDF file (beside the workspace or the trial)"},
-    {30009, 11, "\tError! Export_Graph: the report has no page %1 (its last page is %2); nothing was written."},
-    {30010, 11, "\tError! Set_Report_Options: margins of %1 leave no room on a page %2; the margins were not changed."},
+    {30008, 11, "\tError! Export_Graph: the report has no page %1 (its last page is %2); nothing was written."},
+    {30009, 11, "\tError! Set_Report_Options: margins of %1 leave no room on a page %2; the margins were not changed."},
 };
 // clang-format on
 

@@ -21,6 +21,6 @@ inline constexpr int kPrintCancelled = 30004;        // printer dialog not answe
 inline constexpr int kPrintNoPrinter = 30005;        // no print layer
 inline constexpr int kPrintFailed = 30006;           // the printer's reason
 inline constexpr int kPdfPrinterName = 30007;        // the PDF entry of Print Setup
-inline constexpr int kExportPagePastLast = 30009;    // Export_Graph page beyond the last
-inline constexpr int kMarginsLeaveNoRoom = 30010;    // Set_Report_Options margins refused
+inline constexpr int kExportPagePastLast = 30008;    // Export_Graph page beyond the last
+inline constexpr int kMarginsLeaveNoRoom = 30009;    // Set_Report_Options margins refused
 }  // namespace kw::messages

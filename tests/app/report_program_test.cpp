@@ -164,6 +164,27 @@ TEST_F(ReportProgramTest, FilePrintGoesToThePrinter) {
   EXPECT_GT(fs::file_size(pdf), 1000u);
 }
 
+// Print Preview from another tab previews the report's pages in report mode, and the tab comes back.
+TEST_F(ReportProgramTest, PrintPreviewFromAnotherTabShowsTheReport) {
+  frame->SwitchToMode(kModeWorkspace, false);
+  ASSERT_TRUE(frame->Router().Dispatch(kw::app::kCmdFilePrintPreview));
+  ASSERT_EQ(ui.boxes.size(), 1u);  // nothing to print yet
+  EXPECT_EQ(ui.boxes[0].text.rfind("There is nothing to print", 0), 0u);
+  AddPageItems(1, "Previewed");
+  int previewMode = 0;
+  QString preview;
+  OnNextModal([&](QWidget* modal) {
+    previewMode = g_ApplicationMode;
+    preview = modal->metaObject()->className();
+    modal->close();
+  });
+  ASSERT_TRUE(frame->Router().Dispatch(kw::app::kCmdFilePrintPreview));
+  EXPECT_EQ(preview, "QPrintPreviewDialog");
+  EXPECT_EQ(previewMode, kModeReport);
+  EXPECT_EQ(g_ApplicationMode, kModeWorkspace);
+  EXPECT_EQ(frame->CurrentMode(), kModeWorkspace);
+}
+
 TEST_F(ReportProgramTest, ReportOptionsOpenTheSheetAndGraphCommandsNotBuiltYetSaySo) {
   int sheets = 0;
   auto previous = kw::reports::ui::CView2d::RunReportOptions();
