@@ -213,43 +213,9 @@ TextMetrics SvgSurface::Metrics() const { return measure_->Metrics(); }
 int32_t SvgSurface::DrawText(const std::string& text, CRect& rect, uint32_t format) {
   if ((format & kDtCalcRect) != 0) return measure_->DrawText(text, rect, format);
   const std::string shown = (format & kDtExpandTabs) != 0 ? ExpandTabs(text) : text;
-  // The lines: the paragraphs, each broken at blanks to the rectangle's width with kDtWordBreak.
-  std::vector<std::string> paragraphs;
-  if ((format & kDtSingleLine) != 0) {
-    paragraphs.push_back(shown);
-  } else {
-    size_t start = 0;
-    while (true) {
-      const size_t end = shown.find('\n', start);
-      paragraphs.push_back(shown.substr(start, end == std::string::npos ? std::string::npos : end - start));
-      if (end == std::string::npos) break;
-      start = end + 1;
-    }
-  }
   const int32_t width = std::abs(rect.right - rect.left);
-  std::vector<std::string> textLines;
-  for (const std::string& paragraph : paragraphs) {
-    if ((format & kDtWordBreak) == 0) {
-      textLines.push_back(paragraph);
-      continue;
-    }
-    std::string line;
-    size_t at = 0;
-    while (at <= paragraph.size()) {
-      size_t next = paragraph.find(' ', at);
-      if (next == std::string::npos) next = paragraph.size();
-      const std::string word = paragraph.substr(at, next - at);
-      const std::string joined = line.empty() ? word : line + " " + word;
-      if (!line.empty() && measure_->TextExtent(joined).cx > width) {
-        textLines.push_back(line);
-        line = word;
-      } else {
-        line = joined;
-      }
-      at = next + 1;
-    }
-    textLines.push_back(line);
-  }
+  const std::vector<std::string> textLines =
+      WrapTextLines(shown, format, [this, width](const std::string& line) { return measure_->TextExtent(line).cx <= width; });
   const TextMetrics metrics = Metrics();
   const int32_t lineHeight = metrics.height + metrics.externalLeading;
   const int32_t height = static_cast<int32_t>(textLines.size()) * lineHeight;
