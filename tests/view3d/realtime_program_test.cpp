@@ -1,0 +1,190 @@
+// The program on an X server in real-time mode, the way a user gets there: Switch_to_Realtime_Mode,
+// the real-time pipelines loaded by their commands, the streaming-server window's Connect to the
+// loopback server, then a short burst of frames. The live scene applies every frame as it comes,
+// draws the live targets, and shows the biofeedback graph over the scene or, in the full-screen
+// display, alone.
+#include <gtest/gtest.h>
+
+#include <QPushButton>
+#include <QTest>
+
+#include <cstdlib>
+#include <string>
+#include <vector>
+
+#include "app/document_adapter.h"
+#include "app/kestrova_application.h"
+#include "app/main_frame.h"
+#include "core/processing_log.h"
+#include "pipeline/pipeline.h"
+#include "realtime/realtime_engine.h"
+#include "realtime/stream_protocol.h"
+#include "realtime/streaming_client.h"
+#include "realtime/support/stream_server.h"
+#include "realtime/ui/server_stream_dialog.h"
+#include "support/recording_draw_sink.h"
+#include "support/shell_test_support.h"
+#include "view3d/view3d.h"
+#include "workspace/document/kestrova_doc.h"
+
+namespace {
+
+// Five markers of a standing subject; HEAD rises by 1 mm a frame.
+std::vector<TargetDataV2> Markers(int32_t frame) {
+  const struct {
+    const char* name;
+    float x, y, z;
+  } markers[] = {{"HEAD", 0, 0, 1.7f}, {"LASI", -0.12f, 0, 1.0f}, {"RASI", 0.12f, 0, 1.0f},
+                 {"LANK", -0.1f, 0, 0.08f}, {"RANK", 0.1f, 0, 0.08f}};
+  std::vector<TargetDataV2> records;
+  for (const auto& m : markers) {
+    TargetDataV2& record = records.emplace_back();
+    record.SetName(m.name);
+    record.x = m.x;
+    record.y = m.y;
+    record.z = m.z + (std::string(m.name) == "HEAD" ? 0.001f * static_cast<float>(frame % 100) : 0.0f);
+    record.residual = 0.0f;
+  }
+  return records;
+}
+
+int CountPixels(const QImage& image, bool (*test)(const QColor&)) {
+  int count = 0;
+  for (int y = 0; y < image.height(); ++y)
+    for (int x = 0; x < image.width(); ++x) count += test(image.pixelColor(x, y)) ? 1 : 0;
+  return count;
+}
+
+bool GraphGreen(const QColor& c) { return c.green() > 200 && c.red() < 80 && c.blue() < 80; }
+
+class RealTimeProgramTest : public ShellTest {
+ protected:
+  RealTimeProgramTest() { CMainFrame::SetView3dFactory([](QWidget* parent) { return kw::view3d::CreateView3d(parent); }); }
+  ~RealTimeProgramTest() override { CMainFrame::SetView3dFactory({}); }
+  void TearDown() override { app.ExitInstance(); }
+
+  // The program shown at 1280 x 1024, or null.
+  CMainFrame* Start() {
+    kw::app::CKestrovaApp::Options options;
+    options.showWindow = true;
+    options.document = &session->Adapter();
+    options.programFolder = settings.folder.path();
+    options.frameCreated = [this](CMainFrame& created) { session->AttachFrame(created); };
+    if (!app.InitInstance({"kestrova", "-nologo"}, options)) return nullptr;
+    CMainFrame* frame = app.MainFrame();
+    frame->resize(1280, 1024);
+    view = dynamic_cast<kw::view3d::CView3d*>(frame->View3d());
+    return view != nullptr && QTest::qWaitForWindowExposed(frame) ? frame : nullptr;
+  }
+  bool Run(const std::string& script) {
+    CPipeline pipeline;
+    pipeline.LoadScriptText(script);
+    CProcessingLog log;
+    pipeline.Run(nullptr, log, true, false);
+    for (const CProcessingLogEntry& entry : log.entries)
+      if (entry.severity == LOG_ERROR) return false;
+    return true;
+  }
+  // Real-time mode and the stream connected to the loopback server through the server window.
+  bool ConnectTheStream(CMainFrame& frame, kw::realtime::testing::LoopbackStreamServer& server) {
+    frame.StreamingClient()->tcpPort = server.Port();
+    if (!Run("Switch_to_Realtime_Mode\n;\nLaunch_Kestrova_Server_Dialog\n;\n")) return false;
+    if (frame.ServerStreamWindow() == nullptr || !frame.ServerStreamWindow()->isVisible()) return false;
+    frame.ServerStreamWindow()->ConnectButton()->click();
+    return QTest::qWaitFor([&] { return server.Received().size() >= 3 && frame.StreamingClient()->IsConnected(); }, 5000) &&
+           QTest::qWaitFor([&] { return frame.StreamingClient()->BroadcastPort() == server.FramePort(); }, 5000);
+  }
+  // A burst of frames at 200 a second; whether the engine applied them all.
+  bool StreamABurst(CMainFrame& frame, kw::realtime::testing::LoopbackStreamServer& server, int32_t frames) {
+    std::vector<std::string> datagrams;
+    for (int32_t f = 1; f <= frames; ++f)
+      datagrams.push_back(kw::realtime::BuildFrameDatagram(kw::realtime::BuildLabDocument(Markers(f)), f));
+    const int64_t before = frame.RealTimeEngine()->frameSequence;
+    server.StartReplay(datagrams, 200.0);
+    const bool all = QTest::qWaitFor([&] { return frame.RealTimeEngine()->frameSequence - before >= frames; }, 10000);
+    server.StopReplay();
+    return all;
+  }
+  std::string WriteFile(const std::string& name, const std::string& text) {
+    const std::string path = settings.folder.File(name);
+    FILE* file = std::fopen(path.c_str(), "wb");
+    std::fwrite(text.data(), 1, text.size(), file);
+    std::fclose(file);
+    return path;
+  }
+
+  std::unique_ptr<kw::app::ProgramSession> session = std::make_unique<kw::app::ProgramSession>();
+  kw::app::CKestrovaApp app;
+  kw::view3d::CView3d* view = nullptr;
+};
+
+TEST_F(RealTimeProgramTest, TheStreamIsAppliedFrameByFrameAndDrawnInTheLiveScene) {
+  if (!kw::view3d::CanShowOpenGLView()) GTEST_SKIP() << "no OpenGL view on this platform";
+  CMainFrame* frame = Start();
+  ASSERT_NE(frame, nullptr);
+  kw::realtime::testing::LoopbackStreamServer server;
+  ASSERT_TRUE(server.Listening());
+  ASSERT_TRUE(ConnectTheStream(*frame, server));
+  EXPECT_EQ(frame->CurrentMode(), kModeRealTime);
+  EXPECT_EQ(view->SceneRef().SceneMode(), kw::view3d::kSceneRealTime);
+
+  // Every frame of the burst is applied as it arrives, and the picture follows.
+  ASSERT_TRUE(StreamABurst(*frame, server, 60)) << frame->RealTimeEngine()->frameSequence << " frames applied";
+  EXPECT_GE(view->LiveFramesApplied(), 60);
+  EXPECT_TRUE(QTest::qWaitFor([&] { return view->LivePicturesRequested() >= 2; }, 3000));
+  EXPECT_EQ(frame->RealTimeEngine()->CurrentTargets().records.size(), 5u);
+  // The live targets drawn: one sphere each.
+  RecordingDrawSink sink;
+  view->SceneRef().Render(sink, RenderMode::Normal, 800, 600);
+  EXPECT_EQ(sink.Count("sphere "), 5);
+  EXPECT_EQ(sink.Count("text [Select Streaming Plugin"), 0);
+
+  // Leaving the mode leaves the live scene; frames wait until it is shown again.
+  frame->SwitchToMode(kModeEventProcessing, false);
+  EXPECT_EQ(view->SceneRef().SceneMode(), kw::view3d::kSceneAnimation);
+  const int64_t applied = frame->RealTimeEngine()->frameSequence;
+  ASSERT_TRUE(server.SendDatagram(kw::realtime::BuildFrameDatagram(kw::realtime::BuildLabDocument(Markers(1)), 1)));
+  QTest::qWait(200);
+  EXPECT_EQ(frame->RealTimeEngine()->frameSequence, applied);
+  frame->StreamingClient()->Disconnect();
+}
+
+// The biofeedback graph of a live signal, in green, is in the program's picture over the 3D scene
+// and in the full-screen display, where the targets are not drawn.
+TEST_F(RealTimeProgramTest, TheBiofeedbackGraphIsOnTheScreen) {
+  if (!kw::view3d::CanShowOpenGLView()) GTEST_SKIP() << "no OpenGL view on this platform";
+  CMainFrame* frame = Start();
+  ASSERT_NE(frame, nullptr);
+  const std::string rts = WriteFile("live.rts",
+                                    "Evaluate_Expression\r\n/EXPRESSION=TARGET::ORIGINAL::HEAD::Z\r\n"
+                                    "/RESULT_NAME=HEAD_HEIGHT\r\n/RESULT_FOLDER=PROCESSED\r\n;\r\n\r\n");
+  const std::string agv = WriteFile("graph.agv",
+                                    "Biofeedback_Graph\r\n/SIGNAL_NAME=HEAD_HEIGHT\r\n/SIGNAL_TYPE=DERIVED\r\n"
+                                    "/SIGNAL_FOLDER=PROCESSED\r\n/GRAPH_COLOR_RED=0\r\n/GRAPH_COLOR_GREEN=1\r\n"
+                                    "/GRAPH_COLOR_BLUE=0\r\n;\r\n\r\n");
+  kw::realtime::testing::LoopbackStreamServer server;
+  ASSERT_TRUE(server.Listening());
+  ASSERT_TRUE(ConnectTheStream(*frame, server));
+  struct Layout {
+    const char* name;
+    const char* fullScreen;
+    int spheres;
+  };
+  for (const Layout& layout : {Layout{"over the scene", "FALSE", 5}, Layout{"full screen", "TRUE", 0}}) {
+    SCOPED_TRACE(layout.name);
+    ASSERT_TRUE(Run("Load_RT_Pipeline\n/FILE_NAME=" + rts + "\n;\nLoad_RT_Graph_Pipeline\n/FILE_NAME=" + agv +
+                    "\n/FULL_SCREEN_DISPLAY=" + layout.fullScreen + "\n;\n"));
+    ASSERT_TRUE(StreamABurst(*frame, server, 60));
+    RecordingDrawSink sink;
+    view->SceneRef().Render(sink, RenderMode::Normal, 800, 600);
+    EXPECT_EQ(sink.Count("sphere "), layout.spheres);
+    const QImage picture = view->CaptureImage();
+    ASSERT_FALSE(picture.isNull());
+    EXPECT_GT(CountPixels(picture, GraphGreen), 100) << "no graph line in the picture";
+    if (const char* folder = std::getenv("KESTROVA_SCREENSHOTS"))
+      picture.save(QString(folder) + "/realtime_graph_" + layout.fullScreen + ".png");
+  }
+  frame->StreamingClient()->Disconnect();
+}
+
+}  // namespace
