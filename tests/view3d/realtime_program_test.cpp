@@ -5,7 +5,9 @@
 // display, alone.
 #include <gtest/gtest.h>
 
+#include <QLabel>
 #include <QPushButton>
+#include <QTabWidget>
 #include <QTest>
 
 #include <cstdlib>
@@ -16,21 +18,27 @@
 #include "app/kestrova_application.h"
 #include "app/main_frame.h"
 #include "core/processing_log.h"
+#include "data/data_table.h"
+#include "data/motionfile/motion_file.h"
+#include "data/row.h"
 #include "pipeline/pipeline.h"
 #include "realtime/realtime_engine.h"
 #include "realtime/stream_protocol.h"
 #include "realtime/streaming_client.h"
 #include "realtime/support/stream_server.h"
+#include "realtime/ui/realtime_model_sheet.h"
 #include "realtime/ui/server_stream_dialog.h"
 #include "support/recording_draw_sink.h"
 #include "support/shell_test_support.h"
 #include "view3d/view3d.h"
 #include "workspace/document/kestrova_doc.h"
+#include "workspace/file_list.h"
 
 namespace {
 
-// Five markers of a standing subject; HEAD rises by 1 mm a frame.
-std::vector<TargetDataV2> Markers(int32_t frame) {
+// Five markers of a standing subject (and the pointer's tip when asked); HEAD rises by 1 mm a
+// frame.
+std::vector<TargetDataV2> Markers(int32_t frame, bool tip = false) {
   const struct {
     const char* name;
     float x, y, z;
@@ -45,8 +53,27 @@ std::vector<TargetDataV2> Markers(int32_t frame) {
     record.z = m.z + (std::string(m.name) == "HEAD" ? 0.001f * static_cast<float>(frame % 100) : 0.0f);
     record.residual = 0.0f;
   }
+  if (tip) {
+    TargetDataV2& record = records.emplace_back();
+    record.SetName("Tip");
+    record.x = 0.3f;
+    record.z = 1.0f;
+    record.residual = 0.0f;
+  }
   return records;
 }
+
+// The document's questions: the model name prompt keeps its proposed name.
+class CaptureDialogs : public IDocumentDialogs {
+ public:
+  std::string InputString(const std::string& prompt, const std::string& initial) override {
+    prompts.push_back(prompt);
+    proposed = initial;
+    return initial;
+  }
+  std::vector<std::string> prompts;
+  std::string proposed;
+};
 
 int CountPixels(const QImage& image, bool (*test)(const QColor&)) {
   int count = 0;
@@ -95,10 +122,11 @@ class RealTimeProgramTest : public ShellTest {
            QTest::qWaitFor([&] { return frame.StreamingClient()->BroadcastPort() == server.FramePort(); }, 5000);
   }
   // A burst of frames at 200 a second; whether the engine applied them all.
-  bool StreamABurst(CMainFrame& frame, kw::realtime::testing::LoopbackStreamServer& server, int32_t frames) {
+  bool StreamABurst(CMainFrame& frame, kw::realtime::testing::LoopbackStreamServer& server, int32_t frames,
+                    bool tip = false) {
     std::vector<std::string> datagrams;
     for (int32_t f = 1; f <= frames; ++f)
-      datagrams.push_back(kw::realtime::BuildFrameDatagram(kw::realtime::BuildLabDocument(Markers(f)), f));
+      datagrams.push_back(kw::realtime::BuildFrameDatagram(kw::realtime::BuildLabDocument(Markers(f, tip)), f));
     const int64_t before = frame.RealTimeEngine()->frameSequence;
     server.StartReplay(datagrams, 200.0);
     const bool all = QTest::qWaitFor([&] { return frame.RealTimeEngine()->frameSequence - before >= frames; }, 10000);
@@ -184,6 +212,49 @@ TEST_F(RealTimeProgramTest, TheBiofeedbackGraphIsOnTheScreen) {
     if (const char* folder = std::getenv("KESTROVA_SCREENSHOTS"))
       picture.save(QString(folder) + "/realtime_graph_" + layout.fullScreen + ".png");
   }
+  frame->StreamingClient()->Disconnect();
+}
+
+// Model > Create > Hybrid Model from Real Time Streaming: the frames just streamed become the
+// standing trial (a calibration file of the proposed name) of a new hybrid model, and the Real
+// Time Model Building sheet opens; its pages take the following frames.
+TEST_F(RealTimeProgramTest, AHybridModelIsBuiltOnTheStaticTrialCapturedFromTheStream) {
+  if (!kw::view3d::CanShowOpenGLView()) GTEST_SKIP() << "no OpenGL view on this platform";
+  CMainFrame* frame = Start();
+  ASSERT_NE(frame, nullptr);
+  CaptureDialogs dialogs;
+  session->SetDialogs(&dialogs);
+  kw::realtime::testing::LoopbackStreamServer server;
+  ASSERT_TRUE(server.Listening());
+  ASSERT_TRUE(ConnectTheStream(*frame, server));
+  ASSERT_TRUE(StreamABurst(*frame, server, 40));
+
+  ASSERT_TRUE(frame->Router().Dispatch(33041));
+  ASSERT_EQ(dialogs.prompts, std::vector<std::string>{"Enter a name for the new model:"});
+  EXPECT_EQ(dialogs.proposed.rfind("Capture_", 0), 0u);
+  ZIdCapDataFile* trial = g_pWorkspaceFileList->FindCalibrationFileByPath(dialogs.proposed);
+  ASSERT_NE(trial, nullptr);
+  EXPECT_EQ(trial->m_PointsUsed, 5);
+  EXPECT_EQ(trial->m_FrameCount, 40);
+  EXPECT_FLOAT_EQ(trial->GetPointRate(), frame->RealTimeEngine()->FrameRate());
+  const CRow* head = g_pDataTable->FindSignal(dialogs.proposed, "HEAD", SignalTypes::TARGET, false, "");
+  ASSERT_NE(head, nullptr);
+  EXPECT_NEAR(head->GetValue(40, 2), 1.74f, 1e-5f);
+  IWorkspaceLinkModel* model = g_pWorkspaceModelList->currentModel;
+  ASSERT_NE(model, nullptr);
+  EXPECT_EQ(model->GetName(), dialogs.proposed);
+  EXPECT_EQ(trial->GetModelName(), dialogs.proposed);
+  kw::realtime::ui::CRTModelBuilderPropertySheet* sheet = kw::realtime::ui::RealTimeModelBuildingSheet();
+  ASSERT_NE(sheet, nullptr);
+  EXPECT_TRUE(sheet->isVisible());
+
+  // The digitizing-pointer page follows the stream: the tip is seen.
+  sheet->Tabs()->setCurrentIndex(2);
+  ASSERT_TRUE(StreamABurst(*frame, server, 10, true));
+  EXPECT_EQ(sheet->PointerPage()->Status()->text(), "Pointer is visible");
+  ASSERT_TRUE(StreamABurst(*frame, server, 10, false));
+  EXPECT_EQ(sheet->PointerPage()->Status()->text(), "Not enough markers visible");
+  sheet->CloseSheet();
   frame->StreamingClient()->Disconnect();
 }
 
