@@ -83,6 +83,7 @@ int CountPixels(const QImage& image, bool (*test)(const QColor&)) {
 }
 
 bool GraphGreen(const QColor& c) { return c.green() > 200 && c.red() < 80 && c.blue() < 80; }
+bool LineMagenta(const QColor& c) { return c.red() > 200 && c.blue() > 200 && c.green() < 80; }
 
 class RealTimeProgramTest : public ShellTest {
  protected:
@@ -178,14 +179,17 @@ TEST_F(RealTimeProgramTest, TheStreamIsAppliedFrameByFrameAndDrawnInTheLiveScene
 }
 
 // The biofeedback graph of a live signal, in green, is in the program's picture over the 3D scene
-// and in the full-screen display, where the targets are not drawn.
+// with the real-time pipeline's animated line through the markers, and in the full-screen
+// display, where neither the targets nor the line are drawn.
 TEST_F(RealTimeProgramTest, TheBiofeedbackGraphIsOnTheScreen) {
   if (!kw::view3d::CanShowOpenGLView()) GTEST_SKIP() << "no OpenGL view on this platform";
   CMainFrame* frame = Start();
   ASSERT_NE(frame, nullptr);
   const std::string rts = WriteFile("live.rts",
                                     "Evaluate_Expression\r\n/EXPRESSION=TARGET::ORIGINAL::HEAD::Z\r\n"
-                                    "/RESULT_NAME=HEAD_HEIGHT\r\n/RESULT_FOLDER=PROCESSED\r\n;\r\n\r\n");
+                                    "/RESULT_NAME=HEAD_HEIGHT\r\n/RESULT_FOLDER=PROCESSED\r\n;\r\n\r\n"
+                                    "Animated_Line\r\n/SIGNAL_NAMES=LANK+LASI+HEAD+RASI+RANK\r\n/LINE_WIDTH=4\r\n"
+                                    "/LINE_COLOR_RED=1\r\n/LINE_COLOR_GREEN=0\r\n/LINE_COLOR_BLUE=1\r\n;\r\n\r\n");
   const std::string agv = WriteFile("graph.agv",
                                     "Biofeedback_Graph\r\n/SIGNAL_NAME=HEAD_HEIGHT\r\n/SIGNAL_TYPE=DERIVED\r\n"
                                     "/SIGNAL_FOLDER=PROCESSED\r\n/GRAPH_COLOR_RED=0\r\n/GRAPH_COLOR_GREEN=1\r\n"
@@ -197,8 +201,9 @@ TEST_F(RealTimeProgramTest, TheBiofeedbackGraphIsOnTheScreen) {
     const char* name;
     const char* fullScreen;
     int spheres;
+    bool line;  // the processing pipeline's Animated_Line
   };
-  for (const Layout& layout : {Layout{"over the scene", "FALSE", 5}, Layout{"full screen", "TRUE", 0}}) {
+  for (const Layout& layout : {Layout{"over the scene", "FALSE", 5, true}, Layout{"full screen", "TRUE", 0, false}}) {
     SCOPED_TRACE(layout.name);
     ASSERT_TRUE(Run("Load_RT_Pipeline\n/FILE_NAME=" + rts + "\n;\nLoad_RT_Graph_Pipeline\n/FILE_NAME=" + agv +
                     "\n/FULL_SCREEN_DISPLAY=" + layout.fullScreen + "\n;\n"));
@@ -209,6 +214,7 @@ TEST_F(RealTimeProgramTest, TheBiofeedbackGraphIsOnTheScreen) {
     const QImage picture = view->CaptureImage();
     ASSERT_FALSE(picture.isNull());
     EXPECT_GT(CountPixels(picture, GraphGreen), 100) << "no graph line in the picture";
+    EXPECT_EQ(CountPixels(picture, LineMagenta) > 50, layout.line) << "the animated line";
     if (const char* folder = std::getenv("KESTROVA_SCREENSHOTS"))
       picture.save(QString(folder) + "/realtime_graph_" + layout.fullScreen + ".png");
   }
