@@ -12,6 +12,7 @@
 
 #include <QApplication>
 #include <QElapsedTimer>
+#include <QEvent>
 #include <QWindow>
 
 #include <algorithm>
@@ -48,10 +49,37 @@ QApplication& Application() {
   return *application;
 }
 
+// The time the view's paints take (the live picture blocks the stream while it is drawn).
+class PaintClock : public QObject {
+ public:
+  bool eventFilter(QObject* object, QEvent* event) override {
+    if (event->type() != QEvent::Paint || inside_) return false;
+    // The paint delivered once more from here, timed; the filter lets that one through.
+    inside_ = true;
+    QElapsedTimer timer;
+    timer.start();
+    QCoreApplication::sendEvent(object, event);
+    const double ms = static_cast<double>(timer.nsecsElapsed()) / 1e6;
+    totalMs += ms;
+    longestMs = std::max(longestMs, ms);
+    ++paints;
+    inside_ = false;
+    return true;
+  }
+  double totalMs = 0.0;
+  double longestMs = 0.0;
+  int64_t paints = 0;
+
+ private:
+  bool inside_ = false;
+};
+
+// The program's event loop until done or timeoutMs: it sleeps between events as the program's
+// does (the view's timer wakes it at least every 16 ms).
 void RunEventsUntil(const std::function<bool()>& done, int timeoutMs) {
   QElapsedTimer timer;
   timer.start();
-  while (!done() && timer.elapsed() < timeoutMs) QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
+  while (!done() && timer.elapsed() < timeoutMs) QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
 }
 
 void BM_StreamAt1000FpsThroughTheProgramsSteppingPath(benchmark::State& state) {
@@ -66,10 +94,14 @@ void BM_StreamAt1000FpsThroughTheProgramsSteppingPath(benchmark::State& state) {
   kw::realtime::CStreamingClient client(&transport);
   engine.SetClient(&client);
   kw::view3d::CView3d view;
+  const bool shown = state.range(0) != 0;
   view.resize(800, 600);
   view.show();
   RunEventsUntil([&] { return view.windowHandle() != nullptr && view.windowHandle()->isExposed(); }, 5000);
+  if (!shown) view.hide();
   view.SceneRef().SetSceneMode(kw::view3d::kSceneRealTime);
+  PaintClock paintClock;
+  view.installEventFilter(&paintClock);
 
   // The walk's markers, made once; datagram k carries frame k of the walk (round and round) and
   // its own number.
@@ -135,8 +167,11 @@ void BM_StreamAt1000FpsThroughTheProgramsSteppingPath(benchmark::State& state) {
   state.counters["sent"] = static_cast<double>(sent);
   state.counters["pictures"] = static_cast<double>(pictures);
   state.counters["pipeline_rows"] = bench::WalkEngineSetup::PipelineRows(engine);
+  state.counters["paint_ms"] = paintClock.paints > 0 ? paintClock.totalMs / static_cast<double>(paintClock.paints) : 0.0;
+  state.counters["paint_max_ms"] = paintClock.longestMs;
 }
-BENCHMARK(BM_StreamAt1000FpsThroughTheProgramsSteppingPath)->Unit(benchmark::kMillisecond)->Iterations(1)->UseRealTime();
+// 1: the view shown (its pictures drawn); 0: hidden (the same steps, no picture drawn).
+BENCHMARK(BM_StreamAt1000FpsThroughTheProgramsSteppingPath)->Arg(1)->Arg(0)->Unit(benchmark::kMillisecond)->Iterations(1)->UseRealTime();
 
 }  // namespace
 #endif

@@ -351,8 +351,11 @@ void CRealTimeEngine::CountFrameRate() {
 }
 
 void CRealTimeEngine::ShiftDelayedRecords() {
-  std::swap(targetHistory_[0], targetHistory_[1]);
-  std::swap(targetHistory_[1], targetHistory_[2]);
+  // The frames' record lists change places (a frame object would be copied whole).
+  for (size_t k = 0; k < 2; ++k) {
+    targetHistory_[k].records.swap(targetHistory_[k + 1].records);
+    std::swap(targetHistory_[k].frameNumber, targetHistory_[k + 1].frameNumber);
+  }
   targetHistory_[2].records = currentTargets.records;
   targetHistory_[2].sorted = true;
   std::swap(analogHistory_[0], analogHistory_[1]);

@@ -68,6 +68,9 @@ bool QtStreamTransport::OpenUdp(const std::string& address, uint16_t port) {
     udp_->abort();
     return false;
   }
+  // Room for a tenth of a second of a fast stream while the program draws: the frames wait in
+  // the socket rather than being lost.
+  udp_->setSocketOption(QAbstractSocket::ReceiveBufferSizeSocketOption, kFrameSocketBuffer);
   udpOpen_ = true;
   return true;
 }

@@ -36,6 +36,8 @@ class QtStreamTransport : public QObject, public IStreamTransport {
 
   // The most datagrams handed on per read notification (the rest wait for the next one).
   static constexpr int kMaxDatagramsPerRead = 4096;
+  // The frame socket's receive buffer in bytes (the system may give less).
+  static constexpr int kFrameSocketBuffer = 4 << 20;
 
  private:
   void OnTcpReadable();
