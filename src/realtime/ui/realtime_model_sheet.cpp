@@ -305,13 +305,10 @@ CRTModelBuilderPropertySheet::CRTModelBuilderPropertySheet(CRealTimeEngine* engi
   AddPage(joints_, "Create Functional Joints");
   AddPage(pointer_, "Digitizing Pointer");
   connect(Tabs(), &QTabWidget::currentChanged, this, &CRTModelBuilderPropertySheet::OnPageChanged);
-  previous_ = &kw::document::ModelWindows();
-  kw::document::SetModelWindows(this);
   if (g_sheet == nullptr) g_sheet = this;
 }
 
 CRTModelBuilderPropertySheet::~CRTModelBuilderPropertySheet() {
-  if (&kw::document::ModelWindows() == this) kw::document::SetModelWindows(previous_);
   if (g_sheet == this) g_sheet = nullptr;
 }
 
@@ -361,7 +358,7 @@ bool CRTModelBuilderPropertySheet::Exists(ModelWindow window) const {
     case ModelWindow::RealTimeDigitizingPointerPage:
       return true;
     default:
-      return previous_->Exists(window);
+      return Previous().Exists(window);
   }
 }
 
@@ -370,7 +367,7 @@ bool CRTModelBuilderPropertySheet::IsVisible(ModelWindow window) const {
     case ModelWindow::RealTimeModelBuildingSheet: return isVisible();
     case ModelWindow::RealTimeFunctionalJointsPage: return isVisible() && Tabs()->currentIndex() == 1;
     case ModelWindow::RealTimeDigitizingPointerPage: return isVisible() && Tabs()->currentIndex() == 2;
-    default: return previous_->IsVisible(window);
+    default: return Previous().IsVisible(window);
   }
 }
 
@@ -380,7 +377,7 @@ void CRTModelBuilderPropertySheet::Show(ModelWindow window, bool show) {
                    : window == ModelWindow::RealTimeModelBuildingSheet    ? 0
                                                                           : -1;
   if (page < 0) {
-    previous_->Show(window, show);
+    Previous().Show(window, show);
     return;
   }
   if (!show) {
@@ -395,7 +392,7 @@ void CRTModelBuilderPropertySheet::RefreshRealTimePage(ModelWindow page) {
   if (page == ModelWindow::RealTimeFunctionalJointsPage && shownPage_ == 1) joints_->Activate();
   else if (page == ModelWindow::RealTimeDigitizingPointerPage && shownPage_ == 2) pointer_->Activate();
   else if (page != ModelWindow::RealTimeFunctionalJointsPage && page != ModelWindow::RealTimeDigitizingPointerPage)
-    previous_->RefreshRealTimePage(page);
+    Previous().RefreshRealTimePage(page);
 }
 
 bool CRTModelBuilderPropertySheet::HasLiveStream() const {

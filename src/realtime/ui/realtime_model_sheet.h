@@ -106,11 +106,11 @@ class CRT_Digitizing_Pointer_PP : public CWizardPropertyPage {
   QPushButton* configure_;
 };
 
-class CRTModelBuilderPropertySheet : public CWizardPropertySheet, public IModelWindows {
+class CRTModelBuilderPropertySheet : public CWizardPropertySheet, public ChainedModelWindows {
   Q_OBJECT
  public:
-  // engine null: the process-wide one. Installs the sheet as the model windows in front of the
-  // ones there; the previous ones are given back when the sheet goes.
+  // engine null: the process-wide one. The sheet is the model windows in front of the ones there
+  // while it lives.
   explicit CRTModelBuilderPropertySheet(CRealTimeEngine* engine = nullptr, QWidget* parent = nullptr);
   ~CRTModelBuilderPropertySheet() override;
 
@@ -139,23 +139,10 @@ class CRTModelBuilderPropertySheet : public CWizardPropertySheet, public IModelW
   // The frames the engine kept become a new motion file of the name: the calibration file of the
   // model of that name, which is calibrated from it. A failure is said in a message box.
   void CaptureStaticTrial(const std::string& name) override;
-  // The rest goes to the windows that were there before.
-  bool TargetTreeRebuildPending() const override { return previous_->TargetTreeRebuildPending(); }
-  void SetTargetTreeRebuildPending(bool pending) override { previous_->SetTargetTreeRebuildPending(pending); }
-  void SyncTargetTree() override { previous_->SyncTargetTree(); }
-  void RefillMuscleEditor(IWorkspaceLinkModel* model) override { previous_->RefillMuscleEditor(model); }
-  void ShowStaticModelMethodPage() override { previous_->ShowStaticModelMethodPage(); }
-  void RefreshDigitizeTrialFrames() override { previous_->RefreshDigitizeTrialFrames(); }
-  int32_t FunctionalJointListSelection() const override { return previous_->FunctionalJointListSelection(); }
-  void SelectFunctionalJoint(int32_t index) override { previous_->SelectFunctionalJoint(index); }
-  void RefillFunctionalJointLists() override { previous_->RefillFunctionalJointLists(); }
-  void EmptyFunctionalJointLists() override { previous_->EmptyFunctionalJointLists(); }
-  void SetModelBarSelection(const std::string& name) override { previous_->SetModelBarSelection(name); }
 
  private:
   void OnPageChanged(int index);
   CRealTimeEngine* engine_;
-  IModelWindows* previous_;
   CRTCollectSnapshotPP* snapshot_;
   CRT_Functional_Joints_PP* joints_;
   CRT_Digitizing_Pointer_PP* pointer_;
