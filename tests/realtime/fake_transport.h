@@ -7,6 +7,7 @@
 
 #include "realtime/stream_protocol.h"
 #include "realtime/stream_transport.h"
+#include "support/live_targets.h"
 
 namespace kw::realtime::testing {
 
@@ -91,14 +92,7 @@ class FakeTransport : public IStreamTransport {
 
 // One target record.
 inline TargetDataV2 Target(const std::string& name, float x, float y, float z, float residual = 0.0f) {
-  TargetDataV2 record;
-  record.SetName(name);
-  record.x = x;
-  record.y = y;
-  record.z = z;
-  record.residual = residual;
-  record.valid = 1;
-  return record;
+  return LiveTarget(name, x, y, z, residual);
 }
 
 }  // namespace kw::realtime::testing

@@ -27,6 +27,20 @@ class EngineTest : public ::testing::Test {
     ASSERT_TRUE(client.Connect("127.0.0.1", kServerPipelineScript));
     transport.DeliverMessage("<acquire3d><connect broadcastport=\"12100\" /></acquire3d>");
   }
+  // The live platforms: one metre square of type 2 on channels 1 to 6, its vertical force
+  // channel's zero offset as given.
+  void UseOneSquarePlatform(float zeroFz = 0.0f) {
+    CForceItem platform;
+    platform.type = 2;
+    for (int c = 0; c < 6; ++c) platform.channels[c] = static_cast<int16_t>(c + 1);
+    platform.corners[0][0] = 0.5f, platform.corners[0][1] = 0.5f;
+    platform.corners[1][0] = -0.5f, platform.corners[1][1] = 0.5f;
+    platform.corners[2][0] = -0.5f, platform.corners[2][1] = -0.5f;
+    platform.corners[3][0] = 0.5f, platform.corners[3][1] = -0.5f;
+    platform.zeroOffsets[2] = zeroFz;
+    engine.forcePlatforms.platforms.items = {platform};
+    engine.forcePlatforms.platforms.used = 1;
+  }
   void Stream(const std::vector<TargetDataV2>& targets) {
     transport.DeliverDatagram(BuildFrameDatagram(BuildLabDocument(targets), 1));
   }
@@ -91,15 +105,7 @@ TEST_F(EngineTest, RealTimeRowsKeepAWindowOfFramesAndMissSkippedOnes) {
 }
 
 TEST_F(EngineTest, ZeroBaselineAveragesTheFramesToAverage) {
-  CForceItem platform;
-  platform.type = 2;
-  for (int c = 0; c < 6; ++c) platform.channels[c] = static_cast<int16_t>(c + 1);
-  platform.corners[0][0] = 0.5f, platform.corners[0][1] = 0.5f;
-  platform.corners[1][0] = -0.5f, platform.corners[1][1] = 0.5f;
-  platform.corners[2][0] = -0.5f, platform.corners[2][1] = -0.5f;
-  platform.corners[3][0] = 0.5f, platform.corners[3][1] = -0.5f;
-  engine.forcePlatforms.platforms.items = {platform};
-  engine.forcePlatforms.platforms.used = 1;
+  UseOneSquarePlatform();
   engine.framesToAverage = 2;
   engine.zeroBaselineRequest = true;
   engine.currentAnalogs.records.resize(6);
@@ -128,16 +134,7 @@ TEST_F(EngineTest, ZeroBaselineAveragesTheFramesToAverage) {
 // A stream of markers alone carries no platform channel: the live platform has no force (no
 // arrow is drawn), not the force of its negated zero baseline.
 TEST_F(EngineTest, AFrameWithoutThePlatformsChannelsGivesNoForce) {
-  CForceItem platform;
-  platform.type = 2;
-  for (int c = 0; c < 6; ++c) platform.channels[c] = static_cast<int16_t>(c + 1);
-  platform.corners[0][0] = 0.5f, platform.corners[0][1] = 0.5f;
-  platform.corners[1][0] = -0.5f, platform.corners[1][1] = 0.5f;
-  platform.corners[2][0] = -0.5f, platform.corners[2][1] = -0.5f;
-  platform.corners[3][0] = 0.5f, platform.corners[3][1] = -0.5f;
-  platform.zeroOffsets[2] = 500.0f;
-  engine.forcePlatforms.platforms.items = {platform};
-  engine.forcePlatforms.platforms.used = 1;
+  UseOneSquarePlatform(500.0f);
   Connect();
   for (int k = 0; k < 3; ++k) {
     Stream({Target("A", 1, 2, 3)});

@@ -3,6 +3,7 @@
 #include "commands/signal_commands_fixture.h"
 #include "commands/signal_math/planar_angle.h"
 #include "core/strings.h"
+#include "support/live_targets.h"
 #include "workspace/real_time_signals.h"
 
 namespace {
@@ -141,17 +142,6 @@ class LivePelvisFrame : public IRealTimeSignals {
   IRealTimeSignals* previous_;
 };
 
-TargetDataV2 LiveMarker(const char* name, float x, float y, float z) {
-  TargetDataV2 record;
-  record.SetName(name);
-  record.x = x;
-  record.y = y;
-  record.z = z;
-  record.residual = 0.0f;
-  record.valid = 1;
-  return record;
-}
-
 // The real-time form resolves a body segment of the live model as the batch form does, with the
 // segment's pose at the pipeline's frame (the middle of its recent poses).
 TEST_F(PlanarAngleTest, RealTimeAngleInAReferenceSegmentOfTheLiveModel) {
@@ -171,7 +161,7 @@ TEST_F(PlanarAngleTest, RealTimeAngleInAReferenceSegmentOfTheLiveModel) {
     SCOPED_TRACE(c.parameters);
     LivePelvisFrame live;
     live.table.AddFileEntry(kRealTimeFileName);
-    live.frame.records = {LiveMarker("P1", 1, 0, 1), LiveMarker("P2", 0, 0, 1), LiveMarker("P3", 0, 0, 2)};
+    live.frame.records = {LiveTarget("P1", 1, 0, 1), LiveTarget("P2", 0, 0, 1), LiveTarget("P3", 0, 0, 2)};
     // PELVIS at the pipeline's frame: rotated 90 degrees about X, at (0, 0, 1).
     for (size_t k = 0; k < 5; ++k) {
       live.poses.rotations[k] = k == 2 ? std::array<float, 9>{1, 0, 0, 0, 0, 1, 0, -1, 0} : std::array<float, 9>{};
