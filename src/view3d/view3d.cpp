@@ -162,8 +162,13 @@ bool CView3d::RealTimeStep() {
   }
   FollowFrameArrivals();
   IRealTimeSignals* live = kw::workspace::RealTimeSignals();
-  // Without a live source the view says to choose one.
-  if (live == nullptr || !live->HasLiveSource()) return true;
+  // Without a live source the view says to choose one: drawn once, the picture stays.
+  if (live == nullptr || !live->HasLiveSource()) {
+    const bool changed = !noLiveSourceShown_;
+    noLiveSourceShown_ = true;
+    return changed;
+  }
+  noLiveSourceShown_ = false;
   // The streaming client's frames were applied as they came.
   if (live->AppliesOnArrival()) return KeptPictureDue(*live);
   // A plug-in's frame is fetched and applied now; the picture follows at most every 0.04 s of
@@ -188,6 +193,7 @@ void CView3d::FollowFrameArrivals() {
 }
 
 void CView3d::StopFollowingFrameArrivals() {
+  noLiveSourceShown_ = false;
   // Only the engine still published is told (a destroyed one has unpublished itself).
   if (arrivals_ != nullptr && kw::workspace::RealTimeSignals() == arrivals_) arrivals_->SetFrameAppliedHandler(nullptr);
   arrivals_ = nullptr;

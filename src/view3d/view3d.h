@@ -177,6 +177,7 @@ class CView3d : public QOpenGLWidget, public IPlaybackView, public kw::workspace
   std::unique_ptr<AviWriter> avi_;
   IRealTimeSignals* arrivals_ = nullptr;
   bool livePictureKept_ = false;
+  bool noLiveSourceShown_ = false;
   QElapsedTimer livePictureAsked_;
   int64_t liveFramesApplied_ = 0;
   int64_t livePicturesRequested_ = 0;
