@@ -185,7 +185,7 @@ bool CRealTimeEngine::AcquireFrame() {
         time = record.timestamp;
         break;
       }
-  if (time == -1.0 && client != nullptr && client->IsConnected()) time = client->SecondsSinceConnect();
+  if (time == -1.0 && client != nullptr && client->IsConnected()) time = client->FrameSeconds();
   NumberFrame(time);
   return true;
 }

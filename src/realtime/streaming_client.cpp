@@ -195,7 +195,7 @@ void CStreamingClient::OnDatagram(const char* data, size_t size) {
 bool CStreamingClient::ParseLabFrame(std::vector<TargetDataV2>& targets) {
   if (!framePending_) return false;
   framePending_ = false;
-  ParseLabDocument(lastResult_, static_cast<float>(SecondsSinceConnect()), targets);
+  ParseLabDocument(lastResult_, static_cast<float>(FrameSeconds()), targets);
   return true;
 }
 

@@ -39,8 +39,11 @@ class CStreamingClient : public IStreamTransportEvents {
   // hold its last TARGET group, or stay as they were when it has none).
   bool ParseLabFrame(std::vector<TargetDataV2>& targets);
 
-  // Seconds of a steady clock since the last Connect (the targets' timestamps).
+  // Seconds of a steady clock since the last Connect.
   double SecondsSinceConnect() const;
+  // The time a frame taken now is stamped with, in seconds: the clock's when one is set, else
+  // SecondsSinceConnect (the frame's arrival).
+  double FrameSeconds() const { return clock ? clock() : SecondsSinceConnect(); }
   uint16_t BroadcastPort() const { return broadcastPort_; }
   const std::string& ServerAddress() const { return address_; }
   const std::string& PipelineScript() const { return script_; }
@@ -59,6 +62,8 @@ class CStreamingClient : public IStreamTransportEvents {
   std::function<void()> connectionLost;
   // Called each time a frame becomes pending (the engine may take it at once).
   std::function<void()> framePending;
+  // The clock of the targets' timestamps (seconds); empty: the frames' arrival.
+  std::function<double()> clock;
   // How long a message the server has begun may wait for its remaining bytes before the
   // connection ends (milliseconds; 0 or less: no limit).
   int32_t stallTimeoutMs = kDefaultStallTimeoutMs;

@@ -1,7 +1,9 @@
 // The sample26 walk streamed through the loopback server at a quarter of its rate into the engine's
 // processing pipeline: the right heel's threshold events and the cycle times between them come
-// out live as the trial's own crossings give them, and a disconnect in the middle of a stride
-// leaves the live rows as they were and the engine idle until the next connection.
+// out live at the trial's own crossings, every frame applied in its turn, and a disconnect in the
+// middle of a stride leaves the live rows as they were and the engine idle until the next
+// connection. The frames are stamped with their place in the stream rather than their arrival, so
+// that a starved test process (a loaded machine) gives the times a punctual stream gives.
 #include <gtest/gtest.h>
 
 #include <QCoreApplication>
@@ -24,9 +26,6 @@ namespace kw::realtime::ui {
 namespace {
 
 constexpr float kNoValue = -999999.0f;
-// Streamed frames take their times from their arrival: on a loaded machine the spacing of two
-// live events moves by a few frames of the trial's rate.
-constexpr float kJitter = 0.025f;
 
 // The walk is streamed at a quarter of its rate, every fourth frame, so that the engine of a
 // test build keeps up with it on a loaded machine.
@@ -76,6 +75,9 @@ TEST(StreamProcessingRoad, EventsAndMetricsOfTheStreamedWalkSurviveADisconnect) 
   engine.SetClient(&client);
   const float rate = walking->GetPointRate() / kEvery;
   engine.cameraFrameRate = rate;
+  // Frame k of the stream is stamped (k - 1) / rate as it is taken.
+  client.clock = [&engine, rate] { return static_cast<double>(engine.FramesStepped()) / rate; };
+  const float halfFrame = 0.5f / rate;
   engine.graphSettings.framesToGraph = walking->m_FrameCount + 200;
   engine.processingPipeline.LoadScriptText(
       "Evaluate_Expression\n/EXPRESSION=TARGET::ORIGINAL::R_HEEL::Z\n/RESULT_NAME=RHEEL_Z\n;\n"
@@ -108,29 +110,30 @@ TEST(StreamProcessingRoad, EventsAndMetricsOfTheStreamedWalkSurviveADisconnect) 
   const int limitMs = static_cast<int>(2000 + 3000.0 * stop / rate);
   while (server.DatagramsSent() < datagrams.size() && timer.elapsed() < limitMs)
     QCoreApplication::processEvents(QEventLoop::AllEvents, 1);
-  // The last datagrams.
-  testing::PumpUntil([&] { return stepped >= static_cast<int32_t>(datagrams.size()); }, 500);
+  // The last datagrams (a starved process may still be taking them).
+  testing::PumpUntil([&] { return stepped >= static_cast<int32_t>(datagrams.size()); }, 10000);
   server.StopReplay();
   engine.SetFrameAppliedHandler(nullptr);
-  ASSERT_GT(stepped, stop * 9 / 10) << "frames stepped of " << stop;
+  ASSERT_EQ(stepped, static_cast<int32_t>(datagrams.size())) << "frames stepped of " << datagrams.size();
 
-  // The rises the stream reached, one live event each, their spacing the trial's within the arrival jitter.
+  // The rises the stream reached, one live event each at its frame's time, their spacing the trial's.
   const CRow* label = engine.Table().FindSignal(kRealTimeFileName, "RHEEL_UP", SignalTypes::EVENT_LABEL, false, "");
   ASSERT_NE(label, nullptr);
   ASSERT_EQ(label->samples.size(), 2u);
+  EXPECT_NEAR(label->samples[0], static_cast<float>(rising[0] - 1) / rate, halfFrame);
+  EXPECT_NEAR(label->samples[1], static_cast<float>(rising[1] - 1) / rate, halfFrame);
   const float spacing = static_cast<float>(rising[1] - rising[0]) / rate;
-  EXPECT_NEAR(label->samples[1] - label->samples[0], spacing, kJitter);
   const CRow* cycle = engine.Table().FindSignal(kRealTimeFileName, "HEEL_CYCLE", SignalTypes::METRIC, true, "");
   ASSERT_NE(cycle, nullptr);
   ASSERT_FALSE(cycle->samples.empty());
-  EXPECT_NEAR(cycle->samples.back(), spacing, kJitter);
+  EXPECT_NEAR(cycle->samples.back(), spacing, halfFrame);
 
   // Disconnected mid-stride: the live rows stay, and no frame comes.
   client.Disconnect();
   EXPECT_FALSE(client.IsConnected());
   EXPECT_FALSE(engine.StepFrame());
   EXPECT_EQ(label->samples.size(), 2u);
-  EXPECT_NEAR(cycle->samples.back(), spacing, kJitter);
+  EXPECT_NEAR(cycle->samples.back(), spacing, halfFrame);
 }
 
 }  // namespace
