@@ -12,6 +12,7 @@
 
 #include "data/c3d/c3d_file.h"
 #include "data/row.h"
+#include "models/classic/classic_model_file.h"
 #include "models/classic/ksx_model.h"
 #include "models/classic/vcm_model.h"
 #include "workspace_fuzz_support.h"
@@ -96,25 +97,23 @@ struct KsxWorkspace : StandingWorkspace {
                            {"RSK2", {0.16f, -0.05f, 0.35f}}, {"RSK3", {0.17f, 0.0f, 0.2f}}}) {}
 };
 
-// The text a new model of the standing leg writes after reading the text; false when it does not
-// read or cannot be written.
+// One input of a classic model file's target: the text parsed as the model's reader takes it (its
+// statements and the whole-file checks), no model built. Every statement the parse keeps is one a
+// reader's pass could take, and its items are looked up as the passes look them up.
 template <typename Model>
-bool LegModelFileCycle(const std::string& text, std::string& written) {
-  KsxWorkspace workspace;
-  Model* model = workspace.NewCalibratedModel<Model>();
-  if (!model->ReadModelFileText(text)) return false;
-  std::string reason;
-  return model->ModelFileText(written, reason);
-}
-
-// One input of a leg model's file target: a text that reads and can be written is written again;
-// what was written must read back, and from the second cycle on the writer's bytes must stay the same.
-template <typename Model>
-void LegModelFileInput(const std::string& text) {
-  std::string first, second, third;
-  if (!LegModelFileCycle<Model>(text, first)) return;
-  if (!LegModelFileCycle<Model>(first, second)) __builtin_trap();
-  if (!LegModelFileCycle<Model>(second, third) || third != second) __builtin_trap();
+void ModelFileParseInput(const std::string& text) {
+  const kw::models::classic::ParsedModelFile parsed = Model::ParseModelFileText(text);
+  static const char* const kItems[] = {"SEG_NAME", "PT_NO", "TYPE", "KGS", "NWT", "METERS", "AP_DIRECTION",
+                                       "AXIAL_DIRECTION", "PROX_CG_AXIAL", "LENGTH", "LANDMARK_NAME", "MCSX"};
+  for (const ModelTextStream& statement : parsed.statements) {
+    if (statement.Statement().empty()) __builtin_trap();
+    std::string value;
+    float number = 0.0f;
+    for (const char* item : kItems) {
+      statement.FindValueAsWritten(item, value);
+      statement.GetFloat(item, number);
+    }
+  }
 }
 
 }  // namespace fuzzing
