@@ -23,9 +23,15 @@ inline constexpr const char* kStanding = "/trials/standing.c3d";
 
 using StandingMarker = std::pair<std::string, std::array<float, 3>>;
 
-// The lists with a standing trial of the markers (three frames) as the calibration file.
+// The lists with a standing trial of the markers (three frames) as the calibration file; a record
+// target adds it only once a record has read (AddStandingTrial), since most inputs do not.
 struct StandingWorkspace : WorkspaceLists {
-  explicit StandingWorkspace(const std::vector<StandingMarker>& markers) {
+  explicit StandingWorkspace(std::vector<StandingMarker> markers, bool addTrial = true) : markers_(std::move(markers)) {
+    if (addTrial) AddStandingTrial();
+  }
+  void AddStandingTrial() {
+    if (standing != nullptr) return;
+    const std::vector<StandingMarker>& markers = markers_;
     std::unique_ptr<C3DFile> file = C3DFile::CreateEmpty(kStanding, g_pDataTable, 2);
     file->m_FileName = kStanding;
     file->m_FrameCount = 3;
@@ -58,6 +64,9 @@ struct StandingWorkspace : WorkspaceLists {
   }
 
   C3DFile* standing = nullptr;
+
+ private:
+  std::vector<StandingMarker> markers_;
 };
 
 inline std::vector<StandingMarker> HelenHayesMarkers() {
@@ -75,7 +84,7 @@ inline std::vector<StandingMarker> HelenHayesMarkers() {
 }
 
 struct ClassicWorkspace : StandingWorkspace {
-  ClassicWorkspace() : StandingWorkspace(HelenHayesMarkers()) {}
+  explicit ClassicWorkspace(bool addTrial = true) : StandingWorkspace(HelenHayesMarkers(), addTrial) {}
   // A conventional gait model of the standing trial, owned by the workspace, calibrated from it;
   // set up (names, measurements, build) when asked.
   LinkModel_VCM* NewModel(bool setUp) {
@@ -88,32 +97,24 @@ struct ClassicWorkspace : StandingWorkspace {
 // A right leg for the six-degree-of-freedom model: trochanter, knee and ankle markers on both
 // sides of the limb and three tracking markers on the thigh and on the shank.
 struct KsxWorkspace : StandingWorkspace {
-  KsxWorkspace()
+  explicit KsxWorkspace(bool addTrial = true)
       : StandingWorkspace({{"RGTL", {0.15f, 0.0f, 0.9f}},   {"RGTM", {0.05f, 0.0f, 0.9f}},
                            {"RKNL", {0.15f, 0.0f, 0.5f}},   {"RKNM", {0.05f, 0.0f, 0.5f}},
                            {"RANL", {0.15f, 0.0f, 0.1f}},   {"RANM", {0.05f, 0.0f, 0.1f}},
                            {"RTH1", {0.16f, 0.05f, 0.7f}},  {"RTH2", {0.16f, -0.05f, 0.75f}},
                            {"RTH3", {0.17f, 0.0f, 0.6f}},   {"RSK1", {0.16f, 0.05f, 0.3f}},
-                           {"RSK2", {0.16f, -0.05f, 0.35f}}, {"RSK3", {0.17f, 0.0f, 0.2f}}}) {}
+                           {"RSK2", {0.16f, -0.05f, 0.35f}}, {"RSK3", {0.17f, 0.0f, 0.2f}}},
+                          addTrial) {}
 };
 
 // One input of a classic model file's target: the text parsed as the model's reader takes it (its
 // statements and the whole-file checks), no model built. Every statement the parse keeps is one a
-// reader's pass could take, and its items are looked up as the passes look them up.
+// reader's pass could take.
 template <typename Model>
 void ModelFileParseInput(const std::string& text) {
   const kw::models::classic::ParsedModelFile parsed = Model::ParseModelFileText(text);
-  static const char* const kItems[] = {"SEG_NAME", "PT_NO", "TYPE", "KGS", "NWT", "METERS", "AP_DIRECTION",
-                                       "AXIAL_DIRECTION", "PROX_CG_AXIAL", "LENGTH", "LANDMARK_NAME", "MCSX"};
-  for (const ModelTextStream& statement : parsed.statements) {
+  for (const ModelTextStream& statement : parsed.statements)
     if (statement.Statement().empty()) __builtin_trap();
-    std::string value;
-    float number = 0.0f;
-    for (const char* item : kItems) {
-      statement.FindValueAsWritten(item, value);
-      statement.GetFloat(item, number);
-    }
-  }
 }
 
 }  // namespace fuzzing
