@@ -2,8 +2,8 @@
 
 #include <algorithm>
 #include <cerrno>
-#include <cstdio>
 #include <cmath>
+#include <cstdio>
 #include <deque>
 #include <filesystem>
 #include <functional>
@@ -347,6 +347,8 @@ kw::core::PreparedWrite CKWOLibrary::PrepareIndex(const std::string& workspacePa
   const std::string indexPath = workspacePath + ".kwx";
   const std::optional<kw::core::FileStamp> size = kw::core::StampFile(writtenPath, false);
   if (size && size->size > kLargestIndexedWorkspace) {
+    std::error_code ignored;
+    fs::remove(indexPath, ignored);  // an index of another state of the workspace
     ShowLibraryMessage("The index of " + workspacePath +
                        " was not written: the workspace file is too large for the positions an index can hold.");
     return {};
@@ -404,11 +406,7 @@ bool CKWOLibrary::UpdateIndex(const std::string& workspacePath) {
   // No save of the folder replaces the workspace between its stamp and the index's rename.
   const kw::core::FolderLock lock(workspacePath, true);
   kw::core::PreparedWrite index = PrepareIndex(workspacePath, workspacePath);
-  if (!index) {
-    std::error_code ignored;
-    fs::remove(workspacePath + ".kwx", ignored);  // an index of another state of the workspace
-    return false;
-  }
+  if (!index) return false;
   const kw::core::SafeWriteResult result = index.Commit();
   if (!result) ShowLibraryMessage("The index was not written. " + result.Describe(workspacePath + ".kwx"));
   return static_cast<bool>(result);

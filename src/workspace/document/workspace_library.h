@@ -93,7 +93,8 @@ class CKWOLibrary {
   bool UpdateIndex(const std::string& workspacePath);
   // The index of the workspace whose bytes lie at writtenPath (the temporary of a save, or the
   // workspace file itself), written under a temporary beside workspacePath + ".kwx" and stamped
-  // with those bytes. A failure has shown its message and leaves nothing behind.
+  // with those bytes. A failure has shown its message and leaves nothing behind; a workspace too
+  // large for an index's positions also has its old index removed.
   kw::core::PreparedWrite PrepareIndex(const std::string& workspacePath, const std::string& writtenPath);
   // Replaces the workspace and its index together (the folder locked, the workspace first): after
   // a kill between the two, RecoverInterruptedSave completes the pair. Without an index the old
