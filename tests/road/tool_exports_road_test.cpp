@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
+#include <cstring>
 #include <map>
 #include <sstream>
 
@@ -171,6 +172,18 @@ TEST_F(ToolExportsRoad, PolygonExportOfTheWalkReadsBackInEveryProcessorFormat) {
   }();
   const std::vector<std::string> markers = Walk().m_PointLabels;
   const float scale = -std::fabs(Walk().Header().scale);
+  // The walk's own point records as the independent decoder reads them, by frame and by the name
+  // our reader gives the slot (the walk repeats labels).
+  std::map<std::string, std::vector<std::string>> walkPoints;
+  {
+    std::stringstream decoded(CommandOutput(std::string("python3 ") + KESTROVA_C3D_DECODER + " '" + WalkingPath() + "'"));
+    for (std::string line; std::getline(decoded, line);) {
+      const std::vector<std::string> cells = Words(line, '\t');
+      if (cells.size() != 7 || cells[0] != "p") continue;
+      const size_t slot = std::stoul(cells[2]) + 1;
+      if (slot < markers.size()) walkPoints[cells[1] + " " + markers[slot]] = {cells[3], cells[4], cells[5], cells[6]};
+    }
+  }
 
   const struct {
     int endian;
@@ -194,8 +207,14 @@ TEST_F(ToolExportsRoad, PolygonExportOfTheWalkReadsBackInEveryProcessorFormat) {
       if (mine == nullptr || !mine->HasValidTargetData()) continue;
       const CRow* read = row(marker);
       ASSERT_NE(read, nullptr) << marker;
-      for (int32_t f = 1; f <= mine->GetFrameCount(); f += 53)
-        if (mine->GetValue(f, 3) >= 0.0f) EXPECT_FLOAT_EQ(read->GetValue(f, 0), mine->GetValue(f, 0)) << marker << " " << f;
+      // Every coordinate with the very bits of the walk's, in every byte order.
+      int differing = 0;
+      for (int32_t f = 1; f <= mine->GetFrameCount(); ++f)
+        for (int c = 0; c < 3 && mine->GetValue(f, 3) >= 0.0f; ++c) {
+          const float a = read->GetValue(f, c), b = mine->GetValue(f, c);
+          if (std::memcmp(&a, &b, sizeof a) != 0) ++differing;
+        }
+      EXPECT_EQ(differing, 0) << marker;
     }
     const CRow* angle = row("RKneeAngles");
     ASSERT_NE(angle, nullptr);
@@ -264,6 +283,21 @@ TEST_F(ToolExportsRoad, PolygonExportOfTheWalkReadsBackInEveryProcessorFormat) {
       ++compared;
     }
     EXPECT_GT(compared, 100);
+    // The walk's markers, valid or not, hold the walk's very words in every byte order.
+    int same = 0, other = 0;
+    for (const auto& p : lines["p"]) {
+      const size_t point = std::stoul(p[2]);
+      if (point >= decodedLabels.size()) continue;
+      const auto was = walkPoints.find(p[1] + " " + decodedLabels[point]);
+      if (was == walkPoints.end()) continue;
+      (was->second == std::vector<std::string>{p[3], p[4], p[5], p[6]} ? same : other) += 1;
+    }
+    EXPECT_EQ(other, 0);
+    EXPECT_GT(same, 10000);
+    // The groups are numbered 1, 2, 3 ... without a gap (a reader may take a missing id for an
+    // empty group).
+    for (size_t g = 0; g < lines["group"].size(); ++g) EXPECT_EQ(lines["group"][g][1], std::to_string(g + 1));
+    EXPECT_GE(lines["group"].size(), 7u);
 
     const std::string markerSet = ReadFileText(Out("Walking_Hybrid_2" + suffix + ".mkr"));
     EXPECT_NE(markerSet.find("[Angles]\r\nRKneeAngles\r\n"), std::string::npos) << markerSet;
