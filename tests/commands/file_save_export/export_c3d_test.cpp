@@ -15,6 +15,7 @@
 #include "commands/file_save_export/export_c3d_command.h"
 #include "commands/file_save_export/export_fixture.h"
 #include "core/safe_write.h"
+#include "core/strings.h"
 #include "support/command_output.h"
 
 namespace {
@@ -161,6 +162,47 @@ TEST_F(ExportC3DTest, EverySampleTrialKeepsEveryValueThroughEachProcessorFormat)
   }
   EXPECT_GE(exported, 3 * 20);
   EXPECT_EQ(decoded, 2 * 2);
+}
+
+std::string WithoutTrailingBlanks(std::string text) {
+  TrimRightWhitespace(text);
+  return text;
+}
+
+// Channels an import adds under labels the reader would spell otherwise ("(", ")", a trailing
+// blank, two names that differ in case only) keep every sample through an export, and come back
+// each under a distinct name that finds its own samples.
+TEST_F(ExportC3DTest, ChannelsOfAnyLabelKeepTheirSamplesAndADistinctName) {
+  C3DFile* trial = OpenTrial("c3d.org/sample01/Eb015pr.c3d");
+  if (trial == nullptr) GTEST_SKIP() << "no sample file " << Sample("c3d.org/sample01/Eb015pr.c3d");
+  const int before = trial->m_AnalogUsed;
+  const std::vector<std::string> labels = {"EMG (2)", "Fz(N)", "Left Foot ", "EMG1", "emg1"};
+  std::vector<std::vector<float>> samples;
+  for (size_t i = 0; i < labels.size(); ++i) {
+    const int channel = trial->AddAnalogChannel(labels[i], "", "V", 1.0f);
+    ASSERT_EQ(channel, before + static_cast<int>(i) + 1);
+    CRow* row = g_pDataTable->FindSignal(trial->GetFileName(), WithoutTrailingBlanks(trial->GetAnalogLabel(channel - 1)),
+                                         SignalTypes::ANALOG, false, "");
+    ASSERT_NE(row, nullptr) << labels[i];
+    for (size_t j = 0; j < row->samples.size(); ++j) row->samples[j] = static_cast<float>(100 * (i + 1) + j % 50);
+    samples.push_back(row->samples);
+  }
+  const std::string written = scratch.File("labels.c3d");
+  Run("Export_C3DFile\n/OLD_FILE_NAME=" + trial->GetFileName() + "\n/NEW_FILE_NAME=" + written + "\n;\n");
+  ASSERT_EQ(ErrorCount(), 0);
+  CDataTable table;
+  C3DFile copy(written, &table);
+  ASSERT_EQ(copy.m_OpenStatus, 0) << copy.GetReadError();
+  ASSERT_EQ(copy.m_AnalogUsed, before + static_cast<int>(labels.size()));
+  std::vector<std::string> names;
+  for (size_t i = 0; i < labels.size(); ++i) {
+    const std::string name = WithoutTrailingBlanks(copy.GetAnalogLabel(before + static_cast<int>(i)));
+    for (const std::string& other : names) EXPECT_NE(CompareNoCase(name, other), 0) << name << " twice";
+    names.push_back(name);
+    const CRow* row = table.FindSignal(written, name, SignalTypes::ANALOG, false, "");
+    ASSERT_NE(row, nullptr) << name;
+    EXPECT_EQ(row->samples, samples[i]) << labels[i] << " read back as " << name;
+  }
 }
 
 TEST_F(ExportC3DTest, InPlaceRefusalsAndFailedWrites) {
