@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cctype>
 #include <cmath>
+#include <cstring>
 
 #include "core/message_boxes.h"
 #include "core/settings.h"
@@ -718,6 +719,60 @@ bool WriteForceStructureParameters(IC3DForceParameterStore& store, const CForceS
   WriteNumbers(store, kStructureGroup, "CORNERS", Kind::Float, {3, 4, totalSurfaces}, corners,
                "ForceStructure Corners");
   return true;
+}
+
+// ---------------------------------------------------------------------------------------------
+// Edits of some platforms
+
+ForcePlatformSnapshot SnapshotForcePlatformParameters(C3DParameterStore& store) {
+  ForcePlatformSnapshot snapshot;
+  C3DParameterSection section;
+  section.Parse(store.ParameterBytes());
+  const int group = section.FindGroupId(kPlatformGroup);
+  if (group == 0) return snapshot;
+  C3DForceParameterAccess access(store);
+  for (const C3DParameterRecord& record : section.m_Parameters) {
+    if (record.groupId != group) continue;
+    ForceParameterEntry entry;
+    entry.description = record.description;
+    if (access.Read(kPlatformGroup, record.name, entry.data)) snapshot.emplace(record.name, std::move(entry));
+  }
+  return snapshot;
+}
+
+bool SameForceParameter(const ForceParameterData& a, const ForceParameterData& b) {
+  if (a.kind != b.kind || a.dims != b.dims || a.text != b.text || a.values.size() != b.values.size()) return false;
+  for (size_t i = 0; i < a.values.size(); ++i)
+    if (std::memcmp(&a.values[i], &b.values[i], sizeof(float)) != 0) return false;
+  return true;
+}
+
+void KeepUneditedPlatforms(IC3DForceParameterStore& store, const ForcePlatformSnapshot& before,
+                           const std::vector<bool>& edited) {
+  ForceParameterData used;
+  if (!store.Read(kPlatformGroup, "USED", used) || used.values.empty()) return;
+  const size_t n = static_cast<size_t>(std::max(0, static_cast<int>(used.values.front())));
+  const auto kept = [&](size_t p) { return p < edited.size() && !edited[p]; };
+  for (const auto& [name, entry] : before) {
+    const ForceParameterData& old = entry.data;
+    ForceParameterData now;
+    // USED and ZERO (the file's zero range) belong to no platform.
+    if (EqualNoCase(name, "USED") || EqualNoCase(name, "ZERO")) continue;
+    if (old.kind == Kind::Char || old.dims.empty() || static_cast<size_t>(old.dims.back()) != n) continue;
+    if (!store.Read(kPlatformGroup, name, now) || now.kind != old.kind || now.dims != old.dims) continue;
+    const size_t stride = n > 0 ? old.values.size() / n : 0;
+    if (stride == 0 || old.values.size() != stride * n || now.values.size() != old.values.size()) continue;
+    bool changed = false;
+    for (size_t p = 0; p < n; ++p) {
+      if (!kept(p)) continue;
+      for (size_t k = p * stride; k < (p + 1) * stride; ++k) {
+        if (std::memcmp(&now.values[k], &old.values[k], sizeof(float)) == 0) continue;
+        now.values[k] = old.values[k];
+        changed = true;
+      }
+    }
+    if (changed) store.Write(kPlatformGroup, name, now, entry.description);
+  }
 }
 
 // ---------------------------------------------------------------------------------------------

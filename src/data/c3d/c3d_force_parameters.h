@@ -5,6 +5,7 @@
 #pragma once
 
 #include <cstdint>
+#include <map>
 #include <string>
 #include <vector>
 
@@ -93,6 +94,20 @@ void UpdateForcePlatformParameters(IC3DForceParameterStore& store, CForceItems& 
 // Rewrites FORCE_STRUCTURE from the structures; returns true.
 bool WriteForceStructureParameters(IC3DForceParameterStore& store, const CForceStructureItems& structures,
                                    const C3DForceFileContext& file);
+
+// Every parameter of the FORCE_PLATFORM group of a section, by name, with its description.
+struct ForceParameterEntry {
+  ForceParameterData data;
+  std::string description;
+};
+using ForcePlatformSnapshot = std::map<std::string, ForceParameterEntry>;
+ForcePlatformSnapshot SnapshotForcePlatformParameters(C3DParameterStore& store);
+bool SameForceParameter(const ForceParameterData& a, const ForceParameterData& b);
+// After an edit of some platforms: a FORCE_PLATFORM parameter laid out one entry a platform (its
+// last dimension the platform count) whose layout the edit kept takes back, for every platform the
+// edit left (edited[p] false), the entries it held before. Platforms past `edited` count as edited.
+void KeepUneditedPlatforms(IC3DForceParameterStore& store, const ForcePlatformSnapshot& before,
+                           const std::vector<bool>& edited);
 
 // Sizes over all platforms: channels m, matrix rows R and columns K (at least 6 each).
 int ForcePlatformParameterChannelCount(const CForceItems& items);
