@@ -79,7 +79,12 @@ CCommandExportXmlSignals::CCommandExportXmlSignals() : CCommandGraphExportBase(f
 bool CCommandGraphExportBase::CheckParameters(CCommandProperties& properties, CProcessingLog& log) {
   bool ok = true;
   CheckRequiredParameters(ok, log, properties, *this);
-  if (properties.ListValue("OWNERS").empty()) ok = false;
+  if (properties.ListValue("OWNERS").empty()) {
+    log.AddEntry("\tError! Command aborted because OWNERS names no file: give ALL_FILES, a tag or the files whose "
+                 "signals make the graph.",
+                 LOG_ERROR);
+    ok = false;
+  }
   struct Empty {
     const char* name;
     int32_t message;
