@@ -14,8 +14,6 @@
 #include "core/settings.h"
 #include "core/strings.h"
 #include "data/c3d/c3d_file.h"
-#include "data/c3d/c3d_layout.h"
-#include "data/c3d/c3d_parameters.h"
 #include "data/data_table.h"
 #include "data/motionfile/force_signals.h"
 #include "data/row.h"
@@ -194,62 +192,6 @@ bool SaveIntoOwnFolder(C3DFile& file, std::string& rememberedFolder, CProcessing
   return true;
 }
 
-namespace {
-
-// The file's bytes with the edit of its FORCE_PLATFORM parameters made in its parameter section;
-// false (with why) when the section is not one this can edit or cannot hold the edit.
-bool PatchForcePlatformParameters(std::string& bytes, C3DFile& file, const ForcePlatformSnapshot& before,
-                                  std::string& why) {
-  constexpr std::size_t kBlock = c3d::kBlockSize;
-  if (bytes.size() < kBlock) {
-    why = "it is shorter than a C3D header";
-    return false;
-  }
-  const std::size_t first = static_cast<uint8_t>(bytes[0]);
-  const std::size_t at = (first - 1) * kBlock;
-  if (first < 1 || at + kBlock > bytes.size()) {
-    why = "its parameter section is not where its header says";
-    return false;
-  }
-  const std::size_t blocks = static_cast<uint8_t>(bytes[at + 2]);
-  const int kind = static_cast<uint8_t>(bytes[at + 3]) - c3d::kProcessorByteBase;
-  if (kind < c3d::kIntel || kind > c3d::kMips || blocks < 1 || at + blocks * kBlock > bytes.size()) {
-    why = "its parameter section is not readable";
-    return false;
-  }
-  // The blocks up to the data (a file may keep spare blocks there) can take a longer section.
-  const std::size_t dataStart =
-      c3d::ReadWordAs(kind, reinterpret_cast<const uint8_t*>(bytes.data()) + c3d::header::kDataStart);
-  const std::size_t room = dataStart > first ? std::max(blocks, dataStart - first) : blocks;
-  C3DParameterStore disk;
-  disk.SetParameterSection(std::vector<uint8_t>(bytes.begin() + static_cast<std::ptrdiff_t>(at),
-                                                bytes.begin() + static_cast<std::ptrdiff_t>(at + blocks * kBlock)));
-  disk.SetProcessors(kind, kind);
-  C3DForceParameterAccess access(disk);
-  const ForcePlatformSnapshot after = SnapshotForcePlatformParameters(file);
-  for (const auto& [name, entry] : after) {
-    const auto old = before.find(name);
-    if (old == before.end() || !SameForceParameter(old->second.data, entry.data))
-      access.Write("FORCE_PLATFORM", name, entry.data, entry.description);
-  }
-  for (const auto& [name, entry] : before)
-    if (after.count(name) == 0) access.Delete("FORCE_PLATFORM", name);
-  const std::vector<uint8_t>& section = disk.ParameterBytes();
-  const std::size_t used = section.size() / kBlock;
-  if (used > room) {
-    why = FormatStdString("the edited parameters need %d blocks where it has %d before its data",
-                          static_cast<int>(used), static_cast<int>(room));
-    return false;
-  }
-  std::copy(section.begin(), section.end(), bytes.begin() + static_cast<std::ptrdiff_t>(at));
-  // A section that grew into spare blocks says so; one that shrank keeps its blocks, zero-filled.
-  for (std::size_t i = at + section.size(); i < at + blocks * kBlock; ++i) bytes[i] = '\0';
-  bytes[at + 2] = static_cast<char>(std::max(used, blocks));
-  return true;
-}
-
-}  // namespace
-
 bool SaveForcePlatformEdit(C3DFile& file, const ForcePlatformSnapshot& before, std::string& rememberedFolder,
                            CProcessingLog& log) {
   const std::string path = file.GetFileName();
@@ -258,7 +200,7 @@ bool SaveForcePlatformEdit(C3DFile& file, const ForcePlatformSnapshot& before, s
   if (PathFolderExists(FolderOfPath(path)) && std::filesystem::is_regular_file(path, error)) {
     std::ifstream in(path, std::ios::binary);
     bytes.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-    if (!in.bad() && PatchForcePlatformParameters(bytes, file, before, why)) {
+    if (!in.bad() && PatchForcePlatformSection(bytes, before, SnapshotForcePlatformParameters(file), why)) {
       const kw::core::SafeWriteResult written = kw::core::SafeWriteBytes(path, bytes);
       if (written) return true;
       log.AddString("\tError! " + written.Describe(path), LOG_ERROR);

@@ -9,6 +9,7 @@
 #include "core/settings.h"
 #include "core/strings.h"
 #include "data/c3d/c3d_file.h"
+#include "data/c3d/c3d_layout.h"
 #include "data/c3d/c3d_parameters.h"
 
 namespace {
@@ -773,6 +774,55 @@ void KeepUneditedPlatforms(IC3DForceParameterStore& store, const ForcePlatformSn
     }
     if (changed) store.Write(kPlatformGroup, name, now, entry.description);
   }
+}
+
+bool PatchForcePlatformSection(std::string& bytes, const ForcePlatformSnapshot& before,
+                               const ForcePlatformSnapshot& after, std::string& why) {
+  constexpr std::size_t kBlock = c3d::kBlockSize;
+  if (bytes.size() < kBlock) {
+    why = "it is shorter than a C3D header";
+    return false;
+  }
+  const std::size_t first = static_cast<uint8_t>(bytes[0]);
+  const std::size_t at = (first - 1) * kBlock;
+  if (first < 1 || at + kBlock > bytes.size()) {
+    why = "its parameter section is not where its header says";
+    return false;
+  }
+  const std::size_t blocks = static_cast<uint8_t>(bytes[at + 2]);
+  const int kind = static_cast<uint8_t>(bytes[at + 3]) - c3d::kProcessorByteBase;
+  if (kind < c3d::kIntel || kind > c3d::kMips || blocks < 1 || at + blocks * kBlock > bytes.size()) {
+    why = "its parameter section is not readable";
+    return false;
+  }
+  // The blocks up to the data (a file may keep spare blocks there) can take a longer section.
+  const std::size_t dataStart =
+      c3d::ReadWordAs(kind, reinterpret_cast<const uint8_t*>(bytes.data()) + c3d::header::kDataStart);
+  const std::size_t room = dataStart > first ? std::max(blocks, dataStart - first) : blocks;
+  C3DParameterStore disk;
+  disk.SetParameterSection(std::vector<uint8_t>(bytes.begin() + static_cast<std::ptrdiff_t>(at),
+                                                bytes.begin() + static_cast<std::ptrdiff_t>(at + blocks * kBlock)));
+  disk.SetProcessors(kind, kind);
+  C3DForceParameterAccess access(disk);
+  for (const auto& [name, entry] : after) {
+    const auto old = before.find(name);
+    if (old == before.end() || !SameForceParameter(old->second.data, entry.data))
+      access.Write(kPlatformGroup, name, entry.data, entry.description);
+  }
+  for (const auto& [name, entry] : before)
+    if (after.count(name) == 0) access.Delete(kPlatformGroup, name);
+  const std::vector<uint8_t>& section = disk.ParameterBytes();
+  const std::size_t used = section.size() / kBlock;
+  if (used > room) {
+    why = "the edited parameters need " + std::to_string(used) + " blocks where it has " + std::to_string(room) +
+          " before its data";
+    return false;
+  }
+  // A section that grew into spare blocks says so; one that shrank keeps its blocks, zero-filled.
+  std::copy(section.begin(), section.end(), bytes.begin() + static_cast<std::ptrdiff_t>(at));
+  for (std::size_t i = at + section.size(); i < at + blocks * kBlock; ++i) bytes[i] = '\0';
+  bytes[at + 2] = static_cast<char>(std::max(used, blocks));
+  return true;
 }
 
 // ---------------------------------------------------------------------------------------------

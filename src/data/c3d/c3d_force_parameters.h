@@ -109,6 +109,13 @@ bool SameForceParameter(const ForceParameterData& a, const ForceParameterData& b
 void KeepUneditedPlatforms(IC3DForceParameterStore& store, const ForcePlatformSnapshot& before,
                            const std::vector<bool>& edited);
 
+// The bytes of a whole C3D file with the FORCE_PLATFORM parameters that differ between `before`
+// and `after` written into its parameter section, every other byte kept; false, with why, when
+// the bytes hold no parameter section this can edit or its blocks before the data cannot hold the
+// edited parameters (the bytes are then left as they were).
+bool PatchForcePlatformSection(std::string& bytes, const ForcePlatformSnapshot& before,
+                               const ForcePlatformSnapshot& after, std::string& why);
+
 // Sizes over all platforms: channels m, matrix rows R and columns K (at least 6 each).
 int ForcePlatformParameterChannelCount(const CForceItems& items);
 int ForcePlatformParameterMatrixRows(const CForceItems& items);
