@@ -487,6 +487,16 @@ std::pair<double, double> ColumnRange(const kw::test::ParsedMotion& motion, cons
   return {low, high};
 }
 
+// Every column's range, one a line, for a failure's message.
+std::string Ranges(const kw::test::ParsedMotion& motion) {
+  std::string text;
+  for (const std::string& column : motion.columns) {
+    const auto [low, high] = ColumnRange(motion, column);
+    text += FormatStdString("%s %.1f..%.1f\n", column.c_str(), low, high);
+  }
+  return text;
+}
+
 // File > Export > OpenSim Motion File of the walk with the road's model (the one samples/lower_body.mdh
 // holds): the coordinates in an OpenSim lower-limb model's conventions (flexion of the hip positive,
 // of the knee negative, the ankle's neutral at 0), the header's range the rows' own, in degrees.
@@ -495,12 +505,7 @@ TEST_F(ToolExportsRoad, OpenSimMotionOfTheWalkInTheModelsConventions) {
   fs::create_directories(folder);
   const kw::test::ParsedMotion motion = ExportOpenSim(WalkingPath(), folder);
   ASSERT_GT(motion.rows.size(), 100u) << Errors();
-  std::string ranges;
-  for (const std::string& column : motion.columns) {
-    const auto [low, high] = ColumnRange(motion, column);
-    ranges += FormatStdString("%s %.1f..%.1f\n", column.c_str(), low, high);
-  }
-  SCOPED_TRACE(ranges);
+  SCOPED_TRACE(Ranges(motion));
   const struct {
     const char* column;
     double low, high;
@@ -551,12 +556,7 @@ TEST_F(ToolExportsRoad, OpenSimMotionOfTheWalkInTheModelsConventions) {
   Run("Assign_Model_File\n/MOTION_FILE_NAMES=" + standing + "\n;\n");
   const kw::test::ParsedMotion still = ExportOpenSim(standing, folder);
   ASSERT_GT(still.rows.size(), 10u) << Errors();
-  std::string standingRanges;
-  for (const std::string& column : still.columns) {
-    const auto [low, high] = ColumnRange(still, column);
-    standingRanges += FormatStdString("%s %.1f..%.1f\n", column.c_str(), low, high);
-  }
-  SCOPED_TRACE(standingRanges);
+  SCOPED_TRACE(Ranges(still));
   for (const char* column : {"hip_flexion_r", "hip_adduction_r", "hip_rotation_r", "knee_angle_r", "ankle_angle_r",
                              "subtalar_angle_r", "hip_flexion_l", "hip_adduction_l", "hip_rotation_l", "knee_angle_l",
                              "ankle_angle_l", "subtalar_angle_l"}) {
