@@ -5,6 +5,7 @@
 #include <fstream>
 #include <numbers>
 
+#include "core/program_messages.h"
 #include "core/safe_write.h"
 #include "core/strings.h"
 #include "models/core/link_model_base.h"
@@ -266,10 +267,8 @@ std::string UpdateOpenSimScaleSet(const std::string& text, const std::array<floa
 bool OpenSimFileExport::Export(const kw::models::OpenSimExportSettings& settings, int32_t startFrame, int32_t endFrame,
                                const std::vector<OpenSimFrame>& frames, CProcessingLog& log) {
   if (FramesInRange(startFrame, endFrame, frames).empty()) {
-    log.AddString(FormatStdString("\tError! No frame from %d to %d of %s has a solved pose: no OpenSim file was "
-                                  "written.",
-                                  startFrame, endFrame, settings.trialName.c_str()),
-                  LOG_ERROR);
+    log.AddMessageArgs(kw::messages::kOpenSimNoSolvedFrame, settings.trialName,
+                       FormatStdString("%d to %d", startFrame, endFrame));
     return false;
   }
   const std::string folder = OutputFolder(settings.workspacePath);
@@ -290,8 +289,7 @@ bool OpenSimFileExport::Export(const kw::models::OpenSimExportSettings& settings
   const std::string path = folder + kOpenSimScaleSetName;
   std::string text;
   if (!ReadWhole(path, text)) {
-    log.AddString("\tNo OpenSim scale set file " + path + " was found: the motion files were written without one.",
-                  LOG_INFORMATION);
+    log.AddMessageArg(kw::messages::kOpenSimNoScaleSet, path);
     return true;
   }
   return WriteLogged(path, UpdateOpenSimScaleSet(text, settings.scaleFactors), "scale set file", log);

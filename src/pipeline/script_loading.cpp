@@ -5,6 +5,7 @@
 
 #include "core/message_boxes.h"
 #include "core/paths.h"
+#include "core/program_messages.h"
 #include "core/strings.h"
 #include "pipeline/command_catalogue.h"
 #include "pipeline/pipeline.h"
@@ -77,9 +78,7 @@ void NoteCutValue(const std::string& text, size_t semicolon, CProcessingLog& log
   const std::string after = Trimmed(text.substr(semicolon + 1, lineEnd - semicolon - 1));
   if (line.empty() || line[0] != '/' || after.empty() || after[0] == '!' || after.find_first_not_of(';') == std::string::npos)
     return;
-  log.AddString("\tError! The \";\" in \"" + line + "\" ends its command: \"" + after +
-                    "\" is not part of the value. Write a \";\" inside a value as &::SEMICOLON&.",
-                LOG_ERROR);
+  log.AddMessageArgs(kw::messages::kSemicolonCutsValue, line, after);
 }
 
 void LoadChunks(CPipeline& pipeline, const std::string& text, size_t firstSemicolon, bool fromFile) {

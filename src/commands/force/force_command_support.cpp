@@ -10,6 +10,7 @@
 
 #include "core/ini_file.h"
 #include "core/paths.h"
+#include "core/program_messages.h"
 #include "core/safe_write.h"
 #include "core/settings.h"
 #include "core/strings.h"
@@ -207,9 +208,7 @@ bool SaveForcePlatformEdit(C3DFile& file, const ForcePlatformSnapshot& before, s
       return false;
     }
   }
-  log.AddString("\tWarning! The force platforms of " + path + " cannot be written into it in place (" + why +
-                    "): the whole file is saved.",
-                LOG_WARNING);
+  log.AddMessageArgs(kw::messages::kPlatformsSavedWhole, path, why);
   return SaveIntoOwnFolder(file, rememberedFolder, log);
 }
 

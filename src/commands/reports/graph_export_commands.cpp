@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "commands/event_creation/event_command_support.h"
+#include "core/program_messages.h"
 #include "exporters/export_paths.h"
 #include "core/paths.h"
 #include "exporters/odt_chart.h"
@@ -80,9 +81,7 @@ bool CCommandGraphExportBase::CheckParameters(CCommandProperties& properties, CP
   bool ok = true;
   CheckRequiredParameters(ok, log, properties, *this);
   if (properties.ListValue("OWNERS").empty()) {
-    log.AddEntry("\tError! Command aborted because OWNERS names no file: give ALL_FILES, a tag or the files whose "
-                 "signals make the graph.",
-                 LOG_ERROR);
+    log.AddMessage(kw::messages::kGraphWithoutOwners);
     ok = false;
   }
   struct Empty {
