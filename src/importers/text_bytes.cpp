@@ -52,7 +52,47 @@ bool ParseWhole(std::string_view field, T& value) {
   return true;
 }
 
+constexpr double kPowersOfTen[] = {1e0,  1e1,  1e2,  1e3,  1e4,  1e5,  1e6,  1e7,  1e8,  1e9,  1e10, 1e11,
+                                   1e12, 1e13, 1e14, 1e15, 1e16, 1e17, 1e18, 1e19, 1e20, 1e21, 1e22};
+
 }  // namespace
+
+bool ParsePlainDecimal(const char* first, const char* last, float& value) {
+  const char* p = first;
+  const bool negative = p < last && *p == '-';
+  if (negative) ++p;
+  if (p == last || *p < '0' || *p > '9') return false;
+  uint64_t mantissa = 0;
+  int digits = 0;
+  while (p < last && *p >= '0' && *p <= '9') {
+    mantissa = mantissa * 10 + static_cast<uint64_t>(*p++ - '0');
+    ++digits;
+  }
+  int fraction = 0;
+  if (p < last && *p == '.') {
+    ++p;
+    while (p < last && *p >= '0' && *p <= '9') {
+      mantissa = mantissa * 10 + static_cast<uint64_t>(*p++ - '0');
+      ++fraction;
+    }
+  }
+  if (p != last || digits + fraction > 18) return false;
+  if (fraction == 0 && mantissa <= (uint64_t{1} << 24)) {
+    value = negative ? -static_cast<float>(mantissa) : static_cast<float>(mantissa);
+    return true;
+  }
+  if (mantissa >= (uint64_t{1} << 53)) return false;
+  // One correctly rounded division; its float is the number's unless the double lies on the
+  // midpoint between two floats (then the exact reading decides).
+  const double d = static_cast<double>(mantissa) / kPowersOfTen[fraction];
+  if (d != 0.0 && (d < 1e-30 || d > 1e30)) return false;
+  uint64_t bits = 0;
+  std::memcpy(&bits, &d, sizeof bits);
+  if ((bits & ((uint64_t{1} << 29) - 1)) == (uint64_t{1} << 28)) return false;
+  const float f = static_cast<float>(d);
+  value = negative ? -f : f;
+  return true;
+}
 
 std::string_view TrimmedView(std::string_view text) {
   size_t first = 0;
@@ -60,6 +100,11 @@ std::string_view TrimmedView(std::string_view text) {
   size_t last = text.size();
   while (last > first && IsBlank(text[last - 1])) --last;
   return text.substr(first, last - first);
+}
+
+bool EndsWithoutLineEnd(std::string_view text) {
+  const size_t last = text.find_last_not_of(" \t\f\v");
+  return last != std::string_view::npos && text[last] != '\n' && text[last] != '\r';
 }
 
 TextLines::TextLines(std::string_view text) : text_(text) {
@@ -167,7 +212,9 @@ std::string LowerCopy(std::string_view text) {
 
 bool ParseNumber(std::string_view field, double& value) { return ParseWhole(field, value); }
 
-bool ParseFloat(std::string_view field, float& value) { return ParseWhole(field, value); }
+bool ParseFloat(std::string_view field, float& value) {
+  return ParsePlainDecimal(field.data(), field.data() + field.size(), value) || ParseWhole(field, value);
+}
 
 bool ParseInteger(std::string_view field, int64_t& value) {
   double number = 0.0;

@@ -31,6 +31,8 @@ class TextLines {
   // Non-empty lines handed out since the start or the last rewind.
   size_t LinesRead() const { return lines_; }
   std::string_view Text() const { return text_.substr(start_); }
+  // The text from the next line on.
+  std::string_view Rest() const { return text_.substr(pos_); }
 
  private:
   std::string_view text_;
@@ -42,6 +44,10 @@ class TextLines {
   size_t lf_ = 0;
 };
 
+// Whether the text's last line has no line end after it (blanks aside): a file cut short in a
+// line, or one written without a last line end.
+bool EndsWithoutLineEnd(std::string_view text);
+
 enum class FieldSplit {
   // Every tab separates; fields are trimmed of blanks (a name may hold spaces).
   tabsOnly,
@@ -51,6 +57,11 @@ enum class FieldSplit {
 };
 
 bool ParseFloat(std::string_view field, float& value);
+
+// The number of [first, last) when it is a plain decimal ("-12.375", "7", "0.5": an optional minus,
+// a digit, digits, an optional point and digits) of at most 18 digits, read as ParseFloat reads it;
+// false for any other form (the caller then reads it with ParseFloat). One pass, no allocation.
+bool ParsePlainDecimal(const char* first, const char* last, float& value);
 
 // Walks the fields of a trimmed line one by one as SplitFields(tabsAndBlanks) cuts them.
 class FieldCursor {
@@ -80,17 +91,10 @@ class FieldCursor {
     }
     if (done_) return false;
     const char* start = p_;
-    const bool negative = p_ < end_ && *p_ == '-';
-    const char* digits = p_ + (negative ? 1 : 0);
-    p_ = digits;
-    int32_t whole = 0;
-    while (p_ < end_ && p_ - digits < 9 && *p_ >= '0' && *p_ <= '9') whole = whole * 10 + (*p_++ - '0');
-    if (p_ > digits && (p_ == end_ || *p_ == ' ' || *p_ == '\t')) {
-      value = negative ? -static_cast<float>(whole) : static_cast<float>(whole);
-    } else {
-      while (p_ < end_ && *p_ != ' ' && *p_ != '\t') ++p_;
-      if (!ParseFloat(std::string_view(start, static_cast<size_t>(p_ - start)), value)) value = otherwise;
-    }
+    while (p_ < end_ && *p_ != ' ' && *p_ != '\t') ++p_;
+    if (!ParsePlainDecimal(start, p_, value) &&
+        !ParseFloat(std::string_view(start, static_cast<size_t>(p_ - start)), value))
+      value = otherwise;
     SkipSeparators();
     return true;
   }

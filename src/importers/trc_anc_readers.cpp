@@ -16,6 +16,8 @@ using kw::data::kMissing;
 namespace {
 
 constexpr size_t kTestLines = 101;
+// ANALOG:USED and the header's count of analog values a frame are 16-bit words.
+constexpr size_t kMostChannels = 65535;
 
 // Field 0 of the line taken at tabs and blanks.
 std::string_view FirstField(std::string_view line) {
@@ -49,9 +51,15 @@ bool NextNumberLine(TextLines& lines, std::string_view& line) {
   return false;
 }
 
-// The number of lines a text holds at most (a capacity hint for the frame lists).
+// The number of lines a text holds at most (a capacity hint for the frames).
 size_t EstimatedLines(std::string_view text) {
   return static_cast<size_t>(std::count(text.begin(), text.end(), '\n')) + 1;
+}
+
+// Whether a text cut short ends inside its last row: no line end after it, and fewer fields than
+// a whole row has.
+bool EndsInsideRow(std::string_view text, size_t fields, size_t rowFields) {
+  return EndsWithoutLineEnd(text) && fields < rowFields;
 }
 
 struct TrcColumn {
@@ -178,28 +186,43 @@ bool KWAsciiBasedC3DFile::ReadTrcFile() {
 
   SetPointLabels(markers, unitScale, units);
 
+  // The marker and axis each field of a row gives (-1: none), by field number.
+  size_t lastColumn = 0;
+  for (const TrcColumn& c : columns) lastColumn = std::max(lastColumn, c.column);
+  std::vector<int32_t> target(lastColumn + 1, -1);
+  for (const TrcColumn& c : columns) target[c.column] = static_cast<int32_t>(c.marker * 4 + static_cast<size_t>(c.axis));
+
   const uint64_t limit = CellLimitForText(text_.size());
-  pointFrames.reserve(EstimatedLines(lines.Text()));
-  size_t frames = 0;
+  FrameRows rows(pointData, markers.size(), 4, kMissing, EstimatedLines(lines.Rest()), limit);
   size_t unreadable = 0;
+  size_t fieldsRead = 0;
   do {
-    if (static_cast<uint64_t>(frames + 1) * markers.size() > limit)
-      return Refuse("it claims more frames and markers than its size can hold");
-    SplitFields(line, FieldSplit::tabsAndBlanks, fields);
-    c3dframe& frame = pointFrames.emplace_back();
-    frame.Resize(markers.size(), 4);
-    for (const TrcColumn& c : columns) {
-      const std::string_view cell = FieldAt(fields, c.column);
+    const size_t f = rows.Next();
+    if (f == SIZE_MAX) return Refuse("it claims more frames and markers than its size can hold");
+    FieldCursor cursor(line);
+    std::string_view cell;
+    fieldsRead = 0;
+    for (size_t index = 0; index <= lastColumn && cursor.Next(cell); ++index) {
+      ++fieldsRead;
+      const int32_t to = target[index];
+      if (to < 0 || cell.empty()) continue;
       float v = kMissing;
-      if (!cell.empty() && !ParseFloat(cell, v)) {
+      if (!ParsePlainDecimal(cell.data(), cell.data() + cell.size(), v) && !ParseFloat(cell, v)) {
         v = kMissing;
         ++unreadable;
       }
-      frame.blocks[c.marker].floats[static_cast<size_t>(c.axis)] = v;
+      pointData.At(static_cast<size_t>(to) / 4, f)[to % 4] = v;
     }
-    frame.MarkMissingPoints();
-    ++frames;
+    MarkMissingPoints(pointData, f);
   } while (lines.Next(line));
+  size_t frames = rows.Count();
+  if (EndsInsideRow(text_, fieldsRead, lastColumn + 1)) {
+    Warn("the file ends inside the row of frame " + std::to_string(frames) + " (\"" +
+         std::string(line.substr(0, 40)) + "\"), which is left out");
+    --frames;
+  }
+  pointData.Resize(frames);
+  if (frames == 0) return Refuse("no whole data row follows its header");
   if (unreadable > 0)
     Warn(std::to_string(unreadable) + " coordinates that are not numbers were read as missing");
   firstFrame = 1;
@@ -244,6 +267,9 @@ bool KWAsciiBasedC3DFile::ReadAncFile() {
   SplitFields(line, FieldSplit::tabsOnly, nameFields);
   const size_t channels = CountFilledFields(nameFields) > 0 ? CountFilledFields(nameFields) - 1 : 0;
   if (channels == 0) return Refuse("its Name line names no channel");
+  if (channels > kMostChannels)
+    return Refuse("its Name line names " + std::to_string(channels) + " channels; a trial holds at most " +
+                  std::to_string(kMostChannels));
   std::vector<std::string> names;
   for (size_t k = 0; k < channels; ++k) {
     std::string name = UpperCopy(nameFields[k + 1]);
@@ -288,24 +314,30 @@ bool KWAsciiBasedC3DFile::ReadAncFile() {
   SetGroup(analog);
 
   const uint64_t limit = CellLimitForText(text_.size());
-  analogFrames.reserve(EstimatedLines(lines.Text()));
-  size_t samples = 0;
+  FrameRows rows(analogData, channels, 1, 0.0f, EstimatedLines(lines.Rest()), limit);
+  size_t fieldsRead = 0;
   do {
-    if (static_cast<uint64_t>(samples + 1) * channels > limit)
-      return Refuse("it claims more samples and channels than its size can hold");
-    c3dframe& frame = analogFrames.emplace_back();
-    frame.Resize(channels, 1);
+    const size_t f = rows.Next();
+    if (f == SIZE_MAX) return Refuse("it claims more samples and channels than its size can hold");
     FieldCursor cursor(line);
     std::string_view cell;
-    cursor.Next(cell);  // the sample number
+    fieldsRead = cursor.Next(cell) ? 1 : 0;  // the sample time
     for (size_t k = 0; k < channels; ++k) {
       float v = 0.0f;
       // An empty or absent cell, or one that is not a number, is 0 (counts have no missing mark).
-      if (!cursor.NextFloat(v, 0.0f)) v = 0.0f;
-      frame.blocks[k].floats[0] = v;
+      if (!cursor.NextFloat(v, 0.0f)) break;
+      analogData.At(k, f)[0] = v;
+      ++fieldsRead;
     }
-    ++samples;
   } while (lines.Next(line));
+  size_t samples = rows.Count();
+  if (EndsInsideRow(text_, fieldsRead, channels + 1)) {
+    Warn("the file ends inside the row of sample " + std::to_string(samples) + " (\"" +
+         std::string(line.substr(0, 40)) + "\"), which is left out");
+    --samples;
+  }
+  analogData.Resize(samples);
+  if (samples == 0) return Refuse("it holds no whole sample line");
   SetFrameCount(static_cast<int32_t>(std::min<size_t>(samples, INT32_MAX)));
   return true;
 }
