@@ -377,6 +377,13 @@ bool ImportIntoSelection(const AnalogImportPlan& plan, CProcessingLog& log) {
     }
     const size_t length = static_cast<size_t>(trial.m_AnalogSamplesPerFrame) *
                           static_cast<size_t>(std::max(trial.m_FrameCount, 0));
+    size_t shortest = length;
+    for (CRow* row : rows) shortest = std::min(shortest, row->samples.size());
+    if (shortest < length)
+      log.AddEntry("\tWarning! " + inputName + " holds " + std::to_string(shortest) + " samples of the " +
+                       std::to_string(length) + " the trial's frames take; samples " + std::to_string(shortest + 1) +
+                       " to " + std::to_string(length) + " are 0",
+                   LOG_WARNING);
     FitLength(rows, length);
     if (texts.importedFramesSeverity > 0) {
       const size_t count = texts.reportLinesRead ? read.sampleLines : length;
