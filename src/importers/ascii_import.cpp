@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <filesystem>
 
+#include "data/sample_memory.h"
 #include "importers/parotec_reader.h"
 #include "importers/text_bytes.h"
 
@@ -13,7 +14,11 @@ uint64_t CellLimitForText(size_t bytes) { return uint64_t{16} * bytes + 4096; }
 FrameRows::FrameRows(FrameData& data, size_t items, size_t width, float fill, size_t estimate, uint64_t cellLimit)
     : data_(data), fill_(fill), limitFrames_(static_cast<size_t>(cellLimit / std::max<size_t>(items, 1))) {
   data_.Reset(items, width);
-  data_.Resize(std::min(estimate, limitFrames_), fill_);
+  // The arrays of a big file go into memory of large pages (see data/sample_memory.h).
+  const size_t frames = std::min(estimate, limitFrames_);
+  kw::data::PrepareSampleArrays(frames * std::max<size_t>(items, 1) * width * sizeof(float));
+  data_.Resize(frames, fill_);
+  kw::data::FinishSampleArrays();
 }
 
 size_t FrameRows::Next() {

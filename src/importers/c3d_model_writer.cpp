@@ -336,15 +336,21 @@ bool c3d::WriteSections(std::string& bytes, std::string& error) {
   const size_t at = bytes.size();
   bytes.resize(at + perFrame * n, '\0');
   char* out = bytes.data() + at;
+  // Frame by frame from each item's array: its points, then sample s of every channel before
+  // sample s + 1.
+  std::vector<const float*> pointValues(points), channelValues(channels);
+  for (size_t b = 0; b < points; ++b) pointValues[b] = pointData.At(b, 0);
+  for (size_t c = 0; c < channels; ++c) channelValues[c] = analogData.At(c, 0);
+  const size_t pointStep = pointData.Width();
+  const size_t analogStep = analogData.Width();
   for (size_t i = 0; i < n; ++i) {
-    for (size_t b = 0; b < points; ++b) out = PutValues(out, pointData.At(b, i), 4, 1, floats);
-    if (channels == 0) continue;
-    // Sample s of every channel, then sample s + 1.
+    for (size_t b = 0; b < points; ++b) out = PutValues(out, pointValues[b] + i * pointStep, 4, 1, floats);
     for (size_t s = 0; s < samples; ++s) {
+      const size_t k = i * analogStep + s;
       if (floats) {
-        for (size_t c = 0; c < channels; ++c, out += 4) std::memcpy(out, analogData.At(c, i) + s, 4);
+        for (size_t c = 0; c < channels; ++c, out += 4) std::memcpy(out, channelValues[c] + k, 4);
       } else {
-        for (size_t c = 0; c < channels; ++c) out = PutValues(out, analogData.At(c, i) + s, 1, 1, false);
+        for (size_t c = 0; c < channels; ++c) out = PutValues(out, channelValues[c] + k, 1, 1, false);
       }
     }
   }

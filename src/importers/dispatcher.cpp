@@ -107,8 +107,10 @@ void RememberOpened(const std::string& path) {
 
 // The C3D motion file read from the model bytes of a text import. The model's frames are freed
 // once written, so that model, bytes and rows are not all held at once.
-std::unique_ptr<C3DFile> ReadModel(c3d& model, CDataTable* table, const std::string& name, std::string& error) {
-  std::string bytes;
+std::unique_ptr<C3DFile> ReadModel(c3d& model, CDataTable* table, const std::string& name, std::string& error,
+                                   std::string* buffer = nullptr) {
+  std::string own;
+  std::string& bytes = buffer != nullptr ? *buffer : own;
   if (!model.WriteC3DBytes(bytes, error)) return nullptr;
   model.ReleaseData();
   auto file = std::make_unique<C3DFile>(
@@ -135,7 +137,8 @@ void MergeWarnings(const c3d::MergeFill& fill, const std::string& companion, std
 
 // A text import from its filled frame: the companion merged, the model read as a motion file.
 std::unique_ptr<C3DFile> ImportFrame(KWAsciiBasedC3DFile& frame, CDataTable* table, const std::string& name,
-                                     std::string& error, std::vector<std::string>& warnings) {
+                                     std::string& error, std::vector<std::string>& warnings,
+                                     std::string* buffer = nullptr) {
   if (!frame.Succeeded()) {
     error = (frame.Format().empty() ? std::string() : "(" + frame.Format() + ") ") + frame.Error();
     return nullptr;
@@ -154,7 +157,7 @@ std::unique_ptr<C3DFile> ImportFrame(KWAsciiBasedC3DFile& frame, CDataTable* tab
       warnings.push_back("its analog file " + companionPath + " was not merged: " + reason);
     }
   }
-  return ReadModel(frame, table, name, error);
+  return ReadModel(frame, table, name, error, buffer);
 }
 
 CompanionAnalogImport& CompanionImport() {
@@ -249,8 +252,8 @@ std::unique_ptr<C3DFile> ImportTextMotionFile(const std::string& path, CDataTabl
   if (!ReadFileBytes(fs::path(path), bytes, error)) return nullptr;
   KWAsciiBasedC3DFile frame(bytes, path);
   frame.ForgetText();
-  std::string().swap(bytes);  // the model holds what the text gave
-  return ImportFrame(frame, table, name, error, warnings);
+  bytes.clear();  // the model holds what the text gave; its memory takes the C3D bytes
+  return ImportFrame(frame, table, name, error, warnings, &bytes);
 }
 
 namespace {

@@ -7,6 +7,8 @@
 #include <fstream>
 #include <system_error>
 
+#include "data/sample_memory.h"
+
 namespace kw::importers {
 
 namespace {
@@ -52,9 +54,6 @@ bool ParseWhole(std::string_view field, T& value) {
   return true;
 }
 
-constexpr double kPowersOfTen[] = {1e0,  1e1,  1e2,  1e3,  1e4,  1e5,  1e6,  1e7,  1e8,  1e9,  1e10, 1e11,
-                                   1e12, 1e13, 1e14, 1e15, 1e16, 1e17, 1e18, 1e19, 1e20, 1e21, 1e22};
-
 }  // namespace
 
 bool ParsePlainDecimal(const char* first, const char* last, float& value) {
@@ -77,21 +76,7 @@ bool ParsePlainDecimal(const char* first, const char* last, float& value) {
     }
   }
   if (p != last || digits + fraction > 18) return false;
-  if (fraction == 0 && mantissa <= (uint64_t{1} << 24)) {
-    value = negative ? -static_cast<float>(mantissa) : static_cast<float>(mantissa);
-    return true;
-  }
-  if (mantissa >= (uint64_t{1} << 53)) return false;
-  // One correctly rounded division; its float is the number's unless the double lies on the
-  // midpoint between two floats (then the exact reading decides).
-  const double d = static_cast<double>(mantissa) / kPowersOfTen[fraction];
-  if (d != 0.0 && (d < 1e-30 || d > 1e30)) return false;
-  uint64_t bits = 0;
-  std::memcpy(&bits, &d, sizeof bits);
-  if ((bits & ((uint64_t{1} << 29) - 1)) == (uint64_t{1} << 28)) return false;
-  const float f = static_cast<float>(d);
-  value = negative ? -f : f;
-  return true;
+  return DecimalToFloat(mantissa, fraction, negative, value);
 }
 
 std::string_view TrimmedView(std::string_view text) {
@@ -144,6 +129,39 @@ bool TextLines::Next(std::string_view& line) {
     }
   }
   return false;
+}
+
+size_t ReadRowValues(std::string_view line, size_t count, float* values, FieldCursor::Cell* cells) {
+  using Cell = FieldCursor::Cell;
+  const char* p = line.data();
+  const char* const end = p + line.size();
+  size_t n = 0;
+  while (p < end && n < count) {
+    const char* q = p;
+    const bool negative = *q == '-';
+    q += negative ? 1 : 0;
+    uint64_t mantissa = 0;
+    int fraction = 0;
+    const int digits = ReadDigitRun(q, end, mantissa);
+    if (digits > 0 && q < end && *q == '.') {
+      ++q;
+      fraction = ReadDigitRun(q, end, mantissa);
+    }
+    cells[n] = Cell::number;
+    if (!(digits > 0 && (q == end || *q == ' ' || *q == '\t') && digits + fraction <= 18 &&
+          DecimalToFloat(mantissa, fraction, negative, values[n]))) {
+      q = p;
+      while (q < end && *q != ' ' && *q != '\t') ++q;
+      if (!ParseFloat(std::string_view(p, static_cast<size_t>(q - p)), values[n])) cells[n] = Cell::text;
+    }
+    ++n;
+    // A run of blanks separates once, and once more for every tab after its first.
+    int tabs = 0;
+    while (q < end && (*q == ' ' || *q == '\t')) tabs += *q++ == '\t';
+    for (int extra = 1; extra < tabs && n < count; ++extra) cells[n++] = Cell::empty;
+    p = q;
+  }
+  return n;
 }
 
 void SplitFields(std::string_view line, FieldSplit split, std::vector<std::string_view>& fields) {
@@ -261,6 +279,9 @@ bool ReadFileBytes(const std::filesystem::path& path, std::string& bytes, std::s
     error = "it cannot be opened for reading";
     return false;
   }
+  // A big file's bytes in large pages: its first touch is then cheap.
+  bytes.reserve(static_cast<size_t>(size));
+  kw::data::AdviseLargePages(bytes.data(), static_cast<size_t>(size));
   bytes.resize(static_cast<size_t>(size));
   if (size > 0 && !in.read(bytes.data(), static_cast<std::streamsize>(size))) {
     bytes.resize(static_cast<size_t>(std::max<std::streamsize>(in.gcount(), 0)));

@@ -1,6 +1,7 @@
 // TRC point files and ANC analog files.
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 #include <string>
 #include <vector>
 
@@ -53,7 +54,14 @@ bool NextNumberLine(TextLines& lines, std::string_view& line) {
 
 // The number of lines a text holds at most (a capacity hint for the frames).
 size_t EstimatedLines(std::string_view text) {
-  return static_cast<size_t>(std::count(text.begin(), text.end(), '\n')) + 1;
+  size_t lines = 1;
+  const char* p = text.data();
+  const char* const end = p + text.size();
+  while (const void* lf = std::memchr(p, '\n', static_cast<size_t>(end - p))) {
+    ++lines;
+    p = static_cast<const char*>(lf) + 1;
+  }
+  return lines;
 }
 
 // Whether a text cut short ends inside its last row: no line end after it, and fewer fields than
@@ -194,20 +202,19 @@ bool KWAsciiBasedC3DFile::ReadTrcFile() {
 
   const uint64_t limit = CellLimitForText(text_.size());
   FrameRows rows(pointData, markers.size(), 4, kMissing, EstimatedLines(lines.Rest()), limit);
+  std::vector<float> rowValues(lastColumn + 1);
+  std::vector<FieldCursor::Cell> cells(lastColumn + 1);
   size_t unreadable = 0;
   size_t fieldsRead = 0;
   do {
     const size_t f = rows.Next();
     if (f == SIZE_MAX) return Refuse("it claims more frames and markers than its size can hold");
-    FieldCursor cursor(line);
-    std::string_view cell;
-    fieldsRead = 0;
-    for (size_t index = 0; index <= lastColumn && cursor.Next(cell); ++index) {
-      ++fieldsRead;
+    fieldsRead = ReadRowValues(line, lastColumn + 1, rowValues.data(), cells.data());
+    for (size_t index = 0; index < fieldsRead; ++index) {
       const int32_t to = target[index];
-      if (to < 0 || cell.empty()) continue;
-      float v = kMissing;
-      if (!ParsePlainDecimal(cell.data(), cell.data() + cell.size(), v) && !ParseFloat(cell, v)) {
+      if (to < 0 || cells[index] == FieldCursor::Cell::empty) continue;
+      float v = rowValues[index];
+      if (cells[index] == FieldCursor::Cell::text) {
         v = kMissing;
         ++unreadable;
       }
@@ -315,20 +322,17 @@ bool KWAsciiBasedC3DFile::ReadAncFile() {
 
   const uint64_t limit = CellLimitForText(text_.size());
   FrameRows rows(analogData, channels, 1, 0.0f, EstimatedLines(lines.Rest()), limit);
+  std::vector<float> values(channels + 1);
+  std::vector<FieldCursor::Cell> cells(channels + 1);
   size_t fieldsRead = 0;
   do {
     const size_t f = rows.Next();
     if (f == SIZE_MAX) return Refuse("it claims more samples and channels than its size can hold");
-    FieldCursor cursor(line);
-    std::string_view cell;
-    fieldsRead = cursor.Next(cell) ? 1 : 0;  // the sample time
-    for (size_t k = 0; k < channels; ++k) {
-      float v = 0.0f;
-      // An empty or absent cell, or one that is not a number, is 0 (counts have no missing mark).
-      if (!cursor.NextFloat(v, 0.0f)) break;
-      analogData.At(k, f)[0] = v;
-      ++fieldsRead;
-    }
+    // Field 0 is the sample time. An empty or absent cell, or one that is not a number, is 0 (counts
+    // have no missing mark).
+    fieldsRead = ReadRowValues(line, channels + 1, values.data(), cells.data());
+    for (size_t k = 0; k + 1 < fieldsRead; ++k)
+      analogData.At(k, f)[0] = cells[k + 1] == FieldCursor::Cell::number ? values[k + 1] : 0.0f;
   } while (lines.Next(line));
   size_t samples = rows.Count();
   if (EndsInsideRow(text_, fieldsRead, channels + 1)) {

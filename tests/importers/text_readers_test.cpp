@@ -2,7 +2,10 @@
 // what its reader puts into the model, and the files each reader refuses.
 #include <gtest/gtest.h>
 
+#include <charconv>
 #include <cmath>
+#include <cstring>
+#include <random>
 #include <cstdio>
 #include <memory>
 #include <string>
@@ -95,6 +98,40 @@ TEST(TextBytes, LinesFieldsAndNumbers) {
     }
     EXPECT_FALSE(numbers.NextFloat(got, 0.25f)) << text;
     EXPECT_GE(count, 3u);
+  }
+}
+
+TEST(TextBytes, PlainDecimalsReadAsTheExactReadingDoes) {
+  // The one-pass reading of plain decimals gives the correctly rounded float of each, as
+  // from_chars does: many digits, few, large and small, near the midpoints of two floats.
+  std::mt19937_64 random(20240611);
+  char text[40];
+  for (int i = 0; i < 300000; ++i) {
+    const int digits = 1 + static_cast<int>(random() % 17);
+    const int fraction = static_cast<int>(random() % (digits + 1));
+    uint64_t mantissa = random() % 1000000000000000000ull;
+    for (int d = digits; d < 18; ++d) mantissa /= 10;
+    std::string number = std::to_string(mantissa);
+    if (fraction > 0) {
+      number.insert(0, static_cast<size_t>(std::max(0, fraction + 1 - static_cast<int>(number.size()))), '0');
+      number.insert(number.size() - static_cast<size_t>(fraction), ".");
+    }
+    if (random() % 2 == 0) number.insert(0, "-");
+    std::snprintf(text, sizeof text, "%s", number.c_str());
+    float exact = 0.0f, quick = 0.0f;
+    ASSERT_EQ(std::from_chars(text, text + number.size(), exact).ec, std::errc()) << text;
+    if (!kw::importers::ParsePlainDecimal(text, text + number.size(), quick))
+      ASSERT_TRUE(kw::importers::ParseFloat(number, quick)) << text;
+    ASSERT_EQ(quick, exact) << text;
+    ASSERT_EQ(std::signbit(quick), std::signbit(exact)) << text;
+  }
+  // The midpoint between 1 and the float after it, and one digit either side of it.
+  for (const char* near : {"1.000000059604644775390625", "1.00000005960464477", "1.00000005960464478",
+                           "16777217", "16777216.5", "0.30000001192092896"}) {
+    float exact = 0.0f, quick = 0.0f;
+    std::from_chars(near, near + std::strlen(near), exact);
+    ASSERT_TRUE(kw::importers::ParseFloat(near, quick)) << near;
+    EXPECT_EQ(quick, exact) << near;
   }
 }
 
