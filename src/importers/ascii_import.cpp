@@ -24,7 +24,7 @@ FrameRows::FrameRows(FrameData& data, size_t items, size_t width, float fill, si
 size_t FrameRows::Next() {
   if (count_ >= limitFrames_) return SIZE_MAX;
   if (count_ >= data_.Frames())
-    data_.Resize(std::min(limitFrames_, std::max<size_t>(count_ + count_ / 2, 1024)), fill_);
+    data_.Resize(std::min(limitFrames_, std::max<size_t>(count_ + count_ / 2, 64)), fill_);
   return count_++;
 }
 

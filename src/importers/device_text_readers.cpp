@@ -120,7 +120,7 @@ bool KWAsciiBasedC3DFile::ReadMarkerTsvFile() {
     if (!fields[i].empty()) names.push_back(std::string(fields[i]));
   if (names.empty()) return Refuse("its MARKER_NAMES line names no marker");
   SetPointLabels(names, scale, unitName);
-  FrameRows frames(pointData, names.size(), 4, kMissing, 1024, CellLimitForText(text_.size()));
+  FrameRows frames(pointData, names.size(), 4, kMissing, CountLineEnds(lines.Rest()) + 1, CellLimitForText(text_.size()));
   size_t unreadable = 0;
   while (lines.Next(line)) {
     SplitFields(line, FieldSplit::tabsAndBlanks, fields);

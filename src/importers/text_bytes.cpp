@@ -87,6 +87,17 @@ std::string_view TrimmedView(std::string_view text) {
   return text.substr(first, last - first);
 }
 
+size_t CountLineEnds(std::string_view text) {
+  size_t count = 0;
+  const char* p = text.data();
+  const char* const end = p + text.size();
+  while (const void* lf = std::memchr(p, '\n', static_cast<size_t>(end - p))) {
+    ++count;
+    p = static_cast<const char*>(lf) + 1;
+  }
+  return count;
+}
+
 bool EndsWithoutLineEnd(std::string_view text) {
   const size_t last = text.find_last_not_of(" \t\f\v");
   return last != std::string_view::npos && text[last] != '\n' && text[last] != '\r';

@@ -45,6 +45,9 @@ class TextLines {
   size_t lf_ = 0;
 };
 
+// The number of LF bytes of the text (a text holds at most one more line than that).
+size_t CountLineEnds(std::string_view text);
+
 // Whether the text's last line has no line end after it (blanks aside): a file cut short in a
 // line, or one written without a last line end.
 bool EndsWithoutLineEnd(std::string_view text);

@@ -1,7 +1,6 @@
 // TRC point files and ANC analog files.
 #include <algorithm>
 #include <cmath>
-#include <cstring>
 #include <string>
 #include <vector>
 
@@ -50,18 +49,6 @@ bool NextNumberLine(TextLines& lines, std::string_view& line) {
   while (lines.Next(line))
     if (IsNumericField(FirstField(line))) return true;
   return false;
-}
-
-// The number of lines a text holds at most (a capacity hint for the frames).
-size_t EstimatedLines(std::string_view text) {
-  size_t lines = 1;
-  const char* p = text.data();
-  const char* const end = p + text.size();
-  while (const void* lf = std::memchr(p, '\n', static_cast<size_t>(end - p))) {
-    ++lines;
-    p = static_cast<const char*>(lf) + 1;
-  }
-  return lines;
 }
 
 // Whether a text cut short ends inside its last row: no line end after it, and fewer fields than
@@ -201,7 +188,7 @@ bool KWAsciiBasedC3DFile::ReadTrcFile() {
   for (const TrcColumn& c : columns) target[c.column] = static_cast<int32_t>(c.marker * 4 + static_cast<size_t>(c.axis));
 
   const uint64_t limit = CellLimitForText(text_.size());
-  FrameRows rows(pointData, markers.size(), 4, kMissing, EstimatedLines(lines.Rest()), limit);
+  FrameRows rows(pointData, markers.size(), 4, kMissing, CountLineEnds(lines.Rest()) + 1, limit);
   std::vector<float> rowValues(lastColumn + 1);
   std::vector<FieldCursor::Cell> cells(lastColumn + 1);
   size_t unreadable = 0;
@@ -321,7 +308,7 @@ bool KWAsciiBasedC3DFile::ReadAncFile() {
   SetGroup(analog);
 
   const uint64_t limit = CellLimitForText(text_.size());
-  FrameRows rows(analogData, channels, 1, 0.0f, EstimatedLines(lines.Rest()), limit);
+  FrameRows rows(analogData, channels, 1, 0.0f, CountLineEnds(lines.Rest()) + 1, limit);
   std::vector<float> values(channels + 1);
   std::vector<FieldCursor::Cell> cells(channels + 1);
   size_t fieldsRead = 0;
