@@ -66,14 +66,6 @@ void PrepareSampleArrays(std::size_t bytes) {
   for (auto it = blocks.rbegin(); it != blocks.rend(); ++it) std::free(reinterpret_cast<void*>(it->first));
 }
 
-void AdviseLargePages(void* begin, std::size_t bytes) {
-  if (bytes < kWorthPreparing) return;
-  const uintptr_t start = reinterpret_cast<uintptr_t>(begin);
-  const uintptr_t first = (start + kLargePage - 1) & ~(kLargePage - 1);
-  const uintptr_t last = (start + bytes) & ~(kLargePage - 1);
-  if (last > first) madvise(reinterpret_cast<void*>(first), last - first, MADV_HUGEPAGE);
-}
-
 void FinishSampleArrays() {
   if (!g_preparing) return;
   g_preparing = false;
@@ -85,7 +77,6 @@ void FinishSampleArrays() {
 
 void PrepareSampleArrays(std::size_t) {}
 void FinishSampleArrays() {}
-void AdviseLargePages(void*, std::size_t) {}
 
 #endif
 

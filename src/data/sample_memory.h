@@ -15,8 +15,5 @@ namespace kw::data {
 void PrepareSampleArrays(std::size_t bytes);
 // Ends what PrepareSampleArrays began: memory it prepared that no array took is given back.
 void FinishSampleArrays();
-// Asks for large pages for an array not yet touched (a big buffer the heap maps on its own), so
-// that its first writes map it in large pages. A hint only; nothing is done elsewhere.
-void AdviseLargePages(void* begin, std::size_t bytes);
 
 }  // namespace kw::data

@@ -110,6 +110,9 @@ class KWAsciiBasedC3DFile : public c3d {
 
  protected:
   bool Refuse(const std::string& reason);
+  // The rows a reader keeps of the rows it read: one fewer, with a warning naming the row (a
+  // "frame" or "sample"), when the text ends inside its last row.
+  size_t WholeRows(size_t rows, size_t lastFields, size_t rowFields, std::string_view lastLine, const char* what);
   // An analog-only model of the channels (their samples moved in, as values: scale 1) at the rate.
   void FillAnalogModel(std::vector<AnalogFileChannel>& channels, double rate);
   void Warn(const std::string& warning) { warnings_.push_back(warning); }

@@ -7,8 +7,6 @@
 #include <fstream>
 #include <system_error>
 
-#include "data/sample_memory.h"
-
 namespace kw::importers {
 
 namespace {
@@ -142,34 +140,17 @@ bool TextLines::Next(std::string_view& line) {
   return false;
 }
 
-size_t ReadRowValues(std::string_view line, size_t count, float* values, FieldCursor::Cell* cells) {
-  using Cell = FieldCursor::Cell;
+size_t ReadRowValues(std::string_view line, size_t count, float* values, CellKind* cells) {
   const char* p = line.data();
   const char* const end = p + line.size();
   size_t n = 0;
   while (p < end && n < count) {
-    const char* q = p;
-    const bool negative = *q == '-';
-    q += negative ? 1 : 0;
-    uint64_t mantissa = 0;
-    int fraction = 0;
-    const int digits = ReadDigitRun(q, end, mantissa);
-    if (digits > 0 && q < end && *q == '.') {
-      ++q;
-      fraction = ReadDigitRun(q, end, mantissa);
-    }
-    cells[n] = Cell::number;
-    if (!(digits > 0 && (q == end || *q == ' ' || *q == '\t') && digits + fraction <= 18 &&
-          DecimalToFloat(mantissa, fraction, negative, values[n]))) {
-      q = p;
-      while (q < end && *q != ' ' && *q != '\t') ++q;
-      if (!ParseFloat(std::string_view(p, static_cast<size_t>(q - p)), values[n])) cells[n] = Cell::text;
-    }
+    const char* q = ReadFieldValue(p, end, values[n], cells[n]);
     ++n;
     // A run of blanks separates once, and once more for every tab after its first.
     int tabs = 0;
     while (q < end && (*q == ' ' || *q == '\t')) tabs += *q++ == '\t';
-    for (int extra = 1; extra < tabs && n < count; ++extra) cells[n++] = Cell::empty;
+    for (int extra = 1; extra < tabs && n < count; ++extra) cells[n++] = CellKind::empty;
     p = q;
   }
   return n;
@@ -290,9 +271,6 @@ bool ReadFileBytes(const std::filesystem::path& path, std::string& bytes, std::s
     error = "it cannot be opened for reading";
     return false;
   }
-  // A big file's bytes in large pages: its first touch is then cheap.
-  bytes.reserve(static_cast<size_t>(size));
-  kw::data::AdviseLargePages(bytes.data(), static_cast<size_t>(size));
   bytes.resize(static_cast<size_t>(size));
   if (size > 0 && !in.read(bytes.data(), static_cast<std::streamsize>(size))) {
     bytes.resize(static_cast<size_t>(std::max<std::streamsize>(in.gcount(), 0)));

@@ -124,6 +124,32 @@ inline int ReadDigitRun(const char*& q, const char* last, uint64_t& mantissa) {
 // false for any other form (the caller then reads it with ParseFloat). One pass, no allocation.
 bool ParsePlainDecimal(const char* first, const char* last, float& value);
 
+enum class CellKind { empty, number, text };
+
+// Reads the field that begins at p (not a separator) up to the next blank or tab or last: a
+// plain decimal in the pass that finds its end, any other number with ParseFloat. Answers where
+// the field ends, and in kind whether value holds its number (number) or it is not one (text).
+inline const char* ReadFieldValue(const char* p, const char* last, float& value, CellKind& kind) {
+  const char* q = p;
+  const bool negative = *q == '-';
+  q += negative ? 1 : 0;
+  uint64_t mantissa = 0;
+  int fraction = 0;
+  const int digits = ReadDigitRun(q, last, mantissa);
+  if (digits > 0 && q < last && *q == '.') {
+    ++q;
+    fraction = ReadDigitRun(q, last, mantissa);
+  }
+  kind = CellKind::number;
+  if (!(digits > 0 && (q == last || *q == ' ' || *q == '\t') && digits + fraction <= 18 &&
+        DecimalToFloat(mantissa, fraction, negative, value))) {
+    q = p;
+    while (q < last && *q != ' ' && *q != '\t') ++q;
+    if (!ParseFloat(std::string_view(p, static_cast<size_t>(q - p)), value)) kind = CellKind::text;
+  }
+  return q;
+}
+
 // Walks the fields of a trimmed line one by one as SplitFields(tabsAndBlanks) cuts them.
 class FieldCursor {
  public:
@@ -144,35 +170,17 @@ class FieldCursor {
   }
   enum class Cell { end, empty, number, text };
   // The next field as a number: `number` with its value (as ParseFloat reads it), `empty`, `text`
-  // for a field that is not a number (value as it was), `end` past the last field. A plain
-  // decimal is read in the pass that finds the field's end.
+  // for a field that is not a number (value as it was), `end` past the last field.
   Cell NextValue(float& value) {
     if (pendingEmpty_ > 0) {
       --pendingEmpty_;
       return Cell::empty;
     }
     if (done_) return Cell::end;
-    const char* q = p_;
-    const bool negative = q < end_ && *q == '-';
-    q += negative ? 1 : 0;
-    uint64_t mantissa = 0;
-    int fraction = 0;
-    const int digits = ReadDigitRun(q, end_, mantissa);
-    if (digits > 0 && q < end_ && *q == '.') {
-      ++q;
-      fraction = ReadDigitRun(q, end_, mantissa);
-    }
-    Cell cell = Cell::number;
-    if (!(digits > 0 && (q == end_ || *q == ' ' || *q == '\t') && digits + fraction <= 18 &&
-          DecimalToFloat(mantissa, fraction, negative, value))) {
-      const char* start = p_;
-      q = p_;
-      while (q < end_ && *q != ' ' && *q != '\t') ++q;
-      if (!ParseFloat(std::string_view(start, static_cast<size_t>(q - start)), value)) cell = Cell::text;
-    }
-    p_ = q;
+    CellKind kind = CellKind::number;
+    p_ = ReadFieldValue(p_, end_, value, kind);
     SkipSeparators();
-    return cell;
+    return kind == CellKind::number ? Cell::number : Cell::text;
   }
   // The next field read as ParseFloat reads it, `otherwise` for an empty field or one that is not a
   // number; false past the last one.
@@ -203,7 +211,7 @@ class FieldCursor {
 // The first `count` fields of a trimmed line read as FieldCursor::NextValue reads them, in one
 // pass: cells[i] tells what field i is and values[i] holds its number. Answers how many fields the
 // line has, up to count.
-size_t ReadRowValues(std::string_view line, size_t count, float* values, FieldCursor::Cell* cells);
+size_t ReadRowValues(std::string_view line, size_t count, float* values, CellKind* cells);
 
 // The fields of a trimmed line (views into it). An empty line has no field.
 void SplitFields(std::string_view line, FieldSplit split, std::vector<std::string_view>& fields);

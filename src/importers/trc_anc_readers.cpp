@@ -51,12 +51,6 @@ bool NextNumberLine(TextLines& lines, std::string_view& line) {
   return false;
 }
 
-// Whether a text cut short ends inside its last row: no line end after it, and fewer fields than
-// a whole row has.
-bool EndsInsideRow(std::string_view text, size_t fields, size_t rowFields) {
-  return EndsWithoutLineEnd(text) && fields < rowFields;
-}
-
 struct TrcColumn {
   size_t marker = 0;  // index in the marker list
   int axis = 0;
@@ -64,6 +58,16 @@ struct TrcColumn {
 };
 
 }  // namespace
+
+size_t KWAsciiBasedC3DFile::WholeRows(size_t rows, size_t lastFields, size_t rowFields, std::string_view lastLine,
+                                      const char* what) {
+  // A text cut short ends inside its last row: no line end after it, and fewer fields than a whole
+  // row has. That row's last cell may be cut too: the row is left out.
+  if (rows == 0 || !EndsWithoutLineEnd(text_) || lastFields >= rowFields) return rows;
+  Warn(std::string("the file ends inside the row of ") + what + " " + std::to_string(rows) + " (\"" +
+       std::string(lastLine.substr(0, 40)) + "\"), which is left out");
+  return rows - 1;
+}
 
 // ============================== TRC ==============================
 
@@ -190,7 +194,7 @@ bool KWAsciiBasedC3DFile::ReadTrcFile() {
   const uint64_t limit = CellLimitForText(text_.size());
   FrameRows rows(pointData, markers.size(), 4, kMissing, CountLineEnds(lines.Rest()) + 1, limit);
   std::vector<float> rowValues(lastColumn + 1);
-  std::vector<FieldCursor::Cell> cells(lastColumn + 1);
+  std::vector<CellKind> cells(lastColumn + 1);
   size_t unreadable = 0;
   size_t fieldsRead = 0;
   do {
@@ -199,9 +203,9 @@ bool KWAsciiBasedC3DFile::ReadTrcFile() {
     fieldsRead = ReadRowValues(line, lastColumn + 1, rowValues.data(), cells.data());
     for (size_t index = 0; index < fieldsRead; ++index) {
       const int32_t to = target[index];
-      if (to < 0 || cells[index] == FieldCursor::Cell::empty) continue;
+      if (to < 0 || cells[index] == CellKind::empty) continue;
       float v = rowValues[index];
-      if (cells[index] == FieldCursor::Cell::text) {
+      if (cells[index] == CellKind::text) {
         v = kMissing;
         ++unreadable;
       }
@@ -209,12 +213,7 @@ bool KWAsciiBasedC3DFile::ReadTrcFile() {
     }
     MarkMissingPoints(pointData, f);
   } while (lines.Next(line));
-  size_t frames = rows.Count();
-  if (EndsInsideRow(text_, fieldsRead, lastColumn + 1)) {
-    Warn("the file ends inside the row of frame " + std::to_string(frames) + " (\"" +
-         std::string(line.substr(0, 40)) + "\"), which is left out");
-    --frames;
-  }
+  const size_t frames = WholeRows(rows.Count(), fieldsRead, lastColumn + 1, line, "frame");
   pointData.Resize(frames);
   if (frames == 0) return Refuse("no whole data row follows its header");
   if (unreadable > 0)
@@ -310,7 +309,7 @@ bool KWAsciiBasedC3DFile::ReadAncFile() {
   const uint64_t limit = CellLimitForText(text_.size());
   FrameRows rows(analogData, channels, 1, 0.0f, CountLineEnds(lines.Rest()) + 1, limit);
   std::vector<float> values(channels + 1);
-  std::vector<FieldCursor::Cell> cells(channels + 1);
+  std::vector<CellKind> cells(channels + 1);
   size_t fieldsRead = 0;
   do {
     const size_t f = rows.Next();
@@ -319,14 +318,9 @@ bool KWAsciiBasedC3DFile::ReadAncFile() {
     // have no missing mark).
     fieldsRead = ReadRowValues(line, channels + 1, values.data(), cells.data());
     for (size_t k = 0; k + 1 < fieldsRead; ++k)
-      analogData.At(k, f)[0] = cells[k + 1] == FieldCursor::Cell::number ? values[k + 1] : 0.0f;
+      analogData.At(k, f)[0] = cells[k + 1] == CellKind::number ? values[k + 1] : 0.0f;
   } while (lines.Next(line));
-  size_t samples = rows.Count();
-  if (EndsInsideRow(text_, fieldsRead, channels + 1)) {
-    Warn("the file ends inside the row of sample " + std::to_string(samples) + " (\"" +
-         std::string(line.substr(0, 40)) + "\"), which is left out");
-    --samples;
-  }
+  const size_t samples = WholeRows(rows.Count(), fieldsRead, channels + 1, line, "sample");
   analogData.Resize(samples);
   if (samples == 0) return Refuse("it holds no whole sample line");
   SetFrameCount(static_cast<int32_t>(std::min<size_t>(samples, INT32_MAX)));
