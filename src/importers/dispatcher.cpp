@@ -320,36 +320,38 @@ bool Opening::Refuse(const std::string& reason) const {
 // Records the boxes shown while it is installed and passes every request on unchanged.
 class RecordingUserInterface : public kw::platform::IUserInterface {
  public:
-  RecordingUserInterface() : previous_(kw::platform::SetUserInterface(this)) {}
+  // The one installed before (or the headless one) answers every request.
+  RecordingUserInterface()
+      : previous_(kw::platform::SetUserInterface(nullptr)), answering_(kw::platform::UserInterface()) {
+    kw::platform::SetUserInterface(this);
+  }
   ~RecordingUserInterface() override { kw::platform::SetUserInterface(previous_); }
   RecordingUserInterface(const RecordingUserInterface&) = delete;
   RecordingUserInterface& operator=(const RecordingUserInterface&) = delete;
   int ShowMessageBox(const kw::platform::MessageBoxRequest& request) override {
     texts.push_back(request.text);
-    return Previous().ShowMessageBox(request);
+    return answering_.ShowMessageBox(request);
   }
   bool OpenAddress(const std::string& verb, const std::string& address) override {
-    return Previous().OpenAddress(verb, address);
+    return answering_.OpenAddress(verb, address);
   }
-  void Beep(unsigned sound) override { Previous().Beep(sound); }
-  bool PlaySoundFile(const std::string& file) override { return Previous().PlaySoundFile(file); }
-  bool PlayNamedSound(const std::string& sound) override { return Previous().PlayNamedSound(sound); }
-  bool SetClipboardText(const std::string& text) override { return Previous().SetClipboardText(text); }
-  std::string GetClipboardText() override { return Previous().GetClipboardText(); }
+  void Beep(unsigned sound) override { answering_.Beep(sound); }
+  bool PlaySoundFile(const std::string& file) override { return answering_.PlaySoundFile(file); }
+  bool PlayNamedSound(const std::string& sound) override { return answering_.PlayNamedSound(sound); }
+  bool SetClipboardText(const std::string& text) override { return answering_.SetClipboardText(text); }
+  std::string GetClipboardText() override { return answering_.GetClipboardText(); }
   std::optional<std::string> BrowseForFolder(const std::string& title, const std::string& start) override {
-    return Previous().BrowseForFolder(title, start);
+    return answering_.BrowseForFolder(title, start);
   }
   std::optional<std::string> PromptText(const std::string& title, const std::string& label,
                                         const std::string& initial) override {
-    return Previous().PromptText(title, label, initial);
+    return answering_.PromptText(title, label, initial);
   }
   std::vector<std::string> texts;
 
  private:
-  kw::platform::IUserInterface& Previous() {
-    return previous_ != nullptr ? *previous_ : kw::platform::UserInterface();
-  }
   kw::platform::IUserInterface* previous_;
+  kw::platform::IUserInterface& answering_;
 };
 
 bool OpenWorkspace(const Opening& o) {
