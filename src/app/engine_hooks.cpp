@@ -166,6 +166,7 @@ void RefreshReportView() {
     g_pReportView->RecalcPageLayout();
     g_pReportView->Window().Invalidate();
   }
+  if (g_pDocument != nullptr) g_pDocument->UpdateReportViewerTab();
   IModeFrame& frame = kw::document::Frame();
   if (frame.Exists(FrameWindow::EditReportWindow)) frame.RefreshEditReportItems();
   frame.UpdateWorkspaceStatus();

@@ -5,6 +5,7 @@
 #include <cmath>
 #include <cstring>
 
+#include "core/strings.h"
 #include "core/xml_node.h"
 
 namespace kw::realtime {
@@ -225,28 +226,6 @@ std::string Base64Decode(std::string_view text) {
   } else if (count == 3) {
     out += static_cast<char>((bits >> 10) & 0xFF);
     out += static_cast<char>((bits >> 2) & 0xFF);
-  }
-  return out;
-}
-
-std::string Base64Encode(std::string_view bytes) {
-  std::string out;
-  out.reserve((bytes.size() + 2) / 3 * 4);
-  size_t i = 0;
-  for (; i + 3 <= bytes.size(); i += 3) {
-    const uint32_t w = (static_cast<uint32_t>(static_cast<unsigned char>(bytes[i])) << 16) |
-                       (static_cast<uint32_t>(static_cast<unsigned char>(bytes[i + 1])) << 8) |
-                       static_cast<uint32_t>(static_cast<unsigned char>(bytes[i + 2]));
-    for (int s = 18; s >= 0; s -= 6) out += kAlphabet[(w >> s) & 0x3F];
-  }
-  const size_t rest = bytes.size() - i;
-  if (rest > 0) {
-    uint32_t w = static_cast<uint32_t>(static_cast<unsigned char>(bytes[i])) << 16;
-    if (rest == 2) w |= static_cast<uint32_t>(static_cast<unsigned char>(bytes[i + 1])) << 8;
-    out += kAlphabet[(w >> 18) & 0x3F];
-    out += kAlphabet[(w >> 12) & 0x3F];
-    out += rest == 2 ? kAlphabet[(w >> 6) & 0x3F] : '=';
-    out += '=';
   }
   return out;
 }

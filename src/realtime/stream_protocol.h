@@ -89,7 +89,6 @@ DatagramPayload ParseFrameDatagram(std::string_view text);
 bool ParseLabDocument(std::string_view document, float timestamp, std::vector<TargetDataV2>& targets);
 // The text of a lab document for the records (the server's side; tests and benchmarks).
 std::string BuildLabDocument(const std::vector<TargetDataV2>& targets);
-std::string Base64Encode(std::string_view bytes);
 // A frame datagram carrying the document base64-encoded.
 std::string BuildFrameDatagram(const std::string& document, int32_t frameNumber);
 

@@ -6,6 +6,7 @@
 #include <cmath>
 #include <limits>
 
+#include "core/strings.h"
 #include "realtime/stream_protocol.h"
 
 namespace kw::realtime {
