@@ -9,8 +9,6 @@
 
 #include <array>
 #include <cstdint>
-#include <iosfwd>
-#include <memory>
 #include <string>
 #include <utility>
 #include <vector>
