@@ -310,6 +310,9 @@ bool KWAsciiBasedC3DFile::ReadAncFile() {
   FrameRows rows(analogData, channels, 1, 0.0f, CountLineEnds(lines.Rest()) + 1, limit);
   std::vector<float> values(channels + 1);
   std::vector<CellKind> cells(channels + 1);
+  // Each channel's array (found again when the frames grow).
+  std::vector<float*> channel(channels);
+  size_t framesMapped = 0;
   size_t fieldsRead = 0;
   do {
     const size_t f = rows.Next();
@@ -317,8 +320,12 @@ bool KWAsciiBasedC3DFile::ReadAncFile() {
     // Field 0 is the sample time. An empty or absent cell, or one that is not a number, is 0 (counts
     // have no missing mark).
     fieldsRead = ReadRowValues(line, channels + 1, values.data(), cells.data());
+    if (f == 0 || analogData.Frames() != framesMapped) {
+      for (size_t k = 0; k < channels; ++k) channel[k] = analogData.At(k, 0);
+      framesMapped = analogData.Frames();
+    }
     for (size_t k = 0; k + 1 < fieldsRead; ++k)
-      analogData.At(k, f)[0] = cells[k + 1] == CellKind::number ? values[k + 1] : 0.0f;
+      channel[k][f] = cells[k + 1] == CellKind::number ? values[k + 1] : 0.0f;
   } while (lines.Next(line));
   const size_t samples = WholeRows(rows.Count(), fieldsRead, channels + 1, line, "sample");
   analogData.Resize(samples);
