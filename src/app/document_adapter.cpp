@@ -5,12 +5,14 @@
 #include "pipeline/command_dialogs.h"
 #include "datatree/ui/data_tree_bar.h"
 #include "dialogs/document_dialogs.h"
+#include "realtime/ui/realtime_model_sheet.h"
 
 #include <QApplication>
 #include <QCursor>
 #include <QFileDialog>
 #include <QSplitter>
 #include <QStatusBar>
+#include <QTimer>
 #include <filesystem>
 
 #include "app/dialog_bars.h"
@@ -719,6 +721,12 @@ void ProgramSession::AttachFrame(CMainFrame& frame) {
       kw::document::Frame().SetViewType(3);
     }
     if (mode == kModeSimulation) g_pDocument->ShowSimulationPanes(true);
+    // The real-time mode's live scene (scene mode 6), left for the animation again.
+    if (previous == kModeRealTime && mode != kModeRealTime) {
+      g_pDocument->ShowRealTimePanes(false);
+      kw::document::Frame().SetViewType(3);
+    }
+    if (mode == kModeRealTime) g_pDocument->ShowRealTimePanes(true);
     // The tester's sheet: its compute-dimensions page on every switch while shown; the tester
     // mode turns its pages portrait and shows its trial, the sheet's pages refreshed for it.
     IModeFrame& modes = kw::document::Frame();
@@ -814,6 +822,18 @@ void ProgramSession::AttachModelBuilder(CMainFrame& frame) {
   // The conventional gait model's marker bar and the Helen Hayes and Coda marker dialogs.
   kw::modelbuilder::ui::AttachGaitWindows(frame, bar->GetScene());
   kw::modelbuilder::ui::AttachDeviceDialogs(frame);
+  // The real-time model wizard's sheet, in front of the model windows made above: its snapshot
+  // page makes a model from the live stream, its other pages follow the live frames. Results are
+  // shown after the frame's step has returned, never inside it.
+  auto* realTime = new kw::realtime::ui::CRTModelBuilderPropertySheet(frame.RealTimeEngine(), &frame);
+  realTime->setWindowFlag(Qt::Window);
+  realTime->hide();
+  realTime->createSnapshot = [] {
+    if (g_pDocument != nullptr) g_pDocument->OnModelFromRealTimeStream();
+  };
+  realTime->showResults = [realTime](const std::string& title, const CProcessingLog& log) {
+    QTimer::singleShot(0, realTime, [realTime, title, log] { ShowResultsModal(realTime, title, log); });
+  };
 }
 
 void ProgramSession::AttachReportView(CMainFrame& frame) {

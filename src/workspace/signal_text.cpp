@@ -10,6 +10,7 @@
 
 #include "core/number_text.h"
 #include "core/processing_log.h"
+#include "core/program_messages.h"
 #include "core/safe_write.h"
 #include "core/strings.h"
 #include "core/text_lines.h"
@@ -232,9 +233,8 @@ class Importer {
     }
     // A file whose columns name no open trial (nor GLOBAL) adds nothing: refused, nothing changed.
     if (std::none_of(columns_.begin(), columns_.end(), [](const Column& c) { return c.file != nullptr || c.global; })) {
-      log_.AddEntry("\tError! No column of the file names an open trial (its first file cell is \"" +
-                        (columns_.empty() ? std::string() : columns_.front().fileCell.substr(0, 80)) + "\")",
-                    LOG_ERROR);
+      log_.AddMessageArg(kw::messages::kSignalTextNoTrial,
+                         columns_.empty() ? std::string() : columns_.front().fileCell.substr(0, 80));
       return false;
     }
     ReadTimeColumnRates();

@@ -7,6 +7,7 @@
 
 #include "commands/file_management/file_command_support.h"
 #include "core/paths.h"
+#include "core/program_messages.h"
 #include "core/strings.h"
 #include "core/text_catalogue.h"
 #include "data/c3d/c3d_file.h"
@@ -380,10 +381,8 @@ bool ImportIntoSelection(const AnalogImportPlan& plan, CProcessingLog& log) {
     size_t shortest = length;
     for (CRow* row : rows) shortest = std::min(shortest, row->samples.size());
     if (shortest < length)
-      log.AddEntry("\tWarning! " + inputName + " holds " + std::to_string(shortest) + " samples of the " +
-                       std::to_string(length) + " the trial's frames take; samples " + std::to_string(shortest + 1) +
-                       " to " + std::to_string(length) + " are 0",
-                   LOG_WARNING);
+      log.AddMessageArgs(kw::messages::kAnalogSamplesPadded, inputName,
+                         std::to_string(shortest) + " of the " + std::to_string(length));
     FitLength(rows, length);
     if (texts.importedFramesSeverity > 0) {
       const size_t count = texts.reportLinesRead ? read.sampleLines : length;

@@ -240,7 +240,7 @@ TEST_F(TextAnalogImport, DelsysChannelsAfterTheFirstAreNoTimesAndAShortFileIsNam
   EXPECT_FLOAT_EQ(right->samples[0], 100.0f);
   EXPECT_FLOAT_EQ(right->samples[9], 109.0f);
   EXPECT_EQ(right->samples[10], 0.0f);
-  EXPECT_TRUE(LoggedContaining("holds 10 samples of the 20 the trial's frames take; samples 11 to 20 are 0"));
+  EXPECT_TRUE(LoggedContaining("holds 10 of the 20 samples the trial's frames take; the samples after them are 0"));
 }
 
 TEST_F(TextAnalogImport, EveryImportCommandStandsInItsTableRow) {
