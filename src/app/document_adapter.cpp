@@ -700,6 +700,18 @@ void ProgramSession::AttachFrame(CMainFrame& frame) {
       kw::document::Frame().SetViewType(3);
     }
     if (mode == kModeSimulation) g_pDocument->ShowSimulationPanes(true);
+    // The model builder's panes: the mode's model shows its builder windows (the hybrid model bar,
+    // or a classic model's segment bar and target tree) and hides them again when the mode is
+    // left; the modes after it take their active file from the selection again.
+    if (previous == kModeModelBuilder && mode != kModeModelBuilder) {
+      g_pDocument->ShowModelBuilderPanes(false);
+      if (mode == kModeEventProcessing || mode == kModeReport || mode == kModeWorkspace || mode == kModeQuorvin ||
+          mode == kModeTarvel) {
+        g_pDocument->SetActiveFileFromSelection();
+        g_pDocument->UpdateModelessDialogs();
+      }
+    }
+    if (mode == kModeModelBuilder && previous != kModeModelBuilder) g_pDocument->ShowModelBuilderPanes(true);
     // The tester's sheet: its compute-dimensions page on every switch while shown; the tester
     // mode turns its pages portrait and shows its trial, the sheet's pages refreshed for it.
     IModeFrame& modes = kw::document::Frame();

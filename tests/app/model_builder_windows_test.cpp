@@ -1,0 +1,346 @@
+// The model builder as a new user meets it at 1280 x 1024: the shipped lower-body model's pelvis,
+// right thigh and right shank built through the pages' controls alone, every control used shown
+// at the bar's default width, and the saved template holding what the shipped one holds.
+#include <gtest/gtest.h>
+
+#include <QAbstractItemView>
+#include <QAction>
+#include <QApplication>
+#include <QCheckBox>
+#include <QComboBox>
+#include <QDialog>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QScrollBar>
+#include <QTabBar>
+#include <QTabWidget>
+#include <QTest>
+
+#include <deque>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <map>
+#include <sstream>
+
+#include "app/application_modes.h"
+#include "app/kestrova_application.h"
+#include "app/main_frame.h"
+#include "app/mode_tab_bar.h"
+#include "app/model_document_commands.h"
+#include "controls/object_names.h"
+#include "controls/resizable_bases.h"
+#include "controls/scroll_dialog_bar.h"
+#include "models/hybrid/hybrid_model.h"
+#include "modelbuilder/ui/hybrid_model_bar.h"
+#include "modelbuilder/ui/landmark_pages.h"
+#include "modelbuilder/ui/segment_calibration_page.h"
+#include "modelbuilder/ui/segments_page.h"
+#include "program_session_fixture.h"
+#include "support/shell_test_support.h"
+#include "workspace/file_list.h"
+#include "workspace/workspace_model.h"
+
+using kw::app::CKestrovaApp;
+using kw::app::ProgramSession;
+using kw::modelbuilder::BuilderSheet;
+using namespace kw::modelbuilder::ui;
+namespace fs = std::filesystem;
+
+namespace {
+
+fs::path SampleFolder() { return fs::path(KESTROVA_TESTDATA) / "c3d" / "c3d.org" / "sample26"; }
+std::string Standing() { return (SampleFolder() / "Standing_Hybrid_2.c3d").string(); }
+std::string Walking() { return (SampleFolder() / "Walking_Hybrid_2.c3d").string(); }
+const fs::path kSamples = KESTROVA_SAMPLES;
+
+QString Q(const std::string& text) { return QString::fromStdString(text); }
+std::string Id(int id) { return kw::controls::ControlName(id); }
+
+std::vector<std::string> Split(const std::string& text, char separator) {
+  std::vector<std::string> parts;
+  std::stringstream in(text);
+  for (std::string part; std::getline(in, part, separator);) parts.push_back(part);
+  return parts;
+}
+
+// One statement of a model template: its command, its items and its text from the command's
+// line to the closing ";" (the comment lines before it left out).
+struct Statement {
+  std::string command;
+  std::map<std::string, std::string> items;
+  std::string text;
+  std::string Item(const std::string& key) const {
+    auto it = items.find(key);
+    return it == items.end() ? std::string() : it->second;
+  }
+};
+
+std::vector<Statement> ReadTemplate(const std::string& path) {
+  std::ifstream in(path, std::ios::binary);
+  std::vector<Statement> statements;
+  Statement current;
+  for (std::string line; std::getline(in, line);) {
+    if (!line.empty() && line.back() == '\r') line.pop_back();
+    if (current.command.empty()) {
+      if (line.empty() || line[0] == '!') continue;
+      current.command = line;
+    } else if (line.size() > 1 && line[0] == '/') {
+      const size_t equals = line.find('=');
+      if (equals != std::string::npos) current.items[line.substr(1, equals - 1)] = line.substr(equals + 1);
+    }
+    current.text += line + "\n";
+    if (line == ";") {
+      statements.push_back(current);
+      current = {};
+    }
+  }
+  return statements;
+}
+
+const Statement* Find(const std::vector<Statement>& statements, const std::string& command, const std::string& key,
+                      const std::string& value) {
+  for (const Statement& statement : statements)
+    if (statement.command == command && statement.Item(key) == value) return &statement;
+  return nullptr;
+}
+
+// The file dialogs of the model commands answered by the test; every other question is the
+// program's own dialog.
+class BuilderDialogs : public kw::app::ModelDocumentDialogs {
+ public:
+  std::deque<std::string> openFiles;
+  std::optional<std::string> ChooseModelFileToOpen(const ModelFileDialogRequest&) override {
+    if (openFiles.empty()) return std::nullopt;
+    std::string path = openFiles.front();
+    openFiles.pop_front();
+    return path;
+  }
+  std::string savePath;
+  std::optional<std::string> ChooseModelFileToSave(const ModelFileDialogRequest&) override {
+    if (savePath.empty()) return std::nullopt;
+    return savePath;
+  }
+};
+
+class ModelBuilderWindowsTest : public ShellTest {
+ protected:
+  void SetUp() override {
+    if (!fs::exists(Standing()) || !fs::exists(Walking())) GTEST_SKIP() << "no sample26 trials under " << SampleFolder();
+  }
+  void Start(const std::vector<std::string>& files) {
+    std::vector<std::string> args = {"kestrova", "-nologo"};
+    args.insert(args.end(), files.begin(), files.end());
+    ASSERT_TRUE(app->InitInstance(args, ProgramSessionOptions(*session, dialogs, settings.folder.path())));
+    frame = app->MainFrame();
+    ASSERT_NE(frame, nullptr);
+    frame->resize(1280, 1024);
+    frame->show();
+    QApplication::processEvents();
+  }
+  void TearDown() override {
+    if (app) app->ExitInstance();
+  }
+
+  // A click on the mode's tab.
+  void ClickModeTab(const char* label) {
+    QTabBar* tabs = frame->ModeTabBar()->Tabs();
+    for (int i = 0; i < tabs->count(); ++i)
+      if (tabs->tabText(i) == label) QTest::mouseClick(tabs, Qt::LeftButton, {}, tabs->tabRect(i).center());
+    QApplication::processEvents();
+  }
+  CHybridModelDialogBar& Bar() { return *HybridModelBar(); }
+
+  // Whether the control shows whole in the bar without scrolling it.
+  ::testing::AssertionResult Shown(QWidget* control) {
+    if (control == nullptr) return ::testing::AssertionFailure() << "no control";
+    const std::string name = control->objectName().toStdString();
+    if (!control->isVisible()) return ::testing::AssertionFailure() << name << " is hidden";
+    QWidget* viewport = Bar().ScrollArea()->viewport();
+    const QRect at(control->mapTo(viewport, QPoint(0, 0)), control->size());
+    if (!viewport->rect().contains(at))
+      return ::testing::AssertionFailure() << name << " at " << at.x() << "," << at.y() << " " << at.width() << "x"
+                                           << at.height() << " is outside the bar's " << viewport->width() << "x"
+                                           << viewport->height();
+    return ::testing::AssertionSuccess();
+  }
+  void ClickButton(QWidget& page, int id) {
+    auto* button = page.findChild<QPushButton*>(Q(Id(id)));
+    ASSERT_TRUE(Shown(button)) << "button " << id;
+    QTest::mouseClick(button, Qt::LeftButton);
+    QApplication::processEvents();
+  }
+  void ClickTab(int index) {
+    QTabBar* tabs = Bar().TabBar();
+    ASSERT_TRUE(Shown(tabs));
+    QTest::mouseClick(tabs, Qt::LeftButton, {}, tabs->tabRect(index).center());
+    QApplication::processEvents();
+  }
+  // Typed into a box that has the focus.
+  void TypeInto(QWidget* box, const std::string& text) {
+    ASSERT_TRUE(Shown(box));
+    QWidget* target = box;
+    if (auto* combo = qobject_cast<QComboBox*>(box); combo != nullptr && combo->lineEdit() != nullptr)
+      target = combo->lineEdit();
+    if (auto* edit = qobject_cast<QLineEdit*>(target)) edit->selectAll();
+    QTest::keyClicks(target, Q(text));
+    QApplication::processEvents();
+  }
+  // The entry picked from the box's drop-down list.
+  void Choose(QComboBox* box, const std::string& text) {
+    ASSERT_TRUE(Shown(box));
+    const int index = box->findText(Q(text), Qt::MatchFixedString);
+    ASSERT_GE(index, 0) << text << " is not offered by " << box->objectName().toStdString();
+    box->showPopup();
+    QApplication::processEvents();
+    QAbstractItemView* list = box->view();
+    const QModelIndex item = list->model()->index(index, 0);
+    list->scrollTo(item);
+    QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, list->visualRect(item).center());
+    QApplication::processEvents();
+    ASSERT_EQ(box->currentText().toStdString(), text);
+  }
+  // A row of a multi-selection list clicked.
+  void ClickRow(QListWidget* list, const std::string& text) {
+    ASSERT_TRUE(Shown(list));
+    const QList<QListWidgetItem*> rows = list->findItems(Q(text), Qt::MatchFixedString);
+    ASSERT_EQ(rows.size(), 1) << text;
+    list->scrollToItem(rows.front());
+    QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, list->visualItemRect(rows.front()).center());
+    QApplication::processEvents();
+  }
+
+  BuilderDialogs dialogs;
+  std::unique_ptr<ProgramSession> session = std::make_unique<ProgramSession>();
+  std::unique_ptr<CKestrovaApp> app = std::make_unique<CKestrovaApp>();
+  CMainFrame* frame = nullptr;
+};
+
+// The model of the standing trial created from the Model menu while both trials are open: the
+// clash dialog's "Append Suffix" gives the model on the trial's copy.
+void CreateModelOnTheStandingTrial(CMainFrame& frame, BuilderDialogs& dialogs) {
+  dialogs.openFiles = {Standing()};
+  OnNextModal([](QWidget* modal) {
+    auto* append = modal->findChild<QRadioButton*>(Q(Id(1215)));
+    auto* ok = modal->findChild<QPushButton*>(Q(Id(1)));
+    if (append != nullptr) append->click();
+    if (ok != nullptr) ok->click();
+    // Then "Assign Models to Motion Data" offers the new model to the walk: left as it is.
+    OnNextModal([](QWidget* next) {
+      if (auto* dialog = qobject_cast<QDialog*>(next)) dialog->reject();
+    });
+  });
+  frame.Action(kw::app::kCmdCreateHybridModel)->trigger();
+  QApplication::processEvents();
+}
+
+}  // namespace
+
+TEST_F(ModelBuilderWindowsTest, ThePagesBuildTheShippedPelvisThighAndShank) {
+  const std::vector<Statement> shipped = ReadTemplate((kSamples / "lower_body.mdh").string());
+  ASSERT_FALSE(shipped.empty());
+  Start({Standing(), Walking()});
+  ClickModeTab("Models");
+  CreateModelOnTheStandingTrial(*frame, dialogs);
+  ASSERT_NE(g_pWorkspaceModelList->currentModel, nullptr) << "no model was created";
+  auto* model = dynamic_cast<LinkModel_Hybrid*>(g_pWorkspaceModelList->currentModel);
+  ASSERT_NE(model, nullptr);
+  ASSERT_TRUE(Bar().isVisible());
+  EXPECT_GE(Bar().width(), Bar().DefaultWidth() - 2) << "the bar opens at its default width";
+  EXPECT_LE(Bar().DefaultWidth(), 640) << "the 3D view keeps half the screen";
+  EXPECT_EQ(Bar().ScrollArea()->HorizontalBar()->maximum(), 0) << "the Segments page fits the bar";
+
+  // The landmarks the pelvis and the thigh use, from the Landmarks tab.
+  std::vector<const Statement*> landmarks;
+  for (const Statement& statement : shipped)
+    if (statement.command == "Add_Landmark") landmarks.push_back(&statement);
+  ASSERT_FALSE(landmarks.empty());
+  ClickTab(1);
+  CAddModifyLandmarksPP& landmarkList = *Bar().LandmarksPage();
+  for (const Statement* landmark : landmarks) {
+    SCOPED_TRACE(landmark->Item("LANDMARK_NAME"));
+    ASSERT_EQ(landmark->Item("USE_TARGETS"), "TRUE") << "the shipped landmarks are placed by their markers";
+    ClickButton(landmarkList, 1342);  // Add
+    auto* page = dynamic_cast<CEditLandmarkPP*>(Bar().Sheet(BuilderSheet::Landmarks)->Tabs()->currentWidget());
+    ASSERT_NE(page, nullptr);
+    ASSERT_TRUE(page->IsNew());
+    TypeInto(page->NameEdit(), landmark->Item("LANDMARK_NAME"));
+    ASSERT_TRUE(Shown(page->ReferenceMode()));
+    QTest::mouseClick(page->ReferenceMode(), Qt::LeftButton);
+    const std::vector<std::string> targets = Split(landmark->Item("TARGET_NAMES"), '+');
+    for (size_t i = 0; i < targets.size(); ++i) Choose(page->ReferenceBox(static_cast<int>(i)), targets[i]);
+    const char* offsets[3] = {"MCS_ML", "MCS_AP", "MCS_AXIAL"};
+    for (int k = 0; k < 3; ++k) TypeInto(page->OffsetEdit(k), landmark->Item(offsets[k]));
+    if (page->PercentCheck()->isChecked()) QTest::mouseClick(page->PercentCheck(), Qt::LeftButton);
+    ClickButton(*page, 1350);  // Apply
+    ASSERT_FALSE(page->IsNew());
+    ClickButton(*page, 1);  // Close Tab
+  }
+  ASSERT_EQ(model->landmarks.size(), landmarks.size());
+
+  // The segments, each named, created and defined on its calibration page.
+  ClickTab(0);
+  CHybridModelPP& segments = *Bar().SegmentsPage();
+  const std::map<std::string, CHybridSegmentKSXPP::Item> roles = {
+      {"Lateral Proximal", CHybridSegmentKSXPP::kLateralProximal}, {"Medial Proximal", CHybridSegmentKSXPP::kMedialProximal},
+      {"Proximal Joint", CHybridSegmentKSXPP::kProximalJoint},     {"Lateral Distal", CHybridSegmentKSXPP::kLateralDistal},
+      {"Medial Distal", CHybridSegmentKSXPP::kMedialDistal},       {"Distal Joint", CHybridSegmentKSXPP::kDistalJoint}};
+  const Statement* mass = Find(shipped, "Set_Model_Metric", "METRIC_NAME", "Mass");
+  ASSERT_NE(mass, nullptr);
+  for (const char* name : {"RPV", "RTH", "RSK"}) {
+    SCOPED_TRACE(name);
+    const Statement* segment = Find(shipped, "HYBRID_SEGMENT", "NAME", name);
+    ASSERT_NE(segment, nullptr);
+    TypeInto(segments.NameBox(), name);
+    // The first segment asks for the subject's mass.
+    if (model->GetSubjectMass() == -999999.0 || model->GetSubjectMass() == 0.0) {
+      OnNextModal([value = mass->Item("METRIC_VALUE")](QWidget* modal) {
+        auto* edit = modal->findChild<QLineEdit*>(Q(Id(1012)));
+        if (edit != nullptr) edit->setText(Q(value));
+        if (auto* ok = modal->findChild<QPushButton*>(Q(Id(1)))) ok->click();
+      });
+    }
+    ClickButton(segments, 1060);  // Create
+    CHybridSegmentKSXPP* page = segments.CalibrationPage(name);
+    ASSERT_NE(page, nullptr) << "Create opens the segment's calibration page";
+    ASSERT_TRUE(page->isVisible());
+    const std::vector<std::string> kinds = Split(segment->Item("REFERENCE_OBJECT"), '+');
+    const std::vector<std::string> values = Split(segment->Item("REFERENCE_OBJECT_NAMES"), '+');
+    ASSERT_EQ(kinds.size(), values.size());
+    for (size_t i = 0; i < kinds.size(); ++i) {
+      auto role = roles.find(kinds[i]);
+      if (role != roles.end()) Choose(page->ItemBox(role->second), values[i]);
+    }
+    // A radius the markers do not give is the template's metric, typed into its box.
+    for (size_t i = 0; i < kinds.size(); ++i) {
+      if (kinds[i] != "Proximal Radius" && kinds[i] != "Distal Radius") continue;
+      const Statement* metric = Find(shipped, "Set_Model_Metric", "METRIC_NAME", values[i]);
+      if (metric == nullptr) continue;
+      QLineEdit* box = page->RadiusBox(kinds[i] == "Proximal Radius");
+      ASSERT_TRUE(box->isEnabled()) << kinds[i];
+      TypeInto(box, metric->Item("METRIC_VALUE"));
+    }
+    for (const std::string& tracking : Split(segment->Item("TRACKING_NAMES"), '+')) ClickRow(page->TrackingList(), tracking);
+    if (std::stod(segment->Item("DEPTH")) != 0.0) TypeInto(page->DepthBox(), segment->Item("DEPTH"));
+    EXPECT_EQ(Bar().ScrollArea()->HorizontalBar()->maximum(), 0) << "the calibration page fits the bar";
+    ClickButton(*page, 1383);  // Close Tab
+  }
+  ClickButton(segments, 1246);  // Build Model
+  for (const char* name : {"RPV", "RTH", "RSK"}) {
+    auto* segment = dynamic_cast<CSegment_Hybrid_Base*>(model->FindBodySegment(name));
+    ASSERT_NE(segment, nullptr) << name;
+    EXPECT_TRUE(segment->isBuilt) << name;
+  }
+
+  // Model > Save Model Template: the three segments as the shipped template has them.
+  dialogs.savePath = settings.folder.File("built.mdh");
+  frame->Action(kw::app::kCmdSaveModelTemplate)->trigger();
+  const std::vector<Statement> saved = ReadTemplate(dialogs.savePath);
+  for (const char* name : {"RPV", "RTH", "RSK"}) {
+    const Statement* built = Find(saved, "HYBRID_SEGMENT", "NAME", name);
+    ASSERT_NE(built, nullptr) << name;
+    EXPECT_EQ(built->text, Find(shipped, "HYBRID_SEGMENT", "NAME", name)->text) << name;
+  }
+}
