@@ -45,6 +45,7 @@
 #include "modelbuilder/ui/pointer_dialogs.h"
 #include "modelbuilder/ui/pointer_post_processing_pages.h"
 #include "models/classic/builder/classic_builder_windows.h"
+#include "models/core/model_results.h"
 #include "app/workspace_choice_dialogs.h"
 #include "controls/results_windows.h"
 #include "core/settings.h"
@@ -114,6 +115,16 @@ class FrameModes : public DocumentWindowFrame {
     if (frame_.WorkspaceStatusBar() != nullptr) frame_.WorkspaceStatusBar()->UpdateStatus();
   }
   void UpdateMainToolbarState() override { frame_.UpdateCommandUi(); }
+  // The "Build Model Results" window: the mode's model's last build.
+  void ClearBuildModelResults() override {
+    if (frame_.BuildModelResults() != nullptr) frame_.BuildModelResults()->Clear();
+  }
+  void AppendBuildModelResults(IWorkspaceLinkModel& model) override {
+    CProcessingResultsModelessDlg* window = frame_.BuildModelResults();
+    if (window == nullptr || model.BuildLog() == nullptr) return;
+    window->AppendMessages(*model.BuildLog());
+    if (window->isVisible()) window->Refresh();
+  }
   void SelectModeTab(int32_t mode) override {
     if (mode != frame_.CurrentMode()) frame_.SwitchToMode(mode, false);
   }
@@ -199,6 +210,9 @@ class FrameViews : public IWorkspaceViews {
     kw::models::classic::builder::ClassicBuilderWindows* classic = kw::models::classic::builder::ClassicWindows();
     const bool classicShown = classic != nullptr && classic->ShowBuilderDialogs(show) && show;
     kw::modelbuilder::BuilderWindows().ShowBar(show && !classicShown);
+  }
+  void ShowSubjectDataPage() override {
+    kw::modelbuilder::BuilderWindows().ShowPageAndRefresh(kw::modelbuilder::BuilderSheet::SubjectData);
   }
   void RebuildTargetTree() override {
     if (kw::models::classic::builder::ClassicBuilderWindows* classic = kw::models::classic::builder::ClassicWindows())
@@ -289,6 +303,35 @@ void ShowResultsModal(QWidget* parent, const std::string& title, const CProcessi
 }
 
 }  // namespace
+
+// What the models report goes to the "Build Model Results" window (shown when a build or a pose
+// has something to say); a template's errors are shown in their own modal results.
+class FrameModelResults : public IModelResultsWindow {
+ public:
+  explicit FrameModelResults(CMainFrame& frame) : frame_(frame) {}
+  void Clear() override {
+    if (CProcessingResultsModelessDlg* window = frame_.BuildModelResults()) window->Clear();
+  }
+  void Append(const CProcessingLog& log) override {
+    CProcessingResultsModelessDlg* window = frame_.BuildModelResults();
+    if (window == nullptr) return;
+    window->AppendMessages(log);
+    if (window->isVisible()) window->Refresh();
+  }
+  void Show() override {
+    CProcessingResultsModelessDlg* window = frame_.BuildModelResults();
+    if (window == nullptr) return;
+    window->Refresh();
+    window->show();
+    window->raise();
+  }
+  void ShowModal(const std::string& title, const CProcessingLog& log) override {
+    ShowResultsModal(QApplication::activeWindow(), title, log);
+  }
+
+ private:
+  CMainFrame& frame_;
+};
 
 // The view-options command's frame line goes to the report view.
 class ReportFrameLine : public IView2dFrameLine {
@@ -671,6 +714,7 @@ ProgramSession::~ProgramSession() {
   runProgress_.reset();
   kw::pipeline::SetCommandHelp({});
   if (frameLine_) SetView2dFrameLine(previousFrameLine_);
+  if (modelResults_) kw::models::SetModelResults(previousModelResults_);
   kw::reports::SetDrawingProblemReporter(nullptr);
   kw::datatree::SetGraphPanes(nullptr);
   CMainFrame::SetView2dFactory(nullptr);
@@ -691,6 +735,8 @@ void ProgramSession::AttachFrame(CMainFrame& frame) {
   previousModes_ = kw::document::SetFrame(modes_.get());
   views_ = std::make_unique<FrameViews>(frame);
   previousViews_ = kw::workspace::SetViews(views_.get());
+  modelResults_ = std::make_unique<FrameModelResults>(frame);
+  previousModelResults_ = kw::models::SetModelResults(modelResults_.get());
   // The simulation mode's own panes: the simulation bar in the slider pane as the 3D view's frame
   // driver and the simulation scene; leaving the mode gives the frames back to the animation bar.
   frame.modeSwitched = [](int previous, int mode) {

@@ -16,6 +16,7 @@
 #include <QScrollBar>
 #include <QTabBar>
 #include <QTabWidget>
+#include <QTableWidget>
 #include <QTest>
 
 #include <deque>
@@ -28,10 +29,12 @@
 #include "app/application_modes.h"
 #include "app/kestrova_application.h"
 #include "app/main_frame.h"
+#include "app/main_menu.h"
 #include "app/mode_tab_bar.h"
 #include "app/model_document_commands.h"
 #include "controls/object_names.h"
 #include "controls/resizable_bases.h"
+#include "controls/results_windows.h"
 #include "controls/scroll_dialog_bar.h"
 #include "models/hybrid/hybrid_model.h"
 #include "modelbuilder/ui/hybrid_model_bar.h"
@@ -45,6 +48,7 @@
 
 using kw::app::CKestrovaApp;
 using kw::app::ProgramSession;
+using kw::app::ID_VIEW_BUILD_MODEL_RESULTS;
 using kw::modelbuilder::BuilderSheet;
 using namespace kw::modelbuilder::ui;
 namespace fs = std::filesystem;
@@ -343,4 +347,44 @@ TEST_F(ModelBuilderWindowsTest, ThePagesBuildTheShippedPelvisThighAndShank) {
     ASSERT_NE(built, nullptr) << name;
     EXPECT_EQ(built->text, Find(shipped, "HYBRID_SEGMENT", "NAME", name)->text) << name;
   }
+}
+
+// Model > Apply Model Template on the Models tab: the Segments page lists the template's segments
+// and "Build Model Results" holds their build at once; another tab takes the builder's windows
+// away and the Models tab brings them back.
+TEST_F(ModelBuilderWindowsTest, AnAppliedTemplateShowsItsSegmentsAtOnce) {
+  const std::vector<Statement> shipped = ReadTemplate((kSamples / "lower_body.mdh").string());
+  std::vector<std::string> names = {"LAB"};
+  for (const Statement& statement : shipped)
+    if (statement.command == "HYBRID_SEGMENT") names.push_back(statement.Item("NAME"));
+  Start({Standing(), Walking()});
+  ClickModeTab("Models");
+  CreateModelOnTheStandingTrial(*frame, dialogs);
+  ASSERT_NE(g_pWorkspaceModelList->currentModel, nullptr) << "no model was created";
+  dialogs.openFiles = {(kSamples / "lower_body.mdh").string()};
+  frame->Action(kw::app::kCmdApplyModelTemplate)->trigger();
+  QApplication::processEvents();
+  const auto listed = [&] {
+    std::vector<std::string> rows;
+    QTableWidget* list = Bar().SegmentsPage()->List();
+    for (int r = 0; r < list->rowCount(); ++r) rows.push_back(list->item(r, 0)->text().toStdString());
+    return rows;
+  };
+  ASSERT_TRUE(Bar().isVisible());
+  EXPECT_TRUE(Bar().SegmentsPage()->isVisible());
+  EXPECT_EQ(listed(), names);
+  frame->Action(ID_VIEW_BUILD_MODEL_RESULTS)->trigger();
+  CProcessingResultsModelessDlg* results = frame->BuildModelResults();
+  ASSERT_TRUE(results->isVisible());
+  std::string text;
+  for (const CProcessingLogEntry& entry : results->Messages().Entries()) text += entry.text + "\n";
+  for (const std::string& name : names)
+    if (name != "LAB") EXPECT_NE(text.find(name), std::string::npos) << name << " is not in the results:\n" << text;
+  results->hide();
+
+  ClickModeTab("Signals and Events");
+  EXPECT_FALSE(Bar().isVisible()) << "the builder's bar belongs to the Models tab";
+  ClickModeTab("Models");
+  EXPECT_TRUE(Bar().isVisible());
+  EXPECT_EQ(listed(), names);
 }
