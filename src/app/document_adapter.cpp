@@ -115,6 +115,7 @@ class FrameModes : public DocumentWindowFrame {
     if (frame_.WorkspaceStatusBar() != nullptr) frame_.WorkspaceStatusBar()->UpdateStatus();
   }
   void UpdateMainToolbarState() override { frame_.UpdateCommandUi(); }
+  void ApplyModelBuilderViewType() override { frame_.ApplyModelBuilderViewType(); }
   // The "Build Model Results" window: the mode's model's last build.
   void ClearBuildModelResults() override {
     if (frame_.BuildModelResults() != nullptr) frame_.BuildModelResults()->Clear();

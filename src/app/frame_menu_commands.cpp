@@ -118,6 +118,7 @@ void CMainFrame::RegisterMenuSwitches() {
            }
            view->SceneRef().RequestSceneMode(type);
            view->update();
+           if (mode_ == MODE_MODEL_BUILDER && type <= kw::view3d::kSceneAnimation) modelBuilderViewType_ = type;
          },
          [this, type](int, CommandUpdate& u) {
            kw::view3d::CView3d* view = GlView(view3d_);
@@ -160,4 +161,10 @@ void CMainFrame::RegisterMenuSwitches() {
     }
     ShowMessageBox(NotAvailableText(id), nullptr, 0, kSwitchInfoBox);
   });
+}
+
+void CMainFrame::ApplyModelBuilderViewType() {
+  static const int kViewCommands[4] = {32919, 32921, 32920, 32922};  // frontal, sagittal, perspective, animation
+  const int type = modelBuilderViewType_ >= 0 && modelBuilderViewType_ <= 3 ? modelBuilderViewType_ : 0;
+  router_.Dispatch(kViewCommands[type]);
 }

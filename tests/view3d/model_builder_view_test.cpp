@@ -1,0 +1,109 @@
+// The Models tab's 3D view on an X server: the model of the sample26 standing trial, built from the
+// shipped template through the Model menu, is drawn at once.
+#include <gtest/gtest.h>
+
+#include <QDialog>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QTabBar>
+#include <QTest>
+
+#include <cstdlib>
+#include <deque>
+#include <filesystem>
+
+#include "app/document_adapter.h"
+#include "app/kestrova_application.h"
+#include "app/main_frame.h"
+#include "app/mode_tab_bar.h"
+#include "app/model_document_commands.h"
+#include "controls/object_names.h"
+#include "support/recording_draw_sink.h"
+#include "support/shell_test_support.h"
+#include "view3d/view3d.h"
+#include "workspace/file_list.h"
+#include "workspace/workspace_model.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+const fs::path kSample26 = fs::path(KESTROVA_TESTDATA) / "c3d" / "c3d.org" / "sample26";
+const fs::path kSamples = KESTROVA_SAMPLES;
+
+class TemplateDialogs : public kw::app::ModelDocumentDialogs {
+ public:
+  std::deque<std::string> openFiles;
+  std::optional<std::string> ChooseModelFileToOpen(const ModelFileDialogRequest&) override {
+    if (openFiles.empty()) return std::nullopt;
+    std::string path = openFiles.front();
+    openFiles.pop_front();
+    return path;
+  }
+};
+
+class ModelBuilderViewTest : public ShellTest {
+ protected:
+  ModelBuilderViewTest() { CMainFrame::SetView3dFactory([](QWidget* parent) { return kw::view3d::CreateView3d(parent); }); }
+  ~ModelBuilderViewTest() override { CMainFrame::SetView3dFactory({}); }
+  void TearDown() override { app.ExitInstance(); }
+
+  std::unique_ptr<kw::app::ProgramSession> session = std::make_unique<kw::app::ProgramSession>();
+  TemplateDialogs dialogs;
+  kw::app::CKestrovaApp app;
+};
+
+TEST_F(ModelBuilderViewTest, TheAppliedTemplatesSegmentsAreDrawnAtOnce) {
+  const std::string standing = (kSample26 / "Standing_Hybrid_2.c3d").string();
+  const std::string walking = (kSample26 / "Walking_Hybrid_2.c3d").string();
+  if (!fs::exists(standing) || !fs::exists(walking)) GTEST_SKIP() << "no sample26 trials under " << kSample26;
+  if (!kw::view3d::CanShowOpenGLView()) GTEST_SKIP() << "no OpenGL view on this platform";
+  kw::app::CKestrovaApp::Options options;
+  options.showWindow = true;
+  options.document = &session->Adapter();
+  options.programFolder = settings.folder.path();
+  options.frameCreated = [this](CMainFrame& created) {
+    session->AttachFrame(created);
+    session->SetDialogs(&dialogs);
+  };
+  ASSERT_TRUE(app.InitInstance({"kestrova", "-nologo", standing, walking}, options));
+  CMainFrame* frame = app.MainFrame();
+  frame->resize(1280, 1024);
+  ASSERT_TRUE(QTest::qWaitForWindowExposed(frame));
+  auto* view = dynamic_cast<kw::view3d::CView3d*>(frame->View3d());
+  ASSERT_NE(view, nullptr);
+  QTabBar* tabs = frame->ModeTabBar()->Tabs();
+  for (int i = 0; i < tabs->count(); ++i)
+    if (tabs->tabText(i) == "Models") QTest::mouseClick(tabs, Qt::LeftButton, {}, tabs->tabRect(i).center());
+  // Model > Create > Hybrid Model from C3DFile on the open standing trial: its copy.
+  dialogs.openFiles = {standing, (kSamples / "lower_body.mdh").string()};
+  OnNextModal([](QWidget* clash) {
+    if (auto* append = clash->findChild<QRadioButton*>(QString::fromStdString(kw::controls::ControlName(1215)))) append->click();
+    if (auto* ok = clash->findChild<QPushButton*>(QString::fromStdString(kw::controls::ControlName(1)))) ok->click();
+    OnNextModal([](QWidget* assignment) {
+      if (auto* dialog = qobject_cast<QDialog*>(assignment)) dialog->reject();
+    });
+  });
+  frame->Action(kw::app::kCmdCreateHybridModel)->trigger();
+  ASSERT_NE(g_pWorkspaceModelList->currentModel, nullptr);
+  frame->Action(kw::app::kCmdApplyModelTemplate)->trigger();
+  QTest::qWait(100);
+
+  // The frame the view draws: the segments' shapes (the geometry files are not there), the
+  // standing trial's markers and the landmarks; not the empty workspace's three origin spheres.
+  RecordingDrawSink first, sink;
+  view->SceneRef().Render(first, RenderMode::Normal, 800, 600);
+  view->SceneRef().Render(sink, RenderMode::Normal, 800, 600);
+  const int segments = static_cast<int>(g_pWorkspaceModelList->currentModel->SegmentCount()) - 1;
+  ASSERT_GE(segments, 7);
+  EXPECT_EQ(sink.Count("material 0.8 0.8 0.8 0.6"), 1) << "the segments' translucent shapes";
+  EXPECT_GE(sink.Count("cylinder "), segments);
+  EXPECT_EQ(sink.Count("sphere 0.1 25 25"), 0) << "the empty workspace is drawn";
+  EXPECT_GE(sink.Count("sphere 0.02 10 10"), 30) << "the standing trial's markers";
+  const QImage picture = view->CaptureImage();
+  if (const char* folder = std::getenv("KESTROVA_SCREENSHOTS")) {
+    picture.save(QString(folder) + "/model_builder_view.png");
+    frame->grab().save(QString(folder) + "/model_builder_frame.png");
+  }
+}
+
+}  // namespace
