@@ -247,7 +247,7 @@ class CMainFrame : public QMainWindow, public kw::app::IShellModes {
     QToolBar* small = nullptr;
     QToolBar* large = nullptr;
   };
-  std::array<ToolBarPair, 6> toolBars_{};
+  std::array<ToolBarPair, 7> toolBars_{};
   bool toolBarsShown_ = true;
   bool toolBarRebuildPending_ = false;
   bool toolBarRebuildGuard_ = false;

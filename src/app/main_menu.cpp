@@ -252,7 +252,7 @@ std::string KeyCommandTitle(int id) {
       {33012, "View Quorvin Report Graphs Page 3"},  {33053, "Toggle View RT Full Screen"},
       {33024, "Force Platform Parameters"},          {33035, "Modify Force Platform Parameters"},
       {33033, "Force Platform Locator"},             {33034, "Modify Quorvin Rod Dimensions"},
-      {33056, "Force Structure Parameters"},
+      {33056, "Force Structure Parameters"},          {33045, "Model Wizard"},
   };
   auto it = titles.find(id);
   return it == titles.end() ? CommandPrompt(id) : it->second;

@@ -18,6 +18,7 @@
 #include <QTabWidget>
 #include <QTableWidget>
 #include <QTest>
+#include <QToolBar>
 
 #include <deque>
 #include <filesystem>
@@ -39,6 +40,7 @@
 #include "models/hybrid/hybrid_model.h"
 #include "modelbuilder/ui/hybrid_model_bar.h"
 #include "modelbuilder/ui/landmark_pages.h"
+#include "modelbuilder/ui/model_wizard.h"
 #include "modelbuilder/ui/segment_calibration_page.h"
 #include "modelbuilder/ui/segments_page.h"
 #include "program_session_fixture.h"
@@ -387,4 +389,42 @@ TEST_F(ModelBuilderWindowsTest, AnAppliedTemplateShowsItsSegmentsAtOnce) {
   ClickModeTab("Models");
   EXPECT_TRUE(Bar().isVisible());
   EXPECT_EQ(listed(), names);
+}
+
+// The "Model" wizard from its button on the Models tab's tool bar: a saved standing trial and the
+// shipped template give the model.
+TEST_F(ModelBuilderWindowsTest, TheModelWizardOpensFromTheModelsToolBar) {
+  Start({Walking()});
+  ClickModeTab("Models");
+  QToolBar* bar = frame->ActiveToolBar(6);
+  ASSERT_NE(bar, nullptr);
+  ASSERT_TRUE(bar->isVisible()) << "the wizard's tool bar belongs to the Models tab";
+  QWidget* button = bar->widgetForAction(frame->Action(kw::app::kCmdShowStaticModelSheet));
+  ASSERT_NE(button, nullptr);
+  QTest::mouseClick(button, Qt::LeftButton);
+  CModelWizardPropertySheet* wizard = Bar().ModelWizard();
+  ASSERT_TRUE(wizard->isVisible());
+  CStaticModelMethodPP* method = wizard->MethodPage();
+  ASSERT_NE(method, nullptr);
+  QTest::mouseClick(method->SavedFileChoice(), Qt::LeftButton);
+  ASSERT_TRUE(method->CalibrationFileEdit()->isVisible());
+  QTest::keyClicks(method->CalibrationFileEdit(), Q(Standing()));
+  QTest::keyClicks(method->TemplateEdit(), Q((kSamples / "lower_body.mdh").string()));
+  auto* next = method->findChild<QPushButton*>(Q(Id(2078)));
+  ASSERT_NE(next, nullptr);
+  // The new model is offered to the open walk in "Assign Models to Motion Data": left as it is.
+  OnNextModal([](QWidget* modal) {
+    EXPECT_EQ(modal->windowTitle().toStdString(), "Assign Models to Motion Data");
+    if (auto* dialog = qobject_cast<QDialog*>(modal)) dialog->reject();
+  });
+  QTest::mouseClick(next, Qt::LeftButton);
+  QApplication::processEvents();
+  EXPECT_FALSE(wizard->isVisible());
+  auto* model = g_pWorkspaceModelList != nullptr ? dynamic_cast<LinkModel_Hybrid*>(g_pWorkspaceModelList->currentModel)
+                                                 : nullptr;
+  ASSERT_NE(model, nullptr) << "the wizard made no model";
+  EXPECT_EQ(model->GetName(), Standing());
+  EXPECT_NE(model->FindBodySegment("RSK"), nullptr) << "the template's segments";
+  ClickModeTab("Workspace");
+  EXPECT_FALSE(bar->isVisible());
 }
