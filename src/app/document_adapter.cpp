@@ -41,6 +41,7 @@
 #include "modelbuilder/ui/device_dialogs.h"
 #include "modelbuilder/ui/digitizing_pages.h"
 #include "modelbuilder/ui/gait_windows.h"
+#include "modelbuilder/ui/ik_constraints_page.h"
 #include "modelbuilder/ui/hybrid_model_bar.h"
 #include "modelbuilder/ui/pointer_dialogs.h"
 #include "modelbuilder/ui/pointer_post_processing_pages.h"
@@ -851,8 +852,21 @@ void ProgramSession::AttachModelBuilder(CMainFrame& frame) {
   // host holds nothing, so it outlives no one.
   static ModelBarHost modelBarHost;
   CreateModelBar(frame, &modelBarHost);
-  // The conventional gait model's marker bar and the Helen Hayes and Coda marker dialogs.
+  // The conventional gait model's marker bar and the Helen Hayes and Coda marker dialogs; the bar's
+  // "Segment Properties" opens the classic models' dialog on the segment bar's segment.
   kw::modelbuilder::ui::AttachGaitWindows(frame, bar->GetScene());
+  if (kw::modelbuilder::ui::CModelVCMAssignTgtsDlgBar* gaitBar = kw::modelbuilder::ui::ConventionalGaitBar()) {
+    gaitBar->openSegmentProperties = [gaitBar, segmentBar] {
+      kw::models::classic::builder::CSegmentPropertiesDialog dialog(segmentBar->CurrentSegment(), gaitBar);
+      dialog.exec();
+    };
+  }
+  // The IK Constraints page names a new or renamed linkage in the "Create Linkage" dialog.
+  bar->ConstraintsPage()->askLinkageName = [bar] {
+    kw::models::classic::builder::CLinkageNameDialog dialog(bar);
+    dialog.exec();
+    return dialog.linkageName;
+  };
   kw::modelbuilder::ui::AttachDeviceDialogs(frame);
 }
 

@@ -11,6 +11,8 @@
 #include <QDialog>
 #include <QLineEdit>
 #include <QListWidget>
+#include <QMenu>
+#include <QMenuBar>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QScrollBar>
@@ -33,6 +35,7 @@
 #include "app/main_menu.h"
 #include "app/mode_tab_bar.h"
 #include "app/model_document_commands.h"
+#include "controls/input_dialogs.h"
 #include "controls/object_names.h"
 #include "controls/resizable_bases.h"
 #include "controls/results_windows.h"
@@ -46,6 +49,7 @@
 #include "program_session_fixture.h"
 #include "support/shell_test_support.h"
 #include "workspace/file_list.h"
+#include "workspace/model_factory.h"
 #include "workspace/workspace_model.h"
 
 using kw::app::CKestrovaApp;
@@ -427,4 +431,82 @@ TEST_F(ModelBuilderWindowsTest, TheModelWizardOpensFromTheModelsToolBar) {
   EXPECT_NE(model->FindBodySegment("RSK"), nullptr) << "the template's segments";
   ClickModeTab("Workspace");
   EXPECT_FALSE(bar->isVisible());
+}
+
+namespace {
+
+// The item of the Model > Create (Add Static Calibration File) > Legacy Models menu.
+QAction* LegacyModelsItem(CMainFrame& frame, int id) {
+  const auto submenu = [](QMenu* menu, const QString& text) -> QMenu* {
+    for (QAction* action : menu->actions())
+      if (action->menu() != nullptr && action->text().remove('&').startsWith(text)) return action->menu();
+    return nullptr;
+  };
+  for (QAction* top : frame.menuBar()->actions()) {
+    if (top->menu() == nullptr || top->text() != "&Model") continue;
+    QMenu* create = submenu(top->menu(), "Create");
+    QMenu* legacy = create != nullptr ? submenu(create, "Legacy Models") : nullptr;
+    if (legacy == nullptr) return nullptr;
+    for (QAction* item : legacy->actions())
+      if (item == frame.Action(id)) return item;
+  }
+  return nullptr;
+}
+
+// Answers the model-name dialog (235) or the calibration-file dialog (237) the next action opens,
+// then leaves the new model unassigned in "Assign Models to Motion Data".
+void AnswerModelDialogs(const std::string& name, const std::string& trial) {
+  OnNextModal([name, trial](QWidget* modal) {
+    if (auto* calibration = dynamic_cast<CEnterModelNameAndCalibration*>(modal)) {
+      calibration->choosePath = [trial](const std::string&) { return trial; };
+      calibration->findChild<QPushButton*>(Q(Id(1227)))->click();  // Browse
+    } else if (auto* edit = modal->findChild<QLineEdit*>(Q(Id(1224)))) {
+      edit->setText(Q(name));
+    }
+    if (auto* ok = modal->findChild<QPushButton*>(Q(Id(1)))) ok->click();
+    OnNextModal([](QWidget* next) {
+      if (auto* dialog = qobject_cast<QDialog*>(next)) dialog->reject();
+    });
+  });
+}
+
+IWorkspaceLinkModel* ModelOfKind(LinkModelKind kind) {
+  for (IWorkspaceLinkModel* model : CWorkspaceModelList::Models(g_pWorkspaceFileList->objectList))
+    if (model->Kind() == kind) return model;
+  return nullptr;
+}
+
+}  // namespace
+
+// Each classic model has its item in Legacy Models, and the item makes the model.
+TEST_F(ModelBuilderWindowsTest, TheLegacyModelsMenuMakesEachClassicModel) {
+  Start({Walking()});
+  ClickModeTab("Models");
+  struct Creator {
+    int id;
+    LinkModelKind kind;
+    bool fromTrial;
+  };
+  const Creator creators[] = {{kw::app::kCmdCreate6DofModel, LinkModelKind::KSX, true},
+                              {kw::app::kCmdCreate2DModel, LinkModelKind::K2D, true},
+                              {kw::app::kCmdCreateKinArmModel, LinkModelKind::KinArm, false},
+                              {kw::app::kCmdCreateJumpModel, LinkModelKind::Jump, false},
+                              {kw::app::kCmdCreateBalanceModel, LinkModelKind::Balance, false},
+                              {kw::app::kCmdCreateArmModel, LinkModelKind::Arm, false}};
+  int made = 0;
+  for (const Creator& creator : creators) {
+    SCOPED_TRACE(kw::workspace::LinkModelKindName(creator.kind));
+    QAction* item = LegacyModelsItem(*frame, creator.id);
+    ASSERT_NE(item, nullptr) << "no Legacy Models item";
+    ASSERT_TRUE(item->isEnabled());
+    // The calibrated models take the standing trial; a second one would clash with the first.
+    if (creator.fromTrial && made > 0) frame->Action(kw::app::kCmdCloseModel)->trigger();
+    AnswerModelDialogs("model " + std::to_string(++made), Standing());
+    item->trigger();
+    QApplication::processEvents();
+    IWorkspaceLinkModel* model = ModelOfKind(creator.kind);
+    ASSERT_NE(model, nullptr) << "the item made no model";
+    EXPECT_EQ(g_pWorkspaceModelList->currentModel, model);
+    EXPECT_EQ(model->GetName(), creator.fromTrial ? Standing() : "model " + std::to_string(made));
+  }
 }
