@@ -21,6 +21,7 @@
 #include <QTableWidget>
 #include <QTest>
 #include <QToolBar>
+#include <QTimer>
 
 #include <deque>
 #include <filesystem>
@@ -40,8 +41,13 @@
 #include "controls/resizable_bases.h"
 #include "controls/results_windows.h"
 #include "controls/scroll_dialog_bar.h"
+#include "controls/model_combo_boxes.h"
+#include "models/classic/builder/classic_builder_windows.h"
+#include "models/core/classic_segment.h"
 #include "models/hybrid/hybrid_model.h"
+#include "modelbuilder/ui/gait_windows.h"
 #include "modelbuilder/ui/hybrid_model_bar.h"
+#include "modelbuilder/ui/ik_constraints_page.h"
 #include "modelbuilder/ui/landmark_pages.h"
 #include "modelbuilder/ui/model_wizard.h"
 #include "modelbuilder/ui/segment_calibration_page.h"
@@ -470,6 +476,20 @@ void AnswerModelDialogs(const std::string& name, const std::string& trial) {
   });
 }
 
+// Runs action on the modal window of that name once it is up.
+void OnNextModalNamed(const std::string& name, std::function<void(QWidget*)> action) {
+  auto* timer = new QTimer(qApp);
+  timer->setInterval(5);
+  QObject::connect(timer, &QTimer::timeout, timer, [timer, name, action = std::move(action)] {
+    QWidget* modal = QApplication::activeModalWidget();
+    if (modal == nullptr || modal->objectName().toStdString() != name) return;
+    timer->stop();
+    timer->deleteLater();
+    action(modal);
+  });
+  timer->start();
+}
+
 IWorkspaceLinkModel* ModelOfKind(LinkModelKind kind) {
   for (IWorkspaceLinkModel* model : CWorkspaceModelList::Models(g_pWorkspaceFileList->objectList))
     if (model->Kind() == kind) return model;
@@ -509,4 +529,106 @@ TEST_F(ModelBuilderWindowsTest, TheLegacyModelsMenuMakesEachClassicModel) {
     EXPECT_EQ(g_pWorkspaceModelList->currentModel, model);
     EXPECT_EQ(model->GetName(), creator.fromTrial ? Standing() : "model " + std::to_string(made));
   }
+}
+
+// The six-degree-of-freedom model's segment bar on the Models tab: Add names a segment in the
+// new-segment dialog, and Build Model asks for the radius of an end that has one marker.
+TEST_F(ModelBuilderWindowsTest, TheClassicSegmentBarAsksForTheNewSegmentAndItsRadius) {
+  Start({Walking()});
+  ClickModeTab("Models");
+  AnswerModelDialogs("", Standing());
+  LegacyModelsItem(*frame, kw::app::kCmdCreate6DofModel)->trigger();
+  auto* model = dynamic_cast<LinkModelWithStaticBase*>(ModelOfKind(LinkModelKind::KSX));
+  ASSERT_NE(model, nullptr);
+  auto* bar = dynamic_cast<kw::models::classic::builder::CSegmentDialogBar*>(frame->Bar(CMainFrame::kSegmentBar));
+  ASSERT_NE(bar, nullptr);
+  ASSERT_TRUE(bar->isVisible()) << "the segment bar of the classic model";
+  EXPECT_FALSE(Bar().isVisible());
+
+  // Add: "Create a New Segment" (132) takes the typed code, and the subject's mass is asked for
+  // (212) before the segment is made.
+  OnNextModal([](QWidget* modal) {
+    EXPECT_EQ(modal->objectName().toStdString(), kw::controls::DialogName(132));
+    auto* name = modal->findChild<QComboBox*>(Q(Id(1007)));
+    if (name != nullptr) name->setEditText("rth");
+    OnNextModalNamed(kw::controls::DialogName(212), [](QWidget* mass) {
+      if (auto* edit = mass->findChild<QLineEdit*>(Q(Id(1012)))) edit->setText("52");
+      if (auto* ok = mass->findChild<QPushButton*>(Q(Id(1)))) ok->click();
+    });
+    if (auto* ok = modal->findChild<QPushButton*>(Q(Id(1009)))) ok->click();
+  });
+  auto* add = bar->findChild<QPushButton*>(Q(Id(1060)));
+  ASSERT_NE(add, nullptr);
+  QTest::mouseClick(add, Qt::LeftButton);
+  CSegment* thigh = dynamic_cast<CSegment*>(model->FindSegment("RTH"));
+  ASSERT_NE(thigh, nullptr) << "Add made no segment";
+  ASSERT_EQ(bar->CurrentSegment(), model->FindSegmentIndex("RTH"));
+  EXPECT_DOUBLE_EQ(model->GetSubjectMass(), 52.0);
+
+  // Three end markers and three tracking markers; the proximal end has one marker, so Build Model
+  // asks for its radius (151).
+  const auto pick = [&](int end, const char* label) {
+    CTargetsComboBox* picker = bar->EndPicker(end);
+    const int index = picker->findText(label);
+    ASSERT_GE(index, 0) << label;
+    picker->setCurrentIndex(index);
+    emit picker->activated(index);
+  };
+  pick(CSegment::kLateralDistal, "R_KNEE_LAT");
+  pick(CSegment::kMedialDistal, "R_KNEE_MED");
+  pick(CSegment::kLateralProximal, "R_ASIS");
+  for (const char* marker : {"R_THIGH_1", "R_THIGH_2", "R_THIGH_3"})
+    bar->TrackingList()->findItems(marker, Qt::MatchFixedString).front()->setSelected(true);
+  OnNextModal([](QWidget* modal) {
+    EXPECT_EQ(modal->objectName().toStdString(), kw::controls::DialogName(151));
+    if (auto* radius = modal->findChild<QLineEdit*>(Q(Id(1075)))) radius->setText("0.08");
+    if (auto* ok = modal->findChild<QPushButton*>(Q(Id(1)))) ok->click();
+  });
+  QTest::mouseClick(bar->findChild<QPushButton*>(Q(Id(1083))), Qt::LeftButton);
+  EXPECT_FLOAT_EQ(thigh->modelFileProximalRadius, 0.08f);
+  EXPECT_EQ(bar->ProximalRadius()->text().trimmed(), "0.0800");
+}
+
+// The conventional gait model's marker bar: "Segment Properties" opens the segment properties
+// dialog (211).
+TEST_F(ModelBuilderWindowsTest, TheGaitModelsBarOpensTheSegmentProperties) {
+  Start({Walking()});
+  const std::string script = settings.folder.File("gait_model.kss");
+  std::ofstream(script, std::ios::binary) << "Create_HH_Derived_Model\n/CALIBRATION_FILE=" + Standing() + "\n;\n";
+  session->Adapter().RunScriptFileInWorkshop(script);
+  ASSERT_NE(ModelOfKind(LinkModelKind::VCM), nullptr);
+  ClickModeTab("Models");
+  kw::modelbuilder::ui::CModelVCMAssignTgtsDlgBar* gait = kw::modelbuilder::ui::ConventionalGaitBar();
+  ASSERT_NE(gait, nullptr);
+  ASSERT_TRUE(gait->isVisible());
+  auto* properties = gait->findChild<QPushButton*>(Q(Id(1051)));
+  ASSERT_NE(properties, nullptr);
+  ASSERT_TRUE(properties->isEnabled());
+  std::string opened;
+  OnNextModal([&opened](QWidget* modal) {
+    opened = modal->objectName().toStdString();
+    if (auto* dialog = qobject_cast<QDialog*>(modal)) dialog->reject();
+  });
+  QTest::mouseClick(properties, Qt::LeftButton);
+  EXPECT_EQ(opened, kw::controls::DialogName(211));
+}
+
+// The IK Constraints page's "New Linkage" asks in "Create Linkage" (471); the name's blanks become
+// underscores.
+TEST_F(ModelBuilderWindowsTest, ANewLinkageIsNamedInTheCreateLinkageDialog) {
+  Start({Standing(), Walking()});
+  ClickModeTab("Models");
+  CreateModelOnTheStandingTrial(*frame, dialogs);
+  auto* model = dynamic_cast<LinkModel_Hybrid*>(g_pWorkspaceModelList->currentModel);
+  ASSERT_NE(model, nullptr);
+  QTabWidget* pages = Bar().Sheet(BuilderSheet::Segments)->Tabs();
+  pages->setCurrentWidget(Bar().ConstraintsPage());
+  OnNextModal([](QWidget* modal) {
+    EXPECT_EQ(modal->objectName().toStdString(), kw::controls::DialogName(471));
+    if (auto* edit = modal->findChild<QLineEdit*>(Q(Id(1035)))) edit->setText("right leg");
+    if (auto* ok = modal->findChild<QPushButton*>(Q(Id(1)))) ok->click();
+  });
+  ClickButton(*Bar().ConstraintsPage(), 5259);
+  ASSERT_EQ(model->ikLinks.size(), 1u);
+  EXPECT_EQ(model->ikLinks.front()->name, "right_leg");
 }
