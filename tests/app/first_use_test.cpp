@@ -84,6 +84,7 @@ struct WorkspaceView {
   std::vector<std::string> registered;  // the motion files the file bar lists
   std::vector<std::string> models;
   std::vector<std::string> selected;
+  std::string active;
   int reportPages = 0;
   int reportGraphs = 0;
   bool operator==(const WorkspaceView&) const = default;
@@ -95,7 +96,8 @@ std::ostream& operator<<(std::ostream& out, const WorkspaceView& view) {
     for (const std::string& item : *items) out << " [" << item << "]";
     out << "\n";
   }
-  return out << "report pages " << view.reportPages << ", graphs " << view.reportGraphs << "\n";
+  return out << "active [" << view.active << "], report pages " << view.reportPages << ", graphs " << view.reportGraphs
+             << "\n";
 }
 
 class FirstUseTest : public ShellTest {
@@ -137,6 +139,7 @@ class FirstUseTest : public ShellTest {
     view.registered = files.sortedNames;
     for (IWorkspaceLinkModel* model : CWorkspaceModelList::Models(files.objectList)) view.models.push_back(model->GetName());
     for (int32_t i = 0; i < files.GetSelectedCount(); ++i) view.selected.push_back(files.GetSelectedName(i));
+    if (files.GetActiveFile() != nullptr) view.active = files.GetActiveFile()->GetFileName();
     view.reportPages = session->Adapter().ReportPageEntries();
     for (int32_t i = 0; i < g_pObjList->GetSize(); ++i) view.reportGraphs += dynamic_cast<ReportGraph2D*>(g_pObjList->GetAt(i)) != nullptr;
     return view;
@@ -257,7 +260,8 @@ TEST_F(FirstUseTest, TheGraphOfASignalMarksItsFilesEvents) {
 }
 
 // A workspace with both trials, the model of the standing trial on the walk and a report page
-// reopens as it was saved, from the command line and from File > Open.
+// reopens as it was saved, from the command line and from File > Open: the standing trial (not the
+// last one of the workspace) active and selected.
 TEST_F(FirstUseTest, ASavedWorkspaceReopensAsItWasSaved) {
   Start({Standing(), Walking()});
   {
@@ -271,8 +275,9 @@ TEST_F(FirstUseTest, ASavedWorkspaceReopensAsItWasSaved) {
                       "/X_DATA_NAME=TIME\n/Y_DATA_TYPE=LINK_MODEL_BASED\n/Y_DATA_NAME=RKNEE_ANGLE\n/Y_DATA_COMPONENT=X\n;\n");
     ASSERT_EQ(results.find("Error!"), std::string::npos) << results;
   }
-  session->Adapter().SetSelection(Walking());
+  session->Adapter().SetSelection(Standing());
   const WorkspaceView saved = View();
+  ASSERT_EQ(saved.active, Standing()) << saved;
   ASSERT_EQ(saved.files.size(), 3u) << saved;
   ASSERT_EQ(saved.reportGraphs, 1) << saved;
   const std::string path = settings.folder.File("first_use.kwo");
