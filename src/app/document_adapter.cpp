@@ -749,17 +749,16 @@ void ProgramSession::AttachFrame(CMainFrame& frame) {
     }
     if (mode == kModeSimulation) g_pDocument->ShowSimulationPanes(true);
     // The model builder's panes: the mode's model shows its builder windows (the hybrid model bar,
-    // or a classic model's segment bar and target tree) and hides them again when the mode is
-    // left; the modes after it take their active file from the selection again.
-    if (previous == kModeModelBuilder && mode != kModeModelBuilder) {
-      g_pDocument->ShowModelBuilderPanes(false);
-      if (mode == kModeEventProcessing || mode == kModeReport || mode == kModeWorkspace || mode == kModeQuorvin ||
-          mode == kModeTarvel) {
-        g_pDocument->SetActiveFileFromSelection();
-        g_pDocument->UpdateModelessDialogs();
-      }
-    }
+    // or a classic model's own bars) and hides them again when the mode is left.
+    if (previous == kModeModelBuilder && mode != kModeModelBuilder) g_pDocument->ShowModelBuilderPanes(false);
     if (mode == kModeModelBuilder && previous != kModeModelBuilder) g_pDocument->ShowModelBuilderPanes(true);
+    // The modes of the file selection take their active file from it again, and the windows they
+    // show (the data tree and its graphs among them) follow it.
+    if (mode != previous && (mode == kModeEventProcessing || mode == kModeReport || mode == kModeWorkspace ||
+                             mode == kModeQuorvin || mode == kModeTarvel)) {
+      g_pDocument->SetActiveFileFromSelection();
+      g_pDocument->UpdateModelessDialogs();
+    }
     // The tester's sheet: its compute-dimensions page on every switch while shown; the tester
     // mode turns its pages portrait and shows its trial, the sheet's pages refreshed for it.
     IModeFrame& modes = kw::document::Frame();

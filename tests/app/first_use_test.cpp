@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <QApplication>
+#include <QComboBox>
 #include <QImage>
 #include <QTreeWidget>
 
@@ -17,6 +18,7 @@
 #include <vector>
 
 #include "app/application_modes.h"
+#include "app/dialog_bars.h"
 #include "app/document_adapter.h"
 #include "app/kestrova_application.h"
 #include "app/main_frame.h"
@@ -292,6 +294,42 @@ TEST_F(FirstUseTest, ASavedWorkspaceReopensAsItWasSaved) {
   dialogs.motionFiles = {path};
   ASSERT_TRUE(frame->Router().Dispatch(kw::app::ID_FILE_OPEN));
   EXPECT_EQ(View(), saved) << "from File > Open";
+}
+
+// A signal graphed from the tree follows the active file: choosing the other trial on the file bar
+// graphs that trial's signal in the pane.
+TEST_F(FirstUseTest, TheTreesGraphFollowsTheActiveFile) {
+  Start({Standing(), Walking()});
+  CKestrovaFileDlgBar& fileBar = *frame->FileBar();
+  const auto choose = [&](const std::string& path) {
+    const int index = fileBar.List()->findText(QString::fromStdString(fs::path(path).filename().string()),
+                                               Qt::MatchContains);
+    ASSERT_GE(index, 0) << path;
+    fileBar.List()->setCurrentIndex(index);
+    emit fileBar.List()->activated(index);
+    QApplication::processEvents();
+  };
+  choose(Walking());
+  kw::datatree::ui::CDataTreeDlg& bar = *frame->DataTreeBar();
+  const int32_t heel = bar.Tree().model.FindSignalNode("TARGET", "ORIGINAL", "L_HEEL");
+  ASSERT_GE(heel, 0);
+  bar.ClickNode(heel, true, false);
+  ASSERT_FALSE(Panes().empty());
+  ASSERT_FALSE(Panes().front()->traces.empty());
+  EXPECT_EQ(Panes().front()->traces.front().y.fileName, Walking());
+  choose(Standing());
+  ASSERT_FALSE(Panes().empty());
+  ASSERT_FALSE(Panes().front()->traces.empty()) << "the standing trial has the heel marker too";
+  EXPECT_EQ(Panes().front()->traces.front().y.fileName, Standing());
+  // The other trial chosen on the Workspace tab, where the tree is hidden: the graph follows when
+  // the tree shows again.
+  frame->SwitchToMode(kw::app::MODE_WORKSPACE, false);
+  choose(Walking());
+  frame->SwitchToMode(kw::app::MODE_EVENT_PROCESSING, false);
+  QApplication::processEvents();
+  ASSERT_FALSE(Panes().empty());
+  ASSERT_FALSE(Panes().front()->traces.empty());
+  EXPECT_EQ(Panes().front()->traces.front().y.fileName, Walking());
 }
 
 // A script puts signals into the data tree's graph panes and takes them out again; a sixth pane is
