@@ -322,6 +322,24 @@ TEST_F(ModelBuilderWindowsTest, ThePagesBuildTheShippedPelvisThighAndShank) {
     CHybridSegmentKSXPP* page = segments.CalibrationPage(name);
     ASSERT_NE(page, nullptr) << "Create opens the segment's calibration page";
     ASSERT_TRUE(page->isVisible());
+    if (std::string(name) == "RPV") {
+      // Tab runs as the page reads: each end's lateral, joint-centre and medial boxes (the radius
+      // boxes of ends without markers are disabled and passed by).
+      // (The build of the new, undefined segment has shown its results: they are closed first.)
+      frame->BuildModelResults()->hide();
+      frame->activateWindow();
+      QApplication::processEvents();
+      page->ItemBox(CHybridSegmentKSXPP::kLateralProximal)->setFocus(Qt::TabFocusReason);
+      for (CHybridSegmentKSXPP::Item next :
+           {CHybridSegmentKSXPP::kProximalJoint, CHybridSegmentKSXPP::kMedialProximal,
+            CHybridSegmentKSXPP::kLateralDistal, CHybridSegmentKSXPP::kDistalJoint, CHybridSegmentKSXPP::kMedialDistal}) {
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+        QWidget* focused = QApplication::focusWidget();
+        EXPECT_TRUE(focused != nullptr && (focused == page->ItemBox(next) || focused->parentWidget() == page->ItemBox(next)))
+            << "Tab goes to " << (focused != nullptr ? focused->objectName().toStdString() : "nothing") << ", not "
+            << page->ItemBox(next)->objectName().toStdString();
+      }
+    }
     const std::vector<std::string> kinds = Split(segment->Item("REFERENCE_OBJECT"), '+');
     const std::vector<std::string> values = Split(segment->Item("REFERENCE_OBJECT_NAMES"), '+');
     ASSERT_EQ(kinds.size(), values.size());
