@@ -412,6 +412,26 @@ TEST_F(ModelBuilderWindowsTest, AnAppliedTemplateShowsItsSegmentsAtOnce) {
     if (name != "LAB") EXPECT_NE(text.find(name), std::string::npos) << name << " is not in the results:\n" << text;
   results->hide();
 
+  // Every page, the item pages opened from the lists among them, shows whole at the bar's width.
+  ASSERT_NE(Bar().SegmentsPage()->ShowCalibrationPage("RTH"), nullptr);
+  ASSERT_FALSE(Bar().LandmarksPage()->List()->rowCount() == 0);
+  Bar().LandmarksPage()->List()->selectRow(0);
+  ASSERT_NE(Bar().LandmarksPage()->OnModifySelected(), nullptr);
+  for (int tab = 0; tab < Bar().TabBar()->count(); ++tab) {
+    ClickTab(tab);
+    QTabWidget* pages = Bar().Sheet(static_cast<BuilderSheet>(tab))->Tabs();
+    for (int page = 0; page < pages->count(); ++page) {
+      pages->setCurrentIndex(page);
+      QApplication::processEvents();
+      EXPECT_EQ(Bar().ScrollArea()->HorizontalBar()->maximum(), 0)
+          << pages->tabText(page).toStdString() << " is wider than the bar";
+      EXPECT_LE(pages->widget(page)->minimumSizeHint().width(), pages->widget(page)->width())
+          << pages->tabText(page).toStdString() << " is squeezed";
+    }
+  }
+  Bar().CloseItemPages();
+  ClickTab(0);
+
   ClickModeTab("Signals and Events");
   EXPECT_FALSE(Bar().isVisible()) << "the builder's bar belongs to the Models tab";
   ClickModeTab("Models");

@@ -6,6 +6,7 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <QTabBar>
+#include <QTableWidget>
 #include <QTest>
 
 #include <cstdlib>
@@ -18,6 +19,10 @@
 #include "app/mode_tab_bar.h"
 #include "app/model_document_commands.h"
 #include "controls/object_names.h"
+#include "controls/results_windows.h"
+#include "modelbuilder/ui/hybrid_model_bar.h"
+#include "modelbuilder/ui/landmark_pages.h"
+#include "modelbuilder/ui/segments_page.h"
 #include "support/recording_draw_sink.h"
 #include "support/shell_test_support.h"
 #include "view3d/view3d.h"
@@ -99,11 +104,30 @@ TEST_F(ModelBuilderViewTest, TheAppliedTemplatesSegmentsAreDrawnAtOnce) {
   EXPECT_GE(sink.Count("cylinder "), segments);
   EXPECT_EQ(sink.Count("sphere 0.1 25 25"), 0) << "the empty workspace is drawn";
   EXPECT_GE(sink.Count("sphere 0.02 10 10"), 30) << "the standing trial's markers";
-  const QImage picture = view->CaptureImage();
-  if (const char* folder = std::getenv("KESTROVA_SCREENSHOTS")) {
-    picture.save(QString(folder) + "/model_builder_view.png");
-    frame->grab().save(QString(folder) + "/model_builder_frame.png");
-  }
+
+  // The manual's pictures (KESTROVA_MANUAL_PICTURES names their folder; scripts/model-builder-pictures
+  // makes them): the built model on the Segments page, the right thigh's calibration page and the
+  // right hip's landmark page, the window at 1280 x 1024.
+  const char* pictures = std::getenv("KESTROVA_MANUAL_PICTURES");
+  if (pictures == nullptr) return;
+  const auto save = [&](const char* name) {
+    QTest::qWait(300);
+    EXPECT_TRUE(frame->grab().save(QString(pictures) + "/" + name)) << name;
+  };
+  kw::modelbuilder::ui::CHybridModelDialogBar& bar = *kw::modelbuilder::ui::HybridModelBar();
+  frame->BuildModelResults()->hide();
+  save("model_builder.png");
+  QTableWidget* rows = bar.SegmentsPage()->List();
+  rows->selectRow(rows->findItems("RTH", Qt::MatchExactly).front()->row());
+  ASSERT_NE(bar.SegmentsPage()->ShowCalibrationPage("RTH"), nullptr);
+  save("model_builder_segment.png");
+  bar.CloseItemPages();
+  bar.ShowPageAndRefresh(kw::modelbuilder::BuilderSheet::Landmarks);
+  bar.LandmarksPage()->List()->selectRow(0);
+  ASSERT_NE(bar.LandmarksPage()->OnModifySelected(), nullptr);
+  save("model_builder_landmark.png");
+  bar.CloseItemPages();
+  bar.ShowPageAndRefresh(kw::modelbuilder::BuilderSheet::Segments);
 }
 
 }  // namespace

@@ -204,12 +204,17 @@ void CHybridModelDialogBar::RefreshAll(bool withConstraints) {
 // segment's calibration page, a landmark's, a muscle's): the bar's default width.
 int CHybridModelDialogBar::WidestPageWidth() {
   int widest = tabs_->sizeHint().width();
-  for (CResizablePropertySheet* sheet : sheets_) widest = std::max(widest, sheet->sizeHint().width());
+  // A sheet's width is its widest page's and the sheet's own frame around it.
+  const auto pageHint = [](QWidget* page) { return std::max(page->sizeHint().width(), page->minimumSizeHint().width()); };
+  std::array<int, 4> frames{};
+  for (size_t i = 0; i < sheets_.size(); ++i) {
+    int pages = 0;
+    for (int p = 0; p < sheets_[i]->Tabs()->count(); ++p) pages = std::max(pages, pageHint(sheets_[i]->Tabs()->widget(p)));
+    frames[i] = std::max(0, sheets_[i]->sizeHint().width() - pages);
+    widest = std::max(widest, pages + frames[i]);
+  }
   const auto measure = [&](BuilderSheet sheet, QWidget* page) {
-    CResizablePropertySheet* host = Sheet(sheet);
-    host->AddPage(page, "");
-    widest = std::max(widest, host->sizeHint().width());
-    host->Tabs()->removeTab(host->Tabs()->indexOf(page));
+    widest = std::max(widest, pageHint(page) + frames[static_cast<size_t>(sheet)]);
     delete page;
   };
   measure(BuilderSheet::Segments, new CHybridSegmentKSXPP(*this, ""));
