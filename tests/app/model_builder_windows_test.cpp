@@ -1,6 +1,6 @@
-// The model builder as a new user meets it at 1280 x 1024: the shipped lower-body model's pelvis,
-// right thigh and right shank built through the pages' controls alone (their names and markers
-// read from samples/lower_body.mdh), the left ones by Copy & Reflect, every control used shown at
+// The model builder as a new user meets it at 1280 x 1024: the shipped lower-body model's pelvis
+// and right leg built through the pages' controls alone (their names and markers read from
+// samples/lower_body.mdh), the left leg by Copy & Reflect, every control used shown at
 // the bar's default width, and the saved template holding what the shipped one holds; the Model
 // menu's template, the wizard, the classic models' creators, bars and dialogs from their items.
 #include <gtest/gtest.h>
@@ -256,7 +256,7 @@ void CreateModelOnTheStandingTrial(CMainFrame& frame, BuilderDialogs& dialogs) {
 
 }  // namespace
 
-TEST_F(ModelBuilderWindowsTest, ThePagesBuildTheShippedPelvisThighsAndShanks) {
+TEST_F(ModelBuilderWindowsTest, ThePagesBuildTheShippedLowerBody) {
   const std::vector<Statement> shipped = ReadTemplate((kSamples / "lower_body.mdh").string());
   ASSERT_FALSE(shipped.empty());
   Start({Standing(), Walking()});
@@ -307,7 +307,7 @@ TEST_F(ModelBuilderWindowsTest, ThePagesBuildTheShippedPelvisThighsAndShanks) {
       {"Medial Distal", CHybridSegmentKSXPP::kMedialDistal},       {"Distal Joint", CHybridSegmentKSXPP::kDistalJoint}};
   const Statement* mass = Find(shipped, "Set_Model_Metric", "METRIC_NAME", "Mass");
   ASSERT_NE(mass, nullptr);
-  for (const char* name : {"RPV", "RTH", "RSK"}) {
+  for (const char* name : {"RPV", "RTH", "RSK", "RFT"}) {
     SCOPED_TRACE(name);
     const Statement* segment = Find(shipped, "HYBRID_SEGMENT", "NAME", name);
     ASSERT_NE(segment, nullptr);
@@ -363,8 +363,8 @@ TEST_F(ModelBuilderWindowsTest, ThePagesBuildTheShippedPelvisThighsAndShanks) {
     EXPECT_EQ(Bar().ScrollArea()->HorizontalBar()->maximum(), 0) << "the calibration page fits the bar";
     ClickButton(*page, 1383);  // Close Tab
   }
-  // The left thigh and shank: Copy & Reflect of the right ones turns their marker names.
-  for (const char* name : {"RTH", "RSK"}) {
+  // The left leg: Copy & Reflect of the right segments turns their marker names.
+  for (const char* name : {"RTH", "RSK", "RFT"}) {
     QTableWidget* rows = segments.List();
     const QList<QTableWidgetItem*> found = rows->findItems(name, Qt::MatchExactly);
     ASSERT_EQ(found.size(), 1) << name;
@@ -373,7 +373,7 @@ TEST_F(ModelBuilderWindowsTest, ThePagesBuildTheShippedPelvisThighsAndShanks) {
     if (CHybridSegmentKSXPP* page = segments.CalibrationPage(std::string("L") + (name + 1))) ClickButton(*page, 1383);
   }
   ClickButton(segments, 1246);  // Build Model
-  for (const char* name : {"RPV", "RTH", "RSK", "LTH", "LSK"}) {
+  for (const char* name : {"RPV", "RTH", "RSK", "RFT", "LTH", "LSK", "LFT"}) {
     auto* segment = dynamic_cast<CSegment_Hybrid_Base*>(model->FindBodySegment(name));
     ASSERT_NE(segment, nullptr) << name;
     EXPECT_TRUE(segment->isBuilt) << name;
@@ -383,7 +383,7 @@ TEST_F(ModelBuilderWindowsTest, ThePagesBuildTheShippedPelvisThighsAndShanks) {
   dialogs.savePath = settings.folder.File("built.mdh");
   frame->Action(kw::app::kCmdSaveModelTemplate)->trigger();
   const std::vector<Statement> saved = ReadTemplate(dialogs.savePath);
-  for (const char* name : {"RPV", "RTH", "RSK", "LTH", "LSK"}) {
+  for (const char* name : {"RPV", "RTH", "RSK", "RFT", "LTH", "LSK", "LFT"}) {
     const Statement* built = Find(saved, "HYBRID_SEGMENT", "NAME", name);
     ASSERT_NE(built, nullptr) << name;
     EXPECT_EQ(built->text, Find(shipped, "HYBRID_SEGMENT", "NAME", name)->text) << name;
