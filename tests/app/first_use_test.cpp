@@ -108,10 +108,7 @@ class FirstUseTest : public ShellTest {
     if (!fs::exists(Standing()) || !fs::exists(Walking())) GTEST_SKIP() << "no sample26 trials under " << SampleFolder();
   }
   void Start(const std::vector<std::string>& files) {
-    std::vector<std::string> args = {"kestrova", "-nologo"};
-    args.insert(args.end(), files.begin(), files.end());
-    ASSERT_TRUE(app->InitInstance(args, ProgramSessionOptions(*session, dialogs, settings.folder.path())));
-    frame = app->MainFrame();
+    frame = StartProgram(*app, *session, dialogs, settings.folder.path(), files);
     ASSERT_NE(frame, nullptr);
     frame->show();
     frame->SwitchToMode(kw::app::MODE_EVENT_PROCESSING, false);  // the tab with the data tree

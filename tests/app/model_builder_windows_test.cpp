@@ -125,17 +125,9 @@ const Statement* Find(const std::vector<Statement>& statements, const std::strin
   return nullptr;
 }
 
-// The file dialogs of the model commands answered by the test; every other question is the
-// program's own dialog.
-class BuilderDialogs : public kw::app::ModelDocumentDialogs {
+// The model commands' file dialogs answered by the test.
+class BuilderDialogs : public QueuedModelFileDialogs {
  public:
-  std::deque<std::string> openFiles;
-  std::optional<std::string> ChooseModelFileToOpen(const ModelFileDialogRequest&) override {
-    if (openFiles.empty()) return std::nullopt;
-    std::string path = openFiles.front();
-    openFiles.pop_front();
-    return path;
-  }
   std::string savePath;
   std::optional<std::string> ChooseModelFileToSave(const ModelFileDialogRequest&) override {
     if (savePath.empty()) return std::nullopt;
@@ -149,10 +141,7 @@ class ModelBuilderWindowsTest : public ShellTest {
     if (!fs::exists(Standing()) || !fs::exists(Walking())) GTEST_SKIP() << "no sample26 trials under " << SampleFolder();
   }
   void Start(const std::vector<std::string>& files) {
-    std::vector<std::string> args = {"kestrova", "-nologo"};
-    args.insert(args.end(), files.begin(), files.end());
-    ASSERT_TRUE(app->InitInstance(args, ProgramSessionOptions(*session, dialogs, settings.folder.path())));
-    frame = app->MainFrame();
+    frame = StartProgram(*app, *session, dialogs, settings.folder.path(), files);
     ASSERT_NE(frame, nullptr);
     frame->resize(1280, 1024);
     frame->show();

@@ -14,6 +14,7 @@
 #include <filesystem>
 
 #include "app/document_adapter.h"
+#include "app/program_session_fixture.h"
 #include "app/kestrova_application.h"
 #include "app/main_frame.h"
 #include "app/mode_tab_bar.h"
@@ -35,17 +36,6 @@ namespace fs = std::filesystem;
 const fs::path kSample26 = fs::path(KESTROVA_TESTDATA) / "c3d" / "c3d.org" / "sample26";
 const fs::path kSamples = KESTROVA_SAMPLES;
 
-class TemplateDialogs : public kw::app::ModelDocumentDialogs {
- public:
-  std::deque<std::string> openFiles;
-  std::optional<std::string> ChooseModelFileToOpen(const ModelFileDialogRequest&) override {
-    if (openFiles.empty()) return std::nullopt;
-    std::string path = openFiles.front();
-    openFiles.pop_front();
-    return path;
-  }
-};
-
 class ModelBuilderViewTest : public ShellTest {
  protected:
   ModelBuilderViewTest() { CMainFrame::SetView3dFactory([](QWidget* parent) { return kw::view3d::CreateView3d(parent); }); }
@@ -53,7 +43,7 @@ class ModelBuilderViewTest : public ShellTest {
   void TearDown() override { app.ExitInstance(); }
 
   std::unique_ptr<kw::app::ProgramSession> session = std::make_unique<kw::app::ProgramSession>();
-  TemplateDialogs dialogs;
+  QueuedModelFileDialogs dialogs;
   kw::app::CKestrovaApp app;
 };
 
