@@ -625,6 +625,17 @@ TEST_F(ModelBuilderWindowsTest, TheClassicSegmentBarAsksForTheNewSegmentAndItsRa
   QTest::mouseClick(bar->findChild<QPushButton*>(Q(Id(1083))), Qt::LeftButton);
   EXPECT_FLOAT_EQ(thigh->modelFileProximalRadius, 0.08f);
   EXPECT_EQ(bar->ProximalRadius()->text().trimmed(), "0.0800");
+  // The distal end with one marker instead: its radius (209).
+  pick(CSegment::kMedialProximal, "L_ASIS");
+  pick(CSegment::kLateralDistal, "None");
+  bar->DistalRadius()->clear();
+  OnNextModal([](QWidget* modal) {
+    EXPECT_EQ(modal->objectName().toStdString(), kw::controls::DialogName(209));
+    if (auto* radius = modal->findChild<QLineEdit*>(Q(Id(1078)))) radius->setText("0.05");
+    if (auto* ok = modal->findChild<QPushButton*>(Q(Id(1)))) ok->click();
+  });
+  QTest::mouseClick(bar->findChild<QPushButton*>(Q(Id(1083))), Qt::LeftButton);
+  EXPECT_FLOAT_EQ(thigh->modelFileDistalRadius, 0.05f);
 }
 
 // The conventional gait model's marker bar: "Segment Properties" opens the segment properties
