@@ -176,6 +176,9 @@ void CMainFrame::RegisterMenuSwitches() {
 }
 
 void CMainFrame::ApplyModelBuilderViewType() {
+  // Only the model builder's own view: a model made in another mode (the live stream's in the real
+  // time mode) leaves that mode's view as it is.
+  if (mode_ != MODE_MODEL_BUILDER) return;
   static const int kViewCommands[4] = {32919, 32921, 32920, 32922};  // frontal, sagittal, perspective, animation
   const int type = modelBuilderViewType_ >= 0 && modelBuilderViewType_ <= 3 ? modelBuilderViewType_ : 0;
   router_.Dispatch(kViewCommands[type]);

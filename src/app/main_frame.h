@@ -171,7 +171,7 @@ class CMainFrame : public QMainWindow, public kw::app::IShellModes {
   // Lays out the 3D view and the slider view in the left column for the current mode.
   void ResizeAnimationView();
   // The 3D view type last chosen in the model builder (0 frontal, 1 sagittal, 2 perspective,
-  // 3 animation), chosen again through its view command when the model builder is entered.
+  // 3 animation), chosen again through its view command in the model builder mode.
   void ApplyModelBuilderViewType();
   const AnimationViewport& Viewport() const { return viewport_; }
   // The height the slider view takes while it is shown (0 until its subsystem sets one).
