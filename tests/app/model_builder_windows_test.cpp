@@ -54,6 +54,7 @@
 #include "modelbuilder/ui/model_wizard.h"
 #include "modelbuilder/ui/segment_calibration_page.h"
 #include "modelbuilder/ui/segments_page.h"
+#include "modelbuilder/ui/subject_data_page.h"
 #include "program_session_fixture.h"
 #include "support/shell_test_support.h"
 #include "workspace/file_list.h"
@@ -680,4 +681,20 @@ TEST_F(ModelBuilderWindowsTest, ANewLinkageIsNamedInTheCreateLinkageDialog) {
   ClickButton(*Bar().ConstraintsPage(), 5259);
   ASSERT_EQ(model->ikLinks.size(), 1u);
   EXPECT_EQ(model->ikLinks.front()->name, "right_leg");
+}
+
+// A template that leaves a metric's value to the user brings the Subject Data / Metrics tab to the
+// front once it is applied on the Models tab.
+TEST_F(ModelBuilderWindowsTest, ATemplateLeavingAMetricToEnterShowsTheSubjectData) {
+  Start({Standing(), Walking()});
+  ClickModeTab("Models");
+  CreateModelOnTheStandingTrial(*frame, dialogs);
+  ASSERT_NE(g_pWorkspaceModelList->currentModel, nullptr);
+  const std::string path = settings.folder.File("leg_length.mdh");
+  std::ofstream(path, std::ios::binary) << "Set_Model_Metric\n/METRIC_NAME=Leg_Length\n/METRIC_VALUE=\n;\n";
+  dialogs.openFiles = {path};
+  frame->Action(kw::app::kCmdApplyModelTemplate)->trigger();
+  QApplication::processEvents();
+  EXPECT_EQ(Bar().TabBar()->currentIndex(), static_cast<int>(BuilderSheet::SubjectData));
+  EXPECT_TRUE(Bar().SubjectDataPage()->isVisible());
 }
