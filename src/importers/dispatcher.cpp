@@ -182,7 +182,7 @@ void SetCompanionAnalogImport(CompanionAnalogImport import) { CompanionImport() 
 std::string MotionFileFilter(uint32_t mask) {
   std::string filter;
   if ((mask & 0x3) == 0x3)
-    filter += "Motion Files (*.c3d, *.kwo)|*.c3d; *.smt; *.kwo;  *.kwt; *.avi; *.qt; *.mov; *.mpg; *.mpeg; *.m1v|";
+    filter += std::string("Motion Files (*.c3d, *.kwo)|*.c3d; *.smt; *.kwo;  *.kwt; *.avi; *.qt; *.mov; *.mpg; *.mpeg; *.m1v") + (mask & kMaskText ? "; *.trc|" : "|");
   if (mask & kMaskC3D) filter += "Capture File (*.c3d)|*.c3d; *.smt; *.avi; *.qt; *.mov; *.mpg; *.mpeg; *.m1v|";
   if (mask & kMaskWorkspace) filter += "Brevant Document (*.kwo)|*.kwo|";
   if (mask & kMaskNormalData) filter += "Normal Data (*.p2d, *.avg, *.knd)|*.p2d; *.avg; *.knd|";

@@ -281,10 +281,12 @@ TEST_F(Dispatcher, OpenPassAttachesVideosInAnyCase) {
 
 TEST(DispatcherFilters, OpenDialogListsOfTheTwoMasks) {
   EXPECT_EQ(MotionDialogFilter(kOpenKinds),
-            "Motion Files (*.c3d *.smt *.kwo *.kwt *.avi *.qt *.mov *.mpg *.mpeg *.m1v);;"
+            "Motion Files (*.c3d *.smt *.kwo *.kwt *.avi *.qt *.mov *.mpg *.mpeg *.m1v *.trc);;"
             "Capture File (*.c3d *.smt *.avi *.qt *.mov *.mpg *.mpeg *.m1v);;Brevant Document (*.kwo);;"
             "Normal Data (*.p2d *.avg *.knd);;Ascii File (*.txt *.ascii *.fsv *.tsv *.trc);;Vicon GCD File (*.gcd);;"
             "RunTech PBR File (*.pbr);;NDI Aurora File (*.ndi);;MRI Data (*.dat);;Xml File (*.xml *.mvnx);;All Files (*.*)");
+  // The default entry offers text trials only where the mask opens them.
+  EXPECT_EQ(MotionFileFilter(0x7).find("trc"), std::string::npos);
   const std::string all = MotionFileFilter(kOpenAllKinds);
   for (const char* entry : {"SIMM Data File (*.motion)|*.motion|", "Skill Technologies Ascii File (*.rw3, *sm3)|",
                             "Xml File (*.xml,*.mvnx)|*.xml; *.mvnx|"})

@@ -93,6 +93,10 @@ class C3DFile : public ZIdCapDataFile, public C3DParameterStore {
   std::string m_LibrarySource;
   int32_t m_WorkspacePosition = 0;
   std::array<int32_t, 3> m_Reserved{};
+  // Reserved value 1 (archive flavour) marks the trial that was the workspace's active file when
+  // the workspace was saved; 0 for every other trial.
+  void SetSavedActive(bool active) { m_Reserved[0] = active ? 1 : 0; }
+  bool SavedActive() const { return m_Reserved[0] == 1; }
   bool AddTag(const std::string& tag) override;
   bool RemoveTag(const std::string& tag) override;
 
