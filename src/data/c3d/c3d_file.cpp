@@ -46,12 +46,17 @@ C3DFile::~C3DFile() {
 
 void C3DFile::ReportReadError(const std::string& what) {
   const std::string text = "Error! C3D file " + m_FileName + ": " + what;
-  if (m_ReadError.empty()) m_ReadError = text;
+  if (m_ReadError.empty()) {
+    m_ReadError = text;
+    m_ReadReason = what;
+  }
   if (s_pReadLog) s_pReadLog->AddString(text, LOG_ERROR);
 }
 
 void C3DFile::ReportReadWarning(const std::string& what) {
   const std::string text = "Warning! C3D file " + m_FileName + ": " + what;
+  // A section read again (after an edit) finds the same damage again: it is reported once.
+  if (std::find(m_ReadWarnings.begin(), m_ReadWarnings.end(), text) != m_ReadWarnings.end()) return;
   m_ReadWarnings.push_back(text);
   if (s_pReadLog) s_pReadLog->AddString(text, LOG_WARNING);
 }
@@ -192,9 +197,18 @@ void C3DFile::ReadSections() {
 
 void C3DFile::WriteOriginalFirstFrame() {
   if (m_OriginalFirstFrame <= 1) return;
-  if (FindGroupId("KESTROVA") == 0) m_KestrovaGroupAdded = true;
+  int highest = 0;
+  if (FindGroupId("KESTROVA") == 0) {
+    m_KestrovaGroupAdded = true;
+    C3DParameterSection section;
+    section.Parse(ParameterBytes());
+    for (const C3DGroupRecord& group : section.m_Groups) highest = std::max(highest, group.id);
+  }
   WriteIntScalar("ORIGINAL_FIRST_FRAME", "KESTROVA", static_cast<int16_t>(m_OriginalFirstFrame & 0xFFFF),
                  "The original FIRST_FRAME from the header");
+  // Added above the file's own groups, its id leaves no gap below the groups added after it once
+  // a save takes it out again.
+  m_KestrovaGroupOnTop = m_KestrovaGroupAdded && FindGroupId("KESTROVA") > highest;
 }
 
 int C3DFile::ReadHeader() {

@@ -180,6 +180,7 @@ class LinkModelBase : public KWObject, public KWSerializeObject, public IWorkspa
   void SetCalibrated(bool calibrated) override { isCalibrated = calibrated; }
   bool IsLoaded() const override { return !isIndexed || isLoaded; }
   void ClearFlags() override { segmentFlags.assign(segmentFlags.size(), false); }
+  const CProcessingLog* BuildLog() const override { return modelLog.get(); }
   int32_t LaboratoryVerticalAxis() const override { return labAxialAxisIndex; }
   // Binds the model to the file and computes everything for it; a file that already names the
   // model (case-sensitive) is left alone. The run's warnings and errors reach the results window.
@@ -312,6 +313,9 @@ class LinkModelBase : public KWObject, public KWSerializeObject, public IWorkspa
   std::array<float, 3> labAPAxis{0, 1, 0};
   std::array<float, 9> labOrientation{1, 0, 0, 0, 1, 0, 0, 0, 1};  // row-major; columns ML, AP, axial
   std::vector<std::unique_ptr<CIKLink>> ikLinks;
+  // Per IK link, its values in the calibration trial's standing pose as the last calibration fit
+  // solved it (empty for a link no fit solved): the neutral an export's joint angles start from.
+  std::vector<std::vector<double>> ikCalibrationValues;
   int32_t ikModelState = 0;
   float rightFootAngle = 0.0f;
   float leftFootAngle = 0.0f;
