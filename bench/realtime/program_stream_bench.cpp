@@ -5,14 +5,13 @@
 // time) has the engine apply each frame as it arrives, with the hybrid model and the knee-angle
 // pipeline. Counters: the frames applied of those sent (applied_pct, goal 99 % or more), and from
 // each datagram sent to its frame applied, the median (p50_ms, goal under 1 ms) and the 99th
-// percentile (p99_ms, goal under 5 ms); pictures asked for, the rows of the pipeline. Anchor: the
-// goals, as floors. Run under xvfb-run; without an OpenGL view the case says so and stops.
+// percentile (p99_ms, goal under 5 ms); pictures asked for and shown, the time a picture takes
+// to record and to draw, the rows of the pipeline. Anchor: the goals, as floors. Run under xvfb-run; without an OpenGL view the case says so and stops.
 #ifdef KESTROVA_BENCH_QT
 #include <benchmark/benchmark.h>
 
 #include <QApplication>
 #include <QElapsedTimer>
-#include <QEvent>
 #include <QWindow>
 
 #include <algorithm>
@@ -49,31 +48,6 @@ QApplication& Application() {
   return *application;
 }
 
-// The time the view's paints take (the live picture blocks the stream while it is drawn).
-class PaintClock : public QObject {
- public:
-  bool eventFilter(QObject* object, QEvent* event) override {
-    if (event->type() != QEvent::Paint || inside_) return false;
-    // The paint delivered once more from here, timed; the filter lets that one through.
-    inside_ = true;
-    QElapsedTimer timer;
-    timer.start();
-    QCoreApplication::sendEvent(object, event);
-    const double ms = static_cast<double>(timer.nsecsElapsed()) / 1e6;
-    totalMs += ms;
-    longestMs = std::max(longestMs, ms);
-    ++paints;
-    inside_ = false;
-    return true;
-  }
-  double totalMs = 0.0;
-  double longestMs = 0.0;
-  int64_t paints = 0;
-
- private:
-  bool inside_ = false;
-};
-
 // The program's event loop until done or timeoutMs: it sleeps between events as the program's
 // does (the view's timer wakes it at least every 16 ms).
 void RunEventsUntil(const std::function<bool()>& done, int timeoutMs) {
@@ -100,8 +74,6 @@ void BM_StreamAt1000FpsThroughTheProgramsSteppingPath(benchmark::State& state) {
   RunEventsUntil([&] { return view.windowHandle() != nullptr && view.windowHandle()->isExposed(); }, 5000);
   if (!shown) view.hide();
   view.SceneRef().SetSceneMode(kw::view3d::kSceneRealTime);
-  PaintClock paintClock;
-  view.installEventFilter(&paintClock);
 
   // The walk's markers, made once; datagram k carries frame k of the walk (round and round) and
   // its own number.
@@ -125,7 +97,8 @@ void BM_StreamAt1000FpsThroughTheProgramsSteppingPath(benchmark::State& state) {
   std::vector<double> latencies;
   latencies.reserve(kFrames);
   size_t applied = 0, sent = 0;
-  int64_t pictures = 0;
+  int64_t pictures = 0, shownPictures = 0;
+  double recordMs = 0.0, drawMs = 0.0;
   for (auto _ : state) {
     kw::realtime::testing::LoopbackStreamServer server;
     if (!server.Listening()) return state.SkipWithError("the loopback server did not listen");
@@ -148,7 +121,8 @@ void BM_StreamAt1000FpsThroughTheProgramsSteppingPath(benchmark::State& state) {
         break;
       }
     };
-    const int64_t picturesBefore = view.LivePicturesRequested();
+    const int64_t picturesBefore = view.LivePicturesRequested(), shownBefore = view.PicturesShown();
+    const double recordBefore = view.RecordingMsTotal(), drawBefore = view.DrawingMsTotal();
     server.StartReplay(make, kFrames, kRate);
     RunEventsUntil([&] { return server.DatagramsSent() >= kFrames; }, static_cast<int>(kFrames / kRate * 1000) + 20000);
     RunEventsUntil([] { return false; }, 300);  // the last frames
@@ -157,6 +131,9 @@ void BM_StreamAt1000FpsThroughTheProgramsSteppingPath(benchmark::State& state) {
     applied = latencies.size();
     sent = server.DatagramsSent();
     pictures = view.LivePicturesRequested() - picturesBefore;
+    shownPictures = view.PicturesShown() - shownBefore;
+    recordMs = view.RecordingMsTotal() - recordBefore;
+    drawMs = view.DrawingMsTotal() - drawBefore;
     client.Disconnect();
   }
   if (latencies.empty()) return state.SkipWithError("no frame was applied");
@@ -167,8 +144,12 @@ void BM_StreamAt1000FpsThroughTheProgramsSteppingPath(benchmark::State& state) {
   state.counters["sent"] = static_cast<double>(sent);
   state.counters["pictures"] = static_cast<double>(pictures);
   state.counters["pipeline_rows"] = bench::WalkEngineSetup::PipelineRows(engine);
-  state.counters["paint_ms"] = paintClock.paints > 0 ? paintClock.totalMs / static_cast<double>(paintClock.paints) : 0.0;
-  state.counters["paint_max_ms"] = paintClock.longestMs;
+  // The pictures on the window; per picture, the recording on the user-interface thread (which
+  // holds the stream back) and the drawing on the renderer's.
+  state.counters["shown"] = static_cast<double>(shownPictures);
+  state.counters["record_ms"] = shownPictures > 0 ? recordMs / static_cast<double>(shownPictures) : 0.0;
+  state.counters["record_max_ms"] = view.RecordingMsLongest();
+  state.counters["draw_ms"] = shownPictures > 0 ? drawMs / static_cast<double>(shownPictures) : 0.0;
 }
 // 1: the view shown (its pictures drawn); 0: hidden (the same steps, no picture drawn).
 BENCHMARK(BM_StreamAt1000FpsThroughTheProgramsSteppingPath)->Arg(1)->Arg(0)->Unit(benchmark::kMillisecond)->Iterations(1)->UseRealTime();

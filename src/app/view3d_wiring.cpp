@@ -74,7 +74,6 @@ void View3dWiring::ResetAnimationControls() {
 OpenGLStrings View3dOpenGLStrings(QWidget* view) {
   OpenGLStrings strings;
   if (auto* gl = dynamic_cast<kw::view3d::CView3d*>(view)) {
-    gl->ReadContextStringsIfUnread();
     if (!gl->GlVendor().empty()) strings.vendor = gl->GlVendor();
     if (!gl->GlRenderer().empty()) strings.renderer = gl->GlRenderer();
     if (!gl->GlVersion().empty()) strings.version = gl->GlVersion();

@@ -13,6 +13,7 @@
 #include <QOpenGLContext>
 #include <QPainter>
 #include <QSurfaceFormat>
+#include <QVBoxLayout>
 
 #include <algorithm>
 #include <cmath>
@@ -25,6 +26,7 @@
 #include "platform_qt/image_files.h"
 #include "geometry/stroke_font.h"
 #include "view3d/scene/pick_followers.h"
+#include "view3d/view_renderer.h"
 #include "workspace/document/model_windows.h"
 #include "view3d/scene/target_editing.h"
 #include "workspace/model_drawing.h"
@@ -79,28 +81,30 @@ bool CanShowOpenGLView() {
   return context.create() && context.makeCurrent(&surface);
 }
 
-void CView3d::ReadContextStringsIfUnread() {
-  if (!sink_.Vendor().empty()) return;
-  QOffscreenSurface surface;
-  surface.setFormat(ViewFormat());
-  surface.create();
-  QOpenGLContext context;
-  context.setFormat(ViewFormat());
-  if (!context.create() || !context.makeCurrent(&surface)) return;
-  sink_.ReadContextStrings();
-  context.doneCurrent();
-}
-
 QWidget* CreateView3d(QWidget* parent) {
   if (!CanShowOpenGLView()) return nullptr;
   return new CView3d(parent);
 }
 
 CView3d::CView3d(QWidget* parent, std::unique_ptr<ISceneWorkspace> workspace)
-    : QOpenGLWidget(parent), workspace_(std::move(workspace)) {
-  setFormat(ViewFormat());
+    : QWidget(parent), workspace_(std::move(workspace)) {
   setFocusPolicy(Qt::StrongFocus);
   setMouseTracking(true);
+  // The pictures are on the window of the renderer, which covers the view and lets input through.
+  setAttribute(Qt::WA_OpaquePaintEvent);
+  setAttribute(Qt::WA_NoSystemBackground);
+  surface_ = new ViewSurface(ViewFormat());
+  QWidget* container = QWidget::createWindowContainer(surface_, this);
+  container->setFocusPolicy(Qt::NoFocus);
+  container->setMouseTracking(true);
+  auto* layout = new QVBoxLayout(this);
+  layout->setContentsMargins(0, 0, 0, 0);
+  layout->addWidget(container);
+  renderer_ = std::make_unique<ViewRenderer>(surface_, ViewFormat());
+  renderer_->pictureShown = [this] {
+    if (pictureDue_) PostPicture();
+  };
+  surface_->exposed = [this] { RequestPicture(); };
   if (!workspace_) workspace_ = std::make_unique<DocumentSceneWorkspace>();
   // The view's state: the one already published (the frame's) or its own, then published.
   previousState_ = g_pView3dState;
@@ -139,10 +143,19 @@ CView3d::~CView3d() {
     g_pView3dState = previousState_;
     g_pView3dCamera = previousCamera_;
   }
-  makeCurrent();
-  sink_.ContextLost();
-  doneCurrent();
+  // The renderer goes before its window.
+  surface_->exposed = nullptr;
+  renderer_.reset();
 }
+
+QOpenGLContext* CView3d::context() const { return renderer_->IsValid() ? renderer_->Context() : nullptr; }
+int64_t CView3d::PicturesShown() const { return renderer_->PicturesShown(); }
+double CView3d::DrawingMsTotal() const { return renderer_->DrawingMsTotal(); }
+double CView3d::DrawingMsLongest() const { return renderer_->DrawingMsLongest(); }
+const std::string& CView3d::GlVendor() const { return renderer_->Sink().Vendor(); }
+const std::string& CView3d::GlRenderer() const { return renderer_->Sink().Renderer(); }
+const std::string& CView3d::GlVersion() const { return renderer_->Sink().Version(); }
+const std::string& CView3d::GluVersion() const { return renderer_->Sink().GluVersion(); }
 
 void CView3d::RestartTimer(int32_t milliseconds) {
   fastTimer_ = milliseconds < kIdleTickMs;
@@ -150,16 +163,22 @@ void CView3d::RestartTimer(int32_t milliseconds) {
 }
 
 void CView3d::Tick() {
-  if (frameDriver_ != nullptr) {
+  // The frames step once the picture of the last step is on the window (each one is seen), or
+  // at every tick while a recording takes its own pictures.
+  const bool showable = Showable();
+  const bool stepShown = !stepPictureWanted_ && renderer_->PicturesShown() >= stepPicture_;
+  if (frameDriver_ != nullptr && (!showable || stepShown || recording_.Armed())) {
     if (recording_.Armed()) {
       frameDriver_->StepOneFrame();
     } else {
       frameDriver_->StepFrame();
     }
+    stepPictureWanted_ = showable;
+    if (showable) RequestPicture();
   }
   scene_->camera.ClearButtonDownPoint();
   if (recording_.Armed()) RecordTick();
-  if (RealTimeStep()) update();
+  if (RealTimeStep()) RequestPicture();
   const bool playing = frameDriver_ != nullptr && frameDriver_->Playing();
   int32_t period = NextTickPeriod(scene_->framesMoved, playing, scene_->SceneMode());
   // Frames that arrive by themselves need no polling: the tick only draws a picture kept back.
@@ -200,7 +219,7 @@ void CView3d::FollowFrameArrivals() {
   live->SetFrameAppliedHandler([this] {
     if (IRealTimeSignals* engine = kw::workspace::RealTimeSignals(); engine == arrivals_ && engine != nullptr &&
                                                                       LiveFrameApplied(*engine))
-      update();
+      RequestPicture();
   });
 }
 
@@ -236,38 +255,83 @@ bool CView3d::KeptPictureDue(IRealTimeSignals& live) {
   return true;
 }
 
-void CView3d::initializeGL() {
-  sink_.ContextLost();
-  sink_.InitializeContext();
+void CView3d::paintEvent(QPaintEvent*) {
+  // A paint (repaint: at once) records the picture now, after any still on its way.
+  pictureDue_ = true;
+  DrawPicture(true);
 }
 
-void CView3d::paintGL() {
+bool CView3d::Showable() const { return renderer_->IsValid() && isVisible() && surface_->isExposed(); }
+
+void CView3d::RequestPicture() {
+  pictureDue_ = true;
+  if (renderer_->PicturesPending() == 0) PostPicture();
+}
+
+void CView3d::PostPicture() {
+  if (picturePosted_) return;
+  picturePosted_ = true;
+  QMetaObject::invokeMethod(
+      this,
+      [this] {
+        picturePosted_ = false;
+        DrawPicture();
+      },
+      Qt::QueuedConnection);
+}
+
+void CView3d::DrawPicture(bool now) {
+  // A picture still on its way: the next one follows it (pictureShown); a window not shown:
+  // the picture waits for it to be exposed.
+  if (!pictureDue_ || (!now && renderer_->PicturesPending() > 0) || !Showable()) return;
+  pictureDue_ = false;
+  QElapsedTimer timer;
+  timer.start();
   const qreal ratio = devicePixelRatioF();
   const int w = static_cast<int>(width() * ratio), h = static_cast<int>(height() * ratio);
-  sink_.BeginFrame(w, h);
-  scene_->Render(sink_, RenderMode::Normal, w, h);
+  recorder_.Start(false);
+  scene_->Render(recorder_, RenderMode::Normal, w, h);
+  renderer_->Show(recorder_.Take(), w, h);
+  ++picturesRecorded_;
+  if (stepPictureWanted_) {
+    stepPicture_ = picturesRecorded_;
+    stepPictureWanted_ = false;
+  }
+  const double ms = static_cast<double>(timer.nsecsElapsed()) / 1e6;
+  recordingMsTotal_ += ms;
+  recordingMsLongest_ = std::max(recordingMsLongest_, ms);
 }
 
-QImage CView3d::CaptureImage() { return grabFramebuffer(); }
+QImage CView3d::CaptureImage() {
+  const qreal ratio = devicePixelRatioF();
+  return RenderToImage(static_cast<int32_t>(width() * ratio), static_cast<int32_t>(height() * ratio));
+}
 
-bool CView3d::MakeContextCurrent() {
-  if (context() == nullptr) return false;
-  makeCurrent();
-  return QOpenGLContext::currentContext() == context();
+bool CView3d::RenderOffscreen(int32_t w, int32_t h, const std::function<void(QOpenGLFramebufferObject&)>& read) {
+  if (w <= 0 || h <= 0 || !renderer_->IsValid()) return false;
+  recorder_.Start(false);
+  scene_->Render(recorder_, RenderMode::Normal, w, h);
+  const RecordedPicture picture = recorder_.Take();
+  bool drawn = false;
+  renderer_->Run([&](GlDrawSink& sink, ReplayIds& ids) {
+    QOpenGLFramebufferObject framebuffer(w, h, QOpenGLFramebufferObject::Depth);
+    if (framebuffer.isValid()) framebuffer.bind();
+    // Replayed whatever the framebuffer: the lists and textures it makes are the recorder's.
+    sink.BeginFrame(w, h);
+    picture.Replay(sink, ids);
+    if (!framebuffer.isValid()) return;
+    glFinish();
+    read(framebuffer);
+    framebuffer.release();
+    drawn = true;
+  });
+  return drawn;
 }
 
 QImage CView3d::RenderToImage(int32_t w, int32_t h) {
-  if (w <= 0 || h <= 0 || !MakeContextCurrent()) return {};
-  QOpenGLFramebufferObject framebuffer(w, h, QOpenGLFramebufferObject::Depth);
-  if (!framebuffer.isValid()) return {};
-  framebuffer.bind();
-  sink_.BeginFrame(w, h);
-  scene_->Render(sink_, RenderMode::Normal, w, h);
-  glFinish();
-  QImage image = framebuffer.toImage();
-  framebuffer.release();
-  doneCurrent();
-  return image.convertToFormat(QImage::Format_RGB32);
+  QImage image;
+  RenderOffscreen(w, h, [&](QOpenGLFramebufferObject& framebuffer) { image = framebuffer.toImage(); });
+  return image.isNull() ? image : image.convertToFormat(QImage::Format_RGB32);
 }
 
 bool CView3d::CaptureImage(const std::string& path, int32_t w, int32_t h, std::string& written, std::string& error) {
@@ -338,26 +402,18 @@ void CView3d::RecordTick() {
   if (write) {
     const int32_t w = AviFrameWidth(recordingRequest_.width), h = recordingRequest_.height;
     bool added = false;
-    if (MakeContextCurrent()) {
-      QOpenGLFramebufferObject framebuffer(w, h, QOpenGLFramebufferObject::Depth);
-      if (framebuffer.isValid()) {
-        framebuffer.bind();
-        sink_.BeginFrame(w, h);
-        scene_->Render(sink_, RenderMode::Normal, w, h);
-        std::vector<uint8_t> pixels(static_cast<size_t>(w) * static_cast<size_t>(h) * 3);
-        glPixelStorei(GL_PACK_ALIGNMENT, 1);
-        glReadPixels(0, 0, w, h, GL_BGR, GL_UNSIGNED_BYTE, pixels.data());  // rows bottom first
-        framebuffer.release();
-        const AviWriter::AddResult result = avi_->AddFrame(pixels.data(), w, h);
-        if (result == AviWriter::AddResult::full) {
-          doneCurrent();
-          StopRecording("The video " + recordingRequest_.videoPath +
-                        " reached 1 GB; the recording stopped and the file holds the frames written so far.");
-          return;
-        }
-        added = result == AviWriter::AddResult::added;
+    std::vector<uint8_t> pixels(static_cast<size_t>(w) * static_cast<size_t>(h) * 3);
+    if (RenderOffscreen(w, h, [&](QOpenGLFramebufferObject&) {
+          glPixelStorei(GL_PACK_ALIGNMENT, 1);
+          glReadPixels(0, 0, w, h, GL_BGR, GL_UNSIGNED_BYTE, pixels.data());  // rows bottom first
+        })) {
+      const AviWriter::AddResult result = avi_->AddFrame(pixels.data(), w, h);
+      if (result == AviWriter::AddResult::full) {
+        StopRecording("The video " + recordingRequest_.videoPath +
+                      " reached 1 GB; the recording stopped and the file holds the frames written so far.");
+        return;
       }
-      doneCurrent();
+      added = result == AviWriter::AddResult::added;
     }
     if (!added) {
       const std::string reason = avi_->Error().empty() ? std::string("the frame could not be drawn") : avi_->Error();
@@ -392,14 +448,19 @@ void CView3d::StopRecording(const std::string& message, bool error) {
 }
 
 PickHits CView3d::SelectionPass(int32_t x, int32_t y) {
-  if (!MakeContextCurrent()) return {};
+  if (!renderer_->IsValid()) return {};
   const qreal ratio = devicePixelRatioF();
   const int w = static_cast<int>(width() * ratio), h = static_cast<int>(height() * ratio);
-  sink_.BeginSelection(static_cast<int32_t>(x * ratio), static_cast<int32_t>(y * ratio), w, h);
-  scene_->Render(sink_, RenderMode::Selection, w, h);
+  recorder_.Start(true);
+  scene_->Render(recorder_, RenderMode::Selection, w, h);
+  const RecordedPicture pass = recorder_.Take();
   uint32_t name = 0;
-  const int32_t hits = sink_.EndSelection(name);
-  doneCurrent();
+  int32_t hits = 0;
+  renderer_->Run([&](GlDrawSink& sink, ReplayIds& ids) {
+    sink.BeginSelection(static_cast<int32_t>(x * ratio), static_cast<int32_t>(y * ratio), w, h);
+    pass.Replay(sink, ids);
+    hits = sink.EndSelection(name);
+  });
   std::array<std::array<int32_t, 2>, 6> ranges{};
   for (int32_t r = 0; r < 6; ++r) scene_->GetPickRange(r + 1, ranges[static_cast<size_t>(r)][0], ranges[static_cast<size_t>(r)][1]);
   return HitsFromName(ranges, hits, name);
@@ -427,7 +488,7 @@ int32_t CView3d::PickAt(bool keepExisting, int32_t x, int32_t y) {
     IModelWindows& windows = kw::document::ModelWindows();
     if (outcome.kind == PickKind::target && windows.IsVisible(ModelWindow::TargetTreeBar)) windows.SyncTargetTree();
   }
-  update();
+  RequestPicture();
   return outcome.result;
 }
 
@@ -435,7 +496,7 @@ bool CView3d::DescribePickedItem(int32_t x, int32_t y) {
   IDrawableLinkModel* model = workspace_->ActiveModel();
   ZIdCapDataFile* file = workspace_->ActiveFile();
   if (model == nullptr || !model->HasStaticCalibration() || model->SegmentCount() < 2) {
-    update();
+    RequestPicture();
     return false;
   }
   const PickHits hits = SelectionPass(x, y);
@@ -510,35 +571,35 @@ void CView3d::mousePressEvent(QMouseEvent* event) {
     PickAt(false, p.x(), p.y());
   }
   scene_->camera.ButtonDown(button, shift_, modeKey_, p.x(), p.y());
-  QOpenGLWidget::mousePressEvent(event);
+  QWidget::mousePressEvent(event);
 }
 
 void CView3d::mouseMoveEvent(QMouseEvent* event) {
   const QPoint p = event->position().toPoint();
   if (event->buttons() != Qt::NoButton && scene_->camera.MouseMove(p.x(), p.y())) {
     if (!fastTimer_ && scene_->framesMoved == 0) RestartTimer(kFastTickMs);
-    update();
+    RequestPicture();
   } else if (event->buttons() == Qt::NoButton) {
     const int32_t mode = scene_->SceneMode();
     if (mode != kSceneAnimation && mode != kSceneAxes && mode != kSceneRealTime) DescribePickedItem(p.x(), p.y());
   }
-  QOpenGLWidget::mouseMoveEvent(event);
+  QWidget::mouseMoveEvent(event);
 }
 
 void CView3d::mouseReleaseEvent(QMouseEvent* event) {
   if (event->buttons() == Qt::NoButton) scene_->camera.ButtonsReleased();
-  QOpenGLWidget::mouseReleaseEvent(event);
+  QWidget::mouseReleaseEvent(event);
 }
 
 void CView3d::wheelEvent(QWheelEvent* event) {
   state_->camera.zoom = WheelZoom(state_->camera.zoom, event->angleDelta().y());
   scene_->camera.SaveCamera();
-  update();
+  RequestPicture();
   event->accept();
 }
 
 void CView3d::resizeEvent(QResizeEvent* event) {
-  QOpenGLWidget::resizeEvent(event);
+  QWidget::resizeEvent(event);
   if (!fastTimer_) RestartTimer(kFastTickMs);
 }
 
@@ -583,7 +644,7 @@ bool CView3d::EditStaticTrial(int32_t key, int32_t repeat) {
   const std::string info = TargetInfo();
   if (!info.empty()) kw::workspace::Views().SetStatusText(info);
   if (!fastTimer_) RestartTimer(kFastTickMs);
-  update();
+  RequestPicture();
   return true;
 }
 
@@ -610,14 +671,14 @@ void CView3d::keyPressEvent(QKeyEvent* event) {
     }
   }
   lastKey_ = key;
-  QOpenGLWidget::keyPressEvent(event);
+  QWidget::keyPressEvent(event);
 }
 
 void CView3d::keyReleaseEvent(QKeyEvent* event) {
   if (scene_->SceneMode() != kSceneAnimation && VirtualKeyOf(event->key()) == kKeyShift) shift_ = false;
   modeKey_ = 0;
   lastKey_ = 0;
-  QOpenGLWidget::keyReleaseEvent(event);
+  QWidget::keyReleaseEvent(event);
 }
 
 }  // namespace kw::view3d

@@ -1,16 +1,20 @@
-// CView3d: the 3D animation view, a QOpenGLWidget (compatibility profile, depth buffer of 24 bits
-// or more) that draws the scene at every timer tick. A single-shot timer is re-armed at the end of
-// each tick (1 ms while anything moves, 500 ms when still); each tick lets the frame driver step
-// and asks for a repaint. In the real-time scene the streaming client's frames are applied as they
-// arrive, and the picture follows at most every 0.04 s of stream time with the newest frame; a
-// data-capture plug-in's frames are fetched at each tick. The view takes over the document's view
-// state (camera, labels, force vector length) and serves the playback's view side.
+// CView3d: the 3D animation view, a widget that draws the scene with OpenGL (compatibility
+// profile, depth buffer of 24 bits or more) on a native window of its own at every timer tick. A
+// single-shot timer is re-armed at the end of each tick (1 ms while anything moves, 500 ms when
+// still); each tick lets the frame driver step (once the picture of its last step is on the
+// window) and asks for a picture. A picture is recorded on the user-interface thread and drawn by
+// the view's renderer, on a thread of its own where the platform allows; selection passes and
+// images wait for theirs. In the real-time scene the streaming client's frames are applied as
+// they arrive, while a picture is being drawn too, and the picture follows at most every 0.04 s
+// of stream time with the newest frame; a data-capture plug-in's frames are fetched at each tick.
+// The view takes over the document's view state (camera, labels, force vector length) and serves
+// the playback's view side.
 #pragma once
 
 #include <QElapsedTimer>
 #include <QImage>
-#include <QOpenGLWidget>
 #include <QTimer>
+#include <QWidget>
 
 #include <array>
 #include <cstdint>
@@ -19,17 +23,19 @@
 #include <string>
 #include <utility>
 
-#include "view3d/gl_draw_sink.h"
 #include "view3d/scene/animation_export.h"
 #include "view3d/scene/avi_writer.h"
 #include "view3d/scene/picking.h"
 #include "view3d/scene/playback.h"
+#include "view3d/scene/recorded_picture.h"
 #include "view3d/scene/scene.h"
 #include "view3d/scene/scene_workspace.h"
 #include "view3d/scene/view_timer.h"
 #include "workspace/animation_view.h"
 
 class IRealTimeSignals;
+class QOpenGLContext;
+class QOpenGLFramebufferObject;
 
 namespace kw::view3d {
 
@@ -38,7 +44,10 @@ enum ViewKey : int32_t { kKeyShift = 16, kKeyLeft = 37, kKeyUp = 38, kKeyRight =
 // The virtual-key code of a Qt key (0 for the others; letters are their capitals).
 int32_t VirtualKeyOf(int qtKey);
 
-class CView3d : public QOpenGLWidget, public IPlaybackView, public kw::workspace::IAnimationView {
+class ViewRenderer;
+class ViewSurface;
+
+class CView3d : public QWidget, public IPlaybackView, public kw::workspace::IAnimationView {
   Q_OBJECT
  public:
   // workspace: what the scene reads (the document when null).
@@ -46,7 +55,14 @@ class CView3d : public QOpenGLWidget, public IPlaybackView, public kw::workspace
   ~CView3d() override;
 
   Scene& SceneRef() { return *scene_; }
-  GlDrawSink& Sink() { return sink_; }
+  // The renderer's context (null when none could be made).
+  QOpenGLContext* context() const;
+  // Pictures drawn on the window, and the user-interface thread's part of them (recording).
+  int64_t PicturesShown() const;
+  double DrawingMsTotal() const;
+  double DrawingMsLongest() const;
+  double RecordingMsTotal() const { return recordingMsTotal_; }
+  double RecordingMsLongest() const { return recordingMsLongest_; }
   void SetFrameDriver(IFrameDriver* driver) { frameDriver_ = driver; }
   IFrameDriver* FrameDriver() const { return frameDriver_; }
 
@@ -120,17 +136,14 @@ class CView3d : public QOpenGLWidget, public IPlaybackView, public kw::workspace
     pressureFrameFollower_ = std::move(follower);
   }
 
-  // The OpenGL texts of the view's context; read from a context of the view's format when the view
-  // has not drawn yet (it is hidden until its mode shows it).
-  void ReadContextStringsIfUnread();
-  const std::string& GlVendor() const { return sink_.Vendor(); }
-  const std::string& GlRenderer() const { return sink_.Renderer(); }
-  const std::string& GlVersion() const { return sink_.Version(); }
-  const std::string& GluVersion() const { return sink_.GluVersion(); }
+  // The OpenGL texts of the view's context (read when its renderer made it).
+  const std::string& GlVendor() const;
+  const std::string& GlRenderer() const;
+  const std::string& GlVersion() const;
+  const std::string& GluVersion() const;
 
  protected:
-  void initializeGL() override;
-  void paintGL() override;
+  void paintEvent(QPaintEvent* event) override;
   void mousePressEvent(QMouseEvent* event) override;
   void mouseMoveEvent(QMouseEvent* event) override;
   void mouseReleaseEvent(QMouseEvent* event) override;
@@ -144,7 +157,17 @@ class CView3d : public QOpenGLWidget, public IPlaybackView, public kw::workspace
   void RecordTick();
   // Ends the recording (the file completed with what it holds); a message when one is given.
   void StopRecording(const std::string& message, bool error = false);
-  bool MakeContextCurrent();
+  // A picture of the scene is wanted: recorded at once when the renderer has none left to draw,
+  // else when it has drawn the last one (the newest state then).
+  void RequestPicture();
+  void PostPicture();
+  // now: also while a picture is on its way (it follows that one).
+  void DrawPicture(bool now = false);
+  // Whether a picture can be shown now (the window exposed).
+  bool Showable() const;
+  // The scene recorded and drawn into a framebuffer of width x height with the context current;
+  // read runs there (false when the framebuffer could not be made).
+  bool RenderOffscreen(int32_t width, int32_t height, const std::function<void(QOpenGLFramebufferObject&)>& read);
   // Frames of the streaming client applied as they arrive while the scene is the real-time one.
   void FollowFrameArrivals();
   void StopFollowingFrameArrivals();
@@ -157,7 +180,18 @@ class CView3d : public QOpenGLWidget, public IPlaybackView, public kw::workspace
 
   std::unique_ptr<ISceneWorkspace> workspace_;
   std::unique_ptr<Scene> scene_;
-  GlDrawSink sink_;
+  ViewSurface* surface_ = nullptr;  // owned by its container, a child of the view
+  std::unique_ptr<ViewRenderer> renderer_;
+  PictureRecorder recorder_;
+  bool pictureDue_ = false;
+  bool picturePosted_ = false;
+  // Pictures handed to the renderer; the one that shows the last step (the next step waits
+  // until it is on the window), and whether it is still to be recorded.
+  int64_t picturesRecorded_ = 0;
+  int64_t stepPicture_ = 0;
+  bool stepPictureWanted_ = false;
+  double recordingMsTotal_ = 0.0;
+  double recordingMsLongest_ = 0.0;
   QTimer timer_;
   IFrameDriver* frameDriver_ = nullptr;
   CView3dState* previousState_ = nullptr;
