@@ -84,6 +84,15 @@ void AddProgramCommandFactories() {
   RegisterGraphicalStateCommandFactories();
 }
 
+void InstallModelAssignmentPrompt() {
+  // Assign_Model_File falls back to the assignment dialog of the Model menu.
+  kw::models::SetModelAssignmentPrompt([](const std::string& preselected) {
+    if (g_pDocument == nullptr) return false;
+    g_pDocument->Dialogs().ShowModelAssignmentFor(preselected);
+    return true;
+  });
+}
+
 CKestrovaApp::CKestrovaApp() {
   if (!g_pKestrovaApp) g_pKestrovaApp = this;
 }
@@ -121,12 +130,7 @@ bool CKestrovaApp::InitInstance(const std::vector<std::string>& args, const Opti
   EnsureModelPathSetting(programFolder);
   Step("model path");
   AddProgramCommandFactories();
-  // Assign_Model_File falls back to the assignment dialog of the Model menu.
-  kw::models::SetModelAssignmentPrompt([](const std::string& preselected) {
-    if (g_pDocument == nullptr) return false;
-    g_pDocument->Dialogs().ShowModelAssignmentFor(preselected);
-    return true;
-  });
+  InstallModelAssignmentPrompt();
   Step("command factories");
   frame_ = std::make_unique<CMainFrame>(document_, &languages_);
   if (!frame_->OnCreate()) {

@@ -76,6 +76,8 @@ extern CKestrovaApp* g_pKestrovaApp;
 // Gives the catalogue every command class of the program, engine and program layers alike (the
 // start-up and the command reference of the manual use this one list).
 void AddProgramCommandFactories();
+// Assign_Model_File's fallback when it cannot decide: the document's model-assignment dialog.
+void InstallModelAssignmentPrompt();
 
 // Builds the main window (not shown); the caller owns it.
 QMainWindow* CreateMainWindow();

@@ -2,6 +2,7 @@
 
 #include "core/strings.h"
 #include "pipeline/interaction.h"
+#include "pipeline/origin_confirmation.h"
 #include "pipeline/pipeline.h"
 #include "pipeline/process_runner.h"
 
@@ -52,9 +53,7 @@ bool CCommandCallEXE::CheckParameters(CCommandProperties& properties, CProcessin
 }
 
 bool CCommandCallEXE::MayStart(const std::string& commandLine, CProcessingLog& log) const {
-  const kw::pipeline::PipelineOrigin origin = EffectiveOrigin();
-  if (origin == kw::pipeline::PipelineOrigin::User) return true;
-  if (kw::pipeline::PipelineInteraction().ConfirmExternalProgram(commandLine, origin)) return true;
+  if (kw::pipeline::ConfirmedForOrigin(*this, commandLine)) return true;
   log.AddString(FormatStdString("\tError! The outside program was not started (not confirmed): %s", commandLine.c_str()),
                 LOG_ERROR);
   return false;
