@@ -16,6 +16,8 @@
 
 #include "support/shell_test_support.h"
 
+namespace batch {
+
 inline std::filesystem::path SampleFolder() {
   return std::filesystem::path(KESTROVA_TESTDATA) / "c3d" / "c3d.org" / "sample26";
 }
@@ -135,3 +137,5 @@ class BatchTest : public ShellTest {
     return out;
   }
 };
+
+}  // namespace batch

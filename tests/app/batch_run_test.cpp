@@ -27,6 +27,8 @@
 #include "support/shell_test_support.h"
 #include "workspace/document/brevant_doc.h"
 
+namespace batch {
+
 namespace fs = std::filesystem;
 
 namespace {
@@ -247,3 +249,5 @@ TEST_F(BatchRunTest, TheHeadlessSessionBuildsNoWindow) {
   EXPECT_GT(fs::file_size(picture), 1000u);
   EXPECT_EQ(QApplication::allWidgets().size(), widgets);
 }
+
+}  // namespace batch

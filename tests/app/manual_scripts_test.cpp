@@ -17,6 +17,8 @@
 
 #include "batch_fixture.h"
 
+namespace batch {
+
 namespace fs = std::filesystem;
 
 namespace {
@@ -119,3 +121,5 @@ TEST_F(ManualScriptsTest, EveryScriptBlockRunsAndExitsAsItsPageSays) {
         << ErrorLinesOf(ReadAll((folder / "log.txt").string()));
   }
 }
+
+}  // namespace batch
