@@ -1,7 +1,5 @@
 #include "app/batch_run.h"
 
-#include <QtGlobal>
-
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
@@ -250,11 +248,6 @@ int BatchExitStatus(bool inputsRead, int errorLines, int unansweredPrompts) {
 }
 
 int RunBatch(int argc, char** argv) {
-  // Qt's debug output and warnings would only hide the log: the run's own lines go to the output,
-  // and only Qt's critical and fatal messages to the error output.
-  qInstallMessageHandler([](QtMsgType type, const QMessageLogContext&, const QString& message) {
-    if (type == QtCriticalMsg || type == QtFatalMsg) std::fprintf(stderr, "%s\n", message.toLocal8Bit().constData());
-  });
   // Settings are read, never written: the user's settings file stays as it was, also when many
   // runs go at once.
   kw::core::SetSettingsPersisted(false);

@@ -1,28 +1,26 @@
 #include "app/headless_session.h"
 
-#include <QGuiApplication>
-
 #include <cstdio>
-#include <cstdlib>
+#include <string>
 
 #include "app/engine_hooks.h"
-#include "app/kestrova_application.h"
+#include "app/program_commands.h"
 #include "app/startup_rules.h"
 #include "commands/model_management/model_management_commands.h"
 #include "core/exec_image_version.h"
+#include "core/message_boxes.h"
 #include "core/text_catalogue.h"
 #include "datatree/graph_panes.h"
 #include "pipeline/command_catalogue.h"
 #include "pipeline/pipeline.h"
 #include "platform/image_decoder.h"
-#include "platform_qt/image_files.h"
+#include "platform/user_interface.h"
 #include "plugins/plugin_host.h"
 #include "realtime/realtime_engine.h"
 #include "reports/graphs/data_tree_panes.h"
 #include "reports/items/report_item_classes.h"
 #include "reports/page_view.h"
 #include "reports/report_export.h"
-#include "reports/ui/page_export.h"
 #include "view3d/scene/view_options.h"
 #include "workspace/document/document_globals.h"
 #include "workspace/document/kestrova_doc.h"
@@ -31,47 +29,61 @@ namespace kw::app {
 
 namespace {
 
-// The report's image and PDF writers, over Qt's painter once a GUI application exists.
-class HeadlessImageExporter : public kw::reports::IReportImageExporter {
+DrawingLoader& Loader() {
+  static DrawingLoader loader = nullptr;
+  return loader;
+}
+
+// Loads the drawing when a command needs it and the session's stand-ins are still installed; true
+// when it is there. A drawing that cannot be loaded is said once and not tried again.
+bool DrawingLoaded() {
+  static bool unavailable = false;
+  if (unavailable) return false;
+  std::string reason = "this program has no drawing support";
+  if (Loader() != nullptr && Loader()(reason)) return true;
+  unavailable = true;
+  ShowMessageBox("\tError! Report images, PDF files and pictures cannot be drawn in this run: " + reason + ".",
+                 nullptr, 0, kw::platform::MB_OK | kw::platform::MB_ICONERROR);
+  return false;
+}
+
+// The report's image and PDF writers until the drawing is loaded: each call loads it and hands
+// on to the writers it installed.
+class LazyImageExporter : public kw::reports::IReportImageExporter {
  public:
   bool ExportPageImage(kw::reports::CInteractiveGraphView& view, const std::string& path) override {
-    EnsureGuiApplication();
-    return qt_.ExportPageImage(view, path);
+    kw::reports::IReportImageExporter* loaded = Loaded();
+    return loaded != nullptr && loaded->ExportPageImage(view, path);
   }
   bool ExportPagePdf(kw::reports::CInteractiveGraphView& view, const std::string& path) override {
-    EnsureGuiApplication();
-    return qt_.ExportPagePdf(view, path);
+    kw::reports::IReportImageExporter* loaded = Loaded();
+    return loaded != nullptr && loaded->ExportPagePdf(view, path);
   }
   bool ExportSelectionImage(kw::reports::CInteractiveGraphView& view, const std::string& path) override {
-    EnsureGuiApplication();
-    return qt_.ExportSelectionImage(view, path);
+    kw::reports::IReportImageExporter* loaded = Loaded();
+    return loaded != nullptr && loaded->ExportSelectionImage(view, path);
   }
   bool ExportSelectionPdf(kw::reports::CInteractiveGraphView& view, const std::string& path) override {
-    EnsureGuiApplication();
-    return qt_.ExportSelectionPdf(view, path);
+    kw::reports::IReportImageExporter* loaded = Loaded();
+    return loaded != nullptr && loaded->ExportSelectionPdf(view, path);
   }
 
  private:
-  kw::reports::ui::QtReportImageExporter qt_;
+  kw::reports::IReportImageExporter* Loaded() {
+    if (!DrawingLoaded()) return nullptr;
+    kw::reports::IReportImageExporter* installed = kw::reports::ReportImageExporter();
+    return installed != this ? installed : nullptr;
+  }
 };
 
-HeadlessImageExporter& ImageExporter() {
-  static HeadlessImageExporter exporter;
+LazyImageExporter& ImageExporter() {
+  static LazyImageExporter exporter;
   return exporter;
 }
 
 }  // namespace
 
-void EnsureGuiApplication() {
-  if (QCoreApplication::instance() != nullptr) return;
-  // Lives as long as the process: the application keeps these for its whole life.
-  static int argc = 1;
-  static char name[] = "kestrova";
-  static char* argv[] = {name, nullptr};
-  qputenv("QT_QPA_PLATFORM", "offscreen");
-  static QGuiApplication* application = new QGuiApplication(argc, argv);
-  (void)application;
-}
+void SetDrawingLoader(DrawingLoader loader) { Loader() = loader; }
 
 HeadlessSession::HeadlessSession(IDocumentDialogs& dialogs, const std::string& programFolder)
     : programFolder_(programFolder), document_(std::make_unique<CKestrovaDoc>()) {
@@ -103,10 +115,17 @@ void HeadlessSession::InstallCommandServices() {
   // and the image and PDF writers of the report view.
   reportPages_ = std::make_unique<kw::reports::CInteractiveGraphView>();
   reportPages_->InitializeAsGraphView();
-  kw::platform::SetImageDecoder([](const std::string& bytes, uint64_t maxPixels) {
-    EnsureGuiApplication();
-    return kw::platform::DecodeImageWithQt(bytes, maxPixels);
-  });
+  // Until the drawing is loaded, the decoder and the writers load it the first time they are used.
+  kw::platform::SetImageDecoder(
+      [](const std::string& bytes, uint64_t maxPixels) -> std::optional<kw::platform::DecodedImage> {
+        // The decoder the drawing installed in place of this one; none when it installed none.
+        static bool inside = false;
+        if (inside || !DrawingLoaded()) return std::nullopt;
+        inside = true;
+        std::optional<kw::platform::DecodedImage> image = kw::platform::DecodeImage(bytes, maxPixels);
+        inside = false;
+        return image;
+      });
   kw::reports::SetReportImageExporter(&ImageExporter());
   viewOptions_ = std::make_unique<CViewOptions>();
   g_pViewOptions = viewOptions_.get();

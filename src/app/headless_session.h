@@ -66,9 +66,11 @@ class HeadlessSession {
   std::unique_ptr<kw::reports::CInteractiveGraphView> reportPages_;
 };
 
-// Qt's GUI application, made the first time a command draws (report images and PDF files, decoded
-// pictures) in a process that has none, on the offscreen platform; it lives until the process
-// ends.
-void EnsureGuiApplication();
+// How a headless session gets its drawing (the report's image and PDF writers, the picture
+// decoder) the first time a command needs it: the loader installs them into the engine's seams
+// (kw::reports::SetReportImageExporter, kw::platform::SetImageDecoder), or says why it cannot.
+// The batch program loads Qt's drawing then; a program with Qt linked installs it at once.
+using DrawingLoader = bool (*)(std::string& reason);
+void SetDrawingLoader(DrawingLoader loader);
 
 }  // namespace kw::app

@@ -18,6 +18,7 @@
 #include <vector>
 
 #include "app/batch_run.h"
+#include "app/headless_drawing.h"
 #include "app/headless_session.h"
 #include "app/kestrova_application.h"
 #include "app/main_frame.h"
@@ -230,6 +231,7 @@ TEST_F(BatchRunTest, TheShippedScriptRunsOnTheWalkAloneAndOnBothTrials) {
 TEST_F(BatchRunTest, TheHeadlessSessionBuildsNoWindow) {
   const size_t widgets = QApplication::allWidgets().size();
   const std::string picture = settings.folder.File("knee_page.png");
+  kw::app::SetDrawingLoader(kw::app::InstallHeadlessDrawing);  // this process has Qt already
   {
     IDocumentDialogs dialogs;
     kw::app::HeadlessSession session(dialogs, std::string(KESTROVA_PROGRAM) + "/..");
@@ -246,6 +248,8 @@ TEST_F(BatchRunTest, TheHeadlessSessionBuildsNoWindow) {
     session.RunLoadedScript(nullptr, log);
     for (const CProcessingLogEntry& entry : log.entries) EXPECT_NE(entry.severity, LOG_ERROR) << entry.text;
   }
+  kw::app::SetDrawingLoader(nullptr);
+  ASSERT_TRUE(fs::exists(picture));
   EXPECT_GT(fs::file_size(picture), 1000u);
   EXPECT_EQ(QApplication::allWidgets().size(), widgets);
 }
