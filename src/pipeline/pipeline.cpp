@@ -55,12 +55,12 @@ const std::string& kw::pipeline::RunningCommandName() { return RunningName(); }
 
 namespace {
 CPipeline* g_recalcPipeline = nullptr;
+}  // namespace
 
-// A command the recalc pipeline is for, run well in another pipeline, is kept there with the
-// values it ran with; an equal one is not added again.
-void KeepForRecalc(const CPipeline& from, const CCommandBase& command) {
+void kw::pipeline::KeepForRecalc(const CPipeline* from, const CCommandBase& command) {
   CPipeline* recalc = g_recalcPipeline;
-  if (recalc == nullptr || recalc == &from || from.RealTime || from.IsRecalcPipeline || !command.InRecalcPipeline) return;
+  if (recalc == nullptr || !command.InRecalcPipeline) return;
+  if (from != nullptr && (from == recalc || from->RealTime || from->IsRecalcPipeline)) return;
   // Compute_Model_Based_Data keeps one command per result from its definition itself.
   if (EqualsNoCase(command.ScriptName(), "Compute_Model_Based_Data")) return;
   std::string text = command.GeneratedScriptText();
@@ -69,7 +69,6 @@ void KeepForRecalc(const CPipeline& from, const CCommandBase& command) {
   CProcessingLog quiet;
   recalc->AddCommand(copy, quiet);
 }
-}  // namespace
 
 CPipeline* kw::pipeline::SetRecalcPipeline(CPipeline* pipeline) {
   CPipeline* previous = g_recalcPipeline;
@@ -202,14 +201,10 @@ void CPipeline::RunCommand(CProcessingLog& log, unsigned index, bool halt) {
   } else {
     if (RecordParameterValues) RunObserver().AddCommandRow(name);
     ++executing_;
-    const size_t entriesBefore = log.entries.size();
     const RunningCommand running(name);
     const bool ok = command->Run(log, halt, this);
     --executing_;
     if (!ok) log.AddMessage(24138);
-    bool failed = !ok;
-    for (size_t i = entriesBefore; i < log.entries.size() && !failed; ++i) failed = log.entries[i].severity == LOG_ERROR;
-    if (!failed && index < Commands.size() && Commands[index].get() == command) KeepForRecalc(*this, *command);
   }
   // A command that removed or replaced the pipeline's commands is kept in retired_ until here.
   if (index >= Commands.size() || Commands[index].get() != command) {

@@ -71,11 +71,13 @@ namespace kw::pipeline {
 // The script name of the command a pipeline runs now (the innermost one); empty between commands.
 const std::string& RunningCommandName();
 
-// The document's recalc pipeline, for the runner: a command the recalc pipeline is for
-// (InRecalcPipeline) that ran without an error in another pipeline is appended to it, as
-// Compute_Model_Based_Data keeps its own there, unless an equal command is there already. The
-// document installs it; returns the previous one.
+// The document's recalc pipeline: a command the recalc pipeline is for (InRecalcPipeline) that ran
+// without an error anywhere else (a pipeline, a menu, a dialog) is appended to it with the values
+// it ran with, as Compute_Model_Based_Data keeps its own there, unless an equal command is there
+// already (KeepForRecalc, called by CCommandBase::Run). The document installs it; returns the
+// previous one.
 CPipeline* SetRecalcPipeline(CPipeline* pipeline);
+void KeepForRecalc(const CPipeline* from, const CCommandBase& command);
 // True when the two commands have one name and equal parameter values (case ignored).
 bool SameCommandAndValues(const CCommandBase& a, const CCommandBase& b);
 }  // namespace kw::pipeline
