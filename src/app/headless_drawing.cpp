@@ -8,6 +8,7 @@
 #include "platform_qt/image_files.h"
 #include "reports/report_export.h"
 #include "reports/ui/page_export.h"
+#include "reports/ui/report_printer.h"
 
 namespace kw::app {
 
@@ -31,6 +32,8 @@ bool InstallHeadlessDrawing(std::string& reason) {
   static kw::reports::ui::QtReportImageExporter exporter;
   kw::reports::SetReportImageExporter(&exporter);
   kw::platform::InstallQtImageDecoder();
+  // Nothing asks where to print: every print is a PDF file beside the workspace or the trial.
+  kw::reports::ui::InstallReportPrinting(kw::reports::ui::PrintingMode::kUnattended);
   return true;
 }
 

@@ -21,6 +21,7 @@
 #include "reports/items/report_item_classes.h"
 #include "reports/page_view.h"
 #include "reports/report_export.h"
+#include "reports/report_printing.h"
 #include "view3d/scene/view_options.h"
 #include "workspace/document/document_globals.h"
 #include "workspace/document/kestrova_doc.h"
@@ -81,6 +82,39 @@ LazyImageExporter& ImageExporter() {
   return exporter;
 }
 
+// The report's print layer until the drawing is loaded: nothing may ask where to print in a run
+// without a window; the rest loads the drawing and hands on to the layer it installed (every
+// job a PDF file).
+class LazyReportPrinter : public kw::reports::IReportPrinter {
+ public:
+  bool MayAsk() const override { return false; }
+  bool HasPrinter() const override {
+    kw::reports::IReportPrinter* loaded = Loaded();
+    return loaded != nullptr && loaded->HasPrinter();
+  }
+  bool PrintPages(kw::reports::CInteractiveGraphView& view, const kw::reports::ReportPrintChoice& choice,
+                  std::string& error) override {
+    kw::reports::IReportPrinter* loaded = Loaded();
+    if (loaded == nullptr) {
+      error = "the report cannot be drawn in this run";
+      return false;
+    }
+    return loaded->PrintPages(view, choice, error);
+  }
+
+ private:
+  kw::reports::IReportPrinter* Loaded() const {
+    if (!DrawingLoaded()) return nullptr;
+    kw::reports::IReportPrinter* installed = kw::reports::ReportPrinter();
+    return installed != this ? installed : nullptr;
+  }
+};
+
+LazyReportPrinter& ReportPrinting() {
+  static LazyReportPrinter printer;
+  return printer;
+}
+
 }  // namespace
 
 void SetDrawingLoader(DrawingLoader loader) { Loader() = loader; }
@@ -127,6 +161,7 @@ void HeadlessSession::InstallCommandServices() {
         return image;
       });
   kw::reports::SetReportImageExporter(&ImageExporter());
+  kw::reports::SetReportPrinter(&ReportPrinting());
   viewOptions_ = std::make_unique<CViewOptions>();
   g_pViewOptions = viewOptions_.get();
   // The plug-ins' and meta-commands' commands, then every command class into the catalogue.
@@ -146,7 +181,8 @@ void HeadlessSession::RemoveCommandServices() {
   plugins_.reset();
   if (g_pViewOptions == viewOptions_.get()) g_pViewOptions = nullptr;
   viewOptions_.reset();
-  if (kw::reports::ReportImageExporter() == &ImageExporter()) kw::reports::SetReportImageExporter(nullptr);
+  kw::reports::SetReportImageExporter(nullptr);
+  kw::reports::SetReportPrinter(nullptr);
   kw::platform::SetImageDecoder(nullptr);
   reportPages_.reset();
   RemoveEngineHooks();

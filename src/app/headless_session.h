@@ -51,9 +51,9 @@ class HeadlessSession {
  private:
   // The one place where everything the window installs that commands need is installed
   // headless: the engine hooks, the command catalogue with every command class and the
-  // plug-ins' commands, the report page model with its picture decoder and image writers, the
-  // real-time engine, the 3D view options and the model-assignment prompt. RemoveCommandServices
-  // takes back what it installed.
+  // plug-ins' commands, the report page model with its picture decoder, image writers and print
+  // layer (unattended: every print a PDF file), the real-time engine, the 3D view options and the
+  // model-assignment prompt. RemoveCommandServices takes back what it installed.
   void InstallCommandServices();
   void RemoveCommandServices();
 
@@ -67,8 +67,9 @@ class HeadlessSession {
 };
 
 // How a headless session gets its drawing (the report's image and PDF writers, the picture
-// decoder) the first time a command needs it: the loader installs them into the engine's seams
-// (kw::reports::SetReportImageExporter, kw::platform::SetImageDecoder), or says why it cannot.
+// decoder, the print layer) the first time a command needs it: the loader installs them into the
+// engine's seams (kw::reports::SetReportImageExporter, kw::platform::SetImageDecoder,
+// kw::reports::SetReportPrinter), or says why it cannot.
 // The batch program loads Qt's drawing then; a program with Qt linked installs it at once.
 using DrawingLoader = bool (*)(std::string& reason);
 void SetDrawingLoader(DrawingLoader loader);

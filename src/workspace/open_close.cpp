@@ -7,6 +7,7 @@
 #include "core/processing_log.h"
 #include "core/string_table.h"
 #include "core/strings.h"
+#include "data/c3d/c3d_file.h"
 #include "data/data_table.h"
 #include "data/motionfile/motion_file.h"
 #include "platform/user_interface.h"
@@ -213,6 +214,27 @@ void RebuildWorkspaceModels(CProcessingLog& log) {
 }
 
 namespace {
+// The file becomes the model's calibration file (flagged, not registered), the model named after
+// it and calibrated from it.
+void MakeCalibrationFile(IWorkspaceLinkModel& model, ZIdCapDataFile& file) {
+  SetCalibrationFileFlag(&file, true);
+  model.SetName(file.GetFileName());
+  file.SetModelName(model.GetName());
+  Calibrate(model, file);
+  model.SetCalibrationFilePath(file.GetFileName());
+  Views().RefreshSegmentLists();
+  Views().RebuildTargetTree();
+}
+
+// The file read for the model becomes its calibration file under name, and the model is
+// calibrated from it.
+void AddCalibrationFile(CWorkspaceFileList& files, IWorkspaceLinkModel& model, ZIdCapDataFile* file,
+                        const std::string& name) {
+  if (file->GetFileName() != name) file->SetFileName(name);
+  files.objectList.Add(file);
+  MakeCalibrationFile(model, *file);
+}
+
 // The loaded motion file of the registry that is the trial at path, when the switch takes it.
 ZIdCapDataFile* OpenTrialToTake(CWorkspaceFileList& files, const std::string& path) {
   if (!kw::workspace::g_takeOpenTrial) return nullptr;
@@ -224,22 +246,36 @@ ZIdCapDataFile* OpenTrialToTake(CWorkspaceFileList& files, const std::string& pa
 }
 
 // The open trial becomes the model's calibration file: out of the registry and the selection (the
-// first remaining file is selected when none is left), flagged, the model named after it and
-// calibrated from it.
+// first remaining file is selected when none is left), then as a file read for the model.
 void TakeOpenTrialAsCalibrationFile(CWorkspaceFileList& files, IWorkspaceLinkModel& model, ZIdCapDataFile& file) {
   files.UnregisterFile(&file);
   if (files.GetSelectedCount() == 0 && files.GetRegisteredFileCount() > 0)
     files.SetSelection(files.GetRegisteredNameAt(0), false);
-  SetCalibrationFileFlag(&file, true);
-  model.SetName(file.GetFileName());
-  file.SetModelName(model.GetName());
-  Calibrate(model, file);
-  model.SetCalibrationFilePath(file.GetFileName());
   Views().UpdateFileList();
-  Views().RefreshSegmentLists();
-  Views().RebuildTargetTree();
+  MakeCalibrationFile(model, file);
 }
 }  // namespace
+
+bool AddCalibrationTrialBytes(IWorkspaceLinkModel& model, std::span<const uint8_t> bytes, const std::string& name,
+                              std::string& error) {
+  CWorkspaceFileList* files = Files();
+  if (files == nullptr || g_pDataTable == nullptr) {
+    error = "there is no workspace";
+    return false;
+  }
+  if (name.empty() || files->FindFile(name) != nullptr || files->FindCalibrationFileByPath(name) != nullptr) {
+    error = name.empty() ? "the trial has no name" : "the workspace already holds a file named " + name;
+    return false;
+  }
+  auto file = std::make_unique<C3DFile>(bytes, g_pDataTable, name);
+  if (!file->ReadSucceeded()) {
+    error = file->GetReadError().empty() ? "the trial could not be read" : file->GetReadError();
+    return false;
+  }
+  AddCalibrationFile(*files, model, file.release(), name);
+  SetModified(true);
+  return true;
+}
 
 bool OpenCalibrationFile(IWorkspaceLinkModel& model, const std::string& path, std::string& inOutPath,
                          const std::string& workspaceName) {
@@ -277,15 +313,7 @@ bool OpenCalibrationFile(IWorkspaceLinkModel& model, const std::string& path, st
                          : readers.readC3DFile ? readers.readC3DFile(readPath)
                                                : nullptr;
   if (file != nullptr) {
-    if (file->GetFileName() != name) file->SetFileName(name);
-    SetCalibrationFileFlag(file, true);
-    files->objectList.Add(file);
-    model.SetName(name);
-    file->SetModelName(model.GetName());
-    Calibrate(model, *file);
-    model.SetCalibrationFilePath(name);
-    Views().RefreshSegmentLists();
-    Views().RebuildTargetTree();
+    AddCalibrationFile(*files, model, file, name);
     read = true;
   }
   Views().SetStatusText("Ready");
