@@ -1,30 +1,13 @@
 // The batch benchmark's anchor: the same open-and-run as "kestrova trial -s script --batch" in a
 // process of the engine alone, as the road test's workspace builds it (a document over the
 // settings, the link models, the C3D reader, every engine command in the catalogue), with no Qt at
-// all. Prints the run's log; exits 0 after a run, 2 when the trial or the script was not read.
+// all and none of the program's own commands. Prints the run's log; exits 0 after a run, 2 when
+// the trial or the script was not read.
 #include <cstdio>
 #include <string>
 #include <vector>
 
-#include "commands/data_management/data_management_commands.h"
-#include "commands/event_creation/event_creation_commands.h"
-#include "commands/event_management/event_management_commands.h"
-#include "commands/file_management/file_management_commands.h"
-#include "commands/file_open_import/file_open.h"
-#include "commands/file_save_export/file_save_export_commands.h"
-#include "commands/force/force_commands.h"
-#include "commands/metric/dft_metric_commands.h"
-#include "commands/metric/metric_commands.h"
-#include "commands/model_based_data/compute_model_based_data.h"
-#include "commands/model_building/model_building_commands.h"
-#include "commands/model_management/model_management_commands.h"
-#include "commands/other/other_commands.h"
-#include "commands/reports/open_report_template.h"
-#include "commands/reports/print_report_command.h"
-#include "commands/reports/report_export_commands.h"
-#include "commands/signal_filter/signal_filter_commands.h"
-#include "commands/signal_math/signal_math_commands.h"
-#include "commands/signal_process/signal_process_commands.h"
+#include "app/engine_commands.h"
 #include "core/processing_log.h"
 #include "core/settings.h"
 #include "core/text_catalogue.h"
@@ -33,8 +16,6 @@
 #include "models/hybrid/link_models.h"
 #include "pipeline/command_catalogue.h"
 #include "pipeline/pipeline.h"
-#include "plugins/plugin_commands.h"
-#include "realtime/realtime_commands.h"
 #include "workspace/document/document_globals.h"
 #include "workspace/document/kestrova_doc.h"
 #include "workspace/file_list.h"
@@ -62,27 +43,7 @@ int main(int argc, char** argv) {
   {
     CKestrovaDoc document;
     document.OnNewDocument();
-    kw::commands::AddSignalMathCommandFactories();
-    kw::commands::AddSignalFilterCommandFactories();
-    kw::commands::AddSignalProcessCommandFactories();
-    kw::commands::AddDftMetricCommandFactories();
-    kw::commands::AddMetricCommandFactories();
-    kw::commands::AddDataManagementCommandFactories();
-    kw::events::AddEventCreationCommandFactories();
-    kw::events::AddEventManagementCommandFactories();
-    kw::force::AddForceCommandFactories();
-    kw::models::AddModelBuildingCommandFactories();
-    kw::models::AddModelManagementCommandFactories();
-    kw::models::AddModelBasedDataCommandFactories();
-    kw::commands::AddOtherCommandFactories();
-    kw::exporters::AddFileSaveExportCommandFactories();
-    kw::exporters::AddReportExportCommandFactories();
-    kw::files::AddFileManagementCommandFactories();
-    kw::files::AddFileOpenImportCommandFactories();
-    kw::commands::reports::RegisterReportCommandFactories();
-    kw::reports::AddOpenReportTemplateFactory();
-    kw::plugins::AddPluginCommandFactories();
-    kw::realtime::AddRealTimeCommandFactories();
+    kw::app::AddEngineCommandFactories();
     RegisterAllCommands(*g_pCommandCatalogue);
     if (document.OpenCommandLineFiles({argv[1]}) == 1 && g_pMainPipeline != nullptr) {
       g_pMainPipeline->LoadScriptFile(argv[2]);
