@@ -44,6 +44,7 @@
 #include "app/workspace_status_bar.h"
 #include "app/view3d_wiring.h"
 #include "core/message_boxes.h"
+#include "core/processing_log.h"
 #include "dialogs/velmora_dialog.h"
 #include "realtime/realtime_engine.h"
 #include "realtime/streaming_client.h"
@@ -126,8 +127,6 @@ CMainFrame::CMainFrame(IFrameDocument* document, LanguageModules* languages, QWi
       document_(document),
       languages_(languages) {
   g_pMainFrame = this;
-  // What the plug-in scan skipped goes to the error stream; the program starts without it.
-  for (const std::string& line : pluginHost_->Report()) std::fprintf(stderr, "Kestrova: %s\n", line.c_str());
   viewOptions_ = std::make_unique<CViewOptions>();
   g_pViewOptions = viewOptions_.get();
   setObjectName(kMainFrameName);
@@ -220,6 +219,21 @@ void CMainFrame::CreateModelessWindows() {
 }
 
 void CMainFrame::PluginCommandsRegistered() {
+  // What the plug-in scan skipped and the catalogue refused (a name of a built-in command) goes to
+  // the error stream and to the Pipeline Processing Results window, shown at once; the program
+  // starts without it.
+  const std::vector<std::string>& report = pluginHost_->Report();
+  if (pluginReportShown_ < report.size()) {
+    CProcessingLog log;
+    for (size_t i = pluginReportShown_; i < report.size(); ++i) {
+      std::fprintf(stderr, "Kestrova: %s\n", report[i].c_str());
+      log.AddString("\tWarning! " + report[i], LOG_WARNING);
+    }
+    pluginReportShown_ = report.size();
+    pipelineResults_->AppendMessages(log);
+    pipelineResults_->Refresh();
+    ShowModeless(pipelineResults_);
+  }
   hasDataCapturePlugin_ = pluginHost_->HasDataCapturePlugin();
   if (modeTabBar_ == nullptr) return;
   modeTabBar_->InitTabs(hasDataCapturePlugin_);

@@ -220,6 +220,7 @@ class CMainFrame : public QMainWindow, public kw::app::IShellModes {
 
   // Destroyed after every other member of the frame.
   std::unique_ptr<kw::plugins::CPluginHost> pluginHost_;
+  size_t pluginReportShown_ = 0;  // lines of the host's report already shown
   // Destroyed before the host, the client before its sockets.
   std::unique_ptr<kw::realtime::CRealTimeEngine> realTimeEngine_;
   std::unique_ptr<kw::realtime::ui::QtStreamTransport> streamTransport_;

@@ -1,5 +1,6 @@
 #include "importers/dispatcher.h"
 
+#include <cctype>
 #include <filesystem>
 #include <fstream>
 #include <system_error>
@@ -65,10 +66,12 @@ class Reporter {
       Box(text, kw::platform::MB_ICONEXCLAMATION);
     }
   }
+  // A warning that names its file itself (a reader's "Warning! ... <file>: ...") is given as it is.
   void Warnings(const std::vector<std::string>& warnings) const {
     if (warnings.empty()) return;
     if (log_ != nullptr) {
-      for (const std::string& w : warnings) log_->AddString("\tWarning! " + path_ + ": " + w, LOG_WARNING);
+      for (const std::string& w : warnings)
+        log_->AddString("\t" + (w.starts_with("Warning!") ? w : "Warning! " + path_ + ": " + w), LOG_WARNING);
       return;
     }
     std::string text = path_ + ":";
@@ -206,7 +209,8 @@ ImportRoute RouteFor(const std::string& path, uint32_t mask) {
   if (extension == ".motion" && (mask & kMaskSimm)) return ImportRoute::simm;
   if (extension == ".dat" && (mask & kMaskMri)) return ImportRoute::mri;
   if (IsVideoPath(path)) return ImportRoute::video;
-  if ((mask & kMaskC3D) && IsC3DFile(path)) return ImportRoute::c3d;
+  // A file named .c3d goes to the C3D reader even when it is not one, so that its refusal says why.
+  if ((mask & kMaskC3D) && (extension == ".c3d" || IsC3DFile(path))) return ImportRoute::c3d;
   return ImportRoute::unrecognised;
 }
 
@@ -457,9 +461,10 @@ bool OpenFileByExtension(const std::string& path, uint32_t mask, std::string& na
     case ImportRoute::c3d: {
       auto file = std::make_unique<C3DFile>(path, g_pDataTable, name, analogRepairMode);
       if (!file->ReadSucceeded()) {
-        const std::string reason = file->GetReadError();
+        std::string reason = file->GetReadReason();
+        if (!reason.empty()) reason[0] = static_cast<char>(std::toupper(static_cast<unsigned char>(reason[0])));
         file.reset();  // takes its signals out of the table again
-        report.Plain(path + " failed to open!  " + (reason.empty() ? "It is not a readable C3D file." : reason));
+        report.Plain(path + " failed to open!  " + (reason.empty() ? "It is not a readable C3D file." : reason + "."));
         return false;
       }
       const std::vector<std::string> warnings = file->GetReadWarnings();

@@ -80,8 +80,10 @@ bool KWAsciiBasedC3DFile::ReadTrcFile() {
       break;
     }
   }
-  SetIntParameter("MANUFACTURER", "FILE_TYPE", fileType);
   if (!pathLine) return Refuse("it has no PathFileType line");
+  if (fileType < -32768 || fileType > 32767)
+    return Refuse("its PathFileType number " + std::to_string(fileType) + " is not a file type (-32768 to 32767)");
+  SetIntParameter("MANUFACTURER", "FILE_TYPE", fileType);
   std::string_view keyLine, valueLine;
   if (!lines.Next(keyLine) || !lines.Next(valueLine)) return Refuse("it ends before its header values");
   std::vector<std::string_view> keys, values;

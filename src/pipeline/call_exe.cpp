@@ -2,7 +2,6 @@
 
 #include "core/strings.h"
 #include "pipeline/interaction.h"
-#include "pipeline/origin_confirmation.h"
 #include "pipeline/pipeline.h"
 #include "pipeline/process_runner.h"
 
@@ -52,13 +51,6 @@ bool CCommandCallEXE::CheckParameters(CCommandProperties& properties, CProcessin
   return ok;
 }
 
-bool CCommandCallEXE::MayStart(const std::string& commandLine, CProcessingLog& log) const {
-  if (kw::pipeline::ConfirmedForOrigin(*this, commandLine)) return true;
-  log.AddString(FormatStdString("\tError! The outside program was not started (not confirmed): %s", commandLine.c_str()),
-                LOG_ERROR);
-  return false;
-}
-
 bool CCommandCallEXE::Execute(CProcessingLog& log, bool) {
   if (!ParametersAccepted(*this, log)) return true;
   const std::string commandLine = GetValue("EXE_FILE_NAME");
@@ -71,7 +63,7 @@ bool CCommandCallEXE::Execute(CProcessingLog& log, bool) {
   GetListValue("OUTPUT_SIGNAL_FOLDER", folders);
   const auto& exchange = kw::pipeline::Exchange();
 
-  if (!MayStart(commandLine, log)) return true;
+  if (!kw::pipeline::ConfirmOutsideCode(*this, commandLine, log)) return true;
   if (!outputFile.empty()) {
     if (!exchange.exportSignals) {
       log.AddString("\tError! Signals cannot be written to " + outputFile + ": the signal text export is not available yet.",

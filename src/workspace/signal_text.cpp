@@ -788,9 +788,10 @@ bool ExportTabDelimitedSignals(std::string& path, const std::vector<std::string>
     path = *chosen;
   }
   const std::string text = FormatTabDelimitedSignals(names, types, folders);
-  if (!kw::core::SafeWriteBytes(path, text)) {
+  const kw::core::SafeWriteResult written = kw::core::SafeWriteBytes(path, text);
+  if (!written) {
     kw::platform::MessageBoxRequest box;
-    box.text = "Error! The file could not be written: " + path;
+    box.text = "Error! " + written.Describe(path);
     box.style = kw::platform::MB_ICONERROR;
     kw::platform::UserInterface().ShowMessageBox(box);
     return false;

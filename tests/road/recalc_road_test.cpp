@@ -162,9 +162,7 @@ TEST_F(RecalcRoad, ACarriedCommandThatWritesAsksFirst) {
 
   interaction_->confirmations.clear();
   const std::string refused = Recalc();
-  EXPECT_NE(refused.find("Export_Data_To_Ascii_File of the workspace's recalc pipeline was not run (not confirmed)"),
-            std::string::npos)
-      << refused;
+  EXPECT_NE(refused.find("Export_Data_To_Ascii_File was not run (not confirmed)"), std::string::npos) << refused;
   ASSERT_EQ(interaction_->confirmations.size(), 1u);
   EXPECT_NE(interaction_->confirmations.front().find(target), std::string::npos);
   EXPECT_EQ(ReadFileText(target), "the user's own file\n");

@@ -12,7 +12,7 @@
 #include "data/row.h"
 #include "models/core/link_model_base.h"
 #include "pipeline/command_catalogue.h"
-#include "pipeline/origin_confirmation.h"
+#include "pipeline/interaction.h"
 #include "pipeline/pipeline.h"
 #include "platform/run_progress.h"
 #include "workspace/document/document_globals.h"
@@ -117,25 +117,20 @@ void RemoveFailedModelSignal(const std::string& name, const ZIdCapDataFile& file
                 LOG_ERROR);
 }
 
-// The commands of the recalc pipeline that a workspace file (or a library, a meta-command file)
-// brought and that are not what the recalc pipeline is for (they may write files or start
-// programs): each asks once per Recalc, by the rule Call_EXE asks by; refused or unanswered, it is
-// not run for any file.
+// The commands of the recalc pipeline that a workspace file (or a library workspace) brought and
+// that are not what the recalc pipeline is for (they may write files or start programs): each asks
+// once per Recalc, by the rule outside code asks by; refused or unanswered, it is not run for any
+// file.
 class CarriedCommands {
  public:
   bool MayRun(CCommandBase& command, CProcessingLog& log) {
-    if (command.InRecalcPipeline || command.EffectiveOrigin() == kw::pipeline::PipelineOrigin::User) return true;
+    if (command.InRecalcPipeline) return true;
     const auto known = answers_.find(&command);
     if (known != answers_.end()) return known->second;
-    const std::string name = command.ScriptName();
-    const bool allowed = kw::pipeline::ConfirmedForOrigin(
-        command, "Recalc: the workspace's recalc pipeline holds " + name +
-                     ", which may write files or start programs:\n\n" + command.GetScriptText());
-    if (!allowed) {
-      log.AddString("\tError! Recalc: " + name +
-                        " of the workspace's recalc pipeline was not run (not confirmed); it wrote nothing.",
-                    LOG_ERROR);
-    }
+    const bool allowed = kw::pipeline::ConfirmOutsideCode(
+        command, kw::pipeline::Trimmed(command.GetScriptText()) +
+                     "\n(from the workspace's recalc pipeline; it may write files or start programs)",
+        log);
     answers_[&command] = allowed;
     return allowed;
   }

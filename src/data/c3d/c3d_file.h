@@ -109,6 +109,8 @@ class C3DFile : public ZIdCapDataFile, public C3DParameterStore {
   bool HasHeader() const { return !m_Header.empty(); }
   // The first problem found in the file, as logged ("Error! ..."); empty when none.
   const std::string& GetReadError() const { return m_ReadError; }
+  // The same problem alone ("the file is empty"), for a message that names the file itself.
+  const std::string& GetReadReason() const { return m_ReadReason; }
   // The file, its header and its parameters were read, and no read error is kept.
   bool ReadSucceeded() const {
     return m_OpenStatus == 0 && m_HeaderStatus == 0 && m_ParameterStatus == 0 && m_ReadError.empty();
@@ -311,7 +313,7 @@ class C3DFile : public ZIdCapDataFile, public C3DParameterStore {
   bool SaveC3DWithPointOrder(const std::string& path, const std::vector<int>& labelPositions);
   // What SaveC3D would write, into bytes instead of a file.
   bool SaveC3DToBytes(std::string& bytes);
-  // "Error! Unable to write ..." for the last save that failed; empty after one that succeeded.
+  // "Unable to write <path>: <reason>" for the last save that failed; empty after one that succeeded.
   const std::string& GetWriteError() const { return m_WriteError; }
   void SetSaveFirstFrameText(const std::string& t) { m_Save.firstFrameText = t; }
   void SetSaveLastFrameText(const std::string& t) { m_Save.lastFrameText = t; }
@@ -483,6 +485,7 @@ class C3DFile : public ZIdCapDataFile, public C3DParameterStore {
   std::unordered_map<std::string, int> m_NextSuffix;  // UniqueSignalName
   kw::core::TextSet m_PendingNames;                   // names given to rows not yet in the table
   std::string m_ReadError;
+  std::string m_ReadReason;
   std::string m_WriteError;
   std::string* m_SaveBytes = nullptr;  // SaveC3DToBytes
   std::vector<std::string> m_ReadWarnings;

@@ -64,6 +64,14 @@ std::string PrintableText(const std::string& text) {
   return Trimmed(out);
 }
 
+// True when the text, without its trailing blanks and NUL padding, is printable text throughout
+// (PrintableText keeps every byte of it): a label read from a damaged section is not.
+bool IsPrintableText(const std::string& text) {
+  std::string kept = text;
+  while (!kept.empty() && (kept.back() == ' ' || kept.back() == '\0')) kept.pop_back();
+  return PrintableText(kept) == Trimmed(kept) && kept.find('\0') == std::string::npos;
+}
+
 // Rounds half away from zero; values beyond the int range (and NaN) give the nearest limit or 0.
 int RoundHalf(double x) {
   if (!std::isfinite(x)) return 0;
@@ -585,6 +593,11 @@ void C3DFile::ReadEventGroup() {
   }
   if (m_FromWorkspaceLibrary || !m_pDataTable) return;
   for (std::size_t i = 0; i < labels.size(); ++i) {
+    // A label or context of binary bytes (a damaged parameter section) names no event.
+    if (!IsPrintableText(labels[i]) || (i < contexts.size() && !IsPrintableText(contexts[i]))) {
+      ReportReadWarning(FormatStdString("the label of event %zu is not printable text; the event is left out", i + 1));
+      continue;
+    }
     const std::string label = PrintableText(labels[i]);
     const std::string context = i < contexts.size() ? PrintableText(contexts[i]) : std::string();
     std::string name = label;
