@@ -99,9 +99,10 @@ struct ToolBarSpec {
   std::vector<int> largeButtons;
 };
 
-// Roles: main, events and display, report, model builder, real time, calibration tester.
-const std::array<ToolBarSpec, 6>& ToolBarSpecs() {
-  static const std::array<ToolBarSpec, 6> specs = {{
+// Roles: main, events and display, report, model builder, real time, calibration tester, and the
+// "Model" wizard's bar of the model builder mode.
+const std::array<ToolBarSpec, 7>& ToolBarSpecs() {
+  static const std::array<ToolBarSpec, 7> specs = {{
       {151, 169, {57600, 57601, 57603, 57607, 0, 32839, 0, 32941}, {}},
       {147, 168, {32917, 33060, 0, 1643, 1640, 1641, 1642, 0, 32821, 32822, 32897, 32966},
        {32917, 33060, 0, 32832, 1640, 1641, 32870, 0, 32821, 32822, 32897, 32966}},
@@ -110,6 +111,7 @@ const std::array<ToolBarSpec, 6>& ToolBarSpecs() {
       {154, 174, {32832, 32870, 32822, 32897, 32966, 0, 33024, 33056, 0, 33053}, {}},
       {153, 156, {33009, 33013, 33012, 32776, 32777, 0, 33034, 33035, 33033, 33055},
        {33009, 33013, 33012, 32776, 32777, 0, 33034, 33035, 33055, 33033}},
+      {166, 167, {33045}, {}},
   }};
   return specs;
 }
@@ -563,6 +565,7 @@ void CMainFrame::ApplyModePanes(int mode) {
     if (mode == MODE_REPORT) ActiveToolBar(2)->show();
     if (mode == MODE_REALTIME) ActiveToolBar(4)->show();
     if (mode == MODE_QUORVIN || mode == MODE_TARVEL) ActiveToolBar(5)->show();
+    if (mode == MODE_MODEL_BUILDER) ActiveToolBar(6)->show();
   }
   const int width = std::max(mainSplitter_->width(), 2);
   if (panes.fullWidth3d) {

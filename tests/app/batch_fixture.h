@@ -109,13 +109,13 @@ class BatchTest : public ShellTest {
     out = ReadAll(log);
     return WIFEXITED(raw) ? WEXITSTATUS(raw) : -1;
   }
-  // Copies of the shipped samples (trials, template, gait script) in a scratch sub-folder.
+  // Copies of the shipped samples (trials, template, gait script, their sub-folders) in a scratch
+  // sub-folder.
   std::filesystem::path CopiedSamples(const std::string& name) const {
     const std::filesystem::path folder = std::filesystem::path(settings.folder.path()) / name;
     std::filesystem::create_directories(folder);
-    for (const auto& entry : std::filesystem::directory_iterator(KESTROVA_SAMPLES))
-      std::filesystem::copy_file(entry.path(), folder / entry.path().filename(),
-                                 std::filesystem::copy_options::overwrite_existing);
+    std::filesystem::copy(KESTROVA_SAMPLES, folder,
+                          std::filesystem::copy_options::recursive | std::filesystem::copy_options::overwrite_existing);
     return folder;
   }
   // The shipped gait script of a folder of copied samples.

@@ -95,6 +95,10 @@ TEST_F(Dispatcher, NameAndMaskChooseTheReader) {
       {dir_ / "c.gcd", 0x283, ImportRoute::unrecognised},
       {Write("p.ascii", ""), 0x80, ImportRoute::plantarPressure},
       {Write("s.motion", ""), 0x40, ImportRoute::simm},
+      // MRI knee data: both open masks carry its bit.
+      {Write("knee.dat", ""), kOpenKinds, ImportRoute::mri},
+      {dir_ / "knee.dat", kOpenAllKinds, ImportRoute::mri},
+      {dir_ / "knee.dat", 0x67FF, ImportRoute::unrecognised},
   };
   for (const auto& c : cases) EXPECT_EQ(RouteFor(c.path, c.mask), c.route) << c.path << " " << std::hex << c.mask;
 }
@@ -243,6 +247,26 @@ TEST_F(Dispatcher, PlantarPressureTextsOpenByNameOrByTheirKeyword) {
   EXPECT_EQ(Objects(), 2);
 }
 
+TEST_F(Dispatcher, AMarkerExportOpensWithItsAnalogExport) {
+  std::string markers = "NO_OF_FRAMES\t3\nNO_OF_MARKERS\t1\nFREQUENCY\t100\nANALOG_FREQUENCY\t1000\nMARKER_NAMES\tHEEL\n";
+  for (int f = 1; f <= 3; ++f) markers += std::to_string(f) + "\t2\t3\n";
+  std::string analog = "NO_OF_SAMPLES\t30\nTOT_NO_OF_CHAN\t1\nFREQUENCY\t1000\nCHANNEL_NAMES\tFZ\nCHANNEL_UNITS\tN\n"
+                       "CHANNEL_GAIN\t1\n";
+  for (int s = 0; s < 30; ++s) analog += std::to_string(s) + ".5\n";
+  const std::string path = Write("walk.tsv", markers);
+  Write("walk_a.tsv", analog);
+  ASSERT_TRUE(Open(path, kOpenKinds)) << LastLogLine();
+  auto* file = dynamic_cast<C3DFile*>(workspace_.objects->GetAt(0));
+  ASSERT_NE(file, nullptr);
+  EXPECT_EQ(file->m_PointsUsed, 1);
+  EXPECT_EQ(file->m_FrameCount, 3);
+  EXPECT_EQ(file->m_AnalogSamplesPerFrame, 10);
+  const CRow* fz = g_pDataTable->FindSignal(path, "FZ", SignalTypes::ANALOG, false, "");
+  ASSERT_NE(fz, nullptr);
+  ASSERT_EQ(fz->samples.size(), 30u);
+  EXPECT_EQ(fz->samples[29], 29.5f);
+}
+
 TEST_F(Dispatcher, OpenPassAttachesVideosInAnyCase) {
   const std::string c3d = WriteC3D("walk.c3d");
   const std::string video = Write("WALK.AVI", "video");
@@ -257,15 +281,17 @@ TEST_F(Dispatcher, OpenPassAttachesVideosInAnyCase) {
 
 TEST(DispatcherFilters, OpenDialogListsOfTheTwoMasks) {
   EXPECT_EQ(MotionDialogFilter(kOpenKinds),
-            "Motion Files (*.c3d *.smt *.kwo *.kwt *.avi *.qt *.mov *.mpg *.mpeg *.m1v);;"
+            "Motion Files (*.c3d *.smt *.kwo *.kwt *.avi *.qt *.mov *.mpg *.mpeg *.m1v *.trc);;"
             "Capture File (*.c3d *.smt *.avi *.qt *.mov *.mpg *.mpeg *.m1v);;Brevant Document (*.kwo);;"
             "Normal Data (*.p2d *.avg *.knd);;Ascii File (*.txt *.ascii *.fsv *.tsv *.trc);;Vicon GCD File (*.gcd);;"
-            "RunTech PBR File (*.pbr);;NDI Aurora File (*.ndi);;Xml File (*.xml *.mvnx);;All Files (*.*)");
+            "RunTech PBR File (*.pbr);;NDI Aurora File (*.ndi);;MRI Data (*.dat);;Xml File (*.xml *.mvnx);;All Files (*.*)");
+  // The default entry offers text trials only where the mask opens them.
+  EXPECT_EQ(MotionFileFilter(0x7).find("trc"), std::string::npos);
   const std::string all = MotionFileFilter(kOpenAllKinds);
   for (const char* entry : {"SIMM Data File (*.motion)|*.motion|", "Skill Technologies Ascii File (*.rw3, *sm3)|",
                             "Xml File (*.xml,*.mvnx)|*.xml; *.mvnx|"})
     EXPECT_NE(all.find(entry), std::string::npos) << entry;
-  EXPECT_EQ(all.find("MRI"), std::string::npos);
+  EXPECT_NE(all.find("MRI Data (*.dat)|*.dat|"), std::string::npos);
   EXPECT_EQ(all.substr(all.size() - 21), "All Files (*.*)|*.*||");
   EXPECT_TRUE(IsVideoPath("/v/WALK.Mpeg"));
   EXPECT_FALSE(IsVideoPath("/v/walkmpeg"));

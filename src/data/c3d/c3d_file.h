@@ -93,6 +93,10 @@ class C3DFile : public ZIdCapDataFile, public C3DParameterStore {
   std::string m_LibrarySource;
   int32_t m_WorkspacePosition = 0;
   std::array<int32_t, 3> m_Reserved{};
+  // Reserved value 1 (archive flavour) marks the trial that was the workspace's active file when
+  // the workspace was saved; 0 for every other trial.
+  void SetSavedActive(bool active) { m_Reserved[0] = active ? 1 : 0; }
+  bool SavedActive() const { return m_Reserved[0] == 1; }
   bool AddTag(const std::string& tag) override;
   bool RemoveTag(const std::string& tag) override;
 
@@ -400,6 +404,17 @@ class C3DFile : public ZIdCapDataFile, public C3DParameterStore {
   // false, leaving out as it was, when neither is a character parameter.
   bool ReadTextRows(const char* group, const char* name, const char* alternative,
                     std::vector<std::string>& out);
+  // A text list kept as the chain NAME, NAME2, NAME3 ... (c3d_text_chains.cpp): the rows of every
+  // part in order, the chain ending at the first number without a character parameter; sizes (when
+  // given) gets the rows and the widest part's width. False when NAME (or alternative) is none.
+  bool ReadTextChain(const char* group, const char* name, const char* alternative, std::vector<std::string>& out,
+                     int32_t* sizes);
+  // Writes the texts as NAME (the first 255), NAME2, NAME3 ..., each of the width (0: its
+  // longest), and deletes the parts of an earlier, longer chain.
+  void WriteTextChain(const char* name, const char* group, const std::vector<std::string>& texts, int width,
+                      const char* description);
+  // Deletes the parts of the chain from that part on (1: all of it), up to the first missing one.
+  void DeleteTextChain(const char* name, const char* group, int fromPart = 1);
   void ReadGroupLabels(const char* group, std::vector<std::string>& labels,
                        std::vector<std::string>& descriptions, std::array<int32_t, 3>& sizes);
   CRow* FindOwnSignal(int type, const std::string& name, bool processed);

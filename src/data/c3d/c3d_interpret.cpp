@@ -337,8 +337,8 @@ uint64_t C3DFile::NamedRows(const char* group) {
   };
   uint64_t labels = 0;
   uint64_t descriptions = 0;
-  if (std::string_view(group) == "POINT") {
-    // As the point labels are read: the chains end at the first number with neither parameter.
+  if (std::string_view(group) == "POINT" || std::string_view(group) == "ANALOG") {
+    // As the labels are read: the chains end at the first number with neither parameter.
     for (int n = 1; n <= 300; ++n) {
       const uint8_t* label = FindParameter(n == 1 ? std::string("LABELS") : NumberedName("LABELS", n), group);
       labels += rows(label);
@@ -451,11 +451,9 @@ bool C3DFile::ReadAnalogParameters() {
     SetAnalogFormat("SIGNED");
   }
   // Labels, descriptions, units.
+  // Past 255 channels the lists go on in LABELS2, DESCRIPTIONS2, UNITS2 ...
   auto rows = [&](const char* name, const char* alternative, std::vector<std::string>& out, int32_t* sizes) {
-    if (!ReadTextRows("ANALOG", name, alternative, out)) return false;
-    sizes[0] = m_LastFound.dimensions[1];
-    sizes[1] = m_LastFound.dimensions[0];
-    return true;
+    return ReadTextChain("ANALOG", name, alternative, out, sizes);
   };
   rows("LABELS", "LABEL", m_AnalogLabels, &m_AnalogLabelRecordSizes[0]);
   NameAnalogChannels();
