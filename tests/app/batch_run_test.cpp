@@ -324,7 +324,8 @@ TEST_F(BatchRunTest, TheShippedScriptRunsOnTheWalkAloneAndOnBothTrials) {
   for (const std::string& trials : {std::string("Walking_Hybrid_2.c3d"),
                                     std::string("Walking_Hybrid_2.c3d Standing_Hybrid_2.c3d")}) {
     EXPECT_EQ(Batch(trials + " -s lower_body_gait.kss --batch", out, samples.string()), 0) << out;
-    EXPECT_EQ(out.find("Filename Clash"), std::string::npos) << out;
+    EXPECT_EQ(out.find("needs an answer"), std::string::npos) << out;
+    EXPECT_EQ(out.find("Error!"), std::string::npos) << out;
     EXPECT_NE(out.find("RKNEE_ANGLE"), std::string::npos) << out;
   }
   // The knee over the walk, exported after the shipped script: flexion of a walk, each side. The
