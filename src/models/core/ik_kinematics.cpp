@@ -376,6 +376,11 @@ void WritePlanPoses(const IKLinkPlan& plan, int32_t frame, ZIdCapDataFile& file)
   }
 }
 
+void MarkPlanPosesMissing(const IKLinkPlan& plan, int32_t frame, ZIdCapDataFile& file) {
+  for (const IKMemberPlan& member : plan.Members())
+    if (member.segmentIndex >= 0) file.SetSegmentResidual(frame, member.segmentIndex, -999999.0f);
+}
+
 bool ComputeIKLinkPoses(int32_t link, int32_t frame, ZIdCapDataFile& file, const double* values, int32_t count) {
   LinkModelBase* model = IKModelInProgress();
   if (model == nullptr) return false;

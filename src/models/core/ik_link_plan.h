@@ -98,6 +98,8 @@ class ScopedActiveIKLinkPlan {
 
 // Stores every member's pose (after Pose) at the frame in the file's pose buffers, residual 0.
 void WritePlanPoses(const IKLinkPlan& plan, int32_t frame, ZIdCapDataFile& file);
+// Marks every member's pose at the frame missing (residual -999999).
+void MarkPlanPosesMissing(const IKLinkPlan& plan, int32_t frame, ZIdCapDataFile& file);
 
 // The relative rotation Q of a member for its three angles (radians).
 IKMatrix IKJointRotation(const IKMemberPlan& member, const double angles[3]);
