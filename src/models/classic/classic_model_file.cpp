@@ -10,6 +10,7 @@
 #include "core/message_boxes.h"
 #include "core/safe_write.h"
 #include "core/strings.h"
+#include "core/text_lines.h"
 #include "data/motionfile/motion_file.h"
 #include "models/core/classic_segment.h"
 #include "models/core/model_results.h"
@@ -112,6 +113,41 @@ bool ReadModelFileBytes(const std::string& path, std::string& text) {
   if (in.bad()) return false;
   text = std::move(bytes);
   return true;
+}
+
+std::string CheckModelFileText(const std::string& text, int32_t minimumLength, const std::vector<KeywordPass>& passes,
+                               const std::function<bool(const std::string& label)>& knownTarget) {
+  if (!BytesAreText(text)) return "it is not a text file";
+  std::istringstream input(text);
+  ModelTextStream statement(input);
+  bool any = false, known = false;
+  std::string last, unknownTarget;
+  while (!statement.EndOfInput()) {
+    if (statement.ReadStatement() <= 0) continue;
+    any = true;
+    last = statement.Statement();
+    if (static_cast<int32_t>(last.size()) < minimumLength) continue;
+    bool belongs = false;
+    for (const KeywordPass& pass : passes) belongs = belongs || statement.StatementIs(pass.keyword);
+    if (!belongs) continue;
+    known = true;
+    std::string segment, type, label;
+    if (!unknownTarget.empty() || !knownTarget || !statement.StatementIs("TARGET") ||
+        !statement.GetText("SEG_NAME", segment) || !statement.GetText("TYPE", type) || type.size() < 5 ||
+        ParseTargetType(type) < 1 || ParseTargetType(type) > 5 || !statement.GetText("PT_NO", label))
+      continue;
+    if (!knownTarget(label))
+      unknownTarget = "the TARGET statement of segment " + TrimmedBlanks(segment) + " names the target " +
+                      TrimmedBlanks(label) + ", which the standing trial does not hold";
+  }
+  if (!any) return "it is empty";
+  if (last.back() != ';') return "it ends inside a statement (" + last.substr(0, 40) + ")";
+  if (!known) return "it holds no statement of this model's file";
+  return unknownTarget;
+}
+
+std::string ModelFileRefusal(const std::string& name, const std::string& reason) {
+  return "Error! The model file " + name + " was not read: " + reason + ".";
 }
 
 KeywordPass SubjectWeightPass(LinkModelWithStaticBase& model, float& mass, double newtonsPerKilogram) {
@@ -264,7 +300,10 @@ StatementResult ApplySegmentStatement(LinkModelWithStaticBase& model, const Mode
       (rules.readKinematicsOnly && statement.GetText("KINEMATICS_ONLY", text) && TrimmedBlanks(text) == "FALSE"))
     segment->kinematicOnly = 0;
   // File names keep the case of the file.
-  if (statement.FindValueAsWritten("OBJFILE", text)) segment->graphicsFile = text;
+  if (statement.FindValueAsWritten("OBJFILE", text)) {
+    segment->graphicsFile = text;
+    segment->graphicsFileNamed = true;
+  }
   if (statement.FindValueAsWritten("COLFILE", text)) segment->materialFile = text;
   GraphicsPlacementValues placement;
   static const char* const kRotation[3] = {"GRAPHICS_ROTX", "GRAPHICS_ROTY", "GRAPHICS_ROTZ"};

@@ -40,6 +40,16 @@ struct KeywordPass {
 // to the pass's word. False as soon as a statement returns kStop (no later statement or pass runs).
 bool RunKeywordPasses(const std::string& text, int32_t minimumLength, const std::vector<KeywordPass>& passes);
 
+// The parse step of a reader, which changes nothing: "" when the whole text may be applied,
+// otherwise why it is refused: it is empty, it is not text, it ends inside a statement (its last
+// statement has no closing semicolon), no statement of at least minimumLength characters belongs
+// to a pass's word, or a TARGET statement of a segment and an end or tracking type names with
+// PT_NO a target that knownTarget (when given) does not know.
+std::string CheckModelFileText(const std::string& text, int32_t minimumLength, const std::vector<KeywordPass>& passes,
+                               const std::function<bool(const std::string& label)>& knownTarget = nullptr);
+// The line a refused model file gets: "Error! The model file <name> was not read: <reason>."
+std::string ModelFileRefusal(const std::string& name, const std::string& reason);
+
 // The subject passes the classic model files share. WEIGHT: KGS sets the mass; without it,
 // NWT divided by newtonsPerKilogram when that is not 0; else a warning and 1 kg through the model.
 KeywordPass SubjectWeightPass(LinkModelWithStaticBase& model, float& mass, double newtonsPerKilogram = 0.0);

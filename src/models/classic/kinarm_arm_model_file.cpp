@@ -43,10 +43,10 @@ bool LinkModel_KinArm::LoadModelFile(const std::string& path, bool /*append*/, i
     kw::models::ShowModelNotice("error opening model file: " + path + " \n", kw::platform::MB_OK, LOG_ERROR);
     return false;
   }
-  return ReadModelFileText(text);
+  return ReadModelFileText(text, path);
 }
 
-bool LinkModel_KinArm::ReadModelFileText(const std::string& text) {
+bool LinkModel_KinArm::ReadModelFileText(const std::string& text, const std::string& name) {
   if (!classic::SegmentAxesAtRightAngles(text, kArmMinimumStatementLength)) {
     kw::models::ShowModelNotice("Select an Axial Axis at Right Angle to A/P",
                                 kw::platform::MB_OK | kw::platform::MB_ICONEXCLAMATION, LOG_ERROR);
@@ -54,8 +54,6 @@ bool LinkModel_KinArm::ReadModelFileText(const std::string& text) {
   }
   ZIdCapDataFile* staticTrial =
       g_pWorkspaceFileList != nullptr ? g_pWorkspaceFileList->FindCalibrationFileByPath(modelName) : nullptr;
-  initializeModel();
-  unknownStatements.clear();
   classic::GraphicsPlacements placements;
   classic::SegmentStatementRules segmentRules;
   segmentRules.matchWholeName = true;
@@ -158,6 +156,21 @@ bool LinkModel_KinArm::ReadModelFileText(const std::string& text) {
          return StatementResult::kApplied;
        }},
   };
+  // The whole text is checked before the model changes: a refused file leaves it as it was.
+  bool fileUsesKad = false;
+  classic::RunKeywordPasses(text, kArmMinimumStatementLength, {classic::FlagPass("USE_KAD", fileUsesKad)});
+  const auto knownTarget = [&](const std::string& label) {
+    return staticTrial == nullptr || ResolveTargetNumber(*staticTrial, label) != CSegment::kEndUndefined ||
+           (fileUsesKad && dynamic_cast<C3DFile*>(staticTrial) != nullptr && IsKadOrKneeLabel(label));
+  };
+  const std::string refusal = classic::CheckModelFileText(text, kArmMinimumStatementLength, passes, knownTarget);
+  if (!refusal.empty()) {
+    kw::models::ShowModelNotice(classic::ModelFileRefusal(name, refusal),
+                                kw::platform::MB_OK | kw::platform::MB_ICONEXCLAMATION, LOG_ERROR);
+    return false;
+  }
+  initializeModel();
+  unknownStatements.clear();
   if (!classic::RunKeywordPasses(text, kArmMinimumStatementLength, passes)) return false;
   if (targetsCreated && g_pDocument != nullptr) g_pDocument->SetModifiedFlag(true);
   CProcessingLog log = kw::models::NewModelLog();

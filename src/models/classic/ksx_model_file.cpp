@@ -73,10 +73,10 @@ bool LinkModel_KSX::LoadModelFile(const std::string& path, bool /*append*/, int3
     kw::models::ShowModelNotice("error opening model file: " + path + " \n", kw::platform::MB_OK, LOG_ERROR);
     return false;
   }
-  return ReadModelFileText(text);
+  return ReadModelFileText(text, path);
 }
 
-bool LinkModel_KSX::ReadModelFileText(const std::string& text) {
+bool LinkModel_KSX::ReadModelFileText(const std::string& text, const std::string& name) {
   // A file with axes not at right angles is refused whole: the model stays as it was.
   if (!ksxfile::SegmentAxesAtRightAngles(text, kKsxMinimumStatementLength)) {
     kw::models::ShowModelNotice("Select an Axial Axis at Right Angle to A/P",
@@ -84,8 +84,6 @@ bool LinkModel_KSX::ReadModelFileText(const std::string& text) {
     return false;
   }
   ZIdCapDataFile* staticTrial = CalibrationFile();
-  initializeModel();
-  scaleStatements.clear();
   ksxfile::GraphicsPlacements placements;
   const bool planar = IsPlanar();
   ksxfile::SegmentStatementRules segmentRules;
@@ -155,6 +153,21 @@ bool LinkModel_KSX::ReadModelFileText(const std::string& text) {
        }},
       ksxfile::SubjectHeightPass(subjectHeight),
   };
+  // The whole text is checked before the model changes: a refused file leaves it as it was.
+  const auto knownTarget = [&](const std::string& label) {
+    // 0 names no target (a point given by local coordinates).
+    return staticTrial == nullptr || TrimmedBlanks(label) == "0" ||
+           ResolveTargetNumber(*staticTrial, label) != CSegment::kEndUndefined ||
+           targetRules.resolveMissing(label) != CSegment::kEndUndefined;
+  };
+  const std::string refusal = ksxfile::CheckModelFileText(text, kKsxMinimumStatementLength, passes, knownTarget);
+  if (!refusal.empty()) {
+    kw::models::ShowModelNotice(ksxfile::ModelFileRefusal(name, refusal),
+                                kw::platform::MB_OK | kw::platform::MB_ICONEXCLAMATION, LOG_ERROR);
+    return false;
+  }
+  initializeModel();
+  scaleStatements.clear();
   if (!ksxfile::RunKeywordPasses(text, kKsxMinimumStatementLength, passes)) return false;
   CompleteDistalEnds(*this);
   CProcessingLog log = kw::models::NewModelLog();

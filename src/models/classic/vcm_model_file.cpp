@@ -54,7 +54,7 @@ bool LinkModel_VCM::LoadModelFile(const std::string& path, bool /*append*/, int3
   return ReadModelFileText(path, text);
 }
 
-bool LinkModel_VCM::ReadModelFileText(const std::string& /*path*/, const std::string& text) {
+bool LinkModel_VCM::ReadModelFileText(const std::string& path, const std::string& text) {
   vcm::SetDocumentSceneReady(false);
   // A file with axes not at right angles is refused whole: the model stays as it was.
   if (!classic::SegmentAxesAtRightAngles(text, kMinimumStatementLength)) {
@@ -63,8 +63,6 @@ bool LinkModel_VCM::ReadModelFileText(const std::string& /*path*/, const std::st
     return false;
   }
   ZIdCapDataFile* staticTrial = CalibrationFile();
-  initializeModel();
-  modelFileStatements.clear();
   classic::GraphicsPlacements placements;
   classic::SegmentStatementRules segmentRules;
   segmentRules.matchWholeName = true;
@@ -132,6 +130,22 @@ bool LinkModel_VCM::ReadModelFileText(const std::string& /*path*/, const std::st
          return StatementResult::kApplied;
        }},
   };
+  // The whole text is checked before the model changes: a refused file leaves it as it was. A
+  // target the trial lacks is known when the reader makes it (a device or knee marker with USE_KAD).
+  bool fileUsesKad = false;
+  classic::RunKeywordPasses(text, kMinimumStatementLength, {classic::FlagPass("USE_KAD", fileUsesKad)});
+  const auto knownTarget = [&](const std::string& label) {
+    return staticTrial == nullptr || ResolveTargetNumber(*staticTrial, label) != CSegment::kEndUndefined ||
+           (fileUsesKad && dynamic_cast<C3DFile*>(staticTrial) != nullptr && vcm::IsKadOrKneeName(*this, label));
+  };
+  const std::string refusal = classic::CheckModelFileText(text, kMinimumStatementLength, passes, knownTarget);
+  if (!refusal.empty()) {
+    kw::models::ShowModelNotice(classic::ModelFileRefusal(path, refusal),
+                                kw::platform::MB_OK | kw::platform::MB_ICONEXCLAMATION, LOG_ERROR);
+    return false;
+  }
+  initializeModel();
+  modelFileStatements.clear();
   if (!classic::RunKeywordPasses(text, kMinimumStatementLength, passes)) return false;
   if (targetsCreated && g_pDocument != nullptr) g_pDocument->SetModifiedFlag(true);
   RefillNamesFromTrackingTargets();
