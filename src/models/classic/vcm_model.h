@@ -100,8 +100,8 @@ class LinkModel_VCM : public LinkModelWithStaticBase {
   // The model file's text as the writer makes it (CRLF lines); false (reason set) when a value
   // cannot be written.
   bool ModelFileText(std::string& text, std::string& reason) const;
-  // Reads the model file's text (path names the file in messages); false for axes not at right
-  // angles.
+  // Reads the model file's text (path names the file in messages); false with the model unchanged
+  // for a text the check refuses (classic::CheckModelFileText) or axes not at right angles.
   bool ReadModelFileText(const std::string& path, const std::string& text);
   // After a model-file read: the pelvis triple, the leg pairs and the seven tracking-name lists
   // from the segments' tracking targets (the calibration file's labels, trailing blanks removed).
@@ -142,6 +142,9 @@ class LinkModel_VCM : public LinkModelWithStaticBase {
   enum PlacedCentre : size_t { kPlacedHip, kPlacedKnee, kPlacedAnkle, kPlacedToe };
   std::array<std::array<bool, 4>, 2> placed_{};
   bool& Placed(bool right, PlacedCentre centre) { return placed_[right ? 0 : 1][centre]; }
+  // True when the centre above this one (hip above knee, knee above ankle, ankle above toe) was
+  // placed by this build; otherwise an "Error!" line for what needs it.
+  bool ProximalCentrePlaced(bool right, PlacedCentre centre, const char* what, CProcessingLog& log);
 
   void SetConstructionDefaults();
   CSegment* FindOrCreateSegment(const std::string& code, CProcessingLog& log, bool& created);
