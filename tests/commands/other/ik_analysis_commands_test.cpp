@@ -151,4 +151,31 @@ TEST_F(IKAnalysis, CovarianceCommandWritesTheFileOrSaysWhy) {
   EXPECT_EQ(ErrorCount(), 1);
 }
 
+// A solved trial whose curves no step made: Covariance_Matrix makes them from its solved frames
+// (P2D signals beside the solve's, which the Bayesian pose's expected values read too).
+TEST_F(IKAnalysis, CovarianceMakesTheCurvesOfASolvedTrial) {
+  for (const char* name : {"RPV", "RTH", "RSK"}) model->FindSegment(name)->ikFilterFrequency = 0.0f;
+  model->ComputeInverseKinematics(walk, &log);
+  RunText("Compute_Inverse_Kinematics_Residuals\n;\n");
+  const std::string path = scratch.File("solved_prior.txt");
+  RunText("Covariance_Matrix\n/OUTPUT_FILE=" + path + "\n;\n");
+  EXPECT_EQ(ErrorCount(), 0);
+  EXPECT_TRUE(Logged("\tThe 101-point curves of the inverse kinematics of " + walk->GetFileName() +
+                     " were made from its solved frames 1 to 6."));
+  std::ifstream in(path);
+  std::stringstream written;
+  written << in.rdbuf();
+  kw::models::BayesianPriorText prior;
+  std::string refusal;
+  ASSERT_TRUE(kw::models::ParseBayesianPrior(written.str(), prior, refusal)) << refusal;
+  EXPECT_EQ(prior.variableNames.size(), 10u);
+  EXPECT_EQ(prior.coordinateNames.size(), 27u);
+  const CRow* knee = table.FindSignal(walk->GetFileName(), "RSK_Rot1", SignalTypes::P2D, true, "INVERSE_KINEMATICS");
+  ASSERT_NE(knee, nullptr);
+  const CRow* solved = table.FindSignal(walk->GetFileName(), "RSK_Rot1", SignalTypes::DERIVED, true, "INVERSE_KINEMATICS");
+  EXPECT_FLOAT_EQ(knee->GetValue(101, 1), solved->GetValue(6, 0));
+  EXPECT_NEAR(walk->FitInverseKinematicsPolynomial("RSK_Rot1", 0), solved->GetValue(1, 0), 1e-3);
+  kw::models::SetIKModelInProgress(nullptr);
+}
+
 }  // namespace
