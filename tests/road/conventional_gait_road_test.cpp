@@ -4,6 +4,7 @@
 // device and Coda segments on copies of the pair. Saved as .kwo and .kwz, the workspace reopens
 // with equal models, joint centres, measurements and poses.
 #include "classic_model_files.h"
+#include "manual_examples.h"
 #include "road_fixture.h"
 #include "scripted_model_road.h"
 
@@ -143,15 +144,21 @@ class ConventionalGaitRoad : public ::testing::Test {
         Run("Compute_Model_Based_Data\n/RESULT_NAME=" + name + "_ANGLE\n/FUNCTION=JOINT_ANGLE\n/SEGMENT=" + s + segment +
             "\n/REFERENCE_SEGMENT=" + (std::string(reference) == "PV" ? std::string("RPV") : s + reference) +
             (standing ? "\n/NORMALIZATION=TRUE\n/NORMALIZATION_METHOD=NORMALIZE_TO_STANDING_POSTURE" : "") + "\n;\n");
-        const CRow* row = g_pDataTable->FindSignal(WalkingPath(), name + "_ANGLE", SignalTypes::LINK_MODEL_BASED, false, "");
-        if (row == nullptr) continue;
-        for (int32_t f = 1; f <= row->GetFrameCount(); ++f) {
-          const std::array<float, 3> v{row->GetValue(f, 0), row->GetValue(f, 1), row->GetValue(f, 2)};
-          if (v[0] != -999999.0f && v[1] != -999999.0f && v[2] != -999999.0f) angles[name].push_back(v);
-        }
+        std::vector<std::array<float, 3>> frames = SignalFrames(name + "_ANGLE");
+        if (!frames.empty()) angles[name] = std::move(frames);
       }
     }
     return angles;
+  }
+  // The frames of a model-based signal of the walk where all three components are present.
+  static std::vector<std::array<float, 3>> SignalFrames(const std::string& name) {
+    std::vector<std::array<float, 3>> frames;
+    const CRow* row = g_pDataTable->FindSignal(WalkingPath(), name, SignalTypes::LINK_MODEL_BASED, false, "");
+    for (int32_t f = 1; row != nullptr && f <= row->GetFrameCount(); ++f) {
+      const std::array<float, 3> v{row->GetValue(f, 0), row->GetValue(f, 1), row->GetValue(f, 2)};
+      if (v[0] != -999999.0f && v[1] != -999999.0f && v[2] != -999999.0f) frames.push_back(v);
+    }
+    return frames;
   }
   // The band of a component over the walk's frames that holds all but the 5% lowest and the 5%
   // highest values (a glitch of a frame or two moves no band).
@@ -273,6 +280,28 @@ TEST_F(ConventionalGaitRoad, AnteriorWandsTurnTheJointsOutOfTheirRanges) {
   Run("Apply_Model_Template\n/MODEL_TEMPLATE=" + w.scratch.Path("sample26.mod") + "\n/CALIBRATION_FILE=" +
       StandingPath() + "\n;\n");
   EXPECT_TRUE(RangeFaults().empty());
+}
+
+// The sign page's examples on the walk: the ankle relative to the standing posture stays within
+// its range, and the clinical left knee is the default one with every component reversed, its
+// flexion positive.
+TEST_F(ConventionalGaitRoad, TheSignPagesExamplesGiveTheStandingAnkleAndTheClinicalKnee) {
+  const auto raw = WalkAngles();
+  ASSERT_TRUE(raw.count("LKNEE"));
+  const std::vector<std::string> examples = ManualExamples("angles-moments-and-signs.md", workspace_->scratch.Folder());
+  ASSERT_EQ(examples.size(), 2u);
+  for (const std::string& example : examples) Run(example);
+  const auto knee = SignalFrames("LKNEE_ANGLE");
+  ASSERT_EQ(knee.size(), raw.at("LKNEE").size());
+  for (size_t i = 0; i < knee.size(); ++i)
+    for (size_t c = 0; c < 3; ++c) ASSERT_FLOAT_EQ(knee[i][c], -raw.at("LKNEE")[i][c]) << i << " " << c;
+  const std::array<float, 2> flexion = Band(knee, 0);
+  EXPECT_GE(flexion[1], 50.0f);
+  EXPECT_LE(flexion[1], 70.0f);
+  const std::array<float, 2> ankle = Band(SignalFrames("RANKLE_ANGLE"), 0);
+  EXPECT_GE(ankle[0], -30.0f);
+  EXPECT_LE(ankle[1], 20.0f);
+  EXPECT_EQ(ErrorLines(log_), "");
 }
 
 TEST_F(ConventionalGaitRoad, TheWorkspaceReopensWithEqualModelsCentresAndPoses) {

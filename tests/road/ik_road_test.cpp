@@ -4,6 +4,7 @@
 // six-degree-of-freedom fit: marker residuals (equal to it with every degree of freedom free),
 // joints that stay together, sagittal angles; a thigh marker lost; the OpenSim files per version;
 // and the Bayesian prior of two solved trials, which then poses the walk.
+#include "manual_examples.h"
 #include "road_fixture.h"
 #include "road_model.h"
 #include "scripted_model_road.h"
@@ -442,10 +443,15 @@ TEST_F(IKRoad, ThePriorOfTwoSolvedTrialsReadsBackAndPosesTheWalk) {
   ZIdCapDataFile* again = g_pWorkspaceFileList->FindFile(copy);
   ASSERT_NE(again, nullptr);
   ASSERT_EQ(again->m_InverseKinematicsRows.size(), 20u);
-  // Covariance_Matrix makes each solved trial's curves itself.
-  const std::string prior = workspace_->scratch.Path("walk_prior.txt");
+  // Covariance_Matrix makes each solved trial's curves itself. The manual's examples write the prior
+  // and set it.
+  const std::string folder = workspace_->scratch.Path("prior");
+  fs::create_directories(folder);
+  const std::vector<std::string> examples = ManualExamples("inverse-kinematics.md", folder, "The Bayesian pose");
+  ASSERT_EQ(examples.size(), 2u);
+  const std::string prior = folder + "/walking_prior.txt";
   log_ = CProcessingLog();
-  Run("Covariance_Matrix\n/OUTPUT_FILE=" + prior + "\n;\n");
+  Run(examples[0]);
   EXPECT_EQ(ErrorLines(log_), "");
   for (const std::string& trial : {WalkingPath(), copy})
     EXPECT_NE(g_pDataTable->FindSignal(trial, "RSK_Rot1", SignalTypes::P2D, true, "INVERSE_KINEMATICS"), nullptr) << trial;
@@ -459,8 +465,7 @@ TEST_F(IKRoad, ThePriorOfTwoSolvedTrialsReadsBackAndPosesTheWalk) {
   // The Bayesian pose from it solves the walk (the copy has done its part); the prior file is the
   // model's setting, so nothing asks for it.
   g_pWorkspaceFileList->RemoveFile(copy);
-  Run("Set_Model_Pose_Algorithm\n/ALGORITHM=Bayesian\n/PRIOR_FILE=" + prior + "\n;\nBuild_Model\n;\n" +
-      AngleScript("_BAYES"));
+  Run(examples[1] + "Build_Model\n;\n" + AngleScript("_BAYES"));
   EXPECT_EQ(model.bayesianPriorFile, prior);
   EXPECT_EQ(ErrorLines(log_), "");
   int solved = 0, both = 0;

@@ -350,6 +350,9 @@ CCommandSetModelPoseAlgorithm::CCommandSetModelPoseAlgorithm() {
   AddParameter("X_TOLERANCE", PARAM_REAL, "1e-12", true);
   AddParameter("G_TOLERANCE", PARAM_REAL, "1e-12", true);
   AddParameter("PRIOR_FILE", PARAM_TEXT, "", true);
+  DescribeParameter("PRIOR_FILE",
+                    "The Bayesian pose's prior (the file Covariance_Matrix writes); empty keeps the model's. A "
+                    "Bayesian solve with a prior file asks for none.");
 }
 
 std::unique_ptr<CCommandBase> CCommandSetModelPoseAlgorithm::CreateInstance() const {
