@@ -150,6 +150,16 @@ std::string ModelFileRefusal(const std::string& name, const std::string& reason)
   return "Error! The model file " + name + " was not read: " + reason + ".";
 }
 
+bool ModelFileTextAccepted(const std::string& text, const std::string& name, int32_t minimumLength,
+                           const std::vector<KeywordPass>& passes,
+                           const std::function<bool(const std::string& label)>& knownTarget) {
+  const std::string refusal = CheckModelFileText(text, minimumLength, passes, knownTarget);
+  if (refusal.empty()) return true;
+  kw::models::ShowModelNotice(ModelFileRefusal(name, refusal), kw::platform::MB_OK | kw::platform::MB_ICONEXCLAMATION,
+                              LOG_ERROR);
+  return false;
+}
+
 KeywordPass SubjectWeightPass(LinkModelWithStaticBase& model, float& mass, double newtonsPerKilogram) {
   return {"WEIGHT", [&model, &mass, newtonsPerKilogram](const ModelTextStream& statement) {
             float value = 0.0f;

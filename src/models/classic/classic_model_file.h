@@ -49,6 +49,11 @@ std::string CheckModelFileText(const std::string& text, int32_t minimumLength, c
                                const std::function<bool(const std::string& label)>& knownTarget = nullptr);
 // The line a refused model file gets: "Error! The model file <name> was not read: <reason>."
 std::string ModelFileRefusal(const std::string& name, const std::string& reason);
+// CheckModelFileText for a reader about to change its model: true when the text may be applied;
+// otherwise the refusal of the file named so is shown (an error) and false.
+bool ModelFileTextAccepted(const std::string& text, const std::string& name, int32_t minimumLength,
+                           const std::vector<KeywordPass>& passes,
+                           const std::function<bool(const std::string& label)>& knownTarget);
 
 // The subject passes the classic model files share. WEIGHT: KGS sets the mass; without it,
 // NWT divided by newtonsPerKilogram when that is not 0; else a warning and 1 kg through the model.

@@ -163,12 +163,7 @@ bool LinkModel_KinArm::ReadModelFileText(const std::string& text, const std::str
     return staticTrial == nullptr || ResolveTargetNumber(*staticTrial, label) != CSegment::kEndUndefined ||
            (fileUsesKad && dynamic_cast<C3DFile*>(staticTrial) != nullptr && IsKadOrKneeLabel(label));
   };
-  const std::string refusal = classic::CheckModelFileText(text, kArmMinimumStatementLength, passes, knownTarget);
-  if (!refusal.empty()) {
-    kw::models::ShowModelNotice(classic::ModelFileRefusal(name, refusal),
-                                kw::platform::MB_OK | kw::platform::MB_ICONEXCLAMATION, LOG_ERROR);
-    return false;
-  }
+  if (!classic::ModelFileTextAccepted(text, name, kArmMinimumStatementLength, passes, knownTarget)) return false;
   initializeModel();
   unknownStatements.clear();
   if (!classic::RunKeywordPasses(text, kArmMinimumStatementLength, passes)) return false;

@@ -160,12 +160,7 @@ bool LinkModel_KSX::ReadModelFileText(const std::string& text, const std::string
            ResolveTargetNumber(*staticTrial, label) != CSegment::kEndUndefined ||
            targetRules.resolveMissing(label) != CSegment::kEndUndefined;
   };
-  const std::string refusal = ksxfile::CheckModelFileText(text, kKsxMinimumStatementLength, passes, knownTarget);
-  if (!refusal.empty()) {
-    kw::models::ShowModelNotice(ksxfile::ModelFileRefusal(name, refusal),
-                                kw::platform::MB_OK | kw::platform::MB_ICONEXCLAMATION, LOG_ERROR);
-    return false;
-  }
+  if (!ksxfile::ModelFileTextAccepted(text, name, kKsxMinimumStatementLength, passes, knownTarget)) return false;
   initializeModel();
   scaleStatements.clear();
   if (!ksxfile::RunKeywordPasses(text, kKsxMinimumStatementLength, passes)) return false;

@@ -138,12 +138,7 @@ bool LinkModel_VCM::ReadModelFileText(const std::string& path, const std::string
     return staticTrial == nullptr || ResolveTargetNumber(*staticTrial, label) != CSegment::kEndUndefined ||
            (fileUsesKad && dynamic_cast<C3DFile*>(staticTrial) != nullptr && vcm::IsKadOrKneeName(*this, label));
   };
-  const std::string refusal = classic::CheckModelFileText(text, kMinimumStatementLength, passes, knownTarget);
-  if (!refusal.empty()) {
-    kw::models::ShowModelNotice(classic::ModelFileRefusal(path, refusal),
-                                kw::platform::MB_OK | kw::platform::MB_ICONEXCLAMATION, LOG_ERROR);
-    return false;
-  }
+  if (!classic::ModelFileTextAccepted(text, path, kMinimumStatementLength, passes, knownTarget)) return false;
   initializeModel();
   modelFileStatements.clear();
   if (!classic::RunKeywordPasses(text, kMinimumStatementLength, passes)) return false;
