@@ -134,8 +134,11 @@ bool LinkModel_VCM::ReadModelFileText(const std::string& path, const std::string
   // target the trial lacks is known when the reader makes it (a device or knee marker with USE_KAD).
   bool fileUsesKad = false;
   classic::RunKeywordPasses(text, kMinimumStatementLength, {classic::FlagPass("USE_KAD", fileUsesKad)});
+  // The joint-centre targets are the build's own: a saved file names them before a new model's
+  // trial holds them.
   const auto knownTarget = [&](const std::string& label) {
-    return staticTrial == nullptr || ResolveTargetNumber(*staticTrial, label) != CSegment::kEndUndefined ||
+    return staticTrial == nullptr || vcm::IsJointCentreName(TrimmedBlanks(label).c_str()) ||
+           ResolveTargetNumber(*staticTrial, label) != CSegment::kEndUndefined ||
            (fileUsesKad && dynamic_cast<C3DFile*>(staticTrial) != nullptr && vcm::IsKadOrKneeName(*this, label));
   };
   if (!classic::ModelFileTextAccepted(text, path, kMinimumStatementLength, passes, knownTarget)) return false;

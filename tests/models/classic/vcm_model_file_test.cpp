@@ -202,6 +202,23 @@ TEST(VcmModelFileBytes, WrittenReadAndRewrittenGivesTheSameBytes) {
   EXPECT_EQ(model->rightLeg.kadMarkers, (CStringTriple{"RKAD1", "RKAD2", "RKAX"}));
 }
 
+// A saved file names the joint-centre targets the build makes (HH_RHIP ...): a new model, whose
+// trial holds none of them yet, reads it.
+TEST(VcmModelFileBytes, ANewModelReadsTheJointCentresASavedFileNames) {
+  kw::platform::ScriptedUserInterface ui;
+  std::string saved;
+  {
+    vcmtest::Workspace workspace(vcmtest::StandingMarkersWithKad());
+    std::string reason;
+    ASSERT_TRUE(workspace.NewModel()->ModelFileText(saved, reason)) << reason;
+  }
+  ASSERT_NE(saved.find("/pt_no=\"HH_RHIP\""), std::string::npos);
+  vcmtest::Workspace workspace(vcmtest::StandingMarkersWithKad());
+  LinkModel_VCM* model = workspace.NewModel(false);
+  EXPECT_TRUE(model->ReadModelFileText("saved.mod", saved));
+  EXPECT_TRUE(ui.boxes.empty()) << ui.boxes.front().text;
+}
+
 TEST_F(VcmModelFile, NamesTheFileCannotHoldAreRefused) {
   ScratchFolder scratch;
   model->modelFileStatements = {"landmark/lan_name=\"A\"/seg_name=\"RFT\""};
