@@ -23,4 +23,10 @@ inline constexpr int kPrintFailed = 30006;           // the printer's reason
 inline constexpr int kPdfPrinterName = 30007;        // the PDF entry of Print Setup
 inline constexpr int kExportPagePastLast = 30008;    // Export_Graph page beyond the last
 inline constexpr int kMarginsLeaveNoRoom = 30009;    // Set_Report_Options margins refused
+// Ids of the exports' messages.
+inline constexpr int kOpenSimNoSolvedFrame = 30710;  // an OpenSim range without a solved pose
+inline constexpr int kOpenSimNoScaleSet = 30711;     // the motion files written without a scale set
+inline constexpr int kPlatformsSavedWhole = 30712;   // a platform edit that cannot go in place
+inline constexpr int kGraphWithoutOwners = 30713;    // a graph export without OWNERS
+inline constexpr int kSemicolonCutsValue = 30714;    // a ";" that cuts a value's line
 }  // namespace kw::messages

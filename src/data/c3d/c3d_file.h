@@ -416,6 +416,8 @@ class C3DFile : public ZIdCapDataFile, public C3DParameterStore {
   // made for it when the file had none, and taken out again when a save drops the record).
   void WriteOriginalFirstFrame();
   bool m_KestrovaGroupAdded = false;
+  // The group the reading added had the highest id of the section then.
+  bool m_KestrovaGroupOnTop = false;
   void RebaseEventsToRange();
   void LimitParameterBlocks();
   static std::string TrimBothCopy(std::string text);
