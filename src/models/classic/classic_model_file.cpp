@@ -115,45 +115,37 @@ bool ReadModelFileBytes(const std::string& path, std::string& text) {
   return true;
 }
 
-std::string CheckModelFileText(const std::string& text, int32_t minimumLength, const std::vector<KeywordPass>& passes,
+std::string CheckModelFileText(const ParsedModelFile& file, const std::vector<KeywordPass>& passes,
                                const std::function<bool(const std::string& label)>& knownTarget) {
-  if (!BytesAreText(text)) return "it is not a text file";
-  std::istringstream input(text);
-  ModelTextStream statement(input);
-  bool any = false, known = false;
-  std::string last, unknownTarget;
-  while (!statement.EndOfInput()) {
-    if (statement.ReadStatement() <= 0) continue;
-    any = true;
-    last = statement.Statement();
-    if (static_cast<int32_t>(last.size()) < minimumLength) continue;
+  if (!file.isText) return "it is not a text file";
+  if (!file.anyStatement) return "it is empty";
+  if (file.lastStatement.back() != ';') return "it ends inside a statement (" + file.lastStatement.substr(0, 40) + ")";
+  bool known = false;
+  for (const ModelTextStream& statement : file.statements) {
     bool belongs = false;
     for (const KeywordPass& pass : passes) belongs = belongs || statement.StatementIs(pass.keyword);
     if (!belongs) continue;
     known = true;
     std::string segment, type, label;
-    if (!unknownTarget.empty() || !knownTarget || !statement.StatementIs("TARGET") ||
-        !statement.GetText("SEG_NAME", segment) || !statement.GetText("TYPE", type) || type.size() < 5 ||
-        ParseTargetType(type) < 1 || ParseTargetType(type) > 5 || !statement.GetText("PT_NO", label))
+    if (!knownTarget || !statement.StatementIs("TARGET") || !statement.GetText("SEG_NAME", segment) ||
+        !statement.GetText("TYPE", type) || type.size() < 5 || ParseTargetType(type) < 1 ||
+        ParseTargetType(type) > 5 || !statement.GetText("PT_NO", label))
       continue;
     if (!knownTarget(label))
-      unknownTarget = "the TARGET statement of segment " + TrimmedBlanks(segment) + " names the target " +
-                      TrimmedBlanks(label) + ", which the standing trial does not hold";
+      return "the TARGET statement of segment " + TrimmedBlanks(segment) + " names the target " +
+             TrimmedBlanks(label) + ", which the standing trial does not hold";
   }
-  if (!any) return "it is empty";
-  if (last.back() != ';') return "it ends inside a statement (" + last.substr(0, 40) + ")";
   if (!known) return "it holds no statement of this model's file";
-  return unknownTarget;
+  return "";
 }
 
 std::string ModelFileRefusal(const std::string& name, const std::string& reason) {
   return "Error! The model file " + name + " was not read: " + reason + ".";
 }
 
-bool ModelFileTextAccepted(const std::string& text, const std::string& name, int32_t minimumLength,
-                           const std::vector<KeywordPass>& passes,
+bool ModelFileTextAccepted(const ParsedModelFile& file, const std::string& name, const std::vector<KeywordPass>& passes,
                            const std::function<bool(const std::string& label)>& knownTarget) {
-  const std::string refusal = CheckModelFileText(text, minimumLength, passes, knownTarget);
+  const std::string refusal = CheckModelFileText(file, passes, knownTarget);
   if (refusal.empty()) return true;
   kw::models::ShowModelNotice(ModelFileRefusal(name, refusal), kw::platform::MB_OK | kw::platform::MB_ICONEXCLAMATION,
                               LOG_ERROR);
@@ -231,13 +223,10 @@ KeywordPass SegmentRotationPass(GaitMeasurements& m) {
           }};
 }
 
-bool RunKeywordPasses(const std::string& text, int32_t minimumLength, const std::vector<KeywordPass>& passes) {
+bool ApplyKeywordPasses(const ParsedModelFile& file, const std::vector<KeywordPass>& passes) {
   for (const KeywordPass& pass : passes) {
-    std::istringstream input(text);
-    ModelTextStream statement(input);
-    while (!statement.EndOfInput()) {
-      const int32_t length = statement.ReadStatement();
-      if (length < minimumLength || !statement.StatementIs(pass.keyword)) continue;
+    for (const ModelTextStream& statement : file.statements) {
+      if (!statement.StatementIs(pass.keyword)) continue;
       if (pass.apply(statement) == StatementResult::kStop) return false;
     }
   }
@@ -268,19 +257,32 @@ bool AxisFromText(const std::string& text, std::array<float, 3>& axis) {
   return true;
 }
 
-bool SegmentAxesAtRightAngles(const std::string& text, int32_t minimumLength) {
-  // Only directions the statement spells out are judged here (an unreadable one keeps the
-  // segment's own, which the read alone decides).
-  const std::vector<KeywordPass> check{{"SEGMENT", [](const ModelTextStream& statement) {
-                                          std::string a, z;
-                                          std::array<float, 3> ap{}, axial{};
-                                          if (statement.GetText("AP_DIRECTION", a) &&
-                                              statement.GetText("AXIAL_DIRECTION", z) && AxisFromText(a, ap) &&
-                                              AxisFromText(z, axial) && !AxesAtRightAngles(ap, axial))
-                                            return StatementResult::kStop;
-                                          return StatementResult::kIgnored;
-                                        }}};
-  return RunKeywordPasses(text, minimumLength, check);
+bool RunKeywordPasses(const std::string& text, int32_t minimumLength, const std::vector<KeywordPass>& passes) {
+  return ApplyKeywordPasses(ParseModelFile(text, minimumLength), passes);
+}
+
+ParsedModelFile ParseModelFile(const std::string& text, int32_t minimumLength) {
+  ParsedModelFile file;
+  file.isText = BytesAreText(text);
+  std::istringstream input(text);
+  ModelTextStream statement(input);
+  while (!statement.EndOfInput()) {
+    const int32_t length = statement.ReadStatement();
+    if (length <= 0) continue;
+    file.anyStatement = true;
+    file.lastStatement = statement.Statement();
+    if (length < minimumLength) continue;
+    // Only directions the statement spells out are judged here (an unreadable one keeps the
+    // segment's own, which the read alone decides).
+    std::string a, z;
+    std::array<float, 3> ap{}, axial{};
+    if (statement.StatementIs("SEGMENT") && statement.GetText("AP_DIRECTION", a) &&
+        statement.GetText("AXIAL_DIRECTION", z) && AxisFromText(a, ap) && AxisFromText(z, axial) &&
+        !AxesAtRightAngles(ap, axial))
+      file.axesAtRightAngles = false;
+    file.statements.push_back(statement.StatementCopy());
+  }
+  return file;
 }
 
 StatementResult ApplySegmentStatement(LinkModelWithStaticBase& model, const ModelTextStream& statement,

@@ -46,8 +46,13 @@ bool LinkModel_KinArm::LoadModelFile(const std::string& path, bool /*append*/, i
   return ReadModelFileText(text, path);
 }
 
+kw::models::classic::ParsedModelFile LinkModel_KinArm::ParseModelFileText(const std::string& text) {
+  return classic::ParseModelFile(text, kArmMinimumStatementLength);
+}
+
 bool LinkModel_KinArm::ReadModelFileText(const std::string& text, const std::string& name) {
-  if (!classic::SegmentAxesAtRightAngles(text, kArmMinimumStatementLength)) {
+  const classic::ParsedModelFile parsed = ParseModelFileText(text);
+  if (!parsed.axesAtRightAngles) {
     kw::models::ShowModelNotice("Select an Axial Axis at Right Angle to A/P",
                                 kw::platform::MB_OK | kw::platform::MB_ICONEXCLAMATION, LOG_ERROR);
     return false;
@@ -158,15 +163,15 @@ bool LinkModel_KinArm::ReadModelFileText(const std::string& text, const std::str
   };
   // The whole text is checked before the model changes: a refused file leaves it as it was.
   bool fileUsesKad = false;
-  classic::RunKeywordPasses(text, kArmMinimumStatementLength, {classic::FlagPass("USE_KAD", fileUsesKad)});
+  classic::ApplyKeywordPasses(parsed, {classic::FlagPass("USE_KAD", fileUsesKad)});
   const auto knownTarget = [&](const std::string& label) {
     return staticTrial == nullptr || ResolveTargetNumber(*staticTrial, label) != CSegment::kEndUndefined ||
            (fileUsesKad && dynamic_cast<C3DFile*>(staticTrial) != nullptr && IsKadOrKneeLabel(label));
   };
-  if (!classic::ModelFileTextAccepted(text, name, kArmMinimumStatementLength, passes, knownTarget)) return false;
+  if (!classic::ModelFileTextAccepted(parsed, name, passes, knownTarget)) return false;
   initializeModel();
   unknownStatements.clear();
-  if (!classic::RunKeywordPasses(text, kArmMinimumStatementLength, passes)) return false;
+  if (!classic::ApplyKeywordPasses(parsed, passes)) return false;
   if (targetsCreated && g_pDocument != nullptr) g_pDocument->SetModifiedFlag(true);
   CProcessingLog log = kw::models::NewModelLog();
   BuildModel(log);

@@ -76,9 +76,14 @@ bool LinkModel_KSX::LoadModelFile(const std::string& path, bool /*append*/, int3
   return ReadModelFileText(text, path);
 }
 
+kw::models::classic::ParsedModelFile LinkModel_KSX::ParseModelFileText(const std::string& text) {
+  return ksxfile::ParseModelFile(text, kKsxMinimumStatementLength);
+}
+
 bool LinkModel_KSX::ReadModelFileText(const std::string& text, const std::string& name) {
+  const ksxfile::ParsedModelFile parsed = ParseModelFileText(text);
   // A file with axes not at right angles is refused whole: the model stays as it was.
-  if (!ksxfile::SegmentAxesAtRightAngles(text, kKsxMinimumStatementLength)) {
+  if (!parsed.axesAtRightAngles) {
     kw::models::ShowModelNotice("Select an Axial Axis at Right Angle to A/P",
                                 kw::platform::MB_OK | kw::platform::MB_ICONEXCLAMATION, LOG_ERROR);
     return false;
@@ -160,10 +165,10 @@ bool LinkModel_KSX::ReadModelFileText(const std::string& text, const std::string
            ResolveTargetNumber(*staticTrial, label) != CSegment::kEndUndefined ||
            targetRules.resolveMissing(label) != CSegment::kEndUndefined;
   };
-  if (!ksxfile::ModelFileTextAccepted(text, name, kKsxMinimumStatementLength, passes, knownTarget)) return false;
+  if (!ksxfile::ModelFileTextAccepted(parsed, name, passes, knownTarget)) return false;
   initializeModel();
   scaleStatements.clear();
-  if (!ksxfile::RunKeywordPasses(text, kKsxMinimumStatementLength, passes)) return false;
+  if (!ksxfile::ApplyKeywordPasses(parsed, passes)) return false;
   CompleteDistalEnds(*this);
   CProcessingLog log = kw::models::NewModelLog();
   BuildModel(log);

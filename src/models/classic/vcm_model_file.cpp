@@ -54,10 +54,15 @@ bool LinkModel_VCM::LoadModelFile(const std::string& path, bool /*append*/, int3
   return ReadModelFileText(path, text);
 }
 
+kw::models::classic::ParsedModelFile LinkModel_VCM::ParseModelFileText(const std::string& text) {
+  return classic::ParseModelFile(text, kMinimumStatementLength);
+}
+
 bool LinkModel_VCM::ReadModelFileText(const std::string& path, const std::string& text) {
   vcm::SetDocumentSceneReady(false);
+  const classic::ParsedModelFile parsed = ParseModelFileText(text);
   // A file with axes not at right angles is refused whole: the model stays as it was.
-  if (!classic::SegmentAxesAtRightAngles(text, kMinimumStatementLength)) {
+  if (!parsed.axesAtRightAngles) {
     kw::models::ShowModelNotice("Select an Axial Axis at Right Angle to A/P",
                                 kw::platform::MB_OK | kw::platform::MB_ICONEXCLAMATION, LOG_ERROR);
     return false;
@@ -133,7 +138,7 @@ bool LinkModel_VCM::ReadModelFileText(const std::string& path, const std::string
   // The whole text is checked before the model changes: a refused file leaves it as it was. A
   // target the trial lacks is known when the reader makes it (a device or knee marker with USE_KAD).
   bool fileUsesKad = false;
-  classic::RunKeywordPasses(text, kMinimumStatementLength, {classic::FlagPass("USE_KAD", fileUsesKad)});
+  classic::ApplyKeywordPasses(parsed, {classic::FlagPass("USE_KAD", fileUsesKad)});
   // The joint-centre targets are the build's own: a saved file names them before a new model's
   // trial holds them.
   const auto knownTarget = [&](const std::string& label) {
@@ -141,10 +146,10 @@ bool LinkModel_VCM::ReadModelFileText(const std::string& path, const std::string
            ResolveTargetNumber(*staticTrial, label) != CSegment::kEndUndefined ||
            (fileUsesKad && dynamic_cast<C3DFile*>(staticTrial) != nullptr && vcm::IsKadOrKneeName(*this, label));
   };
-  if (!classic::ModelFileTextAccepted(text, path, kMinimumStatementLength, passes, knownTarget)) return false;
+  if (!classic::ModelFileTextAccepted(parsed, path, passes, knownTarget)) return false;
   initializeModel();
   modelFileStatements.clear();
-  if (!classic::RunKeywordPasses(text, kMinimumStatementLength, passes)) return false;
+  if (!classic::ApplyKeywordPasses(parsed, passes)) return false;
   if (targetsCreated && g_pDocument != nullptr) g_pDocument->SetModifiedFlag(true);
   RefillNamesFromTrackingTargets();
   CProcessingLog log = kw::models::NewModelLog();
