@@ -119,7 +119,7 @@ std::string CheckModelFileText(const ParsedModelFile& file, const std::vector<Ke
                                const std::function<bool(const std::string& label)>& knownTarget) {
   if (!file.isText) return "it is not a text file";
   if (!file.anyStatement) return "it is empty";
-  if (file.lastStatement.back() != ';') return "it ends inside a statement (" + file.lastStatement.substr(0, 40) + ")";
+  if (!file.lastStatement.empty() && file.lastStatement.back() != ';') return "it ends inside a statement (" + file.lastStatement.substr(0, 40) + ")";
   bool known = false;
   for (const ModelTextStream& statement : file.statements) {
     bool belongs = false;
