@@ -3,7 +3,8 @@
 // trials named), after the shipped gait script has made the model, the angles and the gait events
 // the pages start from (a block that makes a model of its own starts without them), and exits as
 // the page says: 0 unless a comment "<!-- exits N: why -->" right above the block says otherwise,
-// where the page's text says why.
+// where the page's text says why. Blocks that name the example lab's folder C:\Trials\ run in the
+// road tests instead, on that lab's files (tests/road/manual_examples.h).
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -93,7 +94,8 @@ TEST_F(ManualScriptsTest, EveryScriptBlockRunsAndExitsAsItsPageSays) {
   std::vector<ScriptBlock> blocks;
   for (const auto& entry : fs::directory_iterator(KESTROVA_MANUAL_SOURCE)) {
     if (entry.path().extension() != ".md") continue;
-    for (ScriptBlock& block : ScriptBlocksOf(entry.path())) blocks.push_back(block);
+    for (ScriptBlock& block : ScriptBlocksOf(entry.path()))
+      if (block.text.find("C:\\Trials\\") == std::string::npos) blocks.push_back(block);
   }
   std::sort(blocks.begin(), blocks.end(),
             [](const ScriptBlock& a, const ScriptBlock& b) { return std::tie(a.page, a.line) < std::tie(b.page, b.line); });

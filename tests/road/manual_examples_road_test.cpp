@@ -156,11 +156,12 @@ TEST_F(ManualExamplesRoad, ACommandNamingTheConventionalModelFindsIt) {
   IWorkspaceLinkModel* active = g_pWorkspaceModelList->currentModel;
   ASSERT_NE(active, nullptr);
   const double mass = active->GetSubjectMass();
-  for (const char* heading : {"Making the model", "Which model later commands find"}) {
-    const std::vector<std::string> examples = ManualExamples("conventional-gait.md", lab_, heading);
-    ASSERT_EQ(examples.size(), 1u) << heading;
-    Run(examples[0]);
-  }
+  // The page's own model example runs on the samples (in the manual's script test); here the
+  // model is made on the lab's standing trial the next example names.
+  Run("Create_HH_Derived_Model\n/CALIBRATION_FILE=" + lab_ + "/Standing.c3d\n;\n");
+  const std::vector<std::string> examples = ManualExamples("conventional-gait.md", lab_, "Which model later commands find");
+  ASSERT_EQ(examples.size(), 1u);
+  Run(examples[0]);
   LinkModel_VCM* model = Model(lab_ + "/Standing.c3d");
   ASSERT_NE(model, nullptr);
   EXPECT_EQ(g_pWorkspaceModelList->currentModel, active);
