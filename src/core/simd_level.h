@@ -1,0 +1,50 @@
+#pragma once
+
+// The vector instruction sets the hot kernels are built for, chosen at run time: the program is one
+// binary that runs on any x86-64, and a kernel compiled for a wider set runs only where the CPU has it.
+//
+// A kernel is written once as a template over its lane count and instantiated in entry points marked
+// KW_TARGET_AVX2 or KW_TARGET_AVX512 (which compile everything they call, inlined, for that set);
+// the portable entry point is the plain instantiation. The kernel picks its entry point with
+// ActiveSimdLevel().
+
+namespace kw::core {
+
+enum class SimdLevel { Portable = 0, Avx2 = 1, Avx512 = 2 };
+
+// Whether this CPU runs code of the level (Portable always).
+bool SimdLevelSupported(SimdLevel level);
+
+// The widest level this CPU runs, at most the one the environment variable KESTROVA_SIMD names
+// ("portable", "avx2" or "avx512"), read once.
+SimdLevel BestSimdLevel();
+
+// The level the kernels use: the best one, or the one a ScopedSimdLevel forces (tests).
+SimdLevel ActiveSimdLevel();
+
+const char* SimdLevelName(SimdLevel level);
+
+// Makes the kernels of this process use `level` (which must be supported) while it lives, so that a
+// test can run every path over the same data and compare. Not for concurrent use.
+class ScopedSimdLevel {
+ public:
+  explicit ScopedSimdLevel(SimdLevel level);
+  ~ScopedSimdLevel();
+  ScopedSimdLevel(const ScopedSimdLevel&) = delete;
+  ScopedSimdLevel& operator=(const ScopedSimdLevel&) = delete;
+
+ private:
+  int previous_;
+};
+
+}  // namespace kw::core
+
+#if defined(__x86_64__) && (defined(__GNUC__) || defined(__clang__))
+#define KW_SIMD_TARGETS 1
+// flatten: every call made inside is inlined and so compiled for the entry point's set; what cannot
+// be inlined stays a call to the portable code.
+#define KW_TARGET_AVX2 __attribute__((target("avx2,fma"), flatten))
+#define KW_TARGET_AVX512 __attribute__((target("avx512f,avx512dq,avx512vl,avx2,fma"), flatten))
+#else
+#define KW_SIMD_TARGETS 0
+#endif
