@@ -37,6 +37,17 @@ class ScopedSimdLevel {
   int previous_;
 };
 
+// W doubles side by side (W = 1: a plain double). Use W of the set the code is compiled for (2 portable,
+// 4 AVX2, 8 AVX-512): a wider vector is split by the compiler through the stack.
+template <int W>
+struct DoubleVector {
+  typedef double type __attribute__((vector_size(8 * W)));
+};
+template <>
+struct DoubleVector<1> {
+  using type = double;
+};
+
 }  // namespace kw::core
 
 #if defined(__x86_64__) && (defined(__GNUC__) || defined(__clang__))
