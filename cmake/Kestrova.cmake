@@ -115,6 +115,8 @@ function(kestrova_bench folder)
     return()
   endif()
   add_executable(${folder}_bench ${sources})
+  # Benchmarks build their data with the tests' helpers (tests/) and write into a ScratchFolder.
+  target_include_directories(${folder}_bench PRIVATE ${CMAKE_SOURCE_DIR}/tests)
   target_link_libraries(${folder}_bench PRIVATE ${ARG_DEPS} benchmark::benchmark benchmark::benchmark_main)
 endfunction()
 

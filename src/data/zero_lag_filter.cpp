@@ -58,13 +58,13 @@ void RecursivePass(double* buffer, int total, const ::SecondOrderCoefficients& c
     std::memcpy(&x2[g], row + g * W, sizeof(Vd));
     std::memcpy(&x1[g], row + step + g * W, sizeof(Vd));
     y2[g] = x2[g];
-    y1[g] = forward ? (x2[g] + 2.0 * x1[g] + [&] {
+    y1[g] = x1[g];
+    if (forward) {
       Vd x;
       std::memcpy(&x, row + 2 * step + g * W, sizeof x);
-      return x;
-    }()) * 0.25
-                    : x1[g];
-    std::memcpy(row + step + g * W, &y1[g], sizeof(Vd));
+      y1[g] = (x2[g] + 2.0 * x1[g] + x) * 0.25;
+      std::memcpy(row + step + g * W, &y1[g], sizeof(Vd));
+    }
   }
   row += 2 * step;
   for (int i = 2; i < total; ++i, row += step) {
