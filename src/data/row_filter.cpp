@@ -58,7 +58,10 @@ std::size_t ScanSamples(const float* values, std::size_t stride, std::size_t i, 
         std::memcpy(&v, values + i + k, sizeof v);
         any |= v == kMissing;
       }
-      if (any[0] | any[1] | any[2] | any[3]) break;
+      // The four lanes' flags tested as two words, without taking the lanes out one by one.
+      uint64_t words[2];
+      std::memcpy(words, &any, sizeof words);
+      if (words[0] | words[1]) break;
       i += 16;
     }
   }

@@ -88,8 +88,94 @@ struct Trend {
   float offset = 0.0f;
 };
 
+// Eight runs side by side, eight samples at a time (the AVX2 entry point: eight floats or four doubles
+// a vector). A block of eight samples of each of the eight runs is transposed in registers, so that
+// the lane-interleaved buffer is read and written a whole row at a time and each run's samples a
+// whole vector at a time.
+typedef float F8 __attribute__((vector_size(32)));
+typedef float F4 __attribute__((vector_size(16)));
+typedef double D4 __attribute__((vector_size(32)));
+
+[[gnu::always_inline]] inline void Transpose8(F8* r) {
+  F8 t[8], u[8];
+  for (int p = 0; p < 4; ++p) {
+    t[2 * p] = __builtin_shufflevector(r[2 * p], r[2 * p + 1], 0, 8, 1, 9, 4, 12, 5, 13);
+    t[2 * p + 1] = __builtin_shufflevector(r[2 * p], r[2 * p + 1], 2, 10, 3, 11, 6, 14, 7, 15);
+  }
+  for (int h = 0; h < 2; ++h) {
+    const F8* q = t + 4 * h;
+    u[4 * h + 0] = __builtin_shufflevector(q[0], q[2], 0, 1, 8, 9, 4, 5, 12, 13);
+    u[4 * h + 1] = __builtin_shufflevector(q[0], q[2], 2, 3, 10, 11, 6, 7, 14, 15);
+    u[4 * h + 2] = __builtin_shufflevector(q[1], q[3], 0, 1, 8, 9, 4, 5, 12, 13);
+    u[4 * h + 3] = __builtin_shufflevector(q[1], q[3], 2, 3, 10, 11, 6, 7, 14, 15);
+  }
+  for (int c = 0; c < 4; ++c) {
+    r[c] = __builtin_shufflevector(u[c], u[c + 4], 0, 1, 2, 3, 8, 9, 10, 11);
+    r[c + 4] = __builtin_shufflevector(u[c], u[c + 4], 4, 5, 6, 7, 12, 13, 14, 15);
+  }
+}
+
+bool Contiguous(const StridedRun* const* runs, int count) {
+  for (int k = 0; k < count; ++k)
+    if (runs[k]->stride != 1) return false;
+  return true;
+}
+
+// The detrended samples of eight contiguous runs into buffer rows pad + i; returns how many samples
+// (a multiple of eight) it handled.
+[[gnu::always_inline]] inline int LoadBlocks8(double* buffer, const StridedRun* const* runs, int length, int pad,
+                                              const float* slopes, const float* offsets) {
+  F8 slope, offset;
+  std::memcpy(&slope, slopes, sizeof slope);
+  std::memcpy(&offset, offsets, sizeof offset);
+  int i = 0;
+  for (; i + 8 <= length; i += 8) {
+    F8 r[8];
+    for (int k = 0; k < 8; ++k) std::memcpy(&r[k], runs[k]->source + i, sizeof(F8));
+    Transpose8(r);
+    for (int j = 0; j < 8; ++j) {
+      const float position = static_cast<float>(i + j);
+      const F8 d = r[j] - position * slope - offset;
+      const D4 low = __builtin_convertvector(__builtin_shufflevector(d, d, 0, 1, 2, 3), D4);
+      const D4 high = __builtin_convertvector(__builtin_shufflevector(d, d, 4, 5, 6, 7), D4);
+      double* out = buffer + static_cast<std::ptrdiff_t>(pad + i + j) * 8;
+      std::memcpy(out, &low, sizeof low);
+      std::memcpy(out + 4, &high, sizeof high);
+    }
+  }
+  return i;
+}
+
+// The filtered rows pad + i, with their trends, into eight contiguous runs; returns how many samples
+// (a multiple of eight) it handled.
+[[gnu::always_inline]] inline int StoreBlocks8(const double* buffer, const StridedRun* const* runs, int length,
+                                               int pad, const float* slopes, const float* offsets) {
+  F8 slope, offset;
+  std::memcpy(&slope, slopes, sizeof slope);
+  std::memcpy(&offset, offsets, sizeof offset);
+  int i = 0;
+  for (; i + 8 <= length; i += 8) {
+    F8 r[8];
+    for (int j = 0; j < 8; ++j) {
+      const float position = static_cast<float>(i + j);
+      const F8 trend = position * slope + offset;
+      const double* in = buffer + static_cast<std::ptrdiff_t>(pad + i + j) * 8;
+      D4 low, high;
+      std::memcpy(&low, in, sizeof low);
+      std::memcpy(&high, in + 4, sizeof high);
+      low += __builtin_convertvector(__builtin_shufflevector(trend, trend, 0, 1, 2, 3), D4);
+      high += __builtin_convertvector(__builtin_shufflevector(trend, trend, 4, 5, 6, 7), D4);
+      r[j] = __builtin_shufflevector(__builtin_convertvector(low, F4), __builtin_convertvector(high, F4), 0, 1, 2, 3,
+                                     4, 5, 6, 7);
+    }
+    Transpose8(r);
+    for (int k = 0; k < 8; ++k) std::memcpy(runs[k]->target + i, &r[k], sizeof(F8));
+  }
+  return i;
+}
+
 // Fills the buffer with the detrended, reflected and extended runs, one element of every lane at a time.
-template <int K>
+template <int K, bool Blocked>
 void LoadLanes(double* buffer, const StridedRun* const* runs, const RunLayout& layout, bool removeTrend,
                Trend* trends) {
   const int length = layout.length;
@@ -105,7 +191,15 @@ void LoadLanes(double* buffer, const StridedRun* const* runs, const RunLayout& l
     }
   }
   auto row = [&](int i) { return buffer + static_cast<std::ptrdiff_t>(i) * K; };
-  for (int i = 0; i < length; ++i) {
+  int i = 0;
+  if constexpr (Blocked && K == 8) {
+    if (Contiguous(runs, K)) {
+      float slopes[8], offsets[8];
+      for (int k = 0; k < 8; ++k) slopes[k] = trends[k].slope, offsets[k] = trends[k].offset;
+      i = LoadBlocks8(buffer, runs, length, pad, slopes, offsets);
+    }
+  }
+  for (; i < length; ++i) {
     double* out = row(pad + i);
     const float position = static_cast<float>(i);
     for (int k = 0; k < K; ++k) {
@@ -128,10 +222,18 @@ void LoadLanes(double* buffer, const StridedRun* const* runs, const RunLayout& l
   }
 }
 
-template <int K>
+template <int K, bool Blocked>
 void StoreLanes(const double* buffer, const StridedRun* const* runs, const RunLayout& layout,
                 const Trend* trends) {
-  for (int i = 0; i < layout.length; ++i) {
+  int i = 0;
+  if constexpr (Blocked && K == 8) {
+    if (Contiguous(runs, K)) {
+      float slopes[8], offsets[8];
+      for (int k = 0; k < 8; ++k) slopes[k] = trends[k].slope, offsets[k] = trends[k].offset;
+      i = StoreBlocks8(buffer, runs, layout.length, layout.padding, slopes, offsets);
+    }
+  }
+  for (; i < layout.length; ++i) {
     const double* in = buffer + static_cast<std::ptrdiff_t>(layout.padding + i) * K;
     const float position = static_cast<float>(i);
     for (int k = 0; k < K; ++k)
@@ -140,24 +242,25 @@ void StoreLanes(const double* buffer, const StridedRun* const* runs, const RunLa
   }
 }
 
-template <int W, int G>
+// Blocked: the eight-run blocks of the AVX2 entry point.
+template <int W, int G, bool Blocked = false>
 void FilterLanes(const StridedRun* const* runs, const RunLayout& layout, const ZeroLagSettings& settings,
                  std::vector<double>& buffer) {
   constexpr int K = W * G;
   buffer.resize(static_cast<std::size_t>(layout.total) * K);
   Trend trends[K];
-  LoadLanes<K>(buffer.data(), runs, layout, settings.removeTrend, trends);
+  LoadLanes<K, Blocked>(buffer.data(), runs, layout, settings.removeTrend, trends);
   const int passes = std::max(settings.passes, 1);
   for (int pass = 0; pass < passes; ++pass) {
     RecursivePass<W, G>(buffer.data(), layout.total, settings.coefficients, true);
     RecursivePass<W, G>(buffer.data(), layout.total, settings.coefficients, false);
   }
-  StoreLanes<K>(buffer.data(), runs, layout, trends);
+  StoreLanes<K, Blocked>(buffer.data(), runs, layout, trends);
 }
 
 // Filters the runs, sorted by length, in groups of W G lanes, then of W and of 1 for what is left of
 // a length.
-template <int W, int G>
+template <int W, int G, bool Blocked = false>
 void FilterSorted(const std::vector<const StridedRun*>& order, const ZeroLagSettings& settings) {
   std::vector<double> buffer;
   std::size_t i = 0;
@@ -168,7 +271,7 @@ void FilterSorted(const std::vector<const StridedRun*>& order, const ZeroLagSett
     while (i < same) {
       const std::size_t left = same - i;
       if (left >= W * G) {
-        FilterLanes<W, G>(&order[i], layout, settings, buffer);
+        FilterLanes<W, G, Blocked>(&order[i], layout, settings, buffer);
         i += W * G;
       } else if (left >= W) {
         FilterLanes<W, 1>(&order[i], layout, settings, buffer);
@@ -185,7 +288,7 @@ void FilterSorted(const std::vector<const StridedRun*>& order, const ZeroLagSett
 // each chain waits for its last step.
 #if KW_SIMD_TARGETS
 KW_TARGET_AVX2 void FilterSortedAvx2(const std::vector<const StridedRun*>& order, const ZeroLagSettings& settings) {
-  FilterSorted<4, 2>(order, settings);
+  FilterSorted<4, 2, true>(order, settings);
 }
 KW_TARGET_AVX512 void FilterSortedAvx512(const std::vector<const StridedRun*>& order,
                                          const ZeroLagSettings& settings) {
