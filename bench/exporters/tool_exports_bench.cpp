@@ -1,6 +1,7 @@
 // The exports for other tools: an HTR file of 8 segments over 10,000 frames written into memory,
 // and the Polygon C3D save of the sample26 walk (float points, the quantity and segment type
 // groups, the SUBJECTS, EVENT and EVENT_CONTEXT groups, the marker set) written to disk.
+// Goals: the HTR file under 50 ms; the Polygon save under 50 ms.
 #include <benchmark/benchmark.h>
 
 #include <cmath>

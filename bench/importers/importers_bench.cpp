@@ -2,6 +2,8 @@
 // signal table (text, model, C3D bytes, rows), in bytes of text per second; and the pressure
 // insoles: an output file of two 99-sensor insoles × 60,000 rows read, and a recording imported
 // into a 10,000-frame trial.
+// Goals: at least 25 MB of text a second for the TRC and the ANC; the insole output under 0.5 s and
+// the insole import under 100 ms.
 #include <benchmark/benchmark.h>
 
 #include <cmath>
