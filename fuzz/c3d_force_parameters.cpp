@@ -1,9 +1,11 @@
 // The FORCE_PLATFORM and FORCE_STRUCTURE readers over an arbitrary parameter section, then the
-// platform geometry and one computed sample per platform.
+// platform geometry and one computed sample per platform, and the in-place write of a platform
+// edit into the input read as a whole file.
 #include "data/c3d/c3d_force_parameters.h"
 
 #include <cstddef>
 #include <cstdint>
+#include <string>
 #include <vector>
 
 #include "core/settings.h"
@@ -39,6 +41,19 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     float force[3], cop[3], moment[3];
     ComputeForcePlatformFrame(item, raw, file.lengthFactor, items.threshold, force, cop, moment);
   }
+  // The in-place write of an edit into the input taken as a whole file (header, section, data).
+  ForcePlatformSnapshot before = SnapshotForcePlatformParameters(section);
+  ForcePlatformSnapshot after = before;
+  for (auto& [name, entry] : after)
+    for (float& v : entry.data.values) v += 1.0f;
+  ForceParameterEntry& origin = after["ORIGIN"];
+  origin.data.kind = C3DForceParameterKind::Float;
+  origin.data.dims = {3, 1};
+  origin.data.values = {1.0f, 2.0f, 3.0f};
+  std::string whole(reinterpret_cast<const char*>(data), size);
+  std::string why;
+  PatchForcePlatformSection(whole, before, after, why);
+
   if (items.used > 0 && items.used < 64) UpdateForcePlatformParameters(access, items, file);
   WriteForceStructureParameters(access, structures, file);
   return 0;

@@ -1,7 +1,10 @@
 // Frame datagrams from arbitrary bytes: the datagram's values, the base64 payload and the lab
-// document of its targets, read directly and through a connected streaming client.
+// document of its targets (the one-pass reader agreeing with the XML reader's tree), read
+// directly and through a connected streaming client.
 #include <cstddef>
 #include <cstdint>
+#include <cstdlib>
+#include <cstring>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -10,12 +13,28 @@
 #include "realtime/streaming_client.h"
 #include "stream_fuzz_support.h"
 
+namespace {
+// The one-pass lab reader and the XML reader's tree give the same records, or the same refusal.
+void ExpectTheTreesReading(std::string_view document) {
+  std::vector<TargetDataV2> fast(1), tree(1);
+  fast[0].SetName("BEFORE");
+  tree[0].SetName("BEFORE");
+  const bool a = kw::realtime::ParseLabDocument(document, 0.5f, fast);
+  const bool b = kw::realtime::ParseLabDocumentTree(document, 0.5f, tree);
+  bool same = a == b && fast.size() == tree.size();
+  for (size_t i = 0; same && i < fast.size(); ++i)
+    same = std::strcmp(fast[i].name, tree[i].name) == 0 && fast[i].valid == tree[i].valid &&
+           std::memcmp(&fast[i].x, &tree[i].x, 4 * sizeof(float)) == 0 && fast[i].timestamp == tree[i].timestamp;
+  if (!same) std::abort();
+}
+}  // namespace
+
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   const std::string_view bytes(reinterpret_cast<const char*>(data), size);
   std::vector<TargetDataV2> targets;
   const kw::realtime::DatagramPayload payload = kw::realtime::ParseFrameDatagram(bytes);
-  if (payload.frame) (void)kw::realtime::ParseLabDocument(payload.lastResult, 0.5f, targets);
-  (void)kw::realtime::ParseLabDocument(bytes, 0.5f, targets);
+  if (payload.frame) ExpectTheTreesReading(payload.lastResult);
+  ExpectTheTreesReading(bytes);
   (void)kw::realtime::Base64Decode(bytes);
 
   // The client takes a datagram only after the server gave the frame port.

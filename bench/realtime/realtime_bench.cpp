@@ -20,15 +20,11 @@
 #include <thread>
 #include <vector>
 
-#include "commands/model_based_data/compute_model_based_data.h"
-#include "core/text_catalogue.h"
-#include "pipeline/command_catalogue.h"
+#include "live_walk.h"
 #include "realtime/realtime_engine.h"
 #include "realtime/stream_protocol.h"
 #include "realtime/streaming_client.h"
 #include "realtime/support/walk_markers.h"
-#include "road/road_fixture.h"
-#include "road/road_model.h"
 
 namespace {
 
@@ -116,39 +112,13 @@ uint16_t FreeLoopbackPort() {
 class LiveWalk {
  public:
   LiveWalk() {
-    if (!std::filesystem::exists(road::StandingPath()) || !std::filesystem::exists(road::WalkingPath())) {
-      error = "the trials of sample 26 are absent";
-      return;
-    }
-    CreateTextCatalogue();
-    kw::models::AddModelBasedDataCommandFactories();
-    RegisterAllCommands(catalogue_);
-    model_ = road::CalibrateOnTheWalk(w_);
-    ZIdCapDataFile* walking = w_.Walking();
-    if (model_ == nullptr || walking == nullptr) {
-      error = "no hybrid model on the walk";
-      return;
-    }
-    g_pWorkspaceFileList->SetActiveFile(walking);
-    g_pWorkspaceModelList->currentModel = model_;
-    g_pWorkspaceFileList->SetSelection(road::WalkingPath(), false);
+    if (!setup_.Prepare(engine, error)) return;
+    ZIdCapDataFile* walking = setup_.walking;
     for (int32_t frame = 1; frame <= walking->m_FrameCount; ++frame)
       datagrams.push_back(kw::realtime::BuildFrameDatagram(
           kw::realtime::BuildLabDocument(kw::realtime::testing::MarkersAt(*walking, frame)), frame));
     markers = kw::realtime::testing::MarkersAt(*walking, 1).size();
-
     engine.SetClient(&client_);
-    engine.SetModel(model_);
-    engine.processingPipeline.LoadScriptText(
-        "Compute_Model_Based_Data\n/RESULT_NAME=LIVE_KNEE_ANGLE\n/FUNCTION=JOINT_ANGLE\n/SEGMENT=RSK\n"
-        "/REFERENCE_SEGMENT=RTH\n/RESOLUTION_COORDINATE_SYSTEM=\n/AXIS1=X\n/AXIS2=Y\n/AXIS3=Z\n;\n"
-        "Compute_Model_Based_Data\n/RESULT_NAME=LIVE_FOOT_ORIGIN\n/FUNCTION=SEG_PROXIMAL_JOINT\n/SEGMENT=RFT\n"
-        "/REFERENCE_SEGMENT=LAB\n/RESOLUTION_COORDINATE_SYSTEM=LAB\n/AXIS1=X\n/AXIS2=Y\n/AXIS3=Z\n;\n");
-    engine.processingPipeline.RealTime = true;
-    if (engine.processingPipeline.Commands.size() != 2) {
-      error = "the pipeline did not load";
-      return;
-    }
 
     const uint16_t port = FreeLoopbackPort();
     client_.connectTimeoutMs = 100;
@@ -194,9 +164,7 @@ class LiveWalk {
   kw::realtime::CRealTimeEngine engine;
 
  private:
-  road::RoadWorkspace w_;
-  CCommandCatalogue catalogue_;
-  LinkModel_Hybrid* model_ = nullptr;
+  bench::WalkEngineSetup setup_;
   LoopbackUdpTransport transport_;
   kw::realtime::CStreamingClient client_{&transport_};
   int sender_ = -1;
@@ -214,11 +182,7 @@ void BM_LiveFramesThroughClientAndEngine(benchmark::State& state) {
   }
   state.counters["fps"] = benchmark::Counter(static_cast<double>(state.iterations()), benchmark::Counter::kIsRate);
   state.counters["markers"] = static_cast<double>(walk.markers);
-  // The pipeline wrote its rows (1 each when it ran).
-  int rows = 0;
-  for (const char* name : {"LIVE_KNEE_ANGLE", "LIVE_FOOT_ORIGIN"})
-    rows += walk.engine.Table().FindSignal(kRealTimeFileName, name, SignalTypes::LINK_MODEL_BASED, false, "") != nullptr;
-  state.counters["pipeline_rows"] = rows;
+  state.counters["pipeline_rows"] = bench::WalkEngineSetup::PipelineRows(walk.engine);
 }
 BENCHMARK(BM_LiveFramesThroughClientAndEngine)->Unit(benchmark::kMicrosecond)->MinTime(2.0)->UseRealTime();
 

@@ -20,19 +20,11 @@
 #include "realtime/biofeedback_graph.h"
 #include "realtime/realtime_commands.h"
 #include "realtime/realtime_engine.h"
+#include "support/live_targets.h"
 
 namespace {
 
-TargetDataV2 Marker(const char* name, float x, float y, float z) {
-  TargetDataV2 record;
-  record.SetName(name);
-  record.x = x;
-  record.y = y;
-  record.z = z;
-  record.residual = 0.0f;
-  record.valid = 1;
-  return record;
-}
+TargetDataV2 Marker(const char* name, float x, float y, float z) { return LiveTarget(name, x, y, z); }
 
 const char* const kPipeline =
     "Evaluate_Expression\n/EXPRESSION=TARGET::ORIGINAL::RHEE\n/RESULT_NAME=RHEE\n;\n"

@@ -19,6 +19,7 @@
 #include "pipeline/pipeline.h"
 #include "pipeline/ui/shell_hooks.h"
 #include "platform/user_interface.h"
+#include "reports/ui/report_printer.h"
 
 namespace kw::app {
 
@@ -205,6 +206,8 @@ int RunBatch(int argc, char** argv) {
     kw::pipeline::IPipelineInteraction* previous = nullptr;
     if (kestrova.InitInstance(args, options)) {
       previous = kw::pipeline::SetPipelineInteraction(&interaction);
+      // Nothing asks where to print: every print is a PDF file beside the workspace or the trial.
+      kw::reports::ui::InstallReportPrinting(kw::reports::ui::PrintingMode::kUnattended);
       ModalWindowCloser closer(prompts);
       bool inputsRead = line.errors.empty() && kestrova.OpenedFileCount() == static_cast<int>(line.files.size());
       if (!inputsRead) PrintLine("\tError! Batch run: not every file named could be read.");

@@ -5,12 +5,14 @@
 #include "pipeline/command_dialogs.h"
 #include "datatree/ui/data_tree_bar.h"
 #include "dialogs/document_dialogs.h"
+#include "realtime/ui/realtime_model_sheet.h"
 
 #include <QApplication>
 #include <QCursor>
 #include <QFileDialog>
 #include <QSplitter>
 #include <QStatusBar>
+#include <QTimer>
 #include <filesystem>
 
 #include "app/dialog_bars.h"
@@ -21,6 +23,7 @@
 #include "app/graphical_state_commands.h"
 #include "app/main_frame.h"
 #include "app/main_menu.h"
+#include "app/mode_tab_bar.h"
 #include "app/model_bar.h"
 #include "app/simulation_bars.h"
 #include "app/view_options_command.h"
@@ -57,6 +60,8 @@
 #include "pipeline/ui/workshop_window.h"
 #include "reports/graphs/data_tree_panes.h"
 #include "reports/page_view.h"
+#include "reports/report_printing.h"
+#include "commands/reports/print_report_command.h"
 #include "reports/items/report_item_classes.h"
 #include "reports/ui/report_view.h"
 #include "workspace/document/document_globals.h"
@@ -82,6 +87,12 @@ void TellNothingToPrint() {
   ShowMessageBox("There is nothing to print: the report has no page yet. Graph signals from the data tree or open "
                  "a report template first.",
                  nullptr, 0, kw::platform::MB_OK | kw::platform::MB_ICONINFORMATION);
+}
+
+// Whether File > Print has pages to print from the current mode.
+bool HasPrintedPages(const kw::reports::CInteractiveGraphView& view) {
+  if (kw::commands::reports::PrintedPageMode() == kModeReport) return view.GetHighestReportPage() > 0;
+  return view.OnPreparePrinting().lastPage > 0;
 }
 
 // The frame's side of the document's modes: the bars the workspace needs refreshed.
@@ -116,6 +127,16 @@ class FrameModes : public DocumentWindowFrame {
   void UpdateMainToolbarState() override { frame_.UpdateCommandUi(); }
   void SelectModeTab(int32_t mode) override {
     if (mode != frame_.CurrentMode()) frame_.SwitchToMode(mode, false);
+  }
+  // The "Report Viewer" tab comes and goes with the report's items.
+  int32_t ModeTab(int32_t mode) const override {
+    return frame_.ModeTabBar() != nullptr ? frame_.ModeTabBar()->Table().TabOfMode(mode) : -1;
+  }
+  void AppendModeTab(int32_t mode, const std::string& text, int32_t icon) override {
+    if (frame_.ModeTabBar() != nullptr) frame_.ModeTabBar()->AppendModeTab(mode, text, icon);
+  }
+  void RemoveModeTab(int32_t mode) override {
+    if (frame_.ModeTabBar() != nullptr) frame_.ModeTabBar()->RemoveModeTab(mode);
   }
   // The animation bar follows the active file.
   int32_t AnimationSliderPosition() const override {
@@ -700,6 +721,12 @@ void ProgramSession::AttachFrame(CMainFrame& frame) {
       kw::document::Frame().SetViewType(3);
     }
     if (mode == kModeSimulation) g_pDocument->ShowSimulationPanes(true);
+    // The real-time mode's live scene (scene mode 6), left for the animation again.
+    if (previous == kModeRealTime && mode != kModeRealTime) {
+      g_pDocument->ShowRealTimePanes(false);
+      kw::document::Frame().SetViewType(3);
+    }
+    if (mode == kModeRealTime) g_pDocument->ShowRealTimePanes(true);
     // The tester's sheet: its compute-dimensions page on every switch while shown; the tester
     // mode turns its pages portrait and shows its trial, the sheet's pages refreshed for it.
     IModeFrame& modes = kw::document::Frame();
@@ -795,6 +822,18 @@ void ProgramSession::AttachModelBuilder(CMainFrame& frame) {
   // The conventional gait model's marker bar and the Helen Hayes and Coda marker dialogs.
   kw::modelbuilder::ui::AttachGaitWindows(frame, bar->GetScene());
   kw::modelbuilder::ui::AttachDeviceDialogs(frame);
+  // The real-time model wizard's sheet, in front of the model windows made above: its snapshot
+  // page makes a model from the live stream, its other pages follow the live frames. Results are
+  // shown after the frame's step has returned, never inside it.
+  auto* realTime = new kw::realtime::ui::CRTModelBuilderPropertySheet(frame.RealTimeEngine(), &frame);
+  realTime->setWindowFlag(Qt::Window);
+  realTime->hide();
+  realTime->createSnapshot = [] {
+    if (g_pDocument != nullptr) g_pDocument->OnModelFromRealTimeStream();
+  };
+  realTime->showResults = [realTime](const std::string& title, const CProcessingLog& log) {
+    QTimer::singleShot(0, realTime, [realTime, title, log] { ShowResultsModal(realTime, title, log); });
+  };
 }
 
 void ProgramSession::AttachReportView(CMainFrame& frame) {
@@ -809,18 +848,25 @@ void ProgramSession::AttachReportView(CMainFrame& frame) {
   }
   // File > Print and Print Preview go to the report view.
   viewCommands_ = std::make_unique<CommandTarget>("report view");
+  // File > Print and Print Preview go to the report's pages from every mode (the tester's pages in
+  // its own mode); a print to a PDF file says where it went.
   auto print = [view](int) {
-    if (view->Model().OnPreparePrinting().lastPage < 1) return TellNothingToPrint();
-    std::string error;
-    if (!view->Print(error)) {
-      ShowMessageBox("The report could not be printed: " + error, nullptr, 0,
-                     kw::platform::MB_OK | kw::platform::MB_ICONERROR);
+    if (!HasPrintedPages(view->Model())) return TellNothingToPrint();
+    const kw::reports::PrintResult result = kw::commands::reports::PrintReportPages(view->Model());
+    std::string text = kw::reports::PrintResultText(result);
+    TrimLeftWhitespace(text);
+    if (result.outcome == kw::reports::PrintOutcome::kPrinted && !result.file.empty()) {
+      ShowMessageBox(text, nullptr, 0, kw::platform::MB_OK | kw::platform::MB_ICONINFORMATION);
+    } else if (result.outcome == kw::reports::PrintOutcome::kFailed ||
+               result.outcome == kw::reports::PrintOutcome::kNoPrinter) {
+      ShowMessageBox(text, nullptr, 0, kw::platform::MB_OK | kw::platform::MB_ICONERROR);
     }
   };
   viewCommands_->On(kCmdFilePrint, print);
   viewCommands_->On(kCmdFilePrintDirect, print);
   viewCommands_->On(kCmdFilePrintPreview, [view](int) {
-    if (view->Model().OnPreparePrinting().lastPage < 1) return TellNothingToPrint();
+    if (!HasPrintedPages(view->Model())) return TellNothingToPrint();
+    kw::commands::reports::PageModeScope shown(kw::commands::reports::PrintedPageMode());
     view->PrintPreview();
   });
   // The report options sheet of the view.

@@ -36,11 +36,6 @@ namespace kw::app {
 
 namespace {
 
-bool ReadSucceeded(const C3DFile& file) {
-  return file.m_OpenStatus == 0 && file.m_HeaderStatus == 0 && file.m_ParameterStatus == 0 &&
-         file.GetReadError().empty();
-}
-
 void ReportUnreadable(const std::string& path, const std::string& reason) {
   std::string text = "Unable to open " + path;
   if (!reason.empty()) text += "\n\n" + reason;
@@ -87,7 +82,7 @@ ZIdCapDataFile* ReadC3DIntoWorkspace(const std::string& path, const std::string&
     if (!::CClashActionDlg::FindClash(g_pWorkspaceFileList->objectList, name, false)) return nullptr;
   }
   auto file = std::make_unique<C3DFile>(path, g_pDataTable, name);
-  if (!ReadSucceeded(*file)) {
+  if (!file->ReadSucceeded()) {
     const std::string reason =
         file->GetReadError().empty() ? "The file is not a readable C3D file." : file->GetReadError();
     file.reset();  // takes its signals out of the table again
@@ -166,6 +161,7 @@ void RefreshReportView() {
     g_pReportView->RecalcPageLayout();
     g_pReportView->Window().Invalidate();
   }
+  if (g_pDocument != nullptr) g_pDocument->UpdateReportViewerTab();
   IModeFrame& frame = kw::document::Frame();
   if (frame.Exists(FrameWindow::EditReportWindow)) frame.RefreshEditReportItems();
   frame.UpdateWorkspaceStatus();

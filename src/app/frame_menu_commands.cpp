@@ -14,6 +14,7 @@
 #include "data/data_table.h"
 #include "view3d/scene/view_options.h"
 #include "view3d/scene/view_timer.h"
+#include "realtime/ui/realtime_model_sheet.h"
 #include "view3d/view3d.h"
 #include "modelbuilder/ui/digitizing_pages.h"
 #include "workspace/document/document_globals.h"
@@ -158,6 +159,17 @@ void CMainFrame::RegisterMenuSwitches() {
           nullptr, 0, kSwitchInfoBox);
       return;
     }
-    ShowMessageBox(NotAvailableText(id), nullptr, 0, kSwitchInfoBox);
+    // The live scene, with the real-time model wizard's snapshot page in front.
+    if (QWidget* bar = bars_[kAnimationBar]) bar->setVisible(false);
+    if (kw::view3d::CView3d* view = GlView(view3d_)) {
+      view->SceneRef().RequestSceneMode(kw::view3d::kSceneRealTime);
+      view->update();
+    }
+    if (auto* sheet = kw::realtime::ui::RealTimeModelBuildingSheet()) sheet->ShowSnapshotPage();
+    else ShowMessageBox(NotAvailableText(id), nullptr, 0, kSwitchInfoBox);
+    if (auto* sheet = kw::modelbuilder::ui::PostProcessingSheet()) sheet->hide();
+  }, [this](int, CommandUpdate& u) {
+    kw::view3d::CView3d* view = GlView(view3d_);
+    u.enabled = view == nullptr || view->SceneRef().SceneMode() != kw::view3d::kSceneRealTime;
   });
 }

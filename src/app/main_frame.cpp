@@ -52,6 +52,7 @@
 #include "plugins/plugin_host.h"
 #include "core/settings.h"
 #include "kestrova_version.h"
+#include "reports/ui/report_printer.h"
 #include "reports/ui/report_view.h"
 #include "controls/resizable_bases.h"
 #include "modelbuilder/ui/digitizing_pages.h"
@@ -215,7 +216,7 @@ void CMainFrame::CreateModelessWindows() {
     window->hide();
   }
   velmora_ = new CModelCommandVelmoraDlg(this);
-  velmora_->hide();
+  velmora_->hide();  // shown by View > Velmora Module Units
 }
 
 void CMainFrame::PluginCommandsRegistered() {
@@ -809,6 +810,8 @@ void CMainFrame::RegisterFrameCommands() {
       [this](int, CommandUpdate& u) {
         u.SetCheck(functionalCapacity_.sheet != nullptr && functionalCapacity_.sheet->isVisible());
       });
+  // The units dialog of the data-capture plug-in, made hidden at start-up.
+  t.On(ID_VIEW_VELMORA_UNITS, [this](int) { ShowModeless(velmora_); });
   t.OnRange(ID_LANGUAGE_FIRST, ID_LANGUAGE_LAST_ROUTED, [this](int id) {
     if (languages_) languages_->OnLanguage(id);
   });

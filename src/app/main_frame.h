@@ -280,7 +280,7 @@ class CMainFrame : public QMainWindow, public kw::app::IShellModes {
   float mouseSensitivity_ = 0.5f;
   kw::app::FunctionalCapacitySheet functionalCapacity_;
   CStatusDlg* statusWindow_ = nullptr;
-  CModelCommandVelmoraDlg* velmora_ = nullptr;  // made hidden; nothing shows it
+  CModelCommandVelmoraDlg* velmora_ = nullptr;  // made hidden; View > Velmora Module Units shows it
   bool quickBrowseReady_ = false;
 
   int mode_ = 7;

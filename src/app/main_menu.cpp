@@ -88,6 +88,7 @@ std::vector<MenuItem> BuildMenu() {
       {kView, "Set &Camera Perspective", 32935, kDoc},
       {kView, "View Active Files", 33071, kDoc},
       {kView, "View Real Time Data", 33084, kFrm},
+      {kView, "Velmora Module Units...", ID_VIEW_VELMORA_UNITS, kFrm},
       {kCreate, "Hybrid Model from C3DFile", 32961, kDoc},
       {kCreate, "Hybrid Model from Real Time Streaming", 33041, kDoc},
       {kLegacy, "&6 Degree of Freedom Model", 32875, kDoc},

@@ -63,6 +63,8 @@ enum CommandId : int {
   ID_LANGUAGE_PLACEHOLDER = 33061,
   ID_COPY_WINDOW = 33079,
   ID_EXPORT_OPENSIM_FROM_TREE = 33235,
+  // View > Velmora Module Units: the data-capture plug-in's units dialog.
+  ID_VIEW_VELMORA_UNITS = 33311,
   ID_LONGER_FORCE_VECTORS = 1640,
   ID_SHORTER_FORCE_VECTORS = 1641,
 };

@@ -17,6 +17,7 @@
 #include "realtime/ui/live_data_window.h"
 #include "realtime/ui/qt_stream_transport.h"
 #include "realtime/ui/realtime_bar_widget.h"
+#include "realtime/ui/realtime_model_sheet.h"
 #include "realtime/ui/server_stream_dialog.h"
 
 void CMainFrame::CreateRealTimeServices() {
@@ -24,6 +25,7 @@ void CMainFrame::CreateRealTimeServices() {
   realTimeEngine_->SetPluginHost(pluginHost_.get());
   streamTransport_ = std::make_unique<kw::realtime::ui::QtStreamTransport>();
   streamingClient_ = std::make_unique<kw::realtime::CStreamingClient>(streamTransport_.get());
+  streamingClient_->stallTimeoutMs = kw::realtime::StallTimeoutMsFromSettings();
   if (kw::realtime::StreamingClient() == nullptr) kw::realtime::SetStreamingClient(streamingClient_.get());
   realTimeEngine_->SetClient(streamingClient_.get());
   // Notifications go to the status bar; nothing waits for the user inside a socket event.
@@ -43,9 +45,17 @@ void CMainFrame::CreateRealTimeWindows() {
   liveData_ = new kw::realtime::ui::CRealTimeShowData(this, realTimeEngine_.get());
   liveData_->setWindowFlag(Qt::Tool, true);
   liveData_->hide();
-  realTimeEngine_->afterFrame = [this] {
-    if (liveData_ != nullptr) liveData_->UpdateTable();
+  // The live table follows the frames as the picture does, at most every 0.04 s of stream time
+  // (a stream of 1,000 frames a second is not written into a table 1,000 times a second).
+  realTimeEngine_->afterFrame = [this, shown = -1.0]() mutable {
+    const double time = realTimeEngine_->frameTime;
+    if (liveData_ != nullptr && (time < shown || time - shown >= 0.04)) {
+      shown = time;
+      liveData_->UpdateTable();
+    }
     kw::calibration::DrawQuorvinLiveForce(*realTimeEngine_, realTimeEngine_->Model());
+    // The real-time model wizard's page in front takes every frame.
+    if (auto* sheet = kw::realtime::ui::RealTimeModelBuildingSheet()) sheet->UpdateFromEngine();
   };
   kw::realtime::SetGraphEditor(
       [this](kw::realtime::BiofeedbackGraphInfo& graph) { return kw::realtime::ui::EditBiofeedbackGraph(this, graph); });

@@ -305,3 +305,26 @@ bool IsNumericString(std::string& s) {
     if (!isLater(s[i])) return false;
   return true;
 }
+
+std::string Base64Encode(std::string_view bytes) {
+  static constexpr char kAlphabet[] = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789+/";
+  std::string out;
+  out.reserve((bytes.size() + 2) / 3 * 4);
+  size_t i = 0;
+  for (; i + 3 <= bytes.size(); i += 3) {
+    const uint32_t w = (static_cast<uint32_t>(static_cast<unsigned char>(bytes[i])) << 16) |
+                       (static_cast<uint32_t>(static_cast<unsigned char>(bytes[i + 1])) << 8) |
+                       static_cast<uint32_t>(static_cast<unsigned char>(bytes[i + 2]));
+    for (int s = 18; s >= 0; s -= 6) out += kAlphabet[(w >> s) & 0x3F];
+  }
+  const size_t rest = bytes.size() - i;
+  if (rest > 0) {
+    uint32_t w = static_cast<uint32_t>(static_cast<unsigned char>(bytes[i])) << 16;
+    if (rest == 2) w |= static_cast<uint32_t>(static_cast<unsigned char>(bytes[i + 1])) << 8;
+    out += kAlphabet[(w >> 18) & 0x3F];
+    out += kAlphabet[(w >> 12) & 0x3F];
+    out += rest == 2 ? kAlphabet[(w >> 6) & 0x3F] : '=';
+    out += '=';
+  }
+  return out;
+}

@@ -78,3 +78,6 @@ bool IsNumericString(std::string& s);
 // 3, a text IsNumericString accepts its leading integer ("7" gives 7), anything else (empty
 // included) -1.
 int32_t ComponentNumberFromText(std::string text);
+
+// The bytes in base64 (RFC 4648 alphabet, '=' padding).
+std::string Base64Encode(std::string_view bytes);

@@ -1,6 +1,7 @@
 #include "core/text_catalogue.h"
 
 #include "core/default_messages.h"
+#include "core/program_messages.h"
 #include "core/strings.h"
 
 #include <memory>
@@ -61,24 +62,29 @@ std::string FormatRewritten(const std::string& rewritten, const std::string& t1,
 #endif
 }
 
+// Every row of the two tables, the default English one first.
+template <class Visit>
+void ForEachMessage(Visit visit) {
+  for (size_t i = 0; i < kDefaultMessageCount; ++i) visit(kDefaultMessages[i]);
+  for (size_t i = 0; i < kProgramMessageCount; ++i) visit(kProgramMessages[i]);
+}
+
 }  // namespace
 
 CTextCatalogue::CTextCatalogue() {
-  for (size_t i = 0; i < kDefaultMessageCount; ++i) {
-    const DefaultMessage& m = kDefaultMessages[i];
+  ForEachMessage([this](const DefaultMessage& m) {
     texts[m.id] = m.text;
     severities[m.id] = m.severity;
-  }
+  });
   ApplyOverrides(*this);
 }
 
 void SetMessageTextOverrides(const std::map<int32_t, std::string>* texts) {
   // The current catalogue gets the default texts back for the ids the previous map replaced.
   if (g_overrides != nullptr && g_pTextCatalogue != nullptr) {
-    for (size_t i = 0; i < kDefaultMessageCount; ++i) {
-      const DefaultMessage& m = kDefaultMessages[i];
+    ForEachMessage([](const DefaultMessage& m) {
       if (g_overrides->count(m.id) != 0) g_pTextCatalogue->texts[m.id] = m.text;
-    }
+    });
   }
   g_overrides = texts;
   if (g_pTextCatalogue != nullptr) ApplyOverrides(*g_pTextCatalogue);

@@ -114,6 +114,14 @@ int FromXmlString(std::string_view text, std::string& out, std::size_t* errorOff
   out.reserve(text.size());
   std::size_t i = 0;
   while (i < text.size()) {
+    // A run of one-byte characters goes over at once.
+    std::size_t run = i;
+    while (run < text.size() && text[run] != '&' && lengths[static_cast<unsigned char>(text[run])] <= 1) ++run;
+    if (run > i) {
+      out.append(text, i, run - i);
+      i = run;
+      continue;
+    }
     int code = XML_NO_ERROR;
     if (text[i] == '&') {
       code = DecodeReference(text, i, out, utf8References);
@@ -269,6 +277,11 @@ XmlParser::Token XmlParser::QuotedOrPlain(std::size_t p) {
   const char quote = text_[p];
   std::size_t q = p + 1;
   while (q < text_.size() && text_[q] != '<') {
+    // One-byte characters other than the quote are passed over without their length looked up.
+    if (text_[q] != quote && static_cast<unsigned char>(text_[q]) < 0x80) {
+      ++q;
+      continue;
+    }
     if (text_[q] == quote) {
       pos_ = q + 1;
       return {TokenKind::kQuoted, p, pos_};

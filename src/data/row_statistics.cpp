@@ -42,8 +42,9 @@ int32_t TimeToWindowFrame(float rate, float time) {
   return 1 + RoundHalfAway(product);
 }
 
-// The windows of a row. Empty texts give the whole row; otherwise a row at neither rate of its file
-// takes integer texts as its frames, and every other row the event windows of its open file.
+// The windows of a row. Empty texts give the whole row; otherwise a row of no open file (the live
+// table's rows) or at neither rate of its file takes integer texts as its frames, and every other
+// row the event windows of its open file.
 std::vector<FrameWindow> RowWindows(const CRow& row, const std::string& startText,
                                     const std::string& endText) {
   std::vector<FrameWindow> windows;
@@ -51,7 +52,8 @@ std::vector<FrameWindow> RowWindows(const CRow& row, const std::string& startTex
     windows.push_back({1, row.GetFrameCount()});
     return windows;
   }
-  if (!row.IsPointRateSignal() && !row.IsLengthConsistent()) {
+  IMotionFileInfo* file = FindOpenMotionFile(row.fileName);
+  if (file == nullptr || (!row.IsPointRateSignal() && !row.IsLengthConsistent())) {
     const int first = std::atoi(startText.c_str());
     const int last = std::atoi(endText.c_str());
     if (first != 0 || last != 0) {
@@ -59,7 +61,6 @@ std::vector<FrameWindow> RowWindows(const CRow& row, const std::string& startTex
       return windows;
     }
   }
-  IMotionFileInfo* file = FindOpenMotionFile(row.fileName);
   if (!file || !g_eventWindowSearch) return windows;
   const float rate = WindowRate(row);
   float start = -1.0f;

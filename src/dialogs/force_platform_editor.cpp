@@ -710,6 +710,11 @@ bool RunForcePlatformDirectMode(const ForcePlatformDialogValues& values, const F
                                 CProcessingLog& log) {
   CCommandFixForcePlatform command;
   SetForcePlatformDirectParameters(values, baseline, command);
+  // Only the platforms the user changed are written; the others keep the file's own values.
+  if (baseline != nullptr)
+    for (size_t p = 0; p < values.platforms.size(); ++p)
+      command.editedPlatforms.push_back(p >= baseline->platforms.size() ||
+                                        !(values.platforms[p] == baseline->platforms[p]));
   return command.Execute(log, false);
 }
 

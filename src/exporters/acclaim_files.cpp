@@ -2,7 +2,6 @@
 
 #include <cmath>
 
-#include "numerics/rotation.h"
 
 namespace kw::exporters {
 namespace {
@@ -49,20 +48,22 @@ void BoneChain(ToolText& out, const AcclaimExport& a, const std::array<AcclaimSe
   }
 }
 
-// The Cardan angles of Q in the axis sequence of the reference segment, each at the place of its
-// axis (times its sign when signed), turned by M.
-std::string RelativeAngles(const ToolMatrix& q, const AcclaimSegment& reference, bool signedAngles) {
-  const auto& axes = reference.axisIndex;
-  float angles[3] = {0, 0, 0};
-  MatrixToCardanAngles(q.data(), axes[0], axes[1], axes[2], angles[0], angles[1], angles[2]);
-  ToolVector placed{0, 0, 0};
-  for (int n = 0; n < 3; ++n) {
-    const int axis = axes[static_cast<std::size_t>(n)];
-    if (axis < 0 || axis > 2) continue;
-    const float sign = signedAngles ? static_cast<float>(reference.axisSign[static_cast<std::size_t>(n)]) : 1.0f;
-    placed[static_cast<std::size_t>(axis)] = angles[n] * sign;
-  }
-  return Triple(ToolApply(kAcclaimAxes, placed));
+// The dof values "rx ry rz" of a relative rotation q (rows: the segment's axes in the reference's
+// axes). A reader applies them as rotations about the bone's fixed axes in the listed order, so it
+// composes Rz(rz) Ry(ry) Rx(rx); that must be the rotation from the segment's axes into the
+// reference's (q transposed) turned into the skeleton's axes by M.
+std::string RelativeAngles(const ToolMatrix& q) {
+  const ToolMatrix r = ToolMultiply(ToolMultiply(kAcclaimAxes, ToolTranspose(q)), ToolTranspose(kAcclaimAxes));
+  // R = Rz(c) Ry(b) Rx(a): R(2,0) = -sin b, R(2,1) = cos b sin a, R(2,2) = cos b cos a,
+  // R(1,0) = cos b sin c, R(0,0) = cos b cos c; arc tangents keep every angle exact up to 90 degrees.
+  const auto at = [&r](int row, int column) { return static_cast<double>(r[static_cast<std::size_t>(3 * row + column)]); };
+  constexpr double kDegrees = 180.0 / 3.141592653589793;
+  const double b = std::atan2(-at(2, 0), std::hypot(at(2, 1), at(2, 2)));
+  const double a = std::atan2(at(2, 1), at(2, 2));
+  const double c = std::atan2(at(1, 0), at(0, 0));
+  // Adding 0 prints a zero angle without a minus sign.
+  const auto degrees = [](double radians) { return static_cast<float>(radians * kDegrees) + 0.0f; };
+  return Triple({degrees(a), degrees(b), degrees(c)});
 }
 
 void ChainFrame(ToolText& out, const AcclaimExport& a, const std::array<AcclaimSegment, 3>& chain,
@@ -78,7 +79,7 @@ void ChainFrame(ToolText& out, const AcclaimExport& a, const std::array<AcclaimS
       continue;
     }
     const ToolMatrix q = ToolMultiply(segment.frames[f].rotation, ToolTranspose(parent.frames[f].rotation));
-    out.Line(std::string(bones[i]) + " " + RelativeAngles(q, parent, true));
+    out.Line(std::string(bones[i]) + " " + RelativeAngles(q));
   }
 }
 
@@ -156,7 +157,7 @@ std::string WriteAmcFile(const AcclaimExport& a) {
         const ToolVector p = ToolApply(r1, end);
         const ToolMatrix q = ToolMultiply(a.pelvis.frames[f].rotation, ToolTranspose(a.lab.frames[f].rotation));
         out.Line("root " + F6(p[0] * kInches) + " " + F6(p[1] * kInches) + " " + F6(p[2] * kInches) + " " +
-                 RelativeAngles(q, a.lab, false));
+                 RelativeAngles(q));
       } else {
         out.Line("root 0 0 0 0 0 0");
       }

@@ -1,6 +1,7 @@
 // Acclaim skeleton (.asf) and motion (.amc) files of a link model's lower body, written into
 // memory as the files' bytes (line ends "\r\n"). Lengths in inches (metres times 39.4), angles in
-// degrees, all in single precision.
+// degrees, all in single precision. Each bone's "rx ry rz" compose, about its fixed axes in that
+// order, to the segment's rotation relative to its parent in the skeleton's axes (M below).
 #pragma once
 
 #include <array>
@@ -18,9 +19,6 @@ struct AcclaimSegment {
   ToolVector proximalEnd{};  // calibration end points, laboratory, metres
   ToolVector distalEnd{};
   float length = 0.0f;
-  // GetAxisOrder of the x, y and z direction settings: axis index (-1 unset) and sign.
-  std::array<int, 3> axisIndex{0, 1, 2};
-  std::array<int, 3> axisSign{1, 1, 1};
   std::vector<SegmentPose> frames;  // start to stop frame
 };
 

@@ -18,8 +18,10 @@ ToolVector HtrCardan(const ToolMatrix& m) {
 // S(x, y, z) = (x, z, -y).
 ToolVector StudioMax(const ToolVector& v) { return {v[0], v[2], -v[1]}; }
 
+// The header; `vertical` names the axis the data's gravity and bones lie along (the laboratory's Z,
+// or Y in the Y-up orientations): segments run from their proximal origin along the negative of it.
 void HtrHeader(ToolText& out, int32_t frames, std::size_t segments, float rate, const char* rotationOrder,
-               const char* units) {
+               const char* units, const char* vertical) {
   out.Line("#Comment line ignore any data following # character");
   out.Line("#Hierarchical Translation and Rotation (.htr) file");
   out.Line("#File created by Kestrova");
@@ -33,8 +35,8 @@ void HtrHeader(ToolText& out, int32_t frames, std::size_t segments, float rate, 
   out.Line(std::string("EulerRotationOrder ") + rotationOrder);
   out.Line(std::string("CalibrationUnits ") + units);
   out.Line("RotationUnits Degrees");
-  out.Line("GlobalAxisOfGravity Y");
-  out.Line("BoneLengthAxis Y");
+  out.Line(std::string("GlobalAxisOfGravity ") + vertical);
+  out.Line(std::string("BoneLengthAxis ") + vertical);
   out.Line("ScaleFactor 1.0");
 }
 
@@ -81,7 +83,7 @@ std::string WriteHtrFile(HtrExport& htr) {
   // About 80 bytes a frame line.
   out.Reserve(4096 + htr.records.size() * (static_cast<std::size_t>(std::max(htr.frameCount, 0)) * 80 + 64));
   auto& records = htr.records;
-  HtrHeader(out, htr.frameCount, records.size(), htr.frameRate, "ZYX", "mm");
+  HtrHeader(out, htr.frameCount, records.size(), htr.frameRate, "ZYX", "mm", htr.studioMax ? "Y" : "Z");
   out.Line("[SegmentNames&Hierarchy]");
   out.Line("#CHILD\tPARENT");
   for (std::size_t k = 0; k < records.size(); ++k)
@@ -145,7 +147,8 @@ std::string WriteHtrFile(HtrExport& htr) {
 
 std::string WriteFbxChainFile(const std::vector<FbxChainSegment>& chain, int32_t frameCount, float frameRate) {
   ToolText out(false);
-  HtrHeader(out, frameCount, chain.size(), frameRate, "YZX", "m");
+  // The chain's base positions are turned by (-x, z, y): Y is up.
+  HtrHeader(out, frameCount, chain.size(), frameRate, "YZX", "m", "Y");
   out.Line("[SegmentNames&Hierarchy]");
   out.Line("#CHILD\tPARENT");
   for (std::size_t k = 0; k < chain.size(); ++k)

@@ -5,10 +5,12 @@
 #include <fstream>
 #include <numbers>
 
+#include "core/program_messages.h"
 #include "core/safe_write.h"
 #include "core/strings.h"
-#include "pipeline/interaction.h"
+#include "models/core/link_model_base.h"
 #include "workspace/document/folder_choice.h"
+#include "workspace/workspace_model.h"
 
 namespace kw::exporters {
 
@@ -52,31 +54,38 @@ std::string JoinColumns(float time, const std::vector<double>& values) {
   return row + kLineEnd;
 }
 
-std::string MotionRow(const kw::models::OpenSimExportSettings& settings, const OpenSimFrame& frame, float time) {
+// The joint values (6 to 20) from their neutral; the pelvis's (0 to 5) as they are.
+constexpr size_t kFirstJointValue = 6;
+
+std::string MotionRow(const kw::models::OpenSimExportSettings& settings, const OpenSimFrame& frame, float time,
+                      const std::vector<double>& neutral) {
   const double subtalar = settings.subtalarZero ? 0.0 : 1.0;
+  const auto joint = [&](size_t k) {
+    return Degrees(V(frame, k) - (k >= kFirstJointValue && k < neutral.size() ? neutral[k] : 0.0));
+  };
   std::vector<double> values = {V(frame, 1),
                                 V(frame, 2),
                                 V(frame, 0),
                                 Degrees(V(frame, 3)),
                                 Degrees(V(frame, 4)),
                                 Degrees(V(frame, 5)),
-                                Degrees(V(frame, 6)),
-                                Degrees(V(frame, 7)),
-                                Degrees(V(frame, 8)),
-                                Degrees(V(frame, 9)),
-                                Degrees(V(frame, 10)),
-                                subtalar * Degrees(V(frame, 11)),
+                                joint(6),
+                                joint(7),
+                                joint(8),
+                                joint(9),
+                                joint(10),
+                                subtalar * joint(11),
                                 0.0,
-                                Degrees(V(frame, 12)),
-                                -Degrees(V(frame, 13)),
-                                -Degrees(V(frame, 14)),
-                                Degrees(V(frame, 15)),
-                                Degrees(V(frame, 16)),
-                                subtalar * Degrees(V(frame, 17)),
+                                joint(12),
+                                -joint(13),
+                                -joint(14),
+                                joint(15),
+                                joint(16),
+                                subtalar * joint(17),
                                 0.0,
-                                Degrees(V(frame, 18)) + settings.lumbarTilt,
-                                Degrees(V(frame, 19)),
-                                Degrees(V(frame, 20))};
+                                joint(18) + settings.lumbarTilt,
+                                joint(19),
+                                joint(20)};
   AppendTriple(values, frame.rightForce);
   AppendTriple(values, frame.rightCop);
   AppendTriple(values, frame.leftForce);
@@ -102,13 +111,18 @@ std::vector<const OpenSimFrame*> FramesInRange(int32_t startFrame, int32_t endFr
   return rows;
 }
 
-std::string RangeHeader(const char* name, int columns, size_t rows, int32_t startFrame, int32_t endFrame, float interval) {
+// The header of the 2.x forms: the range is the first and the last row's time (frames without a
+// solved pose have no row). The motion file's angles are in degrees; a reader that would take them
+// as radians reads "inDegrees=yes" (readers skip header lines they do not know).
+std::string RangeHeader(const char* name, int columns, const std::vector<const OpenSimFrame*>& rows, float interval,
+                        bool degrees) {
   std::string text = FormatStdString("name %s", name) + kLineEnd;
   text += FormatStdString("datacolumns %d", columns) + kLineEnd;
-  text += FormatStdString("datarows %d", static_cast<int>(rows)) + kLineEnd;
-  text += FormatStdString("range %f %f", static_cast<double>(FrameTime(startFrame, interval)),
-                          static_cast<double>(FrameTime(endFrame, interval))) +
-          kLineEnd;
+  text += FormatStdString("datarows %d", static_cast<int>(rows.size())) + kLineEnd;
+  const float first = rows.empty() ? 0.0f : FrameTime(rows.front()->frame, interval);
+  const float last = rows.empty() ? 0.0f : FrameTime(rows.back()->frame, interval);
+  text += FormatStdString("range %f %f", static_cast<double>(first), static_cast<double>(last)) + kLineEnd;
+  if (degrees) text += std::string("inDegrees=yes") + kLineEnd;
   return text + "endheader" + kLineEnd;
 }
 
@@ -145,19 +159,19 @@ std::string OutputFolder(const std::string& workspacePath) {
 }  // namespace
 
 std::string OpenSimMotionText(const kw::models::OpenSimExportSettings& settings, int32_t startFrame, int32_t endFrame,
-                              const std::vector<OpenSimFrame>& frames) {
+                              const std::vector<OpenSimFrame>& frames, const std::vector<double>& neutral) {
   const float interval = FrameInterval(settings.pointRate);
   const std::vector<const OpenSimFrame*> rows = FramesInRange(startFrame, endFrame, frames);
   std::string text;
   if (settings.version == OpenSimVersion::kUpTo19) {
     text = std::string("first trial") + kLineEnd;
     text += FormatStdString("nRows=%d", static_cast<int>(rows.size())) + kLineEnd;
-    text += std::string("nColumns=42") + kLineEnd + "endheader" + kLineEnd;
+    text += std::string("nColumns=42") + kLineEnd + "inDegrees=yes" + kLineEnd + "endheader" + kLineEnd;
   } else {
-    text = RangeHeader(kOpenSimMotionName, 42, rows.size(), startFrame, endFrame, interval);
+    text = RangeHeader(kOpenSimMotionName, 42, rows, interval, true);
   }
   text += std::string(kMotionColumns) + kLineEnd;
-  for (const OpenSimFrame* frame : rows) text += MotionRow(settings, *frame, FrameTime(frame->frame, interval));
+  for (const OpenSimFrame* frame : rows) text += MotionRow(settings, *frame, FrameTime(frame->frame, interval), neutral);
   return text;
 }
 
@@ -166,7 +180,7 @@ std::string OpenSimGroundText(const kw::models::OpenSimExportSettings& settings,
   if (settings.version != OpenSimVersion::k23AndNewer) return {};
   const float interval = FrameInterval(settings.pointRate);
   const std::vector<const OpenSimFrame*> rows = FramesInRange(startFrame, endFrame, frames);
-  std::string text = RangeHeader(kOpenSimGroundName, 19, rows.size(), startFrame, endFrame, interval);
+  std::string text = RangeHeader(kOpenSimGroundName, 19, rows, interval, false);
   text += std::string(kGroundColumns) + kLineEnd;
   for (const OpenSimFrame* frame : rows) text += GroundRow(*frame, FrameTime(frame->frame, interval));
   return text;
@@ -252,31 +266,40 @@ std::string UpdateOpenSimScaleSet(const std::string& text, const std::array<floa
 
 bool OpenSimFileExport::Export(const kw::models::OpenSimExportSettings& settings, int32_t startFrame, int32_t endFrame,
                                const std::vector<OpenSimFrame>& frames, CProcessingLog& log) {
+  if (FramesInRange(startFrame, endFrame, frames).empty()) {
+    log.AddMessageArgs(kw::messages::kOpenSimNoSolvedFrame, settings.trialName,
+                       FormatStdString("%d to %d", startFrame, endFrame));
+    return false;
+  }
   const std::string folder = OutputFolder(settings.workspacePath);
   if (folder.empty()) {
     log.AddString("\tError! No folder was chosen for the OpenSim files: nothing was written.", LOG_ERROR);
     return false;
   }
-  if (!WriteLogged(folder + kOpenSimMotionName, OpenSimMotionText(settings, startFrame, endFrame, frames),
-                   "motion file", log))
+  if (!WriteLogged(folder + kOpenSimMotionName,
+                   OpenSimMotionText(settings, startFrame, endFrame, frames, OpenSimNeutralValues()), "motion file",
+                   log))
     return false;
   if (settings.version == OpenSimVersion::k23AndNewer &&
       !WriteLogged(folder + kOpenSimGroundName, OpenSimGroundText(settings, startFrame, endFrame, frames),
                    "ground reaction file", log))
     return false;
-  // The scale set beside them, else the one the user picks; none leaves the export as it is.
-  std::string path = folder + kOpenSimScaleSetName;
+  // The scale set is optional: one beside the files is brought up to the subject; without one
+  // the motion files stand alone, and the log says so.
+  const std::string path = folder + kOpenSimScaleSetName;
   std::string text;
   if (!ReadWhole(path, text)) {
-    const std::vector<std::string> chosen = kw::pipeline::PipelineInteraction().ChooseOpenFiles(
-        "OpenSim Scale Set File", "OpenSim Scale Set File (*.xml)", true, folder);
-    path = chosen.empty() ? std::string() : chosen.front();
-    if (path.empty() || !ReadWhole(path, text)) {
-      log.AddString("\tWarning! No OpenSim scale set file was read: the scale set was not updated.", LOG_WARNING);
-      return true;
-    }
+    log.AddMessageArg(kw::messages::kOpenSimNoScaleSet, path);
+    return true;
   }
   return WriteLogged(path, UpdateOpenSimScaleSet(text, settings.scaleFactors), "scale set file", log);
+}
+
+std::vector<double> OpenSimNeutralValues() {
+  const auto* model = dynamic_cast<const LinkModelBase*>(g_pOpenSimExportModel);
+  if (model == nullptr || model->selectedIKLink < 0) return {};
+  const size_t link = static_cast<size_t>(model->selectedIKLink);
+  return link < model->ikCalibrationValues.size() ? model->ikCalibrationValues[link] : std::vector<double>();
 }
 
 void InstallOpenSimFileExport() {

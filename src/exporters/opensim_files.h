@@ -17,9 +17,17 @@ inline constexpr const char* kOpenSimMotionName = "Kestrova_SIMM_input.mot";
 inline constexpr const char* kOpenSimGroundName = "Kestrova_SIMM_grf.mot";
 inline constexpr const char* kOpenSimScaleSetName = "Kestrova_Scale_ScaleSet.xml";
 
-// The motion file: its header (datarows = the rows written) and one row per frame of the range.
+// The motion file: its header (datarows = the rows written, range their first and last time,
+// inDegrees=yes) and one row per frame of the range. The coordinates are those of an OpenSim
+// lower-limb model: each joint's values less `neutral` (the link's values in the calibration
+// trial's standing pose, empty: none), so that the standing pose is every joint's 0 as it is the
+// model's; the pelvis as solved.
 std::string OpenSimMotionText(const kw::models::OpenSimExportSettings& settings, int32_t startFrame, int32_t endFrame,
-                              const std::vector<kw::models::OpenSimFrame>& frames);
+                              const std::vector<kw::models::OpenSimFrame>& frames,
+                              const std::vector<double>& neutral = {});
+// The neutral of the link being exported: its values in the calibration's standing pose, as the
+// export model's calibration fit solved them (empty when there is none).
+std::vector<double> OpenSimNeutralValues();
 // The ground-reaction file (empty unless the version is "2.3 Beta and newer").
 std::string OpenSimGroundText(const kw::models::OpenSimExportSettings& settings, int32_t startFrame, int32_t endFrame,
                               const std::vector<kw::models::OpenSimFrame>& frames);
@@ -33,8 +41,9 @@ std::string XmlElementText(const std::string& line, const std::string& tag);
 std::string UpdateOpenSimScaleSet(const std::string& text, const std::array<float, 5>& factors);
 
 // Writes the files into the saved workspace's folder (an unsaved workspace asks for a folder),
-// each through a safe write, and logs each path; an open or write failure ends the export with an
-// "Error!" line.
+// each through a safe write, and logs each path; an open or write failure, or a range without a
+// solved frame, ends the export with an "Error!" line. A scale set beside the files is brought up
+// to date; without one the motion files stand alone (the log says so).
 class OpenSimFileExport : public kw::models::IOpenSimMotionExport {
  public:
   bool Export(const kw::models::OpenSimExportSettings& settings, int32_t startFrame, int32_t endFrame,

@@ -91,11 +91,6 @@ class Reporter {
   std::string path_;
 };
 
-bool ReadSucceeded(const C3DFile& file) {
-  return file.m_OpenStatus == 0 && file.m_HeaderStatus == 0 && file.m_ParameterStatus == 0 &&
-         file.GetReadError().empty();
-}
-
 void RememberOpened(const std::string& path) {
   if (kw::workspace::Readers().addToRecentFiles) kw::workspace::Readers().addToRecentFiles(path);
   const fs::path folder = fs::path(path).parent_path();
@@ -108,7 +103,7 @@ std::unique_ptr<C3DFile> ReadModel(c3d& model, CDataTable* table, const std::str
   if (!model.WriteC3DBytes(bytes, error)) return nullptr;
   auto file = std::make_unique<C3DFile>(
       std::span<const uint8_t>(reinterpret_cast<const uint8_t*>(bytes.data()), bytes.size()), table, name);
-  if (!ReadSucceeded(*file)) {
+  if (!file->ReadSucceeded()) {
     error = file->GetReadError().empty() ? "its data do not make a readable trial" : file->GetReadError();
     return nullptr;
   }
@@ -461,7 +456,7 @@ bool OpenFileByExtension(const std::string& path, uint32_t mask, std::string& na
       return true;  // attached by the open pass, never read as motion data
     case ImportRoute::c3d: {
       auto file = std::make_unique<C3DFile>(path, g_pDataTable, name, analogRepairMode);
-      if (!ReadSucceeded(*file)) {
+      if (!file->ReadSucceeded()) {
         const std::string reason = file->GetReadError();
         file.reset();  // takes its signals out of the table again
         report.Plain(path + " failed to open!  " + (reason.empty() ? "It is not a readable C3D file." : reason));

@@ -184,7 +184,10 @@ bool KWAsciiBasedC3DFile::ReadSignalTextFile() {
       break;
     }
   }
-  if (timeKind < 0) return Refuse("it has no time column (TIME, ANALOGTIME, ...) to give its rates");
+  // The export writes a time column only when asked (FRAME_NUMBERS::TIME among its signals).
+  if (timeKind < 0)
+    return Refuse("it has no time column (TIME, ANALOGTIME, ...) to give its rates; an Export_Data_To_Ascii_File "
+                  "that opens again exports the FRAME_NUMBERS signal TIME with its signals");
   double rates[kKinds];
   for (int k = 0; k < kKinds; ++k) rates[k] = RateFromTimes(times[k]);
   if (rates[timeKind] <= 0.0)

@@ -5,6 +5,7 @@
 
 #include "core/message_boxes.h"
 #include "core/paths.h"
+#include "core/program_messages.h"
 #include "core/strings.h"
 #include "pipeline/command_catalogue.h"
 #include "pipeline/pipeline.h"
@@ -68,12 +69,25 @@ namespace {
 // Cuts the normalised text into chunks and appends their commands to the pipeline. A file chunk
 // ends at the line break after its ";", a text chunk one character after it. Chunks holding only
 // ";", blanks or comments are kept back and put in front of the next command's text.
+// A ";" with more of its line after it (not a comment) cuts that line's value there: the rest is
+// no part of it. Says so, with the escape that keeps a ";" in a value.
+void NoteCutValue(const std::string& text, size_t semicolon, CProcessingLog& log) {
+  const size_t lineStart = text.rfind('\n', semicolon) == std::string::npos ? 0 : text.rfind('\n', semicolon) + 1;
+  const size_t lineEnd = std::min(text.find('\n', semicolon), text.size());
+  const std::string line = Trimmed(text.substr(lineStart, lineEnd - lineStart));
+  const std::string after = Trimmed(text.substr(semicolon + 1, lineEnd - semicolon - 1));
+  if (line.empty() || line[0] != '/' || after.empty() || after[0] == '!' || after.find_first_not_of(';') == std::string::npos)
+    return;
+  log.AddMessageArgs(kw::messages::kSemicolonCutsValue, line, after);
+}
+
 void LoadChunks(CPipeline& pipeline, const std::string& text, size_t firstSemicolon, bool fromFile) {
   CProcessingLog loadLog;
   std::string pending;
   size_t start = 0;
   size_t end = firstSemicolon;
   while (true) {
+    NoteCutValue(text, end, loadLog);
     size_t chunkEnd;
     if (fromFile) {
       chunkEnd = text.find('\n', end);

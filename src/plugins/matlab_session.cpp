@@ -257,7 +257,11 @@ bool OctaveSession::Start(std::string& error) {
   child_ = pid;
   nonce_ = NewNonce();
   sequence_ = 0;
-  const SessionReply ready = Request("more off; page_screen_output(false)");
+  // A session that dies on a signal saves its variables into its own folder, never into the
+  // folder the program was started in.
+  std::string core = folder_ + "/octave-workspace";
+  for (size_t at = core.find('\''); at != std::string::npos; at = core.find('\'', at + 2)) core.insert(at, 1, '\'');
+  const SessionReply ready = Request("more off; page_screen_output(false); octave_core_file_name('" + core + "')");
   if (!ready.ok) {
     error = "octave-cli did not start: " + ready.error;
     Stop();

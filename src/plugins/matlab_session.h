@@ -71,6 +71,8 @@ class OctaveSession : public IMatlabSession {
   SessionReply Evaluate(const std::string& text) override;
 
   bool IsRunning() const { return child_ > 0; }
+  // The session's private folder (empty before the first start); it goes with the session.
+  const std::string& Folder() const { return folder_; }
   pid_t ProcessId() const { return child_; }
   Options& Settings() { return options_; }
   // Ends the child (the next request starts a new one).

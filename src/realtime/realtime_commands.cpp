@@ -104,7 +104,7 @@ std::unique_ptr<CCommandBase> CCommandLoadRTPipeline::CreateInstance() const {
 }
 
 bool CCommandLoadRTPipeline::Execute(CProcessingLog& log, bool) {
-  if (!ParametersAccepted(*this, log)) return true;
+  if (!ParametersAccepted(*this, log)) return false;
   std::string path;
   CRealTimeEngine* engine = LoadChosenFile(false, log, path);
   if (engine == nullptr) return false;
@@ -126,7 +126,7 @@ std::unique_ptr<CCommandBase> CCommandLoadRTGraphPipeline::CreateInstance() cons
 }
 
 bool CCommandLoadRTGraphPipeline::Execute(CProcessingLog& log, bool) {
-  if (!ParametersAccepted(*this, log)) return true;
+  if (!ParametersAccepted(*this, log)) return false;
   std::string path;
   CRealTimeEngine* engine = LoadChosenFile(true, log, path);
   if (engine == nullptr) return false;
@@ -159,9 +159,12 @@ bool CCommandLoadRTPlugin::CheckParameters(CCommandProperties& properties, CProc
 }
 
 bool CCommandLoadRTPlugin::Execute(CProcessingLog& log, bool) {
-  if (!ParametersAccepted(*this, log)) return true;
+  if (!ParametersAccepted(*this, log)) return false;
   const std::string name = GetValue("PLUGIN_NAME");
-  if (name.empty()) return true;
+  if (name.empty()) {
+    log.AddString("\tError! Load_RT_Plugin needs a PLUGIN_NAME; no plug-in was loaded", LOG_ERROR);
+    return false;
+  }
   // A plug-in is a library of the plug-in folder named plainly; a path is never loaded.
   if (!kw::plugins::IsPlainPluginName(name)) {
     log.AddString("\tError! The plug-in name " + name + " is not a plain name; no plug-in was loaded", LOG_ERROR);

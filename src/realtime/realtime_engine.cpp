@@ -5,10 +5,12 @@
 #include <cstring>
 
 #include "core/processing_log.h"
+#include "core/strings.h"
 #include "data/motionfile/draw_sink.h"
 #include "data/motionfile/motion_file.h"
 #include "data/motionfile/motion_file_services.h"
 #include "data/row.h"
+#include "data/signal_types.h"
 #include "force/force_platform_frame.h"
 #include "models/core/link_model_base.h"
 #include "plugins/plugin_host.h"
@@ -59,8 +61,25 @@ CRealTimeEngine::~CRealTimeEngine() {
 }
 
 void CRealTimeEngine::SetClient(CStreamingClient* client) {
+  if (client_ != nullptr && client_ != client) {
+    client_->connectionLost = nullptr;
+    client_->framePending = nullptr;
+  }
   client_ = client;
-  if (client_ != nullptr) client_->connectionLost = [this] { currentTargets.records.clear(); };
+  if (client_ == nullptr) return;
+  client_->connectionLost = [this] { currentTargets.records.clear(); };
+  client_->framePending = [this] { OnFramePending(); };
+}
+
+bool CRealTimeEngine::AppliesOnArrival() const { return static_cast<bool>(frameApplied_) && ClientConnected(); }
+
+void CRealTimeEngine::OnFramePending() {
+  if (!frameApplied_ || steppingOnArrival_) return;
+  steppingOnArrival_ = true;
+  const bool applied = StepFrame();
+  steppingOnArrival_ = false;
+  // A copy: the handler may replace itself.
+  if (const std::function<void()> handler = frameApplied_; applied && handler) handler();
 }
 
 CStreamingClient* CRealTimeEngine::Client() const { return client_ != nullptr ? client_ : StreamingClient(); }
@@ -245,14 +264,19 @@ void CRealTimeEngine::ComputeFrameForces() {
   for (size_t p = 0; p < count; ++p) {
     CForceItem& item = items.items[p];
     item.ComputeGeometry();
+    // A channel the frame does not carry leaves the platform without a force (a stream of
+    // markers alone gives no force at all, rather than the negated zero baseline).
     float raw[12] = {};
     for (int c = 0; c < 12; ++c) {
       const int32_t channel = item.channels[c];
-      if (channel < 1 || channel > kMaxChannelNumber || static_cast<size_t>(channel) > analogs.size()) continue;
-      raw[c] = analogs[static_cast<size_t>(channel - 1)].value * item.channelScales[c];
+      if (channel < 1 || channel > kMaxChannelNumber) continue;
+      raw[c] = static_cast<size_t>(channel) > analogs.size()
+                   ? kNoValue
+                   : analogs[static_cast<size_t>(channel - 1)].value * item.channelScales[c];
     }
     if (zeroBaselineRequest && p < zeroSums_.size())
-      for (int c = 0; c < 12; ++c) zeroSums_[p][static_cast<size_t>(c)] += raw[c];
+      for (int c = 0; c < 12; ++c)
+        if (raw[c] != kNoValue) zeroSums_[p][static_cast<size_t>(c)] += raw[c];
     float force[3] = {kNoValue, kNoValue, kNoValue}, cop[3] = {kNoValue, kNoValue, kNoValue},
           moment[3] = {kNoValue, kNoValue, kNoValue};
     ComputeForcePlatformFrame(item, raw, lengthFactor, threshold, force, cop, moment);
@@ -327,8 +351,11 @@ void CRealTimeEngine::CountFrameRate() {
 }
 
 void CRealTimeEngine::ShiftDelayedRecords() {
-  std::swap(targetHistory_[0], targetHistory_[1]);
-  std::swap(targetHistory_[1], targetHistory_[2]);
+  // The frames' record lists change places (a frame object would be copied whole).
+  for (size_t k = 0; k < 2; ++k) {
+    targetHistory_[k].records.swap(targetHistory_[k + 1].records);
+    std::swap(targetHistory_[k].frameNumber, targetHistory_[k + 1].frameNumber);
+  }
   targetHistory_[2].records = currentTargets.records;
   targetHistory_[2].sorted = true;
   std::swap(analogHistory_[0], analogHistory_[1]);
@@ -342,6 +369,7 @@ const AnalogFrameV2& CRealTimeEngine::DelayedAnalogs() const { return analogHist
 void CRealTimeEngine::ApplyFrame(LinkModelBase* model) {
   CountFrameRate();
   ShiftDelayedRecords();
+  capture.Keep(currentTargets.records);
   if (forcePlatforms.source == kw::workspace::kForcesFromCalibrationFile && forcePlatforms.reloadFromFile)
     ReloadPlatformsFromFile();
   ComputeFrameForces();
@@ -392,6 +420,7 @@ bool CRealTimeEngine::StepFrame() {
 
 void CRealTimeEngine::Reset() {
   ++liveGeneration;
+  capture.Clear();
   currentTargets.records.clear();
   currentAnalogs.records.clear();
   for (TargetFrameV2& frame : targetHistory_) frame.records.clear();
@@ -414,6 +443,8 @@ void CRealTimeEngine::Reset() {
   overlays_.clear();
   graphOverlays_.clear();
   eventSnapshot_.clear();
+  panelEventTime_ = -1.0e30f;
+  panelEvents_ = 0;
 }
 
 void CRealTimeEngine::ReportLine(const std::string& line) {
@@ -425,8 +456,12 @@ void CRealTimeEngine::ReportLine(const std::string& line) {
 void CRealTimeEngine::DrawOverlays(IDrawSink& sink) {
   for (const auto& draw : overlays_) draw(sink);
   if (sink.IsSelectionMode()) return;
+  DrawGraphs(sink);
+}
+
+bool CRealTimeEngine::DrawGraphs(IDrawSink& sink) {
   const std::vector<CCommandBiofeedbackGraph*> graphs = GraphCommandsOf(graphPipeline);
-  if (graphs.empty() && graphOverlays_.empty()) return;
+  if (graphs.empty() && graphOverlays_.empty()) return false;
   const float identity[16] = {1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1};
   sink.SetProjection(identity);
   sink.LoadIdentity();
@@ -438,6 +473,39 @@ void CRealTimeEngine::DrawOverlays(IDrawSink& sink) {
   for (const auto& draw : graphOverlays_) draw(sink);
   sink.SetLighting(true);
   sink.SetDepthTest(true);
+  return true;
+}
+
+void CRealTimeEngine::DrawBiofeedbackPanels(IDrawSink& sink, float streamTime) {
+  if (sink.IsSelectionMode() || (GraphCommandsOf(graphPipeline).empty() && graphOverlays_.empty())) return;
+  const float identity[16] = {1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1};
+  sink.SetProjection(identity);
+  sink.LoadIdentity();
+  sink.SetLighting(false);
+  sink.SetDepthTest(false);
+  sink.SetColor(0.6f, 1.0f, 0.8f);
+  sink.PushMatrix();
+  sink.Translate(-0.98f, 0.86f, 0);
+  sink.DrawString(FormatStdString("%5.2fs - %5.2f FPS", static_cast<double>(streamTime), static_cast<double>(measuredRate)),
+                  0.0006f, false, false);
+  sink.PopMatrix();
+  DrawGraphs(sink);
+}
+
+bool CRealTimeEngine::PanelsDue() {
+  const std::vector<CCommandBiofeedbackGraph*> graphs = GraphCommandsOf(graphPipeline);
+  if (graphs.empty()) return true;
+  const BiofeedbackGraphInfo& first = graphs.front()->Graph;
+  if (!first.UpdateOnEvent) return true;
+  const std::string& label = first.AnchorToStopEvent ? first.StopEventAnchor : first.StartEventAnchor;
+  const CRow* row = table_.FindSignal(kRealTimeFileName, label, SignalTypes::EVENT_LABEL, false, "");
+  if (row == nullptr || row->samples.empty()) return false;
+  const float newest = row->samples.back();
+  if (!(newest > panelEventTime_)) return false;
+  panelEventTime_ = newest;
+  if (++panelEvents_ < std::max(first.UpdateEventNumber, 1)) return false;
+  panelEvents_ = 0;
+  return true;
 }
 
 void CRealTimeEngine::ReloadGraphDescriptions() {

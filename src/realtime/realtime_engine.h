@@ -5,7 +5,9 @@
 // records into its five recent poses, then the segment kinematics and kinetics of the frame two
 // behind) and runs the real-time processing pipeline, whose commands' real-time forms append to
 // the rows of the engine's own signal table (file "REAL_TIME") and draw into the frame's overlay
-// list. It is the workspace's IRealTimeSignals and the expression language's live frame.
+// list. While the 3D view shows the live scene, a frame of the streaming client is applied the
+// moment it arrives; a data-capture plug-in's frames are fetched by the view's timer. It is the
+// workspace's IRealTimeSignals and the expression language's live frame.
 #pragma once
 
 #include <array>
@@ -20,6 +22,7 @@
 #include "expression/workspace_references.h"
 #include "models/core/realtime_kinetics.h"
 #include "pipeline/pipeline.h"
+#include "realtime/live_capture.h"
 #include "workspace/real_time_signals.h"
 
 class LinkModelBase;
@@ -125,6 +128,8 @@ class CRealTimeEngine : public IRealTimeSignals, public IExpressionRealTime {
   std::vector<std::string> reportedLines;
   // Counts the resets (a new source): the live table starts its rows anew when it changes.
   uint64_t liveGeneration = 0;
+  // The newest frames' markers, for a static trial captured from the stream.
+  LiveCapture capture;
   // The force sources of the last three frames, newest last (platforms, then structure surfaces).
   std::array<std::vector<kw::models::RealTimeForceSample>, 3> recentSources;
 
@@ -151,6 +156,9 @@ class CRealTimeEngine : public IRealTimeSignals, public IExpressionRealTime {
   // The 3D overlays, then the graphs in graph-window units: the graph pipeline's, laid out in its
   // grid, and those the processing pipeline's graph commands queued.
   void DrawOverlays(IDrawSink& sink) override;
+  bool TwoDimensionalLayout() const override { return graphSettings.fullScreenDisplay; }
+  void DrawBiofeedbackPanels(IDrawSink& sink, float streamTime) override;
+  bool PanelsDue() override;
   // A graph the processing pipeline's pass draws after the 3D overlays.
   void AddGraphOverlay(std::function<void(IDrawSink&)> draw) { graphOverlays_.push_back(std::move(draw)); }
   // The number of processing-pipeline graphs queued in this pass before this one (and counts it).
@@ -159,6 +167,8 @@ class CRealTimeEngine : public IRealTimeSignals, public IExpressionRealTime {
   void ReloadGraphDescriptions();
   bool HasLiveSource() const override;
   bool StepFrame() override;
+  void SetFrameAppliedHandler(std::function<void()> applied) override { frameApplied_ = std::move(applied); }
+  bool AppliesOnArrival() const override;
   double FrameTime() const override { return frameTime; }
   float MeasuredFrameRate() const override { return measuredRate; }
   std::string StatusText() const override { return statusText; }
@@ -182,6 +192,15 @@ class CRealTimeEngine : public IRealTimeSignals, public IExpressionRealTime {
 
  private:
   void ReloadPlatformsFromFile();
+  // A frame the client made pending: applied at once while a handler is set.
+  void OnFramePending();
+  std::function<void()> frameApplied_;
+  // The graphs of both pipelines in graph-window units; false when there were none.
+  bool DrawGraphs(IDrawSink& sink);
+  // The full-screen display's event count: the newest event time seen and the times counted.
+  float panelEventTime_ = -1.0e30f;
+  int32_t panelEvents_ = 0;
+  bool steppingOnArrival_ = false;
   void TakePluginForceParameters(bool changed);
   void ShiftDelayedRecords();
   void CountFrameRate();

@@ -5,6 +5,7 @@
 #include <cmath>
 #include <cstring>
 
+#include "core/strings.h"
 #include "core/xml_node.h"
 
 namespace kw::realtime {
@@ -80,14 +81,23 @@ bool ReadReal(const char* text, float& value, bool& finite) {
 
 constexpr char kAlphabet[] = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789+/";
 
-int Sextet(unsigned char c) {
-  if (c >= 'A' && c <= 'Z') return c - 'A';
-  if (c >= 'a' && c <= 'z') return c - 'a' + 26;
-  if (c >= '0' && c <= '9') return c - '0' + 52;
-  if (c == '+') return 62;
-  if (c == '/') return 63;
-  return -1;
-}
+// The value of each character of the alphabet, -1 for every other byte.
+struct SextetTable {
+  std::array<int8_t, 256> values{};
+  constexpr SextetTable() {
+    for (int c = 0; c < 256; ++c) {
+      values[static_cast<size_t>(c)] = c >= 'A' && c <= 'Z'   ? static_cast<int8_t>(c - 'A')
+                                       : c >= 'a' && c <= 'z' ? static_cast<int8_t>(c - 'a' + 26)
+                                       : c >= '0' && c <= '9' ? static_cast<int8_t>(c - '0' + 52)
+                                       : c == '+'             ? int8_t{62}
+                                       : c == '/'             ? int8_t{63}
+                                                              : int8_t{-1};
+    }
+  }
+};
+constexpr SextetTable kSextets;
+
+int Sextet(unsigned char c) { return kSextets.values[c]; }
 
 }  // namespace
 
@@ -204,8 +214,8 @@ std::vector<ControlElement> ParseControlMessage(std::string_view text) {
 }
 
 std::string Base64Decode(std::string_view text) {
-  std::string out;
-  out.reserve(text.size() / 4 * 3 + 2);
+  std::string out(text.size() / 4 * 3 + 2, '\0');
+  size_t size = 0;
   uint32_t bits = 0;
   int count = 0;
   for (const char c : text) {
@@ -213,41 +223,20 @@ std::string Base64Decode(std::string_view text) {
     if (value < 0) break;
     bits = (bits << 6) | static_cast<uint32_t>(value);
     if (++count == 4) {
-      out += static_cast<char>((bits >> 16) & 0xFF);
-      out += static_cast<char>((bits >> 8) & 0xFF);
-      out += static_cast<char>(bits & 0xFF);
+      out[size++] = static_cast<char>((bits >> 16) & 0xFF);
+      out[size++] = static_cast<char>((bits >> 8) & 0xFF);
+      out[size++] = static_cast<char>(bits & 0xFF);
       bits = 0;
       count = 0;
     }
   }
   if (count == 2) {
-    out += static_cast<char>((bits >> 4) & 0xFF);
+    out[size++] = static_cast<char>((bits >> 4) & 0xFF);
   } else if (count == 3) {
-    out += static_cast<char>((bits >> 10) & 0xFF);
-    out += static_cast<char>((bits >> 2) & 0xFF);
+    out[size++] = static_cast<char>((bits >> 10) & 0xFF);
+    out[size++] = static_cast<char>((bits >> 2) & 0xFF);
   }
-  return out;
-}
-
-std::string Base64Encode(std::string_view bytes) {
-  std::string out;
-  out.reserve((bytes.size() + 2) / 3 * 4);
-  size_t i = 0;
-  for (; i + 3 <= bytes.size(); i += 3) {
-    const uint32_t w = (static_cast<uint32_t>(static_cast<unsigned char>(bytes[i])) << 16) |
-                       (static_cast<uint32_t>(static_cast<unsigned char>(bytes[i + 1])) << 8) |
-                       static_cast<uint32_t>(static_cast<unsigned char>(bytes[i + 2]));
-    for (int s = 18; s >= 0; s -= 6) out += kAlphabet[(w >> s) & 0x3F];
-  }
-  const size_t rest = bytes.size() - i;
-  if (rest > 0) {
-    uint32_t w = static_cast<uint32_t>(static_cast<unsigned char>(bytes[i])) << 16;
-    if (rest == 2) w |= static_cast<uint32_t>(static_cast<unsigned char>(bytes[i + 1])) << 8;
-    out += kAlphabet[(w >> 18) & 0x3F];
-    out += kAlphabet[(w >> 12) & 0x3F];
-    out += rest == 2 ? kAlphabet[(w >> 6) & 0x3F] : '=';
-    out += '=';
-  }
+  out.resize(size);
   return out;
 }
 
@@ -274,7 +263,201 @@ DatagramPayload ParseFrameDatagram(std::string_view text) {
   return payload;
 }
 
+namespace {
+
+// A reader of the lab documents servers write, one pass without a document tree: a single "lab"
+// element (any letter case) with elements, attributes in quotes and blanks between them. Any
+// other construct (an entity, a comment, a declaration, text, a name or value out of the plain
+// set, a mismatched end tag, more than one top-level element) is not read here: Unsure, and the
+// XML reader reads the document instead. What it reads, it reads as ParseLabDocumentTree does.
+class LabScanner {
+ public:
+  enum class Outcome { Read, NoTargets, Unsure };
+
+  LabScanner(std::string_view text, float timestamp, std::vector<TargetDataV2>& targets)
+      : text_(text), timestamp_(timestamp), targets_(targets) {}
+
+  Outcome Scan() {
+    SkipBlanks();
+    if (!OpenTag()) return Outcome::Unsure;
+    if (!EqualsNoCaseAscii(name_, "lab")) return Outcome::Unsure;
+    if (!Element(1)) return Outcome::Unsure;
+    SkipBlanks();
+    if (pos_ != text_.size()) return Outcome::Unsure;
+    return found_ ? Outcome::Read : Outcome::NoTargets;
+  }
+
+ private:
+  static constexpr int kMaxDepth = 64;
+  static bool Blank(char c) { return c == ' ' || c == '\t' || c == '\n' || c == '\r'; }
+  static bool NameChar(char c) {
+    return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '_' || c == '-' ||
+           c == '.' || c == ':';
+  }
+  static bool EqualsNoCaseAscii(std::string_view a, std::string_view b) {
+    if (a.size() != b.size()) return false;
+    for (size_t i = 0; i < a.size(); ++i) {
+      const char x = a[i] >= 'A' && a[i] <= 'Z' ? static_cast<char>(a[i] - 'A' + 'a') : a[i];
+      const char y = b[i] >= 'A' && b[i] <= 'Z' ? static_cast<char>(b[i] - 'A' + 'a') : b[i];
+      if (x != y) return false;
+    }
+    return true;
+  }
+  void SkipBlanks() {
+    while (pos_ < text_.size() && Blank(text_[pos_])) ++pos_;
+  }
+  std::string_view Name() {
+    const size_t start = pos_;
+    while (pos_ < text_.size() && NameChar(text_[pos_])) ++pos_;
+    return text_.substr(start, pos_ - start);
+  }
+  // "<name attributes" then ">" (open_ true) or "/>" (open_ false); the first attribute of each
+  // of the names v and d (any case) is kept.
+  bool OpenTag() {
+    if (pos_ >= text_.size() || text_[pos_] != '<') return false;
+    ++pos_;
+    name_ = Name();
+    if (name_.empty()) return false;
+    v_ = d_ = std::string_view();
+    hasV_ = hasD_ = false;
+    for (;;) {
+      const size_t before = pos_;
+      SkipBlanks();
+      if (pos_ >= text_.size()) return false;
+      if (text_[pos_] == '>') {
+        ++pos_;
+        open_ = true;
+        return true;
+      }
+      if (text_[pos_] == '/') {
+        if (pos_ + 1 >= text_.size() || text_[pos_ + 1] != '>') return false;
+        pos_ += 2;
+        open_ = false;
+        return true;
+      }
+      if (pos_ == before) return false;  // an attribute follows its name or value after a blank
+      const std::string_view attribute = Name();
+      if (attribute.empty()) return false;
+      SkipBlanks();
+      if (pos_ >= text_.size() || text_[pos_] != '=') return false;
+      ++pos_;
+      SkipBlanks();
+      if (pos_ >= text_.size() || (text_[pos_] != '"' && text_[pos_] != '\'')) return false;
+      const char quote = text_[pos_++];
+      const size_t start = pos_;
+      while (pos_ < text_.size() && text_[pos_] != quote) {
+        const char c = text_[pos_];
+        if (c == '&' || c == '<' || c == '\0' || c == '\t' || c == '\n' || c == '\r' ||
+            static_cast<unsigned char>(c) >= 0x80)
+          return false;
+        ++pos_;
+      }
+      if (pos_ >= text_.size()) return false;
+      const std::string_view value = text_.substr(start, pos_ - start);
+      ++pos_;
+      if (!hasV_ && EqualsNoCaseAscii(attribute, "v")) v_ = value, hasV_ = true;
+      else if (!hasD_ && EqualsNoCaseAscii(attribute, "d")) d_ = value, hasD_ = true;
+    }
+  }
+  // The children of the element just opened (named name_, at depth), through its end tag. The
+  // element's role comes from its depth and its parent's: 1 lab, 2 cmdt, 3 o, 4 t, 5 the target
+  // list (the first child of a TARGET t), 6 a target, 7 its values.
+  bool Element(int depth) {
+    if (depth > kMaxDepth) return false;
+    const std::string_view name = name_;
+    const Role role = roleOf_;
+    const bool target = role == Role::Target;
+    TargetDataV2* record = target ? &StartTarget() : nullptr;
+    int children = 0;
+    bool residualRead = false, finite = true;
+    if (open_) {
+      for (;;) {
+        SkipBlanks();
+        if (pos_ + 1 < text_.size() && text_[pos_] == '<' && text_[pos_ + 1] == '/') {
+          pos_ += 2;
+          if (Name() != name) return false;
+          SkipBlanks();
+          if (pos_ >= text_.size() || text_[pos_] != '>') return false;
+          ++pos_;
+          break;
+        }
+        if (!OpenTag()) return false;
+        roleOf_ = ChildRole(role, children, name_);
+        if (role == Role::Target && children < 4 && hasD_) ReadValue(*record, children, residualRead, finite);
+        ++children;
+        if (!Element(depth + 1)) return false;
+      }
+    }
+    if (record != nullptr) record->valid = residualRead && finite && record->residual >= 0.0f ? 1 : 0;
+    return true;
+  }
+  enum class Role { Lab, Command, Object, Kind, TargetKind, List, Target, Other };
+  Role ChildRole(Role parent, int index, std::string_view name) {
+    switch (parent) {
+      case Role::Lab: return name == "cmdt" ? Role::Command : Role::Other;
+      case Role::Command: return name == "o" ? Role::Object : Role::Other;
+      case Role::Object:
+        if (name != "t") return Role::Other;
+        return hasV_ && v_ == "TARGET" ? Role::TargetKind : Role::Kind;
+      case Role::TargetKind:
+        if (index != 0) return Role::Other;
+        // The target list: the group's records replace those of earlier groups.
+        found_ = true;
+        targets_.clear();
+        return Role::List;
+      case Role::List: return Role::Target;
+      default: return Role::Other;
+    }
+  }
+  TargetDataV2& StartTarget() {
+    TargetDataV2& record = targets_.emplace_back();
+    record.uniqueId = -1;
+    record.timestamp = timestamp_;
+    if (hasV_) record.SetName(std::string(v_));
+    return record;
+  }
+  void ReadValue(TargetDataV2& record, int index, bool& residualRead, bool& finite) {
+    float* values[4] = {&record.x, &record.y, &record.z, &record.residual};
+    number_.assign(d_);
+    float number = 0.0f;
+    bool numberFinite = true;
+    const bool numeric = ReadReal(number_.c_str(), number, numberFinite);
+    if (index == 3) residualRead = numeric;
+    if (!numberFinite) finite = false;
+    *values[index] = numeric && numberFinite ? number : (index == 3 ? -1.0f : 0.0f);
+  }
+
+  std::string_view text_;
+  float timestamp_;
+  std::vector<TargetDataV2>& targets_;
+  size_t pos_ = 0;
+  std::string_view name_, v_, d_;
+  bool hasV_ = false, hasD_ = false, open_ = false, found_ = false;
+  Role roleOf_ = Role::Lab;
+  std::string number_;
+};
+
+}  // namespace
+
 bool ParseLabDocument(std::string_view document, float timestamp, std::vector<TargetDataV2>& targets) {
+  // Read into a list of its own, so that a document the scanner leaves to the XML reader leaves
+  // the caller's records as they were.
+  static thread_local std::vector<TargetDataV2> scanned;
+  scanned.clear();
+  LabScanner scanner(document, timestamp, scanned);
+  switch (scanner.Scan()) {
+    case LabScanner::Outcome::Read:
+      targets.swap(scanned);
+      return true;
+    case LabScanner::Outcome::NoTargets:
+      return false;
+    case LabScanner::Outcome::Unsure:
+      break;
+  }
+  return ParseLabDocumentTree(document, timestamp, targets);
+}
+
+bool ParseLabDocumentTree(std::string_view document, float timestamp, std::vector<TargetDataV2>& targets) {
   const XmlNode lab = MessageElement(document, "lab");
   if (lab.IsEmpty()) return false;
   bool found = false;

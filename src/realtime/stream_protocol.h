@@ -87,9 +87,11 @@ DatagramPayload ParseFrameDatagram(std::string_view text);
 // has none (the caller keeps what it had). Names are cut to 1023 characters; a record is valid
 // only with a finite residual of 0 or more and finite coordinates.
 bool ParseLabDocument(std::string_view document, float timestamp, std::vector<TargetDataV2>& targets);
+// The same read through the XML reader's document tree: what ParseLabDocument falls back on for a
+// document outside the plain form servers write, and what it must agree with.
+bool ParseLabDocumentTree(std::string_view document, float timestamp, std::vector<TargetDataV2>& targets);
 // The text of a lab document for the records (the server's side; tests and benchmarks).
 std::string BuildLabDocument(const std::vector<TargetDataV2>& targets);
-std::string Base64Encode(std::string_view bytes);
 // A frame datagram carrying the document base64-encoded.
 std::string BuildFrameDatagram(const std::string& document, int32_t frameNumber);
 

@@ -1,8 +1,9 @@
 // The sockets the streaming client talks through, without a socket library: a control connection
-// (connect within a bounded time, send, close) and a frame socket (bind to a port, close). What
-// arrives is handed to the events: "bytes arrived" on the connection, "datagram arrived", and
-// "closed" when the server ends the connection or it fails. Every call and every event happens
-// on the user-interface thread; no call waits for the server beyond the connect's bound.
+// (connect within a bounded time, send, close), a frame socket (bind to a port, close) and a
+// one-shot timer. What arrives is handed to the events: "bytes arrived" on the connection,
+// "datagram arrived", "closed" when the server ends the connection or it fails, and "timer" when
+// the timer ran out. Every call and every event happens on the user-interface thread; no call
+// waits for the server beyond the connect's bound.
 #pragma once
 
 #include <cstddef>
@@ -18,6 +19,8 @@ class IStreamTransportEvents {
   virtual void OnDatagram(const char* data, size_t size) = 0;
   // The server closed the connection, or it failed; the transport has closed it.
   virtual void OnTcpClosed() = 0;
+  // The timer started with StartTimer ran out.
+  virtual void OnTimer() {}
 };
 
 class IStreamTransport {
@@ -38,6 +41,10 @@ class IStreamTransport {
   virtual void CloseUdp() = 0;
   virtual bool UdpOpen() const = 0;
   virtual uint16_t UdpPort() const = 0;
+  // A one-shot timer: OnTimer after milliseconds (a new start replaces the running one). A
+  // transport without a timer never calls OnTimer.
+  virtual void StartTimer(int32_t /*milliseconds*/) {}
+  virtual void StopTimer() {}
 
  protected:
   IStreamTransportEvents* events_ = nullptr;

@@ -1,5 +1,11 @@
 #include "realtime/streaming_client.h"
 
+#include <cmath>
+
+#include "core/number_text.h"
+#include "core/settings.h"
+#include "core/strings.h"
+
 namespace kw::realtime {
 
 namespace {
@@ -11,6 +17,17 @@ CStreamingClient* SetStreamingClient(CStreamingClient* client) {
   CStreamingClient* previous = g_client;
   g_client = client;
   return previous;
+}
+
+int32_t StallTimeoutMsFromSettings() {
+  const std::string text = TrimmedBlanks(GetProfileStdString(kStallSettingSection, kStallSettingKey));
+  if (text.empty()) return CStreamingClient::kDefaultStallTimeoutMs;
+  // A number of seconds, read without the locale.
+  if (text.find_first_not_of("0123456789.") != std::string::npos || text.find_first_of("0123456789") == std::string::npos)
+    return CStreamingClient::kDefaultStallTimeoutMs;
+  const double seconds = kw::core::ParseDoublePrefix(text);
+  if (!std::isfinite(seconds) || seconds > 3600.0) return CStreamingClient::kDefaultStallTimeoutMs;
+  return static_cast<int32_t>(std::lround(seconds * 1000.0));
 }
 
 CStreamingClient::CStreamingClient(IStreamTransport* transport) { SetTransport(transport); }
@@ -74,6 +91,8 @@ bool CStreamingClient::Disconnect() {
   }
   framePending_ = false;
   reader_.Reset();
+  if (stallTimerRunning_ && transport_ != nullptr) transport_->StopTimer();
+  stallTimerRunning_ = false;
   return false;
 }
 
@@ -81,7 +100,8 @@ double CStreamingClient::SecondsSinceConnect() const {
   return std::chrono::duration<double>(std::chrono::steady_clock::now() - connectedAt_).count();
 }
 
-void CStreamingClient::ConnectionEnded(const std::string& reason) {
+void CStreamingClient::ConnectionEnded(std::string reason) {
+  // The reason is a copy: Disconnect empties the reader that may have given it.
   const bool wasConnected = connected_;
   Disconnect();
   if (!wasConnected) return;
@@ -98,15 +118,37 @@ void CStreamingClient::OnTcpBytes(const char* data, size_t size) {
   if (!connected_) return;
   reader_.Append(data, size);
   std::string text;
+  bool completed = false;
   while (connected_) {
     const StreamMessageReader::Status status = reader_.Next(text);
-    if (status == StreamMessageReader::Status::NeedMore) return;
+    if (status == StreamMessageReader::Status::NeedMore) break;
     if (status == StreamMessageReader::Status::Error) {
       ConnectionEnded(reader_.Error());
       return;
     }
+    completed = true;
     OnTcpMessage(text);
   }
+  UpdateStallTimer(completed);
+}
+
+void CStreamingClient::UpdateStallTimer(bool messageCompleted) {
+  if (transport_ == nullptr) return;
+  if (!connected_ || reader_.Pending() == 0 || stallTimeoutMs <= 0) {
+    if (stallTimerRunning_) transport_->StopTimer();
+    stallTimerRunning_ = false;
+    return;
+  }
+  if (stallTimerRunning_ && !messageCompleted) return;
+  transport_->StartTimer(stallTimeoutMs);
+  stallTimerRunning_ = true;
+}
+
+void CStreamingClient::OnTimer() {
+  if (!stallTimerRunning_) return;
+  stallTimerRunning_ = false;
+  if (!connected_ || reader_.Pending() == 0) return;
+  ConnectionEnded(kStalledReason + FormatStdString("%g s", stallTimeoutMs / 1000.0));
 }
 
 void CStreamingClient::OnTcpMessage(const std::string& text) {
@@ -136,7 +178,7 @@ void CStreamingClient::OnTcpMessage(const std::string& text) {
   }
 }
 
-void CStreamingClient::OnTcpClosed() { ConnectionEnded("the server closed it"); }
+void CStreamingClient::OnTcpClosed() { ConnectionEnded(kServerClosedReason); }
 
 void CStreamingClient::OnDatagram(const char* data, size_t size) {
   if (!connected_ || size == 0) return;
@@ -145,7 +187,9 @@ void CStreamingClient::OnDatagram(const char* data, size_t size) {
   const DatagramPayload payload = ParseFrameDatagram(std::string_view(data, size));
   if (!payload.anyValue) return;
   lastResult_ = payload.lastResult;
-  if (payload.frame) framePending_ = true;
+  if (!payload.frame) return;
+  framePending_ = true;
+  if (framePending) framePending();
 }
 
 bool CStreamingClient::ParseLabFrame(std::vector<TargetDataV2>& targets) {

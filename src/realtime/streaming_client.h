@@ -2,8 +2,9 @@
 // control messages, opens the frame socket on the port the server names and keeps the first frame
 // that arrives after the engine's last fetch, which the engine turns into its current target
 // records. A protocol error or the server closing ends the connection at once (Disconnect, the
-// engine's targets emptied, one notification); nothing a server sends can block the program or
-// leave the client "connected". Messages are notifications, never modal boxes.
+// engine's targets emptied, one notification naming the reason), and so does a message the server
+// begins and does not finish within the stall time; nothing a server sends can block the program
+// or leave the client "connected". Messages are notifications, never modal boxes.
 #pragma once
 
 #include <chrono>
@@ -54,25 +55,35 @@ class CStreamingClient : public IStreamTransportEvents {
   std::function<void(const std::string&)> notify;
   std::vector<std::string> notifications;
   static constexpr size_t kNotificationsKept = 100;
-  // Called after the connection ended by itself (a protocol error or the server closing).
+  // Called after the connection ended by itself (a protocol error, a stall or the server closing).
   std::function<void()> connectionLost;
+  // Called each time a frame becomes pending (the engine may take it at once).
+  std::function<void()> framePending;
+  // How long a message the server has begun may wait for its remaining bytes before the
+  // connection ends (milliseconds; 0 or less: no limit).
+  int32_t stallTimeoutMs = kDefaultStallTimeoutMs;
+  static constexpr int32_t kDefaultStallTimeoutMs = 2000;
 
   // --- IStreamTransportEvents ---
   void OnTcpBytes(const char* data, size_t size) override;
   void OnDatagram(const char* data, size_t size) override;
   void OnTcpClosed() override;
+  void OnTimer() override;
 
  private:
   void OnTcpMessage(const std::string& text);
   void Notify(const std::string& text);
   // Ends the connection the server broke; one notification.
-  void ConnectionEnded(const std::string& reason);
+  void ConnectionEnded(std::string reason);
+  // The stall timer runs while part of a message waits; it starts again when a message completes.
+  void UpdateStallTimer(bool messageCompleted);
   void Send(const std::string& text);
 
   IStreamTransport* transport_ = nullptr;
   bool connected_ = false;
   bool framePending_ = false;
   bool portMessageGiven_ = false;
+  bool stallTimerRunning_ = false;
   std::string address_;
   std::string script_;
   std::string lastResult_;
@@ -82,6 +93,10 @@ class CStreamingClient : public IStreamTransportEvents {
   std::string sendBuffer_;
 };
 
+// The stall time of the setting (seconds, 0: no limit) in milliseconds; the default when the
+// setting is empty or no number from 0 to 3600.
+int32_t StallTimeoutMsFromSettings();
+
 // The process-wide client (the main frame's), or null.
 CStreamingClient* StreamingClient();
 CStreamingClient* SetStreamingClient(CStreamingClient* client);
@@ -90,5 +105,12 @@ CStreamingClient* SetStreamingClient(CStreamingClient* client);
 inline constexpr const char* kInvalidServerText = "KSXServer IP address and/or pipeline script is invalid.";
 inline constexpr const char* kNoSocketLibraryText = "Kestrova could not initialize socket library.";
 inline constexpr const char* kMissingPortText = "KSXServer connect message missing UDP broadcast port.";
+// The reasons a connection ends by itself, after "The streaming server connection has been closed: ".
+inline constexpr const char* kServerClosedReason = "the server closed it";
+// Followed by the stall time in seconds ("%g s").
+inline constexpr const char* kStalledReason = "the server sent part of a message and nothing more for ";
+// The setting of the stall time in seconds (section, key).
+inline constexpr const char* kStallSettingSection = "Settings";
+inline constexpr const char* kStallSettingKey = "StreamStallTimeout";
 
 }  // namespace kw::realtime

@@ -7,6 +7,7 @@
 #include "core/settings.h"
 #include "core/strings.h"
 #include "numerics/interpolation.h"
+#include "reports/laboratory_information.h"
 #include "reports/report_item.h"
 #include "workspace/document/document_globals.h"
 #include "workspace/document/kestrova_doc.h"
@@ -552,18 +553,45 @@ void CInteractiveGraphView::DrawOneItem(ReportSurface& surface, CInteractiveGrap
   }
 }
 
-void CInteractiveGraphView::DrawPageTitle(ReportSurface& surface, int32_t page, int32_t) {
-  const std::string title =
+PageHeader CInteractiveGraphView::MeasurePageHeader(ReportSurface& surface, int32_t page) const {
+  PageHeader header;
+  const ReportFont previous = surface.Font();
+  header.title.text =
       page >= 0 && static_cast<size_t>(page) < pageTitles.size() ? Trimmed(pageTitles[static_cast<size_t>(page)]) : "";
+  header.title.font = titleFont.WithHeight(RoundHalfAwayD((pageRect.bottom - pageRect.top) / 36.0));
+  header.title.top = marginRect.top;
+  surface.SetFont(header.title.font);
+  header.title.metrics = surface.Metrics();
+  header.height = header.title.metrics.height + header.title.metrics.externalLeading;
+  bool laboratoryItem = false;
+  for (const CInteractiveGraphViewItem* item : AcceptedItems())
+    laboratoryItem = laboratoryItem || (item->page == page && item->ShowsLaboratoryInformation());
+  if (!laboratoryItem) header.laboratory.text = LaboratoryLine(ReadLaboratoryInformation());
+  if (!header.laboratory.text.empty()) {
+    header.laboratory.font = footerFont.WithHeight(RoundHalfAwayD((pageRect.bottom - pageRect.top) / 54.0));
+    header.laboratory.top = marginRect.top - header.height;
+    surface.SetFont(header.laboratory.font);
+    header.laboratory.metrics = surface.Metrics();
+    header.height += header.laboratory.metrics.height + header.laboratory.metrics.externalLeading;
+  }
+  surface.SetFont(previous);
+  return header;
+}
+
+void CInteractiveGraphView::DrawPageTitle(ReportSurface& surface, int32_t page, int32_t) {
   const uint32_t align = surface.TextAlignment();
   const ReportFont previous = surface.Font();
-  SelectFontOrReport(surface, titleFont.WithHeight(RoundHalfAwayD((pageRect.bottom - pageRect.top) / 36.0)),
-                     kFontFailureMessage);
+  const PageHeader header = MeasurePageHeader(surface, page);
+  const int32_t centre = (pageRect.right - pageRect.left) / 2;
+  SelectFontOrReport(surface, header.title.font, kFontFailureMessage);
   surface.SetTextColor(Rgb(0, 0, 0));
-  const TextMetrics metrics = surface.Metrics();
-  titleLineHeight = metrics.height + metrics.externalLeading;
   surface.SetTextAlign(kTaCenter | kTaTop);
-  surface.TextOut((pageRect.right - pageRect.left) / 2, marginRect.top, title);
+  surface.TextOut(centre, header.title.top, header.title.text);
+  if (!header.laboratory.text.empty()) {
+    SelectFontOrReport(surface, header.laboratory.font, kFontFailureMessage);
+    surface.TextOut(centre, header.laboratory.top, header.laboratory.text);
+  }
+  titleLineHeight = header.height;
   surface.SetTextAlign(align);
   surface.SetFont(previous);
 }

@@ -54,6 +54,21 @@ struct FooterPlacement {
   FooterText tagLine;
 };
 
+// The lines at the top of a report page: the page title, and under it the laboratory line when
+// the laboratory information is set and the page holds no laboratory item. Tops in page units
+// (y up), metrics of each line's font; height is what the lines take from the page.
+struct PageHeaderLine {
+  std::string text;
+  ReportFont font;
+  int32_t top = 0;
+  TextMetrics metrics;
+};
+struct PageHeader {
+  PageHeaderLine title;
+  PageHeaderLine laboratory;  // empty text: no line
+  int32_t height = 0;
+};
+
 // What a print job takes from the view.
 struct PrintJobSettings {
   int32_t lastPage = 0;      // highest page of the accepted items
@@ -134,6 +149,8 @@ class CInteractiveGraphView : public CReport {
   // --- Drawing ---
   void OnDraw(ReportSurface& surface);
   virtual void DrawPageTitle(ReportSurface& surface, int32_t page, int32_t flag);
+  // The header of the page measured on the surface (which keeps its font).
+  PageHeader MeasurePageHeader(ReportSurface& surface, int32_t page) const;
   virtual void DrawPageFooter(ReportSurface& surface, int32_t flag, int32_t page);
   std::string FormatPageNumber(int32_t page) const;
   std::string FormatPageTagLine() const;

@@ -87,41 +87,9 @@ TextSize RecordingSurface::TextExtent(const std::string& text) const {
 }
 
 std::vector<std::string> RecordingSurface::WrapLines(const std::string& text, int32_t width, uint32_t format) const {
-  std::vector<std::string> paragraphs;
-  if ((format & kDtSingleLine) != 0) {
-    paragraphs.push_back(text);
-  } else {
-    size_t start = 0;
-    while (true) {
-      const size_t end = text.find('\n', start);
-      paragraphs.push_back(text.substr(start, end == std::string::npos ? std::string::npos : end - start));
-      if (end == std::string::npos) break;
-      start = end + 1;
-    }
-  }
-  if ((format & kDtWordBreak) == 0) return paragraphs;
   const int32_t charWidth = Metrics().averageCharWidth;
   const size_t perLine = static_cast<size_t>(std::max(1, std::abs(width) / charWidth));
-  std::vector<std::string> lines;
-  for (const std::string& paragraph : paragraphs) {
-    std::string line;
-    size_t at = 0;
-    while (at <= paragraph.size()) {
-      size_t next = paragraph.find(' ', at);
-      if (next == std::string::npos) next = paragraph.size();
-      const std::string word = paragraph.substr(at, next - at);
-      const std::string joined = line.empty() ? word : line + " " + word;
-      if (!line.empty() && joined.size() > perLine) {
-        lines.push_back(line);
-        line = word;
-      } else {
-        line = joined;
-      }
-      at = next + 1;
-    }
-    lines.push_back(line);
-  }
-  return lines;
+  return WrapTextLines(text, format, [perLine](const std::string& line) { return line.size() <= perLine; });
 }
 
 int32_t RecordingSurface::DrawText(const std::string& text, CRect& rect, uint32_t format) {

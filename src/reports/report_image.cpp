@@ -1,9 +1,12 @@
 #include "reports/report_image.h"
 
+#include <algorithm>
+#include <array>
 #include <climits>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <string_view>
 #include <system_error>
 #include <vector>
 
@@ -147,6 +150,78 @@ std::string EncodePackedDib(const ReportImage& image) {
     }
   }
   return out;
+}
+
+namespace {
+void PutBig32(std::string& out, uint32_t value) {
+  for (int i = 3; i >= 0; --i) out.push_back(static_cast<char>((value >> (8 * i)) & 0xFF));
+}
+
+uint32_t Crc32(std::string_view bytes) {
+  static const std::array<uint32_t, 256> table = [] {
+    std::array<uint32_t, 256> t{};
+    for (uint32_t n = 0; n < 256; ++n) {
+      uint32_t c = n;
+      for (int k = 0; k < 8; ++k) c = (c & 1) != 0 ? 0xEDB88320u ^ (c >> 1) : c >> 1;
+      t[n] = c;
+    }
+    return t;
+  }();
+  uint32_t c = 0xFFFFFFFFu;
+  for (char b : bytes) c = table[(c ^ static_cast<uint8_t>(b)) & 0xFF] ^ (c >> 8);
+  return c ^ 0xFFFFFFFFu;
+}
+
+void PutChunk(std::string& out, const char* type, const std::string& data) {
+  PutBig32(out, static_cast<uint32_t>(data.size()));
+  const std::string typed = std::string(type, 4) + data;
+  out += typed;
+  PutBig32(out, Crc32(typed));
+}
+}  // namespace
+
+std::string EncodePng(const ReportImage& image) {
+  const uint32_t width = image.Empty() ? 0 : static_cast<uint32_t>(image.width);
+  const uint32_t height = image.Empty() ? 0 : static_cast<uint32_t>(image.height);
+  std::string header;
+  PutBig32(header, width);
+  PutBig32(header, height);
+  header += std::string("\x08\x06\x00\x00\x00", 5);  // 8 bits, RGBA, deflate, no filter choice, no interlace
+  // The rows, each after its filter byte 0, in stored deflate blocks of at most 65535 bytes.
+  std::string raw;
+  raw.reserve(static_cast<size_t>(height) * (1 + 4 * static_cast<size_t>(width)));
+  for (uint32_t y = 0; y < height; ++y) {
+    raw.push_back(0);
+    for (uint32_t x = 0; x < width; ++x) {
+      const uint32_t argb = image.At(static_cast<int32_t>(x), static_cast<int32_t>(y));
+      raw.push_back(static_cast<char>((argb >> 16) & 0xFF));
+      raw.push_back(static_cast<char>((argb >> 8) & 0xFF));
+      raw.push_back(static_cast<char>(argb & 0xFF));
+      raw.push_back(static_cast<char>((argb >> 24) & 0xFF));
+    }
+  }
+  std::string zlib("\x78\x01", 2);
+  size_t at = 0;
+  do {
+    const size_t length = std::min<size_t>(65535, raw.size() - at);
+    zlib.push_back(at + length == raw.size() ? 1 : 0);
+    Put16(zlib, static_cast<uint16_t>(length));
+    Put16(zlib, static_cast<uint16_t>(~length & 0xFFFF));
+    zlib.append(raw, at, length);
+    at += length;
+  } while (at < raw.size());
+  uint32_t a = 1;
+  uint32_t b = 0;
+  for (char c : raw) {
+    a = (a + static_cast<uint8_t>(c)) % 65521;
+    b = (b + a) % 65521;
+  }
+  PutBig32(zlib, (b << 16) | a);
+  std::string png("\x89PNG\r\n\x1a\n", 8);
+  PutChunk(png, "IHDR", header);
+  PutChunk(png, "IDAT", zlib);
+  PutChunk(png, "IEND", std::string());
+  return png;
 }
 
 std::optional<ReportImage> DecodePackedDib(const uint8_t* bytes, size_t size) {

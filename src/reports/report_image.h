@@ -19,6 +19,8 @@ inline constexpr uint64_t kMaximumPicturePixels = 50'000'000;
 
 // A packed bitmap of the picture: 32 bits per pixel, rows from the bottom, no colour table.
 std::string EncodePackedDib(const ReportImage& image);
+// A PNG file of the picture: 8-bit RGBA, the pixel rows stored without compression.
+std::string EncodePng(const ReportImage& image);
 
 // Reads a packed bitmap: header size 40, one plane, 1, 4, 8, 16, 24 or 32 bits per pixel,
 // uncompressed (or bit fields for 16 and 32), the colour table and every row inside the block.

@@ -1,5 +1,9 @@
 #include "reports/report_item.h"
 
+#include <cstdlib>
+
+#include "reports/svg_surface.h"
+
 #include <algorithm>
 #include <utility>
 
@@ -28,7 +32,11 @@ void CInteractiveGraphViewItem::GetFileTags(std::vector<std::string>& tags) { ta
 void CInteractiveGraphViewItem::GetEventNames(std::vector<std::string>& names) { names.clear(); }
 void CInteractiveGraphViewItem::ReplaceEventName(const std::string&, const std::string&) {}
 void CInteractiveGraphViewItem::ReplaceFileTag(const std::string&, const std::string&) {}
-void CInteractiveGraphViewItem::WriteSvg(std::vector<std::string>&) {}
+void CInteractiveGraphViewItem::WriteSvg(std::vector<std::string>& lines) {
+  // The item's own drawing at 100 %, as it prints, placed where the page puts its group.
+  kw::reports::SvgSurface surface(lines, {std::abs(rect.left), std::abs(rect.top)});
+  Draw(surface, false, 100);
+}
 
 void CInteractiveGraphViewItem::SetSelectionState(bool isSelected, int32_t mode, int32_t param1, int32_t param2) {
   selected = isSelected;

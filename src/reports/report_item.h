@@ -55,7 +55,8 @@ class CInteractiveGraphViewItem : public KWObject {
   virtual void GetEventNames(std::vector<std::string>& names);
   virtual void ReplaceEventName(const std::string& oldName, const std::string& newName);
   virtual void ReplaceFileTag(const std::string& oldTag, const std::string& newTag);
-  // Appends the item's SVG body lines.
+  // Appends the item's SVG body lines; the base draws the item into an SvgSurface
+  // (reports/svg_surface.h), so that the document shows what prints.
   virtual void WriteSvg(std::vector<std::string>& lines);
   virtual void SetSelectionState(bool isSelected, int32_t mode, int32_t param1, int32_t param2);
   virtual void Draw(kw::reports::ReportSurface& surface, bool layoutEditing, int32_t zoomPercent) = 0;
@@ -73,6 +74,8 @@ class CInteractiveGraphViewItem : public KWObject {
   // Free-floating items (text balloons) are drawn after all others and take no grid cell, no
   // hit test and no rectangle from the layout.
   virtual bool IsFreeFloating() const { return false; }
+  // The laboratory information item: a page that holds one prints no laboratory line.
+  virtual bool ShowsLaboratoryInformation() const { return false; }
   // Whether the item counts towards its page's grid (balloons and some tester pages do not).
   virtual bool CountsInPageGrid() const { return !IsFreeFloating(); }
   // A mouse move offered to a selected item while the view drags; true when the item took it.

@@ -84,4 +84,41 @@ int32_t Truncate(double value) {
   return static_cast<int32_t>(value);
 }
 
+std::vector<std::string> WrapTextLines(const std::string& text, uint32_t format,
+                                       const std::function<bool(const std::string& line)>& fits) {
+  std::vector<std::string> paragraphs;
+  if ((format & kDtSingleLine) != 0) {
+    paragraphs.push_back(text);
+  } else {
+    size_t start = 0;
+    while (true) {
+      const size_t end = text.find('\n', start);
+      paragraphs.push_back(text.substr(start, end == std::string::npos ? std::string::npos : end - start));
+      if (end == std::string::npos) break;
+      start = end + 1;
+    }
+  }
+  if ((format & kDtWordBreak) == 0) return paragraphs;
+  std::vector<std::string> lines;
+  for (const std::string& paragraph : paragraphs) {
+    std::string line;
+    size_t at = 0;
+    while (at <= paragraph.size()) {
+      size_t next = paragraph.find(' ', at);
+      if (next == std::string::npos) next = paragraph.size();
+      const std::string word = paragraph.substr(at, next - at);
+      const std::string joined = line.empty() ? word : line + " " + word;
+      if (!line.empty() && !fits(joined)) {
+        lines.push_back(line);
+        line = word;
+      } else {
+        line = joined;
+      }
+      at = next + 1;
+    }
+    lines.push_back(line);
+  }
+  return lines;
+}
+
 }  // namespace kw::reports

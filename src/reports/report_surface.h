@@ -242,6 +242,12 @@ void ClearDrawingProblems();
 bool SelectFontOrReport(ReportSurface& surface, const ReportFont& font,
                         const char* failureText = "Error: Font Not Created Properly");
 
+// The lines DrawText lays out: the text's paragraphs (the whole text with kDtSingleLine), each
+// broken at blanks with kDtWordBreak where a longer line would not fit (a word that alone does not
+// fit keeps a line of its own).
+std::vector<std::string> WrapTextLines(const std::string& text, uint32_t format,
+                                       const std::function<bool(const std::string& line)>& fits);
+
 // Drops the fraction (toward zero), saturating at the int32 range; 0 for not-a-number.
 int32_t Truncate(double value);
 

@@ -14,6 +14,7 @@
 #include <QPainter>
 #include <QSurfaceFormat>
 
+#include <algorithm>
 #include <cmath>
 
 #include "core/message_boxes.h"
@@ -105,6 +106,11 @@ CView3d::CView3d(QWidget* parent, std::unique_ptr<ISceneWorkspace> workspace)
   Scene* scene = scene_.get();
   state_->setupProjection = [scene](CView3dCamera&, bool) { scene->camera.PrepareBaseRotation(); };
   SetSceneBanner(*scene_);
+  // The live stream is followed exactly while the scene is the real-time one.
+  scene_->hooks.sceneModeSet = [this](int32_t mode) {
+    if (mode == kSceneRealTime) FollowFrameArrivals();
+    else StopFollowingFrameArrivals();
+  };
   timer_.setSingleShot(true);
   connect(&timer_, &QTimer::timeout, this, [this] { Tick(); });
   RestartTimer(kIdleTickMs);
@@ -113,6 +119,7 @@ CView3d::CView3d(QWidget* parent, std::unique_ptr<ISceneWorkspace> workspace)
 
 CView3d::~CView3d() {
   timer_.stop();
+  StopFollowingFrameArrivals();
   if (&kw::workspace::AnimationView() == this) kw::workspace::SetAnimationView(nullptr);
   if (avi_) avi_->Close();
   if (state_ != nullptr) state_->setupProjection = previousSetup_;
@@ -142,17 +149,78 @@ void CView3d::Tick() {
   if (recording_.Armed()) RecordTick();
   if (RealTimeStep()) update();
   const bool playing = frameDriver_ != nullptr && frameDriver_->Playing();
-  RestartTimer(NextTickPeriod(scene_->framesMoved, playing, scene_->SceneMode()));
+  int32_t period = NextTickPeriod(scene_->framesMoved, playing, scene_->SceneMode());
+  // Frames that arrive by themselves need no polling: the tick only draws a picture kept back.
+  if (arrivals_ != nullptr && arrivals_->AppliesOnArrival()) period = std::max(period, kDisplayTickMs);
+  RestartTimer(period);
 }
 
 bool CView3d::RealTimeStep() {
-  if (scene_->SceneMode() != kSceneRealTime) return true;
+  if (scene_->SceneMode() != kSceneRealTime) {
+    StopFollowingFrameArrivals();
+    return true;
+  }
+  FollowFrameArrivals();
   IRealTimeSignals* live = kw::workspace::RealTimeSignals();
-  // Without a live source the view says to choose one.
-  if (live == nullptr || !live->HasLiveSource()) return true;
-  // Each frame is applied; the picture follows at most every 0.04 s of stream time.
-  if (!live->StepFrame() || !scene_->TakeRealTimeFrame(live->FrameTime())) return false;
-  kw::workspace::Views().SetStatusText(live->StatusText());
+  // Without a live source the view says to choose one: drawn once, the picture stays.
+  if (live == nullptr || !live->HasLiveSource()) {
+    const bool changed = !noLiveSourceShown_;
+    noLiveSourceShown_ = true;
+    return changed;
+  }
+  noLiveSourceShown_ = false;
+  // The streaming client's frames were applied as they came.
+  if (live->AppliesOnArrival()) return KeptPictureDue(*live);
+  // A plug-in's frame is fetched and applied now; the picture follows at most every 0.04 s of
+  // stream time.
+  if (!live->StepFrame()) return KeptPictureDue(*live);
+  return LiveFrameApplied(*live);
+}
+
+void CView3d::FollowFrameArrivals() {
+  IRealTimeSignals* live = kw::workspace::RealTimeSignals();
+  if (live == arrivals_) return;
+  StopFollowingFrameArrivals();
+  if (live == nullptr) return;
+  arrivals_ = live;
+  liveFramesApplied_ = 0;
+  livePicturesRequested_ = 0;
+  live->SetFrameAppliedHandler([this] {
+    if (IRealTimeSignals* engine = kw::workspace::RealTimeSignals(); engine == arrivals_ && engine != nullptr &&
+                                                                      LiveFrameApplied(*engine))
+      update();
+  });
+}
+
+void CView3d::StopFollowingFrameArrivals() {
+  noLiveSourceShown_ = false;
+  // Only the engine still published is told (a destroyed one has unpublished itself).
+  if (arrivals_ != nullptr && kw::workspace::RealTimeSignals() == arrivals_) arrivals_->SetFrameAppliedHandler(nullptr);
+  arrivals_ = nullptr;
+  livePictureKept_ = false;
+}
+
+bool CView3d::LiveFrameApplied(IRealTimeSignals& live) {
+  ++liveFramesApplied_;
+  if (!scene_->TakeRealTimeFrame(live.FrameTime())) {
+    livePictureKept_ = true;
+    return false;
+  }
+  livePictureKept_ = false;
+  // The full-screen display may hold its picture until its event count is reached.
+  if (live.TwoDimensionalLayout() && !live.PanelsDue()) return false;
+  livePictureAsked_.start();
+  ++livePicturesRequested_;
+  kw::workspace::Views().SetStatusText(live.StatusText());
+  return true;
+}
+
+bool CView3d::KeptPictureDue(IRealTimeSignals& live) {
+  if (!livePictureKept_ || (livePictureAsked_.isValid() && livePictureAsked_.elapsed() < 40)) return false;
+  livePictureKept_ = false;
+  livePictureAsked_.start();
+  ++livePicturesRequested_;
+  kw::workspace::Views().SetStatusText(live.StatusText());
   return true;
 }
 

@@ -1,10 +1,13 @@
 // CView3d: the 3D animation view, a QOpenGLWidget (compatibility profile, depth buffer of 24 bits
 // or more) that draws the scene at every timer tick. A single-shot timer is re-armed at the end of
 // each tick (1 ms while anything moves, 500 ms when still); each tick lets the frame driver step
-// and asks for a repaint. The view takes over the document's view state (camera, labels, force
-// vector length) and serves the playback's view side.
+// and asks for a repaint. In the real-time scene the streaming client's frames are applied as they
+// arrive, and the picture follows at most every 0.04 s of stream time with the newest frame; a
+// data-capture plug-in's frames are fetched at each tick. The view takes over the document's view
+// state (camera, labels, force vector length) and serves the playback's view side.
 #pragma once
 
+#include <QElapsedTimer>
 #include <QImage>
 #include <QOpenGLWidget>
 #include <QTimer>
@@ -25,6 +28,8 @@
 #include "view3d/scene/scene_workspace.h"
 #include "view3d/scene/view_timer.h"
 #include "workspace/animation_view.h"
+
+class IRealTimeSignals;
 
 namespace kw::view3d {
 
@@ -51,8 +56,12 @@ class CView3d : public QOpenGLWidget, public IPlaybackView, public kw::workspace
   int32_t TimerInterval() const { return timer_.interval(); }
   // One tick: the frame driver steps, the view repaints, the timer is re-armed.
   void Tick();
-  // Real-time mode: the engine's next frame applied; whether the picture is drawn again.
+  // Real-time mode: the engine's next frame applied (frames of the streaming client are applied
+  // as they arrive instead); whether the picture is drawn again.
   bool RealTimeStep();
+  // Frames applied since the real-time scene began, and pictures asked for.
+  int64_t LiveFramesApplied() const { return liveFramesApplied_; }
+  int64_t LivePicturesRequested() const { return livePicturesRequested_; }
 
   // The scene drawn now into an image of its own size (the widget's framebuffer).
   QImage CaptureImage();
@@ -133,6 +142,13 @@ class CView3d : public QOpenGLWidget, public IPlaybackView, public kw::workspace
   // Ends the recording (the file completed with what it holds); a message when one is given.
   void StopRecording(const std::string& message, bool error = false);
   bool MakeContextCurrent();
+  // Frames of the streaming client applied as they arrive while the scene is the real-time one.
+  void FollowFrameArrivals();
+  void StopFollowingFrameArrivals();
+  // A live frame was applied: whether the picture is due now (else it is kept for later).
+  bool LiveFrameApplied(IRealTimeSignals& live);
+  // A picture kept back is due once 0.04 s have passed since the last one asked for.
+  bool KeptPictureDue(IRealTimeSignals& live);
   // The model whose static trial is shown and its calibration file's point count; null for none.
   IDrawableLinkModel* StaticTrialModel(int32_t& pointCount);
 
@@ -159,6 +175,12 @@ class CView3d : public QOpenGLWidget, public IPlaybackView, public kw::workspace
   int32_t waitingTicks_ = 0;
   kw::workspace::VideoRecordingRequest recordingRequest_;
   std::unique_ptr<AviWriter> avi_;
+  IRealTimeSignals* arrivals_ = nullptr;
+  bool livePictureKept_ = false;
+  bool noLiveSourceShown_ = false;
+  QElapsedTimer livePictureAsked_;
+  int64_t liveFramesApplied_ = 0;
+  int64_t livePicturesRequested_ = 0;
 };
 
 // The program's banner: its own picture, drawn here (RGBA rows bottom first).

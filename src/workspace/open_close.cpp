@@ -6,6 +6,7 @@
 #include "core/processing_log.h"
 #include "core/string_table.h"
 #include "core/strings.h"
+#include "data/c3d/c3d_file.h"
 #include "data/data_table.h"
 #include "data/motionfile/motion_file.h"
 #include "platform/user_interface.h"
@@ -201,6 +202,44 @@ void RebuildWorkspaceModels(CProcessingLog& log) {
   }
 }
 
+namespace {
+// The file read for the model becomes its calibration file under name, and the model is
+// calibrated from it.
+void AddCalibrationFile(CWorkspaceFileList& files, IWorkspaceLinkModel& model, ZIdCapDataFile* file,
+                        const std::string& name) {
+  if (file->GetFileName() != name) file->SetFileName(name);
+  SetCalibrationFileFlag(file, true);
+  files.objectList.Add(file);
+  model.SetName(name);
+  file->SetModelName(model.GetName());
+  Calibrate(model, *file);
+  model.SetCalibrationFilePath(name);
+  Views().RefreshSegmentLists();
+  Views().RebuildTargetTree();
+}
+}  // namespace
+
+bool AddCalibrationTrialBytes(IWorkspaceLinkModel& model, std::span<const uint8_t> bytes, const std::string& name,
+                              std::string& error) {
+  CWorkspaceFileList* files = Files();
+  if (files == nullptr || g_pDataTable == nullptr) {
+    error = "there is no workspace";
+    return false;
+  }
+  if (name.empty() || files->FindFile(name) != nullptr || files->FindCalibrationFileByPath(name) != nullptr) {
+    error = name.empty() ? "the trial has no name" : "the workspace already holds a file named " + name;
+    return false;
+  }
+  auto file = std::make_unique<C3DFile>(bytes, g_pDataTable, name);
+  if (!file->ReadSucceeded()) {
+    error = file->GetReadError().empty() ? "the trial could not be read" : file->GetReadError();
+    return false;
+  }
+  AddCalibrationFile(*files, model, file.release(), name);
+  SetModified(true);
+  return true;
+}
+
 bool OpenCalibrationFile(IWorkspaceLinkModel& model, const std::string& path, std::string& inOutPath,
                          const std::string& workspaceName) {
   CWorkspaceFileList* files = Files();
@@ -230,15 +269,7 @@ bool OpenCalibrationFile(IWorkspaceLinkModel& model, const std::string& path, st
                          : readers.readC3DFile ? readers.readC3DFile(readPath)
                                                : nullptr;
   if (file != nullptr) {
-    if (file->GetFileName() != name) file->SetFileName(name);
-    SetCalibrationFileFlag(file, true);
-    files->objectList.Add(file);
-    model.SetName(name);
-    file->SetModelName(model.GetName());
-    Calibrate(model, *file);
-    model.SetCalibrationFilePath(name);
-    Views().RefreshSegmentLists();
-    Views().RebuildTargetTree();
+    AddCalibrationFile(*files, model, file, name);
     read = true;
   }
   Views().SetStatusText("Ready");

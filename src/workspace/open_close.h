@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <span>
 #include <string>
 #include <vector>
 
@@ -104,6 +105,11 @@ void RebuildWorkspaceModels(CProcessingLog& log);
 // the user chose; the model is named after it and calibrated. inOutPath receives the name used.
 bool OpenCalibrationFile(IWorkspaceLinkModel& model, const std::string& path, std::string& inOutPath,
                          const std::string& workspaceName = {});
+// A C3D trial held in memory (a static trial captured from the live stream) added as the model's
+// calibration file under name, and the model calibrated from it. False with the reason, nothing
+// added, when the trial cannot be read or a file of that name is in the workspace already.
+bool AddCalibrationTrialBytes(IWorkspaceLinkModel& model, std::span<const uint8_t> bytes, const std::string& name,
+                              std::string& error);
 // Appends a new model (a workspace item that is an IWorkspaceLinkModel) to the object list, named
 // after the trial, reads the trial as its calibration file and calibrates the model from it; the
 // model is the active one while the trial is read when makeCurrentFirst is set. The trial is

@@ -135,6 +135,15 @@ class IRealTimeSignals {
   // after it cleared the picture, and the next frame starts a new list.
   virtual void AddOverlay(std::function<void(IDrawSink&)> /*draw*/) {}
   virtual void DrawOverlays(IDrawSink& /*sink*/) {}
+  // The biofeedback graphs alone over the whole view (the full-screen display) instead of over the
+  // 3D scene.
+  virtual bool TwoDimensionalLayout() const { return false; }
+  // The full-screen display: the stream time (seconds) and the measured rate, then each graph as a
+  // panel of the view; nothing without graphs.
+  virtual void DrawBiofeedbackPanels(IDrawSink& /*sink*/, float /*streamTime*/) {}
+  // Whether the full-screen display shows a new picture now: always, unless its first graph
+  // updates on events, when every n-th new time of its event label does (n its event number).
+  virtual bool PanelsDue() { return true; }
 
   // --- The 3D view's step ---
   // A streaming client is connected, or a data-capture plug-in is active or streams.
@@ -142,6 +151,11 @@ class IRealTimeSignals {
   // Takes the next frame and applies it (model, forces, the processing pipeline); false when
   // there was none.
   virtual bool StepFrame() { return false; }
+  // While a handler is set, each frame the streaming client makes pending is applied at once
+  // (StepFrame) and the handler runs after it; null stops that (frames then wait for StepFrame).
+  virtual void SetFrameAppliedHandler(std::function<void()> /*applied*/) {}
+  // Frames are applied as they arrive: a handler is set and the streaming client is connected.
+  virtual bool AppliesOnArrival() const { return false; }
   // The time of the newest frame, seconds (-1 before frames arrive).
   virtual double FrameTime() const { return -1.0; }
   // The frames per second counted over the last whole second of frames (0 before).

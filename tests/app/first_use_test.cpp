@@ -4,6 +4,8 @@
 
 #include <QApplication>
 #include <QImage>
+#include <QLabel>
+#include <QTabBar>
 #include <QTreeWidget>
 
 #include <cstdlib>
@@ -33,6 +35,10 @@
 #include "reports/graphs/report_graph.h"
 #include "reports/page_view.h"
 #include "reports/ui/page_export.h"
+#include "reports/ui/report_printer.h"
+#include "support/command_output.h"
+#include "app/mode_tab_bar.h"
+#include "app/workspace_status_bar.h"
 #include "workspace/document/document_globals.h"
 #include "workspace/document/kestrova_doc.h"
 #include "workspace/object_list.h"
@@ -157,6 +163,31 @@ class FirstUseTest : public ShellTest {
     return frame->DataTreeBar()->Tree().model.FindSignalNode(type, folder, name) >= 0;
   }
 
+  bool HasReportTab() const {
+    return frame->ModeTabBar()->Table().TabOfMode(kw::app::MODE_REPORT) >= 0 &&
+           frame->ModeTabBar()->Tabs()->tabText(frame->ModeTabBar()->Table().TabOfMode(kw::app::MODE_REPORT)) ==
+               "Report Viewer";
+  }
+  // File > Print from the current tab with the PDF file chosen in Print Setup (as where no printer
+  // is installed): the pages of the PDF beside the workspace, -1 for none; the window says where.
+  int PrintedPages() {
+    const std::string pdf = fs::path(g_pDocument->GetPathName()).replace_extension(".pdf").string();
+    fs::remove(pdf);
+    kw::reports::ui::SetSetupPrintsToFile(true);
+    const int mode = frame->CurrentMode();
+    g_pReportView->showPrintDialog = false;
+    ui.boxes.clear();
+    frame->Router().Dispatch(kw::app::kCmdFilePrint);
+    kw::reports::ui::SetSetupPrintsToFile(false);
+    EXPECT_EQ(frame->CurrentMode(), mode);
+    EXPECT_EQ(ui.boxes.size(), 1u);
+    if (!ui.boxes.empty()) EXPECT_EQ(ui.boxes.back().text, "Printed page 1 of the report to " + pdf);
+    if (!fs::exists(pdf)) return -1;
+    const std::string info = CommandOutput("pdfinfo '" + pdf + "' 2>/dev/null");
+    const size_t at = info.find("Pages:");
+    return at == std::string::npos ? -1 : std::atoi(info.c_str() + at + 6);
+  }
+
   // The data-tree graph panes on the page.
   static std::vector<Graph2D*> Panes() {
     std::vector<Graph2D*> panes;
@@ -257,9 +288,11 @@ TEST_F(FirstUseTest, TheGraphOfASignalMarksItsFilesEvents) {
 }
 
 // A workspace with both trials, the model of the standing trial on the walk and a report page
-// reopens as it was saved, from the command line and from File > Open.
+// reopens as it was saved, from the command line and from File > Open: in the Workspace tab,
+// where the program starts, its report page, the "Report Viewer" tab and its print.
 TEST_F(FirstUseTest, ASavedWorkspaceReopensAsItWasSaved) {
   Start({Standing(), Walking()});
+  frame->SwitchToMode(kw::app::MODE_WORKSPACE, false);
   {
     kw::workspace::ScriptedClashDialog clash;  // the model's standing trial is open: its copy
     clash.answers = {"Copy"};
@@ -280,13 +313,24 @@ TEST_F(FirstUseTest, ASavedWorkspaceReopensAsItWasSaved) {
   ASSERT_TRUE(frame->Router().Dispatch(kw::app::ID_FILE_SAVE_AS));
   ASSERT_TRUE(fs::exists(path));
 
+  EXPECT_EQ(saved.reportPages, 2) << saved;  // entry 0 and page 1
+  EXPECT_TRUE(HasReportTab());
+
+  const auto reopened = [&](const char* how) {
+    SCOPED_TRACE(how);
+    frame->SwitchToMode(kw::app::MODE_WORKSPACE, false);
+    EXPECT_EQ(View(), saved);
+    EXPECT_TRUE(HasReportTab());
+    EXPECT_EQ(frame->WorkspaceStatusBar()->findChild<QLabel*>("IDC_1653")->text(), "1");
+    EXPECT_EQ(PrintedPages(), 1);
+  };
   Restart({path});
-  EXPECT_EQ(View(), saved) << "from the command line";
+  reopened("from the command line");
 
   Restart({});
   dialogs.motionFiles = {path};
   ASSERT_TRUE(frame->Router().Dispatch(kw::app::ID_FILE_OPEN));
-  EXPECT_EQ(View(), saved) << "from File > Open";
+  reopened("from File > Open");
 }
 
 // A script puts signals into the data tree's graph panes and takes them out again; a sixth pane is
@@ -382,9 +426,9 @@ TEST_F(FirstUseTest, TheShippedModelAndScriptGiveTheKneeAngleWithItsGaitEvents) 
 }
 
 // The tutorial's steps after the first ones: the ankle moment, the knee over each right gait cycle
-// on a report page, the export of the knee angle, the page exported as SVG (to
-// KESTROVA_TUTORIAL_SCREENSHOT when set: scripts/first-use-screenshot makes docs/tutorial_report.png
-// from it).
+// on a report page, which shows in the "Report Viewer" tab and prints from the Workspace tab, the
+// export of the knee angle, the page exported as SVG (to KESTROVA_TUTORIAL_SCREENSHOT when set:
+// scripts/first-use-screenshot makes docs/tutorial_report.png from it); the tab goes with the graphs.
 TEST_F(FirstUseTest, TheTutorialGivesMomentsAReportPageAndAnExport) {
   Start({Standing(), Walking()});
   kw::workspace::ScriptedClashDialog clash;
@@ -405,6 +449,13 @@ TEST_F(FirstUseTest, TheTutorialGivesMomentsAReportPageAndAnExport) {
       "Export_Data_To_Ascii_File\n/FILE_NAME=" + exported +
       "\n/SIGNAL_TYPES=LINK_MODEL_BASED\n/SIGNAL_NAMES=RKNEE_ANGLE\n;\n");
   EXPECT_EQ(results.find("Error!"), std::string::npos) << results;
+  // The page is in the "Report Viewer" tab at once, and File > Print from the Workspace tab prints it.
+  EXPECT_TRUE(HasReportTab());
+  frame->SwitchToMode(kw::app::MODE_WORKSPACE, false);
+  const std::string saved = settings.folder.File("tutorial.kwo");
+  dialogs.savePath = saved;
+  ASSERT_TRUE(frame->Router().Dispatch(kw::app::ID_FILE_SAVE_AS));
+  EXPECT_EQ(PrintedPages(), 1);
   const CRow* moment = g_pDataTable->FindSignal(Walking(), "RANKLE_MOMENT", SignalTypes::LINK_MODEL_BASED, false, "");
   ASSERT_NE(moment, nullptr);
   EXPECT_GT(moment->GetFrameCount(), 0);
@@ -422,4 +473,21 @@ TEST_F(FirstUseTest, TheTutorialGivesMomentsAReportPageAndAnExport) {
   std::ifstream picture(svg);
   const std::string drawn((std::istreambuf_iterator<char>(picture)), {});
   EXPECT_NE(drawn.find("<path id="), std::string::npos);
+
+  // The manual's picture of the Report Viewer tab (docs/report_viewer.png, made by
+  // scripts/first-use-screenshot under a virtual X server).
+  if (const char* shot = std::getenv("KESTROVA_REPORT_VIEWER_SCREENSHOT")) {
+    frame->SwitchToMode(kw::app::MODE_REPORT, false);
+    frame->resize(1280, 900);
+    QApplication::processEvents();
+    EXPECT_TRUE(frame->grab().save(QString::fromStdString(shot)));
+  }
+
+  // Both graphs removed: the tab goes.
+  const std::string removed = RunInWorkshop(
+      "Delete_Report_Item\n/PAGE_NUMBER=1\n/COLUMN_NUMBER=1\n/ROW_NUMBER=1\n;\n"
+      "Delete_Report_Item\n/PAGE_NUMBER=1\n/COLUMN_NUMBER=1\n/ROW_NUMBER=2\n;\n");
+  EXPECT_EQ(removed.find("Error!"), std::string::npos) << removed;
+  EXPECT_EQ(View().reportGraphs, 0);
+  EXPECT_FALSE(HasReportTab());
 }

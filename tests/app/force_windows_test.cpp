@@ -176,26 +176,40 @@ TEST_F(ForceWindowsTest, TheWalkingTrialsOriginAndCornerEdits) {
   EXPECT_EQ(kw::test::ReadFileBytes(walk), bytes);
 }
 
-// With Update C3D File the edit is saved, and only its record changes on disk.
-TEST_F(ForceWindowsTest, UpdateC3DFileRewritesOnlyTheEditedRecord) {
+// With Update C3D File the edit is saved into the file in place: the bytes of plate 1's origin Z
+// change and no other byte of the file (plate 2 keeps its origin as the file writes it, the
+// workspace's gait events stay out of the file, its blocks stay as they were).
+TEST_F(ForceWindowsTest, UpdateC3DFileRewritesOnlyTheEditedValue) {
   const std::string walk = Copy("sample26/Walking_Hybrid_2.c3d");
   if (walk.empty()) GTEST_SKIP() << "no sample file " << ForceSample("sample26/Walking_Hybrid_2.c3d");
   const std::string before = kw::test::ReadFileBytes(walk);
   Start({walk});
+  // Gait events of the workspace, which the file does not hold.
+  for (const char* label : {"RHS", "LHS"}) {
+    auto events = std::make_unique<CRow>(walk, label, "", SignalTypes::EVENT_LABEL, 0);
+    events->samples = {0.5f, 1.5f};
+    if (g_pDataTable->AddSignal(events.get())) events.release();
+  }
   WithMenuWindow(kMenuPlatforms, [](QDialog& dialog) {
     Control<QCheckBox>(dialog, "IDC_1677")->click();
     Type(dialog, 1493, "-38");
     Click(dialog, "IDC_1");
   });
   const std::string after = kw::test::ReadFileBytes(walk);
-  EXPECT_EQ(kw::test::ChangesOutside(before, after, {"FORCE_PLATFORM:ORIGIN"}), std::vector<std::string>{});
-  EXPECT_EQ(kw::test::UnchangedOf(before, after, {"FORCE_PLATFORM:ORIGIN"}), std::vector<std::string>{});
+  ASSERT_EQ(after.size(), before.size());
+  std::vector<size_t> differing;
+  for (size_t i = 0; i < before.size(); ++i)
+    if (before[i] != after[i]) differing.push_back(i);
+  ASSERT_FALSE(differing.empty());
+  EXPECT_LT(differing.back() - differing.front(), 4u) << "one float changed";
   C3DFile reopened(walk, nullptr);
   std::vector<float> origins;
   ASSERT_TRUE(reopened.GetParameterFloats("ORIGIN", "FORCE_PLATFORM", origins));
   ASSERT_EQ(origins.size(), 6u);
   EXPECT_FLOAT_EQ(origins[2], -38.0f);
-  EXPECT_FLOAT_EQ(origins[5], -48.0f);
+  EXPECT_FLOAT_EQ(origins[5], 48.0f) << "plate 2 as the file holds it";
+  // The workspace's own copy reads plate 2 as before.
+  EXPECT_FLOAT_EQ(File(walk)->m_ForceItems.items[1].origin[2], -0.048f);
 }
 
 // The type-4 plate: two rows of the grid swapped swap those force components; the matrix re-read

@@ -2,11 +2,14 @@
 // Real-Time tab once the catalogue took a data-capture plug-in's command, and a streaming plug-in
 // stopped and released when the frame closes. The frame's real-time services: the engine, the
 // streaming client, the server window, the basic bar in its slot and the live data window.
+#include <QListWidget>
 #include <QTabBar>
+#include <QTabWidget>
 #include <gtest/gtest.h>
 
 #include <filesystem>
 
+#include "app/document_adapter.h"
 #include "app/kestrova_application.h"
 #include "app/main_frame.h"
 #include "app/mode_tab_bar.h"
@@ -18,6 +21,7 @@
 #include "realtime/realtime_engine.h"
 #include "realtime/streaming_client.h"
 #include "realtime/ui/live_data_window.h"
+#include "realtime/ui/realtime_model_sheet.h"
 #include "realtime/ui/realtime_bar_widget.h"
 #include "realtime/ui/server_stream_dialog.h"
 #include "controls/plugin_list_box.h"
@@ -30,7 +34,7 @@ class PluginHostFrameTest : public ShellTest {
  protected:
   // The program started with the recording data-capture plug-in in its plug-in folder; null when
   // it did not start.
-  CMainFrame* StartWithTheRecorder() {
+  CMainFrame* StartWithTheRecorder(kw::app::ProgramSession* session = nullptr) {
     const std::string folder = settings.folder.path() + "/Plugins";
     std::filesystem::create_directories(folder);
     std::filesystem::copy_file(std::string(KESTROVA_TEST_PLUGIN_FOLDER) + "CaptureRecorder.so",
@@ -38,6 +42,10 @@ class PluginHostFrameTest : public ShellTest {
     WriteProfileStdString("Recent Folder", "PluginPath", folder);
     kw::app::CKestrovaApp::Options options;
     options.programFolder = settings.folder.path() + "/Release";
+    if (session != nullptr) {
+      options.document = &session->Adapter();
+      options.frameCreated = [session](CMainFrame& created) { session->AttachFrame(created); };
+    }
     return app.InitInstance({"kestrova", "-nologo"}, options) ? app.MainFrame() : nullptr;
   }
   kw::app::CKestrovaApp app;
@@ -106,6 +114,33 @@ TEST_F(PluginHostFrameTest, TheFrameStartsWithItsRealTimeServicesAndWindows) {
   app.ExitInstance();
   EXPECT_EQ(kw::workspace::RealTimeSignals(), nullptr);
   EXPECT_EQ(kw::realtime::StreamingClient(), nullptr);
+}
+
+// Real Time View needs a data-capture plug-in; with one it opens the Real Time Model Building
+// sheet on its snapshot page, whose pages are the real-time model wizard's.
+TEST_F(PluginHostFrameTest, RealTimeViewOpensTheRealTimeModelBuildingSheet) {
+  auto session = std::make_unique<kw::app::ProgramSession>();
+  CMainFrame* frame = StartWithTheRecorder(session.get());
+  ASSERT_NE(frame, nullptr);
+  frame->PluginCommandsRegistered();
+  ASSERT_TRUE(frame->HasDataCapturePlugin());
+  kw::realtime::ui::CRTModelBuilderPropertySheet* sheet = kw::realtime::ui::RealTimeModelBuildingSheet();
+  ASSERT_NE(sheet, nullptr);
+  EXPECT_FALSE(sheet->isVisible());
+  EXPECT_EQ(sheet->windowTitle(), "Real Time Model Building");
+  ASSERT_EQ(sheet->Tabs()->count(), 3);
+  EXPECT_EQ(sheet->Tabs()->widget(1)->objectName(), "IDD_409");
+  sheet->Tabs()->setCurrentIndex(2);
+  ASSERT_TRUE(frame->Router().Dispatch(33043));
+  EXPECT_TRUE(sheet->isVisible());
+  EXPECT_EQ(sheet->Tabs()->currentIndex(), 0);
+  EXPECT_EQ(sheet->Tabs()->currentWidget()->objectName(), "IDD_402");
+  // The functional-joints page lists the active model's joints: none without a model.
+  sheet->Tabs()->setCurrentIndex(1);
+  EXPECT_EQ(sheet->FunctionalJointsPage()->Joints()->count(), 0);
+  sheet->CloseSheet();
+  EXPECT_FALSE(sheet->isVisible());
+  app.ExitInstance();
 }
 
 }  // namespace

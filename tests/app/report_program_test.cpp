@@ -18,6 +18,7 @@
 #include "reports/balloon_item.h"
 #include "reports/image_item.h"
 #include "reports/page_view.h"
+#include "reports/ui/report_printer.h"
 #include "reports/ui/report_view.h"
 #include "program_session_fixture.h"
 #include "support/shell_test_support.h"
@@ -47,7 +48,7 @@ class ReportProgramTest : public ShellTest {
     ASSERT_NE(view, nullptr);
   }
   void TearDown() override {
-    kw::reports::ui::CView2d::SetPrinterFactory(nullptr);
+    kw::reports::ui::SetPrinterFactory(nullptr);
     app.ExitInstance();
   }
 
@@ -151,7 +152,7 @@ TEST_F(ReportProgramTest, FilePrintGoesToThePrinter) {
   view->Model().RecalcPageLayout();
   view->Model().showPrintDialog = false;
   const std::string pdf = settings.folder.File("printed.pdf");
-  kw::reports::ui::CView2d::SetPrinterFactory([pdf] {
+  kw::reports::ui::SetPrinterFactory([pdf] {
     auto printer = std::make_unique<QPrinter>(QPrinter::HighResolution);
     printer->setOutputFormat(QPrinter::PdfFormat);
     printer->setOutputFileName(QString::fromStdString(pdf));
@@ -161,6 +162,27 @@ TEST_F(ReportProgramTest, FilePrintGoesToThePrinter) {
   ASSERT_TRUE(frame->Router().Dispatch(kw::app::kCmdFilePrint));
   EXPECT_TRUE(fs::exists(pdf));
   EXPECT_GT(fs::file_size(pdf), 1000u);
+}
+
+// Print Preview from another tab previews the report's pages in report mode, and the tab comes back.
+TEST_F(ReportProgramTest, PrintPreviewFromAnotherTabShowsTheReport) {
+  frame->SwitchToMode(kModeWorkspace, false);
+  ASSERT_TRUE(frame->Router().Dispatch(kw::app::kCmdFilePrintPreview));
+  ASSERT_EQ(ui.boxes.size(), 1u);  // nothing to print yet
+  EXPECT_EQ(ui.boxes[0].text.rfind("There is nothing to print", 0), 0u);
+  AddPageItems(1, "Previewed");
+  int previewMode = 0;
+  QString preview;
+  OnNextModal([&](QWidget* modal) {
+    previewMode = g_ApplicationMode;
+    preview = modal->metaObject()->className();
+    modal->close();
+  });
+  ASSERT_TRUE(frame->Router().Dispatch(kw::app::kCmdFilePrintPreview));
+  EXPECT_EQ(preview, "QPrintPreviewDialog");
+  EXPECT_EQ(previewMode, kModeReport);
+  EXPECT_EQ(g_ApplicationMode, kModeWorkspace);
+  EXPECT_EQ(frame->CurrentMode(), kModeWorkspace);
 }
 
 TEST_F(ReportProgramTest, ReportOptionsOpenTheSheetAndGraphCommandsNotBuiltYetSaySo) {

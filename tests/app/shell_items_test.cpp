@@ -31,6 +31,7 @@
 #include "pipeline/scripted_interaction.h"
 #include "pipeline/ui/text_dialogs.h"
 #include "pipeline/ui/workshop_window.h"
+#include "reports/ui/report_printer.h"
 #include "reports/ui/report_view.h"
 #include "support/shell_test_support.h"
 #include "view3d/scene/view_options.h"
@@ -381,6 +382,17 @@ TEST_F(MenuItemsTest, ProcessingResultsShowTheLastWorkshopRun) {
   workshop->hide();
 }
 
+// View > Velmora Module Units shows the units dialog the frame made hidden.
+TEST_F(MenuItemsTest, TheUnitsDialogOpensFromItsMenuItem) {
+  Start();
+  QWidget* units = frame->findChild<QWidget*>("IDD_353");
+  ASSERT_NE(units, nullptr);
+  EXPECT_FALSE(units->isVisible());
+  ASSERT_TRUE(Dispatch(kw::app::ID_VIEW_VELMORA_UNITS));
+  EXPECT_TRUE(units->isVisible());
+  units->hide();
+}
+
 // View > View Functional Capacity Dialog shows and hides the lift-test sheet, its check mark
 // following it; the page sees the open trials and tags them.
 TEST_F(MenuItemsTest, FunctionalCapacitySheetShowsTheTrialsAndTagsThem) {
@@ -413,19 +425,30 @@ TEST_F(MenuItemsTest, FunctionalCapacitySheetShowsTheTrialsAndTagsThem) {
   EXPECT_FALSE(Checked(33052));
 }
 
-// File > Print Setup: the chosen printer is the one later prints start on; without printers the
-// dialog says so.
+// File > Print Setup: the chosen printer is the one later prints start on; the PDF file is always
+// offered, and is the choice where no printer is installed.
 TEST_F(MenuItemsTest, PrintSetupChoosesThePrinterOfLaterPrints) {
   Start();
-  EXPECT_FALSE(kw::reports::ui::RunPrintSetup({}, frame));
-  ASSERT_EQ(ui.boxes.size(), 1u);
-  EXPECT_EQ(ui.boxes[0].text.rfind("No printer is installed.", 0), 0u);
-  OnNextModal([](QWidget* modal) {
+  QStringList offered;
+  OnNextModal([&offered](QWidget* modal) {
     EXPECT_EQ(modal->objectName(), "IDD_57606");
-    modal->findChild<QComboBox*>("IDC_1136")->setCurrentIndex(1);
+    auto* names = modal->findChild<QComboBox*>("IDC_1136");
+    for (int i = 0; i < names->count(); ++i) offered << names->itemText(i);
+    EXPECT_EQ(names->currentIndex(), 0);
+    modal->findChild<QAbstractButton*>("IDC_1")->click();
+  });
+  EXPECT_TRUE(kw::reports::ui::RunPrintSetup({}, frame));
+  EXPECT_EQ(offered, QStringList{"PDF file (beside the workspace or the trial)"});
+  EXPECT_TRUE(kw::reports::ui::SetupPrintsToFile());
+  OnNextModal([](QWidget* modal) {
+    auto* names = modal->findChild<QComboBox*>("IDC_1136");
+    EXPECT_EQ(names->currentIndex(), 2);  // the PDF file, as chosen before
+    names->setCurrentIndex(1);
     modal->findChild<QAbstractButton*>("IDC_1")->click();
   });
   EXPECT_TRUE(kw::reports::ui::RunPrintSetup({"Office", "Lab"}, frame));
   EXPECT_EQ(kw::reports::ui::SetupPrinterName(), "Lab");
+  EXPECT_FALSE(kw::reports::ui::SetupPrintsToFile());
+  EXPECT_TRUE(ui.boxes.empty());
   kw::reports::ui::SetSetupPrinterName("");
 }

@@ -6,6 +6,7 @@
 #include <regex>
 #include <string>
 
+#include "core/program_messages.h"
 #include "core/text_catalogue.h"
 
 namespace {
@@ -26,8 +27,8 @@ TEST(DefaultMessages, TableHasTheDocumentedCountsPerSeverity) {
 
 TEST(DefaultMessages, CatalogueHoldsEveryRow) {
   CTextCatalogue catalogue;
-  EXPECT_EQ(catalogue.texts.size(), 525u);
-  EXPECT_EQ(catalogue.severities.size(), 525u);
+  EXPECT_EQ(catalogue.texts.size(), 525u + kProgramMessageCount);
+  EXPECT_EQ(catalogue.severities.size(), 525u + kProgramMessageCount);
   EXPECT_EQ(catalogue.texts.at(14202), "");
   EXPECT_EQ(catalogue.severities.at(14202), 2);
   EXPECT_EQ(catalogue.texts.at(14201), "\\");
@@ -52,6 +53,20 @@ TEST(DefaultMessages, OnlyPlaceholderPercentSignsAndDeploymentAddressesInside) {
             std::string::npos);
   EXPECT_EQ(catalogue.texts.at(26012),
             std::string("Command documentation missing. Please notify ") + kSupportEmail + ".");
+}
+
+// The program's own rows come after the default table's ids, sorted, with placeholders only.
+TEST(ProgramMessages, SortedAfterTheDefaultTableWithPlaceholdersOnly) {
+  const std::regex strayPercent("%([^1-4]|$)");
+  CTextCatalogue catalogue;
+  for (size_t i = 0; i < kProgramMessageCount; ++i) {
+    const DefaultMessage& m = kProgramMessages[i];
+    EXPECT_GT(m.id, kDefaultMessages[kDefaultMessageCount - 1].id);
+    if (i > 0) EXPECT_LT(kProgramMessages[i - 1].id, m.id);
+    EXPECT_FALSE(std::regex_search(m.text, strayPercent)) << m.id;
+    EXPECT_EQ(catalogue.texts.at(m.id), m.text);
+    EXPECT_EQ(catalogue.severities.at(m.id), m.severity);
+  }
 }
 
 }  // namespace

@@ -55,34 +55,38 @@ TEST(OpenSimFiles, HeadersPerVersionCountTheRowsWritten) {
     std::vector<std::string> header;
     bool ground;
   };
+  // Frames 3 to 8: 5 and 8 unsolved, so the range ends at frame 7's time, not at frame 8's.
   const std::vector<Case> cases = {
-      {OpenSimVersion::kUpTo19, {"first trial", "nRows=3", "nColumns=42", "endheader"}, false},
+      {OpenSimVersion::kUpTo19, {"first trial", "nRows=4", "nColumns=42", "inDegrees=yes", "endheader"}, false},
       {OpenSimVersion::k20To22,
-       {"name Kestrova_SIMM_input.mot", "datacolumns 42", "datarows 3", "range 0.040000 0.100000", "endheader"},
+       {"name Kestrova_SIMM_input.mot", "datacolumns 42", "datarows 4", "range 0.040000 0.120000", "inDegrees=yes",
+        "endheader"},
        false},
       {OpenSimVersion::k23AndNewer,
-       {"name Kestrova_SIMM_input.mot", "datacolumns 42", "datarows 3", "range 0.040000 0.100000", "endheader"},
+       {"name Kestrova_SIMM_input.mot", "datacolumns 42", "datarows 4", "range 0.040000 0.120000", "inDegrees=yes",
+        "endheader"},
        true},
   };
   for (const Case& c : cases) {
-    const ParsedMotion motion = ParseMotion(kw::exporters::OpenSimMotionText(Settings(c.version), 3, 6, Frames()));
+    const ParsedMotion motion = ParseMotion(kw::exporters::OpenSimMotionText(Settings(c.version), 3, 8, Frames()));
     EXPECT_EQ(motion.header, c.header);
     EXPECT_TRUE(motion.crlf);
     ASSERT_EQ(motion.columns.size(), 42u);
     EXPECT_EQ(motion.columns[1], "pelvis_tx");
     EXPECT_EQ(motion.columns[30], "ground_force_vx");  // the left group repeats the names
-    ASSERT_EQ(motion.rows.size(), 3u);  // frames 3, 4 and 6: frame 2 and 7 lie outside
+    ASSERT_EQ(motion.rows.size(), 4u);  // frames 3, 4, 6 and 7: frame 2 lies outside
     for (const auto& row : motion.rows) EXPECT_EQ(row.size(), 42u);
-    const std::string ground = kw::exporters::OpenSimGroundText(Settings(c.version), 3, 6, Frames());
+    const std::string ground = kw::exporters::OpenSimGroundText(Settings(c.version), 3, 8, Frames());
     EXPECT_EQ(!ground.empty(), c.ground);
     if (c.ground) {
       const ParsedMotion parsed = ParseMotion(ground);
       EXPECT_EQ(parsed.header[0], "name Kestrova_SIMM_grf.mot");
       EXPECT_EQ(parsed.header[1], "datacolumns 19");
-      EXPECT_EQ(parsed.header[2], "datarows 3");
+      EXPECT_EQ(parsed.header[2], "datarows 4");
+      EXPECT_EQ(parsed.header[3], "range 0.040000 0.120000");
       ASSERT_EQ(parsed.columns.size(), 19u);
       EXPECT_EQ(parsed.columns[7], "l_ground_force_vx");
-      ASSERT_EQ(parsed.rows.size(), 3u);
+      ASSERT_EQ(parsed.rows.size(), 4u);
       EXPECT_EQ(parsed.rows[0].size(), 19u);
       EXPECT_DOUBLE_EQ(parsed.rows[0][2], 700.0);  // right force: OpenSim y is laboratory Z
     }
@@ -111,6 +115,19 @@ TEST(OpenSimFiles, RowsHoldTheTableOfColumns) {
   // The subtalar angles are multiplied by 0: a negative one prints as -0.000000.
   const std::string firstRow = text.substr(text.find("\r\n0.040000") + 2);
   EXPECT_EQ(SplitTabs(firstRow.substr(0, firstRow.find('\r')))[12], "-0.000000");
+
+  // From the standing pose's values: every joint is 0 there; the pelvis stays as solved.
+  std::vector<double> neutral(23);
+  for (size_t k = 0; k < neutral.size(); ++k) neutral[k] = value(k);
+  const ParsedMotion standing =
+      ParseMotion(kw::exporters::OpenSimMotionText(Settings(OpenSimVersion::k23AndNewer), 3, 6, Frames(), neutral));
+  const std::vector<double>& upright = standing.rows[0];
+  EXPECT_NEAR(upright[1], value(1), 1e-6);        // pelvis_tx
+  EXPECT_NEAR(upright[4], value(3) * deg, 1e-5);  // pelvis_tilt
+  for (const size_t column : {7u, 8u, 9u, 10u, 11u, 14u, 15u, 16u, 17u, 18u, 22u, 23u})
+    EXPECT_NEAR(upright[column], 0.0, 1e-6) << motion.columns[column];
+  EXPECT_NEAR(upright[21], 10.0, 1e-6);  // lumbar_extension: the tilt alone
+  EXPECT_NEAR(standing.rows[1][7], (0.01 * 7 * 4 - value(6)) * deg, 1e-5);  // frame 4's hip_flexion_r
 
   // A rate of 0 gives an interval of 1: time = frame - 1.
   OpenSimExportSettings still = Settings(OpenSimVersion::k20To22);
@@ -202,11 +219,24 @@ TEST(OpenSimFiles, ExportWritesBesideTheWorkspaceOrRefuses) {
   ASSERT_EQ(log.entries.size(), 3u);
   EXPECT_EQ(log.entries[0].text, "\tOpenSim motion file written: " + scratch.File("Kestrova_SIMM_input.mot"));
 
-  // Without a scale set (and none chosen) the motion files are still written, with a warning.
+  // The scale set is optional: without one nothing is asked, the motion files are written and
+  // the log says so.
   std::filesystem::remove(scratch.File("Kestrova_Scale_ScaleSet.xml"));
   CProcessingLog noScaleSet;
   EXPECT_TRUE(exporter.Export(settings, 3, 6, Frames(), noScaleSet));
-  EXPECT_EQ(noScaleSet.entries.back().severity, LOG_WARNING);
+  EXPECT_EQ(noScaleSet.entries.back().text, "\tNo OpenSim scale set file " +
+                                                scratch.File("Kestrova_Scale_ScaleSet.xml") +
+                                                " was found: the motion files were written without one.");
+  EXPECT_EQ(noScaleSet.entries.back().severity, LOG_INFORMATION);
+  EXPECT_TRUE(interaction.fileTitles.empty()) << "no file was asked for";
+  EXPECT_FALSE(std::filesystem::exists(scratch.File("Kestrova_Scale_ScaleSet.xml")));
+
+  // A range without a solved frame writes nothing.
+  std::filesystem::remove(scratch.File("Kestrova_SIMM_input.mot"));
+  CProcessingLog unsolved;
+  EXPECT_FALSE(exporter.Export(settings, 8, 9, Frames(), unsolved));
+  EXPECT_EQ(unsolved.entries.back().severity, LOG_ERROR);
+  EXPECT_FALSE(std::filesystem::exists(scratch.File("Kestrova_SIMM_input.mot")));
 
   // An unsaved workspace asks for a folder; none chosen, or one that cannot be written, is an error.
   settings.workspacePath.clear();

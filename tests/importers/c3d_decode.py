@@ -11,6 +11,7 @@ Prints one line per item, tab-separated:
   a <frame> <sample> <channel> <raw value>   (as stored: integer counts or floats)
 With groups named, first:
   format <processor code> <point scale>
+  group <id> <group name>   (every group record, by id)
   param <GROUP:NAME> <type> <dims joined by ','> <values...>   (texts: one value per row of dims[0])
 """
 import struct
@@ -106,6 +107,8 @@ def main(path, shown=()):
 
     if shown:
         print("format\t%d\t%g" % (processor, scale))
+        for gid in sorted(groups):
+            print("group\t%d\t%s" % (gid, groups[gid]))
         for (gid, name), (t, dims, raw) in sorted(params.items(), key=lambda kv: (groups.get(kv[0][0], ""), kv[0][1])):
             group = groups.get(gid, "")
             if group not in shown:

@@ -162,6 +162,26 @@ TEST_F(MatlabCommandTest, PutEvalAndGetAndTheQuestionBeforeEval) {
   RunText("Eval_In_Matlab\n/MATLAB_COMMAND=disp(42)\n/PIPELINE_PARAMETER_NAME=Q\n;");
   EXPECT_EQ(pipeline.Parameters.GetValue("Q"), "42");
   EXPECT_TRUE(interaction.confirmations.empty());
+  // A ";" of the MATLAB text is written as the pipeline's escape (a bare one ends the command).
+  RunText("Eval_In_Matlab\n/MATLAB_COMMAND=x = 6&::SEMICOLON& disp(x * 7)\n;");
+  EXPECT_EQ(session.evaluated.back(), "x = 6; disp(x * 7)");
+  // A bare ";" in the text, from a script file or from text, is no longer lost without a word:
+  // loading it says where it cuts and names the escape.
+  for (const bool fromFile : {true, false}) {
+    SCOPED_TRACE(fromFile);
+    interaction.results.clear();
+    pipeline.DeleteCommands();
+    const std::string script = "Eval_In_Matlab\n/MATLAB_COMMAND=y = 1; disp(y)\n;\n";
+    fromFile ? static_cast<void>(pipeline.LoadScriptFileBytes(script)) : pipeline.LoadScriptText(script);
+    ASSERT_EQ(interaction.results.size(), 1u);
+    EXPECT_EQ(interaction.results[0].title, "Parse Script Results");
+    ASSERT_FALSE(interaction.results[0].log.entries.empty());
+    EXPECT_EQ(interaction.results[0].log.entries[0].text,
+              "\tError! The \";\" in \"/MATLAB_COMMAND=y = 1; disp(y)\" ends its command: \"disp(y)\" is not part of "
+              "the value. Write a \";\" inside a value as &::SEMICOLON&.");
+  }
+  pipeline.DeleteCommands();
+  session.evaluated.resize(1);
   // From a workspace file Eval_In_Matlab asks; refused, nothing is evaluated.
   pipeline.Origin = kw::pipeline::PipelineOrigin::WorkspaceFile;
   RunText("Eval_In_Matlab\n/MATLAB_COMMAND=system('rm -rf x')\n;");

@@ -4,7 +4,12 @@
 #include <gtest/gtest.h>
 #include <signal.h>
 
+#include <chrono>
+#include <filesystem>
 #include <memory>
+#include <thread>
+
+#include "core/scratch_folder.h"
 
 #include "plugins/matlab_session.h"
 
@@ -87,6 +92,29 @@ TEST_F(OctaveSessionTest, EachFailureIsAnErrorAndTheNextRequestIsServed) {
   ::kill(session->ProcessId(), SIGKILL);
   EXPECT_FALSE(session->Evaluate("1;").ok);
   ExpectWorking();
+}
+
+// A session killed by a terminate signal saves its variables (Octave's crash file) into its own
+// folder, not into the folder the program runs in.
+TEST(OctaveSessionCrashTest, TheCrashFileGoesToTheSessionsFolder) {
+  if (!OctaveSession::ProgramAvailable()) GTEST_SKIP() << "octave-cli is not installed";
+  ScratchFolder scratch;
+  const std::filesystem::path before = std::filesystem::current_path();
+  std::filesystem::current_path(scratch.path());
+  {
+    OctaveSession session;
+    const SessionReply reply = session.Evaluate("kept = 42;");
+    ASSERT_TRUE(reply.ok) << reply.error;
+    const std::string crash = session.Folder() + "/octave-workspace";
+    ::kill(session.ProcessId(), SIGTERM);
+    // A child waiting for its next line takes the signal when the line comes.
+    session.Evaluate("pause(1);");
+    for (int i = 0; i < 200 && !std::filesystem::exists(crash); ++i)
+      std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    EXPECT_TRUE(std::filesystem::exists(crash));
+    EXPECT_FALSE(std::filesystem::exists(scratch.File("octave-workspace")));
+  }
+  std::filesystem::current_path(before);
 }
 
 TEST(OctaveSessionStartTest, AProgramThatCannotStartIsAnError) {

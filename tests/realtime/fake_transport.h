@@ -1,5 +1,5 @@
 // A transport without sockets for the client's tests: it records what the client sends and opens,
-// and lets the test deliver bytes, datagrams and the server's close.
+// and lets the test deliver bytes, datagrams, the server's close and the timer running out.
 #pragma once
 
 #include <string>
@@ -7,6 +7,7 @@
 
 #include "realtime/stream_protocol.h"
 #include "realtime/stream_transport.h"
+#include "support/live_targets.h"
 
 namespace kw::realtime::testing {
 
@@ -38,6 +39,11 @@ class FakeTransport : public IStreamTransport {
   }
   bool UdpOpen() const override { return udpOpen; }
   uint16_t UdpPort() const override { return udpPort; }
+  void StartTimer(int32_t milliseconds) override {
+    timerRunning = true;
+    timerMs = milliseconds;
+  }
+  void StopTimer() override { timerRunning = false; }
 
   // --- The server's side ---
   void Deliver(const std::string& bytes) {
@@ -50,6 +56,12 @@ class FakeTransport : public IStreamTransport {
   }
   void DeliverDatagram(const std::string& bytes) {
     if (events_ != nullptr) events_->OnDatagram(bytes.data(), bytes.size());
+  }
+  // The running timer runs out (nothing when none runs).
+  void TimerRunsOut() {
+    if (!timerRunning) return;
+    timerRunning = false;
+    if (events_ != nullptr) events_->OnTimer();
   }
   void ServerCloses() {
     tcpOpen = false;
@@ -72,20 +84,15 @@ class FakeTransport : public IStreamTransport {
   uint16_t udpPort = 0;
   int udpCloses = 0;
   int32_t lastTimeout = 0;
+  bool timerRunning = false;
+  int32_t timerMs = 0;
   std::string sent;
   std::vector<std::string> connects, udpOpens;
 };
 
 // One target record.
 inline TargetDataV2 Target(const std::string& name, float x, float y, float z, float residual = 0.0f) {
-  TargetDataV2 record;
-  record.SetName(name);
-  record.x = x;
-  record.y = y;
-  record.z = z;
-  record.residual = residual;
-  record.valid = 1;
-  return record;
+  return LiveTarget(name, x, y, z, residual);
 }
 
 }  // namespace kw::realtime::testing

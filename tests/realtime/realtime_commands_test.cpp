@@ -83,11 +83,6 @@ TEST_F(RealTimeCommandsTest, NoFileOrTwoFilesLoadNothing) {
   interaction.fileAnswers.push_back({scratch.File("a.rts")});
   EXPECT_TRUE(Run("Load_RT_Pipeline\n;"));
   EXPECT_EQ(engine.processingPipeline.Commands.size(), 2u);
-  // A graph pipeline without its required name does nothing.
-  const size_t asked = interaction.fileTitles.size();
-  EXPECT_TRUE(Run("Load_RT_Graph_Pipeline\n;"));
-  EXPECT_EQ(interaction.fileTitles.size(), asked);
-  EXPECT_TRUE(engine.graphPipeline.Commands.empty());
 }
 
 TEST_F(RealTimeCommandsTest, TheGraphPipelineSetsTheFullScreenDisplay) {
@@ -125,13 +120,34 @@ class FoundPlugins : public IRealTimeBarView {
   int selected = -2;
 };
 
+TEST_F(RealTimeCommandsTest, RefusedParametersFailWithAnErrorAndChangeNothing) {
+  scratch.Write("a.rts", kTwoCommands);
+  ASSERT_TRUE(Run("Load_RT_Pipeline\n/FILE_NAME=" + scratch.File("a.rts") + "\n;"));
+  FoundPlugins view;
+  CRealTimeBarRules bar(&engine, nullptr, &view);
+  SetRealTimeBar(&bar);
+  for (const char* text : {"Load_RT_Graph_Pipeline\n;", "Load_RT_Graph_Pipeline\n/FILE_NAME=\n;", "Load_RT_Plugin\n;",
+                           "Load_RT_Plugin\n/PLUGIN_NAME=\n;"}) {
+    log = CProcessingLog();
+    const size_t asked = interaction.fileTitles.size();
+    EXPECT_FALSE(Run(text)) << text;
+    EXPECT_GE(ErrorCount(), 1) << text;
+    bool named = false;
+    for (const CProcessingLogEntry& entry : log.entries)
+      named = named || (entry.severity == LOG_ERROR && entry.text.find("Error!") != std::string::npos);
+    EXPECT_TRUE(named) << text;
+    EXPECT_EQ(interaction.fileTitles.size(), asked) << text;
+    EXPECT_TRUE(engine.graphPipeline.Commands.empty()) << text;
+    EXPECT_EQ(engine.processingPipeline.Commands.size(), 2u) << text;
+    EXPECT_EQ(bar.SelectedPlugin(), "") << text;
+  }
+  SetRealTimeBar(nullptr);
+}
+
 TEST_F(RealTimeCommandsTest, ThePluginIsChosenThroughTheBarAndAPathIsRefused) {
   FoundPlugins view;
   CRealTimeBarRules bar(&engine, nullptr, &view);
   SetRealTimeBar(&bar);
-  EXPECT_TRUE(Run("Load_RT_Plugin\n;"));  // the required name missing: nothing
-  EXPECT_EQ(ErrorCount(), 1);
-  EXPECT_EQ(bar.SelectedPlugin(), "");
   EXPECT_TRUE(Run("Load_RT_Plugin\n/PLUGIN_NAME=capturerecorder\n;"));
   EXPECT_EQ(bar.SelectedPlugin(), "capturerecorder");
   EXPECT_EQ(view.selected, 3);

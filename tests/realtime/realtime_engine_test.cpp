@@ -27,6 +27,20 @@ class EngineTest : public ::testing::Test {
     ASSERT_TRUE(client.Connect("127.0.0.1", kServerPipelineScript));
     transport.DeliverMessage("<acquire3d><connect broadcastport=\"12100\" /></acquire3d>");
   }
+  // The live platforms: one metre square of type 2 on channels 1 to 6, its vertical force
+  // channel's zero offset as given.
+  void UseOneSquarePlatform(float zeroFz = 0.0f) {
+    CForceItem platform;
+    platform.type = 2;
+    for (int c = 0; c < 6; ++c) platform.channels[c] = static_cast<int16_t>(c + 1);
+    platform.corners[0][0] = 0.5f, platform.corners[0][1] = 0.5f;
+    platform.corners[1][0] = -0.5f, platform.corners[1][1] = 0.5f;
+    platform.corners[2][0] = -0.5f, platform.corners[2][1] = -0.5f;
+    platform.corners[3][0] = 0.5f, platform.corners[3][1] = -0.5f;
+    platform.zeroOffsets[2] = zeroFz;
+    engine.forcePlatforms.platforms.items = {platform};
+    engine.forcePlatforms.platforms.used = 1;
+  }
   void Stream(const std::vector<TargetDataV2>& targets) {
     transport.DeliverDatagram(BuildFrameDatagram(BuildLabDocument(targets), 1));
   }
@@ -91,15 +105,7 @@ TEST_F(EngineTest, RealTimeRowsKeepAWindowOfFramesAndMissSkippedOnes) {
 }
 
 TEST_F(EngineTest, ZeroBaselineAveragesTheFramesToAverage) {
-  CForceItem platform;
-  platform.type = 2;
-  for (int c = 0; c < 6; ++c) platform.channels[c] = static_cast<int16_t>(c + 1);
-  platform.corners[0][0] = 0.5f, platform.corners[0][1] = 0.5f;
-  platform.corners[1][0] = -0.5f, platform.corners[1][1] = 0.5f;
-  platform.corners[2][0] = -0.5f, platform.corners[2][1] = -0.5f;
-  platform.corners[3][0] = 0.5f, platform.corners[3][1] = -0.5f;
-  engine.forcePlatforms.platforms.items = {platform};
-  engine.forcePlatforms.platforms.used = 1;
+  UseOneSquarePlatform();
   engine.framesToAverage = 2;
   engine.zeroBaselineRequest = true;
   engine.currentAnalogs.records.resize(6);
@@ -123,6 +129,26 @@ TEST_F(EngineTest, ZeroBaselineAveragesTheFramesToAverage) {
   EXPECT_TRUE(engine.ForceRecord(0, 1, 0, force));
   EXPECT_FLOAT_EQ(std::fabs(static_cast<float>(force.z)), 500.0f);
   EXPECT_TRUE(engine.ForceRecord(0, 1, 1, cop));
+}
+
+// A stream of markers alone carries no platform channel: the live platform has no force (no
+// arrow is drawn), not the force of its negated zero baseline.
+TEST_F(EngineTest, AFrameWithoutThePlatformsChannelsGivesNoForce) {
+  UseOneSquarePlatform(500.0f);
+  Connect();
+  for (int k = 0; k < 3; ++k) {
+    Stream({Target("A", 1, 2, 3)});
+    ASSERT_TRUE(engine.StepFrame());
+  }
+  ASSERT_EQ(engine.forcePlatforms.force.size(), 1u);
+  EXPECT_EQ(engine.forcePlatforms.force[0][2], -999999.0f);
+  EXPECT_EQ(engine.forcePlatforms.cop[0][0], -999999.0f);
+  Vector3d force;
+  EXPECT_FALSE(engine.ForceRecord(0, 1, 0, force));
+  // Fewer analog records than the platform's channels: no force either.
+  engine.currentAnalogs.records.resize(3);
+  engine.ComputeFrameForces();
+  EXPECT_EQ(engine.forcePlatforms.force[0][2], -999999.0f);
 }
 
 TEST_F(EngineTest, ANewSourceStartsTheLiveDataAnew) {

@@ -230,6 +230,27 @@ TEST_F(RealTimeProcessingTest, MetricsFollowTheCompletedInstances) {
   }
 }
 
+// The statistics over each completed instance on live rows of every type a real-time form writes:
+// model-based, target, landmark and kinetic rows take the instance's frames as the derived row does.
+TEST_F(RealTimeProcessingTest, StatisticsOverInstancesWorkOnLiveRowsOfEveryType) {
+  const char* const types[] = {"DERIVED", "LINK_MODEL_BASED", "TARGET", "LANDMARK", "KINETIC_KINEMATIC"};
+  std::string script = std::string(kHeel) + Threshold("/ON_ASCENT=TRUE\n");
+  for (const char* type : types)
+    script += std::string("Evaluate_Expression\n/EXPRESSION=TARGET::ORIGINAL::HEEL\n/RESULT_NAME=HEEL_") + type +
+              "\n/RESULT_TYPE=" + type + "\n/RESULT_FOLDER=PROCESSED\n;\n"
+              "Metric_Maximum\n/SIGNAL_TYPES=" + type + "\n/SIGNAL_NAMES=HEEL_" + type +
+              "\n/SIGNAL_FOLDER=PROCESSED\n/SIGNAL_COMPONENTS=Z\n/EVENT_SEQUENCE=UP+UP\n/METRIC_NAME=PEAK_" + type +
+              "\n;\n";
+  Load(script);
+  const auto heel = [](int32_t f) {
+    const int32_t k = (f - 10) / 25, phase = (f - 10) % 25;
+    return Target("HEEL", static_cast<float>(f), 0, f < 10 ? 0.1f : (phase < 5 ? 1.0f + static_cast<float>(k) : 0.1f));
+  };
+  for (int32_t f = 1; f <= 90; ++f) Step(f, {heel(f)});
+  for (const char* type : types)
+    EXPECT_EQ(Values(std::string("PEAK_") + type), (std::vector<float>{2.0f, 3.0f, 4.0f})) << type;
+}
+
 // Without a completed cycle the rolling rows of the series get a missing value each frame, and
 // Speed (0) gets nothing; the rows live in the folder as written.
 TEST_F(RealTimeProcessingTest, TemporalDistanceRowsRollWithoutCycles) {

@@ -6,6 +6,7 @@
 #include <cmath>
 #include <limits>
 
+#include "core/strings.h"
 #include "realtime/stream_protocol.h"
 
 namespace kw::realtime {
@@ -201,6 +202,52 @@ TEST(StreamFrames, LabDocumentsGiveTheTargetsOfTheirLastTargetGroup) {
   EXPECT_EQ(targets[0].x, 0.123456789f);
   EXPECT_STREQ(targets[1].name, "A&B<C>");
   EXPECT_EQ(targets[1].residual, 0.5f);
+}
+
+// The one-pass reader of plain lab documents reads every document as the XML reader's tree does:
+// plain ones itself, the others (entities, comments, text, other roots, odd names) by the tree.
+TEST(StreamFrames, LabDocumentsReadAsTheXmlReadersTreeReadsThem) {
+  const std::string plain = BuildLabDocument({testing::Target("RASI", 0.1f, 0.2f, 0.9f), testing::Target("L", -1, 2, 3, 0.5f)});
+  const char* const documents[] = {
+      "<lab><cmdt><o><t v=\"TARGET\"><l><m v=\"A\"><c d=\"1\"/><c d=\"2\"/><c d=\"3\"/><c d=\"0\"/></m></l></t></o></cmdt></lab>",
+      "  <LAB>\n <cmdt> <o> <t V='TARGET'> <l> <m v=\"A\" v=\"B\"> <c D = \"1\" /> <c d=\"2\"></c> <c/> <c d=\"0\"/> <c d=\"9\"/> </m> </l> <x/> </t> </o> </cmdt> </LAB> ",
+      "<lab><cmdt><o><t v=\"TARGET\"><l><m><c d=\"1\"/><c d=\"2\"/><c d=\"3\"/><c d=\"0\"/></m></l><l2><m v=\"NO\"/></l2></t></o></cmdt></lab>",
+      "<lab><cmdt><o><t v=\"TARGET\"/><t v=\"TARGET\"><e/></t><t v=\"target\"><l><m v=\"LOWER\"/></l></t></o></cmdt></lab>",
+      "<lab><cmdt><o><t v=\"ANALOG\"><l><m v=\"A\"/></l></t></o><p><t v=\"TARGET\"><l><m v=\"B\"/></l></t></p></cmdt></lab>",
+      "<lab><cmdt><o><t v=\"TARGET\"><l><m v=\"A&amp;B\"><c d=\"1\"/></m></l></t></o></cmdt></lab>",
+      "<lab><!-- a comment --><cmdt><o><t v=\"TARGET\"><l><m v=\"A\"/></l></t></o></cmdt></lab>",
+      "<?xml version=\"1.0\"?><lab><cmdt><o><t v=\"TARGET\"><l><m v=\"A\"/></l></t></o></cmdt></lab>",
+      "<lab>text<cmdt><o><t v=\"TARGET\"><l><m v=\"A\"/></l></t></o></cmdt></lab>",
+      "<doc><lab><cmdt><o><t v=\"TARGET\"><l><m v=\"INNER\"/></l></t></o></cmdt></lab></doc>",
+      "<lab/><lab><cmdt><o><t v=\"TARGET\"><l><m v=\"SECOND\"/></l></t></o></cmdt></lab>",
+      "<lab><cmdt><o><t v=\"TARGET\"><l><m v=\"A\"><c d=\"1\"/></m></l></t></o></cmdt></lab",
+      "<lab><cmdt><o><t v=\"TARGET\"><l><m v=\"A\"><c d=\"1\"/></m></l></t></o></cmd></lab>",
+      "<lab><cmdt><o><t v=TARGET><l><m v=\"A\"/></l></t></o></cmdt></lab>",
+      "<lab><cmdt><o><t v=\"TARGET\"><l><m v=\"tab\there\"/></l></t></o></cmdt></lab>",
+      "<lab><cmdt><o><t v=\"TARGET\"><l><m\xc3\xa9 v=\"\xc3\xa9\"/></l></t></o></cmdt></lab>",
+      "<lab></lab>",
+      "",
+  };
+  std::vector<std::string> cases(std::begin(documents), std::end(documents));
+  cases.push_back(plain);
+  cases.push_back(plain.substr(0, plain.size() / 2));
+  for (const std::string& document : cases) {
+    SCOPED_TRACE(document);
+    std::vector<TargetDataV2> fast(1), tree(1);
+    fast[0].SetName("BEFORE");
+    tree[0].SetName("BEFORE");
+    EXPECT_EQ(ParseLabDocument(document, 1.5f, fast), ParseLabDocumentTree(document, 1.5f, tree));
+    ASSERT_EQ(fast.size(), tree.size());
+    for (size_t i = 0; i < fast.size(); ++i) {
+      EXPECT_STREQ(fast[i].name, tree[i].name) << i;
+      EXPECT_EQ(fast[i].valid, tree[i].valid) << i;
+      EXPECT_EQ(fast[i].x, tree[i].x) << i;
+      EXPECT_EQ(fast[i].y, tree[i].y) << i;
+      EXPECT_EQ(fast[i].z, tree[i].z) << i;
+      EXPECT_EQ(fast[i].residual, tree[i].residual) << i;
+      EXPECT_EQ(fast[i].timestamp, tree[i].timestamp) << i;
+    }
+  }
 }
 
 }  // namespace

@@ -3,6 +3,8 @@
 // notification, the next Connect working).
 #include <gtest/gtest.h>
 
+#include <functional>
+
 #include "fake_transport.h"
 #include "realtime/streaming_client.h"
 
@@ -86,42 +88,93 @@ TEST_F(StreamingClientTest, TheFirstPendingFrameWins) {
   EXPECT_EQ(client.LastResult(), "plain");
 }
 
-TEST_F(StreamingClientTest, EveryEndOfTheConnectionDisconnectsOnceAndTheNextConnectWorks) {
-  const std::vector<std::pair<const char*, std::function<void(FakeTransport&)>>> ends = {
-      {"garbage", [](FakeTransport& t) { t.Deliver("HTTP/1.1 400 Bad Request\r\n\r\n"); }},
-      {"a length of 4", [](FakeTransport& t) { t.Deliver(std::string("\0\0\0\4\x42\xF8\x7D\x89", 8)); }},
-      {"a huge length", [](FakeTransport& t) { t.Deliver(std::string("\xFF\xFF\xFF\xFF\x42\xF8\x7D\x89", 8)); }},
-      {"the server closing", [](FakeTransport& t) { t.ServerCloses(); }},
-      {"the server closing mid-message",
-       [](FakeTransport& t) {
-         std::string bytes;
-         EncodeStreamMessage(ConnectElement("12100"), bytes);
-         t.Deliver(bytes.substr(0, 10));
-         t.ServerCloses();
-       }},
+TEST_F(StreamingClientTest, EveryEndOfTheConnectionDisconnectsOnceSaysWhyAndTheNextConnectWorks) {
+  std::string connectBytes;
+  EncodeStreamMessage(ConnectElement("12100"), connectBytes);
+  const std::string closed = "The streaming server connection has been closed: ";
+  struct End {
+    const char* name;
+    std::function<void(FakeTransport&)> end;
+    std::string says;
   };
-  for (const auto& [name, end] : ends) {
+  const std::vector<End> ends = {
+      {"garbage", [](FakeTransport& t) { t.Deliver("HTTP/1.1 400 Bad Request\r\n\r\n"); },
+       closed + "the message does not carry the frame marker."},
+      {"a length of 4", [](FakeTransport& t) { t.Deliver(std::string("\0\0\0\4\x42\xF8\x7D\x89", 8)); },
+       closed + "the message length 4 lies outside 8 to 131079 bytes."},
+      {"a huge length", [](FakeTransport& t) { t.Deliver(std::string("\xFF\xFF\xFF\xFF\x42\xF8\x7D\x89", 8)); },
+       closed + "the message length 4294967295 lies outside 8 to 131079 bytes."},
+      {"the server closing", [](FakeTransport& t) { t.ServerCloses(); }, closed + "the server closed it."},
+      {"the server closing mid-message",
+       [&connectBytes](FakeTransport& t) {
+         t.Deliver(connectBytes.substr(0, 10));
+         t.ServerCloses();
+       },
+       closed + "the server closed it."},
+      {"half a message, then nothing",
+       [&connectBytes](FakeTransport& t) {
+         t.Deliver(connectBytes.substr(0, 10));
+         ASSERT_TRUE(t.timerRunning);
+         EXPECT_EQ(t.timerMs, 2000);
+         t.TimerRunsOut();
+       },
+       closed + "the server sent part of a message and nothing more for 2 s."},
+  };
+  for (const End& e : ends) {
     client.notifications.clear();
     lost = 0;
     Connect();
     transport.DeliverMessage(ConnectElement("12100"));
     transport.DeliverDatagram(BuildFrameDatagram("<lab />", 1));
-    end(transport);
-    EXPECT_FALSE(client.IsConnected()) << name;
-    EXPECT_FALSE(client.FramePending()) << name;
-    EXPECT_FALSE(transport.tcpOpen) << name;
-    EXPECT_FALSE(transport.udpOpen) << name;
-    EXPECT_EQ(client.notifications.size(), 1u) << name;
-    EXPECT_EQ(lost, 1) << name;
+    e.end(transport);
+    EXPECT_FALSE(client.IsConnected()) << e.name;
+    EXPECT_FALSE(client.FramePending()) << e.name;
+    EXPECT_FALSE(transport.tcpOpen) << e.name;
+    EXPECT_FALSE(transport.udpOpen) << e.name;
+    EXPECT_FALSE(transport.timerRunning) << e.name;
+    EXPECT_EQ(client.notifications, std::vector<std::string>{e.says}) << e.name;
+    EXPECT_EQ(lost, 1) << e.name;
     // Nothing more is taken from that connection.
     transport.DeliverMessage("<acquire3d><systemsget /></acquire3d>");
     transport.ServerCloses();
-    EXPECT_EQ(client.notifications.size(), 1u) << name;
+    transport.TimerRunsOut();
+    EXPECT_EQ(client.notifications.size(), 1u) << e.name;
   }
   transport.sent.clear();
   Connect();
   transport.DeliverMessage("<acquire3d><systemsget /></acquire3d>");
   EXPECT_EQ(transport.SentMessages().size(), 2u);
+}
+
+TEST_F(StreamingClientTest, TheStallTimerRunsOnlyWhileAMessageIsUnfinished) {
+  Connect();
+  std::string bytes;
+  EncodeStreamMessage("<acquire3d><systemsget /></acquire3d>", bytes);
+  // Whole messages leave no timer; a message split over deliveries keeps it running from its
+  // first bytes, and its end stops it.
+  transport.Deliver(bytes);
+  EXPECT_FALSE(transport.timerRunning);
+  transport.Deliver(bytes.substr(0, 5));
+  EXPECT_TRUE(transport.timerRunning);
+  transport.timerMs = 0;
+  transport.Deliver(bytes.substr(5, 10));
+  EXPECT_EQ(transport.timerMs, 0);  // still the timer of the message's first bytes
+  transport.Deliver(bytes.substr(15));
+  EXPECT_FALSE(transport.timerRunning);
+  // A message that completes with the start of the next one starts the timer again.
+  transport.Deliver(bytes + bytes.substr(0, 3));
+  EXPECT_TRUE(transport.timerRunning);
+  EXPECT_EQ(transport.timerMs, 2000);
+  // A timer that runs out after the message came whole ends nothing.
+  transport.Deliver(bytes.substr(3));
+  client.OnTimer();
+  EXPECT_TRUE(client.IsConnected());
+  // The stall time is the client's setting; 0 switches the limit off.
+  client.stallTimeoutMs = 0;
+  transport.Deliver(bytes.substr(0, 3));
+  EXPECT_FALSE(transport.timerRunning);
+  EXPECT_TRUE(client.IsConnected());
+  EXPECT_TRUE(client.notifications.empty());
 }
 
 TEST_F(StreamingClientTest, ConnectFailuresLeaveTheClientIdle) {

@@ -343,14 +343,16 @@ TEST_F(IKRoad, OpenSimFilesOfTheWalkPerVersion) {
     ASSERT_GT(motion.rows.size(), 100u);
     const std::string rows = std::to_string(motion.rows.size());
     if (version == OpenSimVersion::kUpTo19) {
-      EXPECT_EQ(motion.header, (std::vector<std::string>{"first trial", "nRows=" + rows, "nColumns=42", "endheader"}));
+      EXPECT_EQ(motion.header, (std::vector<std::string>{"first trial", "nRows=" + rows, "nColumns=42", "inDegrees=yes",
+                                                         "endheader"}));
     } else {
-      ASSERT_EQ(motion.header.size(), 5u);
+      ASSERT_EQ(motion.header.size(), 6u);
       EXPECT_EQ(motion.header[0], "name Kestrova_SIMM_input.mot");
       EXPECT_EQ(motion.header[1], "datacolumns 42");
       EXPECT_EQ(motion.header[2], "datarows " + rows);
-      EXPECT_EQ(motion.header[3].rfind("range ", 0), 0u);
-      EXPECT_EQ(motion.header[4], "endheader");
+      EXPECT_EQ(motion.header[3], FormatStdString("range %f %f", motion.rows.front()[0], motion.rows.back()[0]));
+      EXPECT_EQ(motion.header[4], "inDegrees=yes");
+      EXPECT_EQ(motion.header[5], "endheader");
     }
     EXPECT_TRUE(motion.crlf);
     EXPECT_EQ(motion.columns.size(), 42u);

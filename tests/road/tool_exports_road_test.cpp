@@ -4,8 +4,10 @@
 // model's poses.
 #include "scripted_model_road.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
+#include <cstring>
 #include <map>
 #include <sstream>
 
@@ -13,7 +15,11 @@
 #include "commands/event_creation/event_services.h"
 #include "commands/file_save_export/file_save_export_commands.h"
 #include "commands/model_based_data/compute_model_based_data.h"
+#include "exporters/opensim_files.h"
+#include "exporters/opensim_motion_reader.h"
+#include "models/core/inverse_kinematics.h"
 #include "numerics/rotation.h"
+#include "pipeline/command_dialogs.h"
 #include "support/command_output.h"
 
 namespace road {
@@ -28,6 +34,7 @@ class ToolExportsRoad : public ScriptedModelRoad {
     kw::events::AddEventCreationCommandFactories();
     kw::exporters::AddFileSaveExportCommandFactories();
     kw::events::InstallEventSearches();
+    kw::exporters::InstallOpenSimFileExport();
     ScriptedModelRoad::SetUpTestSuite();
     if (workspace_ == nullptr) return;
     g_pWorkspaceFileList->SetSelection(WalkingPath(), false);
@@ -37,6 +44,19 @@ class ToolExportsRoad : public ScriptedModelRoad {
   static void TearDownTestSuite() {
     ScriptedModelRoad::TearDownTestSuite();
     kw::events::RemoveEventSearches();
+    kw::models::SetOpenSimMotionExport(nullptr);
+  }
+  // File > Export > OpenSim Motion File of the selected trial into the folder (the workspace is
+  // unsaved, so the export asks for it): the motion file as a reader sees it.
+  static kw::test::ParsedMotion ExportOpenSim(const std::string& trial, const std::string& folder) {
+    kw::pipeline::ScopedCommandDialog<kw::models::IKFrameRangeValues> range([](kw::models::IKFrameRangeValues& v) {
+      v.version = kw::models::OpenSimVersion::k23AndNewer;
+      return true;
+    });
+    workspace_->ui.textAnswers.push_back(folder);
+    g_pWorkspaceFileList->SetSelection(trial, false);
+    workspace_->document->OnExportOpenSimMotion();
+    return kw::test::ParseMotion(ReadFileText(folder + kw::exporters::kOpenSimMotionName));
   }
   static const CRow* Event(const std::string& label) {
     return g_pDataTable->FindSignal(WalkingPath(), label, SignalTypes::EVENT_LABEL, false, "");
@@ -70,6 +90,33 @@ Matrix Compose(const std::array<int, 3>& axes, const std::array<float, 3>& degre
   if (axes != std::array<int, 3>{0, 1, 2}) return m;
   AnglesToRotationMatrix(m.data(), Vector3{degrees[0], degrees[1], degrees[2]});
   return m;
+}
+
+Matrix Transposed(const Matrix& a) { return {a[0], a[3], a[6], a[1], a[4], a[7], a[2], a[5], a[8]}; }
+
+// The rotation about a fixed axis (0 x, 1 y, 2 z) by degrees, acting on columns.
+Matrix AboutAxis(int axis, float degrees) {
+  const double r = degrees * 3.141592653589793 / 180.0;
+  const float c = static_cast<float>(std::cos(r)), s = static_cast<float>(std::sin(r));
+  Matrix m{};
+  m[axis * 4] = 1.0f;
+  const int a = (axis + 1) % 3, b = (axis + 2) % 3;
+  m[a * 3 + a] = c;
+  m[a * 3 + b] = -s;
+  m[b * 3 + a] = s;
+  m[b * 3 + b] = c;
+  return m;
+}
+
+// The Acclaim skeleton's axes: a laboratory vector (x, y, z) is (-x, z, y) there.
+constexpr Matrix kAcclaimM{-1, 0, 0, 0, 0, 1, 0, 1, 0};
+
+// The angle (degrees) of the rotation between two rotation matrices: |a - b| = 2 sqrt(2) sin(angle / 2).
+float AngleBetween(const Matrix& a, const Matrix& b) {
+  double squares = 0.0;
+  for (int i = 0; i < 9; ++i) squares += (static_cast<double>(a[i]) - b[i]) * (static_cast<double>(a[i]) - b[i]);
+  return static_cast<float>(2.0 * std::asin(std::min(1.0, std::sqrt(squares) / (2.0 * std::sqrt(2.0)))) * 180.0 /
+                            3.141592653589793);
 }
 
 float Furthest(const Matrix& a, const Matrix& b) {
@@ -125,6 +172,18 @@ TEST_F(ToolExportsRoad, PolygonExportOfTheWalkReadsBackInEveryProcessorFormat) {
   }();
   const std::vector<std::string> markers = Walk().m_PointLabels;
   const float scale = -std::fabs(Walk().Header().scale);
+  // The walk's own point records as the independent decoder reads them, by frame and by the name
+  // our reader gives the slot (the walk repeats labels).
+  std::map<std::string, std::vector<std::string>> walkPoints;
+  {
+    std::stringstream decoded(CommandOutput(std::string("python3 ") + KESTROVA_C3D_DECODER + " '" + WalkingPath() + "'"));
+    for (std::string line; std::getline(decoded, line);) {
+      const std::vector<std::string> cells = Words(line, '\t');
+      if (cells.size() != 7 || cells[0] != "p") continue;
+      const size_t slot = std::stoul(cells[2]) + 1;
+      if (slot < markers.size()) walkPoints[cells[1] + " " + markers[slot]] = {cells[3], cells[4], cells[5], cells[6]};
+    }
+  }
 
   const struct {
     int endian;
@@ -148,8 +207,14 @@ TEST_F(ToolExportsRoad, PolygonExportOfTheWalkReadsBackInEveryProcessorFormat) {
       if (mine == nullptr || !mine->HasValidTargetData()) continue;
       const CRow* read = row(marker);
       ASSERT_NE(read, nullptr) << marker;
-      for (int32_t f = 1; f <= mine->GetFrameCount(); f += 53)
-        if (mine->GetValue(f, 3) >= 0.0f) EXPECT_FLOAT_EQ(read->GetValue(f, 0), mine->GetValue(f, 0)) << marker << " " << f;
+      // Every coordinate with the very bits of the walk's, in every byte order.
+      int differing = 0;
+      for (int32_t f = 1; f <= mine->GetFrameCount(); ++f)
+        for (int c = 0; c < 3 && mine->GetValue(f, 3) >= 0.0f; ++c) {
+          const float a = read->GetValue(f, c), b = mine->GetValue(f, c);
+          if (std::memcmp(&a, &b, sizeof a) != 0) ++differing;
+        }
+      EXPECT_EQ(differing, 0) << marker;
     }
     const CRow* angle = row("RKneeAngles");
     ASSERT_NE(angle, nullptr);
@@ -218,6 +283,21 @@ TEST_F(ToolExportsRoad, PolygonExportOfTheWalkReadsBackInEveryProcessorFormat) {
       ++compared;
     }
     EXPECT_GT(compared, 100);
+    // The walk's markers, valid or not, hold the walk's very words in every byte order.
+    int same = 0, other = 0;
+    for (const auto& p : lines["p"]) {
+      const size_t point = std::stoul(p[2]);
+      if (point >= decodedLabels.size()) continue;
+      const auto was = walkPoints.find(p[1] + " " + decodedLabels[point]);
+      if (was == walkPoints.end()) continue;
+      (was->second == std::vector<std::string>{p[3], p[4], p[5], p[6]} ? same : other) += 1;
+    }
+    EXPECT_EQ(other, 0);
+    EXPECT_GT(same, 10000);
+    // The groups are numbered 1, 2, 3 ... without a gap (a reader may take a missing id for an
+    // empty group).
+    for (size_t g = 0; g < lines["group"].size(); ++g) EXPECT_EQ(lines["group"][g][1], std::to_string(g + 1));
+    EXPECT_GE(lines["group"].size(), 7u);
 
     const std::string markerSet = ReadFileText(Out("Walking_Hybrid_2" + suffix + ".mkr"));
     EXPECT_NE(markerSet.find("[Angles]\r\nRKneeAngles\r\n"), std::string::npos) << markerSet;
@@ -246,10 +326,19 @@ TEST_F(ToolExportsRoad, PolygonExportOfTheWalkReadsBackInEveryProcessorFormat) {
 TEST_F(ToolExportsRoad, HtrBetweenTwoHeelStrikesComposesBackIntoTheModelsPoses) {
   ASSERT_NE(Event("RHS"), nullptr);
   ASSERT_NE(Event("LHS"), nullptr);
+  // Export_FBX_File after it in the same script writes its skeleton beside it, not over it.
+  log_ = CProcessingLog();
   Run("Export_HTR_File\n/C3D_FILE_NAME=" + WalkingPath() + "\n/DESTINATION_FOLDER=" + workspace_->scratch.Folder() +
-      "\n/START_EVENT=RHS\n/END_EVENT=LHS\n;\n");
+      "\n/START_EVENT=RHS\n/END_EVENT=LHS\n;\nExport_FBX_File\n/C3D_FILE_NAME=" + WalkingPath() +
+      "\n/DESTINATION_FOLDER=" + workspace_->scratch.Folder() + "\n;\n");
+  EXPECT_EQ(Errors(), "");
+  EXPECT_TRUE(Logged("\tExported File :\t" + Out("Walking_Hybrid_2.htr")));
+  EXPECT_TRUE(Logged("\tExported File :\t" + Out("Walking_Hybrid_2_skeleton.htr")));
+  const std::string skeleton = ReadFileText(Out("Walking_Hybrid_2_skeleton.htr"));
+  EXPECT_NE(skeleton.find("NumSegments 4\n"), std::string::npos);
   const std::string text = ReadFileText(Out("Walking_Hybrid_2.htr"));
   ASSERT_FALSE(text.empty()) << Errors();
+  EXPECT_NE(text, skeleton);
   EXPECT_EQ(text.find('\r'), std::string::npos) << "HTR lines end with LF";
   float start = 0.0f, end = 0.0f;
   ASSERT_TRUE(Walk().GetEventBoundedTimes("RHS", "LHS", start, end));
@@ -257,9 +346,11 @@ TEST_F(ToolExportsRoad, HtrBetweenTwoHeelStrikesComposesBackIntoTheModelsPoses) 
 
   std::map<std::string, std::string> parents;
   std::map<std::string, float> lengths;
+  std::map<std::string, std::array<float, 3>> offsets;
   std::map<std::string, std::vector<std::vector<std::string>>> blocks;
   std::string section, block;
   int frames = 0;
+  std::map<std::string, std::string> header;
   for (const std::string& line : TextLines(text)) {
     if (line.empty() || line[0] == '#') continue;
     if (line[0] == '[') {
@@ -269,14 +360,37 @@ TEST_F(ToolExportsRoad, HtrBetweenTwoHeelStrikesComposesBackIntoTheModelsPoses) 
     }
     const std::vector<std::string> w = Words(line, line.find('\t') != std::string::npos ? '\t' : ' ');
     if (section == "[Header]" && w[0] == "NumFrames") frames = std::stoi(w[1]);
+    if (section == "[Header]" && w.size() >= 2) header[w[0]] = w[1];
     if (section == "[SegmentNames&Hierarchy]") parents[w[0]] = w[1];
-    if (section == "[BasePosition]") lengths[w[0]] = std::stof(w.back());
+    if (section == "[BasePosition]") {
+      lengths[w[0]] = std::stof(w.back());
+      offsets[w[0]] = {std::stof(w[1]), std::stof(w[2]), std::stof(w[3])};
+    }
     if (blocks.count(block) > 0 || (section != "[Header]" && section != "[SegmentNames&Hierarchy]" &&
                                     section != "[BasePosition]"))
       blocks[block].push_back(w);
   }
   EXPECT_EQ(frames, last - first + 1);
-  EXPECT_EQ(parents["RPV"], "GLOBAL");
+  // The header names the axes the data lie along: each knee and ankle sits a bone's length from
+  // its parent's origin along the bone-length axis, and the pelvis stays 0.6-1.3 m up the
+  // gravity axis the whole walk.
+  const auto axis = [](const std::string& name) { return std::string("XYZ").find(name); };
+  ASSERT_LT(axis(header["BoneLengthAxis"]), 3u) << header["BoneLengthAxis"];
+  ASSERT_LT(axis(header["GlobalAxisOfGravity"]), 3u) << header["GlobalAxisOfGravity"];
+  for (const char* child : {"RSK", "RFT", "LSK", "LFT"}) {
+    const std::array<float, 3>& o = offsets[child];
+    const size_t along = axis(header["BoneLengthAxis"]);
+    EXPECT_GT(std::fabs(o[along]), 0.9f * std::hypot(o[0], o[1], o[2])) << child;
+  }
+  int standing = 0;
+  for (const std::vector<std::string>& w : blocks["RPV"]) {
+    if (w.size() < 4 || w[1] == "-99") continue;
+    const float height = std::stof(w[1 + axis(header["GlobalAxisOfGravity"])]);
+    EXPECT_GT(height, 600.0f);
+    EXPECT_LT(height, 1300.0f);
+    ++standing;
+  }
+  EXPECT_GT(standing, 10);
   EXPECT_EQ(parents["RSK"], "RTH");
   EXPECT_EQ(parents["LFT"], "LSK");
   for (const char* name : {"RPV", "RTH", "RSK", "RFT", "LTH", "LSK", "LFT"}) {
@@ -298,7 +412,8 @@ TEST_F(ToolExportsRoad, HtrBetweenTwoHeelStrikesComposesBackIntoTheModelsPoses) 
 }
 
 // Acclaim between the first and the second right heel strike: the bone lengths, the frames, and the
-// leg bones' angles composed back into each segment's pose relative to the one above it.
+// leg bones' angles composed as a standard reader composes them (in the ASF's dof order) back into
+// each segment's pose relative to the one above it.
 TEST_F(ToolExportsRoad, AcclaimBetweenTwoHeelStrikesComposesBackIntoTheModelsPoses) {
   const CRow* strikes = Event("RHS");
   ASSERT_NE(strikes, nullptr);
@@ -310,6 +425,12 @@ TEST_F(ToolExportsRoad, AcclaimBetweenTwoHeelStrikesComposesBackIntoTheModelsPos
   ASSERT_FALSE(asf.empty()) << Errors();
   ASSERT_FALSE(amc.empty());
   EXPECT_NE(amc.find(":DEGREES\r\n"), std::string::npos) << "Acclaim lines end with CRLF";
+  size_t declared = 0;
+  for (size_t at = asf.find("    dof "); at != std::string::npos; at = asf.find("    dof ", at + 1)) {
+    EXPECT_EQ(asf.compare(at, 18, "    dof rx ry rz\r\n"), 0) << "the order the motion lines are read in";
+    ++declared;
+  }
+  EXPECT_EQ(declared, 6u);
   const int32_t first = FrameOf(strikes->samples[0]), last = FrameOf(strikes->samples[1]);
 
   std::map<std::string, float> lengths;
@@ -337,20 +458,113 @@ TEST_F(ToolExportsRoad, AcclaimBetweenTwoHeelStrikesComposesBackIntoTheModelsPos
     }
     if (w.size() != 4 || bones.count(w[0]) == 0) continue;
     const auto& [segment, parent] = bones.at(w[0]);
-    CSegment_Base* reference = Model()->FindSegment(parent);
-    int ai = 0, as = 0, mi = 0, ms = 0, pi = 0, ps = 0;
-    reference->GetAxisOrder(ai, as, mi, ms, pi, ps);
-    const std::array<int, 3> axes{mi, pi, ai}, signs{ms, ps, as};
-    // The line is M · placed with M = (-x, z, y); placed holds each angle at its axis, signed.
-    const std::array<float, 3> placed{-std::stof(w[1]), std::stof(w[3]), std::stof(w[2])};
-    std::array<float, 3> angles{};
-    for (int n = 0; n < 3; ++n) angles[n] = placed[axes[n]] * static_cast<float>(signs[n]);
-    const Matrix pose = Times(Pose(frame, segment), Pose(frame, parent), true);
-    furthest[w[0]] = std::max(furthest[w[0]], Furthest(Compose(axes, angles), pose));
+    // A standard reader: the ASF's "dof rx ry rz" about the bone's fixed axes in that order, so
+    // Rz Ry Rx; it must be the segment's rotation relative to its parent turned by M = (-x, z, y).
+    // Matrices here are row-major in the columns convention: A's columns are the segment's axes in
+    // the parent's.
+    const Matrix read = Times(AboutAxis(2, std::stof(w[3])),
+                              Times(AboutAxis(1, std::stof(w[2])), AboutAxis(0, std::stof(w[1])), false), false);
+    const Matrix relative = Transposed(Times(Pose(frame, segment), Pose(frame, parent), true));
+    const Matrix expected = Times(Times(kAcclaimM, relative, false), kAcclaimM, true);
+    furthest[w[0]] = std::max(furthest[w[0]], AngleBetween(read, expected));
   }
   EXPECT_EQ(frames, last - first + 1);
   ASSERT_EQ(furthest.size(), 6u);
-  for (const auto& [name, distance] : furthest) EXPECT_LT(distance, 1e-4f) << name;
+  for (const auto& [name, degrees] : furthest) EXPECT_LT(degrees, 0.01f) << name;
+}
+
+// The smallest and largest value of a column of the motion file.
+std::pair<double, double> ColumnRange(const kw::test::ParsedMotion& motion, const std::string& name) {
+  const auto at = std::find(motion.columns.begin(), motion.columns.end(), name);
+  if (at == motion.columns.end()) return {NAN, NAN};
+  const size_t c = static_cast<size_t>(at - motion.columns.begin());
+  double low = INFINITY, high = -INFINITY;
+  for (const auto& row : motion.rows) {
+    if (c >= row.size()) continue;
+    low = std::min(low, row[c]);
+    high = std::max(high, row[c]);
+  }
+  return {low, high};
+}
+
+// Every column's range, one a line, for a failure's message.
+std::string Ranges(const kw::test::ParsedMotion& motion) {
+  std::string text;
+  for (const std::string& column : motion.columns) {
+    const auto [low, high] = ColumnRange(motion, column);
+    text += FormatStdString("%s %.1f..%.1f\n", column.c_str(), low, high);
+  }
+  return text;
+}
+
+// File > Export > OpenSim Motion File of the walk with the road's model (the one samples/lower_body.mdh
+// holds): the coordinates in an OpenSim lower-limb model's conventions (flexion of the hip positive,
+// of the knee negative, the ankle's neutral at 0), the header's range the rows' own, in degrees.
+TEST_F(ToolExportsRoad, OpenSimMotionOfTheWalkInTheModelsConventions) {
+  const std::string folder = workspace_->scratch.Path("opensim") + "/";
+  fs::create_directories(folder);
+  const kw::test::ParsedMotion motion = ExportOpenSim(WalkingPath(), folder);
+  ASSERT_GT(motion.rows.size(), 100u) << Errors();
+  SCOPED_TRACE(Ranges(motion));
+  const struct {
+    const char* column;
+    double low, high;
+  } expected[] = {{"ankle_angle_r", -30, 30},  {"ankle_angle_l", -30, 30},  {"hip_flexion_r", -30, 50},
+                  {"hip_flexion_l", -30, 50},  {"knee_angle_r", -80, 10},   {"knee_angle_l", -80, 10}};
+  for (const auto& e : expected) {
+    const auto [low, high] = ColumnRange(motion, e.column);
+    EXPECT_GE(low, e.low) << e.column;
+    EXPECT_LE(high, e.high) << e.column;
+  }
+  // The signs as a lower-limb model has them: at each right heel strike the hip is flexed and the
+  // knee near straight; at each right toe off the hip is extended, the knee flexed and the ankle
+  // plantar-flexed.
+  const auto at = [&](const std::string& column, float time) {
+    const size_t c = static_cast<size_t>(std::find(motion.columns.begin(), motion.columns.end(), column) -
+                                         motion.columns.begin());
+    const auto row = std::min_element(motion.rows.begin(), motion.rows.end(), [time](const auto& a, const auto& b) {
+      return std::fabs(a[0] - time) < std::fabs(b[0] - time);
+    });
+    return std::fabs((*row)[0] - time) < 0.01 ? (*row)[c] : NAN;
+  };
+  for (const char side : {'r', 'l'}) {
+    const std::string s(1, side), event = side == 'r' ? "R" : "L";
+    ASSERT_NE(Event(event + "HS"), nullptr);
+    ASSERT_NE(Event(event + "TO"), nullptr);
+    for (const float strike : Event(event + "HS")->samples) {
+      SCOPED_TRACE(event + FormatStdString("HS %.3f", strike));
+      EXPECT_GT(at("hip_flexion_" + s, strike), 15.0);
+      EXPECT_GT(at("knee_angle_" + s, strike), -15.0);
+    }
+    for (const float off : Event(event + "TO")->samples) {
+      SCOPED_TRACE(event + FormatStdString("TO %.3f", off));
+      EXPECT_LT(at("hip_flexion_" + s, off), 5.0);
+      EXPECT_LT(at("knee_angle_" + s, off), -25.0);
+      EXPECT_LT(at("ankle_angle_" + s, off), -8.0);
+    }
+  }
+  // The header: angles in degrees, and the range of the rows written.
+  EXPECT_NE(std::find(motion.header.begin(), motion.header.end(), "inDegrees=yes"), motion.header.end());
+  EXPECT_NE(std::find(motion.header.begin(), motion.header.end(),
+                      FormatStdString("range %f %f", motion.rows.front()[0], motion.rows.back()[0])),
+            motion.header.end());
+
+  // The standing trial itself, exported as a trial of the model: its joints stand at 0.
+  const std::string standing = workspace_->scratch.Path("Standing_Again.c3d");
+  fs::copy_file(StandingPath(), standing, fs::copy_options::overwrite_existing);
+  OpenFileIntoWorkspace(standing);
+  Run("Assign_Model_File\n/MOTION_FILE_NAMES=" + standing + "\n;\n");
+  const kw::test::ParsedMotion still = ExportOpenSim(standing, folder);
+  ASSERT_GT(still.rows.size(), 10u) << Errors();
+  SCOPED_TRACE(Ranges(still));
+  for (const char* column : {"hip_flexion_r", "hip_adduction_r", "hip_rotation_r", "knee_angle_r", "ankle_angle_r",
+                             "subtalar_angle_r", "hip_flexion_l", "hip_adduction_l", "hip_rotation_l", "knee_angle_l",
+                             "ankle_angle_l", "subtalar_angle_l"}) {
+    const auto [low, high] = ColumnRange(still, column);
+    EXPECT_GT(low, -3.0) << column;
+    EXPECT_LT(high, 3.0) << column;
+  }
+  g_pWorkspaceFileList->RemoveFile(standing);
 }
 
 }  // namespace

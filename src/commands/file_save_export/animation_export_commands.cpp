@@ -72,16 +72,17 @@ bool Capture(const std::string& path, int32_t width, int32_t height, CProcessing
   return true;
 }
 
-// The integer value of a size or divisor text for a file, logged as the expression's result.
+// The integer value of a size or divisor text for a file, logged as the expression's result (a
+// plain number only when numbersToo).
 bool EvaluateSize(const std::string& text, const std::string& fileName, const std::string& label,
-                  CProcessingLog& log, int32_t& value) {
+                  CProcessingLog& log, int32_t& value, bool numbersToo = true) {
   double number = 0;
   bool expression = false;
   if (!EvaluateNumberOrExpression(text, fileName, number, &expression)) return false;
   if (expression) log.AddMessageArgs(24011, label, text);
   value = static_cast<int32_t>(std::clamp(std::round(number), -2147483647.0, 2147483647.0));
   if (!expression) value = static_cast<int32_t>(std::clamp(std::trunc(number), -2147483647.0, 2147483647.0));
-  log.AddMessageArgs(24012, label, std::to_string(value));
+  if (expression || numbersToo) log.AddMessageArgs(24012, label, std::to_string(value));
   return true;
 }
 
@@ -407,9 +408,10 @@ bool CCommandExportAnimationToVideo::Execute(CProcessingLog& log, bool) {
     if (file == nullptr) continue;
     log.AddMessageArg(24000, name);
     int32_t divisor = -1, width = -1, height = -1;
-    const bool evaluated = EvaluateSize(divisorText, name, "Frame Rate Divisor ", log, divisor) &&
-                           EvaluateSize(widthText, name, "Output Width ", log, width) &&
-                           EvaluateSize(heightText, name, "Output Height ", log, height);
+    // Plain numbers were logged once above; only expressions log their result for each file.
+    const bool evaluated = EvaluateSize(divisorText, name, "Frame Rate Divisor ", log, divisor, false) &&
+                           EvaluateSize(widthText, name, "Output Width ", log, width, false) &&
+                           EvaluateSize(heightText, name, "Output Height ", log, height, false);
     if (!evaluated || divisor < 1 || width < 1 || height < 1) {
       log.AddEntry("\tWarning! The frame rate divisor, output width and output height must be at least 1; " + name +
                        " is not recorded.",

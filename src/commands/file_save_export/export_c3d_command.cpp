@@ -147,6 +147,7 @@ bool CCommandExportC3DFile::Execute(CProcessingLog& log, bool) {
     options.sourceFileName = name;
     log.AddMessageArg(24000, name);
     options.newFileName = kw::exporters::C3DExportPath(name, newFileName, suffix, destination);
+    log.AddMessageArg(24009, options.newFileName);
     if (NativePath(options.newFileName) == NativePath(name) && !HasC3DExtension(name)) {
       log.AddEntry("\tError! " + name + " is not a C3D file and is not overwritten with C3D data; give a SUFFIX or a "
                    "NEW_FILE_NAME.", LOG_ERROR);

@@ -352,10 +352,6 @@ kw::exporters::AcclaimSegment AcclaimSegmentOf(LinkModelBase& model, ZIdCapDataF
   out.proximalEnd = segment->proximalEndPosition;
   out.distalEnd = segment->distalEndPosition;
   out.length = segment->segmentLength;
-  int ai = -1, as = 0, mi = -1, ms = 0, pi = -1, ps = 0;
-  segment->GetAxisOrder(ai, as, mi, ms, pi, ps);
-  out.axisIndex = {mi, pi, ai};
-  out.axisSign = {ms, ps, as};
   out.frames = ToolSegmentPoses(file, index, first, last);
   return out;
 }
@@ -585,7 +581,8 @@ bool CCommandExportFbx::Execute(CProcessingLog& log, bool) {
   }
   bool result = true;
   for (ZIdCapDataFile* file : files) {
-    const std::string path = ToolExportPath(file->GetFileName(), destination, ".htr");
+    // The chain holds no frames: "_skeleton" keeps it apart from Export_HTR_File's <trial>.htr.
+    const std::string path = ToolExportPath(file->GetFileName(), destination, "_skeleton.htr");
     const std::string text =
         kw::exporters::WriteFbxChainFile(chain, std::max(file->m_FrameCount, 0), file->GetPointRate());
     if (!ToolWriteFile(path, text, log)) result = false;

@@ -359,10 +359,15 @@ bool CCommandFixForcePlatform::Execute(CProcessingLog& log, bool /*haltOnError*/
       if (cornersFailed) log.AddString("\tError! One or more of the CORNERS was specified as NO_DATA", LOG_ERROR);
     }
 
+    const ForcePlatformSnapshot stored = SnapshotForcePlatformParameters(*file);
     if (!cornersFailed) {
       const int before = file->m_ForceItems.used;
       ApplyEdits(*file, parsed, parsed.corners[0].empty() ? nullptr : &corners,
                  parsed.zeros.empty() ? nullptr : &zeros, zeroPair, log);
+      if (!editedPlatforms.empty()) {
+        C3DForceParameterAccess access(*file);
+        KeepUneditedPlatforms(access, stored, editedPlatforms);
+      }
       file->ReadForcePlatformParameters();
       file->ComputeForcePlatformSignals();
       kw::force::RemoveSignalsOfRemovedPlatforms(*file, before);
@@ -370,7 +375,7 @@ bool CCommandFixForcePlatform::Execute(CProcessingLog& log, bool /*haltOnError*/
     }
     file->UpdateForceGroups();
     LogForcePlatformReport(log, *file);
-    if (save) kw::force::SaveIntoOwnFolder(*file, rememberedFolder, log);
+    if (save) kw::force::SaveForcePlatformEdit(*file, stored, rememberedFolder, log);
   }
   calibrationFileMode = false;
   return true;

@@ -29,6 +29,8 @@ struct ForcePlatformDialogPlatform {
   std::string calMatrixStore;
   std::vector<std::string> zeros;                     // two texts expected
   std::array<std::vector<std::string>, 4> corners;    // three texts each
+
+  bool operator==(const ForcePlatformDialogPlatform&) const = default;
 };
 
 // What the force-platform editor dialog edits: every platform of one file.
@@ -73,6 +75,9 @@ class CCommandFixForcePlatform : public CCommandBase {
   float appliedCaptureUnitFactor = -1.0f;
   // The live platforms' reload count this command last applied its parameters after.
   uint32_t appliedRealTimeReload = 0;
+  // Set by the force-platform editor: the platforms the user changed. The others keep their
+  // parameters as the file holds them (empty: every platform the parameters name is written).
+  std::vector<bool> editedPlatforms;
 
  private:
   bool EditWithDialog(bool dialogForm);

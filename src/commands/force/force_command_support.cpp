@@ -1,11 +1,17 @@
 #include "commands/force/force_command_support.h"
 
+#include <algorithm>
 #include <charconv>
 #include <cmath>
 #include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
 
 #include "core/ini_file.h"
 #include "core/paths.h"
+#include "core/program_messages.h"
+#include "core/safe_write.h"
 #include "core/settings.h"
 #include "core/strings.h"
 #include "data/c3d/c3d_file.h"
@@ -185,6 +191,25 @@ bool SaveIntoOwnFolder(C3DFile& file, std::string& rememberedFolder, CProcessing
     return false;
   }
   return true;
+}
+
+bool SaveForcePlatformEdit(C3DFile& file, const ForcePlatformSnapshot& before, std::string& rememberedFolder,
+                           CProcessingLog& log) {
+  const std::string path = file.GetFileName();
+  std::string bytes, why = "it is not on disk where it was read from";
+  std::error_code error;
+  if (PathFolderExists(FolderOfPath(path)) && std::filesystem::is_regular_file(path, error)) {
+    std::ifstream in(path, std::ios::binary);
+    bytes.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+    if (!in.bad() && PatchForcePlatformSection(bytes, before, SnapshotForcePlatformParameters(file), why)) {
+      const kw::core::SafeWriteResult written = kw::core::SafeWriteBytes(path, bytes);
+      if (written) return true;
+      log.AddString("\tError! " + written.Describe(path), LOG_ERROR);
+      return false;
+    }
+  }
+  log.AddMessageArgs(kw::messages::kPlatformsSavedWhole, path, why);
+  return SaveIntoOwnFolder(file, rememberedFolder, log);
 }
 
 void RemoveSignalsOfRemovedPlatforms(ZIdCapDataFile& file, int previousCount) {

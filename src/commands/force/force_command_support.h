@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "core/processing_log.h"
+#include "data/c3d/c3d_force_parameters.h"
 #include "data/row.h"
 #include "pipeline/command_catalogue.h"
 
@@ -79,6 +80,14 @@ std::string FolderOfPath(const std::string& path);
 // chooses one, starting at rememberedFolder (first "Recent Folder" "FilePath"); the folder used is
 // remembered. A file that is not saved, or whose save failed, leaves a line in the log.
 bool SaveIntoOwnFolder(C3DFile& file, std::string& rememberedFolder, CProcessingLog& log);
+
+// Saves an edit of the file's force platforms ("Update C3D File"): over the file it was read from,
+// only the FORCE_PLATFORM parameters that differ from `before` change there and every other byte of
+// the file stays (its events, its padding, its data). A file no longer where it was read from, or
+// whose blocks before its data cannot hold the edited parameters, is saved whole
+// (SaveIntoOwnFolder), and the log says why.
+bool SaveForcePlatformEdit(C3DFile& file, const ForcePlatformSnapshot& before, std::string& rememberedFolder,
+                           CProcessingLog& log);
 
 // Deletes the FORCE, COFP and FREEMOMENT signals FPn of the file for n above its platform count.
 void RemoveSignalsOfRemovedPlatforms(ZIdCapDataFile& file, int previousCount);

@@ -32,14 +32,15 @@ std::string ValueList(const std::vector<double>& values) {
 bool LogForcePlatformReport(CProcessingLog& log, const ZIdCapDataFile& file) {
   const CForceItems& items = file.m_ForceItems;
   const int count = items.used;
-  log.AddString(FormatStdString("\t\tNumber of Force Platforms= %d", count), LOG_INFORMATION);
-  if (count == 0) return false;
+  // The label and its value are joined by "%s %d" (and "%s %s"): two blanks stand before each value.
+  log.AddString(FormatStdString("\t\tNumber of Force Platforms=  %d", count), LOG_INFORMATION);
   const auto* c3d = dynamic_cast<const C3DFile*>(&file);
   const std::string storage = c3d != nullptr ? c3d->m_CalMatrixStorage : std::string("BYROW");
   const double factor = kw::force::FileLengthFactor(file);
-  log.AddString(FormatStdString("\t\tCalMatrix is stored %s", storage.c_str()), LOG_INFORMATION);
+  log.AddString(FormatStdString("\t\tCalMatrix is stored  %s", storage.c_str()), LOG_INFORMATION);
   log.AddString(FormatStdString("\t\tZERO= %d , %d", items.defaultZeroRange[0], items.defaultZeroRange[1]),
                 LOG_INFORMATION);
+  if (count == 0) return false;
   static const CForceItem kEmpty;
   for (int p = 1; p <= count; ++p) {
     const CForceItem& item = static_cast<size_t>(p) <= items.items.size() ? items.items[static_cast<size_t>(p - 1)] : kEmpty;

@@ -115,13 +115,23 @@ bool CCommandModifyOneForcePlatform::Execute(CProcessingLog& log, bool /*haltOnE
       file->m_ForcePlatformDrawn.resize(items.items.size(), false);
       for (size_t i = before; i < items.items.size(); ++i) file->m_ForcePlatformDrawn[i] = true;
     }
+    const ForcePlatformSnapshot before = SnapshotForcePlatformParameters(*file);
+    std::vector<bool> edited(items.items.size(), false);
+    edited[static_cast<size_t>(number - 1)] = true;
     if (items.used < number) items.used = static_cast<uint16_t>(number);
     items.items[static_cast<size_t>(number - 1)] = item;
     UpdateForcePlatformParameters(*file);
+    // The other platforms keep their parameters as the file holds them (the items hold them as
+    // read, an origin's sign settled).
+    {
+      C3DForceParameterAccess access(*file);
+      KeepUneditedPlatforms(access, before, edited);
+    }
+    file->ReadForcePlatformParameters();
     file->UpdateForceGroups();
     file->ComputeForcePlatformSignals();
     LogForcePlatformReport(log, *file);
-    if (save) kw::force::SaveIntoOwnFolder(*file, rememberedFolder, log);
+    if (save) kw::force::SaveForcePlatformEdit(*file, before, rememberedFolder, log);
   }
   return true;
 }

@@ -293,8 +293,9 @@ void CCommandComputeLinkModelBasedSignal::PrepareRealTime() {
   LinkModelSignalDefinition definition;
   if (!ReadDefinition(*this, true, definition)) return;
   if (ModelSignalComponents(definition.value0) == 9) return;
+  // The values of the frame are stored, missing or not: a frame without the pose is a gap.
   std::array<float, 3> values{0.0f, 0.0f, 0.0f};
-  if (ComputeLinkModelSignalFrame(*model, definition, values) == 0) return;
+  if (ComputeLinkModelSignalFrame(*model, definition, values) == 0) values = {-999999.0f, -999999.0f, -999999.0f};
   CDataTable& table = realTime->Table();
   CRow* row = table.FindSignal(kRealTimeFileName, resultName, SignalTypes::LINK_MODEL_BASED, false, "");
   if (row == nullptr) {

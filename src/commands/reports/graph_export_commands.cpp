@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "commands/event_creation/event_command_support.h"
+#include "core/program_messages.h"
 #include "exporters/export_paths.h"
 #include "core/paths.h"
 #include "exporters/odt_chart.h"
@@ -79,7 +80,10 @@ CCommandExportXmlSignals::CCommandExportXmlSignals() : CCommandGraphExportBase(f
 bool CCommandGraphExportBase::CheckParameters(CCommandProperties& properties, CProcessingLog& log) {
   bool ok = true;
   CheckRequiredParameters(ok, log, properties, *this);
-  if (properties.ListValue("OWNERS").empty()) ok = false;
+  if (properties.ListValue("OWNERS").empty()) {
+    log.AddMessage(kw::messages::kGraphWithoutOwners);
+    ok = false;
+  }
   struct Empty {
     const char* name;
     int32_t message;

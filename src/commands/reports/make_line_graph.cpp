@@ -1,8 +1,11 @@
 #include "commands/reports/make_line_graph.h"
 
+#include <algorithm>
+
 #include "commands/reports/report_command_support.h"
 
 #include "core/processing_log.h"
+#include "pipeline/command_dialogs.h"
 #include "data/data_table.h"
 #include "data/motionfile/motion_file.h"
 #include "data/row.h"
@@ -180,7 +183,7 @@ bool CCommandReportMakeLineGraph::CheckGraphSources(CProcessingLog& log) {
   const bool useRange = GetBoolValue("USE_EVENT_RANGE");
   const std::string startLabel = GetValue("START_EVENT_LABEL");
   const std::string endLabel = GetValue("END_EVENT_LABEL");
-  const std::string xName = GetValue("X_DATA_NAME");
+  const std::string xName = XDataName();
   const std::string yName = GetValue("Y_DATA_NAME");
   const SignalType xType = SignalTypeFromName(GetValue("X_DATA_TYPE"));
   const SignalType yType = SignalTypeFromName(GetValue("Y_DATA_TYPE"));
@@ -218,6 +221,12 @@ bool CCommandReportMakeLineGraph::CheckGraphSources(CProcessingLog& log) {
   return ok;
 }
 
+std::string CCommandReportMakeLineGraph::XDataName() const {
+  const std::string name = GetValue("X_DATA_NAME");
+  if (name.empty() && SignalTypeFromName(GetValue("X_DATA_TYPE")) == SignalTypes::FRAME_NUMBERS) return "TIME";
+  return name;
+}
+
 void CCommandReportMakeLineGraph::FillGraphRequest(GraphRequest& r, CProcessingLog& log) {
   r.page = GetIntValue("PAGE_NUMBER");
   r.column = GetIntValue("COLUMN_NUMBER");
@@ -236,7 +245,7 @@ void CCommandReportMakeLineGraph::FillGraphRequest(GraphRequest& r, CProcessingL
   r.xScale = GetValue("X_AXIS_SCALE");
   r.yScale = GetValue("Y_AXIS_SCALE");
   r.xType = GetValue("X_DATA_TYPE");
-  r.xName = GetValue("X_DATA_NAME");
+  r.xName = XDataName();
   r.xComponent = ComponentFromText(GetValue("X_DATA_COMPONENT"), log);
   r.xFolder = GetValue("X_DATA_PROCESSED");
   r.yType = GetValue("Y_DATA_TYPE");
@@ -282,6 +291,15 @@ ReportGraph2D* CCommandReportMakeLineGraph::InsertGraph(const GraphRequest& r, C
     log.AddString("\tError! " + refusal, kCheckSeverity);
     return nullptr;
   }
+  // The command supplies no annotations.
+  t.annotations.clear();
+  return kw::commands::reports::PlaceGraphTemplate(r, std::move(t), {}, log);
+}
+
+namespace kw::commands::reports {
+
+ReportGraph2D* PlaceGraphTemplate(const GraphRequest& r, GraphTrace t, const std::vector<GraphEventEntry>& annotations,
+                                  CProcessingLog& log) {
   const int32_t page = r.page;
   const int32_t column = r.column - 1;
   const int32_t row = r.row - 1;
@@ -328,10 +346,9 @@ ReportGraph2D* CCommandReportMakeLineGraph::InsertGraph(const GraphRequest& r, C
     graph->legendUseFolderName = r.legendShowFolder;
     graph->legendUseTagName = r.legendShowTag;
   }
-  graph->annotations.clear();
-  t.annotations.clear();
+  graph->annotations = annotations;
   if (t.drawOrder == -1) t.drawOrder = static_cast<int32_t>(graph->templates.size());
-  graph->templates.push_back(t);
+  graph->templates.push_back(std::move(t));
   const int32_t xKind = r.XScaleKind();
   const int32_t yKind = r.YScaleKind();
   ApplyScaling(*graph, true, xKind);
@@ -348,13 +365,53 @@ ReportGraph2D* CCommandReportMakeLineGraph::InsertGraph(const GraphRequest& r, C
   ApplyScaling(*graph, false, yKind);
   if (made != nullptr && g_pObjList != nullptr) {
     g_pObjList->Add(std::move(made));
-    kw::commands::reports::RefreshReportPage(page, true);
+    RefreshReportPage(page, true);
   } else if (made != nullptr) {
     return nullptr;
   }
-  kw::commands::reports::ReportChanged();
+  ReportChanged();
   return graph;
 }
+
+bool EditGraphInDialog(ReportGraph2D* graph, int32_t page, CProcessingLog& log) {
+  kw::reports::items::GraphDialogValues values;
+  if (graph != nullptr) {
+    values.request = kw::reports::items::RequestForGraph(*graph, 0);
+    values.modify = true;
+    values.oldPlace = {graph->page, graph->row, graph->column, graph->rowSpan, graph->columnSpan};
+  } else {
+    values.request.page = std::max(page, 1);
+  }
+  if (!kw::pipeline::RunCommandDialog(values)) return false;
+  std::vector<GraphEventEntry> global;
+  for (const GraphEventEntry& entry : values.request.annotations)
+    if (entry.scope == 0) global.push_back(entry);
+  const GraphRequest& r = values.request;
+  if (graph == nullptr || graph->templates.empty()) return PlaceGraphTemplate(r, values.result, global, log) != nullptr;
+  // The graph's first template is the one shown: it gives way to the new one, at the new place.
+  const int32_t oldPage = graph->page;
+  GraphTrace t = std::move(values.result);
+  t.drawOrder = graph->templates.front().drawOrder;
+  graph->RemoveTemplate(0);
+  graph->templates.insert(graph->templates.begin(), std::move(t));
+  graph->annotations = global;
+  graph->page = r.page;
+  graph->column = r.column - 1;
+  graph->row = r.row - 1;
+  graph->columnSpan = r.columnSpan - 1;
+  graph->rowSpan = r.rowSpan - 1;
+  r.ApplyGraphSettings(*graph);
+  std::vector<std::string> names;
+  graph->BuildTracesFromTemplate(names, graph->templates.front());
+  ApplyScaling(*graph, true, r.XScaleKind());
+  ApplyScaling(*graph, false, r.YScaleKind());
+  RefreshReportPage(oldPage, false);
+  if (r.page != oldPage) RefreshReportPage(r.page, true);
+  ReportChanged();
+  return true;
+}
+
+}  // namespace kw::commands::reports
 
 bool CCommandReportMakeLineGraph::Execute(CProcessingLog& log, bool /*haltOnError*/) {
   if (!CheckGraphSources(log)) return false;

@@ -68,6 +68,16 @@ void SwitchApplicationMode(int32_t mode) {
   if (g_pReportView != nullptr) g_pReportView->OnModeSwitched(mode);
 }
 
+PageModeScope::PageModeScope(int32_t mode) : previous_(g_ApplicationMode) { SwitchApplicationMode(mode); }
+PageModeScope::~PageModeScope() { SwitchApplicationMode(previous_); }
+
+int32_t PrintedPageMode() { return g_ApplicationMode == kModeQuorvin ? kModeQuorvin : kModeReport; }
+
+kw::reports::PrintResult PrintReportPages(kw::reports::CInteractiveGraphView& view) {
+  PageModeScope shown(PrintedPageMode());
+  return kw::reports::PrintReportView(view);
+}
+
 }  // namespace kw::commands::reports
 
 CCommandPrintFile::CCommandPrintFile() {
@@ -101,46 +111,31 @@ bool CCommandPrintFile::Execute(CProcessingLog& log, bool) {
   const bool systemDefaults = GetBoolValue("USE_SYSTEM_PRINTER_DEFAULTS");
   const bool prompt = GetBoolValue("SHOW_PRINTER_PROMPT");
 
-  const int32_t previousMode = g_ApplicationMode;
-  kw::commands::reports::SwitchApplicationMode(kModeReport);
-  // The settings of this print are those of the report's pages, which is where it prints.
-  const bool savedPrompt = view->showPrintDialog;
-  const int32_t savedPaper = view->paperKind;
-  const bool savedPortrait = view->IsPortrait();
-  if (!systemDefaults) {
-    const bool portrait = GetBoolValue("PORTRAIT");
-    view->showPrintDialog = prompt;
-    view->paperKind = PaperCode(GetValue("PAPER_SIZE"));
-    view->SetPortrait(portrait);
-    view->SetLandscape(!portrait);
-    view->RecalcPageLayout();
+  kw::reports::PrintResult result;
+  {
+    kw::commands::reports::PageModeScope shown(kModeReport);
+    // The settings of this print are those of the report's pages, which is where it prints.
+    const bool savedPrompt = view->showPrintDialog;
+    const int32_t savedPaper = view->paperKind;
+    const bool savedPortrait = view->IsPortrait();
+    if (!systemDefaults) {
+      const bool portrait = GetBoolValue("PORTRAIT");
+      view->showPrintDialog = prompt;
+      view->paperKind = PaperCode(GetValue("PAPER_SIZE"));
+      view->SetPortrait(portrait);
+      view->SetLandscape(!portrait);
+      view->RecalcPageLayout();
+    }
+    result = kw::reports::PrintReportView(*view);
+    if (!systemDefaults) {
+      view->showPrintDialog = savedPrompt;
+      view->paperKind = savedPaper;
+      view->SetPortrait(savedPortrait);
+      view->SetLandscape(!savedPortrait);
+      view->RecalcPageLayout();
+    }
   }
-  std::string error;
-  const kw::reports::PrintOutcome outcome = kw::reports::PrintReportView(*view, error);
-  if (!systemDefaults) {
-    view->showPrintDialog = savedPrompt;
-    view->paperKind = savedPaper;
-    view->SetPortrait(savedPortrait);
-    view->SetLandscape(!savedPortrait);
-    view->RecalcPageLayout();
-  }
-  kw::commands::reports::SwitchApplicationMode(previousMode);
-
-  switch (outcome) {
-    case kw::reports::PrintOutcome::kPrinted:
-      break;
-    case kw::reports::PrintOutcome::kNothingToPrint:
-      log.AddEntry("\tWarning! Print_Report: the report has no pages to print.", LOG_WARNING);
-      break;
-    case kw::reports::PrintOutcome::kCancelled:
-      log.AddEntry("\tError! Print_Report: the printer dialog was not answered; nothing was printed.", LOG_ERROR);
-      break;
-    case kw::reports::PrintOutcome::kNoPrinter:
-      log.AddEntry("\tError! Print_Report: no printer is available.", LOG_ERROR);
-      break;
-    case kw::reports::PrintOutcome::kFailed:
-      log.AddEntry("\tError! Print_Report: printing failed: " + error, LOG_ERROR);
-      break;
-  }
+  const std::string text = kw::reports::PrintResultText(result);
+  if (!text.empty()) log.AddEntry(text, kw::reports::PrintResultSeverity(result));
   return true;
 }

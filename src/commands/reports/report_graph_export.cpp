@@ -5,6 +5,7 @@
 
 #include "commands/reports/print_report_command.h"
 #include "core/processing_log.h"
+#include "core/program_messages.h"
 #include "core/strings.h"
 #include "pipeline/interaction.h"
 #include "reports/graphs/page_svg.h"
@@ -92,7 +93,8 @@ bool CCommandReportExportGraph::CheckParameters(CCommandProperties& properties, 
 std::string CCommandReportExportGraph::FormatFromFileName(const std::string& fileName) {
   const size_t separator = fileName.find_last_of("/\\");
   const size_t dot = fileName.rfind('.');
-  if (dot == std::string::npos || (separator != std::string::npos && dot < separator)) return {};
+  // A name without an extension is written as an SVG document.
+  if (dot == std::string::npos || (separator != std::string::npos && dot < separator)) return "SVG";
   const std::string extension = Upper(fileName.substr(dot + 1));
   if (extension == "JPEG") return "JPG";
   for (const char* known : {"JPG", "GIF", "PNG", "BMP", "EMF", "PDF", "SVG"}) {
@@ -144,6 +146,11 @@ bool CCommandReportExportGraph::Execute(CProcessingLog& log, bool) {
   CInteractiveGraphView* view = g_pReportView;
   if (view == nullptr) {
     log.AddEntry("\tError! Export_Graph: there is no report view to export from.", LOG_ERROR);
+    return true;
+  }
+  const int32_t lastPage = view->GetHighestReportPage();
+  if (page > lastPage) {
+    log.AddMessageArgs(kw::messages::kExportPagePastLast, std::to_string(page), std::to_string(lastPage));
     return true;
   }
   kw::reports::IReportImageExporter* exporter = kw::reports::ReportImageExporter();

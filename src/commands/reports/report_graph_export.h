@@ -20,7 +20,7 @@ class CCommandReportExportGraph : public CCommandBase {
   std::string GetCategory() const override { return "Reports/Interactive Graphs"; }
 
   // The format of a file name without EXPORT_FORMAT: "JPG", "GIF", "PNG", "BMP", "EMF", "PDF"
-  // or "SVG" from its extension (".jpeg" is JPG); empty for any other extension.
+  // or "SVG" from its extension (".jpeg" is JPG), SVG without one; empty for any other extension.
   static std::string FormatFromFileName(const std::string& fileName);
 };
 

@@ -9,6 +9,7 @@
 
 #include "commands/reports/report_command_support.h"
 #include "core/processing_log.h"
+#include "core/program_messages.h"
 #include "core/settings.h"
 #include "core/strings.h"
 #include "data/text_fold.h"
@@ -102,14 +103,35 @@ bool CCommandReportOptions::Execute(CProcessingLog& log, bool /*haltOnError*/) {
       pageGiven = true;
     }
   }
-  for (size_t i = 0; i < 4; ++i) {
-    if (!given(kMarginParameters[i]) || view == nullptr) continue;
-    const int32_t units = kw::reports::items::InchesToUnits(std::strtod(GetValue(kMarginParameters[i]).c_str(), nullptr));
-    int32_t* sides[] = {&view->reportMargins.top, &view->reportMargins.bottom, &view->reportMargins.left,
-                        &view->reportMargins.right};
-    *sides[i] = units;
-    pageGiven = true;
+  if (view != nullptr) {
+    CInteractiveGraphView::Margins margins = view->reportMargins;
+    int32_t* sides[] = {&margins.top, &margins.bottom, &margins.left, &margins.right};
+    bool marginsGiven = false;
+    for (size_t i = 0; i < 4; ++i) {
+      if (!given(kMarginParameters[i])) continue;
+      *sides[i] = kw::reports::items::InchesToUnits(std::strtod(GetValue(kMarginParameters[i]).c_str(), nullptr));
+      marginsGiven = true;
+    }
+    // Margins that leave no room on the page would draw its items turned inside out: refused.
+    const kw::reports::PagePoint page = kw::reports::PaperPageSize(view->paperKind, !view->IsModePortrait(kModeReport));
+    auto inches = [](int32_t units) { return FormatStdString("%.2f in", units / 1440.0); };
+    bool room = true;
+    if (marginsGiven && margins.left + margins.right >= page.x) {
+      log.AddMessageArgs(kw::messages::kMarginsLeaveNoRoom, inches(margins.left) + " left and " + inches(margins.right) + " right",
+                         inches(page.x) + " wide");
+      room = false;
+    }
+    if (marginsGiven && margins.top + margins.bottom >= page.y) {
+      log.AddMessageArgs(kw::messages::kMarginsLeaveNoRoom, inches(margins.top) + " top and " + inches(margins.bottom) + " bottom",
+                         inches(page.y) + " high");
+      room = false;
+    }
+    if (marginsGiven && room) {
+      view->reportMargins = margins;
+      pageGiven = true;
+    }
   }
+  for (size_t i = 0; i < 4 && view == nullptr; ++i) pageGiven = pageGiven || given(kMarginParameters[i]);
   if (view == nullptr && pageGiven)
     log.AddString("\tWarning! There is no report view: the paper, orientation and margins were not set.", LOG_WARNING);
 

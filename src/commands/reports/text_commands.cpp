@@ -106,8 +106,13 @@ bool CCommandReportMakeBalloonText::CheckParameters(CCommandProperties& p, CProc
   const int y = p.GetIntValue("Y_POS");
   if (y < 1 || y > 100) fail("\tError! Y_POS must be greater than zero and less than 100!");
   if (p.GetValue("BALLOON_TEXT").empty()) fail("\tError! BALOON_TEXT must be entered!");
-  int32_t size = 0;
-  if (!FontSizeFromText(p.GetValue("TEXT_SIZE"), size)) fail("\tError! TEXT_SIZE must be one of: SMALL, NORMAL or LARGE");
+  // The size names in capitals, a size in points, or a size code as the balloon dialog writes it
+  // (-4 for its HUGE).
+  const std::string size = p.GetValue("TEXT_SIZE");
+  int32_t code = 0;
+  const bool named = size == "SMALL" || size == "NORMAL" || size == "LARGE";
+  if (!named && (!FontSizeFromText(size, code) || (code < 0 && ReadLeadingInt(size) != code)))
+    fail("\tError! TEXT_SIZE must be one of: SMALL, NORMAL or LARGE");
   return FontColourAccepted(p, log) && ok;
 }
 

@@ -466,8 +466,22 @@ void CCommandSignalMathPlanarAngle::PrepareRealTime() {
   }
   if (!rightHand)
     for (float& n : normal) n = -n;
-  // The live frame has no segment poses here: only the laboratory resolves.
-  const bool resolved = EqualsNoCase(GetValue("REFERENCE_SEGMENT"), "LAB");
+  // The reference: the laboratory, or a body segment of the active model at the pipeline's frame
+  // (the middle of its recent poses, the frame of the delayed records), the laboratory at rest.
+  const std::string reference = GetValue("REFERENCE_SEGMENT");
+  const bool lab = EqualsNoCase(reference, "LAB");
+  kw::workspace::LiveSegmentPoses poses;
+  const bool segment = !lab && engine->FindLiveSegment(reference, poses);
+  constexpr size_t kPipelinePose = 2;
+  const bool resolved = lab || segment;
+  if (segment && present) {
+    // A segment without a pose at that frame gives no angle.
+    if (poses.residuals[kPipelinePose] < 0.0f) present = false;
+    static const float identity[9] = {1, 0, 0, 0, 1, 0, 0, 0, 1};
+    static const float origin[3] = {0, 0, 0};
+    for (size_t k = 0; k < points && present; ++k)
+      p[k] = ToSegment(p[k], poses.rotations[kPipelinePose].data(), identity, origin, poses.origins[kPipelinePose].data());
+  }
   float angle = kMissing;
   // A frame without its points appends a missing value: the window stays in step with the frames.
   if (present && (resolved || plane == ProjectionPlane::ThreeD)) {

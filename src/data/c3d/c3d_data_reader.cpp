@@ -40,17 +40,26 @@ namespace {
 
 // The signal names of labels in order: each cleaned, an empty one named by fallback(i), and a name
 // held before it (letter case ignored) followed by the first free "_2", "_3" ..., as the reader
-// names the rows of a file it reads into an entry of its own.
-template <typename Fallback>
-void GiveUniqueNames(std::vector<std::string>& labels, std::size_t first, std::size_t end,
-                     Fallback fallback) {
+// names the rows of a file it reads into an entry of its own. A label for which kept(i) holds is
+// already the name of its signal and stays as it is (its name is taken first).
+template <typename Fallback, typename Kept>
+void GiveUniqueNames(std::vector<std::string>& labels, std::size_t first, std::size_t end, Fallback fallback,
+                     Kept kept) {
   std::unordered_set<std::string> taken;
   std::unordered_map<std::string, int> next;
   const auto keyOf = [](std::string name) {
     MakeUpper(name);
     return name;
   };
+  std::vector<bool> keep(labels.size(), false);
   for (std::size_t i = first; i < end && i < labels.size(); ++i) {
+    if (!kept(i)) continue;
+    keep[i] = true;
+    TrimRightWhitespace(labels[i]);
+    taken.insert(keyOf(labels[i]));
+  }
+  for (std::size_t i = first; i < end && i < labels.size(); ++i) {
+    if (keep[i]) continue;
     std::string cleaned = CleanLabel(labels[i]);
     if (cleaned.empty()) cleaned = fallback(i);
     std::string key = keyOf(cleaned);
@@ -73,12 +82,26 @@ void GiveUniqueNames(std::vector<std::string>& labels, std::size_t first, std::s
 }  // namespace
 
 void C3DFile::NamePointSlots() {
-  GiveUniqueNames(m_PointLabels, 1, static_cast<std::size_t>(m_PointsUsed) + 1,
-                  [](std::size_t i) { return NumberedName("P", static_cast<int>(i)); });
+  GiveUniqueNames(
+      m_PointLabels, 1, static_cast<std::size_t>(m_PointsUsed) + 1,
+      [](std::size_t i) { return NumberedName("P", static_cast<int>(i)); }, [](std::size_t) { return false; });
 }
 
 void C3DFile::NameAnalogChannels() {
-  GiveUniqueNames(m_AnalogLabels, 0, m_AnalogUsed, [](std::size_t) { return std::string("-"); });
+  // Every lookup of a channel's samples (the writer's, the force platforms') goes by its label: a
+  // channel whose label is already the exact name of one of the file's analog signals (an import
+  // added it, or an earlier reading named it) keeps it, however it is spelled.
+  std::unordered_set<const CRow*> claimed;
+  const auto named = [&](std::size_t c) {
+    if (m_pDataTable == nullptr || c >= m_AnalogLabels.size()) return false;
+    std::string label = m_AnalogLabels[c];
+    TrimRightWhitespace(label);
+    if (label.empty()) return false;
+    const CRow* row = m_pDataTable->FindSignal(m_FileName, label, SignalTypes::ANALOG, false, "");
+    if (row == nullptr || row->signalName != label || !claimed.insert(row).second) return false;
+    return true;
+  };
+  GiveUniqueNames(m_AnalogLabels, 0, m_AnalogUsed, [](std::size_t) { return std::string("-"); }, named);
 }
 
 float C3DFile::GetLabelUnitsFactor(const std::string& name) const {

@@ -274,7 +274,21 @@ int C3DFile::CreateEmptyTarget(bool processed, const std::string& name, const st
   return n;
 }
 
-int C3DFile::AddAnalogChannel(const AnalogChannelRecord& record) {
+int C3DFile::AddAnalogChannel(const AnalogChannelRecord& given) {
+  AnalogChannelRecord record = given;
+  // The channel's label names its signal: a label another signal of the file holds already (letter
+  // case ignored) takes the first free "_2", "_3" ... so that each channel keeps samples of its own.
+  TrimRightWhitespace(record.label);
+  if (m_pDataTable && !record.label.empty() &&
+      m_pDataTable->FindSignal(m_FileName, record.label, SignalTypes::ANALOG, false, "") != nullptr) {
+    for (int n = 2;; ++n) {
+      const std::string name = NumberedName(record.label + "_", n);
+      if (m_pDataTable->FindSignal(m_FileName, name, SignalTypes::ANALOG, false, "") == nullptr) {
+        record.label = name;
+        break;
+      }
+    }
+  }
   if (m_pDataTable) {
     auto row = std::make_unique<CRow>(m_FileName, record.label, "", SignalTypes::ANALOG, 0);
     row->componentsStored = row->componentsUsed = 1;

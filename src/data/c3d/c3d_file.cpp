@@ -192,9 +192,18 @@ void C3DFile::ReadSections() {
 
 void C3DFile::WriteOriginalFirstFrame() {
   if (m_OriginalFirstFrame <= 1) return;
-  if (FindGroupId("KESTROVA") == 0) m_KestrovaGroupAdded = true;
+  int highest = 0;
+  if (FindGroupId("KESTROVA") == 0) {
+    m_KestrovaGroupAdded = true;
+    C3DParameterSection section;
+    section.Parse(ParameterBytes());
+    for (const C3DGroupRecord& group : section.m_Groups) highest = std::max(highest, group.id);
+  }
   WriteIntScalar("ORIGINAL_FIRST_FRAME", "KESTROVA", static_cast<int16_t>(m_OriginalFirstFrame & 0xFFFF),
                  "The original FIRST_FRAME from the header");
+  // Added above the file's own groups, its id leaves no gap below the groups added after it once
+  // a save takes it out again.
+  m_KestrovaGroupOnTop = m_KestrovaGroupAdded && FindGroupId("KESTROVA") > highest;
 }
 
 int C3DFile::ReadHeader() {

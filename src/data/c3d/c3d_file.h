@@ -109,6 +109,10 @@ class C3DFile : public ZIdCapDataFile, public C3DParameterStore {
   bool HasHeader() const { return !m_Header.empty(); }
   // The first problem found in the file, as logged ("Error! ..."); empty when none.
   const std::string& GetReadError() const { return m_ReadError; }
+  // The file, its header and its parameters were read, and no read error is kept.
+  bool ReadSucceeded() const {
+    return m_OpenStatus == 0 && m_HeaderStatus == 0 && m_ParameterStatus == 0 && m_ReadError.empty();
+  }
   // Damage that did not stop the reading, as logged ("Warning! ..."), in the order found.
   const std::vector<std::string>& GetReadWarnings() const { return m_ReadWarnings; }
   // True for a trial a KINARM recorded (MANUFACTURER:SOFTWARE_VERSION begins "BKIN Technologies").
@@ -412,6 +416,8 @@ class C3DFile : public ZIdCapDataFile, public C3DParameterStore {
   // made for it when the file had none, and taken out again when a save drops the record).
   void WriteOriginalFirstFrame();
   bool m_KestrovaGroupAdded = false;
+  // The group the reading added had the highest id of the section then.
+  bool m_KestrovaGroupOnTop = false;
   void RebaseEventsToRange();
   void LimitParameterBlocks();
   static std::string TrimBothCopy(std::string text);

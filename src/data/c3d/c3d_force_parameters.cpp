@@ -3,11 +3,13 @@
 #include <algorithm>
 #include <cctype>
 #include <cmath>
+#include <cstring>
 
 #include "core/message_boxes.h"
 #include "core/settings.h"
 #include "core/strings.h"
 #include "data/c3d/c3d_file.h"
+#include "data/c3d/c3d_layout.h"
 #include "data/c3d/c3d_parameters.h"
 
 namespace {
@@ -717,6 +719,109 @@ bool WriteForceStructureParameters(IC3DForceParameterStore& store, const CForceS
   WriteNumbers(store, kStructureGroup, "NUM_SURFACES", Kind::Int16, {s}, surfaces, "ForceStructure Surfaces");
   WriteNumbers(store, kStructureGroup, "CORNERS", Kind::Float, {3, 4, totalSurfaces}, corners,
                "ForceStructure Corners");
+  return true;
+}
+
+// ---------------------------------------------------------------------------------------------
+// Edits of some platforms
+
+ForcePlatformSnapshot SnapshotForcePlatformParameters(C3DParameterStore& store) {
+  ForcePlatformSnapshot snapshot;
+  C3DParameterSection section;
+  section.Parse(store.ParameterBytes());
+  const int group = section.FindGroupId(kPlatformGroup);
+  if (group == 0) return snapshot;
+  C3DForceParameterAccess access(store);
+  for (const C3DParameterRecord& record : section.m_Parameters) {
+    if (record.groupId != group) continue;
+    ForceParameterEntry entry;
+    entry.description = record.description;
+    if (access.Read(kPlatformGroup, record.name, entry.data)) snapshot.emplace(record.name, std::move(entry));
+  }
+  return snapshot;
+}
+
+bool SameForceParameter(const ForceParameterData& a, const ForceParameterData& b) {
+  if (a.kind != b.kind || a.dims != b.dims || a.text != b.text || a.values.size() != b.values.size()) return false;
+  for (size_t i = 0; i < a.values.size(); ++i)
+    if (std::memcmp(&a.values[i], &b.values[i], sizeof(float)) != 0) return false;
+  return true;
+}
+
+void KeepUneditedPlatforms(IC3DForceParameterStore& store, const ForcePlatformSnapshot& before,
+                           const std::vector<bool>& edited) {
+  ForceParameterData used;
+  if (!store.Read(kPlatformGroup, "USED", used) || used.values.empty()) return;
+  const size_t n = static_cast<size_t>(std::max(0, static_cast<int>(used.values.front())));
+  const auto kept = [&](size_t p) { return p < edited.size() && !edited[p]; };
+  for (const auto& [name, entry] : before) {
+    const ForceParameterData& old = entry.data;
+    ForceParameterData now;
+    // USED and ZERO (the file's zero range) belong to no platform.
+    if (EqualNoCase(name, "USED") || EqualNoCase(name, "ZERO")) continue;
+    if (old.kind == Kind::Char || old.dims.empty() || static_cast<size_t>(old.dims.back()) != n) continue;
+    if (!store.Read(kPlatformGroup, name, now) || now.kind != old.kind || now.dims != old.dims) continue;
+    const size_t stride = n > 0 ? old.values.size() / n : 0;
+    if (stride == 0 || old.values.size() != stride * n || now.values.size() != old.values.size()) continue;
+    bool changed = false;
+    for (size_t p = 0; p < n; ++p) {
+      if (!kept(p)) continue;
+      for (size_t k = p * stride; k < (p + 1) * stride; ++k) {
+        if (std::memcmp(&now.values[k], &old.values[k], sizeof(float)) == 0) continue;
+        now.values[k] = old.values[k];
+        changed = true;
+      }
+    }
+    if (changed) store.Write(kPlatformGroup, name, now, entry.description);
+  }
+}
+
+bool PatchForcePlatformSection(std::string& bytes, const ForcePlatformSnapshot& before,
+                               const ForcePlatformSnapshot& after, std::string& why) {
+  constexpr std::size_t kBlock = c3d::kBlockSize;
+  if (bytes.size() < kBlock) {
+    why = "it is shorter than a C3D header";
+    return false;
+  }
+  const std::size_t first = static_cast<uint8_t>(bytes[0]);
+  const std::size_t at = (first - 1) * kBlock;
+  if (first < 1 || at + kBlock > bytes.size()) {
+    why = "its parameter section is not where its header says";
+    return false;
+  }
+  const std::size_t blocks = static_cast<uint8_t>(bytes[at + 2]);
+  const int kind = static_cast<uint8_t>(bytes[at + 3]) - c3d::kProcessorByteBase;
+  if (kind < c3d::kIntel || kind > c3d::kMips || blocks < 1 || at + blocks * kBlock > bytes.size()) {
+    why = "its parameter section is not readable";
+    return false;
+  }
+  // The blocks up to the data (a file may keep spare blocks there) can take a longer section.
+  const std::size_t dataStart =
+      c3d::ReadWordAs(kind, reinterpret_cast<const uint8_t*>(bytes.data()) + c3d::header::kDataStart);
+  const std::size_t room = dataStart > first ? std::max(blocks, dataStart - first) : blocks;
+  C3DParameterStore disk;
+  disk.SetParameterSection(std::vector<uint8_t>(bytes.begin() + static_cast<std::ptrdiff_t>(at),
+                                                bytes.begin() + static_cast<std::ptrdiff_t>(at + blocks * kBlock)));
+  disk.SetProcessors(kind, kind);
+  C3DForceParameterAccess access(disk);
+  for (const auto& [name, entry] : after) {
+    const auto old = before.find(name);
+    if (old == before.end() || !SameForceParameter(old->second.data, entry.data))
+      access.Write(kPlatformGroup, name, entry.data, entry.description);
+  }
+  for (const auto& [name, entry] : before)
+    if (after.count(name) == 0) access.Delete(kPlatformGroup, name);
+  const std::vector<uint8_t>& section = disk.ParameterBytes();
+  const std::size_t used = section.size() / kBlock;
+  if (used > room) {
+    why = "the edited parameters need " + std::to_string(used) + " blocks where it has " + std::to_string(room) +
+          " before its data";
+    return false;
+  }
+  // A section that grew into spare blocks says so; one that shrank keeps its blocks, zero-filled.
+  std::copy(section.begin(), section.end(), bytes.begin() + static_cast<std::ptrdiff_t>(at));
+  for (std::size_t i = at + section.size(); i < at + blocks * kBlock; ++i) bytes[i] = '\0';
+  bytes[at + 2] = static_cast<char>(std::max(used, blocks));
   return true;
 }
 

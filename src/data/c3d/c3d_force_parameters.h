@@ -5,6 +5,7 @@
 #pragma once
 
 #include <cstdint>
+#include <map>
 #include <string>
 #include <vector>
 
@@ -93,6 +94,27 @@ void UpdateForcePlatformParameters(IC3DForceParameterStore& store, CForceItems& 
 // Rewrites FORCE_STRUCTURE from the structures; returns true.
 bool WriteForceStructureParameters(IC3DForceParameterStore& store, const CForceStructureItems& structures,
                                    const C3DForceFileContext& file);
+
+// Every parameter of the FORCE_PLATFORM group of a section, by name, with its description.
+struct ForceParameterEntry {
+  ForceParameterData data;
+  std::string description;
+};
+using ForcePlatformSnapshot = std::map<std::string, ForceParameterEntry>;
+ForcePlatformSnapshot SnapshotForcePlatformParameters(C3DParameterStore& store);
+bool SameForceParameter(const ForceParameterData& a, const ForceParameterData& b);
+// After an edit of some platforms: a FORCE_PLATFORM parameter laid out one entry a platform (its
+// last dimension the platform count) whose layout the edit kept takes back, for every platform the
+// edit left (edited[p] false), the entries it held before. Platforms past `edited` count as edited.
+void KeepUneditedPlatforms(IC3DForceParameterStore& store, const ForcePlatformSnapshot& before,
+                           const std::vector<bool>& edited);
+
+// The bytes of a whole C3D file with the FORCE_PLATFORM parameters that differ between `before`
+// and `after` written into its parameter section, every other byte kept; false, with why, when
+// the bytes hold no parameter section this can edit or its blocks before the data cannot hold the
+// edited parameters (the bytes are then left as they were).
+bool PatchForcePlatformSection(std::string& bytes, const ForcePlatformSnapshot& before,
+                               const ForcePlatformSnapshot& after, std::string& why);
 
 // Sizes over all platforms: channels m, matrix rows R and columns K (at least 6 each).
 int ForcePlatformParameterChannelCount(const CForceItems& items);

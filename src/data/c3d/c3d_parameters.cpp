@@ -464,6 +464,19 @@ bool C3DParameterStore::DeleteEmptyGroup(std::string_view group) {
   return false;
 }
 
+void C3DParameterStore::CloseGroupGap(int freed) {
+  if (IsParameterSectionReadOnly() || !HasParameterSection() || freed < 1) return;
+  std::vector<std::size_t> ids;
+  WalkRecords(Bytes(), m_InputProcessor, [&](const RecordView& r) {
+    if (std::abs(r.id) > freed) ids.push_back(r.position + 1);
+    return true;
+  });
+  for (const std::size_t at : ids) {
+    const int id = static_cast<int8_t>(m_ParameterSection[at]);
+    m_ParameterSection[at] = static_cast<uint8_t>(static_cast<int8_t>(id < 0 ? id + 1 : id - 1));
+  }
+}
+
 void C3DParameterStore::FitParameterBlocks(int minimum) {
   if (IsParameterSectionReadOnly() || !HasParameterSection()) return;
   int needed = 0;

@@ -79,6 +79,9 @@ class C3DParameterStore {
   int DeleteParameters(std::span<const std::string> parameters, std::string_view group);
   // Deletes the group's record when no parameter belongs to it; true when it went.
   bool DeleteEmptyGroup(std::string_view group);
+  // After the group of id `freed` went: every group above it (and its parameters) moves one id
+  // down, so that the ids run on without the gap (readers may take a missing id for a group).
+  void CloseGroupGap(int freed);
   // Gives back the blocks past the records' end, down to minimum blocks at the least.
   void FitParameterBlocks(int minimum);
 

@@ -108,7 +108,12 @@ bool C3DFile::SaveC3D(const std::string& path) {
     RebaseEventsToRange();
   // A file read goes out with the blocks its section needs, never fewer than it was read with, so
   // that a save of an unedited file keeps its layout.
-  if (m_KestrovaGroupAdded && DeleteEmptyGroup("KESTROVA")) m_KestrovaGroupAdded = false;
+  const int kestrova = FindGroupId("KESTROVA");
+  if (m_KestrovaGroupAdded && DeleteEmptyGroup("KESTROVA")) {
+    m_KestrovaGroupAdded = false;
+    // The groups added after it (an export's EVENT or SUBJECTS) move down into its id.
+    if (m_KestrovaGroupOnTop) CloseGroupGap(kestrova);
+  }
   if (m_ParameterBlockCount > 0) FitParameterBlocks(m_ParameterBlockCount);
   SetDataStart(m_ParameterBlocks + 2);
   // A save over the source makes the file written the source of the rows.
@@ -278,11 +283,36 @@ struct C3DFile::RecordSources {
   const uint8_t* sourceRecord = nullptr;
 };
 
+namespace {
+
+// The words of the source (in its processor kind) in the output's kind; true when they read there
+// as the samples they were read as (a value the output kind cannot hold is encoded anew).
+bool CarryWords(int from, int to, bool isFloat, const uint8_t* q, std::size_t words, uint8_t* p) {
+  if (from == to) {
+    std::memcpy(p, q, words * c3d::DataWordSize(isFloat));
+    return true;
+  }
+  for (std::size_t i = 0; i < words; ++i) {
+    if (isFloat) {
+      const float v = c3d::ReadFloatAs(from, q + 4 * i);
+      c3d::WriteFloatAs(to, p + 4 * i, v);
+      const float back = c3d::ReadFloatAs(to, p + 4 * i);
+      if (!c3d::SameBits(&v, &back, 1)) return false;
+    } else {
+      c3d::WriteWordAs(to, p + 2 * i, c3d::ReadWordAs(from, q + 2 * i));
+    }
+  }
+  return true;
+}
+
+}  // namespace
+
 void C3DFile::BuildFrameRecord(int frame, std::vector<uint8_t>& record, RecordSources& sources) {
   const bool isFloat = m_PointScale < 0.0f;
   const std::size_t word = c3d::DataWordSize(isFloat);
   const float scale = m_PointScale;
   const int kind = m_OutputProcessor;
+  const int sourceKind = m_Source.kind;
   const std::size_t f = static_cast<std::size_t>(frame - 1);
   const uint8_t* source = sources.sourceRecord;
   uint8_t* p = record.data();
@@ -298,9 +328,8 @@ void C3DFile::BuildFrameRecord(int frame, std::vector<uint8_t>& record, RecordSo
                                   ? source + static_cast<std::size_t>(slot.source) * 4 * word
                                   : nullptr;
     if (original != nullptr) {
-      c3d::DecodePointRecordAs(kind, isFloat, original, scale, slot.factor, read);
-      if (c3d::SameBits(read, samples, 5)) {
-        std::memcpy(p, original, 4 * word);
+      c3d::DecodePointRecordAs(sourceKind, isFloat, original, scale, slot.factor, read);
+      if (c3d::SameBits(read, samples, 5) && CarryWords(sourceKind, kind, isFloat, original, 4, p)) {
         p += 4 * word;
         continue;
       }
@@ -321,9 +350,8 @@ void C3DFile::BuildFrameRecord(int frame, std::vector<uint8_t>& record, RecordSo
             sourceAnalog +
             (s * static_cast<std::size_t>(m_Source.channels) + static_cast<std::size_t>(slot.source)) * word;
         const float again =
-            c3d::DecodeAnalogWordAs(kind, isFloat, original, isUnsigned, slot.gain, slot.offset);
-        if (c3d::SameBits(&again, &v, 1)) {
-          std::memcpy(p, original, word);
+            c3d::DecodeAnalogWordAs(sourceKind, isFloat, original, isUnsigned, slot.gain, slot.offset);
+        if (c3d::SameBits(&again, &v, 1) && CarryWords(sourceKind, kind, isFloat, original, 1, p)) {
           p += word;
           continue;
         }
@@ -346,7 +374,9 @@ int64_t C3DFile::WriteDataSection(std::ostream& out, int first, int last) {
     // The source's words are written where they still read as the samples; its records must have
     // the words of this file's (the samples per frame the same).
     std::ifstream in;
-    const bool fromSource = OpenSource(in, m_OutputProcessor, isFloat) && m_Source.spf == spf;
+    // In another processor kind its words are carried over word by word (a byte swap, or the
+    // exact VAX form of the same float), never decoded and scaled again.
+    const bool fromSource = OpenSource(in, m_Source.kind, isFloat) && m_Source.spf == spf;
     RecordSources sources;
     for (int p = 0; p < m_PointsUsed; ++p) {
       const std::string label =

@@ -53,6 +53,7 @@ void CalibrationStartValues(const LinkModelBase& model, const CIKLink& link, std
 
 void LinkModelBase::FitCalibrationForInverseKinematics(bool forExport) {
   kw::models::SetIKModelInProgress(this);
+  ikCalibrationValues.assign(ikLinks.size(), {});
   for (size_t i = 0; i < ikLinks.size(); ++i) {
     const CIKLink& link = *ikLinks[i];
     if (link.segmentNames.empty() || link.dofCount < 1) continue;
@@ -109,6 +110,7 @@ void LinkModelBase::FitCalibrationForInverseKinematics(bool forExport) {
     } else if (kw::models::SolveLeastSquaresPose(link.dofCount, values.data()) == -999999.0) {
       continue;  // no marker of the link stood in the trial: the calibration stays
     }
+    ikCalibrationValues[i] = values;
     plan.Pose(values.data(), link.dofCount);
     for (size_t m = 0; m < plan.Members().size(); ++m) {
       CSegment_Base* segment = plan.Members()[m].segment;

@@ -312,6 +312,9 @@ class LinkModelBase : public KWObject, public KWSerializeObject, public IWorkspa
   std::array<float, 3> labAPAxis{0, 1, 0};
   std::array<float, 9> labOrientation{1, 0, 0, 0, 1, 0, 0, 0, 1};  // row-major; columns ML, AP, axial
   std::vector<std::unique_ptr<CIKLink>> ikLinks;
+  // Per IK link, its values in the calibration trial's standing pose as the last calibration fit
+  // solved it (empty for a link no fit solved): the neutral an export's joint angles start from.
+  std::vector<std::vector<double>> ikCalibrationValues;
   int32_t ikModelState = 0;
   float rightFootAngle = 0.0f;
   float leftFootAngle = 0.0f;

@@ -1,5 +1,7 @@
 #include "realtime/ui/qt_stream_transport.h"
 
+#include <algorithm>
+
 #include <QHostAddress>
 #include <QTcpSocket>
 #include <QUdpSocket>
@@ -14,10 +16,15 @@ QtStreamTransport::QtStreamTransport(QObject* parent)
   connect(tcp_, &QTcpSocket::disconnected, this, &QtStreamTransport::OnTcpGone);
   connect(tcp_, &QTcpSocket::errorOccurred, this, [this](QAbstractSocket::SocketError) { OnTcpGone(); });
   connect(udp_, &QUdpSocket::readyRead, this, &QtStreamTransport::OnUdpReadable);
+  timer_.setSingleShot(true);
+  connect(&timer_, &QTimer::timeout, this, [this] {
+    if (events_ != nullptr) events_->OnTimer();
+  });
 }
 
 QtStreamTransport::~QtStreamTransport() {
   events_ = nullptr;
+  timer_.stop();
   tcpOpen_ = udpOpen_ = false;
   tcp_->abort();
   udp_->abort();
@@ -61,6 +68,9 @@ bool QtStreamTransport::OpenUdp(const std::string& address, uint16_t port) {
     udp_->abort();
     return false;
   }
+  // Room for a tenth of a second of a fast stream while the program draws: the frames wait in
+  // the socket rather than being lost.
+  udp_->setSocketOption(QAbstractSocket::ReceiveBufferSizeSocketOption, kFrameSocketBuffer);
   udpOpen_ = true;
   return true;
 }
@@ -73,6 +83,10 @@ void QtStreamTransport::CloseUdp() {
 bool QtStreamTransport::UdpOpen() const { return udpOpen_; }
 
 uint16_t QtStreamTransport::UdpPort() const { return udpOpen_ ? udp_->localPort() : 0; }
+
+void QtStreamTransport::StartTimer(int32_t milliseconds) { timer_.start(std::max(milliseconds, 0)); }
+
+void QtStreamTransport::StopTimer() { timer_.stop(); }
 
 void QtStreamTransport::OnTcpReadable() {
   // Each read is handed on at once; an event may close the connection, which ends the loop.

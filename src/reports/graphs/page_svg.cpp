@@ -3,13 +3,17 @@
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
+#include <map>
+#include <memory>
 
 #include "core/safe_write.h"
 #include "core/strings.h"
 #include "core/xml_writer.h"
 #include "numerics/interpolation.h"
 #include "reports/graphs/graph2d.h"
+#include "reports/log_scroll.h"
 #include "reports/report_item.h"
+#include "reports/svg_surface.h"
 
 namespace kw::reports {
 
@@ -25,8 +29,11 @@ void AppendPrologue(std::vector<std::string>& texts) {
   texts.push_back("\"http://www.w3.org/TR/2001/REC-SVG-20010904/DTD/svg10.dtd\"");
 }
 
+// The document's size is the page's: its units are 1/1440 inch, as printed.
 std::string SvgElement(int32_t w, int32_t h) {
-  return FormatStdString("<svg width=\"%.1fcm\" height=\"%.1fcm\" viewBox=\"0 0 %d %d\" ", (w / 100) * 0.3, (h / 100) * 0.3, w, h) +
+  const double centimetresPerUnit = 2.54 / kPrinterUnitsPerInch;
+  return FormatStdString("<svg width=\"%.1fcm\" height=\"%.1fcm\" viewBox=\"0 0 %d %d\" ", w * centimetresPerUnit,
+                         h * centimetresPerUnit, w, h) +
          "xmlns=\"http://www.w3.org/2000/svg\" xmlns:xlink=\"http://www.w3.org/1999/xlink\">\n";
 }
 
@@ -48,6 +55,48 @@ class ZoomRestorer {
   CInteractiveGraphView& view_;
   int32_t zoom_;
 };
+
+// The page's own texts, measured as they print: the title with the laboratory line under it, the
+// page number and the tag line, each at its baseline. The view takes the heights of the header
+// and the footer for the item rectangles.
+std::string PageTexts(CInteractiveGraphView& view, int32_t page) {
+  const int32_t mode = CInteractiveGraphView::Mode();
+  std::unique_ptr<ReportSurface> measure = MakeMeasuringSurface();
+  const char* format = "<text x=\"%d\" y=\"%d\" font-size=\"%d\" text-anchor=\"%s\">%s</text>";
+  std::string texts;
+  if (view.showPageTitles && mode == kReportMode) {
+    view.DrawPageTitle(*measure, page, 1);
+    const PageHeader header = view.MeasurePageHeader(*measure, page);
+    const int32_t centre = (view.pageRect.right - view.pageRect.left) / 2;
+    texts += FormatStdString(format, centre, std::abs(header.title.top) + header.title.metrics.ascent,
+                             std::abs(header.title.font.height), "middle", ToXmlString(header.title.text).c_str());
+    if (!header.laboratory.text.empty()) {
+      texts += FormatStdString(format, centre, std::abs(header.laboratory.top) + header.laboratory.metrics.ascent,
+                               std::abs(header.laboratory.font.height), "middle",
+                               ToXmlString(header.laboratory.text).c_str());
+    }
+  } else {
+    view.titleLineHeight = 0;
+  }
+  if (mode == kReportMode && !(page == 1 && view.omitFooterOnFirstPage)) {
+    view.DrawPageFooter(*measure, 1, page);
+    const int32_t height = RoundHalfAwayD((view.pageRect.bottom - view.pageRect.top) / 54.0);
+    const int32_t size = std::abs(height);
+    measure->SetFont(view.footerFont.WithHeight(height));
+    const int32_t ascent = measure->Metrics().ascent;
+    const FooterPlacement at = view.GetFooterPlacement();
+    auto baseline = [ascent](const FooterText& text) {
+      return std::abs(text.at.y) + (text.vertical > 0 ? ascent : 0);
+    };
+    if (view.showPageNumbers) {
+      texts += FormatStdString(format, at.pageNumber.at.x, baseline(at.pageNumber), size,
+                               AnchorName(at.pageNumber.horizontal), ToXmlString(view.FormatPageNumber(page)).c_str());
+    }
+    texts += FormatStdString(format, at.tagLine.at.x, baseline(at.tagLine), size, AnchorName(at.tagLine.horizontal),
+                             ToXmlString(view.FormatPageTagLine()).c_str());
+  }
+  return texts;
+}
 
 }  // namespace
 
@@ -77,37 +126,22 @@ std::vector<std::string> BuildPageSvg(CInteractiveGraphView& view, bool thinLine
   texts.push_back("<defs>");
   std::string placement;
   bool first = true;
+  // Items that share a first cell each get a group of their own: the first keeps the cell's name.
+  std::map<std::string, int32_t> named;
   for (CInteractiveGraphViewItem* item : view.AcceptedItems()) {
     if (item->page != page) continue;
     if (first) {
       first = false;
-      const int32_t mode = CInteractiveGraphView::Mode();
-      if (view.showPageTitles && mode == kReportMode) {
-        const std::string title =
-            static_cast<size_t>(page) < view.pageTitles.size() ? view.pageTitles[static_cast<size_t>(page)] : "";
-        placement += FormatStdString("<text x=\"%.0d\" y=\"%.0d\" font-size=\"%d\" text-anchor=\"middle\">%s</text>",
-                         (view.pageRect.right - view.pageRect.left) / 2, std::abs(view.marginRect.top),
-                         std::abs(RoundHalfAwayD((view.pageRect.bottom - view.pageRect.top) / 36.0)),
-                         ToXmlString(title).c_str());
-      } else {
-        view.titleLineHeight = 0;
-      }
-      if (mode == kReportMode && !(page == 1 && view.omitFooterOnFirstPage)) {
-        const int32_t size = std::abs(RoundHalfAwayD((view.pageRect.bottom - view.pageRect.top) / 54.0));
-        const FooterPlacement at = view.GetFooterPlacement();
-        const char* format = "<text x=\"%.0d\" y=\"%.0d\" font-size=\"%d\" text-anchor=\"%s\">%s</text>";
-        if (view.showPageNumbers) {
-          placement += FormatStdString(format, at.pageNumber.at.x, std::abs(at.pageNumber.at.y), size,
-                           AnchorName(at.pageNumber.horizontal), ToXmlString(view.FormatPageNumber(page)).c_str());
-        }
-        placement += FormatStdString(format, at.tagLine.at.x, std::abs(at.tagLine.at.y), size, AnchorName(at.tagLine.horizontal),
-                         ToXmlString(view.FormatPageTagLine()).c_str());
-      }
+      placement += PageTexts(view, page);
     }
     const CRect rect = item->IsFreeFloating() ? item->rect : view.GetItemRect(*item, count);
     if (!item->IsFreeFloating()) item->rect = rect;
-    const std::string id = FormatStdString("item_%d-%d", item->column + 1, item->row + 1);
+    std::string id = FormatStdString("item_%d-%d", item->column + 1, item->row + 1);
+    const int32_t seen = ++named[id];
+    if (seen > 1) id += FormatStdString("_%d", seen);
     texts.push_back("<g id=\"" + id + "\">");
+    // An exported page shows no selection.
+    item->SetSelectionState(false, 0, 0, 0);
     item->WriteSvg(texts);
     texts.push_back("</g>");
     placement += FormatStdString("<use xlink:href=\"#%s\" x=\"%d\" y=\"%d\" />", id.c_str(), std::abs(rect.left), std::abs(rect.top));

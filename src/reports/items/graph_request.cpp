@@ -214,6 +214,74 @@ void GraphRequest::ApplyGraphSettings(ReportGraph2D& graph) const {
   graph.yScientific = yScientific;
 }
 
+namespace {
+std::string ScaleName(int32_t kind) {
+  if (kind == 1) return "Global Min to Max";
+  if (kind == 2 || kind == 4) return "By Explicit Setting";
+  return "Normalize 0% to 100%";
+}
+
+std::string FolderText(const GraphSignalRef& signal) {
+  if (signal.processed == 0) return "ORIGINAL";
+  return signal.folder.empty() ? "PROCESSED" : signal.folder;
+}
+}  // namespace
+
+GraphRequest RequestForGraph(const ReportGraph2D& graph, size_t templateIndex) {
+  GraphRequest r;
+  r.page = graph.page;
+  r.row = graph.row + 1;
+  r.column = graph.column + 1;
+  r.rowSpan = graph.rowSpan + 1;
+  r.columnSpan = graph.columnSpan + 1;
+  r.title = graph.title;
+  r.xLabel = graph.xLabel;
+  r.yLabel = graph.yLabel;
+  r.xScale = ScaleName(graph.xScaleKind);
+  r.yScale = ScaleName(graph.yScaleKind);
+  r.yScientific = graph.yScientific;
+  r.showLegend = graph.showLegend;
+  r.legendPosition = graph.legendUpperRight ? "UR" : graph.legendUpperLeft ? "UL" : graph.legendLowerRight ? "LR" : "LL";
+  r.legendShowSignal = graph.legendUseSignalName;
+  r.legendShowFolder = graph.legendUseFolderName;
+  r.legendShowTag = graph.legendUseTagName;
+  r.annotations = graph.annotations;
+  if (templateIndex >= graph.templates.size()) return r;
+  const GraphTrace& t = graph.templates[templateIndex];
+  r.xType = SignalTypeName(t.x.signalType);
+  r.xName = t.x.signalName == "ANALOGTIME" ? "TIME" : t.x.signalName;
+  r.xComponent = t.x.component;
+  r.xFolder = FolderText(t.x);
+  r.yType = SignalTypeName(t.y.signalType);
+  r.yName = t.y.signalName == "ANALOGTIME" ? "TIME" : t.y.signalName;
+  r.yComponent = t.y.component;
+  r.yFolder = FolderText(t.y);
+  r.filesToGraph = t.filesToGraph.empty() ? "ALL_FILES" : t.filesToGraph;
+  r.legendText = t.legendText;
+  r.lineColor = ColorToName(t.lineColor);
+  r.lineStyle = LineStyleToName(t.lineStyle);
+  r.lineBold = t.lineBold;
+  r.showPoints = t.showPoints;
+  r.graphMean = t.graphMean;
+  r.graphStdDev = t.graphStdDev;
+  r.meanColor = ColorToName(t.meanStdDevLineColor);
+  r.meanLineStyle = LineStyleToName(t.meanStdDevLineStyle);
+  r.bandHatch = HatchStyleToName(t.stdDevFillStyle);
+  r.meanBold = t.meanStdDevLineBold;
+  r.useEventRange = !t.startEvent.empty() || !t.endEvent.empty();
+  r.startEvent = t.startEvent;
+  r.endEvent = t.endEvent;
+  r.intermediateEvents = t.intermediateEvents;
+  r.excludedEvents = t.excludedEvents;
+  r.useP2DStdDev = t.useP2DStdDev;
+  r.stdDevComponent = t.useP2DStdDev ? t.stdDevComponent : -1;
+  r.useP2DBarGraph = t.useP2DBarGraph;
+  r.barPosition = t.barGraphPosition;
+  r.barWidth = t.barGraphWidth;
+  r.annotations.insert(r.annotations.end(), t.annotations.begin(), t.annotations.end());
+  return r;
+}
+
 bool CanPlaceGraph(const GraphTrace& candidate, const GraphPlacement& target, bool modify, const GraphPlacement& old) {
   const bool overlapsOld = modify && target.row + target.rowExtent >= old.row &&
                            target.row <= old.row + old.rowExtent &&

@@ -90,6 +90,11 @@ struct GraphRequest {
   bool TakeLocationGraph();
 };
 
+// The request that shows a report line graph's template in the dialog (its Modify): the graph's
+// place, title, labels, scales and legend, the template's signals, styles, event range and file
+// set, and the annotations of the graph (global) and of the template (local).
+GraphRequest RequestForGraph(const ReportGraph2D& graph, size_t templateIndex);
+
 // The values of the link-model-based signal dialog that the graph dialog opens for an axis: the
 // signal's name and definition (that of the signal found, or empty).
 struct GraphModelSignalValues {
@@ -113,5 +118,15 @@ struct GraphPlacement {
   int32_t columnExtent = 0;
 };
 bool CanPlaceGraph(const GraphTrace& candidate, const GraphPlacement& target, bool modify, const GraphPlacement& old);
+
+// What the Add / Modify Graph dialog takes and gives from the report view: the request, whether
+// it modifies the graph at oldPlace, and on Done the template it built (with the local
+// annotations; the global ones stay in the request).
+struct GraphDialogValues {
+  GraphRequest request;
+  bool modify = false;
+  GraphPlacement oldPlace;
+  GraphTrace result;
+};
 
 }  // namespace kw::reports::items

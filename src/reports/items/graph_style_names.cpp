@@ -54,6 +54,13 @@ int32_t HexPair(const std::string& text, size_t at) {
 }
 }  // namespace
 
+std::string LineStyleToName(int32_t style) {
+  for (const NamedValue& s : kLineStyles) {
+    if (s.value == style) return s.name;
+  }
+  return "Solid";
+}
+
 std::string ColorToName(int32_t colour) {
   for (const NamedValue& c : kColours) {
     if (c.value == colour) return c.name;

@@ -15,6 +15,8 @@ std::string ColorToName(int32_t colour);
 int32_t ColorFromName(const std::string& name);
 // "Horizontal" 0 ... "Diagonal CrossHatch" 5, anything else "Solid".
 std::string HatchStyleToName(int32_t style);
+// "Solid" 0 ... "NULL" 5, anything else "Solid".
+std::string LineStyleToName(int32_t style);
 // Exact names: the six line styles, or the hatch names; anything else 0.
 uint8_t LineStyleFromName(const std::string& name);
 // Exact names: "Solid" 9 and the hatch names; anything else 0.

@@ -65,17 +65,7 @@ CLaboratoryInfoItem::CLaboratoryInfoItem() {
 }
 
 void CLaboratoryInfoItem::LoadSettings() {
-  struct Key {
-    const char* name;
-    std::string CLaboratoryInfoItem::*field;
-  };
-  static const Key keys[] = {{"RegUser", &CLaboratoryInfoItem::collector},  {"LabName1", &CLaboratoryInfoItem::facility1},
-                             {"LabName2", &CLaboratoryInfoItem::facility2}, {"LabAddress1", &CLaboratoryInfoItem::address1},
-                             {"LabAddress2", &CLaboratoryInfoItem::address2}, {"LabAddress3", &CLaboratoryInfoItem::address3},
-                             {"LabPhone1", &CLaboratoryInfoItem::phone},    {"LabPhone2", &CLaboratoryInfoItem::fax},
-                             {"LabMisc1", &CLaboratoryInfoItem::notes1},    {"LabMisc2", &CLaboratoryInfoItem::notes2},
-                             {"LabMisc3", &CLaboratoryInfoItem::notes3},    {"LogoPath", &CLaboratoryInfoItem::logoPath}};
-  for (const Key& key : keys) this->*key.field = GetProfileStdString("RegInfo", key.name);
+  static_cast<kw::reports::LaboratoryInformation&>(*this) = kw::reports::ReadLaboratoryInformation();
 }
 
 bool CLaboratoryInfoItem::SerializeRaw(CRawStream& stream) {

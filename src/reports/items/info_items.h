@@ -9,11 +9,14 @@
 #include <string>
 #include <vector>
 
+#include "reports/laboratory_information.h"
 #include "reports/report_item.h"
 
 class RecordIo;
 
-class CLaboratoryInfoItem : public CReportItem, public CInteractiveGraphViewItem {
+class CLaboratoryInfoItem : public CReportItem,
+                            public CInteractiveGraphViewItem,
+                            public kw::reports::LaboratoryInformation {
   KW_DECLARE_DYNCREATE(CLaboratoryInfoItem);
 
  public:
@@ -34,18 +37,8 @@ class CLaboratoryInfoItem : public CReportItem, public CInteractiveGraphViewItem
   // The text block: the collector line, then each particular that is set; lines counts those.
   std::string BuildText(int32_t& lines) const;
 
-  std::string collector;
-  std::string facility1;
-  std::string facility2;
-  std::string address1;
-  std::string address2;
-  std::string address3;
-  std::string phone;
-  std::string fax;
-  std::string notes1;
-  std::string notes2;
-  std::string notes3;
-  std::string logoPath;
+  // The page draws the particulars itself: the page needs no laboratory line.
+  bool ShowsLaboratoryInformation() const override { return true; }
 };
 
 class CSubjectInfoItem : public CReportItem, public CInteractiveGraphViewItem {

@@ -390,12 +390,14 @@ void CEdit2DGraph::OnDone() {
   accept();
 }
 
-bool EditGraphRequest(kw::reports::items::GraphRequest& request, GraphTrace& result, QWidget* parent) {
+bool EditGraphDialog(kw::reports::items::GraphDialogValues& values, QWidget* parent) {
   CEdit2DGraph dialog(parent);
-  dialog.request = request;
+  dialog.request = values.request;
+  dialog.modify = values.modify;
+  dialog.oldPlace = values.oldPlace;
   if (dialog.exec() != QDialog::Accepted) return false;
-  request = dialog.request;
-  result = dialog.result;
+  values.request = dialog.request;
+  values.result = dialog.result;
   return true;
 }
 

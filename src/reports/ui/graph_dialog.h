@@ -95,7 +95,8 @@ class CEdit2DGraph : public CFontControlsDialog {
   QLineEdit* barWidth_ = nullptr;
 };
 
-// Opens the dialog on the request; true with the template when Done accepted it.
-bool EditGraphRequest(kw::reports::items::GraphRequest& request, GraphTrace& result, QWidget* parent = nullptr);
+// Opens the dialog on the values (the request, and the graph it modifies); true with the template
+// in the values when Done accepted it. The command dialog of GraphDialogValues.
+bool EditGraphDialog(kw::reports::items::GraphDialogValues& values, QWidget* parent = nullptr);
 
 }  // namespace kw::reports::ui

@@ -1,5 +1,7 @@
 #include "reports/ui/item_dialogs.h"
 
+#include "reports/ui/graph_dialog.h"
+
 #include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
@@ -263,6 +265,8 @@ void InstallReportCommandDialogs() {
       [](ModifyLineGraphValues& values) { return EditModifyLineGraph(values, QApplication::activeWindow()); });
   kw::pipeline::SetCommandDialog<GraphEntitiesValues>(
       [](GraphEntitiesValues& values) { return EditGraphEntities(values, QApplication::activeWindow()); });
+  kw::pipeline::SetCommandDialog<kw::reports::items::GraphDialogValues>(
+      [](kw::reports::items::GraphDialogValues& values) { return EditGraphDialog(values, QApplication::activeWindow()); });
 }
 
 void RemoveReportCommandDialogs() {
@@ -270,6 +274,7 @@ void RemoveReportCommandDialogs() {
   kw::pipeline::SetCommandDialog<ImageItemValues>(nullptr);
   kw::pipeline::SetCommandDialog<ModifyLineGraphValues>(nullptr);
   kw::pipeline::SetCommandDialog<GraphEntitiesValues>(nullptr);
+  kw::pipeline::SetCommandDialog<kw::reports::items::GraphDialogValues>(nullptr);
 }
 
 }  // namespace kw::reports::ui

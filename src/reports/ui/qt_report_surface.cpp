@@ -242,4 +242,25 @@ void QtReportSurface::DrawImage(const ReportImage& image, const CRect& dest) {
   painter_.drawImage(MapRect(dest), view);
 }
 
+namespace {
+constexpr int kPrinterDotsPerInch = 1200;  // the high resolution of Qt's printers
+
+struct MeasuringDevice {
+  MeasuringDevice() : image(1, 1, QImage::Format_RGB32) {
+    image.setDotsPerMeterX(static_cast<int>(std::lround(kPrinterDotsPerInch / 0.0254)));
+    image.setDotsPerMeterY(static_cast<int>(std::lround(kPrinterDotsPerInch / 0.0254)));
+    painter.begin(&image);
+  }
+  QImage image;
+  QPainter painter;
+};
+
+class PrinterMeasuringSurface : private MeasuringDevice, public QtReportSurface {
+ public:
+  PrinterMeasuringSurface() : QtReportSurface(painter, 1440, kPrinterDotsPerInch, kPrinterDotsPerInch) {}
+};
+}  // namespace
+
+std::unique_ptr<ReportSurface> MakePrinterMeasuringSurface() { return std::make_unique<PrinterMeasuringSurface>(); }
+
 }  // namespace kw::reports::ui

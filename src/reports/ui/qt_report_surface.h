@@ -8,6 +8,8 @@
 #include <QPainter>
 #include <QPointF>
 
+#include <memory>
+
 #include "reports/report_surface.h"
 
 namespace kw::reports::ui {
@@ -73,5 +75,9 @@ class QtReportSurface : public ReportSurface {
 
 // A colour of 0x00BBGGRR as Qt's.
 QColor ToQColor(ColorRef color);
+
+// A surface that measures texts as the printer does (1440 units per inch at the printer's high
+// resolution); what is drawn on it is thrown away. The measuring surface of SVG documents.
+std::unique_ptr<ReportSurface> MakePrinterMeasuringSurface();
 
 }  // namespace kw::reports::ui

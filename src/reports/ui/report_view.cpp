@@ -10,25 +10,21 @@
 #include <QMenu>
 #include <QToolTip>
 #include <QMouseEvent>
-#include <QPageLayout>
-#include <QPageSize>
 #include <QPaintEvent>
 #include <QPainter>
-#include <QPrintDialog>
 #include <QPrintPreviewDialog>
 #include <QPrinter>
-#include <QPrinterInfo>
-#include <QComboBox>
-#include <QDialogButtonBox>
-#include <QFormLayout>
-#include <QPushButton>
 #include <QScrollBar>
 
 #include <algorithm>
 #include <cmath>
 
+#include "commands/reports/make_line_graph.h"
 #include "controls/object_names.h"
+#include "core/processing_log.h"
+#include "reports/graphs/report_graph.h"
 #include "core/settings.h"
+#include "core/strings.h"
 #include "core/text_catalogue.h"
 #include "pipeline/command_dialogs.h"
 #include "platform/user_interface.h"
@@ -37,32 +33,15 @@
 #include "reports/graphs/graph2d.h"
 #include "reports/report_image.h"
 #include "reports/report_item.h"
+#include "reports/svg_surface.h"
 #include "reports/ui/page_export.h"
+#include "reports/ui/report_printer.h"
 #include "reports/ui/qt_report_surface.h"
 #include "workspace/document/kestrova_doc.h"
 
 namespace kw::reports::ui {
 
 namespace {
-constexpr double kPrintMarginInches = 0.25;  // the printable page is the paper less half an inch each way
-
-CView2d::PrinterFactory& Factory() {
-  static CView2d::PrinterFactory factory;
-  return factory;
-}
-
-QPageSize PaperSize(int32_t paperKind) {
-  if (paperKind == 1) return QPageSize(QPageSize::Legal);
-  if (paperKind == 2) return QPageSize(QPageSize::A4);
-  return QPageSize(QPageSize::Letter);
-}
-
-int32_t PaperKindOf(const QPageSize& size) {
-  if (size.id() == QPageSize::A4) return 2;
-  if (size.id() == QPageSize::Legal) return 1;
-  return 0;
-}
-
 bool g_servicesInstalled = false;
 }  // namespace
 
@@ -75,13 +54,11 @@ CView2d::CView2d(QWidget* parent) : QAbstractScrollArea(parent) {
   dropTarget_.Register(viewport());
   model_.InitializeAsGraphView();
   model_.SetWindow(this);
-  previousPrinter_ = SetReportPrinter(this);
   if (!g_servicesInstalled) kw::platform::InstallQtImageDecoder();
 }
 
 CView2d::~CView2d() {
   model_.SetWindow(nullptr);
-  if (ReportPrinter() == this) SetReportPrinter(previousPrinter_);
 }
 
 double CView2d::DpiX() const { return std::max(1, viewport()->logicalDpiX()); }
@@ -385,6 +362,7 @@ enum MenuCommand : int {
   kReportOptions = 32804,
   kRemoveAllGraphs = 32791,
   kRemoveGraph = 32808,
+  kAddModifyGraph = 33310,
 };
 
 CView2d::SaveFileChooser& Chooser() {
@@ -398,13 +376,15 @@ CView2d::SaveFileChooser& Chooser() {
   return chooser;
 }
 
-void ShowErrorMessage(int32_t id) {
+void ShowErrorText(const std::string& text) {
   kw::platform::MessageBoxRequest box;
-  box.text = GetMessageText(id);
+  box.text = text;
   box.caption = "Kestrova";
   box.style = kw::platform::MB_ICONERROR;
   kw::platform::UserInterface().ShowMessageBox(box);
 }
+
+void ShowErrorMessage(int32_t id) { ShowErrorText(GetMessageText(id)); }
 
 const QString kImageFilter =
     "Portable Network Graphic File (*.png);;BMP Files (*.bmp);;JPEG File (*.jpg);;GIF File (*.gif);;All Files (*)";
@@ -475,6 +455,7 @@ std::unique_ptr<QMenu> CView2d::BuildContextMenu() {
   add(copies, kCopySelectionSvg, "Selected Graphs as &Scalable Vector Graphics (SVG)")->setEnabled(!none);
   if (mode == kModeReport) {
     menu->addSeparator();
+    add(menu.get(), kAddModifyGraph, "Add / Modify &Graph...");
     add(menu.get(), kReportOptions, "Report Options");
   } else if (mode == kModeEventProcessing) {
     menu->addSeparator();
@@ -485,6 +466,7 @@ std::unique_ptr<QMenu> CView2d::BuildContextMenu() {
 }
 
 void CView2d::contextMenuEvent(QContextMenuEvent* event) {
+  menuPoint_ = event->pos();
   std::unique_ptr<QMenu> menu = BuildContextMenu();
   if (!menu) return;
   QAction* chosen = menu->exec(event->globalPos());
@@ -513,6 +495,12 @@ void CView2d::RunMenuCommand(int id) {
     case kRemoveAllGraphs:
     case kRemoveGraph:
       break;
+    case kAddModifyGraph: {
+      ReportGraph2D* graph = ReportGraphAt(menuPoint_);
+      if (graph == nullptr && !model_.selection.empty()) graph = dynamic_cast<ReportGraph2D*>(model_.selection.front());
+      OpenGraphDialog(graph);
+      break;
+    }
     case kFormatGraph:
       if (formatDialog_.isNull()) formatDialog_ = new CInteractiveGraphFormatDialog(model_, this);
       formatDialog_->show();
@@ -585,133 +573,37 @@ void CView2d::RunMenuCommand(int id) {
   }
 }
 
-void CView2d::mouseDoubleClickEvent(QMouseEvent*) {}
+// A double-click on a report line graph opens the graph dialog on it.
+void CView2d::mouseDoubleClickEvent(QMouseEvent* event) {
+  if (CInteractiveGraphView::Mode() != kModeReport || event->button() != Qt::LeftButton) return;
+  if (ReportGraph2D* graph = ReportGraphAt(event->position().toPoint())) OpenGraphDialog(graph);
+}
+
+ReportGraph2D* CView2d::ReportGraphAt(const QPoint& position) const {
+  const PagePoint point = LogicalPoint(position);
+  for (CInteractiveGraphViewItem* item : model_.AcceptedItems()) {
+    auto* graph = dynamic_cast<ReportGraph2D*>(item);
+    if (graph == nullptr || item->page != model_.currentPage) continue;
+    const CRect& r = item->rect;
+    if (point.x >= std::min(r.left, r.right) && point.x <= std::max(r.left, r.right) &&
+        point.y >= std::min(r.top, r.bottom) && point.y <= std::max(r.top, r.bottom)) {
+      return graph;
+    }
+  }
+  return nullptr;
+}
+
+void CView2d::OpenGraphDialog(ReportGraph2D* graph) {
+  CProcessingLog log;
+  if (!kw::commands::reports::EditGraphInDialog(graph, model_.currentPage, log)) {
+    for (const CProcessingLogEntry& entry : log.entries) ShowErrorText(TrimmedBlanks(entry.text));
+    return;
+  }
+  model_.RecalcPageLayout();
+  RedrawNow();
+}
 
 // ============================== Printing ==============================
-
-CView2d::PrinterFactory CView2d::SetPrinterFactory(PrinterFactory factory) {
-  PrinterFactory previous = std::move(Factory());
-  Factory() = std::move(factory);
-  return previous;
-}
-
-namespace {
-std::string& SetupPrinter() {
-  static std::string name;
-  return name;
-}
-}  // namespace
-
-const std::string& SetupPrinterName() { return SetupPrinter(); }
-void SetSetupPrinterName(const std::string& name) { SetupPrinter() = name; }
-
-std::vector<std::string> InstalledPrinterNames() {
-  std::vector<std::string> names;
-  const QString standard = QPrinterInfo::defaultPrinterName();
-  if (!standard.isEmpty()) names.push_back(standard.toStdString());
-  for (const QString& name : QPrinterInfo::availablePrinterNames())
-    if (name != standard) names.push_back(name.toStdString());
-  return names;
-}
-
-bool RunPrintSetup(const std::vector<std::string>& printers, QWidget* parent) {
-  if (printers.empty()) {
-    kw::platform::MessageBoxRequest box;
-    box.text = "No printer is installed. Install a printer in the system's settings, then choose it here.";
-    box.caption = "Print Setup";
-    box.style = kw::platform::MB_OK | kw::platform::MB_ICONINFORMATION;
-    kw::platform::UserInterface().ShowMessageBox(box);
-    return false;
-  }
-  QDialog dialog(parent != nullptr ? parent : QApplication::activeWindow());
-  dialog.setObjectName(QString::fromStdString(kw::controls::DialogName(57606)));
-  dialog.setWindowTitle("Print Setup");
-  auto* names = new QComboBox(&dialog);
-  names->setObjectName(QString::fromStdString(kw::controls::ControlName(1136)));
-  for (const std::string& name : printers) names->addItem(QString::fromStdString(name));
-  const int current = names->findText(QString::fromStdString(SetupPrinterName()));
-  names->setCurrentIndex(current >= 0 ? current : 0);
-  auto* buttons = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel, &dialog);
-  buttons->button(QDialogButtonBox::Ok)->setObjectName(QString::fromStdString(kw::controls::ControlName(kw::controls::kIdOk)));
-  buttons->button(QDialogButtonBox::Cancel)
-      ->setObjectName(QString::fromStdString(kw::controls::ControlName(kw::controls::kIdCancel)));
-  QObject::connect(buttons, &QDialogButtonBox::accepted, &dialog, &QDialog::accept);
-  QObject::connect(buttons, &QDialogButtonBox::rejected, &dialog, &QDialog::reject);
-  auto* layout = new QFormLayout(&dialog);
-  layout->addRow("Printer:", names);
-  layout->addRow(buttons);
-  if (dialog.exec() != QDialog::Accepted) return false;
-  SetSetupPrinterName(names->currentText().toStdString());
-  return true;
-}
-
-void ApplyPrintChoice(QPrinter& printer, const ReportPrintChoice& choice) {
-  const std::string& name = choice.printerName.empty() ? SetupPrinterName() : choice.printerName;
-  if (!name.empty()) printer.setPrinterName(QString::fromStdString(name));
-  if (!choice.outputFile.empty()) {
-    printer.setOutputFormat(QPrinter::PdfFormat);
-    printer.setOutputFileName(QString::fromStdString(choice.outputFile));
-  }
-  printer.setFullPage(true);
-  printer.setPageLayout(QPageLayout(PaperSize(choice.paperKind),
-                                    choice.landscape ? QPageLayout::Landscape : QPageLayout::Portrait,
-                                    QMarginsF(0, 0, 0, 0)));
-  printer.setCopyCount(std::max(1, choice.copies));
-}
-
-bool CView2d::PrintOnto(QPrinter& printer, CInteractiveGraphView& view, int32_t firstPage, int32_t lastPage,
-                        std::string& error) {
-  QPainter painter;
-  if (!painter.begin(&printer)) {
-    error = "The printer could not be opened.";
-    return false;
-  }
-  const double dpi = printer.resolution();
-  const QPointF origin(kPrintMarginInches * dpi, kPrintMarginInches * dpi);
-  for (int32_t page = firstPage; page <= lastPage; ++page) {
-    if (page > firstPage && !printer.newPage()) {
-      error = "The printer could not start a new page.";
-      painter.end();
-      return false;
-    }
-    QtReportSurface surface(painter, kPrinterUnitsPerInch, dpi, dpi, origin);
-    view.OnPrint(surface, page, firstPage, lastPage);
-  }
-  if (!painter.end()) {
-    error = "The printer could not finish the job.";
-    return false;
-  }
-  return true;
-}
-
-bool CView2d::PrintPages(CInteractiveGraphView& view, const ReportPrintChoice& choice, std::string& error) {
-  std::unique_ptr<QPrinter> printer = Factory() ? Factory()() : std::make_unique<QPrinter>(QPrinter::HighResolution);
-  if (!printer) {
-    error = "There is no printer.";
-    return false;
-  }
-  ApplyPrintChoice(*printer, choice);
-  if (!printer->isValid()) {
-    error = "The printer is not available.";
-    return false;
-  }
-  return PrintOnto(*printer, view, choice.firstPage, choice.lastPage, error);
-}
-
-bool CView2d::Print(std::string& error) {
-  switch (PrintReportView(model_, error)) {
-    case PrintOutcome::kPrinted:
-    case PrintOutcome::kCancelled:
-    case PrintOutcome::kNothingToPrint:
-      return true;
-    case PrintOutcome::kNoPrinter:
-      error = "No printer is installed.";
-      return false;
-    case PrintOutcome::kFailed:
-      return false;
-  }
-  return false;
-}
 
 void CView2d::PrintPreview() {
   const PrintJobSettings job = model_.OnPreparePrinting();
@@ -720,7 +612,7 @@ void CView2d::PrintPreview() {
   choice.lastPage = job.lastPage;
   choice.landscape = job.landscape;
   choice.paperKind = job.paperKind;
-  std::unique_ptr<QPrinter> printer = Factory() ? Factory()() : std::make_unique<QPrinter>(QPrinter::HighResolution);
+  std::unique_ptr<QPrinter> printer = MakePrinter();
   ApplyPrintChoice(*printer, choice);
   QPrintPreviewDialog preview(printer.get(), this);
   connect(&preview, &QPrintPreviewDialog::paintRequested, this, [this, &choice](QPrinter* target) {
@@ -731,34 +623,14 @@ void CView2d::PrintPreview() {
   preview.exec();
 }
 
-// ============================== The printer dialog ==============================
-
-bool EditReportPrintChoice(ReportPrintChoice& choice, QWidget* parent) {
-  QPrinter printer(QPrinter::HighResolution);
-  ApplyPrintChoice(printer, choice);
-  QPrintDialog dialog(&printer, parent != nullptr ? parent : QApplication::activeWindow());
-  dialog.setMinMax(1, std::max(1, choice.lastPage));
-  dialog.setFromTo(choice.firstPage, choice.lastPage);
-  dialog.setOption(QAbstractPrintDialog::PrintPageRange, true);
-  if (dialog.exec() != QDialog::Accepted) return false;
-  choice.printerName = printer.printerName().toStdString();
-  choice.outputFile = printer.outputFileName().toStdString();
-  choice.copies = printer.copyCount();
-  if (printer.printRange() == QPrinter::PageRange && printer.fromPage() > 0) {
-    choice.firstPage = printer.fromPage();
-    choice.lastPage = printer.toPage();
-  }
-  choice.landscape = printer.pageLayout().orientation() == QPageLayout::Landscape;
-  choice.paperKind = PaperKindOf(printer.pageLayout().pageSize());
-  return true;
-}
-
 void InstallReportServices() {
   if (g_servicesInstalled) return;
   g_servicesInstalled = true;
   kw::platform::InstallQtImageDecoder();
   static QtReportImageExporter exporter;
   SetReportImageExporter(&exporter);
+  InstallReportPrinting(PrintingMode::kInteractive);
+  SetMeasuringSurfaceFactory(MakePrinterMeasuringSurface);
   kw::pipeline::SetCommandDialog<ReportPrintChoice>(
       [](ReportPrintChoice& choice) { return EditReportPrintChoice(choice, QApplication::activeWindow()); });
 }
@@ -768,6 +640,8 @@ void RemoveReportServices() {
   g_servicesInstalled = false;
   kw::platform::SetImageDecoder(nullptr);
   SetReportImageExporter(nullptr);
+  RemoveReportPrinting();
+  SetMeasuringSurfaceFactory(nullptr);
   kw::pipeline::SetCommandDialog<ReportPrintChoice>(nullptr);
 }
 

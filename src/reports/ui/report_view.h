@@ -1,7 +1,7 @@
 // The 2D graph and report view (CView2d): a scroll area that shows the report page model's current
 // page through a page image at 1000 units per inch, lays the signal-graph panes out over its whole
 // client area in the event-processing mode, lets the calibration tester's range be dragged, edits
-// item layouts, and prints the report (it is the installed report printer while it lives).
+// item layouts, and previews the report's printing.
 #pragma once
 
 #include <QAbstractScrollArea>
@@ -17,14 +17,13 @@
 #include "reports/graphs/view_interaction.h"
 #include "reports/log_scroll.h"
 #include "reports/page_view.h"
-#include "reports/report_printing.h"
 
 class QMenu;
-class QPrinter;
+class ReportGraph2D;
 
 namespace kw::reports::ui {
 
-class CView2d : public QAbstractScrollArea, public IReportViewWindow, public IReportPrinter {
+class CView2d : public QAbstractScrollArea, public IReportViewWindow {
   Q_OBJECT
  public:
   explicit CView2d(QWidget* parent = nullptr);
@@ -41,13 +40,8 @@ class CView2d : public QAbstractScrollArea, public IReportViewWindow, public IRe
   void RecomputeLayout();
   void LayoutPage(int32_t page);
   void OnModeSwitched(int32_t mode);
-  // Prints the report (the printer dialog when the view asks for it); false with the reason.
-  bool Print(std::string& error);
+  // The print preview of the pages the view shows.
   void PrintPreview();
-
-  // Where print jobs go: a printer made by the factory, or the system's default printer.
-  using PrinterFactory = std::function<std::unique_ptr<QPrinter>()>;
-  static PrinterFactory SetPrinterFactory(PrinterFactory factory);
 
   // Items may be selected and moved with the mouse.
   bool layoutEditing = false;
@@ -76,14 +70,13 @@ class CView2d : public QAbstractScrollArea, public IReportViewWindow, public IRe
   void Invalidate() override;
   void RedrawNow() override;
 
-  // --- IReportPrinter ---
-  bool PrintPages(CInteractiveGraphView& view, const ReportPrintChoice& choice, std::string& error) override;
-  // Draws the pages of the choice onto a printer that is set up already.
-  static bool PrintOnto(QPrinter& printer, CInteractiveGraphView& view, int32_t firstPage, int32_t lastPage,
-                        std::string& error);
-
   // The page point under a viewport position.
   PagePoint LogicalPoint(const QPoint& position) const;
+  // The report line graph of the current page under a viewport position; null when none.
+  ReportGraph2D* ReportGraphAt(const QPoint& position) const;
+  // The Add / Modify Graph dialog on the graph (null: a new graph on the current page); the page
+  // is laid out again when the report changed, and a refusal is shown.
+  void OpenGraphDialog(ReportGraph2D* graph);
   // The open "Graph Format" dialog (null when none is open).
   class CInteractiveGraphFormatDialog* FormatDialog() const;
   // How the "Report Options" sheet runs (modally by default); tests drive it.
@@ -115,27 +108,15 @@ class CView2d : public QAbstractScrollArea, public IReportViewWindow, public IRe
   LogScrollSizes scroll_{};
   CInteractiveGraphViewItem* dragItem_ = nullptr;
   int32_t dragHit_ = -1;
-  IReportPrinter* previousPrinter_ = nullptr;
   graphs::ReportViewInteraction interaction_{model_};
   GraphDropTarget dropTarget_;
   QPointer<class CInteractiveGraphFormatDialog> formatDialog_;
+  QPoint menuPoint_;  // where the right-button menu was asked for
 };
 
-// Sets a printer up for a choice: paper, orientation, full page, copies, printer or output file.
-void ApplyPrintChoice(QPrinter& printer, const ReportPrintChoice& choice);
-// The platform's printer dialog over a choice; true when the user printed.
-bool EditReportPrintChoice(ReportPrintChoice& choice, QWidget* parent);
-// File > Print Setup: the printer that prints and previews start on when their choice names none
-// (empty: the system's default printer).
-const std::string& SetupPrinterName();
-void SetSetupPrinterName(const std::string& name);
-// The printers the platform knows, the default first.
-std::vector<std::string> InstalledPrinterNames();
-// The printer set-up dialog over the printers (the set-up printer chosen); true when the user chose
-// one with OK. Without printers it says so and returns false.
-bool RunPrintSetup(const std::vector<std::string>& printers, QWidget* parent);
-// Installs what the report engine needs of the platform: the printer dialog and the decoder of
-// picture files. Idempotent; RemoveReportServices takes them out.
+// Installs what the report engine needs of the platform: the print layer (interactive), the
+// printer dialog, the page exporter, the text measuring of SVG pages and the decoder of picture
+// files. Idempotent; RemoveReportServices takes them out.
 void InstallReportServices();
 void RemoveReportServices();
 

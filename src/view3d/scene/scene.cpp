@@ -90,6 +90,7 @@ void Scene::SetSceneMode(int32_t mode) {
   ClearSelections();
   if (hooks.showSliderPane) hooks.showSliderPane(mode == kSceneAnimation || mode == kSceneAxes || mode == kSceneSimulation);
   camera.RestoreSlot(mode);
+  if (hooks.sceneModeSet) hooks.sceneModeSet(mode);
 }
 
 void Scene::ClearSelections() {
@@ -186,7 +187,8 @@ void Scene::Render(IDrawSink& sink, RenderMode mode, int32_t width, int32_t heig
   if (mode == RenderMode::Normal) DrawBanner(sink, width, height);
   sink.LoadMatrix(modelview.data());
 
-  const bool ready = workspace_.SceneReady() && !workspace_.Rebuilding();
+  // The live scene draws the stream whatever the workspace holds.
+  const bool ready = !workspace_.Rebuilding() && (sceneMode_ == kSceneRealTime || workspace_.SceneReady());
   if (!ready) {
     DrawEmptyWorkspace(sink);
   } else {
@@ -255,6 +257,10 @@ void Scene::DrawWorkspaceContent(IDrawSink& sink, RenderMode mode, IDrawableLink
       }
     }
     DrawModelFloor(sink, mode, nullptr);
+    return;
+  }
+  if (sceneMode_ == kSceneRealTime && RealTimePanelsShown()) {
+    DrawRealTimeScene(sink, mode, model);
     return;
   }
   if (model != nullptr) {

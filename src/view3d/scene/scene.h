@@ -42,6 +42,8 @@ struct SynchronizedFile {
 // What the scene asks of the main frame around a frame (the slider pane under the view).
 struct SceneFrameHooks {
   std::function<void(bool shown)> showSliderPane;
+  // Called with every scene mode set (the view follows the live stream only in mode 6).
+  std::function<void(int32_t mode)> sceneModeSet;
 };
 
 class Scene : public IView3dState {
@@ -122,10 +124,12 @@ class Scene : public IView3dState {
   // Whether a live frame of that time is drawn: not when it comes at most 0.04 s after the last
   // one drawn (a time below it, a restarted stream, is drawn); a drawn time is kept.
   bool TakeRealTimeFrame(double frameTime);
-  // The live scene: "Select Streaming Plugin" without a live source, else the live targets,
-  // platforms and forces, segments and landmarks, the time and rate, and the real-time forms'
-  // overlays.
+  // The live scene: "Select Streaming Plugin" without a live source, the full-screen display's
+  // graph panels alone, else the live targets, platforms and forces, segments and landmarks, the
+  // time and rate, and the real-time forms' overlays.
   void DrawRealTimeScene(IDrawSink& sink, RenderMode mode, IDrawableLinkModel* model);
+  // A live source streams and the graphs take the whole view.
+  bool RealTimePanelsShown() const;
   void DrawLiveSegments(IDrawSink& sink, IDrawableLinkModel& model);
 
  private:

@@ -1,5 +1,5 @@
 // The 3D view in real-time mode: the live frame of the real-time engine drawn after the picture
-// was cleared.
+// was cleared, or, in the full-screen display, the biofeedback graphs alone.
 #include <cmath>
 
 #include "core/strings.h"
@@ -30,6 +30,11 @@ bool Drawable(const std::array<float, 3>& v) {
 
 }  // namespace
 
+bool Scene::RealTimePanelsShown() const {
+  const IRealTimeSignals* live = kw::workspace::RealTimeSignals();
+  return live != nullptr && live->HasLiveSource() && live->TwoDimensionalLayout();
+}
+
 bool Scene::TakeRealTimeFrame(double frameTime) {
   if (frameTime >= lastRealTimeDrawn_ && frameTime - lastRealTimeDrawn_ <= kRealTimeDrawInterval) return false;
   lastRealTimeDrawn_ = frameTime;
@@ -45,6 +50,14 @@ void Scene::DrawRealTimeScene(IDrawSink& sink, RenderMode mode, IDrawableLinkMod
     sink.SetColor(0, 1, 1);
     sink.Translate(-1.1f, 0, 0);
     sink.DrawString("Select Streaming Plugin", 0.0015f, false, false);
+    return;
+  }
+  // The full-screen display: the graphs alone, as panels of the whole view.
+  if (live->TwoDimensionalLayout()) {
+    if (mode != RenderMode::Normal) return;
+    LoadIdentityProjection(sink);
+    const double time = live->FrameTime();
+    live->DrawBiofeedbackPanels(sink, static_cast<float>(time < 0.0 ? 0.0 : time));
     return;
   }
   // The targets (landmarks of the model are drawn as landmarks).

@@ -9,6 +9,8 @@ namespace kw::view3d {
 
 inline constexpr int32_t kFastTickMs = 1;
 inline constexpr int32_t kIdleTickMs = 500;
+// The period while live frames arrive by themselves (about a display's refresh).
+inline constexpr int32_t kDisplayTickMs = 16;
 
 // Scene modes of the 3D view.
 enum SceneMode : int32_t {

@@ -221,6 +221,7 @@ void CKestrovaDoc::OnFileOpen(bool readOnly) {
   CompleteOpenFiles();
   // Files added to files that stayed open make the workspace differ from any file on disk.
   SetModifiedFlag(wasEmpty || !cleared);
+  UpdateModelessDialogs();
 }
 
 void CKestrovaDoc::OnViewWorkspaceHistory() { Dialogs().ViewWorkspaceHistory(WorkspaceHistory()); }

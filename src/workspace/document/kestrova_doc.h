@@ -102,6 +102,8 @@ class CKestrovaDoc : public CBrevantDoc {
 
   // --- Refresh of the modeless windows ---
   void UpdateModelessDialogs();
+  // Step 8 of the refresh alone: the "Report Viewer" tab follows the report items.
+  void UpdateReportViewerTab();
 
   // --- File commands ---
   // False when the user cancelled the save question (nothing changed).
@@ -219,7 +221,6 @@ class CKestrovaDoc : public CBrevantDoc {
   void AfterSerialize(bool loading);
   void ShowFullWidth3dView();
   void ApplyEventProcessingSplit();
-  void UpdateReportViewerTab();
   // Makes a file carrying the tag active while none is: the only one, or with firstOfMany the
   // first one in workspace order.
   void ChooseTaggedActiveFile(const std::string& tag, bool firstOfMany = false);

@@ -129,13 +129,11 @@ class IModeFrame {
   virtual bool IsActiveFilesWindowVisible() const { return false; }
   virtual void ShowActiveFileNames(const std::vector<std::string>& /*names*/) {}
   virtual void RefreshPostProcessingPages() {}
-  // The mode tab bar: the tab index per mode id (-1 without a tab), and its two changes.
-  virtual std::vector<int32_t>& ModeTabs() {
-    static std::vector<int32_t> none;
-    return none;
-  }
-  virtual void InsertTab(int32_t /*position*/, const std::string& /*text*/, int32_t /*icon*/) {}
-  virtual void DeleteTab(int32_t /*position*/) {}
+  // The mode tab bar: the tab index of a mode (-1 without a tab); a mode's tab appended after the
+  // last tab, or removed (the tabs after it move up one place).
+  virtual int32_t ModeTab(int32_t /*mode*/) const { return -1; }
+  virtual void AppendModeTab(int32_t /*mode*/, const std::string& /*text*/, int32_t /*icon*/) {}
+  virtual void RemoveModeTab(int32_t /*mode*/) {}
 
   // --- The document's window, view and workspace commands ---
   // The Edit Events window: 0 and 1 hide it; 3 shows it when an open file has event labels and

@@ -247,6 +247,16 @@ IModelWindows* SetModelWindows(IModelWindows* windows) {
 }
 }  // namespace kw::document
 
+ChainedModelWindows::ChainedModelWindows()
+    : installed_(kw::document::SetModelWindows(this)), previous_(installed_) {
+  static IModelWindows none;
+  if (previous_ == nullptr) previous_ = &none;
+}
+
+ChainedModelWindows::~ChainedModelWindows() {
+  if (g_modelWindows == this) kw::document::SetModelWindows(installed_);
+}
+
 IWorkspaceLinkModel* CurrentLinkModel() {
   return g_pWorkspaceModelList != nullptr ? g_pWorkspaceModelList->currentModel : nullptr;
 }

@@ -53,6 +53,42 @@ class IModelWindows {
   virtual void CaptureStaticTrial(const std::string& /*name*/) {}
 };
 
+// Model windows put in front of those installed before them: they answer for their own windows
+// and hand every other question on. The constructor installs them; the destructor gives the
+// windows before them back while they are still in front.
+class ChainedModelWindows : public IModelWindows {
+ public:
+  ChainedModelWindows();
+  ~ChainedModelWindows() override;
+  ChainedModelWindows(const ChainedModelWindows&) = delete;
+  ChainedModelWindows& operator=(const ChainedModelWindows&) = delete;
+
+  bool Exists(ModelWindow window) const override { return previous_->Exists(window); }
+  bool IsVisible(ModelWindow window) const override { return previous_->IsVisible(window); }
+  void Show(ModelWindow window, bool show) override { previous_->Show(window, show); }
+  bool TargetTreeRebuildPending() const override { return previous_->TargetTreeRebuildPending(); }
+  void SetTargetTreeRebuildPending(bool pending) override { previous_->SetTargetTreeRebuildPending(pending); }
+  void SyncTargetTree() override { previous_->SyncTargetTree(); }
+  void RefillMuscleEditor(IWorkspaceLinkModel* model) override { previous_->RefillMuscleEditor(model); }
+  void ShowStaticModelMethodPage() override { previous_->ShowStaticModelMethodPage(); }
+  void RefreshRealTimePage(ModelWindow page) override { previous_->RefreshRealTimePage(page); }
+  void RefreshDigitizeTrialFrames() override { previous_->RefreshDigitizeTrialFrames(); }
+  int32_t FunctionalJointListSelection() const override { return previous_->FunctionalJointListSelection(); }
+  void SelectFunctionalJoint(int32_t index) override { previous_->SelectFunctionalJoint(index); }
+  void RefillFunctionalJointLists() override { previous_->RefillFunctionalJointLists(); }
+  void EmptyFunctionalJointLists() override { previous_->EmptyFunctionalJointLists(); }
+  void SetModelBarSelection(const std::string& name) override { previous_->SetModelBarSelection(name); }
+  bool HasLiveStream() const override { return previous_->HasLiveStream(); }
+  void CaptureStaticTrial(const std::string& name) override { previous_->CaptureStaticTrial(name); }
+
+ protected:
+  IModelWindows& Previous() const { return *previous_; }
+
+ private:
+  IModelWindows* installed_ = nullptr;  // what was installed before (null: none)
+  IModelWindows* previous_ = nullptr;   // never null
+};
+
 namespace kw::document {
 // The installed windows (never null: windows that do not exist until their owner installs some).
 IModelWindows& ModelWindows();

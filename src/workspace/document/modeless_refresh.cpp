@@ -1,6 +1,4 @@
 // The refresh of the modeless windows after the workspace changed.
-#include <algorithm>
-
 #include "data/data_table.h"
 #include "data/motionfile/motion_file.h"
 #include "force/laboratory_axes.h"
@@ -26,20 +24,12 @@ bool WorkspaceHoldsReportItems(const CObjList& list) {
 
 void CKestrovaDoc::UpdateReportViewerTab() {
   IModeFrame& frame = Frame();
-  std::vector<int32_t>& tabs = frame.ModeTabs();
-  if (tabs.size() < 4) tabs.resize(4, -1);
   const bool items = WorkspaceHoldsReportItems(m_ObjList);
-  if (items && tabs[kModeReport] < 0) {
-    const auto withTab = static_cast<int32_t>(std::count_if(tabs.begin(), tabs.end(), [](int32_t t) { return t >= 0; }));
-    frame.InsertTab(withTab, "Report Viewer", kReportViewerIcon);
-    tabs[kModeReport] = withTab;
-  } else if (!items && tabs[kModeReport] >= 0) {
-    const int32_t removed = tabs[kModeReport];
-    for (int32_t& tab : tabs) {
-      if (tab > removed) --tab;
-    }
-    frame.DeleteTab(removed);
-    tabs[kModeReport] = -1;
+  const bool tab = frame.ModeTab(kModeReport) >= 0;
+  if (items && !tab) {
+    frame.AppendModeTab(kModeReport, "Report Viewer", kReportViewerIcon);
+  } else if (!items && tab) {
+    frame.RemoveModeTab(kModeReport);
   }
 }
 

@@ -80,9 +80,9 @@ TEST_F(VendorAnalogImport, AnbRecordsAreReadByTheirTypes) {
   WriteText(Beside(*trial, ".anb"), AnbFile(200, {"EMG", "emg"}, {10000, 2500}, samples));
   Run("Import_Analog_ANB_Signals\n;\n");
   ASSERT_EQ(ErrorCount(), 0);
-  // The second name, equal to the first in another case, is numbered; the C3D label takes the
-  // C3D form of it.
-  EXPECT_EQ(AnalogLabels(*trial), (std::vector<std::string>{"EMG", "emg_2"}));
+  // The second name, equal to the first in another case, is numbered; the channel's label is the
+  // name of its signal, so that every lookup of the channel (an export's) finds its samples.
+  EXPECT_EQ(AnalogLabels(*trial), (std::vector<std::string>{"EMG", "emg (2)"}));
   EXPECT_EQ(trial->m_AnalogSamplesPerFrame, 2);
   const CRow* second = Analog(*trial, "emg (2)");
   ASSERT_NE(second, nullptr);

@@ -157,6 +157,25 @@ TEST_F(AnimationExportTest, VideoRangeBetweenEventsAndRefusals) {
   EXPECT_EQ(view.recordings[0].endFrame, 121);
   EXPECT_EQ(view.recordings[0].divisor, 2);
   EXPECT_EQ(view.frameBox, 50);
+  // Plain numbers log their value once, before the files; an expression logs its result per file.
+  const auto results = [this] {
+    std::vector<std::string> lines;
+    for (const std::string& line : PipelineTest::Lines(LOG_INFORMATION))
+      if (line.find("Expression") != std::string::npos) lines.push_back(line);
+    return lines;
+  };
+  EXPECT_EQ(results(), (std::vector<std::string>{"\tOUTPUT_FRAME_RATE_DIVISOR \tExpression Result :\t2",
+                                                 "\tOUTPUT_WIDTH \tExpression Result :\t320",
+                                                 "\tOUTPUT_HEIGHT \tExpression Result :\t240"}));
+  log.entries.clear();
+  Run("Export_3D_Animation_To_Video\n/FILE_NAME=walk\n/VIDEO_FILE_NAME=/tmp/w.avi\n/EVENT_SEQUENCE=ON+OFF\n"
+      "/OUTPUT_WIDTH=2*160\n;\n");
+  EXPECT_EQ(results(), (std::vector<std::string>{"\tOUTPUT_FRAME_RATE_DIVISOR \tExpression Result :\t1",
+                                                 "\tOUTPUT_HEIGHT \tExpression Result :\t240",
+                                                 "\tOutput Width \tExpression :\t2*160",
+                                                 "\tOutput Width \tExpression Result :\t320"}));
+  ASSERT_EQ(view.recordings.size(), 2u);
+  view.recordings.pop_back();
 
   const struct {
     const char* parameters;

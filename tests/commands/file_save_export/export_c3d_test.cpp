@@ -2,8 +2,12 @@
 // in-place export, the refusals and a write that fails.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
+#include <cstring>
 #include <filesystem>
+#include <map>
+#include <sstream>
 #include <memory>
 #include <string>
 #include <vector>
@@ -11,6 +15,8 @@
 #include "commands/file_save_export/export_c3d_command.h"
 #include "commands/file_save_export/export_fixture.h"
 #include "core/safe_write.h"
+#include "core/strings.h"
+#include "support/command_output.h"
 
 namespace {
 
@@ -56,51 +62,154 @@ TEST(C3DExportPath, NamesFoldersAndSuffixes) {
   EXPECT_EQ(kw::exporters::C3DEventLine("LHS", 1.5f, 100.0f), "LHS\t151\t1.500000");
 }
 
-// The three processor formats of three source formats read back to the same points, analog
-// channels, rates and events.
-TEST_F(ExportC3DTest, EveryProcessorFormatReadsBackToTheSameData) {
-  for (const char* name : {"Eb015pi.c3d", "Eb015vr.c3d", "Eb015sr.c3d"}) {
-    SCOPED_TRACE(name);
+// What the independent decoder reads of a file's data: per frame, point label and channel label
+// (each a name the slot's signal has: our reader's name of the slot, since a file may repeat a
+// label), the decoded values as it prints them.
+struct Decoded {
+  std::map<std::string, std::vector<std::string>> points;  // "frame name" -> x, y, z, residual
+  std::map<std::string, std::string> samples;              // "frame sample name" -> raw value
+};
+Decoded DecodedData(const std::string& path, const C3DFile& names) {
+  Decoded out;
+  std::istringstream decoded(CommandOutput(std::string("python3 ") + KESTROVA_C3D_DECODER + " '" + path + "'"));
+  const auto label = [](const std::vector<std::string>& list, size_t i) {
+    return i < list.size() ? list[i].substr(0, list[i].find_last_not_of(' ') + 1) : std::string("?");
+  };
+  for (std::string line; std::getline(decoded, line);) {
+    std::vector<std::string> cells;
+    std::istringstream in(line);
+    for (std::string cell; std::getline(in, cell, '\t');) cells.push_back(cell);
+    if (cells.size() == 7 && cells[0] == "p")
+      out.points[cells[1] + " " + label(names.m_PointLabels, std::stoul(cells[2]) + 1)] = {cells[3], cells[4], cells[5],
+                                                                                          cells[6]};
+    if (cells.size() == 5 && cells[0] == "a")
+      out.samples[cells[1] + " " + cells[2] + " " + label(names.m_AnalogLabels, std::stoul(cells[3]))] = cells[4];
+  }
+  return out;
+}
+
+// Every public sample trial through each processor format: our reader reads back every sample with
+// the bits it read from the source. The independent decoder finds in the copies of two float trials
+// into the other byte orders the source's very values (a point valid in the source exactly, an
+// invalid one invalid; every analog word).
+TEST_F(ExportC3DTest, EverySampleTrialKeepsEveryValueThroughEachProcessorFormat) {
+  const fs::path root = fs::path(KESTROVA_TESTDATA) / "c3d";
+  if (!fs::exists(root)) GTEST_SKIP() << "no sample trials under " << root;
+  std::vector<std::string> trials;
+  for (const auto& entry : fs::recursive_directory_iterator(root))
+    if (entry.is_regular_file() && (entry.path().extension() == ".c3d" || entry.path().extension() == ".C3D"))
+      trials.push_back(entry.path().string());
+  std::sort(trials.begin(), trials.end());
+  // The decoder reads the float trials of two byte orders (the walk, little-endian IEEE, and a VAX
+  // trial) and their copies in the two other orders.
+  const auto decodedToo = [](const std::string& trial) {
+    return trial.find("Eb015vr") != std::string::npos || trial.find("Walking_Hybrid_2") != std::string::npos;
+  };
+  int exported = 0, decoded = 0;
+  for (const std::string& trial : trials) {
+    SCOPED_TRACE(trial);
     workspace.ResetWorkspace();
     g_pDataTable = new CDataTable;
-    C3DFile* source = OpenTrial(std::string("c3d.org/sample01/") + name);
-    if (source == nullptr) GTEST_SKIP() << "no sample file " << Sample(std::string("c3d.org/sample01/") + name);
-    Run("Event_Explicit\n/EVENT_NAME=RHS\n/FRAME=20\n;\n");
-    Run("Event_Explicit\n/EVENT_NAME=RHS\n/FRAME=120\n;\n");
-    Run("Event_Explicit\n/EVENT_NAME=LTO\n/FRAME=70\n;\n");
-    const std::string path = source->GetFileName();
+    auto* source = new C3DFile(trial, g_pDataTable);
+    if (source->m_OpenStatus != 0) {
+      delete source;
+      continue;  // a file our reader refuses (an empty one) has nothing to export
+    }
+    workspace.files->AddFileToWorkspace(source);
+    workspace.files->SetSelection("ALL_FILES", false);
+    const Decoded original = decodedToo(trial) ? DecodedData(trial, *source) : Decoded();
     for (const int endian : {1, 2, 3}) {
       SCOPED_TRACE(endian);
-      const std::string suffix = "_e" + std::to_string(endian);
-      Run("Export_C3DFile\n/OLD_FILE_NAME=" + path + "\n/DESTINATION_FOLDER=" + scratch.path() + "\n/SUFFIX=" + suffix +
-          "\n/EXPORT_ENDIAN=" + std::to_string(endian) + "\n;\n");
-      ASSERT_EQ(ErrorCount(), 0);
-      const std::string written = scratch.File(fs::path(name).stem().string() + suffix + ".c3d");
-      EXPECT_TRUE(Logged("\tExported File :\t" + written));
+      const std::string written = scratch.File("copy_" + std::to_string(endian) + ".c3d");
+      Run("Export_C3DFile\n/OLD_FILE_NAME=" + trial + "\n/NEW_FILE_NAME=" + written + "\n/EXPORT_ENDIAN=" +
+          std::to_string(endian) + "\n/EXPORT_EMPTY_TARGETS=TRUE\n;\n");
+      ASSERT_TRUE(fs::exists(written)) << ErrorCount();
       CDataTable table;
       C3DFile copy(written, &table);
       ASSERT_EQ(copy.m_OpenStatus, 0) << copy.GetReadError();
       EXPECT_EQ(copy.GetInputProcessor(), endian);
       EXPECT_EQ(copy.m_FrameCount, source->m_FrameCount);
-      EXPECT_FLOAT_EQ(copy.m_PointRate, source->m_PointRate);
-      EXPECT_FLOAT_EQ(copy.GetAnalogRate(), source->GetAnalogRate());
-      for (const SignalType type : {SignalTypes::TARGET, SignalTypes::ANALOG, SignalTypes::EVENT_LABEL}) {
-        const std::vector<const CRow*> before = Rows(*g_pDataTable, path, type);
+      for (const SignalType type : {SignalTypes::TARGET, SignalTypes::ANALOG}) {
+        const std::vector<const CRow*> before = Rows(*g_pDataTable, trial, type);
         const std::vector<const CRow*> after = Rows(table, written, type);
         ASSERT_EQ(after.size(), before.size()) << SignalTypeName(type);
-        ASSERT_FALSE(before.empty()) << SignalTypeName(type);
         for (size_t i = 0; i < before.size(); ++i) {
           ASSERT_EQ(after[i]->signalName, before[i]->signalName);
           ASSERT_EQ(after[i]->samples.size(), before[i]->samples.size()) << before[i]->signalName;
-          const int32_t stride = std::max(before[i]->componentsStored, 1);
-          for (size_t s = 0; s < before[i]->samples.size(); ++s) {
-            if (type == SignalTypes::TARGET && static_cast<int32_t>(s) % stride >= 3) continue;
-            ASSERT_NEAR(after[i]->samples[s], before[i]->samples[s], 1e-4f * std::fabs(before[i]->samples[s]) + 1e-6f)
-                << before[i]->signalName << " " << s;
-          }
+          ASSERT_EQ(std::memcmp(after[i]->samples.data(), before[i]->samples.data(),
+                                before[i]->samples.size() * sizeof(float)),
+                    0)
+              << before[i]->signalName << " holds other bits";
         }
       }
+      ++exported;
+      if (!decodedToo(trial) || endian == source->GetInputProcessor()) continue;
+      const Decoded again = DecodedData(written, copy);
+      ASSERT_EQ(again.points.size(), original.points.size());
+      ASSERT_EQ(again.samples, original.samples);
+      int differing = 0;
+      for (const auto& [key, was] : original.points) {
+        const auto is = again.points.find(key);
+        const bool valid = std::stod(was[3]) >= 0.0;
+        if (is == again.points.end() || (valid ? is->second != was : std::stod(is->second[3]) >= 0.0)) {
+          if (differing++ < 3)
+            ADD_FAILURE() << key << " was " << was[0] << " " << was[1] << " " << was[2] << " " << was[3];
+        }
+      }
+      EXPECT_EQ(differing, 0);
+      ++decoded;
     }
+  }
+  EXPECT_GE(exported, 3 * 20);
+  EXPECT_EQ(decoded, 2 * 2);
+}
+
+std::string WithoutTrailingBlanks(std::string text) {
+  TrimRightWhitespace(text);
+  return text;
+}
+
+// Channels an import adds under labels the reader would spell otherwise ("(", ")", a trailing
+// blank, two names that differ in case only) keep every sample through an export, and come back
+// each under a distinct name that finds its own samples.
+TEST_F(ExportC3DTest, ChannelsOfAnyLabelKeepTheirSamplesAndADistinctName) {
+  C3DFile* trial = OpenTrial("c3d.org/sample01/Eb015pr.c3d");
+  if (trial == nullptr) GTEST_SKIP() << "no sample file " << Sample("c3d.org/sample01/Eb015pr.c3d");
+  const int before = trial->m_AnalogUsed;
+  const std::vector<std::string> labels = {"EMG (2)", "Fz(N)", "Left Foot ", "EMG1", "emg1"};
+  std::vector<std::vector<float>> samples;
+  for (size_t i = 0; i < labels.size(); ++i) {
+    const int channel = trial->AddAnalogChannel(labels[i], "", "V", 1.0f);
+    ASSERT_EQ(channel, before + static_cast<int>(i) + 1);
+    CRow* row = g_pDataTable->FindSignal(trial->GetFileName(), WithoutTrailingBlanks(trial->GetAnalogLabel(channel - 1)),
+                                         SignalTypes::ANALOG, false, "");
+    ASSERT_NE(row, nullptr) << labels[i];
+    for (size_t j = 0; j < row->samples.size(); ++j) row->samples[j] = static_cast<float>(100 * (i + 1) + j % 50);
+    samples.push_back(row->samples);
+  }
+  const std::string written = scratch.File("labels.c3d");
+  Run("Export_C3DFile\n/OLD_FILE_NAME=" + trial->GetFileName() + "\n/NEW_FILE_NAME=" + written + "\n;\n");
+  ASSERT_EQ(ErrorCount(), 0);
+  // The log: the file, the path it goes to, the options, and the path again once written.
+  std::vector<std::string> lines;
+  for (const auto& entry : log.entries)
+    if (entry.text.rfind("\tFile:", 0) == 0 || entry.text.rfind("\tExported File", 0) == 0 ||
+        entry.text.rfind("\tEndian", 0) == 0)
+      lines.push_back(entry.text);
+  EXPECT_EQ(lines, (std::vector<std::string>{"\tFile:      \t" + trial->GetFileName(), "\tExported File :\t" + written,
+                                             "\tEndian :\t\t1", "\tExported File :\t" + written}));
+  CDataTable table;
+  C3DFile copy(written, &table);
+  ASSERT_EQ(copy.m_OpenStatus, 0) << copy.GetReadError();
+  ASSERT_EQ(copy.m_AnalogUsed, before + static_cast<int>(labels.size()));
+  std::vector<std::string> names;
+  for (size_t i = 0; i < labels.size(); ++i) {
+    const std::string name = WithoutTrailingBlanks(copy.GetAnalogLabel(before + static_cast<int>(i)));
+    for (const std::string& other : names) EXPECT_NE(CompareNoCase(name, other), 0) << name << " twice";
+    names.push_back(name);
+    const CRow* row = table.FindSignal(written, name, SignalTypes::ANALOG, false, "");
+    ASSERT_NE(row, nullptr) << name;
+    EXPECT_EQ(row->samples, samples[i]) << labels[i] << " read back as " << name;
   }
 }
 

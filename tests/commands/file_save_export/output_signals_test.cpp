@@ -12,6 +12,7 @@
 #include "core/number_text.h"
 #include "core/safe_write.h"
 #include "core/settings.h"
+#include "importers/dispatcher.h"
 #include "pipeline/scripted_interaction.h"
 
 namespace {
@@ -270,6 +271,38 @@ TEST_F(OutputSignalsTest, WalkingTrialMarkersAndNormalisedCycles) {
     EXPECT_NEAR(std::stod(fields[1]), (a + b) / 2, 1e-3);
     EXPECT_NEAR(std::stod(fields[2]), std::fabs(a - b) / std::sqrt(2.0), 1e-3);
   }
+}
+
+// The export read back by the signal-text reader: without a time column it is refused, saying
+// which export opens again; with FRAME_NUMBERS::TIME it opens with the markers' values.
+TEST_F(OutputSignalsTest, TheExportWithItsTimeOpensAgain) {
+  C3DFile* trial = OpenTrial("c3d.org/sample01/Eb015pr.c3d");
+  if (trial == nullptr) GTEST_SKIP() << "no sample file " << Sample("c3d.org/sample01/Eb015pr.c3d");
+  const CRow* marker = FileRows(g_pDataTable, trial->GetFileName(), SignalTypes::TARGET).front();
+  const auto open = [](const std::string& path, std::string& error) {
+    std::vector<std::string> warnings;
+    CDataTable* table = new CDataTable;
+    std::unique_ptr<C3DFile> file = kw::importers::ImportTextMotionFile(path, table, path, error, warnings);
+    if (file == nullptr) delete table;
+    return std::make_pair(std::move(file), table);
+  };
+  Export("/SIGNAL_TYPES=TARGET\n/SIGNAL_NAMES=" + marker->signalName + "\n");
+  std::string error;
+  auto refused = open(scratch.File("out.txt"), error);
+  EXPECT_EQ(refused.first, nullptr);
+  EXPECT_NE(error.find("exports the FRAME_NUMBERS signal TIME"), std::string::npos) << error;
+
+  Export("/SIGNAL_TYPES=FRAME_NUMBERS+TARGET\n/SIGNAL_NAMES=TIME+" + marker->signalName + "\n");
+  auto [file, table] = open(scratch.File("out.txt"), error);
+  ASSERT_NE(file, nullptr) << error;
+  EXPECT_FLOAT_EQ(file->GetPointRate(), trial->GetPointRate());
+  const CRow* back = table->FindSignal(file->GetFileName(), marker->signalName, SignalTypes::TARGET, false, "");
+  ASSERT_NE(back, nullptr);
+  ASSERT_EQ(back->GetFrameCount(), marker->GetFrameCount());
+  for (int32_t f = 1; f <= marker->GetFrameCount(); ++f)
+    if (marker->GetValue(f, 0) != -999999.0f) ASSERT_NEAR(back->GetValue(f, 0), marker->GetValue(f, 0), 1e-6) << f;
+  file.reset();
+  delete table;
 }
 
 }  // namespace

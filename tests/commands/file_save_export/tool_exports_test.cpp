@@ -3,9 +3,12 @@
 // table, and the commands' refusals.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdlib>
 #include <filesystem>
+#include <map>
+#include <sstream>
 
 #include "core/safe_write.h"
 #include "core/scratch_folder.h"
@@ -109,6 +112,101 @@ TEST(ToolExportFiles, GoldenBytesOfAcclaimSkeletonAndMotion) {
   EXPECT_EQ(asf.find("left_hip"), std::string::npos) << "no left chain, no left bones";
   ExpectGolden("lift.asf", asf);
   ExpectGolden("lift.amc", amc);
+}
+
+// A standard Acclaim reader: each dof of a bone a rotation about the bone's fixed axis (ASF "axis 0 0 0
+// xyz"), applied in the order the ASF lists them; here "rx ry rz", so R = Rz Ry Rx acting on columns.
+using Matrix3 = std::array<std::array<double, 3>, 3>;
+Matrix3 Product(const Matrix3& a, const Matrix3& b) {
+  Matrix3 m{};
+  for (int i = 0; i < 3; ++i)
+    for (int j = 0; j < 3; ++j)
+      for (int k = 0; k < 3; ++k) m[i][j] += a[i][k] * b[k][j];
+  return m;
+}
+Matrix3 About(int axis, double degrees) {
+  const double r = degrees * 3.141592653589793 / 180.0, c = std::cos(r), s = std::sin(r);
+  Matrix3 m{};
+  m[axis][axis] = 1.0;
+  const int a = (axis + 1) % 3, b = (axis + 2) % 3;
+  m[a][a] = c;
+  m[a][b] = -s;
+  m[b][a] = s;
+  m[b][b] = c;
+  return m;
+}
+Matrix3 AcclaimRead(const std::array<double, 3>& rxRyRz) {
+  Matrix3 m = About(0, rxRyRz[0]);
+  m = Product(About(1, rxRyRz[1]), m);
+  return Product(About(2, rxRyRz[2]), m);
+}
+// The angle (degrees) of the rotation between two rotations: |a - b| = 2 sqrt(2) sin(angle / 2).
+double AngleBetween(const Matrix3& a, const Matrix3& b) {
+  double squares = 0.0;
+  for (int i = 0; i < 3; ++i)
+    for (int k = 0; k < 3; ++k) squares += (a[i][k] - b[i][k]) * (a[i][k] - b[i][k]);
+  return 2.0 * std::asin(std::min(1.0, std::sqrt(squares) / (2.0 * std::sqrt(2.0)))) * 180.0 / 3.141592653589793;
+}
+
+// Bones turned about all three axes at once: the AMC values, composed as a standard reader does,
+// give each segment's rotation relative to its parent, in the skeleton's axes (x, y, z) -> (-x, z, y).
+TEST(ToolExportFiles, AcclaimMotionComposesInTheDeclaredOrderToTheRelativeRotations) {
+  // Segment poses as the model stores them: rows the segment's axes in the laboratory.
+  const auto pose = [](double x, double y, double z) {
+    const Matrix3 columns = Product(About(0, x), Product(About(1, y), About(2, z)));  // axes as columns
+    ToolMatrix rows{};
+    for (int r = 0; r < 3; ++r)
+      for (int c = 0; c < 3; ++c) rows[3 * r + c] = static_cast<float>(columns[c][r]);
+    return rows;
+  };
+  const std::array<std::array<double, 3>, 4> angles = {{{5, -8, 20}, {35, 12, -25}, {-60, 4, 9}, {15, -20, 40}}};
+  AcclaimExport acclaim;
+  acclaim.baseName = "turns";
+  acclaim.frameCount = 1;
+  const auto bone = [&](const ToolVector& proximal, const ToolVector& distal, const std::array<double, 3>& a) {
+    AcclaimSegment segment = Bone(proximal, distal, 0.0f, 0);
+    segment.frames.push_back(Posed(pose(a[0], a[1], a[2]), proximal));
+    return segment;
+  };
+  acclaim.pelvis = bone({0, 0, 1.0f}, {0, 0, 0.9f}, angles[0]);
+  acclaim.right = {bone({0.1f, 0, 0.9f}, {0.1f, 0, 0.5f}, angles[1]), bone({0.1f, 0, 0.5f}, {0.1f, 0, 0.1f}, angles[2]),
+                   bone({0.1f, 0, 0.1f}, {0.1f, 0, 0.0f}, angles[3])};
+  acclaim.lab = bone({0, 0, 0}, {0, 0, 0}, {0, 0, 0});
+  acclaim.pelvisDistalEnd = {{0, 0, 0.9f}};
+  const std::string asf = WriteAsfFile(acclaim);
+  ASSERT_NE(asf.find("    dof rx ry rz\r\n"), std::string::npos);
+  ASSERT_NE(asf.find("    order tx ty tz rx ry rz\r\n"), std::string::npos);
+  std::map<std::string, std::array<double, 3>> lines;
+  std::istringstream amc(WriteAmcFile(acclaim));
+  for (std::string line; std::getline(amc, line);) {
+    std::istringstream words(line);
+    std::string name;
+    std::vector<double> values;
+    words >> name;
+    for (double v; words >> v;) values.push_back(v);
+    if (values.size() >= 3) lines[name] = {values[values.size() - 3], values[values.size() - 2], values.back()};
+  }
+  // The skeleton's axes M, and each segment's axes as columns (A: from its axes into the laboratory's).
+  const Matrix3 m{{{-1, 0, 0}, {0, 0, 1}, {0, 1, 0}}};
+  const Matrix3 mt{{{-1, 0, 0}, {0, 0, 1}, {0, 1, 0}}};
+  const auto axes = [](const std::array<double, 3>& a) { return Product(About(0, a[0]), Product(About(1, a[1]), About(2, a[2]))); };
+  const auto transposed = [](Matrix3 a) {
+    for (int i = 0; i < 3; ++i)
+      for (int j = i + 1; j < 3; ++j) std::swap(a[i][j], a[j][i]);
+    return a;
+  };
+  const struct {
+    const char* bone;
+    int segment, parent;  // into angles; -1 the laboratory
+  } bones[] = {{"root", 0, -1}, {"right_hip", 1, 0}, {"right_knee", 2, 1}, {"right_ankle", 3, 2}};
+  for (const auto& b : bones) {
+    SCOPED_TRACE(b.bone);
+    ASSERT_EQ(lines.count(b.bone), 1u);
+    const Matrix3 parent = b.parent < 0 ? About(0, 0) : axes(angles[static_cast<size_t>(b.parent)]);
+    const Matrix3 relative = Product(transposed(parent), axes(angles[static_cast<size_t>(b.segment)]));
+    const Matrix3 expected = Product(m, Product(relative, mt));
+    EXPECT_LT(AngleBetween(AcclaimRead(lines[b.bone]), expected), 0.01);
+  }
 }
 
 TEST(ToolExportFiles, GoldenBytesOfTheMarkerSet) {

@@ -57,7 +57,7 @@ TEST_F(FixForcePlatformTest, EachConsistencyCheckStopsTheCommandWithItsLine) {
                        "; no file was changed."))
         << LogText();
     EXPECT_EQ(Floats(*file, "CORNERS"), corners);
-    EXPECT_FALSE(Logged("\t\tNumber of Force Platforms= 1"));
+    EXPECT_FALSE(Logged("\t\tNumber of Force Platforms=  1"));
   }
 }
 
@@ -72,7 +72,7 @@ TEST_F(FixForcePlatformTest, PassingChecksRewriteThePlatformsAndItsSignals) {
   ASSERT_NE(cop, nullptr);
   EXPECT_NEAR(cop->GetValue(25, 0), 0.35f, 1e-5f);  // centre 0.3 m plus 0.05 m
   EXPECT_NEAR(cop->GetValue(25, 1), 0.28f, 1e-5f);
-  EXPECT_TRUE(Logged("\t\tNumber of Force Platforms= 1"));
+  EXPECT_TRUE(Logged("\t\tNumber of Force Platforms=  1"));
   EXPECT_TRUE(Logged("\t\t\tCORNERS=\t500.000000 ,\t0.000000 ,\t0.000000"));
 }
 
@@ -110,7 +110,7 @@ TEST_F(FixForcePlatformTest, PlatformCountsGrowWithDrawnPlatformsAndShrinkWithTh
   Run("Modify_Force_Platform_Parameters\n/FP_USED=0\n;\n");
   EXPECT_EQ(file->m_ForceItems.used, 0);
   EXPECT_EQ(Signal(*file, "FP1", SignalTypes::FORCE), nullptr);
-  EXPECT_TRUE(Logged("\t\tNumber of Force Platforms= 0"));
+  EXPECT_TRUE(Logged("\t\tNumber of Force Platforms=  0"));
 }
 
 TEST_F(FixForcePlatformTest, OldTypesTurnIntoTheirSuccessorsWithAMessage) {
@@ -137,7 +137,7 @@ TEST_F(FixForcePlatformTest, ACornerWithoutAValueLeavesThePlatformsButStillRepor
   EXPECT_TRUE(Logged("\tError! One or more of the CORNERS was specified as NO_DATA"));
   EXPECT_EQ(Floats(*file, "CORNERS"), corners);
   EXPECT_EQ(Floats(*file, "ORIGIN"), (std::vector<float>{0, 0, 0}));
-  EXPECT_TRUE(Logged("\t\tNumber of Force Platforms= 1"));
+  EXPECT_TRUE(Logged("\t\tNumber of Force Platforms=  1"));
 }
 
 TEST_F(FixForcePlatformTest, FilesComeFromTheSelectionOrTheCalibrationFile) {
@@ -177,8 +177,12 @@ TEST(ForcePlatformReport, LinesOfEachTypeInTheFileUnits) {
   file->m_PointUnits = "mm";
   CProcessingLog log;
   EXPECT_FALSE(LogForcePlatformReport(log, *file));
-  ASSERT_EQ(log.entries.size(), 1u);
-  EXPECT_EQ(log.entries[0].text, "\t\tNumber of Force Platforms= 0");
+  // Without platforms the three file lines, two blanks before each value.
+  ASSERT_EQ(log.entries.size(), 3u);
+  EXPECT_EQ(log.entries[0].text, "\t\tNumber of Force Platforms=  0");
+  EXPECT_EQ(log.entries[1].text, "\t\tCalMatrix is stored  BYROW");
+  EXPECT_EQ(log.entries[2].text, FormatStdString("\t\tZERO= %d , %d", file->m_ForceItems.defaultZeroRange[0],
+                                                 file->m_ForceItems.defaultZeroRange[1]));
 
   struct Case {
     int type;

@@ -40,6 +40,28 @@ TEST_F(ModifyOneForcePlatformTest, WithoutAPlatformNumberNothingChanges) {
   EXPECT_EQ(file->ParameterBytes(), before);
 }
 
+// Only the platform named changes in the file's parameters: the other keeps what the file holds,
+// an origin with its Z up (which the reader turns down) included.
+TEST_F(ModifyOneForcePlatformTest, TheOtherPlatformKeepsItsParametersAsTheFileHoldsThem) {
+  C3DFile* file = AddTwoPlateTrial();
+  SetForcePlatformOrigins(*file, {1, 2, -3, 4, 5, 48});
+  file->ReadForcePlatformParameters();
+  ASSERT_FLOAT_EQ(Platform(*file, 2).origin[2], -0.048f);
+  std::vector<float> corners;
+  file->GetParameterFloats("CORNERS", "FORCE_PLATFORM", corners);
+  Run("Modify_One_Force_Platform\n/FP_SELECTED=1\n/FP_TYPE=2\n/FP_CHANNEL=1+2+3+4+5+6\n/FP_ORIGIN=10+20+-30\n"
+      "/FP_CORNER1=1+2+3\n;\n");
+  EXPECT_EQ(ErrorCount(), 0) << LogText();
+  std::vector<float> origins, after;
+  file->GetParameterFloats("ORIGIN", "FORCE_PLATFORM", origins);
+  EXPECT_EQ(origins, (std::vector<float>{10, 20, -30, 4, 5, 48}));
+  file->GetParameterFloats("CORNERS", "FORCE_PLATFORM", after);
+  ASSERT_EQ(after.size(), 24u);
+  EXPECT_EQ(std::vector<float>(after.begin() + 12, after.end()), std::vector<float>(corners.begin() + 12, corners.end()));
+  EXPECT_FLOAT_EQ(after[0], 1.0f);
+  EXPECT_FLOAT_EQ(Platform(*file, 2).origin[2], -0.048f);
+}
+
 // A number past the file's platforms grows the list with default platforms; the new platform
 // carries what the parameters say, in metres, and the report shows every platform in millimetres.
 TEST_F(ModifyOneForcePlatformTest, APlatformPastTheListAddsDefaultsUpToIt) {
@@ -64,7 +86,7 @@ TEST_F(ModifyOneForcePlatformTest, APlatformPastTheListAddsDefaultsUpToIt) {
   EXPECT_FLOAT_EQ(added.corners[0][0], 0.1f);
   EXPECT_EQ(added.corners[3][2], 0.0f);  // the missing item counts as "0"
   EXPECT_EQ(file->FindParameter("CAL_MATRIX", "FORCE_PLATFORM"), nullptr);  // type 2 has no matrix
-  EXPECT_TRUE(Logged("\t\tNumber of Force Platforms= 4"));
+  EXPECT_TRUE(Logged("\t\tNumber of Force Platforms=  4"));
   EXPECT_TRUE(Logged("\t\tForce Platform FP4"));
   EXPECT_TRUE(Logged("\t\t\tORIGIN=\t\t100.000000 ,\t200.000000 ,\t0.000000"));
   ASSERT_GE(file->m_ForcePlatformDrawn.size(), 4u);

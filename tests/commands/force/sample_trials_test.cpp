@@ -86,8 +86,8 @@ TEST_F(SampleTrialTest, TheReportOfTheWalkingTrialNamesWhatItsParametersHold) {
   for (const std::string& line : Lines(LOG_INFORMATION))
     if (line.rfind("\t\t", 0) == 0) lines.push_back(line);
   ASSERT_EQ(lines.size(), 3u + 2u * 9u) << LogText();
-  EXPECT_EQ(lines[0], "\t\tNumber of Force Platforms= 2");
-  EXPECT_EQ(lines[1], "\t\tCalMatrix is stored BYROW");
+  EXPECT_EQ(lines[0], "\t\tNumber of Force Platforms=  2");
+  EXPECT_EQ(lines[1], "\t\tCalMatrix is stored  BYROW");
   for (int p = 0; p < 2; ++p) {
     SCOPED_TRACE(p);
     const size_t at = 3 + 9 * static_cast<size_t>(p);
@@ -210,6 +210,9 @@ TEST_F(SampleTrialTest, ForceEditsWrittenInPlaceRewriteOnlyTheirRecords) {
     Run(std::string(edit.script) + "/UPDATE_C3D_FILE=TRUE\n;\n");
     EXPECT_EQ(ErrorCount(), 0) << LogText();
     const std::string written = kw::test::ReadFileBytes(path);
+    // A platform edit is written into the file in place: it keeps its blocks.
+    if (std::string(edit.script).rfind("Modify_Force_Platform", 0) == 0)
+      EXPECT_EQ(written.size(), original.size()) << "the file keeps its blocks";
     EXPECT_EQ(kw::test::ChangesOutside(original, written, edit.edited), std::vector<std::string>{});
     EXPECT_EQ(kw::test::UnchangedOf(original, written, edit.edited), std::vector<std::string>{});
     workspace.files->RemoveFile(path);
@@ -254,7 +257,7 @@ TEST_F(SampleTrialTest, OnePlatformAddedToTheStandingTrialIsReportedWithTheOther
   file->GetParameterFloats("CORNERS", "FORCE_PLATFORM", after);
   ASSERT_EQ(after.size(), 36u);
   for (size_t i = 0; i < 24; ++i) EXPECT_NEAR(after[i], corners[i], 1e-3f) << i;
-  EXPECT_TRUE(Logged("\t\tNumber of Force Platforms= 3"));
+  EXPECT_TRUE(Logged("\t\tNumber of Force Platforms=  3"));
   EXPECT_TRUE(Logged("\t\tForce Platform FP3"));
   EXPECT_TRUE(Logged("\t\t\tTYPE=\t\t3"));
   EXPECT_TRUE(Logged("\t\t\tTYPE=\t\t1"));

@@ -507,17 +507,24 @@ TEST_F(ModelCommands, RealTimeFormAppendsTheLiveFrameToItsRow) {
   ASSERT_EQ(angle->samples.size(), 18u);
   for (size_t i = 0; i < 12; ++i) EXPECT_EQ(angle->samples[i], -999999.0f);
   for (size_t i : {12u, 15u}) EXPECT_NEAR(angle->samples[i], 30.0f, 1e-3);
-  // Nine-value kinds, an unknown rotation order and an angle without a pose write nothing.
+  // Nine-value kinds and an unknown rotation order write nothing.
   command("JOINT_ROTATION")->PrepareRealTime();
   command("JOINT_VELOCITY", "W")->PrepareRealTime();
+  for (const char* name : {"KNEE_JOINT_ROTATION", "KNEE_JOINT_VELOCITY"}) EXPECT_EQ(realTime.Row(name), nullptr) << name;
+  // A frame without the pose is a gap: the angle rows record missing values, not the last angle.
   model->segments[1]->recentResiduals[2] = -999999.0f;
   command("HELICAL_ANGLE")->PrepareRealTime();
-  for (const char* name : {"KNEE_JOINT_ROTATION", "KNEE_JOINT_VELOCITY", "KNEE_HELICAL_ANGLE"})
-    EXPECT_EQ(realTime.Row(name), nullptr) << name;
-  // Without an active model nothing either.
+  command("JOINT_ANGLE")->PrepareRealTime();
+  const CRow* helical = realTime.Row("KNEE_HELICAL_ANGLE");
+  ASSERT_NE(helical, nullptr);
+  ASSERT_EQ(helical->samples.size(), 15u);
+  for (const float v : helical->samples) EXPECT_EQ(v, -999999.0f);
+  ASSERT_EQ(angle->samples.size(), 21u);
+  for (size_t i = 18; i < 21; ++i) EXPECT_EQ(angle->samples[i], -999999.0f);
+  // Without an active model nothing.
   g_pWorkspaceModelList->currentModel = nullptr;
   command("JOINT_ANGLE")->PrepareRealTime();
-  EXPECT_EQ(angle->samples.size(), 18u);
+  EXPECT_EQ(angle->samples.size(), 21u);
   g_pWorkspaceModelList->currentModel = model;
 }
 

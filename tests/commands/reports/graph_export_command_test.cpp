@@ -95,7 +95,7 @@ TEST_F(GraphExportCommandTest, FormatFromName) {
     const char* format;
   } cases[] = {{"a.png", "PNG"}, {"a.Png", "PNG"}, {"a.jpeg", "JPG"}, {"a.JPG", "JPG"}, {"a.gif", "GIF"},
                {"a.bmp", "BMP"}, {"a.emf", "EMF"}, {"a.pdf", "PDF"}, {"a.svg", "SVG"}, {"a.tiff", ""},
-               {"a.b/noext", ""}, {"svg", ""}};
+               {"a.b/noext", "SVG"}, {"svg", "SVG"}};
   for (const Case& c : cases) EXPECT_EQ(CCommandReportExportGraph::FormatFromFileName(c.name), c.format) << c.name;
 }
 
@@ -133,6 +133,12 @@ TEST_F(GraphExportCommandTest, PageAndPlaceExports) {
   }
   EXPECT_TRUE(view.selection.empty());  // the selection comes back
 
+  // A name without an extension is an SVG document.
+  const std::string bare = scratch.File("page");
+  RunText("Export_Graph\n/PAGE_NUMBER=1\n/EXPORT_FILENAME=" + bare + "\n;\n");
+  EXPECT_TRUE(Logged("\tExported File : " + bare));
+  EXPECT_EQ(Read(bare).rfind("<?xml version=\"1.0\"?>", 0), 0u);
+
   const std::string place = scratch.File("place.svg");
   RunText("Export_Graph\n/PAGE_NUMBER=1\n/EXPORT_PAGE=FALSE\n/COLUMN_NUMBER=2\n/ROW_NUMBER=1\n/EXPORT_FILENAME=" + place +
           "\n;\n");
@@ -158,6 +164,10 @@ TEST_F(GraphExportCommandTest, RefusalsAndFailures) {
       {"/PAGE_NUMBER=1\n/EXPORT_PAGE=FALSE\n/COLUMN_NUMBER=3\n/ROW_NUMBER=1\n/EXPORT_FILENAME=/out/a.svg",
        "\tError! Export_Graph: there is no graph at page 1, column 3, row 1.", true},
       {"/PAGE_NUMBER=1\n/EXPORT_FILENAME=" + scratch.File("absent/a.svg"), "\tError! Could not open the file!", true},
+      {"/PAGE_NUMBER=3\n/EXPORT_FILENAME=/out/a.svg",
+       "\tError! Export_Graph: the report has no page 3 (its last page is 2); nothing was written.", true},
+      {"/PAGE_NUMBER=3\n/EXPORT_FILENAME=/out/a.png",
+       "\tError! Export_Graph: the report has no page 3 (its last page is 2); nothing was written.", true},
   };
   for (const Case& c : cases) {
     log.entries.clear();

@@ -160,6 +160,22 @@ TEST_F(MakeLineGraphTest, HeelStrikeCyclesWithMeanAndBand) {
   EXPECT_EQ(Graphs().size(), 2u);
 }
 
+// X_DATA_NAME may be left out against frame numbers: the X signal is then TIME, as the graph
+// dialog starts; another X type without a name is still unknown.
+TEST_F(MakeLineGraphTest, FrameNumbersWithoutANameAreTheTrialsTime) {
+  if (!OpenCopies()) GTEST_SKIP() << "The sample trial " << kWalk << " is not here.";
+  RunText("Make_Line_Graph\n/PAGE_NUMBER=1\n/COLUMN_NUMBER=1\n/ROW_NUMBER=1\n/X_DATA_TYPE=FRAME_NUMBERS\n"
+          "/Y_DATA_TYPE=TARGET\n/Y_DATA_NAME=R_HEEL\n/Y_DATA_COMPONENT=Z\n;\n");
+  EXPECT_EQ(ErrorCount(), 0);
+  ASSERT_EQ(Graphs().size(), 1u);
+  ASSERT_EQ(Graphs()[0]->traces.size(), 3u);
+  EXPECT_EQ(Graphs()[0]->traces[0].x.signalName, "TIME");
+  RunText("Make_Line_Graph\n/PAGE_NUMBER=1\n/COLUMN_NUMBER=2\n/ROW_NUMBER=1\n/X_DATA_TYPE=TARGET\n"
+          "/Y_DATA_TYPE=TARGET\n/Y_DATA_NAME=R_HEEL\n;\n");
+  EXPECT_TRUE(Logged("\tError! Unknown value for X_DATA_NAME!"));
+  EXPECT_EQ(Graphs().size(), 1u);
+}
+
 TEST_F(MakeLineGraphTest, AnItemOfAnotherKindRefusesTheGraph) {
   if (!OpenCopies()) GTEST_SKIP() << "The sample trial " << kWalk << " is not here.";
   auto item = std::make_unique<CBitmapReportItem>();

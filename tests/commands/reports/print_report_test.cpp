@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <filesystem>
+
 #include "commands/reports/print_report_command.h"
 #include "commands/reports/report_commands_registered.h"
 #include "pipeline/pipeline_fixture.h"
@@ -7,6 +9,7 @@
 #include "reports/page_view.h"
 #include "reports/report_fixture.h"
 #include "reports/report_printing.h"
+#include "workspace/workspace_fixture.h"
 
 using kw::reports::ReportPrintChoice;
 
@@ -19,6 +22,8 @@ class Item : public CInteractiveGraphViewItem {
 
 class FakePrinter : public kw::reports::IReportPrinter {
  public:
+  bool MayAsk() const override { return mayAsk; }
+  bool HasPrinter() const override { return hasPrinter; }
   bool PrintPages(kw::reports::CInteractiveGraphView& view, const ReportPrintChoice& choice, std::string& error) override {
     choices.push_back(choice);
     modes.push_back(g_ApplicationMode);
@@ -30,6 +35,8 @@ class FakePrinter : public kw::reports::IReportPrinter {
   std::vector<int32_t> modes;
   std::vector<kw::reports::PagePoint> pageSizes;
   std::string failure;
+  bool mayAsk = true;
+  bool hasPrinter = true;
 };
 
 class PrintReportTest : public PipelineTest {
@@ -85,7 +92,7 @@ TEST_F(PrintReportTest, SystemDefaultsKeepTheViewsPromptAndAnUnansweredPromptCan
   RunText("Print_Report\n/SHOW_PRINTER_PROMPT=FALSE\n;\n");
   ASSERT_EQ(dialog.shown.size(), 1u);  // the view's own flag asks for the dialog
   EXPECT_TRUE(printer.choices.empty());
-  EXPECT_TRUE(Logged("\tError! Print_Report: the printer dialog was not answered; nothing was printed."));
+  EXPECT_TRUE(Logged("\tError! The printer dialog was not answered; nothing was printed."));
   dialog.Accept([](ReportPrintChoice& choice) { choice.copies = 2; });
   RunText("Print_Report\n;\n");
   ASSERT_EQ(printer.choices.size(), 1u);
@@ -100,10 +107,46 @@ TEST_F(PrintReportTest, AFailedPrintLeavesAnError) {
   view.showPrintDialog = false;
   printer.failure = "the printer is out of paper.";
   RunText("Print_Report\n;\n");
-  EXPECT_TRUE(Logged("\tError! Print_Report: printing failed: the printer is out of paper."));
+  EXPECT_TRUE(Logged("\tError! The report could not be printed: the printer is out of paper."));
   kw::reports::SetReportPrinter(nullptr);
   RunText("Print_Report\n;\n");
-  EXPECT_TRUE(Logged("\tError! Print_Report: no printer is available."));
+  EXPECT_TRUE(Logged("\tError! No printer is available."));
+}
+
+// Where nothing may ask (a batch run) the job goes to a PDF file named after the active trial,
+// beside it, without the dialog; where no printer is installed the dialog starts on that file.
+TEST_F(PrintReportTest, UnattendedOrPrinterlessJobsGoToAPdfBesideTheTrial) {
+  WorkspaceFixture workspace;
+  ZIdCapDataFile* walk = workspace.Add("/lab/trials/walk.c3d");
+  workspace.files->SetActiveFile(walk);
+  kw::reports::CInteractiveGraphView view;
+  kw::pipeline::ScriptedCommandDialog<ReportPrintChoice> dialog;
+  printer.mayAsk = false;
+  RunText("Print_Report\n;\n");
+  EXPECT_TRUE(dialog.shown.empty());
+  ASSERT_EQ(printer.choices.size(), 1u);
+  EXPECT_EQ(printer.choices[0].outputFile, "/lab/trials/walk.pdf");
+  EXPECT_EQ(ErrorCount(), 0);
+  EXPECT_TRUE(Logged("\tPrinted page 1 of the report to /lab/trials/walk.pdf"));
+
+  printer.mayAsk = true;
+  printer.hasPrinter = false;
+  std::string offered;
+  dialog.Accept([&offered](ReportPrintChoice& choice) { offered = choice.outputFile; });
+  RunText("Print_Report\n;\n");
+  EXPECT_EQ(offered, "/lab/trials/walk.pdf");
+  ASSERT_EQ(printer.choices.size(), 2u);
+
+  // A printer takes the job: nothing is said; without a trial the file is report.pdf here.
+  printer.hasPrinter = true;
+  dialog.Accept([](ReportPrintChoice&) {});
+  const size_t lines = log.entries.size();
+  RunText("Print_Report\n;\n");
+  EXPECT_TRUE(printer.choices.back().outputFile.empty());
+  for (size_t i = lines; i < log.entries.size(); ++i) EXPECT_EQ(log.entries[i].text.find("Printed"), std::string::npos);
+  workspace.files->SetActiveFile(nullptr);
+  EXPECT_EQ(std::filesystem::path(kw::reports::DefaultPrintFile()),
+            std::filesystem::current_path() / "report.pdf");
 }
 
 }  // namespace

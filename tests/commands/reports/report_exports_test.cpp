@@ -215,6 +215,14 @@ TEST_F(ReportExportsTest, GraphChecks) {
     EXPECT_GT(ErrorCount(), 0) << c.parameters;
     EXPECT_FALSE(fs::exists(scratch.File("g_SS.xml"))) << c.parameters;
   }
+  // Without OWNERS the refusal names it.
+  log.entries.clear();
+  Run("Export_Signals_To_XML_Graph\n/FILE_NAME=" + scratch.File("g.xml") +
+      "\n/XSIGNAL_TYPE=TARGET\n/XSIGNAL_NAME=KNEE\n/YSIGNAL_TYPE=TARGET\n/YSIGNAL_NAME=KNEE\n/LINE_LEGEND=L\n"
+      "/XSIGNAL_COMPONENTS=X\n/YSIGNAL_COMPONENTS=Y\n;\n");
+  ASSERT_GT(ErrorCount(), 0);
+  EXPECT_NE(Lines(LOG_ERROR).front().find("OWNERS"), std::string::npos) << Lines(LOG_ERROR).front();
+  EXPECT_FALSE(fs::exists(scratch.File("g_SS.xml")));
   // The component 0 and the word ALL pass.
   Run("Export_Signals_To_XML_Graph\n" + base +
       "/XSIGNAL_TYPE=TARGET\n/XSIGNAL_NAME=KNEE\n/YSIGNAL_TYPE=TARGET\n/YSIGNAL_NAME=KNEE\n/LINE_LEGEND=L\n"

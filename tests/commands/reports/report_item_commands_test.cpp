@@ -181,7 +181,11 @@ TEST_F(ReportItemCommandsTest, ChecksRefuseWithTheirMessagesAndReturnValues) {
 TEST_F(ReportItemCommandsTest, BalloonsAreFoundByTheirIdentifier) {
   const std::string first =
       "/ANNOTATION_NAME=Note\n/PAGE_NUMBER=4\n/X_POS=37.5\n/Y_POS=10\n/BALLOON_TEXT=Left stance\n"
-      "/FONT_COLOR=#FF8000\n/ALIGNMENT=CENTER\n/TEXT_SIZE=small\n/FONT_BOLD=TRUE\n";
+      "/FONT_COLOR=#FF8000\n/ALIGNMENT=CENTER\n/TEXT_SIZE=SMALL\n/FONT_BOLD=TRUE\n";
+  // The size names are the capitals' own: a lower-case one is refused.
+  RunText("Make_Text_Annotation\n/ANNOTATION_NAME=Note\n/X_POS=5\n/Y_POS=5\n/BALLOON_TEXT=x\n/TEXT_SIZE=small\n;\n");
+  EXPECT_TRUE(Logged("\tError! TEXT_SIZE must be one of: SMALL, NORMAL or LARGE"));
+  EXPECT_TRUE(Items<CBalloonReportItem>().empty());
   RunText("Make_Text_Annotation\n" + first + ";\n");
   ASSERT_EQ(Items<CBalloonReportItem>().size(), 1u) << (log.entries.empty() ? "" : log.entries.back().text);
   CBalloonReportItem& balloon = *Items<CBalloonReportItem>()[0];
@@ -189,7 +193,7 @@ TEST_F(ReportItemCommandsTest, BalloonsAreFoundByTheirIdentifier) {
   EXPECT_EQ(balloon.legacyXPercent, 38);
   EXPECT_EQ(balloon.page, 4);
   EXPECT_EQ(balloon.alignment, 1);  // CENTER reads as centre
-  EXPECT_EQ(balloon.size, -1);      // any case
+  EXPECT_EQ(balloon.size, -1);
   EXPECT_EQ(balloon.color, kw::reports::Rgb(255, 128, 0));
   EXPECT_TRUE(balloon.bold);
   EXPECT_GE(view.pageTitles.size(), 5u);  // a page beyond the last grows the titles
@@ -356,12 +360,24 @@ TEST_F(ReportItemCommandsTest, ReportOptionsSetTheViewAndTheLaboratory) {
   EXPECT_EQ(view.pageWidth, 15120);
   EXPECT_EQ(view.pageHeight, 11520);
 
-  // Margins wider than the page: asked, and without a user a warning.
+  // Margins that leave no room on the page are refused: the page keeps its margins.
   EXPECT_TRUE(Execute("Set_Report_Options", "/MARGIN_LEFT=6\n/MARGIN_RIGHT=5\n"));
+  EXPECT_TRUE(Logged("\tError! Set_Report_Options: margins of 6.00 in left and 5.00 in right leave no room on a page "
+                     "10.50 in wide; the margins were not changed."));
+  EXPECT_TRUE(Execute("Set_Report_Options", "/MARGIN_TOP=7.9\n"));
+  EXPECT_TRUE(Logged("\tError! Set_Report_Options: margins of 7.90 in top and 0.25 in bottom leave no room on a page "
+                     "8.00 in high; the margins were not changed."));
+  EXPECT_EQ(view.pageMargins.left, 720);
+  EXPECT_EQ(view.pageMargins.right, 360);
+  EXPECT_EQ(view.pageMargins.top, 23);
+  EXPECT_TRUE(interaction.okCancelQuestions.empty());
+
+  // Margins beyond the paper's printable area: asked, and without a user a warning.
+  EXPECT_TRUE(Execute("Set_Report_Options", "/MARGIN_TOP=-1\n"));
   EXPECT_TRUE(Logged("\tWarning! Print boundries exceed usable page area using the current Paper Size and Margins "
                      "settings. Unpredicatable printing may result."));
   interaction.okCancelAnswers.push_back(false);
-  EXPECT_TRUE(Execute("Set_Report_Options", "/MARGIN_TOP=9\n"));
+  EXPECT_TRUE(Execute("Set_Report_Options", "/MARGIN_LEFT=-1\n"));
   ASSERT_EQ(interaction.okCancelQuestions.size(), 2u);
   EXPECT_EQ(interaction.okCancelQuestions[1], kw::reports::items::kPrintBoundsQuestion);
 }

@@ -3,6 +3,8 @@
 #include "commands/signal_commands_fixture.h"
 #include "commands/signal_math/planar_angle.h"
 #include "core/strings.h"
+#include "support/live_targets.h"
+#include "workspace/real_time_signals.h"
 
 namespace {
 
@@ -115,6 +117,72 @@ TEST_F(PlanarAngleTest, AngleInAReferenceSegmentAndItsPoses) {
   // A segment the model lacks leaves a projected angle missing, but a 3D angle in laboratory axes.
   EXPECT_EQ(Angle("/REFERENCE_SEGMENT=FEMUR\n"), (std::vector<float>{kNo, kNo, kNo}));
   ExpectNear(Angle("/REFERENCE_SEGMENT=FEMUR\n/PROJECTION_PLANE=3D\n"), {90, 90, 90}, 1e-3);
+}
+
+// A live frame of the real-time engine: the delayed records the pipeline reads and the recent
+// poses of one body segment, PELVIS.
+class LivePelvisFrame : public IRealTimeSignals {
+ public:
+  LivePelvisFrame() : previous_(kw::workspace::SetRealTimeSignals(this)) {}
+  ~LivePelvisFrame() override { kw::workspace::SetRealTimeSignals(previous_); }
+  CDataTable& Table() override { return table; }
+  int32_t BufferedFrameCount() const override { return 1; }
+  void AppendRealTimeSample(CRow& row, float value) override { row.samples.push_back(value); }
+  const TargetFrameV2& DelayedTargets() const override { return frame; }
+  bool FindLiveSegment(const std::string& name, kw::workspace::LiveSegmentPoses& out) override {
+    if (CompareNoCase(name, "PELVIS") != 0) return false;
+    out = poses;
+    return true;
+  }
+  CDataTable table;
+  TargetFrameV2 frame;
+  kw::workspace::LiveSegmentPoses poses;
+
+ private:
+  IRealTimeSignals* previous_;
+};
+
+// The real-time form resolves a body segment of the live model as the batch form does, with the
+// segment's pose at the pipeline's frame (the middle of its recent poses).
+TEST_F(PlanarAngleTest, RealTimeAngleInAReferenceSegmentOfTheLiveModel) {
+  struct Case {
+    const char* parameters;
+    bool pose;
+    float angle;
+  };
+  const Case cases[] = {
+      {"", true, kNo},  // the laboratory's XY plane cannot see the angle
+      {"/REFERENCE_SEGMENT=PELVIS\n", true, 90.0f},
+      {"/REFERENCE_SEGMENT=PELVIS\n", false, kNo},
+      {"/REFERENCE_SEGMENT=FEMUR\n", true, kNo},
+      {"/REFERENCE_SEGMENT=FEMUR\n/PROJECTION_PLANE=3D\n", true, 90.0f},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.parameters);
+    LivePelvisFrame live;
+    live.table.AddFileEntry(kRealTimeFileName);
+    live.frame.records = {LiveTarget("P1", 1, 0, 1), LiveTarget("P2", 0, 0, 1), LiveTarget("P3", 0, 0, 2)};
+    // PELVIS at the pipeline's frame: rotated 90 degrees about X, at (0, 0, 1).
+    for (size_t k = 0; k < 5; ++k) {
+      live.poses.rotations[k] = k == 2 ? std::array<float, 9>{1, 0, 0, 0, 0, 1, 0, -1, 0} : std::array<float, 9>{};
+      live.poses.origins[k] = {0, 0, 1};
+      live.poses.residuals[k] = 0.0f;
+    }
+    live.poses.residuals[2] = c.pose ? 0.0f : -999999.0f;
+    std::string text = std::string("Compute_Planar_Angle\n/SIGNAL_TYPES=TARGET\n/SIGNAL_NAMES=P1+P2+P3\n/RESULT_NAME=ANGLE\n") +
+                       c.parameters + ";\n";
+    std::unique_ptr<CCommandBase> command = CreateCommandFromText(text);
+    ASSERT_NE(command, nullptr);
+    command->PrepareRealTime();
+    const CRow* row = live.table.FindSignal(kRealTimeFileName, "ANGLE", SignalTypes::DERIVED, true, "");
+    ASSERT_NE(row, nullptr);
+    ASSERT_FALSE(row->samples.empty());
+    if (c.angle == kNo) {
+      EXPECT_EQ(row->samples.back(), kNo);
+    } else {
+      EXPECT_NEAR(row->samples.back(), c.angle, 1e-3);
+    }
+  }
 }
 
 TEST(PlanarAngleRule, VanishingVectorsAndClamp) {

@@ -9,6 +9,9 @@
 
 #include "core/settings.h"
 #include "core/text_catalogue.h"
+#include "data/c3d/c3d_file.h"
+#include "data/c3d/c3d_parameters.h"
+#include "data/data_table.h"
 #include "platform/scripted_user_interface.h"
 
 namespace {
@@ -509,4 +512,48 @@ TEST_F(C3DForceParameters, RewrittenRecordsKeepTheFilesDescriptions) {
   EXPECT_EQ(back, (std::vector<int>{2, 2}));
   SetForcePlatformTypes(access, items, {2, 2, 4});
   EXPECT_EQ(description(), "Force Platform Type");
+}
+
+// The in-place write of a platform edit into a file's bytes: a changed value changes only its own
+// bytes; an edit its blocks before the data cannot hold, and bytes that hold no section, leave the
+// bytes as they were and say why.
+TEST_F(C3DForceParameters, AnEditIsWrittenIntoTheFileInPlaceOrNotAtAll) {
+  CDataTable table;
+  std::unique_ptr<C3DFile> made = C3DFile::CreateEmpty((folder / "plates.c3d").string(), &table, 2);
+  SetForcePlatformUsed(*made, 1);
+  SetForcePlatformTypes(*made, {2});
+  SetForcePlatformOrigins(*made, {1, 2, -3});
+  std::string bytes;
+  ASSERT_TRUE(made->SaveC3DToBytes(bytes));
+  const std::string original = bytes;
+  C3DParameterStore read;
+  const size_t at = (static_cast<uint8_t>(bytes[0]) - 1) * 512;
+  read.SetParameterSection(std::vector<uint8_t>(bytes.begin() + static_cast<long>(at),
+                                                bytes.begin() + static_cast<long>(at + 512 * static_cast<uint8_t>(bytes[at + 2]))));
+  read.SetProcessors(bytes[at + 3] - 83, bytes[at + 3] - 83);
+  const ForcePlatformSnapshot before = SnapshotForcePlatformParameters(read);
+  ASSERT_EQ(before.count("ORIGIN"), 1u);
+
+  ForcePlatformSnapshot after = before;
+  after["ORIGIN"].data.values = {1, 2, -30};
+  std::string why;
+  ASSERT_TRUE(PatchForcePlatformSection(bytes, before, after, why)) << why;
+  ASSERT_EQ(bytes.size(), original.size());
+  size_t differing = 0;
+  for (size_t i = 0; i < bytes.size(); ++i) differing += bytes[i] != original[i] ? 1 : 0;
+  EXPECT_GT(differing, 0u);
+  EXPECT_LE(differing, 4u) << "one float";
+
+  // More than the file's blocks before its data can hold: nothing is written.
+  ForcePlatformSnapshot big = before;
+  big["CAL_MATRIX"].data.kind = Kind::Float;
+  big["CAL_MATRIX"].data.dims = {6, 6, 40};
+  big["CAL_MATRIX"].data.values.assign(6 * 6 * 40, 1.0f);
+  std::string unchanged = original;
+  EXPECT_FALSE(PatchForcePlatformSection(unchanged, before, big, why));
+  EXPECT_NE(why.find("blocks"), std::string::npos) << why;
+  EXPECT_EQ(unchanged, original);
+  std::string shortBytes(100, '\0');
+  EXPECT_FALSE(PatchForcePlatformSection(shortBytes, before, after, why));
+  EXPECT_EQ(shortBytes, std::string(100, '\0'));
 }

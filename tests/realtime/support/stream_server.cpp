@@ -164,14 +164,19 @@ bool LoopbackStreamServer::SendDatagram(const std::string& bytes) const {
 }
 
 void LoopbackStreamServer::StartReplay(std::vector<std::string> datagrams, double rate) {
+  const size_t count = datagrams.size();
+  StartReplay([datagrams = std::move(datagrams)](size_t k) { return datagrams[k]; }, count, rate);
+}
+
+void LoopbackStreamServer::StartReplay(std::function<std::string(size_t)> make, size_t count, double rate) {
   StopReplay();
   replayStop_ = false;
-  replay_ = std::thread([this, datagrams = std::move(datagrams), rate] {
+  replay_ = std::thread([this, make = std::move(make), count, rate] {
     const auto period = std::chrono::duration<double>(rate > 0.0 ? 1.0 / rate : 0.0);
     const auto start = Clock::now();
-    for (size_t k = 0; k < datagrams.size() && !replayStop_; ++k) {
+    for (size_t k = 0; k < count && !replayStop_; ++k) {
       std::this_thread::sleep_until(start + std::chrono::duration_cast<Clock::duration>(period * static_cast<double>(k)));
-      if (SendDatagram(datagrams[k])) ++sent_;
+      if (SendDatagram(make(k))) ++sent_;
     }
   });
 }

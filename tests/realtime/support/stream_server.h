@@ -8,6 +8,7 @@
 
 #include <atomic>
 #include <cstdint>
+#include <functional>
 #include <mutex>
 #include <string>
 #include <thread>
@@ -41,6 +42,8 @@ class LoopbackStreamServer {
   bool SendDatagram(const std::string& bytes) const;
   // Sends the datagrams on a thread of its own at the rate (frames per second), each once.
   void StartReplay(std::vector<std::string> datagrams, double rate);
+  // The same for count datagrams, datagram k made by make(k) just before it is sent.
+  void StartReplay(std::function<std::string(size_t)> make, size_t count, double rate);
   void StopReplay();
   size_t DatagramsSent() const { return sent_; }
 

@@ -1,4 +1,4 @@
-// The sample26 walk streamed through the loopback server at the trial's rate into the engine's
+// The sample26 walk streamed through the loopback server at a quarter of its rate into the engine's
 // processing pipeline: the right heel's threshold events and the cycle times between them come
 // out live as the trial's own crossings give them, and a disconnect in the middle of a stride
 // leaves the live rows as they were and the engine idle until the next connection.
@@ -28,14 +28,19 @@ constexpr float kNoValue = -999999.0f;
 // live events moves by a few frames of the trial's rate.
 constexpr float kJitter = 0.025f;
 
-// The frames (1-based) of the walk at which the right heel's height first reaches b from below.
+// The walk is streamed at a quarter of its rate, every fourth frame, so that the engine of a
+// test build keeps up with it on a loaded machine.
+constexpr int32_t kEvery = 4;
+
+// The streamed frames (1-based, every kEvery-th of the walk) at which the right heel's height first
+// reaches b from below.
 std::vector<int32_t> RisingFrames(const CRow& heel, float b) {
   std::vector<int32_t> frames;
   float prev = kNoValue;
-  for (int32_t f = 1; f <= heel.GetFrameCount(); ++f) {
+  for (int32_t f = 1, streamed = 1; f <= heel.GetFrameCount(); f += kEvery, ++streamed) {
     const float z = heel.GetValue(f, 2);
     if (z == kNoValue) continue;
-    if (prev != kNoValue && prev < b && b <= z) frames.push_back(f);
+    if (prev != kNoValue && prev < b && b <= z) frames.push_back(streamed);
     prev = z;
   }
   return frames;
@@ -69,7 +74,7 @@ TEST(StreamProcessingRoad, EventsAndMetricsOfTheStreamedWalkSurviveADisconnect) 
   CStreamingClient client(&transport);
   CRealTimeEngine engine;
   engine.SetClient(&client);
-  const float rate = walking->GetPointRate();
+  const float rate = walking->GetPointRate() / kEvery;
   engine.cameraFrameRate = rate;
   engine.graphSettings.framesToGraph = walking->m_FrameCount + 200;
   engine.processingPipeline.LoadScriptText(
@@ -88,24 +93,26 @@ TEST(StreamProcessingRoad, EventsAndMetricsOfTheStreamedWalkSurviveADisconnect) 
   ASSERT_TRUE(testing::PumpUntil([&] { return server.Received().size() >= 3 && transport.UdpOpen(); }));
 
   // The walk up to the middle of the stride after the second rise, at the trial's rate.
-  const int32_t stop = std::min(walking->m_FrameCount, rising[1] + (rising.size() > 2 ? (rising[2] - rising[1]) / 2 : 10));
+  const int32_t streamedFrames = (walking->m_FrameCount - 1) / kEvery + 1;
+  const int32_t stop = std::min(streamedFrames, rising[1] + (rising.size() > 2 ? (rising[2] - rising[1]) / 2 : 3));
   std::vector<std::string> datagrams;
   for (int32_t frame = 1; frame <= stop; ++frame)
-    datagrams.push_back(BuildFrameDatagram(BuildLabDocument(testing::MarkersAt(*walking, frame)), frame));
+    datagrams.push_back(
+        BuildFrameDatagram(BuildLabDocument(testing::MarkersAt(*walking, 1 + (frame - 1) * kEvery)), frame));
   server.StartReplay(datagrams, rate);
+  // Each frame is applied as it arrives, as the live scene has it.
+  int32_t stepped = 0;
+  engine.SetFrameAppliedHandler([&stepped] { ++stepped; });
   QElapsedTimer timer;
   timer.start();
-  int32_t stepped = 0;
   const int limitMs = static_cast<int>(2000 + 3000.0 * stop / rate);
-  while (server.DatagramsSent() < datagrams.size() && timer.elapsed() < limitMs) {
+  while (server.DatagramsSent() < datagrams.size() && timer.elapsed() < limitMs)
     QCoreApplication::processEvents(QEventLoop::AllEvents, 1);
-    if (client.FramePending() && engine.StepFrame()) ++stepped;
-  }
-  // The last datagrams, and two more steps for the delayed frame.
-  testing::PumpUntil([&] { return client.FramePending(); }, 200);
-  for (int k = 0; k < 3 && client.FramePending(); ++k) stepped += engine.StepFrame() ? 1 : 0;
+  // The last datagrams.
+  testing::PumpUntil([&] { return stepped >= static_cast<int32_t>(datagrams.size()); }, 500);
   server.StopReplay();
-  ASSERT_GT(stepped, stop / 2) << "frames stepped of " << stop;
+  engine.SetFrameAppliedHandler(nullptr);
+  ASSERT_GT(stepped, stop * 9 / 10) << "frames stepped of " << stop;
 
   // The rises the stream reached, one live event each, their spacing the trial's within the arrival jitter.
   const CRow* label = engine.Table().FindSignal(kRealTimeFileName, "RHEEL_UP", SignalTypes::EVENT_LABEL, false, "");

@@ -91,11 +91,13 @@ TEST_F(StreamSocketTest, HostileServersEndAsMendedAndTheNextConnectWorks) {
   const std::vector<Case> cases = {
       {"garbage", LoopbackStreamServer::Mode::Raw, "\x01\x02garbage that is no message at all", false, false},
       {"a wrong marker", LoopbackStreamServer::Mode::Raw, std::string("\0\0\0\x10\x42\xF8\x7D\x88 12345678", 16), false, false},
-      {"a message cut off", LoopbackStreamServer::Mode::Raw, connect.substr(0, connect.size() / 2), false, true},
+      {"a message cut off (ended after the stall time)", LoopbackStreamServer::Mode::Raw,
+       connect.substr(0, connect.size() / 2), false, false},
       {"garbage one byte at a time", LoopbackStreamServer::Mode::Raw, "GET / HTTP/1.0\r\n\r\n", true, false},
       {"a server that never answers", LoopbackStreamServer::Mode::NeverAnswer, "", false, true},
       {"a server that closes", LoopbackStreamServer::Mode::CloseAtOnce, "", false, false},
   };
+  client.stallTimeoutMs = 100;
   for (const Case& c : cases) {
     client.notifications.clear();
     LoopbackStreamServer server(c.mode, c.bytes, c.byByte);
@@ -109,12 +111,16 @@ TEST_F(StreamSocketTest, HostileServersEndAsMendedAndTheNextConnectWorks) {
     } else {
       EXPECT_TRUE(PumpUntil([&] { return !client.IsConnected(); })) << c.name;
       PumpUntil([] { return false; }, 50);
-      EXPECT_EQ(client.notifications.size(), 1u) << c.name;
+      ASSERT_EQ(client.notifications.size(), 1u) << c.name;
+      // Each names its reason.
+      EXPECT_GT(client.notifications[0].size(), std::string("The streaming server connection has been closed: .").size())
+          << c.name;
     }
     EXPECT_FALSE(transport.TcpOpen()) << c.name;
     EXPECT_FALSE(transport.UdpOpen()) << c.name;
     EXPECT_TRUE(StillAnswers()) << c.name;
   }
+  client.stallTimeoutMs = CStreamingClient::kDefaultStallTimeoutMs;
   ExpectAWorkingConnection();
 }
 

@@ -6,7 +6,10 @@
 
 #include "core/scratch_folder.h"
 #include "graph_fixture.h"
+#include "core/settings.h"
+#include "reports/balloon_item.h"
 #include "reports/graphs/page_svg.h"
+#include "reports/image_item.h"
 
 using kw::reports::CInteractiveGraphView;
 
@@ -36,7 +39,7 @@ const char kPrologue[] =
     "<?xml version=\"1.0\"?>\n<!DOCTYPE svg PUBLIC \"-//W3C//DTD SVG 1.0//EN\" "
     "\"http://www.w3.org/TR/2001/REC-SVG-20010904/DTD/svg10.dtd\"";
 const char kLetterLandscape[] =
-    "<svg width=\"45.3cm\" height=\"34.5cm\" viewBox=\"0 0 15120 11520\" xmlns=\"http://www.w3.org/2000/svg\" "
+    "<svg width=\"26.7cm\" height=\"20.3cm\" viewBox=\"0 0 15120 11520\" xmlns=\"http://www.w3.org/2000/svg\" "
     "xmlns:xlink=\"http://www.w3.org/1999/xlink\">\n";
 
 class PageSvgTest : public GraphTest {
@@ -92,9 +95,11 @@ TEST_F(PageSvgTest, PageDocument) {
   EXPECT_NE(thin.find("stroke-width:1\"> <!ENTITY lines \"stroke-width:1\"> <!ENTITY bold-lines \"stroke-width:3\""),
             std::string::npos);
 
-  // Zero margins put the tag line at x 0, which "%.0d" prints as nothing (kept as written).
+  // Zero margins put the tag line at x 0, written as a number.
   view.pageMargins = {};
-  EXPECT_NE(Join(kw::reports::BuildPageSvg(view, false)).find("<text x=\"\" y="), std::string::npos);
+  const std::string zero = Join(kw::reports::BuildPageSvg(view, false));
+  EXPECT_EQ(zero.find("<text x=\"\""), std::string::npos);
+  EXPECT_NE(zero.find("<text x=\"0\" y="), std::string::npos) << zero;
 
   ScratchFolder scratch;
   const std::string path = scratch.File("page.svg");
@@ -139,7 +144,7 @@ TEST_F(PageSvgTest, SelectionFilesAndNames) {
   const std::string one = Read(scratch.File("graph1.svg"));
   EXPECT_EQ(one.rfind(std::string(kPrologue) +
                           "[<!ENTITY axis \"stroke:#000000;stroke-width:5\"> <!ENTITY lines \"stroke-width:5\"> "
-                          "<!ENTITY bold-lines \"stroke-width:10\">]>\n<svg width=\"12.0cm\" height=\"9.0cm\" "
+                          "<!ENTITY bold-lines \"stroke-width:10\">]>\n<svg width=\"7.1cm\" height=\"5.3cm\" "
                           "viewBox=\"0 0 4000 3000\" ",
                       0),
             0u);
@@ -150,6 +155,56 @@ TEST_F(PageSvgTest, SelectionFilesAndNames) {
   view.selection = {&text};
   EXPECT_TRUE(kw::reports::ExportSelectionAsSvg(view, scratch.File("missing/graph.svg")));
   EXPECT_EQ(kw::reports::SelectionSvgText(view), "");
+}
+
+// Each item of a cell is a group of its own, placed once; balloons and pictures write what they
+// draw (the picture embedded as PNG); the laboratory line stands under the title of a page without
+// a laboratory item.
+TEST_F(PageSvgTest, EveryItemIsItsOwnGroupAndWritesWhatItDraws) {
+  ScratchFolder scratch;
+  kw::core::SetSettingsFilePath(scratch.File("settings.ini"));
+  WriteProfileStdString("RegInfo", "RegUser", "Dr. Ada");
+  WriteProfileStdString("RegInfo", "LabAddress1", "12 Gait Street");
+  AddBody(0, 0);
+  auto balloon = std::make_unique<CBalloonReportItem>();
+  balloon->page = 1;
+  balloon->balloonText = "Heel & toe";
+  balloon->xPercent = 10;
+  balloon->yPercent = 20;
+  objects->Add(std::move(balloon));
+  auto image = std::make_unique<CBitmapReportItem>();
+  image->page = 1;
+  image->bitmap = kw::reports::ReportImage{2, 1, {0xFFFF0000u, 0xFF0000FFu}};
+  objects->Add(std::move(image));
+  g_ApplicationMode = kModeReport;
+  view.RecalcPageLayout();
+
+  const std::string page = Join(kw::reports::BuildPageSvg(view, false));
+  for (const char* id : {"item_1-1", "item_1-1_2", "item_1-1_3"}) {
+    const std::string group = std::string("<g id=\"") + id + "\">";
+    EXPECT_EQ(page.find(group), page.rfind(group)) << id;
+    EXPECT_NE(page.find(group), std::string::npos) << id;
+    EXPECT_NE(page.find(std::string("xlink:href=\"#") + id + "\""), std::string::npos) << id;
+  }
+  EXPECT_NE(page.find(">Heel &amp; toe</text>"), std::string::npos) << page;
+  EXPECT_NE(page.find("xlink:href=\"data:image/png;base64,iVBORw0KGgo"), std::string::npos);
+  EXPECT_NE(page.find(">Dr. Ada, 12 Gait Street</text>"), std::string::npos);
+  const std::string path = scratch.File("page.svg");
+  ASSERT_TRUE(kw::reports::ExportPageAsSvg(view, path, false));
+  EXPECT_EQ(std::system(("xmllint --noout " + path + " 2>/dev/null").c_str()), 0);
+
+  // A page with a laboratory item shows the particulars there only.
+  class LaboratoryItem : public BodyItem {
+   public:
+    bool ShowsLaboratoryInformation() const override { return true; }
+  };
+  auto laboratory = std::make_unique<LaboratoryItem>();
+  laboratory->page = 1;
+  laboratory->column = 1;
+  objects->Add(std::move(laboratory));
+  view.RecalcPageLayout();
+  EXPECT_EQ(Join(kw::reports::BuildPageSvg(view, false)).find("Gait Street"), std::string::npos);
+  kw::core::SetSettingsFilePath("");
 }
 
 }  // namespace

@@ -3,6 +3,9 @@
 #include <QImage>
 #include <QPainter>
 
+#include <memory>
+
+#include "reports/report_image.h"
 #include "reports/ui/qt_report_surface.h"
 
 using kw::reports::ReportFont;
@@ -126,3 +129,39 @@ TEST(QtReportSurface, DashedPensAndPictures) {
 }
 
 }  // namespace
+
+// The PNG that page SVGs embed for pictures reads back, pixel for pixel, through Qt's reader
+// (libpng), also when its rows take more than one stored block.
+TEST(ReportImagePng, QtReadsThePixelsBack) {
+  kw::reports::ReportImage image;
+  image.width = 200;
+  image.height = 120;
+  for (int32_t y = 0; y < image.height; ++y)
+    for (int32_t x = 0; x < image.width; ++x)
+      image.pixels.push_back(0xFF000000u | static_cast<uint32_t>(x << 16) | static_cast<uint32_t>(y << 8) |
+                             static_cast<uint32_t>((x * y) & 0xFF));
+  const std::string png = kw::reports::EncodePng(image);
+  QImage read;
+  ASSERT_TRUE(read.loadFromData(reinterpret_cast<const uchar*>(png.data()), static_cast<int>(png.size()), "PNG"));
+  ASSERT_EQ(read.size(), QSize(200, 120));
+  read = read.convertToFormat(QImage::Format_ARGB32);
+  for (int32_t y = 0; y < image.height; y += 7)
+    for (int32_t x = 0; x < image.width; x += 5) ASSERT_EQ(read.pixel(x, y), image.At(x, y)) << x << "," << y;
+}
+
+// The measuring surface of page SVGs measures as the printer draws: a text is as wide there as on
+// a 1200-per-inch printer page.
+TEST(PrinterMeasuringSurface, MeasuresAsThePrinterDraws) {
+  std::unique_ptr<kw::reports::ReportSurface> measure = kw::reports::ui::MakePrinterMeasuringSurface();
+  QImage page(1200, 1200, QImage::Format_RGB32);
+  page.setDotsPerMeterX(47244);
+  page.setDotsPerMeterY(47244);
+  QPainter painter(&page);
+  kw::reports::ui::QtReportSurface printer(painter, 1440, 1200, 1200);
+  kw::reports::ReportFont font;
+  font.height = -200;
+  measure->SetFont(font);
+  printer.SetFont(font);
+  EXPECT_NEAR(measure->TextExtent("Dr. Ada Lovelace").cx, printer.TextExtent("Dr. Ada Lovelace").cx, 20);
+  EXPECT_NEAR(measure->Metrics().ascent, printer.Metrics().ascent, 5);
+}

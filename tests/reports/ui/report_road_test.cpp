@@ -21,6 +21,7 @@
 #include "reports/log_scroll.h"
 #include "reports/ui/page_export.h"
 #include "reports/ui/qt_report_surface.h"
+#include "reports/ui/report_printer.h"
 #include "reports/ui/report_view.h"
 #include "support/command_output.h"
 #include "workspace/document/document_globals.h"
@@ -47,10 +48,12 @@ class ReportRoadTest : public PipelineTest, public WorkspaceFixture {
     g_pObjList = objects.get();
     g_ApplicationMode = kModeReport;
     g_pDataTable = new CDataTable;
+    kw::reports::ui::InstallReportPrinting(kw::reports::ui::PrintingMode::kInteractive);
   }
   ~ReportRoadTest() override {
     view.reset();
-    kw::reports::ui::CView2d::SetPrinterFactory(nullptr);
+    kw::reports::ui::RemoveReportPrinting();
+    kw::reports::ui::SetPrinterFactory(nullptr);
     g_pObjList = savedObjects;
     g_ApplicationMode = savedMode;
   }
@@ -198,7 +201,7 @@ TEST_F(ReportRoadTest, PageImageMeanAndPrintedPage) {
 
   // Print_Report with its own paper and no prompt, from another mode, onto a PDF printer.
   const std::string pdf = scratch.File("report.pdf");
-  kw::reports::ui::CView2d::SetPrinterFactory([pdf] {
+  kw::reports::ui::SetPrinterFactory([pdf] {
     auto printer = std::make_unique<QPrinter>(QPrinter::HighResolution);
     printer->setOutputFormat(QPrinter::PdfFormat);
     printer->setOutputFileName(QString::fromStdString(pdf));

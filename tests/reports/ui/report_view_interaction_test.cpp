@@ -20,7 +20,11 @@
 #include "platform/scripted_user_interface.h"
 #include "reports/graphs/report_graph.h"
 #include "reports/ui/report_options_dialogs.h"
+#include "reports/items/graph_request.h"
+#include "reports/ui/graph_dialog.h"
 #include "reports/ui/report_view.h"
+#include "pipeline/scripted_interaction.h"
+#include "support/shell_test_support.h"
 #include "reports/ui/search_replace_dialog.h"
 
 using kw::reports::PagePoint;
@@ -178,6 +182,72 @@ TEST_F(ReportViewInteractionTest, MenuByMode) {
   ASSERT_NE(view->FormatDialog(), nullptr);
   EXPECT_TRUE(view->FormatDialog()->isVisible());
   EXPECT_TRUE(ui.boxes.empty());
+}
+
+// The Add / Modify Graph dialog opens on the graph double-clicked (modifying its template) and
+// from the menu's "Add / Modify Graph..." (adding a graph where no graph is under the pointer); the
+// program's dialog is the graph dialog itself.
+TEST_F(ReportViewInteractionTest, TheGraphDialogOpensFromADoubleClickAndTheMenu) {
+  using kw::reports::items::GraphDialogValues;
+  g_ApplicationMode = kModeReport;
+  GraphTrace knee;
+  knee.x.signalName = "TIME";
+  knee.x.signalType = SignalTypes::FRAME_NUMBERS;
+  knee.y.signalName = "KNEE";
+  knee.y.signalType = SignalTypes::TARGET;
+  knee.drawOrder = 0;
+  graphs[0]->templates = {knee};
+  view->RecomputeLayout();
+  view->RenderPage();
+  kw::pipeline::ScriptedCommandDialog<GraphDialogValues> dialog;
+  const auto done = [](const std::string& title, int32_t column) {
+    return [title, column](GraphDialogValues& values) {
+      values.request.title = title;
+      values.request.column = column;
+      values.request.xType = "FRAME_NUMBERS";
+      values.request.xName = "TIME";
+      values.request.yType = "TARGET";
+      values.request.yName = "KNEE";
+      std::string refusal;
+      std::vector<std::string> warnings;
+      ASSERT_TRUE(values.request.BuildTemplate(values.result, refusal, warnings)) << refusal;
+    };
+  };
+  dialog.Accept(done("Knee", 1));
+  QTest::mouseDClick(view->viewport(), Qt::LeftButton, {}, CentreOf(*graphs[0]));
+  ASSERT_EQ(dialog.shown.size(), 1u);
+  EXPECT_TRUE(dialog.shown[0].modify);
+  EXPECT_EQ(dialog.shown[0].request.yName, "KNEE");
+  EXPECT_EQ(dialog.shown[0].request.yType, "TARGET");
+  EXPECT_EQ(dialog.shown[0].request.column, 1);
+  EXPECT_EQ(graphs[0]->title, "Knee");
+  EXPECT_EQ(graphs[0]->templates.size(), 1u);
+  EXPECT_FALSE(graphs[0]->traces.empty());
+
+  // The menu away from the graphs adds one.
+  dialog.Accept(done("Second knee", 3));
+  std::unique_ptr<QMenu> menu = view->BuildContextMenu();
+  ASSERT_NE(menu->findChild<QAction*>("33310"), nullptr);
+  view->RunMenuCommand(33310);
+  ASSERT_EQ(dialog.shown.size(), 2u);
+  EXPECT_FALSE(dialog.shown[1].modify);
+  ASSERT_EQ(objects->GetSize(), 4);  // the trial, the two graphs and the new one
+  auto* added = dynamic_cast<ReportGraph2D*>(objects->GetAt(3));
+  ASSERT_NE(added, nullptr);
+  EXPECT_EQ(added->column, 2);
+  EXPECT_EQ(added->title, "Second knee");
+
+  // In the program the dialog shown is the graph dialog, whose Cancel changes nothing.
+  kw::pipeline::ScopedCommandDialog<GraphDialogValues> real(
+      [](GraphDialogValues& values) { return kw::reports::ui::EditGraphDialog(values, nullptr); });
+  QString shown;
+  OnNextModal([&shown](QWidget* modal) {
+    shown = modal->objectName();
+    modal->close();
+  });
+  QTest::mouseDClick(view->viewport(), Qt::LeftButton, {}, CentreOf(*graphs[0]));
+  EXPECT_EQ(shown, "IDD_224");
+  EXPECT_EQ(graphs[0]->title, "Knee");
 }
 
 TEST_F(ReportViewInteractionTest, CopiesAndExportsFromTheMenu) {

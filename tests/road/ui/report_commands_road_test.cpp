@@ -26,6 +26,7 @@
 #include "reports/log_scroll.h"
 #include "reports/page_view.h"
 #include "reports/ui/page_export.h"
+#include "reports/ui/report_printer.h"
 #include "reports/ui/report_view.h"
 #include "support/command_output.h"
 #include "workspace/document/document_globals.h"
@@ -205,14 +206,14 @@ TEST_F(ReportCommandsRoad, AWholeReportByScriptExportedInThreeFormats) {
   EXPECT_NEAR(pdfPage.height(), 15984 / 20, 1);
   // Printed, the report is its two pages on A4 portrait paper.
   const std::string printed = workspace_->scratch.Path("printed report.pdf");
-  kw::reports::ui::CView2d::SetPrinterFactory([printed] {
+  kw::reports::ui::SetPrinterFactory([printed] {
     auto printer = std::make_unique<QPrinter>(QPrinter::HighResolution);
     printer->setOutputFormat(QPrinter::PdfFormat);
     printer->setOutputFileName(QString::fromStdString(printed));
     return printer;
   });
   Run("Print_Report\n/USE_SYSTEM_PRINTER_DEFAULTS=FALSE\n/SHOW_PRINTER_PROMPT=FALSE\n/PAPER_SIZE=A4\n/PORTRAIT=TRUE\n;\n");
-  kw::reports::ui::CView2d::SetPrinterFactory(nullptr);
+  kw::reports::ui::SetPrinterFactory(nullptr);
   EXPECT_EQ(Errors(), "");
   const std::string info = CommandOutput("pdfinfo '" + printed + "' 2>/dev/null");
   EXPECT_NE(info.find("Pages:           2"), std::string::npos) << info;

@@ -42,9 +42,15 @@ class RecordingFrame : public IModeFrame {
   void SetAnimationSpeedPosition(int32_t p) override { speed = p; }
   void SetVideoFile(const std::string& name) override { video = name; }
   void FillDataTree() override { ++treeFills; }
-  std::vector<int32_t>& ModeTabs() override { return tabs; }
-  void InsertTab(int32_t at, const std::string& text, int32_t) override { tabTexts.insert(tabTexts.begin() + at, text); }
-  void DeleteTab(int32_t at) override { tabTexts.erase(tabTexts.begin() + at); }
+  int32_t ModeTab(int32_t mode) const override { return tabs.count(mode) ? tabs.at(mode) : -1; }
+  void AppendModeTab(int32_t mode, const std::string& text, int32_t) override {
+    tabs[mode] = static_cast<int32_t>(tabTexts.size());
+    tabTexts.push_back(text);
+  }
+  void RemoveModeTab(int32_t mode) override {
+    tabTexts.erase(tabTexts.begin() + tabs.at(mode));
+    tabs.erase(mode);
+  }
 
   std::set<FrameWindow> missing;
   std::map<FrameWindow, bool> visible;
@@ -57,7 +63,7 @@ class RecordingFrame : public IModeFrame {
   int32_t speed = 2;  // the bar's reset puts it back to 2
   std::string video = "unset";
   int treeFills = 0;
-  std::vector<int32_t> tabs = {-1, 1, 2, -1, 3, 4, 5, 0, -1, -1, 6};
+  std::map<int32_t, int32_t> tabs = {{1, 1}, {2, 2}, {4, 3}, {5, 4}, {6, 5}, {7, 0}, {10, 6}};
   std::vector<std::string> tabTexts = {"Workspace", "Events", "Models", "Real-Time", "Old KINARM", "Simulation", "PCA"};
 
  private:
@@ -207,19 +213,18 @@ TEST(ModelessRefresh, FramesSliderVideoAndSceneFlag) {
 TEST(ModelessRefresh, ReportViewerTabFollowsTheReportItems) {
   DocumentFixture f;
   RecordingFrame frame;
+  f.document->UpdateModelessDialogs();
+  EXPECT_EQ(frame.ModeTab(kModeReport), -1);
   f.document->m_ObjList.Add(new ReportItem);
   f.document->UpdateModelessDialogs();
-  EXPECT_EQ(frame.tabs[kModeReport], 7);
+  EXPECT_EQ(frame.ModeTab(kModeReport), 7);
   EXPECT_EQ(frame.tabTexts.back(), "Report Viewer");
   f.document->UpdateModelessDialogs();
   EXPECT_EQ(frame.tabTexts.size(), 8u);
 
-  frame.tabs[kModeReport] = 2;  // a tab in the middle of the row
-  frame.tabs[kModeModelBuilder] = 7;
   f.document->m_ObjList.DeleteAll();
   f.document->UpdateModelessDialogs();
-  EXPECT_EQ(frame.tabs[kModeReport], -1);
-  EXPECT_EQ(frame.tabs[kModeModelBuilder], 6);
-  EXPECT_EQ(frame.tabs[kModeRealTime], 2);
+  EXPECT_EQ(frame.ModeTab(kModeReport), -1);
   EXPECT_EQ(frame.tabTexts.size(), 7u);
+  EXPECT_EQ(frame.tabTexts.back(), "PCA");
 }

@@ -190,7 +190,7 @@ class CLinkageNameDialog : public QDialog {
 };
 
 // Both bars, installed in front of the model windows and pick followers that were there.
-class ClassicBuilderWindows : public IModelWindows, public kw::view3d::IPickFollowers {
+class ClassicBuilderWindows : public ChainedModelWindows, public kw::view3d::IPickFollowers {
  public:
   ClassicBuilderWindows(CSegmentDialogBar& bar, CTargetTreeDialogBar& tree);
   ~ClassicBuilderWindows() override;
@@ -211,17 +211,6 @@ class ClassicBuilderWindows : public IModelWindows, public kw::view3d::IPickFoll
   bool TargetTreeRebuildPending() const override;
   void SetTargetTreeRebuildPending(bool pending) override;
   void SyncTargetTree() override;
-  void RefillMuscleEditor(IWorkspaceLinkModel* model) override { previous_->RefillMuscleEditor(model); }
-  void ShowStaticModelMethodPage() override { previous_->ShowStaticModelMethodPage(); }
-  void RefreshRealTimePage(ModelWindow page) override { previous_->RefreshRealTimePage(page); }
-  void RefreshDigitizeTrialFrames() override { previous_->RefreshDigitizeTrialFrames(); }
-  int32_t FunctionalJointListSelection() const override { return previous_->FunctionalJointListSelection(); }
-  void SelectFunctionalJoint(int32_t index) override { previous_->SelectFunctionalJoint(index); }
-  void RefillFunctionalJointLists() override { previous_->RefillFunctionalJointLists(); }
-  void EmptyFunctionalJointLists() override { previous_->EmptyFunctionalJointLists(); }
-  void SetModelBarSelection(const std::string& name) override { previous_->SetModelBarSelection(name); }
-  bool HasLiveStream() const override { return previous_->HasLiveStream(); }
-  void CaptureStaticTrial(const std::string& name) override { previous_->CaptureStaticTrial(name); }
 
   // --- IPickFollowers ---
   bool SegmentBarVisible() const override;
@@ -237,8 +226,6 @@ class ClassicBuilderWindows : public IModelWindows, public kw::view3d::IPickFoll
  private:
   CSegmentDialogBar& bar_;
   CTargetTreeDialogBar& tree_;
-  IModelWindows* installedWindows_ = nullptr;  // what SetModelWindows gave back (null: none)
-  IModelWindows* previous_ = nullptr;          // never null
   kw::view3d::IPickFollowers* followers_ = nullptr;  // never null
 };
 

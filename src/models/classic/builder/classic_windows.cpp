@@ -10,18 +10,11 @@ ClassicBuilderWindows*& Installed() {
   return windows;
 }
 
-IModelWindows& NoWindows() {
-  static IModelWindows none;
-  return none;
-}
-
 }  // namespace
 
 ClassicBuilderWindows* ClassicWindows() { return Installed(); }
 
 ClassicBuilderWindows::ClassicBuilderWindows(CSegmentDialogBar& bar, CTargetTreeDialogBar& tree) : bar_(bar), tree_(tree) {
-  installedWindows_ = kw::document::SetModelWindows(this);
-  previous_ = installedWindows_ != nullptr ? installedWindows_ : &NoWindows();
   followers_ = &kw::view3d::PickFollowers();
   kw::view3d::SetPickFollowers(this);
   Installed() = this;
@@ -29,7 +22,6 @@ ClassicBuilderWindows::ClassicBuilderWindows(CSegmentDialogBar& bar, CTargetTree
 
 ClassicBuilderWindows::~ClassicBuilderWindows() {
   if (Installed() == this) Installed() = nullptr;
-  if (&kw::document::ModelWindows() == this) kw::document::SetModelWindows(installedWindows_);
   if (&kw::view3d::PickFollowers() == this) kw::view3d::SetPickFollowers(followers_);
 }
 
@@ -58,18 +50,18 @@ void ClassicBuilderWindows::RefreshLists() {
 }
 
 bool ClassicBuilderWindows::Exists(ModelWindow window) const {
-  return window == ModelWindow::TargetTreeBar || previous_->Exists(window);
+  return window == ModelWindow::TargetTreeBar || Previous().Exists(window);
 }
 
 bool ClassicBuilderWindows::IsVisible(ModelWindow window) const {
-  return window == ModelWindow::TargetTreeBar ? tree_.isVisible() : previous_->IsVisible(window);
+  return window == ModelWindow::TargetTreeBar ? tree_.isVisible() : Previous().IsVisible(window);
 }
 
 void ClassicBuilderWindows::Show(ModelWindow window, bool show) {
   if (window == ModelWindow::TargetTreeBar) {
     tree_.setVisible(show);
   } else {
-    previous_->Show(window, show);
+    Previous().Show(window, show);
   }
 }
 

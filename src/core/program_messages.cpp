@@ -1,0 +1,23 @@
+#include "core/program_messages.h"
+
+// clang-format off
+const DefaultMessage kProgramMessages[] = {
+    {30000, 9, "\tPrinted %1 of the report to %2"},
+    {30001, 9, "page %1"},
+    {30002, 9, "pages %1 to %2"},
+    {30003, 10, "\tWarning! The report has no pages to print."},
+    {30004, 11, "\tError! The printer dialog was not answered; nothing was printed."},
+    {30005, 11, "\tError! No printer is available."},
+    {30006, 11, "\tError! The report could not be printed: %1"},
+    {30007, 9, "PDF file (beside the workspace or the trial)"},
+    {30008, 11, "\tError! Export_Graph: the report has no page %1 (its last page is %2); nothing was written."},
+    {30009, 11, "\tError! Set_Report_Options: margins of %1 leave no room on a page %2; the margins were not changed."},
+    {30710, 11, "\tError! No frame of %1 from %2 has a solved pose: no OpenSim file was written."},
+    {30711, 9, "\tNo OpenSim scale set file %1 was found: the motion files were written without one."},
+    {30712, 10, "\tWarning! The force platforms of %1 cannot be written into it in place (%2): the whole file is saved."},
+    {30713, 11, "\tError! Command aborted because OWNERS names no file: give ALL_FILES, a tag or the files whose signals make the graph."},
+    {30714, 11, "\tError! The \";\" in \"%1\" ends its command: \"%2\" is not part of the value. Write a \";\" inside a value as &::SEMICOLON&."},
+};
+// clang-format on
+
+const std::size_t kProgramMessageCount = sizeof(kProgramMessages) / sizeof(kProgramMessages[0]);

@@ -1,0 +1,419 @@
+#include "realtime/ui/realtime_model_sheet.h"
+
+#include <QCheckBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QPushButton>
+#include <QTabWidget>
+
+#include <algorithm>
+#include <cstdint>
+#include <span>
+
+#include "core/message_boxes.h"
+#include "core/processing_log.h"
+#include "core/strings.h"
+#include "dialogs/dialog_template.h"
+#include "digitizing/pointer_files.h"
+#include "modelbuilder/ui/pointer_dialogs.h"
+#include "models/hybrid/hybrid_model.h"
+#include "platform/user_interface.h"
+#include "realtime/realtime_engine.h"
+#include "workspace/file_list.h"
+#include "workspace/open_close.h"
+
+namespace kw::realtime::ui {
+
+namespace {
+
+CRTModelBuilderPropertySheet* g_sheet = nullptr;
+
+LinkModel_Hybrid* ActiveHybridModel() {
+  IWorkspaceLinkModel* model = g_pWorkspaceModelList != nullptr ? g_pWorkspaceModelList->currentModel : nullptr;
+  return dynamic_cast<LinkModel_Hybrid*>(model);
+}
+
+void Refuse(const std::string& text) {
+  ShowMessageBox("No Action Taken! " + text, nullptr, 0, kw::platform::MB_OK | kw::platform::MB_ICONINFORMATION);
+}
+
+int32_t PositiveNumber(const QLineEdit* edit, int32_t fallback) {
+  bool ok = false;
+  const int value = edit->text().trimmed().toInt(&ok);
+  return ok && value >= 1 ? std::min(value, 100000) : fallback;
+}
+
+void SetStatusColour(QLabel* label, bool green) {
+  label->setStyleSheet(green ? "color: rgb(0, 160, 0);" : "color: rgb(200, 0, 0);");
+}
+
+}  // namespace
+
+CRTModelBuilderPropertySheet* RealTimeModelBuildingSheet() { return g_sheet; }
+
+// =============================== the snapshot page ===============================
+
+CRTCollectSnapshotPP::CRTCollectSnapshotPP(CRTModelBuilderPropertySheet* sheet)
+    : CWizardPropertyPage(kSnapshotPageTemplate, sheet) {
+  const DialogTemplateLayout layout(*this, 285, 180);
+  auto* intro = new QLabel(
+      "Start the stream (a data-capture plug-in or the streaming server), have the subject stand still, then "
+      "create the snapshot: the frames just streamed become the standing trial of a new hybrid model.",
+      this);
+  intro->setWordWrap(true);
+  layout.Place(*intro, kStaticControlId, 10, 10, 265, 40);
+  status_ = new QLabel("No live frames: start streaming first.", this);
+  layout.Place(*status_, 2101, 10, 60, 265, 14);
+  snapshot_ = new QPushButton("Create Snapshot", this);
+  layout.Place(*snapshot_, 2102, 10, 84, 100, 14);
+  next_ = new QPushButton("Next >>>", this);
+  layout.Place(*next_, 2103, 175, 156, 100, 14);
+  connect(snapshot_, &QPushButton::clicked, this, [sheet] {
+    if (sheet->createSnapshot) sheet->createSnapshot();
+  });
+  connect(next_, &QPushButton::clicked, this, [sheet] { sheet->Tabs()->setCurrentIndex(1); });
+}
+
+void CRTCollectSnapshotPP::UpdateFromEngine(const CRealTimeEngine& engine) {
+  const size_t frames = engine.capture.FrameCount();
+  status_->setText(frames == 0 ? "No live frames: start streaming first."
+                               : QString("Live frames kept: %1, markers: %2").arg(frames).arg(engine.capture.Names().size()));
+  SetStatusColour(status_, frames > 0);
+  snapshot_->setEnabled(frames > 0);
+}
+
+// =============================== the functional-joints page ===============================
+
+CRT_Functional_Joints_PP::CRT_Functional_Joints_PP(CRTModelBuilderPropertySheet* sheet)
+    : CWizardPropertyPage(kFunctionalJointsPageTemplate, sheet) {
+  const DialogTemplateLayout layout(*this, 285, 230);
+  auto* label = new QLabel("Functional joints of the active model:", this);
+  layout.Place(*label, kStaticControlId, 10, 8, 200, 10);
+  joints_ = new QListWidget(this);
+  layout.Place(*joints_, 2111, 10, 20, 130, 120);
+  counts_ = new QLabel(this);
+  counts_->setAlignment(Qt::AlignTop | Qt::AlignLeft);
+  layout.Place(*counts_, 2112, 150, 20, 125, 120);
+  auto* framesLabel = new QLabel("Frames to collect", this);
+  layout.Place(*framesLabel, kStaticControlId, 10, 148, 70, 10);
+  frames_ = new QLineEdit("100", this);
+  layout.Place(*frames_, 2113, 85, 146, 40, 12);
+  computeWhenDone_ = new QCheckBox("Compute when done", this);
+  computeWhenDone_->setChecked(true);
+  layout.Place(*computeWhenDone_, 2114, 150, 146, 120, 12);
+  start_ = new QPushButton("Start Collecting Frames", this);
+  layout.Place(*start_, 2115, 10, 168, 130, 14);
+  computeNow_ = new QPushButton("Compute Selected FJ Now", this);
+  layout.Place(*computeNow_, 2117, 150, 168, 125, 14);
+  connect(start_, &QPushButton::clicked, this, &CRT_Functional_Joints_PP::OnStartCollecting);
+  connect(computeNow_, &QPushButton::clicked, this, &CRT_Functional_Joints_PP::OnComputeNow);
+  // A changed selection while data streams starts the collection anew.
+  connect(joints_, &QListWidget::itemChanged, this, [this] {
+    if (rules_.collecting) OnStartCollecting();
+  });
+}
+
+std::vector<size_t> CRT_Functional_Joints_PP::SelectedJoints() const {
+  std::vector<size_t> selected;
+  for (int i = 0; i < joints_->count(); ++i)
+    if (joints_->item(i)->checkState() == Qt::Checked) selected.push_back(static_cast<size_t>(i));
+  return selected;
+}
+
+void CRT_Functional_Joints_PP::Activate() {
+  CProcessingLog log;
+  rules_.Activate(ActiveHybridModel(), log);
+  const QSignalBlocker blocker(joints_);
+  joints_->clear();
+  for (const CFunctionalJoint& joint : rules_.joints) {
+    auto* item = new QListWidgetItem(QString::fromStdString(joint.name), joints_);
+    item->setFlags(item->flags() | Qt::ItemIsUserCheckable);
+    item->setCheckState(Qt::Unchecked);
+  }
+  ShowCounts();
+}
+
+void CRT_Functional_Joints_PP::Leave() {
+  rules_.Leave();
+  ShowCounts();
+}
+
+void CRT_Functional_Joints_PP::ShowCounts() {
+  counts_->setText(QString::fromStdString(rules_.ListText()));
+  start_->setText(rules_.collecting ? "Collecting Frames..." : "Start Collecting Frames");
+}
+
+void CRT_Functional_Joints_PP::ShowResults(CProcessingLog& log) {
+  auto* sheet = static_cast<CRTModelBuilderPropertySheet*>(Sheet());
+  if (sheet->showResults) sheet->showResults("Compute Functional Joints Results", log);
+}
+
+void CRT_Functional_Joints_PP::OnStartCollecting() {
+  if (rules_.model == nullptr) {
+    Refuse("There is no active hybrid model with functional joints.");
+    return;
+  }
+  const std::vector<size_t> selected = SelectedJoints();
+  if (selected.empty()) {
+    Refuse("Select the functional joints to compute.");
+    return;
+  }
+  CProcessingLog log;
+  log.minimumSeverity = 1;
+  rules_.framesToCollect = PositiveNumber(frames_, rules_.framesToCollect);
+  rules_.computeWhenDone = computeWhenDone_->isChecked();
+  if (!rules_.StartCollecting(selected, log)) ShowResults(log);
+  ShowCounts();
+}
+
+void CRT_Functional_Joints_PP::OnComputeNow() {
+  CRealTimeEngine* engine = static_cast<CRTModelBuilderPropertySheet*>(Sheet())->Engine();
+  if (rules_.model == nullptr || engine == nullptr) {
+    Refuse("There is no active hybrid model with functional joints.");
+    return;
+  }
+  // Joints not prepared by a start are left alone: they count as not selected.
+  if (rules_.state.proximal.empty()) {
+    const std::vector<size_t> selected = SelectedJoints();
+    CProcessingLog start;
+    if (selected.empty() || !rules_.StartCollecting(selected, start)) {
+      Refuse("Select the functional joints to compute.");
+      return;
+    }
+  }
+  CProcessingLog log;
+  log.minimumSeverity = 1;
+  TargetFrameV2 frame = engine->CurrentTargets();
+  if (kw::digitizing::AddLiveFunctionalJointFrame(*rules_.model, frame, rules_.state, rules_.joints, 5, true, log,
+                                                  engine)) {
+    rules_.collecting = false;
+    rules_.computed = true;
+    ShowResults(log);
+  }
+  ShowCounts();
+}
+
+void CRT_Functional_Joints_PP::UpdateFromEngine(CRealTimeEngine& engine) {
+  if (!rules_.collecting) return;
+  CProcessingLog log;
+  log.minimumSeverity = 1;
+  rules_.log = &log;
+  rules_.UpdateFromEngine(engine);
+  rules_.log = nullptr;
+  if (rules_.computed) ShowResults(log);
+  ShowCounts();
+}
+
+// =============================== the digitizing-pointer page ===============================
+
+CRT_Digitizing_Pointer_PP::CRT_Digitizing_Pointer_PP(CRTModelBuilderPropertySheet* sheet)
+    : CWizardPropertyPage(kPointerPageTemplate, sheet), log_(new CProcessingLog) {
+  log_->minimumSeverity = 1;
+  const DialogTemplateLayout layout(*this, 285, 180);
+  status_ = new QLabel("Not enough markers visible", this);
+  layout.Place(*status_, 2121, 10, 10, 265, 14);
+  landmark_ = new QLabel(this);
+  layout.Place(*landmark_, 2122, 10, 30, 265, 14);
+  auto* framesLabel = new QLabel("Frames to average", this);
+  layout.Place(*framesLabel, kStaticControlId, 10, 52, 70, 10);
+  frames_ = new QLineEdit("5", this);
+  layout.Place(*frames_, 2123, 85, 50, 40, 12);
+  digitize_ = new QPushButton("Digitize Landmark", this);
+  layout.Place(*digitize_, 2124, 10, 72, 115, 14);
+  configure_ = new QPushButton("Pointer Configuration...", this);
+  layout.Place(*configure_, kPointerConfigurationButton, 150, 72, 125, 14);
+  connect(digitize_, &QPushButton::clicked, this, &CRT_Digitizing_Pointer_PP::OnDigitize);
+  connect(configure_, &QPushButton::clicked, this, [this] {
+    kw::modelbuilder::ui::CDigitizingPointerConfigurationDialog dialog(this);
+    dialog.exec();
+    Activate();
+  });
+  rules_.log = log_;
+}
+
+CRT_Digitizing_Pointer_PP::~CRT_Digitizing_Pointer_PP() {
+  if (kw::digitizing::InstalledLivePointerPage() == &rules_) kw::digitizing::InstallLivePointerPage(nullptr);
+  delete log_;
+}
+
+void CRT_Digitizing_Pointer_PP::Activate() {
+  rules_.model = ActiveHybridModel();
+  rules_.state.landmarks.clear();
+  rules_.state.currentLandmark = 0;
+  if (rules_.model != nullptr) kw::digitizing::BuildLandmarksFromDigitizingPoints(*rules_.model, rules_.state.landmarks);
+  rules_.open = true;
+  if (kw::digitizing::InstalledLivePointerPage() == nullptr) kw::digitizing::InstallLivePointerPage(&rules_);
+  ShowState();
+}
+
+void CRT_Digitizing_Pointer_PP::Leave() {
+  rules_.open = false;
+  rules_.collecting = false;
+  if (kw::digitizing::InstalledLivePointerPage() == &rules_) kw::digitizing::InstallLivePointerPage(nullptr);
+}
+
+void CRT_Digitizing_Pointer_PP::ShowState() {
+  status_->setText(QString::fromStdString(rules_.statusText.empty() ? "Not enough markers visible" : rules_.statusText));
+  SetStatusColour(status_, rules_.statusGreen);
+  const std::vector<kw::digitizing::CDigitizingPointerLandmark>& landmarks = rules_.state.landmarks;
+  const size_t k = static_cast<size_t>(std::max(rules_.state.currentLandmark, 0));
+  landmark_->setText(landmarks.empty() ? QString("The active model has no digitizing points.")
+                     : k < landmarks.size()
+                         ? QString("Landmark %1 of %2: %3").arg(k + 1).arg(landmarks.size()).arg(QString::fromStdString(landmarks[k].name))
+                         : QString("Every landmark has been digitized (%1 made, %2 failed).")
+                               .arg(rules_.created)
+                               .arg(rules_.failed));
+  digitize_->setEnabled(rules_.controlsEnabled && k < landmarks.size() && !rules_.collecting);
+}
+
+void CRT_Digitizing_Pointer_PP::OnDigitize() {
+  if (rules_.model == nullptr || rules_.state.landmarks.empty()) {
+    Refuse("The active model has no digitizing points.");
+    return;
+  }
+  rules_.framesToAverage = PositiveNumber(frames_, rules_.framesToAverage);
+  rules_.Press();
+  ShowState();
+}
+
+void CRT_Digitizing_Pointer_PP::UpdateFromEngine(const CRealTimeEngine& engine) {
+  const int32_t created = rules_.created, failed = rules_.failed;
+  rules_.UpdateFromEngine(engine);
+  ShowState();
+  if ((rules_.created != created || rules_.failed != failed) && !log_->entries.empty()) {
+    auto* sheet = static_cast<CRTModelBuilderPropertySheet*>(Sheet());
+    if (sheet->showResults) sheet->showResults("Digitizing Pointer Results", *log_);
+    *log_ = CProcessingLog();
+    log_->minimumSeverity = 1;
+  }
+}
+
+// =============================== the sheet ===============================
+
+CRTModelBuilderPropertySheet::CRTModelBuilderPropertySheet(CRealTimeEngine* engine, QWidget* parent)
+    : CWizardPropertySheet("Real Time Model Building", parent), engine_(engine) {
+  setObjectName("RT_MODEL_BUILDING_SHEET");
+  setModal(false);
+  Button(1)->hide();
+  Button(12321)->hide();
+  Button(2)->setText("Close");
+  snapshot_ = new CRTCollectSnapshotPP(this);
+  joints_ = new CRT_Functional_Joints_PP(this);
+  pointer_ = new CRT_Digitizing_Pointer_PP(this);
+  AddPage(snapshot_, "Start Streaming / Create Snapshot");
+  AddPage(joints_, "Create Functional Joints");
+  AddPage(pointer_, "Digitizing Pointer");
+  connect(Tabs(), &QTabWidget::currentChanged, this, &CRTModelBuilderPropertySheet::OnPageChanged);
+  if (g_sheet == nullptr) g_sheet = this;
+}
+
+CRTModelBuilderPropertySheet::~CRTModelBuilderPropertySheet() {
+  if (g_sheet == this) g_sheet = nullptr;
+}
+
+CRealTimeEngine* CRTModelBuilderPropertySheet::Engine() const {
+  return engine_ != nullptr ? engine_ : RealTimeEngine();
+}
+
+void CRTModelBuilderPropertySheet::OnPageChanged(int index) {
+  if (shownPage_ == 1) joints_->Leave();
+  if (shownPage_ == 2) pointer_->Leave();
+  shownPage_ = isVisible() ? index : -1;
+  if (shownPage_ == 1) joints_->Activate();
+  if (shownPage_ == 2) pointer_->Activate();
+}
+
+void CRTModelBuilderPropertySheet::ShowSnapshotPage() {
+  show();
+  raise();
+  Tabs()->setCurrentIndex(0);
+  OnPageChanged(0);
+  if (CRealTimeEngine* engine = Engine()) snapshot_->UpdateFromEngine(*engine);
+}
+
+void CRTModelBuilderPropertySheet::CloseSheet() {
+  OnPageChanged(-1);
+  hide();
+}
+
+void CRTModelBuilderPropertySheet::RequestClose(CWizardPropertyPage*) { CloseSheet(); }
+
+void CRTModelBuilderPropertySheet::UpdateFromEngine() {
+  CRealTimeEngine* engine = Engine();
+  if (!isVisible() || engine == nullptr) return;
+  if (shownPage_ != Tabs()->currentIndex()) OnPageChanged(Tabs()->currentIndex());
+  switch (shownPage_) {
+    case 0: snapshot_->UpdateFromEngine(*engine); break;
+    case 1: joints_->UpdateFromEngine(*engine); break;
+    case 2: pointer_->UpdateFromEngine(*engine); break;
+    default: break;
+  }
+}
+
+bool CRTModelBuilderPropertySheet::Exists(ModelWindow window) const {
+  switch (window) {
+    case ModelWindow::RealTimeModelBuildingSheet:
+    case ModelWindow::RealTimeFunctionalJointsPage:
+    case ModelWindow::RealTimeDigitizingPointerPage:
+      return true;
+    default:
+      return Previous().Exists(window);
+  }
+}
+
+bool CRTModelBuilderPropertySheet::IsVisible(ModelWindow window) const {
+  switch (window) {
+    case ModelWindow::RealTimeModelBuildingSheet: return isVisible();
+    case ModelWindow::RealTimeFunctionalJointsPage: return isVisible() && Tabs()->currentIndex() == 1;
+    case ModelWindow::RealTimeDigitizingPointerPage: return isVisible() && Tabs()->currentIndex() == 2;
+    default: return Previous().IsVisible(window);
+  }
+}
+
+void CRTModelBuilderPropertySheet::Show(ModelWindow window, bool show) {
+  const int page = window == ModelWindow::RealTimeFunctionalJointsPage    ? 1
+                   : window == ModelWindow::RealTimeDigitizingPointerPage ? 2
+                   : window == ModelWindow::RealTimeModelBuildingSheet    ? 0
+                                                                          : -1;
+  if (page < 0) {
+    Previous().Show(window, show);
+    return;
+  }
+  if (!show) {
+    CloseSheet();
+    return;
+  }
+  ShowSnapshotPage();
+  if (page != 0) Tabs()->setCurrentIndex(page);
+}
+
+void CRTModelBuilderPropertySheet::RefreshRealTimePage(ModelWindow page) {
+  if (page == ModelWindow::RealTimeFunctionalJointsPage && shownPage_ == 1) joints_->Activate();
+  else if (page == ModelWindow::RealTimeDigitizingPointerPage && shownPage_ == 2) pointer_->Activate();
+  else if (page != ModelWindow::RealTimeFunctionalJointsPage && page != ModelWindow::RealTimeDigitizingPointerPage)
+    Previous().RefreshRealTimePage(page);
+}
+
+bool CRTModelBuilderPropertySheet::HasLiveStream() const {
+  const CRealTimeEngine* engine = Engine();
+  return engine != nullptr && engine->capture.FrameCount() > 0;
+}
+
+void CRTModelBuilderPropertySheet::CaptureStaticTrial(const std::string& name) {
+  CRealTimeEngine* engine = Engine();
+  IWorkspaceLinkModel* model =
+      g_pWorkspaceModelList != nullptr ? g_pWorkspaceModelList->FindWorkspaceModel(name) : nullptr;
+  std::string bytes, error;
+  if (engine == nullptr || model == nullptr) {
+    error = "there is no live stream or no model of that name";
+  } else if (engine->capture.TrialBytes(engine->FrameRate(), engine->forcePlatforms.captureUnitsPerMetre, bytes, error)) {
+    const auto* data = reinterpret_cast<const uint8_t*>(bytes.data());
+    if (::AddCalibrationTrialBytes(*model, std::span<const uint8_t>(data, bytes.size()), name, error))
+      return;
+  }
+  ShowMessageBox("Error! The static trial " + name + " was not captured from the live stream: " + error + ".",
+                 nullptr, 0, kw::platform::MB_OK | kw::platform::MB_ICONEXCLAMATION);
+}
+
+}  // namespace kw::realtime::ui

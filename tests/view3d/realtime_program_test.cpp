@@ -1,0 +1,267 @@
+// The program on an X server in real-time mode, the way a user gets there: Switch_to_Realtime_Mode,
+// the real-time pipelines loaded by their commands, the streaming-server window's Connect to the
+// loopback server, then a short burst of frames. The live scene applies every frame as it comes,
+// draws the live targets, and shows the biofeedback graph over the scene or, in the full-screen
+// display, alone.
+#include <gtest/gtest.h>
+
+#include <QLabel>
+#include <QPushButton>
+#include <QTabWidget>
+#include <QTest>
+
+#include <cstdlib>
+#include <string>
+#include <vector>
+
+#include "app/document_adapter.h"
+#include "app/kestrova_application.h"
+#include "app/main_frame.h"
+#include "core/processing_log.h"
+#include "data/data_table.h"
+#include "data/motionfile/motion_file.h"
+#include "data/row.h"
+#include "pipeline/pipeline.h"
+#include "realtime/realtime_engine.h"
+#include "realtime/stream_protocol.h"
+#include "realtime/streaming_client.h"
+#include "realtime/support/stream_server.h"
+#include "realtime/ui/realtime_model_sheet.h"
+#include "realtime/ui/server_stream_dialog.h"
+#include "support/recording_draw_sink.h"
+#include "support/shell_test_support.h"
+#include "view3d/view3d.h"
+#include "workspace/document/kestrova_doc.h"
+#include "workspace/file_list.h"
+
+namespace {
+
+// Five markers of a standing subject (and the pointer's tip when asked); HEAD rises by 1 mm a
+// frame.
+std::vector<TargetDataV2> Markers(int32_t frame, bool tip = false) {
+  const struct {
+    const char* name;
+    float x, y, z;
+  } markers[] = {{"HEAD", 0, 0, 1.7f}, {"LASI", -0.12f, 0, 1.0f}, {"RASI", 0.12f, 0, 1.0f},
+                 {"LANK", -0.1f, 0, 0.08f}, {"RANK", 0.1f, 0, 0.08f}};
+  std::vector<TargetDataV2> records;
+  for (const auto& m : markers) {
+    TargetDataV2& record = records.emplace_back();
+    record.SetName(m.name);
+    record.x = m.x;
+    record.y = m.y;
+    record.z = m.z + (std::string(m.name) == "HEAD" ? 0.001f * static_cast<float>(frame % 100) : 0.0f);
+    record.residual = 0.0f;
+  }
+  if (tip) {
+    TargetDataV2& record = records.emplace_back();
+    record.SetName("Tip");
+    record.x = 0.3f;
+    record.z = 1.0f;
+    record.residual = 0.0f;
+  }
+  return records;
+}
+
+// The document's questions: the model name prompt keeps its proposed name.
+class CaptureDialogs : public IDocumentDialogs {
+ public:
+  std::string InputString(const std::string& prompt, const std::string& initial) override {
+    prompts.push_back(prompt);
+    proposed = initial;
+    return initial;
+  }
+  std::vector<std::string> prompts;
+  std::string proposed;
+};
+
+int CountPixels(const QImage& image, bool (*test)(const QColor&)) {
+  int count = 0;
+  for (int y = 0; y < image.height(); ++y)
+    for (int x = 0; x < image.width(); ++x) count += test(image.pixelColor(x, y)) ? 1 : 0;
+  return count;
+}
+
+bool GraphGreen(const QColor& c) { return c.green() > 200 && c.red() < 80 && c.blue() < 80; }
+bool LineMagenta(const QColor& c) { return c.red() > 200 && c.blue() > 200 && c.green() < 80; }
+
+class RealTimeProgramTest : public ShellTest {
+ protected:
+  RealTimeProgramTest() { CMainFrame::SetView3dFactory([](QWidget* parent) { return kw::view3d::CreateView3d(parent); }); }
+  ~RealTimeProgramTest() override { CMainFrame::SetView3dFactory({}); }
+  void TearDown() override { app.ExitInstance(); }
+
+  // The program shown at 1280 x 1024, or null.
+  CMainFrame* Start() {
+    kw::app::CKestrovaApp::Options options;
+    options.showWindow = true;
+    options.document = &session->Adapter();
+    options.programFolder = settings.folder.path();
+    options.frameCreated = [this](CMainFrame& created) { session->AttachFrame(created); };
+    if (!app.InitInstance({"kestrova", "-nologo"}, options)) return nullptr;
+    CMainFrame* frame = app.MainFrame();
+    frame->resize(1280, 1024);
+    view = dynamic_cast<kw::view3d::CView3d*>(frame->View3d());
+    return view != nullptr && QTest::qWaitForWindowExposed(frame) ? frame : nullptr;
+  }
+  bool Run(const std::string& script) {
+    CPipeline pipeline;
+    pipeline.LoadScriptText(script);
+    CProcessingLog log;
+    pipeline.Run(nullptr, log, true, false);
+    for (const CProcessingLogEntry& entry : log.entries)
+      if (entry.severity == LOG_ERROR) return false;
+    return true;
+  }
+  // Real-time mode and the stream connected to the loopback server through the server window.
+  bool ConnectTheStream(CMainFrame& frame, kw::realtime::testing::LoopbackStreamServer& server) {
+    frame.StreamingClient()->tcpPort = server.Port();
+    if (!Run("Switch_to_Realtime_Mode\n;\nLaunch_Kestrova_Server_Dialog\n;\n")) return false;
+    if (frame.ServerStreamWindow() == nullptr || !frame.ServerStreamWindow()->isVisible()) return false;
+    frame.ServerStreamWindow()->ConnectButton()->click();
+    return QTest::qWaitFor([&] { return server.Received().size() >= 3 && frame.StreamingClient()->IsConnected(); }, 5000) &&
+           QTest::qWaitFor([&] { return frame.StreamingClient()->BroadcastPort() == server.FramePort(); }, 5000);
+  }
+  // A burst of frames at 200 a second; whether the engine applied them all.
+  bool StreamABurst(CMainFrame& frame, kw::realtime::testing::LoopbackStreamServer& server, int32_t frames,
+                    bool tip = false) {
+    std::vector<std::string> datagrams;
+    for (int32_t f = 1; f <= frames; ++f)
+      datagrams.push_back(kw::realtime::BuildFrameDatagram(kw::realtime::BuildLabDocument(Markers(f, tip)), f));
+    const int64_t before = frame.RealTimeEngine()->frameSequence;
+    server.StartReplay(datagrams, 200.0);
+    const bool all = QTest::qWaitFor([&] { return frame.RealTimeEngine()->frameSequence - before >= frames; }, 10000);
+    server.StopReplay();
+    return all;
+  }
+  std::string WriteFile(const std::string& name, const std::string& text) {
+    const std::string path = settings.folder.File(name);
+    FILE* file = std::fopen(path.c_str(), "wb");
+    std::fwrite(text.data(), 1, text.size(), file);
+    std::fclose(file);
+    return path;
+  }
+
+  std::unique_ptr<kw::app::ProgramSession> session = std::make_unique<kw::app::ProgramSession>();
+  kw::app::CKestrovaApp app;
+  kw::view3d::CView3d* view = nullptr;
+};
+
+TEST_F(RealTimeProgramTest, TheStreamIsAppliedFrameByFrameAndDrawnInTheLiveScene) {
+  if (!kw::view3d::CanShowOpenGLView()) GTEST_SKIP() << "no OpenGL view on this platform";
+  CMainFrame* frame = Start();
+  ASSERT_NE(frame, nullptr);
+  kw::realtime::testing::LoopbackStreamServer server;
+  ASSERT_TRUE(server.Listening());
+  ASSERT_TRUE(ConnectTheStream(*frame, server));
+  EXPECT_EQ(frame->CurrentMode(), kModeRealTime);
+  EXPECT_EQ(view->SceneRef().SceneMode(), kw::view3d::kSceneRealTime);
+
+  // Every frame of the burst is applied as it arrives, and the picture follows.
+  ASSERT_TRUE(StreamABurst(*frame, server, 60)) << frame->RealTimeEngine()->frameSequence << " frames applied";
+  EXPECT_GE(view->LiveFramesApplied(), 60);
+  EXPECT_TRUE(QTest::qWaitFor([&] { return view->LivePicturesRequested() >= 2; }, 3000));
+  EXPECT_EQ(frame->RealTimeEngine()->CurrentTargets().records.size(), 5u);
+  // The live targets drawn: one sphere each.
+  RecordingDrawSink sink;
+  view->SceneRef().Render(sink, RenderMode::Normal, 800, 600);
+  EXPECT_EQ(sink.Count("sphere "), 5);
+  EXPECT_EQ(sink.Count("text [Select Streaming Plugin"), 0);
+
+  // Leaving the mode leaves the live scene; frames wait until it is shown again.
+  frame->SwitchToMode(kModeEventProcessing, false);
+  EXPECT_EQ(view->SceneRef().SceneMode(), kw::view3d::kSceneAnimation);
+  const int64_t applied = frame->RealTimeEngine()->frameSequence;
+  ASSERT_TRUE(server.SendDatagram(kw::realtime::BuildFrameDatagram(kw::realtime::BuildLabDocument(Markers(1)), 1)));
+  QTest::qWait(200);
+  EXPECT_EQ(frame->RealTimeEngine()->frameSequence, applied);
+  frame->StreamingClient()->Disconnect();
+}
+
+// The biofeedback graph of a live signal, in green, is in the program's picture over the 3D scene
+// with the real-time pipeline's animated line through the markers, and in the full-screen
+// display, where neither the targets nor the line are drawn.
+TEST_F(RealTimeProgramTest, TheBiofeedbackGraphIsOnTheScreen) {
+  if (!kw::view3d::CanShowOpenGLView()) GTEST_SKIP() << "no OpenGL view on this platform";
+  CMainFrame* frame = Start();
+  ASSERT_NE(frame, nullptr);
+  const std::string rts = WriteFile("live.rts",
+                                    "Evaluate_Expression\r\n/EXPRESSION=TARGET::ORIGINAL::HEAD::Z\r\n"
+                                    "/RESULT_NAME=HEAD_HEIGHT\r\n/RESULT_FOLDER=PROCESSED\r\n;\r\n\r\n"
+                                    "Animated_Line\r\n/SIGNAL_NAMES=LANK+LASI+HEAD+RASI+RANK\r\n/LINE_WIDTH=4\r\n"
+                                    "/LINE_COLOR_RED=1\r\n/LINE_COLOR_GREEN=0\r\n/LINE_COLOR_BLUE=1\r\n;\r\n\r\n");
+  const std::string agv = WriteFile("graph.agv",
+                                    "Biofeedback_Graph\r\n/SIGNAL_NAME=HEAD_HEIGHT\r\n/SIGNAL_TYPE=DERIVED\r\n"
+                                    "/SIGNAL_FOLDER=PROCESSED\r\n/GRAPH_COLOR_RED=0\r\n/GRAPH_COLOR_GREEN=1\r\n"
+                                    "/GRAPH_COLOR_BLUE=0\r\n;\r\n\r\n");
+  kw::realtime::testing::LoopbackStreamServer server;
+  ASSERT_TRUE(server.Listening());
+  ASSERT_TRUE(ConnectTheStream(*frame, server));
+  struct Layout {
+    const char* name;
+    const char* fullScreen;
+    int spheres;
+    bool line;  // the processing pipeline's Animated_Line
+  };
+  for (const Layout& layout : {Layout{"over the scene", "FALSE", 5, true}, Layout{"full screen", "TRUE", 0, false}}) {
+    SCOPED_TRACE(layout.name);
+    ASSERT_TRUE(Run("Load_RT_Pipeline\n/FILE_NAME=" + rts + "\n;\nLoad_RT_Graph_Pipeline\n/FILE_NAME=" + agv +
+                    "\n/FULL_SCREEN_DISPLAY=" + layout.fullScreen + "\n;\n"));
+    ASSERT_TRUE(StreamABurst(*frame, server, 60));
+    RecordingDrawSink sink;
+    view->SceneRef().Render(sink, RenderMode::Normal, 800, 600);
+    EXPECT_EQ(sink.Count("sphere "), layout.spheres);
+    const QImage picture = view->CaptureImage();
+    ASSERT_FALSE(picture.isNull());
+    EXPECT_GT(CountPixels(picture, GraphGreen), 100) << "no graph line in the picture";
+    EXPECT_EQ(CountPixels(picture, LineMagenta) > 50, layout.line) << "the animated line";
+    if (const char* folder = std::getenv("KESTROVA_SCREENSHOTS"))
+      picture.save(QString(folder) + "/realtime_graph_" + layout.fullScreen + ".png");
+  }
+  frame->StreamingClient()->Disconnect();
+}
+
+// Model > Create > Hybrid Model from Real Time Streaming: the frames just streamed become the
+// standing trial (a calibration file of the proposed name) of a new hybrid model, and the Real
+// Time Model Building sheet opens; its pages take the following frames.
+TEST_F(RealTimeProgramTest, AHybridModelIsBuiltOnTheStaticTrialCapturedFromTheStream) {
+  if (!kw::view3d::CanShowOpenGLView()) GTEST_SKIP() << "no OpenGL view on this platform";
+  CMainFrame* frame = Start();
+  ASSERT_NE(frame, nullptr);
+  CaptureDialogs dialogs;
+  session->SetDialogs(&dialogs);
+  kw::realtime::testing::LoopbackStreamServer server;
+  ASSERT_TRUE(server.Listening());
+  ASSERT_TRUE(ConnectTheStream(*frame, server));
+  ASSERT_TRUE(StreamABurst(*frame, server, 40));
+
+  ASSERT_TRUE(frame->Router().Dispatch(33041));
+  ASSERT_EQ(dialogs.prompts, std::vector<std::string>{"Enter a name for the new model:"});
+  EXPECT_EQ(dialogs.proposed.rfind("Capture_", 0), 0u);
+  ZIdCapDataFile* trial = g_pWorkspaceFileList->FindCalibrationFileByPath(dialogs.proposed);
+  ASSERT_NE(trial, nullptr);
+  EXPECT_EQ(trial->m_PointsUsed, 5);
+  EXPECT_EQ(trial->m_FrameCount, 40);
+  EXPECT_FLOAT_EQ(trial->GetPointRate(), frame->RealTimeEngine()->FrameRate());
+  const CRow* head = g_pDataTable->FindSignal(dialogs.proposed, "HEAD", SignalTypes::TARGET, false, "");
+  ASSERT_NE(head, nullptr);
+  EXPECT_NEAR(head->GetValue(40, 2), 1.74f, 1e-5f);
+  IWorkspaceLinkModel* model = g_pWorkspaceModelList->currentModel;
+  ASSERT_NE(model, nullptr);
+  EXPECT_EQ(model->GetName(), dialogs.proposed);
+  EXPECT_EQ(trial->GetModelName(), dialogs.proposed);
+  kw::realtime::ui::CRTModelBuilderPropertySheet* sheet = kw::realtime::ui::RealTimeModelBuildingSheet();
+  ASSERT_NE(sheet, nullptr);
+  EXPECT_TRUE(sheet->isVisible());
+
+  // The digitizing-pointer page follows the stream: the tip is seen.
+  sheet->Tabs()->setCurrentIndex(2);
+  ASSERT_TRUE(StreamABurst(*frame, server, 10, true));
+  EXPECT_EQ(sheet->PointerPage()->Status()->text(), "Pointer is visible");
+  ASSERT_TRUE(StreamABurst(*frame, server, 10, false));
+  EXPECT_EQ(sheet->PointerPage()->Status()->text(), "Not enough markers visible");
+  sheet->CloseSheet();
+  frame->StreamingClient()->Disconnect();
+}
+
+}  // namespace
