@@ -24,6 +24,9 @@ const char* SimdLevelKey(SimdLevel level) {
 }  // namespace
 
 bool SimdLevelSupported(SimdLevel level) {
+#if KW_SIMD_TARGETS
+  __builtin_cpu_init();  // the CPU's features, also when asked before the run-time library's start-up
+#endif
   switch (level) {
     case SimdLevel::Portable:
       return true;

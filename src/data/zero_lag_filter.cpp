@@ -30,15 +30,6 @@ RunLayout MakeLayout(int length, const ZeroLagSettings& settings) {
 // plain double for W = 1). W is the instruction set's native width: a wider vector type would be split
 // by the compiler through the stack. The recursion runs in double from the run's samples to the values
 // stored back.
-template <int W>
-struct Lanes {
-  typedef double Vd __attribute__((vector_size(8 * W)));
-};
-
-template <>
-struct Lanes<1> {
-  using Vd = double;
-};
 
 // Runs the recursion over the K = W G lanes from one end of the buffer to the other. The first two
 // elements seed the state: forwards y[0] = x[0] and y[1] = (x[0] + 2 x[1] + x[2]) / 4; backwards both
@@ -47,7 +38,7 @@ struct Lanes<1> {
 // values never cross a function boundary, so no vector calling convention is involved.
 template <int W, int G>
 void RecursivePass(double* buffer, int total, const ::SecondOrderCoefficients& c, bool forward) {
-  using Vd = typename Lanes<W>::Vd;
+  using Vd = typename kw::core::DoubleVector<W>::type;
   constexpr int K = W * G;
   const std::ptrdiff_t step = forward ? K : -static_cast<std::ptrdiff_t>(K);
   double* row = forward ? buffer : buffer + static_cast<std::ptrdiff_t>(total - 1) * K;
@@ -83,11 +74,6 @@ void RecursivePass(double* buffer, int total, const ::SecondOrderCoefficients& c
   }
 }
 
-struct Trend {
-  float slope = 0.0f;
-  float offset = 0.0f;
-};
-
 // Eight runs side by side, eight samples at a time (the AVX2 entry point: eight floats or four doubles
 // a vector). A block of eight samples of each of the eight runs is transposed in registers, so that
 // the lane-interleaved buffer is read and written a whole row at a time and each run's samples a
@@ -115,6 +101,19 @@ typedef double D4 __attribute__((vector_size(32)));
   }
 }
 
+struct Trend {
+  float slope = 0.0f;
+  float offset = 0.0f;
+};
+
+// The eight lanes' slopes and offsets as vectors.
+[[gnu::always_inline]] inline void TrendLanes(const Trend* trends, F8& slope, F8& offset) {
+  for (int k = 0; k < 8; ++k) {
+    slope[k] = trends[k].slope;
+    offset[k] = trends[k].offset;
+  }
+}
+
 bool Contiguous(const StridedRun* const* runs, int count) {
   for (int k = 0; k < count; ++k)
     if (runs[k]->stride != 1) return false;
@@ -124,10 +123,9 @@ bool Contiguous(const StridedRun* const* runs, int count) {
 // The detrended samples of eight contiguous runs into buffer rows pad + i; returns how many samples
 // (a multiple of eight) it handled.
 [[gnu::always_inline]] inline int LoadBlocks8(double* buffer, const StridedRun* const* runs, int length, int pad,
-                                              const float* slopes, const float* offsets) {
+                                              const Trend* trends) {
   F8 slope, offset;
-  std::memcpy(&slope, slopes, sizeof slope);
-  std::memcpy(&offset, offsets, sizeof offset);
+  TrendLanes(trends, slope, offset);
   int i = 0;
   for (; i + 8 <= length; i += 8) {
     F8 r[8];
@@ -149,10 +147,9 @@ bool Contiguous(const StridedRun* const* runs, int count) {
 // The filtered rows pad + i, with their trends, into eight contiguous runs; returns how many samples
 // (a multiple of eight) it handled.
 [[gnu::always_inline]] inline int StoreBlocks8(const double* buffer, const StridedRun* const* runs, int length,
-                                               int pad, const float* slopes, const float* offsets) {
+                                               int pad, const Trend* trends) {
   F8 slope, offset;
-  std::memcpy(&slope, slopes, sizeof slope);
-  std::memcpy(&offset, offsets, sizeof offset);
+  TrendLanes(trends, slope, offset);
   int i = 0;
   for (; i + 8 <= length; i += 8) {
     F8 r[8];
@@ -193,11 +190,7 @@ void LoadLanes(double* buffer, const StridedRun* const* runs, const RunLayout& l
   auto row = [&](int i) { return buffer + static_cast<std::ptrdiff_t>(i) * K; };
   int i = 0;
   if constexpr (Blocked && K == 8) {
-    if (Contiguous(runs, K)) {
-      float slopes[8], offsets[8];
-      for (int k = 0; k < 8; ++k) slopes[k] = trends[k].slope, offsets[k] = trends[k].offset;
-      i = LoadBlocks8(buffer, runs, length, pad, slopes, offsets);
-    }
+    if (Contiguous(runs, K)) i = LoadBlocks8(buffer, runs, length, pad, trends);
   }
   for (; i < length; ++i) {
     double* out = row(pad + i);
@@ -227,11 +220,7 @@ void StoreLanes(const double* buffer, const StridedRun* const* runs, const RunLa
                 const Trend* trends) {
   int i = 0;
   if constexpr (Blocked && K == 8) {
-    if (Contiguous(runs, K)) {
-      float slopes[8], offsets[8];
-      for (int k = 0; k < 8; ++k) slopes[k] = trends[k].slope, offsets[k] = trends[k].offset;
-      i = StoreBlocks8(buffer, runs, layout.length, layout.padding, slopes, offsets);
-    }
+    if (Contiguous(runs, K)) i = StoreBlocks8(buffer, runs, layout.length, layout.padding, trends);
   }
   for (; i < layout.length; ++i) {
     const double* in = buffer + static_cast<std::ptrdiff_t>(layout.padding + i) * K;

@@ -56,6 +56,13 @@ RealFftTables& Tables(int n) {
   return tables;
 }
 
+// The transform of two points: both orders are the same.
+inline void TwoPoints(float* re, float* im) {
+  const float r = re[0] - re[1], i = im[0] - im[1];
+  re[0] += re[1], im[0] += im[1];
+  re[1] = r, im[1] = i;
+}
+
 // The forward complex transform of m points in natural order, in place (re, im), leaving the spectrum
 // in bit-reversed order (decimation in frequency). The last two stages need no product and run as one
 // radix-4 pass; the others run their butterflies over contiguous lanes.
@@ -77,12 +84,7 @@ inline void FrequencyStages(float* __restrict re, float* __restrict im, Size m, 
       }
     }
   }
-  if (m == 2) {
-    const float r = re[0] - re[1], i = im[0] - im[1];
-    re[0] += re[1], im[0] += im[1];
-    re[1] = r, im[1] = i;
-    return;
-  }
+  if (m == 2) return TwoPoints(re, im);
   for (Size s = 0; s < m; s += 4) {
     // Half 2: exp(0) for the first pair, -i for the second; then half 1.
     const float r0 = re[s] + re[s + 2], i0 = im[s] + im[s + 2];
@@ -99,12 +101,7 @@ inline void FrequencyStages(float* __restrict re, float* __restrict im, Size m, 
 // The forward complex transform of m points in bit-reversed order, in place, leaving the spectrum in
 // natural order (decimation in time); the inverse is the same call with the two arrays exchanged.
 inline void TimeStages(float* __restrict re, float* __restrict im, Size m, const RealFftTables& t) {
-  if (m == 2) {
-    const float r = re[0] - re[1], i = im[0] - im[1];
-    re[0] += re[1], im[0] += im[1];
-    re[1] = r, im[1] = i;
-    return;
-  }
+  if (m == 2) return TwoPoints(re, im);
   for (Size s = 0; s < m; s += 4) {
     const float r0 = re[s] + re[s + 1], i0 = im[s] + im[s + 1];
     const float r1 = re[s] - re[s + 1], i1 = im[s] - im[s + 1];
