@@ -16,28 +16,18 @@ function(kestrova_glue target)
   target_compile_options(${target} PRIVATE $<$<CONFIG:Debug>:-O0>)
 endfunction()
 
-# Precompiled headers: the standard, GoogleTest and Qt Widgets headers that most glue sources
-# include, parsed once per target instead of once per unity batch (they were half of a Qt test
-# batch's compile time). Only outside headers go in, never the project's own; a file must still
-# include what it uses, which a build with -DKESTROVA_PCH=OFF -DKESTROVA_UNITY=OFF shows.
-option(KESTROVA_PCH "Precompile the outside headers of test binaries and Qt libraries" ON)
-set(KESTROVA_PCH_STD <algorithm> <cmath> <cstdint> <filesystem> <fstream> <functional> <map> <memory>
-    <set> <sstream> <string> <utility> <vector>)
-set(KESTROVA_PCH_QT <QApplication> <QCheckBox> <QComboBox> <QDialog> <QKeyEvent> <QLabel> <QLineEdit>
-    <QListWidget> <QPushButton> <QRadioButton> <QString> <QTreeWidget> <QWidget>)
+# Precompiled headers: the standard library and GoogleTest headers that the test sources include,
+# parsed once per test binary instead of once per unity batch. Only outside headers that define no
+# macro a source could trip over go in (Qt's would bring its `signals` and `emit` keywords to files
+# that never included Qt), never the project's own; a file must still include what it uses, which a
+# build with -DKESTROVA_PCH=OFF -DKESTROVA_UNITY=OFF shows.
+option(KESTROVA_PCH "Precompile the outside headers of the test binaries" ON)
+set(KESTROVA_PCH_HEADERS <gtest/gtest.h> <algorithm> <cmath> <cstdint> <filesystem> <fstream> <functional>
+    <map> <memory> <set> <sstream> <string> <utility> <vector>)
 function(kestrova_pch target)
-  cmake_parse_arguments(ARG "QT;GTEST" "" "" ${ARGN})
-  if(NOT KESTROVA_PCH)
-    return()
+  if(KESTROVA_PCH)
+    target_precompile_headers(${target} PRIVATE ${KESTROVA_PCH_HEADERS})
   endif()
-  set(headers ${KESTROVA_PCH_STD})
-  if(ARG_GTEST)
-    list(PREPEND headers <gtest/gtest.h>)
-  endif()
-  if(ARG_QT)
-    list(APPEND headers ${KESTROVA_PCH_QT})
-  endif()
-  target_precompile_headers(${target} PRIVATE ${headers})
 endfunction()
 
 # kestrova_library(<folder> [DEPS libs...] [QT])
@@ -59,7 +49,6 @@ function(kestrova_library folder)
   if(ARG_QT AND sources)
     set_target_properties(${target} PROPERTIES AUTOMOC ON)
     kestrova_glue(${target})
-    kestrova_pch(${target} QT)
   elseif(KESTROVA_FUZZ AND sources)
     target_compile_options(${target} PRIVATE -fsanitize=fuzzer-no-link ${KESTROVA_COVERAGE_IGNORELIST})
   endif()
@@ -80,11 +69,7 @@ function(kestrova_tests folder)
   target_compile_definitions(${target} PRIVATE KESTROVA_TESTDATA="${KESTROVA_TESTDATA}")
   kestrova_unity(${target})
   kestrova_glue(${target})
-  if(ARG_QT)
-    kestrova_pch(${target} GTEST QT)
-  else()
-    kestrova_pch(${target} GTEST)
-  endif()
+  kestrova_pch(${target})
   if(ARG_QT)
     set_target_properties(${target} PROPERTIES AUTOMOC ON)
     target_link_libraries(${target} PRIVATE ${ARG_DEPS} kestrova_testsupport_qt GTest::gtest)
